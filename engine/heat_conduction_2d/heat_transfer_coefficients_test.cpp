@@ -1,0 +1,132 @@
+// Guards the surface-resistance and cavity formulas against the conventional
+// values of EN ISO 6946 and the published rules of EN ISO 10077-2.
+#include "engine/heat_conduction_2d/heat_transfer_coefficients.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace hc = ci::heat_conduction_2d;
+
+namespace {
+constexpr int kUp = hc::kHeatFlowUpward;
+constexpr int kDown = hc::kHeatFlowDownward;
+constexpr int kHoriz = hc::kHeatFlowHorizontal;
+}  // namespace
+
+TEST(SurfaceResistance, StandardConditionsMatchConventionalValues) {
+  // ε = 0.9, 20 °C inside, 0 °C and 4 m/s outside.
+  EXPECT_NEAR(hc::internal_surface_resistance(20, 0.9, kHoriz), 0.1310, 5e-5);
+  EXPECT_NEAR(hc::internal_surface_resistance(20, 0.9, kUp), 0.0987, 5e-5);
+  EXPECT_NEAR(hc::internal_surface_resistance(20, 0.9, kDown), 0.1714, 5e-5);
+  EXPECT_NEAR(hc::external_surface_resistance(0, 0.9, 4), 0.0414, 5e-5);
+  // The standard's rounded table values.
+  EXPECT_NEAR(hc::internal_surface_resistance(20, 0.9, kHoriz), 0.13, 0.005);
+  EXPECT_NEAR(hc::internal_surface_resistance(20, 0.9, kUp), 0.10, 0.005);
+  EXPECT_NEAR(hc::internal_surface_resistance(20, 0.9, kDown), 0.17, 0.005);
+  EXPECT_NEAR(hc::external_surface_resistance(0, 0.9, 4), 0.04, 0.005);
+  // Any other direction code is horizontal; kelvin offset is 273.
+  EXPECT_EQ(hc::internal_surface_resistance(20, 0.9, 7),
+            hc::internal_surface_resistance(20, 0.9, kHoriz));
+  EXPECT_DOUBLE_EQ(hc::internal_surface_resistance(20, 0.9, kHoriz),
+                   1.0 / (0.9 * 2.268e-7 * 293.0 * 293.0 * 293.0 + 2.5));
+}
+
+TEST(AirLayer6946, ThermalResistanceMatchesTheStandardsTable) {
+  // Unventilated layers of EN ISO 6946 (ε = 0.9 both sides, wide layer,
+  // Tm = 10 °C, ΔT ≤ 5 K): R = d / λ_eq.
+  struct Case {
+    double d;
+    int dir;
+    double r;
+  };
+  const Case table[] = {{0.005, kUp, 0.11},   {0.005, kHoriz, 0.11}, {0.005, kDown, 0.11},
+                        {0.025, kUp, 0.16},   {0.025, kHoriz, 0.18}, {0.025, kDown, 0.19},
+                        {0.100, kUp, 0.16},   {0.100, kHoriz, 0.18}, {0.100, kDown, 0.22}};
+  for (const auto& c : table) {
+    const double lambda = hc::cavity_conductivity_6946(10.0, c.d, 0.9, 0.9, 7.5, 12.5, 10.0, c.dir);
+    EXPECT_NEAR(c.d / lambda, c.r, 0.005) << c.d << " dir " << c.dir;
+  }
+}
+
+TEST(AirLayer6946, TemperatureDifferenceBranchAndDegenerateInputs) {
+  // Thick layer so that h_c0 = 0.025/d stays below the convective rule.
+  const double d = 0.1, b = 1.0;
+  auto ha = [&](double dt, int dir) {
+    const double full = hc::cavity_conductivity_6946(b, d, 0.9, 0.9, 0.0, dt, 10.0, dir) / d;
+    const double rad_only = hc::cavity_conductivity_6946(b, d, 0.9, 0.9, 0.0, 0.0, 10.0, dir) / d;
+    const double ha0 = dir == kUp ? 1.95 : dir == kDown ? 0.12 * std::pow(d, -0.44) : 1.25;
+    return full - rad_only + ha0;
+  };
+  EXPECT_NEAR(ha(5.0, kHoriz), 1.25, 1e-12);  // ΔT = 5 K still the constant
+  EXPECT_NEAR(ha(5.001, kHoriz), 0.73 * std::cbrt(5.001), 1e-12);
+  EXPECT_NEAR(ha(20.0, kUp), 1.14 * std::cbrt(20.0), 1e-12);
+  // A 0.5 mm layer: h_a = 0.025/d = 50 W/(m²K) whatever the direction; the
+  // difference between two emissivities is radiation only.
+  const double thin = 0.0005, hr0 = 2.268e-7 * 283.0 * 283.0 * 283.0;
+  for (int dir : {kUp, kHoriz, kDown}) {
+    const double lambda = hc::cavity_conductivity_6946(1.0, thin, 1.0, 1.0, 0, 20, 10.0, dir);
+    const double db = thin / 1.0;
+    const double hr = hr0 / (2.0 / (1.0 + std::sqrt(1.0 + db * db) - db));
+    EXPECT_NEAR(lambda / thin - hr, 50.0, 1e-9) << dir;
+  }
+  // Warmer side first, zero sizes and zero emissivity give 0.
+  EXPECT_EQ(hc::cavity_conductivity_6946(b, d, 0.9, 0.9, 10.0, 5.0, 10.0, kHoriz), 0.0);
+  EXPECT_EQ(hc::cavity_conductivity_6946(0.0, d, 0.9, 0.9, 0, 5, 10, kHoriz), 0.0);
+  EXPECT_EQ(hc::cavity_conductivity_6946(b, 0.0, 0.9, 0.9, 0, 5, 10, kHoriz), 0.0);
+  EXPECT_EQ(hc::cavity_conductivity_6946(b, d, 0.0, 0.9, 0, 5, 10, kHoriz), 0.0);
+}
+
+TEST(Cavity10077, ConductionBelow5mmConvectionAboveAndVentilationDoubles) {
+  const double e1 = 0.9, e2 = 0.9, tm = 10.0, d = 0.02;
+  // Radiation part alone: E·F·h_r0.
+  const double hr0 = 2.268e-7 * 283.0 * 283.0 * 283.0;
+  auto radiation = [&](double b) {
+    const double db = d / b;
+    return hr0 / (1 / e1 + 1 / e2 - 1) * 0.5 * (1 + std::sqrt(1 + db * db) - db);
+  };
+  // b = 4 mm: h_a = 0.025/d whatever ΔT.
+  for (double dt : {0.0, 10.0, 40.0})
+    EXPECT_NEAR(hc::cavity_conductivity_10077_unventilated(0.004, d, e1, e2, 0, dt, tm),
+                d * (0.025 / d + radiation(0.004)), 1e-12);
+  // b = 5 mm: the ΔT rule applies.
+  EXPECT_NEAR(hc::cavity_conductivity_10077_unventilated(0.005, d, e1, e2, 0, 10, tm),
+              d * (0.73 * std::cbrt(10.0) + radiation(0.005)), 1e-12);
+  // Thin cavity: h_a = 50 W/(m²K).
+  EXPECT_NEAR(hc::cavity_convection_coefficient(0.05, 0.0005, 0, 10), 50.0, 1e-9);
+  EXPECT_DOUBLE_EQ(hc::cavity_conductivity_10077_slightly_ventilated(0.05, d, e1, e2, 0, 10, tm),
+                   2 * hc::cavity_conductivity_10077_unventilated(0.05, d, e1, e2, 0, 10, tm));
+  EXPECT_EQ(hc::cavity_conductivity_10077_unventilated(0.05, d, e1, e2, 10, 0, tm), 0.0);
+  EXPECT_EQ(hc::cavity_conductivity_10077_slightly_ventilated(0.05, d, e1, e2, 10, 0, tm), 0.0);
+}
+
+TEST(CavityConvection, MatchesTheMaxRule) {
+  EXPECT_EQ(hc::cavity_convection_coefficient(0.05, 0.0, 0, 10), 0.0);
+  EXPECT_DOUBLE_EQ(hc::cavity_convection_coefficient(0.004, 0.02, 0, 30), 0.025 / 0.02);
+  EXPECT_NEAR(hc::cavity_convection_coefficient(0.05, 0.02, 0, 30), 0.73 * std::cbrt(30.0), 1e-12);
+  EXPECT_DOUBLE_EQ(hc::cavity_convection_coefficient(0.05, 0.002, 0, 30), 0.025 / 0.002);
+  // Warmer side first: no convection, conduction only.
+  EXPECT_DOUBLE_EQ(hc::cavity_convection_coefficient(0.05, 0.02, 30, 0), 0.025 / 0.02);
+}
+
+TEST(GasCavity, NusseltRule) {
+  // Argon-like gas, 16 mm gap, ε 0.84 / 0.04 (low-e), 15 K across.
+  const double d = 0.016, rho = 1.699, mu = 2.164e-5, lambda = 0.01684, c = 519.0;
+  const double tm = 10.0, T = tm + 273.0;
+  const double hr = 2.268e-7 * T * T * T / (1 / 0.84 + 1 / 0.04 - 1);
+  const double ra = 9.81 * d * d * d * 15.0 * rho * rho * c / (T * mu * lambda);
+  const double nu = std::max(1.0, 0.035 * std::pow(ra, 0.38));
+  EXPECT_GT(nu, 1.0);  // convection is active for this gap
+  EXPECT_NEAR(hc::gas_cavity_conductivity(d, 0.84, 0.04, 2.5, 17.5, tm, rho, mu, lambda, c),
+              d * (nu * lambda / d + hr), 1e-12);
+  // Small gap: Nu clamps to 1; reversed ΔT: Nu = 1.
+  const double still = d * (lambda / d + hr);
+  EXPECT_NEAR(hc::gas_cavity_conductivity(d, 0.84, 0.04, 17.5, 2.5, tm, rho, mu, lambda, c), still,
+              1e-12);
+  EXPECT_NEAR(hc::gas_cavity_conductivity(d, 0.84, 0.04, 10, 10, tm, rho, mu, lambda, c), still, 1e-12);
+  // Missing gas properties or geometry give 0.
+  EXPECT_EQ(hc::gas_cavity_conductivity(d, 0.84, 0.04, 2.5, 17.5, tm, 0, mu, lambda, c), 0.0);
+  EXPECT_EQ(hc::gas_cavity_conductivity(d, 0.84, 0.04, 2.5, 17.5, tm, rho, mu, lambda, 0), 0.0);
+  EXPECT_EQ(hc::gas_cavity_conductivity(0, 0.84, 0.04, 2.5, 17.5, tm, rho, mu, lambda, c), 0.0);
+  EXPECT_EQ(hc::gas_cavity_conductivity(d, 0, 0.04, 2.5, 17.5, tm, rho, mu, lambda, c), 0.0);
+}
