@@ -1,0 +1,105 @@
+#include "engine/core/units.h"
+
+namespace ci {
+
+namespace {
+
+UnitsTable MakeUnitsTable() {
+  UnitsTable t;
+
+  UnitSystem& si = t[L"SI"];
+  si.factors = {
+      {L"dm", {L"dm", 10.0}},
+      {L"cm", {L"cm", 100.0}},
+      {L"mm", {L"mm", 1000.0}},
+      {L"%", {L"%", 100.0}},
+      {L"g/m\u00B2", {L"g/m\u00B2", 1000.0}},
+  };
+
+  // Lengths are stored in metres, so "dm", "cm" and "mm" all convert from
+  // metres: they share the factors of feet and inches.
+  UnitSystem& us = t[L"US"];
+  us.factors = {
+      {L"m", {L"ft", 3.28084}},
+      {L"dm", {L"ft", 3.28084}},
+      {L"cm", {L"in.", 39.37008}},
+      {L"mm", {L"in.", 39.37008}},
+      {L"%", {L"%", 100.0}},
+      {L"\u00B0C", {L"F", 1.8}},
+      {L"W/mK", {L"Btu/(h*ft*F)", 0.577789317}},
+      {L"W/m\u00B2K", {L"Btu/(h*ft\u00B2*F)", 0.176228083653}},
+      {L"m\u00B2K/W", {L"(h*ft\u00B2*F)/Btu", 5.674464476}},
+      {L"W/m\u00B2", {L"Btu/(h*ft\u00B2)", 0.3172085646}},
+      {L"kg/m\u00B3", {L"lb/ft\u00B3", 0.06242797}},
+      {L"kg/ms", {L"lb/ft*s", 0.6719708}},
+      {L"J/kgK", {L"Btu/lb*F", 0.0002390057}},
+  };
+  us.offsets = {
+      {L"\u00B0C", 32.0},
+  };
+  return t;
+}
+
+}  // namespace
+
+const UnitsTable& units_table() {
+  static const UnitsTable table = MakeUnitsTable();
+  return table;
+}
+
+const std::wstring& diagram_unit_kg_per_m2() {
+  static const std::wstring s = L"kg/m\u00B2";
+  return s;
+}
+const std::wstring& diagram_unit_kg_per_m3() {
+  static const std::wstring s = L"kg/m\u00B3";
+  return s;
+}
+const std::wstring& diagram_unit_celsius() {
+  static const std::wstring s = L"\u00B0C";
+  return s;
+}
+const std::wstring& diagram_unit_w_per_m2() {
+  static const std::wstring s = L"W/m\u00B2";
+  return s;
+}
+const std::wstring& diagram_unit_pa() {
+  static const std::wstring s = L"Pa";
+  return s;
+}
+
+void UnitsManager::SetSystem(const std::wstring& name) {
+  system_ = name;
+  factors_.clear();
+  offsets_.clear();
+  const UnitsTable& table = units_table();
+  auto it = table.find(name);
+  if (it == table.end()) return;
+  factors_ = it->second.factors;
+  offsets_ = it->second.offsets;
+}
+
+std::wstring UnitsManager::GetLabel(const std::wstring& unit) const {
+  auto it = factors_.find(unit);
+  return it == factors_.end() ? unit : it->second.first;
+}
+
+double UnitsManager::GetFactor(const std::wstring& unit) const {
+  auto it = factors_.find(unit);
+  return it == factors_.end() ? 1.0 : it->second.second;
+}
+
+double UnitsManager::GetOffset(const std::wstring& unit) const {
+  auto it = offsets_.find(unit);
+  return it == offsets_.end() ? 0.0 : it->second;
+}
+
+double UnitsManager::ToDisplay(const std::wstring& unit, double stored) const {
+  return stored * GetFactor(unit) + GetOffset(unit);
+}
+
+double UnitsManager::ToStored(const std::wstring& unit, double display) const {
+  return (display - GetOffset(unit)) / GetFactor(unit);
+}
+
+}  // namespace ci
