@@ -5,11 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/text_codec.h"
-#if __has_include("engine/core/translate.h")
 #include "engine/core/translate.h"
-#else
-namespace ci { inline std::wstring translate(const char* t) { return utf8_to_wide(t); } }
-#endif
 
 namespace ci::heat_conduction_2d {
 
