@@ -375,14 +375,34 @@ T InterpolationCurve<T>::Evaluate(T x) {
         CacheKey(i + 1);
         return keys_[i + 1].value;
       }
-      if (x < next) left = i;
+      if (x < next) {
+        left = i;
+      } else if (i + 2 < static_cast<int>(keys_.size())) {
+        // Stepped into the following segment.
+        const T after = keys_[i + 2].time;
+        if (x == after) {
+          CacheKey(i + 2);
+          return keys_[i + 2].value;
+        }
+        if (x < after) left = i + 1;
+      }
     } else if (x < keys_[i].time && i > 0) {
       const T prev = keys_[i - 1].time;
       if (x == prev) {
         CacheKey(i - 1);
         return keys_[i - 1].value;
       }
-      if (x > prev) left = i - 1;
+      if (x > prev) {
+        left = i - 1;
+      } else if (i > 1) {
+        // Stepped back into the segment before.
+        const T before = keys_[i - 2].time;
+        if (x == before) {
+          CacheKey(i - 2);
+          return keys_[i - 2].value;
+        }
+        if (x > before) left = i - 2;
+      }
     }
   }
   if (left < 0) {
