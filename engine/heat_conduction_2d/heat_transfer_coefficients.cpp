@@ -81,7 +81,8 @@ double cavity_convection_coefficient(double b, double d, double t1, double t2) {
 
 double gas_cavity_conductivity(double d, double e1, double e2, double t1, double t2, double tm,
                                double rho, double mu, double lambda, double c) {
-  if (small(rho) || small(mu) || small(lambda) || small(c)) return 0.0;
+  // Every gas property must be strictly above the threshold.
+  if (!(rho > kSmall) || !(mu > kSmall) || !(lambda > kSmall) || !(c > kSmall)) return 0.0;
   if (!(d > 0.0) || !(e1 > 0.0) || !(e2 > 0.0)) return 0.0;
   const double t = tm + kKelvin;
   const double dt = t2 - t1;
