@@ -1,0 +1,51 @@
+// Guards the translation seam: identity until a translator is installed, a
+// result that stays valid however many lookups follow, and safe replacement
+// of the translator while other threads translate.
+#include "engine/core/translate.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(Translate, IdentityUntilATranslatorIsInstalled) {
+  ci::set_translator({});
+  EXPECT_EQ(ci::translate("Conductivity \xCE\xBB"), L"Conductivity \u03bb");
+  EXPECT_EQ(ci::translate(nullptr), L"");
+
+  ci::set_translator([](const char* text) { return L"[" + std::wstring(text, text + std::char_traits<char>::length(text)) + L"]"; });
+  const std::wstring first = ci::translate("Error");
+  for (int i = 0; i < 100; ++i) ci::translate("other");  // no ring of slots to overwrite the first result
+  EXPECT_EQ(first, L"[Error]");
+
+  ci::set_translator({});
+  EXPECT_EQ(ci::translate("Error"), L"Error");
+}
+
+TEST(Translate, TranslatorCanBeReplacedWhileOthersTranslate) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> bad{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&] {
+      while (!stop) {
+        const std::wstring r = ci::translate("a");
+        if (r != L"a" && r != L"A") ++bad;
+      }
+    });
+  }
+  for (int i = 0; i < 2000; ++i) {
+    if (i % 2) ci::set_translator([](const char*) { return std::wstring(L"A"); });
+    else ci::set_translator({});
+  }
+  stop = true;
+  for (auto& r : readers) r.join();
+  ci::set_translator({});
+  EXPECT_EQ(bad, 0);
+}
+
+}  // namespace
