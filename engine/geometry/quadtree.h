@@ -1,0 +1,497 @@
+// Dynamic spatial index of the plane graphs (nodes, arches, cycles). The root
+// is placed on a fixed lattice around the first item, doubles (alternately
+// towards +x+y and -x-y) to reach items outside it, full leaves split into
+// four, and with a non-zero collapse depth removals prune emptied subtrees
+// near the top and shrink the root again. Items stay in the deepest tree node
+// whose closed box holds them whole, so straddling items stay high up.
+//
+// The tree never owns its items. Results are integer codes (see below).
+#pragma once
+
+#include "engine/core/math/vec.h"
+#include "engine/geometry/pointer_set.h"
+
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace ci::geometry {
+
+// Result codes of the quadtree operations.
+enum QuadtreeResult : int {
+  kQuadtreeDone = 1,
+  kQuadtreeNotIndexed = 167,        // Update of an item the tree does not hold
+  kQuadtreeOutOfReach = 175,        // Insert beyond eight doublings of the root
+  kQuadtreeNotFound = 4096,         // Remove of an unknown item; FindNear found nothing
+  kQuadtreeAlreadyIndexed = 4097,   // Insert of an item the tree already holds
+};
+
+namespace detail {
+inline constexpr double kQuadtreeEps = 2.220446049250313e-16;
+}
+
+// Closed-box predicates of segments, read from the segment's end points and
+// stored line equation.
+template <typename Seg>
+bool is_segment_inside_box(const Seg& s, const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx) {
+  return mn.x <= s.v1.x && s.v1.x <= mx.x && mn.y <= s.v1.y && s.v1.y <= mx.y &&
+         mn.x <= s.v2.x && s.v2.x <= mx.x && mn.y <= s.v2.y && s.v2.y <= mx.y;
+}
+
+// True when the segment touches or crosses the closed box: its bounding box
+// must meet the box and the box corners must not all lie strictly on one side
+// of its line (a corner exactly on the line counts). A zero-length segment has
+// no line; it crosses when its point lies in the box.
+template <typename Seg>
+bool does_segment_cross_box(const Seg& s, const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx) {
+  const double lox = std::min(s.v1.x, s.v2.x), hix = std::max(s.v1.x, s.v2.x);
+  const double loy = std::min(s.v1.y, s.v2.y), hiy = std::max(s.v1.y, s.v2.y);
+  if (mx.x < lox || mn.x > hix || loy > mx.y || mn.y > hiy) return false;
+  if (s.sqrtA2B2 == 0) return true;
+  const double cx[4] = {mn.x, mx.x, mn.x, mx.x};
+  const double cy[4] = {mn.y, mx.y, mx.y, mn.y};
+  bool pos = false, neg = false;
+  for (int i = 0; i < 4; ++i) {
+    const double d = (s.a * cx[i] + s.b * cy[i] + s.c) / s.sqrtA2B2;
+    if (d == 0) return true;
+    if (d > 0) pos = true;
+    if (d < 0) neg = true;
+  }
+  return pos && neg;
+}
+
+// How the tree asks an item about boxes. The default asks the item itself;
+// point items (graph nodes) also give a position for FindNear and the bounds.
+template <typename Item>
+struct QuadtreeItemTraits {
+  static bool IsInside(const Item& i, const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx) {
+    return i.IsInsideBox(mn, mx);
+  }
+  static bool Crosses(const Item& i, const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx) {
+    return i.CrossesBox(mn, mx);
+  }
+  static const ci::math::vec2<double>& Position(const Item& i) { return i.position; }
+};
+
+template <typename Item>
+struct QuadtreeNode {
+  using point = ci::math::vec2<double>;
+
+  point min{};
+  point max{};
+  PointerSet<Item> items;  // items held by this node itself
+  QuadtreeNode* parent = nullptr;
+  std::vector<std::unique_ptr<QuadtreeNode>> children;  // none, or LL, LR, UL, UR
+  int count = 0;  // items of this node and all its descendants
+
+  QuadtreeNode() = default;
+  QuadtreeNode(const QuadtreeNode&) = delete;
+  QuadtreeNode& operator=(const QuadtreeNode&) = delete;
+
+  // Children first; iterative, since runs of coincident items make deep trees.
+  ~QuadtreeNode() {
+    std::vector<std::unique_ptr<QuadtreeNode>> stack;
+    for (auto& c : children) stack.push_back(std::move(c));
+    children.clear();
+    while (!stack.empty()) {
+      std::unique_ptr<QuadtreeNode> n = std::move(stack.back());
+      stack.pop_back();
+      for (auto& c : n->children) stack.push_back(std::move(c));
+      n->children.clear();
+    }
+  }
+
+  int Depth() const {
+    int d = 0;
+    for (const QuadtreeNode* p = parent; p; p = p->parent) ++d;
+    return d;
+  }
+};
+
+template <typename Item, typename Traits = QuadtreeItemTraits<Item>>
+class Quadtree {
+ public:
+  using point = ci::math::vec2<double>;
+  using Node = QuadtreeNode<Item>;
+
+  Quadtree(const point& startSize, int maxItemsPerNode, int collapseDepth)
+      : maxItems_(maxItemsPerNode), collapseDepth_(collapseDepth), startSize_(startSize) {}
+  Quadtree(const Quadtree&) = delete;
+  Quadtree& operator=(const Quadtree&) = delete;
+  ~Quadtree() = default;
+
+  // Drops every tree node and every item entry; the parameters stay.
+  void Clear() {
+    root_.reset();
+    itemMap_.clear();
+  }
+
+  int Insert(Item* item) {
+    if (!root_) PlaceRoot(*item);
+    bool grew = false;
+    if (!InsideBox(*item, *root_)) {
+      if (!Grow(*item)) return kQuadtreeOutOfReach;
+      grew = true;
+    }
+    Node* leaf = FindLeaf(root_.get(), *item);
+    if (!itemMap_.emplace(item, leaf).second) return kQuadtreeAlreadyIndexed;
+    AddToNode(leaf, item);
+    if (grew) ShrinkRoot();
+    return kQuadtreeDone;
+  }
+
+  int Remove(Item* item) {
+    auto it = itemMap_.find(item);
+    if (it == itemMap_.end()) return kQuadtreeNotFound;
+    Node* n = it->second;
+    n->items.erase(item);
+    itemMap_.erase(it);
+    if (collapseDepth_ == 0) {
+      for (Node* p = n; p; p = p->parent) --p->count;
+      return kQuadtreeDone;
+    }
+    Node* candidate = nullptr;
+    for (Node* p = n; p; p = p->parent) {
+      --p->count;
+      if (p->count == 0 || (!p->children.empty() && AllChildrenEmpty(*p))) candidate = p;
+    }
+    if (candidate && candidate->Depth() < collapseDepth_) {
+      candidate->children.clear();
+      ShrinkRoot();
+    }
+    return kQuadtreeDone;
+  }
+
+  // Re-indexes an item after it moved or changed shape.
+  int Update(Item* item) {
+    auto it = itemMap_.find(item);
+    if (it == itemMap_.end()) return kQuadtreeNotIndexed;
+    Node* s = it->second;
+    Node* d = FindDeepest(s, *item);
+    if (d == s) return kQuadtreeDone;
+    if (!d) {
+      for (Node* p = s->parent; p; p = p->parent)
+        if (InsideBox(*item, *p)) d = p;
+      if (!d) {
+        Remove(item);
+        return Insert(item);
+      }
+    }
+    Node* leaf = FindLeaf(d, *item);
+    AddToNode(leaf, item);
+    Remove(item);  // takes it out of s, with pruning
+    itemMap_[item] = leaf;
+    return kQuadtreeDone;
+  }
+
+  // Append the items inside (resp. crossing) the closed box, walking from
+  // `start`: a tree node's own items first, then the children, in order, whose
+  // box meets the query box. Each item is appended at most once.
+  template <typename Out>
+  void CollectInside(const Node* start, const point& mn, const point& mx, Out& out) const {
+    Walk(start, mn, mx, [&](Item* i) {
+      if (Traits::IsInside(*i, mn, mx)) out.push_back(i);
+    });
+  }
+  template <typename Out>
+  void CollectCrossing(const Node* start, const point& mn, const point& mx, Out& out) const {
+    Walk(start, mn, mx, [&](Item* i) {
+      if (Traits::Crosses(*i, mn, mx)) out.push_back(i);
+    });
+  }
+
+  // The first point item of the depth-first walk whose position differs from
+  // p by at most the tolerance in x and in y (bounds included).
+  int FindNear(const Node* start, const point& p, double tolerance, Item*& out) const {
+    if (!start) return kQuadtreeNotFound;
+    std::vector<const Node*> stack{start};
+    while (!stack.empty()) {
+      const Node* n = stack.back();
+      stack.pop_back();
+      for (Item* i : n->items) {
+        const point& q = Traits::Position(*i);
+        if (std::abs(q.x - p.x) <= tolerance && std::abs(q.y - p.y) <= tolerance) {
+          out = i;
+          return kQuadtreeDone;
+        }
+      }
+      for (auto c = n->children.rbegin(); c != n->children.rend(); ++c) {
+        const Node& ch = **c;
+        if (ch.min.x - tolerance <= p.x && p.x <= ch.max.x + tolerance && ch.min.y - tolerance <= p.y &&
+            p.y <= ch.max.y + tolerance)
+          stack.push_back(&ch);
+      }
+    }
+    return kQuadtreeNotFound;
+  }
+
+  // Widens [mn, mx] in place by the position of every indexed point item.
+  void ExtendBoundsByItems(point& mn, point& mx) const {
+    for (const auto& [item, node] : itemMap_) {
+      const point& q = Traits::Position(*item);
+      mn.x = std::min(mn.x, q.x);
+      mn.y = std::min(mn.y, q.y);
+      mx.x = std::max(mx.x, q.x);
+      mx.y = std::max(mx.y, q.y);
+    }
+  }
+
+  // Widens [mn, mx] in place by the boxes of the topmost tree nodes that hold
+  // items of their own: a quick bound that may be larger than the exact one.
+  void ExtendBoundsByCells(const Node* start, point& mn, point& mx) const {
+    if (!start) return;
+    std::vector<const Node*> stack{start};
+    while (!stack.empty()) {
+      const Node* n = stack.back();
+      stack.pop_back();
+      if (!n->items.empty()) {
+        mn.x = std::min(mn.x, n->min.x);
+        mn.y = std::min(mn.y, n->min.y);
+        mx.x = std::max(mx.x, n->max.x);
+        mx.y = std::max(mx.y, n->max.y);
+        continue;
+      }
+      for (auto& c : n->children) stack.push_back(c.get());
+    }
+  }
+
+  const Node* GetRoot() const { return root_.get(); }
+  std::size_t GetItemCount() const { return itemMap_.size(); }
+  bool Contains(const Item* item) const { return itemMap_.count(const_cast<Item*>(item)) != 0; }
+  // The tree node whose set holds the item, or null.
+  const Node* GetItemNode(const Item* item) const {
+    auto it = itemMap_.find(const_cast<Item*>(item));
+    return it == itemMap_.end() ? nullptr : it->second;
+  }
+  const point& GetStartSize() const { return startSize_; }
+  int GetMaxItemsPerNode() const { return maxItems_; }
+  int GetCollapseDepth() const { return collapseDepth_; }
+
+  // Four boxes: lower-left, lower-right, upper-left, upper-right of centre.
+  static void SplitBox(const point& mn, const point& mx, const point& centre, point outMin[4], point outMax[4]) {
+    outMin[0] = mn;                  outMax[0] = centre;
+    outMin[1] = {centre.x, mn.y};    outMax[1] = {mx.x, centre.y};
+    outMin[2] = {mn.x, centre.y};    outMax[2] = {centre.x, mx.y};
+    outMin[3] = centre;              outMax[3] = mx;
+  }
+
+ private:
+  static bool InsideBox(const Item& i, const Node& n) { return Traits::IsInside(i, n.min, n.max); }
+
+  static bool AllChildrenEmpty(const Node& n) {
+    for (const auto& c : n.children)
+      if (c->count != 0) return false;
+    return true;
+  }
+
+  template <typename F>
+  void Walk(const Node* start, const point& mn, const point& mx, F&& visit) const {
+    if (!start) return;
+    std::vector<const Node*> stack{start};
+    while (!stack.empty()) {
+      const Node* n = stack.back();
+      stack.pop_back();
+      for (Item* i : n->items) visit(i);
+      for (auto c = n->children.rbegin(); c != n->children.rend(); ++c) {
+        const Node& ch = **c;
+        if (ch.min.x <= mx.x && ch.max.x >= mn.x && ch.min.y <= mx.y && ch.max.y >= mn.y) stack.push_back(&ch);
+      }
+    }
+  }
+
+  // First root: a box of the start size centred on the first cell, of a
+  // half-start-size lattice around the origin, that holds the item.
+  void PlaceRoot(const Item& item) {
+    const double eps = detail::kQuadtreeEps;
+    const double sx = startSize_.x, sy = startSize_.y;
+    std::vector<double> xs, ys;
+    for (double x = -4 * sx; x < 3.25 * sx && xs.size() < 16; x += sx / 2) xs.push_back(x);
+    for (double y = -4 * sy; y < 3.25 * sy && ys.size() < 16; y += sy / 2) ys.push_back(y);
+    auto holds = [&](double vx, double vy) {
+      return Traits::IsInside(item, point(vx - eps, vy - eps), point(vx + sx / 2 + eps, vy + sy / 2 + eps));
+    };
+    bool found = false;
+    point v;
+    // The bottom row first, then the columns from the second row up.
+    if (!ys.empty())
+      for (double x : xs)
+        if (holds(x, ys[0])) {
+          v = point(x, ys[0]);
+          found = true;
+          break;
+        }
+    for (std::size_t i = 0; !found && i < xs.size(); ++i)
+      for (std::size_t j = 1; j < ys.size(); ++j)
+        if (holds(xs[i], ys[j])) {
+          v = point(xs[i], ys[j]);
+          found = true;
+          break;
+        }
+    root_ = std::make_unique<Node>();
+    if (found) {
+      root_->min = point(v.x - sx / 4, v.y - sy / 4);
+      root_->max = point(v.x + 3 * sx / 4, v.y + 3 * sy / 4);
+    } else {
+      root_->min = point(-sx / 2, -sy / 2);
+      root_->max = point(sx / 2, sy / 2);
+    }
+  }
+
+  // Doubles the root until it holds the item; false after eight doublings.
+  bool Grow(const Item& item) {
+    for (int k = 0;; ++k) {
+      Node* old = root_.get();
+      const double W = old->max.x - old->min.x, H = old->max.y - old->min.y;
+      point nmin, nmax, centre;
+      int oldPlace;
+      if (k % 2 == 0) {
+        nmin = old->min;
+        nmax = point(old->min.x + 2 * W, old->min.y + 2 * H);
+        centre = old->max;
+        oldPlace = 0;
+      } else {
+        nmax = old->max;
+        nmin = point(old->max.x - 2 * W, old->max.y - 2 * H);
+        centre = old->min;
+        oldPlace = 3;
+      }
+      if (k + 1 > 8) return false;
+      auto nr = std::make_unique<Node>();
+      nr->min = nmin;
+      nr->max = nmax;
+      point bmin[4], bmax[4];
+      SplitBox(nmin, nmax, centre, bmin, bmax);
+      nr->children.resize(4);
+      for (int i = 0; i < 4; ++i) {
+        if (i == oldPlace) continue;
+        auto c = std::make_unique<Node>();
+        c->min = bmin[i];
+        c->max = bmax[i];
+        c->parent = nr.get();
+        nr->children[i] = std::move(c);
+      }
+      nr->count = old->count;
+      old->parent = nr.get();
+      nr->children[oldPlace] = std::move(root_);
+      root_ = std::move(nr);
+      if (InsideBox(item, *root_)) return true;
+    }
+  }
+
+  // Descends from n to the deepest node holding the item, splitting a full
+  // leaf on the way.
+  Node* FindLeaf(Node* n, const Item& item) {
+    for (;;) {
+      if (n->children.empty()) {
+        if (static_cast<int>(n->items.size()) < maxItems_) return n;
+        Split(n);
+      }
+      Node* next = nullptr;
+      for (auto& c : n->children)
+        if (InsideBox(item, *c)) {
+          next = c.get();
+          break;
+        }
+      if (!next) return n;
+      n = next;
+    }
+  }
+
+  // Four children; each takes, in set order, up to half the maximum of the
+  // items it holds whole. The rest stays; the node's count does not change.
+  void Split(Node* n) {
+    const point centre((n->min.x + n->max.x) / 2, (n->min.y + n->max.y) / 2);
+    point bmin[4], bmax[4];
+    SplitBox(n->min, n->max, centre, bmin, bmax);
+    std::vector<Item*> remaining(n->items.begin(), n->items.end());
+    std::vector<Item*> keep;
+    const int half = maxItems_ / 2;
+    for (int i = 0; i < 4; ++i) {
+      auto c = std::make_unique<Node>();
+      c->min = bmin[i];
+      c->max = bmax[i];
+      c->parent = n;
+      keep.clear();
+      for (Item* it : remaining) {
+        if (c->count < half && InsideBox(*it, *c)) {
+          itemMap_[it] = c.get();
+          c->items.insert(it);
+          ++c->count;
+        } else {
+          keep.push_back(it);
+        }
+      }
+      remaining.swap(keep);
+      n->children.push_back(std::move(c));
+    }
+    n->items.clear();
+    for (Item* it : remaining) n->items.insert(it);
+  }
+
+  // The deepest node of s's subtree that holds the item, or null when s
+  // itself no longer does.
+  Node* FindDeepest(Node* s, const Item& item) {
+    if (!InsideBox(item, *s)) return nullptr;
+    Node* n = s;
+    for (;;) {
+      Node* next = nullptr;
+      for (auto& c : n->children)
+        if (InsideBox(item, *c)) {
+          next = c.get();
+          break;
+        }
+      if (!next) return n;
+      n = next;
+    }
+  }
+
+  static void AddToNode(Node* n, Item* item) {
+    n->items.insert(item);
+    for (Node* p = n; p; p = p->parent) ++p->count;
+  }
+
+  // Drops empty levels above the single non-empty branch, never below the
+  // start size; deletes an empty root.
+  void ShrinkRoot() {
+    Node* n = root_.get();
+    if (!n || !n->items.empty()) return;
+    while (!n->children.empty()) {
+      Node* only = nullptr;
+      int nonEmpty = 0;
+      for (auto& c : n->children)
+        if (c->count > 0) {
+          ++nonEmpty;
+          only = c.get();
+        }
+      if (nonEmpty != 1) break;
+      if (!(only->max.x - only->min.x >= startSize_.x && only->max.y - only->min.y >= startSize_.y)) break;
+      n = only;
+      if (!n->items.empty()) break;
+    }
+    if (n == root_.get()) {
+      if (n->count == 0) root_.reset();
+      return;
+    }
+    auto& siblings = n->parent->children;
+    std::unique_ptr<Node> detached;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it)
+      if (it->get() == n) {
+        detached = std::move(*it);
+        siblings.erase(it);
+        break;
+      }
+    detached->parent = nullptr;
+    root_ = std::move(detached);  // the old root goes, with nothing indexed under it
+  }
+
+  std::unique_ptr<Node> root_;
+  std::unordered_map<Item*, Node*> itemMap_;
+  int childrenPerSplit_ = 4;
+  int maxItems_;
+  int collapseDepth_;
+  point startSize_;
+};
+
+}  // namespace ci::geometry

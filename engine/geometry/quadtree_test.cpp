@@ -1,0 +1,405 @@
+// Guards the spatial index: root placement on the lattice, growth, splits
+// with straddlers, pruning by collapse depth, the result codes, and that box
+// queries always agree with a brute-force scan.
+#include "engine/geometry/quadtree.h"
+
+#include "engine/geometry/segment2d.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+using P = ci::math::vec2<double>;
+using Seg = ci::geometry::Segment2D<double, P>;
+using namespace ci::geometry;
+
+struct Pt {
+  P position;
+};
+struct PtTraits {
+  static bool IsInside(const Pt& p, const P& mn, const P& mx) {
+    return mn.x <= p.position.x && p.position.x <= mx.x && mn.y <= p.position.y && p.position.y <= mx.y;
+  }
+  static bool Crosses(const Pt& p, const P& mn, const P& mx) { return IsInside(p, mn, mx); }
+  static const P& Position(const Pt& p) { return p.position; }
+};
+struct SegTraits {
+  static bool IsInside(const Seg& s, const P& mn, const P& mx) { return is_segment_inside_box(s, mn, mx); }
+  static bool Crosses(const Seg& s, const P& mn, const P& mx) { return does_segment_cross_box(s, mn, mx); }
+};
+
+using PtTree = Quadtree<Pt, PtTraits>;
+using SegTree = Quadtree<Seg, SegTraits>;
+
+Seg seg(P a, P b) {
+  Seg s;
+  s.Set(a, b);
+  return s;
+}
+
+// Counts, nesting of boxes and the item map agree everywhere in the tree.
+template <typename Item, typename Traits>
+void ExpectConsistent(const Quadtree<Item, Traits>& t) {
+  const auto* root = t.GetRoot();
+  if (!root) {
+    EXPECT_EQ(t.GetItemCount(), 0u);
+    return;
+  }
+  EXPECT_EQ(root->parent, nullptr);
+  std::size_t seen = 0;
+  std::vector<const QuadtreeNode<Item>*> stack{root};
+  while (!stack.empty()) {
+    const auto* n = stack.back();
+    stack.pop_back();
+    int sum = static_cast<int>(n->items.size());
+    EXPECT_TRUE(n->children.empty() || n->children.size() == 4);
+    for (const auto& c : n->children) {
+      EXPECT_EQ(c->parent, n);
+      EXPECT_LE(n->min.x, c->min.x);
+      EXPECT_LE(n->min.y, c->min.y);
+      EXPECT_GE(n->max.x, c->max.x);
+      EXPECT_GE(n->max.y, c->max.y);
+      sum += c->count;
+      stack.push_back(c.get());
+    }
+    EXPECT_EQ(n->count, sum);
+    for (Item* i : n->items) {
+      EXPECT_EQ(t.GetItemNode(i), n);
+      EXPECT_TRUE(Traits::IsInside(*i, n->min, n->max));
+      ++seen;
+    }
+  }
+  EXPECT_EQ(seen, t.GetItemCount());
+  EXPECT_EQ(root->count, static_cast<int>(seen));
+}
+
+void ExpectBox(const QuadtreeNode<Pt>* n, P mn, P mx) {
+  ASSERT_NE(n, nullptr);
+  EXPECT_DOUBLE_EQ(n->min.x, mn.x);
+  EXPECT_DOUBLE_EQ(n->min.y, mn.y);
+  EXPECT_DOUBLE_EQ(n->max.x, mx.x);
+  EXPECT_DOUBLE_EQ(n->max.y, mx.y);
+}
+
+TEST(Quadtree, FirstRootIsPlacedOnTheLattice) {
+  {
+    PtTree t({1, 1}, 10, 5);
+    Pt a{{0, 0}};
+    EXPECT_EQ(t.Insert(&a), kQuadtreeDone);
+    ExpectBox(t.GetRoot(), {-0.75, -0.75}, {0.25, 0.25});
+  }
+  {
+    PtTree t({1, 1}, 10, 5);
+    Pt a{{0.1, 0.1}};
+    EXPECT_EQ(t.Insert(&a), kQuadtreeDone);
+    ExpectBox(t.GetRoot(), {-0.25, -0.25}, {0.75, 0.75});
+  }
+  {
+    // Start size scales the lattice.
+    PtTree t({2, 4}, 10, 5);
+    Pt a{{0.1, 0.1}};
+    EXPECT_EQ(t.Insert(&a), kQuadtreeDone);
+    ExpectBox(t.GetRoot(), {-0.5, -1}, {1.5, 3});
+  }
+}
+
+TEST(Quadtree, ItemBeyondEightDoublingsIsRefusedAndGrowthStays) {
+  PtTree t({1, 1}, 10, 5);
+  Pt far{{100, 0}};
+  EXPECT_EQ(t.Insert(&far), kQuadtreeOutOfReach);
+  ExpectBox(t.GetRoot(), {-170.5, -170.5}, {85.5, 85.5});
+  EXPECT_FALSE(t.Contains(&far));
+  ExpectConsistent(t);
+}
+
+TEST(Quadtree, GrowthAlternatesDirection) {
+  PtTree t({1, 1}, 10, 5);
+  Pt a{{0.1, 0.1}}, b{{2, 2}};
+  ASSERT_EQ(t.Insert(&a), kQuadtreeDone);
+  ASSERT_EQ(t.Insert(&b), kQuadtreeDone);
+  ExpectBox(t.GetRoot(), {-2.25, -2.25}, {5.75, 5.75});
+  ExpectBox(t.GetItemNode(&b), {1.75, 1.75}, {5.75, 5.75});
+  EXPECT_EQ(t.GetItemNode(&b)->parent, t.GetRoot());
+  int nonEmpty = 0;
+  for (const auto& c : t.GetRoot()->children) nonEmpty += c->count > 0;
+  EXPECT_EQ(nonEmpty, 2);
+  // The first item sits where the first root was: two levels down.
+  ExpectBox(t.GetItemNode(&a), {-0.25, -0.25}, {0.75, 0.75});
+  ExpectConsistent(t);
+}
+
+TEST(Quadtree, GrowthAfterEmptiedRootShrinksToTheItemBranch) {
+  // Collapse depth 0 keeps an empty root; growing past it drops the empty
+  // levels again, but never below the start size.
+  PtTree t({1, 1}, 10, 0);
+  Pt a{{0.1, 0.1}}, b{{2, 2}};
+  ASSERT_EQ(t.Insert(&a), kQuadtreeDone);
+  ASSERT_EQ(t.Remove(&a), kQuadtreeDone);
+  ASSERT_NE(t.GetRoot(), nullptr);
+  EXPECT_EQ(t.GetRoot()->count, 0);
+  ASSERT_EQ(t.Insert(&b), kQuadtreeDone);
+  ExpectBox(t.GetRoot(), {1.75, 1.75}, {5.75, 5.75});
+  ExpectConsistent(t);
+}
+
+TEST(Quadtree, EleventhItemSplitsIntoFourChildrenOfAtMostFive) {
+  PtTree t({1, 1}, 10, 5);
+  // Root [-0.25, 0.75]^2, centre (0.25, 0.25): ten items over all quadrants.
+  std::deque<Pt> pts;
+  const P spots[] = {{0.1, 0.1}, {0.1, 0},   {0.2, 0.1}, {0.5, 0},   {0.6, 0.1},
+                     {0, 0.5}, {0.1, 0.6}, {0.5, 0.5}, {0.6, 0.6}, {0.7, 0.7}};
+  for (P p : spots) {
+    pts.push_back({p});
+    ASSERT_EQ(t.Insert(&pts.back()), kQuadtreeDone);
+  }
+  EXPECT_TRUE(t.GetRoot()->children.empty());
+  pts.push_back({{0.55, 0.55}});
+  ASSERT_EQ(t.Insert(&pts.back()), kQuadtreeDone);
+  const auto* root = t.GetRoot();
+  ASSERT_EQ(root->children.size(), 4u);
+  for (int i = 0; i < 10; ++i) EXPECT_LE(t.GetItemNode(&pts[i])->items.size(), 5u);
+  EXPECT_EQ(t.GetItemNode(&pts.back()), root->children[3].get());
+  EXPECT_EQ(root->children[0]->count, 3);
+  EXPECT_EQ(root->children[1]->count, 2);
+  EXPECT_EQ(root->children[2]->count, 2);
+  EXPECT_EQ(root->children[3]->count, 4);
+  EXPECT_TRUE(root->items.empty());
+  ExpectConsistent(t);
+}
+
+TEST(Quadtree, CoincidentItemsDeepenTheTreeAboutEveryFiveItems) {
+  PtTree t({1, 1}, 10, 5);
+  std::deque<Pt> pts;
+  for (int i = 0; i < 11; ++i) {
+    pts.push_back({{0.1, 0.1}});
+    ASSERT_EQ(t.Insert(&pts.back()), kQuadtreeDone);
+  }
+  const auto* root = t.GetRoot();
+  ASSERT_EQ(root->children.size(), 4u);
+  EXPECT_EQ(root->items.size(), 5u);
+  EXPECT_EQ(root->children[0]->items.size(), 6u);  // five moved plus the new one
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(root->children[i]->count, 0);
+  for (int i = 11; i < 60; ++i) {
+    pts.push_back({{0.1, 0.1}});
+    ASSERT_EQ(t.Insert(&pts.back()), kQuadtreeDone);
+  }
+  int depth = 0;
+  for (const auto& p : pts) depth = std::max(depth, t.GetItemNode(&p)->Depth());
+  EXPECT_GE(depth, 9);
+  EXPECT_LE(depth, 12);
+  ExpectConsistent(t);
+}
+
+TEST(Quadtree, StraddlingArchStaysInTheSplitNode) {
+  SegTree t({1, 1}, 10, 5);
+  std::deque<Seg> segs;
+  // Root [-0.25, 0.75]^2 around the first segment; centre (0.25, 0.25).
+  segs.push_back(seg({0.1, 0.2}, {0.4, 0.2}));  // crosses x = 0.25
+  for (int i = 0; i < 10; ++i) segs.push_back(seg({0.0, 0.01 * i}, {0.1, 0.01 * i}));
+  for (auto& s : segs) ASSERT_EQ(t.Insert(&s), kQuadtreeDone);
+  const auto* root = t.GetRoot();
+  ASSERT_EQ(root->children.size(), 4u);
+  EXPECT_EQ(t.GetItemNode(&segs[0]), root);
+  ExpectConsistent(t);
+}
+
+TEST(Quadtree, ResultCodes) {
+  PtTree t({1, 1}, 10, 5);
+  Pt a{{0, 0}}, stranger{{0, 0}};
+  EXPECT_EQ(t.Insert(&a), kQuadtreeDone);
+  EXPECT_EQ(t.Insert(&a), kQuadtreeAlreadyIndexed);
+  EXPECT_EQ(t.Remove(&stranger), kQuadtreeNotFound);
+  EXPECT_EQ(t.Update(&stranger), kQuadtreeNotIndexed);
+  Pt* found = nullptr;
+  EXPECT_EQ(t.FindNear(t.GetRoot(), {5, 5}, 0.1, found), kQuadtreeNotFound);
+  EXPECT_EQ(t.FindNear(t.GetRoot(), {0.1, -0.1}, 0.1, found), kQuadtreeDone);
+  EXPECT_EQ(found, &a);
+  EXPECT_EQ(t.Remove(&a), kQuadtreeDone);
+  EXPECT_EQ(t.Remove(&a), kQuadtreeNotFound);
+  EXPECT_EQ(t.GetItemCount(), 0u);
+}
+
+TEST(Quadtree, RemovingTheLastItemDeletesTheRootOnlyWithCollapseDepth) {
+  {
+    PtTree t({1, 1}, 10, 5);
+    Pt a{{0.1, 0.1}}, b{{0, 0}};
+    t.Insert(&a);
+    t.Remove(&a);
+    EXPECT_EQ(t.GetRoot(), nullptr);
+    t.Insert(&b);  // a fresh root on the lattice
+    ExpectBox(t.GetRoot(), {-0.75, -0.75}, {0.25, 0.25});
+  }
+  {
+    PtTree t({1, 1}, 10, 0);
+    std::deque<Pt> pts;
+    for (int i = 0; i < 11; ++i) {
+      pts.push_back({{0.05 * i, 0.05 * i}});
+      t.Insert(&pts.back());
+    }
+    ASSERT_EQ(t.GetRoot()->children.size(), 4u);
+    for (auto& p : pts) t.Remove(&p);
+    ASSERT_NE(t.GetRoot(), nullptr);
+    EXPECT_EQ(t.GetRoot()->children.size(), 4u);
+    EXPECT_EQ(t.GetRoot()->count, 0);
+    for (const auto& c : t.GetRoot()->children) EXPECT_EQ(c->count, 0);
+  }
+}
+
+TEST(Quadtree, CollapseDepthLimitsPruning) {
+  // Two clusters in different quadrants of the root; removing one cluster
+  // empties a depth-1 branch, pruned only when the collapse depth exceeds 1.
+  for (int collapse : {1, 2}) {
+    SCOPED_TRACE(collapse);
+    PtTree t({1, 1}, 10, collapse);
+    std::deque<Pt> a, b;
+    for (int i = 0; i < 25; ++i) {
+      a.push_back({{0.1 + 0.001 * i, 0.1}});
+      t.Insert(&a.back());
+    }
+    for (int i = 0; i < 25; ++i) {
+      b.push_back({{0.6, 0.6 - 0.001 * i}});
+      t.Insert(&b.back());
+    }
+    const auto* root = t.GetRoot();
+    ASSERT_EQ(root->children.size(), 4u);
+    const auto* branchA = root->children[0].get();
+    ASSERT_FALSE(branchA->children.empty());
+    for (auto& p : a) t.Remove(&p);
+    ASSERT_EQ(t.GetRoot(), root);
+    EXPECT_EQ(branchA->count, 0);
+    EXPECT_EQ(branchA->children.empty(), collapse == 2);
+    ExpectConsistent(t);
+  }
+}
+
+TEST(Quadtree, UpdateKeepsOrMovesTheItem) {
+  SegTree t({1, 1}, 10, 5);
+  std::deque<Seg> segs;
+  // Root [-0.25, 0.75]^2, split at (0.25, 0.25) by the eleventh segment.
+  for (int i = 0; i < 11; ++i) segs.push_back(seg({0.1, 0.1 + 0.01 * i}, {0.2, 0.1 + 0.01 * i}));
+  for (auto& s : segs) ASSERT_EQ(t.Insert(&s), kQuadtreeDone);
+  ASSERT_EQ(t.GetRoot()->children.size(), 4u);
+  Seg straddler = seg({0.1, 0.2}, {0.4, 0.2});
+  t.Insert(&straddler);
+  ASSERT_EQ(t.GetItemNode(&straddler), t.GetRoot());
+
+  // Still across the split line and inside the root: nothing changes.
+  straddler.Set({0.1, 0.3}, {0.4, 0.3});
+  EXPECT_EQ(t.Update(&straddler), kQuadtreeDone);
+  EXPECT_EQ(t.GetItemNode(&straddler), t.GetRoot());
+
+  // Moving into another quadrant re-indexes it there.
+  segs[0].Set({0.6, 0.6}, {0.7, 0.7});
+  EXPECT_EQ(t.Update(&segs[0]), kQuadtreeDone);
+  EXPECT_EQ(t.GetItemNode(&segs[0]), t.GetRoot()->children[3].get());
+  ExpectConsistent(t);
+
+  // Moving far outside grows the root.
+  segs[1].Set({3, 3}, {3.5, 3});
+  EXPECT_EQ(t.Update(&segs[1]), kQuadtreeDone);
+  EXPECT_TRUE(t.Contains(&segs[1]));
+  ExpectConsistent(t);
+
+  // Moving out of reach drops the item from the index.
+  segs[2].Set({1e6, 0}, {1e6, 1});
+  EXPECT_EQ(t.Update(&segs[2]), kQuadtreeOutOfReach);
+  EXPECT_FALSE(t.Contains(&segs[2]));
+  ExpectConsistent(t);
+}
+
+TEST(SegmentBoxPredicates, InsideAndCrossing) {
+  const P mn(0, 0), mx(1, 1);
+  struct C { const char* name; P a, b; bool inside, crosses; } cases[] = {
+      {"wholly inside", {0.2, 0.2}, {0.8, 0.5}, true, true},
+      {"on the boundary", {0, 0}, {1, 0}, true, true},
+      {"through a corner", {-1, 2}, {2, -1}, false, true},  // line x + y = 1 through (1,0),(0,1)
+      {"touching one corner only", {1, 1}, {2, 0}, false, true},
+      {"across the box", {-1, 0.5}, {2, 0.5}, false, true},
+      {"bounding boxes meet, line beside", {0.9, 2}, {2, 0.9}, false, false},
+      {"far away", {5, 5}, {6, 6}, false, false},
+      {"zero length inside", {0.5, 0.5}, {0.5, 0.5}, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Seg s = seg(c.a, c.b);
+    EXPECT_EQ(is_segment_inside_box(s, mn, mx), c.inside);
+    EXPECT_EQ(does_segment_cross_box(s, mn, mx), c.crosses);
+  }
+}
+
+TEST(Quadtree, BoundsByItemsAndByCells) {
+  PtTree t({1, 1}, 10, 5);
+  Pt a{{0.1, 0.1}}, b{{2, 2}};
+  t.Insert(&a);
+  t.Insert(&b);
+  P mn(1e300, 1e300), mx(-1e300, -1e300);
+  t.ExtendBoundsByItems(mn, mx);
+  EXPECT_EQ(mn, P(0.1, 0.1));
+  EXPECT_EQ(mx, P(2, 2));
+  P cmn(1e300, 1e300), cmx(-1e300, -1e300);
+  t.ExtendBoundsByCells(t.GetRoot(), cmn, cmx);
+  EXPECT_EQ(cmn, P(-0.25, -0.25));
+  EXPECT_EQ(cmx, P(5.75, 5.75));
+}
+
+// Random inserts, removals and moves; every query equals a brute-force scan.
+TEST(Quadtree, RandomOperationsMatchBruteForce) {
+  for (int collapse : {0, 5}) {
+    std::mt19937 rng(1234 + collapse);
+    std::uniform_real_distribution<double> coord(-20, 20), len(-3, 3);
+    std::uniform_int_distribution<int> op(0, 9);
+    SegTree t({1, 1}, 10, collapse);
+    std::deque<Seg> pool;
+    std::set<Seg*> live;
+    for (int step = 0; step < 3000; ++step) {
+      const int o = op(rng);
+      if (o < 5 || live.empty()) {
+        const P a(coord(rng), coord(rng));
+        pool.push_back(seg(a, P(a.x + len(rng), a.y + len(rng))));
+        ASSERT_EQ(t.Insert(&pool.back()), kQuadtreeDone);
+        live.insert(&pool.back());
+      } else {
+        auto it = live.begin();
+        std::advance(it, std::uniform_int_distribution<int>(0, int(live.size()) - 1)(rng));
+        if (o < 8) {
+          ASSERT_EQ(t.Remove(*it), kQuadtreeDone);
+          live.erase(it);
+        } else {
+          const P a(coord(rng), coord(rng));
+          (*it)->Set(a, P(a.x + len(rng), a.y + len(rng)));
+          ASSERT_EQ(t.Update(*it), kQuadtreeDone);
+        }
+      }
+      if (step % 100 == 0) {
+        ExpectConsistent(t);
+        const P q0(coord(rng), coord(rng));
+        const P mn(q0.x, q0.y), mx(q0.x + 8, q0.y + 5);
+        std::vector<Seg*> in, cross;
+        t.CollectInside(t.GetRoot(), mn, mx, in);
+        t.CollectCrossing(t.GetRoot(), mn, mx, cross);
+        std::set<Seg*> inSet(in.begin(), in.end()), crossSet(cross.begin(), cross.end());
+        EXPECT_EQ(inSet.size(), in.size());
+        EXPECT_EQ(crossSet.size(), cross.size());
+        std::set<Seg*> bfIn, bfCross;
+        for (Seg* s : live) {
+          if (is_segment_inside_box(*s, mn, mx)) bfIn.insert(s);
+          if (does_segment_cross_box(*s, mn, mx)) bfCross.insert(s);
+        }
+        EXPECT_EQ(inSet, bfIn);
+        EXPECT_EQ(crossSet, bfCross);
+      }
+    }
+    for (Seg* s : live) ASSERT_EQ(t.Remove(s), kQuadtreeDone);
+    if (collapse) {
+      EXPECT_EQ(t.GetRoot(), nullptr);
+    }
+  }
+}
+
+}  // namespace
