@@ -8,9 +8,12 @@
 #pragma once
 
 #include <boost/function.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/version.hpp>
 
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +35,32 @@ struct BoundarySolverPrecomputation {
   numeric::InterpolationCurve<double> humidity_curve;  // fraction of 1 over time
   // The boundary faces the interior air for the dew and mould checks.
   bool can_have_mold = false;
+
+  // Archive form, class version 5. The curves are not stored: they are
+  // rebuilt from the builders when the solver is precomputed after loading.
+  // Older versions carried two minimum surface temperatures (< 5) and a
+  // vapour-pressure builder (2 only), read and dropped; fields a version
+  // lacks keep their defaults.
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version) {
+    using boost::serialization::make_nvp;
+    if (version > 5) throw std::runtime_error("Obsolete software");
+    if (version <= 4) {
+      double tsi_min_dew = 0.0, tsi_min_mold = 0.0;
+      ar& make_nvp("tsi_min_dew", tsi_min_dew);
+      ar& make_nvp("tsi_min_mold", tsi_min_mold);
+    }
+    if (version >= 2) {
+      ar& make_nvp("temperature_spline_builder", temperature_builder);
+      ar& make_nvp("humidity_spline_builder", humidity_builder);
+    }
+    if (version == 2) {
+      numeric::InterpolationCurveBuilder<double> pv_builder;
+      ar& make_nvp("pv_spline_builder", pv_builder);
+    }
+    if (version >= 4) ar& make_nvp("flow_rate_spline_builder", flow_rate_builder);
+    if (version >= 5) ar& make_nvp("can_have_mold", can_have_mold);
+  }
 };
 
 class BoundarySolver {
@@ -74,3 +103,5 @@ class BoundarySolver {
 };
 
 }  // namespace ci::heat_conduction_2d
+
+BOOST_CLASS_VERSION(ci::heat_conduction_2d::BoundarySolverPrecomputation, 5)
