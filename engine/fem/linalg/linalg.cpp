@@ -1,0 +1,227 @@
+#include "engine/fem/linalg/linalg.h"
+
+#include <Eigen/SparseCholesky>
+#include <Eigen/SparseCore>
+#include <cmath>
+#include <vector>
+
+namespace sim::fem::linalg {
+
+void symv_upper(const csr_upper_view& a, const double* x, double* y) {
+  const int n = a.n;
+  for (int i = 0; i < n; ++i) y[i] = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const int begin = a.row_start[i] - 1, end = a.row_start[i + 1] - 1;
+    const double xi = x[i];
+    double sum = 0.0;
+    for (int p = begin; p < end; ++p) {
+      const int j = a.columns[p] - 1;
+      const double v = a.values[p];
+      if (j == i) {
+        sum += v * xi;
+      } else {
+        sum += v * x[j];
+        y[j] += v * xi;
+      }
+    }
+    y[i] += sum;
+  }
+}
+
+void diagonal(const csr_upper_view& a, double* out) {
+  for (int i = 0; i < a.n; ++i) {
+    out[i] = 0.0;
+    const int begin = a.row_start[i] - 1, end = a.row_start[i + 1] - 1;
+    // Columns ascend from the row itself, so the diagonal leads its row.
+    for (int p = begin; p < end; ++p) {
+      if (a.columns[p] - 1 == i) {
+        out[i] = a.values[p];
+        break;
+      }
+      if (a.columns[p] - 1 > i) break;
+    }
+  }
+}
+
+void axpy(int n, double alpha, const double* x, double* y) {
+  for (int i = 0; i < n; ++i) y[i] += alpha * x[i];
+}
+
+void copy(int n, const double* x, double* y) {
+  for (int i = 0; i < n; ++i) y[i] = x[i];
+}
+
+double dot(int n, const double* x, const double* y) {
+  double s = 0.0;
+  for (int i = 0; i < n; ++i) s += x[i] * y[i];
+  return s;
+}
+
+double nrm2(int n, const double* x) {
+  // Scaled sum of squares: no overflow for huge entries, NaN stays NaN.
+  double scale = 0.0, ssq = 1.0;
+  for (int i = 0; i < n; ++i) {
+    const double v = x[i];
+    if (v != 0.0 || std::isnan(v)) {
+      const double a = std::fabs(v);
+      if (std::isnan(a)) return a;
+      if (scale < a) {
+        ssq = 1.0 + ssq * (scale / a) * (scale / a);
+        scale = a;
+      } else {
+        ssq += (a / scale) * (a / scale);
+      }
+    }
+  }
+  return scale * std::sqrt(ssq);
+}
+
+jacobi_preconditioner::jacobi_preconditioner(const csr_upper_view& a)
+    : n_(a.n), inverse_diagonal_(static_cast<std::size_t>(a.n > 0 ? a.n : 0)) {
+  diagonal(a, inverse_diagonal_.data());
+  for (int i = 0; i < n_; ++i) {
+    const double d = inverse_diagonal_[i];
+    inverse_diagonal_[i] = d != 0.0 ? 1.0 / d : 1.0;
+  }
+}
+
+void jacobi_preconditioner::apply(const double* r, double* z) const {
+  for (int i = 0; i < n_; ++i) z[i] = r[i] * inverse_diagonal_[i];
+}
+
+struct factor_preconditioner::impl {
+  using matrix_t = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
+  // The one-based upper CSR, read as a zero-based column-major matrix, is
+  // the lower triangle of the same symmetric matrix.
+  Eigen::SimplicialLDLT<matrix_t, Eigen::Lower, Eigen::AMDOrdering<int>> ldlt;
+  int n = 0;
+  bool ready = false;
+};
+
+factor_preconditioner::factor_preconditioner() : impl_(std::make_unique<impl>()) {}
+factor_preconditioner::~factor_preconditioner() = default;
+
+bool factor_preconditioner::factorize(const csr_upper_view& a) {
+  impl_->ready = false;
+  impl_->n = a.n;
+  if (a.n <= 0) return false;
+  const int nnz = a.nnz();
+  std::vector<int> outer(static_cast<std::size_t>(a.n) + 1), inner(static_cast<std::size_t>(nnz));
+  for (int i = 0; i <= a.n; ++i) outer[i] = a.row_start[i] - 1;
+  for (int p = 0; p < nnz; ++p) inner[p] = a.columns[p] - 1;
+  Eigen::Map<const impl::matrix_t> lower(a.n, a.n, nnz, outer.data(), inner.data(), a.values);
+  impl_->ldlt.compute(lower);
+  if (impl_->ldlt.info() != Eigen::Success) return false;
+  // Positive definite: every pivot of D positive and finite.
+  const auto d = impl_->ldlt.vectorD();
+  for (Eigen::Index i = 0; i < d.size(); ++i) {
+    if (!(d[i] > 0.0) || !std::isfinite(d[i])) return false;
+  }
+  impl_->ready = true;
+  return true;
+}
+
+bool factor_preconditioner::ready() const { return impl_->ready; }
+int factor_preconditioner::size() const { return impl_->n; }
+
+void factor_preconditioner::apply(const double* r, double* z) const {
+  Eigen::Map<const Eigen::VectorXd> rv(r, impl_->n);
+  Eigen::Map<Eigen::VectorXd> zv(z, impl_->n);
+  zv = impl_->ldlt.solve(rv);
+}
+
+int rci_cg::init(int n, const double* x, const double* b) {
+  (void)x;
+  (void)b;
+  phase_ = phase::finished;
+  iterations_ = 0;
+  rz_ = 0.0;
+  if (n < 1) return cg_request::bad_parameters;
+  n_ = n;
+  tmp_.reset(4 * static_cast<std::size_t>(n));
+  tmp_.fill(0.0);
+  phase_ = phase::start;
+  return 0;
+}
+
+int rci_cg::check() const {
+  if (n_ < 1 || max_iterations_ < 1 || phase_ != phase::start) return cg_request::bad_parameters;
+  return 0;
+}
+
+int rci_cg::first_direction() {
+  const int n = n_;
+  const double* r = tmp_.data() + 2 * n;
+  const double* z = tmp_.data() + 3 * n;
+  rz_ = dot(n, r, z);
+  if (!std::isfinite(rz_)) return phase_ = phase::finished, cg_request::not_a_number;
+  if (rz_ == 0.0) return phase_ = phase::finished, cg_request::done;
+  copy(n, z, tmp_.data());
+  phase_ = phase::after_product;
+  return cg_request::multiply;
+}
+
+int rci_cg::next_direction() {
+  const int n = n_;
+  double* p = tmp_.data();
+  const double* r = tmp_.data() + 2 * n;
+  const double* z = tmp_.data() + 3 * n;
+  const double rz = dot(n, r, z);
+  if (!std::isfinite(rz)) return phase_ = phase::finished, cg_request::not_a_number;
+  if (rz == 0.0) return phase_ = phase::finished, cg_request::done;
+  const double beta = rz / rz_;
+  rz_ = rz;
+  for (int i = 0; i < n; ++i) p[i] = z[i] + beta * p[i];
+  phase_ = phase::after_product;
+  return cg_request::multiply;
+}
+
+int rci_cg::step(double* x, const double* b) {
+  const int n = n_;
+  double* p = tmp_.data();
+  double* ap = p + n;
+  double* r = p + 2 * n;
+  double* z = p + 3 * n;
+  switch (phase_) {
+    case phase::start:
+      copy(n, x, p);
+      phase_ = phase::after_initial_product;
+      return cg_request::multiply;
+    case phase::after_initial_product:
+      for (int i = 0; i < n; ++i) r[i] = b[i] - ap[i];
+      if (preconditioned_) {
+        phase_ = phase::after_initial_precondition;
+        return cg_request::precondition;
+      }
+      copy(n, r, z);
+      return first_direction();
+    case phase::after_initial_precondition:
+      return first_direction();
+    case phase::after_product: {
+      const double pap = dot(n, p, ap);
+      if (!std::isfinite(pap)) return phase_ = phase::finished, cg_request::not_a_number;
+      if (pap <= 0.0) return phase_ = phase::finished, cg_request::breakdown;
+      const double alpha = rz_ / pap;
+      axpy(n, alpha, p, x);
+      axpy(n, -alpha, ap, r);
+      ++iterations_;
+      phase_ = phase::after_stop_test;
+      return cg_request::stop_test;
+    }
+    case phase::after_stop_test:
+      if (iterations_ >= max_iterations_) return phase_ = phase::finished, cg_request::iteration_limit;
+      if (preconditioned_) {
+        phase_ = phase::after_precondition;
+        return cg_request::precondition;
+      }
+      copy(n, r, z);
+      return next_direction();
+    case phase::after_precondition:
+      return next_direction();
+    case phase::finished:
+      break;
+  }
+  return cg_request::bad_parameters;
+}
+
+}  // namespace sim::fem::linalg

@@ -1,0 +1,238 @@
+// Guards the conjugate-gradient contract: the stop callable sees the true
+// residual every iteration, failures are printed and returned (never taken
+// for success), the last iterate is kept, and progress and cancel behave.
+#include "engine/fem/solver/cg_solve.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/function.hpp>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/fem/step_simulator_stop_function.h"
+
+namespace sim::fem::solver {
+namespace {
+
+// Symmetric tridiagonal system in one-based upper CSR; a conductivity jump in
+// the middle makes plain Jacobi CG take a good number of iterations.
+struct tridiagonal {
+  int n;
+  std::vector<double> values;
+  std::vector<int> row_start, columns;
+  std::vector<double> b;
+  std::vector<double> dense;  // n x n, for independent residuals
+
+  explicit tridiagonal(int size, double contrast = 1.0) : n(size), b(size, 1.0), dense(size * size, 0.0) {
+    row_start.push_back(1);
+    for (int i = 0; i < n; ++i) {
+      const double kl = i < n / 2 ? 1.0 : contrast;
+      const double kr = i + 1 < n / 2 ? 1.0 : contrast;
+      const double diag = kl + kr;
+      values.push_back(diag);
+      columns.push_back(i + 1);
+      dense[i * n + i] = diag;
+      if (i + 1 < n) {
+        values.push_back(-kr);
+        columns.push_back(i + 2);
+        dense[i * n + i + 1] = dense[(i + 1) * n + i] = -kr;
+      }
+      row_start.push_back(static_cast<int>(values.size()) + 1);
+    }
+  }
+  double residual(const double* x) const {
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) {
+      double r = -b[i];
+      for (int j = 0; j < n; ++j) r += dense[i * n + j] * x[j];
+      s += r * r;
+    }
+    return std::sqrt(s);
+  }
+  cg_result solve(double* x, int max_iterations, stop_function_t stop,
+                  const linalg::preconditioner* pre = nullptr) const {
+    return cg_solve(n, values.data(), row_start.data(), columns.data(), b.data(), x, max_iterations,
+                    std::move(stop), pre);
+  }
+};
+
+TEST(CgSolve, StopSeesTrueResidualAndStopsOnlyBelowTolerance) {
+  const tridiagonal sys(60, 50.0);
+  std::vector<double> x(sys.n, 7.0);  // content on entry is ignored
+  std::vector<double> seen;
+  const double tol = 1e-8;
+  testing::internal::CaptureStdout();
+  const cg_result r = sys.solve(x.data(), 1000, [&](double rho) {
+    EXPECT_NEAR(rho, sys.residual(x.data()), 1e-9 * (1.0 + rho));
+    seen.push_back(rho);
+    return rho < tol;
+  });
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(r.status, cg_status::stopped);
+  ASSERT_GT(seen.size(), 5u);
+  EXPECT_EQ(r.iterations, static_cast<int>(seen.size()));
+  for (std::size_t i = 0; i + 1 < seen.size(); ++i) EXPECT_GE(seen[i], tol);
+  EXPECT_LT(seen.back(), tol);
+  EXPECT_LT(sys.residual(x.data()), tol);
+}
+
+TEST(CgSolve, IterationLimitPrintsFailureAndKeepsLastIterate) {
+  const tridiagonal sys(60, 50.0);
+  std::vector<double> x(sys.n), last;
+  testing::internal::CaptureStdout();
+  const cg_result r = sys.solve(x.data(), 4, [&](double) {
+    last = x;
+    return false;
+  });
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cg failed-1\n");
+  EXPECT_TRUE(r.failed());
+  EXPECT_EQ(r.code, -1);
+  EXPECT_EQ(r.iterations, 4);
+  EXPECT_EQ(x, last);
+}
+
+TEST(CgSolve, FailuresBeforeAndDuringIterationAreReported) {
+  struct fault_case {
+    const char* name;
+    double first_value;  // replaces the first diagonal entry
+    double scale;        // then scales every entry
+    int max_iterations;
+    const char* printed;
+    int code;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const fault_case& c : {fault_case{"no iterations allowed", 2.0, 1.0, 0, "Cg failed-1100\n", -1100},
+                              fault_case{"not a number", nan, 1.0, 100, "Cg failed-10\n", -10},
+                              fault_case{"negative definite", 2.0, -1.0, 100, "Cg failed-2\n", -2}}) {
+    SCOPED_TRACE(c.name);
+    tridiagonal sys(10);
+    sys.values[0] = c.first_value;
+    for (double& v : sys.values) v *= c.scale;
+    std::vector<double> x(sys.n, 3.0);
+    int calls = 0;
+    testing::internal::CaptureStdout();
+    // A stop callable that would accept anything must not turn a failure into success.
+    const cg_result r = sys.solve(x.data(), c.max_iterations, [&](double rho) {
+      ++calls;
+      EXPECT_TRUE(std::isfinite(rho));
+      return rho < 1e300;
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+    EXPECT_TRUE(r.failed());
+    EXPECT_EQ(r.code, c.code);
+    if (c.max_iterations == 0) {
+      EXPECT_EQ(x, std::vector<double>(sys.n, 0.0));
+    }
+    if (c.code == -10) {
+      EXPECT_EQ(calls, 0);
+    }
+  }
+}
+
+TEST(CgSolve, EmptyStopCallableRunsToTheIterationsOwnEnd) {
+  const tridiagonal sys(30, 5.0);
+  std::vector<double> x(sys.n);
+  testing::internal::CaptureStdout();
+  const cg_result r = sys.solve(x.data(), 500, stop_function_t());
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(r.status, cg_status::stopped);
+  if (r.failed()) {
+    EXPECT_EQ(out, "Cg failed-1\n");
+  } else {
+    EXPECT_EQ(out, "");
+  }
+  EXPECT_LT(sys.residual(x.data()), 1e-8);
+}
+
+TEST(CgSolve, FactorPreconditionerReachesTheAnswerInOneOrTwoIterations) {
+  const tridiagonal sys(200, 8000.0);
+  linalg::factor_preconditioner factor;
+  ASSERT_TRUE(factor.factorize({sys.n, sys.values.data(), sys.row_start.data(), sys.columns.data()}));
+  std::vector<double> x(sys.n);
+  std::vector<double> seen;
+  const cg_result r = sys.solve(
+      x.data(), 100,
+      [&](double rho) {
+        EXPECT_NEAR(rho, sys.residual(x.data()), 1e-9);
+        seen.push_back(rho);
+        return rho < 1e-9;
+      },
+      &factor);
+  EXPECT_EQ(r.status, cg_status::stopped);
+  EXPECT_LE(r.iterations, 2);
+  EXPECT_LT(sys.residual(x.data()), 1e-9);
+}
+
+// The step simulator's stop test: progress and cancel.
+struct fake_simulator {
+  boost::function<bool(int)> progress;
+  boost::function<bool(int)> GetProgressFunction() const { return progress; }
+};
+using stop_test = ci::heat_conduction_2d::StepSimulatorStopFunction<int, fake_simulator>;
+
+TEST(StepSimulatorStopFunction, PercentGrowsFromZeroTowardTheTolerance) {
+  std::vector<int> reported;
+  fake_simulator sim{[&](int p) {
+    reported.push_back(p);
+    return true;
+  }};
+  stop_test stop(1.0, &sim);
+  // D = 10 - 1 = 9 after the first call.
+  EXPECT_FALSE(stop(10.0));
+  EXPECT_FALSE(stop(5.5));
+  EXPECT_FALSE(stop(20.0));  // a new maximum: D = 19
+  EXPECT_FALSE(stop(1.0));   // equal to the tolerance: not below it
+  EXPECT_TRUE(stop(0.5));
+  EXPECT_EQ(reported, (std::vector<int>{0, 38, 0, 94, 97}));
+}
+
+TEST(StepSimulatorStopFunction, EdgeResidualsClampAndEmptyCallbackThrows) {
+  std::vector<int> reported;
+  fake_simulator sim{[&](int p) {
+    reported.push_back(p);
+    return true;
+  }};
+  stop_test first_below(1.0, &sim);
+  EXPECT_TRUE(first_below(0.5));  // D < 0: reports 0 and stops at once
+  stop_test nan_case(1.0, &sim);
+  EXPECT_FALSE(nan_case(std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_EQ(reported, (std::vector<int>{0, 0}));
+  EXPECT_EQ(ci::heat_conduction_2d::residual_progress_percent(-5.0, 10.0, 1.0), 100);
+
+  fake_simulator empty;
+  stop_test throwing(1.0, &empty);
+  EXPECT_THROW(throwing(2.0), boost::bad_function_call);
+}
+
+TEST(StepSimulatorStopFunction, DrivesTheSolveAndCancelEndsItQuietly) {
+  const tridiagonal sys(60, 50.0);
+  std::vector<int> reported;
+  fake_simulator sim{[&](int p) {
+    reported.push_back(p);
+    return true;
+  }};
+  std::vector<double> x(sys.n);
+  cg_result r = sys.solve(x.data(), 1000, stop_test(1e-6, &sim));
+  EXPECT_EQ(r.status, cg_status::stopped);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.front(), 0);
+  for (int p : reported) {
+    EXPECT_GE(p, 0);
+    EXPECT_LE(p, 100);
+  }
+  EXPECT_GE(reported.back(), 90);
+  EXPECT_LT(sys.residual(x.data()), 1e-6);
+
+  int calls = 0;
+  fake_simulator cancelling{[&](int) { return ++calls < 3; }};
+  testing::internal::CaptureStdout();
+  r = sys.solve(x.data(), 1000, stop_test(1e-12, &cancelling));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(r.status, cg_status::stopped);
+  EXPECT_EQ(r.iterations, 3);
+  EXPECT_GT(sys.residual(x.data()), 1e-12);
+}
+
+}  // namespace
+}  // namespace sim::fem::solver
