@@ -18,6 +18,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/text_codec.h"
@@ -123,7 +124,14 @@ inline bool any_to_value(const boost::any& value, T& out) {
   } else {
     const T* p = boost::any_cast<T>(&value);
     if (!p) return false;
-    if (p != &out) out = *p;
+    if constexpr (std::is_trivially_copyable_v<T>) {
+      out = *p;
+    } else {
+      // Copy before assigning: the value may live inside out itself (a map
+      // replaced by one of its own nested maps).
+      T copy(*p);
+      out = std::move(copy);
+    }
     return true;
   }
 }

@@ -157,6 +157,12 @@ TEST(ParameterMapExact, OtherTypesNeedTheExactType) {
   EXPECT_EQ(target.size(), 1u);
   EXPECT_EQ(target.count("a"), 1u);
   EXPECT_TRUE(ci::any_to_parameter_map(boost::any(nested), target));
+
+  // A map replaced by one of its own nested maps.
+  ParameterMap self = with("inner", with("deep", 1));
+  EXPECT_TRUE(ci::get_parameter("inner", self, self));
+  EXPECT_EQ(ci::parameter_value<int>("deep", self), 1);
+  EXPECT_EQ(self.size(), 1u);
   EXPECT_FALSE(ci::any_to_parameter_map(boost::any(std::vector<ParameterMap>{}), target));
 
   // The two list forms are distinct types.
