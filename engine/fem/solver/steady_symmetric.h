@@ -1,0 +1,209 @@
+// Steady solve K T + F = 0: assemble, drop the fixed-temperature nodes, and
+// solve K_ff T_f = -(F_f + K_fd T_d) on the free nodes by conjugate gradient.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "engine/fem/elements.h"
+#include "engine/fem/linalg/linalg.h"
+#include "engine/fem/solver/cg_solve.h"
+#include "engine/fem/solver/fixed_temperatures.h"
+#include "engine/fem/solver/sparse_rows.h"
+
+namespace sim::fem::solver {
+
+template <class Real, class Position, class Value, class DomainGroup, class BoundaryGroup>
+class steady_symmetric {
+ public:
+  // Carries the caller's stop callable into the conjugate gradient; an empty
+  // one never stops the iteration.
+  struct cg_stop_function_t {
+    stop_function_t stop;
+    bool operator()(double rho) { return stop.empty() ? false : stop(rho); }
+  };
+
+  // The condensed system K_ff x = -(F_f + K_fd T_d) as one-based upper CSR
+  // arrays, with the node of each free row.
+  struct csr_system {
+    std::size_t n = 0;
+    linalg::aligned_array<double> values;
+    linalg::aligned_array<int> row_start;
+    linalg::aligned_array<int> columns;
+    linalg::aligned_array<double> b;
+    std::vector<std::uint32_t> free_to_node;
+    std::vector<std::uint32_t> identity_rows;  // free rows that keep their value
+    linalg::csr_upper_view view() const {
+      return {static_cast<int>(n), values.data(), row_start.data(), columns.data()};
+    }
+  };
+
+  // From the assembled upper rows k (mirrored and sorted in place), the load
+  // F, the sorted fixed list, and T (the value an all-zero row keeps).
+  static csr_system condense(sparse_rows_t& k, const std::vector<double>& f, const fixed_temperatures_t& sorted,
+                             const std::vector<double>& T) {
+    const std::size_t n = k.size();
+    // Mirror the strict upper triangle so that each row can be walked in full.
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t count = k.row(i).size();
+      for (std::size_t e = 0; e < count; ++e) {
+        const auto [j, v] = k.row(i)[e];
+        if (j > i) k.row(j).emplace_back(static_cast<std::uint32_t>(i), v);
+      }
+    }
+
+    // Condensation into one-based upper CSR of the free nodes.
+    const std::size_t m = n - sorted.size();
+    std::vector<std::uint32_t> free_to_node(m);
+    std::vector<double> rhs(m, 0.0);
+    std::vector<int> row_start_v(m + 1);
+    std::vector<int> columns_v;
+    std::vector<double> values_v;
+    columns_v.reserve(k.entry_count() + m);
+    values_v.reserve(k.entry_count() + m);
+    std::vector<std::uint32_t> identity;
+    std::size_t cursor = 0, r = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      while (cursor < sorted.size() && sorted[cursor].first < i) ++cursor;
+      if (cursor < sorted.size() && sorted[cursor].first == i) continue;
+      auto& row = k.row(i);
+      std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      row_start_v[r] = static_cast<int>(values_v.size()) + 1;
+      const bool zero_row = std::all_of(row.begin(), row.end(), [](const auto& e) { return e.second == 0.0; });
+      if (zero_row) {
+        // No element conducts at this node: an identity row keeps its value
+        // (the Jacobi step would otherwise divide by a missing diagonal).
+        rhs[r] = -T[i];
+        columns_v.push_back(static_cast<int>(r) + 1);
+        values_v.push_back(1.0);
+        identity.push_back(static_cast<std::uint32_t>(r));
+      } else {
+        rhs[r] = f[i];
+        std::size_t c2 = 0, passed = 0;
+        for (const auto& [c, v] : row) {
+          while (c2 < sorted.size() && sorted[c2].first < c) {
+            ++c2;
+            ++passed;
+          }
+          if (c2 < sorted.size() && sorted[c2].first == c) {
+            rhs[r] += v * sorted[c2].second;
+          } else if (c - passed >= r) {
+            columns_v.push_back(static_cast<int>(c - passed) + 1);
+            values_v.push_back(v);
+          }
+        }
+        // A row with entries but no stored diagonal is a zero diagonal.
+        if (columns_v.size() + 1 == static_cast<std::size_t>(row_start_v[r]) ||
+            columns_v[row_start_v[r] - 1] != static_cast<int>(r) + 1) {
+          columns_v.insert(columns_v.begin() + (row_start_v[r] - 1), static_cast<int>(r) + 1);
+          values_v.insert(values_v.begin() + (row_start_v[r] - 1), 0.0);
+        }
+      }
+      free_to_node[r] = static_cast<std::uint32_t>(i);
+      ++r;
+    }
+    row_start_v[m] = static_cast<int>(values_v.size()) + 1;
+
+    csr_system sys;
+    sys.n = m;
+    const std::size_t nnz = values_v.size();
+    sys.values.reset(nnz);
+    sys.columns.reset(nnz);
+    sys.row_start.reset(m + 1);
+    sys.b.reset(m);
+    std::copy(values_v.begin(), values_v.end(), sys.values.data());
+    std::copy(columns_v.begin(), columns_v.end(), sys.columns.data());
+    std::copy(row_start_v.begin(), row_start_v.end(), sys.row_start.data());
+    for (std::size_t i = 0; i < m; ++i) sys.b[i] = -rhs[i];
+    sys.free_to_node = std::move(free_to_node);
+    sys.identity_rows = std::move(identity);
+    return sys;
+  }
+
+  // T receives the n temperatures (resized to n when shorter). A node that no
+  // element touches (an all-zero row) keeps the value T held on entry; fixed
+  // nodes always get their listed values. The result tells whether the
+  // conjugate gradient failed; a cancel shows in the caller's progress
+  // callback, the solve itself ends normally then.
+  cg_result solve(std::size_t n, const std::vector<DomainGroup>& domain_groups,
+                  const std::vector<BoundaryGroup>& boundary_groups, const fixed_temperatures_t& fixed,
+                  std::vector<double>& T, int max_iterations, stop_function_t stop,
+                  const solver_options& options = {}) {
+    const fixed_temperatures_t sorted = sorted_fixed_temperatures(fixed, n);
+    if (T.size() < n) T.resize(n, 0.0);
+
+    // 1-2. Assembly of the upper triangle.
+    sparse_rows_t k(n);
+    std::vector<double> f(n, 0.0);
+    const assembly::stiffness_load_assembler assemble{&k, f.data(), n};
+    for (const DomainGroup& g : domain_groups) assemble(g);
+    for (const BoundaryGroup& g : boundary_groups) assemble(g);
+
+    // 3-7. Mirror, condense, and lay out the one-based CSR system.
+    csr_system sys = condense(k, f, sorted, T);
+    k = sparse_rows_t();
+    f = std::vector<double>();
+    const std::size_t m = sys.n;
+
+    // 8. Solve (skipped when every node is fixed).
+    linalg::aligned_array<double> x(m);
+    cg_result result;
+    result.status = cg_status::finished;
+    result.residual = 0.0;
+    if (m > 0) {
+      linalg::factor_preconditioner factor;
+      const linalg::preconditioner* pre = nullptr;
+      if (options.method == cg_method::factor &&
+          factor.factorize(sys.view())) {
+        pre = &factor;
+      }
+      result = cg_solve(static_cast<int>(m), sys.values.data(), sys.row_start.data(), sys.columns.data(),
+                        sys.b.data(), x.data(), max_iterations, cg_stop_function_t{std::move(stop)}, pre);
+    }
+
+    // 9. Scatter back; fixed nodes get their listed values.
+    for (std::uint32_t r : sys.identity_rows) x[r] = sys.b[r];  // exactly the value held
+    for (std::size_t i = 0; i < m; ++i) T[sys.free_to_node[i]] = x[i];
+    for (const auto& [node, t] : fixed) T[node] = t;
+    return result;
+  }
+};
+
+// The temperature of a steady field that needs no solve: every prescribed
+// temperature (fixed nodes and air temperatures) is the same value (0.0 when
+// there is none) and nothing loads the section (no non-zero flux and no
+// non-zero source). Empty when a solve is needed: a flux load changes the
+// field even when all temperature boundaries are equal.
+template <class DomainGroup, class BoundaryGroup>
+std::optional<double> uniform_steady_temperature(const std::vector<DomainGroup>& domain_groups,
+                                                 const std::vector<BoundaryGroup>& boundary_groups,
+                                                 const fixed_temperatures_t& fixed) {
+  bool seen = false, equal = true, loaded = false;
+  double last = 0.0;
+  auto track = [&](double t) {
+    if (seen && t != last) equal = false;
+    last = t;
+    seen = true;
+  };
+  for (const auto& [node, t] : fixed) track(t);
+  auto visit = [&](const auto& group) {
+    for (const auto& e : group.elements) {
+      using E = std::decay_t<decltype(e)>;
+      if constexpr (E::kind == element_kind::air) {
+        track(e.air_temperature);
+      } else if constexpr (E::kind == element_kind::flux) {
+        if (e.flux != 0.0) loaded = true;
+      } else if constexpr (E::kind == element_kind::conduction_with_source) {
+        if (e.source != 0.0) loaded = true;
+      }
+    }
+  };
+  for (const auto& g : domain_groups) std::visit(visit, g);
+  for (const auto& g : boundary_groups) std::visit(visit, g);
+  if (!equal || loaded) return std::nullopt;
+  return last;
+}
+
+}  // namespace sim::fem::solver
