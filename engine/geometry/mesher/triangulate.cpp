@@ -1,0 +1,710 @@
+// The triangulator behind mesher::triangulate, on CGAL's constrained Delaunay
+// triangulation and 2-D Delaunay mesher. This is the only file that includes
+// CGAL: its headers are heavy, and -frounding-math stays private to it.
+//
+// Determinism: CGAL's own results do not depend on addresses for what we use
+// (its face queue breaks ties in insertion order, constraint lookups are
+// keyed by coordinates), and the output is numbered from geometry alone:
+// added points sorted by (x, y), triangles sorted by their corner indices.
+#include "engine/geometry/mesher/triangulate.h"
+
+// This file is meant to be compiled with the CGAL::CGAL target's settings
+// (-frounding-math for the interval filters, GMP for the exact fallback).
+// Without them it still builds and links, on CGAL's GMP-free number types.
+#if !defined(CGAL_USE_GMPXX) && !defined(CGAL_NO_GMP)
+#define CGAL_NO_GMP 1
+#endif
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__ROUNDING_MATH__)
+#warning "the mesher needs -frounding-math: link CGAL::CGAL into the library that compiles it"
+#endif
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Constrained_triangulation_plus_2.h>
+#include <CGAL/Delaunay_mesh_face_base_2.h>
+#include <CGAL/Delaunay_mesh_vertex_base_2.h>
+#include <CGAL/Delaunay_mesher_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/exceptions.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <new>
+#include <numeric>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace ci::geometry::mesher {
+namespace {
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Point = K::Point_2;
+
+struct VertexInfo {
+  int index = -1;  // output point index; -1 until numbered
+};
+
+enum FaceTag : int {
+  kUnvisited = 0,
+  kHull,       // reached from the convex hull without crossing a segment
+  kHole,       // reached from a hole seed without crossing a segment
+  kInside,     // part of the domain
+  kOutside,    // bounded by segments but not covered by the input mesh
+  kPending,    // being classified
+};
+
+struct FaceInfo {
+  int tag = kUnvisited;
+  int id = -1;  // output triangle index
+};
+
+using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K,
+                                                       CGAL::Delaunay_mesh_vertex_base_2<K>>;
+using Fb = CGAL::Triangulation_face_base_with_info_2<FaceInfo, K,
+                                                     CGAL::Delaunay_mesh_face_base_2<K>>;
+using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
+using CDT = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag>;
+using CDTP = CGAL::Constrained_triangulation_plus_2<CDT>;
+using Vertex_handle = CDTP::Vertex_handle;
+using Face_handle = CDTP::Face_handle;
+using Constraint_id = CDTP::Constraint_id;
+
+enum class Mode { kPslg, kRefine };
+
+// Hard ceiling on a refinement, whatever the caller or the estimate says.
+constexpr std::size_t kMaxPointsCeiling = 20'000'000;
+
+[[noreturn]] void fail(const std::string& what) { throw TriangulationError(what); }
+
+std::string format_point(double x, double y) {
+  std::ostringstream s;
+  s.precision(17);
+  s << '(' << x << ", " << y << ')';
+  return s.str();
+}
+
+std::uint64_t edge_key(int a, int b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+         static_cast<std::uint32_t>(b);
+}
+
+double triangle_area(const Point& a, const Point& b, const Point& c) {
+  return 0.5 * std::abs((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()));
+}
+
+Point centroid(const Face_handle& f) {
+  const Point& a = f->vertex(0)->point();
+  const Point& b = f->vertex(1)->point();
+  const Point& c = f->vertex(2)->point();
+  return Point((a.x() + b.x() + c.x()) / 3.0, (a.y() + b.y() + c.y()) / 3.0);
+}
+
+// ---------------------------------------------------------------------------
+// Input checks. Everything the engine or the callers would turn into undefined
+// behaviour (NaN coordinates, NaN attributes that end up rounded to an index,
+// indices out of range) is refused here with a message naming the item.
+
+void check_input(const Record& in, Mode mode) {
+  if (in.pointlist.size() % 2 != 0) fail("point list has an odd number of coordinates");
+  if (in.pointlist.size() / 2 > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2))
+    fail("too many points");
+  const int n = in.numberofpoints();
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(in.pointlist[2 * i]) || !std::isfinite(in.pointlist[2 * i + 1]))
+      fail("point " + std::to_string(i) + " has a coordinate that is not a finite number");
+  }
+  if (!in.pointmarkerlist.empty() && in.pointmarkerlist.size() != static_cast<std::size_t>(n))
+    fail("point marker list does not have one marker per point");
+
+  if (in.segmentlist.size() % 2 != 0) fail("segment list has an odd number of indices");
+  const int ns = in.numberofsegments();
+  for (int s = 0; s < ns; ++s) {
+    for (int e = 0; e < 2; ++e) {
+      const int p = in.segmentlist[2 * s + e];
+      if (p < 0 || p >= n)
+        fail("segment " + std::to_string(s) + " refers to point " + std::to_string(p) +
+             ", which does not exist");
+    }
+  }
+  if (!in.segmentmarkerlist.empty() && in.segmentmarkerlist.size() != static_cast<std::size_t>(ns))
+    fail("segment marker list does not have one marker per segment");
+
+  if (in.holelist.size() % 2 != 0) fail("hole list has an odd number of coordinates");
+  for (int h = 0; h < in.numberofholes(); ++h) {
+    if (!std::isfinite(in.holelist[2 * h]) || !std::isfinite(in.holelist[2 * h + 1]))
+      fail("hole point " + std::to_string(h) + " has a coordinate that is not a finite number");
+  }
+
+  if (mode != Mode::kRefine) return;
+
+  if (in.trianglelist.size() % 3 != 0) fail("triangle list is not made of index triples");
+  const int nt = in.numberoftriangles();
+  if (nt == 0) fail("refinement needs the triangles of the mesh to refine");
+  for (int t = 0; t < nt; ++t) {
+    for (int j = 0; j < 3; ++j) {
+      const int p = in.trianglelist[3 * t + j];
+      if (p < 0 || p >= n)
+        fail("triangle " + std::to_string(t) + " refers to point " + std::to_string(p) +
+             ", which does not exist");
+    }
+  }
+  if (in.numberoftriangleattributes < 0) fail("negative number of triangle attributes");
+  const std::size_t na = static_cast<std::size_t>(in.numberoftriangleattributes);
+  if (in.triangleattributelist.size() != na * static_cast<std::size_t>(nt))
+    fail("triangle attribute list does not have " + std::to_string(na) +
+         " attribute(s) per triangle");
+  for (std::size_t k = 0; k < in.triangleattributelist.size(); ++k) {
+    if (!std::isfinite(in.triangleattributelist[k]))
+      fail("triangle " + std::to_string(k / na) + " has an attribute that is not a finite number");
+  }
+  if (!in.trianglearealist.empty() && in.trianglearealist.size() != static_cast<std::size_t>(nt))
+    fail("triangle area list does not have one area limit per triangle");
+  for (int t = 0; t < static_cast<int>(in.trianglearealist.size()); ++t) {
+    if (std::isnan(in.trianglearealist[t]))
+      fail("triangle " + std::to_string(t) + " has an area limit that is not a number");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Point location among the input triangles of a refinement, on a uniform grid
+// of buckets. Exact orientation tests; a point on a shared edge goes to the
+// lowest-numbered triangle, so the answer never depends on search order.
+
+class TriangleLocator {
+ public:
+  TriangleLocator(const std::vector<Point>& points, const std::vector<int>& tris)
+      : points_(points), tris_(tris) {
+    const std::size_t nt = tris.size() / 3;
+    xmin_ = ymin_ = std::numeric_limits<double>::max();
+    double xmax = -xmin_, ymax = -ymin_;
+    for (int p : tris) {
+      xmin_ = std::min(xmin_, points[p].x());
+      xmax = std::max(xmax, points[p].x());
+      ymin_ = std::min(ymin_, points[p].y());
+      ymax = std::max(ymax, points[p].y());
+    }
+    const double w = std::max(xmax - xmin_, 1e-300), h = std::max(ymax - ymin_, 1e-300);
+    const double cells = std::clamp(static_cast<double>(nt), 1.0, 16.0e6);
+    nx_ = static_cast<int>(std::clamp(std::sqrt(cells * w / h), 1.0, 8192.0));
+    ny_ = static_cast<int>(std::clamp(cells / nx_, 1.0, 8192.0));
+    cw_ = w / nx_;
+    ch_ = h / ny_;
+
+    orientation_.resize(nt);
+    K::Orientation_2 orient;
+    std::vector<int> count(static_cast<std::size_t>(nx_) * ny_ + 1, 0);
+    auto for_cells = [&](std::size_t t, auto&& fn) {
+      const Point& a = points[tris[3 * t]];
+      const Point& b = points[tris[3 * t + 1]];
+      const Point& c = points[tris[3 * t + 2]];
+      const int x0 = cell_x(std::min({a.x(), b.x(), c.x()}));
+      const int x1 = cell_x(std::max({a.x(), b.x(), c.x()}));
+      const int y0 = cell_y(std::min({a.y(), b.y(), c.y()}));
+      const int y1 = cell_y(std::max({a.y(), b.y(), c.y()}));
+      for (int iy = y0; iy <= y1; ++iy)
+        for (int ix = x0; ix <= x1; ++ix) fn(static_cast<std::size_t>(iy) * nx_ + ix);
+    };
+    for (std::size_t t = 0; t < nt; ++t) {
+      orientation_[t] = static_cast<signed char>(
+          orient(points[tris[3 * t]], points[tris[3 * t + 1]], points[tris[3 * t + 2]]));
+      for_cells(t, [&](std::size_t cell) { ++count[cell + 1]; });
+    }
+    std::partial_sum(count.begin(), count.end(), count.begin());
+    start_ = count;
+    items_.resize(static_cast<std::size_t>(start_.back()));
+    for (std::size_t t = 0; t < nt; ++t)
+      for_cells(t, [&](std::size_t cell) { items_[count[cell]++] = static_cast<int>(t); });
+  }
+
+  signed char orientation(std::size_t t) const { return orientation_[t]; }
+
+  // The input triangle that holds p (closed), or -1.
+  int find_containing(const Point& p) const {
+    const std::size_t cell = static_cast<std::size_t>(cell_y(p.y())) * nx_ + cell_x(p.x());
+    for (int k = start_[cell]; k < start_[cell + 1]; ++k)
+      if (contains(items_[k], p)) return items_[k];
+    return -1;
+  }
+
+  // The input triangle that holds p or, for a point that rounding put just
+  // outside the input mesh, the nearest one.
+  int find(const Point& p) const {
+    const int t = find_containing(p);
+    return t >= 0 ? t : find_nearest(p);
+  }
+
+ private:
+  int cell_x(double x) const {
+    return std::clamp(static_cast<int>(std::floor((x - xmin_) / cw_)), 0, nx_ - 1);
+  }
+  int cell_y(double y) const {
+    return std::clamp(static_cast<int>(std::floor((y - ymin_) / ch_)), 0, ny_ - 1);
+  }
+
+  bool contains(int t, const Point& p) const {
+    K::Orientation_2 orient;
+    const Point& a = points_[tris_[3 * t]];
+    const Point& b = points_[tris_[3 * t + 1]];
+    const Point& c = points_[tris_[3 * t + 2]];
+    const int away = -orientation_[t];
+    return orient(a, b, p) != away && orient(b, c, p) != away && orient(c, a, p) != away;
+  }
+
+  static double squared_distance_to_segment(const Point& p, const Point& a, const Point& b) {
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    double s = len2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2 : 0.0;
+    s = std::clamp(s, 0.0, 1.0);
+    const double ex = a.x() + s * dx - p.x(), ey = a.y() + s * dy - p.y();
+    return ex * ex + ey * ey;
+  }
+
+  double squared_distance(int t, const Point& p) const {
+    const Point& a = points_[tris_[3 * t]];
+    const Point& b = points_[tris_[3 * t + 1]];
+    const Point& c = points_[tris_[3 * t + 2]];
+    return std::min({squared_distance_to_segment(p, a, b), squared_distance_to_segment(p, b, c),
+                     squared_distance_to_segment(p, c, a)});
+  }
+
+  int find_nearest(const Point& p) const {
+    const int cx = cell_x(p.x()), cy = cell_y(p.y());
+    int best = -1;
+    double best_d = std::numeric_limits<double>::max();
+    // Rings of cells around p; one more ring after the first hit, since a
+    // nearer triangle may sit in the next ring.
+    int last_ring = std::max(nx_, ny_);
+    for (int r = 0; r <= last_ring; ++r) {
+      for (int iy = cy - r; iy <= cy + r; ++iy) {
+        if (iy < 0 || iy >= ny_) continue;
+        for (int ix = cx - r; ix <= cx + r; ++ix) {
+          if (ix < 0 || ix >= nx_) continue;
+          if (std::max(std::abs(ix - cx), std::abs(iy - cy)) != r) continue;
+          const std::size_t cell = static_cast<std::size_t>(iy) * nx_ + ix;
+          for (int k = start_[cell]; k < start_[cell + 1]; ++k) {
+            const double d = squared_distance(items_[k], p);
+            if (d < best_d || (d == best_d && items_[k] < best)) {
+              best_d = d;
+              best = items_[k];
+            }
+          }
+        }
+      }
+      if (best >= 0 && last_ring > r + 1) last_ring = r + 1;
+    }
+    return best;
+  }
+
+  const std::vector<Point>& points_;
+  const std::vector<int>& tris_;
+  std::vector<signed char> orientation_;
+  double xmin_ = 0, ymin_ = 0, cw_ = 1, ch_ = 1;
+  int nx_ = 1, ny_ = 1;
+  std::vector<int> start_, items_;
+};
+
+// ---------------------------------------------------------------------------
+// Refinement criteria: a triangle is bad when it is larger than the area
+// limit of the input triangle under its centroid (refined first, largest
+// excess first) or when its smallest angle is below the bound.
+
+class AreaAngleCriteria {
+ public:
+  using Face_handle = ::ci::geometry::mesher::Face_handle;
+
+  struct Quality {
+    double sine = 1.0;        // squared sine of the smallest angle
+    double area_ratio = 0.0;  // area / limit; 0 without a limit
+
+    // *this is refined before q
+    bool operator<(const Quality& q) const {
+      if (area_ratio > 1.0) return q.area_ratio > 1.0 ? area_ratio > q.area_ratio : true;
+      if (q.area_ratio > 1.0) return false;
+      return sine < q.sine;
+    }
+  };
+
+  class Is_bad {
+   public:
+    Is_bad(double bound, const TriangleLocator* locator, const std::vector<double>* limits)
+        : bound_(bound), locator_(locator), limits_(limits) {}
+
+    CGAL::Mesh_2::Face_badness operator()(const Quality q) const {
+      if (q.area_ratio > 1.0) return CGAL::Mesh_2::IMPERATIVELY_BAD;
+      return q.sine < bound_ ? CGAL::Mesh_2::BAD : CGAL::Mesh_2::NOT_BAD;
+    }
+
+    CGAL::Mesh_2::Face_badness operator()(const Face_handle& f, Quality& q) const {
+      const Point& a = f->vertex(0)->point();
+      const Point& b = f->vertex(1)->point();
+      const Point& c = f->vertex(2)->point();
+      const double area = triangle_area(a, b, c);
+      q.area_ratio = 0.0;
+      if (!limits_->empty()) {
+        const int t = locator_->find(centroid(f));
+        const double limit = t >= 0 ? (*limits_)[t] : 0.0;
+        if (limit > 0.0) q.area_ratio = area / limit;
+      }
+      const double la = CGAL::squared_distance(b, c);
+      const double lb = CGAL::squared_distance(c, a);
+      const double lc = CGAL::squared_distance(a, b);
+      double longest = std::max({la, lb, lc});
+      double second = la + lb + lc - longest - std::min({la, lb, lc});
+      q.sine = (4.0 * area * area) / (longest * second);
+      return (*this)(q);
+    }
+
+   private:
+    double bound_;
+    const TriangleLocator* locator_;
+    const std::vector<double>* limits_;
+  };
+
+  AreaAngleCriteria(double bound, const TriangleLocator* locator,
+                    const std::vector<double>* limits)
+      : bound_(bound), locator_(locator), limits_(limits) {}
+
+  Is_bad is_bad_object() const { return Is_bad(bound_, locator_, limits_); }
+
+ private:
+  double bound_;
+  const TriangleLocator* locator_;
+  const std::vector<double>* limits_;
+};
+
+// ---------------------------------------------------------------------------
+
+class Triangulator {
+ public:
+  Triangulator(Mode mode, const Record& in, const Limits& limits)
+      : mode_(mode), in_(in), limits_(limits) {}
+
+  Record run() {
+    insert_points();
+    insert_segments();
+    std::vector<Constraint_id> border;
+    std::unique_ptr<TriangleLocator> locator;
+    if (mode_ == Mode::kRefine) {
+      border = insert_mesh_border();
+      locator = std::make_unique<TriangleLocator>(points_, in_.trianglelist);
+    }
+    Record out;
+    if (cdt_.dimension() == 2) {
+      mark_domain(locator.get());
+      if (mode_ == Mode::kRefine) refine(*locator);
+    }
+    number_points(out);
+    number_triangles(out, locator.get());
+    list_segments(out, border);
+    return out;
+  }
+
+ private:
+  void insert_points() {
+    const int n = in_.numberofpoints();
+    points_.reserve(n);
+    for (int i = 0; i < n; ++i) points_.emplace_back(in_.pointlist[2 * i], in_.pointlist[2 * i + 1]);
+    // Spatial order for fast insertion; its shuffle is seeded, so fixed.
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    using Sort_traits =
+        CGAL::Spatial_sort_traits_adapter_2<K, CGAL::Pointer_property_map<Point>::const_type>;
+    CGAL::spatial_sort(order.begin(), order.end(),
+                       Sort_traits(CGAL::make_property_map(std::as_const(points_))));
+    vertex_of_.assign(n, Vertex_handle());
+    Face_handle hint;
+    for (std::size_t i : order) {
+      Vertex_handle v = cdt_.insert(points_[i], hint);
+      // Coinciding input points share the vertex of the first of them.
+      if (v->info().index < 0 || static_cast<int>(i) < v->info().index) v->info().index = static_cast<int>(i);
+      vertex_of_[i] = v;
+      hint = v->face();
+    }
+  }
+
+  void insert_segments() {
+    const int ns = in_.numberofsegments();
+    segment_ids_.assign(ns, Constraint_id());
+    for (int s = 0; s < ns; ++s) {
+      Vertex_handle a = vertex_of_[in_.segmentlist[2 * s]];
+      Vertex_handle b = vertex_of_[in_.segmentlist[2 * s + 1]];
+      if (a == b) continue;  // zero length: nothing to keep
+      segment_ids_[s] = cdt_.insert_constraint(a, b);
+      segment_keys_.insert(edge_key(a->info().index, b->info().index));
+    }
+  }
+
+  // A refined mesh keeps the border of the union of its input triangles, also
+  // where no input segment runs along it. Checks the input mesh on the way.
+  std::vector<Constraint_id> insert_mesh_border() {
+    const int nt = in_.numberoftriangles();
+    K::Orientation_2 orient;
+    std::unordered_map<std::uint64_t, int> uses;
+    uses.reserve(static_cast<std::size_t>(nt) * 2);
+    auto merged = [&](int t, int j) { return vertex_of_[in_.trianglelist[3 * t + j]]; };
+    for (int t = 0; t < nt; ++t) {
+      if (orient(merged(t, 0)->point(), merged(t, 1)->point(), merged(t, 2)->point()) ==
+          CGAL::COLLINEAR)
+        fail("input triangle " + std::to_string(t) + " has no area");
+      for (int j = 0; j < 3; ++j) {
+        int& u = uses[edge_key(merged(t, j)->info().index, merged(t, (j + 1) % 3)->info().index)];
+        if (++u > 2)
+          fail("input triangles overlap: more than two share the edge of triangle " +
+               std::to_string(t));
+      }
+    }
+    std::vector<Constraint_id> border;
+    for (int t = 0; t < nt; ++t) {
+      for (int j = 0; j < 3; ++j) {
+        Vertex_handle a = merged(t, j), b = merged(t, (j + 1) % 3);
+        const std::uint64_t key = edge_key(a->info().index, b->info().index);
+        if (uses[key] == 1 && !segment_keys_.count(key)) border.push_back(cdt_.insert_constraint(a, b));
+      }
+    }
+    return border;
+  }
+
+  void flood(Face_handle start, int tag) {
+    std::vector<Face_handle> stack{start};
+    start->info().tag = tag;
+    while (!stack.empty()) {
+      Face_handle f = stack.back();
+      stack.pop_back();
+      for (int i = 0; i < 3; ++i) {
+        if (f->is_constrained(i)) continue;
+        Face_handle nb = f->neighbor(i);
+        if (nb->info().tag != kUnvisited) continue;
+        nb->info().tag = tag;
+        stack.push_back(nb);
+      }
+    }
+  }
+
+  // Eats the triangles outside the outer border (from the convex hull) and
+  // inside the holes (from their seeds), never crossing a segment; what is
+  // left is the domain. A refinement also drops regions that no input
+  // triangle covers.
+  void mark_domain(const TriangleLocator* locator) {
+    for (Face_handle f : cdt_.all_face_handles()) f->info() = FaceInfo{};
+    flood(cdt_.infinite_face(), kHull);
+
+    for (int h = 0; h < in_.numberofholes(); ++h) {
+      const Point p(in_.holelist[2 * h], in_.holelist[2 * h + 1]);
+      const std::string which = "hole point " + std::to_string(h) + " " + format_point(p.x(), p.y());
+      CDTP::Locate_type lt;
+      int li = 0;
+      Face_handle f = cdt_.locate(p, lt, li);
+      if (lt == CDTP::OUTSIDE_CONVEX_HULL || lt == CDTP::OUTSIDE_AFFINE_HULL || f == Face_handle() ||
+          cdt_.is_infinite(f))
+        fail(which + " lies outside the area to triangulate");
+      if (lt == CDTP::VERTEX) fail(which + " lies on a point of the input");
+      if (lt == CDTP::EDGE && f->is_constrained(li)) fail(which + " lies on a segment");
+      if (f->info().tag == kHull) fail(which + " lies outside the outer boundary");
+      if (f->info().tag == kHole) continue;  // a second seed in the same hole
+      flood(f, kHole);
+    }
+
+    for (Face_handle f : cdt_.finite_face_handles()) {
+      if (f->info().tag != kUnvisited) continue;
+      if (locator == nullptr) {
+        flood(f, kInside);
+        continue;
+      }
+      // A region bounded by segments and mesh borders lies wholly inside or
+      // wholly outside the input mesh; its largest triangle tells which, with
+      // a centroid safely away from its edges.
+      std::vector<Face_handle> region{f};
+      f->info().tag = kPending;
+      for (std::size_t k = 0; k < region.size(); ++k) {
+        for (int i = 0; i < 3; ++i) {
+          Face_handle nb = region[k]->neighbor(i);
+          if (region[k]->is_constrained(i) || nb->info().tag != kUnvisited) continue;
+          nb->info().tag = kPending;
+          region.push_back(nb);
+        }
+      }
+      Face_handle largest = region.front();
+      double largest_area = -1;
+      for (Face_handle g : region) {
+        const double a =
+            triangle_area(g->vertex(0)->point(), g->vertex(1)->point(), g->vertex(2)->point());
+        if (a > largest_area) {
+          largest_area = a;
+          largest = g;
+        }
+      }
+      const int tag = locator->find_containing(centroid(largest)) >= 0 ? kInside : kOutside;
+      for (Face_handle g : region) g->info().tag = tag;
+    }
+
+    for (Face_handle f : cdt_.all_face_handles())
+      f->set_in_domain(!cdt_.is_infinite(f) && f->info().tag == kInside);
+  }
+
+  std::size_t point_budget() const {
+    if (limits_.max_points > 0) return std::min(limits_.max_points, kMaxPointsCeiling);
+    // A triangle of area A under a limit L becomes about A / L triangles,
+    // about half as many points; the budget leaves room for the angle bound.
+    double wanted = in_.numberofpoints();
+    for (int t = 0; t < static_cast<int>(in_.trianglearealist.size()); ++t) {
+      const double limit = in_.trianglearealist[t];
+      if (!(limit > 0.0)) continue;
+      const Point& a = points_[in_.trianglelist[3 * t]];
+      const Point& b = points_[in_.trianglelist[3 * t + 1]];
+      const Point& c = points_[in_.trianglelist[3 * t + 2]];
+      wanted += triangle_area(a, b, c) / limit;
+    }
+    if (wanted > static_cast<double>(kMaxPointsCeiling))
+      fail("the area limits ask for about " + std::to_string(static_cast<long long>(wanted)) +
+           " points, more than the " + std::to_string(kMaxPointsCeiling) + " allowed");
+    return static_cast<std::size_t>(
+        std::min(8.0 * wanted + 100000.0, static_cast<double>(kMaxPointsCeiling)));
+  }
+
+  void refine(const TriangleLocator& locator) {
+    const std::size_t budget = point_budget();
+    AreaAngleCriteria criteria(kMinAngleSquaredSine, &locator, &in_.trianglearealist);
+    CGAL::Delaunay_mesher_2<CDTP, AreaAngleCriteria> mesher(cdt_, criteria);
+    mesher.init(/*domain_specified=*/true);
+    while (mesher.step_by_step_refine_mesh()) {
+      if (cdt_.number_of_vertices() > budget)
+        fail("refinement stopped at " + std::to_string(budget) +
+             " points without meeting the area and angle limits");
+    }
+  }
+
+  void number_points(Record& out) {
+    const int n = in_.numberofpoints();
+    std::vector<Vertex_handle> added;
+    for (Vertex_handle v : cdt_.finite_vertex_handles())
+      if (v->info().index < 0) added.push_back(v);
+    std::sort(added.begin(), added.end(), [](const Vertex_handle& a, const Vertex_handle& b) {
+      return a->point().x() < b->point().x() ||
+             (a->point().x() == b->point().x() && a->point().y() < b->point().y());
+    });
+    out.pointlist = in_.pointlist;
+    out.pointlist.reserve(out.pointlist.size() + 2 * added.size());
+    out.pointmarkerlist = in_.pointmarkerlist;
+    out.pointmarkerlist.resize(n, 0);
+    for (std::size_t k = 0; k < added.size(); ++k) {
+      added[k]->info().index = n + static_cast<int>(k);
+      out.pointlist.push_back(added[k]->point().x());
+      out.pointlist.push_back(added[k]->point().y());
+      out.pointmarkerlist.push_back(0);
+    }
+  }
+
+  void number_triangles(Record& out, const TriangleLocator* locator) {
+    struct Tri {
+      std::array<int, 3> v;  // corners, smallest index first, counter-clockwise
+      Face_handle f;
+      int first;             // f's vertex index of v[0]
+    };
+    std::vector<Tri> tris;
+    if (cdt_.dimension() == 2) {
+      for (Face_handle f : cdt_.finite_face_handles()) {
+        if (!f->is_in_domain()) continue;
+        const std::array<int, 3> idx{f->vertex(0)->info().index, f->vertex(1)->info().index,
+                                     f->vertex(2)->info().index};
+        const int r = static_cast<int>(std::min_element(idx.begin(), idx.end()) - idx.begin());
+        tris.push_back({{idx[r], idx[(r + 1) % 3], idx[(r + 2) % 3]}, f, r});
+      }
+    }
+    std::sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.v < b.v; });
+    for (std::size_t t = 0; t < tris.size(); ++t) tris[t].f->info().id = static_cast<int>(t);
+
+    out.trianglelist.reserve(3 * tris.size());
+    for (const Tri& t : tris) out.trianglelist.insert(out.trianglelist.end(), t.v.begin(), t.v.end());
+    if (mode_ != Mode::kRefine) return;
+
+    const std::size_t na = static_cast<std::size_t>(in_.numberoftriangleattributes);
+    out.numberoftriangleattributes = in_.numberoftriangleattributes;
+    out.triangleattributelist.reserve(na * tris.size());
+    if (!in_.trianglearealist.empty()) out.trianglearealist.reserve(tris.size());
+    out.neighborlist.reserve(3 * tris.size());
+    for (const Tri& t : tris) {
+      const int source = locator->find(centroid(t.f));
+      for (std::size_t k = 0; k < na; ++k)
+        out.triangleattributelist.push_back(in_.triangleattributelist[source * na + k]);
+      if (!in_.trianglearealist.empty()) out.trianglearealist.push_back(in_.trianglearealist[source]);
+      for (int j = 0; j < 3; ++j) {
+        // Edge (v_j, v_j+1) lies opposite corner j + 2.
+        Face_handle nb = t.f->neighbor((t.first + j + 2) % 3);
+        out.neighborlist.push_back(nb->is_in_domain() && !cdt_.is_infinite(nb) ? nb->info().id : -1);
+      }
+    }
+  }
+
+  void list_segments(Record& out, const std::vector<Constraint_id>& border) {
+    std::unordered_set<std::uint64_t> listed;
+    auto list_pieces = [&](Constraint_id cid, int marker) {
+      if (cid == Constraint_id()) return;
+      auto it = cdt_.vertices_in_constraint_begin(cid);
+      const auto end = cdt_.vertices_in_constraint_end(cid);
+      Vertex_handle prev = *it;
+      for (++it; it != end; ++it) {
+        Vertex_handle v = *it;
+        Vertex_handle u = prev;
+        prev = v;
+        Face_handle f;
+        int i = 0;
+        if (cdt_.dimension() < 2 || !cdt_.is_edge(u, v, f, i)) continue;
+        if (!f->is_in_domain() && !f->neighbor(i)->is_in_domain()) continue;  // eaten
+        if (!listed.insert(edge_key(u->info().index, v->info().index)).second) continue;
+        out.segmentlist.push_back(u->info().index);
+        out.segmentlist.push_back(v->info().index);
+        out.segmentmarkerlist.push_back(marker);
+      }
+    };
+    for (std::size_t s = 0; s < segment_ids_.size(); ++s)
+      list_pieces(segment_ids_[s], in_.segmentmarkerlist.empty() ? 0 : in_.segmentmarkerlist[s]);
+    for (const Constraint_id& cid : border) list_pieces(cid, 0);
+  }
+
+  Mode mode_;
+  const Record& in_;
+  Limits limits_;
+  CDTP cdt_;
+  std::vector<Point> points_;
+  std::vector<Vertex_handle> vertex_of_;   // per input point
+  std::vector<Constraint_id> segment_ids_;  // per input segment; null for zero length
+  std::unordered_set<std::uint64_t> segment_keys_;
+};
+
+}  // namespace
+
+void triangulate(const std::string& switches, const Record& in, Record& out, const Limits& limits) {
+  Mode mode;
+  if (switches == "zQp")
+    mode = Mode::kPslg;
+  else if (switches == "zQpraqn")
+    mode = Mode::kRefine;
+  else
+    throw std::invalid_argument("triangulate: unsupported switches \"" + switches + "\"");
+
+  check_input(in, mode);
+  try {
+    Triangulator triangulator(mode, in, limits);
+    out = triangulator.run();
+  } catch (const TriangulationError&) {
+    throw;
+  } catch (const CGAL::Failure_exception& e) {
+    throw TriangulationError(std::string("triangulation failed: ") + e.what());
+  } catch (const std::bad_alloc&) {
+    throw TriangulationError("triangulation ran out of memory");
+  } catch (const std::exception& e) {
+    throw TriangulationError(std::string("triangulation failed: ") + e.what());
+  }
+}
+
+}  // namespace ci::geometry::mesher

@@ -1,0 +1,90 @@
+// The one door to the 2-D triangulator. The mesh code fills a Record the way
+// the classic PSLG mesh records are filled (flat arrays, zero-based indices)
+// and calls triangulate() with one of the two switch strings it uses; the
+// triangulation engine behind it stays private to triangulate.cpp.
+//
+//   "zQp"      constrained Delaunay triangulation of the segments; triangles
+//              outside the outer boundary and inside the holes are removed.
+//              No vertex is added except where two segments cross.
+//   "zQpraqn"  refinement of a given mesh: segments kept (split where needed,
+//              each piece keeping its segment's marker), per-triangle area
+//              limits, 20 degree minimum angle, neighbour list.
+//
+// Output is deterministic: the same input gives the same mesh, bit for bit.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ci::geometry::mesher {
+
+// Flat mesh record. Sizes follow from the vectors; the counts below are
+// there so that the filling code reads like the record it stands for.
+struct Record {
+  static constexpr int numberofcorners = 3;
+
+  std::vector<double> pointlist;       // x, y per point
+  std::vector<int> pointmarkerlist;    // one per point; may be empty on input
+  std::vector<int> segmentlist;        // two point indices per segment
+  std::vector<int> segmentmarkerlist;  // one per segment; may be empty on input
+  std::vector<double> holelist;        // x, y per hole seed point
+  std::vector<int> trianglelist;       // three point indices per triangle
+  int numberoftriangleattributes = 0;
+  std::vector<double> triangleattributelist;  // numberoftriangleattributes per triangle
+  std::vector<double> trianglearealist;       // one per triangle; <= 0 means no limit
+  // Three per triangle ("n" only): entry 3t + j is the triangle across the edge
+  // from corner j to corner (j + 1) mod 3, -1 on the border of the mesh.
+  std::vector<int> neighborlist;
+
+  int numberofpoints() const { return static_cast<int>(pointlist.size() / 2); }
+  int numberofsegments() const { return static_cast<int>(segmentlist.size() / 2); }
+  int numberofholes() const { return static_cast<int>(holelist.size() / 2); }
+  int numberoftriangles() const { return static_cast<int>(trianglelist.size() / 3); }
+};
+
+// Any failure of a triangulation: bad input values (NaN, indices out of
+// range, a hole seed outside the domain), a broken input mesh, a refinement
+// that would exceed its point budget, or a failure inside the engine.
+class TriangulationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Limits {
+  // Upper bound on the number of output points of a refinement; 0 derives one
+  // from the input size and its area limits (several times what they need).
+  std::size_t max_points = 0;
+};
+
+// Triangulates `in` into `out` (out is overwritten entirely).
+//
+// Output of both modes: the input points first, in input order and with their
+// markers (0 when the input has none), then the added points with marker 0;
+// counter-clockwise triangles; the segments as pieces in input segment order,
+// each piece running from the segment's first end towards its second and
+// carrying the segment's marker (0 when the input has none). A piece shared by
+// several input segments is listed once, with the first one's marker. Input
+// points that coincide are merged into the first of them.
+//
+// "zQp": input points, segments, holes. A hole seed that lies outside the
+// domain or on a segment is an error (it would otherwise be ignored and the
+// hole meshed over).
+//
+// "zQpraqn": input points, segments, triangles with their attributes and area
+// limits. The domain is the union of the input triangles; its border edges are
+// kept as well (pieces of those that are no input segment have marker 0). Each
+// output triangle takes the attributes and area limit of the input triangle
+// that holds its centroid. Output also has `trianglearealist` and
+// `neighborlist`.
+//
+// Throws std::invalid_argument for any other switch string, TriangulationError
+// for any failure.
+void triangulate(const std::string& switches, const Record& in, Record& out,
+                 const Limits& limits = {});
+
+// Squared sine of the minimum angle that "q" asks for (20 degrees).
+inline constexpr double kMinAngleSquaredSine = 0.11697777844051097;
+
+}  // namespace ci::geometry::mesher

@@ -1,0 +1,436 @@
+// Guards the triangulator layer against meshes that break what the mesh code
+// relies on: lost or re-ordered input points, missing segments or markers,
+// triangles in holes, area and angle limits not met, attributes taken from
+// the wrong region, inconsistent neighbours, run-to-run differences, and bad
+// input that is meshed instead of refused.
+#include "engine/geometry/mesher/triangulate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <numbers>
+#include <utility>
+
+namespace ci::geometry::mesher {
+namespace {
+
+struct P {
+  double x, y;
+};
+
+P point(const Record& r, int i) { return {r.pointlist[2 * i], r.pointlist[2 * i + 1]}; }
+
+double signed_area(P a, P b, P c) { return 0.5 * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)); }
+
+P centroid(const Record& r, int t) {
+  P a = point(r, r.trianglelist[3 * t]), b = point(r, r.trianglelist[3 * t + 1]),
+    c = point(r, r.trianglelist[3 * t + 2]);
+  return {(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3};
+}
+
+double triangle_area(const Record& r, int t) {
+  return signed_area(point(r, r.trianglelist[3 * t]), point(r, r.trianglelist[3 * t + 1]),
+                     point(r, r.trianglelist[3 * t + 2]));
+}
+
+// Squared sine of a triangle's smallest angle.
+double min_angle_sine2(const Record& r, int t) {
+  P p[3];
+  for (int j = 0; j < 3; ++j) p[j] = point(r, r.trianglelist[3 * t + j]);
+  double l[3];
+  for (int j = 0; j < 3; ++j) {
+    const double dx = p[(j + 1) % 3].x - p[j].x, dy = p[(j + 1) % 3].y - p[j].y;
+    l[j] = dx * dx + dy * dy;
+  }
+  std::sort(l, l + 3);
+  const double a = 2 * triangle_area(r, t);
+  return a * a / (l[2] * l[1]);
+}
+
+std::pair<int, int> key(int a, int b) { return {std::min(a, b), std::max(a, b)}; }
+
+std::map<std::pair<int, int>, int> edge_uses(const Record& r) {
+  std::map<std::pair<int, int>, int> uses;
+  for (int t = 0; t < r.numberoftriangles(); ++t)
+    for (int j = 0; j < 3; ++j) ++uses[key(r.trianglelist[3 * t + j], r.trianglelist[3 * t + (j + 1) % 3])];
+  return uses;
+}
+
+// Every triangle valid and counter-clockwise, every output segment an edge of
+// the mesh with its first end first in the listed direction.
+void expect_valid_mesh(const Record& r) {
+  ASSERT_EQ(r.pointmarkerlist.size(), static_cast<std::size_t>(r.numberofpoints()));
+  ASSERT_EQ(r.segmentmarkerlist.size(), static_cast<std::size_t>(r.numberofsegments()));
+  for (int t = 0; t < r.numberoftriangles(); ++t) {
+    for (int j = 0; j < 3; ++j) {
+      ASSERT_GE(r.trianglelist[3 * t + j], 0);
+      ASSERT_LT(r.trianglelist[3 * t + j], r.numberofpoints());
+    }
+    EXPECT_GT(triangle_area(r, t), 0.0) << "triangle " << t << " is not counter-clockwise";
+  }
+  const auto uses = edge_uses(r);
+  for (int s = 0; s < r.numberofsegments(); ++s)
+    EXPECT_TRUE(uses.count(key(r.segmentlist[2 * s], r.segmentlist[2 * s + 1])))
+        << "segment " << s << " is not a triangle edge";
+}
+
+// The input segment a-b is covered exactly by output pieces with its marker.
+void expect_segment_covered(const Record& out, P a, P b, int marker) {
+  const double len = std::hypot(b.x - a.x, b.y - a.y);
+  double covered = 0;
+  for (int s = 0; s < out.numberofsegments(); ++s) {
+    if (out.segmentmarkerlist[s] != marker) continue;
+    P u = point(out, out.segmentlist[2 * s]), v = point(out, out.segmentlist[2 * s + 1]);
+    // both ends on a-b
+    for (P q : {u, v}) {
+      const double cross = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+      ASSERT_NEAR(cross / len, 0.0, 1e-12 * len) << "piece with marker " << marker << " off its segment";
+    }
+    // same direction as the input segment
+    EXPECT_GT((v.x - u.x) * (b.x - a.x) + (v.y - u.y) * (b.y - a.y), 0.0);
+    covered += std::hypot(v.x - u.x, v.y - u.y);
+  }
+  EXPECT_NEAR(covered, len, 1e-12 * len) << "segment with marker " << marker;
+}
+
+// Neighbour j of t shares the edge (v_j, v_j+1) with t; -1 exactly on edges
+// that only one triangle has.
+void expect_consistent_neighbours(const Record& r) {
+  ASSERT_EQ(r.neighborlist.size(), r.trianglelist.size());
+  const auto uses = edge_uses(r);
+  for (int t = 0; t < r.numberoftriangles(); ++t) {
+    for (int j = 0; j < 3; ++j) {
+      const int a = r.trianglelist[3 * t + j], b = r.trianglelist[3 * t + (j + 1) % 3];
+      const int n = r.neighborlist[3 * t + j];
+      if (uses.at(key(a, b)) == 1) {
+        EXPECT_EQ(n, -1) << "triangle " << t << " edge " << j;
+        continue;
+      }
+      ASSERT_GE(n, 0) << "triangle " << t << " edge " << j;
+      ASSERT_LT(n, r.numberoftriangles());
+      bool back = false;
+      for (int k = 0; k < 3; ++k) {
+        if (r.trianglelist[3 * n + k] == b && r.trianglelist[3 * n + (k + 1) % 3] == a) {
+          back = true;
+          EXPECT_EQ(r.neighborlist[3 * n + k], t);
+        }
+      }
+      EXPECT_TRUE(back) << "neighbour " << n << " of triangle " << t << " lacks the shared edge";
+    }
+  }
+}
+
+double total_area(const Record& r) {
+  double a = 0;
+  for (int t = 0; t < r.numberoftriangles(); ++t) a += triangle_area(r, t);
+  return a;
+}
+
+Record square_with_hole() {
+  Record in;
+  in.pointlist = {0, 0, 4, 0, 4, 4, 0, 4, 1, 1, 1, 3, 3, 3, 3, 1};
+  in.pointmarkerlist = {11, 12, 13, 14, 15, 16, 17, 18};
+  in.segmentlist = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6, 6, 7, 7, 4};
+  in.segmentmarkerlist = {1, 2, 3, 4, 5, 6, 7, 8};
+  in.holelist = {2, 1.2};
+  return in;
+}
+
+bool in_hole(P c) { return c.x > 1 && c.x < 3 && c.y > 1 && c.y < 3; }
+
+// --- "zQp" ---------------------------------------------------------------
+
+TEST(TriangulatePslg, SquareWithHoleAddsNoPointAndKeepsSegmentsAndMarkers) {
+  const Record in = square_with_hole();
+  Record out;
+  triangulate("zQp", in, out);
+  expect_valid_mesh(out);
+  EXPECT_EQ(out.pointlist, in.pointlist);
+  EXPECT_EQ(out.pointmarkerlist, in.pointmarkerlist);
+  EXPECT_EQ(out.numberoftriangles(), 8);
+  for (int t = 0; t < out.numberoftriangles(); ++t) EXPECT_FALSE(in_hole(centroid(out, t)));
+  EXPECT_DOUBLE_EQ(total_area(out), 12.0);
+  EXPECT_EQ(out.segmentlist, in.segmentlist);
+  EXPECT_EQ(out.segmentmarkerlist, in.segmentmarkerlist);
+  EXPECT_TRUE(out.neighborlist.empty());
+}
+
+TEST(TriangulatePslg, CrossingSegmentsGetOneVertexWithMarkerZero) {
+  Record in;
+  in.pointlist = {0, 0, 2, 0, 2, 2, 0, 2};
+  in.pointmarkerlist = {1, 2, 3, 4};
+  in.segmentlist = {0, 1, 1, 2, 2, 3, 3, 0, 0, 2, 1, 3};
+  in.segmentmarkerlist = {1, 2, 3, 4, 5, 6};
+  Record out;
+  triangulate("zQp", in, out);
+  expect_valid_mesh(out);
+  ASSERT_EQ(out.numberofpoints(), 5);
+  EXPECT_DOUBLE_EQ(point(out, 4).x, 1.0);
+  EXPECT_DOUBLE_EQ(point(out, 4).y, 1.0);
+  EXPECT_EQ(out.pointmarkerlist, (std::vector<int>{1, 2, 3, 4, 0}));
+  EXPECT_EQ(out.numberoftriangles(), 4);
+  expect_segment_covered(out, {0, 0}, {2, 2}, 5);
+  expect_segment_covered(out, {2, 0}, {0, 2}, 6);
+  EXPECT_EQ(out.numberofsegments(), 8);
+}
+
+TEST(TriangulatePslg, ConcaveOutlineAndSharedNodeAreCarvedFromTheHull) {
+  // An L shape whose notch must be eaten from the hull, with a triangular hole
+  // touching the outline at one node.
+  Record in;
+  in.pointlist = {0, 0, 4, 0, 4, 2, 2, 2, 2, 4, 0, 4, 1, 0.5, 0.5, 1.5};
+  in.segmentlist = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0, 0, 6, 6, 7, 7, 0};
+  in.holelist = {0.5, 0.7};
+  Record out;
+  triangulate("zQp", in, out);
+  expect_valid_mesh(out);
+  EXPECT_EQ(out.numberofpoints(), 8);
+  EXPECT_NEAR(total_area(out), 12.0 - std::abs(signed_area({0, 0}, {1, 0.5}, {0.5, 1.5})), 1e-14);
+  for (int t = 0; t < out.numberoftriangles(); ++t) {
+    const P c = centroid(out, t);
+    EXPECT_FALSE(c.x > 2 && c.y > 2) << "triangle in the notch";
+  }
+  EXPECT_EQ(out.segmentmarkerlist, std::vector<int>(9, 0));
+}
+
+// A hole seed that no hole holds used to be ignored, and the hole meshed over.
+TEST(TriangulatePslg, HoleSeedOutsideTheDomainIsAnError) {
+  struct Case {
+    const char* what;
+    double x, y;
+  };
+  for (const Case& c : {Case{"beyond the convex hull", 10, 10}, Case{"on a segment", 2, 1},
+                        Case{"on a point", 1, 1}}) {
+    Record in = square_with_hole();
+    in.holelist = {c.x, c.y};
+    Record out;
+    EXPECT_THROW(triangulate("zQp", in, out), TriangulationError) << c.what;
+  }
+  // Inside the convex hull but in the notch of an L.
+  Record in;
+  in.pointlist = {0, 0, 4, 0, 4, 2, 2, 2, 2, 4, 0, 4};
+  in.segmentlist = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0};
+  in.holelist = {3, 3};
+  Record out;
+  out.pointlist = {7, 7};
+  EXPECT_THROW(triangulate("zQp", in, out), TriangulationError);
+  EXPECT_EQ(out.pointlist, (std::vector<double>{7, 7})) << "a failed call changed its output";
+}
+
+TEST(TriangulatePslg, DegenerateInputGivesNoTriangles) {
+  Record in;
+  in.pointlist = {0, 0, 1, 1, 2, 2};
+  in.segmentlist = {0, 1, 1, 2, 2, 2};
+  Record out;
+  triangulate("zQp", in, out);
+  EXPECT_EQ(out.numberofpoints(), 3);
+  EXPECT_EQ(out.numberoftriangles(), 0);
+}
+
+// --- "zQpraqn" -----------------------------------------------------------
+
+// Two unit squares side by side, regions 0 (left, x < 1) and 1 (right), first
+// meshed with "zQp" as the mesh code does.
+Record two_regions(double left_limit, double right_limit) {
+  Record pslg;
+  pslg.pointlist = {0, 0, 1, 0, 2, 0, 2, 1, 1, 1, 0, 1};
+  pslg.segmentlist = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0, 1, 4};
+  Record mesh;
+  triangulate("zQp", pslg, mesh);
+  Record in;
+  in.pointlist = mesh.pointlist;
+  in.segmentlist = pslg.segmentlist;
+  for (int s = 0; s < pslg.numberofsegments(); ++s) in.segmentmarkerlist.push_back(s + 1);
+  in.trianglelist = mesh.trianglelist;
+  in.numberoftriangleattributes = 1;
+  for (int t = 0; t < mesh.numberoftriangles(); ++t) {
+    const bool left = centroid(mesh, t).x < 1;
+    in.triangleattributelist.push_back(left ? 0 : 1);
+    in.trianglearealist.push_back(left ? left_limit : right_limit);
+  }
+  return in;
+}
+
+TEST(TriangulateRefine, TwoRegionsMeetTheirLimitsAndKeepEverything) {
+  const double limits[2] = {0.01, 0.002};
+  const Record in = two_regions(limits[0], limits[1]);
+  Record out;
+  triangulate("zQpraqn", in, out);
+  expect_valid_mesh(out);
+  ASSERT_GT(out.numberoftriangles(), 500);
+
+  for (int i = 0; i < in.numberofpoints(); ++i) {
+    EXPECT_EQ(point(out, i).x, point(in, i).x);
+    EXPECT_EQ(point(out, i).y, point(in, i).y);
+  }
+  EXPECT_NEAR(total_area(out), 2.0, 1e-12);
+  ASSERT_EQ(out.numberoftriangleattributes, 1);
+  ASSERT_EQ(out.triangleattributelist.size(), static_cast<std::size_t>(out.numberoftriangles()));
+  ASSERT_EQ(out.trianglearealist.size(), static_cast<std::size_t>(out.numberoftriangles()));
+  int per_region[2] = {0, 0};
+  for (int t = 0; t < out.numberoftriangles(); ++t) {
+    const int region = centroid(out, t).x < 1 ? 0 : 1;
+    ++per_region[region];
+    EXPECT_EQ(out.triangleattributelist[t], region) << "triangle " << t;
+    EXPECT_EQ(out.trianglearealist[t], limits[region]);
+    EXPECT_LE(triangle_area(out, t), limits[region] * (1 + 1e-12)) << "triangle " << t;
+    EXPECT_GE(min_angle_sine2(out, t), kMinAngleSquaredSine * (1 - 1e-9)) << "triangle " << t;
+  }
+  EXPECT_GT(per_region[1], 3 * per_region[0]);
+
+  for (int s = 0; s < in.numberofsegments(); ++s)
+    expect_segment_covered(out, point(in, in.segmentlist[2 * s]), point(in, in.segmentlist[2 * s + 1]),
+                           in.segmentmarkerlist[s]);
+  expect_consistent_neighbours(out);
+}
+
+TEST(TriangulateRefine, SameInputGivesTheSameMeshBitForBit) {
+  const Record in = two_regions(0.003, 0.0007);
+  Record a, b;
+  triangulate("zQpraqn", in, a);
+  triangulate("zQpraqn", in, b);
+  EXPECT_EQ(a.pointlist, b.pointlist);
+  EXPECT_EQ(a.pointmarkerlist, b.pointmarkerlist);
+  EXPECT_EQ(a.trianglelist, b.trianglelist);
+  EXPECT_EQ(a.triangleattributelist, b.triangleattributelist);
+  EXPECT_EQ(a.trianglearealist, b.trianglearealist);
+  EXPECT_EQ(a.segmentlist, b.segmentlist);
+  EXPECT_EQ(a.segmentmarkerlist, b.segmentmarkerlist);
+  EXPECT_EQ(a.neighborlist, b.neighborlist);
+
+  // A refined mesh refined again is reproducible too (the passes chain).
+  Record again = a;
+  for (double& limit : again.trianglearealist) limit *= 0.5;
+  Record c, d;
+  triangulate("zQpraqn", again, c);
+  triangulate("zQpraqn", again, d);
+  EXPECT_EQ(c.pointlist, d.pointlist);
+  EXPECT_EQ(c.trianglelist, d.trianglelist);
+}
+
+TEST(TriangulateRefine, HoleOfTheInputMeshStaysEmpty) {
+  Record mesh;
+  triangulate("zQp", square_with_hole(), mesh);
+  Record in;
+  in.pointlist = mesh.pointlist;
+  in.segmentlist = mesh.segmentlist;
+  in.segmentmarkerlist = mesh.segmentmarkerlist;
+  in.trianglelist = mesh.trianglelist;
+  in.trianglearealist.assign(mesh.numberoftriangles(), 0.05);
+  Record out;
+  triangulate("zQpraqn", in, out);
+  expect_valid_mesh(out);
+  EXPECT_NEAR(total_area(out), 12.0, 1e-12);
+  for (int t = 0; t < out.numberoftriangles(); ++t) {
+    EXPECT_FALSE(in_hole(centroid(out, t)));
+    EXPECT_LE(triangle_area(out, t), 0.05 * (1 + 1e-12));
+  }
+  expect_consistent_neighbours(out);
+}
+
+TEST(TriangulateRefine, MeshBorderWithoutSegmentsIsKeptWithMarkerZero) {
+  Record in;
+  in.pointlist = {0, 0, 1, 0, 0, 1};
+  in.trianglelist = {0, 1, 2};
+  in.trianglearealist = {0.01};
+  Record out;
+  triangulate("zQpraqn", in, out);
+  expect_valid_mesh(out);
+  EXPECT_NEAR(total_area(out), 0.5, 1e-14);
+  // The pieces are exactly the border edges of the output mesh.
+  const auto uses = edge_uses(out);
+  std::size_t border_edges = 0;
+  for (const auto& [edge, n] : uses) border_edges += n == 1;
+  EXPECT_EQ(static_cast<std::size_t>(out.numberofsegments()), border_edges);
+  double length = 0;
+  for (int s = 0; s < out.numberofsegments(); ++s) {
+    EXPECT_EQ(out.segmentmarkerlist[s], 0);
+    EXPECT_EQ(uses.at(key(out.segmentlist[2 * s], out.segmentlist[2 * s + 1])), 1);
+    const P u = point(out, out.segmentlist[2 * s]), v = point(out, out.segmentlist[2 * s + 1]);
+    length += std::hypot(v.x - u.x, v.y - u.y);
+  }
+  EXPECT_NEAR(length, 2 + std::sqrt(2.0), 1e-12);
+}
+
+TEST(TriangulateRefine, SmallInputAngleTerminatesAndTheRestMeetsTheBound) {
+  // A 10 degree wedge: the angle bound cannot hold at its tip.
+  const double a = 10.0 * std::numbers::pi / 180;
+  Record in;
+  in.pointlist = {0, 0, 1, 0, std::cos(a), std::sin(a)};
+  in.segmentlist = {0, 1, 1, 2, 2, 0};
+  in.segmentmarkerlist = {1, 2, 3};
+  in.trianglelist = {0, 1, 2};
+  in.trianglearealist = {0.0005};
+  Record out;
+  triangulate("zQpraqn", in, out);
+  expect_valid_mesh(out);
+  for (int t = 0; t < out.numberoftriangles(); ++t) {
+    const P c = centroid(out, t);
+    if (std::hypot(c.x, c.y) < 0.2) continue;  // near the tip
+    EXPECT_GE(min_angle_sine2(out, t), kMinAngleSquaredSine * (1 - 1e-9)) << "triangle " << t;
+  }
+}
+
+TEST(TriangulateRefine, PointBudgetStopsARunawayRefinement) {
+  Record in = two_regions(1e-7, 1e-7);
+  Record out;
+  Limits limits;
+  limits.max_points = 2000;
+  EXPECT_THROW(triangulate("zQpraqn", in, out, limits), TriangulationError);
+  EXPECT_EQ(out.numberofpoints(), 0);
+  // An area limit that asks for more than the ceiling is refused up front.
+  in.trianglearealist.assign(in.trianglearealist.size(), 1e-12);
+  EXPECT_THROW(triangulate("zQpraqn", in, out), TriangulationError);
+}
+
+// --- refused input --------------------------------------------------------
+
+TEST(Triangulate, OnlyTheTwoSwitchStringsAreAccepted) {
+  const Record in = square_with_hole();
+  Record out;
+  for (const char* s : {"", "zQ", "pQz", "zQpq", "zQpra", "zQpraqnc", "zqp", "zQpraqn "})
+    EXPECT_THROW(triangulate(s, in, out), std::invalid_argument) << '"' << s << '"';
+}
+
+// NaN coordinates, limits or attributes used to reach the engine (and an
+// integer conversion of the attribute, which is undefined for NaN).
+TEST(Triangulate, BadValuesAreRefusedWithAnError) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    const char* switches;
+    void (*spoil)(Record&, double);
+  };
+  const Case cases[] = {
+      {"NaN coordinate", "zQp", [](Record& r, double v) { r.pointlist[3] = v; }},
+      {"infinite coordinate", "zQp", [](Record& r, double) { r.pointlist[0] = INFINITY; }},
+      {"NaN hole point", "zQp", [](Record& r, double v) { r.holelist[0] = v; }},
+      {"segment index out of range", "zQp", [](Record& r, double) { r.segmentlist[1] = 99; }},
+      {"negative segment index", "zQp", [](Record& r, double) { r.segmentlist[0] = -1; }},
+      {"marker list too short", "zQp", [](Record& r, double) { r.segmentmarkerlist.pop_back(); }},
+      {"odd point list", "zQp", [](Record& r, double) { r.pointlist.push_back(1); }},
+      {"NaN area limit", "zQpraqn", [](Record& r, double v) { r.trianglearealist[2] = v; }},
+      {"NaN attribute", "zQpraqn", [](Record& r, double v) { r.triangleattributelist[1] = v; }},
+      {"attribute count", "zQpraqn", [](Record& r, double) { r.numberoftriangleattributes = 2; }},
+      {"triangle index out of range", "zQpraqn", [](Record& r, double) { r.trianglelist[4] = 1000; }},
+      {"no triangles", "zQpraqn",
+       [](Record& r, double) {
+         r.trianglelist.clear();
+         r.triangleattributelist.clear();
+         r.trianglearealist.clear();
+       }},
+      {"degenerate triangle", "zQpraqn", [](Record& r, double) { r.trianglelist[1] = r.trianglelist[0]; }},
+  };
+  for (const Case& c : cases) {
+    Record in = std::string(c.switches) == "zQp" ? square_with_hole() : two_regions(0.1, 0.1);
+    c.spoil(in, nan);
+    Record out;
+    EXPECT_THROW(triangulate(c.switches, in, out), TriangulationError) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace ci::geometry::mesher
