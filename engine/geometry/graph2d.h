@@ -251,7 +251,313 @@ class Graph2D : public Graph2DBase {
     boundsMax.y = std::max(boundsMax.y, p.y);
   }
 
+  // ---- Editing. Taking a node or arch out never destroys it: it keeps its
+  // payload, its own arch sets or end pointers, and lives in the pool until
+  // the graph is cleared, re-initialised, assigned to or destroyed, so undo
+  // records can put the very same objects back. Each object taken out moves
+  // the last one of its kind into the freed index.
+
+  // Takes one arch out of the tables (vectors, index map, quadtree); the node
+  // sets are left alone. An arch that is not in the graph is ignored.
+  virtual void EraseArch(Arch* arch) {
+    auto it = archIndices.find(arch);
+    if (it == archIndices.end()) return;
+    const unsigned index = it->second;
+    archQuadtree->Remove(arch);
+    archIndices.erase(it);
+    Arch* last = arches.back();
+    last->index = index;
+    arches[index] = last;
+    arches.pop_back();
+    if (!arches.empty() && last != arch) archIndices[last] = index;
+  }
+
+  // Takes the listed arches out, detaching them from their nodes (the arches
+  // keep their end pointers). Nodes left without arches stay as isolated
+  // nodes unless removeOrphans, which removes them, reports them in
+  // *removedNodes and marks the bounds dirty.
+  template <typename C>
+  void RemoveArches(const C& list, bool removeOrphans, std::nullptr_t = nullptr) {
+    RemoveArchesImpl(list, removeOrphans, [](Node*) {});
+  }
+  template <typename C, typename Out>
+  void RemoveArches(const C& list, bool removeOrphans, Out* removedNodes) {
+    RemoveArchesImpl(list, removeOrphans, Reporter(removedNodes));
+  }
+
+  // Takes the listed nodes out with every arch touching them; with
+  // removeOrphans also the neighbours whose every arch led to a removed node.
+  // Removed nodes keep their arch sets; kept nodes lose the arches to them.
+  // Listed nodes that are not in the graph are skipped.
+  template <typename C>
+  void RemoveNodes(const C& list, bool removeOrphans, std::nullptr_t = nullptr) {
+    RemoveNodesImpl(list, removeOrphans, [](Node*) {});
+  }
+  template <typename C, typename Out>
+  void RemoveNodes(const C& list, bool removeOrphans, Out* removedNodes) {
+    RemoveNodesImpl(list, removeOrphans, Reporter(removedNodes));
+  }
+
+  // Puts back an arch taken out earlier. Returns the arch already joining its
+  // nodes in the same direction when overlapping is not allowed, and the arch
+  // itself when it is already in the graph; null when not initialised.
+  Arch* InsertArch(Arch* arch) {
+    if (!initialised) return nullptr;
+    if (!allowArchesOverlap)
+      if (Arch* a = FindOutArch(arch->startNode, arch->endNode)) return a;
+    if (archIndices.count(arch)) return arch;
+    RegisterArch(arch);
+    archQuadtree->Insert(arch);
+    arch->startNode->outArches.insert(arch);
+    arch->endNode->inArches.insert(arch);
+    return arch;
+  }
+
+  // Puts back nodes taken out earlier, with the arches their sets still hold.
+  // An arch to a node that is no longer in the graph (and not listed) is
+  // dropped from the node's sets, as is, without overlapping, a second arch
+  // between the same nodes in the same direction. False when anything was
+  // dropped.
+  template <typename C>
+  bool InsertNodes(const C& list) {
+    bool result = true;
+    PointerSet<Node> restored;
+    for (Node* n : list) {
+      restored.insert(n);
+      if (nodeIndices.count(n)) continue;
+      RegisterNode(n);
+      nodeQuadtree->Insert(n);
+      ExtendBoundingBox(n->position);
+    }
+    for (Node* f : list) {
+      const std::vector<Arch*> outs(f->outArches.begin(), f->outArches.end());
+      for (Arch* r : outs) {
+        if (!f->outArches.contains(r)) continue;  // dropped by an earlier arch of this pass
+        Node* h = r->endNode;
+        if (!restored.contains(h)) {
+          if (nodeIndices.count(h)) {
+            h->inArches.insert(r);
+          } else {
+            f->outArches.erase(r);
+            result = false;
+            continue;
+          }
+        }
+        if (!allowArchesOverlap) {
+          std::vector<Arch*> twins;
+          for (Arch* o : f->outArches)
+            if (o != r && o->endNode == h) twins.push_back(o);
+          for (Arch* o : twins) {
+            f->outArches.erase(o);
+            h->inArches.erase(o);
+            EraseArch(o);  // in case it had been put back already
+            result = false;
+          }
+        }
+        if (!archIndices.count(r)) RegisterRestoredArch(r);
+      }
+      const std::vector<Arch*> ins(f->inArches.begin(), f->inArches.end());
+      for (Arch* m : ins) {
+        if (!f->inArches.contains(m)) continue;
+        Node* o = m->startNode;
+        if (restored.contains(o)) continue;  // o's own pass handles m
+        if (nodeIndices.count(o)) {
+          o->outArches.insert(m);
+          if (!allowArchesOverlap) {
+            std::vector<Arch*> twins;
+            for (Arch* t : f->inArches)
+              if (t != m && t->startNode == o) twins.push_back(t);
+            for (Arch* t : twins) {
+              o->outArches.erase(t);
+              f->inArches.erase(t);
+              EraseArch(t);
+              result = false;
+            }
+          }
+          if (!archIndices.count(m)) RegisterRestoredArch(m);
+        } else {
+          f->inArches.erase(m);
+          result = false;
+        }
+      }
+    }
+    return result;
+  }
+
+  // Moves the arch's ends to other nodes (welding). Returns the arch already
+  // going from newStart to newEnd when overlapping is not allowed (the arch
+  // itself when it already joins them), with nothing changed; null when not
+  // initialised. Old end nodes left without arches stay, unless removeOrphans.
+  Arch* ReplaceArchNode(Arch* arch, Node* newStart, Node* newEnd, bool removeOrphans,
+                        std::nullptr_t = nullptr) {
+    return ReplaceArchNodeImpl(arch, newStart, newEnd, removeOrphans, [](Node*) {});
+  }
+  template <typename Out>
+  Arch* ReplaceArchNode(Arch* arch, Node* newStart, Node* newEnd, bool removeOrphans, Out* removedNodes) {
+    return ReplaceArchNodeImpl(arch, newStart, newEnd, removeOrphans, Reporter(removedNodes));
+  }
+
+  // Swaps the arch's direction and recomputes its segment. The overlap rule
+  // is not applied and the arch quadtree is left alone (same points).
+  void ReverseArch(Arch* arch) {
+    Node* s = arch->startNode;
+    Node* e = arch->endNode;
+    // Erase both before inserting both, so that a loop (s == e) stays in
+    // both of its node's sets.
+    s->outArches.erase(arch);
+    e->inArches.erase(arch);
+    s->inArches.insert(arch);
+    e->outArches.insert(arch);
+    arch->startNode = e;
+    arch->endNode = s;
+    arch->Set(e->position, s->position);
+  }
+
+  // After the caller wrote new positions into the listed nodes: re-index
+  // them, widen the cached box, then recompute and re-index every arch
+  // touching them exactly once, with all listed nodes already in place.
+  template <typename C>
+  void UpdateNodes(const C& list) {
+    if (!initialised) return;
+    for (Node* n : list) {
+      nodeQuadtree->Update(n);
+      ExtendBoundingBox(n->position);
+    }
+    PointerSet<Arch> handled;
+    auto refresh = [&](Arch* a) {
+      if (!handled.insert(a)) return;
+      a->Set(a->startNode->position, a->endNode->position);
+      archQuadtree->Update(a);
+    };
+    for (Node* n : list) {
+      const std::vector<Arch*> ins(n->inArches.begin(), n->inArches.end());
+      const std::vector<Arch*> outs(n->outArches.begin(), n->outArches.end());
+      for (Arch* a : ins) refresh(a);
+      for (Arch* a : outs) refresh(a);
+    }
+  }
+
  protected:
+  template <typename Out>
+  static auto Reporter(Out* out) {
+    return [out](Node* n) {
+      if (out) out->push_back(n);
+    };
+  }
+
+  // An arch put back by InsertNodes: index and quadtree (its answer is not
+  // looked at), not the node sets, which the caller handles.
+  void RegisterRestoredArch(Arch* a) {
+    RegisterArch(a);
+    archQuadtree->Insert(a);
+  }
+
+  template <typename C, typename Report>
+  void RemoveArchesImpl(const C& list, bool removeOrphans, Report&& report) {
+    std::vector<Node*> candidates;
+    for (Arch* a : list) {
+      if (!archIndices.count(a)) continue;  // not in the graph, or listed twice
+      EraseArch(a);
+      a->startNode->outArches.erase(a);
+      a->endNode->inArches.erase(a);
+      if (a->startNode->inArches.empty() && a->startNode->outArches.empty()) candidates.push_back(a->startNode);
+      if (a->endNode->inArches.empty() && a->endNode->outArches.empty()) candidates.push_back(a->endNode);
+    }
+    if (removeOrphans) {
+      RemoveNodesImpl(candidates, false, report);
+      boundsDirty = true;
+    }
+  }
+
+  template <typename C, typename Report>
+  void RemoveNodesImpl(const C& list, bool removeOrphans, Report&& report) {
+    if (!initialised) return;
+    PointerSet<Node> doomed;
+    for (Node* n : list) doomed.insert(n);
+    // Neighbours are read from nodes that are in the graph only: the sets of a
+    // node taken out earlier may name arches that are gone.
+    PointerSet<Node> neighbours;
+    for (Node* g : doomed) {
+      if (!nodeIndices.count(g)) continue;
+      for (Arch* a : g->inArches)
+        if (!doomed.contains(a->startNode)) neighbours.insert(a->startNode);
+      for (Arch* a : g->outArches)
+        if (!doomed.contains(a->endNode)) neighbours.insert(a->endNode);
+    }
+    if (removeOrphans) {
+      const std::vector<Node*> examined(neighbours.begin(), neighbours.end());
+      for (Node* n : examined) {
+        bool orphan = true;
+        for (Arch* a : n->inArches)
+          if (!doomed.contains(a->startNode)) orphan = false;
+        for (Arch* a : n->outArches)
+          if (!doomed.contains(a->endNode)) orphan = false;
+        if (orphan) {
+          neighbours.erase(n);
+          doomed.insert(n);
+        }
+      }
+    }
+    const std::vector<Node*> order(doomed.begin(), doomed.end());
+    for (Node* g : order) report(g);
+    for (Node* g : order) {
+      auto it = nodeIndices.find(g);
+      if (it == nodeIndices.end()) continue;
+      const unsigned index = it->second;
+      nodeQuadtree->Remove(g);
+      nodeIndices.erase(it);
+      Node* last = nodes.back();
+      last->index = index;
+      nodes[index] = last;
+      nodes.pop_back();
+      if (!nodes.empty() && last != g) nodeIndices[last] = index;
+      for (Arch* a : std::vector<Arch*>(g->inArches.begin(), g->inArches.end())) {
+        EraseArch(a);
+        if (neighbours.contains(a->startNode)) a->startNode->outArches.erase(a);
+      }
+      for (Arch* a : std::vector<Arch*>(g->outArches.begin(), g->outArches.end())) {
+        if (!neighbours.contains(a->endNode)) continue;  // between two removed nodes: done above
+        EraseArch(a);
+        a->endNode->inArches.erase(a);
+      }
+    }
+    boundsDirty = true;
+  }
+
+  template <typename Report>
+  Arch* ReplaceArchNodeImpl(Arch* arch, Node* newStart, Node* newEnd, bool removeOrphans, Report&& report) {
+    if (!initialised) return nullptr;
+    if (!allowArchesOverlap)
+      if (Arch* a = FindOutArch(newStart, newEnd)) return a;
+    std::vector<Node*> candidates;
+    bool changed = false;
+    if (newStart != arch->startNode) {
+      Node* old = arch->startNode;
+      old->outArches.erase(arch);
+      if (old->inArches.empty() && old->outArches.empty()) candidates.push_back(old);
+      newStart->outArches.insert(arch);
+      arch->startNode = newStart;
+      changed = true;
+    }
+    if (newEnd != arch->endNode) {
+      Node* old = arch->endNode;
+      old->inArches.erase(arch);
+      if (old->inArches.empty() && old->outArches.empty()) candidates.push_back(old);
+      newEnd->inArches.insert(arch);
+      arch->endNode = newEnd;
+      changed = true;
+    }
+    if (removeOrphans) {
+      RemoveNodesImpl(candidates, false, report);
+      boundsDirty = true;
+    }
+    if (changed) {
+      arch->Set(arch->startNode->position, arch->endNode->position);
+      archQuadtree->Update(arch);
+    }
+    return arch;
+  }
+
   static Arch* FindOutArch(const Node* from, const Node* to) {
     for (Arch* a : from->outArches)
       if (a->endNode == to) return a;
