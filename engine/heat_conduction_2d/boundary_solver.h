@@ -67,11 +67,99 @@ class BoundarySolver {
  public:
   using connected_predicate_t = boost::function<bool(int, int)>;
   using used_predicate_t = boost::function<bool(int)>;
+  using id_list_t = std::vector<int>;
+  // (id, variant name) pairs of a base chain being resolved; ordered by id,
+  // then by name, which is the order the cycle message lists them in.
+  using variant_set_t = std::set<std::pair<int, std::string>>;
 
   // Empty solver with the calendar filled; what an archive creates before
   // reading into it.
   BoundarySolver();
+  // Resolves every condition for `variant` and precomputes groups and
+  // curves. Throws std::runtime_error with a translated, UTF-8 text.
+  BoundarySolver(const std::vector<ParameterMap>& input_conditions, const ParameterMap& coupling_map,
+                 const ParameterMap& grouping_map, const ParameterMap& timing_map,
+                 const std::vector<ClimaticCountry>& climatic, connected_predicate_t connected_predicate,
+                 used_predicate_t used_predicate, const std::string& variant_name,
+                 const std::wstring& caption_text, bool humidity_in_flows_flag);
   virtual ~BoundarySolver();
+
+  // Rebuilds groups, curves and the humidity-check flags from `conditions`.
+  void Precompute();
+  // A time (s) that overrides the timing map from the next results update.
+  void SetSimulationTime(double t);
+  // Refills `results`; skip_tables leaves out couplings, groups and zone.
+  void StoreBoundariesAtSimulationTime(bool skip_tables);
+
+  // ---- queries (i: a boundary index; t: seconds; n: a month step 0..12) ----
+  // The narrow "type" of condition i; an empty text (an unknown type for
+  // every caller) when the condition holds none.
+  const std::string& GetBoundaryType(int i) const;
+  double GetSurfaceResistance(int i) const;
+  double GetTemperature(int i, double t);
+  double GetTemperatureAtStep(int i, int n);
+  double GetFlowRate(int i, double t);
+  double GetRelativeHumidity(int i, double t);
+  double GetRelativeHumidityAtStep(int i, int n);
+  double GetVapourPressureAtStep(int i, int n);
+  double GetCriticalHumidity(int i) const;
+  double GetDewPointTemperature(int i, double t);
+  double GetCriticalSurfaceTemperature(int i, double t);
+  double GetTemperatureAtSimulationTime(int i);
+  double GetFlowRateAtSimulationTime(int i);
+  double GetRelativeHumidityAtSimulationTime(int i);
+  double GetVapourPressure(int i);
+  double GetDewPointAtSimulationTime(int i);
+  double GetCriticalSurfaceTemperatureAtSimulationTime(int i);
+  bool IsBoundaryUsed(int id) const;
+  // "simulation_time" of the results, 0 when absent.
+  double SimulationTime() const;
+
+  // ---- resolution of a condition's variant through its base chain ----
+  void ResolveCondition(const std::vector<ParameterMap>& input, std::size_t i, ParameterMap& out) const;
+  void ResolveVariant(const std::vector<ParameterMap>& input, int condition_id, const std::string& name,
+                      ParameterMap& m, variant_set_t& in_progress) const;
+  void ComputeCanHaveMold();
+
+  // ---- groups ----
+  void BuildGroups();
+  bool HaveSameAirTemperature(const ParameterMap& a, const ParameterMap& b) const;
+  void GroupByLabel(const std::string& key, const std::set<int>& excluded, std::vector<id_list_t>& out) const;
+  void SplitGroups(const std::vector<id_list_t>& input, std::vector<id_list_t>& output) const;
+  void StoreGroups(const std::vector<id_list_t>& list, const std::string& prefix);
+  void StoreAllGroups();
+
+  // ---- curves ----
+  void ComputeTemperatures();
+  void ComputeFlowRates();
+  void ComputeHumidities();
+  void ComputeTemperature(const ParameterMap& condition, BoundarySolverPrecomputation& pre,
+                          std::vector<bool>& done, std::set<int>& in_progress);
+  void ComputeFlowRate(const ParameterMap& condition, BoundarySolverPrecomputation& pre,
+                       std::vector<bool>& done, std::set<int>& in_progress);
+  void ComputeHumidity(const ParameterMap& condition, BoundarySolverPrecomputation& pre,
+                       std::vector<bool>& done, std::set<int>& in_progress);
+  int FindCoupledBoundary(const ParameterMap& condition, bool search_group);
+  int GetIntExtExternalId() const;
+  int GetIntExtInternalId() const;
+  std::vector<ParameterMap> GetCouples() const;
+
+  // ---- results ----
+  void UpdateResults(bool skip_tables);
+  void UpdateSimulationTime(bool skip_tables);
+  void StoreMonthlyCouplings();
+
+  // ---- ids ----
+  // True when id is a position of the condition list.
+  bool IsValidId(int id) const { return id >= 0 && static_cast<std::size_t>(id) < conditions.size(); }
+  // The "id" of a resolved condition; throws naming it when it is no position.
+  int ConditionId(const ParameterMap& condition) const;
+  // Throws when id is no position, naming the condition that refers to it.
+  void CheckReferencedId(const ParameterMap& referring, int id) const;
+
+  // Archive form, class version 4 (see boundary_solver_archive.cpp).
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 
   std::vector<ParameterMap> conditions;  // resolved, one per input condition
   ParameterMap coupling;

@@ -106,3 +106,229 @@ TEST(BoundarySolverRecord, PrecomputationArchiveVersions) {
   }
   EXPECT_TRUE(target.temperature_builder.keys.empty());
 }
+
+// ---------------------------------------------------------------------------
+// Guards the resolution of variants through their base chains: what is
+// inherited, what never is, and the exact cycle message.
+#include <limits>
+#include <thread>
+
+#include "engine/core/translate.h"
+#include "engine/heat_conduction_2d/boundary_solver_test_util.h"
+
+using namespace hc_test;
+
+namespace {
+
+ParameterMap inheriting_condition() {
+  ParameterMap flows;
+  flows["surface_resistance"] = 0.13;
+  flows["humidity"] = 0.5;
+  flows["humidity_type"] = std::string("fixed");
+  flows["air_temperature"] = 20.0;
+  flows["analysis_group"] = std::wstring(L"7");
+  flows["phi_sat"] = 0.3;
+  ParameterMap dew;
+  dew["base"] = std::string("flows");
+  dew["surface_resistance"] = 0.2;
+  dew["humidity"] = 0.7;
+  dew["phi_sat"] = 1.0;
+  ParameterMap mold;
+  mold["base"] = std::string("dew");
+  mold["phi_sat"] = 0.8;
+  return condition(0, L"Inside", "environment_air", flows, dew, mold);
+}
+
+}  // namespace
+
+TEST(BoundarySolverResolve, DewInheritsFlowsAndMoldInheritsDew) {
+  SolverArgs a;
+  a.conditions = {inheriting_condition()};
+  for (const char* v : {"dew", "mold"}) {
+    a.variant = v;
+    hc::BoundarySolver s = a.Make();
+    const ParameterMap& c = s.conditions[0];
+    EXPECT_EQ(ci::parameter_value<double>("surface_resistance", c), 0.2) << v;
+    EXPECT_EQ(ci::parameter_value<double>("humidity", c), 0.7) << v;
+    EXPECT_EQ(ci::parameter_value<double>("air_temperature", c), 20.0) << v;
+    EXPECT_EQ(ci::parameter_value<double>("phi_sat", c), std::string(v) == "dew" ? 1.0 : 0.8) << v;
+    EXPECT_FALSE(ci::has_parameter("analysis_group", c)) << v;  // never inherited
+    EXPECT_DOUBLE_EQ(s.GetTemperature(0, 1e6), 20.0);
+    EXPECT_DOUBLE_EQ(s.GetSurfaceResistance(0), 0.2);
+    // The three variant maps stay in the resolved condition.
+    EXPECT_TRUE(ci::has_parameter("flows", c) && ci::has_parameter("dew", c) && ci::has_parameter("mold", c));
+  }
+  a.variant = "flows";
+  hc::BoundarySolver f = a.Make();
+  EXPECT_EQ(ci::parameter_value<double>("surface_resistance", f.conditions[0]), 0.13);
+  EXPECT_EQ(ci::parameter_value<double>("phi_sat", f.conditions[0]), 0.3);
+}
+
+TEST(BoundarySolverResolve, MutualBasesFailWithTheCycleText) {
+  ParameterMap fa, fb;
+  fa["base"] = std::string("flows");
+  fa["base_boundary_id"] = 1;
+  fb["base"] = std::string("flows");
+  fb["base_boundary_id"] = 0;
+  SolverArgs a;
+  a.conditions = {condition(0, L"A", "environment_air", fa), condition(1, L"B", "environment_air", fb)};
+  EXPECT_EQ(error_of([&] { a.Make(); }),
+            "Found cyclic dependency computing boundary condition: A - flows, B - flows");
+
+  // A variant based on itself is a cycle too.
+  ParameterMap self;
+  self["base"] = std::string("dew");
+  a.conditions = {condition(0, L"S", "environment_air", {}, self)};
+  a.variant = "dew";
+  EXPECT_EQ(error_of([&] { a.Make(); }), "Found cyclic dependency computing boundary condition: S - dew");
+}
+
+TEST(BoundarySolverResolve, HumidityInFlowsCarriesDewHumidityAndCriticalHumidityOne) {
+  ParameterMap c = inheriting_condition();
+  SolverArgs a;
+  a.conditions = {c};
+  a.humidity_in_flows = true;
+  hc::BoundarySolver s = a.Make();
+  EXPECT_EQ(ci::parameter_value<double>("humidity", s.conditions[0]), 0.7);
+  EXPECT_DOUBLE_EQ(s.GetRelativeHumidity(0, 0.0), 0.7);
+  EXPECT_EQ(s.GetCriticalHumidity(0), 1.0);  // whatever "phi_sat" says (0.3)
+  EXPECT_TRUE(s.precomputations[0].can_have_mold);  // flags computed for flows too
+}
+
+// Guards the humidity checks: no check gives the lowest double, no vapour the
+// largest, and a zero critical humidity counts as saturation.
+TEST(BoundarySolverQueries, DewPointAndCriticalSurfaceTemperature) {
+  const double lowest = std::numeric_limits<double>::lowest();
+  const double largest = std::numeric_limits<double>::max();
+  ParameterMap fixed;
+  fixed["temperature_type"] = std::string("fixed");
+  fixed["temperature"] = 10.0;
+  SolverArgs a;
+  a.conditions = {air(0, L"In", 20.0, 0.5), air(1, L"Dry", 20.0, 0.0),
+                  condition(2, L"Fixed", "fixed_temperature", fixed)};
+  set_flows(a.conditions[0], "phi_sat", 0.0);
+
+  // flows without the humidity flag: no check anywhere.
+  hc::BoundarySolver flows = a.Make();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(flows.GetDewPointTemperature(i, 0.0), lowest);
+    EXPECT_EQ(flows.GetCriticalSurfaceTemperature(i, 0.0), lowest);
+  }
+
+  a.variant = "dew";
+  a.conditions[0]["dew"] = a.conditions[0]["flows"];
+  a.conditions[1]["dew"] = a.conditions[1]["flows"];
+  a.conditions[2]["dew"] = a.conditions[2]["flows"];
+  hc::BoundarySolver s = a.Make();
+  const double dew = hc::saturation_temperature(0.5 * hc::saturation_pressure(20.0));
+  EXPECT_NEAR(s.GetDewPointTemperature(0, 0.0), 9.27, 0.01);
+  EXPECT_DOUBLE_EQ(s.GetDewPointTemperature(0, 0.0), dew);
+  EXPECT_DOUBLE_EQ(s.GetCriticalSurfaceTemperature(0, 0.0), dew);  // phi_sat 0 reads as 1
+  EXPECT_EQ(s.GetDewPointTemperature(1, 0.0), largest);
+  EXPECT_EQ(s.GetCriticalSurfaceTemperature(1, 0.0), largest);
+  EXPECT_EQ(s.GetDewPointTemperature(2, 0.0), lowest);  // imposed temperature: no check
+  EXPECT_EQ(s.GetBoundaryType(2), "fixed_temperature");
+  EXPECT_DOUBLE_EQ(s.GetVapourPressureAtStep(0, 4), 0.5 * hc::saturation_pressure(20.0));
+  EXPECT_DOUBLE_EQ(s.GetTemperatureAtSimulationTime(2), 10.0);
+}
+
+TEST(BoundarySolverQueries, PrecomputingTwiceGivesTheSameCurves) {
+  ParameterMap pm;
+  pm["air_temperature_type"] = std::string("per_month");
+  pm["air_temperature_per_month"] = std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  SolverArgs a;
+  a.conditions = {condition(0, L"P", "environment_air", pm)};
+  hc::BoundarySolver s = a.Make();
+  const auto before = s.precomputations[0].temperature_builder;
+  std::vector<double> values;
+  for (double t = 0; t < 31536000.0; t += 1e6) values.push_back(s.GetTemperature(0, t));
+  s.Precompute();
+  EXPECT_EQ(s.precomputations[0].temperature_builder, before);
+  std::size_t k = 0;
+  for (double t = 0; t < 31536000.0; t += 1e6) EXPECT_DOUBLE_EQ(s.GetTemperature(0, t), values[k++]);
+}
+
+// Guards stale ids of project files: every id used as an index is checked
+// and the failure names the condition instead of reading past the list.
+TEST(BoundarySolverFaults, StaleIdsFailNamingTheCondition) {
+  SolverArgs a;
+  ParameterMap stale;
+  stale["base"] = std::string("flows");
+  stale["base_boundary_id"] = 5;
+  a.conditions = {air(0, L"Out", 0.0), condition(1, L"Room", "environment_air", stale)};
+  EXPECT_EQ(error_of([&] { a.Make(); }),
+            "Boundary condition \"Room\" refers to a boundary condition that does not exist (id 5).");
+
+  // A couple row whose external id is stale (houses interior).
+  ParameterMap houses;
+  houses["air_temperature_type"] = std::string("houses");
+  a.conditions = {air(0, L"Out", 0.0), condition(1, L"Room", "environment_air", houses)};
+  a.coupling = coupling({couple(1, 9)});
+  EXPECT_EQ(error_of([&] { a.Make(); }),
+            "Boundary condition \"Room\" refers to a boundary condition that does not exist (id 9).");
+
+  // The selected internal/external couple with a stale internal id.
+  ParameterMap prop;
+  prop["air_temperature_type"] = std::string("int_ext_prop");
+  a.conditions = {air(0, L"Out", 0.0), air(1, L"In", 20.0), condition(2, L"Attic", "environment_air", prop)};
+  a.coupling = coupling({couple(-7, 0)}, 0);
+  EXPECT_EQ(error_of([&] { a.Make(); }),
+            "Boundary condition \"Attic\" refers to a boundary condition that does not exist (id -7).");
+
+  // A stale row that no curve reads still reaches the monthly table.
+  a.conditions = {air(0, L"Out", 0.0), air(1, L"In", 20.0)};
+  a.coupling = coupling({couple(1, 0), couple(12, 0)});
+  hc::BoundarySolver s = a.Make();
+  EXPECT_EQ(error_of([&] { s.StoreBoundariesAtSimulationTime(false); }),
+            "Boundary condition \"Out\" refers to a boundary condition that does not exist (id 12).");
+  s.coupling = coupling({couple(12, 13)});
+  EXPECT_EQ(error_of([&] { s.StoreBoundariesAtSimulationTime(false); }),
+            "Boundary coupling refers to a boundary condition that does not exist (id 12).");
+  EXPECT_NO_THROW(s.StoreBoundariesAtSimulationTime(true));  // the climate dialog reads no table
+
+  // A condition's own id must be a position too.
+  a.coupling = {};
+  a.conditions = {air(0, L"Out", 0.0), air(4, L"Lost", 20.0)};
+  EXPECT_EQ(error_of([&] { a.Make(); }),
+            "Boundary condition \"Lost\" refers to a boundary condition that does not exist (id 4).");
+}
+
+// Guards the run against a condition without a narrow "type": the step
+// simulators get an empty text (an unknown type), never a missing reference.
+TEST(BoundarySolverFaults, ConditionWithoutTypeReadsAsUnknownType) {
+  SolverArgs a;
+  ParameterMap c = air(0, L"Untyped", 12.0);
+  c.erase("type");
+  ParameterMap wide = air(1, L"Wide", 3.0);
+  wide["type"] = std::wstring(L"environment_air");
+  a.conditions = {c, wide};
+  hc::BoundarySolver s = a.Make();
+  EXPECT_EQ(s.GetBoundaryType(0), "");
+  EXPECT_EQ(s.GetBoundaryType(1), "");  // not narrow text
+  EXPECT_DOUBLE_EQ(s.GetTemperatureAtSimulationTime(0), 12.0);
+}
+
+// Guards the messages built on worker threads: each thread gets its own
+// complete text even while others translate and fail at the same time.
+TEST(BoundarySolverFaults, ErrorTextsAreIntactAcrossThreads) {
+  ci::set_translator([](const char* text) { return L"[" + ci::utf8_to_wide(text) + L"]"; });
+  constexpr int kThreads = 8;
+  std::vector<std::string> got(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &got] {
+      ParameterMap bad;
+      bad["air_temperature_type"] = std::string("bogus");
+      SolverArgs a;
+      a.conditions = {condition(0, L"Name" + std::to_wstring(t), "environment_air", bad)};
+      for (int r = 0; r < 200; ++r) {
+        const std::string e = error_of([&] { a.Make(); });
+        if (r == 0 || e != got[t]) got[t] = e;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  ci::set_translator({});
+  for (int t = 0; t < kThreads; ++t)
+    EXPECT_EQ(got[t], "[Unknown temperature type in boundary condition] Name" + std::to_string(t));
+}
