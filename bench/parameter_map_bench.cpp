@@ -43,6 +43,18 @@ void BM_GetParameterDouble(benchmark::State& state) {
 }
 BENCHMARK(BM_GetParameterDouble);
 
+// Baseline: the lookup and an exact-type test alone, no conversion rules.
+void BM_BaselineFindAndExactCast(benchmark::State& state) {
+  const ci::ParameterMap& m = map100();
+  const std::string key = "conductivity";
+  for (auto _ : state) {
+    const auto it = m.find(key);
+    const double* p = it == m.end() ? nullptr : boost::any_cast<double>(&it->second);
+    benchmark::DoNotOptimize(p);
+  }
+}
+BENCHMARK(BM_BaselineFindAndExactCast);
+
 void BM_GetParameterDoubleStringKey(benchmark::State& state) {
   const ci::ParameterMap& m = map100();
   const std::string key = "conductivity";

@@ -73,6 +73,20 @@ inline int try_kinds_by_equality(const boost::any& value, const std::type_info& 
   return r;
 }
 
+// Under the Itanium C++ ABI every fundamental type's mangled name is one
+// letter, so any longer name cannot be one of the twelve kinds and the slow
+// pass is skipped (text and vectors fail fast).
+inline bool maybe_fundamental(const std::type_info& t) noexcept {
+#if defined(__GXX_ABI_VERSION)
+  const char* n = t.name();
+  if (*n == '*') ++n;
+  return n[0] != '\0' && n[1] == '\0';
+#else
+  (void)t;
+  return true;
+#endif
+}
+
 // The twelve kinds in the order they are tried. The first pass compares the
 // type_info objects by address (one object per fundamental type in practice,
 // so this nearly always decides); the second is the full comparison, for
@@ -83,7 +97,7 @@ inline bool any_to_number_impl(const boost::any& value, T& out) noexcept {
   const std::type_info& t = value.type();
   int r = try_kinds_by_address<T, float, double, int, unsigned long, unsigned int, long, short,
                                unsigned short, char, unsigned char, long double, bool>(value, t, out);
-  if (r == 0)
+  if (r == 0 && maybe_fundamental(t))
     r = try_kinds_by_equality<T, float, double, int, unsigned long, unsigned int, long, short,
                               unsigned short, char, unsigned char, long double, bool>(value, t, out);
   return r > 0;
