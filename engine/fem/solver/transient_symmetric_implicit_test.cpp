@@ -1,0 +1,189 @@
+// Guards the theta-method stepping: the shared K/M pattern, the right-hand
+// side built from the previous load, fixed nodes overwritten after each
+// step, the clock, the factor kept between steps, and a 1-D slab against its
+// series solution.
+#include "engine/fem/solver/transient_symmetric_implicit.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <numbers>
+
+#include "engine/fem/step_simulator_solver.h"
+#include "engine/fem/testing/structured_mesh.h"
+
+namespace sim::fem::solver {
+namespace {
+
+using linear = ci::heat_conduction_2d::LinearStepSimulatorSolver<double>;
+using quadratic = ci::heat_conduction_2d::QuadraticStepSimulatorSolver<double>;
+using sim::fem::testing::side;
+
+stop_function_t below(double tol) {
+  return [tol](double rho) { return rho < tol; };
+}
+
+template <class Kind>
+struct setup {
+  testing::structured_mesh mesh;
+  std::vector<typename Kind::domain_group_t> domain;
+  std::vector<typename Kind::boundary_group_t> boundary;
+  fixed_temperatures_t fixed;
+
+  explicit setup(double t_air) {
+    mesh = testing::make_structured_mesh({0, 0.05, 0.12, 0.2}, {0, 0.1, 0.25}, Kind::domain_element1_t::node_count == 6);
+    domain.push_back(testing::make_domain_group<Kind>(
+        mesh, [](unsigned c) { return c == 1 ? conductivity_t(0.2, 0.3) : conductivity_t(1.4, 1.4); }, 1.5e6));
+    boundary = make_boundary(t_air);
+    testing::add_fixed(mesh, side::right, 5.0, fixed);
+  }
+  std::vector<typename Kind::boundary_group_t> make_boundary(double t_air) const {
+    return {testing::make_flux_group<Kind>(mesh, side::top, 12.0),
+            testing::make_air_group<Kind>(mesh, side::left, 1.0 / 0.13, t_air)};
+  }
+};
+
+// Full matrix from one-based upper CSR.
+Eigen::MatrixXd full(std::size_t n, const double* v, const int* rs, const int* cols) {
+  Eigen::MatrixXd m = Eigen::MatrixXd::Zero(n, n);
+  for (std::size_t i = 0; i < n; ++i)
+    for (int p = rs[i] - 1; p < rs[i + 1] - 1; ++p) m(i, cols[p] - 1) = m(cols[p] - 1, i) = v[p];
+  return m;
+}
+
+template <class Kind>
+void check_theta_steps() {
+  setup<Kind> s(20.0);
+  const std::size_t n = s.mesh.size();
+  typename Kind::transient_solver_t solver(n, s.domain, s.boundary, 0.0, {cg_method::jacobi});
+  ASSERT_EQ(solver.size(), n);
+
+  // The shared pattern: one-based, upper with the diagonal first, ascending.
+  const int* rs = solver.row_start();
+  const int* cols = solver.columns();
+  EXPECT_EQ(rs[0], 1);
+  EXPECT_EQ(static_cast<std::size_t>(rs[n] - 1), solver.nonzeros());
+  for (std::size_t i = 0; i < n; ++i) {
+    EXPECT_EQ(cols[rs[i] - 1], static_cast<int>(i) + 1);
+    for (int p = rs[i]; p < rs[i + 1] - 1; ++p) EXPECT_LT(cols[p - 1], cols[p]);
+  }
+  const Eigen::MatrixXd k = full(n, solver.k_values(), rs, cols);
+  const Eigen::MatrixXd m = full(n, solver.m_values(), rs, cols);
+  Eigen::VectorXd f_old = Eigen::Map<const Eigen::VectorXd>(solver.load(), n);
+
+  std::vector<double> t_old(n);
+  for (std::size_t i = 0; i < n; ++i) t_old[i] = 10.0 + std::sin(3.0 * i);
+  const auto new_boundary = s.make_boundary(-3.0);  // the air changes: F_new differs from F_old
+  double dt = 600.0;
+  for (double theta : {1.0, 2.0 / 3.0}) {
+    // Reference: (M + theta dt K) T = (M - (1 - theta) dt K) T_old - dt ((1 - theta) F_old + theta F_new).
+    std::vector<double> load(n, 0.0);
+    const assembly::load_assembler la{0.0, load.data(), n};
+    for (const auto& g : new_boundary) la(g);
+    const Eigen::VectorXd f_new = Eigen::Map<Eigen::VectorXd>(load.data(), n);
+    const Eigen::VectorXd told = Eigen::Map<Eigen::VectorXd>(t_old.data(), n);
+    const Eigen::VectorXd rhs = (m - (1 - theta) * dt * k) * told - dt * ((1 - theta) * f_old + theta * f_new);
+    Eigen::VectorXd ref = (m + theta * dt * k).ldlt().solve(rhs);
+    for (const auto& [node, v] : s.fixed) ref[node] = v;
+
+    std::vector<double> t_new;
+    const double before = solver.time();
+    const cg_result r = solver.step(dt, s.domain, new_boundary, t_old, s.fixed, t_new, theta, 10000, below(1e-9));
+    EXPECT_EQ(r.status, cg_status::stopped);
+    EXPECT_DOUBLE_EQ(solver.time(), before + dt);
+    ASSERT_EQ(t_new.size(), n);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(t_new[i], ref[i], 1e-8) << "theta " << theta << " node " << i;
+    for (const auto& [node, v] : s.fixed) EXPECT_EQ(t_new[node], v);
+    f_old = f_new;
+    t_old = t_new;
+    dt = 250.0;
+  }
+}
+
+TEST(TransientStep, ThetaSchemeMatchesDenseLinear) { check_theta_steps<linear>(); }
+TEST(TransientStep, ThetaSchemeMatchesDenseQuadratic) { check_theta_steps<quadratic>(); }
+
+TEST(TransientStep, ClockFactorReuseAndBadInput) {
+  setup<linear> s(20.0);
+  const std::size_t n = s.mesh.size();
+  linear::transient_solver_t jacobi(n, s.domain, s.boundary, 0.0, {cg_method::jacobi});
+  linear::transient_solver_t factor(n, s.domain, s.boundary, 0.0, {cg_method::factor});
+  linear::transient_solver_t once(n, s.domain, s.boundary, 0.0, {cg_method::factor});
+  std::vector<double> a(n, 0.0), b(n, 0.0), c(n, 0.0);
+  for (double dt : {100.0, 100.0, 300.0, 100.0}) {  // the factor is remade when dt changes
+    jacobi.step(dt, s.domain, s.boundary, a, s.fixed, a, 2.0 / 3.0, 10000, below(1e-10));
+    const cg_result r = factor.step(dt, s.domain, s.boundary, b, s.fixed, b, 2.0 / 3.0, 10000, below(1e-10));
+    EXPECT_LE(r.iterations, 2);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(a[i], b[i], 1e-8);
+  }
+  once.step(600.0, s.domain, s.boundary, c, s.fixed, c, 2.0 / 3.0, 10000, below(1e-10));
+  EXPECT_DOUBLE_EQ(factor.time(), once.time());
+  EXPECT_GT(std::fabs(c[0] - b[0]), 1e-6);
+
+  std::vector<double> short_old(n - 1, 0.0), out;
+  EXPECT_THROW(jacobi.step(1.0, s.domain, s.boundary, short_old, s.fixed, out, 1.0, 10, below(1.0)),
+               std::invalid_argument);
+  const fixed_temperatures_t beyond{{static_cast<std::uint32_t>(n), 1.0}};
+  EXPECT_THROW(jacobi.step(1.0, s.domain, s.boundary, a, beyond, out, 1.0, 10, below(1.0)), std::invalid_argument);
+  EXPECT_DOUBLE_EQ(jacobi.time(), 600.0);
+}
+
+TEST(TransientStep, NodeNoElementTouchesKeepsItsValue) {
+  setup<linear> s(20.0);
+  const std::size_t n = s.mesh.size() + 1;
+  for (cg_method method : {cg_method::jacobi, cg_method::factor}) {
+    linear::transient_solver_t solver(n, s.domain, s.boundary, 0.0, {method});
+    std::vector<double> t(n, 0.0);
+    t[n - 1] = -7.5;
+    ::testing::internal::CaptureStdout();
+    for (int step = 0; step < 3; ++step) {
+      EXPECT_FALSE(solver.step(60.0, s.domain, s.boundary, t, s.fixed, t, 2.0 / 3.0, 10000, below(1e-9)).failed());
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(t[n - 1], -7.5);
+  }
+}
+
+// Slab 0 <= x <= L, initially 0, face x = 0 held at 1 from t = 0, face x = L
+// adiabatic: T = 1 - sum 4/((2k+1) pi) sin((2k+1) pi x / 2L) exp(-((2k+1) pi / 2L)^2 a t).
+// The face is held through air with a huge coefficient (implicit in every
+// step), since fixed nodes are only overwritten after each solve and so lag
+// by a step near the face.
+template <class Kind>
+void check_slab(int cells, double tolerance) {
+  const double len = 0.1, lambda = 1.0, rho_c = 1.0e6, diffusivity = lambda / rho_c;
+  const auto mesh = testing::make_structured_mesh(testing::uniform_lines(0.0, len, cells), {0.0, 0.005},
+                                                  Kind::domain_element1_t::node_count == 6);
+  std::vector<typename Kind::domain_group_t> domain{
+      testing::make_domain_group<Kind>(mesh, [&](unsigned) { return conductivity_t(lambda, lambda); }, rho_c)};
+  std::vector<typename Kind::boundary_group_t> boundary{testing::make_air_group<Kind>(mesh, side::left, 1e7, 1.0)};
+  const fixed_temperatures_t fixed;
+  const std::size_t n = mesh.size();
+  typename Kind::transient_solver_t solver(n, domain, boundary, 0.0);
+  std::vector<double> t(n, 0.0);
+  const double t_end = 0.2 * len * len / diffusivity;  // Fourier number 0.2
+  const int steps = 400;
+  for (int i = 0; i < steps; ++i) {
+    ASSERT_FALSE(solver.step(t_end / steps, domain, boundary, t, fixed, t, 2.0 / 3.0, 10000, below(1e-6)).failed());
+  }
+  EXPECT_NEAR(solver.time(), t_end, 1e-9);
+
+  auto series = [&](double x) {
+    double sum = 0.0;
+    for (int k = 0; k < 200; ++k) {
+      const double w = (2 * k + 1) * std::numbers::pi / (2 * len);
+      sum += 4.0 / ((2 * k + 1) * std::numbers::pi) * std::sin(w * x) * std::exp(-w * w * diffusivity * t_end);
+    }
+    return 1.0 - sum;
+  };
+  double worst = 0.0;
+  for (std::size_t i = 0; i < n; ++i) worst = std::max(worst, std::fabs(t[i] - series(mesh.positions[i][0])));
+  EXPECT_LT(worst, tolerance);
+}
+
+TEST(TransientStep, SlabFollowsTheSeriesSolutionLinear) { check_slab<linear>(20, 2e-3); }
+TEST(TransientStep, SlabFollowsTheSeriesSolutionQuadratic) { check_slab<quadratic>(10, 5e-4); }
+
+}  // namespace
+}  // namespace sim::fem::solver
