@@ -1,0 +1,232 @@
+// Guards the results map of the boundary solver: the simulation time rules,
+// the EN ISO 13788 monthly coupling table, the climatic zone in use, and the
+// descriptor list that shows them.
+#include "engine/heat_conduction_2d/boundary_results.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/math/vec.h"
+#include "engine/core/parameter_descriptor.h"
+#include "engine/heat_conduction_2d/boundary_solver_test_util.h"
+
+using namespace hc_test;
+
+namespace {
+
+const std::vector<boost::any>& any_list(const ParameterMap& m, const char* key) {
+  return boost::any_cast<const std::vector<boost::any>&>(m.at(key));
+}
+const ParameterMap& map_at(const std::vector<boost::any>& list, std::size_t i) {
+  return boost::any_cast<const ParameterMap&>(list.at(i));
+}
+
+// One coupling entry whose rows carry the given fRsi values.
+boost::any coupling_entry(std::vector<double> frsi) {
+  std::vector<ParameterMap> rows;
+  for (double f : frsi) {
+    ParameterMap r;
+    r["frsi_min"] = f;
+    rows.push_back(r);
+  }
+  ParameterMap e;
+  e["value"] = rows;
+  return e;
+}
+
+}  // namespace
+
+TEST(BoundaryResults, SimulationTimeRules) {
+  SolverArgs a;
+  a.conditions = {air(0, L"Out", 0.0), air(1, L"In", 20.0, 0.5)};
+
+  hc::BoundarySolver none = a.Make();  // no timing map
+  none.StoreBoundariesAtSimulationTime(false);
+  EXPECT_EQ(ci::parameter_value<double>("simulation_time", none.results), 0.0);
+  EXPECT_EQ(ci::parameter_value<int>("simulation_month", none.results), -1);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", none.results), L"unknown");
+
+  a.timing = monthly_timing("3");
+  hc::BoundarySolver april = a.Make();
+  april.StoreBoundariesAtSimulationTime(false);
+  EXPECT_EQ(ci::parameter_value<double>("simulation_time", april.results), 7776000.0);
+  EXPECT_EQ(ci::parameter_value<int>("simulation_month", april.results), 3);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", april.results), L"April");
+  // skip_tables: the month is not applied.
+  april.StoreBoundariesAtSimulationTime(true);
+  EXPECT_EQ(ci::parameter_value<double>("simulation_time", april.results), 0.0);
+  EXPECT_FALSE(ci::has_parameter("monthly_couplings", april.results));
+  EXPECT_FALSE(ci::has_parameter("groups", april.results));
+  EXPECT_FALSE(ci::has_parameter("climatic_zone", april.results));
+  EXPECT_TRUE(ci::has_parameter("boundaries_at_simulation_time", april.results));
+
+  // A fixed time wins over the timing map.
+  april.SetSimulationTime(1000.0);
+  april.StoreBoundariesAtSimulationTime(false);
+  EXPECT_EQ(ci::parameter_value<double>("simulation_time", april.results), 1000.0);
+  EXPECT_EQ(ci::parameter_value<int>("simulation_month", april.results), -1);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", april.results), L"unknown");
+
+  // Month texts: leading integer; none reads as January; out of range: unknown.
+  struct Case {
+    const char* text;
+    int month;
+  };
+  for (const Case& c : {Case{"11abc", 11}, Case{"x", 0}, Case{"+2", 2}, Case{"12", -1}, Case{"99999999999999999", -1}}) {
+    hc::BoundarySolver s = a.Make();
+    s.timing = monthly_timing(c.text);
+    s.UpdateSimulationTime(false);
+    EXPECT_EQ(ci::parameter_value<int>("simulation_month", s.results), c.month) << c.text;
+  }
+}
+
+TEST(BoundaryResults, WorstMonthByLargestFrsiTiesToTheEarliest) {
+  SolverArgs a;
+  a.conditions = {air(0, L"Out", 0.0)};
+  a.timing = monthly_timing("-1");
+  hc::BoundarySolver s = a.Make();
+
+  s.results.clear();
+  s.UpdateSimulationTime(false);  // no coupling list at all: unknown
+  EXPECT_EQ(ci::parameter_value<int>("simulation_month", s.results), -1);
+
+  s.results.clear();
+  s.results["monthly_couplings"] =
+      std::vector<boost::any>{coupling_entry({0.55, 0.40, 0.61}), coupling_entry({0.5, 0.61, 0.3})};
+  s.UpdateSimulationTime(false);
+  EXPECT_EQ(ci::parameter_value<int>("simulation_month", s.results), 2);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", s.results), L"March (worst)");
+
+  s.results.clear();
+  s.results["monthly_couplings"] = std::vector<boost::any>{coupling_entry({0.2, 0.7, 0.7}), coupling_entry({0.7})};
+  s.UpdateSimulationTime(false);
+  EXPECT_EQ(ci::parameter_value<int>("simulation_month", s.results), 1);
+
+  // Stored but empty: January, still marked worst.
+  s.results.clear();
+  s.results["monthly_couplings"] = std::vector<boost::any>{};
+  s.UpdateSimulationTime(false);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", s.results), L"January (worst)");
+  EXPECT_EQ(ci::parameter_value<double>("simulation_time", s.results), 0.0);
+}
+
+TEST(BoundaryResults, MonthlyCouplingTableMatchesTheStandardExample) {
+  SolverArgs a;
+  a.variant = "dew";
+  a.conditions = {air(0, L"Out", 0.0, 0.8), air(1, L"In", 20.0, 0.5)};
+  for (auto& c : a.conditions) c["dew"] = c["flows"];
+  a.coupling = coupling({couple(1, 0)});
+  a.timing = monthly_timing("-1");
+  hc::BoundarySolver s = a.Make();
+  s.StoreBoundariesAtSimulationTime(false);
+
+  EXPECT_EQ(ci::parameter_value<int>("int_ext_couple", s.results), -1);
+  const auto& entries = any_list(s.results, "monthly_couplings");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", map_at(entries, 0)), L"In / Out");
+  const auto& rows = boost::any_cast<const std::vector<ParameterMap>&>(map_at(entries, 0).at("value"));
+  ASSERT_EQ(rows.size(), 1u);  // identical months collapse
+  const ParameterMap& r = rows[0];
+  EXPECT_EQ(ci::parameter_value<std::wstring>("month", r), L"-");
+  EXPECT_EQ(ci::parameter_value<int>("month_num", r), 1);
+  EXPECT_NEAR(ci::parameter_value<double>("internal_pv", r), 1168.5, 0.5);
+  EXPECT_NEAR(ci::parameter_value<double>("external_pv", r), 0.8 * 610.5, 1e-9);
+  EXPECT_NEAR(ci::parameter_value<double>("ti_min", r), 9.27, 0.005);
+  EXPECT_NEAR(ci::parameter_value<double>("frsi_min", r), 0.463, 0.0005);
+  EXPECT_EQ(ci::parameter_value<double>("internal_h", r), 0.5);
+  const auto& ids = any_list(s.results, "monthly_couplings_ids");
+  EXPECT_EQ(ci::parameter_value<int>("internal", map_at(ids, 0)), 1);
+  EXPECT_EQ(ci::parameter_value<int>("external", map_at(ids, 0)), 0);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", s.results), L"January (worst)");
+
+  // Rows at the simulation time, one per condition; the exterior has no check.
+  const auto& at = boost::any_cast<const std::vector<ParameterMap>&>(s.results.at("boundaries_at_simulation_time"));
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_EQ(ci::parameter_value<double>("temperature", at[1]), 20.0);
+  EXPECT_EQ(ci::parameter_value<double>("humidity", at[1]), 0.5);
+  EXPECT_NEAR(ci::parameter_value<double>("tis_min_dew", at[1]), 9.27, 0.005);
+  EXPECT_EQ(ci::parameter_value<double>("tis_min_dew", at[0]), std::numeric_limits<double>::lowest());
+  EXPECT_EQ(ci::parameter_value<int>("main_internal_boundary_id", s.results), 1);
+  EXPECT_EQ(ci::parameter_value<int>("main_external_boundary_id", s.results), 0);
+
+  // Months that differ keep twelve named rows; equal temperatures give fRsi 0.
+  ParameterMap pm;
+  pm["air_temperature_type"] = std::string("per_month");
+  pm["air_temperature_per_month"] = std::vector<float>{20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 0};
+  pm["humidity"] = 0.5;
+  a.conditions[1] = condition(1, L"In", "environment_air", pm, pm);
+  hc::BoundarySolver m = a.Make();
+  m.StoreBoundariesAtSimulationTime(false);
+  const auto& mrows = boost::any_cast<const std::vector<ParameterMap>&>(
+      map_at(any_list(m.results, "monthly_couplings"), 0).at("value"));
+  ASSERT_EQ(mrows.size(), 12u);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("month", mrows[11]), L"December");
+  EXPECT_EQ(ci::parameter_value<double>("frsi_min", mrows[11]), 0.0);
+}
+
+TEST(BoundaryResults, AutoCouplesJoinTheTableAndClimaticZoneLabel) {
+  hc::ClimaticCountry country(L"Testland", L"TL");
+  country.cities.resize(1);
+  country.cities[0].name = L"Hilltown";
+  country.cities[0].altitude = 400.0f;
+  country.towns.resize(2);
+  country.towns[1].name = L"Village";
+  ParameterMap zone;
+  zone["air_temperature_type"] = std::string("climatic_zone");
+  zone["air_temperature_climatic_town"] = 1;
+  SolverArgs a;
+  a.climatic = {country};
+  // Two groups: the houses interior takes the exterior by the two-group rule.
+  ParameterMap room;
+  room["air_temperature_type"] = std::string("houses");
+  a.conditions = {condition(0, L"Out", "environment_air", zone), condition(1, L"Room", "environment_air", room)};
+  hc::BoundarySolver s = a.Make();
+  s.StoreBoundariesAtSimulationTime(false);
+  EXPECT_EQ(any_list(s.results, "monthly_couplings").size(), 1u);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("climatic_zone", s.results), L"Village, Hilltown, Testland");
+  EXPECT_EQ(ci::parameter_value<double>("climatic_zone_alt", s.results), 400.0);
+
+  // A second used condition in another town: no single zone.
+  ParameterMap other = zone;
+  other["air_temperature_climatic_town"] = 0;
+  a.conditions.push_back(condition(2, L"Other", "environment_air", other));
+  a.coupling = coupling({couple(1, 0)});
+  hc::BoundarySolver two = a.Make();
+  two.StoreBoundariesAtSimulationTime(false);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("climatic_zone", two.results), L"-");
+  EXPECT_EQ(ci::parameter_value<double>("climatic_zone_alt", two.results), 0.0);
+  // ...unless it is not used.
+  a.used = [](int id) { return id != 2; };
+  hc::BoundarySolver one = a.Make();
+  one.StoreBoundariesAtSimulationTime(false);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("climatic_zone", one.results), L"Village, Hilltown, Testland");
+}
+
+TEST(BoundaryResults, DescriptorListPerVariant) {
+  const auto& full = hc::make_monthly_couplings_descriptors("dew");
+  const auto& flows = hc::make_monthly_couplings_descriptors("flows");
+  EXPECT_EQ(&full, &hc::make_monthly_couplings_descriptors("mold"));
+  EXPECT_EQ(&flows, &hc::make_monthly_couplings_descriptors("flows"));
+  ASSERT_EQ(full.size(), 5u);
+  ASSERT_EQ(flows.size(), 5u);
+  const char* binds[] = {"simulation_time_readable", "climatic_zone", "climatic_zone_alt", "monthly_couplings",
+                         "groups_readable"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ci::parameter_value<std::string>("bind", full[i]), binds[i]);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", full[0]), L"Simulation time:");
+
+  auto columns = [](const std::vector<ParameterMap>& list) {
+    const ParameterMap& grid = boost::any_cast<const ParameterMap&>(list[3].at("parameter_map"));
+    EXPECT_EQ(ci::parameter_value<std::string>("sorting_col", grid), "frsi_min");
+    EXPECT_FALSE(ci::parameter_value<bool>("sorting_ascending", grid));
+    return boost::any_cast<const std::vector<ParameterMap>&>(grid.at("grid_cols"));
+  };
+  const auto full_cols = columns(full);
+  const auto flows_cols = columns(flows);
+  ASSERT_EQ(full_cols.size(), 10u);
+  ASSERT_EQ(flows_cols.size(), 8u);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", full_cols[8]), L"Ti,min");
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", full_cols[9]), L"fRsi,min");
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", flows_cols[7]), L"Ex. H");
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", full_cols[0]), L"Period #");
+  const auto size = boost::any_cast<ci::math::vec2<int>>(full[4].at("size"));
+  EXPECT_EQ(size, ci::math::vec2<int>(500, -1));
+}
