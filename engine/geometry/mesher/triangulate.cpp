@@ -36,6 +36,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <new>
 #include <numeric>
@@ -315,24 +316,98 @@ class TriangleLocator {
 
 // ---------------------------------------------------------------------------
 // Refinement criteria: a triangle is bad when it is larger than the area
-// limit of the input triangle under its centroid (refined first, largest
-// excess first) or when its smallest angle is below the bound.
+// limit of the input triangle under its centroid (refined first) or when its
+// smallest angle is below the bound.
+
+struct RefineQuality {
+  double sine = 1.0;        // squared sine of the smallest angle
+  double area_ratio = 0.0;  // area / limit; 0 without a limit
+
+  // *this is refined before q. Among the triangles over their limit the one
+  // nearest to it goes first: refinement then finishes one neighbourhood
+  // before the next and the queue stays small (largest first keeps nearly
+  // every triangle queued, which made 400k triangles five times slower).
+  bool operator<(const RefineQuality& q) const {
+    if (area_ratio > 1.0) return q.area_ratio > 1.0 ? area_ratio < q.area_ratio : true;
+    if (q.area_ratio > 1.0) return false;
+    return sine < q.sine;
+  }
+};
+
+}  // namespace
+}  // namespace ci::geometry::mesher
+
+// CGAL's mesher keeps its bad triangles in a Double_map whose direct side is
+// ordered by the corner coordinates of each face: three scattered reads per
+// comparison, and most of the refinement time when many triangles are bad at
+// once (a refinement pass over a fine mesh). For our quality type the direct
+// side is a hash map instead: it is only ever searched, never walked, so the
+// output stays independent of addresses. The queue side is unchanged: ordered
+// by quality, first in first out among equals.
+namespace CGAL {
+template <class Key_, class Compare_>
+class Double_map<Key_, ci::geometry::mesher::RefineQuality, Compare_,
+                 std::less<ci::geometry::mesher::RefineQuality>> {
+ public:
+  using Key = Key_;
+  using Data = ci::geometry::mesher::RefineQuality;
+  using Reverse_func = std::multimap<Data, Key>;
+  using reverse_iterator = typename Reverse_func::iterator;
+  using iterator = reverse_iterator;
+
+ private:
+  struct Hash {
+    std::size_t operator()(const Key& k) const { return std::hash<const void*>{}(&*k); }
+  };
+  using Direct_func = std::unordered_map<Key, reverse_iterator, Hash>;
+
+ public:
+  using Direct_entry = typename Direct_func::value_type;
+  using size_type = typename Direct_func::size_type;
+  using const_iterator = typename Direct_func::const_iterator;
+  using direct_const_iterator = const_iterator;
+
+  bool empty() const { return direct_.empty(); }
+  size_type size() const { return direct_.size(); }
+  void clear() {
+    direct_.clear();
+    reverse_.clear();
+  }
+  bool insert(const Key& k, const Data& d) {
+    auto [it, fresh] = direct_.try_emplace(k);
+    if (!fresh) return false;
+    it->second = reverse_.emplace(d, k);
+    return true;
+  }
+  bool erase(const Key& k) {
+    auto it = direct_.find(k);
+    if (it == direct_.end()) return false;
+    reverse_.erase(it->second);
+    direct_.erase(it);
+    return true;
+  }
+  reverse_iterator front() { return reverse_.begin(); }
+  void pop_front() {
+    direct_.erase(reverse_.begin()->second);
+    reverse_.erase(reverse_.begin());
+  }
+  const_iterator begin() const { return direct_.begin(); }
+  const_iterator end() const { return direct_.end(); }
+
+ private:
+  Direct_func direct_;
+  Reverse_func reverse_;
+};
+}  // namespace CGAL
+
+namespace ci::geometry::mesher {
+namespace {
 
 class AreaAngleCriteria {
  public:
   using Face_handle = ::ci::geometry::mesher::Face_handle;
 
-  struct Quality {
-    double sine = 1.0;        // squared sine of the smallest angle
-    double area_ratio = 0.0;  // area / limit; 0 without a limit
-
-    // *this is refined before q
-    bool operator<(const Quality& q) const {
-      if (area_ratio > 1.0) return q.area_ratio > 1.0 ? area_ratio > q.area_ratio : true;
-      if (q.area_ratio > 1.0) return false;
-      return sine < q.sine;
-    }
-  };
+  using Quality = RefineQuality;
 
   class Is_bad {
    public:
