@@ -8,6 +8,7 @@
 #pragma once
 
 #include <boost/function.hpp>
+#include <boost/serialization/export.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
 
@@ -157,7 +158,12 @@ class BoundarySolver {
   // Throws when id is no position, naming the condition that refers to it.
   void CheckReferencedId(const ParameterMap& referring, int id) const;
 
-  // Archive form, class version 4 (see boundary_solver_archive.cpp).
+  // Archive form, class version 4 (see boundary_solver_archive.cpp):
+  // conditions, variant, precomputations, the three maps and
+  // t_grouping_variant. Climatic data, predicates, curves, groups and results
+  // are not stored; the loader puts back the first two and calls Precompute.
+  // A newer version throws "Obsolete software" and leaves the solver as it
+  // was. Only the four portable archives are instantiated.
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
 
@@ -193,3 +199,7 @@ class BoundarySolver {
 }  // namespace ci::heat_conduction_2d
 
 BOOST_CLASS_VERSION(ci::heat_conduction_2d::BoundarySolverPrecomputation, 5)
+BOOST_CLASS_VERSION(ci::heat_conduction_2d::BoundarySolver, 4)
+// Held by the simulation data through a shared pointer and read back through
+// it; the key is part of the project file format.
+BOOST_CLASS_EXPORT_KEY2(ci::heat_conduction_2d::BoundarySolver, "ci_hc2d_boundary_solver")
