@@ -1,0 +1,178 @@
+// Arch welding: arches of a lines graph that lie on top of each other within
+// a distance, or continue each other in a straight line through a node where
+// nothing else branches off, become one arch. One stage of every iteration
+// of the planar straight-line graph construction.
+#pragma once
+
+#include "engine/core/math/vec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ci::geometry {
+
+// Sum of the lengths of every arch that starts or ends at the node.
+template <typename Node>
+double node_arch_length(const Node* node) {
+  double sum = 0;
+  for (const auto* a : node->inArches) sum += a->length;
+  for (const auto* a : node->outArches) sum += a->length;
+  return sum;
+}
+
+// An arch from a to b (searched first) or, unless outgoingOnly, from b to a.
+template <typename Node>
+auto find_arch_between(const Node* a, const Node* b, bool outgoingOnly) -> decltype(a->outArches.front()) {
+  for (auto* x : a->outArches)
+    if (x->endNode == b) return x;
+  if (!outgoingOnly)
+    for (auto* x : b->outArches)
+      if (x->endNode == a) return x;
+  return nullptr;
+}
+
+namespace detail {
+
+// Minus the cosine between two arches seen as rays leaving their shared
+// node; plus the dot product of the directions when they share none.
+template <typename Node>
+double straightness(const Node* as, const Node* ae, const ci::math::vec2<double>& ad, const Node* bs,
+                    const Node* be, const ci::math::vec2<double>& bd) {
+  const double dot = ad.x * bd.x + ad.y * bd.y;
+  if (as == bs) return -dot;
+  if (ae == be) return -dot;
+  if (as == be) return dot;
+  if (ae == bs) return dot;
+  return dot;
+}
+
+}  // namespace detail
+
+// 1 when two arches sharing a node continue straight on, -1 when they fold
+// back onto each other; for arches without a shared node the dot product of
+// their unit directions.
+template <typename Arch>
+double arch_straightness(const Arch* a, const Arch* b) {
+  return detail::straightness(a->startNode, a->endNode, a->dir, b->startNode, b->endNode, b->dir);
+}
+
+// Merges overlapping, nearly parallel arches and removes arches lying inside
+// others. d is the distance tolerance, w the angular one (two directions are
+// parallel when |cos| >= 1 - w). Returns the number of arches removed.
+// Arches of zero length take no part: the node weld deals with them.
+template <typename G>
+int weld_arches(G& graph, double d, double w) {
+  using Arch = typename G::Arch;
+  using Node = typename G::Node;
+  using point = typename G::point;
+  if (!graph.initialised) return 0;
+
+  // 0 untouched, 1 received a weld, 2 goes at the end of the call.
+  std::vector<unsigned char> marks(graph.arches.size(), 0);
+  for (std::size_t i = 0; i < graph.arches.size(); ++i) graph.arches[i]->userData = &marks[i];
+  auto mark = [](Arch* a) -> unsigned char& { return *static_cast<unsigned char*>(a->userData); };
+  auto lineDistance = [](const Arch* a, const point& p) {
+    return std::abs(a->a * p.x + a->b * p.y + a->c) / a->sqrtA2B2;
+  };
+  auto parallel = [w](const point& u, const point& v) { return std::abs(u.x * v.x + u.y * v.y) >= 1.0 - w; };
+
+  std::vector<Arch*> candidates;
+  std::vector<Node*> moved;
+  // The arch vector does not change during the loop: ends are moved and
+  // re-attached, removals wait for the end.
+  for (std::size_t i = 0; i < graph.arches.size(); ++i) {
+    Arch* I = graph.arches[i];
+    if (mark(I) == 2) continue;
+    const point i1 = I->v1, i2 = I->v2, idir = I->dir;
+    const double ilen = I->length;
+    if (ilen <= 0) continue;
+    candidates.clear();
+    graph.GetArchesInBox(point(std::min(i1.x, i2.x) - d, std::min(i1.y, i2.y) - d),
+                         point(std::max(i1.x, i2.x) + d, std::max(i1.y, i2.y) + d), candidates, true);
+    // Distance to I's line as it was when its candidates were collected.
+    auto iDistance = [&](const point& p) { return std::abs(idir.x * (p.y - i1.y) - idir.y * (p.x - i1.x)); };
+
+    for (Arch* O : candidates) {
+      if (O == I || mark(O) == 2) continue;
+      if (O->length <= 0) continue;
+      const bool iOnO = lineDistance(O, i1) <= d && lineDistance(O, i2) <= d;
+      const bool oOnI = iDistance(O->v1) <= d && iDistance(O->v2) <= d;
+      if (!iOnO && !oOnI) continue;
+      if (!(O->length <= 100.0 * d || parallel(idir, O->dir))) continue;
+
+      Node* shared = nullptr;
+      if (I->startNode == O->startNode)
+        shared = I->startNode;
+      else if (I->endNode == O->endNode)
+        shared = I->endNode;
+      else if (I->startNode == O->endNode)
+        shared = I->startNode;
+      else if (I->endNode == O->startNode)
+        shared = I->endNode;
+      if (shared && detail::straightness(I->startNode, I->endNode, idir, O->startNode, O->endNode, O->dir) > 0) {
+        bool junction = false;
+        for (const auto& set : {&shared->inArches, &shared->outArches})
+          for (Arch* t : *set)
+            if (t != I && t != O && !parallel(idir, t->dir)) junction = true;
+        if (junction) continue;
+      }
+
+      const double iSum = node_arch_length(I->startNode) + node_arch_length(I->endNode);
+      const double oSum = node_arch_length(O->startNode) + node_arch_length(O->endNode);
+      Arch* u = oSum < iSum ? O : I;
+      Arch* r = u == O ? I : O;
+      if (u->startNode == u->endNode) continue;
+
+      auto project = [r](const point& p) { return (p.x - r->v1.x) * r->dir.x + (p.y - r->v1.y) * r->dir.y; };
+      const double p0 = project(u->startNode->position), p1 = project(u->endNode->position);
+      const bool reaches = (p0 >= -d && p0 <= r->length + d) || (p1 >= -d && p1 <= r->length + d);
+      if (!reaches) continue;
+
+      const point rs = r->v1, rd = r->dir;
+      u->startNode->position = point(rs.x + p0 * rd.x, rs.y + p0 * rd.y);
+      u->endNode->position = point(rs.x + p1 * rd.x, rs.y + p1 * rd.y);
+      moved.assign({u->startNode, u->endNode});
+      graph.UpdateNodes(moved);
+
+      const double s0 = project(u->startNode->position), s1 = project(u->endNode->position);
+      Node* low = r->startNode;
+      if (s0 < 0 || s1 < 0) low = s0 < s1 ? u->startNode : u->endNode;
+      Node* high = r->endNode;
+      if (s0 > r->length || s1 > r->length) high = s0 > s1 ? u->startNode : u->endNode;
+
+      if (low == r->startNode && high == r->endNode) {
+        mark(r) = 1;
+        mark(u) = 2;
+      } else if (low == high) {
+        // u collapsed onto one of r's ends: nothing joins; u lies within r.
+        mark(r) = 1;
+        mark(u) = 2;
+      } else if (Arch* existing = find_arch_between(low, high, false)) {
+        if (existing == r) {
+          mark(r) = 1;
+          mark(u) = 2;
+        } else {
+          mark(existing) = 1;
+          mark(r) = 2;
+          if (u != existing) mark(u) = 2;
+        }
+      } else {
+        graph.ReplaceArchNode(r, low, high, false);
+        mark(r) = 1;
+        mark(u) = 2;
+      }
+      if (mark(I) == 2) break;
+    }
+  }
+
+  std::vector<Arch*> doomed;
+  for (Arch* a : graph.arches) {
+    if (mark(a) == 2) doomed.push_back(a);
+  }
+  for (Arch* a : graph.arches) a->userData = nullptr;
+  graph.RemoveArches(doomed, true);
+  return static_cast<int>(doomed.size());
+}
+
+}  // namespace ci::geometry
