@@ -658,11 +658,23 @@ class Triangulator {
     }
   }
 
+  bool touches_domain(Vertex_handle v) const {
+    if (cdt_.dimension() < 2) return false;
+    auto f = cdt_.incident_faces(v), end = f;
+    do {
+      if (f->is_in_domain() && !cdt_.is_infinite(f)) return true;
+    } while (++f != end);
+    return false;
+  }
+
   void number_points(Record& out) {
     const int n = in_.numberofpoints();
     std::vector<Vertex_handle> added;
+    // Added points that no triangle of the domain uses (splits of a segment
+    // that lies wholly outside it) are left out: a mesh node without
+    // triangles would make the solver's system singular.
     for (Vertex_handle v : cdt_.finite_vertex_handles())
-      if (v->info().index < 0) added.push_back(v);
+      if (v->info().index < 0 && touches_domain(v)) added.push_back(v);
     std::sort(added.begin(), added.end(), [](const Vertex_handle& a, const Vertex_handle& b) {
       return a->point().x() < b->point().x() ||
              (a->point().x() == b->point().x() && a->point().y() < b->point().y());

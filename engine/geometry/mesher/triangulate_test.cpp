@@ -331,6 +331,33 @@ TEST(TriangulateRefine, HoleOfTheInputMeshStaysEmpty) {
   expect_consistent_neighbours(out);
 }
 
+// A segment lying wholly in an unmeshed area was split by the engine, and its
+// split points came out as mesh points without triangles.
+TEST(TriangulateRefine, EverySplitPointIsUsedByATriangle) {
+  Record pslg = square_with_hole();
+  // An encroached segment inside the hole: the point (2, 1.9) lies within its
+  // diametral circle.
+  pslg.pointlist.insert(pslg.pointlist.end(), {1.2, 2, 2.8, 2, 2, 1.9});
+  pslg.pointmarkerlist.insert(pslg.pointmarkerlist.end(), {0, 0, 0});
+  pslg.segmentlist.insert(pslg.segmentlist.end(), {8, 9});
+  pslg.segmentmarkerlist.push_back(9);
+  pslg.holelist = {2, 1.5};
+  Record mesh;
+  triangulate("zQp", pslg, mesh);
+  Record in = pslg;
+  in.holelist.clear();
+  in.trianglelist = mesh.trianglelist;
+  in.trianglearealist.assign(mesh.numberoftriangles(), 0.02);
+  Record out;
+  triangulate("zQpraqn", in, out);
+  expect_valid_mesh(out);
+  std::vector<bool> used(out.numberofpoints(), false);
+  for (int p : out.trianglelist) used[p] = true;
+  for (int i = in.numberofpoints(); i < out.numberofpoints(); ++i) EXPECT_TRUE(used[i]) << "point " << i;
+  for (int s = 0; s < out.numberofsegments(); ++s) EXPECT_NE(out.segmentmarkerlist[s], 9);
+  EXPECT_NEAR(total_area(out), 12.0, 1e-12);
+}
+
 TEST(TriangulateRefine, MeshBorderWithoutSegmentsIsKeptWithMarkerZero) {
   Record in;
   in.pointlist = {0, 0, 1, 0, 0, 1};
