@@ -61,7 +61,8 @@ struct Limits {
 // Triangulates `in` into `out` (out is overwritten entirely).
 //
 // Output of both modes: the input points first, in input order and with their
-// markers (0 when the input has none), then the added points with marker 0;
+// markers (0 when the input has none), then the added points with marker 0,
+// sorted by x then y (only those that some triangle uses);
 // counter-clockwise triangles; the segments as pieces in input segment order,
 // each piece running from the segment's first end towards its second and
 // carrying the segment's marker (0 when the input has none). A piece shared by
