@@ -38,7 +38,7 @@ void add_monthly_keys(Builder& builder, const std::vector<double>& month_times, 
 
 namespace {
 
-// The quoted-name texts; each piece in quotes is a catalog entry.
+// The quoted-name texts; each translated fragment is a catalog entry.
 std::wstring quoted(const ParameterMap& condition) {
   return L"\"" + boundary_condition_name(condition) + L"\"";
 }

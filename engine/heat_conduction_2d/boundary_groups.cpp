@@ -139,7 +139,7 @@ void BoundarySolver::SplitGroups(const std::vector<id_list_t>& input, std::vecto
     for (int s : group) {
       if (visited.count(s)) continue;
       visited.insert(s);
-      id_list_t piece{s};
+      id_list_t component{s};
       std::deque<int> queue{s};
       while (!queue.empty()) {
         const int x = queue.front();
@@ -147,12 +147,12 @@ void BoundarySolver::SplitGroups(const std::vector<id_list_t>& input, std::vecto
         for (int y : group) {
           if (visited.count(y) || y == x || !connected(x, y)) continue;
           visited.insert(y);
-          piece.push_back(y);
+          component.push_back(y);
           queue.push_back(y);
         }
       }
-      std::sort(piece.begin(), piece.end());
-      output.push_back(std::move(piece));
+      std::sort(component.begin(), component.end());
+      output.push_back(std::move(component));
     }
   }
 }

@@ -57,7 +57,7 @@ TEST(BoundaryGroups, ConnectedOnlySplitsByContact) {
   SolverArgs a;
   a.conditions = {air(0, L"A", 20.0), air(1, L"B", 20.0), air(2, L"C", 20.0), air(3, L"D", 20.0)};
   a.grouping = grouping("temperature", true);
-  // 3 touches 0, 1 touches 3; 2 touches nothing: pieces [0, 1, 3] and [2].
+  // 3 touches 0, 1 touches 3; 2 touches nothing: components [0, 1, 3] and [2].
   a.connected = [](int x, int y) {
     const auto touch = [](int p, int q) { return (p == 0 && q == 3) || (p == 1 && q == 3); };
     return touch(x, y) || touch(y, x);
