@@ -1,14 +1,11 @@
 // Archive form of the small vector types: the components in order, class
-// version 0, never tracked (vectors are always stored by value).
-//
-// The guard macro lets one shared definition of these forms replace this
-// header without two definitions meeting in one translation unit.
+// version 0, read without a version test. Vectors are always stored by value,
+// so they are never tracked: declaring that here (rather than leaving Boost to
+// decide from what a program happens to link) keeps the bytes the same in
+// every binary.
 #pragma once
 
 #include "engine/core/math/vec.h"
-
-#ifndef CI_MATH_VEC_ARCHIVE_FORMS
-#define CI_MATH_VEC_ARCHIVE_FORMS
 
 #include <boost/serialization/level.hpp>
 #include <boost/serialization/nvp.hpp>
@@ -62,4 +59,3 @@ struct tracking_level<ci::math::vec4<E>> {
 
 }  // namespace boost::serialization
 
-#endif  // CI_MATH_VEC_ARCHIVE_FORMS

@@ -34,36 +34,13 @@
 
 #include "engine/core/archive/portable_archives.h"
 #include "engine/core/math/vec.h"
+#include "engine/core/math/vec_archive.h"
 #include "engine/core/parameter_map.h"
 
 // Parameter maps are also stored through shared pointers (a graph's
 // parameterMap), so every archive tracks them, whatever else a program links.
 BOOST_CLASS_TRACKING(ci::ParameterMap, boost::serialization::track_always)
 
-namespace ci::math {
-
-// Archive form of the small vectors: x, y (z, w); class version 0, read
-// without a version test.
-template <class Archive, class E>
-void serialize(Archive& ar, vec2<E>& v, const unsigned int) {
-  ar& boost::serialization::make_nvp("x", v.x);
-  ar& boost::serialization::make_nvp("y", v.y);
-}
-template <class Archive, class E>
-void serialize(Archive& ar, vec3<E>& v, const unsigned int) {
-  ar& boost::serialization::make_nvp("x", v.x);
-  ar& boost::serialization::make_nvp("y", v.y);
-  ar& boost::serialization::make_nvp("z", v.z);
-}
-template <class Archive, class E>
-void serialize(Archive& ar, vec4<E>& v, const unsigned int) {
-  ar& boost::serialization::make_nvp("x", v.x);
-  ar& boost::serialization::make_nvp("y", v.y);
-  ar& boost::serialization::make_nvp("z", v.z);
-  ar& boost::serialization::make_nvp("w", v.w);
-}
-
-}  // namespace ci::math
 
 namespace ci {
 

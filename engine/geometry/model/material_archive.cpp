@@ -18,7 +18,7 @@
 #include <boost/serialization/string.hpp>
 
 #include "engine/core/text_codec.h"
-#include "engine/geometry/model/vec_archive.h"
+#include "engine/core/math/vec_archive.h"
 
 namespace ci::heat_conduction_2d {
 

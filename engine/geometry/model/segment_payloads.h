@@ -16,7 +16,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/geometry/base_vertex.h"
 #include "engine/geometry/model/material.h"
-#include "engine/geometry/model/vec_archive.h"
+#include "engine/core/math/vec_archive.h"
 #include "engine/geometry/segment2d.h"
 
 namespace ci::heat_conduction_2d {
