@@ -1,0 +1,77 @@
+// Runs of boundary segments: from one segment of the region outline, the
+// connected outline segments that carry the same boundary or none, up to
+// segments of other boundaries and interior edges.
+#pragma once
+
+#include "engine/geometry/algorithms/arch_link_range.h"
+#include "engine/geometry/model/material.h"
+
+#include <set>
+#include <vector>
+
+namespace ci::geometry {
+
+// True when the arch lies on the outline of the meshed regions: among the
+// entries of its adjacency record, exactly one belongs to an ordinary region
+// (material type other than adiabatic, fixed temperature or transparent),
+// and every other entry is a transparent region's entry for this very arch.
+template <typename Graph>
+bool has_single_adjacency(const Graph& graph, const typename Graph::Arch* arch) {
+  auto it = graph.archAdjacencyMap.find(arch->index);
+  if (it == graph.archAdjacencyMap.end() || !it->second) return false;
+  int ordinary = 0, others = 0;
+  for (const auto& [cycle, a] : it->second->pairs) {
+    if (!graph.cycleIndices.count(cycle)) continue;  // a removed region
+    const int type = cycle->type;
+    if (type != ci::heat_conduction_2d::kMaterialAdiabatic && type != ci::heat_conduction_2d::kMaterialFixedTemperature &&
+        type != ci::heat_conduction_2d::kMaterialTransparent)
+      ++ordinary;
+    else if (!(type == ci::heat_conduction_2d::kMaterialTransparent && a == arch))
+      ++others;
+  }
+  return ordinary == 1 && others == 0;
+}
+
+// Breadth-first from `start` over the arches linked at the start and end
+// node of each arch taken (incoming first, then outgoing): a neighbour joins
+// when not yet visited, its boundary id equals the start arch's or is -1,
+// and it lies on the outline; every other arch met adds its id to `ids`
+// when given. The run is appended to `out` in visiting order. The arches'
+// scratch pointers mark visits and are null again on return.
+template <typename Graph, typename ArchList>
+void collect_boundary_run(Graph& graph, typename Graph::Arch* start, ArchList& out, std::set<int>* ids = nullptr) {
+  using Arch = typename Graph::Arch;
+  static char visitedMark;
+  const int id = start->boundaryID;
+  std::vector<Arch*> queue{start};
+  std::vector<Arch*> listed;
+  start->userData = &visitedMark;
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    Arch* a = queue[head];
+    out.push_back(a);
+    listed.push_back(a);
+    for (auto* node : {a->startNode, a->endNode}) {
+      ArchLinkRange<Arch> links(node->inArches, node->outArches);
+      for (auto it = links.Begin(), end = links.End(); it != end; it.Increment()) {
+        Arch* b = *it;
+        if (b->userData != &visitedMark && (b->boundaryID == id || b->boundaryID == -1) &&
+            has_single_adjacency(graph, b)) {
+          b->userData = &visitedMark;
+          queue.push_back(b);
+        } else if (ids) {
+          ids->insert(b->boundaryID);
+        }
+      }
+    }
+  }
+  for (Arch* a : listed) a->userData = nullptr;
+}
+
+// The name under which the geometry algorithms know the run.
+template <typename Graph, typename ArchList>
+void collect_unlabelled_outline_group(Graph& graph, typename Graph::Arch* start, ArchList& out,
+                                      std::set<int>* ids = nullptr) {
+  collect_boundary_run(graph, start, out, ids);
+}
+
+}  // namespace ci::geometry

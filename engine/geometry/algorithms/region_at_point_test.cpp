@@ -1,0 +1,173 @@
+// Guards the region search and the fill built on it: the face around a
+// point, its orientation, dangling lines, islands as holes, faces touching
+// at a node, points outside or on the outline, and the fill replacing the
+// areas that contained the point.
+#include "engine/geometry/algorithms/region_at_point.h"
+
+#include "engine/geometry/algorithms/arch_link_range.h"
+#include "engine/geometry/algorithms/fill_region.h"
+#include "engine/geometry/algorithms/test_graphs.h"
+#include "engine/geometry/graph_types.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <set>
+#include <vector>
+
+namespace {
+
+using namespace ci::geometry::testing;
+using Outline = std::list<P>;
+using Holes = std::list<std::list<P>>;
+using ci::geometry::find_region_at_point;
+
+double signed_area(const std::list<P>& pts) {
+  double s = 0;
+  for (auto it = pts.begin(); it != pts.end(); ++it) {
+    auto next = std::next(it) == pts.end() ? pts.begin() : std::next(it);
+    s += it->x * next->y - next->x * it->y;
+  }
+  return 0.5 * s;
+}
+
+TEST(ArchLinkRange, IncomingFirstThenOutgoingAndEmptySets) {
+  auto g = make_lines_graph();
+  auto* c = g->AddNode(P(0, 0));
+  auto* out1 = g->AddArch(c, g->AddNode(P(1, 0)));
+  auto* in1 = g->AddArch(g->AddNode(P(0, 1)), c);
+  auto* out2 = g->AddArch(c, g->AddNode(P(-1, 0)));
+  std::vector<LinesGraph::Arch*> seen;
+  ci::geometry::ArchLinkRange<LinesGraph::Arch> r(c->inArches, c->outArches);
+  for (auto it = r.Begin(), end = r.End(); it != end;) seen.push_back(*it.PostIncrement());
+  EXPECT_EQ(seen, (std::vector<LinesGraph::Arch*>{in1, out1, out2}));
+  auto* lone = g->AddNode(P(5, 5));
+  ci::geometry::ArchLinkRange<LinesGraph::Arch> empty(lone->inArches, lone->outArches);
+  EXPECT_TRUE(empty.Begin() == empty.End());
+  auto* onlyOut = g->AddNode(P(6, 6));
+  g->AddArch(onlyOut, lone);
+  ci::geometry::ArchLinkRange<LinesGraph::Arch> skipIn(onlyOut->inArches, onlyOut->outArches);
+  EXPECT_EQ(std::distance(skipIn.begin(), skipIn.end()), 1);
+}
+
+TEST(RegionAtPoint, SquareIsFoundCounterClockwiseFromInsideOnly) {
+  auto g = make_lines_graph();
+  Outline outline;
+  Holes holes;
+  EXPECT_FALSE(find_region_at_point(*g, P(1, 1), outline, holes));  // empty graph
+  add_polygon(*g, {P(0, 0), P(0, 4), P(4, 4), P(4, 0)});  // drawn clockwise
+  ASSERT_TRUE(find_region_at_point(*g, P(1, 1), outline, holes));
+  EXPECT_EQ(outline.size(), 4u);
+  EXPECT_DOUBLE_EQ(signed_area(outline), 16.0);
+  EXPECT_TRUE(holes.empty());
+  EXPECT_FALSE(find_region_at_point(*g, P(5, 1), outline, holes));
+  EXPECT_TRUE(outline.empty());
+  EXPECT_FALSE(find_region_at_point(*g, P(2, 0), outline, holes));  // on the outline
+}
+
+TEST(RegionAtPoint, DanglingLineDoesNotSplitTheFace) {
+  auto g = make_lines_graph();
+  add_polygon(*g, {P(0, 0), P(4, 0), P(4, 2), P(4, 4), P(0, 4)});
+  add_line(*g, P(4, 2), P(2, 2));  // from a node of the right side into the face
+  Outline outline;
+  Holes holes;
+  ASSERT_TRUE(find_region_at_point(*g, P(1, 1), outline, holes));
+  EXPECT_DOUBLE_EQ(signed_area(outline), 16.0);
+  EXPECT_EQ(outline.size(), 5u);  // the node where the line starts stays a vertex
+  ASSERT_TRUE(find_region_at_point(*g, P(3, 3), outline, holes));
+  EXPECT_DOUBLE_EQ(signed_area(outline), 16.0);
+}
+
+TEST(RegionAtPoint, IslandsBecomeClockwiseHolesAndNestedIslandsAreDropped) {
+  auto g = make_lines_graph(32);
+  add_rect(*g, 0, 0, 10, 10);
+  add_rect(*g, 2, 2, 6, 6);
+  add_rect(*g, 3, 3, 4, 4);   // inside the island: not a hole of the outer face
+  add_rect(*g, 7, 7, 8, 9);
+  Outline outline;
+  Holes holes;
+  ASSERT_TRUE(find_region_at_point(*g, P(1, 1), outline, holes));
+  EXPECT_DOUBLE_EQ(signed_area(outline), 100.0);
+  ASSERT_EQ(holes.size(), 2u);
+  std::multiset<double> areas;
+  for (const auto& h : holes) areas.insert(signed_area(h));
+  EXPECT_EQ(areas, (std::multiset<double>{-16.0, -2.0}));
+  // Inside the island, the island is the face and the small square its hole.
+  ASSERT_TRUE(find_region_at_point(*g, P(2.5, 2.5), outline, holes));
+  EXPECT_DOUBLE_EQ(signed_area(outline), 16.0);
+  ASSERT_EQ(holes.size(), 1u);
+  EXPECT_DOUBLE_EQ(signed_area(holes.front()), -1.0);
+}
+
+TEST(RegionAtPoint, FacesTouchingAtOneNodeAreSeparated) {
+  auto g = make_lines_graph();
+  add_polygon(*g, {P(0, 0), P(2, 0), P(2, 2), P(0, 2)});
+  add_polygon(*g, {P(2, 2), P(4, 2), P(4, 4), P(2, 4)});
+  Outline outline;
+  Holes holes;
+  ASSERT_TRUE(find_region_at_point(*g, P(3, 3), outline, holes));
+  EXPECT_DOUBLE_EQ(signed_area(outline), 4.0);
+  EXPECT_TRUE(holes.empty());
+}
+
+TEST(RegionAtPoint, SharedEdgeSeparatesNeighbours) {
+  auto g = make_lines_graph();
+  add_rect(*g, 0, 0, 2, 2);
+  add_rect(*g, 2, 0, 5, 2);
+  Outline outline;
+  Holes holes;
+  ASSERT_TRUE(find_region_at_point(*g, P(4, 1), outline, holes));
+  EXPECT_DOUBLE_EQ(signed_area(outline), 6.0);
+  ASSERT_TRUE(find_region_at_point(*g, P(1, 1), outline, holes));
+  EXPECT_DOUBLE_EQ(signed_area(outline), 4.0);
+}
+
+using ci::heat_conduction_2d::areas_graph_t;
+using ci::heat_conduction_2d::Material;
+
+Material material(const wchar_t* name) {
+  Material m;
+  m.name = name;
+  return m;
+}
+
+TEST(FillRegion, FillReplacesTheContainingAreaAndAttachesHoles) {
+  auto g = make_lines_graph(32);
+  add_rect(*g, 0, 0, 10, 10);
+  areas_graph_t areas(P(32, 32), true);
+  auto* first = ci::geometry::fill_region_at_point(*g, areas, P(1, 1), material(L"a"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->name, L"a");
+  EXPECT_EQ(areas.cycles.size(), 1u);
+
+  // A closed shape drawn inside: filling outside it replaces the old area
+  // and the shape becomes a hole of the new one.
+  add_rect(*g, 4, 4, 6, 6);
+  int told = 0;
+  auto* second = ci::geometry::fill_region_at_point(*g, areas, P(1, 1), material(L"b"),
+                                                    [&](const areas_graph_t::CycleSet& s) { told = int(s.size()); });
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(second->name, L"b");
+  ASSERT_EQ(second->holes.size(), 1u);
+  EXPECT_EQ(second->holes.front()->parent, second);
+  EXPECT_EQ(areas.cycles.size(), 2u);
+
+  // Nothing closed at the point: nothing changes.
+  EXPECT_EQ(ci::geometry::fill_region_at_point(*g, areas, P(20, 20), material(L"c")), nullptr);
+  EXPECT_EQ(areas.cycles.size(), 2u);
+}
+
+}  // namespace
+namespace {
+TEST(RegionAtPoint, FreeLineInsideTheFaceIsNoWall) {
+  auto g = make_lines_graph();
+  add_rect(*g, 0, 0, 4, 4);
+  add_line(*g, P(3.5, 2), P(2, 2));
+  Outline outline;
+  Holes holes;
+  ASSERT_TRUE(find_region_at_point(*g, P(3, 3), outline, holes));
+  EXPECT_DOUBLE_EQ(signed_area(outline), 16.0);
+  EXPECT_TRUE(holes.empty());
+}
+}  // namespace
