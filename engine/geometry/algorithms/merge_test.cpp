@@ -1,0 +1,85 @@
+// Guards the graph merge: inputs are concatenated without welding, element
+// outlines arrive as plain arches with their geometry copied, progress
+// shares add up to ten, and wrong wiring or graph kinds are refused.
+#include "engine/geometry/algorithms/merge.h"
+
+#include "engine/geometry/algorithms/test_graphs.h"
+#include "engine/geometry/graph_types.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <sstream>
+
+namespace {
+
+using namespace ci::geometry::testing;
+using ci::geometry::Graph2DAlgorithmValidator;
+using ci::heat_conduction_2d::areas_graph_t;
+using ci::heat_conduction_2d::elements_graph_t;
+using Merge = ci::geometry::Graph2DMergeAlgorithmValidator<LinesGraph, elements_graph_t, LinesGraph>;
+
+struct MergeChain {
+  boost::shared_ptr<LinesGraph> target = boost::make_shared<LinesGraph>(P(16, 16), false, true);
+  boost::shared_ptr<Merge> merge = boost::make_shared<Merge>("merge");
+  std::vector<int> steps;
+  std::ostringstream log;
+  std::vector<ci::AlgorithmValidatorPtr> inputs;  // inputs are held weakly
+  MergeChain() {
+    ci::connect_validators(merge, boost::make_shared<Graph2DAlgorithmValidator>("out", target));
+    merge->SetFunctionRecursive([this](int n, const std::wstring&) { steps.push_back(n); });
+    ci::geometry::set_algorithm_log(&log);
+  }
+  ~MergeChain() { ci::geometry::set_algorithm_log(nullptr); }
+  void Add(boost::shared_ptr<ci::geometry::Graph2DBase> g) {
+    inputs.push_back(boost::make_shared<Graph2DAlgorithmValidator>("in", g));
+    ci::connect_validators(inputs.back(), merge);
+  }
+};
+
+TEST(GraphMerge, ConcatenatesLinesAndElementOutlinesWithoutWelding) {
+  MergeChain c;
+  auto a = boost::make_shared<LinesGraph>(P(16, 16), false, true);
+  add_line(*a, P(0, 0), P(1, 0));
+  auto b = boost::make_shared<LinesGraph>(P(16, 16), false, true);
+  add_line(*b, P(0, 0), P(0, 1));
+  auto e = boost::make_shared<elements_graph_t>(P(16, 16), true);
+  // Two element outlines running both ways along the edge x = 1.
+  e->AddCycle(std::vector<P>{P(1, 0), P(2, 0), P(2, 1), P(1, 1)});
+  e->AddCycle(std::vector<P>{P(1, 0), P(1, 1), P(0.5, 0.5)});
+  c.Add(a);
+  c.Add(b);
+  c.Add(e);
+  ASSERT_TRUE(c.merge->Validate());
+  EXPECT_EQ(c.target->arches.size(), 2u + 7u);
+  int atOrigin = 0;
+  for (auto* n : c.target->nodes) atOrigin += n->position == P(0, 0);
+  EXPECT_EQ(atOrigin, 2);  // two nodes at the same place
+  int alongEdge = 0;
+  for (auto* x : c.target->arches)
+    alongEdge += (x->v1 == P(1, 0) && x->v2 == P(1, 1)) || (x->v1 == P(1, 1) && x->v2 == P(1, 0));
+  EXPECT_EQ(alongEdge, 2);  // both directions kept as separate arches
+  for (auto* n : e->nodes) EXPECT_EQ(n->userData, nullptr);
+  EXPECT_EQ(c.steps, (std::vector<int>{3, 3, 3, 1}));
+  EXPECT_EQ(c.log.str().rfind("Graph2D merge algorithm started\n", 0), 0u);
+  EXPECT_NE(c.log.str().find("total time: "), std::string::npos);
+  // A second run starts from an empty target.
+  c.merge->Invalidate();
+  ASSERT_TRUE(c.merge->Validate());
+  EXPECT_EQ(c.target->arches.size(), 9u);
+}
+
+TEST(GraphMerge, RefusesWrongWiringAndForeignGraphs) {
+  {
+    MergeChain c;  // no input
+    EXPECT_THROW(c.merge->Validate(), ci::AlgorithmValidator::Error);
+  }
+  {
+    MergeChain c;
+    c.Add(boost::make_shared<areas_graph_t>(P(16, 16), true));
+    EXPECT_THROW(c.merge->Validate(), ci::AlgorithmValidator::Error);
+  }
+}
+
+}  // namespace
