@@ -1,0 +1,273 @@
+#include "engine/geometry/mesh/simulation_mesh.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ci::heat_conduction_2d {
+
+namespace mesher = ci::geometry::mesher;
+
+SimulationDataBase::SimulationDataBase(const SimulationDataBase& other, bool buildSearchTree)
+    : positions(other.positions),
+      cycles(other.cycles),
+      triangles(other.triangles),
+      segments(other.segments),
+      nodes(other.nodes),
+      boundary_solver(other.boundary_solver),
+      build_search_tree(buildSearchTree),
+      error_message(other.error_message) {
+  AdoptTriangles();
+  if (build_search_tree) BuildSearchTree();
+}
+
+SimulationDataBase& SimulationDataBase::operator=(const SimulationDataBase& other) {
+  if (this == &other) return *this;
+  // The old tree points into the triangle list being replaced.
+  search_tree.reset();
+  positions = other.positions;
+  cycles = other.cycles;
+  triangles = other.triangles;
+  segments = other.segments;
+  nodes = other.nodes;
+  boundary_solver = other.boundary_solver;
+  error_message = other.error_message;
+  AdoptTriangles();
+  if (build_search_tree) BuildSearchTree();
+  return *this;
+}
+
+void SimulationDataBase::AdoptTriangles() {
+  for (Triangle& t : triangles) t.owner = &positions;
+}
+
+void SimulationDataBase::Clear() {
+  positions.clear();
+  cycles.clear();
+  triangles.clear();
+  segments.clear();
+  nodes.clear();
+  if (search_tree) search_tree->Clear();
+}
+
+bool SimulationDataBase::IsInteriorNode(unsigned node) const {
+  for (unsigned t : nodes[node].triangle_indices) {
+    const Triangle& tri = triangles[t];
+    for (int j = 0; j < 3; ++j) {
+      if (tri.Index(j) != node) continue;
+      if (tri.Neighbour(j) == -1 || tri.Neighbour((j + 2) % 3) == -1) return false;
+    }
+  }
+  return true;
+}
+
+void SimulationDataBase::ComputeNeighbours() {
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
+    Triangle& tri = triangles[t];
+    for (int j = 0; j < 3; ++j) {
+      tri.SetNeighbour(j, -1);
+      const auto& la = nodes[tri.Index(j)].triangle_indices;
+      const auto& lb = nodes[tri.Index((j + 1) % 3)].triangle_indices;
+      bool found = false;
+      for (unsigned u : la) {
+        if (u == t) continue;
+        for (unsigned v : lb)
+          if (v == u) {
+            tri.SetNeighbour(j, static_cast<int>(u));
+            found = true;
+            break;
+          }
+        if (found) break;
+      }
+    }
+  }
+}
+
+void SimulationDataBase::ComputeTriangleAreas() {
+  for (Triangle& t : triangles) {
+    const point& p0 = positions[t.index_0];
+    const point& p1 = positions[t.index_1];
+    const point& p2 = positions[t.index_2];
+    t.area = std::abs((p2.y - p0.y) * (p1.x - p0.x) - (p1.y - p0.y) * (p2.x - p0.x)) / 2;
+  }
+}
+
+void SimulationDataBase::LinkSegmentTriangles() {
+  for (Segment& s : segments) s.triangles.clear();
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
+    const Triangle& tri = triangles[t];
+    for (int j = 0; j < 3; ++j) {
+      const auto& la = nodes[tri.Index(j)].segment_indices;
+      const auto& lb = nodes[tri.Index((j + 1) % 3)].segment_indices;
+      for (unsigned s : la)
+        for (unsigned r : lb)
+          if (r == s) {
+            segments[s].triangles.push_back(static_cast<unsigned>(t));
+            break;
+          }
+    }
+  }
+}
+
+void SimulationDataBase::ApplyCavityDefaults(int defaultFlowDirection, int defaultCavityHeatTransmission) {
+  for (Cycle& c : cycles) {
+    if (c.material.flow_direction == kFlowNotSet) c.material.flow_direction = defaultFlowDirection;
+    if (c.material.cavity_heat_transmission == 1) c.material.cavity_heat_transmission = defaultCavityHeatTransmission;
+  }
+}
+
+void SimulationDataBase::BuildSearchTree() {
+  if (search_tree) search_tree->Clear();
+  search_tree = build_triangle_search_tree(triangles, positions);
+}
+
+unsigned SimulationDataBase::FindTriangle(const point& p, double tolerance) {
+  if (!search_tree) BuildSearchTree();
+  if (!search_tree->GetRoot()) return kNoTriangle;
+  const Triangle* t = locate_triangle(*search_tree, p, tolerance);
+  return t ? t->id : kNoTriangle;
+}
+
+namespace detail {
+
+bool attribute_to_cycle(double attribute, std::size_t cycleCount, unsigned& cycle) {
+  const float f = static_cast<float>(attribute);
+  if (!std::isfinite(f)) return false;
+  const double r = std::floor(static_cast<double>(f) + 0.5);
+  if (r < 0 || r >= static_cast<double>(cycleCount)) return false;
+  cycle = static_cast<unsigned>(r);
+  return true;
+}
+
+}  // namespace detail
+
+namespace {
+
+bool fail(SimulationDataBase& data, const std::string& what) {
+  data.error_message = "mesh refinement failed: " + what;
+  return false;
+}
+
+}  // namespace
+
+bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>& requiredAreas,
+                            SegmentSplitLists& splits) {
+  splits.clear();
+  if (data.nodes.empty()) return true;
+  const std::size_t nt = data.triangles.size();
+  if (requiredAreas.size() != nt)
+    return fail(data, "there are " + std::to_string(requiredAreas.size()) + " area limits for " +
+                          std::to_string(nt) + " triangles");
+  for (std::size_t t = 0; t < nt; ++t)
+    if (std::isnan(requiredAreas[t]))
+      return fail(data, "the area limit of triangle " + std::to_string(t) + " is not a number");
+  for (std::size_t i = 0; i < data.positions.size(); ++i)
+    if (!std::isfinite(data.positions[i].x) || !std::isfinite(data.positions[i].y))
+      return fail(data, "node " + std::to_string(i) + " has a coordinate that is not a finite number");
+
+  // The cycle that lists each triangle; a triangle no cycle lists keeps its own.
+  std::vector<unsigned> owner(nt);
+  for (std::size_t t = 0; t < nt; ++t) owner[t] = data.triangles[t].cycle_id;
+  for (std::size_t c = data.cycles.size(); c-- > 0;)
+    for (unsigned t : data.cycles[c].triangle_indices)
+      if (t < nt) owner[t] = static_cast<unsigned>(c);
+
+  mesher::Record in, out;
+  in.pointlist.reserve(2 * data.positions.size());
+  for (const auto& p : data.positions) {
+    in.pointlist.push_back(p.x);
+    in.pointlist.push_back(p.y);
+  }
+  in.segmentlist.reserve(2 * data.segments.size());
+  in.segmentmarkerlist.reserve(data.segments.size());
+  for (std::size_t s = 0; s < data.segments.size(); ++s) {
+    in.segmentlist.push_back(static_cast<int>(data.segments[s].index0));
+    in.segmentlist.push_back(static_cast<int>(data.segments[s].index1));
+    in.segmentmarkerlist.push_back(static_cast<int>(s) + 1);
+  }
+  in.trianglelist.reserve(3 * nt);
+  in.numberoftriangleattributes = 1;
+  in.triangleattributelist.reserve(nt);
+  for (std::size_t t = 0; t < nt; ++t) {
+    const auto& tri = data.triangles[t];
+    in.trianglelist.push_back(static_cast<int>(tri.index_0));
+    in.trianglelist.push_back(static_cast<int>(tri.index_1));
+    in.trianglelist.push_back(static_cast<int>(tri.index_2));
+    in.triangleattributelist.push_back(static_cast<double>(owner[t]));
+  }
+  in.trianglearealist = requiredAreas;
+
+  try {
+    mesher::triangulate("zQpraqn", in, out);
+  } catch (const mesher::TriangulationError& e) {
+    return fail(data, e.what());
+  }
+
+  // Check everything that can still go wrong before touching the mesh.
+  const int ntOut = out.numberoftriangles();
+  std::vector<unsigned> triCycle(ntOut);
+  for (int u = 0; u < ntOut; ++u)
+    if (!detail::attribute_to_cycle(out.triangleattributelist[u], data.cycles.size(), triCycle[u]))
+      return fail(data, "output triangle " + std::to_string(u) + " names no area");
+
+  std::vector<std::vector<unsigned>> oldSegmentCycles(data.segments.size());
+  for (std::size_t c = 0; c < data.cycles.size(); ++c)
+    for (unsigned s : data.cycles[c].segment_indices)
+      if (s < oldSegmentCycles.size() &&
+          (oldSegmentCycles[s].empty() || oldSegmentCycles[s].back() != static_cast<unsigned>(c)))
+        oldSegmentCycles[s].push_back(static_cast<unsigned>(c));
+  const std::vector<SimulationDataSegment> oldSegments = std::move(data.segments);
+  for (auto& c : data.cycles) {
+    c.triangle_indices.clear();
+    c.segment_indices.clear();
+  }
+
+  const int np = out.numberofpoints();
+  data.positions.resize(np);
+  for (int i = 0; i < np; ++i) data.positions[i] = SimulationDataBase::point(out.pointlist[2 * i], out.pointlist[2 * i + 1]);
+  data.nodes.assign(np, SimulationDataNode{});
+
+  // A border piece that lies on no old segment (marker 0) has no boundary
+  // data to carry; it is left out rather than read as segment -1.
+  splits.assign(oldSegments.size(), {});
+  data.segments.clear();
+  data.segments.reserve(out.numberofsegments());
+  for (int e = 0; e < out.numberofsegments(); ++e) {
+    const int marker = out.segmentmarkerlist[e];
+    if (marker < 1 || static_cast<std::size_t>(marker) > oldSegments.size()) continue;
+    const std::size_t g = static_cast<std::size_t>(marker - 1);
+    const unsigned idx = static_cast<unsigned>(data.segments.size());
+    SimulationDataSegment seg = oldSegments[g];
+    seg.index0 = static_cast<std::uint32_t>(out.segmentlist[2 * e]);
+    seg.index1 = static_cast<std::uint32_t>(out.segmentlist[2 * e + 1]);
+    data.nodes[seg.index0].segment_indices.push_back(idx);
+    data.nodes[seg.index1].segment_indices.push_back(idx);
+    const auto& p0 = data.positions[seg.index0];
+    const auto& p1 = data.positions[seg.index1];
+    splits[g].emplace_back(idx, std::hypot(p1.x - p0.x, p1.y - p0.y));
+    for (unsigned c : oldSegmentCycles[g]) data.cycles[c].segment_indices.push_back(idx);
+    data.segments.push_back(std::move(seg));
+  }
+
+  data.search_tree.reset();
+  data.triangles.assign(ntOut, SimulationDataBase::Triangle{});
+  for (int u = 0; u < ntOut; ++u) {
+    auto& tri = data.triangles[u];
+    tri.index_0 = static_cast<std::uint32_t>(out.trianglelist[3 * u]);
+    tri.index_1 = static_cast<std::uint32_t>(out.trianglelist[3 * u + 1]);
+    tri.index_2 = static_cast<std::uint32_t>(out.trianglelist[3 * u + 2]);
+    tri.owner = &data.positions;
+    for (int j = 0; j < 3; ++j) data.nodes[tri.Index(j)].triangle_indices.push_back(static_cast<unsigned>(u));
+    tri.id = static_cast<unsigned>(u);
+    tri.cycle_id = triCycle[u];
+    data.cycles[triCycle[u]].triangle_indices.push_back(static_cast<unsigned>(u));
+  }
+
+  data.ComputeNeighbours();
+  data.ComputeTriangleAreas();
+  data.LinkSegmentTriangles();
+  if (data.build_search_tree) data.BuildSearchTree();
+  data.error_message.clear();
+  return true;
+}
+
+}  // namespace ci::heat_conduction_2d

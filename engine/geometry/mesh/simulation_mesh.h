@@ -1,0 +1,299 @@
+// The simulation mesh: the triangle mesh of a section that the solver works
+// on. Built from the boundary graph area by area on the graph's own nodes (so
+// neighbouring areas share their border edges exactly), then refined between
+// the passes of an adaptive simulation under per-triangle area limits. Every
+// triangle knows its area (cycle), every border or interface edge is a
+// segment with its boundary condition and the materials on its sides, every
+// node its triangles and segments.
+//
+// Failures of the triangulator (and bad input such as NaN coordinates or area
+// limits) never escape: a failed construction leaves an empty mesh and a
+// failed refinement leaves the mesh as it was, both with `error_message` set,
+// for the simulation to report.
+#pragma once
+
+#include "engine/core/math/vec.h"
+#include "engine/geometry/mesh/mesh_records.h"
+#include "engine/geometry/mesh/path_triangulation.h"
+#include "engine/geometry/mesh/triangle_search_tree.h"
+#include "engine/geometry/mesher/triangulate.h"
+#include "engine/geometry/model/material.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ci::heat_conduction_2d {
+
+class BoundarySolver;
+
+// Per old segment: the (new segment index, length) pieces a refinement split
+// it into.
+using SegmentSplitLists = std::vector<std::vector<std::pair<unsigned, double>>>;
+
+// The records and every operation that does not need the boundary graph.
+class SimulationDataBase {
+ public:
+  using point = ci::math::vec2<double>;
+  using Triangle = SimulationDataTriangle<double>;
+  using Segment = SimulationDataSegment;
+  using Node = SimulationDataNode;
+  using Cycle = SimulationDataCycle;
+
+  std::vector<point> positions;
+  std::vector<SimulationDataCycle> cycles;
+  std::vector<Triangle> triangles;
+  std::vector<SimulationDataSegment> segments;
+  std::vector<SimulationDataNode> nodes;
+  boost::shared_ptr<BoundarySolver> boundary_solver;
+  std::shared_ptr<TriangleSearchTree> search_tree;  // null until built; never copied or stored
+  bool build_search_tree = false;  // rebuild the tree after construction, refinement and copy
+  std::string error_message;       // why the last construction or refinement failed; empty when fine
+
+  explicit SimulationDataBase(bool buildSearchTree = false) : build_search_tree(buildSearchTree) {}
+  // The tree is not copied: it is rebuilt when `buildSearchTree` is set.
+  SimulationDataBase(const SimulationDataBase& other, bool buildSearchTree);
+  SimulationDataBase(const SimulationDataBase& other) : SimulationDataBase(other, other.build_search_tree) {}
+  // Keeps this mesh's own flag.
+  SimulationDataBase& operator=(const SimulationDataBase& other);
+  ~SimulationDataBase() = default;
+
+  bool Failed() const { return !error_message.empty(); }
+
+  void SetBoundarySolver(const boost::shared_ptr<BoundarySolver>& solver) { boundary_solver = solver; }
+
+  // Empties the records and the tree's contents (the tree object stays); the
+  // solver pointer and the flag stay.
+  void Clear();
+
+  void SetCycleMaterial(unsigned i, const Material& material) { cycles.at(i).material = material; }
+
+  // False when a triangle at the node has a border edge (-1 neighbour) at it.
+  bool IsInteriorNode(unsigned node) const;
+
+  void ComputeNeighbours();
+  void ComputeTriangleAreas();
+  void LinkSegmentTriangles();
+  // Replaces "not set" flow directions (0) and "use the default" cavity heat
+  // transmissions (1) in every cycle's material.
+  void ApplyCavityDefaults(int defaultFlowDirection, int defaultCavityHeatTransmission);
+
+  void BuildSearchTree();
+  // The id of a triangle containing p within the tolerance, or kNoTriangle.
+  // Builds the tree first when there is none.
+  unsigned FindTriangle(const point& p, double tolerance);
+
+ protected:
+  // Gives every triangle this mesh's positions as owner.
+  void AdoptTriangles();
+};
+
+// The refinement pass on the whole mesh ("zQpraqn"): area limits per
+// triangle (<= 0 or +inf: none), 20 degree minimum angle; every area,
+// segment, boundary id, material, arch id and radiative flow carried over to
+// the pieces. Nothing happens for a mesh without nodes. False, with the mesh
+// unchanged and `error_message` set, when the limits do not fit the mesh
+// (count, NaN) or the triangulator fails. `splits` receives, per old
+// segment, its pieces.
+bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>& requiredAreas,
+                            SegmentSplitLists& splits);
+
+// The refinement pass, splitting the analysis's per-segment records with the
+// segments (through its `SplitSegments`).
+template <class Mesh, class Analysis>
+bool build_simulation_mesh(Mesh& data, const std::vector<double>& requiredAreas, Analysis& analysis) {
+  if (data.nodes.empty()) return true;
+  SegmentSplitLists splits;
+  if (!refine_simulation_mesh(data, requiredAreas, splits)) return false;
+  analysis.SplitSegments(splits);
+  return true;
+}
+
+namespace detail {
+// The cycle a triangle attribute names: the attribute as a float, rounded to
+// the nearest integer, halves up. False for NaN, infinities and values that
+// name no cycle of `cycleCount`.
+bool attribute_to_cycle(double attribute, std::size_t cycleCount, unsigned& cycle);
+}  // namespace detail
+
+// The mesh of a boundary graph (Graph: `boundary_graph_t`).
+template <class Graph>
+class SimulationData : public SimulationDataBase {
+ public:
+  using GraphCycle = typename Graph::Cycle;
+  using GraphArch = typename Graph::Arch;
+
+  explicit SimulationData(bool buildSearchTree = false) : SimulationDataBase(buildSearchTree) {}
+  SimulationData(const SimulationData& other, bool buildSearchTree) : SimulationDataBase(other, buildSearchTree) {}
+  SimulationData(const SimulationData& other) : SimulationDataBase(other) {}
+  SimulationData& operator=(const SimulationData& other) {
+    SimulationDataBase::operator=(other);
+    return *this;
+  }
+
+  // Meshes the graph: cavities first, then the other areas without parent,
+  // each on its own nodes; adiabatic areas list the segments along their
+  // path; holes add their boundary-condition edges. On failure the mesh is
+  // left empty with `error_message` set.
+  SimulationData(const Graph& graph, const boost::shared_ptr<BoundarySolver>& solver, int defaultFlowDirection,
+                 int defaultCavityHeatTransmission, bool buildSearchTree)
+      : SimulationDataBase(buildSearchTree) {
+    boundary_solver = solver;
+    try {
+      Build(graph);
+    } catch (const ci::geometry::mesher::TriangulationError& e) {
+      Clear();
+      error_message = e.what();
+      return;
+    }
+    ComputeNeighbours();
+    ComputeTriangleAreas();
+    LinkSegmentTriangles();
+    if (build_search_tree) BuildSearchTree();
+    ApplyCavityDefaults(defaultFlowDirection, defaultCavityHeatTransmission);
+  }
+
+  void MeshCycle(const Graph& graph, const GraphCycle& c, unsigned& counter) {
+    SimulationDataCycle& mc = cycles[c.index];
+    mc.material = static_cast<const Material&>(c);
+    if (c.type == kMaterialTransparent) {
+      AddCycleSegments(graph, c, mc, true);
+      return;
+    }
+    if (c.type == kMaterialAdiabatic || c.parent) return;
+
+    using It = typename std::list<GraphArch*>::const_iterator;
+    const ci::geometry::PathRange<It> outer(c.path.begin(), c.path.end());
+    std::vector<ci::geometry::PathRange<It>> holes;
+    for (const GraphCycle* h : c.holes) holes.emplace_back(h->path.begin(), h->path.end());
+    std::vector<point> unused;
+    std::vector<std::uint32_t> idx;
+    try {
+      ci::geometry::triangulate_path(outer, holes, unused, idx, false, true);
+    } catch (const ci::geometry::mesher::TriangulationError& e) {
+      throw ci::geometry::mesher::TriangulationError("meshing of area " + std::to_string(c.index) +
+                                                     " failed: " + e.what());
+    }
+    const std::size_t k = idx.size() / 3;
+    const std::size_t first = triangles.size();
+    triangles.resize(first + k);
+    mc.triangle_indices.resize(k);
+    for (std::size_t m = 0; m < k; ++m) {
+      const unsigned t = static_cast<unsigned>(first + m);
+      Triangle& tri = triangles[t];
+      tri.index_0 = idx[3 * m];
+      tri.index_1 = idx[3 * m + 1];
+      tri.index_2 = idx[3 * m + 2];
+      tri.owner = &positions;
+      for (int j = 0; j < 3; ++j) nodes[tri.Index(j)].triangle_indices.push_back(t);
+      tri.id = counter++;
+      tri.cycle_id = c.index;
+      mc.triangle_indices[m] = t;
+    }
+    AddCycleSegments(graph, c, mc, false);
+  }
+
+  void AddCycleSegments(const Graph& graph, const GraphCycle& c, SimulationDataCycle& mc, bool boundaryOnly) {
+    for (const GraphArch* arch : c.path) {
+      const unsigned a = arch->startNode->index;
+      const unsigned b = arch->endNode->index;
+      auto rec = graph.archAdjacencyMap.find(arch->index);
+      const bool hasRecord = rec != graph.archAdjacencyMap.end() && rec->second;
+
+      int boundaryId = -1;
+      if (hasRecord) {
+        for (const auto& pr : rec->second->pairs)
+          if (pr.second->boundaryID != -1) {
+            boundaryId = pr.second->boundaryID;
+            break;
+          }
+      } else {
+        boundaryId = arch->boundaryID;  // every path arch should have a record; read its own id
+      }
+      if (boundaryOnly && boundaryId == -1) continue;
+
+      unsigned s = static_cast<unsigned>(-1);
+      for (unsigned si : nodes[a].segment_indices)
+        if (segments[si].index1 == a && segments[si].index0 == b) {
+          s = si;
+          break;
+        }
+      if (s != static_cast<unsigned>(-1)) {
+        segments[s].materials.push_back(arch->material);
+        segments[s].arch_ids.push_back(arch->index);
+      } else {
+        s = static_cast<unsigned>(segments.size());
+        SimulationDataSegment seg;
+        seg.index0 = a;
+        seg.index1 = b;
+        seg.boundary_id = boundaryId;
+        seg.materials.push_back(arch->material);
+        seg.arch_ids.push_back(arch->index);
+        segments.push_back(std::move(seg));
+        nodes[a].segment_indices.push_back(s);
+        nodes[b].segment_indices.push_back(s);
+      }
+      mc.segment_indices.push_back(s);
+
+      if (hasRecord && graph.archAdjacencyMap.size() > 1) {
+        for (const auto& pr : rec->second->pairs) {
+          if (pr.first == &c) continue;
+          if (pr.first->parent) cycles[pr.first->parent->index].segment_indices.push_back(s);
+          break;
+        }
+      }
+    }
+  }
+
+ private:
+  void Build(const Graph& graph) {
+    positions.clear();
+    positions.reserve(graph.nodes.size());
+    for (const auto* n : graph.nodes) {
+      if (!std::isfinite(n->position.x) || !std::isfinite(n->position.y))
+        throw ci::geometry::mesher::TriangulationError("node " + std::to_string(n->index) +
+                                                       " has a coordinate that is not a finite number");
+      positions.push_back(point(n->position.x, n->position.y));
+    }
+    nodes.assign(positions.size(), SimulationDataNode{});
+    cycles.assign(graph.cycles.size(), SimulationDataCycle{});
+    triangles.clear();
+    segments.clear();
+    segments.reserve(graph.arches.size());
+
+    unsigned counter = 0;
+    for (const GraphCycle* c : graph.cycles)
+      if (c->type == kMaterialCavity && !c->parent) MeshCycle(graph, *c, counter);
+    for (const GraphCycle* c : graph.cycles)
+      if (c->type != kMaterialCavity && !c->parent) MeshCycle(graph, *c, counter);
+
+    for (const GraphCycle* c : graph.cycles) {
+      if (c->type != kMaterialAdiabatic) continue;
+      SimulationDataCycle& mc = cycles[c->index];
+      mc.material = static_cast<const Material&>(*c);
+      mc.segment_indices.clear();
+      for (const GraphArch* arch : c->path) {
+        const unsigned a = arch->startNode->index;
+        const unsigned b = arch->endNode->index;
+        for (unsigned si : nodes[a].segment_indices) {
+          const SimulationDataSegment& sg = segments[si];
+          if ((sg.index0 == a && sg.index1 == b) || (sg.index0 == b && sg.index1 == a)) {
+            mc.segment_indices.push_back(si);
+            break;
+          }
+        }
+      }
+    }
+
+    for (const GraphCycle* c : graph.cycles)
+      if (c->parent) AddCycleSegments(graph, *c, cycles[c->index], true);
+  }
+};
+
+}  // namespace ci::heat_conduction_2d
