@@ -1,0 +1,342 @@
+// Parallel re-fill workers: each finds, in the planar lines graph, the
+// closed regions around the contained points of the areas it was given.
+// Region searches are independent reads of one graph, so one worker runs
+// per processor. Workers proceed in lockstep ticks through six barriers,
+// share the regions they find (a point inside a region already found by any
+// worker is dropped before a search; of one region found by several workers
+// in the same tick only the lowest-indexed worker's copy survives) and pass
+// items to idle workers at the end of each tick.
+//
+// A worker that fails leaves the barriers (arrive and drop) and marks itself
+// finished, so the others neither wait for it nor send it work; its error is
+// rethrown by the caller once every thread has been joined.
+#pragma once
+
+#include "engine/geometry/algorithms/algorithm_log.h"
+#include "engine/geometry/algorithms/plane_ops.h"
+#include "engine/geometry/algorithms/region_at_point.h"
+#include "engine/geometry/model/segment_payloads.h"
+
+#include <atomic>
+#include <barrier>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace ci::geometry {
+
+using RefillSegment = ci::heat_conduction_2d::AreaSegment<double, ci::math::vec2<double>>;
+using RefillPolygon = std::list<ci::math::vec2<double>>;
+
+// Empties `out`, then appends one segment (without material) from each point
+// of the closed polygon to the next, and one from the last back to the first.
+template <typename Polygon>
+void polygon_to_segments(const Polygon& polygon, std::vector<RefillSegment>& out) {
+  out.clear();
+  if (polygon.empty()) return;
+  auto it = polygon.begin();
+  auto prev = it++;
+  for (; it != polygon.end(); prev = it++) {
+    out.emplace_back();
+    out.back().Set(*prev, *it);
+  }
+  out.emplace_back();
+  out.back().Set(*prev, polygon.front());
+}
+
+// True when p lies left of the outline (within `tolerance` of its right)
+// and not inside any hole outline.
+inline bool is_point_in_region(const std::vector<RefillSegment>& outline,
+                               const std::vector<std::vector<RefillSegment>>& holes,
+                               const ci::math::vec2<double>& p, double tolerance) {
+  if (!is_point_inside_offset_path(outline.begin(), outline.end(), p, tolerance, true)) return false;
+  for (const auto& h : holes)
+    if (is_point_inside_offset_path(h.begin(), h.end(), p, tolerance, false)) return false;
+  return true;
+}
+
+template <typename Cycle>
+struct RefillItem {
+  Cycle* area = nullptr;
+  std::list<ci::math::vec2<double>> points;  // contained points not yet accounted for
+  bool done = false;
+  std::vector<RefillPolygon> regions;
+  std::vector<std::vector<RefillSegment>> regionOutlines;
+  std::vector<std::vector<RefillPolygon>> regionHoles;
+  std::vector<std::vector<std::vector<RefillSegment>>> holeOutlines;
+};
+
+namespace detail {
+
+// Test seams: called before a worker thread is started (may throw as a
+// failed start does) and at the start of every tick of a worker (may throw
+// as a failing worker does). Empty in normal use.
+inline std::function<void(unsigned)>& refill_thread_start_hook() {
+  static std::function<void(unsigned)> hook;
+  return hook;
+}
+inline std::function<void(unsigned)>& refill_worker_tick_hook() {
+  static std::function<void(unsigned)> hook;
+  return hook;
+}
+
+}  // namespace detail
+
+// What all workers share. Item lists are deques: items moved to a worker
+// are appended without moving the ones it is working on.
+template <typename Cycle>
+struct RefillShared {
+  using Item = RefillItem<Cycle>;
+  std::vector<std::deque<Item>> lists;
+  std::vector<std::pair<int, int>> current;  // (item, region) found this tick, (-1, -1) none
+  std::unique_ptr<std::atomic<bool>[]> finished;
+  std::unique_ptr<std::atomic<bool>[]> failed;
+  std::vector<int> counts;  // items not done, per worker
+  std::vector<std::unique_ptr<std::barrier<>>> barriers;  // six with several workers, none with one
+  std::mutex mutex;
+  std::vector<std::exception_ptr> errors;
+
+  explicit RefillShared(std::size_t n)
+      : lists(n), current(n, {-1, -1}), finished(new std::atomic<bool>[n]), failed(new std::atomic<bool>[n]),
+        counts(n, 0), errors(n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      finished[i] = false;
+      failed[i] = false;
+    }
+  }
+  std::size_t size() const { return lists.size(); }
+};
+
+template <typename LinesGraph, typename Cycle>
+class RefillThreadContext {
+ public:
+  using Item = RefillItem<Cycle>;
+  using point = ci::math::vec2<double>;
+  static constexpr double kTolerance = 2.220446049250313e-16;
+
+  RefillThreadContext(const LinesGraph* graph, RefillShared<Cycle>* shared, unsigned index)
+      : graph_(graph), shared_(shared), index_(index) {}
+
+  // The worker body; never throws (a failure is kept for the caller).
+  void Run() {
+    try {
+      if (shared_->barriers.empty())
+        RunAlone();
+      else
+        RunTogether();
+    } catch (...) {
+      shared_->errors[index_] = std::current_exception();
+      if (!shared_->barriers.empty()) {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->failed[index_] = true;
+        shared_->finished[index_] = true;
+      }
+    }
+    Leave();
+  }
+
+  // Waits on barriers first .. 4 so that a worker leaving a tick early keeps
+  // the others in step.
+  void SkipBarriers(int first) {
+    for (int b = first; b <= 4; ++b) Wait(b);
+  }
+
+ private:
+  void Wait(int b) {
+    if (!shared_->barriers.empty()) shared_->barriers[b]->arrive_and_wait();
+  }
+
+  // A worker that returns, normally or not, stops counting at every barrier.
+  void Leave() {
+    if (shared_->barriers.empty() || left_) return;
+    left_ = true;
+    for (auto& b : shared_->barriers) b->arrive_and_drop();
+  }
+
+  bool CoveredByFoundRegion(const point& p, const Item* self) const {
+    for (const auto& list : shared_->lists)
+      for (const Item& it : list) {
+        if (&it == self) continue;
+        for (std::size_t r = 0; r < it.regionOutlines.size(); ++r)
+          if (!it.regionOutlines[r].empty() && is_point_in_region(it.regionOutlines[r], it.holeOutlines[r], p, kTolerance))
+            return true;
+      }
+    return false;
+  }
+
+  void MarkDone(Item& item) {
+    if (item.done) return;
+    item.done = true;
+    if (--shared_->counts[index_] == 0) shared_->finished[index_] = true;
+  }
+
+  // Searches the region around p and appends it to the item; false when p
+  // lies in no closed region.
+  bool AppendRegion(Item& item, const point& p) {
+    RefillPolygon outline;
+    std::list<RefillPolygon> holes;
+    if (!find_region_around_point(*graph_, p, outline, holes)) return false;
+    item.regions.push_back(outline);
+    item.regionOutlines.emplace_back();
+    polygon_to_segments(outline, item.regionOutlines.back());
+    item.regionHoles.emplace_back(holes.begin(), holes.end());
+    item.holeOutlines.emplace_back();
+    for (const auto& h : holes) {
+      item.holeOutlines.back().emplace_back();
+      polygon_to_segments(h, item.holeOutlines.back().back());
+    }
+    return true;
+  }
+
+  void DropLastRegion(Item& item) {
+    item.regions.pop_back();
+    item.regionOutlines.pop_back();
+    item.regionHoles.pop_back();
+    item.holeOutlines.pop_back();
+  }
+
+  void RemoveCoveredPoints(Item& item) {
+    const auto& outline = item.regionOutlines.back();
+    const auto& holes = item.holeOutlines.back();
+    item.points.remove_if([&](const point& q) { return is_point_in_region(outline, holes, q, kTolerance); });
+  }
+
+  // One worker: no barriers, no sharing; items visited in turn, one point
+  // per visit, until none is left.
+  void RunAlone() {
+    auto& list = shared_->lists[index_];
+    std::size_t cursor = 0;
+    while (shared_->counts[index_] > 0) {
+      if (auto& hook = detail::refill_worker_tick_hook()) hook(index_);
+      std::size_t k = 0;
+      while (k < list.size() && list[(cursor + k) % list.size()].done) ++k;
+      if (k == list.size()) break;
+      Item& item = list[(cursor + k) % list.size()];
+      cursor = (cursor + k) % list.size() + 1;
+      if (item.points.empty()) {
+        MarkDone(item);
+        continue;
+      }
+      const point p = item.points.front();
+      item.points.pop_front();
+      if (item.points.empty()) MarkDone(item);
+      if (CoveredByFoundRegion(p, &item)) continue;
+      if (!AppendRegion(item, p)) continue;
+      RemoveCoveredPoints(item);
+      if (item.points.empty()) MarkDone(item);
+    }
+  }
+
+  void RunTogether() {
+    auto& s = *shared_;
+    const std::size_t n = s.size();
+    std::size_t cursor = 0;
+    for (;;) {
+      if (auto& hook = detail::refill_worker_tick_hook()) hook(index_);
+      // The item of the tick: the next undone one in list order, wrapping.
+      int tickItem = -1;
+      {
+        std::lock_guard<std::mutex> lock(s.mutex);  // the list may grow between barriers 4 and 5 only
+        auto& list = s.lists[index_];
+        for (std::size_t k = 0; k < list.size(); ++k) {
+          const std::size_t j = (cursor + k) % list.size();
+          if (!list[j].done) {
+            tickItem = static_cast<int>(j);
+            cursor = j + 1;
+            break;
+          }
+        }
+      }
+      Wait(0);
+      if (tickItem >= 0) {
+        Item& item = s.lists[index_][static_cast<std::size_t>(tickItem)];
+        Tick(item, tickItem);
+      } else {
+        s.current[index_] = {-1, -1};
+        SkipBarriers(1);
+      }
+      // Step 7: idle workers take items from busy ones.
+      {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        auto& mine = s.lists[index_];
+        for (std::size_t j = 0; j < n && s.counts[index_] > 1; ++j) {
+          if (j == index_ || !s.finished[j] || s.failed[j]) continue;
+          for (std::size_t k = 0; k < mine.size(); ++k) {
+            if (mine[k].done || static_cast<int>(k) == tickItem) continue;
+            Item& give = mine[k];
+            s.lists[j].push_back(give);
+            give.done = true;
+            give.points.clear();
+            give.regionOutlines.clear();
+            give.holeOutlines.clear();
+            --s.counts[index_];
+            ++s.counts[j];
+            s.finished[j] = false;
+            algorithm_log() << "cycle from thread " << index_ << " sent to thread " << j << "\n";
+            break;
+          }
+        }
+      }
+      Wait(5);
+      bool all = true;
+      for (std::size_t j = 0; j < n; ++j) all = all && s.finished[j];
+      if (all) return;
+    }
+  }
+
+  // Steps 1 to 6 of a tick for the worker's current item.
+  void Tick(Item& item, int itemIndex) {
+    auto& s = *shared_;
+    s.current[index_] = {-1, -1};
+    if (item.points.empty()) {
+      MarkDone(item);
+      SkipBarriers(1);
+      return;
+    }
+    const point p = item.points.front();
+    item.points.pop_front();
+    if (item.points.empty()) MarkDone(item);
+    if (CoveredByFoundRegion(p, &item)) {
+      SkipBarriers(1);
+      return;
+    }
+    Wait(1);
+    if (!AppendRegion(item, p)) {
+      SkipBarriers(2);
+      return;
+    }
+    s.current[index_] = {itemIndex, static_cast<int>(item.regions.size()) - 1};
+    Wait(2);
+    bool duplicate = false;
+    for (std::size_t w = 0; w < index_ && !duplicate; ++w) {
+      const auto [wi, wr] = s.current[w];
+      if (wi < 0) continue;
+      const Item& other = s.lists[w][static_cast<std::size_t>(wi)];
+      duplicate = is_point_in_region(other.regionOutlines[static_cast<std::size_t>(wr)],
+                                     other.holeOutlines[static_cast<std::size_t>(wr)], p, kTolerance);
+    }
+    // Higher workers read this worker's current region until barrier 3, so a
+    // duplicate is only taken back after it.
+    Wait(3);
+    if (duplicate) {
+      DropLastRegion(item);
+      s.current[index_] = {-1, -1};
+    } else {
+      RemoveCoveredPoints(item);
+      if (item.points.empty()) MarkDone(item);
+    }
+    Wait(4);
+  }
+
+  const LinesGraph* graph_;
+  RefillShared<Cycle>* shared_;
+  unsigned index_;
+  bool left_ = false;
+};
+
+}  // namespace ci::geometry

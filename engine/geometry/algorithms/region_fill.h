@@ -1,0 +1,389 @@
+// The region fill validator ("pslg_fill"): repairs the areas graph after the
+// planar lines graph changed. Areas outside the drawing's extent are
+// dropped; areas whose outline no longer exists in the lines graph are
+// found again from their contained points (on one worker per processor),
+// each keeping its material and the materials of its own segments; then the
+// additional fills of the "additional_fill_parameters" input are applied.
+//
+// Wiring: input 0 holds the planar lines graph, output 0 the areas graph; an
+// input bound as "additional_fill_parameters", when present, is a
+// parameter-map validator with "fill_positions" (points) and
+// "fill_base_cycles" (materials). Cancel() may come from another thread.
+// Archive form: class version 1; only the base part, under "validator".
+#pragma once
+
+#include "engine/core/parameter_map.h"
+#include "engine/core/validator/algorithm_validator.h"
+#include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/algorithm_log.h"
+#include "engine/geometry/algorithms/fill_region.h"
+#include "engine/geometry/algorithms/pslg.h"
+#include "engine/geometry/algorithms/refill_workers.h"
+#include "engine/geometry/graph2d_algorithm_validator.h"
+#include "engine/geometry/graph2d_cyclic.h"
+#include "engine/geometry/model/material.h"
+
+#include <boost/function.hpp>
+#include <boost/serialization/base_object.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace ci::geometry {
+
+// True when every outline arch of the area (and, recursively, of its holes)
+// still has a lines-graph arch joining a node within d of its start node to
+// a different node within d of its end node.
+template <typename Cycle, typename LinesGraph>
+bool area_matches_graph(const Cycle& area, const LinesGraph& lines, bool flag, double d) {
+  using point = ci::math::vec2<double>;
+  using LNode = typename LinesGraph::Node;
+  std::vector<LNode*> from, to;
+  for (const auto* a : area.path) {
+    from.clear();
+    to.clear();
+    const point& s = a->startNode->position;
+    const point& e = a->endNode->position;
+    lines.GetNodesInBox(point(s.x - d, s.y - d), point(s.x + d, s.y + d), from);
+    lines.GetNodesInBox(point(e.x - d, e.y - d), point(e.x + d, e.y + d), to);
+    if (from.empty() || to.empty()) return false;
+    bool joined = false;
+    for (LNode* f : from) {
+      for (const auto* x : f->outArches)
+        if (x->endNode != f && std::find(to.begin(), to.end(), x->endNode) != to.end()) joined = true;
+      for (const auto* x : f->inArches)
+        if (x->startNode != f && std::find(to.begin(), to.end(), x->startNode) != to.end()) joined = true;
+      if (joined) break;
+    }
+    if (!joined) return false;
+  }
+  for (const auto* h : area.holes)
+    if (!area_matches_graph(*h, lines, flag, d)) return false;
+  return true;
+}
+
+// Plans the re-fill: top-level areas with contained points whose box misses
+// the lines graph's box go on the drop list; those whose outline no longer
+// matches the graph are spread over at most `workers` buckets, balanced by
+// their number of points. `workers` becomes the number of buckets used.
+// True when at least one area needs a re-fill.
+template <typename LinesGraph, typename CycleList, typename Cycle>
+bool plan_area_refill(LinesGraph& lines, const CycleList& areas, std::vector<std::deque<RefillItem<Cycle>>>& lists,
+                      unsigned& workers, std::vector<Cycle*>& drop) {
+  using point = ci::math::vec2<double>;
+  point lmn(DBL_MAX, DBL_MAX), lmx(-DBL_MAX, -DBL_MAX);
+  lines.GetBounds(lmn, lmx, true);
+  std::vector<Cycle*> work;
+  std::size_t totalWeight = 0;
+  for (Cycle* c : areas) {
+    if (c->parent || c->containedPoints.empty()) continue;
+    point mn, mx;
+    extend_box_by_cycle(*c, mn, mx, true);
+    if (mx.x < lmn.x || mn.x > lmx.x || mx.y < lmn.y || mn.y > lmx.y) {
+      drop.push_back(c);
+      continue;
+    }
+    if (!area_matches_graph(*c, lines, false, 0.0)) {
+      work.push_back(c);
+      totalWeight += c->containedPoints.size();
+    }
+  }
+  if (work.empty()) return false;
+  const unsigned n = std::max(1u, workers);
+  const int W = static_cast<int>(std::ceil(static_cast<float>(totalWeight) / static_cast<float>(n)));
+  const int Q = static_cast<int>(std::ceil(static_cast<float>(work.size()) / static_cast<float>(n)));
+  lists.assign(n, {});
+  std::size_t b = 0;
+  int weight = 0;
+  for (std::size_t i = 0; i < work.size(); ++i) {
+    // Bucket b keeps taking items while its weight is below W; the last
+    // item always finds a place.
+    if (weight >= W && b + 1 < n && i + 1 < work.size()) {
+      ++b;
+      weight = 0;
+    }
+    std::size_t target = b;
+    if (lists[b].size() > static_cast<std::size_t>(Q)) target = i % (b + 1);
+    RefillItem<Cycle> item;
+    item.area = work[i];
+    item.points.assign(work[i]->containedPoints.begin(), work[i]->containedPoints.end());
+    lists[target].push_back(std::move(item));
+    weight += static_cast<int>(work[i]->containedPoints.size());
+  }
+  workers = static_cast<unsigned>(b + 1);
+  lists.resize(workers);
+  return true;
+}
+
+namespace detail {
+
+// Starts the workers and joins them all, whatever happens. A thread that
+// cannot be started hands its items to the threads that did start; with
+// fewer than two started, everything runs on the calling thread. Barriers
+// are sized to the threads actually running. A worker's failure is rethrown
+// here after every thread has been joined.
+template <typename LinesGraph, typename Cycle>
+void run_refill_workers(const LinesGraph& lines, RefillShared<Cycle>& shared) {
+  using Context = RefillThreadContext<LinesGraph, Cycle>;
+  const std::size_t n = shared.size();
+  auto runAlone = [&] {
+    for (std::size_t j = 1; j < shared.size(); ++j)
+      for (auto& item : shared.lists[j]) shared.lists[0].push_back(std::move(item));
+    shared.lists.resize(1);
+    shared.counts.assign(1, static_cast<int>(shared.lists[0].size()));
+    shared.barriers.clear();
+    Context(&lines, &shared, 0).Run();
+  };
+  if (n < 2) {
+    Context(&lines, &shared, 0).Run();
+  } else {
+    struct Gate {
+      std::mutex m;
+      std::condition_variable cv;
+      bool open = false, abort = false;
+    } gate;
+    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<Context>> contexts;
+    auto release = [&](bool abort) {
+      {
+        std::lock_guard<std::mutex> lock(gate.m);
+        gate.open = true;
+        gate.abort = abort;
+      }
+      gate.cv.notify_all();
+    };
+    // Joins on every way out, so no joinable thread is ever destroyed.
+    struct Joiner {
+      std::vector<std::thread>& t;
+      std::function<void()> abort;
+      ~Joiner() {
+        abort();
+        for (auto& x : t)
+          if (x.joinable()) x.join();
+      }
+    } joiner{threads, [&] { release(true); }};
+
+    threads.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      contexts.push_back(std::make_unique<Context>(&lines, &shared, static_cast<unsigned>(i)));
+      try {
+        if (auto& hook = refill_thread_start_hook()) hook(static_cast<unsigned>(i));
+        Context* ctx = contexts.back().get();
+        threads.emplace_back([&gate, ctx] {
+          {
+            std::unique_lock<std::mutex> lock(gate.m);
+            gate.cv.wait(lock, [&] { return gate.open; });
+            if (gate.abort) return;
+          }
+          ctx->Run();
+        });
+      } catch (const std::system_error&) {
+        contexts.pop_back();
+        break;
+      }
+    }
+    const std::size_t m = threads.size();
+    if (m < 2) {
+      release(true);
+      for (auto& x : threads) x.join();
+      threads.clear();
+      runAlone();
+    } else {
+      if (m < n) {
+        // Items of workers that never started go to those that did.
+        for (std::size_t j = m; j < n; ++j)
+          for (auto& item : shared.lists[j]) shared.lists[j % m].push_back(std::move(item));
+        shared.lists.resize(m);
+        for (std::size_t j = 0; j < m; ++j) shared.counts[j] = static_cast<int>(shared.lists[j].size());
+      }
+      for (std::size_t j = 0; j < m; ++j) shared.finished[j] = shared.counts[j] == 0;
+      shared.current.assign(m, {-1, -1});
+      shared.errors.assign(m, nullptr);
+      shared.barriers.clear();
+      for (int b = 0; b < 6; ++b) shared.barriers.push_back(std::make_unique<std::barrier<>>(static_cast<std::ptrdiff_t>(m)));
+      release(false);
+      for (auto& x : threads) x.join();
+    }
+  }
+  for (const auto& e : shared.errors)
+    if (e) std::rethrow_exception(e);
+}
+
+}  // namespace detail
+
+// Drops the areas outside the drawing, re-fills the areas whose outline is
+// gone, and restores the segment materials of their old outlines. `workers`
+// 0 means one per processor.
+template <typename LinesGraph, typename AreasGraph, typename AreaCallback, typename Progress>
+void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallback, Progress progress, int stepCount,
+                  unsigned workers = 0) {
+  using Cycle = typename AreasGraph::Cycle;
+  using point = ci::math::vec2<double>;
+  if (areas.cycles.empty()) return;
+  const int u = stepCount / 10;
+  unsigned n = workers ? workers : std::max(1u, std::thread::hardware_concurrency());
+  std::ostream& log = algorithm_log();
+  auto report = [&](int steps) {
+    if (progress && steps > 0) progress(steps, std::wstring());
+  };
+  const auto start = std::chrono::steady_clock::now();
+
+  std::vector<std::deque<RefillItem<Cycle>>> lists;
+  std::vector<Cycle*> drop;
+  const bool needed = plan_area_refill(lines, areas.cycles, lists, n, drop);
+  if (!drop.empty()) areas.RemoveCycles(drop);
+  if (!needed) return;
+
+  report(u);
+  RefillShared<Cycle> shared(n);
+  for (unsigned i = 0; i < n; ++i) {
+    shared.counts[i] = static_cast<int>(lists[i].size());
+    shared.lists[i] = std::move(lists[i]);
+  }
+  log << "build time: " << elapsed_ms(start) << "\n";
+  log << "Parallelism: " << n << "\n";
+  if (n >= 2)
+    for (unsigned i = 0; i < n; ++i) log << "Thread " << i << " has " << shared.lists[i].size() << " cycles" << "\n";
+
+  const auto solveStart = std::chrono::steady_clock::now();
+  detail::run_refill_workers(lines, shared);
+  report(5 * u);
+  log << "solve time: " << elapsed_ms(solveStart) << "\n";
+
+  // Pass 1: keep the segment materials and the material of each old area,
+  // then remove the old areas.
+  const auto genStart = std::chrono::steady_clock::now();
+  struct SegmentMaterial {
+    RefillSegment segment;
+    boost::shared_ptr<ci::heat_conduction_2d::Material> material;
+  };
+  std::vector<SegmentMaterial> segmentMaterials;
+  std::vector<std::vector<typename AreasGraph::data_type>> oldData(shared.lists.size());
+  for (std::size_t w = 0; w < shared.lists.size(); ++w) {
+    for (auto& item : shared.lists[w]) {
+      oldData[w].push_back(static_cast<const typename AreasGraph::data_type&>(*item.area));
+      if (!areas.cycleIndices.count(item.area)) continue;  // a moved item's area went already
+      for (const auto* a : item.area->path)
+        if (a->material) segmentMaterials.push_back({RefillSegment(*a), a->material});
+      Cycle* one[1] = {item.area};
+      areas.RemoveCycles(one);
+    }
+  }
+  // Pass 2: the regions found become areas with the old material.
+  for (std::size_t w = 0; w < shared.lists.size(); ++w) {
+    std::size_t k = 0;
+    for (auto& item : shared.lists[w]) {
+      const auto& data = oldData[w][k++];
+      for (std::size_t r = 0; r < item.regions.size(); ++r) {
+        typename AreasGraph::CycleSet collected;
+        Cycle* c = areas.AddCycle(item.regions[r], &collected);
+        if (!c) continue;
+        areas.SetCycleData(c, data);
+        if (!collected.empty()) {
+          const std::vector<Cycle*> gone(collected.begin(), collected.end());
+          areas.RemoveCycles(gone);
+        }
+        std::vector<Cycle*> holes;
+        for (const auto& h : item.regionHoles[r])
+          if (Cycle* hc = areas.AddCycle(h)) holes.push_back(hc);
+        areas.AddHoles(c, holes);
+        if (detail::callback_is_set(areaCallback)) areaCallback(c);
+      }
+    }
+  }
+  // Pass 3: segment materials go back to the arches along their old place.
+  std::vector<typename AreasGraph::Arch*> found;
+  for (const auto& rec : segmentMaterials) {
+    const double e = 0.01 * rec.segment.length;
+    found.clear();
+    const point& s = rec.segment.v1;
+    const point& t = rec.segment.v2;
+    areas.GetArchesInBox(point(std::min(s.x, t.x) - e, std::min(s.y, t.y) - e),
+                         point(std::max(s.x, t.x) + e, std::max(s.y, t.y) + e), found, false);
+    for (auto* a : found)
+      if (std::abs(a->v1.x - s.x) < e && std::abs(a->v1.y - s.y) < e)
+        a->material.reset(new ci::heat_conduction_2d::Material(*rec.material));
+  }
+  report(3 * u);
+  log << "generation time: " << elapsed_ms(genStart) << "\n";
+}
+
+template <typename LinesGraph, typename AreasGraph>
+class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
+ public:
+  using Cycle = typename AreasGraph::Cycle;
+  static constexpr int kSteps = 10;
+
+  boost::function<void(Cycle*)> areaCallback;
+  std::atomic<bool> cancelFlag{false};
+  unsigned workers = 0;  // 0: one per processor
+
+  PSLGFillAlgorithmValidator() = default;
+  explicit PSLGFillAlgorithmValidator(const std::string& name) : ci::AlgorithmValidator(name) {}
+
+  bool IsCancellable() override { return true; }
+  void Cancel() override { cancelFlag = true; }
+  int GetOwnStepCount() override { return valid ? 0 : kSteps; }
+
+  bool Validate() override {
+    const std::vector<ci::AlgorithmValidatorWeakPtr> inputs = inValidators;
+    for (const auto& input : inputs)
+      if (!ci::AlgorithmValidatorPtr(input)->Validate()) return false;
+    if (valid) return true;
+
+    std::ostream& log = algorithm_log();
+    log << "PSLG fill algorithm started" << "\n";
+    cancelFlag = false;
+    const auto start = std::chrono::steady_clock::now();
+
+    if (inValidators.empty() || outValidators.empty()) throw ci::AlgorithmValidator::ErrorInvalidLinks;
+    auto lines = detail::graph_of<LinesGraph>(ci::AlgorithmValidatorPtr(inValidators[0]));
+    auto areas = detail::graph_of<AreasGraph>(outValidators[0]);
+    if (!lines || !areas) throw ci::AlgorithmValidator::ErrorInvalidLinks;
+
+    refill_areas(*lines, *areas, areaCallback, progressFunction, GetOwnStepCount(), workers);
+    if (cancelFlag) return Cancelled();
+
+    if (auto extra = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+            GetInput("additional_fill_parameters").lock())) {
+      std::vector<ci::math::vec2<double>> positions;
+      std::vector<ci::heat_conduction_2d::Material> materials;
+      const ci::ParameterMap& map = extra->GetParameterMap();
+      if (!ci::get_parameter("fill_positions", map, positions)) positions.clear();
+      if (!ci::get_parameter("fill_base_cycles", map, materials)) materials.clear();
+      // A position without a material (or the reverse) is not filled.
+      const std::size_t count = std::min(positions.size(), materials.size());
+      for (std::size_t j = 0; j < count; ++j) {
+        fill_region_at_point(*lines, *areas, positions[j], materials[j]);
+        if (cancelFlag) return Cancelled();
+      }
+    }
+
+    log << "total time: " << elapsed_ms(start) << "\n\n";
+    log.flush();
+    return ci::AlgorithmValidator::Validate();
+  }
+
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version) {
+    if (version > 1) throw std::runtime_error("Obsolete software");
+    ar & boost::serialization::make_nvp("validator", boost::serialization::base_object<ci::AlgorithmValidator>(*this));
+  }
+
+ private:
+  bool Cancelled() {
+    ci::AlgorithmValidator::Validate();
+    valid = false;
+    return false;
+  }
+};
+
+}  // namespace ci::geometry

@@ -1,0 +1,238 @@
+// Guards the region fill: areas outside the drawing go, matching areas stay,
+// split areas are found again from their points with the old material and
+// segment materials, progress adds up, cancelling leaves the stage out of
+// date, extra fills use the shorter of their two lists, the result is the
+// same for any number of workers, and failing or unstartable workers end
+// the run cleanly instead of hanging it.
+#include "engine/geometry/algorithms/region_fill.h"
+
+#include "engine/geometry/algorithms/test_graphs.h"
+#include "engine/geometry/graph_types.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <tuple>
+
+namespace {
+
+using namespace ci::geometry::testing;
+using ci::geometry::Graph2DAlgorithmValidator;
+using ci::heat_conduction_2d::areas_graph_t;
+using ci::heat_conduction_2d::Material;
+using Fill = ci::geometry::PSLGFillAlgorithmValidator<LinesGraph, areas_graph_t>;
+using Cycle = areas_graph_t::Cycle;
+
+Material material(const std::wstring& name) {
+  Material m;
+  m.name = name;
+  return m;
+}
+
+struct FillChain {
+  boost::shared_ptr<LinesGraph> lines = boost::make_shared<LinesGraph>(P(64, 64), false, true);
+  boost::shared_ptr<areas_graph_t> areas = boost::make_shared<areas_graph_t>(P(64, 64), true);
+  ci::AlgorithmValidatorPtr in = boost::make_shared<Graph2DAlgorithmValidator>("pslg_graph", lines);
+  boost::shared_ptr<Fill> fill = boost::make_shared<Fill>("pslg_fill");
+  boost::shared_ptr<ci::ParameterMapAlgorithmValidator> extra;
+  std::vector<int> steps;
+  std::ostringstream log;
+
+  explicit FillChain(unsigned workers = 1) {
+    fill->workers = workers;
+    ci::connect_validators(in, fill);
+    ci::connect_validators(fill, boost::make_shared<Graph2DAlgorithmValidator>("areas", areas));
+    fill->SetFunctionRecursive([this](int n, const std::wstring&) { steps.push_back(n); });
+    ci::geometry::set_algorithm_log(&log);
+  }
+  ~FillChain() { ci::geometry::set_algorithm_log(nullptr); }
+
+  Cycle* Area(std::vector<P> outline, const std::wstring& name, std::vector<P> points) {
+    Cycle* c = areas->AddCycle(outline);
+    areas->SetCycleData(c, material(name));
+    c->containedPoints.assign(points.begin(), points.end());
+    return c;
+  }
+  void AddExtra(std::vector<P> positions, std::vector<Material> mats) {
+    extra = boost::make_shared<ci::ParameterMapAlgorithmValidator>();
+    extra->GetParameterMap()["fill_positions"] = positions;
+    extra->GetParameterMap()["fill_base_cycles"] = mats;
+    ci::connect_validators(extra, fill, "additional_fill_parameters", "pslg_fill");
+  }
+  int Total() const {
+    int s = 0;
+    for (int n : steps) s += n;
+    return s;
+  }
+  // Each area as (area, material name, holes), the area rounded, for
+  // comparing results independently of arch order.
+  std::multiset<std::tuple<long, std::wstring, std::size_t>> Summary() const {
+    std::multiset<std::tuple<long, std::wstring, std::size_t>> out;
+    for (Cycle* c : areas->cycles) {
+      double a = 0;
+      for (auto* x : c->path) a += x->v1.x * x->v2.y - x->v2.x * x->v1.y;
+      out.insert({std::lround(a * 500), c->name, c->holes.size()});
+    }
+    return out;
+  }
+};
+
+TEST(RegionFill, EmptyAreasGraphLogsOnlyStartAndTotal) {
+  FillChain c;
+  add_rect(*c.lines, 0, 0, 4, 4);
+  ASSERT_TRUE(c.fill->Validate());
+  const std::string log = c.log.str();
+  EXPECT_EQ(log.rfind("PSLG fill algorithm started\ntotal time: ", 0), 0u);
+  EXPECT_TRUE(c.steps.empty());
+}
+
+TEST(RegionFill, MatchingAreasStayAndAreasOutsideTheDrawingGo) {
+  FillChain c;
+  add_rect(*c.lines, 0, 0, 4, 4);
+  Cycle* kept = c.Area({P(0, 0), P(4, 0), P(4, 4), P(0, 4)}, L"kept", {P(1, 1)});
+  c.Area({P(10, 10), P(12, 10), P(12, 12), P(10, 12)}, L"far", {P(11, 11)});
+  ASSERT_TRUE(c.fill->Validate());
+  ASSERT_EQ(c.areas->cycles.size(), 1u);
+  EXPECT_EQ(c.areas->cycles[0], kept);
+  EXPECT_EQ(c.log.str().find("Parallelism"), std::string::npos);  // nothing to re-fill
+}
+
+TEST(RegionFill, SplitAreaWithAPointInEachHalfGivesTwoAreasWithTheOldMaterials) {
+  for (bool bothHalves : {true, false}) {
+    FillChain c;
+    add_polygon(*c.lines, {P(0, 0), P(2, 0), P(4, 0), P(4, 4), P(2, 4), P(0, 4)});
+    add_line(*c.lines, P(2, 0), P(2, 4));
+    std::vector<P> points{P(1, 1)};
+    if (bothHalves) points.push_back(P(3, 3));
+    Cycle* old = c.Area({P(0, 0), P(4, 0), P(4, 4), P(0, 4)}, L"brick", points);
+    Material seg = material(L"layer");
+    seg.type = ci::heat_conduction_2d::kMaterialStandardSegment;
+    old->path.front()->material.reset(new Material(seg));  // the bottom edge
+    ASSERT_TRUE(c.fill->Validate());
+    ASSERT_EQ(c.areas->cycles.size(), bothHalves ? 2u : 1u);
+    for (Cycle* a : c.areas->cycles) {
+      EXPECT_EQ(a->name, L"brick");
+      EXPECT_TRUE(a->containedPoints.empty());
+    }
+    int withLayer = 0;
+    for (auto* a : c.areas->arches)
+      if (a->material) {
+        ++withLayer;
+        EXPECT_EQ(a->material->name, L"layer");
+        EXPECT_EQ(a->v1, P(0, 0));  // the new arch starting where the old one started
+      }
+    EXPECT_EQ(withLayer, 1);
+    EXPECT_EQ(c.Total(), 9);  // one before the search, five after it, three after writing
+    EXPECT_NE(c.log.str().find("Parallelism: 1\n"), std::string::npos);
+    EXPECT_EQ(c.log.str().find("Thread "), std::string::npos);
+  }
+}
+
+TEST(RegionFill, CancelLeavesTheStageOutOfDate) {
+  FillChain c;
+  add_polygon(*c.lines, {P(0, 0), P(2, 0), P(4, 0), P(4, 4), P(2, 4), P(0, 4)});
+  add_line(*c.lines, P(2, 0), P(2, 4));
+  c.Area({P(0, 0), P(4, 0), P(4, 4), P(0, 4)}, L"brick", {P(1, 1)});
+  c.fill->SetFunctionRecursive([&](int, const std::wstring&) { c.fill->Cancel(); });
+  EXPECT_FALSE(c.fill->Validate());
+  EXPECT_FALSE(c.fill->IsValid());
+  EXPECT_EQ(c.fill->GetOwnStepCount(), 10);
+  EXPECT_EQ(c.log.str().find("total time"), std::string::npos);
+  // The next run starts with the flag cleared.
+  c.fill->SetFunctionRecursive({});
+  EXPECT_TRUE(c.fill->Validate());
+}
+
+TEST(RegionFill, ExtraFillsApplyTheShorterOfTheTwoLists) {
+  FillChain c;
+  add_rect(*c.lines, 0, 0, 2, 2);
+  add_rect(*c.lines, 5, 0, 7, 2);
+  c.AddExtra({P(1, 1), P(6, 1)}, {material(L"only")});
+  ASSERT_TRUE(c.fill->Validate());
+  ASSERT_EQ(c.areas->cycles.size(), 1u);
+  EXPECT_EQ(c.areas->cycles[0]->name, L"only");
+}
+
+// A grid of cells whose old areas cover two cells each, every cell holding a
+// point: each old area splits in two, giving as many areas as cells.
+void grid_drawing(FillChain& c, int n) {
+  for (int i = 0; i <= n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      add_line(*c.lines, P(i, j), P(i, j + 1));
+      add_line(*c.lines, P(j, i), P(j + 1, i));
+    }
+  }
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x + 1 < n; x += 2)
+      c.Area({P(x, y), P(x + 2, y), P(x + 2, y + 1), P(x, y + 1)}, L"m" + std::to_wstring(x + 10 * y),
+             {P(x + 0.5, y + 0.5), P(x + 1.5, y + 0.5)});
+}
+
+TEST(RegionFill, SameResultWithAnyNumberOfWorkersAndOnEveryRun) {
+  std::multiset<std::tuple<long, std::wstring, std::size_t>> reference;
+  for (unsigned workers : {1u, 2u, 8u, 2u, 8u}) {
+    FillChain c(workers);
+    grid_drawing(c, 8);
+    ASSERT_TRUE(c.fill->Validate());
+    EXPECT_EQ(c.areas->cycles.size(), 64u);
+    if (reference.empty())
+      reference = c.Summary();
+    else
+      EXPECT_EQ(c.Summary(), reference) << workers << " workers";
+    if (workers >= 2) EXPECT_NE(c.log.str().find("Thread 1 has "), std::string::npos);
+  }
+}
+
+TEST(RegionFill, RegionFoundByTwoWorkersIsKeptByTheLowerIndex) {
+  for (unsigned workers : {1u, 2u}) {
+    FillChain c(workers);
+    add_rect(*c.lines, 0, 0, 4, 4);
+    // Two stale areas whose points lie in the one remaining region.
+    c.Area({P(0, 0), P(2, 0), P(2, 4), P(0, 4)}, L"first", {P(1, 1)});
+    c.Area({P(2, 0), P(4, 0), P(4, 4), P(2, 4)}, L"second", {P(3, 3)});
+    ASSERT_TRUE(c.fill->Validate());
+    ASSERT_EQ(c.areas->cycles.size(), 1u) << workers;
+    EXPECT_EQ(c.areas->cycles[0]->name, L"first") << workers;
+  }
+}
+
+TEST(RegionFill, ThreadThatFailsToStartHandsItsItemsOn) {
+  FillChain reference(1);
+  grid_drawing(reference, 6);
+  ASSERT_TRUE(reference.fill->Validate());
+  for (unsigned failAt : {1u, 3u}) {
+    FillChain c(4);
+    grid_drawing(c, 6);
+    ci::geometry::detail::refill_thread_start_hook() = [failAt](unsigned i) {
+      if (i == failAt) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    const bool ok = c.fill->Validate();
+    ci::geometry::detail::refill_thread_start_hook() = nullptr;
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(c.Summary(), reference.Summary()) << failAt;
+  }
+}
+
+TEST(RegionFill, WorkerThatThrowsEndsTheRunWithItsErrorAndNoHang) {
+  FillChain c(4);
+  grid_drawing(c, 6);
+  const std::size_t before = c.areas->cycles.size();
+  std::atomic<int> ticks{0};
+  ci::geometry::detail::refill_worker_tick_hook() = [&](unsigned i) {
+    if (i == 2 && ticks.fetch_add(1) == 1) throw std::runtime_error("worker failed");
+  };
+  EXPECT_THROW(c.fill->Validate(), std::runtime_error);
+  ci::geometry::detail::refill_worker_tick_hook() = nullptr;
+  EXPECT_FALSE(c.fill->IsValid());
+  EXPECT_EQ(c.areas->cycles.size(), before);  // the old areas are still there
+}
+
+}  // namespace
