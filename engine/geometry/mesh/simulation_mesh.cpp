@@ -209,6 +209,9 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
     if (!detail::attribute_to_cycle(out.triangleattributelist[u], data.cycles.size(), triCycle[u]))
       return fail(data, "output triangle " + std::to_string(u) + " names no area");
 
+  if (out.numberofpoints() < static_cast<int>(data.positions.size()))
+    return fail(data, "the triangulator lost input points");
+
   std::vector<std::vector<unsigned>> oldSegmentCycles(data.segments.size());
   for (std::size_t c = 0; c < data.cycles.size(); ++c)
     for (unsigned s : data.cycles[c].segment_indices)
@@ -226,26 +229,40 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
   for (int i = 0; i < np; ++i) data.positions[i] = SimulationDataBase::point(out.pointlist[2 * i], out.pointlist[2 * i + 1]);
   data.nodes.assign(np, SimulationDataNode{});
 
-  // A border piece that lies on no old segment (marker 0) has no boundary
-  // data to carry; it is left out rather than read as segment -1.
-  splits.assign(oldSegments.size(), {});
-  data.segments.clear();
-  data.segments.reserve(out.numberofsegments());
+  // Pieces by old segment. A border piece that lies on no old segment
+  // (marker 0) has no boundary data to carry; it is left out rather than read
+  // as segment -1.
+  std::vector<std::vector<int>> pieces(oldSegments.size());
   for (int e = 0; e < out.numberofsegments(); ++e) {
     const int marker = out.segmentmarkerlist[e];
     if (marker < 1 || static_cast<std::size_t>(marker) > oldSegments.size()) continue;
-    const std::size_t g = static_cast<std::size_t>(marker - 1);
+    pieces[static_cast<std::size_t>(marker - 1)].push_back(e);
+  }
+
+  splits.assign(oldSegments.size(), {});
+  data.segments.clear();
+  data.segments.reserve(out.numberofsegments());
+  auto addSegment = [&](std::size_t g, std::uint32_t a, std::uint32_t b) {
     const unsigned idx = static_cast<unsigned>(data.segments.size());
     SimulationDataSegment seg = oldSegments[g];
-    seg.index0 = static_cast<std::uint32_t>(out.segmentlist[2 * e]);
-    seg.index1 = static_cast<std::uint32_t>(out.segmentlist[2 * e + 1]);
-    data.nodes[seg.index0].segment_indices.push_back(idx);
-    data.nodes[seg.index1].segment_indices.push_back(idx);
-    const auto& p0 = data.positions[seg.index0];
-    const auto& p1 = data.positions[seg.index1];
+    seg.index0 = a;
+    seg.index1 = b;
+    data.nodes[a].segment_indices.push_back(idx);
+    data.nodes[b].segment_indices.push_back(idx);
+    const auto& p0 = data.positions[a];
+    const auto& p1 = data.positions[b];
     splits[g].emplace_back(idx, std::hypot(p1.x - p0.x, p1.y - p0.y));
     for (unsigned c : oldSegmentCycles[g]) data.cycles[c].segment_indices.push_back(idx);
     data.segments.push_back(std::move(seg));
+  };
+  for (std::size_t g = 0; g < oldSegments.size(); ++g) {
+    for (int e : pieces[g])
+      addSegment(g, static_cast<std::uint32_t>(out.segmentlist[2 * e]),
+                 static_cast<std::uint32_t>(out.segmentlist[2 * e + 1]));
+    // A segment outside every triangle (a boundary edge between unmeshed
+    // areas) is not part of the refined domain; it goes over whole, its ends
+    // being input points that keep their indices.
+    if (pieces[g].empty()) addSegment(g, oldSegments[g].index0, oldSegments[g].index1);
   }
 
   data.search_tree.reset();
