@@ -1,0 +1,53 @@
+#include "engine/heat_conduction_2d/simulation_outcome.h"
+
+#include "engine/geometry/model/material.h"
+
+namespace ci::geometry {
+// Start-up steps of the geometry stages.
+void trim_pslg_boundary_descriptors();
+void set_increased_resistance_active_default();
+}  // namespace ci::geometry
+
+namespace ci::heat_conduction_2d {
+
+std::atomic<bool> iso_10077_mode{false};
+
+SimulationFailureReport describe_simulation_failure(int status, const std::string& message) {
+  SimulationFailureReport r;
+  switch (status) {
+    case kSimulationZeroConductivity:
+      r.text = "There are areas with zero conductivity (shown in red); simulation cannot be performed.";
+      r.translate = true;
+      r.showZeroConductivityAreas = true;
+      break;
+    case kSimulationStopped:
+      r.text = "Simulation stopped by the user.";
+      r.translate = true;
+      break;
+    case kSimulationBoundaryError:
+      r.text = message;
+      r.notebookPage = 3;
+      break;
+    default:
+      if (message.empty()) {
+        r.text = "Unknown error; simulation cannot be performed.";
+        r.translate = true;
+      } else {
+        r.text = message;
+      }
+      break;
+  }
+  return r;
+}
+
+void trim_product_geometry_descriptors() {
+  ci::geometry::trim_pslg_boundary_descriptors();
+  ci::geometry::set_increased_resistance_active_default();
+  iso_10077_mode = true;
+}
+
+bool is_adiabatic_or_transparent(const Material& material) {
+  return material.type == kMaterialAdiabatic || material.type == kMaterialTransparent;
+}
+
+}  // namespace ci::heat_conduction_2d
