@@ -1,0 +1,211 @@
+#include "engine/geometry/boundary/increased_resistance.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+#include <boost/pointer_cast.hpp>
+
+#include "engine/core/parameter_descriptor.h"
+#include "engine/core/translate.h"
+#include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/boundary_run.h"
+#include "engine/geometry/boundary/increased_resistance_zones.h"
+#include "engine/geometry/graph2d_algorithm_validator.h"
+
+namespace ci::geometry {
+
+namespace {
+
+using Arch = boundary_graph_t::Arch;
+using Chain = BoundaryChain<boundary_graph_t>;
+
+std::vector<ci::ParameterMap> g_increased_resistance_descriptors;
+
+ci::ParameterMap descriptor(const char* bind, const char* type, const char* display, const boost::any& def) {
+  ci::ParameterMap d;
+  set_parameter("bind", d, std::string(bind));
+  set_parameter("type", d, std::string(type));
+  set_parameter("name", d, ci::translate(display));
+  d["default"] = def;
+  return d;
+}
+
+// Relabels the arches of a cut record's node range on the chains.
+void relabel_record_range(const boundary_graph_t& graph, std::vector<Chain>& chains, const PathClosureSimple& record,
+                          int id) {
+  const auto count = graph.nodes.size();
+  // Records come from project files too: indices outside the node list
+  // name no node and change nothing.
+  if (record.start_node < 0 || record.end_node < 0 || static_cast<std::size_t>(record.start_node) >= count ||
+      static_cast<std::size_t>(record.end_node) >= count)
+    return;
+  const auto* s = graph.nodes[static_cast<std::size_t>(record.start_node)];
+  const auto* e = graph.nodes[static_cast<std::size_t>(record.end_node)];
+  for (Chain& chain : chains) {
+    auto it = std::find_if(chain.begin(), chain.end(), [&](const Arch* a) { return a->startNode == s; });
+    if (it == chain.end()) continue;
+    if (s == e) {
+      for (Arch* a : chain)
+        if (a->boundaryID != -1) a->boundaryID = id;
+      return;
+    }
+    for (; it != chain.end() && (*it)->startNode != e; ++it)
+      if ((*it)->boundaryID != -1) (*it)->boundaryID = id;
+    return;
+  }
+}
+
+}  // namespace
+
+std::vector<ci::ParameterMap>& make_increased_resistance_descriptors() {
+  if (!g_increased_resistance_descriptors.empty()) return g_increased_resistance_descriptors;
+  std::vector<ci::ParameterMap> list;
+  list.push_back(descriptor("active", "bool", "Active", false));
+  list.push_back(descriptor("boundary_to_increase", "int", "Internal boundary to increase", 0));
+  list.push_back(descriptor("increased_boundary", "int", "Internal increased boundary", 1));
+  list.push_back(
+      descriptor("internal_closures_increased_boundary", "int", "Internal closures increased boundary", 4));
+  list.push_back(descriptor("external_boundary_to_increase", "int", "External boundary to increase", 2));
+  list.push_back(
+      descriptor("external_closures_increased_boundary", "int", "External closures increased boundary", 5));
+  list.push_back(descriptor("rsb_increased_boundary", "int", "r.s.b. increased boundary", 3));
+  ci::ParameterMap tolerance = descriptor("tolerance", "choice", "Tolerance", std::string("high"));
+  ci::DescriptorChoices choices;
+  choices.emplace_back(ci::translate("Low"), "low");
+  choices.emplace_back(ci::translate("Medium"), "medium");
+  choices.emplace_back(ci::translate("High"), "high");
+  set_parameter("choices", tolerance, std::move(choices));
+  list.push_back(std::move(tolerance));
+  g_increased_resistance_descriptors = std::move(list);
+  return g_increased_resistance_descriptors;
+}
+
+void adjust_increased_resistance_descriptors() {
+  auto& list = make_increased_resistance_descriptors();
+  const std::size_t i = ci::find_descriptor_by_bind("active", list);
+  if (i == ci::kNoDescriptor) return;
+  list[i]["default"] = true;
+}
+
+void set_increased_resistance_active_default() { adjust_increased_resistance_descriptors(); }
+
+ci::math::vec2<double> flow_direction_from_hint(int hint) {
+  switch (hint) {
+    case 1:
+      return {0, 1};
+    case 2:
+      return {-1, 0};
+    case 3:
+      return {1, 0};
+    default:
+      return {0, -1};
+  }
+}
+
+void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId) {
+  const std::vector<Arch*> order = graph.arches;
+  for (Arch* start : order) {
+    if (start->boundaryID != -1 || !has_single_adjacency(graph, start)) continue;
+    std::vector<Arch*> group;
+    std::set<int> around;
+    collect_unlabelled_outline_group(graph, start, group, &around);
+    around.erase(-1);
+    const int id = around.empty() ? defaultId : *around.begin();
+    for (Arch* a : group) a->boundaryID = id;
+  }
+}
+
+void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, const ci::math::vec2<double>& flow,
+                                  double threshold, int tolerance, const std::list<PathClosureSimple>& closures,
+                                  const CutKindIds& kinds) {
+  std::vector<int> ids;
+  if (newId != -1) ids.push_back(newId);
+  for (const auto& [kind, id] : kinds) ids.push_back(id);
+  std::vector<Chain> chains = collect_boundary_chains(graph, a, ids);
+
+  if (newId != -1) {
+    for (Chain& chain : chains) {
+      for (auto p = chain.begin(); p != chain.end(); ++p) {
+        RecessZone<boundary_graph_t> zone = find_recess_zone(graph, chain, p, flow, threshold, tolerance);
+        if (!zone.found) continue;
+        for (Arch* c : zone.connecting)
+          if (c->boundaryID != -1) c->boundaryID = newId;
+        if (zone.leftFirst)
+          extend_zone(graph, chain, zone.end, newId, true, threshold, zone.q, zone.t, zone.L, p);
+        else
+          extend_zone(graph, chain, p, newId, false, threshold, zone.q, zone.s, zone.L, p);
+      }
+    }
+  }
+
+  for (const auto& [kind, id] : kinds)
+    for (const PathClosureSimple& record : closures)
+      if (record.type == kind) relabel_record_range(graph, chains, record, id);
+}
+
+BoundaryIncreasedResistanceValidator::BoundaryIncreasedResistanceValidator() = default;
+BoundaryIncreasedResistanceValidator::BoundaryIncreasedResistanceValidator(const std::string& name_)
+    : ci::AlgorithmValidator(name_) {}
+BoundaryIncreasedResistanceValidator::~BoundaryIncreasedResistanceValidator() = default;
+
+void BoundaryIncreasedResistanceValidator::SetClosures(const std::list<PathClosureSimple>& list) {
+  if (&list == &closures) return;
+  closures = list;
+}
+
+bool BoundaryIncreasedResistanceValidator::Validate() {
+  const std::vector<ci::AlgorithmValidatorWeakPtr> inputs = inValidators;
+  for (const auto& input : inputs) {
+    ci::AlgorithmValidatorPtr v = input.lock();
+    if (v && !v->Validate()) return false;
+  }
+  if (valid) return true;
+
+  auto boundaryHolder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
+  auto targetHolder = outValidators.empty()
+                          ? boost::shared_ptr<Graph2DAlgorithmValidator>()
+                          : boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(outValidators[0]);
+  if (!boundaryHolder || !targetHolder) throw ci::AlgorithmValidator::ErrorInvalidLinks;
+  auto source = boost::dynamic_pointer_cast<boundary_graph_t>(boundaryHolder->GetGraph());
+  auto target = boost::dynamic_pointer_cast<boundary_graph_t>(targetHolder->GetGraph());
+  if (!source || !target) throw ci::AlgorithmValidator::ErrorInvalidLinks;
+
+  const auto& list = make_increased_resistance_descriptors();
+  ci::ParameterMap settings;
+  if (auto p = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetInput("parameters").lock()))
+    settings = p->GetParameterMap();
+  else
+    ci::fill_parameter_map_defaults(settings, ci::ParameterVectorRef(&list), false, true);
+  ci::fill_parameter_map_defaults(settings, ci::ParameterVectorRef(&list), true, true);
+  ci::ParameterMap global;
+  if (auto g = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetInput("global_parameters").lock()))
+    global = g->GetParameterMap();
+
+  bool active = true;
+  int boundaryToIncrease = -1, increasedBoundary = -1, externalToIncrease = -1, rsbIncreased = -1;
+  double threshold = 0.0014;
+  int tolerance = 2;
+  ci::get_parameter_bool("active", settings, active);
+  ci::get_parameter_int("boundary_to_increase", settings, boundaryToIncrease);
+  ci::get_parameter_int("increased_boundary", settings, increasedBoundary);
+  ci::get_parameter_int("external_boundary_to_increase", settings, externalToIncrease);
+  ci::get_parameter_int("rsb_increased_boundary", settings, rsbIncreased);
+  ci::get_parameter("threshold", settings, threshold);
+  ci::get_parameter_int("tolerance", settings, tolerance);
+  int hint = 0;
+  ci::get_parameter_int("flow_direction_hint", global, hint);
+  const ci::math::vec2<double> flow = flow_direction_from_hint(hint);
+
+  if (target != source) *target = *source;
+  assign_unset_boundary_ids(*target, 0);
+  if (active) {
+    increase_boundary_resistance(*target, boundaryToIncrease, increasedBoundary, flow, threshold, tolerance, closures,
+                                 {{7, increasedBoundary}});
+    increase_boundary_resistance(*target, externalToIncrease, -1, flow, threshold, tolerance, closures,
+                                 {{8, rsbIncreased}});
+  }
+  return ci::AlgorithmValidator::Validate();
+}
+
+}  // namespace ci::geometry

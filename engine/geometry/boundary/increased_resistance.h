@@ -1,0 +1,125 @@
+// Increased-resistance boundaries. On a copy of the boundary graph, still
+// unlabelled outline arches first take an id from their neighbours; then
+// stretches of a chosen boundary are relabelled with a second boundary: the
+// narrow steps that the recess search finds, and the node-to-node ranges of
+// the cut records handed over by the boundary extraction. Arches are split
+// where a stretch ends part-way along them. An internal pass (recesses and
+// cut kind 7) and an external pass (cut kind 8 only) run in turn.
+#pragma once
+
+#include <list>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/export.hpp>
+#include <boost/serialization/library_version_type.hpp>  // before list.hpp, which uses it undeclared
+#include <boost/serialization/list.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/version.hpp>
+
+#include "engine/core/math/vec.h"
+#include "engine/core/parameter_map.h"
+#include "engine/core/validator/algorithm_validator.h"
+#include "engine/geometry/graph_types.h"
+
+namespace ci::geometry {
+
+// One cut record: the indices of its two nodes in the boundary graph's node
+// list (equal for a record that covers a whole closed run), the cut kind,
+// and the records of the cuts nested in it.
+struct PathClosureSimple {
+  int start_node = 0;
+  int end_node = 0;
+  int type = 0;
+  std::list<PathClosureSimple> closures;
+
+  PathClosureSimple() = default;
+  PathClosureSimple(int start, int end, int kind) : start_node(start), end_node(end), type(kind) {}
+
+  friend bool operator==(const PathClosureSimple& a, const PathClosureSimple& b) {
+    return a.start_node == b.start_node && a.end_node == b.end_node && a.type == b.type &&
+           a.closures == b.closures;
+  }
+
+  // Class version 1; newer versions are refused.
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version) {
+    if (version > 1) throw std::runtime_error("Obsolete software");
+    ar& boost::serialization::make_nvp("start_node", start_node);
+    ar& boost::serialization::make_nvp("end_node", end_node);
+    ar& boost::serialization::make_nvp("type", type);
+    ar& boost::serialization::make_nvp("closures", closures);
+  }
+};
+
+// (cut kind, boundary id) pairs of a per-kind pass.
+using CutKindIds = std::vector<std::pair<int, int>>;
+
+// The settings list: "active", the five boundary ids and "tolerance". One
+// process-wide list, built on the first call.
+std::vector<ci::ParameterMap>& make_increased_resistance_descriptors();
+// Start-up step: the "active" entry defaults to true from then on.
+void adjust_increased_resistance_descriptors();
+// The same step under the name the application's start-up uses.
+void set_increased_resistance_active_default();
+
+// The flow direction of a "flow_direction_hint": 0 (0, -1), 1 (0, 1),
+// 2 (-1, 0), 3 (1, 0); any other value is taken as 0.
+ci::math::vec2<double> flow_direction_from_hint(int hint);
+
+// Gives every group of connected unlabelled outline arches the smallest id
+// among the arches around it, or defaultId when they have none.
+void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId);
+
+// One pass: recess zones of boundary a get newId (when it is not -1), then
+// the node ranges of the top-level cut records of each listed kind get that
+// kind's id. Records naming nodes outside the graph's node list are ignored.
+void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, const ci::math::vec2<double>& flow,
+                                  double threshold, int tolerance, const std::list<PathClosureSimple>& closures,
+                                  const CutKindIds& kinds);
+
+// The processing-graph node "increased_resistance". Inputs by bind name:
+// "boundary" (graph validator of the extracted boundary graph), optional
+// "parameters" (its settings) and "global_parameters" (the flow direction
+// hint); output 0 is the graph validator whose boundary graph it rewrites.
+class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
+ public:
+  BoundaryIncreasedResistanceValidator();
+  explicit BoundaryIncreasedResistanceValidator(const std::string& name);
+  ~BoundaryIncreasedResistanceValidator() override;
+
+  // False when an input fails; throws Error (invalid links) when the
+  // boundary input or output 0 is missing or holds no boundary graph.
+  bool Validate() override;
+  int GetOwnStepCount() override { return valid ? 0 : 100; }
+
+  void SetClosures(const std::list<PathClosureSimple>& list);
+  const std::list<PathClosureSimple>& GetClosures() const { return closures; }
+
+ private:
+  std::list<PathClosureSimple> closures;
+
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version) {
+    if (version > 1) throw std::runtime_error("Obsolete software");
+    ar& boost::serialization::make_nvp("validator", boost::serialization::base_object<ci::AlgorithmValidator>(*this));
+    ar& boost::serialization::make_nvp("closures", closures);
+  }
+};
+
+namespace detail {
+// Defined beside the export registration; referring to it keeps that object
+// in a static link.
+void touch_increased_resistance_exports();
+inline const bool increased_resistance_exports_linked = (touch_increased_resistance_exports(), true);
+}  // namespace detail
+
+}  // namespace ci::geometry
+
+BOOST_CLASS_VERSION(ci::geometry::PathClosureSimple, 1)
+BOOST_CLASS_VERSION(ci::geometry::BoundaryIncreasedResistanceValidator, 1)
+BOOST_CLASS_EXPORT_KEY2(ci::geometry::BoundaryIncreasedResistanceValidator, "boundary_increased_resistance_validator_t")

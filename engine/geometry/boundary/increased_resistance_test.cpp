@@ -1,0 +1,268 @@
+// Guards the increased-resistance stage: its settings list and start-up
+// default, the id flood of unlabelled outline arches, the cut-record ranges
+// (also records that name no node), the validator's run and wiring, and the
+// archive form of the records and the validator.
+#include "engine/core/archive/portable_archives.h"
+#include "engine/geometry/boundary/increased_resistance.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include "engine/core/parameter_descriptor.h"
+#include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/boundary/boundary_test_sections.h"
+#include "engine/geometry/graph2d_algorithm_validator.h"
+
+namespace ci::geometry {
+namespace {
+
+using namespace ci::geometry::testing;
+
+// Declared first: the list is process-wide and the start-up step changes it.
+TEST(IncreasedResistanceSettings, DescriptorsAndStartUpDefault) {
+  auto& list = make_increased_resistance_descriptors();
+  EXPECT_EQ(&list, &make_increased_resistance_descriptors());
+  const char* binds[] = {"active",
+                         "boundary_to_increase",
+                         "increased_boundary",
+                         "internal_closures_increased_boundary",
+                         "external_boundary_to_increase",
+                         "external_closures_increased_boundary",
+                         "rsb_increased_boundary",
+                         "tolerance"};
+  const int ids[] = {0, 1, 4, 2, 5, 3};
+  ASSERT_EQ(list.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(ci::parameter_value<std::string>("bind", list[i]), binds[i]);
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(ci::parameter_value<std::string>("type", list[i + 1]), "int");
+    EXPECT_EQ(boost::any_cast<int>(list[i + 1].at("default")), ids[i]) << binds[i + 1];
+  }
+  EXPECT_EQ(boost::any_cast<bool>(list[0].at("default")), false);
+  EXPECT_EQ(boost::any_cast<std::string>(list[7].at("default")), "high");
+  ci::DescriptorChoices choices;
+  ci::get_descriptor_choices(list[7], choices);
+  ASSERT_EQ(choices.size(), 3u);
+  EXPECT_EQ(choices[0].second, "low");
+  EXPECT_EQ(choices[2].second, "high");
+  EXPECT_EQ(ci::find_descriptor_by_bind("threshold", list), ci::kNoDescriptor);
+
+  adjust_increased_resistance_descriptors();
+  set_increased_resistance_active_default();
+  ASSERT_EQ(list.size(), 8u);
+  EXPECT_EQ(boost::any_cast<bool>(list[0].at("default")), true);
+}
+
+TEST(IncreasedResistance, FlowDirectionHints) {
+  EXPECT_EQ(flow_direction_from_hint(0), V2(0, -1));
+  EXPECT_EQ(flow_direction_from_hint(1), V2(0, 1));
+  EXPECT_EQ(flow_direction_from_hint(2), V2(-1, 0));
+  EXPECT_EQ(flow_direction_from_hint(3), V2(1, 0));
+  // Outside the four-way setting: the hint-0 direction, never garbage.
+  EXPECT_EQ(flow_direction_from_hint(4), V2(0, -1));
+  EXPECT_EQ(flow_direction_from_hint(-1), V2(0, -1));
+}
+
+TEST(IncreasedResistance, UnsetIdsTakeTheSmallestNeighbourIdOrTheDefault) {
+  BGraph g;
+  add_region(g, rect(0, 0, 1, 1));
+  arch_from_to(g, V2(1, 0), V2(1, 1))->boundaryID = 4;
+  arch_from_to(g, V2(0, 1), V2(0, 0))->boundaryID = 2;
+  add_region(g, rect(2, 0, 3, 1));  // nothing labelled around it
+  add_region(g, rect(4, 0, 5, 1));
+  add_region(g, rect(5, 0, 6, 1));  // shares an edge with the one before
+  assign_unset_boundary_ids(g, 0);
+  EXPECT_EQ(arch_from_to(g, V2(0, 0), V2(1, 0))->boundaryID, 2);
+  EXPECT_EQ(arch_from_to(g, V2(1, 1), V2(0, 1))->boundaryID, 2);
+  EXPECT_EQ(arch_from_to(g, V2(1, 0), V2(1, 1))->boundaryID, 4);
+  for (BArch* a : g.arches) {
+    if (a->v1.x >= 2 && a->v1.x <= 3 && a->v2.x >= 2 && a->v2.x <= 3) EXPECT_EQ(a->boundaryID, 0);
+    if (std::abs(a->v1.x - 5) < 1e-12 && std::abs(a->v2.x - 5) < 1e-12)
+      EXPECT_EQ(a->boundaryID, -1) << "an edge between two regions is no outline";
+  }
+}
+
+// A block whose bottom is three straight arches of boundary 0.
+struct Block {
+  BGraph g;
+  BArch* bottom[3];
+  Block() {
+    add_region(g, {V2(0, 0), V2(0.1, 0), V2(0.2, 0), V2(0.3, 0), V2(0.3, 0.1), V2(0, 0.1)});
+    for (BArch* a : g.arches) a->boundaryID = 5;
+    for (int i = 0; i < 3; ++i) {
+      bottom[i] = arch_from_to(g, V2(0.1 * i, 0), V2(0.1 * (i + 1), 0));
+      bottom[i]->boundaryID = 0;
+    }
+  }
+  int index_of(V2 p) const { return static_cast<int>(node_at(g, p)->index); }
+};
+
+TEST(IncreasedResistance, CutRecordRanges) {
+  {
+    Block b;
+    std::list<PathClosureSimple> records{{b.index_of(V2(0.1, 0)), b.index_of(V2(0.2, 0)), 7}};
+    increase_boundary_resistance(b.g, 0, 1, V2(0, 1), 0.0014, 2, records, {{7, 1}});
+    EXPECT_EQ(b.bottom[0]->boundaryID, 0);
+    EXPECT_EQ(b.bottom[1]->boundaryID, 1);
+    EXPECT_EQ(b.bottom[2]->boundaryID, 0);
+  }
+  {
+    // Start equal to end: the whole chain holding that node.
+    Block b;
+    const int n = b.index_of(V2(0.2, 0));
+    std::list<PathClosureSimple> records{{n, n, 7}, {n, n, 8}};
+    increase_boundary_resistance(b.g, 0, 1, V2(0, 1), 0.0014, 2, records, {{7, 1}});
+    for (BArch* a : b.bottom) EXPECT_EQ(a->boundaryID, 1);
+  }
+  {
+    // No increased boundary: no recess search, and kind-7 ranges lose their id.
+    Block b;
+    std::list<PathClosureSimple> records{{b.index_of(V2(0, 0)), b.index_of(V2(0.2, 0)), 7}};
+    increase_boundary_resistance(b.g, 0, -1, V2(0, 1), 0.0014, 2, records, {{7, -1}});
+    EXPECT_EQ(b.bottom[0]->boundaryID, -1);
+    EXPECT_EQ(b.bottom[1]->boundaryID, -1);
+    EXPECT_EQ(b.bottom[2]->boundaryID, 0);
+  }
+  {
+    // Records read from a file may name nodes that do not exist: ignored.
+    Block b;
+    const int count = static_cast<int>(b.g.nodes.size());
+    std::list<PathClosureSimple> records{{count, 0, 7}, {0, count + 5, 7}, {-1, 0, 7}, {0, -3, 7},
+                                         {2147483647, 2147483647, 7}};
+    increase_boundary_resistance(b.g, 0, 1, V2(0, 1), 0.0014, 2, records, {{7, 1}});
+    for (BArch* a : b.bottom) EXPECT_EQ(a->boundaryID, 0);
+  }
+}
+
+// The validator wired as the processing graph wires it.
+struct Wired {
+  boost::shared_ptr<BGraph> source = boost::make_shared<BGraph>();
+  boost::shared_ptr<BGraph> target = boost::make_shared<BGraph>();
+  boost::shared_ptr<Graph2DAlgorithmValidator> boundary =
+      boost::make_shared<Graph2DAlgorithmValidator>("boundary", source);
+  boost::shared_ptr<Graph2DAlgorithmValidator> out =
+      boost::make_shared<Graph2DAlgorithmValidator>("increased_resistance_boundary", target);
+  boost::shared_ptr<ci::ParameterMapAlgorithmValidator> params = boost::make_shared<ci::ParameterMapAlgorithmValidator>(
+      "increased_resistance_parameters", make_increased_resistance_descriptors());
+  boost::shared_ptr<ci::ParameterMapAlgorithmValidator> global =
+      boost::make_shared<ci::ParameterMapAlgorithmValidator>("global", std::vector<ci::ParameterMap>{});
+  boost::shared_ptr<BoundaryIncreasedResistanceValidator> ir =
+      boost::make_shared<BoundaryIncreasedResistanceValidator>("increased_resistance");
+
+  // A block with a 10 mm step in its bottom surface (boundary 0) and one
+  // unlabelled side.
+  Wired() {
+    add_region(*source, {V2(0, 0), V2(0.1, 0), V2(0.1, 0.01), V2(0.2, 0.01), V2(0.2, 0.2), V2(0, 0.2)});
+    for (BArch* a : source->arches) a->boundaryID = a->v1.y < 0.02 && a->v2.y < 0.02 ? 0 : 6;
+    arch_from_to(*source, V2(0.2, 0.01), V2(0.2, 0.2))->boundaryID = -1;
+    ci::connect_validators(boundary, ir, "boundary", "increased_resistance_validator");
+    ci::connect_validators(params, ir, "parameters", "increased_resistance_validator");
+    ci::connect_validators(global, ir, "global_parameters", "increased_resistance_validator");
+    ci::connect_validators(ir, out, "increased_resistance", "increased_resistance_boundary");
+  }
+  double length_with(int id) const {
+    double sum = 0;
+    for (const BArch* a : target->arches)
+      if (a->boundaryID == id) sum += a->length;
+    return sum;
+  }
+};
+
+TEST(IncreasedResistanceValidator, RunsThePassesOnACopy) {
+  Wired w;
+  w.global->SetParameter("flow_direction_hint", 1);
+  EXPECT_EQ(w.ir->GetOwnStepCount(), 100);
+  ASSERT_TRUE(w.ir->Validate());
+  EXPECT_EQ(w.ir->GetOwnStepCount(), 0);
+  EXPECT_FALSE(w.out->IsValid()) << "the output learns that its graph changed";
+  // The riser and the first 10 mm after it; the unlabelled side took id 0
+  // from its neighbours (0 and 6) before.
+  EXPECT_NEAR(w.length_with(1), 0.02, 1e-12);
+  EXPECT_EQ(arch_from_to(*w.target, V2(0.2, 0.01), V2(0.2, 0.2))->boundaryID, 0);
+  EXPECT_EQ(w.target->arches.size(), w.source->arches.size() + 1);
+  for (const BArch* a : w.source->arches) EXPECT_NE(a->boundaryID, 1) << "the source is never changed";
+
+  // A hint outside 0..3 reads as 0, the flow (0, -1): no zone on this face.
+  w.global->SetParameter("flow_direction_hint", 9);
+  ASSERT_TRUE(w.ir->Validate());
+  EXPECT_EQ(w.length_with(1), 0.0);
+  EXPECT_EQ(w.target->arches.size(), w.source->arches.size()) << "each run starts from a fresh copy";
+
+  // Inactive: the copy with the unset ids assigned, nothing else.
+  w.global->SetParameter("flow_direction_hint", 1);
+  w.params->SetParameter("active", false);
+  ASSERT_TRUE(w.ir->Validate());
+  EXPECT_EQ(w.length_with(1), 0.0);
+  EXPECT_EQ(arch_from_to(*w.target, V2(0.2, 0.01), V2(0.2, 0.2))->boundaryID, 0);
+
+  // Cut records: a kind-7 range over the first bottom arch, a kind-8 range
+  // on the external boundary 2 (absent here: nothing happens).
+  w.params->SetParameter("active", true);
+  const int s = static_cast<int>(node_at(*w.source, V2(0, 0))->index);
+  const int e = static_cast<int>(node_at(*w.source, V2(0.1, 0))->index);
+  w.ir->SetClosures({{s, e, 7}, {s, e, 8}});
+  w.ir->Invalidate();
+  ASSERT_TRUE(w.ir->Validate());
+  EXPECT_EQ(arch_from_to(*w.target, V2(0, 0), V2(0.1, 0))->boundaryID, 1);
+  EXPECT_EQ(w.length_with(3), 0.0);
+}
+
+TEST(IncreasedResistanceValidator, FailingInputAndMissingLinks) {
+  struct Failing : ci::AlgorithmValidator {
+    bool Validate() override { return false; }
+    int GetOwnStepCount() override { return 0; }
+  };
+  Wired w;
+  auto bad = boost::make_shared<Failing>();
+  ci::connect_validators(bad, w.ir, "broken", "x");
+  EXPECT_FALSE(w.ir->Validate());
+  EXPECT_TRUE(w.target->arches.empty());
+
+  auto lone = boost::make_shared<BoundaryIncreasedResistanceValidator>("increased_resistance");
+  lone->Invalidate();
+  EXPECT_THROW(lone->Validate(), ci::AlgorithmValidator::Error);
+}
+
+template <class O, class I>
+void round_trip_records() {
+  std::list<PathClosureSimple> records{{3, 7, 7}, {2, 2, 5}};
+  records.front().closures.push_back({4, 5, 0});
+  records.front().closures.front().closures.push_back({1, 6, 4});
+  std::list<PathClosureSimple> back;
+  ci::archive::load_from_string<I>(ci::archive::save_to_string<O>(records), back);
+  EXPECT_EQ(back, records);
+
+  auto ir = boost::make_shared<BoundaryIncreasedResistanceValidator>("increased_resistance");
+  ir->SetClosures(records);
+  boost::shared_ptr<ci::AlgorithmValidator> saved = ir;
+  const std::string data = ci::archive::save_to_string<O>(saved);
+  if constexpr (std::is_same_v<O, ci::archive::text_oarchive>)
+    EXPECT_NE(data.find("boundary_increased_resistance_validator_t"), std::string::npos);
+  boost::shared_ptr<ci::AlgorithmValidator> loaded;
+  ci::archive::load_from_string<I>(data, loaded);
+  auto typed = boost::dynamic_pointer_cast<BoundaryIncreasedResistanceValidator>(loaded);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->GetName(), "increased_resistance");
+  EXPECT_EQ(typed->GetClosures(), records);
+}
+
+TEST(IncreasedResistanceArchive, RecordsAndValidatorRoundTrip) {
+  round_trip_records<ci::archive::text_oarchive, ci::archive::text_iarchive>();
+  round_trip_records<ci::archive::binary_oarchive, ci::archive::binary_iarchive>();
+}
+
+TEST(IncreasedResistanceArchive, NewerVersionsAreRefused) {
+  const std::string data = ci::archive::save_to_string<ci::archive::text_oarchive>(0);
+  std::istringstream is(data);
+  ci::archive::text_iarchive ar(is);
+  PathClosureSimple r;
+  try {
+    r.serialize(ar, 2);
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Obsolete software");
+  }
+}
+
+}  // namespace
+}  // namespace ci::geometry
