@@ -142,4 +142,33 @@ TEST(TriangleSearchTree, BuiltOnDemandEmptyAfterClear) {
   EXPECT_EQ(empty.search_tree->GetStartSize(), P(0, 0));
 }
 
+
+// The grid must give exactly the tree walk's answer, also where several
+// grown triangles overlap (points near edges and vertices, large tolerances).
+TEST(TriangleSearchTree, GridAnswersAsTheTreeWalk) {
+  SimulationDataBase m;
+  MakeGrid(m, 30, 1.0 / 30);
+  // Shake the interior nodes so that triangles differ in shape and size.
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> shake(-0.01, 0.01);
+  for (int j = 1; j < 30; ++j)
+    for (int i = 1; i < 30; ++i) {
+      P& p = m.positions[j * 31 + i];
+      p = P(p.x + shake(rng), p.y + shake(rng));
+    }
+  m.BuildSearchTree();
+  std::uniform_real_distribution<double> u(-0.05, 1.05);
+  std::uniform_int_distribution<int> node(0, static_cast<int>(m.positions.size()) - 1);
+  for (double tol : {0.0, 1e-12, 1e-4, 5e-3, 0.05, 0.5}) {
+    for (int k = 0; k < 3000; ++k) {
+      // Half the points on or next to a mesh node, where answers overlap.
+      P p = k % 2 ? P(u(rng), u(rng)) : m.positions[node(rng)];
+      if (k % 4 == 2) p = P(p.x + 1e-5, p.y - 1e-5);
+      const auto* walk = m.search_tree->WalkTree(p, tol);
+      const auto* grid = m.search_tree->Locate(p, tol);
+      EXPECT_EQ(walk, grid) << tol << " " << p.x << " " << p.y;
+    }
+  }
+}
+
 }  // namespace
