@@ -1,0 +1,70 @@
+// Cavity cut search. For one boundary path, the short chords ("cuts") that
+// close its narrow parts: the slits of a cavity, and the grooves and slots of
+// the section's outer surface. Each cut joins two points of the path across
+// free space (or across glazing) and gets a kind from its opening width and
+// the cavity mode:
+//   0 / 1  narrow slit (below w1), filled as an unventilated cavity
+//          (1 in modes 3 and 5);
+//   4 / 5  outer groove below w2 (5 in mode 3, which is not filled);
+//   6      r.s.b. groove below w3 in mode 3 (4 in the other modes);
+//   7      wide outer opening (at least w2) at least ten times as deep;
+//   8      wide r.s.b. opening.
+// The result is a tree: a cut's children are the cuts nested in the part it
+// cuts off.
+//
+// Every pair of arches of the path is compared; paths of 20 arches or more
+// are split over one worker per processor. The result does not depend on the
+// number of workers.
+#pragma once
+
+#include <atomic>
+#include <list>
+#include <vector>
+
+#include "engine/geometry/graph_types.h"
+
+namespace ci::geometry {
+
+struct CavityCut {
+  int firstArch = 0;   // position in the path's arch array
+  int secondArch = 0;
+  boundary_graph_t::Node* firstNode = nullptr;  // set when the arches are split at the cut
+  boundary_graph_t::Node* secondNode = nullptr;
+  int kind = 1;
+  double firstOffset = 0;   // metres from the start of the first arch along it
+  double secondOffset = 0;
+  double chordLength = 0;
+  double opening = 0;  // chord length less the part inside glazing
+  double depth = 0;    // path length from the first end forwards to the second
+  bool nested = false;
+  void* work = nullptr;
+  std::list<CavityCut> children;
+};
+
+struct CavityWidthLimits {
+  double w1, w2, w3;
+};
+
+// Modes 1 to 3: 0.002, 0.01, 0.035; modes 4 and 5: 0.002 and no limit
+// (DBL_MAX) for the other two; any other mode: no limits at all.
+CavityWidthLimits cavity_width_limits(int mode);
+
+// Searches the cuts of one boundary path (its arches in walking order) and
+// appends the cut tree to `tree`. `hole` is true for a path that is not
+// outer. Logs "solve time: " and "peeling time: ". `threads` 0 means one
+// worker per processor. A set cancel flag ends the search early with
+// nothing appended. An exception of a worker is passed on to the caller
+// once every worker has been joined.
+void find_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_graph_t::Arch*>& arches, bool hole,
+                      std::list<CavityCut>& tree, double maxCut, int mode, double tolerance,
+                      const std::atomic<bool>* cancel = nullptr, unsigned threads = 0);
+
+// The post-processing of the search on its accepted cuts: sort by first
+// arch and offset (stable), resolve conflicts and nesting, build the tree,
+// and drop wide openings (kinds 5, 7, 8) whose depth, less that of the
+// filled cuts inside them, falls below ten times their opening. Arch lengths
+// are those of the path, in order.
+void build_cavity_cut_tree(std::vector<CavityCut> cuts, const std::vector<double>& archLengths, int mode,
+                           double tolerance, std::list<CavityCut>& tree);
+
+}  // namespace ci::geometry
