@@ -2,7 +2,9 @@
 
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
+#include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace sim::fem::linalg {
@@ -87,6 +89,96 @@ jacobi_preconditioner::jacobi_preconditioner(const csr_upper_view& a)
 
 void jacobi_preconditioner::apply(const double* r, double* z) const {
   for (int i = 0; i < n_; ++i) z[i] = r[i] * inverse_diagonal_[i];
+}
+
+csr_full::csr_full(const csr_upper_view& a) : n_(a.n), inverse_diagonal_(static_cast<std::size_t>(a.n > 0 ? a.n : 0)) {
+  const int n = a.n;
+  std::vector<int> count(static_cast<std::size_t>(n) + 1, 0);
+  for (int i = 0; i < n; ++i) {
+    for (int p = a.row_start[i] - 1; p < a.row_start[i + 1] - 1; ++p) {
+      const int j = a.columns[p] - 1;
+      ++count[i];
+      if (j != i) ++count[j];
+    }
+  }
+  row_start_.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (int i = 0; i < n; ++i) row_start_[i + 1] = row_start_[i] + count[i];
+  columns_.resize(static_cast<std::size_t>(row_start_[n]));
+  values_.resize(static_cast<std::size_t>(row_start_[n]));
+  // Rows in ascending column order: lower entries (from earlier rows) first.
+  std::vector<int> fill(row_start_.begin(), row_start_.end() - 1);
+  for (int i = 0; i < n; ++i) {
+    for (int p = a.row_start[i] - 1; p < a.row_start[i + 1] - 1; ++p) {
+      const int j = a.columns[p] - 1;
+      columns_[fill[i]] = j;
+      values_[fill[i]++] = a.values[p];
+      if (j != i) {
+        columns_[fill[j]] = i;
+        values_[fill[j]++] = a.values[p];
+      }
+    }
+  }
+  diagonal(a, inverse_diagonal_.data());
+  for (int i = 0; i < n; ++i) {
+    const double d = inverse_diagonal_[i];
+    inverse_diagonal_[i] = d != 0.0 ? 1.0 / d : 1.0;
+  }
+  // Chunks of about 2048 rows, at most 1024 of them. Threads only pay once
+  // a product is long enough to dwarf a barrier that waits for a thread
+  // the system has descheduled.
+  const int chunks = std::max(1, std::min(1024, n / 2048));
+  parallel_ = n >= 50000;
+  // At most half the processors (and four): products are bound by memory
+  // bandwidth, and a barrier waiting for a thread that other work has
+  // displaced costs more than the thread brings.
+  const int hw = static_cast<int>(std::thread::hardware_concurrency());
+  threads_ = parallel_ ? std::clamp(hw / 2, 1, 4) : 1;
+  if (threads_ == 1) parallel_ = false;
+  chunk_start_.resize(static_cast<std::size_t>(chunks) + 1);
+  for (int c = 0; c <= chunks; ++c) chunk_start_[c] = static_cast<int>(static_cast<long long>(n) * c / chunks);
+}
+
+void csr_full::multiply(const double* x, double* y) const {
+  const int chunks = chunk_count();
+#pragma omp parallel for schedule(static) num_threads(threads_) if (parallel_)
+  for (int c = 0; c < chunks; ++c) {
+    for (int i = chunk_start_[c]; i < chunk_start_[c + 1]; ++i) {
+      double s = 0.0;
+      for (int p = row_start_[i]; p < row_start_[i + 1]; ++p) s += values_[p] * x[columns_[p]];
+      y[i] = s;
+    }
+  }
+}
+
+void csr_full::residual_and_product(const double* x, const double* b, const double* p, double* q,
+                                    double& residual_squared, double& p_dot_q) const {
+  const int chunks = chunk_count();
+  std::vector<double> rr(static_cast<std::size_t>(chunks)), pq(static_cast<std::size_t>(chunks));
+#pragma omp parallel for schedule(static) num_threads(threads_) if (parallel_)
+  for (int c = 0; c < chunks; ++c) {
+    double srr = 0.0, spq = 0.0;
+    for (int i = chunk_start_[c]; i < chunk_start_[c + 1]; ++i) {
+      double sx = 0.0, sp = 0.0;
+      for (int k = row_start_[i]; k < row_start_[i + 1]; ++k) {
+        const double v = values_[k];
+        const int j = columns_[k];
+        sx += v * x[j];
+        sp += v * p[j];
+      }
+      const double t = sx - b[i];
+      srr += t * t;
+      q[i] = sp;
+      spq += p[i] * sp;
+    }
+    rr[c] = srr;
+    pq[c] = spq;
+  }
+  residual_squared = 0.0;
+  p_dot_q = 0.0;
+  for (int c = 0; c < chunks; ++c) {
+    residual_squared += rr[c];
+    p_dot_q += pq[c];
+  }
 }
 
 struct factor_preconditioner::impl {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace sim::fem::linalg {
 
@@ -81,6 +82,39 @@ void axpy(int n, double alpha, const double* x, double* y);  // y += alpha x
 void copy(int n, const double* x, double* y);                // y := x
 double dot(int n, const double* x, const double* y);
 double nrm2(int n, const double* x);  // Euclidean norm, safe against overflow
+
+// Both triangles of a symmetric matrix, zero-based, laid out for products
+// that run in parallel over rows (each row gathers, nothing scatters).
+// Sums are taken over fixed chunks of rows, so results do not depend on the
+// number of threads.
+class csr_full {
+ public:
+  explicit csr_full(const csr_upper_view& a);
+  int size() const { return n_; }
+  const double* inverse_diagonal() const { return inverse_diagonal_.data(); }
+  // y := A x
+  void multiply(const double* x, double* y) const;
+  // One pass over the matrix for two products: q := A p, and the residual
+  // A x - b. Gives ||A x - b||^2 and p.q.
+  void residual_and_product(const double* x, const double* b, const double* p, double* q, double& residual_squared,
+                            double& p_dot_q) const;
+  // Row ranges of the chunks.
+  int chunk_count() const { return static_cast<int>(chunk_start_.size()) - 1; }
+  int chunk_begin(int c) const { return chunk_start_[c]; }
+  int chunk_end(int c) const { return chunk_start_[c + 1]; }
+  bool parallel() const { return parallel_; }
+  int threads() const { return threads_; }
+
+ private:
+  int n_ = 0;
+  std::vector<int> row_start_;
+  std::vector<int> columns_;
+  std::vector<double> values_;
+  aligned_array<double> inverse_diagonal_;  // 1 / A(i, i); 1 for a zero diagonal (as the Jacobi step)
+  std::vector<int> chunk_start_;
+  bool parallel_ = false;
+  int threads_ = 1;
+};
 
 // Applies z := P^-1 r for a symmetric positive definite approximation P of A.
 class preconditioner {

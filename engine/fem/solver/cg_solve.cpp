@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 namespace sim::fem::solver {
 
@@ -75,6 +76,97 @@ cg_result cg_solve(int n, const double* values, const int* row_start, const int*
       default:
         return fail(request, cg.iterations(), rho);
     }
+  }
+}
+
+cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
+                                   const double* b, double* x, int max_iterations, stop_function_t stop) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int i = 0; i < n; ++i) x[i] = 0.0;
+  if (n < 1 || max_iterations < 1) return fail(linalg::cg_request::bad_parameters, 0, nan);
+
+  const linalg::csr_full a(linalg::csr_upper_view{n, values, row_start, columns});
+  const double* dinv = a.inverse_diagonal();
+  const int chunks = a.chunk_count();
+  linalg::aligned_array<double> r(n), z(n), p(n), q(n);
+  std::vector<double> partial(static_cast<std::size_t>(chunks));
+  auto sum_partials = [&] {
+    double s = 0.0;
+    for (double v : partial) s += v;
+    return s;
+  };
+
+  // x0 = 0: r = b, z = D^-1 r, p = z.
+#pragma omp parallel for schedule(static) num_threads(a.threads()) if (a.parallel())
+  for (int c = 0; c < chunks; ++c) {
+    double s = 0.0;
+    for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) {
+      r[i] = b[i];
+      z[i] = dinv[i] * r[i];
+      p[i] = z[i];
+      s += r[i] * z[i];
+    }
+    partial[c] = s;
+  }
+  double rz = sum_partials();
+  if (!std::isfinite(rz)) return fail(linalg::cg_request::not_a_number, 0, nan);
+  cg_result res;
+  res.residual = nan;
+  if (rz == 0.0) {
+    res.status = cg_status::finished;
+    return res;
+  }
+  a.multiply(p.data(), q.data());
+#pragma omp parallel for schedule(static) num_threads(a.threads()) if (a.parallel())
+  for (int c = 0; c < chunks; ++c) {
+    double s = 0.0;
+    for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) s += p[i] * q[i];
+    partial[c] = s;
+  }
+  double pq = sum_partials();
+
+  for (int iteration = 1;; ++iteration) {
+    if (!std::isfinite(pq)) return fail(linalg::cg_request::not_a_number, iteration - 1, res.residual);
+    if (pq <= 0.0) return fail(linalg::cg_request::breakdown, iteration - 1, res.residual);
+    const double alpha = rz / pq;
+#pragma omp parallel for schedule(static) num_threads(a.threads()) if (a.parallel())
+    for (int c = 0; c < chunks; ++c) {
+      double s = 0.0;
+      for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) {
+        x[i] += alpha * p[i];
+        r[i] -= alpha * q[i];
+        z[i] = dinv[i] * r[i];
+        s += r[i] * z[i];
+      }
+      partial[c] = s;
+    }
+    const double rz_next = sum_partials();
+    // The next direction is made before the stop test so that its product
+    // shares the pass over the matrix with the true residual.
+    const bool next = std::isfinite(rz_next) && rz_next != 0.0;
+    if (next) {
+      const double beta = rz_next / rz;
+#pragma omp parallel for schedule(static) num_threads(a.threads()) if (a.parallel())
+      for (int c = 0; c < chunks; ++c)
+        for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) p[i] = z[i] + beta * p[i];
+    }
+    double rr = 0.0;
+    a.residual_and_product(x, b, p.data(), q.data(), rr, pq);
+    const double rho = std::sqrt(rr);
+    res.residual = rho;
+    res.iterations = iteration;
+    if (!std::isfinite(rho)) return fail(linalg::cg_request::not_a_number, iteration, rho);
+    if (!stop.empty() && stop(rho)) {
+      res.status = cg_status::stopped;
+      return res;
+    }
+    if (iteration >= max_iterations) return fail(linalg::cg_request::iteration_limit, iteration, rho);
+    if (!std::isfinite(rz_next)) return fail(linalg::cg_request::not_a_number, iteration, rho);
+    if (rz_next == 0.0) {
+      res.status = cg_status::finished;
+      return res;
+    }
+    rz = rz_next;
   }
 }
 

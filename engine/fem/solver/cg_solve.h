@@ -37,14 +37,28 @@ cg_result cg_solve(int n, const double* values, const int* row_start, const int*
                    const double* b, double* x, int max_iterations, stop_function_t stop,
                    const linalg::preconditioner* preconditioner = nullptr);
 
-// How the solvers precondition their conjugate gradient.
+// The same Jacobi-preconditioned iteration, contract and stop rule as
+// cg_solve without a preconditioner, on all processors: both triangles are
+// laid out once so that products gather by rows, and the true residual
+// A x - b of each iterate comes from the same pass over the matrix as the
+// next search direction's product. Iterates agree with cg_solve up to
+// rounding.
+cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
+                                   const double* b, double* x, int max_iterations, stop_function_t stop);
+
+// How the solvers run their conjugate gradient.
 enum class cg_method {
-  jacobi,    // the diagonal of the matrix
-  factor,    // a sparse LDL^T factor of the matrix (falls back to Jacobi when it cannot be made)
+  jacobi,           // Jacobi preconditioning through the reverse-communication loop (reference path)
+  parallel_jacobi,  // the same iteration on all processors (cg_solve_parallel_jacobi)
+  factor,           // preconditioned by a sparse LDL^T factor (Jacobi when it cannot be made)
+  automatic,        // steady: parallel_jacobi; transient: factor kept over the steps up to
+                    // automatic_factor_limit unknowns, parallel_jacobi beyond
 };
 
+inline constexpr std::size_t automatic_factor_limit = 400000;
+
 struct solver_options {
-  cg_method method = cg_method::factor;
+  cg_method method = cg_method::automatic;
 };
 
 }  // namespace sim::fem::solver

@@ -24,24 +24,34 @@ struct tridiagonal {
   std::vector<double> b;
   std::vector<double> dense;  // n x n, for independent residuals
 
-  explicit tridiagonal(int size, double contrast = 1.0) : n(size), b(size, 1.0), dense(size * size, 0.0) {
+  bool parallel = false;  // solve with cg_solve_parallel_jacobi
+
+  explicit tridiagonal(int size, double contrast = 1.0, double shift = 0.0, bool dense_copy = true)
+      : n(size), b(size, 1.0), dense(dense_copy ? size * size : 0, 0.0) {
     row_start.push_back(1);
     for (int i = 0; i < n; ++i) {
       const double kl = i < n / 2 ? 1.0 : contrast;
       const double kr = i + 1 < n / 2 ? 1.0 : contrast;
-      const double diag = kl + kr;
+      const double diag = kl + kr + shift;
       values.push_back(diag);
       columns.push_back(i + 1);
-      dense[i * n + i] = diag;
+      if (dense_copy) dense[i * n + i] = diag;
       if (i + 1 < n) {
         values.push_back(-kr);
         columns.push_back(i + 2);
-        dense[i * n + i + 1] = dense[(i + 1) * n + i] = -kr;
+        if (dense_copy) dense[i * n + i + 1] = dense[(i + 1) * n + i] = -kr;
       }
       row_start.push_back(static_cast<int>(values.size()) + 1);
     }
   }
   double residual(const double* x) const {
+    if (dense.empty()) {  // from the CSR arrays
+      std::vector<double> y(n);
+      linalg::symv_upper({n, values.data(), row_start.data(), columns.data()}, x, y.data());
+      double s = 0.0;
+      for (int i = 0; i < n; ++i) s += (y[i] - b[i]) * (y[i] - b[i]);
+      return std::sqrt(s);
+    }
     double s = 0.0;
     for (int i = 0; i < n; ++i) {
       double r = -b[i];
@@ -52,13 +62,20 @@ struct tridiagonal {
   }
   cg_result solve(double* x, int max_iterations, stop_function_t stop,
                   const linalg::preconditioner* pre = nullptr) const {
+    if (parallel && !pre) {
+      return cg_solve_parallel_jacobi(n, values.data(), row_start.data(), columns.data(), b.data(), x,
+                                      max_iterations, std::move(stop));
+    }
     return cg_solve(n, values.data(), row_start.data(), columns.data(), b.data(), x, max_iterations,
                     std::move(stop), pre);
   }
 };
 
-TEST(CgSolve, StopSeesTrueResidualAndStopsOnlyBelowTolerance) {
-  const tridiagonal sys(60, 50.0);
+class CgSolve : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CgSolve, StopSeesTrueResidualAndStopsOnlyBelowTolerance) {
+  tridiagonal sys(60, 50.0);
+  sys.parallel = GetParam();
   std::vector<double> x(sys.n, 7.0);  // content on entry is ignored
   std::vector<double> seen;
   const double tol = 1e-8;
@@ -77,8 +94,9 @@ TEST(CgSolve, StopSeesTrueResidualAndStopsOnlyBelowTolerance) {
   EXPECT_LT(sys.residual(x.data()), tol);
 }
 
-TEST(CgSolve, IterationLimitPrintsFailureAndKeepsLastIterate) {
-  const tridiagonal sys(60, 50.0);
+TEST_P(CgSolve, IterationLimitPrintsFailureAndKeepsLastIterate) {
+  tridiagonal sys(60, 50.0);
+  sys.parallel = GetParam();
   std::vector<double> x(sys.n), last;
   testing::internal::CaptureStdout();
   const cg_result r = sys.solve(x.data(), 4, [&](double) {
@@ -92,7 +110,7 @@ TEST(CgSolve, IterationLimitPrintsFailureAndKeepsLastIterate) {
   EXPECT_EQ(x, last);
 }
 
-TEST(CgSolve, FailuresBeforeAndDuringIterationAreReported) {
+TEST_P(CgSolve, FailuresBeforeAndDuringIterationAreReported) {
   struct fault_case {
     const char* name;
     double first_value;  // replaces the first diagonal entry
@@ -107,6 +125,7 @@ TEST(CgSolve, FailuresBeforeAndDuringIterationAreReported) {
                               fault_case{"negative definite", 2.0, -1.0, 100, "Cg failed-2\n", -2}}) {
     SCOPED_TRACE(c.name);
     tridiagonal sys(10);
+    sys.parallel = GetParam();
     sys.values[0] = c.first_value;
     for (double& v : sys.values) v *= c.scale;
     std::vector<double> x(sys.n, 3.0);
@@ -130,8 +149,9 @@ TEST(CgSolve, FailuresBeforeAndDuringIterationAreReported) {
   }
 }
 
-TEST(CgSolve, EmptyStopCallableRunsToTheIterationsOwnEnd) {
-  const tridiagonal sys(30, 5.0);
+TEST_P(CgSolve, EmptyStopCallableRunsToTheIterationsOwnEnd) {
+  tridiagonal sys(30, 5.0);
+  sys.parallel = GetParam();
   std::vector<double> x(sys.n);
   testing::internal::CaptureStdout();
   const cg_result r = sys.solve(x.data(), 500, stop_function_t());
@@ -143,6 +163,31 @@ TEST(CgSolve, EmptyStopCallableRunsToTheIterationsOwnEnd) {
     EXPECT_EQ(out, "");
   }
   EXPECT_LT(sys.residual(x.data()), 1e-8);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReferenceAndParallel, CgSolve, ::testing::Bool());
+
+// The parallel loop is the reference iteration: same iterates up to rounding,
+// over many row chunks as well.
+TEST(CgSolveParallel, FollowsTheReferenceIterates) {
+  tridiagonal reference(12000, 3.0, 0.05, false);
+  tridiagonal parallel = reference;
+  parallel.parallel = true;
+  std::vector<double> xr(reference.n), xp(parallel.n), rho_r, rho_p;
+  const cg_result a = reference.solve(xr.data(), 1000, [&](double rho) {
+    rho_r.push_back(rho);
+    return rho < 1e-9;
+  });
+  const cg_result b = parallel.solve(xp.data(), 1000, [&](double rho) {
+    EXPECT_NEAR(rho, parallel.residual(xp.data()), 1e-12 * (1.0 + rho));
+    rho_p.push_back(rho);
+    return rho < 1e-9;
+  });
+  EXPECT_EQ(a.status, cg_status::stopped);
+  EXPECT_EQ(b.status, cg_status::stopped);
+  ASSERT_EQ(rho_r.size(), rho_p.size());
+  for (std::size_t i = 0; i < rho_r.size(); ++i) EXPECT_NEAR(rho_r[i], rho_p[i], 1e-9 * (1.0 + rho_r[i]));
+  for (int i = 0; i < reference.n; ++i) EXPECT_NEAR(xr[i], xp[i], 1e-9);
 }
 
 TEST(CgSolve, FactorPreconditionerReachesTheAnswerInOneOrTwoIterations) {
@@ -206,7 +251,7 @@ TEST(StepSimulatorStopFunction, EdgeResidualsClampAndEmptyCallbackThrows) {
 }
 
 TEST(StepSimulatorStopFunction, DrivesTheSolveAndCancelEndsItQuietly) {
-  const tridiagonal sys(60, 50.0);
+  tridiagonal sys(60, 50.0);
   std::vector<int> reported;
   fake_simulator sim{[&](int p) {
     reported.push_back(p);

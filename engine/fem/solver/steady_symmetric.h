@@ -153,14 +153,18 @@ class steady_symmetric {
     result.status = cg_status::finished;
     result.residual = 0.0;
     if (m > 0) {
+      const cg_method method = options.method == cg_method::automatic ? cg_method::parallel_jacobi : options.method;
       linalg::factor_preconditioner factor;
-      const linalg::preconditioner* pre = nullptr;
-      if (options.method == cg_method::factor &&
-          factor.factorize(sys.view())) {
-        pre = &factor;
+      if (method == cg_method::parallel_jacobi) {
+        result = cg_solve_parallel_jacobi(static_cast<int>(m), sys.values.data(), sys.row_start.data(),
+                                          sys.columns.data(), sys.b.data(), x.data(), max_iterations,
+                                          cg_stop_function_t{std::move(stop)});
+      } else {
+        const linalg::preconditioner* pre = nullptr;
+        if (method == cg_method::factor && factor.factorize(sys.view())) pre = &factor;
+        result = cg_solve(static_cast<int>(m), sys.values.data(), sys.row_start.data(), sys.columns.data(),
+                          sys.b.data(), x.data(), max_iterations, cg_stop_function_t{std::move(stop)}, pre);
       }
-      result = cg_solve(static_cast<int>(m), sys.values.data(), sys.row_start.data(), sys.columns.data(),
-                        sys.b.data(), x.data(), max_iterations, cg_stop_function_t{std::move(stop)}, pre);
     }
 
     // 9. Scatter back; fixed nodes get their listed values.

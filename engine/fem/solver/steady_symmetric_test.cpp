@@ -141,7 +141,7 @@ template <class Kind>
 void check_against_dense() {
   const problem<Kind> p = mixed_problem<Kind>();
   const Eigen::VectorXd ref = dense_reference(p);
-  for (cg_method method : {cg_method::jacobi, cg_method::factor}) {
+  for (cg_method method : {cg_method::jacobi, cg_method::parallel_jacobi, cg_method::factor, cg_method::automatic}) {
     cg_result r;
     const std::vector<double> t = p.solve(10000, below(1e-11), method, &r);
     EXPECT_EQ(r.status, cg_status::stopped);
@@ -194,7 +194,7 @@ void check_layered_wall() {
     }
     return t;
   };
-  for (cg_method method : {cg_method::jacobi, cg_method::factor}) {
+  for (cg_method method : {cg_method::jacobi, cg_method::parallel_jacobi, cg_method::factor, cg_method::automatic}) {
     const std::vector<double> t = p.solve(20000, below(1e-10), method);
     for (std::size_t i = 0; i < p.n; ++i) EXPECT_NEAR(t[i], analytic(mesh.positions[i][0]), 1e-6) << i;
     const double surface_in = t[mesh.vertex(0, 1)];
@@ -233,7 +233,7 @@ TEST(SteadySolve, NodeNoElementTouchesKeepsItsValue) {
   p.n += 1;
   std::vector<double> start(p.n, 0.0);
   start[lonely] = 42.0;
-  for (cg_method method : {cg_method::jacobi, cg_method::factor}) {
+  for (cg_method method : {cg_method::jacobi, cg_method::parallel_jacobi, cg_method::factor, cg_method::automatic}) {
     cg_result r;
     ::testing::internal::CaptureStdout();
     const std::vector<double> t = p.solve(10000, below(1e-10), method, &r, start);

@@ -151,8 +151,12 @@ class transient_symmetric_implicit {
     linalg::axpy(nnz, coefficient, k_.data(), work_.data());
 
     // 9. Solve; a factor of the step matrix serves every later step of the same dt.
+    cg_method method = options_.method;
+    if (method == cg_method::automatic) {
+      method = n_ <= automatic_factor_limit ? cg_method::factor : cg_method::parallel_jacobi;
+    }
     const linalg::preconditioner* pre = nullptr;
-    if (options_.method == cg_method::factor && n > 0) {
+    if (method == cg_method::factor && n > 0) {
       if (!factor_ || factor_coefficient_ != coefficient) {
         if (!factor_) factor_ = std::make_unique<linalg::factor_preconditioner>();
         factor_coefficient_ = coefficient;
@@ -163,7 +167,10 @@ class transient_symmetric_implicit {
     cg_result result;
     result.status = cg_status::finished;
     result.residual = 0.0;
-    if (n > 0) {
+    if (n > 0 && method == cg_method::parallel_jacobi) {
+      result = cg_solve_parallel_jacobi(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(),
+                                        max_iterations, cg_stop_function_t{std::move(stop)});
+    } else if (n > 0) {
       result = cg_solve(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(),
                         max_iterations, cg_stop_function_t{std::move(stop)}, pre);
     }

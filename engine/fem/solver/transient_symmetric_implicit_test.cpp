@@ -110,12 +110,15 @@ TEST(TransientStep, ClockFactorReuseAndBadInput) {
   linear::transient_solver_t jacobi(n, s.domain, s.boundary, 0.0, {cg_method::jacobi});
   linear::transient_solver_t factor(n, s.domain, s.boundary, 0.0, {cg_method::factor});
   linear::transient_solver_t once(n, s.domain, s.boundary, 0.0, {cg_method::factor});
-  std::vector<double> a(n, 0.0), b(n, 0.0), c(n, 0.0);
+  linear::transient_solver_t parallel(n, s.domain, s.boundary, 0.0, {cg_method::parallel_jacobi});
+  std::vector<double> a(n, 0.0), b(n, 0.0), c(n, 0.0), d(n, 0.0);
   for (double dt : {100.0, 100.0, 300.0, 100.0}) {  // the factor is remade when dt changes
     jacobi.step(dt, s.domain, s.boundary, a, s.fixed, a, 2.0 / 3.0, 10000, below(1e-10));
     const cg_result r = factor.step(dt, s.domain, s.boundary, b, s.fixed, b, 2.0 / 3.0, 10000, below(1e-10));
     EXPECT_LE(r.iterations, 2);
+    parallel.step(dt, s.domain, s.boundary, d, s.fixed, d, 2.0 / 3.0, 10000, below(1e-10));
     for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(a[i], b[i], 1e-8);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(a[i], d[i], 1e-8);
   }
   once.step(600.0, s.domain, s.boundary, c, s.fixed, c, 2.0 / 3.0, 10000, below(1e-10));
   EXPECT_DOUBLE_EQ(factor.time(), once.time());
@@ -132,7 +135,7 @@ TEST(TransientStep, ClockFactorReuseAndBadInput) {
 TEST(TransientStep, NodeNoElementTouchesKeepsItsValue) {
   setup<linear> s(20.0);
   const std::size_t n = s.mesh.size() + 1;
-  for (cg_method method : {cg_method::jacobi, cg_method::factor}) {
+  for (cg_method method : {cg_method::jacobi, cg_method::parallel_jacobi, cg_method::factor}) {
     linear::transient_solver_t solver(n, s.domain, s.boundary, 0.0, {method});
     std::vector<double> t(n, 0.0);
     t[n - 1] = -7.5;
