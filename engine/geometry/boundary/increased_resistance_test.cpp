@@ -76,9 +76,12 @@ TEST(IncreasedResistance, UnsetIdsTakeTheSmallestNeighbourIdOrTheDefault) {
   EXPECT_EQ(arch_from_to(g, V2(1, 1), V2(0, 1))->boundaryID, 2);
   EXPECT_EQ(arch_from_to(g, V2(1, 0), V2(1, 1))->boundaryID, 4);
   for (BArch* a : g.arches) {
-    if (a->v1.x >= 2 && a->v1.x <= 3 && a->v2.x >= 2 && a->v2.x <= 3) EXPECT_EQ(a->boundaryID, 0);
-    if (std::abs(a->v1.x - 5) < 1e-12 && std::abs(a->v2.x - 5) < 1e-12)
+    if (a->v1.x >= 2 && a->v1.x <= 3 && a->v2.x >= 2 && a->v2.x <= 3) {
+      EXPECT_EQ(a->boundaryID, 0);
+    }
+    if (std::abs(a->v1.x - 5) < 1e-12 && std::abs(a->v2.x - 5) < 1e-12) {
       EXPECT_EQ(a->boundaryID, -1) << "an edge between two regions is no outline";
+    }
   }
 }
 
@@ -236,8 +239,9 @@ void round_trip_records() {
   ir->SetClosures(records);
   boost::shared_ptr<ci::AlgorithmValidator> saved = ir;
   const std::string data = ci::archive::save_to_string<O>(saved);
-  if constexpr (std::is_same_v<O, ci::archive::text_oarchive>)
+  if constexpr (std::is_same_v<O, ci::archive::text_oarchive>) {
     EXPECT_NE(data.find("boundary_increased_resistance_validator_t"), std::string::npos);
+  }
   boost::shared_ptr<ci::AlgorithmValidator> loaded;
   ci::archive::load_from_string<I>(data, loaded);
   auto typed = boost::dynamic_pointer_cast<BoundaryIncreasedResistanceValidator>(loaded);
