@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,14 @@ class SimulationData : public SimulationDataBase {
   SimulationData& operator=(const SimulationData& other) {
     SimulationDataBase::operator=(other);
     return *this;
+  }
+
+  // The stored form of a mesh belongs with the simulation results, which do
+  // not exist yet. Until they do, storing a mesh is refused loudly rather
+  // than written empty and lost on reload.
+  template <class Archive>
+  void serialize(Archive&, const unsigned int) {
+    throw std::runtime_error("Simulation meshes cannot be stored yet");
   }
 
   // Meshes the graph: cavities first, then the other areas without parent,
