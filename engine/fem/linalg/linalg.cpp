@@ -123,11 +123,10 @@ csr_full::csr_full(const csr_upper_view& a) : n_(a.n), inverse_diagonal_(static_
     const double d = inverse_diagonal_[i];
     inverse_diagonal_[i] = d != 0.0 ? 1.0 / d : 1.0;
   }
-  // Chunks of about 2048 rows, at most 1024 of them. Threads only pay once
-  // a product is long enough to dwarf a barrier that waits for a thread
-  // the system has descheduled.
-  const int chunks = std::max(1, std::min(1024, n / 2048));
-  parallel_ = n >= 50000;
+  // Chunks of about 1024 rows, at most 1024 of them. Threads only pay once
+  // a product is long enough to dwarf the cost of a barrier.
+  const int chunks = std::max(1, std::min(1024, n / 1024));
+  parallel_ = n >= 8192;
   // At most half the processors (and four): products are bound by memory
   // bandwidth, and a barrier waiting for a thread that other work has
   // displaced costs more than the thread brings.

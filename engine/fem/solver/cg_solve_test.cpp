@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(ReferenceAndParallel, CgSolve, ::testing::Bool());
 // The parallel loop is the reference iteration: same iterates up to rounding,
 // over many row chunks as well.
 TEST(CgSolveParallel, FollowsTheReferenceIterates) {
-  tridiagonal reference(12000, 3.0, 0.05, false);
+  tridiagonal reference(9000, 3.0, 0.2, false);  // above the size where threads start
   tridiagonal parallel = reference;
   parallel.parallel = true;
   std::vector<double> xr(reference.n), xp(parallel.n), rho_r, rho_p;
