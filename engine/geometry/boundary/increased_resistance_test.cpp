@@ -173,6 +173,9 @@ struct Wired {
 
 TEST(IncreasedResistanceValidator, RunsThePassesOnACopy) {
   Wired w;
+  // ctest runs each test in a process of its own: do not rely on another test
+  // having made the start-up change of the "active" default.
+  w.params->SetParameter("active", true);
   w.global->SetParameter("flow_direction_hint", 1);
   EXPECT_EQ(w.ir->GetOwnStepCount(), 100);
   ASSERT_TRUE(w.ir->Validate());

@@ -2,7 +2,7 @@
 // its graph shared with its users, and its archive form writes the graph
 // polymorphically and refuses newer class versions.
 #include "engine/core/archive/portable_archives.h"
-#include "engine/core/validator/graph_validator.h"
+#include "engine/geometry/graph2d_algorithm_validator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "engine/core/archive/portable_archives.h"  // first: export code is made for these
-#include "engine/core/validator/graph_validator.h"
+#include "engine/geometry/graph2d_algorithm_validator.h"
 
 #include <vector>
 
