@@ -84,68 +84,84 @@ class Segment2D {
 
 namespace detail {
 
-// Distance from p to the closed segment s (not its line).
+// The foot of p on the segment's line, when it falls on the closed segment
+// and p lies at most `tolerance` from the line.
 template <typename Seg>
-double point_segment_distance(const typename Seg::point_type& p, const Seg& s) {
-  const double px = p.x - s.v1.x, py = p.y - s.v1.y;
-  if (s.length <= 0) return std::sqrt(px * px + py * py);
-  double t = px * s.dir.x + py * s.dir.y;
-  t = std::clamp(t, 0.0, double(s.length));
-  const double qx = px - t * s.dir.x, qy = py - t * s.dir.y;
-  return std::sqrt(qx * qx + qy * qy);
+bool foot_on_segment(const typename Seg::point_type& p, const Seg& s, double tolerance,
+                     typename Seg::point_type& foot) {
+  using P = typename Seg::point_type;
+  if (std::abs(s.SignedDistance(p)) > tolerance) return false;
+  const double t = (p.x - s.v1.x) * s.dir.x + (p.y - s.v1.y) * s.dir.y;
+  if (t < 0 || t > s.length) return false;
+  foot = P(s.v1.x + t * s.dir.x, s.v1.y + t * s.dir.y);
+  return true;
 }
 
 template <typename Seg>
-double projection_along(const typename Seg::point_type& p, const Seg& s) {
-  const double t = (p.x - s.v1.x) * s.dir.x + (p.y - s.v1.y) * s.dir.y;
-  return std::clamp(t, 0.0, double(s.length));
+double distance_along(const typename Seg::point_type& p, const Seg& s) {
+  return (p.x - s.v1.x) * s.dir.x + (p.y - s.v1.y) * s.dir.y;
 }
 
 }  // namespace detail
 
-// Intersection of two segments.
-//  - false when the bounding boxes, widened by the tolerance, do not meet, or
-//    when the lines are parallel (|a1*b2 - b1*a2| <= eps; a degenerate segment
-//    counts as parallel to everything);
-//  - true when the lines cross more than eps inside both segments: `point` is
-//    the crossing, `t1`/`t2` its distances from the start of each segment;
-//  - otherwise, with tolerance >= eps, true when an end point of one segment
-//    lies within the tolerance of the other segment (checked in the order
-//    first.v1, first.v2, second.v1, second.v2): `point` is that end point and
-//    `t1`/`t2` its projections onto each segment, clamped to the segment.
+// Intersection of two segments s1 and s2.
+//  1. false when their bounding boxes, each grown by the tolerance, do not
+//     overlap, or when the lines are parallel (|det| <= eps; a degenerate
+//     segment counts as parallel to everything);
+//  2. the crossing of the two lines: y from the determinants, x from the line
+//     of s1 when |a1| > 0.001, else from that of s2 when |a2| > 0.001, else
+//     none; `t1`/`t2` are its distances from each start along each direction;
+//     true when it lies more than eps inside both segments;
+//  3. otherwise, with tolerance >= eps, contact at an end point, tried in the
+//     order s2.v1, s2.v2 (against s1), s1.v1, s1.v2 (against s2): an end point
+//     at most the tolerance from the other segment's line with its foot on
+//     that segment. `point` is the foot and `t1`/`t2` are recomputed for it.
 // The outputs are written only when the result is true.
 template <typename Seg>
 bool intersect_segments(const Seg& s1, const Seg& s2, typename Seg::point_type& point,
                         double& t1, double& t2, double tolerance) {
   using P = typename Seg::point_type;
-  const double lo1x = std::min(s1.v1.x, s1.v2.x) - tolerance, hi1x = std::max(s1.v1.x, s1.v2.x) + tolerance;
-  const double lo1y = std::min(s1.v1.y, s1.v2.y) - tolerance, hi1y = std::max(s1.v1.y, s1.v2.y) + tolerance;
-  const double lo2x = std::min(s2.v1.x, s2.v2.x), hi2x = std::max(s2.v1.x, s2.v2.x);
-  const double lo2y = std::min(s2.v1.y, s2.v2.y), hi2y = std::max(s2.v1.y, s2.v2.y);
-  if (hi1x < lo2x || lo1x > hi2x || hi1y < lo2y || lo1y > hi2y) return false;
+  if (std::max(s1.v1.x, s1.v2.x) + tolerance < std::min(s2.v1.x, s2.v2.x) - tolerance ||
+      std::min(s1.v1.x, s1.v2.x) - tolerance > std::max(s2.v1.x, s2.v2.x) + tolerance)
+    return false;
+  if (std::max(s1.v1.y, s1.v2.y) + tolerance < std::min(s2.v1.y, s2.v2.y) - tolerance ||
+      std::min(s1.v1.y, s1.v2.y) - tolerance > std::max(s2.v1.y, s2.v2.y) + tolerance)
+    return false;
 
-  const double det = s1.a * s2.b - s1.b * s2.a;
+  const double det = s2.a * s1.b - s1.a * s2.b;
   if (std::abs(det) <= kGeomEps) return false;
 
-  const double x = (s1.b * s2.c - s2.b * s1.c) / det;
-  const double y = (s2.a * s1.c - s1.a * s2.c) / det;
-  const double u1 = (x - s1.v1.x) * s1.dir.x + (y - s1.v1.y) * s1.dir.y;
-  const double u2 = (x - s2.v1.x) * s2.dir.x + (y - s2.v1.y) * s2.dir.y;
-  if (u1 > kGeomEps && u1 < s1.length - kGeomEps && u2 > kGeomEps && u2 < s2.length - kGeomEps) {
-    point = P(x, y);
-    t1 = u1;
-    t2 = u2;
-    return true;
+  const double y = (s1.a * s2.c - s1.c * s2.a) / det;
+  double x;
+  bool haveX = true;
+  if (std::abs(s1.a) > 0.001)
+    x = -(y * s1.b + s1.c) / s1.a;
+  else if (std::abs(s2.a) > 0.001)
+    x = -(y * s2.b + s2.c) / s2.a;
+  else
+    haveX = false;  // cannot happen for unit normals that are not parallel
+
+  if (haveX) {
+    const P crossing(x, y);
+    const double u1 = detail::distance_along(crossing, s1);
+    const double u2 = detail::distance_along(crossing, s2);
+    if (u1 > kGeomEps && u1 < s1.length - kGeomEps && u2 > kGeomEps && u2 < s2.length - kGeomEps) {
+      point = crossing;
+      t1 = u1;
+      t2 = u2;
+      return true;
+    }
   }
   if (tolerance < kGeomEps) return false;
 
-  const P* ends[4] = {&s1.v1, &s1.v2, &s2.v1, &s2.v2};
-  for (int i = 0; i < 4; ++i) {
-    const Seg& other = i < 2 ? s2 : s1;
-    if (detail::point_segment_distance(*ends[i], other) <= tolerance) {
-      point = *ends[i];
-      t1 = detail::projection_along(point, s1);
-      t2 = detail::projection_along(point, s2);
+  struct Probe { const P* end; const Seg* other; };
+  const Probe probes[4] = {{&s2.v1, &s1}, {&s2.v2, &s1}, {&s1.v1, &s2}, {&s1.v2, &s2}};
+  for (const Probe& probe : probes) {
+    P foot;
+    if (detail::foot_on_segment(*probe.end, *probe.other, tolerance, foot)) {
+      point = foot;
+      t1 = detail::distance_along(foot, s1);
+      t2 = detail::distance_along(foot, s2);
       return true;
     }
   }

@@ -103,7 +103,7 @@ TEST(IntersectSegments, Table) {
       {"T-junction with eps tolerance", {0, 0}, {2, 0}, {1, 0}, {1, 2}, eps, true, {1, 0}},
       {"shared end point, tol 0", {0, 0}, {1, 0}, {1, 0}, {1, 1}, 0, false, {}},
       {"shared end point, tol", {0, 0}, {1, 0}, {1, 0}, {1, 1}, 1e-9, true, {1, 0}},
-      {"near miss within tol", {0, 0}, {2, 0}, {1, 1e-6}, {1, 2}, 1e-5, true, {1, 1e-6}},
+      {"near miss within tol: the foot on the other segment", {0, 0}, {2, 0}, {1, 1e-6}, {1, 2}, 1e-5, true, {1, 0}},
       {"near miss beyond tol", {0, 0}, {2, 0}, {1, 1e-4}, {1, 2}, 1e-5, false, {}},
       {"parallel overlapping", {0, 0}, {2, 0}, {1, 0}, {3, 0}, 1e-3, false, {}},
       {"parallel apart", {0, 0}, {2, 0}, {0, 1}, {2, 1}, 1e-3, false, {}},
@@ -143,9 +143,9 @@ TEST(IntersectSegments, ToleranceWidensBoundingBoxTest) {
   double t1, t2;
   EXPECT_FALSE(ci::geometry::intersect_segments(a, b, pt, t1, t2, 1e-7));
   EXPECT_TRUE(ci::geometry::intersect_segments(a, b, pt, t1, t2, 2e-6));
-  EXPECT_EQ(pt, P(1, 1e-6));
+  EXPECT_EQ(pt, P(1, 0)) << "the foot of b's start on a";
   EXPECT_DOUBLE_EQ(t1, 1);
-  EXPECT_DOUBLE_EQ(t2, 0);
+  EXPECT_NEAR(t2, -1e-6 * b.dir.y, 1e-18) << "recomputed for the foot, not clamped";
 }
 
 }  // namespace
