@@ -1,0 +1,88 @@
+#include "engine/fem/adaptive/patch_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/fem/linalg/small_dense.h"
+
+namespace sim::fem {
+
+namespace {
+
+// Normal equations of every patch in its own scaled frame, one batched LU,
+// then the solutions turned back into the global basis.
+template <int M>
+bool fit_patches(const std::vector<position_t>& positions, const std::vector<double>& values,
+                 const std::vector<unsigned>& counts, std::vector<double>& coefficients) {
+  const std::size_t count = counts.size();
+  std::size_t total = 0;
+  for (unsigned c : counts) total += c;
+  if (total > positions.size() || total > values.size()) return false;
+
+  std::vector<double> a(count * M * M, 0.0), r(count * M, 0.0);
+  std::vector<linalg::local_frame> frames(count);
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    frames[i] = linalg::local_frame::of(positions, first, counts[i]);
+    double* ai = a.data() + i * M * M;
+    double* ri = r.data() + i * M;
+    for (std::size_t s = first; s < first + counts[i]; ++s) {
+      double phi[M];
+      frames[i].basis<M>(positions[s][0], positions[s][1], phi);
+      for (int k = 0; k < M; ++k) {
+        for (int l = 0; l < M; ++l) ai[k * M + l] += phi[k] * phi[l];
+        ri[k] += values[s] * phi[k];
+      }
+    }
+    first += counts[i];
+  }
+
+  std::vector<double> local;
+  if (!linalg::solve_small_batch<M>(a, r, count, local)) return false;
+  std::vector<double> global(count * M);
+  for (std::size_t i = 0; i < count; ++i) frames[i].to_global<M>(local.data() + i * M, global.data() + i * M);
+  coefficients = std::move(global);
+  return true;
+}
+
+}  // namespace
+
+bool fit_patches_degree1(const std::vector<position_t>& positions, const std::vector<double>& values,
+                         const std::vector<unsigned>& counts, std::vector<double>& coefficients) {
+  return fit_patches<3>(positions, values, counts, coefficients);
+}
+
+bool fit_patches_degree2(const std::vector<position_t>& positions, const std::vector<double>& values,
+                         const std::vector<unsigned>& counts, std::vector<double>& coefficients) {
+  return fit_patches<6>(positions, values, counts, coefficients);
+}
+
+namespace detail {
+
+void refinement_factors(const std::vector<patch_t>& patches, double eta,
+                        const std::vector<std::vector<error_triple_t>>& triples,
+                        std::vector<std::vector<double>>& factors, double exponent) {
+  double s_raw = 0.0, s_diff = 0.0;
+  unsigned n = 0;
+  for (std::size_t p = 0; p < patches.size(); ++p) {
+    for (std::size_t j = 0; j < patches[p].elements.size(); ++j) {
+      s_raw += triples[p][j][0];
+      s_diff += triples[p][j][2];
+      ++n;
+    }
+  }
+  const double e = eta * std::sqrt((s_diff + s_raw) / static_cast<double>(n));
+  factors.resize(patches.size());
+  for (std::size_t p = 0; p < patches.size(); ++p) {
+    factors[p].resize(patches[p].elements.size());
+    for (std::size_t j = 0; j < patches[p].elements.size(); ++j) {
+      double xi = triples[p][j][2] / e;
+      if (!(xi > 0.01)) xi = 0.01;  // also a quotient that is not a number
+      factors[p][j] = std::pow(xi, exponent);
+    }
+  }
+}
+
+}  // namespace detail
+
+}  // namespace sim::fem

@@ -1,0 +1,207 @@
+// Gradient recovery by least-squares patch fits: the samples each element
+// gives to the fit of its patch, the batched fits of a polynomial of degree 1
+// (basis 1, x, y) or 2 (basis 1, x, y, x^2, xy, y^2) to the samples of many
+// patches, the conductivity-weighted error integrals of an element against the
+// fit, and the refinement factors that turn those integrals into size changes.
+//
+// Raw gradient of an element (its finite-element gradient), x component first:
+//   three-node triangle: (gx, gy), constants;
+//   six-node triangle: (c0, cx, cy) per component, the polynomial c0 + cx x + cy y.
+// Fitted gradient: one coefficient set per component in basis order.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/fem/elements.h"
+
+namespace sim::fem {
+
+// Doubles of raw gradient data per element of N nodes.
+template <unsigned N>
+inline constexpr unsigned raw_gradient_size = N == 3 ? 2 : 6;
+// Coefficients of one fitted component for elements of N nodes.
+template <unsigned N>
+inline constexpr unsigned fit_basis_size = N == 3 ? 3 : 6;
+
+// A patch: its centre (a mesh node) and its members as (group, element).
+struct patch_t {
+  position_t position = position_t::Zero();
+  std::vector<std::pair<unsigned, unsigned>> elements;
+};
+
+using error_triple_t = std::array<double, 3>;  // raw, fitted, difference
+
+namespace detail {
+
+// Sample points in barycentric coordinates.
+inline constexpr double centroid_point[3] = {1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
+inline constexpr double midside_points[3][3] = {{0.0, 0.5, 0.5}, {0.5, 0.0, 0.5}, {0.5, 0.5, 0.0}};
+
+inline position_t point_of(const triangle_geometry_t& g, const double (&l)[3]) {
+  return l[0] * g.vertices[0] + l[1] * g.vertices[1] + l[2] * g.vertices[2];
+}
+
+template <unsigned N>
+void raw_gradient_at(const double* raw, const position_t& p, double& gx, double& gy) {
+  if constexpr (N == 3) {
+    gx = raw[0];
+    gy = raw[1];
+  } else {
+    gx = raw[0] + raw[1] * p[0] + raw[2] * p[1];
+    gy = raw[3] + raw[4] * p[0] + raw[5] * p[1];
+  }
+}
+
+template <unsigned M>
+double fitted_at(const double* c, const position_t& p) {
+  const double x = p[0], y = p[1];
+  double v = c[0] + c[1] * x + c[2] * y;
+  if constexpr (M == 6) v += c[3] * x * x + c[4] * x * y + c[5] * y * y;
+  return v;
+}
+
+}  // namespace detail
+
+// Appends the samples of one element to a patch's lists and counts them:
+// one at the centroid (three-node triangles) or three at the edge midpoints
+// (six-node triangles), each with the raw gradient there.
+template <class Element>
+void sample_gradient(const Element& e, const double* raw, std::vector<position_t>& positions,
+                     std::vector<double>& values_x, std::vector<double>& values_y, unsigned& count) {
+  constexpr unsigned N = Element::node_count;
+  auto add = [&](const double (&l)[3]) {
+    const position_t p = detail::point_of(e.geometry, l);
+    double gx, gy;
+    detail::raw_gradient_at<N>(raw, p, gx, gy);
+    values_x.push_back(gx);
+    values_y.push_back(gy);
+    positions.push_back(p);
+    ++count;
+  };
+  if constexpr (N == 3) {
+    add(detail::centroid_point);
+  } else {
+    for (const auto& l : detail::midside_points) add(l);
+  }
+}
+
+// Batched least-squares fits. The samples of patch i are the next counts[i]
+// entries of positions and values. On success coefficients holds 3 (or 6)
+// doubles per patch in basis order and true is returned; when any patch has a
+// singular normal matrix (fewer samples than the basis, or samples in special
+// position) the whole batch fails, false is returned and coefficients keeps
+// its previous content.
+bool fit_patches_degree1(const std::vector<position_t>& positions, const std::vector<double>& values,
+                         const std::vector<unsigned>& counts, std::vector<double>& coefficients);
+bool fit_patches_degree2(const std::vector<position_t>& positions, const std::vector<double>& values,
+                         const std::vector<unsigned>& counts, std::vector<double>& coefficients);
+
+// The error triple of one element: the integrals of lambda_x gx^2 + lambda_y
+// gy^2 over the element for the raw gradient, the fitted gradient and their
+// difference, by the centroid rule (three-node) or the edge-midpoint rule
+// with weights 1/3 (six-node). The conductivity is the element's provider's.
+// The parameter is the evaluation time, which the integrals do not use.
+template <class Element>
+error_triple_t element_error_integrals(const Element& e, const double* raw, const double* fitted_x,
+                                       const double* fitted_y, double /*parameter*/) {
+  constexpr unsigned N = Element::node_count;
+  constexpr unsigned M = fit_basis_size<N>;
+  const conductivity_t lambda = e.conductivity_provider();
+  // The area enters as a weight: a clockwise six-node triangle (negative
+  // signed area) must not turn the norms negative.
+  const double area = std::fabs(e.geometry.area);
+  error_triple_t out{0.0, 0.0, 0.0};
+  auto add = [&](const double (&l)[3], double w) {
+    const position_t p = detail::point_of(e.geometry, l);
+    double rx, ry;
+    detail::raw_gradient_at<N>(raw, p, rx, ry);
+    const double fx = detail::fitted_at<M>(fitted_x, p), fy = detail::fitted_at<M>(fitted_y, p);
+    const double dx = fx - rx, dy = fy - ry;
+    out[0] += area * w * (lambda[0] * rx * rx + lambda[1] * ry * ry);
+    out[1] += area * w * (lambda[0] * fx * fx + lambda[1] * fy * fy);
+    out[2] += area * w * (lambda[0] * dx * dx + lambda[1] * dy * dy);
+  };
+  if constexpr (N == 3) {
+    add(detail::centroid_point, 1.0);
+  } else {
+    for (const auto& l : detail::midside_points) add(l, 1.0 / 3.0);
+  }
+  return out;
+}
+
+namespace detail {
+void refinement_factors(const std::vector<patch_t>& patches, double eta,
+                        const std::vector<std::vector<error_triple_t>>& triples,
+                        std::vector<std::vector<double>>& factors, double exponent);
+}  // namespace detail
+
+// One factor per patch member: xi = c / E with E = eta sqrt((sum a + sum c)/N)
+// over every member of every patch, floored at 0.01 (also when not a
+// number); the factor is 1/xi (degree 1, at most 100) or xi^-1/2 (degree 2,
+// at most 10).
+inline void refinement_factors_degree1(const std::vector<patch_t>& patches, double eta,
+                                       const std::vector<std::vector<error_triple_t>>& triples,
+                                       std::vector<std::vector<double>>& factors) {
+  detail::refinement_factors(patches, eta, triples, factors, -1.0);
+}
+inline void refinement_factors_degree2(const std::vector<patch_t>& patches, double eta,
+                                       const std::vector<std::vector<error_triple_t>>& triples,
+                                       std::vector<std::vector<double>>& factors) {
+  detail::refinement_factors(patches, eta, triples, factors, -0.5);
+}
+
+// Samples every patch, fits both gradient components in one batch each, and
+// writes the error triple of every member (one vector per patch, one triple
+// per member). gradient_lists holds, per domain group, the raw gradients of
+// its elements (raw_gradient_size doubles each, by element index). False when
+// a batch fit failed: no fitted field exists then and the triples are all
+// zero.
+template <class DomainGroup>
+bool fit_patch_gradients(const std::vector<DomainGroup>& domain_groups,
+                         const std::vector<std::vector<double>>& gradient_lists, const std::vector<patch_t>& patches,
+                         double parameter, std::vector<std::vector<error_triple_t>>& triples) {
+  using first_group_t = std::variant_alternative_t<0, DomainGroup>;
+  constexpr unsigned N = first_group_t::element_t::node_count;
+  constexpr unsigned R = raw_gradient_size<N>;
+  constexpr unsigned M = fit_basis_size<N>;
+
+  triples.assign(patches.size(), {});
+  for (std::size_t p = 0; p < patches.size(); ++p)
+    triples[p].assign(patches[p].elements.size(), error_triple_t{0.0, 0.0, 0.0});
+
+  std::vector<position_t> positions;
+  std::vector<double> vx, vy;
+  std::vector<unsigned> counts(patches.size(), 0);
+  for (std::size_t p = 0; p < patches.size(); ++p) {
+    for (const auto& [g, e] : patches[p].elements) {
+      std::visit([&](const auto& group) {
+        sample_gradient(group.elements.at(e), gradient_lists.at(g).data() + std::size_t(e) * R, positions, vx, vy,
+                        counts[p]);
+      }, domain_groups.at(g));
+    }
+  }
+
+  std::vector<double> cx, cy;
+  const bool ok = M == 3 ? fit_patches_degree1(positions, vx, counts, cx) && fit_patches_degree1(positions, vy, counts, cy)
+                         : fit_patches_degree2(positions, vx, counts, cx) && fit_patches_degree2(positions, vy, counts, cy);
+  if (!ok) return false;
+
+  for (std::size_t p = 0; p < patches.size(); ++p) {
+    for (std::size_t j = 0; j < patches[p].elements.size(); ++j) {
+      const auto [g, e] = patches[p].elements[j];
+      std::visit([&](const auto& group) {
+        triples[p][j] = element_error_integrals(group.elements.at(e),
+                                                gradient_lists.at(g).data() + std::size_t(e) * R,
+                                                cx.data() + p * M, cy.data() + p * M, parameter);
+      }, domain_groups.at(g));
+    }
+  }
+  return true;
+}
+
+}  // namespace sim::fem
