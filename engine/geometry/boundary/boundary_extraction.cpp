@@ -1,0 +1,223 @@
+#include "engine/core/archive/portable_archives.h"  // first: export code is made for these
+
+#include "engine/geometry/boundary/boundary_extraction.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include <boost/pointer_cast.hpp>
+
+#include "engine/core/math/vec.h"
+#include "engine/core/parameter_descriptor.h"
+#include "engine/core/translate.h"
+#include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/algorithm_log.h"
+#include "engine/geometry/boundary/boundary_paths.h"
+#include "engine/geometry/boundary/pslg_boundary_settings.h"
+#include "engine/geometry/boundary/screw_rules.h"
+#include "engine/geometry/graph2d_algorithm_validator.h"
+
+namespace ci::geometry {
+
+using ci::heat_conduction_2d::Material;
+
+int cavity_mode_from_detection(const std::string& detection) {
+  if (detection == "uni_en_10077_2_2012") return 3;
+  if (detection == "uni_en_10077_2_fs1") return 2;
+  if (detection == "en_iso_10077_2" || detection == "uni_en_10077_2") return 1;
+  if (detection == "uni_en_10077_2_unventilated_2012") return 5;
+  return 4;
+}
+
+CavityMaterials make_cavity_materials(const std::string& detection, const ci::ParameterMap& settings) {
+  const int mode = cavity_mode_from_detection(detection);
+  ci::math::vec4<float> unventilatedColour(0.0f, 0.4f, 0.0f, 1.0f);
+  ci::math::vec4<float> ventilatedColour(0.0f, 0.9f, 0.0f, 1.0f);
+  double thickness = 0.05f;
+  ci::get_parameter("unventilated_cavity_material_color", settings, unventilatedColour);
+  ci::get_parameter("slightly_ventilated_cavity_material_color", settings, ventilatedColour);
+  ci::get_parameter("cavity_material_thickness", settings, thickness);
+
+  const bool y2012 = mode == 3 || mode == 5;
+  auto make = [&](int kind, const ci::math::vec4<float>& colour) {
+    Material m;
+    m.type = ci::heat_conduction_2d::kMaterialCavity;
+    m.name = ci::translate("10077-2 Cavity");
+    m.cavity_type = kind;
+    if (mode == 2) m.cavity_heat_transmission = 3;
+    m.thickness = thickness;
+    m.color = colour;
+    return m;
+  };
+  CavityMaterials out;
+  out.push_back(make(y2012 ? ci::heat_conduction_2d::kCavity10077Unventilated2012
+                           : ci::heat_conduction_2d::kCavity10077Unventilated,
+                     unventilatedColour));
+  if (mode >= 1 && mode <= 3)
+    out.push_back(make(y2012 ? ci::heat_conduction_2d::kCavity10077SlightlyVentilated8
+                             : ci::heat_conduction_2d::kCavity10077SlightlyVentilated,
+                       ventilatedColour));
+  return out;
+}
+
+void transfer_boundary_ids(const boundary_graph_t& source, boundary_graph_t& target, double tolerance,
+                           bool onlyUnassigned) {
+  using vec = ci::math::vec2<double>;
+  using SArch = boundary_graph_t::Arch;
+  if (!source.initialised || source.arches.empty()) return;
+  std::vector<SArch*> near;
+  for (SArch* t : target.arches) {
+    if (onlyUnassigned && t->boundaryID != -1) continue;
+    near.clear();
+    const vec mn(std::min(t->v1.x, t->v2.x) - tolerance, std::min(t->v1.y, t->v2.y) - tolerance);
+    const vec mx(std::max(t->v1.x, t->v2.x) + tolerance, std::max(t->v1.y, t->v2.y) + tolerance);
+    source.GetArchesInBox(mn, mx, near, true);
+    double best = tolerance;
+    int id = -1;
+    for (const SArch* s : near) {
+      if (s->boundaryID == -1 || s->length <= 0) continue;
+      if (std::abs(s->SignedDistance(t->v1)) > tolerance || std::abs(s->SignedDistance(t->v2)) > tolerance) continue;
+      const double p0 = (t->v1.x - s->v1.x) * s->dir.x + (t->v1.y - s->v1.y) * s->dir.y;
+      const double p1 = (t->v2.x - s->v1.x) * s->dir.x + (t->v2.y - s->v1.y) * s->dir.y;
+      const double overlap = std::min(std::max(p0, p1), s->length) - std::max(std::min(p0, p1), 0.0);
+      if (overlap > best) {
+        best = overlap;
+        id = s->boundaryID;
+      }
+    }
+    if (id != -1) t->boundaryID = id;
+  }
+}
+
+void append_cut_records(const std::list<CavityCut>& tree, std::list<PathClosureSimple>& out) {
+  for (const CavityCut& c : tree) {
+    if (!c.firstNode || !c.secondNode) continue;
+    PathClosureSimple record(static_cast<int>(c.firstNode->index), static_cast<int>(c.secondNode->index), c.kind);
+    append_cut_records(c.children, record.closures);
+    out.push_back(std::move(record));
+  }
+}
+
+namespace {
+
+template <typename G>
+boost::shared_ptr<G> graph_in(const ci::AlgorithmValidatorPtr& v) {
+  auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(v);
+  if (!holder) return {};
+  return boost::dynamic_pointer_cast<G>(holder->GetGraph());
+}
+
+}  // namespace
+
+template <typename AreasGraph, typename BoundaryGraph>
+bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Cancelled() {
+  ci::AlgorithmValidator::Validate();
+  valid = false;
+  return false;
+}
+
+template <typename AreasGraph, typename BoundaryGraph>
+bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
+  const std::vector<ci::AlgorithmValidatorWeakPtr> inputs = inValidators;
+  for (const auto& input : inputs) {
+    ci::AlgorithmValidatorPtr v = input.lock();
+    if (v && !v->Validate()) return false;
+  }
+  if (valid) return true;
+
+  auto areas = graph_in<AreasGraph>(GetInput("areas").lock());
+  auto previous = outValidators.empty() ? boost::shared_ptr<BoundaryGraph>() : graph_in<BoundaryGraph>(outValidators[0]);
+  auto increased = boost::dynamic_pointer_cast<BoundaryIncreasedResistanceValidator>(GetOutput("increased_resistance"));
+  if (!areas || !previous || !increased) throw ci::AlgorithmValidator::ErrorInvalidLinks;
+
+  std::ostream& log = algorithm_log();
+  log << "PSLG boundary algorithm started" << "\n";
+  cancelFlag = false;
+  const auto start = std::chrono::steady_clock::now();
+
+  ci::ParameterMap settings;
+  if (auto p = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetInput("parameters").lock()))
+    settings = p->GetParameterMap();
+  else
+    ci::fill_parameter_map_defaults(settings, ci::ParameterVectorRef(&make_pslg_boundary_descriptors()), false, true);
+  ci::ParameterMap cavitySettings;
+  ci::get_parameter("cavity_detection", settings, cavitySettings);
+  std::string detection;
+  ci::get_parameter("__descriptor_name__", cavitySettings, detection);
+  double preservation = 0.0001;
+  ci::get_parameter("preservation_threshold", settings, preservation);
+
+  const int mode = cavity_mode_from_detection(detection);
+  const CavityMaterials materials = make_cavity_materials(detection, cavitySettings);
+
+  BoundaryGraph fresh(true);
+  fresh = *areas;
+  if (cancelFlag) return Cancelled();
+
+  std::list<BoundaryPath<BoundaryGraph>> paths;
+  if (detection != "none") find_boundary_paths(fresh, paths);
+  if (cancelFlag) return Cancelled();
+
+  if (paths.empty()) {
+    transfer_boundary_ids(*previous, fresh, preservation, true);
+    *previous = fresh;
+    // Records of an earlier run name nodes of the graph just replaced.
+    increased->SetClosures({});
+    return ci::AlgorithmValidator::Validate();
+  }
+
+  log << "Boundary paths detection time: " << elapsed_ms(start) << "\n";
+  log << "Number of boundary paths: " << paths.size() << "\n";
+  const int perPath = std::min(1, kSteps / static_cast<int>(paths.size()));
+  int done = 0;
+
+  std::list<PathClosureSimple> records;
+  CavityCycleSet createdSet;
+  CavityCycleList created;
+  for (const auto& path : paths) {
+    std::vector<typename BoundaryGraph::Arch*> arches(path.arches.begin(), path.arches.end());
+    std::list<CavityCut> tree;
+    if (!(mode == 2 && !path.outer)) {
+      find_cavity_cuts(fresh, arches, !path.outer, tree, kMaxCutLength, mode, kTolerance, &cancelFlag);
+      if (cancelFlag) return Cancelled();
+    }
+    const auto generation = std::chrono::steady_clock::now();
+    created.clear();
+    build_cut_regions(fresh, tree, arches, created, materials);
+    createdSet.insert(created.begin(), created.end());
+    if (cancelFlag) return Cancelled();
+    if (!path.outer) {
+      created.clear();
+      build_cavity_remainder(fresh, path, tree, created, materials);
+      createdSet.insert(created.begin(), created.end());
+    }
+    log << "generation time: " << elapsed_ms(generation) << "\n";
+    append_cut_records(tree, records);
+    if (perPath > 0) ReportProgress(perPath, std::wstring());
+    done += perPath;
+  }
+  if (cancelFlag) return Cancelled();
+
+  apply_screw_rules(fresh, 0.002, 0.01, materials.size() > 1 ? materials[1] : materials[0], kTolerance, createdSet,
+                    mode, records);
+
+  transfer_boundary_ids(*previous, fresh, preservation, true);
+  *previous = fresh;
+  increased->SetClosures(records);
+  if (done < kSteps) ReportProgress(kSteps - done, std::wstring());
+  log << "total time: " << elapsed_ms(start) << "\n\n";
+  log.flush();
+  return ci::AlgorithmValidator::Validate();
+}
+
+template class PSLGBoundaryAlgorithmValidator<areas_graph_t, boundary_graph_t>;
+
+namespace detail {
+void touch_boundary_extraction_exports() {}
+}  // namespace detail
+
+}  // namespace ci::geometry
+
+BOOST_CLASS_EXPORT_IMPLEMENT(ci::geometry::pslg_boundary_validator_t)
