@@ -1,0 +1,86 @@
+// The refinement passes of one steady simulation: solve, estimate, refine a
+// copy of the mesh, and solve again, with the triangle budget growing from
+// pass to pass. Used where a whole adaptive solve is wanted without the
+// simulation pipeline (benchmarks, validation against published cases).
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
+
+namespace ci::heat_conduction_2d {
+
+struct AdaptivePassReport {
+  int pass = 0;
+  int budget = 0;
+  double flow_balance_error = 0.0;  // of the previous pass, handed to this one
+  StepSimulatorReport run;
+  double refine_seconds = 0.0;  // meshing of the next pass
+};
+
+struct AdaptiveSettings {
+  int passes = 4;
+  int max_iterations = 10000;
+  double max_error = 1e-5;
+  double max_triangle_error = 0.01;
+  bool exclude_radiating_cavities = false;
+};
+
+// Budget of pass p: unlimited first, then twice the mesh (at most 16000),
+// then twice the previous budget (at most 16000 << (p - 1)).
+inline int adaptive_pass_budget(int pass, std::size_t triangles, int previous) {
+  if (pass == 0) return INT_MAX;
+  if (pass == 1) return static_cast<int>(std::min<std::size_t>(2 * triangles, 16000));
+  const long long cap = 16000LL << std::min(pass - 1, 16);
+  return static_cast<int>(std::min<long long>({2LL * previous, cap, INT_MAX}));
+}
+
+// Runs the passes on `data` (replaced by the last mesh). False, with the
+// reason in `failure`, when a run or a refinement fails.
+template <class Graph>
+bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<SimulationData<Graph>>& data,
+                         const AdaptiveSettings& settings, typename StepSimulator<Graph>::result_ptr_t& result,
+                         typename StepSimulator<Graph>::analysis_ptr_t& analysis,
+                         std::vector<AdaptivePassReport>* reports, std::string* failure) {
+  int budget = 0;
+  double balance = 0.0;
+  for (int p = 0; p < settings.passes; ++p) {
+    budget = adaptive_pass_budget(p, data->triangles.size(), budget);
+    std::vector<double> areas;
+    double duration = 0.0;
+    AdaptivePassReport rep;
+    rep.pass = p;
+    rep.budget = budget;
+    rep.flow_balance_error = balance;
+    const bool ok = simulator.Run(data, &result, {}, &analysis, &areas, p, 0.0, &duration, 0,
+                                  settings.max_iterations, settings.max_error, settings.max_triangle_error, balance,
+                                  budget, {}, settings.exclude_radiating_cavities);
+    rep.run = simulator.GetReport();
+    if (!ok) {
+      if (failure) *failure = rep.run.failure;
+      if (reports) reports->push_back(rep);
+      return false;
+    }
+    balance = analysis->FlowBalanceError();
+    if (p + 1 < settings.passes) {
+      const auto t0 = std::chrono::steady_clock::now();
+      boost::shared_ptr<SimulationData<Graph>> next(new SimulationData<Graph>(*data, false));
+      SimulationAnalysis<Graph> split = *analysis;
+      if (!build_simulation_mesh(*next, areas, split)) {
+        if (failure) *failure = next->error_message;
+        if (reports) reports->push_back(rep);
+        return false;
+      }
+      data = next;
+      rep.refine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    if (reports) reports->push_back(rep);
+  }
+  return true;
+}
+
+}  // namespace ci::heat_conduction_2d

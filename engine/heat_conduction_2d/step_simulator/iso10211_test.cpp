@@ -1,0 +1,144 @@
+// Guards the whole adaptive solve (elements, boundary conditions, steady
+// solve, result fit, error estimate, refinement) against the two-dimensional
+// validation cases of EN ISO 10211, on three-node and six-node triangles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
+#include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
+
+namespace {
+
+using namespace ci::heat_conduction_2d;
+using namespace ci::heat_conduction_2d::testing;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Half of a square column (unit side): 20 on the top, 0 on the left and the
+// bottom, the right side (the column's axis) adiabatic.
+double Case1Series(double x, double y) {
+  double t = 0.0;
+  for (int n = 1; n < 4001; n += 2) {
+    const double a = n * kPi;
+    // sinh(a y) / sinh(a) without overflow.
+    const double ratio = std::exp(a * (y - 1.0)) * (1.0 - std::exp(-2.0 * a * y)) / (1.0 - std::exp(-2.0 * a));
+    t += 80.0 / a * std::sin(a * x) * ratio;
+  }
+  return t;
+}
+
+void PrintPasses(const char* name, const std::vector<AdaptivePassReport>& reports) {
+  for (const auto& r : reports) {
+    std::printf("%s pass %d: %zu triangles, %zu nodes, %d CG iterations, set-up %.2f ms, solve %.2f ms, "
+                "result %.2f ms, estimate %.2f ms, refine %.2f ms\n",
+                name, r.pass, r.run.triangles, r.run.nodes, r.run.iterations, r.run.setup_seconds * 1e3,
+                r.run.solve_seconds * 1e3, r.run.result_seconds * 1e3, r.run.estimate_seconds * 1e3,
+                r.refine_seconds * 1e3);
+  }
+}
+
+template <class Simulator>
+void RunCase1(const char* name, int passes) {
+  Section s;
+  s.AddArea({P(0, 0), P(0.5, 0), P(0.5, 1), P(0, 1)}, MakeMaterial(1.0));
+  s.SetBoundary(P(0.5, 1), P(0, 1), s.Fixed(20.0));
+  const int cold = s.Fixed(0.0);
+  s.SetBoundary(P(0, 1), P(0, 0), cold);
+  s.SetBoundary(P(0, 0), P(0.5, 0), cold);
+  auto mesh = s.MakeMesh();
+  Simulator sim;
+  AdaptiveSettings settings;
+  settings.passes = passes;
+  typename Simulator::result_ptr_t result;
+  typename Simulator::analysis_ptr_t analysis;
+  std::vector<AdaptivePassReport> reports;
+  std::string failure;
+  ASSERT_TRUE(run_adaptive_passes(sim, mesh, settings, result, analysis, &reports, &failure)) << failure;
+  PrintPasses(name, reports);
+  // The 28 grid points of the standard (x from the cold side, y from the cold bottom).
+  double worst = 0.0;
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 7; ++j) {
+      const double x = 0.125 * i, y = 0.125 * j;
+      const double fe = TemperatureAt(*mesh, *result, P(x, y));
+      EXPECT_NEAR(fe, Case1Series(x, y), 0.1) << "x " << x << " y " << y;
+      worst = std::max(worst, std::fabs(fe - Case1Series(x, y)));
+    }
+  std::printf("%s: largest deviation %.4f K\n", name, worst);
+}
+
+TEST(Iso10211, SeriesGivesThePublishedRow) {
+  const double expected[4] = {9.66, 13.38, 14.73, 15.09};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(Case1Series(0.125 * (i + 1), 0.875), expected[i], 0.005);
+}
+
+TEST(Iso10211, Case1Linear) { RunCase1<LinearStepSimulator<boundary_graph_t>>("case 1 P1", 9); }
+TEST(Iso10211, Case1Quadratic) { RunCase1<QuadraticStepSimulator<boundary_graph_t>>("case 1 P2", 3); }
+
+// Case 2: four materials over a 500 mm length, 47.5 mm thick. The exterior
+// (0 degC, Rse 0.06) is the concrete face AB at the top, the interior (20
+// degC, Rsi 0.11) the aluminium face HI at the bottom; the sides are
+// adiabatic. This reading reproduces the reference: far from the bridge the
+// one-dimensional stack gives B = 0.77 and E = 0.84 degC, as published.
+struct Case2 {
+  Section s;
+  int exterior = 0, interior = 0;
+  Case2() {
+    const double L = 0.5;
+    const Material concrete = MakeMaterial(1.15), wood = MakeMaterial(0.12), insulation = MakeMaterial(0.029),
+                   aluminium = MakeMaterial(230.0);
+    s.AddArea({P(0, 0), P(L, 0), P(L, 0.0015), P(0.0015, 0.0015), P(0, 0.0015)}, aluminium);
+    s.AddArea({P(0, 0.0015), P(0.0015, 0.0015), P(0.0015, 0.035), P(0, 0.035)}, aluminium);
+    s.AddArea({P(0, 0.035), P(0.0015, 0.035), P(0.015, 0.035), P(0.015, 0.0365), P(0, 0.0365)}, aluminium);
+    s.AddArea({P(0, 0.0365), P(0.015, 0.0365), P(0.015, 0.0415), P(0, 0.0415)}, wood);
+    s.AddArea({P(0, 0.0415), P(0.015, 0.0415), P(L, 0.0415), P(L, 0.0475), P(0, 0.0475)}, concrete);
+    s.AddArea({P(0.0015, 0.0015), P(L, 0.0015), P(L, 0.0415), P(0.015, 0.0415), P(0.015, 0.0365), P(0.015, 0.035),
+               P(0.0015, 0.035)},
+              insulation);
+    exterior = s.Air(0.0, 0.06);
+    interior = s.Air(20.0, 0.11);
+    s.SetBoundary(P(L, 0.0475), P(0, 0.0475), exterior);
+    s.SetBoundary(P(0, 0), P(L, 0), interior);
+  }
+};
+
+template <class Simulator>
+void RunCase2(const char* name, int passes) {
+  Case2 c;
+  auto mesh = c.s.MakeMesh();
+  Simulator sim;
+  AdaptiveSettings settings;
+  settings.passes = passes;
+  typename Simulator::result_ptr_t result;
+  typename Simulator::analysis_ptr_t analysis;
+  std::vector<AdaptivePassReport> reports;
+  std::string failure;
+  ASSERT_TRUE(run_adaptive_passes(sim, mesh, settings, result, analysis, &reports, &failure)) << failure;
+  PrintPasses(name, reports);
+  struct Point {
+    const char* name;
+    double x, y, t;
+  };
+  const Point points[] = {{"A", 0, 47.5, 7.1},   {"B", 500, 47.5, 0.8}, {"C", 0, 41.5, 7.9},
+                          {"D", 15, 41.5, 6.3},  {"E", 500, 41.5, 0.8}, {"F", 0, 36.5, 16.4},
+                          {"G", 15, 36.5, 16.3}, {"H", 0, 0, 16.8},     {"I", 500, 0, 18.3}};
+  for (const Point& p : points) {
+    const double t = TemperatureAt(*mesh, *result, P(p.x * 1e-3, p.y * 1e-3));
+    EXPECT_NEAR(t, p.t, 0.1) << p.name;
+    std::printf("%s %s: %.3f (reference %.1f)\n", name, p.name, t, p.t);
+  }
+  const double q_in = AirHeatFlow(*mesh, *result, c.interior, 20.0, 0.11);
+  const double q_out = -AirHeatFlow(*mesh, *result, c.exterior, 0.0, 0.06);
+  EXPECT_NEAR(q_in, 9.5, 0.1);
+  EXPECT_NEAR(q_out, 9.5, 0.1);
+  std::printf("%s heat flow: in %.4f W/m, out %.4f W/m\n", name, q_in, q_out);
+}
+
+TEST(Iso10211, Case2Linear) { RunCase2<LinearStepSimulator<boundary_graph_t>>("case 2 P1", 4); }
+TEST(Iso10211, Case2Quadratic) { RunCase2<QuadraticStepSimulator<boundary_graph_t>>("case 2 P2", 3); }
+
+}  // namespace

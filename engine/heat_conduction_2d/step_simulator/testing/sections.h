@@ -1,0 +1,138 @@
+// Sections built directly as boundary graphs, with their boundary solver, for
+// the step-simulator tests and benchmarks: areas from counter-clockwise point
+// lists (every node on an area's border listed, so that neighbours share
+// their edges), boundary ids on arches, and boundary conditions by kind.
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/parameter_map.h"
+#include "engine/geometry/graph_types.h"
+#include "engine/heat_conduction_2d/boundary_solver.h"
+#include "engine/heat_conduction_2d/simulation_results.h"
+
+namespace ci::heat_conduction_2d::testing {
+
+using P = ci::math::vec2<double>;
+using Mesh = SimulationData<boundary_graph_t>;
+
+inline Material MakeMaterial(double k, int type = kMaterialStandard, double c = 1000.0, double rho = 1.0) {
+  Material m;
+  m.type = type;
+  m.conductivity = {k, k};
+  m.specificThermalCapacity = c;
+  m.volumetricMass = rho;
+  return m;
+}
+
+struct Section {
+  boundary_graph_t graph{P(16, 16), false};
+  std::vector<ParameterMap> conditions;
+
+  boundary_graph_t::Cycle* AddArea(const std::vector<P>& points, const Material& m) {
+    auto* c = graph.AddCycle(points);
+    if (!c) throw std::runtime_error("area not added");
+    graph.SetCycleData(c, m);
+    auto shared = boost::shared_ptr<Material>(new Material(m));
+    for (auto* a : c->path) a->material = shared;
+    return c;
+  }
+  // Every arch from `from` to `to` (along any area's border) gets the id.
+  void SetBoundary(P from, P to, int id) {
+    bool found = false;
+    for (auto* a : graph.arches) {
+      if (a->startNode->position == from && a->endNode->position == to) {
+        a->boundaryID = id;
+        found = true;
+      }
+    }
+    if (!found) throw std::runtime_error("no arch for the boundary");
+  }
+
+  int AddCondition(const std::string& type, ParameterMap flows) {
+    ParameterMap c;
+    const int id = static_cast<int>(conditions.size());
+    c["id"] = id;
+    c["name"] = std::wstring(L"B") + std::to_wstring(id);
+    c["type"] = type;
+    c["flows"] = std::move(flows);
+    conditions.push_back(std::move(c));
+    return id;
+  }
+  int Air(double t, double r, double q = 0.0) {
+    ParameterMap f;
+    f["air_temperature_type"] = std::string("fixed");
+    f["air_temperature"] = t;
+    f["surface_resistance"] = r;
+    f["flow_rate_type"] = std::string("fixed");
+    f["flow_rate"] = q;
+    return AddCondition("environment_air", f);
+  }
+  int Fixed(double t) {
+    ParameterMap f;
+    f["temperature_type"] = std::string("fixed");
+    f["temperature"] = t;
+    return AddCondition("fixed_temperature", f);
+  }
+  int FlowRate(double q) {
+    ParameterMap f;
+    f["flow_rate_type"] = std::string("fixed");
+    f["flow_rate"] = q;
+    return AddCondition("flow_rate", f);
+  }
+  int Adiabatic() { return AddCondition("adiabatic", {}); }
+
+  boost::shared_ptr<BoundarySolver> MakeSolver() const {
+    ParameterMap grouping;
+    grouping["group_by"] = std::string("temperature");
+    grouping["connected_only"] = false;
+    return boost::shared_ptr<BoundarySolver>(new BoundarySolver(conditions, {}, grouping, {}, {}, {}, {}, "flows",
+                                                                std::wstring(), false));
+  }
+  boost::shared_ptr<Mesh> MakeMesh(int defaultHeatTransmission = 2) const {
+    auto mesh = boost::shared_ptr<Mesh>(new Mesh(graph, MakeSolver(), kFlowHorizontal, defaultHeatTransmission, false));
+    if (mesh->Failed()) throw std::runtime_error(mesh->error_message);
+    return mesh;
+  }
+};
+
+// Temperature of a result at p: the first triangle that holds p within a
+// small tolerance (NaN outside the mesh).
+inline double TemperatureAt(const Mesh& mesh, const SimulationResult<double>& result, P p) {
+  for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+    const auto& tri = mesh.triangles[t];
+    const P& a = mesh.positions[tri.index_0];
+    const P& b = mesh.positions[tri.index_1];
+    const P& c = mesh.positions[tri.index_2];
+    const double d = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    const double l1 = ((p.x - a.x) * (c.y - a.y) - (c.x - a.x) * (p.y - a.y)) / d;
+    const double l2 = ((b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y)) / d;
+    const double eps = 1e-9;
+    if (l1 >= -eps && l2 >= -eps && l1 + l2 <= 1 + eps) return result.ValueAt(t, p);
+  }
+  return std::nan("");
+}
+
+// Heat flow (W/m) into the section through the air boundaries of id: the
+// integral of (T_air - T) / R along its segments (Simpson on each segment,
+// exact for both element orders).
+inline double AirHeatFlow(const Mesh& mesh, const SimulationResult<double>& result, int id, double t_air, double r) {
+  double q = 0.0;
+  for (const auto& s : mesh.segments) {
+    if (s.boundary_id != id || s.triangles.empty()) continue;
+    const P& a = mesh.positions[s.index0];
+    const P& b = mesh.positions[s.index1];
+    const P m((a.x + b.x) * 0.5, (a.y + b.y) * 0.5);
+    const unsigned t = s.triangles[0];
+    const double mean = (result.ValueAt(t, a) + 4.0 * result.ValueAt(t, m) + result.ValueAt(t, b)) / 6.0;
+    q += std::hypot(b.x - a.x, b.y - a.y) * (t_air - mean) / r;
+  }
+  return q;
+}
+
+}  // namespace ci::heat_conduction_2d::testing
