@@ -1,0 +1,174 @@
+// Guards the whole chain from drawn lines to the simulation mesh on a small
+// frame-like section (an outer profile with a glazing slot, two air
+// cavities, a screw channel opening into one of them through a narrow slit):
+// planar graph, region fill, boundary extraction with its cavity regions,
+// and a mesh that covers the section, cavities included, exactly once.
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/algorithm_log.h"
+#include "engine/geometry/algorithms/pslg.h"
+#include "engine/geometry/algorithms/region_fill.h"
+#include "engine/geometry/boundary/boundary_extraction.h"
+#include "engine/geometry/boundary/pslg_boundary_settings.h"
+#include "engine/geometry/graph2d_algorithm_validator.h"
+#include "engine/geometry/graph_types.h"
+#include "engine/geometry/mesh/simulation_mesh.h"
+
+namespace {
+
+using P = ci::math::vec2<double>;
+using ci::geometry::Graph2DAlgorithmValidator;
+using ci::heat_conduction_2d::areas_graph_t;
+using ci::heat_conduction_2d::boundary_graph_t;
+using ci::heat_conduction_2d::lines_graph_t;
+using ci::heat_conduction_2d::Material;
+using Mesh = ci::heat_conduction_2d::SimulationData<boundary_graph_t>;
+
+constexpr double kWidth = 0.07, kHeight = 0.09;
+constexpr int kInterior = 0, kExterior = 1;  // boundary ids
+
+// The section's area: the profile less its glazing slot (24 x 20 mm).
+constexpr double kSectionArea = kWidth * kHeight - 0.024 * 0.02;
+// Cavity 1, cavity 2, its 1.5 mm slit (6 mm long) and the 6 mm channel.
+constexpr double kCavityArea = 0.022 * 0.04 + 0.022 * 0.04 + 0.0015 * 0.006 + 0.006 * 0.006;
+
+Material pvc() {
+  Material m;
+  m.name = L"PVC";
+  m.conductivity = {0.17, 0.17};
+  return m;
+}
+
+// Drawn as a user draws: polygons as separate lines, the bottom edge as two
+// overlapping lines, one cavity wall drawn twice.
+void draw_section(lines_graph_t& g) {
+  auto line = [&](P a, P b) { g.AddArch(g.AddNode(a, true, 0.0), g.AddNode(b, true, 0.0)); };
+  auto polygon = [&](const std::vector<P>& pts) {
+    for (std::size_t i = 0; i < pts.size(); ++i) line(pts[i], pts[(i + 1) % pts.size()]);
+  };
+  line(P(0, 0), P(0.05, 0));
+  line(P(0.03, 0), P(kWidth, 0));
+  polygon({P(kWidth, 0), P(kWidth, kHeight), P(0.044, kHeight), P(0.044, 0.07), P(0.02, 0.07), P(0.02, kHeight),
+           P(0, kHeight), P(0, 0)});
+  polygon({P(0.008, 0.01), P(0.03, 0.01), P(0.03, 0.05), P(0.008, 0.05)});
+  line(P(0.03, 0.05), P(0.03, 0.01));
+  polygon({P(0.04, 0.01), P(0.062, 0.01), P(0.062, 0.05), P(0.05175, 0.05), P(0.05175, 0.056), P(0.054, 0.056),
+           P(0.054, 0.062), P(0.048, 0.062), P(0.048, 0.056), P(0.05025, 0.056), P(0.05025, 0.05), P(0.04, 0.05)});
+}
+
+// Lines -> planar graph -> region fill -> boundary extraction, wired as the
+// project's validator graph wires them.
+struct GeometryChain {
+  boost::shared_ptr<lines_graph_t> lines = boost::make_shared<lines_graph_t>(P(1, 1), false, true);
+  boost::shared_ptr<lines_graph_t> planar = boost::make_shared<lines_graph_t>(P(1, 1), false, true);
+  boost::shared_ptr<lines_graph_t> residual = boost::make_shared<lines_graph_t>(P(1, 1), false, true);
+  boost::shared_ptr<areas_graph_t> areas = boost::make_shared<areas_graph_t>(P(1, 1), true);
+  boost::shared_ptr<boundary_graph_t> boundary = boost::make_shared<boundary_graph_t>();
+  boost::shared_ptr<ci::geometry::PSLGAlgorithmValidator<lines_graph_t, lines_graph_t>> pslg =
+      boost::make_shared<ci::geometry::PSLGAlgorithmValidator<lines_graph_t, lines_graph_t>>("pslg");
+  boost::shared_ptr<ci::geometry::PSLGFillAlgorithmValidator<lines_graph_t, areas_graph_t>> fill =
+      boost::make_shared<ci::geometry::PSLGFillAlgorithmValidator<lines_graph_t, areas_graph_t>>("pslg_fill");
+  boost::shared_ptr<ci::ParameterMapAlgorithmValidator> fills = boost::make_shared<ci::ParameterMapAlgorithmValidator>();
+  boost::shared_ptr<ci::geometry::pslg_boundary_validator_t> extraction =
+      boost::make_shared<ci::geometry::pslg_boundary_validator_t>("pslg_boundary");
+  boost::shared_ptr<ci::geometry::BoundaryIncreasedResistanceValidator> increased =
+      boost::make_shared<ci::geometry::BoundaryIncreasedResistanceValidator>("increased_resistance");
+  std::vector<ci::AlgorithmValidatorPtr> holders;
+  std::ostringstream log;
+
+  GeometryChain() {
+    ci::geometry::adjust_pslg_boundary_descriptors();
+    ci::geometry::set_algorithm_log(&log);
+    auto holder = [&](const std::string& name, boost::shared_ptr<ci::geometry::Graph2DBase> g) {
+      holders.push_back(boost::make_shared<Graph2DAlgorithmValidator>(name, g));
+      return holders.back();
+    };
+    auto in = holder("construction_lines", lines);
+    auto planarHolder = holder("pslg_graph", planar);
+    auto areasHolder = holder("areas", areas);
+    ci::connect_validators(in, pslg);
+    ci::connect_validators(pslg, planarHolder, "pslg_validator", "pslg_graph");
+    ci::connect_validators(pslg, holder("pslg_residual", residual), "pslg_validator", "pslg_residual");
+    ci::connect_validators(planarHolder, fill);
+    ci::connect_validators(fills, fill, "additional_fill_parameters", "pslg_fill");
+    ci::connect_validators(fill, areasHolder);
+    ci::connect_validators(areasHolder, extraction, "areas", "pslg_boundary");
+    ci::connect_validators(extraction, holder("boundary", boundary));
+    ci::connect_validators(extraction, increased, "pslg_boundary", "increased_resistance");
+    draw_section(*lines);
+    fills->GetParameterMap()["fill_positions"] = std::vector<P>{P(0.004, 0.004)};
+    fills->GetParameterMap()["fill_base_cycles"] = std::vector<Material>{pvc()};
+  }
+  ~GeometryChain() { ci::geometry::set_algorithm_log(nullptr); }
+
+  // Interior surface along the bottom, exterior along the top (the slot's
+  // walls and bottom included), as the boundary editor would assign them.
+  void AssignBoundaries() {
+    for (auto* a : boundary->arches) {
+      if (a->v1.y == 0 && a->v2.y == 0) a->boundaryID = kInterior;
+      if (a->v1.y >= 0.07 && a->v2.y >= 0.07 && a->v1.x >= 0.02 - 1e-12 && a->v2.x <= 0.044 + 1e-12 &&
+          a->v1.x <= 0.044 + 1e-12 && a->v2.x >= 0.02 - 1e-12)
+        a->boundaryID = kExterior;
+      if (a->v1.y == kHeight && a->v2.y == kHeight) a->boundaryID = kExterior;
+    }
+  }
+};
+
+double mesh_area(const Mesh& m) {
+  double a = 0;
+  for (const auto& t : m.triangles) a += t.area;
+  return a;
+}
+
+TEST(EndToEnd, DrawnSectionToMesh) {
+  GeometryChain chain;
+  ASSERT_TRUE(chain.extraction->Validate());
+  EXPECT_TRUE(chain.residual->arches.empty()) << "every drawn line lies on a closed path";
+  ASSERT_EQ(chain.areas->cycles.size(), 3u) << "the profile and its two cavity holes";
+
+  // Cavities: the two air cavities, with the screw channel cut off cavity 2
+  // through its slit; together they fill the holes exactly.
+  double cavityArea = 0;
+  int cavities = 0;
+  for (const auto* c : chain.boundary->cycles) {
+    if (c->type != ci::heat_conduction_2d::kMaterialCavity) continue;
+    ++cavities;
+    cavityArea += ci::geometry::cycle_net_area(*c);
+    EXPECT_EQ(c->parent, nullptr);
+  }
+  EXPECT_GE(cavities, 3);
+  EXPECT_NEAR(cavityArea, kCavityArea, 1e-12);
+  EXPECT_FALSE(chain.increased->GetClosures().empty());
+
+  chain.AssignBoundaries();
+  Mesh mesh(*chain.boundary, nullptr, ci::heat_conduction_2d::kFlowHorizontal, 3, false);
+  ASSERT_FALSE(mesh.Failed()) << mesh.error_message;
+  EXPECT_NEAR(mesh_area(mesh), kSectionArea, 1e-12) << "cavities meshed, the slot left open, nothing twice";
+  int interior = 0, exterior = 0;
+  for (const auto& s : mesh.segments) {
+    interior += s.boundary_id == kInterior;
+    exterior += s.boundary_id == kExterior;
+  }
+  EXPECT_GT(interior, 0);
+  EXPECT_GT(exterior, 0);
+  for (std::size_t i = 0; i < chain.boundary->cycles.size(); ++i) {
+    const auto* c = chain.boundary->cycles[i];
+    if (!c->parent) EXPECT_FALSE(mesh.cycles[i].triangle_indices.empty()) << i;
+  }
+
+  // A second extraction keeps the assigned boundaries.
+  chain.extraction->Invalidate();
+  ASSERT_TRUE(chain.extraction->Validate());
+  int kept = 0;
+  for (const auto* a : chain.boundary->arches) kept += a->boundaryID == kInterior;
+  EXPECT_GT(kept, 0);
+}
+
+}  // namespace
