@@ -100,7 +100,7 @@ TEST(AppValueTypes, ResultInputsAreWrittenUnderTheCorrectKeyAndTwinsStillRead) {
 
 template <class O, class I>
 void SharedAndNullValues() {
-  auto shared = boost::make_shared<SimulationResult<double>>();
+  auto shared = boost::make_shared<SectionElementResultsInputSample>();
   auto lag = boost::make_shared<DynamicLagResults>();
   ParameterMap m;
   m["a"] = shared;
@@ -110,10 +110,11 @@ void SharedAndNullValues() {
   m["elements"] = section_element_ptr_vec_t{boost::make_shared<SectionElement>(), nullptr};
   m["glaser"] = boost::make_shared<SectionElementResultsInputGlaser13788>();
   const ParameterMap out = RoundTrip<O, I>(m);
-  const auto a = boost::any_cast<simulation_result_ptr_t>(out.at("a"));
-  const auto c = boost::any_cast<simulation_result_ptr_t>(boost::any_cast<const ParameterMap&>(out.at("nested")).at("c"));
+  using sample_ptr = boost::shared_ptr<SectionElementResultsInputSample>;
+  const auto a = boost::any_cast<sample_ptr>(out.at("a"));
+  const auto c = boost::any_cast<sample_ptr>(boost::any_cast<const ParameterMap&>(out.at("nested")).at("c"));
   ASSERT_TRUE(a);
-  EXPECT_EQ(a, boost::any_cast<simulation_result_ptr_t>(out.at("b"))) << "one object, shared again";
+  EXPECT_EQ(a, boost::any_cast<sample_ptr>(out.at("b"))) << "one object, shared again";
   EXPECT_EQ(a, c);
   EXPECT_FALSE(boost::any_cast<simulation_data_ptr_t>(out.at("none")));
   const auto elements = boost::any_cast<section_element_ptr_vec_t>(out.at("elements"));
@@ -127,6 +128,16 @@ void SharedAndNullValues() {
 TEST(AppValueTypes, SharedObjectsReloadSharedAndNullStaysNull) {
   SharedAndNullValues<ci::archive::text_oarchive, ci::archive::text_iarchive>();
   SharedAndNullValues<ci::archive::binary_oarchive, ci::archive::binary_iarchive>();
+}
+
+// Results whose stored form does not exist yet must not be written empty.
+TEST(AppValueTypes, ResultsWithoutAStoredFormAreRefused) {
+  ParameterMap m;
+  m["result"] = boost::make_shared<SimulationResult<double>>();
+  EXPECT_THROW(ci::archive::save_to_string<ci::archive::text_oarchive>(m), std::runtime_error);
+  ParameterMap none;
+  none["none"] = boost::shared_ptr<SimulationResult<double>>();
+  EXPECT_NO_THROW(ci::archive::save_to_string<ci::archive::text_oarchive>(none)) << "a null result is fine";
 }
 
 TEST(AppValueTypes, MaterialVectors) {

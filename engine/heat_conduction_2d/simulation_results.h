@@ -16,6 +16,8 @@
 #include "engine/heat_conduction_2d/boundary_solver.h"
 
 #include <boost/serialization/access.hpp>
+
+#include <stdexcept>
 #include <boost/shared_ptr.hpp>
 
 #include <algorithm>
@@ -197,9 +199,13 @@ class SimulationResult {
     for (std::size_t t = 0; t < n; ++t) frames[t].to_global<M>(local.data() + t * M, coefficients.data() + t * M);
   }
 
+  // The stored form of results is not written yet: refuse loudly rather
+  // than write nothing and lose the results on reload.
   friend class boost::serialization::access;
   template <class Archive>
-  void serialize(Archive&, const unsigned int) {}
+  void serialize(Archive&, const unsigned int) {
+    throw std::runtime_error("Simulation results cannot be stored yet");
+  }
 };
 
 // One analysis record: a triangle, a segment, a boundary, the adiabatic
@@ -601,9 +607,13 @@ class SimulationAnalysis {
     }
   }
 
+  // The stored form of results is not written yet: refuse loudly rather
+  // than write nothing and lose the results on reload.
   friend class boost::serialization::access;
   template <class Archive>
-  void serialize(Archive&, const unsigned int) {}
+  void serialize(Archive&, const unsigned int) {
+    throw std::runtime_error("Simulation results cannot be stored yet");
+  }
 };
 
 }  // namespace ci::heat_conduction_2d
