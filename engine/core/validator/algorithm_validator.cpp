@@ -4,11 +4,18 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <boost/serialization/shared_ptr_132.hpp>
+
 BOOST_CLASS_EXPORT_IMPLEMENT(ci::AlgorithmValidator)
 
 namespace ci {
 
 namespace {
+
+// Names Boost's old counted-pointer record of this class, so that archives
+// holding its shared pointers in that older form can be read.
+using algorithm_validator_twin =
+    boost_132::detail::sp_counted_base_impl<AlgorithmValidator*, boost::checked_deleter<AlgorithmValidator>>;
 
 // Removes position `i` of a link list and keeps the bind map pointing at the
 // same links: the name of the removed link goes, later positions move down.
@@ -177,3 +184,5 @@ bool are_validators_connected(AlgorithmValidatorPtr a, AlgorithmValidatorPtr b) 
 }
 
 }  // namespace ci
+
+BOOST_CLASS_EXPORT_GUID(ci::algorithm_validator_twin, "__shared_ptr_ci_algorithm_validator")

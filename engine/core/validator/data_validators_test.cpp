@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <boost/serialization/extended_type_info.hpp>
 
 namespace {
 
@@ -184,19 +185,35 @@ TYPED_TEST(DataValidatorArchive, DictionaryAndMapsComeBackAsTheSameObjects) {
 }
 
 TEST(DataValidatorArchiveVersion, NewerClassVersionIsObsoleteSoftware) {
-  AlgorithmValidatorPtr saved = boost::make_shared<PMV>("v", std::vector<ParameterMap>{});
-  std::string data = ci::archive::save_to_string<ci::archive::text_oarchive>(saved);
   // "... 36 ci_parameter_map_algorithm_validator 1 1\n0 ..." : tracking 1, version 1.
-  const std::string info = "ci_parameter_map_algorithm_validator 1 1";
-  const auto pos = data.find(info);
-  ASSERT_NE(pos, std::string::npos) << data;
-  data.replace(pos, info.size(), "ci_parameter_map_algorithm_validator 1 2");
-  AlgorithmValidatorPtr loaded;
-  try {
-    ci::archive::load_from_string<ci::archive::text_iarchive>(data, loaded);
-    FAIL();
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Obsolete software");
+  const std::vector<std::pair<std::string, AlgorithmValidatorPtr>> kinds = {
+      {"ci_parameter_map_algorithm_validator", boost::make_shared<PMV>("v", std::vector<ParameterMap>{})},
+      {"ci_dictionary_algorithm_validator", boost::make_shared<DictionaryAlgorithmValidator>("d")},
+  };
+  for (const auto& [key, saved] : kinds) {
+    std::string data = ci::archive::save_to_string<ci::archive::text_oarchive>(saved);
+    const std::string info = key + " 1 1";
+    const auto pos = data.find(info);
+    ASSERT_NE(pos, std::string::npos) << data;
+    data.replace(pos, info.size(), key + " 1 2");
+    AlgorithmValidatorPtr loaded;
+    try {
+      ci::archive::load_from_string<ci::archive::text_iarchive>(data, loaded);
+      ADD_FAILURE() << key;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "Obsolete software") << key;
+    }
+  }
+}
+
+// The export keys and their counted-pointer twins are part of the file
+// format: a class missing from Boost's key table cannot be read back.
+TEST(DataValidatorArchive, ExportKeysAndTheirTwinsAreRegistered) {
+  for (const std::string key : {"ci_algorithm_validator", "ci_parameter_map_algorithm_validator",
+                                "ci_dictionary_algorithm_validator"}) {
+    EXPECT_NE(boost::serialization::extended_type_info::find(key.c_str()), nullptr) << key;
+    const std::string twin = "__shared_ptr_" + key;
+    EXPECT_NE(boost::serialization::extended_type_info::find(twin.c_str()), nullptr) << twin;
   }
 }
 

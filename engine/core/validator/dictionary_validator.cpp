@@ -1,9 +1,19 @@
 #include "engine/core/archive/portable_archives.h"  // first: export code is made for these
 #include "engine/core/validator/dictionary_validator.h"
 
+#include <boost/serialization/shared_ptr_132.hpp>
+
 BOOST_CLASS_EXPORT_IMPLEMENT(ci::DictionaryAlgorithmValidator)
 
 namespace ci {
+
+namespace {
+// Names Boost's old counted-pointer record of this class, so that archives
+// holding its shared pointers in that older form can be read.
+using dictionary_validator_twin =
+    boost_132::detail::sp_counted_base_impl<DictionaryAlgorithmValidator*,
+                                            boost::checked_deleter<DictionaryAlgorithmValidator>>;
+}  // namespace
 
 DictionaryAlgorithmValidator::DictionaryAlgorithmValidator() = default;
 
@@ -68,3 +78,5 @@ void DictionaryAlgorithmValidator::RemoveValidator(const std::string& group, Alg
 }
 
 }  // namespace ci
+
+BOOST_CLASS_EXPORT_GUID(ci::dictionary_validator_twin, "__shared_ptr_ci_dictionary_algorithm_validator")

@@ -1,11 +1,21 @@
 #include "engine/core/archive/portable_archives.h"  // first: export code is made for these
 #include "engine/core/validator/parameter_map_validator.h"
 
+#include <boost/serialization/shared_ptr_132.hpp>
+
 #include "engine/core/parameter_descriptor.h"
 
 BOOST_CLASS_EXPORT_IMPLEMENT(ci::ParameterMapAlgorithmValidator)
 
 namespace ci {
+
+namespace {
+// Names Boost's old counted-pointer record of this class, so that archives
+// holding its shared pointers in that older form can be read.
+using parameter_map_validator_twin =
+    boost_132::detail::sp_counted_base_impl<ParameterMapAlgorithmValidator*,
+                                            boost::checked_deleter<ParameterMapAlgorithmValidator>>;
+}  // namespace
 
 ParameterMapAlgorithmValidator::ParameterMapAlgorithmValidator() = default;
 
@@ -59,3 +69,5 @@ void ParameterMapAlgorithmValidator::SetParameterMap(const ParameterMap& map, bo
 }
 
 }  // namespace ci
+
+BOOST_CLASS_EXPORT_GUID(ci::parameter_map_validator_twin, "__shared_ptr_ci_parameter_map_algorithm_validator")
