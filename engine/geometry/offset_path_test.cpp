@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <CGAL/Exact_rational.h>
+#include <CGAL/Polygon_2_algorithms.h>
+#include <CGAL/Simple_cartesian.h>
+
+#include <cmath>
 #include <list>
+#include <random>
 #include <vector>
 
 namespace {
@@ -108,6 +114,50 @@ TEST(OffsetPath, AcceptsPointerLists) {
   for (const auto& s : sq) ptrs.push_back(&s);
   EXPECT_TRUE(is_point_inside_offset_path(ptrs.begin(), ptrs.end(), P(0.5, 0.5), 0, true));
   EXPECT_FALSE(is_point_inside_offset_path(ptrs.begin(), ptrs.end(), P(2, 0.5), 0, true));
+}
+
+// The nearest-feature rule must agree with an exact point-in-polygon test on
+// simple polygons with reflex corners, in either orientation, for points that
+// are not on the boundary.
+TEST(OffsetPath, AgreesWithExactBoundedSideOnRandomStarPolygons) {
+  using K = CGAL::Simple_cartesian<CGAL::Exact_rational>;
+  std::mt19937 rng(20240611);
+  std::uniform_real_distribution<double> radius(0.3, 1.0), coord(-1.2, 1.2);
+  for (int polygon = 0; polygon < 6; ++polygon) {
+    // Star-shaped around the origin, so simple; spiky radii give reflex corners.
+    const int n = 5 + polygon * 7;
+    std::vector<P> pts;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * M_PI * i / n, r = radius(rng);
+      pts.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    const bool ccw = polygon % 2 == 0;
+    if (!ccw) std::reverse(pts.begin(), pts.end());
+    std::vector<Seg> path;
+    std::vector<K::Point_2> exact;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      Seg s;
+      s.Set(pts[i], pts[(i + 1) % pts.size()]);
+      path.push_back(s);
+      exact.emplace_back(pts[i].x, pts[i].y);
+    }
+    int checked = 0;
+    while (checked < 400) {
+      const P p(coord(rng), coord(rng));
+      double nearest = 1e300;
+      for (const Seg& s : path) {
+        const double t = std::clamp((p.x - s.v1.x) * s.dir.x + (p.y - s.v1.y) * s.dir.y, 0.0, s.length);
+        nearest = std::min(nearest, std::hypot(p.x - s.v1.x - t * s.dir.x, p.y - s.v1.y - t * s.dir.y));
+      }
+      if (nearest < 1e-6) continue;  // ties on the boundary are decided differently by design
+      ++checked;
+      const bool in = CGAL::bounded_side_2(exact.begin(), exact.end(), K::Point_2(p.x, p.y), K()) ==
+                      CGAL::ON_BOUNDED_SIDE;
+      SCOPED_TRACE(testing::Message() << "polygon " << polygon << " at " << p.x << "," << p.y);
+      EXPECT_EQ(inside(path, p, 0, ccw), in);
+      EXPECT_EQ(inside(path, p, 0, !ccw), !in);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "engine/geometry/model/material.h"
 
+#include <charconv>
+#include <cmath>
 #include <ostream>
+#include <string>
+#include <type_traits>
 
 #include "engine/core/image/image_library.h"
 #include "engine/core/text_codec.h"
@@ -94,9 +98,16 @@ ci::math::vec2<double> Material::GetConductivityTensor(const ci::math::vec2<doub
 
 namespace {
 
-// -1: a orders first; 1: b orders first; 0: neither (equal or unordered).
+// -1: a orders first; 1: b orders first; 0: neither.
 template <class T>
 int order(const T& a, const T& b) {
+  if constexpr (std::is_floating_point_v<T>) {
+    // NaN orders after every number and equal to another NaN; passing the
+    // decision on at an unordered pair would break transitivity, which the
+    // sets keyed by materials rely on.
+    const bool na = std::isnan(a), nb = std::isnan(b);
+    if (na || nb) return na == nb ? 0 : (na ? 1 : -1);
+  }
   if (a < b) return -1;
   if (b < a) return 1;
   return 0;
@@ -148,13 +159,43 @@ bool operator<(const Material& a, const Material& b) {
   return result < 0;
 }
 
+namespace {
+
+// A text field of the export line: quoted, with quotes doubled, when it holds
+// a separator, a quote or a line break, so the line still splits into its 19
+// fields; plain texts stay as they are.
+std::string csv_text(const std::wstring& text) {
+  std::string utf8 = wide_to_utf8(text);
+  if (utf8.find_first_of(",\"\r\n") == std::string::npos) return utf8;
+  std::string quoted = "\"";
+  for (char c : utf8) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+// Shortest text that reads back as the same value, whatever the stream's
+// precision: the export must not round what the library holds.
+template <class T>
+std::string csv_number(T value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
 bool Material::WriteCsvLine(std::ostream& os) const {
-  os << wide_to_utf8(name) << ',' << conductivity.x << ',' << conductivity.y << ',' << isotropic << ','
-     << type << ',' << cavity_type << ',' << flow_direction << ',' << emissivity << ',' << vapourDiffusion
-     << ',' << volumetricMass << ',' << dynamicViscosity << ',' << gasConductivity << ','
-     << specificThermalCapacity << ',' << color.x << ',' << color.y << ',' << color.z << ',' << thickness
-     << ',' << layer_thickness << ',' << wide_to_utf8(notes);
-  return true;
+  os << csv_text(name) << ',' << csv_number(conductivity.x) << ',' << csv_number(conductivity.y) << ','
+     << (isotropic ? 1 : 0) << ',' << type << ',' << cavity_type << ',' << flow_direction << ','
+     << csv_number(emissivity) << ',' << csv_number(vapourDiffusion) << ',' << csv_number(volumetricMass) << ','
+     << csv_number(dynamicViscosity) << ',' << csv_number(gasConductivity) << ','
+     << csv_number(specificThermalCapacity) << ',' << csv_number(color.x) << ',' << csv_number(color.y) << ','
+     << csv_number(color.z) << ',' << csv_number(thickness) << ',' << csv_number(layer_thickness) << ','
+     << csv_text(notes);
+  return !os.fail();
 }
 
 void Material::ReadParameterMap(const ci::ParameterMap& map) {

@@ -139,7 +139,9 @@ TEST(MaterialArchive, CurrentVersionItemOrder) {
   int index = 0;
   while (expected >> b) {
     ASSERT_TRUE(bool(written >> a)) << "archive ends early at token " << index;
-    if (a != b) EXPECT_DOUBLE_EQ(std::stod(a), std::stod(b)) << "token " << index << ": " << a << " vs " << b;
+    if (a != b) {
+      EXPECT_DOUBLE_EQ(std::stod(a), std::stod(b)) << "token " << index << ": " << a << " vs " << b;
+    }
     ++index;
   }
   EXPECT_FALSE(bool(written >> a)) << "extra token " << a;

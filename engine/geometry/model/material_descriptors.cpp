@@ -77,7 +77,7 @@ std::vector<ci::ParameterMap>& build_material_descriptors() {
                                             {"10077_unventilated", "10077 unventilated"},
                                             {"10077_slightly_ventilated", "10077 slightly ventilated"},
                                             {"10077_well_ventilated", "10077 well ventilated"},
-                                            {"10077_rsb_slightly_ventilated", "10077 r.s.b. slightly unventilated"}}),
+                                            {"10077_rsb_slightly_ventilated", "10077 r.s.b. slightly ventilated"}}),
                                    "10077_unventilated"));
   list.push_back(choice_descriptor("flow_direction", "Flow direction",
                                    choices({{"none", ""},

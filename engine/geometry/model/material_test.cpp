@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -207,6 +208,30 @@ TEST(MaterialOrder, NaNIsNeverEqualAndPassesTheDecisionOn) {
   EXPECT_FALSE(b < a);
 }
 
+// A NaN field that passed the decision on made the order intransitive
+// (a < b < c < a), which is undefined behaviour in the used-materials sets.
+TEST(MaterialOrder, NaNOrdersLastAndEqualToNaN) {
+  const double nan = std::nan("");
+  Material a, b, c;
+  a.emissivity = 0;
+  a.thickness = 2;
+  b.emissivity = nan;
+  b.thickness = 1;
+  c.emissivity = 1;
+  c.thickness = 0;
+  EXPECT_TRUE(a < c);
+  EXPECT_TRUE(c < b);
+  EXPECT_TRUE(a < b);
+  EXPECT_FALSE(b < a);
+  EXPECT_FALSE(b < c);
+
+  Material d = b;
+  EXPECT_FALSE(b < d);
+  EXPECT_FALSE(d < b);
+  std::set<Material> set{a, b, c, d};
+  EXPECT_EQ(set.size(), 3u);
+}
+
 // ---- parameter-map form ------------------------------------------------------------------
 
 std::string Text(const ci::ParameterMap& map, const char* key) {
@@ -398,7 +423,10 @@ TEST(MaterialDescriptors, FullListThenTrimmedAtStartUp) {
   const auto& flows = boost::any_cast<const ci::DescriptorChoices&>(list[3].at("choices"));
   ASSERT_EQ(flows.size(), 4u);
   EXPECT_EQ(flows[0], std::make_pair(std::wstring(), std::string("none")));
-  EXPECT_EQ(boost::any_cast<const ci::DescriptorChoices&>(list[2].at("choices")).size(), 7u);
+  const auto& cavities = boost::any_cast<const ci::DescriptorChoices&>(list[2].at("choices"));
+  ASSERT_EQ(cavities.size(), 7u);
+  EXPECT_EQ(cavities[6], std::make_pair(std::wstring(L"10077 r.s.b. slightly ventilated"),
+                                        std::string("10077_rsb_slightly_ventilated")));
 
   ci::heat_conduction_2d::trim_material_descriptors();
   std::vector<ci::ParameterMap>& trimmed = ci::heat_conduction_2d::build_material_descriptors();
@@ -432,9 +460,24 @@ TEST(MaterialCsv, DefaultLineAndFields) {
   m.cavity_heat_transmission = 3;  // not in the line
   m.textureID = 4;                 // not in the line
   std::ostringstream line;
-  line.precision(3);
+  line.precision(3);  // the stream's precision must not round the numbers
+  m.specificThermalCapacity = 1234.5678901234567;
   m.WriteCsvLine(line);
-  EXPECT_EQ(line.str(), "Holz \xc3\xb6,0.13,0.25,0,5,7,2,0.9,5,1,0,0,1e+03,0.25,0.5,0.75,0,0.001,n\xc3\xa4");
+  EXPECT_EQ(line.str(),
+            "Holz \xc3\xb6,0.13,0.25,0,5,7,2,0.9,5,1,0,0,1234.5678901234567,0.25,0.5,0.75,0,0.001,n\xc3\xa4");
+}
+
+TEST(MaterialCsv, TextsWithSeparatorsAreQuotedAndFailuresReported) {
+  Material m;
+  m.name = L"Brick, \"solid\"";
+  m.notes = L"line1\nline2";
+  std::ostringstream os;
+  EXPECT_TRUE(m.WriteCsvLine(os));
+  EXPECT_EQ(os.str(), "\"Brick, \"\"solid\"\"\",0.5,0.5,1,0,3,0,0.9,5,1,0,0,1000,1,1,1,0,0.001,\"line1\nline2\"");
+
+  std::ostringstream failed;
+  failed.setstate(std::ios::badbit);
+  EXPECT_FALSE(Material().WriteCsvLine(failed));
 }
 
 TEST(MaterialSingleton, EditedMaterialStartsAsDefault) {
