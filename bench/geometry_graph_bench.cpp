@@ -1,5 +1,5 @@
-// Plane graph throughput: node insertion with look-up, box queries over the
-// arch quadtree, and moving nodes (quadtree updates plus arch recomputation).
+// Plane graph throughput: node insertion with look-up, near-point look-up,
+// box queries over the arch quadtree, and moving nodes (quadtree updates plus arch recomputation).
 #include "engine/geometry/base_vertex.h"
 #include "engine/geometry/graph2d.h"
 #include "engine/geometry/segment2d.h"
@@ -33,7 +33,7 @@ void BM_AddNodesWithLookUp(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
-BENCHMARK(BM_AddNodesWithLookUp)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_AddNodesWithLookUp)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ArchBoxQuery(benchmark::State& state) {
   Graph g({1, 1}, false, true);
@@ -48,7 +48,20 @@ void BM_ArchBoxQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(BM_ArchBoxQuery)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ArchBoxQuery)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// Near-point look-up of existing nodes (the snapping and welding path).
+void BM_NearNodeLookUp(benchmark::State& state) {
+  Graph g({1, 1}, false, true);
+  BuildGrid(g, static_cast<int>(state.range(0)));
+  std::mt19937 rng(5);
+  for (auto _ : state) {
+    const P p = g.nodes[rng() % g.nodes.size()]->position;
+    bool existed = false;
+    benchmark::DoNotOptimize(g.AddNode(P(p.x + 1e-7, p.y - 1e-7), true, 1e-6, &existed));
+  }
+}
+BENCHMARK(BM_NearNodeLookUp)->Arg(10000)->Arg(100000);
 
 void BM_MoveNodes(benchmark::State& state) {
   Graph g({1, 1}, false, true);

@@ -99,8 +99,11 @@ TEST(SplitArch, SharedEdgeSplitsBothSides) {
   // Neighbours across the edge are found as before.
   for (Arch* a : {pq, nq, qp, np}) {
     const auto& pairs = g.archAdjacencyMap.at(a->index)->pairs;
-    for (const auto& [c, b] : pairs)
-      if (b != a) EXPECT_NE(c, std::find_if(pairs.begin(), pairs.end(), [&](auto& pr) { return pr.second == a; })->first);
+    for (const auto& [c, b] : pairs) {
+      if (b != a) {
+        EXPECT_NE(c, std::find_if(pairs.begin(), pairs.end(), [&](auto& pr) { return pr.second == a; })->first);
+      }
+    }
   }
   // Paths stay closed.
   for (Cycle* c : {left, right}) {

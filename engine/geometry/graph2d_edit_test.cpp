@@ -116,6 +116,20 @@ TEST(Graph2DEdit, RemovingTheLastChangesNoOtherIndex) {
   ExpectConsistent(one.g);
 }
 
+// A foreign or repeated arch once put index 0 into the map and swapped out
+// arch 0 of the graph.
+TEST(Graph2DEdit, ForeignAndRepeatedArchesAreIgnored) {
+  Chain c(4), other(3);
+  c.g.RemoveArches(std::vector<Arch*>{other.a[0], c.a[2], c.a[2]}, false);
+  c.g.EraseArch(other.a[1]);
+  c.g.EraseArch(c.a[2]);
+  ASSERT_EQ(c.g.arches.size(), 2u);
+  EXPECT_EQ(c.g.arches[0], c.a[0]);
+  EXPECT_EQ(c.g.arches[1], c.a[1]);
+  ExpectConsistent(c.g);
+  ExpectConsistent(other.g);
+}
+
 TEST(Graph2DEdit, RemoveNodesWithAndWithoutOrphans) {
   {
     Chain c(2);

@@ -340,8 +340,11 @@ void load(Archive& ar, ci::geometry::Graph2DCyclic<V, S, M>& g, const unsigned i
   int cycleCount = 0;
   ar >> make_nvp("cycles", cycleCount);
   if (cycleCount < 0) d::corrupt_graph_archive();
-  std::vector<std::vector<int>> pendingHoles(static_cast<std::size_t>(cycleCount));
+  // Filled as cycles are read: a count alone (it may be corrupt) never
+  // decides an allocation.
+  std::vector<std::vector<int>> pendingHoles;
   for (int i = 0; i < cycleCount; ++i) {
+    pendingHoles.emplace_back();
     typename G::Cycle* c = g.cyclePool->Create();
     d::CycleForm<G> form{*c};
     ar >> make_nvp("cycle", form);
@@ -362,12 +365,16 @@ void load(Archive& ar, ci::geometry::Graph2DCyclic<V, S, M>& g, const unsigned i
       int cycleID = 0;
       ar >> make_nvp("cycleID", cycleID);
       d::check_index(cycleID, static_cast<std::size_t>(cycleCount));
+      if (cycleID == i) d::corrupt_graph_archive();
       pendingHoles[i].push_back(cycleID);
     }
     g.cycleQuadtree->Insert(c);  // a cycle beyond its reach still belongs to the graph
   }
   for (int i = 0; i < cycleCount; ++i) {
     for (int hole : pendingHoles[i]) {
+      // Holes are one level deep and have one parent.
+      if (g.cycles[hole]->parent || !pendingHoles[hole].empty() || g.cycles[i]->parent)
+        d::corrupt_graph_archive();
       g.cycles[i]->holes.push_back(g.cycles[hole]);
       g.cycles[hole]->parent = g.cycles[i];
     }
@@ -388,12 +395,14 @@ void load(Archive& ar, ci::geometry::Graph2DCyclic<V, S, M>& g, const unsigned i
   int recordCount = 0;
   ar >> make_nvp("archAdjacencies", recordCount);
   if (recordCount < 0) d::corrupt_graph_archive();
-  std::vector<typename G::ArchAdjacency*> slots(static_cast<std::size_t>(recordCount), nullptr);
+  // Record numbers are unique and below the count, so once all records are
+  // read every number has its record.
+  std::map<int, typename G::ArchAdjacency*> slots;
   for (int i = 0; i < recordCount; ++i) {
     int n = 0;
     ar >> make_nvp("adjacencyID", n);
-    d::check_index(n, slots.size());
-    if (slots[n]) d::corrupt_graph_archive();
+    d::check_index(n, static_cast<std::size_t>(recordCount));
+    if (slots.count(n)) d::corrupt_graph_archive();
     typename G::ArchAdjacency* rec = g.adjacencyPool->Create();
     slots[n] = rec;
     int pairCount = 0;
@@ -410,7 +419,7 @@ void load(Archive& ar, ci::geometry::Graph2DCyclic<V, S, M>& g, const unsigned i
   }
   for (const auto& [archID, n] : connections) {
     d::check_index(n, slots.size());
-    g.archAdjacencyMap[g.arches[archID]->index] = slots[n];
+    g.archAdjacencyMap[g.arches[archID]->index] = slots.at(n);
   }
 }
 

@@ -89,9 +89,13 @@ void ExpectSamePlane(const G& a, const G& b) {
     EXPECT_TRUE(y->endNode->inArches.contains(y));
     if constexpr (requires { x->material; }) {
       ASSERT_EQ(bool(x->material), bool(y->material));
-      if (x->material) EXPECT_EQ(*x->material, *y->material);
+      if (x->material) {
+        EXPECT_EQ(*x->material, *y->material);
+      }
     }
-    if constexpr (requires { x->boundaryID; }) EXPECT_EQ(x->boundaryID, y->boundaryID);
+    if constexpr (requires { x->boundaryID; }) {
+      EXPECT_EQ(x->boundaryID, y->boundaryID);
+    }
   }
   ASSERT_TRUE(a.parameterMap && b.parameterMap);
   EXPECT_EQ(a.parameterMap->size(), b.parameterMap->size());

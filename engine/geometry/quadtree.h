@@ -11,6 +11,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/geometry/pointer_set.h"
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -30,6 +31,14 @@ enum QuadtreeResult : int {
 
 namespace detail {
 inline constexpr double kQuadtreeEps = 2.220446049250313e-16;
+// Full leaves at this depth take further items instead of splitting: many
+// coincident items would otherwise deepen the tree without end (and the
+// walks with it). Cells there are 2^-48 of the root, below any drawing's
+// resolution.
+inline constexpr int kQuadtreeMaxSplitDepth = 48;
+// Doublings an Update may make to keep a moved item indexed; enough to pass
+// the largest finite double from any root.
+inline constexpr int kQuadtreeMaxUpdateDoublings = 2200;
 }
 
 // Closed-box predicates of segments, read from the segment's end points and
@@ -175,8 +184,12 @@ class Quadtree {
       for (Node* p = s->parent; p; p = p->parent)
         if (InsideBox(*item, *p)) d = p;
       if (!d) {
-        Remove(item);
-        return Insert(item);
+        // Beyond the root: grow as far as needed rather than drop the item,
+        // which picking, snapping and fill would then miss. Only an item
+        // that no doubling reaches (non-finite) stays where it was.
+        const bool finite = Traits::IsInside(*item, point(-DBL_MAX, -DBL_MAX), point(DBL_MAX, DBL_MAX));
+        if (!finite || !Grow(*item, detail::kQuadtreeMaxUpdateDoublings)) return kQuadtreeOutOfReach;
+        d = root_.get();
       }
     }
     Node* leaf = FindLeaf(d, *item);
@@ -339,8 +352,8 @@ class Quadtree {
     }
   }
 
-  // Doubles the root until it holds the item; false after eight doublings.
-  bool Grow(const Item& item) {
+  // Doubles the root until it holds the item; false after maxDoublings.
+  bool Grow(const Item& item, int maxDoublings = 8) {
     for (int k = 0;; ++k) {
       Node* old = root_.get();
       const double W = old->max.x - old->min.x, H = old->max.y - old->min.y;
@@ -357,7 +370,7 @@ class Quadtree {
         centre = old->min;
         oldPlace = 3;
       }
-      if (k + 1 > 8) return false;
+      if (k + 1 > maxDoublings) return false;
       auto nr = std::make_unique<Node>();
       nr->min = nmin;
       nr->max = nmax;
@@ -385,7 +398,8 @@ class Quadtree {
   Node* FindLeaf(Node* n, const Item& item) {
     for (;;) {
       if (n->children.empty()) {
-        if (static_cast<int>(n->items.size()) < maxItems_) return n;
+        if (static_cast<int>(n->items.size()) < maxItems_ || n->Depth() >= detail::kQuadtreeMaxSplitDepth)
+          return n;
         Split(n);
       }
       Node* next = nullptr;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -196,6 +197,22 @@ TEST(Quadtree, CoincidentItemsDeepenTheTreeAboutEveryFiveItems) {
   ExpectConsistent(t);
 }
 
+// Without a depth cap, thousands of coincident items deepen the tree by a
+// level every five items, and the walks and removals with it.
+TEST(Quadtree, CoincidentItemsStopSplittingAtTheDepthCap) {
+  PtTree t({1, 1}, 10, 5);
+  std::deque<Pt> pts(5000, Pt{{0.1, 0.1}});
+  for (auto& p : pts) ASSERT_EQ(t.Insert(&p), kQuadtreeDone);
+  int depth = 0;
+  for (const auto& p : pts) depth = std::max(depth, t.GetItemNode(&p)->Depth());
+  EXPECT_EQ(depth, detail::kQuadtreeMaxSplitDepth);
+  Pt* near = nullptr;
+  EXPECT_EQ(t.FindNear(t.GetRoot(), P(0.1, 0.1), 0, near), kQuadtreeDone);
+  ExpectConsistent(t);
+  for (auto& p : pts) ASSERT_EQ(t.Remove(&p), kQuadtreeDone);
+  EXPECT_EQ(t.GetRoot(), nullptr);
+}
+
 TEST(Quadtree, StraddlingArchStaysInTheSplitNode) {
   SegTree t({1, 1}, 10, 5);
   std::deque<Seg> segs;
@@ -306,11 +323,22 @@ TEST(Quadtree, UpdateKeepsOrMovesTheItem) {
   EXPECT_TRUE(t.Contains(&segs[1]));
   ExpectConsistent(t);
 
-  // Moving out of reach drops the item from the index.
+  // Moving beyond eight doublings still keeps it indexed (and findable),
+  // though an insertion there would be refused.
   segs[2].Set({1e6, 0}, {1e6, 1});
-  EXPECT_EQ(t.Update(&segs[2]), kQuadtreeOutOfReach);
-  EXPECT_FALSE(t.Contains(&segs[2]));
+  EXPECT_EQ(t.Update(&segs[2]), kQuadtreeDone);
+  EXPECT_TRUE(t.Contains(&segs[2]));
+  std::vector<Seg*> found;
+  t.CollectInside(t.GetRoot(), P(1e6 - 1, -1), P(1e6 + 1, 2), found);
+  EXPECT_EQ(found, std::vector<Seg*>{&segs[2]});
   ExpectConsistent(t);
+  Seg beyond = seg({-1e12, 0}, {-1e12, 1});
+  EXPECT_EQ(t.Insert(&beyond), kQuadtreeOutOfReach);
+
+  // A non-finite item no doubling reaches stays where it was.
+  segs[3].Set({0.1, 0.1}, {std::numeric_limits<double>::infinity(), 0.1});
+  EXPECT_EQ(t.Update(&segs[3]), kQuadtreeOutOfReach);
+  EXPECT_TRUE(t.Contains(&segs[3]));
 }
 
 TEST(SegmentBoxPredicates, InsideAndCrossing) {
