@@ -381,7 +381,9 @@ TEST(SimulationMeshRefine, SmallInputAnglesKeepTheBoundAwayFromThem) {
       // Away from the small angle the bound holds, except for triangles that
       // touch the apex's neighbourhood through the two short sides.
       const P ce = Centroid(m, t);
-      if (ce.x > 1.0) EXPECT_GE(MinAngleDegrees(m, t), 20.0 - 1e-9);
+      if (ce.x > 1.0) {
+        EXPECT_GE(MinAngleDegrees(m, t), 20.0 - 1e-9);
+      }
     }
   }
   EXPECT_EQ(m.cycles[c->index].triangle_indices.size(), m.triangles.size());

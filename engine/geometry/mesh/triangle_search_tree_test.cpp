@@ -81,7 +81,9 @@ TEST(TriangleContains, EdgesTolerancesAndDegenerateTriangles) {
 
 void CheckLeaves(const TreeNode* n, std::size_t& held) {
   held += n->items.size();
-  if (n->children.empty()) EXPECT_LE(n->items.size(), 6u);
+  if (n->children.empty()) {
+    EXPECT_LE(n->items.size(), 6u);
+  }
   for (const auto& c : n->children) CheckLeaves(c.get(), held);
 }
 
