@@ -1,8 +1,9 @@
-// Guards the whole chain from drawn lines to the simulation mesh on a small
+// Guards the whole chain from drawn lines to the heat flow on a small
 // frame-like section (an outer profile with a glazing slot, two air
 // cavities, a screw channel opening into one of them through a narrow slit):
-// planar graph, region fill, boundary extraction with its cavity regions,
-// and a mesh that covers the section, cavities included, exactly once.
+// planar graph, region fill, boundary extraction with its cavity regions, a
+// mesh that covers the section, cavities included, exactly once, and an
+// adaptive solve whose heat flow agrees with that of a much finer mesh.
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -20,6 +21,8 @@
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/graph_types.h"
 #include "engine/geometry/mesh/simulation_mesh.h"
+#include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
+#include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
 
 namespace {
 
@@ -30,9 +33,14 @@ using ci::heat_conduction_2d::boundary_graph_t;
 using ci::heat_conduction_2d::lines_graph_t;
 using ci::heat_conduction_2d::Material;
 using Mesh = ci::heat_conduction_2d::SimulationData<boundary_graph_t>;
+using ci::heat_conduction_2d::testing::AirHeatFlow;
 
 constexpr double kWidth = 0.07, kHeight = 0.09;
 constexpr int kInterior = 0, kExterior = 1;  // boundary ids
+constexpr double kInteriorAir = 20.0, kInteriorR = 0.13, kExteriorAir = 0.0, kExteriorR = 0.04;
+// The cavities' equivalent conductivity, fixed here: updating it from the
+// solution belongs to the simulation pipeline, not to this chain.
+constexpr double kCavityConductivity = 0.06;
 
 // The section's area: the profile less its glazing slot (24 x 20 mm).
 constexpr double kSectionArea = kWidth * kHeight - 0.024 * 0.02;
@@ -169,6 +177,67 @@ TEST(EndToEnd, DrawnSectionToMesh) {
   int kept = 0;
   for (const auto* a : chain.boundary->arches) kept += a->boundaryID == kInterior;
   EXPECT_GT(kept, 0);
+}
+
+// The mesh of the extracted section with its boundary conditions, the
+// cavities at their fixed equivalent conductivity.
+boost::shared_ptr<Mesh> make_mesh(GeometryChain& chain) {
+  ci::heat_conduction_2d::testing::Section conditions;
+  EXPECT_EQ(conditions.Air(kInteriorAir, kInteriorR), kInterior);
+  EXPECT_EQ(conditions.Air(kExteriorAir, kExteriorR), kExterior);
+  chain.AssignBoundaries();
+  auto mesh = boost::make_shared<Mesh>(*chain.boundary, conditions.MakeSolver(), ci::heat_conduction_2d::kFlowHorizontal,
+                                       3, false);
+  for (unsigned i = 0; i < mesh->cycles.size(); ++i) {
+    Material m = mesh->cycles[i].material;
+    if (m.type != ci::heat_conduction_2d::kMaterialCavity) continue;
+    m.conductivity = {kCavityConductivity, kCavityConductivity};
+    mesh->SetCycleMaterial(i, m);
+  }
+  return mesh;
+}
+
+template <class Simulator>
+double interior_heat_flow(boost::shared_ptr<Mesh>& mesh, int passes, double* exterior) {
+  Simulator sim;
+  typename Simulator::result_ptr_t result;
+  typename Simulator::analysis_ptr_t analysis;
+  ci::heat_conduction_2d::AdaptiveSettings settings;
+  settings.passes = passes;
+  settings.max_error = 1e-10;
+  std::string failure;
+  EXPECT_TRUE(ci::heat_conduction_2d::run_adaptive_passes(sim, mesh, settings, result, analysis, nullptr, &failure))
+      << failure;
+  if (!result) return std::nan("");
+  if (exterior) *exterior = -AirHeatFlow(*mesh, *result, kExterior, kExteriorAir, kExteriorR);
+  return AirHeatFlow(*mesh, *result, kInterior, kInteriorAir, kInteriorR);
+}
+
+TEST(EndToEnd, HeatFlowAgreesWithAMuchFinerMesh) {
+  GeometryChain chain;
+  ASSERT_TRUE(chain.extraction->Validate());
+
+  // The section as a simulation solves it: quadratic elements, adaptive passes.
+  auto mesh = make_mesh(chain);
+  ASSERT_FALSE(mesh->Failed()) << mesh->error_message;
+  double outflow = 0;
+  const double q = interior_heat_flow<ci::heat_conduction_2d::QuadraticStepSimulator<boundary_graph_t>>(mesh, 3, &outflow);
+
+  // Reference: the first mesh refined uniformly to triangles of 2.4 mm2,
+  // over five times the adaptive mesh's count (kept below the size where the
+  // solver goes parallel, so that the test stays fast on a loaded machine).
+  auto fine = make_mesh(chain);
+  ci::heat_conduction_2d::SegmentSplitLists splits;
+  ASSERT_TRUE(ci::heat_conduction_2d::refine_simulation_mesh(*fine, std::vector<double>(fine->triangles.size(), 2.4e-6),
+                                                             splits))
+      << fine->error_message;
+  ASSERT_GT(fine->triangles.size(), 5 * mesh->triangles.size());
+  const double reference =
+      interior_heat_flow<ci::heat_conduction_2d::QuadraticStepSimulator<boundary_graph_t>>(fine, 1, nullptr);
+
+  EXPECT_GT(q, 0);
+  EXPECT_NEAR(q, reference, 0.01 * reference) << "adaptive " << q << " W/m, fine mesh " << reference << " W/m";
+  EXPECT_NEAR(outflow, q, 0.01 * q) << "what enters leaves";
 }
 
 }  // namespace
