@@ -2,6 +2,7 @@
 // diagonals and overlapping duplicates, with one worker and with one per
 // processor. Lines: about 10k and 100k.
 #include "engine/geometry/algorithms/pslg.h"
+#include "engine/geometry/algorithms/region_at_point.h"
 #include "engine/geometry/algorithms/region_fill.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/graph_types.h"
@@ -10,8 +11,10 @@
 
 #include <boost/make_shared.hpp>
 
+#include <list>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -84,8 +87,7 @@ void BM_RegionFill(benchmark::State& state) {
   p.pslg->Validate();
   const unsigned workers = state.range(1) ? static_cast<unsigned>(state.range(1))
                                           : std::max(1u, std::thread::hardware_concurrency());
-  // 64 stale areas (128 region searches): each search reads the whole
-  // drawing, so the cost per search grows with the number of lines.
+  // 64 stale areas (128 region searches).
   const int areaRows = 2;
   const int areaCols = std::min(n - 1, 64);
   std::size_t made = 0;
@@ -108,7 +110,34 @@ void BM_RegionFill(benchmark::State& state) {
   ci::geometry::set_algorithm_log(nullptr);
 }
 
+// One region search on the planar grid, at points spread over the cells;
+// argument 1 selects the whole-graph reference search.
+void BM_RegionSearch(benchmark::State& state) {
+  ci::geometry::set_algorithm_log(&sink);
+  Pipeline p;
+  const int n = cells_for(static_cast<int>(state.range(0)));
+  grid(*p.input, n);
+  p.pslg->Validate();
+  const bool reference = state.range(1) != 0;
+  std::vector<P> points;
+  for (int k = 0; k < 64; ++k) points.emplace_back((k * 37) % n + 0.7, (k * 53) % n + 0.2);
+  std::list<P> outline;
+  std::list<std::list<P>> holes;
+  std::size_t k = 0, found = 0;
+  for (auto _ : state) {
+    const P& q = points[k++ % points.size()];
+    const bool ok = reference ? ci::geometry::find_region_at_point_reference(*p.planar, q, outline, holes)
+                              : ci::geometry::find_region_at_point(*p.planar, q, outline, holes);
+    found += ok ? 1 : 0;
+    benchmark::DoNotOptimize(outline);
+  }
+  state.counters["found"] = static_cast<double>(found);
+  state.counters["planar_arches"] = static_cast<double>(p.planar->arches.size());
+  ci::geometry::set_algorithm_log(nullptr);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PslgConstruction)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegionFill)->Args({10000, 1})->Args({10000, 0})->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionSearch)->Args({10000, 0})->Args({10000, 1})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMicrosecond);

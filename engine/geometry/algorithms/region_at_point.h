@@ -10,12 +10,14 @@
 #include "engine/geometry/algorithms/plane_ops.h"
 #include "engine/geometry/segment2d.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <deque>
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace ci::geometry {
@@ -179,95 +181,480 @@ std::vector<region_detail::Walk<Graph>> split_walk_into_loops(const region_detai
   return loops;
 }
 
-// Finds the closed face of `graph` containing p. On success `outline` holds
-// the face's vertices counter-clockwise and `holes` one clockwise vertex
-// list per hole or island outline; false when p lies in no closed face, on
-// an arch of its outline, or the graph is empty.
-template <typename Graph, typename PointList, typename HoleList>
-bool find_region_at_point(const Graph& graph, const ci::math::vec2<double>& p, PointList& outline, HoleList& holes) {
-  using Node = typename Graph::Node;
-  using Arch = typename Graph::Arch;
-  using namespace region_detail;
-  outline.clear();
-  holes.clear();
-  if (!graph.initialised || graph.arches.empty()) return false;
+namespace region_detail {
 
-  std::vector<int> state(graph.arches.size(), 0);
-  auto st = [&](const Arch* a) -> int& { return state[a->index]; };
-  std::map<double, const Arch*> candidates;
+// Degenerate arches (no length, or a loop at one node) take no part in the
+// search.
+template <typename Arch>
+bool takes_no_part(const Arch* a) {
+  return a->length <= 0 || a->startNode == a->endNode;
+}
+
+// True when p projects onto the arch (the perpendicular's foot lies on it).
+template <typename Arch>
+bool projects_onto(const Arch* a, const point& p) {
+  const double t0 = (p.x - a->v1.x) * a->dir.x + (p.y - a->v1.y) * a->dir.y;
+  const double t1 = (p.x - a->v2.x) * a->dir.x + (p.y - a->v2.y) * a->dir.y;
+  return t0 * t1 <= 0;
+}
+
+template <typename Arch>
+double line_distance(const Arch* a, const point& p) {
+  return std::abs(a->a * p.x + a->b * p.y + a->c) / a->sqrtA2B2;
+}
+
+template <typename Node>
+double node_distance(const Node* n, const point& p) {
+  const double dx = n->position.x - p.x, dy = n->position.y - p.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// Among the arches at n that `take` accepts, the one whose line lies
+// farthest from p (the first of equals); null when it accepts none.
+template <typename Arch, typename Node, typename Take>
+const Arch* farthest_arch_at(const Node* n, const point& p, Take&& take) {
+  const Arch* far = nullptr;
+  double farthest = -DBL_MAX;
+  ArchLinkRange<Arch> links(n->inArches, n->outArches);
+  for (auto it = links.Begin(), end = links.End(); it != end; it.Increment()) {
+    const Arch* a = *it;
+    if (!take(a)) continue;
+    const double dist = line_distance(a, p);
+    if (dist > farthest) {
+      farthest = dist;
+      far = a;
+    }
+  }
+  return far;
+}
+
+// Every walk start of the whole graph by distance: the arches p projects
+// onto under their line's distance, then, per node in node order, the
+// farthest of its arches not entered yet under the node's distance. A later
+// entry under an equal distance replaces the earlier one.
+template <typename Graph>
+void collect_all_candidates(const Graph& graph, const point& p, std::map<double, const typename Graph::Arch*>& out) {
+  using Arch = typename Graph::Arch;
+  std::vector<char> entered(graph.arches.size(), 0);
   for (const Arch* a : graph.arches) {
-    if (a->length <= 0 || a->startNode == a->endNode) {
-      st(a) = 4;  // takes no part
+    if (takes_no_part(a)) {
+      entered[a->index] = 1;
       continue;
     }
-    const double t0 = (p.x - a->v1.x) * a->dir.x + (p.y - a->v1.y) * a->dir.y;
-    const double t1 = (p.x - a->v2.x) * a->dir.x + (p.y - a->v2.y) * a->dir.y;
-    if (t0 * t1 <= 0) {
-      candidates[std::abs(a->a * p.x + a->b * p.y + a->c) / a->sqrtA2B2] = a;
-      st(a) = 1;
+    if (projects_onto(a, p)) {
+      out[line_distance(a, p)] = a;
+      entered[a->index] = 1;
     }
   }
+  for (const auto* n : graph.nodes) {
+    const Arch* far = farthest_arch_at<Arch>(n, p, [&](const Arch* a) {
+      if (entered[a->index]) return false;
+      entered[a->index] = 1;
+      return true;
+    });
+    if (far) out[node_distance(n, p)] = far;
+  }
+}
+
+// The walk from candidate A: leaves A's end with p on its left and takes the
+// sharpest left turn at every node. `state(arch)` counts the arch's passes
+// (0, then 2, then 3). True when the walk closes at A with a non-negative
+// total turning and encloses something: it decides the search.
+template <typename Graph, typename State>
+bool walk_decides(const typename Graph::Arch* A, const point& p, State&& state, Walk<Graph>& walk) {
+  using Node = typename Graph::Node;
+  using Arch = typename Graph::Arch;
+  const double cross = A->dir.x * (p.y - A->v1.y) - A->dir.y * (p.x - A->v1.x);
+  const Node* start = cross > 0 ? A->startNode : A->endNode;
+  walk.clear();
+  double turning = 0;
+  const Arch* cur = A;
+  const Node* from = start;
+  for (;;) {
+    int& s = state(cur);
+    s = s == 2 ? 3 : 2;
+    const Node* reached = nullptr;
+    double angle = 0;
+    const Arch* next = next_arch_by_angle(cur, from, reached, angle);
+    if (!next) {
+      // A dangling end: the walk comes back along the same arch, so a line
+      // hanging into the face is walked out and back, not a wall.
+      next = cur;
+      angle = kPi;
+    }
+    turning += angle;
+    walk.push_back({from, reached, cur});
+    if (next == A && reached == start) break;
+    if (state(next) == 3) return false;
+    from = reached;
+    cur = next;
+  }
+  if (turning < 0) return false;
+  // A walk round a free line or tree (every step walked out and back)
+  // encloses nothing: it is no face, and the next candidate is tried.
+  return !walk_is_tree<Graph>(walk);
+}
+
+// The candidates nearest to p first, found through the quadtrees: rings of
+// growing radius r each take the entries with a distance in (previous r, r],
+// ordered as the whole-graph map would order them. Once a ring's box covers
+// the drawing, the rest comes from the whole-graph map. Same walks, in the
+// same order, as iterating collect_all_candidates.
+template <typename Graph, typename State>
+bool walk_nearest_candidates(const Graph& graph, const point& p, State&& state, Walk<Graph>& walk) {
+  using Node = typename Graph::Node;
+  using Arch = typename Graph::Arch;
+  struct Entry {
+    double distance;
+    std::size_t order;  // the whole-graph map's entry order
+    const Arch* arch;
+  };
+  const point bmin = graph.boundsMin, bmax = graph.boundsMax;
+  const bool bounded = bmin.x <= bmax.x && bmin.y <= bmax.y && std::isfinite(bmin.x) && std::isfinite(bmin.y) &&
+                       std::isfinite(bmax.x) && std::isfinite(bmax.y);
+  double scale = std::max(std::abs(p.x), std::abs(p.y));
+  double r = 0;
+  if (bounded) {
+    scale = std::max({scale, std::abs(bmin.x), std::abs(bmin.y), std::abs(bmax.x), std::abs(bmax.y)});
+    const double w = bmax.x - bmin.x, h = bmax.y - bmin.y;
+    const double count = static_cast<double>(std::max<std::size_t>(graph.nodes.size(), 1));
+    r = 2 * (w * h > 0 ? std::sqrt(w * h / count) : std::max(w, h) / count);
+  }
+  double done = -1;  // every entry up to this distance has been taken
+  std::vector<Entry> ring;
+  std::vector<const Node*> nearNodes;
+  std::vector<const Arch*> nearArches;
+  for (;;) {
+    // The box also holds what rounding of the distances might put inside r.
+    const double margin = 1e-9 * (r + scale);
+    const point mn(p.x - r - margin, p.y - r - margin), mx(p.x + r + margin, p.y + r + margin);
+    const bool covers = mn.x <= bmin.x && mn.y <= bmin.y && mx.x >= bmax.x && mx.y >= bmax.y;
+    if (!bounded || !(r > 0) || !std::isfinite(r) || covers) {
+      std::map<double, const Arch*> all;
+      collect_all_candidates(graph, p, all);
+      for (auto it = all.upper_bound(done); it != all.end(); ++it)
+        if (state(it->second) <= 1 && walk_decides<Graph>(it->second, p, state, walk)) return true;
+      return false;
+    }
+    ring.clear();
+    nearNodes.clear();
+    nearArches.clear();
+    graph.GetNodesInBox(mn, mx, nearNodes);
+    for (const Node* n : nearNodes) {
+      const double d = node_distance(n, p);
+      if (!(d > done && d <= r)) continue;
+      // An arch belongs to the first of its nodes in node order, unless p
+      // projects onto it.
+      const Arch* far = farthest_arch_at<Arch>(n, p, [&](const Arch* a) {
+        return !takes_no_part(a) && !projects_onto(a, p) && other_end(a, n)->index > n->index;
+      });
+      if (far) ring.push_back({d, graph.arches.size() + n->index, far});
+    }
+    graph.GetArchesInBox(mn, mx, nearArches, true);
+    for (const Arch* a : nearArches) {
+      if (takes_no_part(a) || !projects_onto(a, p)) continue;
+      const double d = line_distance(a, p);
+      if (d > done && d <= r) ring.push_back({d, a->index, a});
+    }
+    std::sort(ring.begin(), ring.end(), [](const Entry& x, const Entry& y) {
+      return x.distance < y.distance || (x.distance == y.distance && x.order < y.order);
+    });
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      if (i + 1 < ring.size() && ring[i + 1].distance == ring[i].distance) continue;  // replaced
+      if (state(ring[i].arch) <= 1 && walk_decides<Graph>(ring[i].arch, p, state, walk)) return true;
+    }
+    done = r;
+    r *= 2;
+  }
+}
+
+// True when the quadtrees index every node and arch of the graph, so box
+// queries see all of it.
+template <typename Graph>
+bool index_is_complete(const Graph& graph) {
+  return graph.nodeQuadtree && graph.archQuadtree && graph.nodeQuadtree->GetItemCount() == graph.nodes.size() &&
+         graph.archQuadtree->GetItemCount() == graph.arches.size();
+}
+
+// Whether the point lies within tol of the segment.
+template <typename S>
+bool point_near_segment(const point& q, const S& e, double tol) {
+  const double ex = e.v2.x - e.v1.x, ey = e.v2.y - e.v1.y;
+  const double len2 = ex * ex + ey * ey;
+  double t = len2 > 0 ? ((q.x - e.v1.x) * ex + (q.y - e.v1.y) * ey) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double dx = e.v1.x + t * ex - q.x, dy = e.v1.y + t * ey - q.y;
+  return dx * dx + dy * dy <= tol * tol;
+}
+
+// Whether two segments cross, touch or come within tol of each other.
+template <typename S, typename T>
+bool sides_come_close(const S& s, const T& t, double tol) {
+  if (std::min(s.v1.x, s.v2.x) - tol > std::max(t.v1.x, t.v2.x) ||
+      std::min(t.v1.x, t.v2.x) - tol > std::max(s.v1.x, s.v2.x) ||
+      std::min(s.v1.y, s.v2.y) - tol > std::max(t.v1.y, t.v2.y) ||
+      std::min(t.v1.y, t.v2.y) - tol > std::max(s.v1.y, s.v2.y))
+    return false;
+  auto orient = [](const point& a, const point& b, const point& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  };
+  const double d1 = orient(s.v1, s.v2, t.v1), d2 = orient(s.v1, s.v2, t.v2);
+  const double d3 = orient(t.v1, t.v2, s.v1), d4 = orient(t.v1, t.v2, s.v2);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  // Segments that do not cross are nearest at an end of one of them.
+  return point_near_segment(t.v1, s, tol) || point_near_segment(t.v2, s, tol) || point_near_segment(s.v1, t, tol) ||
+         point_near_segment(s.v2, t, tol);
+}
+
+// The sides of a loop bucketed on a uniform grid over the loop's box (grown
+// by tol), so that the sides near a box are found without trying them all.
+// Work is bounded: Build and Visit answer false once the budget is spent,
+// and callers then give up on the shortcut.
+class SideGrid {
+ public:
+  SideGrid(const std::vector<Side>& sides, double tol, std::size_t budget) : tol_(tol), budget_(budget) {
+    const std::size_t w = sides.size();
+    mn_ = point(DBL_MAX, DBL_MAX);
+    mx_ = point(-DBL_MAX, -DBL_MAX);
+    for (const Side& s : sides) {
+      mn_.x = std::min({mn_.x, s.v1.x, s.v2.x});
+      mn_.y = std::min({mn_.y, s.v1.y, s.v2.y});
+      mx_.x = std::max({mx_.x, s.v1.x, s.v2.x});
+      mx_.y = std::max({mx_.y, s.v1.y, s.v2.y});
+    }
+    g_ = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(w)))));
+    cw_ = (mx_.x - mn_.x) / static_cast<double>(g_) + tol;
+    ch_ = (mx_.y - mn_.y) / static_cast<double>(g_) + tol;
+    ok_ = cw_ > 0 && ch_ > 0 && std::isfinite(cw_) && std::isfinite(ch_);
+    if (!ok_) return;
+    cells_.resize(g_ * g_);
+    for (std::size_t i = 0; i < w && ok_; ++i)
+      ok_ = Visit(sides[i], [&](std::vector<std::size_t>& cell) {
+        cell.push_back(i);
+        return true;
+      });
+  }
+  bool Ok() const { return ok_; }
+
+  // Calls f with each cell that the segment's box (grown by tol) meets;
+  // false when f stops or the budget is spent.
+  template <typename S, typename F>
+  bool Visit(const S& s, F&& f) {
+    if (std::min(s.v1.x, s.v2.x) - tol_ > mx_.x || std::max(s.v1.x, s.v2.x) + tol_ < mn_.x ||
+        std::min(s.v1.y, s.v2.y) - tol_ > mx_.y || std::max(s.v1.y, s.v2.y) + tol_ < mn_.y)
+      return true;
+    const std::size_t x0 = Cell(std::min(s.v1.x, s.v2.x) - tol_, mn_.x, cw_);
+    const std::size_t x1 = Cell(std::max(s.v1.x, s.v2.x) + tol_, mn_.x, cw_);
+    const std::size_t y0 = Cell(std::min(s.v1.y, s.v2.y) - tol_, mn_.y, ch_);
+    const std::size_t y1 = Cell(std::max(s.v1.y, s.v2.y) + tol_, mn_.y, ch_);
+    for (std::size_t y = y0; y <= y1; ++y)
+      for (std::size_t x = x0; x <= x1; ++x) {
+        if (budget_ == 0) return false;
+        --budget_;
+        if (!f(cells_[y * g_ + x])) return false;
+      }
+    return true;
+  }
+
+  // Calls f(i) for the sides bucketed with the segment (an index may come
+  // more than once); false when f stops or the budget is spent.
+  template <typename S, typename F>
+  bool EachNear(const S& s, F&& f) {
+    return Visit(s, [&](const std::vector<std::size_t>& cell) {
+      if (cell.size() > budget_) return false;
+      budget_ -= cell.size();
+      for (std::size_t i : cell)
+        if (!f(i)) return false;
+      return true;
+    });
+  }
+
+ private:
+  std::size_t Cell(double v, double lo, double size) const {
+    const double c = std::floor((v - lo) / size);
+    return static_cast<std::size_t>(std::clamp(c, 0.0, static_cast<double>(g_ - 1)));
+  }
+
+  double tol_;
+  std::size_t budget_;
+  point mn_, mx_;
+  std::size_t g_ = 1;
+  double cw_ = 0, ch_ = 0;
+  bool ok_ = false;
+  std::vector<std::vector<std::size_t>> cells_;
+};
+
+// A conservative test that the closed loop is a simple polygon with room to
+// spare: no side shorter than tol, no side folding back onto its
+// neighbour, no two other sides within tol. For such a loop the side test
+// answers "outside" for every point farther than tol from the loop and
+// outside it. False when unsure (also when the check would take too long).
+inline bool loop_is_clearly_simple(const std::vector<Side>& sides, double tol) {
+  const std::size_t w = sides.size();
+  if (w < 3) return false;
+  for (std::size_t i = 0; i < w; ++i) {
+    const Side& s = sides[i];
+    const Side& t = sides[(i + 1) % w];
+    if (!(s.length > tol)) return false;
+    // Neighbours share a vertex; neither's far end may lie on the other.
+    if (point_near_segment(t.v2, s, tol) || point_near_segment(s.v1, t, tol)) return false;
+  }
+  auto apart = [&](std::size_t i, std::size_t j) {
+    if (i == j || (i + 1) % w == j || (j + 1) % w == i) return true;
+    return !sides_come_close(sides[i], sides[j], tol);
+  };
+  if (w <= 64) {
+    for (std::size_t i = 0; i < w; ++i)
+      for (std::size_t j = i + 1; j < w; ++j)
+        if (!apart(i, j)) return false;
+    return true;
+  }
+  SideGrid grid(sides, tol, 64 * w + 100000);
+  if (!grid.Ok()) return false;
+  for (std::size_t i = 0; i < w; ++i)
+    if (!grid.EachNear(sides[i], [&](std::size_t j) { return apart(i, j); })) return false;
+  return true;
+}
+
+// Whether no arch of the graph crosses the loop or comes within tol of it,
+// arches meeting a side at one of its nodes excepted when they leave it at
+// once (their far ends stay clear of the side and the side's far end clear
+// of them). Arches joining a side's two nodes are the side or its twin.
+// With a clearly simple loop this means every connected part of the drawing
+// off the loop lies wholly inside or wholly outside it, farther than tol.
+// `near` holds the arches crossing the loop's box grown by tol. False when
+// unsure.
+template <typename Graph>
+bool loop_stands_clear(const Walk<Graph>& loop, const std::vector<Side>& sides,
+                       const std::vector<const typename Graph::Arch*>& near, double tol) {
+  using Arch = typename Graph::Arch;
+  using Node = typename Graph::Node;
+  auto clear = [&](const Arch* a, std::size_t i) {
+    const Node* u = loop[i].from;
+    const Node* v = loop[i].to;
+    const Node* x = a->startNode;
+    const Node* y = a->endNode;
+    if ((x == u && y == v) || (x == v && y == u)) return true;
+    const bool xShared = x == u || x == v, yShared = y == u || y == v;
+    if (xShared || yShared) {
+      if (x == y) return false;
+      const Node* shared = xShared ? x : y;
+      const Node* archEnd = xShared ? y : x;
+      const Node* sideEnd = shared == u ? v : u;
+      return !point_near_segment(archEnd->position, sides[i], tol) && !point_near_segment(sideEnd->position, *a, tol);
+    }
+    return !sides_come_close(*a, sides[i], tol);
+  };
+  const std::size_t w = sides.size();
+  if (w <= 16 || near.size() * w <= 4096) {
+    for (const Arch* a : near)
+      for (std::size_t i = 0; i < w; ++i)
+        if (!clear(a, i)) return false;
+    return true;
+  }
+  SideGrid grid(sides, tol, 64 * (w + near.size()) + 100000);
+  if (!grid.Ok()) return false;
+  for (const Arch* a : near)
+    if (!grid.EachNear(*a, [&](std::size_t i) { return clear(a, i); })) return false;
+  return true;
+}
+
+// The components of the nodes not yet marked, each listed breadth-first
+// from its first node in node order, handed to `visit` in the order of those
+// first nodes. Components of one node are skipped and stay unmarked; the
+// nodes of the others are marked 1.
+template <typename Graph, typename Visit>
+void each_component(const Graph& graph, std::vector<char>& nodeMark, Visit&& visit) {
+  using Node = typename Graph::Node;
+  std::vector<const Node*> component;
   for (const Node* n : graph.nodes) {
-    const Arch* far = nullptr;
-    double farthest = -DBL_MAX;
-    ArchLinkRange<Arch> links(n->inArches, n->outArches);
-    for (auto it = links.Begin(), end = links.End(); it != end; it.Increment()) {
-      const Arch* a = *it;
-      if (st(a) != 0) continue;
-      const double dist = std::abs(a->a * p.x + a->b * p.y + a->c) / a->sqrtA2B2;
-      if (dist > farthest) {
-        farthest = dist;
-        far = a;
-      }
-      st(a) = 1;
+    if (nodeMark[n->index]) continue;
+    component.clear();
+    nodeMark[n->index] = 2;  // provisional, so the collection does not re-enter the start
+    collect_component_nodes(n, component, [&](const Node* m) {
+      if (nodeMark[m->index]) return false;
+      nodeMark[m->index] = 2;
+      return true;
+    });
+    if (component.size() < 2) {
+      nodeMark[n->index] = 0;
+      continue;
     }
-    if (far) {
-      const double dx = n->position.x - p.x, dy = n->position.y - p.y;
-      candidates[std::sqrt(dx * dx + dy * dy)] = far;
-    }
+    for (const Node* m : component) nodeMark[m->index] = 1;
+    visit(component);
   }
+}
 
-  Walk<Graph> walk;
-  bool found = false;
-  for (const auto& [dist, A] : candidates) {
-    if (st(A) > 1) continue;
-    const double cross = A->dir.x * (p.y - A->v1.y) - A->dir.y * (p.x - A->v1.x);
-    const Node* start = cross > 0 ? A->startNode : A->endNode;
-    walk.clear();
-    double turning = 0;
-    const Arch* cur = A;
-    const Node* from = start;
-    bool complete = false;
-    for (;;) {
-      st(cur) = st(cur) == 2 ? 3 : 2;
-      const Node* reached = nullptr;
-      double angle = 0;
-      const Arch* next = next_arch_by_angle(cur, from, reached, angle);
-      if (!next) {
-        // A dangling end: the walk comes back along the same arch, so a line
-        // hanging into the face is walked out and back, not a wall.
-        next = cur;
-        angle = kPi;
+// As each_component, but only for the components lying wholly in the box
+// [mn, mx]: a component reaching a node outside the box is dropped as soon
+// as the collection meets that node (marked 3, never visited). Callers make
+// sure such components cannot hold an island.
+template <typename Graph, typename Visit>
+void each_component_in_box(const Graph& graph, std::vector<char>& nodeMark, const point& mn, const point& mx,
+                           Visit&& visit) {
+  using Node = typename Graph::Node;
+  std::vector<const Node*> inBox;
+  graph.GetNodesInBox(mn, mx, inBox);
+  std::vector<std::vector<const Node*>> found;
+  std::vector<const Node*> component;
+  auto outside = [&](const Node* m) {
+    return !(mn.x <= m->position.x && m->position.x <= mx.x && mn.y <= m->position.y && m->position.y <= mx.y);
+  };
+  bool escaped = false;
+  auto collect = [&](const Node* start) {
+    component.clear();
+    escaped = false;
+    nodeMark[start->index] = 2;
+    collect_component_nodes(start, component, [&](const Node* m) {
+      if (escaped || nodeMark[m->index]) return false;
+      if (outside(m)) {
+        escaped = true;
+        return false;
       }
-      turning += angle;
-      walk.push_back({from, reached, cur});
-      if (next == A && reached == start) {
-        complete = true;
-        break;
-      }
-      if (st(next) == 3) break;
-      from = reached;
-      cur = next;
+      nodeMark[m->index] = 2;
+      return true;
+    });
+  };
+  for (const Node* n : inBox) {
+    if (nodeMark[n->index]) continue;
+    collect(n);
+    if (escaped) {
+      for (const Node* m : component) nodeMark[m->index] = 3;
+      continue;
     }
-    if (!complete || turning < 0) continue;
-    // A walk round a free line or tree (every step walked out and back)
-    // encloses nothing: it is no face, and the next candidate is tried.
-    if (walk_is_tree<Graph>(walk)) continue;
-    found = true;
-    break;
+    if (component.size() < 2) {
+      nodeMark[n->index] = 0;
+      continue;
+    }
+    // The whole-graph scan starts each component at its first node in node
+    // order, and its breadth-first order depends on that start.
+    const Node* first = n;
+    for (const Node* m : component)
+      if (m->index < first->index) first = m;
+    if (first != n) {
+      for (const Node* m : component) nodeMark[m->index] = 0;
+      collect(first);
+    }
+    for (const Node* m : component) nodeMark[m->index] = 1;
+    found.push_back(component);
   }
-  if (!found) return false;
+  std::sort(found.begin(), found.end(),
+            [](const auto& x, const auto& y) { return x.front()->index < y.front()->index; });
+  for (const auto& c : found) visit(c);
+}
 
+// The face of a deciding walk: its loops, the outline (largest positive
+// loop, which must hold p), holes (negative loops) and islands. With
+// `nearOnly`, islands are looked for only among the parts of the drawing
+// lying wholly in the outline's box, when the outline is clearly simple and
+// stands clear of every other arch (see loop_is_clearly_simple and
+// loop_stands_clear): any other part then lies outside the outline, so the
+// answer is the one of the whole-graph scan.
+template <typename Graph, typename PointList, typename HoleList>
+bool region_from_walk(const Graph& graph, const point& p, const Walk<Graph>& walk, PointList& outline,
+                      HoleList& holes, bool nearOnly) {
+  using Node = typename Graph::Node;
+  using Arch = typename Graph::Arch;
   const auto loops = split_walk_into_loops<Graph>(walk);
   auto sidesOf = [](const Walk<Graph>& loop) {
     std::vector<Side> sides(loop.size());
@@ -299,28 +686,12 @@ bool find_region_at_point(const Graph& graph, const ci::math::vec2<double>& p, P
   std::vector<char> nodeMark(graph.nodes.size(), 0);
   for (const auto& s : walk) nodeMark[s.from->index] = nodeMark[s.to->index] = 1;
   std::vector<std::vector<std::vector<Side>>> islands;
-  std::vector<const Node*> component;
-  for (const Node* n : graph.nodes) {
-    if (nodeMark[n->index]) continue;
-    component.clear();
-    nodeMark[n->index] = 2;  // provisional, so the collection does not re-enter the start
-    collect_component_nodes(n, component, [&](const Node* m) {
-      if (nodeMark[m->index]) return false;
-      nodeMark[m->index] = 2;
-      return true;
-    });
-    if (component.size() < 2) {
-      nodeMark[n->index] = 0;
-      continue;
-    }
-    for (const Node* m : component) nodeMark[m->index] = 1;
+  auto examine = [&](const std::vector<const Node*>& component) {
     const point& first = component.front()->position;
-    if (!is_point_inside_offset_path(loopSides[outer].begin(), loopSides[outer].end(), first, 0.0, true)) continue;
-    bool inHole = false;
-    for (std::size_t i = 0; i < loops.size() && !inHole; ++i)
+    if (!is_point_inside_offset_path(loopSides[outer].begin(), loopSides[outer].end(), first, 0.0, true)) return;
+    for (std::size_t i = 0; i < loops.size(); ++i)
       if (i != outer && is_point_inside_offset_path(loopSides[i].begin(), loopSides[i].end(), first, 0.0, false))
-        inHole = true;
-    if (inHole) continue;
+        return;
 
     // Outer boundary: from the leftmost node along the steepest rising arch,
     // sharpest left turns until that first arch is about to be taken again.
@@ -342,7 +713,7 @@ bool find_region_at_point(const Graph& graph, const ci::math::vec2<double>& p, P
         }
       }
     }
-    if (!firstArch) continue;
+    if (!firstArch) return;
     const Node* begin = s0;
     if (std::abs(firstArch->startNode->position.x - firstArch->endNode->position.x) < kGeomEps)
       begin = firstArch->startNode->position.y <= firstArch->endNode->position.y ? firstArch->startNode
@@ -364,16 +735,42 @@ bool find_region_at_point(const Graph& graph, const ci::math::vec2<double>& p, P
       from = reached;
       cur = next;
     }
-    if (!closed) continue;
+    if (!closed) return;
     std::vector<std::vector<Side>> islandLoops;
     for (const auto& loop : split_walk_into_loops<Graph>(boundary)) {
       // A bare line or tree encloses nothing: it makes no hole.
       auto sides = sidesOf(loop);
       if (sides.size() >= 3 && std::abs(shoelace_area(sides)) > 0) islandLoops.push_back(std::move(sides));
     }
-    if (islandLoops.empty()) continue;
+    if (islandLoops.empty()) return;
     islands.push_back(std::move(islandLoops));
+  };
+
+  bool scanned = false;
+  if (nearOnly && index_is_complete(graph)) {
+    const auto& sides = loopSides[outer];
+    point mn(DBL_MAX, DBL_MAX), mx(-DBL_MAX, -DBL_MAX);
+    double scale = std::max(std::abs(p.x), std::abs(p.y));
+    for (const Side& s : sides) {
+      mn.x = std::min(mn.x, s.v1.x);
+      mn.y = std::min(mn.y, s.v1.y);
+      mx.x = std::max(mx.x, s.v1.x);
+      mx.y = std::max(mx.y, s.v1.y);
+      scale = std::max({scale, std::abs(s.v1.x), std::abs(s.v1.y)});
+    }
+    const double tol = 1e-9 * scale;
+    if (tol > 0 && std::isfinite(tol) && loop_is_clearly_simple(sides, tol)) {
+      const point bmn(mn.x - tol, mn.y - tol), bmx(mx.x + tol, mx.y + tol);
+      std::vector<const Arch*> near;
+      graph.GetArchesInBox(bmn, bmx, near, true);
+      if (loop_stands_clear<Graph>(loops[outer], sides, near, tol)) {
+        each_component_in_box(graph, nodeMark, bmn, bmx, examine);
+        scanned = true;
+      }
+    }
   }
+  if (!scanned) each_component(graph, nodeMark, examine);
+
   for (std::size_t i = 0; i < islands.size(); ++i) {
     if (islands[i].empty() || islands[i].front().empty()) continue;
     const point& first = islands[i].front().front().v1;
@@ -387,6 +784,60 @@ bool find_region_at_point(const Graph& graph, const ci::math::vec2<double>& p, P
     for (const auto& loop : islands[i]) holes.push_back(startPoints(loop));
   }
   return true;
+}
+
+}  // namespace region_detail
+
+// The search as first written, reading the whole graph: every arch and node
+// enters the candidate map and every component is examined for islands.
+// Kept as the yardstick of find_region_at_point, which answers the same.
+template <typename Graph, typename PointList, typename HoleList>
+bool find_region_at_point_reference(const Graph& graph, const ci::math::vec2<double>& p, PointList& outline,
+                                    HoleList& holes) {
+  using Arch = typename Graph::Arch;
+  outline.clear();
+  holes.clear();
+  if (!graph.initialised || graph.arches.empty()) return false;
+  std::map<double, const Arch*> candidates;
+  region_detail::collect_all_candidates(graph, p, candidates);
+  std::vector<int> state(graph.arches.size(), 0);
+  auto st = [&](const Arch* a) -> int& { return state[a->index]; };
+  region_detail::Walk<Graph> walk;
+  bool found = false;
+  for (const auto& [dist, A] : candidates) {
+    if (st(A) > 1) continue;
+    if (region_detail::walk_decides<Graph>(A, p, st, walk)) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) return false;
+  return region_detail::region_from_walk(graph, p, walk, outline, holes, false);
+}
+
+// Finds the closed face of `graph` containing p. On success `outline` holds
+// the face's vertices counter-clockwise and `holes` one clockwise vertex
+// list per hole or island outline; false when p lies in no closed face, on
+// an arch of its outline, or the graph is empty.
+//
+// The walk starts are tried nearest first and are found through the
+// quadtrees, growing the search radius only while no walk has decided; the
+// islands are looked for in the outline's box. The answer is the one of
+// find_region_at_point_reference, which reads the whole graph.
+template <typename Graph, typename PointList, typename HoleList>
+bool find_region_at_point(const Graph& graph, const ci::math::vec2<double>& p, PointList& outline, HoleList& holes) {
+  using Arch = typename Graph::Arch;
+  outline.clear();
+  holes.clear();
+  if (!graph.initialised || graph.arches.empty()) return false;
+  if (!region_detail::index_is_complete(graph)) return find_region_at_point_reference(graph, p, outline, holes);
+  // Only the arches walked get a state: a map keeps the search's cost
+  // independent of the size of the drawing.
+  std::unordered_map<const Arch*, int> state;
+  auto st = [&](const Arch* a) -> int& { return state[a]; };
+  region_detail::Walk<Graph> walk;
+  if (!region_detail::walk_nearest_candidates(graph, p, st, walk)) return false;
+  return region_detail::region_from_walk(graph, p, walk, outline, holes, true);
 }
 
 // The name under which the editors and the fill know the search.
