@@ -204,6 +204,51 @@ TEST(StepSimulator, StatesAndTransientContinuation) {
               !boost::any_cast<boost::shared_ptr<Kind::transient_solver_t>>(sim.transient_solver));
 }
 
+// The run must step with theta = 2/3: one step from a cold inside equals the
+// theta-method step on the run's own elements with 2/3, and differs from the
+// backward Euler step.
+TEST(StepSimulator, TransientStepUsesThetaTwoThirds) {
+  Slab slab(MakeMaterial(1.0, kMaterialStandard, 100.0, 100.0));
+  slab.Left(slab.s.Fixed(20.0));
+  slab.Right(slab.s.Fixed(0.0));
+  auto mesh = slab.s.MakeMesh();
+  Quadratic sim;
+  ASSERT_TRUE(Steady(sim, mesh).ok);
+  std::vector<P> positions = mesh->positions;
+  detail::number_midside_nodes(mesh->triangles, positions);
+  const std::size_t n = positions.size();
+  // Fixed nodes reach the free ones through the previous temperatures only:
+  // start with the edges at their values and the inside cold.
+  std::vector<double> start(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i)
+    if (positions[i].x == 0.0) start[i] = 20.0;
+  ResultPtr cold(new SimulationResult<double>(2, 0.0, start));
+  const RunOut run = Continue(sim, mesh, cold, 1200.0, 1);
+  ASSERT_TRUE(run.ok);
+
+  using Kind = QuadraticStepSimulatorSolver<double>;
+  const auto& groups = boost::any_cast<const std::vector<Kind::domain_group_t>&>(sim.domain_groups);
+  const std::vector<Kind::boundary_group_t> none;  // fixed temperatures only: no boundary elements
+  sim::fem::solver::fixed_temperatures_t fixed;
+  for (std::size_t i = 0; i < n; ++i)
+    if (positions[i].x == 0.0 || positions[i].x == 1.0)
+      fixed.emplace_back(static_cast<std::uint32_t>(i), positions[i].x == 0.0 ? 20.0 : 0.0);
+  auto reference = [&](double theta) {
+    Kind::transient_solver_t solver(n, groups, none, 0.0);
+    std::vector<double> t;
+    solver.step(1200.0, groups, none, cold->temperatures, fixed, t, theta, 10000,
+                [](double r) { return r < 1e-12; });
+    return t;
+  };
+  const std::vector<double> twoThirds = reference(2.0 / 3.0), euler = reference(1.0);
+  double gap = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    EXPECT_NEAR(run.result->temperatures[i], twoThirds[i], 1e-8) << i;
+    gap = std::max(gap, std::fabs(twoThirds[i] - euler[i]));
+  }
+  EXPECT_GT(gap, 1e-3) << "the case must tell the two schemes apart";
+}
+
 TEST(StepSimulator, QuadraticMidsideNodesFollowTheVerticesInOrderOfFirstUse) {
   Slab slab;
   slab.Left(slab.s.Fixed(10.0));
@@ -333,7 +378,9 @@ TEST(StepSimulator, QuadraticSegmentBetweenUnmeshedAreasFixesItsEnds) {
   ASSERT_TRUE(r.ok) << sim.GetReport().failure;
   // Node (1, 1) is a corner of the meshed area and is held at 30 degC.
   for (std::size_t v = 0; v < mesh->positions.size(); ++v)
-    if (mesh->positions[v] == P(1, 1) || mesh->positions[v] == P(2, 1)) EXPECT_EQ(r.result->temperatures[v], 30.0);
+    if (mesh->positions[v] == P(1, 1) || mesh->positions[v] == P(2, 1)) {
+      EXPECT_EQ(r.result->temperatures[v], 30.0);
+    }
   EXPECT_NEAR(TemperatureAt(*mesh, *r.result, P(0.0, 0.5)), 0.0, 1e-12);
 }
 
