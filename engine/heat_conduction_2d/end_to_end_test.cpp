@@ -168,7 +168,9 @@ TEST(EndToEnd, DrawnSectionToMesh) {
   EXPECT_GT(exterior, 0);
   for (std::size_t i = 0; i < chain.boundary->cycles.size(); ++i) {
     const auto* c = chain.boundary->cycles[i];
-    if (!c->parent) EXPECT_FALSE(mesh.cycles[i].triangle_indices.empty()) << i;
+    if (!c->parent) {
+      EXPECT_FALSE(mesh.cycles[i].triangle_indices.empty()) << i;
+    }
   }
 
   // A second extraction keeps the assigned boundaries.

@@ -187,7 +187,9 @@ TEST(RegionFill, SameResultWithAnyNumberOfWorkersAndOnEveryRun) {
       reference = c.Summary();
     else
       EXPECT_EQ(c.Summary(), reference) << workers << " workers";
-    if (workers >= 2) EXPECT_NE(c.log.str().find("Thread 1 has "), std::string::npos);
+    if (workers >= 2) {
+      EXPECT_NE(c.log.str().find("Thread 1 has "), std::string::npos);
+    }
   }
 }
 

@@ -28,7 +28,9 @@ TEST(WeldArches, OverlappingCollinearArchesBecomeOne) {
   // X went with the removed arch; Y is left bare for the isolated-node stage.
   EXPECT_EQ(node_at(*g, P(4, 0)), nullptr);
   auto* y = node_at(*g, P(2, 0));
-  if (y) EXPECT_TRUE(y->inArches.empty() && y->outArches.empty());
+  if (y) {
+    EXPECT_TRUE(y->inArches.empty() && y->outArches.empty());
+  }
   expect_scratch_clear(*g);
 }
 

@@ -69,7 +69,9 @@ TEST(CavityMaterials, ByDetectionTextWithTheSettings) {
       EXPECT_EQ(m[i].thickness, static_cast<double>(0.02f));
     }
     EXPECT_EQ(m[0].color, ci::math::vec4<float>(0.1f, 0.2f, 0.3f, 1.0f));
-    if (m.size() > 1) EXPECT_EQ(m[1].color, ci::math::vec4<float>(0.5f, 0.6f, 0.7f, 1.0f));
+    if (m.size() > 1) {
+      EXPECT_EQ(m[1].color, ci::math::vec4<float>(0.5f, 0.6f, 0.7f, 1.0f));
+    }
   }
   ci::set_translator({});
   const CavityMaterials defaults = make_cavity_materials("uni_en_10077_2", {});
