@@ -441,11 +441,12 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
 
 }  // namespace detail
 
-template <class Graph>
-class LinearStepSimulator : public StepSimulator<Graph> {
+// The run of one element family: its solver type and its element degree.
+template <class Graph, class Solver, int Degree>
+class StepSimulatorOfFamily : public StepSimulator<Graph> {
  public:
   using base_t = StepSimulator<Graph>;
-  using solver_t = LinearStepSimulatorSolver<double>;
+  using solver_t = Solver;
 
   bool Run(typename base_t::data_ptr_t data, typename base_t::result_ptr_t* result,
            typename base_t::result_ptr_t initial, typename base_t::analysis_ptr_t* analysis_out,
@@ -453,48 +454,19 @@ class LinearStepSimulator : public StepSimulator<Graph> {
            int max_iterations, double max_error, double max_triangle_error, double flow_balance_error,
            int triangle_budget, typename base_t::progress_function_t progress,
            bool exclude_radiating_cavities) override {
-    return DoRun(data, result, initial, analysis_out, required_areas, pass, time, duration, steps, max_iterations,
-                 max_error, max_triangle_error, flow_balance_error, triangle_budget, progress,
-                 exclude_radiating_cavities);
-  }
-  bool DoRun(typename base_t::data_ptr_t data, typename base_t::result_ptr_t* result,
-             typename base_t::result_ptr_t initial, typename base_t::analysis_ptr_t* analysis_out,
-             std::vector<double>* required_areas, int pass, double time, double* duration, int steps,
-             int max_iterations, double max_error, double max_triangle_error, double flow_balance_error,
-             int triangle_budget, typename base_t::progress_function_t progress, bool exclude_radiating_cavities) {
-    return detail::run_step_simulator<solver_t, 1>(*this, data, result, initial, analysis_out, required_areas, pass,
-                                                   time, duration, steps, max_iterations, max_error,
-                                                   max_triangle_error, flow_balance_error, triangle_budget, progress,
-                                                   exclude_radiating_cavities);
+    return detail::run_step_simulator<solver_t, Degree>(*this, data, result, initial, analysis_out, required_areas,
+                                                        pass, time, duration, steps, max_iterations, max_error,
+                                                        max_triangle_error, flow_balance_error, triangle_budget,
+                                                        progress, exclude_radiating_cavities);
   }
 };
 
+// Three-node triangles.
 template <class Graph>
-class QuadraticStepSimulator : public StepSimulator<Graph> {
- public:
-  using base_t = StepSimulator<Graph>;
-  using solver_t = QuadraticStepSimulatorSolver<double>;
+class LinearStepSimulator : public StepSimulatorOfFamily<Graph, LinearStepSimulatorSolver<double>, 1> {};
 
-  bool Run(typename base_t::data_ptr_t data, typename base_t::result_ptr_t* result,
-           typename base_t::result_ptr_t initial, typename base_t::analysis_ptr_t* analysis_out,
-           std::vector<double>* required_areas, int pass, double time, double* duration, int steps,
-           int max_iterations, double max_error, double max_triangle_error, double flow_balance_error,
-           int triangle_budget, typename base_t::progress_function_t progress,
-           bool exclude_radiating_cavities) override {
-    return DoRun(data, result, initial, analysis_out, required_areas, pass, time, duration, steps, max_iterations,
-                 max_error, max_triangle_error, flow_balance_error, triangle_budget, progress,
-                 exclude_radiating_cavities);
-  }
-  bool DoRun(typename base_t::data_ptr_t data, typename base_t::result_ptr_t* result,
-             typename base_t::result_ptr_t initial, typename base_t::analysis_ptr_t* analysis_out,
-             std::vector<double>* required_areas, int pass, double time, double* duration, int steps,
-             int max_iterations, double max_error, double max_triangle_error, double flow_balance_error,
-             int triangle_budget, typename base_t::progress_function_t progress, bool exclude_radiating_cavities) {
-    return detail::run_step_simulator<solver_t, 2>(*this, data, result, initial, analysis_out, required_areas, pass,
-                                                   time, duration, steps, max_iterations, max_error,
-                                                   max_triangle_error, flow_balance_error, triangle_budget, progress,
-                                                   exclude_radiating_cavities);
-  }
-};
+// Six-node triangles.
+template <class Graph>
+class QuadraticStepSimulator : public StepSimulatorOfFamily<Graph, QuadraticStepSimulatorSolver<double>, 2> {};
 
 }  // namespace ci::heat_conduction_2d
