@@ -4,18 +4,24 @@
 // that follows joins the new nodes to end points close to them.
 #pragma once
 
+#include "engine/geometry/algorithms/pslg_arch_grid.h"
 #include "engine/geometry/segment2d.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <vector>
 
 namespace ci::geometry {
 
-// Returns the number of interior split points inserted, summed over all
-// arches (a plain crossing counts 2, one on each arch).
+namespace detail {
+
+// With useGrid, the arches near each arch are found in a flat grid and put
+// in the order the arch quadtree would give them (the quadtree does not
+// change during the search: new nodes only go into the node tree), so the
+// result is the same as with the quadtree walk.
 template <typename G>
-int split_intersecting_arches(G& graph, double d) {
+int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
   using Arch = typename G::Arch;
   using Node = typename G::Node;
   using point = typename G::point;
@@ -44,20 +50,49 @@ int split_intersecting_arches(G& graph, double d) {
     return it == r.points.end() || it->first > t + h;
   };
 
+  // Whether A meets B at all; reads nothing the splitting changes.
+  auto meets = [&](Arch* B, Arch* A, point& p, double& tB, double& tA) {
+    if (A == B || !A->userData || rec(A).processed) return false;
+    if (A->startNode == B->startNode || A->endNode == B->endNode || A->startNode == B->endNode ||
+        A->endNode == B->startNode)
+      return false;
+    return intersect_segments(*B, *A, p, tB, tA, d);
+  };
+
+  PslgArchGrid<G> grid;
+  std::vector<std::uint64_t> keys;
+  if (useGrid) useGrid = arch_quadtree_walk_keys(graph, keys) && grid.Build(original);
+  struct Hit {
+    std::uint64_t key;
+    Arch* A;
+    point p;
+    double tB, tA;
+  };
+  std::vector<Hit> hits;
   std::vector<Arch*> candidates;
   for (Arch* B : original) {
-    candidates.clear();
     const point mn(std::min(B->v1.x, B->v2.x) - d, std::min(B->v1.y, B->v2.y) - d);
     const point mx(std::max(B->v1.x, B->v2.x) + d, std::max(B->v1.y, B->v2.y) + d);
-    graph.GetArchesInBox(mn, mx, candidates, true);
-    for (Arch* A : candidates) {
-      if (A == B || !A->userData || rec(A).processed) continue;
-      if (A->startNode == B->startNode || A->endNode == B->endNode || A->startNode == B->endNode ||
-          A->endNode == B->startNode)
-        continue;
-      point p;
-      double tB = 0, tA = 0;
-      if (!intersect_segments(*B, *A, p, tB, tA, d)) continue;
+    hits.clear();
+    if (useGrid) {
+      grid.ForEachCrossing(mn, mx, [&](Arch* A) {
+        Hit h{keys[A->index], A, point(), 0, 0};
+        if (meets(B, A, h.p, h.tB, h.tA)) hits.push_back(h);
+        return true;
+      });
+      std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.key < b.key; });
+    } else {
+      candidates.clear();
+      graph.GetArchesInBox(mn, mx, candidates, true);
+      for (Arch* A : candidates) {
+        Hit h{0, A, point(), 0, 0};
+        if (meets(B, A, h.p, h.tB, h.tA)) hits.push_back(h);
+      }
+    }
+    for (const Hit& hit : hits) {
+      Arch* A = hit.A;
+      const point& p = hit.p;
+      const double tB = hit.tB, tA = hit.tA;
       seed(B);
       seed(A);
       const bool bTakes = takes(B, rec(B), tB);
@@ -84,6 +119,22 @@ int split_intersecting_arches(G& graph, double d) {
   for (Arch* a : original) a->userData = nullptr;
   graph.RemoveArches(replaced, false);
   return count;
+}
+
+}  // namespace detail
+
+// Returns the number of interior split points inserted, summed over all
+// arches (a plain crossing counts 2, one on each arch).
+template <typename G>
+int split_intersecting_arches(G& graph, double d) {
+  return detail::split_intersecting_arches_impl(graph, d, true);
+}
+
+// The same, with every search a walk of the arch quadtree: the plain form
+// the indexed search is checked against.
+template <typename G>
+int split_intersecting_arches_reference(G& graph, double d) {
+  return detail::split_intersecting_arches_impl(graph, d, false);
 }
 
 }  // namespace ci::geometry

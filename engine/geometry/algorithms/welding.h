@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/math/vec.h"
+#include "engine/geometry/algorithms/pslg_arch_grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,12 +58,15 @@ double arch_straightness(const Arch* a, const Arch* b) {
   return detail::straightness(a->startNode, a->endNode, a->dir, b->startNode, b->endNode, b->dir);
 }
 
-// Merges overlapping, nearly parallel arches and removes arches lying inside
-// others. d is the distance tolerance, w the angular one (two directions are
-// parallel when |cos| >= 1 - w). Returns the number of arches removed.
-// Arches of zero length take no part: the node weld deals with them.
+namespace detail {
+
+// With useGrid, an arch whose surroundings (found in a flat grid that
+// follows every move) hold no arch it would weld with is passed over
+// without walking the arch quadtree; any other arch takes the quadtree
+// walk, whose order decides which weld comes first. Results are the same
+// either way.
 template <typename G>
-int weld_arches(G& graph, double d, double w) {
+int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
   using Arch = typename G::Arch;
   using Node = typename G::Node;
   using point = typename G::point;
@@ -77,6 +81,9 @@ int weld_arches(G& graph, double d, double w) {
   };
   auto parallel = [w](const point& u, const point& v) { return std::abs(u.x * v.x + u.y * v.y) >= 1.0 - w; };
 
+  PslgArchGrid<G> grid;
+  if (useGrid) useGrid = grid.Build(graph.arches);
+  std::size_t walks = 0;
   std::vector<Arch*> candidates;
   std::vector<Node*> moved;
   // The arch vector does not change during the loop: ends are moved and
@@ -87,19 +94,20 @@ int weld_arches(G& graph, double d, double w) {
     const point i1 = I->v1, i2 = I->v2, idir = I->dir;
     const double ilen = I->length;
     if (ilen <= 0) continue;
-    candidates.clear();
-    graph.GetArchesInBox(point(std::min(i1.x, i2.x) - d, std::min(i1.y, i2.y) - d),
-                         point(std::max(i1.x, i2.x) + d, std::max(i1.y, i2.y) + d), candidates, true);
+    const point box0(std::min(i1.x, i2.x) - d, std::min(i1.y, i2.y) - d);
+    const point box1(std::max(i1.x, i2.x) + d, std::max(i1.y, i2.y) + d);
     // Distance to I's line as it was when its candidates were collected.
     auto iDistance = [&](const point& p) { return std::abs(idir.x * (p.y - i1.y) - idir.y * (p.x - i1.x)); };
 
-    for (Arch* O : candidates) {
-      if (O == I || mark(O) == 2) continue;
-      if (O->length <= 0) continue;
+    // Whether I would weld with O, and how (u goes onto r's line, its ends
+    // projected to p0 and p1); reads and changes nothing.
+    auto weldsWith = [&](Arch* O, Arch*& u, Arch*& r, double& p0, double& p1) {
+      if (O == I || mark(O) == 2) return false;
+      if (O->length <= 0) return false;
       const bool iOnO = lineDistance(O, i1) <= d && lineDistance(O, i2) <= d;
       const bool oOnI = iDistance(O->v1) <= d && iDistance(O->v2) <= d;
-      if (!iOnO && !oOnI) continue;
-      if (!(O->length <= 100.0 * d || parallel(idir, O->dir))) continue;
+      if (!iOnO && !oOnI) return false;
+      if (!(O->length <= 100.0 * d || parallel(idir, O->dir))) return false;
 
       Node* shared = nullptr;
       if (I->startNode == O->startNode)
@@ -115,25 +123,53 @@ int weld_arches(G& graph, double d, double w) {
         for (const auto& set : {&shared->inArches, &shared->outArches})
           for (Arch* t : *set)
             if (t != I && t != O && !parallel(idir, t->dir)) junction = true;
-        if (junction) continue;
+        if (junction) return false;
       }
 
       const double iSum = node_arch_length(I->startNode) + node_arch_length(I->endNode);
       const double oSum = node_arch_length(O->startNode) + node_arch_length(O->endNode);
-      Arch* u = oSum < iSum ? O : I;
-      Arch* r = u == O ? I : O;
-      if (u->startNode == u->endNode) continue;
+      u = oSum < iSum ? O : I;
+      r = u == O ? I : O;
+      if (u->startNode == u->endNode) return false;
 
+      const Arch* rr = r;
+      auto project = [rr](const point& p) { return (p.x - rr->v1.x) * rr->dir.x + (p.y - rr->v1.y) * rr->dir.y; };
+      p0 = project(u->startNode->position);
+      p1 = project(u->endNode->position);
+      return (p0 >= -d && p0 <= r->length + d) || (p1 >= -d && p1 <= r->length + d);
+    };
+
+    if (useGrid) {
+      bool any = false;
+      grid.ForEachCrossing(box0, box1, [&](Arch* O) {
+        Arch *u = nullptr, *r = nullptr;
+        double p0 = 0, p1 = 0;
+        any = weldsWith(O, u, r, p0, p1);
+        return !any;
+      });
+      if (!any) continue;
+      // Where most arches weld (a first pass over a raw drawing) the grid
+      // only adds to the walks: drop it.
+      if (++walks > 256 && walks * 2 > static_cast<std::size_t>(i)) useGrid = false;
+    }
+    candidates.clear();
+    graph.GetArchesInBox(box0, box1, candidates, true);
+
+    for (Arch* O : candidates) {
+      Arch *u = nullptr, *r = nullptr;
+      double p0 = 0, p1 = 0;
+      if (!weldsWith(O, u, r, p0, p1)) continue;
       auto project = [r](const point& p) { return (p.x - r->v1.x) * r->dir.x + (p.y - r->v1.y) * r->dir.y; };
-      const double p0 = project(u->startNode->position), p1 = project(u->endNode->position);
-      const bool reaches = (p0 >= -d && p0 <= r->length + d) || (p1 >= -d && p1 <= r->length + d);
-      if (!reaches) continue;
-
       const point rs = r->v1, rd = r->dir;
       u->startNode->position = point(rs.x + p0 * rd.x, rs.y + p0 * rd.y);
       u->endNode->position = point(rs.x + p1 * rd.x, rs.y + p1 * rd.y);
       moved.assign({u->startNode, u->endNode});
       graph.UpdateNodes(moved);
+      if (useGrid)
+        for (Node* n : moved) {
+          for (Arch* a : n->inArches) useGrid = useGrid && grid.Add(a);
+          for (Arch* a : n->outArches) useGrid = useGrid && grid.Add(a);
+        }
 
       const double s0 = project(u->startNode->position), s1 = project(u->endNode->position);
       Node* low = r->startNode;
@@ -159,6 +195,7 @@ int weld_arches(G& graph, double d, double w) {
         }
       } else {
         graph.ReplaceArchNode(r, low, high, false);
+        if (useGrid) useGrid = grid.Add(r);
         mark(r) = 1;
         mark(u) = 2;
       }
@@ -173,6 +210,24 @@ int weld_arches(G& graph, double d, double w) {
   for (Arch* a : graph.arches) a->userData = nullptr;
   graph.RemoveArches(doomed, true);
   return static_cast<int>(doomed.size());
+}
+
+}  // namespace detail
+
+// Merges overlapping, nearly parallel arches and removes arches lying inside
+// others. d is the distance tolerance, w the angular one (two directions are
+// parallel when |cos| >= 1 - w). Returns the number of arches removed.
+// Arches of zero length take no part: the node weld deals with them.
+template <typename G>
+int weld_arches(G& graph, double d, double w) {
+  return detail::weld_arches_impl(graph, d, w, true);
+}
+
+// The same, with every search a walk of the arch quadtree: the plain form
+// the indexed search is checked against.
+template <typename G>
+int weld_arches_reference(G& graph, double d, double w) {
+  return detail::weld_arches_impl(graph, d, w, false);
 }
 
 }  // namespace ci::geometry

@@ -1,0 +1,215 @@
+// Scratch spatial indexes for the stages of the planar straight-line graph
+// construction. The graph's arch quadtree keeps arches that straddle cell
+// borders high up, so on drawings with long lines every box query walks
+// thousands of arches that are nowhere near the box. A flat grid answers
+// "which arches cross this box" in time proportional to the answer; the
+// quadtree's walk order, where results depend on it, is restored by sorting
+// on keys taken from the tree.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace ci::geometry {
+
+// A uniform grid over the arches of one graph, built for one call of a stage.
+// Every arch is listed in each cell its segment passes through, widened so
+// that rounding never hides an arch from a query; the exact test is the
+// graph's own box-crossing predicate. Arches are told
+// apart by their index, which must stay fixed while the grid is in use.
+template <typename G>
+class PslgArchGrid {
+ public:
+  using Arch = typename G::Arch;
+  using point = typename G::point;
+
+  // False (and unusable) when a coordinate is not finite or there is
+  // nothing to index.
+  bool Build(const std::vector<Arch*>& arches) {
+    ready_ = false;
+    if (arches.empty()) return false;
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    unsigned maxIndex = 0;
+    for (const Arch* a : arches) {
+      for (const point& p : {a->v1, a->v2}) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+      }
+      maxIndex = std::max(maxIndex, a->index);
+    }
+    const double w = x1 - x0, h = y1 - y0;
+    const double target = static_cast<double>(arches.size());
+    double cs;
+    if (w > 0 && h > 0)
+      cs = std::sqrt(w * h / target);
+    else
+      cs = std::max(w, h) / target;
+    if (!(cs > 0) || !std::isfinite(cs)) cs = 1;
+    const double limit = 4 * target + 4;
+    gx_ = static_cast<long>(std::clamp(std::ceil(w / cs), 1.0, limit));
+    gy_ = static_cast<long>(std::clamp(std::ceil(h / cs), 1.0, limit));
+    x0_ = x0;
+    y0_ = y0;
+    cs_ = cs;
+
+    const std::size_t cells = static_cast<std::size_t>(gx_) * static_cast<std::size_t>(gy_);
+    start_.assign(cells + 1, 0);
+    for (Arch* a : arches) ForEachCell(*a, [&](std::size_t c) { ++start_[c + 1]; });
+    for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+    items_.resize(start_[cells]);
+    std::vector<std::size_t> fill(start_.begin(), start_.end() - 1);
+    for (Arch* a : arches) ForEachCell(*a, [&](std::size_t c) { items_[fill[c]++] = a; });
+    extra_.clear();
+    added_ = 0;
+    stamps_.assign(static_cast<std::size_t>(maxIndex) + 1, 0);
+    stamp_ = 0;
+    ready_ = true;
+    return true;
+  }
+
+  bool ready() const { return ready_; }
+
+  // Lists an arch again after its geometry changed; the old entries stay
+  // (the crossing test drops them). False when it cannot be indexed, or when
+  // the entries added so far outnumber those of the build (an arch that
+  // keeps growing, re-listed at every step, would make that quadratic): the
+  // grid is then unusable.
+  bool Add(Arch* a) {
+    if (!ready_) return false;
+    if (!std::isfinite(a->v1.x) || !std::isfinite(a->v1.y) || !std::isfinite(a->v2.x) || !std::isfinite(a->v2.y) ||
+        a->index >= stamps_.size() || added_ > items_.size()) {
+      ready_ = false;
+      return false;
+    }
+    if (extra_.empty()) extra_.resize(static_cast<std::size_t>(gx_) * static_cast<std::size_t>(gy_));
+    ForEachCell(*a, [&](std::size_t c) {
+      extra_[c].push_back(a);
+      ++added_;
+    });
+    return true;
+  }
+
+  // Calls visit once for every arch crossing or touching the closed box, in
+  // no particular order; visit returns false to stop.
+  template <typename F>
+  void ForEachCrossing(const point& mn, const point& mx, F&& visit) {
+    if (++stamp_ == 0) {
+      std::fill(stamps_.begin(), stamps_.end(), 0);
+      stamp_ = 1;
+    }
+    const long c0 = Column(mn.x), c1 = Column(mx.x), r0 = Row(mn.y), r1 = Row(mx.y);
+    auto look = [&](Arch* a) {
+      unsigned& s = stamps_[a->index];
+      if (s == stamp_) return true;
+      s = stamp_;
+      if (!G::ArchTraits::Crosses(*a, mn, mx)) return true;
+      return static_cast<bool>(visit(a));
+    };
+    for (long r = r0; r <= r1; ++r)
+      for (long c = c0; c <= c1; ++c) {
+        const std::size_t cell = static_cast<std::size_t>(r) * static_cast<std::size_t>(gx_) + static_cast<std::size_t>(c);
+        for (std::size_t k = start_[cell]; k < start_[cell + 1]; ++k)
+          if (!look(items_[k])) return;
+        if (!extra_.empty())
+          for (Arch* a : extra_[cell])
+            if (!look(a)) return;
+      }
+  }
+
+ private:
+  long Column(double x) const { return Cell(x, x0_, gx_); }
+  long Row(double y) const { return Cell(y, y0_, gy_); }
+  long Cell(double v, double origin, long count) const {
+    const double f = std::floor((v - origin) / cs_);
+    if (!(f > 0)) return 0;  // also NaN
+    if (f >= static_cast<double>(count - 1)) return count - 1;
+    return static_cast<long>(f);
+  }
+
+  // The cells the segment passes through, widened by far more than the
+  // rounding of the cell arithmetic and of the crossing test.
+  template <typename F>
+  void ForEachCell(const Arch& a, F&& f) const {
+    const point p = a.v1, q = a.v2;
+    const double eps = 1e-9 * (std::abs(p.x) + std::abs(p.y) + std::abs(q.x) + std::abs(q.y) + std::abs(x0_) +
+                               std::abs(y0_) + cs_ * static_cast<double>(gx_ + gy_));
+    const double ylo = std::min(p.y, q.y), yhi = std::max(p.y, q.y);
+    const double xlo = std::min(p.x, q.x) - eps, xhi = std::max(p.x, q.x) + eps;
+    const long r0 = Row(ylo - eps), r1 = Row(yhi + eps);
+    const double dy = q.y - p.y;
+    const double k = dy == 0 ? 0.0 : (q.x - p.x) / dy;
+    const bool wholeRange = dy == 0 || r0 == r1 || !std::isfinite(k);
+    for (long r = r0; r <= r1; ++r) {
+      long c0, c1;
+      if (wholeRange) {
+        c0 = Column(xlo);
+        c1 = Column(xhi);
+      } else {
+        // The part of the segment within this row's slab, widened; the
+        // outermost rows reach to infinity.
+        const double sy0 = r == 0 ? ylo : std::clamp(y0_ + static_cast<double>(r) * cs_ - eps, ylo, yhi);
+        const double sy1 = r == gy_ - 1 ? yhi : std::clamp(y0_ + static_cast<double>(r + 1) * cs_ + eps, ylo, yhi);
+        double xa = p.x + (sy0 - p.y) * k, xb = p.x + (sy1 - p.y) * k;
+        if (xa > xb) std::swap(xa, xb);
+        c0 = Column(std::clamp(xa - eps, xlo, xhi));
+        c1 = Column(std::clamp(xb + eps, xlo, xhi));
+      }
+      for (long c = c0; c <= c1; ++c)
+        f(static_cast<std::size_t>(r) * static_cast<std::size_t>(gx_) + static_cast<std::size_t>(c));
+    }
+  }
+
+  bool ready_ = false;
+  double x0_ = 0, y0_ = 0, cs_ = 1;
+  long gx_ = 1, gy_ = 1;
+  std::vector<std::size_t> start_;
+  std::vector<Arch*> items_;
+  std::vector<std::vector<Arch*>> extra_;
+  std::size_t added_ = 0;
+  std::vector<unsigned> stamps_;
+  unsigned stamp_ = 0;
+};
+
+// For every arch of the graph, where the arch quadtree's box walk meets it:
+// the walk visits tree nodes depth first (children in their stored order)
+// and a node's own arches in their stored order, so sorting the arches a
+// box query returns by this key gives the order the quadtree gives. False
+// when the tree does not hold every arch exactly once inside its node's box
+// (the walk could then miss arches a flat index finds).
+template <typename G>
+bool arch_quadtree_walk_keys(const G& graph, std::vector<std::uint64_t>& keys) {
+  using QNode = typename G::arch_quadtree_t::Node;
+  keys.assign(graph.arches.size(), ~std::uint64_t{0});
+  const QNode* root = graph.archQuadtree ? graph.archQuadtree->GetRoot() : nullptr;
+  if (!root) return graph.arches.empty();
+  std::size_t seen = 0;
+  std::uint64_t order = 0;
+  std::vector<const QNode*> stack{root};
+  while (!stack.empty()) {
+    const QNode* n = stack.back();
+    stack.pop_back();
+    std::uint64_t pos = 0;
+    for (auto* a : n->items) {
+      if (a->index >= graph.arches.size() || graph.arches[a->index] != a) return false;
+      if (keys[a->index] != ~std::uint64_t{0}) return false;
+      if (!G::ArchTraits::IsInside(*a, n->min, n->max)) return false;
+      if (pos > 0xffffffffu) return false;
+      keys[a->index] = (order << 32) | pos++;
+      ++seen;
+    }
+    ++order;
+    for (auto c = n->children.rbegin(); c != n->children.rend(); ++c) {
+      const QNode& ch = **c;
+      if (ch.min.x < n->min.x || ch.min.y < n->min.y || ch.max.x > n->max.x || ch.max.y > n->max.y) return false;
+      stack.push_back(&ch);
+    }
+  }
+  return seen == graph.arches.size() && order <= 0xffffffffu;
+}
+
+}  // namespace ci::geometry

@@ -1,0 +1,103 @@
+// Guards the grid-indexed searches of the arch weld and the intersection
+// split: on random drawings they must leave exactly the graph (nodes, arches,
+// their order and positions) the plain quadtree searches leave.
+#include "engine/geometry/algorithms/pslg_ops.h"
+#include "engine/geometry/algorithms/test_graphs.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace ci::geometry::testing;
+
+// Lattice end points give shared nodes, collinear overlaps and crossings at
+// end points; some lines come twice, shifted within the tolerance; a few run
+// across the whole drawing.
+void random_drawing(LinesGraph& g, unsigned seed, int lines, double shift) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> coord(0, 40);
+  std::uniform_int_distribution<int> step(-4, 4);
+  std::uniform_int_distribution<int> pick(0, 19);
+  for (int k = 0; k < lines; ++k) {
+    const int kind = pick(rng);
+    P a(coord(rng) * 0.5, coord(rng) * 0.5);
+    P b(a.x + 0.5 * step(rng), a.y + 0.5 * step(rng));
+    if (kind == 0) {
+      a = P(0, a.y);
+      b = P(20, a.y);
+    } else if (kind == 1) {
+      a = P(a.x, 0);
+      b = P(a.x, 20);
+    }
+    add_line(g, a, b);
+    if (kind >= 2 && kind <= 5) add_line(g, P(a.x + shift, a.y - shift), P(b.x + shift, b.y + shift));
+  }
+}
+
+::testing::AssertionResult same_graph(const LinesGraph& x, const LinesGraph& y) {
+  if (x.nodes.size() != y.nodes.size() || x.arches.size() != y.arches.size())
+    return ::testing::AssertionFailure() << "sizes " << x.nodes.size() << "/" << x.arches.size() << " vs "
+                                         << y.nodes.size() << "/" << y.arches.size();
+  for (std::size_t i = 0; i < x.nodes.size(); ++i)
+    if (x.nodes[i]->position.x != y.nodes[i]->position.x || x.nodes[i]->position.y != y.nodes[i]->position.y)
+      return ::testing::AssertionFailure() << "node " << i;
+  for (std::size_t i = 0; i < x.arches.size(); ++i)
+    if (x.arches[i]->startNode->index != y.arches[i]->startNode->index ||
+        x.arches[i]->endNode->index != y.arches[i]->endNode->index)
+      return ::testing::AssertionFailure() << "arch " << i;
+  return ::testing::AssertionSuccess();
+}
+
+struct Case {
+  unsigned seed;
+  int lines;
+  double threshold;
+  double shift;
+};
+
+class PslgEquivalence : public ::testing::TestWithParam<Case> {};
+
+// The whole construction loop, stage by stage, on two copies of the drawing.
+TEST_P(PslgEquivalence, IndexedStagesMatchQuadtreeStages) {
+  const Case c = GetParam();
+  auto indexed = make_lines_graph(8);
+  random_drawing(*indexed, c.seed, c.lines, c.shift);
+  // Built the same way, not copied: a copy's quadtrees may differ, and the
+  // walk order with them.
+  auto plain = make_lines_graph(8);
+  random_drawing(*plain, c.seed, c.lines, c.shift);
+  ASSERT_TRUE(same_graph(*indexed, *plain));
+  ci::geometry::merge_coincident_nodes(*indexed, 0.1 * c.threshold);
+  ci::geometry::merge_coincident_nodes(*plain, 0.1 * c.threshold);
+  double t = c.threshold, w = 0.0001;
+  for (int j = 0; j < 20; ++j) {
+    SCOPED_TRACE("iteration " + std::to_string(j));
+    const int a = ci::geometry::weld_arches(*indexed, 0.75 * t, w);
+    ASSERT_EQ(a, ci::geometry::weld_arches_reference(*plain, 0.75 * t, w));
+    ASSERT_TRUE(same_graph(*indexed, *plain)) << "after the arch weld";
+    const int i = ci::geometry::split_intersecting_arches(*indexed, t);
+    ASSERT_EQ(i, ci::geometry::split_intersecting_arches_reference(*plain, t));
+    ASSERT_TRUE(same_graph(*indexed, *plain)) << "after the split";
+    const int n = ci::geometry::merge_coincident_nodes(*indexed, 1.25 * t);
+    ci::geometry::merge_coincident_nodes(*plain, 1.25 * t);
+    ci::geometry::remove_isolated_nodes(*indexed);
+    ci::geometry::remove_isolated_nodes(*plain);
+    ci::geometry::remove_open_paths(*indexed, nullptr);
+    ci::geometry::remove_open_paths(*plain, nullptr);
+    ASSERT_TRUE(same_graph(*indexed, *plain)) << "after the clean-up";
+    t *= 0.25;
+    w *= 0.5;
+    if (!a && !i && !n) break;
+  }
+  EXPECT_GT(indexed->arches.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomDrawings, PslgEquivalence,
+                         ::testing::Values(Case{1, 60, 0.00005, 1e-6}, Case{2, 400, 0.00005, 1e-6},
+                                           Case{3, 400, 0.02, 0.004}, Case{4, 1200, 0.00005, 1e-6},
+                                           Case{5, 1200, 0.05, 0.01}, Case{6, 2000, 0.001, 2e-4}));
+
+}  // namespace
