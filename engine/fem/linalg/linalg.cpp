@@ -91,7 +91,7 @@ void jacobi_preconditioner::apply(const double* r, double* z) const {
   for (int i = 0; i < n_; ++i) z[i] = r[i] * inverse_diagonal_[i];
 }
 
-csr_full::csr_full(const csr_upper_view& a) : n_(a.n), inverse_diagonal_(static_cast<std::size_t>(a.n > 0 ? a.n : 0)) {
+csr_full::csr_full(const csr_upper_view& a, int threads) : n_(a.n), inverse_diagonal_(static_cast<std::size_t>(a.n > 0 ? a.n : 0)) {
   const int n = a.n;
   std::vector<int> count(static_cast<std::size_t>(n) + 1, 0);
   for (int i = 0; i < n; ++i) {
@@ -126,35 +126,32 @@ csr_full::csr_full(const csr_upper_view& a) : n_(a.n), inverse_diagonal_(static_
   // Chunks of about 1024 rows, at most 1024 of them. Threads only pay once
   // a product is long enough to dwarf the cost of a barrier.
   const int chunks = std::max(1, std::min(1024, n / 1024));
-  parallel_ = n >= 8192;
   // At most half the processors (and four): products are bound by memory
-  // bandwidth, and a barrier waiting for a thread that other work has
-  // displaced costs more than the thread brings.
-  const int hw = static_cast<int>(std::thread::hardware_concurrency());
-  threads_ = parallel_ ? std::clamp(hw / 2, 1, 4) : 1;
-  if (threads_ == 1) parallel_ = false;
+  // bandwidth.
+  if (threads <= 0) {
+    const int hw = static_cast<int>(std::thread::hardware_concurrency());
+    threads = n >= 8192 ? std::clamp(hw / 2, 1, 4) : 1;
+  }
+  team_ = std::make_unique<team>(std::min(threads, chunks));
   chunk_start_.resize(static_cast<std::size_t>(chunks) + 1);
   for (int c = 0; c <= chunks; ++c) chunk_start_[c] = static_cast<int>(static_cast<long long>(n) * c / chunks);
 }
 
 void csr_full::multiply(const double* x, double* y) const {
-  const int chunks = chunk_count();
-#pragma omp parallel for schedule(static) num_threads(threads_) if (parallel_)
-  for (int c = 0; c < chunks; ++c) {
+  for_each_chunk([&](int c) {
     for (int i = chunk_start_[c]; i < chunk_start_[c + 1]; ++i) {
       double s = 0.0;
       for (int p = row_start_[i]; p < row_start_[i + 1]; ++p) s += values_[p] * x[columns_[p]];
       y[i] = s;
     }
-  }
+  });
 }
 
 void csr_full::residual_and_product(const double* x, const double* b, const double* p, double* q,
                                     double& residual_squared, double& p_dot_q) const {
   const int chunks = chunk_count();
   std::vector<double> rr(static_cast<std::size_t>(chunks)), pq(static_cast<std::size_t>(chunks));
-#pragma omp parallel for schedule(static) num_threads(threads_) if (parallel_)
-  for (int c = 0; c < chunks; ++c) {
+  for_each_chunk([&](int c) {
     double srr = 0.0, spq = 0.0;
     for (int i = chunk_start_[c]; i < chunk_start_[c + 1]; ++i) {
       double sx = 0.0, sp = 0.0;
@@ -171,7 +168,7 @@ void csr_full::residual_and_product(const double* x, const double* b, const doub
     }
     rr[c] = srr;
     pq[c] = spq;
-  }
+  });
   residual_squared = 0.0;
   p_dot_q = 0.0;
   for (int c = 0; c < chunks; ++c) {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/fem/linalg/team.h"
+
 namespace sim::fem::linalg {
 
 // Owning array with 64-byte alignment (covers the 16 bytes the CSR routines
@@ -84,12 +86,14 @@ double dot(int n, const double* x, const double* y);
 double nrm2(int n, const double* x);  // Euclidean norm, safe against overflow
 
 // Both triangles of a symmetric matrix, zero-based, laid out for products
-// that run in parallel over rows (each row gathers, nothing scatters).
-// Sums are taken over fixed chunks of rows, so results do not depend on the
-// number of threads.
+// that run in parallel over rows (each row gathers, nothing scatters), with
+// the team of threads that runs them. Sums are taken over fixed chunks of
+// rows and added in chunk order, so results do not depend on the number of
+// threads.
 class csr_full {
  public:
-  explicit csr_full(const csr_upper_view& a);
+  // threads: the size of the team; 0 chooses from the size and the machine.
+  explicit csr_full(const csr_upper_view& a, int threads = 0);
   int size() const { return n_; }
   const double* inverse_diagonal() const { return inverse_diagonal_.data(); }
   // y := A x
@@ -102,8 +106,13 @@ class csr_full {
   int chunk_count() const { return static_cast<int>(chunk_start_.size()) - 1; }
   int chunk_begin(int c) const { return chunk_start_[c]; }
   int chunk_end(int c) const { return chunk_start_[c + 1]; }
-  bool parallel() const { return parallel_; }
-  int threads() const { return threads_; }
+  bool parallel() const { return team_->threads() > 1; }
+  int threads() const { return team_->threads(); }
+  // Calls body(c) for every chunk c, on the team.
+  template <typename Body>
+  void for_each_chunk(Body&& body) const {
+    team_->for_each_chunk(chunk_count(), body);
+  }
 
  private:
   int n_ = 0;
@@ -112,8 +121,7 @@ class csr_full {
   std::vector<double> values_;
   aligned_array<double> inverse_diagonal_;  // 1 / A(i, i); 1 for a zero diagonal (as the Jacobi step)
   std::vector<int> chunk_start_;
-  bool parallel_ = false;
-  int threads_ = 1;
+  std::unique_ptr<team> team_;
 };
 
 // Applies z := P^-1 r for a symmetric positive definite approximation P of A.

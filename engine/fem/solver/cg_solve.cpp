@@ -97,8 +97,7 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
   };
 
   // x0 = 0: r = b, z = D^-1 r, p = z.
-#pragma omp parallel for schedule(static) num_threads(a.threads()) if (a.parallel())
-  for (int c = 0; c < chunks; ++c) {
+  a.for_each_chunk([&](int c) {
     double s = 0.0;
     for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) {
       r[i] = b[i];
@@ -107,7 +106,7 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
       s += r[i] * z[i];
     }
     partial[c] = s;
-  }
+  });
   double rz = sum_partials();
   if (!std::isfinite(rz)) return fail(linalg::cg_request::not_a_number, 0, nan);
   cg_result res;
@@ -117,20 +116,18 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
     return res;
   }
   a.multiply(p.data(), q.data());
-#pragma omp parallel for schedule(static) num_threads(a.threads()) if (a.parallel())
-  for (int c = 0; c < chunks; ++c) {
+  a.for_each_chunk([&](int c) {
     double s = 0.0;
     for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) s += p[i] * q[i];
     partial[c] = s;
-  }
+  });
   double pq = sum_partials();
 
   for (int iteration = 1;; ++iteration) {
     if (!std::isfinite(pq)) return fail(linalg::cg_request::not_a_number, iteration - 1, res.residual);
     if (pq <= 0.0) return fail(linalg::cg_request::breakdown, iteration - 1, res.residual);
     const double alpha = rz / pq;
-#pragma omp parallel for schedule(static) num_threads(a.threads()) if (a.parallel())
-    for (int c = 0; c < chunks; ++c) {
+    a.for_each_chunk([&](int c) {
       double s = 0.0;
       for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) {
         x[i] += alpha * p[i];
@@ -139,16 +136,16 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
         s += r[i] * z[i];
       }
       partial[c] = s;
-    }
+    });
     const double rz_next = sum_partials();
     // The next direction is made before the stop test so that its product
     // shares the pass over the matrix with the true residual.
     const bool next = std::isfinite(rz_next) && rz_next != 0.0;
     if (next) {
       const double beta = rz_next / rz;
-#pragma omp parallel for schedule(static) num_threads(a.threads()) if (a.parallel())
-      for (int c = 0; c < chunks; ++c)
+      a.for_each_chunk([&](int c) {
         for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) p[i] = z[i] + beta * p[i];
+      });
     }
     double rr = 0.0;
     a.residual_and_product(x, b, p.data(), q.data(), rr, pq);
