@@ -16,23 +16,7 @@ namespace {
 using namespace ci::heat_conduction_2d;
 using namespace ci::heat_conduction_2d::testing;
 
-Section Case2Section() {
-  Section s;
-  const double L = 0.5;
-  const Material concrete = MakeMaterial(1.15), wood = MakeMaterial(0.12), insulation = MakeMaterial(0.029),
-                 aluminium = MakeMaterial(230.0);
-  s.AddArea({P(0, 0), P(L, 0), P(L, 0.0015), P(0.0015, 0.0015), P(0, 0.0015)}, aluminium);
-  s.AddArea({P(0, 0.0015), P(0.0015, 0.0015), P(0.0015, 0.035), P(0, 0.035)}, aluminium);
-  s.AddArea({P(0, 0.035), P(0.0015, 0.035), P(0.015, 0.035), P(0.015, 0.0365), P(0, 0.0365)}, aluminium);
-  s.AddArea({P(0, 0.0365), P(0.015, 0.0365), P(0.015, 0.0415), P(0, 0.0415)}, wood);
-  s.AddArea({P(0, 0.0415), P(0.015, 0.0415), P(L, 0.0415), P(L, 0.0475), P(0, 0.0475)}, concrete);
-  s.AddArea({P(0.0015, 0.0015), P(L, 0.0015), P(L, 0.0415), P(0.015, 0.0415), P(0.015, 0.0365), P(0.015, 0.035),
-             P(0.0015, 0.035)},
-            insulation);
-  s.SetBoundary(P(L, 0.0475), P(0, 0.0475), s.Air(0.0, 0.06));
-  s.SetBoundary(P(0, 0), P(L, 0), s.Air(20.0, 0.11));
-  return s;
-}
+Section Case2Section() { return Iso10211Case2().s; }
 
 // A frame-like section, 120 x 80 mm: a PVC profile with three rectangular
 // cavities, a steel stiffener in the middle one, an insulating glazing edge

@@ -135,4 +135,31 @@ inline double AirHeatFlow(const Mesh& mesh, const SimulationResult<double>& resu
   return q;
 }
 
+// EN ISO 10211 case 2: four materials over a 500 mm length, 47.5 mm thick. The exterior
+// (0 degC, Rse 0.06) is the concrete face AB at the top, the interior (20
+// degC, Rsi 0.11) the aluminium face HI at the bottom; the sides are
+// adiabatic. This reading reproduces the reference: far from the bridge the
+// one-dimensional stack gives B = 0.77 and E = 0.84 degC, as published.
+struct Iso10211Case2 {
+  Section s;
+  int exterior = 0, interior = 0;
+  Iso10211Case2() {
+    const double L = 0.5;
+    const Material concrete = MakeMaterial(1.15), wood = MakeMaterial(0.12), insulation = MakeMaterial(0.029),
+                   aluminium = MakeMaterial(230.0);
+    s.AddArea({P(0, 0), P(L, 0), P(L, 0.0015), P(0.0015, 0.0015), P(0, 0.0015)}, aluminium);
+    s.AddArea({P(0, 0.0015), P(0.0015, 0.0015), P(0.0015, 0.035), P(0, 0.035)}, aluminium);
+    s.AddArea({P(0, 0.035), P(0.0015, 0.035), P(0.015, 0.035), P(0.015, 0.0365), P(0, 0.0365)}, aluminium);
+    s.AddArea({P(0, 0.0365), P(0.015, 0.0365), P(0.015, 0.0415), P(0, 0.0415)}, wood);
+    s.AddArea({P(0, 0.0415), P(0.015, 0.0415), P(L, 0.0415), P(L, 0.0475), P(0, 0.0475)}, concrete);
+    s.AddArea({P(0.0015, 0.0015), P(L, 0.0015), P(L, 0.0415), P(0.015, 0.0415), P(0.015, 0.0365), P(0.015, 0.035),
+               P(0.0015, 0.035)},
+              insulation);
+    exterior = s.Air(0.0, 0.06);
+    interior = s.Air(20.0, 0.11);
+    s.SetBoundary(P(L, 0.0475), P(0, 0.0475), exterior);
+    s.SetBoundary(P(0, 0), P(L, 0), interior);
+  }
+};
+
 }  // namespace ci::heat_conduction_2d::testing
