@@ -22,6 +22,7 @@
 #include "engine/geometry/boundary/pslg_boundary_settings.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/graph_types.h"
+#include "engine/geometry/testing/geometry_chain.h"
 
 namespace {
 
@@ -75,41 +76,10 @@ void draw_profile(lines_graph_t& g, Drawing& d, double ox, double oy) {
   }
 }
 
-struct Chain {
-  boost::shared_ptr<lines_graph_t> lines = boost::make_shared<lines_graph_t>(P(1, 1), false, true);
-  boost::shared_ptr<lines_graph_t> planar = boost::make_shared<lines_graph_t>(P(1, 1), false, true);
-  boost::shared_ptr<lines_graph_t> residual = boost::make_shared<lines_graph_t>(P(1, 1), false, true);
-  boost::shared_ptr<areas_graph_t> areas = boost::make_shared<areas_graph_t>(P(1, 1), true);
-  boost::shared_ptr<boundary_graph_t> boundary = boost::make_shared<boundary_graph_t>();
-  boost::shared_ptr<ci::geometry::PSLGAlgorithmValidator<lines_graph_t, lines_graph_t>> pslg =
-      boost::make_shared<ci::geometry::PSLGAlgorithmValidator<lines_graph_t, lines_graph_t>>("pslg");
-  boost::shared_ptr<ci::geometry::PSLGFillAlgorithmValidator<lines_graph_t, areas_graph_t>> fill =
-      boost::make_shared<ci::geometry::PSLGFillAlgorithmValidator<lines_graph_t, areas_graph_t>>("pslg_fill");
-  boost::shared_ptr<ci::ParameterMapAlgorithmValidator> fills = boost::make_shared<ci::ParameterMapAlgorithmValidator>();
-  boost::shared_ptr<ci::geometry::pslg_boundary_validator_t> extraction =
-      boost::make_shared<ci::geometry::pslg_boundary_validator_t>("pslg_boundary");
-  boost::shared_ptr<ci::geometry::BoundaryIncreasedResistanceValidator> increased =
-      boost::make_shared<ci::geometry::BoundaryIncreasedResistanceValidator>("increased_resistance");
-  ci::AlgorithmValidatorPtr planarHolder = boost::make_shared<Graph2DAlgorithmValidator>("pslg_graph", planar);
-  ci::AlgorithmValidatorPtr areasHolder = boost::make_shared<Graph2DAlgorithmValidator>("areas", areas);
-  std::vector<ci::AlgorithmValidatorPtr> holders;
-
+struct Chain : ci::geometry::testing::GeometryChainWiring {
   explicit Chain(int profiles) {
-    ci::geometry::adjust_pslg_boundary_descriptors();
     Drawing d;
     for (int i = 0; i < profiles; ++i) draw_profile(*lines, d, 0.06 * (i % 10), 0.1 * (i / 10));
-    holders.push_back(boost::make_shared<Graph2DAlgorithmValidator>("construction_lines", lines));
-    holders.push_back(boost::make_shared<Graph2DAlgorithmValidator>("pslg_residual", residual));
-    holders.push_back(boost::make_shared<Graph2DAlgorithmValidator>("boundary", boundary));
-    ci::connect_validators(holders[0], pslg);
-    ci::connect_validators(pslg, planarHolder, "pslg_validator", "pslg_graph");
-    ci::connect_validators(pslg, holders[1], "pslg_validator", "pslg_residual");
-    ci::connect_validators(planarHolder, fill);
-    ci::connect_validators(fills, fill, "additional_fill_parameters", "pslg_fill");
-    ci::connect_validators(fill, areasHolder);
-    ci::connect_validators(areasHolder, extraction, "areas", "pslg_boundary");
-    ci::connect_validators(extraction, holders[2]);
-    ci::connect_validators(extraction, increased, "pslg_boundary", "increased_resistance");
     fills->GetParameterMap()["fill_positions"] = d.fillPoints;
     fills->GetParameterMap()["fill_base_cycles"] = d.fillMaterials;
   }

@@ -21,6 +21,7 @@
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/graph_types.h"
 #include "engine/geometry/mesh/simulation_mesh.h"
+#include "engine/geometry/testing/geometry_chain.h"
 #include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
 
@@ -73,43 +74,11 @@ void draw_section(lines_graph_t& g) {
 
 // Lines -> planar graph -> region fill -> boundary extraction, wired as the
 // project's validator graph wires them.
-struct GeometryChain {
-  boost::shared_ptr<lines_graph_t> lines = boost::make_shared<lines_graph_t>(P(1, 1), false, true);
-  boost::shared_ptr<lines_graph_t> planar = boost::make_shared<lines_graph_t>(P(1, 1), false, true);
-  boost::shared_ptr<lines_graph_t> residual = boost::make_shared<lines_graph_t>(P(1, 1), false, true);
-  boost::shared_ptr<areas_graph_t> areas = boost::make_shared<areas_graph_t>(P(1, 1), true);
-  boost::shared_ptr<boundary_graph_t> boundary = boost::make_shared<boundary_graph_t>();
-  boost::shared_ptr<ci::geometry::PSLGAlgorithmValidator<lines_graph_t, lines_graph_t>> pslg =
-      boost::make_shared<ci::geometry::PSLGAlgorithmValidator<lines_graph_t, lines_graph_t>>("pslg");
-  boost::shared_ptr<ci::geometry::PSLGFillAlgorithmValidator<lines_graph_t, areas_graph_t>> fill =
-      boost::make_shared<ci::geometry::PSLGFillAlgorithmValidator<lines_graph_t, areas_graph_t>>("pslg_fill");
-  boost::shared_ptr<ci::ParameterMapAlgorithmValidator> fills = boost::make_shared<ci::ParameterMapAlgorithmValidator>();
-  boost::shared_ptr<ci::geometry::pslg_boundary_validator_t> extraction =
-      boost::make_shared<ci::geometry::pslg_boundary_validator_t>("pslg_boundary");
-  boost::shared_ptr<ci::geometry::BoundaryIncreasedResistanceValidator> increased =
-      boost::make_shared<ci::geometry::BoundaryIncreasedResistanceValidator>("increased_resistance");
-  std::vector<ci::AlgorithmValidatorPtr> holders;
+struct GeometryChain : ci::geometry::testing::GeometryChainWiring {
   std::ostringstream log;
 
   GeometryChain() {
-    ci::geometry::adjust_pslg_boundary_descriptors();
     ci::geometry::set_algorithm_log(&log);
-    auto holder = [&](const std::string& name, boost::shared_ptr<ci::geometry::Graph2DBase> g) {
-      holders.push_back(boost::make_shared<Graph2DAlgorithmValidator>(name, g));
-      return holders.back();
-    };
-    auto in = holder("construction_lines", lines);
-    auto planarHolder = holder("pslg_graph", planar);
-    auto areasHolder = holder("areas", areas);
-    ci::connect_validators(in, pslg);
-    ci::connect_validators(pslg, planarHolder, "pslg_validator", "pslg_graph");
-    ci::connect_validators(pslg, holder("pslg_residual", residual), "pslg_validator", "pslg_residual");
-    ci::connect_validators(planarHolder, fill);
-    ci::connect_validators(fills, fill, "additional_fill_parameters", "pslg_fill");
-    ci::connect_validators(fill, areasHolder);
-    ci::connect_validators(areasHolder, extraction, "areas", "pslg_boundary");
-    ci::connect_validators(extraction, holder("boundary", boundary));
-    ci::connect_validators(extraction, increased, "pslg_boundary", "increased_resistance");
     draw_section(*lines);
     fills->GetParameterMap()["fill_positions"] = std::vector<P>{P(0.004, 0.004)};
     fills->GetParameterMap()["fill_base_cycles"] = std::vector<Material>{pvc()};
