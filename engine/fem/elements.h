@@ -334,6 +334,50 @@ void add_vector(const std::array<node_t, N>& nodes, const double (&local)[N], do
 
 }  // namespace detail
 
+namespace detail {
+
+// K += conduction and air terms, F += sources, fluxes and air loads; with an
+// M, also M += capacity, and boundary elements create their (zero) M entries
+// so that M has the pattern of K.
+template <class Element, class Integrator>
+void assemble_group(const element_group<Element, Integrator>& group, solver::sparse_rows_t& k,
+                    solver::sparse_rows_t* m, double* f, std::size_t n) {
+  constexpr unsigned N = Element::node_count;
+  static_assert(N == Integrator::nodes, "element and integrator orders differ");
+  for (const Element& e : group.elements) {
+    check_nodes(e.nodes, n);
+    if constexpr (Element::kind == element_kind::conduction || Element::kind == element_kind::conduction_with_source) {
+      double ke[N][N];
+      Integrator::conduction(e, ke);
+      add_upper(e.nodes, ke, k);
+      if (m) {
+        double me[N][N];
+        Integrator::capacity(e, me);
+        add_upper(e.nodes, me, *m);
+      }
+      if constexpr (Element::kind == element_kind::conduction_with_source) {
+        double fe[N];
+        Integrator::source(e, fe);
+        add_vector(e.nodes, fe, f);
+      }
+    } else if constexpr (Element::kind == element_kind::flux) {
+      double fe[N];
+      Integrator::flux(e, fe);
+      touch_upper(e.nodes, k);
+      if (m) touch_upper(e.nodes, *m);
+      add_vector(e.nodes, fe, f);
+    } else {
+      double ke[N][N], fe[N];
+      Integrator::air(e, ke, fe);
+      add_upper(e.nodes, ke, k);
+      if (m) touch_upper(e.nodes, *m);
+      add_vector(e.nodes, fe, f);
+    }
+  }
+}
+
+}  // namespace detail
+
 // Steady set-up: K += conduction and air terms, F += sources, fluxes, air loads.
 struct stiffness_load_assembler {
   solver::sparse_rows_t* k;
@@ -342,32 +386,7 @@ struct stiffness_load_assembler {
 
   template <class Element, class Integrator>
   void operator()(const element_group<Element, Integrator>& group) const {
-    constexpr unsigned N = Element::node_count;
-    static_assert(N == Integrator::nodes, "element and integrator orders differ");
-    for (const Element& e : group.elements) {
-      detail::check_nodes(e.nodes, n);
-      if constexpr (Element::kind == element_kind::conduction ||
-                    Element::kind == element_kind::conduction_with_source) {
-        double ke[N][N];
-        Integrator::conduction(e, ke);
-        detail::add_upper(e.nodes, ke, *k);
-        if constexpr (Element::kind == element_kind::conduction_with_source) {
-          double fe[N];
-          Integrator::source(e, fe);
-          detail::add_vector(e.nodes, fe, f);
-        }
-      } else if constexpr (Element::kind == element_kind::flux) {
-        double fe[N];
-        Integrator::flux(e, fe);
-        detail::touch_upper(e.nodes, *k);
-        detail::add_vector(e.nodes, fe, f);
-      } else {
-        double ke[N][N], fe[N];
-        Integrator::air(e, ke, fe);
-        detail::add_upper(e.nodes, ke, *k);
-        detail::add_vector(e.nodes, fe, f);
-      }
-    }
+    detail::assemble_group(group, *k, nullptr, f, n);
   }
   template <class... G>
   void operator()(const std::variant<G...>& group) const {
@@ -386,36 +405,7 @@ struct transient_matrix_assembler {
 
   template <class Element, class Integrator>
   void operator()(const element_group<Element, Integrator>& group) const {
-    constexpr unsigned N = Element::node_count;
-    static_assert(N == Integrator::nodes, "element and integrator orders differ");
-    for (const Element& e : group.elements) {
-      detail::check_nodes(e.nodes, n);
-      if constexpr (Element::kind == element_kind::conduction ||
-                    Element::kind == element_kind::conduction_with_source) {
-        double ke[N][N], me[N][N];
-        Integrator::conduction(e, ke);
-        Integrator::capacity(e, me);
-        detail::add_upper(e.nodes, ke, *k);
-        detail::add_upper(e.nodes, me, *m);
-        if constexpr (Element::kind == element_kind::conduction_with_source) {
-          double fe[N];
-          Integrator::source(e, fe);
-          detail::add_vector(e.nodes, fe, f);
-        }
-      } else if constexpr (Element::kind == element_kind::flux) {
-        double fe[N];
-        Integrator::flux(e, fe);
-        detail::touch_upper(e.nodes, *k);
-        detail::touch_upper(e.nodes, *m);
-        detail::add_vector(e.nodes, fe, f);
-      } else {
-        double ke[N][N], fe[N];
-        Integrator::air(e, ke, fe);
-        detail::add_upper(e.nodes, ke, *k);
-        detail::touch_upper(e.nodes, *m);
-        detail::add_vector(e.nodes, fe, f);
-      }
-    }
+    detail::assemble_group(group, *k, m, f, n);
   }
   template <class... G>
   void operator()(const std::variant<G...>& group) const {
