@@ -3,6 +3,8 @@
 // out x, y (z, w) and nothing else, so a vector is a plain aggregate.
 #pragma once
 
+#include <cmath>
+
 namespace ci::math {
 
 template <typename E>
@@ -31,6 +33,21 @@ struct vec3 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
   }
   friend constexpr bool operator!=(const vec3& a, const vec3& b) { return !(a == b); }
+  constexpr vec3 operator+(const vec3& o) const { return {E(x + o.x), E(y + o.y), E(z + o.z)}; }
+  constexpr vec3 operator-(const vec3& o) const { return {E(x - o.x), E(y - o.y), E(z - o.z)}; }
+  constexpr vec3 operator*(E s) const { return {E(x * s), E(y * s), E(z * s)}; }
+  // Divides by the length and answers it; a vector of length 0 is left alone
+  // and answers 0. The length is formed in E: for floats the sum of squares
+  // is rounded to float before the square root.
+  E Normalize() {
+    const E sum = E(E(x * x) + E(y * y) + E(z * z));
+    const E len = E(std::sqrt(sum));
+    if (len == E(0)) return E(0);
+    x = E(x / len);
+    y = E(y / len);
+    z = E(z / len);
+    return len;
+  }
 };
 
 template <typename E>

@@ -1,0 +1,43 @@
+#include "app/canvas/screen_text.h"
+
+#include <cmath>
+
+#include "app/canvas/display_units.h"
+#include "engine/core/number_format.h"
+
+namespace Ombrelquasite {
+namespace {
+
+// The label box the placement assumes: 15 pixels down from the anchor, and a
+// placed label reaching 10 pixels below its own anchor.
+constexpr double kLabelHeight = 15.0;
+constexpr double kPlacedHeight = 10.0;
+constexpr double kSearchAbove = 14.0;
+
+}  // namespace
+
+bool try_place_label(double x, double y, double w, PlacedLabelMap& placed, int viewportWidth,
+                     int viewportHeight) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w)) return false;
+  if (x >= viewportWidth || y >= viewportHeight || x + w <= 0 || y + kLabelHeight <= 0) {
+    return false;
+  }
+  for (auto it = placed.upper_bound(x - w); it != placed.end() && it->first <= x + w; ++it) {
+    const double px = it->first;
+    auto inner = it->second.lower_bound(y - kSearchAbove);
+    if (inner == it->second.end()) continue;
+    const double py = inner->first;
+    const int pw = inner->second;
+    if (x + w > px && y + kLabelHeight > py && px + pw > x && py + kPlacedHeight > y) return false;
+  }
+  placed[x][y] = static_cast<int>(w);
+  return true;
+}
+
+std::wstring format_length(double metres, const ci::UnitsManager* units, const std::wstring& unitKey,
+                           const std::wstring& numberFormat) {
+  const DisplayValue d = to_display_unit(metres, unitKey, units);
+  return ci::format_number(d.value, numberFormat) + L" " + d.label;
+}
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,60 @@
+#include "engine/core/number_format.h"
+
+#include <clocale>
+#include <cstdio>
+#include <locale.h>
+
+#include "engine/core/text_codec.h"
+
+namespace ci {
+namespace {
+
+// True when `f` holds exactly one floating conversion and nothing else that
+// printf would take as a conversion.
+bool is_single_float_format(std::string_view f) {
+  int conversions = 0;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (f[i] != '%') continue;
+    ++i;
+    if (i < f.size() && f[i] == '%') continue;
+    while (i < f.size() && std::string_view("-+ #0").find(f[i]) != std::string_view::npos) ++i;
+    while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i;
+    if (i < f.size() && f[i] == '.') {
+      ++i;
+      while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i;
+    }
+    if (i >= f.size() || std::string_view("fFeEgG").find(f[i]) == std::string_view::npos) {
+      return false;
+    }
+    ++conversions;
+  }
+  return conversions == 1;
+}
+
+locale_t classic_locale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  return c;
+}
+
+}  // namespace
+
+std::wstring format_number(double value, std::wstring_view format) {
+  std::string f = wide_to_utf8(format);
+  if (!is_single_float_format(f)) f = "%g";
+  // The thread's locale only for this call: printf then writes a '.'.
+  const locale_t previous = uselocale(classic_locale());
+  char small[64];
+  int n = std::snprintf(small, sizeof small, f.c_str(), value);
+  std::string out;
+  if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
+    out.assign(small, static_cast<std::size_t>(n));
+  } else if (n >= 0) {
+    out.resize(static_cast<std::size_t>(n) + 1);
+    std::snprintf(out.data(), out.size(), f.c_str(), value);
+    out.resize(static_cast<std::size_t>(n));
+  }
+  uselocale(previous);
+  return utf8_to_wide(out);
+}
+
+}  // namespace ci

@@ -1,0 +1,81 @@
+// Numbers for people: printf formats with one floating conversion, the
+// classic decimal point whatever the global locale, and formats that could
+// read arguments that are not there replaced by "%g".
+#include "engine/core/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using ci::format_number;
+
+// The formats the canvas, legend and labels use, and literal text around the
+// conversion.
+TEST(NumberFormat, SingleFloatConversions) {
+  struct Case {
+    double value;
+    const wchar_t* format;
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {1250.0, L"%.2f", L"1250.00"},   {12.3456, L"%.2f", L"12.35"},
+      {0.5, L"%.3f", L"0.500"},        {-3.14159, L"%+8.1f", L"    -3.1"},
+      {2.5e-7, L"%.1e", L"2.5e-07"},   {42.0, L"%g mm", L"42 mm"},
+      {99.5, L"%.0f%%", L"100%"},      {1e300, L"%.0f", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::wstring out = format_number(c.value, c.format);
+    if (c.expected) {
+      EXPECT_EQ(out, c.expected) << c.format;
+    } else {
+      EXPECT_EQ(out.size(), 301u);  // longer than any fixed buffer
+    }
+  }
+}
+
+// Formats that printf would read other arguments for, or none at all, are
+// not used.
+TEST(NumberFormat, UnsafeOrBrokenFormatsFallBackToG) {
+  const wchar_t* formats[] = {L"%s",      L"%d",    L"%.2f %.2f", L"%n",  L"%*.2f",
+                              L"%.2lf",   L"text",  L"",          L"%",   L"%.2f%"};
+  for (const wchar_t* f : formats) EXPECT_EQ(format_number(0.25, f), L"0.25") << f;
+}
+
+// A program that sets a numeric locale with a decimal comma still writes a
+// point. The locale is compiled for the test (only its numeric part) with the
+// C library's own locale compiler.
+TEST(NumberFormat, ClassicDecimalPointUnderACommaLocale) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ombrel_locale_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream src(dir / "comma.src");
+    src << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n";
+  }
+  const std::string cmd = "localedef -c -i '" + (dir / "comma.src").string() +
+                          "' -f ANSI_X3.4-1968 '" + (dir / "xx_comma").string() +
+                          "' >/dev/null 2>&1";
+  std::system(cmd.c_str());
+  ::setenv("LOCPATH", dir.c_str(), 1);
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  const bool set = std::setlocale(LC_NUMERIC, "xx_comma") != nullptr;
+  char plain[16] = "";
+  std::wstring out;
+  if (set) {
+    std::snprintf(plain, sizeof plain, "%.2f", 1.5);
+    out = format_number(1.5, L"%.2f");
+    std::setlocale(LC_NUMERIC, previous.c_str());
+  }
+  ::unsetenv("LOCPATH");
+  std::filesystem::remove_all(dir);
+  if (!set) GTEST_SKIP() << "no locale compiler";
+  EXPECT_STREQ(plain, "1,50");  // what plain printf writes there
+  EXPECT_EQ(out, L"1.50");
+}
