@@ -9,13 +9,8 @@
 #include "engine/core/registry/value_registry.h"
 #include "engine/geometry/graph_archive.h"
 
-// The result classes have no archive code of their own yet; their exports
-// live here, in the object that registration references.
-BOOST_CLASS_EXPORT_IMPLEMENT(ci::heat_conduction_2d::SectionElement)
-BOOST_CLASS_EXPORT_IMPLEMENT(ci::heat_conduction_2d::SectionElementResultsInput)
-BOOST_CLASS_EXPORT_IMPLEMENT(ci::heat_conduction_2d::SectionElementResultsInputGlaser13788)
-BOOST_CLASS_EXPORT_IMPLEMENT(ci::heat_conduction_2d::SectionElementResultsInputGlaserSimulation)
-BOOST_CLASS_EXPORT_IMPLEMENT(ci::heat_conduction_2d::SectionElementResultsInputSample)
+// The dynamic-lag results have no archive code of their own yet; their export
+// lives here, in the object that registration references.
 BOOST_CLASS_EXPORT_IMPLEMENT(ci::heat_conduction_2d::DynamicLagResults)
 
 namespace Ombrelquasite {

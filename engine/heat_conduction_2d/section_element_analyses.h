@@ -1,0 +1,38 @@
+// The hygrothermal analyses of one section element (result kind 2): the
+// monthly Glaser assessment, the Glaser check at the simulation time and the
+// temperature and heat-flow samplings that the element's options ask for.
+// The section-element results builder calls this once per element, after the
+// element's layers and common values; what it adds goes into the element's
+// result map, and the inputs a solved field must complete go onto `pending`.
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <vector>
+
+#include "engine/core/parameter_map.h"
+
+namespace ci::image {
+class ImageLibrary;
+}
+
+namespace ci::heat_conduction_2d {
+
+class BoundarySolver;
+class SectionElement;
+class SectionElementResultsInput;
+struct SectionLayers;
+
+using results_input_list_t = std::vector<boost::shared_ptr<SectionElementResultsInput>>;
+
+struct SectionElementAnalysisInputs {
+  boost::shared_ptr<SectionElement> element;
+  const SectionLayers* layers = nullptr;  // the element's cut; never null when called
+  boost::shared_ptr<BoundarySolver> solver;
+  boost::shared_ptr<ci::image::ImageLibrary> images;  // for the materials' parameter maps
+  int default_flow_direction = 1;                     // the run's cavity default
+};
+
+void build_section_element_analyses(const SectionElementAnalysisInputs& in, ci::ParameterMap& element_results,
+                                    results_input_list_t& pending);
+
+}  // namespace ci::heat_conduction_2d
