@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/math/vec.h"
 #include "engine/core/text_codec.h"
 
 namespace ci {
@@ -247,6 +248,53 @@ inline bool get_parameter_bool(const std::string& key, const ParameterMap& map, 
 }
 inline bool get_parameter_int(const std::string& key, const ParameterMap& map, int& out) {
   return get_parameter(key, map, out);
+}
+
+// The numeric rule (twelve kinds, text never parsed) to single precision.
+inline bool any_to_float(const boost::any& value, float& out) noexcept { return any_to_number(value, out); }
+
+// The value as bool: false when absent or not one of the twelve numeric kinds.
+inline bool parameter_bool(const std::string& key, const ParameterMap& map) {
+  bool v = false;
+  get_parameter(key, map, v);
+  return v;
+}
+inline bool parameter_bool(const char* key, const ParameterMap& map) {
+  return key && parameter_bool(std::string(key), map);
+}
+
+// The value through the float rule, widened: 0 when absent or unsuitable.
+inline double parameter_float(const std::string& key, const ParameterMap& map) {
+  float v = 0.0f;
+  get_parameter(key, map, v);
+  return v;
+}
+inline double parameter_float(const char* key, const ParameterMap& map) {
+  return key ? parameter_float(std::string(key), map) : 0.0;
+}
+
+// A colour: only a value holding exactly a vec4 of float is read.
+inline bool get_parameter_vec4f(const std::string& key, const ParameterMap& map, math::vec4<float>& out) {
+  return get_parameter(key, map, out);
+}
+inline bool get_parameter_vec4f(const char* key, const ParameterMap& map, math::vec4<float>& out) {
+  return get_parameter(key, map, out);
+}
+
+// The nested map stored under key, in place; null when absent or another type.
+inline ParameterMap* find_parameter_map(const std::string& key, ParameterMap& map) {
+  const auto it = map.find(key);
+  return it == map.end() ? nullptr : boost::any_cast<ParameterMap>(&it->second);
+}
+inline const ParameterMap* find_parameter_map(const std::string& key, const ParameterMap& map) {
+  const auto it = map.find(key);
+  return it == map.end() ? nullptr : boost::any_cast<ParameterMap>(&it->second);
+}
+inline ParameterMap* find_parameter_map(const char* key, ParameterMap& map) {
+  return key ? find_parameter_map(std::string(key), map) : nullptr;
+}
+inline const ParameterMap* find_parameter_map(const char* key, const ParameterMap& map) {
+  return key ? find_parameter_map(std::string(key), map) : nullptr;
 }
 
 // ---- writers ---------------------------------------------------------------------

@@ -170,6 +170,54 @@ TEST(ParameterMapExact, OtherTypesNeedTheExactType) {
   EXPECT_FALSE(ci::get_parameter("k", with("k", std::vector<boost::any>{}), maps));
 }
 
+// The named readers the drawing code uses: switches from any number, colours
+// only from exactly vec4<float>, nested maps found in place.
+TEST(ParameterMapNamed, SwitchesColoursFloatsAndNestedMaps) {
+  using ci::math::vec4;
+  const struct {
+    const char* what;
+    boost::any value;
+    bool numeric;
+    bool as_bool;
+    double as_float;
+  } cases[] = {
+      {"double 0.5", 0.5, true, true, 0.5},
+      {"int 0", 0, true, false, 0.0},
+      {"bool", true, true, true, 1.0},
+      {"unsigned char 3", static_cast<unsigned char>(3), true, true, 3.0},
+      {"double 0.1 through float", 0.1, true, true, static_cast<double>(0.1f)},
+      {"text", std::string("1"), false, false, 0.0},
+      {"wide text", std::wstring(L"true"), false, false, 0.0},
+      {"colour", vec4<float>(1, 1, 1, 1), false, false, 0.0},
+  };
+  for (const auto& c : cases) {
+    const ParameterMap m = with("k", c.value);
+    EXPECT_EQ(ci::parameter_bool("k", m), c.as_bool) << c.what;
+    EXPECT_EQ(ci::parameter_float("k", m), c.as_float) << c.what;
+    float f = -7.0f;
+    EXPECT_EQ(ci::any_to_float(c.value, f), c.numeric) << c.what;
+    EXPECT_EQ(f, c.numeric ? static_cast<float>(c.as_float) : -7.0f) << c.what;
+  }
+  EXPECT_FALSE(ci::parameter_bool("absent", ParameterMap{}));
+  EXPECT_EQ(ci::parameter_float("absent", ParameterMap{}), 0.0);
+
+  vec4<float> colour(9, 9, 9, 9);
+  EXPECT_FALSE(ci::get_parameter_vec4f("k", with("k", vec4<double>(0.1, 0.2, 0.3, 1)), colour));
+  EXPECT_EQ(colour, vec4<float>(9, 9, 9, 9)) << "untouched";
+  EXPECT_TRUE(ci::get_parameter_vec4f("k", with("k", vec4<float>(0.7f, 0.7f, 0.7f, 1)), colour));
+  EXPECT_EQ(colour, vec4<float>(0.7f, 0.7f, 0.7f, 1));
+
+  ParameterMap m = with("group", with("grid_size", 0.001f));
+  m["other"] = 3;
+  ParameterMap* group = ci::find_parameter_map("group", m);
+  ASSERT_NE(group, nullptr);
+  ci::set_parameter("grid_size", *group, 0.5f);
+  EXPECT_EQ(ci::parameter_float("grid_size", *ci::find_parameter_map("group", std::as_const(m))), 0.5) << "in place";
+  EXPECT_EQ(ci::find_parameter_map("other", m), nullptr);
+  EXPECT_EQ(ci::find_parameter_map("absent", m), nullptr);
+  EXPECT_EQ(ci::find_parameter_map(static_cast<const char*>(nullptr), m), nullptr);
+}
+
 TEST(ParameterMapWrite, SetReplacesWhateverTheEntryHeld) {
   ParameterMap m = with("k", 2.0);
   ci::set_parameter<std::wstring>("k", m, L"w");

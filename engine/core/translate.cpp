@@ -8,37 +8,53 @@
 namespace ci {
 namespace {
 
-struct TranslatorSlot {
-  std::mutex mutex;
-  std::shared_ptr<const Translator> current;
+// One hook: the translator is swapped as a whole under the lock and called
+// outside it, so a translator may itself translate and a replacement never
+// destroys a function another thread is running.
+template <class F>
+class Hook {
+ public:
+  std::shared_ptr<const F> Get() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return current_;
+  }
+  void Set(F f) {
+    std::shared_ptr<const F> t;
+    if (f) t = std::make_shared<const F>(std::move(f));
+    std::lock_guard<std::mutex> lock(mutex_);
+    current_.swap(t);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::shared_ptr<const F> current_;
 };
 
-TranslatorSlot& slot() {
-  static TranslatorSlot s;
-  return s;
+Hook<Translator>& narrow_hook() {
+  static Hook<Translator> h;
+  return h;
+}
+Hook<WideTranslator>& wide_hook() {
+  static Hook<WideTranslator> h;
+  return h;
 }
 
 }  // namespace
 
 std::wstring translate(const char* text) {
   if (!text) return {};
-  std::shared_ptr<const Translator> t;
-  {
-    TranslatorSlot& s = slot();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    t = s.current;
-  }
-  // Called outside the lock: a translator may itself translate.
-  if (t) return (*t)(text);
+  if (const auto t = narrow_hook().Get()) return (*t)(text);
   return utf8_to_wide(text);
 }
 
-void set_translator(Translator translator) {
-  std::shared_ptr<const Translator> t;
-  if (translator) t = std::make_shared<const Translator>(std::move(translator));
-  TranslatorSlot& s = slot();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.current = std::move(t);
+std::wstring translate(const wchar_t* text) {
+  if (!text) return {};
+  if (const auto t = wide_hook().Get()) return (*t)(text);
+  return text;
 }
+
+void set_translator(Translator translator) { narrow_hook().Set(std::move(translator)); }
+
+void set_wide_translator(WideTranslator translator) { wide_hook().Set(std::move(translator)); }
 
 }  // namespace ci

@@ -1,21 +1,29 @@
 // The lookup of user-visible texts in the current language. The application
-// installs its catalog lookup once at start-up; until then, and whenever no
+// installs its catalog lookups once at start-up; until then, and whenever no
 // translator is installed, a text comes back as itself (UTF-8 to wide).
+//
+// Two hooks exist: the narrow one for the engine's UTF-8 texts and the wide
+// one for texts already held as wide strings. Results are returned by value,
+// so they stay valid however many further lookups follow, on any thread.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
 namespace ci {
 
 using Translator = std::function<std::wstring(const char* text)>;
+using WideTranslator = std::function<std::wstring(const wchar_t* text)>;
 
-// The translated text, returned by value so that it stays valid however many
-// further lookups follow, on any thread. A null text gives an empty string.
+// The translated text. A null text gives an empty string.
 std::wstring translate(const char* text);
+std::wstring translate(const wchar_t* text);
+inline std::wstring translate(std::nullptr_t) { return {}; }
 
-// Installs the translator used by translate(); an empty function restores
-// the identity. Safe to call while other threads translate.
+// Install the translator of each hook; an empty function restores the
+// identity. Safe to call while other threads translate.
 void set_translator(Translator translator);
+void set_wide_translator(WideTranslator translator);
 
 }  // namespace ci

@@ -1,6 +1,7 @@
 // Guards the translation seam: identity until a translator is installed, a
-// result that stays valid however many lookups follow, and safe replacement
-// of the translator while other threads translate.
+// result that stays valid however many lookups follow (on any thread), the
+// wide hook beside the narrow one, and safe replacement of the translator
+// while other threads translate.
 #include "engine/core/translate.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,45 @@ TEST(Translate, TranslatorCanBeReplacedWhileOthersTranslate) {
   }
   stop = true;
   for (auto& r : readers) r.join();
+  ci::set_translator({});
+  EXPECT_EQ(bad, 0);
+}
+
+TEST(Translate, WideHookIsSeparateFromTheNarrowOne) {
+  ci::set_translator({});
+  ci::set_wide_translator({});
+  EXPECT_EQ(ci::translate(L"Caption °C"), L"Caption °C");
+  EXPECT_EQ(ci::translate(static_cast<const wchar_t*>(nullptr)), L"");
+
+  ci::set_wide_translator([](const wchar_t* text) { return L"w:" + std::wstring(text); });
+  EXPECT_EQ(ci::translate(L"Error"), L"w:Error");
+  EXPECT_EQ(ci::translate("Error"), L"Error") << "the narrow hook has no translator";
+
+  ci::set_translator([](const char*) { return std::wstring(L"n"); });
+  ci::set_wide_translator({});
+  EXPECT_EQ(ci::translate(L"Error"), L"Error");
+  EXPECT_EQ(ci::translate("Error"), L"n");
+  ci::set_translator({});
+}
+
+TEST(Translate, ResultsStayValidAcrossManyLookupsOnSeveralThreads) {
+  // Each thread keeps its first result while it and the others run far more
+  // than 64 lookups: no shared ring can overwrite it.
+  ci::set_translator([](const char* text) { return L"<" + std::wstring(text, text + std::char_traits<char>::length(text)) + L">"; });
+  std::atomic<int> bad{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&bad, t] {
+      const std::string mine = "thread " + std::to_string(t);
+      const std::wstring& kept = ci::translate(mine.c_str());
+      const std::wstring expected = L"<" + std::wstring(mine.begin(), mine.end()) + L">";
+      for (int i = 0; i < 500; ++i) {
+        if (ci::translate("other") != L"<other>") ++bad;
+      }
+      if (kept != expected) ++bad;
+    });
+  }
+  for (auto& th : threads) th.join();
   ci::set_translator({});
   EXPECT_EQ(bad, 0);
 }

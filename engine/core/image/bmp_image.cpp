@@ -49,6 +49,11 @@ Windows box_windows(int source_size, int new_size) {
 
 }  // namespace
 
+bool bmp_image::IsValid() const {
+  const int p = bytes_per_pixel(format);
+  return p != 0 && type == kImageTypeRaw && width > 0 && height > 0 && bits.size() == pixel_bytes(width, height, p);
+}
+
 bmp_image::bmp_image(const bmp_image& source, int new_width, int new_height) {
   const int p = bytes_per_pixel(source.format);
   if (p == 0) throw std::runtime_error("bmp_image::bmp_image - unsupported format");

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/split_member.hpp>
+#include <boost/serialization/tracking.hpp>
+#include <boost/serialization/version.hpp>
+
 namespace ci::image {
 
 enum : int {
@@ -50,6 +55,27 @@ class bmp_image {
   // First pixel byte; null for a picture without bytes.
   std::uint8_t* GetData() { return bits.empty() ? nullptr : bits.data(); }
   const std::uint8_t* GetData() const { return bits.empty() ? nullptr : bits.data(); }
+
+  // True for the empty picture: all numbers 0 and no bytes.
+  bool IsEmpty() const { return width == 0 && height == 0 && format == 0 && type == 0 && bits.empty(); }
+  // True when the picture can be drawn: RGB or RGBA, type 1, a positive
+  // size, and exactly width * height * bytes-per-pixel bytes.
+  bool IsValid() const;
+
+ private:
+  // Archive form (image_archive.cpp): "width", "height", the format and the
+  // type as bare ints, "bits". A byte count that disagrees with the size is
+  // refused before any pixel is read.
+  friend class boost::serialization::access;
+  template <class Archive>
+  void save(Archive& ar, unsigned int version) const;
+  template <class Archive>
+  void load(Archive& ar, unsigned int version);
+  BOOST_SERIALIZATION_SPLIT_MEMBER()
 };
 
 }  // namespace ci::image
+
+BOOST_CLASS_VERSION(ci::image::bmp_image, 1)
+// Pictures are stored by value inside their library, never through pointers.
+BOOST_CLASS_TRACKING(ci::image::bmp_image, boost::serialization::track_never)
