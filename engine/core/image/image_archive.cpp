@@ -176,8 +176,24 @@ void ImageID::load(Archive& ar, unsigned int version) {
   *this = std::move(read);
 }
 
+namespace {
+
+// The rule every stored library obeys: a used slot holds a picture that can
+// be drawn, a free one holds nothing.
+bool slots_consistent(const std::vector<ImageEntry>& images, const std::vector<bool>& used) {
+  if (images.size() != used.size()) return false;
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const ImageEntry& e = images[i];
+    if (used[i] ? !e.first.IsValid() : (!e.first.IsEmpty() || e.second != ImageID{})) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 template <class Archive>
 void ImageLibrary::save_fields(Archive& ar, unsigned int version) const {
+  if (!slots_consistent(images_, usedSlots_)) refuse();
   const EntryList list{const_cast<std::vector<ImageEntry>*>(&images_)};
   ar << make_nvp("images", list);
   ar << make_nvp("usedSlots", usedSlots_);
@@ -203,11 +219,7 @@ void ImageLibrary::load_fields(Archive& ar, unsigned int version) {
   bool read_only = readOnly_;
   if (version >= 2) ar >> make_nvp("readOnly", read_only);
 
-  // A used slot holds a picture that can be drawn, a free one holds nothing.
-  for (std::size_t i = 0; i < images.size(); ++i) {
-    const ImageEntry& e = images[i];
-    if (used[i] ? !e.first.IsValid() : (!e.first.IsEmpty() || e.second != ImageID{})) refuse();
-  }
+  if (!slots_consistent(images, used)) refuse();
   images_.swap(images);
   usedSlots_.swap(used);
   readOnly_ = read_only;

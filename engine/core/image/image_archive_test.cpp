@@ -376,11 +376,29 @@ TYPED_TEST(ImageArchive, DisagreeingPicturesAndSlotsAreDamaged) {
   EXPECT_EQ(target.GetEntries().size(), 2u);
 }
 
+TYPED_TEST(ImageArchive, ALibraryThatCouldNotBeReadBackIsNotWritten) {
+  // The store takes any picture; a file holding one that cannot be drawn
+  // would be refused on loading, so saving fails instead of writing it.
+  bmp_image short_bits = Picture(1, 2, 2, 1);
+  short_bits.bits.pop_back();
+  bmp_image format3 = Picture(1, 1, 1, 1);
+  format3.format = 3;
+  for (const bmp_image& bad : {short_bits, format3, bmp_image()}) {
+    ImageLibraryOGL lib;
+    FillWithHoles(lib);
+    lib.Add(bad, {1, 1, "bad"}, true);
+    EXPECT_EQ(ErrorOf([&] { Write<typename TypeParam::O>(lib); }), "Damaged image library");
+  }
+}
+
 TYPED_TEST(ImageArchive, TruncatedFilesFailAndLeaveTheLibrary) {
   ImageLibrary lib;
   FillWithHoles(lib);
   const std::string bytes = Write<typename TypeParam::O>(lib);
-  for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
+  // Cuts that remove at least the last significant byte (a text archive may
+  // end in blanks that nobody needs).
+  const std::size_t end = bytes.find_last_not_of(" \n") + 1;
+  for (std::size_t cut = 0; cut < end; cut += 7) {
     ImageLibrary target;
     target.Add(Picture(1, 1, 1, 1), {1, 1, "kept"}, false);
     EXPECT_NE(ErrorOf([&] { Read<typename TypeParam::I>(bytes.substr(0, cut), target); }), "no error") << cut;

@@ -15,9 +15,7 @@ void ImageLibrary::Clear() {
 }
 
 int ImageLibrary::Add(const bmp_image& image, const ImageID& id, bool force_new) {
-  // A picture that cannot be drawn would make the library unloadable once
-  // saved, so it is refused like a read-only store refuses.
-  if (readOnly_ || !image.IsValid()) return -1;
+  if (readOnly_) return -1;
   if (!force_new) {
     for (std::size_t i = 0; i < images_.size(); ++i)
       if (usedSlots_[i] && images_[i].second == id) return static_cast<int>(i);

@@ -53,8 +53,7 @@ class ImageLibrary {
 
   // Removes every slot, also on a read-only library.
   virtual void Clear();
-  // Slot of the stored picture, or -1 on a read-only library or for a
-  // picture that is not valid (bmp_image::IsValid). Without
+  // Slot of the stored picture, or -1 on a read-only library. Without
   // force_new, a used slot with the same identity is answered instead
   // (pixels are not compared).
   virtual int Add(const bmp_image& image, const ImageID& id, bool force_new);
@@ -72,7 +71,9 @@ class ImageLibrary {
   // Archive fields shared by both library classes: "images", "usedSlots",
   // and "readOnly" from field-list version 2 on. A load reads into
   // temporaries, checks them and only then replaces the slots, so a refused
-  // file leaves the library as it was.
+  // file leaves the library as it was. Saving refuses a library that holds
+  // a picture that cannot be drawn (kDamagedImageLibrary), since its file
+  // could not be read back.
   template <class Archive>
   void save_fields(Archive& ar, unsigned int version) const;
   template <class Archive>

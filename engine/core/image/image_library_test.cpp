@@ -85,20 +85,24 @@ TEST(ImageLibrary, ReadOnlyRefusesChangesButClears) {
   EXPECT_TRUE(ro.IsReadOnly());
 }
 
-TEST(ImageLibrary, PicturesThatCannotBeDrawnAreRefused) {
-  ImageLibrary lib;
-  bmp_image no_size;
-  no_size.set(1, 1, 0, 0, nullptr);
+TEST(ImageLibraryOGL, PicturesThatCannotBeDrawnGetNoTexture) {
+  // The store takes any picture, but only an exact one reaches the backend:
+  // a short byte vector would make the upload read past its end.
+  auto backend = std::make_shared<FakeBackend>();
+  ImageLibraryOGL lib;
+  lib.SetTextureBackend(backend);
   bmp_image short_bits = Picture(2, 2, 2);
   short_bits.bits.pop_back();
-  bmp_image bad_type = Picture(1, 1, 1);
-  bad_type.type = 3;
-  const struct {
-    const char* what;
-    bmp_image image;
-  } cases[] = {{"empty picture", bmp_image()}, {"0 x 0 RGB", no_size}, {"short bytes", short_bits}, {"type 3", bad_type}};
-  for (const auto& c : cases) EXPECT_EQ(lib.Add(c.image, {1, 2, c.what}, true), -1) << c.what;
-  EXPECT_TRUE(lib.GetEntries().empty());
+  bmp_image bad_format = Picture(1, 1, 1);
+  bad_format.format = 3;
+  bmp_image no_size;
+  no_size.set(1, 1, 0, 0, nullptr);
+  for (const bmp_image& img : {short_bits, bad_format, no_size}) {
+    const int slot = lib.Add(img, {}, true);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(lib.GetTexture(slot), 0u) << slot;
+  }
+  EXPECT_TRUE(backend->calls.empty());
 }
 
 TEST(ImageLibrary, OutOfRangeSlotsGiveTheEmptyEntry) {
