@@ -121,7 +121,7 @@ void BM_Cg(benchmark::State& state) {
   std::vector<double> x(p.n);
   solver::cg_result r;
   for (auto _ : state) {
-    linalg::factor_preconditioner factor;
+    linalg::sparse_cholesky factor;
     const linalg::preconditioner* pre = nullptr;
     if (Factor && factor.factorize(p.sys.view())) pre = &factor;
     r = solver::cg_solve(static_cast<int>(p.n), p.sys.values.data(), p.sys.row_start.data(), p.sys.columns.data(),
@@ -183,7 +183,7 @@ void BM_EigenLdlt(benchmark::State& state) {
 }
 
 // Whole steady solve: assembly, condensation and conjugate gradient.
-template <class Kind, solver::cg_method Method>
+template <class Kind, solver::solve_method Method>
 void BM_SteadySolve(benchmark::State& state) {
   auto& p = get_problem<Kind>(static_cast<int>(state.range(0)), state.range(1) != 0);
   std::vector<double> t(p.n, 0.0);
@@ -198,7 +198,7 @@ void BM_SteadySolve(benchmark::State& state) {
 }
 
 // Ten transient steps of one size (the factor is made once, in the first step).
-template <class Kind, solver::cg_method Method>
+template <class Kind, solver::solve_method Method>
 void BM_TransientTenSteps(benchmark::State& state) {
   auto& p = get_problem<Kind>(static_cast<int>(state.range(0)), state.range(1) != 0);
   std::vector<double> t(p.n, 10.0);
@@ -231,10 +231,10 @@ BENCHMARK(BM_CgParallelJacobi<linear>)->Apply(all_sizes);
 BENCHMARK(BM_CgParallelJacobi<quadratic>)->Apply(all_sizes);
 BENCHMARK(BM_EigenCgJacobi<linear>)->Apply(all_sizes);
 BENCHMARK(BM_EigenCgJacobi<quadratic>)->Apply(all_sizes);
-BENCHMARK(BM_SteadySolve<linear, solver::cg_method::automatic>)->Apply(all_sizes);
-BENCHMARK(BM_SteadySolve<quadratic, solver::cg_method::automatic>)->Apply(all_sizes);
-BENCHMARK(BM_TransientTenSteps<linear, solver::cg_method::factor>)->Apply(small_sizes);
-BENCHMARK(BM_TransientTenSteps<linear, solver::cg_method::parallel_jacobi>)->Apply(small_sizes);
-BENCHMARK(BM_TransientTenSteps<linear, solver::cg_method::jacobi>)->Apply(small_sizes);
+BENCHMARK(BM_SteadySolve<linear, solver::solve_method::automatic>)->Apply(all_sizes);
+BENCHMARK(BM_SteadySolve<quadratic, solver::solve_method::automatic>)->Apply(all_sizes);
+BENCHMARK(BM_TransientTenSteps<linear, solver::solve_method::direct>)->Apply(small_sizes);
+BENCHMARK(BM_TransientTenSteps<linear, solver::solve_method::parallel_jacobi>)->Apply(small_sizes);
+BENCHMARK(BM_TransientTenSteps<linear, solver::solve_method::jacobi>)->Apply(small_sizes);
 
 }  // namespace

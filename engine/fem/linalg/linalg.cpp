@@ -1,7 +1,5 @@
 #include "engine/fem/linalg/linalg.h"
 
-#include <Eigen/SparseCholesky>
-#include <Eigen/SparseCore>
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -175,47 +173,6 @@ void csr_full::residual_and_product(const double* x, const double* b, const doub
     residual_squared += rr[c];
     p_dot_q += pq[c];
   }
-}
-
-struct factor_preconditioner::impl {
-  using matrix_t = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
-  // The one-based upper CSR, read as a zero-based column-major matrix, is
-  // the lower triangle of the same symmetric matrix.
-  Eigen::SimplicialLDLT<matrix_t, Eigen::Lower, Eigen::AMDOrdering<int>> ldlt;
-  int n = 0;
-  bool ready = false;
-};
-
-factor_preconditioner::factor_preconditioner() : impl_(std::make_unique<impl>()) {}
-factor_preconditioner::~factor_preconditioner() = default;
-
-bool factor_preconditioner::factorize(const csr_upper_view& a) {
-  impl_->ready = false;
-  impl_->n = a.n;
-  if (a.n <= 0) return false;
-  const int nnz = a.nnz();
-  std::vector<int> outer(static_cast<std::size_t>(a.n) + 1), inner(static_cast<std::size_t>(nnz));
-  for (int i = 0; i <= a.n; ++i) outer[i] = a.row_start[i] - 1;
-  for (int p = 0; p < nnz; ++p) inner[p] = a.columns[p] - 1;
-  Eigen::Map<const impl::matrix_t> lower(a.n, a.n, nnz, outer.data(), inner.data(), a.values);
-  impl_->ldlt.compute(lower);
-  if (impl_->ldlt.info() != Eigen::Success) return false;
-  // Positive definite: every pivot of D positive and finite.
-  const auto d = impl_->ldlt.vectorD();
-  for (Eigen::Index i = 0; i < d.size(); ++i) {
-    if (!(d[i] > 0.0) || !std::isfinite(d[i])) return false;
-  }
-  impl_->ready = true;
-  return true;
-}
-
-bool factor_preconditioner::ready() const { return impl_->ready; }
-int factor_preconditioner::size() const { return impl_->n; }
-
-void factor_preconditioner::apply(const double* r, double* z) const {
-  Eigen::Map<const Eigen::VectorXd> rv(r, impl_->n);
-  Eigen::Map<Eigen::VectorXd> zv(z, impl_->n);
-  zv = impl_->ldlt.solve(rv);
 }
 
 int rci_cg::init(int n, const double* x, const double* b) {

@@ -142,29 +142,6 @@ class jacobi_preconditioner final : public preconditioner {
   aligned_array<double> inverse_diagonal_;
 };
 
-// P = A, through a sparse LDL^T factorisation with a fill-reducing ordering.
-// Conjugate gradient preconditioned with it converges in one or two iterations,
-// so a factor kept between solves of the same matrix makes each later solve
-// cost two triangular sweeps.
-class factor_preconditioner final : public preconditioner {
- public:
-  factor_preconditioner();
-  ~factor_preconditioner() override;
-  factor_preconditioner(const factor_preconditioner&) = delete;
-  factor_preconditioner& operator=(const factor_preconditioner&) = delete;
-
-  // False when A is not numerically positive definite (a zero or negative
-  // pivot, or values that are not numbers); apply() must not be used then.
-  bool factorize(const csr_upper_view& a);
-  bool ready() const;
-  int size() const;
-  void apply(const double* r, double* z) const override;
-
- private:
-  struct impl;
-  std::unique_ptr<impl> impl_;
-};
-
 // Request and error codes of the reverse-communication conjugate gradient.
 namespace cg_request {
 inline constexpr int done = 0;          // finished by its own test (residual exactly 0)

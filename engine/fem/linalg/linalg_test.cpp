@@ -1,6 +1,5 @@
 // Guards the kernels under the solvers: the symmetric product from the stored
-// upper triangle, the diagonal lookup, overflow-safe norms, and a factor that
-// refuses matrices that are not positive definite.
+// upper triangle, the diagonal lookup and overflow-safe norms.
 #include "engine/fem/linalg/linalg.h"
 
 #include <gtest/gtest.h>
@@ -45,21 +44,6 @@ TEST(Linalg, NormIsSafeForHugeValuesAndPropagatesNaN) {
   const double bad[2] = {1.0, std::numeric_limits<double>::quiet_NaN()};
   EXPECT_TRUE(std::isnan(nrm2(2, bad)));
   EXPECT_EQ(nrm2(0, big), 0.0);
-}
-
-TEST(Linalg, FactorSolvesAndRefusesIndefiniteMatrices) {
-  factor_preconditioner f;
-  ASSERT_TRUE(f.factorize(a));
-  const double b[3] = {2, 1, 11};
-  double x[3];
-  f.apply(b, x);
-  EXPECT_NEAR(x[0], 1.0, 1e-14);
-  EXPECT_NEAR(x[1], -2.0, 1e-14);
-  EXPECT_NEAR(x[2], 3.0, 1e-14);
-
-  const std::vector<double> indefinite{1, 3, 0, 1, 0, 1};
-  EXPECT_FALSE(f.factorize({3, indefinite.data(), row_start.data(), columns.data()}));
-  EXPECT_FALSE(f.ready());
 }
 
 }  // namespace

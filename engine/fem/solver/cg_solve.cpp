@@ -8,6 +8,19 @@ namespace sim::fem::solver {
 
 namespace {
 
+std::string failure_message(int code) {
+  switch (code) {
+    case linalg::cg_request::iteration_limit:
+      return "the linear solver did not converge";
+    case linalg::cg_request::breakdown:
+      return "the linear solver broke down: the matrix is not positive definite";
+    case linalg::cg_request::not_a_number:
+      return "the linear solver met a value that is not a number";
+    default:
+      return "the linear solver was given bad parameters";
+  }
+}
+
 cg_result fail(int code, int iterations, double residual) {
   std::cout << "Cg failed" << code << std::endl;
   cg_result r;
@@ -15,7 +28,19 @@ cg_result fail(int code, int iterations, double residual) {
   r.code = code;
   r.iterations = iterations;
   r.residual = residual;
+  r.message = failure_message(code);
   return r;
+}
+
+int factor_failure_code(linalg::cholesky_status s) {
+  switch (s) {
+    case linalg::cholesky_status::not_positive_definite:
+      return solve_code::not_positive_definite;
+    case linalg::cholesky_status::out_of_memory:
+      return solve_code::out_of_memory;
+    default:
+      return solve_code::factor_failed;
+  }
 }
 
 }  // namespace
@@ -79,9 +104,66 @@ cg_result cg_solve(int n, const double* values, const int* row_start, const int*
   }
 }
 
+cg_result direct_solve(int n, const double* values, const int* row_start, const int* columns, const double* b,
+                       double* x, int max_iterations, stop_function_t stop, linalg::sparse_cholesky& factor,
+                       bool factorise) {
+  if (!factorise) {
+    cg_result r = cg_solve(n, values, row_start, columns, b, x, max_iterations, stop, &factor);
+    r.method = solve_method::direct;
+    return r;
+  }
+  for (int i = 0; i < n; ++i) x[i] = 0.0;
+  cg_result r;
+  r.method = solve_method::direct;
+  if (n < 1 || max_iterations < 1) {
+    r = fail(linalg::cg_request::bad_parameters, 0, std::numeric_limits<double>::quiet_NaN());
+    r.method = solve_method::direct;
+    return r;
+  }
+  // The residual of x = 0, for the polls around the factorisation.
+  const double rho0 = linalg::nrm2(n, b);
+  if (!std::isfinite(rho0)) {
+    r = fail(linalg::cg_request::not_a_number, 0, rho0);
+    r.method = solve_method::direct;
+    return r;
+  }
+  r.residual = rho0;
+  auto poll = [&] { return !stop.empty() && stop(rho0); };
+  if (poll()) {
+    r.status = cg_status::stopped;
+    return r;
+  }
+  const bool made = factor.factorize(linalg::csr_upper_view{n, values, row_start, columns});
+  r.factorisations = 1;
+  if (!made) {
+    r.status = cg_status::failed;
+    r.code = factor_failure_code(factor.status());
+    r.message = "the sparse Cholesky factorisation failed: " + factor.message();
+    return r;
+  }
+  if (poll()) {
+    r.status = cg_status::stopped;
+    return r;
+  }
+  cg_result s = cg_solve(n, values, row_start, columns, b, x, max_iterations, stop, &factor);
+  s.method = solve_method::direct;
+  s.factorisations = 1;
+  return s;
+}
+
 cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
-                                   const double* b, double* x, int max_iterations, stop_function_t stop) {
+                                   const double* b, double* x, int max_iterations, stop_function_t stop,
+                                   bool report_failure) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto fail = [report_failure](int code, int iterations, double residual) {
+    if (report_failure) return solver::fail(code, iterations, residual);
+    cg_result r;
+    r.code = code;
+    r.iterations = iterations;
+    r.residual = residual;
+    r.message = failure_message(code);
+    return r;
+  };
   for (int i = 0; i < n; ++i) x[i] = 0.0;
   if (n < 1 || max_iterations < 1) return fail(linalg::cg_request::bad_parameters, 0, nan);
 

@@ -1,12 +1,16 @@
-// Conjugate-gradient solve of a symmetric positive definite system given as a
-// one-based upper-triangle CSR matrix. Every iteration hands the true residual
-// norm ||K x - b|| to the caller's stop callable; true ends the solve.
+// Solves of a symmetric positive definite system given as a one-based
+// upper-triangle CSR matrix: the conjugate gradient (Jacobi-preconditioned,
+// on one or all processors) and the direct path through a sparse Cholesky
+// factor. Every iteration hands the true residual norm ||K x - b|| to the
+// caller's stop callable; true ends the solve.
 #pragma once
 
 #include <boost/function.hpp>
 #include <limits>
+#include <string>
 
 #include "engine/fem/linalg/linalg.h"
+#include "engine/fem/linalg/sparse_cholesky.h"
 
 namespace sim::fem::solver {
 
@@ -15,7 +19,18 @@ using stop_function_t = boost::function<bool(double)>;
 enum class cg_status {
   stopped,   // the stop callable ended the solve (converged, or cancelled by its caller)
   finished,  // the iteration ended by itself: the residual became exactly zero
-  failed,    // iteration limit, breakdown, a residual that is not a number, bad parameters
+  failed,    // iteration limit, breakdown, a residual that is not a number, bad parameters, a failed
+             // factorisation, a singular system
+};
+
+// How the solvers solve their linear systems.
+enum class solve_method {
+  jacobi,           // Jacobi preconditioning through the reverse-communication loop (reference path)
+  parallel_jacobi,  // the same iteration on all processors (cg_solve_parallel_jacobi)
+  direct,           // supernodal Cholesky factor; the conjugate gradient preconditioned with it
+                    // converges in one iteration, further iterations refine
+  automatic,        // steady: chosen per system (choose_steady_method); transient: direct, the factor
+                    // kept while the step size stays, parallel_jacobi when the factor does not fit
 };
 
 struct cg_result {
@@ -23,8 +38,20 @@ struct cg_result {
   int code = 0;        // the request code of the failure (0 when not failed)
   int iterations = 0;  // iterations done
   double residual = std::numeric_limits<double>::quiet_NaN();  // last true residual norm seen
+  solve_method method = solve_method::jacobi;  // the path that gave x
+  int factorisations = 0;  // numeric factorisations made for this solve
+  bool fell_back = false;  // the conjugate gradient ran out of its share and the direct path finished
+  std::string message;     // why the solve failed; empty otherwise
   bool failed() const { return status == cg_status::failed; }
 };
+
+// Solver-level failure codes beside the iteration's own (linalg::cg_request).
+namespace solve_code {
+inline constexpr int not_positive_definite = -2;  // the same code as the iteration's breakdown
+inline constexpr int out_of_memory = -3;
+inline constexpr int singular = -4;         // some temperatures are not determined by the system
+inline constexpr int factor_failed = -5;    // the factor could not be indexed, or a bad matrix
+}  // namespace solve_code
 
 // Solves K x = b from x = 0. With no preconditioner given it uses Jacobi
 // (the diagonal of K); any other preconditioner (such as a kept factor of the
@@ -42,23 +69,33 @@ cg_result cg_solve(int n, const double* values, const int* row_start, const int*
 // laid out once so that products gather by rows, and the true residual
 // A x - b of each iterate comes from the same pass over the matrix as the
 // next search direction's product. Iterates agree with cg_solve up to
-// rounding.
+// rounding. Without report_failure a failure prints nothing (a caller that
+// hands the system on to another path).
 cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
-                                   const double* b, double* x, int max_iterations, stop_function_t stop);
+                                   const double* b, double* x, int max_iterations, stop_function_t stop,
+                                   bool report_failure = true);
 
-// How the solvers run their conjugate gradient.
-enum class cg_method {
-  jacobi,           // Jacobi preconditioning through the reverse-communication loop (reference path)
-  parallel_jacobi,  // the same iteration on all processors (cg_solve_parallel_jacobi)
-  factor,           // preconditioned by a sparse LDL^T factor (Jacobi when it cannot be made)
-  automatic,        // steady: parallel_jacobi; transient: factor kept over the steps up to
-                    // automatic_factor_limit unknowns, parallel_jacobi beyond
-};
-
-inline constexpr std::size_t automatic_factor_limit = 400000;
+// The direct path, with the contract of cg_solve: x from 0, the stop
+// callable sees the true residual, x keeps what was reached. When
+// `factorise` is set, K is factorised into `factor` first, and the stop
+// callable is asked about the residual of x = 0 before and after that long
+// step, so that a cancel is seen on both sides of it; otherwise `factor`
+// must hold the factor of these values. Then the conjugate gradient
+// preconditioned with the factor runs: its first iteration is the direct
+// solution, any further one refines it. A factorisation that fails is a
+// failed result with the factor's message (nothing printed).
+cg_result direct_solve(int n, const double* values, const int* row_start, const int* columns, const double* b,
+                       double* x, int max_iterations, stop_function_t stop, linalg::sparse_cholesky& factor,
+                       bool factorise);
 
 struct solver_options {
-  cg_method method = cg_method::automatic;
+  solver_options() = default;
+  solver_options(solve_method m) : method(m) {}  // NOLINT: {method} reads as the options of a method
+  solve_method method = solve_method::automatic;
+  // The residual norm the stop callable will accept, when the caller knows
+  // it (0: unknown); the automatic choice weighs it.
+  double tolerance = 0.0;
+  linalg::sparse_cholesky::options factor;  // ordering and memory limit of the direct path
 };
 
 }  // namespace sim::fem::solver

@@ -192,7 +192,7 @@ TEST(CgSolveParallel, FollowsTheReferenceIterates) {
 
 TEST(CgSolve, FactorPreconditionerReachesTheAnswerInOneOrTwoIterations) {
   const tridiagonal sys(200, 8000.0);
-  linalg::factor_preconditioner factor;
+  linalg::sparse_cholesky factor;
   ASSERT_TRUE(factor.factorize({sys.n, sys.values.data(), sys.row_start.data(), sys.columns.data()}));
   std::vector<double> x(sys.n);
   std::vector<double> seen;

@@ -1,5 +1,6 @@
 // Steady solve K T + F = 0: assemble, drop the fixed-temperature nodes, and
-// solve K_ff T_f = -(F_f + K_fd T_d) on the free nodes by conjugate gradient.
+// solve K_ff T_f = -(F_f + K_fd T_d) on the free nodes, by the conjugate
+// gradient or through a sparse Cholesky factor, chosen per system.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "engine/fem/solver/cg_solve.h"
 #include "engine/fem/solver/fixed_temperatures.h"
 #include "engine/fem/solver/sparse_rows.h"
+#include "engine/fem/solver/system_profile.h"
 
 namespace sim::fem::solver {
 
@@ -35,6 +37,7 @@ class steady_symmetric {
     linalg::aligned_array<double> b;
     std::vector<std::uint32_t> free_to_node;
     std::vector<std::uint32_t> identity_rows;  // free rows that keep their value
+    std::vector<char> touches_fixed;           // free rows with a non-zero entry in a fixed column
     linalg::csr_upper_view view() const {
       return {static_cast<int>(n), values.data(), row_start.data(), columns.data()};
     }
@@ -64,6 +67,7 @@ class steady_symmetric {
     columns_v.reserve(k.entry_count() + m);
     values_v.reserve(k.entry_count() + m);
     std::vector<std::uint32_t> identity;
+    std::vector<char> touches_fixed(m, 0);
     std::size_t cursor = 0, r = 0;
     for (std::size_t i = 0; i < n; ++i) {
       while (cursor < sorted.size() && sorted[cursor].first < i) ++cursor;
@@ -89,6 +93,7 @@ class steady_symmetric {
           }
           if (c2 < sorted.size() && sorted[c2].first == c) {
             rhs[r] += v * sorted[c2].second;
+            if (v != 0.0) touches_fixed[r] = 1;
           } else if (c - passed >= r) {
             columns_v.push_back(static_cast<int>(c - passed) + 1);
             values_v.push_back(v);
@@ -119,14 +124,84 @@ class steady_symmetric {
     for (std::size_t i = 0; i < m; ++i) sys.b[i] = -rhs[i];
     sys.free_to_node = std::move(free_to_node);
     sys.identity_rows = std::move(identity);
+    sys.touches_fixed = std::move(touches_fixed);
     return sys;
+  }
+
+  // Solves the condensed system into x (sys.n entries) by the method the
+  // options ask for; automatic weighs the size, the conductivity contrast
+  // and the residual asked for (choose_steady_method). A conjugate gradient
+  // that runs out of its share hands its iterate to the direct path, and a
+  // factor that would not fit the memory limit leaves the system to the
+  // conjugate gradient.
+  static cg_result solve_condensed(const csr_system& sys, double* x, int max_iterations, stop_function_t stop,
+                                   const solver_options& options, double contrast) {
+    const int m = static_cast<int>(sys.n);
+    const linalg::csr_upper_view a = sys.view();
+    solve_method method = options.method;
+    int share = 0;
+    const bool automatic = method == solve_method::automatic;
+    if (automatic) {
+      const system_profile profile{sys.n, contrast, linalg::nrm2(m, sys.b.data()), options.tolerance};
+      const method_choice choice = choose_steady_method(profile, max_iterations);
+      method = choice.method;
+      share = choice.cg_share;
+    }
+    linalg::sparse_cholesky factor(options.factor);
+    if (method == solve_method::direct && automatic && !factor.analyze(a) &&
+        factor.status() == linalg::cholesky_status::out_of_memory) {
+      method = solve_method::parallel_jacobi;  // too large for a factor: the conjugate gradient alone
+      share = 0;
+    }
+    const cg_stop_function_t wrapped{std::move(stop)};
+    switch (method) {
+      case solve_method::direct:
+        return direct_solve(m, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(), x,
+                            max_iterations, wrapped, factor, true);
+      case solve_method::jacobi: {
+        cg_result r = cg_solve(m, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(), x,
+                               max_iterations, wrapped);
+        r.method = solve_method::jacobi;
+        return r;
+      }
+      default:
+        break;
+    }
+    cg_result r = cg_solve_parallel_jacobi(m, sys.values.data(), sys.row_start.data(), sys.columns.data(),
+                                           sys.b.data(), x, share > 0 ? share : max_iterations, wrapped,
+                                           /*report_failure=*/share == 0);
+    r.method = solve_method::parallel_jacobi;
+    if (share == 0 || !r.failed() || r.code != linalg::cg_request::iteration_limit) return r;
+
+    // The share ran out: the direct path solves for the correction of the
+    // iterate reached, K d = b - K x, so the residuals it reports are those
+    // of x + d.
+    linalg::aligned_array<double> residual(sys.n), d(sys.n);
+    linalg::symv_upper(a, x, residual.data());
+    for (int i = 0; i < m; ++i) residual[i] = sys.b[i] - residual[i];
+    cg_result finish = direct_solve(m, sys.values.data(), sys.row_start.data(), sys.columns.data(),
+                                    residual.data(), d.data(), max_iterations, wrapped, factor, true);
+    if (finish.failed() && finish.code == solve_code::out_of_memory) {
+      // No room for the factor after all: the conjugate gradient with the whole limit.
+      r = cg_solve_parallel_jacobi(m, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(), x,
+                                   max_iterations, wrapped);
+      r.method = solve_method::parallel_jacobi;
+      return r;
+    }
+    for (int i = 0; i < m; ++i) x[i] += d[i];
+    finish.iterations += r.iterations;
+    finish.fell_back = true;
+    return finish;
   }
 
   // T receives the n temperatures (resized to n when shorter). A node that no
   // element touches (an all-zero row) keeps the value T held on entry; fixed
-  // nodes always get their listed values. The result tells whether the
-  // conjugate gradient failed; a cancel shows in the caller's progress
-  // callback, the solve itself ends normally then.
+  // nodes always get their listed values. The result tells whether the solve
+  // failed, and why: besides the solvers' own failures, a system that leaves
+  // temperatures undetermined (an area that conducts no heat, a part that
+  // reaches no temperature or air boundary) fails on every path before any
+  // solve, with T zero on the free nodes. A cancel shows in the caller's
+  // progress callback; the solve itself ends normally then.
   cg_result solve(std::size_t n, const std::vector<DomainGroup>& domain_groups,
                   const std::vector<BoundaryGroup>& boundary_groups, const fixed_temperatures_t& fixed,
                   std::vector<double>& T, int max_iterations, stop_function_t stop,
@@ -149,21 +224,22 @@ class steady_symmetric {
 
     // 8. Solve (skipped when every node is fixed).
     linalg::aligned_array<double> x(m);
+    x.fill(0.0);
     cg_result result;
     result.status = cg_status::finished;
     result.residual = 0.0;
+    result.method = options.method;
     if (m > 0) {
-      const cg_method method = options.method == cg_method::automatic ? cg_method::parallel_jacobi : options.method;
-      linalg::factor_preconditioner factor;
-      if (method == cg_method::parallel_jacobi) {
-        result = cg_solve_parallel_jacobi(static_cast<int>(m), sys.values.data(), sys.row_start.data(),
-                                          sys.columns.data(), sys.b.data(), x.data(), max_iterations,
-                                          cg_stop_function_t{std::move(stop)});
+      const node_roles roles = gather_node_roles(n, domain_groups, boundary_groups);
+      const undetermined_nodes undetermined =
+          find_undetermined_nodes(sys.view(), sys.free_to_node, sys.touches_fixed, roles);
+      if (undetermined.singular()) {
+        result.status = cg_status::failed;
+        result.code = solve_code::singular;
+        result.residual = linalg::nrm2(static_cast<int>(m), sys.b.data());
+        result.message = undetermined.message();
       } else {
-        const linalg::preconditioner* pre = nullptr;
-        if (method == cg_method::factor && factor.factorize(sys.view())) pre = &factor;
-        result = cg_solve(static_cast<int>(m), sys.values.data(), sys.row_start.data(), sys.columns.data(),
-                          sys.b.data(), x.data(), max_iterations, cg_stop_function_t{std::move(stop)}, pre);
+        result = solve_condensed(sys, x.data(), max_iterations, std::move(stop), options, roles.contrast);
       }
     }
 

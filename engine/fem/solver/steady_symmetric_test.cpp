@@ -28,7 +28,7 @@ struct problem {
   fixed_temperatures_t fixed;
   std::size_t n = 0;
 
-  std::vector<double> solve(int max_iterations, stop_function_t stop, cg_method method = cg_method::jacobi,
+  std::vector<double> solve(int max_iterations, stop_function_t stop, solve_method method = solve_method::jacobi,
                             cg_result* out = nullptr, std::vector<double> T = {}) const {
     T.resize(n, 0.0);
     const cg_result r =
@@ -141,7 +141,8 @@ template <class Kind>
 void check_against_dense() {
   const problem<Kind> p = mixed_problem<Kind>();
   const Eigen::VectorXd ref = dense_reference(p);
-  for (cg_method method : {cg_method::jacobi, cg_method::parallel_jacobi, cg_method::factor, cg_method::automatic}) {
+  for (solve_method method :
+       {solve_method::jacobi, solve_method::parallel_jacobi, solve_method::direct, solve_method::automatic}) {
     cg_result r;
     const std::vector<double> t = p.solve(10000, below(1e-11), method, &r);
     EXPECT_EQ(r.status, cg_status::stopped);
@@ -194,7 +195,8 @@ void check_layered_wall() {
     }
     return t;
   };
-  for (cg_method method : {cg_method::jacobi, cg_method::parallel_jacobi, cg_method::factor, cg_method::automatic}) {
+  for (solve_method method :
+       {solve_method::jacobi, solve_method::parallel_jacobi, solve_method::direct, solve_method::automatic}) {
     const std::vector<double> t = p.solve(20000, below(1e-10), method);
     for (std::size_t i = 0; i < p.n; ++i) EXPECT_NEAR(t[i], analytic(mesh.positions[i][0]), 1e-6) << i;
     const double surface_in = t[mesh.vertex(0, 1)];
@@ -233,7 +235,8 @@ TEST(SteadySolve, NodeNoElementTouchesKeepsItsValue) {
   p.n += 1;
   std::vector<double> start(p.n, 0.0);
   start[lonely] = 42.0;
-  for (cg_method method : {cg_method::jacobi, cg_method::parallel_jacobi, cg_method::factor, cg_method::automatic}) {
+  for (solve_method method :
+       {solve_method::jacobi, solve_method::parallel_jacobi, solve_method::direct, solve_method::automatic}) {
     cg_result r;
     ::testing::internal::CaptureStdout();
     const std::vector<double> t = p.solve(10000, below(1e-10), method, &r, start);
@@ -249,7 +252,7 @@ TEST(SteadySolve, EarlyStopKeepsTheIterateAndSetsFixedNodes) {
   const Eigen::VectorXd ref = dense_reference(p);
   int calls = 0;
   cg_result r;
-  const std::vector<double> t = p.solve(10000, [&](double) { return ++calls == 2; }, cg_method::jacobi, &r);
+  const std::vector<double> t = p.solve(10000, [&](double) { return ++calls == 2; }, solve_method::jacobi, &r);
   EXPECT_EQ(r.status, cg_status::stopped);
   EXPECT_EQ(r.iterations, 2);
   for (const auto& [node, v] : p.fixed) EXPECT_EQ(t[node], v);

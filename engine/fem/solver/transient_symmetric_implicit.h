@@ -4,10 +4,14 @@
 //                                  - dt ((1 - theta) F_old + theta F_new).
 // Fixed-temperature nodes stay in the system and are overwritten after the
 // solve; their values reach the other nodes through T_old of the next step.
+// Automatic solves go through a sparse Cholesky factor of the step matrix,
+// made once per step size; a factor that does not fit the memory limit
+// leaves every step to the parallel conjugate gradient.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -150,29 +154,38 @@ class transient_symmetric_implicit {
     linalg::copy(nnz, m_.data(), work_.data());
     linalg::axpy(nnz, coefficient, k_.data(), work_.data());
 
-    // 9. Solve; a factor of the step matrix serves every later step of the same dt.
-    cg_method method = options_.method;
-    if (method == cg_method::automatic) {
-      method = n_ <= automatic_factor_limit ? cg_method::factor : cg_method::parallel_jacobi;
-    }
-    const linalg::preconditioner* pre = nullptr;
-    if (method == cg_method::factor && n > 0) {
-      if (!factor_ || factor_coefficient_ != coefficient) {
-        if (!factor_) factor_ = std::make_unique<linalg::factor_preconditioner>();
-        factor_coefficient_ = coefficient;
-        factor_->factorize(view(work_.data()));
-      }
-      if (factor_->ready()) pre = factor_.get();
+    // 9. Solve; the factor of the step matrix serves every later step of the
+    // same dt (its analysis every step of any dt: the pattern never changes).
+    solve_method method = options_.method;
+    if (method == solve_method::automatic) {
+      method = factor_too_large_ ? solve_method::parallel_jacobi : solve_method::direct;
     }
     cg_result result;
     result.status = cg_status::finished;
     result.residual = 0.0;
-    if (n > 0 && method == cg_method::parallel_jacobi) {
+    result.method = method;
+    if (n > 0 && method == solve_method::direct) {
+      if (!factor_) factor_ = std::make_unique<linalg::sparse_cholesky>(options_.factor);
+      const bool factorise = !factor_->ready() || factor_coefficient_ != coefficient;
+      if (factorise) factor_coefficient_ = std::numeric_limits<double>::quiet_NaN();
+      result = direct_solve(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(), max_iterations,
+                            cg_stop_function_t{stop}, *factor_, factorise);
+      if (factorise && factor_->ready()) factor_coefficient_ = coefficient;
+      if (result.failed() && result.code == solve_code::out_of_memory &&
+          options_.method == solve_method::automatic) {
+        factor_too_large_ = true;  // this and every later step on the conjugate gradient
+        factor_.reset();
+        method = solve_method::parallel_jacobi;
+      }
+    }
+    if (n > 0 && method == solve_method::parallel_jacobi) {
       result = cg_solve_parallel_jacobi(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(),
                                         max_iterations, cg_stop_function_t{std::move(stop)});
-    } else if (n > 0) {
-      result = cg_solve(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(),
-                        max_iterations, cg_stop_function_t{std::move(stop)}, pre);
+      result.method = method;
+    } else if (n > 0 && method == solve_method::jacobi) {
+      result = cg_solve(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(), max_iterations,
+                        cg_stop_function_t{std::move(stop)});
+      result.method = method;
     }
 
     // 10-11. New temperatures, fixed nodes overwritten, clock advanced.
@@ -210,8 +223,9 @@ class transient_symmetric_implicit {
   double time_ = 0.0;
   solver_options options_;
   std::vector<std::uint32_t> identity_rows_;
-  std::unique_ptr<linalg::factor_preconditioner> factor_;
-  double factor_coefficient_ = 0.0;
+  std::unique_ptr<linalg::sparse_cholesky> factor_;
+  double factor_coefficient_ = std::numeric_limits<double>::quiet_NaN();  // theta dt of the factor held
+  bool factor_too_large_ = false;
 };
 
 }  // namespace sim::fem::solver

@@ -56,7 +56,7 @@ template <class Kind>
 void check_theta_steps() {
   setup<Kind> s(20.0);
   const std::size_t n = s.mesh.size();
-  typename Kind::transient_solver_t solver(n, s.domain, s.boundary, 0.0, {cg_method::jacobi});
+  typename Kind::transient_solver_t solver(n, s.domain, s.boundary, 0.0, {solve_method::jacobi});
   ASSERT_EQ(solver.size(), n);
 
   // The shared pattern: one-based, upper with the diagonal first, ascending.
@@ -107,10 +107,10 @@ TEST(TransientStep, ThetaSchemeMatchesDenseQuadratic) { check_theta_steps<quadra
 TEST(TransientStep, ClockFactorReuseAndBadInput) {
   setup<linear> s(20.0);
   const std::size_t n = s.mesh.size();
-  linear::transient_solver_t jacobi(n, s.domain, s.boundary, 0.0, {cg_method::jacobi});
-  linear::transient_solver_t factor(n, s.domain, s.boundary, 0.0, {cg_method::factor});
-  linear::transient_solver_t once(n, s.domain, s.boundary, 0.0, {cg_method::factor});
-  linear::transient_solver_t parallel(n, s.domain, s.boundary, 0.0, {cg_method::parallel_jacobi});
+  linear::transient_solver_t jacobi(n, s.domain, s.boundary, 0.0, {solve_method::jacobi});
+  linear::transient_solver_t factor(n, s.domain, s.boundary, 0.0, {solve_method::direct});
+  linear::transient_solver_t once(n, s.domain, s.boundary, 0.0, {solve_method::direct});
+  linear::transient_solver_t parallel(n, s.domain, s.boundary, 0.0, {solve_method::parallel_jacobi});
   std::vector<double> a(n, 0.0), b(n, 0.0), c(n, 0.0), d(n, 0.0);
   for (double dt : {100.0, 100.0, 300.0, 100.0}) {  // the factor is remade when dt changes
     jacobi.step(dt, s.domain, s.boundary, a, s.fixed, a, 2.0 / 3.0, 10000, below(1e-10));
@@ -135,7 +135,7 @@ TEST(TransientStep, ClockFactorReuseAndBadInput) {
 TEST(TransientStep, NodeNoElementTouchesKeepsItsValue) {
   setup<linear> s(20.0);
   const std::size_t n = s.mesh.size() + 1;
-  for (cg_method method : {cg_method::jacobi, cg_method::parallel_jacobi, cg_method::factor}) {
+  for (solve_method method : {solve_method::jacobi, solve_method::parallel_jacobi, solve_method::direct}) {
     linear::transient_solver_t solver(n, s.domain, s.boundary, 0.0, {method});
     std::vector<double> t(n, 0.0);
     t[n - 1] = -7.5;

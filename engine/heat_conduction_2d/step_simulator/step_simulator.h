@@ -40,8 +40,10 @@ struct StepSimulatorReport {
   std::size_t elements = 0;  // domain elements
   int solves = 0;            // linear systems solved
   int iterations = 0;        // conjugate-gradient iterations over all solves
+  int factorisations = 0;    // sparse Cholesky factorisations over all solves
   double residual = 0.0;     // last residual norm
-  bool solve_failed = false; // a linear solve did not converge (iteration limit, breakdown)
+  sim::fem::solver::solve_method method = sim::fem::solver::solve_method::automatic;  // path of the last solve
+  bool solve_failed = false; // a linear solve failed (iteration limit, breakdown, singular system, factorisation)
   bool cancelled = false;    // the progress callback asked to stop
   double setup_seconds = 0.0;     // elements and boundary conditions
   double solve_seconds = 0.0;     // assembly and conjugate gradient
@@ -102,6 +104,9 @@ class StepSimulator {
   }
 
   progress_function_t progress_function;
+  // How the linear systems are solved (a setting, kept by Reset): automatic
+  // by default; the residual tolerance is filled in by each run.
+  sim::fem::solver::solver_options solver_options;
   data_ptr_t data;
   boost::any transient_solver;  // boost::shared_ptr<transient solver of the family>
   boost::any domain_groups;     // std::vector<domain group variant of the family>
@@ -353,12 +358,18 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   // 10. Solve.
   const auto t_solve = clock_t_::now();
   std::vector<double> T;
+  std::string solve_failure;
   auto note = [&](const sim::fem::solver::cg_result& r) {
     ++report.solves;
     report.iterations += r.iterations;
+    report.factorisations += r.factorisations;
     report.residual = r.residual;
+    report.method = r.method;
+    if (r.failed() && !report.solve_failed) solve_failure = r.message;
     if (r.failed()) report.solve_failed = true;
   };
+  sim::fem::solver::solver_options options = self.solver_options;
+  options.tolerance = max_error;
   auto make_stop = [&]() -> sim::fem::solver::stop_function_t {
     return StepSimulatorStopFunction<Kind, simulator_t>(max_error, &self);
   };
@@ -370,7 +381,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
       return false;
     }
     if (!kept_solver) {
-      kept_solver = transient_ptr_t(new transient_t(n, domain_groups, boundary_groups, 0.0));
+      kept_solver = transient_ptr_t(new transient_t(n, domain_groups, boundary_groups, 0.0, options));
       self.transient_solver = kept_solver;
     }
     std::vector<double> T_old = initial->temperatures;
@@ -391,7 +402,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
       T.assign(n, last);
     } else {
       typename Kind::steady_solver_t steady;
-      note(steady.solve(n, domain_groups, boundary_groups, fixed, T, max_iterations, make_stop()));
+      note(steady.solve(n, domain_groups, boundary_groups, fixed, T, max_iterations, make_stop(), options));
     }
     if (duration) *duration = characteristic_time(*data);
     self.transient_solver = transient_ptr_t();
@@ -430,10 +441,12 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   report.cancelled = self.report.cancelled;
   self.state = mode;
   self.report = report;
-  // A linear solve that ran out of iterations or broke down gives no
-  // solution to trust: the result is stored for inspection, but the run fails.
+  // A linear solve that failed (out of iterations, broken down, a singular
+  // system, a factorisation without memory) gives no solution to trust: the
+  // result is stored for inspection, but the run fails with the solver's
+  // message.
   if (report.solve_failed && !report.cancelled) {
-    self.report.failure = "the linear solver did not converge";
+    self.report.failure = solve_failure.empty() ? "the linear solver did not converge" : solve_failure;
     return false;
   }
   return true;

@@ -394,6 +394,7 @@ TEST(StepSimulator, SolverThatDoesNotConvergeFailsTheRun) {
   SegmentSplitLists splits;
   ASSERT_TRUE(refine_simulation_mesh(*mesh, areas, splits));
   Linear sim;
+  sim.solver_options = sim::fem::solver::solve_method::parallel_jacobi;
   const RunOut r = Steady(sim, mesh, 0, 2);
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(sim.GetReport().solve_failed);

@@ -1,0 +1,284 @@
+#include "engine/fem/linalg/sparse_cholesky.h"
+
+#include <cholmod.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+namespace sim::fem::linalg {
+
+namespace {
+
+using index_t = SuiteSparse_long;
+
+// Below this many unknowns minimum degree orders faster than graph
+// partitioning and the factor it gives costs about the same.
+constexpr int nested_dissection_from = 300000;
+
+// A pivot (the Schur complement of its unknown, the square of L's diagonal)
+// below this fraction of the largest diagonal entry of A is rounding noise:
+// the matrix is singular, as for a region that conducts heat to no boundary,
+// and a solve would give noise there. In a conduction matrix the pivot of
+// the last unknown of a region is the region's conductance to the rest,
+// which for any real section stays many orders above this.
+constexpr double singular_pivot_ratio = 1e-11;
+
+// The factorisation runs its dense kernels (BLAS) and some copy loops
+// (OpenMP) with threads of their own. Both are kept on the calling thread: the
+// conjugate gradient's own team already owns the processors, other processes
+// often load them too (a team of spinning threads then slows every small
+// parallel loop by orders of magnitude), and a blocked kernel's result can
+// depend on its thread count. The libraries are looked up by name, since the
+// system chooses which BLAS is loaded; a library that is absent needs nothing.
+void keep_libraries_on_calling_thread() {
+  static const auto set_blas_threads = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+  static const auto get_blas_threads = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
+  static const auto set_active_levels =
+      reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+  // Checked every time: another part of the process may have changed it.
+  if (set_blas_threads && (!get_blas_threads || get_blas_threads() != 1)) set_blas_threads(1);
+  // No parallel region becomes active: each runs on the thread that meets it.
+  if (set_active_levels) set_active_levels(0);
+}
+
+std::string megabytes(double bytes) { return std::to_string(static_cast<long long>(std::ceil(bytes / 1e6))) + " MB"; }
+
+}  // namespace
+
+struct sparse_cholesky::impl {
+  cholmod_common common;
+  cholmod_factor* factor = nullptr;
+  // Pattern of the analysed matrix, zero-based: the upper CSR read as the
+  // compressed columns of the lower triangle.
+  std::vector<index_t> p, i;
+  cholmod_dense* x = nullptr;  // solve workspace, kept between solves
+  cholmod_dense* y = nullptr;
+  cholmod_dense* e = nullptr;
+
+  impl() {
+    cholmod_l_start(&common);
+    common.print = 0;  // failures are reported through the status, not printed
+    common.supernodal = CHOLMOD_SUPERNODAL;
+    common.postorder = 1;
+  }
+  ~impl() {
+    release_factor();
+    cholmod_l_finish(&common);
+  }
+  void release_factor() {
+    cholmod_l_free_factor(&factor, &common);
+    cholmod_l_free_dense(&x, &common);
+    cholmod_l_free_dense(&y, &common);
+    cholmod_l_free_dense(&e, &common);
+  }
+  // A view of the caller's values in the analysed pattern; nothing is copied.
+  cholmod_sparse matrix(const double* values) {
+    cholmod_sparse a{};
+    a.nrow = a.ncol = p.size() - 1;
+    a.nzmax = i.size();
+    a.p = p.data();
+    a.i = i.data();
+    a.x = const_cast<double*>(values);
+    a.stype = -1;
+    a.itype = CHOLMOD_LONG;
+    a.xtype = CHOLMOD_REAL;
+    a.dtype = CHOLMOD_DOUBLE;
+    a.sorted = 1;
+    a.packed = 1;
+    return a;
+  }
+  bool same_pattern(const csr_upper_view& a) const {
+    if (p.size() != static_cast<std::size_t>(a.n) + 1 || i.size() != static_cast<std::size_t>(a.nnz())) return false;
+    for (int r = 0; r <= a.n; ++r) {
+      if (p[r] != a.row_start[r] - 1) return false;
+    }
+    for (std::size_t q = 0; q < i.size(); ++q) {
+      if (i[q] != a.columns[q] - 1) return false;
+    }
+    return true;
+  }
+};
+
+sparse_cholesky::sparse_cholesky() : sparse_cholesky(options{}) {}
+sparse_cholesky::sparse_cholesky(const options& o) : impl_(std::make_unique<impl>()), options_(o) {}
+sparse_cholesky::~sparse_cholesky() = default;
+
+std::size_t sparse_cholesky::default_memory_limit() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page <= 0) return std::size_t(4) << 30;
+  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(page) / 2;
+}
+
+bool sparse_cholesky::fail(cholesky_status s, std::string message) {
+  status_ = s;
+  message_ = std::move(message);
+  return false;
+}
+
+bool sparse_cholesky::analyze(const csr_upper_view& a) {
+  impl& m = *impl_;
+  if (factor_bytes_ > 0 && m.factor && m.same_pattern(a)) {
+    // Pattern unchanged: the analysis holds; only its verdict on size is redone.
+    const std::size_t limit = options_.memory_limit ? options_.memory_limit : default_memory_limit();
+    if (factor_bytes_ > limit) {
+      return fail(cholesky_status::out_of_memory, "the factor needs " + megabytes(double(factor_bytes_)) +
+                                                      ", more than the " + megabytes(double(limit)) + " allowed");
+    }
+    return true;
+  }
+  keep_libraries_on_calling_thread();
+  m.release_factor();
+  factor_bytes_ = 0;
+  factor_entries_ = flops_ = 0.0;
+  n_ = a.n;
+  status_ = cholesky_status::none;
+  message_.clear();
+  if (a.n <= 0) return fail(cholesky_status::bad_matrix, "the matrix has no rows");
+
+  // Check the form while copying it to the library's index type: rows in
+  // order, columns ascending from the diagonal, within the matrix.
+  try {
+    m.p.assign(static_cast<std::size_t>(a.n) + 1, 0);
+    m.i.assign(static_cast<std::size_t>(std::max(a.nnz(), 0)), 0);
+  } catch (const std::bad_alloc&) {
+    return fail(cholesky_status::out_of_memory, "not enough memory to analyse the matrix");
+  }
+  if (a.row_start[0] != 1) return fail(cholesky_status::bad_matrix, "the rows do not start at position 1");
+  for (int r = 0; r < a.n; ++r) {
+    const int begin = a.row_start[r] - 1, end = a.row_start[r + 1] - 1;
+    if (end <= begin || a.columns[begin] != r + 1) {
+      m.p.clear();
+      return fail(cholesky_status::bad_matrix, "row " + std::to_string(r) + " has no diagonal entry");
+    }
+    m.p[r] = begin;
+    for (int q = begin; q < end; ++q) {
+      if (a.columns[q] > a.n || (q > begin && a.columns[q] <= a.columns[q - 1])) {
+        m.p.clear();
+        return fail(cholesky_status::bad_matrix, "the columns of row " + std::to_string(r) + " are out of order");
+      }
+      m.i[q] = a.columns[q] - 1;
+    }
+  }
+  m.p[a.n] = a.nnz();
+
+  cholmod_common& c = m.common;
+  fill_ordering wanted = options_.ordering;
+  if (wanted == fill_ordering::automatic) {
+    wanted = a.n >= nested_dissection_from ? fill_ordering::nested_dissection : fill_ordering::minimum_degree;
+  }
+  c.nmethods = 1;
+  c.method[0].ordering = wanted == fill_ordering::nested_dissection ? CHOLMOD_METIS : CHOLMOD_AMD;
+  cholmod_sparse view = m.matrix(a.values);
+  m.factor = cholmod_l_analyze(&view, &c);
+  if (!m.factor && c.status == CHOLMOD_NOT_INSTALLED && wanted == fill_ordering::nested_dissection) {
+    wanted = fill_ordering::minimum_degree;  // built without the partitioning module
+    c.method[0].ordering = CHOLMOD_AMD;
+    m.factor = cholmod_l_analyze(&view, &c);
+  }
+  if (!m.factor) {
+    if (c.status == CHOLMOD_OUT_OF_MEMORY) {
+      return fail(cholesky_status::out_of_memory, "not enough memory to analyse the matrix");
+    }
+    if (c.status == CHOLMOD_TOO_LARGE) return fail(cholesky_status::too_large, "the factor is too large to index");
+    return fail(cholesky_status::bad_matrix,
+                "the analysis of the matrix failed (code " + std::to_string(c.status) + ")");
+  }
+  ordering_used_ = wanted;
+  const cholmod_factor& f = *m.factor;
+  factor_entries_ = c.lnz;
+  flops_ = c.fl;
+  // The numeric factor, its row indices and the dense update workspace.
+  const double bytes =
+      8.0 * (double(f.xsize) + double(f.maxcsize)) + 8.0 * (double(f.ssize) + 2.0 * a.n + 8.0 * double(f.nsuper));
+  factor_bytes_ = static_cast<std::size_t>(bytes);
+  const std::size_t limit = options_.memory_limit ? options_.memory_limit : default_memory_limit();
+  if (factor_bytes_ > limit) {
+    return fail(cholesky_status::out_of_memory,
+                "the factor needs " + megabytes(bytes) + ", more than the " + megabytes(double(limit)) + " allowed");
+  }
+  return true;
+}
+
+bool sparse_cholesky::factorize(const csr_upper_view& a) {
+  if (!analyze(a)) return false;
+  keep_libraries_on_calling_thread();
+  impl& m = *impl_;
+  cholmod_common& c = m.common;
+  status_ = cholesky_status::none;
+  message_.clear();
+  double largest_diagonal = 0.0;
+  for (int r = 0; r < a.n; ++r) {
+    largest_diagonal = std::max(largest_diagonal, std::fabs(a.values[a.row_start[r] - 1]));
+  }
+
+  cholmod_sparse view = m.matrix(a.values);
+  cholmod_l_factorize(&view, m.factor, &c);
+  ++factorisations_;
+  const cholmod_factor& f = *m.factor;
+  const index_t* perm = static_cast<const index_t*>(f.Perm);
+  if (c.status == CHOLMOD_OUT_OF_MEMORY)
+    return fail(cholesky_status::out_of_memory, "not enough memory for the factorisation");
+  if (c.status == CHOLMOD_TOO_LARGE) return fail(cholesky_status::too_large, "the factor is too large to index");
+  if (c.status < CHOLMOD_OK) {
+    return fail(cholesky_status::bad_matrix, "the factorisation failed (code " + std::to_string(c.status) + ")");
+  }
+  if (c.status == CHOLMOD_NOT_POSDEF || f.minor < f.n) {
+    const index_t k = f.minor < f.n ? perm[f.minor] : 0;
+    return fail(cholesky_status::not_positive_definite,
+                "the matrix is not positive definite (pivot of unknown " + std::to_string(k) + ")");
+  }
+
+  // Every pivot finite and clearly positive against the scale of A.
+  const index_t* super = static_cast<const index_t*>(f.super);
+  const index_t* pi = static_cast<const index_t*>(f.pi);
+  const index_t* px = static_cast<const index_t*>(f.px);
+  const double* lx = static_cast<const double*>(f.x);
+  for (std::size_t s = 0; s < f.nsuper; ++s) {
+    const index_t rows = pi[s + 1] - pi[s];
+    for (index_t k = super[s]; k < super[s + 1]; ++k) {
+      const index_t j = k - super[s];
+      const double pivot = lx[px[s] + j * rows + j];
+      const index_t unknown = perm[k];
+      if (!std::isfinite(pivot)) {
+        return fail(cholesky_status::not_positive_definite,
+                    "the factor holds a value that is not a number (unknown " + std::to_string(unknown) + ")");
+      }
+      if (!(pivot * pivot > singular_pivot_ratio * largest_diagonal)) {
+        return fail(cholesky_status::not_positive_definite,
+                    "the matrix is singular (pivot of unknown " + std::to_string(unknown) + ")");
+      }
+    }
+  }
+  status_ = cholesky_status::ready;
+  return true;
+}
+
+void sparse_cholesky::apply(const double* r, double* z) const {
+  impl& m = *impl_;
+  if (!ready()) {
+    for (int k = 0; k < n_; ++k) z[k] = std::numeric_limits<double>::quiet_NaN();
+    return;
+  }
+  keep_libraries_on_calling_thread();
+  cholmod_dense b{};
+  b.nrow = b.d = b.nzmax = static_cast<std::size_t>(n_);
+  b.ncol = 1;
+  b.x = const_cast<double*>(r);
+  b.xtype = CHOLMOD_REAL;
+  b.dtype = CHOLMOD_DOUBLE;
+  if (!cholmod_l_solve2(CHOLMOD_A, m.factor, &b, nullptr, &m.x, nullptr, &m.y, &m.e, &m.common)) {
+    // Out of memory for the workspace: a result that is not a number ends the
+    // iteration that asked for it as a failure.
+    for (int k = 0; k < n_; ++k) z[k] = std::numeric_limits<double>::quiet_NaN();
+    return;
+  }
+  std::memcpy(z, m.x->x, sizeof(double) * static_cast<std::size_t>(n_));
+}
+
+}  // namespace sim::fem::linalg

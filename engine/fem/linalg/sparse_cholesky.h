@@ -1,0 +1,95 @@
+// Supernodal sparse Cholesky factor A = L L^T of a symmetric positive
+// definite matrix given as its one-based upper-triangle CSR (linalg.h), with a
+// fill-reducing ordering. Used as the direct path of the steady solver and
+// as the kept factor of a transient step size; as a preconditioner it makes
+// the conjugate gradient converge in one iteration.
+//
+// The factorisation runs on the calling thread only (the dense kernels are
+// told to use one thread), so that it never competes with the solver's own
+// thread team and gives the same bits on every machine load and thread count.
+// Only sparse_cholesky.cpp sees the library behind it.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "engine/fem/linalg/linalg.h"
+
+namespace sim::fem::linalg {
+
+enum class cholesky_status {
+  none,                   // nothing factorised yet
+  ready,                  // factor made; apply() solves with it
+  not_positive_definite,  // a pivot was zero, negative, not a number, or vanishingly small (singular)
+  out_of_memory,          // the factor would not fit the memory limit, or an allocation failed
+  too_large,              // the factor's index range overflowed
+  bad_matrix,             // not a valid upper-triangle CSR (missing diagonal, columns out of order)
+};
+
+enum class fill_ordering {
+  automatic,          // minimum degree below a size, nested dissection above it
+  minimum_degree,     // approximate minimum degree
+  nested_dissection,  // graph partitioning; minimum degree when the library lacks it
+};
+
+class sparse_cholesky final : public preconditioner {
+ public:
+  struct options {
+    fill_ordering ordering = fill_ordering::automatic;
+    // Largest factor accepted, in bytes; 0: half the machine's physical
+    // memory (the same figure on every run, so the choice never depends on
+    // what else happens to be running).
+    std::size_t memory_limit = 0;
+  };
+
+  sparse_cholesky();
+  explicit sparse_cholesky(const options& o);
+  ~sparse_cholesky() override;
+  sparse_cholesky(const sparse_cholesky&) = delete;
+  sparse_cholesky& operator=(const sparse_cholesky&) = delete;
+
+  // Symbolic analysis (ordering, supernodes, predicted size) of A's pattern;
+  // kept and reused by factorize() while the pattern stays the same. False
+  // with status() out_of_memory when the predicted factor exceeds the limit.
+  bool analyze(const csr_upper_view& a);
+  // Numeric factorisation (analysing first when the pattern is new). False
+  // on failure, with status() and message() telling why; apply() must not be
+  // used then.
+  bool factorize(const csr_upper_view& a);
+  bool ready() const { return status_ == cholesky_status::ready; }
+  int size() const { return n_; }
+  // z := A^-1 r
+  void apply(const double* r, double* z) const override;
+
+  cholesky_status status() const { return status_; }
+  const std::string& message() const { return message_; }
+  // From the last analysis: bytes of the numeric factor, entries of L, and
+  // floating-point operations of one factorisation.
+  std::size_t factor_bytes() const { return factor_bytes_; }
+  double factor_entries() const { return factor_entries_; }
+  double flops() const { return flops_; }
+  // The ordering the last analysis used (never automatic).
+  fill_ordering ordering_used() const { return ordering_used_; }
+  // Numeric factorisations made by this object.
+  int factorisations() const { return factorisations_; }
+
+  // The limit in force when options::memory_limit is 0.
+  static std::size_t default_memory_limit();
+
+ private:
+  struct impl;
+  bool fail(cholesky_status s, std::string message);
+  std::unique_ptr<impl> impl_;
+  options options_;
+  int n_ = 0;
+  cholesky_status status_ = cholesky_status::none;
+  std::string message_;
+  std::size_t factor_bytes_ = 0;
+  double factor_entries_ = 0.0;
+  double flops_ = 0.0;
+  fill_ordering ordering_used_ = fill_ordering::minimum_degree;
+  int factorisations_ = 0;
+};
+
+}  // namespace sim::fem::linalg

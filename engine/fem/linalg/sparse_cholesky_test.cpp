@@ -1,0 +1,191 @@
+// Guards the direct path's factor: exact solves, reuse of the analysis while
+// the pattern stays, every failure reported as a status with a message (never
+// a crash), and the same bits from run to run and ordering to ordering where
+// the answer is exact.
+#include "engine/fem/linalg/sparse_cholesky.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace sim::fem::linalg {
+namespace {
+
+// A one-based upper CSR matrix owned by the test.
+struct upper_csr {
+  int n = 0;
+  std::vector<double> values;
+  std::vector<int> row_start{1};
+  std::vector<int> columns;
+  csr_upper_view view() const { return {n, values.data(), row_start.data(), columns.data()}; }
+  void add_row(std::vector<std::pair<int, double>> entries) {  // zero-based columns
+    for (const auto& [c, v] : entries) {
+      columns.push_back(c + 1);
+      values.push_back(v);
+    }
+    row_start.push_back(static_cast<int>(columns.size()) + 1);
+    ++n;
+  }
+  std::vector<double> times(const std::vector<double>& x) const {
+    std::vector<double> y(static_cast<std::size_t>(n));
+    symv_upper(view(), x.data(), y.data());
+    return y;
+  }
+};
+
+// 3x3 [[4, 1, 0], [1, 3, 2], [0, 2, 5]] with the (1, 3) entry stored as 0.
+upper_csr small() {
+  upper_csr a;
+  a.add_row({{0, 4}, {1, 1}, {2, 0}});
+  a.add_row({{1, 3}, {2, 2}});
+  a.add_row({{2, 5}});
+  return a;
+}
+
+// Five-point conduction on an m x m grid of nodes, conductivity k(i, j) on
+// the edges, and a conductance g to the outside along the left column
+// (g = 0: no boundary at all, a singular matrix).
+upper_csr grid(int m, double g, double contrast = 1.0) {
+  auto k = [&](int c) { return c > m / 3 && c < 2 * m / 3 ? contrast : 1.0; };
+  upper_csr a;
+  for (int c = 0; c < m; ++c) {
+    for (int r = 0; r < m; ++r) {
+      double d = c == 0 ? g : 0.0;
+      const double up = r + 1 < m ? k(c) : 0.0, down = r > 0 ? k(c) : 0.0;
+      const double right = c + 1 < m ? std::min(k(c), k(c + 1)) : 0.0, left = c > 0 ? std::min(k(c), k(c - 1)) : 0.0;
+      d += up + down + right + left;
+      std::vector<std::pair<int, double>> row{{c * m + r, d}};
+      if (r + 1 < m) row.emplace_back(c * m + r + 1, -up);
+      if (c + 1 < m) row.emplace_back((c + 1) * m + r, -right);
+      a.add_row(row);
+    }
+  }
+  return a;
+}
+
+TEST(SparseCholesky, SolvesExactlyAndKeepsItsAnalysisWhileThePatternStays) {
+  upper_csr a = small();
+  sparse_cholesky f;
+  ASSERT_TRUE(f.factorize(a.view())) << f.message();
+  EXPECT_EQ(f.status(), cholesky_status::ready);
+  std::vector<double> x(3);
+  const std::vector<double> b{2, 1, 11};  // A (1, -2, 3)
+  f.apply(b.data(), x.data());
+  EXPECT_NEAR(x[0], 1.0, 1e-14);
+  EXPECT_NEAR(x[1], -2.0, 1e-14);
+  EXPECT_NEAR(x[2], 3.0, 1e-14);
+  EXPECT_GT(f.factor_bytes(), 0u);
+
+  // New values in the same pattern: the analysis is kept, the answer follows.
+  const std::size_t bytes = f.factor_bytes();
+  for (double& v : a.values) v *= 2.0;
+  ASSERT_TRUE(f.factorize(a.view()));
+  EXPECT_EQ(f.factorisations(), 2);
+  EXPECT_EQ(f.factor_bytes(), bytes);
+  f.apply(b.data(), x.data());
+  EXPECT_NEAR(x[1], -1.0, 1e-14);
+
+  // A new pattern is analysed afresh.
+  const upper_csr g = grid(10, 1.0);
+  ASSERT_TRUE(f.factorize(g.view()));
+  EXPECT_EQ(f.size(), 100);
+  std::vector<double> ones(100, 1.0), y(100);
+  const std::vector<double> rhs = g.times(ones);
+  f.apply(rhs.data(), y.data());
+  for (double v : y) EXPECT_NEAR(v, 1.0, 1e-12);
+}
+
+TEST(SparseCholesky, FailuresAreStatusesWithMessages) {
+  // Each case: a matrix the factor must refuse, and the status it gives.
+  struct bad_case {
+    const char* name;
+    upper_csr matrix;
+    cholesky_status status;
+    std::size_t memory_limit = 0;
+  };
+  std::vector<bad_case> cases;
+  {
+    upper_csr indefinite;
+    indefinite.add_row({{0, 1}, {1, 3}});
+    indefinite.add_row({{1, 1}});
+    cases.push_back({"indefinite", indefinite, cholesky_status::not_positive_definite});
+  }
+  {
+    upper_csr zero_pivot = small();
+    zero_pivot.values[3] = 0.25;  // A(2, 2) = 1/4 = A(1, 2)^2 / A(1, 1): the second pivot is 0
+    cases.push_back({"zero pivot", zero_pivot, cholesky_status::not_positive_definite});
+  }
+  {
+    upper_csr nan = small();
+    nan.values[3] = std::numeric_limits<double>::quiet_NaN();
+    cases.push_back({"not a number", nan, cholesky_status::not_positive_definite});
+  }
+  // Conduction with no boundary: the constant field is in the null space.
+  cases.push_back({"floating region", grid(12, 0.0), cholesky_status::not_positive_definite});
+  cases.push_back({"floating region, contrast", grid(12, 0.0, 8000.0), cholesky_status::not_positive_definite});
+  {
+    upper_csr no_diagonal;
+    no_diagonal.add_row({{0, 2}, {1, 1}});
+    no_diagonal.add_row({});
+    cases.push_back({"row without entries", no_diagonal, cholesky_status::bad_matrix});
+  }
+  {
+    upper_csr disorder;
+    disorder.add_row({{0, 4}, {2, 1}, {1, 1}});
+    disorder.add_row({{1, 4}});
+    disorder.add_row({{2, 4}});
+    cases.push_back({"columns out of order", disorder, cholesky_status::bad_matrix});
+  }
+  cases.push_back({"memory limit", grid(30, 1.0), cholesky_status::out_of_memory, 1000});
+
+  for (const bad_case& c : cases) {
+    sparse_cholesky::options o;
+    o.memory_limit = c.memory_limit;
+    sparse_cholesky f(o);
+    EXPECT_FALSE(f.factorize(c.matrix.view())) << c.name;
+    EXPECT_EQ(f.status(), c.status) << c.name;
+    EXPECT_FALSE(f.ready()) << c.name;
+    EXPECT_FALSE(f.message().empty()) << c.name;
+    // A solve with a refused factor gives values that are not numbers, never garbage.
+    std::vector<double> r(static_cast<std::size_t>(c.matrix.n), 1.0), z(r.size());
+    f.apply(r.data(), z.data());
+    for (double v : z) EXPECT_TRUE(std::isnan(v)) << c.name;
+  }
+
+  // After a failure the same object factorises a good matrix.
+  sparse_cholesky f;
+  EXPECT_FALSE(f.factorize(grid(8, 0.0).view()));
+  EXPECT_TRUE(f.factorize(grid(8, 1.0).view())) << f.message();
+}
+
+TEST(SparseCholesky, OrderingsAgreeAndRepeatBitForBit) {
+  // A high-contrast grid: both orderings give the answer to rounding, and one
+  // ordering gives the same bits on every factorisation.
+  const upper_csr a = grid(60, 0.5, 8000.0);
+  std::vector<double> b(static_cast<std::size_t>(a.n));
+  for (int i = 0; i < a.n; ++i) b[i] = std::sin(0.37 * i);
+  std::vector<std::vector<double>> answers;
+  for (fill_ordering o : {fill_ordering::minimum_degree, fill_ordering::nested_dissection,
+                          fill_ordering::minimum_degree, fill_ordering::automatic}) {
+    sparse_cholesky f(sparse_cholesky::options{o, 0});
+    ASSERT_TRUE(f.factorize(a.view())) << f.message();
+    EXPECT_NE(f.ordering_used(), fill_ordering::automatic);
+    EXPECT_GT(f.flops(), 0.0);
+    std::vector<double> x(b.size());
+    f.apply(b.data(), x.data());
+    const std::vector<double> ax = a.times(x);
+    for (std::size_t i = 0; i < b.size(); ++i) ASSERT_NEAR(ax[i], b[i], 1e-9);
+    answers.push_back(x);
+  }
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    EXPECT_NEAR(answers[0][i], answers[1][i], 1e-9 * (1.0 + std::fabs(answers[0][i])));
+    EXPECT_EQ(answers[0][i], answers[2][i]);
+    EXPECT_EQ(answers[0][i], answers[3][i]);  // automatic is minimum degree at this size
+  }
+}
+
+}  // namespace
+}  // namespace sim::fem::linalg
