@@ -130,14 +130,44 @@ TEST(AppValueTypes, SharedObjectsReloadSharedAndNullStaysNull) {
   SharedAndNullValues<ci::archive::binary_oarchive, ci::archive::binary_iarchive>();
 }
 
-// Results whose stored form does not exist yet must not be written empty.
-TEST(AppValueTypes, ResultsWithoutAStoredFormAreRefused) {
+// A simulation's result, analysis and mesh travel under their keys and
+// come back whole, text and binary; a mesh held twice is one object again.
+TEST(AppValueTypes, SimulationRecordsRoundTrip) {
+  auto mesh = boost::make_shared<SimulationData<boundary_graph_t>>();
+  mesh->positions = {P(0, 0), P(1, 0), P(0, 1)};
+  mesh->cycles.resize(1);
+  mesh->cycles[0].material.name = L"Brick";
+  mesh->cycles[0].triangle_indices = {0};
+  mesh->triangles.resize(1);
+  mesh->triangles[0].index_1 = 1;
+  mesh->triangles[0].index_2 = 2;
+  mesh->triangles[0].area = 0.5;
+  mesh->nodes.resize(3);
+  for (auto& n : mesh->nodes) n.triangle_indices = {0};
+  auto result = boost::make_shared<SimulationResult<double>>(1, 60.0, std::vector<double>{1.0, 2.0, 3.0});
+  auto analysis = boost::make_shared<SimulationAnalysis<boundary_graph_t>>(mesh, result);
   ParameterMap m;
-  m["result"] = boost::make_shared<SimulationResult<double>>();
-  EXPECT_THROW(ci::archive::save_to_string<ci::archive::text_oarchive>(m), std::runtime_error);
-  ParameterMap none;
-  none["none"] = boost::shared_ptr<SimulationResult<double>>();
-  EXPECT_NO_THROW(ci::archive::save_to_string<ci::archive::text_oarchive>(none)) << "a null result is fine";
+  m["simulation_data"] = mesh;
+  m["again"] = mesh;
+  m["simulation_result"] = result;
+  m["simulation_analysis"] = analysis;
+  const std::string text = ci::archive::save_to_string<ci::archive::text_oarchive>(m);
+  for (const char* key : {"ci_hc2d_simulation_data_ptr_t", "ci_hc2d_simulation_result_ptr_t",
+                          "ci_hc2d_simulation_analysis_ptr_t"})
+    EXPECT_NE(text.find(key), std::string::npos) << key;
+  for (const ParameterMap& out : {RoundTrip<ci::archive::text_oarchive, ci::archive::text_iarchive>(m),
+                                  RoundTrip<ci::archive::binary_oarchive, ci::archive::binary_iarchive>(m)}) {
+    const auto d = boost::any_cast<simulation_data_ptr_t>(out.at("simulation_data"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d, boost::any_cast<simulation_data_ptr_t>(out.at("again")));
+    EXPECT_EQ(d->cycles[0].material.name, L"Brick");
+    EXPECT_EQ(d->triangles[0].area, 0.5);
+    const auto r = boost::any_cast<simulation_result_ptr_t>(out.at("simulation_result"));
+    EXPECT_EQ(r->temperatures, result->temperatures);
+    EXPECT_EQ(r->time, 60.0);
+    const auto a = boost::any_cast<simulation_analysis_ptr_t>(out.at("simulation_analysis"));
+    EXPECT_EQ(a->global_analysis.av_t, analysis->global_analysis.av_t);
+  }
 }
 
 TEST(AppValueTypes, MaterialVectors) {

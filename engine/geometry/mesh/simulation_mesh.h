@@ -138,13 +138,8 @@ class SimulationData : public SimulationDataBase {
     return *this;
   }
 
-  // The stored form of a mesh belongs with the simulation results, which do
-  // not exist yet. Until they do, storing a mesh is refused loudly rather
-  // than written empty and lost on reload.
-  template <class Archive>
-  void serialize(Archive&, const unsigned int) {
-    throw std::runtime_error("Simulation meshes cannot be stored yet");
-  }
+  // The archive form needs the boundary solver's and lives with it:
+  // engine/heat_conduction_2d/simulation_data_archive.h.
 
   // Meshes the graph: cavities first, then the other areas without parent,
   // each on its own nodes; adiabatic areas list the segments along their

@@ -44,6 +44,22 @@ struct Record {
   int numberoftriangles() const { return static_cast<int>(trianglelist.size() / 3); }
 };
 
+// Frees the storage of every list of the record; the hole list only when
+// asked, since an output record hands the input's hole list through and
+// only one of the two may free it. The attribute count stays. Releasing a
+// record that is already empty does nothing.
+inline void release_triangulateio(Record& record, bool free_holes) {
+  std::vector<double>().swap(record.pointlist);
+  std::vector<int>().swap(record.pointmarkerlist);
+  std::vector<int>().swap(record.segmentlist);
+  std::vector<int>().swap(record.segmentmarkerlist);
+  if (free_holes) std::vector<double>().swap(record.holelist);
+  std::vector<int>().swap(record.trianglelist);
+  std::vector<double>().swap(record.triangleattributelist);
+  std::vector<double>().swap(record.trianglearealist);
+  std::vector<int>().swap(record.neighborlist);
+}
+
 // Any failure of a triangulation: bad input values (NaN, indices out of
 // range, a hole seed outside the domain), a broken input mesh, a refinement
 // that would exceed its point budget, or a failure inside the engine.

@@ -459,5 +459,29 @@ TEST(Triangulate, BadValuesAreRefusedWithAnError) {
   }
 }
 
+// Guards the release of a mesh record: every list's storage freed, the hole
+// list only when asked (an output record shares the caller's), the
+// attribute count kept, and a second release harmless.
+TEST(Triangulate, ReleaseFreesEveryListAndTheHolesOnlyWhenAsked) {
+  Record in = square_with_hole();
+  Record out;
+  triangulate("zQp", in, out);
+  out.holelist = in.holelist;
+  out.numberoftriangleattributes = 1;
+  for (bool free_holes : {false, true}) {
+    Record r = out;
+    release_triangulateio(r, free_holes);
+    for (std::size_t c : {r.pointlist.capacity(), r.segmentlist.capacity(), r.trianglelist.capacity(),
+                          r.trianglearealist.capacity(), r.neighborlist.capacity(), r.triangleattributelist.capacity(),
+                          r.pointmarkerlist.capacity(), r.segmentmarkerlist.capacity()})
+      EXPECT_EQ(c, 0u);
+    EXPECT_EQ(r.holelist.empty(), free_holes);
+    EXPECT_EQ(r.numberoftriangleattributes, 1);
+    release_triangulateio(r, true);
+    EXPECT_EQ(r.holelist.capacity(), 0u);
+    EXPECT_EQ(r.numberofpoints(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace ci::geometry::mesher

@@ -117,15 +117,8 @@ class StepSimulator {
 
 namespace detail {
 
-inline bool is_skipped_cavity(const Material& m, bool exclude_radiating) {
-  if (m.type != kMaterialCavity) return false;
-  const int kind = m.cavity_type;
-  if (kind != kCavity10077Unventilated2012 && kind != kCavity10077Unventilated9 &&
-      kind != kCavity10077RsbSlightlyVentilated)
-    return false;
-  const int h = m.cavity_heat_transmission;
-  return h == 4 || (exclude_radiating && (h == 2 || h == 3));
-}
+// The solver leaves these cavities out (conductivity_checks.h).
+using ci::heat_conduction_2d::is_skipped_cavity;
 
 // The shortest characteristic time of the mesh's triangles (at least 0.001).
 template <class Data>

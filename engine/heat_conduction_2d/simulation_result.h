@@ -1,0 +1,333 @@
+// The temperature field of one solve: the nodal temperatures and, derived
+// from them on demand, one temperature polynomial per triangle, its gradient
+// coefficients and the conductivity-scaled gradient at the three corners of
+// every triangle. Shared through pointers by the step simulator's outcome,
+// the simulation's parameter maps and the result views; it owns its vectors
+// and knows nothing of the mesh: every operation that needs positions,
+// triangles or areas receives them.
+//
+// Archive form, class version 4: degree, temperatures as 32-bit floats,
+// error indicators, time. Fits, gradients and fluxes are never stored (a
+// reloaded result is fitted again); versions 0 to 3 are read, a newer one is
+// refused with "Obsolete software" before anything changes.
+#pragma once
+
+#include "engine/core/math/vec.h"
+#include "engine/core/math/vec_archive.h"
+#include "engine/fem/linalg/small_dense.h"
+
+#include <Eigen/Core>
+#include <Eigen/LU>
+
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_member.hpp>
+#include <boost/serialization/tracking.hpp>
+#include <boost/serialization/vector.hpp>
+#include <boost/serialization/version.hpp>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace ci::heat_conduction_2d {
+
+namespace detail {
+
+// Mid-side nodes of six-node triangles: numbered after all vertices, in order
+// of first use over the triangles and their edges (0, 1), (1, 2), (2, 0); an
+// edge met again in either direction reuses its number. Appends the midpoints
+// to positions and returns three numbers per triangle, in edge order.
+template <class Triangles, class Points>
+std::vector<std::uint32_t> number_midside_nodes(const Triangles& triangles, Points& positions) {
+  std::unordered_map<std::uint64_t, std::uint32_t> table;
+  table.reserve(triangles.size() * 2);
+  std::vector<std::uint32_t> mids(triangles.size() * 3);
+  positions.reserve(positions.size() + triangles.size() * 3 / 2 + 16);
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
+    for (int j = 0; j < 3; ++j) {
+      const std::uint32_t a = triangles[t].Index(j), b = triangles[t].Index((j + 1) % 3);
+      const std::uint64_t key = (std::uint64_t(std::min(a, b)) << 32) | std::max(a, b);
+      const auto [it, fresh] = table.try_emplace(key, static_cast<std::uint32_t>(positions.size()));
+      if (fresh) {
+        const auto pa = positions[a], pb = positions[b];
+        positions.push_back(typename Points::value_type((pa.x + pb.x) * 0.5, (pa.y + pb.y) * 0.5));
+      }
+      mids[3 * t + j] = it->second;
+    }
+  }
+  return mids;
+}
+
+// Twice the area of the triangle in its own scaled frame below this bound
+// counts as degenerate: its interpolation system has no trustworthy solution.
+inline constexpr double kDegenerateScaledArea = 1e-12;
+
+// Interpolates one triangle: M = 3 (corners) or 6 (corners, then mid-sides).
+// The system is solved by LU in the triangle's shifted and scaled frame, so
+// its entries are of order one wherever the triangle lies, and written back
+// in global coordinates. False, with `out` untouched, for a degenerate
+// triangle or a solution that is not finite.
+template <int M>
+bool fit_triangle(const ci::math::vec2<double>* nodes, const double* values, double* out) {
+  sim::fem::linalg::local_frame f;
+  f.cx = (nodes[0].x + nodes[1].x + nodes[2].x) / 3.0;
+  f.cy = (nodes[0].y + nodes[1].y + nodes[2].y) / 3.0;
+  double s = 0.0;
+  for (int k = 0; k < 3; ++k) s = std::max({s, std::fabs(nodes[k].x - f.cx), std::fabs(nodes[k].y - f.cy)});
+  if (!(s > 0.0) || !std::isfinite(s)) return false;
+  f.s = s;
+  const double twice_area = ((nodes[1].x - nodes[0].x) * (nodes[2].y - nodes[0].y) -
+                             (nodes[2].x - nodes[0].x) * (nodes[1].y - nodes[0].y)) /
+                            (s * s);
+  if (!(std::fabs(twice_area) > kDegenerateScaledArea)) return false;
+  Eigen::Matrix<double, M, M, Eigen::RowMajor> a;
+  Eigen::Matrix<double, M, 1> r;
+  for (int k = 0; k < M; ++k) {
+    f.basis<M>(nodes[k].x, nodes[k].y, a.row(k).data());
+    r[k] = values[k];
+  }
+  const Eigen::PartialPivLU<Eigen::Matrix<double, M, M, Eigen::RowMajor>> lu(a);
+  const double det = lu.determinant();
+  if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return false;
+  const Eigen::Matrix<double, M, 1> x = lu.solve(r);
+  if (!x.allFinite()) return false;
+  f.to_global<M>(x.data(), out);
+  return true;
+}
+
+}  // namespace detail
+
+template <typename T>
+class SimulationResult {
+ public:
+  using point = ci::math::vec2<double>;
+  static constexpr unsigned int kClassVersion = 4;
+
+  int degree = 1;  // 1 three-node, 2 six-node triangles; anything else disables the derived data
+  double time = 0.0;
+  std::vector<double> temperatures;  // one per node (vertices, then mid-side nodes)
+  std::vector<point> node_fluxes;    // 3 per triangle: conductivity-scaled gradient at each corner
+  std::vector<double> coefficients;  // 3 or 6 per triangle, in global coordinates
+  std::vector<double> dx_coefficients;
+  std::vector<double> dy_coefficients;
+  std::vector<double> errors;  // the step simulator's error indicator per triangle
+  bool gradients_computed = false;
+  bool coefficients_fitted = false;
+
+  SimulationResult() = default;
+  SimulationResult(int degree_, double time_, const std::vector<double>& t)
+      : degree(degree_), time(time_), temperatures(t) {}
+
+  unsigned NodesPerTriangle() const { return degree == 1 ? 3u : (degree == 2 ? 6u : 0u); }
+  int GradientTermsPerTriangle() const { return degree == 1 ? 1 : (degree == 2 ? 3 : 0); }
+
+  // Bytes the result views budget for this result.
+  int MemorySize() const {
+    const std::size_t doubles = temperatures.size() + 2 * node_fluxes.size() + coefficients.size() +
+                                dx_coefficients.size() + dy_coefficients.size() + errors.size();
+    return static_cast<int>(168 + 8 * doubles);
+  }
+
+  void ClearFit() {
+    std::vector<point>().swap(node_fluxes);
+    std::vector<double>().swap(dx_coefficients);
+    std::vector<double>().swap(dy_coefficients);
+    std::vector<double>().swap(errors);
+    gradients_computed = false;
+  }
+  void Clear() {
+    time = 0.0;
+    std::vector<double>().swap(temperatures);
+    std::vector<double>().swap(coefficients);
+    ClearFit();
+    coefficients_fitted = false;
+  }
+
+  // The polynomial of every triangle through its nodal temperatures, each
+  // triangle on its own: a degenerate triangle gets zero coefficients and
+  // leaves every other triangle's fit as it is.
+  template <class Triangles>
+  void FitBatch(const std::vector<point>& positions, const Triangles& triangles) {
+    if (coefficients_fitted || positions.empty() || triangles.empty()) return;
+    coefficients_fitted = true;
+    if (degree == 1)
+      FitEach<3>(positions, triangles);
+    else if (degree == 2)
+      FitEach<6>(positions, triangles);
+  }
+
+  // Fits the coefficients if needed, then the gradient coefficients and the
+  // corner fluxes with each area's conductivity at 10 degrees.
+  template <class Mesh, class Triangles, class Cycles>
+  void FitTriangleRange(const Mesh& mesh, const Triangles& triangles, const Cycles& cycles) {
+    if (gradients_computed || mesh.positions.empty()) return;
+    FitBatch(mesh.positions, triangles);
+    gradients_computed = true;
+    const std::size_t n = triangles.size();
+    if (degree != 1 && degree != 2) return;
+    const std::size_t m = degree == 1 ? 3 : 6, g = degree == 1 ? 1 : 3;
+    if (coefficients.size() != m * n) coefficients.resize(m * n, 0.0);
+    dx_coefficients.assign(g * n, 0.0);
+    dy_coefficients.assign(g * n, 0.0);
+    for (std::size_t t = 0; t < n; ++t) {
+      const double* a = coefficients.data() + m * t;
+      if (degree == 1) {
+        dx_coefficients[t] = a[1];
+        dy_coefficients[t] = a[2];
+      } else {
+        dx_coefficients[3 * t] = a[1];
+        dx_coefficients[3 * t + 1] = 2.0 * a[3];
+        dx_coefficients[3 * t + 2] = a[4];
+        dy_coefficients[3 * t] = a[2];
+        dy_coefficients[3 * t + 1] = a[4];
+        dy_coefficients[3 * t + 2] = 2.0 * a[5];
+      }
+    }
+    node_fluxes.assign(3 * n, point());
+    for (const auto& cycle : cycles) {
+      const auto lambda = cycle.material.GetConductivity(10.0);
+      for (unsigned t : cycle.triangle_indices) {
+        if (t >= n) continue;
+        for (int k = 0; k < 3; ++k) {
+          const point& p = mesh.positions[triangles[t].Index(k)];
+          double gx, gy;
+          if (degree == 1) {
+            gx = dx_coefficients[t];
+            gy = dy_coefficients[t];
+          } else {
+            const double* dx = dx_coefficients.data() + 3 * t;
+            const double* dy = dy_coefficients.data() + 3 * t;
+            gx = dx[0] + dx[1] * p.x + dx[2] * p.y;
+            gy = dy[0] + dy[1] * p.x + dy[2] * p.y;
+          }
+          node_fluxes[3 * t + k] = point(gx * lambda.x, gy * lambda.y);
+        }
+      }
+    }
+  }
+
+  // Conductivity-scaled gradient (λx·∂T/∂x, λy·∂T/∂y) at p of the triangle
+  // whose first coefficient `a` addresses; `flux` is left alone for an
+  // unknown degree.
+  void EvaluateAt(const double* a, const point& conductivity, const point& p, double* flux) const {
+    if (degree == 1) {
+      flux[0] = a[1] * conductivity.x;
+      flux[1] = a[2] * conductivity.y;
+    } else if (degree == 2) {
+      flux[0] = (a[1] + 2.0 * a[3] * p.x + a[4] * p.y) * conductivity.x;
+      flux[1] = (a[2] + a[4] * p.x + 2.0 * a[5] * p.y) * conductivity.y;
+    }
+  }
+
+  // Value of triangle t's polynomial at p (0 without coefficients).
+  double ValueAt(std::size_t t, const point& p) const {
+    const std::size_t m = degree == 1 ? 3 : 6;
+    if ((degree != 1 && degree != 2) || coefficients.size() < m * (t + 1)) return 0.0;
+    const double* a = coefficients.data() + m * t;
+    double v = a[0] + a[1] * p.x + a[2] * p.y;
+    if (degree == 2) v += a[3] * p.x * p.x + a[4] * p.x * p.y + a[5] * p.y * p.y;
+    return v;
+  }
+
+ private:
+  template <int M, class Triangles>
+  void FitEach(const std::vector<point>& positions, const Triangles& triangles) {
+    std::vector<point> work;
+    std::vector<std::uint32_t> mids;
+    const std::vector<point>* nodes_at = &positions;
+    if constexpr (M == 6) {
+      work = positions;
+      mids = detail::number_midside_nodes(triangles, work);
+      nodes_at = &work;
+    }
+    const std::size_t n = triangles.size();
+    std::vector<double> fitted(n * M, 0.0);
+    for (std::size_t t = 0; t < n; ++t) {
+      std::uint32_t ids[6];
+      for (int k = 0; k < 3; ++k) ids[k] = triangles[t].Index(k);
+      if constexpr (M == 6)
+        for (int k = 0; k < 3; ++k) ids[3 + k] = mids[3 * t + k];
+      point p[M];
+      double v[M];
+      bool inside = true;
+      for (int k = 0; k < M; ++k) {
+        inside = inside && ids[k] < nodes_at->size();
+        p[k] = inside ? (*nodes_at)[ids[k]] : point();
+        v[k] = ids[k] < temperatures.size() ? temperatures[ids[k]] : 0.0;
+      }
+      if (inside) detail::fit_triangle<M>(p, v, fitted.data() + t * M);
+    }
+    coefficients = std::move(fitted);
+  }
+
+  friend class boost::serialization::access;
+
+  template <class Archive>
+  void save(Archive& ar, const unsigned int /*version*/) const {
+    using boost::serialization::make_nvp;
+    std::vector<float> single(temperatures.begin(), temperatures.end());
+    ar << make_nvp("degree", degree);
+    ar << make_nvp("temperatures", single);
+    ar << make_nvp("errors", errors);
+    ar << make_nvp("time", time);
+  }
+
+  template <class Archive>
+  void load(Archive& ar, const unsigned int version) {
+    using boost::serialization::make_nvp;
+    if (version > kClassVersion) throw std::runtime_error("Obsolete software");
+    // Everything is read before anything changes: a truncated archive
+    // leaves the result as it was.
+    SimulationResult r;
+    r.degree = degree;
+    if (version <= 1) {
+      std::vector<double> required_areas;
+      ar >> make_nvp("temperatures", r.temperatures);
+      ar >> make_nvp("temperatures", r.node_fluxes);
+      ar >> make_nvp("coefficients", r.coefficients);
+      ar >> make_nvp("dx_coefficients", r.dx_coefficients);
+      ar >> make_nvp("dy_coefficients", r.dy_coefficients);
+      ar >> make_nvp("errors", r.errors);
+      ar >> make_nvp("required_areas", required_areas);
+      if (!r.temperatures.empty()) {
+        const std::size_t q = r.coefficients.size() / r.temperatures.size();
+        if (q == 3) r.degree = 1;
+        if (q == 6) r.degree = 2;
+      }
+      r.gradients_computed = r.coefficients_fitted = true;
+    } else {
+      ar >> make_nvp("degree", r.degree);
+      if (version >= 4) {
+        std::vector<float> single;
+        ar >> make_nvp("temperatures", single);
+        r.temperatures.assign(single.begin(), single.end());
+      } else {
+        ar >> make_nvp("temperatures", r.temperatures);
+      }
+      ar >> make_nvp("errors", r.errors);
+      if (version >= 3) ar >> make_nvp("time", r.time);
+    }
+    *this = std::move(r);
+  }
+
+  BOOST_SERIALIZATION_SPLIT_MEMBER()
+};
+
+}  // namespace ci::heat_conduction_2d
+
+namespace boost::serialization {
+
+template <typename T>
+struct version<ci::heat_conduction_2d::SimulationResult<T>> {
+  typedef mpl::integral_c_tag tag;
+  typedef mpl::int_<4> type;
+  BOOST_STATIC_CONSTANT(int, value = version::type::value);
+};
+
+}  // namespace boost::serialization
