@@ -17,26 +17,14 @@
 #include <vector>
 
 #include "engine/core/archive/portable_archives.h"
+#include "engine/heat_conduction_2d/testing/archive_reading.h"
 #include "engine/heat_conduction_2d/testing/hand_mesh.h"
 
 namespace {
 
 using namespace ci::heat_conduction_2d;
 using namespace ci::heat_conduction_2d::testing;
-using ci::archive::binary_iarchive;
-using ci::archive::binary_oarchive;
-using ci::archive::text_iarchive;
-using ci::archive::text_oarchive;
 using Field = std::function<double(P)>;
-
-// Nodal temperatures of a field, mid-side nodes numbered as the fit does.
-std::vector<double> Nodal(const Mesh& mesh, int degree, const Field& field) {
-  std::vector<P> nodes = mesh.positions;
-  if (degree == 2) detail::number_midside_nodes(mesh.triangles, nodes);
-  std::vector<double> t;
-  for (const P& p : nodes) t.push_back(field(p));
-  return t;
-}
 
 Analysis Analyse(const boost::shared_ptr<Mesh>& mesh, int degree, const Field& field) {
   auto result = boost::make_shared<Result>(degree, 0.0, Nodal(*mesh, degree, field));
@@ -389,13 +377,6 @@ void ExpectSame(const PrimitiveAnalysis& a, const PrimitiveAnalysis& b) {
   EXPECT_EQ(a.condensation_length, b.condensation_length);
 }
 
-template <class I, class To>
-void ReadInto(const std::string& bytes, To& to) {
-  std::istringstream is(bytes, std::ios::in | std::ios::binary);
-  I ar(is);
-  ar >> to;
-}
-
 // Only the global, boundary and adiabatic records are stored, every field
 // of them exactly; a reloaded analysis is not computed and has no detail.
 TEST(SimulationAnalysisArchive, RoundTripKeepsTheCompactRecords) {
@@ -408,10 +389,7 @@ TEST(SimulationAnalysisArchive, RoundTripKeepsTheCompactRecords) {
   an.computed = true;
   for (int kind = 0; kind < 2; ++kind) {
     Analysis back;
-    if (kind == 0)
-      ReadInto<text_iarchive>(ci::archive::save_to_string<text_oarchive>(an), back);
-    else
-      ReadInto<binary_iarchive>(ci::archive::save_to_string<binary_oarchive>(an), back);
+    Reread(kind, an, back);
     ExpectSame(back.global_analysis, an.global_analysis);
     ExpectSame(back.adiabatic_analysis, an.adiabatic_analysis);
     ASSERT_EQ(back.boundary_analysis.size(), 3u);
@@ -473,31 +451,12 @@ BOOST_CLASS_VERSION(ci::heat_conduction_2d::testing::RecordV4, 4)
 
 namespace {
 
-template <class O, class I, class From, class To>
-void Reread(const From& from, To& to) {
-  ReadInto<I>(ci::archive::save_to_string<O>(from), to);
-}
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
-
 // Older versions: a version 1 analysis keeps only its boundary records, a
 // version 2 one holds nothing, a version 2 record gets areas -1 for its
 // pieces and no lengths. Newer versions and uneven piece lists are refused.
 TEST(SimulationAnalysisArchive, OlderVersionsNewerRefusedAndUnevenListsRefused) {
   for (int kind = 0; kind < 2; ++kind) {
-    auto reread = [kind](const auto& from, auto& to) {
-      if (kind == 0)
-        Reread<text_oarchive, text_iarchive>(from, to);
-      else
-        Reread<binary_oarchive, binary_iarchive>(from, to);
-    };
+    auto reread = [kind](const auto& from, auto& to) { Reread(kind, from, to); };
     Analysis an;
     an.computed = true;
     reread(AnalysisV1(), an);

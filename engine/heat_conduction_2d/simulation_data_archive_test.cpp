@@ -22,6 +22,7 @@
 #include "engine/heat_conduction_2d/app_value_types.h"
 #include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
+#include "engine/heat_conduction_2d/testing/archive_reading.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ using namespace ci::heat_conduction_2d;
 using ci::heat_conduction_2d::testing::Iso10211Case2;
 using ci::heat_conduction_2d::testing::MakeMaterial;
 using ci::heat_conduction_2d::testing::Section;
+using ci::heat_conduction_2d::testing::ErrorOf;
+using ci::heat_conduction_2d::testing::ReadInto;
 using ci::archive::binary_iarchive;
 using ci::archive::binary_oarchive;
 using ci::archive::text_iarchive;
@@ -42,25 +45,9 @@ struct Registered : ::testing::Environment {
 };
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new Registered);
 
-template <class I, class To>
-void ReadInto(const std::string& bytes, To& to) {
-  std::istringstream is(bytes, std::ios::in | std::ios::binary);
-  I ar(is);
-  ar >> to;
-}
-
-template <class O, class I, class From, class To>
-void RoundTrip(const From& from, To& to) {
-  ReadInto<I>(ci::archive::save_to_string<O>(from), to);
-}
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "<no error>";
+template <class From, class To>
+void RoundTrip(int kind, const From& from, To& to) {
+  ci::heat_conduction_2d::testing::Reread(kind, from, to);
 }
 
 // Two areas, an air boundary at the top and a fixed one at the bottom.
@@ -154,10 +141,7 @@ TEST(SimulationDataArchive, RoundTrip) {
   mesh->segments[0].rad_flow = 12.5;
   for (int kind = 0; kind < 2; ++kind) {
     Mesh back;
-    if (kind == 0)
-      RoundTrip<text_oarchive, text_iarchive>(*mesh, back);
-    else
-      RoundTrip<binary_oarchive, binary_iarchive>(*mesh, back);
+    RoundTrip(kind, *mesh, back);
     ExpectSameMesh(*mesh, back);
     ExpectSameTriangleSearch(*mesh, back);
   }
@@ -179,10 +163,7 @@ TEST(SimulationDataArchive, SegmentMaterialsAreSharedOrCopiedNeverOwnedTwice) {
     m[mesh_key] = mesh;
     for (int kind = 0; kind < 2; ++kind) {
       ParameterMap out;
-      if (kind == 0)
-        RoundTrip<text_oarchive, text_iarchive>(m, out);
-      else
-        RoundTrip<binary_oarchive, binary_iarchive>(m, out);
+      RoundTrip(kind, m, out);
       const auto g = boost::any_cast<boundary_graph_ptr_t>(out.at("boundary_graph"));
       const auto d = boost::any_cast<simulation_data_ptr_t>(out.at(mesh_key));
       const unsigned arch = d->segments[0].arch_ids[0];
@@ -200,10 +181,7 @@ TEST(SimulationDataArchive, SegmentMaterialsAreSharedOrCopiedNeverOwnedTwice) {
   }
   for (int kind = 0; kind < 2; ++kind) {
     auto back = boost::make_shared<Mesh>();
-    if (kind == 0)
-      RoundTrip<text_oarchive, text_iarchive>(*mesh, *back);
-    else
-      RoundTrip<binary_oarchive, binary_iarchive>(*mesh, *back);
+    RoundTrip(kind, *mesh, *back);
     for (const auto& seg : back->segments) {
       const Material& area = back->cycles[back->triangles[seg.triangles[0]].cycle_id].material;
       ASSERT_TRUE(seg.materials[0]);
@@ -244,10 +222,7 @@ TEST(SimulationDataArchive, BrokenIndicesAreRefused) {
     for (int kind = 0; kind < 2; ++kind) {
       Mesh target(*good, false);
       const std::string error = ErrorOf([&] {
-        if (kind == 0)
-          RoundTrip<text_oarchive, text_iarchive>(bad, target);
-        else
-          RoundTrip<binary_oarchive, binary_iarchive>(bad, target);
+        RoundTrip(kind, bad, target);
       });
       EXPECT_EQ(error, "Corrupt simulation mesh archive") << c.what;
       ExpectSameMesh(*good, target);
@@ -337,10 +312,7 @@ using namespace ci::heat_conduction_2d::testing;
 TEST(SimulationDataArchive, RecordVersions) {
   for (int kind = 0; kind < 2; ++kind) {
     auto reread = [kind](const auto& from, auto& to) {
-      if (kind == 0)
-        RoundTrip<text_oarchive, text_iarchive>(from, to);
-      else
-        RoundTrip<binary_oarchive, binary_iarchive>(from, to);
+      RoundTrip(kind, from, to);
     };
     SimulationDataTriangle<double> t;
     t.area = 5.0;

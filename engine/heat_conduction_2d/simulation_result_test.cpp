@@ -17,6 +17,7 @@
 
 #include "engine/core/archive/portable_archives.h"
 #include "engine/heat_conduction_2d/result_sampling.h"
+#include "engine/heat_conduction_2d/testing/archive_reading.h"
 #include "engine/heat_conduction_2d/testing/hand_mesh.h"
 
 namespace {
@@ -46,17 +47,6 @@ boost::shared_ptr<Mesh> Fan(P offset) {
                          h.Point(offset.x + 0.9, offset.y + 0.8), h.Point(offset.x - 0.1, offset.y + 0.7)};
   for (int k = 0; k < 4; ++k) h.Triangle(c, q[k], q[(k + 1) % 4], area);
   return h.Finish();
-}
-
-// Nodal temperatures of a field on a mesh, mid-side nodes numbered as the
-// fit numbers them.
-template <class F>
-std::vector<double> Nodal(const Mesh& mesh, int degree, const F& field) {
-  std::vector<P> nodes = mesh.positions;
-  if (degree == 2) detail::number_midside_nodes(mesh.triangles, nodes);
-  std::vector<double> t;
-  for (const P& p : nodes) t.push_back(field(p));
-  return t;
 }
 
 // A shared edge gets one mid-side node whichever way the second triangle
@@ -241,10 +231,10 @@ TEST(SimulationResultSampling, TemperatureAndFluxAtAPoint) {
 
 // ---- stored form ----
 
-template <class O, class I, class T>
-T RoundTrip(const T& value) {
+template <class T>
+T RoundTrip(int kind, const T& value) {
   T out;
-  ci::archive::load_from_string<I>(ci::archive::save_to_string<O>(value), out);
+  Reread(kind, value, out);
   return out;
 }
 
@@ -256,8 +246,7 @@ TEST(SimulationResultArchive, RoundTripKeepsTemperaturesAtSinglePrecision) {
   r.FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
   r.errors = {0.5, 0.25, 0.125, 1e-300};
   for (int kind = 0; kind < 2; ++kind) {
-    const Result back =
-        kind == 0 ? RoundTrip<text_oarchive, text_iarchive>(r) : RoundTrip<binary_oarchive, binary_iarchive>(r);
+    const Result back = RoundTrip(kind, r);
     EXPECT_EQ(back.degree, 2);
     EXPECT_EQ(back.time, 3600.0);
     EXPECT_EQ(back.errors, r.errors);
@@ -301,19 +290,6 @@ BOOST_CLASS_VERSION(ci::heat_conduction_2d::testing::ResultV5, 5)
 
 namespace {
 
-// Reads what `from` wrote straight into `to` (no temporary in between).
-template <class I, class To>
-void ReadInto(const std::string& bytes, To& to) {
-  std::istringstream is(bytes, std::ios::in | std::ios::binary);
-  I ar(is);
-  ar >> to;
-}
-template <class O, class I, class From, class To>
-To Reread(const From& from, To to) {
-  ReadInto<I>(ci::archive::save_to_string<O>(from), to);
-  return to;
-}
-
 // Versions 0 and 1 carried the fits; the degree is inferred from the number
 // of coefficients per temperature (3 linear, 6 quadratic, anything else
 // keeps the degree). Version 2 has no time; version 5 is refused.
@@ -331,8 +307,8 @@ TEST(SimulationResultArchive, OlderVersionsReadAndNewerRefused) {
     v1.required = {1, 2};
     Result start(c.start_degree, 9.0, {});
     for (int kind = 0; kind < 2; ++kind) {
-      const Result r = kind == 0 ? Reread<text_oarchive, text_iarchive>(v1, start)
-                                 : Reread<binary_oarchive, binary_iarchive>(v1, start);
+      Result r = start;
+      Reread(kind, v1, r);
       EXPECT_EQ(r.degree, c.degree) << c.coefficients;
       EXPECT_EQ(r.coefficients.size(), c.coefficients);
       EXPECT_EQ(r.node_fluxes.size(), 3u);
@@ -340,19 +316,14 @@ TEST(SimulationResultArchive, OlderVersionsReadAndNewerRefused) {
       EXPECT_EQ(r.time, 0.0) << "loading starts from a cleared result";
     }
   }
-  const Result v2 = Reread<text_oarchive, text_iarchive>(ResultV2(), Result(1, 5.0, {}));
+  Result v2(1, 5.0, {});
+  Reread(0, ResultV2(), v2);
   EXPECT_EQ(v2.degree, 2);
   EXPECT_EQ(v2.temperatures, std::vector<double>{1.0 / 3.0}) << "full precision before version 4";
   EXPECT_EQ(v2.time, 0.0);
   for (int kind = 0; kind < 2; ++kind) {
     Result untouched(1, 5.0, {4.0});
-    try {
-      untouched = kind == 0 ? Reread<text_oarchive, text_iarchive>(ResultV5(), untouched)
-                            : Reread<binary_oarchive, binary_iarchive>(ResultV5(), untouched);
-      ADD_FAILURE() << "a newer version was read";
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), "Obsolete software");
-    }
+    EXPECT_EQ(ErrorOf([&] { Reread(kind, ResultV5(), untouched); }), "Obsolete software");
     EXPECT_EQ(untouched.temperatures, std::vector<double>{4.0});
   }
 }

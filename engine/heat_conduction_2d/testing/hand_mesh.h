@@ -84,6 +84,18 @@ struct HandMesh {
   }
 };
 
+// Nodal temperatures of a field on a mesh, mid-side nodes numbered as the
+// six-node fit numbers them.
+template <class F>
+std::vector<double> Nodal(const Mesh& mesh, int degree, const F& field) {
+  std::vector<P> nodes = mesh.positions;
+  if (degree == 2) detail::number_midside_nodes(mesh.triangles, nodes);
+  std::vector<double> t;
+  t.reserve(nodes.size());
+  for (const P& p : nodes) t.push_back(field(p));
+  return t;
+}
+
 // One air boundary (20 degrees, relative humidity 0.6, critical humidity
 // 0.8) solved for the mould check: its dew point and critical surface
 // temperature lie near 12 and 16.4 degrees.
