@@ -1,0 +1,87 @@
+#include "app/message_catalogs.h"
+
+#include <wx/intl.h>
+#include <wx/translation.h>
+
+#include <clocale>
+#include <sstream>
+
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
+
+namespace Ombrelquasite {
+namespace {
+
+// The catalogs of the program and its widgets, as one list.
+constexpr const char* kCatalogList =
+    "wxVexalSoftware1App.mo ombrelquasite.mo ci.mo wxVexalAboutDlg.mo wxVexalConstructionMaterialsPanel.mo "
+    "wxVexalBoundaryPanel.mo wxVexalGraph2DPrimitivesPanel.mo wxVexalSectionLinesDlg2.mo "
+    "wxVexalConstructionLayersDlg.mo wxVexalImportDXFDlg.mo wxVexalISOSurfaceResistance.mo "
+    "wxVexalTreeLibrary.mo wxVexalSpEditor.mo wxVexalConstructionMaterials2.mo wxVexalImageLibraryDlg.mo";
+
+std::vector<std::string> split_domains() {
+  std::vector<std::string> out;
+  std::istringstream words(kCatalogList);
+  for (std::string w; words >> w;) {
+    if (w.size() > 3 && w.compare(w.size() - 3, 3, ".mo") == 0) w.resize(w.size() - 3);
+    out.push_back(w);
+  }
+  return out;
+}
+
+std::wstring lookup(const wxString& text) {
+  if (const wxTranslations* t = wxTranslations::Get()) {
+    if (const wxString* found = t->GetTranslatedString(text)) return found->ToStdWstring();
+  }
+  return {};
+}
+
+}  // namespace
+
+const std::vector<std::string>& catalog_domains() {
+  static const std::vector<std::string> domains = split_domains();
+  return domains;
+}
+
+int toolkit_language_for(const std::string& language) {
+  if (language == "en_US") return wxLANGUAGE_ENGLISH;
+  if (language == "it_IT") return wxLANGUAGE_ITALIAN_ITALY;
+  return wxLANGUAGE_DEFAULT;
+}
+
+std::vector<std::string> LoadCatalogs(const std::string& language, const std::string& catalog_folder) {
+  if (!catalog_folder.empty()) wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(catalog_folder));
+  auto* translations = new wxTranslations();
+  translations->SetLanguage(static_cast<wxLanguage>(toolkit_language_for(language)));
+  translations->AddStdCatalog();
+  std::vector<std::string> loaded;
+  for (const std::string& domain : catalog_domains()) {
+    // True is also the answer when the texts need no catalog (English).
+    const wxString name = wxString::FromUTF8(domain);
+    if (translations->AddCatalog(name) && translations->IsLoaded(name)) loaded.push_back(domain);
+  }
+  wxTranslations::Set(translations);  // owns it; replaces an earlier set
+  return loaded;
+}
+
+std::wstring translate_wide_text(const wchar_t* text) {
+  if (!text) return {};
+  std::wstring found = lookup(wxString(text));
+  return found.empty() ? std::wstring(text) : found;
+}
+
+std::wstring translate_narrow_text(const char* text) {
+  if (!text) return {};
+  const std::wstring wide = ci::utf8_to_wide(text);
+  std::wstring found = lookup(wxString(wide));
+  return found.empty() ? wide : found;
+}
+
+void install_translation_hooks() {
+  ci::set_wide_translator(translate_wide_text);
+  ci::set_translator(translate_narrow_text);
+}
+
+void use_classic_number_format() { std::setlocale(LC_NUMERIC, "C"); }
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,107 @@
+// Guards the languages: the catalog list, the toolkit language of each
+// settings language, our Italian catalogs (built beside the program in the
+// build tree) reaching both the settings labels and the engine's texts
+// through ci::translate, English without catalogs, silence about missing
+// catalogs, and translation on several threads at once.
+#include "app/message_catalogs.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/intl.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/program_folders.h"
+#include "app/settings.h"
+#include "engine/core/translate.h"
+
+namespace {
+
+// The catalogs of the build tree: the test runs from build/app, whose
+// program folder is the build folder.
+std::string built_catalogs() {
+  const std::string exe = Ombrelquasite::running_executable_path();
+  return Ombrelquasite::program_folder_for(Ombrelquasite::executable_folder(exe)) + "/locale";
+}
+
+class MessageCatalogs : public ::testing::Test {
+ protected:
+  void SetUp() override { Ombrelquasite::install_translation_hooks(); }
+  void TearDown() override {
+    Ombrelquasite::LoadCatalogs("en_US", "");
+    ci::set_translator({});
+    ci::set_wide_translator({});
+  }
+  wxInitializer wx_;
+};
+
+TEST_F(MessageCatalogs, DomainsAndToolkitLanguages) {
+  const auto& d = Ombrelquasite::catalog_domains();
+  ASSERT_EQ(d.size(), 15u);
+  EXPECT_EQ(d[0], "wxVexalSoftware1App");
+  EXPECT_EQ(d[1], "ombrelquasite");
+  EXPECT_EQ(d[2], "ci");
+  EXPECT_EQ(d[14], "wxVexalImageLibraryDlg");
+  EXPECT_EQ(Ombrelquasite::toolkit_language_for("en_US"), wxLANGUAGE_ENGLISH);
+  EXPECT_EQ(Ombrelquasite::toolkit_language_for("it_IT"), wxLANGUAGE_ITALIAN_ITALY);
+  EXPECT_EQ(Ombrelquasite::toolkit_language_for("fr_FR"), wxLANGUAGE_DEFAULT);
+}
+
+TEST_F(MessageCatalogs, ItalianReachesSettingsAndEngineTexts) {
+  const auto loaded = Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  EXPECT_EQ(loaded, (std::vector<std::string>{"ombrelquasite", "ci"}));
+  EXPECT_EQ(ci::translate("January"), L"Gennaio") << "engine text, narrow hook";
+  EXPECT_EQ(ci::translate("Boundary condition"), L"Condizione al contorno");
+  EXPECT_EQ(ci::translate(L"Warning"), L"Avviso") << "wide hook";
+  EXPECT_EQ(ci::translate("not in any catalog \xC3\xA8"), L"not in any catalog \u00e8");
+
+  Ombrelquasite::RefreshSettingsDescriptors();
+  const auto& list = Ombrelquasite::GetSettingsDescriptors();
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", list[0]), L"Localizzazione");
+
+  Ombrelquasite::LoadCatalogs("en_US", built_catalogs());
+  EXPECT_EQ(ci::translate("January"), L"January");
+  Ombrelquasite::RefreshSettingsDescriptors();
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", list[0]), L"Localization");
+}
+
+TEST_F(MessageCatalogs, MissingCatalogsAreSilent) {
+  // A language without catalogs, or a catalog folder that does not exist:
+  // English texts, nothing logged, no exception.
+  struct Recording : wxLog {
+    int records = 0;
+    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override { ++records; }
+  };
+  auto* log = new Recording;
+  wxLog* previous = wxLog::SetActiveTarget(log);
+  EXPECT_TRUE(Ombrelquasite::LoadCatalogs("de_DE", built_catalogs()).empty());
+  EXPECT_TRUE(Ombrelquasite::LoadCatalogs("xx_YY", "/no/such/folder").empty());
+  EXPECT_EQ(ci::translate("January"), L"January");
+  wxLog::FlushActive();
+  EXPECT_EQ(log->records, 0);
+  delete wxLog::SetActiveTarget(previous);
+}
+
+TEST_F(MessageCatalogs, WorkersTranslateWhileOthersDo) {
+  // Translation on worker threads reads the catalogs only: every thread
+  // gets the right text every time.
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&wrong, t] {
+      for (int i = 0; i < 2000; ++i) {
+        const bool even = (i + t) % 2 == 0;
+        const std::wstring r = ci::translate(even ? "Month" : "not translated");
+        if (r != (even ? L"Mese" : L"not translated")) ++wrong;
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
