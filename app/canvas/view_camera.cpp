@@ -470,23 +470,19 @@ bool Camera2DGUIManager::StopMotion() {
   return true;
 }
 
-void Camera2DGUIManager::SetControlDown(bool down) {
-  if (controlDown_ == down) return;
-  controlDown_ = down;
+void Camera2DGUIManager::SetModifier(bool& state, bool down) {
+  if (state == down) return;
+  state = down;
+  // A pan may become a rotation and back, from the present mouse position.
   if (current_.is3d && (motionMode_ == kMotionPan || motionMode_ == kMotionRotate)) {
     SetMotionMode(kMotionNone);
     StartMotion();
   }
 }
 
-void Camera2DGUIManager::SetShiftDown(bool down) {
-  if (shiftDown_ == down) return;
-  shiftDown_ = down;
-  if (current_.is3d && (motionMode_ == kMotionPan || motionMode_ == kMotionRotate)) {
-    SetMotionMode(kMotionNone);
-    StartMotion();
-  }
-}
+void Camera2DGUIManager::SetControlDown(bool down) { SetModifier(controlDown_, down); }
+
+void Camera2DGUIManager::SetShiftDown(bool down) { SetModifier(shiftDown_, down); }
 
 void Camera2DGUIManager::SetKeyState(int keyCode, bool down) {
   if (keyCode < 0 || keyCode >= static_cast<int>(keys_.size())) return;

@@ -156,6 +156,7 @@ class Camera2DGUIManager {
   void StartRotation();
   void StartPan();
   void RecordMotionStart();
+  void SetModifier(bool& state, bool down);
 
   std::map<std::wstring, CameraView> views_;
   CameraView* target_ = nullptr;

@@ -1,0 +1,123 @@
+#include "app/tasks/task_thread.h"
+
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
+
+namespace Ombrelquasite {
+std::wstring exception_text(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& x) {
+    return ci::utf8_to_wide(x.what());
+  } catch (...) {
+  }
+  return ci::translate("Unknown error");
+}
+
+TaskThread::TaskThread(ci::AlgorithmValidatorPtr task, int taskKind, TaskEventSink& sink,
+                       std::wstring caption)
+    : task_(std::move(task)),
+      taskKind_(taskKind),
+      sink_(sink),
+      caption_(std::move(caption)),
+      message_(caption_) {}
+
+TaskThread::~TaskThread() {
+  if (!thread_.joinable()) return;
+  // The last reference may go on the worker itself (through a progress
+  // binding); a thread cannot join itself.
+  if (thread_.get_id() == std::this_thread::get_id()) {
+    thread_.detach();
+  } else {
+    thread_.join();
+  }
+}
+
+void TaskThread::Start(const Launcher& launch) {
+  alive_.store(true, std::memory_order_release);
+  try {
+    thread_ = launch([this] { Entry(); });
+  } catch (...) {
+    alive_.store(false, std::memory_order_release);
+    throw;
+  }
+}
+
+void TaskThread::Join() {
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+ci::ProgressFunction TaskThread::MakeProgressBinding() {
+  std::weak_ptr<TaskThread> self = weak_from_this();
+  return [self](int delta, const std::wstring& message) {
+    if (auto t = self.lock()) t->ReportProgress(delta, message);
+  };
+}
+
+void TaskThread::Post(int kind, std::wstring text, int number, bool success) {
+  sink_.PostSimulatorEvent(kind, std::move(text), std::wstring(), number, success);
+}
+
+int TaskThread::Entry() {
+  std::exception_ptr failure;
+  bool ok = false;
+  try {
+    ReportProgress(0, std::wstring());
+    {
+      std::lock_guard<std::mutex> lock(progressMutex_);
+      needStepCount_ = true;
+    }
+    Post(kEventTaskStarted, std::wstring(), taskKind_, false);
+    ok = task_->Validate();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  ended_.store(true, std::memory_order_release);
+  if (failure) {
+    Post(kEventTaskFinished, exception_text(failure), taskKind_, false);
+  } else {
+    Post(kEventTaskFinished, std::wstring(), taskKind_, ok);
+  }
+  try {
+    // So that a later validation outside this thread reaches nothing of it.
+    task_->SetFunctionRecursive(ci::ProgressFunction());
+  } catch (...) {
+  }
+  Post(kEventProgress, ci::translate("Done"), 100, false);
+  alive_.store(false, std::memory_order_release);
+  return 0;
+}
+
+void TaskThread::ReportProgress(int delta, const std::wstring& message) {
+  std::lock_guard<std::mutex> lock(progressMutex_);
+  if (needStepCount_) {
+    totalSteps_ = task_->GetStepCount();
+    needStepCount_ = false;
+  }
+  if (!message.empty()) message_ = message;
+  if (delta < 0) {
+    stepsDone_ = 0;
+    totalSteps_ = -static_cast<long long>(delta);
+  } else {
+    stepsDone_ += delta;
+  }
+  int percent = 0;
+  if (totalSteps_ != 0) {
+    // Truncated, not clamped to 100; only kept inside int.
+    const double p = std::trunc(static_cast<double>(stepsDone_) * 100.0 / totalSteps_);
+    percent = p >= INT_MAX ? INT_MAX : p <= INT_MIN ? INT_MIN : static_cast<int>(p);
+  }
+  // A long run reports far more often than the gauge can change.
+  if (postedProgress_ && percent == lastPercent_ && message_ == lastMessage_) return;
+  postedProgress_ = true;
+  lastPercent_ = percent;
+  lastMessage_ = message_;
+  Post(kEventProgress, message_, percent, false);
+}
+
+}  // namespace Ombrelquasite
