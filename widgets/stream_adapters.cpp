@@ -14,6 +14,15 @@ bool seek_direction(wxSeekMode mode, std::ios_base::seekdir& dir) {
   return false;
 }
 
+// Seeks with move(position, direction) when the mode names a direction; the
+// requested position, or wxInvalidOffset when the stream is failed after.
+template <class Move>
+wxFileOffset seek(const std::ios& stream, wxFileOffset pos, wxSeekMode mode, Move move) {
+  std::ios_base::seekdir dir;
+  if (seek_direction(mode, dir)) move(pos, dir);
+  return stream.fail() ? wxInvalidOffset : pos;
+}
+
 }  // namespace
 
 wxOutputStream& OutputStream::Write(const void* buffer, size_t size) {
@@ -31,9 +40,7 @@ size_t OutputStream::OnSysWrite(const void* buffer, size_t size) {
 }
 
 wxFileOffset OutputStream::SeekO(wxFileOffset pos, wxSeekMode mode) {
-  std::ios_base::seekdir dir;
-  if (seek_direction(mode, dir)) stream_->seekp(pos, dir);
-  return stream_->fail() ? wxInvalidOffset : pos;
+  return seek(*stream_, pos, mode, [this](wxFileOffset p, std::ios_base::seekdir d) { stream_->seekp(p, d); });
 }
 
 wxFileOffset OutputStream::TellO() const {
@@ -58,9 +65,7 @@ bool InputStream::CanRead() const { return !stream_->eof(); }
 bool InputStream::Eof() const { return stream_->eof(); }
 
 wxFileOffset InputStream::SeekI(wxFileOffset pos, wxSeekMode mode) {
-  std::ios_base::seekdir dir;
-  if (seek_direction(mode, dir)) stream_->seekg(pos, dir);
-  return stream_->fail() ? wxInvalidOffset : pos;
+  return seek(*stream_, pos, mode, [this](wxFileOffset p, std::ios_base::seekdir d) { stream_->seekg(p, d); });
 }
 
 wxFileOffset InputStream::TellI() const {
