@@ -1,9 +1,100 @@
 #include "engine/heat_conduction_2d/section_element_analyses.h"
 
+#include <boost/make_shared.hpp>
+#include <string>
+#include <utility>
+
+#include "engine/heat_conduction_2d/glaser.h"
+#include "engine/heat_conduction_2d/section_element.h"
+#include "engine/heat_conduction_2d/section_element_results_input.h"
+#include "engine/heat_conduction_2d/section_element_results_input_fill.h"
+#include "engine/heat_conduction_2d/section_layers.h"
+
 namespace ci::heat_conduction_2d {
 
-// The analyses themselves are not built yet: kind-2 groups get their
-// descriptors and common values, and no results inputs.
-void build_section_element_analyses(const SectionElementAnalysisInputs&, ci::ParameterMap&, results_input_list_t&) {}
+namespace {
+
+using ci::ParameterMap;
+
+void fill(const SectionElementAnalysisInputs& in, const ParameterMap& analysis,
+          const boost::shared_ptr<SectionElementResultsInput>& input) {
+  const SectionLayers& l = *in.layers;
+  fill_section_element_results_input(in.element, analysis, l.start_index, l.end_index, l.thicknesses, l.positions,
+                                     l.resistances, l.vapour_diffusions, l.materials, in.images,
+                                     in.default_flow_direction, input);
+}
+
+// One row per interface between two material layers: with the surface
+// entries first and last, layers k and k + 1 for k = 1 .. c - 3 meet at
+// interface k + 1. Interfaces the assessment has no values for get no row.
+std::vector<ParameterMap> glaser_summary_table(const SectionLayers& layers,
+                                               const SectionElementResultsInputGlaser13788& glaser) {
+  std::vector<ParameterMap> rows;
+  const std::size_t c = layers.materials.size();
+  for (std::size_t k = 1; k + 3 <= c; ++k) {
+    const std::size_t i = k + 1;
+    if (i >= glaser.condensation_maximum.size() || i >= glaser.condensation_maximum_month.size() ||
+        i >= glaser.condensation_balance.size())
+      break;
+    ParameterMap row;
+    row["name"] = layers.materials[k].name + L" / " + layers.materials[k + 1].name;
+    row["max_gc"] = glaser.condensation_maximum[i];
+    row["max_gc_month"] = glaser_month_name(glaser.condensation_maximum_month[i]);
+    row["total_gc"] = glaser.condensation_balance[i];
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void build_monthly_glaser(const SectionElementAnalysisInputs& in, const ParameterMap& analysis, ParameterMap& e) {
+  auto input = boost::make_shared<SectionElementResultsInputGlaser13788>();
+  fill(in, analysis, input);
+  compute_glaser_13788(in.solver, *input);
+  ParameterMap entry;
+  entry["__descriptor_name__"] = std::string("__13788_glaser_analysis__");
+  entry["result"] = input->result;
+  entry["summary_table"] = glaser_summary_table(*in.layers, *input);
+  entry["show_results"] = input;
+  e["13788_glaser_analysis"] = std::move(entry);
+}
+
+void queue_simulated_glaser(const SectionElementAnalysisInputs& in, const ParameterMap& analysis, ParameterMap& e,
+                            results_input_list_t& pending) {
+  auto input = boost::make_shared<SectionElementResultsInputGlaserSimulation>();
+  fill(in, analysis, input);
+  pending.push_back(input);
+  ParameterMap entry;
+  entry["__descriptor_name__"] = std::string("__simulation_glaser_analysis__");
+  entry["result"] = input->result;  // completed by the run from its solved field
+  entry["show_results"] = input;
+  e["simulation_glaser_analysis"] = std::move(entry);
+}
+
+// A sampling of the solved field along the line, when its options are active.
+void queue_sampling(const SectionElementAnalysisInputs& in, const char* key, const char* quantity, ParameterMap& e,
+                    results_input_list_t& pending) {
+  const ParameterMap* analysis = ci::find_parameter_map(key, in.element->parameter_map);
+  bool active = false;
+  if (!analysis || !ci::get_parameter_bool("active", *analysis, active) || !active) return;
+  auto input = boost::make_shared<SectionElementResultsInputSample>();
+  fill(in, *analysis, input);
+  input->result_type = quantity;
+  pending.push_back(input);
+  e[key] = ParameterMap{{"show_results", input}};
+}
+
+}  // namespace
+
+void build_section_element_analyses(const SectionElementAnalysisInputs& in, ParameterMap& element_results,
+                                    results_input_list_t& pending) {
+  if (!in.element || !in.layers) return;
+  if (const ParameterMap* glaser = ci::find_parameter_map("glaser_analysis", in.element->parameter_map)) {
+    const std::string type = ci::parameter_value<std::string>("type", *glaser);
+    if (type == "montly_13788") build_monthly_glaser(in, *glaser, element_results);
+    if (type == "simulation") queue_simulated_glaser(in, *glaser, element_results, pending);
+  }
+  queue_sampling(in, "temperature_analysis", "temperature", element_results, pending);
+  queue_sampling(in, "flow_analysis", "flow", element_results, pending);
+}
 
 }  // namespace ci::heat_conduction_2d

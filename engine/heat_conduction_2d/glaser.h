@@ -1,0 +1,78 @@
+// The Glaser method of interstitial condensation on the one-dimensional layer
+// list of a section line: interface temperatures from the layer resistances,
+// saturation pressures, the vapour-pressure line over the equivalent air
+// layer thicknesses and, where that line would cross saturation, the
+// condensate formed or evaporated at the interfaces. `glaser_step` is one
+// month (or one state) of the method; `compute_glaser_13788` is the monthly
+// assessment after EN ISO 13788 with its verdict. Stateless; the results go
+// into the caller's vectors and input.
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <string>
+#include <vector>
+
+namespace ci::heat_conduction_2d {
+
+class BoundarySolver;
+class SectionElementResultsInputGlaser13788;
+
+// Water-vapour permeability of still air, 2e-10 kg/(m·s·Pa), times one month.
+// Every month counts 30 days (2 592 000 s), whatever its calendar length:
+// against figures computed with calendar months the amounts here differ by
+// 30/days (about -3 % for 31-day months, +7 % for February).
+inline constexpr double kStillAirPermeabilityPerMonth = 2e-10 * 2592000.0;
+
+// Verdict keys of the Glaser inputs.
+inline constexpr const char* kGlaserInvalidInput = "invalid_input";
+inline constexpr const char* kGlaserNoCondensation = "no_condensation";
+inline constexpr const char* kGlaserCondensation = "condensation";
+inline constexpr const char* kGlaserEvaporatedCondensation = "evaporated_condensation";
+
+// T[i] = t_start + R(i)/R_tot·(t_end - t_start) at the n + 1 interfaces of n
+// resistances, R(i) the resistance from the start. False, with `temperatures`
+// empty, for no resistances or |R_tot| <= DBL_EPSILON.
+bool resistance_temperature_profile(double t_start, double t_end, const std::vector<double>& resistances,
+                                    std::vector<double>& temperatures);
+
+// p_sat[i] = saturation_pressure(temperatures[i]); `p_sat` is replaced.
+void saturation_pressures(const std::vector<double>& temperatures, std::vector<double>& p_sat);
+
+// True when the straight vapour-pressure line from p_start to p_end over the
+// cumulative equivalent air layers `widths` lies above saturation at some
+// inner interface (neither the first nor the last). A line without any
+// equivalent thickness has no slope to speak of and is never at risk.
+bool glaser_condensation_risk(double p_start, double p_end, const std::vector<double>& p_sat,
+                              const std::vector<double>& widths);
+
+// One Glaser step over the N = p_sat.size() interfaces. `widths` are the
+// cumulative, `layer_widths` the per-layer equivalent air layers (index j for
+// the layer ending at interface j). An interface is an anchor, held at
+// saturation, when the straight line lies above saturation there or it holds
+// condensate; at an anchor the condensate changes by
+//   g = ((p_next - p_sat)/Δ_next - (p_sat - p_prev)/Δ_prev)·kStillAirPermeabilityPerMonth
+// (0 when either Δ <= DBL_EPSILON) and never drops below 0. `accumulation` is
+// read and updated; `accumulated`, `vapour` and `rates` are resized to N and
+// receive the condensate held, the vapour pressure and g (0 for an interface
+// that dried out). The same vector may be passed as `accumulation`,
+// `accumulated` and `rates`; the scans then read this step's values below the
+// interface and the previous ones above, as they do anyway.
+// False, with nothing written, when `widths`, `layer_widths` or a separate
+// `accumulation` do not have N entries.
+bool glaser_step(double p_start, double p_end, const std::vector<double>& p_sat, const std::vector<double>& widths,
+                 const std::vector<double>& layer_widths, std::vector<double>& accumulation,
+                 std::vector<double>& accumulated, std::vector<double>& vapour, std::vector<double>& rates);
+
+// The monthly assessment of the input's layer list with the climates of its
+// start and end boundaries at the solver's steps 0..11 (January..December):
+// twelve months of temperatures, pressures and condensate from the month in
+// which condensation starts, then the verdict key and text. A missing
+// boundary, no layers, layer lists of different lengths or a total
+// resistance of 0 leave "invalid_input".
+void compute_glaser_13788(const boost::shared_ptr<BoundarySolver>& solver,
+                          SectionElementResultsInputGlaser13788& input);
+
+// The translated name of month m (0 = January); empty outside 0..11.
+std::wstring glaser_month_name(int month);
+
+}  // namespace ci::heat_conduction_2d

@@ -1,0 +1,231 @@
+// Guards the hygrothermal results (kind 2) of a section line drawn across a
+// wall: the monthly assessment stored with its verdict and summary table,
+// the queued inputs being the very objects the results map shows, the
+// analyses an element's options leave out, and a cut without boundaries.
+#include "engine/heat_conduction_2d/section_element_analyses.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/geometry/boundary/boundary_test_sections.h"
+#include "engine/heat_conduction_2d/boundary_solver.h"
+#include "engine/heat_conduction_2d/boundary_solver_test_util.h"
+#include "engine/heat_conduction_2d/glaser.h"
+#include "engine/heat_conduction_2d/section_element.h"
+#include "engine/heat_conduction_2d/section_element_descriptors.h"
+#include "engine/heat_conduction_2d/section_element_results.h"
+#include "engine/heat_conduction_2d/section_element_results_input.h"
+
+namespace {
+
+using namespace ci::heat_conduction_2d;
+using ci::ParameterMap;
+using ci::geometry::testing::arch_from_to;
+using ci::geometry::testing::rect;
+using P = ci::math::vec2<double>;
+using Monthly = std::vector<float>;
+
+struct Ply {
+  const wchar_t* name;
+  double d, lambda, mu;
+};
+
+ParameterMap monthly_air(int id, const wchar_t* name, double rs, Monthly t, Monthly rh) {
+  ParameterMap flows;
+  flows["air_temperature_type"] = std::string("per_month");
+  flows["air_temperature_per_month"] = std::move(t);
+  flows["humidity_type"] = std::string("per_month");
+  flows["humidity_per_month"] = std::move(rh);
+  flows["surface_resistance"] = rs;
+  return hc_test::condition(id, name, "environment_air", flows);
+}
+
+// Plies stacked from the interior surface at the top (boundary 0, Rsi 0.13)
+// down to the exterior surface at y = 0 (boundary 1, Rse 0.04), 1 m wide,
+// under a climate in which the timber wall below condenses from November to
+// February and dries by April. One section line crosses it from top to
+// bottom.
+struct Wall {
+  boost::shared_ptr<boundary_graph_t> graph = boost::make_shared<boundary_graph_t>(P(4, 4), false);
+  boost::shared_ptr<BoundarySolver> solver;
+  boost::shared_ptr<elements_graph_t> group = boost::make_shared<elements_graph_t>(P(4, 4), false);
+  boost::shared_ptr<SectionElement> element = boost::make_shared<SectionElement>();
+  results_input_list_t pending;
+
+  explicit Wall(const std::vector<Ply>& plies) {
+    double top = 0;
+    for (auto it = plies.rbegin(); it != plies.rend(); ++it) {
+      Material m;
+      m.name = it->name;
+      m.conductivity = P(it->lambda, it->lambda);
+      m.vapourDiffusion = it->mu;
+      graph->SetCycleData(graph->AddCycle(rect(0, top, 1, top + it->d)), m);
+      top += it->d;
+    }
+    arch_from_to(*graph, P(1, top), P(0, top))->boundaryID = 0;
+    arch_from_to(*graph, P(0, 0), P(1, 0))->boundaryID = 1;
+    hc_test::SolverArgs a;
+    a.conditions = {
+        monthly_air(0, L"Interior", 0.13, Monthly(12, 20), {.5f, .5f, .5f, .5f, .55f, .6f, .6f, .6f, .6f, .55f, .5f, .5f}),
+        monthly_air(1, L"Exterior", 0.04, {-1, 0, 7, 13, 15, 17, 19, 18, 15, 10, 4, 1},
+                    {.85f, .85f, .8f, .7f, .7f, .7f, .7f, .7f, .75f, .8f, .85f, .85f})};
+    solver = boost::make_shared<BoundarySolver>(a.conditions, a.coupling, a.grouping, a.timing, a.climatic,
+                                                a.connected, a.used, a.variant, std::wstring(), false);
+    element->v1 = P(0.1, top / 2);
+    element->v2 = P(0.9, top / 2);
+    element->width = 2 * top + 0.2;
+    element->parameter_map["name"] = std::wstring(L"Wall");
+    ParameterMap& m = *group->parameterMap;
+    m["element"] = ParameterMap{{"__descriptor_name__", std::string(kBridgeSectionElements)}};
+    m["section_elements"] = std::vector<boost::shared_ptr<SectionElement>>{element};
+  }
+
+  void Ask(const char* analysis, ParameterMap options) { element->parameter_map[analysis] = std::move(options); }
+
+  ParameterMap Build() {
+    ParameterMap results;
+    std::vector<ParameterMap> descriptors;
+    build_section_element_results(graph, group, 2, 0, solver, nullptr, 1, results, descriptors, pending);
+    return ci::parameter_value<ParameterMap>("element_0", ci::parameter_value<ParameterMap>("elements_1", results));
+  }
+};
+
+const std::vector<Ply> kTimberWall = {
+    {L"Board", 0.0125, 0.25, 150}, {L"Mineral wool", 0.12, 0.04, 1}, {L"Exterior board", 0.015, 0.13, 100}};
+
+template <class Kind>
+boost::shared_ptr<Kind> shown(const ParameterMap& e, const char* analysis) {
+  const ParameterMap entry = ci::parameter_value<ParameterMap>(analysis, e);
+  const boost::shared_ptr<Kind>* input = nullptr;
+  if (!ci::get_parameter_ptr("show_results", entry, input)) return {};
+  return *input;
+}
+
+// The monthly assessment is complete when the results are built: its entry
+// holds the verdict and one summary row per interface between material
+// layers, and its input is not queued. The samplings asked for are queued
+// in order and the map shows those very objects, filled from the cut.
+TEST(SectionElementAnalyses, MonthlyAssessmentAndSamplingsOfAWall) {
+  Wall w(kTimberWall);
+  w.Ask("glaser_analysis", {{"type", std::string("montly_13788")}, {"print_month", std::string("february")}});
+  w.Ask("temperature_analysis", {{"active", true}, {"print_size", ci::math::vec2<float>(640.7f, 320.2f)}});
+  w.Ask("flow_analysis", {{"active", true}});
+  const ParameterMap e = w.Build();
+
+  const ParameterMap glaser = ci::parameter_value<ParameterMap>("13788_glaser_analysis", e);
+  EXPECT_EQ(ci::parameter_value<std::string>("__descriptor_name__", glaser), "__13788_glaser_analysis__");
+  const auto monthly = shown<SectionElementResultsInputGlaser13788>(e, "13788_glaser_analysis");
+  ASSERT_TRUE(monthly);
+  EXPECT_EQ(monthly->result_type, "evaporated_condensation");
+  EXPECT_EQ(ci::parameter_value<std::wstring>("result", glaser),
+            L"Condensation with complete evaporation (from November to April)");
+  EXPECT_EQ(monthly->print_month, 1);
+  ASSERT_EQ(monthly->thicknesses.size(), 5u);  // surface, three plies, surface
+  EXPECT_NEAR(monthly->resistances[2], 3.0, 1e-9);
+
+  const auto rows = ci::parameter_value<std::vector<ParameterMap>>("summary_table", glaser);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", rows[0]), L"Board / Mineral wool");
+  EXPECT_EQ(ci::parameter_value<double>("max_gc", rows[0]), 0.0);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("max_gc_month", rows[0]), L"January");
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", rows[1]), L"Mineral wool / Exterior board");
+  EXPECT_EQ(ci::parameter_value<double>("max_gc", rows[1]), monthly->condensation_maximum[3]);
+  EXPECT_GT(monthly->condensation_maximum[3], 0.1);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("max_gc_month", rows[1]), L"February");
+  EXPECT_EQ(ci::parameter_value<double>("total_gc", rows[1]), 0.0);
+
+  ASSERT_EQ(w.pending.size(), 2u);
+  const auto temperature = shown<SectionElementResultsInputSample>(e, "temperature_analysis");
+  const auto flow = shown<SectionElementResultsInputSample>(e, "flow_analysis");
+  EXPECT_EQ(w.pending[0], temperature);
+  EXPECT_EQ(w.pending[1], flow);
+  ASSERT_TRUE(temperature && flow);
+  EXPECT_EQ(temperature->result_type, "temperature");
+  EXPECT_EQ(flow->result_type, "flow");
+  EXPECT_EQ(temperature->print_size, ci::math::vec2<int>(640, 320));
+  EXPECT_EQ(flow->print_size, ci::math::vec2<int>(500, 250));
+  EXPECT_EQ(temperature->start, w.element->GetUpperEdgeCenter());
+  EXPECT_EQ(temperature->end, w.element->GetLowerEdgeCenter());
+  EXPECT_EQ(temperature->start_boundary, 0);
+  EXPECT_EQ(temperature->end_boundary, 1);
+  EXPECT_EQ(temperature->extremities.size(), 5u);
+  EXPECT_EQ(temperature->materials_params.size(), 5u);
+}
+
+// The check at the simulation time is queued before the samplings, its entry
+// shows the queued object, and its text is the one right after filling.
+TEST(SectionElementAnalyses, GlaserAtSimulationTimeIsQueued) {
+  Wall w(kTimberWall);
+  w.Ask("glaser_analysis", {{"type", std::string("simulation")}, {"condensation_unit", std::string("kg_m2")}});
+  w.Ask("flow_analysis", {{"active", true}});
+  const ParameterMap e = w.Build();
+  const ParameterMap glaser = ci::parameter_value<ParameterMap>("simulation_glaser_analysis", e);
+  EXPECT_EQ(ci::parameter_value<std::string>("__descriptor_name__", glaser), "__simulation_glaser_analysis__");
+  EXPECT_EQ(ci::parameter_value<std::wstring>("result", glaser), L"");
+  const auto simulated = shown<SectionElementResultsInputGlaserSimulation>(e, "simulation_glaser_analysis");
+  ASSERT_EQ(w.pending.size(), 2u);
+  EXPECT_EQ(w.pending[0], simulated);
+  EXPECT_EQ(simulated->condensation_unit, L"kg/m²");
+  EXPECT_FALSE(ci::has_parameter("13788_glaser_analysis", e));
+  EXPECT_FALSE(ci::has_parameter("temperature_analysis", e));
+}
+
+// Summary rows exist only between material layers: a single ply (three
+// entries) has none, two plies one.
+TEST(SectionElementAnalyses, SummaryRowsBetweenMaterialLayers) {
+  for (std::size_t plies : {1u, 2u}) {
+    Wall w(std::vector<Ply>(kTimberWall.begin(), kTimberWall.begin() + plies));
+    w.Ask("glaser_analysis", {{"type", std::string("montly_13788")}});
+    const ParameterMap glaser = ci::parameter_value<ParameterMap>("13788_glaser_analysis", w.Build());
+    EXPECT_EQ(ci::parameter_value<std::vector<ParameterMap>>("summary_table", glaser).size(), plies - 1) << plies;
+  }
+}
+
+// Options that ask for nothing add nothing: no analysis maps, a Glaser type
+// of "none" or unknown, samplings not active or without "active".
+TEST(SectionElementAnalyses, OptionsThatAskForNothing) {
+  struct Case {
+    const char* name;
+    ParameterMap glaser, temperature, flow;
+  };
+  const Case cases[] = {
+      {"no analysis maps", {}, {}, {}},
+      {"none and inactive", {{"type", std::string("none")}}, {{"active", false}}, {{"active", false}}},
+      {"unknown type, no active flag", {{"type", std::string("monthly")}}, {{"print_size", 1.0}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Wall w(kTimberWall);
+    if (!c.glaser.empty()) w.Ask("glaser_analysis", c.glaser);
+    if (!c.temperature.empty()) w.Ask("temperature_analysis", c.temperature);
+    if (!c.flow.empty()) w.Ask("flow_analysis", c.flow);
+    const ParameterMap e = w.Build();
+    for (const char* key : {"13788_glaser_analysis", "simulation_glaser_analysis", "temperature_analysis",
+                            "flow_analysis"})
+      EXPECT_FALSE(ci::has_parameter(key, e)) << key;
+    EXPECT_TRUE(w.pending.empty());
+    EXPECT_TRUE(ci::has_parameter("section", e));
+  }
+}
+
+// A cut outside the wall has no boundaries: the monthly entry still exists,
+// with the invalid-input verdict and no summary rows; the sampling is queued
+// all the same (the run leaves it alone).
+TEST(SectionElementAnalyses, CutWithoutBoundaries) {
+  Wall w(kTimberWall);
+  w.element->v1 = P(5.1, 5);
+  w.element->v2 = P(5.9, 5);
+  w.Ask("glaser_analysis", {{"type", std::string("montly_13788")}});
+  w.Ask("temperature_analysis", {{"active", true}});
+  const ParameterMap e = w.Build();
+  const ParameterMap glaser = ci::parameter_value<ParameterMap>("13788_glaser_analysis", e);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("result", glaser), L"Invalid result; please check documentation");
+  EXPECT_TRUE(ci::parameter_value<std::vector<ParameterMap>>("summary_table", glaser).empty());
+  ASSERT_EQ(w.pending.size(), 1u);
+  EXPECT_EQ(w.pending[0]->start_boundary, -1);
+}
+
+}  // namespace
