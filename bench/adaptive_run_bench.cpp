@@ -1,10 +1,15 @@
 // Whole adaptive steady runs (elements, solve, result fit and analysis, error
 // estimate, refinement) on EN ISO 10211 case 2 and on a frame-like section
-// with several materials and air cavities, on both element orders. Per pass
-// figures go to the counters of the last pass and to standard output once.
+// with several materials and air cavities, on both element orders, and case 2
+// at the quality "high" (three passes of quadratic elements, triangle error
+// 0.001) and over eight passes, with the automatic choice of solver and with
+// the conjugate gradient alone. Per pass figures go to the counters of the
+// last pass and to standard output once: unknowns, the path, iterations and
+// factorisations, the factorisation's time and the pass's time against it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,61 +23,40 @@ using namespace ci::heat_conduction_2d::testing;
 
 Section Case2Section() { return Iso10211Case2().s; }
 
-// A frame-like section, 120 x 80 mm: a PVC profile with three rectangular
-// cavities, a steel stiffener in the middle one, an insulating glazing edge
-// (spacer and glass) on top; interior air on the left, exterior on the right.
-Section FrameSection() {
-  Section s;
-  const double mm = 1e-3;
-  auto R = [&](double x0, double y0, double x1, double y1) {
-    return std::vector<P>{P(x0 * mm, y0 * mm), P(x1 * mm, y0 * mm), P(x1 * mm, y1 * mm), P(x0 * mm, y1 * mm)};
-  };
-  auto hole = [&](double x0, double y0, double x1, double y1) {
-    return std::vector<P>{P(x0 * mm, y0 * mm), P(x0 * mm, y1 * mm), P(x1 * mm, y1 * mm), P(x1 * mm, y0 * mm)};
-  };
-  Material pvc = MakeMaterial(0.17), steel = MakeMaterial(50.0), glass = MakeMaterial(1.0),
-           spacer = MakeMaterial(0.3);
-  Material air = MakeMaterial(0.04, kMaterialCavity);
-  air.cavity_type = kCavity10077Unventilated;
-  auto* profile = s.AddArea(R(0, 0, 80, 80), pvc);
-  std::vector<boundary_graph_t::Cycle*> holes;
-  const double cav[3][4] = {{5, 5, 25, 75}, {30, 5, 50, 75}, {55, 5, 75, 75}};
-  for (const auto& c : cav) {
-    holes.push_back(s.AddArea(hole(c[0], c[1], c[2], c[3]), pvc));
+const char* MethodName(sim::fem::solver::solve_method m) {
+  switch (m) {
+    case sim::fem::solver::solve_method::direct:
+      return "direct";
+    case sim::fem::solver::solve_method::parallel_jacobi:
+      return "CG";
+    case sim::fem::solver::solve_method::jacobi:
+      return "CG (1 thread)";
+    default:
+      return "none";
   }
-  s.graph.AddHoles(profile, holes);
-  s.AddArea(R(5, 5, 25, 75), air);
-  // Middle cavity: air around a steel stiffener.
-  auto* mid = s.AddArea(R(30, 5, 50, 75), air);
-  auto* stiff_hole = s.AddArea(hole(35, 15, 45, 65), air);
-  std::vector<boundary_graph_t::Cycle*> mid_holes{stiff_hole};
-  s.graph.AddHoles(mid, mid_holes);
-  s.AddArea(R(35, 15, 45, 65), steel);
-  s.AddArea(R(55, 5, 75, 75), air);
-  // Glazing edge above the profile.
-  s.AddArea({P(20 * mm, 80 * mm), P(30 * mm, 80 * mm), P(30 * mm, 120 * mm), P(20 * mm, 120 * mm)}, glass);
-  s.AddArea({P(30 * mm, 80 * mm), P(50 * mm, 80 * mm), P(50 * mm, 88 * mm), P(30 * mm, 88 * mm)}, spacer);
-  s.AddArea({P(50 * mm, 80 * mm), P(60 * mm, 80 * mm), P(60 * mm, 120 * mm), P(50 * mm, 120 * mm)}, glass);
-  const int in = s.Air(20.0, 0.13), out = s.Air(0.0, 0.04);
-  s.SetBoundary(P(0, 80 * mm), P(0, 0), in);
-  s.SetBoundary(P(20 * mm, 120 * mm), P(20 * mm, 80 * mm), in);
-  s.SetBoundary(P(80 * mm, 0), P(80 * mm, 80 * mm), out);
-  s.SetBoundary(P(60 * mm, 80 * mm), P(60 * mm, 120 * mm), out);
-  return s;
 }
 
+struct RunKind {
+  double max_triangle_error = 0.01;
+  int max_iterations = 10000;
+  sim::fem::solver::solve_method method = sim::fem::solver::solve_method::automatic;
+};
+
 template <class Simulator>
-void Run(benchmark::State& state, Section (*make)(), const char* name) {
+void Run(benchmark::State& state, Section (*make)(), const char* name, RunKind kind = {}) {
   const Section section = make();
   const int passes = static_cast<int>(state.range(0));
   std::vector<AdaptivePassReport> reports;
   for (auto _ : state) {
     auto mesh = section.MakeMesh();
     Simulator sim;
+    sim.solver_options = kind.method;
     typename Simulator::result_ptr_t result;
     typename Simulator::analysis_ptr_t analysis;
     AdaptiveSettings settings;
     settings.passes = passes;
+    settings.max_triangle_error = kind.max_triangle_error;
+    settings.max_iterations = kind.max_iterations;
     reports.clear();
     std::string failure;
     if (!run_adaptive_passes(sim, mesh, settings, result, analysis, &reports, &failure)) {
@@ -81,17 +65,24 @@ void Run(benchmark::State& state, Section (*make)(), const char* name) {
     }
     benchmark::DoNotOptimize(result);
   }
-  static bool printed[8] = {};
-  const int slot = (std::string(name).find("frame") != std::string::npos ? 4 : 0) +
-                   (std::string(name).find("P2") != std::string::npos ? 2 : 0);
-  if (!printed[slot]) {
-    printed[slot] = true;
-    for (const auto& r : reports)
-      std::printf("%-12s pass %d: %7zu triangles %8zu unknowns %6d CG it | set-up %7.2f ms  assembly+solve %8.2f ms  "
-                  "fit+analysis %7.2f ms  estimate %7.2f ms  refine %7.2f ms\n",
-                  name, r.pass, r.run.triangles, r.run.nodes - r.run.fixed_nodes, r.run.iterations,
-                  r.run.setup_seconds * 1e3, r.run.solve_seconds * 1e3, r.run.result_seconds * 1e3,
-                  r.run.estimate_seconds * 1e3, r.refine_seconds * 1e3);
+  static std::set<std::string> printed;
+  if (printed.insert(name).second) {
+    for (const auto& r : reports) {
+      const double pass_seconds = r.run.setup_seconds + r.run.solve_seconds + r.run.result_seconds +
+                                  r.run.estimate_seconds + r.refine_seconds;
+      std::printf("%-18s pass %d: %7zu triangles %8zu unknowns %-6s %6d it %d fact | set-up %7.1f ms  "
+                  "assembly+solve %8.1f ms (factorisation %8.1f ms)  fit+analysis %7.1f ms  estimate %7.1f ms  "
+                  "refine %7.1f ms | pass %8.1f ms",
+                  name, r.pass, r.run.triangles, r.run.nodes - r.run.fixed_nodes, MethodName(r.run.method),
+                  r.run.iterations, r.run.factorisations, r.run.setup_seconds * 1e3, r.run.solve_seconds * 1e3,
+                  r.run.factor_seconds * 1e3, r.run.result_seconds * 1e3, r.run.estimate_seconds * 1e3,
+                  r.refine_seconds * 1e3, pass_seconds * 1e3);
+      if (r.run.factor_seconds > 0.0) {
+        std::printf(" = %.2f x factorisation (solve %.2f x)", pass_seconds / r.run.factor_seconds,
+                    r.run.solve_seconds / r.run.factor_seconds);
+      }
+      std::printf("\n");
+    }
   }
   const auto& last = reports.back().run;
   state.counters["triangles"] = static_cast<double>(last.triangles);
@@ -108,6 +99,23 @@ void BM_FrameQuadratic(benchmark::State& s) {
   Run<QuadraticStepSimulator<boundary_graph_t>>(s, FrameSection, "frame P2");
 }
 
+// The quality "high" of the simulation settings: three passes of quadratic
+// elements, triangle error 0.001; then the same over eight passes.
+constexpr RunKind kHigh{0.001, 10000, sim::fem::solver::solve_method::automatic};
+constexpr RunKind kHighCgOnly{0.001, 100000, sim::fem::solver::solve_method::parallel_jacobi};
+void BM_Case2HighQuality(benchmark::State& s) {
+  Run<QuadraticStepSimulator<boundary_graph_t>>(s, Case2Section, "case2 high", kHigh);
+}
+void BM_Case2HighQualityCgOnly(benchmark::State& s) {
+  Run<QuadraticStepSimulator<boundary_graph_t>>(s, Case2Section, "case2 high CG only", kHighCgOnly);
+}
+void BM_Case2HighQualityEightPasses(benchmark::State& s) {
+  Run<QuadraticStepSimulator<boundary_graph_t>>(s, Case2Section, "case2 high 8 passes", kHigh);
+}
+
+BENCHMARK(BM_Case2HighQuality)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Case2HighQualityCgOnly)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Case2HighQualityEightPasses)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Case2Linear)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Case2Quadratic)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameLinear)->Arg(5)->Unit(benchmark::kMillisecond);

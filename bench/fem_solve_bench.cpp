@@ -1,14 +1,19 @@
-// Assembly and solve times of the steady and transient finite-element
-// solvers on structured strips, against Eigen's Jacobi CG and sparse LDL^T on
-// the same matrices. Sizes ~10k, ~100k and ~1M unknowns; "contrast" puts a
-// strip of conductivity 230 inside 0.029 (8000:1).
+// Steady and transient solves on structured strips, side by side on the same
+// matrices: the parallel Jacobi conjugate gradient, the direct path (sparse
+// Cholesky factor), Eigen's Jacobi CG and Eigen's SimplicialLDLT, at about
+// 10k, 100k, 1M and 2M unknowns, with and without the 8000:1 contrast
+// (a strip of conductivity 230 inside 0.029). The last benchmark prints the
+// times of each size as ratios to the direct path.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/IterativeLinearSolvers>
 #include <Eigen/SparseCholesky>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 
 #include "engine/fem/step_simulator_solver.h"
@@ -21,6 +26,8 @@ using linear = ci::heat_conduction_2d::LinearStepSimulatorSolver<double>;
 using quadratic = ci::heat_conduction_2d::QuadraticStepSimulatorSolver<double>;
 constexpr double tolerance = 1e-4;  // the program's default residual tolerance
 constexpr int max_iterations = 100000;
+constexpr int size_count = 4;
+const char* const size_names[size_count] = {"10k", "100k", "1M", "2M"};
 
 template <class Kind>
 struct problem {
@@ -33,22 +40,29 @@ struct problem {
   Eigen::SparseMatrix<double> full;  // both triangles, for the Eigen references
 };
 
-// cells per side giving ~10k, ~100k, ~1M unknowns
+// cells per side giving ~10k, ~100k, ~1M, ~2M unknowns
 std::size_t cells_for(int size_index, bool quadratic_mesh) {
-  static const std::size_t p1[] = {100, 316, 1000};
-  static const std::size_t p2[] = {50, 158, 500};
+  static const std::size_t p1[] = {100, 316, 1000, 1414};
+  static const std::size_t p2[] = {50, 158, 500, 707};
   return quadratic_mesh ? p2[size_index] : p1[size_index];
 }
 
 template <class Kind>
+constexpr bool is_quadratic() {
+  return Kind::domain_element1_t::node_count == 6;
+}
+
+// One problem at a time is kept: the largest ones take gigabytes.
+template <class Kind>
 problem<Kind>& get_problem(int size_index, bool contrast) {
-  static std::map<std::pair<int, bool>, std::unique_ptr<problem<Kind>>> cache;
-  auto& slot = cache[{size_index, contrast}];
-  if (slot) return *slot;
-  const bool p2 = Kind::domain_element1_t::node_count == 6;
-  const std::size_t cells = cells_for(size_index, p2);
+  static std::unique_ptr<problem<Kind>> slot;
+  static std::pair<int, bool> key{-1, false};
+  if (slot && key == std::make_pair(size_index, contrast)) return *slot;
+  slot.reset();
+  key = {size_index, contrast};
+  const std::size_t cells = cells_for(size_index, is_quadratic<Kind>());
   const auto mesh = testing::make_structured_mesh(testing::uniform_lines(0.0, 0.5, cells),
-                                                  testing::uniform_lines(0.0, 0.5, cells), p2);
+                                                  testing::uniform_lines(0.0, 0.5, cells), is_quadratic<Kind>());
   slot = std::make_unique<problem<Kind>>();
   problem<Kind>& p = *slot;
   p.n = mesh.size();
@@ -97,7 +111,127 @@ void label(benchmark::State& state, const problem<Kind>& p) {
   state.counters["nnz_upper"] = static_cast<double>(p.sys.row_start[p.sys.n] - 1);
 }
 
-// Assembly and CSR layout (what a steady solve does before its CG).
+// Seconds per solve of each method, for the ratio table.
+enum method_index { m_cg, m_direct, m_eigen_cg, m_eigen_ldlt, method_count };
+const char* const method_names[method_count] = {"parallel CG", "direct", "Eigen CG", "Eigen LDLT"};
+std::map<std::tuple<bool, int, bool>, std::array<double, method_count>>& times() {
+  static std::map<std::tuple<bool, int, bool>, std::array<double, method_count>> t;
+  return t;
+}
+
+template <class Kind>
+void record(benchmark::State& state, int size, bool contrast, method_index m, double seconds) {
+  auto& row = times()[{is_quadratic<Kind>(), size, contrast}];
+  if (row[m] == 0.0) row.fill(std::nan(""));
+  row[m] = seconds / static_cast<double>(state.iterations());
+}
+
+using clock_type = std::chrono::steady_clock;
+double since(clock_type::time_point t0) { return std::chrono::duration<double>(clock_type::now() - t0).count(); }
+
+template <class Kind>
+void BM_ParallelCg(benchmark::State& state, int size, bool contrast) {
+  auto& p = get_problem<Kind>(size, contrast);
+  std::vector<double> x(p.n);
+  solver::cg_result r;
+  double total = 0.0;
+  for (auto _ : state) {
+    const auto t0 = clock_type::now();
+    r = solver::cg_solve_parallel_jacobi(static_cast<int>(p.n), p.sys.values.data(), p.sys.row_start.data(),
+                                         p.sys.columns.data(), p.sys.b.data(), x.data(), max_iterations,
+                                         [](double rho) { return rho < tolerance; });
+    total += since(t0);
+  }
+  label(state, p);
+  state.counters["iterations"] = r.iterations;
+  state.counters["residual"] = true_residual(p, x.data());
+  if (r.failed()) state.SkipWithError("cg failed");
+  record<Kind>(state, size, contrast, m_cg, total);
+}
+
+// The direct path as the steady solver runs it: analysis, factorisation and
+// the preconditioned iteration that checks the residual.
+template <class Kind>
+void BM_Direct(benchmark::State& state, int size, bool contrast) {
+  auto& p = get_problem<Kind>(size, contrast);
+  std::vector<double> x(p.n);
+  solver::cg_result r;
+  double total = 0.0, factor_mb = 0.0, flops = 0.0;
+  for (auto _ : state) {
+    const auto t0 = clock_type::now();
+    linalg::sparse_cholesky factor;
+    r = solver::direct_solve(static_cast<int>(p.n), p.sys.values.data(), p.sys.row_start.data(),
+                             p.sys.columns.data(), p.sys.b.data(), x.data(), max_iterations,
+                             [](double rho) { return rho < tolerance; }, factor, true);
+    total += since(t0);
+    factor_mb = static_cast<double>(factor.factor_bytes()) / 1e6;
+    flops = factor.flops();
+  }
+  label(state, p);
+  state.counters["iterations"] = r.iterations;
+  state.counters["residual"] = true_residual(p, x.data());
+  state.counters["factor_MB"] = factor_mb;
+  state.counters["Gflop"] = flops / 1e9;
+  if (r.failed()) state.SkipWithError(r.message.c_str());
+  record<Kind>(state, size, contrast, m_direct, total);
+}
+
+// Eigen's CG with its diagonal preconditioner, tolerance set so that the
+// true residual ends below the same absolute tolerance.
+template <class Kind>
+void BM_EigenCg(benchmark::State& state, int size, bool contrast) {
+  auto& p = get_problem<Kind>(size, contrast);
+  const Eigen::Map<const Eigen::VectorXd> b(p.sys.b.data(), static_cast<Eigen::Index>(p.n));
+  Eigen::VectorXd x;
+  Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper> cg;
+  cg.setMaxIterations(max_iterations);
+  cg.setTolerance(0.5 * tolerance / b.norm());
+  double total = 0.0;
+  for (auto _ : state) {
+    const auto t0 = clock_type::now();
+    cg.compute(p.full);
+    x = cg.solve(b);
+    total += since(t0);
+  }
+  label(state, p);
+  state.counters["iterations"] = static_cast<double>(cg.iterations());
+  state.counters["residual"] = true_residual(p, x.data());
+  record<Kind>(state, size, contrast, m_eigen_cg, total);
+}
+
+template <class Kind>
+void BM_EigenLdlt(benchmark::State& state, int size, bool contrast) {
+  auto& p = get_problem<Kind>(size, contrast);
+  const Eigen::Map<const Eigen::VectorXd> b(p.sys.b.data(), static_cast<Eigen::Index>(p.n));
+  Eigen::VectorXd x;
+  double total = 0.0;
+  for (auto _ : state) {
+    const auto t0 = clock_type::now();
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(p.full);
+    x = ldlt.solve(b);
+    total += since(t0);
+  }
+  label(state, p);
+  state.counters["residual"] = true_residual(p, x.data());
+  record<Kind>(state, size, contrast, m_eigen_ldlt, total);
+}
+
+void BM_RatiosToTheDirectPath(benchmark::State& state) {
+  for (auto _ : state) {
+  }
+  std::printf("\nseconds per solve, and as a ratio to the direct path\n");
+  std::printf("%-10s %-5s %-9s", "elements", "size", "contrast");
+  for (const char* m : method_names) std::printf(" %22s", m);
+  std::printf("\n");
+  for (const auto& [key, row] : times()) {
+    const auto& [p2, size, contrast] = key;
+    std::printf("%-10s %-5s %-9s", p2 ? "quadratic" : "linear", size_names[size], contrast ? "8000:1" : "none");
+    for (double t : row) std::printf(" %11.3f s (%5.2fx)", t, t / row[m_direct]);
+    std::printf("\n");
+  }
+}
+
+// Assembly and CSR layout (what a steady solve does before solving).
 template <class Kind>
 void BM_Assemble(benchmark::State& state) {
   auto& p = get_problem<Kind>(static_cast<int>(state.range(0)), state.range(1) != 0);
@@ -113,88 +247,22 @@ void BM_Assemble(benchmark::State& state) {
   label(state, p);
 }
 
-// Our conjugate gradient on the assembled system, Jacobi (the reference path)
-// or preconditioned by a factor made inside the timed region.
-template <class Kind, bool Factor>
-void BM_Cg(benchmark::State& state) {
-  auto& p = get_problem<Kind>(static_cast<int>(state.range(0)), state.range(1) != 0);
-  std::vector<double> x(p.n);
-  solver::cg_result r;
-  for (auto _ : state) {
-    linalg::sparse_cholesky factor;
-    const linalg::preconditioner* pre = nullptr;
-    if (Factor && factor.factorize(p.sys.view())) pre = &factor;
-    r = solver::cg_solve(static_cast<int>(p.n), p.sys.values.data(), p.sys.row_start.data(), p.sys.columns.data(),
-                         p.sys.b.data(), x.data(), max_iterations, [](double rho) { return rho < tolerance; }, pre);
-  }
-  label(state, p);
-  state.counters["iterations"] = r.iterations;
-  state.counters["residual"] = true_residual(p, x.data());
-  if (r.failed()) state.SkipWithError("cg failed");
-}
-
-// The same iteration on all processors.
+// Whole steady solve: assembly, condensation and the automatic choice.
 template <class Kind>
-void BM_CgParallelJacobi(benchmark::State& state) {
-  auto& p = get_problem<Kind>(static_cast<int>(state.range(0)), state.range(1) != 0);
-  std::vector<double> x(p.n);
-  solver::cg_result r;
-  for (auto _ : state) {
-    r = solver::cg_solve_parallel_jacobi(static_cast<int>(p.n), p.sys.values.data(), p.sys.row_start.data(),
-                                         p.sys.columns.data(), p.sys.b.data(), x.data(), max_iterations,
-                                         [](double rho) { return rho < tolerance; });
-  }
-  label(state, p);
-  state.counters["iterations"] = r.iterations;
-  state.counters["residual"] = true_residual(p, x.data());
-  if (r.failed()) state.SkipWithError("cg failed");
-}
-
-// Eigen's CG with its diagonal preconditioner, tolerance set so that the
-// true residual ends below the same absolute tolerance.
-template <class Kind>
-void BM_EigenCgJacobi(benchmark::State& state) {
-  auto& p = get_problem<Kind>(static_cast<int>(state.range(0)), state.range(1) != 0);
-  const Eigen::Map<const Eigen::VectorXd> b(p.sys.b.data(), static_cast<Eigen::Index>(p.n));
-  Eigen::VectorXd x;
-  Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper> cg;
-  cg.setMaxIterations(max_iterations);
-  cg.setTolerance(0.5 * tolerance / b.norm());
-  for (auto _ : state) {
-    cg.compute(p.full);
-    x = cg.solve(b);
-  }
-  label(state, p);
-  state.counters["iterations"] = static_cast<double>(cg.iterations());
-  state.counters["residual"] = true_residual(p, x.data());
-}
-
-template <class Kind>
-void BM_EigenLdlt(benchmark::State& state) {
-  auto& p = get_problem<Kind>(static_cast<int>(state.range(0)), state.range(1) != 0);
-  const Eigen::Map<const Eigen::VectorXd> b(p.sys.b.data(), static_cast<Eigen::Index>(p.n));
-  Eigen::VectorXd x;
-  for (auto _ : state) {
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(p.full);
-    x = ldlt.solve(b);
-  }
-  label(state, p);
-  state.counters["residual"] = true_residual(p, x.data());
-}
-
-// Whole steady solve: assembly, condensation and conjugate gradient.
-template <class Kind, solver::solve_method Method>
 void BM_SteadySolve(benchmark::State& state) {
   auto& p = get_problem<Kind>(static_cast<int>(state.range(0)), state.range(1) != 0);
   std::vector<double> t(p.n, 0.0);
   solver::cg_result r;
   for (auto _ : state) {
+    solver::solver_options options;
+    options.tolerance = tolerance;
     r = typename Kind::steady_solver_t().solve(p.n, p.domain, p.boundary, p.fixed, t, max_iterations,
-                                               [](double rho) { return rho < tolerance; }, {Method});
+                                               [](double rho) { return rho < tolerance; }, options);
   }
   label(state, p);
   state.counters["iterations"] = r.iterations;
-  if (r.failed()) state.SkipWithError("cg failed");
+  state.counters["direct"] = r.method == solver::solve_method::direct ? 1.0 : 0.0;
+  if (r.failed()) state.SkipWithError(r.message.c_str());
 }
 
 // Ten transient steps of one size (the factor is made once, in the first step).
@@ -211,28 +279,47 @@ void BM_TransientTenSteps(benchmark::State& state) {
   label(state, p);
 }
 
+template <class Kind>
+void register_side_by_side(const char* kind) {
+  using fn = void (*)(benchmark::State&, int, bool);
+  const std::pair<const char*, fn> methods[] = {{"ParallelCg", &BM_ParallelCg<Kind>},
+                                                {"Direct", &BM_Direct<Kind>},
+                                                {"EigenCg", &BM_EigenCg<Kind>},
+                                                {"EigenLdlt", &BM_EigenLdlt<Kind>}};
+  for (int size = 0; size < size_count; ++size) {
+    for (bool contrast : {false, true}) {
+      for (const auto& [name, f] : methods) {
+        const std::string title = std::string(name) + "<" + kind + ">/" + size_names[size] +
+                                  (contrast ? "/contrast" : "/uniform");
+        auto* b = benchmark::RegisterBenchmark(title.c_str(), f, size, contrast)->Unit(benchmark::kMillisecond);
+        if (size >= 2) {
+          b->Iterations(1);
+        } else {
+          b->MinTime(0.3);
+        }
+      }
+    }
+  }
+}
+
+const bool registered = [] {
+  register_side_by_side<linear>("linear");
+  register_side_by_side<quadratic>("quadratic");
+  benchmark::RegisterBenchmark("RatiosToTheDirectPath", BM_RatiosToTheDirectPath)->Iterations(1);
+  return true;
+}();
+
 void sizes(benchmark::internal::Benchmark* b, int largest) {
   for (int s = 0; s <= largest; ++s)
     for (int c = 0; c <= 1; ++c) b->Args({s, c});
-  b->ArgNames({"size", "contrast"})->Unit(benchmark::kMillisecond)->MinTime(0.5);
+  b->ArgNames({"size", "contrast"})->Unit(benchmark::kMillisecond)->MinTime(0.3);
 }
 void small_sizes(benchmark::internal::Benchmark* b) { sizes(b, 1); }
-void all_sizes(benchmark::internal::Benchmark* b) { sizes(b, 2); }
 
-BENCHMARK(BM_Assemble<linear>)->Apply(all_sizes);
-BENCHMARK(BM_Assemble<quadratic>)->Apply(all_sizes);
-BENCHMARK(BM_Cg<linear, true>)->Apply(all_sizes);
-BENCHMARK(BM_Cg<quadratic, true>)->Apply(all_sizes);
-BENCHMARK(BM_EigenLdlt<linear>)->Apply(all_sizes);
-BENCHMARK(BM_EigenLdlt<quadratic>)->Apply(all_sizes);
-BENCHMARK(BM_Cg<linear, false>)->Apply(small_sizes);
-BENCHMARK(BM_Cg<quadratic, false>)->Apply(small_sizes);
-BENCHMARK(BM_CgParallelJacobi<linear>)->Apply(all_sizes);
-BENCHMARK(BM_CgParallelJacobi<quadratic>)->Apply(all_sizes);
-BENCHMARK(BM_EigenCgJacobi<linear>)->Apply(all_sizes);
-BENCHMARK(BM_EigenCgJacobi<quadratic>)->Apply(all_sizes);
-BENCHMARK(BM_SteadySolve<linear, solver::solve_method::automatic>)->Apply(all_sizes);
-BENCHMARK(BM_SteadySolve<quadratic, solver::solve_method::automatic>)->Apply(all_sizes);
+BENCHMARK(BM_Assemble<linear>)->Apply(small_sizes);
+BENCHMARK(BM_Assemble<quadratic>)->Apply(small_sizes);
+BENCHMARK(BM_SteadySolve<linear>)->Apply(small_sizes);
+BENCHMARK(BM_SteadySolve<quadratic>)->Apply(small_sizes);
 BENCHMARK(BM_TransientTenSteps<linear, solver::solve_method::direct>)->Apply(small_sizes);
 BENCHMARK(BM_TransientTenSteps<linear, solver::solve_method::parallel_jacobi>)->Apply(small_sizes);
 BENCHMARK(BM_TransientTenSteps<linear, solver::solve_method::jacobi>)->Apply(small_sizes);

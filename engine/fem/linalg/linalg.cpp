@@ -2,10 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
 namespace sim::fem::linalg {
+
+double residual_floor(const csr_upper_view& a, const double* x, const double* b) {
+  const int n = a.n;
+  std::vector<double> y(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) y[i] = std::fabs(b[i]);
+  for (int i = 0; i < n; ++i) {
+    for (int q = a.row_start[i] - 1; q < a.row_start[i + 1] - 1; ++q) {
+      const int j = a.columns[q] - 1;
+      const double v = std::fabs(a.values[q]);
+      y[i] += v * std::fabs(x[j]);
+      if (j != i) y[j] += v * std::fabs(x[i]);
+    }
+  }
+  return std::numeric_limits<double>::epsilon() * nrm2(n, y.data());
+}
 
 void symv_upper(const csr_upper_view& a, const double* x, double* y) {
   const int n = a.n;

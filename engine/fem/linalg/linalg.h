@@ -76,6 +76,10 @@ struct csr_upper_view {
 
 // y := A x for the full symmetric A of which only the upper triangle is stored.
 void symv_upper(const csr_upper_view& a, const double* x, double* y);
+// The residual norm at which ||A x - b|| is rounding alone: machine epsilon
+// times || |A| |x| + |b| || (a backward error of one unit in the last place
+// in every entry). No iteration can be asked to go below it.
+double residual_floor(const csr_upper_view& a, const double* x, const double* b);
 // out[i] := A(i, i) (0.0 when the row has no diagonal entry).
 void diagonal(const csr_upper_view& a, double* out);
 
@@ -151,6 +155,8 @@ inline constexpr int precondition = 3;  // tmp[3n..4n) := P^-1 tmp[2n..3n)
 inline constexpr int iteration_limit = -1;
 inline constexpr int breakdown = -2;      // p'Ap <= 0: A is not positive definite
 inline constexpr int not_a_number = -10;  // a scalar of the iteration is not finite
+inline constexpr int stagnated = -20;     // the true residual stays above the tolerance while the
+                                          // iteration's own residual has vanished (rounding floor)
 inline constexpr int bad_parameters = -1100;
 }  // namespace cg_request
 

@@ -1,7 +1,10 @@
 #include "engine/fem/solver/cg_solve.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 namespace sim::fem::solver {
@@ -12,6 +15,8 @@ std::string failure_message(int code) {
   switch (code) {
     case linalg::cg_request::iteration_limit:
       return "the linear solver did not converge";
+    case linalg::cg_request::stagnated:
+      return "the linear solver did not converge: its residual stays above the one asked for";
     case linalg::cg_request::breakdown:
       return "the linear solver broke down: the matrix is not positive definite";
     case linalg::cg_request::not_a_number:
@@ -29,6 +34,35 @@ cg_result fail(int code, int iterations, double residual) {
   r.iterations = iterations;
   r.residual = residual;
   r.message = failure_message(code);
+  return r;
+}
+
+// A solve whose residual stops falling (the iteration's own residual has
+// vanished, or refinement with a factor no longer gains) while the stop
+// callable still refuses it: within a small multiple of the rounding floor x
+// is as exact as doubles allow and the solve has ended normally; above it the
+// asked residual cannot be had, a failure.
+constexpr double floor_margin = 32.0;
+cg_result end_of_progress(cg_result r, int n, const double* values, const int* row_start, const int* columns,
+                          const double* b, const double* x, bool report_failure = true) {
+  const double floor = linalg::residual_floor(linalg::csr_upper_view{n, values, row_start, columns}, x, b);
+  if (r.residual <= floor_margin * floor) {
+    r.status = cg_status::finished;
+    r.code = 0;
+    r.message.clear();
+    return r;
+  }
+  const solve_method method = r.method;
+  const int factorisations = r.factorisations;
+  if (report_failure) {
+    r = fail(linalg::cg_request::stagnated, r.iterations, r.residual);
+  } else {
+    r.status = cg_status::failed;
+    r.code = linalg::cg_request::stagnated;
+    r.message = failure_message(r.code);
+  }
+  r.method = method;
+  r.factorisations = factorisations;
   return r;
 }
 
@@ -76,6 +110,8 @@ cg_result cg_solve(int n, const double* values, const int* row_start, const int*
         res.status = cg_status::finished;
         res.iterations = cg.iterations();
         res.residual = rho;
+        // After iterations whose residuals the stop callable refused.
+        if (!stop.empty() && cg.iterations() > 0) return end_of_progress(res, n, values, row_start, columns, b, x);
         return res;
       }
       case linalg::cg_request::multiply:
@@ -104,14 +140,41 @@ cg_result cg_solve(int n, const double* values, const int* row_start, const int*
   }
 }
 
+namespace {
+
+// The conjugate gradient preconditioned with the factor: its first iteration
+// is the direct solution, and further ones refine it. A few iterations that
+// do not halve the best residual mean it wavers at the rounding floor: the
+// solve ends there (end_of_progress) instead of spending factor solves on it.
+cg_result refine_with_factor(int n, const double* values, const int* row_start, const int* columns, const double* b,
+                             double* x, int max_iterations, const stop_function_t& stop,
+                             const linalg::sparse_cholesky& factor) {
+  constexpr int wavering_iterations = 3;
+  int calls = 0, wavering = 0;
+  double best = std::numeric_limits<double>::infinity();
+  bool stalled = false;
+  const stop_function_t watched = [&](double rho) {
+    if (!stop.empty() && stop(rho)) return true;
+    if (++calls >= 2 && rho > 0.5 * best && ++wavering >= wavering_iterations) {
+      stalled = true;
+      return true;
+    }
+    best = std::min(best, rho);
+    return false;
+  };
+  cg_result r = cg_solve(n, values, row_start, columns, b, x, max_iterations, watched, &factor);
+  r.method = solve_method::direct;
+  if (!stalled) return r;
+  r.status = cg_status::finished;
+  return stop.empty() ? r : end_of_progress(r, n, values, row_start, columns, b, x);
+}
+
+}  // namespace
+
 cg_result direct_solve(int n, const double* values, const int* row_start, const int* columns, const double* b,
                        double* x, int max_iterations, stop_function_t stop, linalg::sparse_cholesky& factor,
                        bool factorise) {
-  if (!factorise) {
-    cg_result r = cg_solve(n, values, row_start, columns, b, x, max_iterations, stop, &factor);
-    r.method = solve_method::direct;
-    return r;
-  }
+  if (!factorise) return refine_with_factor(n, values, row_start, columns, b, x, max_iterations, stop, factor);
   for (int i = 0; i < n; ++i) x[i] = 0.0;
   cg_result r;
   r.method = solve_method::direct;
@@ -133,8 +196,10 @@ cg_result direct_solve(int n, const double* values, const int* row_start, const 
     r.status = cg_status::stopped;
     return r;
   }
+  const auto t0 = std::chrono::steady_clock::now();
   const bool made = factor.factorize(linalg::csr_upper_view{n, values, row_start, columns});
   r.factorisations = 1;
+  r.factor_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (!made) {
     r.status = cg_status::failed;
     r.code = factor_failure_code(factor.status());
@@ -145,9 +210,9 @@ cg_result direct_solve(int n, const double* values, const int* row_start, const 
     r.status = cg_status::stopped;
     return r;
   }
-  cg_result s = cg_solve(n, values, row_start, columns, b, x, max_iterations, stop, &factor);
-  s.method = solve_method::direct;
+  cg_result s = refine_with_factor(n, values, row_start, columns, b, x, max_iterations, stop, factor);
   s.factorisations = 1;
+  s.factor_seconds = r.factor_seconds;
   return s;
 }
 
@@ -243,6 +308,8 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
     if (!std::isfinite(rz_next)) return fail(linalg::cg_request::not_a_number, iteration, rho);
     if (rz_next == 0.0) {
       res.status = cg_status::finished;
+      // The updated residual vanished, yet the stop callable refused the true one.
+      if (!stop.empty()) return end_of_progress(res, n, values, row_start, columns, b, x, report_failure);
       return res;
     }
     rz = rz_next;

@@ -40,6 +40,7 @@ struct cg_result {
   double residual = std::numeric_limits<double>::quiet_NaN();  // last true residual norm seen
   solve_method method = solve_method::jacobi;  // the path that gave x
   int factorisations = 0;  // numeric factorisations made for this solve
+  double factor_seconds = 0.0;  // time spent analysing and factorising
   bool fell_back = false;  // the conjugate gradient ran out of its share and the direct path finished
   std::string message;     // why the solve failed; empty otherwise
   bool failed() const { return status == cg_status::failed; }

@@ -209,6 +209,38 @@ TEST(CgSolve, FactorPreconditionerReachesTheAnswerInOneOrTwoIterations) {
   EXPECT_LT(sys.residual(x.data()), 1e-9);
 }
 
+// A residual asked below what rounding allows must not spend the iteration
+// limit on factor solves: the direct path stops after a few iterations that
+// gain nothing, as a normal end with x as exact as doubles allow, and nothing
+// is printed. A refusal far above that floor stays a failure.
+TEST(CgSolve, DirectPathEndsAtTheRoundingFloor) {
+  tridiagonal sys(3000, 8000.0, 0.0, false);
+  for (double& v : sys.b) v = 1e6;
+  linalg::sparse_cholesky factor;
+  std::vector<double> x(sys.n);
+  int calls = 0;
+  ::testing::internal::CaptureStdout();
+  const cg_result r = direct_solve(sys.n, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(),
+                                   x.data(), 10000, [&](double) { return ++calls < 0; }, factor, true);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(r.status, cg_status::finished) << r.message;
+  EXPECT_EQ(r.method, solve_method::direct);
+  EXPECT_LE(r.iterations, 6);
+  EXPECT_EQ(calls, r.iterations + 2);  // and the two polls around the factorisation
+  const double floor = linalg::residual_floor({sys.n, sys.values.data(), sys.row_start.data(), sys.columns.data()},
+                                              x.data(), sys.b.data());
+  EXPECT_GT(floor, 0.0);
+  EXPECT_LE(sys.residual(x.data()), 32.0 * floor);
+
+  // A kept factor of other values leaves a residual far above the floor.
+  tridiagonal shifted(3000, 8000.0, 50.0, false);
+  for (double& v : shifted.b) v = 1e6;
+  const cg_result f = direct_solve(shifted.n, shifted.values.data(), shifted.row_start.data(),
+                                   shifted.columns.data(), shifted.b.data(), x.data(), 3,
+                                   [](double rho) { return rho < 1e-12; }, factor, false);
+  EXPECT_TRUE(f.failed());
+}
+
 // The step simulator's stop test: progress and cancel.
 struct fake_simulator {
   boost::function<bool(int)> progress;

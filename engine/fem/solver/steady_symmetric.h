@@ -171,7 +171,10 @@ class steady_symmetric {
                                            sys.b.data(), x, share > 0 ? share : max_iterations, wrapped,
                                            /*report_failure=*/share == 0);
     r.method = solve_method::parallel_jacobi;
-    if (share == 0 || !r.failed() || r.code != linalg::cg_request::iteration_limit) return r;
+    if (share == 0 || !r.failed() ||
+        (r.code != linalg::cg_request::iteration_limit && r.code != linalg::cg_request::stagnated)) {
+      return r;
+    }
 
     // The share ran out: the direct path solves for the correction of the
     // iterate reached, K d = b - K x, so the residuals it reports are those

@@ -1,15 +1,21 @@
-// Guards the steady solve: the one-based upper CSR it hands to the conjugate
-// gradient, the fixed-node condensation K_ff T_f = -(F_f + K_fd T_d), analytic
-// answers (layered wall, linear patch), nodes no element touches, and the
+// Guards the steady solve: the one-based upper CSR it hands to the solvers,
+// the fixed-node condensation K_ff T_f = -(F_f + K_fd T_d), analytic answers
+// (layered wall, linear patch), nodes no element touches, the choice between
+// the conjugate gradient and the direct path, singular systems, and the
 // uniform-field shortcut that must not skip a solve when loads exist.
 #include "engine/fem/solver/steady_symmetric.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
+#include <string>
+#include <thread>
 
 #include "engine/fem/step_simulator_solver.h"
 #include "engine/fem/testing/structured_mesh.h"
@@ -275,6 +281,244 @@ TEST(SteadySolve, AllNodesFixedNeedsNoSolveAndBadListsAreRefused) {
   EXPECT_THROW(p.solve(10, below(1e-9)), std::invalid_argument);
   p.fixed = {{4, 1.0}};
   EXPECT_THROW(p.solve(10, below(1e-9)), std::invalid_argument);
+}
+
+// The automatic choice: the factor where the conjugate gradient would need
+// many iterations (a contrast of 100:1 or more, a residual within 1e-10 of
+// the right-hand side's norm, 300k unknowns or more), the conjugate gradient
+// with a share of iterations elsewhere, never more than the caller allows.
+TEST(SolveMethodChoice, WeighsContrastResidualAndSize) {
+  struct row {
+    system_profile profile;
+    solve_method method;
+  };
+  const row rows[] = {
+      {{5000, 1.0, 10.0, 1e-5}, solve_method::parallel_jacobi},
+      {{5000, 99.0, 10.0, 1e-5}, solve_method::parallel_jacobi},
+      {{5000, 100.0, 10.0, 1e-5}, solve_method::direct},
+      {{5000, 230.0 / 0.029, 10.0, 1e-5}, solve_method::direct},  // aluminium in insulation
+      {{5000, 1.0, 10.0, 1e-9}, solve_method::parallel_jacobi},
+      {{5000, 1.0, 10.0, 0.99e-9}, solve_method::direct},  // below 1e-10 of ||b||
+      {{5000, 1.0, 10.0, 0.0}, solve_method::parallel_jacobi},  // tolerance not known
+      {{299999, 1.0, 10.0, 1e-5}, solve_method::parallel_jacobi},
+      {{300000, 1.0, 10.0, 1e-5}, solve_method::direct},
+  };
+  for (const row& r : rows) {
+    const method_choice c = choose_steady_method(r.profile, 10000);
+    EXPECT_EQ(c.method, r.method) << c.reason << " " << r.profile.unknowns << " " << r.profile.contrast;
+    if (c.method == solve_method::parallel_jacobi) {
+      EXPECT_GT(c.cg_share, 0);
+      EXPECT_LT(c.cg_share, 10000);
+    } else {
+      EXPECT_EQ(c.cg_share, 0);
+    }
+  }
+  EXPECT_EQ(choose_steady_method({5000, 1.0, 10.0, 1e-5}, 40).cg_share, 40);
+}
+
+// A grid section, 0.6 x 0.3 m: air at 20 degC on the left, -5 degC fixed on
+// the right; conductivity per column.
+template <class Kind>
+problem<Kind> grid_problem(std::size_t cells, const std::function<double(unsigned)>& lambda) {
+  const auto mesh = testing::make_structured_mesh(testing::uniform_lines(0.0, 0.6, 2 * cells),
+                                                  testing::uniform_lines(0.0, 0.3, cells),
+                                                  Kind::domain_element1_t::node_count == 6);
+  problem<Kind> p;
+  p.n = mesh.size();
+  p.domain.push_back(testing::make_domain_group<Kind>(mesh, [&](unsigned c) {
+    const double l = lambda(c);
+    return conductivity_t(l, l);
+  }));
+  p.boundary.push_back(testing::make_air_group<Kind>(mesh, side::left, 1.0 / 0.13, 20.0));
+  testing::add_fixed(mesh, side::right, -5.0, p.fixed);
+  return p;
+}
+
+// Every path reaches the dense answer to the residual asked; automatic takes
+// the conjugate gradient on a mild system and the factor on a contrasted one
+// or for a residual near rounding, and a conjugate gradient that runs out of
+// its share hands its iterate to the factor, or keeps the system when the
+// factor would not fit the memory limit. Nothing is printed.
+template <class Kind>
+void check_paths() {
+  const problem<Kind> mild = grid_problem<Kind>(8, [](unsigned) { return 1.0; });
+  const problem<Kind> contrast = grid_problem<Kind>(8, [](unsigned c) { return c >= 6 && c < 10 ? 230.0 : 0.029; });
+  struct row {
+    const char* name;
+    const problem<Kind>* p;
+    solver_options options;
+    int max_iterations;
+    double tolerance;
+    solve_method method;
+    bool fell_back;
+  };
+  auto opts = [](solve_method m, double tolerance) {
+    solver_options o(m);
+    o.tolerance = tolerance;
+    return o;
+  };
+  auto small_memory = [&](solve_method m) {
+    solver_options o = opts(m, 1e-9);
+    o.factor.memory_limit = 100;
+    return o;
+  };
+  const row rows[] = {
+      {"mild", &mild, opts(solve_method::automatic, 1e-7), 10000, 1e-7, solve_method::parallel_jacobi, false},
+      {"mild, short share", &mild, opts(solve_method::automatic, 1e-7), 4, 1e-7, solve_method::direct, true},
+      {"mild, tight", &mild, opts(solve_method::automatic, 1e-12), 10000, 1e-12, solve_method::direct, false},
+      {"contrast", &contrast, opts(solve_method::automatic, 1e-9), 10000, 1e-9, solve_method::direct, false},
+      {"mild, forced direct", &mild, opts(solve_method::direct, 1e-9), 10000, 1e-9, solve_method::direct, false},
+      {"contrast, forced CG", &contrast, opts(solve_method::parallel_jacobi, 1e-9), 10000, 1e-9,
+       solve_method::parallel_jacobi, false},
+      {"contrast, no room for the factor", &contrast, small_memory(solve_method::automatic), 10000, 1e-9,
+       solve_method::parallel_jacobi, false},
+  };
+  for (const row& r : rows) {
+    const Eigen::VectorXd ref = dense_reference(*r.p);
+    std::vector<double> t(r.p->n, 0.0);
+    ::testing::internal::CaptureStdout();
+    const cg_result result = typename Kind::steady_solver_t().solve(r.p->n, r.p->domain, r.p->boundary, r.p->fixed,
+                                                                    t, r.max_iterations, below(r.tolerance), r.options);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << r.name;
+    EXPECT_EQ(result.status, cg_status::stopped) << r.name << ": " << result.message;
+    EXPECT_EQ(result.method, r.method) << r.name;
+    EXPECT_EQ(result.fell_back, r.fell_back) << r.name;
+    EXPECT_LT(result.residual, r.tolerance) << r.name;
+    if (r.method == solve_method::direct) {
+      EXPECT_EQ(result.factorisations, 1) << r.name;
+    }
+    double worst = 0.0;
+    for (std::size_t i = 0; i < r.p->n; ++i) worst = std::max(worst, std::fabs(t[i] - ref[i]));
+    EXPECT_LT(worst, 1e-5) << r.name;
+  }
+  // Forced onto a factor that does not fit: a failure with the reason.
+  std::vector<double> t(contrast.n, 0.0);
+  const cg_result f = typename Kind::steady_solver_t().solve(contrast.n, contrast.domain, contrast.boundary,
+                                                             contrast.fixed, t, 10000, below(1e-9),
+                                                             small_memory(solve_method::direct));
+  EXPECT_TRUE(f.failed());
+  EXPECT_EQ(f.code, solve_code::out_of_memory);
+  EXPECT_NE(f.message.find("factor"), std::string::npos) << f.message;
+}
+
+TEST(SteadySolve, PathsChosenPerSystemReachTheDenseAnswerLinear) { check_paths<linear>(); }
+TEST(SteadySolve, PathsChosenPerSystemReachTheDenseAnswerQuadratic) { check_paths<quadratic>(); }
+
+// A system that leaves temperatures undetermined fails on every path, before
+// any solve, with a message: an area of conductivity 0 with nodes of its
+// own, a part that only a non-conducting layer joins to the boundaries, and
+// a section loaded by a flux with no temperature or air boundary at all. A
+// non-conducting layer with boundaries on both sides is singular only where
+// it has nodes of its own.
+template <class Kind>
+void check_singular() {
+  const bool p2 = Kind::domain_element1_t::node_count == 6;
+  const auto mesh = testing::make_structured_mesh({0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6}, {0, 0.1, 0.2, 0.3}, p2);
+  auto make = [&](std::function<double(unsigned)> lambda, bool right_fixed, bool left_air) {
+    problem<Kind> p;
+    p.n = mesh.size();
+    p.domain.push_back(testing::make_domain_group<Kind>(mesh, [&](unsigned c) {
+      const double l = lambda(c);
+      return conductivity_t(l, l);
+    }));
+    p.boundary.push_back(testing::make_flux_group<Kind>(mesh, side::top, 5.0));
+    if (left_air) p.boundary.push_back(testing::make_air_group<Kind>(mesh, side::left, 1.0 / 0.13, 20.0));
+    if (right_fixed) testing::add_fixed(mesh, side::right, -5.0, p.fixed);
+    return p;
+  };
+  struct row {
+    const char* name;
+    problem<Kind> p;
+    bool singular;
+  };
+  const row rows[] = {
+      {"dead area", make([](unsigned c) { return c == 2 || c == 3 ? 0.0 : 1.0; }, true, true), true},
+      {"floating part", make([](unsigned c) { return c == 2 ? 0.0 : 1.0; }, false, true), true},
+      {"no boundary", make([](unsigned) { return 1.0; }, false, false), true},
+      // One cell thick: with three-node triangles it has no node of its own,
+      // with six-node ones its inner mid-side nodes conduct nothing.
+      {"insulating layer", make([](unsigned c) { return c == 2 ? 0.0 : 1.0; }, true, true), p2},
+  };
+  for (const row& r : rows) {
+    for (solve_method method :
+         {solve_method::jacobi, solve_method::parallel_jacobi, solve_method::direct, solve_method::automatic}) {
+      cg_result result;
+      ::testing::internal::CaptureStdout();
+      const std::vector<double> t = r.p.solve(10000, below(1e-10), method, &result);
+      EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << r.name;
+      for (const auto& [node, v] : r.p.fixed) EXPECT_EQ(t[node], v);
+      if (r.singular) {
+        EXPECT_TRUE(result.failed()) << r.name;
+        EXPECT_EQ(result.code, solve_code::singular) << r.name;
+        EXPECT_NE(result.message.find("singular"), std::string::npos) << r.name << ": " << result.message;
+      } else {
+        EXPECT_FALSE(result.failed()) << r.name << ": " << result.message;
+      }
+    }
+  }
+}
+
+TEST(SteadySolve, SingularSystemsFailOnEveryPathLinear) { check_singular<linear>(); }
+TEST(SteadySolve, SingularSystemsFailOnEveryPathQuadratic) { check_singular<quadratic>(); }
+
+// The direct path asks the stop callable about the residual of x = 0 before
+// and after the factorisation, so a cancel on either side ends the solve with
+// zeros on the free nodes and the fixed values set; uncancelled, the next call
+// sees the solution.
+TEST(SteadySolve, DirectPathPollsAroundTheFactorisation) {
+  const problem<linear> p = mixed_problem<linear>();
+  std::vector<double> seen;
+  cg_result r;
+  p.solve(100, [&](double rho) {
+    seen.push_back(rho);
+    return rho < 1e-9;
+  }, solve_method::direct, &r);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_GT(seen[0], 1.0);
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_LT(seen[2], 1e-9);
+  EXPECT_EQ(r.factorisations, 1);
+  EXPECT_EQ(r.iterations, 1);
+
+  for (int cancel_at : {1, 2}) {
+    int calls = 0;
+    const std::vector<double> t = p.solve(100, [&](double) { return ++calls == cancel_at; }, solve_method::direct, &r);
+    EXPECT_EQ(calls, cancel_at);
+    EXPECT_EQ(r.status, cg_status::stopped);
+    EXPECT_EQ(r.factorisations, cancel_at - 1);
+    std::vector<bool> fixed(p.n, false);
+    for (const auto& [node, v] : p.fixed) {
+      EXPECT_EQ(t[node], v);
+      fixed[node] = true;
+    }
+    for (std::size_t i = 0; i < p.n; ++i) {
+      if (!fixed[i]) {
+        EXPECT_EQ(t[i], 0.0);
+      }
+    }
+  }
+}
+
+// Same input, same bits: on every run, from any calling thread, and whatever
+// thread count another part of the process left the dense kernels at.
+TEST(SteadySolve, DirectPathGivesTheSameBitsOnEveryRunAndThreadCount) {
+  const problem<quadratic> p =
+      grid_problem<quadratic>(24, [](unsigned c) { return c >= 20 && c < 28 ? 230.0 : 0.029; });
+  auto run = [&] {
+    cg_result r;
+    const std::vector<double> t = p.solve(100, below(1e-9), solve_method::automatic, &r);
+    EXPECT_EQ(r.method, solve_method::direct);
+    return t;
+  };
+  const std::vector<double> first = run();
+  EXPECT_EQ(run(), first);
+  std::vector<double> other;
+  std::thread([&] { other = run(); }).join();
+  EXPECT_EQ(other, first);
+  if (const auto set = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"))) {
+    set(4);
+    EXPECT_EQ(run(), first);
+  }
 }
 
 TEST(UniformSteadyTemperature, OnlyWithoutLoads) {

@@ -112,10 +112,14 @@ TEST(TransientStep, ClockFactorReuseAndBadInput) {
   linear::transient_solver_t once(n, s.domain, s.boundary, 0.0, {solve_method::direct});
   linear::transient_solver_t parallel(n, s.domain, s.boundary, 0.0, {solve_method::parallel_jacobi});
   std::vector<double> a(n, 0.0), b(n, 0.0), c(n, 0.0), d(n, 0.0);
-  for (double dt : {100.0, 100.0, 300.0, 100.0}) {  // the factor is remade when dt changes
+  const int factorisations[] = {1, 0, 1, 1};  // the factor is remade when dt changes
+  int step = 0;
+  for (double dt : {100.0, 100.0, 300.0, 100.0}) {
     jacobi.step(dt, s.domain, s.boundary, a, s.fixed, a, 2.0 / 3.0, 10000, below(1e-10));
     const cg_result r = factor.step(dt, s.domain, s.boundary, b, s.fixed, b, 2.0 / 3.0, 10000, below(1e-10));
     EXPECT_LE(r.iterations, 2);
+    EXPECT_EQ(r.method, solve_method::direct);
+    EXPECT_EQ(r.factorisations, factorisations[step++]);
     parallel.step(dt, s.domain, s.boundary, d, s.fixed, d, 2.0 / 3.0, 10000, below(1e-10));
     for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(a[i], b[i], 1e-8);
     for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(a[i], d[i], 1e-8);
@@ -130,6 +134,29 @@ TEST(TransientStep, ClockFactorReuseAndBadInput) {
   const fixed_temperatures_t beyond{{static_cast<std::uint32_t>(n), 1.0}};
   EXPECT_THROW(jacobi.step(1.0, s.domain, s.boundary, a, beyond, out, 1.0, 10, below(1.0)), std::invalid_argument);
   EXPECT_DOUBLE_EQ(jacobi.time(), 600.0);
+}
+
+// A factor that would not fit the memory limit: automatic steps go to the
+// conjugate gradient (and stay there), a forced direct step fails with the
+// reason, never a crash.
+TEST(TransientStep, FactorThatDoesNotFitLeavesTheStepsToTheConjugateGradient) {
+  setup<linear> s(20.0);
+  const std::size_t n = s.mesh.size();
+  solver_options automatic, direct(solve_method::direct);
+  automatic.factor.memory_limit = direct.factor.memory_limit = 100;
+  linear::transient_solver_t a(n, s.domain, s.boundary, 0.0, automatic);
+  linear::transient_solver_t d(n, s.domain, s.boundary, 0.0, direct);
+  std::vector<double> ta(n, 0.0), td(n, 0.0);
+  for (int step = 0; step < 2; ++step) {
+    const cg_result r = a.step(60.0, s.domain, s.boundary, ta, s.fixed, ta, 2.0 / 3.0, 10000, below(1e-10));
+    EXPECT_FALSE(r.failed()) << r.message;
+    EXPECT_EQ(r.method, solve_method::parallel_jacobi);
+    const cg_result f = d.step(60.0, s.domain, s.boundary, td, s.fixed, td, 2.0 / 3.0, 10000, below(1e-10));
+    EXPECT_TRUE(f.failed());
+    EXPECT_EQ(f.code, solve_code::out_of_memory);
+    EXPECT_NE(f.message.find("MB"), std::string::npos) << f.message;
+    for (const auto& [node, v] : s.fixed) EXPECT_EQ(td[node], v);
+  }
 }
 
 TEST(TransientStep, NodeNoElementTouchesKeepsItsValue) {

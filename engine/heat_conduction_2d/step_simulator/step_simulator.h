@@ -46,7 +46,8 @@ struct StepSimulatorReport {
   bool solve_failed = false; // a linear solve failed (iteration limit, breakdown, singular system, factorisation)
   bool cancelled = false;    // the progress callback asked to stop
   double setup_seconds = 0.0;     // elements and boundary conditions
-  double solve_seconds = 0.0;     // assembly and conjugate gradient
+  double solve_seconds = 0.0;     // assembly and solve
+  double factor_seconds = 0.0;    // of which the sparse Cholesky analysis and factorisation
   double result_seconds = 0.0;    // result fit and analysis
   double estimate_seconds = 0.0;  // error estimate and required areas
   refinement_estimate_info estimate;
@@ -356,6 +357,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
     ++report.solves;
     report.iterations += r.iterations;
     report.factorisations += r.factorisations;
+    report.factor_seconds += r.factor_seconds;
     report.residual = r.residual;
     report.method = r.method;
     if (r.failed() && !report.solve_failed) solve_failure = r.message;

@@ -162,4 +162,47 @@ struct Iso10211Case2 {
   }
 };
 
+// A frame-like section, 120 x 80 mm: a PVC profile with three rectangular
+// cavities, a steel stiffener in the middle one, an insulating glazing edge
+// (spacer and glass) on top; interior air on the left, exterior on the right.
+inline Section FrameSection() {
+  Section s;
+  const double mm = 1e-3;
+  auto R = [&](double x0, double y0, double x1, double y1) {
+    return std::vector<P>{P(x0 * mm, y0 * mm), P(x1 * mm, y0 * mm), P(x1 * mm, y1 * mm), P(x0 * mm, y1 * mm)};
+  };
+  auto hole = [&](double x0, double y0, double x1, double y1) {
+    return std::vector<P>{P(x0 * mm, y0 * mm), P(x0 * mm, y1 * mm), P(x1 * mm, y1 * mm), P(x1 * mm, y0 * mm)};
+  };
+  Material pvc = MakeMaterial(0.17), steel = MakeMaterial(50.0), glass = MakeMaterial(1.0),
+           spacer = MakeMaterial(0.3);
+  Material air = MakeMaterial(0.04, kMaterialCavity);
+  air.cavity_type = kCavity10077Unventilated;
+  auto* profile = s.AddArea(R(0, 0, 80, 80), pvc);
+  std::vector<boundary_graph_t::Cycle*> holes;
+  const double cav[3][4] = {{5, 5, 25, 75}, {30, 5, 50, 75}, {55, 5, 75, 75}};
+  for (const auto& c : cav) {
+    holes.push_back(s.AddArea(hole(c[0], c[1], c[2], c[3]), pvc));
+  }
+  s.graph.AddHoles(profile, holes);
+  s.AddArea(R(5, 5, 25, 75), air);
+  // Middle cavity: air around a steel stiffener.
+  auto* mid = s.AddArea(R(30, 5, 50, 75), air);
+  auto* stiff_hole = s.AddArea(hole(35, 15, 45, 65), air);
+  std::vector<boundary_graph_t::Cycle*> mid_holes{stiff_hole};
+  s.graph.AddHoles(mid, mid_holes);
+  s.AddArea(R(35, 15, 45, 65), steel);
+  s.AddArea(R(55, 5, 75, 75), air);
+  // Glazing edge above the profile.
+  s.AddArea({P(20 * mm, 80 * mm), P(30 * mm, 80 * mm), P(30 * mm, 120 * mm), P(20 * mm, 120 * mm)}, glass);
+  s.AddArea({P(30 * mm, 80 * mm), P(50 * mm, 80 * mm), P(50 * mm, 88 * mm), P(30 * mm, 88 * mm)}, spacer);
+  s.AddArea({P(50 * mm, 80 * mm), P(60 * mm, 80 * mm), P(60 * mm, 120 * mm), P(50 * mm, 120 * mm)}, glass);
+  const int in = s.Air(20.0, 0.13), out = s.Air(0.0, 0.04);
+  s.SetBoundary(P(0, 80 * mm), P(0, 0), in);
+  s.SetBoundary(P(20 * mm, 120 * mm), P(20 * mm, 80 * mm), in);
+  s.SetBoundary(P(80 * mm, 0), P(80 * mm, 80 * mm), out);
+  s.SetBoundary(P(60 * mm, 80 * mm), P(60 * mm, 120 * mm), out);
+  return s;
+}
+
 }  // namespace ci::heat_conduction_2d::testing

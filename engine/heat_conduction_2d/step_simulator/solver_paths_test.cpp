@@ -1,0 +1,147 @@
+// Guards the two ways a run solves its system: on the EN ISO 10211 sections
+// and on a frame-like section with cavities the direct path and the conjugate
+// gradient give the same temperatures to the residual asked; a run on the
+// direct path reports its factorisation, its progress climbs from 0 to 100,
+// a cancel on either side of the factorisation is a cancel and not a
+// failure; and a section with an area that conducts no heat fails the run
+// with the solver's message whichever path is asked for.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
+#include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
+
+namespace {
+
+using namespace ci::heat_conduction_2d;
+using namespace ci::heat_conduction_2d::testing;
+using sim::fem::solver::solve_method;
+using Linear = LinearStepSimulator<boundary_graph_t>;
+using Quadratic = QuadraticStepSimulator<boundary_graph_t>;
+using ResultPtr = StepSimulator<boundary_graph_t>::result_ptr_t;
+using AnalysisPtr = StepSimulator<boundary_graph_t>::analysis_ptr_t;
+
+// EN ISO 10211 case 1: half a square column, 20 degC on top, 0 degC on the
+// left and the bottom.
+Section Case1() {
+  Section s;
+  s.AddArea({P(0, 0), P(0.5, 0), P(0.5, 1), P(0, 1)}, MakeMaterial(1.0));
+  s.SetBoundary(P(0.5, 1), P(0, 1), s.Fixed(20.0));
+  const int cold = s.Fixed(0.0);
+  s.SetBoundary(P(0, 1), P(0, 0), cold);
+  s.SetBoundary(P(0, 0), P(0.5, 0), cold);
+  return s;
+}
+
+boost::shared_ptr<Mesh> Refined(const Section& s, double area) {
+  auto mesh = s.MakeMesh();
+  std::vector<double> areas(mesh->triangles.size(), area);
+  SegmentSplitLists splits;
+  EXPECT_TRUE(refine_simulation_mesh(*mesh, areas, splits));
+  return mesh;
+}
+
+struct Solved {
+  bool ok = false;
+  ResultPtr result;
+  StepSimulatorReport report;
+};
+
+Solved Solve(StepSimulator<boundary_graph_t>& sim, const boost::shared_ptr<Mesh>& mesh, solve_method method,
+             double max_error, boost::function<bool(int)> progress = {}) {
+  sim.solver_options = method;
+  Solved out;
+  AnalysisPtr analysis;
+  std::vector<double> areas;
+  double duration = 0.0;
+  out.ok = sim.Run(mesh, &out.result, {}, &analysis, &areas, 0, 0.0, &duration, 0, 100000, max_error, 0.01, 0.0, 0,
+                   progress, false);
+  out.report = sim.GetReport();
+  return out;
+}
+
+template <class Sim>
+void CheckSameTemperatures(const char* name, const Section& s, double area) {
+  const auto mesh = Refined(s, area);
+  Sim direct_sim, cg_sim;
+  const Solved direct = Solve(direct_sim, mesh, solve_method::direct, 1e-8);
+  const Solved cg = Solve(cg_sim, mesh, solve_method::parallel_jacobi, 1e-8);
+  ASSERT_TRUE(direct.ok) << name << ": " << direct.report.failure;
+  ASSERT_TRUE(cg.ok) << name << ": " << cg.report.failure;
+  EXPECT_EQ(direct.report.method, solve_method::direct) << name;
+  EXPECT_EQ(direct.report.factorisations, 1) << name;
+  EXPECT_LE(direct.report.iterations, 2) << name;
+  EXPECT_EQ(cg.report.method, solve_method::parallel_jacobi) << name;
+  EXPECT_EQ(cg.report.factorisations, 0) << name;
+  EXPECT_LT(direct.report.residual, 1e-8) << name;
+  EXPECT_LT(cg.report.residual, 1e-8) << name << " " << cg.report.iterations << " it, " << cg.report.solves
+                                      << " solves";
+  const auto& a = direct.result->temperatures;
+  const auto& b = cg.result->temperatures;
+  ASSERT_EQ(a.size(), b.size());
+  double worst = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::fabs(a[i] - b[i]));
+  EXPECT_LT(worst, 1e-6) << name << ", " << a.size() << " nodes";
+}
+
+TEST(SolverPaths, SameTemperaturesOnBothPathsLinear) {
+  CheckSameTemperatures<Linear>("case 1", Case1(), 2e-3);
+  CheckSameTemperatures<Linear>("case 2", Iso10211Case2().s, 2e-5);
+  CheckSameTemperatures<Linear>("frame", FrameSection(), 2e-6);
+}
+
+TEST(SolverPaths, SameTemperaturesOnBothPathsQuadratic) {
+  CheckSameTemperatures<Quadratic>("case 1", Case1(), 5e-3);
+  CheckSameTemperatures<Quadratic>("case 2", Iso10211Case2().s, 5e-5);
+  CheckSameTemperatures<Quadratic>("frame", FrameSection(), 5e-6);
+}
+
+TEST(SolverPaths, DirectPathReportsProgressAndHonoursACancelAroundTheFactorisation) {
+  const auto mesh = Refined(Iso10211Case2().s, 5e-5);
+  std::vector<int> seen;
+  Quadratic sim;
+  const Solved done = Solve(sim, mesh, solve_method::automatic, 1e-8, [&](int p) {
+    seen.push_back(p);
+    return true;
+  });
+  ASSERT_TRUE(done.ok) << done.report.failure;
+  EXPECT_EQ(done.report.method, solve_method::direct);  // aluminium in insulation
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen.front(), 0);
+  EXPECT_GE(seen.back(), 99);  // truncated: 100 only for a residual of exactly 0
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+
+  // A cancel before the factorisation makes none; one after it keeps zeros.
+  for (int cancel_at : {1, 2}) {
+    int calls = 0;
+    const Solved cancelled = Solve(sim, mesh, solve_method::direct, 1e-8, [&](int) { return ++calls < cancel_at; });
+    EXPECT_TRUE(cancelled.ok) << cancelled.report.failure;
+    EXPECT_TRUE(cancelled.report.cancelled);
+    EXPECT_FALSE(cancelled.report.solve_failed);
+    EXPECT_EQ(cancelled.report.factorisations, cancel_at - 1);
+    EXPECT_EQ(calls, cancel_at);
+  }
+}
+
+TEST(SolverPaths, AreaThatConductsNoHeatFailsTheRunOnEveryPath) {
+  Section s;
+  s.AddArea({P(0, 0), P(1, 0), P(1, 1), P(0, 1)}, MakeMaterial(1.0));
+  s.AddArea({P(1, 0), P(2, 0), P(2, 1), P(1, 1)}, MakeMaterial(0.0));
+  s.AddArea({P(2, 0), P(3, 0), P(3, 1), P(2, 1)}, MakeMaterial(1.0));
+  s.SetBoundary(P(0, 1), P(0, 0), s.Fixed(20.0));
+  s.SetBoundary(P(3, 0), P(3, 1), s.Air(0.0, 0.04));
+  const auto mesh = Refined(s, 0.02);
+  for (solve_method method : {solve_method::automatic, solve_method::direct, solve_method::parallel_jacobi}) {
+    Linear sim;
+    const Solved r = Solve(sim, mesh, method, 1e-8);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.report.solve_failed);
+    EXPECT_NE(r.report.failure.find("singular"), std::string::npos) << r.report.failure;
+    EXPECT_NE(r.report.failure.find("conduct no heat"), std::string::npos) << r.report.failure;
+  }
+}
+
+}  // namespace
