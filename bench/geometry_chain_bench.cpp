@@ -1,85 +1,40 @@
-// The whole geometry chain on frame-like drawings: drawn lines -> planar
-// graph -> region fill -> boundary extraction (paths, cuts, cavity regions,
-// screw rules, id carry-over). Each profile is 60 x 80 mm with two grooves
-// under it, a glazing rebate on top, six chambers each with a 1.5 mm slit
-// and two steel stiffeners standing free in chambers; profiles stand in rows
-// of ten, touching (their shared sides drawn twice). About 70 lines per
-// profile: 40 profiles give about 2900 lines, 400 about 29000. The stage
-// times of the last iteration are reported as counters (ms).
+// The whole geometry chain on frame-like drawings (see frame_drawing.h):
+// drawn lines -> planar graph -> region fill -> boundary extraction (paths,
+// cuts, cavity regions, screw rules, id carry-over) -> increased-resistance
+// boundaries. About 72 lines per profile: from 14 profiles (about 1000
+// lines) to 13900 (about a million). The stage times of the last iteration
+// are reported as counters (ms); run with --benchmark_repetitions=3 and read
+// the medians.
+//
+// BM_GeometryChain/profiles/workers: the validators as the project wires
+// them; workers 1 runs the region fill and the cut search on one worker,
+// 0 lets them choose by the amount of work.
+// BM_BoundaryStages/profiles/workers: the boundary extraction's steps
+// called one by one on the filled areas of the chain, each timed.
 #include <benchmark/benchmark.h>
-
-#include <boost/make_shared.hpp>
 
 #include <chrono>
 #include <sstream>
 #include <vector>
 
-#include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/algorithm_log.h"
-#include "engine/geometry/algorithms/pslg.h"
-#include "engine/geometry/algorithms/region_fill.h"
 #include "engine/geometry/boundary/boundary_extraction.h"
-#include "engine/geometry/boundary/pslg_boundary_settings.h"
-#include "engine/geometry/graph2d_algorithm_validator.h"
-#include "engine/geometry/graph_types.h"
+#include "engine/geometry/boundary/boundary_paths.h"
+#include "engine/geometry/boundary/cavity_cuts.h"
+#include "engine/geometry/boundary/cavity_regions.h"
+#include "engine/geometry/boundary/increased_resistance.h"
+#include "engine/geometry/boundary/screw_rules.h"
+#include "engine/geometry/testing/frame_drawing.h"
 #include "engine/geometry/testing/geometry_chain.h"
 
 namespace {
 
 using P = ci::math::vec2<double>;
-using ci::geometry::Graph2DAlgorithmValidator;
-using ci::heat_conduction_2d::areas_graph_t;
 using ci::heat_conduction_2d::boundary_graph_t;
-using ci::heat_conduction_2d::lines_graph_t;
-using ci::heat_conduction_2d::Material;
-
-Material material(double k, const wchar_t* name) {
-  Material m;
-  m.conductivity = {k, k};
-  m.name = name;
-  return m;
-}
-
-struct Drawing {
-  std::vector<P> fillPoints;
-  std::vector<Material> fillMaterials;
-};
-
-void draw_profile(lines_graph_t& g, Drawing& d, double ox, double oy) {
-  auto at = [&](double x, double y) { return P(ox + x, oy + y); };
-  auto polygon = [&](std::initializer_list<P> pts) {
-    const std::vector<P> v(pts);
-    for (std::size_t i = 0; i < v.size(); ++i)
-      g.AddArch(g.AddNode(v[i], true, 0.0), g.AddNode(v[(i + 1) % v.size()], true, 0.0));
-  };
-  const double W = 0.06, H = 0.08;
-  polygon({at(0, 0), at(0.012, 0), at(0.012, 0.015), at(0.017, 0.015), at(0.017, 0), at(0.042, 0),
-           at(0.042, 0.015), at(0.047, 0.015), at(0.047, 0), at(W, 0), at(W, H), at(0.04, H), at(0.04, H - 0.02),
-           at(0.016, H - 0.02), at(0.016, H), at(0, H)});
-  d.fillPoints.push_back(at(0.002, 0.002));
-  d.fillMaterials.push_back(material(0.17, L"PVC"));
-  const double cols[2] = {0.005, 0.033}, rows[3] = {0.02, 0.033, 0.046};
-  for (int r = 0; r < 3; ++r) {
-    for (double x0 : cols) {
-      const double x1 = x0 + 0.022, y0 = rows[r], y1 = y0 + 0.01, cx = 0.5 * (x0 + x1);
-      // Chamber with a 1.5 mm slit, 2 mm up into its top wall.
-      polygon({at(x0, y0), at(x1, y0), at(x1, y1), at(cx + 0.00075, y1), at(cx + 0.00075, y1 + 0.002),
-               at(cx - 0.00075, y1 + 0.002), at(cx - 0.00075, y1), at(x0, y1)});
-      if (r == 1) {
-        const double cy = 0.5 * (y0 + y1);
-        polygon({at(cx - 0.004, cy - 0.003), at(cx + 0.004, cy - 0.003), at(cx + 0.004, cy + 0.003),
-                 at(cx - 0.004, cy + 0.003)});
-        d.fillPoints.push_back(at(cx, cy));
-        d.fillMaterials.push_back(material(50.0, L"steel"));
-      }
-    }
-  }
-}
 
 struct Chain : ci::geometry::testing::GeometryChainWiring {
   explicit Chain(int profiles) {
-    Drawing d;
-    for (int i = 0; i < profiles; ++i) draw_profile(*lines, d, 0.06 * (i % 10), 0.1 * (i / 10));
+    const auto d = ci::geometry::testing::draw_frame_rows(*lines, profiles);
     fills->GetParameterMap()["fill_positions"] = d.fillPoints;
     fills->GetParameterMap()["fill_base_cycles"] = d.fillMaterials;
   }
@@ -94,7 +49,9 @@ double ms_since(std::chrono::steady_clock::time_point t) {
 void BM_GeometryChain(benchmark::State& state) {
   ci::geometry::set_algorithm_log(&sink);
   Chain chain(static_cast<int>(state.range(0)));
-  double pslgMs = 0, fillMs = 0, extractionMs = 0;
+  chain.fill->workers = static_cast<unsigned>(state.range(1));
+  chain.extraction->workers = static_cast<unsigned>(state.range(1));
+  double pslgMs = 0, fillMs = 0, extractionMs = 0, increasedMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     chain.areas->Init(P(1, 1), true, true);  // cleared and ready for new areas
@@ -110,6 +67,9 @@ void BM_GeometryChain(benchmark::State& state) {
     t = std::chrono::steady_clock::now();
     if (!chain.extraction->Validate()) state.SkipWithError("boundary extraction failed");
     extractionMs = ms_since(t);
+    t = std::chrono::steady_clock::now();
+    if (!chain.increasedHolder->Validate()) state.SkipWithError("increased resistance failed");
+    increasedMs = ms_since(t);
   }
   int cavities = 0;
   for (const auto* c : chain.boundary->cycles) cavities += c->type == ci::heat_conduction_2d::kMaterialCavity;
@@ -121,9 +81,87 @@ void BM_GeometryChain(benchmark::State& state) {
   state.counters["pslg_ms"] = pslgMs;
   state.counters["fill_ms"] = fillMs;
   state.counters["extraction_ms"] = extractionMs;
+  state.counters["increased_ms"] = increasedMs;
   ci::geometry::set_algorithm_log(nullptr);
 }
 
-BENCHMARK(BM_GeometryChain)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
+// The extraction's steps in the validator's order (default settings:
+// EN ISO 10077-2, mode 1), then the increased-resistance passes.
+void BM_BoundaryStages(benchmark::State& state) {
+  using namespace ci::geometry;
+  set_algorithm_log(&sink);
+  Chain chain(static_cast<int>(state.range(0)));
+  const unsigned workers = static_cast<unsigned>(state.range(1));
+  chain.areasHolder->Validate();
+  const CavityMaterials materials = make_cavity_materials("en_iso_10077_2", ci::ParameterMap());
+  const int mode = 1;
+  boundary_graph_t previous(true);
+  double copyMs = 0, pathsMs = 0, cutsMs = 0, regionsMs = 0, screwMs = 0, transferMs = 0, increasedMs = 0;
+  std::size_t pathCount = 0;
+  for (auto _ : state) {
+    auto t = std::chrono::steady_clock::now();
+    boundary_graph_t fresh(true);
+    fresh = *chain.areas;
+    copyMs = ms_since(t);
+    t = std::chrono::steady_clock::now();
+    std::list<BoundaryPath<boundary_graph_t>> paths;
+    find_boundary_paths(fresh, paths);
+    pathsMs = ms_since(t);
+    pathCount = paths.size();
+    cutsMs = regionsMs = 0;
+    std::list<PathClosureSimple> records;
+    CavityCycleSet createdSet;
+    CavityCycleList created;
+    for (const auto& path : paths) {
+      std::vector<boundary_graph_t::Arch*> arches(path.arches.begin(), path.arches.end());
+      std::list<CavityCut> tree;
+      t = std::chrono::steady_clock::now();
+      find_cavity_cuts(fresh, arches, !path.outer, tree, 0.3, mode, 0.0001, nullptr, workers);
+      cutsMs += ms_since(t);
+      t = std::chrono::steady_clock::now();
+      created.clear();
+      build_cut_regions(fresh, tree, arches, created, materials);
+      createdSet.insert(created.begin(), created.end());
+      if (!path.outer) {
+        created.clear();
+        build_cavity_remainder(fresh, path, tree, created, materials);
+        createdSet.insert(created.begin(), created.end());
+      }
+      append_cut_records(tree, records);
+      regionsMs += ms_since(t);
+    }
+    t = std::chrono::steady_clock::now();
+    apply_screw_rules(fresh, 0.002, 0.01, materials[1], 0.0001, createdSet, mode, records);
+    screwMs = ms_since(t);
+    t = std::chrono::steady_clock::now();
+    transfer_boundary_ids(previous, fresh, 0.0001, true);
+    previous = fresh;
+    transferMs = ms_since(t);
+    t = std::chrono::steady_clock::now();
+    assign_unset_boundary_ids(fresh, 0);
+    increase_boundary_resistance(fresh, 0, 1, P(0, -1), 0.0014, 2, records, {{7, 1}});
+    increase_boundary_resistance(fresh, 2, -1, P(0, -1), 0.0014, 2, records, {{8, 3}});
+    increasedMs = ms_since(t);
+    sink.str("");
+  }
+  state.counters["paths"] = static_cast<double>(pathCount);
+  state.counters["copy_ms"] = copyMs;
+  state.counters["paths_ms"] = pathsMs;
+  state.counters["cuts_ms"] = cutsMs;
+  state.counters["regions_ms"] = regionsMs;
+  state.counters["screw_ms"] = screwMs;
+  state.counters["transfer_ms"] = transferMs;
+  state.counters["increased_ms"] = increasedMs;
+  set_algorithm_log(nullptr);
+}
+
+// Profiles: about 1k, 2.9k, 11.5k, 29k, 115k, 288k and 1M lines.
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int profiles : {14, 40, 160, 400, 1600, 4000, 13900})
+    for (int workers : {0, 1}) b->Args({profiles, workers});
+}
+
+BENCHMARK(BM_GeometryChain)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundaryStages)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

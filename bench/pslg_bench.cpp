@@ -1,6 +1,7 @@
 // Planar graph construction and region fill on a grid drawing with
-// diagonals and overlapping duplicates, with one worker and with one per
-// processor. Lines: about 10k and 100k.
+// diagonals and overlapping duplicates, from about 1k to 1M lines. The fill
+// runs with one worker and with as many as the worker rule takes on this
+// machine. Run with --benchmark_repetitions=3 and read the medians.
 #include "engine/geometry/algorithms/pslg.h"
 #include "engine/geometry/algorithms/region_at_point.h"
 #include "engine/geometry/algorithms/region_fill.h"
@@ -11,6 +12,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <chrono>
 #include <list>
 #include <sstream>
 #include <thread>
@@ -77,20 +79,79 @@ void BM_PslgConstruction(benchmark::State& state) {
   ci::geometry::set_algorithm_log(nullptr);
 }
 
+double ms_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// The construction's stages called one by one in the validator's order,
+// each timed over all iterations of the loop.
+void BM_PslgStages(benchmark::State& state) {
+  using namespace ci::geometry;
+  Pipeline p;
+  const int n = cells_for(static_cast<int>(state.range(0)));
+  grid(*p.input, n);
+  double copyMs = 0, firstWeldMs = 0, weldMs = 0, splitMs = 0, nodeWeldMs = 0, cleanMs = 0;
+  int iterations = 0;
+  for (auto _ : state) {
+    auto t = std::chrono::steady_clock::now();
+    p.residual->Clear();
+    *p.planar = *p.input;
+    copyMs = ms_since(t);
+    t = std::chrono::steady_clock::now();
+    merge_coincident_nodes(*p.planar, 0.1 * 0.00005);
+    firstWeldMs = ms_since(t);
+    weldMs = splitMs = nodeWeldMs = cleanMs = 0;
+    double th = 0.00005, w = 0.0001;
+    int A = 0, I = 0, N = 0;
+    for (iterations = 0; iterations < 20; ++iterations) {
+      const int j = iterations;
+      t = std::chrono::steady_clock::now();
+      if (j == 0 || A || I || N) A = weld_arches(*p.planar, 0.75 * th, w);
+      weldMs += ms_since(t);
+      t = std::chrono::steady_clock::now();
+      if (j == 0 || A || I || N) I = split_intersecting_arches(*p.planar, th);
+      splitMs += ms_since(t);
+      t = std::chrono::steady_clock::now();
+      if (j == 0 || A || I || N) N = merge_coincident_nodes(*p.planar, 1.25 * th);
+      nodeWeldMs += ms_since(t);
+      t = std::chrono::steady_clock::now();
+      remove_isolated_nodes(*p.planar);
+      remove_open_paths(*p.planar, p.residual.get());
+      cleanMs += ms_since(t);
+      th *= 0.25;
+      w *= 0.5;
+      if (!A && !I && !N) {
+        ++iterations;
+        break;
+      }
+    }
+  }
+  state.counters["input_arches"] = static_cast<double>(p.input->arches.size());
+  state.counters["planar_arches"] = static_cast<double>(p.planar->arches.size());
+  state.counters["iterations"] = iterations;
+  state.counters["copy_ms"] = copyMs;
+  state.counters["first_node_weld_ms"] = firstWeldMs;
+  state.counters["arch_weld_ms"] = weldMs;
+  state.counters["split_ms"] = splitMs;
+  state.counters["node_weld_ms"] = nodeWeldMs;
+  state.counters["clean_up_ms"] = cleanMs;
+}
+
 // Every old area covers two cells with a point in each; the drawing splits
-// all of them, so every cell is searched once.
+// all of them, so every cell of the areas' rows is searched once. One area
+// per 32 lines, in rows of up to 64.
 void BM_RegionFill(benchmark::State& state) {
   ci::geometry::set_algorithm_log(&sink);
   Pipeline p;
   const int n = cells_for(static_cast<int>(state.range(0)));
   grid(*p.input, n);
   p.pslg->Validate();
-  const unsigned workers = state.range(1) ? static_cast<unsigned>(state.range(1))
-                                          : std::max(1u, std::thread::hardware_concurrency());
-  // 64 stale areas (128 region searches).
-  const int areaRows = 2;
-  const int areaCols = std::min(n - 1, 64);
+  const unsigned workers = static_cast<unsigned>(state.range(1));
+  const int wanted = std::max(64, static_cast<int>(state.range(0)) / 32);
+  const int areaCols = std::min(n - 1, 128);
+  const int areaRows = std::min(n - 1, (wanted + areaCols / 2 - 1) / (areaCols / 2));
   std::size_t made = 0;
+  int used = 0;
   for (auto _ : state) {
     state.PauseTiming();
     areas_graph_t areas(P(64, 64), true);
@@ -102,9 +163,14 @@ void BM_RegionFill(benchmark::State& state) {
     state.ResumeTiming();
     ci::geometry::refill_areas(*p.planar, areas, boost::function<void(areas_graph_t::Cycle*)>(), ci::ProgressFunction(), 10, workers);
     made = areas.cycles.size();
+    // The count the fill took, from its "Parallelism: " log line.
+    const std::string log = sink.str();
+    const auto at = log.find("Parallelism: ");
+    if (at != std::string::npos) used = std::stoi(log.substr(at + 13));
     sink.str("");
   }
-  state.counters["workers"] = workers;
+  state.counters["workers"] = used;
+  state.counters["searches"] = 2.0 * areaRows * (areaCols / 2);
   state.counters["areas"] = static_cast<double>(made);
   state.counters["planar_arches"] = static_cast<double>(p.planar->arches.size());
   ci::geometry::set_algorithm_log(nullptr);
@@ -138,6 +204,19 @@ void BM_RegionSearch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PslgConstruction)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RegionFill)->Args({10000, 1})->Args({10000, 0})->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RegionSearch)->Args({10000, 0})->Args({10000, 1})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMicrosecond);
+constexpr int kLines[] = {1000, 3000, 10000, 30000, 100000, 300000, 1000000};
+
+void Lines(benchmark::internal::Benchmark* b) {
+  for (int lines : kLines) b->Arg(lines);
+}
+// Second argument: workers (0 as the rule takes them), or 1 for the
+// whole-graph reference search.
+void LinesAnd(benchmark::internal::Benchmark* b) {
+  for (int lines : kLines)
+    for (int second : {0, 1}) b->Args({lines, second});
+}
+
+BENCHMARK(BM_PslgConstruction)->Apply(Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PslgStages)->Apply(Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionFill)->Apply(LinesAnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionSearch)->Apply(LinesAnd)->Unit(benchmark::kMicrosecond);

@@ -17,6 +17,8 @@ class ObjectPool {
 
   T* Create() { return &objects_.emplace_back(); }
   std::size_t size() const { return objects_.size(); }
+  // The i-th object made (in the graph or not).
+  T* Get(std::size_t i) { return &objects_[i]; }
 
  private:
   std::deque<T> objects_;  // deque growth never moves existing elements

@@ -39,6 +39,11 @@ class PointerSet {
   const std::vector<T*>& items() const { return items_; }
 
   bool contains(const T* p) const { return Find(p) != npos; }
+  // Where p comes in the iteration; size() when absent.
+  std::size_t position(const T* p) const {
+    const std::size_t i = Find(p);
+    return i == npos ? items_.size() : i;
+  }
 
   // Returns false when p was already in the set.
   bool insert(T* p) {

@@ -11,6 +11,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/geometry/pointer_set.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -278,6 +279,31 @@ class Quadtree {
     auto it = itemMap_.find(const_cast<Item*>(item));
     return it == itemMap_.end() ? nullptr : it->second;
   }
+  // Where the box walks (CollectInside, CollectCrossing) meet the item: the
+  // positions among their parents' children of the tree nodes on the way
+  // down to the item's node, then its position among that node's own items.
+  // Walks visit a node's items before its children, and children in order,
+  // so they meet items in increasing order of (path, position), paths
+  // compared lexicographically with a path before its extensions. False
+  // when the item is not indexed, or lies outside its node's box (a walk
+  // could then miss it).
+  bool GetWalkKey(const Item* item, std::vector<unsigned char>& path, std::size_t& position) const {
+    auto it = itemMap_.find(const_cast<Item*>(item));
+    if (it == itemMap_.end()) return false;
+    const Node* n = it->second;
+    if (!InsideBox(*item, *n)) return false;
+    position = n->items.position(item);
+    path.clear();
+    for (const Node* c = n; c->parent; c = c->parent) {
+      const auto& siblings = c->parent->children;
+      std::size_t k = 0;
+      while (k < siblings.size() && siblings[k].get() != c) ++k;
+      path.push_back(static_cast<unsigned char>(k));
+    }
+    std::reverse(path.begin(), path.end());
+    return true;
+  }
+
   const point& GetStartSize() const { return startSize_; }
   int GetMaxItemsPerNode() const { return maxItems_; }
   int GetCollapseDepth() const { return collapseDepth_; }

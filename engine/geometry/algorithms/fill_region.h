@@ -4,10 +4,15 @@
 // region's holes become holes of the new area.
 #pragma once
 
+#include "engine/geometry/algorithms/arch_grid.h"
+#include "engine/geometry/algorithms/box_index.h"
+#include "engine/geometry/algorithms/loop_bounds.h"
 #include "engine/geometry/algorithms/region_at_point.h"
 #include "engine/geometry/offset_path.h"
 #include "engine/geometry/segment2d.h"
 
+#include <algorithm>
+#include <cmath>
 #include <list>
 #include <type_traits>
 #include <vector>
@@ -43,23 +48,92 @@ bool is_point_inside_cycle(const Cycle& cycle, const ci::math::vec2<double>& p, 
   return true;
 }
 
+// What many fills into one areas graph from one unchanged lines graph keep
+// between them, so that each fill costs what its region costs: an arch grid
+// of the lines graph for the region searches (when there are enough fills
+// to pay for it) and the boxes of the top-level areas, so that the areas
+// holding the fill point are found without testing every area. The caller
+// reports each fill's new area (RegionFillIndex::Added); areas removed from
+// the graph are skipped when met. Holds pointers into both graphs; not
+// owned.
+template <typename LinesGraph, typename CyclicGraph>
+class RegionFillIndex {
+ public:
+  using Cycle = typename CyclicGraph::Cycle;
+  using point = ci::math::vec2<double>;
+
+  RegionFillIndex(const LinesGraph& lines, const CyclicGraph& areas, std::size_t fills)
+      : areas_(areas), cycles_(unit_of(lines)) {
+    if (fills * 4.0 >= std::sqrt(static_cast<double>(lines.arches.size()))) gridReady_ = grid_.Build(lines.arches);
+    for (Cycle* c : areas.cycles) Added(c);
+  }
+
+  const ArchGrid<LinesGraph>* Grid() const { return gridReady_ ? &grid_ : nullptr; }
+
+  // A new area of the graph. Holes are never replaced by a fill: skipped.
+  void Added(Cycle* c) {
+    if (c->parent) return;
+    point mn, mx;
+    if (inside_test_bounds(c->path, true, kGeomEps, mn, mx) && cycles_.Insert(mn, mx, c)) return;
+    always_.push_back(c);
+  }
+
+  // The top-level areas of the graph whose region holds p (see
+  // is_point_inside_cycle, tolerance kGeomEps), in the graph's order.
+  void CollectHolding(const point& p, std::vector<Cycle*>& out) const {
+    out.clear();
+    auto test = [&](Cycle* c) {
+      if (!c->parent && areas_.cycleIndices.count(c) && is_point_inside_cycle(*c, p, kGeomEps)) out.push_back(c);
+    };
+    cycles_.ForEachHolding(p, test);
+    for (Cycle* c : always_) test(c);
+    std::sort(out.begin(), out.end(), [](const Cycle* a, const Cycle* b) { return a->index < b->index; });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+ private:
+  // Cells of about the size of the drawing's features.
+  static double unit_of(const LinesGraph& lines) {
+    const point mn = lines.boundsMin, mx = lines.boundsMax;
+    const double w = mx.x - mn.x, h = mx.y - mn.y;
+    const double n = static_cast<double>(std::max<std::size_t>(lines.nodes.size(), 1));
+    const double unit = w > 0 && h > 0 ? std::sqrt(w * h / n) : std::max(w, h) / n;
+    return unit > 0 && std::isfinite(unit) ? 4 * unit : 1.0;
+  }
+
+  const CyclicGraph& areas_;
+  ArchGrid<LinesGraph> grid_;
+  bool gridReady_ = false;
+  BoxIndex<Cycle*> cycles_;
+  std::vector<Cycle*> always_;
+};
+
 // Returns the new area, or null when the point lies in no closed region of
 // `lines` or the area cannot be made (then nothing changed). The callback,
 // when set, receives the set of replaced areas before they are removed.
 // Replaced areas are gathered in the areas graph's order, so the same
-// drawing always replaces in the same order.
+// drawing always replaces in the same order. With `index` (built over these
+// two graphs), the search and the gathering look near p only, with the same
+// result; the new area is reported to the index.
 template <typename LinesGraph, typename CyclicGraph, typename Data, typename Callback>
 typename CyclicGraph::Cycle* fill_region_at_point(const LinesGraph& lines, CyclicGraph& areas,
                                                   const ci::math::vec2<double>& p, const Data& data,
-                                                  Callback&& callback) {
+                                                  Callback&& callback,
+                                                  RegionFillIndex<LinesGraph, CyclicGraph>* index = nullptr) {
   using Cycle = typename CyclicGraph::Cycle;
   std::list<ci::math::vec2<double>> outline;
   std::list<std::list<ci::math::vec2<double>>> holes;
-  if (!find_region_at_point(lines, p, outline, holes)) return nullptr;
+  if (!find_region_at_point(lines, p, outline, holes, index ? index->Grid() : nullptr)) return nullptr;
 
   typename CyclicGraph::CycleSet replaced;
-  for (Cycle* c : areas.cycles)
-    if (!c->parent && is_point_inside_cycle(*c, p, kGeomEps)) replaced.insert(c);
+  if (index) {
+    std::vector<Cycle*> holding;
+    index->CollectHolding(p, holding);
+    for (Cycle* c : holding) replaced.insert(c);
+  } else {
+    for (Cycle* c : areas.cycles)
+      if (!c->parent && is_point_inside_cycle(*c, p, kGeomEps)) replaced.insert(c);
+  }
 
   Cycle* area = areas.AddCycle(outline, &replaced);
   if (!area) return nullptr;
@@ -75,6 +149,7 @@ typename CyclicGraph::Cycle* fill_region_at_point(const LinesGraph& lines, Cycli
   for (const auto& h : holes)
     if (Cycle* c = areas.AddCycle(h)) made.push_back(c);
   areas.AddHoles(area, made);
+  if (index) index->Added(area);
   return area;
 }
 

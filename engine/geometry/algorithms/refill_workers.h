@@ -13,6 +13,9 @@
 #pragma once
 
 #include "engine/geometry/algorithms/algorithm_log.h"
+#include "engine/geometry/algorithms/arch_grid.h"
+#include "engine/geometry/algorithms/box_index.h"
+#include "engine/geometry/algorithms/loop_bounds.h"
 #include "engine/geometry/algorithms/plane_ops.h"
 #include "engine/geometry/algorithms/region_at_point.h"
 #include "engine/geometry/model/segment_payloads.h"
@@ -87,12 +90,55 @@ inline std::function<void(unsigned)>& refill_worker_tick_hook() {
 
 }  // namespace detail
 
+// The regions found by one worker, so that "is this point inside a region
+// already found" looks at the regions near the point only. A region whose
+// outline cannot be shown to keep the side test inside its box (see
+// inside_test_bounds) is always looked at. Entries name an item and a
+// region position; an entry whose region was taken back again, or whose
+// item moved away, names nothing (or a later region of the same item,
+// which is then merely tested twice).
+template <typename Item>
+struct FoundRegions {
+  struct Entry {
+    const Item* item;
+    std::size_t region;
+  };
+  BoxIndex<Entry> near;
+  std::vector<Entry> always;
+
+  // Registers region r of the item (its outline segments already made).
+  void Add(const Item* item, std::size_t r, double tolerance) {
+    ci::math::vec2<double> mn, mx;
+    if (inside_test_bounds(item->regionOutlines[r], true, tolerance, mn, mx) && near.Insert(mn, mx, {item, r})) return;
+    always.push_back({item, r});
+  }
+
+  // Whether p lies in one of the registered regions of an item other than
+  // `self`.
+  bool Covers(const ci::math::vec2<double>& p, const Item* self, double tolerance) const {
+    bool covered = false;
+    auto test = [&](const Entry& e) {
+      if (covered || e.item == self || e.region >= e.item->regionOutlines.size()) return;
+      const auto& outline = e.item->regionOutlines[e.region];
+      if (!outline.empty() && is_point_in_region(outline, e.item->holeOutlines[e.region], p, tolerance)) covered = true;
+    };
+    near.ForEachHolding(p, test);
+    for (const Entry& e : always) test(e);
+    return covered;
+  }
+};
+
 // What all workers share. Item lists are deques: items moved to a worker
-// are appended without moving the ones it is working on.
+// are appended without moving the ones it is working on. `found` holds
+// each worker's regions; a worker adds to its own between barriers 1 and 2,
+// and to another's only when it hands that worker an item (under the mutex,
+// between barriers 4 and 5), while every worker reads them all between
+// barriers 0 and 1.
 template <typename Cycle>
 struct RefillShared {
   using Item = RefillItem<Cycle>;
   std::vector<std::deque<Item>> lists;
+  std::vector<FoundRegions<Item>> found;
   std::vector<std::pair<int, int>> current;  // (item, region) found this tick, (-1, -1) none
   std::unique_ptr<std::atomic<bool>[]> finished;
   std::unique_ptr<std::atomic<bool>[]> failed;
@@ -100,9 +146,12 @@ struct RefillShared {
   std::vector<std::unique_ptr<std::barrier<>>> barriers;  // six with several workers, none with one
   std::mutex mutex;
   std::vector<std::exception_ptr> errors;
+  // The plain forms: whole-graph region searches, and every region found
+  // tested for every point.
+  bool reference = false;
 
   explicit RefillShared(std::size_t n)
-      : lists(n), current(n, {-1, -1}), finished(new std::atomic<bool>[n]), failed(new std::atomic<bool>[n]),
+      : lists(n), found(n), current(n, {-1, -1}), finished(new std::atomic<bool>[n]), failed(new std::atomic<bool>[n]),
         counts(n, 0), errors(n) {
     for (std::size_t i = 0; i < n; ++i) {
       finished[i] = false;
@@ -119,8 +168,11 @@ class RefillThreadContext {
   using point = ci::math::vec2<double>;
   static constexpr double kTolerance = 2.220446049250313e-16;
 
-  RefillThreadContext(const LinesGraph* graph, RefillShared<Cycle>* shared, unsigned index)
-      : graph_(graph), shared_(shared), index_(index) {}
+  // `grid`, when given, is an arch grid of the lines graph for the region
+  // searches (see find_region_at_point); not owned.
+  RefillThreadContext(const LinesGraph* graph, RefillShared<Cycle>* shared, unsigned index,
+                      const ArchGrid<LinesGraph>* grid = nullptr)
+      : graph_(graph), grid_(grid), shared_(shared), index_(index) {}
 
   // The worker body; never throws (a failure is kept for the caller).
   void Run() {
@@ -159,13 +211,19 @@ class RefillThreadContext {
   }
 
   bool CoveredByFoundRegion(const point& p, const Item* self) const {
-    for (const auto& list : shared_->lists)
-      for (const Item& it : list) {
-        if (&it == self) continue;
-        for (std::size_t r = 0; r < it.regionOutlines.size(); ++r)
-          if (!it.regionOutlines[r].empty() && is_point_in_region(it.regionOutlines[r], it.holeOutlines[r], p, kTolerance))
-            return true;
-      }
+    if (shared_->reference) {
+      for (const auto& list : shared_->lists)
+        for (const Item& it : list) {
+          if (&it == self) continue;
+          for (std::size_t r = 0; r < it.regionOutlines.size(); ++r)
+            if (!it.regionOutlines[r].empty() &&
+                is_point_in_region(it.regionOutlines[r], it.holeOutlines[r], p, kTolerance))
+              return true;
+        }
+      return false;
+    }
+    for (const auto& f : shared_->found)
+      if (f.Covers(p, self, kTolerance)) return true;
     return false;
   }
 
@@ -180,7 +238,9 @@ class RefillThreadContext {
   bool AppendRegion(Item& item, const point& p) {
     RefillPolygon outline;
     std::list<RefillPolygon> holes;
-    if (!find_region_around_point(*graph_, p, outline, holes)) return false;
+    const bool found = shared_->reference ? find_region_at_point_reference(*graph_, p, outline, holes)
+                                          : find_region_around_point(*graph_, p, outline, holes, grid_);
+    if (!found) return false;
     item.regions.push_back(outline);
     item.regionOutlines.emplace_back();
     polygon_to_segments(outline, item.regionOutlines.back());
@@ -190,6 +250,7 @@ class RefillThreadContext {
       item.holeOutlines.back().emplace_back();
       polygon_to_segments(h, item.holeOutlines.back().back());
     }
+    shared_->found[index_].Add(&item, item.regions.size() - 1, kTolerance);
     return true;
   }
 
@@ -270,6 +331,8 @@ class RefillThreadContext {
             if (mine[k].done || static_cast<int>(k) == tickItem) continue;
             Item& give = mine[k];
             s.lists[j].push_back(give);
+            const Item& moved = s.lists[j].back();
+            for (std::size_t r = 0; r < moved.regionOutlines.size(); ++r) s.found[j].Add(&moved, r, kTolerance);
             give.done = true;
             give.points.clear();
             give.regionOutlines.clear();
@@ -334,6 +397,7 @@ class RefillThreadContext {
   }
 
   const LinesGraph* graph_;
+  const ArchGrid<LinesGraph>* grid_;
   RefillShared<Cycle>* shared_;
   unsigned index_;
   bool left_ = false;

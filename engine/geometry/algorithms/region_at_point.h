@@ -6,7 +6,9 @@
 #pragma once
 
 #include "engine/core/math/vec.h"
+#include "engine/geometry/algorithms/arch_grid.h"
 #include "engine/geometry/algorithms/arch_link_range.h"
+#include "engine/geometry/algorithms/loop_bounds.h"
 #include "engine/geometry/algorithms/plane_ops.h"
 #include "engine/geometry/segment2d.h"
 
@@ -14,6 +16,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <list>
 #include <map>
@@ -26,6 +29,10 @@ namespace region_detail {
 
 using point = ci::math::vec2<double>;
 using Side = Segment2D<double, point>;
+using loop_detail::loop_is_clearly_simple;
+using loop_detail::point_near_segment;
+using loop_detail::SideGrid;
+using loop_detail::sides_come_close;
 
 template <typename Graph>
 struct Step {
@@ -50,21 +57,32 @@ inline point direction(const point& from, const point& to) {
   return d;
 }
 
+inline std::uint64_t step_pair_key(unsigned a, unsigned b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+
 inline double shoelace_area(const std::vector<Side>& sides) {
   double s = 0;
   for (const Side& e : sides) s += e.v1.x * e.v2.y - e.v2.x * e.v1.y;
   return 0.5 * s;
 }
 
+// Steps keyed by the unordered pair of their nodes, counted: a step whose
+// pair comes twice or more is walked out and back.
+template <typename Graph>
+std::unordered_map<std::uint64_t, int> step_pair_counts(const Walk<Graph>& walk) {
+  std::unordered_map<std::uint64_t, int> counts;
+  counts.reserve(walk.size());
+  for (const auto& st : walk) ++counts[step_pair_key(st.from->index, st.to->index)];
+  return counts;
+}
+
 template <typename Graph>
 bool walk_is_tree(const Walk<Graph>& walk) {
-  for (std::size_t i = 0; i < walk.size(); ++i) {
-    bool twin = false;
-    for (std::size_t j = 0; j < walk.size() && !twin; ++j)
-      twin = i != j && ((walk[i].from == walk[j].from && walk[i].to == walk[j].to) ||
-                        (walk[i].from == walk[j].to && walk[i].to == walk[j].from));
-    if (!twin) return false;
-  }
+  const auto counts = step_pair_counts(walk);
+  for (const auto& st : walk)
+    if (counts.at(step_pair_key(st.from->index, st.to->index)) < 2) return false;
   return true;
 }
 
@@ -134,17 +152,19 @@ std::vector<region_detail::Walk<Graph>> split_walk_into_loops(const region_detai
   using Node = typename Graph::Node;
   const std::size_t n = walk.size();
   std::vector<char> dropped(n, 0), used(n, 0);
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < n; ++j)
-      if (i != j && ((walk[i].from == walk[j].from && walk[i].to == walk[j].to) ||
-                     (walk[i].from == walk[j].to && walk[i].to == walk[j].from)))
-        dropped[i] = 1;
+  const auto counts = region_detail::step_pair_counts<Graph>(walk);
+  // The steps leaving each node, in walk order.
+  std::unordered_map<const Node*, std::vector<std::size_t>> leaving;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (counts.at(region_detail::step_pair_key(walk[i].from->index, walk[i].to->index)) > 1) dropped[i] = 1;
+    leaving[walk[i].from].push_back(i);
+  }
 
   std::vector<region_detail::Walk<Graph>> loops;
   for (std::size_t k = 0; k < n; ++k) {
     const Node* node = walk[k].from;
-    for (std::size_t s = 0; s < n; ++s) {
-      if (walk[s].from != node || dropped[s] || used[s]) continue;
+    for (std::size_t s : leaving[node]) {
+      if (dropped[s] || used[s]) continue;
       region_detail::Walk<Graph> loop;
       std::vector<std::size_t> taken;
       std::size_t cur = s;
@@ -158,8 +178,8 @@ std::vector<region_detail::Walk<Graph>> split_walk_into_loops(const region_detai
           break;
         }
         std::size_t best = n, bestAhead = 0;
-        for (std::size_t j = 0; j < n; ++j) {
-          if (walk[j].from != walk[cur].to || dropped[j] || used[j]) continue;
+        for (std::size_t j : leaving[walk[cur].to]) {
+          if (dropped[j] || used[j]) continue;
           const std::size_t ahead = (j + n - cur) % n;
           if (best == n || ahead > bestAhead) {
             best = j;
@@ -301,7 +321,8 @@ bool walk_decides(const typename Graph::Arch* A, const point& p, State&& state, 
 // the drawing, the rest comes from the whole-graph map. Same walks, in the
 // same order, as iterating collect_all_candidates.
 template <typename Graph, typename State>
-bool walk_nearest_candidates(const Graph& graph, const point& p, State&& state, Walk<Graph>& walk) {
+bool walk_nearest_candidates(const Graph& graph, const point& p, State&& state, Walk<Graph>& walk,
+                             const ArchGrid<Graph>* grid) {
   using Node = typename Graph::Node;
   using Arch = typename Graph::Arch;
   struct Entry {
@@ -350,7 +371,10 @@ bool walk_nearest_candidates(const Graph& graph, const point& p, State&& state, 
       });
       if (far) ring.push_back({d, graph.arches.size() + n->index, far});
     }
-    graph.GetArchesInBox(mn, mx, nearArches, true);
+    if (grid)
+      grid->CollectCrossing(mn, mx, nearArches);
+    else
+      graph.GetArchesInBox(mn, mx, nearArches, true);
     for (const Arch* a : nearArches) {
       if (takes_no_part(a) || !projects_onto(a, p)) continue;
       const double d = line_distance(a, p);
@@ -374,146 +398,6 @@ template <typename Graph>
 bool index_is_complete(const Graph& graph) {
   return graph.nodeQuadtree && graph.archQuadtree && graph.nodeQuadtree->GetItemCount() == graph.nodes.size() &&
          graph.archQuadtree->GetItemCount() == graph.arches.size();
-}
-
-// Whether the point lies within tol of the segment.
-template <typename S>
-bool point_near_segment(const point& q, const S& e, double tol) {
-  const double ex = e.v2.x - e.v1.x, ey = e.v2.y - e.v1.y;
-  const double len2 = ex * ex + ey * ey;
-  double t = len2 > 0 ? ((q.x - e.v1.x) * ex + (q.y - e.v1.y) * ey) / len2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  const double dx = e.v1.x + t * ex - q.x, dy = e.v1.y + t * ey - q.y;
-  return dx * dx + dy * dy <= tol * tol;
-}
-
-// Whether two segments cross, touch or come within tol of each other.
-template <typename S, typename T>
-bool sides_come_close(const S& s, const T& t, double tol) {
-  if (std::min(s.v1.x, s.v2.x) - tol > std::max(t.v1.x, t.v2.x) ||
-      std::min(t.v1.x, t.v2.x) - tol > std::max(s.v1.x, s.v2.x) ||
-      std::min(s.v1.y, s.v2.y) - tol > std::max(t.v1.y, t.v2.y) ||
-      std::min(t.v1.y, t.v2.y) - tol > std::max(s.v1.y, s.v2.y))
-    return false;
-  auto orient = [](const point& a, const point& b, const point& c) {
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-  };
-  const double d1 = orient(s.v1, s.v2, t.v1), d2 = orient(s.v1, s.v2, t.v2);
-  const double d3 = orient(t.v1, t.v2, s.v1), d4 = orient(t.v1, t.v2, s.v2);
-  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
-  // Segments that do not cross are nearest at an end of one of them.
-  return point_near_segment(t.v1, s, tol) || point_near_segment(t.v2, s, tol) || point_near_segment(s.v1, t, tol) ||
-         point_near_segment(s.v2, t, tol);
-}
-
-// The sides of a loop bucketed on a uniform grid over the loop's box (grown
-// by tol), so that the sides near a box are found without trying them all.
-// Work is bounded: Build and Visit answer false once the budget is spent,
-// and callers then give up on the shortcut.
-class SideGrid {
- public:
-  SideGrid(const std::vector<Side>& sides, double tol, std::size_t budget) : tol_(tol), budget_(budget) {
-    const std::size_t w = sides.size();
-    mn_ = point(DBL_MAX, DBL_MAX);
-    mx_ = point(-DBL_MAX, -DBL_MAX);
-    for (const Side& s : sides) {
-      mn_.x = std::min({mn_.x, s.v1.x, s.v2.x});
-      mn_.y = std::min({mn_.y, s.v1.y, s.v2.y});
-      mx_.x = std::max({mx_.x, s.v1.x, s.v2.x});
-      mx_.y = std::max({mx_.y, s.v1.y, s.v2.y});
-    }
-    g_ = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(w)))));
-    cw_ = (mx_.x - mn_.x) / static_cast<double>(g_) + tol;
-    ch_ = (mx_.y - mn_.y) / static_cast<double>(g_) + tol;
-    ok_ = cw_ > 0 && ch_ > 0 && std::isfinite(cw_) && std::isfinite(ch_);
-    if (!ok_) return;
-    cells_.resize(g_ * g_);
-    for (std::size_t i = 0; i < w && ok_; ++i)
-      ok_ = Visit(sides[i], [&](std::vector<std::size_t>& cell) {
-        cell.push_back(i);
-        return true;
-      });
-  }
-  bool Ok() const { return ok_; }
-
-  // Calls f with each cell that the segment's box (grown by tol) meets;
-  // false when f stops or the budget is spent.
-  template <typename S, typename F>
-  bool Visit(const S& s, F&& f) {
-    if (std::min(s.v1.x, s.v2.x) - tol_ > mx_.x || std::max(s.v1.x, s.v2.x) + tol_ < mn_.x ||
-        std::min(s.v1.y, s.v2.y) - tol_ > mx_.y || std::max(s.v1.y, s.v2.y) + tol_ < mn_.y)
-      return true;
-    const std::size_t x0 = Cell(std::min(s.v1.x, s.v2.x) - tol_, mn_.x, cw_);
-    const std::size_t x1 = Cell(std::max(s.v1.x, s.v2.x) + tol_, mn_.x, cw_);
-    const std::size_t y0 = Cell(std::min(s.v1.y, s.v2.y) - tol_, mn_.y, ch_);
-    const std::size_t y1 = Cell(std::max(s.v1.y, s.v2.y) + tol_, mn_.y, ch_);
-    for (std::size_t y = y0; y <= y1; ++y)
-      for (std::size_t x = x0; x <= x1; ++x) {
-        if (budget_ == 0) return false;
-        --budget_;
-        if (!f(cells_[y * g_ + x])) return false;
-      }
-    return true;
-  }
-
-  // Calls f(i) for the sides bucketed with the segment (an index may come
-  // more than once); false when f stops or the budget is spent.
-  template <typename S, typename F>
-  bool EachNear(const S& s, F&& f) {
-    return Visit(s, [&](const std::vector<std::size_t>& cell) {
-      if (cell.size() > budget_) return false;
-      budget_ -= cell.size();
-      for (std::size_t i : cell)
-        if (!f(i)) return false;
-      return true;
-    });
-  }
-
- private:
-  std::size_t Cell(double v, double lo, double size) const {
-    const double c = std::floor((v - lo) / size);
-    return static_cast<std::size_t>(std::clamp(c, 0.0, static_cast<double>(g_ - 1)));
-  }
-
-  double tol_;
-  std::size_t budget_;
-  point mn_, mx_;
-  std::size_t g_ = 1;
-  double cw_ = 0, ch_ = 0;
-  bool ok_ = false;
-  std::vector<std::vector<std::size_t>> cells_;
-};
-
-// A conservative test that the closed loop is a simple polygon with room to
-// spare: no side shorter than tol, no side folding back onto its
-// neighbour, no two other sides within tol. For such a loop the side test
-// answers "outside" for every point farther than tol from the loop and
-// outside it. False when unsure (also when the check would take too long).
-inline bool loop_is_clearly_simple(const std::vector<Side>& sides, double tol) {
-  const std::size_t w = sides.size();
-  if (w < 3) return false;
-  for (std::size_t i = 0; i < w; ++i) {
-    const Side& s = sides[i];
-    const Side& t = sides[(i + 1) % w];
-    if (!(s.length > tol)) return false;
-    // Neighbours share a vertex; neither's far end may lie on the other.
-    if (point_near_segment(t.v2, s, tol) || point_near_segment(s.v1, t, tol)) return false;
-  }
-  auto apart = [&](std::size_t i, std::size_t j) {
-    if (i == j || (i + 1) % w == j || (j + 1) % w == i) return true;
-    return !sides_come_close(sides[i], sides[j], tol);
-  };
-  if (w <= 64) {
-    for (std::size_t i = 0; i < w; ++i)
-      for (std::size_t j = i + 1; j < w; ++j)
-        if (!apart(i, j)) return false;
-    return true;
-  }
-  SideGrid grid(sides, tol, 64 * w + 100000);
-  if (!grid.Ok()) return false;
-  for (std::size_t i = 0; i < w; ++i)
-    if (!grid.EachNear(sides[i], [&](std::size_t j) { return apart(i, j); })) return false;
-  return true;
 }
 
 // Whether no arch of the graph crosses the loop or comes within tol of it,
@@ -552,7 +436,7 @@ bool loop_stands_clear(const Walk<Graph>& loop, const std::vector<Side>& sides,
         if (!clear(a, i)) return false;
     return true;
   }
-  SideGrid grid(sides, tol, 64 * (w + near.size()) + 100000);
+  SideGrid<std::vector<Side>> grid(sides, tol, 64 * (w + near.size()) + 100000);
   if (!grid.Ok()) return false;
   for (const Arch* a : near)
     if (!grid.EachNear(*a, [&](std::size_t i) { return clear(a, i); })) return false;
@@ -563,8 +447,8 @@ bool loop_stands_clear(const Walk<Graph>& loop, const std::vector<Side>& sides,
 // from its first node in node order, handed to `visit` in the order of those
 // first nodes. Components of one node are skipped and stay unmarked; the
 // nodes of the others are marked 1.
-template <typename Graph, typename Visit>
-void each_component(const Graph& graph, std::vector<char>& nodeMark, Visit&& visit) {
+template <typename Graph, typename Marks, typename Visit>
+void each_component(const Graph& graph, Marks& nodeMark, Visit&& visit) {
   using Node = typename Graph::Node;
   std::vector<const Node*> component;
   for (const Node* n : graph.nodes) {
@@ -589,8 +473,8 @@ void each_component(const Graph& graph, std::vector<char>& nodeMark, Visit&& vis
 // [mn, mx]: a component reaching a node outside the box is dropped as soon
 // as the collection meets that node (marked 3, never visited). Callers make
 // sure such components cannot hold an island.
-template <typename Graph, typename Visit>
-void each_component_in_box(const Graph& graph, std::vector<char>& nodeMark, const point& mn, const point& mx,
+template <typename Graph, typename Marks, typename Visit>
+void each_component_in_box(const Graph& graph, Marks& nodeMark, const point& mn, const point& mx,
                            Visit&& visit) {
   using Node = typename Graph::Node;
   std::vector<const Node*> inBox;
@@ -652,7 +536,7 @@ void each_component_in_box(const Graph& graph, std::vector<char>& nodeMark, cons
 // answer is the one of the whole-graph scan.
 template <typename Graph, typename PointList, typename HoleList>
 bool region_from_walk(const Graph& graph, const point& p, const Walk<Graph>& walk, PointList& outline,
-                      HoleList& holes, bool nearOnly) {
+                      HoleList& holes, bool nearOnly, const ArchGrid<Graph>* grid = nullptr) {
   using Node = typename Graph::Node;
   using Arch = typename Graph::Arch;
   const auto loops = split_walk_into_loops<Graph>(walk);
@@ -683,8 +567,6 @@ bool region_from_walk(const Graph& graph, const point& p, const Walk<Graph>& wal
 
   // Islands: connected parts of the drawing inside the face that touch
   // neither the face's walk nor its loops.
-  std::vector<char> nodeMark(graph.nodes.size(), 0);
-  for (const auto& s : walk) nodeMark[s.from->index] = nodeMark[s.to->index] = 1;
   std::vector<std::vector<std::vector<Side>>> islands;
   auto examine = [&](const std::vector<const Node*>& component) {
     const point& first = component.front()->position;
@@ -762,14 +644,25 @@ bool region_from_walk(const Graph& graph, const point& p, const Walk<Graph>& wal
     if (tol > 0 && std::isfinite(tol) && loop_is_clearly_simple(sides, tol)) {
       const point bmn(mn.x - tol, mn.y - tol), bmx(mx.x + tol, mx.y + tol);
       std::vector<const Arch*> near;
-      graph.GetArchesInBox(bmn, bmx, near, true);
+      if (grid)
+        grid->CollectCrossing(bmn, bmx, near);
+      else
+        graph.GetArchesInBox(bmn, bmx, near, true);
       if (loop_stands_clear<Graph>(loops[outer], sides, near, tol)) {
+        // Marks of the nodes met only: the search's cost stays that of
+        // the face, whatever the size of the drawing.
+        std::unordered_map<unsigned, char> nodeMark;
+        for (const auto& s : walk) nodeMark[s.from->index] = nodeMark[s.to->index] = 1;
         each_component_in_box(graph, nodeMark, bmn, bmx, examine);
         scanned = true;
       }
     }
   }
-  if (!scanned) each_component(graph, nodeMark, examine);
+  if (!scanned) {
+    std::vector<char> nodeMark(graph.nodes.size(), 0);
+    for (const auto& s : walk) nodeMark[s.from->index] = nodeMark[s.to->index] = 1;
+    each_component(graph, nodeMark, examine);
+  }
 
   for (std::size_t i = 0; i < islands.size(); ++i) {
     if (islands[i].empty() || islands[i].front().empty()) continue;
@@ -823,9 +716,13 @@ bool find_region_at_point_reference(const Graph& graph, const ci::math::vec2<dou
 // The walk starts are tried nearest first and are found through the
 // quadtrees, growing the search radius only while no walk has decided; the
 // islands are looked for in the outline's box. The answer is the one of
-// find_region_at_point_reference, which reads the whole graph.
+// find_region_at_point_reference, which reads the whole graph. `grid`, when
+// given, is an ArchGrid built over the graph's arches since the graph last
+// changed; it answers the arch box queries in place of the arch quadtree,
+// whose walks pass the long arches lodged near its root.
 template <typename Graph, typename PointList, typename HoleList>
-bool find_region_at_point(const Graph& graph, const ci::math::vec2<double>& p, PointList& outline, HoleList& holes) {
+bool find_region_at_point(const Graph& graph, const ci::math::vec2<double>& p, PointList& outline, HoleList& holes,
+                          const ArchGrid<Graph>* grid = nullptr) {
   using Arch = typename Graph::Arch;
   outline.clear();
   holes.clear();
@@ -836,15 +733,15 @@ bool find_region_at_point(const Graph& graph, const ci::math::vec2<double>& p, P
   std::unordered_map<const Arch*, int> state;
   auto st = [&](const Arch* a) -> int& { return state[a]; };
   region_detail::Walk<Graph> walk;
-  if (!region_detail::walk_nearest_candidates(graph, p, st, walk)) return false;
-  return region_detail::region_from_walk(graph, p, walk, outline, holes, true);
+  if (!region_detail::walk_nearest_candidates(graph, p, st, walk, grid)) return false;
+  return region_detail::region_from_walk(graph, p, walk, outline, holes, true, grid);
 }
 
 // The name under which the editors and the fill know the search.
 template <typename Graph, typename PointList, typename HoleList>
 bool find_region_around_point(const Graph& graph, const ci::math::vec2<double>& p, PointList& outline,
-                              HoleList& holes) {
-  return find_region_at_point(graph, p, outline, holes);
+                              HoleList& holes, const ArchGrid<Graph>* grid = nullptr) {
+  return find_region_at_point(graph, p, outline, holes, grid);
 }
 
 }  // namespace ci::geometry

@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -70,18 +71,18 @@ bool area_matches_graph(const Cycle& area, const LinesGraph& lines, bool flag, d
   return true;
 }
 
-// Plans the re-fill: top-level areas with contained points whose box misses
-// the lines graph's box go on the drop list; those whose outline no longer
-// matches the graph are spread over at most `workers` buckets, balanced by
-// their number of points. `workers` becomes the number of buckets used.
-// True when at least one area needs a re-fill.
+namespace detail {
+
+// The first half of the plan: top-level areas with contained points whose
+// box misses the lines graph's box go on the drop list; those whose outline
+// no longer matches the graph go on the work list, in the areas' order.
+// Returns the total weight (contained points) of the work list.
 template <typename LinesGraph, typename CycleList, typename Cycle>
-bool plan_area_refill(LinesGraph& lines, const CycleList& areas, std::vector<std::deque<RefillItem<Cycle>>>& lists,
-                      unsigned& workers, std::vector<Cycle*>& drop) {
+std::size_t collect_area_refill(LinesGraph& lines, const CycleList& areas, std::vector<Cycle*>& work,
+                                std::vector<Cycle*>& drop) {
   using point = ci::math::vec2<double>;
   point lmn(DBL_MAX, DBL_MAX), lmx(-DBL_MAX, -DBL_MAX);
   lines.GetBounds(lmn, lmx, true);
-  std::vector<Cycle*> work;
   std::size_t totalWeight = 0;
   for (Cycle* c : areas) {
     if (c->parent || c->containedPoints.empty()) continue;
@@ -96,7 +97,14 @@ bool plan_area_refill(LinesGraph& lines, const CycleList& areas, std::vector<std
       totalWeight += c->containedPoints.size();
     }
   }
-  if (work.empty()) return false;
+  return totalWeight;
+}
+
+// The second half: the work list spread over at most `workers` buckets,
+// balanced by weight; `workers` becomes the number of buckets used.
+template <typename Cycle>
+void bucket_area_refill(const std::vector<Cycle*>& work, std::size_t totalWeight,
+                        std::vector<std::deque<RefillItem<Cycle>>>& lists, unsigned& workers) {
   const unsigned n = std::max(1u, workers);
   const int W = static_cast<int>(std::ceil(static_cast<float>(totalWeight) / static_cast<float>(n)));
   const int Q = static_cast<int>(std::ceil(static_cast<float>(work.size()) / static_cast<float>(n)));
@@ -120,7 +128,43 @@ bool plan_area_refill(LinesGraph& lines, const CycleList& areas, std::vector<std
   }
   workers = static_cast<unsigned>(b + 1);
   lists.resize(workers);
+}
+
+}  // namespace detail
+
+// Plans the re-fill: top-level areas with contained points whose box misses
+// the lines graph's box go on the drop list; those whose outline no longer
+// matches the graph are spread over at most `workers` buckets, balanced by
+// their number of points. `workers` becomes the number of buckets used.
+// True when at least one area needs a re-fill.
+template <typename LinesGraph, typename CycleList, typename Cycle>
+bool plan_area_refill(LinesGraph& lines, const CycleList& areas, std::vector<std::deque<RefillItem<Cycle>>>& lists,
+                      unsigned& workers, std::vector<Cycle*>& drop) {
+  std::vector<Cycle*> work;
+  const std::size_t totalWeight = detail::collect_area_refill(lines, areas, work, drop);
+  if (work.empty()) return false;
+  detail::bucket_area_refill(work, totalWeight, lists, workers);
   return true;
+}
+
+// How many workers the re-fill starts for `searches` region searches (the
+// contained points to place) with `processors` processors: one per
+// processor, but no more than leave each worker kRefillSearchesPerWorker
+// searches. The workers go in lockstep, one search per tick each, and every
+// tick costs them six barriers; below that share a worker's start and its
+// ticks cost more than the searches it takes over.
+inline constexpr std::size_t kRefillSearchesPerWorker = 32;
+inline unsigned refill_worker_count(unsigned processors, std::size_t searches) {
+  const std::size_t byWork = searches / kRefillSearchesPerWorker;
+  return static_cast<unsigned>(std::clamp<std::size_t>(byWork, 1, std::max(1u, processors)));
+}
+
+// Whether many region searches on a lines graph of `arches` arches pay for
+// an arch grid: building it reads every arch once, while each search
+// without it walks about the square root of the arch count of quadtree
+// entries lodged near the root.
+inline bool region_searches_want_grid(std::size_t searches, std::size_t arches) {
+  return static_cast<double>(searches) * 4.0 >= std::sqrt(static_cast<double>(arches));
 }
 
 namespace detail {
@@ -131,7 +175,7 @@ namespace detail {
 // are sized to the threads actually running. A worker's failure is rethrown
 // here after every thread has been joined.
 template <typename LinesGraph, typename Cycle>
-void run_refill_workers(const LinesGraph& lines, RefillShared<Cycle>& shared) {
+void run_refill_workers(const LinesGraph& lines, RefillShared<Cycle>& shared, const ArchGrid<LinesGraph>* grid) {
   using Context = RefillThreadContext<LinesGraph, Cycle>;
   const std::size_t n = shared.size();
   auto runAlone = [&] {
@@ -140,10 +184,10 @@ void run_refill_workers(const LinesGraph& lines, RefillShared<Cycle>& shared) {
     shared.lists.resize(1);
     shared.counts.assign(1, static_cast<int>(shared.lists[0].size()));
     shared.barriers.clear();
-    Context(&lines, &shared, 0).Run();
+    Context(&lines, &shared, 0, grid).Run();
   };
   if (n < 2) {
-    Context(&lines, &shared, 0).Run();
+    Context(&lines, &shared, 0, grid).Run();
   } else {
     struct Gate {
       std::mutex m;
@@ -173,7 +217,7 @@ void run_refill_workers(const LinesGraph& lines, RefillShared<Cycle>& shared) {
 
     threads.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-      contexts.push_back(std::make_unique<Context>(&lines, &shared, static_cast<unsigned>(i)));
+      contexts.push_back(std::make_unique<Context>(&lines, &shared, static_cast<unsigned>(i), grid));
       try {
         if (auto& hook = refill_thread_start_hook()) hook(static_cast<unsigned>(i));
         Context* ctx = contexts.back().get();
@@ -221,15 +265,18 @@ void run_refill_workers(const LinesGraph& lines, RefillShared<Cycle>& shared) {
 
 // Drops the areas outside the drawing, re-fills the areas whose outline is
 // gone, and restores the segment materials of their old outlines. `workers`
-// 0 means one per processor.
+// 0 lets refill_worker_count choose by the amount of work.
+//
+// With `reference`, the plain forms run: whole-graph region searches, and
+// each point tested against every region found so far. The areas graph
+// comes out the same; tests compare the two.
 template <typename LinesGraph, typename AreasGraph, typename AreaCallback, typename Progress>
 void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallback, Progress progress, int stepCount,
-                  unsigned workers = 0) {
+                  unsigned workers = 0, bool reference = false) {
   using Cycle = typename AreasGraph::Cycle;
   using point = ci::math::vec2<double>;
   if (areas.cycles.empty()) return;
   const int u = stepCount / 10;
-  unsigned n = workers ? workers : std::max(1u, std::thread::hardware_concurrency());
   std::ostream& log = algorithm_log();
   auto report = [&](int steps) {
     if (progress && steps > 0) progress(steps, std::wstring());
@@ -237,13 +284,19 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
   const auto start = std::chrono::steady_clock::now();
 
   std::vector<std::deque<RefillItem<Cycle>>> lists;
-  std::vector<Cycle*> drop;
-  const bool needed = plan_area_refill(lines, areas.cycles, lists, n, drop);
+  std::vector<Cycle*> drop, work;
+  const std::size_t searches = detail::collect_area_refill(lines, areas.cycles, work, drop);
   if (!drop.empty()) areas.RemoveCycles(drop);
-  if (!needed) return;
+  if (work.empty()) return;
+  unsigned n = workers ? workers : refill_worker_count(std::thread::hardware_concurrency(), searches);
+  detail::bucket_area_refill(work, searches, lists, n);
+  ArchGrid<LinesGraph> grid;
+  const bool gridReady =
+      !reference && region_searches_want_grid(searches, lines.arches.size()) && grid.Build(lines.arches);
 
   report(u);
   RefillShared<Cycle> shared(n);
+  shared.reference = reference;
   for (unsigned i = 0; i < n; ++i) {
     shared.counts[i] = static_cast<int>(lists[i].size());
     shared.lists[i] = std::move(lists[i]);
@@ -254,7 +307,7 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
     for (unsigned i = 0; i < n; ++i) log << "Thread " << i << " has " << shared.lists[i].size() << " cycles" << "\n";
 
   const auto solveStart = std::chrono::steady_clock::now();
-  detail::run_refill_workers(lines, shared);
+  detail::run_refill_workers(lines, shared, gridReady ? &grid : nullptr);
   report(5 * u);
   log << "solve time: " << elapsed_ms(solveStart) << "\n";
 
@@ -324,7 +377,10 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
 
   boost::function<void(Cycle*)> areaCallback;
   std::atomic<bool> cancelFlag{false};
-  unsigned workers = 0;  // 0: one per processor
+  unsigned workers = 0;  // 0: chosen by the amount of work (refill_worker_count)
+  // The plain forms of every search, which the faster ones are checked
+  // against in tests; not stored.
+  bool reference = false;
 
   PSLGFillAlgorithmValidator() = default;
   explicit PSLGFillAlgorithmValidator(const std::string& name) : ci::AlgorithmValidator(name) {}
@@ -349,7 +405,7 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
     auto areas = detail::graph_of<AreasGraph>(outValidators[0]);
     if (!lines || !areas) throw ci::AlgorithmValidator::ErrorInvalidLinks;
 
-    refill_areas(*lines, *areas, areaCallback, progressFunction, GetOwnStepCount(), workers);
+    refill_areas(*lines, *areas, areaCallback, progressFunction, GetOwnStepCount(), workers, reference);
     if (cancelFlag) return Cancelled();
 
     if (auto extra = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
@@ -361,8 +417,10 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
       if (!ci::get_parameter("fill_base_cycles", map, materials)) materials.clear();
       // A position without a material (or the reverse) is not filled.
       const std::size_t count = std::min(positions.size(), materials.size());
+      std::unique_ptr<RegionFillIndex<LinesGraph, AreasGraph>> index;
+      if (count > 0 && !reference) index = std::make_unique<RegionFillIndex<LinesGraph, AreasGraph>>(*lines, *areas, count);
       for (std::size_t j = 0; j < count; ++j) {
-        fill_region_at_point(*lines, *areas, positions[j], materials[j]);
+        fill_region_at_point(*lines, *areas, positions[j], materials[j], nullptr, index.get());
         if (cancelFlag) return Cancelled();
       }
     }

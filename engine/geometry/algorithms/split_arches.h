@@ -4,7 +4,7 @@
 // that follows joins the new nodes to end points close to them.
 #pragma once
 
-#include "engine/geometry/algorithms/pslg_arch_grid.h"
+#include "engine/geometry/algorithms/arch_grid.h"
 #include "engine/geometry/segment2d.h"
 
 #include <algorithm>
@@ -59,7 +59,7 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
     return intersect_segments(*B, *A, p, tB, tA, d);
   };
 
-  PslgArchGrid<G> grid;
+  ArchGrid<G> grid;
   std::vector<std::uint64_t> keys;
   if (useGrid) useGrid = arch_quadtree_walk_keys(graph, keys) && grid.Build(original);
   struct Hit {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/math/vec.h"
-#include "engine/geometry/algorithms/pslg_arch_grid.h"
+#include "engine/geometry/algorithms/arch_grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +81,7 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
   };
   auto parallel = [w](const point& u, const point& v) { return std::abs(u.x * v.x + u.y * v.y) >= 1.0 - w; };
 
-  PslgArchGrid<G> grid;
+  ArchGrid<G> grid;
   if (useGrid) useGrid = grid.Build(graph.arches);
   std::size_t walks = 0;
   std::vector<Arch*> candidates;

@@ -63,17 +63,36 @@ CavityMaterials make_cavity_materials(const std::string& detection, const ci::Pa
 }
 
 void transfer_boundary_ids(const boundary_graph_t& source, boundary_graph_t& target, double tolerance,
-                           bool onlyUnassigned) {
+                           bool onlyUnassigned, bool reference) {
   using vec = ci::math::vec2<double>;
   using SArch = boundary_graph_t::Arch;
   if (!source.initialised || source.arches.empty()) return;
+  // Only assigned source arches can give an id: the grid holds those.
+  ArchGrid<boundary_graph_t> grid;
+  bool gridReady = false;
+  if (!reference) {
+    std::vector<SArch*> assigned;
+    for (SArch* s : source.arches)
+      if (s->boundaryID != -1) assigned.push_back(s);
+    if (assigned.empty()) return;
+    gridReady = grid.Build(assigned);
+  }
   std::vector<SArch*> near;
   for (SArch* t : target.arches) {
     if (onlyUnassigned && t->boundaryID != -1) continue;
     near.clear();
     const vec mn(std::min(t->v1.x, t->v2.x) - tolerance, std::min(t->v1.y, t->v2.y) - tolerance);
     const vec mx(std::max(t->v1.x, t->v2.x) + tolerance, std::max(t->v1.y, t->v2.y) + tolerance);
-    source.GetArchesInBox(mn, mx, near, true);
+    bool ordered = false;
+    if (gridReady) {
+      grid.CollectCrossing(mn, mx, near);
+      // Equal overlaps go to the first in the quadtree's order.
+      ordered = sort_in_quadtree_order(source, near);
+    }
+    if (!ordered) {
+      near.clear();
+      source.GetArchesInBox(mn, mx, near, true);
+    }
     double best = tolerance;
     int id = -1;
     for (const SArch* s : near) {
@@ -157,11 +176,11 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
   if (cancelFlag) return Cancelled();
 
   std::list<BoundaryPath<BoundaryGraph>> paths;
-  if (detection != "none") find_boundary_paths(fresh, paths);
+  if (detection != "none") find_boundary_paths(fresh, paths, reference);
   if (cancelFlag) return Cancelled();
 
   if (paths.empty()) {
-    transfer_boundary_ids(*previous, fresh, preservation, true);
+    transfer_boundary_ids(*previous, fresh, preservation, true, reference);
     *previous = fresh;
     // Records of an earlier run name nodes of the graph just replaced.
     increased->SetClosures({});
@@ -176,11 +195,25 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
   std::list<PathClosureSimple> records;
   CavityCycleSet createdSet;
   CavityCycleList created;
+  // The free-chord tests of the cut search look near the chord through a
+  // grid of the graph's arches; arches the cavity regions add are listed
+  // as they come (split arches only shrink, so their cells still hold them).
+  ArchGrid<BoundaryGraph> grid;
+  const bool gridReady = !reference && grid.Build(fresh.arches);
+  std::size_t listed = fresh.archPool->size();
+  auto listNewArches = [&] {
+    for (std::size_t i = listed; i < fresh.archPool->size(); ++i) {
+      auto* a = fresh.archPool->Get(i);
+      if (a->index < fresh.arches.size() && fresh.arches[a->index] == a) grid.Add(a);
+    }
+    listed = fresh.archPool->size();
+  };
   for (const auto& path : paths) {
     std::vector<typename BoundaryGraph::Arch*> arches(path.arches.begin(), path.arches.end());
     std::list<CavityCut> tree;
     if (!(mode == 2 && !path.outer)) {
-      find_cavity_cuts(fresh, arches, !path.outer, tree, kMaxCutLength, mode, kTolerance, &cancelFlag);
+      find_cavity_cuts(fresh, arches, !path.outer, tree, kMaxCutLength, mode, kTolerance, &cancelFlag, workers,
+                       {gridReady && grid.ready() ? &grid : nullptr}, reference);
       if (cancelFlag) return Cancelled();
     }
     const auto generation = std::chrono::steady_clock::now();
@@ -194,6 +227,7 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
       createdSet.insert(created.begin(), created.end());
     }
     log << "generation time: " << elapsed_ms(generation) << "\n";
+    if (gridReady) listNewArches();
     append_cut_records(tree, records);
     if (perPath > 0) ReportProgress(perPath, std::wstring());
     done += perPath;
@@ -203,7 +237,7 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
   apply_screw_rules(fresh, 0.002, 0.01, materials.size() > 1 ? materials[1] : materials[0], kTolerance, createdSet,
                     mode, records);
 
-  transfer_boundary_ids(*previous, fresh, preservation, true);
+  transfer_boundary_ids(*previous, fresh, preservation, true, reference);
   *previous = fresh;
   increased->SetClosures(records);
   if (done < kSteps) ReportProgress(kSteps - done, std::wstring());

@@ -51,10 +51,13 @@ CavityMaterials make_cavity_materials(const std::string& detection, const ci::Pa
 // Copies the boundary id of every assigned arch of `source` to the arches of
 // `target` lying along it within the tolerance (both ends of the target arch
 // within the tolerance of the source arch's line, their spans overlapping by
-// more than the tolerance; the longest overlap wins). With onlyUnassigned,
-// arches of `target` that already have an id keep it.
+// more than the tolerance; the longest overlap wins, the first in the
+// source's arch quadtree walk among equals). With onlyUnassigned, arches of
+// `target` that already have an id keep it. The source arches near each
+// target arch come from a grid built for the call; with `reference`, from
+// the source's arch quadtree (the plain form tests compare with).
 void transfer_boundary_ids(const boundary_graph_t& source, boundary_graph_t& target, double tolerance,
-                           bool onlyUnassigned);
+                           bool onlyUnassigned, bool reference = false);
 
 // The cut records of a cut tree: node indices of the cuts' two nodes, the
 // kind, and the records of the children. Cuts without nodes are left out.
@@ -68,6 +71,10 @@ class PSLGBoundaryAlgorithmValidator : public ci::AlgorithmValidator {
   static constexpr double kTolerance = 0.0001;
 
   std::atomic<bool> cancelFlag{false};
+  unsigned workers = 0;  // cut-search workers; 0: chosen by the amount of work
+  // The plain forms of every search, which the faster ones are checked
+  // against in tests; not stored.
+  bool reference = false;
 
   PSLGBoundaryAlgorithmValidator() = default;
   explicit PSLGBoundaryAlgorithmValidator(const std::string& name) : ci::AlgorithmValidator(name) {}

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/core/math/vec.h"
+#include "engine/geometry/algorithms/box_index.h"
+#include "engine/geometry/algorithms/loop_bounds.h"
 #include "engine/geometry/algorithms/plane_ops.h"
 #include "engine/geometry/model/material.h"
 
@@ -90,15 +92,80 @@ void next_arch_by_angle(const Arch* arch, const Node* entered, Arch** maxArch, A
   if (farNode) *farNode = far;
 }
 
+namespace detail {
+
+// Drops the outer walks that lie inside another walk of the list (an
+// island in a cavity), looking at every other walk for every outer one: the
+// plain form of drop_nested_outer_paths.
+template <typename Graph>
+void drop_nested_outer_paths_reference(std::list<BoundaryPath<Graph>>& found) {
+  for (auto it = found.begin(); it != found.end();) {
+    bool nested = false;
+    if (it->outer) {
+      const auto& p = it->arches.front()->v1;
+      for (auto other = found.begin(); other != found.end() && !nested; ++other)
+        if (other != it && is_point_inside_offset_path(other->arches.begin(), other->arches.end(), p, 0.0, other->outer))
+          nested = true;
+    }
+    it = nested ? found.erase(it) : std::next(it);
+  }
+}
+
+// The same, looking only at the walks whose box holds the point (walks
+// that are clearly simple polygons of their own orientation; the others
+// are always looked at, see inside_test_bounds). A walk dropped earlier
+// takes no part in later tests, as in the plain form.
+template <typename Graph>
+void drop_nested_outer_paths(std::list<BoundaryPath<Graph>>& found) {
+  using Path = BoundaryPath<Graph>;
+  struct Entry {
+    Path* path;
+    std::size_t order;
+  };
+  std::vector<char> dropped(found.size(), 0);
+  std::vector<Entry> always;
+  double unit = 0;
+  for (const Path& path : found)
+    for (const auto* a : path.arches) unit = std::max(unit, a->length);
+  BoxIndex<Entry> boxes(unit > 0 ? unit : 1.0);
+  std::size_t order = 0;
+  for (Path& path : found) {
+    ci::math::vec2<double> mn, mx;
+    const Entry e{&path, order++};
+    if (!(inside_test_bounds(path.arches, path.outer, 0.0, mn, mx) && boxes.Insert(mn, mx, e))) always.push_back(e);
+  }
+  order = 0;
+  std::vector<std::size_t> holding;
+  for (Path& path : found) {
+    const std::size_t self = order++;
+    if (!path.outer) continue;
+    const auto& p = path.arches.front()->v1;
+    bool nested = false;
+    auto test = [&](const Entry& e) {
+      if (nested || e.order == self || dropped[e.order]) return;
+      if (is_point_inside_offset_path(e.path->arches.begin(), e.path->arches.end(), p, 0.0, e.path->outer))
+        nested = true;
+    };
+    boxes.ForEachHolding(p, test);
+    for (const Entry& e : always) test(e);
+    if (nested) dropped[self] = 1;
+  }
+  order = 0;
+  for (auto it = found.begin(); it != found.end();) it = dropped[order++] ? found.erase(it) : std::next(it);
+}
+
+}  // namespace detail
+
 // Appends the boundary paths of the graph to `out`, in the order found.
 // Walks start, in ascending arch index, at arches of at most one region that
 // no earlier walk took; arches of glazing (material type 7) and of regions
 // inside glazing never start one. An outer walk that lies inside another
 // path (an island in a cavity) is dropped. A walk that cannot close (a node
 // without continuation, which a graph of closed regions never has) is
-// dropped as well.
+// dropped as well. With `reference`, the nested walks are found by testing
+// every walk against every other (the plain form tests compare with).
 template <typename Graph>
-void find_boundary_paths(const Graph& graph, std::list<BoundaryPath<Graph>>& out) {
+void find_boundary_paths(const Graph& graph, std::list<BoundaryPath<Graph>>& out, bool reference = false) {
   using Arch = typename Graph::Arch;
   using Node = typename Graph::Node;
   const std::size_t count = graph.arches.size();
@@ -147,16 +214,10 @@ void find_boundary_paths(const Graph& graph, std::list<BoundaryPath<Graph>>& out
     found.push_back(std::move(path));
   }
 
-  for (auto it = found.begin(); it != found.end();) {
-    bool nested = false;
-    if (it->outer) {
-      const auto& p = it->arches.front()->v1;
-      for (auto other = found.begin(); other != found.end() && !nested; ++other)
-        if (other != it && is_point_inside_offset_path(other->arches.begin(), other->arches.end(), p, 0.0, other->outer))
-          nested = true;
-    }
-    it = nested ? found.erase(it) : std::next(it);
-  }
+  if (reference)
+    detail::drop_nested_outer_paths_reference(found);
+  else
+    detail::drop_nested_outer_paths(found);
   out.splice(out.end(), found);
 }
 

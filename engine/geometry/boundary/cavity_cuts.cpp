@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/geometry/algorithms/algorithm_log.h"
+#include "engine/geometry/algorithms/box_index.h"
 #include "engine/geometry/algorithms/plane_ops.h"
 #include "engine/geometry/model/material.h"
 #include "engine/geometry/segment2d.h"
@@ -78,9 +79,10 @@ class PathMetric {
 
 class Solver {
  public:
-  Solver(const Graph& graph, const std::vector<Arch*>& arches, bool hole, double maxCut, int mode, double tolerance)
+  Solver(const Graph& graph, const std::vector<Arch*>& arches, bool hole, double maxCut, int mode, double tolerance,
+         CavityCutIndex index, bool reference)
       : graph_(graph), arches_(arches), hole_(hole), maxCut_(maxCut), mode_(mode), tol_(tolerance),
-        limits_(cavity_width_limits(mode)), n_(static_cast<int>(arches.size())) {
+        limits_(cavity_width_limits(mode)), n_(static_cast<int>(arches.size())), index_(index), reference_(reference) {
     std::vector<double> lengths;
     lengths.reserve(arches.size());
     for (const Arch* a : arches) lengths.push_back(a->length);
@@ -88,14 +90,48 @@ class Solver {
     turning_.assign(arches.size(), 0.0);
     for (int i = 1; i < n_; ++i)
       turning_[i] = turning_[i - 1] + ci::math::signed_angle(arches[i - 1]->dir, arches[i]->dir);
+    if (!reference_) IndexBoxes();
   }
 
   int Count() const { return n_; }
+
+  // The arches after v whose boxes may come within the maximum cut length
+  // of v's box (every pair that passes the box test of Pair, maybe more),
+  // ascending.
+  void Partners(int v, std::vector<int>& out) const {
+    out.clear();
+    if (!boxesReady_) {
+      for (int k = v + 1; k < n_; ++k) out.push_back(k);
+      return;
+    }
+    const Arch* a = At(v);
+    const double w = reach_;
+    const vec mn(std::min(a->v1.x, a->v2.x) - w, std::min(a->v1.y, a->v2.y) - w);
+    const vec mx(std::max(a->v1.x, a->v2.x) + w, std::max(a->v1.y, a->v2.y) + w);
+    boxes_.ForEachMeeting(mn, mx, [&](int k) {
+      if (k > v) out.push_back(k);
+    });
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+  // The number of pairs the workers will compare.
+  std::size_t PairCount() const {
+    if (!boxesReady_) return static_cast<std::size_t>(n_) * static_cast<std::size_t>(n_ - 1) / 2;
+    std::size_t pairs = 0;
+    std::vector<int> partners;
+    for (int v = 0; v + 1 < n_; ++v) {
+      Partners(v, partners);
+      pairs += partners.size();
+    }
+    return pairs;
+  }
 
   // The worker loop; `claims` is null when one worker runs.
   void Work(unsigned worker, std::vector<Found>& out, std::mutex* mutex, std::vector<int>* claims,
             const std::atomic<bool>& stop, const std::atomic<bool>* cancel) const {
     int v = 0;
+    std::vector<int> partners;
     for (;;) {
       if (claims) {
         std::lock_guard<std::mutex> lock(*mutex);
@@ -107,12 +143,34 @@ class Solver {
       }
       if (v >= n_ - 1 || stop.load(std::memory_order_relaxed)) return;
       if (cancel && cancel->load(std::memory_order_relaxed)) return;
-      for (int k = v + 1; k < n_; ++k) Pair(v, k, out);
+      Partners(v, partners);
+      for (int k : partners) Pair(v, k, out);
       ++v;
     }
   }
 
  private:
+  // The boxes of the path's arches, for Partners. The reach is the maximum
+  // cut length, a little wider so that rounding never drops a pair.
+  void IndexBoxes() {
+    double unit = 0;
+    for (const Arch* a : arches_) {
+      if (!(std::isfinite(a->v1.x) && std::isfinite(a->v1.y) && std::isfinite(a->v2.x) && std::isfinite(a->v2.y)))
+        return;
+      unit = std::max(unit, std::max(std::abs(a->v2.x - a->v1.x), std::abs(a->v2.y - a->v1.y)));
+    }
+    reach_ = maxCut_ * (1 + 1e-9) + 1e-12;
+    if (!std::isfinite(reach_) || !(reach_ >= 0)) return;
+    boxes_ = BoxIndex<int>(std::max(unit, reach_) > 0 ? std::max(unit, reach_) : 1.0);
+    for (int i = 0; i < n_; ++i) {
+      const Arch* a = arches_[static_cast<std::size_t>(i)];
+      if (!boxes_.Insert(vec(std::min(a->v1.x, a->v2.x), std::min(a->v1.y, a->v2.y)),
+                         vec(std::max(a->v1.x, a->v2.x), std::max(a->v1.y, a->v2.y)), i))
+        return;
+    }
+    boxesReady_ = true;
+  }
+
   const Arch* At(int i) const { return arches_[static_cast<std::size_t>((i % n_ + n_) % n_)]; }
   int Prev(int i) const { return (i - 1 + n_) % n_; }
   int Next(int i) const { return (i + 1) % n_; }
@@ -331,7 +389,10 @@ class Solver {
     const vec mn(std::min(P1.x, P2.x) - tol_, std::min(P1.y, P2.y) - tol_);
     const vec mx(std::max(P1.x, P2.x) + tol_, std::max(P1.y, P2.y) + tol_);
     std::vector<Arch*> near;
-    graph_.GetArchesInBox(mn, mx, near, true);
+    if (!NearChord(mn, mx, near)) {
+      near.clear();
+      graph_.GetArchesInBox(mn, mx, near, true);
+    }
 
     struct Crossings {
       double lo = DBL_MAX, hi = -DBL_MAX;
@@ -374,6 +435,21 @@ class Solver {
       i = j;
     }
     return true;
+  }
+
+  // The arches of the graph crossing the box, in the arch quadtree's walk
+  // order (which decides between crossings at the same point of the
+  // chord), found through the grid; false when there is none or the tree
+  // cannot give the order.
+  bool NearChord(const vec& mn, const vec& mx, std::vector<Arch*>& near) const {
+    if (reference_ || !index_.grid || !index_.grid->ready()) return false;
+    index_.grid->CollectCrossing(mn, mx, near);
+    near.erase(std::remove_if(near.begin(), near.end(),
+                              [&](const Arch* a) {
+                                return a->index >= graph_.arches.size() || graph_.arches[a->index] != a;
+                              }),
+               near.end());
+    return sort_in_quadtree_order(graph_, near);
   }
 
   // The walk from the first end to the second must leave the chord line by
@@ -421,8 +497,13 @@ class Solver {
   double tol_;
   CavityWidthLimits limits_;
   int n_;
+  CavityCutIndex index_;
+  bool reference_;
   std::vector<double> turning_;
   std::unique_ptr<PathMetric> metric_;
+  BoxIndex<int> boxes_;
+  bool boxesReady_ = false;
+  double reach_ = 0;
 };
 
 // Relations of two cuts on the cyclic path.
@@ -575,19 +656,31 @@ void build_cavity_cut_tree(std::vector<CavityCut> cuts, const std::vector<double
     if (keep[b]) tree.push_back(std::move(top[b]));
 }
 
+unsigned cut_search_worker_count(unsigned processors, std::size_t arches, std::size_t pairs) {
+  if (arches < 20) return 1;
+  const std::size_t byWork = pairs / kCutPairsPerWorker;
+  return static_cast<unsigned>(std::clamp<std::size_t>(byWork, 1, std::max(1u, processors)));
+}
+
 void find_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_graph_t::Arch*>& arches, bool hole,
                       std::list<CavityCut>& tree, double maxCut, int mode, double tolerance,
-                      const std::atomic<bool>* cancel, unsigned threads) {
+                      const std::atomic<bool>* cancel, unsigned threads, CavityCutIndex index, bool reference) {
   const auto started = std::chrono::steady_clock::now();
   if (arches.size() < 2) {
     algorithm_log() << "solve time: " << elapsed_ms(started) << "\n";
     algorithm_log() << "peeling time: " << 0 << "\n";
     return;
   }
-  const Solver solver(graph, arches, hole, maxCut, mode, tolerance);
+  const Solver solver(graph, arches, hole, maxCut, mode, tolerance, index, reference);
 
-  unsigned workers = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
-  if (arches.size() < 20) workers = 1;
+  unsigned workers = 1;
+  if (arches.size() >= 20) {
+    if (threads)
+      workers = threads;
+    else if (static_cast<std::size_t>(solver.Count()) * static_cast<std::size_t>(solver.Count() - 1) / 2 >=
+             2 * kCutPairsPerWorker)  // a path too short for two workers needs no count
+      workers = cut_search_worker_count(std::thread::hardware_concurrency(), arches.size(), solver.PairCount());
+  }
 
   // Workers stop early on a cancel request or when one of them failed.
   std::atomic<bool> stop{false};

@@ -12,15 +12,17 @@
 // The result is a tree: a cut's children are the cuts nested in the part it
 // cuts off.
 //
-// Every pair of arches of the path is compared; paths of 20 arches or more
-// are split over one worker per processor. The result does not depend on the
-// number of workers.
+// Every pair of arches of the path whose boxes come within the maximum cut
+// length of each other is compared; paths of 20 arches or more are split
+// over workers as cut_search_worker_count decides. The result does not
+// depend on the number of workers.
 #pragma once
 
 #include <atomic>
 #include <list>
 #include <vector>
 
+#include "engine/geometry/algorithms/arch_grid.h"
 #include "engine/geometry/graph_types.h"
 
 namespace ci::geometry {
@@ -49,15 +51,34 @@ struct CavityWidthLimits {
 // (DBL_MAX) for the other two; any other mode: no limits at all.
 CavityWidthLimits cavity_width_limits(int mode);
 
+// How many workers the cut search of a path of `arches` arches starts, for
+// `pairs` pairs of arches near enough to be compared, with `processors`
+// processors: one below 20 arches, otherwise one per processor but no more
+// than leave each worker kCutPairsPerWorker pairs; a worker's start costs
+// about as much as comparing that many pairs.
+inline constexpr std::size_t kCutPairsPerWorker = 20000;
+unsigned cut_search_worker_count(unsigned processors, std::size_t arches, std::size_t pairs);
+
+// The boxes near which the free-chord test of the cut search looks for
+// arches of the graph: `grid` (not owned) holds every arch of the graph,
+// and maybe arches no longer in it, which are skipped. Without a grid the
+// arch quadtree is asked.
+struct CavityCutIndex {
+  const ArchGrid<boundary_graph_t>* grid = nullptr;
+};
+
 // Searches the cuts of one boundary path (its arches in walking order) and
 // appends the cut tree to `tree`. `hole` is true for a path that is not
-// outer. Logs "solve time: " and "peeling time: ". `threads` 0 means one
-// worker per processor. A set cancel flag ends the search early with
-// nothing appended. An exception of a worker is passed on to the caller
-// once every worker has been joined.
+// outer. Logs "solve time: " and "peeling time: ". `threads` 0 lets
+// cut_search_worker_count choose. A set cancel flag ends the search early
+// with nothing appended. An exception of a worker is passed on to the
+// caller once every worker has been joined. With `reference`, every pair of
+// arches is looked at and the free-chord test asks the arch quadtree (the
+// plain form tests compare with); `index` then goes unused.
 void find_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_graph_t::Arch*>& arches, bool hole,
                       std::list<CavityCut>& tree, double maxCut, int mode, double tolerance,
-                      const std::atomic<bool>* cancel = nullptr, unsigned threads = 0);
+                      const std::atomic<bool>* cancel = nullptr, unsigned threads = 0, CavityCutIndex index = {},
+                      bool reference = false);
 
 // The post-processing of the search on its accepted cuts: sort by first
 // arch and offset (stable), resolve conflicts and nesting, build the tree,

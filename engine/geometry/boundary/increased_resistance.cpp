@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <unordered_map>
 
 #include <boost/pointer_cast.hpp>
 
@@ -31,9 +32,22 @@ ci::ParameterMap descriptor(const char* bind, const char* type, const char* disp
   return d;
 }
 
-// Relabels the arches of a cut record's node range on the chains.
+// Where the first arch starting at each node sits on the chains: the first
+// chain holding one, and the first such arch on it.
+using ChainStarts = std::unordered_map<const boundary_graph_t::Node*, std::pair<Chain*, Chain::iterator>>;
+
+ChainStarts first_chain_arches(std::vector<Chain>& chains) {
+  ChainStarts starts;
+  for (Chain& chain : chains)
+    for (auto it = chain.begin(); it != chain.end(); ++it) starts.emplace((*it)->startNode, std::make_pair(&chain, it));
+  return starts;
+}
+
+// Relabels the arches of a cut record's node range on the chains. With
+// `starts` the chain and arch are looked up; without, the chains are
+// searched in order (the plain form).
 void relabel_record_range(const boundary_graph_t& graph, std::vector<Chain>& chains, const PathClosureSimple& record,
-                          int id) {
+                          int id, const ChainStarts* starts) {
   const auto count = graph.nodes.size();
   // Records come from project files too: indices outside the node list
   // name no node and change nothing.
@@ -42,18 +56,30 @@ void relabel_record_range(const boundary_graph_t& graph, std::vector<Chain>& cha
     return;
   const auto* s = graph.nodes[static_cast<std::size_t>(record.start_node)];
   const auto* e = graph.nodes[static_cast<std::size_t>(record.end_node)];
-  for (Chain& chain : chains) {
-    auto it = std::find_if(chain.begin(), chain.end(), [&](const Arch* a) { return a->startNode == s; });
-    if (it == chain.end()) continue;
-    if (s == e) {
-      for (Arch* a : chain)
-        if (a->boundaryID != -1) a->boundaryID = id;
-      return;
+  Chain* chain = nullptr;
+  Chain::iterator it;
+  if (starts) {
+    auto found = starts->find(s);
+    if (found == starts->end()) return;
+    chain = found->second.first;
+    it = found->second.second;
+  } else {
+    for (Chain& c : chains) {
+      it = std::find_if(c.begin(), c.end(), [&](const Arch* a) { return a->startNode == s; });
+      if (it != c.end()) {
+        chain = &c;
+        break;
+      }
     }
-    for (; it != chain.end() && (*it)->startNode != e; ++it)
-      if ((*it)->boundaryID != -1) (*it)->boundaryID = id;
+    if (!chain) return;
+  }
+  if (s == e) {
+    for (Arch* a : *chain)
+      if (a->boundaryID != -1) a->boundaryID = id;
     return;
   }
+  for (; it != chain->end() && (*it)->startNode != e; ++it)
+    if ((*it)->boundaryID != -1) (*it)->boundaryID = id;
 }
 
 }  // namespace
@@ -118,7 +144,7 @@ void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId) {
 
 void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, const ci::math::vec2<double>& flow,
                                   double threshold, int tolerance, const std::list<PathClosureSimple>& closures,
-                                  const CutKindIds& kinds) {
+                                  const CutKindIds& kinds, bool reference) {
   std::vector<int> ids;
   if (newId != -1) ids.push_back(newId);
   for (const auto& [kind, id] : kinds) ids.push_back(id);
@@ -139,9 +165,12 @@ void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, con
     }
   }
 
+  // Relabelling changes ids only, never the chains: one look-up table
+  // serves every record.
+  const ChainStarts starts = reference ? ChainStarts() : first_chain_arches(chains);
   for (const auto& [kind, id] : kinds)
     for (const PathClosureSimple& record : closures)
-      if (record.type == kind) relabel_record_range(graph, chains, record, id);
+      if (record.type == kind) relabel_record_range(graph, chains, record, id, reference ? nullptr : &starts);
 }
 
 BoundaryIncreasedResistanceValidator::BoundaryIncreasedResistanceValidator() = default;
@@ -201,9 +230,9 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
   assign_unset_boundary_ids(*target, 0);
   if (active) {
     increase_boundary_resistance(*target, boundaryToIncrease, increasedBoundary, flow, threshold, tolerance, closures,
-                                 {{7, increasedBoundary}});
+                                 {{7, increasedBoundary}}, reference);
     increase_boundary_resistance(*target, externalToIncrease, -1, flow, threshold, tolerance, closures,
-                                 {{8, rsbIncreased}});
+                                 {{8, rsbIncreased}}, reference);
   }
   return ci::AlgorithmValidator::Validate();
 }

@@ -77,9 +77,12 @@ void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId);
 // One pass: recess zones of boundary a get newId (when it is not -1), then
 // the node ranges of the top-level cut records of each listed kind get that
 // kind's id. Records naming nodes outside the graph's node list are ignored.
+// A record's chain and first arch are looked up in a table of the chains;
+// with `reference`, the chains are searched for each record (the plain form
+// tests compare with).
 void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, const ci::math::vec2<double>& flow,
                                   double threshold, int tolerance, const std::list<PathClosureSimple>& closures,
-                                  const CutKindIds& kinds);
+                                  const CutKindIds& kinds, bool reference = false);
 
 // The processing-graph node "increased_resistance". Inputs by bind name:
 // "boundary" (graph validator of the extracted boundary graph), optional
@@ -97,6 +100,9 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   int GetOwnStepCount() override { return valid ? 0 : 100; }
 
   void SetClosures(const std::list<PathClosureSimple>& list);
+  // The plain forms of every search, which the faster ones are checked
+  // against in tests; not stored.
+  bool reference = false;
   const std::list<PathClosureSimple>& GetClosures() const { return closures; }
 
  private:

@@ -31,6 +31,7 @@ struct GeometryChainWiring {
   boost::shared_ptr<lines_t> residual = boost::make_shared<lines_t>(P(1, 1), false, true);
   boost::shared_ptr<areas_t> areas = boost::make_shared<areas_t>(P(1, 1), true);
   boost::shared_ptr<boundary_t> boundary = boost::make_shared<boundary_t>();
+  boost::shared_ptr<boundary_t> increasedBoundary = boost::make_shared<boundary_t>();
   boost::shared_ptr<PSLGAlgorithmValidator<lines_t, lines_t>> pslg =
       boost::make_shared<PSLGAlgorithmValidator<lines_t, lines_t>>("pslg");
   boost::shared_ptr<PSLGFillAlgorithmValidator<lines_t, areas_t>> fill =
@@ -44,9 +45,11 @@ struct GeometryChainWiring {
   ci::AlgorithmValidatorPtr residualHolder = holder("pslg_residual", residual);
   ci::AlgorithmValidatorPtr areasHolder = holder("areas", areas);
   ci::AlgorithmValidatorPtr boundaryHolder = holder("boundary", boundary);
+  ci::AlgorithmValidatorPtr increasedHolder = holder("increased_resistance_boundary", increasedBoundary);
 
   GeometryChainWiring() {
     adjust_pslg_boundary_descriptors();
+    adjust_increased_resistance_descriptors();
     ci::connect_validators(linesHolder, pslg);
     ci::connect_validators(pslg, planarHolder, "pslg_validator", "pslg_graph");
     ci::connect_validators(pslg, residualHolder, "pslg_validator", "pslg_residual");
@@ -56,6 +59,8 @@ struct GeometryChainWiring {
     ci::connect_validators(areasHolder, extraction, "areas", "pslg_boundary");
     ci::connect_validators(extraction, boundaryHolder);
     ci::connect_validators(extraction, increased, "pslg_boundary", "increased_resistance");
+    ci::connect_validators(boundaryHolder, increased, "boundary", "increased_resistance_validator");
+    ci::connect_validators(increased, increasedHolder, "increased_resistance", "increased_resistance_boundary");
   }
 
  private:

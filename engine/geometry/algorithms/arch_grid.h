@@ -1,10 +1,10 @@
-// Scratch spatial indexes for the stages of the planar straight-line graph
-// construction. The graph's arch quadtree keeps arches that straddle cell
-// borders high up, so on drawings with long lines every box query walks
-// thousands of arches that are nowhere near the box. A flat grid answers
-// "which arches cross this box" in time proportional to the answer; the
-// quadtree's walk order, where results depend on it, is restored by sorting
-// on keys taken from the tree.
+// Scratch spatial indexes of the graph algorithms. The graphs' arch
+// quadtree keeps arches that straddle cell borders high up, so on large
+// drawings every box query walks thousands of arches that are nowhere near
+// the box (about the square root of the drawing's arch count). A flat grid
+// answers "which arches cross this box" in time proportional to the answer;
+// the quadtree's walk order, where results depend on it, is restored by
+// sorting on keys taken from the tree.
 #pragma once
 
 #include <algorithm>
@@ -17,10 +17,11 @@ namespace ci::geometry {
 // A uniform grid over the arches of one graph, built for one call of a stage.
 // Every arch is listed in each cell its segment passes through, widened so
 // that rounding never hides an arch from a query; the exact test is the
-// graph's own box-crossing predicate. Arches are told
-// apart by their index, which must stay fixed while the grid is in use.
+// graph's own box-crossing predicate. ForEachCrossing tells arches apart by
+// their index, which must then stay fixed while the grid is in use;
+// CollectCrossing changes nothing and may run on several threads at once.
 template <typename G>
-class PslgArchGrid {
+class ArchGrid {
  public:
   using Arch = typename G::Arch;
   using point = typename G::point;
@@ -74,24 +75,47 @@ class PslgArchGrid {
 
   bool ready() const { return ready_; }
 
-  // Lists an arch again after its geometry changed; the old entries stay
-  // (the crossing test drops them). False when it cannot be indexed, or when
+  // Lists an arch again after its geometry changed, or a new one; the old
+  // entries stay (the crossing test drops them). False when it cannot be indexed, or when
   // the entries added so far outnumber those of the build (an arch that
   // keeps growing, re-listed at every step, would make that quadratic): the
   // grid is then unusable.
   bool Add(Arch* a) {
     if (!ready_) return false;
     if (!std::isfinite(a->v1.x) || !std::isfinite(a->v1.y) || !std::isfinite(a->v2.x) || !std::isfinite(a->v2.y) ||
-        a->index >= stamps_.size() || added_ > items_.size()) {
+        added_ > items_.size()) {
       ready_ = false;
       return false;
     }
+    if (a->index >= stamps_.size()) stamps_.resize(static_cast<std::size_t>(a->index) + 1, 0);
     if (extra_.empty()) extra_.resize(static_cast<std::size_t>(gx_) * static_cast<std::size_t>(gy_));
     ForEachCell(*a, [&](std::size_t c) {
       extra_[c].push_back(a);
       ++added_;
     });
     return true;
+  }
+
+  // Appends every arch crossing or touching the closed box, once each, in
+  // no particular order (arches of the graph or not: callers filter).
+  template <typename Out>
+  void CollectCrossing(const point& mn, const point& mx, Out& out) const {
+    const std::size_t first = out.size();
+    const long c0 = Column(mn.x), c1 = Column(mx.x), r0 = Row(mn.y), r1 = Row(mx.y);
+    auto look = [&](Arch* a) {
+      if (G::ArchTraits::Crosses(*a, mn, mx)) out.push_back(a);
+    };
+    for (long r = r0; r <= r1; ++r)
+      for (long c = c0; c <= c1; ++c) {
+        const std::size_t cell = static_cast<std::size_t>(r) * static_cast<std::size_t>(gx_) + static_cast<std::size_t>(c);
+        for (std::size_t k = start_[cell]; k < start_[cell + 1]; ++k) look(items_[k]);
+        if (!extra_.empty())
+          for (Arch* a : extra_[cell]) look(a);
+      }
+    if (out.size() - first > 1) {
+      std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+      out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(first), out.end()), out.end());
+    }
   }
 
   // Calls visit once for every arch crossing or touching the closed box, in
@@ -210,6 +234,42 @@ bool arch_quadtree_walk_keys(const G& graph, std::vector<std::uint64_t>& keys) {
     }
   }
   return seen == graph.arches.size() && order <= 0xffffffffu;
+}
+
+}  // namespace ci::geometry
+
+namespace ci::geometry {
+
+// Puts arches of the graph in the order in which a box walk of the graph's
+// arch quadtree meets them (see Quadtree::GetWalkKey), so that a flat grid's
+// answer can stand in for GetArchesInBox where the order matters. False,
+// order unspecified, when the tree does not hold one of them inside its
+// node's box: the caller then asks the quadtree itself.
+template <typename G, typename ArchPtr>
+bool sort_in_quadtree_order(const G& graph, std::vector<ArchPtr>& arches) {
+  if (arches.size() < 2) {
+    if (arches.empty()) return true;
+    std::vector<unsigned char> path;
+    std::size_t position = 0;
+    return graph.archQuadtree && graph.archQuadtree->GetWalkKey(arches.front(), path, position);
+  }
+  struct Keyed {
+    std::vector<unsigned char> path;
+    std::size_t position;
+    ArchPtr arch;
+  };
+  std::vector<Keyed> keyed(arches.size());
+  for (std::size_t i = 0; i < arches.size(); ++i) {
+    keyed[i].arch = arches[i];
+    if (!graph.archQuadtree || !graph.archQuadtree->GetWalkKey(arches[i], keyed[i].path, keyed[i].position))
+      return false;
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.path != b.path) return a.path < b.path;
+    return a.position < b.position;
+  });
+  for (std::size_t i = 0; i < arches.size(); ++i) arches[i] = keyed[i].arch;
+  return true;
 }
 
 }  // namespace ci::geometry

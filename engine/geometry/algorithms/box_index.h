@@ -1,0 +1,114 @@
+// Which boxes of a set may hold a point or meet a box: the scratch index of
+// the stages that used to test every region, cycle or path of a drawing for
+// every point they look at. Boxes are kept on hashed grids, one level per
+// size class (cells of the level are at least as large as the box), so a
+// query touches a few cells per level whatever the sizes of the boxes.
+//
+// Values come back in no particular order and possibly more than once;
+// callers that need an order sort them. Concurrent queries are safe while
+// nothing is inserted.
+#pragma once
+
+#include "engine/core/math/vec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace ci::geometry {
+
+template <typename T>
+class BoxIndex {
+ public:
+  using point = ci::math::vec2<double>;
+
+  // `unit`: the cell size of the finest level, about the size of the
+  // smallest boxes expected; any positive finite size works.
+  explicit BoxIndex(double unit = 1.0) : unit_(unit > 0 && std::isfinite(unit) ? unit : 1.0) {}
+
+  // False (nothing stored) for a box with a coordinate that is not finite
+  // or whose min lies above its max; callers keep such values apart.
+  bool Insert(const point& mn, const point& mx, const T& value) {
+    if (!(std::isfinite(mn.x) && std::isfinite(mn.y) && std::isfinite(mx.x) && std::isfinite(mx.y))) return false;
+    if (mn.x > mx.x || mn.y > mx.y) return false;
+    const double size = std::max(mx.x - mn.x, mx.y - mn.y);
+    int level = 0;
+    double cell = unit_;
+    while (cell < size && level < kMaxLevel) {
+      cell *= 2;
+      ++level;
+    }
+    if (levels_.size() <= static_cast<std::size_t>(level)) levels_.resize(level + 1);
+    Level& l = levels_[level];
+    l.cell = cell;
+    // A box no larger than the cell meets at most 2 x 2 cells.
+    const std::int64_t x0 = Cell(mn.x, cell), x1 = Cell(mx.x, cell), y0 = Cell(mn.y, cell), y1 = Cell(mx.y, cell);
+    for (std::int64_t y = y0; y <= y1; ++y)
+      for (std::int64_t x = x0; x <= x1; ++x) l.cells[Key(x, y)].push_back({mn, mx, value});
+    ++count_;
+    return true;
+  }
+
+  // Calls visit(value) for every box holding p (closed boxes).
+  template <typename F>
+  void ForEachHolding(const point& p, F&& visit) const {
+    ForEachMeeting(p, p, visit);
+  }
+
+  // Calls visit(value) for every box meeting the closed box [mn, mx].
+  template <typename F>
+  void ForEachMeeting(const point& mn, const point& mx, F&& visit) const {
+    for (const Level& l : levels_) {
+      if (l.cells.empty()) continue;
+      const std::int64_t x0 = Cell(mn.x, l.cell), x1 = Cell(mx.x, l.cell);
+      const std::int64_t y0 = Cell(mn.y, l.cell), y1 = Cell(mx.y, l.cell);
+      if ((x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<std::int64_t>(l.cells.size())) {
+        for (const auto& [key, entries] : l.cells) Visit(entries, mn, mx, visit);
+        continue;
+      }
+      for (std::int64_t y = y0; y <= y1; ++y)
+        for (std::int64_t x = x0; x <= x1; ++x) {
+          auto it = l.cells.find(Key(x, y));
+          if (it != l.cells.end()) Visit(it->second, mn, mx, visit);
+        }
+    }
+  }
+
+  std::size_t size() const { return count_; }
+
+ private:
+  static constexpr int kMaxLevel = 1100;  // enough to double from any unit past the largest double
+
+  struct Entry {
+    point mn, mx;
+    T value;
+  };
+  struct Level {
+    double cell = 0;
+    std::unordered_map<std::uint64_t, std::vector<Entry>> cells;
+  };
+
+  template <typename F>
+  static void Visit(const std::vector<Entry>& entries, const point& mn, const point& mx, F& visit) {
+    for (const Entry& e : entries)
+      if (e.mn.x <= mx.x && mn.x <= e.mx.x && e.mn.y <= mx.y && mn.y <= e.mx.y) visit(e.value);
+  }
+
+  static std::int64_t Cell(double v, double cell) {
+    const double f = std::floor(v / cell);
+    // Cells beyond +-2^52 fold onto the last ones; boxes there still meet.
+    return static_cast<std::int64_t>(std::clamp(f, -4503599627370496.0, 4503599627370496.0));
+  }
+  static std::uint64_t Key(std::int64_t x, std::int64_t y) {
+    const std::uint64_t a = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
+    return a ^ (static_cast<std::uint64_t>(y) + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+  }
+
+  double unit_;
+  std::vector<Level> levels_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace ci::geometry
