@@ -67,6 +67,8 @@ class ArchGrid {
     for (Arch* a : arches) ForEachCell(*a, [&](std::size_t c) { items_[fill[c]++] = a; });
     extra_.clear();
     added_ = 0;
+    listed_.assign(static_cast<std::size_t>(maxIndex) + 1, Listed());
+    for (Arch* a : arches) listed_[a->index] = Listed{a, a->v1, a->v2, a->v1, a->v2, 0.0, 1.0};
     stamps_.assign(static_cast<std::size_t>(maxIndex) + 1, 0);
     stamp_ = 0;
     ready_ = true;
@@ -76,10 +78,12 @@ class ArchGrid {
   bool ready() const { return ready_; }
 
   // Lists an arch again after its geometry changed, or a new one; the old
-  // entries stay (the crossing test drops them). False when it cannot be indexed, or when
-  // the entries added so far outnumber those of the build (an arch that
-  // keeps growing, re-listed at every step, would make that quadratic): the
-  // grid is then unusable.
+  // entries stay (the crossing test drops them). An arch whose ends did not
+  // move is not listed again, and one that only grew along its line (a weld
+  // that lengthens it) gets entries for the new parts only. False when it
+  // cannot be indexed, or when the entries added so far outnumber those of
+  // the build (an arch that keeps moving, re-listed at every step, would
+  // make that quadratic): the grid is then unusable.
   bool Add(Arch* a) {
     if (!ready_) return false;
     if (!std::isfinite(a->v1.x) || !std::isfinite(a->v1.y) || !std::isfinite(a->v2.x) || !std::isfinite(a->v2.y) ||
@@ -88,11 +92,43 @@ class ArchGrid {
       return false;
     }
     if (a->index >= stamps_.size()) stamps_.resize(static_cast<std::size_t>(a->index) + 1, 0);
+    if (a->index >= listed_.size()) listed_.resize(static_cast<std::size_t>(a->index) + 1);
     if (extra_.empty()) extra_.resize(static_cast<std::size_t>(gx_) * static_cast<std::size_t>(gy_));
-    ForEachCell(*a, [&](std::size_t c) {
-      extra_[c].push_back(a);
-      ++added_;
-    });
+    auto list = [&](const point& p, const point& q) {
+      ForEachCell(p, q, [&](std::size_t c) {
+        extra_[c].push_back(a);
+        ++added_;
+      });
+    };
+    Listed& l = listed_[a->index];
+    if (l.arch == a) {
+      if (l.p.x == a->v1.x && l.p.y == a->v1.y && l.q.x == a->v2.x && l.q.y == a->v2.y) return true;
+      // Ends within a quarter of the widening of every listing from the
+      // line of the last full listing: the whole arch lies that near the
+      // line, and the listed pieces cover the line's span from lo to hi.
+      const double ex = l.q.x - l.p.x, ey = l.q.y - l.p.y, len2 = ex * ex + ey * ey;
+      const double near = 0.25 * CommonWidening();
+      auto off = [&](const point& v) { return std::abs(ex * (v.y - l.p.y) - ey * (v.x - l.p.x)) / std::sqrt(len2); };
+      if (len2 > 0 && off(a->v1) <= near && off(a->v2) <= near) {
+        auto param = [&](const point& v) { return ((v.x - l.p.x) * ex + (v.y - l.p.y) * ey) / len2; };
+        const double t1 = param(a->v1), t2 = param(a->v2);
+        if (std::min(t1, t2) < l.tlo) {
+          const point& v = t1 <= t2 ? a->v1 : a->v2;
+          list(v, l.lo);
+          l.lo = v;
+          l.tlo = std::min(t1, t2);
+        }
+        if (std::max(t1, t2) > l.thi) {
+          const point& v = t1 <= t2 ? a->v2 : a->v1;
+          list(l.hi, v);
+          l.hi = v;
+          l.thi = std::max(t1, t2);
+        }
+        return true;
+      }
+    }
+    list(a->v1, a->v2);
+    l = Listed{a, a->v1, a->v2, a->v1, a->v2, 0.0, 1.0};
     return true;
   }
 
@@ -159,7 +195,16 @@ class ArchGrid {
   // rounding of the cell arithmetic and of the crossing test.
   template <typename F>
   void ForEachCell(const Arch& a, F&& f) const {
-    const point p = a.v1, q = a.v2;
+    ForEachCell(a.v1, a.v2, f);
+  }
+
+  // The part of the widening of ForEachCell that every segment gets.
+  double CommonWidening() const {
+    return 1e-9 * (std::abs(x0_) + std::abs(y0_) + cs_ * static_cast<double>(gx_ + gy_));
+  }
+
+  template <typename F>
+  void ForEachCell(const point& p, const point& q, F&& f) const {
     const double eps = 1e-9 * (std::abs(p.x) + std::abs(p.y) + std::abs(q.x) + std::abs(q.y) + std::abs(x0_) +
                                std::abs(y0_) + cs_ * static_cast<double>(gx_ + gy_));
     const double ylo = std::min(p.y, q.y), yhi = std::max(p.y, q.y);
@@ -197,6 +242,16 @@ class ArchGrid {
   std::size_t added_ = 0;
   std::vector<unsigned> stamps_;
   unsigned stamp_ = 0;
+  // By arch index: the arch, the segment of its last full listing, and
+  // the ends (with their positions along that segment, 0 at p and 1 at q)
+  // of the stretch its entries cover since.
+  struct Listed {
+    const Arch* arch = nullptr;
+    point p, q;
+    point lo, hi;
+    double tlo = 0, thi = 1;
+  };
+  std::vector<Listed> listed_;
 };
 
 // For every arch of the graph, where the arch quadtree's box walk meets it:

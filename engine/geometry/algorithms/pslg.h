@@ -46,6 +46,10 @@ class PSLGAlgorithmValidator : public ci::AlgorithmValidator {
 
   double threshold = 0.00005;        // distance tolerance, drawing units
   double angularThreshold = 0.0001;  // 1 - |cos| below which directions are parallel
+  // The plain forms of every search (arch weld and split walking the arch
+  // quadtree), which the faster ones are checked against in tests; not
+  // stored.
+  bool reference = false;
 
   PSLGAlgorithmValidator() = default;
   explicit PSLGAlgorithmValidator(const std::string& name, double threshold_ = 0.00005,
@@ -92,9 +96,11 @@ class PSLGAlgorithmValidator : public ci::AlgorithmValidator {
     };
     for (int j = 0; j < kMaxIterations; ++j) {
       const auto iterationStart = std::chrono::steady_clock::now();
-      if (j == 0 || A || I || N) A = weld_arches(*working, 0.75 * t, w);
+      if (j == 0 || A || I || N)
+        A = reference ? weld_arches_reference(*working, 0.75 * t, w) : weld_arches(*working, 0.75 * t, w);
       stageDone();
-      if (j == 0 || A || I || N) I = split_intersecting_arches(*working, t);
+      if (j == 0 || A || I || N)
+        I = reference ? split_intersecting_arches_reference(*working, t) : split_intersecting_arches(*working, t);
       stageDone();
       if (j == 0 || A || I || N) N = merge_coincident_nodes(*working, 1.25 * t);
       stageDone();

@@ -5,7 +5,8 @@
 // share the regions they find (a point inside a region already found by any
 // worker is dropped before a search; of one region found by several workers
 // in the same tick only the lowest-indexed worker's copy survives) and pass
-// items to idle workers at the end of each tick.
+// items to idle workers at the end of each tick, the givers in worker order
+// so that every run with the same workers makes the same areas.
 //
 // A worker that fails leaves the barriers (arrive and drop) and marks itself
 // finished, so the others neither wait for it nor send it work; its error is
@@ -128,31 +129,44 @@ struct FoundRegions {
   }
 };
 
+// What a barrier does once every worker has arrived, before it lets them
+// go on: nothing, or the hand-out of step 7.
+struct RefillBarrierStep {
+  void (*step)(void*) = nullptr;
+  void* context = nullptr;
+  void operator()() noexcept {
+    if (step) step(context);
+  }
+};
+using RefillBarrier = std::barrier<RefillBarrierStep>;
+
 // What all workers share. Item lists are deques: items moved to a worker
 // are appended without moving the ones it is working on. `found` holds
 // each worker's regions; a worker adds to its own between barriers 1 and 2,
-// and to another's only when it hands that worker an item (under the mutex,
-// between barriers 4 and 5), while every worker reads them all between
-// barriers 0 and 1.
+// and another's list and regions grow only when it is handed an item,
+// while every worker waits at barrier 4; every worker reads them all
+// between barriers 0 and 1.
 template <typename Cycle>
 struct RefillShared {
   using Item = RefillItem<Cycle>;
   std::vector<std::deque<Item>> lists;
   std::vector<FoundRegions<Item>> found;
   std::vector<std::pair<int, int>> current;  // (item, region) found this tick, (-1, -1) none
+  std::vector<int> tickItems;  // the item of each worker's tick, -1 none
   std::unique_ptr<std::atomic<bool>[]> finished;
   std::unique_ptr<std::atomic<bool>[]> failed;
   std::vector<int> counts;  // items not done, per worker
-  std::vector<std::unique_ptr<std::barrier<>>> barriers;  // six with several workers, none with one
+  std::vector<std::unique_ptr<RefillBarrier>> barriers;  // six with several workers, none with one
   std::mutex mutex;
   std::vector<std::exception_ptr> errors;
+  std::exception_ptr handOutError;
   // The plain forms: whole-graph region searches, and every region found
   // tested for every point.
   bool reference = false;
 
   explicit RefillShared(std::size_t n)
-      : lists(n), found(n), current(n, {-1, -1}), finished(new std::atomic<bool>[n]), failed(new std::atomic<bool>[n]),
-        counts(n, 0), errors(n) {
+      : lists(n), found(n), current(n, {-1, -1}), tickItems(n, -1), finished(new std::atomic<bool>[n]),
+        failed(new std::atomic<bool>[n]), counts(n, 0), errors(n) {
     for (std::size_t i = 0; i < n; ++i) {
       finished[i] = false;
       failed[i] = false;
@@ -160,6 +174,52 @@ struct RefillShared {
   }
   std::size_t size() const { return lists.size(); }
 };
+
+namespace detail {
+
+// Step 7 of a tick, for every worker in index order: a worker with more
+// than one item not done gives one of them (not the item of its tick) to
+// each finished worker, lowest index first, until it has one left. Run by
+// barrier 4 once all workers are there, so that the givers come in the same
+// order in every run and the result does not depend on timing. A failure
+// (out of memory) stops every worker; the caller rethrows it.
+template <typename Cycle>
+void hand_out_items(void* context) {
+  using Item = RefillItem<Cycle>;
+  auto& s = *static_cast<RefillShared<Cycle>*>(context);
+  const std::size_t n = s.size();
+  try {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (s.failed[i]) continue;
+      auto& mine = s.lists[i];
+      for (std::size_t j = 0; j < n && s.counts[i] > 1; ++j) {
+        if (j == i || !s.finished[j] || s.failed[j]) continue;
+        for (std::size_t k = 0; k < mine.size(); ++k) {
+          if (mine[k].done || static_cast<int>(k) == s.tickItems[i]) continue;
+          Item& give = mine[k];
+          s.lists[j].push_back(give);
+          const Item& moved = s.lists[j].back();
+          for (std::size_t r = 0; r < moved.regionOutlines.size(); ++r)
+            s.found[j].Add(&moved, r, 2.220446049250313e-16);
+          give.done = true;
+          give.points.clear();
+          give.regionOutlines.clear();
+          give.holeOutlines.clear();
+          --s.counts[i];
+          ++s.counts[j];
+          s.finished[j] = false;
+          algorithm_log() << "cycle from thread " << i << " sent to thread " << j << "\n";
+          break;
+        }
+      }
+    }
+  } catch (...) {
+    s.handOutError = std::current_exception();
+    for (std::size_t i = 0; i < n; ++i) s.finished[i] = true;
+  }
+}
+
+}  // namespace detail
 
 template <typename LinesGraph, typename Cycle>
 class RefillThreadContext {
@@ -300,19 +360,18 @@ class RefillThreadContext {
     for (;;) {
       if (auto& hook = detail::refill_worker_tick_hook()) hook(index_);
       // The item of the tick: the next undone one in list order, wrapping.
+      // Lists grow only while every worker waits at barrier 4.
       int tickItem = -1;
-      {
-        std::lock_guard<std::mutex> lock(s.mutex);  // the list may grow between barriers 4 and 5 only
-        auto& list = s.lists[index_];
-        for (std::size_t k = 0; k < list.size(); ++k) {
-          const std::size_t j = (cursor + k) % list.size();
-          if (!list[j].done) {
-            tickItem = static_cast<int>(j);
-            cursor = j + 1;
-            break;
-          }
+      auto& list = s.lists[index_];
+      for (std::size_t k = 0; k < list.size(); ++k) {
+        const std::size_t j = (cursor + k) % list.size();
+        if (!list[j].done) {
+          tickItem = static_cast<int>(j);
+          cursor = j + 1;
+          break;
         }
       }
+      s.tickItems[index_] = tickItem;
       Wait(0);
       if (tickItem >= 0) {
         Item& item = s.lists[index_][static_cast<std::size_t>(tickItem)];
@@ -321,30 +380,8 @@ class RefillThreadContext {
         s.current[index_] = {-1, -1};
         SkipBarriers(1);
       }
-      // Step 7: idle workers take items from busy ones.
-      {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        auto& mine = s.lists[index_];
-        for (std::size_t j = 0; j < n && s.counts[index_] > 1; ++j) {
-          if (j == index_ || !s.finished[j] || s.failed[j]) continue;
-          for (std::size_t k = 0; k < mine.size(); ++k) {
-            if (mine[k].done || static_cast<int>(k) == tickItem) continue;
-            Item& give = mine[k];
-            s.lists[j].push_back(give);
-            const Item& moved = s.lists[j].back();
-            for (std::size_t r = 0; r < moved.regionOutlines.size(); ++r) s.found[j].Add(&moved, r, kTolerance);
-            give.done = true;
-            give.points.clear();
-            give.regionOutlines.clear();
-            give.holeOutlines.clear();
-            --s.counts[index_];
-            ++s.counts[j];
-            s.finished[j] = false;
-            algorithm_log() << "cycle from thread " << index_ << " sent to thread " << j << "\n";
-            break;
-          }
-        }
-      }
+      // Step 7 (idle workers take items from busy ones) ran as barrier 4
+      // let the workers go.
       Wait(5);
       bool all = true;
       for (std::size_t j = 0; j < n; ++j) all = all && s.finished[j];

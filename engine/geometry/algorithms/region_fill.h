@@ -252,13 +252,18 @@ void run_refill_workers(const LinesGraph& lines, RefillShared<Cycle>& shared, co
       shared.current.assign(m, {-1, -1});
       shared.errors.assign(m, nullptr);
       shared.barriers.clear();
-      for (int b = 0; b < 6; ++b) shared.barriers.push_back(std::make_unique<std::barrier<>>(static_cast<std::ptrdiff_t>(m)));
+      for (int b = 0; b < 6; ++b) {
+        RefillBarrierStep step;
+        if (b == 4) step = {&detail::hand_out_items<Cycle>, &shared};
+        shared.barriers.push_back(std::make_unique<RefillBarrier>(static_cast<std::ptrdiff_t>(m), step));
+      }
       release(false);
       for (auto& x : threads) x.join();
     }
   }
   for (const auto& e : shared.errors)
     if (e) std::rethrow_exception(e);
+  if (shared.handOutError) std::rethrow_exception(shared.handOutError);
 }
 
 }  // namespace detail

@@ -21,6 +21,7 @@
 #include <string>
 #include <system_error>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -191,6 +192,56 @@ TEST(RegionFill, SameResultWithAnyNumberOfWorkersAndOnEveryRun) {
       EXPECT_NE(c.log.str().find("Thread 1 has "), std::string::npos);
     }
   }
+}
+
+// Items pass between workers while they run; the givers take turns in
+// worker order, so a second run with the same workers makes the very same
+// areas graph (node and cycle order included), not just the same areas.
+TEST(RegionFill, SameWorkersGiveTheSameGraphOnEveryRun) {
+  auto ordered = [](const FillChain& c) {
+    std::vector<std::tuple<double, double, std::wstring>> out;
+    for (const auto* n : c.areas->nodes) out.emplace_back(n->position.x, n->position.y, L"");
+    for (const Cycle* cy : c.areas->cycles) out.emplace_back(cy->path.front()->v1.x, cy->path.front()->v1.y, cy->name);
+    return out;
+  };
+  // The first areas hold many points, the last few: the workers that got
+  // the light ones run dry and are handed items by the others.
+  auto drawing = [](FillChain& c) {
+    grid_drawing(c, 8);
+    int k = 0;
+    for (Cycle* cy : c.areas->cycles) {
+      const P first = cy->containedPoints.front();
+      if (k++ < 8)
+        for (int extra = 1; extra < 6; ++extra) cy->containedPoints.push_back(P(first.x + 0.05 * extra, first.y));
+    }
+  };
+  for (unsigned workers : {2u, 8u}) {
+    FillChain first(workers);
+    drawing(first);
+    ASSERT_TRUE(first.fill->Validate());
+    EXPECT_NE(first.log.str().find(" sent to thread "), std::string::npos) << workers;
+    for (int run = 0; run < 3; ++run) {
+      FillChain again(workers);
+      drawing(again);
+      ASSERT_TRUE(again.fill->Validate());
+      EXPECT_EQ(ordered(again), ordered(first)) << workers << " workers, run " << run;
+    }
+  }
+}
+
+// The worker rule: as many as the processors, but no more than leave each
+// worker kRefillSearchesPerWorker searches, and at least one.
+TEST(RegionFill, WorkerCountFollowsTheAmountOfWork) {
+  const std::size_t k = ci::geometry::kRefillSearchesPerWorker;
+  const struct {
+    unsigned processors;
+    std::size_t searches;
+    unsigned workers;
+  } cases[] = {{8, 0, 1}, {8, 1, 1}, {8, k - 1, 1}, {8, 2 * k, 2}, {8, 3 * k - 1, 2},
+               {8, 100 * k, 8}, {0, 100 * k, 1}, {1, 100 * k, 1}, {3, 4 * k, 3}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ci::geometry::refill_worker_count(c.processors, c.searches), c.workers)
+        << c.processors << " processors, " << c.searches << " searches";
 }
 
 TEST(RegionFill, RegionFoundByTwoWorkersIsKeptByTheLowerIndex) {

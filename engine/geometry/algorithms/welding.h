@@ -60,11 +60,11 @@ double arch_straightness(const Arch* a, const Arch* b) {
 
 namespace detail {
 
-// With useGrid, an arch whose surroundings (found in a flat grid that
-// follows every move) hold no arch it would weld with is passed over
-// without walking the arch quadtree; any other arch takes the quadtree
-// walk, whose order decides which weld comes first. Results are the same
-// either way.
+// With useGrid, the arches near an arch are found in a flat grid that
+// follows every move: an arch with none it would weld with is passed over,
+// and for any other the candidates are put in the order of the arch
+// quadtree's walk, which decides which weld comes first (the tree is asked
+// itself when it cannot give that order). Results are the same either way.
 template <typename G>
 int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
   using Arch = typename G::Arch;
@@ -83,7 +83,6 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
 
   ArchGrid<G> grid;
   if (useGrid) useGrid = grid.Build(graph.arches);
-  std::size_t walks = 0;
   std::vector<Arch*> candidates;
   std::vector<Node*> moved;
   // The arch vector does not change during the loop: ends are moved and
@@ -139,6 +138,7 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
       return (p0 >= -d && p0 <= r->length + d) || (p1 >= -d && p1 <= r->length + d);
     };
 
+    candidates.clear();
     if (useGrid) {
       bool any = false;
       grid.ForEachCrossing(box0, box1, [&](Arch* O) {
@@ -148,12 +148,14 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
         return !any;
       });
       if (!any) continue;
-      // Where most arches weld (a first pass over a raw drawing) the grid
-      // only adds to the walks: drop it.
-      if (++walks > 256 && walks * 2 > static_cast<std::size_t>(i)) useGrid = false;
+      grid.CollectCrossing(box0, box1, candidates);
+      if (!sort_in_quadtree_order(graph, candidates)) {
+        candidates.clear();
+        graph.GetArchesInBox(box0, box1, candidates, true);
+      }
+    } else {
+      graph.GetArchesInBox(box0, box1, candidates, true);
     }
-    candidates.clear();
-    graph.GetArchesInBox(box0, box1, candidates, true);
 
     for (Arch* O : candidates) {
       Arch *u = nullptr, *r = nullptr;

@@ -83,28 +83,39 @@ void transfer_boundary_ids(const boundary_graph_t& source, boundary_graph_t& tar
     near.clear();
     const vec mn(std::min(t->v1.x, t->v2.x) - tolerance, std::min(t->v1.y, t->v2.y) - tolerance);
     const vec mx(std::max(t->v1.x, t->v2.x) + tolerance, std::max(t->v1.y, t->v2.y) + tolerance);
-    bool ordered = false;
-    if (gridReady) {
+    const bool fromGrid = gridReady;
+    if (fromGrid)
       grid.CollectCrossing(mn, mx, near);
-      // Equal overlaps go to the first in the quadtree's order.
-      ordered = sort_in_quadtree_order(source, near);
-    }
-    if (!ordered) {
-      near.clear();
+    else
       source.GetArchesInBox(mn, mx, near, true);
-    }
+    // The longest overlap wins; among equal ones with different ids the
+    // first in the quadtree's order, which the grid's answer takes only
+    // where such a tie comes up.
     double best = tolerance;
     int id = -1;
-    for (const SArch* s : near) {
-      if (s->boundaryID == -1 || s->length <= 0) continue;
-      if (std::abs(s->SignedDistance(t->v1)) > tolerance || std::abs(s->SignedDistance(t->v2)) > tolerance) continue;
-      const double p0 = (t->v1.x - s->v1.x) * s->dir.x + (t->v1.y - s->v1.y) * s->dir.y;
-      const double p1 = (t->v2.x - s->v1.x) * s->dir.x + (t->v2.y - s->v1.y) * s->dir.y;
-      const double overlap = std::min(std::max(p0, p1), s->length) - std::max(std::min(p0, p1), 0.0);
-      if (overlap > best) {
-        best = overlap;
-        id = s->boundaryID;
+    auto scan = [&](bool tiesMatter) {
+      best = tolerance;
+      id = -1;
+      for (const SArch* s : near) {
+        if (s->boundaryID == -1 || s->length <= 0) continue;
+        if (std::abs(s->SignedDistance(t->v1)) > tolerance || std::abs(s->SignedDistance(t->v2)) > tolerance) continue;
+        const double p0 = (t->v1.x - s->v1.x) * s->dir.x + (t->v1.y - s->v1.y) * s->dir.y;
+        const double p1 = (t->v2.x - s->v1.x) * s->dir.x + (t->v2.y - s->v1.y) * s->dir.y;
+        const double overlap = std::min(std::max(p0, p1), s->length) - std::max(std::min(p0, p1), 0.0);
+        if (tiesMatter && overlap == best && id != -1 && s->boundaryID != id) return false;
+        if (overlap > best) {
+          best = overlap;
+          id = s->boundaryID;
+        }
       }
+      return true;
+    };
+    if (!scan(fromGrid)) {
+      if (!sort_in_quadtree_order(source, near)) {
+        near.clear();
+        source.GetArchesInBox(mn, mx, near, true);
+      }
+      scan(false);
     }
     if (id != -1) t->boundaryID = id;
   }

@@ -389,36 +389,53 @@ class Solver {
     const vec mn(std::min(P1.x, P2.x) - tol_, std::min(P1.y, P2.y) - tol_);
     const vec mx(std::max(P1.x, P2.x) + tol_, std::max(P1.y, P2.y) + tol_);
     std::vector<Arch*> near;
-    if (!NearChord(mn, mx, near)) {
-      near.clear();
-      graph_.GetArchesInBox(mn, mx, near, true);
-    }
+    const bool fromGrid = NearChord(mn, mx, near);
+    if (!fromGrid) graph_.GetArchesInBox(mn, mx, near, true);
 
     struct Crossings {
       double lo = DBL_MAX, hi = -DBL_MAX;
       bool loEnters = false, hiEnters = false;
     };
     std::map<unsigned, Crossings> byCycle;  // by cycle index: a fixed order
-    for (const Arch* x : near) {
-      if (std::find(excluded, excluded + ne, x) != excluded + ne) continue;
-      vec at;
-      double t1 = 0, t2 = 0;
-      if (!intersect_segments(chord, static_cast<const Seg&>(*x), at, t1, t2, tol_)) continue;
-      const Cycle* owner = OwnerOf(x);
-      if (!owner) return false;
-      if (owner->parent) continue;
-      if (owner->type != ci::heat_conduction_2d::kMaterialTransparent) return false;
-      const bool enters = dot(chord.dir, left_normal(x->dir)) > 0;
-      Crossings& c = byCycle[owner->index];
-      if (t1 < c.lo) {
-        c.lo = t1;
-        c.loEnters = enters;
+    // The first and last crossing of a glazing region keep the arch met
+    // first among crossings at the same point: the quadtree's order decides,
+    // which the grid's answer takes only where such a tie comes up.
+    enum class Outcome { kFree, kBlocked, kTie };
+    auto scan = [&](bool tiesMatter) {
+      byCycle.clear();
+      for (const Arch* x : near) {
+        if (std::find(excluded, excluded + ne, x) != excluded + ne) continue;
+        vec at;
+        double t1 = 0, t2 = 0;
+        if (!intersect_segments(chord, static_cast<const Seg&>(*x), at, t1, t2, tol_)) continue;
+        const Cycle* owner = OwnerOf(x);
+        if (!owner) return Outcome::kBlocked;
+        if (owner->parent) continue;
+        if (owner->type != ci::heat_conduction_2d::kMaterialTransparent) return Outcome::kBlocked;
+        const bool enters = dot(chord.dir, left_normal(x->dir)) > 0;
+        Crossings& c = byCycle[owner->index];
+        if (tiesMatter && ((t1 == c.lo && enters != c.loEnters) || (t1 == c.hi && enters != c.hiEnters)))
+          return Outcome::kTie;
+        if (t1 < c.lo) {
+          c.lo = t1;
+          c.loEnters = enters;
+        }
+        if (t1 > c.hi) {
+          c.hi = t1;
+          c.hiEnters = enters;
+        }
       }
-      if (t1 > c.hi) {
-        c.hi = t1;
-        c.hiEnters = enters;
+      return Outcome::kFree;
+    };
+    Outcome outcome = scan(fromGrid);
+    if (outcome == Outcome::kTie) {
+      if (!sort_in_quadtree_order(graph_, near)) {
+        near.clear();
+        graph_.GetArchesInBox(mn, mx, near, true);
       }
+      outcome = scan(false);
     }
+    if (outcome == Outcome::kBlocked) return false;
     std::vector<std::pair<double, double>> ranges;
     for (const auto& [index, c] : byCycle) {
       const double a = c.loEnters ? c.lo : 0.0;
@@ -437,10 +454,8 @@ class Solver {
     return true;
   }
 
-  // The arches of the graph crossing the box, in the arch quadtree's walk
-  // order (which decides between crossings at the same point of the
-  // chord), found through the grid; false when there is none or the tree
-  // cannot give the order.
+  // The arches of the graph crossing the box, in no particular order,
+  // found through the grid; false, nothing appended, without one.
   bool NearChord(const vec& mn, const vec& mx, std::vector<Arch*>& near) const {
     if (reference_ || !index_.grid || !index_.grid->ready()) return false;
     index_.grid->CollectCrossing(mn, mx, near);
@@ -449,7 +464,7 @@ class Solver {
                                 return a->index >= graph_.arches.size() || graph_.arches[a->index] != a;
                               }),
                near.end());
-    return sort_in_quadtree_order(graph_, near);
+    return true;
   }
 
   // The walk from the first end to the second must leave the chord line by

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <sstream>
 #include <tuple>
@@ -151,6 +152,79 @@ TEST_F(CavityCuts, GlazingIsSubtractedFromTheOpening) {
   EXPECT_TRUE(cuts_of(blocked, true, 1).empty());
 }
 
+using Flat = std::vector<std::tuple<int, int, int, double, double, bool, std::size_t>>;
+void flatten(const std::list<CavityCut>& tree, Flat& out) {
+  for (const CavityCut& c : tree) {
+    out.emplace_back(c.firstArch, c.secondArch, c.kind, c.firstOffset, c.secondOffset, c.nested, c.children.size());
+    flatten(c.children, out);
+  }
+}
+
+// A chord that runs through a corner of a pane meets two of the pane's
+// arches at the same point, one entering the pane and one not: the one the
+// arch quadtree's walk meets first decides how much of the chord is glazing.
+// The pane's corner sits on the tree's cell borders (x = 0, y = 0), and four
+// small blocks below make the tree split there, so that the corner's two
+// arches lie in different cells, met in the other order than they were
+// made; the free-chord test through the grid must still answer as through
+// the tree.
+TEST_F(CavityCuts, ChordThroughAPaneCornerAsThroughTheQuadtree) {
+  BGraph g;
+  for (int k = 0; k < 4; ++k) add_region(g, rect(-0.02 + 0.001 * k, -0.01, -0.0195 + 0.001 * k, -0.0095));
+  // A slot 2 mm wide in the bottom of a block, its mouth along y = 0 from
+  // x = -0.0015 to 0.0005; the pane's top corner at (0, 0) in the mouth, so
+  // that the glazing is 0.5 mm of the chord or 1.5 mm, as the first
+  // crossing met enters the pane or not.
+  add_region(g, {V2(-0.02, 0), V2(-0.0015, 0), V2(-0.0015, 0.01), V2(0.0005, 0.01), V2(0.0005, 0), V2(0.02, 0),
+                 V2(0.02, 0.03), V2(-0.02, 0.03)});
+  BCycle* pane =
+      add_region(g, {V2(-0.0005, -0.0005), V2(0.0005, -0.0005), V2(0, 0)}, ci::heat_conduction_2d::kMaterialTransparent);
+  std::vector<BArch*> corner;
+  g.GetArchesInBox(V2(-1e-6, -1e-6), V2(1e-6, 1e-6), corner, true);
+  corner.erase(std::remove_if(corner.begin(), corner.end(),
+                              [&](BArch* a) { return std::find(pane->path.begin(), pane->path.end(), a) == pane->path.end(); }),
+               corner.end());
+  ASSERT_EQ(corner.size(), 2u);
+  ASSERT_GT(corner.front(), corner.back()) << "the tree meets the later arch first";
+  std::list<BoundaryPath<BGraph>> paths;
+  find_boundary_paths(g, paths);
+  std::vector<BArch*> arches;
+  for (const auto& p : paths)
+    if (p.outer && p.arches.size() > arches.size()) arches.assign(p.arches.begin(), p.arches.end());
+  ASSERT_EQ(arches.size(), 8u);
+  ArchGrid<BGraph> grid;
+  ASSERT_TRUE(grid.Build(g.arches));
+  for (int mode : {1, 3}) {
+    std::list<CavityCut> plain, indexed;
+    find_cavity_cuts(g, arches, false, plain, kMaxCut, mode, kTol, nullptr, 1, {}, true);
+    find_cavity_cuts(g, arches, false, indexed, kMaxCut, mode, kTol, nullptr, 1, {&grid});
+    Flat a, b;
+    flatten(plain, a);
+    flatten(indexed, b);
+    ASSERT_FALSE(a.empty()) << mode;
+    EXPECT_EQ(a, b) << mode;
+    ASSERT_EQ(plain.size(), indexed.size());
+    for (auto p = plain.begin(), q = indexed.begin(); p != plain.end(); ++p, ++q)
+      EXPECT_EQ(p->opening, q->opening) << mode;
+  }
+}
+
+// The worker rule: one worker below 20 arches (whatever the pairs), then
+// one per kCutPairsPerWorker pairs, never more than the processors, never
+// fewer than one.
+TEST(CutSearchWorkers, ChosenByTheAmountOfWork) {
+  const std::size_t k = kCutPairsPerWorker;
+  const struct {
+    unsigned processors;
+    std::size_t arches, pairs;
+    unsigned workers;
+  } cases[] = {{8, 19, 100 * k, 1}, {8, 20, 0, 1},      {8, 20, k - 1, 1}, {8, 200, 2 * k, 2},
+               {8, 200, 3 * k - 1, 2}, {8, 5000, 100 * k, 8}, {0, 5000, 100 * k, 1}, {1, 5000, 100 * k, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(cut_search_worker_count(c.processors, c.arches, c.pairs), c.workers)
+        << c.processors << " processors, " << c.arches << " arches, " << c.pairs << " pairs";
+}
+
 // A comb: nine grooves of 1.5 to 5.5 mm on one block, more than 20 arches.
 void add_comb(BGraph& g) {
   std::vector<V2> pts{V2(0, 0), V2(0.3, 0), V2(0.3, 0.05)};
@@ -165,14 +239,6 @@ void add_comb(BGraph& g) {
   }
   pts.push_back(V2(0, 0.05));
   add_region(g, pts);
-}
-
-using Flat = std::vector<std::tuple<int, int, int, double, double, bool, std::size_t>>;
-void flatten(const std::list<CavityCut>& tree, Flat& out) {
-  for (const CavityCut& c : tree) {
-    out.emplace_back(c.firstArch, c.secondArch, c.kind, c.firstOffset, c.secondOffset, c.nested, c.children.size());
-    flatten(c.children, out);
-  }
 }
 
 TEST_F(CavityCuts, SameCutsWithAnyNumberOfWorkers) {

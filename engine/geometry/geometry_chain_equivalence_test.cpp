@@ -1,0 +1,295 @@
+// Guards the local forms of the geometry chain (grid-indexed weld and split,
+// region searches and fills that look near their point, the worker rules,
+// box-indexed boundary paths, cut searches that compare near arches only,
+// grid-indexed id carry-over and record ranges) against the plain forms they
+// replace: on random sections with nested holes, islands, crossings without
+// nodes, coincident nodes, cavities, screws and glazing, every stage's output
+// (planar and residual graphs, areas with their materials and holes,
+// boundary graph with ids and cavity regions, cut records, increased-
+// resistance graph) must be identical, node for node and arch for arch, for
+// 1, 2 and 8 workers. A second round edits the drawing and the assigned
+// boundaries, so that stale areas are re-filled from their points and ids
+// are carried over.
+#include <gtest/gtest.h>
+
+#include <list>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/geometry/algorithms/algorithm_log.h"
+#include "engine/geometry/algorithms/fill_region.h"
+#include "engine/geometry/boundary/boundary_paths.h"
+#include "engine/geometry/boundary/cavity_cuts.h"
+#include "engine/geometry/testing/geometry_chain.h"
+#include "engine/geometry/testing/random_sections.h"
+
+namespace ci::geometry {
+namespace {
+
+using P = ci::math::vec2<double>;
+using ci::heat_conduction_2d::areas_graph_t;
+using ci::heat_conduction_2d::boundary_graph_t;
+using ci::heat_conduction_2d::lines_graph_t;
+using ci::heat_conduction_2d::Material;
+
+// The plane parts of two graphs: node positions, and each arch's end
+// nodes, in index order.
+template <typename G>
+::testing::AssertionResult same_plane(const G& x, const G& y) {
+  if (x.nodes.size() != y.nodes.size() || x.arches.size() != y.arches.size())
+    return ::testing::AssertionFailure() << "sizes " << x.nodes.size() << "/" << x.arches.size() << " vs "
+                                         << y.nodes.size() << "/" << y.arches.size();
+  for (std::size_t i = 0; i < x.nodes.size(); ++i)
+    if (!(x.nodes[i]->position == y.nodes[i]->position)) return ::testing::AssertionFailure() << "node " << i;
+  for (std::size_t i = 0; i < x.arches.size(); ++i)
+    if (x.arches[i]->startNode->index != y.arches[i]->startNode->index ||
+        x.arches[i]->endNode->index != y.arches[i]->endNode->index)
+      return ::testing::AssertionFailure() << "arch " << i;
+  return ::testing::AssertionSuccess();
+}
+
+template <typename Arch>
+bool same_segment_material(const Arch* a, const Arch* b) {
+  if (!a->material || !b->material) return !a->material && !b->material;
+  return *a->material == *b->material;
+}
+
+// Cyclic graphs: the plane part, each arch's segment material (and
+// boundary id where there is one), each cycle's data, path, holes, parent
+// and contained points, and the arch adjacency records.
+template <typename G>
+::testing::AssertionResult same_cyclic(const G& x, const G& y) {
+  if (auto r = same_plane(x, y); !r) return r;
+  for (std::size_t i = 0; i < x.arches.size(); ++i) {
+    if (!same_segment_material(x.arches[i], y.arches[i]))
+      return ::testing::AssertionFailure() << "segment material of arch " << i;
+    if constexpr (requires { x.arches[i]->boundaryID; })
+      if (x.arches[i]->boundaryID != y.arches[i]->boundaryID)
+        return ::testing::AssertionFailure() << "boundary id of arch " << i;
+  }
+  if (x.cycles.size() != y.cycles.size())
+    return ::testing::AssertionFailure() << "cycles " << x.cycles.size() << " vs " << y.cycles.size();
+  auto indices = [](const auto& list) {
+    std::vector<unsigned> out;
+    for (const auto* e : list) out.push_back(e->index);
+    return out;
+  };
+  for (std::size_t i = 0; i < x.cycles.size(); ++i) {
+    const auto* a = x.cycles[i];
+    const auto* b = y.cycles[i];
+    if (!(static_cast<const Material&>(*a) == static_cast<const Material&>(*b)))
+      return ::testing::AssertionFailure() << "material of cycle " << i;
+    if (indices(a->path) != indices(b->path)) return ::testing::AssertionFailure() << "path of cycle " << i;
+    if (indices(a->holes) != indices(b->holes)) return ::testing::AssertionFailure() << "holes of cycle " << i;
+    if ((a->parent ? a->parent->index : ~0u) != (b->parent ? b->parent->index : ~0u))
+      return ::testing::AssertionFailure() << "parent of cycle " << i;
+    if (a->containedPoints != b->containedPoints) return ::testing::AssertionFailure() << "points of cycle " << i;
+  }
+  for (std::size_t i = 0; i < x.arches.size(); ++i) {
+    auto ra = x.archAdjacencyMap.find(static_cast<unsigned>(i));
+    auto rb = y.archAdjacencyMap.find(static_cast<unsigned>(i));
+    if ((ra == x.archAdjacencyMap.end()) != (rb == y.archAdjacencyMap.end()))
+      return ::testing::AssertionFailure() << "adjacency record of arch " << i;
+    if (ra == x.archAdjacencyMap.end()) continue;
+    std::vector<std::pair<unsigned, unsigned>> pa, pb;
+    for (const auto& [c, arch] : ra->second->pairs) pa.emplace_back(c->index, arch->index);
+    for (const auto& [c, arch] : rb->second->pairs) pb.emplace_back(c->index, arch->index);
+    if (pa != pb) return ::testing::AssertionFailure() << "adjacency of arch " << i;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct Chain : testing::GeometryChainWiring {
+  std::ostringstream log;
+  boost::shared_ptr<ci::ParameterMapAlgorithmValidator> increasedSettings =
+      boost::make_shared<ci::ParameterMapAlgorithmValidator>();
+
+  // Odd seeds run the increased-resistance stage without its recess search,
+  // so that the ranges of the cut records show in the ids they clear.
+  Chain(unsigned seed, int profiles, unsigned workers, bool reference) {
+    if (seed % 2) {
+      increasedSettings->GetParameterMap()["increased_boundary"] = -1;
+      ci::connect_validators(increasedSettings, increased, "parameters", "increased_resistance");
+    }
+    const auto s = testing::draw_random_section(*lines, seed, profiles);
+    fills->GetParameterMap()["fill_positions"] = s.fillPoints;
+    fills->GetParameterMap()["fill_base_cycles"] = s.fillMaterials;
+    fill->workers = workers;
+    extraction->workers = workers;
+    pslg->reference = fill->reference = extraction->reference = increased->reference = reference;
+  }
+  bool Run() {
+    log.str("");
+    set_algorithm_log(&log);
+    const bool ok = increasedHolder->Validate();
+    set_algorithm_log(nullptr);
+    return ok;
+  }
+
+  // What a user does between two runs, the same in every chain: the areas
+  // keep the points they were filled from and some edges get a segment
+  // material (r.s.b. on some); the outline gets boundary conditions; some
+  // lines go (areas merge, lines are left dangling) and new ones cut
+  // through profiles; the extra fills are a few new positions and some old
+  // ones, inside areas left out of date.
+  void Edit(unsigned seed) {
+    // Every third area keeps no point: it stays as it is when the lines
+    // change, and the new fills land in some of these.
+    std::vector<P> positions, again;
+    ci::get_parameter("fill_positions", fills->GetParameterMap(), positions);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      const P& p = positions[i];
+      if (i % 3 == 2) {
+        if (i % 2) again.push_back(p);
+        continue;
+      }
+      for (auto* c : areas->cycles)
+        if (!c->parent && is_point_inside_cycle(*c, p, kGeomEps)) {
+          c->containedPoints.push_back(p);
+          c->containedPoints.push_back(P(p.x + 1e-4, p.y + 1e-4));  // often in the same region: one search
+          break;
+        }
+    }
+    for (std::size_t i = 0; i < areas->arches.size(); i += 7) {
+      Material m;
+      m.type = i % 14 == 0 ? ci::heat_conduction_2d::kMaterialRollingShutterBoxSegment
+                           : ci::heat_conduction_2d::kMaterialStandardSegment;
+      areas->arches[i]->material = boost::make_shared<Material>(m);
+    }
+    for (auto* a : boundary->arches)
+      if (a->index % 3 == 0) a->boundaryID = static_cast<int>(a->index % 4);
+
+    std::vector<lines_graph_t::Arch*> gone;
+    for (auto* a : lines->arches)
+      if (a->index % 13 == 5) gone.push_back(a);
+    lines->RemoveArches(gone, true);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> x(-0.01, 0.2), y(-0.01, 0.25);
+    for (int k = 0; k < 4; ++k) {
+      const P a(x(rng), y(rng)), b(x(rng), y(rng));
+      lines->AddArch(lines->AddNode(a, true, 0.0), lines->AddNode(b, true, 0.0));
+    }
+    std::vector<P> extra = again;
+    for (int k = 0; k < 3; ++k) extra.emplace_back(x(rng), y(rng));
+    std::vector<Material> materials;
+    for (std::size_t k = 0; k < extra.size(); ++k)
+      materials.push_back(testing::random_section_material(0, 1.0 + static_cast<double>(k), L"extra"));
+    fills->GetParameterMap()["fill_positions"] = extra;
+    fills->GetParameterMap()["fill_base_cycles"] = materials;
+    pslg->Invalidate();
+    fill->Invalidate();
+  }
+};
+
+::testing::AssertionResult same_chain(const Chain& x, const Chain& y) {
+  if (auto r = same_plane(*x.planar, *y.planar); !r) return r << " (planar graph)";
+  if (auto r = same_plane(*x.residual, *y.residual); !r) return r << " (residual graph)";
+  if (auto r = same_cyclic(*x.areas, *y.areas); !r) return r << " (areas)";
+  if (auto r = same_cyclic(*x.boundary, *y.boundary); !r) return r << " (boundary graph)";
+  if (!(x.increased->GetClosures() == y.increased->GetClosures())) return ::testing::AssertionFailure() << "cut records";
+  if (auto r = same_cyclic(*x.increasedBoundary, *y.increasedBoundary); !r) return r << " (increased resistance)";
+  return ::testing::AssertionSuccess();
+}
+
+struct Case {
+  unsigned seed;
+  int profiles;
+};
+
+class ChainEquivalence : public ::testing::TestWithParam<Case> {};
+
+// The worker count decides how the re-fill's items are spread and so the
+// order in which areas are made; each local run is compared with the
+// plain run of as many workers.
+TEST_P(ChainEquivalence, EveryStageMatchesThePlainForms) {
+  const Case c = GetParam();
+  for (unsigned workers : {1u, 2u, 8u}) {
+    SCOPED_TRACE("workers " + std::to_string(workers));
+    Chain reference(c.seed, c.profiles, workers, true);
+    Chain local(c.seed, c.profiles, workers, false);
+    ASSERT_TRUE(reference.Run());
+    ASSERT_TRUE(local.Run());
+    // Something to compare: regions, cavities and cut records were made.
+    ASSERT_GT(reference.areas->cycles.size(), 0u);
+    int cavities = 0;
+    for (const auto* cy : reference.boundary->cycles) cavities += cy->type == ci::heat_conduction_2d::kMaterialCavity;
+    EXPECT_GT(cavities, 0);
+    ASSERT_TRUE(same_chain(local, reference)) << "first run";
+
+    reference.Edit(c.seed + 1);
+    local.Edit(c.seed + 1);
+    ASSERT_TRUE(reference.Run());
+    ASSERT_TRUE(local.Run());
+    EXPECT_NE(reference.log.str().find("Parallelism: "), std::string::npos) << "stale areas were re-filled";
+    ASSERT_TRUE(same_chain(local, reference)) << "second run";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomSections, ChainEquivalence,
+                         ::testing::Values(Case{1, 4}, Case{2, 6}, Case{3, 9}, Case{4, 9}, Case{5, 12}, Case{6, 12},
+                                           Case{7, 15}, Case{8, 6}));
+
+// The boundary paths and the cuts of each path, stage by stage, on the
+// boundary graph of a random section: the box-indexed nesting test and the
+// near-pair cut search with a grid give the very walks and cut trees of
+// the plain forms, whatever the number of workers.
+void expect_same_cuts(const std::list<CavityCut>& x, const std::list<CavityCut>& y, const std::string& where) {
+  ASSERT_EQ(x.size(), y.size()) << where;
+  auto a = x.begin();
+  auto b = y.begin();
+  for (; a != x.end(); ++a, ++b) {
+    EXPECT_EQ(a->firstArch, b->firstArch) << where;
+    EXPECT_EQ(a->secondArch, b->secondArch) << where;
+    EXPECT_EQ(a->kind, b->kind) << where;
+    EXPECT_EQ(a->firstOffset, b->firstOffset) << where;
+    EXPECT_EQ(a->secondOffset, b->secondOffset) << where;
+    EXPECT_EQ(a->chordLength, b->chordLength) << where;
+    EXPECT_EQ(a->opening, b->opening) << where;
+    EXPECT_EQ(a->depth, b->depth) << where;
+    EXPECT_EQ(a->nested, b->nested) << where;
+    expect_same_cuts(a->children, b->children, where + " child");
+  }
+}
+
+TEST(BoundaryStagesEquivalence, PathsAndCutsMatchThePlainForms) {
+  int paths = 0, cuts = 0;
+  for (unsigned seed : {11u, 12u, 13u}) {
+    Chain chain(seed, 9, 1, false);
+    ASSERT_TRUE(chain.areasHolder->Validate());
+    boundary_graph_t graph(true);
+    graph = *chain.areas;
+    std::list<BoundaryPath<boundary_graph_t>> local, plain;
+    find_boundary_paths(graph, local);
+    find_boundary_paths(graph, plain, true);
+    ASSERT_EQ(local.size(), plain.size()) << "seed " << seed;
+    ArchGrid<boundary_graph_t> grid;
+    ASSERT_TRUE(grid.Build(graph.arches));
+    auto p = plain.begin();
+    for (const auto& path : local) {
+      ASSERT_EQ(path.outer, p->outer);
+      ASSERT_EQ(path.arches, p->arches);
+      ++p;
+      ++paths;
+      const std::vector<boundary_graph_t::Arch*> arches(path.arches.begin(), path.arches.end());
+      for (int mode : {1, 3, 4}) {
+        std::list<CavityCut> expected;
+        find_cavity_cuts(graph, arches, !path.outer, expected, 0.3, mode, 0.0001, nullptr, 1, {}, true);
+        cuts += static_cast<int>(expected.size());
+        for (unsigned workers : {1u, 2u, 8u}) {
+          std::list<CavityCut> found;
+          find_cavity_cuts(graph, arches, !path.outer, found, 0.3, mode, 0.0001, nullptr, workers, {&grid});
+          expect_same_cuts(found, expected,
+                           "seed " + std::to_string(seed) + " mode " + std::to_string(mode) + " workers " +
+                               std::to_string(workers));
+        }
+      }
+    }
+  }
+  EXPECT_GT(paths, 20);
+  EXPECT_GT(cuts, 20);
+}
+
+}  // namespace
+}  // namespace ci::geometry
