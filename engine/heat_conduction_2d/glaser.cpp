@@ -36,11 +36,6 @@ std::vector<char> over_saturation(double p_start, double p_end, const std::vecto
   return over;
 }
 
-bool has_boundary(const BoundarySolver* solver, int i) {
-  return solver && solver->IsValidId(i) && static_cast<std::size_t>(i) < solver->precomputations.size() &&
-         solver->month_times.size() >= static_cast<std::size_t>(kMonths);
-}
-
 bool any_positive(const std::vector<double>& v) {
   return std::any_of(v.begin(), v.end(), [](double x) { return x > 0.0; });
 }
@@ -222,7 +217,9 @@ void compute_glaser_13788(const boost::shared_ptr<BoundarySolver>& solver,
   if (in.start_boundary == -1 || in.end_boundary == -1) return;
   // A boundary the solver does not know counts as missing rather than
   // reading past its tables.
-  if (!has_boundary(solver.get(), in.start_boundary) || !has_boundary(solver.get(), in.end_boundary)) return;
+  if (!has_boundary_curves(solver.get(), in.start_boundary) || !has_boundary_curves(solver.get(), in.end_boundary) ||
+      solver->month_times.size() < static_cast<std::size_t>(kMonths))
+    return;
   BoundarySolver& s = *solver;
 
   reset_monthly_results(in);
@@ -243,6 +240,10 @@ void compute_glaser_13788(const boost::shared_ptr<BoundarySolver>& solver,
   in.start_month = find_start_month(s, in, no_risk);
   run_twelve_months(s, in);
   set_monthly_verdict(in, no_risk);
+}
+
+bool has_boundary_curves(const BoundarySolver* solver, int index) {
+  return solver && solver->IsValidId(index) && static_cast<std::size_t>(index) < solver->precomputations.size();
 }
 
 std::wstring glaser_month_name(int month) {

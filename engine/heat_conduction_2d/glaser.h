@@ -72,6 +72,10 @@ bool glaser_step(double p_start, double p_end, const std::vector<double>& p_sat,
 void compute_glaser_13788(const boost::shared_ptr<BoundarySolver>& solver,
                           SectionElementResultsInputGlaser13788& input);
 
+// True when the solver has the curves of boundary `index` (a valid id of a
+// resolved solver), so that its climates can be read.
+bool has_boundary_curves(const BoundarySolver* solver, int index);
+
 // The translated name of month m (0 = January); empty outside 0..11.
 std::wstring glaser_month_name(int month);
 
