@@ -9,10 +9,6 @@
 #include "engine/core/registry/value_registry.h"
 #include "engine/geometry/graph_archive.h"
 
-// The dynamic-lag results have no archive code of their own yet; their export
-// lives here, in the object that registration references.
-BOOST_CLASS_EXPORT_IMPLEMENT(ci::heat_conduction_2d::DynamicLagResults)
-
 namespace Ombrelquasite {
 
 namespace {

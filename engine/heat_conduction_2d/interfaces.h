@@ -12,7 +12,22 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include <string>
+#include <vector>
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
 #include <boost/uuid/uuid.hpp>
+
+#include "engine/core/parameter_map.h"
+
+namespace ci::heat_conduction_2d {
+
+// Progress of a task: (total, 0, text) announces a phase of `total` units,
+// (-1, n, text) reports n units done. A false answer asks the task to stop.
+using task_progress_t = boost::function<bool(int, int, const std::wstring&)>;
+
+}  // namespace ci::heat_conduction_2d
 
 namespace ci {
 
@@ -57,11 +72,20 @@ class i_unknown_t {
 };
 
 // A task run by the simulator validator (the frame simulation task is one).
-// Result variable: boost::shared_ptr<i_task_t>. Its operations belong to the
-// simulation pipeline.
+// Result variable: boost::shared_ptr<i_task_t>. The context is the
+// project's simulation context, reached through its own interfaces.
 class i_task_t : public i_unknown_t {
  public:
-  static constexpr interface_id_t iid = make_interface_id("{142e048b-665c-4b00-b423-4b8926f30d3f}");
+  static constexpr interface_id_t iid = make_interface_id("{851F2D36-F966-4ec5-9C24-251390A3B744}");
+
+  // Called once per task when the project prepares its tasks.
+  virtual bool Prepare(const boost::shared_ptr<i_unknown_t>& context) = 0;
+  // Runs the task on the task thread. The output map and descriptors are
+  // empty on entry. False when the task failed or was stopped (progress
+  // answered false); exceptions may pass.
+  virtual bool Run(const boost::shared_ptr<i_unknown_t>& context, const ParameterMap& input,
+                   const std::vector<ParameterMap>& inputDescriptors, ParameterMap& output,
+                   std::vector<ParameterMap>& outputDescriptors, heat_conduction_2d::task_progress_t progress) = 0;
 };
 
 }  // namespace ci

@@ -108,6 +108,53 @@ void AlgorithmValidator::SetFunctionRecursive(ProgressFunction f) {
   progressFunction = f;
 }
 
+void AlgorithmValidator::SetChangedRecursive(bool value) {
+  changed = value;
+  for (const auto& out : outValidators) {
+    if (out) out->SetChangedRecursive(value);
+  }
+}
+
+bool AlgorithmValidator::GetTypedOutputAt(AlgorithmValidatorPtr& node, std::size_t i) {
+  if (!node || i >= node->outValidators.size() || !node->outValidators[i]) return false;
+  node = node->outValidators[i];
+  return true;
+}
+
+bool AlgorithmValidator::GetTypedOutput(AlgorithmValidatorPtr& node, const std::string& key) {
+  if (!node) return false;
+  AlgorithmValidatorPtr found = node->GetOutput(key);
+  if (!found) return false;
+  node = found;
+  return true;
+}
+
+bool AlgorithmValidator::GetTypedInput(AlgorithmValidatorPtr& node, const std::string& key) {
+  if (!node) return false;
+  AlgorithmValidatorPtr found = node->GetInput(key).lock();
+  if (!found) return false;
+  node = found;
+  return true;
+}
+
+bool AlgorithmValidator::GetTypedInputOutput(AlgorithmValidatorPtr& node, std::size_t a, std::size_t b) {
+  if (!node || a >= node->inValidators.size()) return false;
+  AlgorithmValidatorPtr input = node->inValidators[a].lock();
+  if (!GetTypedOutputAt(input, b)) return false;
+  node = input;
+  return true;
+}
+
+bool AlgorithmValidator::GetTypedOutputInput(AlgorithmValidatorPtr& node, std::size_t a, std::size_t b) {
+  if (!node || a >= node->outValidators.size()) return false;
+  AlgorithmValidatorPtr output = node->outValidators[a];
+  if (!output || b >= output->inValidators.size()) return false;
+  AlgorithmValidatorPtr input = output->inValidators[b].lock();
+  if (!input) return false;
+  node = input;
+  return true;
+}
+
 void AlgorithmValidator::ReportProgress(int steps, const std::wstring& message) {
   if (progressFunction) progressFunction(steps, message);
 }

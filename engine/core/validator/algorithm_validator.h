@@ -76,6 +76,19 @@ class AlgorithmValidator : public boost::enable_shared_from_this<AlgorithmValida
   int GetStepCount();
   // Hands `f` to every upstream validator (inputs first), then keeps it.
   void SetFunctionRecursive(ProgressFunction f);
+  // Sets the changed flag here, then on every downstream validator, depth first.
+  void SetChangedRecursive(bool value);
+
+  // One step of a walk through the graph: on success `node` becomes the
+  // neighbour reached and the answer is true; otherwise `node` is left as it
+  // was. Indices count from 0; an index past its list (or a name that finds
+  // no validator) fails the step. No type is checked: callers cast.
+  static bool GetTypedOutputAt(AlgorithmValidatorPtr& node, std::size_t i);
+  static bool GetTypedOutput(AlgorithmValidatorPtr& node, const std::string& name);
+  static bool GetTypedInput(AlgorithmValidatorPtr& node, const std::string& name);
+  // Output b of the node's input a; input b of the node's output a.
+  static bool GetTypedInputOutput(AlgorithmValidatorPtr& node, std::size_t a, std::size_t b);
+  static bool GetTypedOutputInput(AlgorithmValidatorPtr& node, std::size_t a, std::size_t b);
 
   void AddCallback(boost::function<void()> f);
   void SetCallback(boost::function<void()> f);

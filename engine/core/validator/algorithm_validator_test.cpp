@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <boost/make_shared.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>
@@ -197,6 +199,62 @@ TEST(AlgorithmValidator, AssignmentCopiesStateButNeverLinks) {
   EXPECT_TRUE(copy.GetOutValidators().empty());
   copy.Validate();
   EXPECT_EQ(calls, 1);
+}
+
+// Guards the one-step walks: a step that finds nothing must leave the node
+// where it was (callers chain steps and keep the stage reached so far), and
+// the two-step walks must move only when both indices exist.
+TEST(AlgorithmValidator, NavigationStepsMoveOnlyWhenTheNeighbourExists) {
+  // root -> {mid, side}; mid -> leaf; other -> leaf (leaf's inputs: mid, other)
+  auto root = make("root"), mid = make("mid"), side = make("side"), leaf = make("leaf"), other = make("other");
+  ci::connect_validators(root, mid);
+  ci::connect_validators(root, side, "from_root", "to_side");
+  ci::connect_validators(mid, leaf);
+  ci::connect_validators(other, leaf, "other_in", "other_out");
+  using V = ci::AlgorithmValidator;
+  using Walk = std::function<bool(ci::AlgorithmValidatorPtr&)>;
+  struct Case {
+    const char* what;
+    ci::AlgorithmValidatorPtr start;
+    Walk step;
+    ci::AlgorithmValidatorPtr end;  // null: the step fails and the node stays
+  };
+  const Case cases[] = {
+      {"output 0", root, [](auto& n) { return V::GetTypedOutputAt(n, 0); }, mid},
+      {"output past the list", root, [](auto& n) { return V::GetTypedOutputAt(n, 2); }, nullptr},
+      {"output by bind name", root, [](auto& n) { return V::GetTypedOutput(n, "to_side"); }, side},
+      {"output by validator name", root, [](auto& n) { return V::GetTypedOutput(n, "mid"); }, mid},
+      {"output of an unknown name", root, [](auto& n) { return V::GetTypedOutput(n, "leaf"); }, nullptr},
+      {"input by bind name", leaf, [](auto& n) { return V::GetTypedInput(n, "other_in"); }, other},
+      {"input by validator name", leaf, [](auto& n) { return V::GetTypedInput(n, "mid"); }, mid},
+      {"input of an unknown name", leaf, [](auto& n) { return V::GetTypedInput(n, "root"); }, nullptr},
+      {"output 1 of input 0", mid, [](auto& n) { return V::GetTypedInputOutput(n, 0, 1); }, side},
+      {"input without that output", leaf, [](auto& n) { return V::GetTypedInputOutput(n, 1, 1); }, nullptr},
+      {"input past the list", leaf, [](auto& n) { return V::GetTypedInputOutput(n, 2, 0); }, nullptr},
+      {"input 1 of output 0", mid, [](auto& n) { return V::GetTypedOutputInput(n, 0, 1); }, other},
+      {"output without that input", mid, [](auto& n) { return V::GetTypedOutputInput(n, 0, 2); }, nullptr},
+      {"two first outputs", root,
+       [](auto& n) { return V::GetTypedOutputAt(n, 0) && V::GetTypedOutputAt(n, 0); }, leaf},
+  };
+  for (const Case& c : cases) {
+    ci::AlgorithmValidatorPtr node = c.start;
+    EXPECT_EQ(c.step(node), c.end != nullptr) << c.what;
+    EXPECT_EQ(node, c.end ? c.end : c.start) << c.what;
+  }
+}
+
+// Guards the changed-flag sweep the project runs after a reset: it must
+// reach every downstream stage, and no upstream one.
+TEST(AlgorithmValidator, ChangedFlagSweepGoesDownstreamOnly) {
+  auto up = make("up"), a = make("a"), b = make("b"), c = make("c");
+  ci::connect_validators(up, a);
+  ci::connect_validators(a, b);
+  ci::connect_validators(a, c);
+  a->SetChangedRecursive(false);
+  EXPECT_TRUE(up->IsChanged());
+  for (const auto& v : {a, b, c}) EXPECT_FALSE(v->IsChanged()) << v->GetName();
+  a->SetChangedRecursive(true);
+  for (const auto& v : {a, b, c}) EXPECT_TRUE(v->IsChanged()) << v->GetName();
 }
 
 // ------------------------------------------------------------------ archive

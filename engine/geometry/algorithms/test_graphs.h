@@ -1,6 +1,7 @@
 // Helpers of the algorithm tests: a lines graph built from coordinates.
 #pragma once
 
+#include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/base_vertex.h"
 #include "engine/geometry/graph2d.h"
 #include "engine/geometry/segment2d.h"
@@ -23,11 +24,7 @@ inline std::unique_ptr<LinesGraph> make_lines_graph(double size = 16) {
 }
 
 // Adds a line between two points, reusing nodes at exactly those points.
-inline LinesGraph::Arch* add_line(LinesGraph& g, P a, P b) {
-  auto* na = g.AddNode(a, true, 0.0);
-  auto* nb = g.AddNode(b, true, 0.0);
-  return g.AddArch(na, nb);
-}
+inline void add_line(LinesGraph& g, P a, P b) { ci::geometry::add_line(g, a, b, nullptr, nullptr, true, 0.0); }
 
 // A closed polygon of lines through the points, in order.
 inline void add_polygon(LinesGraph& g, std::initializer_list<P> pts) {

@@ -1,0 +1,182 @@
+// The automatic adiabatic areas stage ("auto_adiabatic"): when the global
+// parameter "adiabatic_areas_autogeneration" asks for it, frames the drawing
+// with two thin rectangles on opposite sides of its bounding box (left and
+// right for flow direction hints 0 and 1, below and above otherwise), draws
+// them into the lines graph and publishes one seed point inside each with an
+// adiabatic material, so that the region fill makes both adiabatic areas.
+// The merge stage rebuilds the lines graph whenever it runs, so rectangles
+// of earlier runs never pile up.
+//
+// Wiring (bind names, else validator names): input "graph", a graph
+// validator of the merged lines; input "parameters", the global parameters;
+// output 0, the graph validator that receives the rectangles (in the
+// project's graph the same graph object as the input); output "results", a
+// parameter-map validator given "fill_positions" and "fill_base_cycles".
+//
+// Archive form: class version 1 (0 reads alike); only the base part, under
+// "validator".
+#pragma once
+
+#include <algorithm>
+#include <cfloat>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <boost/pointer_cast.hpp>
+#include <boost/serialization/base_object.hpp>
+
+#include "engine/core/math/vec.h"
+#include "engine/core/validator/algorithm_validator.h"
+#include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/graph2d_algorithm_validator.h"
+#include "engine/geometry/graph_types.h"
+#include "engine/geometry/model/material.h"
+
+namespace ci::geometry {
+
+// Adds the line p-q to the graph: a node at each end (with reuse, an
+// existing node within the tolerance is taken instead), then the arch. When
+// a node or the arch cannot be made, the nodes this call created are removed
+// again and nothing is appended. On success the two nodes and the arch are
+// appended to the lists that are given.
+template <typename LinesGraph>
+void add_line(LinesGraph& graph, const ci::math::vec2<double>& p, const ci::math::vec2<double>& q,
+              std::vector<typename LinesGraph::Node*>* nodeList = nullptr,
+              std::vector<typename LinesGraph::Arch*>* archList = nullptr, bool reuse = true,
+              double tolerance = 0.0) {
+  using Node = typename LinesGraph::Node;
+  bool pExisted = false, qExisted = false;
+  Node* a = graph.AddNode(p, reuse, tolerance, &pExisted);
+  if (!a) return;
+  Node* b = graph.AddNode(q, reuse, tolerance, &qExisted);
+  auto dropCreated = [&](bool withB) {
+    std::vector<Node*> created;
+    if (!pExisted) created.push_back(a);
+    if (withB && !qExisted && b != a) created.push_back(b);
+    if (!created.empty()) graph.RemoveNodes(created, false);
+  };
+  if (!b) {
+    dropCreated(false);
+    return;
+  }
+  auto* arch = graph.AddArch(a, b);
+  if (!arch) {
+    dropCreated(true);
+    return;
+  }
+  if (nodeList) {
+    nodeList->push_back(a);
+    nodeList->push_back(b);
+  }
+  if (archList) archList->push_back(arch);
+}
+
+// The material of the generated rectangles: a default material made
+// adiabatic, green (0, 0.7, 0, 1), 0.2 thick.
+ci::heat_conduction_2d::Material make_auto_adiabatic_material();
+
+// Draws the two rectangles of thickness t outside the graph's bounding box,
+// on the sides that direction d selects (d.y < d.x: left and right; else
+// below and above), each as four lines reusing nodes at exactly its corners;
+// the seeds are the rectangles' centres. False, with nothing drawn, when
+// the graph has no bounding box (no node).
+template <typename LinesGraph>
+bool add_adiabatic_strips(LinesGraph& graph, const ci::math::vec2<double>& d, double t,
+                          ci::math::vec2<double>& seed1, ci::math::vec2<double>& seed2) {
+  using P = ci::math::vec2<double>;
+  P mn, mx;
+  graph.GetBounds(mn, mx, true);
+  if (graph.nodes.empty() || !(mn.x <= mx.x && mn.y <= mx.y)) return false;
+  auto rectangle = [&](P c1, P c2, P c3, P c4) {
+    add_line(graph, c1, c2, nullptr, nullptr, true, 0.0);
+    add_line(graph, c2, c3, nullptr, nullptr, true, 0.0);
+    add_line(graph, c3, c4, nullptr, nullptr, true, 0.0);
+    add_line(graph, c4, c1, nullptr, nullptr, true, 0.0);
+    return P((c1.x + c3.x) / 2, (c1.y + c3.y) / 2);
+  };
+  if (d.y < d.x) {
+    seed1 = rectangle(P(mn.x - t, mn.y), P(mn.x, mn.y), P(mn.x, mx.y), P(mn.x - t, mx.y));
+    seed2 = rectangle(P(mx.x + t, mn.y), P(mx.x, mn.y), P(mx.x, mx.y), P(mx.x + t, mx.y));
+  } else {
+    seed1 = rectangle(P(mn.x, mn.y), P(mx.x, mn.y), P(mx.x, mn.y - t), P(mn.x, mn.y - t));
+    seed2 = rectangle(P(mx.x, mx.y), P(mx.x, mx.y + t), P(mn.x, mx.y + t), P(mn.x, mx.y));
+  }
+  return true;
+}
+
+template <typename LinesGraph>
+class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
+ public:
+  Graph2DAutoAdiabaticAlgorithmValidator() = default;
+  explicit Graph2DAutoAdiabaticAlgorithmValidator(const std::string& name) : ci::AlgorithmValidator(name) {}
+
+  int GetOwnStepCount() override { return valid ? 0 : 1; }
+
+  // False when an input fails; throws Error (invalid links) when an input
+  // or output it needs is missing or of the wrong kind.
+  bool Validate() override {
+    const std::vector<ci::AlgorithmValidatorWeakPtr> inputs = inValidators;
+    for (const auto& input : inputs)
+      if (!ci::AlgorithmValidatorPtr(input)->Validate()) return false;  // expired: boost::bad_weak_ptr
+    if (valid) return true;
+
+    auto graphIn = GraphOf(GetInput("graph").lock());
+    auto graphOut = GraphOf(outValidators.empty() ? ci::AlgorithmValidatorPtr() : outValidators[0]);
+    auto parameters =
+        boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetInput("parameters").lock());
+    auto results = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetOutput("results"));
+    if (!graphIn || !graphOut || !parameters || !results) throw ci::AlgorithmValidator::ErrorInvalidLinks;
+
+    using P = ci::math::vec2<double>;
+    std::vector<P> seeds;
+    const ci::ParameterMap& map = parameters->GetParameterMap();
+    bool generate = false;
+    ci::get_parameter("adiabatic_areas_autogeneration", map, generate);
+    if (generate) {
+      int hint = 0;
+      ci::get_parameter("flow_direction_hint", map, hint);
+      const P d = (hint == 0 || hint == 1) ? P(1, 0) : P(0, 1);
+      if (graphOut != graphIn) *graphOut = *graphIn;
+      P mn(0, 0), mx(0, 0);
+      graphOut->GetBounds(mn, mx, true);
+      const double t = 0.1 * std::max(mx.y - mn.y, mx.x - mn.x);
+      P seed1(0, 0), seed2(0, 0);
+      // An empty drawing has no box to frame: nothing is generated.
+      if (add_adiabatic_strips(*graphOut, d, t, seed1, seed2)) {
+        seeds = {seed1, seed2};
+        const ci::heat_conduction_2d::Material material = make_auto_adiabatic_material();
+        results->SetParameter("fill_base_cycles", std::vector<ci::heat_conduction_2d::Material>(2, material));
+      }
+    }
+    results->SetParameter("fill_positions", seeds);
+    return ci::AlgorithmValidator::Validate();
+  }
+
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version) {
+    if (version > 1) throw std::runtime_error("Obsolete software");
+    ar& boost::serialization::make_nvp("validator", boost::serialization::base_object<ci::AlgorithmValidator>(*this));
+  }
+
+ private:
+  static boost::shared_ptr<LinesGraph> GraphOf(const ci::AlgorithmValidatorPtr& v) {
+    auto gv = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(v);
+    return gv ? boost::dynamic_pointer_cast<LinesGraph>(gv->GetGraph()) : boost::shared_ptr<LinesGraph>();
+  }
+};
+
+// The project's instance, over the construction lines graph.
+using graph2d_auto_adiabatic_validator_t = Graph2DAutoAdiabaticAlgorithmValidator<lines_graph_t>;
+
+namespace detail {
+// Defined beside the export registration; referring to it keeps that object
+// in a static link.
+void touch_auto_adiabatic_exports();
+inline const bool auto_adiabatic_exports_linked = (touch_auto_adiabatic_exports(), true);
+}  // namespace detail
+
+}  // namespace ci::geometry
+
+BOOST_CLASS_VERSION(ci::geometry::graph2d_auto_adiabatic_validator_t, 1)
+BOOST_CLASS_EXPORT_KEY2(ci::geometry::graph2d_auto_adiabatic_validator_t, "graph2D_auto_adiabatic_validator_t")

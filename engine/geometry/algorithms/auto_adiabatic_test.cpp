@@ -1,0 +1,151 @@
+// Guards the automatic adiabatic areas: where the two rectangles go for
+// each flow direction hint, the seeds and material handed to the region
+// fill, what happens with generation off or an empty drawing, node reuse at
+// the corners, and add_line's clean-up when a line cannot be added.
+#include "engine/geometry/algorithms/auto_adiabatic.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <vector>
+
+namespace {
+
+using ci::ParameterMap;
+using ci::geometry::add_line;
+using ci::geometry::Graph2DAlgorithmValidator;
+using ci::heat_conduction_2d::lines_graph_t;
+using ci::heat_conduction_2d::Material;
+using P = ci::math::vec2<double>;
+using PMV = ci::ParameterMapAlgorithmValidator;
+
+// The stage wired as the project wires it: one graph shared by its input
+// and its first output.
+struct Stage {
+  boost::shared_ptr<lines_graph_t> lines = boost::make_shared<lines_graph_t>(P(2, 2), true, true);
+  ci::AlgorithmValidatorPtr in = boost::make_shared<Graph2DAlgorithmValidator>("merged_construction_lines", lines);
+  ci::AlgorithmValidatorPtr out =
+      boost::make_shared<Graph2DAlgorithmValidator>("auto_adiabatic_construction_lines", lines);
+  boost::shared_ptr<PMV> parameters = boost::make_shared<PMV>("global_parameters", std::vector<ParameterMap>{});
+  boost::shared_ptr<PMV> results = boost::make_shared<PMV>("results", std::vector<ParameterMap>{});
+  boost::shared_ptr<ci::geometry::graph2d_auto_adiabatic_validator_t> stage =
+      boost::make_shared<ci::geometry::graph2d_auto_adiabatic_validator_t>("auto_adiabatic");
+
+  Stage(bool generate, int hint) {
+    parameters->GetParameterMap() = ParameterMap{{"adiabatic_areas_autogeneration", generate},
+                                                 {"flow_direction_hint", hint}};
+    ci::connect_validators(in, stage, "graph", "auto_adiabatic");
+    ci::connect_validators(parameters, stage, "parameters", "auto_adiabatic");
+    ci::connect_validators(stage, out);
+    ci::connect_validators(stage, results, "auto_adiabatic", "results");
+  }
+  std::vector<P> seeds() const {
+    return boost::any_cast<std::vector<P>>(results->GetParameterMap().at("fill_positions"));
+  }
+  bool has_line(P a, P b) const {
+    auto* na = lines->AddNode(a, true, 1e-12);
+    auto* nb = lines->AddNode(b, true, 1e-12);
+    return lines_graph_t::FindArch(na, nb, false) != nullptr;
+  }
+};
+
+void expect_near(P a, P b, const char* what) {
+  EXPECT_NEAR(a.x, b.x, 1e-12) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-12) << what;
+}
+
+// A drawing spanning (0, 0)-(2, 1): t = 0.2; hints 0 and 1 frame it left
+// and right, every other hint below and above.
+TEST(AutoAdiabatic, StripsAndSeedsPerHint) {
+  struct Case {
+    int hint;
+    P seed1, seed2;
+    P edge1a, edge1b, edge2a, edge2b;  // the outer side of each rectangle
+  };
+  const Case left_right{0, P(-0.1, 0.5), P(2.1, 0.5), P(-0.2, 0), P(-0.2, 1), P(2.2, 0), P(2.2, 1)};
+  const Case below_above{2, P(1, -0.1), P(1, 1.1), P(0, -0.2), P(2, -0.2), P(0, 1.2), P(2, 1.2)};
+  for (int hint : {0, 1, 2, 3, 4, -1}) {
+    Case c = hint == 0 || hint == 1 ? left_right : below_above;
+    Stage s(true, hint);
+    add_line(*s.lines, P(0, 0), P(2, 1));
+    ASSERT_TRUE(s.stage->Validate());
+    const auto seeds = s.seeds();
+    ASSERT_EQ(seeds.size(), 2u) << hint;
+    expect_near(seeds[0], c.seed1, "seed 1");
+    expect_near(seeds[1], c.seed2, "seed 2");
+    // 2 drawn nodes, 3 new corners per rectangle (one box corner is a node).
+    EXPECT_EQ(s.lines->nodes.size(), 8u) << hint;
+    EXPECT_EQ(s.lines->arches.size(), 9u) << hint;
+    EXPECT_TRUE(s.has_line(c.edge1a, c.edge1b)) << hint;
+    EXPECT_TRUE(s.has_line(c.edge2a, c.edge2b)) << hint;
+
+    const auto materials =
+        boost::any_cast<std::vector<Material>>(s.results->GetParameterMap().at("fill_base_cycles"));
+    ASSERT_EQ(materials.size(), 2u);
+    for (const Material& m : materials) {
+      EXPECT_EQ(m.type, ci::heat_conduction_2d::kMaterialAdiabatic);
+      EXPECT_EQ(m.color, ci::math::vec4<float>(0, 0.7f, 0, 1));
+      EXPECT_EQ(m.thickness, 0.2);
+      EXPECT_EQ(m.name, L"Material");
+    }
+  }
+}
+
+// Generation off, or nothing drawn: no seeds, no rectangles, the materials
+// of an earlier run untouched; a second validation without changes adds no
+// second pair of rectangles.
+TEST(AutoAdiabatic, NothingGeneratedWhenOffOrEmpty) {
+  for (bool generate : {false, true}) {
+    Stage s(generate, 0);
+    if (!generate) add_line(*s.lines, P(0, 0), P(2, 1));
+    const std::vector<Material> earlier(1);
+    s.results->SetParameter("fill_base_cycles", earlier);
+    s.results->SetParameter("fill_positions", std::vector<P>{P(5, 5)});
+    const std::size_t nodes = s.lines->nodes.size();
+    ASSERT_TRUE(s.stage->Validate());
+    EXPECT_TRUE(s.seeds().empty()) << generate;
+    EXPECT_EQ(s.lines->nodes.size(), nodes) << generate;
+    EXPECT_EQ(boost::any_cast<std::vector<Material>>(s.results->GetParameterMap().at("fill_base_cycles")).size(),
+              1u);
+  }
+  Stage s(true, 0);
+  add_line(*s.lines, P(0, 0), P(2, 1));
+  ASSERT_TRUE(s.stage->Validate());
+  ASSERT_TRUE(s.stage->Validate());
+  EXPECT_EQ(s.lines->nodes.size(), 8u);
+}
+
+// A drawn rectangle's corners are the strips' inner corners: reused, not
+// doubled.
+TEST(AutoAdiabatic, CornersReuseExistingNodes) {
+  Stage s(true, 1);
+  const P box[] = {P(0, 0), P(2, 0), P(2, 1), P(0, 1)};
+  for (int i = 0; i < 4; ++i) add_line(*s.lines, box[i], box[(i + 1) % 4]);
+  ASSERT_TRUE(s.stage->Validate());
+  EXPECT_EQ(s.lines->nodes.size(), 8u);
+}
+
+// A line whose second end cannot be placed leaves no node behind, except
+// one that existed before; the lists are only appended on success.
+TEST(AutoAdiabatic, AddLineRemovesWhatItCreatedWhenItFails) {
+  lines_graph_t g(P(1, 1), true, false);
+  std::vector<lines_graph_t::Node*> nodes;
+  std::vector<lines_graph_t::Arch*> arches;
+  const P far(1e6, 1e6);  // beyond the reach of the node quadtree
+  add_line(g, P(0, 0), far, &nodes, &arches);
+  EXPECT_TRUE(g.nodes.empty());
+  add_line(g, P(0, 0), P(1, 0), &nodes, &arches);
+  ASSERT_EQ(g.nodes.size(), 2u);
+  add_line(g, P(0, 0), far, &nodes, &arches);
+  EXPECT_EQ(g.nodes.size(), 2u) << "the reused node stays";
+  EXPECT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(arches.size(), 1u);
+
+  lines_graph_t uninitialised;
+  add_line(uninitialised, P(0, 0), P(1, 0), &nodes, &arches);
+  EXPECT_TRUE(uninitialised.nodes.empty());
+  EXPECT_EQ(nodes.size(), 2u);
+}
+
+}  // namespace

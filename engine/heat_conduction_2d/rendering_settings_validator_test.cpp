@@ -1,0 +1,113 @@
+// Guards the rendering-settings node the validator graph creates and
+// stores: the refresh (mould entries hidden but kept, every condensation
+// isotherm shown, valid flag untouched), the reset with the two default
+// custom isotherms, and the load that completes missing values.
+#include "engine/core/archive/portable_archives.h"
+#include "engine/heat_conduction_2d/rendering_settings_validator.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+
+#include "engine/core/parameter_descriptor.h"
+
+namespace {
+
+using ci::ParameterMap;
+using ci::heat_conduction_2d::RenderingSettingsValidator;
+using Ptr = boost::shared_ptr<RenderingSettingsValidator>;
+
+const ParameterMap& group(const ParameterMap& map, const char* key) {
+  return boost::any_cast<const ParameterMap&>(map.at(key));
+}
+
+Ptr fresh() {
+  auto v = boost::make_shared<RenderingSettingsValidator>("rendering_settings");
+  v->RefreshDescriptors();
+  return v;
+}
+
+TEST(RenderingSettings, RefreshHidesMouldEntriesButKeepsTheirValues) {
+  auto v = boost::make_shared<RenderingSettingsValidator>("rendering_settings");
+  ASSERT_EQ(v->GetDescriptors().size(), 6u);
+  v->Invalidate();
+  v->RefreshDescriptors();
+  EXPECT_FALSE(v->IsValid()) << "the refresh keeps the valid flag";
+
+  const ParameterMap& condensation = group(v->GetParameterMap(), "condensation");
+  EXPECT_EQ(ci::parameter_value<std::string>("show_isotherms", condensation), "every");
+  for (const char* kept : {"show_mold_isotherm", "mold_color", "mold_isotherm_color"})
+    EXPECT_EQ(condensation.count(kept), 1u) << kept;
+  const auto i = ci::find_descriptor_by_bind("condensation", v->GetDescriptors());
+  ASSERT_NE(i, ci::kNoDescriptor);
+  const auto nested = ci::get_nested_descriptors(v->GetDescriptors()[i]);
+  ASSERT_EQ(nested.Size(), 9u);
+  EXPECT_EQ(ci::parameter_value<std::string>("bind", nested.At(3)), "isotherms_width");
+
+  const ParameterMap& isotherms = group(v->GetParameterMap(), "isotherms");
+  EXPECT_EQ(group(isotherms, "custom").size(), 1u) << "no custom isotherm before a reset";
+
+  EXPECT_TRUE(ci::parameter_value<bool>("show_triangulation_in_3d", group(v->GetParameterMap(), "temperature")));
+  EXPECT_TRUE(ci::parameter_value<bool>("show_triangulation_in_3d", group(v->GetParameterMap(), "flow")));
+  EXPECT_FALSE(ci::parameter_value<bool>("show_triangulation_in_3d", group(isotherms, "general")));
+
+  v->RefreshDescriptors();  // a second refresh finds the entries gone already
+  EXPECT_EQ(ci::get_nested_descriptors(v->GetDescriptors()[i]).Size(), 9u);
+}
+
+TEST(RenderingSettings, ResetInstallsTheDefaultCustomIsotherms) {
+  Ptr v = fresh();
+  ASSERT_TRUE(v->IsValid());
+  ParameterMap& isotherms = *boost::any_cast<ParameterMap>(&v->GetParameterMap().at("isotherms"));
+  boost::any_cast<ParameterMap&>(isotherms.at("general"))["quality"] = std::string("low");
+  v->BuildIsothermDescriptors(false);
+  EXPECT_FALSE(v->IsValid());
+  const ParameterMap& after = group(v->GetParameterMap(), "isotherms");
+  EXPECT_EQ(ci::parameter_value<std::string>("quality", group(after, "general")), "medium");
+  const ParameterMap& custom = group(after, "custom");
+  EXPECT_EQ(custom.size(), 3u);
+  EXPECT_EQ(ci::parameter_value<double>("temperature", group(custom, "custom 1")), 12.5);
+  EXPECT_EQ(ci::parameter_value<double>("temperature", group(custom, "custom 2")), 16.0);
+  const ParameterMap& condensation = group(v->GetParameterMap(), "condensation");
+  for (const char* gone : {"show_mold_isotherm", "mold_color", "mold_isotherm_color", "show_isotherms"})
+    EXPECT_EQ(condensation.count(gone), 0u) << gone;
+}
+
+template <class O, class I>
+Ptr reload(const Ptr& saved) {
+  ci::AlgorithmValidatorPtr base = saved, loaded;
+  ci::archive::load_from_string<I>(ci::archive::save_to_string<O>(base), loaded);
+  return boost::dynamic_pointer_cast<RenderingSettingsValidator>(loaded);
+}
+
+TEST(RenderingSettings, LoadCompletesMissingValues) {
+  Ptr saved = fresh();
+  ParameterMap& temperature = *boost::any_cast<ParameterMap>(&saved->GetParameterMap().at("temperature"));
+  temperature.erase("min_temperature_points");
+  temperature["gradient_extent_max"] = 42.0;
+  for (const Ptr& loaded : {reload<ci::archive::text_oarchive, ci::archive::text_iarchive>(saved),
+                            reload<ci::archive::binary_oarchive, ci::archive::binary_iarchive>(saved)}) {
+    ASSERT_TRUE(loaded);
+    loaded->RefreshDescriptors();
+    const ParameterMap& t = group(loaded->GetParameterMap(), "temperature");
+    EXPECT_TRUE(ci::parameter_value<bool>("min_temperature_points", t));
+    EXPECT_EQ(ci::parameter_value<double>("gradient_extent_max", t), 42.0);
+    EXPECT_EQ(ci::get_nested_descriptors(loaded->GetDescriptors()[5]).Size(), 9u);
+  }
+
+  ci::AlgorithmValidatorPtr base = saved;
+  std::string data = ci::archive::save_to_string<ci::archive::text_oarchive>(base);
+  const std::string info = "ci_hc2d_rendering_settings_validator 1 1";
+  ASSERT_NE(data.find(info), std::string::npos);
+  data.replace(data.find(info), info.size(), "ci_hc2d_rendering_settings_validator 1 2");
+  ci::AlgorithmValidatorPtr loaded;
+  try {
+    ci::archive::load_from_string<ci::archive::text_iarchive>(data, loaded);
+    ADD_FAILURE() << "loaded a newer version";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Obsolete software");
+  }
+}
+
+}  // namespace

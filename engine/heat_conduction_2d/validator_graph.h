@@ -1,0 +1,155 @@
+// A project's network of processing stages: for each construction, the
+// chain from the drawn construction lines through merge with the elements
+// groups, automatic adiabatic areas, planar graph, region fill, boundary
+// extraction and increased resistances into the single "simulation"
+// validator, and beside it the per-case parameter dictionaries (boundary
+// extraction, increased resistance, boundary coupling, grouping and timing,
+// simulation and rendering settings).
+//
+// Ownership: the graph holds the roots (global parameters, construction
+// lines, elements groups, dictionaries) and the simulation validator; every
+// stage owns its downstream neighbours through its output list. Stages are
+// found by walking output and input lists by position, so the order in
+// which Build links them is part of the contract (see validator_graph.cpp).
+//
+// A simulation case is addressed by (construction a, branch b, boundary
+// case c): the chain node of construction a is the sixth stage along first
+// outputs ("pslg_construction_lines"); branch b is its output b (a region
+// fill), whose first output is the branch head ("areas"); case c is output
+// c of the head (a boundary extraction); its dictionary sits at
+// dictionaries[a][b][c].
+//
+// Threads: building, resetting, element groups and loading run on the GUI
+// thread; a running task only validates stages and navigates. Nothing is
+// locked: the main window stays disabled while a task runs.
+//
+// Archive form: class version 2 (validator_graph_archive.cpp).
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <boost/serialization/split_member.hpp>
+#include <boost/serialization/version.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include "engine/core/image/image_library.h"
+#include "engine/core/math/vec.h"
+#include "engine/core/validator/algorithm_validator.h"
+#include "engine/heat_conduction_2d/simulator_validator.h"
+
+namespace ci::heat_conduction_2d {
+
+template <typename T>
+class ValidatorGraph {
+ public:
+  using validator_ptr_t = ci::AlgorithmValidatorPtr;
+  using task_list_t = SimulatorValidator::task_list_t;
+  using context_ptr_t = SimulatorValidator::context_ptr_t;
+  using image_library_ptr_t = boost::shared_ptr<ci::image::ImageLibrary>;
+  using point_t = ci::math::vec2<T>;
+  using dictionary_grid_t = std::vector<std::vector<std::vector<validator_ptr_t>>>;
+
+  static constexpr const char* kElementDescriptorName = "__10077-2_insulation_panel__";
+
+  // Only the simulation validator, with the tasks and the context; no stage.
+  ValidatorGraph(const point_t& startSize, task_list_t tasks, context_ptr_t context, image_library_ptr_t imageLibrary);
+  // The form an archive creates before loading: start size (2, 2), no tasks.
+  ValidatorGraph();
+  ValidatorGraph(const ValidatorGraph&) = delete;
+  ValidatorGraph& operator=(const ValidatorGraph&) = delete;
+  virtual ~ValidatorGraph();
+
+  // Appends one construction: 26 stages, 29 links, one dictionary with 7
+  // entries.
+  void Build();
+  // Empties the roots, puts a fresh simulation validator (with the tasks and
+  // the context) in place, and builds one construction when rebuild.
+  void Reset(bool rebuild);
+  // Clears the changed flag of every stage reachable from the roots.
+  void ClearChangedFlags();
+  // The repair after a load of a body of the given class version: current
+  // descriptor lists, missing case settings recreated, legacy boundary
+  // conditions converted, elements groups and used-materials stages
+  // completed, tasks and context handed to the simulation validator.
+  void UpdateDescriptors(unsigned version);
+
+  boost::shared_ptr<SimulatorValidator> GetSimulatorValidator() const { return simulation; }
+  const point_t& GetStartSize() const { return startSize; }
+  // The archive error a load absorbed (the stages read before it are kept);
+  // empty when the last load read the whole body. The project loader
+  // reports it.
+  const std::string& GetLoadError() const { return loadError; }
+
+  // ---- navigation (null or 0 where an index leaves a root container) ----
+  int CountConstructions() const { return static_cast<int>(constructionLinesValidators.size()); }
+  validator_ptr_t GetGlobalParametersValidator(int i) const;
+  validator_ptr_t GetConstructionLinesValidator(int a) const;
+  validator_ptr_t GetMergedConstructionLines(int a) const;
+  validator_ptr_t GetPSLGValidator(int a) const;
+  validator_ptr_t GetConstructionChainNode(int a) const;
+  validator_ptr_t GetPSLGResidual(int a) const;
+  validator_ptr_t GetConstructionBranch(int a, int b) const;
+  int CountConstructionBranches(int a) const;
+  validator_ptr_t GetBranchHead(int a, int b) const;
+  validator_ptr_t GetBranchUsedMaterials(int a, int b) const;
+  validator_ptr_t GetBranchOutput(int a, int b, int c) const;
+  int CountBranchOutputs(int a, int b) const;
+  validator_ptr_t GetBranchOutputHead(int a, int b, int c) const;
+  validator_ptr_t GetCaseGraphValidator(int a, int b, int c) const;
+  validator_ptr_t GetDictionaryValidator(int a, int b, int c) const;
+  int CountElementsGroups(int a) const;
+  validator_ptr_t GetElementsGroup(int a, int n) const;
+
+  // ---- elements groups ----
+  // A new empty group linked into construction a's merge stage; whether the
+  // link was made.
+  bool AddElementsGroup(int a);
+  // Unlinks and forgets the n-th group of construction a (as
+  // GetElementsGroup counts); nothing when there is none.
+  void RemoveElementsGroup(int a, int n);
+
+  // The roots as stored.
+  const std::vector<validator_ptr_t>& GetGlobalParametersValidators() const { return globalParametersValidators; }
+  const std::vector<validator_ptr_t>& GetConstructionLinesValidators() const { return constructionLinesValidators; }
+  const std::set<validator_ptr_t>& GetElementsGroupsValidators() const { return elementsGroupsValidators; }
+  const dictionary_grid_t& GetDictionaryValidators() const { return dictionaryValidators; }
+
+  template <class Archive>
+  void save(Archive& ar, const unsigned int version) const;
+  template <class Archive>
+  void load(Archive& ar, const unsigned int version);
+  BOOST_SERIALIZATION_SPLIT_MEMBER()
+
+ private:
+  // The stage n steps along first outputs from construction a's lines.
+  validator_ptr_t FirstOutputChain(int a, int steps) const;
+  validator_ptr_t MergeStage(int a) const;
+  std::vector<validator_ptr_t> ElementsGroupInputs(int a) const;
+  void UpdateCaseDescriptors(const validator_ptr_t& dictionary, unsigned version);
+  void EnsureCaseSettings(const validator_ptr_t& dictionary, const char* name,
+                          const std::vector<ParameterMap>& descriptors);
+
+  std::vector<validator_ptr_t> globalParametersValidators;
+  std::vector<validator_ptr_t> constructionLinesValidators;
+  std::set<validator_ptr_t> elementsGroupsValidators;
+  dictionary_grid_t dictionaryValidators;
+  point_t startSize;
+  boost::shared_ptr<SimulatorValidator> simulation;
+  task_list_t tasks;
+  context_ptr_t context;
+  image_library_ptr_t imageLibrary;
+  std::string loadError;
+};
+
+extern template class ValidatorGraph<double>;
+
+namespace detail {
+void touch_validator_graph_exports();
+inline const bool validator_graph_exports_linked = (touch_validator_graph_exports(), true);
+}  // namespace detail
+
+}  // namespace ci::heat_conduction_2d
+
+BOOST_CLASS_VERSION(ci::heat_conduction_2d::ValidatorGraph<double>, 2)
