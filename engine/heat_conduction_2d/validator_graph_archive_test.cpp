@@ -93,8 +93,16 @@ std::string network(const Stages& stages) {
 
 std::string network(const Graph& g) { return network(collect_stages(*g)); }
 
+// The case dictionary's "group/name" keys with the names of their stages.
+std::vector<std::string> dictionary_keys(const Graph& g) {
+  std::vector<std::string> keys;
+  for (const auto& [group, entries] : dictionary_of(g)->GetDictionary())
+    for (const auto& [name, v] : entries) keys.push_back(group + "/" + name + "=" + v.lock()->GetName());
+  return keys;
+}
+
 Graph edited_project() {
-  Graph g = make_graph();
+  Graph g = make_graph(P(3, 5));
   g->Reset(true);
   draw_grid(*g, 2, 0.5);
   set_autogeneration(*g, true);
@@ -118,7 +126,9 @@ TYPED_TEST(ValidatorGraphArchive, RoundTripKeepsTheNetwork) {
   load<I>(save<O>(saved), loaded);
   EXPECT_EQ(loaded->GetLoadError(), "");
   EXPECT_EQ(network(loaded), network(saved));
-  EXPECT_EQ(loaded->GetStartSize(), P(2, 2));
+  EXPECT_EQ(dictionary_keys(loaded), dictionary_keys(saved));
+  EXPECT_EQ(dictionary_keys(loaded).size(), 8u);
+  EXPECT_EQ(loaded->GetStartSize(), P(3, 5));
   EXPECT_EQ(loaded->CountElementsGroups(0), 2);
 
   auto lines = lines_of(loaded->GetConstructionLinesValidator(0));

@@ -67,19 +67,21 @@ struct Graph {
   boost::shared_ptr<ci::image::ImageLibrary> images = boost::make_shared<ci::image::ImageLibrary>();
   boost::shared_ptr<ValidatorGraph<double>> graph;
 
-  Graph() {
+  explicit Graph(ci::math::vec2<double> startSize = ci::math::vec2<double>(2, 2)) {
     // The program's start-up step, and the stage logs kept out of the output.
     trim_product_geometry_descriptors();
     Ombrelquasite::register_value_types();
     static std::ostream quiet(nullptr);
     ci::geometry::set_algorithm_log(&quiet);
-    graph = boost::make_shared<ValidatorGraph<double>>(ci::math::vec2<double>(2, 2), tasks, context, images);
+    graph = boost::make_shared<ValidatorGraph<double>>(startSize, tasks, context, images);
   }
   ValidatorGraph<double>* operator->() const { return graph.get(); }
   ValidatorGraph<double>& operator*() const { return *graph; }
 };
 
-inline Graph make_graph() { return Graph(); }
+inline Graph make_graph(ci::math::vec2<double> startSize = ci::math::vec2<double>(2, 2)) {
+  return Graph(startSize);
+}
 
 inline boost::shared_ptr<ci::geometry::Graph2DBase> graph_of(const ci::AlgorithmValidatorPtr& v) {
   auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(v);
