@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/file_replace.h"
+#include "engine/core/file_replace.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -51,7 +51,7 @@ bool FileHistory::Save(const std::filesystem::path& path) const {
   if (!config.Save(out, wxConvUTF8)) return false;
   std::string bytes(static_cast<std::size_t>(out.GetLength()), '\0');
   out.CopyTo(bytes.data(), bytes.size());
-  return replace_file_contents(path, bytes);
+  return ci::replace_file_contents(path, bytes);
 }
 
 }  // namespace Ombrelquasite

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-#include "app/file_replace.h"
+#include "engine/core/file_replace.h"
 #include "engine/core/archive/portable_archives.h"
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_descriptor.h"
@@ -192,7 +192,7 @@ bool Settings::Save(const std::filesystem::path& path) const {
       ci::archive::binary_oarchive oa(os);
       oa << *this;
     }
-    return replace_file_contents(path, os.str());
+    return ci::replace_file_contents(path, os.str());
   } catch (const std::exception&) {
     return false;
   }

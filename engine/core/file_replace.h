@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string_view>
 
-namespace Ombrelquasite {
+namespace ci {
 
 // True when path now holds exactly bytes. On failure the old file, if any,
 // is untouched and no temporary file is left behind.
 bool replace_file_contents(const std::filesystem::path& path, std::string_view bytes);
 
-}  // namespace Ombrelquasite
+}  // namespace ci

@@ -1,4 +1,4 @@
-#include "app/file_replace.h"
+#include "engine/core/file_replace.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-namespace Ombrelquasite {
+namespace ci {
 namespace {
 
 bool write_all(int fd, std::string_view bytes) {
@@ -41,4 +41,4 @@ bool replace_file_contents(const std::filesystem::path& path, std::string_view b
   return true;
 }
 
-}  // namespace Ombrelquasite
+}  // namespace ci

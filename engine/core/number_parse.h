@@ -1,0 +1,15 @@
+// Numbers read from text that people and spreadsheets write (table fields),
+// always with "." as the decimal point, whatever locale is set.
+#pragma once
+
+#include <string_view>
+
+namespace ci {
+
+// The decimal number at the start of `text` after leading blanks, as the C
+// library's atof reads it in the classic locale (optional sign, digits,
+// fraction, exponent, "inf", "nan"); trailing text is ignored. 0 when the
+// text does not start with a number.
+double leading_number(std::string_view text);
+
+}  // namespace ci
