@@ -11,6 +11,7 @@
 #include <boost/serialization/shared_ptr.hpp>
 
 #include "engine/core/parameter_descriptor.h"
+#include "engine/heat_conduction_2d/testing/validator_graph_support.h"
 
 namespace {
 
@@ -96,18 +97,10 @@ TEST(RenderingSettings, LoadCompletesMissingValues) {
     EXPECT_EQ(ci::get_nested_descriptors(loaded->GetDescriptors()[5]).Size(), 9u);
   }
 
-  ci::AlgorithmValidatorPtr base = saved;
-  std::string data = ci::archive::save_to_string<ci::archive::text_oarchive>(base);
-  const std::string info = "ci_hc2d_rendering_settings_validator 1 1";
-  ASSERT_NE(data.find(info), std::string::npos);
-  data.replace(data.find(info), info.size(), "ci_hc2d_rendering_settings_validator 1 2");
-  ci::AlgorithmValidatorPtr loaded;
-  try {
-    ci::archive::load_from_string<ci::archive::text_iarchive>(data, loaded);
-    ADD_FAILURE() << "loaded a newer version";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Obsolete software");
-  }
+  std::string error;
+  EXPECT_FALSE(ci::heat_conduction_2d::testing::reload_as_version(saved, "ci_hc2d_rendering_settings_validator", 1,
+                                                                  2, error));
+  EXPECT_EQ(error, "Obsolete software");
 }
 
 }  // namespace

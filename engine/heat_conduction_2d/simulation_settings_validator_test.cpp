@@ -10,6 +10,8 @@
 #include <boost/make_shared.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 
+#include "engine/heat_conduction_2d/testing/validator_graph_support.h"
+
 #include <string>
 #include <vector>
 
@@ -110,18 +112,10 @@ TEST(SimulationSettingsValidator, BinaryArchiveKeepsTheMap) {
 }
 
 TEST(SimulationSettingsValidator, NewerVersionIsObsoleteSoftware) {
-  ci::AlgorithmValidatorPtr saved = boost::make_shared<SimulationSettingsValidator>("s");
-  std::string data = ci::archive::save_to_string<ci::archive::text_oarchive>(saved);
-  const std::string info = "ci_hc2d_simulation_settings_validator 1 1";
-  ASSERT_NE(data.find(info), std::string::npos) << data;
-  data.replace(data.find(info), info.size(), "ci_hc2d_simulation_settings_validator 1 2");
-  ci::AlgorithmValidatorPtr loaded;
-  try {
-    ci::archive::load_from_string<ci::archive::text_iarchive>(data, loaded);
-    ADD_FAILURE() << "loaded a newer version";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Obsolete software");
-  }
+  std::string error;
+  EXPECT_FALSE(ci::heat_conduction_2d::testing::reload_as_version(
+      boost::make_shared<SimulationSettingsValidator>("s"), "ci_hc2d_simulation_settings_validator", 1, 2, error));
+  EXPECT_EQ(error, "Obsolete software");
 }
 
 }  // namespace

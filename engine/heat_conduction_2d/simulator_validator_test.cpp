@@ -274,24 +274,13 @@ TEST(SimulatorValidator, ArchiveKeepsMapDescriptorsAndValidity) {
     EXPECT_TRUE(loaded->GetTasks().empty());
   }
 
-  ci::AlgorithmValidatorPtr base = f.sim;
-  const std::string data = ci::archive::save_to_string<ci::archive::text_oarchive>(base);
-  const std::string info = "ci_hc2d_simulator_validator 1 2";
-  ASSERT_NE(data.find(info), std::string::npos) << data;
-  for (const auto& [version, outcome] : {std::pair{'1', 0}, std::pair{'3', 1}}) {
-    std::string patched = data;
-    patched[data.find(info) + info.size() - 1] = version;
-    ci::AlgorithmValidatorPtr loaded;
-    try {
-      ci::archive::load_from_string<ci::archive::text_iarchive>(patched, loaded);
-      ASSERT_EQ(outcome, 0) << "loaded a newer version";
-      EXPECT_FALSE(loaded->IsValid()) << "an older body runs again";
-      EXPECT_TRUE(loaded->IsChanged());
-    } catch (const std::runtime_error& e) {
-      EXPECT_EQ(outcome, 1);
-      EXPECT_STREQ(e.what(), "Obsolete software");
-    }
-  }
+  std::string error;
+  auto older = ci::heat_conduction_2d::testing::reload_as_version(f.sim, "ci_hc2d_simulator_validator", 2, 1, error);
+  ASSERT_TRUE(older) << error;
+  EXPECT_FALSE(older->IsValid()) << "an older body runs again";
+  EXPECT_TRUE(older->IsChanged());
+  EXPECT_FALSE(ci::heat_conduction_2d::testing::reload_as_version(f.sim, "ci_hc2d_simulator_validator", 2, 3, error));
+  EXPECT_EQ(error, "Obsolete software");
 }
 
 }  // namespace

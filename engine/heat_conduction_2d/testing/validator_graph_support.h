@@ -7,6 +7,7 @@
 
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
+#include <boost/serialization/shared_ptr.hpp>
 
 #include <deque>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/archive/portable_archives.h"
 #include "engine/core/validator/algorithm_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/algorithm_log.h"
@@ -57,6 +59,29 @@ class ScriptedTask : public ci::i_task_t {
   Descriptors seenDescriptors;
   bool outputWasEmpty = false;
 };
+
+// Saves the validator through a text archive, rewrites the class version
+// stored after its export key (tracking 1, then the version) from `stored`
+// to `version`, and loads it back: the loaded validator, or null with the
+// error text in `error`.
+inline ci::AlgorithmValidatorPtr reload_as_version(const ci::AlgorithmValidatorPtr& saved, const std::string& key,
+                                                   int stored, int version, std::string& error) {
+  std::string data = ci::archive::save_to_string<ci::archive::text_oarchive>(saved);
+  const std::string info = key + " 1 " + std::to_string(stored);
+  const auto at = data.find(info);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no class information " << info << " in\n" << data;
+    return {};
+  }
+  data.replace(at, info.size(), key + " 1 " + std::to_string(version));
+  ci::AlgorithmValidatorPtr loaded;
+  try {
+    ci::archive::load_from_string<ci::archive::text_iarchive>(data, loaded);
+  } catch (const std::runtime_error& e) {
+    error = e.what();
+  }
+  return loaded;
+}
 
 // A project's graph as the project document makes it: start size (2, 2),
 // one task, a context and an image library; empty until Reset(true).
