@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/heat_conduction_2d/boundary_solver.h"
+#include "engine/heat_conduction_2d/boundary_solver_test_util.h"
 #include "engine/heat_conduction_2d/glaser.h"
 #include "engine/heat_conduction_2d/section_element_results_input.h"
 #include "engine/heat_conduction_2d/section_element_results_input_completion.h"
@@ -24,30 +24,17 @@ using namespace ci::heat_conduction_2d;
 using namespace ci::heat_conduction_2d::testing;
 using ci::ParameterMap;
 
-ParameterMap Air(int id, float t0, float rh) {
-  ParameterMap f;
-  f["air_temperature_type"] = std::string("per_month");
-  std::vector<float> t(12), h(12, rh);
-  for (int m = 0; m < 12; ++m) t[m] = t0 + 8.0f * std::cos(6.2831853f * (m - 6) / 12.0f);
-  f["air_temperature_per_month"] = t;
-  f["humidity_type"] = std::string("per_month");
-  f["humidity_per_month"] = h;
-  ParameterMap c;
-  c["id"] = id;
-  c["name"] = std::wstring(L"Air");
-  c["type"] = std::string("environment_air");
-  c["flows"] = f;
-  return c;
-}
-
+// Interior and exterior air with yearly waves of temperature.
 boost::shared_ptr<BoundarySolver> Solver() {
-  ParameterMap grouping;
-  grouping["group_by"] = std::string("temperature");
-  grouping["connected_only"] = false;
-  return boost::make_shared<BoundarySolver>(std::vector<ParameterMap>{Air(0, 20, 0.6f), Air(1, 2, 0.85f)},
-                                            ParameterMap{}, grouping, ParameterMap{}, std::vector<ClimaticCountry>{},
-                                            BoundarySolver::connected_predicate_t(),
-                                            BoundarySolver::used_predicate_t(), "flows", std::wstring(), false);
+  const auto wave = [](float mean) {
+    std::vector<float> t(12);
+    for (int m = 0; m < 12; ++m) t[m] = mean + 8.0f * std::cos(6.2831853f * (m - 6) / 12.0f);
+    return t;
+  };
+  hc_test::SolverArgs a;
+  a.conditions = {hc_test::per_month_air(0, L"Interior", wave(20), std::vector<float>(12, 0.6f)),
+                  hc_test::per_month_air(1, L"Exterior", wave(2), std::vector<float>(12, 0.85f))};
+  return a.MakeShared();
 }
 
 // Three plies (0.0125, 0.12 and 0.015 m) between two surface entries,

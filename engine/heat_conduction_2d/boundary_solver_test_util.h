@@ -1,6 +1,8 @@
 // Small builders of boundary conditions and solvers for the solver's tests.
 #pragma once
 
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -36,6 +38,19 @@ inline ParameterMap air(int id, const std::wstring& name, double t, double h = 0
   f["air_temperature"] = t;
   f["humidity_type"] = std::string("fixed");
   f["humidity"] = h;
+  return condition(id, name, "environment_air", f);
+}
+
+// Air boundary with twelve monthly air temperatures and relative humidities
+// (January first) and a surface resistance.
+inline ParameterMap per_month_air(int id, const std::wstring& name, std::vector<float> t, std::vector<float> rh,
+                                  double surface_resistance = 0.0) {
+  ParameterMap f;
+  f["air_temperature_type"] = std::string("per_month");
+  f["air_temperature_per_month"] = std::move(t);
+  f["humidity_type"] = std::string("per_month");
+  f["humidity_per_month"] = std::move(rh);
+  f["surface_resistance"] = surface_resistance;
   return condition(id, name, "environment_air", f);
 }
 
@@ -92,6 +107,11 @@ struct SolverArgs {
   hc::BoundarySolver Make() const {
     return hc::BoundarySolver(conditions, coupling, grouping, timing, climatic, connected, used, variant,
                               std::wstring(), humidity_in_flows);
+  }
+  // The same, held as a run holds its solver.
+  boost::shared_ptr<hc::BoundarySolver> MakeShared() const {
+    return boost::make_shared<hc::BoundarySolver>(conditions, coupling, grouping, timing, climatic, connected, used,
+                                                  variant, std::wstring(), humidity_in_flows);
   }
 };
 

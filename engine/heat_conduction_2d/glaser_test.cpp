@@ -45,21 +45,13 @@ Climate constant_climate(float t, float rh) {
   return c;
 }
 
-ParameterMap monthly_air(int id, const wchar_t* name, const Climate& c) {
-  ParameterMap flows;
-  flows["air_temperature_type"] = std::string("per_month");
-  flows["air_temperature_per_month"] = std::vector<float>(c.t.begin(), c.t.end());
-  flows["humidity_type"] = std::string("per_month");
-  flows["humidity_per_month"] = std::vector<float>(c.rh.begin(), c.rh.end());
-  return hc_test::condition(id, name, "environment_air", flows);
-}
-
 // Boundary 0 is the interior, 1 the exterior.
 boost::shared_ptr<BoundarySolver> monthly_solver(const Climate& interior, const Climate& exterior) {
+  const auto list = [](const Monthly& m) { return std::vector<float>(m.begin(), m.end()); };
   hc_test::SolverArgs a;
-  a.conditions = {monthly_air(0, L"Interior", interior), monthly_air(1, L"Exterior", exterior)};
-  return boost::make_shared<BoundarySolver>(a.conditions, a.coupling, a.grouping, a.timing, a.climatic, a.connected,
-                                            a.used, a.variant, std::wstring(), false);
+  a.conditions = {hc_test::per_month_air(0, L"Interior", list(interior.t), list(interior.rh)),
+                  hc_test::per_month_air(1, L"Exterior", list(exterior.t), list(exterior.rh))};
+  return a.MakeShared();
 }
 
 struct Layer {

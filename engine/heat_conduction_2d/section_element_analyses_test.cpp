@@ -33,16 +33,6 @@ struct Ply {
   double d, lambda, mu;
 };
 
-ParameterMap monthly_air(int id, const wchar_t* name, double rs, Monthly t, Monthly rh) {
-  ParameterMap flows;
-  flows["air_temperature_type"] = std::string("per_month");
-  flows["air_temperature_per_month"] = std::move(t);
-  flows["humidity_type"] = std::string("per_month");
-  flows["humidity_per_month"] = std::move(rh);
-  flows["surface_resistance"] = rs;
-  return hc_test::condition(id, name, "environment_air", flows);
-}
-
 // Plies stacked from the interior surface at the top (boundary 0, Rsi 0.13)
 // down to the exterior surface at y = 0 (boundary 1, Rse 0.04), 1 m wide,
 // under a climate in which the timber wall below condenses from November to
@@ -69,11 +59,11 @@ struct Wall {
     arch_from_to(*graph, P(0, 0), P(1, 0))->boundaryID = 1;
     hc_test::SolverArgs a;
     a.conditions = {
-        monthly_air(0, L"Interior", 0.13, Monthly(12, 20), {.5f, .5f, .5f, .5f, .55f, .6f, .6f, .6f, .6f, .55f, .5f, .5f}),
-        monthly_air(1, L"Exterior", 0.04, {-1, 0, 7, 13, 15, 17, 19, 18, 15, 10, 4, 1},
-                    {.85f, .85f, .8f, .7f, .7f, .7f, .7f, .7f, .75f, .8f, .85f, .85f})};
-    solver = boost::make_shared<BoundarySolver>(a.conditions, a.coupling, a.grouping, a.timing, a.climatic,
-                                                a.connected, a.used, a.variant, std::wstring(), false);
+        hc_test::per_month_air(0, L"Interior", Monthly(12, 20),
+                               {.5f, .5f, .5f, .5f, .55f, .6f, .6f, .6f, .6f, .55f, .5f, .5f}, 0.13),
+        hc_test::per_month_air(1, L"Exterior", {-1, 0, 7, 13, 15, 17, 19, 18, 15, 10, 4, 1},
+                               {.85f, .85f, .8f, .7f, .7f, .7f, .7f, .7f, .75f, .8f, .85f, .85f}, 0.04)};
+    solver = a.MakeShared();
     element->v1 = P(0.1, top / 2);
     element->v2 = P(0.9, top / 2);
     element->width = 2 * top + 0.2;

@@ -154,6 +154,13 @@ class SectionElementResultsInputSample : public SectionElementResultsInput {
   void serialize(Archive& ar, const unsigned int version);
 };
 
+// The input as the asked kind (its own query), or null when it is another.
+template <class Kind>
+Kind* results_input_kind(SectionElementResultsInput& input) {
+  Kind* kind = nullptr;
+  return input.query_interface(Kind::iid, &kind) ? kind : nullptr;
+}
+
 }  // namespace ci::heat_conduction_2d
 
 BOOST_CLASS_VERSION(ci::heat_conduction_2d::SectionElementResultsInput, 4)

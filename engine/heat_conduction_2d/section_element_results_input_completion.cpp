@@ -21,12 +21,6 @@ namespace {
 using point = ci::math::vec2<double>;
 using layer_samples_t = std::vector<std::vector<double>>;
 
-template <class Kind>
-Kind* kind_of(SectionElementResultsInput& input) {
-  Kind* kind = nullptr;
-  return input.query_interface(Kind::iid, &kind) ? kind : nullptr;
-}
-
 // Intervals of a layer of length `length` at the sampling step: truncated,
 // never fewer than one, and never more than the whole line's count (a layer
 // list whose extremities disagree with its thicknesses must not run away).
@@ -172,10 +166,10 @@ void compute_section_element_results_input(const section_mesh_ptr_t& data, const
                                            const boost::shared_ptr<BoundarySolver>& solver,
                                            const boost::shared_ptr<SectionElementResultsInput>& input) {
   if (!input || input->start_boundary == -1 || input->end_boundary == -1) return;
-  if (auto* sample = kind_of<SectionElementResultsInputSample>(*input)) {
+  if (auto* sample = results_input_kind<SectionElementResultsInputSample>(*input)) {
     const int quantity = sample->result_type == "temperature" ? kSampleTemperature : kSampleHeatFlux;
     sample_section_layers(data, result, graph, *sample, quantity, kSectionLineSamples, sample->samples);
-  } else if (auto* simulated = kind_of<SectionElementResultsInputGlaserSimulation>(*input)) {
+  } else if (auto* simulated = results_input_kind<SectionElementResultsInputGlaserSimulation>(*input)) {
     complete_simulated_glaser(data, result, graph, solver.get(), *simulated);
   }
 }

@@ -87,8 +87,7 @@ const std::vector<Entry> kSurfacesAndPlies = {{0, 0, kMaterialSurfaceEntry}, {0.
 boost::shared_ptr<BoundarySolver> air_solver(double interior_rh, double exterior_rh) {
   hc_test::SolverArgs a;
   a.conditions = {hc_test::air(0, L"Interior", 20, interior_rh), hc_test::air(1, L"Exterior", 0, exterior_rh)};
-  return boost::make_shared<BoundarySolver>(a.conditions, a.coupling, a.grouping, a.timing, a.climatic, a.connected,
-                                            a.used, a.variant, std::wstring(), false);
+  return a.MakeShared();
 }
 
 // ---- sampling --------------------------------------------------------------------------

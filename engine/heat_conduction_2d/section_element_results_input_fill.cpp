@@ -55,12 +55,6 @@ void read_condensation_unit(const ci::ParameterMap& analysis, std::wstring& unit
   if (text == "kg_m2") unit = ci::translate("kg/m²");
 }
 
-template <class Kind>
-Kind* kind_of(SectionElementResultsInput& input) {
-  Kind* kind = nullptr;
-  return input.query_interface(Kind::iid, &kind) ? kind : nullptr;
-}
-
 }  // namespace
 
 void fill_section_element_results_input(const boost::shared_ptr<SectionElement>& element,
@@ -97,13 +91,13 @@ void fill_section_element_results_input(const boost::shared_ptr<SectionElement>&
   if (ci::get_parameter("print_size", analysis, size))
     in.print_size = ci::math::vec2<int>(static_cast<int>(size.x), static_cast<int>(size.y));
 
-  if (auto* monthly = kind_of<SectionElementResultsInputGlaser13788>(in)) {
+  if (auto* monthly = results_input_kind<SectionElementResultsInputGlaser13788>(in)) {
     read_choice(analysis, "print_month", kPrintMonths, monthly->print_month);
     read_choice(analysis, "width_type", kWidthTypes, monthly->width_type);
     read_choice(analysis, "label_type", kLabelTypes, monthly->label_type);
     read_condensation_unit(analysis, monthly->condensation_unit);
   }
-  if (auto* simulated = kind_of<SectionElementResultsInputGlaserSimulation>(in))
+  if (auto* simulated = results_input_kind<SectionElementResultsInputGlaserSimulation>(in))
     read_condensation_unit(analysis, simulated->condensation_unit);
 }
 
