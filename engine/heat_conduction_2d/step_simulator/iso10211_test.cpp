@@ -43,13 +43,7 @@ void PrintPasses(const char* name, const std::vector<AdaptivePassReport>& report
 
 template <class Simulator>
 void RunCase1(const char* name, int passes) {
-  Section s;
-  s.AddArea({P(0, 0), P(0.5, 0), P(0.5, 1), P(0, 1)}, MakeMaterial(1.0));
-  s.SetBoundary(P(0.5, 1), P(0, 1), s.Fixed(20.0));
-  const int cold = s.Fixed(0.0);
-  s.SetBoundary(P(0, 1), P(0, 0), cold);
-  s.SetBoundary(P(0, 0), P(0.5, 0), cold);
-  auto mesh = s.MakeMesh();
+  auto mesh = Iso10211Case1().MakeMesh();
   Simulator sim;
   AdaptiveSettings settings;
   settings.passes = passes;

@@ -24,18 +24,6 @@ using Quadratic = QuadraticStepSimulator<boundary_graph_t>;
 using ResultPtr = StepSimulator<boundary_graph_t>::result_ptr_t;
 using AnalysisPtr = StepSimulator<boundary_graph_t>::analysis_ptr_t;
 
-// EN ISO 10211 case 1: half a square column, 20 degC on top, 0 degC on the
-// left and the bottom.
-Section Case1() {
-  Section s;
-  s.AddArea({P(0, 0), P(0.5, 0), P(0.5, 1), P(0, 1)}, MakeMaterial(1.0));
-  s.SetBoundary(P(0.5, 1), P(0, 1), s.Fixed(20.0));
-  const int cold = s.Fixed(0.0);
-  s.SetBoundary(P(0, 1), P(0, 0), cold);
-  s.SetBoundary(P(0, 0), P(0.5, 0), cold);
-  return s;
-}
-
 boost::shared_ptr<Mesh> Refined(const Section& s, double area) {
   auto mesh = s.MakeMesh();
   std::vector<double> areas(mesh->triangles.size(), area);
@@ -88,13 +76,13 @@ void CheckSameTemperatures(const char* name, const Section& s, double area) {
 }
 
 TEST(SolverPaths, SameTemperaturesOnBothPathsLinear) {
-  CheckSameTemperatures<Linear>("case 1", Case1(), 2e-3);
+  CheckSameTemperatures<Linear>("case 1", Iso10211Case1(), 2e-3);
   CheckSameTemperatures<Linear>("case 2", Iso10211Case2().s, 2e-5);
   CheckSameTemperatures<Linear>("frame", FrameSection(), 2e-6);
 }
 
 TEST(SolverPaths, SameTemperaturesOnBothPathsQuadratic) {
-  CheckSameTemperatures<Quadratic>("case 1", Case1(), 5e-3);
+  CheckSameTemperatures<Quadratic>("case 1", Iso10211Case1(), 5e-3);
   CheckSameTemperatures<Quadratic>("case 2", Iso10211Case2().s, 5e-5);
   CheckSameTemperatures<Quadratic>("frame", FrameSection(), 5e-6);
 }

@@ -135,6 +135,18 @@ inline double AirHeatFlow(const Mesh& mesh, const SimulationResult<double>& resu
   return q;
 }
 
+// EN ISO 10211 case 1: half of a square column (unit side), 20 degC on the
+// top, 0 degC on the left and the bottom, the right side (the axis) adiabatic.
+inline Section Iso10211Case1() {
+  Section s;
+  s.AddArea({P(0, 0), P(0.5, 0), P(0.5, 1), P(0, 1)}, MakeMaterial(1.0));
+  s.SetBoundary(P(0.5, 1), P(0, 1), s.Fixed(20.0));
+  const int cold = s.Fixed(0.0);
+  s.SetBoundary(P(0, 1), P(0, 0), cold);
+  s.SetBoundary(P(0, 0), P(0.5, 0), cold);
+  return s;
+}
+
 // EN ISO 10211 case 2: four materials over a 500 mm length, 47.5 mm thick. The exterior
 // (0 degC, Rse 0.06) is the concrete face AB at the top, the interior (20
 // degC, Rsi 0.11) the aluminium face HI at the bottom; the sides are
