@@ -17,9 +17,11 @@ namespace {
 
 using index_t = SuiteSparse_long;
 
-// Below this many unknowns minimum degree orders faster than graph
-// partitioning and the factor it gives costs about the same.
-constexpr int nested_dissection_from = 300000;
+// Automatic ordering: minimum degree. On the 2-D meshes of sections up to 2M
+// unknowns graph partitioning saves a quarter of the factor's operations but
+// takes longer to order than that saves (1M unknowns: 1.8 s + 5.3 s against
+// 6.4 s + 5.1 s), and a steady solve orders every matrix once.
+constexpr fill_ordering automatic_ordering = fill_ordering::minimum_degree;
 
 // A pivot (the Schur complement of its unknown, the square of L's diagonal)
 // below this fraction of the largest diagonal entry of A is rounding noise:
@@ -170,7 +172,7 @@ bool sparse_cholesky::analyze(const csr_upper_view& a) {
   cholmod_common& c = m.common;
   fill_ordering wanted = options_.ordering;
   if (wanted == fill_ordering::automatic) {
-    wanted = a.n >= nested_dissection_from ? fill_ordering::nested_dissection : fill_ordering::minimum_degree;
+    wanted = automatic_ordering;
   }
   c.nmethods = 1;
   c.method[0].ordering = wanted == fill_ordering::nested_dissection ? CHOLMOD_METIS : CHOLMOD_AMD;

@@ -28,7 +28,7 @@ enum class cholesky_status {
 };
 
 enum class fill_ordering {
-  automatic,          // minimum degree below a size, nested dissection above it
+  automatic,          // the faster overall on section meshes (minimum degree)
   minimum_degree,     // approximate minimum degree
   nested_dissection,  // graph partitioning; minimum degree when the library lacks it
 };

@@ -183,7 +183,7 @@ TEST(SparseCholesky, OrderingsAgreeAndRepeatBitForBit) {
   for (std::size_t i = 0; i < b.size(); ++i) {
     EXPECT_NEAR(answers[0][i], answers[1][i], 1e-9 * (1.0 + std::fabs(answers[0][i])));
     EXPECT_EQ(answers[0][i], answers[2][i]);
-    EXPECT_EQ(answers[0][i], answers[3][i]);  // automatic is minimum degree at this size
+    EXPECT_EQ(answers[0][i], answers[3][i]);  // automatic is minimum degree
   }
 }
 
