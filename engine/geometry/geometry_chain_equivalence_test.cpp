@@ -266,6 +266,7 @@ TEST(BoundaryStagesEquivalence, PathsAndCutsMatchThePlainForms) {
     ASSERT_EQ(local.size(), plain.size()) << "seed " << seed;
     ArchGrid<boundary_graph_t> grid;
     ASSERT_TRUE(grid.Build(graph.arches));
+    const CavityGlazing glazing = cavity_glazing_boxes(graph);
     auto p = plain.begin();
     for (const auto& path : local) {
       ASSERT_EQ(path.outer, p->outer);
@@ -279,7 +280,8 @@ TEST(BoundaryStagesEquivalence, PathsAndCutsMatchThePlainForms) {
         cuts += static_cast<int>(expected.size());
         for (unsigned workers : {1u, 2u, 8u}) {
           std::list<CavityCut> found;
-          find_cavity_cuts(graph, arches, !path.outer, found, 0.3, mode, 0.0001, nullptr, workers, {&grid});
+          find_cavity_cuts(graph, arches, !path.outer, found, 0.3, mode, 0.0001, nullptr, workers,
+                           {&grid, workers == 2 ? nullptr : &glazing});
           expect_same_cuts(found, expected,
                            "seed " + std::to_string(seed) + " mode " + std::to_string(mode) + " workers " +
                                std::to_string(workers));

@@ -13,12 +13,15 @@
 #pragma once
 
 #include "engine/core/math/vec.h"
+#include "engine/geometry/flat_map.h"
 #include "engine/geometry/graph2d_base.h"
 #include "engine/geometry/object_pool.h"
 #include "engine/geometry/pointer_set.h"
 #include "engine/geometry/quadtree.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -60,11 +63,25 @@ class Graph2D : public Graph2DBase {
     static bool IsInside(const Node& n, const point& mn, const point& mx) {
       return mn.x <= n.position.x && n.position.x <= mx.x && mn.y <= n.position.y && n.position.y <= mx.y;
     }
+    static bool Extent(const Node& n, point& mn, point& mx, bool& empty) {
+      if (!std::isfinite(n.position.x) || !std::isfinite(n.position.y)) return false;
+      mn = mx = n.position;
+      empty = false;
+      return true;
+    }
     static bool Crosses(const Node& n, const point& mn, const point& mx) { return IsInside(n, mn, mx); }
     static const point& Position(const Node& n) { return n.position; }
   };
   struct ArchTraits {
     static bool IsInside(const Arch& a, const point& mn, const point& mx) { return is_segment_inside_box(a, mn, mx); }
+    static bool Extent(const Arch& a, point& mn, point& mx, bool& empty) {
+      if (!std::isfinite(a.v1.x) || !std::isfinite(a.v1.y) || !std::isfinite(a.v2.x) || !std::isfinite(a.v2.y))
+        return false;
+      mn = point(std::min(a.v1.x, a.v2.x), std::min(a.v1.y, a.v2.y));
+      mx = point(std::max(a.v1.x, a.v2.x), std::max(a.v1.y, a.v2.y));
+      empty = false;
+      return true;
+    }
     static bool Crosses(const Arch& a, const point& mn, const point& mx) { return does_segment_cross_box(a, mn, mx); }
   };
 
@@ -74,8 +91,8 @@ class Graph2D : public Graph2DBase {
   // Fields, in their persistent order.
   std::vector<Node*> nodes;
   std::vector<Arch*> arches;
-  std::unordered_map<Node*, unsigned> nodeIndices;
-  std::unordered_map<Arch*, unsigned> archIndices;
+  FlatMap<Node*, unsigned> nodeIndices;
+  FlatMap<Arch*, unsigned> archIndices;
   std::unique_ptr<ObjectPool<Node>> nodePool;
   std::unique_ptr<ObjectPool<Arch>> archPool;
   std::unique_ptr<node_quadtree_t> nodeQuadtree;

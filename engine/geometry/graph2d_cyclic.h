@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -57,6 +58,28 @@ class Graph2DCyclic : public Graph2D<V, S> {
       for (const Arch* a : path) {
         const point& p = a->startNode->position;
         if (p.x < mn.x || p.x > mx.x || p.y < mn.y || p.y > mx.y) return false;
+      }
+      return true;
+    }
+
+    // The box of the path's start points, which IsInsideBox tests against
+    // (empty: no path, inside every box); false when a coordinate is not
+    // finite.
+    bool InsideBoxExtent(point& mn, point& mx, bool& empty) const {
+      empty = path.empty();
+      bool first = true;
+      for (const Arch* a : path) {
+        const point& p = a->startNode->position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        if (first) {
+          mn = mx = p;
+          first = false;
+        } else {
+          mn.x = std::min(mn.x, p.x);
+          mn.y = std::min(mn.y, p.y);
+          mx.x = std::max(mx.x, p.x);
+          mx.y = std::max(mx.y, p.y);
+        }
       }
       return true;
     }
@@ -117,8 +140,8 @@ class Graph2DCyclic : public Graph2D<V, S> {
   using CycleSet = PointerSet<Cycle>;
 
   std::vector<Cycle*> cycles;
-  std::unordered_map<Cycle*, unsigned> cycleIndices;
-  std::unordered_map<unsigned, ArchAdjacency*> archAdjacencyMap;  // arch index -> its record
+  FlatMap<Cycle*, unsigned> cycleIndices;
+  FlatMap<unsigned, ArchAdjacency*> archAdjacencyMap;  // arch index -> its record
   std::unique_ptr<ObjectPool<Cycle>> cyclePool;
   std::unique_ptr<ObjectPool<ArchAdjacency>> adjacencyPool;
   std::unique_ptr<cycle_quadtree_t> cycleQuadtree;

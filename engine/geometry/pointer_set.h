@@ -2,14 +2,19 @@
 // except that erasing moves the last element into the freed place. The order
 // depends only on the sequence of operations, never on addresses, so splits,
 // queries and "first found" answers are the same from one run to the next.
-// Small sets (the usual case: a node's arches, a quadtree leaf) search their
-// vector; a hash index is built once a set grows beyond a few elements.
+// Small sets (the usual case: a node's arches, a quadtree leaf) keep their
+// first few elements inside the set itself and search them in turn; a hash
+// index is built once a set grows beyond a few elements. Graphs hold two
+// sets per node and one per quadtree cell, so a set that needs no memory of
+// its own keeps copying and clearing a large drawing cheap.
 #pragma once
 
+#include "engine/geometry/flat_map.h"
+
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
-#include <vector>
 
 namespace ci::geometry {
 
@@ -17,41 +22,53 @@ template <typename T>
 class PointerSet {
  public:
   using value_type = T*;
-  using const_iterator = typename std::vector<T*>::const_iterator;
+  using const_iterator = T* const*;
 
   PointerSet() = default;
-  PointerSet(const PointerSet& o) : items_(o.items_) { Reindex(); }
+  PointerSet(const PointerSet& o) {
+    Assign(o);
+    Reindex();
+  }
   PointerSet& operator=(const PointerSet& o) {
     if (this != &o) {
-      items_ = o.items_;
+      size_ = 0;
+      Assign(o);
       Reindex();
     }
     return *this;
   }
-  PointerSet(PointerSet&&) noexcept = default;
-  PointerSet& operator=(PointerSet&&) noexcept = default;
+  PointerSet(PointerSet&& o) noexcept { Take(o); }
+  PointerSet& operator=(PointerSet&& o) noexcept {
+    if (this != &o) {
+      Release();
+      Take(o);
+    }
+    return *this;
+  }
+  ~PointerSet() { Release(); }
 
-  const_iterator begin() const { return items_.begin(); }
-  const_iterator end() const { return items_.end(); }
-  std::size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  T* front() const { return items_.front(); }
-  const std::vector<T*>& items() const { return items_; }
+  const_iterator begin() const { return data_; }
+  const_iterator end() const { return data_ + size_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* front() const { return data_[0]; }
+  T* operator[](std::size_t i) const { return data_[i]; }
 
   bool contains(const T* p) const { return Find(p) != npos; }
   // Where p comes in the iteration; size() when absent.
   std::size_t position(const T* p) const {
     const std::size_t i = Find(p);
-    return i == npos ? items_.size() : i;
+    return i == npos ? size_ : i;
   }
 
   // Returns false when p was already in the set.
   bool insert(T* p) {
     if (Find(p) != npos) return false;
-    items_.push_back(p);
+    Reserve(size_ + 1);
+    data_[size_++] = p;
     if (index_) {
-      (*index_)[p] = items_.size() - 1;
-    } else if (items_.size() > kLinearLimit) {
+      (*index_)[p] = size_ - 1;
+    } else if (size_ > kLinearLimit) {
       Reindex();
     }
     return true;
@@ -61,9 +78,9 @@ class PointerSet {
   bool erase(const T* p) {
     const std::size_t i = Find(p);
     if (i == npos) return false;
-    T* last = items_.back();
-    items_[i] = last;
-    items_.pop_back();
+    T* last = data_[size_ - 1];
+    data_[i] = last;
+    --size_;
     if (index_) {
       index_->erase(const_cast<T*>(p));
       if (last != p) (*index_)[last] = i;
@@ -72,11 +89,12 @@ class PointerSet {
   }
 
   void clear() {
-    items_.clear();
+    size_ = 0;
     index_.reset();
   }
 
  private:
+  static constexpr std::size_t kInline = 4;
   static constexpr std::size_t kLinearLimit = 16;
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
@@ -85,23 +103,67 @@ class PointerSet {
       auto it = index_->find(const_cast<T*>(p));
       return it == index_->end() ? npos : it->second;
     }
-    for (std::size_t i = 0; i < items_.size(); ++i)
-      if (items_[i] == p) return i;
+    for (std::size_t i = 0; i < size_; ++i)
+      if (data_[i] == p) return i;
     return npos;
   }
 
+  void Reserve(std::size_t n) {
+    if (n <= capacity_) return;
+    const std::size_t grown = std::max<std::size_t>(n, 2 * capacity_);
+    std::unique_ptr<T*[]> fresh(new T*[grown]);
+    std::copy(data_, data_ + size_, fresh.get());
+    if (data_ != inline_) delete[] data_;
+    data_ = fresh.release();
+    capacity_ = static_cast<std::uint32_t>(grown);
+  }
+
+  void Assign(const PointerSet& o) {
+    Reserve(o.size_);
+    std::copy(o.data_, o.data_ + o.size_, data_);
+    size_ = o.size_;
+  }
+
+  // Leaves o empty, holding no memory.
+  void Take(PointerSet& o) {
+    if (o.data_ == o.inline_) {
+      std::copy(o.inline_, o.inline_ + o.size_, inline_);
+      data_ = inline_;
+      capacity_ = kInline;
+    } else {
+      data_ = o.data_;
+      capacity_ = o.capacity_;
+    }
+    size_ = o.size_;
+    index_ = std::move(o.index_);
+    o.data_ = o.inline_;
+    o.capacity_ = kInline;
+    o.size_ = 0;
+  }
+
+  void Release() {
+    if (data_ != inline_) delete[] data_;
+    data_ = inline_;
+    capacity_ = kInline;
+    size_ = 0;
+    index_.reset();
+  }
+
   void Reindex() {
-    if (items_.size() <= kLinearLimit) {
+    if (size_ <= kLinearLimit) {
       index_.reset();
       return;
     }
-    index_ = std::make_unique<std::unordered_map<T*, std::size_t>>();
-    index_->reserve(items_.size() * 2);
-    for (std::size_t i = 0; i < items_.size(); ++i) (*index_)[items_[i]] = i;
+    index_ = std::make_unique<FlatMap<T*, std::size_t>>();
+    index_->reserve(size_ * 2);
+    for (std::size_t i = 0; i < size_; ++i) (*index_)[data_[i]] = i;
   }
 
-  std::vector<T*> items_;
-  std::unique_ptr<std::unordered_map<T*, std::size_t>> index_;
+  T** data_ = inline_;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = kInline;
+  T* inline_[kInline];
+  std::unique_ptr<FlatMap<T*, std::size_t>> index_;
 };
 
 }  // namespace ci::geometry

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/core/math/vec.h"
+#include "engine/geometry/flat_map.h"
 #include "engine/geometry/pointer_set.h"
 
 #include <algorithm>
@@ -74,10 +75,19 @@ bool does_segment_cross_box(const Seg& s, const ci::math::vec2<double>& mn, cons
 
 // How the tree asks an item about boxes. The default asks the item itself;
 // point items (graph nodes) also give a position for FindNear and the bounds.
+// Traits may also give Extent (item, min, max): the box that IsInside tests
+// against, so that a descent tests the item's box once per tree level
+// instead of asking the item at every child; false (or no Extent at all)
+// when the item cannot be put as a box (then IsInside is asked).
 template <typename Item>
 struct QuadtreeItemTraits {
   static bool IsInside(const Item& i, const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx) {
     return i.IsInsideBox(mn, mx);
+  }
+  static bool Extent(const Item& i, ci::math::vec2<double>& mn, ci::math::vec2<double>& mx, bool& empty)
+    requires requires { i.InsideBoxExtent(mn, mx, empty); }
+  {
+    return i.InsideBoxExtent(mn, mx, empty);
   }
   static bool Crosses(const Item& i, const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx) {
     return i.CrossesBox(mn, mx);
@@ -145,7 +155,7 @@ class Quadtree {
       if (!Grow(*item)) return kQuadtreeOutOfReach;
       grew = true;
     }
-    Node* leaf = FindLeaf(root_.get(), *item);
+    Node* leaf = FindLeaf(root_.get(), *item, ExtentOf(*item));
     if (!itemMap_.emplace(item, leaf).second) return kQuadtreeAlreadyIndexed;
     AddToNode(leaf, item);
     if (grew) ShrinkRoot();
@@ -179,7 +189,8 @@ class Quadtree {
     auto it = itemMap_.find(item);
     if (it == itemMap_.end()) return kQuadtreeNotIndexed;
     Node* s = it->second;
-    Node* d = FindDeepest(s, *item);
+    const ItemExtent e = ExtentOf(*item);
+    Node* d = FindDeepest(s, *item, e);
     if (d == s) return kQuadtreeDone;
     if (!d) {
       for (Node* p = s->parent; p; p = p->parent)
@@ -193,7 +204,7 @@ class Quadtree {
         d = root_.get();
       }
     }
-    Node* leaf = FindLeaf(d, *item);
+    Node* leaf = FindLeaf(d, *item, e);
     AddToNode(leaf, item);
     Remove(item);  // takes it out of s, with pruning
     itemMap_[item] = leaf;
@@ -319,6 +330,23 @@ class Quadtree {
  private:
   static bool InsideBox(const Item& i, const Node& n) { return Traits::IsInside(i, n.min, n.max); }
 
+  // The box an item's inside test amounts to, when the traits give one.
+  struct ItemExtent {
+    bool known = false;  // false: ask the item
+    bool empty = false;  // inside every box
+    point mn, mx;
+  };
+  static ItemExtent ExtentOf(const Item& i) {
+    ItemExtent e;
+    if constexpr (requires { Traits::Extent(i, e.mn, e.mx, e.empty); })
+      e.known = Traits::Extent(i, e.mn, e.mx, e.empty);
+    return e;
+  }
+  static bool InsideBox(const Item& i, const ItemExtent& e, const Node& n) {
+    if (!e.known) return Traits::IsInside(i, n.min, n.max);
+    return e.empty || (n.min.x <= e.mn.x && e.mx.x <= n.max.x && n.min.y <= e.mn.y && e.mx.y <= n.max.y);
+  }
+
   static bool AllChildrenEmpty(const Node& n) {
     for (const auto& c : n.children)
       if (c->count != 0) return false;
@@ -421,7 +449,7 @@ class Quadtree {
 
   // Descends from n to the deepest node holding the item, splitting a full
   // leaf on the way.
-  Node* FindLeaf(Node* n, const Item& item) {
+  Node* FindLeaf(Node* n, const Item& item, const ItemExtent& e) {
     for (;;) {
       if (n->children.empty()) {
         if (static_cast<int>(n->items.size()) < maxItems_ || n->Depth() >= detail::kQuadtreeMaxSplitDepth)
@@ -430,7 +458,7 @@ class Quadtree {
       }
       Node* next = nullptr;
       for (auto& c : n->children)
-        if (InsideBox(item, *c)) {
+        if (InsideBox(item, e, *c)) {
           next = c.get();
           break;
         }
@@ -455,7 +483,7 @@ class Quadtree {
       c->parent = n;
       keep.clear();
       for (Item* it : remaining) {
-        if (c->count < half && InsideBox(*it, *c)) {
+        if (c->count < half && InsideBox(*it, ExtentOf(*it), *c)) {
           itemMap_[it] = c.get();
           c->items.insert(it);
           ++c->count;
@@ -472,13 +500,13 @@ class Quadtree {
 
   // The deepest node of s's subtree that holds the item, or null when s
   // itself no longer does.
-  Node* FindDeepest(Node* s, const Item& item) {
-    if (!InsideBox(item, *s)) return nullptr;
+  Node* FindDeepest(Node* s, const Item& item, const ItemExtent& e) {
+    if (!InsideBox(item, e, *s)) return nullptr;
     Node* n = s;
     for (;;) {
       Node* next = nullptr;
       for (auto& c : n->children)
-        if (InsideBox(item, *c)) {
+        if (InsideBox(item, e, *c)) {
           next = c.get();
           break;
         }
@@ -527,7 +555,7 @@ class Quadtree {
   }
 
   std::unique_ptr<Node> root_;
-  std::unordered_map<Item*, Node*> itemMap_;
+  FlatMap<Item*, Node*> itemMap_;
   int childrenPerSplit_ = 4;
   int maxItems_;
   int collapseDepth_;

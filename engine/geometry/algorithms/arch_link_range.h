@@ -32,7 +32,7 @@ class ArchLinkRange {
     Iterator() = default;
     Iterator(const Set* const* parts, std::size_t pos, std::uint32_t part) : parts_(parts), pos_(pos), part_(part) {}
 
-    Arch* operator*() const { return parts_[part_]->items()[pos_]; }
+    Arch* operator*() const { return (*parts_[part_])[pos_]; }
     void Increment() {
       ++pos_;
       if (pos_ < parts_[part_]->size()) return;

@@ -211,6 +211,8 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
   // as they come (split arches only shrink, so their cells still hold them).
   ArchGrid<BoundaryGraph> grid;
   const bool gridReady = !reference && grid.Build(fresh.arches);
+  // Glazing regions stay as they are while the paths are worked through.
+  const CavityGlazing glazing = cavity_glazing_boxes(fresh);
   std::size_t listed = fresh.archPool->size();
   auto listNewArches = [&] {
     for (std::size_t i = listed; i < fresh.archPool->size(); ++i) {
@@ -224,7 +226,7 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
     std::list<CavityCut> tree;
     if (!(mode == 2 && !path.outer)) {
       find_cavity_cuts(fresh, arches, !path.outer, tree, kMaxCutLength, mode, kTolerance, &cancelFlag, workers,
-                       {gridReady && grid.ready() ? &grid : nullptr}, reference);
+                       {gridReady && grid.ready() ? &grid : nullptr, &glazing}, reference);
       if (cancelFlag) return Cancelled();
     }
     const auto generation = std::chrono::steady_clock::now();

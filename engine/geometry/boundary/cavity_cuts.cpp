@@ -291,15 +291,42 @@ class Solver {
     const vec P2 = along(B->v1, B->dir, off2);
     if (norm(sub(P2, P1)) < t) return false;
 
-    double glazing = 0;
-    if (!FreeChord(first, off1, second, off2, P1, P2, glazing)) return false;
-    const double opening = length - glazing;
+    // Both the free-chord test and the classification only accept or
+    // reject, so their order does not matter. Where no glazing region comes
+    // near the chord the opening is the chord length, and the classification,
+    // which rejects most far chords, goes first; the free-chord test, which
+    // looks at every arch near the chord, then runs for the cuts it accepts.
     const double depth = metric_->Forward(metric_->At(first, off1), metric_->At(second, off2));
+    int kind = -1;
+    double glazing = 0;
+    if (!reference_ && !GlazingNear(P1, P2)) {
+      kind = Classify(first, second, off1, off2, P1, P2, length, length, depth);
+      if (kind < 0 || !FreeChord(first, off1, second, off2, P1, P2, glazing)) return false;
+    } else {
+      if (!FreeChord(first, off1, second, off2, P1, P2, glazing)) return false;
+      kind = Classify(first, second, off1, off2, P1, P2, length, length - glazing, depth);
+      if (kind < 0) return false;
+    }
 
+    cut.firstArch = first;
+    cut.secondArch = second;
+    cut.firstOffset = off1;
+    cut.secondOffset = off2;
+    cut.chordLength = length;
+    cut.opening = length - glazing;
+    cut.depth = depth;
+    cut.kind = kind;
+    return true;
+  }
+
+  // The kind of a free chord of the given opening, or -1 when it is no cut.
+  int Classify(int first, int second, double off1, double off2, const vec& P1, const vec& P2, double length,
+               double opening, double depth) const {
+    const double t = tol_;
     int kind = -1;
     const auto& [w1, w2, w3] = limits_;
     if (hole_) {
-      if (opening >= t + w2) return false;
+      if (opening >= t + w2) return -1;
     } else if (TouchesRsb(first, off1) && TouchesRsb(second, off2)) {
       if (opening < w1 + t)
         kind = mode_ == 3 ? 1 : 0;
@@ -310,11 +337,11 @@ class Solver {
     }
     if (kind < 0) {
       if (mode_ >= 1 && mode_ <= 3 && !hole_ && opening >= w2 + t) {
-        if (depth < 10 * opening) return false;
+        if (depth < 10 * opening) return -1;
         kind = 7;
       } else {
-        if (!Shape(first, second, P1, P2, opening, depth)) return false;
-        if (hole_ && !Shape(second, first, P2, P1, opening, metric_->Total() - depth)) return false;
+        if (!Shape(first, second, P1, P2, opening, depth)) return -1;
+        if (hole_ && !Shape(second, first, P2, P1, opening, metric_->Total() - depth)) return -1;
         if (mode_ == 3) {
           if (opening < w1 + t)
             kind = 1;
@@ -330,19 +357,21 @@ class Solver {
           else if (opening < w2 + t && !hole_)
             kind = 4;
         }
-        if (kind < 0) return false;
       }
     }
+    return kind;
+  }
 
-    cut.firstArch = first;
-    cut.secondArch = second;
-    cut.firstOffset = off1;
-    cut.secondOffset = off2;
-    cut.chordLength = length;
-    cut.opening = opening;
-    cut.depth = depth;
-    cut.kind = kind;
-    return true;
+  // Whether a glazing region (a top-level region of transparent material)
+  // may lie across the chord: only such regions make the opening shorter
+  // than the chord. True when there is no index of them to ask.
+  bool GlazingNear(const vec& P1, const vec& P2) const {
+    if (!index_.glazing || index_.glazing->everywhere) return true;
+    const vec mn(std::min(P1.x, P2.x) - tol_, std::min(P1.y, P2.y) - tol_);
+    const vec mx(std::max(P1.x, P2.x) + tol_, std::max(P1.y, P2.y) + tol_);
+    bool near = false;
+    index_.glazing->boxes.ForEachMeeting(mn, mx, [&](int) { near = true; });
+    return near;
   }
 
   // An end touches r.s.b. material when its arch carries it or, near an
@@ -669,6 +698,29 @@ void build_cavity_cut_tree(std::vector<CavityCut> cuts, const std::vector<double
   }
   for (std::size_t b = 0; b < top.size(); ++b)
     if (keep[b]) tree.push_back(std::move(top[b]));
+}
+
+CavityGlazing cavity_glazing_boxes(const boundary_graph_t& graph) {
+  double unit = 0;
+  for (const Cycle* c : graph.cycles) {
+    if (c->parent || c->type != ci::heat_conduction_2d::kMaterialTransparent) continue;
+    for (const Arch* a : c->path) unit = std::max(unit, a->length);
+  }
+  CavityGlazing glazing;
+  glazing.boxes = BoxIndex<int>(unit > 0 ? unit : 1.0);
+  for (const Cycle* c : graph.cycles) {
+    if (c->parent || c->type != ci::heat_conduction_2d::kMaterialTransparent) continue;
+    // The box of every end of every arch: what the free-chord test crosses.
+    vec mn(DBL_MAX, DBL_MAX), mx(-DBL_MAX, -DBL_MAX);
+    for (const Arch* a : c->path)
+      for (const vec& p : {a->v1, a->v2}) {
+        mn = vec(std::min(mn.x, p.x), std::min(mn.y, p.y));
+        mx = vec(std::max(mx.x, p.x), std::max(mx.y, p.y));
+      }
+    // A region whose box cannot be stored counts as near every chord.
+    if (!glazing.boxes.Insert(mn, mx, static_cast<int>(c->index))) glazing.everywhere = true;
+  }
+  return glazing;
 }
 
 unsigned cut_search_worker_count(unsigned processors, std::size_t arches, std::size_t pairs) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/geometry/algorithms/arch_grid.h"
+#include "engine/geometry/algorithms/box_index.h"
 #include "engine/geometry/graph_types.h"
 
 namespace ci::geometry {
@@ -59,13 +60,23 @@ CavityWidthLimits cavity_width_limits(int mode);
 inline constexpr std::size_t kCutPairsPerWorker = 20000;
 unsigned cut_search_worker_count(unsigned processors, std::size_t arches, std::size_t pairs);
 
-// The boxes near which the free-chord test of the cut search looks for
-// arches of the graph: `grid` (not owned) holds every arch of the graph,
-// and maybe arches no longer in it, which are skipped. Without a grid the
-// arch quadtree is asked.
+// What the cut search may look things up in (neither owned): `grid` holds
+// every arch of the graph, and maybe arches no longer in it, which are
+// skipped; without it the free-chord test asks the arch quadtree.
+// `glazing` holds the boxes of the graph's glazing regions (top-level
+// regions of transparent material; see cavity_glazing_boxes); with it, a
+// chord far from all of them is classified before its free-chord test.
+struct CavityGlazing {
+  BoxIndex<int> boxes;
+  bool everywhere = false;  // a region whose box cannot be told
+};
 struct CavityCutIndex {
   const ArchGrid<boundary_graph_t>* grid = nullptr;
+  const CavityGlazing* glazing = nullptr;
 };
+
+// The boxes of the glazing regions of the graph, for CavityCutIndex.
+CavityGlazing cavity_glazing_boxes(const boundary_graph_t& graph);
 
 // Searches the cuts of one boundary path (its arches in walking order) and
 // appends the cut tree to `tree`. `hole` is true for a path that is not

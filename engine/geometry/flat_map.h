@@ -1,0 +1,209 @@
+// A hash map from pointers or integers to small values, kept in one array
+// (open addressing, linear probing): the index maps of the graphs and their
+// quadtrees hold an entry per node, arch and cycle, and a node-based map
+// would make copying or clearing a large drawing a million allocations.
+// It offers the part of std::unordered_map the graphs use. Iteration order
+// is the slot order, which depends on the keys' values: callers that need a
+// fixed order sort (as every caller of the graphs' maps already does).
+// Erasing and inserting invalidate iterators.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace ci::geometry {
+
+template <typename K, typename V>
+class FlatMap {
+  static_assert(std::is_trivially_copyable_v<K> && (std::is_pointer_v<K> || std::is_integral_v<K>),
+                "keys are pointers or integers");
+
+ public:
+  using key_type = K;
+  using mapped_type = V;
+  using value_type = std::pair<K, V>;
+
+  template <bool Const>
+  class Iter {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = FlatMap::value_type;
+    using difference_type = std::ptrdiff_t;
+    using reference = std::conditional_t<Const, const value_type&, value_type&>;
+    using pointer = std::conditional_t<Const, const value_type*, value_type*>;
+    using Map = std::conditional_t<Const, const FlatMap, FlatMap>;
+
+    Iter() = default;
+    Iter(Map* m, std::size_t i) : m_(m), i_(i) { Skip(); }
+    template <bool C = Const, typename = std::enable_if_t<C>>
+    Iter(const Iter<false>& o) : m_(o.m_), i_(o.i_) {}
+
+    reference operator*() const { return m_->slots_[i_]; }
+    pointer operator->() const { return &m_->slots_[i_]; }
+    Iter& operator++() {
+      ++i_;
+      Skip();
+      return *this;
+    }
+    Iter operator++(int) {
+      Iter t = *this;
+      ++*this;
+      return t;
+    }
+    friend bool operator==(const Iter& a, const Iter& b) { return a.i_ == b.i_; }
+    friend bool operator!=(const Iter& a, const Iter& b) { return a.i_ != b.i_; }
+
+   private:
+    void Skip() {
+      while (i_ < m_->used_.size() && !m_->used_[i_]) ++i_;
+    }
+    Map* m_ = nullptr;
+    std::size_t i_ = 0;
+    friend class FlatMap;
+    template <bool>
+    friend class Iter;
+  };
+  using iterator = Iter<false>;
+  using const_iterator = Iter<true>;
+
+  FlatMap() = default;
+
+  iterator begin() { return iterator(this, 0); }
+  iterator end() { return iterator(this, used_.size()); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, used_.size()); }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  void clear() {
+    slots_.clear();
+    used_.clear();
+    size_ = 0;
+  }
+
+  // Room for n entries without growing.
+  void reserve(std::size_t n) {
+    std::size_t cap = 16;
+    while (cap * 3 < n * 4) cap *= 2;  // load at most 3/4
+    if (cap > used_.size()) Rebuild(cap);
+  }
+  void rehash(std::size_t n) { reserve(n); }
+  void max_load_factor(float) {}
+
+  iterator find(const K& k) { return iterator(this, Slot(k)); }
+  const_iterator find(const K& k) const { return const_iterator(this, Slot(k)); }
+  std::size_t count(const K& k) const { return Slot(k) < used_.size() ? 1 : 0; }
+
+  V& at(const K& k) {
+    const std::size_t i = Slot(k);
+    if (i >= used_.size()) throw std::out_of_range("FlatMap::at");
+    return slots_[i].second;
+  }
+  const V& at(const K& k) const {
+    const std::size_t i = Slot(k);
+    if (i >= used_.size()) throw std::out_of_range("FlatMap::at");
+    return slots_[i].second;
+  }
+
+  V& operator[](const K& k) { return slots_[Place(k).first].second; }
+
+  std::pair<iterator, bool> emplace(const K& k, const V& v) {
+    const auto [i, added] = Place(k);
+    if (added) slots_[i].second = v;
+    return {iterator(this, i), added};
+  }
+
+  std::size_t erase(const K& k) {
+    const std::size_t i = Slot(k);
+    if (i >= used_.size()) return 0;
+    EraseAt(i);
+    return 1;
+  }
+  void erase(iterator it) { EraseAt(it.i_); }
+  void erase(const_iterator it) { EraseAt(it.i_); }
+
+ private:
+  static std::size_t Hash(const K& k) {
+    std::uint64_t x;
+    if constexpr (std::is_pointer_v<K>)
+      x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(k)) >> 3;
+    else
+      x = static_cast<std::uint64_t>(k);
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    return static_cast<std::size_t>(x);
+  }
+
+  // The slot of k, or used_.size() when absent.
+  std::size_t Slot(const K& k) const {
+    const std::size_t n = used_.size();
+    if (n == 0) return 0;
+    for (std::size_t i = Hash(k) & (n - 1);; i = (i + 1) & (n - 1)) {
+      if (!used_[i]) return n;
+      if (slots_[i].first == k) return i;
+    }
+  }
+
+  // The slot of k, made (value-initialised) when absent.
+  std::pair<std::size_t, bool> Place(const K& k) {
+    if ((size_ + 1) * 4 > used_.size() * 3) Rebuild(used_.empty() ? 16 : 2 * used_.size());
+    const std::size_t n = used_.size();
+    for (std::size_t i = Hash(k) & (n - 1);; i = (i + 1) & (n - 1)) {
+      if (!used_[i]) {
+        used_[i] = 1;
+        slots_[i] = value_type(k, V());
+        ++size_;
+        return {i, true};
+      }
+      if (slots_[i].first == k) return {i, false};
+    }
+  }
+
+  // Backward-shift deletion: later entries of the probe run move up, so no
+  // tombstones are left behind.
+  void EraseAt(std::size_t i) {
+    const std::size_t n = used_.size();
+    used_[i] = 0;
+    --size_;
+    for (std::size_t j = (i + 1) & (n - 1); used_[j]; j = (j + 1) & (n - 1)) {
+      const std::size_t home = Hash(slots_[j].first) & (n - 1);
+      // Move j up to the hole at i when its home lies cyclically outside (i, j].
+      const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (between) continue;
+      slots_[i] = slots_[j];
+      used_[i] = 1;
+      used_[j] = 0;
+      i = j;
+    }
+  }
+
+  void Rebuild(std::size_t cap) {
+    std::vector<value_type> old = std::move(slots_);
+    std::vector<unsigned char> oldUsed = std::move(used_);
+    slots_.assign(cap, value_type());
+    used_.assign(cap, 0);
+    size_ = 0;
+    for (std::size_t i = 0; i < oldUsed.size(); ++i)
+      if (oldUsed[i]) {
+        const std::size_t n = cap;
+        std::size_t j = Hash(old[i].first) & (n - 1);
+        while (used_[j]) j = (j + 1) & (n - 1);
+        used_[j] = 1;
+        slots_[j] = old[i];
+        ++size_;
+      }
+  }
+
+  std::vector<value_type> slots_;
+  std::vector<unsigned char> used_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace ci::geometry
