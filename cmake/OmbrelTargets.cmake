@@ -22,11 +22,22 @@ endfunction()
 # current folder, recursively; "main.cpp" is left out for the executable. Files
 # in a "gui", "gl" or "wx" folder (at any depth) are the toolkit and GL side: a
 # GUI library takes only those, a plain one everything else, so each folder's
-# logic is tested without a display. One test executable per "*_test.cpp"; GUI
-# tests run under xvfb-run, one ctest entry per executable.
+# logic is tested without a display. A subfolder with a CMakeLists.txt of its
+# own builds its own library and is left out. One test executable per
+# "*_test.cpp"; GUI tests run under xvfb-run, one ctest entry per executable.
 function(ombrel_library name)
   cmake_parse_arguments(M "GUI" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(l ${own_lists})
+    get_filename_component(own_dir ${l} DIRECTORY)
+    foreach(s ${srcs})
+      string(FIND "${s}" "${own_dir}/" at)
+      if(at EQUAL 0)
+        list(REMOVE_ITEM srcs ${s})
+      endif()
+    endforeach()
+  endforeach()
   set(toolkit_dirs "/(gui|gl|wx)/")
   if(M_GUI)
     list(FILTER srcs INCLUDE REGEX "${toolkit_dirs}")

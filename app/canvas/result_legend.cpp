@@ -1,16 +1,16 @@
 #include "app/canvas/result_legend.h"
 
-#include "app/canvas/display_units.h"
 #include "engine/core/number_format.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "engine/core/units.h"
 
 namespace Ombrelquasite {
 namespace {
 
 std::wstring legend_text(double value, const std::wstring& unitKey, const wchar_t* format,
                          const ci::UnitsManager* units) {
-  const DisplayValue d = to_display_unit(value, unitKey, units);
+  const ci::DisplayValue d = ci::to_display_unit(value, unitKey, units);
   return ci::format_number(d.value, format) + L" " + ci::translate(ci::wide_to_utf8(d.label).c_str());
 }
 

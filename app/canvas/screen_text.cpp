@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "app/canvas/display_units.h"
-#include "engine/core/number_format.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -32,12 +30,6 @@ bool try_place_label(double x, double y, double w, PlacedLabelMap& placed, int v
   }
   placed[x][y] = static_cast<int>(w);
   return true;
-}
-
-std::wstring format_length(double metres, const ci::UnitsManager* units, const std::wstring& unitKey,
-                           const std::wstring& numberFormat) {
-  const DisplayValue d = to_display_unit(metres, unitKey, units);
-  return ci::format_number(d.value, numberFormat) + L" " + d.label;
 }
 
 }  // namespace Ombrelquasite

@@ -1,15 +1,11 @@
 // Placement and wording of the texts the canvas writes over the drawing:
 // the per-frame map of placed labels, so that labels of one frame never
-// overlap (passes drawn earlier win the space), and lengths in the user's
-// display unit.
+// overlap (passes drawn earlier win the space). Lengths in the user's display
+// unit are ci::format_length.
 #pragma once
 
 #include <map>
 #include <string>
-
-namespace ci {
-class UnitsManager;
-}
 
 namespace Ombrelquasite {
 
@@ -28,13 +24,5 @@ using PlacedLabelMap = std::map<double, std::map<double, int>>;
 // ordering.
 bool try_place_label(double x, double y, double w, PlacedLabelMap& placed, int viewportWidth,
                      int viewportHeight);
-
-// A length given in metres as display text: the value in the unit `unitKey`
-// of the user's system, written with `numberFormat` (printf, classic locale),
-// a blank and the unit's label. Without a units manager the built-in metric
-// units are used ("mm": factor 1000), never metres labelled "mm".
-std::wstring format_length(double metres, const ci::UnitsManager* units,
-                           const std::wstring& unitKey = L"mm",
-                           const std::wstring& numberFormat = L"%.2f");
 
 }  // namespace Ombrelquasite

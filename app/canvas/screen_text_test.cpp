@@ -1,5 +1,5 @@
-// Label placement within one frame and the wording of lengths and legend
-// values in the user's units.
+// Label placement within one frame and the wording of legend values in the
+// user's units.
 #include "app/canvas/screen_text.h"
 
 #include <gtest/gtest.h>
@@ -60,19 +60,6 @@ TEST(ScreenText, TryPlaceLabel) {
   PlacedLabelMap lower;
   ASSERT_TRUE(try_place_label(300, 205, 40, lower, 800, 600));
   EXPECT_FALSE(try_place_label(300, 200, 40, lower, 800, 600));
-}
-
-// Lengths in metres become display texts; without a units manager they are
-// millimetres, no longer metres labelled "mm".
-TEST(ScreenText, FormatLength) {
-  ci::UnitsManager si, us;
-  si.SetSystem(L"SI");
-  us.SetSystem(L"US");
-  EXPECT_EQ(format_length(1.25, nullptr), L"1250.00 mm");
-  EXPECT_EQ(format_length(1.25, &si), L"1250.00 mm");
-  EXPECT_EQ(format_length(1.25, &us), L"49.21 in.");
-  EXPECT_EQ(format_length(0.004, &si, L"cm", L"%.1f"), L"0.4 cm");
-  EXPECT_EQ(format_length(-0.0015, nullptr), L"-1.50 mm");
 }
 
 // Legend texts: temperatures with two decimals, heat flux with three, the

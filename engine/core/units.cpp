@@ -1,5 +1,7 @@
 #include "engine/core/units.h"
 
+#include "engine/core/number_format.h"
+
 namespace ci {
 
 namespace {
@@ -100,6 +102,30 @@ double UnitsManager::ToDisplay(const std::wstring& unit, double stored) const {
 
 double UnitsManager::ToStored(const std::wstring& unit, double display) const {
   return (display - GetOffset(unit)) / GetFactor(unit);
+}
+
+namespace {
+
+const UnitsManager& metric_units() {
+  static const UnitsManager m = [] {
+    UnitsManager u;
+    u.SetSystem(L"SI");
+    return u;
+  }();
+  return m;
+}
+
+}  // namespace
+
+DisplayValue to_display_unit(double stored, const std::wstring& unitKey, const UnitsManager* units) {
+  const UnitsManager& u = units ? *units : metric_units();
+  return {u.ToDisplay(unitKey, stored), u.GetLabel(unitKey)};
+}
+
+std::wstring format_length(double metres, const UnitsManager* units, const std::wstring& unitKey,
+                           const std::wstring& numberFormat) {
+  const DisplayValue d = to_display_unit(metres, unitKey, units);
+  return format_number(d.value, numberFormat) + L" " + d.label;
 }
 
 }  // namespace ci

@@ -57,4 +57,22 @@ class UnitsManager {
   std::map<std::wstring, double> offsets_;
 };
 
+struct DisplayValue {
+  double value;
+  std::wstring label;
+};
+
+// value * factor + offset and the unit's label, from `units`, or from the
+// built-in "SI" system when `units` is null (texts drawn before the main
+// window installed its units manager). A unit the table lacks keeps the value
+// and is labelled with its key.
+DisplayValue to_display_unit(double stored, const std::wstring& unitKey, const UnitsManager* units);
+
+// A length given in metres as display text: the value in the unit `unitKey`
+// of the user's system, written with `numberFormat` (printf, classic locale),
+// a blank and the unit's label. Without a units manager the built-in metric
+// units are used ("mm": factor 1000), never metres labelled "mm".
+std::wstring format_length(double metres, const UnitsManager* units, const std::wstring& unitKey = L"mm",
+                           const std::wstring& numberFormat = L"%.2f");
+
 }  // namespace ci

@@ -104,4 +104,17 @@ TEST(UnitsTable, SystemsAndDiagramUnits) {
   EXPECT_EQ(m.GetLabel(ci::diagram_unit_pa()), L"Pa");
 }
 
+// Lengths in metres become display texts; without a units manager they are
+// millimetres, no longer metres labelled "mm".
+TEST(DisplayUnits, FormatLength) {
+  ci::UnitsManager si, us;
+  si.SetSystem(L"SI");
+  us.SetSystem(L"US");
+  EXPECT_EQ(ci::format_length(1.25, nullptr), L"1250.00 mm");
+  EXPECT_EQ(ci::format_length(1.25, &si), L"1250.00 mm");
+  EXPECT_EQ(ci::format_length(1.25, &us), L"49.21 in.");
+  EXPECT_EQ(ci::format_length(0.004, &si, L"cm", L"%.1f"), L"0.4 cm");
+  EXPECT_EQ(ci::format_length(-0.0015, nullptr), L"-1.50 mm");
+}
+
 }  // namespace

@@ -135,6 +135,48 @@ TEST(IntersectSegments, DistancesAlongBothSegments) {
   EXPECT_DOUBLE_EQ(t2, 1);
 }
 
+// End contacts are tried in the order s2 start, s2 end, s1 start, s1 end; the
+// first that touches decides the point. Each case states which ends touch
+// (checked first, so the table cannot drift from its premise).
+TEST(IntersectSegments, EndContactsInOrderA2B2A1B1) {
+  struct Case {
+    const char* name;
+    P a1, b1, a2, b2;
+    double tol;
+    bool touches[4];  // a2, b2, a1, b1
+  };
+  const Case cases[] = {
+      {"a2 before b2", {0, 0}, {1, 0}, {0.2, 0.05}, {0.8, 0.06}, 0.1, {true, true, false, false}},
+      {"b2 when a2 is out of reach", {0, 0}, {1, 0}, {0.2, 0.08}, {0.8, 0.05}, 0.06, {false, true, false, false}},
+      {"a1 before b1", {0.2, 0.05}, {0.8, 0.06}, {0, 0}, {1, 0}, 0.1, {false, false, true, true}},
+      {"b1 last", {0.2, 0.08}, {0.8, 0.05}, {0, 0}, {1, 0}, 0.06, {false, false, false, true}},
+      {"an end of s2 before an end of s1", {0, 0}, {1, 0}, {0.95, 0.02}, {1.5, 0.9}, 0.06, {true, false, false, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Seg s1 = make(c.a1, c.b1), s2 = make(c.a2, c.b2);
+    const P* ends[4] = {&c.a2, &c.b2, &c.a1, &c.b1};
+    const Seg* others[4] = {&s1, &s1, &s2, &s2};
+    int first = -1;
+    P expected;
+    for (int i = 0; i < 4; ++i) {
+      P foot;
+      const bool touches = ci::geometry::detail::foot_on_segment(*ends[i], *others[i], c.tol, foot);
+      ASSERT_EQ(touches, c.touches[i]) << "premise of end " << i;
+      if (touches && first < 0) {
+        first = i;
+        expected = foot;
+      }
+    }
+    P pt;
+    double t1 = 0, t2 = 0;
+    ASSERT_TRUE(ci::geometry::intersect_segments(s1, s2, pt, t1, t2, c.tol));
+    EXPECT_EQ(pt, expected);
+    EXPECT_DOUBLE_EQ(t1, ci::geometry::detail::distance_along(expected, s1));
+    EXPECT_DOUBLE_EQ(t2, ci::geometry::detail::distance_along(expected, s2));
+  }
+}
+
 TEST(IntersectSegments, ToleranceWidensBoundingBoxTest) {
   // Box of b lies 1e-6 above a's box: only a tolerance of that size lets the
   // end-point test run at all.

@@ -9,6 +9,7 @@
 #include "engine/geometry/algorithms/arch_grid.h"
 #include "engine/geometry/algorithms/arch_link_range.h"
 #include "engine/geometry/algorithms/loop_bounds.h"
+#include "engine/geometry/algorithms/connected_nodes.h"
 #include "engine/geometry/algorithms/plane_ops.h"
 #include "engine/geometry/segment2d.h"
 
@@ -115,32 +116,6 @@ const Arch* next_arch_by_angle(const Arch* arch, const Node* fromNode, const Nod
   }
   angle = best ? bestAngle : 0.0;
   return best;
-}
-
-// Breadth-first collection of the nodes connected to `start` through any
-// arch, entering only nodes the filter accepts (the start is always taken).
-template <typename Node, typename Filter>
-void collect_component_nodes(const Node* start, std::vector<const Node*>& out, Filter&& accept) {
-  std::vector<const Node*> queue{start};
-  std::size_t head = 0;
-  out.push_back(start);
-  while (head < queue.size()) {
-    const Node* n = queue[head++];
-    for (const auto* a : n->inArches) {
-      const Node* m = a->startNode;
-      if (accept(m)) {
-        out.push_back(m);
-        queue.push_back(m);
-      }
-    }
-    for (const auto* a : n->outArches) {
-      const Node* m = a->endNode;
-      if (accept(m)) {
-        out.push_back(m);
-        queue.push_back(m);
-      }
-    }
-  }
 }
 
 // Cuts a closed walk into simple loops: steps walked out and back are

@@ -50,6 +50,37 @@ TEST(ArchLinkRange, IncomingFirstThenOutgoingAndEmptySets) {
   EXPECT_EQ(std::distance(skipIn.begin(), skipIn.end()), 1);
 }
 
+// Stepping past the last arch must land exactly on End, whichever set holds
+// it, or a walk would run off the node's sets; two in and three out give five.
+TEST(ArchLinkRange, PostIncrementAtTheLastArchEqualsEnd) {
+  auto g = make_lines_graph();
+  auto* onlyIn = g->AddNode(P(0, 0));
+  g->AddArch(g->AddNode(P(1, 0)), onlyIn);
+  auto* lastIn = g->AddArch(g->AddNode(P(0, 1)), onlyIn);
+  {
+    ci::geometry::ArchLinkRange<LinesGraph::Arch> r(onlyIn->inArches, onlyIn->outArches);
+    auto it = r.Begin();
+    it.Increment();
+    const auto before = it.PostIncrement();
+    EXPECT_EQ(*before, lastIn);
+    EXPECT_TRUE(it == r.End());
+  }
+  auto* mixed = g->AddNode(P(5, 5));
+  std::vector<LinesGraph::Arch*> ins, outs;
+  for (int i = 0; i < 2; ++i) ins.push_back(g->AddArch(g->AddNode(P(6, 5 + i)), mixed));
+  for (int i = 0; i < 3; ++i) outs.push_back(g->AddArch(mixed, g->AddNode(P(4, 5 + i))));
+  ci::geometry::ArchLinkRange<LinesGraph::Arch> r(mixed->inArches, mixed->outArches);
+  std::vector<LinesGraph::Arch*> seen;
+  auto it = r.Begin();
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_FALSE(it == r.End());
+    seen.push_back(*it.PostIncrement());
+  }
+  EXPECT_TRUE(it == r.End());
+  EXPECT_EQ(std::vector<LinesGraph::Arch*>(seen.begin(), seen.begin() + 2), ins);
+  EXPECT_EQ(std::vector<LinesGraph::Arch*>(seen.begin() + 2, seen.end()), outs);
+}
+
 TEST(RegionAtPoint, SquareIsFoundCounterClockwiseFromInsideOnly) {
   auto g = make_lines_graph();
   Outline outline;
