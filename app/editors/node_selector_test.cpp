@@ -1,10 +1,11 @@
 // Node selection and moving through an editor over a lines graph: click,
 // window and chain selection with the modifier rule, moves by drag with the
 // click threshold, and their undo records (removals and moves included).
-#include "app/editors/node_editor.h"
+#include "app/editors/node_selector.h"
 
+#include "app/editors/construction_editor.h"
 #include "app/editors/testing/graph_state.h"
-#include "app/editors/testing/selecting_editor.h"
+#include "app/editors/testing/lines_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,18 @@ namespace {
 using namespace ci::geometry::testing;
 using Root = ci::geometry::Graph2DOperationResultRoot;
 using Base = ci::geometry::Graph2DGUIManagerBase<double>;
+using Editor = ci::geometry::LinesGUIManager;
 
 constexpr double kTol = 0.05;
 
 struct Fixture {
   ManualClock clock;
   std::shared_ptr<LinesGraphT> graph = make_project_lines_graph();
-  std::shared_ptr<SelectingEditor> editor = make_selecting_editor(graph, clock);
+  std::shared_ptr<Editor> editor = [this] {
+    auto e = make_lines_editor(graph, clock);
+    e->SetTool(Editor::SelectTool);
+    return e;
+  }();
 
   LinesNode* Node(double x, double y) { return graph->AddNode(Pt(x, y)); }
   LinesArch* Arch(LinesNode* a, LinesNode* b) { return graph->AddArch(a, b); }
@@ -92,7 +98,7 @@ TEST(NodeSelector, PressOnCoincidentNodesTakesTheFirstFound) {
   EXPECT_EQ(f.Selection(), (std::set<LinesNode*>{first}));
   EXPECT_EQ(first->position, Pt(2.5, 2));
   EXPECT_EQ(second->position, Pt(2, 2));
-  const auto* press = static_cast<SelectingEditor::Result*>(f.editor->history.Results().front().get());
+  const auto* press = static_cast<Editor::Result*>(f.editor->history.Results().front().get());
   EXPECT_EQ(press->newSelection, (std::vector<LinesNode*>{first}));
   f.editor->Undo();
   f.editor->Undo();
@@ -254,10 +260,10 @@ TEST(NodeSelector, UndoOfARemovalRestoresTheSameObjects) {
   EXPECT_FALSE(f.editor->DeleteSelection()) << "nothing selected";
   f.editor->selector.Replace({hub});
   notified = 0;
-  const int invalidations = f.editor->invalidations;
+  f.editor->renderingData.Update();
   f.editor->Undo();
   EXPECT_EQ(notified, 1);
-  EXPECT_EQ(f.editor->invalidations, invalidations + 1);
+  EXPECT_TRUE(f.editor->renderingData.dirty);
   EXPECT_TRUE(f.Selection().empty());
   EXPECT_TRUE(same_state(before, f.State()));
   EXPECT_TRUE(f.graph->archIndices.count(a1) && f.graph->archIndices.count(a2));

@@ -3,7 +3,7 @@
 // the cyclic editors over two graphs.
 #include "app/editors/snapping.h"
 
-#include "app/editors/testing/selecting_editor.h"
+#include "app/editors/testing/lines_editor.h"
 #include "engine/geometry/graph_types.h"
 
 #include <gtest/gtest.h>
