@@ -36,6 +36,15 @@ void restore_node_snapshot(Node& node, const Node& snapshot) {
   node.index = index;
 }
 
+// After the caller moved the listed nodes: re-index them and their arches
+// and, in a cyclic graph, the cycles too (their boxes follow their nodes, and
+// a stale cycle index makes picks miss a moved area).
+template <typename Graph, typename C>
+void update_moved_nodes(Graph& graph, const C& nodes) {
+  graph.UpdateNodes(nodes);
+  if constexpr (requires { graph.UpdateCycles(); }) graph.UpdateCycles();
+}
+
 // The edits of the node editors (construction lines, and the node and arch
 // edits of the cyclic editors). `Editor` provides NotifyChangeListeners and
 // its node selector (`selector` with Clear, Replace and RebuildPositions).
@@ -78,7 +87,7 @@ class Graph2DOperationResult : public Graph2DOperationResultBase<Graph> {
         const auto& states = this->kind == Graph2DOperationResultRoot::ApplyNew ? newNodeStates : oldNodeStates;
         for (std::size_t i = 0; i < nodes.size() && i < states.size(); ++i)
           restore_node_snapshot(*nodes[i], states[i]);
-        g.UpdateNodes(nodes);
+        update_moved_nodes(g, nodes);
         if (editor) editor->selector.RebuildPositions();
         break;
       }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/editors/editor_base.h"
+#include "app/editors/graph_operation_result.h"
 #include "app/editors/operation_history.h"
 #include "engine/core/math/vec.h"
 #include "engine/geometry/algorithms/connected_nodes.h"
@@ -228,7 +229,7 @@ void Graph2DNodeSelector<Graph>::MoveSelectedNodes(const point& d) {
     n->position = point(n->position.x + d.x, n->position.y + d.y);
     result->newNodeStates.push_back(*n);
   }
-  e.graph->UpdateNodes(result->nodes);
+  update_moved_nodes(*e.graph, result->nodes);
   e.NotifyChangeListeners();
   RebuildPositions();
   e.InvalidateRendering();

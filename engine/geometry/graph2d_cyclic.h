@@ -504,6 +504,18 @@ class Graph2DCyclic : public Graph2D<V, S> {
   friend class Graph2DCyclic;
 };
 
+// The cycles registered for the arch's place in the adjacency record, in
+// registration order: the first one, or with `ownArch` the first whose own
+// path holds this very arch. Null when there is none.
+template <typename Graph>
+typename Graph::Cycle* find_arch_adjacency(const Graph& graph, const typename Graph::Arch* arch, bool ownArch) {
+  auto it = graph.archAdjacencyMap.find(arch->index);
+  if (it == graph.archAdjacencyMap.end() || !it->second) return nullptr;
+  for (const auto& [cycle, a] : it->second->pairs)
+    if (!ownArch || a == arch) return cycle;
+  return nullptr;
+}
+
 // Widens the box by the start point of every arch of the cycle's path; with
 // reset, the box starts empty (min at +DBL_MAX, max at -DBL_MAX).
 template <typename Cycle>

@@ -333,3 +333,26 @@ TEST(CyclicGraphLifecycle, RefusedCycleLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// The adjacency lookup of an edge shared by two cycles: without the flag the
+// cycle registered first, with it the cycle whose own path holds the arch;
+// none for an arch outside every record.
+TEST(Graph2DCyclic, ArchAdjacencyLookupByRegistrationOrOwnership) {
+  Graph g(P(16, 16), true);
+  Cycle* left = g.AddCycle(std::vector<P>{P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
+  Cycle* right = g.AddCycle(std::vector<P>{P(1, 0), P(2, 0), P(2, 1), P(1, 1)});
+  ASSERT_TRUE(left && right);
+  Arch* shared = nullptr;
+  for (Arch* a : right->path)
+    if (a->startNode->position == P(1, 1) && a->endNode->position == P(1, 0)) shared = a;
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(ci::geometry::find_arch_adjacency(g, shared, false), left);
+  EXPECT_EQ(ci::geometry::find_arch_adjacency(g, shared, true), right);
+  EXPECT_EQ(ci::geometry::find_arch_adjacency(g, left->path.front(), false), left);
+  Arch* loose = g.AddArch(g.AddNode(P(5, 5)), g.AddNode(P(6, 5)));
+  EXPECT_EQ(ci::geometry::find_arch_adjacency(g, loose, true), nullptr);
+}
+
+}  // namespace

@@ -202,3 +202,39 @@ TEST(RegionAtPoint, FreeLineInsideTheFaceIsNoWall) {
   EXPECT_TRUE(holes.empty());
 }
 }  // namespace
+
+namespace {
+
+// Candidates at one distance: the one entered later replaces the earlier,
+// in the fast search and in the reference alike. With the point at the
+// centre of a square all four sides tie, so the walk (and the outline's
+// first point) starts from the side added last.
+TEST(RegionAtPoint, TiedCandidatesLeaveTheLaterOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<P, P>> sides;  // in the order they are added
+    P first;                             // the outline's first point
+  };
+  const std::vector<Case> cases = {
+      {"left side last",
+       {{P(0, 0), P(2, 0)}, {P(2, 0), P(2, 2)}, {P(2, 2), P(0, 2)}, {P(0, 2), P(0, 0)}},
+       P(0, 2)},
+      {"bottom side last",
+       {{P(2, 0), P(2, 2)}, {P(2, 2), P(0, 2)}, {P(0, 2), P(0, 0)}, {P(0, 0), P(2, 0)}},
+       P(0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto g = make_lines_graph();
+    for (const auto& [a, b] : c.sides) add_line(*g, a, b);
+    Outline fast, reference;
+    Holes fastHoles, referenceHoles;
+    ASSERT_TRUE(find_region_at_point(*g, P(1, 1), fast, fastHoles));
+    ASSERT_TRUE(ci::geometry::find_region_at_point_reference(*g, P(1, 1), reference, referenceHoles));
+    EXPECT_EQ(fast.front(), c.first);
+    EXPECT_EQ(reference, fast);
+    EXPECT_GT(signed_area(fast), 0);
+  }
+}
+
+}  // namespace

@@ -22,6 +22,7 @@
 
 #include "engine/core/math/vec.h"
 #include "engine/geometry/algorithms/plane_ops.h"
+#include "engine/geometry/graph2d_cyclic.h"
 #include "engine/geometry/model/material.h"
 #include "engine/geometry/segment2d.h"
 
@@ -87,11 +88,7 @@ int adjacent_region_count(const typename Graph::Arch* arch, const Graph& graph) 
 // The region whose own outline holds the arch; null when none.
 template <typename Graph>
 typename Graph::Cycle* region_of_arch(const Graph& graph, const typename Graph::Arch* arch) {
-  auto it = graph.archAdjacencyMap.find(arch->index);
-  if (it == graph.archAdjacencyMap.end() || !it->second) return nullptr;
-  for (const auto& [cycle, a] : it->second->pairs)
-    if (a == arch) return cycle;
-  return nullptr;
+  return find_arch_adjacency(graph, arch, true);
 }
 
 // An arch of the chains of boundary a: id a, or an unlabelled outline arch

@@ -206,4 +206,24 @@ void triangulate_path(const PathRange<It>& outer, const std::vector<PathRange<It
   }
 }
 
+// The fill of one cycle for drawing: triangulate_path, except that a
+// failure (a hole without a seed point, a triangulator error, paths that
+// cross in marker mode) leaves `indices` as it was and `points` empty and
+// answers false, so an odd area draws without a fill instead of failing the
+// edit that redraws it. `marker`: corners are the graph's node indices.
+template <typename It>
+bool triangulate_cycle(const PathRange<It>& outer, const std::vector<PathRange<It>>& holes,
+                       std::vector<ci::math::vec2<double>>& points, std::vector<std::uint32_t>& indices, bool reverse,
+                       bool marker) {
+  const std::size_t before = indices.size();
+  try {
+    triangulate_path(outer, holes, points, indices, reverse, marker);
+    return true;
+  } catch (const mesher::TriangulationError&) {
+    indices.resize(before);
+    points.clear();
+    return false;
+  }
+}
+
 }  // namespace ci::geometry
