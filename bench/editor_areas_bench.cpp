@@ -1,8 +1,13 @@
 // Area-editor costs: the fill batch of one cycle (triangulation, faces and
 // walls) by its arch count, the full rebuild of a drawing of n areas (what
 // the first paint after an undo costs), and one fill click in a drawing of n
-// cells with its undo and redo (region search, replaced areas, batch).
+// cells with its undo and redo (region search, replaced areas, batch); a
+// boundary run assigned over an outline of n segments with its undo, and the
+// boundary topology built from scratch.
+#include "app/editors/boundary_editor.h"
 #include "app/editors/cyclic_editor.h"
+
+#include <boost/make_shared.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -80,5 +85,44 @@ void BM_FillClickUndoRedo(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FillClickUndoRedo)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// One region whose outline is a polygon of n segments, with two boundaries.
+std::shared_ptr<ci::geometry::Graph2DBoundaryGUIManager> boundary_editor(int n) {
+  auto g = std::make_shared<ci::heat_conduction_2d::boundary_graph_t>(P(16, 16), true);
+  std::vector<P> pts;
+  for (int i = 0; i < n; ++i) {
+    const double t = 2 * std::numbers::pi * i / n;
+    pts.push_back(P(3 * std::cos(t), 3 * std::sin(t)));
+  }
+  g->AddCycle(pts);
+  auto e = std::make_shared<ci::geometry::Graph2DBoundaryGUIManager>(
+      nullptr, nullptr, g, boost::make_shared<ci::DictionaryAlgorithmValidator>("bc"), ci::ParameterMap(),
+      std::vector<ci::ParameterMap>(), std::vector<ci::ParameterMap>(), std::vector<ci::ParameterMap>(), 40);
+  e->AddBoundary(L"a");
+  e->AddBoundary(L"b");
+  return e;
+}
+
+void BM_BoundaryRunAssignUndo(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto e = boundary_editor(n);
+  const P on = (e->graph->arches[0]->v1 + e->graph->arches[0]->v2) * 0.5;
+  for (auto _ : state) {
+    e->AssignBoundaryRunAt(on, 1e-6, 1, true);
+    e->Undo();
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_BoundaryRunAssignUndo)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMicrosecond);
+
+void BM_BoundaryTopologyBuild(benchmark::State& state) {
+  auto e = boundary_editor(static_cast<int>(state.range(0)));
+  for (std::size_t i = 0; i < e->graph->arches.size(); ++i) e->graph->arches[i]->boundaryID = int(i % 7 == 0);
+  for (auto _ : state) {
+    e->topology->Build();
+    benchmark::DoNotOptimize(e->topology->usage.data());
+  }
+}
+BENCHMARK(BM_BoundaryTopologyBuild)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -46,15 +46,6 @@ struct Fixture {
   }
 };
 
-bool throws_zero_size(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (Base::OperationError e) {
-    return e == Base::ZeroSize;
-  }
-  return false;
-}
-
 // Tool changes restart the gesture and forget held modifiers; Reset also
 // forgets the history, the selection and the copy buffer, and leaves the
 // listeners in place.

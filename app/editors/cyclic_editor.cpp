@@ -185,6 +185,48 @@ std::vector<typename Graph2DCyclicGUIManager<L, C>::Cycle*> Graph2DCyclicGUIMana
 }
 
 template <typename L, typename C>
+void Graph2DCyclicGUIManager<L, C>::RecordArchMaterial(CycleResult& r, Arch* a, std::shared_ptr<const Data> material)
+  requires kSegmentMaterials
+{
+  r.arches.push_back(a);
+  r.segmentsBefore.push_back(static_cast<const Segment&>(*a));
+  if (material) {
+    a->material = boost::make_shared<Data>(*material);
+  } else {
+    a->material.reset();
+    DropSegmentDrawing(a);
+  }
+  RebuildOwnerDrawing(a);
+  r.segmentsAfter.push_back(static_cast<const Segment&>(*a));
+}
+
+template <typename L, typename C>
+void Graph2DCyclicGUIManager<L, C>::RecordCycleData(const std::vector<Cycle*>& list,
+                                                    const std::function<Data(const Data&)>& next) {
+  if (list.empty()) return;
+  auto r = MakeCycleResult(Graph2DOperationResultRoot::ApplyNew);
+  for (Cycle* c : list) {
+    r->cycles.push_back(c);
+    r->dataBefore.push_back(static_cast<const Data&>(*c));
+    r->dataAfter.push_back(next(static_cast<const Data&>(*c)));
+    this->graph->SetCycleData(c, r->dataAfter.back());
+    rendering.BuildCycleBatch(c);
+  }
+  this->history.Push(r);
+}
+
+template <typename L, typename C>
+void Graph2DCyclicGUIManager<L, C>::RecordSegmentMaterials(const std::vector<Arch*>& list,
+                                                           const std::function<Data(const Arch&)>& next)
+  requires kSegmentMaterials
+{
+  if (list.empty()) return;
+  auto r = MakeCycleResult(Graph2DOperationResultRoot::ApplyNew);
+  for (Arch* a : list) RecordArchMaterial(*r, a, std::make_shared<const Data>(next(*a)));
+  this->history.Push(r);
+}
+
+template <typename L, typename C>
 void Graph2DCyclicGUIManager<L, C>::RebuildOwnerDrawing(Arch* a) {
   Cycle* owner = find_arch_adjacency(*this->graph, a, true);
   if (!owner) return;
@@ -279,11 +321,7 @@ bool Graph2DCyclicGUIManager<L, C>::SegmentMaterialPress(const point3& p, double
     if (choice->material && *choice->material == currentData) return false;
 
     auto r = MakeCycleResult(Graph2DOperationResultRoot::ApplyNew);
-    r->arches.push_back(choice);
-    r->segmentsBefore.push_back(static_cast<const Segment&>(*choice));
-    choice->material = boost::make_shared<Data>(currentData);
-    RebuildOwnerDrawing(choice);
-    r->segmentsAfter.push_back(static_cast<const Segment&>(*choice));
+    RecordArchMaterial(*r, choice, std::make_shared<const Data>(currentData));
     this->history.Push(r);
     NotifyChanged();
     return true;
@@ -297,12 +335,7 @@ bool Graph2DCyclicGUIManager<L, C>::ErasePress(const point3& p, double tolerance
     for (Arch* a : ArchesAround(flat(p), tolerance)) {
       if (!a->HasMaterial()) continue;
       auto r = MakeCycleResult(Graph2DOperationResultRoot::ApplyNew);
-      r->arches.push_back(a);
-      r->segmentsBefore.push_back(static_cast<const Segment&>(*a));
-      a->material.reset();
-      DropSegmentDrawing(a);
-      RebuildOwnerDrawing(a);
-      r->segmentsAfter.push_back(static_cast<const Segment&>(*a));
+      RecordArchMaterial(*r, a, nullptr);
       this->history.Push(r);
       cleared = true;
     }
@@ -491,11 +524,7 @@ void Graph2DCyclicGUIManager<L, C>::ApplyMaterial(const Data& data, bool record)
   if constexpr (kSegmentMaterials) {
     if (pickedArch) {
       auto r = MakeCycleResult(Graph2DOperationResultRoot::ApplyNew);
-      r->arches.push_back(pickedArch);
-      r->segmentsBefore.push_back(static_cast<const Segment&>(*pickedArch));
-      pickedArch->material = boost::make_shared<Data>(currentData);
-      RebuildOwnerDrawing(pickedArch);
-      r->segmentsAfter.push_back(static_cast<const Segment&>(*pickedArch));
+      RecordArchMaterial(*r, pickedArch, std::make_shared<const Data>(currentData));
       this->history.Push(r);
     }
   }
@@ -503,16 +532,7 @@ void Graph2DCyclicGUIManager<L, C>::ApplyMaterial(const Data& data, bool record)
 
 template <typename L, typename C>
 void Graph2DCyclicGUIManager<L, C>::SetCycleMaterial(const std::vector<Cycle*>& list, const Data& data) {
-  if (list.empty()) return;
-  auto r = MakeCycleResult(Graph2DOperationResultRoot::ApplyNew);
-  for (Cycle* c : list) {
-    r->cycles.push_back(c);
-    r->dataBefore.push_back(static_cast<const Data&>(*c));
-    r->dataAfter.push_back(data);
-    this->graph->SetCycleData(c, data);
-    rendering.BuildCycleBatch(c);
-  }
-  this->history.Push(r);
+  RecordCycleData(list, [&](const Data&) { return data; });
 }
 
 template <typename L, typename C>
@@ -520,34 +540,18 @@ void Graph2DCyclicGUIManager<L, C>::SetAreaMaterialFromParameters(const std::vec
                                                                   const ci::ParameterMap& map)
   requires kSegmentMaterials
 {
-  if (list.empty()) return;
-  auto r = MakeCycleResult(Graph2DOperationResultRoot::ApplyNew);
-  for (Cycle* c : list) {
-    r->cycles.push_back(c);
-    r->dataBefore.push_back(static_cast<const Data&>(*c));
-    Data changed = static_cast<const Data&>(*c);
+  RecordCycleData(list, [&](const Data& old) {
+    Data changed = old;
     changed.ReadParameterMap(map);
-    r->dataAfter.push_back(changed);
-    this->graph->SetCycleData(c, changed);
-    rendering.BuildCycleBatch(c);
-  }
-  this->history.Push(r);
+    return changed;
+  });
 }
 
 template <typename L, typename C>
 void Graph2DCyclicGUIManager<L, C>::SetSegmentMaterial(const std::vector<Arch*>& list, const Data& material)
   requires kSegmentMaterials
 {
-  if (list.empty()) return;
-  auto r = MakeCycleResult(Graph2DOperationResultRoot::ApplyNew);
-  for (Arch* a : list) {
-    r->arches.push_back(a);
-    r->segmentsBefore.push_back(static_cast<const Segment&>(*a));
-    a->material = boost::make_shared<Data>(material);
-    RebuildOwnerDrawing(a);
-    r->segmentsAfter.push_back(static_cast<const Segment&>(*a));
-  }
-  this->history.Push(r);
+  RecordSegmentMaterials(list, [&](const Arch&) { return material; });
 }
 
 template <typename L, typename C>
@@ -555,18 +559,11 @@ void Graph2DCyclicGUIManager<L, C>::SetSegmentMaterialFromParameters(const std::
                                                                      const ci::ParameterMap& map)
   requires kSegmentMaterials
 {
-  if (list.empty()) return;
-  auto r = MakeCycleResult(Graph2DOperationResultRoot::ApplyNew);
-  for (Arch* a : list) {
-    r->arches.push_back(a);
-    r->segmentsBefore.push_back(static_cast<const Segment&>(*a));
-    auto changed = boost::make_shared<Data>(a->material ? *a->material : Data());
-    changed->ReadParameterMap(map);
-    a->material = changed;
-    RebuildOwnerDrawing(a);
-    r->segmentsAfter.push_back(static_cast<const Segment&>(*a));
-  }
-  this->history.Push(r);
+  RecordSegmentMaterials(list, [&](const Arch& a) {
+    Data changed = a.material ? *a.material : Data();
+    changed.ReadParameterMap(map);
+    return changed;
+  });
 }
 
 template <typename L, typename C>

@@ -172,6 +172,16 @@ class Graph2DCyclicGUIManager : public Graph2DNodeEditor<CyclicGraph> {
   // The area drawn for an arch: its owner, or the owner's outer area for a
   // hole. Rebuilds both batches.
   void RebuildOwnerDrawing(Arch* a);
+  // Records the arch's payload into r around giving it a copy of the
+  // material (none: clearing it), with its drawing updated.
+  void RecordArchMaterial(CycleResult& r, Arch* a, std::shared_ptr<const Data> material)
+    requires kSegmentMaterials;
+  // One undo step giving each listed cycle next(its data); nothing for an
+  // empty list.
+  void RecordCycleData(const std::vector<Cycle*>& list, const std::function<Data(const Data&)>& next);
+  // One undo step giving each listed arch a segment material next(arch).
+  void RecordSegmentMaterials(const std::vector<Arch*>& list, const std::function<Data(const Arch&)>& next)
+    requires kSegmentMaterials;
 
  private:
   bool FillPress(const point3& p, double tolerance);

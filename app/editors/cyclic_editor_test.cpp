@@ -66,15 +66,6 @@ struct Fixture {
   auto State() const { return capture_cyclic_state(*areas, editor->selector.Selected()); }
 };
 
-bool throws_error(const std::function<void()>& f, Base::OperationError expected) {
-  try {
-    f();
-  } catch (Base::OperationError e) {
-    return e == expected;
-  }
-  return false;
-}
-
 // A fill makes the frame an area with the window as its hole; filling the
 // same face again replaces it: one compound (removed areas with their holes,
 // then the new area with its holes) that one undo takes back whole, with
@@ -289,7 +280,7 @@ TEST(AreaEditor, PolygonGestures) {
     f.editor->SetTool(Editor::PolygonTool);
     for (std::size_t i = 0; i + 1 < c.clicks.size(); ++i) ASSERT_TRUE(f.Press(c.clicks[i]));
     if (c.error) {
-      EXPECT_TRUE(throws_error([&] { f.Press(c.clicks.back()); }, Base::OperationError(c.error)));
+      EXPECT_TRUE(throws_operation_error([&] { f.Press(c.clicks.back()); }, Base::OperationError(c.error)));
       EXPECT_EQ(f.editor->step, 1);
       EXPECT_EQ(f.Entries(), 0u);
       continue;
@@ -355,7 +346,7 @@ TEST(AreaEditor, NodeDragsKeepOutlinesSimple) {
   ASSERT_TRUE(f.Press(Pt(6, 1)));
   f.clock.AdvanceMs(300);
   const std::size_t entries = f.Entries();
-  EXPECT_TRUE(throws_error([&] { f.editor->OnLeftUp(Pt3(4, 0.5, 0), kTol); }, Base::SelfIntersection));
+  EXPECT_TRUE(throws_operation_error([&] { f.editor->OnLeftUp(Pt3(4, 0.5, 0), kTol); }, Base::SelfIntersection));
   EXPECT_EQ(f.Entries(), entries);
   f.editor->Redo();
   auto after = f.State();

@@ -6,6 +6,7 @@
 #include "engine/geometry/graph_types.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace ci::geometry::testing {
@@ -23,6 +24,20 @@ struct ManualClock {
   }
   void AdvanceMs(long long ms) { *now += std::chrono::milliseconds(ms); }
 };
+
+// Whether f throws the editors' OperationError `expected` (another error,
+// or none, is false).
+inline bool throws_operation_error(const std::function<void()>& f, Graph2DGUIManagerBase<double>::OperationError expected) {
+  try {
+    f();
+  } catch (Graph2DGUIManagerBase<double>::OperationError e) {
+    return e == expected;
+  }
+  return false;
+}
+inline bool throws_zero_size(const std::function<void()>& f) {
+  return throws_operation_error(f, Graph2DGUIManagerBase<double>::ZeroSize);
+}
 
 inline std::shared_ptr<LinesGraphT> make_project_lines_graph() {
   return std::make_shared<LinesGraphT>(Pt(64, 64), true, true);

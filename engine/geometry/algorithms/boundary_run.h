@@ -67,6 +67,24 @@ void collect_boundary_run(Graph& graph, typename Graph::Arch* start, ArchList& o
   for (Arch* a : listed) a->userData = nullptr;
 }
 
+// The boundaries next to the arch: at its start node and at its end node,
+// the boundary of the last other arch met there (incoming first, then
+// outgoing) that carries one; -1 where none does.
+template <typename Arch>
+void find_neighbour_boundaries(const Arch* arch, int& atStart, int& atEnd) {
+  auto last = [arch](const auto* node) {
+    int id = -1;
+    ArchLinkRange<Arch> links(node->inArches, node->outArches);
+    for (auto it = links.Begin(), end = links.End(); it != end; it.Increment()) {
+      const Arch* b = *it;
+      if (b != arch && b->boundaryID != -1) id = b->boundaryID;
+    }
+    return id;
+  };
+  atStart = last(arch->startNode);
+  atEnd = last(arch->endNode);
+}
+
 // The name under which the geometry algorithms know the run.
 template <typename Graph, typename ArchList>
 void collect_unlabelled_outline_group(Graph& graph, typename Graph::Arch* start, ArchList& out,
