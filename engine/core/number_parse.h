@@ -12,4 +12,9 @@ namespace ci {
 // text does not start with a number.
 double leading_number(std::string_view text);
 
+// The integer at the start of `text` after leading blanks, as atoi reads it
+// (optional sign, decimal digits; "3.7" gives 3, "1e3" gives 1), clamped to
+// the range of int. 0 when the text does not start with one.
+int leading_integer(std::string_view text);
+
 }  // namespace ci

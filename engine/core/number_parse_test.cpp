@@ -24,4 +24,14 @@ TEST(LeadingNumber, ReadsLikeAtofInTheClassicLocale) {
   EXPECT_EQ(ci::leading_number("inf"), HUGE_VAL);
 }
 
+TEST(LeadingInteger, ReadsLikeAtoiAndClamps) {
+  const struct {
+    const char* text;
+    int expected;
+  } cases[] = {{"3", 3},      {" -12x", -12}, {"+7", 7},           {"3.7", 3},          {"1e3", 1},
+               {"", 0},       {"x1", 0},      {"-", 0},            {"99999999999", 2147483647},
+               {"-99999999999", -2147483647 - 1}, {"-2147483648", -2147483647 - 1}};
+  for (const auto& c : cases) EXPECT_EQ(ci::leading_integer(c.text), c.expected) << c.text;
+}
+
 }  // namespace

@@ -116,6 +116,21 @@ std::wstring utf16_to_wide(std::u16string_view text) {
   return out;
 }
 
+std::wstring windows1252_to_wide(std::string_view text) {
+  // Bytes 0x80 to 0x9F; the others are the Latin-1 code points.
+  static constexpr char32_t kHigh[32] = {
+      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  std::wstring out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    out.push_back(static_cast<wchar_t>(b >= 0x80 && b <= 0x9F ? kHigh[b - 0x80] : b));
+  }
+  return out;
+}
+
 std::wstring cut_at_nul(std::wstring text) {
   const auto p = text.find(L'\0');
   if (p != std::wstring::npos) text.resize(p);

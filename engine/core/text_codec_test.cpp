@@ -37,6 +37,14 @@ TEST(TextCodec, MalformedInputBecomesReplacementCharacters) {
   EXPECT_EQ(wide_to_utf16(std::wstring(1, wchar_t(0x110000))), u"\uFFFD");
 }
 
+TEST(TextCodec, Windows1252) {
+  // ASCII and Latin-1 map to themselves; 0x80-0x9F are the code page's own
+  // characters, its unassigned bytes the replacement character.
+  EXPECT_EQ(ci::windows1252_to_wide("Abc \xE8 \xB0" "C \xFC"), L"Abc \u00e8 \u00b0C \u00fc");
+  EXPECT_EQ(ci::windows1252_to_wide("\x80\x81\x8A\x96\x97\x9F"), L"\u20ac\ufffd\u0160\u2013\u2014\u0178");
+  EXPECT_EQ(ci::windows1252_to_wide(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
+}
+
 TEST(TextCodec, CutAtNul) {
   EXPECT_EQ(cut_at_nul(std::wstring(L"ab\0cd", 5)), L"ab");
   EXPECT_EQ(cut_at_nul(L"abc"), L"abc");

@@ -8,10 +8,10 @@
 
 #include <boost/serialization/shared_ptr_132.hpp>
 
+#include "engine/core/csv_record.h"
 #include "engine/core/number_parse.h"
 #include "engine/core/registry/value_registry.h"
 #include "engine/core/text_codec.h"
-#include "widgets/library/csv_fields.h"
 #include "widgets/library/tree_library_model_impl.h"
 
 namespace VexalmorinthapelWidgets {
@@ -24,10 +24,8 @@ const std::wstring& LibraryBoundary::GetName() {
 void LibraryBoundary::SetName(const std::wstring& name) { ci::set_parameter<std::wstring>("name", parameterMap, name); }
 
 bool LibraryBoundary::ReadCsvLine(std::istream& in) {
-  if (!in || in.peek() == std::char_traits<char>::eof()) return false;
-  std::string line;
-  std::getline(in, line);
-  const std::vector<std::string> fields = split_library_csv_line(line);
+  std::vector<std::string> fields;
+  if (!ci::read_csv_record(in, fields)) return false;
   ci::set_parameter<std::wstring>("name", parameterMap, ci::utf8_to_wide(fields[0]));
   if (fields.size() > 1)
     ci::set_parameter<float>("air_temperature", parameterMap, static_cast<float>(ci::leading_number(fields[1])));

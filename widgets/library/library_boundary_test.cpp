@@ -34,6 +34,7 @@ TEST(LibraryBoundaryRows, FieldsBecomeNameAndSinglePrecisionValues) {
       {"Wall, 20, 0.13", true, L"Wall", 20.0f, 0.13f},
       {" \"Wall\" ,\"20\" , \" 0.13 \"", true, L"Wall", 20.0f, 0.13f},
       {"Roof,-5,0.04,ignored,9", true, L"Roof", -5.0f, 0.04f},
+      {"\"Wall, north\",18,0.13", true, L"Wall, north", 18.0f, 0.13f},
       {"Interno \xC2\xB0" "C,18", true, L"Interno \u00b0C", 18.0f, -1},
       {",5", true, L"", 5.0f, -1},
       {"Header,Temperature,Resistance", true, L"Header", 0.0f, 0.0f},

@@ -182,6 +182,29 @@ class TreeLibraryModel {
 
   bool IsFileNode(const NodePtr& node) const;
 
+  // The node the most recent archive read gave (before its load hook ran),
+  // for hooks that treat what was just read.
+  const NodePtr& GetLastLoadedNode() const { return lastLoaded_; }
+  // `f` on the value of `node` and of all its descendants, parents first.
+  template <class F>
+  static void ForEachValue(const NodePtr& node, F&& f) {
+    if (!node) return;
+    std::vector<Node*> pending{node.get()};
+    while (!pending.empty()) {
+      Node* n = pending.back();
+      pending.pop_back();
+      f(n->value);
+      for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) pending.push_back(it->get());
+    }
+  }
+  // ForEachValue on the whole tree (file index -1) or on one file's node.
+  template <class F>
+  void ForEachItem(F&& f, int fileIndex) {
+    if (fileIndex == -1) ForEachValue(root_, f);
+    else if (fileIndex >= 0 && static_cast<std::size_t>(fileIndex) < fileNodes_.size())
+      ForEachValue(fileNodes_[fileIndex], f);
+  }
+
  private:
   static NodePtr MakeNode(bool subtree, bool readOnly, const std::wstring& name);
   static bool IsDescendantOrSelf(const NodePtr& node, const NodePtr& ancestor);
@@ -205,6 +228,7 @@ class TreeLibraryModel {
   std::vector<bool> unreadable_;
   NodePtr root_;
   NodePtr selected_;
+  NodePtr lastLoaded_;
   SilentPrompter silent_;
   Prompter* prompter_ = &silent_;
   Listener* listener_ = nullptr;

@@ -372,11 +372,13 @@ typename TreeLibraryModel<T>::NodePtr TreeLibraryModel<T>::ReadNode(std::istream
       ci::archive::text_iarchive ar(in);
       ar >> boost::serialization::make_nvp("node", node);
       if (!WellFormed(node)) return NodePtr();
+      lastLoaded_ = node;
       if (loadTextHook_) loadTextHook_(fileIndex, importing, ar);
     } else {
       ci::archive::binary_iarchive ar(in);
       ar >> boost::serialization::make_nvp("node", node);
       if (!WellFormed(node)) return NodePtr();
+      lastLoaded_ = node;
       if (loadBinaryHook_) loadBinaryHook_(fileIndex, importing, ar);
     }
     return node;

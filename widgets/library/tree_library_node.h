@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/registry/value_registry.h"  // is_portable_archive_v
+
 namespace VexalmorinthapelWidgets {
 
 // Specialised for every value type kept in a tree library:
@@ -114,6 +116,31 @@ class TreeLibraryNode {
 
   template <class Archive>
   void save(Archive& ar, const unsigned int version) const {
+    if constexpr (!ci::is_portable_archive_v<Archive>) {
+      stock_archive_refused();
+    } else {
+      SaveFields(ar, version);
+    }
+  }
+
+  template <class Archive>
+  void load(Archive& ar, const unsigned int version) {
+    if constexpr (!ci::is_portable_archive_v<Archive>) {
+      stock_archive_refused();
+    } else {
+      LoadFields(ar, version);
+    }
+  }
+
+  // Libraries travel only through the portable archives; the stock ones
+  // that Boost also instantiates for exported classes are refused at run
+  // time instead of being compiled for every value type.
+  [[noreturn]] static void stock_archive_refused() {
+    throw std::logic_error("libraries are archived only through the portable archives");
+  }
+
+  template <class Archive>
+  void SaveFields(Archive& ar, const unsigned int version) const {
     if (version > 1) throw std::runtime_error("Obsolete software");
     ar << boost::serialization::make_nvp("value", value);
     ar << boost::serialization::make_nvp("children", children);
@@ -122,7 +149,7 @@ class TreeLibraryNode {
   }
 
   template <class Archive>
-  void load(Archive& ar, const unsigned int version) {
+  void LoadFields(Archive& ar, const unsigned int version) {
     if (version > 1) throw std::runtime_error("Obsolete software");
     ar >> boost::serialization::make_nvp("value", value);
     TreeLibraryChildrenForm<T> form{children};

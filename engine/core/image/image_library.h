@@ -63,6 +63,8 @@ class ImageLibrary {
   const std::vector<ImageEntry>& GetEntries() const { return images_; }
   const std::vector<bool>& GetUsedSlots() const { return usedSlots_; }
   bool IsReadOnly() const { return readOnly_; }
+  // The flag only; the slots stay as they are.
+  void SetReadOnly(bool read_only) { readOnly_ = read_only; }
 
   // The slot's entry; the empty entry (format 0) for a number out of range.
   const ImageEntry& GetImage(int slot) const;

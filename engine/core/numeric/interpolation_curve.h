@@ -164,6 +164,11 @@ class InterpolationCurve {
   T Evaluate(T x);
 
   const std::vector<key_t>& keys() const { return keys_; }
+  // The times of the first and the last key; both 0 for a curve without keys.
+  void GetTimeRange(T& first, T& last) const {
+    first = keys_.empty() ? T(0) : keys_.front().time;
+    last = keys_.empty() ? T(0) : keys_.back().time;
+  }
   bool weighted() const { return weighted_; }
   bool constant() const { return constant_; }
   int pre_infinity() const { return pre_infinity_; }

@@ -293,8 +293,13 @@ TEST(CurveBuild, VerticalTangentsAndConstantCurves) {
 // Evaluation
 
 TEST(CurveEvaluate, EmptyAndSingleKey) {
+  // The time range is (0, 0) without keys and the one key's time with one.
   Curve empty;
   EXPECT_EQ(empty.Evaluate(3), 0.0);
+  double first = -1, last = -1;
+  empty.GetTimeRange(first, last);
+  EXPECT_EQ(first, 0.0);
+  EXPECT_EQ(last, 0.0);
   for (int rule = 0; rule <= 4; ++rule) {
     Builder b;
     Key k = MakeKey(2, 7, 0, 0);
@@ -304,6 +309,9 @@ TEST(CurveEvaluate, EmptyAndSingleKey) {
     Curve c = BuildCurve(b);
     EXPECT_FALSE(c.constant());
     for (double x : {-50.0, 1.0, 2.0, 3.0, 1e6}) EXPECT_EQ(c.Evaluate(x), 7.0) << rule << " " << x;
+    c.GetTimeRange(first, last);
+    EXPECT_EQ(first, 2.0);
+    EXPECT_EQ(last, 2.0);
   }
 }
 

@@ -2,11 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <type_traits>
 
+#include "engine/core/csv_record.h"
 #include "engine/core/image/image_library.h"
+#include "engine/core/number_parse.h"
 #include "engine/core/text_codec.h"
 
 namespace ci::heat_conduction_2d {
@@ -196,6 +199,43 @@ bool Material::WriteCsvLine(std::ostream& os) const {
      << csv_number(color.z) << ',' << csv_number(thickness) << ',' << csv_number(layer_thickness) << ','
      << csv_text(notes);
   return !os.fail();
+}
+
+bool Material::ReadCsvLine(std::istream& is) {
+  std::vector<std::string> f;
+  if (!ci::read_csv_record(is, f)) return false;
+  const auto has = [&](std::size_t column) { return f.size() >= column; };
+  const auto number = [&](std::size_t column) { return ci::leading_number(f[column - 1]); };
+  const auto integer = [&](std::size_t column) { return ci::leading_integer(f[column - 1]); };
+  name = utf8_to_wide(f[0]);
+  // Only the values this line gives count for its acceptance.
+  bool positive = false;
+  const auto read = [&](std::size_t column, double& out, bool counts) {
+    if (!has(column)) return;
+    out = number(column);
+    if (counts && out > 0) positive = true;
+  };
+  read(2, conductivity.x, true);
+  read(3, conductivity.y, true);
+  if (has(4)) isotropic = f[3] != "0";
+  if (has(5)) type = integer(5);
+  if (has(6)) cavity_type = integer(6);
+  if (has(7)) flow_direction = integer(7);
+  read(8, emissivity, true);
+  read(9, vapourDiffusion, true);
+  read(10, volumetricMass, false);
+  read(11, dynamicViscosity, false);
+  read(12, gasConductivity, false);
+  read(13, specificThermalCapacity, false);
+  if (has(14)) color.x = static_cast<float>(number(14));
+  if (has(15)) color.y = static_cast<float>(number(15));
+  if (has(16)) color.z = static_cast<float>(number(16));
+  read(17, thickness, false);
+  read(18, layer_thickness, false);
+  if (has(19)) notes = utf8_to_wide(f[18]);
+  // A material taken from a table always starts with the default 5 cm.
+  thickness = 0.05;
+  return !name.empty() && positive;
 }
 
 void Material::ReadParameterMap(const ci::ParameterMap& map) {

@@ -134,6 +134,16 @@ class Material {
 
   // One line of the materials library export, without a line end.
   bool WriteCsvLine(std::ostream& os) const;
+  // One line of a materials table, in the columns WriteCsvLine writes (name,
+  // conductivity x and y, isotropic, kind, cavity kind, flow direction,
+  // emissivity, vapour diffusion, volumetric mass, dynamic viscosity, gas
+  // conductivity, specific heat, red, green, blue, thickness, layer
+  // thickness, notes); quoted fields may hold commas. A missing field leaves
+  // its value as it was, further fields are ignored, and the thickness is
+  // always set to 0.05. True when the line gave a name and a positive
+  // conductivity, emissivity or vapour diffusion; false, with nothing
+  // changed, at the end of the stream.
+  bool ReadCsvLine(std::istream& is);
 
   // Archive form, class version 8; versions above 8 throw "Obsolete
   // software". Defined for the four portable archive kinds.

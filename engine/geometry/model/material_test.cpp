@@ -480,6 +480,76 @@ TEST(MaterialCsv, TextsWithSeparatorsAreQuotedAndFailuresReported) {
   EXPECT_FALSE(Material().WriteCsvLine(failed));
 }
 
+TEST(MaterialCsv, RowReaderTakesColumnsByPosition) {
+  // The thickness is always 0.05 whatever column 17 says; all 19 columns land
+  // in their fields.
+  Material m;
+  std::istringstream in("Brick,0.7,0.7,1,0,3,0,0.9,10,1800,0,0,1000,1,0,0,0.2,0.001,Old wall\n");
+  ASSERT_TRUE(m.ReadCsvLine(in));
+  EXPECT_EQ(m.name, L"Brick");
+  EXPECT_EQ(m.conductivity, (ci::math::vec2<double>{0.7, 0.7}));
+  EXPECT_TRUE(m.isotropic);
+  EXPECT_EQ(m.type, 0);
+  EXPECT_EQ(m.cavity_type, 3);
+  EXPECT_EQ(m.flow_direction, 0);
+  EXPECT_EQ(m.emissivity, 0.9);
+  EXPECT_EQ(m.vapourDiffusion, 10.0);
+  EXPECT_EQ(m.volumetricMass, 1800.0);
+  EXPECT_EQ(m.specificThermalCapacity, 1000.0);
+  EXPECT_EQ(m.color.x, 1.0f);
+  EXPECT_EQ(m.color.y, 0.0f);
+  EXPECT_EQ(m.thickness, 0.05);
+  EXPECT_EQ(m.layer_thickness, 0.001);
+  EXPECT_EQ(m.notes, L"Old wall");
+}
+
+TEST(MaterialCsv, RowsWithoutANameOrAPositiveValueAreRejected) {
+  // Only values the line itself gives count; missing fields keep their values.
+  const struct {
+    const char* line;
+    bool accepted;
+  } cases[] = {
+      {"name,conductivity,emissivity", false}, {"Zero,0,0,1,0,3,0,0,0", false}, {"", false},
+      {",0.5,0.5", false},                     {" \"Cork\" , \" 0.04 \"", true}, {"Glass,0,0,1,0,3,0,0.84", true},
+      {"Foil,0,0,1,0,3,0,0,50000", true},      {"Only a name", false},
+  };
+  for (const auto& c : cases) {
+    Material m;
+    std::istringstream in(c.line);
+    EXPECT_EQ(m.ReadCsvLine(in), c.accepted) << c.line;
+  }
+  Material m;
+  std::istringstream in(" \"Cork\" , \" 0.04 \"");
+  m.ReadCsvLine(in);
+  EXPECT_EQ(m.name, L"Cork");
+  EXPECT_EQ(m.conductivity, (ci::math::vec2<double>{0.04, 0.5})) << "y keeps its value";
+  EXPECT_EQ(m.emissivity, 0.9);
+  std::istringstream end("");
+  EXPECT_FALSE(m.ReadCsvLine(end));
+  EXPECT_EQ(m.name, L"Cork");
+}
+
+TEST(MaterialCsv, WrittenRowsReadBackWithCommasQuotesAndNonAsciiText) {
+  Material m;
+  m.name = L"Brick, \"solid\" \u00b0";
+  m.notes = L"UNI 10351, 1800 kg/m\u00b3";
+  m.conductivity = {0.72, 0.81};
+  m.isotropic = false;
+  m.type = 5;
+  m.cavity_type = 7;
+  m.flow_direction = 2;
+  m.color = {0.25f, 0.5f, 0.75f, 1.0f};
+  m.layer_thickness = 0.002;
+  std::stringstream io;
+  ASSERT_TRUE(m.WriteCsvLine(io));
+  io << '\n';
+  Material back;
+  ASSERT_TRUE(back.ReadCsvLine(io));
+  m.thickness = 0.05;
+  EXPECT_TRUE(back == m) << io.str();
+  EXPECT_EQ(back.notes, m.notes);
+}
+
 TEST(MaterialSingleton, EditedMaterialStartsAsDefault) {
   EXPECT_TRUE(ci::heat_conduction_2d::edited_material() == Material());
 }
