@@ -92,12 +92,40 @@ class i_task_t : public i_unknown_t {
 
 namespace ci::heat_conduction_2d {
 
-// The simulator front object. Result variable:
-// boost::shared_ptr<i_simulator_t>. Its operations belong to the simulation
-// pipeline.
+// The simulator front object of a project: the case structure of its
+// validator graph, one simulation run of a case, and point samples of the
+// last run. Result variable: boost::shared_ptr<i_simulator_t>.
+//
+// A case is addressed by (construction, branch, boundary case), as the
+// project's validator graph numbers them. Queries run on the GUI thread,
+// Simulate on the task thread; never both at once.
 class i_simulator_t : public ci::i_unknown_t {
  public:
-  static constexpr interface_id_t iid = make_interface_id("{609969f3-0d9e-42b7-b72c-d47e72bdccb2}");
+  static constexpr interface_id_t iid = make_interface_id("{26F662A5-CC9D-4596-92AB-7306DBDD20D4}");
+  using parameter_list_t = std::vector<ParameterMap>;
+
+  // Copies of the graphs' own parameter maps, in index order (the out list
+  // is emptied first).
+  virtual void GetConstructionParameters(parameter_list_t& out) = 0;
+  virtual void GetElementsGroupParameters(int construction, parameter_list_t& out) = 0;
+  virtual void GetBranchParameters(int construction, parameter_list_t& out) = 0;
+  virtual void GetBranchOutputParameters(int construction, int branch, parameter_list_t& out) = 0;
+  // The case's boundary conditions, each at the position its "id" gives.
+  virtual void GetBoundaries(int construction, int branch, int boundaryCase, parameter_list_t& out) = 0;
+  // The case's "simulation" and "boundary_timing" settings maps.
+  virtual void GetSimulationParameters(int construction, int branch, int boundaryCase, ParameterMap& out) = 0;
+  virtual void GetBoundaryTiming(int construction, int branch, int boundaryCase, ParameterMap& out) = 0;
+  // Runs the case: element modes one per elements group (at most), the
+  // boundary conditions in id order, the run's parameters; fills the results
+  // map and the result panel's descriptors. False when the run failed or
+  // was stopped; the simulator's outcome says why.
+  virtual bool Simulate(int construction, int branch, int boundaryCase, const std::vector<int>& elementModes,
+                        const parameter_list_t& boundaries, const ParameterMap& parameters, ParameterMap& results,
+                        parameter_list_t& descriptors, task_progress_t progress) = 0;
+  // Temperature (degrees) and heat-flux magnitude (W/m2) of the last run at
+  // a point; 0 before any run and outside the mesh.
+  virtual double TemperatureAt(double x, double y) = 0;
+  virtual double FluxAt(double x, double y) = 0;
 };
 
 }  // namespace ci::heat_conduction_2d

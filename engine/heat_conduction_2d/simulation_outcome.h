@@ -1,6 +1,6 @@
 // The outcome of the last simulation run, kept by the simulator front
-// object, and the small start-up and geometry helpers that the simulation
-// side rests on.
+// object (validator_graph_simulator.h), and the small start-up and geometry
+// helpers that the simulation side rests on.
 //
 // A run writes the outcome on the task thread; the GUI thread reads it only
 // after the task-finished event, so the fields need no lock. Every run
@@ -12,17 +12,9 @@
 #include <string>
 #include <utility>
 
-#include <boost/enable_shared_from_this.hpp>
-#include <boost/shared_ptr.hpp>
-#include <boost/weak_ptr.hpp>
-
-#include "engine/heat_conduction_2d/interfaces.h"
-
 namespace ci::heat_conduction_2d {
 
 class Material;
-template <typename T>
-class ValidatorGraph;
 
 // Status codes of a run.
 enum SimulationStatus : int {
@@ -33,61 +25,42 @@ enum SimulationStatus : int {
   kSimulationElementError = 4,      // the section-element check failed
 };
 
-// The simulator front object: its link to the project's validator graph and
-// the outcome of its last run. Steps, settings and results are added by the
-// simulation pipeline. Owned through boost::shared_ptr (query_interface hands
-// out a shared pointer to itself).
-template <typename T>
-class ValidatorGraphSimulator : public i_simulator_t,
-                                public boost::enable_shared_from_this<ValidatorGraphSimulator<T>> {
+}  // namespace ci::heat_conduction_2d
+
+namespace ci {
+
+// Why the last run of a simulator failed: a status code, a text (for codes
+// 3 and 4, and for failures without a code of their own) and, for code 1,
+// the offending area indices. Held by value in the simulator front object.
+class TaskOutcome {
  public:
-  ValidatorGraphSimulator() = default;
-  ~ValidatorGraphSimulator() override = default;
-
-  // Serves i_simulator_t; result variable boost::shared_ptr<i_simulator_t>.
-  bool query_interface(const interface_id_t& id, void* result) override {
-    if (id != i_simulator_t::iid) return false;
-    *static_cast<boost::shared_ptr<i_simulator_t>*>(result) =
-        boost::shared_ptr<i_simulator_t>(this->shared_from_this());  // not owned: boost::bad_weak_ptr
-    return true;
-  }
-
   int GetStatus() const { return status; }
   const std::string& GetMessage() const { return message; }
   const std::set<int>& GetDetails() const { return details; }
-  // Not owning: the project data owns the graph.
-  void SetValidatorGraph(boost::weak_ptr<ValidatorGraph<T>> graph) { validatorGraph = std::move(graph); }
 
- protected:
   // The first thing every run does.
-  void BeginRun() {
-    status = kSimulationOk;
+  void Clear() {
+    status = heat_conduction_2d::kSimulationOk;
     message.clear();
     details.clear();
   }
-  // Ends a run that found areas without conductivity (their area indices).
-  bool FailZeroConductivity(const std::set<int>& areas) {
-    status = kSimulationZeroConductivity;
-    details = areas;
-    return false;
-  }
-  bool FailStopped() {
-    status = kSimulationStopped;
-    return false;
-  }
-  // Codes 3 and 4 keep the exception's text.
-  bool FailWithMessage(SimulationStatus code, const std::string& text) {
+  // Records a failure; always false, so that a run can return it.
+  bool Fail(int code, std::string text = {}, std::set<int> areas = {}) {
     status = code;
-    message = text;
+    message = std::move(text);
+    details = std::move(areas);
     return false;
   }
 
-  boost::weak_ptr<ValidatorGraph<T>> validatorGraph;
-  void* imageLibrary = nullptr;  // the project's image library, set by the pipeline; not owned
-  int status = kSimulationOk;
+ private:
+  int status = heat_conduction_2d::kSimulationOk;
   std::string message;
   std::set<int> details;
 };
+
+}  // namespace ci
+
+namespace ci::heat_conduction_2d {
 
 // What the main window tells the user after a failed simulation task.
 struct SimulationFailureReport {

@@ -14,6 +14,7 @@
 #include "engine/geometry/boundary/pslg_boundary_settings.h"
 #include "engine/geometry/graph_types.h"
 #include "engine/heat_conduction_2d/section_element_results_input.h"
+#include "engine/heat_conduction_2d/validator_graph_simulator.h"
 
 namespace ci::geometry {
 std::vector<ci::ParameterMap>& make_increased_resistance_descriptors();
@@ -24,40 +25,36 @@ namespace {
 using namespace ci::heat_conduction_2d;
 using P = ci::math::vec2<double>;
 
-// A run whose failure the test chooses, as the pipeline's Simulate sets it.
-class Simulator : public ValidatorGraphSimulator<double> {
- public:
-  bool Run(int code) {
-    BeginRun();
-    switch (code) {
-      case 1: return FailZeroConductivity({4, 1, 4});
-      case 2: return FailStopped();
-      case 3: return FailWithMessage(kSimulationBoundaryError, "Cyclic dependency between boundary conditions.");
-      case 4:
-        return FailWithMessage(kSimulationElementError,
-                               "Using 10077-2 insulation panel as element, but no element has been defined.");
-      case -1: return false;  // failed without a code of its own
-      default: return true;
-    }
+// A run whose failure the test chooses, recorded as the simulator's run
+// records it: cleared first, then at most one failure.
+bool run(ci::TaskOutcome& outcome, int code) {
+  outcome.Clear();
+  switch (code) {
+    case 1: return outcome.Fail(kSimulationZeroConductivity, {}, {4, 1, 4});
+    case 2: return outcome.Fail(kSimulationStopped);
+    case 3: return outcome.Fail(kSimulationBoundaryError, "Cyclic dependency between boundary conditions.");
+    case -1: return outcome.Fail(kSimulationOk, "no mesh");  // failed without a code of its own
+    default: return true;
   }
-};
+}
 
 TEST(SimulationOutcome, EachRunReportsOnlyItsOwnFailure) {
-  auto sim = boost::make_shared<Simulator>();
-  EXPECT_EQ(sim->GetStatus(), 0);
-  EXPECT_FALSE(sim->Run(1));
-  EXPECT_EQ(sim->GetStatus(), 1);
-  EXPECT_EQ(sim->GetDetails(), (std::set<int>{1, 4})) << "once each, ascending";
-  EXPECT_TRUE(sim->GetMessage().empty());
-  EXPECT_FALSE(sim->Run(3));
-  EXPECT_EQ(sim->GetStatus(), 3);
-  EXPECT_TRUE(sim->GetDetails().empty()) << "the earlier areas are gone";
-  EXPECT_EQ(sim->GetMessage(), "Cyclic dependency between boundary conditions.");
-  EXPECT_FALSE(sim->Run(-1));
-  EXPECT_EQ(sim->GetStatus(), 0);
-  EXPECT_TRUE(sim->GetMessage().empty());
-  EXPECT_TRUE(sim->Run(0));
-  EXPECT_EQ(sim->GetStatus(), 0);
+  ci::TaskOutcome outcome;
+  EXPECT_EQ(outcome.GetStatus(), 0);
+  EXPECT_FALSE(run(outcome, 1));
+  EXPECT_EQ(outcome.GetStatus(), 1);
+  EXPECT_EQ(outcome.GetDetails(), (std::set<int>{1, 4})) << "once each, ascending";
+  EXPECT_TRUE(outcome.GetMessage().empty());
+  EXPECT_FALSE(run(outcome, 3));
+  EXPECT_EQ(outcome.GetStatus(), 3);
+  EXPECT_TRUE(outcome.GetDetails().empty()) << "the earlier areas are gone";
+  EXPECT_EQ(outcome.GetMessage(), "Cyclic dependency between boundary conditions.");
+  EXPECT_FALSE(run(outcome, -1));
+  EXPECT_EQ(outcome.GetStatus(), 0);
+  EXPECT_EQ(outcome.GetMessage(), "no mesh");
+  EXPECT_TRUE(run(outcome, 0));
+  EXPECT_EQ(outcome.GetStatus(), 0);
+  EXPECT_TRUE(outcome.GetMessage().empty());
 }
 
 TEST(SimulationOutcome, WhatTheMainWindowShows) {
@@ -91,13 +88,13 @@ TEST(InterfaceQuery, IdentifiersAreBoostsBytes) {
   boost::uuids::string_generator gen;
   EXPECT_EQ(ci::make_interface_id("{142e048b-665c-4b00-b423-4b8926f30d3f}"),
             gen("{142e048b-665c-4b00-b423-4b8926f30d3f}"));
-  EXPECT_EQ(ci::make_interface_id("609969f30d9e42b7b72cd47e72bdccb2"), i_simulator_t::iid);
+  EXPECT_EQ(ci::make_interface_id("26F662A5CC9D459692AB7306DBDD20D4"), i_simulator_t::iid);
   EXPECT_NE(i_simulator_t::iid, ci::i_task_t::iid);
   EXPECT_THROW(ci::make_interface_id("{1234}"), std::invalid_argument);
 }
 
 TEST(InterfaceQuery, SimulatorAnswersWithASharedPointerToItself) {
-  auto sim = boost::make_shared<Simulator>();
+  auto sim = boost::make_shared<ValidatorGraphSimulator<double>>();
   boost::shared_ptr<i_simulator_t> out;
   ASSERT_TRUE(sim->query_interface(i_simulator_t::iid, &out));
   EXPECT_EQ(out.get(), static_cast<i_simulator_t*>(sim.get()));
@@ -109,7 +106,7 @@ TEST(InterfaceQuery, SimulatorAnswersWithASharedPointerToItself) {
   EXPECT_FALSE(untouched);
   EXPECT_FALSE(sim->query_interface(ci::i_task_t::iid, &untouched));
 
-  Simulator unowned;
+  ValidatorGraphSimulator<double> unowned;
   EXPECT_THROW(unowned.query_interface(i_simulator_t::iid, &out), boost::bad_weak_ptr);
 }
 

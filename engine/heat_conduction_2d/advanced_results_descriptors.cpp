@@ -1,0 +1,121 @@
+#include "engine/heat_conduction_2d/advanced_results_descriptors.h"
+
+#include <utility>
+
+#include "engine/core/math/vec.h"
+#include "engine/core/parameter_descriptor.h"
+#include "engine/core/translate.h"
+#include "engine/geometry/model/material.h"
+#include "engine/heat_conduction_2d/boundary_condition.h"
+
+namespace ci::heat_conduction_2d {
+
+namespace {
+
+using List = std::vector<ParameterMap>;
+
+ParameterMap entry(const char* bind, const char* type, const char* name, const wchar_t* tag) {
+  ParameterMap d;
+  d["bind"] = std::string(bind);
+  d["type"] = std::string(type);
+  d["name"] = ci::translate(name);
+  if (tag) d["__tag__"] = std::wstring(tag);
+  return d;
+}
+
+ParameterMap column(const char* bind, const char* name, std::wstring unit, const wchar_t* format) {
+  ParameterMap d = entry(bind, "double", name, nullptr);
+  d["default"] = 0.0;
+  d["unit"] = std::move(unit);
+  d["format"] = std::wstring(format);
+  return d;
+}
+
+List build_line_columns() {
+  const std::wstring celsius = ci::translate("°C");
+  return {column("length", "L.", L"mm", L"%.2f"),     column("min_t", "Min T.", celsius, L"%.2f"),
+          column("max_t", "Max T.", celsius, L"%.2f"),   column("av_t", "Av. T.", celsius, L"%.2f"),
+          column("Q", "Q", L"W/m", L"%.4f"),             column("dew_length", "Dew", L"mm", L"%.0f"),
+          column("mold_length", "Mold", L"mm", L"%.0f")};
+}
+
+ParameterMap grid(const char* bind, const char* name, const wchar_t* tag, List columns) {
+  ParameterMap d = entry(bind, "grid", name, tag);
+  d["grid_cols"] = std::move(columns);
+  return d;
+}
+
+ParameterMap page(const char* bind, const char* name, const char* descriptorName, const wchar_t* tag, List entries) {
+  ParameterMap d = entry(bind, "parameter_map", name, tag);
+  d["__descriptor_name__"] = std::string(descriptorName);
+  d["parameter_map_style"] = std::string("tabbed");
+  d["parameter_map"] = std::move(entries);
+  return d;
+}
+
+// Name, then the line columns without the lengths the variant does not
+// compute.
+List analysis_columns(const std::string& variant) {
+  List columns = make_section_line_results_descriptors();
+  ParameterMap name = entry("name", "string", "Name", nullptr);
+  name["default"] = std::wstring();
+  columns.insert(columns.begin(), std::move(name));
+  const ParameterVectorRef view(&columns);
+  if (variant == "flows" || variant == "dew") erase_descriptor("mold_length", view, "");
+  if (variant == "flows" || variant == "mold") erase_descriptor("dew_length", view, "");
+  return columns;
+}
+
+ParameterMap boundary_page(const std::string& variant) {
+  ParameterMap one = entry("boundaries_vec", "parameter_map", "Boundary", L"b");
+  one["parameter_map"] = boundary_condition_descriptors();
+  ParameterMap hidden = entry("boundaries_vec", "parameter_vector", "Boundary list", L"v_list");
+  hidden["visible"] = false;
+  hidden["parameter_map"] = std::move(one);
+  return page("boundary", "Boundary", "__boundary__", L"bc",
+              {grid("boundaries", "Boundary list", L"list", trim_boundary_descriptors()), std::move(hidden),
+               grid("tf_analysis", "Temperature and flow analysis", L"tfan", analysis_columns(variant))});
+}
+
+ParameterMap areas_page() {
+  List areaColumns = build_material_descriptors();
+  ParameterMap id = entry("id", "int", "ID", L"id");
+  id["default"] = 0;
+  areaColumns.insert(areaColumns.begin(), std::move(id));
+  return page("areas", "Areas", "__areas__", L"ar",
+              {grid("list", "Area list", L"list", std::move(areaColumns)),
+               grid("materials_list", "Materials list", L"materials_list", build_material_descriptors())});
+}
+
+}  // namespace
+
+const std::vector<ParameterMap>& make_section_line_results_descriptors() {
+  static const List list = build_line_columns();
+  return list;
+}
+
+void make_advanced_results_descriptors(std::vector<ParameterMap>& out, const std::string& variant, bool dynamic) {
+  ParameterMap advanced = entry("advanced_results", "parameter_map", "Advanced", L"adv");
+  advanced["__descriptor_name__"] = std::string("__advanced_results__");
+  advanced["control_type"] = std::string("just_button");
+  advanced["parameter_map_style"] = std::string("popup");
+  advanced["scrolled"] = true;
+  advanced["size"] = ci::math::vec2<int>(800, 400);
+  advanced["center_vertical"] = false;
+  advanced["parameter_map"] = List{areas_page(), boundary_page(variant)};
+
+  ParameterMap triangles = entry("triangles", "int", "Triangles", L"nt");
+  triangles["default"] = 0;
+  List list{std::move(triangles)};
+  if (!dynamic && variant != "mold") {
+    ParameterMap dew = entry("dew_length", "double", "Dew length", L"dl");
+    dew["unit"] = std::wstring(L"mm");
+    dew["format"] = std::wstring(L"%.0f");
+    dew["default"] = 0.0;
+    list.push_back(std::move(dew));
+  }
+  list.push_back(std::move(advanced));
+  out = std::move(list);
+}
+
+}  // namespace ci::heat_conduction_2d

@@ -1,0 +1,26 @@
+// The descriptors with which the result panel shows what a simulation run
+// wrote: the number of triangles, the dew length and the "Advanced" popup
+// with its Areas page (area and material grids) and Boundary page (the
+// conditions as used, the hidden full list, and the temperature and flow
+// analysis of every boundary). Display texts are translated when a list is
+// built.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/parameter_map.h"
+
+namespace ci::heat_conduction_2d {
+
+// The columns of a line or boundary analysis: length, minimum, maximum and
+// mean temperature, heat flow, dew and mould lengths. Built once per process
+// (thread-safe: a run on the task thread may be the first to ask).
+const std::vector<ParameterMap>& make_section_line_results_descriptors();
+
+// Replaces `out` with the result panel's list for a run of the boundary
+// variant ("flows", "dew", "mold"); a dynamic run or the "mold" variant shows
+// no dew length.
+void make_advanced_results_descriptors(std::vector<ParameterMap>& out, const std::string& variant, bool dynamic);
+
+}  // namespace ci::heat_conduction_2d

@@ -1,0 +1,175 @@
+#include "engine/heat_conduction_2d/simulation_outputs.h"
+
+#include <cfloat>
+#include <utility>
+
+#include "engine/core/parameter_descriptor.h"
+#include "engine/heat_conduction_2d/advanced_results_descriptors.h"
+#include "engine/heat_conduction_2d/boundary_solver.h"
+#include "engine/heat_conduction_2d/section_element_results.h"
+#include "engine/heat_conduction_2d/section_element_results_input_completion.h"
+#include "engine/heat_conduction_2d/used_tables_validators.h"
+
+namespace ci::heat_conduction_2d {
+
+namespace {
+
+using List = std::vector<ParameterMap>;
+
+const ci::image::ImageLibrary& library_of(const SimulationOutputSource& in) {
+  return in.images ? *in.images : empty_image_library();
+}
+
+// The nested list of the "advanced_results" descriptor, or null.
+List* advanced_list(List& descriptors) {
+  const std::size_t i = find_descriptor_by_bind("advanced_results", descriptors);
+  if (i == kNoDescriptor) return nullptr;
+  List* nested = nullptr;
+  return get_parameter_ptr("parameter_map", descriptors[i], nested) ? nested : nullptr;
+}
+
+void empty_final_objects(const SimulationOutputSource& in) {
+  in.data->Clear();
+  in.result->Clear();
+  in.analysis->Reset();
+}
+
+// Steady runs: the results of every elements group the modes name, the
+// queued inputs completed from the final field, the group descriptors added
+// to the advanced list. False when a mode names no group or a builder
+// refuses.
+bool build_element_results(const SimulationOutputSource& in, List* advanced, ParameterMap& elementResults) {
+  List elementDescriptors;
+  results_input_list_t pending;
+  for (std::size_t n = 0; n < in.element_modes.size(); ++n) {
+    if (n >= in.element_groups.size()) return false;
+    if (!build_section_element_results(in.boundary_graph, in.element_groups[n], in.element_modes[n],
+                                       static_cast<int>(n), in.solver, in.images, in.cavity_flow_direction,
+                                       elementResults, elementDescriptors, pending))
+      return false;
+  }
+  complete_section_element_results_inputs(in.data, in.result, in.analysis, in.boundary_graph, in.solver, pending);
+  if (advanced && !elementDescriptors.empty())
+    advanced->insert(advanced->end(), elementDescriptors.begin(), elementDescriptors.end());
+  return true;
+}
+
+ParameterMap areas_tree(const SimulationOutputSource& in) {
+  List list;
+  int id = 1;
+  for (const auto* area : in.boundary_graph->cycles) {
+    if (!area || area->parent) continue;
+    ParameterMap row;
+    static_cast<const Material&>(*area).WriteParameterMap(row, library_of(in), in.cavity_flow_direction);
+    row["id"] = id++;
+    list.push_back(std::move(row));
+  }
+  List materials;
+  material_set_t listed;
+  collect_used_materials(*in.boundary_graph, materials, listed, library_of(in), in.cavity_flow_direction, true);
+  ParameterMap areas;
+  areas["list"] = std::move(list);
+  areas["materials_list"] = std::move(materials);
+  return areas;
+}
+
+ParameterMap boundary_tree(const SimulationOutputSource& in) {
+  BoundarySolver& solver = *in.solver;
+  ParameterMap boundary;
+  boundary["boundaries_complete"] = solver.conditions;
+  List rows = used_boundary_rows(solver, in.variant, in.boundary_used);
+  List vec;
+  for (const ParameterMap& row : rows) {
+    ParameterMap entry;
+    entry["name"] = parameter_value<std::wstring>("name", row);
+    entry["value"] = row;
+    vec.push_back(std::move(entry));
+  }
+  boundary["boundaries"] = std::move(rows);
+  boundary["boundaries_vec"] = std::move(vec);
+  List flows;
+  const auto& records = in.analysis->boundary_analysis;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    ParameterMap row;
+    PrimitiveAnalysis::WriteParameterMap(records[i], row);
+    row["name"] = i < solver.conditions.size() ? parameter_value<std::wstring>("name", solver.conditions[i])
+                                               : std::wstring();
+    flows.push_back(std::move(row));
+  }
+  boundary["tf_analysis"] = std::move(flows);
+  ParameterMap adiabatic;
+  PrimitiveAnalysis::WriteParameterMap(in.analysis->adiabatic_analysis, adiabatic);
+  boundary["adiabatic_tf_analysis"] = std::move(adiabatic);
+  return boundary;
+}
+
+}  // namespace
+
+std::vector<ParameterMap> used_boundary_rows(BoundarySolver& solver, const std::string& variant,
+                                             const boost::function<bool(int)>& used) {
+  List rows;
+  for (std::size_t k = 0; k < solver.conditions.size(); ++k) {
+    const int i = static_cast<int>(k);
+    if (!used || !used(i)) continue;
+    ParameterMap row = solver.conditions[k];
+    ParameterMap v;
+    get_parameter(variant, row, v);
+    std::string selector;
+    if (parameter_value<std::string>("type", row) == "environment_air") {
+      if (v.count("air_temperature_type")) row["temperature_type"] = v.at("air_temperature_type");
+      selector = parameter_value<std::string>("air_temperature_type", v);
+    } else {
+      row["surface_resistance"] = DBL_MAX;
+      selector = parameter_value<std::string>("temperature_type", v);
+    }
+    row["temperature"] = selector == "fixed" ? solver.GetTemperatureAtSimulationTime(i) : DBL_MAX;
+    row["humidity"] = parameter_value<std::string>("humidity_type", v) == "fixed"
+                          ? solver.GetRelativeHumidityAtSimulationTime(i)
+                          : DBL_MAX;
+    row["flow_rate"] = parameter_value<std::string>("flow_rate_type", v) == "fixed"
+                           ? solver.GetFlowRateAtSimulationTime(i)
+                           : DBL_MAX;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& results, List& descriptors) {
+  make_advanced_results_descriptors(descriptors, in.variant, in.dynamic);
+  List* advanced = advanced_list(descriptors);
+
+  ParameterMap elementResults;
+  if (in.failed)
+    empty_final_objects(in);
+  else if (!in.dynamic && !build_element_results(in, advanced, elementResults))
+    return false;
+
+  results.clear();
+  results["triangles"] = static_cast<int>(in.data->triangles.size());
+  results["dew_length"] = in.analysis->global_analysis.dew_length;
+  results["boundary_graph"] = in.boundary_graph;
+  results["dictionary"] = in.dictionary;
+  results["simulation_data"] = in.data;
+  in.data->BuildSearchTree();
+  results["dynamic_time_step"] = in.time_step;
+
+  ParameterMap tree;
+  ParameterMap global;
+  PrimitiveAnalysis::WriteParameterMap(in.analysis->global_analysis, global);
+  tree["static_and_dynamic_global_analysis"] = std::move(global);
+  if (!in.dynamic) tree["areas"] = areas_tree(in);
+  tree["boundary"] = boundary_tree(in);
+  for (auto& [key, value] : elementResults) tree.emplace(key, std::move(value));  // present keys keep theirs
+  results["advanced_results"] = std::move(tree);
+
+  if (in.dynamic) {
+    in.result->ClearFit();
+    in.analysis->ClearDetailedAnalyses();
+  }
+  results["simulation_result"] = in.result;
+  results["simulation_analysis"] = in.analysis;
+  results["boundary_variant"] = in.variant;
+  return true;
+}
+
+}  // namespace ci::heat_conduction_2d

@@ -1,0 +1,377 @@
+// Guards one simulation run from a project's drawn section to its results:
+// the one-dimensional slab against its analytic flow and temperatures on
+// both element orders, a section line's U, the results map's key sets, the
+// failure paths and their outcome, and progress and stop.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cfloat>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "engine/heat_conduction_2d/simulation_results.h"
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
+
+namespace {
+
+using namespace ci::heat_conduction_2d;
+using namespace ci::heat_conduction_2d::testing;
+using ci::ParameterMap;
+using List = std::vector<ParameterMap>;
+
+// U of the slab: 1 / (0.13 + 0.1 + 0.04); Q through a metre of it at 20 K.
+constexpr double kSlabU = 1.0 / 0.27;
+constexpr double kSlabQ = 20.0 * kSlabU;
+
+struct RunOutput {
+  bool ok = false;
+  ParameterMap results;
+  List descriptors;
+};
+
+RunOutput simulate(DrawnProject& p, std::vector<int> modes = {}, ParameterMap parameters = {},
+                   task_progress_t progress = {}) {
+  RunOutput out;
+  out.ok = p.Simulator().Simulate(0, 0, 0, modes, p.Boundaries(), parameters, out.results, out.descriptors, progress);
+  return out;
+}
+
+const ParameterMap& nested(const ParameterMap& m, const char* key) {
+  return boost::any_cast<const ParameterMap&>(m.at(key));
+}
+const List& rows(const ParameterMap& m, const char* key) { return boost::any_cast<const List&>(m.at(key)); }
+double number(const ParameterMap& m, const char* key) { return ci::parameter_value<double>(key, m); }
+
+std::set<std::string> keys_of(const ParameterMap& m) {
+  std::set<std::string> k;
+  for (const auto& [key, value] : m) k.insert(key);
+  return k;
+}
+
+const List& tf_analysis(const RunOutput& r) {
+  return rows(nested(nested(r.results, "advanced_results"), "boundary"), "tf_analysis");
+}
+
+// The slab is one-dimensional: both element orders reproduce its linear
+// field, so the flows, the surface temperature and the section line's U
+// are the analytic values, and what enters leaves.
+TEST(SimulationRun, SlabGivesTheAnalyticFlowOnBothOrders) {
+  for (const char* order : {"linear", "quadratic"}) {
+    SCOPED_TRACE(order);
+    DrawnProject p;
+    draw_slab(p);
+    p.Advanced(order, 2);
+    // Along the slab over its whole width, its band reaching across it.
+    p.AddSectionLine(P(0, 0.05), P(1.0, 0.05), 0.2);
+    const RunOutput r = simulate(p, {1});
+    ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
+    EXPECT_EQ(p.Simulator().GetStatus(), 0);
+    const List& flows = tf_analysis(r);
+    ASSERT_EQ(flows.size(), 3u) << "one entry per condition, used or not";
+    EXPECT_NEAR(number(flows[0], "Q"), kSlabQ, 1e-3 * kSlabQ);
+    EXPECT_NEAR(number(flows[2], "Q"), -kSlabQ, 1e-3 * kSlabQ);
+    EXPECT_EQ(number(flows[1], "Q"), 0.0);
+    EXPECT_NEAR(number(flows[0], "min_t"), 20.0 - 0.13 * kSlabQ, 0.01);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("name", flows[2]), L"Exterior");
+    EXPECT_LT(p.Simulator().GetLastAnalysis()->FlowBalanceError(), 1e-6);
+    // The field at mid-depth: 20 - Q (0.13 + 0.05).
+    EXPECT_NEAR(p.Simulator().TemperatureAt(0.5, 0.05), 20.0 - kSlabQ * (0.13 + 0.05), 0.01);
+    EXPECT_NEAR(p.Simulator().FluxAt(0.5, 0.05), kSlabQ, 0.01 * kSlabQ);
+
+    const ParameterMap& line = nested(nested(nested(r.results, "advanced_results"), "elements_1"), "element_0");
+    EXPECT_NEAR(number(line, "u"), kSlabU, 1e-4);
+    EXPECT_NEAR(number(line, "u"), number(flows[0], "Q") / (20.0 * 1.0), 1e-3) << "Q / (dT width)";
+    EXPECT_NEAR(number(line, "l2d"), number(flows[0], "Q") / 20.0, 1e-3) << "over the line's length of 1 m";
+  }
+}
+
+// Every key of the results map and of its advanced tree, for a steady run
+// and for a dynamic step on its mesh; "boundaries" lists only the
+// conditions the section uses, with the values fixed at the simulation time.
+TEST(SimulationRun, ResultKeysSteadyAndDynamic) {
+  DrawnProject p;
+  draw_slab(p);
+  p.Advanced("linear", 1);
+  const RunOutput r = simulate(p);
+  ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
+  const std::set<std::string> top{"triangles",       "dew_length",          "boundary_graph",     "dictionary",
+                                  "simulation_data", "dynamic_time_step",   "advanced_results",   "simulation_result",
+                                  "simulation_analysis", "boundary_variant"};
+  EXPECT_EQ(keys_of(r.results), top);
+  const ParameterMap& tree = nested(r.results, "advanced_results");
+  EXPECT_EQ(keys_of(tree), (std::set<std::string>{"static_and_dynamic_global_analysis", "areas", "boundary"}));
+  const ParameterMap& boundary = nested(tree, "boundary");
+  EXPECT_EQ(keys_of(boundary), (std::set<std::string>{"boundaries_complete", "boundaries", "boundaries_vec",
+                                                     "tf_analysis", "adiabatic_tf_analysis"}));
+  EXPECT_EQ(rows(boundary, "boundaries_complete").size(), 3u);
+  const List& used = rows(boundary, "boundaries");
+  ASSERT_EQ(used.size(), 2u) << "condition 1 lies on no edge";
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", used[1]), L"Exterior");
+  EXPECT_EQ(number(used[0], "temperature"), 20.0);
+  EXPECT_EQ(number(used[1], "temperature"), 0.0);
+  EXPECT_EQ(number(used[0], "surface_resistance"), 0.13) << "environment air keeps its own";
+  EXPECT_EQ(ci::parameter_value<std::string>("temperature_type", used[0]), "fixed");
+  EXPECT_EQ(rows(boundary, "boundaries_vec").size(), 2u);
+  const ParameterMap& areas = nested(tree, "areas");
+  const List& list = rows(areas, "list");
+  ASSERT_EQ(list.size(), 3u) << "the slab and the two adiabatic strips beside it";
+  int slabs = 0;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    EXPECT_EQ(ci::parameter_value<int>("id", list[k]), static_cast<int>(k) + 1) << "counted from 1";
+    slabs += ci::parameter_value<std::wstring>("name", list[k]) == L"Slab";
+  }
+  EXPECT_EQ(slabs, 1);
+  EXPECT_EQ(rows(areas, "materials_list").size(), 2u) << "the slab's material and the strips' one";
+  const int triangles = ci::parameter_value<int>("triangles", r.results);
+  EXPECT_GT(triangles, 0);
+  EXPECT_EQ(ci::parameter_value<std::string>("boundary_variant", r.results), "flows");
+
+  // One time step of an hour on the steady mesh.
+  const ParameterMap dynamic{{"dynamic", true}, {"dynamic_time_step", 3600.0}, {"time", 0.0}};
+  const RunOutput d = simulate(p, {}, dynamic);
+  ASSERT_TRUE(d.ok) << p.Simulator().GetMessage();
+  EXPECT_EQ(keys_of(d.results), top);
+  EXPECT_EQ(keys_of(nested(d.results, "advanced_results")),
+            (std::set<std::string>{"static_and_dynamic_global_analysis", "boundary"}));
+  EXPECT_EQ(ci::parameter_value<int>("triangles", d.results), triangles) << "the previous mesh, not a new one";
+  EXPECT_EQ(number(d.results, "dynamic_time_step"), 3600.0);
+  const auto result = boost::any_cast<simulation_result_ptr_t>(d.results.at("simulation_result"));
+  EXPECT_TRUE(result->node_fluxes.empty() && result->dx_coefficients.empty() && result->errors.empty())
+      << "the fit's gradients, fluxes and errors are cleared";
+  EXPECT_FALSE(result->temperatures.empty());
+}
+
+// The failures before any solve: each leaves the reason in the outcome,
+// returns false and leaves the caller's results map as it was.
+TEST(SimulationRun, RefusalsLeaveTheResultsUntouched) {
+  struct Case {
+    const char* name;
+    std::function<void(DrawnProject&)> set_up;
+    std::vector<int> modes;
+    ParameterMap parameters;
+    int status;
+    std::string message;  // expected start of the message; empty: any non-empty text
+  };
+  const Case cases[] = {
+      {"unknown element order", [](DrawnProject& p) { p.Advanced("cubic", 1); }, {}, {}, 0, ""},
+      {"dynamic without a previous run", [](DrawnProject&) {}, {}, ParameterMap{{"dynamic", true}}, 0, ""},
+      {"more modes than groups", [](DrawnProject&) {}, {0, 0}, {}, 0, ""},
+      {"panel group without element", [](DrawnProject&) {}, {1}, {}, 4,
+       "Using 10077-2 insulation panel as element, but no element has been defined."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawnProject p;
+    draw_slab(p);
+    c.set_up(p);
+    RunOutput r;
+    r.results["kept"] = 1;
+    r.ok = p.Simulator().Simulate(0, 0, 0, c.modes, p.Boundaries(), c.parameters, r.results, r.descriptors, {});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(p.Simulator().GetStatus(), c.status);
+    if (c.message.empty())
+      EXPECT_FALSE(p.Simulator().GetMessage().empty());
+    else
+      EXPECT_EQ(p.Simulator().GetMessage(), c.message);
+    EXPECT_EQ(keys_of(r.results), std::set<std::string>{"kept"});
+    EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), 0.0) << "no run objects";
+  }
+}
+
+// Conditions whose variants base on each other cannot be resolved: status
+// 3 with the solver's text.
+TEST(SimulationRun, CyclicConditionsGiveStatus3) {
+  DrawnProject p;
+  draw_slab(p);
+  List boundaries = p.Boundaries();
+  for (int i : {0, 2}) {
+    ParameterMap& flows = boost::any_cast<ParameterMap&>(boundaries[i]["flows"]);
+    flows["base"] = std::string("flows");
+    flows["base_boundary_id"] = 2 - i;
+  }
+  ParameterMap results;
+  List descriptors;
+  EXPECT_FALSE(p.Simulator().Simulate(0, 0, 0, {}, boundaries, {}, results, descriptors, {}));
+  EXPECT_EQ(p.Simulator().GetStatus(), kSimulationBoundaryError);
+  EXPECT_EQ(p.Simulator().GetMessage().rfind("Found cyclic dependency computing boundary condition", 0), 0u)
+      << p.Simulator().GetMessage();
+  EXPECT_TRUE(results.empty());
+}
+
+// An area that conducts nothing is refused before any solve: status 1 with
+// its index, and the results are written from emptied objects.
+TEST(SimulationRun, AreaWithoutConductivityGivesStatus1) {
+  DrawnProject p;
+  draw_slab(p, 0.0);
+  const RunOutput r = simulate(p);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(p.Simulator().GetStatus(), kSimulationZeroConductivity);
+  ASSERT_EQ(p.Simulator().GetDetails().size(), 1u);
+  const auto graph = p.Simulator().GetLastBoundaryGraph();
+  ASSERT_TRUE(graph);
+  const int area = *p.Simulator().GetDetails().begin();
+  EXPECT_EQ(graph->cycles[area]->name, L"Slab");
+  EXPECT_EQ(ci::parameter_value<int>("triangles", r.results), 0);
+  EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), 0.0);
+}
+
+// A cavity whose kind has no formula conducts nothing once the cavities
+// are updated: the run refuses to solve on it (a singular system) with
+// status 1 naming the cavity, and writes the results of emptied objects.
+TEST(SimulationRun, CavityLeftWithoutConductivityGivesStatus1) {
+  DrawnProject p;
+  p.AdiabaticSides();
+  p.Rectangle(P(0, 0), P(1.0, 0.1));
+  p.Rectangle(P(0.4, 0.03), P(0.6, 0.07));
+  p.Fill(P(0.1, 0.05), drawn_material(1.0, L"Slab"));
+  Material cavity = drawn_material(0.04, L"Cavity", kMaterialCavity);
+  cavity.cavity_type = kCavity10077WellVentilated;
+  p.Fill(P(0.5, 0.05), cavity);
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Exterior", 0.0, 0.04);
+  p.Boundary(P(0, 0.1), P(1.0, 0.1), 0);
+  p.Boundary(P(0, 0), P(1.0, 0), 1);
+  p.Validate();
+  p.Advanced("linear", 2);
+  const RunOutput r = simulate(p);
+  EXPECT_FALSE(r.ok);
+  ASSERT_EQ(p.Simulator().GetStatus(), kSimulationZeroConductivity) << p.Simulator().GetMessage();
+  ASSERT_EQ(p.Simulator().GetDetails().size(), 1u);
+  const auto graph = p.Simulator().GetLastBoundaryGraph();
+  ASSERT_TRUE(graph);
+  EXPECT_EQ(graph->cycles[*p.Simulator().GetDetails().begin()]->name, L"Cavity");
+  EXPECT_EQ(ci::parameter_value<int>("triangles", r.results), 0);
+  EXPECT_LE(p.Simulator().GetRunReport().passes.size(), 1u) << "never a second solve";
+}
+
+// Both conditions at 20 degrees: nothing to solve, so the solver reports
+// nothing and the run's own reports are all that come.
+void draw_uniform_slab(DrawnProject& p) {
+  draw_slab(p);
+  auto exterior = boost::dynamic_pointer_cast<PMV>(p.Dictionary()->GetGroup("boundaries").at("2").lock());
+  ParameterMap c = exterior->GetParameterMap();
+  boost::any_cast<ParameterMap&>(c["flows"])["air_temperature"] = 20.0;
+  exterior->SetParameterMap(c, false);
+}
+
+struct Call {
+  int first, second;
+  std::wstring text;
+  bool operator==(const Call&) const = default;
+};
+
+// The announcements scale with the multiplier (none with 0), each step
+// reports 25 after its solve, and a false answer at the first of these
+// stops the run with its objects emptied.
+TEST(SimulationRun, ProgressAnnouncementsAndStopBetweenSteps) {
+  const std::wstring caption = L"Performing simulation...";
+  struct Case {
+    int multiplier;
+    int stopAt;  // call index answered false, -1 none
+    std::vector<Call> calls;
+    bool ok;
+  };
+  const Case cases[] = {
+      {1, -1, {{125, 0, caption}, {375, 0, caption}, {-1, 25, L""}, {-1, 25, L""}, {-1, 25, L""}}, true},
+      {2, -1, {{250, 0, caption}, {750, 0, caption}, {-1, 25, L""}, {-1, 25, L""}, {-1, 25, L""}}, true},
+      {0, -1, {{-1, 25, L""}, {-1, 25, L""}, {-1, 25, L""}}, true},
+      {1, 2, {{125, 0, caption}, {375, 0, caption}, {-1, 25, L""}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.multiplier * 10 + c.stopAt);
+    DrawnProject p;
+    draw_uniform_slab(p);
+    p.Advanced("quadratic", 3);
+    std::vector<Call> calls;
+    auto progress = [&](int a, int b, const std::wstring& t) {
+      calls.push_back({a, b, t});
+      return static_cast<int>(calls.size()) - 1 != c.stopAt;
+    };
+    const RunOutput r = simulate(p, {}, ParameterMap{{"progress_bar_multiplier", c.multiplier}}, progress);
+    EXPECT_EQ(r.ok, c.ok);
+    EXPECT_EQ(calls, c.calls);
+    if (!c.ok) {
+      EXPECT_EQ(p.Simulator().GetStatus(), kSimulationStopped);
+      EXPECT_EQ(ci::parameter_value<int>("triangles", r.results), 0) << "results of emptied objects";
+      EXPECT_TRUE(p.Simulator().GetLastResult()->temperatures.empty());
+      EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), 0.0);
+    } else {
+      EXPECT_NEAR(p.Simulator().TemperatureAt(0.5, 0.05), 20.0, 1e-9);
+    }
+  }
+}
+
+// A false answer during a solve stops that solve and the run: nothing is
+// asked after it.
+TEST(SimulationRun, StopInsideASolve) {
+  DrawnProject p;
+  draw_slab(p);
+  p.Advanced("quadratic", 3);
+  std::vector<Call> calls;
+  const RunOutput r = simulate(p, {}, ParameterMap{{"progress_bar_multiplier", 0}},
+                               [&](int a, int b, const std::wstring& t) {
+                                 calls.push_back({a, b, t});
+                                 return false;
+                               });
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(p.Simulator().GetStatus(), kSimulationStopped);
+  ASSERT_EQ(calls.size(), 1u) << "the solver's first report, answered false";
+  EXPECT_NE(calls[0].second, 25);
+  EXPECT_EQ(ci::parameter_value<int>("triangles", r.results), 0);
+}
+
+// A task as the project runs one: it asks the context for the simulator
+// and simulates the case with the validator's progress. Its first solver
+// report waits until the test has cancelled the validator.
+class SimulateOnceTask : public ci::i_task_t {
+ public:
+  bool query_interface(const ci::interface_id_t& id, void*) override { return id == iid; }
+  bool Prepare(const boost::shared_ptr<ci::i_unknown_t>&) override { return true; }
+  bool Run(const boost::shared_ptr<ci::i_unknown_t>& context, const ParameterMap& input, const List&,
+           ParameterMap& output, List& outputDescriptors, task_progress_t progress) override {
+    boost::shared_ptr<i_simulator_t> simulator;
+    if (!context->query_interface(i_simulator_t::iid, &simulator)) return false;
+    List boundaries;
+    simulator->GetBoundaries(0, 0, 0, boundaries);
+    auto gated = [&](int a, int b, const std::wstring& t) {
+      if (a == -1 && !reported.exchange(true)) {
+        std::unique_lock<std::mutex> lock(m);
+        cancelled.wait(lock, [&] { return cancelDone; });
+      }
+      return progress(a, b, t);
+    };
+    return simulator->Simulate(0, 0, 0, {}, boundaries, input, output, outputDescriptors, gated);
+  }
+  std::atomic<bool> reported{false};
+  std::mutex m;
+  std::condition_variable cancelled;
+  bool cancelDone = false;
+};
+
+// Cancel from another thread while the simulation validator runs its task:
+// the run ends with status 2 and the validator stays not valid, so the next
+// validation runs again.
+TEST(SimulationRun, CancelFromAnotherThreadStopsTheValidator) {
+  auto task = boost::make_shared<SimulateOnceTask>();
+  DrawnProject p({task});
+  draw_slab(p);
+  auto validator = p.graph->GetSimulatorValidator();
+  bool ok = true;
+  std::thread worker([&] { ok = validator->Validate(); });
+  while (!task->reported) std::this_thread::yield();
+  validator->Cancel();
+  {
+    std::lock_guard<std::mutex> lock(task->m);
+    task->cancelDone = true;
+  }
+  task->cancelled.notify_all();
+  worker.join();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(p.Simulator().GetStatus(), kSimulationStopped);
+  EXPECT_FALSE(validator->IsValid());
+  EXPECT_EQ(ci::parameter_value<int>("triangles", validator->GetParameterMap()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,564 @@
+#include "engine/heat_conduction_2d/validator_graph_simulator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <climits>
+#include <stdexcept>
+#include <utility>
+
+#include <boost/pointer_cast.hpp>
+
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
+#include "engine/core/validator/dictionary_validator.h"
+#include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/graph2d_algorithm_validator.h"
+#include "engine/heat_conduction_2d/boundary_solver.h"
+#include "engine/heat_conduction_2d/conductivity_checks.h"
+#include "engine/heat_conduction_2d/result_sampling.h"
+#include "engine/heat_conduction_2d/section_element_application.h"
+#include "engine/heat_conduction_2d/simulation_outputs.h"
+#include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
+#include "engine/heat_conduction_2d/validator_graph.h"
+
+namespace ci::heat_conduction_2d {
+
+namespace {
+
+using PMV = ci::ParameterMapAlgorithmValidator;
+using data_t = SimulationData<boundary_graph_t>;
+using result_t = SimulationResult<double>;
+using analysis_t = SimulationAnalysis<boundary_graph_t>;
+
+using clock_t_ = std::chrono::steady_clock;
+double seconds_since(clock_t_::time_point start) {
+  return std::chrono::duration<double>(clock_t_::now() - start).count();
+}
+
+std::string text_of(const char* untranslated) { return ci::wide_to_utf8(ci::translate(untranslated)); }
+
+template <class G>
+boost::shared_ptr<G> graph_of(const ci::AlgorithmValidatorPtr& v) {
+  auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(v);
+  return holder ? boost::dynamic_pointer_cast<G>(holder->GetGraph()) : boost::shared_ptr<G>();
+}
+
+ParameterMap own_parameters(const ci::AlgorithmValidatorPtr& v) {
+  auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(v);
+  const auto graph = holder ? holder->GetGraph() : boost::shared_ptr<ci::geometry::Graph2DBase>();
+  return graph && graph->parameterMap ? *graph->parameterMap : ParameterMap();
+}
+
+boost::shared_ptr<PMV> case_setting(const ci::AlgorithmValidatorPtr& dictionary, const char* name) {
+  auto d = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(dictionary);
+  return d ? boost::dynamic_pointer_cast<PMV>(d->Get("algorithm_parameters", name).lock()) : boost::shared_ptr<PMV>();
+}
+
+// Triangle target of refinement step i: no limit first, then twice the
+// mesh, then twice the previous target, capped by the budget B (16000 for
+// three-node triangles, 8000 for six-node ones) times 2^(i-1).
+int step_target(int step, std::size_t triangles, int previous, int budget) {
+  if (step == 0) return INT_MAX;
+  if (step == 1) return static_cast<int>(std::min<long long>(2LL * static_cast<long long>(triangles), budget));
+  const long long cap = static_cast<long long>(budget) << std::min(step - 1, 16);
+  return static_cast<int>(std::min<long long>({2LL * previous, cap, INT_MAX}));
+}
+
+}  // namespace
+
+// The state of one Simulate call; only its final objects outlive it.
+template <typename T>
+struct ValidatorGraphSimulator<T>::Run {
+  int construction = 0, branch = 0, boundaryCase = 0;
+  const std::vector<int>* modes = nullptr;
+  const parameter_list_t* boundaries = nullptr;
+  const ParameterMap* parameters = nullptr;
+
+  boost::shared_ptr<graph_t> graph;
+  ci::AlgorithmValidatorPtr dictionary;
+  ci::AlgorithmValidatorPtr output;
+  RunSettings settings;
+  step_simulator_t* simulator = nullptr;
+  boundary_graph_ptr_t boundaryGraph;
+  solver_ptr_t solver;
+
+  std::vector<simulation_data_ptr_t> data;
+  std::vector<simulation_result_ptr_t> results;
+  std::vector<simulation_analysis_ptr_t> analyses;
+  std::vector<double> areas;  // the last solve's triangle areas for the next mesh
+  double time = 0.0;
+  double timeStep = 0.0;
+  double storedTimeStep = 0.0;
+  int subSteps = 1;
+  int multiplier = 1;
+  bool failed = false;
+};
+
+template <typename T>
+ValidatorGraphSimulator<T>::ValidatorGraphSimulator(std::vector<ClimaticCountry> climatic)
+    : climaticData(std::move(climatic)),
+      linearSimulator(new LinearStepSimulator<boundary_graph_t>()),
+      quadraticSimulator(new QuadraticStepSimulator<boundary_graph_t>()) {}
+
+template <typename T>
+ValidatorGraphSimulator<T>::~ValidatorGraphSimulator() = default;
+
+template <typename T>
+bool ValidatorGraphSimulator<T>::query_interface(const interface_id_t& id, void* result) {
+  if (id != i_simulator_t::iid) return false;
+  *static_cast<boost::shared_ptr<i_simulator_t>*>(result) =
+      boost::shared_ptr<i_simulator_t>(this->shared_from_this());
+  return true;
+}
+
+// ---- case structure ----------------------------------------------------------------
+
+template <typename T>
+void ValidatorGraphSimulator<T>::GetConstructionParameters(parameter_list_t& out) {
+  out.clear();
+  const auto graph = LockGraph();
+  if (!graph) return;
+  for (int a = 0; a < graph->CountConstructions(); ++a)
+    out.push_back(own_parameters(graph->GetConstructionLinesValidator(a)));
+}
+
+template <typename T>
+void ValidatorGraphSimulator<T>::GetElementsGroupParameters(int construction, parameter_list_t& out) {
+  out.clear();
+  const auto graph = LockGraph();
+  if (!graph) return;
+  for (int n = 0; n < graph->CountElementsGroups(construction); ++n)
+    out.push_back(own_parameters(graph->GetElementsGroup(construction, n)));
+}
+
+template <typename T>
+void ValidatorGraphSimulator<T>::GetBranchParameters(int construction, parameter_list_t& out) {
+  out.clear();
+  const auto graph = LockGraph();
+  if (!graph) return;
+  for (int b = 0; b < graph->CountConstructionBranches(construction); ++b)
+    out.push_back(own_parameters(graph->GetBranchHead(construction, b)));
+}
+
+template <typename T>
+void ValidatorGraphSimulator<T>::GetBranchOutputParameters(int construction, int branch, parameter_list_t& out) {
+  out.clear();
+  const auto graph = LockGraph();
+  if (!graph) return;
+  for (int c = 0; c < graph->CountBranchOutputs(construction, branch); ++c)
+    out.push_back(own_parameters(graph->GetBranchOutputHead(construction, branch, c)));
+}
+
+template <typename T>
+void ValidatorGraphSimulator<T>::GetBoundaries(int construction, int branch, int boundaryCase,
+                                               parameter_list_t& out) {
+  out.clear();
+  const auto graph = LockGraph();
+  auto d = graph ? boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(
+                       graph->GetDictionaryValidator(construction, branch, boundaryCase))
+                 : boost::shared_ptr<ci::DictionaryAlgorithmValidator>();
+  if (!d) return;
+  const ci::DictionaryAlgorithmValidator::Group group = d->GetGroup("boundaries");
+  out.assign(group.size(), ParameterMap());
+  std::vector<bool> taken(group.size(), false);
+  for (const auto& [name, weak] : group) {
+    auto member = boost::dynamic_pointer_cast<PMV>(weak.lock());
+    if (!member) continue;
+    int id = -1;
+    if (!get_parameter_int("id", member->GetParameterMap(), id)) continue;
+    // Such ids do not arise from the graph's own editing; a damaged file must
+    // not write out of range or replace another condition.
+    if (id < 0 || static_cast<std::size_t>(id) >= out.size() || taken[id]) continue;
+    taken[id] = true;
+    out[id] = member->GetParameterMap();
+  }
+}
+
+template <typename T>
+void ValidatorGraphSimulator<T>::GetSimulationParameters(int construction, int branch, int boundaryCase,
+                                                         ParameterMap& out) {
+  const auto graph = LockGraph();
+  const auto v = graph ? case_setting(graph->GetDictionaryValidator(construction, branch, boundaryCase), "simulation")
+                       : boost::shared_ptr<PMV>();
+  if (!v || &out == &v->GetParameterMap()) return;
+  out = v->GetParameterMap();
+}
+
+template <typename T>
+void ValidatorGraphSimulator<T>::GetBoundaryTiming(int construction, int branch, int boundaryCase,
+                                                   ParameterMap& out) {
+  const auto graph = LockGraph();
+  const auto v = graph ? case_setting(graph->GetDictionaryValidator(construction, branch, boundaryCase),
+                                      "boundary_timing")
+                       : boost::shared_ptr<PMV>();
+  if (!v || &out == &v->GetParameterMap()) return;
+  out = v->GetParameterMap();
+}
+
+// ---- sampling ----------------------------------------------------------------------
+
+template <typename T>
+double ValidatorGraphSimulator<T>::TemperatureAt(double x, double y) {
+  if (!lastGraph || !lastData || !lastResult) return 0.0;
+  return sample_temperature_at(ci::math::vec2<double>(x, y), lastData, lastResult, lastGraph, nullptr);
+}
+
+template <typename T>
+double ValidatorGraphSimulator<T>::FluxAt(double x, double y) {
+  if (!lastGraph || !lastData || !lastResult) return 0.0;
+  return sample_flux_at(ci::math::vec2<double>(x, y), lastData, lastResult, lastGraph, nullptr);
+}
+
+// ---- boundary questions and progress ----------------------------------------------------
+
+template <typename T>
+void ValidatorGraphSimulator<T>::ResolveSettings(const ParameterMap& parameters,
+                                                 const ci::AlgorithmValidatorPtr& dictionary,
+                                                 const ci::AlgorithmValidatorPtr& output, RunSettings& settings) {
+  resolve_run_settings(parameters, dictionary, output, settings);
+}
+
+template <typename T>
+bool ValidatorGraphSimulator<T>::IsBoundaryUsed(const boundary_graph_ptr_t& graph, int i) {
+  if (usedBoundaries.empty()) {
+    if (graph)
+      for (const auto* a : graph->arches) usedBoundaries.insert(a->boundaryID);
+    usedBoundaries.insert(-1);
+  }
+  return usedBoundaries.count(i) > 0;
+}
+
+template <typename T>
+bool ValidatorGraphSimulator<T>::AreBoundariesConnected(const boundary_graph_ptr_t& graph, int i, int j) {
+  if (adjacency.empty() && graph) build_boundary_adjacency(*graph, adjacency);
+  return boundaries_adjacent(adjacency, i, j);
+}
+
+template <typename T>
+bool ValidatorGraphSimulator<T>::CreateBoundarySolver(const ci::AlgorithmValidatorPtr& dictionary,
+                                                      const boundary_graph_ptr_t& graph,
+                                                      const parameter_list_t& boundaries, const std::string& variant,
+                                                      solver_ptr_t& out) {
+  ParameterMap maps[3];
+  const char* names[3] = {"boundary_coupling", "boundary_grouping", "boundary_timing"};
+  for (int k = 0; k < 3; ++k) {
+    const auto v = case_setting(dictionary, names[k]);
+    if (!v)
+      return outcome.Fail(kSimulationBoundaryError,
+                          text_of("The simulation case misses its boundary settings:") + " " + names[k]);
+    maps[k] = v->GetParameterMap();
+  }
+  // The solver outlives a run in result maps: its questions hold the
+  // simulator weakly and answer from the graph alone once it is gone.
+  boost::weak_ptr<ValidatorGraphSimulator> self = this->weak_from_this();
+  BoundarySolver::used_predicate_t used = [self, graph](int i) {
+    if (auto s = self.lock()) return s->IsBoundaryUsed(graph, i);
+    if (i == -1) return true;
+    if (graph)
+      for (const auto* a : graph->arches)
+        if (a->boundaryID == i) return true;
+    return false;
+  };
+  BoundarySolver::connected_predicate_t connected = [self, graph](int i, int j) {
+    if (auto s = self.lock()) return s->AreBoundariesConnected(graph, i, j);
+    boundary_adjacency_t table;
+    if (graph) build_boundary_adjacency(*graph, table);
+    return boundaries_adjacent(table, i, j);
+  };
+  if (!self.lock()) {
+    // Not owned by a shared pointer (a simulator on the stack): ask it directly.
+    used = [this, graph](int i) { return IsBoundaryUsed(graph, i); };
+    connected = [this, graph](int i, int j) { return AreBoundariesConnected(graph, i, j); };
+  }
+  try {
+    out.reset(new BoundarySolver(boundaries, maps[0], maps[1], maps[2], climaticData, connected, used, variant,
+                                 std::wstring(), true));
+  } catch (const std::runtime_error& e) {
+    return outcome.Fail(kSimulationBoundaryError, e.what());
+  }
+  return true;
+}
+
+template <typename T>
+void ValidatorGraphSimulator<T>::ApplySectionElement(boundary_graph_ptr_t& graph,
+                                                     const boost::shared_ptr<elements_graph_t>& group, int mode) {
+  apply_section_element(graph, group, mode);
+}
+
+template <typename T>
+void ValidatorGraphSimulator<T>::SetProgress(task_progress_t p) {
+  progress = std::move(p);
+  lastSolverCount = -1;
+}
+
+template <typename T>
+bool ValidatorGraphSimulator<T>::Report(int first, int second, const std::wstring& text) {
+  return progress.empty() || progress(first, second, text);
+}
+
+template <typename T>
+bool ValidatorGraphSimulator<T>::OnSolverProgress(int count) {
+  if (count <= lastSolverCount) return true;
+  const int done = count - lastSolverCount;
+  lastSolverCount = count;
+  return Report(-1, done, std::wstring());
+}
+
+// ---- the run ------------------------------------------------------------------------
+
+template <typename T>
+bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boundaryCase,
+                                          const std::vector<int>& elementModes, const parameter_list_t& boundaries,
+                                          const ParameterMap& parameters, ParameterMap& results,
+                                          parameter_list_t& descriptors, task_progress_t progressFunction) {
+  outcome.Clear();
+  adjacency.clear();
+  usedBoundaries.clear();
+  Run run;
+  run.construction = construction;
+  run.branch = branch;
+  run.boundaryCase = boundaryCase;
+  run.modes = &elementModes;
+  run.boundaries = &boundaries;
+  run.parameters = &parameters;
+  SetProgress(std::move(progressFunction));
+  runReport = SimulationRunReport();
+
+  auto phase = clock_t_::now();
+  if (!PrepareRun(run)) return false;
+  runReport.prepare_seconds = seconds_since(phase);
+  phase = clock_t_::now();
+  if (!run.settings.dynamic && !MeshFirstStep(run)) return false;
+  runReport.first_mesh_seconds = seconds_since(phase);
+  if (run.settings.dynamic) {
+    run.data.push_back(lastData);
+    run.results.push_back(lastResult);
+    lastData->SetBoundarySolver(run.solver);
+  }
+
+  if (has_parameter("time", parameters)) run.solver->SetSimulationTime(parameter_value<double>("time", parameters));
+  run.time = parameter_value<double>("time", parameters);
+  run.solver->StoreBoundariesAtSimulationTime(run.settings.dynamic);
+  get_parameter("dynamic_time_step", parameters, run.timeStep);
+  get_parameter_int("dynamic_sub_steps", parameters, run.subSteps);
+  get_parameter_int("progress_bar_multiplier", parameters, run.multiplier);
+  run.storedTimeStep = run.timeStep;
+  const std::wstring caption = ci::translate("Performing simulation...");
+  if (run.multiplier != 0) Report(125 * run.multiplier, 0, caption);
+
+  if (run.settings.dynamic) {
+    DynamicStep(run);
+  } else {
+    if (run.multiplier != 0) Report(125 * run.multiplier * run.settings.steps, 0, caption);
+    if (!run.failed) RefinementSteps(run);
+  }
+
+  phase = clock_t_::now();
+  SimulationOutputSource out;
+  out.variant = run.settings.variant;
+  out.dynamic = run.settings.dynamic;
+  out.failed = run.failed;
+  out.element_modes = elementModes;
+  for (int n = 0; n < run.graph->CountElementsGroups(construction); ++n)
+    out.element_groups.push_back(graph_of<elements_graph_t>(run.graph->GetElementsGroup(construction, n)));
+  out.boundary_graph = run.boundaryGraph;
+  out.dictionary = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(run.dictionary);
+  out.solver = run.solver;
+  out.images = imageLibrary;
+  out.cavity_flow_direction = run.settings.cavity_flow_direction;
+  out.data = run.data.back();
+  out.result = run.results.back();
+  out.analysis = run.analyses.empty() ? simulation_analysis_ptr_t(new analysis_t()) : run.analyses.back();
+  out.time_step = run.storedTimeStep;
+  out.boundary_used = [this, graph = run.boundaryGraph](int i) { return IsBoundaryUsed(graph, i); };
+  if (!write_simulation_outputs(out, results, descriptors)) {
+    if (outcome.GetMessage().empty())
+      outcome.Fail(kSimulationOk, text_of("The section elements of a group could not be evaluated."));
+    return false;
+  }
+  lastGraph = run.boundaryGraph;
+  lastAnalysis = out.analysis;
+  lastData = out.data;
+  lastResult = out.result;
+  lastSolver = run.solver;
+  runReport.outputs_seconds = seconds_since(phase);
+  return !run.failed;
+}
+
+// Steps 1 to 8: the case, its settings, the step simulator, the boundary
+// solver and, for a steady run, the section elements on the run's graph.
+template <typename T>
+bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
+  run.graph = LockGraph();
+  if (!run.graph) return outcome.Fail(kSimulationOk, text_of("The project has no validator graph."));
+  run.dictionary = run.graph->GetDictionaryValidator(run.construction, run.branch, run.boundaryCase);
+  run.output = run.graph->GetBranchOutput(run.construction, run.branch, run.boundaryCase);
+  if (!boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(run.dictionary))
+    return outcome.Fail(kSimulationOk, text_of("The project has no such simulation case."));
+  ResolveSettings(*run.parameters, run.dictionary, run.output, run.settings);
+  const RunSettings& s = run.settings;
+
+  if (s.element_order == "linear")
+    run.simulator = linearSimulator.get();
+  else if (s.element_order == "quadratic")
+    run.simulator = quadraticSimulator.get();
+  else
+    return outcome.Fail(kSimulationOk, text_of("Unknown element order:") + " " + s.element_order);
+
+  run.boundaryGraph = graph_of<boundary_graph_t>(
+      run.graph->GetCaseGraphValidator(run.construction, run.branch, run.boundaryCase));
+  if (!run.boundaryGraph) return outcome.Fail(kSimulationOk, text_of("The simulation case has no boundary graph."));
+  if (s.dynamic && (!lastData || !lastResult || lastData->triangles.empty()))
+    return outcome.Fail(kSimulationOk, text_of("A dynamic simulation needs a previous simulation to continue."));
+
+  bool newConditions = true;
+  get_parameter_bool("new_boundary_conditions", *run.parameters, newConditions);
+  if (s.dynamic && !newConditions) {
+    run.solver = lastSolver;
+    if (!run.solver) return outcome.Fail(kSimulationOk, text_of("A dynamic simulation needs a previous simulation to continue."));
+  } else if (!CreateBoundarySolver(run.dictionary, run.boundaryGraph, *run.boundaries, s.variant, run.solver)) {
+    return false;
+  }
+  if (s.dynamic) return true;
+
+  const int groups = run.graph->CountElementsGroups(run.construction);
+  for (std::size_t n = 0; n < run.modes->size(); ++n) {
+    if (static_cast<int>(n) >= groups)
+      return outcome.Fail(kSimulationOk, text_of("More element modes than elements groups."));
+    try {
+      ApplySectionElement(run.boundaryGraph,
+                          graph_of<elements_graph_t>(run.graph->GetElementsGroup(run.construction, static_cast<int>(n))),
+                          (*run.modes)[n]);
+    } catch (const std::runtime_error& e) {
+      return outcome.Fail(kSimulationElementError, e.what());
+    }
+  }
+  return true;
+}
+
+// Step 9 of a steady run: the first mesh, empty result and analysis, the
+// cavities' conductivities before any solve and the conductivity checks.
+template <typename T>
+bool ValidatorGraphSimulator<T>::MeshFirstStep(Run& run) {
+  const RunSettings& s = run.settings;
+  simulation_data_ptr_t data(new data_t(*run.boundaryGraph, run.solver, s.cavity_flow_direction,
+                                        s.default_heat_transfer, false));
+  if (data->Failed()) return outcome.Fail(kSimulationOk, data->error_message);
+  simulation_result_ptr_t result(new result_t());
+  simulation_analysis_ptr_t analysis(new analysis_t());
+  analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *data, *run.boundaryGraph);
+  run.data.push_back(data);
+  run.results.push_back(result);
+  run.analyses.push_back(analysis);
+  if (!CheckConductivities(run, *data)) run.failed = true;
+  return true;
+}
+
+template <typename T>
+bool ValidatorGraphSimulator<T>::CheckConductivities(Run& run, const data_t& mesh) {
+  std::set<int> areas;
+  find_zero_conductivity_areas(run.boundaryGraph->cycles, areas);
+  find_unconducting_cavity_areas(mesh, false, areas);
+  if (areas.empty()) return true;
+  return outcome.Fail(kSimulationZeroConductivity, {}, std::move(areas));
+}
+
+template <typename T>
+bool ValidatorGraphSimulator<T>::Solve(Run& run, int step, const simulation_result_ptr_t& previous,
+                                       double maxTriangleError, double flowError, int target) {
+  const RunSettings& s = run.settings;
+  simulation_result_ptr_t result;
+  simulation_analysis_ptr_t analysis;
+  run.areas.clear();
+  lastSolverCount = -1;
+  const bool ok = run.simulator->Run(run.data.back(), &result, previous, &analysis, &run.areas, step, run.time,
+                                     &run.timeStep, run.subSteps, s.max_iterations, s.max_error, maxTriangleError,
+                                     flowError, target, [this](int count) { return OnSolverProgress(count); }, false);
+  if (result) run.results.push_back(result);
+  if (analysis) run.analyses.push_back(analysis);
+  const StepSimulatorReport& report = run.simulator->GetReport();
+  SimulationRunReport::Pass pass;
+  pass.triangles = report.triangles;
+  pass.nodes = report.nodes;
+  pass.solves = report.solves;
+  pass.iterations = report.iterations;
+  pass.factorisations = report.factorisations;
+  pass.setup_seconds = report.setup_seconds;
+  pass.solve_seconds = report.solve_seconds;
+  pass.factor_seconds = report.factor_seconds;
+  pass.result_seconds = report.result_seconds;
+  pass.estimate_seconds = report.estimate_seconds;
+  runReport.passes.push_back(pass);
+  if (report.cancelled) {
+    // A solve stopped half way leaves a field to trust no more than a stop
+    // between steps.
+    run.failed = true;
+    return outcome.Fail(kSimulationStopped);
+  }
+  if (!ok || !result || !analysis) {
+    run.failed = true;
+    return outcome.Fail(kSimulationOk, report.failure.empty() ? text_of("The solver failed.") : report.failure);
+  }
+  return true;
+}
+
+// Step 12: solve, then (but after the last) update the cavities on a copy of
+// the mesh, check, and refine it for the next step.
+template <typename T>
+bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
+  const RunSettings& s = run.settings;
+  double flowError = 1.0;
+  int target = 0;
+  for (int i = 0; i < s.steps; ++i) {
+    const simulation_data_ptr_t data = run.data.back();
+    const bool linear = !run.analyses.empty() && run.analyses.back() && run.analyses.back()->degree == 1;
+    target = step_target(i, data->triangles.size(), target, linear ? 16000 : 8000);
+    if (!Solve(run, i, simulation_result_ptr_t(), s.max_triangle_error, flowError, target)) return false;
+    run.storedTimeStep = run.timeStep;
+    const simulation_analysis_ptr_t analysis = run.analyses.back();
+    flowError = analysis->FlowBalanceError();
+    SimulationRunReport::Pass& pass = runReport.passes.back();
+    pass.flow_error = flowError;
+    if (i + 1 < s.steps) {
+      auto phase = clock_t_::now();
+      simulation_data_ptr_t next(new data_t(*data, false));
+      analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *next, *run.boundaryGraph);
+      const bool conducting = CheckConductivities(run, *next);
+      pass.cavity_seconds = seconds_since(phase);
+      if (!conducting) {
+        run.failed = true;
+        return false;
+      }
+      phase = clock_t_::now();
+      const bool meshed = build_simulation_mesh(*next, run.areas, *analysis);
+      pass.remesh_seconds = seconds_since(phase);
+      if (!meshed) {
+        run.failed = true;
+        return outcome.Fail(kSimulationOk, next->error_message);
+      }
+      run.data.push_back(next);
+    }
+    if (!Report(-1, 25, std::wstring())) {
+      run.failed = true;
+      return outcome.Fail(kSimulationStopped);
+    }
+  }
+  return true;
+}
+
+// Step 13: one time step from the previous run's result on its mesh.
+template <typename T>
+bool ValidatorGraphSimulator<T>::DynamicStep(Run& run) {
+  if (!Solve(run, 0, lastResult, 0.0, 0.0, 0)) return false;
+  run.storedTimeStep = parameter_value<double>("dynamic_time_step", *run.parameters);
+  if (!Report(-1, 25, std::wstring())) {
+    run.failed = true;
+    return outcome.Fail(kSimulationStopped);
+  }
+  return true;
+}
+
+template class ValidatorGraphSimulator<double>;
+
+}  // namespace ci::heat_conduction_2d
