@@ -117,6 +117,9 @@ class ValidatorGraphSimulator : public i_simulator_t,
   const simulation_result_ptr_t& GetLastResult() const { return lastResult; }
   const simulation_analysis_ptr_t& GetLastAnalysis() const { return lastAnalysis; }
   const solver_ptr_t& GetLastBoundarySolver() const { return lastSolver; }
+  // A failure found by the caller of a run (a task that cannot use what the
+  // run gave): status 0 with the text, for the main window to show.
+  void RecordFailure(const std::string& text) { outcome.Fail(kSimulationOk, text); }
   // Timings of the last run, however it ended.
   const SimulationRunReport& GetRunReport() const { return runReport; }
 

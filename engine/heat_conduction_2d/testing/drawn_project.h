@@ -11,6 +11,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -68,15 +69,26 @@ struct DrawnProject {
   boost::shared_ptr<ValidatorGraph<double>> graph;
 
   explicit DrawnProject(SimulatorValidator::task_list_t tasks = {}) {
-    trim_product_geometry_descriptors();
-    Ombrelquasite::register_value_types();
-    static std::ostream quiet(nullptr);
-    ci::geometry::set_algorithm_log(&quiet);
+    Setup();
     context = boost::make_shared<Ombrelquasite::SimulationContext>();
     graph = boost::make_shared<ValidatorGraph<double>>(P(2, 2), std::move(tasks), context, images);
     graph->Reset(true);
     context->SetValidatorGraph(graph);
     context->SetImageLibrary(images);
+  }
+
+  // Draws into a graph made elsewhere (a project document's), already built.
+  DrawnProject(boost::shared_ptr<Ombrelquasite::SimulationContext> context,
+               boost::shared_ptr<ValidatorGraph<double>> graph, boost::shared_ptr<ci::image::ImageLibrary> images)
+      : images(std::move(images)), context(std::move(context)), graph(std::move(graph)) {
+    Setup();
+  }
+
+  static void Setup() {
+    trim_product_geometry_descriptors();
+    Ombrelquasite::register_value_types();
+    static std::ostream quiet(nullptr);
+    ci::geometry::set_algorithm_log(&quiet);
   }
 
   Ombrelquasite::SimulationContext::simulator_t& Simulator() const { return *context->GetOutcome(); }
@@ -179,6 +191,11 @@ struct DrawnProject {
     list->push_back(e);
   }
 
+  // An element outline in the group (counter-clockwise corners a, b).
+  void Outline(P a, P b, int group = 0) const {
+    ElementsGroup(group)->AddCycle(std::vector<P>{a, P(b.x, a.y), b, P(a.x, b.y)});
+  }
+
   // Brings the case's stages up to date, as the simulation validator does
   // before its tasks run.
   void Validate() const {
@@ -238,7 +255,8 @@ inline void draw_iso10211_case2(DrawnProject& p) {
 // A frame-like section drawn, 80 x 120 mm: a PVC profile of 80 x 80 mm
 // with three unventilated cavities, a steel stiffener in the middle one, a
 // glazing edge (glass, spacer, glass) on top; interior air (condition 0) on
-// the left faces, exterior air (condition 1) on the right ones, the rest
+// the profile's left face, increased interior air (condition 1) on the
+// glazing's, exterior air (condition 2) on the right faces, the rest
 // adiabatic.
 inline void draw_frame_section(DrawnProject& p) {
   const double mm = 1e-3;
@@ -263,11 +281,12 @@ inline void draw_frame_section(DrawnProject& p) {
   p.Fill(at(40, 84), drawn_material(0.3, L"Spacer"));
   p.Fill(at(55, 100), drawn_material(1.0, L"Glass"));
   p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Interior, increased", 20.0, 0.20);
   p.Air(L"Exterior", 0.0, 0.04);
   p.Boundary(at(0, 0), at(0, 80), 0);
-  p.Boundary(at(20, 80), at(20, 120), 0);
-  p.Boundary(at(80, 0), at(80, 80), 1);
-  p.Boundary(at(60, 80), at(60, 120), 1);
+  p.Boundary(at(20, 80), at(20, 120), 1);
+  p.Boundary(at(80, 0), at(80, 80), 2);
+  p.Boundary(at(60, 80), at(60, 120), 2);
   p.Validate();
 }
 

@@ -1,0 +1,230 @@
+#include "app/project/box_dimension_generator.h"
+
+#include <cfloat>
+#include <cmath>
+#include <utility>
+
+#include <boost/bind/bind.hpp>
+#include <boost/pointer_cast.hpp>
+
+#include "app/project/project_data.h"
+#include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/cycle_geometry.h"
+#include "engine/geometry/graph2d_algorithm_validator.h"
+#include "engine/geometry/model/material.h"
+
+namespace Ombrelquasite {
+
+namespace {
+
+using point = BoxDimension::point;
+using areas_t = ci::heat_conduction_2d::boundary_graph_t;
+using elements_t = ci::heat_conduction_2d::elements_graph_t;
+using Area = areas_t::Cycle;
+
+constexpr double kInsideTolerance = 0.0001;
+constexpr double kPanelConducibility = 0.035;  // the standard insulation panel, W/mK
+
+struct Rect {
+  point lo{DBL_MAX, DBL_MAX};
+  point hi{-DBL_MAX, -DBL_MAX};
+  void Widen(const Rect& r) {
+    lo = point(std::min(lo.x, r.lo.x), std::min(lo.y, r.lo.y));
+    hi = point(std::max(hi.x, r.hi.x), std::max(hi.y, r.hi.y));
+  }
+  bool Empty() const { return lo.x > hi.x || lo.y > hi.y; }
+};
+
+template <class Cycle>
+Rect bounds_of(const Cycle& c) {
+  Rect r;
+  ci::geometry::compute_path_bounds(c, r.lo, r.hi, true);
+  return r;
+}
+
+// Clips `r` against `obstacle` along x (alongX) or y.
+void clip_along(Rect& r, const Rect& obstacle, bool alongX) {
+  if (alongX)
+    clip_extent(r.lo.x, r.hi.x, obstacle.lo.x, obstacle.hi.x);
+  else
+    clip_extent(r.lo.y, r.hi.y, obstacle.lo.y, obstacle.hi.y);
+}
+
+// A box whose length axis runs through the rectangle's middle along x
+// (alongX) or y.
+BoxDimension box_over(int kind, const Rect& r, bool alongX, double conducibility) {
+  const point c = (r.lo + r.hi) * 0.5;
+  const double length = alongX ? r.hi.x - r.lo.x : r.hi.y - r.lo.y;
+  const double width = alongX ? r.hi.y - r.lo.y : r.hi.x - r.lo.x;
+  const point half = alongX ? point(length / 2, 0) : point(0, length / 2);
+  return BoxDimension(kind, width, c - half, c + half, conducibility);
+}
+
+template <class G>
+boost::shared_ptr<G> graph_of(const ci::AlgorithmValidatorPtr& v) {
+  auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(v);
+  return holder ? boost::dynamic_pointer_cast<G>(holder->GetGraph()) : boost::shared_ptr<G>();
+}
+
+int flow_direction_hint(const ProjectData::graph_t& graph) {
+  const auto simulation = graph.GetSimulatorValidator();
+  auto globals = simulation ? boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+                                  simulation->GetGlobalParameters())
+                            : boost::shared_ptr<ci::ParameterMapAlgorithmValidator>();
+  int hint = 0;
+  if (globals) ci::get_parameter_int("flow_direction_hint", globals->GetParameterMap(), hint);
+  return hint;
+}
+
+point flow_direction_of(int hint) {
+  switch (hint) {
+    case 0: return point(0, -1);
+    case 1: return point(0, 1);
+    case 2: return point(-1, 0);
+    default: return point(1, 0);
+  }
+}
+
+// What Generate works on: the areas, which lie inside an element, their
+// bounds.
+struct Layout {
+  const areas_t& areas;
+  std::vector<Rect> bounds;
+  std::vector<bool> insideElement;
+};
+
+// Clips the panel rectangle along its longer side against every area that
+// is no panel and lies inside no element, then adds its box.
+Rect add_panel_box(ProjectData& project, const Layout& l, Rect r, bool verticalFlow) {
+  const bool alongX = r.hi.x - r.lo.x > r.hi.y - r.lo.y;
+  for (std::size_t i = 0; i < l.areas.cycles.size(); ++i) {
+    const Area* a = l.areas.cycles[i];
+    if (!a || a->parent || a->type == ci::heat_conduction_2d::kMaterialInsulationPanel || l.insideElement[i]) continue;
+    clip_along(r, l.bounds[i], alongX);
+  }
+  project.AddBoxDimension(box_over(BoxDimension::kInsulationPanel, r, verticalFlow, kPanelConducibility));
+  return r;
+}
+
+// The frame areas' extent across the flow direction g, as an axis-aligned
+// rectangle; empty when no area qualifies.
+Rect frame_extent(const Layout& l, const point& g) {
+  point mn(DBL_MAX, DBL_MAX), mx(-DBL_MAX, -DBL_MAX);
+  bool any = false;
+  for (std::size_t i = 0; i < l.areas.cycles.size(); ++i) {
+    const Area* a = l.areas.cycles[i];
+    if (!a || a->parent || l.insideElement[i]) continue;
+    const int t = a->type;
+    if (t == ci::heat_conduction_2d::kMaterialAdiabatic || t == ci::heat_conduction_2d::kMaterialInsulationPanel ||
+        t == ci::heat_conduction_2d::kMaterialTransparent)
+      continue;
+    ci::geometry::compute_rotated_path_bounds(*a, g, mn, mx, false);
+    any = true;
+  }
+  Rect e;
+  if (!any) return e;
+  // corner.x holds u, corner.y holds v; turn back by the direction.
+  if (g.y > 0.95) {
+    e.lo = point(-mx.x, mn.y), e.hi = point(-mn.x, mx.y);
+  } else if (g.y < -0.95) {
+    e.lo = point(mn.x, -mx.y), e.hi = point(mx.x, -mn.y);
+  } else if (g.x > 0.95) {
+    e.lo = point(mn.y, mn.x), e.hi = point(mx.y, mx.x);
+  } else {
+    e.lo = point(-mx.y, -mx.x), e.hi = point(-mn.y, -mn.x);
+  }
+  return e;
+}
+
+}  // namespace
+
+void clip_extent(double& lo, double& hi, double a, double b) {
+  if (lo >= a && lo <= b && b <= hi) lo = b;
+  if (hi >= a && hi <= b && a >= lo) hi = a;
+}
+
+std::vector<BoxDimension>& BoxDimensionGenerator::GetBoxDimensions() const { return Lock()->GetBoxDimensions(); }
+
+double BoxDimensionGenerator::ComputeResistance(const BoxDimension& box) const {
+  Lock();
+  if (!boundaryGraph) return 0.0;
+  const point a = box.GetV2(), b = box.GetV3();
+  const point mn(std::min(a.x, b.x) - kInsideTolerance, std::min(a.y, b.y) - kInsideTolerance);
+  const point mx(std::max(a.x, b.x) + kInsideTolerance, std::max(a.y, b.y) + kInsideTolerance);
+  const point v = b - a;
+  const double l = std::hypot(v.x, v.y);
+  const point d = l > 0.0 ? v * (1.0 / l) : point(0, 0);
+  std::vector<Area*> met;
+  boundaryGraph->GetCyclesInBox(mn, mx, met, true);
+  double r = 0.0;
+  for (const Area* area : met) {
+    if (!area || area->parent) continue;  // a hole's record stands for the area inside it
+    const Rect bounds = bounds_of(*area);
+    const double s = std::abs((bounds.hi.x - bounds.lo.x) * d.x + (bounds.hi.y - bounds.lo.y) * d.y);
+    if (s == 0.0) continue;
+    const double lambda = static_cast<const ci::heat_conduction_2d::Material&>(*area).GetConductivityTensor(d, 10.0).x;
+    r += s / lambda;
+  }
+  return r;
+}
+
+void BoxDimensionGenerator::Generate() {
+  const boost::shared_ptr<ProjectData> p = Lock();
+  if (!p->GetLockFlag()) return;
+  p->ClearBoxDimensions();
+  const auto& graph = *p->GetValidatorGraph();
+  const auto areas = graph_of<areas_t>(graph.GetBranchOutputHead(0, 0, 0));
+  if (!areas || areas->cycles.empty()) return;
+  const auto elements = graph_of<elements_t>(graph.GetElementsGroup(0, 0));
+
+  std::vector<const elements_t::Cycle*> outlines;
+  std::vector<bool> orientation;
+  if (elements)
+    for (const auto* c : elements->cycles) {
+      if (!c) continue;
+      outlines.push_back(c);
+      orientation.push_back(ci::geometry::cycle_signed_area(c->path) > 0.0);
+    }
+  Layout l{*areas, {}, {}};
+  for (const Area* a : areas->cycles) {
+    l.bounds.push_back(a ? bounds_of(*a) : Rect());
+    bool inside = false;
+    for (std::size_t k = 0; a && k < outlines.size() && !inside; ++k)
+      inside = ci::geometry::is_cycle_inside_cycle(*outlines[k], *a, kInsideTolerance, false, orientation[k]);
+    l.insideElement.push_back(inside);
+  }
+
+  const int hint = flow_direction_hint(graph);
+  const bool verticalFlow = hint != 2 && hint != 3;
+  const point g = flow_direction_of(hint);
+
+  std::vector<Rect> panels;
+  if (!outlines.empty()) {
+    for (const auto* outline : outlines) panels.push_back(add_panel_box(*p, l, bounds_of(*outline), verticalFlow));
+  } else {
+    std::vector<std::vector<Area*>> groups;
+    ci::geometry::collect_connected_cycles<areas_t>(
+        *areas, boost::bind(&ci::geometry::has_material_type<Area>, boost::placeholders::_1,
+                            static_cast<int>(ci::heat_conduction_2d::kMaterialInsulationPanel)),
+        groups);
+    for (const auto& group : groups) {
+      Rect r;
+      for (const Area* a : group) r.Widen(l.bounds[a->index]);
+      panels.push_back(add_panel_box(*p, l, r, verticalFlow));
+    }
+  }
+
+  Rect e = frame_extent(l, g);
+  // Without frame areas there is nothing to measure: no frame box rather
+  // than one with unbounded corners.
+  if (e.Empty()) return;
+  const bool alongX = std::abs(g.y) > 0.95;
+  for (const Rect& r : panels) clip_along(e, r, alongX);
+  for (std::size_t i = 0; i < areas->cycles.size(); ++i) {
+    const Area* a = areas->cycles[i];
+    if (a && !a->parent && a->type == ci::heat_conduction_2d::kMaterialAdiabatic) clip_along(e, l.bounds[i], alongX);
+  }
+  p->AddBoxDimension(box_over(BoxDimension::kFrame, e, alongX, 0.0));
+}
+
+}  // namespace Ombrelquasite

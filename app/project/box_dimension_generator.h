@@ -1,0 +1,54 @@
+// The frame task's link to the project's measuring boxes: lists them,
+// measures the thermal resistance across a glazing box on the boundary
+// graph of the last frame run, and, when the project asks for it, replaces
+// the boxes by ones derived from the drawing (a panel box per element of
+// the first elements group, or per connected group of insulation-panel
+// areas, and one frame box across the frame areas).
+//
+// Holds the project weakly (every operation throws boost::bad_weak_ptr
+// once it is gone) and the last boundary graph shared. The project makes
+// one in PrepareTasks and hands it to its tasks.
+#pragma once
+
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include "app/project/box_dimension.h"
+#include "engine/geometry/graph_types.h"
+
+namespace Ombrelquasite {
+
+class ProjectData;
+
+class BoxDimensionGenerator {
+ public:
+  using point = BoxDimension::point;
+
+  explicit BoxDimensionGenerator(const boost::shared_ptr<ProjectData>& project) : project(project) {}
+
+  std::vector<BoxDimension>& GetBoxDimensions() const;
+  void SetBoundaryGraph(const boost::shared_ptr<ci::heat_conduction_2d::boundary_graph_t>& graph) {
+    boundaryGraph = graph;
+  }
+  // Sum of thickness over conductivity (at 10 degrees, along the box's
+  // width axis) of the areas that the width axis v2-v3 meets; 0 without
+  // a stored graph or when no area is met.
+  double ComputeResistance(const BoxDimension& box) const;
+  // With the project's "generateBoxDimensions" flag: the project's boxes
+  // replaced by the panel boxes and one frame box derived from the drawing.
+  void Generate();
+
+ private:
+  boost::shared_ptr<ProjectData> Lock() const { return boost::shared_ptr<ProjectData>(project); }
+
+  boost::weak_ptr<ProjectData> project;
+  boost::shared_ptr<ci::heat_conduction_2d::boundary_graph_t> boundaryGraph;
+};
+
+// Moves an end of the extent [lo, hi] (on one axis) out of the obstacle
+// [a, b] that covers it; an obstacle inside the extent changes nothing.
+void clip_extent(double& lo, double& hi, double a, double b);
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,69 @@
+// The frame procedure of EN ISO 10077-2, the task every project carries:
+// the section simulated twice through the project's simulator, first with
+// the areas inside the first elements group's outlines given the standard
+// insulation panel (simulation 2), then as drawn (simulation 1); from their
+// boundary heat flows the coupling coefficients L2D, the frame
+// transmittance Uf over the project's measuring boxes, the glazing
+// transmittances Ug and the linear transmittance psi, with the result
+// panel's descriptors.
+//
+// Owned through boost::shared_ptr by the project's task list; shares the
+// project's box generator. Run on the task thread; ComputeUf also on the
+// GUI thread after a box was edited (never during a run).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include "engine/heat_conduction_2d/interfaces.h"
+
+namespace Ombrelquasite {
+
+class BoxDimensionGenerator;
+
+class KastrelbindornSimulationTask : public ci::i_task_t,
+                                     public boost::enable_shared_from_this<KastrelbindornSimulationTask> {
+ public:
+  using List = std::vector<ci::ParameterMap>;
+
+  KastrelbindornSimulationTask() = default;
+  ~KastrelbindornSimulationTask() override;
+
+  // Serves i_task_t (result variable boost::shared_ptr<i_task_t>).
+  bool query_interface(const ci::interface_id_t& id, void* result) override;
+  bool Prepare(const boost::shared_ptr<ci::i_unknown_t>& context) override;
+  // Both simulations of case (0, 0, 0) and the frame values. False when the
+  // context serves no simulator, when the case has fewer than three
+  // boundary conditions, when the run was stopped, when simulation 1 fails
+  // or when its flows are incomplete; the simulator's outcome says why.
+  bool Run(const boost::shared_ptr<ci::i_unknown_t>& context, const ci::ParameterMap& input, const List& inputDescriptors,
+           ci::ParameterMap& output, List& outputDescriptors, ci::heat_conduction_2d::task_progress_t progress) override;
+
+  void SetBoxDimensionGenerator(const boost::shared_ptr<BoxDimensionGenerator>& generator) { boxes = generator; }
+  // "bf", "uf" and the panel boxes' "bp"/"dp" from the project's boxes and
+  // the map's "lf2d_for_uf" and surface resistances; the panel descriptors
+  // go after the list's "bf" entry when it has one.
+  void ComputeUf(ci::ParameterMap& results, List& descriptors) const;
+
+  double GetInternalSurfaceResistance() const { return internalResistance; }
+  double GetExternalSurfaceResistance() const { return externalResistance; }
+
+ private:
+  boost::shared_ptr<BoxDimensionGenerator> boxes;
+  double internalResistance = 0.13;
+  double increasedInternalResistance = 0.2;
+  double externalResistance = 0.04;
+};
+
+// L2D of one simulation's results map: the half difference of the interior
+// flows (conditions 0 and 1) and the exterior one (condition 2), over the
+// temperature difference; 0 when |dT| <= DBL_EPSILON. Missing flows read 0.
+double ComputeL2D(const ci::ParameterMap& simulation, double dT);
+
+// The suffix of the n-th panel box's keys: empty for the first, " n" after.
+std::string panel_suffix(int n);
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,249 @@
+// Guards the frame procedure: through the project's simulation stage on a
+// frame beside an insulation panel of the same conductivity, Uf must be the
+// panel's one-dimensional U (boxes drawn by hand or generated) and psi
+// vanish; the Uf, L2D and descriptor formulas on their own; and the
+// failures: no panel element (simulation 1 alone), simulation 1 failing
+// after simulation 2, a stop, too few boundary conditions.
+#include "app/project/frame_simulation_task.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/project/testing/frame_project.h"
+#include "engine/geometry/mesh/simulation_mesh.h"
+#include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
+#include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using namespace Ombrelquasite::testing;
+using ci::ParameterMap;
+using List = std::vector<ParameterMap>;
+
+double number(const ParameterMap& m, const std::string& key) { return ci::parameter_value<double>(key, m); }
+
+std::vector<std::string> binds(const List& list) {
+  std::vector<std::string> b;
+  for (const ParameterMap& d : list) b.push_back(ci::parameter_value<std::string>("bind", d));
+  return b;
+}
+
+// Frame and panel both of conductivity 0.035: the field is one-dimensional,
+// so Lf2D of simulation 2 is (bf + bp) U and Uf = U = 1 / (d / 0.035 +
+// 0.17); the glazing box measures the same resistance, so psi = L1 - bf Uf
+// - bp Ug = 0. Without boxes Uf is 0 and psi is L1.
+TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
+  enum Boxes { kByHand, kGenerated, kNone };
+  for (Boxes boxes : {kByHand, kGenerated, kNone}) {
+    SCOPED_TRACE(boxes);
+    FrameProject f;
+    const FrameAndPanel s;
+    s.Draw(f.drawing);
+    f.drawing.Advanced("linear", 2);
+    if (boxes == kByHand) {
+      f.project->AddBoxDimension(s.FrameBox());
+      f.project->AddBoxDimension(s.PanelBox());
+    }
+    f.project->SetLockFlag(boxes == kGenerated);
+    ASSERT_TRUE(f.Simulate()) << f.drawing.Simulator().GetMessage();
+    const ParameterMap& r = f.Results();
+    const double u = s.U(0.035);
+    const double l1 = number(boost::any_cast<const ParameterMap&>(r.at("simulation_1")), "lf2d");
+    EXPECT_NEAR(l1, (s.bf + s.bp) * u, 1e-4 * u);
+    EXPECT_NEAR(number(r, "lf2d"), l1, 1e-4 * u) << "simulation 2 sees the same section";
+    EXPECT_EQ(number(r, "in_ex_dt"), 20.0);
+    EXPECT_EQ(number(r, "internal_inc_r"), 0.20);
+    if (boxes == kNone) {
+      EXPECT_EQ(number(r, "bf"), 0.0);
+      EXPECT_EQ(number(r, "uf"), 0.0);
+      EXPECT_EQ(number(r, "psi"), l1);
+      continue;
+    }
+    ASSERT_EQ(f.project->GetBoxDimensions().size(), 2u);
+    EXPECT_NEAR(number(r, "bf"), s.bf, 1e-12);
+    EXPECT_NEAR(number(r, "bp"), s.bp, 1e-12);
+    EXPECT_NEAR(number(r, "dp"), s.d, 1e-12);
+    EXPECT_NEAR(number(r, "uf"), u, 1e-4 * u);
+    EXPECT_NEAR(number(r, "ug"), u, 1e-9) << "d / 0.035 across the panel's box";
+    EXPECT_NEAR(number(r, "psi"), 0.0, 1e-4 * u * s.bf);
+    EXPECT_EQ(binds(f.drawing.graph->GetSimulatorValidator()->GetDescriptors()),
+              (std::vector<std::string>{"psi", "lf2d", "uf", "ug", "bf", "bp", "dp", "internal_t", "internal_r",
+                                        "internal_inc_r", "internal_hum", "external_t", "external_r", "in_ex_dt",
+                                        "simulation_1", "simulation_2"}));
+  }
+}
+
+// Lf2D of simulation 2 solved independently: its boundary graph meshed
+// uniformly and much finer, solved once, the flows integrated from the
+// nodal temperatures along the air boundaries.
+double independent_lf2d(const FrameProject& f, const ParameterMap& simulation2) {
+  using namespace ci::heat_conduction_2d;
+  boost::shared_ptr<boundary_graph_t> graph;
+  ci::get_parameter("boundary_graph", simulation2, graph);
+  auto data = boost::make_shared<SimulationData<boundary_graph_t>>(*graph, f.drawing.Simulator().GetLastBoundarySolver(),
+                                                                   1, 2, false);
+  SimulationAnalysis<boundary_graph_t> splits;
+  if (!build_simulation_mesh(*data, std::vector<double>(data->triangles.size(), 2e-6), splits)) return NAN;
+  QuadraticStepSimulator<boundary_graph_t> solver;
+  simulation_result_ptr_t result;
+  simulation_analysis_ptr_t analysis;
+  std::vector<double> areas;
+  double duration = 0.0;
+  if (!solver.Run(data, &result, {}, &analysis, &areas, 0, 0.0, &duration, 1, 100000, 1e-12, 0.0, 0.0, 0, {}, false))
+    return NAN;
+  const double in = ci::heat_conduction_2d::testing::AirHeatFlow(*data, *result, 0, 20.0, 0.13) + ci::heat_conduction_2d::testing::AirHeatFlow(*data, *result, 1, 20.0, 0.20);
+  const double out = ci::heat_conduction_2d::testing::AirHeatFlow(*data, *result, 2, 0.0, 0.04);
+  return (in - out) * 0.5 / 20.0;
+}
+
+// A frame of other conductivity beside a thinner panel region with its
+// step face on the increased interior condition: Uf is (Lf2D - Up bp) / bf
+// with Up of the standard panel, and agrees within 1 % with Lf2D solved
+// independently on a fine uniform mesh. Ug uses the panel region as drawn.
+TEST(FrameSimulationTask, UfSubtractsThePanelFromLf2D) {
+  FrameProject f;
+  FrameAndPanel s;
+  s.frameConductivity = 0.2;
+  s.dp = 0.024;
+  s.panelConductivity = 1.0;  // replaced by the standard panel in simulation 2
+  s.Draw(f.drawing);
+  f.project->AddBoxDimension(s.FrameBox());
+  f.project->AddBoxDimension(s.PanelBox());
+  ASSERT_TRUE(f.Simulate()) << f.drawing.Simulator().GetMessage();
+  const ParameterMap& r = f.Results();
+  const double up = FrameAndPanel::U(s.dp, 0.035);
+  const double lf2d = number(r, "lf2d");
+  const double uf = number(r, "uf");
+  EXPECT_NEAR(uf, (lf2d - s.bp * up) / s.bf, 1e-12);
+  const double reference = independent_lf2d(f, boost::any_cast<const ParameterMap&>(r.at("simulation_2")));
+  const double ufReference = (reference - s.bp * up) / s.bf;
+  EXPECT_NEAR(uf, ufReference, 0.01 * ufReference);
+  std::printf("frame 0.2 W/mK beside a 24 mm panel: Lf2D %.5f W/mK (fine uniform mesh %.5f), Uf %.4f W/m2K (%.4f)\n",
+              lf2d, reference, uf, ufReference);
+  EXPECT_NEAR(number(r, "ug"), FrameAndPanel::U(s.dp, 1.0), 1e-9) << "simulation 1's graph: the panel as drawn";
+}
+
+// The formulas on their own: Uf from bf and Lf2D, the panel term, a panel
+// without conductivity, suffixes and the descriptor order of two panels.
+TEST(FrameSimulationTask, UfFormulaAndPanelDescriptors) {
+  struct Case {
+    const char* what;
+    std::vector<BoxDimension> boxes;
+    double lf2d;
+    double uf;
+  };
+  const double panel = 0.19 / (0.024 / 0.035 + 0.17);
+  const BoxDimension frame(BoxDimension::kFrame, 0.05, P(0, 0), P(0.1, 0), 0.0);
+  const BoxDimension frame2(BoxDimension::kFrame, 0.05, P(0, 0), P(0.3, 0), 0.0);
+  const BoxDimension glazing(BoxDimension::kInsulationPanel, 0.024, P(0, 0), P(0.19, 0), 0.035);
+  const BoxDimension unknown(BoxDimension::kInsulationPanel, 0.0, P(0, 0), P(0.19, 0), 0.0);
+  const Case cases[] = {
+      {"frame only", {frame}, 0.25, 2.5},
+      {"frame and panel", {frame, glazing}, 0.25 + panel, 2.5},
+      {"panel without conductivity adds no term", {frame, unknown}, 0.25, 2.5},
+      {"two frame boxes", {frame, frame2}, 1.0, 2.5},
+      {"no frame box", {glazing}, 0.25, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameProject f;
+    for (const BoxDimension& b : c.boxes) f.project->AddBoxDimension(b);
+    ParameterMap r{{"lf2d_for_uf", c.lf2d}, {"internal_r", 0.13}, {"external_r", 0.04}};
+    List none;
+    f.Task().ComputeUf(r, none);
+    EXPECT_NEAR(number(r, "uf"), c.uf, 1e-12);
+    EXPECT_TRUE(none.empty()) << "nothing to insert after";
+  }
+
+  FrameProject f;
+  f.project->AddBoxDimension(frame);
+  f.project->AddBoxDimension(glazing);
+  f.project->AddBoxDimension(unknown);
+  ParameterMap r{{"lf2d_for_uf", 0.25}};
+  ParameterMap bf{{"bind", std::string("bf")}};
+  List list{bf};
+  f.Task().ComputeUf(r, list);
+  EXPECT_EQ(binds(list), (std::vector<std::string>{"bf", "bp 1", "dp 1", "bp", "dp"}));
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", list[1]), L"Bp 1");
+  EXPECT_EQ(number(r, "bp"), 0.19);
+  EXPECT_EQ(number(r, "dp 1"), 0.0);
+  EXPECT_NEAR(number(r, "uf"), (0.25 - panel) / 0.1, 1e-12) << "the task's own resistances 0.13 and 0.04";
+}
+
+// L2D: half the interior flows less the exterior one over dT; 0 at dT 0
+// and for a map without flows.
+TEST(FrameSimulationTask, L2DOfASimulation) {
+  auto simulation = [](std::vector<double> q) {
+    List flows;
+    for (double v : q) flows.push_back(ParameterMap{{"Q", v}});
+    return ParameterMap{{"advanced_results", ParameterMap{{"boundary", ParameterMap{{"tf_analysis", flows}}}}}};
+  };
+  EXPECT_DOUBLE_EQ(ComputeL2D(simulation({4.0, 1.0, -5.0}), 20.0), 0.25);
+  EXPECT_EQ(ComputeL2D(simulation({4.0, 1.0, -5.0}), 0.0), 0.0);
+  EXPECT_EQ(ComputeL2D(ParameterMap(), 20.0), 0.0);
+  EXPECT_EQ(panel_suffix(0), "");
+  EXPECT_EQ(panel_suffix(12), " 12");
+}
+
+// What a run refuses or falls back from, each on the uniform section.
+TEST(FrameSimulationTask, FailuresAndFallback) {
+  struct Case {
+    const char* what;
+    bool outline;
+    double panelConductivity;  // 0: simulation 1 cannot run
+    bool stop;
+    int conditions;            // boundary conditions kept
+    bool ok;
+    bool simulation2;          // "simulation_2" and "psi" written
+  };
+  const Case cases[] = {
+      {"no panel element: simulation 1 alone", false, 0.035, false, 3, true, false},
+      {"simulation 1 refused after simulation 2", true, 0.0, false, 3, false, false},
+      {"stop during simulation 2", true, 0.035, true, 3, false, false},
+      {"two boundary conditions", true, 0.035, false, 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameProject f;
+    FrameAndPanel s;
+    s.outline = c.outline;
+    s.panelConductivity = c.panelConductivity;
+    s.Draw(f.drawing);
+    f.drawing.Advanced("linear", 1);
+    if (c.conditions < 3) f.drawing.Dictionary()->Remove("boundaries", "1");
+    auto validator = f.project->GetValidatorGraph()->GetSimulatorValidator();
+    if (c.stop) validator->SetFunctionRecursive([&](int, const std::wstring&) { validator->Cancel(); });
+    EXPECT_EQ(f.Simulate(), c.ok) << f.drawing.Simulator().GetMessage();
+    const ParameterMap& r = f.Results();
+    EXPECT_EQ(r.count("psi") > 0, c.simulation2);
+    EXPECT_EQ(r.count("ug") > 0, c.simulation2);
+    if (c.ok) {
+      EXPECT_FALSE(r.count("simulation_2"));
+      EXPECT_NEAR(number(r, "lf2d"), (s.bf + s.bp) * s.U(0.035), 1e-3);
+    }
+    if (c.stop) {
+      EXPECT_EQ(f.drawing.Simulator().GetStatus(), ci::heat_conduction_2d::kSimulationStopped);
+      ParameterMap first;
+      ci::get_parameter("simulation_1", r, first);
+      EXPECT_TRUE(first.empty()) << "simulation 1 not run";
+    }
+    if (c.conditions < 3) EXPECT_FALSE(f.drawing.Simulator().GetMessage().empty());
+  }
+}
+
+// The task answers its own interface id with itself, nothing else.
+TEST(FrameSimulationTask, QueryInterface) {
+  FrameProject f;
+  boost::shared_ptr<ci::i_task_t> out;
+  ASSERT_TRUE(f.Task().query_interface(ci::i_task_t::iid, &out));
+  EXPECT_EQ(out.get(), &f.Task());
+  boost::shared_ptr<ci::heat_conduction_2d::i_simulator_t> none;
+  EXPECT_FALSE(f.Task().query_interface(ci::heat_conduction_2d::i_simulator_t::iid, &none));
+  EXPECT_FALSE(none);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
