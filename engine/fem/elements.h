@@ -263,8 +263,9 @@ struct first_order_integrator_t {
   }
   template <class E>
   static void air(const E& e, double (&k)[2][2], double (&f)[2]) {
-    const double v = e.length * e.coefficient * 0.25;
-    k[0][0] = k[0][1] = k[1][0] = k[1][1] = v;
+    const double v = e.length * e.coefficient * 0.5;
+    k[0][0] = k[1][1] = v;
+    k[0][1] = k[1][0] = 0.0;
     f[0] = f[1] = -0.5 * e.length * e.coefficient * e.air_temperature;
   }
 };
@@ -284,11 +285,10 @@ struct second_order_integrator_t {
   }
   template <class E>
   static void air(const E& e, double (&k)[3][3], double (&f)[3]) {
-    const double w = e.length * 0.5 * e.coefficient;
     const double wf = e.length * 0.5 * e.coefficient * e.air_temperature;
+    static constexpr double nodal[3] = {1.0 / 6.0, 1.0 / 6.0, 2.0 / 3.0};
     for (int j = 0; j < 3; ++j) {
-      for (int q = 0; q < 3; ++q)
-        k[j][q] = w * shape_at[0][j] * shape_at[0][q] + w * shape_at[1][j] * shape_at[1][q];
+      for (int q = 0; q < 3; ++q) k[j][q] = j == q ? e.length * e.coefficient * nodal[j] : 0.0;
       f[j] = -wf * shape_at[0][j] - wf * shape_at[1][j];
     }
   }

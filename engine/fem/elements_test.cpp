@@ -58,7 +58,7 @@ TEST(SparseRows, EntriesStartAtZeroAndOnlyTheUpperTriangleIsTouched) {
   ASSERT_EQ(a.row(3).size(), 2u);
   ASSERT_EQ(a.row(7).size(), 1u);
   EXPECT_EQ(a.row(7)[0].first, 7u);
-  for (const auto& [c, v] : a.row(3)) EXPECT_DOUBLE_EQ(v, 1.0) << c;  // L h / 4
+  for (const auto& [c, v] : a.row(3)) EXPECT_DOUBLE_EQ(v, c == 3 ? 2.0 : 0.0) << c;  // L h / 2 on the diagonal only
 
   const std::vector<node_t> bad{1, 9};
   linear::boundary_group2_t out_of_range;
@@ -97,14 +97,25 @@ TEST(LinearTriangle, ConductionCapacityAndSource) {
   EXPECT_TRUE(full(m).isApprox(Eigen::Matrix3d::Constant(0.5 * 9.0 / 9.0)));
 }
 
+// The air term of a two-node segment is integrated at its nodes: L h / 2 on
+// the diagonal and nothing between the nodes (a one-point rule gave the
+// rank-one L h / 4 everywhere, which lets the two ends swing apart round
+// the air temperature). Its row sums, and so the heat it exchanges, are
+// those of the exact integral.
 TEST(LinearSegment, AirAndFluxLoads) {
   const std::vector<node_t> nodes{0, 1};
   const position_t a(0.0, 0.0), b(0.0, 0.4);  // L = 0.4
   linear::boundary_group2_t air;
   air.elements.emplace_back(nodes, a, b, 7.7, 20.0);
   auto [k, f] = stiffness(air, 2);
-  EXPECT_TRUE(k.isApprox(Eigen::Matrix2d::Constant(0.4 * 7.7 / 4.0)));
+  EXPECT_TRUE(k.isApprox(Eigen::Matrix2d::Identity() * (0.4 * 7.7 / 2.0)));
   EXPECT_TRUE(f.isApprox(Eigen::Vector2d::Constant(-0.4 * 7.7 * 20.0 / 2.0)));
+  // Heat exchanged with a linear trace T = (3, 9): h L ((3 + 9) / 2 - 20).
+  EXPECT_NEAR((k * Eigen::Vector2d(3.0, 9.0) + f).sum(), 7.7 * 0.4 * (6.0 - 20.0), 1e-12);
+  solver::sparse_rows_t pattern(2);
+  std::vector<double> unused(2, 0.0);
+  assembly::stiffness_load_assembler{&pattern, unused.data(), 2}(air);
+  EXPECT_EQ(pattern.entry_count(), 3u) << "the pattern keeps the entry between the nodes";
 
   linear::boundary_group1_t flux;
   flux.elements.emplace_back(nodes, a, b, 25.0);
@@ -190,16 +201,18 @@ TEST(QuadraticSegment, GaussConstantsAndLoads) {
   EXPECT_NEAR(f[0], 0.5, 1e-14);
   EXPECT_TRUE(k0.isZero());
 
+  // The air term is integrated at the nodes (Simpson's weights): diagonal,
+  // positive, its row sums the integrals of the shape functions L h (1/6,
+  // 1/6, 2/3), so the heat exchanged with a quadratic trace is exact. (Two
+  // Gauss points gave a matrix of rank two on three nodes.)
   quadratic::boundary_group2_t air;
   air.elements.emplace_back(nodes, a, b, 8.0, 5.0);
   auto [k, fa] = stiffness(air, 3);
-  // Row sums integrate each shape function: L h (1/6, 1/6, 2/3).
   const Eigen::Vector3d integrals(1.0 / 6, 1.0 / 6, 2.0 / 3);
-  EXPECT_TRUE((k * Eigen::Vector3d::Ones()).isApprox(8.0 * integrals, 1e-14));
+  EXPECT_TRUE(k.isApprox(Eigen::Matrix3d(8.0 * integrals.asDiagonal()), 1e-14));
   EXPECT_TRUE(fa.isApprox(-5.0 * 8.0 * integrals, 1e-14));
-  // Each Gauss point adds (L h / 2) N N^T with the stored shape values.
-  const Eigen::Vector3d na(n1[0], n1[1], n1[2]), nb(n2[0], n2[1], n2[2]);
-  EXPECT_TRUE(k.isApprox(4.0 * (na * na.transpose() + nb * nb.transpose()), 1e-13));
+  // T(s) = 1 + 2 s + 3 s^2 along the unit segment: nodes (1, 6, 2.75); its mean is 3.
+  EXPECT_NEAR((k * Eigen::Vector3d(1.0, 6.0, 2.75) + fa).sum(), 8.0 * (3.0 - 5.0), 1e-13);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/geometry/testing/geometry_chain.h"
 #include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
+#include "engine/heat_conduction_2d/step_simulator/testing/uniform_refinement.h"
 
 namespace {
 
@@ -194,21 +195,16 @@ TEST(EndToEnd, HeatFlowAgreesWithAMuchFinerMesh) {
   double outflow = 0;
   const double q = interior_heat_flow<ci::heat_conduction_2d::QuadraticStepSimulator<boundary_graph_t>>(mesh, 3, &outflow);
 
-  // Reference: the first mesh refined uniformly to triangles of 2.4 mm2,
-  // over five times the adaptive mesh's count (kept below the size where the
-  // solver goes parallel, so that the test stays fast on a loaded machine).
-  auto fine = make_mesh(chain);
-  ci::heat_conduction_2d::SegmentSplitLists splits;
-  ASSERT_TRUE(ci::heat_conduction_2d::refine_simulation_mesh(*fine, std::vector<double>(fine->triangles.size(), 2.4e-6),
-                                                             splits))
-      << fine->error_message;
-  ASSERT_GT(fine->triangles.size(), 5 * mesh->triangles.size());
+  // Reference: the adaptive run's last mesh (graded into its corners)
+  // refined uniformly, every triangle split into nine, solved once.
+  auto fine = ci::heat_conduction_2d::testing::refine_uniformly(*mesh, 3);
+  ASSERT_EQ(fine->triangles.size(), 9 * mesh->triangles.size());
   const double reference =
       interior_heat_flow<ci::heat_conduction_2d::QuadraticStepSimulator<boundary_graph_t>>(fine, 1, nullptr);
 
   EXPECT_GT(q, 0);
-  EXPECT_NEAR(q, reference, 0.01 * reference) << "adaptive " << q << " W/m, fine mesh " << reference << " W/m";
-  EXPECT_NEAR(outflow, q, 0.01 * q) << "what enters leaves";
+  EXPECT_NEAR(q, reference, 1e-3 * reference) << "adaptive " << q << " W/m, fine mesh " << reference << " W/m";
+  EXPECT_NEAR(outflow, q, 1e-6 * q) << "what enters leaves";
 }
 
 }  // namespace

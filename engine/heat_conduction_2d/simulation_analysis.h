@@ -10,12 +10,17 @@
 // 3; versions 0 to 2 are read, a newer one is refused with "Obsolete
 // software").
 //
-// The heat flow through a segment is computed in ComputeSegmentFlow alone,
-// so that another way of obtaining boundary flows can replace it there.
+// Heat flows: ComputeSegmentFlow gives every analysed segment the flow and
+// the normal flux densities of the gradient of the triangles beside it (the
+// flux field shown); on segments that carry a boundary condition, outer
+// edges and loaded segments, Compute then replaces the flow by the one the
+// balance of the discrete system gives (boundary_flows.h), so that the
+// boundary flows add up to the solver's residual.
 #pragma once
 
 #include "engine/core/math/vec.h"
 #include "engine/geometry/mesh/simulation_mesh.h"
+#include "engine/heat_conduction_2d/boundary_flows.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/primitive_analysis.h"
 #include "engine/heat_conduction_2d/simulation_result.h"
@@ -126,7 +131,7 @@ class SimulationAnalysis {
   void ComputeSegmentTemperatures(const SimulationDataSegment& segment, const mesh_t& mesh, const result_t& result,
                                   PrimitiveAnalysis& record) const;
   // Heat flow (W/m) and normal flux densities through the segment from the
-  // triangles on it: the one place where boundary flows are obtained.
+  // gradient of the triangles on it.
   void ComputeSegmentFlow(const Material& material, const SimulationDataSegment& segment, const mesh_t& mesh,
                           const result_t& result, PrimitiveAnalysis& record) const;
 
@@ -292,11 +297,17 @@ void SimulationAnalysis<Graph>::Compute(const mesh_t& mesh, const result_t& resu
     }
   }
 
-  // Boundaries and the adiabatic outer edges.
+  // Boundaries and the adiabatic outer edges, with the flows of the balance.
+  const SegmentFlows flows = balance_segment_flows(mesh, result, degree);
   boundary_analysis.assign(boundaries, PrimitiveAnalysis());
   for (std::size_t s = 0; s < mesh.segments.size(); ++s) {
     const auto& seg = mesh.segments[s];
-    const PrimitiveAnalysis& rec = segment_analysis[s];
+    PrimitiveAnalysis& rec = segment_analysis[s];
+    if (flows.known[s]) {
+      rec.q = flows.q[s];
+      rec.positive_q = rec.q >= 0 ? rec.q : 0.0;
+      rec.negative_q = rec.q >= 0 ? 0.0 : rec.q;
+    }
     if (seg.boundary_id < 0) {
       if (seg.triangles.size() == 1) adiabatic_analysis.Merge(rec);
       continue;

@@ -109,9 +109,11 @@ boost::shared_ptr<Mesh> RoutingMesh() {
 
 // Segment records go where their boundary id says: boundary 0 gets the two
 // bottom edges (1 m at 10, 3 m at 20: average 17.5), an outer edge without
-// condition the adiabatic record, boundary 2 its edge, an interface nothing;
-// the section's flow sums the boundaries. Computing again after the detail
-// was freed gives the same records (the adiabatic one not counted twice).
+// condition the adiabatic record (carrying no heat: nothing crosses an edge
+// without a condition), boundary 2 its edge, an interface nothing; the
+// section's flow sums the boundaries. Without a boundary solver a boundary's
+// flow is its gradient's. Computing again after the detail was freed gives
+// the same records (the adiabatic one not counted twice).
 TEST(SimulationAnalysis, SegmentRecordsGoWhereTheirBoundaryIdSays) {
   const auto mesh = RoutingMesh();
   auto result = boost::make_shared<Result>(
@@ -128,7 +130,8 @@ TEST(SimulationAnalysis, SegmentRecordsGoWhereTheirBoundaryIdSays) {
   EXPECT_NEAR(an.boundary_analysis[2].q, 2.0, 1e-12) << "2 W/m enter through the left edge";
   EXPECT_EQ(an.adiabatic_analysis.dimension, 1.0);
   EXPECT_DOUBLE_EQ(an.adiabatic_analysis.av_t, 28.0);
-  EXPECT_NEAR(an.adiabatic_analysis.q, -2.0, 1e-12);
+  EXPECT_EQ(an.adiabatic_analysis.q, 0.0);
+  EXPECT_NEAR(an.segment_analysis[3].av_flow, -2.0, 1e-12) << "its flux density is still the gradient's";
   EXPECT_DOUBLE_EQ(an.global_analysis.q, an.boundary_analysis[2].q);
   EXPECT_EQ(an.global_analysis.dimension, 3.0);
   EXPECT_EQ(an.degree, 1);

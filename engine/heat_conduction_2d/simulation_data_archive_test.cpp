@@ -351,11 +351,13 @@ TEST(SimulationDataArchive, RecordVersions) {
 // EN ISO 10211 case 2 solved on six-node triangles, its result, analysis,
 // mesh and graph saved in a parameter map (text and binary) and reloaded:
 // the stored records come back exactly; the reloaded result fitted and
-// analysed again on the reloaded mesh gives the heat flows of the solve's
-// field at single precision (as stored) to 1e-9, and those of the solve
-// itself to 1e-5 on the concrete face. Through the aluminium face
-// (conductivity 230) the gradient-based flow turns the single-precision
-// rounding of the temperatures (1e-6 K) into about 1e-3 of the flow.
+// analysed again on the reloaded mesh (its boundary solver precomputed, as
+// the project's loader does) gives the heat flows of the solve's field at
+// single precision (as stored) to 1e-9, and those of the solve itself to
+// 1e-5 on both faces: the flows come from the balance of the air
+// boundaries, which the single-precision rounding of the temperatures
+// (1e-6 K) moves by far less, also through the aluminium face
+// (conductivity 230) where the gradient would amplify it.
 TEST(SimulationDataArchive, SolvedCaseReloadsToTheSameHeatFlows) {
   Iso10211Case2 c;
   auto mesh = c.s.MakeMesh();
@@ -401,6 +403,7 @@ TEST(SimulationDataArchive, SolvedCaseReloadsToTheSameHeatFlows) {
     ExpectSameMesh(*mesh, *d);
     ExpectSameTriangleSearch(*mesh, *d);
 
+    d->boundary_solver->Precompute();
     r->FitTriangleRange(*d, d->triangles, d->cycles);
     SimulationAnalysis<boundary_graph_t> again(d, r);
     for (int b = 0; b < 2; ++b) {
@@ -409,7 +412,7 @@ TEST(SimulationDataArchive, SolvedCaseReloadsToTheSameHeatFlows) {
     }
     const double q_out = analysis->boundary_analysis[c.exterior].q;
     EXPECT_NEAR(again.boundary_analysis[c.exterior].q, q_out, 1e-5 * std::fabs(q_out));
-    EXPECT_NEAR(again.boundary_analysis[c.interior].q, q_in, 3e-3 * std::fabs(q_in));
+    EXPECT_NEAR(again.boundary_analysis[c.interior].q, q_in, 1e-5 * std::fabs(q_in));
   }
 }
 

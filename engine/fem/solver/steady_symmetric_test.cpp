@@ -130,7 +130,7 @@ TEST(SteadyCsr, OneBasedUpperRowsWithPatternOnlyEntriesAndFixedColumnsMoved) {
     return std::numeric_limits<double>::quiet_NaN();
   };
   EXPECT_EQ(entry(1, 2), 0.0);
-  EXPECT_DOUBLE_EQ(entry(0, 0), 1.0 + 0.5);  // conduction (0.5 + 0.5) + air L h / 4
+  EXPECT_DOUBLE_EQ(entry(0, 0), 1.0 + 1.0);  // conduction (0.5 + 0.5) + air L h / 2
   EXPECT_DOUBLE_EQ(sys.b[0], 10.0);          // -F = L h T_a / 2
 
   // Fix node 1 at 4.0: its column moves to the right-hand side, later columns shift down by one.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,28 +29,38 @@ struct AdaptiveSettings {
   double max_error = 1e-5;
   double max_triangle_error = 0.01;
   bool exclude_radiating_cavities = false;
+  bool grade_corners = true;  // grade every refined mesh towards singular corners (corner_grading.h)
 };
 
-// Budget of pass p: unlimited first, then twice the mesh (at most 16000),
-// then twice the previous budget (at most 16000 << (p - 1)).
-inline int adaptive_pass_budget(int pass, std::size_t triangles, int previous) {
+// Budget of pass p, as a simulation run sets it: unlimited first, then twice
+// the mesh (at most B), then twice the previous budget (at most B << (p - 1)),
+// with B = 16000 for three-node and 8000 for six-node triangles.
+inline int adaptive_pass_budget(int pass, std::size_t triangles, int previous, int degree = 1) {
+  const long long base = degree == 1 ? 16000 : 8000;
   if (pass == 0) return INT_MAX;
-  if (pass == 1) return static_cast<int>(std::min<std::size_t>(2 * triangles, 16000));
-  const long long cap = 16000LL << std::min(pass - 1, 16);
+  if (pass == 1) return static_cast<int>(std::min<long long>(2LL * static_cast<long long>(triangles), base));
+  const long long cap = base << std::min(pass - 1, 16);
   return static_cast<int>(std::min<long long>({2LL * previous, cap, INT_MAX}));
 }
 
 // Runs the passes on `data` (replaced by the last mesh). False, with the
 // reason in `failure`, when a run or a refinement fails.
+// Called after each pass's solve with the pass, its mesh, result and analysis.
+template <class Graph>
+using adaptive_pass_observer_t =
+    std::function<void(int, const SimulationData<Graph>&, const SimulationResult<double>&,
+                       const SimulationAnalysis<Graph>&)>;
+
 template <class Graph>
 bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<SimulationData<Graph>>& data,
                          const AdaptiveSettings& settings, typename StepSimulator<Graph>::result_ptr_t& result,
                          typename StepSimulator<Graph>::analysis_ptr_t& analysis,
-                         std::vector<AdaptivePassReport>* reports, std::string* failure) {
+                         std::vector<AdaptivePassReport>* reports, std::string* failure,
+                         const adaptive_pass_observer_t<Graph>& observe = {}) {
   int budget = 0;
   double balance = 0.0;
   for (int p = 0; p < settings.passes; ++p) {
-    budget = adaptive_pass_budget(p, data->triangles.size(), budget);
+    budget = adaptive_pass_budget(p, data->triangles.size(), budget, simulator.Degree());
     std::vector<double> areas;
     double duration = 0.0;
     AdaptivePassReport rep;
@@ -66,11 +77,13 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
       return false;
     }
     balance = analysis->FlowBalanceError();
+    if (observe) observe(p, *data, *result, *analysis);
     if (p + 1 < settings.passes) {
       const auto t0 = std::chrono::steady_clock::now();
       boost::shared_ptr<SimulationData<Graph>> next(new SimulationData<Graph>(*data, false));
       SimulationAnalysis<Graph> split = *analysis;
-      if (!build_simulation_mesh(*next, areas, split)) {
+      if (!(settings.grade_corners ? build_graded_simulation_mesh(*next, areas, split, simulator.Degree())
+                                   : build_simulation_mesh(*next, areas, split))) {
         if (failure) *failure = next->error_message;
         if (reports) reports->push_back(rep);
         return false;

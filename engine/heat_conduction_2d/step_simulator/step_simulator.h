@@ -28,7 +28,9 @@
 #include "engine/fem/step_simulator_solver.h"
 #include "engine/fem/step_simulator_stop_function.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
+#include "engine/heat_conduction_2d/segment_boundary_rule.h"
 #include "engine/heat_conduction_2d/simulation_results.h"
+#include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -90,6 +92,8 @@ class StepSimulator {
     analysis.Reset();
     state = 0;
   }
+  // The element degree of the family: 1 three-node, 2 six-node triangles.
+  virtual int Degree() const = 0;
   progress_function_t GetProgressFunction() const { return progress_function; }
   int GetState() const { return state; }
   const analysis_t& GetAnalysis() const { return analysis; }
@@ -290,6 +294,8 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
     seen = true;
   };
   BoundarySolver* solver = data->boundary_solver.get();
+  // Segment rules in index order: a node shared by two fixed boundaries
+  // keeps the temperature of the segment met first.
   for (const auto& seg : data->segments) {
     node_t nodes[3] = {seg.index0, seg.index1, 0};
     bool has_mid = true;
@@ -307,37 +313,27 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
     auto add_flux = [&](double q) {
       if (has_mid) flux.elements.emplace_back(list, p0, p1, q);
     };
-    if (seg.boundary_id == -1) {
-      if (std::fabs(seg.rad_flow) > DBL_EPSILON) add_flux(seg.rad_flow);
-      continue;
-    }
-    if (!solver || !solver->IsValidId(seg.boundary_id)) {
+    using RuleKind = SegmentBoundaryRule::Kind;
+    const SegmentBoundaryRule rule = segment_boundary_rule(seg, solver);
+    if (rule.kind == RuleKind::invalid_id) {
       report.failure = "segment boundary id " + std::to_string(seg.boundary_id) + " names no boundary condition";
       self.report = report;
       return false;
     }
-    const std::string& type = solver->GetBoundaryType(seg.boundary_id);
-    const double r = solver->GetSurfaceResistance(seg.boundary_id);
-    if (type == "fixed_temperature" || (type == "environment_air" && r <= DBL_EPSILON)) {
-      const double t = solver->GetTemperatureAtSimulationTime(seg.boundary_id);
-      track(t);
-      for (node_t v : list)
-        if (fixed_nodes.insert(v).second) fixed.emplace_back(v, t);
-    } else if (type == "environment_air") {
-      const double t = solver->GetTemperatureAtSimulationTime(seg.boundary_id);
-      track(t);
-      if (has_mid) convection.elements.emplace_back(list, p0, p1, 1.0 / r, t);
-      const double q = solver->GetFlowRateAtSimulationTime(seg.boundary_id);
-      if (std::fabs(q) > DBL_EPSILON) add_flux(-q);
-    } else if (type == "adiabatic") {
-      add_flux(0.0);
-    } else if (type == "flow_rate") {
-      add_flux(-solver->GetFlowRateAtSimulationTime(seg.boundary_id));
-    } else {
-      report.failure = "unknown boundary type \"" + type + "\"";
+    if (rule.kind == RuleKind::unknown_type) {
+      report.failure = "unknown boundary type \"" + rule.type + "\"";
       self.report = report;
       return false;
     }
+    if (rule.kind == RuleKind::fixed) {
+      track(rule.temperature);
+      for (node_t v : list)
+        if (fixed_nodes.insert(v).second) fixed.emplace_back(v, rule.temperature);
+    } else if (rule.kind == RuleKind::air) {
+      track(rule.temperature);
+      if (has_mid) convection.elements.emplace_back(list, p0, p1, rule.coefficient, rule.temperature);
+    }
+    if (rule.has_flux) add_flux(rule.flux);
   }
   bool loaded = false;
   for (const auto& e : flux.elements) loaded = loaded || e.flux != 0.0;
@@ -422,6 +418,12 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
     report.estimate = estimate_refinement_areas(*data, result->dx_coefficients, result->dy_coefficients,
                                                 domain_groups, triangle_elements, 0.0, errors, *required_areas,
                                                 max_triangle_error, factor, triangle_budget);
+    // Near a singular corner the size rule decides instead of the estimate:
+    // no patch fit follows an r^beta field, so the estimate would spend the
+    // budget refining there pass after pass (corner_grading.h).
+    const std::vector<double> corner_limits = corner_area_limits(*data, find_singular_corners(*data), Degree);
+    for (std::size_t t = 0; t < required_areas->size() && t < corner_limits.size(); ++t)
+      if (corner_limits[t] < DBL_MAX) (*required_areas)[t] = corner_limits[t];
     for (std::size_t c = 0; c < data->cycles.size(); ++c) {
       if (!skipped_cycle[c]) continue;
       for (unsigned t : data->cycles[c].triangle_indices) {
@@ -450,11 +452,13 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
 }  // namespace detail
 
 // The run of one element family: its solver type and its element degree.
-template <class Graph, class Solver, int Degree>
+template <class Graph, class Solver, int Degree_>
 class StepSimulatorOfFamily : public StepSimulator<Graph> {
  public:
   using base_t = StepSimulator<Graph>;
   using solver_t = Solver;
+
+  int Degree() const override { return Degree_; }
 
   bool Run(typename base_t::data_ptr_t data, typename base_t::result_ptr_t* result,
            typename base_t::result_ptr_t initial, typename base_t::analysis_ptr_t* analysis_out,
@@ -462,7 +466,7 @@ class StepSimulatorOfFamily : public StepSimulator<Graph> {
            int max_iterations, double max_error, double max_triangle_error, double flow_balance_error,
            int triangle_budget, typename base_t::progress_function_t progress,
            bool exclude_radiating_cavities) override {
-    return detail::run_step_simulator<solver_t, Degree>(*this, data, result, initial, analysis_out, required_areas,
+    return detail::run_step_simulator<solver_t, Degree_>(*this, data, result, initial, analysis_out, required_areas,
                                                         pass, time, duration, steps, max_iterations, max_error,
                                                         max_triangle_error, flow_balance_error, triangle_budget,
                                                         progress, exclude_radiating_cavities);

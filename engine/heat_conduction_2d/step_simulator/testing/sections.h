@@ -217,4 +217,86 @@ inline Section FrameSection() {
   return s;
 }
 
+// An L-shaped exterior wall corner: 240 mm masonry (0.8 W/(m K)) inside,
+// 100 mm insulation (0.04) outside, legs reaching 1 m past the inner corner,
+// interior air 20 degC / 0.13 on the inner faces, exterior 0 degC / 0.04 on
+// the outer faces, the two cut planes without condition. The insulation
+// wraps the masonry's outer corner at 270 degrees, and the masonry meets the
+// room at a 270 degree inner corner.
+struct WallCorner {
+  Section s;
+  int exterior = 0, interior = 0;
+  static constexpr double kInsulation = 0.1, kMasonry = 0.24, kLeg = 1.0;
+  static constexpr double kInner = kInsulation + kMasonry;  // the inner corner lies at (kInner, kInner)
+  static constexpr double kEnd = kInner + kLeg;
+  WallCorner() {
+    const double a = kInsulation, b = kInner, e = kEnd;
+    s.AddArea({P(0, 0), P(e, 0), P(e, a), P(a, a), P(a, e), P(0, e)}, MakeMaterial(0.04));
+    s.AddArea({P(a, a), P(e, a), P(e, b), P(b, b), P(b, e), P(a, e)}, MakeMaterial(0.8));
+    exterior = s.Air(0.0, 0.04);
+    interior = s.Air(20.0, 0.13);
+    s.SetBoundary(P(0, e), P(0, 0), exterior);
+    s.SetBoundary(P(0, 0), P(e, 0), exterior);
+    s.SetBoundary(P(e, b), P(b, b), interior);
+    s.SetBoundary(P(b, b), P(b, e), interior);
+  }
+  static P InnerCorner() { return P(kInner, kInner); }
+  static P OuterCorner() { return P(0, 0); }
+};
+
+// The frame of FrameSection with its interior and exterior faces wrapping
+// round the profile's top: a PVC profile (0.17) with three cavities
+// (equivalent conductivity 0.04), a steel stiffener (50) in the middle one,
+// glass panes (1.0) on a spacer (0.3) on top. Interior air 20 degC / 0.13 on the left face, the profile's
+// top up to the glass and the glass's inner face; exterior 0 degC / 0.04 on
+// the right face and the glass's outer face. The interior faces of profile
+// and glass meet at a 270 degree corner at (20, 80) mm.
+struct FrameWithCavities {
+  Section s;
+  int exterior = 0, interior = 0;
+  static constexpr double mm = 1e-3;
+  FrameWithCavities() {
+    auto R = [](double x0, double y0, double x1, double y1) {
+      return std::vector<P>{P(x0 * mm, y0 * mm), P(x1 * mm, y0 * mm), P(x1 * mm, y1 * mm), P(x0 * mm, y1 * mm)};
+    };
+    auto hole = [](double x0, double y0, double x1, double y1) {
+      return std::vector<P>{P(x0 * mm, y0 * mm), P(x0 * mm, y1 * mm), P(x1 * mm, y1 * mm), P(x1 * mm, y0 * mm)};
+    };
+    const Material pvc = MakeMaterial(0.17), steel = MakeMaterial(50.0), glass = MakeMaterial(1.0),
+                   spacer = MakeMaterial(0.3);
+    Material air = MakeMaterial(0.04, kMaterialCavity);
+    air.cavity_type = kCavity10077Unventilated;
+    // The profile's top edge carries the glazing's nodes, so that both share their edges.
+    auto* profile = s.AddArea({P(0, 0), P(80 * mm, 0), P(80 * mm, 80 * mm), P(60 * mm, 80 * mm),
+                               P(50 * mm, 80 * mm), P(30 * mm, 80 * mm), P(20 * mm, 80 * mm), P(0, 80 * mm)},
+                              pvc);
+    std::vector<boundary_graph_t::Cycle*> holes;
+    const double cav[3][4] = {{5, 5, 25, 75}, {30, 5, 50, 75}, {55, 5, 75, 75}};
+    for (const auto& c : cav) holes.push_back(s.AddArea(hole(c[0], c[1], c[2], c[3]), pvc));
+    s.graph.AddHoles(profile, holes);
+    s.AddArea(R(5, 5, 25, 75), air);
+    auto* mid = s.AddArea(R(30, 5, 50, 75), air);
+    std::vector<boundary_graph_t::Cycle*> mid_holes{s.AddArea(hole(35, 15, 45, 65), air)};
+    s.graph.AddHoles(mid, mid_holes);
+    s.AddArea(R(35, 15, 45, 65), steel);
+    s.AddArea(R(55, 5, 75, 75), air);
+    s.AddArea({P(20 * mm, 80 * mm), P(30 * mm, 80 * mm), P(30 * mm, 88 * mm), P(30 * mm, 120 * mm),
+               P(20 * mm, 120 * mm)},
+              glass);
+    s.AddArea(R(30, 80, 50, 88), spacer);
+    s.AddArea({P(50 * mm, 80 * mm), P(60 * mm, 80 * mm), P(60 * mm, 120 * mm), P(50 * mm, 120 * mm),
+               P(50 * mm, 88 * mm)},
+              glass);
+    interior = s.Air(20.0, 0.13);
+    exterior = s.Air(0.0, 0.04);
+    s.SetBoundary(P(0, 80 * mm), P(0, 0), interior);
+    s.SetBoundary(P(20 * mm, 80 * mm), P(0, 80 * mm), interior);
+    s.SetBoundary(P(20 * mm, 120 * mm), P(20 * mm, 80 * mm), interior);
+    s.SetBoundary(P(80 * mm, 0), P(80 * mm, 80 * mm), exterior);
+    s.SetBoundary(P(80 * mm, 80 * mm), P(60 * mm, 80 * mm), exterior);
+    s.SetBoundary(P(60 * mm, 80 * mm), P(60 * mm, 120 * mm), exterior);
+  }
+  static P InnerCorner() { return P(20 * mm, 80 * mm); }
+};
+
 }  // namespace ci::heat_conduction_2d::testing

@@ -1,0 +1,178 @@
+// Guards what users publish from a solve, to the digits the standards check:
+// boundary flows that add up (the balance of the discrete system), the heat
+// flow and the inner-corner surface temperature of an insulated wall corner
+// and of a frame with cavities against the same sections solved on a mesh
+// four times finer, surface temperatures at singular corners that settle
+// from pass to pass, and no node colder or warmer than every air and fixed
+// temperature.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
+#include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
+#include "engine/heat_conduction_2d/step_simulator/testing/uniform_refinement.h"
+
+namespace {
+
+using namespace ci::heat_conduction_2d;
+using namespace ci::heat_conduction_2d::testing;
+using Graph = boundary_graph_t;
+using Linear = LinearStepSimulator<Graph>;
+using Quadratic = QuadraticStepSimulator<Graph>;
+using Analysis = SimulationAnalysis<Graph>;
+
+// The qualities a user picks ("high" is the application's default).
+AdaptiveSettings Quality(int passes) {
+  AdaptiveSettings s;
+  s.passes = passes;
+  s.max_triangle_error = 0.001;
+  return s;
+}
+
+struct PassRecord {
+  double corner = 0.0;     // surface temperature at the section's inner corner
+  double interface = 0.0;  // temperature at a second singular corner, where there is one
+  double lowest = 0.0, highest = 0.0;
+};
+
+struct Solved {
+  boost::shared_ptr<Mesh> mesh;
+  StepSimulator<Graph>::result_ptr_t result;
+  StepSimulator<Graph>::analysis_ptr_t analysis;
+  std::vector<PassRecord> passes;
+  std::vector<AdaptivePassReport> reports;
+};
+
+template <class Simulator>
+Solved Solve(const Section& s, const AdaptiveSettings& settings, P corner, P interface = P(-1, -1)) {
+  Solved out;
+  out.mesh = s.MakeMesh();
+  Simulator sim;
+  std::string failure;
+  EXPECT_TRUE(run_adaptive_passes<Graph>(
+      sim, out.mesh, settings, out.result, out.analysis, &out.reports, &failure,
+      [&](int, const Mesh& m, const SimulationResult<double>& r, const Analysis&) {
+        PassRecord p;
+        p.corner = TemperatureAt(m, r, corner);
+        p.interface = interface.x < 0 ? 0.0 : TemperatureAt(m, r, interface);
+        p.lowest = *std::min_element(r.temperatures.begin(), r.temperatures.end());
+        p.highest = *std::max_element(r.temperatures.begin(), r.temperatures.end());
+        out.passes.push_back(p);
+      }))
+      << failure;
+  return out;
+}
+
+// The flows of all boundaries and of the outer edges without condition add
+// up to what the linear solve leaves unbalanced: at most the residual's norm
+// times the square root of the unknowns (Cauchy-Schwarz), which a direct
+// solve puts at rounding. Checked on every validation section, both orders,
+// with fixed temperatures (case 1), air (case 2, wall, frame), cavities and
+// steel (frame).
+TEST(AdaptiveAccuracy, BoundaryFlowsAddUpOnEveryValidationCase) {
+  const Section case1 = Iso10211Case1();
+  const Iso10211Case2 case2;
+  const WallCorner wall;
+  const FrameWithCavities frame;
+  const struct {
+    const char* name;
+    const Section* section;
+  } cases[] = {{"case 1", &case1}, {"case 2", &case2.s}, {"wall", &wall.s}, {"frame", &frame.s}};
+  for (const auto& c : cases) {
+    for (int degree : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + (degree == 1 ? " P1" : " P2"));
+      const Solved s = degree == 1 ? Solve<Linear>(*c.section, Quality(3), P(0, 0))
+                                   : Solve<Quadratic>(*c.section, Quality(3), P(0, 0));
+      ASSERT_TRUE(s.analysis);
+      const Analysis& a = *s.analysis;
+      double net = a.adiabatic_analysis.q, gross = a.adiabatic_analysis.positive_q - a.adiabatic_analysis.negative_q;
+      for (const auto& b : a.boundary_analysis) {
+        net += b.q;
+        gross += b.positive_q - b.negative_q;
+      }
+      const auto& run = s.reports.back().run;
+      const double allowed = std::sqrt(double(run.nodes - run.fixed_nodes)) * run.residual + 1e-12 * gross;
+      EXPECT_LE(std::fabs(net), allowed) << "gross " << gross;
+      EXPECT_GT(gross, 1.0);
+      EXPECT_DOUBLE_EQ(a.FlowBalanceError(), std::fabs(net) > 2.22e-16 ? std::fabs(net) / gross : std::fabs(net));
+      EXPECT_NEAR(a.global_analysis.q, net - a.adiabatic_analysis.q, 1e-12 * gross);
+      std::printf("%s P%d: net %.3e W/m of %.4f W/m gross (%s)\n", c.name, degree, net, gross,
+                  run.method == sim::fem::solver::solve_method::direct ? "direct" : "conjugate gradient");
+    }
+  }
+}
+
+// At "high" on six-node triangles (the application's default) each
+// boundary's heat flow agrees within 0.1 % and the inner-corner surface
+// temperature within 0.01 K with the same section solved on its final mesh
+// refined uniformly four times in each direction; and that corner's
+// temperature moves by less than 0.005 K between the last two passes (as
+// does the wall's insulation corner, a 270 degree wedge of insulation round
+// the masonry's edge).
+TEST(AdaptiveAccuracy, HighQualityAgreesWithAFourTimesFinerMesh) {
+  const WallCorner wall;
+  const FrameWithCavities frame;
+  const struct {
+    const char* name;
+    const Section* section;
+    int interior, exterior;
+    P corner, interface;
+  } cases[] = {
+      {"wall", &wall.s, wall.interior, wall.exterior, WallCorner::InnerCorner(), P(0.1, 0.1)},
+      {"frame", &frame.s, frame.interior, frame.exterior, FrameWithCavities::InnerCorner(), P(-1, -1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Solved s = Solve<Quadratic>(*c.section, Quality(3), c.corner, c.interface);
+    ASSERT_EQ(s.passes.size(), 3u);
+    const PassRecord& last = s.passes[2];
+    const PassRecord& before = s.passes[1];
+    EXPECT_LT(std::fabs(last.corner - before.corner), 0.005);
+    EXPECT_LT(std::fabs(last.interface - before.interface), 0.005);
+
+    auto fine = refine_uniformly(*s.mesh, 4);
+    ASSERT_EQ(fine->triangles.size(), 16 * s.mesh->triangles.size());
+    Quadratic sim;
+    StepSimulator<Graph>::result_ptr_t result;
+    StepSimulator<Graph>::analysis_ptr_t analysis;
+    std::vector<double> areas;
+    double duration = 0.0;
+    ASSERT_TRUE(sim.Run(fine, &result, {}, &analysis, &areas, 0, 0.0, &duration, 0, 10000, 1e-10, 0.001, 0.0, 0, {},
+                        false))
+        << sim.GetReport().failure;
+    for (int b : {c.interior, c.exterior}) {
+      const double q = s.analysis->boundary_analysis[b].q, reference = analysis->boundary_analysis[b].q;
+      EXPECT_NEAR(q, reference, 1e-3 * std::fabs(reference)) << "boundary " << b;
+    }
+    const double corner = TemperatureAt(*fine, *result, c.corner);
+    EXPECT_NEAR(last.corner, corner, 0.01);
+    std::printf("%s: %zu triangles, Q %.5f W/m (fine %.5f), corner %.4f (passes %.4f, %.4f; fine %.4f)\n", c.name,
+                s.mesh->triangles.size(), s.analysis->boundary_analysis[c.interior].q,
+                analysis->boundary_analysis[c.interior].q, last.corner, s.passes[0].corner, before.corner, corner);
+  }
+}
+
+// No node of a steady solution on three-node triangles lies below the
+// coldest (0 degC) or above the warmest (20 degC) air temperature by more
+// than 0.01 K, at the engine's defaults and at "high", on the wall corner:
+// the outer corner of its insulation came out at -0.28 degC when the air
+// terms were integrated at the segment's midpoint.
+TEST(AdaptiveAccuracy, NoNodeColderOrWarmerThanItsAir) {
+  const WallCorner wall;
+  for (const AdaptiveSettings& settings : {AdaptiveSettings(), Quality(3)}) {
+    const Solved s = Solve<Linear>(wall.s, settings, WallCorner::OuterCorner());
+    ASSERT_EQ(s.passes.size(), static_cast<std::size_t>(settings.passes));
+    for (std::size_t p = 0; p < s.passes.size(); ++p) {
+      EXPECT_GE(s.passes[p].lowest, -0.01) << "pass " << p;
+      EXPECT_LE(s.passes[p].highest, 20.01) << "pass " << p;
+      EXPECT_GE(s.passes[p].corner, 0.0) << "pass " << p;
+    }
+  }
+}
+
+}  // namespace

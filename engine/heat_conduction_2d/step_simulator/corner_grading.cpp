@@ -1,0 +1,333 @@
+#include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <map>
+
+#include "engine/heat_conduction_2d/conductivity_checks.h"
+
+namespace ci::heat_conduction_2d {
+
+namespace {
+
+using point = ci::math::vec2<double>;
+constexpr double kPi = 3.14159265358979323846;
+// Wedges within this of 180 degrees are straight (a node a refinement added
+// on an edge), not corners.
+constexpr double kAngleTolerance = 1e-3;
+// How far a triangle may exceed the rule's area: in the areas a pass asks
+// for, and before a grading round refines it (a refinement leaves some
+// triangles a little above the area their parent was given).
+constexpr double kPassSlack = 1.5;
+constexpr double kGradingSlack = 2.0;
+// A triangle that reaches into a corner's zone from far off is split to at
+// most this part of its area per grading round.
+constexpr double kGradualStep = 1.0 / 16.0;
+// The rule: edges no longer than the distance to the corner, down to a
+// finest size of this part of the corner's scale.
+constexpr double kEdgePerDistance = 1.0;
+constexpr double kFinestFraction = 0.03;
+// Corners whose exponent reaches this are left to the error estimate.
+constexpr double kWeakestExponent = 0.9;
+
+double cross(const point& a, const point& b) { return a.x * b.y - a.y * b.x; }
+double dot(const point& a, const point& b) { return a.x * b.x + a.y * b.y; }
+double norm(const point& a) { return std::hypot(a.x, a.y); }
+
+// One triangle as seen from a node: its other corners in counter-clockwise
+// order, its angle there and the conductivity of its material.
+struct Wedge {
+  unsigned start = 0, end = 0;
+  double angle = 0.0;
+  double conductivity = 0.0;
+};
+
+// The exponent of the worst wedge at one node; 1 when nothing there is singular.
+double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vector<char>& conducting,
+                     const std::vector<double>& conductivity, double& angle) {
+  std::vector<Wedge> wedges;
+  const point& pv = mesh.positions[v];
+  for (unsigned t : mesh.nodes[v].triangle_indices) {
+    if (t >= mesh.triangles.size() || !conducting[t]) continue;
+    const auto& tri = mesh.triangles[t];
+    int j = 0;
+    while (j < 3 && tri.Index(j) != v) ++j;
+    if (j == 3) continue;
+    Wedge w;
+    w.start = tri.Index((j + 1) % 3);
+    w.end = tri.Index((j + 2) % 3);
+    point a = mesh.positions[w.start] - pv, b = mesh.positions[w.end] - pv;
+    if (cross(a, b) < 0) {
+      std::swap(w.start, w.end);
+      std::swap(a, b);
+    }
+    w.angle = std::atan2(std::fabs(cross(a, b)), dot(a, b));
+    w.conductivity = conductivity[t];
+    wedges.push_back(w);
+  }
+  if (wedges.size() < 2) return 1.0;
+
+  // Chains of wedges that share an edge, counter-clockwise; a chain that
+  // closes on itself surrounds the node.
+  std::map<unsigned, std::size_t> by_start;
+  for (std::size_t i = 0; i < wedges.size(); ++i) by_start.emplace(wedges[i].start, i);
+  std::vector<char> has_previous(wedges.size(), 0);
+  for (const Wedge& w : wedges) {
+    auto it = by_start.find(w.end);
+    if (it != by_start.end()) has_previous[it->second] = 1;
+  }
+  std::vector<char> used(wedges.size(), 0);
+  double beta = 1.0;
+  angle = 0.0;
+  auto walk = [&](std::size_t first, bool closed) {
+    std::vector<std::size_t> chain;
+    for (std::size_t i = first; !used[i];) {
+      used[i] = 1;
+      chain.push_back(i);
+      auto it = by_start.find(wedges[i].end);
+      if (it == by_start.end()) break;
+      i = it->second;
+    }
+    double total = 0.0;
+    for (std::size_t i : chain) total += wedges[i].angle;
+    if (!closed) {
+      // A border corner: the domain's own wedge.
+      if (total > kPi + kAngleTolerance) {
+        const double b = kPi / total;
+        if (b < beta) {
+          beta = b;
+          angle = total;
+        }
+      }
+      return;
+    }
+    // Around an inner node: runs of one conductivity, starting after a change.
+    std::size_t n = chain.size(), shift = 0;
+    while (shift < n && wedges[chain[shift]].conductivity == wedges[chain[(shift + n - 1) % n]].conductivity) ++shift;
+    if (shift == n) return;  // one material all round
+    struct Run {
+      double angle = 0.0, conductivity = 0.0;
+    };
+    std::vector<Run> runs;
+    for (std::size_t k = 0; k < n; ++k) {
+      const Wedge& w = wedges[chain[(shift + k) % n]];
+      if (runs.empty() || runs.back().conductivity != w.conductivity) runs.push_back({0.0, w.conductivity});
+      runs.back().angle += w.angle;
+    }
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      if (runs[r].angle <= kPi + kAngleTolerance) continue;
+      // The rest of the circle as one material of angle-weighted conductivity.
+      double rest = 0.0, rest_angle = 0.0;
+      for (std::size_t o = 0; o < runs.size(); ++o)
+        if (o != r) {
+          rest += runs[o].conductivity * runs[o].angle;
+          rest_angle += runs[o].angle;
+        }
+      if (!(rest_angle > 0)) continue;
+      // A better conductor wrapped round a worse one carries little heat
+      // past its corner and stays nearly at one temperature there; the
+      // worse conductor wrapped round a better one takes the steep part.
+      if (!(runs[r].conductivity < rest / rest_angle)) continue;
+      const double b = wedge_exponent(runs[r].angle, runs[r].conductivity, rest / rest_angle);
+      if (b < beta) {
+        beta = b;
+        angle = runs[r].angle;
+      }
+    }
+  };
+  bool any_open = false;
+  for (std::size_t i = 0; i < wedges.size(); ++i)
+    if (!has_previous[i]) {
+      any_open = true;
+      walk(i, false);
+    }
+  if (!any_open) walk(0, true);
+  // Wedges left over belong to further closed chains (a node where parts touch).
+  for (std::size_t i = 0; i < wedges.size(); ++i)
+    if (!used[i]) walk(i, true);
+  return beta;
+}
+
+// Distance from p to the nearest segment that neither ends at `node` nor
+// lies on a line through p.
+double feature_distance(const SimulationDataBase& mesh, unsigned node, const point& p) {
+  double best = DBL_MAX;
+  for (const auto& s : mesh.segments) {
+    if (s.index0 == node || s.index1 == node) continue;
+    const point a = mesh.positions[s.index0], b = mesh.positions[s.index1];
+    const point ab = b - a, ap = p - a;
+    const double len = norm(ab);
+    if (!(len > 0)) continue;
+    if (std::fabs(cross(ab, ap)) <= 1e-9 * len * (len + norm(ap))) continue;  // on the line of an edge through p
+    const double t = std::clamp(dot(ap, ab) / (len * len), 0.0, 1.0);
+    best = std::min(best, norm(ap - ab * t));
+  }
+  return best;
+}
+
+}  // namespace
+
+// Both mode families are scanned multiplied out (no poles): the symmetric
+// k1 sin a cos b + k2 sin b cos a and the antisymmetric
+// k1 cos a sin b + k2 cos b sin a, with a = beta alpha / 2 and
+// b = beta (pi - alpha / 2).
+double wedge_exponent(double alpha, double k1, double k2) {
+  auto symmetric = [&](double beta) {
+    const double a = beta * alpha / 2, b = beta * (kPi - alpha / 2);
+    return k1 * std::sin(a) * std::cos(b) + k2 * std::sin(b) * std::cos(a);
+  };
+  auto antisymmetric = [&](double beta) {
+    const double a = beta * alpha / 2, b = beta * (kPi - alpha / 2);
+    return k1 * std::cos(a) * std::sin(b) + k2 * std::cos(b) * std::sin(a);
+  };
+  auto first_root = [&](auto&& g) {
+    const int steps = 400;
+    double lo = 1e-3, glo = g(lo);
+    for (int i = 1; i <= steps; ++i) {
+      const double hi = 1e-3 + (1.0 - 1e-3) * i / steps, ghi = g(hi);
+      if ((glo > 0) != (ghi > 0)) {
+        double a = lo, b = hi, ga = glo;
+        for (int k = 0; k < 60; ++k) {
+          const double m = 0.5 * (a + b), gm = g(m);
+          if ((ga > 0) != (gm > 0)) {
+            b = m;
+          } else {
+            a = m;
+            ga = gm;
+          }
+        }
+        return 0.5 * (a + b);
+      }
+      lo = hi;
+      glo = ghi;
+    }
+    return 1.0;
+  };
+  return std::min(first_root(symmetric), first_root(antisymmetric));
+}
+
+std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh) {
+  const std::size_t nt = mesh.triangles.size();
+  std::vector<char> conducting(nt, 0);
+  std::vector<double> conductivity(nt, 0.0);
+  for (std::size_t t = 0; t < nt; ++t) {
+    const unsigned c = mesh.triangles[t].cycle_id;
+    if (c >= mesh.cycles.size()) continue;
+    const Material& m = mesh.cycles[c].material;
+    if (is_skipped_cavity(m, false)) continue;
+    const auto k = m.GetConductivity(10.0);
+    conducting[t] = 1;
+    conductivity[t] = std::sqrt(std::fabs(k.x * k.y));
+  }
+  std::vector<SingularCorner> corners;
+  for (unsigned v = 0; v < mesh.nodes.size(); ++v) {
+    // Only nodes on a border or an interface can be corners.
+    if (mesh.nodes[v].segment_indices.empty()) continue;
+    double angle = 0.0;
+    const double beta = node_exponent(mesh, v, conducting, conductivity, angle);
+    if (!(beta < kWeakestExponent)) continue;
+    SingularCorner c;
+    c.node = v;
+    c.position = mesh.positions[v];
+    c.angle = angle;
+    c.exponent = beta;
+    c.scale = feature_distance(mesh, v, c.position);
+    if (!(c.scale > 0) || c.scale == DBL_MAX) continue;
+    corners.push_back(c);
+  }
+  return corners;
+}
+
+double corner_edge_length(const SingularCorner& corner, int /*degree*/, double r) {
+  const double d = corner.scale;
+  if (!(r < d)) return DBL_MAX;
+  // The finest size shrinks with the strength of the singularity: 3 % of d
+  // at beta = 2/3 (a 270 degree corner with a condition of one kind).
+  const double finest = std::pow(kFinestFraction, (2.0 / 3.0) / corner.exponent) * d;
+  return std::max(finest, kEdgePerDistance * r);
+}
+
+namespace {
+
+// The rule's area for triangle t: that of an equilateral triangle with the
+// rule's edge length, the smallest over the corners (DBL_MAX: none). The
+// distance is the centroid's, but a triangle large against its distance to
+// a corner is measured from its nearest point, at no less than half its
+// size; `gradual` then tells that it should be split by steps rather than
+// filled with the size at its nearest point at once.
+double rule_area(const SimulationDataBase& mesh, std::size_t t, const std::vector<SingularCorner>& corners,
+                 bool* gradual) {
+  const double equilateral = std::sqrt(3.0) / 4.0;
+  const auto& tri = mesh.triangles[t];
+  const point p[3] = {mesh.positions[tri.index_0], mesh.positions[tri.index_1], mesh.positions[tri.index_2]};
+  const point g((p[0].x + p[1].x + p[2].x) / 3.0, (p[0].y + p[1].y + p[2].y) / 3.0);
+  double longest = 0.0;
+  for (int j = 0; j < 3; ++j) longest = std::max(longest, norm(p[(j + 1) % 3] - p[j]));
+  double area = DBL_MAX;
+  *gradual = false;
+  for (const SingularCorner& k : corners) {
+    const double r = norm(g - k.position);
+    if (r - longest >= k.scale) continue;
+    double nearest = DBL_MAX;
+    for (int j = 0; j < 3; ++j) {
+      const point a = p[j], ab = p[(j + 1) % 3] - p[j], ap = k.position - a;
+      const double len2 = dot(ab, ab);
+      const double u = len2 > 0 ? std::clamp(dot(ap, ab) / len2, 0.0, 1.0) : 0.0;
+      nearest = std::min(nearest, norm(ap - ab * u));
+    }
+    // Inside the triangle the nearest point is the corner itself.
+    const double c0 = cross(p[1] - p[0], k.position - p[0]), c1 = cross(p[2] - p[1], k.position - p[1]),
+                 c2 = cross(p[0] - p[2], k.position - p[2]);
+    if ((c0 > 0 && c1 > 0 && c2 > 0) || (c0 < 0 && c1 < 0 && c2 < 0)) nearest = 0.0;
+    if (!(nearest < k.scale)) continue;
+    const double measured = std::min(std::max(nearest, std::min(r, 0.5 * longest)), k.scale * (1.0 - 1e-9));
+    const double h = corner_edge_length(k, 0, measured);
+    const double a = equilateral * h * h;
+    if (a < area) {
+      area = a;
+      *gradual = nearest < longest;
+    }
+  }
+  return area;
+}
+
+}  // namespace
+
+std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std::vector<SingularCorner>& corners,
+                                       int /*degree*/) {
+  std::vector<double> limits(mesh.triangles.size(), DBL_MAX);
+  if (corners.empty()) return limits;
+  for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+    bool gradual = false;
+    const double a = rule_area(mesh, t, corners, &gradual);
+    if (a == DBL_MAX) continue;
+    limits[t] = gradual ? std::max(a, kGradualStep * mesh.triangles[t].area) : kPassSlack * a;
+  }
+  return limits;
+}
+
+bool grade_mesh_towards_corners(SimulationDataBase& mesh, int /*degree*/,
+                                const std::function<void(const SegmentSplitLists&)>& split, int rounds) {
+  if (mesh.triangles.empty()) return true;
+  const std::vector<SingularCorner> corners = find_singular_corners(mesh);
+  if (corners.empty()) return true;
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<double> targets(mesh.triangles.size(), DBL_MAX);
+    bool coarse = false;
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+      bool gradual = false;
+      const double a = rule_area(mesh, t, corners, &gradual);
+      if (!(mesh.triangles[t].area > kGradingSlack * a)) continue;
+      coarse = true;
+      targets[t] = gradual ? std::max(a, kGradualStep * mesh.triangles[t].area) : a;
+    }
+    if (!coarse) break;
+    SegmentSplitLists splits;
+    if (!refine_simulation_mesh(mesh, targets, splits)) return false;
+    if (split) split(splits);
+  }
+  return true;
+}
+
+}  // namespace ci::heat_conduction_2d

@@ -1,0 +1,84 @@
+// Mesh grading towards singular corners. Where the conducting domain or a
+// poorer conductor wrapped round a better one meets a node at a re-entrant
+// angle, the temperature behaves like r^beta (beta < 1) and its gradient is
+// unbounded. The error estimate, which weighs energies against patch fits
+// that cannot follow such a field, leaves these corners coarse in
+// low-conductivity layers or refines them pass after pass without settling,
+// and the surface temperature at an inner corner moves by hundredths of a
+// kelvin between passes. A geometric size rule grades the mesh towards each
+// corner instead: each refinement between passes takes the rule's areas near
+// the corners and is then refined by the rule alone until it holds.
+//
+// The first mesh is left as meshed: graded, it would make every later pass
+// about three times larger (the first pass's estimate has no triangle
+// budget, and every pass before the third at least halves each triangle).
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/math/vec.h"
+#include "engine/geometry/mesh/simulation_mesh.h"
+
+namespace ci::heat_conduction_2d {
+
+struct SingularCorner {
+  unsigned node = 0;
+  ci::math::vec2<double> position;
+  double angle = 0.0;     // the re-entrant wedge (radians, above pi)
+  double exponent = 1.0;  // beta of the leading term r^beta, below 1
+  double scale = 0.0;     // distance to the nearest feature not on the corner's edges (m)
+};
+
+// Corners of the mesh with an exponent below 0.9: where the conducting
+// domain spans more than 180 degrees at a border node (cavities the solver
+// leaves out count as outside; the exponent is pi over the wedge), and where
+// one material spans more than 180 degrees round an inner node and conducts
+// worse than the rest there (areas of equal conductivity count as one; the
+// exponent solves the transmission problem of that wedge against the rest as
+// one material). A better conductor wrapped round a worse one is left out:
+// it carries little heat past its corner and stays nearly at one
+// temperature there.
+std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh);
+
+// The exponent beta of the leading term r^beta at a corner where a material
+// of conductivity k1 spans the wedge `alpha` (radians) and one of
+// conductivity k2 the rest of the circle: the smallest root in (0, 1) of
+// the transmission problem (k1 tan(beta alpha / 2) + k2 tan(beta (pi -
+// alpha / 2)) = 0 for the symmetric modes, the same with cot for the
+// antisymmetric ones); 1 when there is none. pi / alpha when k2 / k1 goes to
+// 0 or to infinity, 1 for equal conductivities.
+double wedge_exponent(double alpha, double k1, double k2);
+
+// The rule's edge length at distance r of a corner: r itself within the
+// corner's scale d, but no less than a finest size of 3 % of d for beta =
+// 2/3 (3 %^((2/3)/beta) of d in general); no limit (DBL_MAX) farther out.
+// The same for both element degrees.
+double corner_edge_length(const SingularCorner& corner, int degree, double r);
+
+// Per triangle, the area the rule asks of a refinement: one and a half times
+// the area of an equilateral triangle of the rule's edge length (at the
+// centroid's distance, the smallest over the corners), or a sixteenth of
+// the triangle where it is large against its distance to a corner; DBL_MAX
+// where no corner is near.
+std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std::vector<SingularCorner>& corners,
+                                       int degree);
+
+// Refines the mesh until no triangle exceeds twice the rule's area (at most
+// `rounds` refinements), handing each refinement's segment pieces to
+// `split`. False, with the mesh as the last good refinement left it and its
+// `error_message` set, when a refinement fails.
+bool grade_mesh_towards_corners(SimulationDataBase& mesh, int degree,
+                                const std::function<void(const SegmentSplitLists&)>& split = {}, int rounds = 32);
+
+// The refinement between two passes: the areas the step simulator asked
+// for, then the grading rounds, the analysis's segment records following
+// every refinement.
+template <class Mesh, class Analysis>
+bool build_graded_simulation_mesh(Mesh& data, const std::vector<double>& required_areas, Analysis& analysis,
+                                  int degree) {
+  if (!build_simulation_mesh(data, required_areas, analysis)) return false;
+  return grade_mesh_towards_corners(data, degree, [&](const SegmentSplitLists& s) { analysis.SplitSegments(s); });
+}
+
+}  // namespace ci::heat_conduction_2d

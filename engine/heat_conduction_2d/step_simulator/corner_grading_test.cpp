@@ -1,0 +1,156 @@
+// Guards the grading towards singular corners: the exponent of a two-wedge
+// corner against its analytic limits and equation, which corners of a mesh
+// are singular (re-entrant borders, poorer conductors wrapped round better
+// ones, cavities the solver leaves out counting as outside), their scale,
+// and the grading itself: fine at the corner, bounded in count, settled
+// (grading again changes nothing), and taken by a pass's refinement areas.
+#include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
+#include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
+
+namespace {
+
+using namespace ci::heat_conduction_2d;
+using namespace ci::heat_conduction_2d::testing;
+
+constexpr double kPi = 3.14159265358979323846;
+
+const SingularCorner* CornerAt(const std::vector<SingularCorner>& corners, P p) {
+  for (const auto& c : corners)
+    if (std::hypot(c.position.x - p.x, c.position.y - p.y) < 1e-12) return &c;
+  return nullptr;
+}
+
+// Two-wedge exponents: equal conductivities are no corner; a wedge of 270
+// degrees against an insulating or an isothermal rest tends to pi / alpha =
+// 2/3 (a 359 degree crack to 1/2); in between the root solves the
+// transmission equation of its mode. The insulation wrapped round masonry
+// (0.04 against 0.8) gives 0.70.
+TEST(CornerGrading, WedgeExponent) {
+  const struct {
+    double alpha, k1, k2, beta, tolerance;
+  } cases[] = {
+      {1.5 * kPi, 1.0, 1.0, 1.0, 1e-3},      {1.5 * kPi, 1.0, 1e9, 2.0 / 3.0, 1e-4},
+      {1.5 * kPi, 1e9, 1.0, 2.0 / 3.0, 1e-4}, {kPi * 359.0 / 180.0, 1.0, 1e9, 180.0 / 359.0, 1e-4},
+      {1.5 * kPi, 0.04, 0.8, 0.7013, 5e-4},   {1.25 * kPi, 1.0, 1e9, 0.8, 1e-4},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(wedge_exponent(c.alpha, c.k1, c.k2), c.beta, c.tolerance) << c.alpha << " " << c.k1;
+  // The insulation's root satisfies the symmetric mode's equation.
+  const double beta = wedge_exponent(1.5 * kPi, 0.04, 0.8);
+  EXPECT_NEAR(0.04 * std::tan(beta * 0.75 * kPi) + 0.8 * std::tan(beta * 0.25 * kPi), 0.0, 1e-6);
+}
+
+// The wall corner has two singular corners: the masonry's inner corner at
+// the room (a border wedge of 270 degrees, beta 2/3, scale the masonry's
+// thickness) and the insulation's wedge round the masonry's outer edge
+// (beta 0.70, scale the insulation's thickness); its convex outer corner is
+// none. In EN ISO 10211 case 2 the insulation round the aluminium flange's
+// end is one; the aluminium's own inner corner, a better conductor wrapped
+// round insulation, is not.
+TEST(CornerGrading, SingularCornersOfTheValidationSections) {
+  const WallCorner wall;
+  const auto corners = find_singular_corners(*wall.s.MakeMesh());
+  ASSERT_EQ(corners.size(), 2u);
+  const SingularCorner* inner = CornerAt(corners, WallCorner::InnerCorner());
+  const SingularCorner* wrapped = CornerAt(corners, P(0.1, 0.1));
+  ASSERT_TRUE(inner && wrapped);
+  EXPECT_NEAR(inner->exponent, 2.0 / 3.0, 1e-9);
+  EXPECT_NEAR(inner->angle, 1.5 * kPi, 1e-9);
+  EXPECT_NEAR(inner->scale, 0.24, 1e-12);
+  EXPECT_NEAR(wrapped->exponent, wedge_exponent(1.5 * kPi, 0.04, 0.8), 1e-9);
+  EXPECT_NEAR(wrapped->scale, 0.1, 1e-12);
+
+  const Iso10211Case2 case2;
+  const auto metal = find_singular_corners(*case2.s.MakeMesh());
+  EXPECT_TRUE(CornerAt(metal, P(0.015, 0.035)));
+  EXPECT_FALSE(CornerAt(metal, P(0.0015, 0.0015)));
+}
+
+// A cavity the solver leaves out (radiation only) is outside: the material
+// round it has re-entrant border corners at the cavity's four corners. A
+// cavity that conducts worse than the material round it is not wrapped by a
+// poorer conductor: no corner.
+TEST(CornerGrading, CavitiesLeftOutCountAsOutside) {
+  for (int transmission : {4, 2}) {
+    Section s;
+    auto* outer = s.AddArea({P(0, 0), P(1, 0), P(1, 1), P(0, 1)}, MakeMaterial(1.0));
+    std::vector<boundary_graph_t::Cycle*> holes{s.AddArea({P(0.4, 0.4), P(0.4, 0.6), P(0.6, 0.6), P(0.6, 0.4)},
+                                                          MakeMaterial(1.0))};
+    s.graph.AddHoles(outer, holes);
+    Material cavity = MakeMaterial(0.05, kMaterialCavity);
+    cavity.cavity_type = kCavity10077Unventilated2012;
+    cavity.cavity_heat_transmission = transmission;
+    s.AddArea({P(0.4, 0.4), P(0.6, 0.4), P(0.6, 0.6), P(0.4, 0.6)}, cavity);
+    s.SetBoundary(P(0, 1), P(0, 0), s.Air(20.0, 0.13));
+    const auto corners = find_singular_corners(*s.MakeMesh());
+    if (transmission == 4) {
+      ASSERT_EQ(corners.size(), 4u);
+      for (const auto& c : corners) {
+        EXPECT_NEAR(c.exponent, 2.0 / 3.0, 1e-9);
+        EXPECT_NEAR(c.scale, 0.2, 1e-12) << "the cavity's opposite edge";
+      }
+    } else {
+      EXPECT_TRUE(corners.empty());
+    }
+  }
+}
+
+// Grading the wall's first mesh (8 triangles): the triangles at the inner
+// corner shrink to the rule's finest size (3 % of the masonry's 0.24 m),
+// every triangle keeps within twice the rule's area, the count stays in the
+// hundreds, and grading the graded mesh again changes nothing.
+TEST(CornerGrading, GradingReachesTheCornerAndSettles) {
+  const WallCorner wall;
+  auto mesh = wall.s.MakeMesh();
+  const auto corners = find_singular_corners(*mesh);
+  ASSERT_TRUE(grade_mesh_towards_corners(*mesh, 2)) << mesh->error_message;
+  EXPECT_LT(mesh->triangles.size(), 1000u);
+  const SingularCorner& inner = *CornerAt(corners, WallCorner::InnerCorner());
+  double longest_at_corner = 0.0;
+  for (unsigned t : mesh->nodes[inner.node].triangle_indices)
+    for (int j = 0; j < 3; ++j) {
+      const P a = mesh->positions[mesh->triangles[t].Index(j)], b = mesh->positions[mesh->triangles[t].Index((j + 1) % 3)];
+      longest_at_corner = std::max(longest_at_corner, std::hypot(b.x - a.x, b.y - a.y));
+    }
+  EXPECT_LT(longest_at_corner, 3.0 * 0.03 * 0.24);
+  EXPECT_NEAR(corner_edge_length(inner, 2, 0.0), 0.03 * 0.24, 1e-15);
+  EXPECT_EQ(corner_edge_length(inner, 2, 0.24), DBL_MAX);
+  const std::size_t graded = mesh->triangles.size();
+  ASSERT_TRUE(grade_mesh_towards_corners(*mesh, 2));
+  EXPECT_EQ(mesh->triangles.size(), graded);
+}
+
+// A pass's refinement areas near a corner are the rule's, whatever the
+// estimate asked: on the graded wall, triangles at the inner corner keep
+// the area the rule gives them, and those far off keep the estimate's.
+TEST(CornerGrading, RefinementAreasNearCornersFollowTheRule) {
+  const WallCorner wall;
+  auto mesh = wall.s.MakeMesh();
+  ASSERT_TRUE(grade_mesh_towards_corners(*mesh, 2));
+  QuadraticStepSimulator<boundary_graph_t> sim;
+  StepSimulator<boundary_graph_t>::result_ptr_t result;
+  StepSimulator<boundary_graph_t>::analysis_ptr_t analysis;
+  std::vector<double> areas;
+  double duration = 0.0;
+  ASSERT_TRUE(sim.Run(mesh, &result, {}, &analysis, &areas, 1, 0.0, &duration, 0, 10000, 1e-10, 0.001, 1.0, 100000,
+                      {}, false));
+  const auto limits = corner_area_limits(*mesh, find_singular_corners(*mesh), 2);
+  std::size_t near = 0;
+  for (std::size_t t = 0; t < areas.size(); ++t) {
+    if (limits[t] == DBL_MAX) continue;
+    ++near;
+    EXPECT_EQ(areas[t], limits[t]) << t;
+  }
+  EXPECT_GT(near, 50u);
+  EXPECT_LT(near, areas.size());
+}
+
+}  // namespace
