@@ -150,7 +150,7 @@ bool fail(SimulationDataBase& data, const std::string& what) {
 }  // namespace
 
 bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>& requiredAreas,
-                            SegmentSplitLists& splits) {
+                            SegmentSplitLists& splits, const ci::geometry::mesher::AreaLimitOf& limitOf) {
   splits.clear();
   if (data.nodes.empty()) return true;
   const std::size_t nt = data.triangles.size();
@@ -195,6 +195,7 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
     in.triangleattributelist.push_back(static_cast<double>(owner[t]));
   }
   in.trianglearealist = requiredAreas;
+  in.area_limit_of = limitOf;
 
   try {
     mesher::triangulate("zQpraqn", in, out);

@@ -101,9 +101,10 @@ class SimulationDataBase {
 // the pieces. Nothing happens for a mesh without nodes. False, with the mesh
 // unchanged and `error_message` set, when the limits do not fit the mesh
 // (count, NaN) or the triangulator fails. `splits` receives, per old
-// segment, its pieces.
+// segment, its pieces. `limitOf`, when given, further limits the area of
+// every triangle the refinement makes, from its corners (mesher::Record).
 bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>& requiredAreas,
-                            SegmentSplitLists& splits);
+                            SegmentSplitLists& splits, const ci::geometry::mesher::AreaLimitOf& limitOf = {});
 
 // The refinement pass, splitting the analysis's per-segment records with the
 // segments (through its `SplitSegments`).

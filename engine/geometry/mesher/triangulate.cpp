@@ -411,8 +411,9 @@ class AreaAngleCriteria {
 
   class Is_bad {
    public:
-    Is_bad(double bound, const TriangleLocator* locator, const std::vector<double>* limits)
-        : bound_(bound), locator_(locator), limits_(limits) {}
+    Is_bad(double bound, const TriangleLocator* locator, const std::vector<double>* limits,
+           const AreaLimitOf* limit_of)
+        : bound_(bound), locator_(locator), limits_(limits), limit_of_(limit_of) {}
 
     CGAL::Mesh_2::Face_badness operator()(const Quality q) const {
       if (q.area_ratio > 1.0) return CGAL::Mesh_2::IMPERATIVELY_BAD;
@@ -425,11 +426,16 @@ class AreaAngleCriteria {
       const Point& c = f->vertex(2)->point();
       const double area = triangle_area(a, b, c);
       q.area_ratio = 0.0;
+      double limit = 0.0;
       if (!limits_->empty()) {
         const int t = locator_->find(centroid(f));
-        const double limit = t >= 0 ? (*limits_)[t] : 0.0;
-        if (limit > 0.0) q.area_ratio = area / limit;
+        limit = t >= 0 ? (*limits_)[t] : 0.0;
       }
+      if (*limit_of_) {
+        const double own = (*limit_of_)(a.x(), a.y(), b.x(), b.y(), c.x(), c.y());
+        if (own > 0.0 && std::isfinite(own)) limit = limit > 0.0 ? std::min(limit, own) : own;
+      }
+      if (limit > 0.0) q.area_ratio = area / limit;
       const double la = CGAL::squared_distance(b, c);
       const double lb = CGAL::squared_distance(c, a);
       const double lc = CGAL::squared_distance(a, b);
@@ -443,18 +449,20 @@ class AreaAngleCriteria {
     double bound_;
     const TriangleLocator* locator_;
     const std::vector<double>* limits_;
+    const AreaLimitOf* limit_of_;
   };
 
-  AreaAngleCriteria(double bound, const TriangleLocator* locator,
-                    const std::vector<double>* limits)
-      : bound_(bound), locator_(locator), limits_(limits) {}
+  AreaAngleCriteria(double bound, const TriangleLocator* locator, const std::vector<double>* limits,
+                    const AreaLimitOf* limit_of)
+      : bound_(bound), locator_(locator), limits_(limits), limit_of_(limit_of) {}
 
-  Is_bad is_bad_object() const { return Is_bad(bound_, locator_, limits_); }
+  Is_bad is_bad_object() const { return Is_bad(bound_, locator_, limits_, limit_of_); }
 
  private:
   double bound_;
   const TriangleLocator* locator_;
   const std::vector<double>* limits_;
+  const AreaLimitOf* limit_of_;
 };
 
 // ---------------------------------------------------------------------------
@@ -648,7 +656,7 @@ class Triangulator {
 
   void refine(const TriangleLocator& locator) {
     const std::size_t budget = point_budget();
-    AreaAngleCriteria criteria(kMinAngleSquaredSine, &locator, &in_.trianglearealist);
+    AreaAngleCriteria criteria(kMinAngleSquaredSine, &locator, &in_.trianglearealist, &in_.area_limit_of);
     CGAL::Delaunay_mesher_2<CDTP, AreaAngleCriteria> mesher(cdt_, criteria);
     mesher.init(/*domain_specified=*/true);
     while (mesher.step_by_step_refine_mesh()) {

@@ -8,17 +8,22 @@
 //              No vertex is added except where two segments cross.
 //   "zQpraqn"  refinement of a given mesh: segments kept (split where needed,
 //              each piece keeping its segment's marker), per-triangle area
-//              limits, 20 degree minimum angle, neighbour list.
+//              limits (and the optional limit of each new triangle),
+//              20 degree minimum angle, neighbour list.
 //
 // Output is deterministic: the same input gives the same mesh, bit for bit.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace ci::geometry::mesher {
+
+// An area limit from a triangle's corners (ax, ay, bx, by, cx, cy).
+using AreaLimitOf = std::function<double(double, double, double, double, double, double)>;
 
 // Flat mesh record. Sizes follow from the vectors; the counts below are
 // there so that the filling code reads like the record it stands for.
@@ -34,6 +39,11 @@ struct Record {
   int numberoftriangleattributes = 0;
   std::vector<double> triangleattributelist;  // numberoftriangleattributes per triangle
   std::vector<double> trianglearealist;       // one per triangle; <= 0 means no limit
+  // Refinement only, optional: a further area limit of each triangle the
+  // refinement makes, from its corners (<= 0 or not finite: none). Lets one
+  // refinement grade a mesh towards a point, which per-triangle limits of
+  // the input cannot.
+  AreaLimitOf area_limit_of;
   // Three per triangle ("n" only): entry 3t + j is the triangle across the edge
   // from corner j to corner (j + 1) mod 3, -1 on the border of the mesh.
   std::vector<int> neighborlist;
@@ -58,6 +68,7 @@ inline void release_triangulateio(Record& record, bool free_holes) {
   std::vector<double>().swap(record.triangleattributelist);
   std::vector<double>().swap(record.trianglearealist);
   std::vector<int>().swap(record.neighborlist);
+  record.area_limit_of = nullptr;
 }
 
 // Any failure of a triangulation: bad input values (NaN, indices out of

@@ -287,6 +287,38 @@ TEST(TriangulateRefine, TwoRegionsMeetTheirLimitsAndKeepEverything) {
   expect_consistent_neighbours(out);
 }
 
+// The limit of each triangle made, from its corners, grades one refinement
+// towards a point: with an area of a quarter of the squared distance from
+// its nearest corner to the origin (but no less than 1e-4), triangles
+// there come out hundreds of times smaller than the region's own limit,
+// every triangle meets both limits, and where the limit gives nothing
+// (<= 0 or not finite, beyond a distance of 1) triangles stay large.
+TEST(TriangulateRefine, LimitOfEachTriangleGradesTowardsAPoint) {
+  Record in = two_regions(0.05, 0.05);
+  auto graded = [](double ax, double ay, double bx, double by, double cx, double cy) {
+    const double r = std::min({std::hypot(ax, ay), std::hypot(bx, by), std::hypot(cx, cy)});
+    return r > 1.0 ? (r > 1.5 ? 0.0 : INFINITY) : std::max(0.25 * r * r, 1e-4);
+  };
+  in.area_limit_of = graded;
+  Record out;
+  triangulate("zQpraqn", in, out);
+  expect_valid_mesh(out);
+  EXPECT_NEAR(total_area(out), 2.0, 1e-12);
+  double smallest = INFINITY, largest_far = 0.0;
+  for (int t = 0; t < out.numberoftriangles(); ++t) {
+    const int* v = &out.trianglelist[3 * t];
+    const P a = point(out, v[0]), b = point(out, v[1]), c = point(out, v[2]);
+    const double area = triangle_area(out, t), own = graded(a.x, a.y, b.x, b.y, c.x, c.y);
+    EXPECT_LE(area, 0.05 * (1 + 1e-12)) << t;
+    if (own > 0.0 && std::isfinite(own)) EXPECT_LE(area, own * (1 + 1e-12)) << t;
+    smallest = std::min(smallest, area);
+    if (std::min({std::hypot(a.x, a.y), std::hypot(b.x, b.y), std::hypot(c.x, c.y)}) > 1.0)
+      largest_far = std::max(largest_far, area);
+  }
+  EXPECT_LT(smallest, 1e-4);
+  EXPECT_GT(largest_far, 1e-2);
+}
+
 TEST(TriangulateRefine, SameInputGivesTheSameMeshBitForBit) {
   const Record in = two_regions(0.003, 0.0007);
   Record a, b;

@@ -17,12 +17,12 @@ constexpr double kPi = 3.14159265358979323846;
 // on an edge), not corners.
 constexpr double kAngleTolerance = 1e-3;
 // How far a triangle may exceed the rule's area: in the areas a pass asks
-// for, and before a grading round refines it (a refinement leaves some
-// triangles a little above the area their parent was given).
+// for, and before a mesh is graded again.
 constexpr double kPassSlack = 1.5;
 constexpr double kGradingSlack = 2.0;
-// A triangle that reaches into a corner's zone from far off is split to at
-// most this part of its area per grading round.
+// A triangle that reaches into a corner's zone from far off is split by a
+// pass's areas to at most this part of its area (its pieces' own limits
+// then grade them in the same refinement).
 constexpr double kGradualStep = 1.0 / 16.0;
 // The rule: edges no longer than the distance to the corner, down to a
 // finest size of this part of the corner's scale.
@@ -256,11 +256,8 @@ namespace {
 // a corner is measured from its nearest point, at no less than half its
 // size; `gradual` then tells that it should be split by steps rather than
 // filled with the size at its nearest point at once.
-double rule_area(const SimulationDataBase& mesh, std::size_t t, const std::vector<SingularCorner>& corners,
-                 bool* gradual) {
+double rule_area(const point (&p)[3], const std::vector<SingularCorner>& corners, bool* gradual) {
   const double equilateral = std::sqrt(3.0) / 4.0;
-  const auto& tri = mesh.triangles[t];
-  const point p[3] = {mesh.positions[tri.index_0], mesh.positions[tri.index_1], mesh.positions[tri.index_2]};
   const point g((p[0].x + p[1].x + p[2].x) / 3.0, (p[0].y + p[1].y + p[2].y) / 3.0);
   double longest = 0.0;
   for (int j = 0; j < 3; ++j) longest = std::max(longest, norm(p[(j + 1) % 3] - p[j]));
@@ -292,6 +289,13 @@ double rule_area(const SimulationDataBase& mesh, std::size_t t, const std::vecto
   return area;
 }
 
+double rule_area(const SimulationDataBase& mesh, std::size_t t, const std::vector<SingularCorner>& corners,
+                 bool* gradual) {
+  const auto& tri = mesh.triangles[t];
+  const point p[3] = {mesh.positions[tri.index_0], mesh.positions[tri.index_1], mesh.positions[tri.index_2]};
+  return rule_area(p, corners, gradual);
+}
+
 }  // namespace
 
 std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std::vector<SingularCorner>& corners,
@@ -307,26 +311,31 @@ std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std
   return limits;
 }
 
-bool grade_mesh_towards_corners(SimulationDataBase& mesh, int /*degree*/,
-                                const std::function<void(const SegmentSplitLists&)>& split, int rounds) {
+ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<SingularCorner>& corners, int /*degree*/) {
+  if (corners.empty()) return {};
+  return [corners](double ax, double ay, double bx, double by, double cx, double cy) {
+    const point p[3] = {point(ax, ay), point(bx, by), point(cx, cy)};
+    bool gradual = false;
+    const double a = rule_area(p, corners, &gradual);
+    return a < DBL_MAX ? a : 0.0;
+  };
+}
+
+bool grade_mesh_towards_corners(SimulationDataBase& mesh, int degree,
+                                const std::function<void(const SegmentSplitLists&)>& split) {
   if (mesh.triangles.empty()) return true;
   const std::vector<SingularCorner> corners = find_singular_corners(mesh);
-  if (corners.empty()) return true;
-  for (int round = 0; round < rounds; ++round) {
-    std::vector<double> targets(mesh.triangles.size(), DBL_MAX);
-    bool coarse = false;
-    for (std::size_t t = 0; t < targets.size(); ++t) {
-      bool gradual = false;
-      const double a = rule_area(mesh, t, corners, &gradual);
-      if (!(mesh.triangles[t].area > kGradingSlack * a)) continue;
-      coarse = true;
-      targets[t] = gradual ? std::max(a, kGradualStep * mesh.triangles[t].area) : a;
-    }
-    if (!coarse) break;
-    SegmentSplitLists splits;
-    if (!refine_simulation_mesh(mesh, targets, splits)) return false;
-    if (split) split(splits);
+  bool coarse = false;
+  for (std::size_t t = 0; t < mesh.triangles.size() && !coarse && !corners.empty(); ++t) {
+    bool gradual = false;
+    coarse = mesh.triangles[t].area > kGradingSlack * rule_area(mesh, t, corners, &gradual);
   }
+  if (!coarse) return true;
+  SegmentSplitLists splits;
+  if (!refine_simulation_mesh(mesh, std::vector<double>(mesh.triangles.size(), 0.0), splits,
+                              corner_area_limit_of(corners, degree)))
+    return false;
+  if (split) split(splits);
   return true;
 }
 

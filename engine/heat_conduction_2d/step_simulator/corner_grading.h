@@ -7,7 +7,8 @@
 // and the surface temperature at an inner corner moves by hundredths of a
 // kelvin between passes. A geometric size rule grades the mesh towards each
 // corner instead: each refinement between passes takes the rule's areas near
-// the corners and is then refined by the rule alone until it holds.
+// the corners, and the rule limits every triangle the refinement makes, so
+// that one refinement grades the mesh all the way into the corners.
 //
 // The first mesh is left as meshed: graded, it would make every later pass
 // about three times larger (the first pass's estimate has no triangle
@@ -64,21 +65,30 @@ double corner_edge_length(const SingularCorner& corner, int degree, double r);
 std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std::vector<SingularCorner>& corners,
                                        int degree);
 
-// Refines the mesh until no triangle exceeds twice the rule's area (at most
-// `rounds` refinements), handing each refinement's segment pieces to
-// `split`. False, with the mesh as the last good refinement left it and its
-// `error_message` set, when a refinement fails.
+// The rule as a limit on each triangle a refinement makes, from its
+// corners (the area corner_area_limits gives a triangle, none far from the
+// corners); empty when there are no corners.
+ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<SingularCorner>& corners, int degree);
+
+// Grades the mesh towards its corners in one refinement when a triangle
+// exceeds twice the rule's area, handing the segment pieces to `split`.
+// False, with the mesh unchanged and its `error_message` set, when the
+// refinement fails.
 bool grade_mesh_towards_corners(SimulationDataBase& mesh, int degree,
-                                const std::function<void(const SegmentSplitLists&)>& split = {}, int rounds = 32);
+                                const std::function<void(const SegmentSplitLists&)>& split = {});
 
 // The refinement between two passes: the areas the step simulator asked
-// for, then the grading rounds, the analysis's segment records following
-// every refinement.
+// for, with the rule limiting every triangle made, the analysis's segment
+// records following.
 template <class Mesh, class Analysis>
 bool build_graded_simulation_mesh(Mesh& data, const std::vector<double>& required_areas, Analysis& analysis,
                                   int degree) {
-  if (!build_simulation_mesh(data, required_areas, analysis)) return false;
-  return grade_mesh_towards_corners(data, degree, [&](const SegmentSplitLists& s) { analysis.SplitSegments(s); });
+  if (data.nodes.empty()) return true;
+  SegmentSplitLists splits;
+  if (!refine_simulation_mesh(data, required_areas, splits, corner_area_limit_of(find_singular_corners(data), degree)))
+    return false;
+  analysis.SplitSegments(splits);
+  return true;
 }
 
 }  // namespace ci::heat_conduction_2d
