@@ -7,8 +7,8 @@
 // the medians.
 //
 // BM_GeometryChain/profiles/workers: the validators as the project wires
-// them; workers 1 runs the region fill and the cut search on one worker,
-// 0 lets them choose by the amount of work.
+// them; workers 1, 2, 4 or 8 run the region fill and the cut search on that
+// many workers, 0 lets them choose by the amount of work.
 // BM_BoundaryStages/profiles/workers: the boundary extraction's steps
 // called one by one on the filled areas of the chain, each timed.
 #include <benchmark/benchmark.h>
@@ -158,7 +158,7 @@ void BM_BoundaryStages(benchmark::State& state) {
 // Profiles: about 1k, 2.9k, 11.5k, 29k, 115k, 288k and 1M lines.
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int profiles : {14, 40, 160, 400, 1600, 4000, 13900})
-    for (int workers : {0, 1}) b->Args({profiles, workers});
+    for (int workers : {1, 2, 4, 8, 0}) b->Args({profiles, workers});
 }
 
 BENCHMARK(BM_GeometryChain)->Apply(Sizes)->Unit(benchmark::kMillisecond);

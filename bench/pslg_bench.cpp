@@ -1,7 +1,7 @@
 // Planar graph construction and region fill on a grid drawing with
 // diagonals and overlapping duplicates, from about 1k to 1M lines. The fill
-// runs with one worker and with as many as the worker rule takes on this
-// machine. Run with --benchmark_repetitions=3 and read the medians.
+// runs with 1, 2, 4 and 8 workers and with as many as the worker rule takes
+// on this machine. Run with --benchmark_repetitions=3 and read the medians.
 #include "engine/geometry/algorithms/pslg.h"
 #include "engine/geometry/algorithms/region_at_point.h"
 #include "engine/geometry/algorithms/region_fill.h"
@@ -209,14 +209,18 @@ constexpr int kLines[] = {1000, 3000, 10000, 30000, 100000, 300000, 1000000};
 void Lines(benchmark::internal::Benchmark* b) {
   for (int lines : kLines) b->Arg(lines);
 }
-// Second argument: workers (0 as the rule takes them), or 1 for the
-// whole-graph reference search.
+// Second argument: 1 for the whole-graph reference search, 0 for the local one.
 void LinesAnd(benchmark::internal::Benchmark* b) {
   for (int lines : kLines)
     for (int second : {0, 1}) b->Args({lines, second});
 }
+// Second argument: workers, 0 as the rule takes them.
+void LinesAndWorkers(benchmark::internal::Benchmark* b) {
+  for (int lines : kLines)
+    for (int workers : {1, 2, 4, 8, 0}) b->Args({lines, workers});
+}
 
 BENCHMARK(BM_PslgConstruction)->Apply(Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PslgStages)->Apply(Lines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RegionFill)->Apply(LinesAnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionFill)->Apply(LinesAndWorkers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegionSearch)->Apply(LinesAnd)->Unit(benchmark::kMicrosecond);
