@@ -16,6 +16,7 @@
 #include "engine/core/validator/algorithm_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/algorithm_log.h"
+#include "engine/geometry/algorithms/idle_processors.h"
 #include "engine/geometry/algorithms/fill_region.h"
 #include "engine/geometry/algorithms/pslg.h"
 #include "engine/geometry/algorithms/refill_workers.h"
@@ -293,7 +294,7 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
   const std::size_t searches = detail::collect_area_refill(lines, areas.cycles, work, drop);
   if (!drop.empty()) areas.RemoveCycles(drop);
   if (work.empty()) return;
-  unsigned n = workers ? workers : refill_worker_count(std::thread::hardware_concurrency(), searches);
+  unsigned n = workers ? workers : refill_worker_count(idle_processors(), searches);
   detail::bucket_area_refill(work, searches, lists, n);
   ArchGrid<LinesGraph> grid;
   const bool gridReady =

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
@@ -242,6 +244,20 @@ TEST(RegionFill, WorkerCountFollowsTheAmountOfWork) {
   for (const auto& c : cases)
     EXPECT_EQ(ci::geometry::refill_worker_count(c.processors, c.searches), c.workers)
         << c.processors << " processors, " << c.searches << " searches";
+}
+
+// The processors the rules count on: those the load leaves idle, at least
+// one, all of them when the load is no number.
+TEST(RegionFill, IdleProcessorsLeaveTheLoadOut) {
+  const struct {
+    unsigned processors;
+    double load;
+    unsigned idle;
+  } cases[] = {{8, 0, 8},   {8, 0.5, 7}, {8, 3.9, 4}, {8, 7.2, 1},         {8, 30, 1},
+               {0, 0, 1},   {1, 0, 1},   {8, -1, 8},  {8, std::nan(""), 8}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ci::geometry::idle_processors(c.processors, c.load), c.idle) << c.processors << " " << c.load;
+  EXPECT_GE(ci::geometry::idle_processors(), 1u);
 }
 
 TEST(RegionFill, RegionFoundByTwoWorkersIsKeptByTheLowerIndex) {

@@ -13,6 +13,7 @@
 
 #include "engine/geometry/algorithms/algorithm_log.h"
 #include "engine/geometry/algorithms/box_index.h"
+#include "engine/geometry/algorithms/idle_processors.h"
 #include "engine/geometry/algorithms/plane_ops.h"
 #include "engine/geometry/model/material.h"
 #include "engine/geometry/segment2d.h"
@@ -746,7 +747,7 @@ void find_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_
       workers = threads;
     else if (static_cast<std::size_t>(solver.Count()) * static_cast<std::size_t>(solver.Count() - 1) / 2 >=
              2 * kCutPairsPerWorker)  // a path too short for two workers needs no count
-      workers = cut_search_worker_count(std::thread::hardware_concurrency(), arches.size(), solver.PairCount());
+      workers = cut_search_worker_count(idle_processors(), arches.size(), solver.PairCount());
   }
 
   // Workers stop early on a cancel request or when one of them failed.
