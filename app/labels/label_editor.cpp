@@ -1,6 +1,5 @@
 #include "app/labels/label_editor.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -49,17 +48,16 @@ void make_unique_label_name(std::wstring& name, const boost::shared_ptr<ci::Dict
   }
 }
 
-LabelGUIManager::LabelGUIManager(boost::shared_ptr<const ci::UnitsManager> units,
-                                 boost::weak_ptr<const LabelTagSource> tags, boost::shared_ptr<LabelEditorHost> host)
-    : units_(std::move(units)), tags_(std::move(tags)), host_(std::move(host)) {}
-
-std::int64_t LabelGUIManager::Now() const {
-  if (clock_) return clock_();
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+LabelGUIManager::LabelGUIManager(std::shared_ptr<ci::UnitsManager> units, boost::weak_ptr<const LabelTagSource> tags,
+                                 boost::shared_ptr<LabelEditorHost> host)
+    : Base(units), tags_(std::move(tags)), host_(std::move(host)) {
+  // Labels hold the table through boost pointers; this one keeps the
+  // editor's shared table alive for as long as a label holds it.
+  if (units) labelUnits_ = boost::shared_ptr<const ci::UnitsManager>(units.get(), [units](const ci::UnitsManager*) {});
 }
 
 void LabelGUIManager::ClearDragState() {
+  overlayTexts.clear();
   pressed_ = false;
   draggedAnchor_ = -1;
   dragPoints_.clear();
@@ -72,8 +70,7 @@ void LabelGUIManager::NotifySelection() {
 }
 
 void LabelGUIManager::Reset() {
-  modifiers_ = 0;
-  constraint_ = kNoConstraint;
+  Base::Reset();
   ClearDragState();
   selection_.clear();
   visibleLayers_.clear();
@@ -148,7 +145,7 @@ bool LabelGUIManager::OnLeftDown(const point3& world, double tolerance) {
     return false;
   }
   draggedAnchor_ = anchor;
-  if ((!selection_.count(hit) && !(modifiers_ & kControl)) || draggedAnchor_ != -1) selection_.clear();
+  if ((!selection_.count(hit) && modifierState != CtrlHeld) || draggedAnchor_ != -1) selection_.clear();
   selection_.insert(hit);
   dragPoints_ = {ToWorld(at.x, at.y, s.z)};
   pressScreen_ = {s};
@@ -188,7 +185,7 @@ void LabelGUIManager::AppendAnchorPreview(LabelValidator& label, double dx, doub
     preview_.push_back(point2(p.x + dx, p.y + dy));
 }
 
-bool LabelGUIManager::OnMouseMove(const point3& world, double tolerance) {
+bool LabelGUIManager::OnMouseMove(const point3& world, bool, bool, double tolerance) {
   if (!pressed_ || pressScreen_.empty()) return false;
   const point3 s = ToScreen(world);
   const double dx = s.x - pressScreen_[0].x, dy = s.y - pressScreen_[0].y;
@@ -206,10 +203,9 @@ bool LabelGUIManager::OnMouseMove(const point3& world, double tolerance) {
   return true;
 }
 
-bool LabelGUIManager::OnLeftUp(const point3& world) {
+bool LabelGUIManager::OnLeftUp(const point3& world, double) {
   const point3 r = ToScreen(world);
-  const std::int64_t elapsed = pressTime_ == INT64_MIN ? INT64_MAX : (Now() - pressTime_) / 1000;
-  if (elapsed < kClickMicroseconds / 1000) {
+  if (!ci::geometry::is_drag(pressTime_, Now())) {
     preview_.clear();
     pressed_ = false;
     return true;
@@ -228,35 +224,15 @@ bool LabelGUIManager::OnLeftUp(const point3& world) {
   return true;
 }
 
-LabelGUIManager::point2 LabelGUIManager::ConstrainAlong(const point2& d, const point2& u) {
-  const double t = d.x * u.x + d.y * u.y;
-  return point2(u.x * t, u.y * t);
+bool LabelGUIManager::Snap(const point2& cursor, const point2&, point2& snapped, point2& feature, double, double,
+                           const ci::geometry::SnapSwitches&, bool& perpendicularFound) {
+  perpendicularFound = false;
+  const bool placed = SnapCursor(cursor, snapped);
+  feature = snapped;
+  return placed;
 }
 
-bool LabelGUIManager::ApplyAxisConstraint(int mode, point2& d) {
-  switch (mode) {
-    case kConstrainX:
-      d.y = 0;
-      return true;
-    case kConstrainY:
-      d.x = 0;
-      return true;
-    case kConstrainShift: {
-      // The nearest of the eight directions 45 degrees apart.
-      const double angle = std::atan2(d.y, d.x);
-      const double step = std::atan(1.0);  // 45 degrees
-      const double snapped = std::round(angle / step) * step;
-      d = ConstrainAlong(d, point2(std::cos(snapped), std::sin(snapped)));
-      if (std::abs(d.x) < 1e-15) d.x = 0;
-      if (std::abs(d.y) < 1e-15) d.y = 0;
-      return true;
-    }
-    default:
-      return false;
-  }
-}
-
-bool LabelGUIManager::Snap(const point2& cursor, point2& out) {
+bool LabelGUIManager::SnapCursor(const point2& cursor, point2& out) {
   bool hasReference = false, hasDirection = false;
   point2 reference, direction;
   if (selection_.size() == 1 && (draggedAnchor_ == 0 || draggedAnchor_ == 1)) {
@@ -277,11 +253,7 @@ bool LabelGUIManager::Snap(const point2& cursor, point2& out) {
     hasReference = true;
   }
   auto constrain = [&](point2 d, bool& applied) {
-    if (hasDirection && constraint_ == kConstrainShift) {
-      applied = true;
-      return ConstrainAlong(d, direction);
-    }
-    applied = ApplyAxisConstraint(constraint_, d);
+    applied = hasDirection ? ApplyAxisConstraintAlong(d, direction) : ApplyAxisConstraint(d);
     return d;
   };
   bool constrained = false;
@@ -319,7 +291,7 @@ LabelPtr LabelGUIManager::CreateLabel(const std::string& kind) {
   make_unique_label_name(name, dictionary);
   const LabelPtr label = make_label_of_kind(kind, name);
   if (!label) return {};
-  label->SetUnitsManager(units_);
+  label->SetUnitsManager(labelUnits_);
   label->SetReportTagFactory(tags_.lock());
   if (auto sample = boost::dynamic_pointer_cast<WorldSampleLabelValidator>(label))
     sample->SetResultManager(host_->GetSampleSource());

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <map>
 #include <set>
@@ -24,6 +25,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include "app/canvas/view_camera.h"
+#include "app/editors/editor_base.h"
 #include "app/labels/label_validator.h"
 #include "engine/core/validator/dictionary_validator.h"
 
@@ -50,51 +52,46 @@ class LabelEditorHost {
                               point2& out) = 0;
 };
 
-class LabelGUIManager : public boost::enable_shared_from_this<LabelGUIManager> {
+// One of the canvas's drawing editors: the canvas hands it the key state,
+// its mouse events and its snapping through the editor base.
+class LabelGUIManager : public ci::geometry::Graph2DGUIManagerBase<double>,
+                        public boost::enable_shared_from_this<LabelGUIManager> {
  public:
-  using point2 = ci::math::vec2<double>;
-  using point3 = ci::math::vec3<double>;
+  using Base = ci::geometry::Graph2DGUIManagerBase<double>;
+  using point2 = Base::point;
+  using point3 = Base::point3;
   using LabelSet = std::set<LabelPtr>;
   using LabelMap = std::map<std::string, LabelPtr>;
   using SelectionCallback = std::function<void(const LabelSet&)>;
-  // A microsecond clock (the press time of the 200 ms click rule).
-  using Clock = std::function<std::int64_t()>;
 
-  // Modifier bits and axis-constraint modes, as the drawing editors use them.
-  static constexpr int kControl = 1, kAlt = 2;
-  static constexpr int kNoConstraint = 0, kConstrainX = 1, kConstrainY = 2, kConstrainShift = 3;
-  // A press and release closer together than this is a click.
-  static constexpr std::int64_t kClickMicroseconds = 200000;
-
-  LabelGUIManager(boost::shared_ptr<const ci::UnitsManager> units, boost::weak_ptr<const LabelTagSource> tags,
+  LabelGUIManager(std::shared_ptr<ci::UnitsManager> units, boost::weak_ptr<const LabelTagSource> tags,
                   boost::shared_ptr<LabelEditorHost> host);
 
   void SetCamera(boost::shared_ptr<Camera2DGUIManager> camera) { camera_ = std::move(camera); }
   void SetFonts(const LabelFonts& fonts) { fonts_ = fonts; }
   void SetSelectionCallback(SelectionCallback callback) { selectionCallback_ = std::move(callback); }
-  void SetClock(Clock clock) { clock_ = std::move(clock); }
-  void SetModifiers(int modifiers) { modifiers_ = modifiers; }
-  void SetAxisConstraint(int mode) { constraint_ = mode; }
 
-  // Editor operations. Label edits are not recorded for undo.
-  void Reset();
-  void Undo() {}
-  void Redo() {}
-  void CancelOperation();
+  // Editor operations. Label edits are not recorded for undo; Reset also
+  // empties the selection and the visible layers.
+  void Reset() override;
+  void CancelOperation() override;
   // Window pixels, read pairwise as line segments.
-  const std::vector<point2>& GetPreviewGeometry() const { return preview_; }
-  // The cursor placed by the editor's constraints and the boundary snap;
-  // true when either applied.
-  bool Snap(const point2& cursor, point2& out);
+  const std::vector<point2>* GetPreviewGeometry() override { return &preview_; }
+  // The cursor placed by the label constraints and the boundary snap (see
+  // SnapCursor); `feature` is the placed point.
+  bool Snap(const point2& cursor, const point2& reference, point2& snapped, point2& feature, double tolerance,
+            double angleLimit, const ci::geometry::SnapSwitches& switches, bool& perpendicularFound) override;
   // Mouse events at the cursor's world point; the tolerance is in world
   // units. Each answers whether it handled the event.
-  bool OnLeftDown(const point3& world, double tolerance);
-  bool OnMouseMove(const point3& world, double tolerance);
-  bool OnLeftUp(const point3& world);
-  bool OnLeftDoubleClick(const point3&, double) { return false; }
-  bool OnRightDown(const point3&, double) { return false; }
-  bool OnRightUp(const point3&) { return false; }
-  bool DeleteSelection() { return false; }
+  bool OnLeftDown(const point3& world, double tolerance) override;
+  bool OnMouseMove(const point3& world, bool leftDown, bool rightDown, double tolerance) override;
+  bool OnLeftUp(const point3& world, double tolerance) override;
+
+  // While a leader point of a two-point label is dragged, Shift keeps the
+  // cursor on the line through the other point; otherwise the base's axis
+  // constraint applies relative to the press point; then the host snaps to
+  // the boundary. True when a constraint or a snap applied.
+  bool SnapCursor(const point2& cursor, point2& out);
 
   // The labels of the simulator's "labels" group by name, or none.
   LabelMap GetLabels();
@@ -117,12 +114,6 @@ class LabelGUIManager : public boost::enable_shared_from_this<LabelGUIManager> {
   void RefreshStaleLabels();
   bool AreLabelsStale() const { return labelsStale_; }
 
-  // D projected onto the unit vector u.
-  static point2 ConstrainAlong(const point2& d, const point2& u);
-  // The drawing editors' axis constraint of an offset: X keeps dx, Y keeps
-  // dy, Shift the nearest multiple of 45 degrees; false for no constraint.
-  static bool ApplyAxisConstraint(int mode, point2& d);
-
  private:
   bool LabelTakesPart(const LabelValidator& label) const { return IsLayerVisible(label.GetLayer()); }
   // Window pixels (and depth with a 3-D camera) of a world point.
@@ -130,19 +121,15 @@ class LabelGUIManager : public boost::enable_shared_from_this<LabelGUIManager> {
   point3 ToWorld(double px, double py, double depth) const;
   void ClearDragState();
   void NotifySelection();
-  std::int64_t Now() const;
   void AppendBodyPreview(LabelValidator& label, double dx, double dy);
   void AppendAnchorPreview(LabelValidator& label, double dx, double dy, double halfSize);
 
-  boost::shared_ptr<const ci::UnitsManager> units_;
+  boost::shared_ptr<const ci::UnitsManager> labelUnits_;  // the base's table, as labels hold it
   boost::weak_ptr<const LabelTagSource> tags_;
   boost::shared_ptr<LabelEditorHost> host_;
   boost::shared_ptr<Camera2DGUIManager> camera_;
   LabelFonts fonts_;
   SelectionCallback selectionCallback_;
-  Clock clock_;
-  int modifiers_ = 0;
-  int constraint_ = kNoConstraint;
 
   LabelSet selection_;
   int draggedAnchor_ = -1;
@@ -150,7 +137,7 @@ class LabelGUIManager : public boost::enable_shared_from_this<LabelGUIManager> {
   std::vector<point3> dragPoints_;
   std::vector<point3> pressScreen_;
   std::vector<point2> preview_;
-  std::int64_t pressTime_ = INT64_MIN;  // none yet
+  ci::geometry::EditorTime pressTime_;  // none yet
   std::vector<bool> visibleLayers_{true};
   std::atomic<bool> labelsStale_{false};
 };

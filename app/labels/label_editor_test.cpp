@@ -7,6 +7,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <chrono>
 #include <thread>
 
 #include "app/labels/label_descriptors.h"
@@ -52,7 +53,7 @@ struct Editor {
     editor = boost::make_shared<LabelGUIManager>(nullptr, boost::weak_ptr<const LabelTagSource>(), host);
     editor->SetCamera(camera);
     editor->SetFonts(label_fakes::fixed_fonts());
-    editor->SetClock([this] { return now; });
+    editor->SetClock([this] { return std::chrono::microseconds(now); });
     editor->SetSelectionCallback([this](const LabelGUIManager::LabelSet&) { ++callbacks; });
   }
 
@@ -71,8 +72,8 @@ struct Editor {
   bool Drag(P3 from, P3 to, std::int64_t ms) {
     const bool down = editor->OnLeftDown(from, 0.02);
     now += ms * 1000;
-    editor->OnMouseMove(to, 0.02);
-    editor->OnLeftUp(to);
+    editor->OnMouseMove(to, true, false, 0.02);
+    editor->OnLeftUp(to, 0.02);
     return down;
   }
 };
@@ -96,7 +97,7 @@ TEST(LabelEditor, ClickSelectsDragMoves) {
       EXPECT_NEAR(p.x, 2, 1e-5) << ms;
       EXPECT_NEAR(p.y, 1.01, 1e-5) << ms;  // the camera's pixel row offset of the press point
     }
-    EXPECT_TRUE(e.editor->GetPreviewGeometry().empty());
+    EXPECT_TRUE(e.editor->GetPreviewGeometry()->empty());
   }
 }
 
@@ -117,12 +118,12 @@ TEST(LabelEditor, SelectionRules) {
 
   EXPECT_TRUE(e.Drag(onA, onA, 10));
   EXPECT_EQ(e.editor->GetSelection(), Set{a});
-  e.editor->SetModifiers(LabelGUIManager::kControl);
+  e.editor->PressModifierKey(LabelGUIManager::CtrlHeld);
   e.Drag(onB, onB, 10);
   EXPECT_EQ(e.editor->GetSelection(), (Set{a, b}));
   e.Drag(onB, onB, 10);
   EXPECT_EQ(e.editor->GetSelection(), (Set{a, b}));
-  e.editor->SetModifiers(0);
+  e.editor->ReleaseModifierKey();
   e.Drag(onA, onA, 10);
   EXPECT_EQ(e.editor->GetSelection(), (Set{a, b}));
   e.Drag(onLeader, onLeader, 10);
@@ -167,18 +168,18 @@ TEST(LabelEditor, DragPreview) {
   Editor e;
   e.Add("a", 1, 1);  // box corner (598, 286) in window pixels, 32 x 16
   ASSERT_TRUE(e.editor->OnLeftDown(P3(1.1, 1.05, 0), 0.02));
-  ASSERT_TRUE(e.editor->OnMouseMove(P3(1.2, 0.95, 0), 0.02));  // 10 px right, 10 px down
+  ASSERT_TRUE(e.editor->OnMouseMove(P3(1.2, 0.95, 0), true, false, 0.02));  // 10 px right, 10 px down
   const std::vector<P2> box{{608, 296}, {640, 296}, {640, 296}, {640, 312},
                             {640, 312}, {608, 312}, {608, 312}, {608, 296}};
-  const auto& preview = e.editor->GetPreviewGeometry();
+  const auto& preview = *e.editor->GetPreviewGeometry();
   ASSERT_EQ(preview.size(), box.size());
   for (std::size_t i = 0; i < box.size(); ++i) {
     EXPECT_NEAR(preview[i].x, box[i].x, 1e-3) << i;
     EXPECT_NEAR(preview[i].y, box[i].y, 1e-3) << i;
   }
   e.editor->CancelOperation();
-  EXPECT_TRUE(e.editor->GetPreviewGeometry().empty());
-  EXPECT_FALSE(e.editor->OnMouseMove(P3(0, 0, 0), 0.02));
+  EXPECT_TRUE(e.editor->GetPreviewGeometry()->empty());
+  EXPECT_FALSE(e.editor->OnMouseMove(P3(0, 0, 0), true, false, 0.02));
 
   auto dimension = make_label_of_kind(kDimensionLabelKind, L"d");
   reset_label_map_to_kind(*dimension, kDimensionLabelKind);
@@ -186,8 +187,8 @@ TEST(LabelEditor, DragPreview) {
   (*dimension->GetLabelMap())["point_position_1"] = label_vec3(-1, -2, 0);
   e.host->dictionary->Add(dimension, "labels", "d");
   ASSERT_TRUE(e.editor->OnLeftDown(P3(-1, -2, 0), 0.02));
-  ASSERT_TRUE(e.editor->OnMouseMove(P3(-1, -1.9, 0), 0.02));  // 10 px up
-  const auto& rubber = e.editor->GetPreviewGeometry();
+  ASSERT_TRUE(e.editor->OnMouseMove(P3(-1, -1.9, 0), true, false, 0.02));  // 10 px up
+  const auto& rubber = *e.editor->GetPreviewGeometry();
   ASSERT_EQ(rubber.size(), 10u);
   EXPECT_NEAR(rubber[0].x, 300, 1e-3);  // the other measured point, unshifted
   EXPECT_NEAR(rubber[1].x, 400, 1e-3);
@@ -316,11 +317,11 @@ TEST(LabelEditor, InvalidateLabelsFromAnotherThread) {
 
 // The cursor while dragging a dimension's point: Shift keeps it on the
 // measured line, X keeps its x offset only; a boundary snap wins; without a
-// reference nothing applies.
+// reference nothing applies. The canvas reaches it through the base's Snap.
 TEST(LabelEditor, SnapConstraints) {
   Editor e;
   P2 out;
-  EXPECT_FALSE(e.editor->Snap(P2(0.3, 0.4), out));
+  EXPECT_FALSE(e.editor->SnapCursor(P2(0.3, 0.4), out));
   EXPECT_EQ(out, P2(0.3, 0.4));
 
   auto dimension = make_label_of_kind(kDimensionLabelKind, L"d");
@@ -329,27 +330,21 @@ TEST(LabelEditor, SnapConstraints) {
   (*dimension->GetLabelMap())["point_position_1"] = label_vec3(1, 1, 0);
   e.host->dictionary->Add(dimension, "labels", "d");
   ASSERT_TRUE(e.editor->OnLeftDown(P3(1, 1, 0), 0.02));
-  e.editor->SetAxisConstraint(LabelGUIManager::kConstrainShift);
-  EXPECT_TRUE(e.editor->Snap(P2(2, 1), out));
+  e.editor->PressAxisKey(LabelGUIManager::ShiftRule);
+  EXPECT_TRUE(e.editor->SnapCursor(P2(2, 1), out));
   EXPECT_NEAR(out.x, 1.5, 1e-12);
   EXPECT_NEAR(out.y, 1.5, 1e-12);
-  e.editor->SetAxisConstraint(LabelGUIManager::kConstrainX);
-  EXPECT_TRUE(e.editor->Snap(P2(2, 1), out));
+  e.editor->PressAxisKey(LabelGUIManager::HorizontalOnly);
+  P2 feature;
+  bool perpendicular = true;
+  EXPECT_TRUE(e.editor->Snap(P2(2, 1), P2(2, 1), out, feature, 0.02, 0, {}, perpendicular));
   EXPECT_EQ(out, P2(2, 0));
+  EXPECT_EQ(feature, out);
+  EXPECT_FALSE(perpendicular);
   e.host->snaps = true;
   e.host->snapPoint = P2(7, 7);
-  EXPECT_TRUE(e.editor->Snap(P2(2, 1), out));
+  EXPECT_TRUE(e.editor->SnapCursor(P2(2, 1), out));
   EXPECT_EQ(out, P2(7, 7));
-
-  struct Case {
-    P2 d, constrained;
-  } shift[] = {{{3, 0.5}, {3, 0}}, {{0.2, -4}, {0, -4}}, {{2, 2.2}, {2.1, 2.1}}, {{-1, 1}, {-1, 1}}};
-  for (const Case& c : shift) {
-    P2 d = c.d;
-    EXPECT_TRUE(LabelGUIManager::ApplyAxisConstraint(LabelGUIManager::kConstrainShift, d));
-    EXPECT_NEAR(d.x, c.constrained.x, 1e-12) << c.d.x << "," << c.d.y;
-    EXPECT_NEAR(d.y, c.constrained.y, 1e-12) << c.d.x << "," << c.d.y;
-  }
 }
 
 }  // namespace
