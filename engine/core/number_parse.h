@@ -6,6 +6,10 @@
 
 namespace ci {
 
+// As leading_number, but says whether the text starts with a number at all:
+// false, and `value` untouched, for "", "-" or "abc".
+bool read_leading_number(std::string_view text, double& value);
+
 // The decimal number at the start of `text` after leading blanks, as the C
 // library's atof reads it in the classic locale (optional sign, digits,
 // fraction, exponent, "inf", "nan"); trailing text is ignored. 0 when the

@@ -34,4 +34,23 @@ TEST(LeadingInteger, ReadsLikeAtoiAndClamps) {
   for (const auto& c : cases) EXPECT_EQ(ci::leading_integer(c.text), c.expected) << c.text;
 }
 
+// Typed field texts: a text that does not start with a number must be told
+// apart from one that reads 0, so that the caller can keep its old value.
+TEST(LeadingNumber, SaysWhetherTheTextStartsWithANumber) {
+  struct Case {
+    const char* text;
+    bool read;
+    double expected;
+  } const cases[] = {
+      {"1", true, 1.0},    {"12.", true, 12.0}, {"12.5x", true, 12.5}, {" -0", true, 0.0},
+      {"+3", true, 3.0},   {"1e999", true, HUGE_VAL},
+      {"", false, 7.0},    {"-", false, 7.0},   {".", false, 7.0},     {"+-1", false, 7.0}, {"x1", false, 7.0},
+  };
+  for (const Case& c : cases) {
+    double value = 7.0;
+    EXPECT_EQ(ci::read_leading_number(c.text, value), c.read) << c.text;
+    EXPECT_EQ(value, c.expected) << c.text;
+  }
+}
+
 }  // namespace

@@ -69,6 +69,13 @@ bool InterpolationCurveBuilder<T>::AddPoint(T time, T value) {
 }
 
 template <typename T>
+bool InterpolationCurveBuilder<T>::RemoveKey(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= keys.size()) return false;
+  keys.erase(keys.begin() + index);
+  return true;
+}
+
+template <typename T>
 bool InterpolationCurveBuilder<T>::IsSameCurve(const InterpolationCurveBuilder& other) const {
   return *this == other && weighted == other.weighted && pre_infinity == other.pre_infinity &&
          post_infinity == other.post_infinity;

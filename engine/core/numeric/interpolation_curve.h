@@ -91,6 +91,10 @@ class InterpolationCurveBuilder {
   // always stored.
   bool AddPoint(T time, T value);
 
+  // Erases the key at `index`; false, and nothing changes, for an index
+  // outside the key list.
+  bool RemoveKey(int index);
+
   // Computes the curve's keys and tangents. Rewrites tangent types 4, 5 and 7
   // of this builder's keys to what they resolve to. A builder without keys
   // leaves the curve untouched.

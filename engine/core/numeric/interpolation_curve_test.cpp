@@ -122,6 +122,14 @@ TEST(CurveBuilder, FindAndAddKeys) {
   EXPECT_FALSE(b.AddPoint(5.0, 0.0));
   EXPECT_FALSE(b.AddKey(MakeKey(std::nan(""), 0.0)));
   EXPECT_TRUE(b.IsSameCurve(before));
+
+  // Removal by index: indices outside the list change nothing.
+  for (int bad : {-1, 4}) EXPECT_FALSE(b.RemoveKey(bad));
+  EXPECT_TRUE(b.IsSameCurve(before));
+  EXPECT_TRUE(b.RemoveKey(1));
+  times.clear();
+  for (const Key& k : b.keys) times.push_back(k.time);
+  EXPECT_EQ(times, (std::vector<double>{1, 4, 5}));
 }
 
 TEST(CurveBuilder, Comparisons) {
