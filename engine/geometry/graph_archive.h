@@ -8,7 +8,9 @@
 // Loading rebuilds what is not stored (index maps, pools, quadtrees, node
 // arch sets); the bounding box is read as stored. Archives that break the
 // index rules (an index, count or record number out of range, a repeated or
-// missing record number) are refused with "Corrupt graph archive".
+// missing record number, holes nested or shared) or hold a coordinate that
+// is not a finite number (node positions, arch ends, contained points, the
+// start size and the box) are refused with ci::archive::corrupt_file_error.
 //
 // The export keys and their "__shared_ptr_" twins are registered in
 // graph_archive.cpp; every file that includes this header refers to that
@@ -71,10 +73,31 @@ inline void check_graph_version(unsigned int version) {
   throw std::logic_error("graphs are archived only through the portable archives");
 }
 
-[[noreturn]] inline void corrupt_graph_archive() { throw std::runtime_error("Corrupt graph archive"); }
+[[noreturn]] inline void corrupt_graph_archive(const std::string& what) {
+  ci::archive::throw_corrupt_file("a graph " + what);
+}
 
-inline void check_index(int i, std::size_t count) {
-  if (i < 0 || static_cast<std::size_t>(i) >= count) corrupt_graph_archive();
+[[noreturn]] __attribute__((noinline, cold)) inline void bad_count(int count, const char* what) {
+  corrupt_graph_archive("with " + std::to_string(count) + " " + what);
+}
+
+[[noreturn]] __attribute__((noinline, cold)) inline void bad_index(int i, std::size_t count, const char* what) {
+  corrupt_graph_archive("refers to " + std::string(what) + " " + std::to_string(i) + " of " + std::to_string(count));
+}
+
+inline void check_count(int count, const char* what) {
+  if (count < 0) bad_count(count, what);
+}
+
+inline void check_index(int i, std::size_t count, const char* what) {
+  if (i < 0 || static_cast<std::size_t>(i) >= count) bad_index(i, count, what);
+}
+
+// Every coordinate the graph algorithms and the quadtrees compute with.
+template <typename P>
+void check_finite(const P& p, const char* what) {
+  ci::archive::require_finite(p.x, what);
+  ci::archive::require_finite(p.y, what);
 }
 
 // The archive forms of nodes, arches and cycles. Nested classes of a
@@ -88,6 +111,7 @@ struct NodeForm {
   void serialize(Archive& ar, const unsigned int version) {
     check_graph_version(version);
     ar & boost::serialization::make_nvp("vertex", static_cast<typename G::vertex_type&>(node));
+    if constexpr (Archive::is_loading::value) check_finite(node.position, "a node position of a graph");
   }
 };
 
@@ -98,6 +122,10 @@ struct ArchForm {
   void serialize(Archive& ar, const unsigned int version) {
     check_graph_version(version);
     ar & boost::serialization::make_nvp("segment", static_cast<typename G::segment_type&>(arch));
+    if constexpr (Archive::is_loading::value) {
+      check_finite(arch.v1, "an arch end of a graph");
+      check_finite(arch.v2, "an arch end of a graph");
+    }
   }
 };
 
@@ -109,6 +137,8 @@ struct CycleForm {
     check_graph_version(version);
     ar & boost::serialization::make_nvp("cycle", static_cast<typename G::data_type&>(cycle));
     ar & boost::serialization::make_nvp("contained_points", cycle.containedPoints);
+    if constexpr (Archive::is_loading::value)
+      for (const auto& p : cycle.containedPoints) check_finite(p, "a contained point of a graph's cycle");
   }
 };
 
@@ -205,6 +235,7 @@ void load(Archive& ar, ci::geometry::Graph2D<V, S>& g, const unsigned int versio
   ar >> make_nvp("startSize", startSize);
   ar >> make_nvp("allowArchesOverlap", overlap);
   ar >> make_nvp("dynamicQuadtrees", dynamic);
+  d::check_finite(startSize, "the start size of a graph");
   g.startSize = startSize;
   g.allowArchesOverlap = overlap;
   g.dynamicQuadtrees = dynamic;
@@ -217,10 +248,12 @@ void load(Archive& ar, ci::geometry::Graph2D<V, S>& g, const unsigned int versio
   }
   ar >> make_nvp("min", g.boundsMin);
   ar >> make_nvp("max", g.boundsMax);
+  d::check_finite(g.boundsMin, "the bounding box of a graph");
+  d::check_finite(g.boundsMax, "the bounding box of a graph");
 
   int nodeCount = 0;
   ar >> make_nvp("nodes", nodeCount);
-  if (nodeCount < 0) d::corrupt_graph_archive();
+  d::check_count(nodeCount, "nodes");
   for (int i = 0; i < nodeCount; ++i) {
     typename G::Node* n = g.nodePool->Create();
     d::NodeForm<G> form{*n};
@@ -233,13 +266,13 @@ void load(Archive& ar, ci::geometry::Graph2D<V, S>& g, const unsigned int versio
 
   int archCount = 0;
   ar >> make_nvp("arches", archCount);
-  if (archCount < 0) d::corrupt_graph_archive();
+  d::check_count(archCount, "arches");
   for (int i = 0; i < archCount; ++i) {
     int s = 0, e = 0;
     ar >> make_nvp("startNode", s);
     ar >> make_nvp("endNode", e);
-    d::check_index(s, g.nodes.size());
-    d::check_index(e, g.nodes.size());
+    d::check_index(s, g.nodes.size(), "node");
+    d::check_index(e, g.nodes.size(), "node");
     typename G::Node* start = g.nodes[s];
     typename G::Node* end = g.nodes[e];
     typename G::Arch* a = g.AddArch(start, end);
@@ -339,7 +372,7 @@ void load(Archive& ar, ci::geometry::Graph2DCyclic<V, S, M>& g, const unsigned i
 
   int cycleCount = 0;
   ar >> make_nvp("cycles", cycleCount);
-  if (cycleCount < 0) d::corrupt_graph_archive();
+  d::check_count(cycleCount, "cycles");
   // Filled as cycles are read: a count alone (it may be corrupt) never
   // decides an allocation.
   std::vector<std::vector<int>> pendingHoles;
@@ -351,21 +384,21 @@ void load(Archive& ar, ci::geometry::Graph2DCyclic<V, S, M>& g, const unsigned i
     g.RegisterCycle(c);
     int k = 0;
     ar >> make_nvp("pathSize", k);
-    if (k < 0) d::corrupt_graph_archive();
+    d::check_count(k, "arches in a cycle");
     for (int j = 0; j < k; ++j) {
       int archID = 0;
       ar >> make_nvp("archID", archID);
-      d::check_index(archID, g.arches.size());
+      d::check_index(archID, g.arches.size(), "arch");
       c->path.push_back(g.arches[archID]);
     }
     int h = 0;
     ar >> make_nvp("holesSize", h);
-    if (h < 0) d::corrupt_graph_archive();
+    d::check_count(h, "holes in a cycle");
     for (int j = 0; j < h; ++j) {
       int cycleID = 0;
       ar >> make_nvp("cycleID", cycleID);
-      d::check_index(cycleID, static_cast<std::size_t>(cycleCount));
-      if (cycleID == i) d::corrupt_graph_archive();
+      d::check_index(cycleID, static_cast<std::size_t>(cycleCount), "cycle");
+      if (cycleID == i) d::corrupt_graph_archive("with a cycle that is its own hole");
       pendingHoles[i].push_back(cycleID);
     }
     g.cycleQuadtree->Insert(c);  // a cycle beyond its reach still belongs to the graph
@@ -374,7 +407,7 @@ void load(Archive& ar, ci::geometry::Graph2DCyclic<V, S, M>& g, const unsigned i
     for (int hole : pendingHoles[i]) {
       // Holes are one level deep and have one parent.
       if (g.cycles[hole]->parent || !pendingHoles[hole].empty() || g.cycles[i]->parent)
-        d::corrupt_graph_archive();
+        d::corrupt_graph_archive("with holes nested or shared between cycles");
       g.cycles[i]->holes.push_back(g.cycles[hole]);
       g.cycles[hole]->parent = g.cycles[i];
     }
@@ -382,43 +415,43 @@ void load(Archive& ar, ci::geometry::Graph2DCyclic<V, S, M>& g, const unsigned i
 
   int connectionCount = 0;
   ar >> make_nvp("archAdjacencyConnections", connectionCount);
-  if (connectionCount < 0) d::corrupt_graph_archive();
+  d::check_count(connectionCount, "adjacency connections");
   std::vector<std::pair<int, int>> connections;
   connections.reserve(static_cast<std::size_t>(std::min(connectionCount, 1 << 20)));
   for (int i = 0; i < connectionCount; ++i) {
     int archID = 0, adjacencyID = 0;
     ar >> make_nvp("archID", archID);
     ar >> make_nvp("adjacencyID", adjacencyID);
-    d::check_index(archID, g.arches.size());
+    d::check_index(archID, g.arches.size(), "arch");
     connections.emplace_back(archID, adjacencyID);
   }
   int recordCount = 0;
   ar >> make_nvp("archAdjacencies", recordCount);
-  if (recordCount < 0) d::corrupt_graph_archive();
+  d::check_count(recordCount, "adjacency records");
   // Record numbers are unique and below the count, so once all records are
   // read every number has its record.
   std::map<int, typename G::ArchAdjacency*> slots;
   for (int i = 0; i < recordCount; ++i) {
     int n = 0;
     ar >> make_nvp("adjacencyID", n);
-    d::check_index(n, static_cast<std::size_t>(recordCount));
-    if (slots.count(n)) d::corrupt_graph_archive();
+    d::check_index(n, static_cast<std::size_t>(recordCount), "adjacency record");
+    if (slots.count(n)) d::corrupt_graph_archive("with an adjacency record numbered twice");
     typename G::ArchAdjacency* rec = g.adjacencyPool->Create();
     slots[n] = rec;
     int pairCount = 0;
     ar >> make_nvp("archAdjacencyPairs", pairCount);
-    if (pairCount < 0) d::corrupt_graph_archive();
+    d::check_count(pairCount, "pairs in an adjacency record");
     for (int j = 0; j < pairCount; ++j) {
       int cycleID = 0, archID = 0;
       ar >> make_nvp("cycleID", cycleID);
       ar >> make_nvp("archID", archID);
-      d::check_index(cycleID, g.cycles.size());
-      d::check_index(archID, g.arches.size());
+      d::check_index(cycleID, g.cycles.size(), "cycle");
+      d::check_index(archID, g.arches.size(), "arch");
       rec->pairs.emplace_back(g.cycles[cycleID], g.arches[archID]);
     }
   }
   for (const auto& [archID, n] : connections) {
-    d::check_index(n, slots.size());
+    d::check_index(n, slots.size(), "adjacency record");
     g.archAdjacencyMap[g.arches[archID]->index] = slots.at(n);
   }
 }

@@ -439,8 +439,8 @@ TEST(GraphArchive, IndicesOutOfRangeAreRefused) {
   try {
     Load<ci::archive::text_iarchive>(bad, loaded);
     FAIL();
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Corrupt graph archive");
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Corrupt file: a graph refers to node 7 of 2");
   }
 }
 

@@ -42,10 +42,17 @@ bool read_line(std::wistream& in, std::wstring& line) {
   return true;
 }
 
+// A failing row ends the load with the country, the table and the row (the
+// header is line 0) in the message; what was wrong with the row follows,
+// except for a short row, whose error says nothing more.
 template <typename Row>
-void load_table(std::wistream& in, std::vector<Row>& rows, const std::wstring& country) {
+void load_table(std::wistream& in, std::vector<Row>& rows, const std::wstring& country, const char* table) {
   rows.clear();
   int n = 0;
+  const auto failure = [&](const std::string& detail) {
+    return std::runtime_error("Parse error on climatic city loading country " + wide_to_utf8(country) + " (" +
+                              table + ") at line " + std::to_string(n) + detail);
+  };
   try {
     std::wstring line;
     read_line(in, line);  // header
@@ -56,9 +63,10 @@ void load_table(std::wistream& in, std::vector<Row>& rows, const std::wstring& c
       rows.push_back(std::move(row));
       ++n;
     }
-  } catch (const std::runtime_error&) {
-    throw std::runtime_error("Parse error on climatic city loading country " +
-                             wide_to_utf8(country) + "at line " + std::to_string(n));
+  } catch (const boost::bad_lexical_cast&) {
+    throw failure(": a number field holds something that is not a number");
+  } catch (const std::runtime_error& e) {
+    throw failure(e.what() == std::string(kRowError) ? std::string() : ": " + std::string(e.what()));
   }
 }
 
@@ -73,6 +81,9 @@ void ClimaticCity::Parse(const std::wstring& line) {
   for (std::size_t i = 0; i < 6; ++i) field(fields, i);
   second_name = fields[1];
   region = boost::lexical_cast<int>(fields[2]);
+  if (region < 0 || region > 5) {
+    throw std::runtime_error("region " + std::to_string(region) + " is outside 0 to 5");
+  }
   name = fields[3];
   altitude = boost::lexical_cast<float>(fields[4]);
   std::size_t f = 5;
@@ -97,8 +108,8 @@ ClimaticCountry::ClimaticCountry(std::wstring name_, std::wstring code_)
     : name(std::move(name_)), code(std::move(code_)) {}
 
 void ClimaticCountry::Load(std::wistream& cities_in, std::wistream& towns_in) {
-  load_table(cities_in, cities, name);
-  load_table(towns_in, towns, name);
+  load_table(cities_in, cities, name, "climaticCities.csv");
+  load_table(towns_in, towns, name, "climaticTowns.csv");
 }
 
 double altitude_temperature_correction(double height_difference, int region) {

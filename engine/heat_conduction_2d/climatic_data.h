@@ -24,7 +24,8 @@ struct ClimaticCity {
 
   // Fills the record from one row. Throws std::runtime_error
   // ("Parse error on climatic city!") on a short row, the separator's
-  // runtime_error on a bad escape, boost::bad_lexical_cast on a bad number.
+  // runtime_error on a bad escape, boost::bad_lexical_cast on a bad number,
+  // and std::runtime_error for a region outside the gradient table (0 to 5).
   void Parse(const std::wstring& line);
 };
 
@@ -45,9 +46,11 @@ class ClimaticCountry {
   ClimaticCountry() = default;
   ClimaticCountry(std::wstring name, std::wstring code);
 
-  // Replaces both tables with the rows of the two streams. A short row or a
-  // bad escape throws std::runtime_error naming the country and the row
-  // (the header is line 0); a bad number lets boost::bad_lexical_cast out.
+  // Replaces both tables with the rows of the two streams. A bad row (short,
+  // a bad escape, a bad number, a region outside 0 to 5) throws
+  // std::runtime_error "Parse error on climatic city loading country <name>
+  // (<table file>) at line <n>", the header being line 0, followed by what
+  // was wrong unless the row was short.
   void Load(std::wistream& cities, std::wistream& towns);
 
   std::wstring name;
@@ -58,7 +61,7 @@ class ClimaticCountry {
 
 // Temperature correction (K) of a city for a site height_difference metres
 // below it (city altitude minus site altitude) in the given region. A region
-// outside the table gets no correction.
+// outside the table (no loaded city has one) gets no correction.
 double altitude_temperature_correction(double height_difference, int region);
 
 // Reads the whole file as UTF-8 text (a leading byte-order mark dropped);

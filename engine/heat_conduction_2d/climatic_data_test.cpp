@@ -1,6 +1,7 @@
-// Guards the climatic table reader (header skip, escapes, field counts, error
-// texts with row numbers) and the altitude correction, including a region
-// index outside the gradient table.
+// Guards the climatic table reader (header skip, escapes, field counts,
+// error texts naming the country, the table and the row, regions outside the
+// gradient table) and the altitude correction, including a region index
+// outside the table.
 #include "engine/heat_conduction_2d/climatic_data.h"
 
 #include <gtest/gtest.h>
@@ -117,19 +118,36 @@ TEST(ClimaticCountry, LoadSkipsHeaderAndReportsFailingRow) {
   EXPECT_EQ(country.cities.size(), 2u);
   EXPECT_EQ(country.towns.size(), 1u);
 
-  // The first data row is line 1; the message runs the name into "at line".
-  EXPECT_EQ(load_error(kHeader + city_row(28) + L"\n", kHeader),
-            "Parse error on climatic city loading country Testlandat line 1");
+  // The first data row is line 1; the message names the country, the table
+  // and the row, and says what was wrong unless the row was short.
+  const std::string cities = "Parse error on climatic city loading country Testland (climaticCities.csv) at line ";
+  const std::string towns = "Parse error on climatic city loading country Testland (climaticTowns.csv) at line ";
+  EXPECT_EQ(load_error(kHeader + city_row(28) + L"\n", kHeader), cities + "1");
   EXPECT_EQ(load_error(kHeader + city_row(29) + L"\n" + city_row(29) + L"\n" + city_row(28), kHeader),
-            "Parse error on climatic city loading country Testlandat line 3");
+            cities + "3");
   EXPECT_EQ(load_error(kHeader, kHeader + L"a,b,c,1,2,3\na,b\\x,c,1,2,3\n"),
-            "Parse error on climatic city loading country Testlandat line 2");
-  EXPECT_EQ(load_error(kHeader + L"\n", kHeader),  // a blank row is a short row
-            "Parse error on climatic city loading country Testlandat line 1");
+            towns + "2: unknown escape sequence");
+  EXPECT_EQ(load_error(kHeader + L"\n", kHeader), cities + "1");  // a blank row is a short row
+  EXPECT_EQ(load_error(kHeader + city_row(29) + L"\nK,S,x,N,1" + numbers(24, 0) + L"\n", kHeader),
+            cities + "2: a number field holds something that is not a number");
+  EXPECT_EQ(load_error(kHeader, kHeader + L"a,b,c,1,2,3\na,b,c,1,2,three\n"),
+            towns + "2: a number field holds something that is not a number");
+}
 
-  // A bad number is not turned into the row error.
-  std::wistringstream c3(kHeader + L"K,S,x,N,1" + numbers(24, 0) + L"\n"), t3(kHeader);
-  EXPECT_THROW(country.Load(c3, t3), boost::bad_lexical_cast);
+// The altitude gradient table has regions 0 to 5; a row naming another is
+// refused with its line rather than loaded without a correction.
+TEST(ClimaticCountry, RegionOutsideTheGradientTableIsARowError) {
+  for (int region : {0, 5}) {
+    hc::ClimaticCity city;
+    city.Parse(L"K,S," + std::to_wstring(region) + L",Name,100" + numbers(24, 0));
+    EXPECT_EQ(city.region, region);
+  }
+  for (int region : {-1, 6, 1000}) {
+    const std::wstring row = L"K,S," + std::to_wstring(region) + L",Name,100" + numbers(24, 0);
+    EXPECT_EQ(load_error(kHeader + city_row(29) + L"\n" + row + L"\n", kHeader),
+              "Parse error on climatic city loading country Testland (climaticCities.csv) at line 2: region " +
+                  std::to_string(region) + " is outside 0 to 5");
+  }
 }
 
 TEST(ClimaticCountry, LoadsFolderWithBomCrlfAndUtf8) {

@@ -3,9 +3,13 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+
+#include <boost/core/demangle.hpp>
+#include <boost/serialization/extended_type_info.hpp>
 
 // Boost's archive templates are defined in .ipp files and instantiated by
 // each archive's own translation unit, as the library does for its archives.
@@ -54,8 +58,24 @@ namespace {
 
 using boost::archive::archive_exception;
 
-[[noreturn]] void throw_input_error() {
-  boost::serialization::throw_exception(archive_exception(archive_exception::input_stream_error));
+[[noreturn]] void throw_input_error() { throw_corrupt_file("the file ends early"); }
+
+[[noreturn]] void throw_bad_number(const std::string& token) {
+  throw_corrupt_file("\"" + token.substr(0, 40) + "\" where a number is expected");
+}
+
+// Library versions: 0 was never written; newer ones come from newer
+// software and may encode things this reader does not know.
+boost::serialization::library_version_type checked_library_version(unsigned long v) {
+  if (v == 0) throw_corrupt_file("archive library version 0");
+  if (v > boost::archive::BOOST_ARCHIVE_VERSION()) {
+    boost::serialization::throw_exception(archive_exception(archive_exception::unsupported_version));
+  }
+  return boost::serialization::library_version_type(static_cast<unsigned int>(v));
+}
+
+[[noreturn]] void throw_not_an_archive() {
+  throw corrupt_file_error("no archive signature", archive_exception::invalid_signature);
 }
 
 // Lengths read from a file are not trusted: data is read in bounded chunks,
@@ -109,18 +129,18 @@ F parse_float_token(const std::string& token) {
         token.find("#SNAN") != std::string::npos) {
       return std::numeric_limits<F>::quiet_NaN();
     }
-    throw_input_error();
+    throw_bad_number(token);
   }
   if (first != last && *first == '+') ++first;
   const auto [ptr, ec] = std::from_chars(first, last, value);
-  if (ptr != last) throw_input_error();
+  if (ptr != last) throw_bad_number(token);
   if (ec == std::errc::result_out_of_range) {
     // Underflow reads as zero and overflow as infinity, as the stream
     // extractor of the writer's runtime would have delivered them.
     const double approx = std::strtod(std::string(first, last).c_str(), nullptr);
     return static_cast<F>(approx);
   }
-  if (ec != std::errc()) throw_input_error();
+  if (ec != std::errc()) throw_bad_number(token);
   return value;
 }
 
@@ -190,10 +210,239 @@ void text_oarchive::save(const std::wstring& ws) {
 
 void text_oarchive::save(const wchar_t* ws) { save(std::wstring(ws)); }
 
+// ----------------------------------------------------------- errors, checks
+
+corrupt_file_error::corrupt_file_error(const std::string& what_was_wrong, exception_code code)
+    : archive_exception(code), message_("Corrupt file: " + what_was_wrong) {}
+
+const char* corrupt_file_error::what() const noexcept { return message_.c_str(); }
+
+void throw_corrupt_file(const std::string& what_was_wrong) { throw corrupt_file_error(what_was_wrong); }
+
+void require_finite(double value, const char* what) {
+  if (!std::isfinite(value)) throw_corrupt_file(std::string(what) + " is not a finite number");
+}
+
+namespace detail {
+
+namespace {
+
+// Where a stream cannot tell its size, counts are held to this.
+constexpr std::uint64_t kCountLimitOfUnsizedInput = std::uint64_t(1) << 24;
+constexpr int kDestroyed = -3;  // class of an object record whose object was deleted
+
+}  // namespace
+
+std::string type_label(const boost::serialization::extended_type_info& eti) {
+  if (eti.get_key()) return '"' + std::string(eti.get_key()) + '"';
+  return boost::core::demangle(eti.get_debug_info());
+}
+
+input_checker::input_checker(std::streambuf& source) : source_(source) {
+  frames_.reserve(64);
+  const std::streamoff here = source.pubseekoff(0, std::ios::cur, std::ios::in);
+  if (here < 0) return;
+  const std::streamoff end = source.pubseekoff(0, std::ios::end, std::ios::in);
+  if (source.pubseekpos(here, std::ios::in) == std::streampos(here) && end >= here) end_ = end;
+}
+
+int input_checker::class_id_slow(const basic_iserializer& bis) {
+  auto it = class_ids_.find(&bis);
+  if (it == class_ids_.end()) {
+    it = class_ids_.emplace(&bis, static_cast<int>(classes_.size())).first;
+    classes_.push_back(&bis);
+  }
+  cache_[cache_slot(bis)] = {&bis, it->second};
+  return it->second;
+}
+
+std::string input_checker::class_label(int cid) const {
+  if (cid < 0 || static_cast<std::size_t>(cid) >= classes_.size()) return "(none)";
+  return type_label(classes_[cid]->get_eti());
+}
+
+void input_checker::nested_too_deep() const {
+  throw_corrupt_file("objects nested more than " + std::to_string(kMaxObjectNesting) + " levels deep");
+}
+
+// The body of the object a pointer load just constructed comes first within
+// it, with the pointer's class.
+bool input_checker::begin_pointer_body(void* address, const basic_iserializer& bis) {
+  const frame top = frames_.back();
+  pointer_frame& p = pointers_[top.pointer];
+  if (top.cid < 0 || p.created != nullptr || classes_[top.cid] != &bis) return false;
+  p.created = address;
+  p.created_bis = &bis;
+  frames_.push_back({top.cid, -1});
+  return true;
+}
+
+void input_checker::begin_pointer(const basic_pointer_iserializer* static_type, pointer_finder finder) {
+  if (frames_.size() >= kMaxObjectNesting) nested_too_deep();
+  pointer_frame p;
+  // Boost reads a class name for a new class id only for these.
+  p.may_define_class = static_type == nullptr || static_type->get_basic_serializer().is_polymorphic();
+  p.finder = finder;
+  pointers_.push_back(p);
+  frames_.push_back({-2, static_cast<int>(pointers_.size() - 1)});
+}
+
+void input_checker::end_pointer() noexcept {
+  const int cid = frames_.back().cid;
+  const pointer_frame p = pointers_.back();
+  frames_.pop_back();
+  pointers_.pop_back();
+  if (p.object >= 0) objects_[p.object].pointer = -1;
+  last_completed_ = {frames_.size(), ++completed_, cid, p.object, p.created, p.created_bis, p.referenced};
+}
+
+void input_checker::fail_pointer() noexcept {
+  const pointer_frame p = pointers_.back();
+  frames_.pop_back();
+  pointers_.pop_back();
+  if (p.object >= 0) objects_[p.object].pointer = -1;
+  // An object the file referred to while it loaded may have a shared owner
+  // already (Boost's shared-pointer helper), which frees it with the archive.
+  if (p.created && !p.referenced) destroy(p.created, p.created_bis, p.object);
+}
+
+bool input_checker::abandon_completed_pointer(const pointer_mark& m, std::string& loaded_class) noexcept {
+  if (last_completed_.sequence <= m.completed || last_completed_.depth != m.depth) return false;
+  try {
+    loaded_class = class_label(last_completed_.cid);
+  } catch (...) {
+  }
+  if (last_completed_.created && !last_completed_.referenced) {
+    destroy(last_completed_.created, last_completed_.created_bis, last_completed_.object);
+  }
+  last_completed_ = {};
+  return true;
+}
+
+void input_checker::destroy(void* address, const basic_iserializer* bis, int object) noexcept {
+  if (object >= 0) objects_[object].cid = kDestroyed;
+  try {
+    bis->destroy(address);
+  } catch (...) {
+    // A destructor that throws: the object is lost either way.
+  }
+}
+
+void input_checker::check_class_id(int cid) {
+  if (frames_.empty() || frames_.back().pointer < 0) return;
+  frame& f = frames_.back();
+  pointer_frame& p = pointers_[f.pointer];
+  const std::size_t known = classes_.size();
+  if (cid == -1) {  // a null pointer
+    f.cid = -1;
+    return;
+  }
+  if (cid >= 0 && static_cast<std::size_t>(cid) < known) {
+    if (classes_[cid]->get_bpis_ptr() == nullptr) {
+      throw_corrupt_file("class " + class_label(cid) + " cannot be loaded through a pointer");
+    }
+    f.cid = cid;
+    return;
+  }
+  if (cid >= 0 && static_cast<std::size_t>(cid) == known && p.may_define_class) {
+    f.cid = cid;
+    p.awaits_class_name = true;
+    return;
+  }
+  throw_corrupt_file("class id " + std::to_string(cid) + " is not defined (" + std::to_string(known) +
+                     " classes so far)");
+}
+
+void input_checker::check_class_name(const char* key) {
+  if (frames_.empty() || frames_.back().pointer < 0) return;
+  pointer_frame& p = pointers_[frames_.back().pointer];
+  if (!p.awaits_class_name) return;
+  p.awaits_class_name = false;
+  const std::string name(key);
+  const boost::serialization::extended_type_info* eti =
+      name.empty() ? nullptr : boost::serialization::extended_type_info::find(key);
+  if (eti == nullptr) throw_corrupt_file("unknown class \"" + name + "\"");
+  const basic_pointer_iserializer* bpis = p.finder(*eti);
+  if (bpis == nullptr) throw_corrupt_file("class \"" + name + "\" cannot be loaded from this kind of file");
+  const basic_iserializer& bis = bpis->get_basic_serializer();
+  // Boost would number it anew and then index its tables with the file's id.
+  if (known_class(bis)) throw_corrupt_file("class \"" + name + "\" is defined twice");
+  class_id(bis);
+}
+
+void input_checker::check_object_id(unsigned int oid) {
+  if (frames_.empty()) return;
+  const frame& f = frames_.back();
+  if (f.cid < 0) throw_corrupt_file("an object id without a class");
+  const std::size_t known = objects_.size();
+  if (oid < known) {
+    const object_record& r = objects_[oid];
+    if (r.cid != f.cid) {
+      throw_corrupt_file("object " + std::to_string(oid) + " is " +
+                         (r.cid == kDestroyed ? std::string("gone") : "of class " + class_label(r.cid)) +
+                         ", not of class " + class_label(f.cid) + " as the reader expects");
+    }
+    if (f.pointer >= 0) {
+      if (!r.as_pointer) {
+        throw_corrupt_file("a pointer refers to object " + std::to_string(oid) +
+                           ", which was not stored through a pointer");
+      }
+      if (r.pointer >= 0) pointers_[r.pointer].referenced = true;
+    }
+    return;
+  }
+  if (oid != known) {
+    throw_corrupt_file("object id " + std::to_string(oid) + " is not defined (" + std::to_string(known) +
+                       " objects so far)");
+  }
+  objects_.push_back({f.cid, f.pointer >= 0, f.pointer});
+  if (f.pointer >= 0) pointers_[f.pointer].object = static_cast<int>(known);
+}
+
+void input_checker::check_count(std::uint64_t count) {
+  if (count == 0) return;
+  std::uint64_t left = kCountLimitOfUnsizedInput;
+  if (end_ >= 0) {
+    const std::streamoff here = source_.pubseekoff(0, std::ios::cur, std::ios::in);
+    if (here >= 0) left = here < end_ ? static_cast<std::uint64_t>(end_ - here) : 0;
+  }
+  if (count > left) {
+    throw_corrupt_file("a collection of " + std::to_string(count) + " items where only " +
+                       std::to_string(left) + " bytes are left");
+  }
+}
+
+void input_checker::enter_value() {
+  if (value_depth_ >= kMaxValueNesting) {
+    throw_corrupt_file("values nested more than " + std::to_string(kMaxValueNesting) +
+                       " levels deep (parameter maps within parameter maps)");
+  }
+  ++value_depth_;
+}
+
+}  // namespace detail
+
 // ----------------------------------------------------------------- text in
 
 text_iarchive::text_iarchive(std::istream& is, unsigned int flags) : base(is, flags) {
-  if (0 == (flags & boost::archive::no_header)) init();
+  if (0 == (flags & boost::archive::no_header)) read_header();
+}
+
+// "22 serialization::archive" and the library version, read without Boost's
+// header code (which takes any version, 0 included).
+void text_iarchive::read_header() {
+  std::string signature;
+  try {
+    load(signature);
+  } catch (const corrupt_file_error&) {
+    throw_not_an_archive();
+  }
+  if (signature != boost::archive::BOOST_ARCHIVE_SIGNATURE()) throw_not_an_archive();
+  const std::string token = read_token();
+  unsigned long version = 0;
+  const auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), version);
+  if (ec != std::errc() || ptr != token.data() + token.size()) throw_bad_number(token);
+  set_library_version(checked_library_version(version));
 }
 
 std::string text_iarchive::read_token() {
@@ -210,26 +459,76 @@ std::string text_iarchive::read_token() {
     if (std::isspace(c)) break;
     token.push_back(static_cast<char>(c));
     sb->sbumpc();
-    if (token.size() > 512) throw_input_error();
+    if (token.size() > 512) throw_bad_number(token);
   }
   if (token.empty()) throw_input_error();
   return token;
+}
+
+void text_iarchive::load(bool& t) {
+  int v = 0;
+  load(v);
+  if (v != 0 && v != 1) throw_corrupt_file("a bool of value " + std::to_string(v));
+  t = v == 1;
+}
+
+void text_iarchive::load(char& t) {
+  short v = 0;
+  load(v);
+  t = static_cast<char>(v);
+}
+
+void text_iarchive::load(signed char& t) {
+  short v = 0;
+  load(v);
+  t = static_cast<signed char>(v);
+}
+
+void text_iarchive::load(unsigned char& t) {
+  unsigned short v = 0;
+  load(v);
+  t = static_cast<unsigned char>(v);
+}
+
+void text_iarchive::load(wchar_t& t) {
+  int v = 0;
+  load(v);
+  t = static_cast<wchar_t>(v);
 }
 
 void text_iarchive::load(float& t) { t = parse_float_token<float>(read_token()); }
 
 void text_iarchive::load(double& t) { t = parse_float_token<double>(read_token()); }
 
+void text_iarchive::load(boost::archive::version_type& t) {
+  unsigned int v = 0;
+  load(v);
+  t = boost::archive::version_type(v);
+}
+
+void text_iarchive::load(boost::serialization::item_version_type& t) {
+  unsigned int v = 0;
+  load(v);
+  t = boost::serialization::item_version_type(v);
+}
+
+void text_iarchive::load_override(boost::serialization::collection_size_type& t) {
+  std::size_t count = 0;
+  load(count);
+  checker().check_count(count);
+  t = boost::serialization::collection_size_type(count);
+}
+
 // A length, then exactly one separator, then the raw data.
 std::size_t text_iarchive::read_length() {
   std::size_t size = 0;
-  *this->This() >> size;
+  load(size);
   const int separator = is.get();
   if (separator == std::char_traits<char>::eof()) {
     if (size != 0) throw_input_error();
     is.clear(std::ios::eofbit);  // an empty string may end the archive
   } else if (!std::isspace(separator)) {
-    throw_input_error();
+    throw_corrupt_file("no separator after the length of a string");
   }
   return size;
 }
@@ -249,12 +548,6 @@ void text_iarchive::load(std::wstring& ws) {
     return static_cast<std::size_t>(is.gcount());
   });
   ws = wide_from_utf16le(bytes);
-}
-
-void text_iarchive::load(wchar_t* ws) {
-  std::wstring text;
-  load(text);
-  std::memcpy(ws, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
 }
 
 // -------------------------------------------------------------- binary out
@@ -309,50 +602,98 @@ binary_iarchive::binary_iarchive(std::istream& is, unsigned int flags) : base(is
   if (0 == (flags & boost::archive::no_header)) read_header();
 }
 
+// The signature, the library version (Boost's own header code reads past
+// the end of a short file and takes any version), then the native-format
+// record our writers put there.
 void binary_iarchive::read_header() {
-  this->basic_binary_iarchive<binary_iarchive>::init();
+  const std::string signature = boost::archive::BOOST_ARCHIVE_SIGNATURE();
+  std::uint32_t length = 0;
+  if (static_cast<std::size_t>(m_sb.sgetn(reinterpret_cast<char*>(&length), sizeof length)) !=
+          sizeof length ||
+      length != signature.size()) {
+    throw_not_an_archive();
+  }
+  std::string text(signature.size(), '\0');
+  if (static_cast<std::size_t>(m_sb.sgetn(text.data(), static_cast<std::streamsize>(text.size()))) !=
+          text.size() ||
+      text != signature) {
+    throw_not_an_archive();
+  }
+  // The version byte and the padding Boost's writers of each version put
+  // after it.
+  const int eof = std::char_traits<char>::eof();
+  const int v = m_sb.sbumpc();
+  if (v == eof) throw_input_error();
+  if (v == 6 || v >= 8) {
+    if (m_sb.sbumpc() == eof) throw_input_error();
+  } else if (v == 7) {
+    if (m_sb.sgetc() == 0) m_sb.sbumpc();
+  }
+  set_library_version(checked_library_version(static_cast<unsigned long>(v)));
+
   static const struct {
     unsigned char size;
     const char* what;
   } expected[] = {{4, "size of int"}, {4, "size of long"}, {4, "size of float"}, {8, "size of double"}};
   for (const auto& e : expected) {
     unsigned char size = 0;
-    this->load_binary(&size, 1);
+    load_binary(&size, 1);
     if (size != e.size) {
       boost::serialization::throw_exception(
           archive_exception(archive_exception::incompatible_native_format, e.what));
     }
   }
   std::int32_t one = 0;
-  this->load_binary(&one, sizeof one);
+  load_binary(&one, sizeof one);
   if (one != 1) {
     boost::serialization::throw_exception(
         archive_exception(archive_exception::incompatible_native_format, "endian setting"));
   }
 }
 
+void binary_iarchive::ends_early() { throw_input_error(); }
+
+void binary_iarchive::load(bool& t) {
+  unsigned char b = 0;
+  load_binary(&b, 1);
+  if (b > 1) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02x", b);
+    throw_corrupt_file(std::string("a bool byte of value ") + hex);
+  }
+  t = b == 1;
+}
+
+void binary_iarchive::load_override(boost::archive::tracking_type& t) {
+  unsigned char b = 0;
+  load_binary(&b, 1);
+  if (b > 1) throw_corrupt_file("a tracking flag of value " + std::to_string(b));
+  t = boost::archive::tracking_type(b == 1);
+}
+
+void binary_iarchive::load_override(boost::serialization::collection_size_type& t) {
+  std::uint32_t count = 0;
+  load_binary(&count, sizeof count);
+  checker().check_count(count);
+  t = boost::serialization::collection_size_type(count);
+}
+
 void binary_iarchive::load(long& t) {
   std::int32_t v = 0;
-  this->load_binary(&v, sizeof v);
+  load_binary(&v, sizeof v);
   t = v;
 }
 
 void binary_iarchive::load(unsigned long& t) {
   std::uint32_t v = 0;
-  this->load_binary(&v, sizeof v);
+  load_binary(&v, sizeof v);
   t = v;
 }
 
 void binary_iarchive::load(wchar_t& t) {
   std::uint16_t v = 0;
-  this->load_binary(&v, sizeof v);
+  load_binary(&v, sizeof v);
   t = static_cast<wchar_t>(v);
-}
-
-void binary_iarchive::load(boost::serialization::collection_size_type& t) {
-  unsigned long v = 0;
-  load(v);
-  t = boost::serialization::collection_size_type(v);
 }
 
 void binary_iarchive::load(std::string& s) {
@@ -370,12 +711,6 @@ void binary_iarchive::load(std::wstring& ws) {
     return static_cast<std::size_t>(this->m_sb.sgetn(buffer, static_cast<std::streamsize>(n)));
   });
   ws = wide_from_utf16le(bytes);
-}
-
-void binary_iarchive::load(wchar_t* ws) {
-  std::wstring text;
-  load(text);
-  std::memcpy(ws, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
 }
 
 }  // namespace ci::archive

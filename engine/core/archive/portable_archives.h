@@ -13,7 +13,7 @@
 //    count; in memory `std::wstring` stays UTF-32;
 //  - text: NaN, inf and -inf are written as "nan", "inf", "-inf" and read back
 //    (the "1.#INF"/"1.#QNAN"/"-1.#IND" spellings of other runtimes are read too).
-// Archives of Boost library version 9 up to the running one are read; the
+// Archives of Boost library version 1 up to the running one are read; the
 // version-dependent encodings of older files are Boost's own branches.
 //
 // Classes with export keys: put BOOST_CLASS_EXPORT_KEY in the header and
@@ -24,25 +24,50 @@
 // Loading into an object in place may leave it half-filled when the archive
 // is truncated or corrupt. Callers that must not lose data load into a
 // temporary and move it into place on success; load_from_string() does that.
+//
+// Files come from other people and other versions of the program, so the
+// input archives trust nothing a file claims before Boost's own code acts on
+// it (detail::input_checker): the signature and library version, every class
+// id, class name, object id and object reference against what the file has
+// defined so far, the class of every referenced object against the class the
+// reader expects, every collection count against what is left of the input,
+// every bool and tracking byte, and how deep objects and values nest. A
+// violation throws corrupt_file_error ("Corrupt file: " and what was wrong).
+// When a pointer load fails, the object it created is deleted (unless the
+// file made something refer to it meanwhile: then a shared owner holds it),
+// and a raw pointer being loaded keeps its earlier value.
+//
+// One rule follows for stored forms: a pointer may refer only to an object
+// that was itself stored through a pointer (a shared pointer to an object
+// stored by value would take ownership of memory it does not own).
 #pragma once
 
 #include <cstdint>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
 
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/basic_archive.hpp>
 #include <boost/archive/basic_binary_iarchive.hpp>
 #include <boost/archive/basic_binary_iprimitive.hpp>
 #include <boost/archive/basic_binary_oarchive.hpp>
 #include <boost/archive/basic_binary_oprimitive.hpp>
 #include <boost/archive/binary_iarchive_impl.hpp>
 #include <boost/archive/binary_oarchive_impl.hpp>
+#include <boost/archive/detail/basic_iserializer.hpp>
+#include <boost/archive/detail/basic_pointer_iserializer.hpp>
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
 #include <boost/serialization/array_wrapper.hpp>
 #include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/singleton.hpp>
+#include <boost/serialization/type_info_implementation.hpp>
 #include <boost/archive/detail/register_archive.hpp>
 #include <boost/serialization/array_optimization.hpp>
 
@@ -52,6 +77,255 @@ namespace ci::archive {
 // std::runtime_error naming the value when it does not fit.
 std::int32_t to_file_long(long value);
 std::uint32_t to_file_ulong(unsigned long value);
+
+// A file that no writer of ours produced: damaged, cut short or made up.
+// what() is "Corrupt file: " followed by what was wrong. It is an
+// archive_exception, so whoever handles Boost's archive errors handles it.
+class corrupt_file_error : public boost::archive::archive_exception {
+ public:
+  explicit corrupt_file_error(const std::string& what_was_wrong,
+                              exception_code code = other_exception);
+  const char* what() const noexcept override;
+
+ private:
+  std::string message_;
+};
+
+[[noreturn]] void throw_corrupt_file(const std::string& what_was_wrong);
+
+// For loaders whose model needs finite numbers (coordinates,
+// conductivities): throws corrupt_file_error naming `what` otherwise.
+void require_finite(double value, const char* what);
+
+namespace detail {
+
+using boost::archive::detail::basic_iserializer;
+using boost::archive::detail::basic_pointer_iserializer;
+using pointer_finder =
+    const basic_pointer_iserializer* (*)(const boost::serialization::extended_type_info&);
+
+// A class for messages: its export key, else its demangled type name.
+std::string type_label(const boost::serialization::extended_type_info& eti);
+
+// What an input archive has read so far, mirrored beside Boost's own tables
+// (which are private to Boost's library): the classes in the order Boost
+// numbers them, the tracked objects with their classes, and the objects and
+// pointers being loaded. Boost trusts the ids of a file: an id past its
+// tables indexes out of range, and a reference to an object of another class
+// is a type confusion. Every id is checked here before Boost uses it.
+// One per input archive; used by its thread only.
+class input_checker {
+ public:
+  // Objects within objects (validator chains, collections of collections):
+  // far above any project, well below what a thread's stack can take.
+  static constexpr std::size_t kMaxObjectNesting = 1000;
+  // Values within values (parameter maps within parameter maps).
+  static constexpr int kMaxValueNesting = 200;
+
+  explicit input_checker(std::streambuf& source);
+
+  // Boost numbers a class the first time it is registered, loaded by value
+  // or named in a pointer record; the mirror does the same.
+  void register_class(const basic_iserializer& bis) { class_id(bis); }
+
+  // Around Boost's load_object and load_pointer. The object path runs for
+  // every object of a file, so its common case stays inline.
+  void begin_object(void* address, const basic_iserializer& bis) {
+    if (frames_.size() >= kMaxObjectNesting) nested_too_deep();
+    if (!frames_.empty() && frames_.back().pointer >= 0 && begin_pointer_body(address, bis)) return;
+    frames_.push_back({class_id(bis), -1});
+  }
+  void end_object() noexcept { frames_.pop_back(); }
+  void begin_pointer(const basic_pointer_iserializer* static_type, pointer_finder finder);
+  void end_pointer() noexcept;
+  // The pointer load failed: deletes the object it created, if any.
+  void fail_pointer() noexcept;
+
+  // Boost checks a loaded pointer's class against the pointer's type after
+  // its loader has returned; when that fails, the object just created is
+  // nobody's yet.
+  struct pointer_mark {
+    std::size_t depth = 0;
+    std::uint64_t completed = 0;
+  };
+  pointer_mark mark() const { return {frames_.size(), completed_}; }
+  // After a failure behind `m`: when a pointer load at that level had
+  // completed, deletes what it created, sets `loaded_class` to its class and
+  // returns true.
+  bool abandon_completed_pointer(const pointer_mark& m, std::string& loaded_class) noexcept;
+
+  // The identifiers of the file, checked before Boost sees them.
+  void check_class_id(int cid);
+  void check_class_name(const char* key);
+  void check_object_id(unsigned int oid);
+  // A collection of `count` items must fit in what is left of the input
+  // (every item takes at least one byte or character).
+  void check_count(std::uint64_t count);
+
+  void enter_value();
+  void leave_value() noexcept { --value_depth_; }
+
+ private:
+  struct object_record {
+    int cid;
+    bool as_pointer;  // created by a pointer load (a pointer may own it)
+    int pointer;      // the pointer load still loading it, else -1
+  };
+  struct frame {
+    int cid;      // the object's class; -1 a null pointer; -2 not read yet
+    int pointer;  // index into pointers_ for a pointer load, else -1
+  };
+  struct pointer_frame {
+    bool may_define_class = false;  // Boost reads a class name for a new id
+    bool awaits_class_name = false;
+    pointer_finder finder = nullptr;
+    int object = -1;  // record of the tracked object it created
+    void* created = nullptr;
+    const basic_iserializer* created_bis = nullptr;
+    bool referenced = false;  // the file referred to it while it loaded
+  };
+  struct completed_pointer {
+    std::size_t depth = 0;
+    std::uint64_t sequence = 0;
+    int cid = -1;
+    int object = -1;
+    void* created = nullptr;
+    const basic_iserializer* created_bis = nullptr;
+    bool referenced = false;
+  };
+
+  // The id of a class, numbering it when it is new. Loads alternate between
+  // a few classes; a small cache by address answers most of them.
+  int class_id(const basic_iserializer& bis) {
+    const cached_class& c = cache_[cache_slot(bis)];
+    return c.bis == &bis ? c.cid : class_id_slow(bis);
+  }
+  static std::size_t cache_slot(const basic_iserializer& bis) {
+    const auto a = reinterpret_cast<std::uintptr_t>(&bis);
+    return ((a >> 3) ^ (a >> 8)) % kCacheSize;
+  }
+  int class_id_slow(const basic_iserializer& bis);
+  bool known_class(const basic_iserializer& bis) const { return class_ids_.count(&bis) != 0; }
+  bool begin_pointer_body(void* address, const basic_iserializer& bis);
+  [[noreturn]] void nested_too_deep() const;
+  std::string class_label(int cid) const;
+  void destroy(void* address, const basic_iserializer* bis, int object) noexcept;
+
+  std::vector<const basic_iserializer*> classes_;
+  std::unordered_map<const basic_iserializer*, int> class_ids_;
+  struct cached_class {
+    const basic_iserializer* bis = nullptr;
+    int cid = -1;
+  };
+  static constexpr std::size_t kCacheSize = 64;
+  cached_class cache_[kCacheSize];
+  std::vector<object_record> objects_;
+  std::vector<frame> frames_;
+  std::vector<pointer_frame> pointers_;
+  completed_pointer last_completed_;
+  std::uint64_t completed_ = 0;
+  int value_depth_ = 0;
+  std::streambuf& source_;
+  std::streamoff end_ = -1;  // where the input ends; -1 when it cannot tell
+};
+
+// The part of an input archive that stands between Boost's loader and the
+// file; the same for both kinds. Archive is the final archive class, Impl
+// the Boost implementation it builds on.
+template <class Archive, class Impl>
+class checked_iarchive : public Impl {
+  friend class boost::archive::detail::interface_iarchive<Archive>;
+
+ public:
+  detail::input_checker& checker() { return checker_; }
+
+  // Called by Boost's serializers through the final archive class.
+  void register_basic_serializer(const basic_iserializer& bis) {
+    checker_.register_class(bis);
+    boost::archive::detail::basic_iarchive::register_basic_serializer(bis);
+  }
+  void load_object(void* t, const basic_iserializer& bis) {
+    checker_.begin_object(t, bis);
+    try {
+      boost::archive::detail::basic_iarchive::load_object(t, bis);
+    } catch (...) {
+      checker_.end_object();
+      throw;
+    }
+    checker_.end_object();
+  }
+  const basic_pointer_iserializer* load_pointer(void*& t, const basic_pointer_iserializer* bpis_ptr,
+                                                pointer_finder finder) {
+    void* const before = t;
+    checker_.begin_pointer(bpis_ptr, finder);
+    try {
+      const basic_pointer_iserializer* result =
+          boost::archive::detail::basic_iarchive::load_pointer(t, bpis_ptr, finder);
+      checker_.end_pointer();
+      return result;
+    } catch (...) {
+      checker_.fail_pointer();
+      t = before;
+      throw;
+    }
+  }
+
+ protected:
+  checked_iarchive(std::istream& is, unsigned int flags) : Impl(is, flags), checker_(*is.rdbuf()) {}
+
+  using Impl::load_override;
+
+  // A pointer. Boost checks the loaded class against U only after its
+  // loader returned; an object of an unrelated class is deleted here.
+  template <class U>
+  void load_override(U*& t) {
+    U* const before = t;
+    const input_checker::pointer_mark mark = checker_.mark();
+    try {
+      Impl::load_override(t);
+    } catch (...) {
+      std::string loaded;
+      if (!checker_.abandon_completed_pointer(mark, loaded)) throw;
+      t = before;
+      using eti_type = typename boost::serialization::type_info_implementation<U>::type;
+      throw_corrupt_file("an object of class " + loaded + " where " +
+                         type_label(boost::serialization::singleton<eti_type>::get_const_instance()) +
+                         " is expected");
+    }
+  }
+  void load_override(boost::archive::class_id_type& t) {
+    Impl::load_override(t);
+    checker_.check_class_id(t);
+  }
+  void load_override(boost::archive::class_name_type& t) {
+    Impl::load_override(t);
+    checker_.check_class_name(t);
+  }
+  void load_override(boost::archive::object_id_type& t) {
+    Impl::load_override(t);
+    checker_.check_object_id(t);
+  }
+
+  input_checker checker_;
+};
+
+}  // namespace detail
+
+// Counts one level of values nested in values while alive; throws
+// corrupt_file_error past input_checker::kMaxValueNesting.
+class value_nesting_scope {
+ public:
+  template <class IArchive>
+  explicit value_nesting_scope(IArchive& ar) : checker_(ar.checker()) {
+    checker_.enter_value();
+  }
+  value_nesting_scope(const value_nesting_scope&) = delete;
+  value_nesting_scope& operator=(const value_nesting_scope&) = delete;
+  ~value_nesting_scope() { checker_.leave_value(); }
+
+ private:
+  detail::input_checker& checker_;
+};
 
 class text_oarchive : public boost::archive::text_oarchive_impl<text_oarchive> {
   using base = boost::archive::text_oarchive_impl<text_oarchive>;
@@ -72,8 +346,10 @@ class text_oarchive : public boost::archive::text_oarchive_impl<text_oarchive> {
   void save(const wchar_t* ws);
 };
 
-class text_iarchive : public boost::archive::text_iarchive_impl<text_iarchive> {
-  using base = boost::archive::text_iarchive_impl<text_iarchive>;
+class text_iarchive
+    : public detail::checked_iarchive<text_iarchive, boost::archive::text_iarchive_impl<text_iarchive>> {
+  using base = detail::checked_iarchive<text_iarchive, boost::archive::text_iarchive_impl<text_iarchive>>;
+  using impl = boost::archive::text_iarchive_impl<text_iarchive>;
   friend class boost::archive::detail::interface_iarchive<text_iarchive>;
   friend class boost::archive::basic_text_iarchive<text_iarchive>;
   friend class boost::archive::load_access;
@@ -82,14 +358,29 @@ class text_iarchive : public boost::archive::text_iarchive_impl<text_iarchive> {
   explicit text_iarchive(std::istream& is, unsigned int flags = 0);
   ~text_iarchive() override = default;
 
-  using base::load;
+  // Numbers: one token, the whole of which must be the number.
+  template <class T>
+  void load(T& t) {
+    if (!(is >> t)) throw_corrupt_file(is.eof() ? "the file ends early" : "a number is missing or malformed");
+  }
+  void load(bool& t);
+  void load(char& t);
+  void load(signed char& t);
+  void load(unsigned char& t);
+  void load(wchar_t& t);
   void load(float& t);
   void load(double& t);
+  void load(boost::archive::version_type& t);
+  void load(boost::serialization::item_version_type& t);
   void load(std::string& s);
   void load(std::wstring& ws);
-  void load(wchar_t* ws);
+
+ protected:
+  using base::load_override;
+  void load_override(boost::serialization::collection_size_type& t);
 
  private:
+  void read_header();
   std::string read_token();
   std::size_t read_length();
 };
@@ -137,10 +428,12 @@ class binary_oarchive
 };
 
 class binary_iarchive
-    : public boost::archive::binary_iarchive_impl<binary_iarchive, std::istream::char_type,
-                                                  std::istream::traits_type> {
-  using base = boost::archive::binary_iarchive_impl<binary_iarchive, std::istream::char_type,
+    : public detail::checked_iarchive<
+          binary_iarchive, boost::archive::binary_iarchive_impl<binary_iarchive, std::istream::char_type,
+                                                                std::istream::traits_type>> {
+  using impl = boost::archive::binary_iarchive_impl<binary_iarchive, std::istream::char_type,
                                                     std::istream::traits_type>;
+  using base = detail::checked_iarchive<binary_iarchive, impl>;
   using primitive = boost::archive::basic_binary_iprimitive<binary_iarchive, std::istream::char_type,
                                                             std::istream::traits_type>;
   friend class boost::archive::detail::interface_iarchive<binary_iarchive>;
@@ -152,28 +445,45 @@ class binary_iarchive
   explicit binary_iarchive(std::istream& is, unsigned int flags = 0);
   ~binary_iarchive() override = default;
 
-  using primitive::load;
+  // Fixed-width values, copied byte for byte.
+  template <class T>
+  void load(T& t) {
+    load_binary(&t, sizeof(T));
+  }
+  void load(bool& t);
   void load(long& t);
   void load(unsigned long& t);
   void load(wchar_t& t);
-  void load(boost::serialization::collection_size_type& t);
   void load(std::string& s);
   void load(std::wstring& ws);
-  void load(wchar_t* ws);
+
+  // Exactly `count` bytes, or corrupt_file_error ("the file ends early").
+  void load_binary(void* address, std::size_t count) {
+    if (static_cast<std::size_t>(this->m_sb.sgetn(static_cast<char*>(address),
+                                                  static_cast<std::streamsize>(count))) != count) {
+      ends_early();
+    }
+  }
 
   template <class T>
   void load_array(boost::serialization::array_wrapper<T>& a, unsigned int) {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_same_v<U, long> || std::is_same_v<U, unsigned long> ||
-                  std::is_same_v<U, wchar_t>) {
+                  std::is_same_v<U, wchar_t> || std::is_same_v<U, bool>) {
       for (std::size_t i = 0; i < a.count(); ++i) load(a.address()[i]);
     } else {
-      this->load_binary(a.address(), a.count() * sizeof(T));
+      load_binary(a.address(), a.count() * sizeof(T));
     }
   }
 
+ protected:
+  using base::load_override;
+  void load_override(boost::serialization::collection_size_type& t);
+  void load_override(boost::archive::tracking_type& t);
+
  private:
   void read_header();
+  [[noreturn]] static void ends_early();
 };
 
 // Whole-object helpers, mostly for tests and clipboard-like copies.

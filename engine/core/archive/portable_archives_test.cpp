@@ -1,6 +1,8 @@
 // Guards the on-disk layout of the four archive kinds: the same bytes on every
 // host (32-bit widths, UTF-16 wide text), readable non-finite text numbers,
-// older library versions, and errors instead of silent damage.
+// older library versions, and errors instead of silent damage; and the input
+// archives' checks of what a file claims (ids, references, classes, counts,
+// bools, headers, nesting) with the objects a failed load created deleted.
 #include "engine/core/archive/portable_archives.h"
 #include "engine/core/text_codec.h"
 
@@ -12,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/export.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
+#include <boost/serialization/weak_ptr.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/make_shared.hpp>
 
@@ -290,6 +295,348 @@ TEST(TextArchiveLayout, MalformedNumbersThrow) {
     text_iarchive ar(is);
     double d = 0;
     EXPECT_THROW(ar >> d, boost::archive::archive_exception) << token;
+  }
+}
+
+
+// ---------------------------------------------------------------- checks
+
+// Objects of the checks' samples; each counts its live instances, so that a
+// test sees what a failed load left behind.
+template <int Tag>
+struct Counted {
+  static inline int alive = 0;
+  Counted() { ++alive; }
+  Counted(const Counted&) { ++alive; }
+  Counted& operator=(const Counted&) = default;
+  virtual ~Counted() { --alive; }
+};
+
+struct Leaf : Counted<0> {
+  int value = 0;
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& value;
+  }
+};
+
+struct Other : Counted<1> {
+  double x = 0;
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& x;
+  }
+};
+
+// Text form: "22 serialization::archive <v> 0 0 0 1 2 1 0\n0 7 0 1 4 1 0\n1 2.5 2 0\n2 9 2 0\n":
+// the holder's class information, `a` (new Leaf, class 2, object 0), `b`
+// (new Other, class 4, object 1), `c` (class 2, object 0 again), `by_value`
+// (object 2) and `raw` (class 2, object 0).
+struct Holder {
+  boost::shared_ptr<Leaf> a;
+  boost::shared_ptr<Other> b;
+  boost::shared_ptr<Leaf> c;
+  Leaf by_value;
+  Leaf* raw = nullptr;  // owned
+  Holder() = default;
+  Holder(const Holder&) = delete;
+  Holder& operator=(Holder&& o) {
+    a = std::move(o.a);
+    b = std::move(o.b);
+    c = std::move(o.c);
+    by_value = o.by_value;
+    std::swap(raw, o.raw);
+    return *this;
+  }
+  ~Holder() { delete raw; }
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& a& b& c& by_value& raw;
+  }
+};
+
+struct Base : Counted<2> {
+  int b = 1;
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& b;
+  }
+};
+struct Derived : Base {
+  int d = 2;
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& boost::serialization::base_object<Base>(*this) & d;
+  }
+};
+struct Unrelated : Counted<3> {
+  int u = 3;
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& u;
+  }
+};
+
+// Refers to itself while it loads ("0 1 1 1 0\n0 0 0 1 0 5" in text).
+struct SelfLink : Counted<4> {
+  boost::weak_ptr<SelfLink> self;
+  int tail = 5;
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& self& tail;
+  }
+};
+
+struct Chain {
+  boost::shared_ptr<Chain> next;
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& next;
+  }
+};
+
+}  // namespace
+
+BOOST_CLASS_TRACKING(Leaf, boost::serialization::track_always)
+BOOST_CLASS_EXPORT_GUID(Derived, "test_derived")
+BOOST_CLASS_EXPORT_GUID(Unrelated, "test_unrelate")
+
+namespace {
+
+int alive_total() {
+  return Counted<0>::alive + Counted<1>::alive + Counted<2>::alive + Counted<3>::alive + Counted<4>::alive;
+}
+
+std::string holder_text() {
+  Holder h;
+  h.a = boost::make_shared<Leaf>();
+  h.a->value = 7;
+  h.b = boost::make_shared<Other>();
+  h.b->x = 2.5;
+  h.c = h.a;
+  h.by_value.value = 9;
+  h.raw = new Leaf;  // saved after a, so written as its own new object
+  std::string text = save_to_string<text_oarchive>(h);
+  return text;
+}
+
+// The load's error text, or "<loaded>".
+template <class IArchive, class T>
+std::string load_error(const std::string& data, T& target) {
+  try {
+    load_from_string<IArchive>(data, target);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "<loaded>";
+}
+
+// One token of the holder's text changed at a time: every identifier the
+// file claims is checked against what it has defined so far.
+TEST(ArchiveChecks, IdsAndReferencesAreCheckedAgainstWhatTheFileDefined) {
+  const std::string text = holder_text();
+  // "... 2 0\n2 9 2 1\n...": c refers to object 0, by_value is object 2, raw
+  // is a new object 3 of class 2.
+  const std::string c_ref = "\n1 2.50000000000000000e+00 2 0\n";
+  ASSERT_NE(text.find(c_ref), std::string::npos) << text;
+  const struct {
+    const char* what;
+    std::string changed;
+    const char* says;
+  } cases[] = {
+      {"reference to an object of another class", "\n1 2.50000000000000000e+00 2 1\n",
+       "object 1 is of class"},
+      {"reference past the objects so far", "\n1 2.50000000000000000e+00 2 7\n",
+       "object id 7 is not defined (2 objects so far)"},
+      {"class id past the classes so far", "\n1 2.50000000000000000e+00 9 0\n",
+       "class id 9 is not defined (5 classes so far)"},
+      {"negative class id", "\n1 2.50000000000000000e+00 -5 0\n", "class id -5 is not defined"},
+      {"class that is not loaded through pointers", "\n1 2.50000000000000000e+00 0 0\n",
+       "cannot be loaded through a pointer"},
+  };
+  for (const auto& c : cases) {
+    std::string bad = text;
+    bad.replace(bad.find(c_ref), c_ref.size(), c.changed);
+    Holder target;
+    const std::string error = load_error<text_iarchive>(bad, target);
+    EXPECT_EQ(error.rfind("Corrupt file: ", 0), 0u) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    EXPECT_FALSE(target.a) << c.what;
+  }
+  Holder target;
+  EXPECT_EQ(load_error<text_iarchive>(text, target), "<loaded>");
+  EXPECT_EQ(target.c, target.a);
+  EXPECT_EQ(alive_total(), 4);  // a (shared with c), b, by_value, raw
+}
+
+// A shared pointer to an object stored by value would own memory it does
+// not own (freed twice, or never allocated on its own).
+TEST(ArchiveChecks, APointerMayReferOnlyToAnObjectStoredThroughAPointer) {
+  std::string text = holder_text();
+  // raw, a new object 3 ("2\n3 0"), made to refer to by_value (object 2).
+  const std::string raw = "\n2 9 2\n3 0\n";
+  ASSERT_EQ(text.substr(text.size() - raw.size()), raw) << text;
+  text.replace(text.size() - raw.size(), raw.size(), "\n2 9 2 2\n");
+  Holder target;
+  const std::string error = load_error<text_iarchive>(text, target);
+  EXPECT_NE(error.find("a pointer refers to object 2, which was not stored through a pointer"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(alive_total(), 1);  // the target's own by_value
+}
+
+// A pointer load that fails deletes the object it created; one the file
+// made something refer to meanwhile is left to its shared owner; a raw
+// pointer keeps its earlier value.
+TEST(ArchiveChecks, AFailedPointerLoadDeletesWhatItCreated) {
+  const int before = alive_total();
+  {
+    // Cut inside the body of the first Leaf.
+    const std::string text = holder_text();
+    const std::string cut = text.substr(0, text.find("\n0 7") + 2);
+    Holder target;
+    EXPECT_NE(load_error<text_iarchive>(cut, target), "<loaded>");
+  }
+  EXPECT_EQ(alive_total(), before);
+  {
+    // The class name of an unrelated class where a Base is expected: the
+    // object is made and loaded before Boost checks it against the pointer.
+    boost::shared_ptr<Base> saved = boost::make_shared<Derived>();
+    std::string text = save_to_string<text_oarchive>(saved);
+    const auto at = text.find("12 test_derived");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 15, "13 test_unrelate");
+    saved.reset();
+    boost::shared_ptr<Base> target;
+    const std::string error = load_error<text_iarchive>(text, target);
+    EXPECT_NE(error.find("an object of class \"test_unrelate\" where"), std::string::npos) << error;
+    EXPECT_FALSE(target);
+  }
+  EXPECT_EQ(alive_total(), before);
+  {
+    boost::shared_ptr<SelfLink> saved = boost::make_shared<SelfLink>();
+    saved->self = saved;
+    std::string text = save_to_string<text_oarchive>(saved);
+    saved.reset();
+    ASSERT_EQ(text.substr(text.size() - 3), " 5\n") << text;
+    boost::shared_ptr<SelfLink> target;
+    EXPECT_NE(load_error<text_iarchive>(text.substr(0, text.size() - 2), target), "<loaded>");
+  }
+  EXPECT_EQ(alive_total(), before) << "freed once, by its shared owner";
+  {
+    Leaf* saved = new Leaf;
+    const std::string text = save_to_string<text_oarchive>(saved);
+    delete saved;
+    Leaf kept;
+    Leaf* target = &kept;
+    std::istringstream is(text.substr(0, text.size() - 3));
+    text_iarchive ar(is);
+    EXPECT_THROW(ar >> target, corrupt_file_error);
+    EXPECT_EQ(target, &kept);
+  }
+  EXPECT_EQ(alive_total(), before);
+}
+
+// Counts decide allocations before any item is read: a count beyond what is
+// left of the input is refused before anything is allocated.
+TEST(ArchiveChecks, CollectionCountsMustFitTheInputLeft) {
+  const std::vector<double> v = {1.5, 2.5};
+  std::string binary = save_to_string<binary_oarchive>(v);
+  std::string text = save_to_string<text_oarchive>(v);
+  binary.replace(36, 4, bytes({0xFF, 0xFF, 0xFF, 0xFF}));
+  text.replace(text.find(" 2 0 "), 5, " 4294967295 0 ");
+  std::vector<double> target;
+  EXPECT_NE(load_error<binary_iarchive>(binary, target).find("a collection of 4294967295 items where only"),
+            std::string::npos);
+  EXPECT_NE(load_error<text_iarchive>(text, target).find("a collection of 4294967295 items where only"),
+            std::string::npos);
+  // From a stream that cannot tell its size, counts are held to 2^24.
+  struct unsized : std::stringbuf {
+    using std::stringbuf::stringbuf;
+    pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override { return pos_type(-1); }
+  } sb(save_to_string<binary_oarchive>(v));
+  std::istream is(&sb);
+  binary_iarchive ar(is);
+  ar >> target;
+  EXPECT_EQ(target, v);
+}
+
+// Bools and tracking flags are bytes of 0 or 1; anything else would be
+// undefined behaviour once in a bool.
+TEST(ArchiveChecks, BoolAndTrackingBytesAreZeroOrOne) {
+  std::string b = save_to_string<binary_oarchive>(true);
+  ASSERT_EQ(b.size(), 37u);
+  b[36] = 0x20;
+  bool flag = false;
+  EXPECT_NE(load_error<binary_iarchive>(b, flag).find("a bool byte of value 0x20"), std::string::npos);
+  Leaf leaf;
+  std::string t = save_to_string<binary_oarchive>(leaf);
+  t[36] = 5;  // the tracking flag of Leaf's class information
+  EXPECT_NE(load_error<binary_iarchive>(t, leaf).find("a tracking flag of value 5"), std::string::npos);
+  std::string text = save_to_string<text_oarchive>(true);
+  text.replace(text.size() - 2, 1, "2");
+  EXPECT_NE(load_error<text_iarchive>(text, flag).find("a bool of value 2"), std::string::npos);
+}
+
+// The header is read without Boost's header code: its library version must
+// be one Boost wrote (1 up to the running one), and it must be whole.
+TEST(ArchiveChecks, HeadersAreCheckedBeforeAnythingElse) {
+  const struct {
+    std::string data;
+    bool binary;
+    const char* says;
+  } cases[] = {
+      {binary_header(0), true, "Corrupt file: archive library version 0"},
+      {binary_header(18).substr(0, 26), true, "Corrupt file: the file ends early"},
+      {binary_header(18).substr(0, 27), true, "Corrupt file: the file ends early"},
+      {binary_header(18).substr(0, 20), true, "Corrupt file: no archive signature"},
+      {"22 serialization::archive 0 1", false, "Corrupt file: archive library version 0"},
+      {"22 serialization::archive", false, "Corrupt file: the file ends early"},
+      {"22 serialization::archive x1 0", false, "Corrupt file: \"x1\" where a number is expected"},
+      {"23 serialization::archivex 18 0", false, "Corrupt file: no archive signature"},
+      {"22 serialization::archive " + std::to_string(boost::archive::BOOST_ARCHIVE_VERSION() + 1), false,
+       "unsupported version"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream is(c.data);
+    try {
+      if (c.binary) {
+        binary_iarchive ar(is);
+      } else {
+        text_iarchive ar(is);
+      }
+      ADD_FAILURE() << c.says;
+    } catch (const boost::archive::archive_exception& e) {
+      EXPECT_STREQ(e.what(), c.says);
+    }
+  }
+}
+
+// A file may nest objects without end (each level takes stack): deeper than
+// the limit is an error, a chain well within it loads.
+TEST(ArchiveChecks, ObjectNestingIsBounded) {
+  const auto chain = [](int links) {
+    auto head = boost::make_shared<Chain>();
+    Chain* last = head.get();
+    for (int i = 1; i < links; ++i) last = (last->next = boost::make_shared<Chain>()).get();
+    return head;
+  };
+  const auto unlink = [](boost::shared_ptr<Chain> c) {  // no recursion in the destructors
+    while (c) c = std::exchange(c->next, nullptr);
+  };
+  for (bool binary : {false, true}) {
+    auto deep = chain(600);
+    const std::string data = binary ? save_to_string<binary_oarchive>(deep) : save_to_string<text_oarchive>(deep);
+    unlink(deep);
+    boost::shared_ptr<Chain> target;
+    const std::string error = binary ? load_error<binary_iarchive>(data, target) : load_error<text_iarchive>(data, target);
+    EXPECT_NE(error.find("objects nested more than 1000 levels deep"), std::string::npos) << error;
+
+    auto fine = chain(100);
+    const std::string ok = binary ? save_to_string<binary_oarchive>(fine) : save_to_string<text_oarchive>(fine);
+    unlink(fine);
+    EXPECT_EQ(binary ? load_error<binary_iarchive>(ok, target) : load_error<text_iarchive>(ok, target), "<loaded>");
+    unlink(target);
   }
 }
 

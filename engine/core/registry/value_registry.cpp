@@ -129,6 +129,9 @@ template <class Archive>
 void SerializationTypesWrapper<Archive>::LoadAny(Archive& ar, boost::any& value) {
   if constexpr (Archive::is_loading::value) {
   Init();
+  // Values hold values (parameter maps, value vectors): a file may nest
+  // them without end, and each level takes stack.
+  archive::value_nesting_scope nesting(ar);
   std::string type;
   ar >> boost::serialization::make_nvp("type", type);
   if (type == "empty") return;

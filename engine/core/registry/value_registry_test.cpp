@@ -281,6 +281,32 @@ TYPED_TEST(ValueRoundTrip, TruncationInsideAValueKeepsTheOldValue) {
   EXPECT_EQ(boost::any_cast<vec4<double>>(target), vec4<double>(1, 2, 3, 4));
 }
 
+// Values hold values without a depth of their own; a file nesting maps
+// deeper than any project does is refused before the stack runs out.
+TYPED_TEST(ValueRoundTrip, ValuesNestTwoHundredLevelsDeepAndNoDeeper) {
+  // `levels` maps below the root: its "leaf" value is levels + 1 deep.
+  const auto nested = [](int levels) {
+    ParameterMap map = {{"leaf", 1}};
+    for (int i = 0; i < levels; ++i) map = ParameterMap{{"inner", map}};
+    return map;
+  };
+  ParameterMap loaded;
+  archive::load_from_string<typename TypeParam::in>(archive::save_to_string<typename TypeParam::out>(nested(199)),
+                                                    loaded);
+  const ParameterMap* level = &loaded;
+  for (int i = 0; i < 199; ++i) level = &boost::any_cast<const ParameterMap&>(level->at("inner"));
+  EXPECT_EQ(boost::any_cast<int>(level->at("leaf")), 1);
+
+  const std::string deeper = archive::save_to_string<typename TypeParam::out>(nested(200));
+  try {
+    archive::load_from_string<typename TypeParam::in>(deeper, loaded);
+    FAIL() << "loaded values 201 levels deep";
+  } catch (const archive::corrupt_file_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "Corrupt file: values nested more than 200 levels deep (parameter maps within parameter maps)");
+  }
+}
+
 TEST(ValueRegistryLayout, BinaryWidthsAndClassInformation) {
   const std::size_t header = 22 + 4 + 2 + 8;
   const std::size_t any_info = 1 + 4;  // tracking flag, class version

@@ -146,7 +146,9 @@ class Material {
   bool ReadCsvLine(std::istream& is);
 
   // Archive form, class version 8; versions above 8 throw "Obsolete
-  // software". Defined for the four portable archive kinds.
+  // software", a conductivity that is not a finite number throws
+  // ci::archive::corrupt_file_error. Defined for the four portable archive
+  // kinds.
   template <class Archive>
   void save(Archive& ar, const unsigned int version) const;
   template <class Archive>

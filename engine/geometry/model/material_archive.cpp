@@ -71,6 +71,9 @@ void Material::load(Archive& ar, const unsigned int version) {
     ar >> make_nvp("name", name);
   }
   ar >> make_nvp("conductivity", conductivity);
+  // The solver divides and multiplies by it: a file must not bring in a NaN.
+  ci::archive::require_finite(conductivity.x, "a material's conductivity");
+  ci::archive::require_finite(conductivity.y, "a material's conductivity");
   ar >> make_nvp("isotropic", isotropic);
   if (version >= 8) {
     ar >> make_nvp("constant_conductivity", constant_conductivity);
