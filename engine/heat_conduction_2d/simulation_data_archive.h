@@ -20,6 +20,7 @@
 // by its segments.
 #pragma once
 
+#include "engine/core/archive/portable_archives.h"
 #include "engine/core/math/vec_archive.h"
 #include "engine/geometry/mesh/simulation_mesh.h"
 #include "engine/geometry/model/material.h"
@@ -141,20 +142,32 @@ void load(Archive& ar, SimulationDataSegment& s, const unsigned int version) {
   std::vector<Material*> raw;
   ar >> make_nvp("index0", r.index0);
   ar >> make_nvp("index1", r.index1);
-  ar >> make_nvp("materials", raw);
-  // Resolved at once, so that a pointer read here always has its owner
-  // even when the rest of the archive turns out to be damaged.
   const auto& owners = ar.template get_helper<detail::MeshMaterialOwners>(&detail::mesh_material_owners_key);
   auto& registry = ar.template get_helper<boost::serialization::shared_ptr_helper<boost::shared_ptr>>(
       boost::serialization::shared_ptr_helper_id);
-  r.materials.resize(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (!raw[i]) continue;
-    if (owners.Owns(raw[i]))
-      r.materials[i] = boost::make_shared<Material>(*raw[i]);
-    else
-      registry.reset(r.materials[i], raw[i]);
+  // Resolved at once, so that a pointer read here always has its owner
+  // even when the rest of the archive turns out to be damaged (or the list
+  // itself: the pointers read before the damage are resolved too).
+  const auto resolve = [&] {
+    r.materials.assign(raw.size(), nullptr);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (!raw[i]) continue;
+      if (owners.Owns(raw[i]))
+        r.materials[i] = boost::make_shared<Material>(*raw[i]);
+      else
+        registry.reset(r.materials[i], raw[i]);
+    }
+  };
+  try {
+    // The areas' materials are stored by value; pointers to them are copied.
+    const ci::archive::by_value_reference_scope areas(
+        ar, [&owners](const void* m) { return owners.Owns(static_cast<const Material*>(m)); });
+    ar >> make_nvp("materials", raw);
+  } catch (...) {
+    resolve();
+    throw;
   }
+  resolve();
   ar >> make_nvp("boundary_id", r.boundary_id);
   ar >> make_nvp("triangles", r.triangles);
   if (version >= 2) {

@@ -197,6 +197,30 @@ TEST_F(TreeLibraryFiles, TruncatedAndDamagedArchivesAreUnreadableNeverACrash) {
   EXPECT_FALSE(model.LoadNode(Path("missing.bin"), kLibraryBinary, 1, false));
 }
 
+TEST_F(TreeLibraryFiles, ArchivesWhereANodeHoldsItsAncestorAreUnreadable) {
+  // A file may make a node a child of itself or of a subtree above it; read
+  // as such, the loop of shared pointers would never be freed (the sanitizer
+  // build checks for the leak). Files of both kinds are written from real
+  // loops, which the writer stores as references to the nodes above.
+  Model model(false, &prompter_);
+  for (const bool toItself : {true, false}) {
+    NodePtr top(new Node(true));
+    top->value.SetName(L"top");
+    NodePtr inner(new Node(true));
+    inner->value.SetName(L"inner");
+    top->children.push_back(inner);
+    inner->children.push_back(toItself ? inner : top);
+    for (const char* file : {"loop.bin", "loop.bip"}) {
+      SCOPED_TRACE(std::string(file) + (toItself ? " to itself" : " to its parent"));
+      const std::wstring path = Path(file);
+      const int kind = Model::GetFileType(path);
+      ASSERT_TRUE(model.SaveNode(path, kind, top));
+      EXPECT_FALSE(model.LoadNode(path, kind, 1, false));
+    }
+    inner->children.clear();
+  }
+}
+
 TEST_F(TreeLibraryFiles, InitAppliesEachFilesReadOnlyFlagOverStoredFlags) {
   // A file written from an editable node and opened as the read-only
   // defaults becomes read-only throughout, and the other way round; a file

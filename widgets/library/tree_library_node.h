@@ -9,7 +9,9 @@
 // "value" (T as an object), "children" (Boost's vector form), "subtree",
 // "ReadOnly". A stored version above 1 is refused with "Obsolete software".
 // The children are read one by one, so a damaged count ends with the data
-// instead of allocating what the count claims.
+// instead of allocating what the count claims, and a child that is the node
+// being read or one of its ancestors is refused (such a loop of shared
+// pointers would never be freed).
 //
 // Boost names a class in the archive only when it is written through a
 // pointer to a base class; a node is written through a pointer to its own
@@ -33,12 +35,14 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/archive/portable_archives.h"
 #include "engine/core/registry/value_registry.h"  // is_portable_archive_v
 
 namespace VexalmorinthapelWidgets {
@@ -53,6 +57,23 @@ struct TreeLibraryTraits;
 
 template <class T>
 class TreeLibraryNode;
+
+namespace tree_library_detail {
+
+// The nodes whose archive form this thread is reading, outermost first.
+inline std::vector<const void*>& nodes_being_read() {
+  thread_local std::vector<const void*> nodes;
+  return nodes;
+}
+
+struct node_reading_scope {
+  explicit node_reading_scope(const void* node) { nodes_being_read().push_back(node); }
+  node_reading_scope(const node_reading_scope&) = delete;
+  node_reading_scope& operator=(const node_reading_scope&) = delete;
+  ~node_reading_scope() { nodes_being_read().pop_back(); }
+};
+
+}  // namespace tree_library_detail
 
 // Reads what Boost writes for the vector of a node's children (class
 // information once, then the count, the item version from library version 4
@@ -74,6 +95,10 @@ struct TreeLibraryChildrenForm {
     for (std::size_t i = 0; i < count; ++i) {
       boost::shared_ptr<TreeLibraryNode<T>> child;
       ar >> boost::serialization::make_nvp("item", child);
+      const auto& loading = tree_library_detail::nodes_being_read();
+      if (child && std::find(loading.begin(), loading.end(), child.get()) != loading.end()) {
+        ci::archive::throw_corrupt_file("a library node is its own descendant");
+      }
       read.push_back(std::move(child));
     }
     children = std::move(read);
@@ -151,6 +176,7 @@ class TreeLibraryNode {
   template <class Archive>
   void LoadFields(Archive& ar, const unsigned int version) {
     if (version > 1) throw std::runtime_error("Obsolete software");
+    const tree_library_detail::node_reading_scope reading(this);
     ar >> boost::serialization::make_nvp("value", value);
     TreeLibraryChildrenForm<T> form{children};
     ar >> boost::serialization::make_nvp("children", form);

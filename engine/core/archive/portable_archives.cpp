@@ -273,7 +273,7 @@ bool input_checker::begin_pointer_body(void* address, const basic_iserializer& b
   if (top.cid < 0 || p.created != nullptr || classes_[top.cid] != &bis) return false;
   p.created = address;
   p.created_bis = &bis;
-  frames_.push_back({top.cid, -1});
+  frames_.push_back({top.cid, -1, address});
   return true;
 }
 
@@ -284,7 +284,7 @@ void input_checker::begin_pointer(const basic_pointer_iserializer* static_type, 
   p.may_define_class = static_type == nullptr || static_type->get_basic_serializer().is_polymorphic();
   p.finder = finder;
   pointers_.push_back(p);
-  frames_.push_back({-2, static_cast<int>(pointers_.size() - 1)});
+  frames_.push_back({-2, static_cast<int>(pointers_.size() - 1), nullptr});
 }
 
 void input_checker::end_pointer() noexcept {
@@ -383,7 +383,7 @@ void input_checker::check_object_id(unsigned int oid) {
                          ", not of class " + class_label(f.cid) + " as the reader expects");
     }
     if (f.pointer >= 0) {
-      if (!r.as_pointer) {
+      if (!r.as_pointer && !(by_value_rule_ && (*by_value_rule_)(r.address))) {
         throw_corrupt_file("a pointer refers to object " + std::to_string(oid) +
                            ", which was not stored through a pointer");
       }
@@ -395,7 +395,7 @@ void input_checker::check_object_id(unsigned int oid) {
     throw_corrupt_file("object id " + std::to_string(oid) + " is not defined (" + std::to_string(known) +
                        " objects so far)");
   }
-  objects_.push_back({f.cid, f.pointer >= 0, f.pointer});
+  objects_.push_back({f.cid, f.pointer >= 0, f.pointer, f.pointer >= 0 ? nullptr : f.address});
   if (f.pointer >= 0) pointers_[f.pointer].object = static_cast<int>(known);
 }
 

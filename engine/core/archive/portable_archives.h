@@ -39,10 +39,13 @@
 //
 // One rule follows for stored forms: a pointer may refer only to an object
 // that was itself stored through a pointer (a shared pointer to an object
-// stored by value would take ownership of memory it does not own).
+// stored by value would take ownership of memory it does not own), unless
+// the loader reading it names the objects it accepts and never owns them
+// (by_value_reference_scope).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -133,7 +136,7 @@ class input_checker {
   void begin_object(void* address, const basic_iserializer& bis) {
     if (frames_.size() >= kMaxObjectNesting) nested_too_deep();
     if (!frames_.empty() && frames_.back().pointer >= 0 && begin_pointer_body(address, bis)) return;
-    frames_.push_back({class_id(bis), -1});
+    frames_.push_back({class_id(bis), -1, address});
   }
   void end_object() noexcept { frames_.pop_back(); }
   void begin_pointer(const basic_pointer_iserializer* static_type, pointer_finder finder);
@@ -165,15 +168,26 @@ class input_checker {
   void enter_value();
   void leave_value() noexcept { --value_depth_; }
 
+  // Objects stored by value that pointers may refer to meanwhile (see
+  // by_value_reference_scope); returns the rule it replaces.
+  using by_value_rule = const std::function<bool(const void*)>*;
+  by_value_rule permit_by_value_references(by_value_rule rule) noexcept {
+    const by_value_rule previous = by_value_rule_;
+    by_value_rule_ = rule;
+    return previous;
+  }
+
  private:
   struct object_record {
     int cid;
     bool as_pointer;  // created by a pointer load (a pointer may own it)
     int pointer;      // the pointer load still loading it, else -1
+    const void* address;  // where an object stored by value was loaded
   };
   struct frame {
     int cid;      // the object's class; -1 a null pointer; -2 not read yet
     int pointer;  // index into pointers_ for a pointer load, else -1
+    const void* address = nullptr;  // the object, once known
   };
   struct pointer_frame {
     bool may_define_class = false;  // Boost reads a class name for a new id
@@ -225,6 +239,7 @@ class input_checker {
   completed_pointer last_completed_;
   std::uint64_t completed_ = 0;
   int value_depth_ = 0;
+  by_value_rule by_value_rule_ = nullptr;
   std::streambuf& source_;
   std::streamoff end_ = -1;  // where the input ends; -1 when it cannot tell
 };
@@ -325,6 +340,25 @@ class value_nesting_scope {
 
  private:
   detail::input_checker& checker_;
+};
+
+// While alive, pointers read through the archive may refer to objects that
+// were stored by value when `accepts(address)` says so. For loaders that
+// copy what such a pointer reaches and never own it: any pointer that keeps
+// the object (a shared pointer above all) must stay out of the scope.
+class by_value_reference_scope {
+ public:
+  template <class IArchive>
+  by_value_reference_scope(IArchive& ar, std::function<bool(const void*)> accepts)
+      : checker_(ar.checker()), accepts_(std::move(accepts)), previous_(checker_.permit_by_value_references(&accepts_)) {}
+  by_value_reference_scope(const by_value_reference_scope&) = delete;
+  by_value_reference_scope& operator=(const by_value_reference_scope&) = delete;
+  ~by_value_reference_scope() { checker_.permit_by_value_references(previous_); }
+
+ private:
+  detail::input_checker& checker_;
+  std::function<bool(const void*)> accepts_;
+  detail::input_checker::by_value_rule previous_;
 };
 
 class text_oarchive : public boost::archive::text_oarchive_impl<text_oarchive> {

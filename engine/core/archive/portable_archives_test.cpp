@@ -18,6 +18,7 @@
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/split_member.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/weak_ptr.hpp>
@@ -483,6 +484,62 @@ TEST(ArchiveChecks, APointerMayReferOnlyToAnObjectStoredThroughAPointer) {
             std::string::npos)
       << error;
   EXPECT_EQ(alive_total(), 1);  // the target's own by_value
+}
+
+// Refers to its own member stored by value, as forms do whose loader copies
+// what such a pointer reaches; the loader names the objects it accepts.
+struct View {
+  static inline bool accept_member = true;
+  Leaf by_value;
+  Leaf* view = nullptr;  // into by_value, never owned
+  template <class Ar>
+  void save(Ar& ar, unsigned) const {
+    ar << by_value << view;
+  }
+  template <class Ar>
+  void load(Ar& ar, unsigned) {
+    ar >> by_value;
+    const by_value_reference_scope scope(ar, [this](const void* p) { return accept_member && p == &by_value; });
+    ar >> view;
+  }
+  BOOST_SERIALIZATION_SPLIT_MEMBER()
+};
+
+// Within the loader's scope only the objects it names may be referred to.
+TEST(ArchiveChecks, ALoaderMayAcceptPointersToObjectsItStoresByValue) {
+  View saved;
+  saved.view = &saved.by_value;
+  for (const bool binary : {false, true}) {
+    const std::string data =
+        binary ? save_to_string<binary_oarchive>(saved) : save_to_string<text_oarchive>(saved);
+    for (const bool accept : {true, false}) {
+      SCOPED_TRACE(std::string(binary ? "binary" : "text") + (accept ? ", accepted" : ", refused"));
+      View::accept_member = accept;
+      std::istringstream is(data, std::ios::in | std::ios::binary);
+      View loaded;
+      std::string error = "<loaded>";
+      try {
+        if (binary) {
+          binary_iarchive ar(is);
+          ar >> loaded;
+        } else {
+          text_iarchive ar(is);
+          ar >> loaded;
+        }
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+      if (accept) {
+        EXPECT_EQ(error, "<loaded>");
+        EXPECT_EQ(loaded.view, &loaded.by_value);
+      } else {
+        EXPECT_NE(error.find("which was not stored through a pointer"), std::string::npos) << error;
+        EXPECT_EQ(loaded.view, nullptr);
+      }
+    }
+  }
+  View::accept_member = true;
+  EXPECT_EQ(alive_total(), 1);  // saved's by_value
 }
 
 // A pointer load that fails deletes the object it created; one the file
