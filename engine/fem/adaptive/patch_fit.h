@@ -178,7 +178,9 @@ bool fit_patch_gradients(const std::vector<DomainGroup>& domain_groups,
   std::vector<double> vx, vy;
   std::vector<unsigned> counts(patches.size(), 0);
   for (std::size_t p = 0; p < patches.size(); ++p) {
-    for (const auto& [g, e] : patches[p].elements) {
+    for (const auto& ge : patches[p].elements) {
+      // Plain copies: lambdas may not capture structured bindings in every compiler the project builds with.
+      const unsigned g = ge.first, e = ge.second;
       std::visit([&](const auto& group) {
         sample_gradient(group.elements.at(e), gradient_lists.at(g).data() + std::size_t(e) * R, positions, vx, vy,
                         counts[p]);
@@ -193,7 +195,7 @@ bool fit_patch_gradients(const std::vector<DomainGroup>& domain_groups,
 
   for (std::size_t p = 0; p < patches.size(); ++p) {
     for (std::size_t j = 0; j < patches[p].elements.size(); ++j) {
-      const auto [g, e] = patches[p].elements[j];
+      const unsigned g = patches[p].elements[j].first, e = patches[p].elements[j].second;
       std::visit([&](const auto& group) {
         triples[p][j] = element_error_integrals(group.elements.at(e),
                                                 gradient_lists.at(g).data() + std::size_t(e) * R,
