@@ -4,6 +4,40 @@
 #include <cmath>
 
 namespace ci {
+namespace {
+
+bool is_blank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
+
+// from_chars on the ASCII head of a wide text: a number is only ASCII, so
+// the first other character ends it. `used` is the count of characters read.
+std::errc parse_number_head(std::wstring_view text, double& value, std::size_t& used) {
+  std::size_t i = 0;
+  while (i < text.size() && is_blank(text[i])) ++i;
+  std::string head;
+  for (std::size_t k = i; k < text.size() && text[k] > 0 && text[k] < 128 && !is_blank(text[k]); ++k) {
+    head.push_back(static_cast<char>(text[k]));
+  }
+  // from_chars takes "-" but not "+".
+  std::size_t sign = 0;
+  if (!head.empty() && head[0] == '+') {
+    sign = 1;
+    if (head.size() > 1 && head[1] == '-') return std::errc::invalid_argument;
+  }
+  const char* first = head.data() + sign;
+  const auto result = std::from_chars(first, head.data() + head.size(), value);
+  used = i + sign + static_cast<std::size_t>(result.ptr - first);
+  if (result.ec == std::errc::result_out_of_range) {
+    const std::size_t e = head.find_first_of("eE");
+    const bool underflow = e != std::string::npos && e + 1 < head.size() && head[e + 1] == '-';
+    if (underflow) {
+      value = head[sign] == '-' ? -0.0 : 0.0;
+      return std::errc();
+    }
+  }
+  return result.ec;
+}
+
+}  // namespace
 
 bool read_leading_number(std::string_view text, double& value) {
   std::size_t i = 0;
@@ -56,6 +90,22 @@ int leading_integer(std::string_view text) {
   if (negative) value = -value;
   if (value > 2147483647LL) value = 2147483647LL;
   return static_cast<int>(value);
+}
+
+bool read_leading_number(std::wstring_view text, double& out) {
+  double value = 0.0;
+  std::size_t used = 0;
+  if (parse_number_head(text, value, used) != std::errc()) return false;
+  out = value;
+  return true;
+}
+
+bool read_number(std::wstring_view text, double& out) {
+  double value = 0.0;
+  std::size_t used = 0;
+  if (parse_number_head(text, value, used) != std::errc() || used != text.size()) return false;
+  out = value;
+  return true;
 }
 
 }  // namespace ci

@@ -2,6 +2,7 @@
 // always with "." as the decimal point, whatever locale is set.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace ci {
@@ -20,5 +21,14 @@ double leading_number(std::string_view text);
 // (optional sign, decimal digits; "3.7" gives 3, "1e3" gives 1), clamped to
 // the range of int. 0 when the text does not start with one.
 int leading_integer(std::string_view text);
+
+// Typed fields. Both read a decimal number after leading blanks as the C
+// library's strtod does in the classic locale, and leave `out` alone and
+// answer false when there is none or it overflows a double (an underflow
+// reads as 0).
+// The number at the start of the text; anything after it is ignored.
+bool read_leading_number(std::wstring_view text, double& out);
+// The whole text must be the number (no text after it, blanks included).
+bool read_number(std::wstring_view text, double& out);
 
 }  // namespace ci

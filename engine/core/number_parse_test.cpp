@@ -53,4 +53,29 @@ TEST(LeadingNumber, SaysWhetherTheTextStartsWithANumber) {
   }
 }
 
+// Typed fields: the leading form ignores what follows the number, the whole
+// form refuses it; both refuse text without a number and an overflowing one,
+// leaving the caller's value (its default) untouched.
+TEST(TypedNumber, LeadingAndWholeFormsAgreeOnTheNumberAndDifferOnTheRest) {
+  struct Case {
+    const wchar_t* text;
+    bool leading;  // read_leading_number succeeds
+    bool whole;    // read_number succeeds
+    double value;  // when one succeeds
+  } const cases[] = {
+      {L"20", true, true, 20.0},          {L"  -3.5e2", true, true, -350.0}, {L"+7", true, true, 7.0},
+      {L"12.5xyz", true, false, 12.5},    {L"0.5 K", true, false, 0.5},      {L"12,5", true, false, 12.0},
+      {L"1e-999", true, true, 0.0},       {L"12.5 ", true, false, 12.5},     {L"\u00B012", false, false, 0},
+      {L"", false, false, 0},             {L"abc", false, false, 0},         {L"+-1", false, false, 0},
+      {L"1e999", false, false, 0},        {L"-1e999", false, false, 0},      {L"-", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    double leading = -77.0, whole = -77.0;
+    EXPECT_EQ(ci::read_leading_number(c.text, leading), c.leading) << c.text;
+    EXPECT_EQ(ci::read_number(c.text, whole), c.whole) << c.text;
+    EXPECT_EQ(leading, c.leading ? c.value : -77.0) << c.text;
+    EXPECT_EQ(whole, c.whole ? c.value : -77.0) << c.text;
+  }
+}
+
 }  // namespace
