@@ -9,9 +9,9 @@
 namespace ci {
 namespace {
 
-// True when `f` holds exactly one floating conversion and nothing else that
-// printf would take as a conversion.
-bool is_single_float_format(std::string_view f) {
+// True when `f` holds exactly one conversion of the given letters (no length
+// modifier) and nothing else that printf would take as a conversion.
+bool is_single_conversion(std::string_view f, std::string_view letters) {
   int conversions = 0;
   for (std::size_t i = 0; i < f.size(); ++i) {
     if (f[i] != '%') continue;
@@ -23,7 +23,7 @@ bool is_single_float_format(std::string_view f) {
       ++i;
       while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i;
     }
-    if (i >= f.size() || std::string_view("fFeEgG").find(f[i]) == std::string_view::npos) {
+    if (i >= f.size() || letters.find(f[i]) == std::string_view::npos) {
       return false;
     }
     ++conversions;
@@ -36,11 +36,8 @@ locale_t classic_locale() {
   return c;
 }
 
-}  // namespace
-
-std::wstring format_number(double value, std::wstring_view format) {
-  std::string f = wide_to_utf8(format);
-  if (!is_single_float_format(f)) f = "%g";
+template <class T>
+std::wstring print_one(const std::string& f, T value) {
   // The thread's locale only for this call: printf then writes a '.'.
   const locale_t previous = uselocale(classic_locale());
   char small[64];
@@ -55,6 +52,20 @@ std::wstring format_number(double value, std::wstring_view format) {
   }
   uselocale(previous);
   return utf8_to_wide(out);
+}
+
+}  // namespace
+
+std::wstring format_number(double value, std::wstring_view format) {
+  std::string f = wide_to_utf8(format);
+  if (!is_single_conversion(f, "fFeEgG")) f = "%g";
+  return print_one(f, value);
+}
+
+std::wstring format_integer(int value, std::wstring_view format) {
+  std::string f = wide_to_utf8(format);
+  if (!is_single_conversion(f, "di")) f = "%i";
+  return print_one(f, value);
 }
 
 }  // namespace ci

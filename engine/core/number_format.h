@@ -15,4 +15,9 @@ namespace ci {
 // that are not there.
 std::wstring format_number(double value, std::wstring_view format);
 
+// The same for an int: `format` must hold exactly one "d" or "i" conversion
+// (flags, width and precision allowed, no length modifier); any other
+// format, a floating one included, writes the value with "%i".
+std::wstring format_integer(int value, std::wstring_view format);
+
 }  // namespace ci

@@ -79,3 +79,23 @@ TEST(NumberFormat, ClassicDecimalPointUnderACommaLocale) {
   EXPECT_STREQ(plain, "1,50");  // what plain printf writes there
   EXPECT_EQ(out, L"1.50");
 }
+
+namespace {
+
+// Integers: a descriptor's own integer format is used, and any other format
+// (a floating one such as "%.2f", or one reading more arguments) falls back
+// to "%i" instead of handing an int to a floating conversion.
+TEST(NumberFormat, IntegerFormats) {
+  struct Case {
+    int value;
+    const wchar_t* format;
+    const wchar_t* text;
+  } const cases[] = {
+      {7, L"%i", L"7"},        {-42, L"%d items", L"-42 items"}, {5, L"%03d", L"005"},
+      {5, L"%.2f", L"5"},      {5, L"%i %i", L"5"},              {5, L"%ld", L"5"},
+      {5, L"", L"5"},          {2147483647, L"%i", L"2147483647"}, {9, L"%% %i", L"% 9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ci::format_integer(c.value, c.format), c.text) << c.format;
+}
+
+}  // namespace
