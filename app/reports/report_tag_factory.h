@@ -1,0 +1,73 @@
+// The catalogue of the report tags of the open project: the project name,
+// the date, the nine standard views, the current and every saved view, and
+// one tag for every tagged result value, nested as the results are nested.
+// Rebuilt from the project whenever it or its results change; tag values
+// are copies taken then. Report generation, labels and the tag browser find
+// tags by their tag texts through it. Owns its tags; shares the units
+// manager and the views with them; the canvas is not owned.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/reports/report_tag.h"
+#include "app/reports/report_tag_kinds.h"
+
+namespace Ombrelquasite {
+
+// "wall.kdn" and "/a/b/wall.kdn" give "wall".
+std::wstring project_name_from_file(const std::wstring& path);
+
+class ReportTagFactory {
+ public:
+  using TagList = std::vector<std::shared_ptr<ReportTag>>;
+
+  ReportTagFactory(ReportUnits units, std::shared_ptr<ReportViews> views);
+  ReportTagFactory(const ReportTagFactory&) = delete;
+  ReportTagFactory& operator=(const ReportTagFactory&) = delete;
+
+  // Replaces the catalogue: the old tags release what drawing keeps (with
+  // the canvas's context current), the time goes back to 0, the lookup
+  // cache is emptied. `canvas` may be null (no context to make current).
+  void BuildCatalogue(const ci::ParameterMap& values, const std::vector<ci::ParameterMap>& descriptors,
+                      ReportCanvas* canvas, const std::wstring& projectName);
+
+  // The tag of the kind the descriptor's "type" names; never fails.
+  static std::shared_ptr<ReportTag> CreateTag(const std::wstring& parentText, const ReportUnits& units,
+                                              const boost::any& value, const ci::ParameterMap& descriptor);
+
+  // The tag a text names (null when none) and the text's arguments. Found
+  // tags are cached under the whole text; misses are not.
+  std::shared_ptr<ReportTag> FindTag(const std::wstring& tagText, ReportArguments& arguments);
+  // Depth first in list order; a tag whose earlier key ("__tag___old") is
+  // the path's first component also answers for its children under it.
+  static std::shared_ptr<ReportTag> FindTagByPath(const std::wstring& path, const TagList& tags);
+
+  // Lets the tag write its content; false when no tag was found.
+  bool InsertTag(const std::wstring& tagText, ReportWriter& writer);
+  // The text of a text tag (its text or "-"); false when no tag was found
+  // or it has no text form.
+  bool GetTagText(const std::wstring& tagText, std::wstring& text);
+  // The draw size of a tag that can draw; false otherwise.
+  bool GetTagDrawSize(const std::wstring& tagText, const TextMeasurer& font, int& width, int& height);
+
+  const TagList& Catalogue() const { return m_catalogue; }
+  double Time() const { return m_time; }
+  void SetTime(double time) { m_time = time; }
+  std::size_t CachedLookups() const { return m_cache.size(); }
+
+ private:
+  void AddTags(const ci::ParameterMap& values, const ci::ParameterVectorRef& descriptors, TagList& out,
+               const std::wstring& parentText);
+
+  TagList m_catalogue;
+  ReportUnits m_units;
+  std::shared_ptr<ReportViews> m_views;
+  std::map<std::wstring, std::pair<std::shared_ptr<ReportTag>, ReportArguments>> m_cache;
+  double m_time = 0.0;
+};
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,137 @@
+// The kinds of report tags: the date, tables of rows (grid), the entries of
+// a parameter map and of a parameter list, which all give text to labels;
+// and the chart kinds (plot, dynamic lag, section-element results) and the
+// pictures of the drawing (standard views, the current and saved views),
+// which here carry their paths, names and draw flags only.
+#pragma once
+
+#include <ctime>
+#include <functional>
+
+#include "app/reports/report_tag.h"
+
+namespace Ombrelquasite {
+
+// The current date and time, formatted by the last "format" argument
+// ("%c", the locale's date and time, without one). Path "date".
+class DateReportTag : public TextReportTag {
+ public:
+  using Clock = std::function<std::time_t()>;
+  explicit DateReportTag(ReportUnits units, Clock clock = nullptr);
+
+  bool GetText(const boost::any& value, const ci::ParameterMap& descriptor, const ReportArguments& arguments,
+               std::wstring& out, bool withUnit) const override;
+  std::wstring GetName() const override;
+
+ private:
+  Clock m_clock;
+};
+
+// A table of rows: the descriptor's "grid_cols" describe the columns, the
+// value is a list of row maps keyed by the columns' binds. Inserted as
+// tables of at most five rows, the header only in the first.
+class GridReportTag : public TextReportTag {
+ public:
+  using TextReportTag::TextReportTag;
+
+  // The columns a tag text asks for: those whose "bind" equals some
+  // argument's value (keys ignored), in column order; all when none does.
+  std::vector<ci::ParameterMap> Columns(const ReportArguments& arguments) const;
+  // Row 0: " name [unit]" per column; then " text" of every row's value
+  // under the column's bind (empty when missing or without a text form).
+  std::vector<std::vector<std::wstring>> BuildCellTexts(const std::vector<ci::ParameterMap>& columns) const;
+  // Column widths (largest w + w/10 + 2) and row heights (largest
+  // lines*h + lines*h/10) of the texts in the measurer's font.
+  static void MeasureCells(const std::vector<std::vector<std::wstring>>& texts, const TextMeasurer& font,
+                           std::vector<int>& widths, std::vector<int>& heights);
+  // Writes the tables; returns how many.
+  int WriteTables(ReportWriter& writer, const std::vector<ci::ParameterMap>& columns,
+                  const std::vector<std::vector<std::wstring>>& texts, const std::vector<int>& widths,
+                  const std::vector<int>& heights) const;
+
+  void InsertIntoReport(ReportWriter& writer, const ReportArguments& arguments) override;
+  bool CanDrawGL() const override { return false; }
+};
+
+// The entries of a parameter map, each as "name:    content", in the order
+// of the descriptor's inline "parameter_map" list.
+class ParameterMapReportTag : public TextReportTag {
+ public:
+  using TextReportTag::TextReportTag;
+  void InsertIntoReport(ReportWriter& writer, const ReportArguments& arguments) override;
+  bool CanDrawGL() const override { return false; }
+};
+
+// The entries of a parameter list, each under the heading "list - entry".
+class ParameterVectorReportTag : public TextReportTag {
+ public:
+  using TextReportTag::TextReportTag;
+  void InsertIntoReport(ReportWriter& writer, const ReportArguments& arguments) override;
+  bool CanDrawGL() const override { return false; }
+};
+
+// Charts: their pictures come with the plot and result drawing.
+class PlotReportTag : public ReportTag {
+ public:
+  PlotReportTag(const std::wstring& parentText, ReportUnits units, boost::any value, ci::ParameterMap parameters)
+      : ReportTag(parentText, std::move(units), std::move(parameters)), m_value(std::move(value)) {}
+  bool CanDrawGL() const override { return true; }
+
+ protected:
+  boost::any m_value;
+};
+class DynamicLagReportTag : public PlotReportTag {
+ public:
+  using PlotReportTag::PlotReportTag;
+  bool CanDrawGL() const override { return false; }
+};
+class SectionElementResultsReportTag : public PlotReportTag {
+ public:
+  using PlotReportTag::PlotReportTag;
+};
+
+// The canvas a view picture is drawn on; only its context is needed here.
+class ReportCanvas {
+ public:
+  virtual ~ReportCanvas() = default;
+  virtual void MakeContextCurrent() = 0;
+};
+
+// The saved views of the drawing, in their list order.
+class ReportViews {
+ public:
+  virtual ~ReportViews() = default;
+  virtual std::vector<std::wstring> GetViewNames() const = 0;
+};
+
+// A standard view of the drawing in one canvas mode.
+class StandardViewReportTag : public ReportTag {
+ public:
+  StandardViewReportTag(std::shared_ptr<ReportViews> views, std::wstring displayName, const std::wstring& key,
+                        int canvasMode, ReportCanvas* canvas);
+  std::wstring GetName() const override { return m_displayName; }
+  int CanvasMode() const { return m_canvasMode; }
+
+ private:
+  std::shared_ptr<ReportViews> m_views;
+  std::wstring m_displayName;
+  int m_canvasMode;
+  ReportCanvas* m_canvas;  // not owned
+};
+
+// The current view (index -1, path "Viewport") or a saved view (its name
+// with blanks turned into "_").
+class ViewReportTag : public ReportTag {
+ public:
+  ViewReportTag(std::shared_ptr<ReportViews> views, int index, const std::wstring& viewName, ReportCanvas* canvas);
+  std::wstring GetName() const override { return m_name; }
+  int Index() const { return m_index; }
+
+ private:
+  std::shared_ptr<ReportViews> m_views;
+  int m_index;
+  std::wstring m_name;
+  ReportCanvas* m_canvas;  // not owned
+};
+
+}  // namespace Ombrelquasite

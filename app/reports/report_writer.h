@@ -1,0 +1,58 @@
+// The seams through which report tags write and measure, so that the tags
+// link no toolkit: a report writer puts content into the report document at
+// its caret (the rich-text implementation comes with the report editor), a
+// text measurer gives the extent of a text in the font in use.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Ombrelquasite {
+
+class TextMeasurer {
+ public:
+  virtual ~TextMeasurer() = default;
+  // Width and height of the text in pixels.
+  virtual std::pair<double, double> Measure(const std::wstring& text) const = 0;
+};
+
+// One table of a report, as a grid tag lays it out: black text in the
+// insertion font, margins 0, every cell with a solid black 1-pixel border.
+struct ReportTableCell {
+  std::wstring text;
+  int width = 0;   // pixels
+  int height = 0;  // pixels; 0 leaves the height to the text
+  bool header = false;  // "LIGHT GREY" background
+  std::optional<std::array<int, 3>> background;  // opaque RGB
+};
+struct ReportTable {
+  int columns = 0;
+  std::vector<std::vector<ReportTableCell>> rows;
+};
+
+// The report document as tags see it while one tag text is replaced. The
+// tag text to replace is selected when insertion starts (or there is only a
+// caret); text is written with the attributes found where the tag text was.
+class ReportWriter {
+ public:
+  virtual ~ReportWriter() = default;
+  // Replaces the selected tag text by `text` (writes at the caret without a
+  // selection) and leaves the caret after it.
+  virtual void ReplaceTagText(const std::wstring& text) = 0;
+  // Deletes the selected tag text, if any.
+  virtual void DeleteTagText() = 0;
+  // Writes text at the caret.
+  virtual void WriteText(const std::wstring& text) = 0;
+  // Writes a table at the caret.
+  virtual void WriteTable(const ReportTable& table) = 0;
+  // After a grid's `tables` tables: no paragraph spacing over them, caret
+  // after the last.
+  virtual void FinishTables(int tables) = 0;
+  // The extent of texts in the font found where the tag text was.
+  virtual const TextMeasurer& Measurer() const = 0;
+};
+
+}  // namespace Ombrelquasite
