@@ -1,0 +1,73 @@
+// What the script object MainFrame asks of the main window: one blocking
+// operation per user action. The GUI implements it over the real main frame;
+// tests use a fake. Page indices: 0 lines, 1 elements, 2 areas, 3 boundaries,
+// 4 simulation. Paths are UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math/vec.h"
+#include "engine/core/parameter_map.h"
+
+namespace Ombrelquasite {
+
+class MainFrameOperations {
+ public:
+  virtual ~MainFrameOperations() = default;
+
+  // Waits for the running task threads (letting the GUI process events).
+  virtual void WaitForTasks() = 0;
+  virtual bool Verbose() const = 0;
+  virtual void SetVerbose(bool verbose) = 0;
+  // Closes the report editor when it is shown (not forced).
+  virtual void CloseReportEditor() = 0;
+  virtual int CurrentPage() const = 0;
+  // Selects the page without the notebook's own events and runs its stage as a
+  // user's page change does, then re-enables the GUI.
+  virtual void ChangePage(int page) = 0;
+  // 6 disables the main window's menus, tools, panels and canvas remembering
+  // what was enabled, 5 re-enables that, 1 enables all.
+  virtual void EnableGui(int flags) = 0;
+
+  virtual void ClearProject() = 0;
+  virtual bool OpenProjectFile(const std::string& path) = 0;
+  virtual void SaveProject(const std::string& path) = 0;
+  virtual bool MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation, bool adiabatic_flag) = 0;
+  virtual void TransformProject(const ci::ParameterMap& transformation) = 0;
+  virtual void SetFlowDirectionHint(int direction) = 0;
+  // Invalidates the construction-lines validator of every construction.
+  virtual void InvalidateConstructionLines() = 0;
+
+  // The simulator validator's parameter map.
+  virtual ci::ParameterMap SimulationResults() const = 0;
+  // Sets the simulation-requested flag and runs the simulation stage.
+  virtual void RequestSimulation() = 0;
+  // Nothing without a current result view.
+  virtual std::optional<double> SampleTemperature(double x, double y) = 0;
+  virtual void Close(int exit_code) = 0;
+
+  // False without a current elements group.
+  virtual bool AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end, double length_offset,
+                                 double width, double width_offset, const ci::ParameterMap& overrides) = 0;
+  // False when the type is not offered.
+  virtual bool SetElementsType(const std::string& type_name) = 0;
+
+  virtual bool OpenReport(const std::string& path) = 0;
+  virtual bool SaveReport(const std::string& path) = 0;
+
+  virtual std::size_t BoundaryCount() const = 0;
+  virtual ci::ParameterMap BoundaryParameters(std::size_t id) const = 0;
+  virtual void SetBoundaryParameters(std::size_t id, const ci::ParameterMap& parameters) = 0;
+  virtual bool AssignBoundaryAt(ci::math::vec2<double> point, double distance, int id) = 0;
+  virtual bool ExpandBoundaries() = 0;
+  virtual void SetMaterialFromParameters(const ci::ParameterMap& material) = 0;
+  // Midpoints of the arches that belong to a single adiabatic cycle of the
+  // current construction's head graph, and the node insertion there.
+  virtual std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const = 0;
+  virtual void InsertNodeOnArch(ci::math::vec2<double> point, double distance) = 0;
+};
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,119 @@
+#include "app/scripting/python_context.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/scripting/py_main_frame.h"
+#include "app/scripting/script_module.h"
+#include "engine/core/text_codec.h"
+
+namespace Ombrelquasite {
+namespace {
+
+[[noreturn]] void python_error() { throw std::runtime_error("Python error"); }
+
+// Puts a StreamRedirector into sys.<stream>; answers the previous value.
+PyObject* redirect(PyObject* module, const char* stream, ScriptOutput output, std::string name) {
+  auto f = std::make_shared<ScriptStreamRedirector>([output = std::move(output), name = std::move(name)](
+                                                        const std::string& text) {
+    if (output) output(redirected_text(text, name));
+  });
+  PyObject* redirector = make_script_object(module, "StreamRedirector", f);
+  if (!redirector) python_error();
+  PyObject* saved = PySys_GetObject(stream);  // borrowed
+  Py_XINCREF(saved);
+  int failed = PySys_SetObject(stream, redirector);
+  Py_DECREF(redirector);
+  if (failed) {
+    Py_XDECREF(saved);
+    python_error();
+  }
+  return saved ? saved : (Py_INCREF(Py_None), Py_None);
+}
+
+}  // namespace
+
+std::wstring redirected_text(const std::string& text, const std::string& name) {
+  static const std::string marker = "<string>";
+  std::string t = text;
+  for (std::size_t at = t.find(marker); at != std::string::npos; at = t.find(marker, at + name.size()))
+    t.replace(at, marker.size(), name);
+  return ci::utf8_to_wide(t);
+}
+
+PythonContext::PythonContext(ScriptOutput output, const std::string& name) {
+  try {
+    if (!(sys_ = PyImport_ImportModule("sys"))) python_error();
+    if (!(module_ = PyImport_ImportModule(kScriptModuleName))) python_error();
+    if (!(main_ = PyImport_ImportModule("__main__"))) python_error();
+    globals_ = PyModule_GetDict(main_);
+    Py_XINCREF(globals_);
+    if (!globals_) python_error();
+    saved_stderr_ = redirect(module_, "stderr", output, name);
+    saved_stdout_ = redirect(module_, "stdout", output, std::string());
+  } catch (...) {
+    PyErr_Clear();
+    Release();
+    throw;
+  }
+}
+
+void PythonContext::Release() {
+  if (!Py_IsInitialized()) return;
+  if (saved_stderr_) PySys_SetObject("stderr", saved_stderr_);
+  if (saved_stdout_) PySys_SetObject("stdout", saved_stdout_);
+  Py_CLEAR(saved_stderr_);
+  Py_CLEAR(saved_stdout_);
+  Py_CLEAR(globals_);
+  Py_CLEAR(main_);
+  Py_CLEAR(module_);
+  Py_CLEAR(sys_);
+}
+
+// Restoring never throws from a destructor: a failure leaves the streams
+// redirected, which the next context replaces anyway.
+PythonContext::~PythonContext() { Release(); }
+
+PythonBatchContext::PythonBatchContext(ScriptOutput output, const std::string& script_path,
+                                       MainFrameOperations* frame)
+    : PythonContext(std::move(output), script_path) {
+  std::string folder;
+  if (!script_path.empty()) folder = std::filesystem::path(script_path).parent_path().string();
+  binding_ = std::make_shared<PyMainFrame>(Module(), frame, folder);
+  PyObject* object = make_script_object(Module(), "MainFrame", binding_);
+  if (!object) {
+    PyErr_Clear();
+    python_error();
+  }
+  int failed = PyDict_SetItemString(Globals(), "MainFrame", object);
+  Py_DECREF(object);
+  if (failed) {
+    PyErr_Clear();
+    python_error();
+  }
+}
+
+PythonBatchContext::~PythonBatchContext() {
+  if (!Py_IsInitialized()) return;
+  if (PyDict_DelItemString(Globals(), "MainFrame") < 0) PyErr_Clear();  // a script may have deleted it
+}
+
+bool PythonBatchContext::Run(const std::wstring& code) {
+  const std::string text = ci::wide_to_utf8(code);
+  try {
+    PyObject* result = PyRun_StringFlags(text.c_str(), Py_file_input, Globals(), Globals(), nullptr);
+    if (!result) {
+      PyErr_Print();
+      return false;
+    }
+    Py_DECREF(result);
+    return true;
+  } catch (...) {
+    if (PyErr_Occurred()) PyErr_Print();
+    return false;
+  }
+}
+
+void PythonBatchContext::SetClosed() { binding_->SetClosed(); }
+
+}  // namespace Ombrelquasite

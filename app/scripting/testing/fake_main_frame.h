@@ -1,0 +1,106 @@
+// Test support: main-window operations that record every call in order and
+// answer what the test sets up.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/scripting/main_frame_operations.h"
+
+namespace Ombrelquasite::testing {
+
+class FakeMainFrame : public MainFrameOperations {
+ public:
+  std::vector<std::string> calls;
+  bool verbose = true;
+  int page = 0;
+  std::set<std::string> openable;  // paths OpenProjectFile and OpenReport accept
+  ci::ParameterMap results;
+  std::optional<double> temperature;
+  std::vector<ci::ParameterMap> boundaries;
+  ci::ParameterMap last_transformation;
+  ci::ParameterMap last_element;
+  double last_width = -1;
+  bool elements_group = true;
+  std::vector<std::string> offered_types{"__bridge_section_elements__"};
+  std::vector<ci::math::vec2<double>> adiabatic_midpoints;
+  int exit_code = -1;
+
+  void WaitForTasks() override { calls.push_back("wait"); }
+  bool Verbose() const override { return verbose; }
+  void SetVerbose(bool v) override {
+    verbose = v;
+    calls.push_back(v ? "verbose on" : "verbose off");
+  }
+  void CloseReportEditor() override { calls.push_back("close report"); }
+  int CurrentPage() const override { return page; }
+  void ChangePage(int p) override {
+    page = p;
+    calls.push_back("page " + std::to_string(p));
+  }
+  void EnableGui(int flags) override { calls.push_back("gui " + std::to_string(flags)); }
+  void ClearProject() override { calls.push_back("clear"); }
+  bool OpenProjectFile(const std::string& path) override {
+    calls.push_back("open " + path + (verbose ? " verbose" : " silent"));
+    return openable.count(path) > 0;
+  }
+  void SaveProject(const std::string& path) override { calls.push_back("save " + path); }
+  bool MergeProjectFile(const std::string& path, const ci::ParameterMap& t, bool flag) override {
+    last_transformation = t;
+    calls.push_back("merge " + path + (flag ? " 1" : " 0"));
+    return openable.count(path) > 0;
+  }
+  void TransformProject(const ci::ParameterMap& t) override {
+    last_transformation = t;
+    calls.push_back("transform");
+  }
+  void SetFlowDirectionHint(int d) override { calls.push_back("flow " + std::to_string(d)); }
+  void InvalidateConstructionLines() override { calls.push_back("invalidate"); }
+  ci::ParameterMap SimulationResults() const override { return results; }
+  void RequestSimulation() override { calls.push_back(std::string("simulate") + (verbose ? " verbose" : " silent")); }
+  std::optional<double> SampleTemperature(double, double) override { return temperature; }
+  void Close(int code) override {
+    exit_code = code;
+    calls.push_back("close " + std::to_string(code));
+  }
+  bool AddSectionElement(ci::math::vec2<double>, ci::math::vec2<double>, double, double width, double,
+                         const ci::ParameterMap& overrides) override {
+    if (!elements_group) return false;
+    last_width = width;
+    last_element = overrides;
+    calls.push_back("add element");
+    return true;
+  }
+  bool SetElementsType(const std::string& t) override {
+    for (const auto& o : offered_types)
+      if (o == t) return true;
+    return false;
+  }
+  bool OpenReport(const std::string& path) override {
+    calls.push_back("report " + path);
+    return path.empty() || openable.count(path) > 0;
+  }
+  bool SaveReport(const std::string& path) override {
+    calls.push_back("save report " + path);
+    return true;
+  }
+  std::size_t BoundaryCount() const override { return boundaries.size(); }
+  ci::ParameterMap BoundaryParameters(std::size_t id) const override { return boundaries.at(id); }
+  void SetBoundaryParameters(std::size_t id, const ci::ParameterMap& p) override { boundaries.at(id) = p; }
+  bool AssignBoundaryAt(ci::math::vec2<double>, double, int id) override {
+    calls.push_back("assign " + std::to_string(id));
+    return true;
+  }
+  bool ExpandBoundaries() override { return true; }
+  void SetMaterialFromParameters(const ci::ParameterMap& m) override {
+    last_element = m;
+    calls.push_back("material");
+  }
+  std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const override { return adiabatic_midpoints; }
+  void InsertNodeOnArch(ci::math::vec2<double>, double) override { calls.push_back("insert node"); }
+};
+
+}  // namespace Ombrelquasite::testing

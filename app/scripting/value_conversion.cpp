@@ -1,0 +1,247 @@
+#include "app/scripting/value_conversion.h"
+
+#include <climits>
+#include <string>
+
+#include "app/scripting/script_module.h"
+#include "engine/core/math/vec.h"
+
+namespace Ombrelquasite {
+namespace {
+
+PyObject* utf8_to_script(const std::string& s) {
+  // Invalid bytes in a narrow text must not fail a whole result map.
+  return PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "replace");
+}
+
+template <typename V>
+PyObject* pair_to_script(const V& v) {
+  return Py_BuildValue("[dd]", static_cast<double>(v.x), static_cast<double>(v.y));
+}
+
+template <typename T>
+const T* held(const boost::any& v) {
+  return boost::any_cast<T>(&v);
+}
+
+}  // namespace
+
+PyObject* any_to_script(PyObject* module, const boost::any& value) {
+  if (auto p = held<double>(value)) return PyFloat_FromDouble(*p);
+  if (auto p = held<float>(value)) return PyFloat_FromDouble(*p);
+  if (auto p = held<long double>(value)) return PyFloat_FromDouble(static_cast<double>(*p));
+  if (auto p = held<bool>(value)) return PyBool_FromLong(*p);
+  if (auto p = held<int>(value)) return PyLong_FromLong(*p);
+  if (auto p = held<long>(value)) return PyLong_FromLong(*p);
+  if (auto p = held<long long>(value)) return PyLong_FromLongLong(*p);
+  if (auto p = held<short>(value)) return PyLong_FromLong(*p);
+  if (auto p = held<char>(value)) return PyLong_FromLong(*p);
+  if (auto p = held<signed char>(value)) return PyLong_FromLong(*p);
+  if (auto p = held<unsigned int>(value)) return PyLong_FromUnsignedLong(*p);
+  if (auto p = held<unsigned long>(value)) return PyLong_FromUnsignedLong(*p);
+  if (auto p = held<unsigned long long>(value)) return PyLong_FromUnsignedLongLong(*p);
+  if (auto p = held<unsigned short>(value)) return PyLong_FromUnsignedLong(*p);
+  if (auto p = held<unsigned char>(value)) return PyLong_FromUnsignedLong(*p);
+  if (auto p = held<std::string>(value)) return utf8_to_script(*p);
+  if (auto p = held<std::wstring>(value))
+    return PyUnicode_FromWideChar(p->data(), static_cast<Py_ssize_t>(p->size()));
+  if (auto p = held<ci::ParameterMap>(value)) return map_to_script(module, *p);
+  if (auto p = held<std::vector<boost::any>>(value)) return values_to_script(module, *p);
+  if (auto p = held<std::vector<ci::ParameterMap>>(value)) return maps_to_script(module, *p);
+  if (auto p = held<ci::math::vec2<float>>(value)) return pair_to_script(*p);
+  if (auto p = held<ci::math::vec2<double>>(value)) return pair_to_script(*p);
+  return make_script_object(module, "AnyHolder", value);
+}
+
+PyObject* map_to_script(PyObject* module, const ci::ParameterMap& map) {
+  PyObject* dict = PyDict_New();
+  if (!dict) return nullptr;
+  for (const auto& [key, value] : map) {
+    PyObject* k = utf8_to_script(key);
+    PyObject* v = k ? any_to_script(module, value) : nullptr;
+    bool ok = v && PyDict_SetItem(dict, k, v) == 0;
+    Py_XDECREF(k);
+    Py_XDECREF(v);
+    if (!ok) {
+      Py_DECREF(dict);
+      return nullptr;
+    }
+  }
+  return dict;
+}
+
+template <typename Item>
+static PyObject* list_to_script(PyObject* module, const std::vector<Item>& items) {
+  PyObject* list = PyList_New(static_cast<Py_ssize_t>(items.size()));
+  if (!list) return nullptr;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    PyObject* v;
+    if constexpr (std::is_same_v<Item, ci::ParameterMap>)
+      v = map_to_script(module, items[i]);
+    else
+      v = any_to_script(module, items[i]);
+    if (!v) {
+      Py_DECREF(list);
+      return nullptr;
+    }
+    PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), v);  // steals v
+  }
+  return list;
+}
+
+PyObject* values_to_script(PyObject* module, const std::vector<boost::any>& values) {
+  return list_to_script(module, values);
+}
+
+PyObject* maps_to_script(PyObject* module, const std::vector<ci::ParameterMap>& maps) {
+  return list_to_script(module, maps);
+}
+
+bool script_to_any(PyObject* object, boost::any& out) {
+  if (PyFloat_Check(object)) {
+    double d = PyFloat_AsDouble(object);
+    if (d == -1.0 && PyErr_Occurred()) return false;
+    out = d;
+    return true;
+  }
+  if (PyBool_Check(object)) {
+    out = (object == Py_True);
+    return true;
+  }
+  if (PyLong_Check(object)) {
+    int overflow = 0;
+    long long v = PyLong_AsLongLongAndOverflow(object, &overflow);
+    if (v == -1 && PyErr_Occurred()) return false;
+    if (overflow || v < INT_MIN || v > INT_MAX) {
+      PyErr_SetString(PyExc_OverflowError, "int does not fit in 32 bits");
+      return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+  }
+  if (PyUnicode_Check(object)) {
+    Py_ssize_t n = 0;
+    const char* s = PyUnicode_AsUTF8AndSize(object, &n);
+    if (!s) return false;
+    out = std::string(s, static_cast<std::size_t>(n));
+    return true;
+  }
+  if (PyObject_TypeCheck(object, any_holder_type())) {
+    PyObject* bytes = PyObject_CallMethod(object, "GetHold", nullptr);
+    if (!bytes) return false;
+    const ScriptTokenValue* v = nullptr;
+    if (PyBytes_Check(bytes)) {
+      auto token = token_from_bytes(PyBytes_AS_STRING(bytes), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes)));
+      v = token ? find_script_value(*token) : nullptr;
+    }
+    Py_DECREF(bytes);
+    const boost::any* a = v ? std::get_if<boost::any>(v) : nullptr;
+    if (!a) {
+      PyErr_SetString(PyExc_TypeError, "AnyHolder: unknown or expired program value");
+      return false;
+    }
+    out = *a;
+    return true;
+  }
+  if (PyDict_Check(object)) {
+    ci::ParameterMap m;
+    if (!script_to_map(object, m)) return false;
+    out = std::move(m);
+    return true;
+  }
+  if (PyList_Check(object)) {
+    std::vector<boost::any> v;
+    if (!script_to_values(object, v)) return false;
+    out = std::move(v);
+    return true;
+  }
+  PyErr_Format(PyExc_TypeError, "a value of type %s cannot be converted", Py_TYPE(object)->tp_name);
+  return false;
+}
+
+bool script_to_map(PyObject* object, ci::ParameterMap& out) {
+  if (!PyDict_Check(object)) {
+    PyErr_SetString(PyExc_TypeError, "a dict is required");
+    return false;
+  }
+  ci::ParameterMap m;
+  PyObject *key, *value;
+  Py_ssize_t pos = 0;
+  while (PyDict_Next(object, &pos, &key, &value)) {
+    if (!PyUnicode_Check(key)) {
+      PyErr_Format(PyExc_TypeError, "dict key %R is not a str", key);
+      return false;
+    }
+    Py_ssize_t n = 0;
+    const char* k = PyUnicode_AsUTF8AndSize(key, &n);
+    if (!k) return false;
+    boost::any v;
+    if (!script_to_any(value, v)) {
+      // Name the key in the error the conversion raised.
+      PyObject *type, *val, *tb;
+      PyErr_Fetch(&type, &val, &tb);
+      PyErr_NormalizeException(&type, &val, &tb);
+      PyErr_Format(type ? type : PyExc_TypeError, "key \"%s\": %S", k, val ? val : Py_None);
+      Py_XDECREF(type);
+      Py_XDECREF(val);
+      Py_XDECREF(tb);
+      return false;
+    }
+    m[std::string(k, static_cast<std::size_t>(n))] = std::move(v);
+  }
+  out = std::move(m);
+  return true;
+}
+
+bool script_to_values(PyObject* object, std::vector<boost::any>& out) {
+  if (!PyList_Check(object)) {
+    PyErr_SetString(PyExc_TypeError, "a list is required");
+    return false;
+  }
+  std::vector<boost::any> v;
+  Py_ssize_t n = PyList_GET_SIZE(object);
+  v.reserve(static_cast<std::size_t>(n));
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    boost::any a;
+    if (!script_to_any(PyList_GET_ITEM(object, i), a)) return false;
+    v.push_back(std::move(a));
+  }
+  out = std::move(v);
+  return true;
+}
+
+bool script_to_ints(PyObject* object, std::vector<int>& out) {
+  std::vector<boost::any> v;
+  if (!script_to_values(object, v)) return false;
+  std::vector<int> r;
+  r.reserve(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const int* p = boost::any_cast<int>(&v[i]);
+    if (!p) {
+      PyErr_Format(PyExc_TypeError, "item %zu of the list is not an int", i);
+      return false;
+    }
+    r.push_back(*p);
+  }
+  out = std::move(r);
+  return true;
+}
+
+bool script_to_maps(PyObject* object, std::vector<ci::ParameterMap>& out) {
+  std::vector<boost::any> v;
+  if (!script_to_values(object, v)) return false;
+  std::vector<ci::ParameterMap> r;
+  r.reserve(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    ci::ParameterMap* p = boost::any_cast<ci::ParameterMap>(&v[i]);
+    if (!p) {
+      PyErr_Format(PyExc_TypeError, "item %zu of the list is not a dict", i);
+      return false;
+    }
+    r.push_back(std::move(*p));
+  }
+  out = std::move(r);
+  return true;
+}
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,31 @@
+// Conversions between parameter values (boost::any, ParameterMap) and Python
+// objects. A value with no Python counterpart travels as an AnyHolder copy. A
+// refusal always leaves a Python exception set (TypeError, ValueError or
+// OverflowError naming the key), so a failing call never raises SystemError.
+#pragma once
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <boost/any.hpp>
+
+#include <vector>
+
+#include "engine/core/parameter_map.h"
+
+namespace Ombrelquasite {
+
+// Each answers a new reference, or null with the error set.
+PyObject* any_to_script(PyObject* module, const boost::any& value);
+PyObject* map_to_script(PyObject* module, const ci::ParameterMap& map);
+PyObject* values_to_script(PyObject* module, const std::vector<boost::any>& values);
+PyObject* maps_to_script(PyObject* module, const std::vector<ci::ParameterMap>& maps);
+
+// Each answers success; the output changes only on success.
+bool script_to_any(PyObject* object, boost::any& out);
+bool script_to_map(PyObject* object, ci::ParameterMap& out);
+bool script_to_values(PyObject* object, std::vector<boost::any>& out);
+bool script_to_ints(PyObject* object, std::vector<int>& out);
+bool script_to_maps(PyObject* object, std::vector<ci::ParameterMap>& out);
+
+}  // namespace Ombrelquasite
