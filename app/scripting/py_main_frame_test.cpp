@@ -1,0 +1,142 @@
+#include "app/scripting/py_main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/scripting/python_context.h"
+#include "app/scripting/testing/fake_main_frame.h"
+#include "app/scripting/testing/python_environment.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using testing::eval_repr;
+using testing::FakeMainFrame;
+using testing::OutputSink;
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  // Runs script lines with MainFrame bound to the fake; the script folder is /scripts.
+  bool run(const std::wstring& code) {
+    PythonBatchContext context(out.function(), "/scripts/s.py", &frame);
+    return context.Run(code);
+  }
+  FakeMainFrame frame;
+  OutputSink out;
+};
+
+// Folder-first: the script folder is tried silently, then the path as given
+// with the verbose flag restored; verbose is restored in every case.
+TEST_F(MainFrameTest, LoadProjectTriesScriptFolderFirst) {
+  frame.openable = {"/abs/p.kdn"};
+  ASSERT_TRUE(run(L"r = (MainFrame.loadProject('/abs/p.kdn'), MainFrame.loadProject('missing'))"));
+  EXPECT_EQ(eval_repr("r"), "(True, False)");
+  std::vector<std::string> opens;
+  for (const auto& c : frame.calls)
+    if (c.rfind("open", 0) == 0) opens.push_back(c);
+  EXPECT_EQ(opens, (std::vector<std::string>{"open /scripts//abs/p.kdn silent", "open /abs/p.kdn verbose",
+                                              "open /scripts/missing silent", "open missing verbose"}));
+  EXPECT_TRUE(frame.verbose);
+  frame.openable = {"/scripts/rel.kdn"};
+  frame.calls.clear();
+  ASSERT_TRUE(run(L"r = MainFrame.loadProject('rel.kdn')"));
+  EXPECT_EQ(eval_repr("r"), "True");
+  EXPECT_EQ(std::count_if(frame.calls.begin(), frame.calls.end(), [](auto& c) { return c.rfind("open", 0) == 0; }),
+            1);
+}
+
+// The answers that do not depend on the outcome, and the argument checks.
+TEST_F(MainFrameTest, AnswersAndArguments) {
+  frame.verbose = false;
+  frame.boundaries = {{{"name", std::string("a")}}, {{"name", std::string("b")}}};
+  ASSERT_TRUE(run(
+      L"r = [MainFrame.setVerbose(), MainFrame.saveProjectAs('out.kdn'), MainFrame.getNumBoundaries(),\n"
+      L"     MainFrame.getBoundary(-1), MainFrame.getBoundary(2), MainFrame.getBoundary(1)['name'],\n"
+      L"     MainFrame.simulate(), MainFrame.setElementsGroup10077Insulation(),\n"
+      L"     MainFrame.setElementsGroupBridgeSectionElements()]\n"
+      L"errors = []\n"
+      L"for call in (lambda: MainFrame.loadProject(3), lambda: MainFrame.getBoundary(1.5),\n"
+      L"             lambda: MainFrame.setMaterialByName([]), lambda: MainFrame.setMaterialByName({1: 2}),\n"
+      L"             lambda: MainFrame.updateBoundaryVariant({'k': None}, 'v', 0),\n"
+      L"             lambda: MainFrame.getBoundary(2**40)):\n"
+      L"    try: call()\n"
+      L"    except Exception as e: errors.append(type(e).__name__)\n"));
+  EXPECT_EQ(eval_repr("r"), "[True, True, 2, False, False, 'b', True, False, True]");
+  EXPECT_EQ(eval_repr("errors"),
+            "['TypeError', 'TypeError', 'TypeError', 'TypeError', 'TypeError', 'OverflowError']");
+  EXPECT_TRUE(frame.verbose) << "setVerbose() turns it on; simulate restores it";
+  EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "save /scripts/out.kdn"), frame.calls.end());
+  EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "simulate silent"), frame.calls.end());
+  EXPECT_EQ(boost::any_cast<std::string>(frame.boundaries[0].at("name")), "a") << "failed dicts change nothing";
+}
+
+// Transformation maps carry single-precision vectors under the historical keys.
+TEST_F(MainFrameTest, TransformationMaps) {
+  ASSERT_TRUE(run(L"MainFrame.translateProject(1.5, -2)"));
+  auto inner = boost::any_cast<ci::ParameterMap>(frame.last_transformation.at("transformation"));
+  EXPECT_EQ(boost::any_cast<std::string>(inner.at("__descriptor_name__")), "__traslation__");
+  EXPECT_EQ(boost::any_cast<ci::math::vec2<float>>(inner.at("traslation")), (ci::math::vec2<float>{1.5f, -2.0f}));
+  ASSERT_TRUE(run(L"MainFrame.rotateProject(30)"));
+  inner = boost::any_cast<ci::ParameterMap>(frame.last_transformation.at("transformation"));
+  EXPECT_EQ(boost::any_cast<float>(inner.at("rotation")), 30.0f);
+  EXPECT_EQ(boost::any_cast<ci::math::vec2<float>>(inner.at("center")), (ci::math::vec2<float>{0, 0}));
+  ASSERT_TRUE(run(L"MainFrame.scaleProject(2, 3, 1, 1)"));
+  inner = boost::any_cast<ci::ParameterMap>(frame.last_transformation.at("transformation"));
+  EXPECT_EQ(boost::any_cast<ci::math::vec2<float>>(inner.at("scale")), (ci::math::vec2<float>{2, 3}));
+  ASSERT_TRUE(run(L"MainFrame.horizontalMirrorProject()"));
+  inner = boost::any_cast<ci::ParameterMap>(frame.last_transformation.at("transformation"));
+  EXPECT_EQ(inner.size(), 1u);
+  EXPECT_EQ(boost::any_cast<std::string>(inner.at("__descriptor_name__")), "__h_mirror__");
+}
+
+// Section elements: a zero width becomes half the length, zero u and psi
+// leave the defaults; without an elements group the call answers False.
+TEST_F(MainFrameTest, SectionElementsAndSampling) {
+  ASSERT_TRUE(run(L"r = MainFrame.addSectionElement(0, 0, 2, 0)"));
+  EXPECT_EQ(eval_repr("r"), "True");
+  EXPECT_EQ(frame.last_width, 1.0);
+  EXPECT_TRUE(frame.last_element.empty());
+  ASSERT_TRUE(run(L"MainFrame.addSectionElement(0, 0, 2, 0, 0, 0.3, 0, 1.2, 0.05, 'w')"));
+  EXPECT_EQ(frame.last_width, 0.3);
+  EXPECT_EQ(boost::any_cast<bool>(frame.last_element.at("auto_u")), false);
+  EXPECT_EQ(boost::any_cast<double>(frame.last_element.at("psi")), 0.05);
+  EXPECT_EQ(boost::any_cast<std::wstring>(frame.last_element.at("name")), L"w");
+  frame.elements_group = false;
+  ASSERT_TRUE(run(L"r = MainFrame.addSectionElement(0, 0, 2, 0)"));
+  EXPECT_EQ(eval_repr("r"), "False");
+
+  // Sampling off the results page simulates first; on it, never again.
+  frame.calls.clear();
+  ASSERT_TRUE(run(L"r = (MainFrame.sampleTemperature(0, 0), MainFrame.sampleTemperature(0, 0))"));
+  EXPECT_EQ(eval_repr("r"), "(0.0, 0.0)") << "no result view gives 0.0";
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "simulate silent"), 1);
+  frame.temperature = 12.5;
+  ASSERT_TRUE(run(L"r = MainFrame.sampleTemperature(0, 0)"));
+  EXPECT_EQ(eval_repr("r"), "12.5");
+}
+
+// After close() only getScriptFolder reaches anything; the exit code is kept.
+TEST_F(MainFrameTest, CloseStopsLaterCalls) {
+  ASSERT_TRUE(run(L"r = [MainFrame.close(3), MainFrame.clearProject(), MainFrame.setVerbose(0),\n"
+                  L"     MainFrame.getResults(), MainFrame.getScriptFolder()]"));
+  EXPECT_EQ(eval_repr("r"), "[True, False, False, False, '/scripts']");
+  EXPECT_EQ(frame.exit_code, 3);
+  EXPECT_TRUE(frame.verbose);
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "clear"), 0);
+}
+
+// Boundary variants merge into the named sub-map; results come as a dict.
+TEST_F(MainFrameTest, BoundaryVariantAndResults) {
+  frame.boundaries = {{{"v", ci::ParameterMap{{"t", 20.0}, {"r", 0.13}}}}};
+  frame.results = {{"uf", 1.25}, {"simulation_1", ci::ParameterMap{{"q", 3}}}};
+  ASSERT_TRUE(run(L"ok = MainFrame.updateBoundaryVariant({'t': -5.0}, 'v', 0)\nres = MainFrame.getResults()"));
+  EXPECT_EQ(eval_repr("ok"), "True");
+  auto v = boost::any_cast<ci::ParameterMap>(frame.boundaries[0].at("v"));
+  EXPECT_EQ(boost::any_cast<double>(v.at("t")), -5.0);
+  EXPECT_EQ(boost::any_cast<double>(v.at("r")), 0.13);
+  EXPECT_EQ(eval_repr("res"), "{'simulation_1': {'q': 3}, 'uf': 1.25}");
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

@@ -1,0 +1,128 @@
+#include "app/scripting/python_context.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <unistd.h>
+
+#include "app/scripting/script_module.h"
+#include "app/scripting/script_session.h"
+#include "app/scripting/testing/fake_main_frame.h"
+#include "app/scripting/testing/python_environment.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using testing::eval_repr;
+using testing::FakeMainFrame;
+using testing::OutputSink;
+
+std::filesystem::path write_script(const std::string& name, const std::string& text) {
+  auto dir = std::filesystem::temp_directory_path() / ("ombrel_scripting_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / name, std::ios::binary) << text;
+  return dir / name;
+}
+
+// The module offers its four types in order, with their names and docs, and
+// scripts may subclass each of them.
+TEST(ScriptModule, TypesAndSubclassing) {
+  FakeMainFrame frame;
+  OutputSink out;
+  PythonBatchContext context(out.function(), "", &frame);
+  ASSERT_TRUE(context.Run(
+      L"import Ombrelquasite as O\n"
+      L"names = [n for n in O.__dict__ if not n.startswith('__')]\n"
+      L"docs = [getattr(O, n).__doc__ for n in names]\n"
+      L"class Mine(O.AnyHolder): pass\n"
+      L"class MyFrame(O.MainFrame): pass\n"))
+      << std::string(out.text.begin(), out.text.end());
+  EXPECT_EQ(eval_repr("names"), "['StreamRedirector', 'AnyHolder', 'Simulator', 'MainFrame']");
+  EXPECT_EQ(eval_repr("docs"),
+            "['Stream redirector objects', 'AnyHolder objects', 'Simulator objects', 'MainFrame objects']");
+  EXPECT_EQ(eval_repr("O.MainFrame.__name__ + ' ' + O.MainFrame.__module__"), "'MainFrame Ombrelquasite'");
+  EXPECT_EQ(eval_repr("type(MainFrame).__name__"), "'MainFrame'");
+  EXPECT_EQ(eval_repr("MainFrame.simulate.__doc__"), "'Perform simulation.'");
+}
+
+// A failing script's traceback names its path where the interpreter says
+// "<string>"; printed "<string>" becomes empty; non-ASCII text arrives
+// unchanged; Run answers false after an error and globals persist.
+TEST(PythonContext, OutputErrorsAndSharedGlobals) {
+  FakeMainFrame frame;
+  OutputSink out;
+  {
+    PythonBatchContext context(out.function(), "/some/dir/check.py", &frame);
+    EXPECT_TRUE(context.Run(L"shared_value = 41\nprint('<string>')\nprint('\u00e9t\u00e9 \u2103')\n"));
+    EXPECT_EQ(out.text, L"\n\u00e9t\u00e9 \u2103\n");
+    out.text.clear();
+    EXPECT_FALSE(context.Run(L"x = 1\nraise ValueError('boom')\n"));
+    EXPECT_NE(out.text.find(L"File \"/some/dir/check.py\", line 2"), std::wstring::npos) << out.text;
+    EXPECT_NE(out.text.find(L"ValueError: boom"), std::wstring::npos);
+    EXPECT_EQ(out.text.find(L"<string>"), std::wstring::npos);
+    EXPECT_EQ(eval_repr("MainFrame.getScriptFolder()"), "'/some/dir'");
+  }
+  // The context restored the streams and removed MainFrame; globals remain.
+  EXPECT_EQ(eval_repr("'MainFrame' in globals()"), "False");
+  EXPECT_EQ(eval_repr("type(__import__('sys').stdout).__name__ != 'StreamRedirector'"), "True");
+  PythonBatchContext second(out.function(), "", &frame);
+  out.text.clear();
+  EXPECT_TRUE(second.Run(L"print(shared_value + 1)"));
+  EXPECT_EQ(out.text, L"42\n");
+  EXPECT_FALSE(second.Run(L"def broken(:\n"));
+  EXPECT_NE(out.text.find(L"SyntaxError"), std::wstring::npos);
+}
+
+// Script files: unreadable ones answer false and print nothing; the main
+// window is disabled around a run; a run started from inside a running
+// script is refused with a line instead of destroying the running context.
+TEST(ScriptSession, FilesStopAndReentrancy) {
+  FakeMainFrame frame;
+  OutputSink out;
+  ScriptSession session(out.function(), &frame);
+  EXPECT_FALSE(session.RunScriptFile(L"/nonexistent/folder/none.py"));
+  EXPECT_EQ(out.text, L"");
+  EXPECT_TRUE(frame.calls.empty());
+
+  auto path = write_script("run.py", "print('folder', MainFrame.getScriptFolder() != '')\nfail_here()\n");
+  EXPECT_TRUE(session.RunScriptFile(path.wstring())) << "a script's own error still counts as run";
+  EXPECT_EQ(frame.calls.front(), "gui 6");
+  EXPECT_EQ(frame.calls.back(), "gui 5");
+  EXPECT_NE(out.text.find(L"folder True"), std::wstring::npos);
+  EXPECT_NE(out.text.find(path.wstring() + L"\", line 2"), std::wstring::npos) << out.text;
+
+  // The file's context outlives its run: typed code reaches its objects
+  // until Stop closes the binding.
+  ASSERT_TRUE(session.RunCode(L"kept = MainFrame"));
+  out.text.clear();
+  frame.calls.clear();
+  ScriptSession* inner = &session;
+  struct Reenter : FakeMainFrame {
+    ScriptSession** session;
+    bool answer = true;
+    void ClearProject() override { answer = (*session)->RunCode(L"print('inner')"); }
+  } reenter;
+  ScriptSession nested(out.function(), &reenter);
+  inner = &nested;
+  reenter.session = &inner;
+  EXPECT_TRUE(nested.RunCode(L"MainFrame.clearProject()"));
+  EXPECT_FALSE(reenter.answer);
+  EXPECT_NE(out.text.find(L"already running"), std::wstring::npos);
+  EXPECT_EQ(out.text.find(L"inner"), std::wstring::npos);
+
+  // Stop closes the file's binding: later calls answer False without
+  // reaching the frame, but the script folder is still told.
+  auto stop = write_script("stop.py", "held = MainFrame\nfirst = held.invalidateProject()\n");
+  ASSERT_TRUE(session.RunScriptFile(stop.wstring()));
+  session.Stop();
+  frame.calls.clear();
+  ASSERT_TRUE(session.RunCode(L"after = (first, held.invalidateProject(), held.getScriptFolder() != '', "
+                              L"kept.invalidateProject())"));
+  EXPECT_EQ(eval_repr("after"), "(True, False, True, True)");
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "invalidate"), 1);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
