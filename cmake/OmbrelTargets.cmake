@@ -24,7 +24,8 @@ endfunction()
 # GUI library takes only those, a plain one everything else, so each folder's
 # logic is tested without a display. A subfolder with a CMakeLists.txt of its
 # own builds its own library and is left out. One test executable per
-# "*_test.cpp"; GUI tests run under xvfb-run, one ctest entry per executable.
+# "*_test.cpp"; GUI tests carry the label "gui" and run with an X display
+# (scripts/with-display).
 function(ombrel_library name)
   cmake_parse_arguments(M "GUI" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -62,10 +63,14 @@ function(ombrel_library name)
     add_executable(${tn} ${t})
     target_link_libraries(${tn} PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${tn} PRIVATE OMBREL_TEST_DATA="${td}"
-                               OMBREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+                               OMBREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                               OMBREL_BINARY_DIR="${PROJECT_BINARY_DIR}")
     if(M_GUI)
-      add_test(NAME ${tn} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${tn}>)
-      set_tests_properties(${tn} PROPERTIES TIMEOUT 300)
+      # Listed and run through scripts/with-display: the display of the run
+      # (scripts/test starts one Xvfb for all tests) or a private Xvfb.
+      set_target_properties(${tn} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display)
+      gtest_discover_tests(${tn} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                           PROPERTIES TIMEOUT 300 LABELS gui)
     else()
       gtest_discover_tests(${tn} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
     endif()

@@ -1,11 +1,13 @@
-// The seam through which widget logic tells the user something or asks a
-// yes/no question. Windows install one that shows the toolkit's message
-// boxes (centred, translated captions); tests install a scripted one, so no
-// test ever waits for a click. Texts arrive already translated.
+// The seam through which widget logic tells the user something, asks a
+// yes/no question, asks for files or for one entry of a list. Windows install
+// one that shows the toolkit's message boxes and dialogs (centred, translated
+// captions); tests install a scripted one, so no test ever waits for a click.
+// Texts arrive already translated.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace VexalmorinthapelWidgets {
 
@@ -16,6 +18,19 @@ class Prompter {
   virtual void Message(const std::wstring& text, const std::wstring& caption) = 0;
   // A question with Yes and No buttons; true for Yes.
   virtual bool Question(const std::wstring& text, const std::wstring& caption) = 0;
+  // Files to open (several may be chosen); empty when the user cancels. The
+  // wildcard is the toolkit's "text|patterns|text|patterns" form.
+  virtual std::vector<std::wstring> ChooseFilesToOpen(const std::wstring& message, const std::wstring& wildcard) {
+    (void)message, (void)wildcard;
+    return {};
+  }
+  // One entry of a list, offered with `preselected` (an index, -1 for none);
+  // the chosen index, or -1 when the user cancels.
+  virtual int Choose(const std::wstring& text, const std::wstring& caption, const std::vector<std::wstring>& choices,
+                     int preselected) {
+    (void)text, (void)caption, (void)choices, (void)preselected;
+    return -1;
+  }
 };
 
 // Shows nothing and answers No: for code that runs without a user (build

@@ -1,5 +1,5 @@
-// Test double of the prompter: records every message and question and
-// answers questions from a queue (No once the queue is empty).
+// Test double of the prompter: records every message, question, file request
+// and choice, and answers from queues (No, cancel once a queue is empty).
 #pragma once
 
 #include <deque>
@@ -30,8 +30,35 @@ class ScriptedPrompter : public Prompter {
     return a;
   }
 
+  std::vector<std::wstring> ChooseFilesToOpen(const std::wstring& message, const std::wstring& wildcard) override {
+    fileRequests.push_back({message, wildcard, false});
+    if (fileAnswers.empty()) return {};
+    auto a = fileAnswers.front();
+    fileAnswers.pop_front();
+    return a;
+  }
+  struct Offered {
+    std::wstring text;
+    std::wstring caption;
+    std::vector<std::wstring> choices;
+    int preselected = -1;
+  };
+  int Choose(const std::wstring& text, const std::wstring& caption, const std::vector<std::wstring>& choices,
+             int preselected) override {
+    offered.push_back({text, caption, choices, preselected});
+    if (choiceAnswers.empty()) return -1;
+    const int a = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    // -2 stands for "accept what was offered".
+    return a == -2 ? preselected : a;
+  }
+
   std::vector<Shown> shown;
   std::deque<bool> answers;
+  std::vector<Shown> fileRequests;  // message and wildcard of each request
+  std::deque<std::vector<std::wstring>> fileAnswers;
+  std::vector<Offered> offered;
+  std::deque<int> choiceAnswers;
 };
 
 }  // namespace VexalmorinthapelWidgets::testing

@@ -1,0 +1,90 @@
+// Included by every test executable that makes windows (once per
+// executable): starts the toolkit on the display of the run before the first
+// test, loads the image handlers, and arms a watchdog per test, so a test
+// that hangs (a modal loop nobody answers) fails instead of blocking the run.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/debug.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace VexalmorinthapelWidgets::testing {
+
+class GuiTestEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    wxApp::SetInstance(new wxApp());  // without an app object GTK never opens the display
+    static char name[] = "gui_test";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no X display (run through scripts/with-display)";
+    wxTheApp->CallOnInit();
+    wxInitAllImageHandlers();
+    // Toolkit log messages go to the test output, never into a message box.
+    delete wxLog::SetActiveTarget(new wxLogStderr());
+    // A failed toolkit check fails the test instead of opening a dialog.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+      ADD_FAILURE_AT(file.utf8_str(), line) << "toolkit check failed in " << func.utf8_str() << ": "
+                                            << cond.utf8_str() << " " << msg.utf8_str();
+    });
+  }
+  // The toolkit is left to the process exit: its clean-up may still want
+  // to show something.
+  void TearDown() override {}
+};
+
+// Fails the whole executable when one test runs longer than the limit.
+class Watchdog : public ::testing::EmptyTestEventListener {
+ public:
+  static constexpr std::chrono::seconds kLimit{60};
+  ~Watchdog() override { Disarm(); }
+  void OnTestStart(const ::testing::TestInfo& info) override {
+    Disarm();
+    name_ = std::string(info.test_suite_name()) + "." + info.name();
+    armed_ = true;
+    thread_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      if (!wake_.wait_for(lock, kLimit, [this] { return !armed_; })) {
+        std::fprintf(stderr, "watchdog: %s still running after %lld s (a modal loop?)\n", name_.c_str(),
+                     static_cast<long long>(kLimit.count()));
+        std::_Exit(3);
+      }
+    });
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override { Disarm(); }
+
+ private:
+  void Disarm() {
+    {
+      std::lock_guard lock(mutex_);
+      armed_ = false;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::thread thread_;
+  std::string name_;
+  bool armed_ = false;
+};
+
+inline const bool kGuiTestsRegistered = [] {
+  ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
+  return true;
+}();
+
+}  // namespace VexalmorinthapelWidgets::testing
