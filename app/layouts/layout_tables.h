@@ -1,0 +1,101 @@
+// What the main window's layouts are made of, as data: the fixed command
+// identifiers (one numbering from 1000 shared by all forms, stock numbers
+// for commands the toolkit knows), the window styles the real windows pass,
+// and the tool bars' tools. The toolkit classes in gui/ build from these.
+#pragma once
+
+#include <cstring>
+#include <span>
+
+namespace Ombrelquasite::layouts {
+
+// Main frame: tools 1000-1031 (a tool and its menu item share the number),
+// menu-only commands 1032-1042, the notebook 1043.
+enum MainFrameId : int {
+  kIdMaximizeViewport = 1000,
+  kIdNewProject = 1002,
+  kIdOpenProject = 1003,
+  kIdImportProject = 1004,
+  kIdSaveProject = 1005,
+  kIdReport = 1007,
+  kIdZoomIn = 1009,
+  kIdZoomOut = 1010,
+  kIdZoomRectangle = 1011,
+  kIdZoomExtent = 1012,
+  kIdUndo = 1014,
+  kIdRedo = 1015,
+  kIdToggle3DView = 1017,
+  kIdSelectionThresholdSmall = 1019,
+  kIdSelectionThresholdLarge = 1020,
+  kIdRulerTool = 1021,
+  kIdLabelTool = 1023,
+  kIdViews = 1024,
+  kIdShowAreasList = 1026,
+  kIdShowFlowBoundaryAnalysis = 1027,
+  kIdShowCondensationBoundaryAnalysis = 1028,
+  kIdShowLFactors = 1029,
+  kIdShowGFactors = 1030,
+  kIdShowGlaser = 1031,
+  kIdSaveProjectAs = 1032,
+  kIdSaveCompactVersion = 1033,
+  kIdExportProject = 1034,
+  kIdMergeProject = 1035,
+  kIdRunBatchScript = 1036,
+  kIdTransform = 1037,
+  kIdUsedMaterials = 1038,
+  kIdUsedBoundaries = 1039,
+  kIdLambdaEq = 1040,
+  kIdScriptEditor = 1041,
+  kIdPythonConsole = 1042,
+  kIdMainNotebook = 1043,
+};
+// Label tool: tools 1044-1056.
+enum LabelToolId : int {
+  kIdCreateScreenLabel = 1045,
+  kIdCreateWorldLabel = 1046,
+  kIdCreateDirectedLabel = 1047,
+  kIdCreateDimensionLabel = 1048,
+  kIdCreateSampleLabel = 1049,
+  kIdRemoveLabels = 1051,
+  kIdCloneLabels = 1052,
+  kIdInsertTag = 1054,
+  kIdOpenLabelLibrary = 1056,
+};
+// Python console.
+enum ConsoleId : int { kIdRunScript = 1103, kIdStopScript = 1104 };
+// The toolkit's stock "Exit".
+inline constexpr int kIdExit = 5006;
+
+// Window styles the real windows pass to their layouts (toolkit bits).
+inline constexpr long kDefaultFrameStyle = 0x20401E40;  // caption, system menu, resize, min, max, close, clip
+inline constexpr long kMainFrameStyle = 0x204D1E40;     // + tab traversal, wants all chars, full repaint
+inline constexpr long kLabelToolStyle = 0x2008184A;     // caption, system menu, close, resize, tab, float, no task bar
+inline constexpr long kViewsFrameStyle = 0x20081C0A;    // caption, system menu, min, close, tab, float, no task bar
+inline constexpr long kConsoleStyle = 0x20481E4E;       // default frame + tab, float, tool window, no task bar
+inline constexpr long kImageDialogStyle = 0x20401840;   // default dialog + resize border, clip children
+inline constexpr long kMessageDialogStyle = 0x20001800; // default dialog
+
+// Where the sash of the main window's splitter stands (side panel width).
+inline constexpr int kMainSashPosition = 420;
+// Notebook page images are scaled to this.
+inline constexpr int kPageIconSize = 24;
+
+enum class ToolKind : int { kNormal = 0, kCheck = 1, kRadio = 2 };
+
+// A tool of a tool bar. Separator tools are ordinary tools with the
+// separator image and no help; they are never connected.
+struct ToolRow {
+  int id;
+  const char* icon;
+  const char* label;      // translated; "" stays empty
+  ToolKind kind;
+  const char* shortHelp;  // translated; null for none
+};
+inline constexpr const char* kSeparatorIcon = "Icons/OmbrelquasiteToolSeparator.png";
+inline bool is_separator(const ToolRow& t) { return std::strcmp(t.icon, kSeparatorIcon) == 0; }
+
+std::span<const ToolRow> main_frame_tools();
+std::span<const ToolRow> label_tool_tools();
+std::span<const ToolRow> console_tools();
+
+}  // namespace Ombrelquasite::layouts
