@@ -8,6 +8,10 @@
 
 #include <vector>
 
+#include <boost/serialization/split_member.hpp>
+#include <boost/serialization/tracking.hpp>
+#include <boost/serialization/version.hpp>
+
 #include "engine/core/math/vec.h"
 
 namespace Ombrelquasite {
@@ -55,6 +59,20 @@ class BoxDimension {
   // Unit vector along the length axis, (0, 0) when v0 = v1.
   point GetDirection() const;
 
+  // Archive form: class version 1 (project_archive.cpp); the outline cache
+  // is not stored.
+  template <class Archive>
+  void save(Archive& ar, unsigned int version) const;
+  template <class Archive>
+  void load(Archive& ar, unsigned int version);
+  BOOST_SERIALIZATION_SPLIT_MEMBER()
+
+  friend bool operator==(const BoxDimension& a, const BoxDimension& b) {
+    return a.kind == b.kind && a.width == b.width && a.length == b.length && a.v0 == b.v0 && a.v1 == b.v1 &&
+           a.v2 == b.v2 && a.v3 == b.v3 && a.widthLabelPosition == b.widthLabelPosition &&
+           a.lengthLabelPosition == b.lengthLabelPosition && a.conducibility == b.conducibility;
+  }
+
  private:
   int kind = kFrame;
   double width = 0.0;
@@ -66,3 +84,6 @@ class BoxDimension {
 };
 
 }  // namespace Ombrelquasite
+
+BOOST_CLASS_VERSION(Ombrelquasite::BoxDimension, 1)
+BOOST_CLASS_TRACKING(Ombrelquasite::BoxDimension, boost::serialization::track_never)

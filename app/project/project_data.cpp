@@ -1,5 +1,6 @@
 #include "app/project/project_data.h"
 
+#include <cstdio>
 #include <utility>
 
 #include <boost/make_shared.hpp>
@@ -7,23 +8,52 @@
 
 #include "app/project/box_dimension_generator.h"
 #include "app/project/frame_simulation_task.h"
+#include "engine/core/parameter_descriptor.h"
 
 namespace Ombrelquasite {
 
-ProjectData::ProjectData(std::vector<ci::heat_conduction_2d::ClimaticCountry> climatic)
-    : images(boost::make_shared<ci::image::ImageLibrary>()),
-      context(boost::make_shared<SimulationContext>(std::move(climatic))) {
+ProjectData::ProjectData(std::vector<ci::heat_conduction_2d::ClimaticCountry> climatic, const Settings& settings,
+                         std::pair<double, double> startSize)
+    : images(boost::make_shared<ci::image::ImageLibraryOGL>(false)),
+      context(boost::make_shared<SimulationContext>(std::move(climatic))),
+      application_settings(settings) {
   tasks.push_back(boost::make_shared<KastrelbindornSimulationTask>());
-  graph = boost::make_shared<graph_t>(ci::math::vec2<double>(2.0, 2.0), tasks, context, images);
+  graph = boost::make_shared<graph_t>(ci::math::vec2<double>(startSize.first, startSize.second), tasks, context,
+                                      images);
   context->SetValidatorGraph(graph);
   context->SetImageLibrary(images);
+  ci::fill_parameter_map_defaults(views_params, ci::ParameterVectorRef(&make_views_playback_descriptors()), false,
+                                  false);
 }
 
 ProjectData::~ProjectData() = default;
 
 void ProjectData::Reset(bool rebuild) {
   graph->Reset(rebuild);
+  ApplyDefaults(3, false);
   graph->ClearChangedFlags();
+  images->Clear();
+  views.clear();
+  ci::fill_parameter_map_defaults(views_params, ci::ParameterVectorRef(&make_views_playback_descriptors()), false,
+                                  false);
+  summry.clear();
+  report_params.clear();
+  modified = false;
+  if (rebuild) generateBoxDimensions = true;
+}
+
+void ProjectData::UpdateSummary() {
+  const ci::ParameterMap& results = graph->GetSimulatorValidator()->GetParameterMap();
+  for (const char* key : {"lf2d", "uf", "bf", "bp", "dp", "psi"}) {
+    double value = 0.0;
+    const auto it = results.find(key);
+    if (it != results.end()) {
+      if (const auto* d = boost::any_cast<double>(&it->second)) value = *d;
+      else if (const auto* f = boost::any_cast<float>(&it->second)) value = *f;
+      else if (const auto* i = boost::any_cast<int>(&it->second)) value = *i;
+    }
+    summry[key] = value;
+  }
 }
 
 void ProjectData::PrepareTasks() {
@@ -35,13 +65,18 @@ void ProjectData::PrepareTasks() {
   }
 }
 
+BoxDimension& ProjectData::SetBoxDimension(std::size_t index, const BoxDimension& box) {
+  modified = true;
+  return box_dimensions.at(index) = box;
+}
+
 void ProjectData::ClearBoxDimensions() {
-  boxes.clear();
+  box_dimensions.clear();
   modified = true;
 }
 
 void ProjectData::AddBoxDimension(const BoxDimension& box) {
-  boxes.push_back(box);
+  box_dimensions.push_back(box);
   modified = true;
 }
 

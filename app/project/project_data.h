@@ -1,21 +1,35 @@
-// The least of the project document that the frame procedure needs: the
-// project's validator graph, its simulation context and task list (the
-// frame simulation task), its measuring boxes with the flag that has them
-// generated from the drawing, and the modified flag. The document's files
-// and the rest of its state come with the project document itself.
+// The open project: the validator graph (drawing, materials, boundaries,
+// results), the picture library, the saved views with their playback
+// parameters, the measuring boxes, the summary of the last frame
+// simulation, the scripts, the project's copy of the application settings
+// and the report parameters; plus what is never stored: the simulation
+// context with its simulator, the task list and the extra-data callbacks.
 //
-// Owned through boost::shared_ptr: PrepareTasks binds the box generator to
-// the project weakly. The project owns the graph, the context, the tasks
-// and the boxes.
+// Owned through boost::shared_ptr (PrepareTasks binds the box generator to
+// the project weakly). The project owns everything it holds. One lives for
+// the whole program; New and Open reset and refill it in place.
+//
+// Files: Save/Load (project_file.cpp), archive form class version 6
+// (project_archive.cpp), defaults (project_defaults.cpp).
 #pragma once
 
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/enable_shared_from_this.hpp>
+#include <boost/serialization/split_member.hpp>
+#include <boost/serialization/version.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "app/project/box_dimension.h"
+#include "app/project/view.h"
+#include "app/settings.h"
 #include "engine/core/image/image_library.h"
+#include "engine/core/parameter_map.h"
 #include "engine/heat_conduction_2d/climatic_data.h"
 #include "engine/heat_conduction_2d/simulation_context.h"
 #include "engine/heat_conduction_2d/validator_graph.h"
@@ -24,31 +38,74 @@ namespace Ombrelquasite {
 
 class BoxDimensionGenerator;
 
+// The descriptors of the views-playback parameters ("never_hide_label_layer",
+// "hide_labels_vc", "iconize", "repeat", "play_startup"); built once.
+const std::vector<ci::ParameterMap>& make_views_playback_descriptors();
+
+// Save flags.
+inline constexpr int kSaveDropResults = 1;  // bit 0: the file holds no simulation results
+inline constexpr int kSaveText = 2;         // bit 1: text payload (else binary)
+
 class ProjectData : public boost::enable_shared_from_this<ProjectData> {
  public:
   using graph_t = ci::heat_conduction_2d::ValidatorGraph<double>;
   using task_list_t = ci::heat_conduction_2d::SimulatorValidator::task_list_t;
+  using script_t = std::pair<std::string, std::string>;  // name, UTF-8 text
+  // The extra data after (binary) or before (text) the archive: the report
+  // editor's document. The project never looks inside it.
+  using extra_writer_t = std::function<void(std::ostream&)>;
+  using extra_reader_t = std::function<void(std::istream&)>;
 
   // Creates the simulation context, the frame simulation task in the task
   // list and the (empty) validator graph; Reset(true) builds the graph.
-  explicit ProjectData(std::vector<ci::heat_conduction_2d::ClimaticCountry> climatic = {});
+  explicit ProjectData(std::vector<ci::heat_conduction_2d::ClimaticCountry> climatic = {},
+                       const Settings& settings = Settings(), std::pair<double, double> startSize = {2.0, 2.0});
   ~ProjectData();
   ProjectData(const ProjectData&) = delete;
   ProjectData& operator=(const ProjectData&) = delete;
 
+  // Clears the project to a new one (graph rebuilt when rebuild); boxes,
+  // scripts and the settings copy stay.
   void Reset(bool rebuild);
   // Gives every task the project's box generator, then prepares it with the
   // simulation context. Once, after the project is owned by a shared pointer.
   void PrepareTasks();
+  // Mode 3: every boundary dictionary of the graph gets the default
+  // conditions of the ids it lacks below 4 (existing entries untouched).
+  void ApplyDefaults(int mode, bool afterLoad);
+  // Copies "lf2d", "uf", "bf", "bp", "dp", "psi" of the simulation
+  // validator's map into the summary (0.0 where missing or not numeric).
+  void UpdateSummary();
+
+  // Writes the project to path (flags kSaveDropResults, kSaveText). The file
+  // is replaced only by a complete new one. False, modified kept, when
+  // nothing was written (a foreign extension, an unwritable folder, a
+  // failing writer).
+  bool Save(const std::wstring& path, int flags);
+  // Reads the project from path, of the type GetProjectFileType found.
+  // Throws std::runtime_error (or an archive error) on any failure, leaving
+  // modified as it was.
+  void Load(const std::wstring& path, int type, int flags);
 
   const boost::shared_ptr<graph_t>& GetValidatorGraph() const { return graph; }
   const boost::shared_ptr<SimulationContext>& GetSimulationContext() const { return context; }
-  const boost::shared_ptr<ci::image::ImageLibrary>& GetImageLibrary() const { return images; }
+  const boost::shared_ptr<ci::image::ImageLibraryOGL>& GetImageLibrary() const { return images; }
   const task_list_t& GetTasks() const { return tasks; }
   // Null before PrepareTasks.
   const boost::shared_ptr<BoxDimensionGenerator>& GetBoxDimensionGenerator() const { return generator; }
 
-  std::vector<BoxDimension>& GetBoxDimensions() { return boxes; }
+  std::vector<View>& GetViews() { return views; }
+  ci::ParameterMap& GetViewsParams() { return views_params; }
+  const ci::ParameterMap& GetSummary() const { return summry; }
+  ci::ParameterMap& GetReportParams() { return report_params; }
+  std::vector<script_t>& GetScripts() { return scripts; }
+  const Settings& GetSettings() const { return application_settings; }
+  void SetSettings(const Settings& settings) { application_settings = settings; }
+  void SetExtraDataWriter(extra_writer_t writer) { extraWriter = std::move(writer); }
+  void SetExtraDataReader(extra_reader_t reader) { extraReader = std::move(reader); }
+
+  std::vector<BoxDimension>& GetBoxDimensions() { return box_dimensions; }
+  BoxDimension& SetBoxDimension(std::size_t index, const BoxDimension& box);
   void ClearBoxDimensions();
   void AddBoxDimension(const BoxDimension& box);
   // The "generateBoxDimensions" flag: the frame task has the boxes made
@@ -57,17 +114,39 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   void SetLockFlag(bool generate) { generateBoxDimensions = generate; }
 
   bool IsModified() const { return modified; }
-  void SetModified(bool value) { modified = value; }
+  void SetModified(bool value = true) { modified = value; }
+
+  // Archive form: class version 6 (project_archive.cpp).
+  template <class Archive>
+  void save(Archive& ar, unsigned int version) const;
+  template <class Archive>
+  void load(Archive& ar, unsigned int version);
+  BOOST_SERIALIZATION_SPLIT_MEMBER()
 
  private:
-  boost::shared_ptr<ci::image::ImageLibrary> images;
+  // After a load: every simulation mesh in the simulation validator's map
+  // gets its boundary solver bound to this project's simulator again.
+  void RelinkSimulationData();
+  void WriteFile(std::ostream& out, int flags);
+
+  boost::shared_ptr<ci::image::ImageLibraryOGL> images;
   boost::shared_ptr<SimulationContext> context;
   task_list_t tasks;
   boost::shared_ptr<graph_t> graph;
   boost::shared_ptr<BoxDimensionGenerator> generator;
-  std::vector<BoxDimension> boxes;
-  bool generateBoxDimensions = false;
+  std::vector<BoxDimension> box_dimensions;
+  bool generateBoxDimensions = true;
+  std::vector<View> views;
+  ci::ParameterMap views_params;
+  Settings application_settings;
+  extra_writer_t extraWriter;
+  extra_reader_t extraReader;
+  ci::ParameterMap summry;
+  ci::ParameterMap report_params;
+  std::vector<script_t> scripts;
   bool modified = false;
 };
 
 }  // namespace Ombrelquasite
+
+BOOST_CLASS_VERSION(Ombrelquasite::ProjectData, 6)

@@ -236,6 +236,41 @@ bool ValidatorGraphSimulator<T>::AreBoundariesConnected(const boundary_graph_ptr
 }
 
 template <typename T>
+void ValidatorGraphSimulator<T>::MakeBoundaryQuestions(const boundary_graph_ptr_t& graph,
+                                                       boost::function<bool(int)>& used,
+                                                       boost::function<bool(int, int)>& connected) {
+  // The solver outlives a run in result maps: its questions hold the
+  // simulator weakly and answer from the graph alone once it is gone.
+  boost::weak_ptr<ValidatorGraphSimulator> self = this->weak_from_this();
+  used = [self, graph](int i) {
+    if (auto s = self.lock()) return s->IsBoundaryUsed(graph, i);
+    if (i == -1) return true;
+    if (graph)
+      for (const auto* a : graph->arches)
+        if (a->boundaryID == i) return true;
+    return false;
+  };
+  connected = [self, graph](int i, int j) {
+    if (auto s = self.lock()) return s->AreBoundariesConnected(graph, i, j);
+    boundary_adjacency_t table;
+    if (graph) build_boundary_adjacency(*graph, table);
+    return boundaries_adjacent(table, i, j);
+  };
+  if (!self.lock()) {
+    // Not owned by a shared pointer (a simulator on the stack): ask it directly.
+    used = [this, graph](int i) { return IsBoundaryUsed(graph, i); };
+    connected = [this, graph](int i, int j) { return AreBoundariesConnected(graph, i, j); };
+  }
+}
+
+template <typename T>
+void ValidatorGraphSimulator<T>::RelinkBoundarySolver(BoundarySolver& solver, const boundary_graph_ptr_t& graph) {
+  solver.climatic_data = climaticData;
+  MakeBoundaryQuestions(graph, solver.used, solver.connected);
+  solver.Precompute();
+}
+
+template <typename T>
 bool ValidatorGraphSimulator<T>::CreateBoundarySolver(const ci::AlgorithmValidatorPtr& dictionary,
                                                       const boundary_graph_ptr_t& graph,
                                                       const parameter_list_t& boundaries, const std::string& variant,
@@ -249,28 +284,9 @@ bool ValidatorGraphSimulator<T>::CreateBoundarySolver(const ci::AlgorithmValidat
                           text_of("The simulation case misses its boundary settings:") + " " + names[k]);
     maps[k] = v->GetParameterMap();
   }
-  // The solver outlives a run in result maps: its questions hold the
-  // simulator weakly and answer from the graph alone once it is gone.
-  boost::weak_ptr<ValidatorGraphSimulator> self = this->weak_from_this();
-  BoundarySolver::used_predicate_t used = [self, graph](int i) {
-    if (auto s = self.lock()) return s->IsBoundaryUsed(graph, i);
-    if (i == -1) return true;
-    if (graph)
-      for (const auto* a : graph->arches)
-        if (a->boundaryID == i) return true;
-    return false;
-  };
-  BoundarySolver::connected_predicate_t connected = [self, graph](int i, int j) {
-    if (auto s = self.lock()) return s->AreBoundariesConnected(graph, i, j);
-    boundary_adjacency_t table;
-    if (graph) build_boundary_adjacency(*graph, table);
-    return boundaries_adjacent(table, i, j);
-  };
-  if (!self.lock()) {
-    // Not owned by a shared pointer (a simulator on the stack): ask it directly.
-    used = [this, graph](int i) { return IsBoundaryUsed(graph, i); };
-    connected = [this, graph](int i, int j) { return AreBoundariesConnected(graph, i, j); };
-  }
+  BoundarySolver::used_predicate_t used;
+  BoundarySolver::connected_predicate_t connected;
+  MakeBoundaryQuestions(graph, used, connected);
   try {
     out.reset(new BoundarySolver(boundaries, maps[0], maps[1], maps[2], climaticData, connected, used, variant,
                                  std::wstring(), true));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <boost/enable_shared_from_this.hpp>
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
@@ -133,6 +134,9 @@ class ValidatorGraphSimulator : public i_simulator_t,
   // the solver's text, leaves `out` and answers false.
   bool CreateBoundarySolver(const ci::AlgorithmValidatorPtr& dictionary, const boundary_graph_ptr_t& graph,
                             const parameter_list_t& boundaries, const std::string& variant, solver_ptr_t& out);
+  // A solver read back from a file: this simulator's climatic data and its
+  // boundary questions on `graph` put back, derived tables rebuilt.
+  void RelinkBoundarySolver(BoundarySolver& solver, const boundary_graph_ptr_t& graph);
   // Whether a segment of the graph carries condition i (-1 always); the
   // answer is cached for the run, whatever graph later questions pass.
   bool IsBoundaryUsed(const boundary_graph_ptr_t& graph, int i);
@@ -167,6 +171,10 @@ class ValidatorGraphSimulator : public i_simulator_t,
   // Status 1 when areas or cavities of the run's graph and mesh conduct
   // nothing.
   bool CheckConductivities(Run& run, const SimulationData<boundary_graph_t>& mesh);
+  // The solver's two boundary questions on `graph`, answered by this
+  // simulator while it lives.
+  void MakeBoundaryQuestions(const boundary_graph_ptr_t& graph, boost::function<bool(int)>& used,
+                             boost::function<bool(int, int)>& connected);
 
 
   boost::weak_ptr<graph_t> validatorGraph;

@@ -3,11 +3,15 @@
 // make it, and the sections the frame procedure is tested on.
 #pragma once
 
+#include <string>
+
 #include <boost/make_shared.hpp>
+#include <boost/pointer_cast.hpp>
 
 #include "app/project/box_dimension_generator.h"
 #include "app/project/frame_simulation_task.h"
 #include "app/project/project_data.h"
+#include "engine/core/validator/dictionary_validator.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
 namespace Ombrelquasite::testing {
@@ -26,6 +30,9 @@ struct FrameProject {
     DrawnProject::Setup();
     auto p = boost::make_shared<ProjectData>();
     p->Reset(true);
+    // The sections below bring their own conditions, numbered from 0.
+    auto d = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(p->GetValidatorGraph()->GetDictionaryValidator(0, 0, 0));
+    for (int id = 0; id < 4; ++id) d->Remove("boundaries", "boundary" + std::to_string(id));
     p->PrepareTasks();
     return p;
   }

@@ -1,0 +1,221 @@
+// Archive form of the project document (class version 6) and of the records
+// only it stores: saved views (3) and measuring boxes (1). Fields in order:
+// "validatorGraph", "imageLibrary", "views", "views_params",
+// "box_dimensions", "summry", then "generateBoxDimensions" (from 2),
+// "scripts" (from 3; UTF-8 texts from 6, wide before), "application_settings"
+// (from 4), "report_params" (from 5). A newer class version is refused with
+// "Obsolete software".
+//
+// Lists are read item by item and grown as items arrive: a damaged count
+// never sizes a vector before its items are there.
+#include "engine/core/archive/portable_archives.h"  // first: export code is made for these
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/utility.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include "app/canvas/camera_view_archive.h"
+#include "app/project/project_data.h"
+#include "engine/core/registry/value_registry.h"
+#include "engine/core/text_codec.h"
+
+namespace Ombrelquasite {
+namespace {
+
+// Reads a vector written by Boost's own vector saving, one item at a time.
+template <class Archive, class T>
+void load_growing(Archive& ar, const char* name, std::vector<T>& out) {
+  using namespace boost::serialization;
+  (void)name;
+  collection_size_type count;
+  ar >> make_nvp("count", count);
+  if (boost::archive::library_version_type(3) < ar.get_library_version()) {
+    item_version_type item_version(0);
+    ar >> make_nvp("item_version", item_version);
+  }
+  out.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    T item;
+    ar >> make_nvp("item", item);
+    out.push_back(std::move(item));
+    ar.reset_object_address(&out.back(), &item);
+  }
+}
+
+// vector<bool> is written without an item version.
+template <class Archive>
+void load_growing_bools(Archive& ar, std::vector<bool>& out) {
+  using namespace boost::serialization;
+  collection_size_type count;
+  ar >> make_nvp("count", count);
+  out.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    bool b = false;
+    ar >> make_nvp("item", b);
+    out.push_back(b);
+  }
+}
+
+}  // namespace
+
+// ---- BoxDimension ----
+
+template <class Archive>
+void BoxDimension::save(Archive& ar, unsigned int /*version*/) const {
+  using boost::serialization::make_nvp;
+  const int k = kind;
+  ar << make_nvp("", k);
+  ar << make_nvp("width", width);
+  ar << make_nvp("length", length);
+  ar << make_nvp("v0", v0);
+  ar << make_nvp("v1", v1);
+  ar << make_nvp("v2", v2);
+  ar << make_nvp("v3", v3);
+  ar << make_nvp("width_label_position", widthLabelPosition);
+  ar << make_nvp("length_label_position", lengthLabelPosition);
+  ar << make_nvp("conducibility", conducibility);
+}
+
+template <class Archive>
+void BoxDimension::load(Archive& ar, unsigned int version) {
+  using boost::serialization::make_nvp;
+  if (version > 1) throw std::runtime_error("Obsolete software");
+  int k = 0;
+  ar >> make_nvp("", k);
+  kind = k;
+  ar >> make_nvp("width", width);
+  ar >> make_nvp("length", length);
+  ar >> make_nvp("v0", v0);
+  ar >> make_nvp("v1", v1);
+  ar >> make_nvp("v2", v2);
+  ar >> make_nvp("v3", v3);
+  ar >> make_nvp("width_label_position", widthLabelPosition);
+  ar >> make_nvp("length_label_position", lengthLabelPosition);
+  ar >> make_nvp("conducibility", conducibility);
+  outline.clear();
+}
+
+// ---- View ----
+
+template <class Archive>
+void View::save(Archive& ar, unsigned int /*version*/) const {
+  using boost::serialization::make_nvp;
+  ar << make_nvp("camera_manager_view", static_cast<const CameraView&>(*this));
+  ar << make_nvp("parameters", parameters);
+  ar << make_nvp("label_layers_visibility", label_layers_visibility);
+  ar << make_nvp("simulation", simulation);
+  ar << make_nvp("dynamic_step", dynamic_step);
+  ar << make_nvp("", view_mode);
+  ar << make_nvp("alpha_value", alpha_value);
+  ar << make_nvp("", mode_option);
+  ar << make_nvp("rendering_settings", rendering_settings);
+  ar << make_nvp("viewport_expanded", viewport_expanded);
+}
+
+template <class Archive>
+void View::load(Archive& ar, unsigned int version) {
+  using boost::serialization::make_nvp;
+  if (version > 3) throw std::runtime_error("Obsolete software");
+  ar >> make_nvp("camera_manager_view", static_cast<CameraView&>(*this));
+  ar >> make_nvp("parameters", parameters);
+  load_growing_bools(ar, label_layers_visibility);
+  ar >> make_nvp("simulation", simulation);
+  if (version >= 2) ar >> make_nvp("dynamic_step", dynamic_step);
+  ar >> make_nvp("", view_mode);
+  ar >> make_nvp("alpha_value", alpha_value);
+  ar >> make_nvp("", mode_option);
+  ar >> make_nvp("rendering_settings", rendering_settings);
+  if (version >= 3) ar >> make_nvp("viewport_expanded", viewport_expanded);
+}
+
+// ---- ProjectData ----
+
+template <class Archive>
+void ProjectData::save(Archive& ar, unsigned int /*version*/) const {
+  using boost::serialization::make_nvp;
+  ar << make_nvp("validatorGraph", *graph);
+  ar << make_nvp("imageLibrary", *images);
+  ar << make_nvp("views", views);
+  ar << make_nvp("views_params", views_params);
+  ar << make_nvp("box_dimensions", box_dimensions);
+  ar << make_nvp("summry", summry);
+  ar << make_nvp("generateBoxDimensions", generateBoxDimensions);
+  ar << make_nvp("scripts", scripts);
+  ar << make_nvp("application_settings", application_settings);
+  ar << make_nvp("report_params", report_params);
+}
+
+template <class Archive>
+void ProjectData::load(Archive& ar, unsigned int version) {
+  using boost::serialization::make_nvp;
+  if (version > 6) throw std::runtime_error("Obsolete software");
+  Reset(false);
+  ar >> make_nvp("validatorGraph", *graph);
+  // The graph keeps what it read before a damaged stretch; the project
+  // refuses the file instead of going on with half a drawing.
+  if (!graph->GetLoadError().empty()) throw std::runtime_error(graph->GetLoadError());
+  ar >> make_nvp("imageLibrary", *images);
+  load_growing(ar, "views", views);
+  ar >> make_nvp("views_params", views_params);
+  load_growing(ar, "box_dimensions", box_dimensions);
+  ar >> make_nvp("summry", summry);
+  if (version >= 2) ar >> make_nvp("generateBoxDimensions", generateBoxDimensions);
+  if (version >= 6) {
+    load_growing(ar, "scripts", scripts);
+  } else if (version >= 3) {
+    std::vector<std::pair<std::string, std::wstring>> old;
+    load_growing(ar, "scripts", old);
+    scripts.clear();
+    for (auto& [name, text] : old) scripts.emplace_back(name, ci::wide_to_utf8(text));
+  }
+  if (version >= 4) ar >> make_nvp("application_settings", application_settings);
+  if (version >= 5) ar >> make_nvp("report_params", report_params);
+  RelinkSimulationData();
+}
+
+void ProjectData::RelinkSimulationData() {
+  using ci::heat_conduction_2d::simulation_data_ptr_t;
+  using boundary_graph_ptr_t = boost::shared_ptr<ci::heat_conduction_2d::boundary_graph_t>;
+  auto simulation = graph->GetSimulatorValidator();
+  const auto& simulator = context->GetOutcome();
+  if (!simulation || !simulator) return;
+  ci::ParameterMap& top = simulation->GetParameterMap();
+  ci::visit_parameter_values(boost::any(), top,
+                             [&](const boost::any& parent, boost::any& value) {
+                               const auto* data = boost::any_cast<simulation_data_ptr_t>(&value);
+                               if (!data || !*data || !(*data)->boundary_solver) return;
+                               boundary_graph_ptr_t boundaryGraph;
+                               const ci::ParameterMap* map = boost::any_cast<ci::ParameterMap>(&parent);
+                               if (!map) map = &top;
+                               {
+                                 const auto it = map->find("boundary_graph");
+                                 if (it != map->end())
+                                   if (const auto* g = boost::any_cast<boundary_graph_ptr_t>(&it->second))
+                                     boundaryGraph = *g;
+                               }
+                               simulator->RelinkBoundarySolver(*(*data)->boundary_solver, boundaryGraph);
+                             });
+}
+
+#define OMBREL_PROJECT_ARCHIVE(OA, IA)                                   \
+  template void ProjectData::save<OA>(OA&, unsigned int) const;          \
+  template void ProjectData::load<IA>(IA&, unsigned int);                \
+  template void View::save<OA>(OA&, unsigned int) const;                 \
+  template void View::load<IA>(IA&, unsigned int);                       \
+  template void BoxDimension::save<OA>(OA&, unsigned int) const;         \
+  template void BoxDimension::load<IA>(IA&, unsigned int);
+
+OMBREL_PROJECT_ARCHIVE(ci::archive::text_oarchive, ci::archive::text_iarchive)
+OMBREL_PROJECT_ARCHIVE(ci::archive::binary_oarchive, ci::archive::binary_iarchive)
+#undef OMBREL_PROJECT_ARCHIVE
+
+}  // namespace Ombrelquasite

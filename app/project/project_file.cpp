@@ -1,0 +1,201 @@
+// Project files on disk: type detection, header, Save and Load.
+#include "app/project/project_file.h"
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <boost/serialization/nvp.hpp>
+
+#include "app/project/project_data.h"
+#include "engine/core/archive/portable_archives.h"
+#include "engine/core/file_replace.h"
+#include "engine/core/text_codec.h"
+
+namespace Ombrelquasite {
+namespace {
+
+constexpr unsigned char kHeaderVersion = 2;
+constexpr unsigned char kProgramVersion[3] = {2, 0, 9};
+const char* const kSummaryKeys[6] = {"lf2d", "uf", "bf", "bp", "dp", "psi"};
+
+std::filesystem::path to_path(const std::wstring& path) { return std::filesystem::path(ci::wide_to_utf8(path)); }
+
+[[noreturn]] void fail(const char* text) { throw std::runtime_error(text); }
+
+void write_double_le(std::ostream& out, double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, 8);
+  char bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>((bits >> (8 * i)) & 0xff);
+  out.write(bytes, 8);
+}
+
+double summary_value(const ci::ParameterMap& summary, const char* key) {
+  const auto it = summary.find(key);
+  if (it == summary.end()) return 0.0;
+  if (const auto* d = boost::any_cast<double>(&it->second)) return *d;
+  return 0.0;
+}
+
+// The text payload may start with the extra data's decimal length. Digits
+// followed by a blank are the archive's own start instead. The block is
+// handed to the reader, or skipped when there is none.
+void read_text_extra_data(std::istream& in, const ProjectData::extra_reader_t& reader) {
+  const std::streampos start = in.tellg();
+  in.seekg(0, std::ios::end);
+  const std::streamoff remaining = in.tellg() - start;
+  in.seekg(start);
+  std::string digits;
+  int c;
+  while ((c = in.peek()) != EOF && std::isdigit(c)) digits.push_back(static_cast<char>(in.get()));
+  if (digits.empty() || c == EOF || std::isspace(c)) {
+    in.clear();
+    in.seekg(start);
+    return;
+  }
+  // More digits than a length can have, or a length past the file: damaged.
+  if (digits.size() > 18 || std::stoll(digits) > remaining) fail("Unknown file format");
+  const auto n = static_cast<std::size_t>(std::stoll(digits));
+  std::string block(n, '\0');
+  in.read(block.data(), static_cast<std::streamsize>(n));
+  if (static_cast<std::size_t>(in.gcount()) != n) fail("Unknown file format");
+  if (reader) {
+    std::istringstream extra(block, std::ios::in | std::ios::binary);
+    reader(extra);
+  }
+}
+
+}  // namespace
+
+int GetForeignProjectFormat(const std::wstring& path) {
+  const std::filesystem::path p(path);
+  const std::wstring name = p.filename().wstring();
+  const auto dot = name.rfind(L'.');
+  if (dot == std::wstring::npos || dot == 0) return 0;
+  const std::wstring ext = name.substr(dot + 1);
+  if (ext == L"omt") return 1;
+  if (ext == L"omx") return 2;
+  return 0;
+}
+
+void GetProjectFileType(const std::wstring& path, int& type) {
+  type = kProjectForeign;
+  if (GetForeignProjectFormat(path) != 0) return;
+  std::ifstream in(to_path(path), std::ios::binary);
+  if (!in) fail("Can't open file");
+  char head[37];
+  in.read(head, 37);
+  if (in.gcount() < 37) fail("Unknown file format");
+  if (std::memcmp(head, kOlderProjectMagic, 37) == 0) {
+    type = kProjectOlder;
+  } else if (std::memcmp(head, kProjectMagic, kProjectMagicSize) == 0) {
+    type = kProjectCurrent;
+  } else if (std::memcmp(head, kSiblingProjectMagic, kProjectMagicSize) == 0) {
+    type = kProjectSibling;
+  } else if (path.size() > 4 && path.compare(path.size() - 4, 4, L".dqk") == 0) {
+    type = kProjectSiblingByExtension;
+  } else {
+    fail("Unknown file format");
+  }
+}
+
+void WriteProjectHeader(std::ostream& out, const double summary[6]) {
+  out.put(static_cast<char>(kHeaderVersion));
+  for (int i = 0; i < 6; ++i) write_double_le(out, summary[i]);
+  out.write(reinterpret_cast<const char*>(kProgramVersion), 3);
+}
+
+bool ReadProjectHeader(std::istream& in) {
+  char v = 0;
+  char doubles[48];
+  if (!in.get(v) || !in.read(doubles, 48)) fail("Unknown file format");
+  if (v == 0x30) return false;
+  if (static_cast<signed char>(v) < 2) return true;
+  unsigned char version[3];
+  if (!in.read(reinterpret_cast<char*>(version), 3)) fail("Unknown file format");
+  const unsigned major = version[0], minor = version[1], patch = version[2];
+  if (major > 2) return false;
+  if (major == 2 && minor > 0) return false;
+  if (major == 2 && minor == 0 && patch > 9) return false;
+  return true;
+}
+
+void ProjectData::WriteFile(std::ostream& out, int flags) {
+  out.write(kProjectMagic, kProjectMagicSize);
+  double summary[6];
+  for (int i = 0; i < 6; ++i) summary[i] = summary_value(summry, kSummaryKeys[i]);
+  WriteProjectHeader(out, summary);
+  if (flags & kSaveDropResults) {
+    auto simulation = graph->GetSimulatorValidator();
+    simulation->Reset();
+    simulation->Invalidate();
+  }
+  const ProjectData& self = *this;
+  if (flags & kSaveText) {
+    if (extraWriter) {
+      std::ostringstream extra(std::ios::out | std::ios::binary);
+      extraWriter(extra);
+      const std::string bytes = extra.str();
+      // An empty block would leave bare digits that read as the archive's start.
+      if (!bytes.empty()) {
+        out << bytes.size();
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      }
+    }
+    ci::archive::text_oarchive oa(out);
+    oa << boost::serialization::make_nvp("project", self);
+  } else {
+    {
+      ci::archive::binary_oarchive oa(out);
+      oa << self;
+    }
+    if (extraWriter) extraWriter(out);
+  }
+}
+
+bool ProjectData::Save(const std::wstring& path, int flags) {
+  // A foreign format is not ours to write: nothing is saved, so the project
+  // stays modified.
+  if (GetForeignProjectFormat(path) != 0) return false;
+  std::ostringstream out(std::ios::out | std::ios::binary);
+  WriteFile(out, flags);
+  if (!out || !ci::replace_file_contents(to_path(path), out.str())) return false;
+  modified = false;
+  return true;
+}
+
+void ProjectData::Load(const std::wstring& path, int type, int flags) {
+  const bool text = (flags & kSaveText) || (!path.empty() && (path.back() == L'p' || path.back() == L'P'));
+  if (GetForeignProjectFormat(path) == 0) {
+    std::ifstream in(to_path(path), std::ios::binary);
+    if (!in || !(type & (kProjectCurrent | kProjectSibling))) fail("Can't open file");
+    char magic[kProjectMagicSize];
+    if (!in.read(magic, kProjectMagicSize)) fail("Unknown file format");
+    if (!ReadProjectHeader(in)) fail("Obsolete software");
+    try {
+      if (text) {
+        read_text_extra_data(in, extraReader);
+        ci::archive::text_iarchive ia(in);
+        ia >> boost::serialization::make_nvp("project", *this);
+      } else {
+        {
+          ci::archive::binary_iarchive ia(in);
+          ia >> *this;
+        }
+        if (extraReader) extraReader(in);
+      }
+    } catch (const std::bad_alloc&) {
+      fail("Damaged project file");
+    } catch (const std::length_error&) {
+      fail("Damaged project file");
+    }
+  }
+  ApplyDefaults(3, true);
+  modified = false;
+}
+
+}  // namespace Ombrelquasite
