@@ -28,6 +28,8 @@ void ExpectBox(const BoxDimension& b, int kind, P v0, P v1, double width, double
 // Without the flag the boxes stay; with it and nothing drawn they go.
 TEST(BoxDimensionGenerator, FlagAndEmptyDrawing) {
   FrameProject f;
+  EXPECT_TRUE(f.project->GetLockFlag()) << "a new project generates its boxes";
+  f.project->SetLockFlag(false);
   f.project->AddBoxDimension(BoxDimension());
   f.project->SetModified(false);
   f.Generator().Generate();

@@ -31,39 +31,74 @@
 namespace Ombrelquasite {
 namespace {
 
-// Reads a vector written by Boost's own vector saving, one item at a time.
-template <class Archive, class T>
-void load_growing(Archive& ar, const char* name, std::vector<T>& out) {
-  using namespace boost::serialization;
-  (void)name;
-  collection_size_type count;
-  ar >> make_nvp("count", count);
-  if (boost::archive::library_version_type(3) < ar.get_library_version()) {
-    item_version_type item_version(0);
-    ar >> make_nvp("item_version", item_version);
-  }
-  out.clear();
-  for (std::size_t i = 0; i < count; ++i) {
-    T item;
-    ar >> make_nvp("item", item);
-    out.push_back(std::move(item));
-    ar.reset_object_address(&out.back(), &item);
-  }
-}
+// A list in the archive: the same bytes as Boost's own vector (its class
+// header, the count, the item version, the items), but read one item at a
+// time, so a damaged count never sizes a vector before its items are
+// there. Used on both sides: the class header is written once per type.
+template <class T>
+struct GrowingList {
+  std::vector<T>* items = nullptr;
 
-// vector<bool> is written without an item version.
-template <class Archive>
-void load_growing_bools(Archive& ar, std::vector<bool>& out) {
-  using namespace boost::serialization;
-  collection_size_type count;
-  ar >> make_nvp("count", count);
-  out.clear();
-  for (std::size_t i = 0; i < count; ++i) {
-    bool b = false;
-    ar >> make_nvp("item", b);
-    out.push_back(b);
+  template <class Archive>
+  void save(Archive& ar, unsigned int /*version*/) const {
+    using namespace boost::serialization;
+    const collection_size_type count(items->size());
+    const item_version_type item_version(boost::serialization::version<T>::value);
+    ar << make_nvp("count", count);
+    ar << make_nvp("item_version", item_version);
+    for (const T& item : *items) ar << make_nvp("item", item);
   }
+  template <class Archive>
+  void load(Archive& ar, unsigned int /*version*/) {
+    using namespace boost::serialization;
+    collection_size_type count;
+    ar >> make_nvp("count", count);
+    if (boost::archive::library_version_type(3) < ar.get_library_version()) {
+      item_version_type item_version(0);
+      ar >> make_nvp("item_version", item_version);
+    }
+    items->clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      T item;
+      ar >> make_nvp("item", item);
+      items->push_back(std::move(item));
+      ar.reset_object_address(&items->back(), &item);
+    }
+  }
+  BOOST_SERIALIZATION_SPLIT_MEMBER()
+};
+
+// vector<bool> as Boost writes it: no item version.
+struct BoolList {
+  std::vector<bool>* items = nullptr;
+
+  template <class Archive>
+  void save(Archive& ar, unsigned int /*version*/) const {
+    using namespace boost::serialization;
+    const collection_size_type count(items->size());
+    ar << make_nvp("count", count);
+    for (const bool b : *items) ar << make_nvp("item", b);
+  }
+  template <class Archive>
+  void load(Archive& ar, unsigned int /*version*/) {
+    using namespace boost::serialization;
+    collection_size_type count;
+    ar >> make_nvp("count", count);
+    items->clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      bool b = false;
+      ar >> make_nvp("item", b);
+      items->push_back(b);
+    }
+  }
+  BOOST_SERIALIZATION_SPLIT_MEMBER()
+};
+
+template <class T>
+GrowingList<T> growing(const std::vector<T>& v) {
+  return {const_cast<std::vector<T>*>(&v)};
 }
+inline BoolList growing(const std::vector<bool>& v) { return {const_cast<std::vector<bool>*>(&v)}; }
 
 }  // namespace
 
@@ -111,7 +146,10 @@ void View::save(Archive& ar, unsigned int /*version*/) const {
   using boost::serialization::make_nvp;
   ar << make_nvp("camera_manager_view", static_cast<const CameraView&>(*this));
   ar << make_nvp("parameters", parameters);
-  ar << make_nvp("label_layers_visibility", label_layers_visibility);
+  {
+    const auto list = growing(label_layers_visibility);
+    ar << make_nvp("label_layers_visibility", list);
+  }
   ar << make_nvp("simulation", simulation);
   ar << make_nvp("dynamic_step", dynamic_step);
   ar << make_nvp("", view_mode);
@@ -127,7 +165,10 @@ void View::load(Archive& ar, unsigned int version) {
   if (version > 3) throw std::runtime_error("Obsolete software");
   ar >> make_nvp("camera_manager_view", static_cast<CameraView&>(*this));
   ar >> make_nvp("parameters", parameters);
-  load_growing_bools(ar, label_layers_visibility);
+  {
+    auto list = growing(label_layers_visibility);
+    ar >> make_nvp("label_layers_visibility", list);
+  }
   ar >> make_nvp("simulation", simulation);
   if (version >= 2) ar >> make_nvp("dynamic_step", dynamic_step);
   ar >> make_nvp("", view_mode);
@@ -144,12 +185,21 @@ void ProjectData::save(Archive& ar, unsigned int /*version*/) const {
   using boost::serialization::make_nvp;
   ar << make_nvp("validatorGraph", *graph);
   ar << make_nvp("imageLibrary", *images);
-  ar << make_nvp("views", views);
+  {
+    const auto list = growing(views);
+    ar << make_nvp("views", list);
+  }
   ar << make_nvp("views_params", views_params);
-  ar << make_nvp("box_dimensions", box_dimensions);
+  {
+    const auto list = growing(box_dimensions);
+    ar << make_nvp("box_dimensions", list);
+  }
   ar << make_nvp("summry", summry);
   ar << make_nvp("generateBoxDimensions", generateBoxDimensions);
-  ar << make_nvp("scripts", scripts);
+  {
+    const auto list = growing(scripts);
+    ar << make_nvp("scripts", list);
+  }
   ar << make_nvp("application_settings", application_settings);
   ar << make_nvp("report_params", report_params);
 }
@@ -164,16 +214,24 @@ void ProjectData::load(Archive& ar, unsigned int version) {
   // refuses the file instead of going on with half a drawing.
   if (!graph->GetLoadError().empty()) throw std::runtime_error(graph->GetLoadError());
   ar >> make_nvp("imageLibrary", *images);
-  load_growing(ar, "views", views);
+  {
+    auto list = growing(views);
+    ar >> make_nvp("views", list);
+  }
   ar >> make_nvp("views_params", views_params);
-  load_growing(ar, "box_dimensions", box_dimensions);
+  {
+    auto list = growing(box_dimensions);
+    ar >> make_nvp("box_dimensions", list);
+  }
   ar >> make_nvp("summry", summry);
   if (version >= 2) ar >> make_nvp("generateBoxDimensions", generateBoxDimensions);
   if (version >= 6) {
-    load_growing(ar, "scripts", scripts);
+    auto list = growing(scripts);
+    ar >> make_nvp("scripts", list);
   } else if (version >= 3) {
     std::vector<std::pair<std::string, std::wstring>> old;
-    load_growing(ar, "scripts", old);
+    auto list = growing(old);
+    ar >> make_nvp("scripts", list);
     scripts.clear();
     for (auto& [name, text] : old) scripts.emplace_back(name, ci::wide_to_utf8(text));
   }

@@ -128,6 +128,7 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   // gets its boundary solver bound to this project's simulator again.
   void RelinkSimulationData();
   void WriteFile(std::ostream& out, int flags);
+  void ReadPayload(std::istream& in, bool text);
 
   boost::shared_ptr<ci::image::ImageLibraryOGL> images;
   boost::shared_ptr<SimulationContext> context;

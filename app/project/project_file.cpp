@@ -176,26 +176,38 @@ void ProjectData::Load(const std::wstring& path, int type, int flags) {
     char magic[kProjectMagicSize];
     if (!in.read(magic, kProjectMagicSize)) fail("Unknown file format");
     if (!ReadProjectHeader(in)) fail("Obsolete software");
+    // The archive body resets the project first; a file that fails must not
+    // make the user's unsaved work look saved.
+    const bool wasModified = modified;
     try {
-      if (text) {
-        read_text_extra_data(in, extraReader);
-        ci::archive::text_iarchive ia(in);
-        ia >> boost::serialization::make_nvp("project", *this);
-      } else {
-        {
-          ci::archive::binary_iarchive ia(in);
-          ia >> *this;
-        }
-        if (extraReader) extraReader(in);
-      }
+      ReadPayload(in, text);
     } catch (const std::bad_alloc&) {
+      modified = wasModified;
       fail("Damaged project file");
     } catch (const std::length_error&) {
+      modified = wasModified;
       fail("Damaged project file");
+    } catch (...) {
+      modified = wasModified;
+      throw;
     }
   }
   ApplyDefaults(3, true);
   modified = false;
+}
+
+void ProjectData::ReadPayload(std::istream& in, bool text) {
+  if (text) {
+    read_text_extra_data(in, extraReader);
+    ci::archive::text_iarchive ia(in);
+    ia >> boost::serialization::make_nvp("project", *this);
+  } else {
+    {
+      ci::archive::binary_iarchive ia(in);
+      ia >> *this;
+    }
+    if (extraReader) extraReader(in);
+  }
 }
 
 }  // namespace Ombrelquasite

@@ -334,7 +334,7 @@ TEST(ProjectArchive, CameraVersions) {
     const ci::math::quat r(0.5, 1, 2, 3);
     oa << boost::serialization::make_nvp("q", r);
   }
-  EXPECT_NE(q.str().find("1.0000000000000000e+00 2.0000000000000000e+00 3.0000000000000000e+00 5.0000000000000000e-01"),
+  EXPECT_NE(q.str().find("1.00000000000000000e+00 2.00000000000000000e+00 3.00000000000000000e+00 5.00000000000000000e-01"),
             std::string::npos)
       << q.str();
 
@@ -500,7 +500,17 @@ TEST(ProjectFile, RoundTripOfASolvedProject) {
   ASSERT_TRUE(p.Save(wide(dropped), kSaveDropResults));
   auto q = fresh_project();
   q->Load(wide(dropped), 2, 0);
-  EXPECT_EQ(q->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap().count("simulation_2"), 0u);
+  // The map is refilled from its descriptors: the entries stay, with their
+  // defaults, but no mesh, field or analysis is stored.
+  const ParameterMap& r = q->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
+  for (const char* key : {"simulation_1", "simulation_2"}) {
+    const auto it = r.find(key);
+    if (it == r.end()) continue;
+    const auto& m = boost::any_cast<const ParameterMap&>(it->second);
+    EXPECT_EQ(m.count("simulation_data"), 0u) << key;
+    EXPECT_EQ(m.count("simulation_result"), 0u) << key;
+  }
+  EXPECT_LT(read_bytes(dropped).size(), read_bytes(dir.path() / "a.kdn").size());
 }
 
 // "LoadProject": failures give false with their text, a foreign extension
