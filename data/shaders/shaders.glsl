@@ -1,0 +1,73 @@
+// Temperature fields shaded per pixel. The program compiles this file once
+// per stage with the stage's entry name defined (and "#version 120" before
+// it), so it must not carry a version line of its own.
+//
+// Every triangle carries its temperature polynomial in world x, y at its
+// three corners, the same values at each: T = c0 + c1 x + c2 y for linear
+// elements, plus c3 x^2 + c4 x y + c5 y^2 for quadratic ones. The fragment
+// stage evaluates it at the pixel, so a quadratic element shows its curved
+// field, which corner colours cannot.
+
+#if defined(vertexLinearTemperature) || defined(vertexQuadraticTemperature)
+uniform mat4 worldViewProj;  // the full transform, height scale included
+#endif
+
+#if defined(vertexLinearTemperature) || defined(fragmentLinearTemperature)
+varying vec3 linearCoefficients;
+#endif
+#if defined(vertexQuadraticTemperature) || defined(fragmentQuadraticTemperature)
+varying vec3 quadraticLowCoefficients;
+varying vec3 quadraticHighCoefficients;
+#endif
+varying vec2 worldPosition;
+
+#ifdef vertexLinearTemperature
+void main() {
+  gl_Position = worldViewProj * gl_Vertex;
+  worldPosition = gl_Vertex.xy;
+  linearCoefficients = gl_MultiTexCoord0.xyz;
+}
+#endif
+
+#ifdef vertexQuadraticTemperature
+attribute vec3 quadraticLow;   // c0, c1, c2
+attribute vec3 quadraticHigh;  // c3, c4, c5
+void main() {
+  gl_Position = worldViewProj * gl_Vertex;
+  worldPosition = gl_Vertex.xy;
+  quadraticLowCoefficients = quadraticLow;
+  quadraticHighCoefficients = quadraticHigh;
+}
+#endif
+
+#if defined(fragmentLinearTemperature) || defined(fragmentQuadraticTemperature)
+uniform float temperatureOffset;  // the low end of the colour extent shown
+uniform float temperatureScale;   // 1 / its span
+uniform float valueOffset;        // the low end of the result's own range
+uniform float valueScale;         // 1 / its span
+uniform sampler1D gradientMap;
+
+// Colour from the extent shown; alpha from the result's own range, which is
+// what the alpha cut of the results pass compares with its slider.
+vec4 shade(float t) {
+  vec4 colour = texture1D(gradientMap, (t - temperatureOffset) * temperatureScale);
+  return vec4(colour.rgb, clamp((t - valueOffset) * valueScale, 0.0, 1.0));
+}
+#endif
+
+#ifdef fragmentLinearTemperature
+void main() {
+  vec3 c = linearCoefficients;
+  gl_FragColor = shade(c.x + c.y * worldPosition.x + c.z * worldPosition.y);
+}
+#endif
+
+#ifdef fragmentQuadraticTemperature
+void main() {
+  vec3 a = quadraticLowCoefficients;
+  vec3 b = quadraticHighCoefficients;
+  float x = worldPosition.x;
+  float y = worldPosition.y;
+  gl_FragColor = shade(a.x + a.y * x + a.z * y + b.x * x * x + b.y * x * y + b.z * y * y);
+}
+#endif
