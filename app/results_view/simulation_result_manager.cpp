@@ -244,8 +244,10 @@ bool SimulationResultGUIManager::PrepareRecord(int n, int s) {
       variant);
   state.global_analysis = std::move(global);
   SetSamplingSource(state.isotherm_step * 0.01, n, s);
-  r.rendering.SetState(r.data, r.result, r.analysis, std::move(state),
-                       [this](const point& p, int slot) { return EvaluateTemperature(p, slot); });
+  r.rendering.SetState(
+      r.data, r.result, r.analysis, std::move(state),
+      [this](const point& p, int slot) { return EvaluateTemperature(p, slot); },
+      [this](int slot) { ForgetSlot(slot); });
   return true;
 }
 
@@ -289,10 +291,11 @@ SimulationResultGUIManager::record_ptr SimulationResultGUIManager::UpdateRenderi
   SimulationStepRendering& r = records[n][static_cast<std::size_t>(s + 1)];
   record_ptr record = data->GetOrBuild(kind, false, option);
   if (!record) return fallback;
-  if (record->needs_update) {
-    ApplyFitForUpdate(r, n, s, fitWanted);
-    if (kind == kIsothermsKind || kind == kCondensationIsothermsKind) SetSamplingSource(0.0, n, s);
-  }
+  if (record->needs_update) ApplyFitForUpdate(r, n, s, fitWanted);
+  // Every isotherm build, a coarse one of an up-to-date record too, samples
+  // this step: the source may have been set last for another one.
+  if ((kind == kIsothermsKind || kind == kCondensationIsothermsKind) && (record->needs_update || option))
+    SetSamplingSource(0.0, n, s);
   int bytes = 0;
   record = data->GetOrBuild(kind, true, option, &bytes);
   if (bytes > 0) {
@@ -446,6 +449,18 @@ void SimulationResultGUIManager::SetSamplingSource(double tolerance, int n, int 
     samplingData = data;
     samplingResult = result;
   }
+  // Isotherm workers call the evaluator at once: fill every triangle's
+  // location cache for the point tolerance now, so that they only read it,
+  // and build the search tree here rather than on a worker.
+  if (samplingData) {
+    if (!samplingData->search_tree) samplingData->BuildSearchTree();
+    for (const auto& t : samplingData->triangles)
+      if (t.owner) t.Contains(t.owner->empty() ? point() : (*t.owner)[t.index_0], pointTolerance);
+  }
+}
+
+void SimulationResultGUIManager::ForgetSlot(int slot) {
+  if (slot >= 0 && slot < kEvaluatorSlots) triangleCache[static_cast<std::size_t>(slot)] = kNoTriangle;
 }
 
 double SimulationResultGUIManager::EvaluateTemperature(const point& p, int slot) {

@@ -133,7 +133,11 @@ class SimulationResultGUIManager : public ci::geometry::Graph2DGUIManagerBase<do
   void SetSamplingSource(double tolerance, int n, int s);
   // DBL_MAX outside the mesh or without data; slots below 128 remember the
   // last triangle found.
+  // Safe from several threads at once with distinct slots once the source
+  // is set (the source fills the triangles' location caches).
   double EvaluateTemperature(const point& p, int slot);
+  // The slot forgets the triangle it remembers.
+  void ForgetSlot(int slot);
   double PointTolerance() const { return pointTolerance; }
 
  private:

@@ -301,3 +301,36 @@ TEST(SimulationResultManager, EvaluatorAndMaterialQuery) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimulationResultManager, CoarseIsothermsSampleTheirOwnStep) {
+  // Going back to a step whose isotherms are up to date asks for a coarse
+  // rebuild; it must sample that step, not the one whose source was set
+  // last (step k has T = 11 + k + 5 x, so a wrong source shifts every line
+  // by 0.2 m).
+  Fixture f({2});
+  auto& m = *f.manager;
+  auto check = [&](int step) {
+    const auto& r = m.UpdateIsothermsRendering(true);
+    ASSERT_FALSE(r.points.empty());
+    std::size_t points = 0;
+    for (const auto& line : r.points)
+      for (const auto& poly : line)
+        for (const P3& p : poly) {
+          ++points;
+          ASSERT_NEAR(11 + step + 5 * p.x, r.min_t + p.z / r.inverse_span, 1e-6) << "step " << step;
+        }
+    EXPECT_GT(points, 0u);
+  };
+  ::testing::internal::CaptureStdout();
+  m.SetCurrent(0, 0);
+  m.UpdateIsothermsRendering(false);
+  m.SetCurrent(0, 1);
+  check(1);
+  m.SetCurrent(0, 0);
+  check(0);
+  ::testing::internal::GetCapturedStdout();
+}
+
+}  // namespace

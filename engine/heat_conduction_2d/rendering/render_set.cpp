@@ -44,7 +44,13 @@ SimulationRenderingData::SimulationRenderingData() {
 }
 
 SimulationRenderingData::SimulationRenderingData(const SimulationRenderingData& o)
-    : data(o.data), result(o.result), analysis(o.analysis), state(o.state), evaluator(o.evaluator) {
+    : data(o.data),
+      result(o.result),
+      analysis(o.analysis),
+      state(o.state),
+      evaluator(o.evaluator),
+      forget_slot(o.forget_slot),
+      isotherm_options(o.isotherm_options) {
   for (int k = 0; k < kResultKindCount; ++k) records[k] = copy_record(k, *o.records[k]);
 }
 
@@ -55,6 +61,8 @@ SimulationRenderingData& SimulationRenderingData::operator=(const SimulationRend
   analysis = o.analysis;
   state = o.state;
   evaluator = o.evaluator;
+  forget_slot = o.forget_slot;
+  isotherm_options = o.isotherm_options;
   for (int k = 0; k < kResultKindCount; ++k) records[k] = copy_record(k, *o.records[k]);
   return *this;
 }
@@ -64,12 +72,13 @@ void SimulationRenderingData::Clear() {
 }
 
 void SimulationRenderingData::SetState(data_ptr d, result_ptr r, analysis_ptr a, StepRenderingState s,
-                                       TemperatureEvaluator e) {
+                                       TemperatureEvaluator e, EvaluatorSlotReset forget) {
   data = std::move(d);
   result = std::move(r);
   analysis = std::move(a);
   state = std::move(s);
   evaluator = std::move(e);
+  forget_slot = std::move(forget);
   Sub(kTemperatureKind).labels = state.temperature.labels;
   static_cast<SimulationCondensationSubRenderingData&>(*records[kCondensationKind]).labels = state.condensation.labels;
   if (!state.isotherm_lines.empty())
@@ -102,9 +111,23 @@ SimulationRenderingData::record_ptr SimulationRenderingData::GetOrBuild(int kind
     case kFitErrorKind:
       BuildFitErrorMap();
       break;
+    case kCondensationKind:
+      BuildCondensation();
+      break;
+    case kIsothermsKind:
+    case kCondensationIsothermsKind: {
+      int total = 0;
+      if (records[kTemperatureKind]->needs_update) {
+        BuildTemperatureMap();
+        total += records[kTemperatureKind]->MemorySize();
+      }
+      BuildIsotherms(option);
+      total += option ? record->MemorySize()
+                      : records[kIsothermsKind]->MemorySize() + records[kCondensationIsothermsKind]->MemorySize();
+      if (bytes) *bytes = total;
+      return record;
+    }
     default:
-      // Isotherms and the condensation view have builders of their own,
-      // not part of this set yet: their records stay as they are.
       return record;
   }
   if (bytes) *bytes = record->MemorySize();

@@ -17,6 +17,7 @@
 #include "engine/core/parameter_map.h"
 #include "engine/heat_conduction_2d/app_value_types.h"
 #include "engine/heat_conduction_2d/rendering/drawing_records.h"
+#include "engine/heat_conduction_2d/rendering/isotherms.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -41,10 +42,6 @@ struct IsothermLine {
   bool labels = false;
   LabelSettings label_settings;
 };
-
-// The temperature at a point for isotherm sampling; the int is the caller's
-// slot of the evaluator's triangle cache (one per worker thread).
-using TemperatureEvaluator = std::function<double(const ci::math::vec2<double>&, int)>;
 
 // What preparing a step reads from the rendering settings and the analysis.
 struct StepRenderingState {
@@ -71,14 +68,17 @@ class SimulationRenderingData {
   // Clear (slot 1) of every drawing record.
   void Clear();
   // Stores what preparing the step read and pushes the label settings into
-  // the temperature, condensation and both isotherm records.
+  // the temperature, condensation and both isotherm records. The evaluator
+  // (and its slot reset) serve the isotherm workers.
   void SetState(data_ptr data, result_ptr result, analysis_ptr analysis, StepRenderingState state,
-                TemperatureEvaluator evaluator);
+                TemperatureEvaluator evaluator, EvaluatorSlotReset forgetSlot = {});
 
   // The record of `kind` (null for an unknown kind), built first when it
   // needs an update or `option` forces it, `build` is on and data, result
   // and analysis are all present. `bytes` receives the MemorySize of what
-  // was built (0 when nothing was).
+  // was built (0 when nothing was). Kinds 2 and 6 build the temperature map
+  // first when it needs it, then both isotherm records at once; `option`
+  // asks them for the coarse step.
   record_ptr GetOrBuild(int kind, bool build, bool option, int* bytes = nullptr);
   const record_ptr& Record(int kind) const { return records[static_cast<std::size_t>(kind)]; }
 
@@ -88,15 +88,27 @@ class SimulationRenderingData {
   void BuildFitErrorMap();
   void BuildFluxMagnitudeMap();
   void BuildFluxArrows();
+  // Kinds 2 and 6 from one isotherm run over the isotherm lines and then the
+  // condensation lines; the temperature map (kind 1) gives the heights.
+  // After a coarse build both records still need an update.
+  void BuildIsotherms(bool coarse);
+  // Kind 5: the analysis's condensation pieces joined into polylines, each
+  // piece a wall as high as its own area's material is thick.
+  void BuildCondensation();
 
   data_ptr data;
   result_ptr result;
   analysis_ptr analysis;
   StepRenderingState state;
   TemperatureEvaluator evaluator;
+  EvaluatorSlotReset forget_slot;
+  IsothermOptions isotherm_options;  // worker count and stop flag of the isotherm runs
 
  private:
   SimulationSubRenderingData& Sub(int kind) { return static_cast<SimulationSubRenderingData&>(*records[kind]); }
+  SimulationIsothermsSubRenderingData& Iso(int kind) {
+    return static_cast<SimulationIsothermsSubRenderingData&>(*records[kind]);
+  }
   double GlobalValue(const char* key) const;
   void SetFluxRanges(SimulationSubRenderingData& r, bool relief) const;
 

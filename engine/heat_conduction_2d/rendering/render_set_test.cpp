@@ -280,14 +280,19 @@ TEST(FluxViews, ArrowsOfARealSolveFollowTheSeriesFlux) {
 }
 
 TEST(RenderSet, BuildsOnlyOnRequestAndCopiesDeeply) {
-  // A lookup without build must not build; kinds whose builders come later
-  // stay untouched; a copy must not share records with its source.
+  // A lookup without build must not build; a built record is not built
+  // again (the isotherm kinds come out of one run: the second is already
+  // built with the first); a copy must not share records with its source.
   TwoTriangles f(1, false);
   int bytes = -1;
   auto looked = f.set.GetOrBuild(kTemperatureKind, false, false, &bytes);
   EXPECT_TRUE(looked->needs_update);
   EXPECT_EQ(bytes, 0);
   f.Get(kTemperatureKind);
+  f.set.GetOrBuild(kIsothermsKind, true, false, &bytes);
+  EXPECT_EQ(bytes, 2 * 280) << "two empty isotherm records";
+  f.set.GetOrBuild(kCondensationKind, true, false, &bytes);
+  EXPECT_EQ(bytes, 136);
   for (int kind : {kIsothermsKind, kCondensationKind, kCondensationIsothermsKind}) {
     f.set.GetOrBuild(kind, true, false, &bytes);
     EXPECT_EQ(bytes, 0) << kind;

@@ -84,6 +84,29 @@ struct HandMesh {
   }
 };
 
+// A rectangle [x0, x0 + w] x [y0, y0 + h] of nx x ny squares, each cut
+// into two triangles along a diagonal that alternates from square to
+// square; one area of conductivity 1.
+inline boost::shared_ptr<Mesh> GridMesh(int nx, int ny, double x0, double y0, double w, double h) {
+  HandMesh g;
+  const unsigned area = g.Area(Conductor(1.0));
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) g.Point(x0 + w * i / nx, y0 + h * j / ny);
+  auto at = [nx](int i, int j) { return static_cast<unsigned>(j * (nx + 1) + i); };
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const unsigned a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+      if ((i + j) % 2 == 0) {
+        g.Triangle(a, b, c, area);
+        g.Triangle(a, c, d, area);
+      } else {
+        g.Triangle(a, b, d, area);
+        g.Triangle(b, c, d, area);
+      }
+    }
+  return g.Finish();
+}
+
 // Nodal temperatures of a field on a mesh, mid-side nodes numbered as the
 // six-node fit numbers them.
 template <class F>
