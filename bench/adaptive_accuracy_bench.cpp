@@ -54,7 +54,9 @@ const Case& GetCase(int which) {
 
 struct PassFigures {
   std::size_t unknowns = 0;
+  std::size_t triangles = 0;
   double seconds = 0.0;  // the pass's run and the refinement after it
+  double solve = 0.0, estimate = 0.0, refine = 0.0;  // parts of it
   double flow = 0.0;
   double temperature = 0.0;
 };
@@ -82,10 +84,22 @@ bool Run(const Case& c, int passes, double tolerance, std::vector<PassFigures>& 
   for (std::size_t i = 0; i < reports.size() && i < figures.size(); ++i) {
     const auto& run = reports[i].run;
     figures[i].unknowns = run.nodes - run.fixed_nodes;
+    figures[i].triangles = run.triangles;
+    figures[i].solve = run.solve_seconds;
+    figures[i].estimate = run.estimate_seconds;
+    figures[i].refine = reports[i].refine_seconds;
     figures[i].seconds = run.setup_seconds + run.solve_seconds + run.result_seconds + run.estimate_seconds +
                          reports[i].refine_seconds;
   }
   return ok;
+}
+
+// The timed run, apart from the reference run, so that an instruction
+// profile can count it alone (valgrind --tool=callgrind
+// --toggle-collect='*TimedRun*').
+template <class Simulator>
+[[gnu::noinline]] bool TimedRun(const Case& c, int passes, double tolerance, std::vector<PassFigures>& figures) {
+  return Run<Simulator>(c, passes, tolerance, figures);
 }
 
 const PassFigures& Reference(int which) {
@@ -107,7 +121,7 @@ void BM_Run(benchmark::State& state, int degree) {
   const PassFigures& ref = Reference(which);
   std::vector<PassFigures> figures;
   for (auto _ : state) {
-    if (!Run<Simulator>(c, passes, 0.001, figures)) {
+    if (!TimedRun<Simulator>(c, passes, 0.001, figures)) {
       state.SkipWithError("run failed");
       return;
     }
@@ -122,8 +136,10 @@ void BM_Run(benchmark::State& state, int degree) {
     printed[{which, degree}] = true;
     std::printf("%s P%d, reference: Q %.6f W/m, T %.5f degC\n", c.name, degree, ref.flow, ref.temperature);
     for (std::size_t i = 0; i < figures.size(); ++i)
-      std::printf("  pass %zu: %8zu unknowns %9.2f ms  flow %+9.4f %%  T %+8.4f K\n", i, figures[i].unknowns,
-                  figures[i].seconds * 1e3, 100.0 * (figures[i].flow - ref.flow) / ref.flow,
+      std::printf("  pass %zu: %7zu triangles %8zu unknowns %9.2f ms (solve %.2f, estimate %.2f, refine %.2f)  "
+                  "flow %+9.4f %%  T %+8.4f K\n",
+                  i, figures[i].triangles, figures[i].unknowns, figures[i].seconds * 1e3, figures[i].solve * 1e3,
+                  figures[i].estimate * 1e3, figures[i].refine * 1e3, 100.0 * (figures[i].flow - ref.flow) / ref.flow,
                   figures[i].temperature - ref.temperature);
   }
 }
