@@ -24,9 +24,12 @@ constexpr double kGradingSlack = 2.0;
 // pass's areas to at most this part of its area (its pieces' own limits
 // then grade them in the same refinement).
 constexpr double kGradualStep = 1.0 / 16.0;
-// The rule: edges no longer than the distance to the corner, down to a
-// finest size of this part of the corner's scale.
-constexpr double kEdgePerDistance = 1.0;
+// The rule: edges no longer than the distance to the corner (one and a half
+// times it on six-node triangles, whose quadratic field follows the corner's
+// r^beta over longer edges), down to a finest size of this part of the
+// corner's scale.
+constexpr double kEdgePerDistanceLinear = 1.0;
+constexpr double kEdgePerDistanceQuadratic = 1.5;
 constexpr double kFinestFraction = 0.03;
 // Corners whose exponent reaches this are left to the error estimate.
 constexpr double kWeakestExponent = 0.9;
@@ -239,13 +242,13 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
   return corners;
 }
 
-double corner_edge_length(const SingularCorner& corner, int /*degree*/, double r) {
+double corner_edge_length(const SingularCorner& corner, int degree, double r) {
   const double d = corner.scale;
   if (!(r < d)) return DBL_MAX;
   // The finest size shrinks with the strength of the singularity: 3 % of d
   // at beta = 2/3 (a 270 degree corner with a condition of one kind).
   const double finest = std::pow(kFinestFraction, (2.0 / 3.0) / corner.exponent) * d;
-  return std::max(finest, kEdgePerDistance * r);
+  return std::max(finest, (degree >= 2 ? kEdgePerDistanceQuadratic : kEdgePerDistanceLinear) * r);
 }
 
 namespace {
@@ -256,7 +259,7 @@ namespace {
 // a corner is measured from its nearest point, at no less than half its
 // size; `gradual` then tells that it should be split by steps rather than
 // filled with the size at its nearest point at once.
-double rule_area(const point (&p)[3], const std::vector<SingularCorner>& corners, bool* gradual) {
+double rule_area(const point (&p)[3], const std::vector<SingularCorner>& corners, int degree, bool* gradual) {
   const double equilateral = std::sqrt(3.0) / 4.0;
   const point g((p[0].x + p[1].x + p[2].x) / 3.0, (p[0].y + p[1].y + p[2].y) / 3.0);
   double longest = 0.0;
@@ -279,7 +282,7 @@ double rule_area(const point (&p)[3], const std::vector<SingularCorner>& corners
     if ((c0 > 0 && c1 > 0 && c2 > 0) || (c0 < 0 && c1 < 0 && c2 < 0)) nearest = 0.0;
     if (!(nearest < k.scale)) continue;
     const double measured = std::min(std::max(nearest, std::min(r, 0.5 * longest)), k.scale * (1.0 - 1e-9));
-    const double h = corner_edge_length(k, 0, measured);
+    const double h = corner_edge_length(k, degree, measured);
     const double a = equilateral * h * h;
     if (a < area) {
       area = a;
@@ -290,33 +293,33 @@ double rule_area(const point (&p)[3], const std::vector<SingularCorner>& corners
 }
 
 double rule_area(const SimulationDataBase& mesh, std::size_t t, const std::vector<SingularCorner>& corners,
-                 bool* gradual) {
+                 int degree, bool* gradual) {
   const auto& tri = mesh.triangles[t];
   const point p[3] = {mesh.positions[tri.index_0], mesh.positions[tri.index_1], mesh.positions[tri.index_2]};
-  return rule_area(p, corners, gradual);
+  return rule_area(p, corners, degree, gradual);
 }
 
 }  // namespace
 
 std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std::vector<SingularCorner>& corners,
-                                       int /*degree*/) {
+                                       int degree) {
   std::vector<double> limits(mesh.triangles.size(), DBL_MAX);
   if (corners.empty()) return limits;
   for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
     bool gradual = false;
-    const double a = rule_area(mesh, t, corners, &gradual);
+    const double a = rule_area(mesh, t, corners, degree, &gradual);
     if (a == DBL_MAX) continue;
     limits[t] = gradual ? std::max(a, kGradualStep * mesh.triangles[t].area) : kPassSlack * a;
   }
   return limits;
 }
 
-ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<SingularCorner>& corners, int /*degree*/) {
+ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<SingularCorner>& corners, int degree) {
   if (corners.empty()) return {};
-  return [corners](double ax, double ay, double bx, double by, double cx, double cy) {
+  return [corners, degree](double ax, double ay, double bx, double by, double cx, double cy) {
     const point p[3] = {point(ax, ay), point(bx, by), point(cx, cy)};
     bool gradual = false;
-    const double a = rule_area(p, corners, &gradual);
+    const double a = rule_area(p, corners, degree, &gradual);
     return a < DBL_MAX ? a : 0.0;
   };
 }
@@ -328,7 +331,7 @@ bool grade_mesh_towards_corners(SimulationDataBase& mesh, int degree,
   bool coarse = false;
   for (std::size_t t = 0; t < mesh.triangles.size() && !coarse && !corners.empty(); ++t) {
     bool gradual = false;
-    coarse = mesh.triangles[t].area > kGradingSlack * rule_area(mesh, t, corners, &gradual);
+    coarse = mesh.triangles[t].area > kGradingSlack * rule_area(mesh, t, corners, degree, &gradual);
   }
   if (!coarse) return true;
   SegmentSplitLists splits;

@@ -52,9 +52,9 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
 double wedge_exponent(double alpha, double k1, double k2);
 
 // The rule's edge length at distance r of a corner: r itself within the
-// corner's scale d, but no less than a finest size of 3 % of d for beta =
-// 2/3 (3 %^((2/3)/beta) of d in general); no limit (DBL_MAX) farther out.
-// The same for both element degrees.
+// corner's scale d (1.5 r for six-node triangles, degree 2), but no less
+// than a finest size of 3 % of d for beta = 2/3 (3 %^((2/3)/beta) of d in
+// general); no limit (DBL_MAX) farther out.
 double corner_edge_length(const SingularCorner& corner, int degree, double r);
 
 // Per triangle, the area the rule asks of a refinement: one and a half times

@@ -103,10 +103,11 @@ TEST(CornerGrading, CavitiesLeftOutCountAsOutside) {
   }
 }
 
-// Grading the wall's first mesh (8 triangles): the triangles at the inner
-// corner shrink to the rule's finest size (3 % of the masonry's 0.24 m),
-// every triangle keeps within twice the rule's area, the count stays in the
-// hundreds, and grading the graded mesh again changes nothing.
+// Grading the wall's first mesh (8 triangles) for six-node triangles: the
+// triangles at the inner corner shrink to the rule's finest size (3 % of the
+// masonry's 0.24 m, the same for both degrees), every triangle keeps within
+// twice the rule's area, the count stays in the hundreds, and grading the
+// graded mesh again changes nothing.
 TEST(CornerGrading, GradingReachesTheCornerAndSettles) {
   const WallCorner wall;
   auto mesh = wall.s.MakeMesh();
@@ -122,7 +123,12 @@ TEST(CornerGrading, GradingReachesTheCornerAndSettles) {
     }
   EXPECT_LT(longest_at_corner, 3.0 * 0.03 * 0.24);
   EXPECT_NEAR(corner_edge_length(inner, 2, 0.0), 0.03 * 0.24, 1e-15);
+  EXPECT_NEAR(corner_edge_length(inner, 1, 0.0), 0.03 * 0.24, 1e-15);
   EXPECT_EQ(corner_edge_length(inner, 2, 0.24), DBL_MAX);
+  // Between the finest size and the scale: the distance on three-node
+  // triangles, one and a half times it on six-node ones.
+  EXPECT_DOUBLE_EQ(corner_edge_length(inner, 1, 0.1), 0.1);
+  EXPECT_DOUBLE_EQ(corner_edge_length(inner, 2, 0.1), 0.15);
   const std::size_t graded = mesh->triangles.size();
   ASSERT_TRUE(grade_mesh_towards_corners(*mesh, 2));
   EXPECT_EQ(mesh->triangles.size(), graded);
