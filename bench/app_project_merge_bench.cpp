@@ -27,7 +27,7 @@ using ci::heat_conduction_2d::testing::drawn_graph_of;
 using ci::heat_conduction_2d::testing::drawn_material;
 
 constexpr double kCell = 0.01;
-constexpr int kPieces = 3;  // pieces per cell side drawn by its cell (left and bottom sides)
+constexpr int kPieces = 5;  // pieces per cell side drawn by its cell (left and bottom sides)
 
 template <class G>
 std::shared_ptr<G> shared(const boost::shared_ptr<G>& g) {
