@@ -10,7 +10,7 @@
 #include "app/project/project_data.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/cycle_geometry.h"
-#include "engine/geometry/graph2d_algorithm_validator.h"
+#include "engine/geometry/graph_of.h"
 #include "engine/geometry/model/material.h"
 
 namespace Ombrelquasite {
@@ -60,11 +60,7 @@ BoxDimension box_over(int kind, const Rect& r, bool alongX, double conducibility
   return BoxDimension(kind, width, c - half, c + half, conducibility);
 }
 
-template <class G>
-boost::shared_ptr<G> graph_of(const ci::AlgorithmValidatorPtr& v) {
-  auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(v);
-  return holder ? boost::dynamic_pointer_cast<G>(holder->GetGraph()) : boost::shared_ptr<G>();
-}
+using ci::geometry::graph_of;
 
 int flow_direction_hint(const ProjectData::graph_t& graph) {
   const auto simulation = graph.GetSimulatorValidator();

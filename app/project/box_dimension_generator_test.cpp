@@ -95,6 +95,21 @@ TEST(BoxDimensionGenerator, PanelGroupsAndHorizontalFlow) {
   }
 }
 
+// Panel areas and nothing else: the panel box, and no frame box built from
+// an extent that never grew (it would span the whole plane).
+TEST(BoxDimensionGenerator, NoFrameAreaGivesNoFrameBox) {
+  FrameProject f;
+  const DrawnProject& p = f.drawing;
+  p.Rectangle(P(0, 0), P(0.2, 0.03));
+  p.Fill(P(0.1, 0.015), drawn_material(0.035, L"Panel", ci::heat_conduction_2d::kMaterialInsulationPanel));
+  p.Validate();
+  f.project->SetLockFlag(true);
+  f.Generator().Generate();
+  const auto& boxes = f.project->GetBoxDimensions();
+  ASSERT_EQ(boxes.size(), 1u);
+  ExpectBox(boxes[0], BoxDimension::kInsulationPanel, P(0, 0.015), P(0.2, 0.015), 0.03, 0.035);
+}
+
 // Across the box's width axis: the sum of thickness over conductivity of
 // the areas it meets; nothing without a graph or with v2 = v3.
 TEST(BoxDimensionGenerator, ResistanceAcrossTheBox) {

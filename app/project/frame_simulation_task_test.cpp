@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "app/project/testing/frame_project.h"
 #include "engine/geometry/mesh/simulation_mesh.h"
@@ -232,6 +233,86 @@ TEST(FrameSimulationTask, FailuresAndFallback) {
     }
     if (c.conditions < 3) EXPECT_FALSE(f.drawing.Simulator().GetMessage().empty());
   }
+}
+
+// A simulator whose runs write the boundary flows a test chose: the panel
+// run (element modes [1]) and the run as drawn each get their own list.
+class ScriptedSimulator : public ci::heat_conduction_2d::i_simulator_t,
+                          public boost::enable_shared_from_this<ScriptedSimulator> {
+ public:
+  std::vector<double> panelFlows, drawnFlows;
+  bool query_interface(const ci::interface_id_t& id, void* result) override {
+    if (id != i_simulator_t::iid) return false;
+    *static_cast<boost::shared_ptr<i_simulator_t>*>(result) = shared_from_this();
+    return true;
+  }
+  void GetConstructionParameters(parameter_list_t&) override {}
+  void GetElementsGroupParameters(int, parameter_list_t&) override {}
+  void GetBranchParameters(int, parameter_list_t&) override {}
+  void GetBranchOutputParameters(int, int, parameter_list_t&) override {}
+  void GetBoundaries(int, int, int, parameter_list_t& out) override {
+    out.clear();
+    const std::pair<double, double> airs[] = {{20.0, 0.13}, {20.0, 0.20}, {0.0, 0.04}};
+    for (auto [t, r] : airs)
+      out.push_back(ParameterMap{{"flows", ParameterMap{{"air_temperature", t}, {"surface_resistance", r}}}});
+  }
+  void GetSimulationParameters(int, int, int, ParameterMap&) override {}
+  void GetBoundaryTiming(int, int, int, ParameterMap&) override {}
+  bool Simulate(int, int, int, const std::vector<int>& modes, const parameter_list_t&, const ParameterMap&,
+                ParameterMap& results, parameter_list_t&, ci::heat_conduction_2d::task_progress_t) override {
+    List flows;
+    for (double q : modes.empty() ? drawnFlows : panelFlows) flows.push_back(ParameterMap{{"Q", q}});
+    results["advanced_results"] = ParameterMap{{"boundary", ParameterMap{{"tf_analysis", flows}}}};
+    return true;
+  }
+  double TemperatureAt(double, double) override { return 0.0; }
+  double FluxAt(double, double) override { return 0.0; }
+};
+
+class ScriptedContext : public ci::i_unknown_t {
+ public:
+  boost::shared_ptr<ScriptedSimulator> simulator = boost::make_shared<ScriptedSimulator>();
+  bool query_interface(const ci::interface_id_t& id, void* result) override {
+    return simulator->query_interface(id, result);
+  }
+};
+
+// Over flows chosen by hand (dT 20): psi takes off Uf times the same frame
+// width that Uf divides by, whatever the number of frame boxes; flows
+// missing from a run fail the task without a Uf; a project gone while its
+// task runs raises bad_weak_ptr instead of crashing.
+TEST(FrameSimulationTask, FrameValuesOverScriptedFlows) {
+  auto context = boost::make_shared<ScriptedContext>();
+  context->simulator->panelFlows = {16.0, 0.0, -16.0};  // L2 = 0.8
+  context->simulator->drawnFlows = {20.0, 0.0, -20.0};  // L1 = 1.0
+  {
+    FrameProject f;
+    f.project->SetLockFlag(false);
+    f.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.05, P(0, 0), P(0.1, 0), 0.0));
+    f.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.05, P(0, 0), P(0.3, 0), 0.0));
+    ParameterMap r;
+    List d;
+    ASSERT_TRUE(f.Task().Run(context, {}, {}, r, d, {}));
+    EXPECT_NEAR(number(r, "uf"), 0.8 / 0.4, 1e-12);
+    EXPECT_NEAR(number(r, "psi"), 1.0 - 0.4 * 2.0, 1e-12) << "both frame boxes, as in Uf";
+  }
+  {
+    FrameProject f;
+    context->simulator->drawnFlows = {20.0, -20.0};
+    ParameterMap r;
+    List d;
+    EXPECT_FALSE(f.Task().Run(context, {}, {}, r, d, {}));
+    EXPECT_FALSE(r.count("uf"));
+    EXPECT_FALSE(r.count("psi"));
+    EXPECT_TRUE(d.empty());
+    context->simulator->drawnFlows = {20.0, 0.0, -20.0};
+  }
+  auto project = FrameProject::Make();
+  const boost::shared_ptr<ci::i_task_t> task = project->GetTasks().front();
+  project.reset();
+  ParameterMap r;
+  List d;
+  EXPECT_THROW(task->Run(context, {}, {}, r, d, {}), boost::bad_weak_ptr);
 }
 
 // The task answers its own interface id with itself, nothing else.

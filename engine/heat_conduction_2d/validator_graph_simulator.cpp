@@ -13,7 +13,7 @@
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
-#include "engine/geometry/graph2d_algorithm_validator.h"
+#include "engine/geometry/graph_of.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/conductivity_checks.h"
 #include "engine/heat_conduction_2d/result_sampling.h"
@@ -38,11 +38,7 @@ double seconds_since(clock_t_::time_point start) {
 
 std::string text_of(const char* untranslated) { return ci::wide_to_utf8(ci::translate(untranslated)); }
 
-template <class G>
-boost::shared_ptr<G> graph_of(const ci::AlgorithmValidatorPtr& v) {
-  auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(v);
-  return holder ? boost::dynamic_pointer_cast<G>(holder->GetGraph()) : boost::shared_ptr<G>();
-}
+using ci::geometry::graph_of;
 
 ParameterMap own_parameters(const ci::AlgorithmValidatorPtr& v) {
   auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(v);

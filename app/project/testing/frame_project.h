@@ -48,6 +48,20 @@ struct FrameProject {
   }
 };
 
+// What the areas editor leaves in every area it draws: a point inside it
+// (here the mean of the outline's corners, inside the convex areas the
+// tests draw), for the areas that have none yet.
+inline void record_contained_points(const DrawnProject& p) {
+  auto areas = ci::heat_conduction_2d::testing::drawn_graph_of<ci::heat_conduction_2d::areas_graph_t>(
+      p.graph->GetBranchHead(0, 0));
+  for (auto* c : areas->cycles) {
+    if (!c || c->parent || !c->containedPoints.empty() || c->path.empty()) continue;
+    P m(0, 0);
+    for (const auto* a : c->path) m = m + a->startNode->position;
+    c->containedPoints.push_back(m * (1.0 / static_cast<double>(c->path.size())));
+  }
+}
+
 // A frame bf x d beside a panel region bp x dp (frame on the left, both on
 // the exterior face y = 0): interior air on top (condition 0, 20 degrees,
 // 0.13), the increased interior condition (1, 20 degrees, 0.20) on the

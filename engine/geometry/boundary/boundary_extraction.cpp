@@ -12,6 +12,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/translate.h"
+#include "engine/geometry/graph_of.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/algorithm_log.h"
 #include "engine/geometry/boundary/boundary_paths.h"
@@ -130,17 +131,6 @@ void append_cut_records(const std::list<CavityCut>& tree, std::list<PathClosureS
   }
 }
 
-namespace {
-
-template <typename G>
-boost::shared_ptr<G> graph_in(const ci::AlgorithmValidatorPtr& v) {
-  auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(v);
-  if (!holder) return {};
-  return boost::dynamic_pointer_cast<G>(holder->GetGraph());
-}
-
-}  // namespace
-
 template <typename AreasGraph, typename BoundaryGraph>
 bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Cancelled() {
   ci::AlgorithmValidator::Validate();
@@ -157,8 +147,8 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
   }
   if (valid) return true;
 
-  auto areas = graph_in<AreasGraph>(GetInput("areas").lock());
-  auto previous = outValidators.empty() ? boost::shared_ptr<BoundaryGraph>() : graph_in<BoundaryGraph>(outValidators[0]);
+  auto areas = graph_of<AreasGraph>(GetInput("areas").lock());
+  auto previous = outValidators.empty() ? boost::shared_ptr<BoundaryGraph>() : graph_of<BoundaryGraph>(outValidators[0]);
   auto increased = boost::dynamic_pointer_cast<BoundaryIncreasedResistanceValidator>(GetOutput("increased_resistance"));
   if (!areas || !previous || !increased) throw ci::AlgorithmValidator::ErrorInvalidLinks;
 

@@ -102,7 +102,7 @@ struct DrawnProject {
 
   void Line(P a, P b) const {
     auto lines = drawn_graph_of<lines_graph_t>(graph->GetConstructionLinesValidator(0));
-    ci::geometry::add_line(*lines, a, b);
+    ci::geometry::add_line(*lines, a, b, nullptr, nullptr, true, 0.0);  // the lines tool's form
     graph->GetConstructionLinesValidator(0)->Invalidate();
   }
   void Rectangle(P a, P b) const {

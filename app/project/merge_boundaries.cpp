@@ -1,0 +1,133 @@
+#include "app/project/merge_boundaries.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+#include <boost/pointer_cast.hpp>
+
+#include "engine/core/validator/parameter_map_validator.h"
+#include "engine/heat_conduction_2d/boundary_condition.h"
+
+namespace Ombrelquasite {
+
+namespace {
+
+using ci::ParameterMap;
+using PMV = ci::ParameterMapAlgorithmValidator;
+
+boost::shared_ptr<PMV> condition_of(const ci::AlgorithmValidatorWeakPtr& entry) {
+  return boost::dynamic_pointer_cast<PMV>(entry.lock());
+}
+
+int id_of(const ParameterMap& condition) {
+  int id = -1;
+  ci::get_parameter_int("id", condition, id);
+  return id;
+}
+
+// The first condition of the group (name order) whose "id" is `id`.
+ci::AlgorithmValidatorPtr find_condition(const ci::DictionaryAlgorithmValidator::Group& group, int id) {
+  for (const auto& [name, entry] : group)
+    if (const auto c = condition_of(entry); c && id_of(c->GetParameterMap()) == id) return c;
+  return {};
+}
+
+// Merges the bases the variants name and points the variants at their
+// target ids.
+void resolve_bases(ParameterMap& p, const boundary_visited_t& visited, boundary_id_map_t& ids,
+                   ci::DictionaryAlgorithmValidator& target, const ci::DictionaryAlgorithmValidator::Group& source) {
+  const int own = id_of(p);
+  for (const std::string& name : ci::heat_conduction_2d::boundary_condition_variants()) {
+    ParameterMap* v = nullptr;
+    if (!ci::get_parameter_ptr(name, p, v)) continue;
+    int base = -1;
+    ci::get_parameter_int("base_boundary_id", *v, base);
+    if (base == own) {
+      v->erase("base_boundary_id");
+    } else if (base != -1) {
+      const ci::AlgorithmValidatorPtr b = find_condition(source, base);
+      if (!b) continue;  // a base outside the merged project stays as it is
+      merge_boundary_condition(b, visited, ids, target, source);
+      const auto it = ids.find(base);
+      (*v)["base_boundary_id"] = it == ids.end() ? -1 : it->second;
+    }
+  }
+}
+
+}  // namespace
+
+void merge_boundary_condition(const ci::AlgorithmValidatorPtr& condition, boundary_visited_t visited,
+                              boundary_id_map_t& ids, ci::DictionaryAlgorithmValidator& target,
+                              const ci::DictionaryAlgorithmValidator::Group& source) {
+  const auto c = boost::dynamic_pointer_cast<PMV>(condition);
+  if (!c || !visited.insert(condition).second) return;
+  ParameterMap p = c->GetParameterMap();
+  resolve_bases(p, visited, ids, target, source);
+  const int sourceId = id_of(p);
+  const ci::DictionaryAlgorithmValidator::Group& merged = target.GetGroup("boundaries");
+  for (const auto& [name, entry] : merged)
+    if (const auto t = condition_of(entry); t && ci::heat_conduction_2d::boundary_conditions_equal(p, t->GetParameterMap())) {
+      ids[sourceId] = id_of(t->GetParameterMap());
+      return;
+    }
+  const int n = static_cast<int>(merged.size());
+  auto v = boost::make_shared<PMV>("boundary", ci::heat_conduction_2d::boundary_condition_descriptors());
+  ids[sourceId] = n;
+  p["id"] = n;
+  v->SetParameterMap(p, true);
+  char key[32];
+  std::snprintf(key, sizeof key, "boundary%i", n);
+  target.Add(v, "boundaries", key);
+}
+
+boundary_id_map_t merge_boundary_conditions(const ci::DictionaryAlgorithmValidator& source,
+                                            ci::DictionaryAlgorithmValidator& target) {
+  const ci::DictionaryAlgorithmValidator::Group old = target.GetGroup("boundaries");
+  for (const auto& [name, entry] : old) target.Remove("boundaries", name);
+  boundary_id_map_t ids;
+  const ci::DictionaryAlgorithmValidator::Group conditions = source.GetGroup("boundaries");
+  for (const auto& [name, entry] : conditions)
+    if (const ci::AlgorithmValidatorPtr c = entry.lock()) merge_boundary_condition(c, {}, ids, target, conditions);
+  return ids;
+}
+
+int translate_boundary_id(const boundary_id_map_t& ids, int id) {
+  const auto it = ids.find(id);
+  return it == ids.end() ? -1 : it->second;
+}
+
+void renumber_boundary_ids(ci::heat_conduction_2d::boundary_graph_t& graph, const boundary_id_map_t& ids) {
+  for (auto* a : graph.arches)
+    if (a && a->boundaryID != -1) a->boundaryID = translate_boundary_id(ids, a->boundaryID);
+}
+
+void merge_boundary_couples(const ci::DictionaryAlgorithmValidator& source, ci::DictionaryAlgorithmValidator& target,
+                            const boundary_id_map_t& ids) {
+  const auto to = condition_of(target.Get("algorithm_parameters", "boundary_coupling"));
+  const auto from = condition_of(source.Get("algorithm_parameters", "boundary_coupling"));
+  if (!to || !from) return;
+  ParameterMap map = to->GetParameterMap();
+  std::vector<ParameterMap> couples;
+  ci::get_parameter("couples", map, couples);
+  std::vector<ParameterMap> added;
+  ci::get_parameter("couples", from->GetParameterMap(), added);
+  auto id = [](const ParameterMap& m, const char* key) {
+    int v = -1;
+    ci::get_parameter_int(key, m, v);
+    return v;
+  };
+  for (const ParameterMap& couple : added) {
+    const int in = translate_boundary_id(ids, id(couple, "internal_id"));
+    const int ex = translate_boundary_id(ids, id(couple, "external_id"));
+    if (in == -1 || ex == -1) continue;
+    bool present = false;
+    for (const ParameterMap& c : couples) present = present || (id(c, "internal_id") == in && id(c, "external_id") == ex);
+    if (!present) couples.push_back(ParameterMap{{"internal_id", in}, {"external_id", ex}});
+  }
+  map["couples"] = couples;
+  to->SetParameterMap(map, true);
+}
+
+}  // namespace Ombrelquasite

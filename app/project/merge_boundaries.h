@@ -1,0 +1,50 @@
+// Boundary conditions of a merged project carried into a boundary case of
+// the open one: the conditions renumbered 0, 1, ... in the order they are
+// created (a base before the conditions that name it), equal conditions
+// kept once, the couples and the arches' assignments translated through
+// the same id map.
+//
+// Ids the map does not know (a damaged or hand-edited file) translate to
+// -1: such arches become unassigned and couples naming them are dropped,
+// rather than all landing on condition 0.
+#pragma once
+
+#include <map>
+#include <set>
+
+#include <boost/shared_ptr.hpp>
+
+#include "engine/core/validator/dictionary_validator.h"
+#include "engine/geometry/graph_types.h"
+
+namespace Ombrelquasite {
+
+using boundary_id_map_t = std::map<int, int>;  // source condition id -> target id
+using boundary_visited_t = std::set<ci::AlgorithmValidatorPtr>;
+
+// One source condition into the target's "boundaries" group (its bases
+// first, depth first; `visited` holds the chain so far and cuts a loop to
+// -1). A condition equal to one already in the target ("id" ignored) maps
+// onto it instead of adding another.
+void merge_boundary_condition(const ci::AlgorithmValidatorPtr& condition, boundary_visited_t visited,
+                              boundary_id_map_t& ids, ci::DictionaryAlgorithmValidator& target,
+                              const ci::DictionaryAlgorithmValidator::Group& source);
+
+// Empties the target's "boundaries" group, then merges every source
+// condition in name order. Answers the id map.
+boundary_id_map_t merge_boundary_conditions(const ci::DictionaryAlgorithmValidator& source,
+                                            ci::DictionaryAlgorithmValidator& target);
+
+// The target id of a source id; -1 for -1 and for ids the map lacks.
+int translate_boundary_id(const boundary_id_map_t& ids, int id);
+
+// Every assigned arch of the graph renumbered through the map.
+void renumber_boundary_ids(ci::heat_conduction_2d::boundary_graph_t& graph, const boundary_id_map_t& ids);
+
+// The source case's couples, translated, appended to the target's unless
+// the target already holds the same pair; pairs naming an unknown id are
+// dropped.
+void merge_boundary_couples(const ci::DictionaryAlgorithmValidator& source, ci::DictionaryAlgorithmValidator& target,
+                            const boundary_id_map_t& ids);
+
+}  // namespace Ombrelquasite

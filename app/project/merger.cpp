@@ -1,0 +1,350 @@
+#include "app/project/merger.h"
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include <boost/make_shared.hpp>
+#include <boost/pointer_cast.hpp>
+
+#include "app/labels/label_editor.h"
+#include "app/labels/label_validator.h"
+#include "app/project/merge_boundaries.h"
+#include "app/project/project_data.h"
+#include "app/project/transformation.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
+#include "engine/core/validator/dictionary_validator.h"
+#include "engine/geometry/algorithms/chain_stages.h"
+#include "engine/geometry/boundary/boundary_extraction.h"
+#include "engine/geometry/cycle_geometry.h"
+#include "engine/geometry/graph_of.h"
+#include "engine/heat_conduction_2d/section_element_list.h"
+
+namespace Ombrelquasite {
+
+namespace {
+
+using ci::ParameterMap;
+using ci::geometry::graph_of;
+using ci::heat_conduction_2d::areas_graph_t;
+using ci::heat_conduction_2d::boundary_graph_t;
+using ci::heat_conduction_2d::elements_graph_t;
+using ci::heat_conduction_2d::lines_graph_t;
+using point = Merger::point;
+using Dictionary = ci::DictionaryAlgorithmValidator;
+
+constexpr double kDefaultThreshold = 0.00005;  // the PSLG stage's own default
+constexpr double kSplitTolerance = 0.00001;
+constexpr double kSegmentMatch = 0.0001;       // of the segment's length
+
+// Which merger a lines manager currently calls back, so that a merger going
+// away takes back only its own callbacks (a later merge may have replaced
+// them). GUI thread, but cheap to guard.
+std::mutex registrationMutex;
+std::map<const void*, const Merger*>& registrations() {
+  static std::map<const void*, const Merger*> r;
+  return r;
+}
+
+void revalidate(const ci::AlgorithmValidatorPtr& v) {
+  if (!v) return;
+  v->Invalidate();
+  v->Validate();
+}
+
+boost::shared_ptr<Dictionary> dictionary_of(const ProjectData& p, int a, int b, int c) {
+  return boost::dynamic_pointer_cast<Dictionary>(p.GetValidatorGraph()->GetDictionaryValidator(a, b, c));
+}
+
+double distance(const point& a, const point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+}  // namespace
+
+std::wstring merge_failure_message() { return ci::translate("Unable to merge. Operation aborted."); }
+
+// ---- Merger --------------------------------------------------------------------------------------
+
+Merger::Merger(boost::shared_ptr<ProjectData> target, boost::shared_ptr<ProjectData> source, LabelTagSourcePtr tags,
+               std::shared_ptr<lines_manager_t> lines, std::shared_ptr<areas_manager_t> areas, bool adiabaticSplit,
+               warning_t warning)
+    : target(std::move(target)),
+      source(std::move(source)),
+      tags(std::move(tags)),
+      linesManager(std::move(lines)),
+      areasManager(std::move(areas)),
+      adiabaticSplit(adiabaticSplit),
+      warning(std::move(warning)) {}
+
+boost::shared_ptr<Merger> Merger::Make(boost::shared_ptr<ProjectData> target, boost::shared_ptr<ProjectData> source,
+                                       LabelTagSourcePtr tags, std::shared_ptr<lines_manager_t> lines,
+                                       std::shared_ptr<areas_manager_t> areas, bool adiabaticSplit,
+                                       warning_t warning) {
+  boost::shared_ptr<Merger> m(new Merger(std::move(target), std::move(source), std::move(tags), std::move(lines),
+                                         std::move(areas), adiabaticSplit, std::move(warning)));
+  if (m->linesManager) {
+    const boost::weak_ptr<Merger> self = m;
+    m->linesManager->SetMergeCallbacks(
+        [self] {
+          if (const auto s = self.lock()) s->OnSelectionChanged();
+        },
+        [self](const point& move) {
+          if (const auto s = self.lock()) s->OnNodesMoved(move);
+        });
+    std::lock_guard<std::mutex> lock(registrationMutex);
+    registrations()[m->linesManager.get()] = m.get();
+  }
+  return m;
+}
+
+Merger::~Merger() {
+  if (!linesManager) return;
+  std::lock_guard<std::mutex> lock(registrationMutex);
+  const auto it = registrations().find(linesManager.get());
+  if (it == registrations().end() || it->second != this) return;
+  linesManager->SetMergeCallbacks({}, {});
+  registrations().erase(it);
+}
+
+void Merger::OnNodesMoved(const point& move) {
+  if (tracking) displacement = displacement + move;
+}
+
+void Merger::OnSelectionChanged() {
+  if (tracking && warning)
+    warning(ci::translate("You have changed nodes selection; future movements of inserted geometry will not affect "
+                          "areas and boundary."),
+            "merge_selection_changed");
+  tracking = false;
+}
+
+bool Merger::MergeConstructionLines(int targetConstruction, int sourceConstruction) {
+  (void)targetConstruction;  // the lines manager edits the current construction
+  if (linesMerged) return true;
+  const auto lines = graph_of<lines_graph_t>(source->GetValidatorGraph()->GetConstructionLinesValidator(sourceConstruction));
+  std::vector<point> positions;
+  std::vector<std::int32_t> pairs;
+  if (lines) {
+    positions.reserve(lines->nodes.size());
+    for (const auto* n : lines->nodes) positions.push_back(n->position);
+    pairs.reserve(2 * lines->arches.size());
+    for (const auto* a : lines->arches) {
+      pairs.push_back(static_cast<std::int32_t>(lines->nodeIndices.at(a->startNode)));
+      pairs.push_back(static_cast<std::int32_t>(lines->nodeIndices.at(a->endNode)));
+    }
+  }
+  tracking = false;
+  if (linesManager && !positions.empty()) linesManager->AddGeometry(positions, pairs, true);
+  tracking = true;
+  linesMerged = true;
+  return true;
+}
+
+void Merger::ApplyDisplacement(int sc) {
+  if (std::hypot(displacement.x, displacement.y) <= DBL_EPSILON) return;
+  const ParameterMap shift{{"transformation",
+                            ParameterMap{{"__descriptor_name__", std::string("__traslation__")},
+                                         {"traslation", ci::math::vec2<float>(static_cast<float>(displacement.x),
+                                                                              static_cast<float>(displacement.y))}}}};
+  ci::transformation_descriptor(source, sc, shift, {});
+}
+
+void Merger::MergeElementGroups(int tc, int sc) {
+  const auto& from = *source->GetValidatorGraph();
+  auto& to = *target->GetValidatorGraph();
+  using Element = elements_graph_t::data_type;
+  for (int i = 0; i < from.CountElementsGroups(sc); ++i) {
+    const auto elements = graph_of<elements_graph_t>(from.GetElementsGroup(sc, i));
+    while (to.CountElementsGroups(tc) <= i)
+      if (!to.AddElementsGroup(tc)) return;
+    const ci::AlgorithmValidatorPtr group = to.GetElementsGroup(tc, i);
+    const auto merged = graph_of<elements_graph_t>(group);
+    if (elements && merged) {
+      for (const auto* c : elements->cycles) {
+        if (!c) continue;
+        std::vector<point> outline;
+        for (const auto* a : c->path) outline.push_back(a->startNode->position);
+        if (auto* added = merged->AddCycle(outline, nullptr)) merged->SetCycleData(added, static_cast<const Element&>(*c));
+      }
+      auto& list = ci::heat_conduction_2d::get_section_elements(*merged);
+      for (const auto& e : ci::heat_conduction_2d::get_section_elements(*elements)) list.push_back(e);
+    }
+    if (group) group->Invalidate();
+  }
+}
+
+void Merger::MergeAreas(int tc, int tb, int sc, int sb, double threshold) {
+  (void)tc, (void)tb;  // the areas manager edits the current branch
+  const auto areas = graph_of<areas_graph_t>(source->GetValidatorGraph()->GetBranchHead(sc, sb));
+  if (!areas || !areasManager) return;
+  const auto& fromImages = source->GetImageLibrary();
+  const auto& toImages = target->GetImageLibrary();
+  for (const auto* c : areas->cycles) {
+    if (!c || c->parent || c->containedPoints.empty()) continue;
+    if (adiabaticSplit && c->type == ci::heat_conduction_2d::kMaterialAdiabatic) {
+      // The lines get a node at the middle of every outer edge instead of
+      // the area itself.
+      for (const auto* a : c->path)
+        if (linesManager && !ci::geometry::find_adjacent_cycle(*areas, c, a))
+          linesManager->InsertNodeOnArch((a->v1 + a->v2) * 0.5, kSplitTolerance, false);
+      continue;
+    }
+    ci::heat_conduction_2d::Material material = static_cast<const ci::heat_conduction_2d::Material&>(*c);
+    if (material.textureID != -1) {
+      const ci::image::ImageEntry& image = fromImages->GetImage(material.textureID);
+      material.textureID = toImages->Add(image.first, image.second, false);
+    }
+    bool filled = false;
+    for (const point& p : c->containedPoints)
+      if (ci::geometry::is_point_inside_cycle(*c, p, -threshold, true, true) && areasManager->FillRegionAt(p, material)) {
+        filled = true;
+        break;
+      }
+    // Points too close to the outline for the inner test may still fill.
+    for (auto it = c->containedPoints.begin(); !filled && it != c->containedPoints.end(); ++it)
+      filled = areasManager->FillRegionAt(*it, material);
+  }
+}
+
+void Merger::MergeSegmentMaterials(int tc, int tb, int sc, int sb) {
+  const auto from = graph_of<areas_graph_t>(source->GetValidatorGraph()->GetBranchHead(sc, sb));
+  const auto to = graph_of<areas_graph_t>(target->GetValidatorGraph()->GetBranchHead(tc, tb));
+  if (!from || !to) return;
+  for (const auto* c : from->cycles) {
+    if (!c) continue;
+    for (const auto* a : c->path) {
+      if (!a->material) continue;
+      const double tol = distance(a->v1, a->v2) * kSegmentMatch;
+      const point mn(std::min(a->v1.x, a->v2.x) - tol, std::min(a->v1.y, a->v2.y) - tol);
+      const point mx(std::max(a->v1.x, a->v2.x) + tol, std::max(a->v1.y, a->v2.y) + tol);
+      std::vector<areas_graph_t::Arch*> near;
+      to->GetArchesInBox(mn, mx, near, true);
+      for (auto* b : near) {
+        const auto* area = ci::geometry::find_arch_adjacency(*to, b, true);
+        if (!area || area->parent || area->type == ci::heat_conduction_2d::kMaterialTransparent) continue;
+        const bool same = distance(b->v1, a->v1) < tol && distance(b->v2, a->v2) < tol;
+        const bool reversed = distance(b->v1, a->v2) < tol && distance(b->v2, a->v1) < tol;
+        if (!same && !reversed) continue;
+        b->material = boost::make_shared<ci::heat_conduction_2d::Material>(*a->material);
+        break;
+      }
+    }
+  }
+}
+
+void Merger::MergeBoundaries(int tc, int tb, int tk, int sc, int sb, int sk, double threshold) {
+  const auto to = dictionary_of(*target, tc, tb, tk);
+  const auto from = dictionary_of(*source, sc, sb, sk);
+  if (!to || !from) return;
+  const boundary_id_map_t ids = merge_boundary_conditions(*from, *to);
+  revalidate(target->GetValidatorGraph()->GetBranchOutput(tc, tb, tk));
+  const auto merged = graph_of<boundary_graph_t>(target->GetValidatorGraph()->GetBranchOutputHead(tc, tb, tk));
+  const auto boundaries = graph_of<boundary_graph_t>(source->GetValidatorGraph()->GetBranchOutputHead(sc, sb, sk));
+  if (boundaries) renumber_boundary_ids(*boundaries, ids);
+  merge_boundary_couples(*from, *to, ids);
+  if (!boundaries || !merged) return;
+  ci::geometry::transfer_boundary_ids(*boundaries, *merged, 2 * threshold, false);
+  // The stages after the boundary graph (increased resistances) read the
+  // ids just set.
+  if (const auto head = target->GetValidatorGraph()->GetBranchOutputHead(tc, tb, tk))
+    for (const auto& out : head->GetOutValidators())
+      if (out) out->Invalidate();
+}
+
+void Merger::MergeLabels(int tc, int tb, int tk, int sc, int sb, int sk) {
+  const auto to = dictionary_of(*target, tc, tb, tk);
+  const auto from = dictionary_of(*source, sc, sb, sk);
+  if (!to || !from) return;
+  std::vector<LabelPtr> moved;
+  for (const auto& [name, entry] : Dictionary::Group(from->GetGroup("labels"))) {
+    const LabelPtr label = boost::dynamic_pointer_cast<LabelValidator>(entry.lock());
+    if (!label) continue;
+    std::wstring fresh;
+    make_unique_label_name(fresh, to);
+    label->SetReportTagFactory(tags);
+    to->Add(label, "labels", ci::wide_to_utf8(fresh));
+    moved.push_back(label);
+  }
+  for (const LabelPtr& label : moved) from->RemoveValidator("labels", label);
+}
+
+bool Merger::Merge(int tc, int tg, int tb, int tk, int sc, int sg, int sb, int sk) {
+  (void)tg, (void)sg;  // element groups are matched by position
+  auto& graph = *target->GetValidatorGraph();
+  double threshold = kDefaultThreshold;
+  if (const auto pslg = boost::dynamic_pointer_cast<ci::geometry::pslg_validator_t>(graph.GetPSLGValidator(tc)))
+    threshold = pslg->threshold;
+  if (const auto output = graph.GetBranchOutput(tc, tb, tk); output && progress) output->SetFunctionRecursive(progress);
+
+  phaseTimes.clear();
+  auto start = std::chrono::steady_clock::now();
+  auto phase = [&](const char* name, const std::function<void()>& run) {
+    run();
+    const auto now = std::chrono::steady_clock::now();
+    phaseTimes.emplace_back(name, std::chrono::duration<double>(now - start).count());
+    start = now;
+  };
+  phase("displacement", [&] { ApplyDisplacement(sc); });
+  phase("lines", [&] {
+    MergeConstructionLines(tc, sc);
+    revalidate(graph.GetConstructionLinesValidator(tc));
+  });
+  phase("element groups", [&] { MergeElementGroups(tc, sc); });
+  phase("areas", [&] {
+    revalidate(graph.GetConstructionBranch(tc, tb));
+    MergeAreas(tc, tb, sc, sb, threshold);
+  });
+  phase("segment materials", [&] {
+    MergeSegmentMaterials(tc, tb, sc, sb);
+    revalidate(graph.GetConstructionBranch(tc, tb));
+    if (const auto head = graph.GetBranchHead(tc, tb)) head->Invalidate();
+  });
+  phase("boundaries", [&] { MergeBoundaries(tc, tb, tk, sc, sb, sk, threshold); });
+  phase("labels", [&] { MergeLabels(tc, tb, tk, sc, sb, sk); });
+  return true;
+}
+
+// ---- MergeValidator ------------------------------------------------------------------------------
+
+MergeValidator::MergeValidator(const std::wstring& path, const ParameterMap& transformation, int targetConstruction,
+                               int targetElementGroup, int targetBranch, int targetBoundaryCase, bool adiabaticSplit,
+                               const std::vector<ci::math::vec2<double>>& selection, const loader_t& loader,
+                               Merger::warning_t warning, boost::shared_ptr<ProjectData> target,
+                               LabelTagSourcePtr tags, std::shared_ptr<Merger::lines_manager_t> lines,
+                               std::shared_ptr<Merger::areas_manager_t> areas)
+    : ci::AlgorithmValidator("Merge"),
+      path(path),
+      transformation(transformation),
+      tc(targetConstruction),
+      tg(targetElementGroup),
+      tb(targetBranch),
+      tk(targetBoundaryCase),
+      selection(selection),
+      target(std::move(target)) {
+  source = boost::make_shared<ProjectData>(std::vector<ci::heat_conduction_2d::ClimaticCountry>(), Settings(),
+                                           std::make_pair(2.0, 2.0));
+  source->Reset(true);
+  if (loader && loader(path, source)) {
+    ci::transformation_descriptor(source, sc, transformation, selection);
+    merger = Merger::Make(this->target, source, std::move(tags), std::move(lines), std::move(areas), adiabaticSplit,
+                          std::move(warning));
+    merger->MergeConstructionLines(tc, sc);
+    ready = true;
+  }
+  Invalidate();
+}
+
+bool MergeValidator::Validate() {
+  for (const auto& input : inValidators)
+    if (const auto v = input.lock(); v && !v->Validate()) return false;
+  if (valid) return true;
+  if (!ready) return false;
+  merger->SetProgressFunction(progressFunction);
+  if (!merger->Merge(tc, tg, tb, tk, sc, sg, sb, sk)) return false;
+  return ci::AlgorithmValidator::Validate();
+}
+
+}  // namespace Ombrelquasite

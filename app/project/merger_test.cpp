@@ -1,0 +1,262 @@
+// Guards the project merge without a display: the other file loaded
+// privately and its lines inserted as one selected, undoable insertion (or
+// nothing at all when the file cannot be read); the user's moves summed
+// until the selection changes, with one warning; and the merge task
+// carrying element groups, areas with textures, segment materials,
+// boundary conditions and labels, so that the merged project simulates as
+// the other one did. Callbacks never reach a merger that is gone.
+#include "app/project/merger.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <boost/make_shared.hpp>
+
+#include "app/editors/testing/areas_editor.h"
+#include "app/editors/testing/lines_editor.h"
+#include "app/labels/label_descriptors.h"
+#include "app/labels/label_kinds.h"
+#include "app/project/project_file.h"
+#include "app/project/testing/frame_project.h"
+#include "app/testing/temp_folder.h"
+#include "engine/heat_conduction_2d/section_element_list.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using namespace Ombrelquasite::testing;
+using ci::ParameterMap;
+using ci::geometry::testing::ManualClock;
+using ci::heat_conduction_2d::testing::drawn_graph_of;
+using ci::heat_conduction_2d::testing::drawn_material;
+using namespace ci::heat_conduction_2d;
+
+// The editors take std::shared_ptr; the project holds its graphs in Boost's.
+template <class G>
+std::shared_ptr<G> shared(const boost::shared_ptr<G>& g) {
+  return std::shared_ptr<G>(g.get(), [keep = g](G*) {});
+}
+
+bool load_file(const std::wstring& path, const boost::shared_ptr<ProjectData>& project) {
+  try {
+    int type = 0;
+    GetProjectFileType(path, type);
+    project->Load(path, type, 0);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The slab 1.0 x 0.1 m of conductivity 1 at x0: interior air on top
+// (condition 0), an increased interior condition 1 on no edge, exterior
+// air below (2); a textured material.
+void draw_slab_at(const DrawnProject& p, double x0) {
+  p.Rectangle(P(x0, 0), P(x0 + 1.0, 0.1));
+  Material m = drawn_material(1.0, L"Slab");
+  std::vector<std::uint8_t> pixels(2 * 2 * 3, 200);
+  ci::image::bmp_image picture;
+  picture.set(1, 1, 2, 2, pixels.data());
+  m.textureID = p.images->Add(picture, ci::image::ImageID{1, 2, "slab.bmp"}, false);
+  p.Fill(P(x0 + 0.5, 0.05), m);
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Interior, increased", 20.0, 0.20);
+  p.Air(L"Exterior", 0.0, 0.04);
+  p.Boundary(P(x0, 0.1), P(x0 + 1.0, 0.1), 0);
+  p.Boundary(P(x0, 0), P(x0 + 1.0, 0), 2);
+  p.Validate();
+  record_contained_points(p);
+}
+
+struct Target {
+  FrameProject f;
+  ManualClock clock;
+  std::shared_ptr<ci::geometry::LinesGUIManager> lines;
+  std::shared_ptr<ci::geometry::AreasGUIManager> areas;
+  std::vector<std::string> warnings;
+
+  Target() {
+    const auto& g = *f.drawing.graph;
+    lines = ci::geometry::testing::make_lines_editor(
+        shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
+    areas = ci::geometry::testing::make_cyclic_editor<ci::geometry::AreasGUIManager>(
+        shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
+        shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
+  }
+  boost::shared_ptr<MergeValidator> Merge(const std::filesystem::path& file, bool adiabaticSplit = false,
+                                          const ParameterMap& transformation = {}) {
+    return boost::make_shared<MergeValidator>(
+        file.wstring(), transformation, 0, 0, 0, 0, adiabaticSplit, std::vector<P>{}, load_file,
+        [this](const std::wstring&, const std::string& key) { warnings.push_back(key); }, f.project, nullptr, lines,
+        areas);
+  }
+  std::size_t LineNodes() const { return lines->graph->nodes.size(); }
+  // The user picks nodes (none: the selection is emptied).
+  void Select(std::initializer_list<lines_graph_t::Node*> nodes) const {
+    ci::geometry::PointerSet<lines_graph_t::Node> set;
+    for (auto* n : nodes) set.insert(n);
+    lines->selector.SelectNodes(set);
+  }
+  const areas_graph_t& Areas() const { return *drawn_graph_of<areas_graph_t>(f.drawing.graph->GetBranchHead(0, 0)); }
+};
+
+// A project file holding the slab at x0, saved in the text payload with an
+// extra-data block (the report document) that the merge must get past.
+std::filesystem::path save_source(const TempFolder& dir, double x0, const std::function<void(FrameProject&)>& more = {}) {
+  FrameProject s;
+  draw_slab_at(s.drawing, x0);
+  if (more) more(s);
+  s.project->SetExtraDataWriter([](std::ostream& o) { o << "<report/>"; });
+  const auto path = dir.path() / "other.kdp";
+  EXPECT_TRUE(s.project->Save(path.wstring(), kSaveText));
+  return path;
+}
+
+TEST(ProjectMerge, InsertionIsOneSelectedUndoStep) {
+  TempFolder dir;
+  const auto file = save_source(dir, 0.0);
+  Target t;
+  const auto v = t.Merge(file);
+  ASSERT_TRUE(v->IsReady());
+  EXPECT_EQ(t.LineNodes(), 4u);
+  EXPECT_EQ(t.lines->selector.Selected().size(), 4u) << "the inserted nodes are the selection";
+  EXPECT_TRUE(t.warnings.empty()) << "the insertion's own selection change does not warn";
+  EXPECT_FALSE(v->IsValid());
+  v->GetMerger()->MergeConstructionLines(0, 0);
+  EXPECT_EQ(t.LineNodes(), 4u) << "inserted once";
+  while (t.lines->history.CanUndo()) t.lines->Undo();
+  EXPECT_EQ(t.LineNodes(), 0u) << "undo takes the insertion back";
+  EXPECT_FALSE(v->IsCancellable());
+  EXPECT_EQ(v->GetOwnStepCount(), 1);
+}
+
+TEST(ProjectMerge, UnreadableFileChangesNothing) {
+  TempFolder dir;
+  const auto file = dir.path() / "damaged.kdn";
+  std::ofstream(file) << "not a project";
+  Target t;
+  const auto v = t.Merge(file);
+  EXPECT_FALSE(v->IsReady());
+  EXPECT_EQ(t.LineNodes(), 0u);
+  EXPECT_FALSE(v->Validate());
+  EXPECT_EQ(t.LineNodes(), 0u);
+  EXPECT_FALSE(merge_failure_message().empty());
+}
+
+// Moves count until the selection changes (one warning), later ones not;
+// a displacement up to DBL_EPSILON is no move at all.
+TEST(ProjectMerge, MovesTrackedUntilTheSelectionChanges) {
+  TempFolder dir;
+  const auto file = save_source(dir, 0.0);
+  Target t;
+  const auto v = t.Merge(file);
+  const auto& m = *v->GetMerger();
+  t.lines->MoveSelectionBy(P(0.5, 0));
+  t.lines->MoveSelectionBy(P(0.25, 0.125));
+  EXPECT_EQ(m.GetDisplacement(), P(0.75, 0.125));
+  t.Select({});
+  t.Select({t.lines->graph->nodes.front()});
+  EXPECT_EQ(t.warnings, std::vector<std::string>{"merge_selection_changed"}) << "once";
+  t.lines->MoveSelectionBy(P(1, 1));
+  EXPECT_EQ(m.GetDisplacement(), P(0.75, 0.125));
+  EXPECT_FALSE(m.IsTracking());
+}
+
+// The merger goes with its validator: the lines editor's callbacks go too.
+TEST(ProjectMerge, CallbacksEndWithTheMerger) {
+  TempFolder dir;
+  const auto file = save_source(dir, 0.0);
+  Target t;
+  auto v = t.Merge(file);
+  boost::weak_ptr<Merger> merger = v->GetMerger();
+  v.reset();
+  EXPECT_TRUE(merger.expired());
+  t.lines->MoveSelectionBy(P(1, 0));
+  t.Select({});
+  EXPECT_TRUE(t.warnings.empty());
+}
+
+// The slab merged into an empty project, moved by the user on the way:
+// its area (with its texture), element groups, conditions, assignments and
+// labels arrive where the lines went, and the project simulates as the
+// slab did: L2D = 1 / (0.13 + 0.1 + 0.04).
+TEST(ProjectMerge, MergedProjectSimulates) {
+  TempFolder dir;
+  boost::shared_ptr<SectionElement> section;
+  const auto file = save_source(dir, 0.0, [&](FrameProject& s) {
+    auto& graph = *s.drawing.graph;
+    graph.AddElementsGroup(0);
+    graph.AddElementsGroup(0);
+    s.drawing.Outline(P(0.2, 0), P(0.4, 0.1), 2);
+    s.drawing.AddSectionLine(P(0.5, 0), P(0.5, 0.1), 0.05);
+  });
+  Target t;
+  t.f.drawing.Air(L"Old", 5.0, 0.5);
+  const auto v = t.Merge(file);
+  ASSERT_TRUE(v->IsReady());
+  const auto source = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(
+      v->GetSourceProject()->GetValidatorGraph()->GetDictionaryValidator(0, 0, 0));
+  const LabelPtr label = make_label_of_kind(kWorldLabelKind, L"note");
+  label->SetPoint(0, label_vec3(0.5f, 0.05f, 0.0f));
+  source->Add(label, "labels", "note");
+  t.lines->MoveSelectionBy(P(2.0, 0));
+  ASSERT_TRUE(v->Validate());
+
+  const auto& graph = *t.f.drawing.graph;
+  EXPECT_EQ(graph.CountElementsGroups(0), 3);
+  EXPECT_EQ(t.f.drawing.ElementsGroup(2)->cycles.size(), 1u);
+  const auto& sections = get_section_elements(*t.f.drawing.ElementsGroup(0));
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections.front()->v1, P(2.5, 0)) << "moved with the lines";
+  EXPECT_EQ(sections.front(), get_section_elements(*drawn_graph_of<elements_graph_t>(
+                                  v->GetSourceProject()->GetValidatorGraph()->GetElementsGroup(0, 0))).front())
+      << "shared with the source";
+
+  ASSERT_EQ(t.Areas().cycles.size(), 1u);
+  const auto& area = *t.Areas().cycles.front();
+  EXPECT_EQ(area.name, L"Slab");
+  ASSERT_NE(area.textureID, -1);
+  EXPECT_EQ(t.f.project->GetImageLibrary()->GetImage(area.textureID).second.name, "slab.bmp");
+  const auto dictionary = t.f.drawing.Dictionary();
+  EXPECT_EQ(dictionary->GetGroup("boundaries").size(), 4u)
+      << "the slab's three and the default the load adds; the old condition is gone";
+  EXPECT_EQ(dictionary->GetGroup("labels").count("label 0"), 1u);
+  EXPECT_TRUE(source->GetGroup("labels").empty()) << "moved, not copied";
+  label_vec3 anchor;
+  label->GetPoint(0, anchor);
+  EXPECT_EQ(anchor.x, 2.5f) << "moved with the lines";
+
+  ASSERT_TRUE(t.f.Simulate()) << t.f.drawing.Simulator().GetMessage();
+  EXPECT_NEAR(ci::parameter_value<double>("lf2d", t.f.Results()), 1.0 / 0.27, 1e-3);
+}
+
+// With the adiabatic split an adiabatic area is not re-created; its outer
+// edges' middles become nodes of the lines. Segment materials go to the
+// arch with the same ends, whichever way it runs.
+TEST(ProjectMerge, AdiabaticSplitAndSegmentMaterials) {
+  TempFolder dir;
+  const auto file = save_source(dir, 0.0, [](FrameProject& s) {
+    s.drawing.Rectangle(P(1.0, 0), P(1.2, 0.1));
+    s.drawing.Fill(P(1.1, 0.05), drawn_material(0.0, L"Side", kMaterialAdiabatic));
+    record_contained_points(s.drawing);
+    auto areas = drawn_graph_of<areas_graph_t>(s.drawing.graph->GetBranchHead(0, 0));
+    for (auto* a : areas->arches)
+      if (a->v1.y == 0.1 && a->v2.y == 0.1 && a->v1.x < 1.0)
+        a->material = boost::make_shared<Material>(drawn_material(2.0, L"Sill"));
+  });
+  Target t;
+  const auto v = t.Merge(file, true);
+  ASSERT_TRUE(v->IsReady());
+  const std::size_t inserted = t.LineNodes();
+  ASSERT_TRUE(v->Validate());
+  EXPECT_EQ(t.LineNodes(), inserted + 3) << "three outer edges; the fourth is shared with the slab";
+  ASSERT_EQ(t.Areas().cycles.size(), 1u) << "the slab only";
+  int sills = 0;
+  for (const auto* a : t.Areas().cycles.front()->path) sills += a->material && a->material->name == L"Sill";
+  EXPECT_EQ(sills, 1);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

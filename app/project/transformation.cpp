@@ -1,0 +1,143 @@
+#include "app/project/transformation.h"
+
+#include <cfloat>
+#include <string>
+
+#include <boost/pointer_cast.hpp>
+
+#include "app/project/project_data.h"
+#include "engine/core/translate.h"
+#include "engine/core/validator/dictionary_validator.h"
+#include "engine/geometry/algorithms/plane_transformation.h"
+#include "engine/geometry/graph_of.h"
+#include "engine/geometry/graph_types.h"
+#include "engine/heat_conduction_2d/section_element_transform.h"
+
+namespace Ombrelquasite {
+
+namespace {
+
+using ci::ParameterMap;
+using vec2f = ci::math::vec2<float>;
+
+ParameterMap entry(const char* bind, const char* type, boost::any def, std::wstring unit, const char* name) {
+  ParameterMap d;
+  d["bind"] = std::string(bind);
+  d["type"] = std::string(type);
+  d["default"] = std::move(def);
+  d["unit"] = std::move(unit);
+  d["name"] = ci::translate(name);
+  d["format"] = std::wstring(L"%.4f");
+  return d;
+}
+
+ParameterMap variant(const char* descriptorName, const char* typeName, std::vector<ParameterMap> entries) {
+  ParameterMap d;
+  d["bind"] = std::string("transformation");
+  d["type"] = std::string("parameter_map");
+  d["name"] = ci::translate("Trasformation");
+  d["type_name"] = ci::translate(typeName);
+  d["__descriptor_name__"] = std::string(descriptorName);
+  d["parameter_map"] = std::move(entries);
+  return d;
+}
+
+}  // namespace
+
+const std::vector<ParameterMap>& make_transformation_dialog_descriptors() {
+  static const std::vector<ParameterMap> list = [] {
+    const std::wstring metres = L"m";
+    return std::vector<ParameterMap>{
+        variant("__traslation__", "Traslation", {entry("traslation", "vec2", vec2f(0, 0), metres, "Traslation")}),
+        variant("__rotation__", "Rotation",
+                {entry("rotation", "float", 0.0f, L"°", "Rotation"),
+                 entry("center", "vec2", vec2f(0, 0), metres, "Rotation center")}),
+        variant("__scale__", "Scale",
+                {entry("scale", "vec2", vec2f(1, 1), L" ", "Scale"),
+                 entry("center", "vec2", vec2f(0, 0), metres, "Scale center")}),
+        variant("__h_mirror__", "Horizontal mirror", {}),
+        variant("__v_mirror__", "Vertical mirror", {}),
+        variant("__center_to_selected_nodes__", "Center to selected nodes", {}),
+    };
+  }();
+  return list;
+}
+
+void transform_label(const LabelPtr& label, const ParameterMap& transformation) {
+  if (!label) return;
+  const ci::geometry::PlaneTransformation t(transformation);
+  if (t.GetKind() == ci::geometry::PlaneTransformation::kNone) return;
+  for (int i = 0; i < label->GetAnchorCount(); ++i) {
+    label_vec3 p;
+    label->GetPoint(i, p);
+    const auto q = t.MapSingle(ci::math::vec2<double>(p.x, p.y), false);
+    label->SetPoint(i, label_vec3(static_cast<float>(q.x), static_cast<float>(q.y), p.z));
+  }
+}
+
+}  // namespace Ombrelquasite
+
+namespace ci {
+
+namespace {
+
+using point = ci::math::vec2<double>;
+using ci::geometry::graph_of;
+using namespace ci::heat_conduction_2d;
+
+// The translation taking the selection's mean (or the lines' bounds centre)
+// to the origin.
+ParameterMap centre_to_origin(lines_graph_t* lines, const std::vector<point>& selection) {
+  point c(0, 0);
+  if (!selection.empty()) {
+    for (const point& p : selection) c = c + p;
+    c = c * (1.0 / static_cast<double>(selection.size()));
+  } else if (lines) {
+    point mn(DBL_MAX, DBL_MAX), mx(-DBL_MAX, -DBL_MAX);
+    lines->GetBounds(mn, mx, true);
+    if (mn.x != DBL_MAX) c = (mn + mx) * 0.5;
+  }
+  return ParameterMap{{"__descriptor_name__", std::string("__traslation__")},
+                      {"traslation", ci::math::vec2<float>(static_cast<float>(-c.x), static_cast<float>(-c.y))}};
+}
+
+}  // namespace
+
+void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
+                               const ParameterMap& transformation, const std::vector<point>& selection) {
+  const auto& graph = *project->GetValidatorGraph();
+  const int a = construction;
+  const AlgorithmValidatorPtr linesNode = graph.GetConstructionLinesValidator(a);
+  const auto lines = graph_of<lines_graph_t>(linesNode);
+  ParameterMap t;
+  get_parameter("transformation", transformation, t);
+  if (parameter_value<std::string>("__descriptor_name__", t) == "__center_to_selected_nodes__")
+    t = centre_to_origin(lines.get(), selection);
+
+  if (lines) ci::geometry::transform_graph(*lines, t);
+  if (linesNode) linesNode->Invalidate();
+  for (int n = 0; n < graph.CountElementsGroups(a); ++n) {
+    const AlgorithmValidatorPtr group = graph.GetElementsGroup(a, n);
+    if (const auto elements = graph_of<elements_graph_t>(group)) {
+      ci::geometry::transform_cyclic_graph(*elements, t);
+      transform_section_elements(*elements, t);
+    }
+    if (group) group->Invalidate();
+  }
+  for (int b = 0; b < graph.CountConstructionBranches(a); ++b) {
+    if (const auto areas = graph_of<areas_graph_t>(graph.GetBranchHead(a, b)))
+      ci::geometry::transform_cyclic_graph(*areas, t);
+    for (int c = 0; c < graph.CountBranchOutputs(a, b); ++c) {
+      if (const auto boundary = graph_of<boundary_graph_t>(graph.GetBranchOutputHead(a, b, c))) {
+        ci::geometry::transform_graph(*boundary, t);
+        boundary->UpdateCycles();  // area lookups by box must see the moved outlines
+      }
+      const auto dictionary = boost::dynamic_pointer_cast<DictionaryAlgorithmValidator>(graph.GetDictionaryValidator(a, b, c));
+      if (!dictionary) continue;
+      for (const auto& [name, entry] : dictionary->GetGroup("labels"))
+        Ombrelquasite::transform_label(boost::dynamic_pointer_cast<Ombrelquasite::LabelValidator>(entry.lock()), t);
+    }
+  }
+}
+
+}  // namespace ci

@@ -1,0 +1,43 @@
+// Plane transformations of a whole construction of the project: its lines,
+// element groups with their section lines, areas, boundary graphs and
+// labels all follow one transformation (translation, rotation, scaling,
+// mirrors, or the selection's centre moved to the origin). Not undoable:
+// the caller resets the lines editor's history afterwards. The dialog's
+// descriptor list lives here as data; the dialog itself is a toolkit class.
+#pragma once
+
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "app/labels/label_validator.h"
+#include "engine/core/math/vec.h"
+#include "engine/core/parameter_map.h"
+
+namespace Ombrelquasite {
+
+class ProjectData;
+
+// The transformation dialog's six variants of the one entry
+// "transformation" (translation, rotation, scale, two mirrors, centre to
+// selected nodes), built once.
+const std::vector<ci::ParameterMap>& make_transformation_dialog_descriptors();
+
+// Every anchor of the label mapped in single precision (z kept); labels
+// without anchors stay.
+void transform_label(const LabelPtr& label, const ci::ParameterMap& transformation);
+
+}  // namespace Ombrelquasite
+
+namespace ci {
+
+// Applies {"transformation": variant map} to the project's construction.
+// "__center_to_selected_nodes__" becomes the translation that takes the
+// mean of the selected positions (without any, the centre of the lines'
+// bounds) to the origin. The lines and element-group nodes are invalidated;
+// a map without a known variant moves nothing.
+void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
+                               const ci::ParameterMap& transformation,
+                               const std::vector<ci::math::vec2<double>>& selection);
+
+}  // namespace ci

@@ -1,0 +1,143 @@
+// Guards the transformation of a whole construction: every graph of the
+// construction follows (lines, element outlines and section lines, areas,
+// boundary graph, label anchors), the selection's centre or the lines'
+// centre goes to the origin, a scaled section line keeps its band in
+// proportion; and the dialog's six variants as data.
+#include "app/project/transformation.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include "app/labels/label_descriptors.h"
+#include "app/labels/label_kinds.h"
+#include "app/project/testing/frame_project.h"
+#include "engine/heat_conduction_2d/section_element.h"
+#include "engine/heat_conduction_2d/section_element_list.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using namespace Ombrelquasite::testing;
+using ci::ParameterMap;
+using F = ci::math::vec2<float>;
+using ci::heat_conduction_2d::testing::drawn_graph_of;
+using namespace ci::heat_conduction_2d;
+
+ParameterMap transformation(const char* name, ParameterMap entries = {}) {
+  entries["__descriptor_name__"] = std::string(name);
+  return ParameterMap{{"transformation", entries}};
+}
+
+// A drawn rectangle (0, 0)-(4, 2) filled, an element outline, a section
+// line and a dimension label: what a construction holds.
+struct Construction {
+  FrameProject f;
+  LabelPtr label;
+  Construction() {
+    const DrawnProject& p = f.drawing;
+    p.Rectangle(P(0, 0), P(4, 2));
+    p.Fill(P(1, 1), ci::heat_conduction_2d::testing::drawn_material(1.0));
+    p.Air(L"Interior", 20.0, 0.13);
+    p.Boundary(P(0, 2), P(4, 2), 0);
+    p.Outline(P(1, 0), P(3, 2));
+    p.AddSectionLine(P(0, 0), P(1, 1), 0.1);
+    label = make_label_of_kind(kDimensionLabelKind, L"d");
+    for (int i = 0; i < label->GetAnchorCount(); ++i) label->SetPoint(i, label_vec3(1.0f + i, 1.0f, 0.5f));
+    p.Dictionary()->Add(label, "labels", "d");
+  }
+  std::vector<P> Nodes(const ci::AlgorithmValidatorPtr& v) const {
+    std::vector<P> out;
+    if (const auto g = drawn_graph_of<lines_graph_t>(v))
+      for (const auto* n : g->nodes) out.push_back(n->position);
+    return out;
+  }
+  P LinesMin() const {
+    P mn(1e9, 1e9);
+    for (const P& p : Nodes(f.drawing.graph->GetConstructionLinesValidator(0)))
+      mn = P(std::min(mn.x, p.x), std::min(mn.y, p.y));
+    return mn;
+  }
+};
+
+TEST(Transformation, EveryGraphOfTheConstructionFollows) {
+  Construction c;
+  const auto& graph = *c.f.drawing.graph;
+  const auto areas = drawn_graph_of<areas_graph_t>(graph.GetBranchHead(0, 0));
+  const auto boundary = drawn_graph_of<boundary_graph_t>(graph.GetBranchOutputHead(0, 0, 0));
+  const auto elements = c.f.drawing.ElementsGroup(0);
+  ASSERT_TRUE(areas && boundary && elements);
+  areas->cycles.front()->containedPoints.push_back(P(1, 1));
+  const P areaPoint = areas->cycles.front()->containedPoints.front();
+  const P boundaryNode = boundary->nodes.front()->position;
+  const P elementNode = elements->nodes.front()->position;
+  graph.GetElementsGroup(0, 0)->Validate();
+
+  ci::transformation_descriptor(c.f.project, 0, transformation("__traslation__", {{"traslation", F(10, 5)}}), {});
+  EXPECT_EQ(c.LinesMin(), P(10, 5));
+  EXPECT_EQ(areas->cycles.front()->containedPoints.front(), areaPoint + P(10, 5));
+  EXPECT_EQ(boundary->nodes.front()->position, boundaryNode + P(10, 5));
+  EXPECT_EQ(elements->nodes.front()->position, elementNode + P(10, 5));
+  const auto& section = *get_section_elements(*elements).front();
+  EXPECT_EQ(section.v1, P(10, 5));
+  EXPECT_EQ(section.v2, P(11, 6));
+  label_vec3 anchor;
+  c.label->GetPoint(0, anchor);
+  EXPECT_EQ(anchor, label_vec3(11.0f, 6.0f, 0.5f)) << "z kept";
+  EXPECT_FALSE(graph.GetConstructionLinesValidator(0)->IsValid());
+  EXPECT_FALSE(graph.GetElementsGroup(0, 0)->IsValid());
+}
+
+TEST(Transformation, ScaledSectionLineKeepsItsBandInProportion) {
+  Construction c;
+  ci::transformation_descriptor(c.f.project, 0, transformation("__scale__", {{"scale", F(2, 1)}}), {});
+  EXPECT_EQ(c.Nodes(c.f.drawing.graph->GetConstructionLinesValidator(0))[1], P(8, 0)) << "nodes per axis";
+  const auto& section = *get_section_elements(*c.f.drawing.ElementsGroup(0)).front();
+  EXPECT_EQ(section.v2, P(1.5, 1.5));
+  EXPECT_DOUBLE_EQ(section.width, 0.15);
+  label_vec3 anchor;
+  c.label->GetPoint(1, anchor);
+  EXPECT_EQ(anchor, label_vec3(4.0f, 1.0f, 0.5f)) << "labels per axis";
+}
+
+TEST(Transformation, CentreToSelectedNodes) {
+  struct Case {
+    const char* what;
+    std::vector<P> selection;
+    P shift;
+  };
+  const Case cases[] = {
+      {"the selection's mean", {P(0, 0), P(2, 4)}, P(-1, -2)},
+      {"without selection the lines' centre", {}, P(-2, -1)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Construction c;
+    ci::transformation_descriptor(c.f.project, 0, transformation("__center_to_selected_nodes__"), k.selection);
+    EXPECT_EQ(c.LinesMin(), k.shift);
+  }
+  Construction c;
+  ci::transformation_descriptor(c.f.project, 0, ParameterMap(), {});
+  EXPECT_EQ(c.LinesMin(), P(0, 0)) << "no transformation: nothing moves";
+  EXPECT_FALSE(c.f.drawing.graph->GetConstructionLinesValidator(0)->IsValid());
+}
+
+TEST(Transformation, DialogVariants) {
+  const auto& list = make_transformation_dialog_descriptors();
+  EXPECT_EQ(&list, &make_transformation_dialog_descriptors()) << "built once";
+  std::vector<std::string> names;
+  for (const ParameterMap& d : list) {
+    EXPECT_EQ(ci::parameter_value<std::string>("bind", d), "transformation");
+    names.push_back(ci::parameter_value<std::string>("__descriptor_name__", d));
+    for (const ParameterMap& e : ci::parameter_value<std::vector<ParameterMap>>("parameter_map", d))
+      EXPECT_EQ(ci::parameter_value<std::wstring>("format", e), L"%.4f");
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"__traslation__", "__rotation__", "__scale__", "__h_mirror__",
+                                             "__v_mirror__", "__center_to_selected_nodes__"}));
+  const auto scale = ci::parameter_value<std::vector<ParameterMap>>("parameter_map", list[2]);
+  ASSERT_EQ(scale.size(), 2u);
+  EXPECT_EQ(ci::parameter_value<F>("default", scale[0]), F(1, 1));
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

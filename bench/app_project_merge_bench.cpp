@@ -1,0 +1,120 @@
+// Merging a drawn project into another: a grid of n x n filled cells whose
+// sides are drawn in short pieces (n = 32: some 10k lines, 1k areas, every
+// cell carrying a segment material on its top side), the slab conditions
+// assigned on the grid's faces. Timed: the load of the file with the
+// insertion of its lines (the merge validator's construction), and the
+// merge task; its phases are reported as counters (seconds per run).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+
+#include <boost/make_shared.hpp>
+
+#include "app/editors/testing/areas_editor.h"
+#include "app/editors/testing/lines_editor.h"
+#include "app/project/merger.h"
+#include "app/project/project_file.h"
+#include "app/project/testing/frame_project.h"
+#include "app/testing/temp_folder.h"
+
+namespace {
+
+using namespace Ombrelquasite;
+using namespace Ombrelquasite::testing;
+using namespace ci::heat_conduction_2d;
+using ci::heat_conduction_2d::testing::drawn_graph_of;
+using ci::heat_conduction_2d::testing::drawn_material;
+
+constexpr double kCell = 0.01;
+constexpr int kPieces = 5;  // pieces per cell side drawn by its cell (left and bottom sides)
+
+template <class G>
+std::shared_ptr<G> shared(const boost::shared_ptr<G>& g) {
+  return std::shared_ptr<G>(g.get(), [keep = g](G*) {});
+}
+
+// Every cell draws its bottom and left sides in pieces; the grid's top and
+// right borders close it.
+void draw_grid(const DrawnProject& p, int n) {
+  auto pieces = [&](P a, P b) {
+    for (int k = 0; k < kPieces; ++k) p.Line(a + (b - a) * (double(k) / kPieces), a + (b - a) * (double(k + 1) / kPieces));
+  };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const P c(i * kCell, j * kCell);
+      pieces(c, c + P(kCell, 0));
+      pieces(c, c + P(0, kCell));
+    }
+  for (int k = 0; k < n; ++k) {
+    pieces(P(k * kCell, n * kCell), P((k + 1) * kCell, n * kCell));
+    pieces(P(n * kCell, k * kCell), P(n * kCell, (k + 1) * kCell));
+  }
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) p.Fill(P((i + 0.5) * kCell, (j + 0.5) * kCell), drawn_material(0.5 + 0.01 * ((i + j) % 7)));
+  auto areas = drawn_graph_of<areas_graph_t>(p.graph->GetBranchHead(0, 0));
+  for (auto* a : areas->arches)
+    if (a->v1.y == a->v2.y) a->material = boost::make_shared<Material>(drawn_material(2.0, L"Segment"));
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Interior, increased", 20.0, 0.20);
+  p.Air(L"Exterior", 0.0, 0.04);
+  p.Boundary(P(0, n * kCell), P(n * kCell, n * kCell), 0);
+  p.Boundary(P(0, 0), P(n * kCell, 0), 2);
+  p.Validate();
+  record_contained_points(p);
+}
+
+bool load_file(const std::wstring& path, const boost::shared_ptr<ProjectData>& project) {
+  int type = 0;
+  GetProjectFileType(path, type);
+  project->Load(path, type, 0);
+  return true;
+}
+
+void ProjectMerge(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  TempFolder dir;
+  const auto file = (dir.path() / "grid.kdn").wstring();
+  {
+    FrameProject source;
+    draw_grid(source.drawing, n);
+    if (!source.project->Save(file, 0)) state.SkipWithError("save failed");
+  }
+  std::map<std::string, double> phases;
+  double construction = 0.0, merge = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FrameProject target;
+    ci::geometry::testing::ManualClock clock;
+    const auto& g = *target.drawing.graph;
+    auto lines = ci::geometry::testing::make_lines_editor(
+        shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
+    auto areas = ci::geometry::testing::make_cyclic_editor<ci::geometry::AreasGUIManager>(
+        shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
+        shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
+    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
+    auto v = boost::make_shared<MergeValidator>(file, ci::ParameterMap(), 0, 0, 0, 0, false, std::vector<P>{}, load_file,
+                                                Merger::warning_t(), target.project, nullptr, lines, areas);
+    auto t1 = std::chrono::steady_clock::now();
+    if (!v->IsReady() || !v->Validate()) state.SkipWithError("merge failed");
+    auto t2 = std::chrono::steady_clock::now();
+    construction += std::chrono::duration<double>(t1 - t0).count();
+    merge += std::chrono::duration<double>(t2 - t1).count();
+    if (v->GetMerger())
+      for (const auto& [name, seconds] : v->GetMerger()->GetPhaseTimes()) phases[name] += seconds;
+    state.counters["areas"] = static_cast<double>(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))->cycles.size());
+    state.counters["lines"] = static_cast<double>(lines->graph->arches.size());
+    state.PauseTiming();
+    v.reset();
+    state.ResumeTiming();
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["load+insert s"] = construction / runs;
+  state.counters["merge s"] = merge / runs;
+  for (const auto& [name, seconds] : phases) state.counters[name] = seconds / runs;
+}
+
+BENCHMARK(ProjectMerge)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Guards the plane transformations: each variant's mapping on the cases
+// worked by hand (rotation about a centre, mirrors ignoring the centre,
+// scaling per axis), the identity taken for entries a map lacks, unknown
+// variants moving nothing, and graphs following: arches recomputed,
+// contained points moved, cycles reversed by a mirror so outlines keep
+// their orientation.
+#include "engine/geometry/algorithms/plane_transformation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/geometry/cycle_geometry.h"
+#include "engine/geometry/graph_types.h"
+
+namespace ci::geometry {
+namespace {
+
+using P = ci::math::vec2<double>;
+using F = ci::math::vec2<float>;
+
+ParameterMap variant(const char* name, ParameterMap entries = {}) {
+  entries["__descriptor_name__"] = std::string(name);
+  return entries;
+}
+
+TEST(PlaneTransformation, MapsEachVariant) {
+  struct Case {
+    const char* what;
+    ParameterMap t;
+    P in, out;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {"translation", variant("__traslation__", {{"traslation", F(1.5f, -2)}}), P(1, 1), P(2.5, -1), 0},
+      {"rotation by 90 about (1, 1)", variant("__rotation__", {{"rotation", 90.0f}, {"center", F(1, 1)}}), P(2, 1),
+       P(1, 2), 1e-7},
+      {"rotation angle of any numeric type", variant("__rotation__", {{"rotation", 180}}), P(1, 0), P(-1, 0), 1e-7},
+      {"scale per axis about the origin", variant("__scale__", {{"scale", F(2, 1)}}), P(1, 1), P(2, 1), 0},
+      {"scale about a centre", variant("__scale__", {{"scale", F(2, 3)}, {"center", F(1, 1)}}), P(2, 2), P(3, 4), 0},
+      {"horizontal mirror ignores the centre", variant("__h_mirror__", {{"center", F(5, 5)}}), P(3, 2), P(-3, 2), 0},
+      {"vertical mirror", variant("__v_mirror__"), P(3, 2), P(3, -2), 0},
+      {"scale without factors keeps sizes", variant("__scale__", {{"center", F(1, 1)}}), P(3, 2), P(3, 2), 0},
+      {"rotation without angle", variant("__rotation__"), P(3, 2), P(3, 2), 0},
+      {"unknown variant", variant("__shear__", {{"traslation", F(1, 1)}}), P(3, 2), P(3, 2), 0},
+      {"no variant", ParameterMap{{"traslation", F(1, 1)}}, P(3, 2), P(3, 2), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PlaneTransformation t(c.t);
+    const P got = t.Map(c.in);
+    EXPECT_NEAR(got.x, c.out.x, c.tolerance);
+    EXPECT_NEAR(got.y, c.out.y, c.tolerance);
+    const P single = t.MapSingle(c.in, false);
+    EXPECT_NEAR(single.x, c.out.x, 1e-6);
+    EXPECT_NEAR(single.y, c.out.y, 1e-6);
+  }
+  // A full turn comes back only up to the single-precision pi.
+  const P turned = PlaneTransformation(variant("__rotation__", {{"rotation", 360.0f}})).Map(P(1, 0));
+  EXPECT_NEAR(turned.y, 0.0, 1e-6);
+  EXPECT_NE(turned.y, 0.0);
+  // Section elements scale by the mean factor.
+  const PlaneTransformation s(variant("__scale__", {{"scale", F(2, 1)}}));
+  EXPECT_EQ(s.MeanScale(), 1.5);
+  EXPECT_EQ(s.MapSingle(P(1, 1), true), P(1.5, 1.5));
+}
+
+TEST(PlaneTransformation, CyclicGraphFollows) {
+  areas_graph_t g(P(64, 64), true);
+  auto* c = g.AddCycle(std::vector<P>{P(0, 0), P(2, 0), P(2, 1), P(0, 1)});
+  ASSERT_NE(c, nullptr);
+  c->containedPoints.push_back(P(1, 0.5));
+  const double area = cycle_signed_area(c->path);
+
+  transform_cyclic_graph(g, variant("__traslation__", {{"traslation", F(10, 0)}}));
+  EXPECT_EQ(c->containedPoints.front(), P(11, 0.5));
+  for (const auto* a : g.arches) {
+    EXPECT_EQ(a->v1, a->startNode->position) << "arches recomputed";
+    EXPECT_EQ(a->v2, a->endNode->position);
+  }
+  std::vector<areas_graph_t::Cycle*> found;
+  g.GetCyclesInBox(P(10.5, 0.2), P(11.5, 0.8), found, true);
+  EXPECT_EQ(found.size(), 1u) << "cycles re-indexed where they went";
+
+  transform_cyclic_graph(g, variant("__h_mirror__"));
+  EXPECT_EQ(c->containedPoints.front(), P(-11, 0.5));
+  EXPECT_DOUBLE_EQ(cycle_signed_area(c->path), area) << "a mirror keeps the outline's orientation";
+  for (const auto* a : c->path) EXPECT_EQ(a->v1, a->startNode->position);
+}
+
+}  // namespace
+}  // namespace ci::geometry

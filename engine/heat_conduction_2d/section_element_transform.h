@@ -1,0 +1,16 @@
+// The section lines of an element group following a plane transformation of
+// their construction (see engine/geometry/algorithms/plane_transformation.h).
+#pragma once
+
+#include "engine/core/parameter_map.h"
+#include "engine/geometry/graph2d_base.h"
+
+namespace ci::heat_conduction_2d {
+
+// Every section element of the graph's list: ends moved (rotations, mirrors
+// and scalings in single precision, as the drawing stores them), and under
+// a scaling the band width and both offsets multiplied by the mean of the
+// two factors, so that a band stays a band.
+void transform_section_elements(ci::geometry::Graph2DBase& elements, const ci::ParameterMap& transformation);
+
+}  // namespace ci::heat_conduction_2d
