@@ -16,12 +16,13 @@
 #include "engine/core/registry/value_registry.h"
 #include "engine/heat_conduction_2d/app_value_types.h"
 #include "engine/heat_conduction_2d/simulation_results.h"
-#include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
+#include "engine/heat_conduction_2d/step_simulator/testing/sized_mesh.h"
 
 namespace {
 
 using namespace ci::heat_conduction_2d;
 using ci::heat_conduction_2d::testing::Iso10211Case2;
+using ci::heat_conduction_2d::testing::mesh_of_about;
 using P = ci::math::vec2<double>;
 using Mesh = SimulationData<boundary_graph_t>;
 using Result = SimulationResult<double>;
@@ -33,20 +34,7 @@ double Field(P p) { return 20.0 - 400.0 * p.y + 30.0 * std::sin(6.0 * p.x) * p.y
 const boost::shared_ptr<Mesh>& CaseMesh(int target) {
   static std::map<int, boost::shared_ptr<Mesh>> cache;
   auto& mesh = cache[target];
-  if (mesh) return mesh;
-  Iso10211Case2 c;
-  mesh = c.s.MakeMesh();
-  const double total = 0.5 * 0.0475;
-  double limit = total / target * 1.6;
-  for (int round = 0; round < 6; ++round) {
-    auto next = boost::make_shared<Mesh>(*c.s.MakeMesh(), false);
-    SegmentSplitLists splits;
-    if (!refine_simulation_mesh(*next, std::vector<double>(next->triangles.size(), limit), splits)) break;
-    mesh = next;
-    const double ratio = double(mesh->triangles.size()) / target;
-    if (ratio > 0.9 && ratio < 1.1) break;
-    limit *= ratio;
-  }
+  if (!mesh) mesh = mesh_of_about(Iso10211Case2().s, 0.5 * 0.0475, target);
   return mesh;
 }
 

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <boost/make_shared.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 
@@ -27,6 +31,62 @@ Ptr fresh() {
   auto v = boost::make_shared<RenderingSettingsValidator>("rendering_settings");
   v->RefreshDescriptors();
   return v;
+}
+
+std::vector<std::string> binds(const ci::ParameterVectorRef& list) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < list.Size(); ++i) out.push_back(ci::parameter_value<std::string>("bind", list.At(i)));
+  return out;
+}
+
+TEST(RenderingSettings, GroupsInOrderWithTheirDefaults) {
+  // The property panels show the groups in list order, and a new project
+  // draws with these values; the result views' readers have fallbacks of
+  // their own, so a wrong default here shows only in a fresh project.
+  Ptr v = fresh();
+  const auto& top = v->GetDescriptors();
+  std::vector<std::string> groups;
+  for (const ParameterMap& d : top) groups.push_back(ci::parameter_value<std::string>("bind", d));
+  EXPECT_EQ(groups, (std::vector<std::string>{"general", "areas", "temperature", "flow", "isotherms", "condensation"}));
+  const ParameterMap& isothermsDescriptor = top[ci::find_descriptor_by_bind("isotherms", top)];
+  EXPECT_EQ(binds(ci::get_nested_descriptors(isothermsDescriptor)),
+            (std::vector<std::string>{"general", "sequence", "custom"}));
+
+  const ParameterMap& values = v->GetParameterMap();
+  const ParameterMap& isotherms = group(values, "isotherms");
+  struct Number {
+    const ParameterMap& in;
+    const char* key;
+    double value;
+  };
+  for (const Number& n : {Number{group(values, "general"), "graphs_height", 0.1},
+                          Number{group(values, "temperature"), "gradient_extent_max", 0.1},
+                          Number{group(values, "flow"), "gradient_extent_max", 0.1},
+                          Number{group(isotherms, "sequence"), "extent_min", 0.0},
+                          Number{group(isotherms, "sequence"), "extent_max", 20.0},
+                          Number{group(isotherms, "sequence"), "width", 1.0},
+                          Number{group(isotherms, "general"), "labels_distance", 0.0},
+                          Number{group(values, "condensation"), "isotherms_width", 2.0}})
+    EXPECT_EQ(ci::parameter_value<double>(n.key, n.in), n.value) << n.key;
+  EXPECT_EQ(ci::parameter_value<int>("count", group(isotherms, "sequence")), 9);
+  EXPECT_EQ(ci::parameter_value<std::string>("quality", group(isotherms, "general")), "medium");
+  struct Colour {
+    const char* key;
+    ci::math::vec4<float> value;
+  };
+  for (const Colour& c : {Colour{"dew_color", {0, 0.4f, 0.4f, 1}}, Colour{"dew_isotherm_color", {0, 0.4f, 0.4f, 1}},
+                          Colour{"mold_color", {0, 0.7f, 0, 1}}, Colour{"mold_isotherm_color", {0, 0.7f, 0, 1}},
+                          Colour{"labels_bk_color", {1, 1, 1, 1}}})
+    EXPECT_EQ(ci::parameter_value<ci::math::vec4<float>>(c.key, group(values, "condensation")), c.value) << c.key;
+
+  // The sequence's count is offered from 2 to 50 lines.
+  const auto sequence = ci::get_nested_descriptors(ci::get_nested_descriptors(isothermsDescriptor).At(1));
+  const std::vector<std::string> sequenceKeys = binds(sequence);
+  const auto at = std::find(sequenceKeys.begin(), sequenceKeys.end(), "count");
+  ASSERT_NE(at, sequenceKeys.end());
+  const ParameterMap& count = sequence.At(static_cast<std::size_t>(at - sequenceKeys.begin()));
+  EXPECT_EQ(ci::parameter_value<int>("min", count), 2);
+  EXPECT_EQ(ci::parameter_value<int>("max", count), 50);
 }
 
 TEST(RenderingSettings, RefreshHidesMouldEntriesButKeepsTheirValues) {

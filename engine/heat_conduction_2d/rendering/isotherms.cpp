@@ -1,4 +1,5 @@
 #include "engine/heat_conduction_2d/rendering/isotherms.h"
+#include "engine/heat_conduction_2d/rendering/isotherm_grid.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -277,12 +278,9 @@ struct IsothermWorker {
         // fall in the same triangle whichever thread takes the cell.
         if (*forget) (*forget)(slot);
         const double fs = c.factor * s;
-        auto count = [fs](double side) {
-          const double n = std::trunc(side / fs) + 1.0;
-          return n >= kMaxIsothermGridSide ? kMaxIsothermGridSide : (n >= 1.0 ? static_cast<int>(n) : 1);
-        };
-        if (!march(c.mn, c.mx, count(c.mx.x - c.mn.x), count(c.mx.y - c.mn.y), evaluate, *values, raw, stop))
-          return;
+        const int columns = detail::isotherm_grid_points(c.mx.x - c.mn.x, fs);
+        const int rows = detail::isotherm_grid_points(c.mx.y - c.mn.y, fs);
+        if (!march(c.mn, c.mx, columns, rows, evaluate, *values, raw, stop)) return;
       }
       clipped.assign(values->size(), {});
       for (std::size_t v = 0; v < raw.size(); ++v) {
@@ -379,6 +377,13 @@ detail::IsothermPlan detail::plan_isotherm_cells(const SimulationDataBase& data,
   plan.tolerance = 0.2 * plan.s;
   if (plan.s > DBL_EPSILON && std::isfinite(plan.s)) set_density_factors(plan.cells, plan.s);
   return plan;
+}
+
+int detail::isotherm_grid_points(double side, double spacing) {
+  const double n = std::trunc(side / spacing) + 1.0;
+  // Also catches an infinite quotient; NaN falls to the single point.
+  if (n >= kMaxIsothermGridSide) return kMaxIsothermGridSide;
+  return n >= 1.0 ? static_cast<int>(n) : 1;
 }
 
 bool march_cell(const point& mn, const point& mx, int columns, int rows,

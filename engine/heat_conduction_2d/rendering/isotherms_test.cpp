@@ -5,6 +5,7 @@
 // results independent of the worker count, and the early exits with their
 // console lines.
 #include "engine/heat_conduction_2d/rendering/isotherms.h"
+#include "engine/heat_conduction_2d/rendering/isotherm_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,20 @@ TEST(Isotherms, CellPlanAndDensityFactors) {
   const auto narrow = detail::plan_isotherm_cells(*f.mesh, *f.result, 0.01, 0.9, 0.95);
   EXPECT_EQ(narrow.cells.size(), 20u);
   EXPECT_DOUBLE_EQ(narrow.s, 0.002);
+}
+
+TEST(Isotherms, GridPointsPerCellSideAreBounded) {
+  // A tiny sampling distance used to overflow trunc(side / spacing) into an
+  // int and ask for grids of any size; the count stays within 1..10,000.
+  struct Case {
+    double side, spacing;
+    int points;
+  };
+  for (const Case& c : {Case{1.0, 0.1, 11}, Case{1.0, 0.3, 4}, Case{0.0, 0.1, 1}, Case{1.0, 1e-4, 10000},
+                        Case{1.0, 1e-12, kMaxIsothermGridSide}, Case{1e300, 1e-300, kMaxIsothermGridSide},
+                        Case{1.0, 0.0, kMaxIsothermGridSide}, Case{0.0, 0.0, 1}}) {
+    EXPECT_EQ(detail::isotherm_grid_points(c.side, c.spacing), c.points) << c.side << " / " << c.spacing;
+  }
 }
 
 TEST(Isotherms, ClippingAtTheMeshBoundary) {

@@ -215,6 +215,36 @@ TEST(FluxViews, ZeroAreaTrianglesGiveMagnitudeZeroNotNaN) {
   for (const rgba& col : r.colours) expect_colour(col, 0, 0, 1, 0, "magnitude 0");
 }
 
+TEST(FluxViews, ConductivityIsTakenAtTenDegrees) {
+  // A conductivity that varies with temperature (1 W/mK at 0 degC, 3 at 20)
+  // is read at 10 degC for every view and the point query, not at the local
+  // temperature (10 to 20 degC here, which would give up to 3 W/mK): the
+  // flux is 2 x 10 = 20 W/m² everywhere, the top of the 0..20 scale.
+  Material curved = t::Conductor(1.0);
+  curved.constant_conductivity = false;
+  Material::CurveBuilder line;
+  Material::CurveBuilder::key_t key;
+  key.in_tangent_type = key.out_tangent_type = ci::numeric::kTangentLinear;
+  key.time = 0.0;
+  key.value = 1.0;
+  line.AddKey(key);
+  key.time = 20.0;
+  key.value = 3.0;
+  line.AddKey(key);
+  curved.SetConductivityCurveX(line);
+  TwoTriangles f(2, false);
+  f.mesh->cycles[0].material = curved;
+
+  for (const rgba& c : f.Get(kFluxMagnitudeKind).colours) expect_colour(c, 1, 0, 1, 1, "flux map");
+  const auto& arrows = f.Get(kFluxArrowsKind);
+  ASSERT_EQ(arrows.colours.size(), 12u);
+  for (const rgba& c : arrows.colours) expect_colour(c, 1, 0, 1, 1, "arrows");
+  bool found = false;
+  const boost::shared_ptr<boundary_graph_t> noGraph;
+  EXPECT_NEAR(sample_flux_at(P(0.9, 0.1), f.mesh, f.result, noGraph, &found), 20.0, 1e-9);
+  EXPECT_TRUE(found);
+}
+
 TEST(FluxViews, ArrowsCollapseOnAZeroGradient) {
   // A flat field has no direction: the arrow degenerates to its centroid.
   TwoTriangles f(1, false);
