@@ -289,7 +289,9 @@ TEST(MainWindowController, SimulationFailuresByStatus) {
     EXPECT_EQ(w.view.visualizationEnabled, c.visualizationEnabled);
     EXPECT_EQ(w.view.simulationEnabled, c.simulationEnabled);
     EXPECT_EQ(w.view.page, c.page);
-    if (c.status == kSimulationZeroConductivity) EXPECT_EQ(w.view.canvas.details, (std::set<int>{3, 7}));
+    if (c.status == kSimulationZeroConductivity) {
+      EXPECT_EQ(w.view.canvas.details, (std::set<int>{3, 7}));
+    }
     gate.Open();
     w.controller->Tasks().WaitForThreads();
     EXPECT_EQ(w.sink.Started(), c.page == 3 ? std::vector<int>{kTaskBoundary} : std::vector<int>{})
