@@ -105,7 +105,9 @@ TEST(MainFrame, FreezingBalancedAndScrollKept) {
   const wxPoint before = panel->GetViewStart();
   f.frame->LayoutSidePanels();
   EXPECT_EQ(f.frame->FrozenDepth(), 0);
-  if (before.y > 0) EXPECT_EQ(panel->GetViewStart(), before);
+  if (before.y > 0) {
+    EXPECT_EQ(panel->GetViewStart(), before);
+  }
 }
 
 TEST(MainFrame, NoCloseWhileATaskRuns) {
