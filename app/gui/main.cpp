@@ -1,0 +1,43 @@
+// The program's entry: the command line is read before the toolkit starts
+// (a bad one ends here, before any window), toolkit checks that fail are
+// written to standard error, then the toolkit runs the application.
+#include <wx/app.h>
+#include <wx/log.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/gui/ombrelquasite_app.h"
+#include "app/main_window/command_line.h"
+
+namespace {
+
+void report_toolkit_check(const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+  std::fprintf(stderr, "%s:%d: toolkit check failed in %s: %s %s\n", static_cast<const char*>(file.utf8_str()),
+               line, static_cast<const char*>(function.utf8_str()), static_cast<const char*>(condition.utf8_str()),
+               static_cast<const char*>(message.utf8_str()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "ombrelquasite";
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  const auto line = Ombrelquasite::parse_command_line(std::vector<std::string>(argv + 1, argv + argc), here);
+  if (!line.ok) {
+    std::cerr << line.error << "\n" << Ombrelquasite::command_line_usage(program);
+    return 2;
+  }
+  wxSetAssertHandler(report_toolkit_check);
+  wxLog::SetLogLevel(wxLOG_Info);
+  // Only the program name reaches the toolkit: the file was taken above.
+  int toolkitArgc = 1;
+  char* toolkitArgv[] = {argv[0], nullptr};
+  wxApp::SetInstance(new Ombrelquasite::OmbrelquasiteApp(line.startupFile));
+  return wxEntry(toolkitArgc, toolkitArgv);
+}

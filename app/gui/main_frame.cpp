@@ -1,0 +1,374 @@
+#include "app/gui/main_frame.h"
+
+#include <wx/choice.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
+#include <wx/gauge.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/app.h>
+#include <wx/button.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "app/gui/message_dlg.h"
+#include "app/gui/simulator_event.h"
+#include "app/layouts/gui/tool_window_layouts.h"
+#include "app/layouts/layout_tables.h"
+#include "app/main_window/visualization_choice.h"
+#include "app/main_window/warning_switches.h"
+#include "engine/core/text_codec.h"
+#include "widgets/wx/params_panel.h"
+#include "widgets/wx/toolkit_prompter.h"
+#include "widgets/wx/ui_text.h"
+
+namespace Ombrelquasite {
+
+using namespace layouts;
+using VexalmorinthapelWidgets::ui_text;
+
+namespace {
+
+constexpr const char* kCursorFiles[MainFrame::kCursorCount] = {
+    "Cursors/normal.cur", "Cursors/move.cur", "Cursors/create.cur",     "Cursors/remove.cur", "Cursors/zoomRect.cur",
+    "Cursors/fill.cur",   "Cursors/eyeDropper.cur", "Cursors/modify.cur", "Cursors/ruler.cur"};
+
+// The layout's separator-image tools, replaced by real separators.
+constexpr int kSeparatorTools[] = {1001, 1006, 1008, 1013, 1016, 1018, 1022, 1025};
+
+// A tool window not built yet: its layout, hidden instead of destroyed when
+// the user closes it (the main window destroys it with itself).
+template <class Layout>
+class HiddenOnClose : public Layout {
+ public:
+  HiddenOnClose(wxWindow* parent, const char* title, long style)
+      : Layout(parent, wxID_ANY, ui_text(title), wxDefaultPosition, wxDefaultSize, style) {}
+
+ protected:
+  void OnClose(wxCloseEvent& event) override {
+    if (event.CanVeto()) {
+      this->Hide();
+      event.Veto();
+    } else {
+      event.Skip();
+    }
+  }
+};
+
+// The Python console until its own window is built: output, an input line
+// whose Enter runs the typed code, and "Stop script".
+class ConsoleWindow : public HiddenOnClose<PythonConsoleBaseFrame> {
+ public:
+  ConsoleWindow(wxWindow* parent, MainWindowController& controller)
+      : HiddenOnClose(parent, "Python console", kConsoleStyle), controller_(controller) {}
+  void AppendOutput(const std::wstring& text) { m_textOutput->AppendText(text); }
+
+ protected:
+  void OnTextEnter(wxCommandEvent&) override {
+    const std::wstring code = m_textInput->GetValue().ToStdWstring();
+    m_textInput->Clear();
+    AppendOutput(L">>> " + code + L"\n");
+    controller_.RunCode(code);
+  }
+  void OnStopScript(wxCommandEvent&) override { controller_.StopScript(); }
+
+ private:
+  MainWindowController& controller_;
+};
+
+wxCursor load_cursor(const char* file) {
+  if (!wxFileName::FileExists(file)) return wxCursor();
+  wxLogNull quiet;  // a damaged file gives the empty cursor, not a box
+  wxImage image(file, wxBITMAP_TYPE_CUR);
+  return image.IsOk() ? wxCursor(image) : wxCursor();
+}
+
+void collect_menu_items(const wxMenu* menu, std::vector<std::pair<int, bool>>& out) {
+  for (const wxMenuItem* item : menu->GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    if (item->IsSubMenu()) {
+      out.emplace_back(item->GetId(), item->IsEnabled());
+      collect_menu_items(item->GetSubMenu(), out);
+    } else {
+      out.emplace_back(item->GetId(), item->IsEnabled());
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+MainFrame::MainFrame(MainFrameArguments arguments)
+    : MainFrameBase(nullptr, wxID_ANY, "Ombrelquasite", wxDefaultPosition, wxDefaultSize, kMainFrameStyle),
+      args_(std::move(arguments)) {
+  LoadCursors();
+  m_notebook->SetDoubleBuffered(true);
+  m_statusBar->SetDoubleBuffered(true);
+  CreateCanvas();
+  prompter_ = std::make_unique<VexalmorinthapelWidgets::ToolkitPrompter>(this);
+  controller_ = std::make_unique<MainWindowController>(*this, *this, *prompter_, args_.project, args_.settings,
+                                                       args_.units);
+  controller_->SetFileHistory(args_.history);
+
+  m_toolBar->EnableTool(kIdToggle3DView, false);
+  for (int id : {kIdUsedMaterials, kIdUsedBoundaries, kIdLambdaEq}) m_menubar->Enable(id, false);
+  for (const VisualizationEntry& entry : visualization_entries()) m_choiceVisualization->Append(ui_text(entry.label));
+  AdaptControls();
+  AdaptToolBar();
+  SetTitle("Kastrelbindorn");
+  controller_->SetBaseTitle(GetTitle().ToStdWstring());
+  CreateToolWindows();
+
+  controller_->ClearProject();
+  Bind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
+
+  controller_->FinishConstruction();
+  LayoutSidePanels();
+  m_splitter->SetSashPosition(kMainSashPosition);
+  Layout();
+  controller_->OpenStartupFile(args_.startupFile);
+}
+
+MainFrame::~MainFrame() {
+  // The workers use the project and post to this window: they end first.
+  controller_->ShutDown();
+  Unbind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
+}
+
+void MainFrame::LoadCursors() {
+  for (int i = 0; i < kCursorCount; ++i) cursors_[i] = load_cursor(kCursorFiles[i]);
+}
+
+void MainFrame::CreateCanvas() {
+  canvas_ = create_main_canvas(m_panelView, canvas_request_for(*args_.settings));
+  m_sizerView->Insert(0, canvas_.window, 1, wxEXPAND | wxALL, 5);
+  m_panelView->Layout();
+}
+
+// The controls this program does not use.
+void MainFrame::AdaptControls() {
+  m_sizerElements->Hide(m_sizerGroup, true);
+  m_menubar->Enable(kIdScriptEditor, false);
+  m_textCavityFlow->Hide();
+  m_sizerLines->Hide(m_sizerCavityFlow, true);
+  m_sizerElements->Hide(m_sizerSectionElements, true);
+  m_paramsElements->Hide();
+  m_textElementsHelp->SetLabel(ui_text("Please use one of the following tools to create\nor modify insulation panels."));
+  if (wxMenuItem* item = m_menubar->FindItem(kIdScriptEditor)) {
+    if (wxMenu* menu = item->GetMenu()) menu->Destroy(item);
+  }
+  m_panelLines->Layout();
+  m_panelElements->Layout();
+}
+
+void MainFrame::AdaptToolBar() {
+  scale_toolbar_bitmaps(m_toolBar, 16, 16);
+  m_toolBar->SetToolBitmapSize(wxSize(16, 16));
+  for (int id : kSeparatorTools) {
+    const int position = m_toolBar->GetToolPos(id);
+    if (position == wxNOT_FOUND) continue;
+    m_toolBar->DeleteTool(id);
+    m_toolBar->InsertSeparator(position);
+  }
+  for (int id = kIdShowAreasList; id <= kIdShowGlaser; ++id) m_toolBar->DeleteTool(id);
+  m_toolBar->Realize();
+}
+
+void MainFrame::CreateToolWindows() {
+  viewsFrame_ = new HiddenOnClose<ViewsFrameBase>(this, "Views", kViewsFrameStyle);
+  labelTool_ = new HiddenOnClose<LabelToolFrameBase>(this, "Label tool", kLabelToolStyle);
+  console_ = new ConsoleWindow(this, *controller_);
+}
+
+wxWindow* MainFrame::LabelTool() const { return labelTool_; }
+wxWindow* MainFrame::ViewsWindow() const { return viewsFrame_; }
+wxWindow* MainFrame::PythonConsole() const { return console_; }
+
+void scale_toolbar_bitmaps(wxToolBar* toolBar, int width, int height) {
+  for (std::size_t i = 0; i < toolBar->GetToolsCount(); ++i) {
+    const wxToolBarToolBase* tool = toolBar->GetToolByPos(static_cast<int>(i));
+    if (!tool || tool->IsSeparator() || tool->IsControl()) continue;
+    const wxBitmap bitmap = tool->GetNormalBitmap();
+    if (!bitmap.IsOk()) continue;
+    if (bitmap.GetWidth() == width && bitmap.GetHeight() == height) continue;
+    wxImage image = bitmap.ConvertToImage();
+    image.Rescale(width, height, wxIMAGE_QUALITY_HIGH);
+    toolBar->SetToolNormalBitmap(tool->GetId(), wxBitmap(image));
+  }
+}
+
+// ------------------------------------------------------------------ layout
+
+std::vector<wxWindow*> MainFrame::ContentWindows() const {
+  std::vector<wxWindow*> windows;
+  for (wxWindow* child : GetChildren())
+    if (child != m_splitter && !child->IsTopLevel()) windows.push_back(child);
+  windows.push_back(m_notebook);
+  windows.push_back(m_panelSide);
+  windows.push_back(canvas_.window);
+  return windows;
+}
+
+void MainFrame::FreezeWindows(int flags) {
+  ++frozenDepth_;
+  if (flags & 1) {
+    Freeze();
+    return;
+  }
+  for (wxWindow* w : ContentWindows()) w->Freeze();
+}
+
+void MainFrame::ThawWindows(int flags) {
+  --frozenDepth_;
+  if (flags & 1) {
+    Thaw();
+    return;
+  }
+  for (wxWindow* w : ContentWindows()) w->Thaw();
+}
+
+void MainFrame::LayoutSidePanels() {
+  if (controller_->FreezeSuppressed()) return;
+  controller_->FreezePanes(2);
+  const wxPoint scrolled = m_panelSimulation->GetViewStart();
+  for (wxScrolledWindow* panel : {m_panelAreas, m_panelBoundary, m_panelSimulation}) {
+    panel->SetVirtualSize(panel->GetBestVirtualSize());
+    panel->Layout();
+  }
+  m_panelSimulation->Scroll(scrolled);
+  controller_->ThawPanes(2);
+}
+
+// ------------------------------------------------------------- the view
+
+std::vector<std::pair<int, bool>> MainFrame::MenuItemStates() const {
+  std::vector<std::pair<int, bool>> items;
+  for (std::size_t i = 0; i < m_menubar->GetMenuCount(); ++i) collect_menu_items(m_menubar->GetMenu(i), items);
+  return items;
+}
+
+void MainFrame::EnableMenuItem(int id, bool enable) {
+  if (m_menubar->FindItem(id)) m_menubar->Enable(id, enable);
+}
+
+void MainFrame::EnableControls(bool enable) {
+  for (std::size_t i = 0; i < m_menubar->GetMenuCount(); ++i) m_menubar->EnableTop(i, enable);
+  m_toolBar->Enable(enable);
+  m_notebook->Enable(enable);
+  canvas_.window->Enable(enable);
+  for (wxWindow* w : {static_cast<wxWindow*>(labelTool_), static_cast<wxWindow*>(viewsFrame_)})
+    if (w) w->Enable(enable);
+}
+
+void MainFrame::DisableTimeControls() {
+  m_textCtrlTime->Disable();
+  m_sliderTime->Disable();
+}
+
+void MainFrame::ShowTitle(const std::wstring& title) { SetTitle(title); }
+std::wstring MainFrame::TitleText() const { return GetTitle().ToStdWstring(); }
+int MainFrame::CurrentPage() const { return m_notebook->GetSelection(); }
+
+void MainFrame::SelectPage(int page, bool withEvents) {
+  if (withEvents)
+    m_notebook->SetSelection(page);
+  else
+    m_notebook->ChangeSelection(page);
+}
+
+void MainFrame::FocusNotebook() { m_notebook->SetFocus(); }
+void MainFrame::SetVisualizationSelection(int entry) { m_choiceVisualization->SetSelection(entry); }
+void MainFrame::EnableVisualizationChoice(bool enable) { m_choiceVisualization->Enable(enable); }
+
+void MainFrame::SetSimulationNames(const std::vector<std::wstring>& names) {
+  m_choiceSimulation->Clear();
+  for (const std::wstring& name : names) m_choiceSimulation->Append(name);
+}
+
+void MainFrame::SetSimulationSelection(int entry) { m_choiceSimulation->SetSelection(entry); }
+void MainFrame::EnableSimulationChoice(bool enable) { m_choiceSimulation->Enable(enable); }
+
+void MainFrame::ShowStatusText(const std::wstring& text, int field) {
+  if (field >= 0 && field < m_statusBar->GetFieldsCount()) m_statusBar->SetStatusText(text, field);
+}
+
+void MainFrame::SetProgress(const std::wstring& text, int percent) {
+  m_textProgress->SetLabel(text);
+  m_gauge->SetValue(std::clamp(percent, 0, m_gauge->GetRange()));
+}
+
+void MainFrame::ShowScriptOutput(const std::wstring& text) {
+  std::cout << ci::wide_to_utf8(text) << std::flush;
+  if (console_) static_cast<ConsoleWindow*>(console_)->AppendOutput(text);
+}
+
+int MainFrame::ShowWarning(const std::wstring& message, const std::wstring& caption, const std::string& key,
+                           int buttons) {
+  MessageDlg dialog(this, message, caption, args_.settings, key, buttons);
+  switch (dialog.ShowModal()) {
+    case wxID_OK: return static_cast<int>(DialogButton::kOk);
+    case wxID_YES: return static_cast<int>(DialogButton::kYes);
+    case wxID_NO: return static_cast<int>(DialogButton::kNo);
+    default: return static_cast<int>(DialogButton::kCancel);
+  }
+}
+
+void MainFrame::HandleQueuedEvents() {
+  if (wxTheApp) wxTheApp->ProcessPendingEvents();
+}
+
+// ------------------------------------------------------------------ events
+
+void MainFrame::PostSimulatorEvent(int kind, std::wstring text, std::wstring key, int number, bool success) {
+  wxQueueEvent(this, new SimulatorEvent(SimulatorEventData{kind, std::move(text), std::move(key), number, success}));
+}
+
+void MainFrame::OnSimulatorEvent(SimulatorEvent& event) { controller_->OnSimulatorEvent(event.Data()); }
+
+void MainFrame::OnClose(wxCloseEvent& event) {
+  if (event.CanVeto() && !controller_->MayClose()) {
+    event.Veto();
+    return;
+  }
+  // A forced close (the session ends) stops the tasks before the window goes.
+  controller_->ShutDown();
+  event.Skip();
+}
+
+void MainFrame::OnNewProject(wxCommandEvent&) { controller_->ClearProject(); }
+
+void MainFrame::OnImportProject(wxCommandEvent& event) { event.Skip(); }
+
+void MainFrame::OnExit(wxCommandEvent&) { Close(false); }
+
+void MainFrame::OnPageChanged(wxNotebookEvent& event) {
+  if (event.GetId() != m_notebook->GetId()) return;
+  controller_->OnPageChanged(event.GetSelection());
+  event.Skip();
+}
+
+void MainFrame::OnStop(wxCommandEvent& event) {
+  controller_->OnStop();
+  event.Skip();
+}
+
+void MainFrame::OnUpdateStop(wxUpdateUIEvent& event) {
+  // Always set explicitly, so the button never keeps a stale state.
+  event.Enable(controller_->StopEnabled());
+}
+
+void MainFrame::OnLabelTool(wxCommandEvent&) { labelTool_->Show(); }
+void MainFrame::OnViews(wxCommandEvent&) { viewsFrame_->Show(); }
+void MainFrame::OnPythonConsole(wxCommandEvent&) { console_->Show(); }
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,185 @@
+// The main window and its dialogs under a display: the window this program
+// builds (title, menus, canvas place, empty project), the switch around
+// tasks on the real controls, freezing, the side-panel layout, the refusal to
+// close while a task runs; the message dialog's buttons and check box; the
+// About box.
+#include "app/gui/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/scrolwin.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <future>
+
+#include "app/gui/message_dlg.h"
+#include "app/layouts/layout_tables.h"
+#include "app/main_window/warning_switches.h"
+#include "app/project/project_data.h"
+#include "app/settings.h"
+#include "engine/core/units.h"
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
+#include "widgets/wx/about_dlg.h"
+#include "widgets/wx/software_app.h"
+#include "widgets/wx/testing/gui_test_environment.h"
+
+namespace Ombrelquasite {
+namespace {
+
+struct Frame {
+  std::shared_ptr<Settings> settings = std::make_shared<Settings>();
+  MainFrame* frame = nullptr;
+
+  Frame() {
+    ci::heat_conduction_2d::testing::DrawnProject::Setup();
+    MainFrameArguments a;
+    a.project = boost::make_shared<ProjectData>();
+    a.project->Reset(true);
+    a.settings = settings;
+    a.units = std::make_shared<ci::UnitsManager>();
+    frame = new MainFrame(std::move(a));
+    frame->SetSize(1000, 700);
+    frame->Show();
+  }
+  ~Frame() {
+    frame->Controller().ShutDown();
+    delete frame;  // not Destroy(): the next test must not meet it at idle time
+  }
+};
+
+TEST(MainFrame, BuiltForThisProgram) {
+  Frame f;
+  EXPECT_EQ(f.frame->GetTitle(), "Kastrelbindorn");
+  EXPECT_EQ(f.frame->Controller().BaseTitle(), L"Kastrelbindorn");
+  wxMenuBar* bar = f.frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetMenuCount(), 4u);
+  EXPECT_FALSE(bar->IsEnabled(layouts::kIdLambdaEq));
+  EXPECT_FALSE(bar->IsEnabled(layouts::kIdUsedMaterials));
+  EXPECT_EQ(bar->FindItem(layouts::kIdScriptEditor), nullptr) << "removed";
+  EXPECT_EQ(f.frame->Notebook()->GetSelection(), 0);
+  EXPECT_EQ(f.frame->VisualizationChoice()->GetCount(), 10u);
+  EXPECT_EQ(f.frame->VisualizationChoice()->GetSelection(), 0);
+  EXPECT_EQ(f.frame->VisualizationChoice()->GetString(6), "Areas");
+  ASSERT_NE(f.frame->CanvasWindow(), nullptr);
+  EXPECT_EQ(f.frame->CanvasWindow()->GetName(), "Vexal GL Canvas");
+  EXPECT_EQ(f.frame->FrozenDepth(), 0);
+  // Run from the test folder the cursor files are missing: empty cursors.
+  for (int i = 0; i < MainFrame::kCursorCount; ++i) EXPECT_FALSE(f.frame->CanvasCursor(i).IsOk()) << i;
+
+  wxMenuItem* about = VexalmorinthapelWidgets::append_to_last_menu(f.frame, "About Kastrelbindorn 2...");
+  ASSERT_NE(about, nullptr);
+  wxMenu* help = bar->GetMenu(bar->GetMenuCount() - 1);
+  EXPECT_EQ(help->FindItemByPosition(help->GetMenuItemCount() - 1), about) << "last on the last menu";
+}
+
+TEST(MainFrame, TaskSwitchOnTheRealControls) {
+  Frame f;
+  MainWindowController& c = f.frame->Controller();
+  c.EnableGui(2);
+  EXPECT_FALSE(f.frame->Notebook()->IsEnabled());
+  EXPECT_FALSE(f.frame->TimeField()->IsEnabled());
+  EXPECT_FALSE(f.frame->TimeSlider()->IsEnabled());
+  EXPECT_FALSE(f.frame->GetMenuBar()->IsEnabled(layouts::kIdNewProject));
+  c.EnableGui(1);
+  EXPECT_TRUE(f.frame->Notebook()->IsEnabled());
+  EXPECT_TRUE(f.frame->GetMenuBar()->IsEnabled(layouts::kIdNewProject));
+  EXPECT_FALSE(f.frame->GetMenuBar()->IsEnabled(layouts::kIdLambdaEq)) << "off before the task, off after";
+}
+
+TEST(MainFrame, FreezingBalancedAndScrollKept) {
+  Frame f;
+  f.frame->Controller().ClearProject();
+  EXPECT_EQ(f.frame->FrozenDepth(), 0);
+  wxScrolledWindow* panel = f.frame->SimulationPanel();
+  panel->SetVirtualSize(400, 3000);
+  panel->SetScrollRate(5, 5);
+  panel->Scroll(0, 40);
+  const wxPoint before = panel->GetViewStart();
+  f.frame->LayoutSidePanels();
+  EXPECT_EQ(f.frame->FrozenDepth(), 0);
+  if (before.y > 0) {
+    EXPECT_EQ(panel->GetViewStart(), before);
+  }
+}
+
+TEST(MainFrame, NoCloseWhileATaskRuns) {
+  Frame f;
+  std::promise<void> gate;
+  f.frame->Controller().Tasks().SetThreadLauncher([future = gate.get_future().share()](std::function<void()> body) {
+    return std::thread([future, body = std::move(body)] {
+      future.wait();
+      body();
+    });
+  });
+  f.frame->Controller().RunStage(1);
+  EXPECT_FALSE(f.frame->Close(false)) << "vetoed";
+  EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(f.frame));
+  gate.set_value();
+  f.frame->Controller().Tasks().WaitForThreads();
+  EXPECT_TRUE(f.frame->Controller().MayClose());
+}
+
+TEST(MessageDlg, ButtonsWidthAndEscape) {
+  struct Case {
+    int flags;
+    std::vector<int> present;
+    int escape;
+  } cases[] = {
+      {kButtonYes | kButtonNo, {wxID_YES, wxID_NO}, wxID_NO},
+      {kButtonOk | kButtonCancel, {wxID_OK, wxID_CANCEL}, wxID_CANCEL},
+      {kButtonOk, {wxID_OK}, wxID_OK},
+  };
+  for (const Case& c : cases) {
+    MessageDlg dialog(nullptr, "Short message.", "Warning", std::make_shared<Settings>(), "delete_lines", c.flags);
+    EXPECT_EQ(dialog.GetSize().GetWidth(), MessageDlg::kWidth);
+    for (int id : {wxID_OK, wxID_CANCEL, wxID_YES, wxID_NO}) {
+      const bool wanted = std::find(c.present.begin(), c.present.end(), id) != c.present.end();
+      EXPECT_EQ(dialog.FindWindow(id) != nullptr, wanted) << "flags " << c.flags << " id " << id;
+    }
+    EXPECT_EQ(dialog.GetEscapeId(), c.escape);
+  }
+}
+
+TEST(MessageDlg, CheckBoxStoresTheSwitch) {
+  auto settings = std::make_shared<Settings>();
+  settings->Group("warnings")->erase("delete_lines");
+  MessageDlg dialog(nullptr, "Delete?", "Warning", settings, "delete_lines", kButtonYes | kButtonNo);
+  auto* box = dynamic_cast<wxCheckBox*>(dialog.FindWindow("check"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->IsShown());
+  EXPECT_FALSE(box->GetValue()) << "a missing key: unchecked";
+  EXPECT_FALSE(dialog.IsSuppressed());
+  box->SetValue(true);
+  wxCommandEvent tick(wxEVT_CHECKBOX, box->GetId());
+  tick.SetEventObject(box);
+  tick.SetInt(1);
+  box->GetEventHandler()->ProcessEvent(tick);
+  EXPECT_TRUE(dialog.IsSuppressed());
+  EXPECT_TRUE(warning_hidden(*settings, "delete_lines")) << "ticking stores false";
+
+  MessageDlg again(nullptr, "Delete?", "Warning", settings, "delete_lines", kButtonYes | kButtonNo);
+  EXPECT_TRUE(again.IsSuppressed());
+
+  MessageDlg bare(nullptr, "No settings.", "Warning", nullptr, "delete_lines", kButtonOk);
+  auto* hidden = dynamic_cast<wxCheckBox*>(bare.FindWindow("check"));
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_FALSE(hidden->IsShown()) << "no settings: no box";
+}
+
+TEST(AboutDlg, NameAndVersion) {
+  VexalmorinthapelWidgets::VexalAboutDlg dialog(nullptr, "Kastrelbindorn 2",
+                                                VexalmorinthapelWidgets::format_version(2, 0, 9), "");
+  EXPECT_EQ(dialog.GetTitle(), "Kastrelbindorn 2");
+  EXPECT_EQ(dialog.VersionLine(), "Kastrelbindorn 2 version 2.0.9");
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

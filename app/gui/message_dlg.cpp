@@ -1,0 +1,66 @@
+#include "app/gui/message_dlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "app/layouts/layout_tables.h"
+#include "app/main_window/warning_switches.h"
+#include "app/settings.h"
+
+namespace Ombrelquasite {
+namespace {
+
+int button_id(DialogButton button) {
+  switch (button) {
+    case DialogButton::kOk: return wxID_OK;
+    case DialogButton::kCancel: return wxID_CANCEL;
+    case DialogButton::kYes: return wxID_YES;
+    case DialogButton::kNo: return wxID_NO;
+  }
+  return wxID_OK;
+}
+
+}  // namespace
+
+MessageDlg::MessageDlg(wxWindow* parent, const wxString& message, const wxString& caption,
+                       std::shared_ptr<Settings> settings, std::string key, int buttons)
+    : MessageDlgBase(parent, wxID_ANY, caption, wxDefaultPosition, wxSize(kWidth, -1),
+                     layouts::kMessageDialogStyle),
+      settings_(std::move(settings)),
+      key_(std::move(key)) {
+  m_staticTextMessage->SetLabel(message);
+  m_staticTextMessage->Wrap(kWidth - 40);
+
+  auto* sizer = new wxStdDialogButtonSizer();
+  for (DialogButton b : dialog_buttons(buttons)) {
+    auto* button = new wxButton(this, button_id(b));
+    if (b == DialogButton::kYes) SetAffirmativeId(wxID_YES);
+    sizer->AddButton(button);
+  }
+  const int escape = button_id(escape_answer(buttons));
+  SetEscapeId(escape);
+  sizer->Realize();
+  m_sizerMain->Add(sizer, 0, wxALIGN_RIGHT | wxALL, 5);
+
+  if (settings_) {
+    hidden_ = warning_hidden(*settings_, key_);
+    m_checkBoxDontShow->SetValue(hidden_);
+  } else {
+    m_checkBoxDontShow->Hide();
+  }
+  Layout();
+  m_sizerMain->SetMinSize(wxSize(kWidth, -1));
+  Fit();
+}
+
+MessageDlg::~MessageDlg() = default;
+
+void MessageDlg::OnDontShowAgain(wxCommandEvent&) {
+  if (!settings_) return;
+  hidden_ = m_checkBoxDontShow->GetValue();
+  set_warning_hidden(*settings_, key_, hidden_);
+}
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,127 @@
+#include "app/gui/ombrelquasite_app.h"
+
+#include <boost/make_shared.hpp>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/icon.h>
+#include <wx/msgdlg.h>
+
+#include <iostream>
+#include <system_error>
+
+#include "app/gui/main_frame.h"
+#include "app/main_window/command_line.h"
+#include "app/message_catalogs.h"
+#include "app/project/project_data.h"
+#include "app/scripting/python_interpreter.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
+#include "engine/core/units.h"
+#include "engine/geometry/model/material.h"
+#include "engine/heat_conduction_2d/boundary_condition.h"
+#include "engine/heat_conduction_2d/simulation_outcome.h"
+
+namespace Ombrelquasite {
+
+OmbrelquasiteApp::OmbrelquasiteApp(std::filesystem::path startupFile)
+    : startupFile_(std::move(startupFile)),
+      environment_([this] {
+        StartupOptions options;
+        // The toolkit cannot show anything yet: messages wait for OnInit.
+        options.reporter = [this](const std::wstring& message, const std::wstring& caption) {
+          startupMessages_.emplace_back(message, caption);
+        };
+        return options;
+      }()),
+      units_(std::make_shared<ci::UnitsManager>()) {
+  SetProgramName("Kastrelbindorn 2");
+  SetAboutIcon("Icons/kastrelbindorn2AboutIcon.png");
+  SetVersionMajor(2);
+  environment_.Start();
+}
+
+OmbrelquasiteApp::~OmbrelquasiteApp() = default;
+
+MainFrame* OmbrelquasiteApp::GetMainFrame() const { return static_cast<MainFrame*>(mainFrame_); }
+
+// Messages of the start-up go to a box, or to standard error when a script
+// runs the program (nobody may be there to answer).
+void OmbrelquasiteApp::ReportStartupMessages() {
+  const bool unattended = is_script_file(startupFile_);
+  for (const auto& [message, caption] : startupMessages_) {
+    if (unattended)
+      std::cerr << ci::wide_to_utf8(caption) << ": " << ci::wide_to_utf8(message) << std::endl;
+    else
+      wxMessageBox(message, caption, wxOK | wxCENTRE);
+  }
+  startupMessages_.clear();
+}
+
+void OmbrelquasiteApp::ChangeToProgramFolder() {
+  std::error_code error;
+  std::filesystem::current_path(environment_.Folders().program, error);
+  if (error)
+    startupMessages_.emplace_back(ci::translate("Can't change to the program folder") + L" \"" +
+                                      ci::utf8_to_wide(environment_.Folders().program) + L"\": " +
+                                      ci::utf8_to_wide(error.message()),
+                                  ci::translate("Error"));
+}
+
+void OmbrelquasiteApp::StartInterpreter() {
+  try {
+    interpreter_ = std::make_unique<PythonInterpreter>();
+  } catch (const std::exception& e) {
+    startupMessages_.emplace_back(ci::utf8_to_wide(e.what()), ci::translate("Error"));
+  }
+}
+
+bool OmbrelquasiteApp::OnInit() {
+  InitToolkitServices();
+  // Starting the toolkit set the whole C locale from the environment.
+  use_classic_number_format();
+
+  ci::heat_conduction_2d::trim_material_descriptors();
+  ci::heat_conduction_2d::trim_product_boundary_descriptors();
+  ci::heat_conduction_2d::trim_product_geometry_descriptors();
+  ChangeToProgramFolder();
+  environment_.LoadClimaticData();
+  StartInterpreter();
+  ReportStartupMessages();
+
+  // The start-up project takes the default settings, not the loaded ones.
+  project_ = boost::make_shared<ProjectData>(environment_.ClimaticData(), Settings(), std::make_pair(2.0, 2.0));
+
+  MainFrameArguments arguments;
+  arguments.project = project_;
+  arguments.settings = environment_.GetSettings();
+  arguments.units = units_;
+  arguments.programFolder = ci::utf8_to_wide(environment_.Folders().program);
+  arguments.userDataFolder = ci::utf8_to_wide(environment_.Folders().perUser);
+  arguments.startupFile = startupFile_.wstring();
+  // The history belongs to the start-up object, which outlives the window.
+  arguments.history = &environment_.History();
+  auto* frame = new MainFrame(std::move(arguments));
+  frame->Controller().SetExitCodeSink([this](int code) { SetExitCode(code); });
+  mainFrame_ = frame;
+  SetTopWindow(frame);
+
+  AddAboutMenuItem();
+  if (wxFileName::FileExists("Icons/Kastrelbindorn.ico")) {
+    wxLogNull quiet;
+    wxIcon icon("Icons/Kastrelbindorn.ico", wxBITMAP_TYPE_ICO);
+    if (icon.IsOk()) frame->SetIcon(icon);
+  }
+  frame->Show();
+  frame->Maximize();
+  project_->PrepareTasks();
+  return true;
+}
+
+int OmbrelquasiteApp::OnExit() {
+  environment_.SaveAtExit();
+  interpreter_.reset();
+  return VexalSoftware1App::OnExit();
+}
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,444 @@
+#include "app/main_window/main_window_controller.h"
+
+#include <chrono>
+#include <thread>
+
+#include <boost/make_shared.hpp>
+#include <boost/pointer_cast.hpp>
+
+#include "app/file_history.h"
+#include "app/main_window/canvas_host.h"
+#include "app/main_window/command_line.h"
+#include "app/main_window/task_end.h"
+#include "app/main_window/unassigned_boundaries.h"
+#include "app/main_window/visualization_choice.h"
+#include "app/main_window/warning_switches.h"
+#include "app/project/load_project_validator.h"
+#include "app/project/project_data.h"
+#include "app/results_view/simulation_result_manager.h"
+#include "app/settings.h"
+#include "app/tasks/processing_stages.h"
+#include "app/tasks/validator_graph_stages.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
+#include "engine/core/validator/dictionary_validator.h"
+#include "engine/heat_conduction_2d/simulation_outcome.h"
+#include "widgets/prompter.h"
+
+namespace Ombrelquasite {
+
+using ci::heat_conduction_2d::SimulationResultGUIManager;
+
+// ---------------------------------------------------------------- EditorTables
+
+EditorTables::EditorTables(boost::shared_ptr<ProjectData> project, std::shared_ptr<ci::UnitsManager> units)
+    : project_(std::move(project)), units_(std::move(units)) {}
+
+EditorTables::~EditorTables() = default;
+
+void EditorTables::Create() {
+  results_.clear();
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph) return;
+  const auto simulator = graph->GetSimulatorValidator();
+  for (int a = 0; a < graph->CountConstructions(); ++a) {
+    auto& branches = results_.emplace_back();
+    for (int b = 0; b < graph->CountConstructionBranches(a); ++b) {
+      auto& cases = branches.emplace_back();
+      for (int c = 0; c < graph->CountBranchOutputs(a, b); ++c) {
+        const auto dictionary =
+            boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(a, b, c));
+        cases.push_back(simulator && dictionary
+                            ? std::make_shared<result_manager_t>(units_, simulator, dictionary)
+                            : nullptr);
+      }
+    }
+  }
+}
+
+std::shared_ptr<EditorTables::result_manager_t> EditorTables::ResultManager(int a, int b, int c) const {
+  if (a < 0 || b < 0 || c < 0 || a >= static_cast<int>(results_.size())) return nullptr;
+  const auto& branches = results_[a];
+  if (b >= static_cast<int>(branches.size())) return nullptr;
+  const auto& cases = branches[b];
+  return c < static_cast<int>(cases.size()) ? cases[c] : nullptr;
+}
+
+// ---------------------------------------------------------- construction, end
+
+MainWindowController::MainWindowController(MainWindowView& view, TaskEventSink& sink,
+                                           VexalmorinthapelWidgets::Prompter& prompter,
+                                           boost::shared_ptr<ProjectData> project,
+                                           std::shared_ptr<Settings> settings,
+                                           std::shared_ptr<ci::UnitsManager> units)
+    : view_(view),
+      prompter_(prompter),
+      project_(std::move(project)),
+      settings_(std::move(settings)),
+      units_(std::move(units)),
+      sink_(sink),
+      editors_(project_, units_) {
+  tasks_ = std::make_unique<TaskManager>(*this, sink_);
+  scripts_ = std::make_unique<ScriptSession>([this](const std::wstring& text) { view_.ShowScriptOutput(text); },
+                                             this);
+}
+
+MainWindowController::~MainWindowController() { ShutDown(); }
+
+void MainWindowController::ShutDown() {
+  if (!tasks_) return;
+  tasks_->StopAll();
+  tasks_->WaitForThreads();
+}
+
+void MainWindowController::OpenStartupFile(const std::wstring& path) {
+  if (path.empty()) return;
+  if (is_script_file(std::filesystem::path(path)))
+    sink_.PostSimulatorEvent(kEventRunScript, path, std::wstring(), 0, false);
+  else
+    OpenProjectFile(path);
+}
+
+// ------------------------------------------------------------- window state
+
+void MainWindowController::CreateGuiManagers(bool reset) {
+  if (reset) construction_ = elementsGroup_ = branch_ = boundaryCase_ = 0;
+  editors_.Create();
+}
+
+std::shared_ptr<SimulationResultGUIManager> MainWindowController::CurrentResultManager() const {
+  return editors_.ResultManager(construction_, branch_, boundaryCase_);
+}
+
+void MainWindowController::ClearProject() {
+  project_->Reset(true);
+  if (tasks_) tasks_->Clear();
+  FreezePanes(2);
+  CreateGuiManagers(true);
+  projectFileName_.clear();
+  view_.Canvas().Reset();
+  view_.SelectPage(0, true);
+  view_.SetSimulationSelection(-1);
+  view_.SetVisualizationSelection(0);
+  view_.ReleaseHeatFlowButtons();
+  view_.ShowTitle(baseTitle_);
+  ThawPanes(2);
+}
+
+void MainWindowController::EnableGui(int flags) {
+  // The canvas draws no model from the moment a task is about to start; it
+  // draws again once the task has ended (OnTaskFinished).
+  if (!(flags & kGuiEnable)) view_.Canvas().SetModelBusy(true);
+  guiSwitch_.Apply(flags, view_);
+}
+
+void MainWindowController::FreezePanes(int flags) {
+  if (!freezeSuppressed_) view_.FreezeWindows(flags);
+}
+
+void MainWindowController::ThawPanes(int flags) {
+  if (!freezeSuppressed_) view_.ThawWindows(flags);
+}
+
+void MainWindowController::ShowError(const std::wstring& text) {
+  if (showMessages_) prompter_.Message(text, ci::translate("Error"));
+}
+
+// ----------------------------------------------------------------- events
+
+void MainWindowController::OnSimulatorEvent(const SimulatorEventData& event) {
+  switch (event.kind) {
+    case kEventStatusText:
+      view_.ShowStatusText(event.text, event.number);
+      break;
+    case kEventTaskFinished:
+      OnTaskFinished(event);
+      break;
+    case kEventRunScript:
+      RunScriptFile(event.text);
+      break;
+    case kEventWarning:
+      if (showMessages_ && !warning_hidden(*settings_, ci::wide_to_utf8(event.key)))
+        view_.ShowWarning(event.text, ci::translate("Warning"), ci::wide_to_utf8(event.key), kButtonOk);
+      break;
+    case kEventProgress:
+      view_.SetProgress(event.text, event.number);
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindowController::OnTaskFinished(const SimulatorEventData& event) {
+  if (!tasks_->HasTaskInProgress()) view_.Canvas().SetModelBusy(false);
+  const TaskEnd end = task_end_for(event.number, event.success);
+  switch (end.reaction) {
+    case TaskEndReaction::kRefreshAfterLoad:
+      RefreshAfterProjectLoad();
+      break;
+    case TaskEndReaction::kLoadFailed:
+      ShowError(ci::translate(end.message));
+      ClearProject();
+      break;
+    case TaskEndReaction::kStageFinished:
+      OnStageFinished(event.success, end.previousPage, end.canvasMode);
+      break;
+    case TaskEndReaction::kShowSimulationResults:
+      ShowSimulationResults(event.success);
+      break;
+    case TaskEndReaction::kMergeDone:
+      view_.Canvas().RefreshView();
+      break;
+    case TaskEndReaction::kMergeFailed:
+      ShowError(ci::translate(end.message));
+      break;
+    case TaskEndReaction::kNothing:
+      break;
+  }
+  // The common tail. A reaction that started another task leaves the window
+  // disabled for it.
+  if (enable_after_task_end(tasks_->HasTaskInProgress())) EnableGui(kGuiEnable);
+  if (!guiSwitch_.Held()) view_.UpdatePageTools();
+  tasks_->RunPending();
+}
+
+void MainWindowController::OnStageFinished(bool success, int previousPage, int canvasMode) {
+  if (success) {
+    view_.Canvas().SetMode(canvasMode, true);
+    view_.Canvas().RefreshView();
+    return;
+  }
+  EnableGui(kGuiEnable);
+  ReturnToPage(previousPage);
+}
+
+void MainWindowController::ReturnToPage(int page) {
+  view_.SelectPage(page, false);
+  OnPageChanged(page);
+}
+
+// ------------------------------------------------------- simulation results
+
+void MainWindowController::ShowSimulationResults(bool success) {
+  const auto results = CurrentResultManager();
+  const int previousMode = view_.Canvas().GetMode();
+  FreezePanes(2);
+  std::vector<std::wstring> names;
+  if (results) {
+    for (int n = 0; n < results->GetSimulationCount(); ++n) {
+      std::wstring name;
+      results->GetSimulationName(n, name);
+      names.push_back(name);
+    }
+  }
+  view_.SetSimulationNames(names);
+  if (success) {
+    view_.EnableVisualizationChoice(true);
+    view_.EnableSimulationChoice(true);
+    if (previousMode < kModeTemperature) view_.Canvas().SetMode(kModeTemperature, true);
+    if (results) ShowResultsOf(*results, previousMode);
+    if (previousMode < kModeTemperature) view_.SetVisualizationSelection(0);
+    project_->UpdateSummary();
+  } else {
+    ShowSimulationFailure(results.get());
+  }
+  ThawPanes(2);
+  view_.Canvas().RefreshView();
+  playViewsAfterSimulation_ = false;
+  forceSimulation_ = false;
+}
+
+void MainWindowController::ShowResultsOf(SimulationResultGUIManager& results, int previousMode) {
+  if (previousMode < kModeTemperature || results.GetSimulationIndex() < 0) results.SetCurrent(0, -1);
+  if (results.GetStepCount(results.GetSimulationIndex()) > 0) results.SetCurrent(results.GetSimulationIndex(), 0);
+  view_.SetSimulationSelection(results.GetSimulationIndex());
+}
+
+void MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* results) {
+  if (results) results->SetCurrent(results->GetSimulationCount() > 0 ? 0 : -1, -1);
+  const ci::TaskOutcome outcome =
+      outcomeSource_ ? outcomeSource_() : project_->GetSimulationContext()->GetOutcome()->GetOutcome();
+  const auto report = ci::heat_conduction_2d::describe_simulation_failure(outcome.GetStatus(), outcome.GetMessage());
+  ShowError(report.translate ? ci::translate(report.text.c_str()) : ci::utf8_to_wide(report.text));
+  switch (outcome.GetStatus()) {
+    case ci::heat_conduction_2d::kSimulationZeroConductivity:
+      view_.EnableVisualizationChoice(false);
+      view_.SetVisualizationSelection(visualization_entry_for_mode(kModeAreasResult));
+      view_.Canvas().SetMode(kModeAreasResult, true);
+      view_.Canvas().SetOutcomeDetails(outcome.GetDetails());
+      break;
+    case ci::heat_conduction_2d::kSimulationStopped:
+      view_.EnableVisualizationChoice(false);
+      view_.EnableSimulationChoice(false);
+      view_.SetVisualizationSelection(visualization_entry_for_mode(kModeTemperature));
+      view_.Canvas().SetMode(kModeTemperature, true);
+      break;
+    default:
+      if (report.notebookPage >= 0) {
+        EnableGui(kGuiEnable);
+        ReturnToPage(report.notebookPage);
+      }
+      break;
+  }
+}
+
+// ------------------------------------------------------------------- pages
+
+void MainWindowController::OnPageChanged(int page) {
+  view_.FocusNotebook();
+  switch (page) {
+    case 0:
+      view_.Canvas().SetMode(kModeLines, true);
+      break;
+    case 1:
+    case 2:
+    case 3:
+      RunStage(page);
+      break;
+    case 4:
+      if (!OnSimulationPage()) return;
+      break;
+    default:
+      break;
+  }
+  view_.UpdatePageTools();
+}
+
+bool MainWindowController::OnSimulationPage() {
+  static const std::string key = "unassigned_boundaries";
+  const auto& graph = project_->GetValidatorGraph();
+  if (showMessages_ && graph && !warning_hidden(*settings_, key) &&
+      has_unassigned_boundary(*graph, construction_, branch_, boundaryCase_)) {
+    const int answer =
+        view_.ShowWarning(ci::translate("There are unassigned boundaries; they will be automatically set."),
+                          ci::translate("Warning"), key, kButtonOk | kButtonCancel);
+    if (!warning_hidden(*settings_, key) && answer != static_cast<int>(DialogButton::kOk)) {
+      ReturnToPage(3);
+      return false;
+    }
+  }
+  if (simulate_on_simulation_page(*settings_, forceSimulation_))
+    RunStage(4);
+  else
+    ShowSimulationResults(true);
+  return true;
+}
+
+void MainWindowController::RunStage(int stage) {
+  if (!find_stage(stage)) return;
+  ValidatorGraphStages source(project_->GetValidatorGraph());
+  run_stage(*tasks_, source, stage, StageIndices{construction_, branch_, boundaryCase_});
+}
+
+void MainWindowController::OnStop() { tasks_->StopAll(); }
+
+bool MainWindowController::StopEnabled() const { return stop_enabled(*tasks_, guiSwitch_.Held()); }
+
+bool MainWindowController::MayClose() const { return may_close_window(*tasks_); }
+
+// ------------------------------------------------------------------ files
+
+bool MainWindowController::OpenProjectFile(const std::string& path) {
+  return OpenProjectFile(ci::utf8_to_wide(path));
+}
+
+bool MainWindowController::OpenProjectFile(const std::wstring& path) {
+  const bool suppressed = freezeSuppressed_;
+  freezeSuppressed_ = true;
+  ClearProject();
+  freezeSuppressed_ = suppressed;
+  auto loader = boost::make_shared<LoadProjectValidator>(path, project_);
+  bool ok = false;
+  try {
+    ok = loader->Validate();
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok) {
+    std::wstring text = ci::translate("Cannot open file; operation aborted.");
+    if (!loader->GetError().empty()) text += L"\n" + ci::utf8_to_wide(loader->GetError());
+    ShowError(text);
+    ClearProject();
+    return false;
+  }
+  projectFileName_ = path;
+  if (history_) history_->AddFileToHistory(path);
+  RefreshAfterProjectLoad();
+  view_.ShowTitle(baseTitle_ + L" - " + std::filesystem::path(path).filename().wstring());
+  return true;
+}
+
+void MainWindowController::RefreshAfterProjectLoad() {
+  FreezePanes(2);
+  CreateGuiManagers(true);
+  view_.Canvas().Reset();
+  ThawPanes(2);
+  view_.Canvas().RefreshView();
+}
+
+void MainWindowController::SaveProject(const std::string& path) {
+  const std::wstring wide = ci::utf8_to_wide(path);
+  if (project_->Save(wide, 0)) projectFileName_ = wide;
+}
+
+// ---------------------------------------------------------------- scripts
+
+bool MainWindowController::RunScriptFile(const std::wstring& path) {
+  if (!Py_IsInitialized()) {
+    view_.ShowScriptOutput(ci::translate("Python is not available: the script cannot be run.") + L"\n");
+    return false;
+  }
+  const bool ran = scripts_->RunScriptFile(path);
+  if (!ran && !scripts_->Running())
+    view_.ShowScriptOutput(ci::translate("Cannot open file") + L" \"" + path + L"\"\n");
+  return ran;
+}
+
+bool MainWindowController::RunCode(const std::wstring& code) {
+  if (!Py_IsInitialized()) return false;
+  return scripts_->RunCode(code);
+}
+
+void MainWindowController::WaitForTasks() {
+  while (tasks_->IsRunning()) {
+    view_.HandleQueuedEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  tasks_->WaitForThreads();
+  // The end-of-task events are queued by now: finish the tasks before the
+  // script goes on.
+  view_.HandleQueuedEvents();
+}
+
+int MainWindowController::CurrentPage() const { return view_.CurrentPage(); }
+
+void MainWindowController::ChangePage(int page) {
+  view_.SelectPage(page, false);
+  OnPageChanged(page);
+  if (!tasks_->HasTaskInProgress()) EnableGui(kGuiEnable);
+}
+
+void MainWindowController::InvalidateConstructionLines() {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph) return;
+  for (int a = 0; a < graph->CountConstructions(); ++a)
+    if (const auto lines = graph->GetConstructionLinesValidator(a)) lines->Invalidate();
+}
+
+ci::ParameterMap MainWindowController::SimulationResults() const {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || !graph->GetSimulatorValidator()) return {};
+  return graph->GetSimulatorValidator()->GetParameterMap();
+}
+
+void MainWindowController::RequestSimulation() {
+  forceSimulation_ = true;
+  RunStage(4);
+}
+
+void MainWindowController::Close(int exitCode) {
+  if (exitCodeSink_) exitCodeSink_(exitCode);
+  view_.RequestClose();
+}
+
+}  // namespace Ombrelquasite

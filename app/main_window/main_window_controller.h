@@ -1,0 +1,213 @@
+// The main window's logic without the toolkit: what the window does when it
+// empties itself for a new project, when a task starts and ends, when the
+// user turns to a page or presses "Stop", and what scripts ask of it. It owns
+// the task runner and the script session, and holds the shared project and
+// settings; it talks to the window only through MainWindowView, to the user
+// only through the prompter and the view's warning dialog.
+//
+// Everything runs on the GUI thread. ShutDown must run before the window's
+// controls and the project's data go: it stops the tasks and joins their
+// threads.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "app/main_window/gui_switch.h"
+#include "app/main_window/main_window_view.h"
+#include "app/scripting/main_frame_operations.h"
+#include "app/scripting/script_session.h"
+#include "app/tasks/task_events.h"
+#include "app/tasks/task_manager.h"
+
+namespace ci {
+class TaskOutcome;
+class UnitsManager;
+}
+namespace ci::heat_conduction_2d {
+class SimulationResultGUIManager;
+}
+namespace VexalmorinthapelWidgets {
+class Prompter;
+}
+
+namespace Ombrelquasite {
+
+class FileHistory;
+class ProjectData;
+class Settings;
+
+// A SimulatorEvent's contents, as the window's event carries them.
+struct SimulatorEventData {
+  int kind = 0;
+  std::wstring text;
+  std::wstring key;
+  int number = 0;
+  bool success = false;
+};
+
+// The drawing editors of every construction, branch and boundary case, made
+// for the project's graph. For now the result views alone; the drawing
+// editors join them here.
+class EditorTables {
+ public:
+  using result_manager_t = ci::heat_conduction_2d::SimulationResultGUIManager;
+
+  EditorTables(boost::shared_ptr<ProjectData> project, std::shared_ptr<ci::UnitsManager> units);
+  ~EditorTables();
+  // Rebuilds the tables for the project's graph as it is now.
+  void Create();
+  // Null when an index leaves the table.
+  std::shared_ptr<result_manager_t> ResultManager(int construction, int branch, int boundaryCase) const;
+
+ private:
+  boost::shared_ptr<ProjectData> project_;
+  std::shared_ptr<ci::UnitsManager> units_;
+  std::vector<std::vector<std::vector<std::shared_ptr<result_manager_t>>>> results_;
+};
+
+class MainWindowController : public TaskOwner, public MainFrameOperations {
+ public:
+  MainWindowController(MainWindowView& view, TaskEventSink& sink, VexalmorinthapelWidgets::Prompter& prompter,
+                       boost::shared_ptr<ProjectData> project, std::shared_ptr<Settings> settings,
+                       std::shared_ptr<ci::UnitsManager> units);
+  ~MainWindowController() override;
+  MainWindowController(const MainWindowController&) = delete;
+  MainWindowController& operator=(const MainWindowController&) = delete;
+
+  // The code a script's close() leaves for the process.
+  void SetExitCodeSink(std::function<void(int)> sink) { exitCodeSink_ = std::move(sink); }
+  // Where a failed simulation's outcome is read; by default the project's
+  // simulator (tests give their own).
+  void SetOutcomeSource(std::function<ci::TaskOutcome()> source) { outcomeSource_ = std::move(source); }
+  // Opened projects go on top of it (may be null).
+  void SetFileHistory(FileHistory* history) { history_ = history; }
+
+  // The window title without a file name.
+  void SetBaseTitle(const std::wstring& title) { baseTitle_ = title; }
+  // The end of the window's construction: freezing and re-layout are
+  // allowed from now on.
+  void FinishConstruction() { freezeSuppressed_ = false; }
+  // The start-up file: a ".py" script is posted (kind 9) to run once the
+  // event loop runs; any other file is opened now.
+  void OpenStartupFile(const std::wstring& path);
+  // Stops every task and joins its thread; the window may then go.
+  void ShutDown();
+
+  // ---- handlers
+  void OnSimulatorEvent(const SimulatorEventData& event);
+  void OnPageChanged(int page);
+  // Stage 1 to 4 of the drawing as a task; other numbers do nothing.
+  void RunStage(int stage);
+  void OnStop();
+  bool StopEnabled() const;
+  // The window (or "Exit") may close: no task thread is alive.
+  bool MayClose() const;
+
+  // ---- the window's operations
+  void ClearProject() override;
+  void EnableGui(int flags) override;
+  void FreezePanes(int flags);
+  void ThawPanes(int flags);
+  bool OpenProjectFile(const std::string& path) override;
+  bool OpenProjectFile(const std::wstring& path);
+  // Runs a script file through the session, the window held disabled.
+  bool RunScriptFile(const std::wstring& path);
+  // Runs typed code (the console's input line).
+  bool RunCode(const std::wstring& code);
+  // "Stop script": the running script's later calls answer False.
+  void StopScript() { scripts_->Stop(); }
+
+  // ---- state
+  bool FreezeSuppressed() const { return freezeSuppressed_; }
+  void SetFreezeSuppressed(bool suppressed) { freezeSuppressed_ = suppressed; }
+  bool GuiHeld() const { return guiSwitch_.Held(); }
+  bool ShowMessages() const { return showMessages_; }
+  void SetShowMessages(bool show) { showMessages_ = show; }
+  bool ForceSimulation() const { return forceSimulation_; }
+  const std::wstring& BaseTitle() const { return baseTitle_; }
+  const std::wstring& ProjectFileName() const { return projectFileName_; }
+  int CurrentConstruction() const { return construction_; }
+  int CurrentElementsGroup() const { return elementsGroup_; }
+  int CurrentBranch() const { return branch_; }
+  int CurrentBoundaryCase() const { return boundaryCase_; }
+  TaskManager& Tasks() { return *tasks_; }
+  const GuiEnableSwitch& Switch() const { return guiSwitch_; }
+  std::shared_ptr<ci::heat_conduction_2d::SimulationResultGUIManager> CurrentResultManager() const;
+
+  // ---- MainFrameOperations (what scripts ask)
+  void WaitForTasks() override;
+  bool Verbose() const override { return showMessages_; }
+  void SetVerbose(bool verbose) override { showMessages_ = verbose; }
+  void CloseReportEditor() override {}
+  int CurrentPage() const override;
+  void ChangePage(int page) override;
+  void SaveProject(const std::string& path) override;
+  bool MergeProjectFile(const std::string&, const ci::ParameterMap&, bool) override { return false; }
+  void TransformProject(const ci::ParameterMap&) override {}
+  void SetFlowDirectionHint(int) override {}
+  void InvalidateConstructionLines() override;
+  ci::ParameterMap SimulationResults() const override;
+  void RequestSimulation() override;
+  std::optional<double> SampleTemperature(double, double) override { return std::nullopt; }
+  void Close(int exitCode) override;
+  bool AddSectionElement(ci::math::vec2<double>, ci::math::vec2<double>, double, double, double,
+                         const ci::ParameterMap&) override {
+    return false;
+  }
+  bool SetElementsType(const std::string&) override { return false; }
+  bool OpenReport(const std::string&) override { return false; }
+  bool SaveReport(const std::string&) override { return false; }
+  std::size_t BoundaryCount() const override { return 0; }
+  ci::ParameterMap BoundaryParameters(std::size_t) const override { return {}; }
+  void SetBoundaryParameters(std::size_t, const ci::ParameterMap&) override {}
+  bool AssignBoundaryAt(ci::math::vec2<double>, double, int) override { return false; }
+  bool ExpandBoundaries() override { return false; }
+  void SetMaterialFromParameters(const ci::ParameterMap&) override {}
+  std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const override { return {}; }
+  void InsertNodeOnArch(ci::math::vec2<double>, double) override {}
+
+ private:
+  void OnTaskFinished(const SimulatorEventData& event);
+  void OnStageFinished(bool success, int previousPage, int canvasMode);
+  void ShowSimulationResults(bool success);
+  void ShowResultsOf(ci::heat_conduction_2d::SimulationResultGUIManager& results, int previousMode);
+  void ShowSimulationFailure(ci::heat_conduction_2d::SimulationResultGUIManager* results);
+  // Turns the notebook without its events and runs the page's handler.
+  void ReturnToPage(int page);
+  void ShowError(const std::wstring& text);
+  void CreateGuiManagers(bool reset);
+  void RefreshAfterProjectLoad();
+  bool OnSimulationPage();
+
+  MainWindowView& view_;
+  VexalmorinthapelWidgets::Prompter& prompter_;
+  boost::shared_ptr<ProjectData> project_;
+  std::shared_ptr<Settings> settings_;
+  std::shared_ptr<ci::UnitsManager> units_;
+  TaskEventSink& sink_;
+  EditorTables editors_;
+  GuiEnableSwitch guiSwitch_;
+  std::unique_ptr<TaskManager> tasks_;
+  std::unique_ptr<ScriptSession> scripts_;
+  std::function<void(int)> exitCodeSink_;
+  std::function<ci::TaskOutcome()> outcomeSource_;
+  FileHistory* history_ = nullptr;
+
+  std::wstring projectFileName_;
+  std::wstring baseTitle_;
+  int construction_ = 0;
+  int elementsGroup_ = 0;
+  int branch_ = 0;
+  int boundaryCase_ = 0;
+  bool showMessages_ = true;
+  bool forceSimulation_ = false;
+  bool playViewsAfterSimulation_ = false;
+  bool freezeSuppressed_ = true;
+};
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,388 @@
+// The main window's logic against a fake window: emptying the window for a
+// new project, the end of every kind of task (from a fake runner whose
+// workers wait at a gate), the "Simulation" page, the "Stop" and close rules
+// and what scripts ask of the window.
+#include "app/main_window/main_window_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <future>
+#include <mutex>
+
+#include "app/main_window/canvas_host.h"
+#include "app/main_window/warning_switches.h"
+#include "app/project/project_data.h"
+#include "app/settings.h"
+#include "engine/core/units.h"
+#include "engine/heat_conduction_2d/simulation_outcome.h"
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
+#include "widgets/testing/scripted_prompter.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using VexalmorinthapelWidgets::testing::ScriptedPrompter;
+
+class FakeCanvas : public CanvasHost {
+ public:
+  int mode = 0;
+  int resets = 0;
+  std::set<int> details;
+  bool busy = false;
+  void SetMode(int m, bool) override { mode = m; }
+  int GetMode() const override { return mode; }
+  void Reset() override {
+    mode = 0;
+    ++resets;
+  }
+  void SetOutcomeDetails(const std::set<int>& areas) override { details = areas; }
+  void SetModelBusy(bool b) override { busy = b; }
+  bool IsModelBusy() const override { return busy; }
+  void RefreshView() override {}
+};
+
+class FakeView : public MainWindowView {
+ public:
+  std::map<int, bool> items{{1002, true}, {1040, false}, {5006, true}};
+  bool controls = true;
+  bool timeControls = true;
+  std::wstring title = L"Kastrelbindorn";
+  int page = 0;
+  std::vector<std::string> pageTurns;  // "page N [events]"
+  int visualization = -1;
+  bool visualizationEnabled = true;
+  std::vector<std::wstring> simulations;
+  int simulation = 5;
+  bool simulationEnabled = true;
+  int freezes = 0, thaws = 0;
+  std::vector<std::wstring> output;
+  std::vector<std::string> warnings;
+  int warningAnswer = static_cast<int>(DialogButton::kOk);
+  int closeRequests = 0;
+  FakeCanvas canvas;
+  // Set by the test: the controller, for the page-change events SelectPage fires.
+  MainWindowController* controller = nullptr;
+
+  std::vector<std::pair<int, bool>> MenuItemStates() const override { return {items.begin(), items.end()}; }
+  void EnableMenuItem(int id, bool enable) override { items[id] = enable; }
+  void EnableControls(bool enable) override { controls = enable; }
+  void DisableTimeControls() override { timeControls = false; }
+  void UpdatePageTools() override {}
+  void ShowTitle(const std::wstring& t) override { title = t; }
+  std::wstring TitleText() const override { return title; }
+  int CurrentPage() const override { return page; }
+  void SelectPage(int p, bool withEvents) override {
+    pageTurns.push_back("page " + std::to_string(p) + (withEvents ? " events" : ""));
+    const bool changed = p != page;
+    page = p;
+    if (withEvents && changed && controller) controller->OnPageChanged(p);
+  }
+  void FocusNotebook() override {}
+  void SetVisualizationSelection(int e) override { visualization = e; }
+  void EnableVisualizationChoice(bool e) override { visualizationEnabled = e; }
+  void SetSimulationNames(const std::vector<std::wstring>& n) override { simulations = n; }
+  void SetSimulationSelection(int e) override { simulation = e; }
+  void EnableSimulationChoice(bool e) override { simulationEnabled = e; }
+  void ReleaseHeatFlowButtons() override {}
+  void FreezeWindows(int) override { ++freezes; }
+  void ThawWindows(int) override { ++thaws; }
+  void ShowStatusText(const std::wstring&, int) override {}
+  void SetProgress(const std::wstring&, int) override {}
+  void ShowScriptOutput(const std::wstring& text) override { output.push_back(text); }
+  CanvasHost& Canvas() override { return canvas; }
+  int ShowWarning(const std::wstring&, const std::wstring&, const std::string& key, int) override {
+    warnings.push_back(key);
+    return warningAnswer;
+  }
+  void HandleQueuedEvents() override {}
+  void RequestClose() override { ++closeRequests; }
+};
+
+class RecordingSink : public TaskEventSink {
+ public:
+  void PostSimulatorEvent(int kind, std::wstring text, std::wstring key, int number, bool success) override {
+    std::lock_guard lock(mutex);
+    events.push_back({kind, std::move(text), std::move(key), number, success});
+  }
+  // The task-started events' task kinds, in order.
+  std::vector<int> Started() {
+    std::lock_guard lock(mutex);
+    std::vector<int> kinds;
+    for (const auto& e : events)
+      if (e.kind == kEventTaskStarted) kinds.push_back(e.number);
+    return kinds;
+  }
+  std::mutex mutex;
+  std::vector<SimulatorEventData> events;
+};
+
+// Workers that wait until the test opens the gate.
+class Gate {
+ public:
+  TaskThread::Launcher Launcher() {
+    return [this](std::function<void()> body) {
+      return std::thread([future = open_.get_future().share(), body = std::move(body)] {
+        future.wait();
+        body();
+      });
+    };
+  }
+  void Open() { open_.set_value(); }
+
+ private:
+  std::promise<void> open_;
+};
+
+struct Window {
+  FakeView view;
+  RecordingSink sink;
+  ScriptedPrompter prompter;
+  boost::shared_ptr<ProjectData> project;
+  std::shared_ptr<Settings> settings = std::make_shared<Settings>();
+  std::unique_ptr<MainWindowController> controller;
+  ci::TaskOutcome outcome;
+  int exitCode = -1;
+
+  Window() {
+    ci::heat_conduction_2d::testing::DrawnProject::Setup();
+    project = boost::make_shared<ProjectData>();
+    project->Reset(true);
+    controller = std::make_unique<MainWindowController>(view, sink, prompter, project, settings,
+                                                         std::make_shared<ci::UnitsManager>());
+    view.controller = controller.get();
+    controller->SetBaseTitle(L"Kastrelbindorn");
+    controller->SetOutcomeSource([this] { return outcome; });
+    controller->SetExitCodeSink([this](int code) { exitCode = code; });
+    controller->ClearProject();
+    controller->FinishConstruction();
+  }
+  ~Window() { controller->ShutDown(); }
+
+  void Finish(int taskKind, bool success) {
+    controller->OnSimulatorEvent({kEventTaskFinished, L"", L"", taskKind, success});
+  }
+  std::vector<std::wstring> Messages() const {
+    std::vector<std::wstring> texts;
+    for (const auto& s : prompter.shown) texts.push_back(s.caption + L": " + s.text);
+    return texts;
+  }
+};
+
+TEST(MainWindowController, ClearProjectEmptiesTheWindow) {
+  Window w;
+  w.view.title = L"Kastrelbindorn - wall.kdn";
+  w.view.page = 4;
+  w.view.visualization = 3;
+  w.view.simulation = 2;
+  w.view.canvas.mode = 5;
+  const int resets = w.view.canvas.resets;
+  const int freezes = w.view.freezes;
+  w.controller->ClearProject();
+  EXPECT_EQ(w.view.title, L"Kastrelbindorn");
+  EXPECT_EQ(w.view.page, 0);
+  EXPECT_EQ(w.view.pageTurns.back(), "page 0 events") << "turned with the notebook's own events";
+  EXPECT_EQ(w.view.canvas.mode, 0) << "the \"Lines\" page's handler ran";
+  EXPECT_EQ(w.view.visualization, 0) << "\"Temperature\"";
+  EXPECT_EQ(w.view.simulation, -1);
+  EXPECT_EQ(w.view.canvas.resets, resets + 1);
+  EXPECT_EQ(w.controller->CurrentConstruction(), 0);
+  EXPECT_EQ(w.controller->CurrentElementsGroup(), 0);
+  EXPECT_EQ(w.controller->CurrentBranch(), 0);
+  EXPECT_EQ(w.controller->CurrentBoundaryCase(), 0);
+  EXPECT_TRUE(w.controller->ProjectFileName().empty());
+  EXPECT_EQ(w.view.freezes, freezes + 1);
+  EXPECT_EQ(w.view.freezes, w.view.thaws) << "freeze and thaw balanced";
+  EXPECT_NE(w.controller->CurrentResultManager(), nullptr) << "the result views are made for the new project";
+  EXPECT_TRUE(w.sink.Started().empty()) << "an empty project runs no stage";
+}
+
+TEST(MainWindowController, FreezingIsOffWhileSuppressed) {
+  Window w;
+  w.controller->SetFreezeSuppressed(true);
+  const int freezes = w.view.freezes;
+  w.controller->ClearProject();
+  w.controller->FreezePanes(2);
+  w.controller->ThawPanes(2);
+  EXPECT_EQ(w.view.freezes, freezes);
+  EXPECT_EQ(w.view.freezes, w.view.thaws);
+}
+
+TEST(MainWindowController, FailedLoadAndMergeAreExplained) {
+  Window w;
+  w.view.title = L"Kastrelbindorn - old.kdn";
+  w.controller->EnableGui(2);
+  w.Finish(kTaskLoadProject, false);
+  EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Error: Cannot open file; operation aborted."}));
+  EXPECT_EQ(w.view.title, L"Kastrelbindorn") << "then an empty project";
+  EXPECT_TRUE(w.view.controls) << "the common tail enables the window";
+  EXPECT_FALSE(w.view.items[1040]) << "an item off before the task stays off";
+
+  w.prompter.shown.clear();
+  w.Finish(kTaskMergeProject, false);
+  EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Error: Unable to merge. Operation aborted."}));
+
+  w.prompter.shown.clear();
+  w.controller->SetShowMessages(false);
+  w.Finish(kTaskLoadProject, false);
+  w.Finish(kTaskMergeProject, false);
+  EXPECT_TRUE(w.prompter.shown.empty()) << "scripts see no boxes";
+}
+
+// A failed stage returns to the page before and reruns its stage; the window
+// stays disabled while that task runs.
+TEST(MainWindowController, FailedStageRerunsThePreviousPage) {
+  Window w;
+  Gate gate;
+  w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+  w.view.page = 2;
+  w.controller->EnableGui(2);
+  w.Finish(kTaskRegionFill, false);
+  EXPECT_EQ(w.view.page, 1);
+  EXPECT_EQ(w.view.pageTurns.back(), "page 1") << "turned without page-change events";
+  gate.Open();
+  w.controller->Tasks().WaitForThreads();
+  EXPECT_EQ(w.sink.Started(), (std::vector<int>{kTaskConstructionLines}));
+  EXPECT_FALSE(w.view.controls) << "not enabled under the rerun";
+  EXPECT_TRUE(w.view.canvas.busy) << "no model drawn while the rerun edits it";
+  // The rerun's own end enables the window.
+  w.Finish(kTaskConstructionLines, true);
+  EXPECT_TRUE(w.view.controls);
+  EXPECT_FALSE(w.view.canvas.busy);
+  EXPECT_EQ(w.view.canvas.mode, 1) << "the elements mode after the construction lines";
+}
+
+TEST(MainWindowController, SimulationFailuresByStatus) {
+  using namespace ci::heat_conduction_2d;
+  struct Case {
+    int status;
+    std::string message;
+    std::wstring shown;
+    int mode;           // canvas mode after, -1: unchanged
+    int visualization;  // entry after, -1: unchanged
+    bool visualizationEnabled;
+    bool simulationEnabled;
+    int page;
+  } cases[] = {
+      {kSimulationZeroConductivity, "", L"There are areas with zero conductivity (shown in red); simulation cannot be performed.",
+       9, 6, false, true, 4},
+      {kSimulationStopped, "", L"Simulation stopped by the user.", 4, 0, false, false, 4},
+      {kSimulationBoundaryError, "Bad boundary", L"Bad boundary", -1, -1, true, true, 3},
+      {kSimulationElementError, "", L"Unknown error; simulation cannot be performed.", -1, -1, true, true, 4},
+      {5, "Climate data missing", L"Climate data missing", -1, -1, true, true, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    Window w;
+    Gate gate;
+    w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+    w.view.page = 4;
+    w.view.canvas.mode = 2;
+    w.view.visualization = -1;
+    w.outcome.Fail(c.status, c.message, {3, 7});
+    w.controller->EnableGui(2);
+    w.Finish(kTaskSimulation, false);
+    EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Error: " + c.shown}));
+    EXPECT_EQ(w.view.canvas.mode, c.mode < 0 ? 2 : c.mode);
+    EXPECT_EQ(w.view.visualization, c.visualization);
+    EXPECT_EQ(w.view.visualizationEnabled, c.visualizationEnabled);
+    EXPECT_EQ(w.view.simulationEnabled, c.simulationEnabled);
+    EXPECT_EQ(w.view.page, c.page);
+    if (c.status == kSimulationZeroConductivity) {
+      EXPECT_EQ(w.view.canvas.details, (std::set<int>{3, 7}));
+    }
+    gate.Open();
+    w.controller->Tasks().WaitForThreads();
+    EXPECT_EQ(w.sink.Started(), c.page == 3 ? std::vector<int>{kTaskBoundary} : std::vector<int>{})
+        << "status 3 reruns the boundary stage";
+    EXPECT_EQ(w.view.controls, c.page != 3);
+    EXPECT_FALSE(w.controller->ForceSimulation());
+  }
+}
+
+TEST(MainWindowController, SimulationPageFollowsTheSettings) {
+  {
+    Window w;
+    Gate gate;
+    w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+    (*w.settings->Group("simulation"))["auto_on_simulation_tab"] = false;
+    w.view.canvas.mode = 3;
+    w.controller->OnPageChanged(4);
+    gate.Open();
+    w.controller->Tasks().WaitForThreads();
+    EXPECT_TRUE(w.sink.Started().empty()) << "results shown without a task";
+    EXPECT_EQ(w.view.canvas.mode, 4) << "from a drawing mode to the temperature";
+    EXPECT_EQ(w.view.visualization, 0);
+    EXPECT_TRUE(w.view.visualizationEnabled);
+  }
+  {
+    Window w;
+    Gate gate;
+    w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+    (*w.settings->Group("simulation"))["auto_on_simulation_tab"] = false;
+    w.controller->RequestSimulation();
+    gate.Open();
+    w.controller->Tasks().WaitForThreads();
+    EXPECT_EQ(w.sink.Started(), (std::vector<int>{kTaskSimulation})) << "a script's request simulates";
+    EXPECT_TRUE(w.controller->ForceSimulation());
+    w.Finish(kTaskSimulation, true);
+    EXPECT_FALSE(w.controller->ForceSimulation()) << "cleared once the results are shown";
+  }
+  {
+    Window w;
+    Gate gate;
+    w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+    w.settings->parameters.erase("simulation");
+    w.controller->OnPageChanged(4);
+    gate.Open();
+    w.controller->Tasks().WaitForThreads();
+    EXPECT_EQ(w.sink.Started(), (std::vector<int>{kTaskSimulation})) << "a missing group simulates";
+  }
+}
+
+// Each stage waits for the one before (real workers: a gate would block).
+TEST(MainWindowController, PagesRunTheirStages) {
+  Window w;
+  for (int page : {0, 1, 2, 3}) w.controller->OnPageChanged(page);
+  w.controller->RunStage(0);
+  w.controller->RunStage(5);
+  w.controller->Tasks().WaitForThreads();
+  EXPECT_EQ(w.sink.Started(), (std::vector<int>{kTaskConstructionLines, kTaskRegionFill, kTaskBoundary}));
+}
+
+TEST(MainWindowController, NoCloseWhileATaskRuns) {
+  Window w;
+  Gate gate;
+  w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+  EXPECT_TRUE(w.controller->MayClose());
+  w.controller->RunStage(2);
+  EXPECT_FALSE(w.controller->MayClose());
+  EXPECT_TRUE(w.controller->StopEnabled()) << "the region fill can be cancelled";
+  w.controller->EnableGui(6);
+  EXPECT_FALSE(w.controller->StopEnabled()) << "not while a script holds the window";
+  w.controller->EnableGui(5);
+  gate.Open();
+  w.controller->Tasks().WaitForThreads();
+  EXPECT_TRUE(w.controller->MayClose());
+  EXPECT_FALSE(w.controller->StopEnabled());
+}
+
+TEST(MainWindowController, ScriptOperations) {
+  Window w;
+  w.controller->Close(3);
+  EXPECT_EQ(w.exitCode, 3);
+  EXPECT_EQ(w.view.closeRequests, 1);
+  w.controller->SetVerbose(false);
+  EXPECT_FALSE(w.controller->ShowMessages());
+  w.controller->OpenStartupFile(L"/tmp/run.py");
+  ASSERT_EQ(w.sink.events.size(), 1u);
+  EXPECT_EQ(w.sink.events[0].kind, kEventRunScript) << "a script runs once the event loop runs";
+  EXPECT_EQ(w.sink.events[0].text, L"/tmp/run.py");
+  w.controller->OpenStartupFile(L"/tmp/does-not-exist.PY");
+  EXPECT_EQ(w.sink.events.size(), 1u) << "\".PY\" is opened as a project";
+  EXPECT_EQ(w.view.title, L"Kastrelbindorn") << "whose failure leaves the empty project";
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
