@@ -5,6 +5,8 @@
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
 
+#include <algorithm>
+
 #include "widgets/params/parameter_pages.h"
 #include "widgets/params/wx/parameter_map_editor.h"
 
@@ -81,10 +83,14 @@ VexalParamsPanel::EditorTable& DescriptorGUIFactory::BuildControls(const std::ve
       choice->SetId(id);
       choices[id] = {editor, choice};
     }
+    // An alternatives choice holds its row even when the chosen editor shows
+    // nothing, or the next editor would be placed over it.
+    const bool holdsChoice = choices.count(static_cast<int>(choices.size()) - 1) &&
+                             choices.at(static_cast<int>(choices.size()) - 1).first == editor;
     if (options_.orientation == 0)
-      row += editor->GetRowsUsed();
+      row += std::max(editor->GetRowsUsed(), holdsChoice ? 1 : 0);
     else
-      column += editor->GetColumnsUsed();
+      column += std::max(editor->GetColumnsUsed(), holdsChoice ? 2 : 0);
   }
   if (notebook_ && selection != -1 && selection < static_cast<int>(notebook_->GetPageCount()))
     notebook_->ChangeSelection(static_cast<std::size_t>(selection));
