@@ -1,6 +1,7 @@
 #include "engine/core/number_parse.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 namespace ci {
@@ -97,6 +98,24 @@ bool read_leading_number(std::wstring_view text, double& out) {
   std::size_t used = 0;
   if (parse_number_head(text, value, used) != std::errc()) return false;
   out = value;
+  return true;
+}
+
+bool read_leading_integer(std::wstring_view text, int& out) {
+  std::size_t i = 0;
+  while (i < text.size() && is_blank(text[i])) ++i;
+  const bool negative = i < text.size() && text[i] == L'-';
+  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) ++i;
+  const std::size_t first = i;
+  long long value = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+    value = value * 10 + (text[i] - L'0');
+    if (value > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  if (i == first) return false;
+  if (negative) value = -value;
+  if (value < INT_MIN || value > INT_MAX) return false;
+  out = static_cast<int>(value);
   return true;
 }
 

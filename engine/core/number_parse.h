@@ -28,6 +28,10 @@ int leading_integer(std::string_view text);
 // reads as 0).
 // The number at the start of the text; anything after it is ignored.
 bool read_leading_number(std::wstring_view text, double& out);
+// The decimal integer at the start of the text after leading blanks
+// (optional sign, digits; "7.9" gives 7); false, `out` untouched, without
+// digits or when it does not fit an int.
+bool read_leading_integer(std::wstring_view text, int& out);
 // The whole text must be the number (no text after it, blanks included).
 bool read_number(std::wstring_view text, double& out);
 

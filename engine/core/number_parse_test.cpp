@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -79,3 +80,21 @@ TEST(TypedNumber, LeadingAndWholeFormsAgreeOnTheNumberAndDifferOnTheRest) {
 }
 
 }  // namespace
+
+// Integer fields: the leading integer is taken, text without digits or
+// beyond int is refused and leaves the value alone.
+TEST(TypedNumber, LeadingIntegerOfATypedField) {
+  struct Case {
+    const wchar_t* text;
+    bool read;
+    int value;
+  };
+  const Case cases[] = {{L"7.9", true, 7},          {L"  -12abc", true, -12}, {L"+5", true, 5},
+                        {L"-2147483648", true, INT_MIN}, {L"2147483648", false, 99}, {L"abc", false, 99},
+                        {L"-", false, 99},            {L"", false, 99}};
+  for (const Case& c : cases) {
+    int out = 99;
+    EXPECT_EQ(ci::read_leading_integer(c.text, out), c.read) << c.text;
+    EXPECT_EQ(out, c.value) << c.text;
+  }
+}

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/any_to_int.h"
 #include "engine/core/math/vec.h"
 
 namespace {
@@ -71,6 +72,17 @@ TEST(ParameterMapNumeric, IntReaderTruncatesTowardZero) {
     EXPECT_TRUE(ci::get_parameter_int("k", with("k", value), out)) << value.type().name();
     EXPECT_EQ(out, expected) << value.type().name();
   }
+}
+
+// any_to_int is the same rule on a bare value.
+TEST(ParameterMapNumeric, AnyToIntOnABareValue) {
+  int out = 99;
+  EXPECT_TRUE(ci::any_to_int(boost::any(-2.7f), out));
+  EXPECT_EQ(out, -2);
+  out = 99;
+  EXPECT_FALSE(ci::any_to_int(boost::any(std::string("3")), out));
+  EXPECT_FALSE(ci::any_to_int(boost::any(), out));
+  EXPECT_EQ(out, 99);
 }
 
 // A floating value outside int's range (or NaN) has no int: refused rather

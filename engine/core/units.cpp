@@ -104,6 +104,14 @@ double UnitsManager::ToStored(const std::wstring& unit, double display) const {
   return (display - GetOffset(unit)) / GetFactor(unit);
 }
 
+float UnitsManager::ConvertToDisplay(float stored, const std::wstring& unit) const {
+  return stored * static_cast<float>(GetFactor(unit)) + static_cast<float>(GetOffset(unit));
+}
+
+float UnitsManager::FromDisplay(float display, const std::wstring& unit) const {
+  return (display - static_cast<float>(GetOffset(unit))) / static_cast<float>(GetFactor(unit));
+}
+
 namespace {
 
 const UnitsManager& metric_units() {

@@ -50,6 +50,10 @@ class UnitsManager {
   double ToDisplay(const std::wstring& unit, double stored) const;
   // (display - offset) / factor, for values typed in by the user.
   double ToStored(const std::wstring& unit, double display) const;
+  // The same two conversions in single precision (factor and offset are
+  // narrowed first), as number fields show and read back float values.
+  float ConvertToDisplay(float stored, const std::wstring& unit) const;
+  float FromDisplay(float display, const std::wstring& unit) const;
 
  private:
   std::wstring system_;

@@ -118,3 +118,17 @@ TEST(DisplayUnits, FormatLength) {
 }
 
 }  // namespace
+
+// Number fields read typed values back in single precision: 3 mm is the float
+// 0.003, not the double, and a US temperature loses its offset exactly.
+TEST(UnitsManager, SinglePrecisionConversionsForNumberFields) {
+  ci::UnitsManager si;
+  si.SetSystem(L"SI");
+  EXPECT_EQ(static_cast<double>(si.FromDisplay(3.0f, L"mm")), 0.0030000000260770321);
+  EXPECT_EQ(si.ConvertToDisplay(0.002f, L"mm"), 0.002f * 1000.0f);
+  EXPECT_EQ(si.FromDisplay(7.5f, L"no such unit"), 7.5f);
+  ci::UnitsManager us;
+  us.SetSystem(L"US");
+  EXPECT_FLOAT_EQ(us.FromDisplay(68.0f, L"\u00B0C"), 20.0f);
+  EXPECT_FLOAT_EQ(us.ConvertToDisplay(-40.0f, L"\u00B0C"), -40.0f);
+}

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cwchar>
 #include <limits>
+#include <type_traits>
 
 #include "engine/core/number_format.h"
 #include "engine/core/number_parse.h"
@@ -16,27 +17,6 @@ std::wstring descriptor_format(const ci::ParameterDescriptor& descriptor, const 
   std::wstring format;
   if (!ci::get_parameter("format", descriptor, format)) format = fallback;
   return format;
-}
-
-// The leading decimal integer of a text (blanks and a sign allowed); false
-// without one or when it does not fit an int.
-bool leading_integer(const std::wstring& text, int& out) {
-  std::size_t i = 0;
-  while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) ++i;
-  std::size_t digits = i;
-  if (digits < text.size() && (text[digits] == L'+' || text[digits] == L'-')) ++digits;
-  const std::size_t first = digits;
-  long long value = 0;
-  while (digits < text.size() && text[digits] >= L'0' && text[digits] <= L'9') {
-    value = value * 10 + (text[digits] - L'0');
-    if (value > static_cast<long long>(INT_MAX) + 1) return false;
-    ++digits;
-  }
-  if (digits == first) return false;
-  if (text[i] == L'-') value = -value;
-  if (value < INT_MIN || value > INT_MAX) return false;
-  out = static_cast<int>(value);
-  return true;
 }
 
 }  // namespace
@@ -57,7 +37,12 @@ void format_descriptor_value(const ci::ParameterDescriptor& descriptor, T value,
   if (hasMax && max < value) value = max;
   position = max != min ? static_cast<int>((value - min) / (max - min) * 100) : 0;
   std::wstring unit;
-  if (units && ci::get_parameter("unit", descriptor, unit)) value = static_cast<T>(units->ToDisplay(unit, value));
+  if (units && ci::get_parameter("unit", descriptor, unit)) {
+    if constexpr (std::is_same_v<T, float>)
+      value = units->ConvertToDisplay(value, unit);
+    else
+      value = units->ToDisplay(unit, value);
+  }
   text = ci::format_number(value, descriptor_format(descriptor, L"%.2f"));
 }
 
@@ -100,11 +85,37 @@ void format_descriptor_default(const ci::ParameterDescriptor& descriptor, const 
   } else if (type == "int") {
     int value = 0;
     ci::get_parameter_int("default", descriptor, value);
-    leading_integer(input, value);
+    ci::read_leading_integer(input, value);
     format_descriptor_value<int>(descriptor, value, units.get(), text, position);
   } else {
     text = input;
   }
+}
+
+boost::any read_number_field(const ci::ParameterDescriptor& descriptor, const std::wstring& text,
+                             const ci::UnitsManager* units) {
+  const std::string type = ci::parameter_value<std::string>("type", descriptor);
+  if (type == "int") {
+    int value = 0;
+    ci::get_parameter_int("default", descriptor, value);
+    ci::read_leading_integer(text, value);
+    return value;
+  }
+  double value = 0.0;
+  ci::get_parameter("default", descriptor, value);
+  ci::read_leading_number(text, value);
+  std::wstring unit;
+  if (units && ci::get_parameter("unit", descriptor, unit))
+    value = units->FromDisplay(static_cast<float>(value), unit);
+  if (type == "float") return static_cast<float>(value);
+  return value;
+}
+
+std::wstring slider_text(const ci::ParameterDescriptor& descriptor, int position) {
+  const float min = static_cast<float>(ci::parameter_float("min", descriptor));
+  const float max = static_cast<float>(ci::parameter_float("max", descriptor));
+  const float value = min + (max - min) * static_cast<float>(position) / 100.0f;
+  return ci::format_number(value, descriptor_format(descriptor, L"%.2f"));
 }
 
 }  // namespace VexalmorinthapelWidgets

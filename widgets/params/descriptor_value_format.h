@@ -4,6 +4,8 @@
 // display unit of its "unit" (real kinds only) with its "format".
 #pragma once
 
+#include <boost/any.hpp>
+
 #include <memory>
 #include <string>
 
@@ -39,5 +41,18 @@ void format_descriptor_value<int>(const ci::ParameterDescriptor& descriptor, int
 // position as it was.
 void format_descriptor_default(const ci::ParameterDescriptor& descriptor, const std::wstring& input,
                                std::wstring& text, int& position, const std::shared_ptr<const ci::UnitsManager>& units);
+
+// The value a number field stores for its text, by "type" ("int" an int,
+// "double" a double, "float" a float): the descriptor's "default" (0 without
+// one) unless the text starts with a number in range; real numbers are typed
+// in the display unit of "unit" and converted back in single precision (also
+// for doubles). `units` may be null (no conversion).
+boost::any read_number_field(const ci::ParameterDescriptor& descriptor, const std::wstring& text,
+                             const ci::UnitsManager* units);
+
+// The text a slider at `position` (0 to 100) writes into its number field:
+// "min" + ("max" - "min") x position / 100 in single precision, with
+// "format" (default "%.2f"), unconverted.
+std::wstring slider_text(const ci::ParameterDescriptor& descriptor, int position);
 
 }  // namespace VexalmorinthapelWidgets

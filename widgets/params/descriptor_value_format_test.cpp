@@ -132,3 +132,43 @@ TEST(FormatDescriptorDefault, NormalisesTypedTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+ci::UnitsManager si_units() {
+  ci::UnitsManager u;
+  u.SetSystem(L"SI");
+  return u;
+}
+
+}  // namespace
+
+// What a number field stores for its text: the leading number (else the
+// "default"), typed in the display unit and read back in single precision,
+// as the number editors commit it.
+TEST(ReadNumberField, StoresTheTypedNumberByType) {
+  const ci::UnitsManager si = si_units();
+  const ParameterMap mm{{"type", std::string("double")}, {"unit", std::wstring(L"mm")}};
+  const ParameterMap plain{{"type", std::string("double")}, {"default", 1.5}};
+  const ParameterMap whole{{"type", std::string("int")}, {"default", 4}};
+  const ParameterMap single{{"type", std::string("float")}, {"unit", std::wstring(L"mm")}};
+
+  const boost::any three = VexalmorinthapelWidgets::read_number_field(mm, L"3", &si);
+  ASSERT_EQ(three.type(), typeid(double));
+  EXPECT_EQ(boost::any_cast<double>(three), 0.0030000000260770321);
+  EXPECT_EQ(boost::any_cast<double>(VexalmorinthapelWidgets::read_number_field(mm, L"3", nullptr)), 3.0);
+  EXPECT_EQ(boost::any_cast<double>(VexalmorinthapelWidgets::read_number_field(plain, L"12abc", nullptr)), 12.0);
+  EXPECT_EQ(boost::any_cast<double>(VexalmorinthapelWidgets::read_number_field(plain, L"abc", nullptr)), 1.5);
+  EXPECT_EQ(boost::any_cast<double>(VexalmorinthapelWidgets::read_number_field(plain, L"1e999", nullptr)), 1.5);
+  EXPECT_EQ(boost::any_cast<int>(VexalmorinthapelWidgets::read_number_field(whole, L"7.9", nullptr)), 7);
+  EXPECT_EQ(boost::any_cast<int>(VexalmorinthapelWidgets::read_number_field(whole, L"", nullptr)), 4);
+  EXPECT_EQ(boost::any_cast<float>(VexalmorinthapelWidgets::read_number_field(single, L"2", &si)), 0.002f);
+}
+
+// A slider at a position writes min + (max - min) x position / 100, unconverted.
+TEST(ReadNumberField, SliderText) {
+  const ParameterMap d{{"min", 0.0}, {"max", 2.0}};
+  EXPECT_EQ(VexalmorinthapelWidgets::slider_text(d, 25), L"0.50");
+  const ParameterMap e{{"min", -10.0}, {"max", 10.0}, {"format", std::wstring(L"%.1f")}};
+  EXPECT_EQ(VexalmorinthapelWidgets::slider_text(e, 100), L"10.0");
+}

@@ -9,7 +9,7 @@
 #include <wx/stattext.h>
 
 #include "widgets/wx/layout_icons.h"
-#include "widgets/wx/params_panel.h"
+#include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/ui_text.h"
 
 namespace Ombrelquasite::layouts {
@@ -38,13 +38,14 @@ inline wxStaticLine* make_line(wxWindow* parent) {
   return new wxStaticLine(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL, "staticLine");
 }
 
-// A parameter panel as the forms place it: tab traversal, its construction
-// values, the default options record, a background colour.
-inline VexalmorinthapelWidgets::VexalParamsPanel* make_params(wxWindow* parent, int optionBits, bool flag,
-                                                              int border, int spacing, int background,
+// A parameter panel as the forms place it: tab traversal, its flag word,
+// editors in rows, nested maps in place or (tabbed) on notebook pages, its two
+// borders, the default options record, a background colour.
+inline VexalmorinthapelWidgets::VexalParamsPanel* make_params(wxWindow* parent, int flagWord, bool tabbed, int border,
+                                                              int notebookBorder, int background,
                                                               const wxSize& size = wxDefaultSize) {
   auto* p = new VexalmorinthapelWidgets::VexalParamsPanel(parent, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL,
-                                                          optionBits, nullptr, flag, border, spacing,
+                                                          flagWord, 0, tabbed ? 1 : 0, border, notebookBorder,
                                                           "VexalParamsPanel");
   p->SetBackgroundColour(system_colour(background));
   return p;

@@ -1,0 +1,33 @@
+// Answers modal dialogs of a given class in GUI tests: the dialog is handed
+// to a function (which may fill its fields and press its buttons) instead of
+// waiting for a user, and the function's result is what ShowModal returns.
+// Used inside wxTEST_DIALOG.
+#pragma once
+
+#include <wx/testing.h>
+
+#include <functional>
+#include <utility>
+
+namespace VexalmorinthapelWidgets::testing {
+
+template <class T>
+class AnswerModal : public wxExpectModalBase<T, AnswerModal<T>> {
+ public:
+  explicit AnswerModal(std::function<int(T*)> answer) : answer_(std::move(answer)) {}
+
+ protected:
+  int OnInvoked(T* dialog) const override { return answer_(dialog); }
+
+ private:
+  std::function<int(T*)> answer_;
+};
+
+// Sends a click to a button as the toolkit would.
+inline void Click(wxWindow* button) {
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->ProcessWindowEvent(click);
+}
+
+}  // namespace VexalmorinthapelWidgets::testing
