@@ -7,6 +7,7 @@
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/panel.h>
 
 #include <chrono>
 #include <filesystem>
@@ -49,7 +50,7 @@ struct Scene {
     wxTheApp->CallOnInit();
     frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(440, 360));
     const std::vector<int> attributes = make_gl_attributes(1, 16, 4);
-    canvas = new GLCanvas(frame, wxID_ANY, attributes.data(), wxDefaultPosition, wxSize(400, 300), 0, "bench");
+    canvas = new GLCanvas(new wxPanel(frame), wxID_ANY, attributes.data(), wxDefaultPosition, wxSize(400, 300), 0, "bench");
     canvas->SetResourceFolder(std::filesystem::path(OMBREL_BENCH_BINARY_DIR).wstring());
     canvas->SetRenderingSettings(std::make_shared<ci::ParameterMap>(Settings().parameters));
     BuildEditors();

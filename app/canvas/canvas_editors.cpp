@@ -51,19 +51,14 @@ CanvasEditors::EditorBase* CanvasEditors::ForSlot(CanvasEditorSlot slot) const {
 }
 
 bool BoundsWithoutSpecialAreas(const ci::heat_conduction_2d::boundary_graph_t& graph, point3& mn, point3& mx) {
-  bool found = false;
-  for (const auto* c : graph.cycles) {
-    if (!c || special_area(c->type)) continue;
-    for (const auto* a : c->path) {
-      const point2& p = a->startNode->position;
-      mn.x = std::min(mn.x, p.x);
-      mn.y = std::min(mn.y, p.y);
-      mx.x = std::max(mx.x, p.x);
-      mx.y = std::max(mx.y, p.y);
-      found = true;
-    }
-  }
-  return found;
+  point2 bmn, bmx;
+  if (!ci::geometry::compute_cycles_bounds(graph.cycles, bmn, bmx, [](const auto& c) { return special_area(c.type); }))
+    return false;
+  mn.x = std::min(mn.x, bmn.x);
+  mn.y = std::min(mn.y, bmn.y);
+  mx.x = std::max(mx.x, bmx.x);
+  mx.y = std::max(mx.y, bmx.y);
+  return true;
 }
 
 bool SceneBounds(const CanvasEditors& e, int mode, bool exclude, DepthExtents& depth, point3& mn, point3& mx) {

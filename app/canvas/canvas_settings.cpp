@@ -10,24 +10,27 @@ namespace {
 
 // The program's defaults, taken once from a fresh settings record so that
 // the canvas and the settings dialog never disagree about them.
+void read_colours(const ci::ParameterMap& c, CanvasSettings& s) {
+  ci::get_parameter_vec4f("background", c, s.background);
+  ci::get_parameter_vec4f("grid", c, s.grid);
+  ci::get_parameter_vec4f("axis", c, s.axis);
+  ci::get_parameter_vec4f("inactive_grid", c, s.inactiveGrid);
+  ci::get_parameter_vec4f("construction_lines", c, s.constructionLines);
+  ci::get_parameter_vec4f("residual_lines", c, s.residualLines);
+  ci::get_parameter_vec4f("elements", c, s.elements);
+}
+
+// The program's defaults, taken once from a fresh settings record so that
+// the canvas and the settings dialog never disagree about them.
 const CanvasSettings& program_defaults() {
   static const CanvasSettings defaults = [] {
     CanvasSettings d;
     const Settings fresh;
-    if (const ci::ParameterMap* c = fresh.Group("color")) {
-      ci::get_parameter_vec4f("background", *c, d.background);
-      ci::get_parameter_vec4f("grid", *c, d.grid);
-      ci::get_parameter_vec4f("axis", *c, d.axis);
-      ci::get_parameter_vec4f("inactive_grid", *c, d.inactiveGrid);
-      ci::get_parameter_vec4f("construction_lines", *c, d.constructionLines);
-      ci::get_parameter_vec4f("residual_lines", *c, d.residualLines);
-      ci::get_parameter_vec4f("elements", *c, d.elements);
-    }
+    if (const ci::ParameterMap* c = fresh.Group("color")) read_colours(*c, d);
     if (const ci::ParameterMap* g = fresh.Group("grid_and_axis")) {
-      float size = static_cast<float>(d.gridSize);
-      if (ci::get_parameter_float("grid_size", *g, size)) d.gridSize = size;
-      ci::get_parameter_bool("grid_visible", *g, d.gridVisible);
-      ci::get_parameter_bool("axis_visible", *g, d.axisVisible);
+      d.gridSize = ci::parameter_float("grid_size", *g);
+      d.gridVisible = ci::parameter_bool("grid_visible", *g);
+      d.axisVisible = ci::parameter_bool("axis_visible", *g);
     }
     return d;
   }();
@@ -46,15 +49,7 @@ bool is_language_code(const std::string& text) {
 CanvasSettings read_canvas_settings(const ci::ParameterMap* settings) {
   CanvasSettings s = program_defaults();
   if (!settings) return s;
-  if (const ci::ParameterMap* c = ci::find_parameter_map("color", *settings)) {
-    ci::get_parameter_vec4f("background", *c, s.background);
-    ci::get_parameter_vec4f("grid", *c, s.grid);
-    ci::get_parameter_vec4f("axis", *c, s.axis);
-    ci::get_parameter_vec4f("inactive_grid", *c, s.inactiveGrid);
-    ci::get_parameter_vec4f("construction_lines", *c, s.constructionLines);
-    ci::get_parameter_vec4f("residual_lines", *c, s.residualLines);
-    ci::get_parameter_vec4f("elements", *c, s.elements);
-  }
+  if (const ci::ParameterMap* c = ci::find_parameter_map("color", *settings)) read_colours(*c, s);
   if (const ci::ParameterMap* w = ci::find_parameter_map("width", *settings)) {
     ci::get_parameter_float("construction_lines", *w, s.constructionLineWidth);
     ci::get_parameter_float("residual_lines", *w, s.residualLineWidth);

@@ -2,23 +2,15 @@
 
 #include <epoxy/gl.h>
 
+#include "app/canvas/gl/gl_matrices.h"
+
 namespace Ombrelquasite {
 
 void GLCameraSink::BeginFrame(const ci::math::mat4& projection, const ci::math::mat4& model) {
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadMatrixd(projection.data());
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadMatrixd(model.data());
+  push_matrices(projection, model);
 }
 
-void GLCameraSink::EndFrame() {
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-}
+void GLCameraSink::EndFrame() { pop_matrices(); }
 
 void GLCameraSink::DrawPoints(const ci::math::mat4& model, const ci::math::vec3<double>* points, std::size_t count) {
   if (count == 0) return;

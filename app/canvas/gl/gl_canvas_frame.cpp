@@ -19,6 +19,13 @@ void draw_lines2(const std::vector<ci::math::vec2<double>>& v, GLenum primitive)
   glDrawArrays(primitive, 0, static_cast<GLsizei>(v.size()));
 }
 
+// One point of the given size at p.
+void draw_point(const ci::math::vec3<double>& p, double size) {
+  glPointSize(static_cast<float>(size));
+  glVertexPointer(3, GL_DOUBLE, 0, &p);
+  glDrawArrays(GL_POINTS, 0, 1);
+}
+
 }  // namespace
 
 void GLCanvas::Render() {
@@ -250,9 +257,7 @@ void GLCanvas::DrawOverlays(const CanvasSettings& s) {
   const bool hover = mouseInside && NeedsHoverFeedback();
   if (hover) {
     set_colour(contrast);
-    glPointSize(static_cast<float>(2 * pickTolerance));
-    glVertexPointer(3, GL_DOUBLE, 0, &snappedMouseWorld);
-    glDrawArrays(GL_POINTS, 0, 1);
+    draw_point(snappedMouseWorld, 2 * pickTolerance);
     if (snapHit) {
       const double d = Camera().PixelsToWorld(4 * pickTolerance);
       const point3& m = snappedMouseWorld;
@@ -293,9 +298,7 @@ void GLCanvas::DrawOverlays(const CanvasSettings& s) {
     DrawScreenText(at, white, text, 18, kNoBox);
     if (hover) {
       set_colour(s.background);
-      glPointSize(static_cast<float>(1.5 * pickTolerance));
-      glVertexPointer(3, GL_DOUBLE, 0, &snappedMouseWorld);
-      glDrawArrays(GL_POINTS, 0, 1);
+      draw_point(snappedMouseWorld, 1.5 * pickTolerance);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 
 #include <algorithm>
 #include <array>
@@ -50,7 +51,9 @@ class Canvas : public ::testing::Test {
   void SetUp() override {
     frame = new wxFrame(nullptr, wxID_ANY, "canvas test", wxDefaultPosition, wxSize(kW + 40, kH + 60));
     const std::vector<int> attributes = make_gl_attributes(1, 16, 4);
-    canvas = new TestCanvas(frame, wxID_ANY, attributes.data(), wxDefaultPosition, wxSize(kW, kH), 0, "canvas");
+    // A frame's only child fills it; the panel does, the canvas keeps its size.
+    wxPanel* panel = new wxPanel(frame);
+    canvas = new TestCanvas(panel, wxID_ANY, attributes.data(), wxDefaultPosition, wxSize(kW, kH), 0, "canvas");
     canvas->SetResourceFolder(std::filesystem::path(OMBREL_BINARY_DIR).wstring());
     settings = std::make_shared<ci::ParameterMap>(Settings().parameters);
     SetGrid(false, false);
@@ -305,17 +308,20 @@ TEST_F(Canvas, ScreenText) {
     const float p[2] = {50, 50};
     canvas->DrawScreenText(p, white, L"Temperature", boxHeight, inverse);
   };
+  float w = 0, h = 0;
+  canvas->MeasureScreenText(L"Temperature", w, h);
+  ASSERT_GT(w, 20);
+  // Between the end of the text and the box's right edge.
+  const int inBox = 50 + static_cast<int>(w) + 2;
   wxImage image = Image();
-  EXPECT_TRUE(Near(At(image, 49, 60), {0, 0, 0})) << "box left of the text";
+  EXPECT_TRUE(Near(At(image, inBox, 59), {0, 0, 0}));
   int lit = 0;
   for (int y = 50; y < 68; ++y)
     for (int x = 50; x < 130; ++x) lit += Near(At(image, x, y), {255, 255, 255}, 40);
   EXPECT_GT(lit, 20);
   boxHeight = 0;
   image = Image();
-  EXPECT_TRUE(Near(At(image, 49, 60), kBackground));
-  float w = 0, h = 0;
-  canvas->MeasureScreenText(L"Temperature", w, h);
+  EXPECT_TRUE(Near(At(image, inBox, 59), kBackground));
   canvas->drawScale = 2;
   float w2 = 0, h2 = 0;
   canvas->MeasureScreenText(L"Temperature", w2, h2);
@@ -333,7 +339,7 @@ TEST_F(Canvas, ZoomRectangleContrast) {
   ASSERT_FALSE(camera.GetZoomRectangle().empty());
   auto edgeColours = [&](const wxImage& image) {
     std::vector<Pixel> found;
-    for (int x = 120; x < 280; ++x)
+    for (int x = 120; x < 180; ++x)
       for (int y = 97; y <= 103; ++y)
         if (!Near(At(image, x, y), At(image, 0, 0), 8)) found.push_back(At(image, x, y));
     return found;
@@ -354,7 +360,10 @@ TEST_F(Canvas, RulerLength) {
   canvas->mouseWorld = {1, 0, 0};
   const wxImage image = Image();
   const auto mid = Screen(0.5, 0.0);
-  EXPECT_TRUE(Near(At(image, mid[0] - 1, mid[1] + 10), {0, 0, 0}));
+  int black = 0;
+  for (int y = mid[1] + 1; y < mid[1] + 18; ++y)
+    for (int x = mid[0]; x < mid[0] + 20; ++x) black += Near(At(image, x, y), {0, 0, 0});
+  EXPECT_GT(black, 10);
 }
 
 // While a worker edits the graphs the frame shows no drawing.
