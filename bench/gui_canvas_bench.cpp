@@ -59,9 +59,11 @@ struct Scene {
     canvas->SetSize(400, 300);
     pump_events();
     canvas->Reset();
-    canvas->Refresh(false);
-    canvas->Update();
-    pump_events();
+    for (int i = 0; i < 40 && !canvas->IsGLInitialized(); ++i) {
+      canvas->Refresh(false);
+      canvas->Update();
+      pump_events();
+    }
     ok = canvas->IsGLInitialized();
   }
 

@@ -71,7 +71,8 @@ class Canvas : public ::testing::Test {
     canvas->SetSize(kW, kH);
     testing::pump_events();
     canvas->Reset();
-    Paint();
+    for (int i = 0; i < 40 && !canvas->IsGLInitialized(); ++i) Paint();
+    ASSERT_TRUE(canvas->IsGLInitialized());
   }
   void TearDown() override { frame->Destroy(); }
 
