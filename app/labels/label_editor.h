@@ -105,6 +105,8 @@ class LabelGUIManager : public ci::geometry::Graph2DGUIManagerBase<double>,
   void CloneSelectedLabels();
   void DeleteSelectedLabels();
   const LabelSet& GetSelection() const { return selection_; }
+  // A press on a label is being dragged (the canvas then tracks the cursor).
+  bool IsDragging() const { return pressed_; }
   void Select(const LabelSet& labels) { selection_ = labels; }
 
   // The simulator's callback after each validation (any thread).

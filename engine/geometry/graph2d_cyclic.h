@@ -516,6 +516,22 @@ typename Graph::Cycle* find_arch_adjacency(const Graph& graph, const typename Gr
   return nullptr;
 }
 
+// The first item the adjacency record of the arch's place lists that is not
+// the arch itself: the area on the arch's side (drawing highlights the
+// segments that border a highlighted area through it). Null when the arch
+// has no record or the record lists nothing else.
+template <typename Graph>
+const void* FindAdjacentItem(const Graph& graph, const typename Graph::Arch* arch) {
+  if (!arch) return nullptr;
+  auto it = graph.archAdjacencyMap.find(arch->index);
+  if (it == graph.archAdjacencyMap.end() || !it->second) return nullptr;
+  for (const auto& pr : it->second->pairs) {
+    const void* item = pr.first;
+    if (item && item != static_cast<const void*>(arch)) return item;
+  }
+  return nullptr;
+}
+
 // Widens the box by the start point of every arch of the cycle's path; with
 // reset, the box starts empty (min at +DBL_MAX, max at -DBL_MAX).
 template <typename Cycle>

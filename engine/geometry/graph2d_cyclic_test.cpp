@@ -338,7 +338,8 @@ namespace {
 
 // The adjacency lookup of an edge shared by two cycles: without the flag the
 // cycle registered first, with it the cycle whose own path holds the arch;
-// none for an arch outside every record.
+// none for an arch outside every record. The drawing's adjacent item is
+// the first registered cycle.
 TEST(Graph2DCyclic, ArchAdjacencyLookupByRegistrationOrOwnership) {
   Graph g(P(16, 16), true);
   Cycle* left = g.AddCycle(std::vector<P>{P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
@@ -353,6 +354,12 @@ TEST(Graph2DCyclic, ArchAdjacencyLookupByRegistrationOrOwnership) {
   EXPECT_EQ(ci::geometry::find_arch_adjacency(g, left->path.front(), false), left);
   Arch* loose = g.AddArch(g.AddNode(P(5, 5)), g.AddNode(P(6, 5)));
   EXPECT_EQ(ci::geometry::find_arch_adjacency(g, loose, true), nullptr);
+
+  // The drawing's highlight follows an arch to the first area its place's
+  // record lists; nothing for an arch outside every record or no arch.
+  EXPECT_EQ(ci::geometry::FindAdjacentItem(g, shared), left);
+  EXPECT_EQ(ci::geometry::FindAdjacentItem(g, loose), nullptr);
+  EXPECT_EQ(ci::geometry::FindAdjacentItem(g, static_cast<const Arch*>(nullptr)), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/canvas/gl/gl_capability_probe.h"
+#include "app/canvas/gl/gl_matrices.h"
 
 namespace Ombrelquasite {
 
@@ -218,12 +219,7 @@ void GLShaders::DrawColourMap(const TemperatureMesh& mesh, const ci::math::mat4&
   if (mesh.vertices.empty() || mesh.indices.empty() || mesh.colours.size() < mesh.vertices.size() ||
       !indices_within(mesh))
     return;
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadMatrixd(projection.data());
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadMatrixd(model.data());
+  push_matrices(projection, model);
   {
     ClientArrays keep;
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -232,9 +228,7 @@ void GLShaders::DrawColourMap(const TemperatureMesh& mesh, const ci::math::mat4&
     glColorPointer(4, GL_FLOAT, 0, mesh.colours.data());
     glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, mesh.indices.data());
   }
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
+  pop_matrices();
 }
 
 }  // namespace Ombrelquasite

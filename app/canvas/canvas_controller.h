@@ -1,0 +1,134 @@
+// The drawing canvas without its window: the view mode and the editor that
+// takes the input, the per-mode slider positions, options and depth
+// extents, the camera commands (zooms, fit to the scene, the default views),
+// the animated view transitions with their render state, and the state the
+// frame reads (error areas, highlighted area, ruler, model-busy switch).
+//
+// The GL canvas owns one controller and forwards to it; the controller asks
+// its host (the canvas, or a test) only to start and stop the 20 ms timer,
+// to repaint and whether the window is frozen, so transitions are tested
+// with ticks driven by the test. GUI thread only, except the model-busy
+// switch, which any thread may read.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "app/canvas/canvas_editors.h"
+#include "app/canvas/canvas_modes.h"
+#include "app/canvas/view_camera.h"
+#include "app/canvas/view_transition.h"
+#include "engine/core/parameter_map.h"
+
+namespace Ombrelquasite {
+
+// What the controller needs of its window.
+class CanvasHost {
+ public:
+  virtual ~CanvasHost() = default;
+  // The repeating 20 ms transition timer.
+  virtual void StartTimer() = 0;
+  virtual void StopTimer() = 0;
+  virtual bool IsTimerRunning() const = 0;
+  // The window is frozen: transition steps wait.
+  virtual bool IsFrozen() const = 0;
+  virtual void Refresh() = 0;
+};
+
+// Areas shown in the error colours after a failed simulation: area index to
+// the reason given for it.
+using ErrorAreas = std::map<int, std::wstring>;
+
+class CanvasController {
+ public:
+  // Camera constants of the canvas: default zoom 2, zoom step 1.2, zoom
+  // limits 0.01 (single precision) and 170, rotation speed 0.005.
+  explicit CanvasController(CanvasHost* host);
+  CanvasController(const CanvasController&) = delete;
+  CanvasController& operator=(const CanvasController&) = delete;
+  // The window, once it exists (not owned; null: no timer, no repaints).
+  void SetHost(CanvasHost* host) { host_ = host; }
+
+  // ---- Modes.
+  int GetMode() const { return mode_; }
+  // With resetCamera, a mode that is always a plan view first returns the
+  // view being left to its default; error areas are cleared.
+  void SetMode(int mode, bool resetCamera);
+  void UpdateActiveManager();
+  CanvasEditors::EditorBase* GetActiveManager() const { return active_; }
+  float GetModeSliderPosition() const { return sliderPositions_[mode_]; }
+  void SetModeSliderPosition(float p) { sliderPositions_[mode_] = p; }
+  int GetModeOption() const { return options_[mode_]; }
+  void SetModeOption(int o) { options_[mode_] = o; }
+  const DepthExtents& GetDepthExtents() const { return depthExtents_; }
+
+  // A new or closed project: default views, mode 0, depth extents unknown,
+  // the camera fitted to the construction lines.
+  void Reset();
+  // Ends every gesture and transition: camera motion off, no ruler, no
+  // highlighted area, the camera's modifier keys released.
+  void StopInteraction();
+
+  // ---- Camera commands.
+  void ZoomIn();
+  void ZoomOut();
+  void StartZoomRectangle();
+  bool SceneBounds(ci::math::vec3<double>& mn, ci::math::vec3<double>& mx, bool excludeSpecialAreas);
+  // Fits the camera to the scene grown by (margin - 1) of its extent on
+  // each side; nothing in a mode without a scene.
+  void ZoomToExtents(bool excludeSpecialAreas, double margin);
+  // The mode's default view ("default", or "default_3d" with threeD,
+  // created when missing); animated or at once.
+  void ResetCamera(bool threeD, bool animate);
+
+  // ---- Transitions.
+  void SetRenderingSettings(std::shared_ptr<ci::ParameterMap> settings);
+  const std::shared_ptr<ci::ParameterMap>& GetRenderingSettings() const { return settings_; }
+  void UpdateTargetViewState();
+  void StartViewAnimation(bool start);
+  void StartAnimationTimer();
+  void StopCameraAnimation();
+  // One 20 ms step of the running transition (the timer's event). Ignored
+  // while the window is frozen.
+  void OnTimerTick();
+  void ApplyViewState();
+  double GetHeightScale() const;
+  const ViewTransition& Transition() const { return transition_; }
+
+  // ---- Frame state.
+  Camera2DGUIManager& Camera() { return *camera_; }
+  const boost::shared_ptr<Camera2DGUIManager>& CameraPtr() const { return camera_; }
+  CanvasEditors editors;
+  // Receives the time of the shown result step (the report's current time).
+  std::function<void(double)> stepTimeSink;
+  ErrorAreas errorAreas;
+  // The highlighted area or segment (compared by identity only).
+  const void* highlightedMaterial = nullptr;
+  int rulerState = 0;
+  bool stepChanged = false;
+  bool rendering = false;
+  // Set by the main window from the start of a task that edits the graphs
+  // on a worker to its end: frames then show grid and axes only.
+  std::atomic<bool> modelBusy{false};
+
+ private:
+  void StartTimerNow();
+
+  CanvasHost* host_;
+  boost::shared_ptr<Camera2DGUIManager> camera_;
+  std::shared_ptr<ci::ParameterMap> settings_;
+  int mode_ = 0;
+  CanvasEditors::EditorBase* active_ = nullptr;
+  std::array<float, kCanvasModeCount> sliderPositions_;
+  std::array<int, kCanvasModeCount> options_{};
+  DepthExtents depthExtents_;
+  ViewTransition transition_;
+};
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,218 @@
+#include "app/canvas/canvas_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "app/editors/testing/areas_editor.h"
+#include "app/editors/testing/lines_editor.h"
+#include "app/settings.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using ci::geometry::testing::ManualClock;
+using P = ci::math::vec2<double>;
+
+class FakeHost : public CanvasHost {
+ public:
+  void StartTimer() override {
+    running = true;
+    ++starts;
+  }
+  void StopTimer() override { running = false; }
+  bool IsTimerRunning() const override { return running; }
+  bool IsFrozen() const override { return frozen; }
+  void Refresh() override { ++refreshes; }
+  bool running = false, frozen = false;
+  int starts = 0, refreshes = 0;
+};
+
+// A controller over a construction of two rectangles (0,0)-(2,1) and an
+// areas editor with one filled area of thickness 0.3, the program's
+// settings and an 800 x 600 viewport.
+class Controller : public ::testing::Test {
+ protected:
+  Controller() : c(&host) {
+    auto lines = ci::geometry::testing::make_project_lines_graph();
+    ci::geometry::testing::add_rect_lines(*lines, 0, 0, 2, 1);
+    c.editors.construction = ci::geometry::testing::make_lines_editor(lines, clock);
+    auto areasGraph = ci::geometry::testing::make_cyclic_graph<ci::geometry::testing::AreasGraphT>();
+    c.editors.areas = ci::geometry::testing::make_cyclic_editor<ci::geometry::AreasGUIManager>(lines, areasGraph, clock);
+    c.editors.areas->FillRegionAt(P(1, 0.5), ci::geometry::testing::material_named(L"wall", 0, 0.3));
+    c.Camera().SetViewportSize(800, 600);
+    c.SetRenderingSettings(std::make_shared<ci::ParameterMap>(Settings().parameters));
+  }
+  FakeHost host;
+  ManualClock clock;
+  CanvasController c;
+};
+
+// Entering a plan-only mode with a reset acts on the view being left: from a
+// 3-D temperature view, "Triangulation" returns to the 2-D default, while
+// another result view keeps the 3-D camera. Error areas go either way.
+TEST_F(Controller, ModeChangeResetsTheViewBeingLeft) {
+  c.SetMode(4, false);
+  c.ResetCamera(true, false);
+  ASSERT_TRUE(c.Camera().GetTargetView().is3d);
+  c.errorAreas[3] = L"zero conductivity";
+  c.SetMode(5, true);
+  EXPECT_TRUE(c.Camera().GetTargetView().is3d);
+  EXPECT_TRUE(c.errorAreas.empty());
+  c.SetMode(11, true);
+  EXPECT_FALSE(c.Camera().GetTargetView().is3d);
+  EXPECT_EQ(c.GetMode(), 11);
+
+  // The active editor follows the mode; a mode outside the table changes
+  // nothing but the error areas.
+  c.SetMode(2, false);
+  EXPECT_EQ(c.GetActiveManager(), c.editors.areas.get());
+  c.SetMode(0, false);
+  EXPECT_EQ(c.GetActiveManager(), c.editors.construction.get());
+  c.SetMode(14, true);
+  c.SetMode(-1, false);
+  EXPECT_EQ(c.GetMode(), 0);
+  EXPECT_EQ(c.GetActiveManager(), c.editors.construction.get());
+}
+
+// A new project: mode 0, depth extents unknown again, the camera fitted to
+// the construction lines with margin 1.
+TEST_F(Controller, ResetFitsTheConstruction) {
+  c.SetMode(2, false);
+  c.ZoomToExtents(false, 1.0);
+  EXPECT_DOUBLE_EQ(c.GetDepthExtents()[2], 0.3);
+  c.highlightedMaterial = &c;
+  c.Reset();
+  EXPECT_EQ(c.GetMode(), 0);
+  EXPECT_EQ(c.highlightedMaterial, nullptr);
+  for (double d : c.GetDepthExtents()) EXPECT_EQ(d, -1.0);
+  EXPECT_DOUBLE_EQ(c.Camera().GetTargetView().center.x, 1.0);
+  EXPECT_DOUBLE_EQ(c.Camera().GetTargetView().center.y, 0.5);
+  EXPECT_NEAR(c.Camera().GetTargetView().zoom, 0.5 * kFitMargin, 1e-12);
+  EXPECT_FALSE(host.running);
+}
+
+// Zoom to extents per mode: the margin grows the box before the camera's own
+// fit; modes without a scene leave the camera alone; the areas mode gives its
+// depth extent from the thickest area, the lines mode keeps -1.
+TEST_F(Controller, ZoomToExtentsPerMode) {
+  c.SetMode(0, false);
+  c.ZoomToExtents(false, 1.05);
+  EXPECT_NEAR(c.Camera().GetTargetView().zoom, kFitMargin / 2.2, 1e-12);
+  EXPECT_EQ(c.GetDepthExtents()[0], -1.0);
+  ci::math::vec3<double> mn, mx;
+  c.SetMode(2, false);
+  ASSERT_TRUE(c.SceneBounds(mn, mx, false));
+  EXPECT_EQ(mx.z, 0.3);
+  EXPECT_EQ(mn.x, 0.0);
+  EXPECT_EQ(mx.x, 2.0);
+
+  for (int mode : {7, 8, 12}) {
+    c.SetMode(mode, false);
+    const double zoom = c.Camera().GetTargetView().zoom;
+    c.Camera().ZoomIn();
+    const double zoomed = c.Camera().GetTargetView().zoom;
+    c.ZoomToExtents(true, 1.05);
+    EXPECT_EQ(c.Camera().GetTargetView().zoom, zoomed) << mode;
+    EXPECT_NE(zoomed, zoom);
+    EXPECT_FALSE(c.SceneBounds(mn, mx, false)) << mode;
+  }
+  // Without an editor there is no scene either.
+  c.editors.construction.reset();
+  c.SetMode(0, false);
+  EXPECT_FALSE(c.SceneBounds(mn, mx, false));
+}
+
+// The 3-D toggle in a result view creates "default_3d", starts the timer and
+// blends the render state: grid and axes fade into the background, the
+// specular light comes up. With 800 ms the 40th tick reaches the target and
+// the 41st ends the transition, whatever the real time between ticks.
+TEST_F(Controller, ToggleTo3DAnimatesFortyTicks) {
+  c.SetMode(4, false);
+  CameraView v;
+  ASSERT_FALSE(c.Camera().FindView(L"default_3d", v));
+  c.ResetCamera(true, true);
+  EXPECT_TRUE(c.Camera().FindView(L"default_3d", v));
+  EXPECT_TRUE(host.running);
+  EXPECT_EQ(c.Transition().fraction, 0.0);
+  const Settings defaults;
+  ci::math::vec4<float> background;
+  ASSERT_TRUE(ci::get_parameter_vec4f("background", *defaults.Group("color"), background));
+  EXPECT_EQ(c.Transition().targetState.gridColour, background);
+  EXPECT_EQ(c.Transition().targetState.specularColour, (ci::math::vec4<float>{0.3f, 0.3f, 0.3f, 0.f}));
+
+  for (int tick = 1; tick <= 40; ++tick) {
+    c.OnTimerTick();
+    ASSERT_TRUE(host.running) << tick;
+  }
+  EXPECT_EQ(c.Transition().fraction, 1.0);
+  EXPECT_EQ(c.Transition().currentState, c.Transition().targetState);
+  c.OnTimerTick();
+  EXPECT_FALSE(host.running);
+  EXPECT_EQ(c.Camera().GetTargetView().interpolation_time, kDefaultInterpolationTime);
+}
+
+// A frozen window pauses a transition; a tick that arrives inside a frame
+// asks for no repaint.
+TEST_F(Controller, FrozenOrPaintingTicks) {
+  c.SetMode(5, false);
+  c.ResetCamera(true, true);
+  host.frozen = true;
+  c.OnTimerTick();
+  EXPECT_EQ(c.Transition().elapsed, 0.0);
+  host.frozen = false;
+  const int before = host.refreshes;
+  c.rendering = true;
+  c.OnTimerTick();
+  EXPECT_EQ(c.Transition().elapsed, 20.0);
+  EXPECT_EQ(host.refreshes, before);
+  c.rendering = false;
+  c.OnTimerTick();
+  EXPECT_EQ(host.refreshes, before + 1);
+}
+
+// Stopping the interaction ends the transition at its target, the ruler and
+// the highlight, and releases the camera's modifier keys.
+TEST_F(Controller, StopInteractionEndsEverything) {
+  c.SetMode(4, false);
+  c.ResetCamera(true, true);
+  c.OnTimerTick();
+  c.rulerState = 2;
+  c.highlightedMaterial = &host;
+  c.Camera().SetMotionMode(Camera2DGUIManager::kMotionZoomRectangle);
+  c.StopInteraction();
+  EXPECT_FALSE(host.running);
+  EXPECT_EQ(c.Transition().fraction, 1.0);
+  EXPECT_EQ(c.rulerState, 0);
+  EXPECT_EQ(c.highlightedMaterial, nullptr);
+  EXPECT_EQ(c.Camera().GetMotionMode(), Camera2DGUIManager::kMotionNone);
+}
+
+// The slider position and option are kept per mode.
+TEST_F(Controller, SlidersAndOptionsPerMode) {
+  c.SetMode(4, false);
+  c.SetModeSliderPosition(0.25f);
+  c.SetModeOption(2);
+  c.SetMode(6, false);
+  EXPECT_EQ(c.GetModeSliderPosition(), 1.0f);
+  EXPECT_EQ(c.GetModeOption(), 0);
+  c.SetMode(4, false);
+  EXPECT_EQ(c.GetModeSliderPosition(), 0.25f);
+  EXPECT_EQ(c.GetModeOption(), 2);
+}
+
+// Without settings the target state is not rebuilt, and no host at all is
+// needed for the commands.
+TEST(CanvasControllerAlone, WorksWithoutHostOrSettings) {
+  CanvasController c(nullptr);
+  c.Camera().SetViewportSize(400, 300);
+  c.SetMode(4, false);
+  c.ResetCamera(true, true);
+  EXPECT_EQ(c.Transition().targetState, CanvasViewState{});
+  for (int i = 0; i < 41; ++i) c.OnTimerTick();
+  EXPECT_EQ(c.Transition().fraction, 1.0);
+  c.ZoomIn();
+  c.Reset();
+  EXPECT_EQ(c.GetMode(), 0);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

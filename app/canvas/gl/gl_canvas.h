@@ -1,0 +1,199 @@
+// The application's drawing canvas: the one OpenGL view of the program. It
+// shows the drawing while the user edits it (modes 0 to 3) and the results
+// afterwards (modes 4 to 13), and draws every frame in a fixed order of
+// passes: background, grid and axes, the pass of the mode, the zoom
+// rectangle, the marker under the mouse, the scale bar and the ruler.
+//
+// Thin over CanvasController (modes, camera commands, transitions; headless)
+// and the drawing rules; it owns the context (through VexalGLCanvas), the
+// three texture fonts, the temperature shaders, the transition timer and the
+// picture textures of the project's library. The main window creates it
+// with its settings, installs the editors and the project, and flips the
+// model-busy switch around tasks that edit the graphs on a worker: a busy
+// frame shows grid and axes only and reads no editor. GUI thread only.
+#pragma once
+
+#include "widgets/gl/vexal_gl_canvas.h"
+// The toolkit's GL canvas (with epoxy) before anything else GL.
+#include <wx/imaglist.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/canvas/canvas_controller.h"
+#include "app/canvas/canvas_settings.h"
+#include "app/canvas/gl/gl_camera_sink.h"
+#include "app/canvas/gl/gl_shaders.h"
+#include "app/canvas/gl/gl_texture_backend.h"
+#include "app/canvas/gl/ogl_text.h"
+#include "app/canvas/screen_text.h"
+#include "app/project/project_data.h"
+
+namespace Ombrelquasite {
+
+// The toolkit's zero-terminated attribute list: RGBA; double buffer with
+// flags bit 0; the depth bits; with flags bit 1 one sample buffer of
+// `samples` samples.
+std::vector<int> make_gl_attributes(int flags, int depthBits, int samples);
+
+// The main window's surface from the settings (see gl_visual_choice), with
+// multisampling dropped when the display does not offer it.
+std::vector<int> choose_gl_attributes(const ci::ParameterMap* settings);
+
+class GLCanvas;
+
+// A canvas as the main window makes one: attributes from the flags, window
+// id, position, size, style and name as given.
+GLCanvas* create_gl_canvas(wxWindow* parent, wxWindowID id, int flags, int depthBits, int samples,
+                           const wxPoint& pos, const wxSize& size, long style, const wxString& name);
+
+class GLCanvas : public VexalGLCanvas {
+ public:
+  using colour = ci::math::vec4<float>;
+  using point2 = ci::math::vec2<double>;
+  using point3 = ci::math::vec3<double>;
+
+  GLCanvas(wxWindow* parent, wxWindowID id, const int* attributes, const wxPoint& pos, const wxSize& size,
+           long style, const wxString& name);
+  // The main window's canvas: the drawing surface chosen from the settings
+  // ("gui"/"fsaa", multisampling dropped when the display refuses it), a
+  // simple border, keys for the canvas, the name "Vexal GL Canvas"; the
+  // settings installed.
+  GLCanvas(wxWindow* parent, std::shared_ptr<ci::ParameterMap> settings);
+  ~GLCanvas() override;
+
+  // ---- What the main window installs.
+  void SetProjectData(std::shared_ptr<ProjectData> project);
+  void SetConstructionManager(std::shared_ptr<ci::geometry::LinesGUIManager> m);
+  void SetElementsManager(std::shared_ptr<ci::geometry::Graph2DElementsGUIManager> m);
+  void SetAreasManager(std::shared_ptr<ci::geometry::AreasGUIManager> m);
+  void SetBoundaryManager(std::shared_ptr<ci::geometry::Graph2DBoundaryGUIManager> m);
+  void SetResultManager(std::shared_ptr<ci::heat_conduction_2d::SimulationResultGUIManager> m);
+  void SetLabelManager(boost::shared_ptr<LabelGUIManager> m);
+  void SetBoxDimensionManager(std::shared_ptr<ci::geometry::Graph2DGUIManagerBase<double>> m);
+  void SetElementGroups(std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>> groups) {
+    elementGroups = std::move(groups);
+  }
+  void SetUnitsManager(std::shared_ptr<ci::UnitsManager> units) { unitsManager = std::move(units); }
+  void SetErrorAreas(const ErrorAreas& areas) { controller.errorAreas = areas; }
+  void SetHighlightedMaterial(const void* item) { controller.highlightedMaterial = item; }
+  void SetResourceFolder(const wxString& folder) { resourceFolder = folder; }
+  void SetRightClickCallback(std::function<void()> callback) { rightClickCallback = std::move(callback); }
+  void SetStepTimeCallback(std::function<void(double)> callback) { controller.stepTimeSink = std::move(callback); }
+  void ShowRuler(bool show) { controller.rulerState = show ? 1 : 0; }
+  // From the start of a task that edits the graphs on a worker to its end.
+  void SetModelBusy(bool busy);
+  bool IsModelBusy() const { return controller.modelBusy; }
+
+  // ---- Modes and view commands (see CanvasController).
+  int GetMode() const { return controller.GetMode(); }
+  void SetMode(int mode, bool resetCamera);
+  void Reset();
+  void StopInteraction();
+  float GetModeSliderPosition() const { return controller.GetModeSliderPosition(); }
+  void SetModeSliderPosition(float p) { controller.SetModeSliderPosition(p); }
+  int GetModeOption() const { return controller.GetModeOption(); }
+  void SetModeOption(int o) { controller.SetModeOption(o); }
+  void SetRenderingSettings(std::shared_ptr<ci::ParameterMap> settings) {
+    controller.SetRenderingSettings(std::move(settings));
+  }
+  void ZoomIn() { controller.ZoomIn(); }
+  void ZoomOut() { controller.ZoomOut(); }
+  void StartZoomRectangle() { controller.StartZoomRectangle(); }
+  void ZoomToExtents(bool excludeSpecialAreas, double margin) { controller.ZoomToExtents(excludeSpecialAreas, margin); }
+  void ResetCamera(bool threeD, bool animate) { controller.ResetCamera(threeD, animate); }
+  void StartViewAnimation(bool start) { controller.StartViewAnimation(start); }
+  void StartAnimationTimer() { controller.StartAnimationTimer(); }
+  void StopCameraAnimation() { controller.StopCameraAnimation(); }
+  // The construction editor's node selection (drawn red in mode 0), which
+  // the main window's transformations act on; null without the editor.
+  ci::geometry::Graph2DNodeSelector<ci::geometry::lines_graph_t>* GetConstructionSelection();
+
+  CanvasController& Controller() { return controller; }
+  Camera2DGUIManager& Camera() { return controller.Camera(); }
+  // The two legend bars (temperature ramp, heat-flux scale), 150 x 16.
+  wxImageList& ColourBars() { return colourBars; }
+  const std::vector<std::shared_ptr<ci::rendering::OGLText>>& Fonts() const { return fonts; }
+  GLShaders& Shaders() { return *shaders; }
+
+  // Lines, points and texts are this many times thicker (report images).
+  double drawScale = 1.0;
+  double pickTolerance = 4.0;
+  // The mouse as the input routing leaves it (world coordinates).
+  point3 mouseWorld{0, 0, 0};
+  point3 snappedMouseWorld{0, 0, 0};
+  point3 rulerStart{0, 0, 0};
+  bool gridSnapEnabled = true;
+  bool snapHit = false;
+  bool mouseInside = false;
+
+  // ---- Screen text (window pixels, origin top left).
+  void DrawScreenText(const float p[2], const float c[4], const std::wstring& text, int boxHeight, const float box[4]);
+  void MeasureScreenText(const std::wstring& text, float& w, float& h) const;
+  bool TryPlaceLabel(const point2& p, double w, PlacedLabelMap& placed) const {
+    return try_place_label(p.x, p.y, w, placed, width, height);
+  }
+  void DrawPreviewLines(const std::vector<point2>* lines, const float c[4]);
+  void FormatLength(double metres, std::wstring& out) const;
+
+  // ---- Drawing passes of the section (with the context current, inside a
+  // frame). Rendering data managers of the areas graph and of the boundary
+  // graph.
+  template <typename Manager>
+  void DrawAreaFill(const typename Manager::Batch& batch, bool& texturing);
+  template <typename Manager>
+  void DrawAreas(Manager& manager, bool outlines, const float c[4], bool showCavities);
+  template <typename Manager>
+  void DrawAreasMirrored(Manager& manager, bool outlines, const float c[4], double height, bool showCavities);
+  template <typename Manager, typename Graph>
+  void DrawBoundaries(Manager& manager, Graph& graph, const float c[4], bool resultView);
+  template <typename Graph>
+  void DrawSegmentRecords(const Graph& graph, const std::vector<ci::geometry::SegmentRenderRecord>& records,
+                          const std::vector<typename Graph::Arch*>& items);
+
+  void Render() override;
+  void InitGL() override;
+  void Resize(int w, int h) override;
+
+ private:
+  class Host;
+  void Construct();
+  void LoadFonts(const std::string& language);
+  void OnTimer(wxTimerEvent& event);
+  void OnLeaveWindow(wxMouseEvent& event);
+  bool NeedsHoverFeedback() const;
+
+  // The phases of a frame.
+  void BeginScene(const CanvasSettings& s, point3& sceneMin, point3& sceneMax, bool& haveScene);
+  void DrawGridAndAxes(const CanvasSettings& s);
+  void DrawModePass(const CanvasSettings& s, PlacedLabelMap& placed);
+  void DrawConstructionPass(const CanvasSettings& s);
+  void DrawElementsPass(const CanvasSettings& s);
+  void DrawAreasPass(const CanvasSettings& s);
+  void DrawMeshPass(const CanvasSettings& s, bool errorColours);
+  void DrawOverlays(const CanvasSettings& s);
+  void EndScene();
+
+  CanvasController controller;
+  std::unique_ptr<Host> host;
+  GLCameraSink cameraSink;
+  std::shared_ptr<ci::ParameterMap> settings;
+  std::shared_ptr<ProjectData> projectData;
+  std::shared_ptr<GLTextureBackend> textureBackend;
+  std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>> elementGroups;
+  std::shared_ptr<ci::UnitsManager> unitsManager;
+  std::function<void()> rightClickCallback;
+  wxString resourceFolder;
+  std::wstring smallLengthUnitLabel = L"mm";
+  std::wstring numberFormat = L"%.2f";
+  std::vector<std::shared_ptr<ci::rendering::OGLText>> fonts;
+  std::shared_ptr<ci::rendering::OGLText> defaultFont;
+  std::shared_ptr<GLShaders> shaders;
+  wxImageList colourBars;
+  wxTimer timer;
+};
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,319 @@
+// The frame of the drawing canvas, phase by phase.
+#include <cmath>
+#include <cstdio>
+
+#include "app/canvas/drawing_rules.h"
+#include "app/canvas/gl/gl_canvas.h"
+
+namespace Ombrelquasite {
+namespace {
+
+const float kRed[4] = {1, 0, 0, 1};
+const float kNoBox[4] = {-1, -1, -1, -1};
+
+void set_colour(const ci::math::vec4<float>& c) { glColor4f(c.x, c.y, c.z, c.w); }
+
+void draw_lines2(const std::vector<ci::math::vec2<double>>& v, GLenum primitive) {
+  if (v.empty()) return;
+  glVertexPointer(2, GL_DOUBLE, 0, v.data());
+  glDrawArrays(primitive, 0, static_cast<GLsizei>(v.size()));
+}
+
+// One point of the given size at p.
+void draw_point(const ci::math::vec3<double>& p, double size) {
+  glPointSize(static_cast<float>(size));
+  glVertexPointer(3, GL_DOUBLE, 0, &p);
+  glDrawArrays(GL_POINTS, 0, 1);
+}
+
+}  // namespace
+
+void GLCanvas::Render() {
+  const CanvasSettings s = read_canvas_settings(settings.get());
+  controller.rendering = true;
+  VexalGLCanvas::Render();
+  glClearColor(s.background.x, s.background.y, s.background.z, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  point3 sceneMin, sceneMax;
+  bool haveScene = false;
+  BeginScene(s, sceneMin, sceneMax, haveScene);
+  const bool busy = controller.modelBusy;
+  if (!busy && frame_draws_background(controller.GetMode(), haveScene)) {
+    set_colour(s.background);
+    glEnable(GL_DEPTH_TEST);
+    const double z = -0.0005;
+    const double quad[] = {sceneMin.x, sceneMin.y, z, sceneMax.x, sceneMin.y, z,
+                           sceneMax.x, sceneMax.y, z, sceneMin.x, sceneMax.y, z};
+    glVertexPointer(3, GL_DOUBLE, 0, quad);
+    glDrawArrays(GL_QUADS, 0, 4);
+    glDisable(GL_DEPTH_TEST);
+  }
+  DrawGridAndAxes(s);
+  // While a worker edits the graphs nothing of theirs is read.
+  if (!busy) {
+    PlacedLabelMap placed;
+    DrawModePass(s, placed);
+    DrawOverlays(s);
+  }
+  EndScene();
+}
+
+void GLCanvas::BeginScene(const CanvasSettings&, point3& sceneMin, point3& sceneMax, bool& haveScene) {
+  const CanvasViewState& state = controller.Transition().currentState;
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  const GLfloat light[] = {state.lightDirection.x, state.lightDirection.y, state.lightDirection.z, 0.0f};
+  glLightfv(GL_LIGHT0, GL_POSITION, light);
+  glPopMatrix();
+  sceneMin = point3(0, 0, 0);
+  sceneMax = point3(0, 0, 0);
+  haveScene = !controller.modelBusy && controller.SceneBounds(sceneMin, sceneMax, false);
+  const double pivot = haveScene && is_editing_mode(controller.GetMode()) ? (sceneMin.z + sceneMax.z) / 2 : 0.0;
+  Camera().BeginFrame(controller.Transition().fraction, sceneMin, sceneMax, pivot);
+  const GLfloat specular[] = {state.specularColour.x, state.specularColour.y, state.specularColour.z,
+                              state.specularColour.w};
+  glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+  glEnableClientState(GL_VERTEX_ARRAY);
+}
+
+void GLCanvas::DrawGridAndAxes(const CanvasSettings& s) {
+  const bool target3d = Camera().GetTargetView().is3d;
+  if (!frame_draws_grid(target3d, controller.Transition().fraction)) return;
+  const CanvasViewState& state = controller.Transition().currentState;
+  glDisable(GL_DEPTH_TEST);
+  if (s.gridVisible) {
+    set_colour(gridSnapEnabled || target3d ? state.gridColour : s.inactiveGrid);
+    glPointSize(1.0f);
+    double factor = 1.0;
+    Camera().DrawGrid(s.gridSize, 10, &factor);
+  }
+  if (s.axisVisible) {
+    set_colour(state.axisColour);
+    Camera().DrawAxes();
+  }
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GLCanvas::DrawModePass(const CanvasSettings& s, PlacedLabelMap&) {
+  const CanvasEditors& e = controller.editors;
+  switch (controller.GetMode()) {
+    case 0:
+      if (e.construction) DrawConstructionPass(s);
+      break;
+    case 1:
+      DrawElementsPass(s);
+      break;
+    case 2:
+      if (e.areas) DrawAreasPass(s);
+      break;
+    case 3:
+      if (e.boundary && e.boundary->graph) {
+        const float c[4] = {s.constructionLines.x, s.constructionLines.y, s.constructionLines.z, s.constructionLines.w};
+        DrawBoundaries(e.boundary->rendering, *e.boundary->graph, c, false);
+      }
+      break;
+    case 10:
+      if (e.results)
+        if (const auto graph = e.results->GetCurrentBoundaryGraph()) {
+          const float c[4] = {s.constructionLines.x, s.constructionLines.y, s.constructionLines.z,
+                              s.constructionLines.w};
+          DrawBoundaries(e.results->GetCurrentBoundaryRenderingData(), *graph, c, true);
+        }
+      break;
+    case 11:
+      if (e.results) DrawMeshPass(s, false);
+      break;
+    case 12:
+      if (e.results) DrawMeshPass(s, true);
+      break;
+    default:
+      // The other result views are drawn by the result passes.
+      break;
+  }
+}
+
+void GLCanvas::DrawConstructionPass(const CanvasSettings& s) {
+  auto& editor = *controller.editors.construction;
+  editor.renderingData.Update();
+  const auto& lines = editor.renderingData.lineVertices;
+  if (!lines.empty()) {
+    set_colour(s.constructionLines);
+    glLineWidth(s.constructionLineWidth);
+    draw_lines2(lines, GL_LINES);
+    glPointSize(static_cast<float>(pickTolerance));
+    draw_lines2(lines, GL_POINTS);
+    glLineWidth(1.0f);
+  }
+  const auto& selected = editor.selector.Positions();
+  if (!selected.empty()) {
+    glColor4fv(kRed);
+    glPointSize(static_cast<float>(2 * pickTolerance));
+    draw_lines2(selected, GL_POINTS);
+  }
+  DrawPreviewLines(editor.GetPreviewGeometry(), kRed);
+  for (const auto& t : editor.overlayTexts) {
+    const point2 p = Camera().WorldToScreen(t.x, t.y);
+    const float at[2] = {static_cast<float>(p.x), static_cast<float>(p.y)};
+    DrawScreenText(at, kRed, t.text, 0, kNoBox);
+  }
+}
+
+void GLCanvas::DrawElementsPass(const CanvasSettings& s) {
+  const CanvasEditors& e = controller.editors;
+  glDisable(GL_DEPTH_TEST);
+  if (!e.elements) {
+    if (e.construction) {
+      e.construction->renderingData.Update();
+      set_colour(s.residualLines);
+      draw_lines2(e.construction->renderingData.lineVertices, GL_LINES);
+    }
+    glEnable(GL_DEPTH_TEST);
+    return;
+  }
+  auto& editor = *e.elements;
+  editor.linesRendering.Update();
+  set_colour(s.residualLines);
+  draw_lines2(editor.linesRendering.lineVertices, GL_LINES);
+  set_colour(s.elements);
+  glLineWidth(static_cast<float>(2 * base_line_width(drawScale)));
+  for (const auto& batch : editor.rendering.GetCycleBatches()) draw_lines2(batch.outline, GL_LINE_LOOP);
+  glLineWidth(1.0f);
+  const auto& selected = editor.selector.Positions();
+  if (!selected.empty()) {
+    glColor4fv(kRed);
+    glPointSize(static_cast<float>(2 * pickTolerance));
+    draw_lines2(selected, GL_POINTS);
+  }
+  glPointSize(1.0f);
+  glLineWidth(2.0f);
+  const float c[4] = {s.constructionLines.x, s.constructionLines.y, s.constructionLines.z, s.constructionLines.w};
+  DrawPreviewLines(editor.GetPreviewGeometry(), c);
+  glLineWidth(1.0f);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GLCanvas::DrawAreasPass(const CanvasSettings& s) {
+  auto& editor = *controller.editors.areas;
+  const bool is3d = Camera().Is3D();
+  editor.linesRendering.Update();
+  auto constructionLines = [&] {
+    set_colour(s.constructionLines);
+    glLineWidth(s.constructionLineWidth);
+    draw_lines2(editor.linesRendering.lineVertices, GL_LINES);
+    glLineWidth(1.0f);
+  };
+  if (is3d) constructionLines();
+  const float c[4] = {s.constructionLines.x, s.constructionLines.y, s.constructionLines.z, s.constructionLines.w};
+  DrawAreas(editor.rendering, is3d, c, true);
+  if (editor.graph)
+    DrawSegmentRecords(*editor.graph, editor.rendering.GetSegmentRecords(), editor.rendering.GetSegmentArches());
+  if (!is3d) {
+    glDisable(GL_DEPTH_TEST);
+    constructionLines();
+    const auto& background = editor.GetBackgroundLineVertices();
+    if (!background.empty()) {
+      glEnable(GL_LINE_STIPPLE);
+      set_colour(s.residualLines);
+      glLineWidth(s.residualLineWidth);
+      draw_lines2(background, GL_LINES);
+      glLineWidth(1.0f);
+      glDisable(GL_LINE_STIPPLE);
+    }
+    DrawPreviewLines(editor.GetPreviewGeometry(), kRed);
+    glEnable(GL_DEPTH_TEST);
+  }
+}
+
+void GLCanvas::DrawMeshPass(const CanvasSettings& s, bool errorColours) {
+  auto& results = *controller.editors.results;
+  const auto& r = errorColours ? results.UpdateKind7Rendering() : results.UpdateKind0Rendering();
+  if (r.vertices.empty() || r.indices.empty()) return;
+  glDisable(GL_CULL_FACE);
+  if (errorColours && r.colours.size() >= r.vertices.size()) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, r.colours.data());
+  } else {
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    set_colour(s.constructionLines);
+  }
+  glVertexPointer(3, GL_DOUBLE, 0, r.vertices.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indices.size()), GL_UNSIGNED_INT, r.indices.data());
+  glDisableClientState(GL_COLOR_ARRAY);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glEnable(GL_CULL_FACE);
+}
+
+void GLCanvas::DrawOverlays(const CanvasSettings& s) {
+  const ci::math::vec4<float> contrast = contrast_colour(s.background);
+  glDisable(GL_DEPTH_TEST);
+  const auto& rectangle = Camera().GetZoomRectangle();
+  if (!rectangle.empty()) {
+    glEnable(GL_LINE_STIPPLE);
+    set_colour(contrast);
+    draw_lines2(rectangle, GL_LINES);
+    glDisable(GL_LINE_STIPPLE);
+  }
+  const bool hover = mouseInside && NeedsHoverFeedback();
+  if (hover) {
+    set_colour(contrast);
+    draw_point(snappedMouseWorld, 2 * pickTolerance);
+    if (snapHit) {
+      const double d = Camera().PixelsToWorld(4 * pickTolerance);
+      const point3& m = snappedMouseWorld;
+      const double cross[] = {m.x - d, m.y, m.z, m.x + d, m.y, m.z, m.x, m.y - d, m.z, m.x, m.y + d, m.z};
+      glVertexPointer(3, GL_DOUBLE, 0, cross);
+      glDrawArrays(GL_LINES, 0, 4);
+    }
+  }
+  const bool target3d = Camera().GetTargetView().is3d;
+  if (s.gridVisible && frame_draws_grid(target3d, controller.Transition().fraction)) {
+    const CanvasViewState& state = controller.Transition().currentState;
+    const double factor = Camera().GetGridFactor();
+    set_colour(gridSnapEnabled || target3d ? state.gridColour : s.inactiveGrid);
+    point2 origin;
+    Camera().DrawScaleBar(factor, &origin);
+    point2 p = Camera().WorldToScreen(origin.x, origin.y);
+    p.y -= 20 * drawScale;
+    std::wstring text;
+    FormatLength(factor * s.gridSize, text);
+    const float at[2] = {static_cast<float>(p.x), static_cast<float>(p.y)};
+    const float c[4] = {state.gridColour.x, state.gridColour.y, state.gridColour.z, state.gridColour.w};
+    DrawScreenText(at, c, text, 0, kNoBox);
+  }
+  if (controller.rulerState == 2) {
+    point2 d(mouseWorld.x - rulerStart.x, mouseWorld.y - rulerStart.y);
+    if (auto* active = controller.GetActiveManager()) active->ApplyAxisConstraint(d);
+    const point3 end(rulerStart.x + d.x, rulerStart.y + d.y, rulerStart.z);
+    set_colour(contrast);
+    const double segment[] = {rulerStart.x, rulerStart.y, rulerStart.z, end.x, end.y, end.z};
+    glVertexPointer(3, GL_DOUBLE, 0, segment);
+    glDrawArrays(GL_LINES, 0, 2);
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%.2f mm", 1000.0 * std::sqrt(d.x * d.x + d.y * d.y));
+    const point3 mid = Camera().ProjectToScreen(
+        point3((rulerStart.x + end.x) / 2, (rulerStart.y + end.y) / 2, (rulerStart.z + end.z) / 2));
+    const float at[2] = {static_cast<float>(mid.x), static_cast<float>(mid.y)};
+    const float white[4] = {1, 1, 1, 1};
+    DrawScreenText(at, white, text, 18, kNoBox);
+    if (hover) {
+      set_colour(s.background);
+      draw_point(snappedMouseWorld, 1.5 * pickTolerance);
+    }
+  }
+}
+
+void GLCanvas::EndScene() {
+  glEnable(GL_DEPTH_TEST);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  Camera().EndFrame();
+  glPointSize(1.0f);
+  // GLX leaves the depth buffer undefined after the swap; 3-D picks read
+  // this copy.
+  cameraSink.CaptureDepth(width, height, Camera().Is3D());
+  controller.rendering = false;
+  controller.stepChanged = false;
+}
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,81 @@
+// Texts and marks the canvas writes over the drawing in window pixels.
+#include <cmath>
+
+#include "app/canvas/gl/gl_canvas.h"
+#include "engine/core/units.h"
+
+namespace Ombrelquasite {
+
+void GLCanvas::MeasureScreenText(const std::wstring& text, float& w, float& h) const {
+  w = h = 0;
+  if (defaultFont) defaultFont->MeasureText(text, w, h);
+  const float k = static_cast<float>(drawScale);
+  w *= k;
+  h *= k;
+}
+
+void GLCanvas::DrawScreenText(const float p[2], const float c[4], const std::wstring& text, int boxHeight,
+                              const float box[4]) {
+  const double W = width, H = height, k = drawScale;
+  const double x = p[0], y = p[1];
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, W - 1, 0, H - 1, -1, 1);
+  if (boxHeight > 0) {
+    float w = 0, h = 0;
+    MeasureScreenText(text, w, h);
+    if (box[0] < 0)
+      glColor4f(1 - c[0], 1 - c[1], 1 - c[2], 1);
+    else
+      glColor4f(box[0], box[1], box[2], box[3]);
+    const double x0 = x - 2, x1 = x + std::trunc(w) + 4 * k;
+    const double y0 = H - (boxHeight * k + y), y1 = H - y;
+    const double quad[] = {x0, y0, x1, y0, x1, y1, x0, y1};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_DOUBLE, 0, quad);
+    glDrawArrays(GL_QUADS, 0, 4);
+    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glDrawArrays(GL_QUADS, 0, 4);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  }
+  if (defaultFont && defaultFont->Texture() != 0 && !text.empty()) {
+    glColor3f(c[0], c[1], c[2]);
+    glEnable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, defaultFont->Texture());
+    glBegin(GL_QUADS);
+    defaultFont->DrawText(text, static_cast<float>(x), static_cast<float>(H - y), static_cast<float>(k));
+    glEnd();
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+  }
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
+void GLCanvas::DrawPreviewLines(const std::vector<point2>* lines, const float c[4]) {
+  if (!lines || lines->empty()) return;
+  const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
+  const GLboolean stipple = glIsEnabled(GL_LINE_STIPPLE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_LINE_STIPPLE);
+  glColor4f(c[0], c[1], c[2], c[3]);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(2, GL_DOUBLE, 0, lines->data());
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines->size() & ~std::size_t(1)));
+  if (!stipple) glDisable(GL_LINE_STIPPLE);
+  if (depth) glEnable(GL_DEPTH_TEST);
+}
+
+void GLCanvas::FormatLength(double metres, std::wstring& out) const {
+  out = ci::format_length(metres, unitsManager.get(), smallLengthUnitLabel, numberFormat);
+}
+
+}  // namespace Ombrelquasite
