@@ -98,16 +98,23 @@ TEST(MainFrame, FreezingBalancedAndScrollKept) {
   Frame f;
   f.frame->Controller().ClearProject();
   EXPECT_EQ(f.frame->FrozenDepth(), 0);
+  // A low window, so that the "Simulation" page's contents scroll.
+  f.frame->SetSize(1000, 300);
+  f.frame->Notebook()->SetSelection(4);
+  f.frame->Layout();
+  f.frame->LayoutSidePanels();
   wxScrolledWindow* panel = f.frame->SimulationPanel();
-  panel->SetVirtualSize(400, 3000);
-  panel->SetScrollRate(5, 5);
-  panel->Scroll(0, 40);
+  int rangeX = 0, rangeY = 0;
+  panel->GetVirtualSize(&rangeX, &rangeY);
+  int unitX = 1, unitY = 1;
+  panel->GetScrollPixelsPerUnit(&unitX, &unitY);
+  const int maxY = unitY > 0 ? (rangeY - panel->GetClientSize().y) / unitY : 0;
+  if (maxY < 2) GTEST_SKIP() << "the page does not scroll at this size";
+  panel->Scroll(0, maxY / 2);
   const wxPoint before = panel->GetViewStart();
   f.frame->LayoutSidePanels();
   EXPECT_EQ(f.frame->FrozenDepth(), 0);
-  if (before.y > 0) {
-    EXPECT_EQ(panel->GetViewStart(), before);
-  }
+  EXPECT_EQ(panel->GetViewStart(), before);
 }
 
 TEST(MainFrame, NoCloseWhileATaskRuns) {

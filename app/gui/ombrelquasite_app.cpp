@@ -3,6 +3,7 @@
 #include <boost/make_shared.hpp>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/gdicmn.h>
 #include <wx/log.h>
 #include <wx/icon.h>
 #include <wx/msgdlg.h>
@@ -112,6 +113,9 @@ bool OmbrelquasiteApp::OnInit() {
     wxIcon icon("Icons/Kastrelbindorn.ico", wxBITMAP_TYPE_ICO);
     if (icon.IsOk()) frame->SetIcon(icon);
   }
+  // Without a window manager (a bare X server) maximising does nothing: the
+  // window then still covers the work area.
+  frame->SetSize(wxGetClientDisplayRect());
   frame->Show();
   frame->Maximize();
   project_->PrepareTasks();
