@@ -59,8 +59,9 @@ class Canvas : public ::testing::Test {
     SetGrid(false, false);
     canvas->SetRenderingSettings(settings);
     lines = ci::geometry::testing::make_project_lines_graph();
-    ci::geometry::testing::add_rect_lines(*lines, 0, 0, 1, 1);
-    ci::geometry::testing::add_rect_lines(*lines, 1, 0, 2, 1);
+    // Two unit squares sharing the edge x = 1 (one arch for it).
+    ci::geometry::testing::add_closed_lines(*lines, {P(0, 0), P(1, 0), P(2, 0), P(2, 1), P(1, 1), P(0, 1)});
+    lines->AddArch(lines->AddNode(P(1, 0), true, 0.0), lines->AddNode(P(1, 1), true, 0.0));
     construction = ci::geometry::testing::make_lines_editor(lines, clock);
     areasGraph = ci::geometry::testing::make_cyclic_graph<ci::geometry::testing::AreasGraphT>();
     areas = ci::geometry::testing::make_cyclic_editor<ci::geometry::AreasGUIManager>(lines, areasGraph, clock);
