@@ -27,7 +27,7 @@
 #include "app/main_window/visualization_choice.h"
 #include "app/main_window/warning_switches.h"
 #include "engine/core/text_codec.h"
-#include "widgets/wx/params_panel.h"
+#include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/toolkit_prompter.h"
 #include "widgets/wx/ui_text.h"
 
