@@ -5,13 +5,10 @@
 // a hang, a huge allocation or a leak (the sanitizer build runs this too).
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
+#include "engine/heat_conduction_2d/testing/stored_files.h"
 #include "engine/heat_conduction_2d/testing/stored_samples.h"
 
 namespace {
@@ -20,27 +17,7 @@ using namespace ci::heat_conduction_2d;
 using namespace ci::heat_conduction_2d::testing;
 
 std::string read_fixture(const std::string& name) {
-  const std::string path = std::string(OMBREL_TEST_DATA) + "/testdata/corrupt-archives/" + name;
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (name.size() < 3 || name.compare(name.size() - 3, 3, ".gz") != 0) return bytes;
-  z_stream z{};
-  EXPECT_EQ(inflateInit2(&z, 16 + MAX_WBITS), Z_OK);
-  z.next_in = reinterpret_cast<Bytef*>(bytes.data());
-  z.avail_in = static_cast<uInt>(bytes.size());
-  std::string out;
-  char buffer[1 << 16];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(buffer);
-    z.avail_out = sizeof buffer;
-    rc = inflate(&z, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - z.avail_out);
-  }
-  EXPECT_EQ(rc, Z_STREAM_END);
-  inflateEnd(&z);
-  return out;
+  return read_stored_file(std::string(OMBREL_TEST_DATA) + "/testdata/corrupt-archives/" + name);
 }
 
 // The what() of the exception `load` throws, "<loaded>" when it throws none.
@@ -110,6 +87,59 @@ TEST(CorruptFiles, DamagedFilesEndInAClearErrorAndLeaveTheTargetAlone) {
     EXPECT_EQ(error.rfind("Corrupt file: ", 0), 0u) << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     targets.expect_unchanged();
+  }
+}
+
+// Objects that would own each other and never be freed, written by the
+// program's own save code from such objects made in memory (found by
+// fuzzing): a validator listed among its own outputs, a graph whose
+// parameter map holds the graph, and one that holds another graph holding
+// the first.
+TEST(CorruptFiles, ObjectsOwningEachOtherAreAClearError) {
+  const auto graph_holding = [](const auto& graph, const auto& held) {
+    (*graph->parameterMap)["held"] = boundary_graph_ptr_t(held);
+  };
+  const struct {
+    const char* what;
+    const char* kind;
+    std::function<std::string(bool)> save;
+  } cases[] = {
+      {"a validator that is its own output", "validator",
+       [](bool binary) {
+         ci::AlgorithmValidatorPtr v = sample_validator();
+         v->GetOutValidators().push_back(v);
+         const std::string data = save_archive(v, binary);
+         v->GetOutValidators().pop_back();
+         return data;
+       }},
+      {"a graph whose parameter map holds it", "graph",
+       [&](bool binary) {
+         auto g = sample_boundary_graph();
+         graph_holding(g, g);
+         const std::string data = save_archive(graph_list{g}, binary);
+         g->parameterMap->clear();
+         return data;
+       }},
+      {"two graphs holding each other", "graph",
+       [&](bool binary) {
+         auto a = sample_boundary_graph(), b = sample_boundary_graph();
+         graph_holding(a, b);
+         graph_holding(b, a);
+         const std::string data = save_archive(graph_list{a}, binary);
+         a->parameterMap->clear();
+         return data;
+       }},
+  };
+  for (const auto& c : cases) {
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (binary ? ", binary" : ", text"));
+      Targets targets;
+      const std::string error = targets.load(c.kind, c.save(binary));
+      EXPECT_NE(error.find("Corrupt file: objects own each other through shared pointers in a cycle"),
+                std::string::npos)
+          << error;
+      targets.expect_unchanged();
+    }
   }
 }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,15 @@ struct seed {
   std::string bytes;
 };
 std::vector<seed> fuzz_seeds();
+
+// Writes the seed files into `folder` (made when missing).
+inline void write_seeds(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  for (const auto& s : fuzz_seeds()) {
+    std::ofstream out(folder / s.name, std::ios::binary);
+    out.write(s.bytes.data(), static_cast<std::streamsize>(s.bytes.size()));
+  }
+}
 
 inline std::string bytes_of(const std::uint8_t* data, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);

@@ -4,45 +4,18 @@
 // so every input that once failed stays covered by the normal build.
 //   <target>_replay [path ...]
 //   <target>_replay --write-seeds <folder>
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/heat_conduction_2d/testing/stored_files.h"
 #include "fuzz/support/fuzz_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string gunzip(const std::string& packed) {
-  z_stream z{};
-  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return {};
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-  z.avail_in = static_cast<uInt>(packed.size());
-  std::string out;
-  char buffer[1 << 16];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(buffer);
-    z.avail_out = sizeof buffer;
-    rc = inflate(&z, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - z.avail_out);
-  }
-  inflateEnd(&z);
-  return out;
-}
-
-std::string read_input(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return path.extension() == ".gz" ? gunzip(bytes) : bytes;
-}
 
 void run(const std::string& bytes) {
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -53,11 +26,7 @@ void run(const std::string& bytes) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "--write-seeds") {
-    fs::create_directories(args[1]);
-    for (const auto& s : ci::fuzz::fuzz_seeds()) {
-      std::ofstream out(fs::path(args[1]) / s.name, std::ios::binary);
-      out.write(s.bytes.data(), static_cast<std::streamsize>(s.bytes.size()));
-    }
+    ci::fuzz::write_seeds(args[1]);
     return 0;
   }
   std::size_t count = 0;
@@ -78,7 +47,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     for (const auto& f : files) {
-      run(read_input(f));
+      std::string bytes;
+      try {
+        bytes = ci::heat_conduction_2d::testing::read_stored_file(f);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+      }
+      run(bytes);
       ++count;
     }
   }

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
+#include <utility>
 
 #include <boost/core/demangle.hpp>
 #include <boost/serialization/extended_type_info.hpp>
@@ -230,6 +232,7 @@ namespace {
 // Where a stream cannot tell its size, counts are held to this.
 constexpr std::uint64_t kCountLimitOfUnsizedInput = std::uint64_t(1) << 24;
 constexpr int kDestroyed = -3;  // class of an object record whose object was deleted
+constexpr int kLinkNotRecorded = -2;  // a link that could not be recorded (no memory)
 
 }  // namespace
 
@@ -283,6 +286,8 @@ void input_checker::begin_pointer(const basic_pointer_iserializer* static_type, 
   // Boost reads a class name for a new class id only for these.
   p.may_define_class = static_type == nullptr || static_type->get_basic_serializer().is_polymorphic();
   p.finder = finder;
+  if (next_link_ == link_kind::owning) p.owner = innermost_owner();
+  next_link_ = link_kind::none;
   pointers_.push_back(p);
   frames_.push_back({-2, static_cast<int>(pointers_.size() - 1), nullptr});
 }
@@ -294,6 +299,76 @@ void input_checker::end_pointer() noexcept {
   pointers_.pop_back();
   if (p.object >= 0) objects_[p.object].pointer = -1;
   last_completed_ = {frames_.size(), ++completed_, cid, p.object, p.created, p.created_bis, p.referenced};
+  if (p.owner >= 0 && p.target >= 0) add_owned(p.owner, p.target);
+}
+
+// Links come from the object innermost in loading through a pointer: the
+// object whose members hold the shared pointer. Untracked objects (never
+// referred to again) pass their links to the one around them.
+int input_checker::innermost_owner() const noexcept {
+  for (auto it = pointers_.rbegin(); it != pointers_.rend(); ++it) {
+    if (it->object >= 0) return it->object;
+  }
+  return -1;
+}
+
+// Keeps the link owner -> target unless the target already reaches the
+// owner: then the pair would own each other and never be freed.
+void input_checker::add_owned(int owner, int target) noexcept {
+  try {
+    if (reaches(target, owner)) {
+      cycle_object_ = owner;
+      return;
+    }
+    owned_.push_back({target, objects_[owner].first_owned});
+    objects_[owner].first_owned = static_cast<int>(owned_.size() - 1);
+  } catch (...) {
+    cycle_object_ = kLinkNotRecorded;
+  }
+}
+
+// Whether `from` reaches `to` through the links kept so far. `to` is the
+// innermost object loading (a link's owner), so every object numbered after
+// it began and ended inside its body, and no later link leaves those: a
+// path to `to` can only pass objects numbered after it (an earlier object
+// that is done took its links before `to` began; one still loading has
+// added none since `to` began). The search therefore stays within what
+// `to` holds, and an object found not to reach `to` stays so.
+bool input_checker::reaches(int from, int to) {
+  if (from == to) return true;
+  if (from < to || objects_[from].cleared_for == to) return false;
+  walk_.clear();
+  walk_.push_back(from);
+  objects_[from].cleared_for = to;
+  while (!walk_.empty()) {
+    const int v = walk_.back();
+    walk_.pop_back();
+    for (int l = objects_[v].first_owned; l >= 0; l = owned_[l].next) {
+      const int w = owned_[l].target;
+      if (w == to) {
+        // The marks of this search are not all true; the loader may go on
+        // after the error it reports.
+        for (std::size_t i = static_cast<std::size_t>(to) + 1; i < objects_.size(); ++i) {
+          if (objects_[i].cleared_for == to) objects_[i].cleared_for = -1;
+        }
+        return true;
+      }
+      if (w > to && objects_[w].cleared_for != to) {
+        objects_[w].cleared_for = to;
+        walk_.push_back(w);
+      }
+    }
+  }
+  return false;
+}
+
+bool input_checker::take_ownership_cycle(std::string& what) {
+  const int object = std::exchange(cycle_object_, -1);
+  if (object == -1) return false;
+  if (object == kLinkNotRecorded) throw std::bad_alloc();
+  what = "objects own each other through shared pointers in a cycle, which would never be freed (object " +
+         std::to_string(object) + ", of class " + class_label(objects_[object].cid) + ")";
+  return true;
 }
 
 void input_checker::fail_pointer() noexcept {
@@ -388,6 +463,7 @@ void input_checker::check_object_id(unsigned int oid) {
                            ", which was not stored through a pointer");
       }
       if (r.pointer >= 0) pointers_[r.pointer].referenced = true;
+      pointers_[f.pointer].target = static_cast<int>(oid);
     }
     return;
   }
@@ -396,7 +472,7 @@ void input_checker::check_object_id(unsigned int oid) {
                        " objects so far)");
   }
   objects_.push_back({f.cid, f.pointer >= 0, f.pointer, f.pointer >= 0 ? nullptr : f.address});
-  if (f.pointer >= 0) pointers_[f.pointer].object = static_cast<int>(known);
+  if (f.pointer >= 0) pointers_[f.pointer].object = pointers_[f.pointer].target = static_cast<int>(known);
 }
 
 void input_checker::check_count(std::uint64_t count) {

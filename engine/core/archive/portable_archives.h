@@ -35,7 +35,10 @@
 // violation throws corrupt_file_error ("Corrupt file: " and what was wrong).
 // When a pointer load fails, the object it created is deleted (unless the
 // file made something refer to it meanwhile: then a shared owner holds it),
-// and a raw pointer being loaded keeps its earlier value.
+// and a raw pointer being loaded keeps its earlier value. Shared pointers
+// own their objects and weak ones do not: a file whose shared pointers make
+// objects own each other in a cycle (never freed, and nothing our writers
+// produce) is refused, and the pointer that would close the cycle dropped.
 //
 // One rule follows for stored forms: a pointer may refer only to an object
 // that was itself stored through a pointer (a shared pointer to an object
@@ -73,6 +76,8 @@
 #include <boost/serialization/type_info_implementation.hpp>
 #include <boost/archive/detail/register_archive.hpp>
 #include <boost/serialization/array_optimization.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 namespace ci::archive {
 
@@ -168,6 +173,21 @@ class input_checker {
   void enter_value();
   void leave_value() noexcept { --value_depth_; }
 
+  // Boost reads a weak pointer as a shared one; the archive says which kind
+  // the next pointer load is for. An owning one becomes a link from the
+  // innermost object loading through a pointer to the object it reaches.
+  enum class link_kind : unsigned char { none, owning, weak };
+  void expect_link(link_kind kind) noexcept { next_link_ = kind; }
+  link_kind expected_link() const noexcept { return next_link_; }
+  // After an owning pointer was read: true (with what was wrong) when it
+  // would close a cycle of objects owning each other; its link was not
+  // kept, and the caller drops the pointer. Clears the finding.
+  bool take_ownership_cycle(std::string& what);
+  void forget_ownership_cycle() noexcept {
+    cycle_object_ = -1;
+    next_link_ = link_kind::none;
+  }
+
   // Objects stored by value that pointers may refer to meanwhile (see
   // by_value_reference_scope); returns the rule it replaces.
   using by_value_rule = const std::function<bool(const void*)>*;
@@ -183,6 +203,13 @@ class input_checker {
     bool as_pointer;  // created by a pointer load (a pointer may own it)
     int pointer;      // the pointer load still loading it, else -1
     const void* address;  // where an object stored by value was loaded
+    int first_owned = -1;  // its first link in owned_, -1 none
+    int cleared_for = -1;  // an object it is known not to reach, -1 none
+  };
+  // A shared pointer from one object to another (ids index objects_).
+  struct owned_link {
+    int target;
+    int next;  // the owner's next link in owned_, -1 none
   };
   struct frame {
     int cid;      // the object's class; -1 a null pointer; -2 not read yet
@@ -197,6 +224,8 @@ class input_checker {
     void* created = nullptr;
     const basic_iserializer* created_bis = nullptr;
     bool referenced = false;  // the file referred to it while it loaded
+    int owner = -1;   // for an owning pointer: the object that holds it
+    int target = -1;  // the object the pointer reaches, new or earlier
   };
   struct completed_pointer {
     std::size_t depth = 0;
@@ -224,6 +253,9 @@ class input_checker {
   [[noreturn]] void nested_too_deep() const;
   std::string class_label(int cid) const;
   void destroy(void* address, const basic_iserializer* bis, int object) noexcept;
+  int innermost_owner() const noexcept;
+  void add_owned(int owner, int target) noexcept;
+  bool reaches(int from, int to);
 
   std::vector<const basic_iserializer*> classes_;
   std::unordered_map<const basic_iserializer*, int> class_ids_;
@@ -239,6 +271,10 @@ class input_checker {
   completed_pointer last_completed_;
   std::uint64_t completed_ = 0;
   int value_depth_ = 0;
+  std::vector<owned_link> owned_;
+  std::vector<int> walk_;
+  link_kind next_link_ = link_kind::none;
+  int cycle_object_ = -1;  // an object that would own itself, -1 none
   by_value_rule by_value_rule_ = nullptr;
   std::streambuf& source_;
   std::streamoff end_ = -1;  // where the input ends; -1 when it cannot tell
@@ -306,6 +342,35 @@ class checked_iarchive : public Impl {
       throw_corrupt_file("an object of class " + loaded + " where " +
                          type_label(boost::serialization::singleton<eti_type>::get_const_instance()) +
                          " is expected");
+    }
+  }
+  // A shared pointer owns its object; a weak one, read by Boost as a shared
+  // one, does not.
+  template <class U>
+  void load_override(boost::shared_ptr<U>& t) {
+    checker_.expect_link(checker_.expected_link() == input_checker::link_kind::weak
+                             ? input_checker::link_kind::none
+                             : input_checker::link_kind::owning);
+    try {
+      Impl::load_override(t);
+    } catch (...) {
+      checker_.forget_ownership_cycle();
+      throw;
+    }
+    std::string what;
+    if (checker_.take_ownership_cycle(what)) {
+      t.reset();
+      throw_corrupt_file(what);
+    }
+  }
+  template <class U>
+  void load_override(boost::weak_ptr<U>& t) {
+    checker_.expect_link(input_checker::link_kind::weak);
+    try {
+      Impl::load_override(t);
+    } catch (...) {
+      checker_.expect_link(input_checker::link_kind::none);
+      throw;
     }
   }
   void load_override(boost::archive::class_id_type& t) {

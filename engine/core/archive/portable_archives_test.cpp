@@ -388,6 +388,17 @@ struct SelfLink : Counted<4> {
   }
 };
 
+// A stage of a processing network: weak links to its inputs (read first, as
+// the validators write them), owning links to its outputs.
+struct Stage : Counted<5> {
+  std::vector<boost::weak_ptr<Stage>> inputs;
+  std::vector<boost::shared_ptr<Stage>> outputs;
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& inputs& outputs;
+  }
+};
+
 struct Chain {
   boost::shared_ptr<Chain> next;
   template <class Ar>
@@ -405,7 +416,8 @@ BOOST_CLASS_EXPORT_GUID(Unrelated, "test_unrelate")
 namespace {
 
 int alive_total() {
-  return Counted<0>::alive + Counted<1>::alive + Counted<2>::alive + Counted<3>::alive + Counted<4>::alive;
+  return Counted<0>::alive + Counted<1>::alive + Counted<2>::alive + Counted<3>::alive + Counted<4>::alive +
+         Counted<5>::alive;
 }
 
 std::string holder_text() {
@@ -592,6 +604,85 @@ TEST(ArchiveChecks, AFailedPointerLoadDeletesWhatItCreated) {
     EXPECT_EQ(target, &kept);
   }
   EXPECT_EQ(alive_total(), before);
+}
+
+// Shared pointers own what they reach: objects that own each other through
+// them are never freed, and no writer of ours makes such a file (the
+// processing network's links back are weak). A cycle is refused whichever
+// link closes it: one to the object loading, to an object loaded within
+// it, or to one loaded earlier. The loader drops the pointer that would
+// close it, so everything the load made is freed. Weak links back, and
+// objects owned along two paths, load.
+TEST(ArchiveChecks, ObjectsOwningEachOtherInACycleAreRefused) {
+  struct link {
+    int from, to;
+    bool owning;
+  };
+  const struct {
+    const char* what;
+    int stages;
+    std::vector<link> links;  // in the order each stage lists them
+    bool refused;
+  } cases[] = {
+      {"a stage owning itself", 1, {{0, 0, true}}, true},
+      {"two stages owning each other", 2, {{0, 1, true}, {1, 0, true}}, true},
+      {"a cycle of three through a stage loaded before", 3,
+       {{0, 1, false}, {1, 0, true}, {0, 2, true}, {2, 1, true}}, true},
+      {"a cycle below the first stage", 4, {{0, 1, true}, {1, 2, true}, {2, 3, true}, {3, 1, true}}, true},
+      {"weak links back", 3, {{0, 1, true}, {1, 2, true}, {1, 0, false}, {2, 1, false}, {2, 0, false}}, false},
+      {"a stage owned along two paths", 4,
+       {{0, 1, true}, {0, 2, true}, {1, 3, true}, {2, 3, true}, {3, 1, false}, {3, 2, false}}, false},
+      {"a weak link that reaches an owner first", 3,
+       {{0, 1, false}, {1, 0, true}, {0, 2, true}, {2, 1, false}}, false},
+  };
+  const int before = alive_total();
+  for (const auto& c : cases) {
+    for (const bool binary : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (binary ? ", binary" : ", text"));
+      std::vector<boost::shared_ptr<Stage>> stages;
+      for (int i = 0; i < c.stages; ++i) stages.push_back(boost::make_shared<Stage>());
+      for (const auto& l : c.links) {
+        if (l.owning)
+          stages[l.from]->outputs.push_back(stages[l.to]);
+        else
+          stages[l.from]->inputs.push_back(stages[l.to]);
+      }
+      const std::string data =
+          binary ? save_to_string<binary_oarchive>(stages[0]) : save_to_string<text_oarchive>(stages[0]);
+      for (auto& s : stages) s->outputs.clear();  // the cycles written above
+      stages.clear();
+      ASSERT_EQ(alive_total(), before);
+
+      boost::shared_ptr<Stage> target;
+      const std::string error =
+          binary ? load_error<binary_iarchive>(data, target) : load_error<text_iarchive>(data, target);
+      if (c.refused) {
+        EXPECT_NE(error.find("Corrupt file: objects own each other through shared pointers in a cycle"),
+                  std::string::npos)
+            << error;
+        EXPECT_FALSE(target);
+      } else {
+        EXPECT_EQ(error, "<loaded>");
+        ASSERT_TRUE(target);
+      }
+      target.reset();
+      EXPECT_EQ(alive_total(), before) << "everything the load made is freed";
+    }
+  }
+  // The shared stage comes back as one object, and the links back resolve.
+  auto top = boost::make_shared<Stage>(), left = boost::make_shared<Stage>(), right = boost::make_shared<Stage>(),
+       bottom = boost::make_shared<Stage>();
+  top->outputs = {left, right};
+  left->outputs = {bottom};
+  right->outputs = {bottom};
+  bottom->inputs = {left, right};
+  left->inputs = right->inputs = {top};
+  boost::shared_ptr<Stage> loaded;
+  load_from_string<binary_iarchive>(save_to_string<binary_oarchive>(top), loaded);
+  ASSERT_EQ(loaded->outputs.size(), 2u);
+  EXPECT_EQ(loaded->outputs[0]->outputs.at(0), loaded->outputs[1]->outputs.at(0));
+  EXPECT_EQ(loaded->outputs[0]->outputs[0]->inputs.at(1).lock(), loaded->outputs[1]);
+  EXPECT_EQ(loaded->outputs[1]->inputs.at(0).lock(), loaded);
 }
 
 // Counts decide allocations before any item is read: a count beyond what is
