@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <utility>
 
 #include <boost/make_shared.hpp>
 
@@ -132,16 +137,39 @@ TEST(ProjectMerge, InsertionIsOneSelectedUndoStep) {
   EXPECT_EQ(v->GetOwnStepCount(), 1);
 }
 
+// A file the loader refuses (garbage, a truncated project, one written by a
+// newer program) leaves the merge not ready and the open project as it was:
+// no lines, its own conditions; validating does nothing.
 TEST(ProjectMerge, UnreadableFileChangesNothing) {
   TempFolder dir;
-  const auto file = dir.path() / "damaged.kdn";
-  std::ofstream(file) << "not a project";
-  Target t;
-  const auto v = t.Merge(file);
-  EXPECT_FALSE(v->IsReady());
-  EXPECT_EQ(t.LineNodes(), 0u);
-  EXPECT_FALSE(v->Validate());
-  EXPECT_EQ(t.LineNodes(), 0u);
+  std::string good;
+  {
+    std::ifstream in(save_source(dir, 0.0), std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(good.size(), kProjectPayloadOffset);
+  std::string newer = good;
+  newer[kProjectPayloadOffset - 2] = 1;  // program version 2.1.x
+  newer[kProjectPayloadOffset - 1] = 0;
+  const std::pair<const char*, std::string> cases[] = {
+      {"damaged.kdn", "not a project"},
+      {"truncated.kdp", good.substr(0, good.size() / 2)},
+      {"newer.kdp", newer},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    const auto file = dir.path() / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    Target t;
+    t.f.drawing.Air(L"Old", 5.0, 0.5);
+    const auto v = t.Merge(file);
+    EXPECT_FALSE(v->IsReady());
+    EXPECT_EQ(t.LineNodes(), 0u);
+    EXPECT_FALSE(t.lines->history.CanUndo());
+    EXPECT_FALSE(v->Validate());
+    EXPECT_EQ(t.LineNodes(), 0u);
+    EXPECT_EQ(t.f.drawing.Dictionary()->GetGroup("boundaries").size(), 1u);
+  }
   EXPECT_FALSE(merge_failure_message().empty());
 }
 
@@ -178,24 +206,64 @@ TEST(ProjectMerge, CallbacksEndWithTheMerger) {
   EXPECT_TRUE(t.warnings.empty());
 }
 
+// The merge task runs on a worker thread: the editors change their graphs
+// there but neither rebuild their drawing data nor call their listeners
+// (which may reach the toolkit); the window catches up afterwards, once.
+TEST(ProjectMerge, WorkerLeavesDrawingAndListenersToTheWindow) {
+  TempFolder dir;
+  const auto file = save_source(dir, 0.0);
+  Target t;
+  int lineChanges = 0, areaChanges = 0;
+  t.lines->AddChangeListener([&] { ++lineChanges; });
+  t.areas->AddChangeCallback([&] { ++areaChanges; });
+  const auto v = t.Merge(file);
+  ASSERT_TRUE(v->IsReady());
+  EXPECT_EQ(lineChanges, 1) << "the insertion, on the GUI thread, tells at once";
+  t.areas->rendering.Update();
+  ASSERT_TRUE(t.areas->rendering.batches.empty());
+
+  bool merged = false;
+  std::thread worker([&] { merged = v->Validate(); });
+  worker.join();
+  ASSERT_TRUE(merged);
+  ASSERT_EQ(t.Areas().cycles.size(), 1u) << "the slab was filled";
+  EXPECT_FALSE(t.Areas().cycles.front()->containedPoints.empty())
+      << "the fill's model data is there without the drawing (a later refill finds the area by it)";
+  EXPECT_EQ(areaChanges, 0);
+  EXPECT_TRUE(t.areas->rendering.batches.empty()) << "nothing drawn from the worker";
+  EXPECT_FALSE(t.areas->rendering.dirty);
+  EXPECT_FALSE(t.areas->WorkerEditing());
+  EXPECT_FALSE(t.lines->WorkerEditing());
+
+  EXPECT_TRUE(t.areas->ApplyWorkerEdits());
+  EXPECT_FALSE(t.lines->ApplyWorkerEdits()) << "no split asked: the lines were not edited";
+  EXPECT_EQ(areaChanges, 1);
+  EXPECT_EQ(lineChanges, 1);
+  t.areas->rendering.Update();
+  EXPECT_EQ(t.areas->rendering.batches.size(), 1u);
+}
+
 // The slab merged into an empty project, moved by the user on the way:
 // its area (with its texture), element groups, conditions, assignments and
 // labels arrive where the lines went, and the project simulates as the
-// slab did: L2D = 1 / (0.13 + 0.1 + 0.04).
-// Known failure, under investigation: the merged section simulates with an
-// Lf2D of 2.70 instead of 1/0.27, so the merge may lose part of the other
-// project's drawing or its materials. Enable again once that is found.
-TEST(ProjectMerge, DISABLED_MergedProjectSimulates) {
+// slab did: L2D = 1 / (0.13 + 0.1 + 0.04). The open project frames its
+// drawing with adiabatic strips (its own setting: global parameters are
+// not merged), so the slab's sides carry no flow. The element outline lies
+// on the slab's outline: outlines join the drawing's lines, and one across
+// the slab would split it (an area keeps only the part holding its
+// contained points).
+TEST(ProjectMerge, MergedProjectSimulates) {
   TempFolder dir;
   boost::shared_ptr<SectionElement> section;
   const auto file = save_source(dir, 0.0, [&](FrameProject& s) {
     auto& graph = *s.drawing.graph;
     graph.AddElementsGroup(0);
     graph.AddElementsGroup(0);
-    s.drawing.Outline(P(0.2, 0), P(0.4, 0.1), 2);
+    s.drawing.Outline(P(0, 0), P(1.0, 0.1), 2);
     s.drawing.AddSectionLine(P(0.5, 0), P(0.5, 0.1), 0.05);
   });
   Target t;
+  t.f.drawing.AdiabaticSides();
   t.f.drawing.Air(L"Old", 5.0, 0.5);
   const auto v = t.Merge(file);
   ASSERT_TRUE(v->IsReady());
@@ -217,9 +285,23 @@ TEST(ProjectMerge, DISABLED_MergedProjectSimulates) {
                                   v->GetSourceProject()->GetValidatorGraph()->GetElementsGroup(0, 0))).front())
       << "shared with the source";
 
-  ASSERT_EQ(t.Areas().cycles.size(), 1u);
-  const auto& area = *t.Areas().cycles.front();
-  EXPECT_EQ(area.name, L"Slab");
+  // The slab, and the open project's own strips beside it.
+  ASSERT_EQ(t.Areas().cycles.size(), 3u);
+  const areas_graph_t::Cycle* slab = nullptr;
+  for (const auto* c : t.Areas().cycles) {
+    if (c->name != L"Slab") {
+      EXPECT_EQ(c->type, kMaterialAdiabatic);
+      continue;
+    }
+    EXPECT_EQ(slab, nullptr) << "one slab";
+    slab = c;
+  }
+  ASSERT_NE(slab, nullptr);
+  const auto& area = *slab;
+  P mn, mx;
+  ci::geometry::extend_box_by_cycle(area, mn, mx, true);
+  EXPECT_EQ(mn, P(2.0, 0));
+  EXPECT_EQ(mx, P(3.0, 0.1));
   ASSERT_NE(area.textureID, -1);
   EXPECT_EQ(t.f.project->GetImageLibrary()->GetImage(area.textureID).second.name, "slab.bmp");
   const auto dictionary = t.f.drawing.Dictionary();
@@ -238,18 +320,21 @@ TEST(ProjectMerge, DISABLED_MergedProjectSimulates) {
 // With the adiabatic split an adiabatic area is not re-created; its outer
 // edges' middles become nodes of the lines. Segment materials go to the
 // arch with the same ends, whichever way it runs.
-// Known failure, under investigation: no sill segment material survives the
-// merge (0 found, 1 expected). Enable again with the one above.
-TEST(ProjectMerge, DISABLED_AdiabaticSplitAndSegmentMaterials) {
+TEST(ProjectMerge, AdiabaticSplitAndSegmentMaterials) {
   TempFolder dir;
   const auto file = save_source(dir, 0.0, [](FrameProject& s) {
     s.drawing.Rectangle(P(1.0, 0), P(1.2, 0.1));
     s.drawing.Fill(P(1.1, 0.05), drawn_material(0.0, L"Side", kMaterialAdiabatic));
     record_contained_points(s.drawing);
+    // The slab's top side (it runs from x = 1 to x = 0) carries the sill.
     auto areas = drawn_graph_of<areas_graph_t>(s.drawing.graph->GetBranchHead(0, 0));
+    int sills = 0;
     for (auto* a : areas->arches)
-      if (a->v1.y == 0.1 && a->v2.y == 0.1 && a->v1.x < 1.0)
+      if (a->v1.y == 0.1 && a->v2.y == 0.1 && std::max(a->v1.x, a->v2.x) <= 1.0) {
         a->material = boost::make_shared<Material>(drawn_material(2.0, L"Sill"));
+        ++sills;
+      }
+    ASSERT_EQ(sills, 1);
   });
   Target t;
   const auto v = t.Merge(file, true);
@@ -262,6 +347,7 @@ TEST(ProjectMerge, DISABLED_AdiabaticSplitAndSegmentMaterials) {
   for (const auto* a : t.Areas().cycles.front()->path) sills += a->material && a->material->name == L"Sill";
   EXPECT_EQ(sills, 1);
 }
+
 
 }  // namespace
 }  // namespace Ombrelquasite
