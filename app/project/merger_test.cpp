@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -315,6 +318,83 @@ TEST(ProjectMerge, MergedProjectSimulates) {
 
   ASSERT_TRUE(t.f.Simulate()) << t.f.drawing.Simulator().GetMessage();
   EXPECT_NEAR(ci::parameter_value<double>("lf2d", t.f.Results()), 1.0 / 0.27, 1e-3);
+}
+
+// The user's total move reaches the other project only when its length
+// exceeds the double epsilon, and then as one single-precision translation
+// (seen on a section line's end, which a translation moves in double).
+TEST(ProjectMerge, DisplacementAppliedBeyondEpsilonOnly) {
+  TempFolder dir;
+  const auto file = save_source(dir, 0.0, [](FrameProject& s) { s.drawing.AddSectionLine(P(0.5, 0), P(0.5, 0.1), 0.05); });
+  const struct {
+    P move;
+    double x;
+  } cases[] = {
+      {P(0, 0), 0.5},
+      {P(1e-16, 1e-16), 0.5},  // length 1.4e-16: no move
+      {P(2e-16, 1e-16), 0.5 + double(2e-16f)},  // length 2.24e-16: moved
+      {P(0.1, 0), 0.5 + double(0.1f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.move.x);
+    Target t;
+    const auto v = t.Merge(file);
+    ASSERT_TRUE(v->IsReady());
+    t.lines->MoveSelectionBy(c.move);
+    ASSERT_TRUE(v->Validate());
+    const auto& sections = get_section_elements(*drawn_graph_of<elements_graph_t>(
+        v->GetSourceProject()->GetValidatorGraph()->GetElementsGroup(0, 0)));
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections.front()->v1.x, c.x);
+  }
+}
+
+// Areas come over by their contained points: an area without any is left
+// out, one whose points all lie within the threshold of its outline is
+// filled by the second pass, a hole comes with its outer area; a texture the
+// open project's library already holds (by its id) is reused.
+TEST(ProjectMerge, AreasByTheirPointsWithTexturesReused) {
+  TempFolder dir;
+  const auto file = save_source(dir, 0.0, [](FrameProject& s) {
+    s.drawing.Rectangle(P(0.1, 0.03), P(0.2, 0.07));  // a hole in the slab
+    s.drawing.Rectangle(P(2.0, 0), P(2.5, 0.1));
+    s.drawing.Rectangle(P(3.0, 0), P(3.5, 0.1));
+    s.drawing.Fill(P(2.25, 0.05), drawn_material(1.0, L"Pointless"));
+    s.drawing.Fill(P(3.25, 0.05), drawn_material(1.0, L"Edge"));
+    record_contained_points(s.drawing);
+    for (auto* c : drawn_graph_of<areas_graph_t>(s.drawing.graph->GetBranchHead(0, 0))->cycles) {
+      if (c->name == L"Pointless") c->containedPoints.clear();
+      if (c->name == L"Edge") c->containedPoints.assign(1, P(3.25, 0.1 - 0.00001));
+    }
+  });
+  Target t;
+  const auto& library = *t.f.project->GetImageLibrary();
+  std::vector<std::uint8_t> pixels(2 * 2 * 3, 50);
+  ci::image::bmp_image picture;
+  picture.set(1, 1, 2, 2, pixels.data());
+  t.f.project->GetImageLibrary()->Add(picture, ci::image::ImageID{7, 8, "other.bmp"}, false);
+  const int slab = t.f.project->GetImageLibrary()->Add(picture, ci::image::ImageID{1, 2, "slab.bmp"}, false);
+  const auto v = t.Merge(file);
+  ASSERT_TRUE(v->IsReady());
+  ASSERT_TRUE(v->Validate());
+
+  std::map<std::wstring, const areas_graph_t::Cycle*> areas;
+  int holes = 0;
+  for (const auto* c : t.Areas().cycles) {
+    if (c->parent) {
+      ++holes;
+      continue;
+    }
+    EXPECT_TRUE(areas.emplace(c->name, c).second) << "one area each";
+  }
+  EXPECT_EQ(areas.size(), 2u);
+  EXPECT_EQ(areas.count(L"Pointless"), 0u) << "no contained point: left out";
+  ASSERT_EQ(areas.count(L"Edge"), 1u) << "filled by the second pass";
+  ASSERT_EQ(areas.count(L"Slab"), 1u);
+  EXPECT_EQ(areas[L"Slab"]->holes.size(), 1u);
+  EXPECT_EQ(holes, 1);
+  EXPECT_EQ(areas[L"Slab"]->textureID, slab) << "the library's own slot";
+  EXPECT_EQ(library.GetEntries().size(), 2u) << "nothing added";
 }
 
 // With the adiabatic split an adiabatic area is not re-created; its outer
