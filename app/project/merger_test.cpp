@@ -397,6 +397,41 @@ TEST(ProjectMerge, AreasByTheirPointsWithTexturesReused) {
   EXPECT_EQ(library.GetEntries().size(), 2u) << "nothing added";
 }
 
+// Segment materials land on an arch of an ordinary area with the same
+// ends: not on the open project's transparent area beside it, and a
+// material on a hole's outline finds no place at all.
+TEST(ProjectMerge, SegmentMaterialsNeverOntoTransparentAreasOrHoles) {
+  TempFolder dir;
+  const auto file = save_source(dir, 0.0, [](FrameProject& s) {
+    // A hole in the slab: filled again, the slab takes it.
+    s.drawing.Rectangle(P(0.1, 0.03), P(0.2, 0.07));
+    s.drawing.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+    record_contained_points(s.drawing);
+    int set = 0;
+    for (auto* c : drawn_graph_of<areas_graph_t>(s.drawing.graph->GetBranchHead(0, 0))->cycles)
+      for (auto* a : c->path) {
+        const bool top = c->name == L"Slab" && a->v1.y == 0.1 && a->v2.y == 0.1;
+        const bool holeTop = c->parent && a->v1.y == 0.07 && a->v2.y == 0.07;
+        if (!top && !holeTop) continue;
+        a->material = boost::make_shared<Material>(drawn_material(2.0, top ? L"Sill" : L"Hole sill"));
+        ++set;
+      }
+    ASSERT_EQ(set, 2);
+  });
+  Target t;
+  t.f.drawing.Rectangle(P(0, 0.1), P(1.0, 0.2));
+  t.f.drawing.Fill(P(0.5, 0.15), drawn_material(1.0, L"Glass", kMaterialTransparent));
+  const auto v = t.Merge(file);
+  ASSERT_TRUE(v->IsReady());
+  ASSERT_TRUE(v->Validate());
+
+  std::vector<std::pair<std::wstring, std::wstring>> found;  // (area, segment material)
+  for (const auto* c : t.Areas().cycles)
+    for (const auto* a : c->path)
+      if (a->material) found.emplace_back(c->parent ? L"hole" : c->name, a->material->name);
+  EXPECT_EQ(found, (std::vector<std::pair<std::wstring, std::wstring>>{{L"Slab", L"Sill"}}));
+}
+
 // With the adiabatic split an adiabatic area is not re-created; its outer
 // edges' middles become nodes of the lines. Segment materials go to the
 // arch with the same ends, whichever way it runs.
