@@ -116,6 +116,12 @@ class CanvasController {
   // Set by the main window from the start of a task that edits the graphs
   // on a worker to its end: frames then show grid and axes only.
   std::atomic<bool> modelBusy{false};
+  // GUI thread. Ending the busy state first lets the editors catch up on
+  // the worker's edits, so the next frame draws what the task left.
+  void SetModelBusy(bool busy) {
+    modelBusy = busy;
+    if (!busy) editors.ApplyWorkerEdits();
+  }
 
  private:
   void StartTimerNow();

@@ -199,6 +199,32 @@ TEST_F(Controller, SlidersAndOptionsPerMode) {
   EXPECT_EQ(c.GetModeOption(), 2);
 }
 
+// The areas editor filled on a worker during a task: nothing is drawn or
+// told while the model is busy; the end of the busy state rebuilds the
+// drawing and tells the listeners once.
+TEST_F(Controller, EndOfBusyStateCatchesUpOnWorkerEdits) {
+  auto& areas = *c.editors.areas;
+  auto lines = areas.linesGraph;
+  ci::geometry::testing::add_rect_lines(*lines, 3, 0, 4, 1);
+  int changes = 0;
+  areas.AddChangeCallback([&] { ++changes; });
+  areas.rendering.Update();
+  ASSERT_EQ(areas.rendering.batches.size(), 1u);
+  c.SetModelBusy(true);
+  {
+    ci::geometry::WorkerEditScope worker({&areas});
+    ASSERT_TRUE(areas.FillRegionAt(P(3.5, 0.5), ci::geometry::testing::material_named(L"tile")));
+  }
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(areas.rendering.dirty);
+  c.SetModelBusy(false);
+  EXPECT_FALSE(c.modelBusy);
+  EXPECT_EQ(changes, 1);
+  areas.rendering.Update();
+  EXPECT_EQ(areas.rendering.batches.size(), 2u);
+  EXPECT_FALSE(c.editors.ApplyWorkerEdits()) << "nothing left";
+}
+
 // Without settings the target state is not rebuilt, and no host at all is
 // needed for the commands.
 TEST(CanvasControllerAlone, WorksWithoutHostOrSettings) {

@@ -50,6 +50,15 @@ CanvasEditors::EditorBase* CanvasEditors::ForSlot(CanvasEditorSlot slot) const {
   return nullptr;
 }
 
+bool CanvasEditors::ApplyWorkerEdits() const {
+  bool any = false;
+  for (EditorBase* e : {static_cast<EditorBase*>(construction.get()), static_cast<EditorBase*>(elements.get()),
+                        static_cast<EditorBase*>(areas.get()), static_cast<EditorBase*>(boundary.get()),
+                        static_cast<EditorBase*>(labels.get()), boxDimensions.get()})
+    if (e && e->ApplyWorkerEdits()) any = true;
+  return any;
+}
+
 bool BoundsWithoutSpecialAreas(const ci::heat_conduction_2d::boundary_graph_t& graph, point3& mn, point3& mx) {
   point2 bmn, bmx;
   if (!ci::geometry::compute_cycles_bounds(graph.cycles, bmn, bmx, [](const auto& c) { return special_area(c.type); }))

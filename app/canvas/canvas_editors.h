@@ -33,6 +33,10 @@ struct CanvasEditors {
 
   // The editor of the mode's slot (null when that editor is missing).
   EditorBase* ForSlot(CanvasEditorSlot slot) const;
+  // GUI thread, after a task that edited the graphs on a worker: every
+  // editor present rebuilds its drawing and tells its listeners of what the
+  // worker changed. True when any had something to catch up on.
+  bool ApplyWorkerEdits() const;
 };
 
 using DepthExtents = std::array<double, kCanvasModeCount>;

@@ -485,7 +485,7 @@ bool Graph2DCyclicGUIManager<L, C>::FillRegionAt(const point& p, const Data& dat
   if (!area) return false;
   AfterCyclesChanged(replacedList);
   if (worker) {
-    record_contained_points(*area);
+    record_fill_contained_points(*area);
     this->MarkDrawingStale();
   } else {
     rendering.BuildCycleBatch(area);

@@ -63,17 +63,17 @@ void triangulate_face(const Cycle& cycle, std::vector<ci::math::vec2<double>>& p
   triangulate_cycle(outer, holes, pts, indices, false, false);
 }
 
-inline constexpr std::size_t kNoTriangle = static_cast<std::size_t>(-1);
+inline constexpr std::size_t kNoFaceTriangle = static_cast<std::size_t>(-1);
 
 // The cycle's contained points become the centroids of the given fill
 // triangles, in triangle order. Answers the first index of the largest
-// triangle, kNoTriangle when there is none.
+// triangle, kNoFaceTriangle when there is none.
 template <typename Cycle>
 std::size_t record_face_centroids(Cycle& cycle, const std::vector<ci::math::vec2<double>>& pts,
                                   const std::vector<std::uint32_t>& indices) {
   using point = ci::math::vec2<double>;
   double largest = 0;
-  std::size_t found = kNoTriangle;
+  std::size_t found = kNoFaceTriangle;
   cycle.containedPoints.clear();
   for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
     const point& A = pts[indices[t]];
@@ -92,7 +92,7 @@ std::size_t record_face_centroids(Cycle& cycle, const std::vector<ci::math::vec2
 // What a fill records in the model, without any drawing data: the contained
 // points of a top-level cycle (the batch build records the same).
 template <typename Cycle>
-void record_contained_points(Cycle& cycle) {
+void record_fill_contained_points(Cycle& cycle) {
   if (cycle.parent) return;
   std::vector<ci::math::vec2<double>> pts;
   std::vector<std::uint32_t> indices;
@@ -302,7 +302,7 @@ void CyclicRenderingDataManager<Graph>::BuildCycleBatch(Cycle* cycle) {
 
     b.anchor = point3(0, 0, 0);
     const std::size_t t = record_face_centroids(*cycle, pts, b.indices);
-    if (t != kNoTriangle) {
+    if (t != kNoFaceTriangle) {
       const point3& A = b.vertices[b.indices[t]];
       const point3& B = b.vertices[b.indices[t + 1]];
       const point3& C = b.vertices[b.indices[t + 2]];

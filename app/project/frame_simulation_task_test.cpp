@@ -221,6 +221,7 @@ TEST(FrameSimulationTask, FailuresAndFallback) {
     const ParameterMap& r = f.Results();
     EXPECT_EQ(r.count("psi") > 0, c.simulation2);
     EXPECT_EQ(r.count("ug") > 0, c.simulation2);
+    EXPECT_EQ(r.count("uf") > 0, c.ok) << "a failed run writes no Uf";
     if (c.ok) {
       EXPECT_FALSE(r.count("simulation_2"));
       EXPECT_NEAR(number(r, "lf2d"), (s.bf + s.bp) * s.U(0.035), 1e-3);
@@ -231,7 +232,9 @@ TEST(FrameSimulationTask, FailuresAndFallback) {
       ci::get_parameter("simulation_1", r, first);
       EXPECT_TRUE(first.empty()) << "simulation 1 not run";
     }
-    if (c.conditions < 3) EXPECT_FALSE(f.drawing.Simulator().GetMessage().empty());
+    if (c.conditions < 3) {
+      EXPECT_FALSE(f.drawing.Simulator().GetMessage().empty());
+    }
   }
 }
 

@@ -167,7 +167,7 @@ void GLCanvas::SetBoxDimensionManager(std::shared_ptr<ci::geometry::Graph2DGUIMa
 }
 
 void GLCanvas::SetModelBusy(bool busy) {
-  controller.modelBusy = busy;
+  controller.SetModelBusy(busy);
   Refresh(false);
 }
 
