@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +175,30 @@ TEST(ProjectMerge, UnreadableFileChangesNothing) {
     EXPECT_EQ(t.f.drawing.Dictionary()->GetGroup("boundaries").size(), 1u);
   }
   EXPECT_FALSE(merge_failure_message().empty());
+}
+
+// The caller's transformation is applied once, before the insertion: the
+// lines arrive moved, and the merge task adds nothing more to them or to
+// the area.
+TEST(ProjectMerge, TransformationAppliedOnce) {
+  TempFolder dir;
+  const auto file = save_source(dir, 0.0);
+  Target t;
+  const ParameterMap shift{{"transformation", ParameterMap{{"__descriptor_name__", std::string("__traslation__")},
+                                                           {"traslation", ci::math::vec2<float>(1.0f, 0.5f)}}}};
+  const auto v = t.Merge(file, false, shift);
+  ASSERT_TRUE(v->IsReady());
+  P mn(DBL_MAX, DBL_MAX), mx(-DBL_MAX, -DBL_MAX);
+  t.lines->graph->GetBounds(mn, mx, true);
+  EXPECT_EQ(mn, P(1.0, 0.5));
+  EXPECT_EQ(mx, P(2.0, 0.6));
+  ASSERT_TRUE(v->Validate());
+  t.lines->graph->GetBounds(mn, mx, true);
+  EXPECT_EQ(mx, P(2.0, 0.6));
+  ASSERT_EQ(t.Areas().cycles.size(), 1u);
+  ci::geometry::extend_box_by_cycle(*t.Areas().cycles.front(), mn, mx, true);
+  EXPECT_EQ(mn, P(1.0, 0.5));
+  EXPECT_EQ(mx, P(2.0, 0.6));
 }
 
 // Moves count until the selection changes (one warning), later ones not;
