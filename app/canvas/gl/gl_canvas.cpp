@@ -87,7 +87,6 @@ GLCanvas::GLCanvas(wxWindow* parent, std::shared_ptr<ci::ParameterMap> settings_
       colourBars(kLegendWidth, kLegendHeight, false, 1),
       timer(this, kTimerId) {
   Construct();
-  settings = settings_;
   SetRenderingSettings(std::move(settings_));
 }
 
@@ -211,7 +210,7 @@ void GLCanvas::InitGL() {
   glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
   glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
   glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
-  LoadFonts(read_canvas_settings(settings.get()).language);
+  LoadFonts(read_canvas_settings(controller.GetRenderingSettings().get()).language);
   if (controller.editors.labels) {
     controller.editors.labels->SetCamera(controller.CameraPtr());
     controller.editors.labels->SetFonts(label_fonts(fonts));

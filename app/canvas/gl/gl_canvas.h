@@ -180,7 +180,6 @@ class GLCanvas : public VexalGLCanvas {
   CanvasController controller;
   std::unique_ptr<Host> host;
   GLCameraSink cameraSink;
-  std::shared_ptr<ci::ParameterMap> settings;
   std::shared_ptr<ProjectData> projectData;
   std::shared_ptr<GLTextureBackend> textureBackend;
   std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>> elementGroups;
