@@ -35,7 +35,7 @@ LabelFonts label_fonts(const std::vector<std::shared_ptr<ci::rendering::OGLText>
 
 // The controller's window side: the transition timer, the freeze count and
 // repaints.
-class GLCanvas::Host : public CanvasHost {
+class GLCanvas::Host : public CanvasWindowHost {
  public:
   explicit Host(GLCanvas& canvas) : canvas_(canvas) {}
   void StartTimer() override { canvas_.timer.Start(20, wxTIMER_CONTINUOUS); }
@@ -58,7 +58,10 @@ std::vector<int> make_gl_attributes(int flags, int depthBits, int samples) {
 }
 
 std::vector<int> choose_gl_attributes(const ci::ParameterMap* settings) {
-  const GLVisualChoice v = gl_visual_choice(settings);
+  return choose_gl_attributes(gl_visual_choice(settings));
+}
+
+std::vector<int> choose_gl_attributes(const GLVisualChoice& v) {
   std::vector<int> attributes = make_gl_attributes(v.flags, v.depthBits, v.samples);
   if ((v.flags & 2) && !wxGLCanvas::IsDisplaySupported(attributes.data()))
     attributes = make_gl_attributes(v.flags & 1, v.depthBits, v.samples);

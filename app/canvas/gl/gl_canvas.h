@@ -42,6 +42,8 @@ std::vector<int> make_gl_attributes(int flags, int depthBits, int samples);
 // The main window's surface from the settings (see gl_visual_choice), with
 // multisampling dropped when the display does not offer it.
 std::vector<int> choose_gl_attributes(const ci::ParameterMap* settings);
+// The same for a surface already chosen.
+std::vector<int> choose_gl_attributes(const GLVisualChoice& choice);
 
 class GLCanvas;
 
