@@ -3,6 +3,7 @@
 #include <wx/bitmap.h>
 
 #include "app/canvas/drawing_rules.h"
+#include "app/canvas/result_legend.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -179,6 +180,21 @@ void GLCanvas::Reset() { controller.Reset(); }
 void GLCanvas::StopInteraction() {
   controller.StopInteraction();
   if (HasCapture()) ReleaseMouse();
+}
+
+bool GLCanvas::GetResultLegend(wxBitmap& bar, std::wstring& minimum, std::wstring& maximum) {
+  const auto results = controller.editors.results;
+  if (!results || !has_current_simulation(results->GetSimulationIndex(), results->GetSimulationCount())) return false;
+  const int mode = GetMode();
+  if (mode < 4 || mode > 6) return false;
+  const auto& record = mode == 6 ? results->UpdateFluxFieldRendering() : results->UpdateTemperatureRendering();
+  const std::optional<LegendTexts> texts =
+      result_legend_texts(mode, record.colour_min, record.colour_max, unitsManager.get());
+  if (!texts) return false;
+  bar = colourBars.GetBitmap(texts->colourBar);
+  minimum = texts->minimum;
+  maximum = texts->maximum;
+  return true;
 }
 
 ci::geometry::Graph2DNodeSelector<ci::geometry::lines_graph_t>* GLCanvas::GetConstructionSelection() {

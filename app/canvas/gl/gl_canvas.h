@@ -114,6 +114,11 @@ class GLCanvas : public VexalGLCanvas {
   // the main window's transformations act on; null without the editor.
   ci::geometry::Graph2DNodeSelector<ci::geometry::lines_graph_t>* GetConstructionSelection();
 
+  // The legend of the result view shown (modes 4 to 6 with a current
+  // simulation): the colour bar of the mode and the two end texts of its
+  // colour range in the user's units. False, outputs untouched, otherwise.
+  bool GetResultLegend(wxBitmap& bar, std::wstring& minimum, std::wstring& maximum);
+
   CanvasController& Controller() { return controller; }
   Camera2DGUIManager& Camera() { return controller.Camera(); }
   // The two legend bars (temperature ramp, heat-flux scale), 150 x 16.

@@ -395,6 +395,18 @@ TEST_F(Canvas, RulerLength) {
   EXPECT_GT(black, 10);
 }
 
+// No legend without a result editor, whatever the mode.
+TEST_F(Canvas, NoResultLegendWithoutResults) {
+  wxBitmap bar;
+  std::wstring minimum = L"-", maximum = L"-";
+  for (const int mode : {0, 2, 4, 5, 6, 9}) {
+    canvas->SetMode(mode, false);
+    EXPECT_FALSE(canvas->GetResultLegend(bar, minimum, maximum)) << mode;
+  }
+  EXPECT_EQ(minimum, L"-");
+  EXPECT_FALSE(bar.IsOk());
+}
+
 // While a worker edits the graphs the frame shows no drawing.
 TEST_F(Canvas, ModelBusyDrawsNoEditor) {
   auto wall = ci::geometry::testing::material_named(L"wall");
