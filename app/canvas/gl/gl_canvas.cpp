@@ -170,7 +170,11 @@ void GLCanvas::SetBoxDimensionManager(std::shared_ptr<ci::geometry::Graph2DGUIMa
 }
 
 void GLCanvas::SetModelBusy(bool busy) {
+  const bool ended = controller.modelBusy && !busy;
   controller.modelBusy = busy;
+  // The task changed the graphs behind the editors' backs: their drawing
+  // data is rebuilt for the next frame.
+  if (ended) controller.editors.InvalidateEditingRendering();
   Refresh(false);
 }
 

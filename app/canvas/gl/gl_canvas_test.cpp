@@ -407,7 +407,8 @@ TEST_F(Canvas, NoResultLegendWithoutResults) {
   EXPECT_FALSE(bar.IsOk());
 }
 
-// While a worker edits the graphs the frame shows no drawing.
+// While a worker edits the graphs the frame shows no drawing; afterwards it
+// shows what the worker left, though nobody told the editors.
 TEST_F(Canvas, ModelBusyDrawsNoEditor) {
   auto wall = ci::geometry::testing::material_named(L"wall");
   wall.color = {0, 0, 1, 1};
@@ -416,7 +417,14 @@ TEST_F(Canvas, ModelBusyDrawsNoEditor) {
   EXPECT_TRUE(Near(AtWorld(Image(), 0.5, 0.5), {0, 0, 255}));
   canvas->SetModelBusy(true);
   EXPECT_TRUE(Near(AtWorld(Image(), 0.5, 0.5), kBackground));
+  // As a task would: a new area in the graph, the editor not told.
+  auto* added = areasGraph->AddCycle(std::vector<P>{P(1, 0), P(2, 0), P(2, 1), P(1, 1)});
+  ASSERT_NE(added, nullptr);
+  added->color = {0, 1, 0, 1};
   canvas->SetModelBusy(false);
+  const wxImage after = Image();
+  EXPECT_TRUE(Near(AtWorld(after, 0.5, 0.5), {0, 0, 255}));
+  EXPECT_TRUE(Near(AtWorld(after, 1.5, 0.5), {0, 255, 0}));
 }
 
 // A report image twice the canvas's size: 800 x 600, and a mark near the top
