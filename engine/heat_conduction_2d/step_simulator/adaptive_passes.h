@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 
 namespace ci::heat_conduction_2d {

@@ -314,6 +314,14 @@ std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std
   return limits;
 }
 
+void apply_corner_areas(std::vector<double>& areas, const SimulationDataBase& mesh,
+                        const std::vector<SingularCorner>& corners, int degree) {
+  if (corners.empty() || areas.size() != mesh.triangles.size()) return;
+  const std::vector<double> limits = corner_area_limits(mesh, corners, degree);
+  for (std::size_t t = 0; t < areas.size(); ++t)
+    if (limits[t] < DBL_MAX && areas[t] < DBL_MAX) areas[t] = limits[t];
+}
+
 ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<SingularCorner>& corners, int degree) {
   if (corners.empty()) return {};
   return [corners, degree](double ax, double ay, double bx, double by, double cx, double cy) {

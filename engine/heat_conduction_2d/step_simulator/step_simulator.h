@@ -30,7 +30,6 @@
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/segment_boundary_rule.h"
 #include "engine/heat_conduction_2d/simulation_results.h"
-#include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -418,12 +417,6 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
     report.estimate = estimate_refinement_areas(*data, result->dx_coefficients, result->dy_coefficients,
                                                 domain_groups, triangle_elements, 0.0, errors, *required_areas,
                                                 max_triangle_error, factor, triangle_budget);
-    // Near a singular corner the size rule decides instead of the estimate:
-    // no patch fit follows an r^beta field, so the estimate would spend the
-    // budget refining there pass after pass (corner_grading.h).
-    const std::vector<double> corner_limits = corner_area_limits(*data, find_singular_corners(*data), Degree);
-    for (std::size_t t = 0; t < required_areas->size() && t < corner_limits.size(); ++t)
-      if (corner_limits[t] < DBL_MAX) (*required_areas)[t] = corner_limits[t];
     for (std::size_t c = 0; c < data->cycles.size(); ++c) {
       if (!skipped_cycle[c]) continue;
       for (unsigned t : data->cycles[c].triangle_indices) {
