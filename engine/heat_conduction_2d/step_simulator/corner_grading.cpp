@@ -314,6 +314,23 @@ std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std
   return limits;
 }
 
+std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int degree, int& budget) {
+  const std::vector<SingularCorner> corners = find_singular_corners(mesh);
+  if (corners.empty()) return {};
+  const std::vector<double> limits = corner_area_limits(mesh, corners, degree);
+  std::vector<char> zone(limits.size(), 0);
+  std::size_t outside = 0;
+  for (std::size_t t = 0; t < limits.size(); ++t) {
+    zone[t] = limits[t] < DBL_MAX;
+    outside += !zone[t];
+  }
+  if (budget > 0 && !limits.empty()) {
+    const double share = static_cast<double>(budget) * static_cast<double>(outside) / static_cast<double>(limits.size());
+    budget = static_cast<int>(std::max(1.0, std::round(share)));
+  }
+  return zone;
+}
+
 void apply_corner_areas(std::vector<double>& areas, const SimulationDataBase& mesh,
                         const std::vector<SingularCorner>& corners, int degree) {
   if (corners.empty() || areas.size() != mesh.triangles.size()) return;

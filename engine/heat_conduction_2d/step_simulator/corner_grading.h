@@ -77,6 +77,14 @@ ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<Singula
 bool grade_mesh_towards_corners(SimulationDataBase& mesh, int degree,
                                 const std::function<void(const SegmentSplitLists&)>& split = {});
 
+// The triangles whose areas the rule decides in the refinement after a
+// pass (those near a corner), marked, with the pass's triangle budget cut to
+// the share of the others: the error estimate plans them alone, as on a mesh
+// without the corners' zones, so that the graded zones do not enlarge the
+// rest of every later mesh. Nothing marked and the budget kept when the mesh
+// has no corners.
+std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int degree, int& budget);
+
 // A pass's areas with the rule's near the corners: no patch fit follows an
 // r^beta field, so the error estimate would spend the triangle budget there
 // pass after pass. Triangles the step simulator leaves unrefined (DBL_MAX:

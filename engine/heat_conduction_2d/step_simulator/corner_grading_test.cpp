@@ -176,3 +176,45 @@ TEST(CornerGrading, RefinementAreasNearCornersFollowTheRule) {
 }
 
 }  // namespace
+
+// The error estimate plans the triangles outside the corners' zones alone:
+// on the graded wall, the zone is what the rule limits, the budget shrinks
+// to the share of the others, and with a budget that binds, the triangles
+// the estimate asks for outside the zones (the sum of area over required
+// area) come to that share; without grading they come to the whole budget
+// over all triangles. A section without corners keeps its budget.
+TEST(CornerGrading, CornerZonesTakeTheirShareOffTheBudget) {
+  const WallCorner wall;
+  auto mesh = wall.s.MakeMesh();
+  ASSERT_TRUE(grade_mesh_towards_corners(*mesh, 2));
+  const auto limits = corner_area_limits(*mesh, find_singular_corners(*mesh), 2);
+  const std::size_t nt = mesh->triangles.size();
+  const std::size_t outside = std::count(limits.begin(), limits.end(), DBL_MAX);
+  ASSERT_GT(outside, 10u);
+  ASSERT_LT(outside, nt);
+  int budget = 40;
+  const std::vector<char> zone = corner_zone_budget(*mesh, 2, budget);
+  ASSERT_EQ(zone.size(), nt);
+  for (std::size_t t = 0; t < nt; ++t) EXPECT_EQ(zone[t] != 0, limits[t] < DBL_MAX) << t;
+  EXPECT_EQ(budget, static_cast<int>(std::lround(40.0 * outside / nt)));
+
+  for (bool graded : {true, false}) {
+    SCOPED_TRACE(graded ? "graded" : "ungraded");
+    QuadraticStepSimulator<boundary_graph_t> sim;
+    sim.grade_corners = graded;
+    StepSimulator<boundary_graph_t>::result_ptr_t result;
+    StepSimulator<boundary_graph_t>::analysis_ptr_t analysis;
+    std::vector<double> areas;
+    double duration = 0.0;
+    ASSERT_TRUE(sim.Run(mesh, &result, {}, &analysis, &areas, 1, 0.0, &duration, 0, 10000, 1e-10, 1e-6, 1.0, 40, {},
+                        false));
+    double planned = 0.0;
+    for (std::size_t t = 0; t < nt; ++t)
+      if (!graded || !zone[t]) planned += mesh->triangles[t].area / areas[t];
+    EXPECT_NEAR(planned, graded ? budget : 40, 1e-9 * 40);
+  }
+
+  int kept = 40;
+  EXPECT_TRUE(corner_zone_budget(*Iso10211Case1().MakeMesh(), 2, kept).empty());
+  EXPECT_EQ(kept, 40);
+}

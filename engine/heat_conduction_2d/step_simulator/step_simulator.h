@@ -30,6 +30,7 @@
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/segment_boundary_rule.h"
 #include "engine/heat_conduction_2d/simulation_results.h"
+#include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -111,6 +112,11 @@ class StepSimulator {
   // How the linear systems are solved (a setting, kept by Reset): automatic
   // by default; the residual tolerance is filled in by each run.
   sim::fem::solver::solver_options solver_options;
+  // Whether the refinements between passes grade towards singular corners
+  // (corner_grading.h; a setting, kept by Reset): the error estimate then
+  // plans the triangles outside the corners' zones alone, with their share
+  // of the triangle budget.
+  bool grade_corners = true;
   data_ptr_t data;
   boost::any transient_solver;  // boost::shared_ptr<transient solver of the family>
   boost::any domain_groups;     // std::vector<domain group variant of the family>
@@ -414,9 +420,12 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
     const auto t_estimate = clock_t_::now();
     const double factor = flow_balance_error <= 0.001 && pass >= 2 ? 1000.0 : 0.5;
     std::vector<double> errors;
+    std::vector<char> ruled;
+    int budget = triangle_budget;
+    if (self.grade_corners) ruled = corner_zone_budget(*data, Degree, budget);
     report.estimate = estimate_refinement_areas(*data, result->dx_coefficients, result->dy_coefficients,
                                                 domain_groups, triangle_elements, 0.0, errors, *required_areas,
-                                                max_triangle_error, factor, triangle_budget);
+                                                max_triangle_error, factor, budget, &ruled);
     for (std::size_t c = 0; c < data->cycles.size(); ++c) {
       if (!skipped_cycle[c]) continue;
       for (unsigned t : data->cycles[c].triangle_indices) {
