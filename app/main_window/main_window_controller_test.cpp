@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "app/main_window/canvas_host.h"
+#include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/warning_switches.h"
 #include "app/project/project_data.h"
 #include "app/settings.h"
@@ -338,6 +339,63 @@ TEST(MainWindowController, SimulationPageFollowsTheSettings) {
     gate.Open();
     w.controller->Tasks().WaitForThreads();
     EXPECT_EQ(w.sink.Started(), (std::vector<int>{kTaskSimulation})) << "a missing group simulates";
+  }
+}
+
+// The "Simulation" page on a drawn section: a slab whose lower face has no
+// condition warns (key "unassigned_boundaries", OK and Cancel); Cancel turns
+// to "Boundary" and reruns its stage, OK simulates. A section whose outer
+// faces all carry a condition (the sides adiabatic), a warning switched off
+// and a script's run (no messages) go straight to the simulation.
+TEST(MainWindowController, UnassignedBoundariesWarnOnADrawnSection) {
+  using ci::heat_conduction_2d::testing::DrawnProject;
+  using P = ci::math::vec2<double>;
+  auto draw = [](Window& w, bool lowerFace) {
+    DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+    p.AdiabaticSides();
+    p.Rectangle(P(0, 0), P(1.0, 0.1));
+    p.Fill(P(0.5, 0.05), ci::heat_conduction_2d::testing::drawn_material(1.0, L"Slab"));
+    p.Air(L"Interior", 20.0, 0.13);
+    p.Air(L"Exterior", 0.0, 0.04);
+    p.Boundary(P(0, 0.1), P(1.0, 0.1), 0);
+    if (lowerFace) p.Boundary(P(0, 0), P(1.0, 0), 1);
+    p.Validate();
+  };
+  struct Case {
+    const char* what;
+    bool lowerFace;
+    bool switchedOff;
+    bool showMessages;
+    int answer;
+    std::vector<std::string> warnings;
+    int page;
+    std::vector<int> started;
+  } cases[] = {
+      {"unassigned, Cancel", false, false, true, static_cast<int>(DialogButton::kCancel),
+       {"unassigned_boundaries"}, 3, {kTaskBoundary}},
+      {"unassigned, OK", false, false, true, static_cast<int>(DialogButton::kOk), {"unassigned_boundaries"}, 4,
+       {kTaskSimulation}},
+      {"all assigned", true, false, true, static_cast<int>(DialogButton::kCancel), {}, 4, {kTaskSimulation}},
+      {"switched off", false, true, true, static_cast<int>(DialogButton::kCancel), {}, 4, {kTaskSimulation}},
+      {"script run", false, false, false, static_cast<int>(DialogButton::kCancel), {}, 4, {kTaskSimulation}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    draw(w, c.lowerFace);
+    EXPECT_EQ(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 0), !c.lowerFace);
+    EXPECT_FALSE(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 1)) << "no such case";
+    Gate gate;
+    w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+    if (c.switchedOff) set_warning_hidden(*w.settings, "unassigned_boundaries", true);
+    w.controller->SetShowMessages(c.showMessages);
+    w.view.warningAnswer = c.answer;
+    w.view.SelectPage(4, true);
+    EXPECT_EQ(w.view.warnings, c.warnings);
+    EXPECT_EQ(w.view.page, c.page);
+    gate.Open();
+    w.controller->Tasks().WaitForThreads();
+    EXPECT_EQ(w.sink.Started(), c.started);
   }
 }
 
