@@ -399,6 +399,85 @@ TEST(MainWindowController, UnassignedBoundariesWarnOnADrawnSection) {
   }
 }
 
+// What scripts ask of the window, on a drawn slab whose lower face has no
+// condition yet: the boundary conditions through the case's boundary editor
+// (count, maps, assignment at a point, expansion), the flow hint in the
+// construction's global parameters, a transformation of the drawing, and
+// the temperature sampled from the shown results, checked against the
+// one-dimensional solution.
+TEST(MainWindowController, ScriptOperationsOnADrawnSection) {
+  using namespace ci::heat_conduction_2d::testing;
+  Window w;
+  DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+  p.AdiabaticSides();
+  p.Rectangle(P(0, 0), P(1.0, 0.1));
+  p.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+  MainWindowController& c = *w.controller;
+  // The new project's own conditions come first.
+  const int interior = static_cast<int>(p.Dictionary()->GetGroup("boundaries").size()), exterior = interior + 1;
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Exterior", 0.0, 0.04);
+  p.Boundary(P(0, 0.1), P(1.0, 0.1), interior);
+  p.Validate();
+
+  ASSERT_EQ(c.BoundaryCount(), static_cast<std::size_t>(exterior + 1));
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", c.BoundaryParameters(exterior)), L"Exterior");
+  EXPECT_TRUE(c.BoundaryParameters(exterior + 1).empty());
+  struct Assignment {
+    P at;
+    int id;
+    bool done;
+  } assignments[] = {
+      {P(0.5, 0.3), exterior, false},      // no segment within the distance
+      {P(0.5, 0.0), exterior + 1, false},  // no such condition
+      {P(0.5, 0.1), interior, false},      // the segment already has it
+      {P(0.5, 0.0), exterior, true},
+      {P(0.5, 0.0), exterior, false},
+  };
+  for (const Assignment& a : assignments)
+    EXPECT_EQ(c.AssignBoundaryAt(a.at, 5e-05, a.id), a.done) << a.at.x << " " << a.at.y << " id " << a.id;
+  EXPECT_FALSE(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 0));
+
+  ci::ParameterMap outside = c.BoundaryParameters(exterior);
+  outside["name"] = std::wstring(L"Outside");
+  c.SetBoundaryParameters(exterior, outside);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", c.BoundaryParameters(exterior)), L"Outside");
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", p.Boundaries().at(exterior)), L"Outside")
+      << "the case's own map";
+
+  c.SetFlowDirectionHint(2);
+  EXPECT_EQ(ci::parameter_value<int>("flow_direction_hint", p.Globals()->GetParameterMap()), 2);
+
+  // The simulation through the task runner, then its results shown.
+  c.RequestSimulation();
+  c.Tasks().WaitForThreads();
+  w.Finish(kTaskSimulation, true);
+  const double u = 1.0 / 0.27;  // 1 / (0.13 + 0.1 + 0.04)
+  ASSERT_TRUE(c.SampleTemperature(0.5, 0.05).has_value());
+  EXPECT_NEAR(*c.SampleTemperature(0.5, 0.05), 20.0 * u * (0.04 + 0.05), 0.05);
+  EXPECT_NEAR(*c.SampleTemperature(0.5, 0.0), 20.0 * u * 0.04, 0.05);
+
+  // A translation moves the drawing; the lines follow.
+  c.TransformProject({{"transformation", ci::ParameterMap{{"__descriptor_name__", std::string("__traslation__")},
+                                                          {"traslation", ci::math::vec2<float>(2.0f, 0.0f)}}}});
+  auto lines = drawn_graph_of<ci::heat_conduction_2d::lines_graph_t>(
+      w.project->GetValidatorGraph()->GetConstructionLinesValidator(0));
+  ASSERT_FALSE(lines->nodes.empty());
+  for (const auto* node : lines->nodes) EXPECT_GE(node->position.x, 2.0 - 1e-9);
+
+  // Expansion on a fresh drawing whose sides and lower face are open: the
+  // top's condition runs along the outline to them.
+  c.ClearProject();
+  DrawnProject q(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+  q.Rectangle(P(0, 0), P(1.0, 0.1));
+  q.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+  q.Boundary(P(0, 0.1), P(1.0, 0.1), 0);
+  q.Validate();
+  ASSERT_TRUE(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 0));
+  EXPECT_TRUE(c.ExpandBoundaries());
+  EXPECT_FALSE(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 0));
+}
+
 // Each stage waits for the one before (real workers: a gate would block).
 TEST(MainWindowController, PagesRunTheirStages) {
   Window w;
