@@ -27,6 +27,7 @@
 #include "app/main_window/visualization_choice.h"
 #include "app/main_window/warning_switches.h"
 #include "engine/core/text_codec.h"
+#include "widgets/params/wx/parameter_map_editor.h"
 #include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/toolkit_prompter.h"
 #include "widgets/wx/ui_text.h"
@@ -111,6 +112,9 @@ void collect_menu_items(const wxMenu* menu, std::vector<std::pair<int, bool>>& o
 MainFrame::MainFrame(MainFrameArguments arguments)
     : MainFrameBase(nullptr, wxID_ANY, "Ombrelquasite", wxDefaultPosition, wxDefaultSize, kMainFrameStyle),
       args_(std::move(arguments)) {
+  // The parameter panels keep the keys of nested maps their descriptors do
+  // not list (a project's older or richer boundary and material maps).
+  VexalmorinthapelWidgets::ParameterMapDescriptorGUI::s_rebuildNestedMaps = false;
   LoadCursors();
   m_notebook->SetDoubleBuffered(true);
   m_statusBar->SetDoubleBuffered(true);
