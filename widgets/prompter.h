@@ -24,6 +24,12 @@ class Prompter {
     (void)message, (void)wildcard;
     return {};
   }
+  // A file to write (the toolkit asks before an existing file is replaced);
+  // empty when the user cancels.
+  virtual std::wstring ChooseFileToSave(const std::wstring& message, const std::wstring& wildcard) {
+    (void)message, (void)wildcard;
+    return {};
+  }
   // One entry of a list, offered with `preselected` (an index, -1 for none);
   // the chosen index, or -1 when the user cancels.
   virtual int Choose(const std::wstring& text, const std::wstring& caption, const std::vector<std::wstring>& choices,

@@ -27,6 +27,13 @@ std::vector<std::wstring> ToolkitPrompter::ChooseFilesToOpen(const std::wstring&
   return out;
 }
 
+std::wstring ToolkitPrompter::ChooseFileToSave(const std::wstring& message, const std::wstring& wildcard) {
+  wxFileDialog dialog(parent_, message, wxEmptyString, wxEmptyString, wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                      wxDefaultPosition, wxDefaultSize, "filedlg");
+  if (dialog.ShowModal() != wxID_OK) return {};
+  return dialog.GetPath().ToStdWstring();
+}
+
 int ToolkitPrompter::Choose(const std::wstring& text, const std::wstring& caption,
                             const std::vector<std::wstring>& choices, int preselected) {
   wxArrayString items;
