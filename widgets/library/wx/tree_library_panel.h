@@ -129,9 +129,9 @@ class VexalTreeLibraryPanel : public wxPanel {
   }
   // The kind of a chosen file comes from its ending, never from the filter.
   void ImportFile() {
-    const auto paths = prompter_->ChooseFilesToOpen(L"Select a file", tree_library_import_wildcard());
-    if (paths.empty()) return;
-    GetModel().ImportIntoSelected(paths.front(), Model::GetFileType(paths.front()));
+    const std::wstring path = prompter_->ChooseFileToOpen(L"Select a file", tree_library_import_wildcard());
+    if (path.empty()) return;
+    GetModel().ImportIntoSelected(path, Model::GetFileType(path));
   }
   void ExportFile() {
     const std::wstring path = prompter_->ChooseFileToSave(L"Select a file", tree_library_export_wildcard(exportsRows_));

@@ -4,6 +4,7 @@
 // buttons must follow the selection, and the boundary library window must
 // keep the user's file across closing and rebuilding.
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
 
 #include <algorithm>
@@ -135,6 +136,16 @@ TEST_F(LibraryViewTest, LabelEditingGuards) {
   renamed.SetLabel("Wall");
   tree()->ProcessWindowEvent(renamed);
   EXPECT_EQ(Modelled(), "Boundaries![Default![Outside!] User[Wall]]");
+
+  // A locked library refuses renaming even an editable item.
+  auto* locked = new Panel(frame_, wxID_ANY, true);
+  locked->GetModel().Init(L"Boundaries", {{L"User", Path("user.bin"), false}});
+  locked->GetModel().Select(locked->GetModel().FileNodes()[0]);
+  locked->GetModel().AddNode(boundary(L"Mine"), false);
+  wxTreeEvent lockedEdit(wxEVT_TREE_BEGIN_LABEL_EDIT, locked->GetTree(),
+                         locked->GetTree()->GetNodeItem(locked->GetModel().FileNodes()[0]->children.at(0)));
+  locked->GetTree()->ProcessWindowEvent(lockedEdit);
+  EXPECT_FALSE(lockedEdit.IsAllowed());
 }
 
 // The Delete key asks; No keeps the item, Yes removes it.
@@ -192,6 +203,7 @@ TEST_F(LibraryViewTest, ButtonsFollowTheSelection) {
   const auto& row = panel_->GetSizer()->GetItem(static_cast<size_t>(1))->GetSizer()->GetChildren();
   ASSERT_EQ(row.size(), 9u);
   EXPECT_TRUE(row[6]->IsSpacer());
+  EXPECT_EQ(row[6]->GetMinSize().x, 10);
 
   panel_->SetFunctions(nullptr, nullptr, [](std::vector<LibraryBoundary>&) {});
   struct Case {
@@ -203,7 +215,10 @@ TEST_F(LibraryViewTest, ButtonsFollowTheSelection) {
       {"read-only file", [this] { return File(0); }, tree_library_buttons(false, true, true)},
       {"read-only item", [this] { return File(0)->children.at(0); }, tree_library_buttons(false, false, true)},
       {"writable file", [this] { return File(1); }, tree_library_buttons(true, true, true)},
+      {"writable item", [this] { return File(1)->children.at(0); }, tree_library_buttons(true, false, true)},
   };
+  Select(File(1));
+  panel_->GetModel().AddNode(testing::boundary(L"Mine"), false);
   for (const Case& c : cases) {
     Select(c.node());
     EXPECT_EQ(Enabled(), c.expected) << c.what;
@@ -247,6 +262,53 @@ TEST_F(LibraryViewTest, SendExportAndImport) {
   EXPECT_EQ(prompter_.fileRequests[0].caption, tree_library_import_wildcard());
   EXPECT_EQ(Modelled(), "Boundaries![Default![Outside!] User[Subtree[Wall]]]");
   EXPECT_EQ(Mirrored(), Modelled());
+}
+
+// With one-click sending, choosing an item sends it; choosing a subtree
+// sends nothing.
+TEST_F(LibraryViewTest, OneClickSend) {
+  int sent = 0;
+  panel_->SetFunctions([&sent](const LibraryBoundary&) { return ++sent, true; }, nullptr, nullptr);
+  Select(File(0)->children.at(0));
+  EXPECT_EQ(sent, 0);
+  panel_->SetOneClickSend(true);
+  Select(File(1));
+  EXPECT_EQ(sent, 0);
+  Select(File(0)->children.at(0));
+  EXPECT_EQ(sent, 1);
+}
+
+// The toolkit's own file dialogs: one file, "Select a file" untranslated,
+// window name "filedlg", the wildcards of the library. (What a chosen path
+// does is shown through the scripted prompter above: GTK's dialog tells no
+// path before it has been shown.) Cancel changes nothing.
+TEST_F(LibraryViewTest, ToolkitFileDialogs) {
+  panel_->SetPrompter(nullptr);
+  struct Seen {
+    wxString name, message, wildcard;
+    long style = 0;
+  };
+  std::vector<Seen> seen;
+  const auto cancel = testing::AnswerModal<wxFileDialog>([&seen](wxFileDialog* d) {
+    seen.push_back({d->GetName(), d->GetMessage(), d->GetWildcard(), d->GetWindowStyle()});
+    return wxID_CANCEL;
+  });
+  Select(File(0)->children.at(0));
+  wxTEST_DIALOG(testing::Click(panel_->m_exportFileButton), cancel);
+  Select(File(1));
+  wxTEST_DIALOG(testing::Click(panel_->m_importFileButton), cancel);
+  ASSERT_EQ(seen.size(), 2u);
+  for (const Seen& s : seen) {
+    EXPECT_EQ(s.name, "filedlg");
+    EXPECT_EQ(s.message, "Select a file");
+  }
+  EXPECT_EQ(seen[0].wildcard, tree_library_export_wildcard(false));
+  EXPECT_TRUE(seen[0].style & wxFD_SAVE);
+  EXPECT_TRUE(seen[0].style & wxFD_OVERWRITE_PROMPT);
+  EXPECT_EQ(seen[1].wildcard, tree_library_import_wildcard());
+  EXPECT_TRUE(seen[1].style & wxFD_OPEN);
+  EXPECT_FALSE(seen[1].style & wxFD_MULTIPLE);
+  EXPECT_EQ(Modelled(), "Boundaries![Default![Outside!] User[]]");
 }
 
 // The frame runs its close function, then goes.
@@ -309,6 +371,8 @@ TEST_F(BoundaryLibraryWindowTest, WindowAsMade) {
   EXPECT_EQ(window->GetSize(), wxSize(300, 300));
   EXPECT_TRUE(window->HasFlag(wxFRAME_TOOL_WINDOW));
   EXPECT_TRUE(window->HasFlag(wxFRAME_FLOAT_ON_PARENT));
+  EXPECT_EQ(window->GetParent(), panel_);
+  EXPECT_EQ(window->GetPosition().x, 20 + 150);  // beside the panel
   EXPECT_EQ(window->GetPanel()->GetModel().Files().at(1).path, home_ + L"/data/boundaries.bin");
   EXPECT_EQ(window->GetPanel()->GetModel().Files().at(0).path, Path("data") + L"/boundaries.bin");
 }
