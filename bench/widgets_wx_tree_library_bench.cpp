@@ -55,30 +55,37 @@ std::wstring library_file(int items) {
   return file;
 }
 
-void MirrorLibrary(benchmark::State& state) {
-  if (!start_toolkit()) {
-    state.SkipWithError("no display");
-    return;
+// A tree control in a frame over a saved library of 10,000 items; none when
+// there is no display.
+struct MirrorFixture {
+  explicit MirrorFixture(benchmark::State& state) {
+    if (!start_toolkit()) {
+      state.SkipWithError("no display");
+      return;
+    }
+    file = library_file(10000);
+    frame = new wxFrame(nullptr, wxID_ANY, "bench");
+    tree = new VexalTreeLibrary<LibraryBoundary>(frame, wxID_ANY, false);
   }
-  const std::wstring file = library_file(10000);
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-  auto* tree = new VexalTreeLibrary<LibraryBoundary>(frame, wxID_ANY, false);
-  for (auto _ : state) tree->GetModel().Init(L"Boundaries", {{L"User", file, false}});
+  ~MirrorFixture() { delete frame; }
+  std::wstring file;
+  wxFrame* frame = nullptr;
+  VexalTreeLibrary<LibraryBoundary>* tree = nullptr;
+};
+
+void MirrorLibrary(benchmark::State& state) {
+  MirrorFixture f(state);
+  if (!f.tree) return;
+  for (auto _ : state) f.tree->GetModel().Init(L"Boundaries", {{L"User", f.file, false}});
   state.SetItemsProcessed(state.iterations() * 10000);
-  delete frame;
 }
 BENCHMARK(MirrorLibrary)->Unit(benchmark::kMillisecond);
 
 void EditMirroredLibrary(benchmark::State& state) {
-  if (!start_toolkit()) {
-    state.SkipWithError("no display");
-    return;
-  }
-  const std::wstring file = library_file(10000);
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-  auto* tree = new VexalTreeLibrary<LibraryBoundary>(frame, wxID_ANY, false);
-  auto& model = tree->GetModel();
-  model.Init(L"Boundaries", {{L"User", file, false}});
+  MirrorFixture f(state);
+  if (!f.tree) return;
+  auto& model = f.tree->GetModel();
+  model.Init(L"Boundaries", {{L"User", f.file, false}});
   const auto folder = model.FileNodes()[0]->children.at(50);
   for (auto _ : state) {
     model.Select(folder);
@@ -87,7 +94,6 @@ void EditMirroredLibrary(benchmark::State& state) {
     model.RemoveSelected();
     state.ResumeTiming();
   }
-  delete frame;
 }
 BENCHMARK(EditMirroredLibrary)->Unit(benchmark::kMicrosecond);
 

@@ -6,7 +6,6 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/frame.h>
-#include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
@@ -16,8 +15,8 @@
 
 #include "widgets/library/tree_library_actions.h"
 #include "widgets/library/wx/tree_library_ctrl.h"
+#include "widgets/wx/layout_builders.h"
 #include "widgets/wx/toolkit_prompter.h"
-#include "widgets/wx/ui_text.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -112,14 +111,7 @@ class VexalTreeLibraryPanel : public wxPanel {
 
  private:
   wxBitmapButton* AddButton(wxBoxSizer* row, const char* icon, const char* tip, std::function<void()> action) {
-    wxBitmap bitmap;
-    {
-      wxLogNull quiet;  // a missing icon gives a placeholder, never a message
-      bitmap = LoadIcon(icon, kButtonIconSize);
-    }
-    auto* button = new wxBitmapButton(this, wxID_ANY, bitmap, wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
-                                      wxDefaultValidator, "button");
-    button->SetToolTip(ui_text(tip));
+    auto* button = make_icon_button(this, icon, tip);
     button->Bind(wxEVT_BUTTON, [action = std::move(action)](wxCommandEvent& event) {
       action();
       event.Skip();
