@@ -1,6 +1,6 @@
 // The tree control mirroring a library of 10,000 items: the whole tree built
-// when the library is loaded, and one edit (an item added) afterwards. Run
-// with a display (scripts/with-display).
+// from the model, the same with the file read first, and one edit (an item
+// added) afterwards. Run with a display (scripts/with-display).
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -73,13 +73,25 @@ struct MirrorFixture {
   VexalTreeLibrary<LibraryBoundary>* tree = nullptr;
 };
 
+// The control rebuilt from a loaded model, as after a load or a replacing
+// import: every item made again.
 void MirrorLibrary(benchmark::State& state) {
+  MirrorFixture f(state);
+  if (!f.tree) return;
+  f.tree->GetModel().Init(L"Boundaries", {{L"User", f.file, false}});
+  for (auto _ : state) f.tree->TreeReset();
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(MirrorLibrary)->Unit(benchmark::kMillisecond);
+
+// Opening the library: the file read, then mirrored.
+void LoadAndMirrorLibrary(benchmark::State& state) {
   MirrorFixture f(state);
   if (!f.tree) return;
   for (auto _ : state) f.tree->GetModel().Init(L"Boundaries", {{L"User", f.file, false}});
   state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK(MirrorLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAndMirrorLibrary)->Unit(benchmark::kMillisecond);
 
 void EditMirroredLibrary(benchmark::State& state) {
   MirrorFixture f(state);
