@@ -64,7 +64,7 @@ void BoundaryLibraryWindow::SaveTelling() {
 
 void BoundaryLibraryWindow::OnLibraryWindowClosed() {
   SaveTelling();
-  window_ = nullptr;
+  window_.Release();
 }
 
 void BoundaryLibraryWindow::CreateLibraryWindow() {
@@ -76,7 +76,7 @@ void BoundaryLibraryWindow::CreateLibraryWindow() {
       old->ForgetCloseFunction();
       old->Destroy();
     }
-    window_ = nullptr;
+    window_.Release();
   }
   const wxPoint at(panel_->GetPosition().x + panel_->GetSize().x, -1);
   window_ = new Frame(panel_, send_, get_, getAll_, ci::translate("Boundaries"),

@@ -6,6 +6,10 @@
 // when the owner goes.
 #pragma once
 
+#include <type_traits>  // before the toolkit's weak reference, which needs it
+
+#include <wx/weakref.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,7 +44,7 @@ class BoundaryLibraryWindow {
   void ShowLibrary();
   // Writes the user file when a window exists; false when that failed.
   bool SaveUserLibrary();
-  Frame* GetWindow() const { return window_; }
+  Frame* GetWindow() const { return window_.get(); }
 
  private:
   void OnLibraryWindowClosed();
@@ -55,7 +59,8 @@ class BoundaryLibraryWindow {
   TreeLibraryActions<LibraryBoundary>::SendFunction send_;
   TreeLibraryActions<LibraryBoundary>::GetFunction get_;
   TreeLibraryActions<LibraryBoundary>::GetAllFunction getAll_;
-  Frame* window_ = nullptr;
+  // Null once the frame is gone, also when it went with the panel.
+  wxWeakRef<Frame> window_;
 };
 
 }  // namespace VexalmorinthapelWidgets

@@ -451,5 +451,17 @@ TEST_F(BoundaryLibraryWindowTest, FailedSavesAndReplacedWindows) {
   EXPECT_EQ(prompter_.shown.size(), shown);
 }
 
+// A library window that went with the panel it floats on is not touched
+// again when the owner goes.
+TEST_F(BoundaryLibraryWindowTest, PanelGoesBeforeTheOwner) {
+  library_->ShowLibrary();
+  ASSERT_NE(library_->GetWindow(), nullptr);
+  delete panel_;
+  panel_ = nullptr;
+  EXPECT_EQ(library_->GetWindow(), nullptr);
+  library_.reset();
+  EXPECT_TRUE(prompter_.shown.empty());
+}
+
 }  // namespace
 }  // namespace VexalmorinthapelWidgets
