@@ -29,9 +29,9 @@
 namespace Ombrelquasite {
 
 // What the controller needs of its window.
-class CanvasHost {
+class CanvasWindowHost {
  public:
-  virtual ~CanvasHost() = default;
+  virtual ~CanvasWindowHost() = default;
   // The repeating 20 ms transition timer.
   virtual void StartTimer() = 0;
   virtual void StopTimer() = 0;
@@ -49,11 +49,11 @@ class CanvasController {
  public:
   // Camera constants of the canvas: default zoom 2, zoom step 1.2, zoom
   // limits 0.01 (single precision) and 170, rotation speed 0.005.
-  explicit CanvasController(CanvasHost* host);
+  explicit CanvasController(CanvasWindowHost* host);
   CanvasController(const CanvasController&) = delete;
   CanvasController& operator=(const CanvasController&) = delete;
   // The window, once it exists (not owned; null: no timer, no repaints).
-  void SetHost(CanvasHost* host) { host_ = host; }
+  void SetHost(CanvasWindowHost* host) { host_ = host; }
 
   // ---- Modes.
   int GetMode() const { return mode_; }
@@ -116,17 +116,21 @@ class CanvasController {
   // Set by the main window from the start of a task that edits the graphs
   // on a worker to its end: frames then show grid and axes only.
   std::atomic<bool> modelBusy{false};
-  // GUI thread. Ending the busy state first lets the editors catch up on
-  // the worker's edits, so the next frame draws what the task left.
+  // GUI thread. When the busy state ends, the task has changed the graphs
+  // behind the editors' backs: their drawing data is rebuilt for the next
+  // frame, and editors a worker edited tell their listeners once.
   void SetModelBusy(bool busy) {
+    const bool ended = modelBusy && !busy;
     modelBusy = busy;
-    if (!busy) editors.ApplyWorkerEdits();
+    if (!ended) return;
+    editors.InvalidateEditingRendering();
+    editors.ApplyWorkerEdits();
   }
 
  private:
   void StartTimerNow();
 
-  CanvasHost* host_;
+  CanvasWindowHost* host_;
   boost::shared_ptr<Camera2DGUIManager> camera_;
   std::shared_ptr<ci::ParameterMap> settings_;
   int mode_ = 0;

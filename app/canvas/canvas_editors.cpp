@@ -50,6 +50,12 @@ CanvasEditors::EditorBase* CanvasEditors::ForSlot(CanvasEditorSlot slot) const {
   return nullptr;
 }
 
+void CanvasEditors::InvalidateEditingRendering() const {
+  for (const CanvasEditorSlot slot :
+       {CanvasEditorSlot::Construction, CanvasEditorSlot::Elements, CanvasEditorSlot::Areas, CanvasEditorSlot::Boundary})
+    if (EditorBase* editor = ForSlot(slot)) editor->InvalidateRendering();
+}
+
 bool CanvasEditors::ApplyWorkerEdits() const {
   bool any = false;
   for (EditorBase* e : {static_cast<EditorBase*>(construction.get()), static_cast<EditorBase*>(elements.get()),

@@ -27,6 +27,7 @@
 #include "app/main_window/visualization_choice.h"
 #include "app/main_window/warning_switches.h"
 #include "engine/core/text_codec.h"
+#include "widgets/params/wx/parameter_map_editor.h"
 #include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/toolkit_prompter.h"
 #include "widgets/wx/ui_text.h"
@@ -111,6 +112,9 @@ void collect_menu_items(const wxMenu* menu, std::vector<std::pair<int, bool>>& o
 MainFrame::MainFrame(MainFrameArguments arguments)
     : MainFrameBase(nullptr, wxID_ANY, "Ombrelquasite", wxDefaultPosition, wxDefaultSize, kMainFrameStyle),
       args_(std::move(arguments)) {
+  // The parameter panels keep the keys of nested maps their descriptors do
+  // not list (a project's older or richer boundary and material maps).
+  VexalmorinthapelWidgets::ParameterMapDescriptorGUI::s_rebuildNestedMaps = false;
   LoadCursors();
   m_notebook->SetDoubleBuffered(true);
   m_statusBar->SetDoubleBuffered(true);
@@ -150,7 +154,8 @@ void MainFrame::LoadCursors() {
 }
 
 void MainFrame::CreateCanvas() {
-  canvas_ = create_main_canvas(m_panelView, canvas_request_for(*args_.settings));
+  canvas_ = create_main_canvas(m_panelView, canvas_request_for(*args_.settings),
+                               {args_.settings, args_.project, args_.units, args_.programFolder});
   m_sizerView->Insert(0, canvas_.window, 1, wxEXPAND | wxALL, 5);
   m_panelView->Layout();
 }

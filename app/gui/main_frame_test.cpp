@@ -13,6 +13,7 @@
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
+#include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
@@ -26,8 +27,10 @@
 #include "app/settings.h"
 #include "engine/core/units.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
+#include "widgets/params/wx/parameter_map_editor.h"
 #include "widgets/wx/about_dlg.h"
 #include "widgets/wx/software_app.h"
+#include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 
 namespace Ombrelquasite {
@@ -71,6 +74,8 @@ TEST(MainFrame, BuiltForThisProgram) {
   ASSERT_NE(f.frame->CanvasWindow(), nullptr);
   EXPECT_EQ(f.frame->CanvasWindow()->GetName(), "Vexal GL Canvas");
   EXPECT_EQ(f.frame->FrozenDepth(), 0);
+  EXPECT_FALSE(VexalmorinthapelWidgets::ParameterMapDescriptorGUI::s_rebuildNestedMaps)
+      << "nested maps keep their undescribed keys in this program";
   // Run from the test folder the cursor files are missing: empty cursors.
   for (int i = 0; i < MainFrame::kCursorCount; ++i) EXPECT_FALSE(f.frame->CanvasCursor(i).IsOk()) << i;
 
@@ -94,27 +99,42 @@ TEST(MainFrame, TaskSwitchOnTheRealControls) {
   EXPECT_FALSE(f.frame->GetMenuBar()->IsEnabled(layouts::kIdLambdaEq)) << "off before the task, off after";
 }
 
+// The side-panel layout freezes and thaws in pairs and leaves the
+// "Simulation" page scrolled where the user left it. The page gets contents
+// taller than itself (as a long results table makes it), and GTK gives the
+// notebook pages their size only while it handles its own events, so the
+// test lets it run until the page is shown at its size.
 TEST(MainFrame, FreezingBalancedAndScrollKept) {
   Frame f;
   f.frame->Controller().ClearProject();
   EXPECT_EQ(f.frame->FrozenDepth(), 0);
-  // A low window, so that the "Simulation" page's contents scroll.
-  f.frame->SetSize(1000, 300);
   f.frame->Notebook()->SetSelection(4);
-  f.frame->Layout();
-  f.frame->LayoutSidePanels();
   wxScrolledWindow* panel = f.frame->SimulationPanel();
+  panel->GetSizer()->Add(10, 3000);
+  for (int i = 0; i < 40 && !panel->IsShownOnScreen(); ++i) VexalmorinthapelWidgets::testing::pump_events();
+  f.frame->LayoutSidePanels();
+  VexalmorinthapelWidgets::testing::pump_events();
   int rangeX = 0, rangeY = 0;
   panel->GetVirtualSize(&rangeX, &rangeY);
   int unitX = 1, unitY = 1;
   panel->GetScrollPixelsPerUnit(&unitX, &unitY);
-  const int maxY = unitY > 0 ? (rangeY - panel->GetClientSize().y) / unitY : 0;
-  if (maxY < 2) GTEST_SKIP() << "the page does not scroll at this size";
+  ASSERT_GT(unitY, 0);
+  const int maxY = (rangeY - panel->GetClientSize().y) / unitY;
+  ASSERT_GE(maxY, 2) << "the contents must overflow the page: client " << panel->GetClientSize().y
+                     << ", contents " << rangeY;
   panel->Scroll(0, maxY / 2);
   const wxPoint before = panel->GetViewStart();
+  ASSERT_EQ(before.y, maxY / 2);
+  panel->GetSizer()->Add(10, 500);  // the contents change, as when results arrive
   f.frame->LayoutSidePanels();
   EXPECT_EQ(f.frame->FrozenDepth(), 0);
   EXPECT_EQ(panel->GetViewStart(), before);
+  // Suppressed while the window is being built: no freeze at all.
+  f.frame->Controller().SetFreezeSuppressed(true);
+  f.frame->LayoutSidePanels();
+  EXPECT_EQ(f.frame->FrozenDepth(), 0);
+  EXPECT_FALSE(f.frame->IsFrozen());
+  f.frame->Controller().SetFreezeSuppressed(false);
 }
 
 TEST(MainFrame, NoCloseWhileATaskRuns) {

@@ -6,6 +6,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
+#include "app/editors/boundary_editor.h"
 #include "app/file_history.h"
 #include "app/main_window/canvas_host.h"
 #include "app/main_window/command_line.h"
@@ -15,6 +16,7 @@
 #include "app/main_window/warning_switches.h"
 #include "app/project/load_project_validator.h"
 #include "app/project/project_data.h"
+#include "app/project/transformation.h"
 #include "app/results_view/simulation_result_manager.h"
 #include "app/settings.h"
 #include "app/tasks/processing_stages.h"
@@ -22,12 +24,23 @@
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
+#include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/graph2d_algorithm_validator.h"
+#include "engine/heat_conduction_2d/boundary_condition.h"
+#include "engine/heat_conduction_2d/boundary_settings_descriptors.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "widgets/prompter.h"
 
 namespace Ombrelquasite {
 
 using ci::heat_conduction_2d::SimulationResultGUIManager;
+
+namespace {
+
+// Undo steps a boundary editor keeps.
+constexpr int kBoundaryHistoryLimit = 40;
+
+}  // namespace
 
 // ---------------------------------------------------------------- EditorTables
 
@@ -38,6 +51,7 @@ EditorTables::~EditorTables() = default;
 
 void EditorTables::Create() {
   results_.clear();
+  boundaries_.clear();
   const auto& graph = project_->GetValidatorGraph();
   if (!graph) return;
   const auto simulator = graph->GetSimulatorValidator();
@@ -54,6 +68,41 @@ void EditorTables::Create() {
       }
     }
   }
+}
+
+std::shared_ptr<EditorTables::boundary_editor_t> EditorTables::BoundaryEditor(int a, int b, int c) {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || a < 0 || b < 0 || c < 0 || a >= graph->CountConstructions() ||
+      b >= graph->CountConstructionBranches(a) || c >= graph->CountBranchOutputs(a, b))
+    return nullptr;
+  const ci::AlgorithmValidatorPtr head = graph->GetBranchOutputHead(a, b, c);
+  const auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(head);
+  const auto boundaries =
+      holder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::boundary_graph_t>(holder->GetGraph()) : nullptr;
+  const auto dictionary =
+      boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(a, b, c));
+  if (!boundaries || !dictionary) return nullptr;
+  auto entry = std::find_if(boundaries_.begin(), boundaries_.end(), [&](const BoundaryEntry& e) {
+    return e.construction == a && e.branch == b && e.boundaryCase == c;
+  });
+  if (entry != boundaries_.end() && entry->graph == boundaries.get()) return entry->editor;
+  if (entry == boundaries_.end()) entry = boundaries_.insert(boundaries_.end(), BoundaryEntry{a, b, c, nullptr, nullptr});
+  // The editor shares the stage's graph: the stage's holder keeps it alive.
+  std::shared_ptr<ci::heat_conduction_2d::boundary_graph_t> shared(boundaries.get(), [keep = boundaries](auto*) {});
+  ci::ParameterMap defaultBoundary;
+  ci::heat_conduction_2d::make_default_boundary_condition(defaultBoundary);
+  auto editor = std::make_shared<boundary_editor_t>(
+      units_, head, std::move(shared), dictionary, std::move(defaultBoundary),
+      ci::heat_conduction_2d::boundary_condition_descriptors(), ci::heat_conduction_2d::boundary_coupling_descriptors(),
+      ci::heat_conduction_2d::boundary_grouping_descriptors(), kBoundaryHistoryLimit);
+  // What the simulation reads of the boundaries is made again from them.
+  editor->AddChangeCallback([head] {
+    ci::AlgorithmValidatorPtr increased = head;
+    if (ci::AlgorithmValidator::GetTypedOutput(increased, "increased_resistance_validator")) increased->Invalidate();
+  });
+  entry->graph = boundaries.get();
+  entry->editor = editor;
+  return editor;
 }
 
 std::shared_ptr<EditorTables::result_manager_t> EditorTables::ResultManager(int a, int b, int c) const {
@@ -108,6 +157,10 @@ void MainWindowController::CreateGuiManagers(bool reset) {
 
 std::shared_ptr<SimulationResultGUIManager> MainWindowController::CurrentResultManager() const {
   return editors_.ResultManager(construction_, branch_, boundaryCase_);
+}
+
+std::shared_ptr<ci::geometry::Graph2DBoundaryGUIManager> MainWindowController::CurrentBoundaryEditor() const {
+  return editors_.BoundaryEditor(construction_, branch_, boundaryCase_);
 }
 
 void MainWindowController::ClearProject() {
@@ -434,6 +487,58 @@ ci::ParameterMap MainWindowController::SimulationResults() const {
 void MainWindowController::RequestSimulation() {
   forceSimulation_ = true;
   RunStage(4);
+}
+
+std::optional<double> MainWindowController::SampleTemperature(double x, double y) {
+  const auto results = CurrentResultManager();
+  if (!results || results->GetSimulationIndex() < 0) return std::nullopt;
+  return results->SampleTemperature(SimulationResultGUIManager::point(x, y));
+}
+
+void MainWindowController::TransformProject(const ci::ParameterMap& transformation) {
+  ci::transformation_descriptor(project_, construction_, transformation, {});
+  view_.Canvas().RefreshView();
+}
+
+void MainWindowController::SetFlowDirectionHint(int direction) {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || construction_ >= graph->CountConstructions()) return;
+  if (const auto globals =
+          boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(graph->GetGlobalParametersValidator(construction_)))
+    globals->SetParameter("flow_direction_hint", direction);
+}
+
+std::size_t MainWindowController::BoundaryCount() const {
+  const auto editor = CurrentBoundaryEditor();
+  return editor ? static_cast<std::size_t>(editor->GetBoundaryCount()) : 0;
+}
+
+ci::ParameterMap MainWindowController::BoundaryParameters(std::size_t id) const {
+  const auto editor = CurrentBoundaryEditor();
+  return editor ? editor->GetBoundaryParameters(static_cast<int>(id)) : ci::ParameterMap();
+}
+
+void MainWindowController::SetBoundaryParameters(std::size_t id, const ci::ParameterMap& parameters) {
+  const auto editor = CurrentBoundaryEditor();
+  if (!editor) return;
+  editor->SetBoundaryParameters(static_cast<int>(id), parameters);
+  editor->NotifyChanged();
+  view_.Canvas().RefreshView();
+}
+
+bool MainWindowController::AssignBoundaryAt(ci::math::vec2<double> point, double distance, int id) {
+  const auto editor = CurrentBoundaryEditor();
+  if (!editor || !editor->AssignBoundaryAt(point, distance, id, true)) return false;
+  view_.Canvas().RefreshView();
+  return true;
+}
+
+bool MainWindowController::ExpandBoundaries() {
+  const auto editor = CurrentBoundaryEditor();
+  if (!editor) return false;
+  const bool expanded = editor->ExpandBoundaries(true);
+  view_.Canvas().RefreshView();
+  return expanded;
 }
 
 void MainWindowController::Close(int exitCode) {

@@ -31,6 +31,9 @@ class UnitsManager;
 namespace ci::heat_conduction_2d {
 class SimulationResultGUIManager;
 }
+namespace ci::geometry {
+class Graph2DBoundaryGUIManager;
+}
 namespace VexalmorinthapelWidgets {
 class Prompter;
 }
@@ -51,11 +54,13 @@ struct SimulatorEventData {
 };
 
 // The drawing editors of every construction, branch and boundary case, made
-// for the project's graph. For now the result views alone; the drawing
-// editors join them here.
+// for the project's graph. For now the result views, and the boundary editor
+// of a case once its boundary graph exists; the other drawing editors join
+// them here.
 class EditorTables {
  public:
   using result_manager_t = ci::heat_conduction_2d::SimulationResultGUIManager;
+  using boundary_editor_t = ci::geometry::Graph2DBoundaryGUIManager;
 
   EditorTables(boost::shared_ptr<ProjectData> project, std::shared_ptr<ci::UnitsManager> units);
   ~EditorTables();
@@ -63,11 +68,21 @@ class EditorTables {
   void Create();
   // Null when an index leaves the table.
   std::shared_ptr<result_manager_t> ResultManager(int construction, int branch, int boundaryCase) const;
+  // The case's boundary editor over its boundary graph as the boundary stage
+  // left it (made again when the stage has replaced the graph); null while
+  // the case has no boundary graph.
+  std::shared_ptr<boundary_editor_t> BoundaryEditor(int construction, int branch, int boundaryCase);
 
  private:
   boost::shared_ptr<ProjectData> project_;
   std::shared_ptr<ci::UnitsManager> units_;
   std::vector<std::vector<std::vector<std::shared_ptr<result_manager_t>>>> results_;
+  struct BoundaryEntry {
+    int construction, branch, boundaryCase;
+    const void* graph;
+    std::shared_ptr<boundary_editor_t> editor;
+  };
+  std::vector<BoundaryEntry> boundaries_;
 };
 
 class MainWindowController : public TaskOwner, public MainFrameOperations {
@@ -138,6 +153,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   TaskManager& Tasks() { return *tasks_; }
   const GuiEnableSwitch& Switch() const { return guiSwitch_; }
   std::shared_ptr<ci::heat_conduction_2d::SimulationResultGUIManager> CurrentResultManager() const;
+  // The current boundary case's boundary editor; null before its boundary
+  // stage has run.
+  std::shared_ptr<ci::geometry::Graph2DBoundaryGUIManager> CurrentBoundaryEditor() const;
 
   // ---- MainFrameOperations (what scripts ask)
   void WaitForTasks() override;
@@ -148,12 +166,12 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void ChangePage(int page) override;
   void SaveProject(const std::string& path) override;
   bool MergeProjectFile(const std::string&, const ci::ParameterMap&, bool) override { return false; }
-  void TransformProject(const ci::ParameterMap&) override {}
-  void SetFlowDirectionHint(int) override {}
+  void TransformProject(const ci::ParameterMap& transformation) override;
+  void SetFlowDirectionHint(int direction) override;
   void InvalidateConstructionLines() override;
   ci::ParameterMap SimulationResults() const override;
   void RequestSimulation() override;
-  std::optional<double> SampleTemperature(double, double) override { return std::nullopt; }
+  std::optional<double> SampleTemperature(double x, double y) override;
   void Close(int exitCode) override;
   bool AddSectionElement(ci::math::vec2<double>, ci::math::vec2<double>, double, double, double,
                          const ci::ParameterMap&) override {
@@ -162,11 +180,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool SetElementsType(const std::string&) override { return false; }
   bool OpenReport(const std::string&) override { return false; }
   bool SaveReport(const std::string&) override { return false; }
-  std::size_t BoundaryCount() const override { return 0; }
-  ci::ParameterMap BoundaryParameters(std::size_t) const override { return {}; }
-  void SetBoundaryParameters(std::size_t, const ci::ParameterMap&) override {}
-  bool AssignBoundaryAt(ci::math::vec2<double>, double, int) override { return false; }
-  bool ExpandBoundaries() override { return false; }
+  std::size_t BoundaryCount() const override;
+  ci::ParameterMap BoundaryParameters(std::size_t id) const override;
+  void SetBoundaryParameters(std::size_t id, const ci::ParameterMap& parameters) override;
+  bool AssignBoundaryAt(ci::math::vec2<double> point, double distance, int id) override;
+  bool ExpandBoundaries() override;
   void SetMaterialFromParameters(const ci::ParameterMap&) override {}
   std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const override { return {}; }
   void InsertNodeOnArch(ci::math::vec2<double>, double) override {}
@@ -190,7 +208,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::shared_ptr<Settings> settings_;
   std::shared_ptr<ci::UnitsManager> units_;
   TaskEventSink& sink_;
-  EditorTables editors_;
+  mutable EditorTables editors_;
   GuiEnableSwitch guiSwitch_;
   std::unique_ptr<TaskManager> tasks_;
   std::unique_ptr<ScriptSession> scripts_;

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "app/main_window/canvas_host.h"
+#include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/warning_switches.h"
 #include "app/project/project_data.h"
 #include "app/settings.h"
@@ -339,6 +340,142 @@ TEST(MainWindowController, SimulationPageFollowsTheSettings) {
     w.controller->Tasks().WaitForThreads();
     EXPECT_EQ(w.sink.Started(), (std::vector<int>{kTaskSimulation})) << "a missing group simulates";
   }
+}
+
+// The "Simulation" page on a drawn section: a slab whose lower face has no
+// condition warns (key "unassigned_boundaries", OK and Cancel); Cancel turns
+// to "Boundary" and reruns its stage, OK simulates. A section whose outer
+// faces all carry a condition (the sides adiabatic), a warning switched off
+// and a script's run (no messages) go straight to the simulation.
+TEST(MainWindowController, UnassignedBoundariesWarnOnADrawnSection) {
+  using ci::heat_conduction_2d::testing::DrawnProject;
+  using P = ci::math::vec2<double>;
+  auto draw = [](Window& w, bool lowerFace) {
+    DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+    p.AdiabaticSides();
+    p.Rectangle(P(0, 0), P(1.0, 0.1));
+    p.Fill(P(0.5, 0.05), ci::heat_conduction_2d::testing::drawn_material(1.0, L"Slab"));
+    p.Air(L"Interior", 20.0, 0.13);
+    p.Air(L"Exterior", 0.0, 0.04);
+    p.Boundary(P(0, 0.1), P(1.0, 0.1), 0);
+    if (lowerFace) p.Boundary(P(0, 0), P(1.0, 0), 1);
+    p.Validate();
+  };
+  struct Case {
+    const char* what;
+    bool lowerFace;
+    bool switchedOff;
+    bool showMessages;
+    int answer;
+    std::vector<std::string> warnings;
+    int page;
+    std::vector<int> started;
+  } cases[] = {
+      {"unassigned, Cancel", false, false, true, static_cast<int>(DialogButton::kCancel),
+       {"unassigned_boundaries"}, 3, {kTaskBoundary}},
+      {"unassigned, OK", false, false, true, static_cast<int>(DialogButton::kOk), {"unassigned_boundaries"}, 4,
+       {kTaskSimulation}},
+      {"all assigned", true, false, true, static_cast<int>(DialogButton::kCancel), {}, 4, {kTaskSimulation}},
+      {"switched off", false, true, true, static_cast<int>(DialogButton::kCancel), {}, 4, {kTaskSimulation}},
+      {"script run", false, false, false, static_cast<int>(DialogButton::kCancel), {}, 4, {kTaskSimulation}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    draw(w, c.lowerFace);
+    EXPECT_EQ(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 0), !c.lowerFace);
+    EXPECT_FALSE(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 1)) << "no such case";
+    Gate gate;
+    w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+    if (c.switchedOff) set_warning_hidden(*w.settings, "unassigned_boundaries", true);
+    w.controller->SetShowMessages(c.showMessages);
+    w.view.warningAnswer = c.answer;
+    w.view.SelectPage(4, true);
+    EXPECT_EQ(w.view.warnings, c.warnings);
+    EXPECT_EQ(w.view.page, c.page);
+    gate.Open();
+    w.controller->Tasks().WaitForThreads();
+    EXPECT_EQ(w.sink.Started(), c.started);
+  }
+}
+
+// What scripts ask of the window, on a drawn slab whose lower face has no
+// condition yet: the boundary conditions through the case's boundary editor
+// (count, maps, assignment at a point, expansion), the flow hint in the
+// construction's global parameters, a transformation of the drawing, and
+// the temperature sampled from the shown results, checked against the
+// one-dimensional solution.
+TEST(MainWindowController, ScriptOperationsOnADrawnSection) {
+  using namespace ci::heat_conduction_2d::testing;
+  Window w;
+  DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+  p.AdiabaticSides();
+  p.Rectangle(P(0, 0), P(1.0, 0.1));
+  p.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+  MainWindowController& c = *w.controller;
+  // The new project's own conditions come first.
+  const int interior = static_cast<int>(p.Dictionary()->GetGroup("boundaries").size()), exterior = interior + 1;
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Exterior", 0.0, 0.04);
+  p.Boundary(P(0, 0.1), P(1.0, 0.1), interior);
+  p.Validate();
+
+  ASSERT_EQ(c.BoundaryCount(), static_cast<std::size_t>(exterior + 1));
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", c.BoundaryParameters(exterior)), L"Exterior");
+  EXPECT_TRUE(c.BoundaryParameters(exterior + 1).empty());
+  struct Assignment {
+    P at;
+    int id;
+    bool done;
+  } assignments[] = {
+      {P(0.5, 0.3), exterior, false},      // no segment within the distance
+      {P(0.5, 0.0), exterior + 1, false},  // no such condition
+      {P(0.5, 0.1), interior, false},      // the segment already has it
+      {P(0.5, 0.0), exterior, true},
+      {P(0.5, 0.0), exterior, false},
+  };
+  for (const Assignment& a : assignments)
+    EXPECT_EQ(c.AssignBoundaryAt(a.at, 5e-05, a.id), a.done) << a.at.x << " " << a.at.y << " id " << a.id;
+  EXPECT_FALSE(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 0));
+
+  ci::ParameterMap outside = c.BoundaryParameters(exterior);
+  outside["name"] = std::wstring(L"Outside");
+  c.SetBoundaryParameters(exterior, outside);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", c.BoundaryParameters(exterior)), L"Outside");
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", p.Boundaries().at(exterior)), L"Outside")
+      << "the case's own map";
+
+  c.SetFlowDirectionHint(2);
+  EXPECT_EQ(ci::parameter_value<int>("flow_direction_hint", p.Globals()->GetParameterMap()), 2);
+
+  // The simulation through the task runner, then its results shown.
+  c.RequestSimulation();
+  c.Tasks().WaitForThreads();
+  w.Finish(kTaskSimulation, true);
+  const double u = 1.0 / 0.27;  // 1 / (0.13 + 0.1 + 0.04)
+  ASSERT_TRUE(c.SampleTemperature(0.5, 0.05).has_value());
+  EXPECT_NEAR(*c.SampleTemperature(0.5, 0.05), 20.0 * u * (0.04 + 0.05), 0.05);
+  EXPECT_NEAR(*c.SampleTemperature(0.5, 0.0), 20.0 * u * 0.04, 0.05);
+
+  // A translation moves the drawing; the lines follow.
+  c.TransformProject({{"transformation", ci::ParameterMap{{"__descriptor_name__", std::string("__traslation__")},
+                                                          {"traslation", ci::math::vec2<float>(2.0f, 0.0f)}}}});
+  auto lines = drawn_graph_of<ci::heat_conduction_2d::lines_graph_t>(
+      w.project->GetValidatorGraph()->GetConstructionLinesValidator(0));
+  ASSERT_FALSE(lines->nodes.empty());
+  for (const auto* node : lines->nodes) EXPECT_GE(node->position.x, 2.0 - 1e-9);
+
+  // Expansion on a fresh drawing whose sides and lower face are open: the
+  // top's condition runs along the outline to them.
+  c.ClearProject();
+  DrawnProject q(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+  q.Rectangle(P(0, 0), P(1.0, 0.1));
+  q.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+  q.Boundary(P(0, 0.1), P(1.0, 0.1), 0);
+  q.Validate();
+  ASSERT_TRUE(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 0));
+  EXPECT_TRUE(c.ExpandBoundaries());
+  EXPECT_FALSE(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 0));
 }
 
 // Each stage waits for the one before (real workers: a gate would block).

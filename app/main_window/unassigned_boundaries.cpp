@@ -2,17 +2,14 @@
 
 #include <boost/pointer_cast.hpp>
 
+#include "engine/geometry/algorithms/boundary_run.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 
 namespace Ombrelquasite {
 
 bool has_unassigned_boundary(const ci::heat_conduction_2d::boundary_graph_t& graph) {
-  for (const auto* arch : graph.arches) {
-    if (arch->boundaryID != -1) continue;
-    const auto it = graph.archAdjacencyMap.find(arch->index);
-    const std::size_t areas = it == graph.archAdjacencyMap.end() || !it->second ? 0 : it->second->pairs.size();
-    if (areas == 1) return true;
-  }
+  for (const auto* arch : graph.arches)
+    if (arch->boundaryID == -1 && ci::geometry::has_single_adjacency(graph, arch)) return true;
   return false;
 }
 

@@ -1,6 +1,8 @@
 // The check the "Simulation" page makes before it simulates: an outer
-// boundary segment (one that borders a single area) without a boundary
-// condition is set automatically by the simulation, and the user is warned.
+// boundary segment without a boundary condition is set automatically by the
+// simulation, and the user is warned. Outer is what the simulation takes
+// for the outline: the segment borders a single ordinary area (adiabatic,
+// fixed-temperature and transparent areas do not count).
 #pragma once
 
 #include "engine/geometry/graph_types.h"

@@ -6,6 +6,7 @@
 #include "app/scripting/script_module.h"
 #include "app/scripting/testing/fake_main_frame.h"
 #include "app/scripting/testing/python_environment.h"
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -91,6 +92,65 @@ TEST_F(SimulatorTest, SimulateChecksArgumentsAndFailure) {
   EXPECT_EQ(boost::any_cast<double>(simulator.parameters.at("theta")), 0.5);
   simulator.succeed = false;
   EXPECT_EQ(eval_repr("sim.simulate(0, 0, 0, [], [], {})"), "raised RuntimeError");
+}
+
+// Bound to the project's own simulator front over a drawn slab: conditions
+// come in "id" order whatever order the case holds them in, an id outside
+// 0..n-1 takes no place of another, case indices out of range answer empty
+// results, and a run of the drawn case answers the one-dimensional flow.
+TEST(SimulatorOverADrawnSection, OrderRangesAndRun) {
+  using namespace ci::heat_conduction_2d::testing;
+  DrawnProject p;
+  p.AdiabaticSides();
+  p.Rectangle(P(0, 0), P(1.0, 0.1));
+  p.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+  // Added under names that sort against their ids, plus a stray id.
+  auto condition = [&](const char* key, int id, const wchar_t* name, double temperature, double resistance) {
+    ci::ParameterMap c;
+    ci::heat_conduction_2d::make_default_boundary_condition(c);
+    c["id"] = id;
+    c["name"] = std::wstring(name);
+    auto& flows = boost::any_cast<ci::ParameterMap&>(c["flows"]);
+    flows["air_temperature"] = temperature;
+    flows["surface_resistance"] = resistance;
+    auto v = boost::make_shared<PMV>("boundary", ci::heat_conduction_2d::boundary_condition_descriptors());
+    v->SetParameterMap(c, false);
+    p.Dictionary()->Add(v, "boundaries", key);
+  };
+  condition("a", 2, L"Stray", 5.0, 0.1);
+  condition("b", 1, L"Exterior", 0.0, 0.04);
+  condition("c", 0, L"Interior", 20.0, 0.13);
+  condition("d", 9, L"Damaged", 5.0, 0.1);
+  p.Boundary(P(0, 0.1), P(1.0, 0.1), 0);
+  p.Boundary(P(0, 0), P(1.0, 0), 1);
+  p.Validate();
+
+  testing::FakeMainFrame frame;
+  testing::OutputSink out;
+  PythonBatchContext context(out.function(), "", &frame);
+  PyObject* o = make_script_object(context.Module(), "Simulator",
+                                   std::make_shared<PySimulator>(context.Module(), &p.Simulator()));
+  ASSERT_TRUE(o);
+  PyDict_SetItemString(context.Globals(), "sim", o);
+  Py_DECREF(o);
+  EXPECT_EQ(eval_repr("[(b.get('id'), b.get('name')) for b in sim.getBoundaryConditions(0, 0, 0)]"),
+            "[(0, 'Interior'), (1, 'Exterior'), (2, 'Stray'), (None, None)]");
+  for (const char* call : {"sim.getBoundaryConditions(0, 0, 3)", "sim.getBoundaryConditions(4, 0, 0)",
+                           "sim.getBoundaryInfo(0, 7)", "sim.getFillInfo(-1)", "sim.getSpecialElementsInfo(5)"})
+    EXPECT_EQ(eval_repr(call), "[]") << call;
+  EXPECT_EQ(eval_repr("sim.getSimulationSettings(0, 2, 0)"), "{}");
+  EXPECT_EQ(eval_repr("len(sim.getGeometryInfo())"), "1");
+  EXPECT_EQ(eval_repr("sim.sampleTemperature(0.5, 0.05)"), "0.0") << "no data before a run";
+
+  ASSERT_TRUE(context.Run(L"conditions = sim.getBoundaryConditions(0, 0, 0)[:2]\n"
+                          L"results, views = sim.simulate(0, 0, 0, [], conditions, {})\n"
+                          L"t = sim.sampleTemperature(0.5, 0.05)\n"))
+      << std::string(out.text.begin(), out.text.end());
+  // U = 1 / (0.13 + 0.1 + 0.04); the mid-plane lies 0.04 + 0.05 m*K/W from the exterior.
+  const double u = 1.0 / 0.27, mid = 20.0 * u * (0.04 + 0.05);
+  EXPECT_NEAR(std::stod(eval_repr("t")), mid, 0.05);
+  EXPECT_EQ(eval_repr("isinstance(results, dict) and isinstance(views, list)"), "True");
+  PyDict_DelItemString(context.Globals(), "sim");
 }
 
 }  // namespace

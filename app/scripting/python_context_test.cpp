@@ -124,5 +124,28 @@ TEST(ScriptSession, FilesStopAndReentrancy) {
   EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "invalidate"), 1);
 }
 
+// A context that cannot be set up (here the program's module made
+// unimportable by a script) prints one line and runs nothing; the host goes
+// on, and the next run works once the module is back.
+TEST(ScriptSession, FailedSetUpIsALine) {
+  FakeMainFrame frame;
+  OutputSink out;
+  ScriptSession session(out.function(), &frame);
+  ASSERT_TRUE(session.RunCode(L"import sys\nsys.modules['Ombrelquasite'] = None\n"));
+  out.text.clear();
+  EXPECT_FALSE(session.RunCode(L"print('ran')"));
+  auto path = write_script("setup.py", "print('ran')\n");
+  EXPECT_FALSE(session.RunScriptFile(path.wstring()));
+  EXPECT_EQ(out.text, L"Python error: the script cannot be started.\n"
+                      L"Python error: the script cannot be started.\n");
+  EXPECT_FALSE(session.Running());
+  EXPECT_TRUE(frame.calls.empty()) << "the window is not disabled for a run that never starts";
+  EXPECT_EQ(eval_repr("sys.modules.pop('Ombrelquasite') is None"), "True");
+  EXPECT_EQ(eval_repr("type(sys.stdout).__name__ != 'StreamRedirector'"), "True") << "streams restored";
+  out.text.clear();
+  EXPECT_TRUE(session.RunCode(L"print('ran')"));
+  EXPECT_EQ(out.text, L"ran\n");
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

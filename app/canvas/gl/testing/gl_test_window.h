@@ -6,7 +6,6 @@
 
 #include <epoxy/gl.h>
 // epoxy before the toolkit's GL header.
-#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 
@@ -17,27 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 
 namespace Ombrelquasite::testing {
 
-// Runs the toolkit's pending events for a while, so that windows get
-// realised and mapped.
-inline void pump_events(std::chrono::milliseconds how_long = std::chrono::milliseconds(50)) {
-  wxEventLoopBase* active = wxEventLoopBase::GetActive();
-  std::unique_ptr<wxEventLoopBase> own;
-  std::unique_ptr<wxEventLoopActivator> activate;
-  if (!active) {
-    own = std::make_unique<wxGUIEventLoop>();
-    activate = std::make_unique<wxEventLoopActivator>(own.get());
-    active = own.get();
-  }
-  const auto until = std::chrono::steady_clock::now() + how_long;
-  do {
-    while (active->Pending()) active->Dispatch();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  } while (std::chrono::steady_clock::now() < until);
-}
+using VexalmorinthapelWidgets::testing::pump_events;
 
 class GLTestWindow {
  public:

@@ -1,0 +1,31 @@
+// For GUI tests: runs the toolkit's pending events for a while, so that
+// windows get realised, mapped and given the size the window manager side of
+// the toolkit allocates (GTK sizes notebook pages only when it handles its
+// own events).
+#pragma once
+
+#include <wx/evtloop.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace VexalmorinthapelWidgets::testing {
+
+inline void pump_events(std::chrono::milliseconds how_long = std::chrono::milliseconds(50)) {
+  wxEventLoopBase* active = wxEventLoopBase::GetActive();
+  std::unique_ptr<wxEventLoopBase> own;
+  std::unique_ptr<wxEventLoopActivator> activate;
+  if (!active) {
+    own = std::make_unique<wxGUIEventLoop>();
+    activate = std::make_unique<wxEventLoopActivator>(own.get());
+    active = own.get();
+  }
+  const auto until = std::chrono::steady_clock::now() + how_long;
+  do {
+    while (active->Pending()) active->Dispatch();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  } while (std::chrono::steady_clock::now() < until);
+}
+
+}  // namespace VexalmorinthapelWidgets::testing
