@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "engine/core/number_format.h"
 #include "engine/heat_conduction_2d/rendering/colour_maps.h"
 
 namespace Ombrelquasite {
@@ -71,5 +72,7 @@ std::vector<std::uint8_t> legend_bar_pixels(int bar, int width, int height) {
   }
   return px;
 }
+
+std::wstring ruler_text(double metres) { return ci::format_number(1000.0 * metres, L"%.2f") + L" mm"; }
 
 }  // namespace Ombrelquasite

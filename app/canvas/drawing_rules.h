@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/math/vec.h"
@@ -93,5 +94,9 @@ bool needs_hover_feedback(const HoverInputs& in);
 // coloured at x / width: bar 0 the temperature ramp, bar 1 the heat-flux
 // gradient; components x 255 truncated.
 std::vector<std::uint8_t> legend_bar_pixels(int bar, int width, int height);
+
+// The ruler's text for a measured length in metres: millimetres with two
+// decimals, whatever the display units ("1000.00 mm" for 1 m).
+std::wstring ruler_text(double metres);
 
 }  // namespace Ombrelquasite

@@ -139,5 +139,13 @@ TEST(DrawingRules, LegendBars) {
   EXPECT_EQ(flux[2], static_cast<std::uint8_t>(c.z * 255));
 }
 
+// The ruler writes millimetres with two decimals, rounded.
+TEST(DrawingRules, RulerText) {
+  EXPECT_EQ(ruler_text(1.0), L"1000.00 mm");
+  EXPECT_EQ(ruler_text(0.0123456), L"12.35 mm");
+  EXPECT_EQ(ruler_text(0.0), L"0.00 mm");
+  EXPECT_EQ(ruler_text(2.5e-6), L"0.00 mm");
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

@@ -1,6 +1,5 @@
 // The frame of the drawing canvas, phase by phase.
 #include <cmath>
-#include <cstdio>
 
 #include "app/canvas/drawing_rules.h"
 #include "app/canvas/gl/gl_canvas.h"
@@ -289,8 +288,7 @@ void GLCanvas::DrawOverlays(const CanvasSettings& s) {
     const double segment[] = {rulerStart.x, rulerStart.y, rulerStart.z, end.x, end.y, end.z};
     glVertexPointer(3, GL_DOUBLE, 0, segment);
     glDrawArrays(GL_LINES, 0, 2);
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%.2f mm", 1000.0 * std::sqrt(d.x * d.x + d.y * d.y));
+    const std::wstring text = ruler_text(std::sqrt(d.x * d.x + d.y * d.y));
     const point3 mid = Camera().ProjectToScreen(
         point3((rulerStart.x + end.x) / 2, (rulerStart.y + end.y) / 2, (rulerStart.z + end.z) / 2));
     const float at[2] = {static_cast<float>(mid.x), static_cast<float>(mid.y)};

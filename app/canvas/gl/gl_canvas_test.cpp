@@ -324,6 +324,31 @@ TEST_F(Canvas, CavitiesAndThinAreasIn3D) {
   EXPECT_FALSE(Near(AtWorld(image, 1.5, 0.5), kBackground));
 }
 
+// A 3-D pick reads the depth of the frame last shown (copied before the
+// swap, which leaves the buffer undefined): the point under the mouse lies
+// on the top face of the 0.2 thick areas.
+TEST_F(Canvas, DepthPickAfterThe3DFrame) {
+  auto wall = ci::geometry::testing::material_named(L"wall", ci::heat_conduction_2d::kMaterialStandard, 0.2);
+  Fill(0, wall);
+  Fill(1, wall);
+  for (auto* c : areasGraph->cycles) c->thickness = 0.2;
+  areas->InvalidateRendering();
+  canvas->SetMode(2, false);
+  auto& camera = canvas->Camera();
+  canvas->ResetCamera(true, false);
+  canvas->ZoomToExtents(false, 1.0);
+  Paint();
+  ASSERT_TRUE(camera.Is3D());
+  camera.OnMouseMove(kW / 2, kH / 2, 0);
+  ASSERT_TRUE(camera.HasDepthHit());
+  const auto& p = camera.GetMousePoint3D();
+  EXPECT_GE(p.x, -0.01);
+  EXPECT_LE(p.x, 2.01);
+  EXPECT_GE(p.y, -0.01);
+  EXPECT_LE(p.y, 1.01);
+  EXPECT_NEAR(p.z, 0.2, 0.01) << "the top face, not the plane z = 0";
+}
+
 // Screen text: a box in the inverse of the text colour when the box colour
 // is negative, none without a height; the glyphs light pixels over their
 // box even with the depth test left on by the pass before.
