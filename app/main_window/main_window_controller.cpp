@@ -9,6 +9,7 @@
 
 #include "app/editors/boundary_editor.h"
 #include "app/editors/construction_editor.h"
+#include "app/editors/elements_editor.h"
 #include "app/file_history.h"
 #include "app/main_window/canvas_host.h"
 #include "app/main_window/command_line.h"
@@ -58,6 +59,7 @@ void EditorTables::Create() {
   results_.clear();
   boundaries_.clear();
   lines_.clear();
+  elements_.clear();
   const auto& graph = project_->GetValidatorGraph();
   if (!graph) return;
   const auto simulator = graph->GetSimulatorValidator();
@@ -127,6 +129,31 @@ std::shared_ptr<EditorTables::lines_editor_t> EditorTables::LinesEditor(int a) {
                                                            kCircleArches)};
   }
   return entry.second;
+}
+
+std::shared_ptr<EditorTables::elements_editor_t> EditorTables::ElementsEditor(int a, int group) {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || a < 0 || group < 0 || a >= graph->CountConstructions() || group >= graph->CountElementsGroups(a))
+    return nullptr;
+  const auto linesHolder =
+      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetConstructionLinesValidator(a));
+  const auto elementsHolder =
+      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetElementsGroup(a, group));
+  const auto lines = linesHolder
+                         ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::lines_graph_t>(linesHolder->GetGraph())
+                         : nullptr;
+  const auto elements =
+      elementsHolder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::elements_graph_t>(elementsHolder->GetGraph())
+                     : nullptr;
+  if (!lines || !elements) return nullptr;
+  auto entry = std::find_if(elements_.begin(), elements_.end(), [&](const auto& e) { return e.first == elements.get(); });
+  if (entry != elements_.end()) return entry->second;
+  std::shared_ptr<ci::heat_conduction_2d::lines_graph_t> sharedLines(lines.get(), [keep = lines](auto*) {});
+  std::shared_ptr<ci::heat_conduction_2d::elements_graph_t> sharedElements(elements.get(), [keep = elements](auto*) {});
+  auto editor = std::make_shared<elements_editor_t>(units_, std::move(sharedLines), std::move(sharedElements),
+                                                    kEditorHistoryLimit);
+  elements_.emplace_back(elements.get(), editor);
+  return editor;
 }
 
 std::shared_ptr<EditorTables::result_manager_t> EditorTables::ResultManager(int a, int b, int c) const {
@@ -563,6 +590,17 @@ bool MainWindowController::ExpandBoundaries() {
   const bool expanded = editor->ExpandBoundaries(true);
   view_.Canvas().RefreshView();
   return expanded;
+}
+
+bool MainWindowController::AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end,
+                                             double length_offset, double width, double width_offset,
+                                             const ci::ParameterMap& overrides) {
+  const auto editor = editors_.ElementsEditor(construction_, elementsGroup_);
+  if (!editor) return false;
+  editor->AddSectionElement(start, end, length_offset, width, width_offset, overrides);
+  project_->GetValidatorGraph()->GetElementsGroup(construction_, elementsGroup_)->Invalidate();
+  view_.Canvas().RefreshView();
+  return true;
 }
 
 bool MainWindowController::SetElementsType(const std::string& type_name) {

@@ -34,6 +34,7 @@ class SimulationResultGUIManager;
 }
 namespace ci::geometry {
 class Graph2DBoundaryGUIManager;
+class Graph2DElementsGUIManager;
 template <typename Graph>
 class Graph2DGUIManager;
 }
@@ -65,6 +66,7 @@ class EditorTables {
   using result_manager_t = ci::heat_conduction_2d::SimulationResultGUIManager;
   using boundary_editor_t = ci::geometry::Graph2DBoundaryGUIManager;
   using lines_editor_t = ci::geometry::Graph2DGUIManager<ci::heat_conduction_2d::lines_graph_t>;
+  using elements_editor_t = ci::geometry::Graph2DElementsGUIManager;
 
   EditorTables(boost::shared_ptr<ProjectData> project, std::shared_ptr<ci::UnitsManager> units);
   ~EditorTables();
@@ -78,6 +80,8 @@ class EditorTables {
   std::shared_ptr<boundary_editor_t> BoundaryEditor(int construction, int branch, int boundaryCase);
   // The construction-lines editor of a construction; null when there is none.
   std::shared_ptr<lines_editor_t> LinesEditor(int construction);
+  // The editor of an elements group of a construction; null when there is none.
+  std::shared_ptr<elements_editor_t> ElementsEditor(int construction, int group);
 
  private:
   boost::shared_ptr<ProjectData> project_;
@@ -90,6 +94,7 @@ class EditorTables {
   };
   std::vector<BoundaryEntry> boundaries_;
   std::vector<std::pair<const void*, std::shared_ptr<lines_editor_t>>> lines_;
+  std::vector<std::pair<const void*, std::shared_ptr<elements_editor_t>>> elements_;
 };
 
 class MainWindowController : public TaskOwner, public MainFrameOperations {
@@ -180,10 +185,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void RequestSimulation() override;
   std::optional<double> SampleTemperature(double x, double y) override;
   void Close(int exitCode) override;
-  bool AddSectionElement(ci::math::vec2<double>, ci::math::vec2<double>, double, double, double,
-                         const ci::ParameterMap&) override {
-    return false;
-  }
+  bool AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end, double length_offset,
+                         double width, double width_offset, const ci::ParameterMap& overrides) override;
   bool SetElementsType(const std::string& type_name) override;
   bool OpenReport(const std::string&) override { return false; }
   bool SaveReport(const std::string&) override { return false; }

@@ -20,6 +20,7 @@
 #include "app/settings.h"
 #include "engine/core/units.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
+#include "engine/heat_conduction_2d/section_element_list.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "widgets/testing/scripted_prompter.h"
@@ -528,6 +529,14 @@ TEST(MainWindowController, AdiabaticArchesAndElementsType) {
   const auto element = boost::any_cast<ci::ParameterMap>(group->parameterMap->at("element"));
   EXPECT_EQ(ci::parameter_value<std::string>("__descriptor_name__", element), type);
   EXPECT_EQ(ci::parameter_value<double>("width", element), 0.25);
+
+  // A section line in the current group through its editor; none without a group.
+  EXPECT_TRUE(c.AddSectionElement(P(0, 0.1), P(1.0, 0.1), 0.0, 0.05, 0.0, {{"psi", 0.02}}));
+  const auto& sections = ci::heat_conduction_2d::get_section_elements(*group);
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections[0]->v1, P(0, 0.1));
+  EXPECT_EQ(sections[0]->v2, P(1.0, 0.1));
+  EXPECT_EQ(sections[0]->width, 0.05);
 }
 
 // Each stage waits for the one before (real workers: a gate would block).
