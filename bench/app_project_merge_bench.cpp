@@ -1,9 +1,10 @@
 // Merging a drawn project into another: a grid of n x n filled cells whose
 // sides are drawn in short pieces (n = 32: some 10k lines, 1k areas, every
 // cell carrying a segment material on its top side), the slab conditions
-// assigned on the grid's faces. Timed: the load of the file with the
-// insertion of its lines (the merge validator's construction), and the
-// merge task; its phases are reported as counters (seconds per run).
+// assigned on the grid's faces. Timed: the merge validator's construction
+// (reported apart: the load of the file, then the transformation with the
+// insertion of its lines) and the merge task; its phases are reported as
+// counters (seconds per run), beside the merged area and line counts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -81,7 +82,15 @@ void ProjectMerge(benchmark::State& state) {
     if (!source.project->Save(file, 0)) state.SkipWithError("save failed");
   }
   std::map<std::string, double> phases;
-  double construction = 0.0, merge = 0.0;
+  double construction = 0.0, loading = 0.0, merge = 0.0;
+  // The load timed inside the validator's construction; the rest of it is
+  // the transformation and the insertion of the lines.
+  auto timed_load = [&loading](const std::wstring& path, const boost::shared_ptr<ProjectData>& project) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool loaded = load_file(path, project);
+    loading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return loaded;
+  };
   for (auto _ : state) {
     state.PauseTiming();
     FrameProject target;
@@ -94,7 +103,7 @@ void ProjectMerge(benchmark::State& state) {
         shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
     state.ResumeTiming();
     auto t0 = std::chrono::steady_clock::now();
-    auto v = boost::make_shared<MergeValidator>(file, ci::ParameterMap(), 0, 0, 0, 0, false, std::vector<P>{}, load_file,
+    auto v = boost::make_shared<MergeValidator>(file, ci::ParameterMap(), 0, 0, 0, 0, false, std::vector<P>{}, timed_load,
                                                 Merger::warning_t(), target.project, nullptr, lines, areas);
     auto t1 = std::chrono::steady_clock::now();
     if (!v->IsReady() || !v->Validate()) state.SkipWithError("merge failed");
@@ -103,14 +112,16 @@ void ProjectMerge(benchmark::State& state) {
     merge += std::chrono::duration<double>(t2 - t1).count();
     if (v->GetMerger())
       for (const auto& [name, seconds] : v->GetMerger()->GetPhaseTimes()) phases[name] += seconds;
-    state.counters["areas"] = static_cast<double>(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))->cycles.size());
-    state.counters["lines"] = static_cast<double>(lines->graph->arches.size());
+    // Counts apart from the phases, which are named "areas" and "lines" too.
+    state.counters["area count"] = static_cast<double>(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))->cycles.size());
+    state.counters["line count"] = static_cast<double>(lines->graph->arches.size());
     state.PauseTiming();
     v.reset();
     state.ResumeTiming();
   }
   const double runs = static_cast<double>(state.iterations());
-  state.counters["load+insert s"] = construction / runs;
+  state.counters["load s"] = loading / runs;
+  state.counters["insert s"] = (construction - loading) / runs;
   state.counters["merge s"] = merge / runs;
   for (const auto& [name, seconds] : phases) state.counters[name] = seconds / runs;
 }

@@ -24,6 +24,18 @@ class Prompter {
     (void)message, (void)wildcard;
     return {};
   }
+  // One file to open; empty when the user cancels. Prompters that only
+  // offer several give the first chosen.
+  virtual std::wstring ChooseFileToOpen(const std::wstring& message, const std::wstring& wildcard) {
+    const auto paths = ChooseFilesToOpen(message, wildcard);
+    return paths.empty() ? std::wstring() : paths.front();
+  }
+  // A file to write (the toolkit asks before an existing file is replaced);
+  // empty when the user cancels.
+  virtual std::wstring ChooseFileToSave(const std::wstring& message, const std::wstring& wildcard) {
+    (void)message, (void)wildcard;
+    return {};
+  }
   // One entry of a list, offered with `preselected` (an index, -1 for none);
   // the chosen index, or -1 when the user cancels.
   virtual int Choose(const std::wstring& text, const std::wstring& caption, const std::vector<std::wstring>& choices,

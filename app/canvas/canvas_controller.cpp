@@ -4,7 +4,7 @@
 
 namespace Ombrelquasite {
 
-CanvasController::CanvasController(CanvasHost* host)
+CanvasController::CanvasController(CanvasWindowHost* host)
     : host_(host), camera_(boost::shared_ptr<Camera2DGUIManager>(new Camera2DGUIManager(2.0, 1.2, kCanvasMinimumZoom, 170.0, 0.005))) {
   sliderPositions_.fill(1.0f);
   depthExtents_.fill(-1.0);

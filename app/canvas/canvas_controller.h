@@ -29,9 +29,9 @@
 namespace Ombrelquasite {
 
 // What the controller needs of its window.
-class CanvasHost {
+class CanvasWindowHost {
  public:
-  virtual ~CanvasHost() = default;
+  virtual ~CanvasWindowHost() = default;
   // The repeating 20 ms transition timer.
   virtual void StartTimer() = 0;
   virtual void StopTimer() = 0;
@@ -49,11 +49,11 @@ class CanvasController {
  public:
   // Camera constants of the canvas: default zoom 2, zoom step 1.2, zoom
   // limits 0.01 (single precision) and 170, rotation speed 0.005.
-  explicit CanvasController(CanvasHost* host);
+  explicit CanvasController(CanvasWindowHost* host);
   CanvasController(const CanvasController&) = delete;
   CanvasController& operator=(const CanvasController&) = delete;
   // The window, once it exists (not owned; null: no timer, no repaints).
-  void SetHost(CanvasHost* host) { host_ = host; }
+  void SetHost(CanvasWindowHost* host) { host_ = host; }
 
   // ---- Modes.
   int GetMode() const { return mode_; }
@@ -120,7 +120,7 @@ class CanvasController {
  private:
   void StartTimerNow();
 
-  CanvasHost* host_;
+  CanvasWindowHost* host_;
   boost::shared_ptr<Camera2DGUIManager> camera_;
   std::shared_ptr<ci::ParameterMap> settings_;
   int mode_ = 0;

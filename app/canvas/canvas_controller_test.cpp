@@ -12,7 +12,7 @@ namespace {
 using ci::geometry::testing::ManualClock;
 using P = ci::math::vec2<double>;
 
-class FakeHost : public CanvasHost {
+class FakeHost : public CanvasWindowHost {
  public:
   void StartTimer() override {
     running = true;

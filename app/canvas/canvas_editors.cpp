@@ -50,6 +50,12 @@ CanvasEditors::EditorBase* CanvasEditors::ForSlot(CanvasEditorSlot slot) const {
   return nullptr;
 }
 
+void CanvasEditors::InvalidateEditingRendering() const {
+  for (const CanvasEditorSlot slot :
+       {CanvasEditorSlot::Construction, CanvasEditorSlot::Elements, CanvasEditorSlot::Areas, CanvasEditorSlot::Boundary})
+    if (EditorBase* editor = ForSlot(slot)) editor->InvalidateRendering();
+}
+
 bool BoundsWithoutSpecialAreas(const ci::heat_conduction_2d::boundary_graph_t& graph, point3& mn, point3& mx) {
   point2 bmn, bmx;
   if (!ci::geometry::compute_cycles_bounds(graph.cycles, bmn, bmx, [](const auto& c) { return special_area(c.type); }))

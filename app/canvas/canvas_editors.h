@@ -33,6 +33,9 @@ struct CanvasEditors {
 
   // The editor of the mode's slot (null when that editor is missing).
   EditorBase* ForSlot(CanvasEditorSlot slot) const;
+  // Marks the drawing data of the four editing editors for a rebuild (their
+  // graphs were changed by someone else, a task).
+  void InvalidateEditingRendering() const;
 };
 
 using DepthExtents = std::array<double, kCanvasModeCount>;

@@ -13,22 +13,11 @@ namespace Ombrelquasite {
 
 inline constexpr int kCanvasModeCount = 14;
 
-enum class CanvasMode : int {
-  Construction = 0,
-  Elements = 1,
-  Areas = 2,
-  Boundary = 3,
-  Temperature = 4,
-  Isotherms = 5,
-  FlowRate = 6,
-  FlowDirection = 7,
-  DewMould = 8,
-  AreasView = 9,
-  BoundaryView = 10,
-  Triangulation = 11,
-  FitError = 12,
-  AreasAndIsotherms = 13,
-};
+// Modes by number: 0 construction lines, 1 elements, 2 areas, 3 boundaries;
+// result views 4 temperature, 5 isotherms, 6 flow rate, 7 flow direction,
+// 8 dew/mould, 9 areas, 10 boundary, 11 triangulation, 12 fit error,
+// 13 areas and isotherms (the main window names the ones it sets in
+// app/main_window/canvas_host.h).
 
 // The editor slot of the canvas that takes the input of a mode.
 enum class CanvasEditorSlot { Construction, Elements, Areas, Boundary, Labels };

@@ -343,7 +343,7 @@ bool Graph2DGUIManager<Graph>::RemoveArchAt(const point& p, double t, bool recor
   this->graph->RemoveArches(remove->arches, true, &remove->nodes);
   compound->subResults.push_back(remove);
   this->NotifyChangeListeners();
-  InvalidateRendering();
+  this->MarkDrawingStale();
   if (record) this->history.Push(compound);
   return true;
 }

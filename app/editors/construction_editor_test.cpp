@@ -485,4 +485,44 @@ TEST(ConstructionEditor, RenderingFollowsEdits) {
   EXPECT_TRUE(f.editor->renderingData.lineVertices.empty());
 }
 
+// While worker edits are on (the merge task), a split changes the lines and
+// the history only: the line vertices the canvas draws, the texts shown and
+// the listeners wait for the window, which catches up once afterwards.
+TEST(ConstructionEditor, WorkerEditsLeaveDrawingAndListenersToTheWindow) {
+  Fixture f;
+  int changes = 0;
+  f.editor->AddChangeListener([&] { ++changes; });
+  f.editor->AddLine(Pt(0, 0), Pt(4, 0));
+  f.editor->renderingData.Update();
+  f.editor->overlayTexts.push_back({1, 1, 0, L"4.00 m"});
+  const auto drawn = f.editor->renderingData.lineVertices;
+  ASSERT_EQ(changes, 1);
+  {
+    ci::geometry::WorkerEditScope worker({f.editor.get(), nullptr});
+    EXPECT_TRUE(f.editor->WorkerEditing());
+    EXPECT_TRUE(f.editor->InsertNodeOnArch(Pt(1, 0), 0.00001, false));
+    EXPECT_TRUE(f.editor->InsertNodeOnArch(Pt(3, 0), 0.00001, false));
+    EXPECT_EQ(f.graph->arches.size(), 3u);
+    EXPECT_EQ(f.Entries(), 3u) << "the splits are undoable as usual";
+    EXPECT_FALSE(f.editor->renderingData.dirty);
+    EXPECT_EQ(f.editor->renderingData.lineVertices, drawn);
+    EXPECT_EQ(f.editor->overlayTexts.size(), 1u);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(f.editor->DrawingStale());
+  }
+  EXPECT_FALSE(f.editor->WorkerEditing());
+  EXPECT_TRUE(f.editor->ApplyWorkerEdits());
+  EXPECT_EQ(changes, 2) << "told once for both splits";
+  EXPECT_TRUE(f.editor->overlayTexts.empty());
+  f.editor->renderingData.Update();
+  EXPECT_EQ(f.editor->renderingData.lineVertices.size(), 6u);
+  EXPECT_FALSE(f.editor->ApplyWorkerEdits()) << "nothing left to catch up on";
+  EXPECT_EQ(changes, 2);
+  // Back on the GUI thread edits draw and tell at once again.
+  f.editor->AddLine(Pt(0, 1), Pt(1, 1));
+  EXPECT_EQ(changes, 3);
+  EXPECT_TRUE(f.editor->renderingData.dirty);
+  EXPECT_FALSE(f.editor->DrawingStale());
+}
+
 }  // namespace

@@ -454,8 +454,11 @@ bool Graph2DCyclicGUIManager<L, C>::RemoveByEdgePress(const point3& p, double to
 template <typename L, typename C>
 void Graph2DCyclicGUIManager<L, C>::AfterCyclesChanged(const std::vector<Cycle*>& changed) {
   pickedArea = nullptr;
-  for (Cycle* c : changed)
-    if (c->parent && this->graph->cycleIndices.count(c->parent)) rendering.BuildCycleBatch(c->parent);
+  if (this->WorkerEditing())
+    this->MarkDrawingStale();
+  else
+    for (Cycle* c : changed)
+      if (c->parent && this->graph->cycleIndices.count(c->parent)) rendering.BuildCycleBatch(c->parent);
   bool stale = false;
   for (Node* n : this->selector.Selected())
     if (!this->graph->nodeIndices.count(n)) stale = true;
@@ -468,17 +471,25 @@ void Graph2DCyclicGUIManager<L, C>::AfterCyclesChanged(const std::vector<Cycle*>
 
 template <typename L, typename C>
 bool Graph2DCyclicGUIManager<L, C>::FillRegionAt(const point& p, const Data& data) {
+  // A worker's fill leaves the drawing data alone (it is rebuilt whole
+  // afterwards); on the GUI thread only the changed batches are redone.
+  const bool worker = this->WorkerEditing();
   std::vector<Cycle*> replacedList;
   auto collect = [&](const typename C::CycleSet& replaced) {
     for (Cycle* c : replaced) {
       replacedList.push_back(c);
-      rendering.RemoveCycleBatch(c);
+      if (!worker) rendering.RemoveCycleBatch(c);
     }
   };
   Cycle* area = fill_region_at_point(*linesGraph, *this->graph, p, data, collect);
   if (!area) return false;
   AfterCyclesChanged(replacedList);
-  rendering.BuildCycleBatch(area);
+  if (worker) {
+    record_contained_points(*area);
+    this->MarkDrawingStale();
+  } else {
+    rendering.BuildCycleBatch(area);
+  }
   NotifyChanged();
   return true;
 }

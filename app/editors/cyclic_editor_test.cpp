@@ -410,6 +410,38 @@ TEST(AreaEditor, MaterialSettersAndBulkOperations) {
   EXPECT_TRUE(f.editor->rendering.GetCycleBatches().empty());
 }
 
+// Fills made while worker edits are on (the merge task) change the areas
+// only: the batches the canvas draws stay as they were, even for an area a
+// fill replaces, and no listener hears of them until the window applies the
+// worker's edits, which rebuilds the drawing whole and tells the listeners
+// once.
+TEST(AreaEditor, WorkerFillsLeaveDrawingAndListenersToTheWindow) {
+  Fixture f;
+  ASSERT_TRUE(f.editor->FillRegionAt(Pt(5.5, 0.5), material_named(L"tile")));
+  f.editor->rendering.Update();
+  ASSERT_EQ(f.editor->rendering.batches.size(), 1u);
+  const AreaCycle* tile = f.editor->rendering.batches.front().cycle;
+  ASSERT_EQ(f.changes, 1);
+  {
+    ci::geometry::WorkerEditScope worker({f.editor.get()});
+    ASSERT_TRUE(f.editor->FillRegionAt(Pt(3, 3), material_named(L"wood")));
+    ASSERT_TRUE(f.editor->FillRegionAt(Pt(5.5, 0.5), material_named(L"stone")));
+    EXPECT_EQ(f.AreaAt(Pt(5.5, 0.5))->name, L"stone");
+    ASSERT_EQ(f.editor->rendering.batches.size(), 1u);
+    EXPECT_EQ(f.editor->rendering.batches.front().cycle, tile) << "the drawing is not touched";
+    EXPECT_FALSE(f.editor->rendering.dirty);
+    EXPECT_EQ(f.changes, 1);
+    EXPECT_TRUE(f.editor->DrawingStale());
+  }
+  EXPECT_TRUE(f.editor->ApplyWorkerEdits());
+  EXPECT_EQ(f.changes, 2);
+  EXPECT_TRUE(f.editor->rendering.dirty);
+  f.editor->rendering.Update();
+  EXPECT_EQ(f.editor->rendering.batches.size(), 2u) << "the frame and the stone square";
+  EXPECT_FALSE(f.editor->ApplyWorkerEdits());
+  EXPECT_EQ(f.changes, 2);
+}
+
 // Background lines: a graph is added once; the vertices are two per arch,
 // rebuilt only after a change or an invalidation.
 TEST(AreaEditor, BackgroundLines) {

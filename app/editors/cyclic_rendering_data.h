@@ -48,6 +48,58 @@ bool arch_has_material(const Arch* a) {
     return false;
 }
 
+// The fill triangles of a top-level cycle with its holes cut out: points
+// and index triples.
+template <typename Cycle>
+void triangulate_face(const Cycle& cycle, std::vector<ci::math::vec2<double>>& pts,
+                      std::vector<std::uint32_t>& indices) {
+  using It = decltype(cycle.path.cbegin());
+  const PathRange<It> outer(cycle.path.cbegin(), cycle.path.cend());
+  std::vector<PathRange<It>> holes;
+  holes.reserve(cycle.holes.size());
+  for (const Cycle* h : cycle.holes) holes.emplace_back(h->path.cbegin(), h->path.cend());
+  pts.clear();
+  indices.clear();
+  triangulate_cycle(outer, holes, pts, indices, false, false);
+}
+
+inline constexpr std::size_t kNoTriangle = static_cast<std::size_t>(-1);
+
+// The cycle's contained points become the centroids of the given fill
+// triangles, in triangle order. Answers the first index of the largest
+// triangle, kNoTriangle when there is none.
+template <typename Cycle>
+std::size_t record_face_centroids(Cycle& cycle, const std::vector<ci::math::vec2<double>>& pts,
+                                  const std::vector<std::uint32_t>& indices) {
+  using point = ci::math::vec2<double>;
+  double largest = 0;
+  std::size_t found = kNoTriangle;
+  cycle.containedPoints.clear();
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const point& A = pts[indices[t]];
+    const point& B = pts[indices[t + 1]];
+    const point& C = pts[indices[t + 2]];
+    const double area = std::abs(((C.y - A.y) * (B.x - A.x) - (B.y - A.y) * (C.x - A.x)) * 0.5);
+    if (area > largest) {
+      largest = area;
+      found = t;
+    }
+    cycle.containedPoints.push_back(point((A.x + B.x + C.x) / 3, (A.y + B.y + C.y) / 3));
+  }
+  return found;
+}
+
+// What a fill records in the model, without any drawing data: the contained
+// points of a top-level cycle (the batch build records the same).
+template <typename Cycle>
+void record_contained_points(Cycle& cycle) {
+  if (cycle.parent) return;
+  std::vector<ci::math::vec2<double>> pts;
+  std::vector<std::uint32_t> indices;
+  triangulate_face(cycle, pts, indices);
+  record_face_centroids(cycle, pts, indices);
+}
+
 // The drawing of one top-level cycle. Vertices: [0, n) the top face at the
 // thickness, [n, 2n) the bottom face at 0, then the wall vertices in
 // (bottom, top) pairs; indices: top triangles, bottom triangles (reversed),
@@ -238,15 +290,9 @@ void CyclicRenderingDataManager<Graph>::BuildCycleBatch(Cycle* cycle) {
     if (!cycle->path.empty()) b.outline.push_back(cycle->path.front()->startNode->position);
     for (const Arch* a : cycle->path) b.outline.push_back(a->endNode->position);
 
-    using It = typename std::list<Arch*>::const_iterator;
-    const PathRange<It> outer(cycle->path.cbegin(), cycle->path.cend());
-    std::vector<PathRange<It>> holes;
-    holes.reserve(cycle->holes.size());
-    for (const Cycle* h : cycle->holes) holes.emplace_back(h->path.cbegin(), h->path.cend());
     b.cycle = cycle;
-    b.indices.clear();
     std::vector<point> pts;
-    triangulate_cycle(outer, holes, pts, b.indices, false, false);
+    triangulate_face(*cycle, pts, b.indices);
 
     const double h = cycle_thickness(*cycle);
     const std::size_t n = pts.size();
@@ -254,20 +300,14 @@ void CyclicRenderingDataManager<Graph>::BuildCycleBatch(Cycle* cycle) {
     b.vertices.reserve(2 * n);
     for (const point& p : pts) b.vertices.push_back(point3(p.x, p.y, h));
 
-    double largest = 0;
     b.anchor = point3(0, 0, 0);
-    cycle->containedPoints.clear();
-    for (std::size_t t = 0; t + 2 < b.indices.size(); t += 3) {
+    const std::size_t t = record_face_centroids(*cycle, pts, b.indices);
+    if (t != kNoTriangle) {
       const point3& A = b.vertices[b.indices[t]];
       const point3& B = b.vertices[b.indices[t + 1]];
       const point3& C = b.vertices[b.indices[t + 2]];
-      const double area = std::abs(((C.y - A.y) * (B.x - A.x) - (B.y - A.y) * (C.x - A.x)) * 0.5);
-      if (area > largest) {
-        largest = area;
-        const double third = 0.3333333333333333;
-        b.anchor = point3((A.x + B.x + C.x) * third, (A.y + B.y + C.y) * third, (A.z + B.z + C.z) * third);
-      }
-      cycle->containedPoints.push_back(point((A.x + B.x + C.x) / 3, (A.y + B.y + C.y) / 3));
+      const double third = 0.3333333333333333;
+      b.anchor = point3((A.x + B.x + C.x) * third, (A.y + B.y + C.y) * third, (A.z + B.z + C.z) * third);
     }
 
     b.normals.assign(n, point3(0, 0, 1));

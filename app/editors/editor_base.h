@@ -9,6 +9,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/core/units.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -136,6 +137,35 @@ class Graph2DGUIManagerBase {
   // `millimetreQuantity`, written with `numberFormat`, a blank and the label.
   std::wstring FormatLength(double metres) const;
 
+  // ---- Edits made on a worker thread (the project merge). While worker
+  // edits are on, an edit changes model data only: the drawing data is not
+  // touched but marked stale, and the change listeners (which may reach the
+  // toolkit) are not called but remembered. The window paints no model
+  // while a task runs; back on its own thread after the task it calls
+  // ApplyWorkerEdits, which rebuilds the drawing data and tells the
+  // listeners once. WorkerEditScope switches them on and off.
+  void BeginWorkerEdits() { workerEditing_.store(true); }
+  void EndWorkerEdits() { workerEditing_.store(false); }
+  bool WorkerEditing() const { return workerEditing_.load(); }
+  // The drawing data no longer matches the graph: rebuilt at once on the
+  // GUI thread, only flagged during worker edits.
+  void MarkDrawingStale() {
+    if (WorkerEditing())
+      drawingStale_.store(true);
+    else
+      InvalidateRendering();
+  }
+  bool DrawingStale() const { return drawingStale_.load(); }
+  // GUI thread, after the worker's task: true when the worker left
+  // anything to catch up on.
+  bool ApplyWorkerEdits() {
+    const bool stale = drawingStale_.exchange(false);
+    const bool changed = changesPending_.exchange(false);
+    if (stale) InvalidateRendering();
+    if (changed) DeliverDeferredChange();
+    return stale || changed;
+  }
+
   void SetClock(EditorClock clock) { clock_ = clock ? std::move(clock) : steady_editor_clock(); }
   std::chrono::microseconds Now() const { return clock_(); }
 
@@ -150,8 +180,41 @@ class Graph2DGUIManagerBase {
   std::shared_ptr<ci::UnitsManager> units;
   double nudgeStep = 0;
 
+ protected:
+  // During worker edits: the change is remembered and true answered (the
+  // caller then tells no listener).
+  bool DeferChange() {
+    if (!WorkerEditing()) return false;
+    changesPending_.store(true);
+    return true;
+  }
+  // Tells the listeners of a change remembered during worker edits.
+  virtual void DeliverDeferredChange() {}
+
  private:
   EditorClock clock_;
+  std::atomic<bool> workerEditing_{false};
+  std::atomic<bool> drawingStale_{false};
+  std::atomic<bool> changesPending_{false};
+};
+
+// Worker edits on the given editors for the scope's life (null entries are
+// skipped).
+class WorkerEditScope {
+ public:
+  explicit WorkerEditScope(std::vector<Graph2DGUIManagerBase<double>*> editors) : editors_(std::move(editors)) {
+    for (auto* e : editors_)
+      if (e) e->BeginWorkerEdits();
+  }
+  ~WorkerEditScope() {
+    for (auto* e : editors_)
+      if (e) e->EndWorkerEdits();
+  }
+  WorkerEditScope(const WorkerEditScope&) = delete;
+  WorkerEditScope& operator=(const WorkerEditScope&) = delete;
+
+ private:
+  std::vector<Graph2DGUIManagerBase<double>*> editors_;
 };
 
 extern template class Graph2DGUIManagerBase<double>;

@@ -54,9 +54,12 @@ class Graph2DNodeEditor : public Graph2DGUIManagerBase<double>,
 
   void AddChangeListener(std::function<void()> listener) { changeListeners.push_back(std::move(listener)); }
   void NotifyChangeListeners() {
+    if (this->DeferChange()) return;
     for (const auto& listener : changeListeners)
       if (listener) listener();
   }
+  // The listeners hear, back on the GUI thread, of what worker edits changed.
+  void DeliverDeferredChange() override { NotifyChangeListeners(); }
   // The selector's callbacks: before a move (with the displacement) and after
   // an interactive selection change.
   void SetSelectionCallbacks(typename Graph2DNodeSelector<Graph>::MoveCallback onMove,
@@ -85,7 +88,7 @@ class Graph2DNodeEditor : public Graph2DGUIManagerBase<double>,
   void CommitCompound(const ResultPtr& compound) {
     NotifyChangeListeners();
     history.Push(compound);
-    InvalidateRendering();
+    this->MarkDrawingStale();
   }
 
   // Removes the selected nodes with their arches and with every neighbour
@@ -98,7 +101,7 @@ class Graph2DNodeEditor : public Graph2DGUIManagerBase<double>,
     graph->RemoveNodes(result->oldSelection, true, &result->nodes);
     history.Push(result);
     NotifyChangeListeners();
-    InvalidateRendering();
+    this->MarkDrawingStale();
     selector.Clear();
     return true;
   }

@@ -232,7 +232,7 @@ void Graph2DNodeSelector<Graph>::MoveSelectedNodes(const point& d) {
   update_moved_nodes(*e.graph, result->nodes);
   e.NotifyChangeListeners();
   RebuildPositions();
-  e.InvalidateRendering();
+  e.MarkDrawingStale();
   e.history.Push(result);
 }
 

@@ -1,55 +1,77 @@
 #include "app/gui/canvas_seam.h"
 
-#include <wx/dcbuffer.h>
-#include <wx/panel.h>
+#include "app/canvas/gl/gl_canvas.h"
+// The GL canvas (with epoxy) before anything else that may include GL.
+#include "app/canvas/project_editors.h"
+#include "app/project/project_data.h"
+#include "app/settings.h"
+#include "engine/core/shared_bridge.h"
 
 namespace Ombrelquasite {
 namespace {
 
-// Stands where the canvas goes: a white drawing area with a light grid.
-class PlaceholderCanvas : public wxPanel, public CanvasHost {
+// The canvas as the main window drives it: its CanvasHost over GLCanvas.
+class MainGLCanvas : public GLCanvas, public CanvasHost {
  public:
-  explicit PlaceholderCanvas(wxWindow* parent)
-      : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE, "Vexal GL Canvas") {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, &PlaceholderCanvas::OnPaint, this);
+  MainGLCanvas(wxWindow* parent, const std::vector<int>& attributes, const MainCanvasSources& sources)
+      : GLCanvas(parent, wxID_ANY, attributes.data(), wxDefaultPosition, wxDefaultSize,
+                 wxSIMPLE_BORDER | wxWANTS_CHARS, "Vexal GL Canvas"),
+        project_(sources.project),
+        units_(sources.units) {
+    SetResourceFolder(sources.resourceFolder);
+    // The settings object's map itself, so that the frame sees later edits.
+    if (sources.settings)
+      SetRenderingSettings(std::shared_ptr<ci::ParameterMap>(sources.settings, &sources.settings->parameters));
+    SetUnitsManager(units_);
+    InstallProject();
   }
 
-  void SetMode(int mode, bool) override { mode_ = mode; }
-  int GetMode() const override { return mode_; }
-  void Reset() override {
-    mode_ = kModeLines;
-    details_.clear();
+  void SetMode(int mode, bool reset) override {
+    GLCanvas::SetMode(mode, reset);
+    Refresh(false);
   }
-  void SetOutcomeDetails(const std::set<int>& areas) override { details_ = areas; }
-  void SetModelBusy(bool busy) override { busy_ = busy; }
-  bool IsModelBusy() const override { return busy_; }
-  void RefreshView() override { Refresh(true); }
+  int GetMode() const override { return GLCanvas::GetMode(); }
+  void Reset() override {
+    // The project's graphs are new after a reset or a load.
+    InstallProject();
+    GLCanvas::Reset();
+    Refresh(false);
+  }
+  void SetOutcomeDetails(const std::set<int>& areas) override {
+    ErrorAreas errors;
+    for (const int area : areas) errors[area];
+    SetErrorAreas(errors);
+    Refresh(false);
+  }
+  void SetModelBusy(bool busy) override { GLCanvas::SetModelBusy(busy); }
+  bool IsModelBusy() const override { return GLCanvas::IsModelBusy(); }
+  void RefreshView() override { Refresh(false); }
 
  private:
-  void OnPaint(wxPaintEvent&) {
-    wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    const wxSize size = GetClientSize();
-    constexpr int kStep = 20;
-    dc.SetPen(wxPen(wxColour(228, 228, 228)));
-    for (int x = size.x / 2 % kStep; x < size.x; x += kStep) dc.DrawLine(x, 0, x, size.y);
-    for (int y = size.y / 2 % kStep; y < size.y; y += kStep) dc.DrawLine(0, y, size.x, y);
-    dc.SetPen(wxPen(wxColour(160, 160, 160)));
-    dc.DrawLine(size.x / 2, 0, size.x / 2, size.y);
-    dc.DrawLine(0, size.y / 2, size.x, size.y / 2);
+  void InstallProject() {
+    if (!project_) return;
+    SetProjectData(ci::std_shared(project_));
+    ProjectCanvasEditors editors = make_project_canvas_editors(*project_, 0, units_);
+    SetConstructionManager(std::move(editors.construction));
+    SetAreasManager(std::move(editors.areas));
   }
 
-  int mode_ = kModeLines;
-  std::set<int> details_;
-  bool busy_ = false;
+  boost::shared_ptr<ProjectData> project_;
+  std::shared_ptr<ci::UnitsManager> units_;
 };
+
+GLVisualChoice visual_choice(const CanvasRequest& request) {
+  GLVisualChoice v;
+  v.flags = (request.doubleBuffer ? 1 : 0) | (request.samples > 0 ? 2 : 0);
+  v.depthBits = request.depthBits;
+  v.samples = request.samples;
+  return v;
+}
 
 }  // namespace
 
-MainCanvas create_main_canvas(wxWindow* parent, const CanvasRequest&) {
-  auto* canvas = new PlaceholderCanvas(parent);
+MainCanvas create_main_canvas(wxWindow* parent, const CanvasRequest& request, const MainCanvasSources& sources) {
+  auto* canvas = new MainGLCanvas(parent, choose_gl_attributes(visual_choice(request)), sources);
   return MainCanvas{canvas, canvas};
 }
 

@@ -154,7 +154,8 @@ void MainFrame::LoadCursors() {
 }
 
 void MainFrame::CreateCanvas() {
-  canvas_ = create_main_canvas(m_panelView, canvas_request_for(*args_.settings));
+  canvas_ = create_main_canvas(m_panelView, canvas_request_for(*args_.settings),
+                               {args_.settings, args_.project, args_.units, args_.programFolder});
   m_sizerView->Insert(0, canvas_.window, 1, wxEXPAND | wxALL, 5);
   m_panelView->Layout();
 }

@@ -279,6 +279,10 @@ bool Merger::Merge(int tc, int tg, int tb, int tk, int sc, int sg, int sb, int s
     threshold = pslg->threshold;
   if (const auto output = graph.GetBranchOutput(tc, tb, tk); output && progress) output->SetFunctionRecursive(progress);
 
+  // This runs on the task's worker: the editors change their graphs only
+  // and leave their drawing data and listeners to the window, which
+  // catches up after the task.
+  const ci::geometry::WorkerEditScope workerEdits({linesManager.get(), areasManager.get()});
   phaseTimes.clear();
   auto start = std::chrono::steady_clock::now();
   auto phase = [&](const char* name, const std::function<void()>& run) {

@@ -9,8 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -132,16 +140,39 @@ TEST(ProjectMerge, InsertionIsOneSelectedUndoStep) {
   EXPECT_EQ(v->GetOwnStepCount(), 1);
 }
 
+// A file the loader refuses (garbage, a truncated project, one written by a
+// newer program) leaves the merge not ready and the open project as it was:
+// no lines, its own conditions; validating does nothing.
 TEST(ProjectMerge, UnreadableFileChangesNothing) {
   TempFolder dir;
-  const auto file = dir.path() / "damaged.kdn";
-  std::ofstream(file) << "not a project";
-  Target t;
-  const auto v = t.Merge(file);
-  EXPECT_FALSE(v->IsReady());
-  EXPECT_EQ(t.LineNodes(), 0u);
-  EXPECT_FALSE(v->Validate());
-  EXPECT_EQ(t.LineNodes(), 0u);
+  std::string good;
+  {
+    std::ifstream in(save_source(dir, 0.0), std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(good.size(), kProjectPayloadOffset);
+  std::string newer = good;
+  newer[kProjectPayloadOffset - 2] = 1;  // program version 2.1.x
+  newer[kProjectPayloadOffset - 1] = 0;
+  const std::pair<const char*, std::string> cases[] = {
+      {"damaged.kdn", "not a project"},
+      {"truncated.kdp", good.substr(0, good.size() / 2)},
+      {"newer.kdp", newer},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    const auto file = dir.path() / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    Target t;
+    t.f.drawing.Air(L"Old", 5.0, 0.5);
+    const auto v = t.Merge(file);
+    EXPECT_FALSE(v->IsReady());
+    EXPECT_EQ(t.LineNodes(), 0u);
+    EXPECT_FALSE(t.lines->history.CanUndo());
+    EXPECT_FALSE(v->Validate());
+    EXPECT_EQ(t.LineNodes(), 0u);
+    EXPECT_EQ(t.f.drawing.Dictionary()->GetGroup("boundaries").size(), 1u);
+  }
   EXPECT_FALSE(merge_failure_message().empty());
 }
 
@@ -178,24 +209,64 @@ TEST(ProjectMerge, CallbacksEndWithTheMerger) {
   EXPECT_TRUE(t.warnings.empty());
 }
 
+// The merge task runs on a worker thread: the editors change their graphs
+// there but neither rebuild their drawing data nor call their listeners
+// (which may reach the toolkit); the window catches up afterwards, once.
+TEST(ProjectMerge, WorkerLeavesDrawingAndListenersToTheWindow) {
+  TempFolder dir;
+  const auto file = save_source(dir, 0.0);
+  Target t;
+  int lineChanges = 0, areaChanges = 0;
+  t.lines->AddChangeListener([&] { ++lineChanges; });
+  t.areas->AddChangeCallback([&] { ++areaChanges; });
+  const auto v = t.Merge(file);
+  ASSERT_TRUE(v->IsReady());
+  EXPECT_EQ(lineChanges, 1) << "the insertion, on the GUI thread, tells at once";
+  t.areas->rendering.Update();
+  ASSERT_TRUE(t.areas->rendering.batches.empty());
+
+  bool merged = false;
+  std::thread worker([&] { merged = v->Validate(); });
+  worker.join();
+  ASSERT_TRUE(merged);
+  ASSERT_EQ(t.Areas().cycles.size(), 1u) << "the slab was filled";
+  EXPECT_FALSE(t.Areas().cycles.front()->containedPoints.empty())
+      << "the fill's model data is there without the drawing (a later refill finds the area by it)";
+  EXPECT_EQ(areaChanges, 0);
+  EXPECT_TRUE(t.areas->rendering.batches.empty()) << "nothing drawn from the worker";
+  EXPECT_FALSE(t.areas->rendering.dirty);
+  EXPECT_FALSE(t.areas->WorkerEditing());
+  EXPECT_FALSE(t.lines->WorkerEditing());
+
+  EXPECT_TRUE(t.areas->ApplyWorkerEdits());
+  EXPECT_FALSE(t.lines->ApplyWorkerEdits()) << "no split asked: the lines were not edited";
+  EXPECT_EQ(areaChanges, 1);
+  EXPECT_EQ(lineChanges, 1);
+  t.areas->rendering.Update();
+  EXPECT_EQ(t.areas->rendering.batches.size(), 1u);
+}
+
 // The slab merged into an empty project, moved by the user on the way:
 // its area (with its texture), element groups, conditions, assignments and
 // labels arrive where the lines went, and the project simulates as the
-// slab did: L2D = 1 / (0.13 + 0.1 + 0.04).
-// Known failure, under investigation: the merged section simulates with an
-// Lf2D of 2.70 instead of 1/0.27, so the merge may lose part of the other
-// project's drawing or its materials. Enable again once that is found.
-TEST(ProjectMerge, DISABLED_MergedProjectSimulates) {
+// slab did: L2D = 1 / (0.13 + 0.1 + 0.04). The open project frames its
+// drawing with adiabatic strips (its own setting: global parameters are
+// not merged), so the slab's sides carry no flow. The element outline lies
+// on the slab's outline: outlines join the drawing's lines, and one across
+// the slab would split it (an area keeps only the part holding its
+// contained points).
+TEST(ProjectMerge, MergedProjectSimulates) {
   TempFolder dir;
   boost::shared_ptr<SectionElement> section;
   const auto file = save_source(dir, 0.0, [&](FrameProject& s) {
     auto& graph = *s.drawing.graph;
     graph.AddElementsGroup(0);
     graph.AddElementsGroup(0);
-    s.drawing.Outline(P(0.2, 0), P(0.4, 0.1), 2);
+    s.drawing.Outline(P(0, 0), P(1.0, 0.1), 2);
     s.drawing.AddSectionLine(P(0.5, 0), P(0.5, 0.1), 0.05);
   });
   Target t;
+  t.f.drawing.AdiabaticSides();
   t.f.drawing.Air(L"Old", 5.0, 0.5);
   const auto v = t.Merge(file);
   ASSERT_TRUE(v->IsReady());
@@ -217,9 +288,23 @@ TEST(ProjectMerge, DISABLED_MergedProjectSimulates) {
                                   v->GetSourceProject()->GetValidatorGraph()->GetElementsGroup(0, 0))).front())
       << "shared with the source";
 
-  ASSERT_EQ(t.Areas().cycles.size(), 1u);
-  const auto& area = *t.Areas().cycles.front();
-  EXPECT_EQ(area.name, L"Slab");
+  // The slab, and the open project's own strips beside it.
+  ASSERT_EQ(t.Areas().cycles.size(), 3u);
+  const areas_graph_t::Cycle* slab = nullptr;
+  for (const auto* c : t.Areas().cycles) {
+    if (c->name != L"Slab") {
+      EXPECT_EQ(c->type, kMaterialAdiabatic);
+      continue;
+    }
+    EXPECT_EQ(slab, nullptr) << "one slab";
+    slab = c;
+  }
+  ASSERT_NE(slab, nullptr);
+  const auto& area = *slab;
+  P mn, mx;
+  ci::geometry::extend_box_by_cycle(area, mn, mx, true);
+  EXPECT_EQ(mn, P(2.0, 0));
+  EXPECT_EQ(mx, P(3.0, 0.1));
   ASSERT_NE(area.textureID, -1);
   EXPECT_EQ(t.f.project->GetImageLibrary()->GetImage(area.textureID).second.name, "slab.bmp");
   const auto dictionary = t.f.drawing.Dictionary();
@@ -235,21 +320,136 @@ TEST(ProjectMerge, DISABLED_MergedProjectSimulates) {
   EXPECT_NEAR(ci::parameter_value<double>("lf2d", t.f.Results()), 1.0 / 0.27, 1e-3);
 }
 
+// The user's total move reaches the other project only when its length
+// exceeds the double epsilon, and then as one single-precision translation
+// (seen on a section line's end, which a translation moves in double).
+TEST(ProjectMerge, DisplacementAppliedBeyondEpsilonOnly) {
+  TempFolder dir;
+  const auto file = save_source(dir, 0.0, [](FrameProject& s) { s.drawing.AddSectionLine(P(0.5, 0), P(0.5, 0.1), 0.05); });
+  const struct {
+    P move;
+    double x;
+  } cases[] = {
+      {P(0, 0), 0.5},
+      {P(1e-16, 1e-16), 0.5},  // length 1.4e-16: no move
+      {P(2e-16, 1e-16), 0.5 + double(2e-16f)},  // length 2.24e-16: moved
+      {P(0.1, 0), 0.5 + double(0.1f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.move.x);
+    Target t;
+    const auto v = t.Merge(file);
+    ASSERT_TRUE(v->IsReady());
+    t.lines->MoveSelectionBy(c.move);
+    ASSERT_TRUE(v->Validate());
+    const auto& sections = get_section_elements(*drawn_graph_of<elements_graph_t>(
+        v->GetSourceProject()->GetValidatorGraph()->GetElementsGroup(0, 0)));
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections.front()->v1.x, c.x);
+  }
+}
+
+// Areas come over by their contained points: an area without any is left
+// out, one whose points all lie within the threshold of its outline is
+// filled by the second pass, a hole comes with its outer area; a texture the
+// open project's library already holds (by its id) is reused.
+TEST(ProjectMerge, AreasByTheirPointsWithTexturesReused) {
+  TempFolder dir;
+  const auto file = save_source(dir, 0.0, [](FrameProject& s) {
+    s.drawing.Rectangle(P(0.1, 0.03), P(0.2, 0.07));  // a hole in the slab
+    s.drawing.Rectangle(P(2.0, 0), P(2.5, 0.1));
+    s.drawing.Rectangle(P(3.0, 0), P(3.5, 0.1));
+    s.drawing.Fill(P(2.25, 0.05), drawn_material(1.0, L"Pointless"));
+    s.drawing.Fill(P(3.25, 0.05), drawn_material(1.0, L"Edge"));
+    record_contained_points(s.drawing);
+    for (auto* c : drawn_graph_of<areas_graph_t>(s.drawing.graph->GetBranchHead(0, 0))->cycles) {
+      if (c->name == L"Pointless") c->containedPoints.clear();
+      if (c->name == L"Edge") c->containedPoints.assign(1, P(3.25, 0.1 - 0.00001));
+    }
+  });
+  Target t;
+  const auto& library = *t.f.project->GetImageLibrary();
+  std::vector<std::uint8_t> pixels(2 * 2 * 3, 50);
+  ci::image::bmp_image picture;
+  picture.set(1, 1, 2, 2, pixels.data());
+  t.f.project->GetImageLibrary()->Add(picture, ci::image::ImageID{7, 8, "other.bmp"}, false);
+  const int slab = t.f.project->GetImageLibrary()->Add(picture, ci::image::ImageID{1, 2, "slab.bmp"}, false);
+  const auto v = t.Merge(file);
+  ASSERT_TRUE(v->IsReady());
+  ASSERT_TRUE(v->Validate());
+
+  std::map<std::wstring, const areas_graph_t::Cycle*> areas;
+  int holes = 0;
+  for (const auto* c : t.Areas().cycles) {
+    if (c->parent) {
+      ++holes;
+      continue;
+    }
+    EXPECT_TRUE(areas.emplace(c->name, c).second) << "one area each";
+  }
+  EXPECT_EQ(areas.size(), 2u);
+  EXPECT_EQ(areas.count(L"Pointless"), 0u) << "no contained point: left out";
+  ASSERT_EQ(areas.count(L"Edge"), 1u) << "filled by the second pass";
+  ASSERT_EQ(areas.count(L"Slab"), 1u);
+  EXPECT_EQ(areas[L"Slab"]->holes.size(), 1u);
+  EXPECT_EQ(holes, 1);
+  EXPECT_EQ(areas[L"Slab"]->textureID, slab) << "the library's own slot";
+  EXPECT_EQ(library.GetEntries().size(), 2u) << "nothing added";
+}
+
+// Segment materials land on an arch of an ordinary area with the same
+// ends: not on the open project's transparent area beside it, and a
+// material on a hole's outline finds no place at all.
+TEST(ProjectMerge, SegmentMaterialsNeverOntoTransparentAreasOrHoles) {
+  TempFolder dir;
+  const auto file = save_source(dir, 0.0, [](FrameProject& s) {
+    // A hole in the slab: filled again, the slab takes it.
+    s.drawing.Rectangle(P(0.1, 0.03), P(0.2, 0.07));
+    s.drawing.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+    record_contained_points(s.drawing);
+    int set = 0;
+    for (auto* c : drawn_graph_of<areas_graph_t>(s.drawing.graph->GetBranchHead(0, 0))->cycles)
+      for (auto* a : c->path) {
+        const bool top = c->name == L"Slab" && a->v1.y == 0.1 && a->v2.y == 0.1;
+        const bool holeTop = c->parent && a->v1.y == 0.07 && a->v2.y == 0.07;
+        if (!top && !holeTop) continue;
+        a->material = boost::make_shared<Material>(drawn_material(2.0, top ? L"Sill" : L"Hole sill"));
+        ++set;
+      }
+    ASSERT_EQ(set, 2);
+  });
+  Target t;
+  t.f.drawing.Rectangle(P(0, 0.1), P(1.0, 0.2));
+  t.f.drawing.Fill(P(0.5, 0.15), drawn_material(1.0, L"Glass", kMaterialTransparent));
+  const auto v = t.Merge(file);
+  ASSERT_TRUE(v->IsReady());
+  ASSERT_TRUE(v->Validate());
+
+  std::vector<std::pair<std::wstring, std::wstring>> found;  // (area, segment material)
+  for (const auto* c : t.Areas().cycles)
+    for (const auto* a : c->path)
+      if (a->material) found.emplace_back(c->parent ? L"hole" : c->name, a->material->name);
+  EXPECT_EQ(found, (std::vector<std::pair<std::wstring, std::wstring>>{{L"Slab", L"Sill"}}));
+}
+
 // With the adiabatic split an adiabatic area is not re-created; its outer
 // edges' middles become nodes of the lines. Segment materials go to the
 // arch with the same ends, whichever way it runs.
-// Known failure, under investigation: no sill segment material survives the
-// merge (0 found, 1 expected). Enable again with the one above.
-TEST(ProjectMerge, DISABLED_AdiabaticSplitAndSegmentMaterials) {
+TEST(ProjectMerge, AdiabaticSplitAndSegmentMaterials) {
   TempFolder dir;
   const auto file = save_source(dir, 0.0, [](FrameProject& s) {
     s.drawing.Rectangle(P(1.0, 0), P(1.2, 0.1));
     s.drawing.Fill(P(1.1, 0.05), drawn_material(0.0, L"Side", kMaterialAdiabatic));
     record_contained_points(s.drawing);
+    // The slab's top side (it runs from x = 1 to x = 0) carries the sill.
     auto areas = drawn_graph_of<areas_graph_t>(s.drawing.graph->GetBranchHead(0, 0));
+    int sills = 0;
     for (auto* a : areas->arches)
-      if (a->v1.y == 0.1 && a->v2.y == 0.1 && a->v1.x < 1.0)
+      if (a->v1.y == 0.1 && a->v2.y == 0.1 && std::max(a->v1.x, a->v2.x) <= 1.0) {
         a->material = boost::make_shared<Material>(drawn_material(2.0, L"Sill"));
+        ++sills;
+      }
+    ASSERT_EQ(sills, 1);
   });
   Target t;
   const auto v = t.Merge(file, true);
@@ -262,6 +462,7 @@ TEST(ProjectMerge, DISABLED_AdiabaticSplitAndSegmentMaterials) {
   for (const auto* a : t.Areas().cycles.front()->path) sills += a->material && a->material->name == L"Sill";
   EXPECT_EQ(sills, 1);
 }
+
 
 }  // namespace
 }  // namespace Ombrelquasite

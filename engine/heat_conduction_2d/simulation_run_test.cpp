@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/heat_conduction_2d/simulation_results.h"
+#include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
 namespace {
@@ -84,6 +85,55 @@ TEST(SimulationRun, SlabGivesTheAnalyticFlowOnBothOrders) {
     EXPECT_NEAR(number(line, "u"), kSlabU, 1e-4);
     EXPECT_NEAR(number(line, "u"), number(flows[0], "Q") / (20.0 * 1.0), 1e-3) << "Q / (dT width)";
     EXPECT_NEAR(number(line, "l2d"), number(flows[0], "Q") / 20.0, 1e-3) << "over the line's length of 1 m";
+  }
+}
+
+// An insulated wall corner drawn as a user draws it (insulation 0.1 m round
+// masonry 0.24 m, legs 1 m beyond the inner corner; interior air on the
+// inner faces, exterior air on the outer ones), run on both element orders
+// at the default quality: every triangle of the last mesh keeps within the
+// corner rule (grading it again changes nothing), so the triangles at the
+// masonry's inner corner reach the rule's finest size (3 % of the masonry)
+// rather than the size the error estimate's areas alone would leave there.
+TEST(SimulationRun, RefinementStepsGradeEveryNewTriangleTowardsSingularCorners) {
+  const double a = 0.1, b = 0.34, e = 1.34;
+  for (const char* order : {"linear", "quadratic"}) {
+    SCOPED_TRACE(order);
+    DrawnProject p;
+    for (const auto& [from, to] : std::vector<std::pair<P, P>>{
+             {P(0, 0), P(e, 0)}, {P(e, 0), P(e, a)}, {P(e, a), P(a, a)}, {P(a, a), P(a, e)}, {P(a, e), P(0, e)},
+             {P(0, e), P(0, 0)}, {P(e, a), P(e, b)}, {P(e, b), P(b, b)}, {P(b, b), P(b, e)}, {P(b, e), P(a, e)}})
+      p.Line(from, to);
+    p.Fill(P(0.05, 0.05), drawn_material(0.04, L"Insulation"));
+    p.Fill(P(0.2, 0.2), drawn_material(0.8, L"Masonry"));
+    p.Air(L"Interior", 20.0, 0.13);
+    p.Air(L"Exterior", 0.0, 0.04);
+    p.Boundary(P(e, b), P(b, b), 0);
+    p.Boundary(P(b, b), P(b, e), 0);
+    p.Boundary(P(0, e), P(0, 0), 1);
+    p.Boundary(P(0, 0), P(e, 0), 1);
+    p.Validate();
+    p.Advanced(order, 3);
+    const RunOutput r = simulate(p);
+    ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
+
+    const auto& last = *p.Simulator().GetLastSimulationData();
+    const int degree = std::string(order) == "linear" ? 1 : 2;
+    const auto corners = find_singular_corners(last);
+    const SingularCorner* inner = nullptr;
+    for (const auto& c : corners)
+      if (std::hypot(c.position.x - b, c.position.y - b) < 1e-9) inner = &c;
+    ASSERT_TRUE(inner) << "the masonry's inner corner";
+    SimulationDataBase regraded = last;
+    ASSERT_TRUE(grade_mesh_towards_corners(regraded, degree)) << regraded.error_message;
+    EXPECT_EQ(regraded.triangles.size(), last.triangles.size());
+    double longest = 0.0;
+    for (unsigned t : last.nodes[inner->node].triangle_indices)
+      for (int j = 0; j < 3; ++j) {
+        const P u = last.positions[last.triangles[t].Index(j)], v = last.positions[last.triangles[t].Index((j + 1) % 3)];
+        longest = std::max(longest, std::hypot(v.x - u.x, v.y - u.y));
+      }
+    EXPECT_LT(longest, 3.0 * 0.03 * (b - a));
   }
 }
 

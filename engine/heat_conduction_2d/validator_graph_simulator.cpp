@@ -19,6 +19,7 @@
 #include "engine/heat_conduction_2d/result_sampling.h"
 #include "engine/heat_conduction_2d/section_element_application.h"
 #include "engine/heat_conduction_2d/simulation_outputs.h"
+#include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 #include "engine/heat_conduction_2d/validator_graph.h"
 
@@ -543,7 +544,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
         return false;
       }
       phase = clock_t_::now();
-      const bool meshed = build_simulation_mesh(*next, run.areas, *analysis);
+      const bool meshed = build_graded_simulation_mesh(*next, run.areas, *analysis, run.simulator->Degree());
       pass.remesh_seconds = seconds_since(phase);
       if (!meshed) {
         run.failed = true;

@@ -37,6 +37,13 @@ class ScriptedPrompter : public Prompter {
     fileAnswers.pop_front();
     return a;
   }
+  std::wstring ChooseFileToSave(const std::wstring& message, const std::wstring& wildcard) override {
+    saveRequests.push_back({message, wildcard, false});
+    if (saveAnswers.empty()) return {};
+    auto a = saveAnswers.front();
+    saveAnswers.pop_front();
+    return a;
+  }
   struct Offered {
     std::wstring text;
     std::wstring caption;
@@ -57,6 +64,8 @@ class ScriptedPrompter : public Prompter {
   std::deque<bool> answers;
   std::vector<Shown> fileRequests;  // message and wildcard of each request
   std::deque<std::vector<std::wstring>> fileAnswers;
+  std::vector<Shown> saveRequests;  // message and wildcard of each request
+  std::deque<std::wstring> saveAnswers;
   std::vector<Offered> offered;
   std::deque<int> choiceAnswers;
 };

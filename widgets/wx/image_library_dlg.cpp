@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+#include "engine/core/parameter_descriptor.h"
+#include "widgets/params/wx/params_dialogs.h"
 #include "widgets/wx/ui_text.h"
 
 namespace VexalmorinthapelWidgets {
@@ -46,6 +48,28 @@ class ToolkitPictureFiles : public PictureFiles {
 };
 
 }  // namespace
+
+int DestinationLibraryPrompter::Choose(const std::wstring& text, const std::wstring& caption,
+                                       const std::vector<std::wstring>& choices, int preselected) {
+  // Keys are the entries' positions: names may repeat, positions never do.
+  ci::DescriptorChoices pairs;
+  for (std::size_t i = 0; i < choices.size(); ++i) pairs.push_back({choices[i], std::to_string(i)});
+  const bool offered = preselected >= 0 && preselected < static_cast<int>(choices.size());
+  const std::vector<ci::ParameterMap> descriptors{{{"name", text},
+                                                   {"bind", std::string(kDestinationKey)},
+                                                   {"type", std::string("choice")},
+                                                   {"choices", pairs},
+                                                   {"default", offered ? std::to_string(preselected) : std::string()}}};
+  const ci::ParameterMap empty;
+  VexalParamsDlg dialog(parent_, descriptors, &empty, VexalParamsPanelOptions(), wxEmptyString, nullptr);
+  dialog.SetTitle(caption);
+  if (dialog.ShowModal() != wxID_OK) return -1;
+  std::string key;
+  if (!ci::get_parameter<std::string>(kDestinationKey, dialog.GetParameterMap(), key)) return -1;
+  for (std::size_t i = 0; i < pairs.size(); ++i)
+    if (pairs[i].second == key) return static_cast<int>(i);
+  return -1;
+}
 
 wxImage thumbnail_image(const ci::image::bmp_image& picture, int size) {
   const int channels = picture.format == 1 ? 3 : picture.format == 2 ? 4 : 0;

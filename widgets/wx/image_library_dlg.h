@@ -16,6 +16,19 @@ class wxImageList;
 
 namespace VexalmorinthapelWidgets {
 
+// The toolkit's prompter, except that the destination of copied pictures is
+// chosen in a parameter dialog: one "choice" editor bound to "dst_library".
+class DestinationLibraryPrompter : public ToolkitPrompter {
+ public:
+  static constexpr const char* kDestinationKey = "dst_library";
+  explicit DestinationLibraryPrompter(wxWindow* parent) : ToolkitPrompter(parent), parent_(parent) {}
+  int Choose(const std::wstring& text, const std::wstring& caption, const std::vector<std::wstring>& choices,
+             int preselected) override;
+
+ private:
+  wxWindow* parent_;
+};
+
 class VexalImageLibraryDlg : public VexalImageLibraryDlgBase {
  public:
   using RemovalCallback = ImageLibraryChooser::RemovalCallback;
@@ -49,7 +62,7 @@ class VexalImageLibraryDlg : public VexalImageLibraryDlgBase {
   ImageLibraryChooser chooser_;
   std::unique_ptr<wxImageList> thumbnails_;  // the list control does not own it
   RemovalCallback removed_;
-  ToolkitPrompter toolkitPrompter_{this};
+  DestinationLibraryPrompter toolkitPrompter_{this};
   Prompter* prompter_ = &toolkitPrompter_;
 };
 

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
 #include <filesystem>
 
+#include "widgets/params/wx/params_dialogs.h"
+#include "widgets/params/wx/simple_editors.h"
 #include "widgets/testing/scripted_prompter.h"
 #include "widgets/wx/testing/gui_test_environment.h"
+#include "widgets/wx/testing/modal_answers.h"
 
 namespace VexalmorinthapelWidgets {
 namespace {
@@ -174,6 +178,44 @@ TEST_F(ImageLibraryDialogTest, RemoveCallsBackPerSlotAndCopyNamesTheDestination)
   EXPECT_EQ(dialog_->m_listCtrlImages->GetItemCount(), 0);
   int lib = -1, slot = -1;
   EXPECT_FALSE(dialog_->GetSelectedImage(lib, slot));
+}
+
+// The program asks for the destination of copied pictures in a parameter
+// dialog: the last destination offered first, the chosen entry's position
+// back (names may repeat), -1 on Cancel.
+TEST(DestinationLibraryPrompter, ChoiceInAParameterDialog) {
+  auto* parent = new wxFrame(nullptr, wxID_ANY, "parent");
+  DestinationLibraryPrompter prompter(parent);
+  const std::vector<std::wstring> names{L"Project images", L"User images", L"Project images"};
+  auto answer = [](int choose, int button) {
+    return testing::AnswerModal<VexalParamsDlg>([choose, button](VexalParamsDlg* d) {
+      EXPECT_EQ(d->GetTitle(), "Destination library");
+      const auto it = d->GetPanel()->GetEditors().find(DestinationLibraryPrompter::kDestinationKey);
+      EXPECT_NE(it, d->GetPanel()->GetEditors().end());
+      if (it == d->GetPanel()->GetEditors().end()) return int(wxID_CANCEL);
+      wxChoice* choice = dynamic_cast<ChoiceDescriptorGUI&>(*it->second).GetChoice();
+      EXPECT_EQ(choice->GetCount(), 3u);
+      EXPECT_EQ(choice->GetSelection(), 2);
+      if (choose >= 0) {
+        choice->SetSelection(choose);
+        wxCommandEvent chosen(wxEVT_CHOICE, choice->GetId());
+        chosen.SetEventObject(choice);
+        choice->ProcessWindowEvent(chosen);
+      }
+      return button;
+    });
+  };
+  int index = -3;
+  wxTEST_DIALOG(index = prompter.Choose(L"Destination library", L"Destination library", names, 2),
+                answer(0, wxID_OK));
+  EXPECT_EQ(index, 0);
+  wxTEST_DIALOG(index = prompter.Choose(L"Destination library", L"Destination library", names, 2),
+                answer(-1, wxID_OK));
+  EXPECT_EQ(index, 2);
+  wxTEST_DIALOG(index = prompter.Choose(L"Destination library", L"Destination library", names, 2),
+                answer(1, wxID_CANCEL));
+  EXPECT_EQ(index, -1);
+  parent->Destroy();
 }
 
 TEST(ImageThumbnail, RgbaAndEmptyPictures) {

@@ -13,6 +13,11 @@
 #include <functional>
 #include <vector>
 
+// A layout's handler as the forms declare it: lets the event go on unless a
+// derived window overrides it.
+#define OMBREL_LAYOUT_SKIPPING_HANDLER(name, Event) \
+  virtual void name(Event& event) { event.Skip(); }
+
 namespace VexalmorinthapelWidgets {
 
 template <class Form>

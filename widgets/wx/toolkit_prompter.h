@@ -1,6 +1,6 @@
 // The prompter of the running program: the toolkit's message boxes (OK or
-// Yes/No, centred, no parent), its open-file dialog and its single-choice
-// dialog.
+// Yes/No, centred, no parent), its file dialogs (window name "filedlg") and
+// its single-choice dialog.
 #pragma once
 
 #include "widgets/prompter.h"
@@ -16,6 +16,8 @@ class ToolkitPrompter : public Prompter {
   void Message(const std::wstring& text, const std::wstring& caption) override;
   bool Question(const std::wstring& text, const std::wstring& caption) override;
   std::vector<std::wstring> ChooseFilesToOpen(const std::wstring& message, const std::wstring& wildcard) override;
+  std::wstring ChooseFileToOpen(const std::wstring& message, const std::wstring& wildcard) override;
+  std::wstring ChooseFileToSave(const std::wstring& message, const std::wstring& wildcard) override;
   int Choose(const std::wstring& text, const std::wstring& caption, const std::vector<std::wstring>& choices,
              int preselected) override;
 

@@ -3,6 +3,7 @@
 #include <wx/bitmap.h>
 
 #include "app/canvas/drawing_rules.h"
+#include "app/canvas/result_legend.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -35,7 +36,7 @@ LabelFonts label_fonts(const std::vector<std::shared_ptr<ci::rendering::OGLText>
 
 // The controller's window side: the transition timer, the freeze count and
 // repaints.
-class GLCanvas::Host : public CanvasHost {
+class GLCanvas::Host : public CanvasWindowHost {
  public:
   explicit Host(GLCanvas& canvas) : canvas_(canvas) {}
   void StartTimer() override { canvas_.timer.Start(20, wxTIMER_CONTINUOUS); }
@@ -58,7 +59,10 @@ std::vector<int> make_gl_attributes(int flags, int depthBits, int samples) {
 }
 
 std::vector<int> choose_gl_attributes(const ci::ParameterMap* settings) {
-  const GLVisualChoice v = gl_visual_choice(settings);
+  return choose_gl_attributes(gl_visual_choice(settings));
+}
+
+std::vector<int> choose_gl_attributes(const GLVisualChoice& v) {
   std::vector<int> attributes = make_gl_attributes(v.flags, v.depthBits, v.samples);
   if ((v.flags & 2) && !wxGLCanvas::IsDisplaySupported(attributes.data()))
     attributes = make_gl_attributes(v.flags & 1, v.depthBits, v.samples);
@@ -87,7 +91,6 @@ GLCanvas::GLCanvas(wxWindow* parent, std::shared_ptr<ci::ParameterMap> settings_
       colourBars(kLegendWidth, kLegendHeight, false, 1),
       timer(this, kTimerId) {
   Construct();
-  settings = settings_;
   SetRenderingSettings(std::move(settings_));
 }
 
@@ -167,7 +170,11 @@ void GLCanvas::SetBoxDimensionManager(std::shared_ptr<ci::geometry::Graph2DGUIMa
 }
 
 void GLCanvas::SetModelBusy(bool busy) {
+  const bool ended = controller.modelBusy && !busy;
   controller.modelBusy = busy;
+  // The task changed the graphs behind the editors' backs: their drawing
+  // data is rebuilt for the next frame.
+  if (ended) controller.editors.InvalidateEditingRendering();
   Refresh(false);
 }
 
@@ -177,6 +184,21 @@ void GLCanvas::Reset() { controller.Reset(); }
 void GLCanvas::StopInteraction() {
   controller.StopInteraction();
   if (HasCapture()) ReleaseMouse();
+}
+
+bool GLCanvas::GetResultLegend(wxBitmap& bar, std::wstring& minimum, std::wstring& maximum) {
+  const auto results = controller.editors.results;
+  if (!results || !has_current_simulation(results->GetSimulationIndex(), results->GetSimulationCount())) return false;
+  const int mode = GetMode();
+  if (mode < 4 || mode > 6) return false;
+  const auto& record = mode == 6 ? results->UpdateFluxFieldRendering() : results->UpdateTemperatureRendering();
+  const std::optional<LegendTexts> texts =
+      result_legend_texts(mode, record.colour_min, record.colour_max, unitsManager.get());
+  if (!texts) return false;
+  bar = colourBars.GetBitmap(texts->colourBar);
+  minimum = texts->minimum;
+  maximum = texts->maximum;
+  return true;
 }
 
 ci::geometry::Graph2DNodeSelector<ci::geometry::lines_graph_t>* GLCanvas::GetConstructionSelection() {
@@ -211,7 +233,7 @@ void GLCanvas::InitGL() {
   glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
   glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
   glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
-  LoadFonts(read_canvas_settings(settings.get()).language);
+  LoadFonts(read_canvas_settings(controller.GetRenderingSettings().get()).language);
   if (controller.editors.labels) {
     controller.editors.labels->SetCamera(controller.CameraPtr());
     controller.editors.labels->SetFonts(label_fonts(fonts));

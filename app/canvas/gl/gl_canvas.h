@@ -42,6 +42,8 @@ std::vector<int> make_gl_attributes(int flags, int depthBits, int samples);
 // The main window's surface from the settings (see gl_visual_choice), with
 // multisampling dropped when the display does not offer it.
 std::vector<int> choose_gl_attributes(const ci::ParameterMap* settings);
+// The same for a surface already chosen.
+std::vector<int> choose_gl_attributes(const GLVisualChoice& choice);
 
 class GLCanvas;
 
@@ -112,6 +114,11 @@ class GLCanvas : public VexalGLCanvas {
   // the main window's transformations act on; null without the editor.
   ci::geometry::Graph2DNodeSelector<ci::geometry::lines_graph_t>* GetConstructionSelection();
 
+  // The legend of the result view shown (modes 4 to 6 with a current
+  // simulation): the colour bar of the mode and the two end texts of its
+  // colour range in the user's units. False, outputs untouched, otherwise.
+  bool GetResultLegend(wxBitmap& bar, std::wstring& minimum, std::wstring& maximum);
+
   CanvasController& Controller() { return controller; }
   Camera2DGUIManager& Camera() { return controller.Camera(); }
   // The two legend bars (temperature ramp, heat-flux scale), 150 x 16.
@@ -180,7 +187,6 @@ class GLCanvas : public VexalGLCanvas {
   CanvasController controller;
   std::unique_ptr<Host> host;
   GLCameraSink cameraSink;
-  std::shared_ptr<ci::ParameterMap> settings;
   std::shared_ptr<ProjectData> projectData;
   std::shared_ptr<GLTextureBackend> textureBackend;
   std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>> elementGroups;

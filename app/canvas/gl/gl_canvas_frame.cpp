@@ -29,7 +29,7 @@ void draw_point(const ci::math::vec3<double>& p, double size) {
 }  // namespace
 
 void GLCanvas::Render() {
-  const CanvasSettings s = read_canvas_settings(settings.get());
+  const CanvasSettings s = read_canvas_settings(controller.GetRenderingSettings().get());
   controller.rendering = true;
   VexalGLCanvas::Render();
   glClearColor(s.background.x, s.background.y, s.background.z, 0.0f);

@@ -72,6 +72,10 @@ class Canvas : public ::testing::Test {
     canvas->SetSize(kW, kH);
     testing::pump_events();
     canvas->Reset();
+    // The camera converts the mouse in the view last drawn (the one on
+    // screen), so the reset view is drawn before any test moves the mouse;
+    // the frame may have painted once already while it was shown.
+    Paint();
     for (int i = 0; i < 40 && !canvas->IsGLInitialized(); ++i) Paint();
     ASSERT_TRUE(canvas->IsGLInitialized());
   }
@@ -189,24 +193,41 @@ TEST(CanvasBeforePaint, RenderToImageDoesNothing) {
   frame->Destroy();
 }
 
-// An empty construction shows the background; with the grid on, grid dots
-// appear in 2-D and none once a 3-D view has been reached.
-// Known failure: dark pixels remain in a finished 3-D view where the grid
-// should be gone. Enable again once the frame is fixed.
-TEST_F(Canvas, DISABLED_BackgroundAndGrid) {
+// With grid and axes switched off in the settings the view shows the
+// background and the drawing only; with the grid on, grid dots sit on the
+// world lattice of the grid size times the camera's factor (and not between
+// its points), and a finished 3-D view shows none.
+TEST_F(Canvas, BackgroundAndGrid) {
   wxImage plain = Image();
   EXPECT_TRUE(Near(At(plain, 0, 0), kBackground));
   EXPECT_TRUE(Near(At(plain, kW - 1, kH - 1), kBackground));
-  auto dark = [](const wxImage& image) {
+  auto isDark = [](const wxImage& image, int x, int y) {
+    return image.GetRed(x, y) < 40 && image.GetGreen(x, y) < 40;
+  };
+  auto dark = [&](const wxImage& image) {
     int n = 0;
     for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 60; ++x) n += image.GetRed(x, y) < 40 && image.GetGreen(x, y) < 40;
+      for (int x = 0; x < 60; ++x) n += isDark(image, x, y);
     return n;
+  };
+  // Any dark pixel in the 3 x 3 block around a world point.
+  auto darkNear = [&](const wxImage& image, double x, double y) {
+    const auto s = Screen(x, y);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (isDark(image, s[0] + dx, s[1] + dy)) return true;
+    return false;
   };
   EXPECT_EQ(dark(plain), 0);
   SetGrid(true, false);
   canvas->SetRenderingSettings(settings);
-  EXPECT_GT(dark(Image()), 4);
+  const wxImage grid = Image();
+  EXPECT_GT(dark(grid), 4);
+  const double step = 0.001 * canvas->Camera().GetGridFactor();
+  ASSERT_GT(step, 0.0);
+  EXPECT_TRUE(darkNear(grid, step, step));
+  EXPECT_TRUE(darkNear(grid, 2 * step, 3 * step));
+  EXPECT_FALSE(darkNear(grid, 1.5 * step, 1.5 * step));
   canvas->SetMode(4, false);
   canvas->ResetCamera(true, false);
   EXPECT_EQ(dark(Image()), 0);
@@ -304,14 +325,16 @@ TEST_F(Canvas, CavitiesAndThinAreasIn3D) {
 }
 
 // Screen text: a box in the inverse of the text colour when the box colour
-// is negative, none without a height; the glyphs light pixels.
-// Known failure: glyphs drawn by DrawScreenText light no pixel under Mesa.
-TEST_F(Canvas, DISABLED_ScreenText) {
+// is negative, none without a height; the glyphs light pixels over their
+// box even with the depth test left on by the pass before.
+TEST_F(Canvas, ScreenText) {
   const float white[4] = {1, 1, 1, 1}, inverse[4] = {-1, -1, -1, -1};
   int boxHeight = 18;
   canvas->pass = [&] {
+    glEnable(GL_DEPTH_TEST);
     const float p[2] = {50, 50};
     canvas->DrawScreenText(p, white, L"Temperature", boxHeight, inverse);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "the caller's depth test is restored";
   };
   float w = 0, h = 0;
   canvas->MeasureScreenText(L"Temperature", w, h);
@@ -334,9 +357,9 @@ TEST_F(Canvas, DISABLED_ScreenText) {
 }
 
 // The zoom rectangle is drawn black on a mid-grey background and in the
-// inverse colour on any other.
-// Known failure: the zoom rectangle is not the plain inverse of the background.
-TEST_F(Canvas, DISABLED_ZoomRectangleContrast) {
+// inverse colour on any other; the background comes from the settings the
+// canvas was last given.
+TEST_F(Canvas, ZoomRectangleContrast) {
   auto& camera = canvas->Camera();
   camera.SetMotionMode(Camera2DGUIManager::kMotionZoomRectangle);
   camera.OnMouseMove(100, 100, 0);
@@ -372,7 +395,20 @@ TEST_F(Canvas, RulerLength) {
   EXPECT_GT(black, 10);
 }
 
-// While a worker edits the graphs the frame shows no drawing.
+// No legend without a result editor, whatever the mode.
+TEST_F(Canvas, NoResultLegendWithoutResults) {
+  wxBitmap bar;
+  std::wstring minimum = L"-", maximum = L"-";
+  for (const int mode : {0, 2, 4, 5, 6, 9}) {
+    canvas->SetMode(mode, false);
+    EXPECT_FALSE(canvas->GetResultLegend(bar, minimum, maximum)) << mode;
+  }
+  EXPECT_EQ(minimum, L"-");
+  EXPECT_FALSE(bar.IsOk());
+}
+
+// While a worker edits the graphs the frame shows no drawing; afterwards it
+// shows what the worker left, though nobody told the editors.
 TEST_F(Canvas, ModelBusyDrawsNoEditor) {
   auto wall = ci::geometry::testing::material_named(L"wall");
   wall.color = {0, 0, 1, 1};
@@ -381,7 +417,14 @@ TEST_F(Canvas, ModelBusyDrawsNoEditor) {
   EXPECT_TRUE(Near(AtWorld(Image(), 0.5, 0.5), {0, 0, 255}));
   canvas->SetModelBusy(true);
   EXPECT_TRUE(Near(AtWorld(Image(), 0.5, 0.5), kBackground));
+  // As a task would: a new area in the graph, the editor not told.
+  auto* added = areasGraph->AddCycle(std::vector<P>{P(1, 0), P(2, 0), P(2, 1), P(1, 1)});
+  ASSERT_NE(added, nullptr);
+  added->color = {0, 1, 0, 1};
   canvas->SetModelBusy(false);
+  const wxImage after = Image();
+  EXPECT_TRUE(Near(AtWorld(after, 0.5, 0.5), {0, 0, 255}));
+  EXPECT_TRUE(Near(AtWorld(after, 1.5, 0.5), {0, 255, 0}));
 }
 
 // A report image twice the canvas's size: 800 x 600, and a mark near the top

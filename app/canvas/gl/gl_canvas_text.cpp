@@ -18,6 +18,10 @@ void GLCanvas::DrawScreenText(const float p[2], const float c[4], const std::wst
                               const float box[4]) {
   const double W = width, H = height, k = drawScale;
   const double x = p[0], y = p[1];
+  // Text lies over the drawing, and its glyphs lie at the depth of its own
+  // box: with the depth test on they would lose against the box.
+  const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
+  glDisable(GL_DEPTH_TEST);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
@@ -58,6 +62,7 @@ void GLCanvas::DrawScreenText(const float p[2], const float c[4], const std::wst
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
+  if (depth) glEnable(GL_DEPTH_TEST);
 }
 
 void GLCanvas::DrawPreviewLines(const std::vector<point2>* lines, const float c[4]) {

@@ -73,9 +73,6 @@ namespace Ombrelquasite {
   X(OnTimeEnter, wxCommandEvent) X(OnTimeScroll, wxScrollEvent) X(OnTimeThumbRelease, wxScrollEvent)           \
   X(OnTimeThumbTrack, wxScrollEvent)
 
-#define OMBREL_LAYOUT_SKIPPING_HANDLER(name, Event) \
-  virtual void name(Event& event) { event.Skip(); }
-
 class MainFrameBase : public wxFrame {
  public:
   MainFrameBase(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,

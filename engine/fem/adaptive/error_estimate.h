@@ -70,12 +70,14 @@ std::vector<unsigned> choose_patch_centres(const Data& data) {
 // relative_errors and required_areas are resized to the triangle count and
 // written for every triangle. x/y gradients: one value per triangle (three-node
 // elements) or three (six-node: c0, cx, cy). triangle_budget must be positive.
+// Triangles marked in `ruled` (when given) get their areas from another rule
+// afterwards: they are left out of the budget, which plans the others alone.
 template <class Data, class DomainGroup>
 refinement_estimate_info estimate_refinement_areas(
     const Data& data, const std::vector<double>& x_gradients, const std::vector<double>& y_gradients,
     const std::vector<DomainGroup>& domain_groups, const std::vector<std::pair<unsigned, unsigned>>& triangle_elements,
     double parameter, std::vector<double>& relative_errors, std::vector<double>& required_areas, double tolerance,
-    double area_ratio_cap, int triangle_budget) {
+    double area_ratio_cap, int triangle_budget, const std::vector<char>* ruled = nullptr) {
   using first_group_t = std::variant_alternative_t<0, DomainGroup>;
   constexpr unsigned N = first_group_t::element_t::node_count;
   constexpr unsigned R = sim::fem::raw_gradient_size<N>;
@@ -167,8 +169,8 @@ refinement_estimate_info estimate_refinement_areas(
 
   // 7. Budget.
   double s = 0.0;
-  for (double a : ratio)
-    if (a > DBL_EPSILON) s += 1.0 / a;
+  for (std::size_t t = 0; t < nt; ++t)
+    if (ratio[t] > DBL_EPSILON && !(ruled && t < ruled->size() && (*ruled)[t])) s += 1.0 / ratio[t];
   double scale = 1.0;
   if (triangle_budget > 0 && static_cast<long long>(s) > triangle_budget) scale = s / triangle_budget;
   info.scale = scale;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 
 namespace ci::heat_conduction_2d {
@@ -29,7 +30,7 @@ struct AdaptiveSettings {
   double max_error = 1e-5;
   double max_triangle_error = 0.01;
   bool exclude_radiating_cavities = false;
-  bool grade_corners = true;  // grade every refined mesh towards singular corners (corner_grading.h)
+  bool grade_corners = true;  // grade every refined mesh towards singular corners (corner_grading.h); set on the simulator
 };
 
 // Budget of pass p, as a simulation run sets it: unlimited first, then twice
@@ -59,6 +60,7 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
                          const adaptive_pass_observer_t<Graph>& observe = {}) {
   int budget = 0;
   double balance = 0.0;
+  simulator.grade_corners = settings.grade_corners;
   for (int p = 0; p < settings.passes; ++p) {
     budget = adaptive_pass_budget(p, data->triangles.size(), budget, simulator.Degree());
     std::vector<double> areas;

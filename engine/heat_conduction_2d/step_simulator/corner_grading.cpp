@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <map>
 
 #include "engine/heat_conduction_2d/conductivity_checks.h"
 
@@ -73,12 +72,17 @@ double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vect
 
   // Chains of wedges that share an edge, counter-clockwise; a chain that
   // closes on itself surrounds the node.
-  std::map<unsigned, std::size_t> by_start;
-  for (std::size_t i = 0; i < wedges.size(); ++i) by_start.emplace(wedges[i].start, i);
+  // The first wedge that starts at a node (wedges.size(): none); a node has
+  // a handful of wedges, so a search beats any map.
+  auto starting_at = [&](unsigned node) {
+    std::size_t i = 0;
+    while (i < wedges.size() && wedges[i].start != node) ++i;
+    return i;
+  };
   std::vector<char> has_previous(wedges.size(), 0);
   for (const Wedge& w : wedges) {
-    auto it = by_start.find(w.end);
-    if (it != by_start.end()) has_previous[it->second] = 1;
+    const std::size_t i = starting_at(w.end);
+    if (i < wedges.size()) has_previous[i] = 1;
   }
   std::vector<char> used(wedges.size(), 0);
   double beta = 1.0;
@@ -88,9 +92,9 @@ double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vect
     for (std::size_t i = first; !used[i];) {
       used[i] = 1;
       chain.push_back(i);
-      auto it = by_start.find(wedges[i].end);
-      if (it == by_start.end()) break;
-      i = it->second;
+      const std::size_t next = starting_at(wedges[i].end);
+      if (next == wedges.size()) break;
+      i = next;
     }
     double total = 0.0;
     for (std::size_t i : chain) total += wedges[i].angle;
@@ -169,6 +173,22 @@ double feature_distance(const SimulationDataBase& mesh, unsigned node, const poi
   return best;
 }
 
+// Whether node v lies inside a straight run of segments: exactly two meet
+// there, in opposite directions. Each side of the line is then a wedge of
+// 180 degrees at most, and as a material changes only across segments and
+// the domain ends only at them, no run of one material can be re-entrant.
+bool on_straight_segments(const SimulationDataBase& mesh, unsigned v) {
+  const auto& list = mesh.nodes[v].segment_indices;
+  if (list.size() != 2) return false;
+  point d[2];
+  for (int k = 0; k < 2; ++k) {
+    const auto& s = mesh.segments[list[k]];
+    d[k] = mesh.positions[s.index0 == v ? s.index1 : s.index0] - mesh.positions[v];
+  }
+  // Half the angle tolerance, so that the wedges stay clearly below it.
+  return dot(d[0], d[1]) < 0 && std::fabs(cross(d[0], d[1])) <= 0.5 * kAngleTolerance * norm(d[0]) * norm(d[1]);
+}
+
 }  // namespace
 
 // Both mode families are scanned multiplied out (no poles): the symmetric
@@ -185,7 +205,9 @@ double wedge_exponent(double alpha, double k1, double k2) {
     return k1 * std::cos(a) * std::sin(b) + k2 * std::cos(b) * std::sin(a);
   };
   auto first_root = [&](auto&& g) {
-    const int steps = 400;
+    // Roots of either family lie about a half apart or more in beta: a
+    // hundred steps bracket the first one.
+    const int steps = 100;
     double lo = 1e-3, glo = g(lo);
     for (int i = 1; i <= steps; ++i) {
       const double hi = 1e-3 + (1.0 - 1e-3) * i / steps, ghi = g(hi);
@@ -225,8 +247,9 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
   }
   std::vector<SingularCorner> corners;
   for (unsigned v = 0; v < mesh.nodes.size(); ++v) {
-    // Only nodes on a border or an interface can be corners.
-    if (mesh.nodes[v].segment_indices.empty()) continue;
+    // Only nodes on a border or an interface can be corners, and not those
+    // inside one straight run of segments (most of them).
+    if (mesh.nodes[v].segment_indices.empty() || on_straight_segments(mesh, v)) continue;
     double angle = 0.0;
     const double beta = node_exponent(mesh, v, conducting, conductivity, angle);
     if (!(beta < kWeakestExponent)) continue;
@@ -242,13 +265,43 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
   return corners;
 }
 
-double corner_edge_length(const SingularCorner& corner, int degree, double r) {
-  const double d = corner.scale;
-  if (!(r < d)) return DBL_MAX;
+namespace {
+
+// A corner's rule with what every evaluation needs worked out once.
+struct CornerRule {
+  point position;
+  double scale = 0.0;
+  double finest = 0.0;        // the smallest edge length (m)
+  double per_distance = 1.0;  // edge length per distance to the corner
+};
+
+CornerRule rule_of(const SingularCorner& corner, int degree) {
+  CornerRule k;
+  k.position = corner.position;
+  k.scale = corner.scale;
   // The finest size shrinks with the strength of the singularity: 3 % of d
   // at beta = 2/3 (a 270 degree corner with a condition of one kind).
-  const double finest = std::pow(kFinestFraction, (2.0 / 3.0) / corner.exponent) * d;
-  return std::max(finest, (degree >= 2 ? kEdgePerDistanceQuadratic : kEdgePerDistanceLinear) * r);
+  k.finest = std::pow(kFinestFraction, (2.0 / 3.0) / corner.exponent) * corner.scale;
+  k.per_distance = degree >= 2 ? kEdgePerDistanceQuadratic : kEdgePerDistanceLinear;
+  return k;
+}
+
+std::vector<CornerRule> rules_of(const std::vector<SingularCorner>& corners, int degree) {
+  std::vector<CornerRule> rules;
+  rules.reserve(corners.size());
+  for (const SingularCorner& c : corners) rules.push_back(rule_of(c, degree));
+  return rules;
+}
+
+double edge_length(const CornerRule& k, double r) {
+  if (!(r < k.scale)) return DBL_MAX;
+  return std::max(k.finest, k.per_distance * r);
+}
+
+}  // namespace
+
+double corner_edge_length(const SingularCorner& corner, int degree, double r) {
+  return edge_length(rule_of(corner, degree), r);
 }
 
 namespace {
@@ -259,30 +312,41 @@ namespace {
 // a corner is measured from its nearest point, at no less than half its
 // size; `gradual` then tells that it should be split by steps rather than
 // filled with the size at its nearest point at once.
-double rule_area(const point (&p)[3], const std::vector<SingularCorner>& corners, int degree, bool* gradual) {
+double rule_area(const point (&p)[3], const std::vector<CornerRule>& rules, bool* gradual) {
   const double equilateral = std::sqrt(3.0) / 4.0;
   const point g((p[0].x + p[1].x + p[2].x) / 3.0, (p[0].y + p[1].y + p[2].y) / 3.0);
-  double longest = 0.0;
-  for (int j = 0; j < 3; ++j) longest = std::max(longest, norm(p[(j + 1) % 3] - p[j]));
+  double longest2 = 0.0;
+  for (int j = 0; j < 3; ++j) {
+    const point e = p[(j + 1) % 3] - p[j];
+    longest2 = std::max(longest2, dot(e, e));
+  }
+  const double longest = std::sqrt(longest2);
   double area = DBL_MAX;
   *gradual = false;
-  for (const SingularCorner& k : corners) {
-    const double r = norm(g - k.position);
-    if (r - longest >= k.scale) continue;
-    double nearest = DBL_MAX;
+  for (const CornerRule& k : rules) {
+    // Far from the corner's zone (the centroid beyond its scale by more
+    // than the triangle's size): nothing to measure.
+    const point gk = g - k.position;
+    const double reach = k.scale + longest;
+    const double r2 = dot(gk, gk);
+    if (r2 >= reach * reach) continue;
+    const double r = std::sqrt(r2);
+    double nearest2 = DBL_MAX;
     for (int j = 0; j < 3; ++j) {
       const point a = p[j], ab = p[(j + 1) % 3] - p[j], ap = k.position - a;
       const double len2 = dot(ab, ab);
       const double u = len2 > 0 ? std::clamp(dot(ap, ab) / len2, 0.0, 1.0) : 0.0;
-      nearest = std::min(nearest, norm(ap - ab * u));
+      const point d = ap - ab * u;
+      nearest2 = std::min(nearest2, dot(d, d));
     }
+    double nearest = std::sqrt(nearest2);
     // Inside the triangle the nearest point is the corner itself.
     const double c0 = cross(p[1] - p[0], k.position - p[0]), c1 = cross(p[2] - p[1], k.position - p[1]),
                  c2 = cross(p[0] - p[2], k.position - p[2]);
     if ((c0 > 0 && c1 > 0 && c2 > 0) || (c0 < 0 && c1 < 0 && c2 < 0)) nearest = 0.0;
     if (!(nearest < k.scale)) continue;
     const double measured = std::min(std::max(nearest, std::min(r, 0.5 * longest)), k.scale * (1.0 - 1e-9));
-    const double h = corner_edge_length(k, degree, measured);
+    const double h = edge_length(k, measured);
     const double a = equilateral * h * h;
     if (a < area) {
       area = a;
@@ -292,11 +356,11 @@ double rule_area(const point (&p)[3], const std::vector<SingularCorner>& corners
   return area;
 }
 
-double rule_area(const SimulationDataBase& mesh, std::size_t t, const std::vector<SingularCorner>& corners,
-                 int degree, bool* gradual) {
+double rule_area(const SimulationDataBase& mesh, std::size_t t, const std::vector<CornerRule>& rules,
+                 bool* gradual) {
   const auto& tri = mesh.triangles[t];
   const point p[3] = {mesh.positions[tri.index_0], mesh.positions[tri.index_1], mesh.positions[tri.index_2]};
-  return rule_area(p, corners, degree, gradual);
+  return rule_area(p, rules, gradual);
 }
 
 }  // namespace
@@ -305,21 +369,47 @@ std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std
                                        int degree) {
   std::vector<double> limits(mesh.triangles.size(), DBL_MAX);
   if (corners.empty()) return limits;
+  const std::vector<CornerRule> rules = rules_of(corners, degree);
   for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
     bool gradual = false;
-    const double a = rule_area(mesh, t, corners, degree, &gradual);
+    const double a = rule_area(mesh, t, rules, &gradual);
     if (a == DBL_MAX) continue;
     limits[t] = gradual ? std::max(a, kGradualStep * mesh.triangles[t].area) : kPassSlack * a;
   }
   return limits;
 }
 
+std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int degree, int& budget) {
+  const std::vector<SingularCorner> corners = find_singular_corners(mesh);
+  if (corners.empty()) return {};
+  const std::vector<double> limits = corner_area_limits(mesh, corners, degree);
+  std::vector<char> zone(limits.size(), 0);
+  std::size_t outside = 0;
+  for (std::size_t t = 0; t < limits.size(); ++t) {
+    zone[t] = limits[t] < DBL_MAX;
+    outside += !zone[t];
+  }
+  if (budget > 0 && !limits.empty()) {
+    const double share = static_cast<double>(budget) * static_cast<double>(outside) / static_cast<double>(limits.size());
+    budget = static_cast<int>(std::max(1.0, std::round(share)));
+  }
+  return zone;
+}
+
+void apply_corner_areas(std::vector<double>& areas, const SimulationDataBase& mesh,
+                        const std::vector<SingularCorner>& corners, int degree) {
+  if (corners.empty() || areas.size() != mesh.triangles.size()) return;
+  const std::vector<double> limits = corner_area_limits(mesh, corners, degree);
+  for (std::size_t t = 0; t < areas.size(); ++t)
+    if (limits[t] < DBL_MAX && areas[t] < DBL_MAX) areas[t] = limits[t];
+}
+
 ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<SingularCorner>& corners, int degree) {
   if (corners.empty()) return {};
-  return [corners, degree](double ax, double ay, double bx, double by, double cx, double cy) {
+  return [rules = rules_of(corners, degree)](double ax, double ay, double bx, double by, double cx, double cy) {
     const point p[3] = {point(ax, ay), point(bx, by), point(cx, cy)};
     bool gradual = false;
-    const double a = rule_area(p, corners, degree, &gradual);
+    const double a = rule_area(p, rules, &gradual);
     return a < DBL_MAX ? a : 0.0;
   };
 }
@@ -328,10 +418,11 @@ bool grade_mesh_towards_corners(SimulationDataBase& mesh, int degree,
                                 const std::function<void(const SegmentSplitLists&)>& split) {
   if (mesh.triangles.empty()) return true;
   const std::vector<SingularCorner> corners = find_singular_corners(mesh);
+  const std::vector<CornerRule> rules = rules_of(corners, degree);
   bool coarse = false;
   for (std::size_t t = 0; t < mesh.triangles.size() && !coarse && !corners.empty(); ++t) {
     bool gradual = false;
-    coarse = mesh.triangles[t].area > kGradingSlack * rule_area(mesh, t, corners, degree, &gradual);
+    coarse = mesh.triangles[t].area > kGradingSlack * rule_area(mesh, t, rules, &gradual);
   }
   if (!coarse) return true;
   SegmentSplitLists splits;

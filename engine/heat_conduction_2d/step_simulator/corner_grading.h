@@ -77,16 +77,33 @@ ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<Singula
 bool grade_mesh_towards_corners(SimulationDataBase& mesh, int degree,
                                 const std::function<void(const SegmentSplitLists&)>& split = {});
 
+// The triangles whose areas the rule decides in the refinement after a
+// pass (those near a corner), marked, with the pass's triangle budget cut to
+// the share of the others: the error estimate plans them alone, as on a mesh
+// without the corners' zones, so that the graded zones do not enlarge the
+// rest of every later mesh. Nothing marked and the budget kept when the mesh
+// has no corners.
+std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int degree, int& budget);
+
+// A pass's areas with the rule's near the corners: no patch fit follows an
+// r^beta field, so the error estimate would spend the triangle budget there
+// pass after pass. Triangles the step simulator leaves unrefined (DBL_MAX:
+// cavities the solver leaves out) stay so; areas that do not match the
+// mesh's triangles are left for the refinement to refuse.
+void apply_corner_areas(std::vector<double>& areas, const SimulationDataBase& mesh,
+                        const std::vector<SingularCorner>& corners, int degree);
+
 // The refinement between two passes: the areas the step simulator asked
-// for, with the rule limiting every triangle made, the analysis's segment
-// records following.
+// for, the rule's near the corners and limiting every triangle made, the
+// analysis's segment records following. The corners are found once, on the
+// mesh as it goes into the refinement (cavity conductivities updated).
 template <class Mesh, class Analysis>
-bool build_graded_simulation_mesh(Mesh& data, const std::vector<double>& required_areas, Analysis& analysis,
-                                  int degree) {
+bool build_graded_simulation_mesh(Mesh& data, std::vector<double> required_areas, Analysis& analysis, int degree) {
   if (data.nodes.empty()) return true;
+  const std::vector<SingularCorner> corners = find_singular_corners(data);
+  apply_corner_areas(required_areas, data, corners, degree);
   SegmentSplitLists splits;
-  if (!refine_simulation_mesh(data, required_areas, splits, corner_area_limit_of(find_singular_corners(data), degree)))
-    return false;
+  if (!refine_simulation_mesh(data, required_areas, splits, corner_area_limit_of(corners, degree))) return false;
   analysis.SplitSegments(splits);
   return true;
 }

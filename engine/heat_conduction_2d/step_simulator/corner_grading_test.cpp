@@ -135,8 +135,10 @@ TEST(CornerGrading, GradingReachesTheCornerAndSettles) {
 }
 
 // A pass's refinement areas near a corner are the rule's, whatever the
-// estimate asked: on the graded wall, triangles at the inner corner keep
-// the area the rule gives them, and those far off keep the estimate's.
+// estimate asked: on the graded wall, triangles at the inner corner take the
+// area the rule gives them, those far off keep the estimate's, a triangle
+// the step simulator leaves unrefined (DBL_MAX) stays so, and areas that do
+// not match the mesh are left for the refinement to refuse.
 TEST(CornerGrading, RefinementAreasNearCornersFollowTheRule) {
   const WallCorner wall;
   auto mesh = wall.s.MakeMesh();
@@ -144,19 +146,75 @@ TEST(CornerGrading, RefinementAreasNearCornersFollowTheRule) {
   QuadraticStepSimulator<boundary_graph_t> sim;
   StepSimulator<boundary_graph_t>::result_ptr_t result;
   StepSimulator<boundary_graph_t>::analysis_ptr_t analysis;
-  std::vector<double> areas;
+  std::vector<double> estimated;
   double duration = 0.0;
-  ASSERT_TRUE(sim.Run(mesh, &result, {}, &analysis, &areas, 1, 0.0, &duration, 0, 10000, 1e-10, 0.001, 1.0, 100000,
+  ASSERT_TRUE(sim.Run(mesh, &result, {}, &analysis, &estimated, 1, 0.0, &duration, 0, 10000, 1e-10, 0.001, 1.0, 100000,
                       {}, false));
-  const auto limits = corner_area_limits(*mesh, find_singular_corners(*mesh), 2);
+  const auto corners = find_singular_corners(*mesh);
+  const auto limits = corner_area_limits(*mesh, corners, 2);
+  const auto kept = std::find_if(limits.begin(), limits.end(), [](double l) { return l < DBL_MAX; }) - limits.begin();
+  ASSERT_LT(static_cast<std::size_t>(kept), estimated.size());
+  estimated[kept] = DBL_MAX;
+  std::vector<double> areas = estimated;
+  apply_corner_areas(areas, *mesh, corners, 2);
   std::size_t near = 0;
   for (std::size_t t = 0; t < areas.size(); ++t) {
-    if (limits[t] == DBL_MAX) continue;
+    if (limits[t] == DBL_MAX || static_cast<std::ptrdiff_t>(t) == kept) {
+      EXPECT_EQ(areas[t], estimated[t]) << t;
+      continue;
+    }
     ++near;
     EXPECT_EQ(areas[t], limits[t]) << t;
   }
   EXPECT_GT(near, 50u);
   EXPECT_LT(near, areas.size());
+
+  std::vector<double> short_list(estimated.begin(), estimated.end() - 1);
+  const std::vector<double> before = short_list;
+  apply_corner_areas(short_list, *mesh, corners, 2);
+  EXPECT_EQ(short_list, before);
 }
 
 }  // namespace
+
+// The error estimate plans the triangles outside the corners' zones alone:
+// on the graded wall, the zone is what the rule limits, the budget shrinks
+// to the share of the others, and with a budget that binds, the triangles
+// the estimate asks for outside the zones (the sum of area over required
+// area) come to that share; without grading they come to the whole budget
+// over all triangles. A section without corners keeps its budget.
+TEST(CornerGrading, CornerZonesTakeTheirShareOffTheBudget) {
+  const WallCorner wall;
+  auto mesh = wall.s.MakeMesh();
+  ASSERT_TRUE(grade_mesh_towards_corners(*mesh, 2));
+  const auto limits = corner_area_limits(*mesh, find_singular_corners(*mesh), 2);
+  const std::size_t nt = mesh->triangles.size();
+  const std::size_t outside = std::count(limits.begin(), limits.end(), DBL_MAX);
+  ASSERT_GT(outside, 10u);
+  ASSERT_LT(outside, nt);
+  int budget = 40;
+  const std::vector<char> zone = corner_zone_budget(*mesh, 2, budget);
+  ASSERT_EQ(zone.size(), nt);
+  for (std::size_t t = 0; t < nt; ++t) EXPECT_EQ(zone[t] != 0, limits[t] < DBL_MAX) << t;
+  EXPECT_EQ(budget, static_cast<int>(std::lround(40.0 * outside / nt)));
+
+  for (bool graded : {true, false}) {
+    SCOPED_TRACE(graded ? "graded" : "ungraded");
+    QuadraticStepSimulator<boundary_graph_t> sim;
+    sim.grade_corners = graded;
+    StepSimulator<boundary_graph_t>::result_ptr_t result;
+    StepSimulator<boundary_graph_t>::analysis_ptr_t analysis;
+    std::vector<double> areas;
+    double duration = 0.0;
+    ASSERT_TRUE(sim.Run(mesh, &result, {}, &analysis, &areas, 1, 0.0, &duration, 0, 10000, 1e-10, 1e-6, 1.0, 40, {},
+                        false));
+    double planned = 0.0;
+    for (std::size_t t = 0; t < nt; ++t)
+      if (!graded || !zone[t]) planned += mesh->triangles[t].area / areas[t];
+    EXPECT_NEAR(planned, graded ? budget : 40, 1e-9 * 40);
+  }
+
+  int kept = 40;
+  EXPECT_TRUE(corner_zone_budget(*Iso10211Case1().MakeMesh(), 2, kept).empty());
+  EXPECT_EQ(kept, 40);
+}

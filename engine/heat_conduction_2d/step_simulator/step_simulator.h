@@ -112,6 +112,11 @@ class StepSimulator {
   // How the linear systems are solved (a setting, kept by Reset): automatic
   // by default; the residual tolerance is filled in by each run.
   sim::fem::solver::solver_options solver_options;
+  // Whether the refinements between passes grade towards singular corners
+  // (corner_grading.h; a setting, kept by Reset): the error estimate then
+  // plans the triangles outside the corners' zones alone, with their share
+  // of the triangle budget.
+  bool grade_corners = true;
   data_ptr_t data;
   boost::any transient_solver;  // boost::shared_ptr<transient solver of the family>
   boost::any domain_groups;     // std::vector<domain group variant of the family>
@@ -415,15 +420,12 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
     const auto t_estimate = clock_t_::now();
     const double factor = flow_balance_error <= 0.001 && pass >= 2 ? 1000.0 : 0.5;
     std::vector<double> errors;
+    std::vector<char> ruled;
+    int budget = triangle_budget;
+    if (self.grade_corners) ruled = corner_zone_budget(*data, Degree, budget);
     report.estimate = estimate_refinement_areas(*data, result->dx_coefficients, result->dy_coefficients,
                                                 domain_groups, triangle_elements, 0.0, errors, *required_areas,
-                                                max_triangle_error, factor, triangle_budget);
-    // Near a singular corner the size rule decides instead of the estimate:
-    // no patch fit follows an r^beta field, so the estimate would spend the
-    // budget refining there pass after pass (corner_grading.h).
-    const std::vector<double> corner_limits = corner_area_limits(*data, find_singular_corners(*data), Degree);
-    for (std::size_t t = 0; t < required_areas->size() && t < corner_limits.size(); ++t)
-      if (corner_limits[t] < DBL_MAX) (*required_areas)[t] = corner_limits[t];
+                                                max_triangle_error, factor, budget, &ruled);
     for (std::size_t c = 0; c < data->cycles.size(); ++c) {
       if (!skipped_cycle[c]) continue;
       for (unsigned t : data->cycles[c].triangle_indices) {

@@ -1,0 +1,36 @@
+// Small builders shared by the layouts: every control is made the one way
+// the forms make it (default position, the toolkit's default name for its
+// kind, translated label, texts wrapped with width -1).
+#pragma once
+
+#include <wx/bmpbuttn.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+
+#include "widgets/wx/layout_icons.h"
+#include "widgets/wx/ui_text.h"
+
+namespace VexalmorinthapelWidgets {
+
+inline wxStaticText* make_text(wxWindow* parent, const char* label, long style = 0,
+                               const wxSize& size = wxDefaultSize) {
+  auto* t = new wxStaticText(parent, wxID_ANY, ui_text(label), wxDefaultPosition, size, style, "staticText");
+  t->Wrap(-1);
+  return t;
+}
+
+// A bitmap button (auto-draw) with its icon, a placeholder when the file is
+// missing, and its translated tool tip.
+inline wxBitmapButton* make_icon_button(wxWindow* parent, const char* icon, const char* tip = nullptr,
+                                        int placeholderSize = kButtonIconSize) {
+  auto* b = new wxBitmapButton(parent, wxID_ANY, LoadIcon(icon, placeholderSize), wxDefaultPosition, wxDefaultSize,
+                               wxBU_AUTODRAW, wxDefaultValidator, "button");
+  if (tip) b->SetToolTip(ui_text(tip));
+  return b;
+}
+
+inline wxStaticLine* make_line(wxWindow* parent) {
+  return new wxStaticLine(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL, "staticLine");
+}
+
+}  // namespace VexalmorinthapelWidgets
