@@ -1,5 +1,6 @@
 #include "app/main_window/main_window_controller.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -7,6 +8,8 @@
 #include <boost/pointer_cast.hpp>
 
 #include "app/editors/boundary_editor.h"
+#include "app/editors/construction_editor.h"
+#include "app/editors/elements_editor.h"
 #include "app/file_history.h"
 #include "app/main_window/canvas_host.h"
 #include "app/main_window/command_line.h"
@@ -18,6 +21,7 @@
 #include "app/project/project_data.h"
 #include "app/project/transformation.h"
 #include "app/results_view/simulation_result_manager.h"
+#include "app/scripting/adiabatic_arches.h"
 #include "app/settings.h"
 #include "app/tasks/processing_stages.h"
 #include "app/tasks/validator_graph_stages.h"
@@ -28,6 +32,7 @@
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
 #include "engine/heat_conduction_2d/boundary_settings_descriptors.h"
+#include "engine/heat_conduction_2d/section_element_descriptors.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "widgets/prompter.h"
 
@@ -37,8 +42,9 @@ using ci::heat_conduction_2d::SimulationResultGUIManager;
 
 namespace {
 
-// Undo steps a boundary editor keeps.
-constexpr int kBoundaryHistoryLimit = 40;
+// Undo steps an editor keeps; arches a drawn circle is made of.
+constexpr int kEditorHistoryLimit = 40;
+constexpr int kCircleArches = 120;
 
 }  // namespace
 
@@ -52,6 +58,8 @@ EditorTables::~EditorTables() = default;
 void EditorTables::Create() {
   results_.clear();
   boundaries_.clear();
+  lines_.clear();
+  elements_.clear();
   const auto& graph = project_->GetValidatorGraph();
   if (!graph) return;
   const auto simulator = graph->GetSimulatorValidator();
@@ -94,7 +102,7 @@ std::shared_ptr<EditorTables::boundary_editor_t> EditorTables::BoundaryEditor(in
   auto editor = std::make_shared<boundary_editor_t>(
       units_, head, std::move(shared), dictionary, std::move(defaultBoundary),
       ci::heat_conduction_2d::boundary_condition_descriptors(), ci::heat_conduction_2d::boundary_coupling_descriptors(),
-      ci::heat_conduction_2d::boundary_grouping_descriptors(), kBoundaryHistoryLimit);
+      ci::heat_conduction_2d::boundary_grouping_descriptors(), kEditorHistoryLimit);
   // What the simulation reads of the boundaries is made again from them.
   editor->AddChangeCallback([head] {
     ci::AlgorithmValidatorPtr increased = head;
@@ -102,6 +110,49 @@ std::shared_ptr<EditorTables::boundary_editor_t> EditorTables::BoundaryEditor(in
   });
   entry->graph = boundaries.get();
   entry->editor = editor;
+  return editor;
+}
+
+std::shared_ptr<EditorTables::lines_editor_t> EditorTables::LinesEditor(int a) {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || a < 0 || a >= graph->CountConstructions()) return nullptr;
+  const auto holder =
+      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetConstructionLinesValidator(a));
+  const auto lines =
+      holder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::lines_graph_t>(holder->GetGraph()) : nullptr;
+  if (!lines) return nullptr;
+  if (static_cast<std::size_t>(a) >= lines_.size()) lines_.resize(a + 1);
+  auto& entry = lines_[a];
+  if (entry.first != lines.get() || !entry.second) {
+    std::shared_ptr<ci::heat_conduction_2d::lines_graph_t> shared(lines.get(), [keep = lines](auto*) {});
+    entry = {lines.get(), std::make_shared<lines_editor_t>(units_, std::move(shared), kEditorHistoryLimit,
+                                                           kCircleArches)};
+  }
+  return entry.second;
+}
+
+std::shared_ptr<EditorTables::elements_editor_t> EditorTables::ElementsEditor(int a, int group) {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || a < 0 || group < 0 || a >= graph->CountConstructions() || group >= graph->CountElementsGroups(a))
+    return nullptr;
+  const auto linesHolder =
+      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetConstructionLinesValidator(a));
+  const auto elementsHolder =
+      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetElementsGroup(a, group));
+  const auto lines = linesHolder
+                         ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::lines_graph_t>(linesHolder->GetGraph())
+                         : nullptr;
+  const auto elements =
+      elementsHolder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::elements_graph_t>(elementsHolder->GetGraph())
+                     : nullptr;
+  if (!lines || !elements) return nullptr;
+  auto entry = std::find_if(elements_.begin(), elements_.end(), [&](const auto& e) { return e.first == elements.get(); });
+  if (entry != elements_.end()) return entry->second;
+  std::shared_ptr<ci::heat_conduction_2d::lines_graph_t> sharedLines(lines.get(), [keep = lines](auto*) {});
+  std::shared_ptr<ci::heat_conduction_2d::elements_graph_t> sharedElements(elements.get(), [keep = elements](auto*) {});
+  auto editor = std::make_shared<elements_editor_t>(units_, std::move(sharedLines), std::move(sharedElements),
+                                                    kEditorHistoryLimit);
+  elements_.emplace_back(elements.get(), editor);
   return editor;
 }
 
@@ -539,6 +590,57 @@ bool MainWindowController::ExpandBoundaries() {
   const bool expanded = editor->ExpandBoundaries(true);
   view_.Canvas().RefreshView();
   return expanded;
+}
+
+bool MainWindowController::AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end,
+                                             double length_offset, double width, double width_offset,
+                                             const ci::ParameterMap& overrides) {
+  const auto editor = editors_.ElementsEditor(construction_, elementsGroup_);
+  if (!editor) return false;
+  editor->AddSectionElement(start, end, length_offset, width, width_offset, overrides);
+  project_->GetValidatorGraph()->GetElementsGroup(construction_, elementsGroup_)->Invalidate();
+  view_.Canvas().RefreshView();
+  return true;
+}
+
+bool MainWindowController::SetElementsType(const std::string& type_name) {
+  const auto& offered = ci::heat_conduction_2d::make_section_elements_descriptor();
+  if (std::none_of(offered.begin(), offered.end(), [&](const ci::ParameterMap& d) {
+        return ci::parameter_value<std::string>("__descriptor_name__", d) == type_name;
+      }))
+    return false;
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || construction_ >= graph->CountConstructions() ||
+      elementsGroup_ >= graph->CountElementsGroups(construction_))
+    return false;
+  const ci::AlgorithmValidatorPtr group = graph->GetElementsGroup(construction_, elementsGroup_);
+  const auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(group);
+  const auto elements = holder ? holder->GetGraph() : nullptr;
+  if (!elements || !elements->parameterMap) return false;
+  ci::ParameterMap element;
+  ci::get_parameter("element", *elements->parameterMap, element);
+  element["__descriptor_name__"] = type_name;
+  *elements->parameterMap = ci::ParameterMap{{"element", element}};
+  group->Invalidate();
+  return true;
+}
+
+std::vector<ci::math::vec2<double>> MainWindowController::AdiabaticArchMidpoints() const {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || construction_ >= graph->CountConstructions() ||
+      branch_ >= graph->CountConstructionBranches(construction_))
+    return {};
+  const auto holder =
+      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetBranchHead(construction_, branch_));
+  const auto areas =
+      holder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::areas_graph_t>(holder->GetGraph()) : nullptr;
+  return areas ? single_adiabatic_arch_midpoints(*areas) : std::vector<ci::math::vec2<double>>();
+}
+
+void MainWindowController::InsertNodeOnArch(ci::math::vec2<double> point, double distance) {
+  const auto editor = editors_.LinesEditor(construction_);
+  if (!editor || !editor->InsertNodeOnArch(point, distance, false)) return;
+  project_->GetValidatorGraph()->GetConstructionLinesValidator(construction_)->Invalidate();
 }
 
 void MainWindowController::Close(int exitCode) {

@@ -23,6 +23,7 @@
 #include "app/scripting/script_session.h"
 #include "app/tasks/task_events.h"
 #include "app/tasks/task_manager.h"
+#include "engine/geometry/graph_types.h"
 
 namespace ci {
 class TaskOutcome;
@@ -33,6 +34,9 @@ class SimulationResultGUIManager;
 }
 namespace ci::geometry {
 class Graph2DBoundaryGUIManager;
+class Graph2DElementsGUIManager;
+template <typename Graph>
+class Graph2DGUIManager;
 }
 namespace VexalmorinthapelWidgets {
 class Prompter;
@@ -61,6 +65,8 @@ class EditorTables {
  public:
   using result_manager_t = ci::heat_conduction_2d::SimulationResultGUIManager;
   using boundary_editor_t = ci::geometry::Graph2DBoundaryGUIManager;
+  using lines_editor_t = ci::geometry::Graph2DGUIManager<ci::heat_conduction_2d::lines_graph_t>;
+  using elements_editor_t = ci::geometry::Graph2DElementsGUIManager;
 
   EditorTables(boost::shared_ptr<ProjectData> project, std::shared_ptr<ci::UnitsManager> units);
   ~EditorTables();
@@ -72,6 +78,10 @@ class EditorTables {
   // left it (made again when the stage has replaced the graph); null while
   // the case has no boundary graph.
   std::shared_ptr<boundary_editor_t> BoundaryEditor(int construction, int branch, int boundaryCase);
+  // The construction-lines editor of a construction; null when there is none.
+  std::shared_ptr<lines_editor_t> LinesEditor(int construction);
+  // The editor of an elements group of a construction; null when there is none.
+  std::shared_ptr<elements_editor_t> ElementsEditor(int construction, int group);
 
  private:
   boost::shared_ptr<ProjectData> project_;
@@ -83,6 +93,8 @@ class EditorTables {
     std::shared_ptr<boundary_editor_t> editor;
   };
   std::vector<BoundaryEntry> boundaries_;
+  std::vector<std::pair<const void*, std::shared_ptr<lines_editor_t>>> lines_;
+  std::vector<std::pair<const void*, std::shared_ptr<elements_editor_t>>> elements_;
 };
 
 class MainWindowController : public TaskOwner, public MainFrameOperations {
@@ -173,11 +185,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void RequestSimulation() override;
   std::optional<double> SampleTemperature(double x, double y) override;
   void Close(int exitCode) override;
-  bool AddSectionElement(ci::math::vec2<double>, ci::math::vec2<double>, double, double, double,
-                         const ci::ParameterMap&) override {
-    return false;
-  }
-  bool SetElementsType(const std::string&) override { return false; }
+  bool AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end, double length_offset,
+                         double width, double width_offset, const ci::ParameterMap& overrides) override;
+  bool SetElementsType(const std::string& type_name) override;
   bool OpenReport(const std::string&) override { return false; }
   bool SaveReport(const std::string&) override { return false; }
   std::size_t BoundaryCount() const override;
@@ -186,8 +196,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool AssignBoundaryAt(ci::math::vec2<double> point, double distance, int id) override;
   bool ExpandBoundaries() override;
   void SetMaterialFromParameters(const ci::ParameterMap&) override {}
-  std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const override { return {}; }
-  void InsertNodeOnArch(ci::math::vec2<double>, double) override {}
+  std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const override;
+  void InsertNodeOnArch(ci::math::vec2<double> point, double distance) override;
 
  private:
   void OnTaskFinished(const SimulatorEventData& event);

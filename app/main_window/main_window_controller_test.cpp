@@ -8,6 +8,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 #include <mutex>
 
@@ -17,6 +19,8 @@
 #include "app/project/project_data.h"
 #include "app/settings.h"
 #include "engine/core/units.h"
+#include "engine/heat_conduction_2d/section_element_descriptors.h"
+#include "engine/heat_conduction_2d/section_element_list.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "widgets/testing/scripted_prompter.h"
@@ -476,6 +480,63 @@ TEST(MainWindowController, ScriptOperationsOnADrawnSection) {
   ASSERT_TRUE(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 0));
   EXPECT_TRUE(c.ExpandBoundaries());
   EXPECT_FALSE(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 0));
+}
+
+// removeAdiabatic's parts on a slab with an adiabatic block beside it: the
+// block's three unshared edges give their midpoints (the shared edge does
+// not), and a node goes into the construction lines at each. The elements
+// type: an offered type replaces the group's map, keeping the element's
+// values; a type not offered changes nothing.
+TEST(MainWindowController, AdiabaticArchesAndElementsType) {
+  using namespace ci::heat_conduction_2d::testing;
+  Window w;
+  DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+  p.Rectangle(P(0, 0), P(1.0, 0.1));
+  p.Rectangle(P(1.0, 0), P(1.2, 0.1));
+  p.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+  p.Fill(P(1.1, 0.05), drawn_material(1.0, L"Adiabatic", ci::heat_conduction_2d::kMaterialAdiabatic));
+  MainWindowController& c = *w.controller;
+  auto points = c.AdiabaticArchMidpoints();
+  std::sort(points.begin(), points.end(), [](const P& a, const P& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  ASSERT_EQ(points.size(), 3u);
+  const P expected[] = {P(1.1, 0.0), P(1.1, 0.1), P(1.2, 0.05)};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(points[i].x, expected[i].x, 1e-12) << i;
+    EXPECT_NEAR(points[i].y, expected[i].y, 1e-12) << i;
+  }
+  auto lines = drawn_graph_of<ci::heat_conduction_2d::lines_graph_t>(
+      w.project->GetValidatorGraph()->GetConstructionLinesValidator(0));
+  const std::size_t nodes = lines->nodes.size();
+  for (const P& at : points) c.InsertNodeOnArch(at, 0.00001);
+  c.InsertNodeOnArch(P(5, 5), 0.00001);  // no arch there: nothing
+  EXPECT_EQ(lines->nodes.size(), nodes + 3);
+  for (const P& at : expected)
+    EXPECT_EQ(std::count_if(lines->nodes.begin(), lines->nodes.end(),
+                            [&](const auto* n) { return std::hypot(n->position.x - at.x, n->position.y - at.y) < 1e-9; }),
+              1)
+        << at.x << " " << at.y;
+
+  auto group = p.ElementsGroup();
+  (*group->parameterMap)["element"] = ci::ParameterMap{{"__descriptor_name__", std::string("old")}, {"width", 0.25}};
+  (*group->parameterMap)["other"] = 1;
+  EXPECT_FALSE(c.SetElementsType("__not_offered__"));
+  EXPECT_EQ(group->parameterMap->size(), 2u);
+  const auto& offered = ci::heat_conduction_2d::make_section_elements_descriptor();
+  ASSERT_FALSE(offered.empty());
+  const std::string type = ci::parameter_value<std::string>("__descriptor_name__", offered.front());
+  EXPECT_TRUE(c.SetElementsType(type));
+  ASSERT_EQ(group->parameterMap->size(), 1u);
+  const auto element = boost::any_cast<ci::ParameterMap>(group->parameterMap->at("element"));
+  EXPECT_EQ(ci::parameter_value<std::string>("__descriptor_name__", element), type);
+  EXPECT_EQ(ci::parameter_value<double>("width", element), 0.25);
+
+  // A section line in the current group through its editor; none without a group.
+  EXPECT_TRUE(c.AddSectionElement(P(0, 0.1), P(1.0, 0.1), 0.0, 0.05, 0.0, {{"psi", 0.02}}));
+  const auto& sections = ci::heat_conduction_2d::get_section_elements(*group);
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections[0]->v1, P(0, 0.1));
+  EXPECT_EQ(sections[0]->v2, P(1.0, 0.1));
+  EXPECT_EQ(sections[0]->width, 0.05);
 }
 
 // Each stage waits for the one before (real workers: a gate would block).

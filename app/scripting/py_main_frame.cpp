@@ -194,7 +194,7 @@ PyObject* add_section_element(PyObject* self, PyObject* args) {
 
 PyObject* set_elements_type(PyObject* self, const char* type_name) {
   OMBREL_BEGIN(self, false);
-  f.CloseReportEditor();
+  b->SwitchToPage(1);
   return py_bool(f.SetElementsType(type_name));
 }
 

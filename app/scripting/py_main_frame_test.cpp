@@ -68,6 +68,7 @@ TEST_F(MainFrameTest, AnswersAndArguments) {
   EXPECT_TRUE(frame.verbose) << "setVerbose() turns it on; simulate restores it";
   EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "save /scripts/out.kdn"), frame.calls.end());
   EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "simulate silent"), frame.calls.end());
+  EXPECT_EQ(frame.page, 1) << "the elements type is set on the \"Elements\" page";
   EXPECT_EQ(boost::any_cast<std::string>(frame.boundaries[0].at("name")), "a") << "failed dicts change nothing";
 }
 
