@@ -313,17 +313,32 @@ TEST_F(LibraryViewTest, ToolkitFileDialogs) {
 
 // The frame runs its close function, then goes.
 TEST_F(LibraryViewTest, FrameCloses) {
-  int closed = 0;
+  // Placed on a panel of a main window: the close function runs, then the
+  // main window (the first top-level window above) comes to the front, then
+  // the frame goes.
+  struct MainWindow : wxFrame {
+    explicit MainWindow(std::vector<std::string>& log) : wxFrame(nullptr, wxID_ANY, "main"), log_(log) {}
+    void Raise() override {
+      log_.push_back("raised");
+      wxFrame::Raise();
+    }
+    std::vector<std::string>& log_;
+  };
+  std::vector<std::string> log;
+  auto* main = new MainWindow(log);
+  auto* place = new wxPanel(main);
   auto* window = new VexalTreeLibraryWidget<LibraryBoundary>(
-      frame_, nullptr, nullptr, nullptr, L"Boundaries", {}, [&closed] { ++closed; }, wxID_ANY, "Library",
+      place, nullptr, nullptr, nullptr, L"Boundaries", {}, [&log] { log.push_back("closed"); }, wxID_ANY, "Library",
       wxDefaultPosition, wxSize(300, 300), wxDEFAULT_FRAME_STYLE, &prompter_);
   EXPECT_EQ(window->GetName(), "frame");
   wxWeakRef<wxFrame> alive(window);
   window->Show();
   window->Close();
-  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"closed", "raised"}));
   wxTheApp->ProcessIdle();
   EXPECT_FALSE(alive);
+  main->Destroy();
+  wxTheApp->ProcessIdle();
 }
 
 class BoundaryLibraryWindowTest : public testing::ScratchFolder {
