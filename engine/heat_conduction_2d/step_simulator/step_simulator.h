@@ -422,7 +422,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
     std::vector<double> errors;
     std::vector<char> ruled;
     int budget = triangle_budget;
-    if (self.grade_corners) ruled = corner_zone_budget(*data, Degree, budget);
+    if (self.grade_corners) ruled = corner_zone_budget(*data, budget);
     report.estimate = estimate_refinement_areas(*data, result->dx_coefficients, result->dy_coefficients,
                                                 domain_groups, triangle_elements, 0.0, errors, *required_areas,
                                                 max_triangle_error, factor, budget, &ruled);
