@@ -39,6 +39,11 @@ namespace ci::heat_conduction_2d {
 
 namespace detail {
 
+// The key of the edge between nodes a and b, whichever way round.
+inline std::uint64_t edge_key(std::uint32_t a, std::uint32_t b) {
+  return (std::uint64_t(std::min(a, b)) << 32) | std::max(a, b);
+}
+
 // Mid-side nodes of six-node triangles: numbered after all vertices, in order
 // of first use over the triangles and their edges (0, 1), (1, 2), (2, 0); an
 // edge met again in either direction reuses its number. Appends the midpoints
@@ -52,8 +57,7 @@ std::vector<std::uint32_t> number_midside_nodes(const Triangles& triangles, Poin
   for (std::size_t t = 0; t < triangles.size(); ++t) {
     for (int j = 0; j < 3; ++j) {
       const std::uint32_t a = triangles[t].Index(j), b = triangles[t].Index((j + 1) % 3);
-      const std::uint64_t key = (std::uint64_t(std::min(a, b)) << 32) | std::max(a, b);
-      const auto [it, fresh] = table.try_emplace(key, static_cast<std::uint32_t>(positions.size()));
+      const auto [it, fresh] = table.try_emplace(edge_key(a, b), static_cast<std::uint32_t>(positions.size()));
       if (fresh) {
         const auto pa = positions[a], pb = positions[b];
         positions.push_back(typename Points::value_type((pa.x + pb.x) * 0.5, (pa.y + pb.y) * 0.5));

@@ -118,14 +118,13 @@ TEST(SimulationRun, RefinementStepsGradeEveryNewTriangleTowardsSingularCorners) 
     ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
 
     const auto& last = *p.Simulator().GetLastSimulationData();
-    const int degree = std::string(order) == "linear" ? 1 : 2;
     const auto corners = find_singular_corners(last);
     const SingularCorner* inner = nullptr;
     for (const auto& c : corners)
       if (std::hypot(c.position.x - b, c.position.y - b) < 1e-9) inner = &c;
     ASSERT_TRUE(inner) << "the masonry's inner corner";
     SimulationDataBase regraded = last;
-    ASSERT_TRUE(grade_mesh_towards_corners(regraded, degree)) << regraded.error_message;
+    ASSERT_TRUE(grade_mesh_towards_corners(regraded)) << regraded.error_message;
     EXPECT_EQ(regraded.triangles.size(), last.triangles.size());
     double longest = 0.0;
     for (unsigned t : last.nodes[inner->node].triangle_indices)

@@ -544,7 +544,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
         return false;
       }
       phase = clock_t_::now();
-      const bool meshed = build_graded_simulation_mesh(*next, run.areas, *analysis, run.simulator->Degree());
+      const bool meshed = build_graded_simulation_mesh(*next, run.areas, *analysis);
       pass.remesh_seconds = seconds_since(phase);
       if (!meshed) {
         run.failed = true;

@@ -202,6 +202,7 @@ class TriangleLocator {
     ch_ = h / ny_;
 
     orientation_.resize(nt);
+    box_.resize(nt);
     K::Orientation_2 orient;
     std::vector<int> count(static_cast<std::size_t>(nx_) * ny_ + 1, 0);
     auto for_cells = [&](std::size_t t, auto&& fn) {
@@ -218,6 +219,11 @@ class TriangleLocator {
     for (std::size_t t = 0; t < nt; ++t) {
       orientation_[t] = static_cast<signed char>(
           orient(points[tris[3 * t]], points[tris[3 * t + 1]], points[tris[3 * t + 2]]));
+      const Point& a = points[tris[3 * t]];
+      const Point& b = points[tris[3 * t + 1]];
+      const Point& c = points[tris[3 * t + 2]];
+      box_[t] = {std::min({a.x(), b.x(), c.x()}), std::max({a.x(), b.x(), c.x()}), std::min({a.y(), b.y(), c.y()}),
+                 std::max({a.y(), b.y(), c.y()})};
       for_cells(t, [&](std::size_t cell) { ++count[cell + 1]; });
     }
     std::partial_sum(count.begin(), count.end(), count.begin());
@@ -233,7 +239,7 @@ class TriangleLocator {
   int find_containing(const Point& p) const {
     const std::size_t cell = static_cast<std::size_t>(cell_y(p.y())) * nx_ + cell_x(p.x());
     for (int k = start_[cell]; k < start_[cell + 1]; ++k)
-      if (contains(items_[k], p)) return items_[k];
+      if (in_box(items_[k], p) && contains(items_[k], p)) return items_[k];
     return -1;
   }
 
@@ -250,6 +256,14 @@ class TriangleLocator {
   }
   int cell_y(double y) const {
     return std::clamp(static_cast<int>(std::floor((y - ymin_) / ch_)), 0, ny_ - 1);
+  }
+
+  // The closed bounding box: outside it, p lies outside the closed triangle
+  // too, without an orientation test (cells near a graded corner hold many
+  // triangles).
+  bool in_box(int t, const Point& p) const {
+    const auto& b = box_[t];
+    return p.x() >= b[0] && p.x() <= b[1] && p.y() >= b[2] && p.y() <= b[3];
   }
 
   bool contains(int t, const Point& p) const {
@@ -309,6 +323,7 @@ class TriangleLocator {
   const std::vector<Point>& points_;
   const std::vector<int>& tris_;
   std::vector<signed char> orientation_;
+  std::vector<std::array<double, 4>> box_;  // per triangle: x from, x to, y from, y to
   double xmin_ = 0, ymin_ = 0, cw_ = 1, ch_ = 1;
   int nx_ = 1, ny_ = 1;
   std::vector<int> start_, items_;

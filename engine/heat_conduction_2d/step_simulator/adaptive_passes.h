@@ -84,7 +84,7 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
       const auto t0 = std::chrono::steady_clock::now();
       boost::shared_ptr<SimulationData<Graph>> next(new SimulationData<Graph>(*data, false));
       SimulationAnalysis<Graph> split = *analysis;
-      if (!(settings.grade_corners ? build_graded_simulation_mesh(*next, areas, split, simulator.Degree())
+      if (!(settings.grade_corners ? build_graded_simulation_mesh(*next, areas, split)
                                    : build_simulation_mesh(*next, areas, split))) {
         if (failure) *failure = next->error_message;
         if (reports) reports->push_back(rep);

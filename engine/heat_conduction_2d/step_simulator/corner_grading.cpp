@@ -23,12 +23,11 @@ constexpr double kGradingSlack = 2.0;
 // pass's areas to at most this part of its area (its pieces' own limits
 // then grade them in the same refinement).
 constexpr double kGradualStep = 1.0 / 16.0;
-// The rule: edges no longer than the distance to the corner (one and a half
-// times it on six-node triangles, whose quadratic field follows the corner's
-// r^beta over longer edges), down to a finest size of this part of the
-// corner's scale.
-constexpr double kEdgePerDistanceLinear = 1.0;
-constexpr double kEdgePerDistanceQuadratic = 1.5;
+// The rule: edges up to one and a half times the distance to the corner,
+// down to a finest size of this part of the corner's scale. Longer edges
+// stop grading altogether: from twice the distance on, a triangle at the
+// corner, measured from its centroid, meets the rule at any size.
+constexpr double kEdgePerDistance = 1.5;
 constexpr double kFinestFraction = 0.03;
 // Corners whose exponent reaches this are left to the error estimate.
 constexpr double kWeakestExponent = 0.9;
@@ -275,21 +274,21 @@ struct CornerRule {
   double per_distance = 1.0;  // edge length per distance to the corner
 };
 
-CornerRule rule_of(const SingularCorner& corner, int degree) {
+CornerRule rule_of(const SingularCorner& corner) {
   CornerRule k;
   k.position = corner.position;
   k.scale = corner.scale;
   // The finest size shrinks with the strength of the singularity: 3 % of d
   // at beta = 2/3 (a 270 degree corner with a condition of one kind).
   k.finest = std::pow(kFinestFraction, (2.0 / 3.0) / corner.exponent) * corner.scale;
-  k.per_distance = degree >= 2 ? kEdgePerDistanceQuadratic : kEdgePerDistanceLinear;
+  k.per_distance = kEdgePerDistance;
   return k;
 }
 
-std::vector<CornerRule> rules_of(const std::vector<SingularCorner>& corners, int degree) {
+std::vector<CornerRule> rules_of(const std::vector<SingularCorner>& corners) {
   std::vector<CornerRule> rules;
   rules.reserve(corners.size());
-  for (const SingularCorner& c : corners) rules.push_back(rule_of(c, degree));
+  for (const SingularCorner& c : corners) rules.push_back(rule_of(c));
   return rules;
 }
 
@@ -300,8 +299,8 @@ double edge_length(const CornerRule& k, double r) {
 
 }  // namespace
 
-double corner_edge_length(const SingularCorner& corner, int degree, double r) {
-  return edge_length(rule_of(corner, degree), r);
+double corner_edge_length(const SingularCorner& corner, double r) {
+  return edge_length(rule_of(corner), r);
 }
 
 namespace {
@@ -365,11 +364,10 @@ double rule_area(const SimulationDataBase& mesh, std::size_t t, const std::vecto
 
 }  // namespace
 
-std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std::vector<SingularCorner>& corners,
-                                       int degree) {
+std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std::vector<SingularCorner>& corners) {
   std::vector<double> limits(mesh.triangles.size(), DBL_MAX);
   if (corners.empty()) return limits;
-  const std::vector<CornerRule> rules = rules_of(corners, degree);
+  const std::vector<CornerRule> rules = rules_of(corners);
   for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
     bool gradual = false;
     const double a = rule_area(mesh, t, rules, &gradual);
@@ -379,10 +377,10 @@ std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std
   return limits;
 }
 
-std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int degree, int& budget) {
+std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int& budget) {
   const std::vector<SingularCorner> corners = find_singular_corners(mesh);
   if (corners.empty()) return {};
-  const std::vector<double> limits = corner_area_limits(mesh, corners, degree);
+  const std::vector<double> limits = corner_area_limits(mesh, corners);
   std::vector<char> zone(limits.size(), 0);
   std::size_t outside = 0;
   for (std::size_t t = 0; t < limits.size(); ++t) {
@@ -397,16 +395,16 @@ std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int degree,
 }
 
 void apply_corner_areas(std::vector<double>& areas, const SimulationDataBase& mesh,
-                        const std::vector<SingularCorner>& corners, int degree) {
+                        const std::vector<SingularCorner>& corners) {
   if (corners.empty() || areas.size() != mesh.triangles.size()) return;
-  const std::vector<double> limits = corner_area_limits(mesh, corners, degree);
+  const std::vector<double> limits = corner_area_limits(mesh, corners);
   for (std::size_t t = 0; t < areas.size(); ++t)
     if (limits[t] < DBL_MAX && areas[t] < DBL_MAX) areas[t] = limits[t];
 }
 
-ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<SingularCorner>& corners, int degree) {
+ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<SingularCorner>& corners) {
   if (corners.empty()) return {};
-  return [rules = rules_of(corners, degree)](double ax, double ay, double bx, double by, double cx, double cy) {
+  return [rules = rules_of(corners)](double ax, double ay, double bx, double by, double cx, double cy) {
     const point p[3] = {point(ax, ay), point(bx, by), point(cx, cy)};
     bool gradual = false;
     const double a = rule_area(p, rules, &gradual);
@@ -414,11 +412,11 @@ ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<Singula
   };
 }
 
-bool grade_mesh_towards_corners(SimulationDataBase& mesh, int degree,
+bool grade_mesh_towards_corners(SimulationDataBase& mesh,
                                 const std::function<void(const SegmentSplitLists&)>& split) {
   if (mesh.triangles.empty()) return true;
   const std::vector<SingularCorner> corners = find_singular_corners(mesh);
-  const std::vector<CornerRule> rules = rules_of(corners, degree);
+  const std::vector<CornerRule> rules = rules_of(corners);
   bool coarse = false;
   for (std::size_t t = 0; t < mesh.triangles.size() && !coarse && !corners.empty(); ++t) {
     bool gradual = false;
@@ -427,7 +425,7 @@ bool grade_mesh_towards_corners(SimulationDataBase& mesh, int degree,
   if (!coarse) return true;
   SegmentSplitLists splits;
   if (!refine_simulation_mesh(mesh, std::vector<double>(mesh.triangles.size(), 0.0), splits,
-                              corner_area_limit_of(corners, degree)))
+                              corner_area_limit_of(corners)))
     return false;
   if (split) split(splits);
   return true;

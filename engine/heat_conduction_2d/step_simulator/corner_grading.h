@@ -51,30 +51,29 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
 // 0 or to infinity, 1 for equal conductivities.
 double wedge_exponent(double alpha, double k1, double k2);
 
-// The rule's edge length at distance r of a corner: r itself within the
-// corner's scale d (1.5 r for six-node triangles, degree 2), but no less
-// than a finest size of 3 % of d for beta = 2/3 (3 %^((2/3)/beta) of d in
+// The rule's edge length at distance r of a corner, on three- and six-node
+// triangles alike: 1.5 r within the corner's scale d, but no less than a
+// finest size of 3 % of d for beta = 2/3 (3 %^((2/3)/beta) of d in
 // general); no limit (DBL_MAX) farther out.
-double corner_edge_length(const SingularCorner& corner, int degree, double r);
+double corner_edge_length(const SingularCorner& corner, double r);
 
 // Per triangle, the area the rule asks of a refinement: one and a half times
 // the area of an equilateral triangle of the rule's edge length (at the
 // centroid's distance, the smallest over the corners), or a sixteenth of
 // the triangle where it is large against its distance to a corner; DBL_MAX
 // where no corner is near.
-std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std::vector<SingularCorner>& corners,
-                                       int degree);
+std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std::vector<SingularCorner>& corners);
 
 // The rule as a limit on each triangle a refinement makes, from its
 // corners (the area corner_area_limits gives a triangle, none far from the
 // corners); empty when there are no corners.
-ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<SingularCorner>& corners, int degree);
+ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<SingularCorner>& corners);
 
 // Grades the mesh towards its corners in one refinement when a triangle
 // exceeds twice the rule's area, handing the segment pieces to `split`.
 // False, with the mesh unchanged and its `error_message` set, when the
 // refinement fails.
-bool grade_mesh_towards_corners(SimulationDataBase& mesh, int degree,
+bool grade_mesh_towards_corners(SimulationDataBase& mesh,
                                 const std::function<void(const SegmentSplitLists&)>& split = {});
 
 // The triangles whose areas the rule decides in the refinement after a
@@ -83,7 +82,7 @@ bool grade_mesh_towards_corners(SimulationDataBase& mesh, int degree,
 // without the corners' zones, so that the graded zones do not enlarge the
 // rest of every later mesh. Nothing marked and the budget kept when the mesh
 // has no corners.
-std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int degree, int& budget);
+std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int& budget);
 
 // A pass's areas with the rule's near the corners: no patch fit follows an
 // r^beta field, so the error estimate would spend the triangle budget there
@@ -91,19 +90,19 @@ std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int degree,
 // cavities the solver leaves out) stay so; areas that do not match the
 // mesh's triangles are left for the refinement to refuse.
 void apply_corner_areas(std::vector<double>& areas, const SimulationDataBase& mesh,
-                        const std::vector<SingularCorner>& corners, int degree);
+                        const std::vector<SingularCorner>& corners);
 
 // The refinement between two passes: the areas the step simulator asked
 // for, the rule's near the corners and limiting every triangle made, the
 // analysis's segment records following. The corners are found once, on the
 // mesh as it goes into the refinement (cavity conductivities updated).
 template <class Mesh, class Analysis>
-bool build_graded_simulation_mesh(Mesh& data, std::vector<double> required_areas, Analysis& analysis, int degree) {
+bool build_graded_simulation_mesh(Mesh& data, std::vector<double> required_areas, Analysis& analysis) {
   if (data.nodes.empty()) return true;
   const std::vector<SingularCorner> corners = find_singular_corners(data);
-  apply_corner_areas(required_areas, data, corners, degree);
+  apply_corner_areas(required_areas, data, corners);
   SegmentSplitLists splits;
-  if (!refine_simulation_mesh(data, required_areas, splits, corner_area_limit_of(corners, degree))) return false;
+  if (!refine_simulation_mesh(data, required_areas, splits, corner_area_limit_of(corners))) return false;
   analysis.SplitSegments(splits);
   return true;
 }

@@ -103,16 +103,16 @@ TEST(CornerGrading, CavitiesLeftOutCountAsOutside) {
   }
 }
 
-// Grading the wall's first mesh (8 triangles) for six-node triangles: the
-// triangles at the inner corner shrink to the rule's finest size (3 % of the
-// masonry's 0.24 m, the same for both degrees), every triangle keeps within
+// Grading the wall's first mesh (8 triangles): the triangles at the inner
+// corner shrink to the rule's finest size (3 % of the masonry's 0.24 m),
+// every triangle keeps within
 // twice the rule's area, the count stays in the hundreds, and grading the
 // graded mesh again changes nothing.
 TEST(CornerGrading, GradingReachesTheCornerAndSettles) {
   const WallCorner wall;
   auto mesh = wall.s.MakeMesh();
   const auto corners = find_singular_corners(*mesh);
-  ASSERT_TRUE(grade_mesh_towards_corners(*mesh, 2)) << mesh->error_message;
+  ASSERT_TRUE(grade_mesh_towards_corners(*mesh)) << mesh->error_message;
   EXPECT_LT(mesh->triangles.size(), 1000u);
   const SingularCorner& inner = *CornerAt(corners, WallCorner::InnerCorner());
   double longest_at_corner = 0.0;
@@ -122,15 +122,13 @@ TEST(CornerGrading, GradingReachesTheCornerAndSettles) {
       longest_at_corner = std::max(longest_at_corner, std::hypot(b.x - a.x, b.y - a.y));
     }
   EXPECT_LT(longest_at_corner, 3.0 * 0.03 * 0.24);
-  EXPECT_NEAR(corner_edge_length(inner, 2, 0.0), 0.03 * 0.24, 1e-15);
-  EXPECT_NEAR(corner_edge_length(inner, 1, 0.0), 0.03 * 0.24, 1e-15);
-  EXPECT_EQ(corner_edge_length(inner, 2, 0.24), DBL_MAX);
-  // Between the finest size and the scale: the distance on three-node
-  // triangles, one and a half times it on six-node ones.
-  EXPECT_DOUBLE_EQ(corner_edge_length(inner, 1, 0.1), 0.1);
-  EXPECT_DOUBLE_EQ(corner_edge_length(inner, 2, 0.1), 0.15);
+  EXPECT_NEAR(corner_edge_length(inner, 0.0), 0.03 * 0.24, 1e-15);
+  EXPECT_EQ(corner_edge_length(inner, 0.24), DBL_MAX);
+  // Between the finest size and the scale: one and a half times the
+  // distance (below twice it, so that triangles at the corner shrink).
+  EXPECT_DOUBLE_EQ(corner_edge_length(inner, 0.1), 0.15);
   const std::size_t graded = mesh->triangles.size();
-  ASSERT_TRUE(grade_mesh_towards_corners(*mesh, 2));
+  ASSERT_TRUE(grade_mesh_towards_corners(*mesh));
   EXPECT_EQ(mesh->triangles.size(), graded);
 }
 
@@ -142,7 +140,7 @@ TEST(CornerGrading, GradingReachesTheCornerAndSettles) {
 TEST(CornerGrading, RefinementAreasNearCornersFollowTheRule) {
   const WallCorner wall;
   auto mesh = wall.s.MakeMesh();
-  ASSERT_TRUE(grade_mesh_towards_corners(*mesh, 2));
+  ASSERT_TRUE(grade_mesh_towards_corners(*mesh));
   QuadraticStepSimulator<boundary_graph_t> sim;
   StepSimulator<boundary_graph_t>::result_ptr_t result;
   StepSimulator<boundary_graph_t>::analysis_ptr_t analysis;
@@ -151,12 +149,12 @@ TEST(CornerGrading, RefinementAreasNearCornersFollowTheRule) {
   ASSERT_TRUE(sim.Run(mesh, &result, {}, &analysis, &estimated, 1, 0.0, &duration, 0, 10000, 1e-10, 0.001, 1.0, 100000,
                       {}, false));
   const auto corners = find_singular_corners(*mesh);
-  const auto limits = corner_area_limits(*mesh, corners, 2);
+  const auto limits = corner_area_limits(*mesh, corners);
   const auto kept = std::find_if(limits.begin(), limits.end(), [](double l) { return l < DBL_MAX; }) - limits.begin();
   ASSERT_LT(static_cast<std::size_t>(kept), estimated.size());
   estimated[kept] = DBL_MAX;
   std::vector<double> areas = estimated;
-  apply_corner_areas(areas, *mesh, corners, 2);
+  apply_corner_areas(areas, *mesh, corners);
   std::size_t near = 0;
   for (std::size_t t = 0; t < areas.size(); ++t) {
     if (limits[t] == DBL_MAX || static_cast<std::ptrdiff_t>(t) == kept) {
@@ -171,7 +169,7 @@ TEST(CornerGrading, RefinementAreasNearCornersFollowTheRule) {
 
   std::vector<double> short_list(estimated.begin(), estimated.end() - 1);
   const std::vector<double> before = short_list;
-  apply_corner_areas(short_list, *mesh, corners, 2);
+  apply_corner_areas(short_list, *mesh, corners);
   EXPECT_EQ(short_list, before);
 }
 
@@ -186,14 +184,14 @@ TEST(CornerGrading, RefinementAreasNearCornersFollowTheRule) {
 TEST(CornerGrading, CornerZonesTakeTheirShareOffTheBudget) {
   const WallCorner wall;
   auto mesh = wall.s.MakeMesh();
-  ASSERT_TRUE(grade_mesh_towards_corners(*mesh, 2));
-  const auto limits = corner_area_limits(*mesh, find_singular_corners(*mesh), 2);
+  ASSERT_TRUE(grade_mesh_towards_corners(*mesh));
+  const auto limits = corner_area_limits(*mesh, find_singular_corners(*mesh));
   const std::size_t nt = mesh->triangles.size();
   const std::size_t outside = std::count(limits.begin(), limits.end(), DBL_MAX);
   ASSERT_GT(outside, 10u);
   ASSERT_LT(outside, nt);
   int budget = 40;
-  const std::vector<char> zone = corner_zone_budget(*mesh, 2, budget);
+  const std::vector<char> zone = corner_zone_budget(*mesh, budget);
   ASSERT_EQ(zone.size(), nt);
   for (std::size_t t = 0; t < nt; ++t) EXPECT_EQ(zone[t] != 0, limits[t] < DBL_MAX) << t;
   EXPECT_EQ(budget, static_cast<int>(std::lround(40.0 * outside / nt)));
@@ -215,6 +213,6 @@ TEST(CornerGrading, CornerZonesTakeTheirShareOffTheBudget) {
   }
 
   int kept = 40;
-  EXPECT_TRUE(corner_zone_budget(*Iso10211Case1().MakeMesh(), 2, kept).empty());
+  EXPECT_TRUE(corner_zone_budget(*Iso10211Case1().MakeMesh(), kept).empty());
   EXPECT_EQ(kept, 40);
 }

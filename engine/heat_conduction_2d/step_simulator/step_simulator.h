@@ -21,6 +21,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -213,27 +214,20 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   }
 
   // 3. Nodes; six-node triangles number their mid-side nodes after the vertices.
-  std::vector<sim::fem::position_t> positions;
-  positions.reserve(data->positions.size());
-  for (const auto& p : data->positions) positions.emplace_back(p.x, p.y);
-  std::map<std::pair<node_t, node_t>, node_t> midside;
+  auto points = data->positions;
   std::vector<node_t> triangle_mids;
+  std::unordered_map<std::uint64_t, node_t> midside;  // by edge key, for the segments
   if constexpr (quadratic) {
-    triangle_mids.resize(data->triangles.size() * 3);
-    for (std::size_t t = 0; t < data->triangles.size(); ++t) {
-      for (int j = 0; j < 3; ++j) {
-        const node_t a = data->triangles[t].Index(j), b = data->triangles[t].Index((j + 1) % 3);
-        auto it = midside.find({a, b});
-        if (it == midside.end()) it = midside.find({b, a});
-        if (it == midside.end()) {
-          const auto id = static_cast<node_t>(positions.size());
-          positions.push_back((positions[a] + positions[b]) * 0.5);
-          it = midside.emplace(std::make_pair(a, b), id).first;
-        }
-        triangle_mids[3 * t + j] = it->second;
-      }
-    }
+    triangle_mids = number_midside_nodes(data->triangles, points);
+    midside.reserve(triangle_mids.size());
+    for (std::size_t t = 0; t < data->triangles.size(); ++t)
+      for (int j = 0; j < 3; ++j)
+        midside.emplace(edge_key(data->triangles[t].Index(j), data->triangles[t].Index((j + 1) % 3)),
+                        triangle_mids[3 * t + j]);
   }
+  std::vector<sim::fem::position_t> positions;
+  positions.reserve(points.size());
+  for (const auto& p : points) positions.emplace_back(p.x, p.y);
   const std::size_t n = positions.size();
 
   // 4-5. Domain elements (rebuilt unless a kept solver continues).
@@ -305,8 +299,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
     node_t nodes[3] = {seg.index0, seg.index1, 0};
     bool has_mid = true;
     if constexpr (quadratic) {
-      auto it = midside.find({seg.index0, seg.index1});
-      if (it == midside.end()) it = midside.find({seg.index1, seg.index0});
+      const auto it = midside.find(edge_key(seg.index0, seg.index1));
       // A segment between two unmeshed areas lies on no triangle: it has no
       // mid-side node, so it can carry no element (its ends can still be fixed).
       has_mid = it != midside.end();
@@ -422,7 +415,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
     std::vector<double> errors;
     std::vector<char> ruled;
     int budget = triangle_budget;
-    if (self.grade_corners) ruled = corner_zone_budget(*data, Degree, budget);
+    if (self.grade_corners) ruled = corner_zone_budget(*data, budget);
     report.estimate = estimate_refinement_areas(*data, result->dx_coefficients, result->dy_coefficients,
                                                 domain_groups, triangle_elements, 0.0, errors, *required_areas,
                                                 max_triangle_error, factor, budget, &ruled);
