@@ -477,6 +477,11 @@ void input_checker::check_object_id(unsigned int oid) {
 
 void input_checker::check_count(std::uint64_t count) {
   if (count == 0) return;
+  // Most collections are short and fit in what the stream has buffered
+  // already: asking the stream for its position costs a system call on a
+  // file, once per collection.
+  const std::streamsize buffered = source_.in_avail();
+  if (buffered > 0 && count <= static_cast<std::uint64_t>(buffered)) return;
   std::uint64_t left = kCountLimitOfUnsizedInput;
   if (end_ >= 0) {
     const std::streamoff here = source_.pubseekoff(0, std::ios::cur, std::ios::in);
