@@ -18,6 +18,7 @@
 #include "widgets/params/wx/descriptor_gui_factory.h"
 #include "widgets/params/wx/parameter_map_editor.h"
 #include "widgets/params/wx/simple_editors.h"
+#include "widgets/params/testing/described_parameters.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 #include "widgets/wx/testing/modal_answers.h"
 
@@ -27,17 +28,8 @@ namespace {
 using ci::ParameterMap;
 using Descriptors = std::vector<ParameterMap>;
 
-ParameterMap describe(const char* bind, const char* type, std::initializer_list<ParameterMap::value_type> more = {}) {
-  ParameterMap d{{"bind", std::string(bind)}, {"type", std::string(type)}, {"name", std::wstring(L"Label")}};
-  for (const auto& entry : more) d[entry.first] = entry.second;
-  return d;
-}
-
-std::shared_ptr<const ci::UnitsManager> si() {
-  auto u = std::make_shared<ci::UnitsManager>();
-  u->SetSystem(L"SI");
-  return u;
-}
+using testing::describe;
+using testing::si;
 
 template <class Editor>
 Editor* editor_of(VexalParamsPanel* panel, const std::string& bind) {
