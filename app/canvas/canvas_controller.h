@@ -62,6 +62,9 @@ class CanvasController {
   void SetMode(int mode, bool resetCamera);
   void UpdateActiveManager();
   CanvasEditors::EditorBase* GetActiveManager() const { return active_; }
+  // The editor that takes keys and snapping until the next mode change (a
+  // result view's label or dimension-box editor after a press it accepted).
+  void SetActiveManager(CanvasEditors::EditorBase* editor) { active_ = editor; }
   float GetModeSliderPosition() const { return sliderPositions_[mode_]; }
   void SetModeSliderPosition(float p) { sliderPositions_[mode_] = p; }
   int GetModeOption() const { return options_[mode_]; }

@@ -130,6 +130,10 @@ class Graph2DCyclicGUIManager : public Graph2DNodeEditor<CyclicGraph> {
   // (sides that are not neighbours intersecting).
   static bool IsValidOutline(const std::vector<point>& points);
 
+  // The current material is a segment material: tool 1 gives it to arches
+  // instead of filling, and the canvas picks for it at the full radius.
+  bool CurrentIsSegmentMaterial() const;
+
   // ---- Drawing data.
   void DropCycleDrawing(Cycle* c) { rendering.RemoveCycleBatch(c); }
   void RebuildCycleDrawing(Cycle* c) { rendering.BuildCycleBatch(c); }
@@ -191,8 +195,6 @@ class Graph2DCyclicGUIManager : public Graph2DNodeEditor<CyclicGraph> {
   bool TakeDataPress(const point3& p, double tolerance);
   bool PolygonPress(const point3& p, double tolerance);
   bool RemoveByEdgePress(const point3& p, double tolerance);
-  // Tool 1 gives arches the current material instead of filling.
-  bool CurrentIsSegmentMaterial() const;
   // The cycles holding moved nodes whose outline folds or crosses itself.
   bool MovedOutlinesValid(const std::vector<Node*>& moved) const;
 };

@@ -6,7 +6,7 @@
 
 #include <wx/event.h>
 
-#include "app/main_window/main_window_controller.h"
+#include "app/tasks/task_events.h"
 
 namespace Ombrelquasite {
 

@@ -48,15 +48,6 @@ class FileHistory;
 class ProjectData;
 class Settings;
 
-// A SimulatorEvent's contents, as the window's event carries them.
-struct SimulatorEventData {
-  int kind = 0;
-  std::wstring text;
-  std::wstring key;
-  int number = 0;
-  bool success = false;
-};
-
 // The drawing editors of every construction, branch and boundary case, made
 // for the project's graph. For now the result views, and the boundary editor
 // of a case once its boundary graph exists; the other drawing editors join

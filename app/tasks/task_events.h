@@ -18,6 +18,15 @@ enum SimulatorEventKind : int {
   kEventProgress = 11,     // number: percentage; text: progress message
 };
 
+// A SimulatorEvent's contents, as the window's event carries them.
+struct SimulatorEventData {
+  int kind = 0;
+  std::wstring text;
+  std::wstring key;
+  int number = 0;
+  bool success = false;
+};
+
 // Task kinds, the number of task started and finished events.
 enum TaskKind : int {
   kTaskLoadProject = 0,

@@ -99,7 +99,7 @@ void GLCanvas::Construct() {
   controller.SetHost(host.get());
   Camera().SetDrawSink(&cameraSink);
   shaders = std::make_shared<GLShaders>();
-  Bind(wxEVT_LEAVE_WINDOW, &GLCanvas::OnLeaveWindow, this);
+  BindInput();
   Bind(wxEVT_TIMER, &GLCanvas::OnTimer, this, kTimerId);
   for (int bar = 0; bar < 2; ++bar) {
     std::vector<std::uint8_t> px = legend_bar_pixels(bar, kLegendWidth, kLegendHeight);
@@ -111,7 +111,7 @@ void GLCanvas::Construct() {
 
 GLCanvas::~GLCanvas() {
   timer.Stop();
-  Unbind(wxEVT_LEAVE_WINDOW, &GLCanvas::OnLeaveWindow, this);
+  UnbindInput();
   Unbind(wxEVT_TIMER, &GLCanvas::OnTimer, this, kTimerId);
   // GL objects go with the context when it cannot be made current any more.
   if (glInitialized && MakeCurrent()) {
@@ -254,30 +254,6 @@ void GLCanvas::OnTimer(wxTimerEvent& event) {
   controller.OnTimerTick();
 }
 
-void GLCanvas::OnLeaveWindow(wxMouseEvent& event) {
-  mouseInside = false;
-  Refresh(false);
-  event.Skip();
-}
-
-bool GLCanvas::NeedsHoverFeedback() const {
-  const CanvasEditors& e = controller.editors;
-  HoverInputs in;
-  in.haveConstruction = e.construction != nullptr;
-  in.haveLabels = e.labels != nullptr;
-  in.haveResults = e.results != nullptr;
-  in.cameraMotion = const_cast<CanvasController&>(controller).Camera().GetMotionMode();
-  in.mode = controller.GetMode();
-  if (e.construction) in.constructionTool = e.construction->tool;
-  if (e.labels) in.labelDragging = e.labels->IsDragging();
-  if (e.results) in.resultTool = e.results->GetTool();
-  if (e.elements) {
-    in.haveElements = true;
-    in.elementsToolMode = e.elements->GetToolMode();
-    in.elementsStep = e.elements->step;
-  }
-  in.rulerState = controller.rulerState;
-  return needs_hover_feedback(in);
-}
+bool GLCanvas::NeedsHoverFeedback() const { return router.NeedsHoverFeedback(); }
 
 }  // namespace Ombrelquasite

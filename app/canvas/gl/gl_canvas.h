@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/canvas/canvas_controller.h"
+#include "app/canvas/canvas_input.h"
 #include "app/canvas/canvas_settings.h"
 #include "app/canvas/gl/gl_camera_sink.h"
 #include "app/canvas/gl/gl_shaders.h"
@@ -31,6 +32,7 @@
 #include "app/canvas/gl/ogl_text.h"
 #include "app/canvas/screen_text.h"
 #include "app/project/project_data.h"
+#include "widgets/prompter.h"
 
 namespace Ombrelquasite {
 
@@ -52,7 +54,8 @@ class GLCanvas;
 GLCanvas* create_gl_canvas(wxWindow* parent, wxWindowID id, int flags, int depthBits, int samples,
                            const wxPoint& pos, const wxSize& size, long style, const wxString& name);
 
-class GLCanvas : public VexalGLCanvas {
+// The pointer state (CanvasPointerState) is the router's, read by the frame.
+class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
  public:
   using colour = ci::math::vec4<float>;
   using point2 = ci::math::vec2<double>;
@@ -83,7 +86,10 @@ class GLCanvas : public VexalGLCanvas {
   void SetErrorAreas(const ErrorAreas& areas) { controller.errorAreas = areas; }
   void SetHighlightedMaterial(const void* item) { controller.highlightedMaterial = item; }
   void SetResourceFolder(const wxString& folder) { resourceFolder = folder; }
-  void SetRightClickCallback(std::function<void()> callback) { rightClickCallback = std::move(callback); }
+  void SetRightClickCallback(std::function<void()> callback) { router.SetRightClickCallback(std::move(callback)); }
+  // Where refused edits are reported (the toolkit's message boxes unless
+  // one is given; null restores them).
+  void SetPrompter(std::shared_ptr<VexalmorinthapelWidgets::Prompter> p);
   void SetStepTimeCallback(std::function<void(double)> callback) { controller.stepTimeSink = std::move(callback); }
   void ShowRuler(bool show) { controller.rulerState = show ? 1 : 0; }
   // From the start of a task that edits the graphs on a worker to its end.
@@ -128,14 +134,6 @@ class GLCanvas : public VexalGLCanvas {
 
   // Lines, points and texts are this many times thicker (report images).
   double drawScale = 1.0;
-  double pickTolerance = 4.0;
-  // The mouse as the input routing leaves it (world coordinates).
-  point3 mouseWorld{0, 0, 0};
-  point3 snappedMouseWorld{0, 0, 0};
-  point3 rulerStart{0, 0, 0};
-  bool gridSnapEnabled = true;
-  bool snapHit = false;
-  bool mouseInside = false;
 
   // ---- Screen text (window pixels, origin top left).
   void DrawScreenText(const float p[2], const float c[4], const std::wstring& text, int boxHeight, const float box[4]);
@@ -170,7 +168,24 @@ class GLCanvas : public VexalGLCanvas {
   void Construct();
   void LoadFonts(const std::string& language);
   void OnTimer(wxTimerEvent& event);
+  // ---- Input (gl_canvas_input.cpp): each handler hands the event to the
+  // router and applies its answer.
+  void BindInput();
+  void UnbindInput();
+  void OnLeftDown(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnRightDown(wxMouseEvent& event);
+  void OnRightUp(wxMouseEvent& event);
+  void OnLeftDoubleClick(wxMouseEvent& event);
+  void OnMouseMove(wxMouseEvent& event);
+  void OnMouseWheel(wxMouseEvent& event);
+  void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
   void OnLeaveWindow(wxMouseEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
+  void OnKillFocus(wxFocusEvent& event);
+  PointerEvent ToPointerEvent(const wxMouseEvent& event) const;
+  void Apply(const InputResponse& response, wxEvent& event);
   bool NeedsHoverFeedback() const;
 
   // The phases of a frame.
@@ -185,13 +200,14 @@ class GLCanvas : public VexalGLCanvas {
   void EndScene();
 
   CanvasController controller;
+  CanvasInputRouter router{controller, *this};
+  std::shared_ptr<VexalmorinthapelWidgets::Prompter> prompter;
   std::unique_ptr<Host> host;
   GLCameraSink cameraSink;
   std::shared_ptr<ProjectData> projectData;
   std::shared_ptr<GLTextureBackend> textureBackend;
   std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>> elementGroups;
   std::shared_ptr<ci::UnitsManager> unitsManager;
-  std::function<void()> rightClickCallback;
   wxString resourceFolder;
   std::wstring smallLengthUnitLabel = L"mm";
   std::wstring numberFormat = L"%.2f";
