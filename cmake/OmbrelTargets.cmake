@@ -78,6 +78,15 @@ function(ombrel_library name)
       # Listed and run through scripts/with-display: the display of the run
       # (scripts/test starts one Xvfb for all tests) or a private Xvfb.
       set_target_properties(${tn} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display)
+      if(tn MATCHES "_x_events_test$")
+        # Real pointer and key events (XTEST): an X server of its own for
+        # each test, so no other test's windows or pointer moves get in the
+        # way (with-display starts a private Xvfb when DISPLAY is unset; it
+        # lets the server pick its number, so parallel runs never collide as
+        # xvfb-run -a can).
+        set_target_properties(${tn} PROPERTIES CROSSCOMPILING_EMULATOR
+                              "env;-u;DISPLAY;${PROJECT_SOURCE_DIR}/scripts/with-display")
+      endif()
       gtest_discover_tests(${tn} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                            PROPERTIES TIMEOUT 300 LABELS gui)
     else()
