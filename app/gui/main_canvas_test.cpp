@@ -14,6 +14,7 @@
 #include "app/canvas/gl/gl_canvas.h"
 #include "app/canvas/gl/testing/gl_test_window.h"
 #include "app/gui/main_frame.h"
+#include "app/gui/testing/shown_main_frame.h"
 #include "app/project/project_data.h"
 #include "app/settings.h"
 #include "engine/core/units.h"
@@ -46,18 +47,9 @@ void save_window(wxWindow* window, const char* path) {
 
 TEST(MainCanvas, TheWindowsCanvasDrawsTheSection) {
   DrawnProject::Setup();
-  MainFrameArguments a;
-  a.project = boost::make_shared<ProjectData>();
-  a.project->Reset(true);
-  a.settings = std::make_shared<Settings>();
-  a.units = std::make_shared<ci::UnitsManager>();
-  a.units->SetSystem(L"SI");
-  a.programFolder = std::filesystem::path(OMBREL_BINARY_DIR).wstring();
-  const boost::shared_ptr<ProjectData> project = a.project;
-  MainFrame* frame = new MainFrame(std::move(a));
-  frame->SetSize(1000, 700);
-  frame->Show();
-  for (int i = 0; i < 40 && !frame->CanvasWindow()->IsShownOnScreen(); ++i) testing::pump_events();
+  testing::ShownMainFrame shown;
+  MainFrame* frame = shown.frame;
+  const boost::shared_ptr<ProjectData> project = shown.project;
 
   auto* canvas = dynamic_cast<GLCanvas*>(frame->CanvasWindow());
   ASSERT_NE(canvas, nullptr) << "the OpenGL canvas, not a stand-in";
@@ -112,8 +104,6 @@ TEST(MainCanvas, TheWindowsCanvasDrawsTheSection) {
     for (int i = 0; i < 4; ++i) testing::pump_events();
     save_window(frame, path);
   }
-  frame->Controller().ShutDown();
-  delete frame;
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// For GUI tests: the main window over a fresh project, with the SI units and
+// the build tree as its program folder (fonts, shaders), shown at 1000 x 700
+// until the canvas is on screen; shut down and deleted with the object.
+#pragma once
+
+#include <boost/make_shared.hpp>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/gui/main_frame.h"
+#include "app/project/project_data.h"
+#include "app/settings.h"
+#include "engine/core/units.h"
+#include "widgets/wx/testing/event_pump.h"
+
+namespace Ombrelquasite::testing {
+
+struct ShownMainFrame {
+  boost::shared_ptr<ProjectData> project = boost::make_shared<ProjectData>();
+  MainFrame* frame = nullptr;
+
+  ShownMainFrame() {
+    project->Reset(true);
+    MainFrameArguments a;
+    a.project = project;
+    a.settings = std::make_shared<Settings>();
+    a.units = std::make_shared<ci::UnitsManager>();
+    a.units->SetSystem(L"SI");
+    a.programFolder = std::filesystem::path(OMBREL_BINARY_DIR).wstring();
+    frame = new MainFrame(std::move(a));
+    frame->SetSize(1000, 700);
+    frame->Show();
+    for (int i = 0; i < 40 && !frame->CanvasWindow()->IsShownOnScreen(); ++i)
+      VexalmorinthapelWidgets::testing::pump_events();
+  }
+  ~ShownMainFrame() {
+    frame->Controller().ShutDown();
+    delete frame;  // not Destroy(): the next test must not meet it at idle time
+  }
+  ShownMainFrame(const ShownMainFrame&) = delete;
+  ShownMainFrame& operator=(const ShownMainFrame&) = delete;
+};
+
+}  // namespace Ombrelquasite::testing
