@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editors/testing/areas_editor.h"
 #include "app/settings.h"
 
 namespace Ombrelquasite {
@@ -688,6 +689,38 @@ TEST(CanvasInputRouter, MissingSettingsOrEditorsAreHarmless) {
       EXPECT_FALSE(r.repaint) << mode;
   }
   EXPECT_EQ(bare.CallCount(), 0);
+}
+
+// The routing view of the real editor set: the areas editor picks at the
+// full radius for segment materials (kinds 1 and 9) and with its pick and
+// take-data tools (4 and 5), the construction tool steers the capture.
+TEST(CanvasInputRouter, RoutingEditorsReadTheConcreteEditors) {
+  using ci::geometry::AreasGUIManager;
+  namespace t = ci::geometry::testing;
+  t::ManualClock clock;
+  CanvasEditors editors;
+  EXPECT_EQ(routing_editors(editors).construction, nullptr);
+  auto lines = t::make_project_lines_graph();
+  editors.construction = t::make_lines_editor(lines, clock);
+  editors.areas = t::make_cyclic_editor<AreasGUIManager>(lines, t::make_cyclic_graph<t::AreasGraphT>(), clock);
+  editors.construction->SetTool(ci::geometry::LinesGUIManager::PolylineTool);
+  struct Case {
+    int materialKind;
+    int tool;
+    bool full;
+  };
+  const Case cases[] = {{0, 1, false}, {1, 1, true}, {9, 0, true}, {2, 0, false}, {7, 4, true}, {0, 5, true},
+                        {0, 6, false}};
+  for (const Case& c : cases) {
+    editors.areas->currentData.type = c.materialKind;
+    editors.areas->SetTool(c.tool);
+    const RoutingEditors r = routing_editors(editors);
+    EXPECT_EQ(r.areasFullPressTolerance, c.full) << "kind " << c.materialKind << " tool " << c.tool;
+    EXPECT_EQ(r.areas, editors.areas.get());
+    EXPECT_EQ(r.constructionTool, 4);
+    EXPECT_TRUE(r.hover.haveConstruction);
+    EXPECT_FALSE(r.hover.haveLabels);
+  }
 }
 
 }  // namespace
