@@ -75,7 +75,11 @@ void GLCanvas::Apply(const InputResponse& r, wxEvent& event) {
     CaptureMouse();
   else if (r.capture == InputResponse::Capture::Release && HasCapture())
     ReleaseMouse();
-  if (!r.refusal.empty()) prompter->Message(ci::translate(r.refusal.c_str()), ci::translate("Error"));
+  if (!r.refusal.empty()) {
+    // A held capture would keep the pointer from the box's button.
+    if (HasCapture()) ReleaseMouse();
+    prompter->Message(ci::translate(r.refusal.c_str()), ci::translate("Error"));
+  }
   // The main window shows the texts when its queue gets to them; a canvas
   // without a parent has no one to tell.
   if (wxWindow* parent = GetParent())

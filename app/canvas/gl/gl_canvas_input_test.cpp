@@ -39,9 +39,14 @@ class RecordingParent : public wxPanel {
 
 class RecordingPrompter : public VexalmorinthapelWidgets::Prompter {
  public:
-  void Message(const std::wstring& text, const std::wstring& caption) override { messages.push_back({text, caption}); }
+  void Message(const std::wstring& text, const std::wstring& caption) override {
+    messages.push_back({text, caption});
+    capturedDuringBox = capturedDuringBox || (window && window->HasCapture());
+  }
   bool Question(const std::wstring&, const std::wstring&) override { return false; }
   std::vector<std::pair<std::wstring, std::wstring>> messages;
+  wxWindow* window = nullptr;
+  bool capturedDuringBox = false;
 };
 
 // An areas editor whose press refuses with `error`.
@@ -75,6 +80,7 @@ class CanvasInput : public ::testing::Test {
     canvas->SetConstructionManager(construction);
     canvas->SetAreasManager(areas);
     prompter = std::make_shared<RecordingPrompter>();
+    prompter->window = canvas;
     canvas->SetPrompter(prompter);
     canvas->SetRightClickCallback([this] { ++cancels; });
     frame->Show();
@@ -224,6 +230,19 @@ TEST_F(CanvasInput, RefusalsGoThroughThePrompter) {
   areas->error = 9;  // an unknown refusal is dropped silently
   EXPECT_NO_THROW(Mouse(wxEVT_LEFT_DOWN, 100, 100));
   EXPECT_EQ(prompter->messages.size(), 1u);
+}
+
+// A second polyline press on the same point is refused while the first
+// press holds the capture: the box comes up with the pointer let go.
+TEST_F(CanvasInput, RefusalBoxLetsTheCaptureGo) {
+  construction->SetTool(ci::geometry::LinesGUIManager::PolylineTool);
+  Mouse(wxEVT_LEFT_DOWN, 100, 100);
+  Mouse(wxEVT_LEFT_UP, 100, 100);
+  ASSERT_TRUE(canvas->HasCapture()) << "the polyline tool follows the mouse out of the window";
+  Mouse(wxEVT_LEFT_DOWN, 100, 100);
+  ASSERT_EQ(prompter->messages.size(), 1u);
+  EXPECT_EQ(prompter->messages[0].first, L"Can't create line with zero dimensions. Operation aborted.");
+  EXPECT_FALSE(prompter->capturedDuringBox);
 }
 
 // Presses outside the client area let the capture go and are skipped; a
