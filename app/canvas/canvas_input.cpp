@@ -355,7 +355,7 @@ InputResponse CanvasInputRouter::Motion(const PointerEvent& e) {
   pointer_.mouseWorld = cam.GetMousePoint3D();
   pointer_.snappedMouseWorld = cam.GetMousePoint3D();
   const RoutingEditors ed = source_();
-  if (NeedsHoverFeedback()) SnapCursor(e, ed);
+  if (NeedsHoverFeedback()) SnapCursor(e);
   std::wstring status;
   if (cameraMoved) {
     r.repaint = true;
@@ -368,7 +368,7 @@ InputResponse CanvasInputRouter::Motion(const PointerEvent& e) {
   return r;
 }
 
-void CanvasInputRouter::SnapCursor(const PointerEvent& e, const RoutingEditors&) {
+void CanvasInputRouter::SnapCursor(const PointerEvent& e) {
   Camera2DGUIManager& cam = controller_.Camera();
   const ci::ParameterMap* settings = controller_.GetRenderingSettings().get();
   const ci::geometry::SnapSwitches switches = snap_switches(settings_group(settings, "snap"));

@@ -160,7 +160,6 @@ class CanvasInputRouter {
  private:
   enum class Point { Snapped, Raw };
   enum class Phase { Press, Release, Other };
-  struct Call;
 
   bool Ready() const;
   // The pick radius in world units.
@@ -175,7 +174,7 @@ class CanvasInputRouter {
   bool LeftUpEditor(const RoutingEditors& ed, InputResponse& r, bool& stop);
   bool RightDownEditor(const RoutingEditors& ed, InputResponse& r);
   // The phases of a motion.
-  void SnapCursor(const PointerEvent& e, const RoutingEditors& ed);
+  void SnapCursor(const PointerEvent& e);
   bool MotionEditors(const PointerEvent& e, const RoutingEditors& ed, InputResponse& r, std::wstring& status);
   void PostStatus(InputResponse& r, const std::wstring& editorText) const;
   void CallRightClick() const {
