@@ -161,6 +161,30 @@ class GLCanvas : public VexalGLCanvas {
   void DrawSegmentRecords(const Graph& graph, const std::vector<ci::geometry::SegmentRenderRecord>& records,
                           const std::vector<typename Graph::Arch*>& items);
 
+  // ---- Result views (modes 4 to 13), inside a frame. Colours are RGBA;
+  // `placed` is the frame's map of placed labels.
+  // Modes 4 to 6: the temperature or heat-flux field with its alpha cut,
+  // transparency, height scale and 3-D wire frame; in plan views the
+  // outline overlay, in mode 4 the measuring boxes and section elements, in
+  // mode 5 the isotherms with their labels; the sampling readouts.
+  void DrawResults(const float construction[4], const float contrast[4], const float handle[4],
+                   const float elements[4], PlacedLabelMap& placed);
+  void DrawFlowDirectionView(const float c[4]);
+  void DrawCondensationView(const float c[4], PlacedLabelMap& placed);
+  void DrawAreasView(const float c[4], PlacedLabelMap& placed);
+  void DrawAreasAndIsothermsView(const float c[4], PlacedLabelMap& placed, const point3& sceneMax);
+  // The project's measuring boxes with their width and length labels.
+  void DrawBoxDimensionLabels(const float c[4], PlacedLabelMap& placed);
+  // The section elements of one element group, with its results map (empty
+  // in the editing mode), handles in the editing mode only.
+  void DrawSectionElements(const float line[4], const float handle[4],
+                           const std::vector<boost::shared_ptr<ci::heat_conduction_2d::SectionElement>>& group,
+                           const ci::ParameterMap& results, bool handles,
+                           const ci::heat_conduction_2d::LabelSettings& style);
+  // The isotherm lines, and with `labels` their value labels.
+  void DrawIsotherms(const ci::heat_conduction_2d::SimulationIsothermsSubRenderingData& data, PlacedLabelMap& placed,
+                     bool labels);
+
   void Render() override;
   void InitGL() override;
   void Resize(int w, int h) override;
@@ -176,7 +200,7 @@ class GLCanvas : public VexalGLCanvas {
   // The phases of a frame.
   void BeginScene(const CanvasSettings& s, point3& sceneMin, point3& sceneMax, bool& haveScene);
   void DrawGridAndAxes(const CanvasSettings& s);
-  void DrawModePass(const CanvasSettings& s, PlacedLabelMap& placed);
+  void DrawModePass(const CanvasSettings& s, PlacedLabelMap& placed, const point3& sceneMax);
   void DrawConstructionPass(const CanvasSettings& s);
   void DrawElementsPass(const CanvasSettings& s);
   void DrawAreasPass(const CanvasSettings& s);
@@ -200,6 +224,9 @@ class GLCanvas : public VexalGLCanvas {
   std::shared_ptr<GLShaders> shaders;
   wxImageList colourBars;
   wxTimer timer;
+  // The field's height scale while no animation runs; animated frames keep
+  // it, so the surface does not jump between the steps shown.
+  double savedHeightScale = 0.0;
 };
 
 }  // namespace Ombrelquasite
