@@ -181,6 +181,12 @@ class GLCanvas : public VexalGLCanvas {
                            const std::vector<boost::shared_ptr<ci::heat_conduction_2d::SectionElement>>& group,
                            const ci::ParameterMap& results, bool handles,
                            const ci::heat_conduction_2d::LabelSettings& style);
+  // The labels of the visible layers (result modes): each validated (sample
+  // labels probe the result again) and drawn through its draw list; then
+  // the label editor's preview lines in window pixels.
+  void DrawLabels();
+  // Replays a label draw list (viewport pixels from the bottom left).
+  void DrawLabelDrawList(const LabelDrawList& list);
   // The isotherm lines, and with `labels` their value labels.
   void DrawIsotherms(const ci::heat_conduction_2d::SimulationIsothermsSubRenderingData& data, PlacedLabelMap& placed,
                      bool labels);

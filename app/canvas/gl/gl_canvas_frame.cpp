@@ -52,6 +52,7 @@ void GLCanvas::Render() {
   if (!busy) {
     PlacedLabelMap placed;
     DrawModePass(s, placed, sceneMax);
+    if (is_result_mode(controller.GetMode())) DrawLabels();
     DrawOverlays(s);
   }
   EndScene();

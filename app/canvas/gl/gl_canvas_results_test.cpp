@@ -12,8 +12,12 @@
 #include <wx/image.h>
 
 #include "app/canvas/gl/testing/canvas_window.h"
+#include "app/canvas/gl/texture_label_font.h"
 #include "app/canvas/result_annotations.h"
 #include "app/editors/testing/areas_editor.h"
+#include "app/labels/label_descriptors.h"
+#include "app/labels/label_editor.h"
+#include "app/labels/label_kinds.h"
 #include "app/project/project_data.h"
 #include "engine/heat_conduction_2d/rendering/colour_maps.h"
 #include "engine/heat_conduction_2d/rendering_settings_validator.h"
@@ -445,6 +449,47 @@ TEST_F(ResultViews, Legend) {
   minimum = L"-";
   EXPECT_FALSE(canvas->GetResultLegend(bar, minimum, maximum));
   EXPECT_EQ(minimum, L"-");
+}
+
+// The user's labels: a label's box and text appear where its layout puts
+// them; a label on a hidden layer draws nothing.
+TEST_F(ResultViews, LabelsOfVisibleLayers) {
+  class Host : public LabelEditorHost {
+   public:
+    boost::shared_ptr<ci::DictionaryAlgorithmValidator> dictionary =
+        boost::make_shared<ci::DictionaryAlgorithmValidator>("simulator");
+    boost::shared_ptr<ci::DictionaryAlgorithmValidator> GetSimulatorValidator() override { return dictionary; }
+    boost::shared_ptr<LabelSampleSource> GetSampleSource() override { return nullptr; }
+    bool SnapToBoundary(const point2&, const point2*, const point2&, double, point2&) override { return false; }
+  };
+  auto host = boost::make_shared<Host>();
+  auto editor = boost::make_shared<LabelGUIManager>(nullptr, boost::weak_ptr<const LabelTagSource>(), host);
+  LabelPtr label = make_label_of_kind(kWorldLabelKind, L"note");
+  reset_label_map_to_kind(*label, kWorldLabelKind);
+  ParameterMap& m = *label->GetLabelMap();
+  m["text"] = std::wstring(L"Slab");
+  m["position"] = label_vec3(0.5f, 0.1f, 0);
+  m["background_active"] = true;
+  m["background_color"] = label_color(1, 1, 0, 1);
+  m["layer"] = 1;
+  host->dictionary->Add(label, "labels", "note");
+  canvas->SetLabelManager(editor);
+  for (bool visible : {true, false}) {
+    editor->SetVisibleLayers({true, visible});
+    Mode(4);
+    const wxImage image = window.Image();
+    keep(image, std::string("label_") + (visible ? "shown" : "hidden"));
+    // The box from the label's own layout (pixels from the bottom left).
+    const LabelValidator::Layout l = label->ComputeLayout(label_fonts(canvas->Fonts()), canvas->Camera().GetCombined(), 1);
+    ASSERT_GT(l.size.x, 10);
+    const Pixel corner = window.At(image, int(l.corner.x) + 2, kH - 1 - (int(l.corner.y) + 2));
+    EXPECT_EQ(Near(corner, {255, 255, 0}), visible) << str(corner);
+    int ink = 0;  // dark text inside the box
+    for (int y = int(l.corner.y) + 2; y < int(l.corner.y + l.size.y) - 2; ++y)
+      for (int x = int(l.corner.x) + 2; x < int(l.corner.x + l.size.x) - 2; ++x)
+        ink += window.At(image, x, kH - 1 - y)[0] < 100 && window.At(image, x, kH - 1 - y)[1] < 100;
+    EXPECT_EQ(ink > 5, visible) << ink;
+  }
 }
 
 // Without a current simulation no result view draws anything, and there is
