@@ -20,7 +20,7 @@
 #include "app/editors/testing/areas_editor.h"
 #include "app/editors/testing/lines_editor.h"
 #include "app/settings.h"
-#include "engine/heat_conduction_2d/rendering_settings_validator.h"
+#include "app/results_view/testing/result_editor.h"
 #include "engine/heat_conduction_2d/testing/mesh_evaluator.h"
 
 namespace {
@@ -173,17 +173,13 @@ struct ResultScene {
     sim["simulation_data"] = mesh;
     ci::ParameterMap global{{"min_t", 0.0}, {"max_t", 20.0}, {"min_flux", 0.0}, {"max_flux", 40.0}};
     sim["advanced_results"] = ci::ParameterMap{{"static_and_dynamic_global_analysis", global}};
-    auto simulator = boost::make_shared<SimulatorValidator>("simulator");
-    simulator->GetParameterMap()["simulation_1"] = sim;
-    simulator->GetDescriptors().push_back(ci::ParameterMap{{"bind", std::string("simulation_1")}});
-    auto settings = boost::make_shared<RenderingSettingsValidator>("rendering_settings");
-    settings->RefreshDescriptors();
-    auto dictionary = boost::make_shared<ci::DictionaryAlgorithmValidator>("construction");
-    dictionary->Add(settings, "settings", "rendering");
-    results = std::make_shared<SimulationResultGUIManager>(nullptr, simulator, dictionary);
+    editor.Add(sim);
+    editor.Open();
+    results = editor.manager;
     canvas->SetResultManager(results);
   }
   int triangles = 0;
+  ci::heat_conduction_2d::testing::ResultEditor editor;
   std::shared_ptr<ci::heat_conduction_2d::SimulationResultGUIManager> results;
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/canvas/drawing_rules.h"
 #include "app/canvas/gl/gl_canvas.h"
+#include "app/canvas/gl/gl_matrices.h"
 #include "app/canvas/gl/texture_label_font.h"
 #include "app/labels/label_kinds.h"
 
@@ -11,24 +12,6 @@ namespace Ombrelquasite {
 namespace {
 
 const float kRed[4] = {1, 0, 0, 1};
-
-// Window pixels from the bottom left, as label draw lists give them.
-void push_viewport_pixels(int width, int height) {
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, width - 1, 0, height - 1, -1, 1);
-}
-
-void pop_viewport_pixels() {
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-}
 
 }  // namespace
 
@@ -66,15 +49,9 @@ void GLCanvas::DrawLabels() {
   const auto* preview = labels->GetPreviewGeometry();
   if (preview && !preview->empty() && drawScale == 1.0) {
     // The editor's preview is in window pixels from the top left.
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width - 1, height - 1, 0, -1, 1);
+    push_window_pixels(width, height, true);
     DrawPreviewLines(preview, kRed);
-    pop_viewport_pixels();
+    pop_window_pixels();
   }
 }
 
@@ -82,7 +59,8 @@ void GLCanvas::DrawLabelDrawList(const LabelDrawList& list) {
   if (list.commands.empty()) return;
   const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
   glDisable(GL_DEPTH_TEST);
-  push_viewport_pixels(width, height);
+  // Draw lists are in window pixels from the bottom left.
+  push_window_pixels(width, height, false);
   glEnableClientState(GL_VERTEX_ARRAY);
   for (const LabelDrawCommand& c : list.commands) {
     glColor4f(c.color.x, c.color.y, c.color.z, c.color.w);
@@ -125,7 +103,7 @@ void GLCanvas::DrawLabelDrawList(const LabelDrawList& list) {
         break;
     }
   }
-  pop_viewport_pixels();
+  pop_window_pixels();
   if (depth) glEnable(GL_DEPTH_TEST);
 }
 

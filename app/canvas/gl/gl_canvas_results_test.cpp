@@ -19,8 +19,8 @@
 #include "app/labels/label_editor.h"
 #include "app/labels/label_kinds.h"
 #include "app/project/project_data.h"
+#include "app/results_view/testing/result_editor.h"
 #include "engine/heat_conduction_2d/rendering/colour_maps.h"
-#include "engine/heat_conduction_2d/rendering_settings_validator.h"
 #include "engine/heat_conduction_2d/testing/mesh_evaluator.h"
 
 namespace Ombrelquasite {
@@ -72,32 +72,17 @@ ParameterMap slab_simulation() {
 }
 
 // The result editor over a simulator holding the slab (or nothing).
-struct SlabResults {
-  boost::shared_ptr<SimulatorValidator> simulator = boost::make_shared<SimulatorValidator>("simulator");
-  boost::shared_ptr<ci::DictionaryAlgorithmValidator> dictionary =
-      boost::make_shared<ci::DictionaryAlgorithmValidator>("construction");
-  boost::shared_ptr<RenderingSettingsValidator> settings =
-      boost::make_shared<RenderingSettingsValidator>("rendering_settings");
-  std::shared_ptr<SimulationResultGUIManager> manager;
-
+struct SlabResults : t::ResultEditor {
   explicit SlabResults(bool withSimulation) {
-    if (withSimulation) {
-      simulator->GetParameterMap()["simulation_1"] = slab_simulation();
-      ParameterMap d;
-      d["bind"] = std::string("simulation_1");
-      d["name"] = std::wstring(L"Slab");
-      simulator->GetDescriptors().push_back(d);
-    }
-    settings->RefreshDescriptors();
-    dictionary->Add(settings, "settings", "rendering");
-    manager = std::make_shared<SimulationResultGUIManager>(nullptr, simulator, dictionary);
+    if (withSimulation) Add(slab_simulation());
+    Open();
   }
   ParameterMap& Group(const char* key) { return Sub(settings->GetParameterMap(), key); }
   static ParameterMap& Sub(ParameterMap& m, const char* key) {
     if (!ci::find_parameter_map(key, m)) m[key] = ParameterMap();
     return *ci::find_parameter_map(key, m);
   }
-  ParameterMap& Simulation() { return *ci::find_parameter_map("simulation_1", simulator->GetParameterMap()); }
+  ParameterMap& Simulation() { return SimulationMap(1); }
   // Settings that change the drawing records take effect on a rebuild.
   void Rebuild() { manager->InvalidateRendering(); }
 };

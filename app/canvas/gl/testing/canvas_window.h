@@ -66,9 +66,10 @@ class CanvasWindow {
     canvas_->Update();
     pump_events();
   }
-  wxImage Image() {
+  // The canvas rendered at w x h (its own size by default).
+  wxImage Image(int w = 0, int h = 0) {
     wxImage image;
-    EXPECT_TRUE(canvas_->RenderToImage(image, width_, height_));
+    EXPECT_TRUE(canvas_->RenderToImage(image, w > 0 ? w : width_, h > 0 ? h : height_));
     return image;
   }
   static Pixel At(const wxImage& image, int x, int y) {
@@ -91,6 +92,7 @@ class CanvasWindow {
 
   CanvasT* Canvas() { return canvas_; }
   ci::ParameterMap& Parameters() { return *settings_; }
+  const std::shared_ptr<ci::ParameterMap>& ParametersPointer() const { return settings_; }
 
  private:
   int width_, height_;
