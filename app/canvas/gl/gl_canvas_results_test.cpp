@@ -288,6 +288,28 @@ TEST_F(ResultViews, IsothermsViewRestoresTheModelMatrix) {
   }
 }
 
+// In a 3-D view the field's triangles are outlined in black, unless the
+// view's settings say otherwise; the isotherms view leaves them off by
+// default.
+TEST_F(ResultViews, WireFrameIn3D) {
+  SlabResults::Sub(results.Group("isotherms"), "sequence")["active"] = false;  // black lines of their own
+  results.Rebuild();
+  canvas->ResetCamera(true, false);
+  auto blackPixels = [&](int mode) {
+    Mode(mode);
+    const wxImage image = window.Image();
+    keep(image, "wire_" + std::to_string(mode));
+    int black = 0;
+    for (int y = 0; y < kH; y += 2)
+      for (int x = 0; x < kW; x += 2) black += Near(window.At(image, x, y), {0, 0, 0}, 12);
+    return black;
+  };
+  EXPECT_GT(blackPixels(4), 20) << "temperature view";
+  EXPECT_EQ(blackPixels(5), 0) << "isotherms view";
+  results.Group("temperature")["show_triangulation_in_3d"] = false;
+  EXPECT_EQ(blackPixels(4), 0) << "switched off";
+}
+
 // Transparency shows the areas through the field at the constant blend 0.5;
 // the areas-and-isotherms view blends the areas at 0.5 over the background
 // and the flattened field at 0.7 over them.
@@ -348,6 +370,27 @@ TEST_F(ResultViews, SectionElementsInTheTemperatureView) {
     EXPECT_EQ(magentaNear(0.35, 0.1, false), c.shaft) << what << ": the arrow's shaft";
     EXPECT_EQ(magentaNear(0.5, 0.07, true), c.cross) << what << ": the cross line";
   }
+}
+
+// While the elements are edited the section lines carry their red drag
+// handles (the ends among them), whatever results exist.
+TEST_F(ResultViews, SectionElementHandlesWhileEditing) {
+  ci::geometry::testing::ManualClock clock;
+  auto lines = ci::geometry::testing::make_project_lines_graph();
+  auto editor = ci::geometry::testing::make_cyclic_editor<ci::geometry::Graph2DElementsGUIManager>(
+      lines, ci::geometry::testing::make_cyclic_graph<ci::geometry::testing::ElementsGraphT>(), clock);
+  auto element = boost::make_shared<SectionElement>();
+  element->v1 = P(0.2, 0.1);
+  element->v2 = P(0.8, 0.1);
+  element->width = 0.1;
+  editor->SectionElements().push_back(element);
+  canvas->SetElementsManager(editor);
+  canvas->SetMode(1, false);
+  window.Paint();
+  const wxImage image = window.Image();
+  keep(image, "elements_editing");
+  for (const P& end : {element->v1, element->v2, element->GetUpperEdgeCenter()})
+    EXPECT_TRUE(Near(At(image, end.x, end.y), {255, 0, 0})) << end.x << ", " << end.y << ": " << str(At(image, end.x, end.y));
 }
 
 // A measuring box draws its outline in the contrast colour and its width
