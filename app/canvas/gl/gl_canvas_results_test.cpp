@@ -450,6 +450,26 @@ TEST_F(ResultViews, AreaNumbers) {
   }
 }
 
+// The condensation view draws the wet stretch of a surface as a 4 px line
+// in the colour of its factors (dew at both ends here) over the areas.
+TEST_F(ResultViews, CondensationLineFourPixelsWide) {
+  auto analysis = boost::any_cast<boost::shared_ptr<t::Analysis>>(results.Simulation().at("simulation_analysis"));
+  auto& g = analysis->global_analysis;
+  g.condensation_segments = {{P(0.1, 0.0), P(0.9, 0.0)}};
+  g.condensation_factors = {{1.0, 1.0}};
+  g.condensation_areas = {0};
+  results.Group("condensation")["dew_color"] = rgba(1, 0, 1, 1);
+  results.Rebuild();
+  Mode(8);
+  const wxImage image = window.Image();
+  keep(image, "condensation");
+  const auto edge = window.Screen(0.5, 0.0);
+  int wide = 0;
+  for (int dy = -5; dy <= 5; ++dy) wide += Near(window.At(image, edge[0], edge[1] + dy), {255, 0, 255}, 10);
+  EXPECT_EQ(wide, 4);
+  EXPECT_TRUE(Near(At(image, 0.5, 0.1), {0, 0, 255})) << "the area's fill away from the line";
+}
+
 // The flow-direction view lays the areas out black under the arrows.
 TEST_F(ResultViews, FlowDirectionViewOnBlackAreas) {
   Mode(7);
