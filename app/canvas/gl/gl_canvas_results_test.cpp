@@ -161,6 +161,20 @@ TEST_F(ResultViews, TemperatureViewShaderAndColourPaths) {
   EXPECT_GT(std::abs(between[2] - ramp(0.375)[2]), 20) << "vertex colours blend linearly: " << str(between);
 }
 
+// A result whose range has no span (minimum = maximum) divides by nothing:
+// the whole field shows the bottom of the ramp on both paths.
+TEST_F(ResultViews, RangeWithoutSpanShowsTheRampsBottom) {
+  ParameterMap& advanced = *ci::find_parameter_map("advanced_results", results.Simulation());
+  (*ci::find_parameter_map("static_and_dynamic_global_analysis", advanced))["min_t"] = 20.0;
+  results.Rebuild();
+  for (const char* path : {"shader", "colour"}) {
+    if (std::string(path) == "colour") UseColourPath();
+    Mode(4);
+    const wxImage image = window.Image();
+    for (double x : {0.2, 0.8}) EXPECT_TRUE(Near(At(image, x, 0.1), ramp(0))) << path << " " << x << ": " << str(At(image, x, 0.1));
+  }
+}
+
 // |q| = 20 W/m2 everywhere: one colour, the middle of the heat-flux scale.
 TEST_F(ResultViews, FlowRateViewOfAUniformFieldIsOneColour) {
   Mode(6);
