@@ -338,6 +338,7 @@ TEST_F(ResultViews, TransparencyBlends) {
 
   Mode(13);
   image = window.Image();
+  keep(image, "areas_and_isotherms");
   const double area[3] = {0.5 * 178, 0.5 * 178, 0.5 * 178 + 0.5 * 255};
   Pixel want;
   for (int i = 0; i < 3; ++i) want[i] = int(std::lround(0.7 * field[i] + 0.3 * area[i]));
@@ -488,6 +489,7 @@ TEST_F(ResultViews, CondensationLineFourPixelsWide) {
 TEST_F(ResultViews, FlowDirectionViewOnBlackAreas) {
   Mode(7);
   const wxImage image = window.Image();
+  keep(image, "flow_direction");
   int black = 0;
   for (double x = 0.05; x < 1; x += 0.1) black += Near(At(image, x, 0.03), {0, 0, 0}, 6);
   EXPECT_GT(black, 3);
