@@ -212,6 +212,12 @@ class GLCanvas : public VexalGLCanvas {
   void DrawAreasPass(const CanvasSettings& s);
   void DrawMeshPass(const CanvasSettings& s, bool errorColours);
   void DrawOverlays(const CanvasSettings& s);
+  // The phases of the results pass (modes 4 to 6).
+  void DrawResultField(const ci::heat_conduction_2d::SimulationSubRenderingData& field, const ci::math::mat4& stretch,
+                       bool transparency);
+  void DrawWireFrame(const ci::heat_conduction_2d::SimulationSubRenderingData& field, const ci::math::mat4& model);
+  void DrawTemperatureAnnotations(const float contrast[4], const float handle[4], const float elements[4],
+                                  const ci::heat_conduction_2d::LabelSettings& style, PlacedLabelMap& placed);
   void EndScene();
 
   CanvasController controller;

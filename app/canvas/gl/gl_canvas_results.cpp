@@ -93,60 +93,13 @@ void GLCanvas::DrawResults(const float construction[4], const float contrast[4],
   if (!timer.IsRunning()) savedHeightScale = field.height;
   const mat4 stretch = mat4::scale(1, 1, savedHeightScale);
   const mat4 model = stretch * Camera().GetModelMatrix();
-  const mat4 worldViewProj = stretch * Camera().GetCombined();
-
   const ResultViewOptions options = read_result_view_options(&settings->GetParameterMap(), mode);
   const bool is3d = Camera().Is3D();
   if (is3d || options.transparency)
     DrawAreasMirrored(results->GetCurrentRenderState(), true, construction, -Camera().PixelsToWorld(2.0),
                       options.showCavities);
-  glDisable(GL_CULL_FACE);
-  if (is3d) glEnable(GL_DEPTH_TEST);
-  const AlphaCut cut = alpha_cut(controller.GetModeOption(), controller.GetModeSliderPosition());
-  if (cut.enabled) {
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(alpha_function(cut.compare), cut.reference);
-  }
-  if (options.transparency) blend_constant(shaders->Capabilities(), 0.5f);
-
-  const TemperatureMesh mesh = field_mesh(field);
-  if (mode == 6) {
-    shaders->DrawColourMap(mesh, model, Camera().GetProjection());
-  } else {
-    const TemperatureRange range{float(field.colour_min), float(field.colour_scale), float(field.value_min),
-                                 float(field.value_scale)};
-    shaders->DrawTemperature(mesh, worldViewProj, model, Camera().GetProjection(), range);
-  }
-  glMatrixMode(GL_MODELVIEW);
-
-  glEnable(GL_DEPTH_TEST);
-  if (options.transparency) blend_default();
-  if (cut.enabled) glDisable(GL_ALPHA_TEST);
-
-  if (is3d && options.showTriangulation3d) {
-    const double t = controller.Transition().fraction;
-    const bool target3d = Camera().GetTargetView().is3d;
-    const bool blends = wire_frame_blends(t, Camera().GetStartView().is3d, target3d);
-    glLineWidth(static_cast<float>(base_line_width(drawScale)));
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadMatrixd(model.data());
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glTranslated(0, 0, 0.001);
-    glColor4f(0, 0, 0, static_cast<float>(wire_frame_alpha(t, target3d)));
-    if (blends) glEnable(GL_BLEND);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glVertexPointer(3, GL_DOUBLE, 0, field.vertices.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(field.indices.size()), GL_UNSIGNED_INT, field.indices.data());
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    if (blends) glDisable(GL_BLEND);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glLineWidth(1.0f);
-  }
-
+  DrawResultField(field, stretch, options.transparency);
+  if (is3d && options.showTriangulation3d) DrawWireFrame(field, model);
   if (!is3d && !options.transparency) {
     glLineWidth(static_cast<float>(base_line_width(drawScale)));
     auto& areas = results->GetCurrentRenderState();
@@ -154,16 +107,7 @@ void GLCanvas::DrawResults(const float construction[4], const float contrast[4],
     glColor4fv(construction);
     glDisable(GL_DEPTH_TEST);
     draw_pairs(areas.lineVertices, GL_LINES);
-    if (mode == 4) {
-      if (auto boxes = controller.editors.boxDimensions) {
-        DrawBoxDimensionLabels(contrast, placed);
-        DrawPreviewLines(boxes->GetPreviewGeometry(), handle);
-      }
-      for (std::size_t i = 0; i < elementGroups.size(); ++i)
-        if (elementGroups[i])
-          DrawSectionElements(elements, handle, elementGroups[i]->SectionElements(),
-                              results->GetElementResults(static_cast<int>(i)), false, field.labels);
-    }
+    if (mode == 4) DrawTemperatureAnnotations(contrast, handle, elements, field.labels, placed);
     glLineWidth(1.0f);
   }
   glEnable(GL_DEPTH_TEST);
@@ -181,7 +125,6 @@ void GLCanvas::DrawResults(const float construction[4], const float contrast[4],
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
   }
-
   if (mouseInside) {
     glDisable(GL_DEPTH_TEST);
     for (const auto& t : results->overlayTexts) {
@@ -191,6 +134,69 @@ void GLCanvas::DrawResults(const float construction[4], const float contrast[4],
     }
     glEnable(GL_DEPTH_TEST);
   }
+}
+
+void GLCanvas::DrawResultField(const Field& field, const mat4& stretch, bool transparency) {
+  const bool is3d = Camera().Is3D();
+  glDisable(GL_CULL_FACE);
+  if (is3d) glEnable(GL_DEPTH_TEST);
+  const AlphaCut cut = alpha_cut(controller.GetModeOption(), controller.GetModeSliderPosition());
+  if (cut.enabled) {
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(alpha_function(cut.compare), cut.reference);
+  }
+  if (transparency) blend_constant(shaders->Capabilities(), 0.5f);
+  const TemperatureMesh mesh = field_mesh(field);
+  const mat4 model = stretch * Camera().GetModelMatrix();
+  if (GetMode() == 6) {
+    shaders->DrawColourMap(mesh, model, Camera().GetProjection());
+  } else {
+    const TemperatureRange range{float(field.colour_min), float(field.colour_scale), float(field.value_min),
+                                 float(field.value_scale)};
+    shaders->DrawTemperature(mesh, stretch * Camera().GetCombined(), model, Camera().GetProjection(), range);
+  }
+  glMatrixMode(GL_MODELVIEW);
+  glEnable(GL_DEPTH_TEST);
+  if (transparency) blend_default();
+  if (cut.enabled) glDisable(GL_ALPHA_TEST);
+}
+
+void GLCanvas::DrawWireFrame(const Field& field, const mat4& model) {
+  const double t = controller.Transition().fraction;
+  const bool target3d = Camera().GetTargetView().is3d;
+  const bool blends = wire_frame_blends(t, Camera().GetStartView().is3d, target3d);
+  glLineWidth(static_cast<float>(base_line_width(drawScale)));
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadMatrixd(model.data());
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glTranslated(0, 0, 0.001);  // in front of the faces
+  glColor4f(0, 0, 0, static_cast<float>(wire_frame_alpha(t, target3d)));
+  if (blends) glEnable(GL_BLEND);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  glVertexPointer(3, GL_DOUBLE, 0, field.vertices.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(field.indices.size()), GL_UNSIGNED_INT, field.indices.data());
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  if (blends) glDisable(GL_BLEND);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glLineWidth(1.0f);
+}
+
+void GLCanvas::DrawTemperatureAnnotations(const float contrast[4], const float handle[4], const float elements[4],
+                                          const ci::heat_conduction_2d::LabelSettings& style,
+                                          PlacedLabelMap& placed) {
+  if (auto boxes = controller.editors.boxDimensions) {
+    DrawBoxDimensionLabels(contrast, placed);
+    DrawPreviewLines(boxes->GetPreviewGeometry(), handle);
+  }
+  const auto& results = controller.editors.results;
+  for (std::size_t i = 0; i < elementGroups.size(); ++i)
+    if (elementGroups[i])
+      DrawSectionElements(elements, handle, elementGroups[i]->SectionElements(),
+                          results->GetElementResults(static_cast<int>(i)), false, style);
 }
 
 void GLCanvas::DrawBoxDimensionLabels(const float c[4], PlacedLabelMap& placed) {
