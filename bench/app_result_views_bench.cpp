@@ -8,6 +8,7 @@
 //   at "very_high" quality, on about 20k and 200k triangles, with one worker
 //   and with one per hardware thread (the speed-up is the ratio of the two).
 #include "app/results_view/simulation_result_manager.h"
+#include "app/results_view/testing/result_editor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,13 +63,7 @@ ParameterMap StepMap(const boost::shared_ptr<t::Mesh>& mesh, double offset) {
 // A project with one simulation of the corner (`steps` time steps, each a
 // little warmer) and the rendering settings after a reset, at the quality
 // asked for.
-struct Views {
-  boost::shared_ptr<SimulatorValidator> simulator = boost::make_shared<SimulatorValidator>("simulator");
-  boost::shared_ptr<ci::DictionaryAlgorithmValidator> dictionary =
-      boost::make_shared<ci::DictionaryAlgorithmValidator>("construction");
-  boost::shared_ptr<RenderingSettingsValidator> settings =
-      boost::make_shared<RenderingSettingsValidator>("rendering_settings");
-  std::shared_ptr<SimulationResultGUIManager> manager;
+struct Views : t::ResultEditor {
   std::size_t triangles = 0;
 
   Views(int target, int steps, const std::string& quality) {
@@ -90,14 +85,12 @@ struct Views {
     global["max_flux"] = 200.0;
     advanced["static_and_dynamic_global_analysis"] = global;
     simulation["advanced_results"] = advanced;
-    simulator->GetParameterMap()["simulation_1"] = simulation;
-
-    settings->RefreshDescriptors();
-    settings->BuildIsothermDescriptors(false);  // the reset: custom lines at 12.5 and 16 degC
-    auto& isotherms = *boost::any_cast<ParameterMap>(&settings->GetParameterMap().at("isotherms"));
-    (*boost::any_cast<ParameterMap>(&isotherms.at("general")))["quality"] = quality;
-    dictionary->Add(settings, "settings", "rendering");
-    manager = std::make_shared<SimulationResultGUIManager>(nullptr, simulator, dictionary);
+    Add(simulation);
+    Open([&](RenderingSettingsValidator& s) {
+      s.BuildIsothermDescriptors(false);  // the reset: custom lines at 12.5 and 16 degC
+      auto& isotherms = *boost::any_cast<ParameterMap>(&s.GetParameterMap().at("isotherms"));
+      (*boost::any_cast<ParameterMap>(&isotherms.at("general")))["quality"] = quality;
+    });
     manager->SetCurrent(0, -1);
   }
 };

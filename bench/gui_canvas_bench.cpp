@@ -1,7 +1,9 @@
 // Frame times of the drawing canvas under the X server of the run (Xvfb and
 // Mesa's software renderer on the build machines): 100k construction lines,
-// 5,000 filled areas over them in 2-D and in 3-D, and a report image at four
-// times the canvas's size. Run through scripts/with-display.
+// 5,000 filled areas over them in 2-D and in 3-D, a report image at four
+// times the canvas's size, and the temperature and isotherm views of a
+// 200k-triangle field on the shader and the colour path (isotherm label
+// placement included). Run through scripts/with-display.
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -18,6 +20,8 @@
 #include "app/editors/testing/areas_editor.h"
 #include "app/editors/testing/lines_editor.h"
 #include "app/settings.h"
+#include "app/results_view/testing/result_editor.h"
+#include "engine/heat_conduction_2d/testing/mesh_evaluator.h"
 
 namespace {
 
@@ -153,5 +157,53 @@ void BM_RenderToImageFourTimes(benchmark::State& state) {
   state.counters["width"] = image.GetWidth();
 }
 BENCHMARK(BM_RenderToImageFourTimes)->Unit(benchmark::kMillisecond);
+
+// A slab 1 m x 0.2 m of 2 x 316 x 316 triangles (about 200k) with the field
+// T = 20 x, shown by a result editor on the scene's canvas.
+struct ResultScene {
+  explicit ResultScene(GLCanvas* canvas) {
+    namespace t = ci::heat_conduction_2d::testing;
+    using namespace ci::heat_conduction_2d;
+    auto mesh = t::GridMesh(316, 316, 0, 0, 1, 0.2);
+    triangles = static_cast<int>(mesh->triangles.size());
+    auto result = t::FieldResult(*mesh, 1, [](P p) { return 20 * p.x; });
+    ci::ParameterMap sim;
+    sim["simulation_result"] = result;
+    sim["simulation_analysis"] = boost::make_shared<t::Analysis>(mesh, result);
+    sim["simulation_data"] = mesh;
+    ci::ParameterMap global{{"min_t", 0.0}, {"max_t", 20.0}, {"min_flux", 0.0}, {"max_flux", 40.0}};
+    sim["advanced_results"] = ci::ParameterMap{{"static_and_dynamic_global_analysis", global}};
+    editor.Add(sim);
+    editor.Open();
+    results = editor.manager;
+    canvas->SetResultManager(results);
+  }
+  int triangles = 0;
+  ci::heat_conduction_2d::testing::ResultEditor editor;
+  std::shared_ptr<ci::heat_conduction_2d::SimulationResultGUIManager> results;
+};
+
+// Mode 4 (temperature) or 5 (isotherms with their labels); the colour path
+// once the shaders are released (they stay released).
+void BM_FrameResultView(benchmark::State& state, int mode, bool colourPath) {
+  Scene& s = scene();
+  if (!s.ok) return state.SkipWithError("no display");
+  static ResultScene r(s.canvas);
+  s.canvas->SetMode(mode, false);
+  s.canvas->ResetCamera(false, false);
+  s.canvas->ZoomToExtents(false, 1.05);
+  if (colourPath) {
+    s.canvas->MakeCurrent();
+    s.canvas->Shaders().Release();
+  }
+  s.Frame();  // builds the records once (and the isotherms in mode 5)
+  for (auto _ : state) s.Frame();
+  state.counters["triangles"] = r.triangles;
+  state.counters["shaders"] = s.canvas->Shaders().UsesShaders();
+}
+BENCHMARK_CAPTURE(BM_FrameResultView, temperature_shaders, 4, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameResultView, isotherms_shaders, 5, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameResultView, temperature_colours, 4, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameResultView, isotherms_colours, 5, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,6 +20,11 @@ struct LegendTexts {
   std::wstring maximum;
 };
 
+// A value in the user's display unit of `unitKey` (the untranslated key),
+// "<format> <label>", the label translated: "20.00 °C".
+std::wstring value_with_unit_text(double value, const std::wstring& unitKey, const wchar_t* format,
+                                  const ci::UnitsManager* units);
+
 // Modes 4 and 5 show temperatures (°C, two decimals), mode 6 heat-flux
 // densities (W/m², three decimals); every other mode has no legend. The unit
 // is looked up by its untranslated key; only the label shown is translated.

@@ -99,6 +99,8 @@ class LabelGUIManager : public ci::geometry::Graph2DGUIManagerBase<double>,
   void SetVisibleLayers(const std::vector<bool>& layers) { visibleLayers_ = layers; }
   const std::vector<bool>& GetVisibleLayers() const { return visibleLayers_; }
 
+  // The result that sample labels probe (the host's), or null.
+  boost::shared_ptr<LabelSampleSource> GetSampleSource() const { return host_ ? host_->GetSampleSource() : nullptr; }
   // A new label of the kind, placed at the view centre and selected alone;
   // null without a simulation or for an unknown kind.
   LabelPtr CreateLabel(const std::string& kind);

@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <regex>
 
+#include "app/results_view/testing/result_editor.h"
 #include "engine/heat_conduction_2d/rendering_settings_validator.h"
 #include "engine/heat_conduction_2d/testing/hand_mesh.h"
 
@@ -73,27 +74,11 @@ ParameterMap Simulation(int steps) {
   return s;
 }
 
-struct Fixture {
-  boost::shared_ptr<SimulatorValidator> simulator = boost::make_shared<SimulatorValidator>("simulator");
-  boost::shared_ptr<ci::DictionaryAlgorithmValidator> dictionary =
-      boost::make_shared<ci::DictionaryAlgorithmValidator>("construction");
-  boost::shared_ptr<RenderingSettingsValidator> settings =
-      boost::make_shared<RenderingSettingsValidator>("rendering_settings");
-  std::shared_ptr<SimulationResultGUIManager> manager;
-
+struct Fixture : t::ResultEditor {
   explicit Fixture(std::vector<int> stepCounts) {
-    for (std::size_t i = 0; i < stepCounts.size(); ++i) {
-      const std::string key = "simulation_" + std::to_string(i + 1);
-      simulator->GetParameterMap()[key] = Simulation(stepCounts[i]);
-      ParameterMap d;
-      d["bind"] = key;
-      d["name"] = std::wstring(L"Run ") + std::to_wstring(i + 1);
-      simulator->GetDescriptors().push_back(d);
-    }
+    for (int steps : stepCounts) Add(Simulation(steps));
     simulator->GetParameterMap()["simulation_count"] = int(stepCounts.size());  // not a simulation entry
-    settings->RefreshDescriptors();
-    dictionary->Add(settings, "settings", "rendering");
-    manager = std::make_shared<SimulationResultGUIManager>(nullptr, simulator, dictionary);
+    Open();
   }
 };
 

@@ -48,10 +48,14 @@ uniform float valueScale;         // 1 / its span
 uniform sampler1D gradientMap;
 
 // Colour from the extent shown; alpha from the result's own range, which is
-// what the alpha cut of the results pass compares with its slider.
+// what the alpha cut of the results pass compares with its slider. Alpha is
+// rounded to a 255th as the slider's reference is, so that "Equal" keeps a
+// thin band at the slider value instead of almost nothing.
+// Texel i holds the ramp at i / 256, so the ramp at u lies half a texel on.
 vec4 shade(float t) {
-  vec4 colour = texture1D(gradientMap, (t - temperatureOffset) * temperatureScale);
-  return vec4(colour.rgb, clamp((t - valueOffset) * valueScale, 0.0, 1.0));
+  vec4 colour = texture1D(gradientMap, (t - temperatureOffset) * temperatureScale + 0.5 / 256.0);
+  float level = floor(clamp((t - valueOffset) * valueScale, 0.0, 1.0) * 255.0 + 0.5);
+  return vec4(colour.rgb, level * (1.0 / 255.0));
 }
 #endif
 

@@ -159,6 +159,36 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   void DrawSegmentRecords(const Graph& graph, const std::vector<ci::geometry::SegmentRenderRecord>& records,
                           const std::vector<typename Graph::Arch*>& items);
 
+  // ---- Result views (modes 4 to 13), inside a frame. Colours are RGBA;
+  // `placed` is the frame's map of placed labels.
+  // Modes 4 to 6: the temperature or heat-flux field with its alpha cut,
+  // transparency, height scale and 3-D wire frame; in plan views the
+  // outline overlay, in mode 4 the measuring boxes and section elements, in
+  // mode 5 the isotherms with their labels; the sampling readouts.
+  void DrawResults(const float construction[4], const float contrast[4], const float handle[4],
+                   const float elements[4], PlacedLabelMap& placed);
+  void DrawFlowDirectionView(const float c[4]);
+  void DrawCondensationView(const float c[4], PlacedLabelMap& placed);
+  void DrawAreasView(const float c[4], PlacedLabelMap& placed);
+  void DrawAreasAndIsothermsView(const float c[4], PlacedLabelMap& placed, const point3& sceneMax);
+  // The project's measuring boxes with their width and length labels.
+  void DrawBoxDimensionLabels(const float c[4], PlacedLabelMap& placed);
+  // The section elements of one element group, with its results map (empty
+  // in the editing mode), handles in the editing mode only.
+  void DrawSectionElements(const float line[4], const float handle[4],
+                           const std::vector<boost::shared_ptr<ci::heat_conduction_2d::SectionElement>>& group,
+                           const ci::ParameterMap& results, bool handles,
+                           const ci::heat_conduction_2d::LabelSettings& style);
+  // The labels of the visible layers (result modes): each validated (sample
+  // labels probe the result again) and drawn through its draw list; then
+  // the label editor's preview lines in window pixels.
+  void DrawLabels();
+  // Replays a label draw list (viewport pixels from the bottom left).
+  void DrawLabelDrawList(const LabelDrawList& list);
+  // The isotherm lines, and with `labels` their value labels.
+  void DrawIsotherms(const ci::heat_conduction_2d::SimulationIsothermsSubRenderingData& data, PlacedLabelMap& placed,
+                     bool labels);
+
   void Render() override;
   void InitGL() override;
   void Resize(int w, int h) override;
@@ -191,12 +221,18 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   // The phases of a frame.
   void BeginScene(const CanvasSettings& s, point3& sceneMin, point3& sceneMax, bool& haveScene);
   void DrawGridAndAxes(const CanvasSettings& s);
-  void DrawModePass(const CanvasSettings& s, PlacedLabelMap& placed);
+  void DrawModePass(const CanvasSettings& s, PlacedLabelMap& placed, const point3& sceneMax);
   void DrawConstructionPass(const CanvasSettings& s);
   void DrawElementsPass(const CanvasSettings& s);
   void DrawAreasPass(const CanvasSettings& s);
   void DrawMeshPass(const CanvasSettings& s, bool errorColours);
   void DrawOverlays(const CanvasSettings& s);
+  // The phases of the results pass (modes 4 to 6).
+  void DrawResultField(const ci::heat_conduction_2d::SimulationSubRenderingData& field, const ci::math::mat4& stretch,
+                       bool transparency);
+  void DrawWireFrame(const ci::heat_conduction_2d::SimulationSubRenderingData& field, const ci::math::mat4& model);
+  void DrawTemperatureAnnotations(const float contrast[4], const float handle[4], const float elements[4],
+                                  const ci::heat_conduction_2d::LabelSettings& style, PlacedLabelMap& placed);
   void EndScene();
 
   CanvasController controller;
@@ -216,6 +252,9 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   std::shared_ptr<GLShaders> shaders;
   wxImageList colourBars;
   wxTimer timer;
+  // The field's height scale while no animation runs; animated frames keep
+  // it, so the surface does not jump between the steps shown.
+  double savedHeightScale = 0.0;
 };
 
 }  // namespace Ombrelquasite

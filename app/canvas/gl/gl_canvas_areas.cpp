@@ -5,6 +5,7 @@
 
 #include "app/canvas/drawing_rules.h"
 #include "app/canvas/gl/gl_canvas.h"
+#include "app/canvas/result_annotations.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -30,14 +31,6 @@ void set_texturing(bool on, bool& texturing) {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   }
   texturing = on;
-}
-
-// The "show_cavities" switch of a sub-map of the current rendering settings;
-// shown when missing.
-bool show_cavities(const ci::ParameterMap& settings, const char* group) {
-  bool show = true;
-  if (const ci::ParameterMap* g = ci::find_parameter_map(group, settings)) ci::get_parameter_bool("show_cavities", *g, show);
-  return show;
 }
 
 }  // namespace
@@ -150,7 +143,7 @@ void GLCanvas::DrawBoundaries(Manager& manager, Graph& graph, const float c[4], 
     const auto& results = controller.editors.results;
     const auto rendering = results ? results->GetCurrentRenderingSettings() : nullptr;
     if (!rendering) return;
-    showCavities = show_cavities(rendering->GetParameterMap(), "areas");
+    showCavities = read_show_cavities(&rendering->GetParameterMap(), "areas");
   }
   DrawAreas(manager, true, c, showCavities);
   if (!Camera().Is3D()) {

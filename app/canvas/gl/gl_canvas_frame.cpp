@@ -51,7 +51,8 @@ void GLCanvas::Render() {
   // While a worker edits the graphs nothing of theirs is read.
   if (!busy) {
     PlacedLabelMap placed;
-    DrawModePass(s, placed);
+    DrawModePass(s, placed, sceneMax);
+    if (is_result_mode(controller.GetMode())) DrawLabels();
     DrawOverlays(s);
   }
   EndScene();
@@ -94,8 +95,10 @@ void GLCanvas::DrawGridAndAxes(const CanvasSettings& s) {
   glEnable(GL_DEPTH_TEST);
 }
 
-void GLCanvas::DrawModePass(const CanvasSettings& s, PlacedLabelMap&) {
+void GLCanvas::DrawModePass(const CanvasSettings& s, PlacedLabelMap& placed, const point3& sceneMax) {
   const CanvasEditors& e = controller.editors;
+  const float construction[4] = {s.constructionLines.x, s.constructionLines.y, s.constructionLines.z,
+                                 s.constructionLines.w};
   switch (controller.GetMode()) {
     case 0:
       if (e.construction) DrawConstructionPass(s);
@@ -111,6 +114,27 @@ void GLCanvas::DrawModePass(const CanvasSettings& s, PlacedLabelMap&) {
         const float c[4] = {s.constructionLines.x, s.constructionLines.y, s.constructionLines.z, s.constructionLines.w};
         DrawBoundaries(e.boundary->rendering, *e.boundary->graph, c, false);
       }
+      break;
+    case 4:
+    case 5:
+    case 6: {
+      const colour contrast = contrast_colour(s.background);
+      const float contrastColour[4] = {contrast.x, contrast.y, contrast.z, contrast.w};
+      const float elements[4] = {s.elements.x, s.elements.y, s.elements.z, s.elements.w};
+      DrawResults(construction, contrastColour, kRed, elements, placed);
+      break;
+    }
+    case 7:
+      DrawFlowDirectionView(construction);
+      break;
+    case 8:
+      DrawCondensationView(construction, placed);
+      break;
+    case 9:
+      DrawAreasView(construction, placed);
+      break;
+    case 13:
+      DrawAreasAndIsothermsView(construction, placed, sceneMax);
       break;
     case 10:
       if (e.results)
@@ -177,7 +201,19 @@ void GLCanvas::DrawElementsPass(const CanvasSettings& s) {
   set_colour(s.elements);
   glLineWidth(static_cast<float>(2 * base_line_width(drawScale)));
   for (const auto& batch : editor.rendering.GetCycleBatches()) draw_lines2(batch.outline, GL_LINE_LOOP);
+  glPointSize(static_cast<float>(pickTolerance));
   glLineWidth(1.0f);
+  {
+    // Section lines with their drag handles, labelled white on black.
+    ci::heat_conduction_2d::LabelSettings style;
+    style.colour = colour(1, 1, 1, 1);
+    style.background_colour = colour(0, 0, 0, 1);
+    style.background = true;
+    const float elements[4] = {s.elements.x, s.elements.y, s.elements.z, s.elements.w};
+    DrawSectionElements(elements, kRed, editor.SectionElements(), ci::ParameterMap(), true, style);
+    glDisable(GL_DEPTH_TEST);
+  }
+  glPointSize(1.0f);
   const auto& selected = editor.selector.Positions();
   if (!selected.empty()) {
     glColor4fv(kRed);

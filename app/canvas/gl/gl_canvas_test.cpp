@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/canvas/gl/testing/gl_test_window.h"
+#include "app/canvas/gl/testing/canvas_window.h"
 #include "app/editors/testing/areas_editor.h"
 #include "app/editors/testing/lines_editor.h"
 #include "app/settings.h"
@@ -19,7 +19,7 @@ namespace {
 
 using ci::geometry::testing::ManualClock;
 using P = ci::math::vec2<double>;
-using Pixel = std::array<int, 3>;
+using testing::Pixel;
 
 constexpr int kW = 400, kH = 300;
 
@@ -48,16 +48,10 @@ class TestCanvas : public GLCanvas {
 // editor over it.
 class Canvas : public ::testing::Test {
  protected:
+  using Window = testing::CanvasWindow<TestCanvas>;
   void SetUp() override {
-    frame = new wxFrame(nullptr, wxID_ANY, "canvas test", wxDefaultPosition, wxSize(kW + 40, kH + 60));
-    const std::vector<int> attributes = make_gl_attributes(1, 16, 4);
-    // A frame's only child fills it; the panel does, the canvas keeps its size.
-    wxPanel* panel = new wxPanel(frame);
-    canvas = new TestCanvas(panel, wxID_ANY, attributes.data(), wxDefaultPosition, wxSize(kW, kH), 0, "canvas");
-    canvas->SetResourceFolder(std::filesystem::path(OMBREL_BINARY_DIR).wstring());
-    settings = std::make_shared<ci::ParameterMap>(Settings().parameters);
-    SetGrid(false, false);
-    canvas->SetRenderingSettings(settings);
+    canvas = window.Canvas();
+    settings = window.ParametersPointer();
     lines = ci::geometry::testing::make_project_lines_graph();
     // Two unit squares sharing the edge x = 1 (one arch for it).
     ci::geometry::testing::add_closed_lines(*lines, {P(0, 0), P(1, 0), P(2, 0), P(2, 1), P(1, 1), P(0, 1)});
@@ -67,34 +61,12 @@ class Canvas : public ::testing::Test {
     areas = ci::geometry::testing::make_cyclic_editor<ci::geometry::AreasGUIManager>(lines, areasGraph, clock);
     canvas->SetConstructionManager(construction);
     canvas->SetAreasManager(areas);
-    frame->Show();
-    for (int i = 0; i < 40 && !canvas->IsShownOnScreen(); ++i) testing::pump_events();
-    canvas->SetSize(kW, kH);
-    testing::pump_events();
-    canvas->Reset();
-    // The camera converts the mouse in the view last drawn (the one on
-    // screen), so the reset view is drawn before any test moves the mouse;
-    // the frame may have painted once already while it was shown.
-    Paint();
-    for (int i = 0; i < 40 && !canvas->IsGLInitialized(); ++i) Paint();
-    ASSERT_TRUE(canvas->IsGLInitialized());
+    ASSERT_TRUE(window.Show());
   }
-  void TearDown() override { frame->Destroy(); }
 
-  void SetGrid(bool grid, bool axes) {
-    ci::ParameterMap* g = ci::find_parameter_map("grid_and_axis", *settings);
-    (*g)["grid_visible"] = grid;
-    (*g)["axis_visible"] = axes;
-  }
-  void SetBackground(ci::math::vec4<float> c) {
-    (*ci::find_parameter_map("color", *settings))["background"] = c;
-    canvas->SetRenderingSettings(settings);
-  }
-  void Paint() {
-    canvas->Refresh(false);
-    canvas->Update();
-    testing::pump_events();
-  }
+  void SetGrid(bool grid, bool axes) { window.SetGrid(grid, axes); }
+  void SetBackground(ci::math::vec4<float> c) { window.SetColour("background", c); }
+  void Paint() { window.Paint(); }
   // Fills the square whose lower left corner is x with the material.
   ci::geometry::testing::AreaCycle* Fill(double x, const ci::heat_conduction_2d::Material& m) {
     EXPECT_TRUE(areas->FillRegionAt(P(x + 0.5, 0.5), m));
@@ -102,30 +74,13 @@ class Canvas : public ::testing::Test {
       if (c->name == m.name) return c;
     return nullptr;
   }
-  wxImage Image(int w = kW, int h = kH) {
-    wxImage image;
-    EXPECT_TRUE(canvas->RenderToImage(image, w, h));
-    return image;
-  }
-  static Pixel At(const wxImage& image, int x, int y) {
-    return {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
-  }
-  // The window pixel of a world point.
-  std::array<int, 2> Screen(double x, double y) {
-    const P p = canvas->Camera().WorldToScreen(x, y);
-    return {static_cast<int>(p.x), static_cast<int>(p.y)};
-  }
-  Pixel AtWorld(const wxImage& image, double x, double y) {
-    const auto s = Screen(x, y);
-    return At(image, s[0], s[1]);
-  }
-  static bool Near(const Pixel& a, const Pixel& b, int tolerance = 2) {
-    for (int i = 0; i < 3; ++i)
-      if (std::abs(a[i] - b[i]) > tolerance) return false;
-    return true;
-  }
+  wxImage Image(int w = kW, int h = kH) { return window.Image(w, h); }
+  static Pixel At(const wxImage& image, int x, int y) { return Window::At(image, x, y); }
+  std::array<int, 2> Screen(double x, double y) { return window.Screen(x, y); }
+  Pixel AtWorld(const wxImage& image, double x, double y) { return window.AtWorld(image, x, y); }
+  static bool Near(const Pixel& a, const Pixel& b, int tolerance = 2) { return Window::Near(a, b, tolerance); }
 
-  wxFrame* frame = nullptr;
+  Window window{kW, kH};
   TestCanvas* canvas = nullptr;
   std::shared_ptr<ci::ParameterMap> settings;
   ManualClock clock;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/canvas/gl/gl_canvas.h"
+#include "app/canvas/gl/gl_matrices.h"
 #include "engine/core/units.h"
 
 namespace Ombrelquasite {
@@ -22,13 +23,7 @@ void GLCanvas::DrawScreenText(const float p[2], const float c[4], const std::wst
   // box: with the depth test on they would lose against the box.
   const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
   glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, W - 1, 0, H - 1, -1, 1);
+  push_window_pixels(width, height, false);
   if (boxHeight > 0) {
     float w = 0, h = 0;
     MeasureScreenText(text, w, h);
@@ -58,10 +53,7 @@ void GLCanvas::DrawScreenText(const float p[2], const float c[4], const std::wst
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
   }
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  pop_window_pixels();
   if (depth) glEnable(GL_DEPTH_TEST);
 }
 

@@ -28,4 +28,28 @@ inline void pop_matrices() {
   glPopMatrix();
 }
 
+// Pushes both stacks and sets window pixels of a width x height viewport:
+// origin bottom left (y up), or top left with `yDown`. The projection stack
+// stays selected.
+inline void push_window_pixels(int width, int height, bool yDown) {
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  if (yDown)
+    glOrtho(0, width - 1, height - 1, 0, -1, 1);
+  else
+    glOrtho(0, width - 1, 0, height - 1, -1, 1);
+}
+
+// Pops what push_window_pixels pushed; the model-view stack stays selected.
+inline void pop_window_pixels() {
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
 }  // namespace Ombrelquasite

@@ -62,8 +62,8 @@ TEST(GLCapabilityProbe, ReadsTheCurrentDriver) {
 
 // Per-pixel shading of a linear field T = x: the colour of each pixel is
 // the ramp at its x within 3/255 (the gradient's texel i holds the ramp at
-// i/256 and is sampled at its centre, so u reads the ramp half a texel
-// lower), and the alpha carries the value over the
+// i/256; the programs read half a texel on, so that u is not shown as the
+// ramp half a texel lower), and the alpha carries the value over the
 // result's range. A count of 4 coefficients per vertex draws nothing.
 TEST(GLShaders, ShadesALinearFieldPerPixel) {
   GLTestWindow window;
@@ -81,7 +81,7 @@ TEST(GLShaders, ShadesALinearFieldPerPixel) {
     SCOPED_TRACE(x);
     ci::heat_conduction_2d::rgba c;
     const double u = (x + 0.5) / 256;
-    ci::heat_conduction_2d::temperature_color_ramp(u - 0.5 / 256, c);
+    ci::heat_conduction_2d::temperature_color_ramp(u, c);
     const auto p = target.Pixel(x, 4);
     EXPECT_NEAR(p[0], c.x * 255, 3);
     EXPECT_NEAR(p[1], c.y * 255, 3);

@@ -40,6 +40,33 @@ void SimulationIsothermsSubRenderingData::Clear() {
   needs_update = true;
 }
 
+bool SimulationIsothermsSubRenderingData::FindLabelPoint(std::size_t group, std::size_t polyline,
+                                                         const ci::math::vec2<double>& p, point3& out) const {
+  if (group >= points.size() || polyline >= points[group].size()) return false;
+  if (group >= index_by_x.size() || polyline >= index_by_x[group].size()) return false;
+  if (group >= index_by_y.size() || polyline >= index_by_y[group].size()) return false;
+  const index_map& X = index_by_x[group][polyline];
+  const index_map& Y = index_by_y[group][polyline];
+  const auto x1 = X.lower_bound(p.x);
+  if (x1 == X.end()) return false;
+  int vertex = -1;
+  const auto y1 = x1->second.lower_bound(p.y);
+  if (y1 != x1->second.end()) {
+    vertex = y1->second;
+  } else {
+    const auto y2 = Y.lower_bound(p.y);
+    if (y2 == Y.end()) return false;
+    const auto x2 = y2->second.lower_bound(p.x);
+    if (x2 == y2->second.end()) return false;
+    vertex = x2->second;
+  }
+  const auto& line = points[group][polyline];
+  // The indexes come with the record; a stale number finds nothing.
+  if (vertex < 0 || static_cast<std::size_t>(vertex) >= line.size()) return false;
+  out = line[static_cast<std::size_t>(vertex)];
+  return true;
+}
+
 int SimulationIsothermsSubRenderingData::MemorySize() const {
   std::size_t bytes = 280 + 8 * widths.size() + 4 * styles.size();
   for (const auto& line : points) {

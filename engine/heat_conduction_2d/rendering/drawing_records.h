@@ -86,6 +86,16 @@ class SimulationIsothermsSubRenderingData : public SimulationSubRenderingDataBas
   void Clear() override;
   int MemorySize() const override;
 
+  // A vertex of the polyline at or beyond p: the first x not below p.x
+  // with, under it, the first y not below p.y; failing that the first y not
+  // below p.y with, under it, the first x not below p.x. With p the world
+  // point of the window's bottom left corner this is a vertex inside the
+  // window's left and bottom edges, where a start label that found no room
+  // gets its second try. False (out untouched) when none qualifies or the
+  // polyline does not exist.
+  bool FindLabelPoint(std::size_t group, std::size_t polyline, const ci::math::vec2<double>& p,
+                      point3& out) const;
+
   std::vector<std::vector<std::vector<point3>>> points;
   std::vector<std::vector<index_map>> index_by_x;
   std::vector<std::vector<index_map>> index_by_y;

@@ -112,6 +112,37 @@ TEST(IsothermRecords, ValuesSplitBetweenTheTwoRecordsWithHeightsAndLabels) {
   }
 }
 
+TEST(IsothermRecords, FindLabelPointSearchesXThenY) {
+  // The second chance of an isotherm start label: a vertex at or right of
+  // the window's left edge and at or above its bottom. The x index is tried
+  // first, the y index when the first x column has nothing high enough.
+  SimulationIsothermsSubRenderingData r;
+  const std::vector<P3> pts{P3(0.2, 0.1, 0), P3(0.5, 0.3, 0), P3(0.5, 0.6, 0), P3(0.8, 0.9, 0), P3(0.1, 0.95, 0)};
+  r.points = {{pts}};
+  r.index_by_x.assign(1, std::vector<SimulationIsothermsSubRenderingData::index_map>(1));
+  r.index_by_y.assign(1, std::vector<SimulationIsothermsSubRenderingData::index_map>(1));
+  for (int i = 0; i < int(pts.size()); ++i) {
+    r.index_by_x[0][0][pts[i].x][pts[i].y] = i;
+    r.index_by_y[0][0][pts[i].y][pts[i].x] = i;
+  }
+  struct Case {
+    P p;
+    int vertex;  // -1: none
+  };
+  for (const Case& c : {Case{P(0, 0), 4}, Case{P(0.15, 0), 0}, Case{P(0.3, 0.4), 2}, Case{P(0.5, 0.3), 1}, Case{P(0.3, 0.7), 3},
+                        Case{P(0.9, 0), -1}, Case{P(0.6, 0.92), -1}, Case{P(0.6, 0.99), -1}}) {
+    P3 out(-1, -1, -1);
+    const bool found = r.FindLabelPoint(0, 0, c.p, out);
+    EXPECT_EQ(found, c.vertex >= 0) << c.p.x << ", " << c.p.y;
+    EXPECT_EQ(out, c.vertex >= 0 ? pts[c.vertex] : P3(-1, -1, -1)) << c.p.x << ", " << c.p.y;
+  }
+  P3 out;
+  EXPECT_FALSE(r.FindLabelPoint(1, 0, P(0, 0), out)) << "no such group";
+  EXPECT_FALSE(r.FindLabelPoint(0, 1, P(0, 0), out)) << "no such polyline";
+  r.index_by_x[0][0][0.0][0.0] = 99;
+  EXPECT_FALSE(r.FindLabelPoint(0, 0, P(0, 0), out)) << "a vertex number beyond the polyline";
+}
+
 TEST(IsothermRecords, CoarseThenFullBuildCycle) {
   // A coarse build leaves both records needing an update and reports the
   // requested record only; the next full request rebuilds both at the fine

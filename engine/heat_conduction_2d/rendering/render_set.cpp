@@ -37,6 +37,14 @@ std::shared_ptr<SimulationSubRenderingDataBase> new_record(int kind) {
   }
 }
 
+// The alpha of a field's vertex: its value over the result's own range,
+// clamped, which the alpha cut of the views compares with its slider (the
+// colour may follow a narrower extent).
+float value_alpha(double normalised) {
+  if (!(normalised > 0.0)) return 0.0f;  // NaN too
+  return normalised < 1.0 ? static_cast<float>(normalised) : 1.0f;
+}
+
 }  // namespace
 
 SimulationRenderingData::SimulationRenderingData() {
@@ -183,6 +191,7 @@ void SimulationRenderingData::BuildTemperatureMap() {
       r.vertices[v] = point3(p.x, p.y, z);
       if (z > r.height_max) r.height_max = z;
       temperature_color_ramp((T - r.colour_min) * r.colour_scale, r.colours[v]);
+      r.colours[v].w = value_alpha(z);
       for (std::size_t j = 0; j < k; ++j) r.shader_values[v * k + j] = static_cast<float>(coefficients[t * k + j]);
       r.indices[v] = static_cast<std::uint32_t>(v);
     }
@@ -276,6 +285,7 @@ void SimulationRenderingData::BuildFluxMagnitudeMap() {
       // Triangles of zero area around a node give no weight: magnitude 0.
       const double mean = weight[j] > 0.0 ? weighted[j] / weight[j] : 0.0;
       gradient_colour((mean - r.colour_min) * r.colour_scale, r.colours[j]);
+      r.colours[j].w = value_alpha((mean - r.value_min) * inverse_span(r.value_min, r.value_max));
     }
   }
   r.needs_update = false;

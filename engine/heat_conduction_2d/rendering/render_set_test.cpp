@@ -139,6 +139,7 @@ TEST(ColourMapBuilders, TemperatureMapOwnVerticesCoefficientsAndHeights) {
     EXPECT_NEAR(r.height_max, 1.0, 1e-12);
     for (std::size_t v = 0; v < 6; ++v) {
       EXPECT_NEAR(r.vertices[v].z, r.vertices[v].x, 1e-9) << "z = (T - 10) / 10 = x";
+      EXPECT_NEAR(r.colours[v].w, r.vertices[v].x, 1e-6) << "alpha carries the value for the alpha cut";
       EXPECT_EQ(r.indices[v], v);
       rgba want;
       temperature_color_ramp(r.vertices[v].x, want);
@@ -152,7 +153,10 @@ TEST(ColourMapBuilders, TemperatureMapOwnVerticesCoefficientsAndHeights) {
   TwoTriangles fixed(1, false);
   fixed.set.state.temperature.auto_extent = false;
   fixed.set.state.temperature.extent_min = fixed.set.state.temperature.extent_max = 15.0;
-  for (const rgba& c : fixed.Get(kTemperatureKind).colours) expect_colour(c, 0, 0, 1, 1, "ramp(0) on a zero extent");
+  const auto& pinned = fixed.Get(kTemperatureKind);
+  for (std::size_t v = 0; v < pinned.colours.size(); ++v)
+    expect_colour(pinned.colours[v], 0, 0, 1, pinned.vertices[v].x,
+                  "ramp(0) on a zero extent; alpha still the value over the result's range");
 
   TwoTriangles bare(1, false);
   bare.result->coefficients.clear();
@@ -195,6 +199,14 @@ TEST(FluxViews, MaterialBordersKeepTheirOwnVertices) {
 
   TwoTriangles same(1, false);
   EXPECT_EQ(same.Get(kFluxMagnitudeKind).vertices.size(), 4u) << "one material shares its vertices";
+
+  // A manual colour extent changes the colours, not the alpha: that stays
+  // the magnitude over the result's own range (10 of 0..20 W/m2).
+  TwoTriangles manual(1, false);
+  manual.set.state.flow.auto_extent = false;
+  manual.set.state.flow.extent_min = 0.0;
+  manual.set.state.flow.extent_max = 10.0;
+  for (const rgba& c : manual.Get(kFluxMagnitudeKind).colours) expect_colour(c, 1, 0, 1, 0.5, "10 of extent 0..10");
 }
 
 TEST(FluxViews, ZeroAreaTrianglesGiveMagnitudeZeroNotNaN) {

@@ -1,0 +1,186 @@
+// What the result views draw over the field, worked out without a graphics
+// context: the glyph of a section element (heat-flow arrow, band ticks,
+// drag markers and handles) and its labels, the texts of the measuring
+// boxes, the value labels of the isotherms placed so that no two overlap,
+// the area numbers, and the small decisions of the results pass (alpha
+// cut, wire-frame fading, the option flags of each view). The GL canvas
+// only replays what these give.
+//
+// Screen positions are window pixels, origin top left, y growing down, as
+// the camera's WorldToScreen and ProjectToScreen give them.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/canvas/screen_text.h"
+#include "engine/core/math/vec.h"
+#include "engine/core/parameter_map.h"
+#include "engine/heat_conduction_2d/rendering/drawing_records.h"
+#include "engine/geometry/model/material.h"
+#include "engine/heat_conduction_2d/section_element.h"
+
+namespace ci {
+class UnitsManager;
+}
+
+namespace Ombrelquasite {
+
+using annotation_point = ci::math::vec2<double>;
+
+// A text to draw at a window position.
+struct ScreenLabel {
+  annotation_point at;
+  std::wstring text;
+  friend bool operator==(const ScreenLabel& a, const ScreenLabel& b) { return a.at == b.at && a.text == b.text; }
+};
+
+using WorldToScreenFn = std::function<annotation_point(const annotation_point& world)>;
+using LengthTextFn = std::function<std::wstring(double metres)>;
+
+// ---- Section elements.
+
+// The glyph size E: 5 % of the smaller of band width and length.
+double section_element_glyph_size(const ci::heat_conduction_2d::SectionElement& e);
+
+// Line segments (world points taken two by two) and handle points of one
+// element. Marked elements carry the heat-flow arrow (a double shaft E/4
+// apart with a head at each end pointing outwards); every element its band
+// (a tick on each band edge and the cross line through the centre); with
+// handles, drag markers (two arrow heads pointing away from the handle)
+// and the handle points.
+struct SectionElementGlyph {
+  std::vector<annotation_point> lines;
+  std::vector<annotation_point> handles;
+};
+SectionElementGlyph section_element_glyph(const ci::heat_conduction_2d::SectionElement& e, bool marked,
+                                          bool handles);
+
+// The results of each element of a group, in element order: entry i of the
+// group's results map (in key order) when its value is a nested map, else
+// none (null). Elements beyond the map's entries get none.
+std::vector<const ci::ParameterMap*> section_element_results(const ci::ParameterMap& groupResults,
+                                                             std::size_t elementCount);
+
+// An element shows its arrow, U and length when it affects the heat flow
+// and, in a result view (mode 4 and up), when its results hold "length".
+bool section_element_marked(const ci::heat_conduction_2d::SectionElement& e, int mode,
+                            const ci::ParameterMap* results);
+
+// The name (at the centre + (15, 10)), "U: %.2f <unit>" (+ (15, 30)) when
+// marked and the results hold "u", and "Length: <length>" beside the middle
+// of the first half (+ (15, -20)) when marked.
+std::vector<ScreenLabel> section_element_labels(const ci::heat_conduction_2d::SectionElement& e, bool marked,
+                                                const ci::ParameterMap* results, const WorldToScreenFn& toScreen,
+                                                const LengthTextFn& lengthText, const ci::UnitsManager* units);
+
+// ---- Measuring boxes.
+
+// The width and the length text of a box: "Width: " and "Length: " with the
+// formatted length, under a first line "Frame" (kind 0) or "Insulation
+// Panel" (kind 1); other kinds have no first line.
+struct BoxDimensionTexts {
+  std::wstring width, length;
+};
+BoxDimensionTexts box_dimension_label_texts(int kind, double width, double length, const LengthTextFn& lengthText);
+
+// ---- Isotherm labels.
+
+// How the isotherm labels of a frame see the window.
+struct IsothermLabelView {
+  // World point (with height) to (x, y, depth) in window pixels.
+  std::function<ci::math::vec3<double>(const ci::math::vec3<double>&)> project;
+  // Width of a text in pixels, drawing scale included.
+  std::function<double(const std::wstring&)> measure;
+  double drawScale = 1.0;
+  bool is3d = false;
+  // The world point of the window's bottom left pixel (the second chance of
+  // start labels looks for a vertex inside the window from there).
+  annotation_point corner;
+  int width = 0, height = 0;
+  const ci::UnitsManager* units = nullptr;
+};
+
+// The value label of one polyline end: "%.1f <unit>" of the value.
+std::wstring isotherm_label_text(double celsius, const ci::UnitsManager* units);
+
+// The labels of every polyline, in group, polyline and record order: the
+// start label (record 0) lies before the first point, the others beyond
+// the last, labels_distance x k pixels off along the line's end direction
+// and 7k pixels up; a label that does not fit (placed map, window) is
+// dropped, except that in a plan view a start label tries once more at the
+// vertex FindLabelPoint gives for the window's corner, 15k pixels up.
+std::vector<ScreenLabel> place_isotherm_labels(const ci::heat_conduction_2d::SimulationIsothermsSubRenderingData& data,
+                                               const IsothermLabelView& view, PlacedLabelMap& placed);
+
+// ---- Area numbers.
+
+// Number i + 1 of the area at position i, 8 pixels above its anchor's
+// screen point, when it fits; hidden cavities keep their numbers unused.
+template <typename Batches, typename Project, typename Measure>
+std::vector<ScreenLabel> place_area_numbers(const Batches& batches, bool showCavities, const Project& project,
+                                            const Measure& measure, PlacedLabelMap& placed, int width, int height) {
+  std::vector<ScreenLabel> out;
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    const auto* cycle = batches[i].cycle;
+    if (!showCavities && cycle && cycle->type == ci::heat_conduction_2d::kMaterialCavity) continue;
+    const ci::math::vec3<double> s = project(batches[i].anchor);
+    const annotation_point p(s.x, s.y - 8);
+    const std::wstring text = std::to_wstring(i + 1);
+    if (try_place_label(p.x, p.y, measure(text), placed, width, height)) out.push_back({p, text});
+  }
+  return out;
+}
+
+// ---- The results pass.
+
+// The alpha test of a result view from its option (0 "Less", 1 "Equal",
+// 2 "More") and slider: none when it would keep everything (Less at 1,
+// More at 0). Equal compares at 8 bits: the reference is the slider
+// rounded to a 255th, and the fields round their alpha the same way, so
+// that a thin band at the slider value passes.
+enum class AlphaCompare { Less, Equal, Greater };
+struct AlphaCut {
+  bool enabled = false;
+  AlphaCompare compare = AlphaCompare::Less;
+  float reference = 0.0f;
+};
+AlphaCut alpha_cut(int option, float slider);
+// v rounded to the nearest 255th, as the 8-bit comparison of "Equal" sees it.
+float eight_bit_level(float v);
+
+// The wire frame of a 3-D view fades with the 2-D/3-D transition at t:
+// alpha t towards a 3-D view, 1 - t towards a plan view; blended only
+// while a transition between a plan and a 3-D view runs.
+double wire_frame_alpha(double t, bool target3d);
+bool wire_frame_blends(double t, bool start3d, bool target3d);
+
+// The option flags of the field views: mode 4 reads the "temperature" map
+// of the rendering settings, mode 6 "flow", mode 5 "general" inside
+// "isotherms"; missing maps or keys leave the defaults (triangulation in
+// 3-D on, off in mode 5; cavities shown; no transparency).
+struct ResultViewOptions {
+  bool showTriangulation3d = true;
+  bool showCavities = true;
+  bool transparency = false;
+};
+ResultViewOptions read_result_view_options(const ci::ParameterMap* settings, int mode);
+
+// The label style of the areas view ("areas" map): numbers shown, a box
+// behind them, black text on white.
+struct AreaLabelOptions {
+  bool showLabels = true;
+  bool background = true;
+  bool showCavities = true;
+  ci::math::vec4<float> colour{0, 0, 0, 1};
+  ci::math::vec4<float> backgroundColour{1, 1, 1, 1};
+};
+AreaLabelOptions read_area_label_options(const ci::ParameterMap* settings);
+
+// "show_cavities" of a settings sub-map (true when missing).
+bool read_show_cavities(const ci::ParameterMap* settings, const char* group);
+
+}  // namespace Ombrelquasite

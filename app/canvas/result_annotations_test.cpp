@@ -1,0 +1,321 @@
+// Guards what the result views draw over the field, before any GL: the
+// section-element glyph at hand-computed points (d = (1, 0), E = 0.02), which
+// elements carry arrow, U and length, their label texts and places, the
+// measuring-box texts, isotherm labels (ends, direction, overlap, the second
+// chance only in plan views), area numbers with hidden cavities, the alpha
+// cut per option and slider, the wire-frame fade and the option reads.
+#include "app/canvas/result_annotations.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Ombrelquasite {
+namespace {
+
+using P = ci::math::vec2<double>;
+using P3 = ci::math::vec3<double>;
+using ci::heat_conduction_2d::SectionElement;
+using Iso = ci::heat_conduction_2d::SimulationIsothermsSubRenderingData;
+
+// From (0, 0) to (2, 0), band 0.4 centred on the line: d = (1, 0),
+// n = (0, 1), L = 2, E = 0.05 x min(0.4, 2) = 0.02, centre (1, 0).
+SectionElement element(bool affects = true, double band = 0.4) {
+  SectionElement e;
+  e.v1 = P(0, 0);
+  e.v2 = P(2, 0);
+  e.width = band;
+  e.parameter_map["affect_heat_flow"] = affects;
+  return e;
+}
+
+void expect_segments(const std::vector<P>& got, std::size_t first, const std::vector<P>& want, const char* what) {
+  ASSERT_GE(got.size(), first + want.size()) << what;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(got[first + i].x, want[i].x, 1e-12) << what << " point " << i;
+    EXPECT_NEAR(got[first + i].y, want[i].y, 1e-12) << what << " point " << i;
+  }
+}
+
+TEST(SectionElementGlyph, ArrowBandAndMarkersAtHandComputedPoints) {
+  // A wrong sign in one of the four offsets turns an arrow head inwards or
+  // moves a tick off its band edge.
+  const SectionElement e = element();
+  EXPECT_DOUBLE_EQ(section_element_glyph_size(e), 0.02);
+  const SectionElementGlyph g = section_element_glyph(e, true, true);
+  expect_segments(g.lines, 0,
+                  {// double shaft E/4 apart
+                   P(0.0025, 0.0025), P(1.9975, 0.0025), P(0.0025, -0.0025), P(1.9975, -0.0025),
+                   // heads pointing outwards at both ends
+                   P(0, 0), P(0.01, 0.01), P(0, 0), P(0.01, -0.01), P(2, 0), P(1.99, 0.01), P(2, 0), P(1.99, -0.01),
+                   // ticks on both band edges and the cross line
+                   P(1.02, 0.2), P(0.98, 0.2), P(1.02, -0.2), P(0.98, -0.2), P(1, 0.2), P(1, -0.2),
+                   // drag marker along d at the centre: heads 1.5 E away, pointing away
+                   P(0.97, 0), P(0.98, 0.01), P(0.97, 0), P(0.98, -0.01), P(1.03, 0), P(1.02, 0.01), P(1.03, 0),
+                   P(1.02, -0.01)},
+                  "marked with handles");
+  EXPECT_EQ(g.lines.size(), 2u * (6 + 3 + 4 * 4)) << "arrow, band, four markers";
+  expect_segments(g.handles, 0,
+                  {P(0.5, 0), P(0, 0), P(2, 0), P(1, 0.1), P(1, 0.2), P(1, -0.2), P(1, 0)},
+                  "start handle, ends, upper handle, band edges, centre");
+
+  // Not affecting the heat flow: no arrow, two markers, three handles.
+  const SectionElementGlyph plain = section_element_glyph(element(false), false, true);
+  EXPECT_EQ(plain.lines.size(), 2u * (3 + 2 * 4));
+  expect_segments(plain.lines, 0, {P(1.02, 0.2), P(0.98, 0.2)}, "band first");
+  EXPECT_EQ(plain.handles.size(), 3u);
+
+  // Result views draw no handles.
+  const SectionElementGlyph view = section_element_glyph(e, true, false);
+  EXPECT_EQ(view.lines.size(), 2u * (6 + 3));
+  EXPECT_TRUE(view.handles.empty());
+
+  // A band of width 0 collapses every glyph to points.
+  const SectionElementGlyph flat = section_element_glyph(element(true, 0.0), true, true);
+  for (std::size_t i = 0; i + 1 < flat.lines.size(); i += 2)
+    if (i >= 2 * 2) EXPECT_EQ(flat.lines[i], flat.lines[i + 1]) << "segment " << i / 2;
+}
+
+TEST(SectionElementLabels, WhoCarriesArrowUAndLength) {
+  // An element that does not affect the heat flow, or one whose result lacks
+  // "length" in a result view, shows only its name.
+  ci::ParameterMap full{{"length", 2.0}, {"u", 1.234}};
+  ci::ParameterMap noLength{{"u", 1.234}};
+  struct Case {
+    bool affects;
+    int mode;
+    const ci::ParameterMap* results;
+    bool marked;
+  };
+  for (const Case& c : {Case{true, 2, nullptr, true}, Case{false, 2, nullptr, false}, Case{true, 4, &full, true},
+                        Case{true, 4, &noLength, false}, Case{true, 4, nullptr, false}, Case{false, 4, &full, false}})
+    EXPECT_EQ(section_element_marked(element(c.affects), c.mode, c.results), c.marked)
+        << c.affects << " mode " << c.mode;
+
+  SectionElement e = element();
+  e.parameter_map["name"] = std::wstring(L"Sill");
+  const WorldToScreenFn screen = [](const P& w) { return P(100 * w.x, 300 - 100 * w.y); };
+  const LengthTextFn length = [](double m) { return std::to_wstring(int(std::lround(m * 1000))) + L" mm"; };
+  const auto labels = section_element_labels(e, true, &full, screen, length, nullptr);
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_EQ(labels[0], (ScreenLabel{P(115, 310), L"Sill"}));
+  EXPECT_EQ(labels[1], (ScreenLabel{P(115, 330), L"U: 1.23 W/m\u00B2K"}));
+  EXPECT_EQ(labels[2], (ScreenLabel{P(65, 280), L"Length: 2000 mm"})) << "beside the middle of the first half";
+
+  const auto unmarked = section_element_labels(e, false, &full, screen, length, nullptr);
+  ASSERT_EQ(unmarked.size(), 1u);
+  EXPECT_EQ(unmarked[0].text, L"Sill");
+  e.parameter_map["name"] = std::wstring();
+  EXPECT_TRUE(section_element_labels(e, false, nullptr, screen, length, nullptr).empty()) << "an empty name";
+}
+
+TEST(SectionElementLabels, ResultsGoWithElementsInKeyOrder) {
+  // Entry i of the group's results belongs to element i; an entry that is
+  // not a map gives that element no results, and missing entries none.
+  ci::ParameterMap a{{"length", 1.0}}, c{{"u", 2.0}};
+  const ci::ParameterMap group{{"e1", a}, {"e2", 3.0}, {"e3", c}};
+  const auto r = section_element_results(group, 4);
+  ASSERT_EQ(r.size(), 4u);
+  ASSERT_NE(r[0], nullptr);
+  EXPECT_EQ(r[0]->count("length"), 1u);
+  EXPECT_EQ(r[1], nullptr);
+  ASSERT_NE(r[2], nullptr);
+  EXPECT_EQ(r[2]->count("u"), 1u);
+  EXPECT_EQ(r[3], nullptr);
+  EXPECT_EQ(section_element_results(group, 1).size(), 1u);
+}
+
+TEST(BoxDimensionLabels, KindPrefixesOnTheirOwnLine) {
+  const LengthTextFn length = [](double m) { return std::to_wstring(int(std::lround(m * 1000))) + L".00 mm"; };
+  struct Case {
+    int kind;
+    const wchar_t* width;
+    const wchar_t* length;
+  };
+  for (const Case& c : {Case{0, L"Frame\nWidth: 120.00 mm", L"Frame\nLength: 800.00 mm"},
+                        Case{1, L"Insulation Panel\nWidth: 120.00 mm", L"Insulation Panel\nLength: 800.00 mm"},
+                        Case{2, L"Width: 120.00 mm", L"Length: 800.00 mm"}}) {
+    const BoxDimensionTexts t = box_dimension_label_texts(c.kind, 0.12, 0.8, length);
+    EXPECT_EQ(t.width, c.width) << c.kind;
+    EXPECT_EQ(t.length, c.length) << c.kind;
+  }
+}
+
+// Isotherm records by hand: each polyline gets its index maps and the two
+// end labels of the builder (value, first point; value, last point).
+void add_polyline(Iso& r, std::vector<P3> pts, double value) {
+  if (r.points.empty()) {
+    r.points.resize(1);
+    r.labels.resize(1);
+    r.index_by_x.resize(1);
+    r.index_by_y.resize(1);
+  }
+  Iso::index_map X, Y;
+  for (int i = 0; i < int(pts.size()); ++i) {
+    X[pts[i].x][pts[i].y] = i;
+    Y[pts[i].y][pts[i].x] = i;
+  }
+  r.index_by_x[0].push_back(X);
+  r.index_by_y[0].push_back(Y);
+  r.labels[0].push_back({{value, pts.front().x, pts.front().y, 0}, {value, pts.back().x, pts.back().y, 0}});
+  r.points[0].push_back(std::move(pts));
+}
+
+// World (x, y) to window pixels: 100 px per unit, y up in the world.
+IsothermLabelView view(bool is3d) {
+  IsothermLabelView v;
+  v.project = [](const P3& w) { return P3(100 * w.x, 300 - 100 * w.y, 0); };
+  v.measure = [](const std::wstring& t) { return 6.0 * double(t.size()); };
+  v.is3d = is3d;
+  v.corner = P(0, 0);
+  v.width = 400;
+  v.height = 300;
+  return v;
+}
+
+TEST(IsothermLabels, EndsDirectionsAndOverlap) {
+  // Labels sit labels_distance beyond the ends along the line's direction,
+  // 7 px up; a right-to-left line gets its start label right of its first
+  // point and its end label left of its last; a label where one already is
+  // is dropped.
+  Iso r;
+  r.label_settings.distance = 10;
+  add_polyline(r, {P3(1, 0.5, 0), P3(1, 1.5, 0), P3(1, 2.5, 0)}, 2.0);    // upwards
+  add_polyline(r, {P3(3, 1, 0), P3(2, 1, 0), P3(1, 1, 0)}, 12.0);         // right to left
+  add_polyline(r, {P3(1, 0.5, 0), P3(1, 1.5, 0), P3(1, 2.5, 0)}, 2.0);    // the first again
+  PlacedLabelMap placed;
+  const auto labels = place_isotherm_labels(r, view(false), placed);
+  const double w = 6.0 * 7;  // "12.0 °C"
+  ASSERT_EQ(labels.size(), 5u);
+  EXPECT_EQ(labels[0], (ScreenLabel{P(100, 253), L"2.0 \u00B0C"})) << "before the start: 10 px below";
+  EXPECT_EQ(labels[1], (ScreenLabel{P(100, 33), L"2.0 \u00B0C"})) << "beyond the end: 10 px above";
+  EXPECT_EQ(labels[2], (ScreenLabel{P(310, 193), L"12.0 \u00B0C"})) << "right of the first point";
+  EXPECT_EQ(labels[3], (ScreenLabel{P(90 - w, 193), L"12.0 \u00B0C"})) << "left of the last point";
+  // The third line finds both ends taken; its start label gets its second
+  // chance at the first vertex inside the window, 15 px above it.
+  EXPECT_EQ(labels[4], (ScreenLabel{P(100, 235), L"2.0 \u00B0C"}));
+}
+
+TEST(IsothermLabels, StartLabelSecondChanceOnlyInPlanViews) {
+  // The start lies left of the window; in a plan view the start label
+  // moves to the first vertex inside the window's corner, 15 px up; in 3-D
+  // it is dropped without a second try.
+  Iso r;
+  r.label_settings.distance = 0;
+  add_polyline(r, {P3(-1, 1, 0), P3(0.5, 1, 0), P3(2, 1, 0)}, 4.0);
+  for (bool is3d : {false, true}) {
+    PlacedLabelMap placed;
+    const auto labels = place_isotherm_labels(r, view(is3d), placed);
+    if (is3d) {
+      ASSERT_EQ(labels.size(), 1u) << "only the end label";
+      EXPECT_EQ(labels[0].at, P(200, 193));
+    } else {
+      ASSERT_EQ(labels.size(), 2u);
+      EXPECT_EQ(labels[0].at, P(50, 185)) << "vertex (0.5, 1) found from the corner (0, 0)";
+    }
+  }
+}
+
+TEST(AreaNumbers, HiddenCavitiesLeaveGapsAndCrowdedNumbersDrop) {
+  struct Cycle {
+    int type;
+  };
+  struct Batch {
+    Cycle* cycle;
+    P3 anchor;
+  };
+  Cycle solid{ci::heat_conduction_2d::kMaterialStandard}, cavity{ci::heat_conduction_2d::kMaterialCavity};
+  const std::vector<Batch> batches{{&solid, P3(0.5, 1, 0)}, {&cavity, P3(1.5, 1, 0)}, {&solid, P3(2.5, 1, 0)},
+                                   {&solid, P3(2.51, 1, 0)}};
+  auto project = [](const P3& w) { return P3(100 * w.x, 300 - 100 * w.y, 0); };
+  auto measure = [](const std::wstring& t) { return 7.0 * double(t.size()); };
+  for (bool show : {true, false}) {
+    PlacedLabelMap placed;
+    const auto labels = place_area_numbers(batches, show, project, measure, placed, 400, 300);
+    std::vector<std::wstring> texts;
+    for (const auto& l : labels) texts.push_back(l.text);
+    const std::vector<std::wstring> want =
+        show ? std::vector<std::wstring>{L"1", L"2", L"3"} : std::vector<std::wstring>{L"1", L"3"};
+    EXPECT_EQ(texts, want) << "number 4 lies on number 3; show cavities " << show;
+    EXPECT_EQ(labels[0].at, P(50, 192)) << "8 px above the anchor";
+  }
+}
+
+TEST(ResultsPass, AlphaCutByOptionAndSlider) {
+  // Less at 1 and More at 0 keep everything and switch nothing on; Equal
+  // always compares, at the slider's 8-bit level.
+  struct Case {
+    int option;
+    float slider;
+    bool enabled;
+    AlphaCompare compare;
+    float reference;
+  };
+  const float level128 = 128 * (1.0f / 255.0f);
+  for (const Case& c : {Case{0, 0.5f, true, AlphaCompare::Less, 0.5f}, Case{0, 1.0f, false, AlphaCompare::Less, 1.0f},
+                        Case{1, 0.5f, true, AlphaCompare::Equal, level128},
+                        Case{1, 0.0f, true, AlphaCompare::Equal, 0.0f}, Case{1, 1.0f, true, AlphaCompare::Equal, 1.0f},
+                        Case{2, 0.0f, false, AlphaCompare::Greater, 0.0f},
+                        Case{2, 0.25f, true, AlphaCompare::Greater, 0.25f}}) {
+    const AlphaCut cut = alpha_cut(c.option, c.slider);
+    EXPECT_EQ(cut.enabled, c.enabled) << c.option << " at " << c.slider;
+    if (!c.enabled) continue;
+    EXPECT_EQ(cut.compare, c.compare) << c.option << " at " << c.slider;
+    EXPECT_EQ(cut.reference, c.reference) << c.option << " at " << c.slider;
+  }
+  EXPECT_FALSE(alpha_cut(3, 0.5f).enabled) << "an unknown option cuts nothing";
+  EXPECT_EQ(eight_bit_level(0.5f + 0.4f / 255), level128) << "within half a level";
+  EXPECT_EQ(eight_bit_level(2.0f), 1.0f);
+  EXPECT_EQ(eight_bit_level(-1.0f), 0.0f);
+}
+
+TEST(ResultsPass, WireFrameFadesWithTheTransition) {
+  struct Case {
+    double t;
+    bool start3d, target3d;
+    double alpha;
+    bool blends;
+  };
+  for (const Case& c : {Case{0.25, false, true, 0.25, true}, Case{0.25, true, false, 0.75, true},
+                        Case{1.0, false, true, 1.0, false}, Case{0.5, true, true, 0.5, false}}) {
+    EXPECT_DOUBLE_EQ(wire_frame_alpha(c.t, c.target3d), c.alpha) << c.t;
+    EXPECT_EQ(wire_frame_blends(c.t, c.start3d, c.target3d), c.blends) << c.t;
+  }
+}
+
+TEST(ResultsPass, OptionsOfEachView) {
+  // Each field view reads its own map; mode 5 the "general" map inside
+  // "isotherms", with the triangulation off by default.
+  ci::ParameterMap general{{"show_triangulation_in_3d", true}, {"transparency", true}};
+  ci::ParameterMap settings{{"temperature", ci::ParameterMap{{"show_cavities", false}}},
+                            {"flow", ci::ParameterMap{{"show_triangulation_in_3d", false}}},
+                            {"isotherms", ci::ParameterMap{{"general", general}}}};
+  struct Case {
+    const ci::ParameterMap* settings;
+    int mode;
+    bool triangulation, cavities, transparency;
+  };
+  for (const Case& c : {Case{nullptr, 4, true, true, false}, Case{nullptr, 5, false, true, false},
+                        Case{&settings, 4, true, false, false}, Case{&settings, 5, true, true, true},
+                        Case{&settings, 6, false, true, false}}) {
+    const ResultViewOptions o = read_result_view_options(c.settings, c.mode);
+    EXPECT_EQ(o.showTriangulation3d, c.triangulation) << c.mode;
+    EXPECT_EQ(o.showCavities, c.cavities) << c.mode;
+    EXPECT_EQ(o.transparency, c.transparency) << c.mode;
+  }
+
+  ci::ParameterMap areas{{"labels_color", ci::math::vec4<double>(1, 0, 0, 1)},
+                         {"labels_bk_color", ci::math::vec4<float>(0, 0, 1, 1)},
+                         {"show_cavities", false}};
+  const AreaLabelOptions a = read_area_label_options(&(settings["areas"] = areas, settings));
+  EXPECT_EQ(a.colour, (ci::math::vec4<float>(0, 0, 0, 1))) << "a colour of doubles is ignored";
+  EXPECT_EQ(a.backgroundColour, (ci::math::vec4<float>(0, 0, 1, 1)));
+  EXPECT_FALSE(a.showCavities);
+  EXPECT_TRUE(a.showLabels);
+  EXPECT_FALSE(read_show_cavities(&settings, "areas"));
+  EXPECT_TRUE(read_show_cavities(&settings, "condensation"));
+  EXPECT_TRUE(read_show_cavities(nullptr, "areas"));
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
