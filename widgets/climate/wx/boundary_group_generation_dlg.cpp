@@ -40,12 +40,7 @@ BoundaryGroupGenerationDlgBase::BoundaryGroupGenerationDlgBase(wxWindow* parent,
   sizer->Add(m_warningLabel, 0, wxALL | wxALIGN_CENTER, 5);
   gap();
 
-  m_buttonsSizer = new wxStdDialogButtonSizer();
-  m_okButton = new wxButton(this, wxID_OK);
-  m_buttonsSizer->AddButton(m_okButton);
-  m_cancelButton = new wxButton(this, wxID_CANCEL);
-  m_buttonsSizer->AddButton(m_cancelButton);
-  m_buttonsSizer->Realize();
+  m_buttonsSizer = make_ok_cancel(this, m_okButton, m_cancelButton);
   sizer->Add(m_buttonsSizer, 0, wxALIGN_CENTER, 5);
   gap();
 

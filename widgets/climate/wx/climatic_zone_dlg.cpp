@@ -22,9 +22,7 @@ ClimaticZoneDlgBase::ClimaticZoneDlgBase(wxWindow* parent, wxWindowID id, const 
   auto* mainSizer = new wxBoxSizer(wxVERTICAL);
   auto* box = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, wxEmptyString), wxVERTICAL);
   wxWindow* inBox = box->GetStaticBox();
-  auto* grid = new wxGridBagSizer(0, 0);
-  grid->SetFlexibleDirection(wxBOTH);
-  grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+  wxGridBagSizer* grid = make_flexible_grid();
 
   m_countryLabel = make_text(inBox, "Country:");
   grid->Add(m_countryLabel, wxGBPosition(0, 0), wxGBSpan(1, 1), wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -59,12 +57,7 @@ ClimaticZoneDlgBase::ClimaticZoneDlgBase(wxWindow* parent, wxWindowID id, const 
   mainSizer->Add(box, 0, wxEXPAND, 5);
   mainSizer->Add(0, 10, 0, wxEXPAND, 5);
 
-  m_buttonSizer = new wxStdDialogButtonSizer();
-  m_okButton = new wxButton(this, wxID_OK);
-  m_buttonSizer->AddButton(m_okButton);
-  m_cancelButton = new wxButton(this, wxID_CANCEL);
-  m_buttonSizer->AddButton(m_cancelButton);
-  m_buttonSizer->Realize();
+  m_buttonSizer = make_ok_cancel(this, m_okButton, m_cancelButton);
   mainSizer->Add(m_buttonSizer, 1, wxALIGN_CENTER_HORIZONTAL, 5);
   mainSizer->Add(0, 10, 0, wxEXPAND, 5);
 

@@ -34,12 +34,7 @@ HeatingDlgBase::HeatingDlgBase(wxWindow* parent, wxWindowID id, const wxString& 
   sizer->Add(m_heatingNoteLabel, 0, wxALL, 5);
   sizer->Add(0, 10, 0, wxEXPAND, 5);
 
-  m_buttonSizer = new wxStdDialogButtonSizer();
-  m_okButton = new wxButton(this, wxID_OK);
-  m_buttonSizer->AddButton(m_okButton);
-  m_cancelButton = new wxButton(this, wxID_CANCEL);
-  m_buttonSizer->AddButton(m_cancelButton);
-  m_buttonSizer->Realize();
+  m_buttonSizer = make_ok_cancel(this, m_okButton, m_cancelButton);
   sizer->Add(m_buttonSizer, 0, wxALIGN_CENTER, 5);
   sizer->Add(0, 10, 0, wxEXPAND, 5);
 

@@ -7,8 +7,7 @@
 #include <utility>
 
 #include "widgets/climate/wx/temperature_import_dlg.h"
-#include "widgets/wx/layout_icons.h"
-#include "widgets/wx/ui_text.h"
+#include "widgets/wx/layout_builders.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -84,12 +83,7 @@ PerMonthDlgBase::PerMonthDlgBase(wxWindow* parent, MonthlyQuantity quantity, wxW
     sizer->Add(0, 10, 0, wxEXPAND, 5);
   }
 
-  m_buttonSizer = new wxStdDialogButtonSizer();
-  m_okButton = new wxButton(this, wxID_OK);
-  m_buttonSizer->AddButton(m_okButton);
-  m_cancelButton = new wxButton(this, wxID_CANCEL);
-  m_buttonSizer->AddButton(m_cancelButton);
-  m_buttonSizer->Realize();
+  m_buttonSizer = make_ok_cancel(this, m_okButton, m_cancelButton);
   sizer->Add(m_buttonSizer, form.buttonProportion, wxALIGN_CENTER, 5);
   sizer->Add(0, 10, 0, wxEXPAND, 5);
 

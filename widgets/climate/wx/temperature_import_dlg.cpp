@@ -35,9 +35,7 @@ TemperatureImportFromCZDlgBase::TemperatureImportFromCZDlgBase(wxWindow* parent,
   SetSizeHints(wxDefaultSize, wxDefaultSize);
   auto* mainSizer = new wxBoxSizer(wxVERTICAL);
   mainSizer->Add(0, 10, 0, wxEXPAND, 5);
-  auto* grid = new wxGridBagSizer(0, 0);
-  grid->SetFlexibleDirection(wxBOTH);
-  grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+  wxGridBagSizer* grid = make_flexible_grid();
 
   m_climaticZoneLabel = make_text(this, "Climatic zone:");
   grid->Add(m_climaticZoneLabel, wxGBPosition(0, 0), wxGBSpan(1, 1), wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
@@ -68,12 +66,7 @@ TemperatureImportFromCZDlgBase::TemperatureImportFromCZDlgBase(wxWindow* parent,
   mainSizer->Add(m_explanationText, 0, wxALIGN_CENTER | wxALL, 5);
   mainSizer->Add(0, 10, 0, wxEXPAND, 5);
 
-  m_buttonSizer = new wxStdDialogButtonSizer();
-  m_okButton = new wxButton(this, wxID_OK);
-  m_buttonSizer->AddButton(m_okButton);
-  m_cancelButton = new wxButton(this, wxID_CANCEL);
-  m_buttonSizer->AddButton(m_cancelButton);
-  m_buttonSizer->Realize();
+  m_buttonSizer = make_ok_cancel(this, m_okButton, m_cancelButton);
   mainSizer->Add(m_buttonSizer, 0, wxALIGN_CENTER, 5);
   mainSizer->Add(0, 10, 0, wxEXPAND, 5);
 

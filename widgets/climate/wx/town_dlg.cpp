@@ -8,8 +8,7 @@
 
 #include <utility>
 
-#include "widgets/wx/layout_icons.h"
-#include "widgets/wx/ui_text.h"
+#include "widgets/wx/layout_builders.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -32,12 +31,7 @@ TownDlgBase::TownDlgBase(wxWindow* parent, wxWindowID id, const wxString& title,
   mainSizer->Add(townBox, 1, wxEXPAND, 5);
   mainSizer->Add(0, 5, 0, wxEXPAND, 5);
 
-  m_buttonSizer = new wxStdDialogButtonSizer();
-  m_okButton = new wxButton(this, wxID_OK);
-  m_buttonSizer->AddButton(m_okButton);
-  m_cancelButton = new wxButton(this, wxID_CANCEL);
-  m_buttonSizer->AddButton(m_cancelButton);
-  m_buttonSizer->Realize();
+  m_buttonSizer = make_ok_cancel(this, m_okButton, m_cancelButton);
   mainSizer->Add(m_buttonSizer, 0, wxALIGN_CENTER_HORIZONTAL, 5);
   mainSizer->Add(0, 10, 0, wxEXPAND, 5);
 

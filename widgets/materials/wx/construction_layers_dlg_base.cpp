@@ -16,13 +16,6 @@ namespace VexalmorinthapelWidgets {
 
 namespace {
 
-wxGridBagSizer* make_flexible_grid() {
-  auto* grid = new wxGridBagSizer(0, 0);
-  grid->SetFlexibleDirection(wxBOTH);
-  grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
-  return grid;
-}
-
 wxTextCtrl* make_field(wxWindow* parent, const char* value, long style) {
   return new wxTextCtrl(parent, wxID_ANY, ui_text(value), wxDefaultPosition, wxDefaultSize, style,
                         wxDefaultValidator, "text");
@@ -78,12 +71,7 @@ VexalConstructionLayersDlgBase::VexalConstructionLayersDlgBase(wxWindow* parent,
   m_mainSizer->Add(fieldsAndLayers, 0, wxALIGN_CENTER, 5);
   m_mainSizer->Add(0, 10, 0, wxEXPAND, 5);
 
-  m_buttonSizer = new wxStdDialogButtonSizer();
-  m_buttonSizerOK = new wxButton(this, wxID_OK);
-  m_buttonSizer->AddButton(m_buttonSizerOK);
-  m_buttonSizerCancel = new wxButton(this, wxID_CANCEL);
-  m_buttonSizer->AddButton(m_buttonSizerCancel);
-  m_buttonSizer->Realize();
+  m_buttonSizer = make_ok_cancel(this, m_buttonSizerOK, m_buttonSizerCancel);
   m_mainSizer->Add(m_buttonSizer, 0, wxALIGN_CENTER | wxALL, 5);
 
   SetSizer(m_mainSizer);

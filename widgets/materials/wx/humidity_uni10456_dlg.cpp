@@ -33,12 +33,7 @@ HumidityUNI10456Dlg::HumidityUNI10456Dlg(wxWindow* parent, wxWindowID id, const 
   m_noConditionRadio->SetValue(true);
   sizer->Add(0, 0, 1, wxEXPAND, 5);
 
-  m_buttonSizer = new wxStdDialogButtonSizer();
-  m_buttonSizerOK = new wxButton(this, wxID_OK);
-  m_buttonSizer->AddButton(m_buttonSizerOK);
-  m_buttonSizerCancel = new wxButton(this, wxID_CANCEL);
-  m_buttonSizer->AddButton(m_buttonSizerCancel);
-  m_buttonSizer->Realize();
+  m_buttonSizer = make_ok_cancel(this, m_buttonSizerOK, m_buttonSizerCancel);
   sizer->Add(m_buttonSizer, 0, wxALIGN_CENTER, 5);
   sizer->Add(0, 10, 0, wxEXPAND, 5);
 
