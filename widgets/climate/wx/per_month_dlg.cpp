@@ -154,8 +154,13 @@ void PerMonthDlg::OnOK(wxCommandEvent& event) {
 PerMonthTemperatureDlg::PerMonthTemperatureDlg(wxWindow* parent, std::vector<float> values,
                                                TemperatureImportContext import,
                                                std::shared_ptr<const ci::UnitsManager> units)
-    : PerMonthDlg(parent, PerMonthValues(MonthlyQuantity::Temperature, std::move(values), std::move(units))),
-      m_import(std::move(import)) {}
+    : PerMonthTemperatureDlg(parent,
+                             PerMonthValues(MonthlyQuantity::Temperature, std::move(values), std::move(units)),
+                             std::move(import)) {}
+
+PerMonthTemperatureDlg::PerMonthTemperatureDlg(wxWindow* parent, PerMonthValues values,
+                                               TemperatureImportContext import)
+    : PerMonthDlg(parent, std::move(values)), m_import(std::move(import)) {}
 
 void PerMonthTemperatureDlg::SetPrompter(Prompter* prompter) {
   m_prompter = prompter ? prompter : &m_toolkitPrompter;
@@ -177,8 +182,14 @@ void PerMonthTemperatureDlg::OnImportFromClimaticZone(wxCommandEvent& event) {
 PerMonthHumidityDlg::PerMonthHumidityDlg(wxWindow* parent, std::vector<float> percentages)
     : PerMonthDlg(parent, PerMonthValues(MonthlyQuantity::Humidity, std::move(percentages))) {}
 
+PerMonthHumidityDlg::PerMonthHumidityDlg(wxWindow* parent, PerMonthValues percentages)
+    : PerMonthDlg(parent, std::move(percentages)) {}
+
 PerMonthFlowRateDlg::PerMonthFlowRateDlg(wxWindow* parent, std::vector<float> values,
                                          std::shared_ptr<const ci::UnitsManager> units)
     : PerMonthDlg(parent, PerMonthValues(MonthlyQuantity::FlowRate, std::move(values), std::move(units))) {}
+
+PerMonthFlowRateDlg::PerMonthFlowRateDlg(wxWindow* parent, PerMonthValues values)
+    : PerMonthDlg(parent, std::move(values)) {}
 
 }  // namespace VexalmorinthapelWidgets

@@ -78,6 +78,8 @@ class PerMonthTemperatureDlg : public PerMonthDlg {
  public:
   PerMonthTemperatureDlg(wxWindow* parent, std::vector<float> values, TemperatureImportContext import,
                          std::shared_ptr<const ci::UnitsManager> units);
+  // `values` of the temperature quantity, with their units manager.
+  PerMonthTemperatureDlg(wxWindow* parent, PerMonthValues values, TemperatureImportContext import);
   // A solver failure during an import is told through `prompter` (null: the
   // toolkit's message box).
   void SetPrompter(Prompter* prompter);
@@ -95,12 +97,14 @@ class PerMonthTemperatureDlg : public PerMonthDlg {
 class PerMonthHumidityDlg : public PerMonthDlg {
  public:
   PerMonthHumidityDlg(wxWindow* parent, std::vector<float> percentages);
+  PerMonthHumidityDlg(wxWindow* parent, PerMonthValues percentages);
 };
 
 // Monthly heat flow rates ("W/m²" stored).
 class PerMonthFlowRateDlg : public PerMonthDlg {
  public:
   PerMonthFlowRateDlg(wxWindow* parent, std::vector<float> values, std::shared_ptr<const ci::UnitsManager> units);
+  PerMonthFlowRateDlg(wxWindow* parent, PerMonthValues values);
 };
 
 }  // namespace VexalmorinthapelWidgets
