@@ -237,6 +237,15 @@ TEST_F(ClimateDialogTest, CancelKeepsTheValuesItCameWith) {
                 }, wxID_CANCEL));
   EXPECT_EQ(result, wxID_CANCEL);
   EXPECT_EQ(dialog.Values(), before);
+
+  // The close box, in a real modal run: Cancel, values as they came.
+  PerMonthHumidityDlg closed(frame_, before);
+  wxTheApp->CallAfter([&closed] {
+    part(&closed, &PerMonthParts::m_grid)->SetCellValue(0, 0, "90");
+    closed.Close();
+  });
+  EXPECT_EQ(closed.ShowModal(), wxID_CANCEL);
+  EXPECT_EQ(closed.Values(), before);
 }
 
 // ---- heating ---------------------------------------------------------------
