@@ -411,6 +411,7 @@ TEST_F(ClimateDialogTest, AnyCellOfARowEndsWithItsFactor) {
     SCOPED_TRACE(c.what);
     SurroundingEnvironmentDlg dialog(frame_);
     EXPECT_TRUE(dialog.Ready());
+    EXPECT_EQ(dialog.GetReturnCode(), 0) << "the selections raised while filling end nothing";
     EXPECT_EQ(dialog.Factor(), 1.0f);
     int result = 0;
     wxTEST_DIALOG(result = dialog.ShowModal(), testing::AnswerModal<SurroundingEnvironmentDlg>([&c](auto* d) {

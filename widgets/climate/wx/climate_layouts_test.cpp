@@ -285,6 +285,7 @@ TEST_F(ClimateLayoutTest, ClimaticZoneGrowsToTheLongestCityAfterInit) {
   EXPECT_EQ(dialog.m_countryChoice->GetCount(), 3u);
   EXPECT_GT(dialog.GetSize().x, before.x) << "grown to the long city";
   EXPECT_EQ(dialog.GetSize(), dialog.GetSizer()->ComputeFittingWindowSize(&dialog));
+  EXPECT_FALSE(centred_on(dialog.GetScreenRect(), frame_->GetScreenRect())) << "not centred";
 }
 
 TEST_F(ClimateLayoutTest, TownsKeepsItsSizeCentredOnItsParent) {
