@@ -104,4 +104,22 @@ TEST_F(MessageCatalogs, WorkersTranslateWhileOthersDo) {
   EXPECT_EQ(wrong, 0);
 }
 
+TEST_F(MessageCatalogs, ItalianCoversTheClimateDialogs) {
+  // The group dialog's warning is looked up with its corrected spelling;
+  // titles, texts kept by the logic and a line-broken explanation follow.
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  const struct {
+    const char* english;
+    const wchar_t* italian;
+  } texts[] = {
+      {"WARNING: creating groups will set grouping mode to \"group\"",
+       L"ATTENZIONE: la creazione di gruppi imposterà la modalità di raggruppamento a \"group\""},
+      {"Climatic Zone", L"Zona climatica"},
+      {"\u0394T factor:", L"Fattore \u0394T:"},
+      {"Ground", L"Terreno"},
+      {"Air temperature 23\u00B0C, relative humidity 80%", L"Temperatura dell'aria 23\u00B0C, umidit\u00E0 relativa 80%"},
+  };
+  for (const auto& t : texts) EXPECT_EQ(ci::translate(t.english), t.italian) << t.english;
+}
+
 }  // namespace

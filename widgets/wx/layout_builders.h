@@ -4,6 +4,9 @@
 #pragma once
 
 #include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/gbsizer.h>
+#include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
@@ -31,6 +34,27 @@ inline wxBitmapButton* make_icon_button(wxWindow* parent, const char* icon, cons
 
 inline wxStaticLine* make_line(wxWindow* parent) {
   return new wxStaticLine(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL, "staticLine");
+}
+
+// The standard OK and Cancel row (stock labels), realised.
+inline wxStdDialogButtonSizer* make_ok_cancel(wxWindow* parent, wxButton*& ok, wxButton*& cancel) {
+  auto* buttons = new wxStdDialogButtonSizer();
+  ok = new wxButton(parent, wxID_OK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+  cancel = new wxButton(parent, wxID_CANCEL, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                        "button");
+  buttons->AddButton(ok);
+  buttons->AddButton(cancel);
+  buttons->Realize();
+  return buttons;
+}
+
+// A grid-bag sizer without gaps, flexible both ways, growing only the rows
+// and columns it is told to.
+inline wxGridBagSizer* make_flexible_grid() {
+  auto* grid = new wxGridBagSizer(0, 0);
+  grid->SetFlexibleDirection(wxBOTH);
+  grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+  return grid;
 }
 
 }  // namespace VexalmorinthapelWidgets

@@ -6,6 +6,7 @@
 
 #include "widgets/params/parameter_pages.h"
 #include "widgets/params/wx/descriptor_gui_factory.h"
+#include "widgets/wx/layout_builders.h"
 #include "widgets/wx/layout_icons.h"
 #include "widgets/wx/ui_text.h"
 
@@ -20,16 +21,6 @@ VexalParamsPanel* make_dialog_panel(wxWindow* parent) {
   return new VexalParamsPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, 15,
                               defaults.orientation, defaults.layoutStyle, defaults.border, defaults.notebookBorder,
                               "VexalParamsPanel");
-}
-
-void make_buttons(wxDialog* dialog, wxStdDialogButtonSizer*& buttons, wxButton*& ok, wxButton*& cancel) {
-  buttons = new wxStdDialogButtonSizer();
-  ok = new wxButton(dialog, wxID_OK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-  cancel = new wxButton(dialog, wxID_CANCEL, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                        "button");
-  buttons->AddButton(ok);
-  buttons->AddButton(cancel);
-  buttons->Realize();
 }
 
 // The steps both working dialogs take after their layout: the panel set up
@@ -62,7 +53,7 @@ VexalParamsDlgBase::VexalParamsDlgBase(wxWindow* parent, wxWindowID id, const wx
   m_panel = make_dialog_panel(this);
   m_mainSizer->Add(m_panel, 0, wxALIGN_CENTER, 5);
   m_mainSizer->Add(0, 10, 0, wxEXPAND, 5);
-  make_buttons(this, m_buttons, m_buttonOK, m_buttonCancel);
+  m_buttons = make_ok_cancel(this, m_buttonOK, m_buttonCancel);
   m_mainSizer->Add(m_buttons, 0, wxALIGN_CENTER, 5);
   m_mainSizer->Add(0, 10, 0, wxEXPAND, 5);
   SetSizer(m_mainSizer);
@@ -92,7 +83,7 @@ VexalParamsScrolledDlgBase::VexalParamsScrolledDlgBase(wxWindow* parent, wxWindo
   inner->Fit(m_scrolledWindow);
   m_mainSizer->Add(m_scrolledWindow, 1, wxEXPAND | wxALL, 5);
   m_mainSizer->Add(0, 10, 0, wxEXPAND, 5);
-  make_buttons(this, m_buttons, m_buttonOK, m_buttonCancel);
+  m_buttons = make_ok_cancel(this, m_buttonOK, m_buttonCancel);
   m_mainSizer->Add(m_buttons, 0, wxALIGN_CENTER, 5);
   m_mainSizer->Add(0, 10, 0, wxEXPAND, 5);
   SetSizer(m_mainSizer);
