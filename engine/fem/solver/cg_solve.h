@@ -71,10 +71,14 @@ cg_result cg_solve(int n, const double* values, const int* row_start, const int*
 // A x - b of each iterate comes from the same pass over the matrix as the
 // next search direction's product. Iterates agree with cg_solve up to
 // rounding. Without report_failure a failure prints nothing (a caller that
-// hands the system on to another path).
+// hands the system on to another path). Given the residual norm the stop
+// callable will accept (expected_tolerance > 0), the iterations whose own
+// residual (the updated one, equal to the true one up to rounding there)
+// is still more than eight times larger hand that one to the stop callable
+// and skip the second product; every later iteration hands it the true one.
 cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
                                    const double* b, double* x, int max_iterations, stop_function_t stop,
-                                   bool report_failure = true);
+                                   bool report_failure = true, double expected_tolerance = 0.0);
 
 // The direct path, with the contract of cg_solve: x from 0, the stop
 // callable sees the true residual, x keeps what was reached. When

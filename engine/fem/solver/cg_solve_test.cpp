@@ -1,5 +1,5 @@
 // Guards the conjugate-gradient contract: the stop callable sees the true
-// residual every iteration, failures are printed and returned (never taken
+// residual every iteration (the parallel loop told the tolerance: near it), failures are printed and returned (never taken
 // for success), the last iterate is kept, and progress and cancel behave.
 #include "engine/fem/solver/cg_solve.h"
 
@@ -61,10 +61,10 @@ struct tridiagonal {
     return std::sqrt(s);
   }
   cg_result solve(double* x, int max_iterations, stop_function_t stop,
-                  const linalg::preconditioner* pre = nullptr) const {
+                  const linalg::preconditioner* pre = nullptr, double expected_tolerance = 0.0) const {
     if (parallel && !pre) {
       return cg_solve_parallel_jacobi(n, values.data(), row_start.data(), columns.data(), b.data(), x,
-                                      max_iterations, std::move(stop));
+                                      max_iterations, std::move(stop), true, expected_tolerance);
     }
     return cg_solve(n, values.data(), row_start.data(), columns.data(), b.data(), x, max_iterations,
                     std::move(stop), pre);
@@ -188,6 +188,48 @@ TEST(CgSolveParallel, FollowsTheReferenceIterates) {
   ASSERT_EQ(rho_r.size(), rho_p.size());
   for (std::size_t i = 0; i < rho_r.size(); ++i) EXPECT_NEAR(rho_r[i], rho_p[i], 1e-9 * (1.0 + rho_r[i]));
   for (int i = 0; i < reference.n; ++i) EXPECT_NEAR(xr[i], xp[i], 1e-9);
+}
+
+// Told the tolerance its stop callable takes, the parallel loop hands it the
+// updated residual while far above that and the true one near it: the same
+// iterates and stop as without the hint, the accepted residual a true one.
+// A hint above the callable's own tolerance, or far below it, changes
+// neither the iterates nor the answer.
+TEST(CgSolveParallel, ExpectedToleranceKeepsIteratesAndEndsOnTheTrueResidual) {
+  tridiagonal sys(60, 50.0);
+  sys.parallel = true;
+  const double tol = 1e-8;
+  struct run {
+    std::vector<double> x, seen;
+    cg_result result;
+  };
+  auto solve = [&](double hint) {
+    run r;
+    r.x.assign(sys.n, 0.0);
+    r.result = sys.solve(r.x.data(), 1000, [&](double rho) {
+      r.seen.push_back(rho);
+      return rho < tol;
+    }, nullptr, hint);
+    return r;
+  };
+  const run plain = solve(0.0);
+  ASSERT_EQ(plain.result.status, cg_status::stopped);
+  for (double hint : {tol, 1e-2, 1e-14}) {
+    SCOPED_TRACE(hint);
+    const run hinted = solve(hint);
+    EXPECT_EQ(hinted.result.status, cg_status::stopped);
+    EXPECT_EQ(hinted.result.iterations, plain.result.iterations);
+    ASSERT_EQ(hinted.seen.size(), plain.seen.size());
+    for (std::size_t i = 0; i < plain.seen.size(); ++i) {
+      EXPECT_NEAR(hinted.seen[i], plain.seen[i], 1e-9 * (1.0 + plain.seen[i]));
+    }
+    for (int i = 0; i < sys.n; ++i) EXPECT_NEAR(hinted.x[i], plain.x[i], 1e-12);
+    EXPECT_LT(sys.residual(hinted.x.data()), tol);
+    if (hint >= tol) {
+      // Measured, not updated: the true residual of the answer.
+      EXPECT_NEAR(hinted.result.residual, sys.residual(hinted.x.data()), 1e-12 * tol);
+    }
+  }
 }
 
 TEST(CgSolve, FactorPreconditionerReachesTheAnswerInOneOrTwoIterations) {

@@ -169,7 +169,7 @@ class steady_symmetric {
     }
     cg_result r = cg_solve_parallel_jacobi(m, sys.values.data(), sys.row_start.data(), sys.columns.data(),
                                            sys.b.data(), x, share > 0 ? share : max_iterations, wrapped,
-                                           /*report_failure=*/share == 0);
+                                           /*report_failure=*/share == 0, options.tolerance);
     r.method = solve_method::parallel_jacobi;
     if (share == 0 || !r.failed() ||
         (r.code != linalg::cg_request::iteration_limit && r.code != linalg::cg_request::stagnated)) {
@@ -187,7 +187,7 @@ class steady_symmetric {
     if (finish.failed() && finish.code == solve_code::out_of_memory) {
       // No room for the factor after all: the conjugate gradient with the whole limit.
       r = cg_solve_parallel_jacobi(m, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(), x,
-                                   max_iterations, wrapped);
+                                   max_iterations, wrapped, true, options.tolerance);
       r.method = solve_method::parallel_jacobi;
       return r;
     }
