@@ -218,7 +218,7 @@ cg_result direct_solve(int n, const double* values, const int* row_start, const 
 
 cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
                                    const double* b, double* x, int max_iterations, stop_function_t stop,
-                                   bool report_failure, double expected_tolerance) {
+                                   bool report_failure, double expected_tolerance, bool start_from_x) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto fail = [report_failure](int code, int iterations, double residual) {
     if (report_failure) return solver::fail(code, iterations, residual);
@@ -229,7 +229,8 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
     r.message = failure_message(code);
     return r;
   };
-  for (int i = 0; i < n; ++i) x[i] = 0.0;
+  if (!start_from_x)
+    for (int i = 0; i < n; ++i) x[i] = 0.0;
   if (n < 1 || max_iterations < 1) return fail(linalg::cg_request::bad_parameters, 0, nan);
 
   const linalg::csr_full a(linalg::csr_upper_view{n, values, row_start, columns});
@@ -243,11 +244,12 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
     return s;
   };
 
-  // x0 = 0: r = b, z = D^-1 r, p = z.
+  // r = b - A x0, z = D^-1 r, p = z.
+  if (start_from_x) a.multiply(x, q.data());
   a.for_each_chunk([&](int c) {
     double s = 0.0;
     for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) {
-      r[i] = b[i];
+      r[i] = start_from_x ? b[i] - q[i] : b[i];
       z[i] = dinv[i] * r[i];
       p[i] = z[i];
       s += r[i] * z[i];

@@ -232,6 +232,42 @@ TEST(CgSolveParallel, ExpectedToleranceKeepsIteratesAndEndsOnTheTrueResidual) {
   }
 }
 
+// Started from a given x, the parallel loop follows the same stop rule: from
+// zeros it is the cold solve, from near the answer it needs fewer
+// iterations for the same answer, and a start that is not a number fails
+// before any iteration.
+TEST(CgSolveParallel, StartsFromTheGivenIterate) {
+  tridiagonal sys(400, 3.0, 0.2);
+  const double tol = 1e-8;
+  auto solve = [&](std::vector<double>& x, bool given) {
+    return cg_solve_parallel_jacobi(sys.n, sys.values.data(), sys.row_start.data(), sys.columns.data(),
+                                    sys.b.data(), x.data(), 1000, [&](double rho) { return rho < tol; }, true,
+                                    tol, given);
+  };
+  std::vector<double> cold(sys.n, 5.0);
+  const cg_result c = solve(cold, false);
+  ASSERT_EQ(c.status, cg_status::stopped);
+
+  std::vector<double> zeros(sys.n, 0.0);
+  EXPECT_EQ(solve(zeros, true).iterations, c.iterations);
+  for (int i = 0; i < sys.n; ++i) EXPECT_NEAR(zeros[i], cold[i], 1e-12);
+
+  std::vector<double> near = cold;
+  for (int i = 0; i < sys.n; ++i) near[i] *= 1.0 + 1e-4 * std::sin(i);
+  const cg_result w = solve(near, true);
+  EXPECT_EQ(w.status, cg_status::stopped);
+  EXPECT_LT(w.iterations, c.iterations);
+  EXPECT_LT(sys.residual(near.data()), tol);
+
+  std::vector<double> broken(sys.n, 0.0);
+  broken[3] = std::numeric_limits<double>::quiet_NaN();
+  testing::internal::CaptureStdout();
+  const cg_result f = solve(broken, true);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cg failed-10\n");
+  EXPECT_EQ(f.code, -10);
+  EXPECT_EQ(f.iterations, 0);
+}
+
 TEST(CgSolve, FactorPreconditionerReachesTheAnswerInOneOrTwoIterations) {
   const tridiagonal sys(200, 8000.0);
   linalg::sparse_cholesky factor;
