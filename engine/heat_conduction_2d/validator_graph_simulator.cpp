@@ -20,6 +20,7 @@
 #include "engine/heat_conduction_2d/section_element_application.h"
 #include "engine/heat_conduction_2d/simulation_outputs.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
+#include "engine/heat_conduction_2d/step_simulator/field_transfer.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 #include "engine/heat_conduction_2d/validator_graph.h"
 
@@ -550,6 +551,8 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
         run.failed = true;
         return outcome.Fail(kSimulationOk, next->error_message);
       }
+      // The next step's solve starts from this step's field.
+      run.simulator->steady_start = transfer_field(*data, *run.results.back(), *next);
       run.data.push_back(next);
     }
     if (!Report(-1, 25, std::wstring())) {

@@ -161,6 +161,24 @@ void csr_full::multiply(const double* x, double* y) const {
   });
 }
 
+double csr_full::multiply_and_dot(const double* p, double* q) const {
+  const int chunks = chunk_count();
+  std::vector<double> pq(static_cast<std::size_t>(chunks));
+  for_each_chunk([&](int c) {
+    double spq = 0.0;
+    for (int i = chunk_start_[c]; i < chunk_start_[c + 1]; ++i) {
+      double sp = 0.0;
+      for (int k = row_start_[i]; k < row_start_[i + 1]; ++k) sp += values_[k] * p[columns_[k]];
+      q[i] = sp;
+      spq += p[i] * sp;
+    }
+    pq[c] = spq;
+  });
+  double p_dot_q = 0.0;
+  for (int c = 0; c < chunks; ++c) p_dot_q += pq[c];
+  return p_dot_q;
+}
+
 void csr_full::residual_and_product(const double* x, const double* b, const double* p, double* q,
                                     double& residual_squared, double& p_dot_q) const {
   const int chunks = chunk_count();

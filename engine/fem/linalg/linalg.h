@@ -102,6 +102,8 @@ class csr_full {
   const double* inverse_diagonal() const { return inverse_diagonal_.data(); }
   // y := A x
   void multiply(const double* x, double* y) const;
+  // q := A p in one pass over the matrix, giving p.q.
+  double multiply_and_dot(const double* p, double* q) const;
   // One pass over the matrix for two products: q := A p, and the residual
   // A x - b. Gives ||A x - b||^2 and p.q.
   void residual_and_product(const double* x, const double* b, const double* p, double* q, double& residual_squared,

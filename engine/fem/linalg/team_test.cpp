@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -55,6 +56,11 @@ TEST(Team, ProductsAreBitIdenticalForAnyNumberOfThreads) {
   ASSERT_GT(one.chunk_count(), 8);
   one.multiply(x.data(), y1.data());
   one.residual_and_product(x.data(), b.data(), p.data(), q1.data(), rr1, pq1);
+  // The product alone: the one shared with the residual, up to rounding.
+  std::vector<double> q_alone1(n);
+  const double pq_alone1 = one.multiply_and_dot(p.data(), q_alone1.data());
+  EXPECT_NEAR(pq_alone1, pq1, 1e-12 * std::fabs(pq1));
+  for (int i = 0; i < n; ++i) ASSERT_NEAR(q_alone1[i], q1[i], 1e-12 * (1.0 + std::fabs(q1[i])));
   for (int threads : {2, 4}) {
     const csr_full a(view, threads);
     EXPECT_EQ(a.threads(), threads);
@@ -67,6 +73,8 @@ TEST(Team, ProductsAreBitIdenticalForAnyNumberOfThreads) {
       ASSERT_EQ(std::memcmp(q.data(), q1.data(), n * sizeof(double)), 0);
       ASSERT_EQ(rr, rr1);
       ASSERT_EQ(pq, pq1);
+      ASSERT_EQ(a.multiply_and_dot(p.data(), q.data()), pq_alone1);
+      ASSERT_EQ(std::memcmp(q.data(), q_alone1.data(), n * sizeof(double)), 0);
     }
   }
 }

@@ -218,7 +218,7 @@ cg_result direct_solve(int n, const double* values, const int* row_start, const 
 
 cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
                                    const double* b, double* x, int max_iterations, stop_function_t stop,
-                                   bool report_failure) {
+                                   bool report_failure, double expected_tolerance, bool start_from_x) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto fail = [report_failure](int code, int iterations, double residual) {
     if (report_failure) return solver::fail(code, iterations, residual);
@@ -229,32 +229,34 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
     r.message = failure_message(code);
     return r;
   };
-  for (int i = 0; i < n; ++i) x[i] = 0.0;
+  if (!start_from_x)
+    for (int i = 0; i < n; ++i) x[i] = 0.0;
   if (n < 1 || max_iterations < 1) return fail(linalg::cg_request::bad_parameters, 0, nan);
 
   const linalg::csr_full a(linalg::csr_upper_view{n, values, row_start, columns});
   const double* dinv = a.inverse_diagonal();
   const int chunks = a.chunk_count();
   linalg::aligned_array<double> r(n), z(n), p(n), q(n);
-  std::vector<double> partial(static_cast<std::size_t>(chunks));
-  auto sum_partials = [&] {
+  std::vector<double> partial(static_cast<std::size_t>(chunks)), partial_rr(static_cast<std::size_t>(chunks));
+  auto sum = [](const std::vector<double>& parts) {
     double s = 0.0;
-    for (double v : partial) s += v;
+    for (double v : parts) s += v;
     return s;
   };
 
-  // x0 = 0: r = b, z = D^-1 r, p = z.
+  // r = b - A x0, z = D^-1 r, p = z.
+  if (start_from_x) a.multiply(x, q.data());
   a.for_each_chunk([&](int c) {
     double s = 0.0;
     for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) {
-      r[i] = b[i];
+      r[i] = start_from_x ? b[i] - q[i] : b[i];
       z[i] = dinv[i] * r[i];
       p[i] = z[i];
       s += r[i] * z[i];
     }
     partial[c] = s;
   });
-  double rz = sum_partials();
+  double rz = sum(partial);
   if (!std::isfinite(rz)) return fail(linalg::cg_request::not_a_number, 0, nan);
   cg_result res;
   res.residual = nan;
@@ -262,29 +264,34 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
     res.status = cg_status::finished;
     return res;
   }
-  a.multiply(p.data(), q.data());
-  a.for_each_chunk([&](int c) {
-    double s = 0.0;
-    for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) s += p[i] * q[i];
-    partial[c] = s;
-  });
-  double pq = sum_partials();
+  double pq = a.multiply_and_dot(p.data(), q.data());
 
+  // Far above the expected tolerance the stop callable sees the iteration's
+  // own residual, which follows the true one to rounding there; from within
+  // measured_within of it, the true residual of every iterate, whose pass
+  // over the matrix also gives the next direction's product.
+  constexpr double measured_within = 8.0;
+  const double measured_below = expected_tolerance > 0.0 ? measured_within * expected_tolerance : 0.0;
+  bool measuring = !(measured_below > 0.0);
   for (int iteration = 1;; ++iteration) {
     if (!std::isfinite(pq)) return fail(linalg::cg_request::not_a_number, iteration - 1, res.residual);
     if (pq <= 0.0) return fail(linalg::cg_request::breakdown, iteration - 1, res.residual);
     const double alpha = rz / pq;
     a.for_each_chunk([&](int c) {
-      double s = 0.0;
+      double s = 0.0, srr = 0.0;
       for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) {
         x[i] += alpha * p[i];
         r[i] -= alpha * q[i];
         z[i] = dinv[i] * r[i];
         s += r[i] * z[i];
+        srr += r[i] * r[i];
       }
       partial[c] = s;
+      partial_rr[c] = srr;
     });
-    const double rz_next = sum_partials();
+    const double rz_next = sum(partial);
+    double rho = std::sqrt(sum(partial_rr));
+    if (!measuring && !(rho > measured_below)) measuring = true;
     // The next direction is made before the stop test so that its product
     // shares the pass over the matrix with the true residual.
     const bool next = std::isfinite(rz_next) && rz_next != 0.0;
@@ -294,9 +301,11 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
         for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) p[i] = z[i] + beta * p[i];
       });
     }
-    double rr = 0.0;
-    a.residual_and_product(x, b, p.data(), q.data(), rr, pq);
-    const double rho = std::sqrt(rr);
+    if (measuring) {
+      double rr = 0.0;
+      a.residual_and_product(x, b, p.data(), q.data(), rr, pq);
+      rho = std::sqrt(rr);
+    }
     res.residual = rho;
     res.iterations = iteration;
     if (!std::isfinite(rho)) return fail(linalg::cg_request::not_a_number, iteration, rho);
@@ -312,6 +321,7 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
       if (!stop.empty()) return end_of_progress(res, n, values, row_start, columns, b, x, report_failure);
       return res;
     }
+    if (!measuring) pq = a.multiply_and_dot(p.data(), q.data());
     rz = rz_next;
   }
 }

@@ -8,6 +8,7 @@
 #include <boost/function.hpp>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/fem/linalg/linalg.h"
 #include "engine/fem/linalg/sparse_cholesky.h"
@@ -71,10 +72,17 @@ cg_result cg_solve(int n, const double* values, const int* row_start, const int*
 // A x - b of each iterate comes from the same pass over the matrix as the
 // next search direction's product. Iterates agree with cg_solve up to
 // rounding. Without report_failure a failure prints nothing (a caller that
-// hands the system on to another path).
+// hands the system on to another path). Given the residual norm the stop
+// callable will accept (expected_tolerance > 0), the iterations whose own
+// residual (the updated one, equal to the true one up to rounding there)
+// is still more than eight times larger hand that one to the stop callable
+// and skip the second product; every later iteration hands it the true one.
+// With start_from_x the iteration starts from the x given instead of 0 (a
+// start that is not finite is a failure, code -10, before any iteration).
 cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
                                    const double* b, double* x, int max_iterations, stop_function_t stop,
-                                   bool report_failure = true);
+                                   bool report_failure = true, double expected_tolerance = 0.0,
+                                   bool start_from_x = false);
 
 // The direct path, with the contract of cg_solve: x from 0, the stop
 // callable sees the true residual, x keeps what was reached. When
@@ -96,6 +104,11 @@ struct solver_options {
   // The residual norm the stop callable will accept, when the caller knows
   // it (0: unknown); the automatic choice weighs it.
   double tolerance = 0.0;
+  // Steady solves: when set (one value per node, alive during the solve),
+  // the conjugate gradient starts from these temperatures (a nearby field,
+  // such as the previous refinement's) instead of zero; the direct path
+  // ignores them.
+  const std::vector<double>* start = nullptr;
   linalg::sparse_cholesky::options factor;  // ordering and memory limit of the direct path
 };
 

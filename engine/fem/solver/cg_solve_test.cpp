@@ -1,5 +1,5 @@
 // Guards the conjugate-gradient contract: the stop callable sees the true
-// residual every iteration, failures are printed and returned (never taken
+// residual every iteration (the parallel loop told the tolerance: near it), failures are printed and returned (never taken
 // for success), the last iterate is kept, and progress and cancel behave.
 #include "engine/fem/solver/cg_solve.h"
 
@@ -61,10 +61,10 @@ struct tridiagonal {
     return std::sqrt(s);
   }
   cg_result solve(double* x, int max_iterations, stop_function_t stop,
-                  const linalg::preconditioner* pre = nullptr) const {
+                  const linalg::preconditioner* pre = nullptr, double expected_tolerance = 0.0) const {
     if (parallel && !pre) {
       return cg_solve_parallel_jacobi(n, values.data(), row_start.data(), columns.data(), b.data(), x,
-                                      max_iterations, std::move(stop));
+                                      max_iterations, std::move(stop), true, expected_tolerance);
     }
     return cg_solve(n, values.data(), row_start.data(), columns.data(), b.data(), x, max_iterations,
                     std::move(stop), pre);
@@ -188,6 +188,84 @@ TEST(CgSolveParallel, FollowsTheReferenceIterates) {
   ASSERT_EQ(rho_r.size(), rho_p.size());
   for (std::size_t i = 0; i < rho_r.size(); ++i) EXPECT_NEAR(rho_r[i], rho_p[i], 1e-9 * (1.0 + rho_r[i]));
   for (int i = 0; i < reference.n; ++i) EXPECT_NEAR(xr[i], xp[i], 1e-9);
+}
+
+// Told the tolerance its stop callable takes, the parallel loop hands it the
+// updated residual while far above that and the true one near it: the same
+// iterates and stop as without the hint, the accepted residual a true one.
+// A hint above the callable's own tolerance, or far below it, changes
+// neither the iterates nor the answer.
+TEST(CgSolveParallel, ExpectedToleranceKeepsIteratesAndEndsOnTheTrueResidual) {
+  tridiagonal sys(60, 50.0);
+  sys.parallel = true;
+  const double tol = 1e-8;
+  struct run {
+    std::vector<double> x, seen;
+    cg_result result;
+  };
+  auto solve = [&](double hint) {
+    run r;
+    r.x.assign(sys.n, 0.0);
+    r.result = sys.solve(r.x.data(), 1000, [&](double rho) {
+      r.seen.push_back(rho);
+      return rho < tol;
+    }, nullptr, hint);
+    return r;
+  };
+  const run plain = solve(0.0);
+  ASSERT_EQ(plain.result.status, cg_status::stopped);
+  for (double hint : {tol, 1e-2, 1e-14}) {
+    SCOPED_TRACE(hint);
+    const run hinted = solve(hint);
+    EXPECT_EQ(hinted.result.status, cg_status::stopped);
+    EXPECT_EQ(hinted.result.iterations, plain.result.iterations);
+    ASSERT_EQ(hinted.seen.size(), plain.seen.size());
+    for (std::size_t i = 0; i < plain.seen.size(); ++i) {
+      EXPECT_NEAR(hinted.seen[i], plain.seen[i], 1e-9 * (1.0 + plain.seen[i]));
+    }
+    for (int i = 0; i < sys.n; ++i) EXPECT_NEAR(hinted.x[i], plain.x[i], 1e-12);
+    EXPECT_LT(sys.residual(hinted.x.data()), tol);
+    if (hint >= tol) {
+      // Measured, not updated: the true residual of the answer.
+      EXPECT_NEAR(hinted.result.residual, sys.residual(hinted.x.data()), 1e-12 * tol);
+    }
+  }
+}
+
+// Started from a given x, the parallel loop follows the same stop rule: from
+// zeros it is the cold solve, from near the answer it needs fewer
+// iterations for the same answer, and a start that is not a number fails
+// before any iteration.
+TEST(CgSolveParallel, StartsFromTheGivenIterate) {
+  tridiagonal sys(400, 3.0, 0.2);
+  const double tol = 1e-8;
+  auto solve = [&](std::vector<double>& x, bool given) {
+    return cg_solve_parallel_jacobi(sys.n, sys.values.data(), sys.row_start.data(), sys.columns.data(),
+                                    sys.b.data(), x.data(), 1000, [&](double rho) { return rho < tol; }, true,
+                                    tol, given);
+  };
+  std::vector<double> cold(sys.n, 5.0);
+  const cg_result c = solve(cold, false);
+  ASSERT_EQ(c.status, cg_status::stopped);
+
+  std::vector<double> zeros(sys.n, 0.0);
+  EXPECT_EQ(solve(zeros, true).iterations, c.iterations);
+  for (int i = 0; i < sys.n; ++i) EXPECT_NEAR(zeros[i], cold[i], 1e-12);
+
+  std::vector<double> near = cold;
+  for (int i = 0; i < sys.n; ++i) near[i] *= 1.0 + 1e-4 * std::sin(i);
+  const cg_result w = solve(near, true);
+  EXPECT_EQ(w.status, cg_status::stopped);
+  EXPECT_LT(w.iterations, c.iterations);
+  EXPECT_LT(sys.residual(near.data()), tol);
+
+  std::vector<double> broken(sys.n, 0.0);
+  broken[3] = std::numeric_limits<double>::quiet_NaN();
+  testing::internal::CaptureStdout();
+  const cg_result f = solve(broken, true);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cg failed-10\n");
+  EXPECT_EQ(f.code, -10);
+  EXPECT_EQ(f.iterations, 0);
 }
 
 TEST(CgSolve, FactorPreconditionerReachesTheAnswerInOneOrTwoIterations) {

@@ -133,7 +133,8 @@ class steady_symmetric {
   // and the residual asked for (choose_steady_method). A conjugate gradient
   // that runs out of its share hands its iterate to the direct path, and a
   // factor that would not fit the memory limit leaves the system to the
-  // conjugate gradient.
+  // conjugate gradient. With options.start set, the conjugate gradient
+  // starts from the x given.
   static cg_result solve_condensed(const csr_system& sys, double* x, int max_iterations, stop_function_t stop,
                                    const solver_options& options, double contrast) {
     const int m = static_cast<int>(sys.n);
@@ -154,6 +155,7 @@ class steady_symmetric {
       share = 0;
     }
     const cg_stop_function_t wrapped{std::move(stop)};
+    const bool warm = options.start != nullptr;  // x holds the start
     switch (method) {
       case solve_method::direct:
         return direct_solve(m, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(), x,
@@ -169,7 +171,7 @@ class steady_symmetric {
     }
     cg_result r = cg_solve_parallel_jacobi(m, sys.values.data(), sys.row_start.data(), sys.columns.data(),
                                            sys.b.data(), x, share > 0 ? share : max_iterations, wrapped,
-                                           /*report_failure=*/share == 0);
+                                           /*report_failure=*/share == 0, options.tolerance, warm);
     r.method = solve_method::parallel_jacobi;
     if (share == 0 || !r.failed() ||
         (r.code != linalg::cg_request::iteration_limit && r.code != linalg::cg_request::stagnated)) {
@@ -187,7 +189,7 @@ class steady_symmetric {
     if (finish.failed() && finish.code == solve_code::out_of_memory) {
       // No room for the factor after all: the conjugate gradient with the whole limit.
       r = cg_solve_parallel_jacobi(m, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(), x,
-                                   max_iterations, wrapped);
+                                   max_iterations, wrapped, true, options.tolerance, warm);
       r.method = solve_method::parallel_jacobi;
       return r;
     }
@@ -225,9 +227,16 @@ class steady_symmetric {
     f = std::vector<double>();
     const std::size_t m = sys.n;
 
-    // 8. Solve (skipped when every node is fixed).
+    // 8. Solve (skipped when every node is fixed), from options.start when
+    // given for these nodes (its finite values).
     linalg::aligned_array<double> x(m);
     x.fill(0.0);
+    if (options.start && options.start->size() == n) {
+      for (std::size_t i = 0; i < m; ++i) {
+        const double t = (*options.start)[sys.free_to_node[i]];
+        if (std::isfinite(t)) x[i] = t;
+      }
+    }
     cg_result result;
     result.status = cg_status::finished;
     result.residual = 0.0;

@@ -180,7 +180,8 @@ class transient_symmetric_implicit {
     }
     if (n > 0 && method == solve_method::parallel_jacobi) {
       result = cg_solve_parallel_jacobi(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(),
-                                        max_iterations, cg_stop_function_t{std::move(stop)});
+                                        max_iterations, cg_stop_function_t{std::move(stop)}, true,
+                                        options_.tolerance);
       result.method = method;
     } else if (n > 0 && method == solve_method::jacobi) {
       result = cg_solve(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(), max_iterations,

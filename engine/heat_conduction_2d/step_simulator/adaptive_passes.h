@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
+#include "engine/heat_conduction_2d/step_simulator/field_transfer.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 
 namespace ci::heat_conduction_2d {
@@ -30,6 +31,7 @@ struct AdaptiveSettings {
   double max_error = 1e-5;
   double max_triangle_error = 0.01;
   bool exclude_radiating_cavities = false;
+  bool warm_start = true;     // each pass's iterative solve starts from the previous pass's field
   bool grade_corners = true;  // grade every refined mesh towards singular corners (corner_grading.h); set on the simulator
 };
 
@@ -90,6 +92,8 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
         if (reports) reports->push_back(rep);
         return false;
       }
+      // The next pass's iteration starts from this pass's field.
+      if (settings.warm_start) simulator.steady_start = transfer_field(*data, *result, *next);
       data = next;
       rep.refine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }

@@ -118,6 +118,11 @@ class StepSimulator {
   // plans the triangles outside the corners' zones alone, with their share
   // of the triangle budget.
   bool grade_corners = true;
+  // Where the next steady run's iteration starts (one temperature per node
+  // of the mesh it runs on, as transfer_field gives the previous pass's
+  // field; ignored when the count differs; kept by Reset, which every steady
+  // run starts with). A run that reaches its solve clears it.
+  std::vector<double> steady_start;
   data_ptr_t data;
   boost::any transient_solver;  // boost::shared_ptr<transient solver of the family>
   boost::any domain_groups;     // std::vector<domain group variant of the family>
@@ -359,6 +364,8 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   };
   sim::fem::solver::solver_options options = self.solver_options;
   options.tolerance = max_error;
+  const std::vector<double> start = std::move(self.steady_start);
+  self.steady_start.clear();
   auto make_stop = [&]() -> sim::fem::solver::stop_function_t {
     return StepSimulatorStopFunction<Kind, simulator_t>(max_error, &self);
   };
@@ -391,6 +398,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
       T.assign(n, last);
     } else {
       typename Kind::steady_solver_t steady;
+      if (start.size() == n) options.start = &start;
       note(steady.solve(n, domain_groups, boundary_groups, fixed, T, max_iterations, make_stop(), options));
     }
     if (duration) *duration = characteristic_time(*data);

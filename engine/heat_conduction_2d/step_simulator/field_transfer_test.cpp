@@ -1,0 +1,104 @@
+// The previous pass's field carried onto a refined mesh as the next solve's
+// start: exact for the fields the elements represent exactly, numbered as
+// the run numbers its nodes, and a start that shortens the iteration
+// without changing the answer.
+#include "engine/heat_conduction_2d/step_simulator/field_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <cmath>
+#include <vector>
+
+#include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
+#include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
+
+namespace {
+
+using namespace ci::heat_conduction_2d;
+using namespace ci::heat_conduction_2d::testing;
+
+boost::shared_ptr<Mesh> Refined(const Mesh& mesh, double area) {
+  auto next = boost::make_shared<Mesh>(mesh, false);
+  SegmentSplitLists splits;
+  EXPECT_TRUE(refine_simulation_mesh(*next, std::vector<double>(next->triangles.size(), area), splits));
+  return next;
+}
+
+// A field given at the nodes of `mesh` (vertices, then mid-sides for degree 2).
+SimulationResult<double> FieldOn(const Mesh& mesh, int degree, double (*f)(double, double)) {
+  auto points = mesh.positions;
+  if (degree == 2) detail::number_midside_nodes(mesh.triangles, points);
+  std::vector<double> t;
+  for (const auto& p : points) t.push_back(f(p.x, p.y));
+  SimulationResult<double> r(degree, 0.0, t);
+  r.FitTriangleRange(mesh, mesh.triangles, mesh.cycles);
+  return r;
+}
+
+double Linear(double x, double y) { return 3.0 + 20.0 * x - 7.0 * y; }
+double Quadratic(double x, double y) { return 1.0 + 4.0 * x * x - 3.0 * x * y + 2.0 * y * y + x; }
+
+// Every node of the refined wall corner takes the coarse field's value at
+// its place, exact for a field of the elements' degree (the polynomials of
+// coarse triangles reach a little past their edges); the vector has one
+// value per node of the run.
+TEST(FieldTransfer, CarriesTheFieldOntoEveryNodeOfTheRefinedMesh) {
+  const WallCorner w;
+  const auto coarse = w.s.MakeMesh();
+  const auto fine = Refined(*coarse, 0.005);
+  ASSERT_GT(fine->positions.size(), 2 * coarse->positions.size());
+  struct row {
+    int degree;
+    double (*f)(double, double);
+  };
+  for (const row& c : {row{1, Linear}, row{2, Linear}, row{2, Quadratic}}) {
+    SCOPED_TRACE(c.degree);
+    const SimulationResult<double> coarse_field = FieldOn(*coarse, c.degree, c.f);
+    const std::vector<double> start = transfer_field(*coarse, coarse_field, *fine);
+    auto points = fine->positions;
+    if (c.degree == 2) detail::number_midside_nodes(fine->triangles, points);
+    ASSERT_EQ(start.size(), points.size());
+    for (std::size_t v = 0; v < points.size(); ++v) ASSERT_NEAR(start[v], c.f(points[v].x, points[v].y), 1e-9) << v;
+  }
+  // A result without a field for the mesh gives nothing.
+  EXPECT_TRUE(transfer_field(*coarse, SimulationResult<double>(2, 0.0, {}), *fine).empty());
+}
+
+// The adaptive passes start each solve from the previous pass's field: the
+// later passes take fewer iterations than from zero and end on the same
+// answer within what the residual tolerance allows.
+TEST(FieldTransfer, StartsEachPassFromThePreviousField) {
+  const WallCorner w;
+  struct outcome {
+    std::vector<int> iterations;
+    double flow = 0.0;
+  };
+  auto run = [&](bool warm) {
+    auto mesh = w.s.MakeMesh();
+    QuadraticStepSimulator<boundary_graph_t> sim;
+    AdaptiveSettings settings;
+    settings.passes = 3;
+    settings.max_triangle_error = 0.001;
+    settings.warm_start = warm;
+    QuadraticStepSimulator<boundary_graph_t>::result_ptr_t result;
+    QuadraticStepSimulator<boundary_graph_t>::analysis_ptr_t analysis;
+    std::vector<AdaptivePassReport> reports;
+    std::string failure;
+    outcome o;
+    const bool ok =
+        run_adaptive_passes<boundary_graph_t>(sim, mesh, settings, result, analysis, &reports, &failure);
+    EXPECT_TRUE(ok) << failure;
+    for (const auto& r : reports) o.iterations.push_back(r.run.iterations);
+    o.flow = analysis->boundary_analysis[w.interior].q;
+    return o;
+  };
+  const outcome cold = run(false), warm = run(true);
+  ASSERT_EQ(cold.iterations.size(), 3u);
+  ASSERT_EQ(warm.iterations.size(), 3u);
+  EXPECT_EQ(warm.iterations[0], cold.iterations[0]);
+  EXPECT_LT(warm.iterations[2], 0.8 * cold.iterations[2]);
+  EXPECT_NEAR(warm.flow, cold.flow, 1e-5 * std::fabs(cold.flow));
+}
+
+}  // namespace
