@@ -206,6 +206,14 @@ void plot_markers_at(const PlotDescriptorGUIControlInput& input, float x, float 
   }
 }
 
+bool plot_abscissa_at(int mx, const DrawRect& plotArea, const ci::math::vec2<float>& offset,
+                      const ci::math::vec2<float>& scale, float& x) {
+  const float span = static_cast<float>(plotArea.width) * scale.x;
+  if (!(span > 0)) return false;
+  x = static_cast<float>(mx - plotArea.x) / span - offset.x;
+  return true;
+}
+
 std::wstring plot_marker_text(const PlotDescriptorGUIControlInput& input, const ci::UnitsManager* units, float y) {
   return ci::format_number(plot_display_value(units, y, input.unit), L"%.4g ") + display_unit_label(units, input.unit);
 }

@@ -92,6 +92,10 @@ DrawColour plot_colour(const ci::math::vec4<float>& c);
 void plot_markers_at(const PlotDescriptorGUIControlInput& input, float x, float xPixel, const DrawRect& plotArea,
                      const ci::math::vec2<float>& offset, const ci::math::vec2<float>& scale, bool yUp,
                      std::vector<ci::math::vec2<float>>& dataPoints, std::vector<ci::math::vec2<float>>& pixelPoints);
+// The data abscissa under window pixel x of a layout; false when the
+// layout has no horizontal mapping (scale 0 or an empty area).
+bool plot_abscissa_at(int mx, const DrawRect& plotArea, const ci::math::vec2<float>& offset,
+                      const ci::math::vec2<float>& scale, float& x);
 // "%.4g " of the display value of y in the record's unit, then its label.
 std::wstring plot_marker_text(const PlotDescriptorGUIControlInput& input, const ci::UnitsManager* units, float y);
 
