@@ -10,10 +10,7 @@
 
 namespace Ombrelquasite {
 
-namespace {
-
-// A whole decimal integer (sign allowed); false for anything else.
-bool whole_integer(const std::wstring& text, int& out) {
+bool parse_whole_integer(const std::wstring& text, int& out) {
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == L'-';
   if (!text.empty() && (text[0] == L'-' || text[0] == L'+')) i = 1;
@@ -29,6 +26,17 @@ bool whole_integer(const std::wstring& text, int& out) {
   out = static_cast<int>(value);
   return true;
 }
+
+int last_integer_argument(const ReportArguments& arguments, const std::wstring& key, int fallback) {
+  int value = fallback;
+  for (const auto& [k, text] : arguments) {
+    int v = 0;
+    if (k == key && parse_whole_integer(text, v)) value = v;
+  }
+  return value;
+}
+
+namespace {
 
 template <class T>
 bool is_missing(T v) {
@@ -51,7 +59,7 @@ void number_text(const boost::any& value, ci::ParameterMap descriptor, const Rep
     for (const auto& [key, text] : arguments) {
       if (key != L"f") continue;
       int decimals = 0;
-      if (whole_integer(text, decimals)) {
+      if (parse_whole_integer(text, decimals)) {
         decimals = std::max(0, std::min(decimals, 16));
         ci::set_parameter("format", descriptor, L"%." + std::to_wstring(decimals) + L"f");
       }

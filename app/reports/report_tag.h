@@ -95,6 +95,12 @@ class TextReportTag : public ReportTag {
   boost::any m_value;
 };
 
+// A whole decimal integer (optional sign, digits only, within int); false
+// for any other text, which callers ignore.
+bool parse_whole_integer(const std::wstring& text, int& out);
+// The last argument under `key` that is a whole integer, else `fallback`.
+int last_integer_argument(const ReportArguments& arguments, const std::wstring& key, int fallback);
+
 // The unit's display label, the unit itself without a units manager.
 std::wstring report_unit_label(const ReportUnits& units, const std::wstring& unit);
 
