@@ -66,6 +66,13 @@ std::pair<vw::PlotInputPtr, vw::PlotPrecomputationPtr> PlotReportTag::CachedPlot
   return {m_record, m_layout};
 }
 
+void PlotReportTag::DrawGL(ReportGLPainter& painter, const ReportArguments& arguments, int x, int y, double scale,
+                           double time, const ci::math::vec4<float>&) {
+  const auto [width, height] = picture_size(arguments, 500, 350, 64);
+  const auto [record, layout] = CachedPlot();
+  vw::draw_plot_gl(painter, {x, y, width, height}, *record, m_units.get(), time, layout.get(), scale);
+}
+
 // ---- dynamic lag ----
 
 const hc::DynamicLagResults* DynamicLagReportTag::GetResults() const {
@@ -155,6 +162,39 @@ void SectionElementResultsReportTag::InsertIntoReport(ReportWriter& writer, cons
   }
 }
 
-void SectionElementResultsReportTag::ReleaseGLResources() { ReportTag::ReleaseGLResources(); }
+void SectionElementResultsReportTag::DrawGL(ReportGLPainter& painter, const ReportArguments& arguments, int x, int y,
+                                            double scale, double, const ci::math::vec4<float>&) {
+  const hc::SectionElementResultsInput* input = GetResultsInput();
+  if (!input) return;
+  const auto [width, height] = GetSize(arguments);
+  if (input != m_cachedInput || width != m_cachedWidth || height != m_cachedHeight) {
+    ReleaseGLResources();
+    const int points = painter.FontPointSize();
+    for (const Picture& picture : MakeImages()) {
+      const std::vector<std::uint8_t> rgb = painter.PaintPicture(
+          width, height, points, [&](vw::DrawSink& sink, const vw::DrawRect& rect) { DrawImage(sink, rect, picture); });
+      m_textures.push_back(painter.CreateTexture(width, height, rgb));
+    }
+    m_releaser = painter.Releaser();
+    m_cachedInput = input;
+    m_cachedWidth = width;
+    m_cachedHeight = height;
+  }
+  double yi = y;
+  for (const std::uint32_t texture : m_textures) {
+    painter.DrawTexture(texture, static_cast<float>(x), static_cast<float>(yi), static_cast<float>(x + scale * width),
+                        static_cast<float>(yi + scale * height));
+    yi += scale * height;
+  }
+}
+
+void SectionElementResultsReportTag::ReleaseGLResources() {
+  if (!m_textures.empty() && m_releaser) m_releaser(m_textures);
+  m_textures.clear();
+  // Released textures are made again by the next draw.
+  m_cachedInput = nullptr;
+  m_cachedWidth = m_cachedHeight = -1;
+  ReportTag::ReleaseGLResources();
+}
 
 }  // namespace Ombrelquasite

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/reports/report_gl_painter.h"
 #include "app/reports/report_tag.h"
 #include "engine/heat_conduction_2d/dynamic_lag_results.h"
 #include "engine/heat_conduction_2d/section_element_results_input.h"
@@ -36,6 +37,9 @@ class PlotReportTag : public ChartReportTag {
   std::pair<int, int> GetDrawSize(const ReportArguments& arguments, const TextMeasurer& font) const override;
   void InsertIntoReport(ReportWriter& writer, const ReportArguments& arguments) override;
   void InsertPlotImage(ReportWriter& writer, const ReportArguments& arguments);
+  // The plot at the picture size, from the cached record and layout.
+  void DrawGL(ReportGLPainter& painter, const ReportArguments& arguments, int x, int y, double scale, double time,
+              const ci::math::vec4<float>& colour) override;
 
   // The record and layout labels draw: the cached ones while the value's
   // "__seed__" equals the cached record's, else new ones that replace them.
@@ -67,7 +71,6 @@ class DynamicLagReportTag : public ChartReportTag {
 class SectionElementResultsReportTag : public ChartReportTag {
  public:
   using ChartReportTag::ChartReportTag;
-  ~SectionElementResultsReportTag() override = default;
 
   struct Picture {
     int month = 0, widthType = 0, labelType = 0;
@@ -75,7 +78,13 @@ class SectionElementResultsReportTag : public ChartReportTag {
   bool CanDrawGL() const override { return true; }
   std::pair<int, int> GetDrawSize(const ReportArguments& arguments, const TextMeasurer& font) const override;
   void InsertIntoReport(ReportWriter& writer, const ReportArguments& arguments) override;
+  // The pictures as textures, stacked upwards scale x height apart; made
+  // again when the input or the size changed, or after a release.
+  void DrawGL(ReportGLPainter& painter, const ReportArguments& arguments, int x, int y, double scale, double time,
+              const ci::math::vec4<float>& colour) override;
+  // Deletes the textures (the canvas's context must be current).
   void ReleaseGLResources() override;
+  std::size_t TextureCount() const { return m_textures.size(); }
 
   // The input the value shares (any of the four kinds); null without.
   ci::heat_conduction_2d::SectionElementResultsInput* GetResultsInput() const;
@@ -85,6 +94,12 @@ class SectionElementResultsReportTag : public ChartReportTag {
   // Draws one picture into `rect`.
   void DrawImage(VexalmorinthapelWidgets::DrawSink& sink, const VexalmorinthapelWidgets::DrawRect& rect,
                  const Picture& picture) const;
+
+ private:
+  const ci::heat_conduction_2d::SectionElementResultsInput* m_cachedInput = nullptr;
+  int m_cachedWidth = -1, m_cachedHeight = -1;
+  std::vector<std::uint32_t> m_textures;
+  ReportGLPainter::TextureReleaser m_releaser;
 };
 
 }  // namespace Ombrelquasite

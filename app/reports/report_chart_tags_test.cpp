@@ -7,6 +7,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include "app/reports/report_tag_factory.h"
+#include "app/reports/testing/recording_gl_painter.h"
 #include "app/reports/testing/recording_writer.h"
 #include "widgets/plots/testing/section_inputs.h"
 
@@ -197,6 +199,90 @@ TEST(SectionElementResultsReportTag, SizeFromTheInputThenArguments) {
   input->print_size = {640, 480};
   EXPECT_EQ(tag.GetDrawSize(args(L"height=x"), writer.measurer), (std::pair<int, int>{640, 480}));
   EXPECT_TRUE(tag.CanDrawGL());
+}
+
+}  // namespace
+
+namespace {
+
+using report_test::RecordingGLPainter;
+
+TEST(ChartTagsInLabels, APlotDrawsFromItsCacheWhileTheSeedStays) {
+  PlotReportTag tag(L"", nullptr, plot_value(3), {});
+  RecordingGLPainter painter;
+  tag.DrawGL(painter, {}, 10, 20, 1.0, 0.5, {0, 0, 0, 1});
+  const auto cached = tag.CachedPlot();
+  EXPECT_TRUE(cached.second->computed) << "the empty layout was filled at scale 1";
+  tag.DrawGL(painter, {}, 10, 20, 1.0, 0.5, {0, 0, 0, 1});
+  EXPECT_EQ(tag.CachedPlot().first, cached.first);
+  EXPECT_EQ(tag.CachedPlot().second, cached.second);
+  EXPECT_NE(std::find(painter.calls.begin(), painter.calls.end(), "strip"), painter.calls.end());
+  // Cursor at 0.5 of 0..1: the line (width 2) and the value under it.
+  bool value = false;
+  for (const auto& t : painter.texts) value |= t.text == L"0.5 ";
+  EXPECT_TRUE(value);
+}
+
+TEST(ChartTagsInLabels, SectionPicturesBecomeTexturesStackedAndCached) {
+  auto every = plots_test::monthly_input();
+  every->print_month = hc::kPrintEveryMonth;
+  SectionElementResultsReportTag tag(L"", nullptr, every, {});
+  RecordingGLPainter painter;
+  tag.DrawGL(painter, {}, 5, 7, 0.5, 0, {0, 0, 0, 1});
+  ASSERT_EQ(painter.made.size(), 12u);
+  EXPECT_EQ(painter.paintedFonts.front(), 12) << "the label font's point size";
+  ASSERT_EQ(painter.quads.size(), 12u);
+  EXPECT_FLOAT_EQ(painter.quads[0].y0, 7.0f);
+  EXPECT_FLOAT_EQ(painter.quads[0].x1, 5.0f + 250.0f);
+  EXPECT_FLOAT_EQ(painter.quads[1].y0, 7.0f + 125.0f) << "stacked scale x height apart";
+  EXPECT_NE(painter.pictures[2].FindText(L"March ("), nullptr);
+
+  tag.DrawGL(painter, {}, 5, 7, 0.5, 0, {0, 0, 0, 1});
+  EXPECT_EQ(painter.made.size(), 12u) << "same input and size: the cached textures";
+  EXPECT_EQ(painter.quads.size(), 24u);
+  tag.DrawGL(painter, {{L"width", L"300"}}, 5, 7, 0.5, 0, {0, 0, 0, 1});
+  EXPECT_EQ(painter.made.size(), 24u) << "a new size makes them again";
+  EXPECT_EQ(painter.released->size(), 12u) << "and releases the old ones";
+}
+
+// The catalogue releases the tags' textures with the canvas's context
+// current before it drops them.
+TEST(ChartTagsInLabels, TexturesAreReleasedWithTheCanvasContextCurrent) {
+  struct Canvas : ReportCanvas {
+    std::shared_ptr<bool> current;
+    void MakeContextCurrent() override { *current = true; }
+  };
+  RecordingGLPainter painter;
+  auto canvas = std::make_unique<Canvas>();
+  canvas->current = painter.contextCurrent;
+
+  ReportTagFactory factory(nullptr, nullptr);
+  auto input = plots_test::sample_input();
+  const ci::ParameterMap values{{"line", boost::any(std::shared_ptr<hc::SectionElementResultsInput>(input))}};
+  const std::vector<ci::ParameterMap> descriptors{{{"bind", std::string("line")},
+                                                   {"type", std::string("section_line_result_dlg")},
+                                                   {"__tag__", std::wstring(L"line")}}};
+  factory.BuildCatalogue(values, descriptors, canvas.get(), L"p");
+  ASSERT_TRUE(factory.DrawTag(L"line?height=100", painter, 0, 0, 1.0, {0, 0, 0, 1}));
+  EXPECT_EQ(painter.made.size(), 1u);
+  EXPECT_EQ(painter.quads.back().y1, 100.0f);
+  EXPECT_FALSE(factory.DrawTag(L"nothing", painter, 0, 0, 1.0, {0, 0, 0, 1}));
+
+  *painter.contextCurrent = false;  // another window's context
+  factory.BuildCatalogue(values, descriptors, canvas.get(), L"p");
+  EXPECT_EQ(*painter.released, (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(*painter.releasedWithoutContext, 0);
+}
+
+TEST(ChartTagsInLabels, TextTagsDrawTheirTextAboveTheirCorner) {
+  TextReportTag tag(L"", nullptr, 21.5, {{"type", std::string("double")}, {"format", std::wstring(L"%.1f")}});
+  RecordingGLPainter painter;
+  tag.DrawGL(painter, {}, 3, 4, 2.0, 0, {1, 0, 0, 1});
+  ASSERT_EQ(painter.texts.size(), 1u);
+  EXPECT_EQ(painter.texts[0].text, L"21.5");
+  EXPECT_EQ(painter.texts[0].y, 4 + 20);
+  EXPECT_EQ(painter.textScales[0], 2.0);
+  EXPECT_EQ(painter.texts[0].colour, (ci::math::vec4<float>{1, 0, 0, 1}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "app/reports/report_gl_painter.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "widgets/params/descriptor_value_format.h"
@@ -123,6 +124,9 @@ void ReportTag::ReleaseGLResources() {
 
 std::pair<int, int> ReportTag::GetDrawSize(const ReportArguments&, const TextMeasurer&) const { return {0, 0}; }
 
+void ReportTag::DrawGL(ReportGLPainter&, const ReportArguments&, int, int, double, double,
+                       const ci::math::vec4<float>&) {}
+
 TextReportTag::TextReportTag(const std::wstring& parentText, ReportUnits units, boost::any value,
                              ci::ParameterMap parameters, const std::wstring& ownKey)
     : ReportTag(parentText, std::move(units), std::move(parameters), ownKey), m_value(std::move(value)) {}
@@ -181,6 +185,13 @@ void TextReportTag::InsertIntoReport(ReportWriter& writer, const ReportArguments
 std::pair<int, int> TextReportTag::GetDrawSize(const ReportArguments& arguments, const TextMeasurer& font) const {
   const auto [w, h] = font.Measure(GetTextOrDash(arguments));
   return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+void TextReportTag::DrawGL(ReportGLPainter& painter, const ReportArguments& arguments, int x, int y, double scale,
+                           double, const ci::math::vec4<float>& colour) {
+  const std::wstring text = GetTextOrDash(arguments);
+  const int height = static_cast<int>(painter.MeasureText(text).second);
+  painter.Texts({{text, x, static_cast<int>(y + scale * height), colour}}, scale);
 }
 
 }  // namespace Ombrelquasite
