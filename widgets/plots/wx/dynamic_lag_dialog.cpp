@@ -26,17 +26,10 @@ VexalHC2DDynamicLagResultsControl::~VexalHC2DDynamicLagResultsControl() {
 }
 
 void VexalHC2DDynamicLagResultsControl::PaintTo(wxDC& dc) {
-  const wxRect client = GetClientRect();
-  dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(*wxWHITE_BRUSH);
-  dc.DrawRectangle(client);
-  const wxFont font = dc.GetFont();
-  dc.SetFont(wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-  if (results_) {
-    WxDrawSink sink(dc);
-    draw_dynamic_lag_chart(sink, to_draw_rect(wxRect(client).Deflate(10)), results_.get(), units_.get(), graph_);
-  }
-  dc.SetFont(font);
+  if (!results_) return paint_chart_window(*this, dc, nullptr);
+  paint_chart_window(*this, dc, [this](DrawSink& sink, const DrawRect& rect) {
+    draw_dynamic_lag_chart(sink, rect, results_.get(), units_.get(), graph_);
+  });
 }
 
 void VexalHC2DDynamicLagResultsControl::OnPaint(wxPaintEvent&) {

@@ -55,18 +55,10 @@ void VexalSectionLinesResultsControl::SetInput(hc::SectionElementResultsInput* i
 }
 
 void VexalSectionLinesResultsControl::PaintTo(wxDC& dc) {
-  const wxRect client = GetClientRect();
-  dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(*wxWHITE_BRUSH);
-  dc.DrawRectangle(client);
-  const wxFont font = dc.GetFont();
-  dc.SetFont(wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-  if (input_) {
-    WxDrawSink sink(dc);
-    draw_section_element_results(sink, to_draw_rect(wxRect(client).Deflate(10)), input_, units_.get(), width_type, label_type,
-                                 month);
-  }
-  dc.SetFont(font);
+  if (!input_) return paint_chart_window(*this, dc, nullptr);
+  paint_chart_window(*this, dc, [this](DrawSink& sink, const DrawRect& rect) {
+    draw_section_element_results(sink, rect, input_, units_.get(), width_type, label_type, month);
+  });
 }
 
 void VexalSectionLinesResultsControl::OnPaint(wxPaintEvent&) {

@@ -87,4 +87,18 @@ void WxDrawSink::SetClip(const DrawRect& r) {
 
 void WxDrawSink::ResetClip() { dc_.DestroyClippingRegion(); }
 
+void paint_chart_window(wxWindow& window, wxDC& dc, const std::function<void(DrawSink&, const DrawRect&)>& chart) {
+  const wxRect client = window.GetClientRect();
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(*wxWHITE_BRUSH);
+  dc.DrawRectangle(client);
+  const wxFont font = dc.GetFont();
+  dc.SetFont(wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+  if (chart) {
+    WxDrawSink sink(dc);
+    chart(sink, to_draw_rect(wxRect(client).Deflate(10)));
+  }
+  dc.SetFont(font);
+}
+
 }  // namespace VexalmorinthapelWidgets

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <wx/dc.h>
+#include <wx/window.h>
+
+#include <functional>
 
 #include "widgets/plots/draw_sink.h"
 
@@ -39,5 +42,10 @@ class WxDrawSink : public DrawSink {
 };
 
 inline DrawRect to_draw_rect(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// A chart window's paint: the client area white, then (when given) the
+// chart 10 pixels inside it in a 10-point sans-serif font; the context's
+// font is put back.
+void paint_chart_window(wxWindow& window, wxDC& dc, const std::function<void(DrawSink&, const DrawRect&)>& chart);
 
 }  // namespace VexalmorinthapelWidgets
