@@ -56,10 +56,7 @@ void PlotReportTag::InsertPlotImage(ReportWriter& writer, const ReportArguments&
 }
 
 std::pair<vw::PlotInputPtr, vw::PlotPrecomputationPtr> PlotReportTag::CachedPlot() {
-  int seed = 0;
-  const ci::ParameterMap* map = boost::any_cast<ci::ParameterMap>(&m_value);
-  const bool seeded = map && ci::get_parameter("__seed__", *map, seed);
-  if (!(seeded && m_record && m_record->has_seed && m_record->seed == seed && m_layout)) {
+  if (!(m_layout && vw::plot_seed_matches(m_record.get(), m_value))) {
     m_record = std::make_shared<const vw::PlotDescriptorGUIControlInput>(&m_value);
     m_layout = std::make_shared<vw::PlotDescriptorGUIControlPrecomputation>();
   }

@@ -116,4 +116,10 @@ const PlotDescriptorGUIControlInput::CurveIndex& PlotDescriptorGUIControlInput::
   return curve_index_;
 }
 
+bool plot_seed_matches(const PlotDescriptorGUIControlInput* record, const boost::any& value) {
+  const ci::ParameterMap* map = boost::any_cast<ci::ParameterMap>(&value);
+  int seed = 0;
+  return record && record->has_seed && map && ci::get_parameter("__seed__", *map, seed) && seed == record->seed;
+}
+
 }  // namespace VexalmorinthapelWidgets

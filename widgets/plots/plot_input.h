@@ -81,4 +81,9 @@ class PlotDescriptorGUIControlInput {
 
 using PlotInputPtr = std::shared_ptr<const PlotDescriptorGUIControlInput>;
 
+// True when `record` shows `value` already: the value is a plot map with a
+// "__seed__" equal to the record's seed. Holders keep their record (and
+// layout, markers) then, and build a new one otherwise.
+bool plot_seed_matches(const PlotDescriptorGUIControlInput* record, const boost::any& value);
+
 }  // namespace VexalmorinthapelWidgets

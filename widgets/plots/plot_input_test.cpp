@@ -108,3 +108,24 @@ TEST(PlotInput, CurveIndexTakesTheLastOfEqualAbscissas) {
   EXPECT_TRUE(index[1].empty());
   EXPECT_EQ(&p.GetCurveIndex(), &index) << "built once";
 }
+
+TEST(PlotInput, EqualSeedsMeanTheRecordShowsTheValue) {
+  const boost::any first = ci::ParameterMap{{"__seed__", 4}, {"curves", List{ci::ParameterMap{}}}};
+  const vw::PlotDescriptorGUIControlInput record(&first);
+  struct Case {
+    const char* what;
+    boost::any value;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"same seed, other curves", ci::ParameterMap{{"__seed__", 4.0}, {"curves", List{}}}, true},
+      {"other seed", ci::ParameterMap{{"__seed__", 5}}, false},
+      {"no seed", ci::ParameterMap{{"curves", List{}}}, false},
+      {"no map", 4, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vw::plot_seed_matches(&record, c.value), c.matches) << c.what;
+  const boost::any unseeded = ci::ParameterMap{};
+  const vw::PlotDescriptorGUIControlInput noSeed(&unseeded);
+  EXPECT_FALSE(vw::plot_seed_matches(&noSeed, unseeded)) << "a record without a seed is always rebuilt";
+  EXPECT_FALSE(vw::plot_seed_matches(nullptr, first));
+}

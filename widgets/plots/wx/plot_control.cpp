@@ -37,6 +37,11 @@ void PlotDescriptorGUIControl::SetInput(PlotInputPtr input) {
   ClearMarkers();
 }
 
+void PlotDescriptorGUIControl::SetValue(const boost::any& value) {
+  if (!plot_seed_matches(input_.get(), value)) SetInput(std::make_shared<const PlotDescriptorGUIControlInput>(&value));
+  Refresh();
+}
+
 void PlotDescriptorGUIControl::ClearMarkers() {
   marker_points_.clear();
   marker_screen_points_.clear();

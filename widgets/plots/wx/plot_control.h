@@ -34,6 +34,10 @@ class PlotDescriptorGUIControl : public wxWindow {
   // Replaces the record and clears the markers; does not repaint.
   void SetInput(PlotInputPtr input);
   PlotInputPtr GetInput() const { return input_; }
+  // A plot value: the record shown stays (with its markers) while the
+  // value's seed equals its seed; otherwise a new record replaces it.
+  // Refreshes the window.
+  void SetValue(const boost::any& value);
 
   // What a paint draws, on any device context (the paint handler's
   // buffered one; tests draw into a bitmap).

@@ -120,6 +120,21 @@ TEST_F(PlotWindowsTest, MotionShowsMarkersAndLeavingClearsThem) {
   control->SetInput(nullptr);
   mouse(control, wxEVT_MOTION, area.x + 10, 100);
   EXPECT_TRUE(control->MarkerPoints().empty());
+
+  // A value with the shown record's seed keeps the record and the markers.
+  const boost::any seeded = ci::ParameterMap{
+      {"__seed__", 9}, {"curves", List{ci::ParameterMap{{"points", List{List{0.0, 0.0}, List{10.0, 10.0}}}}}}};
+  control->SetValue(seeded);
+  const PlotInputPtr shown = control->GetInput();
+  painted(control);
+  mouse(control, wxEVT_MOTION, area.x + area.width / 2, 100);
+  ASSERT_FALSE(control->MarkerPoints().empty());
+  control->SetValue(ci::ParameterMap{{"__seed__", 9}, {"curves", List{}}});
+  EXPECT_EQ(control->GetInput(), shown);
+  EXPECT_FALSE(control->MarkerPoints().empty());
+  control->SetValue(ci::ParameterMap{{"__seed__", 10}});
+  EXPECT_NE(control->GetInput(), shown);
+  EXPECT_TRUE(control->MarkerPoints().empty());
 }
 
 TEST_F(PlotWindowsTest, TheEnlargeClickOpensTheExpandedDialog) {
