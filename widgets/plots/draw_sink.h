@@ -66,6 +66,16 @@ struct DrawRect {
 
 using PixelPoint = ci::math::vec2<int>;
 
+// A real coordinate as a pixel, truncated towards zero; coordinates far
+// outside any surface (a reference value far beyond the data, a peak read
+// from a damaged file) are held at +-2^30 and NaN gives 0, so the cast is
+// always defined.
+inline int to_pixel(double v) {
+  constexpr double kLimit = 1073741824.0;
+  if (!(v == v)) return 0;
+  return static_cast<int>(v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v));
+}
+
 class DrawSink {
  public:
   virtual ~DrawSink() = default;

@@ -48,9 +48,9 @@ struct ChartFrame {
   double Range(bool temperature) const { return temperature ? rangeT : rangeQ; }
   double Factor(bool temperature) const { return temperature ? kT : kQ; }
   int PixelY(double v, bool temperature) const {
-    return static_cast<int>((plot.y + plot.height) - (v + Range(temperature)) * Factor(temperature) * plot.height);
+    return to_pixel((plot.y + plot.height) - (v + Range(temperature)) * Factor(temperature) * plot.height);
   }
-  int PixelX(double t) const { return static_cast<int>(t / period * plot.width + plot.x); }
+  int PixelX(double t) const { return to_pixel(t / period * plot.width + plot.x); }
 };
 
 void extend(const std::vector<double>& v, double& lo, double& hi) {

@@ -137,13 +137,13 @@ void compute_plot_data_range(const PlotDescriptorGUIControlInput& input, ci::mat
 
 int plot_pixel_x(float x, const ci::math::vec2<float>& offset, const ci::math::vec2<float>& scale,
                  const DrawRect& area) {
-  return static_cast<int>((static_cast<double>(x) + offset.x) * scale.x * area.width + area.x);
+  return to_pixel((static_cast<double>(x) + offset.x) * scale.x * area.width + area.x);
 }
 
 int plot_pixel_y(float y, const ci::math::vec2<float>& offset, const ci::math::vec2<float>& scale,
                  const DrawRect& area, bool yUp) {
   const double d = static_cast<double>(scale.y) * (static_cast<double>(y) + offset.y) * area.height;
-  return static_cast<int>(yUp ? d + area.y : (area.height + area.y) - d);
+  return to_pixel(yUp ? d + area.y : (area.height + area.y) - d);
 }
 
 void precompute_plot(const PlotDescriptorGUIControlInput& input, const ci::UnitsManager* units,

@@ -278,3 +278,16 @@ TEST(PlotRenderer, DrawsInTheLayoutOrderAndHandsBackTheGeometry) {
   EXPECT_FALSE(legend->clip.has_value());
   EXPECT_EQ(sink.Texts().front(), L"T");
 }
+
+// A reference line far beyond the data maps to a held pixel, never to an
+// undefined conversion; its label is not shown.
+TEST(PlotLayout, MarksFarOutsideTheDataStayDefined) {
+  const List marks{ci::ParameterMap{{"value", std::string("far")}, {"axis", 0}, {"axis_value", 1e30}},
+                   ci::ParameterMap{{"value", std::string("nan")}, {"axis", 1}, {"axis_value", std::nan("")}}};
+  const auto p = parse({{"curves", List{curve(List{List{0.0, 0.0}, List{1.0, 1.0}})}}, {"axis_legends", marks}});
+  const auto pre = layout(p, {0, 0, 400, 300});
+  EXPECT_EQ(pre.axis_pixels[0].x, 1 << 30);
+  EXPECT_EQ(pre.axis_label_shown, (std::vector<bool>{false, false}));
+  EXPECT_EQ(vw::to_pixel(-1e300), -(1 << 30));
+  EXPECT_EQ(vw::to_pixel(-2.7), -2);
+}

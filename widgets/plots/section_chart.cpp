@@ -108,8 +108,9 @@ void layout_section_widths(int width, double total, const std::vector<double>& p
   for (std::size_t i = 1; i < points; ++i) {
     const double e = widthType == kWidthReal ? (i - 1 < layerWidths.size() ? layerWidths[i - 1] : 0.0) : pointWidths[i];
     const double pixels = mapped ? e / mpp : 0.0;
-    // Out-of-range widths (negative, not finite) count as one pixel.
-    px[i] = (pixels >= 1 && pixels < std::numeric_limits<int>::max() / 4) ? static_cast<int>(pixels) : 1;
+    // Widths that are negative or not finite count as one pixel; a layer is
+    // held at 2^20 pixels so that the sum stays an int.
+    px[i] = pixels >= 1 ? static_cast<int>(std::min(pixels, 1048576.0)) : 1;
     T += px[i];
   }
   const int m = T / 20;

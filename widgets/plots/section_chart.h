@@ -70,7 +70,7 @@ struct PressureProfile {
   std::vector<float> fs;
   bool valid = false;   // sizes, width and total fit: more than the background
   bool curves = false;  // the range could be mapped and curves were drawn
-  int PixelY(double p) const { return ybase - static_cast<int>((p - min) * scale); }
+  int PixelY(double p) const { return ybase - to_pixel((p - min) * scale); }
 };
 
 struct PressureProfileData {

@@ -84,7 +84,8 @@ TEST(SectionChart, DegenerateWidthLayoutsStayFinite) {
   // no metres per pixel.
   const Case cases[] = {{"even, two layers", 100, 1.0, vw::kWidthEven, {{0, 0}, {1, 2}, {2, 3}}},
                         {"width 0", 0, 1.0, vw::kWidthReal, {{0, 0}, {1, 2}, {2, 3}}},
-                        {"total 0", 100, 0.0, vw::kWidthSd, {{0, 0}, {1, 2}, {2, 3}}}};
+                        {"total 0", 100, 0.0, vw::kWidthSd, {{0, 0}, {1, 2}, {2, 3}}},
+                        {"total 1e-300", 100, 1e-300, vw::kWidthSd, {{0, 0}, {1, 2}, {2, 3}}}};
   for (const Case& c : cases) {
     std::vector<int> px;
     std::vector<float> fs;
