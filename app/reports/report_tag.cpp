@@ -4,16 +4,14 @@
 #include <climits>
 #include <cmath>
 
+#include "app/reports/report_gl_painter.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "widgets/params/descriptor_value_format.h"
 
 namespace Ombrelquasite {
 
-namespace {
-
-// A whole decimal integer (sign allowed); false for anything else.
-bool whole_integer(const std::wstring& text, int& out) {
+bool parse_whole_integer(const std::wstring& text, int& out) {
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == L'-';
   if (!text.empty() && (text[0] == L'-' || text[0] == L'+')) i = 1;
@@ -29,6 +27,17 @@ bool whole_integer(const std::wstring& text, int& out) {
   out = static_cast<int>(value);
   return true;
 }
+
+int last_integer_argument(const ReportArguments& arguments, const std::wstring& key, int fallback) {
+  int value = fallback;
+  for (const auto& [k, text] : arguments) {
+    int v = 0;
+    if (k == key && parse_whole_integer(text, v)) value = v;
+  }
+  return value;
+}
+
+namespace {
 
 template <class T>
 bool is_missing(T v) {
@@ -51,7 +60,7 @@ void number_text(const boost::any& value, ci::ParameterMap descriptor, const Rep
     for (const auto& [key, text] : arguments) {
       if (key != L"f") continue;
       int decimals = 0;
-      if (whole_integer(text, decimals)) {
+      if (parse_whole_integer(text, decimals)) {
         decimals = std::max(0, std::min(decimals, 16));
         ci::set_parameter("format", descriptor, L"%." + std::to_wstring(decimals) + L"f");
       }
@@ -115,6 +124,9 @@ void ReportTag::ReleaseGLResources() {
 
 std::pair<int, int> ReportTag::GetDrawSize(const ReportArguments&, const TextMeasurer&) const { return {0, 0}; }
 
+void ReportTag::DrawGL(ReportGLPainter&, const ReportArguments&, int, int, double, double,
+                       const ci::math::vec4<float>&) {}
+
 TextReportTag::TextReportTag(const std::wstring& parentText, ReportUnits units, boost::any value,
                              ci::ParameterMap parameters, const std::wstring& ownKey)
     : ReportTag(parentText, std::move(units), std::move(parameters), ownKey), m_value(std::move(value)) {}
@@ -173,6 +185,13 @@ void TextReportTag::InsertIntoReport(ReportWriter& writer, const ReportArguments
 std::pair<int, int> TextReportTag::GetDrawSize(const ReportArguments& arguments, const TextMeasurer& font) const {
   const auto [w, h] = font.Measure(GetTextOrDash(arguments));
   return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+void TextReportTag::DrawGL(ReportGLPainter& painter, const ReportArguments& arguments, int x, int y, double scale,
+                           double, const ci::math::vec4<float>& colour) {
+  const std::wstring text = GetTextOrDash(arguments);
+  const int height = static_cast<int>(painter.MeasureText(text).second);
+  painter.Texts({{text, x, static_cast<int>(y + scale * height), colour}}, scale);
 }
 
 }  // namespace Ombrelquasite

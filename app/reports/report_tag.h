@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "app/reports/report_writer.h"
+#include "engine/core/math/vec.h"
 #include "engine/core/parameter_map.h"
 #include "engine/core/units.h"
 
 namespace Ombrelquasite {
+
+class ReportGLPainter;
 
 // The arguments of a tag text in order; keys may be empty and may repeat.
 using ReportArguments = std::vector<std::pair<std::wstring, std::wstring>>;
@@ -53,6 +56,11 @@ class ReportTag {
   virtual void ReleaseGLResources();
   // The size drawing covers at scale 1; 0 x 0 here.
   virtual std::pair<int, int> GetDrawSize(const ReportArguments& arguments, const TextMeasurer& font) const;
+  // Draws the tag in a label with its bottom left at (x, y), y upwards, at
+  // `scale`; `time` is the plots' cursor, `colour` the label's text colour.
+  // Nothing here.
+  virtual void DrawGL(ReportGLPainter& painter, const ReportArguments& arguments, int x, int y, double scale,
+                      double time, const ci::math::vec4<float>& colour);
 
   const std::wstring& Text() const { return m_text; }
   const ci::ParameterMap& Parameters() const { return m_parameters; }
@@ -88,12 +96,21 @@ class TextReportTag : public ReportTag {
   void InsertIntoReport(ReportWriter& writer, const ReportArguments& arguments) override;
   bool CanDrawGL() const override { return true; }
   std::pair<int, int> GetDrawSize(const ReportArguments& arguments, const TextMeasurer& font) const override;
+  // The text in the label font at (x, y + scale x height).
+  void DrawGL(ReportGLPainter& painter, const ReportArguments& arguments, int x, int y, double scale, double time,
+              const ci::math::vec4<float>& colour) override;
 
   const boost::any& Value() const { return m_value; }
 
  protected:
   boost::any m_value;
 };
+
+// A whole decimal integer (optional sign, digits only, within int); false
+// for any other text, which callers ignore.
+bool parse_whole_integer(const std::wstring& text, int& out);
+// The last argument under `key` that is a whole integer, else `fallback`.
+int last_integer_argument(const ReportArguments& arguments, const std::wstring& key, int fallback);
 
 // The unit's display label, the unit itself without a units manager.
 std::wstring report_unit_label(const ReportUnits& units, const std::wstring& unit);

@@ -188,4 +188,13 @@ bool ReportTagFactory::GetTagDrawSize(const std::wstring& tagText, const TextMea
   return true;
 }
 
+bool ReportTagFactory::DrawTag(const std::wstring& tagText, ReportGLPainter& painter, int x, int y, double scale,
+                               const ci::math::vec4<float>& colour) {
+  ReportArguments arguments;
+  const std::shared_ptr<ReportTag> tag = FindTag(tagText, arguments);
+  if (!tag || !tag->CanDrawGL()) return false;
+  tag->DrawGL(painter, arguments, x, y, scale, m_time, colour);
+  return true;
+}
+
 }  // namespace Ombrelquasite

@@ -53,6 +53,11 @@ class ReportTagFactory {
   bool GetTagText(const std::wstring& tagText, std::wstring& text);
   // The draw size of a tag that can draw; false otherwise.
   bool GetTagDrawSize(const std::wstring& tagText, const TextMeasurer& font, int& width, int& height);
+  // Draws a tag that can draw in a label (bottom left at (x, y), y up) at
+  // the catalogue's time; false otherwise. The canvas's label pass calls it
+  // for every tag picture of its draw list, with its context current.
+  bool DrawTag(const std::wstring& tagText, ReportGLPainter& painter, int x, int y, double scale,
+               const ci::math::vec4<float>& colour);
 
   const TagList& Catalogue() const { return m_catalogue; }
   double Time() const { return m_time; }

@@ -1,13 +1,14 @@
 // The kinds of report tags: the date, tables of rows (grid), the entries of
 // a parameter map and of a parameter list, which all give text to labels;
-// and the chart kinds (plot, dynamic lag, section-element results) and the
-// pictures of the drawing (standard views, the current and saved views),
-// which here carry their paths, names and draw flags only.
+// and the pictures of the drawing (standard views, the current and saved
+// views), which here carry their paths, names and draw flags only. The
+// chart kinds are in report_chart_tags.h.
 #pragma once
 
 #include <ctime>
 #include <functional>
 
+#include "app/reports/report_chart_tags.h"
 #include "app/reports/report_tag.h"
 
 namespace Ombrelquasite {
@@ -68,26 +69,6 @@ class ParameterVectorReportTag : public TextReportTag {
   using TextReportTag::TextReportTag;
   void InsertIntoReport(ReportWriter& writer, const ReportArguments& arguments) override;
   bool CanDrawGL() const override { return false; }
-};
-
-// Charts: their pictures come with the plot and result drawing.
-class PlotReportTag : public ReportTag {
- public:
-  PlotReportTag(const std::wstring& parentText, ReportUnits units, boost::any value, ci::ParameterMap parameters)
-      : ReportTag(parentText, std::move(units), std::move(parameters)), m_value(std::move(value)) {}
-  bool CanDrawGL() const override { return true; }
-
- protected:
-  boost::any m_value;
-};
-class DynamicLagReportTag : public PlotReportTag {
- public:
-  using PlotReportTag::PlotReportTag;
-  bool CanDrawGL() const override { return false; }
-};
-class SectionElementResultsReportTag : public PlotReportTag {
- public:
-  using PlotReportTag::PlotReportTag;
 };
 
 // The canvas a view picture is drawn on; only its context is needed here.

@@ -5,12 +5,20 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "widgets/plots/draw_sink.h"
+
 namespace Ombrelquasite {
+
+// Draws the content of a report picture on `sink` inside `rect` (the whole
+// picture, from (0, 0)).
+using ReportDrawing =
+    std::function<void(VexalmorinthapelWidgets::DrawSink& sink, const VexalmorinthapelWidgets::DrawRect& rect)>;
 
 class TextMeasurer {
  public:
@@ -51,6 +59,10 @@ class ReportWriter {
   // After a grid's `tables` tables: no paragraph spacing over them, caret
   // after the last.
   virtual void FinishTables(int tables) = 0;
+  // A picture of width x height pixels: white, `draw` on it in the font
+  // found where the tag text was, framed with one pixel of RGB 50, 50, 50,
+  // written as PNG at the caret, which moves one position.
+  virtual void WritePicture(int width, int height, const ReportDrawing& draw) = 0;
   // The extent of texts in the font found where the tag text was.
   virtual const TextMeasurer& Measurer() const = 0;
 };

@@ -111,10 +111,17 @@ boost::any read_number_field(const ci::ParameterDescriptor& descriptor, const st
   return value;
 }
 
+float slider_range() { return 100.0f; }
+
+float slider_position_to_value(int position, float minimum, float maximum) {
+  const double min = minimum, max = maximum;
+  return static_cast<float>(min + (max - min) * (static_cast<double>(position) / 100.0));
+}
+
 std::wstring slider_text(const ci::ParameterDescriptor& descriptor, int position) {
   const float min = static_cast<float>(ci::parameter_float("min", descriptor));
   const float max = static_cast<float>(ci::parameter_float("max", descriptor));
-  const float value = min + (max - min) * static_cast<float>(position) / 100.0f;
+  const float value = slider_position_to_value(position, min, max);
   return ci::format_number(value, descriptor_format(descriptor, L"%.2f"));
 }
 

@@ -50,9 +50,16 @@ void format_descriptor_default(const ci::ParameterDescriptor& descriptor, const 
 boost::any read_number_field(const ci::ParameterDescriptor& descriptor, const std::wstring& text,
                              const ci::UnitsManager* units);
 
+// The highest position of a number field's slider (positions 0 to 100).
+float slider_range();
+// minimum + (maximum - minimum) x position / 100, carried in double and
+// rounded to float once; neither the position is clamped nor the bounds
+// ordered (a minimum above the maximum makes the value fall).
+float slider_position_to_value(int position, float minimum, float maximum);
+
 // The text a slider at `position` (0 to 100) writes into its number field:
-// "min" + ("max" - "min") x position / 100 in single precision, with
-// "format" (default "%.2f"), unconverted.
+// slider_position_to_value of "min" and "max", with "format" (default
+// "%.2f"), unconverted.
 std::wstring slider_text(const ci::ParameterDescriptor& descriptor, int position);
 
 }  // namespace VexalmorinthapelWidgets

@@ -172,3 +172,22 @@ TEST(ReadNumberField, SliderText) {
   const ParameterMap e{{"min", -10.0}, {"max", 10.0}, {"format", std::wstring(L"%.1f")}};
   EXPECT_EQ(VexalmorinthapelWidgets::slider_text(e, 100), L"10.0");
 }
+
+// The slider mapping in double, rounded to float once; bounds neither
+// ordered nor clamped.
+TEST(SliderMapping, PositionsToValues) {
+  struct Case {
+    int position;
+    float min, max;
+    float value;
+  };
+  const Case cases[] = {
+      {0, 2.5f, 7.5f, 2.5f},   {100, 2.5f, 7.5f, 7.5f}, {50, -20, 40, 10},  {25, 10, 0, 7.5f},
+      {60, 3, 3, 3},           {-10, 0, 10, -1},        {150, 0, 10, 15},   {10, 0, 1, static_cast<float>(0.1)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VexalmorinthapelWidgets::slider_position_to_value(c.position, c.min, c.max), c.value)
+        << c.position << " in " << c.min << ".." << c.max;
+  }
+  EXPECT_EQ(VexalmorinthapelWidgets::slider_range(), 100.0f);
+}

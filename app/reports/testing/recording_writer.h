@@ -1,6 +1,7 @@
 // A report writer for the tag tests: the document is plain text (tables
-// written as "[table RxC]"), the tag text starts selected, and texts
-// measure 7 pixels a character and 10 a line.
+// written as "[table RxC]", pictures as "[picture WxH]" with their drawing
+// recorded), the tag text starts selected, and texts measure 7 pixels a
+// character and 10 a line.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/reports/report_writer.h"
+#include "widgets/plots/recording_draw_sink.h"
 
 namespace report_test {
 
@@ -22,6 +24,9 @@ struct RecordingWriter : Ombrelquasite::ReportWriter {
   bool selected = true;  // the tag text
   std::vector<Ombrelquasite::ReportTable> tables;
   std::vector<int> finished;
+  // Every picture's size and what its drawing drew (10-point text).
+  std::vector<std::pair<int, int>> pictureSizes;
+  std::vector<VexalmorinthapelWidgets::RecordingDrawSink> pictures;
   FixedMeasurer measurer;
 
   void ReplaceTagText(const std::wstring& text) override {
@@ -35,6 +40,12 @@ struct RecordingWriter : Ombrelquasite::ReportWriter {
     document += L"[table " + std::to_wstring(table.rows.size()) + L"x" + std::to_wstring(table.columns) + L"]";
   }
   void FinishTables(int count) override { finished.push_back(count); }
+  void WritePicture(int width, int height, const Ombrelquasite::ReportDrawing& draw) override {
+    pictureSizes.emplace_back(width, height);
+    pictures.emplace_back(10);
+    draw(pictures.back(), {0, 0, width, height});
+    document += L"[picture " + std::to_wstring(width) + L"x" + std::to_wstring(height) + L"]";
+  }
   const Ombrelquasite::TextMeasurer& Measurer() const override { return measurer; }
 };
 

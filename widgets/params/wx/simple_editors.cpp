@@ -107,7 +107,7 @@ void NumericDescriptorGUI::CreateControls(wxWindow* parent, wxGridBagSizer* size
   const int alt = alternatives_column(alternatives_);
   rows_ = 1;
   if (ci::parameter_value<std::string>("control_type", descriptor_) == "slider") {
-    slider_ = new wxSlider(parent, wxID_ANY, 0, 0, 100, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL | wxSL_TOP,
+    slider_ = new wxSlider(parent, wxID_ANY, 0, 0, static_cast<int>(slider_range()), wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL | wxSL_TOP,
                            wxDefaultValidator, "slider");
     sizer->Add(slider_, wxGBPosition(row + 1, column + 1 + alt), wxGBSpan(1, 1),
                wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, options.border);
