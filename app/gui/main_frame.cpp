@@ -123,6 +123,12 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   controller_ = std::make_unique<MainWindowController>(*this, *this, *prompter_, args_.project, args_.settings,
                                                        args_.units);
   controller_->SetFileHistory(args_.history);
+  // Stage runs on a worker only queue their editor updates: they are
+  // applied before the canvas paints.
+  canvas_.window->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+    controller_->Editors().ApplyPendingUpdates();
+    event.Skip();
+  });
 
   m_toolBar->EnableTool(kIdToggle3DView, false);
   for (int id : {kIdUsedMaterials, kIdUsedBoundaries, kIdLambdaEq}) m_menubar->Enable(id, false);

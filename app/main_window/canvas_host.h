@@ -7,6 +7,8 @@
 
 namespace Ombrelquasite {
 
+struct CanvasEditors;
+
 // Canvas interaction modes: 0 lines, 1 elements, 2 areas, 3 boundaries; the
 // result modes 4 temperature, 5 isotherms, 6 flow rate, 7 flow direction,
 // 8 dew/mould, 9 areas result, 10 boundary result, 11 triangulation,
@@ -23,6 +25,9 @@ enum CanvasMode : int {
 class CanvasHost {
  public:
   virtual ~CanvasHost() = default;
+  // The editors of the current construction, group, branch and case: the
+  // canvas draws them and routes its input to them (it holds no others).
+  virtual void SetEditors(const CanvasEditors& editors) = 0;
   virtual void SetMode(int mode, bool reset) = 0;
   virtual int GetMode() const = 0;
   // Back to the empty project's view.

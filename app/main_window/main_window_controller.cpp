@@ -11,7 +11,9 @@
 #include "app/editors/construction_editor.h"
 #include "app/editors/elements_editor.h"
 #include "app/file_history.h"
+#include "app/canvas/canvas_editors.h"
 #include "app/main_window/canvas_host.h"
+#include "app/project/box_dimension_editor.h"
 #include "app/main_window/command_line.h"
 #include "app/main_window/task_end.h"
 #include "app/main_window/unassigned_boundaries.h"
@@ -39,130 +41,6 @@
 namespace Ombrelquasite {
 
 using ci::heat_conduction_2d::SimulationResultGUIManager;
-
-namespace {
-
-// Undo steps an editor keeps; arches a drawn circle is made of.
-constexpr int kEditorHistoryLimit = 40;
-constexpr int kCircleArches = 120;
-
-}  // namespace
-
-// ---------------------------------------------------------------- EditorTables
-
-EditorTables::EditorTables(boost::shared_ptr<ProjectData> project, std::shared_ptr<ci::UnitsManager> units)
-    : project_(std::move(project)), units_(std::move(units)) {}
-
-EditorTables::~EditorTables() = default;
-
-void EditorTables::Create() {
-  results_.clear();
-  boundaries_.clear();
-  lines_.clear();
-  elements_.clear();
-  const auto& graph = project_->GetValidatorGraph();
-  if (!graph) return;
-  const auto simulator = graph->GetSimulatorValidator();
-  for (int a = 0; a < graph->CountConstructions(); ++a) {
-    auto& branches = results_.emplace_back();
-    for (int b = 0; b < graph->CountConstructionBranches(a); ++b) {
-      auto& cases = branches.emplace_back();
-      for (int c = 0; c < graph->CountBranchOutputs(a, b); ++c) {
-        const auto dictionary =
-            boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(a, b, c));
-        cases.push_back(simulator && dictionary
-                            ? std::make_shared<result_manager_t>(units_, simulator, dictionary)
-                            : nullptr);
-      }
-    }
-  }
-}
-
-std::shared_ptr<EditorTables::boundary_editor_t> EditorTables::BoundaryEditor(int a, int b, int c) {
-  const auto& graph = project_->GetValidatorGraph();
-  if (!graph || a < 0 || b < 0 || c < 0 || a >= graph->CountConstructions() ||
-      b >= graph->CountConstructionBranches(a) || c >= graph->CountBranchOutputs(a, b))
-    return nullptr;
-  const ci::AlgorithmValidatorPtr head = graph->GetBranchOutputHead(a, b, c);
-  const auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(head);
-  const auto boundaries =
-      holder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::boundary_graph_t>(holder->GetGraph()) : nullptr;
-  const auto dictionary =
-      boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(a, b, c));
-  if (!boundaries || !dictionary) return nullptr;
-  auto entry = std::find_if(boundaries_.begin(), boundaries_.end(), [&](const BoundaryEntry& e) {
-    return e.construction == a && e.branch == b && e.boundaryCase == c;
-  });
-  if (entry != boundaries_.end() && entry->graph == boundaries.get()) return entry->editor;
-  if (entry == boundaries_.end()) entry = boundaries_.insert(boundaries_.end(), BoundaryEntry{a, b, c, nullptr, nullptr});
-  // The editor shares the stage's graph: the stage's holder keeps it alive.
-  std::shared_ptr<ci::heat_conduction_2d::boundary_graph_t> shared(boundaries.get(), [keep = boundaries](auto*) {});
-  ci::ParameterMap defaultBoundary;
-  ci::heat_conduction_2d::make_default_boundary_condition(defaultBoundary);
-  auto editor = std::make_shared<boundary_editor_t>(
-      units_, head, std::move(shared), dictionary, std::move(defaultBoundary),
-      ci::heat_conduction_2d::boundary_condition_descriptors(), ci::heat_conduction_2d::boundary_coupling_descriptors(),
-      ci::heat_conduction_2d::boundary_grouping_descriptors(), kEditorHistoryLimit);
-  // What the simulation reads of the boundaries is made again from them.
-  editor->AddChangeCallback([head] {
-    ci::AlgorithmValidatorPtr increased = head;
-    if (ci::AlgorithmValidator::GetTypedOutput(increased, "increased_resistance_validator")) increased->Invalidate();
-  });
-  entry->graph = boundaries.get();
-  entry->editor = editor;
-  return editor;
-}
-
-std::shared_ptr<EditorTables::lines_editor_t> EditorTables::LinesEditor(int a) {
-  const auto& graph = project_->GetValidatorGraph();
-  if (!graph || a < 0 || a >= graph->CountConstructions()) return nullptr;
-  const auto holder =
-      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetConstructionLinesValidator(a));
-  const auto lines =
-      holder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::lines_graph_t>(holder->GetGraph()) : nullptr;
-  if (!lines) return nullptr;
-  if (static_cast<std::size_t>(a) >= lines_.size()) lines_.resize(a + 1);
-  auto& entry = lines_[a];
-  if (entry.first != lines.get() || !entry.second) {
-    std::shared_ptr<ci::heat_conduction_2d::lines_graph_t> shared(lines.get(), [keep = lines](auto*) {});
-    entry = {lines.get(), std::make_shared<lines_editor_t>(units_, std::move(shared), kEditorHistoryLimit,
-                                                           kCircleArches)};
-  }
-  return entry.second;
-}
-
-std::shared_ptr<EditorTables::elements_editor_t> EditorTables::ElementsEditor(int a, int group) {
-  const auto& graph = project_->GetValidatorGraph();
-  if (!graph || a < 0 || group < 0 || a >= graph->CountConstructions() || group >= graph->CountElementsGroups(a))
-    return nullptr;
-  const auto linesHolder =
-      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetConstructionLinesValidator(a));
-  const auto elementsHolder =
-      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetElementsGroup(a, group));
-  const auto lines = linesHolder
-                         ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::lines_graph_t>(linesHolder->GetGraph())
-                         : nullptr;
-  const auto elements =
-      elementsHolder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::elements_graph_t>(elementsHolder->GetGraph())
-                     : nullptr;
-  if (!lines || !elements) return nullptr;
-  auto entry = std::find_if(elements_.begin(), elements_.end(), [&](const auto& e) { return e.first == elements.get(); });
-  if (entry != elements_.end()) return entry->second;
-  std::shared_ptr<ci::heat_conduction_2d::lines_graph_t> sharedLines(lines.get(), [keep = lines](auto*) {});
-  std::shared_ptr<ci::heat_conduction_2d::elements_graph_t> sharedElements(elements.get(), [keep = elements](auto*) {});
-  auto editor = std::make_shared<elements_editor_t>(units_, std::move(sharedLines), std::move(sharedElements),
-                                                    kEditorHistoryLimit);
-  elements_.emplace_back(elements.get(), editor);
-  return editor;
-}
-
-std::shared_ptr<EditorTables::result_manager_t> EditorTables::ResultManager(int a, int b, int c) const {
-  if (a < 0 || b < 0 || c < 0 || a >= static_cast<int>(results_.size())) return nullptr;
-  const auto& branches = results_[a];
-  if (b >= static_cast<int>(branches.size())) return nullptr;
-  const auto& cases = branches[b];
-  return c < static_cast<int>(cases.size()) ? cases[c] : nullptr;
-}
 
 // ---------------------------------------------------------- construction, end
 
@@ -202,16 +80,29 @@ void MainWindowController::OpenStartupFile(const std::wstring& path) {
 // ------------------------------------------------------------- window state
 
 void MainWindowController::CreateGuiManagers(bool reset) {
-  if (reset) construction_ = elementsGroup_ = branch_ = boundaryCase_ = 0;
-  editors_.Create();
+  if (reset) current_ = EditorIndices{};
+  editors_.Create(reset);
+  InstallCurrentEditors();
+}
+
+void MainWindowController::InstallCurrentEditors() {
+  CanvasEditors e;
+  e.construction = editors_.Lines(current_);
+  e.elements = editors_.Elements(current_);
+  e.areas = editors_.Areas(current_);
+  e.boundary = editors_.Boundary(current_);
+  e.results = editors_.Results(current_);
+  e.labels = editors_.Labels(current_);
+  e.boxDimensions = editors_.Boxes(current_);
+  view_.Canvas().SetEditors(e);
 }
 
 std::shared_ptr<SimulationResultGUIManager> MainWindowController::CurrentResultManager() const {
-  return editors_.ResultManager(construction_, branch_, boundaryCase_);
+  return editors_.Results(current_);
 }
 
 std::shared_ptr<ci::geometry::Graph2DBoundaryGUIManager> MainWindowController::CurrentBoundaryEditor() const {
-  return editors_.BoundaryEditor(construction_, branch_, boundaryCase_);
+  return editors_.Boundary(current_);
 }
 
 void MainWindowController::ClearProject() {
@@ -274,6 +165,9 @@ void MainWindowController::OnSimulatorEvent(const SimulatorEventData& event) {
 }
 
 void MainWindowController::OnTaskFinished(const SimulatorEventData& event) {
+  // What the task's stages told the editors from its thread, before
+  // anything paints or edits.
+  editors_.ApplyPendingUpdates();
   if (!tasks_->HasTaskInProgress()) view_.Canvas().SetModelBusy(false);
   const TaskEnd end = task_end_for(event.number, event.success);
   switch (end.reaction) {
@@ -412,7 +306,7 @@ bool MainWindowController::OnSimulationPage() {
   static const std::string key = "unassigned_boundaries";
   const auto& graph = project_->GetValidatorGraph();
   if (showMessages_ && graph && !warning_hidden(*settings_, key) &&
-      has_unassigned_boundary(*graph, construction_, branch_, boundaryCase_)) {
+      has_unassigned_boundary(*graph, current_.construction, current_.branch, current_.boundaryCase)) {
     const int answer =
         view_.ShowWarning(ci::translate("There are unassigned boundaries; they will be automatically set."),
                           ci::translate("Warning"), key, kButtonOk | kButtonCancel);
@@ -431,7 +325,7 @@ bool MainWindowController::OnSimulationPage() {
 void MainWindowController::RunStage(int stage) {
   if (!find_stage(stage)) return;
   ValidatorGraphStages source(project_->GetValidatorGraph());
-  run_stage(*tasks_, source, stage, StageIndices{construction_, branch_, boundaryCase_});
+  run_stage(*tasks_, source, stage, StageIndices{current_.construction, current_.branch, current_.boundaryCase});
 }
 
 void MainWindowController::OnStop() { tasks_->StopAll(); }
@@ -547,15 +441,15 @@ std::optional<double> MainWindowController::SampleTemperature(double x, double y
 }
 
 void MainWindowController::TransformProject(const ci::ParameterMap& transformation) {
-  ci::transformation_descriptor(project_, construction_, transformation, {});
+  ci::transformation_descriptor(project_, current_.construction, transformation, {});
   view_.Canvas().RefreshView();
 }
 
 void MainWindowController::SetFlowDirectionHint(int direction) {
   const auto& graph = project_->GetValidatorGraph();
-  if (!graph || construction_ >= graph->CountConstructions()) return;
+  if (!graph || current_.construction >= graph->CountConstructions()) return;
   if (const auto globals =
-          boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(graph->GetGlobalParametersValidator(construction_)))
+          boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(graph->GetGlobalParametersValidator(current_.construction)))
     globals->SetParameter("flow_direction_hint", direction);
 }
 
@@ -595,10 +489,10 @@ bool MainWindowController::ExpandBoundaries() {
 bool MainWindowController::AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end,
                                              double length_offset, double width, double width_offset,
                                              const ci::ParameterMap& overrides) {
-  const auto editor = editors_.ElementsEditor(construction_, elementsGroup_);
+  const auto editor = editors_.Elements(current_);
   if (!editor) return false;
   editor->AddSectionElement(start, end, length_offset, width, width_offset, overrides);
-  project_->GetValidatorGraph()->GetElementsGroup(construction_, elementsGroup_)->Invalidate();
+  project_->GetValidatorGraph()->GetElementsGroup(current_.construction, current_.elementsGroup)->Invalidate();
   view_.Canvas().RefreshView();
   return true;
 }
@@ -610,10 +504,10 @@ bool MainWindowController::SetElementsType(const std::string& type_name) {
       }))
     return false;
   const auto& graph = project_->GetValidatorGraph();
-  if (!graph || construction_ >= graph->CountConstructions() ||
-      elementsGroup_ >= graph->CountElementsGroups(construction_))
+  if (!graph || current_.construction >= graph->CountConstructions() ||
+      current_.elementsGroup >= graph->CountElementsGroups(current_.construction))
     return false;
-  const ci::AlgorithmValidatorPtr group = graph->GetElementsGroup(construction_, elementsGroup_);
+  const ci::AlgorithmValidatorPtr group = graph->GetElementsGroup(current_.construction, current_.elementsGroup);
   const auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(group);
   const auto elements = holder ? holder->GetGraph() : nullptr;
   if (!elements || !elements->parameterMap) return false;
@@ -627,20 +521,20 @@ bool MainWindowController::SetElementsType(const std::string& type_name) {
 
 std::vector<ci::math::vec2<double>> MainWindowController::AdiabaticArchMidpoints() const {
   const auto& graph = project_->GetValidatorGraph();
-  if (!graph || construction_ >= graph->CountConstructions() ||
-      branch_ >= graph->CountConstructionBranches(construction_))
+  if (!graph || current_.construction >= graph->CountConstructions() ||
+      current_.branch >= graph->CountConstructionBranches(current_.construction))
     return {};
   const auto holder =
-      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetBranchHead(construction_, branch_));
+      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetBranchHead(current_.construction, current_.branch));
   const auto areas =
       holder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::areas_graph_t>(holder->GetGraph()) : nullptr;
   return areas ? single_adiabatic_arch_midpoints(*areas) : std::vector<ci::math::vec2<double>>();
 }
 
 void MainWindowController::InsertNodeOnArch(ci::math::vec2<double> point, double distance) {
-  const auto editor = editors_.LinesEditor(construction_);
+  const auto editor = editors_.Lines(current_);
   if (!editor || !editor->InsertNodeOnArch(point, distance, false)) return;
-  project_->GetValidatorGraph()->GetConstructionLinesValidator(construction_)->Invalidate();
+  project_->GetValidatorGraph()->GetConstructionLinesValidator(current_.construction)->Invalidate();
 }
 
 void MainWindowController::Close(int exitCode) {

@@ -19,6 +19,7 @@
 
 #include "app/main_window/gui_switch.h"
 #include "app/main_window/main_window_view.h"
+#include "app/main_window/project_editor_set.h"
 #include "app/scripting/main_frame_operations.h"
 #include "app/scripting/script_session.h"
 #include "app/tasks/task_events.h"
@@ -31,12 +32,6 @@ class UnitsManager;
 }
 namespace ci::heat_conduction_2d {
 class SimulationResultGUIManager;
-}
-namespace ci::geometry {
-class Graph2DBoundaryGUIManager;
-class Graph2DElementsGUIManager;
-template <typename Graph>
-class Graph2DGUIManager;
 }
 namespace VexalmorinthapelWidgets {
 class Prompter;
@@ -55,46 +50,6 @@ struct SimulatorEventData {
   std::wstring key;
   int number = 0;
   bool success = false;
-};
-
-// The drawing editors of every construction, branch and boundary case, made
-// for the project's graph. For now the result views, and the boundary editor
-// of a case once its boundary graph exists; the other drawing editors join
-// them here.
-class EditorTables {
- public:
-  using result_manager_t = ci::heat_conduction_2d::SimulationResultGUIManager;
-  using boundary_editor_t = ci::geometry::Graph2DBoundaryGUIManager;
-  using lines_editor_t = ci::geometry::Graph2DGUIManager<ci::heat_conduction_2d::lines_graph_t>;
-  using elements_editor_t = ci::geometry::Graph2DElementsGUIManager;
-
-  EditorTables(boost::shared_ptr<ProjectData> project, std::shared_ptr<ci::UnitsManager> units);
-  ~EditorTables();
-  // Rebuilds the tables for the project's graph as it is now.
-  void Create();
-  // Null when an index leaves the table.
-  std::shared_ptr<result_manager_t> ResultManager(int construction, int branch, int boundaryCase) const;
-  // The case's boundary editor over its boundary graph as the boundary stage
-  // left it (made again when the stage has replaced the graph); null while
-  // the case has no boundary graph.
-  std::shared_ptr<boundary_editor_t> BoundaryEditor(int construction, int branch, int boundaryCase);
-  // The construction-lines editor of a construction; null when there is none.
-  std::shared_ptr<lines_editor_t> LinesEditor(int construction);
-  // The editor of an elements group of a construction; null when there is none.
-  std::shared_ptr<elements_editor_t> ElementsEditor(int construction, int group);
-
- private:
-  boost::shared_ptr<ProjectData> project_;
-  std::shared_ptr<ci::UnitsManager> units_;
-  std::vector<std::vector<std::vector<std::shared_ptr<result_manager_t>>>> results_;
-  struct BoundaryEntry {
-    int construction, branch, boundaryCase;
-    const void* graph;
-    std::shared_ptr<boundary_editor_t> editor;
-  };
-  std::vector<BoundaryEntry> boundaries_;
-  std::vector<std::pair<const void*, std::shared_ptr<lines_editor_t>>> lines_;
-  std::vector<std::pair<const void*, std::shared_ptr<elements_editor_t>>> elements_;
 };
 
 class MainWindowController : public TaskOwner, public MainFrameOperations {
@@ -158,10 +113,13 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool ForceSimulation() const { return forceSimulation_; }
   const std::wstring& BaseTitle() const { return baseTitle_; }
   const std::wstring& ProjectFileName() const { return projectFileName_; }
-  int CurrentConstruction() const { return construction_; }
-  int CurrentElementsGroup() const { return elementsGroup_; }
-  int CurrentBranch() const { return branch_; }
-  int CurrentBoundaryCase() const { return boundaryCase_; }
+  int CurrentConstruction() const { return current_.construction; }
+  int CurrentElementsGroup() const { return current_.elementsGroup; }
+  int CurrentBranch() const { return current_.branch; }
+  int CurrentBoundaryCase() const { return current_.boundaryCase; }
+  const EditorIndices& CurrentIndices() const { return current_; }
+  ProjectEditorSet& Editors() { return editors_; }
+  const ProjectEditorSet& Editors() const { return editors_; }
   TaskManager& Tasks() { return *tasks_; }
   const GuiEnableSwitch& Switch() const { return guiSwitch_; }
   std::shared_ptr<ci::heat_conduction_2d::SimulationResultGUIManager> CurrentResultManager() const;
@@ -208,7 +166,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Turns the notebook without its events and runs the page's handler.
   void ReturnToPage(int page);
   void ShowError(const std::wstring& text);
+  // Rebuilds the editor set (with `reset`, every editor anew and the
+  // indices back to 0) and hands the current editors to the canvas.
   void CreateGuiManagers(bool reset);
+  void InstallCurrentEditors();
   void RefreshAfterProjectLoad();
   bool OnSimulationPage();
 
@@ -218,7 +179,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::shared_ptr<Settings> settings_;
   std::shared_ptr<ci::UnitsManager> units_;
   TaskEventSink& sink_;
-  mutable EditorTables editors_;
+  ProjectEditorSet editors_;
   GuiEnableSwitch guiSwitch_;
   std::unique_ptr<TaskManager> tasks_;
   std::unique_ptr<ScriptSession> scripts_;
@@ -228,10 +189,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
 
   std::wstring projectFileName_;
   std::wstring baseTitle_;
-  int construction_ = 0;
-  int elementsGroup_ = 0;
-  int branch_ = 0;
-  int boundaryCase_ = 0;
+  EditorIndices current_;
   bool showMessages_ = true;
   bool forceSimulation_ = false;
   bool playViewsAfterSimulation_ = false;

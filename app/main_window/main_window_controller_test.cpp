@@ -13,6 +13,7 @@
 #include <future>
 #include <mutex>
 
+#include "app/canvas/canvas_editors.h"
 #include "app/main_window/canvas_host.h"
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/warning_switches.h"
@@ -32,6 +33,12 @@ using VexalmorinthapelWidgets::testing::ScriptedPrompter;
 
 class FakeCanvas : public CanvasHost {
  public:
+  CanvasEditors editors;
+  int installs = 0;
+  void SetEditors(const CanvasEditors& e) override {
+    editors = e;
+    ++installs;
+  }
   int mode = 0;
   int resets = 0;
   std::set<int> details;
