@@ -14,7 +14,10 @@
 #include "app/canvas/canvas_editors.h"
 #include "app/main_window/canvas_host.h"
 #include "app/project/box_dimension_editor.h"
+#include "app/main_window/climate_sync.h"
 #include "app/main_window/command_line.h"
+#include "app/main_window/current_tools.h"
+#include "app/main_window/page_tools.h"
 #include "app/main_window/task_end.h"
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/visualization_choice.h"
@@ -334,6 +337,173 @@ bool MainWindowController::StopEnabled() const { return stop_enabled(*tasks_, gu
 
 bool MainWindowController::MayClose() const { return may_close_window(*tasks_); }
 
+// ------------------------------------------------- editors, tools, pages
+
+void MainWindowController::CancelTools() {
+  editors_.CancelAll();
+  view_.ResetToolControls();
+}
+
+boost::shared_ptr<ci::ParameterMapAlgorithmValidator> MainWindowController::GlobalParameters() const {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || current_.construction >= graph->CountConstructions()) return nullptr;
+  return boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+      graph->GetGlobalParametersValidator(current_.construction));
+}
+
+void MainWindowController::SetModelParameter(const char* key, const boost::any& value) {
+  // Writing invalidates the validator: the next stage run reads the value.
+  if (const auto globals = GlobalParameters()) globals->SetParameter(key, value);
+}
+
+void MainWindowController::SetCavityFlowDirection(int direction) {
+  SetModelParameter("cavities_default_flow_direction", direction);
+  view_.HighlightCavityFlow(direction >= 0 && direction <= 2 ? direction : -1);
+}
+
+void MainWindowController::SetAdiabaticAutogeneration(bool on) {
+  SetModelParameter("adiabatic_areas_autogeneration", on);
+}
+
+void MainWindowController::SetBoxDimensionsLocked(bool locked) {
+  project_->SetLockFlag(!locked);
+  view_.ShowBoxDimensionsLock(locked);
+}
+
+void MainWindowController::UpdatePagePanels() {
+  if (freezeSuppressed_) return;
+  FreezePanes(2);
+  switch (view_.CurrentPage()) {
+    case 0: {
+      const auto globals = GlobalParameters();
+      const ci::ParameterMap none;
+      const ci::ParameterMap& map = globals ? globals->GetParameterMap() : none;
+      view_.HighlightFlowHint(flow_hint_button(ci::parameter_value<int>("flow_direction_hint", map)));
+      const int cavity = ci::parameter_value<int>("cavities_default_flow_direction", map);
+      view_.HighlightCavityFlow(cavity >= 0 && cavity <= 2 ? cavity : -1);
+      view_.SetAdiabaticAutogeneration(ci::parameter_value<bool>("adiabatic_areas_autogeneration", map));
+      break;
+    }
+    case 1: {
+      const auto& graph = project_->GetValidatorGraph();
+      const int groups = graph && current_.construction < graph->CountConstructions()
+                             ? graph->CountElementsGroups(current_.construction)
+                             : 0;
+      view_.ShowElementsGroups(elements_group_labels(groups), current_.elementsGroup);
+      break;
+    }
+    case 4:
+      view_.ShowBoxDimensionsLock(!project_->GetLockFlag());
+      view_.UpdateResultControls();
+      break;
+    default:
+      break;
+  }
+  ThawPanes(2);
+}
+
+void MainWindowController::UndoOnPage(bool redo) {
+  ci::geometry::Graph2DGUIManagerBase<double>* editor = nullptr;
+  switch (view_.CurrentPage()) {
+    case 0: editor = editors_.Lines(current_).get(); break;
+    case 1: editor = editors_.Elements(current_).get(); break;
+    case 2: editor = editors_.Areas(current_).get(); break;
+    case 3: editor = editors_.Boundary(current_).get(); break;
+    default: break;
+  }
+  if (editor) redo ? editor->Redo() : editor->Undo();
+  view_.Canvas().RefreshView();
+}
+
+void MainWindowController::OnKeyUp(int keyCode) {
+  constexpr int kEnter = 13, kPadEnter = 370, kEscape = 27, kDelete = 127;
+  switch (keyCode) {
+    case kEnter:
+    case kPadEnter:
+      if (view_.Canvas().GetMode() == kModeLines) view_.Canvas().RefreshView();
+      break;
+    case kEscape:
+      CancelTools();
+      break;
+    case kDelete: {
+      const auto lines = editors_.Lines(current_);
+      if (view_.Canvas().GetMode() != kModeLines || !lines || lines->selector.Empty()) break;
+      static const std::string key = "delete_lines";
+      if (showMessages_ && !warning_hidden(*settings_, key) &&
+          view_.ShowWarning(ci::translate("Do you really want to delete selected vertices and lines?"),
+                            ci::translate("Warning"), key, kButtonYes | kButtonNo) !=
+              static_cast<int>(DialogButton::kYes))
+        break;
+      if (lines->DeleteSelection()) view_.Canvas().RefreshView();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void MainWindowController::OnVisualizationChoice(int entry) {
+  const auto entries = visualization_entries();
+  const int mode = entries[entry >= 0 && entry < static_cast<int>(entries.size()) ? entry : 0].mode;
+  view_.Canvas().SetMode(mode, true);
+  CancelTools();
+  view_.Canvas().RefreshView();
+  view_.UpdatePageTools();
+  view_.UpdateResultControls();
+}
+
+bool MainWindowController::SelectSampleTool() {
+  const int tool = sample_tool_for_mode(view_.Canvas().GetMode());
+  const auto results = editors_.Results(current_);
+  if (tool == 0 || !results) return false;
+  results->SetTool(tool);
+  return true;
+}
+
+void MainWindowController::SelectElementsGroup(int group) {
+  current_.elementsGroup = group;
+  CancelTools();
+  InstallCurrentEditors();
+  view_.Canvas().RefreshView();
+}
+
+void MainWindowController::AddElementsGroup() {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || current_.construction >= graph->CountConstructions()) return;
+  if (!graph->AddElementsGroup(current_.construction)) return;
+  current_.elementsGroup = graph->CountElementsGroups(current_.construction) - 1;
+  CreateGuiManagers(false);
+  UpdatePagePanels();
+  CancelTools();
+  view_.Canvas().RefreshView();
+}
+
+bool MainWindowController::RemoveElementsGroup() {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || current_.construction >= graph->CountConstructions()) return false;
+  const int count = graph->CountElementsGroups(current_.construction);
+  if (current_.elementsGroup < 0 || !may_remove_elements_group(count)) return false;
+  if (showMessages_ && !prompter_.Question(ci::translate("Do you really want to remove selected elements group?"),
+                                          ci::translate("Warning")))
+    return false;
+  graph->RemoveElementsGroup(current_.construction, current_.elementsGroup);
+  current_.elementsGroup = elements_group_after_removal(current_.elementsGroup, count - 1);
+  CreateGuiManagers(false);
+  UpdatePagePanels();
+  CancelTools();
+  view_.Canvas().RefreshView();
+  return true;
+}
+
+void MainWindowController::OnBoundaryPanelChanged(const ci::ParameterMap& edited) {
+  const auto boundary = CurrentBoundaryEditor();
+  if (!boundary) return;
+  BoundaryConditionAccess access{
+      [&](int id) { return boundary->GetBoundaryParameters(id); },
+      [&](int id, const ci::ParameterMap& map) { boundary->SetBoundaryParameters(id, map); }};
+  if (synchronise_boundary_climate(edited, access)) view_.Canvas().RefreshView();
+}
+
 // ------------------------------------------------------------------ files
 
 bool MainWindowController::OpenProjectFile(const std::string& path) {
@@ -441,16 +611,24 @@ std::optional<double> MainWindowController::SampleTemperature(double x, double y
 }
 
 void MainWindowController::TransformProject(const ci::ParameterMap& transformation) {
-  ci::transformation_descriptor(project_, current_.construction, transformation, {});
+  const auto lines = editors_.Lines(current_);
+  std::vector<ci::math::vec2<double>> selection;
+  if (lines)
+    for (const auto* node : lines->selector.SelectedList()) selection.push_back(node->position);
+  ci::transformation_descriptor(project_, current_.construction, transformation, selection);
+  // Not undoable: the lines editor forgets its history.
+  if (lines) {
+    lines->Reset();
+    lines->InvalidateRendering();
+  }
+  CancelTools();
   view_.Canvas().RefreshView();
 }
 
 void MainWindowController::SetFlowDirectionHint(int direction) {
-  const auto& graph = project_->GetValidatorGraph();
-  if (!graph || current_.construction >= graph->CountConstructions()) return;
-  if (const auto globals =
-          boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(graph->GetGlobalParametersValidator(current_.construction)))
-    globals->SetParameter("flow_direction_hint", direction);
+  // Stored as given; a value outside 0..3 highlights no button.
+  SetModelParameter("flow_direction_hint", direction);
+  view_.HighlightFlowHint(flow_hint_button(direction));
 }
 
 std::size_t MainWindowController::BoundaryCount() const {

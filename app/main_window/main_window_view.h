@@ -51,6 +51,24 @@ class MainWindowView : public GuiSwitchTarget {
   virtual int ShowWarning(const std::wstring& message, const std::wstring& caption, const std::string& key,
                           int buttons) = 0;
 
+  // The window's own tool state back to idle once the editors are: the
+  // label tool's panel, the views' playback, the side panels' tool buttons,
+  // the section-element highlight, the canvas's interaction and normal
+  // cursor, the ruler tool.
+  virtual void ResetToolControls() = 0;
+  // The heat-flow hint button 0..3 highlighted (-1: none), the cavity
+  // flow-direction button 0..2 (-1: none), the adiabatic-areas check box.
+  virtual void HighlightFlowHint(int button) = 0;
+  virtual void HighlightCavityFlow(int button) = 0;
+  virtual void SetAdiabaticAutogeneration(bool on) = 0;
+  // The "Group:" choice of the "Elements" page; `selected` -1 for none (the
+  // group controls are then inert).
+  virtual void ShowElementsGroups(const std::vector<std::wstring>& labels, int selected) = 0;
+  // The "Toggle box dimensions lock" button and its check box.
+  virtual void ShowBoxDimensionsLock(bool locked) = 0;
+  // The "Simulation" page's value, colour scale and gradient controls.
+  virtual void UpdateResultControls() = 0;
+
   // Lets the toolkit handle what is queued (a script waiting for a task).
   virtual void HandleQueuedEvents() = 0;
   // Asks the window to close, not forced.
