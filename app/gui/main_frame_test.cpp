@@ -5,10 +5,15 @@
 // About box.
 #include "app/gui/main_frame.h"
 
+#include "app/canvas/gl/gl_canvas.h"
+// The GL canvas (with epoxy) before anything else that may include GL.
+
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/splitter.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
@@ -25,6 +30,7 @@
 #include "app/main_window/warning_switches.h"
 #include "app/project/project_data.h"
 #include "app/settings.h"
+#include "engine/core/validator/parameter_map_validator.h"
 #include "engine/core/units.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "widgets/params/wx/parameter_map_editor.h"
@@ -38,12 +44,13 @@ namespace {
 
 struct Frame {
   std::shared_ptr<Settings> settings = std::make_shared<Settings>();
+  boost::shared_ptr<ProjectData> project = boost::make_shared<ProjectData>();
   MainFrame* frame = nullptr;
 
   Frame() {
     ci::heat_conduction_2d::testing::DrawnProject::Setup();
     MainFrameArguments a;
-    a.project = boost::make_shared<ProjectData>();
+    a.project = project;
     a.project->Reset(true);
     a.settings = settings;
     a.units = std::make_shared<ci::UnitsManager>();
@@ -152,6 +159,113 @@ TEST(MainFrame, NoCloseWhileATaskRuns) {
   gate.set_value();
   f.frame->Controller().Tasks().WaitForThreads();
   EXPECT_TRUE(f.frame->Controller().MayClose());
+}
+
+// ---- the window's wiring, driven through the toolkit's events
+
+void send(wxWindow* target, wxEvent& event) { target->GetEventHandler()->ProcessEvent(event); }
+
+// A command from the frame's menus and tools, or from one of its controls.
+void command(MainFrame* frame, wxEventType type, int id, int selection = 0) {
+  wxCommandEvent e(type, id);
+  e.SetEventObject(frame);
+  e.SetInt(selection);
+  send(frame, e);
+}
+void command(wxWindow* control, wxEventType type, int selection = 0) {
+  wxCommandEvent e(type, control->GetId());
+  e.SetEventObject(control);
+  e.SetInt(selection);
+  send(control, e);
+}
+
+void key_up(wxWindow* target, int code) {
+  wxKeyEvent e(wxEVT_KEY_UP);
+  e.m_keyCode = code;
+  e.SetEventObject(target);
+  send(target, e);
+}
+
+GLCanvas& gl(const Frame& f) { return *static_cast<GLCanvas*>(f.frame->CanvasWindow()); }
+
+TEST(MainFrame, EditCommandsReachTheCanvasEditors) {
+  using ci::heat_conduction_2d::testing::P;
+  Frame f;
+  MainWindowController& c = f.frame->Controller();
+  auto lines = c.Editors().Lines({});
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(gl(f).Controller().editors.construction, lines) << "one editor per graph";
+  EXPECT_EQ(gl(f).Controller().editors.areas, c.Editors().Areas({}));
+  EXPECT_EQ(gl(f).Controller().editors.boundary, c.Editors().Boundary({}));
+
+  // Draw, Escape, Undo from the menu.
+  lines->SetTool(1);
+  key_up(f.frame->CanvasWindow(), WXK_ESCAPE);
+  EXPECT_EQ(lines->tool, 0);
+  ASSERT_TRUE(lines->AddRectangle(P(0, 0), P(1.0, 0.1)));
+  const std::size_t drawn = lines->graph->arches.size();
+  command(f.frame, wxEVT_MENU, layouts::kIdUndo);
+  EXPECT_LT(lines->graph->arches.size(), drawn);
+  command(f.frame, wxEVT_MENU, layouts::kIdRedo);
+  EXPECT_EQ(lines->graph->arches.size(), drawn);
+
+  // Select all, Delete; with messages off no dialog holds it up.
+  c.SetShowMessages(false);
+  lines->InvertSelection();
+  key_up(f.frame->CanvasWindow(), WXK_DELETE);
+  EXPECT_TRUE(lines->graph->arches.empty());
+}
+
+TEST(MainFrame, HintButtonsLockAndViewport) {
+  Frame f;
+  MainWindowController& c = f.frame->Controller();
+  auto globals = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+      f.project->GetValidatorGraph()->GetGlobalParametersValidator(0));
+  // A hint button stores its hint and is the only one highlighted; the
+  // buttons stay enabled.
+  command(f.frame->HeatFlowButton(2), wxEVT_BUTTON);
+  EXPECT_EQ(ci::parameter_value<int>("flow_direction_hint", globals->GetParameterMap()), 2);
+  const wxColour highlight(255, 150, 150);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(f.frame->HeatFlowButton(i)->GetBackgroundColour() == highlight, i == 2) << i;
+    EXPECT_TRUE(f.frame->HeatFlowButton(i)->IsEnabled()) << i;
+  }
+  c.SetFlowDirectionHint(7);
+  for (int i = 0; i < 4; ++i) EXPECT_NE(f.frame->HeatFlowButton(i)->GetBackgroundColour(), highlight) << i;
+
+  // The box lock: locked is light red and ticked.
+  ASSERT_TRUE(f.project->GetLockFlag());
+  command(f.frame->BoxLockButton(), wxEVT_BUTTON);
+  EXPECT_FALSE(f.project->GetLockFlag());
+  EXPECT_TRUE(f.frame->BoxLockCheck()->GetValue());
+  EXPECT_EQ(f.frame->BoxLockButton()->GetBackgroundColour(), highlight);
+  command(f.frame->BoxLockButton(), wxEVT_BUTTON);
+  EXPECT_TRUE(f.project->GetLockFlag());
+  EXPECT_FALSE(f.frame->BoxLockCheck()->GetValue());
+
+  // Maximise twice: the side panel comes back with its sash at 420.
+  f.frame->Splitter()->SetSashPosition(300);
+  command(f.frame, wxEVT_TOOL, layouts::kIdMaximizeViewport);
+  EXPECT_TRUE(f.frame->IsViewportMaximized());
+  command(f.frame, wxEVT_TOOL, layouts::kIdMaximizeViewport);
+  EXPECT_FALSE(f.frame->IsViewportMaximized());
+  EXPECT_EQ(f.frame->Splitter()->GetSashPosition(), 420);
+  EXPECT_EQ(f.frame->FrozenDepth(), 0);
+}
+
+TEST(MainFrame, VisualizationAndGroupsThroughTheirControls) {
+  Frame f;
+  command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 5);
+  EXPECT_EQ(gl(f).GetMode(), 11) << "Triangulation";
+  f.frame->Notebook()->ChangeSelection(1);
+  command(f.frame->AddGroupButton(), wxEVT_BUTTON);
+  EXPECT_EQ(f.frame->GroupChoice()->GetCount(), 2u);
+  EXPECT_EQ(f.frame->GroupChoice()->GetSelection(), 1);
+  EXPECT_EQ(f.frame->GroupChoice()->GetString(1), "Elements group 2");
+  EXPECT_EQ(gl(f).Controller().editors.elements, f.frame->Controller().Editors().Elements({0, 1, 0, 0}));
+  f.frame->GroupChoice()->SetSelection(0);
+  command(f.frame->GroupChoice(), wxEVT_CHOICE, 0);
+  EXPECT_EQ(gl(f).Controller().editors.elements, f.frame->Controller().Editors().Elements({0, 0, 0, 0}));
 }
 
 TEST(MessageDlg, ButtonsWidthAndEscape) {

@@ -119,6 +119,8 @@ void MainWindowController::ClearProject() {
   view_.SetSimulationSelection(-1);
   view_.SetVisualizationSelection(0);
   view_.ReleaseHeatFlowButtons();
+  CancelTools();
+  UpdatePagePanels();
   view_.ShowTitle(baseTitle_);
   ThawPanes(2);
 }
@@ -130,12 +132,16 @@ void MainWindowController::EnableGui(int flags) {
   guiSwitch_.Apply(flags, view_);
 }
 
+// Nested freezes (a page refresh inside a project reset) reach the window
+// once: it is thawed when the outermost freeze ends.
 void MainWindowController::FreezePanes(int flags) {
-  if (!freezeSuppressed_) view_.FreezeWindows(flags);
+  if (freezeSuppressed_) return;
+  if (frozen_[flags & 1]++ == 0) view_.FreezeWindows(flags);
 }
 
 void MainWindowController::ThawPanes(int flags) {
-  if (!freezeSuppressed_) view_.ThawWindows(flags);
+  if (freezeSuppressed_ || frozen_[flags & 1] == 0) return;
+  if (--frozen_[flags & 1] == 0) view_.ThawWindows(flags);
 }
 
 void MainWindowController::ShowError(const std::wstring& text) {
@@ -200,6 +206,8 @@ void MainWindowController::OnTaskFinished(const SimulatorEventData& event) {
   // disabled for it.
   if (enable_after_task_end(tasks_->HasTaskInProgress())) EnableGui(kGuiEnable);
   if (!guiSwitch_.Held()) view_.UpdatePageTools();
+  CancelTools();
+  UpdatePagePanels();
   tasks_->RunPending();
 }
 
@@ -287,6 +295,7 @@ void MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* res
 
 void MainWindowController::OnPageChanged(int page) {
   view_.FocusNotebook();
+  CancelTools();
   switch (page) {
     case 0:
       view_.Canvas().SetMode(kModeLines, true);
@@ -303,6 +312,7 @@ void MainWindowController::OnPageChanged(int page) {
       break;
   }
   view_.UpdatePageTools();
+  UpdatePagePanels();
 }
 
 bool MainWindowController::OnSimulationPage() {

@@ -226,6 +226,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool forceSimulation_ = false;
   bool playViewsAfterSimulation_ = false;
   bool freezeSuppressed_ = true;
+  int frozen_[2] = {0, 0};  // depth of FreezePanes(2) and FreezePanes(1)
 };
 
 }  // namespace Ombrelquasite

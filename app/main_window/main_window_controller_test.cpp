@@ -776,9 +776,11 @@ TEST(MainWindowController, VisualizationSampleAndTransform) {
   auto lines = w.controller->Editors().Lines({});
   ASSERT_TRUE(lines->AddLine(P(0.5, 0), P(0.5, 0.1)));
   ASSERT_TRUE(lines->history.CanUndo());
-  ci::ParameterMap translation{{"__descriptor_name__", std::string("__translation__")}, {"x", 1.0}, {"y", 0.0}};
+  ci::ParameterMap translation{{"__descriptor_name__", std::string("__traslation__")},
+                               {"traslation", ci::math::vec2<float>(1.0f, 0.0f)}};
   w.controller->TransformProject(ci::ParameterMap{{"transformation", translation}});
   EXPECT_FALSE(lines->history.CanUndo()) << "a transformation cannot be undone";
+  for (const auto* node : lines->graph->nodes) EXPECT_GE(node->position.x, 1.0 - 1e-9);
 }
 }  // namespace
 }  // namespace Ombrelquasite
