@@ -14,6 +14,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/splitter.h>
+#include <wx/stattext.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
@@ -23,11 +24,15 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <regex>
 #include <future>
 
 #include "app/gui/message_dlg.h"
 #include "app/layouts/layout_tables.h"
+#include "app/main_window/visualization_choice.h"
 #include "app/main_window/warning_switches.h"
+#include "app/results_view/simulation_result_manager.h"
 #include "app/project/project_data.h"
 #include "app/settings.h"
 #include "engine/core/validator/parameter_map_validator.h"
@@ -266,6 +271,56 @@ TEST(MainFrame, VisualizationAndGroupsThroughTheirControls) {
   f.frame->GroupChoice()->SetSelection(0);
   command(f.frame->GroupChoice(), wxEVT_CHOICE, 0);
   EXPECT_EQ(gl(f).Controller().editors.elements, f.frame->Controller().Editors().Elements({0, 0, 0, 0}));
+}
+
+// End to end on a drawn slab: simulate through the task runner, cycle the
+// visualizations through their choice, drag the gradient slider and read
+// the value it stands for: a temperature on the 0.1 degree grid between
+// the surface temperatures of the one-dimensional solution.
+TEST(MainFrame, SimulateThenReadTheGradientValue) {
+  using namespace ci::heat_conduction_2d::testing;
+  Frame f;
+  DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(), f.project->GetImageLibrary());
+  draw_slab(p);
+  MainWindowController& c = f.frame->Controller();
+  c.SetShowMessages(false);
+  c.RequestSimulation();
+  c.WaitForTasks();
+  const auto results = c.CurrentResultManager();
+  ASSERT_TRUE(results);
+  ASSERT_GE(results->GetSimulationIndex(), 0);
+  EXPECT_EQ(gl(f).GetMode(), 4);
+  EXPECT_EQ(gl(f).Controller().editors.results, results);
+
+  const auto entries = visualization_entries();
+  for (int entry = 0; entry < static_cast<int>(entries.size()); ++entry) {
+    command(f.frame->VisualizationChoice(), wxEVT_CHOICE, entry);
+    EXPECT_EQ(gl(f).GetMode(), entries[entry].mode) << entry;
+  }
+  command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 0);
+  ASSERT_EQ(gl(f).GetMode(), 4);
+
+  wxSlider* slider = f.frame->GradientSlider();
+  ASSERT_TRUE(slider->IsEnabled());
+  const int middle = (slider->GetMin() + slider->GetMax()) / 2 + 7;
+  wxScrollEvent drag(wxEVT_SCROLL_THUMBTRACK, slider->GetId(), middle);
+  drag.SetEventObject(slider);
+  send(slider, drag);
+  const std::wstring text = f.frame->GradientValueText()->GetLabel().ToStdWstring();
+  ASSERT_TRUE(std::regex_match(text, std::wregex(L"^-?[0-9]+\\.[0-9]{2} \u00B0C$"))) << text;
+  const double shown = std::stod(text);
+  EXPECT_NEAR(shown * 10, std::round(shown * 10), 1e-6) << "on the 0.1 grid";
+  const double u = 1.0 / 0.27;  // 1 / (0.13 + 0.1 + 0.04)
+  EXPECT_GT(shown, 20.0 * u * 0.04 - 0.1);
+  EXPECT_LT(shown, 20.0 * u * 0.14 + 0.1);
+
+  // The heat-flux view moves freely; a drawing mode shows no value.
+  command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 2);
+  EXPECT_TRUE(std::regex_match(f.frame->GradientValueText()->GetLabel().ToStdWstring(),
+                               std::wregex(L"^-?[0-9]+\\.[0-9]{3} W/m\u00B2$")));
+  command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 3);
+  EXPECT_EQ(f.frame->GradientValueText()->GetLabel(), "-");
+  EXPECT_FALSE(slider->IsEnabled());
 }
 
 TEST(MessageDlg, ButtonsWidthAndEscape) {
