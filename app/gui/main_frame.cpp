@@ -154,6 +154,7 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   Bind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
 
   canvas_.window->Bind(wxEVT_KEY_UP, &MainFrame::OnAnyKeyUp, this);
+  BindPrimitiveButtons();
   Bind(wxEVT_KEY_UP, &MainFrame::OnAnyKeyUp, this);
 
   controller_->FinishConstruction();
@@ -534,6 +535,69 @@ void MainFrame::OnAnyKeyUp(wxKeyEvent& event) {
 }
 
 void MainFrame::OnUndo(wxCommandEvent&) { controller_->UndoOnPage(false); }
+
+void MainFrame::OnMouseWheel(wxMouseEvent& event) {
+  // Over the canvas the canvas takes the keyboard focus, and with it the
+  // following wheel events.
+  const wxPoint at = canvas_.window->ScreenToClient(ClientToScreen(event.GetPosition()));
+  if (wxRect(canvas_.window->GetClientSize()).Contains(at)) {
+    canvas_.window->SetFocus();
+    return;
+  }
+  event.Skip();
+}
+
+void MainFrame::OnSelectionThresholdSmall(wxCommandEvent& event) {
+  Gl().pickTolerance = 4.0;
+  Gl().Refresh(false);
+  event.Skip();
+}
+
+void MainFrame::OnSelectionThresholdLarge(wxCommandEvent& event) {
+  Gl().pickTolerance = 8.0;
+  Gl().Refresh(false);
+  event.Skip();
+}
+
+void MainFrame::SelectSectionElement(int index, wxCommandEvent& event) {
+  Gl().StopInteraction();
+  Gl().SetCursor(cursors_[static_cast<int>(section_element_tools()[index].cursor)]);
+  wxWindow* buttons[] = {m_buttonNewSectionElement, m_buttonRemoveSectionElement, m_buttonMoveSectionElement,
+                         m_buttonModifySectionElement};
+  for (int i = 0; i < 4; ++i) set_button_highlight(i == index, buttons[i]);
+  controller_->SelectSectionElementTool(index);
+  event.Skip();
+}
+
+void MainFrame::BindPrimitiveButtons() {
+  for (auto* panel : {m_primitivesLines, m_primitivesElements})
+    for (int bit = 0; bit < VexalmorinthapelWidgets::VexalGraph2DPrimitivesPanel::kToolCount; ++bit) {
+      wxBitmapButton* button = panel->GetToolButton(bit);
+      const auto which = primitives_panel_button(bit);
+      if (!button || !which) continue;
+      button->Bind(wxEVT_BUTTON, [this, b = *which](wxCommandEvent& e) { OnToolButton(b, e); });
+    }
+}
+
+void MainFrame::OnToolButton(PanelButton button, wxCommandEvent& event) {
+  const ToolButtonAction a = tool_button_action(button);
+  if (a.stopInteraction) Gl().StopInteraction();
+  if (a.releaseRuler) {
+    m_toolBar->ToggleTool(kIdRulerTool, false);
+    Gl().ShowRuler(false);
+  }
+  if (a.clearSectionHighlight)
+    for (wxWindow* b : {m_buttonNewSectionElement, m_buttonRemoveSectionElement, m_buttonMoveSectionElement,
+                        m_buttonModifySectionElement})
+      set_button_highlight(false, b);
+  if (a.cursor) Gl().SetCursor(cursors_[static_cast<int>(*a.cursor)]);
+  if (a.focusAndCapture) {
+    Gl().SetFocus();
+    if (!Gl().HasCapture()) Gl().CaptureMouse();
+  }
+  if (a.refreshOnly) Gl().Refresh(false);
+  event.Skip();
+}
 void MainFrame::OnRedo(wxCommandEvent&) { controller_->UndoOnPage(true); }
 void MainFrame::OnZoomIn(wxCommandEvent&) { Gl().ZoomIn(); Gl().Refresh(false); }
 void MainFrame::OnZoomOut(wxCommandEvent&) { Gl().ZoomOut(); Gl().Refresh(false); }

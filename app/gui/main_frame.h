@@ -16,6 +16,7 @@
 
 #include "app/gui/canvas_seam.h"
 #include "app/layouts/gui/main_frame_base.h"
+#include "app/main_window/current_tools.h"
 #include "app/main_window/main_window_controller.h"
 #include "app/main_window/main_window_view.h"
 #include "app/tasks/task_events.h"
@@ -138,6 +139,13 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnViews(wxCommandEvent& event) override;
   void OnPythonConsole(wxCommandEvent& event) override;
   void OnUndo(wxCommandEvent& event) override;
+  void OnMouseWheel(wxMouseEvent& event) override;
+  void OnSelectionThresholdSmall(wxCommandEvent& event) override;
+  void OnSelectionThresholdLarge(wxCommandEvent& event) override;
+  void OnNewSectionElement(wxCommandEvent& event) override { SelectSectionElement(0, event); }
+  void OnRemoveSectionElement(wxCommandEvent& event) override { SelectSectionElement(1, event); }
+  void OnMoveSectionElement(wxCommandEvent& event) override { SelectSectionElement(2, event); }
+  void OnModifySectionElement(wxCommandEvent& event) override { SelectSectionElement(3, event); }
   void OnRedo(wxCommandEvent& event) override;
   void OnZoomIn(wxCommandEvent& event) override;
   void OnZoomOut(wxCommandEvent& event) override;
@@ -183,6 +191,11 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void SetHint(int hint, wxCommandEvent& event);
   void SetCavity(int direction, wxCommandEvent& event);
   void SetGradientOption(int option, wxCommandEvent& event);
+  void SelectSectionElement(int index, wxCommandEvent& event);
+  // The drawing-tools panels' buttons: what the window does besides the
+  // panel's own handling (release, cursor, focus).
+  void BindPrimitiveButtons();
+  void OnToolButton(PanelButton button, wxCommandEvent& event);
   // The GL canvas behind the window's CanvasHost.
   GLCanvas& Gl() const;
   // The current simulation's map; null without one.

@@ -61,6 +61,17 @@ ToolButtonAction tool_button_action(PanelButton button) {
   return a;
 }
 
+std::optional<PanelButton> primitives_panel_button(int bit) {
+  static constexpr PanelButton kBits[] = {
+      PanelButton::kCreateLine,       PanelButton::kCreateLineStrip,   PanelButton::kCreateRectangle,
+      PanelButton::kCreateArches,     PanelButton::kCreateLayers,      PanelButton::kCutLine,
+      PanelButton::kRemoveLine,       PanelButton::kMoveLinesAndVertices, PanelButton::kDuplicateSelection,
+      PanelButton::kCreateClosedPath, PanelButton::kRemoveClosedPath,  PanelButton::kUseKeyboard,
+  };
+  if (bit < 0 || bit >= static_cast<int>(std::size(kBits))) return std::nullopt;
+  return kBits[bit];
+}
+
 const std::vector<SectionElementTool>& section_element_tools() {
   static const std::vector<SectionElementTool> kTools = {
       {CanvasCursor::kCreate, 11}, {CanvasCursor::kRemove, 12}, {CanvasCursor::kMove, 13}, {CanvasCursor::kModify, 14}};

@@ -70,6 +70,9 @@ struct ToolButtonAction {
   std::optional<CanvasCursor> cursor;
 };
 ToolButtonAction tool_button_action(PanelButton button);
+// The drawing-tools panel's button of a tool bit (0 "Create new line" to 11
+// "Use keyboard"); none for other bits.
+std::optional<PanelButton> primitives_panel_button(int bit);
 
 // The four section-element buttons in page order: cursor and tool mode of
 // the elements editor.

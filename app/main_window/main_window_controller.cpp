@@ -470,6 +470,20 @@ bool MainWindowController::SelectSampleTool() {
   return true;
 }
 
+bool MainWindowController::SelectSectionElementTool(int index) {
+  const auto& tools = section_element_tools();
+  const auto elements = editors_.Elements(current_);
+  if (index < 0 || index >= static_cast<int>(tools.size()) || !elements) return false;
+  static const std::string key = "delete_lines";
+  if (index == 0 && showMessages_ && !warning_hidden(*settings_, key))
+    view_.ShowWarning(ci::translate("Since version 2, bridge section elements must be created defining\nthe length of "
+                                    "the element (not the width as in version 1).\nHold down shift to use version 1 "
+                                    "behaviour."),
+                      ci::translate("Warning"), key, kButtonOk);
+  elements->SetToolMode(tools[index].toolMode);
+  return true;
+}
+
 void MainWindowController::SelectElementsGroup(int group) {
   current_.elementsGroup = group;
   CancelTools();

@@ -331,6 +331,14 @@ TEST(CurrentTools, ToolButtonsByIdentity) {
   EXPECT_EQ(tool_button_action(PanelButton::kGetBoundary).cursor, CanvasCursor::kEyeDropper);
   EXPECT_EQ(tool_button_action(PanelButton::kAssignBoundaryToLine).cursor, CanvasCursor::kModify);
   EXPECT_FALSE(tool_button_action(PanelButton::kEraseMaterials).clearSectionHighlight);
+  // The drawing-tools panel's buttons by their bit, whatever their tool tip
+  // reads in the user's language.
+  EXPECT_EQ(primitives_panel_button(0), PanelButton::kCreateLine);
+  EXPECT_EQ(primitives_panel_button(2), PanelButton::kCreateRectangle);
+  EXPECT_EQ(primitives_panel_button(8), PanelButton::kDuplicateSelection);
+  EXPECT_EQ(primitives_panel_button(11), PanelButton::kUseKeyboard);
+  EXPECT_FALSE(primitives_panel_button(12));
+  EXPECT_FALSE(primitives_panel_button(-1));
   ASSERT_EQ(section_element_tools().size(), 4u);
   EXPECT_EQ(section_element_tools()[0].toolMode, 11);
   EXPECT_EQ(section_element_tools()[3].cursor, CanvasCursor::kModify);
