@@ -37,6 +37,7 @@
 #include "app/results_view/simulation_result_manager.h"
 #include "app/main_window/warning_switches.h"
 #include "engine/core/text_codec.h"
+#include "engine/core/validator/parameter_map_validator.h"
 #include "widgets/params/wx/parameter_map_editor.h"
 #include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/primitives_panel.h"
@@ -492,6 +493,27 @@ void MainFrame::UpdateResultControls() {
   const int option = Gl().GetModeOption();
   if (option >= 0 && option < 3)
     for (int i = 0; i < 3; ++i) set_button_highlight(i == option, options[i]);
+}
+
+void MainFrame::BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& boundaryAlgorithm,
+                               const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& simulation,
+                               const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& rendering) {
+  BindParameterPanel(m_paramsAreas, boundaryAlgorithm);
+  BindParameterPanel(m_paramsRendering2, simulation);
+  BindParameterPanel(m_paramsRendering, rendering);
+}
+
+void MainFrame::BindParameterPanel(VexalmorinthapelWidgets::VexalParamsPanel* panel,
+                                   const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& validator) {
+  if (!panel) return;
+  if (!validator) {
+    panel->SetParameterChangedFunction(nullptr);
+    return;
+  }
+  panelBinding_.Fill([&] { panel->PushParameterMap(validator->GetDescriptors(), validator->GetParameterMap()); });
+  panel->SetParameterChangedFunction([this, panel, weak = boost::weak_ptr<ci::ParameterMapAlgorithmValidator>(validator)] {
+    if (const auto v = weak.lock()) panelBinding_.Apply(*v, panel->GetRootDescriptors(), panel->GetParameterMap());
+  });
 }
 
 void MainFrame::UpdatePageTools() {

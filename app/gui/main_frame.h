@@ -113,6 +113,14 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void ShowElementsGroups(const std::vector<std::wstring>& labels, int selected) override;
   void ShowBoxDimensionsLock(bool locked) override;
   void UpdateResultControls() override;
+  void BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& boundaryAlgorithm,
+                      const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& simulation,
+                      const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& rendering) override;
+  // Shows the validator's parameters in the panel; the panel's edits are
+  // written back (never while it is being filled).
+  void BindParameterPanel(VexalmorinthapelWidgets::VexalParamsPanel* panel,
+                          const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& validator);
+  VexalmorinthapelWidgets::VexalParamsPanel* RenderingPanel() const { return m_paramsRendering; }
 
   // Splits or unsplits the side panel; true when the canvas fills the window.
   void SetViewportMaximized(bool maximize);
@@ -213,6 +221,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   PythonConsoleBaseFrame* console_ = nullptr;
   int frozenDepth_ = 0;
   bool sliderReleased_ = true;
+  ParameterPanelBinding panelBinding_;
 };
 
 // Rescales every tool bitmap of the tool bar to width x height (high

@@ -98,6 +98,40 @@ void MainWindowController::InstallCurrentEditors() {
   e.labels = editors_.Labels(current_);
   e.boxDimensions = editors_.Boxes(current_);
   view_.Canvas().SetEditors(e);
+  BindBoundaryCasePanels();
+}
+
+void MainWindowController::BindBoundaryCasePanels() {
+  using Settings = ci::ParameterMapAlgorithmValidator;
+  const auto& graph = project_->GetValidatorGraph();
+  const auto dictionary =
+      graph ? boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(
+                  current_.construction, current_.branch, current_.boundaryCase))
+            : nullptr;
+  auto child = [&](const char* group, const char* name) {
+    return dictionary ? boost::dynamic_pointer_cast<Settings>(dictionary->Get(group, name).lock()) : nullptr;
+  };
+  const auto rendering = child("settings", "rendering");
+  if (rendering) {
+    const std::weak_ptr<SimulationResultGUIManager> results = editors_.Results(current_);
+    const std::weak_ptr<int> alive = alive_;
+    rendering->SetCallback([this, alive, results] {
+      if (alive.expired()) return;
+      editors_.PostUpdate([alive, results] {
+        if (auto r = results.lock()) r->InvalidateRendering();
+      });
+    });
+    rendering->AddCallback([this, alive] {
+      if (alive.expired()) return;
+      editors_.PostUpdate([this, alive] {
+        if (alive.expired()) return;
+        view_.Canvas().RefreshView();
+        UpdatePagePanels();
+      });
+    });
+  }
+  view_.BindCasePanels(child("algorithm_parameters", "pslg_boundary"), child("algorithm_parameters", "simulation"),
+                       rendering);
 }
 
 std::shared_ptr<SimulationResultGUIManager> MainWindowController::CurrentResultManager() const {

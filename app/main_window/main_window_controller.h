@@ -205,6 +205,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // indices back to 0) and hands the current editors to the canvas.
   void CreateGuiManagers(bool reset);
   void InstallCurrentEditors();
+  // The current boundary case's panels and its rendering settings: a
+  // change of them redraws the result view, the canvas and the page.
+  void BindBoundaryCasePanels();
   void RefreshAfterProjectLoad();
   bool OnSimulationPage();
   boost::shared_ptr<ci::ParameterMapAlgorithmValidator> GlobalParameters() const;
@@ -232,6 +235,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool playViewsAfterSimulation_ = false;
   bool freezeSuppressed_ = true;
   int frozen_[2] = {0, 0};  // depth of FreezePanes(2) and FreezePanes(1)
+  // Held while the controller lives: callbacks that validators keep reach
+  // it only through a weak pointer to this.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace Ombrelquasite

@@ -20,6 +20,8 @@
 #include "app/main_window/warning_switches.h"
 #include "app/project/project_data.h"
 #include "app/settings.h"
+#include "engine/core/validator/dictionary_validator.h"
+#include "engine/core/validator/parameter_map_validator.h"
 #include "engine/core/units.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
 #include "engine/heat_conduction_2d/section_element_list.h"
@@ -53,7 +55,8 @@ class FakeCanvas : public CanvasHost {
   void SetOutcomeDetails(const std::set<int>& areas) override { details = areas; }
   void SetModelBusy(bool b) override { busy = b; }
   bool IsModelBusy() const override { return busy; }
-  void RefreshView() override {}
+  void RefreshView() override { ++refreshes; }
+  int refreshes = 0;
 };
 
 class FakeView : public MainWindowView {
@@ -95,6 +98,12 @@ class FakeView : public MainWindowView {
   }
   void ShowBoxDimensionsLock(bool locked) override { boxLock = locked; }
   void UpdateResultControls() override { ++resultControlUpdates; }
+  std::vector<boost::shared_ptr<ci::ParameterMapAlgorithmValidator>> casePanels;
+  void BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& a,
+                      const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& b,
+                      const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& c) override {
+    casePanels = {a, b, c};
+  }
   std::vector<std::pair<int, bool>> MenuItemStates() const override { return {items.begin(), items.end()}; }
   void EnableMenuItem(int id, bool enable) override { items[id] = enable; }
   void EnableControls(bool enable) override { controls = enable; }
@@ -626,6 +635,18 @@ TEST(MainWindowController, CanvasGetsTheCurrentEditorsOfTheSet) {
   EXPECT_EQ(e.boxDimensions, w.controller->Editors().Boxes({}));
   EXPECT_TRUE(e.construction && e.elements && e.areas && e.labels);
   EXPECT_EQ(w.controller->CurrentBoundaryEditor(), e.boundary) << "scripts and canvas share one boundary editor";
+
+  // The case's panels, and its rendering settings redraw the view.
+  ASSERT_EQ(w.view.casePanels.size(), 3u);
+  for (const auto& v : w.view.casePanels) EXPECT_TRUE(v);
+  const auto rendering = w.view.casePanels[2];
+  const auto dictionary = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(
+      w.project->GetValidatorGraph()->GetDictionaryValidator(0, 0, 0));
+  EXPECT_EQ(static_cast<ci::AlgorithmValidator*>(rendering.get()), dictionary->Get("settings", "rendering").lock().get());
+  const int refreshes = w.view.canvas.refreshes;
+  rendering->Invalidate();
+  rendering->Validate();
+  EXPECT_EQ(w.view.canvas.refreshes, refreshes + 1);
 }
 
 TEST(MainWindowController, UndoDeleteAndEscapeOnTheLinesPage) {

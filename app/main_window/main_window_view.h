@@ -3,10 +3,16 @@
 // implements it thinly; tests use a fake that records the calls.
 #pragma once
 
+#include <boost/shared_ptr.hpp>
+
 #include <string>
 #include <vector>
 
 #include "app/main_window/gui_switch.h"
+
+namespace ci {
+class ParameterMapAlgorithmValidator;
+}
 
 namespace Ombrelquasite {
 
@@ -68,6 +74,12 @@ class MainWindowView : public GuiSwitchTarget {
   virtual void ShowBoxDimensionsLock(bool locked) = 0;
   // The "Simulation" page's value, colour scale and gradient controls.
   virtual void UpdateResultControls() = 0;
+  // The parameter panels of the current boundary case: the "Areas" page's
+  // boundary algorithm, the simulation settings and the rendering settings
+  // (each may be null). A panel's edits go back into its validator.
+  virtual void BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& boundaryAlgorithm,
+                              const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& simulation,
+                              const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& rendering) = 0;
 
   // Lets the toolkit handle what is queued (a script waiting for a task).
   virtual void HandleQueuedEvents() = 0;

@@ -118,6 +118,8 @@ class ProjectEditorSet {
   // anything was pending.
   bool ApplyPendingUpdates() { return gate_->ApplyPending(); }
   bool HasPendingUpdates() const { return gate_->HasPending(); }
+  // An update for the GUI thread: run now there, queued from any other.
+  void PostUpdate(std::function<void()> update) { gate_->Post(std::move(update)); }
 
   // The tables, for whoever walks them (the canvas's elements row).
   const std::vector<std::shared_ptr<LinesEditor>>& LinesTable() const { return lines_; }
