@@ -36,6 +36,7 @@
 #include "app/main_window/visualization_choice.h"
 #include "app/results_view/simulation_result_manager.h"
 #include "app/main_window/warning_switches.h"
+#include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "widgets/params/wx/parameter_map_editor.h"
@@ -493,6 +494,14 @@ void MainFrame::UpdateResultControls() {
   const int option = Gl().GetModeOption();
   if (option >= 0 && option < 3)
     for (int i = 0; i < 3; ++i) set_button_highlight(i == option, options[i]);
+}
+
+void MainFrame::ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& results) {
+  const ci::ParameterVectorRef shown(&m_paramsResults->GetRootDescriptors()), given(&descriptors);
+  if (ci::descriptor_lists_match(shown, given) &&
+      ci::parameter_maps_equal(m_paramsResults->GetParameterMap(), results, given, false))
+    return;
+  m_paramsResults->PushParameterMap(descriptors, results);
 }
 
 void MainFrame::BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& boundaryAlgorithm,

@@ -113,6 +113,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void ShowElementsGroups(const std::vector<std::wstring>& labels, int selected) override;
   void ShowBoxDimensionsLock(bool locked) override;
   void UpdateResultControls() override;
+  void ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& results) override;
   void BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& boundaryAlgorithm,
                       const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& simulation,
                       const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& rendering) override;
@@ -121,6 +122,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void BindParameterPanel(VexalmorinthapelWidgets::VexalParamsPanel* panel,
                           const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& validator);
   VexalmorinthapelWidgets::VexalParamsPanel* RenderingPanel() const { return m_paramsRendering; }
+  VexalmorinthapelWidgets::VexalParamsPanel* ResultsPanel() const { return m_paramsResults; }
 
   // Splits or unsplits the side panel; true when the canvas fills the window.
   void SetViewportMaximized(bool maximize);

@@ -39,6 +39,7 @@
 #include "engine/core/units.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "widgets/params/wx/parameter_map_editor.h"
+#include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/about_dlg.h"
 #include "widgets/wx/software_app.h"
 #include "widgets/wx/testing/event_pump.h"
@@ -313,6 +314,11 @@ TEST(MainFrame, SimulateThenReadTheGradientValue) {
   const double u = 1.0 / 0.27;  // 1 / (0.13 + 0.1 + 0.04)
   EXPECT_GT(shown, 20.0 * u * 0.04 - 0.1);
   EXPECT_LT(shown, 20.0 * u * 0.14 + 0.1);
+
+  // The "Simulation" page's results panel shows the simulator's results.
+  f.frame->Notebook()->ChangeSelection(4);
+  c.UpdatePagePanels();
+  EXPECT_TRUE(ci::has_parameter("simulation_1", f.frame->ResultsPanel()->GetParameterMap()));
 
   // The heat-flux view moves freely; a drawing mode shows no value.
   command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 2);

@@ -22,6 +22,7 @@
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/visualization_choice.h"
 #include "app/main_window/warning_switches.h"
+#include "app/project/frame_simulation_task.h"
 #include "app/project/load_project_validator.h"
 #include "app/project/project_data.h"
 #include "app/project/transformation.h"
@@ -97,6 +98,10 @@ void MainWindowController::InstallCurrentEditors() {
   e.results = editors_.Results(current_);
   e.labels = editors_.Labels(current_);
   e.boxDimensions = editors_.Boxes(current_);
+  if (const auto boxes = editors_.Boxes(current_))
+    boxes->SetChangedFunction([this, alive = std::weak_ptr<int>(alive_)] {
+      if (!alive.expired()) OnBoxDimensionChanged();
+    });
   view_.Canvas().SetEditors(e);
   BindBoundaryCasePanels();
 }
@@ -437,6 +442,9 @@ void MainWindowController::UpdatePagePanels() {
       break;
     }
     case 4:
+      if (const auto simulator = project_->GetValidatorGraph() ? project_->GetValidatorGraph()->GetSimulatorValidator()
+                                                                : nullptr)
+        view_.ShowResultsMap(simulator->GetDescriptors(), simulator->GetParameterMap());
       view_.ShowBoxDimensionsLock(!project_->GetLockFlag());
       view_.UpdateResultControls();
       break;
@@ -551,6 +559,16 @@ bool MainWindowController::RemoveElementsGroup() {
   CancelTools();
   view_.Canvas().RefreshView();
   return true;
+}
+
+void MainWindowController::OnBoxDimensionChanged() {
+  const auto& graph = project_->GetValidatorGraph();
+  const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
+  const auto& tasks = project_->GetTasks();
+  const auto frame = tasks.empty() ? nullptr : boost::dynamic_pointer_cast<KastrelbindornSimulationTask>(tasks.front());
+  if (!simulator || !frame) return;
+  frame->ComputeUf(simulator->GetParameterMap(), simulator->GetDescriptors());
+  view_.ShowResultsMap(simulator->GetDescriptors(), simulator->GetParameterMap());
 }
 
 void MainWindowController::OnBoundaryPanelChanged(const ci::ParameterMap& edited) {

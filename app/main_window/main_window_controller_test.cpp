@@ -15,6 +15,7 @@
 
 #include "app/canvas/canvas_editors.h"
 #include "app/main_window/canvas_host.h"
+#include "app/project/box_dimension.h"
 #include "app/project/box_dimension_editor.h"
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/warning_switches.h"
@@ -98,6 +99,12 @@ class FakeView : public MainWindowView {
   }
   void ShowBoxDimensionsLock(bool locked) override { boxLock = locked; }
   void UpdateResultControls() override { ++resultControlUpdates; }
+  ci::ParameterMap shownResults;
+  int resultsShown = 0;
+  void ShowResultsMap(const std::vector<ci::ParameterMap>&, const ci::ParameterMap& r) override {
+    shownResults = r;
+    ++resultsShown;
+  }
   std::vector<boost::shared_ptr<ci::ParameterMapAlgorithmValidator>> casePanels;
   void BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& a,
                       const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& b,
@@ -785,6 +792,24 @@ TEST(MainWindowController, ModelParametersAreStoredAndShown) {
   EXPECT_EQ(w.view.boxLock, 0);
   EXPECT_TRUE(w.project->GetLockFlag());
   EXPECT_GT(w.view.resultControlUpdates, 0);
+}
+
+// Moving a frame box recomputes the frame's width "bf" in the simulator's
+// results and shows them.
+TEST(MainWindowController, MovedBoxRecomputesTheFrame) {
+  Window w;
+  using P = ci::math::vec2<double>;
+  w.project->PrepareTasks();  // as the program does at start
+  w.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.1, P(0, 0), P(0.3, 0), 0.0));
+  auto boxes = w.controller->Editors().Boxes({});
+  ASSERT_TRUE(boxes);
+  std::chrono::microseconds now{5'000'000};
+  boxes->SetClock([&] { return now; });
+  ASSERT_TRUE(boxes->OnLeftDown({0.3, 0, 0}, 0.01));
+  now += std::chrono::milliseconds(300);
+  ASSERT_TRUE(boxes->OnLeftUp({0.5, 0, 0}, 0.01));
+  EXPECT_GT(w.view.resultsShown, 0);
+  EXPECT_NEAR(ci::parameter_value<double>("bf", w.view.shownResults), 0.5, 1e-12);
 }
 
 TEST(MainWindowController, VisualizationSampleAndTransform) {

@@ -5,6 +5,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "engine/core/parameter_map.h"
+
 #include <string>
 #include <vector>
 
@@ -74,6 +76,9 @@ class MainWindowView : public GuiSwitchTarget {
   virtual void ShowBoxDimensionsLock(bool locked) = 0;
   // The "Simulation" page's value, colour scale and gradient controls.
   virtual void UpdateResultControls() = 0;
+  // The results panel shows the simulator's results (left alone when it
+  // already shows the same descriptors and values).
+  virtual void ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& results) = 0;
   // The parameter panels of the current boundary case: the "Areas" page's
   // boundary algorithm, the simulation settings and the rendering settings
   // (each may be null). A panel's edits go back into its validator.
