@@ -36,6 +36,10 @@ class MainGLCanvas : public GLCanvas, public CanvasHost {
     SetBoxDimensionManager(e.boxDimensions);
     Refresh(false);
   }
+  void SetElementsGroupEditors(
+      const std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>>& groups) override {
+    SetElementGroups(groups);
+  }
   void SetMode(int mode, bool reset) override {
     GLCanvas::SetMode(mode, reset);
     Refresh(false);

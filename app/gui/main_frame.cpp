@@ -40,6 +40,7 @@
 #include "engine/core/text_codec.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "widgets/params/wx/parameter_map_editor.h"
+#include "widgets/params/wx/params_dialogs.h"
 #include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/primitives_panel.h"
 #include "widgets/wx/toolkit_prompter.h"
@@ -566,6 +567,23 @@ void MainFrame::OnAnyKeyUp(wxKeyEvent& event) {
 }
 
 void MainFrame::OnUndo(wxCommandEvent&) { controller_->UndoOnPage(false); }
+
+void MainFrame::OnUsedMaterials(wxCommandEvent& event) {
+  if (const auto used = controller_->UsedMaterials()) {
+    // What the user changes here is not written back.
+    VexalmorinthapelWidgets::VexalParamsDlg dialog(this, used->GetDescriptors(), &used->GetParameterMap(),
+                                                   VexalmorinthapelWidgets::VexalParamsPanelOptions(),
+                                                   args_.programFolder, args_.units);
+    dialog.SetTitle(ui_text("Used Materials"));
+    dialog.ShowModal();
+  }
+  event.Skip();
+}
+
+void MainFrame::OnRenderingDefault(wxCommandEvent& event) {
+  controller_->RestoreRenderingDefaults();
+  event.Skip();
+}
 
 void MainFrame::OnMouseWheel(wxMouseEvent& event) {
   // Over the canvas the canvas takes the keyboard focus, and with it the

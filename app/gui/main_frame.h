@@ -149,6 +149,8 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnViews(wxCommandEvent& event) override;
   void OnPythonConsole(wxCommandEvent& event) override;
   void OnUndo(wxCommandEvent& event) override;
+  void OnUsedMaterials(wxCommandEvent& event) override;
+  void OnRenderingDefault(wxCommandEvent& event) override;
   void OnMouseWheel(wxMouseEvent& event) override;
   void OnSelectionThresholdSmall(wxCommandEvent& event) override;
   void OnSelectionThresholdLarge(wxCommandEvent& event) override;

@@ -3,7 +3,13 @@
 // the factory in app/gui/canvas_seam.h).
 #pragma once
 
+#include <memory>
 #include <set>
+#include <vector>
+
+namespace ci::geometry {
+class Graph2DElementsGUIManager;
+}
 
 namespace Ombrelquasite {
 
@@ -28,6 +34,10 @@ class CanvasHost {
   // The editors of the current construction, group, branch and case: the
   // canvas draws them and routes its input to them (it holds no others).
   virtual void SetEditors(const CanvasEditors& editors) = 0;
+  // Every elements group's editor of the current construction (the canvas
+  // draws the groups that are not current too).
+  virtual void SetElementsGroupEditors(
+      const std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>>& groups) = 0;
   virtual void SetMode(int mode, bool reset) = 0;
   virtual int GetMode() const = 0;
   // Back to the empty project's view.

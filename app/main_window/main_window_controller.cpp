@@ -38,6 +38,7 @@
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
 #include "engine/heat_conduction_2d/boundary_settings_descriptors.h"
+#include "engine/heat_conduction_2d/rendering_settings_validator.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "widgets/prompter.h"
@@ -103,6 +104,10 @@ void MainWindowController::InstallCurrentEditors() {
       if (!alive.expired()) OnBoxDimensionChanged();
     });
   view_.Canvas().SetEditors(e);
+  const auto& groups = editors_.ElementsTable();
+  view_.Canvas().SetElementsGroupEditors(
+      current_.construction < static_cast<int>(groups.size()) ? groups[current_.construction]
+                                                               : std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>>());
   BindBoundaryCasePanels();
 }
 
@@ -559,6 +564,33 @@ bool MainWindowController::RemoveElementsGroup() {
   CancelTools();
   view_.Canvas().RefreshView();
   return true;
+}
+
+boost::shared_ptr<ci::ParameterMapAlgorithmValidator> MainWindowController::UsedMaterials() {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || current_.construction >= graph->CountConstructions() ||
+      current_.branch >= graph->CountConstructionBranches(current_.construction))
+    return nullptr;
+  const auto used = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+      graph->GetBranchUsedMaterials(current_.construction, current_.branch));
+  if (used) used->Validate();
+  return used;
+}
+
+void MainWindowController::RestoreRenderingDefaults() {
+  const auto& graph = project_->GetValidatorGraph();
+  const auto dictionary =
+      graph ? boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(
+                  current_.construction, current_.branch, current_.boundaryCase))
+            : nullptr;
+  const auto rendering =
+      dictionary ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::RenderingSettingsValidator>(
+                       dictionary->Get("settings", "rendering").lock())
+                 : nullptr;
+  if (!rendering) return;
+  rendering->BuildIsothermDescriptors(false);
+  rendering->Validate();
+  BindBoundaryCasePanels();  // the panels show the defaults
 }
 
 void MainWindowController::OnBoxDimensionChanged() {

@@ -38,6 +38,10 @@ using VexalmorinthapelWidgets::testing::ScriptedPrompter;
 class FakeCanvas : public CanvasHost {
  public:
   CanvasEditors editors;
+  std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>> groups;
+  void SetElementsGroupEditors(const std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>>& g) override {
+    groups = g;
+  }
   int installs = 0;
   void SetEditors(const CanvasEditors& e) override {
     editors = e;
@@ -722,6 +726,7 @@ TEST(MainWindowController, ElementsGroupsAddSelectAndRemove) {
   EXPECT_EQ(w.view.groups, (std::vector<std::wstring>{L"Elements group 1", L"Elements group 2", L"Elements group 3"}));
   EXPECT_EQ(w.view.group, 2);
   EXPECT_EQ(w.view.canvas.editors.elements, w.controller->Editors().Elements({0, 2, 0, 0}));
+  EXPECT_EQ(w.view.canvas.groups.size(), 3u) << "the canvas draws every group";
 
   w.controller->SelectElementsGroup(0);
   EXPECT_EQ(w.view.canvas.editors.elements, w.controller->Editors().Elements({0, 0, 0, 0}));
@@ -792,6 +797,33 @@ TEST(MainWindowController, ModelParametersAreStoredAndShown) {
   EXPECT_EQ(w.view.boxLock, 0);
   EXPECT_TRUE(w.project->GetLockFlag());
   EXPECT_GT(w.view.resultControlUpdates, 0);
+}
+
+// "Used Materials" fills the areas first when needed; "Default" returns the
+// rendering settings to their defaults.
+TEST(MainWindowController, UsedMaterialsAndRenderingDefaults) {
+  using namespace ci::heat_conduction_2d::testing;
+  Window w;
+  DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+  p.Rectangle(P(0, 0), P(1.0, 0.1));
+  p.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+  const auto used = w.controller->UsedMaterials();
+  ASSERT_TRUE(used);
+  EXPECT_TRUE(used->IsValid());
+  std::vector<ci::ParameterMap> rows;
+  ASSERT_TRUE(ci::get_parameter("materials", used->GetParameterMap(), rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", rows[0]), L"Slab");
+
+  const auto rendering = w.view.casePanels.at(2);
+  ASSERT_TRUE(rendering);
+  const ci::ParameterMap before = rendering->GetParameterMap();
+  ASSERT_FALSE(before.empty());
+  const std::string key = before.begin()->first;
+  rendering->GetParameterMap().erase(key);
+  w.controller->RestoreRenderingDefaults();
+  EXPECT_TRUE(ci::has_parameter(key, rendering->GetParameterMap())) << key;
+  EXPECT_TRUE(rendering->IsValid());
 }
 
 // Moving a frame box recomputes the frame's width "bf" in the simulator's
