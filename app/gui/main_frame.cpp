@@ -325,6 +325,7 @@ void MainFrame::SetSimulationNames(const std::vector<std::wstring>& names) {
 }
 
 void MainFrame::SetSimulationSelection(int entry) { m_choiceSimulation->SetSelection(entry); }
+int MainFrame::SimulationSelection() const { return m_choiceSimulation->GetSelection(); }
 void MainFrame::EnableSimulationChoice(bool enable) { m_choiceSimulation->Enable(enable); }
 
 void MainFrame::ShowStatusText(const std::wstring& text, int field) {
@@ -728,13 +729,7 @@ void MainFrame::SetGradientOption(int option, wxCommandEvent& event) {
 }
 
 void MainFrame::OnSimulationChoice(wxCommandEvent& event) {
-  if (const auto results = controller_->CurrentResultManager()) {
-    const int index = m_choiceSimulation->GetSelection();
-    results->SetCurrent(index, -1);
-    if (results->GetStepCount(index) > 0) results->SetCurrent(index, 0);
-  }
-  Gl().Refresh(false);
-  UpdateResultControls();
+  controller_->SelectSimulation(m_choiceSimulation->GetSelection());
   event.Skip();
 }
 

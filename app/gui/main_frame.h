@@ -94,6 +94,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void EnableVisualizationChoice(bool enable) override;
   void SetSimulationNames(const std::vector<std::wstring>& names) override;
   void SetSimulationSelection(int entry) override;
+  int SimulationSelection() const override;
   void EnableSimulationChoice(bool enable) override;
   void ReleaseHeatFlowButtons() override { HighlightFlowHint(-1); }
   void FreezeWindows(int flags) override;

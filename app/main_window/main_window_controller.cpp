@@ -509,6 +509,19 @@ void MainWindowController::OnVisualizationChoice(int entry) {
   view_.UpdateResultControls();
 }
 
+void MainWindowController::SelectSimulation(int index) {
+  if (view_.SimulationSelection() != index) {
+    view_.SetSimulationSelection(index);
+    view_.UpdatePageTools();
+  }
+  if (const auto results = editors_.Results(current_)) {
+    results->SetCurrent(index, -1);
+    if (results->GetStepCount(results->GetSimulationIndex()) > 0) results->SetCurrent(results->GetSimulationIndex(), 0);
+  }
+  view_.Canvas().RefreshView();
+  view_.UpdateResultControls();
+}
+
 bool MainWindowController::SelectSampleTool() {
   const int tool = sample_tool_for_mode(view_.Canvas().GetMode());
   const auto results = editors_.Results(current_);

@@ -118,6 +118,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void OnKeyUp(int keyCode);
   // The "Visualization:" choice's entry.
   void OnVisualizationChoice(int entry);
+  // Makes simulation `index` current (its first step when it has steps);
+  // the "Current simulation:" choice follows, and the page tools only when
+  // the choice changed.
+  void SelectSimulation(int index);
   // The sample button: the result view's sample tool of the canvas mode;
   // false in views without one.
   bool SelectSampleTool();

@@ -119,7 +119,8 @@ class FakeView : public MainWindowView {
   void EnableMenuItem(int id, bool enable) override { items[id] = enable; }
   void EnableControls(bool enable) override { controls = enable; }
   void DisableTimeControls() override { timeControls = false; }
-  void UpdatePageTools() override {}
+  int pageToolUpdates = 0;
+  void UpdatePageTools() override { ++pageToolUpdates; }
   void ShowTitle(const std::wstring& t) override { title = t; }
   std::wstring TitleText() const override { return title; }
   int CurrentPage() const override { return page; }
@@ -134,6 +135,7 @@ class FakeView : public MainWindowView {
   void EnableVisualizationChoice(bool e) override { visualizationEnabled = e; }
   void SetSimulationNames(const std::vector<std::wstring>& n) override { simulations = n; }
   void SetSimulationSelection(int e) override { simulation = e; }
+  int SimulationSelection() const override { return simulation; }
   void EnableSimulationChoice(bool e) override { simulationEnabled = e; }
   void ReleaseHeatFlowButtons() override {}
   void FreezeWindows(int) override { ++freezes; }
@@ -842,6 +844,18 @@ TEST(MainWindowController, MovedBoxRecomputesTheFrame) {
   ASSERT_TRUE(boxes->OnLeftUp({0.5, 0, 0}, 0.01));
   EXPECT_GT(w.view.resultsShown, 0);
   EXPECT_NEAR(ci::parameter_value<double>("bf", w.view.shownResults), 0.5, 1e-12);
+}
+
+TEST(MainWindowController, SelectSimulationFollowsTheChoice) {
+  Window w;
+  w.view.simulation = 0;
+  const int shown = w.view.resultControlUpdates, tools = w.view.pageToolUpdates;
+  w.controller->SelectSimulation(0);
+  EXPECT_EQ(w.view.resultControlUpdates, shown + 1) << "made current and shown even when already chosen";
+  EXPECT_EQ(w.view.pageToolUpdates, tools) << "the choice did not change: no page-tool refresh";
+  w.controller->SelectSimulation(1);
+  EXPECT_EQ(w.view.simulation, 1);
+  EXPECT_EQ(w.view.pageToolUpdates, tools + 1);
 }
 
 TEST(MainWindowController, VisualizationSampleAndTransform) {

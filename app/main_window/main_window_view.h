@@ -38,6 +38,7 @@ class MainWindowView : public GuiSwitchTarget {
   virtual void SetSimulationNames(const std::vector<std::wstring>& names) = 0;
   // -1: no selection.
   virtual void SetSimulationSelection(int entry) = 0;
+  virtual int SimulationSelection() const = 0;
   virtual void EnableSimulationChoice(bool enable) = 0;
   virtual void ReleaseHeatFlowButtons() = 0;
 
