@@ -136,16 +136,6 @@ E case_entry(const ProjectEditorSet::CaseTable<E>& t, const EditorIndices& i) {
 
 // --------------------------------------------------------------- the set
 
-struct ProjectEditorSet::Tables {
-  std::vector<std::shared_ptr<LinesEditor>> lines;
-  std::vector<std::vector<std::shared_ptr<ElementsEditor>>> elements;
-  std::vector<std::vector<std::shared_ptr<AreasEditor>>> areas;
-  CaseTable<std::shared_ptr<BoundaryEditor>> boundary;
-  CaseTable<std::shared_ptr<ResultEditor>> results;
-  CaseTable<boost::shared_ptr<LabelEditor>> labels;
-  CaseTable<std::shared_ptr<BoxEditor>> boxes;
-};
-
 ProjectEditorSet::ProjectEditorSet(boost::shared_ptr<ProjectData> project, std::shared_ptr<ci::UnitsManager> units,
                                    boost::weak_ptr<const LabelTagSource> tags)
     : project_(std::move(project)), units_(std::move(units)), tags_(std::move(tags)) {}
@@ -160,20 +150,11 @@ Material ProjectEditorSet::DefaultCurrentMaterial() {
   return m;
 }
 
-void ProjectEditorSet::Clear() {
-  lines_.clear();
-  elements_.clear();
-  areas_.clear();
-  boundary_.clear();
-  results_.clear();
-  labels_.clear();
-  boxes_.clear();
-}
+void ProjectEditorSet::Clear() { t_ = Tables(); }
 
 void ProjectEditorSet::Create(bool startEmpty) {
   if (startEmpty) Clear();
-  Tables old{std::move(lines_), std::move(elements_), std::move(areas_),
-             std::move(boundary_), std::move(results_), std::move(labels_), std::move(boxes_)};
+  Tables old = std::move(t_);
   Clear();
   Tables built;
   const auto& graph = project_ ? project_->GetValidatorGraph() : nullptr;
@@ -181,13 +162,7 @@ void ProjectEditorSet::Create(bool startEmpty) {
     for (int c = 0; c < graph->CountConstructions(); ++c) BuildConstruction(c, old, built);
     WireSimulator(built);
   }
-  lines_ = std::move(built.lines);
-  elements_ = std::move(built.elements);
-  areas_ = std::move(built.areas);
-  boundary_ = std::move(built.boundary);
-  results_ = std::move(built.results);
-  labels_ = std::move(built.labels);
-  boxes_ = std::move(built.boxes);
+  t_ = std::move(built);
   // The old editors that were not kept go with `old`.
 }
 
@@ -372,52 +347,52 @@ void ProjectEditorSet::WireSimulator(const Tables& built) {
 // ----------------------------------------------------------- the getters
 
 std::shared_ptr<ProjectEditorSet::LinesEditor> ProjectEditorSet::Lines(const EditorIndices& i) const {
-  const auto* e = at(lines_, i.construction);
+  const auto* e = at(t_.lines, i.construction);
   return e ? *e : nullptr;
 }
 
 std::shared_ptr<ProjectEditorSet::ElementsEditor> ProjectEditorSet::Elements(const EditorIndices& i) const {
-  const auto* groups = at(elements_, i.construction);
+  const auto* groups = at(t_.elements, i.construction);
   const auto* e = groups ? at(*groups, i.elementsGroup) : nullptr;
   return e ? *e : nullptr;
 }
 
 std::shared_ptr<ProjectEditorSet::AreasEditor> ProjectEditorSet::Areas(const EditorIndices& i) const {
-  const auto* branches = at(areas_, i.construction);
+  const auto* branches = at(t_.areas, i.construction);
   const auto* e = branches ? at(*branches, i.branch) : nullptr;
   return e ? *e : nullptr;
 }
 
 std::shared_ptr<ProjectEditorSet::BoundaryEditor> ProjectEditorSet::Boundary(const EditorIndices& i) const {
-  return case_entry(boundary_, i);
+  return case_entry(t_.boundary, i);
 }
 std::shared_ptr<ProjectEditorSet::ResultEditor> ProjectEditorSet::Results(const EditorIndices& i) const {
-  return case_entry(results_, i);
+  return case_entry(t_.results, i);
 }
 boost::shared_ptr<ProjectEditorSet::LabelEditor> ProjectEditorSet::Labels(const EditorIndices& i) const {
-  return case_entry(labels_, i);
+  return case_entry(t_.labels, i);
 }
 std::shared_ptr<ProjectEditorSet::BoxEditor> ProjectEditorSet::Boxes(const EditorIndices& i) const {
-  return case_entry(boxes_, i);
+  return case_entry(t_.boxes, i);
 }
 
 void ProjectEditorSet::CancelAll() const {
   auto cancel = [](const auto& editor) {
     if (editor) editor->CancelOperation();
   };
-  for (std::size_t c = 0; c < lines_.size(); ++c) {
-    cancel(lines_[c]);
-    if (c < elements_.size())
-      for (const auto& e : elements_[c]) cancel(e);
-    if (c >= areas_.size()) continue;
-    for (std::size_t b = 0; b < areas_[c].size(); ++b) {
-      cancel(areas_[c][b]);
-      const std::size_t cases = boundary_[c][b].size();
+  for (std::size_t c = 0; c < t_.lines.size(); ++c) {
+    cancel(t_.lines[c]);
+    if (c < t_.elements.size())
+      for (const auto& e : t_.elements[c]) cancel(e);
+    if (c >= t_.areas.size()) continue;
+    for (std::size_t b = 0; b < t_.areas[c].size(); ++b) {
+      cancel(t_.areas[c][b]);
+      const std::size_t cases = t_.boundary[c][b].size();
       for (std::size_t k = 0; k < cases; ++k) {
-        cancel(boundary_[c][b][k]);
-        cancel(results_[c][b][k]);
-        cancel(labels_[c][b][k]);
-        cancel(boxes_[c][b][k]);
+        cancel(t_.boundary[c][b][k]);
+        cancel(t_.results[c][b][k]);
+        cancel(t_.labels[c][b][k]);
+        cancel(t_.boxes[c][b][k]);
       }
     }
   }

@@ -122,20 +122,28 @@ class ProjectEditorSet {
   void PostUpdate(std::function<void()> update) { gate_->Post(std::move(update)); }
 
   // The tables, for whoever walks them (the canvas's elements row).
-  const std::vector<std::shared_ptr<LinesEditor>>& LinesTable() const { return lines_; }
-  const std::vector<std::vector<std::shared_ptr<ElementsEditor>>>& ElementsTable() const { return elements_; }
-  const std::vector<std::vector<std::shared_ptr<AreasEditor>>>& AreasTable() const { return areas_; }
-  const CaseTable<std::shared_ptr<BoundaryEditor>>& BoundaryTable() const { return boundary_; }
-  const CaseTable<std::shared_ptr<ResultEditor>>& ResultsTable() const { return results_; }
-  const CaseTable<boost::shared_ptr<LabelEditor>>& LabelsTable() const { return labels_; }
-  const CaseTable<std::shared_ptr<BoxEditor>>& BoxesTable() const { return boxes_; }
+  const std::vector<std::shared_ptr<LinesEditor>>& LinesTable() const { return t_.lines; }
+  const std::vector<std::vector<std::shared_ptr<ElementsEditor>>>& ElementsTable() const { return t_.elements; }
+  const std::vector<std::vector<std::shared_ptr<AreasEditor>>>& AreasTable() const { return t_.areas; }
+  const CaseTable<std::shared_ptr<BoundaryEditor>>& BoundaryTable() const { return t_.boundary; }
+  const CaseTable<std::shared_ptr<ResultEditor>>& ResultsTable() const { return t_.results; }
+  const CaseTable<boost::shared_ptr<LabelEditor>>& LabelsTable() const { return t_.labels; }
+  const CaseTable<std::shared_ptr<BoxEditor>>& BoxesTable() const { return t_.boxes; }
 
   // The current material every areas editor starts from: a default
   // material named "Material" (translated), yellow, 0.05 thick.
   static ci::heat_conduction_2d::Material DefaultCurrentMaterial();
 
  private:
-  struct Tables;
+  struct Tables {
+    std::vector<std::shared_ptr<LinesEditor>> lines;
+    std::vector<std::vector<std::shared_ptr<ElementsEditor>>> elements;
+    std::vector<std::vector<std::shared_ptr<AreasEditor>>> areas;
+    CaseTable<std::shared_ptr<BoundaryEditor>> boundary;
+    CaseTable<std::shared_ptr<ResultEditor>> results;
+    CaseTable<boost::shared_ptr<LabelEditor>> labels;
+    CaseTable<std::shared_ptr<BoxEditor>> boxes;
+  };
   void BuildConstruction(int c, Tables& old, Tables& built);
   void BuildBranch(int c, int b, Tables& old, Tables& built,
                    const std::shared_ptr<ci::heat_conduction_2d::lines_graph_t>& planar);
@@ -145,14 +153,7 @@ class ProjectEditorSet {
   std::shared_ptr<ci::UnitsManager> units_;
   boost::weak_ptr<const LabelTagSource> tags_;
   std::shared_ptr<EditorUpdateGate> gate_ = std::make_shared<EditorUpdateGate>();
-
-  std::vector<std::shared_ptr<LinesEditor>> lines_;
-  std::vector<std::vector<std::shared_ptr<ElementsEditor>>> elements_;
-  std::vector<std::vector<std::shared_ptr<AreasEditor>>> areas_;
-  CaseTable<std::shared_ptr<BoundaryEditor>> boundary_;
-  CaseTable<std::shared_ptr<ResultEditor>> results_;
-  CaseTable<boost::shared_ptr<LabelEditor>> labels_;
-  CaseTable<std::shared_ptr<BoxEditor>> boxes_;
+  Tables t_;
 };
 
 // The first editor of the list that edits `graph` (the same object), or null.
