@@ -43,6 +43,7 @@
 #include "widgets/wx/about_dlg.h"
 #include "widgets/wx/software_app.h"
 #include "widgets/wx/testing/event_pump.h"
+#include "widgets/wx/testing/modal_answers.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 
 namespace Ombrelquasite {
@@ -215,7 +216,24 @@ TEST(MainFrame, EditCommandsReachTheCanvasEditors) {
   command(f.frame, wxEVT_MENU, layouts::kIdRedo);
   EXPECT_EQ(lines->graph->arches.size(), drawn);
 
-  // Select all, Delete; with messages off no dialog holds it up.
+  // Select all, Delete: No keeps the drawing, Yes deletes it.
+  using VexalmorinthapelWidgets::testing::AnswerModal;
+  lines->InvertSelection();
+  std::wstring asked;
+  auto answer = [&](int id) {
+    return AnswerModal<MessageDlg>([&asked, id](MessageDlg* d) {
+      asked = d->GetTitle().ToStdWstring();
+      return id;
+    });
+  };
+  wxTEST_DIALOG(key_up(f.frame->CanvasWindow(), WXK_DELETE), answer(wxID_NO));
+  EXPECT_EQ(asked, L"Warning");
+  EXPECT_EQ(lines->graph->arches.size(), drawn);
+  wxTEST_DIALOG(key_up(f.frame->CanvasWindow(), WXK_DELETE), answer(wxID_YES));
+  EXPECT_TRUE(lines->graph->arches.empty());
+
+  // With messages off no dialog holds it up.
+  ASSERT_TRUE(lines->AddRectangle(P(0, 0), P(1.0, 0.1)));
   c.SetShowMessages(false);
   lines->InvertSelection();
   key_up(f.frame->CanvasWindow(), WXK_DELETE);
@@ -314,6 +332,18 @@ TEST(MainFrame, SimulateThenReadTheGradientValue) {
   const double u = 1.0 / 0.27;  // 1 / (0.13 + 0.1 + 0.04)
   EXPECT_GT(shown, 20.0 * u * 0.04 - 0.1);
   EXPECT_LT(shown, 20.0 * u * 0.14 + 0.1);
+
+  // A steady run has no time axis: a typed time puts the slider at 0 and
+  // leaves no step current; text that is no number changes nothing.
+  f.frame->TimeField()->ChangeValue("12");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, f.frame->TimeField()->GetId());
+  enter.SetEventObject(f.frame->TimeField());
+  send(f.frame->TimeField(), enter);
+  EXPECT_EQ(f.frame->TimeSlider()->GetValue(), f.frame->TimeSlider()->GetMin());
+  EXPECT_EQ(results->GetStepIndex(), -1);
+  f.frame->TimeField()->ChangeValue("abc");
+  send(f.frame->TimeField(), enter);
+  EXPECT_EQ(results->GetSimulationIndex(), 0);
 
   // The "Simulation" page's results panel shows the simulator's results.
   f.frame->Notebook()->ChangeSelection(4);
