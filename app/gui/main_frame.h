@@ -133,6 +133,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   wxStaticText* GradientValueText() const { return m_textGradientTop; }
   wxWindow* HeatFlowButton(int i) const;
   wxChoice* GroupChoice() const { return m_choiceGroup; }
+  wxBitmapButton* SampleButton() const { return m_buttonSample; }
   wxButton* AddGroupButton() const { return m_buttonAddGroup; }
   wxBitmapButton* BoxLockButton() const { return m_buttonBoxLock; }
   wxCheckBox* BoxLockCheck() const { return m_checkBoxLock; }

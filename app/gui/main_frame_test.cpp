@@ -15,6 +15,7 @@
 #include <wx/button.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
+#include <wx/toolbar.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
@@ -318,6 +319,23 @@ TEST(MainFrame, SimulateThenReadTheGradientValue) {
   }
   command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 0);
   ASSERT_EQ(gl(f).GetMode(), 4);
+
+  // The sample button: tool 1 in the temperature view, 2 in the heat-flux
+  // view. The ruler cancels it; switched off, the ruler is hidden again.
+  command(f.frame->SampleButton(), wxEVT_BUTTON);
+  EXPECT_EQ(results->GetTool(), 1);
+  command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 2);
+  command(f.frame->SampleButton(), wxEVT_BUTTON);
+  EXPECT_EQ(results->GetTool(), 2);
+  f.frame->GetToolBar()->ToggleTool(layouts::kIdRulerTool, true);
+  command(f.frame, wxEVT_TOOL, layouts::kIdRulerTool);
+  EXPECT_EQ(results->GetTool(), 0);
+  EXPECT_EQ(gl(f).Controller().rulerState, 1);
+  EXPECT_TRUE(f.frame->GetToolBar()->GetToolState(layouts::kIdRulerTool));
+  f.frame->GetToolBar()->ToggleTool(layouts::kIdRulerTool, false);
+  command(f.frame, wxEVT_TOOL, layouts::kIdRulerTool);
+  EXPECT_EQ(gl(f).Controller().rulerState, 0);
+  command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 0);
 
   wxSlider* slider = f.frame->GradientSlider();
   ASSERT_TRUE(slider->IsEnabled());
