@@ -2,20 +2,7 @@
 
 #include <boost/pointer_cast.hpp>
 
-#include "engine/core/shared_bridge.h"
-#include "engine/geometry/graph2d_algorithm_validator.h"
-
 namespace Ombrelquasite {
-namespace {
-
-// The graph a stage holds, when it is a graph stage of that type.
-template <class G>
-std::shared_ptr<G> stage_graph(const ci::AlgorithmValidatorPtr& stage) {
-  auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(stage);
-  return holder ? ci::std_shared(boost::dynamic_pointer_cast<G>(holder->GetGraph())) : nullptr;
-}
-
-}  // namespace
 
 ProjectCanvasEditors make_project_canvas_editors(const ProjectData& project, int construction,
                                                  std::shared_ptr<ci::UnitsManager> units) {

@@ -7,9 +7,13 @@
 
 #include <memory>
 
+#include <boost/pointer_cast.hpp>
+
 #include "app/editors/construction_editor.h"
 #include "app/editors/cyclic_editor.h"
 #include "app/project/project_data.h"
+#include "engine/core/shared_bridge.h"
+#include "engine/geometry/graph2d_algorithm_validator.h"
 
 namespace Ombrelquasite {
 
@@ -22,6 +26,14 @@ struct ProjectCanvasEditors {
 // makes them.
 inline constexpr int kEditorHistoryLimit = 40;
 inline constexpr int kEditorCircleArches = 120;
+
+// The graph a stage holds, when it is a graph stage holding a graph of type
+// G; null otherwise.
+template <class G>
+std::shared_ptr<G> stage_graph(const ci::AlgorithmValidatorPtr& stage) {
+  auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(stage);
+  return holder ? ci::std_shared(boost::dynamic_pointer_cast<G>(holder->GetGraph())) : nullptr;
+}
 
 ProjectCanvasEditors make_project_canvas_editors(const ProjectData& project, int construction,
                                                  std::shared_ptr<ci::UnitsManager> units);

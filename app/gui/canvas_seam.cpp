@@ -2,7 +2,7 @@
 
 #include "app/canvas/gl/gl_canvas.h"
 // The GL canvas (with epoxy) before anything else that may include GL.
-#include "app/canvas/project_editors.h"
+#include "app/canvas/canvas_editors.h"
 #include "app/project/project_data.h"
 #include "app/settings.h"
 #include "engine/core/shared_bridge.h"
@@ -26,13 +26,27 @@ class MainGLCanvas : public GLCanvas, public CanvasHost {
     InstallProject();
   }
 
+  void SetEditors(const CanvasEditors& e) override {
+    SetConstructionManager(e.construction);
+    SetElementsManager(e.elements);
+    SetAreasManager(e.areas);
+    SetBoundaryManager(e.boundary);
+    SetResultManager(e.results);
+    SetLabelManager(e.labels);
+    SetBoxDimensionManager(e.boxDimensions);
+    Refresh(false);
+  }
+  void SetElementsGroupEditors(
+      const std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>>& groups) override {
+    SetElementGroups(groups);
+  }
   void SetMode(int mode, bool reset) override {
     GLCanvas::SetMode(mode, reset);
     Refresh(false);
   }
   int GetMode() const override { return GLCanvas::GetMode(); }
   void Reset() override {
-    // The project's graphs are new after a reset or a load.
+    // The project's document is new after a reset or a load.
     InstallProject();
     GLCanvas::Reset();
     Refresh(false);
@@ -51,9 +65,6 @@ class MainGLCanvas : public GLCanvas, public CanvasHost {
   void InstallProject() {
     if (!project_) return;
     SetProjectData(ci::std_shared(project_));
-    ProjectCanvasEditors editors = make_project_canvas_editors(*project_, 0, units_);
-    SetConstructionManager(std::move(editors.construction));
-    SetAreasManager(std::move(editors.areas));
   }
 
   boost::shared_ptr<ProjectData> project_;

@@ -1,8 +1,7 @@
 // Where the main window gets its drawing canvas: the factory creates the
 // OpenGL canvas in the view panel with the surface the window asks for, and
-// answers the window together with its CanvasHost. The canvas shows the
-// project's first construction: its editors are made over the project's
-// graphs whenever the window resets the canvas (a new or loaded project).
+// answers the window together with its CanvasHost. The window hands the
+// canvas the current editors of its editor set (CanvasHost::SetEditors).
 #pragma once
 
 #include <memory>

@@ -1,5 +1,8 @@
 #include "app/gui/main_frame.h"
 
+#include "app/canvas/gl/gl_canvas.h"
+// The GL canvas (with epoxy) before anything else that may include GL.
+
 #include <wx/choice.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -16,6 +19,9 @@
 #include <wx/toolbar.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/bmpbuttn.h>
+#include <wx/statbmp.h>
 
 #include <algorithm>
 #include <iostream>
@@ -24,11 +30,19 @@
 #include "app/gui/simulator_event.h"
 #include "app/layouts/gui/tool_window_layouts.h"
 #include "app/layouts/layout_tables.h"
+#include "app/main_window/current_tools.h"
+#include "app/main_window/page_tools.h"
+#include "app/main_window/result_display.h"
 #include "app/main_window/visualization_choice.h"
+#include "app/results_view/simulation_result_manager.h"
 #include "app/main_window/warning_switches.h"
+#include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
+#include "engine/core/validator/parameter_map_validator.h"
 #include "widgets/params/wx/parameter_map_editor.h"
+#include "widgets/params/wx/params_dialogs.h"
 #include "widgets/params/wx/params_panel.h"
+#include "widgets/wx/primitives_panel.h"
 #include "widgets/wx/toolkit_prompter.h"
 #include "widgets/wx/ui_text.h"
 
@@ -123,6 +137,12 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   controller_ = std::make_unique<MainWindowController>(*this, *this, *prompter_, args_.project, args_.settings,
                                                        args_.units);
   controller_->SetFileHistory(args_.history);
+  // Stage runs on a worker only queue their editor updates: they are
+  // applied before the canvas paints.
+  canvas_.window->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+    controller_->Editors().ApplyPendingUpdates();
+    event.Skip();
+  });
 
   m_toolBar->EnableTool(kIdToggle3DView, false);
   for (int id : {kIdUsedMaterials, kIdUsedBoundaries, kIdLambdaEq}) m_menubar->Enable(id, false);
@@ -135,6 +155,10 @@ MainFrame::MainFrame(MainFrameArguments arguments)
 
   controller_->ClearProject();
   Bind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
+
+  canvas_.window->Bind(wxEVT_KEY_UP, &MainFrame::OnAnyKeyUp, this);
+  BindPrimitiveButtons();
+  Bind(wxEVT_KEY_UP, &MainFrame::OnAnyKeyUp, this);
 
   controller_->FinishConstruction();
   LayoutSidePanels();
@@ -301,6 +325,7 @@ void MainFrame::SetSimulationNames(const std::vector<std::wstring>& names) {
 }
 
 void MainFrame::SetSimulationSelection(int entry) { m_choiceSimulation->SetSelection(entry); }
+int MainFrame::SimulationSelection() const { return m_choiceSimulation->GetSelection(); }
 void MainFrame::EnableSimulationChoice(bool enable) { m_choiceSimulation->Enable(enable); }
 
 void MainFrame::ShowStatusText(const std::wstring& text, int field) {
@@ -370,6 +395,418 @@ void MainFrame::OnStop(wxCommandEvent& event) {
 void MainFrame::OnUpdateStop(wxUpdateUIEvent& event) {
   // Always set explicitly, so the button never keeps a stale state.
   event.Enable(controller_->StopEnabled());
+}
+
+// ------------------------------------------------------- tools and editors
+
+namespace {
+
+const wxColour kHighlight(255, 150, 150, 255);
+
+// The button painted as highlighted or in the toolkit's colour; it stays
+// enabled, so a highlighted hint can be pressed again.
+void set_button_highlight(bool highlighted, wxWindow* button) {
+  if (!button) return;
+  button->SetBackgroundColour(highlighted ? kHighlight : wxNullColour);
+  button->Refresh();
+}
+
+}  // namespace
+
+GLCanvas& MainFrame::Gl() const { return *static_cast<GLCanvas*>(canvas_.window); }
+
+wxWindow* MainFrame::HeatFlowButton(int i) const {
+  wxWindow* buttons[] = {m_buttonHeatFlowDown, m_buttonHeatFlowUp, m_buttonHeatFlowLeft, m_buttonHeatFlowRight};
+  return i >= 0 && i < 4 ? buttons[i] : nullptr;
+}
+
+void MainFrame::ResetToolControls() {
+  for (wxWindow* b : {m_buttonNewSectionElement, m_buttonRemoveSectionElement, m_buttonMoveSectionElement,
+                      m_buttonModifySectionElement})
+    set_button_highlight(false, b);
+  Gl().StopInteraction();
+  if (Gl().HasCapture()) Gl().ReleaseMouse();
+  Gl().SetCursor(cursors_[static_cast<int>(CanvasCursor::kNormal)]);
+  m_toolBar->ToggleTool(kIdRulerTool, false);
+  Gl().ShowRuler(false);
+}
+
+void MainFrame::HighlightFlowHint(int button) {
+  for (int i = 0; i < 4; ++i) set_button_highlight(i == button, HeatFlowButton(i));
+}
+
+void MainFrame::HighlightCavityFlow(int button) {
+  wxWindow* buttons[] = {m_buttonCavityHorizontal, m_buttonCavityUpwards, m_buttonCavityDownwards};
+  for (int i = 0; i < 3; ++i) set_button_highlight(i == button, buttons[i]);
+}
+
+void MainFrame::SetAdiabaticAutogeneration(bool on) { m_checkAutoAdiabatic->SetValue(on); }
+
+void MainFrame::ShowElementsGroups(const std::vector<std::wstring>& labels, int selected) {
+  m_choiceGroup->Clear();
+  for (const std::wstring& label : labels) m_choiceGroup->Append(label);
+  m_choiceGroup->SetSelection(selected >= 0 ? selected : wxNOT_FOUND);
+  m_primitivesElements->Enable(selected >= 0);
+  m_buttonRemoveGroup->Enable(selected >= 0 && may_remove_elements_group(static_cast<int>(labels.size())));
+}
+
+void MainFrame::ShowBoxDimensionsLock(bool locked) {
+  set_button_highlight(locked, m_buttonBoxLock);
+  m_checkBoxLock->SetValue(locked);
+}
+
+const ci::ParameterMap* MainFrame::CurrentSimulationMap() const {
+  const auto results = controller_->CurrentResultManager();
+  return results ? results->GetSimulationMap(results->GetSimulationIndex(), -1) : nullptr;
+}
+
+void MainFrame::UpdateResultControls() {
+  const auto results = controller_->CurrentResultManager();
+  if (!results || results->GetSimulationIndex() < 0 || results->GetSimulationIndex() >= results->GetSimulationCount())
+    return;
+  const int mode = Gl().GetMode();
+  const bool ranged = mode_has_value_range(mode);
+  for (wxWindow* w : {static_cast<wxWindow*>(m_sliderAlpha), static_cast<wxWindow*>(m_buttonAlphaLess),
+                      static_cast<wxWindow*>(m_buttonAlphaEqual), static_cast<wxWindow*>(m_buttonAlphaMore)})
+    w->Enable(ranged);
+  double minT = 0, maxT = 0, minFlux = 0, maxFlux = 0;
+  if (mode == 4 || mode == 5) {
+    const auto& r = results->UpdateTemperatureRendering();
+    minT = r.value_min, maxT = r.value_max;
+  } else if (mode == 6) {
+    const auto& r = results->UpdateFluxFieldRendering();
+    minFlux = r.value_min, maxFlux = r.value_max;
+  }
+  const float p = Gl().GetModeSliderPosition();
+  m_textGradientTop->SetLabel(gradient_value_text(mode, p, minT, maxT, minFlux, maxFlux, args_.units.get()));
+  wxBitmap bar;
+  std::wstring lo, hi;
+  if (Gl().GetResultLegend(bar, lo, hi)) {
+    m_bitmapGradient->SetBitmap(bar);
+    m_textGradientLeft->SetLabel(lo);
+    m_textGradientRight->SetLabel(hi);
+  } else {
+    m_textGradientLeft->SetLabel("-");
+    m_textGradientRight->SetLabel("-");
+  }
+  if (!ranged) return;
+  m_sliderAlpha->SetValue(m_sliderAlpha->GetMin() +
+                          static_cast<int>(p * (m_sliderAlpha->GetMax() - m_sliderAlpha->GetMin())));
+  wxWindow* options[] = {m_buttonAlphaLess, m_buttonAlphaEqual, m_buttonAlphaMore};
+  const int option = Gl().GetModeOption();
+  if (option >= 0 && option < 3)
+    for (int i = 0; i < 3; ++i) set_button_highlight(i == option, options[i]);
+}
+
+void MainFrame::ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& results) {
+  const ci::ParameterVectorRef shown(&m_paramsResults->GetRootDescriptors()), given(&descriptors);
+  if (ci::descriptor_lists_match(shown, given) &&
+      ci::parameter_maps_equal(m_paramsResults->GetParameterMap(), results, given, false))
+    return;
+  m_paramsResults->PushParameterMap(descriptors, results);
+}
+
+void MainFrame::BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& boundaryAlgorithm,
+                               const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& simulation,
+                               const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& rendering) {
+  BindParameterPanel(m_paramsAreas, boundaryAlgorithm);
+  BindParameterPanel(m_paramsRendering2, simulation);
+  BindParameterPanel(m_paramsRendering, rendering);
+}
+
+void MainFrame::BindParameterPanel(VexalmorinthapelWidgets::VexalParamsPanel* panel,
+                                   const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& validator) {
+  if (!panel) return;
+  if (!validator) {
+    panel->SetParameterChangedFunction(nullptr);
+    return;
+  }
+  panelBinding_.Fill([&] { panel->PushParameterMap(validator->GetDescriptors(), validator->GetParameterMap()); });
+  panel->SetParameterChangedFunction([this, panel, weak = boost::weak_ptr<ci::ParameterMapAlgorithmValidator>(validator)] {
+    if (const auto v = weak.lock()) panelBinding_.Apply(*v, panel->GetRootDescriptors(), panel->GetParameterMap());
+  });
+}
+
+void MainFrame::UpdatePageTools() {
+  const int page = m_notebook->GetSelection();
+  const auto states = page_tool_states(page, Gl().GetMode(), &m_paramsResults->GetParameterMap(),
+                                       controller_->Switch().Disabled());
+  if (!states) return;
+  if (states->untoggle3D) m_toolBar->ToggleTool(kIdToggle3DView, false);
+  m_toolBar->EnableTool(kIdToggle3DView, states->enable3D);
+  EnableMenuItem(kIdUsedMaterials, states->usedMaterials);
+  EnableMenuItem(kIdUsedBoundaries, states->usedBoundaries);
+  EnableMenuItem(kIdViews, states->views);
+  m_toolBar->EnableTool(kIdViews, states->views);
+  for (std::size_t i = 0; i < states->shortcuts.size(); ++i)
+    if (m_toolBar->FindById(result_shortcuts()[i].toolId))
+      m_toolBar->EnableTool(result_shortcuts()[i].toolId, states->shortcuts[i]);
+  if (states->hideToolWindows) {
+    if (labelTool_) labelTool_->Hide();
+    if (viewsFrame_) viewsFrame_->Hide();
+  }
+}
+
+void MainFrame::SetViewportMaximized(bool maximize) {
+  if (maximize == IsViewportMaximized()) return;
+  controller_->FreezePanes(1);
+  if (maximize) {
+    m_splitter->Unsplit(m_panelSide);
+  } else {
+    m_splitter->SplitVertically(m_panelSide, m_panelView);
+    m_splitter->SetSashPosition(420, true);
+  }
+  Layout();
+  controller_->ThawPanes(1);
+}
+
+bool MainFrame::IsViewportMaximized() const { return !m_splitter->IsSplit(); }
+
+void MainFrame::OnAnyKeyUp(wxKeyEvent& event) {
+  controller_->OnKeyUp(event.GetKeyCode());
+  event.Skip();
+}
+
+void MainFrame::OnUndo(wxCommandEvent&) { controller_->UndoOnPage(false); }
+
+void MainFrame::OnUsedMaterials(wxCommandEvent& event) {
+  if (const auto used = controller_->UsedMaterials()) {
+    // What the user changes here is not written back.
+    VexalmorinthapelWidgets::VexalParamsDlg dialog(this, used->GetDescriptors(), &used->GetParameterMap(),
+                                                   VexalmorinthapelWidgets::VexalParamsPanelOptions(),
+                                                   args_.programFolder, args_.units);
+    dialog.SetTitle(ui_text("Used Materials"));
+    dialog.ShowModal();
+  }
+  event.Skip();
+}
+
+void MainFrame::OnRenderingDefault(wxCommandEvent& event) {
+  controller_->RestoreRenderingDefaults();
+  event.Skip();
+}
+
+void MainFrame::OnMouseWheel(wxMouseEvent& event) {
+  // Over the canvas the canvas takes the keyboard focus, and with it the
+  // following wheel events.
+  const wxPoint at = canvas_.window->ScreenToClient(ClientToScreen(event.GetPosition()));
+  if (wxRect(canvas_.window->GetClientSize()).Contains(at)) {
+    canvas_.window->SetFocus();
+    return;
+  }
+  event.Skip();
+}
+
+void MainFrame::OnSelectionThresholdSmall(wxCommandEvent& event) {
+  Gl().pickTolerance = 4.0;
+  Gl().Refresh(false);
+  event.Skip();
+}
+
+void MainFrame::OnSelectionThresholdLarge(wxCommandEvent& event) {
+  Gl().pickTolerance = 8.0;
+  Gl().Refresh(false);
+  event.Skip();
+}
+
+void MainFrame::SelectSectionElement(int index, wxCommandEvent& event) {
+  Gl().StopInteraction();
+  Gl().SetCursor(cursors_[static_cast<int>(section_element_tools()[index].cursor)]);
+  wxWindow* buttons[] = {m_buttonNewSectionElement, m_buttonRemoveSectionElement, m_buttonMoveSectionElement,
+                         m_buttonModifySectionElement};
+  for (int i = 0; i < 4; ++i) set_button_highlight(i == index, buttons[i]);
+  controller_->SelectSectionElementTool(index);
+  event.Skip();
+}
+
+void MainFrame::BindPrimitiveButtons() {
+  for (auto* panel : {m_primitivesLines, m_primitivesElements})
+    for (int bit = 0; bit < VexalmorinthapelWidgets::VexalGraph2DPrimitivesPanel::kToolCount; ++bit) {
+      wxBitmapButton* button = panel->GetToolButton(bit);
+      const auto which = primitives_panel_button(bit);
+      if (!button || !which) continue;
+      button->Bind(wxEVT_BUTTON, [this, b = *which](wxCommandEvent& e) { OnToolButton(b, e); });
+    }
+}
+
+void MainFrame::OnToolButton(PanelButton button, wxCommandEvent& event) {
+  const ToolButtonAction a = tool_button_action(button);
+  if (a.stopInteraction) Gl().StopInteraction();
+  if (a.releaseRuler) {
+    m_toolBar->ToggleTool(kIdRulerTool, false);
+    Gl().ShowRuler(false);
+  }
+  if (a.clearSectionHighlight)
+    for (wxWindow* b : {m_buttonNewSectionElement, m_buttonRemoveSectionElement, m_buttonMoveSectionElement,
+                        m_buttonModifySectionElement})
+      set_button_highlight(false, b);
+  if (a.cursor) Gl().SetCursor(cursors_[static_cast<int>(*a.cursor)]);
+  if (a.focusAndCapture) {
+    Gl().SetFocus();
+    if (!Gl().HasCapture()) Gl().CaptureMouse();
+  }
+  if (a.refreshOnly) Gl().Refresh(false);
+  event.Skip();
+}
+void MainFrame::OnRedo(wxCommandEvent&) { controller_->UndoOnPage(true); }
+void MainFrame::OnZoomIn(wxCommandEvent&) { Gl().ZoomIn(); Gl().Refresh(false); }
+void MainFrame::OnZoomOut(wxCommandEvent&) { Gl().ZoomOut(); Gl().Refresh(false); }
+void MainFrame::OnZoomRectangle(wxCommandEvent&) {
+  Gl().StartZoomRectangle();
+  Gl().SetCursor(cursors_[static_cast<int>(CanvasCursor::kZoomRect)]);
+}
+void MainFrame::OnZoomExtent(wxCommandEvent&) { Gl().ZoomToExtents(false, 1.0); Gl().Refresh(false); }
+
+void MainFrame::OnToggle3DView(wxCommandEvent& event) {
+  Gl().ResetCamera(m_toolBar->GetToolState(kIdToggle3DView), true);
+  Gl().Refresh(false);
+  event.Skip();
+}
+
+void MainFrame::OnMaximizeViewport(wxCommandEvent& event) {
+  SetViewportMaximized(!IsViewportMaximized());
+  event.Skip();
+}
+
+void MainFrame::OnRulerTool(wxCommandEvent&) {
+  const bool on = m_toolBar->GetToolState(kIdRulerTool);
+  controller_->CancelTools();
+  Gl().ShowRuler(on);
+  m_toolBar->ToggleTool(kIdRulerTool, on);
+  Gl().SetCursor(cursors_[static_cast<int>(on ? CanvasCursor::kRuler : CanvasCursor::kNormal)]);
+}
+
+void MainFrame::SetHint(int hint, wxCommandEvent& event) {
+  controller_->SetFlowDirectionHint(hint);
+  event.Skip();
+}
+
+void MainFrame::SetCavity(int direction, wxCommandEvent& event) {
+  controller_->SetCavityFlowDirection(direction);
+  event.Skip();
+}
+
+void MainFrame::OnAutoAdiabatic(wxCommandEvent& event) {
+  controller_->SetAdiabaticAutogeneration(m_checkAutoAdiabatic->GetValue());
+  event.Skip();
+}
+
+void MainFrame::OnGroupChoice(wxCommandEvent& event) {
+  controller_->SelectElementsGroup(m_choiceGroup->GetSelection());
+  event.Skip();
+}
+
+void MainFrame::OnAddGroup(wxCommandEvent& event) {
+  controller_->AddElementsGroup();
+  event.Skip();
+}
+
+void MainFrame::OnRemoveGroup(wxCommandEvent& event) {
+  if (controller_->RemoveElementsGroup()) event.Skip();
+}
+
+void MainFrame::OnAlphaScroll(wxScrollEvent& event) {
+  double minT = 0, maxT = 0;
+  const int mode = Gl().GetMode();
+  const auto results = controller_->CurrentResultManager();
+  if (results && (mode == 4 || mode == 5 || mode == 13)) {
+    const auto& r = results->UpdateTemperatureRendering();
+    minT = r.value_min, maxT = r.value_max;
+  }
+  Gl().SetModeSliderPosition(gradient_slider_threshold(event.GetPosition(), m_sliderAlpha->GetMin(),
+                                                       m_sliderAlpha->GetMax(), mode, minT, maxT,
+                                                       temperature_step_setting(args_.settings->parameters)));
+  Gl().Refresh(false);
+  UpdateResultControls();
+  event.Skip();
+}
+
+void MainFrame::SetGradientOption(int option, wxCommandEvent& event) {
+  Gl().SetModeOption(option);
+  Gl().Refresh(false);
+  UpdateResultControls();
+  event.Skip();
+}
+
+void MainFrame::OnSimulationChoice(wxCommandEvent& event) {
+  controller_->SelectSimulation(m_choiceSimulation->GetSelection());
+  event.Skip();
+}
+
+void MainFrame::OnVisualizationChoice(wxCommandEvent& event) {
+  controller_->OnVisualizationChoice(event.GetSelection());
+  event.Skip();
+}
+
+void MainFrame::OnSample(wxCommandEvent& event) {
+  Gl().StopInteraction();
+  m_toolBar->ToggleTool(kIdRulerTool, false);
+  if (controller_->SelectSampleTool()) {
+    Gl().SetFocus();
+    Gl().SetCursor(cursors_[static_cast<int>(CanvasCursor::kEyeDropper)]);
+  }
+  event.Skip();
+}
+
+void MainFrame::OnBoxLock(wxCommandEvent& event) {
+  controller_->SetBoxDimensionsLocked(args_.project->GetLockFlag());
+  event.Skip();
+}
+
+void MainFrame::OnBoxLockCheck(wxCommandEvent& event) {
+  controller_->SetBoxDimensionsLocked(m_checkBoxLock->GetValue());
+  event.Skip();
+}
+
+void MainFrame::OnTimeThumbTrack(wxScrollEvent& event) {
+  sliderReleased_ = false;
+  event.Skip();
+}
+
+void MainFrame::OnTimeThumbRelease(wxScrollEvent& event) {
+  Gl().Refresh(false);
+  sliderReleased_ = true;
+  event.Skip();
+}
+
+void MainFrame::OnTimeScroll(wxScrollEvent& event) {
+  const ci::ParameterMap* simulation = CurrentSimulationMap();
+  const auto range = simulation ? simulation_time_range(*simulation) : std::nullopt;
+  const auto results = controller_->CurrentResultManager();
+  if (range && results) {
+    const SliderTime t = slider_position_to_time(event.GetPosition(), m_sliderTime->GetMin(), m_sliderTime->GetMax(),
+                                                 results->GetStepCount(results->GetSimulationIndex()), range);
+    m_textCtrlTime->ChangeValue(format_time(t.time, range->end - range->start));
+    results->SetCurrent(results->GetSimulationIndex(), t.step);
+    Gl().Refresh(false);
+  }
+  event.Skip();
+}
+
+void MainFrame::OnTimeEnter(wxCommandEvent& event) {
+  double typed = 0;
+  const ci::ParameterMap* simulation = CurrentSimulationMap();
+  const auto range = simulation ? simulation_time_range(*simulation) : std::nullopt;
+  const auto results = controller_->CurrentResultManager();
+  if (results && m_textCtrlTime->GetValue().BeforeFirst(' ').ToCDouble(&typed)) {
+    int step = -1, position = 0;
+    if (range) {
+      const auto place = time_to_slider_position(typed, m_sliderTime->GetMin(), m_sliderTime->GetMax(),
+                                                 results->GetStepCount(results->GetSimulationIndex()), *range);
+      position = place->position;
+      step = place->step;
+    }
+    m_sliderTime->SetValue(m_sliderTime->GetMin() + position);
+    results->SetCurrent(results->GetSimulationIndex(), step);
+    Gl().Refresh(false);
+  }
+  event.Skip();
+}
+
+void MainFrame::OnTimeKillFocus(wxFocusEvent& event) {
+  wxCommandEvent none;
+  OnTimeEnter(none);
+  event.Skip();
 }
 
 void MainFrame::OnLabelTool(wxCommandEvent&) { labelTool_->Show(); }

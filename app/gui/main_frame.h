@@ -16,6 +16,7 @@
 
 #include "app/gui/canvas_seam.h"
 #include "app/layouts/gui/main_frame_base.h"
+#include "app/main_window/current_tools.h"
 #include "app/main_window/main_window_controller.h"
 #include "app/main_window/main_window_view.h"
 #include "app/tasks/task_events.h"
@@ -30,6 +31,7 @@ class ToolkitPrompter;
 namespace Ombrelquasite {
 
 class FileHistory;
+class GLCanvas;
 class ProjectData;
 class Settings;
 class SimulatorEvent;
@@ -82,7 +84,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void EnableMenuItem(int id, bool enable) override;
   void EnableControls(bool enable) override;
   void DisableTimeControls() override;
-  void UpdatePageTools() override {}
+  void UpdatePageTools() override;
   void ShowTitle(const std::wstring& title) override;
   std::wstring TitleText() const override;
   int CurrentPage() const override;
@@ -92,8 +94,9 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void EnableVisualizationChoice(bool enable) override;
   void SetSimulationNames(const std::vector<std::wstring>& names) override;
   void SetSimulationSelection(int entry) override;
+  int SimulationSelection() const override;
   void EnableSimulationChoice(bool enable) override;
-  void ReleaseHeatFlowButtons() override {}
+  void ReleaseHeatFlowButtons() override { HighlightFlowHint(-1); }
   void FreezeWindows(int flags) override;
   void ThawWindows(int flags) override;
   void ShowStatusText(const std::wstring& text, int field) override;
@@ -104,6 +107,37 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
                   int buttons) override;
   void HandleQueuedEvents() override;
   void RequestClose() override { Close(false); }
+  void ResetToolControls() override;
+  void HighlightFlowHint(int button) override;
+  void HighlightCavityFlow(int button) override;
+  void SetAdiabaticAutogeneration(bool on) override;
+  void ShowElementsGroups(const std::vector<std::wstring>& labels, int selected) override;
+  void ShowBoxDimensionsLock(bool locked) override;
+  void UpdateResultControls() override;
+  void ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& results) override;
+  void BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& boundaryAlgorithm,
+                      const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& simulation,
+                      const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& rendering) override;
+  // Shows the validator's parameters in the panel; the panel's edits are
+  // written back (never while it is being filled).
+  void BindParameterPanel(VexalmorinthapelWidgets::VexalParamsPanel* panel,
+                          const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& validator);
+  VexalmorinthapelWidgets::VexalParamsPanel* RenderingPanel() const { return m_paramsRendering; }
+  VexalmorinthapelWidgets::VexalParamsPanel* ResultsPanel() const { return m_paramsResults; }
+
+  // Splits or unsplits the side panel; true when the canvas fills the window.
+  void SetViewportMaximized(bool maximize);
+  bool IsViewportMaximized() const;
+  // The "Simulation" page's gradient slider, value text and buttons.
+  wxSlider* GradientSlider() const { return m_sliderAlpha; }
+  wxStaticText* GradientValueText() const { return m_textGradientTop; }
+  wxWindow* HeatFlowButton(int i) const;
+  wxChoice* GroupChoice() const { return m_choiceGroup; }
+  wxBitmapButton* SampleButton() const { return m_buttonSample; }
+  wxButton* AddGroupButton() const { return m_buttonAddGroup; }
+  wxBitmapButton* BoxLockButton() const { return m_buttonBoxLock; }
+  wxCheckBox* BoxLockCheck() const { return m_checkBoxLock; }
+  wxSplitterWindow* Splitter() const { return m_splitter; }
 
  protected:
   void OnClose(wxCloseEvent& event) override;
@@ -116,6 +150,49 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnLabelTool(wxCommandEvent& event) override;
   void OnViews(wxCommandEvent& event) override;
   void OnPythonConsole(wxCommandEvent& event) override;
+  void OnUndo(wxCommandEvent& event) override;
+  void OnUsedMaterials(wxCommandEvent& event) override;
+  void OnRenderingDefault(wxCommandEvent& event) override;
+  void OnMouseWheel(wxMouseEvent& event) override;
+  void OnSelectionThresholdSmall(wxCommandEvent& event) override;
+  void OnSelectionThresholdLarge(wxCommandEvent& event) override;
+  void OnNewSectionElement(wxCommandEvent& event) override { SelectSectionElement(0, event); }
+  void OnRemoveSectionElement(wxCommandEvent& event) override { SelectSectionElement(1, event); }
+  void OnMoveSectionElement(wxCommandEvent& event) override { SelectSectionElement(2, event); }
+  void OnModifySectionElement(wxCommandEvent& event) override { SelectSectionElement(3, event); }
+  void OnRedo(wxCommandEvent& event) override;
+  void OnZoomIn(wxCommandEvent& event) override;
+  void OnZoomOut(wxCommandEvent& event) override;
+  void OnZoomRectangle(wxCommandEvent& event) override;
+  void OnZoomExtent(wxCommandEvent& event) override;
+  void OnToggle3DView(wxCommandEvent& event) override;
+  void OnMaximizeViewport(wxCommandEvent& event) override;
+  void OnRulerTool(wxCommandEvent& event) override;
+  void OnHeatFlowDown(wxCommandEvent& event) override { SetHint(0, event); }
+  void OnHeatFlowUp(wxCommandEvent& event) override { SetHint(1, event); }
+  void OnHeatFlowLeft(wxCommandEvent& event) override { SetHint(2, event); }
+  void OnHeatFlowRight(wxCommandEvent& event) override { SetHint(3, event); }
+  void OnCavityFlowHorizontal(wxCommandEvent& event) override { SetCavity(0, event); }
+  void OnCavityFlowUpwards(wxCommandEvent& event) override { SetCavity(1, event); }
+  void OnCavityFlowDownwards(wxCommandEvent& event) override { SetCavity(2, event); }
+  void OnAutoAdiabatic(wxCommandEvent& event) override;
+  void OnGroupChoice(wxCommandEvent& event) override;
+  void OnAddGroup(wxCommandEvent& event) override;
+  void OnRemoveGroup(wxCommandEvent& event) override;
+  void OnAlphaScroll(wxScrollEvent& event) override;
+  void OnAlphaLess(wxCommandEvent& event) override { SetGradientOption(0, event); }
+  void OnAlphaEqual(wxCommandEvent& event) override { SetGradientOption(1, event); }
+  void OnAlphaMore(wxCommandEvent& event) override { SetGradientOption(2, event); }
+  void OnSimulationChoice(wxCommandEvent& event) override;
+  void OnVisualizationChoice(wxCommandEvent& event) override;
+  void OnSample(wxCommandEvent& event) override;
+  void OnBoxLock(wxCommandEvent& event) override;
+  void OnBoxLockCheck(wxCommandEvent& event) override;
+  void OnTimeScroll(wxScrollEvent& event) override;
+  void OnTimeThumbTrack(wxScrollEvent& event) override;
+  void OnTimeThumbRelease(wxScrollEvent& event) override;
+  void OnTimeEnter(wxCommandEvent& event) override;
+  void OnTimeKillFocus(wxFocusEvent& event) override;
 
  private:
   void LoadCursors();
@@ -124,6 +201,19 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void AdaptToolBar();
   void CreateToolWindows();
   void OnSimulatorEvent(SimulatorEvent& event);
+  void OnAnyKeyUp(wxKeyEvent& event);
+  void SetHint(int hint, wxCommandEvent& event);
+  void SetCavity(int direction, wxCommandEvent& event);
+  void SetGradientOption(int option, wxCommandEvent& event);
+  void SelectSectionElement(int index, wxCommandEvent& event);
+  // The drawing-tools panels' buttons: what the window does besides the
+  // panel's own handling (release, cursor, focus).
+  void BindPrimitiveButtons();
+  void OnToolButton(PanelButton button, wxCommandEvent& event);
+  // The GL canvas behind the window's CanvasHost.
+  GLCanvas& Gl() const;
+  // The current simulation's map; null without one.
+  const ci::ParameterMap* CurrentSimulationMap() const;
   // The windows FreezeWindows(2) covers, in order.
   std::vector<wxWindow*> ContentWindows() const;
 
@@ -136,6 +226,8 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   LabelToolFrameBase* labelTool_ = nullptr;
   PythonConsoleBaseFrame* console_ = nullptr;
   int frozenDepth_ = 0;
+  bool sliderReleased_ = true;
+  ParameterPanelBinding panelBinding_;
 };
 
 // Rescales every tool bitmap of the tool bar to width x height (high

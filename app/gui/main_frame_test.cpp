@@ -5,10 +5,17 @@
 // About box.
 #include "app/gui/main_frame.h"
 
+#include "app/canvas/gl/gl_canvas.h"
+// The GL canvas (with epoxy) before anything else that may include GL.
+
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
@@ -18,19 +25,26 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <regex>
 #include <future>
 
 #include "app/gui/message_dlg.h"
 #include "app/layouts/layout_tables.h"
+#include "app/main_window/visualization_choice.h"
 #include "app/main_window/warning_switches.h"
+#include "app/results_view/simulation_result_manager.h"
 #include "app/project/project_data.h"
 #include "app/settings.h"
+#include "engine/core/validator/parameter_map_validator.h"
 #include "engine/core/units.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "widgets/params/wx/parameter_map_editor.h"
+#include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/about_dlg.h"
 #include "widgets/wx/software_app.h"
 #include "widgets/wx/testing/event_pump.h"
+#include "widgets/wx/testing/modal_answers.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 
 namespace Ombrelquasite {
@@ -38,12 +52,13 @@ namespace {
 
 struct Frame {
   std::shared_ptr<Settings> settings = std::make_shared<Settings>();
+  boost::shared_ptr<ProjectData> project = boost::make_shared<ProjectData>();
   MainFrame* frame = nullptr;
 
   Frame() {
     ci::heat_conduction_2d::testing::DrawnProject::Setup();
     MainFrameArguments a;
-    a.project = boost::make_shared<ProjectData>();
+    a.project = project;
     a.project->Reset(true);
     a.settings = settings;
     a.units = std::make_shared<ci::UnitsManager>();
@@ -152,6 +167,214 @@ TEST(MainFrame, NoCloseWhileATaskRuns) {
   gate.set_value();
   f.frame->Controller().Tasks().WaitForThreads();
   EXPECT_TRUE(f.frame->Controller().MayClose());
+}
+
+// ---- the window's wiring, driven through the toolkit's events
+
+void send(wxWindow* target, wxEvent& event) { target->GetEventHandler()->ProcessEvent(event); }
+
+// A command from the frame's menus and tools, or from one of its controls.
+void command(MainFrame* frame, wxEventType type, int id, int selection = 0) {
+  wxCommandEvent e(type, id);
+  e.SetEventObject(frame);
+  e.SetInt(selection);
+  send(frame, e);
+}
+void command(wxWindow* control, wxEventType type, int selection = 0) {
+  wxCommandEvent e(type, control->GetId());
+  e.SetEventObject(control);
+  e.SetInt(selection);
+  send(control, e);
+}
+
+void key_up(wxWindow* target, int code) {
+  wxKeyEvent e(wxEVT_KEY_UP);
+  e.m_keyCode = code;
+  e.SetEventObject(target);
+  send(target, e);
+}
+
+GLCanvas& gl(const Frame& f) { return *static_cast<GLCanvas*>(f.frame->CanvasWindow()); }
+
+TEST(MainFrame, EditCommandsReachTheCanvasEditors) {
+  using ci::heat_conduction_2d::testing::P;
+  Frame f;
+  MainWindowController& c = f.frame->Controller();
+  auto lines = c.Editors().Lines({});
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(gl(f).Controller().editors.construction, lines) << "one editor per graph";
+  EXPECT_EQ(gl(f).Controller().editors.areas, c.Editors().Areas({}));
+  EXPECT_EQ(gl(f).Controller().editors.boundary, c.Editors().Boundary({}));
+
+  // Draw, Escape, Undo from the menu.
+  lines->SetTool(1);
+  key_up(f.frame->CanvasWindow(), WXK_ESCAPE);
+  EXPECT_EQ(lines->tool, 0);
+  ASSERT_TRUE(lines->AddRectangle(P(0, 0), P(1.0, 0.1)));
+  const std::size_t drawn = lines->graph->arches.size();
+  command(f.frame, wxEVT_MENU, layouts::kIdUndo);
+  EXPECT_LT(lines->graph->arches.size(), drawn);
+  command(f.frame, wxEVT_MENU, layouts::kIdRedo);
+  EXPECT_EQ(lines->graph->arches.size(), drawn);
+
+  // Select all, Delete: No keeps the drawing, Yes deletes it.
+  using VexalmorinthapelWidgets::testing::AnswerModal;
+  lines->InvertSelection();
+  std::wstring asked;
+  auto answer = [&](int id) {
+    return AnswerModal<MessageDlg>([&asked, id](MessageDlg* d) {
+      asked = d->GetTitle().ToStdWstring();
+      return id;
+    });
+  };
+  wxTEST_DIALOG(key_up(f.frame->CanvasWindow(), WXK_DELETE), answer(wxID_NO));
+  EXPECT_EQ(asked, L"Warning");
+  EXPECT_EQ(lines->graph->arches.size(), drawn);
+  wxTEST_DIALOG(key_up(f.frame->CanvasWindow(), WXK_DELETE), answer(wxID_YES));
+  EXPECT_TRUE(lines->graph->arches.empty());
+
+  // With messages off no dialog holds it up.
+  ASSERT_TRUE(lines->AddRectangle(P(0, 0), P(1.0, 0.1)));
+  c.SetShowMessages(false);
+  lines->InvertSelection();
+  key_up(f.frame->CanvasWindow(), WXK_DELETE);
+  EXPECT_TRUE(lines->graph->arches.empty());
+}
+
+TEST(MainFrame, HintButtonsLockAndViewport) {
+  Frame f;
+  MainWindowController& c = f.frame->Controller();
+  auto globals = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+      f.project->GetValidatorGraph()->GetGlobalParametersValidator(0));
+  // A hint button stores its hint and is the only one highlighted; the
+  // buttons stay enabled.
+  command(f.frame->HeatFlowButton(2), wxEVT_BUTTON);
+  EXPECT_EQ(ci::parameter_value<int>("flow_direction_hint", globals->GetParameterMap()), 2);
+  const wxColour highlight(255, 150, 150);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(f.frame->HeatFlowButton(i)->GetBackgroundColour() == highlight, i == 2) << i;
+    EXPECT_TRUE(f.frame->HeatFlowButton(i)->IsEnabled()) << i;
+  }
+  c.SetFlowDirectionHint(7);
+  for (int i = 0; i < 4; ++i) EXPECT_NE(f.frame->HeatFlowButton(i)->GetBackgroundColour(), highlight) << i;
+
+  // The box lock: locked is light red and ticked.
+  ASSERT_TRUE(f.project->GetLockFlag());
+  command(f.frame->BoxLockButton(), wxEVT_BUTTON);
+  EXPECT_FALSE(f.project->GetLockFlag());
+  EXPECT_TRUE(f.frame->BoxLockCheck()->GetValue());
+  EXPECT_EQ(f.frame->BoxLockButton()->GetBackgroundColour(), highlight);
+  command(f.frame->BoxLockButton(), wxEVT_BUTTON);
+  EXPECT_TRUE(f.project->GetLockFlag());
+  EXPECT_FALSE(f.frame->BoxLockCheck()->GetValue());
+
+  // Maximise twice: the side panel comes back with its sash at 420.
+  f.frame->Splitter()->SetSashPosition(300);
+  command(f.frame, wxEVT_TOOL, layouts::kIdMaximizeViewport);
+  EXPECT_TRUE(f.frame->IsViewportMaximized());
+  command(f.frame, wxEVT_TOOL, layouts::kIdMaximizeViewport);
+  EXPECT_FALSE(f.frame->IsViewportMaximized());
+  EXPECT_EQ(f.frame->Splitter()->GetSashPosition(), 420);
+  EXPECT_EQ(f.frame->FrozenDepth(), 0);
+}
+
+TEST(MainFrame, VisualizationAndGroupsThroughTheirControls) {
+  Frame f;
+  command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 5);
+  EXPECT_EQ(gl(f).GetMode(), 11) << "Triangulation";
+  f.frame->Notebook()->ChangeSelection(1);
+  command(f.frame->AddGroupButton(), wxEVT_BUTTON);
+  EXPECT_EQ(f.frame->GroupChoice()->GetCount(), 2u);
+  EXPECT_EQ(f.frame->GroupChoice()->GetSelection(), 1);
+  EXPECT_EQ(f.frame->GroupChoice()->GetString(1), "Elements group 2");
+  EXPECT_EQ(gl(f).Controller().editors.elements, f.frame->Controller().Editors().Elements({0, 1, 0, 0}));
+  f.frame->GroupChoice()->SetSelection(0);
+  command(f.frame->GroupChoice(), wxEVT_CHOICE, 0);
+  EXPECT_EQ(gl(f).Controller().editors.elements, f.frame->Controller().Editors().Elements({0, 0, 0, 0}));
+}
+
+// End to end on a drawn slab: simulate through the task runner, cycle the
+// visualizations through their choice, drag the gradient slider and read
+// the value it stands for: a temperature on the 0.1 degree grid between
+// the surface temperatures of the one-dimensional solution.
+TEST(MainFrame, SimulateThenReadTheGradientValue) {
+  using namespace ci::heat_conduction_2d::testing;
+  Frame f;
+  DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(), f.project->GetImageLibrary());
+  draw_slab(p);
+  MainWindowController& c = f.frame->Controller();
+  c.SetShowMessages(false);
+  c.RequestSimulation();
+  c.WaitForTasks();
+  const auto results = c.CurrentResultManager();
+  ASSERT_TRUE(results);
+  ASSERT_GE(results->GetSimulationIndex(), 0);
+  EXPECT_EQ(gl(f).GetMode(), 4);
+  EXPECT_EQ(gl(f).Controller().editors.results, results);
+
+  const auto entries = visualization_entries();
+  for (int entry = 0; entry < static_cast<int>(entries.size()); ++entry) {
+    command(f.frame->VisualizationChoice(), wxEVT_CHOICE, entry);
+    EXPECT_EQ(gl(f).GetMode(), entries[entry].mode) << entry;
+  }
+  command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 0);
+  ASSERT_EQ(gl(f).GetMode(), 4);
+
+  // The sample button: tool 1 in the temperature view, 2 in the heat-flux
+  // view. The ruler cancels it; switched off, the ruler is hidden again.
+  command(f.frame->SampleButton(), wxEVT_BUTTON);
+  EXPECT_EQ(results->GetTool(), 1);
+  command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 2);
+  command(f.frame->SampleButton(), wxEVT_BUTTON);
+  EXPECT_EQ(results->GetTool(), 2);
+  f.frame->GetToolBar()->ToggleTool(layouts::kIdRulerTool, true);
+  command(f.frame, wxEVT_TOOL, layouts::kIdRulerTool);
+  EXPECT_EQ(results->GetTool(), 0);
+  EXPECT_EQ(gl(f).Controller().rulerState, 1);
+  EXPECT_TRUE(f.frame->GetToolBar()->GetToolState(layouts::kIdRulerTool));
+  f.frame->GetToolBar()->ToggleTool(layouts::kIdRulerTool, false);
+  command(f.frame, wxEVT_TOOL, layouts::kIdRulerTool);
+  EXPECT_EQ(gl(f).Controller().rulerState, 0);
+  command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 0);
+
+  wxSlider* slider = f.frame->GradientSlider();
+  ASSERT_TRUE(slider->IsEnabled());
+  const int middle = (slider->GetMin() + slider->GetMax()) / 2 + 7;
+  wxScrollEvent drag(wxEVT_SCROLL_THUMBTRACK, slider->GetId(), middle);
+  drag.SetEventObject(slider);
+  send(slider, drag);
+  const std::wstring text = f.frame->GradientValueText()->GetLabel().ToStdWstring();
+  ASSERT_TRUE(std::regex_match(text, std::wregex(L"^-?[0-9]+\\.[0-9]{2} \u00B0C$"))) << text;
+  const double shown = std::stod(text);
+  EXPECT_NEAR(shown * 10, std::round(shown * 10), 1e-6) << "on the 0.1 grid";
+  const double u = 1.0 / 0.27;  // 1 / (0.13 + 0.1 + 0.04)
+  EXPECT_GT(shown, 20.0 * u * 0.04 - 0.1);
+  EXPECT_LT(shown, 20.0 * u * 0.14 + 0.1);
+
+  // A steady run has no time axis: a typed time puts the slider at 0 and
+  // leaves no step current; text that is no number changes nothing.
+  f.frame->TimeField()->ChangeValue("12");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, f.frame->TimeField()->GetId());
+  enter.SetEventObject(f.frame->TimeField());
+  send(f.frame->TimeField(), enter);
+  EXPECT_EQ(f.frame->TimeSlider()->GetValue(), f.frame->TimeSlider()->GetMin());
+  EXPECT_EQ(results->GetStepIndex(), -1);
+  f.frame->TimeField()->ChangeValue("abc");
+  send(f.frame->TimeField(), enter);
+  EXPECT_EQ(results->GetSimulationIndex(), 0);
+
+  // The "Simulation" page's results panel shows the simulator's results.
+  f.frame->Notebook()->ChangeSelection(4);
+  c.UpdatePagePanels();
+  EXPECT_TRUE(ci::has_parameter("simulation_1", f.frame->ResultsPanel()->GetParameterMap()));
+
+  // The heat-flux view moves freely; a drawing mode shows no value.
+  command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 2);
+  EXPECT_TRUE(std::regex_match(f.frame->GradientValueText()->GetLabel().ToStdWstring(),
+                               std::wregex(L"^-?[0-9]+\\.[0-9]{3} W/m\u00B2$")));
+  command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 3);
+  EXPECT_EQ(f.frame->GradientValueText()->GetLabel(), "-");
+  EXPECT_FALSE(slider->IsEnabled());
 }
 
 TEST(MessageDlg, ButtonsWidthAndEscape) {

@@ -3,9 +3,17 @@
 // the factory in app/gui/canvas_seam.h).
 #pragma once
 
+#include <memory>
 #include <set>
+#include <vector>
+
+namespace ci::geometry {
+class Graph2DElementsGUIManager;
+}
 
 namespace Ombrelquasite {
+
+struct CanvasEditors;
 
 // Canvas interaction modes: 0 lines, 1 elements, 2 areas, 3 boundaries; the
 // result modes 4 temperature, 5 isotherms, 6 flow rate, 7 flow direction,
@@ -23,6 +31,13 @@ enum CanvasMode : int {
 class CanvasHost {
  public:
   virtual ~CanvasHost() = default;
+  // The editors of the current construction, group, branch and case: the
+  // canvas draws them and routes its input to them (it holds no others).
+  virtual void SetEditors(const CanvasEditors& editors) = 0;
+  // Every elements group's editor of the current construction (the canvas
+  // draws the groups that are not current too).
+  virtual void SetElementsGroupEditors(
+      const std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>>& groups) = 0;
   virtual void SetMode(int mode, bool reset) = 0;
   virtual int GetMode() const = 0;
   // Back to the empty project's view.

@@ -11,12 +11,18 @@
 #include "app/editors/construction_editor.h"
 #include "app/editors/elements_editor.h"
 #include "app/file_history.h"
+#include "app/canvas/canvas_editors.h"
 #include "app/main_window/canvas_host.h"
+#include "app/project/box_dimension_editor.h"
+#include "app/main_window/climate_sync.h"
 #include "app/main_window/command_line.h"
+#include "app/main_window/current_tools.h"
+#include "app/main_window/page_tools.h"
 #include "app/main_window/task_end.h"
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/visualization_choice.h"
 #include "app/main_window/warning_switches.h"
+#include "app/project/frame_simulation_task.h"
 #include "app/project/load_project_validator.h"
 #include "app/project/project_data.h"
 #include "app/project/transformation.h"
@@ -32,6 +38,7 @@
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
 #include "engine/heat_conduction_2d/boundary_settings_descriptors.h"
+#include "engine/heat_conduction_2d/rendering_settings_validator.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "widgets/prompter.h"
@@ -39,130 +46,6 @@
 namespace Ombrelquasite {
 
 using ci::heat_conduction_2d::SimulationResultGUIManager;
-
-namespace {
-
-// Undo steps an editor keeps; arches a drawn circle is made of.
-constexpr int kEditorHistoryLimit = 40;
-constexpr int kCircleArches = 120;
-
-}  // namespace
-
-// ---------------------------------------------------------------- EditorTables
-
-EditorTables::EditorTables(boost::shared_ptr<ProjectData> project, std::shared_ptr<ci::UnitsManager> units)
-    : project_(std::move(project)), units_(std::move(units)) {}
-
-EditorTables::~EditorTables() = default;
-
-void EditorTables::Create() {
-  results_.clear();
-  boundaries_.clear();
-  lines_.clear();
-  elements_.clear();
-  const auto& graph = project_->GetValidatorGraph();
-  if (!graph) return;
-  const auto simulator = graph->GetSimulatorValidator();
-  for (int a = 0; a < graph->CountConstructions(); ++a) {
-    auto& branches = results_.emplace_back();
-    for (int b = 0; b < graph->CountConstructionBranches(a); ++b) {
-      auto& cases = branches.emplace_back();
-      for (int c = 0; c < graph->CountBranchOutputs(a, b); ++c) {
-        const auto dictionary =
-            boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(a, b, c));
-        cases.push_back(simulator && dictionary
-                            ? std::make_shared<result_manager_t>(units_, simulator, dictionary)
-                            : nullptr);
-      }
-    }
-  }
-}
-
-std::shared_ptr<EditorTables::boundary_editor_t> EditorTables::BoundaryEditor(int a, int b, int c) {
-  const auto& graph = project_->GetValidatorGraph();
-  if (!graph || a < 0 || b < 0 || c < 0 || a >= graph->CountConstructions() ||
-      b >= graph->CountConstructionBranches(a) || c >= graph->CountBranchOutputs(a, b))
-    return nullptr;
-  const ci::AlgorithmValidatorPtr head = graph->GetBranchOutputHead(a, b, c);
-  const auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(head);
-  const auto boundaries =
-      holder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::boundary_graph_t>(holder->GetGraph()) : nullptr;
-  const auto dictionary =
-      boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(a, b, c));
-  if (!boundaries || !dictionary) return nullptr;
-  auto entry = std::find_if(boundaries_.begin(), boundaries_.end(), [&](const BoundaryEntry& e) {
-    return e.construction == a && e.branch == b && e.boundaryCase == c;
-  });
-  if (entry != boundaries_.end() && entry->graph == boundaries.get()) return entry->editor;
-  if (entry == boundaries_.end()) entry = boundaries_.insert(boundaries_.end(), BoundaryEntry{a, b, c, nullptr, nullptr});
-  // The editor shares the stage's graph: the stage's holder keeps it alive.
-  std::shared_ptr<ci::heat_conduction_2d::boundary_graph_t> shared(boundaries.get(), [keep = boundaries](auto*) {});
-  ci::ParameterMap defaultBoundary;
-  ci::heat_conduction_2d::make_default_boundary_condition(defaultBoundary);
-  auto editor = std::make_shared<boundary_editor_t>(
-      units_, head, std::move(shared), dictionary, std::move(defaultBoundary),
-      ci::heat_conduction_2d::boundary_condition_descriptors(), ci::heat_conduction_2d::boundary_coupling_descriptors(),
-      ci::heat_conduction_2d::boundary_grouping_descriptors(), kEditorHistoryLimit);
-  // What the simulation reads of the boundaries is made again from them.
-  editor->AddChangeCallback([head] {
-    ci::AlgorithmValidatorPtr increased = head;
-    if (ci::AlgorithmValidator::GetTypedOutput(increased, "increased_resistance_validator")) increased->Invalidate();
-  });
-  entry->graph = boundaries.get();
-  entry->editor = editor;
-  return editor;
-}
-
-std::shared_ptr<EditorTables::lines_editor_t> EditorTables::LinesEditor(int a) {
-  const auto& graph = project_->GetValidatorGraph();
-  if (!graph || a < 0 || a >= graph->CountConstructions()) return nullptr;
-  const auto holder =
-      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetConstructionLinesValidator(a));
-  const auto lines =
-      holder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::lines_graph_t>(holder->GetGraph()) : nullptr;
-  if (!lines) return nullptr;
-  if (static_cast<std::size_t>(a) >= lines_.size()) lines_.resize(a + 1);
-  auto& entry = lines_[a];
-  if (entry.first != lines.get() || !entry.second) {
-    std::shared_ptr<ci::heat_conduction_2d::lines_graph_t> shared(lines.get(), [keep = lines](auto*) {});
-    entry = {lines.get(), std::make_shared<lines_editor_t>(units_, std::move(shared), kEditorHistoryLimit,
-                                                           kCircleArches)};
-  }
-  return entry.second;
-}
-
-std::shared_ptr<EditorTables::elements_editor_t> EditorTables::ElementsEditor(int a, int group) {
-  const auto& graph = project_->GetValidatorGraph();
-  if (!graph || a < 0 || group < 0 || a >= graph->CountConstructions() || group >= graph->CountElementsGroups(a))
-    return nullptr;
-  const auto linesHolder =
-      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetConstructionLinesValidator(a));
-  const auto elementsHolder =
-      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetElementsGroup(a, group));
-  const auto lines = linesHolder
-                         ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::lines_graph_t>(linesHolder->GetGraph())
-                         : nullptr;
-  const auto elements =
-      elementsHolder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::elements_graph_t>(elementsHolder->GetGraph())
-                     : nullptr;
-  if (!lines || !elements) return nullptr;
-  auto entry = std::find_if(elements_.begin(), elements_.end(), [&](const auto& e) { return e.first == elements.get(); });
-  if (entry != elements_.end()) return entry->second;
-  std::shared_ptr<ci::heat_conduction_2d::lines_graph_t> sharedLines(lines.get(), [keep = lines](auto*) {});
-  std::shared_ptr<ci::heat_conduction_2d::elements_graph_t> sharedElements(elements.get(), [keep = elements](auto*) {});
-  auto editor = std::make_shared<elements_editor_t>(units_, std::move(sharedLines), std::move(sharedElements),
-                                                    kEditorHistoryLimit);
-  elements_.emplace_back(elements.get(), editor);
-  return editor;
-}
-
-std::shared_ptr<EditorTables::result_manager_t> EditorTables::ResultManager(int a, int b, int c) const {
-  if (a < 0 || b < 0 || c < 0 || a >= static_cast<int>(results_.size())) return nullptr;
-  const auto& branches = results_[a];
-  if (b >= static_cast<int>(branches.size())) return nullptr;
-  const auto& cases = branches[b];
-  return c < static_cast<int>(cases.size()) ? cases[c] : nullptr;
-}
 
 // ---------------------------------------------------------- construction, end
 
@@ -202,16 +85,71 @@ void MainWindowController::OpenStartupFile(const std::wstring& path) {
 // ------------------------------------------------------------- window state
 
 void MainWindowController::CreateGuiManagers(bool reset) {
-  if (reset) construction_ = elementsGroup_ = branch_ = boundaryCase_ = 0;
-  editors_.Create();
+  if (reset) current_ = EditorIndices{};
+  editors_.Create(reset);
+  InstallCurrentEditors();
+}
+
+void MainWindowController::InstallCurrentEditors() {
+  CanvasEditors e;
+  e.construction = editors_.Lines(current_);
+  e.elements = editors_.Elements(current_);
+  e.areas = editors_.Areas(current_);
+  e.boundary = editors_.Boundary(current_);
+  e.results = editors_.Results(current_);
+  e.labels = editors_.Labels(current_);
+  e.boxDimensions = editors_.Boxes(current_);
+  if (const auto boxes = editors_.Boxes(current_))
+    boxes->SetChangedFunction([this, alive = std::weak_ptr<int>(alive_)] {
+      if (!alive.expired()) OnBoxDimensionChanged();
+    });
+  view_.Canvas().SetEditors(e);
+  const auto& groups = editors_.ElementsTable();
+  view_.Canvas().SetElementsGroupEditors(
+      current_.construction < static_cast<int>(groups.size()) ? groups[current_.construction]
+                                                               : std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>>());
+  BindBoundaryCasePanels();
+}
+
+void MainWindowController::BindBoundaryCasePanels() {
+  using Settings = ci::ParameterMapAlgorithmValidator;
+  const auto& graph = project_->GetValidatorGraph();
+  const auto dictionary =
+      graph ? boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(
+                  current_.construction, current_.branch, current_.boundaryCase))
+            : nullptr;
+  auto child = [&](const char* group, const char* name) {
+    return dictionary ? boost::dynamic_pointer_cast<Settings>(dictionary->Get(group, name).lock()) : nullptr;
+  };
+  const auto rendering = child("settings", "rendering");
+  if (rendering) {
+    const std::weak_ptr<SimulationResultGUIManager> results = editors_.Results(current_);
+    const std::weak_ptr<int> alive = alive_;
+    rendering->SetCallback([this, alive, results] {
+      if (alive.expired()) return;
+      editors_.PostUpdate([alive, results] {
+        if (auto r = results.lock()) r->InvalidateRendering();
+      });
+    });
+    rendering->AddCallback([this, alive] {
+      if (alive.expired()) return;
+      editors_.PostUpdate([this, alive] {
+        if (alive.expired()) return;
+        view_.Canvas().RefreshView();
+        UpdatePagePanels();
+      });
+    });
+  }
+  view_.BindCasePanels(child("algorithm_parameters", "pslg_boundary"), child("algorithm_parameters", "simulation"),
+                       rendering);
 }
 
 std::shared_ptr<SimulationResultGUIManager> MainWindowController::CurrentResultManager() const {
-  return editors_.ResultManager(construction_, branch_, boundaryCase_);
+  return editors_.Results(current_);
 }
 
 std::shared_ptr<ci::geometry::Graph2DBoundaryGUIManager> MainWindowController::CurrentBoundaryEditor() const {
-  return editors_.BoundaryEditor(construction_, branch_, boundaryCase_);
+  return editors_.Boundary(current_);
 }
 
 void MainWindowController::ClearProject() {
@@ -225,6 +163,8 @@ void MainWindowController::ClearProject() {
   view_.SetSimulationSelection(-1);
   view_.SetVisualizationSelection(0);
   view_.ReleaseHeatFlowButtons();
+  CancelTools();
+  UpdatePagePanels();
   view_.ShowTitle(baseTitle_);
   ThawPanes(2);
 }
@@ -236,12 +176,16 @@ void MainWindowController::EnableGui(int flags) {
   guiSwitch_.Apply(flags, view_);
 }
 
+// Nested freezes (a page refresh inside a project reset) reach the window
+// once: it is thawed when the outermost freeze ends.
 void MainWindowController::FreezePanes(int flags) {
-  if (!freezeSuppressed_) view_.FreezeWindows(flags);
+  if (freezeSuppressed_) return;
+  if (frozen_[flags & 1]++ == 0) view_.FreezeWindows(flags);
 }
 
 void MainWindowController::ThawPanes(int flags) {
-  if (!freezeSuppressed_) view_.ThawWindows(flags);
+  if (freezeSuppressed_ || frozen_[flags & 1] == 0) return;
+  if (--frozen_[flags & 1] == 0) view_.ThawWindows(flags);
 }
 
 void MainWindowController::ShowError(const std::wstring& text) {
@@ -274,6 +218,9 @@ void MainWindowController::OnSimulatorEvent(const SimulatorEventData& event) {
 }
 
 void MainWindowController::OnTaskFinished(const SimulatorEventData& event) {
+  // What the task's stages told the editors from its thread, before
+  // anything paints or edits.
+  editors_.ApplyPendingUpdates();
   if (!tasks_->HasTaskInProgress()) view_.Canvas().SetModelBusy(false);
   const TaskEnd end = task_end_for(event.number, event.success);
   switch (end.reaction) {
@@ -303,6 +250,8 @@ void MainWindowController::OnTaskFinished(const SimulatorEventData& event) {
   // disabled for it.
   if (enable_after_task_end(tasks_->HasTaskInProgress())) EnableGui(kGuiEnable);
   if (!guiSwitch_.Held()) view_.UpdatePageTools();
+  CancelTools();
+  UpdatePagePanels();
   tasks_->RunPending();
 }
 
@@ -390,6 +339,7 @@ void MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* res
 
 void MainWindowController::OnPageChanged(int page) {
   view_.FocusNotebook();
+  CancelTools();
   switch (page) {
     case 0:
       view_.Canvas().SetMode(kModeLines, true);
@@ -406,13 +356,14 @@ void MainWindowController::OnPageChanged(int page) {
       break;
   }
   view_.UpdatePageTools();
+  UpdatePagePanels();
 }
 
 bool MainWindowController::OnSimulationPage() {
   static const std::string key = "unassigned_boundaries";
   const auto& graph = project_->GetValidatorGraph();
   if (showMessages_ && graph && !warning_hidden(*settings_, key) &&
-      has_unassigned_boundary(*graph, construction_, branch_, boundaryCase_)) {
+      has_unassigned_boundary(*graph, current_.construction, current_.branch, current_.boundaryCase)) {
     const int answer =
         view_.ShowWarning(ci::translate("There are unassigned boundaries; they will be automatically set."),
                           ci::translate("Warning"), key, kButtonOk | kButtonCancel);
@@ -431,7 +382,7 @@ bool MainWindowController::OnSimulationPage() {
 void MainWindowController::RunStage(int stage) {
   if (!find_stage(stage)) return;
   ValidatorGraphStages source(project_->GetValidatorGraph());
-  run_stage(*tasks_, source, stage, StageIndices{construction_, branch_, boundaryCase_});
+  run_stage(*tasks_, source, stage, StageIndices{current_.construction, current_.branch, current_.boundaryCase});
 }
 
 void MainWindowController::OnStop() { tasks_->StopAll(); }
@@ -439,6 +390,240 @@ void MainWindowController::OnStop() { tasks_->StopAll(); }
 bool MainWindowController::StopEnabled() const { return stop_enabled(*tasks_, guiSwitch_.Held()); }
 
 bool MainWindowController::MayClose() const { return may_close_window(*tasks_); }
+
+// ------------------------------------------------- editors, tools, pages
+
+void MainWindowController::CancelTools() {
+  editors_.CancelAll();
+  view_.ResetToolControls();
+}
+
+boost::shared_ptr<ci::ParameterMapAlgorithmValidator> MainWindowController::GlobalParameters() const {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || current_.construction >= graph->CountConstructions()) return nullptr;
+  return boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+      graph->GetGlobalParametersValidator(current_.construction));
+}
+
+void MainWindowController::SetModelParameter(const char* key, const boost::any& value) {
+  // Writing invalidates the validator: the next stage run reads the value.
+  if (const auto globals = GlobalParameters()) globals->SetParameter(key, value);
+}
+
+void MainWindowController::SetCavityFlowDirection(int direction) {
+  SetModelParameter("cavities_default_flow_direction", direction);
+  view_.HighlightCavityFlow(direction >= 0 && direction <= 2 ? direction : -1);
+}
+
+void MainWindowController::SetAdiabaticAutogeneration(bool on) {
+  SetModelParameter("adiabatic_areas_autogeneration", on);
+}
+
+void MainWindowController::SetBoxDimensionsLocked(bool locked) {
+  project_->SetLockFlag(!locked);
+  view_.ShowBoxDimensionsLock(locked);
+}
+
+void MainWindowController::UpdatePagePanels() {
+  if (freezeSuppressed_) return;
+  FreezePanes(2);
+  switch (view_.CurrentPage()) {
+    case 0: {
+      const auto globals = GlobalParameters();
+      const ci::ParameterMap none;
+      const ci::ParameterMap& map = globals ? globals->GetParameterMap() : none;
+      view_.HighlightFlowHint(flow_hint_button(ci::parameter_value<int>("flow_direction_hint", map)));
+      const int cavity = ci::parameter_value<int>("cavities_default_flow_direction", map);
+      view_.HighlightCavityFlow(cavity >= 0 && cavity <= 2 ? cavity : -1);
+      view_.SetAdiabaticAutogeneration(ci::parameter_value<bool>("adiabatic_areas_autogeneration", map));
+      break;
+    }
+    case 1: {
+      const auto& graph = project_->GetValidatorGraph();
+      const int groups = graph && current_.construction < graph->CountConstructions()
+                             ? graph->CountElementsGroups(current_.construction)
+                             : 0;
+      view_.ShowElementsGroups(elements_group_labels(groups), current_.elementsGroup);
+      break;
+    }
+    case 4:
+      if (const auto simulator = project_->GetValidatorGraph() ? project_->GetValidatorGraph()->GetSimulatorValidator()
+                                                                : nullptr)
+        view_.ShowResultsMap(simulator->GetDescriptors(), simulator->GetParameterMap());
+      view_.ShowBoxDimensionsLock(!project_->GetLockFlag());
+      view_.UpdateResultControls();
+      break;
+    default:
+      break;
+  }
+  ThawPanes(2);
+}
+
+void MainWindowController::UndoOnPage(bool redo) {
+  ci::geometry::Graph2DGUIManagerBase<double>* editor = nullptr;
+  switch (view_.CurrentPage()) {
+    case 0: editor = editors_.Lines(current_).get(); break;
+    case 1: editor = editors_.Elements(current_).get(); break;
+    case 2: editor = editors_.Areas(current_).get(); break;
+    case 3: editor = editors_.Boundary(current_).get(); break;
+    default: break;
+  }
+  if (editor) redo ? editor->Redo() : editor->Undo();
+  view_.Canvas().RefreshView();
+}
+
+void MainWindowController::OnKeyUp(int keyCode) {
+  constexpr int kEnter = 13, kPadEnter = 370, kEscape = 27, kDelete = 127;
+  switch (keyCode) {
+    case kEnter:
+    case kPadEnter:
+      if (view_.Canvas().GetMode() == kModeLines) view_.Canvas().RefreshView();
+      break;
+    case kEscape:
+      CancelTools();
+      break;
+    case kDelete: {
+      const auto lines = editors_.Lines(current_);
+      if (view_.Canvas().GetMode() != kModeLines || !lines || lines->selector.Empty()) break;
+      static const std::string key = "delete_lines";
+      if (showMessages_ && !warning_hidden(*settings_, key) &&
+          view_.ShowWarning(ci::translate("Do you really want to delete selected vertices and lines?"),
+                            ci::translate("Warning"), key, kButtonYes | kButtonNo) !=
+              static_cast<int>(DialogButton::kYes))
+        break;
+      if (lines->DeleteSelection()) view_.Canvas().RefreshView();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void MainWindowController::OnVisualizationChoice(int entry) {
+  const auto entries = visualization_entries();
+  const int mode = entries[entry >= 0 && entry < static_cast<int>(entries.size()) ? entry : 0].mode;
+  view_.Canvas().SetMode(mode, true);
+  CancelTools();
+  view_.Canvas().RefreshView();
+  view_.UpdatePageTools();
+  view_.UpdateResultControls();
+}
+
+void MainWindowController::SelectSimulation(int index) {
+  if (view_.SimulationSelection() != index) {
+    view_.SetSimulationSelection(index);
+    view_.UpdatePageTools();
+  }
+  if (const auto results = editors_.Results(current_)) {
+    results->SetCurrent(index, -1);
+    if (results->GetStepCount(results->GetSimulationIndex()) > 0) results->SetCurrent(results->GetSimulationIndex(), 0);
+  }
+  view_.Canvas().RefreshView();
+  view_.UpdateResultControls();
+}
+
+bool MainWindowController::SelectSampleTool() {
+  const int tool = sample_tool_for_mode(view_.Canvas().GetMode());
+  const auto results = editors_.Results(current_);
+  if (tool == 0 || !results) return false;
+  results->SetTool(tool);
+  return true;
+}
+
+bool MainWindowController::SelectSectionElementTool(int index) {
+  const auto& tools = section_element_tools();
+  const auto elements = editors_.Elements(current_);
+  if (index < 0 || index >= static_cast<int>(tools.size()) || !elements) return false;
+  static const std::string key = "delete_lines";
+  if (index == 0 && showMessages_ && !warning_hidden(*settings_, key))
+    view_.ShowWarning(ci::translate("Since version 2, bridge section elements must be created defining\nthe length of "
+                                    "the element (not the width as in version 1).\nHold down shift to use version 1 "
+                                    "behaviour."),
+                      ci::translate("Warning"), key, kButtonOk);
+  elements->SetToolMode(tools[index].toolMode);
+  return true;
+}
+
+void MainWindowController::SelectElementsGroup(int group) {
+  current_.elementsGroup = group;
+  CancelTools();
+  InstallCurrentEditors();
+  view_.Canvas().RefreshView();
+}
+
+void MainWindowController::AddElementsGroup() {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || current_.construction >= graph->CountConstructions()) return;
+  if (!graph->AddElementsGroup(current_.construction)) return;
+  current_.elementsGroup = graph->CountElementsGroups(current_.construction) - 1;
+  CreateGuiManagers(false);
+  UpdatePagePanels();
+  CancelTools();
+  view_.Canvas().RefreshView();
+}
+
+bool MainWindowController::RemoveElementsGroup() {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || current_.construction >= graph->CountConstructions()) return false;
+  const int count = graph->CountElementsGroups(current_.construction);
+  if (current_.elementsGroup < 0 || !may_remove_elements_group(count)) return false;
+  if (showMessages_ && !prompter_.Question(ci::translate("Do you really want to remove selected elements group?"),
+                                          ci::translate("Warning")))
+    return false;
+  graph->RemoveElementsGroup(current_.construction, current_.elementsGroup);
+  current_.elementsGroup = elements_group_after_removal(current_.elementsGroup, count - 1);
+  CreateGuiManagers(false);
+  UpdatePagePanels();
+  CancelTools();
+  view_.Canvas().RefreshView();
+  return true;
+}
+
+boost::shared_ptr<ci::ParameterMapAlgorithmValidator> MainWindowController::UsedMaterials() {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || current_.construction >= graph->CountConstructions() ||
+      current_.branch >= graph->CountConstructionBranches(current_.construction))
+    return nullptr;
+  const auto used = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+      graph->GetBranchUsedMaterials(current_.construction, current_.branch));
+  if (used) used->Validate();
+  return used;
+}
+
+void MainWindowController::RestoreRenderingDefaults() {
+  const auto& graph = project_->GetValidatorGraph();
+  const auto dictionary =
+      graph ? boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(
+                  current_.construction, current_.branch, current_.boundaryCase))
+            : nullptr;
+  const auto rendering =
+      dictionary ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::RenderingSettingsValidator>(
+                       dictionary->Get("settings", "rendering").lock())
+                 : nullptr;
+  if (!rendering) return;
+  rendering->BuildIsothermDescriptors(false);
+  rendering->Validate();
+  BindBoundaryCasePanels();  // the panels show the defaults
+}
+
+void MainWindowController::OnBoxDimensionChanged() {
+  const auto& graph = project_->GetValidatorGraph();
+  const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
+  const auto& tasks = project_->GetTasks();
+  const auto frame = tasks.empty() ? nullptr : boost::dynamic_pointer_cast<KastrelbindornSimulationTask>(tasks.front());
+  if (!simulator || !frame) return;
+  frame->ComputeUf(simulator->GetParameterMap(), simulator->GetDescriptors());
+  view_.ShowResultsMap(simulator->GetDescriptors(), simulator->GetParameterMap());
+}
+
+void MainWindowController::OnBoundaryPanelChanged(const ci::ParameterMap& edited) {
+  const auto boundary = CurrentBoundaryEditor();
+  if (!boundary) return;
+  BoundaryConditionAccess access{
+      [&](int id) { return boundary->GetBoundaryParameters(id); },
+      [&](int id, const ci::ParameterMap& map) { boundary->SetBoundaryParameters(id, map); }};
+  if (synchronise_boundary_climate(edited, access)) view_.Canvas().RefreshView();
+}
 
 // ------------------------------------------------------------------ files
 
@@ -547,16 +732,24 @@ std::optional<double> MainWindowController::SampleTemperature(double x, double y
 }
 
 void MainWindowController::TransformProject(const ci::ParameterMap& transformation) {
-  ci::transformation_descriptor(project_, construction_, transformation, {});
+  const auto lines = editors_.Lines(current_);
+  std::vector<ci::math::vec2<double>> selection;
+  if (lines)
+    for (const auto* node : lines->selector.SelectedList()) selection.push_back(node->position);
+  ci::transformation_descriptor(project_, current_.construction, transformation, selection);
+  // Not undoable: the lines editor forgets its history.
+  if (lines) {
+    lines->Reset();
+    lines->InvalidateRendering();
+  }
+  CancelTools();
   view_.Canvas().RefreshView();
 }
 
 void MainWindowController::SetFlowDirectionHint(int direction) {
-  const auto& graph = project_->GetValidatorGraph();
-  if (!graph || construction_ >= graph->CountConstructions()) return;
-  if (const auto globals =
-          boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(graph->GetGlobalParametersValidator(construction_)))
-    globals->SetParameter("flow_direction_hint", direction);
+  // Stored as given; a value outside 0..3 highlights no button.
+  SetModelParameter("flow_direction_hint", direction);
+  view_.HighlightFlowHint(flow_hint_button(direction));
 }
 
 std::size_t MainWindowController::BoundaryCount() const {
@@ -595,10 +788,10 @@ bool MainWindowController::ExpandBoundaries() {
 bool MainWindowController::AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end,
                                              double length_offset, double width, double width_offset,
                                              const ci::ParameterMap& overrides) {
-  const auto editor = editors_.ElementsEditor(construction_, elementsGroup_);
+  const auto editor = editors_.Elements(current_);
   if (!editor) return false;
   editor->AddSectionElement(start, end, length_offset, width, width_offset, overrides);
-  project_->GetValidatorGraph()->GetElementsGroup(construction_, elementsGroup_)->Invalidate();
+  project_->GetValidatorGraph()->GetElementsGroup(current_.construction, current_.elementsGroup)->Invalidate();
   view_.Canvas().RefreshView();
   return true;
 }
@@ -610,10 +803,10 @@ bool MainWindowController::SetElementsType(const std::string& type_name) {
       }))
     return false;
   const auto& graph = project_->GetValidatorGraph();
-  if (!graph || construction_ >= graph->CountConstructions() ||
-      elementsGroup_ >= graph->CountElementsGroups(construction_))
+  if (!graph || current_.construction >= graph->CountConstructions() ||
+      current_.elementsGroup >= graph->CountElementsGroups(current_.construction))
     return false;
-  const ci::AlgorithmValidatorPtr group = graph->GetElementsGroup(construction_, elementsGroup_);
+  const ci::AlgorithmValidatorPtr group = graph->GetElementsGroup(current_.construction, current_.elementsGroup);
   const auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(group);
   const auto elements = holder ? holder->GetGraph() : nullptr;
   if (!elements || !elements->parameterMap) return false;
@@ -627,20 +820,20 @@ bool MainWindowController::SetElementsType(const std::string& type_name) {
 
 std::vector<ci::math::vec2<double>> MainWindowController::AdiabaticArchMidpoints() const {
   const auto& graph = project_->GetValidatorGraph();
-  if (!graph || construction_ >= graph->CountConstructions() ||
-      branch_ >= graph->CountConstructionBranches(construction_))
+  if (!graph || current_.construction >= graph->CountConstructions() ||
+      current_.branch >= graph->CountConstructionBranches(current_.construction))
     return {};
   const auto holder =
-      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetBranchHead(construction_, branch_));
+      boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(graph->GetBranchHead(current_.construction, current_.branch));
   const auto areas =
       holder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::areas_graph_t>(holder->GetGraph()) : nullptr;
   return areas ? single_adiabatic_arch_midpoints(*areas) : std::vector<ci::math::vec2<double>>();
 }
 
 void MainWindowController::InsertNodeOnArch(ci::math::vec2<double> point, double distance) {
-  const auto editor = editors_.LinesEditor(construction_);
+  const auto editor = editors_.Lines(current_);
   if (!editor || !editor->InsertNodeOnArch(point, distance, false)) return;
-  project_->GetValidatorGraph()->GetConstructionLinesValidator(construction_)->Invalidate();
+  project_->GetValidatorGraph()->GetConstructionLinesValidator(current_.construction)->Invalidate();
 }
 
 void MainWindowController::Close(int exitCode) {

@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "app/main_window/gui_switch.h"
 #include "app/main_window/main_window_view.h"
+#include "app/main_window/project_editor_set.h"
 #include "app/scripting/main_frame_operations.h"
 #include "app/scripting/script_session.h"
 #include "app/tasks/task_events.h"
@@ -26,17 +28,12 @@
 #include "engine/geometry/graph_types.h"
 
 namespace ci {
+class ParameterMapAlgorithmValidator;
 class TaskOutcome;
 class UnitsManager;
 }
 namespace ci::heat_conduction_2d {
 class SimulationResultGUIManager;
-}
-namespace ci::geometry {
-class Graph2DBoundaryGUIManager;
-class Graph2DElementsGUIManager;
-template <typename Graph>
-class Graph2DGUIManager;
 }
 namespace VexalmorinthapelWidgets {
 class Prompter;
@@ -47,46 +44,6 @@ namespace Ombrelquasite {
 class FileHistory;
 class ProjectData;
 class Settings;
-
-// The drawing editors of every construction, branch and boundary case, made
-// for the project's graph. For now the result views, and the boundary editor
-// of a case once its boundary graph exists; the other drawing editors join
-// them here.
-class EditorTables {
- public:
-  using result_manager_t = ci::heat_conduction_2d::SimulationResultGUIManager;
-  using boundary_editor_t = ci::geometry::Graph2DBoundaryGUIManager;
-  using lines_editor_t = ci::geometry::Graph2DGUIManager<ci::heat_conduction_2d::lines_graph_t>;
-  using elements_editor_t = ci::geometry::Graph2DElementsGUIManager;
-
-  EditorTables(boost::shared_ptr<ProjectData> project, std::shared_ptr<ci::UnitsManager> units);
-  ~EditorTables();
-  // Rebuilds the tables for the project's graph as it is now.
-  void Create();
-  // Null when an index leaves the table.
-  std::shared_ptr<result_manager_t> ResultManager(int construction, int branch, int boundaryCase) const;
-  // The case's boundary editor over its boundary graph as the boundary stage
-  // left it (made again when the stage has replaced the graph); null while
-  // the case has no boundary graph.
-  std::shared_ptr<boundary_editor_t> BoundaryEditor(int construction, int branch, int boundaryCase);
-  // The construction-lines editor of a construction; null when there is none.
-  std::shared_ptr<lines_editor_t> LinesEditor(int construction);
-  // The editor of an elements group of a construction; null when there is none.
-  std::shared_ptr<elements_editor_t> ElementsEditor(int construction, int group);
-
- private:
-  boost::shared_ptr<ProjectData> project_;
-  std::shared_ptr<ci::UnitsManager> units_;
-  std::vector<std::vector<std::vector<std::shared_ptr<result_manager_t>>>> results_;
-  struct BoundaryEntry {
-    int construction, branch, boundaryCase;
-    const void* graph;
-    std::shared_ptr<boundary_editor_t> editor;
-  };
-  std::vector<BoundaryEntry> boundaries_;
-  std::vector<std::pair<const void*, std::shared_ptr<lines_editor_t>>> lines_;
-  std::vector<std::pair<const void*, std::shared_ptr<elements_editor_t>>> elements_;
-};
 
 class MainWindowController : public TaskOwner, public MainFrameOperations {
  public:
@@ -140,6 +97,52 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // "Stop script": the running script's later calls answer False.
   void StopScript() { scripts_->Stop(); }
 
+  // ---- editors, tools and page commands
+  // Every editor and every tool of the window back to idle.
+  void CancelTools();
+  // Refreshes the side panel of the current page from the project.
+  void UpdatePagePanels();
+  // Undo or Redo on the current page's editor (the "Simulation" page has
+  // none); the canvas is refreshed in every case.
+  void UndoOnPage(bool redo);
+  // A key released in the window: Enter (13, 370), Escape (27), Delete (127).
+  void OnKeyUp(int keyCode);
+  // The "Visualization:" choice's entry.
+  void OnVisualizationChoice(int entry);
+  // Makes simulation `index` current (its first step when it has steps);
+  // the "Current simulation:" choice follows, and the page tools only when
+  // the choice changed.
+  void SelectSimulation(int index);
+  // The sample button: the result view's sample tool of the canvas mode;
+  // false in views without one.
+  bool SelectSampleTool();
+  // The "Group:" choice and its buttons. Adding selects the new group;
+  // removing asks first (messages on) and never removes the last group.
+  void SelectElementsGroup(int group);
+  void AddElementsGroup();
+  bool RemoveElementsGroup();
+  // A section-element button (0 create, 1 remove, 2 move, 3 modify): the
+  // current elements editor's tool mode; the create button first shows the
+  // warning about the element's length (the "delete_lines" switch hides
+  // it). False without an elements group.
+  bool SelectSectionElementTool(int index);
+  // The "Lines" page's model parameters of the current construction.
+  void SetCavityFlowDirection(int direction);
+  void SetAdiabaticAutogeneration(bool on);
+  // Measuring boxes locked (not regenerated by the frame task).
+  void SetBoxDimensionsLocked(bool locked);
+  // "Used Materials": the current branch's used-materials stage brought up
+  // to date (its inputs first); null without one.
+  boost::shared_ptr<ci::ParameterMapAlgorithmValidator> UsedMaterials();
+  // The "Default" button of the rendering settings: the current case's
+  // rendering settings back to their defaults (other cases keep theirs).
+  void RestoreRenderingDefaults();
+  // A measuring box was moved: the frame's Uf is computed again into the
+  // simulator's results, which the results panel shows.
+  void OnBoxDimensionChanged();
+  // The boundary panel's edit of a boundary condition (climate rules).
+  void OnBoundaryPanelChanged(const ci::ParameterMap& edited);
+
   // ---- state
   bool FreezeSuppressed() const { return freezeSuppressed_; }
   void SetFreezeSuppressed(bool suppressed) { freezeSuppressed_ = suppressed; }
@@ -149,10 +152,13 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool ForceSimulation() const { return forceSimulation_; }
   const std::wstring& BaseTitle() const { return baseTitle_; }
   const std::wstring& ProjectFileName() const { return projectFileName_; }
-  int CurrentConstruction() const { return construction_; }
-  int CurrentElementsGroup() const { return elementsGroup_; }
-  int CurrentBranch() const { return branch_; }
-  int CurrentBoundaryCase() const { return boundaryCase_; }
+  int CurrentConstruction() const { return current_.construction; }
+  int CurrentElementsGroup() const { return current_.elementsGroup; }
+  int CurrentBranch() const { return current_.branch; }
+  int CurrentBoundaryCase() const { return current_.boundaryCase; }
+  const EditorIndices& CurrentIndices() const { return current_; }
+  ProjectEditorSet& Editors() { return editors_; }
+  const ProjectEditorSet& Editors() const { return editors_; }
   TaskManager& Tasks() { return *tasks_; }
   const GuiEnableSwitch& Switch() const { return guiSwitch_; }
   std::shared_ptr<ci::heat_conduction_2d::SimulationResultGUIManager> CurrentResultManager() const;
@@ -199,9 +205,17 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Turns the notebook without its events and runs the page's handler.
   void ReturnToPage(int page);
   void ShowError(const std::wstring& text);
+  // Rebuilds the editor set (with `reset`, every editor anew and the
+  // indices back to 0) and hands the current editors to the canvas.
   void CreateGuiManagers(bool reset);
+  void InstallCurrentEditors();
+  // The current boundary case's panels and its rendering settings: a
+  // change of them redraws the result view, the canvas and the page.
+  void BindBoundaryCasePanels();
   void RefreshAfterProjectLoad();
   bool OnSimulationPage();
+  boost::shared_ptr<ci::ParameterMapAlgorithmValidator> GlobalParameters() const;
+  void SetModelParameter(const char* key, const boost::any& value);
 
   MainWindowView& view_;
   VexalmorinthapelWidgets::Prompter& prompter_;
@@ -209,7 +223,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::shared_ptr<Settings> settings_;
   std::shared_ptr<ci::UnitsManager> units_;
   TaskEventSink& sink_;
-  mutable EditorTables editors_;
+  ProjectEditorSet editors_;
   GuiEnableSwitch guiSwitch_;
   std::unique_ptr<TaskManager> tasks_;
   std::unique_ptr<ScriptSession> scripts_;
@@ -219,14 +233,15 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
 
   std::wstring projectFileName_;
   std::wstring baseTitle_;
-  int construction_ = 0;
-  int elementsGroup_ = 0;
-  int branch_ = 0;
-  int boundaryCase_ = 0;
+  EditorIndices current_;
   bool showMessages_ = true;
   bool forceSimulation_ = false;
   bool playViewsAfterSimulation_ = false;
   bool freezeSuppressed_ = true;
+  int frozen_[2] = {0, 0};  // depth of FreezePanes(2) and FreezePanes(1)
+  // Held while the controller lives: callbacks that validators keep reach
+  // it only through a weak pointer to this.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace Ombrelquasite

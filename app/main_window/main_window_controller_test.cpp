@@ -13,11 +13,16 @@
 #include <future>
 #include <mutex>
 
+#include "app/canvas/canvas_editors.h"
 #include "app/main_window/canvas_host.h"
+#include "app/project/box_dimension.h"
+#include "app/project/box_dimension_editor.h"
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/warning_switches.h"
 #include "app/project/project_data.h"
 #include "app/settings.h"
+#include "engine/core/validator/dictionary_validator.h"
+#include "engine/core/validator/parameter_map_validator.h"
 #include "engine/core/units.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
 #include "engine/heat_conduction_2d/section_element_list.h"
@@ -32,6 +37,16 @@ using VexalmorinthapelWidgets::testing::ScriptedPrompter;
 
 class FakeCanvas : public CanvasHost {
  public:
+  CanvasEditors editors;
+  std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>> groups;
+  void SetElementsGroupEditors(const std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>>& g) override {
+    groups = g;
+  }
+  int installs = 0;
+  void SetEditors(const CanvasEditors& e) override {
+    editors = e;
+    ++installs;
+  }
   int mode = 0;
   int resets = 0;
   std::set<int> details;
@@ -45,7 +60,8 @@ class FakeCanvas : public CanvasHost {
   void SetOutcomeDetails(const std::set<int>& areas) override { details = areas; }
   void SetModelBusy(bool b) override { busy = b; }
   bool IsModelBusy() const override { return busy; }
-  void RefreshView() override {}
+  void RefreshView() override { ++refreshes; }
+  int refreshes = 0;
 };
 
 class FakeView : public MainWindowView {
@@ -70,11 +86,41 @@ class FakeView : public MainWindowView {
   // Set by the test: the controller, for the page-change events SelectPage fires.
   MainWindowController* controller = nullptr;
 
+  int toolResets = 0;
+  int flowHint = -2, cavityFlow = -2;
+  bool adiabatic = false;
+  std::vector<std::wstring> groups;
+  int group = -2;
+  int boxLock = -1;  // -1 never shown, else 0/1
+  int resultControlUpdates = 0;
+  void ResetToolControls() override { ++toolResets; }
+  void HighlightFlowHint(int b) override { flowHint = b; }
+  void HighlightCavityFlow(int b) override { cavityFlow = b; }
+  void SetAdiabaticAutogeneration(bool on) override { adiabatic = on; }
+  void ShowElementsGroups(const std::vector<std::wstring>& labels, int selected) override {
+    groups = labels;
+    group = selected;
+  }
+  void ShowBoxDimensionsLock(bool locked) override { boxLock = locked; }
+  void UpdateResultControls() override { ++resultControlUpdates; }
+  ci::ParameterMap shownResults;
+  int resultsShown = 0;
+  void ShowResultsMap(const std::vector<ci::ParameterMap>&, const ci::ParameterMap& r) override {
+    shownResults = r;
+    ++resultsShown;
+  }
+  std::vector<boost::shared_ptr<ci::ParameterMapAlgorithmValidator>> casePanels;
+  void BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& a,
+                      const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& b,
+                      const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& c) override {
+    casePanels = {a, b, c};
+  }
   std::vector<std::pair<int, bool>> MenuItemStates() const override { return {items.begin(), items.end()}; }
   void EnableMenuItem(int id, bool enable) override { items[id] = enable; }
   void EnableControls(bool enable) override { controls = enable; }
   void DisableTimeControls() override { timeControls = false; }
-  void UpdatePageTools() override {}
+  int pageToolUpdates = 0;
+  void UpdatePageTools() override { ++pageToolUpdates; }
   void ShowTitle(const std::wstring& t) override { title = t; }
   std::wstring TitleText() const override { return title; }
   int CurrentPage() const override { return page; }
@@ -89,6 +135,7 @@ class FakeView : public MainWindowView {
   void EnableVisualizationChoice(bool e) override { visualizationEnabled = e; }
   void SetSimulationNames(const std::vector<std::wstring>& n) override { simulations = n; }
   void SetSimulationSelection(int e) override { simulation = e; }
+  int SimulationSelection() const override { return simulation; }
   void EnableSimulationChoice(bool e) override { simulationEnabled = e; }
   void ReleaseHeatFlowButtons() override {}
   void FreezeWindows(int) override { ++freezes; }
@@ -582,5 +629,263 @@ TEST(MainWindowController, ScriptOperations) {
   EXPECT_EQ(w.view.title, L"Kastrelbindorn") << "whose failure leaves the empty project";
 }
 
+
+// A slab drawn into the window's project (its editors are the window's).
+void draw_slab(Window& w) {
+  using ci::heat_conduction_2d::testing::DrawnProject;
+  using ci::heat_conduction_2d::testing::P;
+  DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+  p.Rectangle(P(0, 0), P(1.0, 0.1));
+}
+
+TEST(MainWindowController, CanvasGetsTheCurrentEditorsOfTheSet) {
+  Window w;
+  const auto& e = w.view.canvas.editors;
+  EXPECT_EQ(e.construction, w.controller->Editors().Lines({}));
+  EXPECT_EQ(e.areas, w.controller->Editors().Areas({}));
+  EXPECT_EQ(e.boundary, w.controller->Editors().Boundary({}));
+  EXPECT_EQ(e.results, w.controller->Editors().Results({}));
+  EXPECT_EQ(e.boxDimensions, w.controller->Editors().Boxes({}));
+  EXPECT_TRUE(e.construction && e.elements && e.areas && e.labels);
+  EXPECT_EQ(w.controller->CurrentBoundaryEditor(), e.boundary) << "scripts and canvas share one boundary editor";
+
+  // The case's panels, and its rendering settings redraw the view.
+  ASSERT_EQ(w.view.casePanels.size(), 3u);
+  for (const auto& v : w.view.casePanels) EXPECT_TRUE(v);
+  const auto rendering = w.view.casePanels[2];
+  const auto dictionary = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(
+      w.project->GetValidatorGraph()->GetDictionaryValidator(0, 0, 0));
+  EXPECT_EQ(static_cast<ci::AlgorithmValidator*>(rendering.get()), dictionary->Get("settings", "rendering").lock().get());
+  const int refreshes = w.view.canvas.refreshes;
+  rendering->Invalidate();
+  rendering->Validate();
+  EXPECT_EQ(w.view.canvas.refreshes, refreshes + 1);
+}
+
+TEST(MainWindowController, UndoDeleteAndEscapeOnTheLinesPage) {
+  using ci::heat_conduction_2d::testing::P;
+  struct Case {
+    const char* what;
+    bool showMessages;
+    bool hidden;
+    int answer;
+    std::vector<std::string> warnings;
+    bool deleted;
+  };
+  const int yes = static_cast<int>(DialogButton::kYes), no = static_cast<int>(DialogButton::kNo);
+  const Case cases[] = {
+      {"answered No", true, false, no, {"delete_lines"}, false},
+      {"answered Yes", true, false, yes, {"delete_lines"}, true},
+      {"message hidden", true, true, no, {}, true},
+      {"messages off", false, false, no, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    draw_slab(w);
+    auto lines = w.controller->Editors().Lines({});
+    ASSERT_TRUE(lines->AddLine(P(0.5, 0), P(0.5, 0.1)));
+    const std::size_t drawn = lines->graph->arches.size();
+    // Undo and Redo from the menu reach the page's editor.
+    w.controller->UndoOnPage(false);
+    EXPECT_LT(lines->graph->arches.size(), drawn);
+    w.controller->UndoOnPage(true);
+    EXPECT_EQ(lines->graph->arches.size(), drawn);
+
+    lines->InvertSelection();
+    ASSERT_FALSE(lines->selector.Empty());
+    if (c.hidden) set_warning_hidden(*w.settings, "delete_lines", true);
+    w.controller->SetShowMessages(c.showMessages);
+    w.view.warningAnswer = c.answer;
+    w.view.canvas.mode = 2;
+    w.controller->OnKeyUp(127);
+    EXPECT_TRUE(w.view.warnings.empty()) << "Delete acts in the lines view only";
+    w.view.canvas.mode = 0;
+    w.controller->OnKeyUp(127);
+    EXPECT_EQ(w.view.warnings, c.warnings);
+    EXPECT_EQ(lines->graph->arches.empty(), c.deleted);
+  }
+
+  Window w;
+  auto lines = w.controller->Editors().Lines({});
+  lines->SetTool(1);
+  const int resets = w.view.toolResets;
+  w.controller->OnKeyUp(27);
+  EXPECT_EQ(lines->tool, 0);
+  EXPECT_EQ(w.view.toolResets, resets + 1);
+  w.controller->OnKeyUp(127);  // nothing selected: no question
+  EXPECT_TRUE(w.view.warnings.empty());
+}
+
+TEST(MainWindowController, ElementsGroupsAddSelectAndRemove) {
+  Window w;
+  w.view.page = 1;
+  const auto& graph = w.project->GetValidatorGraph();
+  w.controller->AddElementsGroup();
+  w.controller->AddElementsGroup();
+  EXPECT_EQ(graph->CountElementsGroups(0), 3);
+  EXPECT_EQ(w.controller->CurrentElementsGroup(), 2) << "adding selects the new group";
+  EXPECT_EQ(w.view.groups, (std::vector<std::wstring>{L"Elements group 1", L"Elements group 2", L"Elements group 3"}));
+  EXPECT_EQ(w.view.group, 2);
+  EXPECT_EQ(w.view.canvas.editors.elements, w.controller->Editors().Elements({0, 2, 0, 0}));
+  EXPECT_EQ(w.view.canvas.groups.size(), 3u) << "the canvas draws every group";
+
+  w.controller->SelectElementsGroup(0);
+  EXPECT_EQ(w.view.canvas.editors.elements, w.controller->Editors().Elements({0, 0, 0, 0}));
+
+  // The section-element tools: the create tool warns first, under the key
+  // that also hides the delete question.
+  ASSERT_TRUE(w.controller->SelectSectionElementTool(2));
+  EXPECT_EQ(w.controller->Editors().Elements({0, 0, 0, 0})->GetToolMode(), 13);
+  EXPECT_TRUE(w.view.warnings.empty());
+  ASSERT_TRUE(w.controller->SelectSectionElementTool(0));
+  EXPECT_EQ(w.controller->Editors().Elements({0, 0, 0, 0})->GetToolMode(), 11);
+  EXPECT_EQ(w.view.warnings, std::vector<std::string>{"delete_lines"});
+  set_warning_hidden(*w.settings, "delete_lines", true);
+  w.controller->SelectSectionElementTool(0);
+  EXPECT_EQ(w.view.warnings.size(), 1u);
+  EXPECT_FALSE(w.controller->SelectSectionElementTool(4));
+  const auto kept = w.controller->Editors().Elements({0, 1, 0, 0});
+
+  w.prompter.answers = {false};
+  EXPECT_FALSE(w.controller->RemoveElementsGroup()) << "No keeps the group";
+  EXPECT_EQ(graph->CountElementsGroups(0), 3);
+  w.prompter.answers = {true};
+  EXPECT_TRUE(w.controller->RemoveElementsGroup());
+  EXPECT_EQ(graph->CountElementsGroups(0), 2);
+  EXPECT_EQ(w.controller->CurrentElementsGroup(), 1) << "removing the first selects the last";
+  EXPECT_EQ(w.controller->Editors().Elements({0, 0, 0, 0}), kept) << "the other groups keep their editors";
+
+  w.controller->SetShowMessages(false);
+  EXPECT_TRUE(w.controller->RemoveElementsGroup());
+  EXPECT_EQ(w.controller->CurrentElementsGroup(), 0);
+  EXPECT_FALSE(w.controller->RemoveElementsGroup()) << "the last group stays";
+  EXPECT_EQ(graph->CountElementsGroups(0), 1);
+}
+
+TEST(MainWindowController, ModelParametersAreStoredAndShown) {
+  Window w;
+  auto globals = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+      w.project->GetValidatorGraph()->GetGlobalParametersValidator(0));
+  ASSERT_TRUE(globals->Validate());
+  w.controller->SetFlowDirectionHint(2);
+  EXPECT_EQ(ci::parameter_value<int>("flow_direction_hint", globals->GetParameterMap()), 2);
+  EXPECT_EQ(w.view.flowHint, 2);
+  EXPECT_FALSE(globals->IsValid()) << "the stages read it again";
+  w.controller->SetFlowDirectionHint(7);
+  EXPECT_EQ(ci::parameter_value<int>("flow_direction_hint", globals->GetParameterMap()), 7) << "stored as given";
+  EXPECT_EQ(w.view.flowHint, -1);
+  w.controller->SetCavityFlowDirection(1);
+  w.controller->SetAdiabaticAutogeneration(true);
+  EXPECT_EQ(ci::parameter_value<int>("cavities_default_flow_direction", globals->GetParameterMap()), 1);
+
+  // The page refresh reads them back.
+  w.view.flowHint = w.view.cavityFlow = -2;
+  w.view.adiabatic = false;
+  globals->SetParameter("flow_direction_hint", 3);
+  w.view.page = 0;
+  w.controller->UpdatePagePanels();
+  EXPECT_EQ(w.view.flowHint, 3);
+  EXPECT_EQ(w.view.cavityFlow, 1);
+  EXPECT_TRUE(w.view.adiabatic);
+
+  // The box lock, shown on the "Simulation" page.
+  w.controller->SetBoxDimensionsLocked(true);
+  EXPECT_FALSE(w.project->GetLockFlag());
+  EXPECT_EQ(w.view.boxLock, 1);
+  w.view.page = 4;
+  w.controller->SetBoxDimensionsLocked(false);
+  w.controller->UpdatePagePanels();
+  EXPECT_EQ(w.view.boxLock, 0);
+  EXPECT_TRUE(w.project->GetLockFlag());
+  EXPECT_GT(w.view.resultControlUpdates, 0);
+}
+
+// "Used Materials" fills the areas first when needed; "Default" returns the
+// rendering settings to their defaults.
+TEST(MainWindowController, UsedMaterialsAndRenderingDefaults) {
+  using namespace ci::heat_conduction_2d::testing;
+  Window w;
+  DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+  p.Rectangle(P(0, 0), P(1.0, 0.1));
+  p.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+  const auto used = w.controller->UsedMaterials();
+  ASSERT_TRUE(used);
+  EXPECT_TRUE(used->IsValid());
+  std::vector<ci::ParameterMap> rows;
+  ASSERT_TRUE(ci::get_parameter("materials", used->GetParameterMap(), rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", rows[0]), L"Slab");
+
+  const auto rendering = w.view.casePanels.at(2);
+  ASSERT_TRUE(rendering);
+  const ci::ParameterMap before = rendering->GetParameterMap();
+  ASSERT_FALSE(before.empty());
+  const std::string key = before.begin()->first;
+  rendering->GetParameterMap().erase(key);
+  w.controller->RestoreRenderingDefaults();
+  EXPECT_TRUE(ci::has_parameter(key, rendering->GetParameterMap())) << key;
+  EXPECT_TRUE(rendering->IsValid());
+}
+
+// Moving a frame box recomputes the frame's width "bf" in the simulator's
+// results and shows them.
+TEST(MainWindowController, MovedBoxRecomputesTheFrame) {
+  Window w;
+  using P = ci::math::vec2<double>;
+  w.project->PrepareTasks();  // as the program does at start
+  w.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.1, P(0, 0), P(0.3, 0), 0.0));
+  auto boxes = w.controller->Editors().Boxes({});
+  ASSERT_TRUE(boxes);
+  std::chrono::microseconds now{5'000'000};
+  boxes->SetClock([&] { return now; });
+  ASSERT_TRUE(boxes->OnLeftDown({0.3, 0, 0}, 0.01));
+  now += std::chrono::milliseconds(300);
+  ASSERT_TRUE(boxes->OnLeftUp({0.5, 0, 0}, 0.01));
+  EXPECT_GT(w.view.resultsShown, 0);
+  EXPECT_NEAR(ci::parameter_value<double>("bf", w.view.shownResults), 0.5, 1e-12);
+}
+
+TEST(MainWindowController, SelectSimulationFollowsTheChoice) {
+  Window w;
+  w.view.simulation = 0;
+  const int shown = w.view.resultControlUpdates, tools = w.view.pageToolUpdates;
+  w.controller->SelectSimulation(0);
+  EXPECT_EQ(w.view.resultControlUpdates, shown + 1) << "made current and shown even when already chosen";
+  EXPECT_EQ(w.view.pageToolUpdates, tools) << "the choice did not change: no page-tool refresh";
+  w.controller->SelectSimulation(1);
+  EXPECT_EQ(w.view.simulation, 1);
+  EXPECT_EQ(w.view.pageToolUpdates, tools + 1);
+}
+
+TEST(MainWindowController, VisualizationSampleAndTransform) {
+  Window w;
+  w.controller->OnVisualizationChoice(5);
+  EXPECT_EQ(w.view.canvas.mode, 11) << "Triangulation";
+  w.controller->OnVisualizationChoice(9);
+  EXPECT_EQ(w.view.canvas.mode, 13);
+  const auto results = w.controller->Editors().Results({});
+  struct Case {
+    int mode;
+    bool selected;
+    int tool;
+  };
+  for (const Case c : {Case{4, true, 1}, Case{5, true, 1}, Case{6, true, 2}, Case{2, false, 0}, Case{7, false, 0}}) {
+    results->SetTool(0);
+    w.view.canvas.mode = c.mode;
+    EXPECT_EQ(w.controller->SelectSampleTool(), c.selected) << c.mode;
+  }
+
+  using ci::heat_conduction_2d::testing::P;
+  draw_slab(w);
+  auto lines = w.controller->Editors().Lines({});
+  ASSERT_TRUE(lines->AddLine(P(0.5, 0), P(0.5, 0.1)));
+  ASSERT_TRUE(lines->history.CanUndo());
+  ci::ParameterMap translation{{"__descriptor_name__", std::string("__traslation__")},
+                               {"traslation", ci::math::vec2<float>(1.0f, 0.0f)}};
+  w.controller->TransformProject(ci::ParameterMap{{"transformation", translation}});
+  EXPECT_FALSE(lines->history.CanUndo()) << "a transformation cannot be undone";
+  for (const auto* node : lines->graph->nodes) EXPECT_GE(node->position.x, 1.0 - 1e-9);
+}
 }  // namespace
 }  // namespace Ombrelquasite

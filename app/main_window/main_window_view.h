@@ -3,10 +3,18 @@
 // implements it thinly; tests use a fake that records the calls.
 #pragma once
 
+#include <boost/shared_ptr.hpp>
+
+#include "engine/core/parameter_map.h"
+
 #include <string>
 #include <vector>
 
 #include "app/main_window/gui_switch.h"
+
+namespace ci {
+class ParameterMapAlgorithmValidator;
+}
 
 namespace Ombrelquasite {
 
@@ -30,6 +38,7 @@ class MainWindowView : public GuiSwitchTarget {
   virtual void SetSimulationNames(const std::vector<std::wstring>& names) = 0;
   // -1: no selection.
   virtual void SetSimulationSelection(int entry) = 0;
+  virtual int SimulationSelection() const = 0;
   virtual void EnableSimulationChoice(bool enable) = 0;
   virtual void ReleaseHeatFlowButtons() = 0;
 
@@ -50,6 +59,33 @@ class MainWindowView : public GuiSwitchTarget {
   // button pressed (a DialogButton as int).
   virtual int ShowWarning(const std::wstring& message, const std::wstring& caption, const std::string& key,
                           int buttons) = 0;
+
+  // The window's own tool state back to idle once the editors are: the
+  // label tool's panel, the views' playback, the side panels' tool buttons,
+  // the section-element highlight, the canvas's interaction and normal
+  // cursor, the ruler tool.
+  virtual void ResetToolControls() = 0;
+  // The heat-flow hint button 0..3 highlighted (-1: none), the cavity
+  // flow-direction button 0..2 (-1: none), the adiabatic-areas check box.
+  virtual void HighlightFlowHint(int button) = 0;
+  virtual void HighlightCavityFlow(int button) = 0;
+  virtual void SetAdiabaticAutogeneration(bool on) = 0;
+  // The "Group:" choice of the "Elements" page; `selected` -1 for none (the
+  // group controls are then inert).
+  virtual void ShowElementsGroups(const std::vector<std::wstring>& labels, int selected) = 0;
+  // The "Toggle box dimensions lock" button and its check box.
+  virtual void ShowBoxDimensionsLock(bool locked) = 0;
+  // The "Simulation" page's value, colour scale and gradient controls.
+  virtual void UpdateResultControls() = 0;
+  // The results panel shows the simulator's results (left alone when it
+  // already shows the same descriptors and values).
+  virtual void ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& results) = 0;
+  // The parameter panels of the current boundary case: the "Areas" page's
+  // boundary algorithm, the simulation settings and the rendering settings
+  // (each may be null). A panel's edits go back into its validator.
+  virtual void BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& boundaryAlgorithm,
+                              const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& simulation,
+                              const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& rendering) = 0;
 
   // Lets the toolkit handle what is queued (a script waiting for a task).
   virtual void HandleQueuedEvents() = 0;

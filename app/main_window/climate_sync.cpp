@@ -1,0 +1,107 @@
+#include "app/main_window/climate_sync.h"
+
+#include <array>
+#include <string>
+
+namespace Ombrelquasite {
+namespace {
+
+constexpr int kKinds = 3;
+constexpr int kQuantities = 3;
+
+struct Location {
+  int country = 0;
+  int city = 0;
+  int town = -1;
+  float altitude = 0.0f;
+};
+
+std::string key(const char* quantity, const char* field) { return std::string(quantity) + "_climatic_" + field; }
+
+Location read_location(const ci::ParameterMap& kind, const char* quantity) {
+  Location l;
+  ci::get_parameter(key(quantity, "country"), kind, l.country);
+  ci::get_parameter(key(quantity, "city"), kind, l.city);
+  ci::get_parameter(key(quantity, "town"), kind, l.town);
+  ci::get_parameter(key(quantity, "altitude"), kind, l.altitude);
+  return l;
+}
+
+// Whether column j of a row differs from both neighbours (cyclic) in the
+// first attribute, in the order country, city, town, altitude, that differs
+// from the previous column.
+bool differs_from_neighbours(const std::array<Location, kQuantities>& row, int j) {
+  const Location& here = row[j];
+  const Location& before = row[(j + kQuantities - 1) % kQuantities];
+  const Location& after = row[(j + 1) % kQuantities];
+  const bool attributes[][2] = {
+      {here.country != before.country, here.country != after.country},
+      {here.city != before.city, here.city != after.city},
+      {here.town != before.town, here.town != after.town},
+      {here.altitude != before.altitude, here.altitude != after.altitude},
+  };
+  for (const auto& a : attributes)
+    if (a[0] && a[1]) return true;
+  return false;
+}
+
+// The air temperature and humidity of the edited boundary, copied into
+// boundaries 0 and 1 (values the edited map holds only).
+void share_interior_air(const ci::ParameterMap& edited, const BoundaryConditionAccess& boundaries) {
+  for (const int id : {0, 1}) {
+    ci::ParameterMap target = boundaries.get(id);
+    for (const char* kind : kClimateKinds) {
+      const ci::ParameterMap* source = ci::find_parameter_map(kind, edited);
+      if (!source) continue;
+      ci::ParameterMap nested;
+      if (const ci::ParameterMap* own = ci::find_parameter_map(kind, target)) nested = *own;
+      for (const char* value : {"air_temperature", "humidity"}) {
+        double v = 0;
+        if (ci::get_parameter(value, *source, v)) nested[value] = v;
+      }
+      target[kind] = nested;
+    }
+    boundaries.set(id, target);
+  }
+}
+
+}  // namespace
+
+std::optional<ci::ParameterMap> synchronise_boundary_climate(const ci::ParameterMap& edited,
+                                                            const BoundaryConditionAccess& boundaries) {
+  if (edited.empty()) return std::nullopt;
+  const int id = ci::parameter_value<int>("id", edited);
+  if (id == 0 || id == 1) share_interior_air(edited, boundaries);
+
+  std::optional<Location> changed;
+  for (int k = 0; k < kKinds; ++k) {
+    std::array<Location, kQuantities> row;
+    const ci::ParameterMap* kind = ci::find_parameter_map(kClimateKinds[k], edited);
+    for (int q = 0; q < kQuantities; ++q)
+      row[q] = kind ? read_location(*kind, kClimateQuantities[q]) : Location{};
+    for (int q = 0; q < kQuantities; ++q)
+      if (differs_from_neighbours(row, q)) {
+        changed = row[q];  // a later row replaces an earlier one
+        break;
+      }
+  }
+
+  ci::ParameterMap written = edited;
+  if (changed) {
+    for (const char* kind : kClimateKinds) {
+      ci::ParameterMap nested;
+      if (const ci::ParameterMap* own = ci::find_parameter_map(kind, written)) nested = *own;
+      for (const char* quantity : kClimateQuantities) {
+        nested[key(quantity, "country")] = changed->country;
+        nested[key(quantity, "city")] = changed->city;
+        nested[key(quantity, "town")] = changed->town;
+        nested[key(quantity, "altitude")] = changed->altitude;
+      }
+      written[kind] = nested;
+    }
+  }
+  boundaries.set(id, written);
+  return written;
+}
+
+}  // namespace Ombrelquasite

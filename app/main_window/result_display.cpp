@@ -1,0 +1,112 @@
+#include "app/main_window/result_display.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "engine/core/number_format.h"
+#include "engine/core/units.h"
+
+namespace Ombrelquasite {
+
+long double choose_time_unit(double duration, std::wstring* unit) {
+  struct Unit {
+    double above;
+    const wchar_t* name;
+    long double factor;
+  };
+  static constexpr Unit kUnits[] = {
+      {172800.0, L"d", 1.0L / 86400}, {7200.0, L"h", 1.0L / 3600}, {120.0, L"min", 1.0L / 60}};
+  for (const Unit& u : kUnits)
+    if (duration > u.above) {
+      if (unit) *unit = u.name;
+      return u.factor;
+    }
+  if (unit) *unit = L"s";
+  return 1.0L;
+}
+
+std::wstring format_time(double time, double duration) {
+  std::wstring unit;
+  const long double factor = choose_time_unit(duration, &unit);
+  return ci::format_number(static_cast<double>(time * factor), L"%.4g ") + unit;
+}
+
+bool mode_has_value_range(int mode) { return mode >= 4 && mode <= 6; }
+
+float gradient_slider_threshold(int position, int minimum, int maximum, int mode, double minT, double maxT,
+                                double step) {
+  if (maximum <= minimum) return 0.0f;
+  float p = static_cast<float>(position) / static_cast<float>(maximum - minimum);
+  const bool temperatureView = mode == 4 || mode == 5 || mode == 13;
+  const bool atAnEnd = position == minimum || position == maximum;
+  const float s = temperatureView && !atAnEnd ? static_cast<float>(step) : 0.0f;
+  const float r = static_cast<float>(maxT - minT);
+  if (s > FLT_EPSILON && r > FLT_EPSILON) {
+    const float u = s / r;
+    const float l = static_cast<float>(minT) / r;
+    const float o = std::trunc(l / u);
+    const float v = std::trunc(p / u);
+    p = u * o - l + u * v;
+  }
+  return p;
+}
+
+std::wstring gradient_value_text(int mode, double threshold, double minT, double maxT, double minFlux,
+                                 double maxFlux, const ci::UnitsManager* units) {
+  if (!mode_has_value_range(mode)) return L"-";
+  const bool flux = mode == 6;
+  const double lo = flux ? minFlux : minT;
+  const double hi = flux ? maxFlux : maxT;
+  const ci::DisplayValue shown = ci::to_display_unit(lo + threshold * (hi - lo), flux ? L"W/m\u00B2" : L"\u00B0C", units);
+  return ci::format_number(shown.value, flux ? L"%.3f" : L"%.2f") + L" " + shown.label;
+}
+
+std::optional<TimeRange> simulation_time_range(const ci::ParameterMap& simulation) {
+  TimeRange r;
+  if (!ci::get_parameter("dynamic_start_time", simulation, r.start) ||
+      !ci::get_parameter("dynamic_end_time", simulation, r.end))
+    return std::nullopt;
+  return r;
+}
+
+namespace {
+
+// The step of a fraction of the time axis: clamped to the steps there are.
+int step_at(float f, int steps) {
+  if (steps <= 0) return 0;
+  const int step = static_cast<int>(static_cast<float>(steps) * f);
+  return std::clamp(step, 0, steps - 1);
+}
+
+}  // namespace
+
+SliderTime slider_position_to_time(int position, int minimum, int maximum, int steps,
+                                   const std::optional<TimeRange>& range) {
+  const float f = maximum > minimum ? static_cast<float>(position) / static_cast<float>(maximum - minimum) : 0.0f;
+  SliderTime out;
+  out.step = step_at(f, steps);
+  if (range) out.time = range->start + (range->end - range->start) * f;
+  return out;
+}
+
+std::optional<SliderPlace> time_to_slider_position(double shownTime, int minimum, int maximum, int steps,
+                                                   const TimeRange& range) {
+  const double duration = range.end - range.start;
+  if (!(duration > 0)) return SliderPlace{};
+  const double seconds = static_cast<double>(shownTime / choose_time_unit(duration, nullptr));
+  const float f = std::clamp(static_cast<float>((seconds - range.start) / duration), 0.0f, 1.0f);
+  SliderPlace out;
+  out.step = step_at(f, steps);
+  out.position = static_cast<int>(f * static_cast<float>(std::max(0, maximum - minimum)));
+  return out;
+}
+
+double temperature_step_setting(const ci::ParameterMap& settings) {
+  double step = 0.1;
+  if (const ci::ParameterMap* gui = ci::find_parameter_map("gui", settings))
+    ci::get_parameter("simulation_alpha_step_t", *gui, step);
+  return step;
+}
+
+}  // namespace Ombrelquasite
