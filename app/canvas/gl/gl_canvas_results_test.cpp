@@ -444,6 +444,24 @@ TEST_F(ResultViews, DimensionBoxes) {
   // The second line of "Frame" / "Width: ..." is the wider.
   const Pixel p = InBox(image, {at, L"Width: " + width});
   EXPECT_TRUE(Near(p, {255, 255, 0})) << str(p);
+
+  // A second box at the same place (an insulation panel) finds its label
+  // places taken: right of "Frame" the first line stays without ink where
+  // "Insulation Panel" would run on.
+  project->GetBoxDimensions().push_back(
+      BoxDimension(BoxDimension::kInsulationPanel, 0.1, P(0.2, 0.1), P(0.8, 0.1), 0.04));
+  Mode(4);
+  const wxImage both = window.Image();
+  keep(both, "boxes");
+  float frame = 0, panel = 0, h = 0;
+  canvas->MeasureScreenText(L"Frame", frame, h);
+  canvas->MeasureScreenText(L"Insulation Panel", panel, h);
+  ASSERT_GT(panel, frame + 20);
+  int ink = 0;
+  for (int y = int(at.y) + 2; y < int(at.y) + 12; ++y)
+    for (int x = int(at.x + frame) + 4; x < int(at.x + panel) - 2; ++x)
+      ink += Near(window.At(both, x, y), {0, 0, 0}, 40);  // black text; the boxes' lines are grey
+  EXPECT_EQ(ink, 0);
 }
 
 // Area numbers sit in white boxes 8 px above their anchors unless the
