@@ -97,6 +97,27 @@ TEST(GLShaders, ShadesALinearFieldPerPixel) {
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The alpha a program writes is the value rounded to a 255th, exactly the
+// float the alpha cut's "Equal" compares with: read from a float target, so
+// that no 8-bit framebuffer does the rounding for it.
+TEST(GLShaders, AlphaIsTheValueAtEightBits) {
+  GLTestWindow window;
+  ASSERT_TRUE(window.IsOK());
+  GLShaders shaders;
+  shaders.Load(build_folder());
+  ASSERT_TRUE(shaders.UsesShaders());
+  OffscreenTarget target(256, 256, GL_RGBA32F);
+  ASSERT_TRUE(target.IsComplete());
+  const Field field({0, 1, 0});
+  const ci::math::mat4 view = unit_square_view();
+  shaders.DrawTemperature(field.Mesh(), view, ci::math::mat4(), view, {0, 1, 0, 1});
+  for (int x : {3, 77, 128, 201}) {
+    const float a = target.PixelFloat(x, 2)[3];
+    const float level = std::round(float((x + 0.5) / 256) * 255.0f);
+    EXPECT_EQ(a, level * (1.0f / 255.0f)) << "column " << x << ": " << a * 255;
+  }
+}
+
 // A quadratic field T = x^2 - x + 0.25 is coldest mid-row, which corner
 // colours (all 0.25) cannot show; its alpha follows the value's own range
 // (valueLow 0, valueScale 4) whatever colour extent is drawn.

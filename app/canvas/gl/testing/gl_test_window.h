@@ -53,16 +53,16 @@ class GLTestWindow {
   bool ok_ = false;
 };
 
-// An RGBA8 colour target of the current context, bound with the viewport
-// set to it while it lives.
+// A colour target of the current context (RGBA8 unless told), bound with
+// the viewport set to it while it lives.
 class OffscreenTarget {
  public:
-  OffscreenTarget(int width, int height) : width_(width), height_(height) {
+  OffscreenTarget(int width, int height, GLenum format = GL_RGBA8) : width_(width), height_(height) {
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glGenRenderbuffers(1, &colour_);
     glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
     complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glViewport(0, 0, width, height);
@@ -85,6 +85,13 @@ class OffscreenTarget {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
     return {p[0], p[1], p[2], p[3]};
+  }
+  // The pixel as floats (a float target keeps what the fragment wrote).
+  std::array<float, 4> PixelFloat(int x, int y) const {
+    std::array<float, 4> p{};
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_FLOAT, p.data());
+    return p;
   }
   // Pixels whose alpha is above 0.
   int CountLit() const {
