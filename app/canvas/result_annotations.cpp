@@ -41,8 +41,7 @@ double section_element_glyph_size(const ci::heat_conduction_2d::SectionElement& 
   return 0.05 * std::min(e.width, e.GetLength());
 }
 
-SectionElementGlyph section_element_glyph(const ci::heat_conduction_2d::SectionElement& e, bool marked,
-                                          bool handles) {
+SectionElementGlyph section_element_glyph(const ci::heat_conduction_2d::SectionElement& e, bool marked, bool handles) {
   SectionElementGlyph g;
   point d, n;
   e.GetDirection(d, n);
@@ -110,7 +109,8 @@ BoxDimensionTexts box_dimension_label_texts(int kind, double width, double lengt
   std::wstring prefix;
   if (kind == 0) prefix = ci::translate("Frame") + L"\n";
   if (kind == 1) prefix = ci::translate("Insulation Panel") + L"\n";
-  return {prefix + ci::translate("Width: ") + lengthText(width), prefix + ci::translate("Length: ") + lengthText(length)};
+  return {prefix + ci::translate("Width: ") + lengthText(width),
+          prefix + ci::translate("Length: ") + lengthText(length)};
 }
 
 std::wstring isotherm_label_text(double celsius, const ci::UnitsManager* units) {

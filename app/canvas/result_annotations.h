@@ -19,8 +19,8 @@
 #include "app/canvas/screen_text.h"
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_map.h"
-#include "engine/heat_conduction_2d/rendering/drawing_records.h"
 #include "engine/geometry/model/material.h"
+#include "engine/heat_conduction_2d/rendering/drawing_records.h"
 #include "engine/heat_conduction_2d/section_element.h"
 
 namespace ci {
@@ -56,8 +56,7 @@ struct SectionElementGlyph {
   std::vector<annotation_point> lines;
   std::vector<annotation_point> handles;
 };
-SectionElementGlyph section_element_glyph(const ci::heat_conduction_2d::SectionElement& e, bool marked,
-                                          bool handles);
+SectionElementGlyph section_element_glyph(const ci::heat_conduction_2d::SectionElement& e, bool marked, bool handles);
 
 // The results of each element of a group, in element order: entry i of the
 // group's results map (in key order) when its value is a nested map, else
@@ -67,8 +66,7 @@ std::vector<const ci::ParameterMap*> section_element_results(const ci::Parameter
 
 // An element shows its arrow, U and length when it affects the heat flow
 // and, in a result view (mode 4 and up), when its results hold "length".
-bool section_element_marked(const ci::heat_conduction_2d::SectionElement& e, int mode,
-                            const ci::ParameterMap* results);
+bool section_element_marked(const ci::heat_conduction_2d::SectionElement& e, int mode, const ci::ParameterMap* results);
 
 // The name (at the centre + (15, 10)), "U: %.2f <unit>" (+ (15, 30)) when
 // marked and the results hold "u", and "Length: <length>" beside the middle

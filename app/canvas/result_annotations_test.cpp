@@ -43,20 +43,19 @@ TEST(SectionElementGlyph, ArrowBandAndMarkersAtHandComputedPoints) {
   const SectionElement e = element();
   EXPECT_DOUBLE_EQ(section_element_glyph_size(e), 0.02);
   const SectionElementGlyph g = section_element_glyph(e, true, true);
-  expect_segments(g.lines, 0,
-                  {// double shaft E/4 apart
-                   P(0.0025, 0.0025), P(1.9975, 0.0025), P(0.0025, -0.0025), P(1.9975, -0.0025),
-                   // heads pointing outwards at both ends
-                   P(0, 0), P(0.01, 0.01), P(0, 0), P(0.01, -0.01), P(2, 0), P(1.99, 0.01), P(2, 0), P(1.99, -0.01),
-                   // ticks on both band edges and the cross line
-                   P(1.02, 0.2), P(0.98, 0.2), P(1.02, -0.2), P(0.98, -0.2), P(1, 0.2), P(1, -0.2),
-                   // drag marker along d at the centre: heads 1.5 E away, pointing away
-                   P(0.97, 0), P(0.98, 0.01), P(0.97, 0), P(0.98, -0.01), P(1.03, 0), P(1.02, 0.01), P(1.03, 0),
-                   P(1.02, -0.01)},
-                  "marked with handles");
+  expect_segments(
+      g.lines, 0,
+      {// double shaft E/4 apart
+       P(0.0025, 0.0025), P(1.9975, 0.0025), P(0.0025, -0.0025), P(1.9975, -0.0025),
+       // heads pointing outwards at both ends
+       P(0, 0), P(0.01, 0.01), P(0, 0), P(0.01, -0.01), P(2, 0), P(1.99, 0.01), P(2, 0), P(1.99, -0.01),
+       // ticks on both band edges and the cross line
+       P(1.02, 0.2), P(0.98, 0.2), P(1.02, -0.2), P(0.98, -0.2), P(1, 0.2), P(1, -0.2),
+       // drag marker along d at the centre: heads 1.5 E away, pointing away
+       P(0.97, 0), P(0.98, 0.01), P(0.97, 0), P(0.98, -0.01), P(1.03, 0), P(1.02, 0.01), P(1.03, 0), P(1.02, -0.01)},
+      "marked with handles");
   EXPECT_EQ(g.lines.size(), 2u * (6 + 3 + 4 * 4)) << "arrow, band, four markers";
-  expect_segments(g.handles, 0,
-                  {P(0.5, 0), P(0, 0), P(2, 0), P(1, 0.1), P(1, 0.2), P(1, -0.2), P(1, 0)},
+  expect_segments(g.handles, 0, {P(0.5, 0), P(0, 0), P(2, 0), P(1, 0.1), P(1, 0.2), P(1, -0.2), P(1, 0)},
                   "start handle, ends, upper handle, band edges, centre");
 
   // Not affecting the heat flow: no arrow, two markers, three handles.
@@ -180,9 +179,9 @@ TEST(IsothermLabels, EndsDirectionsAndOverlap) {
   // is dropped.
   Iso r;
   r.label_settings.distance = 10;
-  add_polyline(r, {P3(1, 0.5, 0), P3(1, 1.5, 0), P3(1, 2.5, 0)}, 2.0);    // upwards
-  add_polyline(r, {P3(3, 1, 0), P3(2, 1, 0), P3(1, 1, 0)}, 12.0);         // right to left
-  add_polyline(r, {P3(1, 0.5, 0), P3(1, 1.5, 0), P3(1, 2.5, 0)}, 2.0);    // the first again
+  add_polyline(r, {P3(1, 0.5, 0), P3(1, 1.5, 0), P3(1, 2.5, 0)}, 2.0);  // upwards
+  add_polyline(r, {P3(3, 1, 0), P3(2, 1, 0), P3(1, 1, 0)}, 12.0);       // right to left
+  add_polyline(r, {P3(1, 0.5, 0), P3(1, 1.5, 0), P3(1, 2.5, 0)}, 2.0);  // the first again
   PlacedLabelMap placed;
   const auto labels = place_isotherm_labels(r, view(false), placed);
   const double w = 6.0 * 7;  // "12.0 °C"
@@ -225,8 +224,8 @@ TEST(AreaNumbers, HiddenCavitiesLeaveGapsAndCrowdedNumbersDrop) {
     P3 anchor;
   };
   Cycle solid{ci::heat_conduction_2d::kMaterialStandard}, cavity{ci::heat_conduction_2d::kMaterialCavity};
-  const std::vector<Batch> batches{{&solid, P3(0.5, 1, 0)}, {&cavity, P3(1.5, 1, 0)}, {&solid, P3(2.5, 1, 0)},
-                                   {&solid, P3(2.51, 1, 0)}};
+  const std::vector<Batch> batches{
+      {&solid, P3(0.5, 1, 0)}, {&cavity, P3(1.5, 1, 0)}, {&solid, P3(2.5, 1, 0)}, {&solid, P3(2.51, 1, 0)}};
   auto project = [](const P3& w) { return P3(100 * w.x, 300 - 100 * w.y, 0); };
   auto measure = [](const std::wstring& t) { return 7.0 * double(t.size()); };
   for (bool show : {true, false}) {
@@ -252,11 +251,11 @@ TEST(ResultsPass, AlphaCutByOptionAndSlider) {
     float reference;
   };
   const float level128 = 128 * (1.0f / 255.0f);
-  for (const Case& c : {Case{0, 0.5f, true, AlphaCompare::Less, 0.5f}, Case{0, 1.0f, false, AlphaCompare::Less, 1.0f},
-                        Case{1, 0.5f, true, AlphaCompare::Equal, level128},
-                        Case{1, 0.0f, true, AlphaCompare::Equal, 0.0f}, Case{1, 1.0f, true, AlphaCompare::Equal, 1.0f},
-                        Case{2, 0.0f, false, AlphaCompare::Greater, 0.0f},
-                        Case{2, 0.25f, true, AlphaCompare::Greater, 0.25f}}) {
+  for (const Case& c :
+       {Case{0, 0.5f, true, AlphaCompare::Less, 0.5f}, Case{0, 1.0f, false, AlphaCompare::Less, 1.0f},
+        Case{1, 0.5f, true, AlphaCompare::Equal, level128}, Case{1, 0.0f, true, AlphaCompare::Equal, 0.0f},
+        Case{1, 1.0f, true, AlphaCompare::Equal, 1.0f}, Case{2, 0.0f, false, AlphaCompare::Greater, 0.0f},
+        Case{2, 0.25f, true, AlphaCompare::Greater, 0.25f}}) {
     const AlphaCut cut = alpha_cut(c.option, c.slider);
     EXPECT_EQ(cut.enabled, c.enabled) << c.option << " at " << c.slider;
     if (!c.enabled) continue;

@@ -32,9 +32,7 @@ GLenum alpha_function(AlphaCompare c) {
   }
 }
 
-TemperatureMesh field_mesh(const Field& f) {
-  return {f.vertices, f.colours, f.shader_values, f.indices};
-}
+TemperatureMesh field_mesh(const Field& f) { return {f.vertices, f.colours, f.shader_values, f.indices}; }
 
 void draw_pairs(const std::vector<annotation_point>& v, GLenum primitive) {
   if (v.empty()) return;
@@ -186,8 +184,7 @@ void GLCanvas::DrawWireFrame(const Field& field, const mat4& model) {
 }
 
 void GLCanvas::DrawTemperatureAnnotations(const float contrast[4], const float handle[4], const float elements[4],
-                                          const ci::heat_conduction_2d::LabelSettings& style,
-                                          PlacedLabelMap& placed) {
+                                          const ci::heat_conduction_2d::LabelSettings& style, PlacedLabelMap& placed) {
   if (auto boxes = controller.editors.boxDimensions) {
     DrawBoxDimensionLabels(contrast, placed);
     DrawPreviewLines(boxes->GetPreviewGeometry(), handle);
@@ -359,8 +356,8 @@ void GLCanvas::DrawCondensationView(const float c[4], PlacedLabelMap& placed) {
   const auto settings = results->GetCurrentRenderingSettings();
   if (!settings) return;
   DrawAreas(data, true, c, read_show_cavities(&settings->GetParameterMap(), "condensation"));
-  const std::size_t groups = std::min({kind5.polyline_vertices.size(), kind5.polyline_colours.size(),
-                                       kind5.polyline_indices.size()});
+  const std::size_t groups =
+      std::min({kind5.polyline_vertices.size(), kind5.polyline_colours.size(), kind5.polyline_indices.size()});
   if (groups > 0) {
     glLineWidth(static_cast<float>(base_line_width(drawScale)));
     glEnableClientState(GL_COLOR_ARRAY);

@@ -5,11 +5,11 @@
 // change, the colours of the field, the cut, the blends and the places of
 // lines and label boxes may not.
 #include <gtest/gtest.h>
+#include <wx/image.h>
 
 #include <boost/make_shared.hpp>
 #include <cmath>
 #include <cstdlib>
-#include <wx/image.h>
 
 #include "app/canvas/gl/testing/canvas_window.h"
 #include "app/canvas/gl/texture_label_font.h"
@@ -137,7 +137,8 @@ class NoResults : public ResultViews {
 
 // With OMBREL_PICTURES set, the pictures are kept there as PNG for looking at.
 void keep(const wxImage& image, const std::string& name) {
-  if (const char* dir = std::getenv("OMBREL_PICTURES")) image.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+  if (const char* dir = std::getenv("OMBREL_PICTURES"))
+    image.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
 std::string str(const Pixel& p) {
@@ -171,7 +172,8 @@ TEST_F(ResultViews, RangeWithoutSpanShowsTheRampsBottom) {
     if (std::string(path) == "colour") UseColourPath();
     Mode(4);
     const wxImage image = window.Image();
-    for (double x : {0.2, 0.8}) EXPECT_TRUE(Near(At(image, x, 0.1), ramp(0))) << path << " " << x << ": " << str(At(image, x, 0.1));
+    for (double x : {0.2, 0.8})
+      EXPECT_TRUE(Near(At(image, x, 0.1), ramp(0))) << path << " " << x << ": " << str(At(image, x, 0.1));
   }
 }
 
@@ -194,16 +196,19 @@ TEST_F(ResultViews, AlphaCutByOptionAndSlider) {
     float slider;
     bool keepLow, keepHigh;  // x = 0.25 and x = 0.75
   };
-  const Case cases[] = {{0, 0.5f, true, false}, {0, 1.0f, true, true}, {2, 0.0f, true, true},
-                        {2, 0.5f, false, true}, {1, 0.5f, false, false}};
+  const Case cases[] = {{0, 0.5f, true, false},
+                        {0, 1.0f, true, true},
+                        {2, 0.0f, true, true},
+                        {2, 0.5f, false, true},
+                        {1, 0.5f, false, false}};
   for (const char* path : {"shader", "colour"}) {
     if (std::string(path) == "colour") UseColourPath();
     for (const Case& c : cases) {
       canvas->SetModeOption(c.option);
       canvas->SetModeSliderPosition(c.slider);
       const wxImage image = window.Image();
-      const std::string what = std::string(path) + " option " + std::to_string(c.option) + " at " +
-                               std::to_string(c.slider);
+      const std::string what =
+          std::string(path) + " option " + std::to_string(c.option) + " at " + std::to_string(c.slider);
       EXPECT_EQ(!Near(At(image, 0.25, 0.1), kBackground), c.keepLow) << what;
       EXPECT_EQ(!Near(At(image, 0.75, 0.1), kBackground), c.keepHigh) << what;
       if (c.option != 1) continue;
@@ -271,8 +276,8 @@ TEST_F(ResultViews, IsothermStyles) {
     double lit;
   };
   for (const Case& c : {Case{"solid", 1.0}, Case{"dot", 0.5}, Case{"dot_line", 0.75}}) {
-    ParameterMap line{{"temperature", 11.0}, {"color", rgba(0, 0, 0, 1)}, {"width", 1.0},
-                      {"style", std::string(c.style)}};
+    ParameterMap line{
+        {"temperature", 11.0}, {"color", rgba(0, 0, 0, 1)}, {"width", 1.0}, {"style", std::string(c.style)}};
     SlabResults::Sub(results.Group("isotherms"), "custom")["line"] = line;
     results.Rebuild();
     Mode(5);
@@ -364,7 +369,8 @@ TEST_F(ResultViews, SectionElementsInTheTemperatureView) {
     bool results, affects;
     bool shaft, cross;
   };
-  for (const Case& c : {Case{true, true, true, true}, Case{false, true, false, false}, Case{true, false, false, true}}) {
+  for (const Case& c :
+       {Case{true, true, true, true}, Case{false, true, false, false}, Case{true, false, false, true}}) {
     ParameterMap& advanced = *ci::find_parameter_map("advanced_results", results.Simulation());
     if (c.results)
       advanced["elements_1"] = ParameterMap{{"a", ParameterMap{{"length", 0.6}, {"u", 1.5}}}};
@@ -405,7 +411,8 @@ TEST_F(ResultViews, SectionElementHandlesWhileEditing) {
   const wxImage image = window.Image();
   keep(image, "elements_editing");
   for (const P& end : {element->v1, element->v2, element->GetUpperEdgeCenter()})
-    EXPECT_TRUE(Near(At(image, end.x, end.y), {255, 0, 0})) << end.x << ", " << end.y << ": " << str(At(image, end.x, end.y));
+    EXPECT_TRUE(Near(At(image, end.x, end.y), {255, 0, 0}))
+        << end.x << ", " << end.y << ": " << str(At(image, end.x, end.y));
 }
 
 // A measuring box draws its outline in the contrast colour and its width
@@ -562,7 +569,8 @@ TEST_F(ResultViews, LabelsOfVisibleLayers) {
     const wxImage image = window.Image();
     keep(image, std::string("label_") + (visible ? "shown" : "hidden"));
     // The box from the label's own layout (pixels from the bottom left).
-    const LabelValidator::Layout l = label->ComputeLayout(label_fonts(canvas->Fonts()), canvas->Camera().GetCombined(), 1);
+    const LabelValidator::Layout l =
+        label->ComputeLayout(label_fonts(canvas->Fonts()), canvas->Camera().GetCombined(), 1);
     ASSERT_GT(l.size.x, 10);
     const Pixel corner = window.At(image, int(l.corner.x) + 2, kH - 1 - (int(l.corner.y) + 2));
     EXPECT_EQ(Near(corner, {255, 255, 0}), visible) << str(corner);

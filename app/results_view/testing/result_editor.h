@@ -5,7 +5,6 @@
 #pragma once
 
 #include <boost/make_shared.hpp>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,7 +39,9 @@ struct ResultEditor {
     dictionary->Add(settings, "settings", "rendering");
     manager = std::make_shared<SimulationResultGUIManager>(nullptr, simulator, dictionary);
   }
-  ParameterMap& SimulationMap(int n) { return *ci::find_parameter_map("simulation_" + std::to_string(n), simulator->GetParameterMap()); }
+  ParameterMap& SimulationMap(int n) {
+    return *ci::find_parameter_map("simulation_" + std::to_string(n), simulator->GetParameterMap());
+  }
 };
 
 }  // namespace ci::heat_conduction_2d::testing
