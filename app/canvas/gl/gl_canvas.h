@@ -48,6 +48,8 @@ std::vector<int> choose_gl_attributes(const ci::ParameterMap* settings);
 std::vector<int> choose_gl_attributes(const GLVisualChoice& choice);
 
 class GLCanvas;
+class GLReportPainter;
+class ReportTagFactory;
 
 // A canvas as the main window makes one: attributes from the flags, window
 // id, position, size, style and name as given.
@@ -83,6 +85,9 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
     elementGroups = std::move(groups);
   }
   void SetUnitsManager(std::shared_ptr<ci::UnitsManager> units) { unitsManager = std::move(units); }
+  // The report tags that labels show as pictures ("<tag>" texts); without
+  // them such labels draw only their box.
+  void SetReportTagFactory(std::shared_ptr<ReportTagFactory> tags) { reportTags = std::move(tags); }
   void SetErrorAreas(const ErrorAreas& areas) { controller.errorAreas = areas; }
   void SetHighlightedMaterial(const void* item) { controller.highlightedMaterial = item; }
   void SetResourceFolder(const wxString& folder) { resourceFolder = folder; }
@@ -183,8 +188,10 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   // labels probe the result again) and drawn through its draw list; then
   // the label editor's preview lines in window pixels.
   void DrawLabels();
-  // Replays a label draw list (viewport pixels from the bottom left).
+  // Replays a label draw list (viewport pixels from the bottom left), then
+  // its report tag pictures.
   void DrawLabelDrawList(const LabelDrawList& list);
+  void DrawLabelTagPictures(const LabelDrawList& list);
   // The isotherm lines, and with `labels` their value labels.
   void DrawIsotherms(const ci::heat_conduction_2d::SimulationIsothermsSubRenderingData& data, PlacedLabelMap& placed,
                      bool labels);
@@ -244,6 +251,11 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   std::shared_ptr<GLTextureBackend> textureBackend;
   std::vector<std::shared_ptr<ci::geometry::Graph2DElementsGUIManager>> elementGroups;
   std::shared_ptr<ci::UnitsManager> unitsManager;
+  std::shared_ptr<ReportTagFactory> reportTags;
+  // One painter per font for the tag pictures of labels, with the font each
+  // was made for (fonts are replaced when the language changes).
+  std::vector<std::shared_ptr<GLReportPainter>> tagPainters;
+  std::vector<std::shared_ptr<ci::rendering::OGLText>> tagPainterFonts;
   wxString resourceFolder;
   std::wstring smallLengthUnitLabel = L"mm";
   std::wstring numberFormat = L"%.2f";

@@ -7,6 +7,8 @@
 #include "app/canvas/gl/gl_matrices.h"
 #include "app/canvas/gl/texture_label_font.h"
 #include "app/labels/label_kinds.h"
+#include "app/labels/report_label_tags.h"
+#include "app/reports/gl/gl_report_painter.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -45,6 +47,7 @@ void GLCanvas::DrawLabels() {
     label->Draw(p, list);
   }
   DrawLabelDrawList(list);
+  DrawLabelTagPictures(list);
   glLineWidth(1.0f);
   const auto* preview = labels->GetPreviewGeometry();
   if (preview && !preview->empty() && drawScale == 1.0) {
@@ -53,6 +56,23 @@ void GLCanvas::DrawLabels() {
     DrawPreviewLines(preview, kRed);
     pop_window_pixels();
   }
+}
+
+void GLCanvas::DrawLabelTagPictures(const LabelDrawList& list) {
+  if (!reportTags) return;
+  if (tagPainterFonts != fonts) {
+    tagPainters.clear();
+    for (const auto& f : fonts) tagPainters.push_back(std::make_shared<GLReportPainter>(f));
+    tagPainterFonts = fonts;
+  }
+  const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
+  glDisable(GL_DEPTH_TEST);
+  push_window_pixels(width, height, false);
+  draw_label_tag_images(list, *reportTags, [this](int font) -> ReportGLPainter* {
+    return font >= 0 && std::size_t(font) < tagPainters.size() ? tagPainters[std::size_t(font)].get() : nullptr;
+  });
+  pop_window_pixels();
+  if (depth) glEnable(GL_DEPTH_TEST);
 }
 
 void GLCanvas::DrawLabelDrawList(const LabelDrawList& list) {
@@ -99,7 +119,7 @@ void GLCanvas::DrawLabelDrawList(const LabelDrawList& list) {
         break;
       }
       case LabelDrawCommand::kTagImage:
-        // Report tag pictures are drawn by the report views, not on the canvas.
+        // Drawn afterwards by the report tags' painters.
         break;
     }
   }

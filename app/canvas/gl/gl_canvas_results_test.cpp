@@ -18,6 +18,8 @@
 #include "app/labels/label_descriptors.h"
 #include "app/labels/label_editor.h"
 #include "app/labels/label_kinds.h"
+#include "app/labels/report_label_tags.h"
+#include "app/reports/report_tag_factory.h"
 #include "app/project/project_data.h"
 #include "app/results_view/testing/result_editor.h"
 #include "engine/heat_conduction_2d/rendering/colour_maps.h"
@@ -540,9 +542,8 @@ TEST_F(ResultViews, Legend) {
   EXPECT_EQ(minimum, L"-");
 }
 
-// The user's labels: a label's box and text appear where its layout puts
-// them; a label on a hidden layer draws nothing.
-TEST_F(ResultViews, LabelsOfVisibleLayers) {
+// A label editor over a simulator dictionary of its own.
+struct CanvasLabels {
   class Host : public LabelEditorHost {
    public:
     boost::shared_ptr<ci::DictionaryAlgorithmValidator> dictionary =
@@ -551,17 +552,41 @@ TEST_F(ResultViews, LabelsOfVisibleLayers) {
     boost::shared_ptr<LabelSampleSource> GetSampleSource() override { return nullptr; }
     bool SnapToBoundary(const point2&, const point2*, const point2&, double, point2&) override { return false; }
   };
-  auto host = boost::make_shared<Host>();
-  auto editor = boost::make_shared<LabelGUIManager>(nullptr, boost::weak_ptr<const LabelTagSource>(), host);
-  LabelPtr label = make_label_of_kind(kWorldLabelKind, L"note");
-  reset_label_map_to_kind(*label, kWorldLabelKind);
-  ParameterMap& m = *label->GetLabelMap();
-  m["text"] = std::wstring(L"Slab");
-  m["position"] = label_vec3(0.5f, 0.1f, 0);
-  m["background_active"] = true;
-  m["background_color"] = label_color(1, 1, 0, 1);
-  m["layer"] = 1;
-  host->dictionary->Add(label, "labels", "note");
+  boost::shared_ptr<Host> host = boost::make_shared<Host>();
+  boost::shared_ptr<LabelGUIManager> editor =
+      boost::make_shared<LabelGUIManager>(nullptr, boost::weak_ptr<const LabelTagSource>(), host);
+
+  // A world label in a yellow box at (x, y) on `layer`.
+  LabelPtr Add(const std::wstring& text, float x, float y, int layer) {
+    LabelPtr label = make_label_of_kind(kWorldLabelKind, text);
+    reset_label_map_to_kind(*label, kWorldLabelKind);
+    ParameterMap& m = *label->GetLabelMap();
+    m["text"] = text;
+    m["position"] = label_vec3(x, y, 0);
+    m["background_active"] = true;
+    m["background_color"] = label_color(1, 1, 0, 1);
+    m["layer"] = layer;
+    host->dictionary->Add(label, "labels", "label_" + std::to_string(++count));
+    return label;
+  }
+  int count = 0;
+};
+
+// Dark pixels inside a label's box (pixels from the bottom left).
+int ink_in_box(const wxImage& image, const LabelValidator::Layout& l) {
+  int ink = 0;
+  for (int y = int(l.corner.y) + 2; y < int(l.corner.y + l.size.y) - 2; ++y)
+    for (int x = int(l.corner.x) + 2; x < int(l.corner.x + l.size.x) - 2; ++x)
+      ink += Window::Near(Window::At(image, x, kH - 1 - y), {0, 0, 0}, 100);
+  return ink;
+}
+
+// The user's labels: a label's box and text appear where its layout puts
+// them; a label on a hidden layer draws nothing.
+TEST_F(ResultViews, LabelsOfVisibleLayers) {
+  CanvasLabels labels;
+  LabelPtr label = labels.Add(L"Slab", 0.5f, 0.1f, 1);
+  auto editor = labels.editor;
   canvas->SetLabelManager(editor);
   for (bool visible : {true, false}) {
     editor->SetVisibleLayers({true, visible});
@@ -574,11 +599,40 @@ TEST_F(ResultViews, LabelsOfVisibleLayers) {
     ASSERT_GT(l.size.x, 10);
     const Pixel corner = window.At(image, int(l.corner.x) + 2, kH - 1 - (int(l.corner.y) + 2));
     EXPECT_EQ(Near(corner, {255, 255, 0}), visible) << str(corner);
-    int ink = 0;  // dark text inside the box
-    for (int y = int(l.corner.y) + 2; y < int(l.corner.y + l.size.y) - 2; ++y)
-      for (int x = int(l.corner.x) + 2; x < int(l.corner.x + l.size.x) - 2; ++x)
-        ink += window.At(image, x, kH - 1 - y)[0] < 100 && window.At(image, x, kH - 1 - y)[1] < 100;
-    EXPECT_EQ(ink > 5, visible) << ink;
+    EXPECT_EQ(ink_in_box(image, l) > 5, visible) << "the text";
+  }
+}
+
+// A label whose text is one drawable report tag (a plot) shows the tag's
+// picture, drawn by the painter of its font, once the canvas has the
+// report's tags; without them only its box.
+TEST_F(ResultViews, LabelTagPictures) {
+  using List = std::vector<boost::any>;
+  auto factory = std::make_shared<ReportTagFactory>(nullptr, nullptr);
+  const ParameterMap plot{{"__seed__", 1},
+                          {"curves", List{ParameterMap{{"points", List{List{0.0, 0.0}, List{1.0, 1.0}}}}}}};
+  factory->BuildCatalogue(ParameterMap{{"p", plot}},
+                          {{{"bind", std::string("p")}, {"type", std::string("plot")}, {"__tag__", std::wstring(L"p")}}},
+                          nullptr, L"slab");
+  CanvasLabels labels;
+  LabelPtr label = labels.Add(L"<p?width=120:height=60>", 0.5f, 0.1f, 0);
+  const LabelFonts fonts = label_fonts(canvas->Fonts());
+  label->SetReportTagFactory(boost::make_shared<ReportLabelTags>(factory, fonts.at(0)));
+  canvas->SetLabelManager(labels.editor);
+  for (bool withTags : {false, true}) {
+    canvas->SetReportTagFactory(withTags ? factory : nullptr);
+    Mode(4);
+    const wxImage image = window.Image();
+    keep(image, std::string("tag_label_") + (withTags ? "drawn" : "missing"));
+    const LabelValidator::Layout l = label->ComputeLayout(fonts, canvas->Camera().GetCombined(), 1);
+    ASSERT_TRUE(l.tag);
+    EXPECT_TRUE(Near(window.At(image, int(l.corner.x) + 1, kH - 1 - (int(l.corner.y) + 1)), {255, 255, 0}))
+        << "the box either way";
+    int picture = 0;  // anything but the yellow box inside it
+    for (int y = int(l.corner.y) + 4; y < int(l.corner.y + l.size.y) - 4; ++y)
+      for (int x = int(l.corner.x) + 4; x < int(l.corner.x + l.size.x) - 4; ++x)
+        picture += !Near(window.At(image, x, kH - 1 - y), {255, 255, 0}, 30);
+    EXPECT_EQ(picture > 100, withTags) << picture << " pixels of the plot";
   }
 }
 
