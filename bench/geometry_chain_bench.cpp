@@ -17,6 +17,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/heap_reuse.h"
 #include "engine/geometry/algorithms/algorithm_log.h"
 #include "engine/geometry/boundary/boundary_extraction.h"
 #include "engine/geometry/boundary/boundary_paths.h"
@@ -41,6 +42,9 @@ struct Chain : ci::geometry::testing::GeometryChainWiring {
 };
 
 std::ostringstream sink;
+
+// The allocator set up as the program sets it up.
+const bool heap_reuse = ci::keep_freed_memory_for_reuse();
 
 double ms_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
@@ -108,15 +112,25 @@ void BM_BoundaryStages(benchmark::State& state) {
     find_boundary_paths(fresh, paths);
     pathsMs = ms_since(t);
     pathCount = paths.size();
-    cutsMs = regionsMs = 0;
+    regionsMs = 0;
     std::list<PathClosureSimple> records;
     CavityCycleSet createdSet;
     CavityCycleList created;
+    // The cut search's look-ups as the validator gives them: a grid of the
+    // arches (those the cavity regions add listed after each path) and the
+    // glazing boxes.
+    t = std::chrono::steady_clock::now();
+    ArchGrid<boundary_graph_t> grid;
+    const bool gridReady = grid.Build(fresh.arches);
+    const CavityGlazing glazing = cavity_glazing_boxes(fresh);
+    std::size_t listed = fresh.archPool->size();
+    cutsMs = ms_since(t);
     for (const auto& path : paths) {
       std::vector<boundary_graph_t::Arch*> arches(path.arches.begin(), path.arches.end());
       std::list<CavityCut> tree;
       t = std::chrono::steady_clock::now();
-      find_cavity_cuts(fresh, arches, !path.outer, tree, 0.3, mode, 0.0001, nullptr, workers);
+      find_cavity_cuts(fresh, arches, !path.outer, tree, 0.3, mode, 0.0001, nullptr, workers,
+                       {gridReady && grid.ready() ? &grid : nullptr, &glazing});
       cutsMs += ms_since(t);
       t = std::chrono::steady_clock::now();
       created.clear();
@@ -129,6 +143,12 @@ void BM_BoundaryStages(benchmark::State& state) {
       }
       append_cut_records(tree, records);
       regionsMs += ms_since(t);
+      t = std::chrono::steady_clock::now();
+      for (; gridReady && listed < fresh.archPool->size(); ++listed) {
+        auto* a = fresh.archPool->Get(listed);
+        if (a->index < fresh.arches.size() && fresh.arches[a->index] == a) grid.Add(a);
+      }
+      cutsMs += ms_since(t);
     }
     t = std::chrono::steady_clock::now();
     apply_screw_rules(fresh, 0.002, 0.01, materials[1], 0.0001, createdSet, mode, records);

@@ -2,6 +2,7 @@
 // diagonals and overlapping duplicates, from about 1k to 1M lines. The fill
 // runs with 1, 2, 4 and 8 workers and with as many as the worker rule takes
 // on this machine. Run with --benchmark_repetitions=3 and read the medians.
+#include "engine/core/heap_reuse.h"
 #include "engine/geometry/algorithms/pslg.h"
 #include "engine/geometry/algorithms/region_at_point.h"
 #include "engine/geometry/algorithms/region_fill.h"
@@ -63,6 +64,9 @@ struct Pipeline {
 };
 
 std::ostringstream sink;
+
+// The allocator set up as the program sets it up.
+const bool heap_reuse = ci::keep_freed_memory_for_reuse();
 
 void BM_PslgConstruction(benchmark::State& state) {
   ci::geometry::set_algorithm_log(&sink);

@@ -12,6 +12,7 @@
 
 #include "app/gui/ombrelquasite_app.h"
 #include "app/main_window/command_line.h"
+#include "engine/core/heap_reuse.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ void report_toolkit_check(const wxString& file, int line, const wxString& functi
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large drawings rebuild big index blocks at every stage: kept in the heap.
+  ci::keep_freed_memory_for_reuse();
   const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "ombrelquasite";
   std::error_code error;
   const std::filesystem::path here = std::filesystem::current_path(error);

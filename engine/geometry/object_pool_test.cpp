@@ -27,13 +27,16 @@ struct Counted {
   ~Counted() { --alive; }
 };
 
-// Sizes across the first chunk boundaries and well past them.
-TEST(ObjectPool, AddressesIndicesAndLifetimes) {
-  for (const std::size_t count : {0u, 1u, 7u, 8u, 9u, 24u, 25u, 1000u, 70000u}) {
+// Sizes across the first chunk boundaries and well past them, with chunks
+// that double all the way and with chunks capped at 4 KB (64 objects after
+// 8, 16, 32 and 64).
+template <typename Pool>
+void check_addresses_indices_and_lifetimes() {
+  for (const std::size_t count : {0u, 1u, 7u, 8u, 9u, 24u, 25u, 119u, 120u, 121u, 184u, 185u, 1000u, 70000u}) {
     Counted::alive = Counted::made = 0;
     Counted::throwAt = -1;
     {
-      ci::geometry::ObjectPool<Counted> pool;
+      Pool pool;
       std::vector<Counted*> made;
       for (std::size_t i = 0; i < count; ++i) {
         made.push_back(pool.Create());
@@ -49,6 +52,11 @@ TEST(ObjectPool, AddressesIndicesAndLifetimes) {
     }
     EXPECT_EQ(Counted::alive, 0) << count;
   }
+}
+
+TEST(ObjectPool, AddressesIndicesAndLifetimes) { check_addresses_indices_and_lifetimes<ci::geometry::ObjectPool<Counted>>(); }
+TEST(ObjectPool, AddressesIndicesAndLifetimesWithCappedChunks) {
+  check_addresses_indices_and_lifetimes<ci::geometry::ObjectPool<Counted, 4096>>();
 }
 
 // A throwing constructor: the pool keeps its size, the next object takes

@@ -1,0 +1,44 @@
+// The allocator keeps large blocks in the heap once told to: a block of a
+// few megabytes (the size of a large drawing's index arrays) no longer gets
+// pages of its own, and a block limit beyond the allocator's is taken at its
+// largest instead of failing.
+#include "engine/core/heap_reuse.h"
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void* volatile held = nullptr;  // keeps the block from being optimised away
+
+// Blocks with pages of their own while `size` bytes are held.
+int mapped_blocks_holding(std::size_t size) {
+  held = std::malloc(size);
+  std::memset(held, 1, size);
+  const int mapped = static_cast<int>(mallinfo2().hblks);
+  std::free(held);
+  held = nullptr;
+  return mapped;
+}
+
+TEST(HeapReuse, LargeBlocksComeFromTheHeap) {
+  const int before = static_cast<int>(mallinfo2().hblks);
+  ASSERT_GT(mapped_blocks_holding(std::size_t(8) << 20), before);  // the allocator's default
+  ASSERT_TRUE(ci::keep_freed_memory_for_reuse());
+  EXPECT_EQ(mapped_blocks_holding(std::size_t(8) << 20), before);
+  EXPECT_EQ(mapped_blocks_holding(std::size_t(30) << 20), before);
+  EXPECT_GT(mapped_blocks_holding(std::size_t(40) << 20), before);  // above the limit
+}
+
+TEST(HeapReuse, SettingsBeyondTheAllocatorsLimitsAreTakenAtTheirLargest) {
+  ci::heap_reuse_settings s;
+  s.own_pages_above = std::size_t(1) << 40;
+  s.keep_free = std::size_t(1) << 40;
+  EXPECT_TRUE(ci::keep_freed_memory_for_reuse(s));
+  EXPECT_EQ(mapped_blocks_holding(std::size_t(16) << 20), static_cast<int>(mallinfo2().hblks));
+}
+
+}  // namespace
