@@ -16,6 +16,7 @@
 #include "engine/core/image/image_library.h"
 #include "engine/core/number_format.h"
 #include "engine/core/translate.h"
+#include "widgets/library/wx/tree_library_panel.h"
 #include "widgets/params/wx/params_dialogs.h"
 #include "widgets/wx/image_library_dlg.h"
 #include "widgets/wx/toolkit_prompter.h"
@@ -282,6 +283,7 @@ void VexalConstructionMaterialsPanel::ConfigureChoices(bool keepRecentCavityKind
                   hc::kCavity10077RsbSlightlyVentilated})
       RemoveChoiceValue(m_cavityTypeChoice, cavities_, v);
   if (!keepRsbSegment) RemoveChoiceValue(m_materialTypeChoice, kinds_, hc::kMaterialRollingShutterBoxSegment);
+  if (libraryWindow_) libraryWindow_->ShowLibraryPageOnly();
   RefreshControls();
   UpdateLayout();
   configured_ = true;
@@ -703,14 +705,43 @@ void VexalConstructionMaterialsPanel::OnClearTexture(wxCommandEvent& event) {
 
 void VexalConstructionMaterialsPanel::OnImageRemoved(int library, int image) {
   clear_texture_reference(*material_, library, image);
-  if (forEachLibraryMaterial)
+  if (libraryWindow_)
+    libraryWindow_->ForEachLibraryMaterial([library, image](Material& m) { clear_texture_reference(m, library, image); });
+  else if (forEachLibraryMaterial)
     forEachLibraryMaterial([library, image](Material& m) { clear_texture_reference(m, library, image); });
   if (imageRemovedCallback) imageRemovedCallback(library, image);
 }
 
 // ---- library window ----
 
-void VexalConstructionMaterialsPanel::OnLibraryButton(wxCommandEvent& event) { event.Skip(); }
+void VexalConstructionMaterialsPanel::OnLibraryButton(wxCommandEvent& event) {
+  if (libraryWindow_ && !libraryWindow_->IsShown()) libraryWindow_->Show();
+  event.Skip();
+}
+
+void VexalConstructionMaterialsPanel::CreateLibraryWindow(const std::vector<NamedImageLibrary>& libraries,
+                                                          int current) {
+  if (libraryWindow_) {
+    if (libraryWindow_->IsShown()) libraryWindow_->Hide();
+    delete libraryWindow_.get();  // writes the user library now, not at idle time
+  }
+  imageLibraries_ = libraries;
+  currentImageLibrary_ = current;
+  auto* window = new VexalConstructionMaterials(
+      this, dataFolder_, userFolder_, imageLibraries_, [this](const Material& m) { ReceiveMaterial(m); },
+      [this](Material& m) { return FetchMaterial(m); },
+      [this](std::vector<Material>& list) { CollectUsedMaterials(list, false); });
+  window->Move(GetScreenPosition().x + GetSize().x, window->GetPosition().y);
+  libraryWindow_ = window;
+}
+
+void VexalConstructionMaterialsPanel::HideLibraryWindow() {
+  if (libraryWindow_) libraryWindow_->Hide();
+}
+
+void VexalConstructionMaterialsPanel::SetOneClickSend(int on) {
+  if (libraryWindow_) libraryWindow_->GetLibraryPanel()->SetOneClickSend(on != 0);
+}
 
 void VexalConstructionMaterialsPanel::ReceiveMaterial(const Material& material) {
   *material_ = material;

@@ -10,6 +10,8 @@
 
 #include <wx/bitmap.h>
 #include <wx/panel.h>
+#include <type_traits>  // before the toolkit's weak reference, which needs it
+#include <wx/weakref.h>
 
 #include <array>
 #include <functional>
@@ -22,6 +24,7 @@
 #include "engine/geometry/model/material.h"
 #include "widgets/image_library_chooser.h"
 #include "widgets/materials/material_editing.h"
+#include "widgets/materials/wx/construction_materials.h"
 #include "widgets/materials/wx/construction_materials_panel_base.h"
 #include "widgets/params/unit_choice_binder.h"
 #include "widgets/prompter.h"
@@ -71,6 +74,12 @@ class VexalConstructionMaterialsPanel : public VexalConstructionMaterialsPanelBa
   void SetUnits(UnitsPtr units);
   void SetFolders(const std::wstring& data, const std::wstring& user, const std::wstring& fonts);
   void SetImageLibraries(const std::vector<NamedImageLibrary>& libraries, int current);
+  // Replaces the library window (the old one writes its user file) by a
+  // hidden one beside the panel, over these image libraries.
+  void CreateLibraryWindow(const std::vector<NamedImageLibrary>& libraries, int current);
+  void HideLibraryWindow();
+  void SetOneClickSend(int on);
+  VexalConstructionMaterials* GetLibraryWindow() const { return libraryWindow_.get(); }
   void ConfigureChoices(bool keepRecentCavityKinds, bool keepRsbSegment);
   void EnableDynamicProperties();
   bool SetBackgroundColour(const wxColour& colour) override;
@@ -226,6 +235,7 @@ class VexalConstructionMaterialsPanel : public VexalConstructionMaterialsPanelBa
   ParameterAsker asker_;
   CurveEditor curveEditor_;
   TexturePicker texturePicker_;
+  wxWeakRef<VexalConstructionMaterials> libraryWindow_;
 };
 
 // The boundary list and editor panel of the "Boundary" page; its contents

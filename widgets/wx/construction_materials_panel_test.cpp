@@ -7,7 +7,9 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/aui/auibook.h>
 #include <wx/gbsizer.h>
+#include <wx/listbox.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -57,6 +59,7 @@ class TestPanel : public VexalConstructionMaterialsPanel {
   using Base::m_isotropicCheck;
   using Base::m_layerThicknessText;
   using Base::m_layerThicknessUnitLabel;
+  using Base::m_libraryButton;
   using Base::m_materialTypeChoice;
   using Base::m_modifyMaterialButton;
   using Base::m_okButton;
@@ -132,7 +135,7 @@ class MaterialsPanelTest : public ::testing::Test {
     panel_->SetUnits(units(L"SI"));
   }
   void TearDown() override {
-    frame_->Destroy();
+    if (frame_) frame_->Destroy();
     wxTheApp->ProcessIdle();
     fs::current_path(previous_);
   }
@@ -476,6 +479,57 @@ TEST_F(MaterialsPanelTest, UserSession) {
   Material fetched;
   EXPECT_TRUE(panel_->FetchMaterial(fetched));
   EXPECT_EQ(fetched.name, L"Fired clay");
+}
+
+// The first window under `root`, depth first, that `match` accepts.
+template <class W, class F>
+W* find_child(wxWindow* root, F match) {
+  for (wxWindow* child : root->GetChildren()) {
+    if (auto* w = dynamic_cast<W*>(child); w && match(w)) return w;
+    if (W* found = find_child<W>(child, match)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(MaterialsPanelTest, MaterialFromTheLibraryWindow) {
+  const fs::path root = fs::temp_directory_path() / ("materials_panel_" + std::to_string(::getpid()));
+  fs::create_directories(root);
+  panel_->SetFolders(root.wstring(), root.wstring(), root.wstring());
+  std::vector<NamedImageLibrary> libraries{{L"Project images", std::make_shared<ci::image::ImageLibrary>()},
+                                           {L"Default", std::make_shared<ci::image::ImageLibrary>(true)},
+                                           {L"User", std::make_shared<ci::image::ImageLibrary>()}};
+  panel_->CreateLibraryWindow(libraries, 2);
+  VexalConstructionMaterials* window = panel_->GetLibraryWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->IsShown());
+  click(panel_->m_libraryButton);
+  EXPECT_TRUE(window->IsShown());
+
+  auto* notebook = find_child<wxAuiNotebook>(window, [](wxAuiNotebook*) { return true; });
+  ASSERT_NE(notebook, nullptr);
+  notebook->SetSelection(1);
+  auto* list = find_child<wxListBox>(window, [](wxListBox* l) { return l->FindString("Fired clay") != wxNOT_FOUND; });
+  ASSERT_NE(list, nullptr);
+  list->SetSelection(list->FindString("Fired clay"));
+  click(list, wxEVT_LISTBOX);
+  auto* density = find_child<wxTextCtrl>(notebook->GetPage(1), [](wxTextCtrl*) { return true; });
+  ASSERT_NE(density, nullptr);
+  type_and_enter(density, "1050");
+
+  const Material& m = panel_->EditedMaterial();
+  EXPECT_NEAR(m.conductivity.x, 0.285, 1e-12);
+  EXPECT_EQ(m.emissivity, 0.9);
+  EXPECT_EQ(m.volumetricMass, 1050.0);
+  EXPECT_EQ(m.thickness, 0.05);
+  EXPECT_EQ(panel_->m_conductivityText->GetValue(), "0.28500");
+
+  panel_->HideLibraryWindow();
+  EXPECT_FALSE(window->IsShown());
+  frame_->Destroy();  // the window goes with the panel and writes the user library
+  frame_ = nullptr;
+  wxTheApp->ProcessIdle();
+  EXPECT_TRUE(fs::exists(root / "customMaterials.bin"));
+  fs::remove_all(root);
 }
 
 }  // namespace
