@@ -138,6 +138,10 @@ void VexalConstructionMaterials::CollectProjectMaterials(std::vector<Material>& 
 // ---- window ----
 
 void VexalConstructionMaterials::OnClose(wxCloseEvent& event) {
+  if (!event.CanVeto()) {  // a close that must happen: let the frame go
+    event.Skip();
+    return;
+  }
   Show(false);
   event.Veto();
 }

@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/image/image_library.h"
 #include "widgets/materials/wx/construction_materials.h"
@@ -200,6 +201,27 @@ TEST_F(MaterialsLibraryWindowTest, CustomPageComputesNothing) {
   Page(TestWindow::kCustomPage);
   enter(window_->m_uni1745DensityText, "1200");
   EXPECT_EQ(sent_.size(), count);
+}
+
+TEST_F(MaterialsLibraryWindowTest, DerivedValuesOnlyOnTheStandardPages) {
+  Page(TestWindow::kUni10351Page);
+  EXPECT_TRUE(window_->m_nameText->IsShown());
+  EXPECT_TRUE(window_->m_dryCheck->IsShown());
+  Page(TestWindow::kCustomPage);
+  EXPECT_FALSE(window_->m_nameText->IsShown());
+  EXPECT_FALSE(window_->m_dryCheck->IsShown());
+}
+
+TEST_F(MaterialsLibraryWindowTest, AFailedSaveAtDestructionGoesToStandardError) {
+  // The user folder turned into a plain file: nowhere to write.
+  fs::remove_all(root_ / "user");
+  { std::ofstream(root_ / "user") << "x"; }
+  ::testing::internal::CaptureStderr();
+  delete window_;
+  window_ = nullptr;
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("could not be saved"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(root_ / "data" / "customMaterials.bin"));
 }
 
 TEST_F(MaterialsLibraryWindowTest, UserTextureIsCopiedIntoTheProjectOnce) {
