@@ -262,9 +262,10 @@ void VexalConstructionMaterials::OnValueEnter(wxCommandEvent& event) {
   event.Skip();
 }
 
+// After the focus change (GTK would bounce the focus of a box raised inside
+// it); a field left for the "Custom" page then computes nothing.
 void VexalConstructionMaterials::OnValueKillFocus(wxFocusEvent& event) {
-  wxCommandEvent enter(wxEVT_TEXT_ENTER, event.GetId());
-  OnValueEnter(enter);
+  CallAfter([this] { UpdateMaterial(false); });
   event.Skip();
 }
 

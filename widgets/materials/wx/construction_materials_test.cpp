@@ -201,6 +201,21 @@ TEST_F(MaterialsLibraryWindowTest, CustomPageComputesNothing) {
   Page(TestWindow::kCustomPage);
   enter(window_->m_uni1745DensityText, "1200");
   EXPECT_EQ(sent_.size(), count);
+
+  // Leaving the field for the "Custom" page: nothing once the focus settled.
+  window_->m_uni1745DensityText->ChangeValue("1300");
+  wxFocusEvent left(wxEVT_KILL_FOCUS, window_->m_uni1745DensityText->GetId());
+  window_->m_uni1745DensityText->GetEventHandler()->ProcessEvent(left);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(sent_.size(), count);
+
+  // The same on the table's page sends, after the focus change.
+  Page(TestWindow::kUni1745Page);
+  window_->m_uni1745DensityText->GetEventHandler()->ProcessEvent(left);
+  EXPECT_EQ(sent_.size(), count);
+  wxTheApp->ProcessPendingEvents();
+  ASSERT_EQ(sent_.size(), count + 1);
+  EXPECT_EQ(sent_.back().volumetricMass, 1300.0);
 }
 
 TEST_F(MaterialsLibraryWindowTest, DerivedValuesOnlyOnTheStandardPages) {
