@@ -48,7 +48,12 @@ void remap_texture(Material& m, int library, const ci::image::ImageLibrary& from
 
 MaterialLibrary::MaterialLibrary(ImageLibraries images, Prompter* prompter)
     : images_(std::move(images)), model_(false, prompter) {
-  model_.SetFunctions(
+  AttachTo(model_);
+}
+
+void MaterialLibrary::AttachTo(MaterialLibraryModel& model) {
+  hooked_ = &model;
+  model.SetFunctions(
       [this](int file, bool merge, ci::archive::text_iarchive& ar) { LoadImageLibrary(file, merge, ar); },
       [this](int file, bool merge, ci::archive::binary_iarchive& ar) { LoadImageLibrary(file, merge, ar); },
       [this](int file, ci::archive::text_oarchive& ar) { SaveImageLibrary(file, ar); },
@@ -78,7 +83,7 @@ void MaterialLibrary::LoadImageLibrary(int fileIndex, bool merge, Archive& ar) {
   const int b = fileIndex + 1;
   if (b < 0 || static_cast<std::size_t>(b) >= images_.size() || !images_[b]) return;
   ci::image::ImageLibrary& target = *images_[b];
-  const NodePtr& node = model_.GetLastLoadedNode();
+  const NodePtr& node = hooked_->GetLastLoadedNode();
   if (!merge) {
     // The file's pictures replace the library's; its read-only flag stays.
     const bool readOnly = target.IsReadOnly();

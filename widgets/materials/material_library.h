@@ -74,6 +74,10 @@ class MaterialLibrary {
   MaterialLibrary& operator=(const MaterialLibrary&) = delete;
 
   MaterialLibraryModel& Model() { return model_; }
+  // Installs the picture and import hooks on another model (a library
+  // panel's), which then stores and reads the pictures with its files; the
+  // constructor installs them on the library's own model.
+  void AttachTo(MaterialLibraryModel& model);
   const ImageLibraries& Images() const { return images_; }
 
   // Builds the tree from the two library files ("Materials" at the root).
@@ -94,6 +98,7 @@ class MaterialLibrary {
 
   ImageLibraries images_;
   MaterialLibraryModel model_;
+  MaterialLibraryModel* hooked_ = &model_;
 };
 
 // Writes the program's default materials library from a comma-separated
