@@ -240,6 +240,13 @@ inline bool get_parameter_int(const char* key, const ParameterMap& map, int& out
 inline bool get_parameter_wstring(const std::string& key, const ParameterMap& map, std::wstring& out) {
   return get_parameter(key, map, out);
 }
+// The text under key (wide, or narrow UTF-8 widened); empty when the key is
+// absent or holds no text.
+inline std::wstring parameter_wstring(const char* key, const ParameterMap& map) {
+  std::wstring out;
+  get_parameter_wstring(key, map, out);
+  return out;
+}
 inline bool get_parameter_float(const std::string& key, const ParameterMap& map, float& out) {
   return get_parameter(key, map, out);
 }

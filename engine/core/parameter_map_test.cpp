@@ -154,6 +154,16 @@ TEST(ParameterMapText, WideAndNarrowConvertThroughUtf8) {
   }
 }
 
+TEST(ParameterMapText, ParameterWstringGivesTextOrEmpty) {
+  const ci::ParameterMap m{{"wide", std::wstring(L"W\u00e8")},
+                           {"narrow", std::string("N\xC3\xA8")},
+                           {"number", 3.0}};
+  EXPECT_EQ(ci::parameter_wstring("wide", m), L"W\u00e8");
+  EXPECT_EQ(ci::parameter_wstring("narrow", m), L"N\u00e8");
+  EXPECT_EQ(ci::parameter_wstring("number", m), L"");
+  EXPECT_EQ(ci::parameter_wstring("missing", m), L"");
+}
+
 TEST(ParameterMapExact, OtherTypesNeedTheExactType) {
   using ci::math::vec3;
   vec3<float> out(9, 9, 9);
