@@ -17,6 +17,14 @@ namespace {
 
 using ci::ParameterMap;
 
+void Choose(wxChoice* choice, int n) {
+  choice->SetSelection(n);
+  wxCommandEvent e(wxEVT_CHOICE, choice->GetId());
+  e.SetEventObject(choice);
+  e.SetInt(n);
+  choice->ProcessWindowEvent(e);
+}
+
 double internal(double flow) {
   return 1.0 / (0.9 * 2.268e-7 * 293.0 * 293.0 * 293.0 + flow);
 }
@@ -52,13 +60,39 @@ TEST(SurfaceResistanceDialogs, Iso13788DefaultAndChosenSurface) {
   EXPECT_EQ(request.resistance, -1);
 }
 
-TEST(SurfaceResistanceDialogs, Iso6946ExternalDefaults) {
+TEST(SurfaceResistanceDialogs, Iso6946ExternalDefaultsAndInternalUpwards) {
   SurfaceResistanceRequest request;
   bool ok = false;
   wxTEST_DIALOG(ok = run_surface_resistance_dialog(nullptr, request),
                 testing::AnswerModal<VexalISO6946ResistanceDlg>([](VexalISO6946ResistanceDlg*) { return wxID_OK; }));
   ASSERT_TRUE(ok);
   EXPECT_NEAR(request.resistance, 0.0414, 5e-5);
+
+  wxTEST_DIALOG(ok = run_surface_resistance_dialog(nullptr, request),
+                testing::AnswerModal<VexalISO6946ResistanceDlg>([](VexalISO6946ResistanceDlg* d) {
+                  VexalParamsPanel* panel = d->GetPanel();
+                  // The alternatives choice of "values": external, then internal.
+                  EXPECT_EQ(panel->GetAlternativeChoices().size(), 1u);
+                  wxChoice* environment = panel->GetAlternativeChoices().begin()->second.second;
+                  EXPECT_EQ(environment->GetString(1), "Internal environment");
+                  Choose(environment, 1);
+                  wxTheApp->ProcessPendingEvents();
+                  auto* values = dynamic_cast<ParameterMapDescriptorGUI*>(panel->GetEditors().at("values").get());
+                  EXPECT_NE(values, nullptr);
+                  if (!values || !values->GetNestedPanel()) return wxID_CANCEL;
+                  auto* flow = dynamic_cast<ChoiceDescriptorGUI*>(values->GetNestedPanel()->GetEditors().at("f").get());
+                  EXPECT_NE(flow, nullptr);
+                  if (!flow) return wxID_CANCEL;
+                  EXPECT_EQ(flow->GetChoice()->GetString(1), "Upwards");
+                  Choose(flow->GetChoice(), 1);
+                  wxTheApp->ProcessPendingEvents();
+                  return wxID_OK;
+                }));
+  ASSERT_TRUE(ok);
+  EXPECT_NEAR(request.resistance, internal(5.0), 1e-12);
+  EXPECT_NEAR(request.resistance, 0.0987, 5e-5);
+  const auto& values = boost::any_cast<const ParameterMap&>(request.inputs.at("values"));
+  EXPECT_EQ(ci::parameter_value<std::string>("__descriptor_name__", values), "__internal__");
 }
 
 TEST(SurfaceResistanceDialogs, Iso6946ReducedModeHasNoFlowDirection) {
