@@ -28,7 +28,9 @@ const std::vector<ci::ParameterMap>& make_external_surface_resistance_descriptor
   return list;
 }
 
-const std::vector<ci::ParameterMap>& make_internal_surface_resistance_descriptors() {
+const std::vector<ci::ParameterMap>& make_internal_surface_resistance_descriptors(bool withoutDirection) {
+  static const std::vector<ci::ParameterMap> reduced{temperature(20.0), emissivity()};
+  if (withoutDirection) return reduced;
   static const std::vector<ci::ParameterMap> list = [] {
     ci::DescriptorChoices choices{{ci::translate("Horizontal"), "h"},
                                   {ci::translate("Upwards"), "u"},

@@ -14,7 +14,10 @@ namespace VexalmorinthapelWidgets {
 const std::vector<ci::ParameterMap>& make_external_surface_resistance_descriptors();
 // "t" temperature (°C, 20), "e" emissivity (0.9), "f" flow direction
 // ("h" horizontal, "u" upwards, "d" downwards; default "h").
-const std::vector<ci::ParameterMap>& make_internal_surface_resistance_descriptors();
+// With `withoutDirection` (boundaries in their reduced mode) the list has no
+// "f" and every computation is horizontal. Both variants are kept, each
+// built on its first use.
+const std::vector<ci::ParameterMap>& make_internal_surface_resistance_descriptors(bool withoutDirection = false);
 
 // m²K/W; a missing number counts as 0.
 double compute_external_surface_resistance(const ci::ParameterMap& values);

@@ -57,9 +57,8 @@ namespace {
 
 // The exact type T, else the "default" read by T's rule, else T's zero.
 template <class T>
-void conform_to(const ci::ParameterMap& descriptor, boost::any& value) {
+void conform_to(const ci::ParameterMap& descriptor, boost::any& value, T fallback = T{}) {
   if (!value.empty() && value.type() == typeid(T)) return;
-  T fallback{};
   ci::get_parameter("default", descriptor, fallback);
   value = fallback;
 }
@@ -112,10 +111,12 @@ void ConformDescriptorValue(const ci::ParameterMap& descriptor, boost::any& valu
       conform_to<vec4<float>>(descriptor, value);
       break;
     case K::GainedColor:
-      conform_to<std::pair<vec4<float>, float>>(descriptor, value);
+      // Without a usable default: black at gain 1.
+      conform_to<std::pair<vec4<float>, float>>(descriptor, value, {vec4<float>(), 1.0f});
       break;
     case K::Blackbody:
-      conform_to<std::pair<float, float>>(descriptor, value);
+      // Without a usable default: daylight white at gain 1.
+      conform_to<std::pair<float, float>>(descriptor, value, {6500.0f, 1.0f});
       break;
     case K::ParameterMap:
       ConformNestedMap(descriptor, value, rebuildNestedMaps);

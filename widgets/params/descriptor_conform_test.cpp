@@ -26,7 +26,8 @@ bool equal_as(const boost::any& a, const boost::any& b) {
 bool same(const boost::any& a, const boost::any& b) {
   if (a.type() != b.type()) return false;
   return equal_as<double>(a, b) || equal_as<float>(a, b) || equal_as<int>(a, b) || equal_as<bool>(a, b) ||
-         equal_as<std::string>(a, b) || equal_as<std::wstring>(a, b) || equal_as<ci::math::vec4<float>>(a, b);
+         equal_as<std::string>(a, b) || equal_as<std::wstring>(a, b) || equal_as<ci::math::vec4<float>>(a, b) ||
+         equal_as<std::pair<ci::math::vec4<float>, float>>(a, b) || equal_as<std::pair<float, float>>(a, b);
 }
 
 TEST(DescriptorEditorKind, TypesAsTabled) {
@@ -59,6 +60,10 @@ TEST(ConformDescriptorValue, WrongTypesBecomeTheDefault) {
       {"file", describe("file"), boost::any(), std::wstring()},
       {"choice wide is wrong", describe("choice", std::wstring(L"h")), std::wstring(L"l"), std::string("h")},
       {"colour", describe("color"), 1.0, ci::math::vec4<float>()},
+      {"gained colour is black at gain 1", describe("gained_color"), 1.0,
+       std::make_pair(ci::math::vec4<float>(), 1.0f)},
+      {"black body is 6500 K at gain 1", describe("blackbody"), boost::any(), std::make_pair(6500.0f, 1.0f)},
+      {"black body default", describe("blackbody", std::make_pair(3000.0f, 2.0f)), 5, std::make_pair(3000.0f, 2.0f)},
       {"unknown keeps anything", describe("mystery"), 7, 7},
   };
   for (const Case& c : cases) {

@@ -97,18 +97,9 @@ void draw_hour_lines(DrawSink& sink, const ChartFrame& f) {
 
 void draw_peak(DrawSink& sink, const ChartFrame& f, const Series& s, const DynamicLagSubResults& sub,
                const ci::UnitsManager* units) {
-  const double vp = sub.*s.peak, tp = sub.*s.peakTime;
-  sink.SetPen(solid_pen(stock::kGrey));
-  const int yp = f.PixelY(vp, s.temperature);
-  const int xp = f.PixelX(tp);
-  sink.DrawLine(f.plot.x, yp, xp, yp);
-  sink.DrawLine(xp, yp, xp, f.middle);
   const std::wstring unit = s.temperature ? ci::translate(L"°C") : std::wstring(L"W/m");
-  const std::wstring value =
-      ci::format_number(chart_display_value(units, vp, unit), L"%.3G ") + display_unit_label(units, unit);
-  const bool above = vp > 0;
-  sink.DrawText(value, f.plot.x, above ? yp : yp - (f.fs / 2) * 3);
-  sink.DrawText(ci::format_number(tp / 3600.0, L"%.2f h"), xp, above ? f.middle - 3 * f.fs : f.middle + 3 * f.fs);
+  DrawDynamicLagExtremum(sink, sub.*s.peakTime, sub.*s.peak, f.plot, f.Range(s.temperature), f.Factor(s.temperature),
+                         unit, f.period, units);
 }
 
 void draw_series(DrawSink& sink, const ChartFrame& f, const Series& s, const DynamicLagSubResults& sub,
@@ -156,6 +147,23 @@ void draw_dynamic_lag_chart(DrawSink& sink, const DrawRect& rect, const ci::heat
   sink.DrawLine(f.plot.x, f.middle, f.plot.x + f.plot.width - 1, f.middle);
   draw_hour_lines(sink, f);
   for (int row = 0; row < 2; ++row) draw_series(sink, f, *kCaseSeries[caseIndex][row], sub, units, row);
+}
+
+void DrawDynamicLagExtremum(DrawSink& sink, double t, double v, const DrawRect& area, double c, double d,
+                            const std::wstring& unit, double periodLength, const ci::UnitsManager* units) {
+  if (!(periodLength > 0)) return;
+  const auto row = [&](double u) { return to_pixel((area.y + area.height) - (u + c) * d * area.height); };
+  const int base = row(0.0), yv = row(v);
+  const int xt = area.x + to_pixel(t / periodLength * area.width);
+  sink.SetPen(solid_pen(stock::kGrey));
+  sink.DrawLine(area.x, yv, xt, yv);
+  sink.DrawLine(xt, yv, xt, base);
+  const std::wstring value =
+      ci::format_number(chart_display_value(units, v, unit), L"%.3G ") + display_unit_label(units, unit);
+  const int fs = sink.GetFontSize();
+  const bool above = v > 0;
+  sink.DrawText(value, area.x, above ? yv : yv - (fs / 2) * 3);
+  sink.DrawText(ci::format_number(t / 3600.0, L"%.2f h"), xt, above ? base - 3 * fs : base + 3 * fs);
 }
 
 }  // namespace VexalmorinthapelWidgets

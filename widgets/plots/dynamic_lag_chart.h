@@ -23,4 +23,14 @@ const char* dynamic_lag_case_name(int caseIndex);
 void draw_dynamic_lag_chart(DrawSink& sink, const DrawRect& rect, const ci::heat_conduction_2d::DynamicLagResults* results,
                             const ci::UnitsManager* units, int caseIndex);
 
+// The marker of one extremum of a curve: value v (stored unit `unit`) at time
+// t (s). Value rows are (y + h) - (u + c) x d x h; t spans the area's width
+// over `periodLength`. A grey line from the left edge to the extremum and one
+// down (or up) to the row of 0; the value in display units ("%.3G " and the
+// unit's label) and the time in hours ("%.2f h"). A positive value has its
+// time text above the row of 0, any other below. Nothing is drawn for a
+// period that is not positive.
+void DrawDynamicLagExtremum(DrawSink& sink, double t, double v, const DrawRect& area, double c, double d,
+                            const std::wstring& unit, double periodLength, const ci::UnitsManager* units);
+
 }  // namespace VexalmorinthapelWidgets

@@ -169,3 +169,66 @@ TEST(DynamicLagChart, UndrawableInputsLeaveOnlyTheBackground) {
   vw::draw_dynamic_lag_chart(none, kRect, nullptr, nullptr, 0);
   EXPECT_EQ(none.calls.size(), 1u);
 }
+
+namespace {
+
+// Area (10, 20, 360 x 200); value axis offset 30, scale 1/60: row(u) =
+// 220 - (u + 30) * 200 / 60, so row(0) = 120.
+struct ExtremumCase {
+  const char* what;
+  double t, v;
+  int xt, yv;
+  int valueY, timeY;  // font size 10
+};
+
+TEST(DynamicLagExtremum, LinesAndTextPlacement) {
+  const vw::DrawRect area{10, 20, 360, 200};
+  const ExtremumCase cases[] = {
+      {"positive mid-period", 5400, 15, 10 + 22, 70, 70, 120 - 30},
+      {"zero counts as negative", 0, 0, 10, 120, 120 - 15, 120 + 30},
+      {"negative at the period's end", 86400, -30, 370, 220, 220 - 15, 120 + 30},
+  };
+  for (const ExtremumCase& c : cases) {
+    vw::RecordingDrawSink sink(10);
+    vw::DrawDynamicLagExtremum(sink, c.t, c.v, area, 30, 1.0 / 60, L"W/m", 86400, nullptr);
+    const auto lines = sink.Of(vw::DrawCall::kLine);
+    ASSERT_EQ(lines.size(), 2u) << c.what;
+    EXPECT_EQ(lines[0].points, (std::vector<vw::PixelPoint>{{10, c.yv}, {c.xt, c.yv}})) << c.what;
+    EXPECT_EQ(lines[1].points, (std::vector<vw::PixelPoint>{{c.xt, c.yv}, {c.xt, 120}})) << c.what;
+    const auto texts = sink.Of(vw::DrawCall::kText);
+    ASSERT_EQ(texts.size(), 2u) << c.what;
+    EXPECT_EQ(texts[0].points[0], (vw::PixelPoint{10, c.valueY})) << c.what;
+    EXPECT_EQ(texts[1].points[0], (vw::PixelPoint{c.xt, c.timeY})) << c.what;
+  }
+}
+
+TEST(DynamicLagExtremum, TextsInHoursAndDisplayUnits) {
+  const vw::DrawRect area{0, 0, 100, 100};
+  ci::UnitsManager us;
+  us.SetSystem(L"US");
+  struct Case {
+    double t, v;
+    const ci::UnitsManager* units;
+    std::wstring value, time;
+  };
+  const Case cases[] = {
+      {5400, 21.456, nullptr, L"21.5 °C", L"1.50 h"},
+      {5400, 21.456, &us, L"70.6 " + us.GetLabel(L"°C"), L"1.50 h"},
+      {86400, -1234.5, nullptr, L"-1.23E+03 °C", L"24.00 h"},
+  };
+  for (const Case& c : cases) {
+    vw::RecordingDrawSink sink(10);
+    vw::DrawDynamicLagExtremum(sink, c.t, c.v, area, 50, 0.01, L"°C", 86400, c.units);
+    EXPECT_EQ(sink.Texts(), (std::vector<std::wstring>{c.value, c.time}));
+  }
+}
+
+TEST(DynamicLagExtremum, NoMarkerWithoutAPositivePeriod) {
+  for (double period : {0.0, -3600.0, std::nan("")}) {
+    vw::RecordingDrawSink sink(10);
+    vw::DrawDynamicLagExtremum(sink, 100, 5, {0, 0, 100, 100}, 10, 0.05, L"°C", period, nullptr);
+    EXPECT_TRUE(sink.calls.empty()) << period;
+  }
+}
+
+}  // namespace

@@ -76,6 +76,13 @@ bool InterpolationCurveBuilder<T>::RemoveKey(int index) {
 }
 
 template <typename T>
+bool InterpolationCurveBuilder<T>::GetKey(int index, key_t& out) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= keys.size()) return false;
+  out = keys[static_cast<std::size_t>(index)];
+  return true;
+}
+
+template <typename T>
 bool InterpolationCurveBuilder<T>::IsSameCurve(const InterpolationCurveBuilder& other) const {
   return *this == other && weighted == other.weighted && pre_infinity == other.pre_infinity &&
          post_infinity == other.post_infinity;

@@ -95,6 +95,10 @@ class InterpolationCurveBuilder {
   // outside the key list.
   bool RemoveKey(int index);
 
+  // Copies the whole key at `index` to `out`; false, and `out` untouched,
+  // for an index outside the key list.
+  bool GetKey(int index, key_t& out) const;
+
   // Computes the curve's keys and tangents. Rewrites tangent types 4, 5 and 7
   // of this builder's keys to what they resolve to. A builder without keys
   // leaves the curve untouched.

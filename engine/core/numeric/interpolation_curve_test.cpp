@@ -132,6 +132,33 @@ TEST(CurveBuilder, FindAndAddKeys) {
   EXPECT_EQ(times, (std::vector<double>{1, 4, 5}));
 }
 
+TEST(CurveBuilder, GetKeyCopiesTheWholeKeyOrRefuses) {
+  Builder b;
+  Key fixed = MakeKey(2.0, 7.5, 1, 2);
+  fixed.in_angle = 0.25;
+  fixed.in_weight = 0.4;
+  fixed.out_angle = -0.5;
+  fixed.out_weight = 0.6;
+  ASSERT_TRUE(b.AddPoint(1.0, 3.0));
+  ASSERT_TRUE(b.AddKey(fixed));
+  const Key sentinel = MakeKey(-9.0, -9.0, 3, 3);
+  struct Case {
+    int index;
+    bool found;
+  };
+  for (const Case c : {Case{-1, false}, Case{2, false}, Case{1, true}, Case{0, true}}) {
+    Key out = sentinel;
+    EXPECT_EQ(b.GetKey(c.index, out), c.found) << c.index;
+    EXPECT_EQ(out, c.found ? b.keys[static_cast<std::size_t>(c.index)] : sentinel) << c.index;
+  }
+  Key out;
+  ASSERT_TRUE(b.GetKey(1, out));
+  EXPECT_EQ(out, fixed);
+  Key none = sentinel;
+  EXPECT_FALSE(Builder{}.GetKey(0, none));
+  EXPECT_EQ(none, sentinel);
+}
+
 TEST(CurveBuilder, Comparisons) {
   Builder a, b;
   a.AddPoint(0, 1);

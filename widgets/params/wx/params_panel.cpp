@@ -250,8 +250,12 @@ void VexalParamsPanel::OnAlternativeChosen(wxCommandEvent& event) {
 }
 
 void VexalParamsPanel::ChooseAlternative(const std::string& key, const std::string& chosen) {
+  // An unset function must stay empty: wrapped as it is, it would look set
+  // and throw when called.
+  boost::function<void()> changed;
+  if (parameterChanged_) changed = parameterChanged_;
   ApplyAlternativeChoice(ci::ParameterVectorRef(&pageDescriptors_), key, chosen, options_.freshNestedStructure,
-                         stack_.back(), bound_.get(), parameterChanged_);
+                         stack_.back(), bound_.get(), changed);
   PropagateToRoot(stack_, path_);
   RebuildTree();
   treeEventsMuted_ = true;
