@@ -506,6 +506,13 @@ void MainFrame::ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors,
   m_paramsResults->PushParameterMap(descriptors, results);
 }
 
+void MainFrame::ShowCavityColours(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& values) {
+  m_paramsBoundary->PushParameterMap(descriptors, values);
+  m_panelBoundary->SetVirtualSize(m_panelBoundary->GetBestVirtualSize());
+  m_panelBoundary->Layout();
+  m_notebook->Layout();
+}
+
 void MainFrame::BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& boundaryAlgorithm,
                                const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& simulation,
                                const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& rendering) {

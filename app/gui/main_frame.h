@@ -115,6 +115,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void ShowBoxDimensionsLock(bool locked) override;
   void UpdateResultControls() override;
   void ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& results) override;
+  void ShowCavityColours(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& values) override;
   void BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& boundaryAlgorithm,
                       const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& simulation,
                       const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& rendering) override;

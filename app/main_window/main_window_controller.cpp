@@ -446,6 +446,21 @@ void MainWindowController::UpdatePagePanels() {
       view_.ShowElementsGroups(elements_group_labels(groups), current_.elementsGroup);
       break;
     }
+    case 3: {
+      const auto& graph = project_->GetValidatorGraph();
+      const auto dictionary =
+          graph ? boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(
+                      current_.construction, current_.branch, current_.boundaryCase))
+                : nullptr;
+      const auto algorithm =
+          dictionary ? boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+                           dictionary->Get("algorithm_parameters", "pslg_boundary").lock())
+                     : nullptr;
+      const CavityColours colours =
+          algorithm ? cavity_colours(algorithm->GetDescriptors(), algorithm->GetParameterMap()) : CavityColours{};
+      view_.ShowCavityColours(colours.descriptors, colours.values);
+      break;
+    }
     case 4:
       if (const auto simulator = project_->GetValidatorGraph() ? project_->GetValidatorGraph()->GetSimulatorValidator()
                                                                 : nullptr)

@@ -103,6 +103,12 @@ class FakeView : public MainWindowView {
   }
   void ShowBoxDimensionsLock(bool locked) override { boxLock = locked; }
   void UpdateResultControls() override { ++resultControlUpdates; }
+  std::vector<ci::ParameterMap> cavityColours;
+  int cavityColoursShown = 0;
+  void ShowCavityColours(const std::vector<ci::ParameterMap>& d, const ci::ParameterMap&) override {
+    cavityColours = d;
+    ++cavityColoursShown;
+  }
   ci::ParameterMap shownResults;
   int resultsShown = 0;
   void ShowResultsMap(const std::vector<ci::ParameterMap>&, const ci::ParameterMap& r) override {
@@ -788,6 +794,12 @@ TEST(MainWindowController, ModelParametersAreStoredAndShown) {
   EXPECT_EQ(w.view.flowHint, 3);
   EXPECT_EQ(w.view.cavityFlow, 1);
   EXPECT_TRUE(w.view.adiabatic);
+
+  // The "Boundary" page shows the case's cavity colours.
+  w.view.page = 3;
+  w.controller->UpdatePagePanels();
+  EXPECT_EQ(w.view.cavityColoursShown, 1);
+  EXPECT_FALSE(w.view.cavityColours.empty()) << "the new project's detection colours";
 
   // The box lock, shown on the "Simulation" page.
   w.controller->SetBoxDimensionsLocked(true);
