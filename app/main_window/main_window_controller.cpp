@@ -11,6 +11,7 @@
 #include "app/editors/construction_editor.h"
 #include "app/editors/elements_editor.h"
 #include "app/file_history.h"
+#include "app/labels/label_editor.h"
 #include "app/canvas/canvas_editors.h"
 #include "app/main_window/canvas_host.h"
 #include "app/project/box_dimension_editor.h"
@@ -621,6 +622,26 @@ void MainWindowController::RestoreRenderingDefaults() {
   BindBoundaryCasePanels();  // the panels show the defaults
 }
 
+void MainWindowController::InvalidateAllLabels() {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph) return;
+  for (int a = 0; a < graph->CountConstructions(); ++a)
+    for (int b = 0; b < graph->CountConstructionBranches(a); ++b)
+      for (int c = 0; c < graph->CountBranchOutputs(a, b); ++c)
+        if (const auto dictionary =
+                boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(a, b, c)))
+          for (const auto& [name, entry] : dictionary->GetGroup("labels"))
+            if (const auto label = entry.lock()) label->Invalidate();
+}
+
+void MainWindowController::AttachLabelContexts() {
+  const auto labels = editors_.Labels(current_);
+  if (!labels) return;
+  const auto units = units_;
+  const boost::shared_ptr<const ci::UnitsManager> shared(units.get(), [units](const ci::UnitsManager*) {});
+  for (const auto& [name, label] : labels->GetLabels()) label->SetUnitsManager(shared);
+}
+
 void MainWindowController::OnBoxDimensionChanged() {
   const auto& graph = project_->GetValidatorGraph();
   const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
@@ -675,6 +696,7 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path) {
 void MainWindowController::RefreshAfterProjectLoad() {
   FreezePanes(2);
   CreateGuiManagers(true);
+  AttachLabelContexts();
   view_.Canvas().Reset();
   ThawPanes(2);
   view_.Canvas().RefreshView();

@@ -137,6 +137,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // The "Default" button of the rendering settings: the current case's
   // rendering settings back to their defaults (other cases keep theirs).
   void RestoreRenderingDefaults();
+  // Every label of every boundary case made to render again (units or
+  // language changed); nothing is validated here.
+  void InvalidateAllLabels();
+  // The current case's labels get the window's units (after a load).
+  void AttachLabelContexts();
   // A measuring box was moved: the frame's Uf is computed again into the
   // simulator's results, which the results panel shows.
   void OnBoxDimensionChanged();

@@ -14,6 +14,8 @@
 #include <mutex>
 
 #include "app/canvas/canvas_editors.h"
+#include "app/labels/label_descriptors.h"
+#include "app/labels/label_kinds.h"
 #include "app/main_window/canvas_host.h"
 #include "app/project/box_dimension.h"
 #include "app/project/box_dimension_editor.h"
@@ -838,6 +840,20 @@ TEST(MainWindowController, UsedMaterialsAndRenderingDefaults) {
   w.controller->RestoreRenderingDefaults();
   EXPECT_TRUE(ci::has_parameter(key, rendering->GetParameterMap())) << key;
   EXPECT_TRUE(rendering->IsValid());
+}
+
+// Labels of the case: a units change invalidates them all.
+TEST(MainWindowController, LabelsInvalidatedForNewUnits) {
+  Window w;
+  const auto dictionary = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(
+      w.project->GetValidatorGraph()->GetDictionaryValidator(0, 0, 0));
+  const LabelPtr label = make_label_of_kind(kScreenLabelKind, L"Note");
+  ASSERT_TRUE(label);
+  dictionary->Add(label, "labels", "note");
+  label->Validate();
+  ASSERT_TRUE(label->IsValid());
+  w.controller->InvalidateAllLabels();
+  EXPECT_FALSE(label->IsValid());
 }
 
 // Moving a frame box recomputes the frame's width "bf" in the simulator's
