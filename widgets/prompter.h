@@ -11,6 +11,9 @@
 
 namespace VexalmorinthapelWidgets {
 
+// The answer to a question with Yes, No and Cancel buttons.
+enum class Answer { kYes, kNo, kCancel };
+
 class Prompter {
  public:
   virtual ~Prompter() = default;
@@ -18,6 +21,11 @@ class Prompter {
   virtual void Message(const std::wstring& text, const std::wstring& caption) = 0;
   // A question with Yes and No buttons; true for Yes.
   virtual bool Question(const std::wstring& text, const std::wstring& caption) = 0;
+  // A question with Yes, No and Cancel buttons. Prompters that have none
+  // ask Yes or No.
+  virtual Answer AskYesNoCancel(const std::wstring& text, const std::wstring& caption) {
+    return Question(text, caption) ? Answer::kYes : Answer::kNo;
+  }
   // Files to open (several may be chosen); empty when the user cancels. The
   // wildcard is the toolkit's "text|patterns|text|patterns" form.
   virtual std::vector<std::wstring> ChooseFilesToOpen(const std::wstring& message, const std::wstring& wildcard) {

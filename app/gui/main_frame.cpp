@@ -133,8 +133,9 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   m_notebook->SetDoubleBuffered(true);
   m_statusBar->SetDoubleBuffered(true);
   CreateCanvas();
-  prompter_ = std::make_unique<VexalmorinthapelWidgets::ToolkitPrompter>(this);
-  controller_ = std::make_unique<MainWindowController>(*this, *this, *prompter_, args_.project, args_.settings,
+  if (!args_.prompter) prompter_ = std::make_unique<VexalmorinthapelWidgets::ToolkitPrompter>(this);
+  VexalmorinthapelWidgets::Prompter& prompter = args_.prompter ? *args_.prompter : *prompter_;
+  controller_ = std::make_unique<MainWindowController>(*this, *this, prompter, args_.project, args_.settings,
                                                        args_.units);
   controller_->SetFileHistory(args_.history);
   // Stage runs on a worker only queue their editor updates: they are
@@ -366,7 +367,8 @@ void MainFrame::PostSimulatorEvent(int kind, std::wstring text, std::wstring key
 void MainFrame::OnSimulatorEvent(SimulatorEvent& event) { controller_->OnSimulatorEvent(event.Data()); }
 
 void MainFrame::OnClose(wxCloseEvent& event) {
-  if (event.CanVeto() && !controller_->MayClose()) {
+  // A close the user may refuse asks before unsaved changes go.
+  if (event.CanVeto() && !controller_->ConfirmClose()) {
     event.Veto();
     return;
   }
@@ -375,7 +377,18 @@ void MainFrame::OnClose(wxCloseEvent& event) {
   event.Skip();
 }
 
-void MainFrame::OnNewProject(wxCommandEvent&) { controller_->ClearProject(); }
+void MainFrame::OnNewProject(wxCommandEvent&) { controller_->NewProject(); }
+
+void MainFrame::OnOpenProject(wxCommandEvent& event) {
+  controller_->OpenWithDialog();
+  event.Skip();
+}
+
+void MainFrame::OnSaveProject(wxCommandEvent&) { controller_->Save(); }
+
+void MainFrame::OnSaveProjectAs(wxCommandEvent&) { controller_->SaveAs(0); }
+
+void MainFrame::OnSaveCompactVersion(wxCommandEvent&) { controller_->SaveCompact(); }
 
 void MainFrame::OnImportProject(wxCommandEvent& event) { event.Skip(); }
 
@@ -504,6 +517,13 @@ void MainFrame::ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors,
       ci::parameter_maps_equal(m_paramsResults->GetParameterMap(), results, given, false))
     return;
   m_paramsResults->PushParameterMap(descriptors, results);
+}
+
+void MainFrame::ShowCavityColours(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& values) {
+  m_paramsBoundary->PushParameterMap(descriptors, values);
+  m_panelBoundary->SetVirtualSize(m_panelBoundary->GetBestVirtualSize());
+  m_panelBoundary->Layout();
+  m_notebook->Layout();
 }
 
 void MainFrame::BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& boundaryAlgorithm,

@@ -25,7 +25,7 @@ namespace ci {
 class UnitsManager;
 }
 namespace VexalmorinthapelWidgets {
-class ToolkitPrompter;
+class Prompter;
 }
 
 namespace Ombrelquasite {
@@ -49,6 +49,9 @@ struct MainFrameArguments {
   // The command-line file (absolute), empty when none.
   std::wstring startupFile;
   FileHistory* history = nullptr;
+  // Who asks the user; null: the toolkit's boxes and file dialogs (tests
+  // give a scripted one).
+  VexalmorinthapelWidgets::Prompter* prompter = nullptr;
 };
 
 class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventSink {
@@ -115,6 +118,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void ShowBoxDimensionsLock(bool locked) override;
   void UpdateResultControls() override;
   void ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& results) override;
+  void ShowCavityColours(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& values) override;
   void BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& boundaryAlgorithm,
                       const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& simulation,
                       const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& rendering) override;
@@ -142,6 +146,10 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
  protected:
   void OnClose(wxCloseEvent& event) override;
   void OnNewProject(wxCommandEvent& event) override;
+  void OnOpenProject(wxCommandEvent& event) override;
+  void OnSaveProject(wxCommandEvent& event) override;
+  void OnSaveProjectAs(wxCommandEvent& event) override;
+  void OnSaveCompactVersion(wxCommandEvent& event) override;
   void OnImportProject(wxCommandEvent& event) override;
   void OnExit(wxCommandEvent& event) override;
   void OnPageChanged(wxNotebookEvent& event) override;
@@ -220,7 +228,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   MainFrameArguments args_;
   std::array<wxCursor, kCursorCount> cursors_;
   MainCanvas canvas_;
-  std::unique_ptr<VexalmorinthapelWidgets::ToolkitPrompter> prompter_;
+  std::unique_ptr<VexalmorinthapelWidgets::Prompter> prompter_;
   std::unique_ptr<MainWindowController> controller_;
   ViewsFrameBase* viewsFrame_ = nullptr;
   LabelToolFrameBase* labelTool_ = nullptr;

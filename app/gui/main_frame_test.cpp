@@ -29,7 +29,9 @@
 #include <regex>
 #include <future>
 
+#include "app/file_history.h"
 #include "app/gui/message_dlg.h"
+#include "app/testing/temp_folder.h"
 #include "app/layouts/layout_tables.h"
 #include "app/main_window/visualization_choice.h"
 #include "app/main_window/warning_switches.h"
@@ -38,6 +40,7 @@
 #include "app/settings.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/core/units.h"
+#include "engine/core/wide_path.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "widgets/params/wx/parameter_map_editor.h"
 #include "widgets/params/wx/params_panel.h"
@@ -46,6 +49,7 @@
 #include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/modal_answers.h"
 #include "widgets/wx/testing/gui_test_environment.h"
+#include "widgets/testing/scripted_prompter.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -55,9 +59,11 @@ struct Frame {
   boost::shared_ptr<ProjectData> project = boost::make_shared<ProjectData>();
   MainFrame* frame = nullptr;
 
-  Frame() {
+  explicit Frame(VexalmorinthapelWidgets::Prompter* prompter = nullptr, FileHistory* history = nullptr) {
     ci::heat_conduction_2d::testing::DrawnProject::Setup();
     MainFrameArguments a;
+    a.prompter = prompter;
+    a.history = history;
     a.project = project;
     a.project->Reset(true);
     a.settings = settings;
@@ -429,6 +435,54 @@ TEST(AboutDlg, NameAndVersion) {
                                                 VexalmorinthapelWidgets::format_version(2, 0, 9), "");
   EXPECT_EQ(dialog.GetTitle(), "Kastrelbindorn 2");
   EXPECT_EQ(dialog.VersionLine(), "Kastrelbindorn 2 version 2.0.9");
+}
+
+// ---- file commands from the menus, the user answered by a scripted prompter
+
+TEST(MainFrame, FileMenuSavesAsksAndReopens) {
+  using VexalmorinthapelWidgets::Answer;
+  using ci::heat_conduction_2d::testing::P;
+  testing::TempFolder tmp;
+  VexalmorinthapelWidgets::testing::ScriptedPrompter prompter;
+  FileHistory history;
+  Frame f(&prompter, &history);
+  MainWindowController& c = f.frame->Controller();
+  {
+    ci::heat_conduction_2d::testing::DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(),
+                                                    f.project->GetImageLibrary());
+    p.Rectangle(P(0, 0), P(1.0, 0.1));
+  }
+  auto lines = [&] { return c.Editors().Lines({}); };
+  ASSERT_TRUE(lines()->AddLine(P(0.5, 0), P(0.5, 0.1)));
+  const std::size_t arches = lines()->graph->arches.size();
+
+  // "Save" of a project without a file is "Save as...".
+  const std::filesystem::path file = tmp.path() / "Donn\xc3\xa9" "es" / "a.kdn";
+  std::filesystem::create_directories(file.parent_path());
+  prompter.saveAnswers = {ci::wide_from_path(file.parent_path() / "a")};
+  command(f.frame, wxEVT_MENU, layouts::kIdSaveProject);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(f.frame->GetTitle().ToStdWstring(), L"Kastrelbindorn - a.kdn");
+  EXPECT_FALSE(f.project->IsModified());
+
+  // An edit, then the window's close button: Cancel keeps the window.
+  ASSERT_TRUE(lines()->AddLine(P(0.25, 0), P(0.25, 0.1)));
+  prompter.threeWayAnswers = {Answer::kCancel};
+  EXPECT_FALSE(f.frame->Close(false)) << "vetoed";
+  EXPECT_EQ(prompter.shown.back().text, L"The project has been modified. Do you want to save the changes?");
+  // "New": No drops the edit.
+  prompter.threeWayAnswers = {Answer::kNo};
+  command(f.frame, wxEVT_MENU, layouts::kIdNewProject);
+  EXPECT_EQ(lines()->graph->arches.size(), 0u);
+  EXPECT_EQ(f.frame->GetTitle(), "Kastrelbindorn");
+
+  // "Open...": the saved drawing, unmodified.
+  prompter.fileAnswers = {{history.GetHistoryFile(0)}};
+  command(f.frame, wxEVT_MENU, layouts::kIdOpenProject);
+  EXPECT_EQ(prompter.fileRequests.back().caption, L"Kastrelbindorn project files (*.kdn)|*.kdn");
+  EXPECT_EQ(lines()->graph->arches.size(), arches);
+  EXPECT_FALSE(f.project->IsModified());
+  EXPECT_TRUE(c.ConfirmClose()) << "nothing to lose";
 }
 
 }  // namespace

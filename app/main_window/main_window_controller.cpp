@@ -11,6 +11,7 @@
 #include "app/editors/construction_editor.h"
 #include "app/editors/elements_editor.h"
 #include "app/file_history.h"
+#include "app/labels/label_editor.h"
 #include "app/canvas/canvas_editors.h"
 #include "app/main_window/canvas_host.h"
 #include "app/project/box_dimension_editor.h"
@@ -18,12 +19,14 @@
 #include "app/main_window/command_line.h"
 #include "app/main_window/current_tools.h"
 #include "app/main_window/page_tools.h"
+#include "app/main_window/project_file_commands.h"
 #include "app/main_window/task_end.h"
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/visualization_choice.h"
 #include "app/main_window/warning_switches.h"
 #include "app/project/frame_simulation_task.h"
 #include "app/project/load_project_validator.h"
+#include "app/project/project_file.h"
 #include "app/project/project_data.h"
 #include "app/project/transformation.h"
 #include "app/results_view/simulation_result_manager.h"
@@ -33,6 +36,7 @@
 #include "app/tasks/validator_graph_stages.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "engine/core/wide_path.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
@@ -167,6 +171,7 @@ void MainWindowController::ClearProject() {
   UpdatePagePanels();
   view_.ShowTitle(baseTitle_);
   ThawPanes(2);
+  project_->SetModified(false);
 }
 
 void MainWindowController::EnableGui(int flags) {
@@ -407,7 +412,10 @@ boost::shared_ptr<ci::ParameterMapAlgorithmValidator> MainWindowController::Glob
 
 void MainWindowController::SetModelParameter(const char* key, const boost::any& value) {
   // Writing invalidates the validator: the next stage run reads the value.
-  if (const auto globals = GlobalParameters()) globals->SetParameter(key, value);
+  if (const auto globals = GlobalParameters()) {
+    globals->SetParameter(key, value);
+    MarkModified();
+  }
 }
 
 void MainWindowController::SetCavityFlowDirection(int direction) {
@@ -420,6 +428,7 @@ void MainWindowController::SetAdiabaticAutogeneration(bool on) {
 }
 
 void MainWindowController::SetBoxDimensionsLocked(bool locked) {
+  if (project_->GetLockFlag() == locked) MarkModified();
   project_->SetLockFlag(!locked);
   view_.ShowBoxDimensionsLock(locked);
 }
@@ -444,6 +453,21 @@ void MainWindowController::UpdatePagePanels() {
                              ? graph->CountElementsGroups(current_.construction)
                              : 0;
       view_.ShowElementsGroups(elements_group_labels(groups), current_.elementsGroup);
+      break;
+    }
+    case 3: {
+      const auto& graph = project_->GetValidatorGraph();
+      const auto dictionary =
+          graph ? boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(
+                      current_.construction, current_.branch, current_.boundaryCase))
+                : nullptr;
+      const auto algorithm =
+          dictionary ? boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+                           dictionary->Get("algorithm_parameters", "pslg_boundary").lock())
+                     : nullptr;
+      const CavityColours colours =
+          algorithm ? cavity_colours(algorithm->GetDescriptors(), algorithm->GetParameterMap()) : CavityColours{};
+      view_.ShowCavityColours(colours.descriptors, colours.values);
       break;
     }
     case 4:
@@ -556,6 +580,7 @@ void MainWindowController::AddElementsGroup() {
   if (!graph || current_.construction >= graph->CountConstructions()) return;
   if (!graph->AddElementsGroup(current_.construction)) return;
   current_.elementsGroup = graph->CountElementsGroups(current_.construction) - 1;
+  MarkModified();
   CreateGuiManagers(false);
   UpdatePagePanels();
   CancelTools();
@@ -572,6 +597,7 @@ bool MainWindowController::RemoveElementsGroup() {
     return false;
   graph->RemoveElementsGroup(current_.construction, current_.elementsGroup);
   current_.elementsGroup = elements_group_after_removal(current_.elementsGroup, count - 1);
+  MarkModified();
   CreateGuiManagers(false);
   UpdatePagePanels();
   CancelTools();
@@ -603,7 +629,28 @@ void MainWindowController::RestoreRenderingDefaults() {
   if (!rendering) return;
   rendering->BuildIsothermDescriptors(false);
   rendering->Validate();
+  MarkModified();
   BindBoundaryCasePanels();  // the panels show the defaults
+}
+
+void MainWindowController::InvalidateAllLabels() {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph) return;
+  for (int a = 0; a < graph->CountConstructions(); ++a)
+    for (int b = 0; b < graph->CountConstructionBranches(a); ++b)
+      for (int c = 0; c < graph->CountBranchOutputs(a, b); ++c)
+        if (const auto dictionary =
+                boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(graph->GetDictionaryValidator(a, b, c)))
+          for (const auto& [name, entry] : dictionary->GetGroup("labels"))
+            if (const auto label = entry.lock()) label->Invalidate();
+}
+
+void MainWindowController::AttachLabelContexts() {
+  const auto labels = editors_.Labels(current_);
+  if (!labels) return;
+  const auto units = units_;
+  const boost::shared_ptr<const ci::UnitsManager> shared(units.get(), [units](const ci::UnitsManager*) {});
+  for (const auto& [name, label] : labels->GetLabels()) label->SetUnitsManager(shared);
 }
 
 void MainWindowController::OnBoxDimensionChanged() {
@@ -613,6 +660,7 @@ void MainWindowController::OnBoxDimensionChanged() {
   const auto frame = tasks.empty() ? nullptr : boost::dynamic_pointer_cast<KastrelbindornSimulationTask>(tasks.front());
   if (!simulator || !frame) return;
   frame->ComputeUf(simulator->GetParameterMap(), simulator->GetDescriptors());
+  MarkModified();
   view_.ShowResultsMap(simulator->GetDescriptors(), simulator->GetParameterMap());
 }
 
@@ -622,6 +670,7 @@ void MainWindowController::OnBoundaryPanelChanged(const ci::ParameterMap& edited
   BoundaryConditionAccess access{
       [&](int id) { return boundary->GetBoundaryParameters(id); },
       [&](int id, const ci::ParameterMap& map) { boundary->SetBoundaryParameters(id, map); }};
+  MarkModified();
   if (synchronise_boundary_climate(edited, access)) view_.Canvas().RefreshView();
 }
 
@@ -636,6 +685,33 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path) {
   freezeSuppressed_ = true;
   ClearProject();
   freezeSuppressed_ = suppressed;
+  projectFileName_ = path;
+  if (!LoadProject(path)) {
+    ClearProject();
+    return false;
+  }
+  if (history_) history_->AddFileToHistory(path);
+  RefreshAfterProjectLoad();
+  std::wstring stored;
+  ci::get_parameter("software_version", project_->GetReportParams(), stored);
+  view_.ShowTitle(project_window_title(baseTitle_, path, stored));
+  project_->SetModified(false);
+  return true;
+}
+
+bool MainWindowController::LoadProject(const std::wstring& path) {
+  // Older own files and the sibling's by extension are recognised but have
+  // no reader: they fail without a box. A foreign extension loads nothing
+  // and counts as opened.
+  int type = kProjectForeign;
+  try {
+    GetProjectFileType(path, type);
+  } catch (const std::exception&) {
+    ShowError(cannot_open_file_text(path));
+    return false;
+  }
+  if (type == kProjectOlder || type == kProjectSiblingByExtension) return false;
+  if (type == kProjectForeign) return true;
   auto loader = boost::make_shared<LoadProjectValidator>(path, project_);
   bool ok = false;
   try {
@@ -643,32 +719,110 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path) {
   } catch (const std::exception&) {
     ok = false;
   }
-  if (!ok) {
-    std::wstring text = ci::translate("Cannot open file; operation aborted.");
-    if (!loader->GetError().empty()) text += L"\n" + ci::utf8_to_wide(loader->GetError());
-    ShowError(text);
-    ClearProject();
-    return false;
-  }
-  projectFileName_ = path;
-  if (history_) history_->AddFileToHistory(path);
-  RefreshAfterProjectLoad();
-  view_.ShowTitle(baseTitle_ + L" - " + std::filesystem::path(path).filename().wstring());
-  return true;
+  if (!ok) ShowError(cannot_open_file_text(path));
+  return ok;
 }
 
 void MainWindowController::RefreshAfterProjectLoad() {
   FreezePanes(2);
   CreateGuiManagers(true);
+  AttachLabelContexts();
   view_.Canvas().Reset();
   ThawPanes(2);
   view_.Canvas().RefreshView();
 }
 
 void MainWindowController::SaveProject(const std::string& path) {
+  // Scripts learn of a failure from the exception.
   const std::wstring wide = ci::utf8_to_wide(path);
-  if (project_->Save(wide, 0)) projectFileName_ = wide;
+  if (!SaveToPath(wide, 0)) throw std::runtime_error("Cannot save file \"" + path + "\"");
 }
+
+bool MainWindowController::SaveToPath(const std::wstring& path, int mode) {
+  if (!is_project_save_path(path)) {
+    if (showMessages_) prompter_.Message(foreign_save_extension_text(), ci::translate("Error"));
+    return false;
+  }
+  // Never written while a task reads the project.
+  tasks_->RunPending();
+  tasks_->WaitForThreads();
+  ci::ParameterMap report = project_->GetReportParams();
+  report["software_version"] = std::wstring(kProgramVersionText);
+  project_->GetReportParams() = report;
+  if (!project_->Save(path, project_save_mode(path, mode))) {
+    ShowError(cannot_save_file_text(path));
+    return false;
+  }
+  projectFileName_ = path;
+  view_.ShowTitle(project_window_title(baseTitle_, path, std::wstring()));
+  if (history_) history_->AddFileToHistory(path);
+  return true;
+}
+
+bool MainWindowController::Save() {
+  if (!projectFileName_.empty() && is_project_save_path(projectFileName_)) return SaveToPath(projectFileName_, 0);
+  return SaveAs(0);
+}
+
+bool MainWindowController::SaveAs(int mode) {
+  const std::wstring chosen = prompter_.ChooseFileToSave(ci::translate("Save project as"), project_save_wildcard());
+  if (chosen.empty()) return false;
+  const ProjectSavePath target = project_save_path(chosen);
+  if (target.refused) {
+    prompter_.Message(foreign_save_extension_text(), ci::translate("Error"));
+    return false;
+  }
+  // The dialog asked about the name as typed; the name with the added
+  // extension is asked about here.
+  std::error_code error;
+  if (target.extensionAdded && std::filesystem::exists(ci::path_from_wide(target.path), error) &&
+      !prompter_.Question(replace_existing_file_text(target.path), ci::translate("Warning")))
+    return false;
+  return SaveToPath(target.path, mode);
+}
+
+bool MainWindowController::SaveCompact() {
+  ChangePage(0);
+  return SaveAs(kSaveDropResults);
+}
+
+bool MainWindowController::ConfirmDiscardChanges() {
+  if (!showMessages_ || !project_->IsModified()) return true;
+  switch (prompter_.AskYesNoCancel(save_changes_question(), ci::translate("Warning"))) {
+    case VexalmorinthapelWidgets::Answer::kYes: return Save();
+    case VexalmorinthapelWidgets::Answer::kNo: return true;
+    case VexalmorinthapelWidgets::Answer::kCancel: break;
+  }
+  return false;
+}
+
+bool MainWindowController::ConfirmClose() { return MayClose() && ConfirmDiscardChanges(); }
+
+bool MainWindowController::NewProject() {
+  if (!ConfirmDiscardChanges()) return false;
+  ClearProject();
+  return true;
+}
+
+bool MainWindowController::OpenWithDialog() {
+  if (!ConfirmDiscardChanges()) return false;
+  const std::wstring path = prompter_.ChooseFileToOpen(L"Select a file", project_open_wildcard());
+  if (path.empty()) return false;
+  return OpenProjectFile(path);
+}
+
+bool MainWindowController::OpenFromHistory(std::size_t index) {
+  if (!history_) return false;
+  const std::wstring path = history_->GetHistoryFile(index);
+  if (path.empty() || !ConfirmDiscardChanges()) return false;
+  if (OpenProjectFile(path)) return true;
+  history_->RemoveFileFromHistory(index);
+  return false;
+}
+
+void MainWindowController::MarkModified() { project_->SetModified(); }
+
+bool MainWindowController::ProjectModified() const { return project_->IsModified(); }
 
 // ---------------------------------------------------------------- scripts
 
@@ -737,6 +891,7 @@ void MainWindowController::TransformProject(const ci::ParameterMap& transformati
   if (lines)
     for (const auto* node : lines->selector.SelectedList()) selection.push_back(node->position);
   ci::transformation_descriptor(project_, current_.construction, transformation, selection);
+  MarkModified();
   // Not undoable: the lines editor forgets its history.
   if (lines) {
     lines->Reset();
@@ -767,6 +922,7 @@ void MainWindowController::SetBoundaryParameters(std::size_t id, const ci::Param
   if (!editor) return;
   editor->SetBoundaryParameters(static_cast<int>(id), parameters);
   editor->NotifyChanged();
+  MarkModified();
   view_.Canvas().RefreshView();
 }
 
@@ -815,6 +971,7 @@ bool MainWindowController::SetElementsType(const std::string& type_name) {
   element["__descriptor_name__"] = type_name;
   *elements->parameterMap = ci::ParameterMap{{"element", element}};
   group->Invalidate();
+  MarkModified();
   return true;
 }
 

@@ -61,6 +61,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void SetOutcomeSource(std::function<ci::TaskOutcome()> source) { outcomeSource_ = std::move(source); }
   // Opened projects go on top of it (may be null).
   void SetFileHistory(FileHistory* history) { history_ = history; }
+  FileHistory* History() const { return history_; }
 
   // The window title without a file name.
   void SetBaseTitle(const std::wstring& title) { baseTitle_ = title; }
@@ -90,6 +91,43 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void ThawPanes(int flags);
   bool OpenProjectFile(const std::string& path) override;
   bool OpenProjectFile(const std::wstring& path);
+
+  // ---- file commands (menus and tool bar)
+  // Each command that would drop the open project first asks whether to
+  // save its changes (ConfirmDiscardChanges); Cancel there, or a save that
+  // did not happen, leaves everything as it was.
+  // "New": an empty project; false when the user kept the old one.
+  bool NewProject();
+  // "Open...": the open dialog, then OpenProjectFile.
+  bool OpenWithDialog();
+  // A file-history entry (0 the most recent); one that fails to open
+  // leaves the history.
+  bool OpenFromHistory(std::size_t index);
+  // "Save": the project's own path when it is a ".kdn" or ".kdp" file,
+  // else "Save as...". True when the project was written.
+  bool Save();
+  // "Save as...": the save dialog; ".kdn" added to a name without an
+  // extension (asking before an existing file is replaced); any other
+  // extension refused. `mode` as for SaveToPath.
+  bool SaveAs(int mode = 0);
+  // "Save compact version...": turns to the first page, then "Save as..."
+  // without the simulation results.
+  bool SaveCompact();
+  // Writes the project to the path (mode bit 0: without simulation results;
+  // ".kdp" paths are written as text): tasks finish first, the report
+  // parameters record this program's version; on success the path, title
+  // and file history follow and the project is unmodified. A failure shows
+  // an error (messages on) and changes nothing else.
+  bool SaveToPath(const std::wstring& path, int mode);
+  // With messages on and a modified project: "Yes" saves (false when that
+  // did not happen), "No" goes on, "Cancel" stops. True: go on.
+  bool ConfirmDiscardChanges();
+  // The window may close now: no task runs and no change is lost.
+  bool ConfirmClose();
+  // A user edit that the drawing editors do not report (panels, model
+  // parameters, transformations, boxes, labels).
+  void MarkModified();
+  bool ProjectModified() const;
   // Runs a script file through the session, the window held disabled.
   bool RunScriptFile(const std::wstring& path);
   // Runs typed code (the console's input line).
@@ -137,6 +175,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // The "Default" button of the rendering settings: the current case's
   // rendering settings back to their defaults (other cases keep theirs).
   void RestoreRenderingDefaults();
+  // Every label of every boundary case made to render again (units or
+  // language changed); nothing is validated here.
+  void InvalidateAllLabels();
+  // The current case's labels get the window's units (after a load).
+  void AttachLabelContexts();
   // A measuring box was moved: the frame's Uf is computed again into the
   // simulator's results, which the results panel shows.
   void OnBoxDimensionChanged();
@@ -213,6 +256,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // change of them redraws the result view, the canvas and the page.
   void BindBoundaryCasePanels();
   void RefreshAfterProjectLoad();
+  // Loads the file into the project on this thread: false (an error shown
+  // with messages on) when it cannot be read.
+  bool LoadProject(const std::wstring& path);
   bool OnSimulationPage();
   boost::shared_ptr<ci::ParameterMapAlgorithmValidator> GlobalParameters() const;
   void SetModelParameter(const char* key, const boost::any& value);

@@ -14,16 +14,22 @@
 #include <mutex>
 
 #include "app/canvas/canvas_editors.h"
+#include "app/labels/label_descriptors.h"
+#include "app/labels/label_kinds.h"
 #include "app/main_window/canvas_host.h"
 #include "app/project/box_dimension.h"
 #include "app/project/box_dimension_editor.h"
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/warning_switches.h"
+#include "app/file_history.h"
+#include "app/testing/temp_folder.h"
 #include "app/project/project_data.h"
 #include "app/settings.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/core/units.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/wide_path.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
 #include "engine/heat_conduction_2d/section_element_list.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
@@ -103,6 +109,12 @@ class FakeView : public MainWindowView {
   }
   void ShowBoxDimensionsLock(bool locked) override { boxLock = locked; }
   void UpdateResultControls() override { ++resultControlUpdates; }
+  std::vector<ci::ParameterMap> cavityColours;
+  int cavityColoursShown = 0;
+  void ShowCavityColours(const std::vector<ci::ParameterMap>& d, const ci::ParameterMap&) override {
+    cavityColours = d;
+    ++cavityColoursShown;
+  }
   ci::ParameterMap shownResults;
   int resultsShown = 0;
   void ShowResultsMap(const std::vector<ci::ParameterMap>&, const ci::ParameterMap& r) override {
@@ -789,6 +801,12 @@ TEST(MainWindowController, ModelParametersAreStoredAndShown) {
   EXPECT_EQ(w.view.cavityFlow, 1);
   EXPECT_TRUE(w.view.adiabatic);
 
+  // The "Boundary" page shows the case's cavity colours.
+  w.view.page = 3;
+  w.controller->UpdatePagePanels();
+  EXPECT_EQ(w.view.cavityColoursShown, 1);
+  EXPECT_FALSE(w.view.cavityColours.empty()) << "the new project's detection colours";
+
   // The box lock, shown on the "Simulation" page.
   w.controller->SetBoxDimensionsLocked(true);
   EXPECT_FALSE(w.project->GetLockFlag());
@@ -826,6 +844,20 @@ TEST(MainWindowController, UsedMaterialsAndRenderingDefaults) {
   w.controller->RestoreRenderingDefaults();
   EXPECT_TRUE(ci::has_parameter(key, rendering->GetParameterMap())) << key;
   EXPECT_TRUE(rendering->IsValid());
+}
+
+// Labels of the case: a units change invalidates them all.
+TEST(MainWindowController, LabelsInvalidatedForNewUnits) {
+  Window w;
+  const auto dictionary = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(
+      w.project->GetValidatorGraph()->GetDictionaryValidator(0, 0, 0));
+  const LabelPtr label = make_label_of_kind(kScreenLabelKind, L"Note");
+  ASSERT_TRUE(label);
+  dictionary->Add(label, "labels", "note");
+  label->Validate();
+  ASSERT_TRUE(label->IsValid());
+  w.controller->InvalidateAllLabels();
+  EXPECT_FALSE(label->IsValid());
 }
 
 // Moving a frame box recomputes the frame's width "bf" in the simulator's
@@ -887,5 +919,309 @@ TEST(MainWindowController, VisualizationSampleAndTransform) {
   EXPECT_FALSE(lines->history.CanUndo()) << "a transformation cannot be undone";
   for (const auto* node : lines->graph->nodes) EXPECT_GE(node->position.x, 1.0 - 1e-9);
 }
+
+// ------------------------------------------------------------ file commands
+
+using VexalmorinthapelWidgets::Answer;
+
+std::size_t drawn_arches(Window& w) { return w.controller->Editors().Lines({})->graph->arches.size(); }
+
+// A line drawn through the lines editor, as the user draws it.
+void draw_line(Window& w, double x) {
+  using ci::heat_conduction_2d::testing::P;
+  ASSERT_TRUE(w.controller->Editors().Lines({})->AddLine(P(x, 0), P(x, 0.1)));
+}
+
+std::wstring stored_version(const ProjectData& project) {
+  std::wstring v;
+  ci::get_parameter("software_version", const_cast<ProjectData&>(project).GetReportParams(), v);
+  return v;
+}
+
+TEST(MainWindowController, SaveAsAddsTheExtensionAndRefusesForeignOnes) {
+  testing::TempFolder tmp;
+  const std::wstring folder = ci::wide_from_path(tmp.path()) + L"/Donn\u00e9es";
+  std::filesystem::create_directories(ci::path_from_wide(folder));
+  Window w;
+  FileHistory history;
+  w.controller->SetFileHistory(&history);
+  draw_slab(w);
+  draw_line(w, 0.5);
+  EXPECT_TRUE(w.controller->ProjectModified()) << "a line drawn in the editor";
+
+  // No extension: ".kdn" added; title, history and version follow.
+  w.prompter.saveAnswers = {folder + L"/caf\u00e9"};
+  ASSERT_TRUE(w.controller->SaveAs());
+  const std::wstring saved = folder + L"/caf\u00e9.kdn";
+  EXPECT_TRUE(std::filesystem::exists(ci::path_from_wide(saved)));
+  EXPECT_EQ(w.prompter.saveRequests.at(0).caption.find(L"*.kdp") != std::wstring::npos, true);
+  EXPECT_EQ(w.view.title, L"Kastrelbindorn - caf\u00e9.kdn");
+  EXPECT_EQ(w.controller->ProjectFileName(), saved);
+  EXPECT_EQ(history.GetHistoryFile(0), saved);
+  EXPECT_EQ(stored_version(*w.project), L"2.0.9");
+  EXPECT_FALSE(w.controller->ProjectModified());
+
+  // A foreign extension: refused, nothing written, still modified.
+  draw_line(w, 0.25);
+  w.prompter.shown.clear();
+  w.prompter.saveAnswers = {folder + L"/caf\u00e9.txt"};
+  EXPECT_FALSE(w.controller->SaveAs());
+  EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Error: Projects can be saved only as .kdn or .kdp files."}));
+  EXPECT_FALSE(std::filesystem::exists(ci::path_from_wide(folder + L"/caf\u00e9.txt")));
+  EXPECT_TRUE(w.controller->ProjectModified());
+
+  // The name with the added extension exists: asked; No writes nothing.
+  const std::string before = testing::read_file(ci::path_from_wide(saved));
+  w.prompter.shown.clear();
+  w.prompter.saveAnswers = {folder + L"/caf\u00e9"};
+  w.prompter.answers = {false};
+  EXPECT_FALSE(w.controller->SaveAs());
+  ASSERT_EQ(w.prompter.shown.size(), 1u);
+  EXPECT_TRUE(w.prompter.shown[0].question);
+  EXPECT_EQ(testing::read_file(ci::path_from_wide(saved)), before);
+  EXPECT_TRUE(w.controller->ProjectModified());
+
+  // Cancelling the dialog changes nothing.
+  EXPECT_FALSE(w.controller->SaveAs());
+  EXPECT_TRUE(w.controller->ProjectModified());
+  EXPECT_EQ(w.view.title, L"Kastrelbindorn - caf\u00e9.kdn");
+
+  // "Save" writes the project's own file without a dialog.
+  const std::size_t requests = w.prompter.saveRequests.size();
+  ASSERT_TRUE(w.controller->Save());
+  EXPECT_EQ(w.prompter.saveRequests.size(), requests);
+  EXPECT_NE(testing::read_file(ci::path_from_wide(saved)), before);
+  EXPECT_FALSE(w.controller->ProjectModified());
+}
+
+TEST(MainWindowController, FailingSaveKeepsPathTitleFlagAndOldFile) {
+  testing::TempFolder tmp;
+  Window w;
+  draw_slab(w);
+  const std::wstring good = ci::wide_from_path(tmp.path() / "wall.kdn");
+  ASSERT_TRUE(w.controller->SaveToPath(good, 0));
+  const std::string old = testing::read_file(ci::path_from_wide(good));
+  draw_line(w, 0.5);
+
+  // A folder in place of the file cannot be replaced.
+  const std::wstring blocked = ci::wide_from_path(tmp.path() / "blocked.kdn");
+  std::filesystem::create_directories(ci::path_from_wide(blocked) / "x");
+  w.prompter.shown.clear();
+  EXPECT_FALSE(w.controller->SaveToPath(blocked, 0));
+  ASSERT_EQ(w.prompter.shown.size(), 1u);
+  EXPECT_EQ(w.prompter.shown[0].caption, L"Error");
+  EXPECT_NE(w.prompter.shown[0].text.find(blocked), std::wstring::npos);
+  EXPECT_EQ(w.controller->ProjectFileName(), good);
+  EXPECT_EQ(w.view.title, L"Kastrelbindorn - wall.kdn");
+  EXPECT_TRUE(w.controller->ProjectModified());
+  EXPECT_EQ(testing::read_file(ci::path_from_wide(good)), old);
+
+  // Scripts learn of it from an exception, and see no box.
+  w.controller->SetShowMessages(false);
+  w.prompter.shown.clear();
+  EXPECT_THROW(w.controller->SaveProject(ci::wide_to_utf8(blocked)), std::runtime_error);
+  EXPECT_TRUE(w.prompter.shown.empty());
+}
+
+TEST(MainWindowController, SaveCompactTurnsToTheLinesPageFirst) {
+  testing::TempFolder tmp;
+  Window w;
+  draw_slab(w);
+  w.view.page = 2;
+  w.prompter.saveAnswers = {ci::wide_from_path(tmp.path() / "compact.kdp")};
+  ASSERT_TRUE(w.controller->SaveCompact());
+  EXPECT_EQ(w.view.page, 0);
+  const std::string bytes = testing::read_file(tmp.path() / "compact.kdp");
+  EXPECT_NE(bytes.find("serialization::archive"), std::string::npos) << "a text project";
+}
+
+// New, Open, a history entry and closing the window ask before unsaved
+// changes go: Yes saves first, No drops them, Cancel keeps everything.
+TEST(MainWindowController, SaveChangesQuestionGuardsEveryWayOut) {
+  enum Command { kNew, kOpen, kHistory, kClose };
+  const struct {
+    const char* what;
+    Command command;
+    bool messages;
+    std::vector<Answer> answers;
+    bool asked, proceeds, savedToFile;
+  } cases[] = {
+      {"new, cancel", kNew, true, {Answer::kCancel}, true, false, false},
+      {"new, no", kNew, true, {Answer::kNo}, true, true, false},
+      {"new, yes", kNew, true, {Answer::kYes}, true, true, true},
+      {"new, messages off", kNew, false, {}, false, true, false},
+      {"open, cancel", kOpen, true, {Answer::kCancel}, true, false, false},
+      {"open, no", kOpen, true, {Answer::kNo}, true, true, false},
+      {"history, cancel", kHistory, true, {Answer::kCancel}, true, false, false},
+      {"history, yes", kHistory, true, {Answer::kYes}, true, true, true},
+      {"close, cancel", kClose, true, {Answer::kCancel}, true, false, false},
+      {"close, no", kClose, true, {Answer::kNo}, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempFolder tmp;
+    Window w;
+    FileHistory history;
+    w.controller->SetFileHistory(&history);
+    draw_slab(w);
+    const std::wstring other = ci::wide_from_path(tmp.path() / "other.kdn");
+    ASSERT_TRUE(w.controller->SaveToPath(other, 0));
+    const std::wstring mine = ci::wide_from_path(tmp.path() / "mine.kdn");
+    ASSERT_TRUE(w.controller->SaveToPath(mine, 0));
+    draw_line(w, 0.5);
+    const std::size_t arches = drawn_arches(w);
+    const std::string before = testing::read_file(ci::path_from_wide(mine));
+    w.controller->SetShowMessages(c.messages);
+    w.prompter.shown.clear();
+    w.prompter.threeWayAnswers.assign(c.answers.begin(), c.answers.end());
+    w.prompter.fileAnswers = {{other}};
+
+    bool proceeded = false;
+    switch (c.command) {
+      case kNew: proceeded = w.controller->NewProject(); break;
+      case kOpen: proceeded = w.controller->OpenWithDialog(); break;
+      case kHistory: proceeded = w.controller->OpenFromHistory(1); break;
+      case kClose: proceeded = w.controller->ConfirmClose(); break;
+    }
+    EXPECT_EQ(proceeded, c.proceeds);
+    ASSERT_EQ(w.prompter.shown.size(), c.asked ? 1u : 0u);
+    if (c.asked)
+      EXPECT_EQ(w.Messages()[0], L"Warning: The project has been modified. Do you want to save the changes?");
+    EXPECT_EQ(testing::read_file(ci::path_from_wide(mine)) != before, c.savedToFile);
+    if (!c.proceeds) {
+      EXPECT_TRUE(w.controller->ProjectModified());
+      EXPECT_EQ(drawn_arches(w), arches) << "the drawing is kept";
+      EXPECT_EQ(w.controller->ProjectFileName(), mine);
+    } else if (c.command != kClose) {
+      EXPECT_FALSE(w.controller->ProjectModified());
+    }
+  }
+}
+
+// What the user changes outside the drawing editors also counts.
+TEST(MainWindowController, UserEditsMarkTheProjectModified) {
+  const struct {
+    const char* what;
+    std::function<void(Window&)> edit;
+  } cases[] = {
+      {"lines editor", [](Window& w) { draw_line(w, 0.5); }},
+      {"undo", [](Window& w) {
+         draw_line(w, 0.5);
+         w.project->SetModified(false);
+         w.controller->UndoOnPage(false);
+       }},
+      {"model parameter", [](Window& w) { w.controller->SetCavityFlowDirection(1); }},
+      {"flow hint", [](Window& w) { w.controller->SetFlowDirectionHint(2); }},
+      {"boxes lock", [](Window& w) { w.controller->SetBoxDimensionsLocked(true); }},
+      {"elements group", [](Window& w) { w.controller->AddElementsGroup(); }},
+      {"transformation", [](Window& w) {
+         ci::ParameterMap t{{"__descriptor_name__", std::string("__traslation__")},
+                            {"traslation", ci::math::vec2<float>(0.1f, 0.0f)}};
+         w.controller->TransformProject(ci::ParameterMap{{"transformation", t}});
+       }},
+      {"rendering defaults", [](Window& w) { w.controller->RestoreRenderingDefaults(); }},
+      {"boundary panel", [](Window& w) { w.controller->OnBoundaryPanelChanged({}); }},
+      {"by the window", [](Window& w) { w.controller->MarkModified(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    draw_slab(w);
+    w.project->SetModified(false);
+    c.edit(w);
+    EXPECT_TRUE(w.controller->ProjectModified());
+  }
+  // Looking is no edit.
+  Window w;
+  draw_slab(w);
+  w.project->SetModified(false);
+  w.controller->OnPageChanged(0);
+  w.controller->CancelTools();
+  w.controller->SelectElementsGroup(0);
+  EXPECT_FALSE(w.controller->ProjectModified());
+}
+
+TEST(MainWindowController, OpenFailuresAndVersionInTitle) {
+  testing::TempFolder tmp;
+  Window w;
+  FileHistory history;
+  w.controller->SetFileHistory(&history);
+
+  // A missing file: one box, the project cleared, the history entry gone.
+  const std::wstring missing = ci::wide_from_path(tmp.path()) + L"/Donn\u00e9es/missing.kdn";
+  history.AddFileToHistory(missing);
+  EXPECT_FALSE(w.controller->OpenFromHistory(0));
+  EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Error: Cannot open file \"" + missing +
+                                                     L"\". Operation aborted."}));
+  EXPECT_EQ(history.GetCount(), 0u);
+  EXPECT_EQ(w.view.title, L"Kastrelbindorn");
+  EXPECT_TRUE(w.controller->ProjectFileName().empty());
+
+  w.prompter.shown.clear();
+  w.controller->SetShowMessages(false);
+  EXPECT_FALSE(w.controller->OpenProjectFile(missing));
+  EXPECT_TRUE(w.prompter.shown.empty()) << "scripts see no box";
+  w.controller->SetShowMessages(true);
+
+  // The older own format and the sibling's extension fail silently.
+  testing::write_file(tmp.path() / "old.kdn", std::string("VEXALMORINTHAPELKASTRELBINDORNPROJECT") + std::string(64, '\0'));
+  testing::write_file(tmp.path() / "sibling.dqk", std::string(100, 'x'));
+  for (const char* name : {"old.kdn", "sibling.dqk"}) {
+    EXPECT_FALSE(w.controller->OpenProjectFile(ci::wide_from_path(tmp.path() / name))) << name;
+    EXPECT_TRUE(w.prompter.shown.empty()) << name;
+  }
+
+  // A foreign extension loads nothing and counts as opened.
+  const std::wstring foreign = ci::wide_from_path(tmp.path() / "drawing.omt");
+  EXPECT_TRUE(w.controller->OpenProjectFile(foreign));
+  EXPECT_EQ(w.view.title, L"Kastrelbindorn - drawing.omt");
+
+  // A file of another version shows it in the title.
+  draw_slab(w);
+  w.project->GetReportParams()["software_version"] = std::wstring(L"1.9.9");
+  const std::wstring older = ci::wide_from_path(tmp.path() / "older.kdn");
+  ASSERT_TRUE(w.project->Save(older, 0));
+  ASSERT_TRUE(w.controller->OpenProjectFile(older));
+  EXPECT_EQ(w.view.title, L"Kastrelbindorn - older.kdn (v1.9.9)");
+  EXPECT_EQ(history.GetHistoryFile(0), older);
+  EXPECT_FALSE(w.controller->ProjectModified());
+}
+
+// Draw, save, edit, try New (Cancel keeps, No drops), open again from the
+// history: the same drawing, unmodified; a text project the same.
+TEST(MainWindowController, DrawSaveEditNewAndReopen) {
+  testing::TempFolder tmp;
+  Window w;
+  FileHistory history;
+  w.controller->SetFileHistory(&history);
+  draw_slab(w);
+  draw_line(w, 0.5);
+  const std::size_t arches = drawn_arches(w);
+  const std::size_t nodes = w.controller->Editors().Lines({})->graph->nodes.size();
+
+  w.prompter.saveAnswers = {ci::wide_from_path(tmp.path() / "a.kdn")};
+  ASSERT_TRUE(w.controller->SaveAs());
+  draw_line(w, 0.25);
+  w.prompter.threeWayAnswers = {Answer::kCancel};
+  EXPECT_FALSE(w.controller->NewProject());
+  EXPECT_EQ(drawn_arches(w), arches + 1);
+  w.prompter.threeWayAnswers = {Answer::kNo};
+  EXPECT_TRUE(w.controller->NewProject());
+  EXPECT_EQ(drawn_arches(w), 0u);
+
+  ASSERT_TRUE(w.controller->OpenFromHistory(0));
+  EXPECT_EQ(drawn_arches(w), arches);
+  EXPECT_EQ(w.controller->Editors().Lines({})->graph->nodes.size(), nodes);
+  EXPECT_FALSE(w.controller->ProjectModified());
+  EXPECT_EQ(w.view.title, L"Kastrelbindorn - a.kdn");
+
+  const std::wstring text = ci::wide_from_path(tmp.path() / "a.kdp");
+  ASSERT_TRUE(w.controller->SaveToPath(text, 0));
+  ASSERT_TRUE(w.controller->NewProject()) << "nothing to ask after a save";
+  ASSERT_TRUE(w.controller->OpenProjectFile(text));
+  EXPECT_EQ(drawn_arches(w), arches);
+  EXPECT_EQ(w.controller->Editors().Lines({})->graph->nodes.size(), nodes);
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

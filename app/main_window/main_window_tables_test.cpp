@@ -178,6 +178,34 @@ TEST(PageTools, StatesByPageAndMode) {
   EXPECT_FALSE(parameter_path_exists(results, {}));
 }
 
+TEST(PageTools, CavityColoursOfTheBoundaryAlgorithm) {
+  const std::vector<ParameterMap> nested{
+      ParameterMap{{"bind", std::string("colour_a")}, {"type", std::string("color")}},
+      ParameterMap{{"bind", std::string("limit")}, {"type", std::string("float")}},
+      ParameterMap{{"bind", std::string("colour_b")}, {"type", std::string("color")}},
+  };
+  const std::vector<ParameterMap> descriptors{
+      ParameterMap{{"bind", std::string("other")}, {"type", std::string("int")}},
+      ParameterMap{{"bind", std::string("cavity_detection")},
+                   {"__descriptor_name__", std::string("detection")},
+                   {"type", std::string("parameter_map")},
+                   {"parameter_map", nested}},
+  };
+  const ParameterMap parameters{
+      {"cavity_detection",
+       ParameterMap{{"__descriptor_name__", std::string("detection")}, {"colour_a", 1}, {"limit", 0.5}, {"colour_b", 2}}}};
+  const CavityColours c = cavity_colours(descriptors, parameters);
+  ASSERT_EQ(c.descriptors.size(), 2u);
+  EXPECT_EQ(ci::parameter_value<std::string>("bind", c.descriptors[1]), "colour_b");
+  for (const auto& d : c.descriptors) EXPECT_TRUE(ci::parameter_value<bool>("read_only", d));
+  EXPECT_EQ(c.values.size(), 2u);
+  EXPECT_EQ(ci::parameter_value<int>("colour_b", c.values), 2);
+
+  EXPECT_TRUE(cavity_colours(descriptors, {}).descriptors.empty()) << "no cavity_detection map";
+  const ParameterMap unknown{{"cavity_detection", ParameterMap{{"__descriptor_name__", std::string("nope")}}}};
+  EXPECT_TRUE(cavity_colours(descriptors, unknown).descriptors.empty()) << "its descriptor is not found";
+}
+
 TEST(PageTools, SampleToolByMode) {
   const std::map<int, int> expected{{0, 0}, {3, 0}, {4, 1}, {5, 1}, {6, 2}, {7, 0}, {13, 0}};
   for (const auto& [mode, tool] : expected) EXPECT_EQ(sample_tool_for_mode(mode), tool) << mode;

@@ -77,6 +77,8 @@ class MainWindowView : public GuiSwitchTarget {
   virtual void ShowBoxDimensionsLock(bool locked) = 0;
   // The "Simulation" page's value, colour scale and gradient controls.
   virtual void UpdateResultControls() = 0;
+  // The "Boundary" page's cavity colours (read-only descriptors, values).
+  virtual void ShowCavityColours(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& values) = 0;
   // The results panel shows the simulator's results (left alone when it
   // already shows the same descriptors and values).
   virtual void ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& results) = 0;

@@ -1,6 +1,7 @@
 #include "app/main_window/page_tools.h"
 
 #include "app/layouts/layout_tables.h"
+#include "engine/core/parameter_descriptor.h"
 
 namespace Ombrelquasite {
 
@@ -31,6 +32,26 @@ bool parameter_path_exists(const ci::ParameterMap& map, const std::vector<std::s
     if (!level) return false;
   }
   return false;
+}
+
+CavityColours cavity_colours(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& parameters) {
+  CavityColours out;
+  const ci::ParameterMap* detection = ci::find_parameter_map("cavity_detection", parameters);
+  if (!detection) return out;
+  const std::size_t at =
+      ci::find_descriptor_by_name(ci::parameter_value<std::string>("__descriptor_name__", *detection), descriptors);
+  if (at == ci::kNoDescriptor) return out;
+  const ci::ParameterVectorRef nested = ci::get_nested_descriptors(descriptors[at]);
+  for (std::size_t i = 0; i < nested.Size(); ++i) {
+    const ci::ParameterMap& d = nested.At(i);
+    if (ci::parameter_value<std::string>("type", d) != "color") continue;
+    ci::ParameterMap copy = d;
+    copy["read_only"] = true;
+    out.descriptors.push_back(copy);
+    const std::string bind = ci::parameter_value<std::string>("bind", d);
+    if (const auto it = detection->find(bind); it != detection->end()) out.values[bind] = it->second;
+  }
+  return out;
 }
 
 bool mode_forbids_3d(int canvasMode) { return canvasMode == 7 || canvasMode == 11 || canvasMode == 12; }

@@ -42,6 +42,16 @@ struct PageToolStates {
 std::optional<PageToolStates> page_tool_states(int page, int canvasMode, const ci::ParameterMap* results,
                                                bool guiDisabled);
 
+// The "Boundary" page's cavity colours: from the boundary algorithm's
+// nested map "cavity_detection", each nested descriptor of type "color" as
+// a read-only copy, and its value. Empty when the map or its descriptor is
+// missing.
+struct CavityColours {
+  std::vector<ci::ParameterMap> descriptors;
+  ci::ParameterMap values;
+};
+CavityColours cavity_colours(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& parameters);
+
 // The canvas modes without a 3-D view: flow direction, triangulation, error.
 bool mode_forbids_3d(int canvasMode);
 

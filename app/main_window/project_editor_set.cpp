@@ -119,6 +119,13 @@ boost::function<void()> invalidate(const ci::AlgorithmValidatorPtr& v) {
   };
 }
 
+// An edit in a drawing editor is a change of the project the user may lose.
+std::function<void()> mark_modified(const boost::shared_ptr<ProjectData>& project) {
+  return [w = boost::weak_ptr<ProjectData>(project)] {
+    if (auto p = w.lock()) p->SetModified();
+  };
+}
+
 template <class E>
 const E* at(const std::vector<E>& v, int i) {
   return i >= 0 && i < static_cast<int>(v.size()) ? &v[i] : nullptr;
@@ -178,6 +185,7 @@ void ProjectEditorSet::BuildConstruction(int c, Tables& old, Tables& built) {
   if (lines) {
     lines->changeListeners.clear();
     lines->AddChangeListener(invalidate(linesStage));
+    lines->AddChangeListener(mark_modified(project_));
   }
   built.lines.push_back(lines);
 
@@ -194,6 +202,7 @@ void ProjectEditorSet::BuildConstruction(int c, Tables& old, Tables& built) {
     if (e) {
       e->changeListeners.clear();
       e->AddChangeCallback(invalidate(group));
+      e->AddChangeCallback(mark_modified(project_));
       if (lines)
         lines->AddChangeListener([w = weak(e)] {
           if (auto p = w.lock()) p->InvalidateRendering();
@@ -240,6 +249,7 @@ void ProjectEditorSet::BuildBranch(int c, int b, Tables& old, Tables& built,
     if (areas->backgroundGraphs.empty() && planar) areas->AddBackgroundLines(planar);
     areas->changeListeners.clear();
     if (branch) areas->AddChangeCallback(invalidate(branch));
+    areas->AddChangeCallback(mark_modified(project_));
   }
   if (branch) {
     branch->SetCallback([gate = weak(gate_), w = weak(areas)] {
@@ -292,6 +302,7 @@ void ProjectEditorSet::BuildBranch(int c, int b, Tables& old, Tables& built,
     }
     if (boundary) {
       boundary->changeCallbacks.clear();
+      boundary->AddChangeCallback(mark_modified(project_));
       // What the simulation reads of the boundaries is made again from
       // them; the extraction itself keeps the assignments.
       ci::AlgorithmValidatorPtr increased = head;

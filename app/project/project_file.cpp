@@ -14,6 +14,7 @@
 #include "engine/core/archive/portable_archives.h"
 #include "engine/core/file_replace.h"
 #include "engine/core/text_codec.h"
+#include "engine/core/wide_path.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -21,8 +22,6 @@ namespace {
 constexpr unsigned char kHeaderVersion = 2;
 constexpr unsigned char kProgramVersion[3] = {2, 0, 9};
 const char* const kSummaryKeys[6] = {"lf2d", "uf", "bf", "bp", "dp", "psi"};
-
-std::filesystem::path to_path(const std::wstring& path) { return std::filesystem::path(ci::wide_to_utf8(path)); }
 
 [[noreturn]] void fail(const char* text) { throw std::runtime_error(text); }
 
@@ -72,8 +71,7 @@ void read_text_extra_data(std::istream& in, const ProjectData::extra_reader_t& r
 }  // namespace
 
 int GetForeignProjectFormat(const std::wstring& path) {
-  const std::filesystem::path p(path);
-  const std::wstring name = p.filename().wstring();
+  const std::wstring name = ci::wide_file_name(path);
   const auto dot = name.rfind(L'.');
   if (dot == std::wstring::npos || dot == 0) return 0;
   const std::wstring ext = name.substr(dot + 1);
@@ -85,7 +83,7 @@ int GetForeignProjectFormat(const std::wstring& path) {
 void GetProjectFileType(const std::wstring& path, int& type) {
   type = kProjectForeign;
   if (GetForeignProjectFormat(path) != 0) return;
-  std::ifstream in(to_path(path), std::ios::binary);
+  std::ifstream in(ci::path_from_wide(path), std::ios::binary);
   if (!in) fail("Can't open file");
   char head[37];
   in.read(head, 37);
@@ -163,7 +161,7 @@ bool ProjectData::Save(const std::wstring& path, int flags) {
   if (GetForeignProjectFormat(path) != 0) return false;
   std::ostringstream out(std::ios::out | std::ios::binary);
   WriteFile(out, flags);
-  if (!out || !ci::replace_file_contents(to_path(path), out.str())) return false;
+  if (!out || !ci::replace_file_contents(ci::path_from_wide(path), out.str())) return false;
   modified = false;
   return true;
 }
@@ -171,7 +169,7 @@ bool ProjectData::Save(const std::wstring& path, int flags) {
 void ProjectData::Load(const std::wstring& path, int type, int flags) {
   const bool text = (flags & kSaveText) || (!path.empty() && (path.back() == L'p' || path.back() == L'P'));
   if (GetForeignProjectFormat(path) == 0) {
-    std::ifstream in(to_path(path), std::ios::binary);
+    std::ifstream in(ci::path_from_wide(path), std::ios::binary);
     if (!in || !(type & (kProjectCurrent | kProjectSibling))) fail("Can't open file");
     char magic[kProjectMagicSize];
     if (!in.read(magic, kProjectMagicSize)) fail("Unknown file format");

@@ -7,6 +7,7 @@
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "engine/core/wide_path.h"
 
 namespace Ombrelquasite {
 
@@ -32,7 +33,7 @@ constexpr StandardView kStandardViews[] = {
 }  // namespace
 
 std::wstring project_name_from_file(const std::wstring& path) {
-  return std::filesystem::path(path).stem().wstring();
+  return ci::wide_from_path(ci::path_from_wide(path).stem());
 }
 
 ReportTagFactory::ReportTagFactory(ReportUnits units, std::shared_ptr<ReportViews> views)

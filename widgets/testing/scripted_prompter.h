@@ -30,6 +30,15 @@ class ScriptedPrompter : public Prompter {
     return a;
   }
 
+  // Cancel once its queue is empty: nothing is lost.
+  Answer AskYesNoCancel(const std::wstring& text, const std::wstring& caption) override {
+    shown.push_back({text, caption, true});
+    if (threeWayAnswers.empty()) return Answer::kCancel;
+    const Answer a = threeWayAnswers.front();
+    threeWayAnswers.pop_front();
+    return a;
+  }
+
   std::vector<std::wstring> ChooseFilesToOpen(const std::wstring& message, const std::wstring& wildcard) override {
     fileRequests.push_back({message, wildcard, false});
     if (fileAnswers.empty()) return {};
@@ -62,6 +71,7 @@ class ScriptedPrompter : public Prompter {
 
   std::vector<Shown> shown;
   std::deque<bool> answers;
+  std::deque<Answer> threeWayAnswers;
   std::vector<Shown> fileRequests;  // message and wildcard of each request
   std::deque<std::vector<std::wstring>> fileAnswers;
   std::vector<Shown> saveRequests;  // message and wildcard of each request

@@ -15,6 +15,14 @@ bool ToolkitPrompter::Question(const std::wstring& text, const std::wstring& cap
   return wxMessageBox(text, caption, wxYES_NO | wxCENTRE, nullptr) == wxYES;
 }
 
+Answer ToolkitPrompter::AskYesNoCancel(const std::wstring& text, const std::wstring& caption) {
+  switch (wxMessageBox(text, caption, wxYES_NO | wxCANCEL | wxICON_WARNING | wxCENTRE, nullptr)) {
+    case wxYES: return Answer::kYes;
+    case wxNO: return Answer::kNo;
+    default: return Answer::kCancel;
+  }
+}
+
 namespace {
 
 // The chosen paths of a file dialog over `parent`; none when cancelled.

@@ -1,5 +1,5 @@
 // The prompter of the running program: the toolkit's message boxes (OK or
-// Yes/No, centred, no parent), its file dialogs (window name "filedlg") and
+// Yes/No or Yes/No/Cancel, centred, no parent), its file dialogs (window name "filedlg") and
 // its single-choice dialog.
 #pragma once
 
@@ -15,6 +15,7 @@ class ToolkitPrompter : public Prompter {
   explicit ToolkitPrompter(wxWindow* parent = nullptr) : parent_(parent) {}
   void Message(const std::wstring& text, const std::wstring& caption) override;
   bool Question(const std::wstring& text, const std::wstring& caption) override;
+  Answer AskYesNoCancel(const std::wstring& text, const std::wstring& caption) override;
   std::vector<std::wstring> ChooseFilesToOpen(const std::wstring& message, const std::wstring& wildcard) override;
   std::wstring ChooseFileToOpen(const std::wstring& message, const std::wstring& wildcard) override;
   std::wstring ChooseFileToSave(const std::wstring& message, const std::wstring& wildcard) override;

@@ -1,0 +1,77 @@
+#include "app/main_window/project_file_commands.h"
+
+#include <cwctype>
+
+#include "app/project/project_data.h"
+#include "engine/core/translate.h"
+#include "engine/core/wide_path.h"
+
+namespace Ombrelquasite {
+
+namespace {
+
+std::wstring lower(std::wstring text) {
+  for (auto& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return text;
+}
+
+}  // namespace
+
+std::wstring project_open_wildcard() { return L"Kastrelbindorn project files (*.kdn)|*.kdn"; }
+
+std::wstring project_save_wildcard() {
+  return ci::translate("Kastrelbindorn project files (*.kdn)") + L"|*.kdn|" +
+         ci::translate("Kastrelbindorn text project files (*.kdp)") + L"|*.kdp";
+}
+
+ProjectSavePath project_save_path(const std::wstring& chosen) {
+  ProjectSavePath out{chosen};
+  const std::wstring ext = lower(ci::wide_extension(chosen));
+  if (ext.empty()) {
+    out.path += L".kdn";
+    out.extensionAdded = true;
+  } else if (ext != L".kdn" && ext != L".kdp") {
+    out.refused = true;
+  }
+  return out;
+}
+
+bool is_project_save_path(const std::wstring& path) {
+  const std::wstring ext = lower(ci::wide_extension(path));
+  return ext == L".kdn" || ext == L".kdp";
+}
+
+int project_save_mode(const std::wstring& path, int mode) {
+  return lower(ci::wide_extension(path)) == L".kdp" ? (mode | kSaveText) : mode;
+}
+
+std::wstring project_window_title(const std::wstring& base, const std::wstring& path,
+                                  const std::wstring& storedVersion) {
+  if (path.empty()) return base;
+  std::wstring title = base + L" - " + ci::wide_file_name(path);
+  if (!storedVersion.empty() && storedVersion != kProgramVersionText) title += L" (v" + storedVersion + L")";
+  return title;
+}
+
+std::wstring cannot_open_file_text(const std::wstring& path) {
+  return ci::translate("Cannot open file") + L" \"" + path + L"\". Operation aborted.";
+}
+
+std::wstring cannot_save_file_text(const std::wstring& path) {
+  return ci::translate("Cannot save file") + L" \"" + path + L"\". " +
+         ci::translate("The project was not saved.");
+}
+
+std::wstring save_changes_question() {
+  return ci::translate("The project has been modified. Do you want to save the changes?");
+}
+
+std::wstring foreign_save_extension_text() {
+  return ci::translate("Projects can be saved only as .kdn or .kdp files.");
+}
+
+std::wstring replace_existing_file_text(const std::wstring& path) {
+  return ci::translate("The file") + L" \"" + path + L"\" " + ci::translate("already exists. Do you want to replace it?");
+}
+
+}  // namespace Ombrelquasite

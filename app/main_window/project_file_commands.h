@@ -1,0 +1,44 @@
+// The rules of the window's file commands that need no window: which paths a
+// project may be saved to, the archive mode a path asks for, the window's
+// title and the texts of the file boxes.
+#pragma once
+
+#include <string>
+
+namespace Ombrelquasite {
+
+// The version this program writes into a saved project's report parameters
+// ("software_version"), the same as the file header's.
+inline constexpr wchar_t kProgramVersionText[] = L"2.0.9";
+
+// The file dialogs' wildcards: opening offers binary projects, saving both
+// binary (".kdn") and text (".kdp") projects.
+std::wstring project_open_wildcard();
+std::wstring project_save_wildcard();
+
+// A path the user chose to save to: without an extension ".kdn" is added;
+// ".kdn" and ".kdp" (any case) are kept; any other extension is refused.
+struct ProjectSavePath {
+  std::wstring path;
+  bool extensionAdded = false;
+  bool refused = false;
+};
+ProjectSavePath project_save_path(const std::wstring& chosen);
+// The path ends in ".kdn" or ".kdp" (any case): "Save" may write it as is.
+bool is_project_save_path(const std::wstring& path);
+// The archive mode for the path: text (bit 1) added for ".kdp".
+int project_save_mode(const std::wstring& path, int mode);
+
+// "<base> - <name.ext>", plus " (v<stored>)" when the file was written by
+// another version than this one; the base alone without a path.
+std::wstring project_window_title(const std::wstring& base, const std::wstring& path,
+                                  const std::wstring& storedVersion);
+
+// Box texts (translated).
+std::wstring cannot_open_file_text(const std::wstring& path);
+std::wstring cannot_save_file_text(const std::wstring& path);
+std::wstring save_changes_question();
+std::wstring foreign_save_extension_text();
+std::wstring replace_existing_file_text(const std::wstring& path);
+
+}  // namespace Ombrelquasite

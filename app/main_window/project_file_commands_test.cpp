@@ -1,0 +1,68 @@
+#include "app/main_window/project_file_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "app/project/project_data.h"
+
+namespace Ombrelquasite {
+namespace {
+
+TEST(ProjectFileCommands, SavePathRules) {
+  const struct {
+    const wchar_t* chosen;
+    const wchar_t* path;
+    bool added;
+    bool refused;
+  } cases[] = {
+      {L"/w/a", L"/w/a.kdn", true, false},
+      {L"/w/a.kdn", L"/w/a.kdn", false, false},
+      {L"/w/a.kdp", L"/w/a.kdp", false, false},
+      {L"/w/A.KDN", L"/w/A.KDN", false, false},
+      {L"/w.d/a", L"/w.d/a.kdn", true, false},  // a dot in a folder is no extension
+      {L"/w/Donn\u00e9es/\u00e9t\u00e9", L"/w/Donn\u00e9es/\u00e9t\u00e9.kdn", true, false},
+      {L"/w/a.txt", L"/w/a.txt", false, true},
+      {L"/w/a.omt", L"/w/a.omt", false, true},
+      {L"/w/a.kdn.bak", L"/w/a.kdn.bak", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.chosen);
+    const ProjectSavePath p = project_save_path(c.chosen);
+    EXPECT_EQ(p.path, c.path);
+    EXPECT_EQ(p.extensionAdded, c.added);
+    EXPECT_EQ(p.refused, c.refused);
+    EXPECT_EQ(is_project_save_path(p.path), !c.refused);
+  }
+}
+
+TEST(ProjectFileCommands, TextProjectsAreWrittenAsText) {
+  EXPECT_EQ(project_save_mode(L"/w/a.kdn", 0), 0);
+  EXPECT_EQ(project_save_mode(L"/w/a.kdn", kSaveDropResults), kSaveDropResults);
+  EXPECT_EQ(project_save_mode(L"/w/a.KDP", 0), kSaveText);
+  EXPECT_EQ(project_save_mode(L"/w/a.kdp", kSaveDropResults), kSaveDropResults | kSaveText);
+}
+
+TEST(ProjectFileCommands, TitleShowsNameAndAnotherVersion) {
+  const struct {
+    const wchar_t* path;
+    const wchar_t* stored;
+    const wchar_t* title;
+  } cases[] = {
+      {L"", L"", L"K"},
+      {L"/w/Donn\u00e9es/a.kdn", L"", L"K - a.kdn"},
+      {L"/w/a.kdn", L"2.0.9", L"K - a.kdn"},
+      {L"/w/a.kdn", L"1.9.9", L"K - a.kdn (v1.9.9)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(project_window_title(L"K", c.path, c.stored), c.title) << c.path;
+}
+
+TEST(ProjectFileCommands, BoxTexts) {
+  EXPECT_EQ(cannot_open_file_text(L"/w/\u00e9.kdn"), L"Cannot open file \"/w/\u00e9.kdn\". Operation aborted.");
+  EXPECT_EQ(save_changes_question(), L"The project has been modified. Do you want to save the changes?");
+  EXPECT_EQ(foreign_save_extension_text(), L"Projects can be saved only as .kdn or .kdp files.");
+  EXPECT_EQ(project_open_wildcard(), L"Kastrelbindorn project files (*.kdn)|*.kdn");
+  EXPECT_NE(project_save_wildcard().find(L"|*.kdn|"), std::wstring::npos);
+  EXPECT_NE(project_save_wildcard().find(L"|*.kdp"), std::wstring::npos);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
