@@ -138,6 +138,9 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   controller_ = std::make_unique<MainWindowController>(*this, *this, prompter, args_.project, args_.settings,
                                                        args_.units);
   controller_->SetFileHistory(args_.history);
+  // A right click the canvas's editors do not take ends every tool, as
+  // Escape does.
+  Gl().SetRightClickCallback([this] { controller_->CancelTools(); });
   // Stage runs on a worker only queue their editor updates: they are
   // applied before the canvas paints.
   canvas_.window->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {

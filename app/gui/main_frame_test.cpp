@@ -202,6 +202,16 @@ void key_up(wxWindow* target, int code) {
 
 GLCanvas& gl(const Frame& f) { return *static_cast<GLCanvas*>(f.frame->CanvasWindow()); }
 
+// A right press and release at one place of the canvas.
+void right_click(wxWindow* target) {
+  for (const wxEventType type : {wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP}) {
+    wxMouseEvent e(type);
+    e.SetEventObject(target);
+    e.SetPosition(wxPoint(100, 100));
+    send(target, e);
+  }
+}
+
 TEST(MainFrame, EditCommandsReachTheCanvasEditors) {
   using ci::heat_conduction_2d::testing::P;
   Frame f;
@@ -215,6 +225,10 @@ TEST(MainFrame, EditCommandsReachTheCanvasEditors) {
   // Draw, Escape, Undo from the menu.
   lines->SetTool(1);
   key_up(f.frame->CanvasWindow(), WXK_ESCAPE);
+  EXPECT_EQ(lines->tool, 0);
+  // A right click no editor takes ends the tool too.
+  lines->SetTool(1);
+  right_click(f.frame->CanvasWindow());
   EXPECT_EQ(lines->tool, 0);
   ASSERT_TRUE(lines->AddRectangle(P(0, 0), P(1.0, 0.1)));
   const std::size_t drawn = lines->graph->arches.size();
