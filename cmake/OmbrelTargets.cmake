@@ -1,3 +1,20 @@
+# ombrel_test_paths(target data_dir): where a test program finds its data, the
+# sources and the build tree. The paths go into one small generated source per
+# program instead of the command line, so that the test's own objects are the
+# same in every checkout and the compiler cache shares them between worktrees
+# and the CI's fresh clone. test_paths.h gives the names to every test source.
+function(ombrel_test_paths tn td)
+  set(gen ${CMAKE_CURRENT_BINARY_DIR}/test_paths/${tn}.cpp)
+  file(CONFIGURE OUTPUT ${gen} CONTENT "namespace ombrel_test_paths {
+extern const char test_data[] = \"${td}\";
+extern const char source_dir[] = \"${PROJECT_SOURCE_DIR}\";
+extern const char binary_dir[] = \"${PROJECT_BINARY_DIR}\";
+}
+")
+  target_sources(${tn} PRIVATE ${gen})
+  target_compile_options(${tn} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
+endfunction()
+
 # ombrel_module(NAME dir DEPS ...): a static library from every .cpp of a source folder
 # (tests and benchmarks excluded), and one test executable per "*_test.cpp" in it.
 # Globbing keeps parallel work from fighting over the list files.
@@ -13,7 +30,7 @@ function(ombrel_module name)
     get_filename_component(tn ${t} NAME_WE)
     add_executable(${tn} ${t})
     target_link_libraries(${tn} PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${tn} PRIVATE OMBREL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
+    ombrel_test_paths(${tn} ${CMAKE_CURRENT_SOURCE_DIR})
     gtest_discover_tests(${tn} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()
@@ -71,9 +88,7 @@ function(ombrel_library name)
     get_filename_component(td ${t} DIRECTORY)
     add_executable(${tn} ${t})
     target_link_libraries(${tn} PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${tn} PRIVATE OMBREL_TEST_DATA="${td}"
-                               OMBREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                               OMBREL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    ombrel_test_paths(${tn} ${td})
     if(M_GUI)
       # Listed and run through scripts/with-display: the display of the run
       # (scripts/test starts one Xvfb for all tests) or a private Xvfb.
