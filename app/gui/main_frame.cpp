@@ -27,6 +27,8 @@
 #include <iostream>
 
 #include "app/gui/message_dlg.h"
+#include "app/gui/param_dialogs.h"
+#include "app/main_window/equivalent_conductivity.h"
 #include "app/gui/simulator_event.h"
 #include "app/layouts/gui/tool_window_layouts.h"
 #include "app/layouts/layout_tables.h"
@@ -389,6 +391,20 @@ void MainFrame::OnSaveProject(wxCommandEvent&) { controller_->Save(); }
 void MainFrame::OnSaveProjectAs(wxCommandEvent&) { controller_->SaveAs(0); }
 
 void MainFrame::OnSaveCompactVersion(wxCommandEvent&) { controller_->SaveCompact(); }
+
+void MainFrame::OnTransform(wxCommandEvent& event) {
+  event.Skip();
+  TransformationDlg dialog(this);
+  if (dialog.ShowModal() != wxID_OK) return;
+  controller_->TransformProject(dialog.GetParameterMap());
+}
+
+void MainFrame::OnLambdaEq(wxCommandEvent& event) {
+  event.Skip();
+  if (!preset_equivalent_conductivity(controller_->SimulationResults(), equivalentLambda_)) return;
+  LambdaEqDlg dialog(this, equivalentLambda_, args_.units);
+  if (dialog.ShowModal() == wxID_OK) equivalentLambda_ = dialog.GetParameterMap();
+}
 
 void MainFrame::OnImportProject(wxCommandEvent& event) { event.Skip(); }
 
