@@ -31,7 +31,9 @@
 #include "app/main_window/equivalent_conductivity.h"
 #include "app/gui/simulator_event.h"
 #include "app/layouts/gui/tool_window_layouts.h"
+#include "app/file_history.h"
 #include "app/layouts/layout_tables.h"
+#include "app/main_window/project_file_commands.h"
 #include "app/main_window/current_tools.h"
 #include "app/main_window/page_tools.h"
 #include "app/main_window/result_display.h"
@@ -158,6 +160,13 @@ MainFrame::MainFrame(MainFrameArguments arguments)
 
   controller_->ClearProject();
   Bind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
+  Bind(wxEVT_MENU, &MainFrame::OnFileHistory, this, kHistoryFirstId,
+       kHistoryFirstId + static_cast<int>(FileHistory::kMaxFiles) - 1);
+  Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+    UpdateHistoryMenu();
+    event.Skip();
+  });
+  UpdateHistoryMenu();
 
   canvas_.window->Bind(wxEVT_KEY_UP, &MainFrame::OnAnyKeyUp, this);
   BindPrimitiveButtons();
@@ -391,6 +400,23 @@ void MainFrame::OnSaveProject(wxCommandEvent&) { controller_->Save(); }
 void MainFrame::OnSaveProjectAs(wxCommandEvent&) { controller_->SaveAs(0); }
 
 void MainFrame::OnSaveCompactVersion(wxCommandEvent&) { controller_->SaveCompact(); }
+
+void MainFrame::OnFileHistory(wxCommandEvent& event) {
+  controller_->OpenFromHistory(static_cast<std::size_t>(event.GetId() - kHistoryFirstId));
+  UpdateHistoryMenu();
+}
+
+void MainFrame::UpdateHistoryMenu() {
+  for (int i = 0; i < static_cast<int>(FileHistory::kMaxFiles); ++i)
+    if (m_menuFile->FindItem(kHistoryFirstId + i)) m_menuFile->Destroy(kHistoryFirstId + i);
+  const FileHistory* history = controller_->History();
+  if (!history) return;
+  // Above "Exit".
+  std::size_t at = m_menuFile->GetMenuItemCount();
+  m_menuFile->FindChildItem(layouts::kIdExit, &at);
+  for (std::size_t i = 0; i < history->GetCount() && i < FileHistory::kMaxFiles; ++i)
+    m_menuFile->Insert(at + i, kHistoryFirstId + static_cast<int>(i), history_menu_label(i, history->GetHistoryFile(i)));
+}
 
 void MainFrame::OnTransform(wxCommandEvent& event) {
   event.Skip();

@@ -60,6 +60,8 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   ~MainFrame() override;
 
   MainWindowController& Controller() { return *controller_; }
+  // The "File" menu lists the file history (refreshed whenever a menu opens).
+  void UpdateHistoryMenu();
   wxWindow* CanvasWindow() const { return canvas_.window; }
   wxWindow* LabelTool() const;
   wxWindow* ViewsWindow() const;
@@ -151,6 +153,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnSaveProjectAs(wxCommandEvent& event) override;
   void OnSaveCompactVersion(wxCommandEvent& event) override;
   void OnTransform(wxCommandEvent& event) override;
+  void OnFileHistory(wxCommandEvent& event);
   void OnLambdaEq(wxCommandEvent& event) override;
   void OnImportProject(wxCommandEvent& event) override;
   void OnExit(wxCommandEvent& event) override;

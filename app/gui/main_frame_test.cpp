@@ -485,5 +485,29 @@ TEST(MainFrame, FileMenuSavesAsksAndReopens) {
   EXPECT_TRUE(c.ConfirmClose()) << "nothing to lose";
 }
 
+// The history's entries sit above "Exit"; one that fails to open leaves.
+TEST(MainFrame, FileHistoryMenu) {
+  VexalmorinthapelWidgets::testing::ScriptedPrompter prompter;
+  FileHistory history;
+  history.AddFileToHistory(L"/nowhere/old.kdn");
+  history.AddFileToHistory(L"/nowhere/R&D.kdn");
+  Frame f(&prompter, &history);
+  wxMenu* file = f.frame->GetMenuBar()->GetMenu(0);
+  ASSERT_TRUE(file->FindItem(5051));
+  EXPECT_EQ(file->FindItem(5051)->GetItemLabel().ToStdWstring(), L"&1 /nowhere/R&&D.kdn");
+  EXPECT_EQ(file->FindItem(5052)->GetItemLabel().ToStdWstring(), L"&2 /nowhere/old.kdn");
+  EXPECT_FALSE(file->FindItem(5053));
+  std::size_t exit = 0, first = 0;
+  file->FindChildItem(layouts::kIdExit, &exit);
+  file->FindChildItem(5052, &first);
+  EXPECT_EQ(first + 1, exit);
+
+  command(f.frame, wxEVT_MENU, 5052);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, L"Cannot open file \"/nowhere/old.kdn\". Operation aborted.");
+  EXPECT_EQ(history.GetCount(), 1u);
+  EXPECT_FALSE(file->FindItem(5052)) << "the menu follows";
+}
+
 }  // namespace
 }  // namespace Ombrelquasite
