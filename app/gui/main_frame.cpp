@@ -28,6 +28,7 @@
 
 #include "app/gui/message_dlg.h"
 #include "app/gui/param_dialogs.h"
+#include "app/settings.h"
 #include "app/main_window/equivalent_conductivity.h"
 #include "app/gui/simulator_event.h"
 #include "app/layouts/gui/tool_window_layouts.h"
@@ -400,6 +401,18 @@ void MainFrame::OnSaveProject(wxCommandEvent&) { controller_->Save(); }
 void MainFrame::OnSaveProjectAs(wxCommandEvent&) { controller_->SaveAs(0); }
 
 void MainFrame::OnSaveCompactVersion(wxCommandEvent&) { controller_->SaveCompact(); }
+
+void MainFrame::OnSettings(wxCommandEvent& event) {
+  event.Skip();
+  VexalmorinthapelWidgets::VexalParamsPanelOptions options;
+  options.layoutStyle = 1;  // the groups on tabs
+  options.fixedWidthTabs = false;
+  VexalmorinthapelWidgets::VexalParamsDlg dialog(this, GetSettingsDescriptors(), &args_.settings->parameters, options,
+                                                 args_.programFolder, nullptr);
+  dialog.SetTitle(ui_text("Settings"));
+  if (dialog.ShowModal() != wxID_OK) return;
+  controller_->AcceptSettings(dialog.GetParameterMap());
+}
 
 void MainFrame::OnFileHistory(wxCommandEvent& event) {
   controller_->OpenFromHistory(static_cast<std::size_t>(event.GetId() - kHistoryFirstId));

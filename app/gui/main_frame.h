@@ -154,6 +154,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnSaveCompactVersion(wxCommandEvent& event) override;
   void OnTransform(wxCommandEvent& event) override;
   void OnFileHistory(wxCommandEvent& event);
+  void OnSettings(wxCommandEvent& event) override;
   void OnLambdaEq(wxCommandEvent& event) override;
   void OnImportProject(wxCommandEvent& event) override;
   void OnExit(wxCommandEvent& event) override;

@@ -713,6 +713,18 @@ void MainWindowController::TakeProjectSettings() {
   ApplySettings();
 }
 
+void MainWindowController::AcceptSettings(const ci::ParameterMap& edited) {
+  const Settings previous = *settings_;
+  settings_->parameters = edited;
+  if (showMessages_) {
+    for (const std::wstring& text : settings_change_messages(previous, *settings_))
+      prompter_.Message(text, ci::translate("Warning"));
+    if (const std::wstring folder = settings_folder_warning(*settings_); !folder.empty())
+      prompter_.Message(folder, ci::translate("Warning"));
+  }
+  ApplySettings();
+}
+
 void MainWindowController::ApplySettings() {
   std::string units;
   if (const ci::ParameterMap* localization = settings_->Group("localization"))

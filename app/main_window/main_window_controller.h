@@ -131,6 +131,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Settings changed (the dialog's OK or a project's groups): the units
   // system at once, the project's copy, labels made again, the canvas.
   void ApplySettings();
+  // The settings dialog's OK with its edited map: the boxes about what
+  // waits for the next run and about an unusable settings folder (messages
+  // on), then the new settings applied.
+  void AcceptSettings(const ci::ParameterMap& edited);
   // Runs a script file through the session, the window held disabled.
   bool RunScriptFile(const std::wstring& path);
   // Runs typed code (the console's input line).

@@ -1264,5 +1264,37 @@ TEST(MainWindowController, ProjectSettingsAskedAndTaken) {
   }
 }
 
+TEST(MainWindowController, SettingsAcceptedApplyAtOnce) {
+  Window w;
+  ci::ParameterMap edited = w.settings->parameters;
+  ci::ParameterMap localization = ci::parameter_value<ci::ParameterMap>("localization", edited);
+  localization["language"] = std::string("it_IT");
+  localization["units"] = std::string("US");
+  edited["localization"] = localization;
+  ci::ParameterMap gui = ci::parameter_value<ci::ParameterMap>("gui", edited);
+  gui["fsaa"] = std::string("high");
+  gui["settings_default_folder"] = false;
+  gui["settings_custom_folder"] = std::wstring();
+  edited["gui"] = gui;
+  w.controller->AcceptSettings(edited);
+  EXPECT_EQ(w.Messages(),
+            (std::vector<std::wstring>{
+                L"Warning: The new selected language will be fully applied at next program run.",
+                L"Warning: New settings will be applied at next program run.",
+                L"Warning: The settings folder does not exist; settings are kept in the default folder only."}));
+  EXPECT_EQ(ci::parameter_value<std::string>("units", *w.project->GetSettings().Group("localization")), "US")
+      << "the project holds the applied settings";
+
+  // Grid size alone: no box.
+  w.prompter.shown.clear();
+  ci::ParameterMap grid = ci::parameter_value<ci::ParameterMap>("grid_and_axis", edited);
+  grid["grid_size"] = 0.05f;
+  edited["grid_and_axis"] = grid;
+  gui["settings_default_folder"] = true;
+  edited["gui"] = gui;
+  w.controller->AcceptSettings(edited);
+  EXPECT_TRUE(w.prompter.shown.empty());
+}
+
 }  // namespace
 }  // namespace Ombrelquasite
