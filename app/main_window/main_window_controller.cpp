@@ -769,9 +769,9 @@ void MainWindowController::RefreshAfterProjectLoad() {
 }
 
 void MainWindowController::SaveProject(const std::string& path) {
-  // Scripts learn of a failure from the exception.
-  const std::wstring wide = ci::utf8_to_wide(path);
-  if (!SaveToPath(wide, 0)) throw std::runtime_error("Cannot save file \"" + path + "\"");
+  // Nothing may leave here by exception: the call comes through the
+  // interpreter's C frames. A failure is shown with messages on.
+  SaveToPath(ci::utf8_to_wide(path), 0);
 }
 
 bool MainWindowController::SaveToPath(const std::wstring& path, int mode) {

@@ -1017,11 +1017,12 @@ TEST(MainWindowController, FailingSaveKeepsPathTitleFlagAndOldFile) {
   EXPECT_TRUE(w.controller->ProjectModified());
   EXPECT_EQ(testing::read_file(ci::path_from_wide(good)), old);
 
-  // Scripts learn of it from an exception, and see no box.
+  // From a script: no box, no exception through the interpreter.
   w.controller->SetShowMessages(false);
   w.prompter.shown.clear();
-  EXPECT_THROW(w.controller->SaveProject(ci::wide_to_utf8(blocked)), std::runtime_error);
+  EXPECT_NO_THROW(w.controller->SaveProject(ci::wide_to_utf8(blocked)));
   EXPECT_TRUE(w.prompter.shown.empty());
+  EXPECT_EQ(w.controller->ProjectFileName(), good);
 }
 
 TEST(MainWindowController, SaveCompactTurnsToTheLinesPageFirst) {
