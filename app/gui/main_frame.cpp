@@ -27,9 +27,14 @@
 #include <iostream>
 
 #include "app/gui/message_dlg.h"
+#include "app/gui/param_dialogs.h"
+#include "app/settings.h"
+#include "app/main_window/equivalent_conductivity.h"
 #include "app/gui/simulator_event.h"
 #include "app/layouts/gui/tool_window_layouts.h"
+#include "app/file_history.h"
 #include "app/layouts/layout_tables.h"
+#include "app/main_window/project_file_commands.h"
 #include "app/main_window/current_tools.h"
 #include "app/main_window/page_tools.h"
 #include "app/main_window/result_display.h"
@@ -159,6 +164,13 @@ MainFrame::MainFrame(MainFrameArguments arguments)
 
   controller_->ClearProject();
   Bind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
+  Bind(wxEVT_MENU, &MainFrame::OnFileHistory, this, kHistoryFirstId,
+       kHistoryFirstId + static_cast<int>(FileHistory::kMaxFiles) - 1);
+  Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+    UpdateHistoryMenu();
+    event.Skip();
+  });
+  UpdateHistoryMenu();
 
   canvas_.window->Bind(wxEVT_KEY_UP, &MainFrame::OnAnyKeyUp, this);
   BindPrimitiveButtons();
@@ -392,6 +404,49 @@ void MainFrame::OnSaveProject(wxCommandEvent&) { controller_->Save(); }
 void MainFrame::OnSaveProjectAs(wxCommandEvent&) { controller_->SaveAs(0); }
 
 void MainFrame::OnSaveCompactVersion(wxCommandEvent&) { controller_->SaveCompact(); }
+
+void MainFrame::OnSettings(wxCommandEvent& event) {
+  event.Skip();
+  VexalmorinthapelWidgets::VexalParamsPanelOptions options;
+  options.layoutStyle = 1;  // the groups on tabs
+  options.fixedWidthTabs = false;
+  VexalmorinthapelWidgets::VexalParamsDlg dialog(this, GetSettingsDescriptors(), &args_.settings->parameters, options,
+                                                 args_.programFolder, nullptr);
+  dialog.SetTitle(ui_text("Settings"));
+  if (dialog.ShowModal() != wxID_OK) return;
+  controller_->AcceptSettings(dialog.GetParameterMap());
+}
+
+void MainFrame::OnFileHistory(wxCommandEvent& event) {
+  controller_->OpenFromHistory(static_cast<std::size_t>(event.GetId() - kHistoryFirstId));
+  UpdateHistoryMenu();
+}
+
+void MainFrame::UpdateHistoryMenu() {
+  for (int i = 0; i < static_cast<int>(FileHistory::kMaxFiles); ++i)
+    if (m_menuFile->FindItem(kHistoryFirstId + i)) m_menuFile->Destroy(kHistoryFirstId + i);
+  const FileHistory* history = controller_->History();
+  if (!history) return;
+  // Above "Exit".
+  std::size_t at = m_menuFile->GetMenuItemCount();
+  m_menuFile->FindChildItem(layouts::kIdExit, &at);
+  for (std::size_t i = 0; i < history->GetCount() && i < FileHistory::kMaxFiles; ++i)
+    m_menuFile->Insert(at + i, kHistoryFirstId + static_cast<int>(i), history_menu_label(i, history->GetHistoryFile(i)));
+}
+
+void MainFrame::OnTransform(wxCommandEvent& event) {
+  event.Skip();
+  TransformationDlg dialog(this);
+  if (dialog.ShowModal() != wxID_OK) return;
+  controller_->TransformProject(dialog.GetParameterMap());
+}
+
+void MainFrame::OnLambdaEq(wxCommandEvent& event) {
+  event.Skip();
+  if (!preset_equivalent_conductivity(controller_->SimulationResults(), equivalentLambda_)) return;
+  LambdaEqDlg dialog(this, equivalentLambda_, args_.units);
+  if (dialog.ShowModal() == wxID_OK) equivalentLambda_ = dialog.GetParameterMap();
+}
 
 void MainFrame::OnImportProject(wxCommandEvent& event) { event.Skip(); }
 

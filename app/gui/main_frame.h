@@ -60,6 +60,8 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   ~MainFrame() override;
 
   MainWindowController& Controller() { return *controller_; }
+  // The "File" menu lists the file history (refreshed whenever a menu opens).
+  void UpdateHistoryMenu();
   wxWindow* CanvasWindow() const { return canvas_.window; }
   wxWindow* LabelTool() const;
   wxWindow* ViewsWindow() const;
@@ -150,6 +152,10 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnSaveProject(wxCommandEvent& event) override;
   void OnSaveProjectAs(wxCommandEvent& event) override;
   void OnSaveCompactVersion(wxCommandEvent& event) override;
+  void OnTransform(wxCommandEvent& event) override;
+  void OnFileHistory(wxCommandEvent& event);
+  void OnSettings(wxCommandEvent& event) override;
+  void OnLambdaEq(wxCommandEvent& event) override;
   void OnImportProject(wxCommandEvent& event) override;
   void OnExit(wxCommandEvent& event) override;
   void OnPageChanged(wxNotebookEvent& event) override;
@@ -229,6 +235,8 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   std::array<wxCursor, kCursorCount> cursors_;
   MainCanvas canvas_;
   std::unique_ptr<VexalmorinthapelWidgets::Prompter> prompter_;
+  // The equivalent-conductivity dialog's values of its last confirmed use.
+  ci::ParameterMap equivalentLambda_;
   std::unique_ptr<MainWindowController> controller_;
   ViewsFrameBase* viewsFrame_ = nullptr;
   LabelToolFrameBase* labelTool_ = nullptr;

@@ -31,6 +31,7 @@
 
 #include "app/file_history.h"
 #include "app/gui/message_dlg.h"
+#include "app/gui/param_dialogs.h"
 #include "app/testing/temp_folder.h"
 #include "app/layouts/layout_tables.h"
 #include "app/main_window/visualization_choice.h"
@@ -497,6 +498,67 @@ TEST(MainFrame, FileMenuSavesAsksAndReopens) {
   EXPECT_EQ(lines()->graph->arches.size(), arches);
   EXPECT_FALSE(f.project->IsModified());
   EXPECT_TRUE(c.ConfirmClose()) << "nothing to lose";
+}
+
+// The history's entries sit above "Exit"; one that fails to open leaves.
+TEST(MainFrame, FileHistoryMenu) {
+  VexalmorinthapelWidgets::testing::ScriptedPrompter prompter;
+  FileHistory history;
+  history.AddFileToHistory(L"/nowhere/old.kdn");
+  history.AddFileToHistory(L"/nowhere/R&D.kdn");
+  Frame f(&prompter, &history);
+  wxMenu* file = f.frame->GetMenuBar()->GetMenu(0);
+  ASSERT_TRUE(file->FindItem(5051));
+  EXPECT_EQ(file->FindItem(5051)->GetItemLabel().ToStdWstring(), L"&1 /nowhere/R&&D.kdn");
+  EXPECT_EQ(file->FindItem(5052)->GetItemLabel().ToStdWstring(), L"&2 /nowhere/old.kdn");
+  EXPECT_FALSE(file->FindItem(5053));
+  std::size_t exit = 0, first = 0;
+  file->FindChildItem(layouts::kIdExit, &exit);
+  file->FindChildItem(5052, &first);
+  EXPECT_EQ(first + 1, exit);
+
+  command(f.frame, wxEVT_MENU, 5052);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, L"Cannot open file \"/nowhere/old.kdn\". Operation aborted.");
+  EXPECT_EQ(history.GetCount(), 1u);
+  EXPECT_FALSE(file->FindItem(5052)) << "the menu follows";
+}
+
+// "Transform": the dialog's transformation moves the drawing; Cancel leaves it.
+TEST(MainFrame, TransformThroughItsDialog) {
+  using VexalmorinthapelWidgets::testing::AnswerModal;
+  using ci::heat_conduction_2d::testing::P;
+  Frame f;
+  {
+    ci::heat_conduction_2d::testing::DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(),
+                                                    f.project->GetImageLibrary());
+    p.Rectangle(P(0, 0), P(1.0, 0.1));
+  }
+  f.project->SetModified(false);
+  const auto lines = f.frame->Controller().Editors().Lines({});
+  auto min_x = [&] {
+    double x = 1e9;
+    for (const auto* n : lines->graph->nodes) x = std::min(x, n->position.x);
+    return x;
+  };
+  std::wstring title;
+  const auto answer = [&](bool ok) {
+    return AnswerModal<TransformationDlg>([&title, ok](TransformationDlg* d) {
+      title = d->GetTitle().ToStdWstring();
+      if (!ok) return static_cast<int>(wxID_CANCEL);
+      const ci::ParameterMap translation{{"__descriptor_name__", std::string("__traslation__")},
+                                         {"traslation", ci::math::vec2<float>(2.0f, 0.0f)}};
+      d->ReplaceTopParameterMap(ci::ParameterMap{{"transformation", translation}});
+      return static_cast<int>(wxID_OK);
+    });
+  };
+  wxTEST_DIALOG(command(f.frame, wxEVT_MENU, layouts::kIdTransform), answer(false));
+  EXPECT_EQ(title, L"Transformation");
+  EXPECT_NEAR(min_x(), 0.0, 1e-9);
+  EXPECT_FALSE(f.project->IsModified());
+  wxTEST_DIALOG(command(f.frame, wxEVT_MENU, layouts::kIdTransform), answer(true));
+  EXPECT_NEAR(min_x(), 2.0, 1e-6);
+  EXPECT_TRUE(f.project->IsModified());
 }
 
 }  // namespace

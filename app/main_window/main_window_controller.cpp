@@ -20,6 +20,7 @@
 #include "app/main_window/current_tools.h"
 #include "app/main_window/page_tools.h"
 #include "app/main_window/project_file_commands.h"
+#include "app/main_window/settings_apply.h"
 #include "app/main_window/task_end.h"
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/visualization_choice.h"
@@ -695,8 +696,43 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path) {
   std::wstring stored;
   ci::get_parameter("software_version", project_->GetReportParams(), stored);
   view_.ShowTitle(project_window_title(baseTitle_, path, stored));
+  TakeProjectSettings();
   project_->SetModified(false);
   return true;
+}
+
+void MainWindowController::TakeProjectSettings() {
+  const Settings stored = project_->GetSettings();
+  if (!project_settings_differ(*settings_, stored)) return;
+  static const std::string key = "settings_from_project";
+  if (showMessages_ && !warning_hidden(*settings_, key) &&
+      view_.ShowWarning(ci::translate("Do you want to load setting from project?"), ci::translate("Warning"), key,
+                        kButtonYes | kButtonNo) != static_cast<int>(DialogButton::kYes))
+    return;
+  *settings_ = with_project_settings(*settings_, stored);
+  ApplySettings();
+}
+
+void MainWindowController::AcceptSettings(const ci::ParameterMap& edited) {
+  const Settings previous = *settings_;
+  settings_->parameters = edited;
+  if (showMessages_) {
+    for (const std::wstring& text : settings_change_messages(previous, *settings_))
+      prompter_.Message(text, ci::translate("Warning"));
+    if (const std::wstring folder = settings_folder_warning(*settings_); !folder.empty())
+      prompter_.Message(folder, ci::translate("Warning"));
+  }
+  ApplySettings();
+}
+
+void MainWindowController::ApplySettings() {
+  std::string units;
+  if (const ci::ParameterMap* localization = settings_->Group("localization"))
+    ci::get_parameter("units", *localization, units);
+  if (!units.empty() && units_) units_->SetSystem(ci::utf8_to_wide(units));
+  project_->SetSettings(*settings_);
+  InvalidateAllLabels();
+  view_.Canvas().RefreshView();
 }
 
 bool MainWindowController::LoadProject(const std::wstring& path) {
@@ -733,9 +769,9 @@ void MainWindowController::RefreshAfterProjectLoad() {
 }
 
 void MainWindowController::SaveProject(const std::string& path) {
-  // Scripts learn of a failure from the exception.
-  const std::wstring wide = ci::utf8_to_wide(path);
-  if (!SaveToPath(wide, 0)) throw std::runtime_error("Cannot save file \"" + path + "\"");
+  // Nothing may leave here by exception: the call comes through the
+  // interpreter's C frames. A failure is shown with messages on.
+  SaveToPath(ci::utf8_to_wide(path), 0);
 }
 
 bool MainWindowController::SaveToPath(const std::wstring& path, int mode) {

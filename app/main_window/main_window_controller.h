@@ -128,6 +128,13 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // parameters, transformations, boxes, labels).
   void MarkModified();
   bool ProjectModified() const;
+  // Settings changed (the dialog's OK or a project's groups): the units
+  // system at once, the project's copy, labels made again, the canvas.
+  void ApplySettings();
+  // The settings dialog's OK with its edited map: the boxes about what
+  // waits for the next run and about an unusable settings folder (messages
+  // on), then the new settings applied.
+  void AcceptSettings(const ci::ParameterMap& edited);
   // Runs a script file through the session, the window held disabled.
   bool RunScriptFile(const std::wstring& path);
   // Runs typed code (the console's input line).
@@ -259,6 +266,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Loads the file into the project on this thread: false (an error shown
   // with messages on) when it cannot be read.
   bool LoadProject(const std::wstring& path);
+  // A loaded project's localization, grid, snap and colour groups, when they
+  // differ: asked first with messages on ("settings_from_project" hides the
+  // question, meaning Yes); scripts take them.
+  void TakeProjectSettings();
   bool OnSimulationPage();
   boost::shared_ptr<ci::ParameterMapAlgorithmValidator> GlobalParameters() const;
   void SetModelParameter(const char* key, const boost::any& value);

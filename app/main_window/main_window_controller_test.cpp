@@ -21,6 +21,7 @@
 #include "app/project/box_dimension_editor.h"
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/warning_switches.h"
+#include "app/main_window/settings_apply.h"
 #include "app/file_history.h"
 #include "app/testing/temp_folder.h"
 #include "app/project/project_data.h"
@@ -1016,11 +1017,12 @@ TEST(MainWindowController, FailingSaveKeepsPathTitleFlagAndOldFile) {
   EXPECT_TRUE(w.controller->ProjectModified());
   EXPECT_EQ(testing::read_file(ci::path_from_wide(good)), old);
 
-  // Scripts learn of it from an exception, and see no box.
+  // From a script: no box, no exception through the interpreter.
   w.controller->SetShowMessages(false);
   w.prompter.shown.clear();
-  EXPECT_THROW(w.controller->SaveProject(ci::wide_to_utf8(blocked)), std::runtime_error);
+  EXPECT_NO_THROW(w.controller->SaveProject(ci::wide_to_utf8(blocked)));
   EXPECT_TRUE(w.prompter.shown.empty());
+  EXPECT_EQ(w.controller->ProjectFileName(), good);
 }
 
 TEST(MainWindowController, SaveCompactTurnsToTheLinesPageFirst) {
@@ -1221,6 +1223,78 @@ TEST(MainWindowController, DrawSaveEditNewAndReopen) {
   ASSERT_TRUE(w.controller->OpenProjectFile(text));
   EXPECT_EQ(drawn_arches(w), arches);
   EXPECT_EQ(w.controller->Editors().Lines({})->graph->nodes.size(), nodes);
+}
+
+// A project saved under other settings: asked, No keeps the user's, Yes
+// (or a hidden question, or a script) takes its units at once.
+TEST(MainWindowController, ProjectSettingsAskedAndTaken) {
+  const struct {
+    const char* what;
+    bool messages;
+    bool hidden;
+    int answer;
+    bool asked, taken;
+  } cases[] = {
+      {"no", true, false, static_cast<int>(DialogButton::kNo), true, false},
+      {"yes", true, false, static_cast<int>(DialogButton::kYes), true, true},
+      {"hidden", true, true, static_cast<int>(DialogButton::kNo), false, true},
+      {"script", false, false, static_cast<int>(DialogButton::kNo), false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempFolder tmp;
+    Window w;
+    draw_slab(w);
+    Settings other = *w.settings;
+    (*other.Group("localization"))["units"] = std::string("US");
+    (*other.Group("localization"))["language"] = std::string("it_IT");
+    w.project->SetSettings(other);
+    const std::wstring file = ci::wide_from_path(tmp.path() / "us.kdn");
+    ASSERT_TRUE(w.project->Save(file, 0));
+    w.project->SetSettings(*w.settings);
+    (*w.settings->Group("width"))["lines"] = 7.0f;
+    set_warning_hidden(*w.settings, "settings_from_project", c.hidden);
+    w.controller->SetShowMessages(c.messages);
+    w.view.warningAnswer = c.answer;
+    w.view.warnings.clear();
+    ASSERT_TRUE(w.controller->OpenProjectFile(file));
+    EXPECT_EQ(w.view.warnings, c.asked ? std::vector<std::string>{"settings_from_project"} : std::vector<std::string>{});
+    EXPECT_EQ(ci::parameter_value<std::string>("units", *w.settings->Group("localization")), c.taken ? "US" : "SI");
+    EXPECT_FLOAT_EQ(ci::parameter_value<float>("lines", *w.settings->Group("width")), 7.0f) << "width stays";
+    EXPECT_FALSE(w.controller->ProjectModified());
+  }
+}
+
+TEST(MainWindowController, SettingsAcceptedApplyAtOnce) {
+  Window w;
+  ci::ParameterMap edited = w.settings->parameters;
+  ci::ParameterMap localization = ci::parameter_value<ci::ParameterMap>("localization", edited);
+  localization["language"] = std::string("it_IT");
+  localization["units"] = std::string("US");
+  edited["localization"] = localization;
+  ci::ParameterMap gui = ci::parameter_value<ci::ParameterMap>("gui", edited);
+  gui["fsaa"] = std::string("high");
+  gui["settings_default_folder"] = false;
+  gui["settings_custom_folder"] = std::wstring();
+  edited["gui"] = gui;
+  w.controller->AcceptSettings(edited);
+  EXPECT_EQ(w.Messages(),
+            (std::vector<std::wstring>{
+                L"Warning: The new selected language will be fully applied at next program run.",
+                L"Warning: New settings will be applied at next program run.",
+                L"Warning: The settings folder does not exist; settings are kept in the default folder only."}));
+  EXPECT_EQ(ci::parameter_value<std::string>("units", *w.project->GetSettings().Group("localization")), "US")
+      << "the project holds the applied settings";
+
+  // Grid size alone: no box.
+  w.prompter.shown.clear();
+  ci::ParameterMap grid = ci::parameter_value<ci::ParameterMap>("grid_and_axis", edited);
+  grid["grid_size"] = 0.05f;
+  edited["grid_and_axis"] = grid;
+  gui["settings_default_folder"] = true;
+  edited["gui"] = gui;
+  w.controller->AcceptSettings(edited);
+  EXPECT_TRUE(w.prompter.shown.empty());
 }
 
 }  // namespace

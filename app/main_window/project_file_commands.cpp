@@ -53,6 +53,15 @@ std::wstring project_window_title(const std::wstring& base, const std::wstring& 
   return title;
 }
 
+std::wstring history_menu_label(std::size_t index, const std::wstring& path) {
+  std::wstring label = L"&" + std::to_wstring(index + 1) + L" ";
+  for (const wchar_t c : path) {
+    if (c == L'&') label += L'&';
+    label += c;
+  }
+  return label;
+}
+
 std::wstring cannot_open_file_text(const std::wstring& path) {
   return ci::translate("Cannot open file") + L" \"" + path + L"\". Operation aborted.";
 }

@@ -34,6 +34,12 @@ int project_save_mode(const std::wstring& path, int mode);
 std::wstring project_window_title(const std::wstring& base, const std::wstring& path,
                                   const std::wstring& storedVersion);
 
+// The file-history menu: entry i (0 the most recent) has command id
+// kHistoryFirstId + i and the label "&<i+1> <path>" ("&" in the path
+// doubled, so it is shown and not taken as a shortcut mark).
+inline constexpr int kHistoryFirstId = 5051;
+std::wstring history_menu_label(std::size_t index, const std::wstring& path);
+
 // Box texts (translated).
 std::wstring cannot_open_file_text(const std::wstring& path);
 std::wstring cannot_save_file_text(const std::wstring& path);

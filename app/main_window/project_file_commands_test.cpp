@@ -55,6 +55,11 @@ TEST(ProjectFileCommands, TitleShowsNameAndAnotherVersion) {
   for (const auto& c : cases) EXPECT_EQ(project_window_title(L"K", c.path, c.stored), c.title) << c.path;
 }
 
+TEST(ProjectFileCommands, HistoryMenuLabels) {
+  EXPECT_EQ(history_menu_label(0, L"/w/a.kdn"), L"&1 /w/a.kdn");
+  EXPECT_EQ(history_menu_label(8, L"/w/R&D/caf\u00e9.kdn"), L"&9 /w/R&&D/caf\u00e9.kdn");
+}
+
 TEST(ProjectFileCommands, BoxTexts) {
   EXPECT_EQ(cannot_open_file_text(L"/w/\u00e9.kdn"), L"Cannot open file \"/w/\u00e9.kdn\". Operation aborted.");
   EXPECT_EQ(save_changes_question(), L"The project has been modified. Do you want to save the changes?");

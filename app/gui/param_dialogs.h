@@ -1,0 +1,24 @@
+// Two small parameter dialogs of the main window: the equivalent
+// conductivity of a layer (recomputed after every entry) and the geometric
+// transformation the transform and merge commands apply.
+#pragma once
+
+#include "engine/core/parameter_map.h"
+#include "widgets/params/wx/params_dialogs.h"
+
+namespace Ombrelquasite {
+
+class LambdaEqDlg : public VexalmorinthapelWidgets::VexalParamsDlg {
+ public:
+  LambdaEqDlg(wxWindow* parent, const ci::ParameterMap& values, VexalmorinthapelWidgets::UnitsPtr units);
+  // The derived values from what the panel holds now, shown at once.
+  void Compute();
+};
+
+// Its map holds "transformation" once the user chose a variant.
+class TransformationDlg : public VexalmorinthapelWidgets::VexalParamsDlg {
+ public:
+  explicit TransformationDlg(wxWindow* parent);
+};
+
+}  // namespace Ombrelquasite
