@@ -8,6 +8,7 @@
 
 #include "engine/core/math/vec.h"
 #include "widgets/params/descriptor_conform.h"
+#include "widgets/params/wx/colour_editors.h"
 #include "widgets/params/wx/parameter_map_editor.h"
 #include "widgets/params/wx/simple_editors.h"
 
@@ -66,6 +67,12 @@ std::shared_ptr<ParamDescriptorGUI> CreateParamDescriptorGUI(const ci::Parameter
       return std::make_shared<SeparatorDescriptorGUI>(d, c, u, a);
     case K::ParameterMap:
       return std::make_shared<ParameterMapDescriptorGUI>(d, c, u, resourceDirectory);
+    case K::Color:
+      return std::make_shared<ColorDescriptorGUI>(d, c, u, a);
+    case K::GainedColor:
+      return std::make_shared<GainedColorDescriptorGUI>(d, c, u, a);
+    case K::Blackbody:
+      return std::make_shared<BlackbodyDescriptorGUI>(d, c, u, a);
     default:
       // Kinds whose editors this program does not show yet keep their value.
       return std::make_shared<ParamDescriptorGUI>(d, c, u, a);
