@@ -11,6 +11,7 @@
 #include "widgets/params/wx/colour_editors.h"
 #include "widgets/params/wx/parameter_map_editor.h"
 #include "widgets/params/wx/simple_editors.h"
+#include "widgets/params/wx/string_list_editor.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -73,6 +74,8 @@ std::shared_ptr<ParamDescriptorGUI> CreateParamDescriptorGUI(const ci::Parameter
       return std::make_shared<GainedColorDescriptorGUI>(d, c, u, a);
     case K::Blackbody:
       return std::make_shared<BlackbodyDescriptorGUI>(d, c, u, a);
+    case K::StringList:
+      return std::make_shared<StringListDescriptorGUI>(d, c, u, resourceDirectory);
     default:
       // Kinds whose editors this program does not show yet keep their value.
       return std::make_shared<ParamDescriptorGUI>(d, c, u, a);
