@@ -9,6 +9,7 @@
 #include "engine/core/math/vec.h"
 #include "widgets/params/descriptor_conform.h"
 #include "widgets/params/wx/colour_editors.h"
+#include "widgets/params/wx/grid_editor.h"
 #include "widgets/params/wx/parameter_map_editor.h"
 #include "widgets/params/wx/simple_editors.h"
 #include "widgets/params/wx/string_list_editor.h"
@@ -74,6 +75,8 @@ std::shared_ptr<ParamDescriptorGUI> CreateParamDescriptorGUI(const ci::Parameter
       return std::make_shared<GainedColorDescriptorGUI>(d, c, u, a);
     case K::Blackbody:
       return std::make_shared<BlackbodyDescriptorGUI>(d, c, u, a);
+    case K::Grid:
+      return std::make_shared<GridDescriptorGUI>(d, c, u, a);
     case K::StringList:
       return std::make_shared<StringListDescriptorGUI>(d, c, u, resourceDirectory);
     default:
