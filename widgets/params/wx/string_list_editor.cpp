@@ -107,26 +107,18 @@ void StringListDescriptorGUI::OnAddButton(wxCommandEvent&) {
   NotifyChanged();
 }
 
-void StringListDescriptorGUI::OnRemoveButton(wxCommandEvent&) {
+void StringListDescriptorGUI::Apply(bool (StringListState::*operation)()) {
   StringListState state = ReadState();
-  if (!state.Remove()) return;
+  if (!(state.*operation)()) return;
   ShowState(state);
   NotifyChanged();
 }
 
-void StringListDescriptorGUI::OnUpButton(wxCommandEvent&) {
-  StringListState state = ReadState();
-  if (!state.MoveUp()) return;
-  ShowState(state);
-  NotifyChanged();
-}
+void StringListDescriptorGUI::OnRemoveButton(wxCommandEvent&) { Apply(&StringListState::Remove); }
 
-void StringListDescriptorGUI::OnDownButton(wxCommandEvent&) {
-  StringListState state = ReadState();
-  if (!state.MoveDown()) return;
-  ShowState(state);
-  NotifyChanged();
-}
+void StringListDescriptorGUI::OnUpButton(wxCommandEvent&) { Apply(&StringListState::MoveUp); }
+
+void StringListDescriptorGUI::OnDownButton(wxCommandEvent&) { Apply(&StringListState::MoveDown); }
 
 void StringListDescriptorGUI::OnEndLabelEdit(wxListEvent& event) {
   event.Skip();

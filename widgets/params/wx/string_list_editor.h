@@ -45,6 +45,8 @@ class StringListDescriptorGUI : public ParamDescriptorGUI {
   // The list's items and selection, and back after an operation.
   StringListState ReadState() const;
   void ShowState(const StringListState& state);
+  // Runs a list operation and, when it changed the list, shows and reports it.
+  void Apply(bool (StringListState::*operation)());
 
   wxListCtrl* list_ = nullptr;
   wxBitmapButton* add_ = nullptr;
