@@ -11,6 +11,7 @@
 #include "widgets/params/wx/colour_editors.h"
 #include "widgets/params/wx/grid_editor.h"
 #include "widgets/params/wx/parameter_map_editor.h"
+#include "widgets/params/wx/result_editors.h"
 #include "widgets/params/wx/simple_editors.h"
 #include "widgets/params/wx/string_list_editor.h"
 
@@ -77,6 +78,12 @@ std::shared_ptr<ParamDescriptorGUI> CreateParamDescriptorGUI(const ci::Parameter
       return std::make_shared<BlackbodyDescriptorGUI>(d, c, u, a);
     case K::Grid:
       return std::make_shared<GridDescriptorGUI>(d, c, u, a);
+    case K::Plot:
+      return std::make_shared<PlotDescriptorGUI>(d, c, u, a);
+    case K::DynamicLagResults:
+      return std::make_shared<HC2DDynamicLagResultsDescriptorGUI>(d, c, u, a);
+    case K::SectionLineResults:
+      return std::make_shared<SectionLineResultsDescriptorGUI>(d, c, u, a);
     case K::StringList:
       return std::make_shared<StringListDescriptorGUI>(d, c, u, resourceDirectory);
     default:
