@@ -14,6 +14,7 @@
 #include "widgets/params/wx/result_editors.h"
 #include "widgets/params/wx/simple_editors.h"
 #include "widgets/params/wx/string_list_editor.h"
+#include "widgets/params/wx/vector_editors.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -78,6 +79,10 @@ std::shared_ptr<ParamDescriptorGUI> CreateParamDescriptorGUI(const ci::Parameter
       return std::make_shared<BlackbodyDescriptorGUI>(d, c, u, a);
     case K::Grid:
       return std::make_shared<GridDescriptorGUI>(d, c, u, a);
+    case K::Vec2:
+      return std::make_shared<FloatVecDescriptorGUI>(d, c, u, a, 2);
+    case K::Vec3:
+      return std::make_shared<FloatVecDescriptorGUI>(d, c, u, a, 3);
     case K::Plot:
       return std::make_shared<PlotDescriptorGUI>(d, c, u, a);
     case K::DynamicLagResults:
