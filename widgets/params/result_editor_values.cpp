@@ -29,14 +29,6 @@ ci::math::vec2<int> plot_control_size(const ci::ParameterMap& descriptor) {
   return {kPlotDefaultWidth, kPlotDefaultHeight};
 }
 
-bool plot_value_is_shown(const boost::any& value, std::optional<int> shownSeed) {
-  if (!shownSeed) return false;
-  const auto* map = boost::any_cast<ci::ParameterMap>(&value);
-  if (!map) return false;
-  const int* seed = nullptr;
-  return ci::get_parameter_ptr("__seed__", *map, seed) && *seed == *shownSeed;
-}
-
 void ConformDynamicLagResultsValue(boost::any& value) {
   if (!boost::any_cast<boost::shared_ptr<hc::DynamicLagResults>>(&value))
     value = boost::shared_ptr<hc::DynamicLagResults>();

@@ -2,8 +2,6 @@
 // the buttons that open the dynamic-lag and section-line result dialogs.
 #pragma once
 
-#include <optional>
-
 #include <boost/any.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
@@ -21,9 +19,7 @@ ci::math::vec2<int> plot_control_size(const ci::ParameterMap& descriptor);
 inline constexpr int kPlotDefaultWidth = 600;
 inline constexpr int kPlotDefaultHeight = 300;
 
-// True when a new plot value shows what the control shows already: it is a
-// map whose int "__seed__" equals the seed of the current input.
-bool plot_value_is_shown(const boost::any& value, std::optional<int> shownSeed);
+// Whether a plot value replaces what a plot shows: `plot_seed_matches`.
 
 // Any value that is not a results pointer becomes an empty one.
 void ConformDynamicLagResultsValue(boost::any& value);

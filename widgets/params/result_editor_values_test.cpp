@@ -10,26 +10,10 @@ namespace {
 namespace hc = ci::heat_conduction_2d;
 using ci::ParameterMap;
 
-TEST(PlotEditorValues, SizeAndSeed) {
+TEST(PlotEditorValues, SizeFromTheDescriptor) {
   EXPECT_EQ(plot_control_size({}), (ci::math::vec2<int>{600, 300}));
   EXPECT_EQ(plot_control_size({{"size", ci::math::vec2<int>(400, 200)}}), (ci::math::vec2<int>{400, 200}));
   EXPECT_EQ(plot_control_size({{"size", std::string("big")}}), (ci::math::vec2<int>{600, 300}));
-
-  struct Case {
-    const char* what;
-    boost::any value;
-    std::optional<int> shown;
-    bool kept;
-  };
-  const Case cases[] = {
-      {"same seed", ParameterMap{{"__seed__", 7}, {"curves", 1}}, 7, true},
-      {"other seed", ParameterMap{{"__seed__", 8}}, 7, false},
-      {"no seed", ParameterMap{}, 7, false},
-      {"seed of another type", ParameterMap{{"__seed__", 7.0}}, 7, false},
-      {"nothing shown yet", ParameterMap{{"__seed__", 7}}, std::nullopt, false},
-      {"not a map", 7, 7, false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(plot_value_is_shown(c.value, c.shown), c.kept) << c.what;
 }
 
 TEST(ResultEditorValues, DynamicLagValuesBecomeResultPointers) {

@@ -17,13 +17,7 @@ namespace {
 
 using ci::ParameterMap;
 
-void Choose(wxChoice* choice, int n) {
-  choice->SetSelection(n);
-  wxCommandEvent e(wxEVT_CHOICE, choice->GetId());
-  e.SetEventObject(choice);
-  e.SetInt(n);
-  choice->ProcessWindowEvent(e);
-}
+using testing::Choose;
 
 double internal(double flow) {
   return 1.0 / (0.9 * 2.268e-7 * 293.0 * 293.0 * 293.0 + flow);

@@ -8,8 +8,13 @@
 
 #include "engine/core/math/vec.h"
 #include "widgets/params/descriptor_conform.h"
+#include "widgets/params/wx/colour_editors.h"
+#include "widgets/params/wx/grid_editor.h"
 #include "widgets/params/wx/parameter_map_editor.h"
+#include "widgets/params/wx/result_editors.h"
 #include "widgets/params/wx/simple_editors.h"
+#include "widgets/params/wx/string_list_editor.h"
+#include "widgets/params/wx/vector_editors.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -66,6 +71,26 @@ std::shared_ptr<ParamDescriptorGUI> CreateParamDescriptorGUI(const ci::Parameter
       return std::make_shared<SeparatorDescriptorGUI>(d, c, u, a);
     case K::ParameterMap:
       return std::make_shared<ParameterMapDescriptorGUI>(d, c, u, resourceDirectory);
+    case K::Color:
+      return std::make_shared<ColorDescriptorGUI>(d, c, u, a);
+    case K::GainedColor:
+      return std::make_shared<GainedColorDescriptorGUI>(d, c, u, a);
+    case K::Blackbody:
+      return std::make_shared<BlackbodyDescriptorGUI>(d, c, u, a);
+    case K::Grid:
+      return std::make_shared<GridDescriptorGUI>(d, c, u, a);
+    case K::Vec2:
+      return std::make_shared<FloatVecDescriptorGUI>(d, c, u, a, 2);
+    case K::Vec3:
+      return std::make_shared<FloatVecDescriptorGUI>(d, c, u, a, 3);
+    case K::Plot:
+      return std::make_shared<PlotDescriptorGUI>(d, c, u, a);
+    case K::DynamicLagResults:
+      return std::make_shared<HC2DDynamicLagResultsDescriptorGUI>(d, c, u, a);
+    case K::SectionLineResults:
+      return std::make_shared<SectionLineResultsDescriptorGUI>(d, c, u, a);
+    case K::StringList:
+      return std::make_shared<StringListDescriptorGUI>(d, c, u, resourceDirectory);
     default:
       // Kinds whose editors this program does not show yet keep their value.
       return std::make_shared<ParamDescriptorGUI>(d, c, u, a);

@@ -91,6 +91,9 @@ std::shared_ptr<ParamDescriptorGUI> CreateParamDescriptorGUI(const ci::Parameter
                                                              ValueChangedCallback changed, UnitsPtr units,
                                                              int alternatives, const wxString& resourceDirectory);
 
+// The extra column an alternatives choice takes after the label.
+inline int alternatives_column(int alternatives) { return alternatives == 1 ? 1 : 0; }
+
 // The descriptor's "name" as a label at (row, column); false, nothing made,
 // when the name is empty.
 bool AddDescriptorLabel(const ci::ParameterMap& descriptor, wxWindow* parent, wxGridBagSizer* sizer,

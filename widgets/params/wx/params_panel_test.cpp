@@ -32,6 +32,7 @@ using Descriptors = std::vector<ParameterMap>;
 
 using testing::describe;
 using testing::si;
+using testing::Choose;
 
 // Typing into a field and leaving it (or pressing Enter), as the toolkit
 // reports it.
@@ -45,13 +46,6 @@ void Enter(wxTextCtrl* text) {
   wxCommandEvent e(wxEVT_TEXT_ENTER, text->GetId());
   e.SetEventObject(text);
   text->ProcessWindowEvent(e);
-}
-void Choose(wxChoice* choice, int n) {
-  choice->SetSelection(n);
-  wxCommandEvent e(wxEVT_CHOICE, choice->GetId());
-  e.SetEventObject(choice);
-  e.SetInt(n);
-  choice->ProcessWindowEvent(e);
 }
 void Tick(wxCheckBox* box, bool on) {
   box->SetValue(on);

@@ -20,8 +20,6 @@ namespace VexalmorinthapelWidgets {
 
 namespace {
 
-int alternatives_column(int alternatives) { return alternatives == 1 ? 1 : 0; }
-
 void add_label_position(wxWindow* window, wxPoint& out) {
   if (window) out += window->GetPosition();
 }

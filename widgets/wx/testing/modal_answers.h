@@ -4,6 +4,7 @@
 // Used inside wxTEST_DIALOG.
 #pragma once
 
+#include <wx/choice.h>
 #include <wx/testing.h>
 
 #include <functional>
@@ -28,6 +29,15 @@ inline void Click(wxWindow* button) {
   wxCommandEvent click(wxEVT_BUTTON, button->GetId());
   click.SetEventObject(button);
   button->ProcessWindowEvent(click);
+}
+
+// Chooses entry n of a choice as a user would: selection, then the event.
+inline void Choose(wxChoice* choice, int n) {
+  choice->SetSelection(n);
+  wxCommandEvent e(wxEVT_CHOICE, choice->GetId());
+  e.SetEventObject(choice);
+  e.SetInt(n);
+  choice->ProcessWindowEvent(e);
 }
 
 }  // namespace VexalmorinthapelWidgets::testing
