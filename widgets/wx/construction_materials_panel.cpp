@@ -206,6 +206,20 @@ void VexalConstructionMaterialsPanel::ToolClicked(wxCommandEvent& event) {
   event.Skip();
 }
 
+VexalConstructionMaterialsPanel::ControlIds VexalConstructionMaterialsPanel::GetControlIds() const {
+  ControlIds ids{m_assignMaterialsButton->GetId(),       m_eraseMaterialsButton->GetId(),
+                 m_eraseSegmentMaterialsButton->GetId(), m_eraseAllMaterialsButton->GetId(),
+                 m_modifyMaterialButton->GetId(),        m_getMaterialsButton->GetId(),
+                 m_textureButton->GetId(),               m_clearTextureButton->GetId(),
+                 m_okButton->GetId(),                    m_materialTypeChoice->GetId(),
+                 {}};
+  for (const wxWindow* b : {m_standardMaterialButton, m_adiabaticMaterialButton, m_insulationPanelMaterialButton,
+                            m_standardSegmentMaterialButton, m_transparentMaterialButton, m_cavityMaterialButton,
+                            m_gasMaterialButton})
+    ids.kindButtons.push_back(b->GetId());
+  return ids;
+}
+
 void VexalConstructionMaterialsPanel::ResetControls() {
   wxWindowUpdateLocker freeze(this);
   ClearToolButtons();
