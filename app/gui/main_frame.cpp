@@ -47,6 +47,7 @@
 #include "widgets/params/wx/parameter_map_editor.h"
 #include "widgets/params/wx/params_dialogs.h"
 #include "widgets/params/wx/params_panel.h"
+#include "widgets/wx/construction_materials_panel.h"
 #include "widgets/wx/primitives_panel.h"
 #include "widgets/wx/toolkit_prompter.h"
 #include "widgets/wx/ui_text.h"
@@ -143,6 +144,23 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   controller_ = std::make_unique<MainWindowController>(*this, *this, prompter, args_.project, args_.settings,
                                                        args_.units);
   controller_->SetFileHistory(args_.history);
+  // The window's own handling of the tool buttons runs after the bridges'
+  // (bound later), so a click a bridge refuses leaves the canvas alone.
+  BindPrimitiveButtons();
+  BindMaterialButtons();
+  sidePanels_ = std::make_unique<SidePanelBridges>(
+      SidePanels{m_primitivesLines, m_primitivesElements, m_materialsPanel}, prompter,
+      SidePanelCallbacks{[this] { LayoutSidePanels(); },
+                         [this](std::vector<ci::heat_conduction_2d::Material>& list) {
+                           // Before the areas exist the stage cannot run: nothing is in use.
+                           try {
+                             fill_used_materials(controller_->UsedMaterials(), list);
+                           } catch (...) {
+                             list.clear();
+                           }
+                         },
+                         [this] { Gl().Refresh(false); }});
+  ApplyPanelSettings();
   // A right click the canvas's editors do not take ends every tool, as
   // Escape does.
   Gl().SetRightClickCallback([this] { controller_->CancelTools(); });
@@ -173,7 +191,6 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   UpdateHistoryMenu();
 
   canvas_.window->Bind(wxEVT_KEY_UP, &MainFrame::OnAnyKeyUp, this);
-  BindPrimitiveButtons();
   Bind(wxEVT_KEY_UP, &MainFrame::OnAnyKeyUp, this);
 
   controller_->FinishConstruction();
@@ -454,6 +471,7 @@ void MainFrame::OnExit(wxCommandEvent&) { Close(false); }
 
 void MainFrame::OnPageChanged(wxNotebookEvent& event) {
   if (event.GetId() != m_notebook->GetId()) return;
+  sidePanels_->PageChanged();
   controller_->OnPageChanged(event.GetSelection());
   event.Skip();
 }
@@ -492,6 +510,7 @@ wxWindow* MainFrame::HeatFlowButton(int i) const {
 }
 
 void MainFrame::ResetToolControls() {
+  if (sidePanels_) sidePanels_->ResetTools();
   for (wxWindow* b : {m_buttonNewSectionElement, m_buttonRemoveSectionElement, m_buttonMoveSectionElement,
                       m_buttonModifySectionElement})
     set_button_highlight(false, b);
@@ -500,6 +519,15 @@ void MainFrame::ResetToolControls() {
   Gl().SetCursor(cursors_[static_cast<int>(CanvasCursor::kNormal)]);
   m_toolBar->ToggleTool(kIdRulerTool, false);
   Gl().ShowRuler(false);
+}
+
+void MainFrame::HandOverEditors(const CanvasEditors& editors) { sidePanels_->HandOver(editors); }
+void MainFrame::OpenKeyboardEntry() { sidePanels_->OpenKeyboardEntry(); }
+bool MainFrame::UndoThroughPanel(int page, bool redo) { return sidePanels_->UndoOnPage(page, redo); }
+
+void MainFrame::ApplyPanelSettings() {
+  sidePanels_->ApplySettings(*args_.settings, args_.programFolder, args_.userDataFolder, args_.units,
+                             args_.project->GetImageLibrary());
 }
 
 void MainFrame::HighlightFlowHint(int button) {
@@ -703,8 +731,19 @@ void MainFrame::BindPrimitiveButtons() {
       wxBitmapButton* button = panel->GetToolButton(bit);
       const auto which = primitives_panel_button(bit);
       if (!button || !which) continue;
-      button->Bind(wxEVT_BUTTON, [this, b = *which](wxCommandEvent& e) { OnToolButton(b, e); });
+      panel->Bind(wxEVT_BUTTON, [this, b = *which](wxCommandEvent& e) { OnToolButton(b, e); }, button->GetId());
     }
+}
+
+void MainFrame::BindMaterialButtons() {
+  const auto ids = m_materialsPanel->GetControlIds();
+  const std::pair<int, PanelButton> buttons[] = {{ids.assign, PanelButton::kAssignMaterials},
+                                                 {ids.erase, PanelButton::kEraseMaterials},
+                                                 {ids.eraseSegment, PanelButton::kEraseSegmentMaterials},
+                                                 {ids.modify, PanelButton::kModifyMaterial},
+                                                 {ids.get, PanelButton::kGetMaterials}};
+  for (const auto& [id, which] : buttons)
+    m_materialsPanel->Bind(wxEVT_BUTTON, [this, b = which](wxCommandEvent& e) { OnToolButton(b, e); }, id);
 }
 
 void MainFrame::OnToolButton(PanelButton button, wxCommandEvent& event) {

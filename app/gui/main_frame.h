@@ -15,6 +15,7 @@
 #include <wx/cursor.h>
 
 #include "app/gui/canvas_seam.h"
+#include "app/gui/side_panel_bridges.h"
 #include "app/layouts/gui/main_frame_base.h"
 #include "app/main_window/current_tools.h"
 #include "app/main_window/main_window_controller.h"
@@ -113,6 +114,10 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void HandleQueuedEvents() override;
   void RequestClose() override { Close(false); }
   void ResetToolControls() override;
+  void HandOverEditors(const CanvasEditors& editors) override;
+  void OpenKeyboardEntry() override;
+  bool UndoThroughPanel(int page, bool redo) override;
+  void ApplyPanelSettings() override;
   void HighlightFlowHint(int button) override;
   void HighlightCavityFlow(int button) override;
   void SetAdiabaticAutogeneration(bool on) override;
@@ -144,6 +149,10 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   wxBitmapButton* BoxLockButton() const { return m_buttonBoxLock; }
   wxCheckBox* BoxLockCheck() const { return m_checkBoxLock; }
   wxSplitterWindow* Splitter() const { return m_splitter; }
+  SidePanelBridges& SidePanelsOfDrawing() { return *sidePanels_; }
+  VexalmorinthapelWidgets::VexalGraph2DPrimitivesPanel* LinesToolsPanel() const { return m_primitivesLines; }
+  VexalmorinthapelWidgets::VexalGraph2DPrimitivesPanel* ClosedPathsPanel() const { return m_primitivesElements; }
+  VexalmorinthapelWidgets::VexalConstructionMaterialsPanel* MaterialsPanel() const { return m_materialsPanel; }
 
  protected:
   void OnClose(wxCloseEvent& event) override;
@@ -223,6 +232,8 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   // The drawing-tools panels' buttons: what the window does besides the
   // panel's own handling (release, cursor, focus).
   void BindPrimitiveButtons();
+  // The materials panel's tool buttons, the same way.
+  void BindMaterialButtons();
   void OnToolButton(PanelButton button, wxCommandEvent& event);
   // The GL canvas behind the window's CanvasHost.
   GLCanvas& Gl() const;
@@ -244,6 +255,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   int frozenDepth_ = 0;
   bool sliderReleased_ = true;
   ParameterPanelBinding panelBinding_;
+  std::unique_ptr<SidePanelBridges> sidePanels_;
 };
 
 // Rescales every tool bitmap of the tool bar to width x height (high

@@ -109,6 +109,7 @@ void MainWindowController::InstallCurrentEditors() {
       if (!alive.expired()) OnBoxDimensionChanged();
     });
   view_.Canvas().SetEditors(e);
+  view_.HandOverEditors(e);
   const auto& groups = editors_.ElementsTable();
   view_.Canvas().SetElementsGroupEditors(
       current_.construction < static_cast<int>(groups.size()) ? groups[current_.construction]
@@ -493,7 +494,7 @@ void MainWindowController::UndoOnPage(bool redo) {
     case 3: editor = editors_.Boundary(current_).get(); break;
     default: break;
   }
-  if (editor) redo ? editor->Redo() : editor->Undo();
+  if (editor && !view_.UndoThroughPanel(view_.CurrentPage(), redo)) redo ? editor->Redo() : editor->Undo();
   view_.Canvas().RefreshView();
 }
 
@@ -502,7 +503,10 @@ void MainWindowController::OnKeyUp(int keyCode) {
   switch (keyCode) {
     case kEnter:
     case kPadEnter:
-      if (view_.Canvas().GetMode() == kModeLines) view_.Canvas().RefreshView();
+      if (view_.Canvas().GetMode() == kModeLines) {
+        view_.OpenKeyboardEntry();
+        view_.Canvas().RefreshView();
+      }
       break;
     case kEscape:
       CancelTools();
@@ -730,6 +734,7 @@ void MainWindowController::ApplySettings() {
   if (const ci::ParameterMap* localization = settings_->Group("localization"))
     ci::get_parameter("units", *localization, units);
   if (!units.empty() && units_) units_->SetSystem(ci::utf8_to_wide(units));
+  view_.ApplyPanelSettings();
   project_->SetSettings(*settings_);
   InvalidateAllLabels();
   view_.Canvas().RefreshView();

@@ -20,7 +20,8 @@ struct ShownMainFrame {
   boost::shared_ptr<ProjectData> project = boost::make_shared<ProjectData>();
   MainFrame* frame = nullptr;
 
-  ShownMainFrame() {
+  // `userDataFolder`: the per-user folder (none by default).
+  explicit ShownMainFrame(std::wstring userDataFolder = {}) {
     project->Reset(true);
     MainFrameArguments a;
     a.project = project;
@@ -28,6 +29,7 @@ struct ShownMainFrame {
     a.units = std::make_shared<ci::UnitsManager>();
     a.units->SetSystem(L"SI");
     a.programFolder = std::filesystem::path(OMBREL_BINARY_DIR).wstring();
+    a.userDataFolder = std::move(userDataFolder);
     frame = new MainFrame(std::move(a));
     frame->SetSize(1000, 700);
     frame->Show();
