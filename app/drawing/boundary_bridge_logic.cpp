@@ -73,11 +73,7 @@ BoundaryList BoundaryBridgeLogic::Boundaries() const {
   return list;
 }
 
-std::vector<std::wstring> BoundaryBridgeLogic::BoundaryNames() const {
-  std::vector<std::wstring> names;
-  for (const ParameterMap& b : Boundaries()) names.push_back(ci::parameter_wstring("name", b));
-  return names;
-}
+std::vector<std::wstring> BoundaryBridgeLogic::BoundaryNames() const { return boundary_names(Boundaries()); }
 
 void BoundaryBridgeLogic::RefreshBoundaryList(int index) { panel_.FillBoundaryList(BoundaryNames(), index); }
 
@@ -304,18 +300,20 @@ void BoundaryBridgeLogic::SelectMainCouple(int selection) {
 
 void BoundaryBridgeLogic::GenerateGroups() {
   if (!editor_) return;
-  const auto group = dialogs_.AskGroup(BoundaryNames());
-  if (!group) return;
+  BoundaryList boundaries = Boundaries();
   ParameterMap grouping = editor_->GetBoundaryGroupingParameters();
-  ci::set_parameter("group_by", grouping, std::string("group"));
+  BoundaryGroupRequest asked;
+  const auto ask = [this, &asked](const std::vector<std::wstring>& names, BoundaryGroupRequest& request) {
+    const bool ok = dialogs_.AskGroup(names, request);
+    asked = request;
+    return ok;
+  };
+  if (!generate_boundary_group(boundaries, grouping, ask)) return;
   editor_->SetBoundaryGrouping(grouping);
   panel_.SetGroupingParameters(grouping);
-  for (int c : group->ticked) {
-    if (c < 0 || c >= editor_->GetBoundaryCount()) continue;
-    ParameterMap boundary = editor_->GetBoundaryParameters(c);
-    ci::set_parameter("group", boundary, group->name);
-    editor_->SetBoundaryParameters(c, boundary);
-  }
+  for (int c : asked.selection)
+    if (c >= 0 && c < static_cast<int>(boundaries.size()))
+      editor_->SetBoundaryParameters(c, boundaries[static_cast<std::size_t>(c)]);
   RebuildSolvers();
   if (editor_->currentBoundary != -1) ShowCurrentBoundary();
 }

@@ -19,6 +19,7 @@
 
 #include "app/drawing/boundary_references.h"
 #include "app/editors/boundary_editor.h"
+#include "widgets/climate/boundary_group_generation.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 
 namespace ci::heat_conduction_2d {
@@ -54,14 +55,11 @@ class BoundaryPanelView {
 // The dialogs the logic opens; none answers Cancel.
 class BoundaryBridgeDialogs {
  public:
-  struct Group {
-    std::vector<int> ticked;
-    std::wstring name;
-  };
   virtual ~BoundaryBridgeDialogs() = default;
   // The couple dialog over the boundary names, starting at `start`.
   virtual std::optional<BoundaryCouple> AskCouple(const std::vector<std::wstring>& names, BoundaryCouple start) = 0;
-  virtual std::optional<Group> AskGroup(const std::vector<std::wstring>& names) = 0;
+  // The group dialog (a BoundaryGroupDialogRunner): true with the request on OK.
+  virtual bool AskGroup(const std::vector<std::wstring>& names, BoundaryGroupRequest& request) = 0;
   // The used-boundaries table (900 x 400, "Used Boundaries").
   virtual void ShowUsedBoundaries(const boost::shared_ptr<ci::heat_conduction_2d::UsedBoundariesAlgorithmValidator>&
                                       table) = 0;

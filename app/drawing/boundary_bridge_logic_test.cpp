@@ -55,7 +55,7 @@ struct RecordingPanel : BoundaryPanelView {
 
 struct ScriptedDialogs : BoundaryBridgeDialogs {
   std::vector<std::optional<BoundaryCouple>> couples;
-  std::optional<Group> group;
+  std::optional<BoundaryGroupRequest> group;
   BoundaryCouple lastStart{-9, -9};
   int tables = 0;
   std::optional<BoundaryCouple> AskCouple(const std::vector<std::wstring>&, BoundaryCouple start) override {
@@ -65,7 +65,10 @@ struct ScriptedDialogs : BoundaryBridgeDialogs {
     couples.erase(couples.begin());
     return answer;
   }
-  std::optional<Group> AskGroup(const std::vector<std::wstring>&) override { return group; }
+  bool AskGroup(const std::vector<std::wstring>&, BoundaryGroupRequest& request) override {
+    if (group) request = *group;
+    return group.has_value();
+  }
   void ShowUsedBoundaries(const boost::shared_ptr<ci::heat_conduction_2d::UsedBoundariesAlgorithmValidator>& t) override {
     if (t) ++tables;
   }
@@ -283,7 +286,9 @@ TEST(BoundaryBridge, MainCoupleFollowsRemovals) {
 // groups by group; detected groups without group texts are numbered.
 TEST(BoundaryBridge, GroupGeneration) {
   BoundaryPage page(5);
-  page.dialogs.group = BoundaryBridgeDialogs::Group{{2, 4}, L"Glass"};
+  page.logic->GenerateGroups();  // cancelled
+  EXPECT_EQ(ci::parameter_value<std::string>("group_by", page.editor->GetBoundaryGroupingParameters()), "");
+  page.dialogs.group = BoundaryGroupRequest{{2, 4}, L"Glass"};
   page.logic->GenerateGroups();
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(ci::parameter_wstring("group", page.editor->GetBoundaryParameters(i)), i == 2 || i == 4 ? L"Glass" : L"")
