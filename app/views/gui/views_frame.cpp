@@ -23,7 +23,7 @@ wxWindow* as_window(wxBitmapButton* button) { return button; }
 
 ViewsFrame::ViewsFrame(wxWindow* parent, ViewsGUIManager& views)
     : ViewsFrameBase(parent, wxID_ANY, wxString(ci::translate("Views")), wxDefaultPosition, wxDefaultSize,
-                     kViewsFrameStyle),
+                     layouts::kViewsFrameStyle),
       timer_(this, kPlaybackTimerId),
       logic_(views, *this) {
   m_paramsView->PushParameterMap(make_view_descriptors(), View().parameters);
