@@ -22,12 +22,18 @@
 #include <wx/checkbox.h>
 #include <wx/bmpbuttn.h>
 #include <wx/statbmp.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/htmlwin.h>
 
 #include <algorithm>
 #include <iostream>
 
 #include "app/gui/message_dlg.h"
 #include "app/gui/param_dialogs.h"
+#include "app/help/gui/help_window.h"
+#include "app/main_window/report_favourites.h"
+#include "app/main_window/settings_apply.h"
+#include "app/views/gui/views_frame.h"
 #include "app/settings.h"
 #include "app/main_window/equivalent_conductivity.h"
 #include "app/gui/simulator_event.h"
@@ -47,6 +53,7 @@
 #include "widgets/params/wx/parameter_map_editor.h"
 #include "widgets/params/wx/params_dialogs.h"
 #include "widgets/params/wx/params_panel.h"
+#include "widgets/wx/construction_materials_panel.h"
 #include "widgets/wx/primitives_panel.h"
 #include "widgets/wx/toolkit_prompter.h"
 #include "widgets/wx/ui_text.h"
@@ -161,6 +168,8 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   SetTitle("Kastrelbindorn");
   controller_->SetBaseTitle(GetTitle().ToStdWstring());
   CreateToolWindows();
+  CreateHelpController();
+  Bind(wxEVT_HTML_LINK_CLICKED, &MainFrame::OnHtmlLinkClicked, this);
 
   controller_->ClearProject();
   Bind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
@@ -230,7 +239,9 @@ void MainFrame::AdaptToolBar() {
 }
 
 void MainFrame::CreateToolWindows() {
-  viewsFrame_ = new HiddenOnClose<ViewsFrameBase>(this, "Views", kViewsFrameStyle);
+  views_ = std::make_unique<ViewsGUIManager>(args_.project, args_.settings, this, &Gl().Controller(),
+                                             [this](const View&) { UpdatePageTools(); });
+  viewsFrame_ = new ViewsFrame(this, *views_);
   labelTool_ = new HiddenOnClose<LabelToolFrameBase>(this, "Label tool", kLabelToolStyle);
   console_ = new ConsoleWindow(this, *controller_);
 }
@@ -500,6 +511,7 @@ void MainFrame::ResetToolControls() {
   Gl().SetCursor(cursors_[static_cast<int>(CanvasCursor::kNormal)]);
   m_toolBar->ToggleTool(kIdRulerTool, false);
   Gl().ShowRuler(false);
+  if (viewsFrame_) viewsFrame_->Pause();
 }
 
 void MainFrame::HighlightFlowHint(int button) {
@@ -888,7 +900,76 @@ void MainFrame::OnTimeKillFocus(wxFocusEvent& event) {
 }
 
 void MainFrame::OnLabelTool(wxCommandEvent&) { labelTool_->Show(); }
-void MainFrame::OnViews(wxCommandEvent&) { viewsFrame_->Show(); }
+void MainFrame::OnViews(wxCommandEvent&) {
+  if (viewsFrame_->IsShown()) return;
+  viewsFrame_->UpdateControls(true);
+  viewsFrame_->Show();
+}
 void MainFrame::OnPythonConsole(wxCommandEvent&) { console_->Show(); }
+
+}  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+
+// ------------------------------------------------ views, settings, help, reports
+
+void MainFrame::RefreshCanvas() { canvas_.window->Refresh(false); }
+
+void MainFrame::RefreshViewsWindow() {
+  if (!viewsFrame_) return;
+  viewsFrame_->UpdateControls(true);
+  viewsFrame_->ApplyDefaultView(true);
+}
+
+void MainFrame::SettingsApplied() {
+  // The canvas's colours and grid follow the settings at once.
+  Gl().SetRenderingSettings(std::shared_ptr<ci::ParameterMap>(args_.settings, &args_.settings->parameters));
+  const SettingsFolders folders = settings_folders(*args_.settings, args_.programFolder, args_.userDataFolder);
+  m_materialsPanel->SetFolders(folders.data, folders.user, folders.fonts);
+  bool oneClick = false;
+  if (const ci::ParameterMap* gui = args_.settings->Group("gui"))
+    ci::get_parameter("material_one_click_send", *gui, oneClick);
+  m_materialsPanel->SetOneClickSend(oneClick ? 1 : 0);
+  CreateHelpController();
+  canvas_.window->Refresh(true);
+}
+
+std::wstring MainFrame::DocumentationFolder() const {
+  return documentation_folder(args_.programFolder, settings_language(args_.settings->parameters));
+}
+
+void MainFrame::CreateHelpController() {
+  const std::wstring folder = DocumentationFolder();
+  if (help_ && folder == helpFolder_) return;
+  help_ = create_help_controller(this, folder);
+  helpFolder_ = folder;
+}
+
+void MainFrame::OnDocumentation(wxCommandEvent&) {
+  if (help_) help_->DisplayContents();
+}
+
+void MainFrame::OnHtmlLinkClicked(wxHtmlLinkEvent& event) {
+  handle_help_link(event, args_.programFolder, DocumentationFolder());
+}
+
+void MainFrame::OnReport(wxCommandEvent& event) {
+  event.Skip();
+  if (reportOpener_ && reportOpener_->OpenReport(std::wstring())) controller_->MarkModified();
+}
+
+void MainFrame::OpenFavouriteReport(FavouriteReport report, wxCommandEvent& event) {
+  event.Skip();
+  if (reportOpener_) open_favourite_report(*reportOpener_, args_.programFolder, args_.settings->parameters, report);
+}
+
+void MainFrame::OnMergeProject(wxCommandEvent& event) {
+  event.Skip();
+  controller_->MergeWithDialog([this]() -> std::optional<ci::ParameterMap> {
+    TransformationDlg dialog(this);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.GetParameterMap();
+  });
+}
 
 }  // namespace Ombrelquasite

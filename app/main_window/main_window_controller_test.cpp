@@ -1299,3 +1299,68 @@ TEST(MainWindowController, SettingsAcceptedApplyAtOnce) {
 
 }  // namespace
 }  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+// "Merge...": the file, then the transformation; cancelling either changes
+// nothing, a file that cannot be read submits nothing; the merge is held on
+// the "Lines" page and starts at once elsewhere; the file's lines arrive in
+// the current construction, selected.
+TEST(MainWindowController, MergeAsksFileAndTransformationAndHoldsOnTheLinesPage) {
+  testing::TempFolder tmp;
+  const std::wstring other = ci::wide_from_path(tmp.path() / "other.kdn");
+  {
+    Window source;
+    draw_slab(source);
+    ASSERT_TRUE(source.controller->SaveToPath(other, 0));
+  }
+  const ci::ParameterMap translation{{"__descriptor_name__", std::string("__traslation__")},
+                                     {"traslation", ci::math::vec2<float>(3.0f, 0.0f)}};
+  const ci::ParameterMap moved{{"transformation", translation}};
+  const auto ask = [&](bool ok) {
+    return [&moved, ok]() -> std::optional<ci::ParameterMap> {
+      if (!ok) return std::nullopt;
+      return moved;
+    };
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::wstring> file;
+    bool transformationOk;
+    int page;
+    bool merged;
+    bool held;
+  } cases[] = {
+      {"file dialog cancelled", {}, true, 0, false, false},
+      {"transformation cancelled", {other}, false, 0, false, false},
+      {"missing file", {ci::wide_from_path(tmp.path() / "missing.kdn")}, true, 0, false, false},
+      {"on the Lines page", {other}, true, 0, true, true},
+      {"on the Areas page", {other}, true, 2, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    draw_line(w, 0.5);
+    w.controller->SetShowMessages(true);
+    w.project->SetModified(false);
+    w.view.page = c.page;
+    const std::size_t arches = drawn_arches(w);
+    if (!c.file.empty()) w.prompter.fileAnswers = {c.file};
+    EXPECT_EQ(w.controller->MergeWithDialog(ask(c.transformationOk)), c.merged);
+    EXPECT_EQ(w.controller->ProjectModified(), c.merged);
+    EXPECT_EQ(w.controller->Tasks().HasHeldTask(), c.held);
+    if (c.merged) {
+      EXPECT_EQ(drawn_arches(w), arches + 4) << "the slab's four sides";
+      EXPECT_EQ(w.controller->Editors().Lines({})->selector.SelectedList().size(), 4u);
+    } else {
+      EXPECT_EQ(drawn_arches(w), arches);
+    }
+    const bool missing = std::string(c.what) == "missing file";
+    EXPECT_EQ(w.prompter.shown.size(), missing ? 1u : 0u);
+    w.controller->WaitForTasks();
+  }
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

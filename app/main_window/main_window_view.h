@@ -89,6 +89,14 @@ class MainWindowView : public GuiSwitchTarget {
                               const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& simulation,
                               const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& rendering) = 0;
 
+  // The settings changed (the dialog's OK or a project's groups) and the
+  // controller has applied them: the canvas takes its colours and grid
+  // again, the libraries their folders, the help the books of the language.
+  virtual void SettingsApplied() {}
+  // The side panels were refreshed from the project: the views window lists
+  // its views again and shows the default view.
+  virtual void RefreshViewsWindow() {}
+
   // Lets the toolkit handle what is queued (a script waiting for a task).
   virtual void HandleQueuedEvents() = 0;
   // Asks the window to close, not forced.

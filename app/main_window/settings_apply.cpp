@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/parameter_descriptor.h"
+#include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 
 namespace Ombrelquasite {
@@ -35,6 +36,23 @@ std::vector<std::wstring> settings_change_messages(const Settings& previous, con
 std::wstring settings_folder_warning(const Settings& edited) {
   if (uses_default_settings_folder(edited) || !custom_settings_folder(edited).empty()) return {};
   return ci::translate("The settings folder does not exist; settings are kept in the default folder only.");
+}
+
+SettingsFolders settings_folders(const Settings& settings, const std::wstring& programFolder,
+                                 const std::wstring& userDataFolder) {
+  const std::string language = text_in(settings, "localization", "language");
+  const std::wstring known = ci::utf8_to_wide(language == "it_IT" || language == "en_US" ? language : "en_US");
+  bool useDefault = true;
+  std::wstring custom;
+  if (const ci::ParameterMap* gui = settings.Group("gui")) {
+    ci::get_parameter("use_user_data_default_folder", *gui, useDefault);
+    ci::get_parameter("user_data_default_folder", *gui, custom);
+  }
+  SettingsFolders folders;
+  folders.data = programFolder + L"/Data/" + known;
+  folders.user = useDefault ? userDataFolder + L"/Data/" + known : custom;
+  folders.fonts = programFolder + L"/Fonts/" + ci::utf8_to_wide(language);
+  return folders;
 }
 
 bool project_settings_differ(const Settings& current, const Settings& project) {
