@@ -18,16 +18,22 @@ namespace Ombrelquasite::testing {
 
 struct ShownMainFrame {
   boost::shared_ptr<ProjectData> project = boost::make_shared<ProjectData>();
+  std::shared_ptr<Settings> settings = std::make_shared<Settings>();
+  std::shared_ptr<ci::UnitsManager> units = std::make_shared<ci::UnitsManager>();
   MainFrame* frame = nullptr;
 
-  ShownMainFrame() {
+  // With a prompter, the window asks it instead of showing boxes; another
+  // program folder replaces the build tree.
+  explicit ShownMainFrame(VexalmorinthapelWidgets::Prompter* prompter = nullptr,
+                          const std::filesystem::path& programFolder = OMBREL_BINARY_DIR) {
     project->Reset(true);
     MainFrameArguments a;
     a.project = project;
-    a.settings = std::make_shared<Settings>();
-    a.units = std::make_shared<ci::UnitsManager>();
+    a.settings = settings;
+    a.units = units;
     a.units->SetSystem(L"SI");
-    a.programFolder = std::filesystem::path(OMBREL_BINARY_DIR).wstring();
+    a.prompter = prompter;
+    a.programFolder = programFolder.wstring();
     frame = new MainFrame(std::move(a));
     frame->SetSize(1000, 700);
     frame->Show();
