@@ -161,7 +161,9 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   });
 
   m_toolBar->EnableTool(kIdToggle3DView, false);
-  for (int id : {kIdUsedMaterials, kIdUsedBoundaries, kIdLambdaEq}) m_menubar->Enable(id, false);
+  for (int id : {kIdUsedMaterials, kIdUsedBoundaries, kIdLambdaEq, kIdImportProject, kIdExportProject})
+    m_menubar->Enable(id, false);
+  m_toolBar->EnableTool(kIdImportProject, false);
   for (const VisualizationEntry& entry : visualization_entries()) m_choiceVisualization->Append(ui_text(entry.label));
   AdaptControls();
   AdaptToolBar();

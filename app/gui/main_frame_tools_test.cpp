@@ -9,6 +9,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/toolbar.h>
 
 #include "app/gui/param_dialogs.h"
 #include "app/gui/testing/shown_main_frame.h"
@@ -150,6 +151,17 @@ TEST(MainFrameReports, ReportAndFavouritesOpenTheirTemplates) {
   MenuCommand(frame, menu_item(frame, "File", "Areas..."));  // no template: nothing opens
   EXPECT_EQ(opener.opened,
             std::vector<std::wstring>{(program.path() / "Reports/Kastrelbindorn/en_US/isotherms.xml").wstring()});
+}
+
+TEST(MainFrameMenus, CommandsWithoutBehaviourStayDisabled) {
+  testing::ShownMainFrame shown;
+  for (int id : {layouts::kIdImportProject, layouts::kIdExportProject, layouts::kIdLambdaEq})
+    EXPECT_FALSE(shown.frame->GetMenuBar()->IsEnabled(id)) << id;
+  EXPECT_FALSE(shown.frame->GetToolBar()->GetToolEnabled(layouts::kIdImportProject));
+  ViewsFrame* views = shown.frame->Views();
+  for (wxWindow* child : views->GetChildren())
+    if (auto* button = dynamic_cast<wxBitmapButton*>(child))
+      EXPECT_EQ(button->IsEnabled(), button == views->PlayButton()) << button->GetToolTipText();
 }
 
 TEST(MainFrameHelp, DocumentationShowsTheContents) {

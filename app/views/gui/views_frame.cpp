@@ -42,6 +42,7 @@ ViewsFrame::ViewsFrame(wxWindow* parent, ViewsGUIManager& views)
     as_window(b)->Disable();
   m_paramsView->Disable();
   m_paramsPlayback->Disable();
+  ShowPlaying(false);
 }
 
 ViewsFrame::~ViewsFrame() {
