@@ -15,6 +15,7 @@
 #include "app/gui/testing/shown_main_frame.h"
 #include "app/layouts/layout_tables.h"
 #include "app/main_window/report_favourites.h"
+#include "app/main_window/testing/spy_report_opener.h"
 #include "app/testing/temp_folder.h"
 #include "app/views/gui/views_frame.h"
 #include "app/views/views_gui_manager.h"
@@ -124,21 +125,12 @@ TEST(MainFrameViews, TheWindowListsPlaysAndStopsWhenClosed) {
   EXPECT_TRUE(views->PlayButton()->IsEnabled());
 }
 
-class SpyOpener : public ReportOpener {
- public:
-  bool OpenReport(const std::wstring& path) override {
-    opened.push_back(path);
-    return true;
-  }
-  std::vector<std::wstring> opened;
-};
-
 TEST(MainFrameReports, ReportAndFavouritesOpenTheirTemplates) {
   testing::TempFolder program;
   testing::write_file(program.path() / "Reports/Kastrelbindorn/en_US/isotherms.xml", "<report/>");
   testing::ShownMainFrame shown(nullptr, program.path());
   MainFrame* frame = shown.frame;
-  SpyOpener opener;
+  testing::SpyReportOpener opener;
   frame->SetReportOpener(&opener);
   shown.project->SetModified(false);
 

@@ -1,4 +1,5 @@
 #include "app/main_window/report_favourites.h"
+#include "app/main_window/testing/spy_report_opener.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +8,6 @@
 
 namespace Ombrelquasite {
 namespace {
-
-class SpyOpener : public ReportOpener {
- public:
-  bool OpenReport(const std::wstring& path) override {
-    opened.push_back(path);
-    return answer;
-  }
-  std::vector<std::wstring> opened;
-  bool answer = true;
-};
 
 TEST(ReportFavourites, EachOpensItsTemplateInTheSettingsLanguage) {
   testing::TempFolder program;
@@ -29,7 +20,7 @@ TEST(ReportFavourites, EachOpensItsTemplateInTheSettingsLanguage) {
   Settings italian;
   ci::set_parameter("language", *italian.Group("localization"), std::string("it_IT"));
   for (FavouriteReport report : kFavouriteReports) {
-    SpyOpener opener;
+    testing::SpyReportOpener opener;
     EXPECT_TRUE(open_favourite_report(opener, folder, italian.parameters, report));
     EXPECT_EQ(opener.opened, std::vector<std::wstring>{favourite_report_path(folder, "it_IT", report)});
   }
@@ -50,7 +41,7 @@ TEST(ReportFavourites, EachOpensItsTemplateInTheSettingsLanguage) {
   Settings settings;
   ci::set_parameter("language", *settings.Group("localization"), std::string("en_US"));
   for (const Case& c : english) {
-    SpyOpener opener;
+    testing::SpyReportOpener opener;
     opener.answer = c.answer;
     EXPECT_EQ(open_favourite_report(opener, folder, settings.parameters, c.report), c.result);
     EXPECT_EQ(opener.opened.size(), c.opened ? 1u : 0u);
