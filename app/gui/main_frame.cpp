@@ -923,6 +923,18 @@ void MainFrame::RefreshViewsWindow() {
   viewsFrame_->ApplyDefaultView(true);
 }
 
+void MainFrame::PlayViews() {
+  if (!viewsFrame_) return;
+  if (!viewsFrame_->IsShown()) {
+    const wxRect own = GetScreenRect();
+    const wxSize size = viewsFrame_->GetSize();
+    viewsFrame_->Move(own.GetRight() - size.GetWidth() + 1, own.GetBottom() - size.GetHeight() + 1);
+    viewsFrame_->UpdateControls(true);
+    viewsFrame_->Show();
+  }
+  viewsFrame_->Play();
+}
+
 void MainFrame::SettingsApplied() {
   // The canvas's colours and grid follow the settings at once.
   Gl().SetRenderingSettings(std::shared_ptr<ci::ParameterMap>(args_.settings, &args_.settings->parameters));

@@ -128,6 +128,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void ResetToolControls() override;
   void SettingsApplied() override;
   void RefreshViewsWindow() override;
+  void PlayViews() override;
   void HighlightFlowHint(int button) override;
   void HighlightCavityFlow(int button) override;
   void SetAdiabaticAutogeneration(bool on) override;

@@ -299,6 +299,7 @@ void MainWindowController::ShowSimulationResults(bool success) {
     if (results) ShowResultsOf(*results, previousMode);
     if (previousMode < kModeTemperature) view_.SetVisualizationSelection(0);
     project_->UpdateSummary();
+    if (playViewsAfterSimulation_) view_.PlayViews();
   } else {
     ShowSimulationFailure(results.get());
   }
@@ -698,6 +699,13 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path) {
   std::wstring stored;
   ci::get_parameter("software_version", project_->GetReportParams(), stored);
   view_.ShowTitle(project_window_title(baseTitle_, path, stored));
+  // A project that plays its views at start shows its results first, as if
+  // the user had turned to the "Simulation" page.
+  if (ci::parameter_value<bool>("play_startup", project_->GetViewsParams())) {
+    playViewsAfterSimulation_ = true;
+    view_.SelectPage(4, false);
+    OnPageChanged(4);
+  }
   TakeProjectSettings();
   project_->SetModified(false);
   return true;
@@ -771,6 +779,7 @@ void MainWindowController::RefreshAfterProjectLoad() {
   AttachLabelContexts();
   view_.Canvas().Reset();
   ThawPanes(2);
+  UpdatePagePanels();
   view_.Canvas().RefreshView();
 }
 

@@ -78,6 +78,8 @@ class FakeView : public MainWindowView {
   bool timeControls = true;
   std::wstring title = L"Kastrelbindorn";
   int page = 0;
+  int playViews = 0;
+  void PlayViews() override { ++playViews; }
   std::vector<std::string> pageTurns;  // "page N [events]"
   int visualization = -1;
   bool visualizationEnabled = true;
@@ -1360,6 +1362,41 @@ TEST(MainWindowController, MergeAsksFileAndTransformationAndHoldsOnTheLinesPage)
     EXPECT_EQ(w.prompter.shown.size(), missing ? 1u : 0u);
     w.controller->WaitForTasks();
   }
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+// A project that asks to play its views at start: opened, it turns to the
+// "Simulation" page and simulates, and plays once the results are shown; a
+// later simulation plays nothing.
+TEST(MainWindowController, ProjectPlaysItsViewsAtStart) {
+  testing::TempFolder tmp;
+  const std::wstring path = ci::wide_from_path(tmp.path() / "show.kdn");
+  {
+    Window source;
+    draw_slab(source);
+    source.project->GetViewsParams()["play_startup"] = true;
+    ASSERT_TRUE(source.controller->SaveToPath(path, 0));
+  }
+  Window w;
+  Gate gate;
+  w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+  w.controller->SetShowMessages(false);
+  ASSERT_TRUE(w.controller->OpenProjectFile(path));
+  EXPECT_EQ(w.view.page, 4);
+  gate.Open();
+  w.controller->Tasks().WaitForThreads();
+  const std::vector<int> started = w.sink.Started();
+  EXPECT_NE(std::find(started.begin(), started.end(), kTaskSimulation), started.end());
+  EXPECT_EQ(w.view.playViews, 0) << "not before the results are shown";
+  w.Finish(kTaskSimulation, true);
+  EXPECT_EQ(w.view.playViews, 1);
+  w.Finish(kTaskSimulation, true);
+  EXPECT_EQ(w.view.playViews, 1);
 }
 
 }  // namespace

@@ -96,6 +96,10 @@ class MainWindowView : public GuiSwitchTarget {
   // The side panels were refreshed from the project: the views window lists
   // its views again and shows the default view.
   virtual void RefreshViewsWindow() {}
+  // A loaded project asked to play its views once its results are shown:
+  // the views window comes up (over the window's lower right corner) and
+  // plays.
+  virtual void PlayViews() {}
 
   // Lets the toolkit handle what is queued (a script waiting for a task).
   virtual void HandleQueuedEvents() = 0;
