@@ -145,6 +145,24 @@ TEST(MainFrameReports, ReportAndFavouritesOpenTheirTemplates) {
             std::vector<std::wstring>{(program.path() / "Reports/Kastrelbindorn/en_US/isotherms.xml").wstring()});
 }
 
+TEST(MainFrameViews, PlayedAtStartOverTheWindowsLowerRightCorner) {
+  testing::ShownMainFrame shown;
+  MainFrame* frame = shown.frame;
+  View v;
+  v.parameters["duration"] = 60.0f;
+  shown.project->GetViews().push_back(v);
+  frame->Notebook()->ChangeSelection(4);
+  frame->PlayViews();
+  ViewsFrame* views = frame->Views();
+  EXPECT_TRUE(views->IsShown());
+  EXPECT_TRUE(views->IsTimerRunning());
+  const wxRect own = frame->GetScreenRect();
+  const wxRect placed = views->GetRect();
+  EXPECT_EQ(placed.GetRight(), own.GetRight());
+  EXPECT_EQ(placed.GetBottom(), own.GetBottom());
+  views->Pause();
+}
+
 TEST(MainFrameMenus, CommandsWithoutBehaviourStayDisabled) {
   testing::ShownMainFrame shown;
   for (int id : {layouts::kIdImportProject, layouts::kIdExportProject, layouts::kIdLambdaEq})
