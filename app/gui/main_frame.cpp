@@ -242,7 +242,7 @@ void MainFrame::AdaptToolBar() {
 
 void MainFrame::CreateToolWindows() {
   views_ = std::make_unique<ViewsGUIManager>(args_.project, args_.settings, this, &Gl().Controller(),
-                                             [this](const View&) { UpdatePageTools(); });
+                                             [this](const View& view) { OnViewApplied(view); });
   viewsFrame_ = new ViewsFrame(this, *views_);
   labelTool_ = new HiddenOnClose<LabelToolFrameBase>(this, "Label tool", kLabelToolStyle);
   console_ = new ConsoleWindow(this, *controller_);
@@ -921,6 +921,17 @@ void MainFrame::RefreshViewsWindow() {
   if (!viewsFrame_) return;
   viewsFrame_->UpdateControls(true);
   viewsFrame_->ApplyDefaultView(true);
+}
+
+void MainFrame::OnViewApplied(const View& view) {
+  m_toolBar->ToggleTool(kIdToggle3DView, view.is3d);
+  if (Gl().GetMode() >= kModeTemperature)
+    m_choiceVisualization->SetSelection(visualization_entry_for_mode(Gl().GetMode()));
+  if (const auto results = controller_->CurrentResultManager())
+    if (results->GetSimulationIndex() < static_cast<int>(m_choiceSimulation->GetCount()))
+      m_choiceSimulation->SetSelection(results->GetSimulationIndex());
+  UpdatePageTools();
+  controller_->UpdatePagePanels();
 }
 
 void MainFrame::PlayViews() {

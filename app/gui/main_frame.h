@@ -242,6 +242,9 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void CreateHelpController();
   void OnHtmlLinkClicked(wxHtmlLinkEvent& event);
   void OpenFavouriteReport(FavouriteReport report, wxCommandEvent& event);
+  // After a saved view was applied: the 3-D tool, the result choices, the
+  // page tools and panels follow what it shows.
+  void OnViewApplied(const View& view);
   std::wstring DocumentationFolder() const;
   void OnSimulatorEvent(SimulatorEvent& event);
   void OnAnyKeyUp(wxKeyEvent& event);

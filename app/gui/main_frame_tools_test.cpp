@@ -150,9 +150,11 @@ TEST(MainFrameViews, PlayedAtStartOverTheWindowsLowerRightCorner) {
   MainFrame* frame = shown.frame;
   View v;
   v.parameters["duration"] = 60.0f;
+  v.is3d = true;
   shown.project->GetViews().push_back(v);
   frame->Notebook()->ChangeSelection(4);
   frame->PlayViews();
+  EXPECT_TRUE(frame->GetToolBar()->GetToolState(layouts::kIdToggle3DView)) << "the tool follows the view";
   ViewsFrame* views = frame->Views();
   EXPECT_TRUE(views->IsShown());
   EXPECT_TRUE(views->IsTimerRunning());
