@@ -80,6 +80,8 @@ class FakeView : public MainWindowView {
   int page = 0;
   int playViews = 0;
   void PlayViews() override { ++playViews; }
+  int settingsApplied = 0;
+  void SettingsApplied() override { ++settingsApplied; }
   std::vector<std::string> pageTurns;  // "page N [events]"
   int visualization = -1;
   bool visualizationEnabled = true;
@@ -1259,8 +1261,10 @@ TEST(MainWindowController, ProjectSettingsAskedAndTaken) {
     w.controller->SetShowMessages(c.messages);
     w.view.warningAnswer = c.answer;
     w.view.warnings.clear();
+    w.view.settingsApplied = 0;
     ASSERT_TRUE(w.controller->OpenProjectFile(file));
     EXPECT_EQ(w.view.warnings, c.asked ? std::vector<std::string>{"settings_from_project"} : std::vector<std::string>{});
+    EXPECT_EQ(w.view.settingsApplied, c.taken ? 1 : 0) << "the window (canvas, libraries, help) follows at once";
     EXPECT_EQ(ci::parameter_value<std::string>("units", *w.settings->Group("localization")), c.taken ? "US" : "SI");
     EXPECT_FLOAT_EQ(ci::parameter_value<float>("lines", *w.settings->Group("width")), 7.0f) << "width stays";
     EXPECT_FALSE(w.controller->ProjectModified());
@@ -1287,6 +1291,7 @@ TEST(MainWindowController, SettingsAcceptedApplyAtOnce) {
                 L"Warning: The settings folder does not exist; settings are kept in the default folder only."}));
   EXPECT_EQ(ci::parameter_value<std::string>("units", *w.project->GetSettings().Group("localization")), "US")
       << "the project holds the applied settings";
+  EXPECT_EQ(w.view.settingsApplied, 1);
 
   // Grid size alone: no box.
   w.prompter.shown.clear();
