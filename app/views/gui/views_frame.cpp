@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kPlaybackTimerId = 0;
 
-wxWindow* as_window(wxBitmapButton* button) { return button; }
-
 }  // namespace
 
 ViewsFrame::ViewsFrame(wxWindow* parent, ViewsGUIManager& views)
@@ -39,7 +37,7 @@ ViewsFrame::ViewsFrame(wxWindow* parent, ViewsGUIManager& views)
   // The editing buttons have no action in this program; the panels show.
   for (wxBitmapButton* b : {m_buttonAddView, m_buttonRemoveView, m_buttonRemoveAllViews, m_buttonRefreshView,
                             m_buttonViewUp, m_buttonViewDown, m_buttonScreenshot})
-    as_window(b)->Disable();
+    b->Disable();
   m_paramsView->Disable();
   m_paramsPlayback->Disable();
   ShowPlaying(false);
@@ -77,9 +75,9 @@ void ViewsFrame::ShowPlaybackParameters(const ci::ParameterMap& parameters) {
 }
 
 void ViewsFrame::ShowPlaying(bool playing) {
-  as_window(m_buttonPlay)->Enable(!playing);
+  m_buttonPlay->Enable(!playing);
   m_listBoxViews->Enable(!playing);
-  as_window(m_buttonPause)->Enable(playing);
+  m_buttonPause->Enable(playing);
 }
 
 void ViewsFrame::StartTimer(int milliseconds) { timer_.StartOnce(milliseconds); }
