@@ -944,8 +944,8 @@ std::vector<ci::math::vec2<double>> MainWindowController::SelectedLinePoints() c
 }
 
 bool MainWindowController::MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation,
-                                            bool hold) {
-  return MergeProjectFile(ci::utf8_to_wide(path), transformation, 0, hold);
+                                            bool adiabaticSplit) {
+  return MergeProjectFile(ci::utf8_to_wide(path), transformation, adiabaticSplit ? 1 : 0, false);
 }
 
 bool MainWindowController::MergeProjectFile(const std::wstring& path, const ci::ParameterMap& transformation,

@@ -236,7 +236,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   int CurrentPage() const override;
   void ChangePage(int page) override;
   void SaveProject(const std::string& path) override;
-  bool MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation, bool hold) override;
+  // A script's merge: started at once, the flag splitting adiabatic areas.
+  bool MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation,
+                        bool adiabaticSplit) override;
   void TransformProject(const ci::ParameterMap& transformation) override;
   void SetFlowDirectionHint(int direction) override;
   void InvalidateConstructionLines() override;

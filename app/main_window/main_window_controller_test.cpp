@@ -1367,6 +1367,15 @@ TEST(MainWindowController, MergeAsksFileAndTransformationAndHoldsOnTheLinesPage)
     EXPECT_EQ(w.prompter.shown.size(), missing ? 1u : 0u);
     w.controller->WaitForTasks();
   }
+  // A script's merge starts at once, also on the "Lines" page; its flag is
+  // the adiabatic split, not a hold.
+  Window w;
+  w.view.page = 0;
+  const std::size_t arches = drawn_arches(w);
+  EXPECT_TRUE(w.controller->MergeProjectFile(ci::wide_to_utf8(other), moved, true));
+  EXPECT_FALSE(w.controller->Tasks().HasHeldTask());
+  w.controller->WaitForTasks();
+  EXPECT_EQ(drawn_arches(w), arches + 4);
 }
 
 }  // namespace
