@@ -22,12 +22,18 @@
 #include <wx/checkbox.h>
 #include <wx/bmpbuttn.h>
 #include <wx/statbmp.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/htmlwin.h>
 
 #include <algorithm>
 #include <iostream>
 
 #include "app/gui/message_dlg.h"
 #include "app/gui/param_dialogs.h"
+#include "app/help/gui/help_window.h"
+#include "app/main_window/report_favourites.h"
+#include "app/main_window/settings_apply.h"
+#include "app/views/gui/views_frame.h"
 #include "app/settings.h"
 #include "app/main_window/equivalent_conductivity.h"
 #include "app/gui/simulator_event.h"
@@ -172,13 +178,17 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   });
 
   m_toolBar->EnableTool(kIdToggle3DView, false);
-  for (int id : {kIdUsedMaterials, kIdUsedBoundaries, kIdLambdaEq}) m_menubar->Enable(id, false);
+  for (int id : {kIdUsedMaterials, kIdUsedBoundaries, kIdLambdaEq, kIdImportProject, kIdExportProject})
+    m_menubar->Enable(id, false);
+  m_toolBar->EnableTool(kIdImportProject, false);
   for (const VisualizationEntry& entry : visualization_entries()) m_choiceVisualization->Append(ui_text(entry.label));
   AdaptControls();
   AdaptToolBar();
   SetTitle("Kastrelbindorn");
   controller_->SetBaseTitle(GetTitle().ToStdWstring());
   CreateToolWindows();
+  CreateHelpController();
+  Bind(wxEVT_HTML_LINK_CLICKED, &MainFrame::OnHtmlLinkClicked, this);
 
   controller_->ClearProject();
   Bind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
@@ -247,7 +257,9 @@ void MainFrame::AdaptToolBar() {
 }
 
 void MainFrame::CreateToolWindows() {
-  viewsFrame_ = new HiddenOnClose<ViewsFrameBase>(this, "Views", kViewsFrameStyle);
+  views_ = std::make_unique<ViewsGUIManager>(args_.project, args_.settings, this, &Gl().Controller(),
+                                             [this](const View& view) { OnViewApplied(view); });
+  viewsFrame_ = new ViewsFrame(this, *views_);
   labelTool_ = new HiddenOnClose<LabelToolFrameBase>(this, "Label tool", kLabelToolStyle);
   console_ = new ConsoleWindow(this, *controller_);
 }
@@ -519,6 +531,7 @@ void MainFrame::ResetToolControls() {
   Gl().SetCursor(cursors_[static_cast<int>(CanvasCursor::kNormal)]);
   m_toolBar->ToggleTool(kIdRulerTool, false);
   Gl().ShowRuler(false);
+  if (viewsFrame_) viewsFrame_->Pause();
 }
 
 void MainFrame::HandOverEditors(const CanvasEditors& editors) { sidePanels_->HandOver(editors); }
@@ -927,7 +940,94 @@ void MainFrame::OnTimeKillFocus(wxFocusEvent& event) {
 }
 
 void MainFrame::OnLabelTool(wxCommandEvent&) { labelTool_->Show(); }
-void MainFrame::OnViews(wxCommandEvent&) { viewsFrame_->Show(); }
+void MainFrame::OnViews(wxCommandEvent&) {
+  if (viewsFrame_->IsShown()) return;
+  viewsFrame_->UpdateControls(true);
+  viewsFrame_->Show();
+}
 void MainFrame::OnPythonConsole(wxCommandEvent&) { console_->Show(); }
+
+}  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+
+// ------------------------------------------------ views, settings, help, reports
+
+void MainFrame::RefreshCanvas() { canvas_.window->Refresh(false); }
+
+void MainFrame::RefreshViewsWindow() {
+  if (!viewsFrame_) return;
+  viewsFrame_->UpdateControls(true);
+  viewsFrame_->ApplyDefaultView(true);
+}
+
+void MainFrame::OnViewApplied(const View& view) {
+  m_toolBar->ToggleTool(kIdToggle3DView, view.is3d);
+  if (Gl().GetMode() >= kModeTemperature)
+    m_choiceVisualization->SetSelection(visualization_entry_for_mode(Gl().GetMode()));
+  if (const auto results = controller_->CurrentResultManager())
+    if (results->GetSimulationIndex() < static_cast<int>(m_choiceSimulation->GetCount()))
+      m_choiceSimulation->SetSelection(results->GetSimulationIndex());
+  UpdatePageTools();
+  controller_->UpdatePagePanels();
+}
+
+void MainFrame::PlayViews() {
+  if (!viewsFrame_) return;
+  if (!viewsFrame_->IsShown()) {
+    const wxRect own = GetScreenRect();
+    const wxSize size = viewsFrame_->GetSize();
+    viewsFrame_->Move(own.GetRight() - size.GetWidth() + 1, own.GetBottom() - size.GetHeight() + 1);
+    viewsFrame_->UpdateControls(true);
+    viewsFrame_->Show();
+  }
+  viewsFrame_->Play();
+}
+
+void MainFrame::SettingsApplied() {
+  // The canvas's colours and grid follow the settings at once.
+  Gl().SetRenderingSettings(std::shared_ptr<ci::ParameterMap>(args_.settings, &args_.settings->parameters));
+  // The side panels took their folders and units before (ApplyPanelSettings).
+  CreateHelpController();
+  canvas_.window->Refresh(true);
+}
+
+std::wstring MainFrame::DocumentationFolder() const {
+  return documentation_folder(args_.programFolder, settings_language(args_.settings->parameters));
+}
+
+void MainFrame::CreateHelpController() {
+  const std::wstring folder = DocumentationFolder();
+  if (help_ && folder == helpFolder_) return;
+  help_ = create_help_controller(this, folder);
+  helpFolder_ = folder;
+}
+
+void MainFrame::OnDocumentation(wxCommandEvent&) {
+  if (help_) help_->DisplayContents();
+}
+
+void MainFrame::OnHtmlLinkClicked(wxHtmlLinkEvent& event) {
+  handle_help_link(event, args_.programFolder, DocumentationFolder());
+}
+
+void MainFrame::OnReport(wxCommandEvent& event) {
+  event.Skip();
+  if (reportOpener_ && reportOpener_->OpenReport(std::wstring())) controller_->MarkModified();
+}
+
+void MainFrame::OpenFavouriteReport(FavouriteReport report, wxCommandEvent& event) {
+  event.Skip();
+  if (reportOpener_) open_favourite_report(*reportOpener_, args_.programFolder, args_.settings->parameters, report);
+}
+
+void MainFrame::OnMergeProject(wxCommandEvent& event) {
+  event.Skip();
+  controller_->MergeWithDialog([this]() -> std::optional<ci::ParameterMap> {
+    TransformationDlg dialog(this);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.GetParameterMap();
+  });
+}
 
 }  // namespace Ombrelquasite

@@ -16,11 +16,16 @@
 
 #include "app/gui/canvas_seam.h"
 #include "app/gui/side_panel_bridges.h"
+#include "app/help/help_links.h"
 #include "app/layouts/gui/main_frame_base.h"
 #include "app/main_window/current_tools.h"
 #include "app/main_window/main_window_controller.h"
 #include "app/main_window/main_window_view.h"
 #include "app/tasks/task_events.h"
+#include "app/views/views_gui_manager.h"
+
+class wxHtmlHelpController;
+class wxHtmlLinkEvent;
 
 namespace ci {
 class UnitsManager;
@@ -39,6 +44,8 @@ class SimulatorEvent;
 class ViewsFrameBase;
 class LabelToolFrameBase;
 class PythonConsoleBaseFrame;
+class ReportOpener;
+class ViewsFrame;
 
 // What the application hands the main window.
 struct MainFrameArguments {
@@ -55,7 +62,7 @@ struct MainFrameArguments {
   VexalmorinthapelWidgets::Prompter* prompter = nullptr;
 };
 
-class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventSink {
+class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventSink, public ViewsWindowHost {
  public:
   explicit MainFrame(MainFrameArguments arguments);
   ~MainFrame() override;
@@ -67,6 +74,12 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   wxWindow* LabelTool() const;
   wxWindow* ViewsWindow() const;
   wxWindow* PythonConsole() const;
+  ViewsFrame* Views() const { return viewsFrame_; }
+  ViewsGUIManager& ViewsManager() { return *views_; }
+  // The report editor the report commands open (not owned; null: none, the
+  // commands open nothing).
+  void SetReportOpener(ReportOpener* opener) { reportOpener_ = opener; }
+  wxHtmlHelpController* Help() const { return help_.get(); }
   // The canvas's cursors (the toolkit's empty cursor where a file is missing).
   const wxCursor& CanvasCursor(int index) const { return cursors_.at(index); }
   static constexpr int kCursorCount = 9;
@@ -118,6 +131,9 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OpenKeyboardEntry() override;
   bool UndoThroughPanel(int page, bool redo) override;
   void ApplyPanelSettings() override;
+  void SettingsApplied() override;
+  void RefreshViewsWindow() override;
+  void PlayViews() override;
   void HighlightFlowHint(int button) override;
   void HighlightCavityFlow(int button) override;
   void SetAdiabaticAutogeneration(bool on) override;
@@ -137,8 +153,9 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   VexalmorinthapelWidgets::VexalParamsPanel* ResultsPanel() const { return m_paramsResults; }
 
   // Splits or unsplits the side panel; true when the canvas fills the window.
-  void SetViewportMaximized(bool maximize);
-  bool IsViewportMaximized() const;
+  void SetViewportMaximized(bool maximize) override;
+  bool IsViewportMaximized() const override;
+  void RefreshCanvas() override;
   // The "Simulation" page's gradient slider, value text and buttons.
   wxSlider* GradientSlider() const { return m_sliderAlpha; }
   wxStaticText* GradientValueText() const { return m_textGradientTop; }
@@ -166,6 +183,13 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnSettings(wxCommandEvent& event) override;
   void OnLambdaEq(wxCommandEvent& event) override;
   void OnImportProject(wxCommandEvent& event) override;
+  void OnMergeProject(wxCommandEvent& event) override;
+  void OnReport(wxCommandEvent& event) override;
+  void OnReportAreas(wxCommandEvent& event) override { OpenFavouriteReport(FavouriteReport::Areas, event); }
+  void OnReportBoundary(wxCommandEvent& event) override { OpenFavouriteReport(FavouriteReport::Boundary, event); }
+  void OnReportIsotherms(wxCommandEvent& event) override { OpenFavouriteReport(FavouriteReport::Isotherms, event); }
+  void OnReportViewport(wxCommandEvent& event) override { OpenFavouriteReport(FavouriteReport::Viewport, event); }
+  void OnDocumentation(wxCommandEvent& event) override;
   void OnExit(wxCommandEvent& event) override;
   void OnPageChanged(wxNotebookEvent& event) override;
   void OnStop(wxCommandEvent& event) override;
@@ -223,6 +247,14 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void AdaptControls();
   void AdaptToolBar();
   void CreateToolWindows();
+  // The help books of the settings' language (again only when it changed).
+  void CreateHelpController();
+  void OnHtmlLinkClicked(wxHtmlLinkEvent& event);
+  void OpenFavouriteReport(FavouriteReport report, wxCommandEvent& event);
+  // After a saved view was applied: the 3-D tool, the result choices, the
+  // page tools and panels follow what it shows.
+  void OnViewApplied(const View& view);
+  std::wstring DocumentationFolder() const;
   void OnSimulatorEvent(SimulatorEvent& event);
   void OnAnyKeyUp(wxKeyEvent& event);
   void SetHint(int hint, wxCommandEvent& event);
@@ -249,7 +281,11 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   // The equivalent-conductivity dialog's values of its last confirmed use.
   ci::ParameterMap equivalentLambda_;
   std::unique_ptr<MainWindowController> controller_;
-  ViewsFrameBase* viewsFrame_ = nullptr;
+  std::unique_ptr<ViewsGUIManager> views_;
+  ViewsFrame* viewsFrame_ = nullptr;
+  std::unique_ptr<wxHtmlHelpController> help_;
+  std::wstring helpFolder_;
+  ReportOpener* reportOpener_ = nullptr;
   LabelToolFrameBase* labelTool_ = nullptr;
   PythonConsoleBaseFrame* console_ = nullptr;
   int frozenDepth_ = 0;

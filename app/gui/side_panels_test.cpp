@@ -244,7 +244,7 @@ TEST(SidePanels, MaterialsPanelSetUp) {
 TEST(SidePanels, SettingsRemakeTheLibraryWindow) {
   Ombrelquasite::testing::TempFolder home;
   std::filesystem::create_directories(home.path() / "Data" / "en_US");
-  testing::ShownMainFrame w(home.path().wstring());
+  testing::ShownMainFrame w(nullptr, OMBREL_BINARY_DIR, home.path().wstring());
   w.frame->Controller().SetShowMessages(false);
   auto* panel = w.frame->MaterialsPanel();
   Settings edited;

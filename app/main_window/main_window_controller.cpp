@@ -27,6 +27,7 @@
 #include "app/main_window/warning_switches.h"
 #include "app/project/frame_simulation_task.h"
 #include "app/project/load_project_validator.h"
+#include "app/project/merger.h"
 #include "app/project/project_file.h"
 #include "app/project/project_data.h"
 #include "app/project/transformation.h"
@@ -299,6 +300,7 @@ void MainWindowController::ShowSimulationResults(bool success) {
     if (results) ShowResultsOf(*results, previousMode);
     if (previousMode < kModeTemperature) view_.SetVisualizationSelection(0);
     project_->UpdateSummary();
+    if (playViewsAfterSimulation_) view_.PlayViews();
   } else {
     ShowSimulationFailure(results.get());
   }
@@ -482,6 +484,7 @@ void MainWindowController::UpdatePagePanels() {
     default:
       break;
   }
+  view_.RefreshViewsWindow();
   ThawPanes(2);
 }
 
@@ -700,6 +703,13 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path) {
   std::wstring stored;
   ci::get_parameter("software_version", project_->GetReportParams(), stored);
   view_.ShowTitle(project_window_title(baseTitle_, path, stored));
+  // A project that plays its views at start shows its results first, as if
+  // the user had turned to the "Simulation" page.
+  if (ci::parameter_value<bool>("play_startup", project_->GetViewsParams())) {
+    playViewsAfterSimulation_ = true;
+    view_.SelectPage(4, false);
+    OnPageChanged(4);
+  }
   TakeProjectSettings();
   project_->SetModified(false);
   return true;
@@ -737,13 +747,17 @@ void MainWindowController::ApplySettings() {
   view_.ApplyPanelSettings();
   project_->SetSettings(*settings_);
   InvalidateAllLabels();
+  view_.SettingsApplied();
   view_.Canvas().RefreshView();
 }
 
-bool MainWindowController::LoadProject(const std::wstring& path) {
+bool MainWindowController::LoadProject(const std::wstring& path) { return LoadProjectInto(path, project_, true); }
+
+bool MainWindowController::LoadProjectInto(const std::wstring& path, const boost::shared_ptr<ProjectData>& project,
+                                           bool foreignLoads) {
   // Older own files and the sibling's by extension are recognised but have
   // no reader: they fail without a box. A foreign extension loads nothing
-  // and counts as opened.
+  // and counts as opened (not as merged).
   int type = kProjectForeign;
   try {
     GetProjectFileType(path, type);
@@ -752,8 +766,8 @@ bool MainWindowController::LoadProject(const std::wstring& path) {
     return false;
   }
   if (type == kProjectOlder || type == kProjectSiblingByExtension) return false;
-  if (type == kProjectForeign) return true;
-  auto loader = boost::make_shared<LoadProjectValidator>(path, project_);
+  if (type == kProjectForeign) return foreignLoads;
+  auto loader = boost::make_shared<LoadProjectValidator>(path, project);
   bool ok = false;
   try {
     ok = loader->Validate();
@@ -770,6 +784,7 @@ void MainWindowController::RefreshAfterProjectLoad() {
   AttachLabelContexts();
   view_.Canvas().Reset();
   ThawPanes(2);
+  UpdatePagePanels();
   view_.Canvas().RefreshView();
 }
 
@@ -926,12 +941,51 @@ std::optional<double> MainWindowController::SampleTemperature(double x, double y
   return results->SampleTemperature(SimulationResultGUIManager::point(x, y));
 }
 
+std::vector<ci::math::vec2<double>> MainWindowController::SelectedLinePoints() const {
+  std::vector<ci::math::vec2<double>> selection;
+  if (const auto lines = editors_.Lines(current_))
+    for (const auto* node : lines->selector.SelectedList()) selection.push_back(node->position);
+  return selection;
+}
+
+bool MainWindowController::MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation,
+                                            bool adiabaticSplit) {
+  return MergeProjectFile(ci::utf8_to_wide(path), transformation, adiabaticSplit ? 1 : 0, false);
+}
+
+bool MainWindowController::MergeProjectFile(const std::wstring& path, const ci::ParameterMap& transformation,
+                                            int adiabaticSplit, bool hold) {
+  auto loader = [this](const std::wstring& file, const boost::shared_ptr<ProjectData>& into) {
+    return LoadProjectInto(file, into, false);
+  };
+  // The merge worker's warnings reach the user through the event queue.
+  TaskEventSink& sink = sink_;
+  auto warning = [&sink](const std::wstring& message, const std::string& key) {
+    sink.PostSimulatorEvent(kEventWarning, message, ci::utf8_to_wide(key), 0, false);
+  };
+  auto merge = boost::make_shared<MergeValidator>(
+      path, transformation, current_.construction, current_.elementsGroup, current_.branch, current_.boundaryCase,
+      adiabaticSplit != 0, SelectedLinePoints(), loader, warning, project_, editors_.TagSource().lock(),
+      editors_.Lines(current_), editors_.Areas(current_));
+  if (!merge->IsReady()) return false;
+  MarkModified();
+  view_.Canvas().RefreshView();
+  return tasks_->Run(merge, kTaskMergeProject, ci::translate("Merging project"),
+                     kTaskWaitFirst | (hold ? kTaskHold : 0));
+}
+
+bool MainWindowController::MergeWithDialog(
+    const std::function<std::optional<ci::ParameterMap>()>& askTransformation) {
+  const std::wstring path = prompter_.ChooseFileToOpen(L"Select a file", project_open_wildcard());
+  if (path.empty()) return false;
+  const std::optional<ci::ParameterMap> transformation = askTransformation ? askTransformation() : std::nullopt;
+  if (!transformation) return false;
+  return MergeProjectFile(path, *transformation, 0, view_.CurrentPage() == 0);
+}
+
 void MainWindowController::TransformProject(const ci::ParameterMap& transformation) {
   const auto lines = editors_.Lines(current_);
-  std::vector<ci::math::vec2<double>> selection;
-  if (lines)
-    for (const auto* node : lines->selector.SelectedList()) selection.push_back(node->position);
-  ci::transformation_descriptor(project_, current_.construction, transformation, selection);
+  ci::transformation_descriptor(project_, current_.construction, transformation, SelectedLinePoints());
   MarkModified();
   // Not undoable: the lines editor forgets its history.
   if (lines) {

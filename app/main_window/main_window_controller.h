@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,17 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Settings changed (the dialog's OK or a project's groups): the units
   // system at once, the project's copy, labels made again, the canvas.
   void ApplySettings();
+  // Merges the project file into the open one, moved by the transformation
+  // (the transformation dialog's map): the file is read and its lines
+  // inserted, selected, into the current construction now; the rest of the
+  // merge is a task, held (it starts with the next task or when the lines
+  // editor lets it go) or started at once. False, nothing submitted, when
+  // the file cannot be read.
+  bool MergeProjectFile(const std::wstring& path, const ci::ParameterMap& transformation, int adiabaticSplit,
+                        bool hold);
+  // "Merge...": the open dialog, then the transformation asked of the
+  // caller (nothing: cancelled), then the merge, held on the "Lines" page.
+  bool MergeWithDialog(const std::function<std::optional<ci::ParameterMap>()>& askTransformation);
   // The settings dialog's OK with its edited map: the boxes about what
   // waits for the next run and about an unusable settings folder (messages
   // on), then the new settings applied.
@@ -224,7 +236,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   int CurrentPage() const override;
   void ChangePage(int page) override;
   void SaveProject(const std::string& path) override;
-  bool MergeProjectFile(const std::string&, const ci::ParameterMap&, bool) override { return false; }
+  // A script's merge: started at once, the flag splitting adiabatic areas.
+  bool MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation,
+                        bool adiabaticSplit) override;
   void TransformProject(const ci::ParameterMap& transformation) override;
   void SetFlowDirectionHint(int direction) override;
   void InvalidateConstructionLines() override;
@@ -266,6 +280,12 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Loads the file into the project on this thread: false (an error shown
   // with messages on) when it cannot be read.
   bool LoadProject(const std::wstring& path);
+  // Loads the file into `project`: false (an error shown with messages on)
+  // when it cannot be read. A foreign extension loads nothing and counts as
+  // read only when `foreignLoads`.
+  bool LoadProjectInto(const std::wstring& path, const boost::shared_ptr<ProjectData>& project, bool foreignLoads);
+  // The positions of the current lines editor's selected nodes.
+  std::vector<ci::math::vec2<double>> SelectedLinePoints() const;
   // A loaded project's localization, grid, snap and colour groups, when they
   // differ: asked first with messages on ("settings_from_project" hides the
   // question, meaning Yes); scripts take them.

@@ -78,6 +78,10 @@ class FakeView : public MainWindowView {
   bool timeControls = true;
   std::wstring title = L"Kastrelbindorn";
   int page = 0;
+  int playViews = 0;
+  void PlayViews() override { ++playViews; }
+  int settingsApplied = 0;
+  void SettingsApplied() override { ++settingsApplied; }
   std::vector<std::string> pageTurns;  // "page N [events]"
   int visualization = -1;
   bool visualizationEnabled = true;
@@ -1257,8 +1261,10 @@ TEST(MainWindowController, ProjectSettingsAskedAndTaken) {
     w.controller->SetShowMessages(c.messages);
     w.view.warningAnswer = c.answer;
     w.view.warnings.clear();
+    w.view.settingsApplied = 0;
     ASSERT_TRUE(w.controller->OpenProjectFile(file));
     EXPECT_EQ(w.view.warnings, c.asked ? std::vector<std::string>{"settings_from_project"} : std::vector<std::string>{});
+    EXPECT_EQ(w.view.settingsApplied, c.taken ? 1 : 0) << "the window (canvas, libraries, help) follows at once";
     EXPECT_EQ(ci::parameter_value<std::string>("units", *w.settings->Group("localization")), c.taken ? "US" : "SI");
     EXPECT_FLOAT_EQ(ci::parameter_value<float>("lines", *w.settings->Group("width")), 7.0f) << "width stays";
     EXPECT_FALSE(w.controller->ProjectModified());
@@ -1285,6 +1291,7 @@ TEST(MainWindowController, SettingsAcceptedApplyAtOnce) {
                 L"Warning: The settings folder does not exist; settings are kept in the default folder only."}));
   EXPECT_EQ(ci::parameter_value<std::string>("units", *w.project->GetSettings().Group("localization")), "US")
       << "the project holds the applied settings";
+  EXPECT_EQ(w.view.settingsApplied, 1);
 
   // Grid size alone: no box.
   w.prompter.shown.clear();
@@ -1295,6 +1302,115 @@ TEST(MainWindowController, SettingsAcceptedApplyAtOnce) {
   edited["gui"] = gui;
   w.controller->AcceptSettings(edited);
   EXPECT_TRUE(w.prompter.shown.empty());
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+// "Merge...": the file, then the transformation; cancelling either changes
+// nothing, a file that cannot be read submits nothing; the merge is held on
+// the "Lines" page and starts at once elsewhere; the file's lines arrive in
+// the current construction, selected.
+TEST(MainWindowController, MergeAsksFileAndTransformationAndHoldsOnTheLinesPage) {
+  testing::TempFolder tmp;
+  const std::wstring other = ci::wide_from_path(tmp.path() / "other.kdn");
+  {
+    Window source;
+    draw_slab(source);
+    ASSERT_TRUE(source.controller->SaveToPath(other, 0));
+  }
+  const ci::ParameterMap translation{{"__descriptor_name__", std::string("__traslation__")},
+                                     {"traslation", ci::math::vec2<float>(3.0f, 0.0f)}};
+  const ci::ParameterMap moved{{"transformation", translation}};
+  const auto ask = [&](bool ok) {
+    return [&moved, ok]() -> std::optional<ci::ParameterMap> {
+      if (!ok) return std::nullopt;
+      return moved;
+    };
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::wstring> file;
+    bool transformationOk;
+    int page;
+    bool merged;
+    bool held;
+  } cases[] = {
+      {"file dialog cancelled", {}, true, 0, false, false},
+      {"transformation cancelled", {other}, false, 0, false, false},
+      {"missing file", {ci::wide_from_path(tmp.path() / "missing.kdn")}, true, 0, false, false},
+      {"on the Lines page", {other}, true, 0, true, true},
+      {"on the Areas page", {other}, true, 2, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    draw_line(w, 0.5);
+    w.controller->SetShowMessages(true);
+    w.project->SetModified(false);
+    w.view.page = c.page;
+    const std::size_t arches = drawn_arches(w);
+    if (!c.file.empty()) w.prompter.fileAnswers = {c.file};
+    EXPECT_EQ(w.controller->MergeWithDialog(ask(c.transformationOk)), c.merged);
+    EXPECT_EQ(w.controller->ProjectModified(), c.merged);
+    EXPECT_EQ(w.controller->Tasks().HasHeldTask(), c.held);
+    if (c.merged) {
+      EXPECT_EQ(drawn_arches(w), arches + 4) << "the slab's four sides";
+      EXPECT_EQ(w.controller->Editors().Lines({})->selector.SelectedList().size(), 4u);
+    } else {
+      EXPECT_EQ(drawn_arches(w), arches);
+    }
+    const bool missing = std::string(c.what) == "missing file";
+    EXPECT_EQ(w.prompter.shown.size(), missing ? 1u : 0u);
+    w.controller->WaitForTasks();
+  }
+  // A script's merge starts at once, also on the "Lines" page; its flag is
+  // the adiabatic split, not a hold.
+  Window w;
+  w.view.page = 0;
+  const std::size_t arches = drawn_arches(w);
+  EXPECT_TRUE(w.controller->MergeProjectFile(ci::wide_to_utf8(other), moved, true));
+  EXPECT_FALSE(w.controller->Tasks().HasHeldTask());
+  w.controller->WaitForTasks();
+  EXPECT_EQ(drawn_arches(w), arches + 4);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+// A project that asks to play its views at start: opened, it turns to the
+// "Simulation" page and simulates, and plays once the results are shown; a
+// later simulation plays nothing.
+TEST(MainWindowController, ProjectPlaysItsViewsAtStart) {
+  testing::TempFolder tmp;
+  const std::wstring path = ci::wide_from_path(tmp.path() / "show.kdn");
+  {
+    Window source;
+    draw_slab(source);
+    source.project->GetViewsParams()["play_startup"] = true;
+    ASSERT_TRUE(source.controller->SaveToPath(path, 0));
+  }
+  Window w;
+  Gate gate;
+  w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+  w.controller->SetShowMessages(false);
+  ASSERT_TRUE(w.controller->OpenProjectFile(path));
+  EXPECT_EQ(w.view.page, 4);
+  gate.Open();
+  w.controller->Tasks().WaitForThreads();
+  const std::vector<int> started = w.sink.Started();
+  EXPECT_NE(std::find(started.begin(), started.end(), kTaskSimulation), started.end());
+  EXPECT_EQ(w.view.playViews, 0) << "not before the results are shown";
+  w.Finish(kTaskSimulation, true);
+  EXPECT_EQ(w.view.playViews, 1);
+  w.Finish(kTaskSimulation, true);
+  EXPECT_EQ(w.view.playViews, 1);
 }
 
 }  // namespace

@@ -103,6 +103,18 @@ class MainWindowView : public GuiSwitchTarget {
   // The settings changed: the side panels take units, folders and libraries.
   virtual void ApplyPanelSettings() {}
 
+  // The settings changed (the dialog's OK or a project's groups) and the
+  // controller has applied them: the canvas takes its colours and grid
+  // again, the libraries their folders, the help the books of the language.
+  virtual void SettingsApplied() {}
+  // The side panels were refreshed from the project: the views window lists
+  // its views again and shows the default view.
+  virtual void RefreshViewsWindow() {}
+  // A loaded project asked to play its views once its results are shown:
+  // the views window comes up (over the window's lower right corner) and
+  // plays.
+  virtual void PlayViews() {}
+
   // Lets the toolkit handle what is queued (a script waiting for a task).
   virtual void HandleQueuedEvents() = 0;
   // Asks the window to close, not forced.

@@ -95,6 +95,9 @@ class ProjectEditorSet {
   ProjectEditorSet(const ProjectEditorSet&) = delete;
   ProjectEditorSet& operator=(const ProjectEditorSet&) = delete;
 
+  // The report's tag source the label editors read.
+  const boost::weak_ptr<const LabelTagSource>& TagSource() const { return tags_; }
+
   // Rebuilds the tables; with `startEmpty` no editor is kept.
   void Create(bool startEmpty);
   void Clear();

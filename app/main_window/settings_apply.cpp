@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/parameter_descriptor.h"
+#include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 
 namespace Ombrelquasite {

@@ -18,17 +18,24 @@ namespace Ombrelquasite::testing {
 
 struct ShownMainFrame {
   boost::shared_ptr<ProjectData> project = boost::make_shared<ProjectData>();
+  std::shared_ptr<Settings> settings = std::make_shared<Settings>();
+  std::shared_ptr<ci::UnitsManager> units = std::make_shared<ci::UnitsManager>();
   MainFrame* frame = nullptr;
 
-  // `userDataFolder`: the per-user folder (none by default).
-  explicit ShownMainFrame(std::wstring userDataFolder = {}) {
+  // With a prompter, the window asks it instead of showing boxes; another
+  // program folder replaces the build tree; `userDataFolder` is the per-user
+  // folder (none by default).
+  explicit ShownMainFrame(VexalmorinthapelWidgets::Prompter* prompter = nullptr,
+                          const std::filesystem::path& programFolder = OMBREL_BINARY_DIR,
+                          std::wstring userDataFolder = {}) {
     project->Reset(true);
     MainFrameArguments a;
     a.project = project;
-    a.settings = std::make_shared<Settings>();
-    a.units = std::make_shared<ci::UnitsManager>();
+    a.settings = settings;
+    a.units = units;
     a.units->SetSystem(L"SI");
-    a.programFolder = std::filesystem::path(OMBREL_BINARY_DIR).wstring();
+    a.prompter = prompter;
+    a.programFolder = programFolder.wstring();
     a.userDataFolder = std::move(userDataFolder);
     frame = new MainFrame(std::move(a));
     frame->SetSize(1000, 700);

@@ -31,6 +31,13 @@ inline void Click(wxWindow* button) {
   button->ProcessWindowEvent(click);
 }
 
+// Sends a menu command to a window as its menu bar would.
+inline void MenuCommand(wxWindow* window, int id) {
+  wxCommandEvent e(wxEVT_MENU, id);
+  e.SetEventObject(window);
+  window->ProcessWindowEvent(e);
+}
+
 // Chooses entry n of a choice as a user would: selection, then the event.
 inline void Choose(wxChoice* choice, int n) {
   choice->SetSelection(n);

@@ -1,0 +1,55 @@
+#include "app/help/gui/help_window.h"
+
+#include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/htmlwin.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "app/help/help_links.h"
+
+namespace Ombrelquasite {
+namespace {
+
+BrowserLauncher& launcher() {
+  static BrowserLauncher l;
+  return l;
+}
+
+}  // namespace
+
+void set_browser_launcher(BrowserLauncher l) { launcher() = std::move(l); }
+
+void open_in_browser(const std::wstring& url) {
+  if (launcher()) {
+    launcher()(url);
+    return;
+  }
+  wxLaunchDefaultBrowser(wxString(url));
+}
+
+std::unique_ptr<wxHtmlHelpController> create_help_controller(wxWindow* parent,
+                                                             const std::wstring& documentationFolder) {
+  auto help = std::make_unique<wxHtmlHelpController>(
+      wxHF_TOOLBAR | wxHF_CONTENTS | wxHF_INDEX | wxHF_SEARCH | wxHF_PRINT, parent);
+  wxLogNull quiet;
+  for (const std::wstring& book : help_book_paths(documentationFolder)) {
+    const wxFileName file(book);
+    if (file.FileExists()) help->AddBook(file, false);
+  }
+  return help;
+}
+
+void handle_help_link(wxHtmlLinkEvent& event, const std::wstring& programFolder,
+                      const std::wstring& documentationFolder) {
+  const std::wstring href = event.GetLinkInfo().GetHref().ToStdWstring();
+  const LinkAction action = resolve_help_link(href, programFolder, documentationFolder);
+  if (!action.browser) {
+    event.Skip();
+    return;
+  }
+  wxBusyCursor busy;
+  open_in_browser(action.url);
+}
+
+}  // namespace Ombrelquasite
