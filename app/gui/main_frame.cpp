@@ -41,6 +41,7 @@
 #include "app/main_window/visualization_choice.h"
 #include "app/results_view/simulation_result_manager.h"
 #include "app/main_window/warning_switches.h"
+#include "widgets/boundary/wx/boundary_panel.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/validator/parameter_map_validator.h"
@@ -161,6 +162,11 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   SetTitle("Kastrelbindorn");
   controller_->SetBaseTitle(GetTitle().ToStdWstring());
   CreateToolWindows();
+  // The Boundary page's panel shows its simple layout in the program's
+  // units; its size changes lay the side pages out again.
+  m_boundaryPanel->SetSimpleLayout();
+  m_boundaryPanel->SetUnits(args_.units);
+  m_boundaryPanel->SetLayoutChangedFunction([this] { LayoutSidePanels(); });
 
   controller_->ClearProject();
   Bind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
