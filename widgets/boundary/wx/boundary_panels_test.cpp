@@ -434,6 +434,48 @@ TEST_F(BoundaryPanelTest, UnitsThereAndBack) {
                    20.0);
 }
 
+// Bad boundaries: an unknown or mistyped "type" hides the property block,
+// mistyped keys and climatic indices outside the tables show empty texts;
+// nothing throws.
+TEST_F(BoundaryPanelTest, BadBoundariesHideOrShowNothing) {
+  panel_->SetClimaticData({});
+  struct Case {
+    const char* what;
+    ParameterMap boundary;
+    bool block;
+  };
+  ParameterMap mistyped = air_boundary(1);
+  mistyped["name"] = 5;
+  mistyped["color"] = std::string("red");
+  mistyped["flows"] = ParameterMap{{"air_temperature_type", std::string("climatic_zone")},
+                                   {"air_temperature_climatic_country", 7},
+                                   {"air_temperature", std::string("warm")}};
+  const Case cases[] = {
+      {"empty", {}, false},
+      {"unknown type", {{"type", std::string("lava")}}, false},
+      {"type of another kind", {{"type", 3}}, false},
+      {"mistyped keys", mistyped, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NO_THROW(panel_->SetBoundary(c.boundary, -1));
+    EXPECT_EQ(panel_->m_mainSizer->IsShown(panel_->m_propertiesSizer), c.block);
+  }
+  EXPECT_TRUE(panel_->m_nameText->GetValue().empty());
+  EXPECT_EQ(panel_->m_colorPicker->GetColour(), *wxBLACK);
+  EXPECT_TRUE(static_cast<wxTextCtrl*>(Flows()->Control(PropertyControl::AirTemperatureInfo))->GetValue().empty());
+}
+
+// In the simple layout a climatic-zone temperature still shows its summary.
+TEST_F(BoundaryPanelTest, SimpleLayoutShowsTheZoneSummary) {
+  panel_->SetSimpleLayout();
+  ParameterMap b = air_boundary(1);
+  b["flows"] = ParameterMap{{"air_temperature_type", std::string("climatic_zone")}};
+  panel_->SetBoundary(b, -1);
+  EXPECT_TRUE(Flows()->Control(PropertyControl::AirTemperatureInfo)->IsShown());
+  EXPECT_FALSE(Flows()->Control(PropertyControl::AirTemperatureTypeChoice)->IsShown());
+}
+
 // Grids filled while hidden never get columns narrower than 30 pixels.
 TEST_F(BoundaryPanelTest, GridsFilledWhileHiddenKeepUsableColumns) {
   panel_->SetSimpleLayout();  // the algorithm pages are hidden
