@@ -6,18 +6,17 @@
 #include "widgets/curves/gl/axis_label.h"
 
 #include <gtest/gtest.h>
-#include <wx/frame.h>
-#include <wx/glcanvas.h>
 
 #include <memory>
 #include <string_view>
-#include <vector>
 
-#include "widgets/wx/testing/event_pump.h"
-#include "widgets/wx/testing/gui_test_environment.h"
+#include "widgets/gl/testing/gl_test_window.h"
 
 namespace VexalmorinthapelWidgets {
 namespace {
+
+using Ombrelquasite::testing::GLTestWindow;
+using Ombrelquasite::testing::OffscreenTarget;
 
 constexpr int kW = 64, kH = 32, kGlyphW = 6, kGlyphH = 8;
 
@@ -35,76 +34,37 @@ struct BlockFont {
   }
 };
 
-// A current context on a shown canvas, drawing into a kW x kH framebuffer
-// with a pixel projection; Lit reads window rows (0 at the top).
+// A kW x kH target with a projection in window pixels (y up) and white
+// drawing; Lit reads window rows, 0 at the top.
 class AxisLabel : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame_ = new wxFrame(nullptr, wxID_ANY, "axis labels", wxDefaultPosition, wxSize(200, 200));
-    canvas_ = new wxGLCanvas(frame_, wxID_ANY, nullptr, wxDefaultPosition, wxSize(kW, kH));
-    frame_->Show();
-    for (int i = 0; i < 40 && !canvas_->IsShownOnScreen(); ++i) testing::pump_events();
-    context_ = std::make_unique<wxGLContext>(canvas_);
-    ASSERT_TRUE(context_->IsOK() && canvas_->SetCurrent(*context_));
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glGenRenderbuffers(1, &colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    glViewport(0, 0, kW, kH);
+    ASSERT_TRUE(window_.IsOK());
+    target_ = std::make_unique<OffscreenTarget>(kW, kH);
+    ASSERT_TRUE(target_->IsComplete());
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, kW, 0, kH, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_TEXTURE_2D);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColor3f(1, 1, 1);
+    glColor4f(1, 1, 1, 1);
   }
-  void TearDown() override {
-    if (framebuffer_) {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glDeleteRenderbuffers(1, &colour_);
-      glDeleteFramebuffers(1, &framebuffer_);
-    }
-    context_.reset();
-    frame_->Destroy();
-  }
-  // Lit pixels of the framebuffer, by window row (0 at the top).
-  std::vector<std::vector<bool>> Lit() {
-    std::vector<unsigned char> rgba(kW * kH * 4);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    std::vector<std::vector<bool>> rows(kH, std::vector<bool>(kW));
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) rows[kH - 1 - y][x] = rgba[(y * kW + x) * 4] > 128;
-    return rows;
-  }
-  static int LitCount(const std::vector<std::vector<bool>>& rows) {
-    int n = 0;
-    for (const auto& r : rows)
-      for (bool b : r) n += b;
-    return n;
-  }
+  bool Lit(int x, int row) const { return target_->Pixel(x, kH - 1 - row)[3] > 0; }
 
-  wxFrame* frame_ = nullptr;
-  wxGLCanvas* canvas_ = nullptr;
-  std::unique_ptr<wxGLContext> context_;
-  GLuint framebuffer_ = 0, colour_ = 0;
+  GLTestWindow window_;
+  std::unique_ptr<OffscreenTarget> target_;
 };
 
 TEST_F(AxisLabel, AtRowZeroTheTopRowsLight) {
   DrawAxisLabel(BlockFont(), kH, 2, 0, L"ab");
-  const auto rows = Lit();
-  for (int y = 0; y < kGlyphH; ++y) {
-    EXPECT_FALSE(rows[y][1]) << y;
-    EXPECT_TRUE(rows[y][2]) << y;
-    EXPECT_TRUE(rows[y][2 + 2 * kGlyphW - 1]) << y;
-    EXPECT_FALSE(rows[y][2 + 2 * kGlyphW]) << y;
+  for (int row = 0; row < kGlyphH; ++row) {
+    EXPECT_FALSE(Lit(1, row)) << row;
+    EXPECT_TRUE(Lit(2, row)) << row;
+    EXPECT_TRUE(Lit(2 + 2 * kGlyphW - 1, row)) << row;
+    EXPECT_FALSE(Lit(2 + 2 * kGlyphW, row)) << row;
   }
-  EXPECT_EQ(LitCount(rows), 2 * kGlyphW * kGlyphH) << "nothing below the label";
+  EXPECT_EQ(target_->CountLit(), 2 * kGlyphW * kGlyphH) << "nothing below the label";
 }
 
 TEST_F(AxisLabel, RowsCountDownwardsAndTheBottomHangsOutside) {
@@ -115,21 +75,20 @@ TEST_F(AxisLabel, RowsCountDownwardsAndTheBottomHangsOutside) {
   for (const Case c : {Case{10, 10}, Case{kH - kGlyphH, kH - kGlyphH}, Case{kH, -1}}) {
     glClear(GL_COLOR_BUFFER_BIT);
     DrawAxisLabel(BlockFont(), kH, 0, c.y, L"x");
-    const auto rows = Lit();
     if (c.firstLitRow < 0) {
-      EXPECT_EQ(LitCount(rows), 0) << c.y;
+      EXPECT_EQ(target_->CountLit(), 0) << c.y;
       continue;
     }
-    EXPECT_FALSE(c.firstLitRow > 0 && rows[c.firstLitRow - 1][0]) << c.y;
-    EXPECT_TRUE(rows[c.firstLitRow][0]) << c.y;
-    EXPECT_EQ(LitCount(rows), kGlyphW * kGlyphH) << c.y;
+    EXPECT_FALSE(c.firstLitRow > 0 && Lit(0, c.firstLitRow - 1)) << c.y;
+    EXPECT_TRUE(Lit(0, c.firstLitRow)) << c.y;
+    EXPECT_EQ(target_->CountLit(), kGlyphW * kGlyphH) << c.y;
   }
 }
 
 TEST_F(AxisLabel, AnEmptyTextDrawsNothing) {
   DrawAxisLabel(BlockFont(), kH, 0, 0, L"");
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  EXPECT_EQ(LitCount(Lit()), 0);
+  EXPECT_EQ(target_->CountLit(), 0);
 }
 
 }  // namespace

@@ -57,6 +57,14 @@ void leave(wxTextCtrl* text) {
   send(text, e);
 }
 
+// The user confirms the dialog with its OK button.
+testing::AnswerModal<VexalParamsDlg> press_ok() {
+  return testing::AnswerModal<VexalParamsDlg>([](VexalParamsDlg* d) {
+    testing::Click(d->FindWindow(wxID_OK));
+    return wxID_OK;
+  });
+}
+
 class ParamsDialogTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -188,10 +196,7 @@ TEST_F(ParamsDialogTest, EndToEndSession) {
   };
   edit();
   int result = 0;
-  wxTEST_DIALOG(result = dialog->ShowModal(), testing::AnswerModal<VexalParamsDlg>([](VexalParamsDlg* d) {
-                  testing::Click(d->FindWindow(wxID_OK));
-                  return wxID_OK;
-                }));
+  wxTEST_DIALOG(result = dialog->ShowModal(), press_ok());
   ASSERT_EQ(result, wxID_OK);
 
   const ParameterMap& root = dialog->GetParameterMap();
@@ -270,10 +275,7 @@ TEST_F(ParamsDialogTest, EndToEndSessionWithCollectionsAndColours) {
   };
   edit();
   int result = 0;
-  wxTEST_DIALOG(result = dialog->ShowModal(), testing::AnswerModal<VexalParamsDlg>([](VexalParamsDlg* d) {
-                  testing::Click(d->FindWindow(wxID_OK));
-                  return wxID_OK;
-                }));
+  wxTEST_DIALOG(result = dialog->ShowModal(), press_ok());
   ASSERT_EQ(result, wxID_OK);
 
   const ParameterMap& root = dialog->GetParameterMap();
