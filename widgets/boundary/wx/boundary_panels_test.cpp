@@ -171,6 +171,46 @@ TEST_F(BoundaryPanelTest, ANewPanelShowsItsLayoutAtRest) {
   EXPECT_EQ(panel_->m_typeChoice->GetString(1), "Boundary temperature");
 }
 
+// Sizes, cells and flags the layout gives: a table read back from the
+// sizers.
+TEST_F(BoundaryPanelTest, LayoutSizesCellsAndFlags) {
+  EXPECT_EQ(panel_->m_infoText->GetMinSize().y, 60);
+  EXPECT_TRUE(panel_->m_infoText->IsMultiLine());
+  EXPECT_FALSE(panel_->m_infoText->IsEditable());
+  EXPECT_EQ(panel_->m_notesText->GetMaxSize().y, 50);
+  EXPECT_EQ(panel_->m_couplesGrid->GetMinSize().y, 120);
+  EXPECT_EQ(panel_->m_groupsGrid->GetMinSize().y, 120);
+  EXPECT_EQ(panel_->m_couplesGrid->GetRowLabelSize(), 0);
+  EXPECT_EQ(panel_->m_groupsGrid->GetColLabelSize(), 0);
+  struct Cell {
+    wxWindow* window;
+    wxGridBagSizer* grid;
+    int row, column, flags;
+  };
+  wxGridBagSizer* block = panel_->m_propertiesGridSizer;
+  auto* increased = dynamic_cast<wxGridBagSizer*>(panel_->m_activeCheck->GetContainingSizer());
+  ASSERT_NE(increased, nullptr);
+  const Cell cells[] = {
+      {panel_->m_typeChoice, block, 0, 1, wxEXPAND},
+      {panel_->m_nameText, block, 1, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL},
+      {panel_->m_colorPicker, block, 2, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL},
+      {panel_->m_groupText, block, 3, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL},
+      {panel_->m_notesText, block, 4, 1, wxEXPAND},
+      {panel_->m_activeCheck, increased, 0, 1, wxALL | wxALIGN_CENTER_VERTICAL},
+      {panel_->m_boundaryToIncreaseChoice, increased, 1, 1, wxLEFT | wxALIGN_CENTER_VERTICAL},
+      {panel_->m_increasedBoundaryChoice, increased, 2, 1, wxLEFT | wxALIGN_CENTER_VERTICAL},
+      {panel_->m_toleranceChoice, increased, 3, 1, wxEXPAND | wxLEFT},
+  };
+  for (const Cell& c : cells) {
+    SCOPED_TRACE(c.window->GetName());
+    EXPECT_EQ(c.grid->GetItemPosition(c.window), wxGBPosition(c.row, c.column));
+    EXPECT_EQ(c.grid->GetItem(c.window)->GetFlag(), c.flags);
+    EXPECT_EQ(c.grid->GetItem(c.window)->GetBorder(), 5);
+  }
+  EXPECT_EQ(panel_->m_listButtonsSizer->GetItemCount(), 5u);
+  EXPECT_EQ(panel_->m_toleranceChoice->GetCount(), 3u);
+}
+
 // The events the panel leaves alone travel on to whatever the bridge binds
 // on the panel itself.
 TEST_F(BoundaryPanelTest, UnhandledEventsReachThePanel) {
