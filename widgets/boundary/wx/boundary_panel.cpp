@@ -86,6 +86,10 @@ VexalBoundaryPanel::VexalBoundaryPanel(wxWindow* parent, wxWindowID id, const wx
 }
 
 VexalBoundaryPanel::~VexalBoundaryPanel() {
+  // No event reaches the handlers once the model starts to go (a field
+  // losing the focus while the window closes); the layout's own removal
+  // later finds nothing left to remove.
+  DisconnectEvents();
   // The pages hold the model's pages: they go while the model lives (a page
   // the simple layout took out of the notebook first).
   for (BoundaryPropertiesPanel* page : m_pages)
