@@ -419,6 +419,35 @@ TEST_F(BoundaryPanelTest, ResistanceDialogsOpenAtTheirButton) {
   }
 }
 
+// The increased-resistance block shows its map (absent keys: off, 0, 0,
+// "High"); each of its four controls sends the whole block to the callback.
+TEST_F(BoundaryPanelTest, IncreasedResistanceBlock) {
+  std::vector<ParameterMap> sent;
+  panel_->SetIncreasedResistanceChangedFunction([&sent](const ParameterMap& m) { sent.push_back(m); });
+  panel_->FillIncreasedResistance({L"a", L"b", L"c"}, {});
+  EXPECT_FALSE(panel_->m_activeCheck->GetValue());
+  EXPECT_EQ(panel_->m_boundaryToIncreaseChoice->GetSelection(), 0);
+  EXPECT_EQ(panel_->m_toleranceChoice->GetStringSelection(), "High");
+  panel_->FillIncreasedResistance({L"a", L"b", L"c"}, {{"active", true}, {"boundary_to_increase", 2},
+                                                       {"increased_boundary", 1}, {"tolerance", 0}});
+  EXPECT_TRUE(panel_->m_activeCheck->GetValue());
+  EXPECT_EQ(panel_->m_boundaryToIncreaseChoice->GetStringSelection(), "c");
+  EXPECT_EQ(panel_->m_increasedBoundaryChoice->GetStringSelection(), "b");
+
+  Choose(panel_->m_toleranceChoice, 1);
+  Choose(panel_->m_increasedBoundaryChoice, 0);
+  panel_->m_activeCheck->SetValue(false);
+  wxCommandEvent ticked(wxEVT_CHECKBOX, panel_->m_activeCheck->GetId());
+  ticked.SetEventObject(panel_->m_activeCheck);
+  panel_->m_activeCheck->ProcessWindowEvent(ticked);
+  ASSERT_EQ(sent.size(), 3u);
+  const ParameterMap& last = sent.back();
+  EXPECT_FALSE(ci::parameter_value<bool>("active", last));
+  EXPECT_EQ(ci::parameter_value<int>("boundary_to_increase", last), 2);
+  EXPECT_EQ(ci::parameter_value<int>("increased_boundary", last), 0);
+  EXPECT_EQ(ci::parameter_value<int>("tolerance", last), 1);
+}
+
 TEST_F(BoundaryPanelTest, SelectBoundaryQueuesTheListEvent) {
   panel_->FillBoundaryList({L"a", L"b", L"c"}, 0);
   std::vector<int> selected;
