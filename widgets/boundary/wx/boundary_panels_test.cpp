@@ -23,6 +23,8 @@
 
 #include "widgets/boundary/wx/boundary_properties_panel.h"
 #include "widgets/boundary/wx/surface_resistance_dialogs.h"
+#include "widgets/params/wx/params_panel.h"
+#include "widgets/params/wx/simple_editors.h"
 #include "widgets/params/testing/described_parameters.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 #include "widgets/wx/testing/modal_answers.h"
@@ -55,6 +57,7 @@ struct PanelParts : VexalBoundaryPanel {
   using VexalBoundaryPanelBase::m_editGroupsButton;
   using VexalBoundaryPanelBase::m_getBoundaryButton;
   using VexalBoundaryPanelBase::m_groupText;
+  using VexalBoundaryPanelBase::m_groupingParamsPanel;
   using VexalBoundaryPanelBase::m_groupsGrid;
   using VexalBoundaryPanelBase::m_increasedBoundaryChoice;
   using VexalBoundaryPanelBase::m_increasedBoundaryLabel;
@@ -446,6 +449,22 @@ TEST_F(BoundaryPanelTest, IncreasedResistanceBlock) {
   EXPECT_EQ(ci::parameter_value<int>("boundary_to_increase", last), 2);
   EXPECT_EQ(ci::parameter_value<int>("increased_boundary", last), 0);
   EXPECT_EQ(ci::parameter_value<int>("tolerance", last), 1);
+}
+
+// The grouping page shows the map it is given and sends the whole map
+// after an edit.
+TEST_F(BoundaryPanelTest, GroupingEditsReachTheirCallback) {
+  std::vector<ParameterMap> sent;
+  panel_->SetGroupingChangedFunction([&sent](const ParameterMap& m) { sent.push_back(m); });
+  panel_->SetGroupingParameters({{"group_by", std::string("group")}, {"connected_only", true}});
+  VexalParamsPanel* grouping = panel_->m_groupingParamsPanel;
+  auto* groupBy = dynamic_cast<ChoiceDescriptorGUI*>(grouping->GetEditors().at("group_by").get());
+  ASSERT_NE(groupBy, nullptr);
+  EXPECT_EQ(groupBy->GetChoice()->GetSelection(), 2);
+  Choose(groupBy->GetChoice(), 0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(ci::parameter_value<std::string>("group_by", sent[0]), "none");
+  EXPECT_TRUE(ci::parameter_value<bool>("connected_only", sent[0]));
 }
 
 TEST_F(BoundaryPanelTest, SelectBoundaryQueuesTheListEvent) {
