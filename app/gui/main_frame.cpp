@@ -421,6 +421,8 @@ void MainFrame::OnSettings(wxCommandEvent& event) {
   dialog.SetTitle(ui_text("Settings"));
   if (dialog.ShowModal() != wxID_OK) return;
   controller_->AcceptSettings(dialog.GetParameterMap());
+  // The boundary fields are shown again in the units now chosen.
+  m_boundaryPanel->SetUnits(args_.units);
 }
 
 void MainFrame::OnFileHistory(wxCommandEvent& event) {
