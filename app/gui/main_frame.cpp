@@ -47,6 +47,7 @@
 #include "app/main_window/visualization_choice.h"
 #include "app/results_view/simulation_result_manager.h"
 #include "app/main_window/warning_switches.h"
+#include "widgets/boundary/wx/boundary_panel.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/validator/parameter_map_validator.h"
@@ -189,6 +190,11 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   CreateToolWindows();
   CreateHelpController();
   Bind(wxEVT_HTML_LINK_CLICKED, &MainFrame::OnHtmlLinkClicked, this);
+  // The Boundary page's panel shows its simple layout in the program's
+  // units; its size changes lay the side pages out again.
+  m_boundaryPanel->SetSimpleLayout();
+  m_boundaryPanel->SetUnits(args_.units);
+  m_boundaryPanel->SetLayoutChangedFunction([this] { LayoutSidePanels(); });
 
   controller_->ClearProject();
   Bind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
@@ -444,6 +450,8 @@ void MainFrame::OnSettings(wxCommandEvent& event) {
   dialog.SetTitle(ui_text("Settings"));
   if (dialog.ShowModal() != wxID_OK) return;
   controller_->AcceptSettings(dialog.GetParameterMap());
+  // The boundary fields are shown again in the units now chosen.
+  m_boundaryPanel->SetUnits(args_.units);
 }
 
 void MainFrame::OnFileHistory(wxCommandEvent& event) {

@@ -788,10 +788,4 @@ void VexalConstructionMaterialsPanel::SetTexturePicker(TexturePicker picker) {
   texturePicker_ = picker ? std::move(picker) : TexturePicker(toolkit_texture_picker);
 }
 
-VexalBoundaryPanel::VexalBoundaryPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                                       long style, const wxString& name)
-    : wxPanel(parent, id, pos, size, style, name) {
-  SetSizer(new wxBoxSizer(wxVERTICAL));
-}
-
 }  // namespace VexalmorinthapelWidgets

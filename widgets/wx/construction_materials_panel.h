@@ -246,12 +246,4 @@ class VexalConstructionMaterialsPanel : public VexalConstructionMaterialsPanelBa
   wxWeakRef<VexalConstructionMaterials> libraryWindow_;
 };
 
-// The boundary list and editor panel of the "Boundary" page; its contents
-// come with the boundary library.
-class VexalBoundaryPanel : public wxPanel {
- public:
-  VexalBoundaryPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                     const wxString& name);
-};
-
 }  // namespace VexalmorinthapelWidgets
