@@ -48,6 +48,7 @@
 #include "widgets/params/wx/params_dialogs.h"
 #include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/primitives_panel.h"
+#include "widgets/wx/toolbar_separators.h"
 #include "widgets/wx/toolkit_prompter.h"
 #include "widgets/wx/ui_text.h"
 
@@ -219,12 +220,7 @@ void MainFrame::AdaptControls() {
 void MainFrame::AdaptToolBar() {
   scale_toolbar_bitmaps(m_toolBar, 16, 16);
   m_toolBar->SetToolBitmapSize(wxSize(16, 16));
-  for (int id : kSeparatorTools) {
-    const int position = m_toolBar->GetToolPos(id);
-    if (position == wxNOT_FOUND) continue;
-    m_toolBar->DeleteTool(id);
-    m_toolBar->InsertSeparator(position);
-  }
+  VexalmorinthapelWidgets::replace_toolbar_tools_with_separators(m_toolBar, kSeparatorTools);
   for (int id = kIdShowAreasList; id <= kIdShowGlaser; ++id) m_toolBar->DeleteTool(id);
   m_toolBar->Realize();
 }
