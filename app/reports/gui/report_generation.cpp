@@ -29,13 +29,15 @@ std::wstring container_position_text(const wxRichTextParagraphLayoutBox& box) {
   return text;
 }
 
-void collect_text_containers(wxRichTextCompositeObject& object, std::vector<wxRichTextParagraphLayoutBox*>& out) {
+void collect_text_containers(wxRichTextCompositeObject& object, std::vector<wxRichTextParagraphLayoutBox*>& out,
+                             bool tables) {
   for (auto node = object.GetChildren().GetFirst(); node; node = node->GetNext()) {
     wxRichTextObject* child = node->GetData();
-    if (auto* box = wxDynamicCast(child, wxRichTextBox); box && !wxDynamicCast(child, wxRichTextTable)) {
+    if (auto* box = wxDynamicCast(child, wxRichTextBox); box && (tables || !wxDynamicCast(child, wxRichTextTable))) {
       out.push_back(box);
     }
-    if (auto* composite = wxDynamicCast(child, wxRichTextCompositeObject)) collect_text_containers(*composite, out);
+    if (auto* composite = wxDynamicCast(child, wxRichTextCompositeObject))
+      collect_text_containers(*composite, out, tables);
   }
 }
 

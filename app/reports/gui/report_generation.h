@@ -20,9 +20,10 @@ class ReportTagFactory;
 // paragraph end, kObjectChar for each picture, box or table.
 std::wstring container_position_text(const wxRichTextParagraphLayoutBox& box);
 
-// The text boxes and table cells under `object`, recursively, in document
-// order.
-void collect_text_containers(wxRichTextCompositeObject& object, std::vector<wxRichTextParagraphLayoutBox*>& out);
+// The text boxes and table cells under `object` (and the tables themselves
+// with `tables`), recursively, in document order.
+void collect_text_containers(wxRichTextCompositeObject& object, std::vector<wxRichTextParagraphLayoutBox*>& out,
+                             bool tables = false);
 
 // Copies the template into the report (style sheet included) and replaces
 // its tags as one undo step named "Parsing"; returns how many tag texts
