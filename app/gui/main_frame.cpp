@@ -28,9 +28,11 @@
 
 #include "app/gui/message_dlg.h"
 #include "app/gui/param_dialogs.h"
+#include "app/gui/report_editor_host.h"
 #include "app/settings.h"
 #include "app/main_window/equivalent_conductivity.h"
 #include "app/gui/simulator_event.h"
+#include "app/reports/gui/rich_text_report_frame.h"
 #include "app/layouts/gui/tool_window_layouts.h"
 #include "app/file_history.h"
 #include "app/layouts/layout_tables.h"
@@ -229,7 +231,20 @@ void MainFrame::CreateToolWindows() {
   viewsFrame_ = new HiddenOnClose<ViewsFrameBase>(this, "Views", kViewsFrameStyle);
   labelTool_ = new HiddenOnClose<LabelToolFrameBase>(this, "Label tool", kLabelToolStyle);
   console_ = new ConsoleWindow(this, *controller_);
+  reportHost_ = std::make_unique<ReportEditorHost>(this, Gl(), args_.project, args_.settings, args_.units,
+                                                   args_.programFolder,
+                                                   [this] { return controller_->ProjectFileName(); });
+  reportHost_->NewReport();
+  controller_->SetReportCommands(
+      [this](const std::string& path) { return reportHost_->Open(ci::utf8_to_wide(path)); },
+      [this](const std::string& path) { return reportHost_->Editor().SaveReport(ci::utf8_to_wide(path)); });
 }
+
+void MainFrame::OnReport(wxCommandEvent&) { reportHost_->Open(L""); }
+void MainFrame::OnReportAreas(wxCommandEvent&) { reportHost_->Open(reportHost_->DefaultTemplate("areas")); }
+void MainFrame::OnReportBoundary(wxCommandEvent&) { reportHost_->Open(reportHost_->DefaultTemplate("boundary")); }
+void MainFrame::OnReportIsotherms(wxCommandEvent&) { reportHost_->Open(reportHost_->DefaultTemplate("isotherms")); }
+void MainFrame::OnReportViewport(wxCommandEvent&) { reportHost_->Open(reportHost_->DefaultTemplate("viewport")); }
 
 wxWindow* MainFrame::LabelTool() const { return labelTool_; }
 wxWindow* MainFrame::ViewsWindow() const { return viewsFrame_; }

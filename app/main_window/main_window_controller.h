@@ -235,8 +235,15 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end, double length_offset,
                          double width, double width_offset, const ci::ParameterMap& overrides) override;
   bool SetElementsType(const std::string& type_name) override;
-  bool OpenReport(const std::string&) override { return false; }
-  bool SaveReport(const std::string&) override { return false; }
+  bool OpenReport(const std::string& path) override { return reportOpener_ && reportOpener_(path); }
+  bool SaveReport(const std::string& path) override { return reportSaver_ && reportSaver_(path); }
+  // What opens the report editor (a UTF-8 template path, empty for the
+  // editor itself) and saves its report; false without them.
+  void SetReportCommands(std::function<bool(const std::string&)> opener,
+                         std::function<bool(const std::string&)> saver) {
+    reportOpener_ = std::move(opener);
+    reportSaver_ = std::move(saver);
+  }
   std::size_t BoundaryCount() const override;
   ci::ParameterMap BoundaryParameters(std::size_t id) const override;
   void SetBoundaryParameters(std::size_t id, const ci::ParameterMap& parameters) override;
@@ -289,6 +296,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   FileHistory* history_ = nullptr;
 
   std::wstring projectFileName_;
+  std::function<bool(const std::string&)> reportOpener_;
+  std::function<bool(const std::string&)> reportSaver_;
   std::wstring baseTitle_;
   EditorIndices current_;
   bool showMessages_ = true;

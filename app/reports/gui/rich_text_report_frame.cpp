@@ -214,8 +214,10 @@ void RichTextReportFrame::RestoreSavedTemplate() {
 
 void RichTextReportFrame::ShowModalOverOthers() {
   Show(true);
-  m_modality = std::make_unique<wxWindowDisabler>(this);
+  BeginModality();
 }
+
+void RichTextReportFrame::BeginModality() { m_modality = std::make_unique<wxWindowDisabler>(this); }
 
 void RichTextReportFrame::OnMenuClose(wxCommandEvent&) { Close(); }
 

@@ -58,6 +58,7 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   // Shows the editor over every other top-level window, which stay
   // disabled until it is closed.
   void ShowModalOverOthers();
+  void BeginModality();
 
   // ---- Templates and generation.
   void NewReport();
