@@ -37,7 +37,13 @@ class CanvasReportPictures : public ReportCanvas {
   bool RenderImage(int width, int height, int scale, ReportImage& out) override {
     m_canvas.drawScale = scale;
     wxImage image;
-    const bool ok = m_canvas.RenderToImage(image, width, height);
+    bool ok = m_canvas.RenderToImage(image, width, height);
+    if (!ok) {
+      // The canvas renders pictures once it has painted.
+      m_canvas.Refresh(false);
+      m_canvas.Update();
+      ok = m_canvas.RenderToImage(image, width, height);
+    }
     m_canvas.drawScale = 1.0;
     if (ok) out = report_image_from_wx(image);
     return ok && !out.Empty();
