@@ -389,6 +389,44 @@ TEST_F(ReportEditor, TagBrowser) {
   EXPECT_EQ(labels, (std::vector<wxString>{"Project name (project_name)", "Date (date)"}));
 }
 
+// A link is written as itself, blue and underlined, with itself as target.
+TEST_F(ReportEditor, LinksAreBlueAndUnderlined) {
+  frame->TemplateCtrl().WriteText("see ");
+  frame->InsertURL("docs/movie.flv");
+  wxRichTextAttr attr;
+  ASSERT_TRUE(frame->TemplateCtrl().GetStyle(6, attr));
+  EXPECT_EQ(attr.GetTextColour(), wxColour(0, 0, 255));
+  EXPECT_TRUE(attr.GetFontUnderlined());
+  EXPECT_EQ(attr.GetURL(), "docs/movie.flv");
+  EXPECT_EQ(TemplateText(), L"see docs/movie.flv");
+}
+
+// Without the program's templates the editor starts empty and says nothing.
+TEST_F(ReportEditor, NoTemplatesFolderGivesAnEmptyTemplate) {
+  auto* bare = new RichTextReportFrame(tags, settings, nullptr, nullptr, scratch.string(), nullptr);
+  bare->SetPrompter(prompter);
+  bare->NewReport();
+  EXPECT_EQ(bare->TemplateCtrl().GetLastPosition(), 0);
+  std::istringstream empty;
+  bare->LoadTemplateFromStream(empty);
+  EXPECT_EQ(bare->TemplateCtrl().GetLastPosition(), 0);
+  EXPECT_TRUE(prompter->shown.empty());
+  bare->Destroy();
+}
+
+// Edit commands go to the focused control first: Select All selects the
+// template's text although the layout connects no handler for it.
+TEST_F(ReportEditor, EditCommandsReachTheFocusedControl) {
+  frame->Show(true);
+  frame->Pages().SetSelection(0);
+  frame->TemplateCtrl().WriteText("all of it");
+  frame->TemplateCtrl().SetFocus();
+  VexalmorinthapelWidgets::testing::pump_events();
+  if (wxWindow::FindFocus() != &frame->TemplateCtrl()) GTEST_SKIP() << "the display gives no keyboard focus";
+  Command(wxID_SELECTALL);
+  EXPECT_EQ(frame->TemplateCtrl().GetStringSelection(), "all of it");
+}
+
 // A 3 x 2 table reads "This is cell1, 1" to "This is cell3, 2"; two rows and
 // a column added after the cell (2, 1) go to row 3 and column 2.
 TEST_F(ReportEditor, TablesAndTheirRowsAndColumns) {
