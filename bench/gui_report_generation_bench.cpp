@@ -12,21 +12,14 @@
 
 #include "app/reports/gui/report_generation.h"
 #include "app/reports/report_tag_factory.h"
+#include "app/reports/testing/white_canvas.h"
 
 namespace {
 
 using namespace Ombrelquasite;
 
-struct WhiteCanvas : ReportCanvas {
-  void MakeContextCurrent() override {}
-  bool RenderImage(int w, int h, int, ReportImage& out) override {
-    out = {w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3, 255)};
-    return true;
-  }
-};
-struct NoViews : ReportViews {
-  std::vector<std::wstring> GetViewNames() const override { return {}; }
-};
+using report_test::NoViews;
+using report_test::WhiteCanvas;
 
 struct Editor {
   Editor() {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/reports/report_tag_factory.h"
+#include "app/reports/testing/white_canvas.h"
 #include "app/reports/report_word_scan.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 
@@ -19,16 +20,8 @@ namespace {
 
 using namespace Ombrelquasite;
 
-struct WhiteCanvas : ReportCanvas {
-  void MakeContextCurrent() override {}
-  bool RenderImage(int w, int h, int, ReportImage& out) override {
-    out = {w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3, 255)};
-    return true;
-  }
-};
-struct NoViews : ReportViews {
-  std::vector<std::wstring> GetViewNames() const override { return {}; }
-};
+using report_test::NoViews;
+using report_test::WhiteCanvas;
 
 class ReportGeneration : public ::testing::Test {
  protected:

@@ -344,6 +344,10 @@ void RichTextReportFrame::AddRowsAndColumns(wxRichTextTable& table, bool before,
   }
   if (rows > 0) table.AddRows(row + after, rows, attr);
   if (columns > 0) table.AddColumns(column + after, columns, attr);
+  FinishTableEdit(table);
+}
+
+void RichTextReportFrame::FinishTableEdit(wxRichTextTable& table) {
   table.Invalidate(wxRICHTEXT_ALL);
   m_richTextTemplate->SetFocusObject(&m_richTextTemplate->GetBuffer(), false);
   m_richTextTemplate->SetInsertionPointEnd();
@@ -366,31 +370,24 @@ void ask_and_add(RichTextReportFrame& frame, bool before) {
 void RichTextReportFrame::OnAddRowsColumnsBefore(wxCommandEvent&) { ask_and_add(*this, true); }
 void RichTextReportFrame::OnAddRowsColumnsAfter(wxCommandEvent&) { ask_and_add(*this, false); }
 
-void RichTextReportFrame::OnDeleteRow(wxCommandEvent&) {
+void RichTextReportFrame::DeleteFocusedRowsOrColumns(bool rows) {
   wxRichTextTable* table = GetFocusedTable();
   if (!table) return;
-  std::vector<int> rows, columns;
-  GetFocusedCellPosition(*table, rows, columns);
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) table->DeleteRows(*it, 1);
-  table->Invalidate(wxRICHTEXT_ALL);
-  m_richTextTemplate->SetFocusObject(&m_richTextTemplate->GetBuffer(), false);
-  m_richTextTemplate->SetInsertionPointEnd();
-  m_richTextTemplate->LayoutContent();
-  m_richTextTemplate->Refresh();
+  std::vector<int> focusedRows, focusedColumns;
+  GetFocusedCellPosition(*table, focusedRows, focusedColumns);
+  const std::vector<int>& indices = rows ? focusedRows : focusedColumns;
+  for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
+    if (rows) {
+      table->DeleteRows(*it, 1);
+    } else {
+      table->DeleteColumns(*it, 1);
+    }
+  }
+  FinishTableEdit(*table);
 }
 
-void RichTextReportFrame::OnDeleteColumn(wxCommandEvent&) {
-  wxRichTextTable* table = GetFocusedTable();
-  if (!table) return;
-  std::vector<int> rows, columns;
-  GetFocusedCellPosition(*table, rows, columns);
-  for (auto it = columns.rbegin(); it != columns.rend(); ++it) table->DeleteColumns(*it, 1);
-  table->Invalidate(wxRICHTEXT_ALL);
-  m_richTextTemplate->SetFocusObject(&m_richTextTemplate->GetBuffer(), false);
-  m_richTextTemplate->SetInsertionPointEnd();
-  m_richTextTemplate->LayoutContent();
-  m_richTextTemplate->Refresh();
-}
+void RichTextReportFrame::OnDeleteRow(wxCommandEvent&) { DeleteFocusedRowsOrColumns(true); }
+void RichTextReportFrame::OnDeleteColumn(wxCommandEvent&) { DeleteFocusedRowsOrColumns(false); }
 
 void RichTextReportFrame::OnUpdateAddRowsColumnsBefore(wxUpdateUIEvent& event) { event.Enable(GetFocusedTable()); }
 void RichTextReportFrame::OnUpdateAddRowsColumnsAfter(wxUpdateUIEvent& event) { event.Enable(GetFocusedTable()); }

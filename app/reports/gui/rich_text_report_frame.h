@@ -205,6 +205,10 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   void SaveBufferAs(wxRichTextCtrl& ctrl, int presetFilter, bool report);
   bool SavePdf(wxRichTextCtrl& ctrl, const std::wstring& path);
   void ShowFormattingDialog(long pages, int applyFlags);
+  // After rows or columns changed: layout, focus back to the document.
+  void FinishTableEdit(wxRichTextTable& table);
+  // Deletes the focused cells' rows (or columns), the highest first.
+  void DeleteFocusedRowsOrColumns(bool rows);
   void ListCommand(const std::function<void(const wxRichTextRange&)>& command);
   int SelectedFavourite();
   std::string ProgramFolder() const { return m_programFolder; }

@@ -26,6 +26,7 @@
 #include "app/reports/gui/report_generation.h"
 #include "app/reports/gui/report_tags_dialog.h"
 #include "app/reports/report_tag_factory.h"
+#include "app/reports/testing/white_canvas.h"
 #include "widgets/testing/scripted_prompter.h"
 #include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
@@ -38,16 +39,8 @@ namespace fs = std::filesystem;
 using VexalmorinthapelWidgets::testing::AnswerModal;
 using VexalmorinthapelWidgets::testing::ScriptedPrompter;
 
-struct WhiteCanvas : ReportCanvas {
-  void MakeContextCurrent() override {}
-  bool RenderImage(int w, int h, int, ReportImage& out) override {
-    out = {w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3, 255)};
-    return true;
-  }
-};
-struct NoViews : ReportViews {
-  std::vector<std::wstring> GetViewNames() const override { return {}; }
-};
+using report_test::NoViews;
+using report_test::WhiteCanvas;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -450,6 +443,18 @@ TEST_F(ReportEditor, TablesAndTheirRowsAndColumns) {
   EXPECT_EQ(cell(3, 0), L"\n");
   EXPECT_EQ(cell(0, 2), L"\n");
   EXPECT_EQ(cell(0, 1), L"This is cell1, 2\n");
+
+  // Deleting works on the focused cell's row or column, never on the table.
+  frame->TemplateCtrl().SetFocusObject(table);
+  Command(layouts::kIdDeleteRow);
+  EXPECT_EQ(table->GetRowCount(), 5);
+  frame->TemplateCtrl().SetFocusObject(table->GetCell(0, 0));
+  Command(layouts::kIdDeleteRow);
+  EXPECT_EQ(table->GetRowCount(), 4);
+  EXPECT_EQ(cell(0, 0), L"This is cell2, 1\n");
+  frame->TemplateCtrl().SetFocusObject(table->GetCell(0, 2));
+  Command(layouts::kIdDeleteColumn);
+  EXPECT_EQ(table->GetColumnCount(), 2);
 }
 
 // As a user: open the editor, double-click "isotherms", look at the Report
