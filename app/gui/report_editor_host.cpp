@@ -86,6 +86,22 @@ class ProjectReportViews : public ReportViews {
     m_canvas.Camera().SetTargetView(camera);
     m_canvas.Refresh(false);
   }
+  // The user's settings with a white background, no grid and no axes.
+  void SetReportRenderingSettings() override {
+    m_savedSettings = m_canvas.Controller().GetRenderingSettings();
+    auto report = std::make_shared<ci::ParameterMap>(m_savedSettings ? *m_savedSettings : ci::ParameterMap());
+    if (ci::ParameterMap* grid = ci::find_parameter_map("grid_and_axis", *report)) {
+      (*grid)["axis_visible"] = false;
+      (*grid)["grid_visible"] = false;
+    }
+    if (ci::ParameterMap* colours = ci::find_parameter_map("color", *report))
+      (*colours)["background"] = ci::math::vec4<float>(1.0f, 1.0f, 1.0f, 1.0f);
+    m_canvas.SetRenderingSettings(report);
+  }
+  void RestoreRenderingSettings() override {
+    if (m_savedSettings) m_canvas.SetRenderingSettings(m_savedSettings);
+    m_savedSettings.reset();
+  }
   void ApplyViewAt(int index) override {
     const std::vector<View>& views = m_project->GetViews();
     if (index < 0 || index >= static_cast<int>(views.size())) return;
@@ -97,6 +113,7 @@ class ProjectReportViews : public ReportViews {
   GLCanvas& m_canvas;
   boost::shared_ptr<ProjectData> m_project;
   std::vector<std::pair<int, CameraView>> m_pushed;
+  std::shared_ptr<ci::ParameterMap> m_savedSettings;
 };
 
 ReportEditorHost::ReportEditorHost(wxWindow* parent, GLCanvas& canvas, boost::shared_ptr<ProjectData> project,

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/canvas/gl/gl_canvas.h"
 #include "app/gui/testing/shown_main_frame.h"
 #include "app/layouts/layout_tables.h"
 #include "app/reports/gui/rich_text_report_frame.h"
@@ -57,6 +58,15 @@ TEST(ReportEditorHost, ReportCommandShowsTheGeneratedReport) {
   EXPECT_EQ(images[0].GetSize(), wxSize(1000, 700));
   EXPECT_EQ(images[0].GetRed(0, 0), 50);
   EXPECT_EQ(images[0].GetGreen(1, 350), 50);
+  // Report pictures have a white background without grid or axes, and the
+  // canvas gets the user's settings back.
+  for (const wxPoint p : {wxPoint(100, 100), wxPoint(500, 350), wxPoint(900, 600)})
+    EXPECT_EQ(images[0].GetRed(p.x, p.y) + images[0].GetGreen(p.x, p.y) + images[0].GetBlue(p.x, p.y), 3 * 255);
+  auto* canvas = dynamic_cast<GLCanvas*>(shown.frame->CanvasWindow());
+  ASSERT_TRUE(canvas);
+  const ci::ParameterMap* colours = ci::find_parameter_map("color", *canvas->Controller().GetRenderingSettings());
+  ASSERT_TRUE(colours);
+  EXPECT_FLOAT_EQ(ci::parameter_value<ci::math::vec4<float>>("background", *colours).x, 0.7f);
   EXPECT_NE(editor->ReportCtrl().GetValue().Find("Project: Untitled"), wxNOT_FOUND);
 
   editor->Close();
