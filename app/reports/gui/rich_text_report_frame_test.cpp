@@ -382,6 +382,28 @@ TEST_F(ReportEditor, TagBrowser) {
   EXPECT_EQ(labels, (std::vector<wxString>{"Project name (project_name)", "Date (date)"}));
 }
 
+// While a report is generated a message says so without waiting for an
+// answer (it is not modal) and goes away afterwards.
+TEST_F(ReportEditor, GenerationShowsAModelessMessage) {
+  struct Watching : WhiteCanvas {
+    int seen = 0;
+    bool RenderImage(int w, int h, int scale, ReportImage& out) override {
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsShown() && !d->IsModal() && d->GetTitle() == "Message")
+          ++seen;
+      return WhiteCanvas::RenderImage(w, h, scale, out);
+    }
+  } watching;
+  tags->BuildCatalogue({}, {}, &watching, L"Wall");
+  frame->TemplateCtrl().WriteText("<Areas_view>");
+  frame->GenerateReport();
+  EXPECT_EQ(watching.seen, 1);
+  bool stillShown = false;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsShown()) stillShown = true;
+  EXPECT_FALSE(stillShown);
+}
+
 // A link is written as itself, blue and underlined, with itself as target.
 TEST_F(ReportEditor, LinksAreBlueAndUnderlined) {
   frame->TemplateCtrl().WriteText("see ");
