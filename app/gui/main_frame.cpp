@@ -234,10 +234,10 @@ void MainFrame::CreateToolWindows() {
   reportHost_ = std::make_unique<ReportEditorHost>(this, Gl(), args_.project, args_.settings, args_.units,
                                                    args_.programFolder,
                                                    [this] { return controller_->ProjectFileName(); });
-  reportHost_->NewReport();
   controller_->SetReportCommands(
-      [this](const std::string& path) { return reportHost_->Open(ci::utf8_to_wide(path)); },
-      [this](const std::string& path) { return reportHost_->Editor().SaveReport(ci::utf8_to_wide(path)); });
+      {[this](const std::string& path) { return reportHost_->Open(ci::utf8_to_wide(path)); },
+       [this](const std::string& path) { return reportHost_->Editor().SaveReport(ci::utf8_to_wide(path)); },
+       [this] { reportHost_->Editor().Close(); }, [this] { reportHost_->NewReport(); }});
 }
 
 void MainFrame::OnReport(wxCommandEvent&) { reportHost_->Open(L""); }

@@ -94,4 +94,22 @@ TEST(ReportEditorHost, ScriptsOpenAndSaveReports) {
   EXPECT_TRUE(shown.frame->IsEnabled());
 }
 
+// The project file keeps the template; a cleared project starts from the
+// default one.
+TEST(ReportEditorHost, ProjectsKeepTheirTemplate) {
+  Ombrelquasite::testing::ShownMainFrame shown;
+  RichTextReportFrame* editor = find_editor(shown.frame);
+  ASSERT_TRUE(editor);
+  MainWindowController& controller = shown.frame->Controller();
+  editor->TemplateCtrl().Clear();
+  editor->TemplateCtrl().WriteText("mine <date>");
+  const fs::path file = fs::temp_directory_path() / "report_editor_host_test.kdn";
+  ASSERT_TRUE(controller.SaveToPath(file.wstring(), 0));
+  controller.ClearProject();
+  EXPECT_NE(editor->TemplateCtrl().GetValue().Find("Thermal report"), wxNOT_FOUND);
+  ASSERT_TRUE(controller.OpenProjectFile(file.wstring()));
+  EXPECT_EQ(editor->TemplateCtrl().GetValue(), "mine <date>");
+  fs::remove(file);
+}
+
 }  // namespace
