@@ -382,6 +382,20 @@ TEST_F(ReportEditor, TagBrowser) {
   EXPECT_EQ(labels, (std::vector<wxString>{"Project name (project_name)", "Date (date)"}));
 }
 
+// Every showing generates the report anew and ends on the Report page.
+TEST_F(ReportEditor, ShowingRegeneratesTheReport) {
+  frame->TemplateCtrl().WriteText("first <project_name>");
+  frame->Show(true);
+  EXPECT_EQ(frame->Pages().GetSelection(), 1);
+  EXPECT_EQ(frame->ReportCtrl().GetValue(), "first Wall");
+  frame->Show(false);
+  frame->TemplateCtrl().Clear();
+  frame->TemplateCtrl().WriteText("second <project_name>");
+  frame->Show(true);
+  EXPECT_EQ(frame->Pages().GetSelection(), 1);
+  EXPECT_EQ(frame->ReportCtrl().GetValue(), "second Wall");
+}
+
 // While a report is generated a message says so without waiting for an
 // answer (it is not modal) and goes away afterwards.
 TEST_F(ReportEditor, GenerationShowsAModelessMessage) {
