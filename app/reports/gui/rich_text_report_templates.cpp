@@ -4,6 +4,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -46,6 +47,7 @@ bool has_extension(const std::wstring& path, const wchar_t* extension) {
 // ---- templates
 
 bool RichTextReportFrame::LoadTemplateFile(const wxString& path) {
+  const wxLogNull quiet;  // failures are answered by the caller
   try {
     if (!wxFileName::FileExists(path)) return false;
     return m_richTextTemplate->LoadFile(path, wxRICHTEXT_TYPE_XML);
@@ -77,6 +79,7 @@ void RichTextReportFrame::NewReport() {
 void RichTextReportFrame::LoadTemplateFromStream(std::istream& in) {
   const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   wxMemoryInputStream stream(data.data(), data.size());
+  const wxLogNull quiet;  // a damaged template gives the default one
   m_richTextTemplate->Clear();
   bool loaded = false;
   try {
