@@ -34,9 +34,11 @@
 #include "app/main_window/report_favourites.h"
 #include "app/main_window/settings_apply.h"
 #include "app/views/gui/views_frame.h"
+#include "app/gui/report_editor_host.h"
 #include "app/settings.h"
 #include "app/main_window/equivalent_conductivity.h"
 #include "app/gui/simulator_event.h"
+#include "app/reports/gui/rich_text_report_frame.h"
 #include "app/layouts/gui/tool_window_layouts.h"
 #include "app/file_history.h"
 #include "app/layouts/layout_tables.h"
@@ -56,6 +58,7 @@
 #include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/construction_materials_panel.h"
 #include "widgets/wx/primitives_panel.h"
+#include "widgets/wx/toolbar_separators.h"
 #include "widgets/wx/toolkit_prompter.h"
 #include "widgets/wx/ui_text.h"
 
@@ -252,12 +255,7 @@ void MainFrame::AdaptControls() {
 void MainFrame::AdaptToolBar() {
   scale_toolbar_bitmaps(m_toolBar, 16, 16);
   m_toolBar->SetToolBitmapSize(wxSize(16, 16));
-  for (int id : kSeparatorTools) {
-    const int position = m_toolBar->GetToolPos(id);
-    if (position == wxNOT_FOUND) continue;
-    m_toolBar->DeleteTool(id);
-    m_toolBar->InsertSeparator(position);
-  }
+  VexalmorinthapelWidgets::replace_toolbar_tools_with_separators(m_toolBar, kSeparatorTools);
   for (int id = kIdShowAreasList; id <= kIdShowGlaser; ++id) m_toolBar->DeleteTool(id);
   m_toolBar->Realize();
 }
@@ -268,7 +266,20 @@ void MainFrame::CreateToolWindows() {
   viewsFrame_ = new ViewsFrame(this, *views_);
   labelTool_ = new HiddenOnClose<LabelToolFrameBase>(this, "Label tool", kLabelToolStyle);
   console_ = new ConsoleWindow(this, *controller_);
+  reportHost_ = std::make_unique<ReportEditorHost>(this, Gl(), args_.project, args_.settings, args_.units,
+                                                   args_.programFolder,
+                                                   [this] { return controller_->ProjectFileName(); });
+  controller_->SetReportCommands(
+      {[this](const std::string& path) { return reportHost_->Open(ci::utf8_to_wide(path)); },
+       [this](const std::string& path) { return reportHost_->Editor().SaveReport(ci::utf8_to_wide(path)); },
+       [this] { reportHost_->Editor().Close(); }, [this] { reportHost_->NewReport(); }});
 }
+
+void MainFrame::OnReport(wxCommandEvent&) { reportHost_->Open(L""); }
+void MainFrame::OnReportAreas(wxCommandEvent&) { reportHost_->Open(reportHost_->DefaultTemplate("areas")); }
+void MainFrame::OnReportBoundary(wxCommandEvent&) { reportHost_->Open(reportHost_->DefaultTemplate("boundary")); }
+void MainFrame::OnReportIsotherms(wxCommandEvent&) { reportHost_->Open(reportHost_->DefaultTemplate("isotherms")); }
+void MainFrame::OnReportViewport(wxCommandEvent&) { reportHost_->Open(reportHost_->DefaultTemplate("viewport")); }
 
 wxWindow* MainFrame::LabelTool() const { return labelTool_; }
 wxWindow* MainFrame::ViewsWindow() const { return viewsFrame_; }

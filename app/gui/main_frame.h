@@ -42,6 +42,7 @@ class ProjectData;
 class Settings;
 class SimulatorEvent;
 class ViewsFrameBase;
+class ReportEditorHost;
 class LabelToolFrameBase;
 class PythonConsoleBaseFrame;
 class ReportOpener;
@@ -198,6 +199,12 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnViews(wxCommandEvent& event) override;
   void OnPythonConsole(wxCommandEvent& event) override;
   void OnUndo(wxCommandEvent& event) override;
+  // Reports: the editor, or the report of one of the program's templates.
+  void OnReport(wxCommandEvent& event) override;
+  void OnReportAreas(wxCommandEvent& event) override;
+  void OnReportBoundary(wxCommandEvent& event) override;
+  void OnReportIsotherms(wxCommandEvent& event) override;
+  void OnReportViewport(wxCommandEvent& event) override;
   void OnUsedMaterials(wxCommandEvent& event) override;
   void OnRenderingDefault(wxCommandEvent& event) override;
   void OnMouseWheel(wxMouseEvent& event) override;
@@ -288,6 +295,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   ReportOpener* reportOpener_ = nullptr;
   LabelToolFrameBase* labelTool_ = nullptr;
   PythonConsoleBaseFrame* console_ = nullptr;
+  std::unique_ptr<ReportEditorHost> reportHost_;
   int frozenDepth_ = 0;
   bool sliderReleased_ = true;
   ParameterPanelBinding panelBinding_;

@@ -174,6 +174,7 @@ void MainWindowController::ClearProject() {
   UpdatePagePanels();
   view_.ShowTitle(baseTitle_);
   ThawPanes(2);
+  if (report_.clear) report_.clear();
   project_->SetModified(false);
 }
 
