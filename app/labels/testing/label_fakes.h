@@ -10,7 +10,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include "app/labels/label_editor.h"
 #include "app/labels/label_services.h"
+#include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/math/mat4.h"
 
 namespace Ombrelquasite::label_fakes {
@@ -102,5 +104,24 @@ inline ci::math::mat4 flat_camera(double pixelsPerUnit, int width, int height) {
   ci::math::mat4 m = ci::math::mat4::scale(2 * pixelsPerUnit / width, 2 * pixelsPerUnit / height, 1);
   return m;
 }
+
+// The result view a label editor works on: a simulator dictionary (whose
+// "labels" group holds the labels), the fake result, and a boundary snap
+// that answers `snapPoint` when `snaps` is on.
+class FakeEditorHost : public LabelEditorHost {
+ public:
+  using P2 = LabelEditorHost::point2;
+  boost::shared_ptr<ci::DictionaryAlgorithmValidator> dictionary =
+      boost::make_shared<ci::DictionaryAlgorithmValidator>("simulator");
+  boost::shared_ptr<FakeResult> result = boost::make_shared<FakeResult>();
+  bool snaps = false;
+  P2 snapPoint;
+  boost::shared_ptr<ci::DictionaryAlgorithmValidator> GetSimulatorValidator() override { return dictionary; }
+  boost::shared_ptr<LabelSampleSource> GetSampleSource() override { return result; }
+  bool SnapToBoundary(const P2&, const P2*, const P2&, double, P2& out) override {
+    if (snaps) out = snapPoint;
+    return snaps;
+  }
+};
 
 }  // namespace Ombrelquasite::label_fakes
