@@ -31,6 +31,7 @@
 #include "app/settings.h"
 #include "app/main_window/equivalent_conductivity.h"
 #include "app/gui/simulator_event.h"
+#include "app/labels/gui/label_tool_frame.h"
 #include "app/layouts/gui/tool_window_layouts.h"
 #include "app/file_history.h"
 #include "app/layouts/layout_tables.h"
@@ -231,7 +232,10 @@ void MainFrame::AdaptToolBar() {
 
 void MainFrame::CreateToolWindows() {
   viewsFrame_ = new HiddenOnClose<ViewsFrameBase>(this, "Views", kViewsFrameStyle);
-  labelTool_ = new HiddenOnClose<LabelToolFrameBase>(this, "Label tool", kLabelToolStyle);
+  labelTool_ = new LabelToolFrame(this, args_.project, nullptr, [this] { canvas_.host->RefreshView(); }, args_.prompter);
+  labelTool_->SetLabelManagerSource([this] { return Gl().Controller().editors.labels; });
+  labelTool_->SetUnits(args_.units);
+  labelTool_->SetFolders(args_.programFolder + L"/Data", args_.userDataFolder);
   console_ = new ConsoleWindow(this, *controller_);
 }
 
@@ -887,7 +891,10 @@ void MainFrame::OnTimeKillFocus(wxFocusEvent& event) {
   event.Skip();
 }
 
-void MainFrame::OnLabelTool(wxCommandEvent&) { labelTool_->Show(); }
+void MainFrame::OnLabelTool(wxCommandEvent&) {
+  labelTool_->UpdateParametersPanel();
+  labelTool_->Show();
+}
 void MainFrame::OnViews(wxCommandEvent&) { viewsFrame_->Show(); }
 void MainFrame::OnPythonConsole(wxCommandEvent&) { console_->Show(); }
 

@@ -36,7 +36,7 @@ class ProjectData;
 class Settings;
 class SimulatorEvent;
 class ViewsFrameBase;
-class LabelToolFrameBase;
+class LabelToolFrame;
 class PythonConsoleBaseFrame;
 
 // What the application hands the main window.
@@ -239,7 +239,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   ci::ParameterMap equivalentLambda_;
   std::unique_ptr<MainWindowController> controller_;
   ViewsFrameBase* viewsFrame_ = nullptr;
-  LabelToolFrameBase* labelTool_ = nullptr;
+  LabelToolFrame* labelTool_ = nullptr;
   PythonConsoleBaseFrame* console_ = nullptr;
   int frozenDepth_ = 0;
   bool sliderReleased_ = true;
