@@ -211,6 +211,8 @@ TEST(LabelToolEndToEnd, LabelWithAResultTagGoesThroughTheLibraryIntoAnotherProje
   ASSERT_TRUE(newEditor);
   ASSERT_NE(newEditor, editor);
   EXPECT_TRUE(newEditor->GetLabels().empty());
+  f.Command(f.frame, layouts::kIdLabelTool);
+  EXPECT_EQ(tool->LabelsList()->GetCount(), 0u) << "the tool shows the new simulation's labels";
   f.Command(tool, layouts::kIdOpenLabelLibrary);
   library = tool->GetLibraryWindow();
   ASSERT_TRUE(library);

@@ -114,6 +114,12 @@ const boost::shared_ptr<LabelGUIManager>& LabelToolController::GetLabelManager()
   return editor_;
 }
 
+bool LabelToolController::EditorChanged() const {
+  if (!source_) return false;
+  const LabelGUIManager* before = editor_.get();
+  return GetLabelManager().get() != before;
+}
+
 void LabelToolController::Refresh() const {
   if (refresh_) refresh_();
 }

@@ -104,6 +104,9 @@ class LabelToolController {
   using EditorSource = std::function<boost::shared_ptr<LabelGUIManager>()>;
   void SetLabelManagerSource(EditorSource source) { source_ = std::move(source); }
   const boost::shared_ptr<LabelGUIManager>& GetLabelManager() const;
+  // Asks the source; true when it gives another editor than before (a new
+  // simulation, a cleared project): the window then shows the new labels.
+  bool EditorChanged() const;
   void SetUnits(boost::shared_ptr<const ci::UnitsManager> units) { units_ = std::move(units); }
   void SetTagBrowserFactory(LabelTagBrowserFactory factory) { browserFactory_ = std::move(factory); }
 

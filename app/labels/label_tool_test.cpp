@@ -352,6 +352,31 @@ TEST(LabelToolParameters, EditsAndKindChange) {
   EXPECT_EQ(s.view.pushes, pushes);
 }
 
+// With a source, the tool works on the editor the source gives now, and a
+// new editor's selections on the canvas refresh the tool.
+TEST(LabelToolEditor, FollowsTheSource) {
+  Tool t;
+  boost::shared_ptr<LabelGUIManager> current = t.editor;
+  t.tool.SetLabelManagerSource([&] { return current; });
+  EXPECT_FALSE(t.tool.EditorChanged());  // the one set before
+  t.Add("label 0", kWorldLabelKind, L"first");
+  t.tool.UpdateParametersPanel();
+  EXPECT_EQ(t.view.rows, std::vector<std::wstring>{L"first"});
+
+  Tool other;
+  current = other.editor;
+  EXPECT_TRUE(t.tool.EditorChanged());
+  other.Add("label 0", kWorldLabelKind, L"second");
+  const int pushes = t.view.pushes;
+  ASSERT_TRUE(other.editor->OnLeftDown(LabelGUIManager::point3(0, 0, 0), 1e9));  // a click on the canvas
+  EXPECT_GT(t.view.pushes, pushes);
+  EXPECT_EQ(t.view.rows, std::vector<std::wstring>{L"second"});
+  current.reset();
+  t.tool.UpdateParametersPanel();
+  EXPECT_TRUE(t.view.rows.empty());
+  EXPECT_EQ(t.view.layers, std::vector<std::wstring>{L"Layer 0"});
+}
+
 // The library's three functions through the tool: one selected label,
 // every label, and a stored label placed as a new one.
 TEST(LabelToolLibrary, FunctionsWorkOnTheEditor) {

@@ -59,6 +59,12 @@ LabelToolFrame::LabelToolFrame(wxWindow* parent, boost::shared_ptr<ProjectData> 
     if (icon.IsOk()) SetIcon(icon);
   }
   VexalmorinthapelWidgets::replace_toolbar_tools_with_separators(m_toolBar, kPlaceholderTools);
+  // A new simulation or a cleared project brings another label editor: the
+  // shown window follows it.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    if (IsShown() && controller_->EditorChanged()) controller_->UpdateParametersPanel();
+    event.Skip();
+  });
   SetSize(500, 500);
 }
 
@@ -147,6 +153,11 @@ void LabelToolFrame::ReplaceTopParameters(const ci::ParameterMap& map) {
 
 ci::ParameterMap LabelToolFrame::PanelParameters() const { return m_paramsLabel->GetParameterMap(); }
 
+bool LabelToolFrame::Show(bool show) {
+  if (!show) library_.Hide();
+  return LabelToolFrameBase::Show(show);
+}
+
 // ---- the handlers
 
 void LabelToolFrame::OnClose(wxCloseEvent& event) {
@@ -156,7 +167,6 @@ void LabelToolFrame::OnClose(wxCloseEvent& event) {
   }
   // Closing hides: nothing is saved, nothing destroyed.
   event.Veto();
-  library_.Hide();
   Hide();
   if (wxWindow* parent = GetParent()) parent->Raise();
 }

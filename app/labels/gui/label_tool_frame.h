@@ -79,6 +79,10 @@ class LabelToolFrame : public LabelToolFrameBase, public LabelToolView {
   void FreezeDrawing() override { Freeze(); }
   void ThawDrawing() override { Thaw(); }
 
+  // Hiding the tool (its close, a page without results) hides the library
+  // window too.
+  bool Show(bool show = true) override;
+
   // The handlers, public so that tests can drive the window.
   void OnClose(wxCloseEvent& event) override;
   void OnCreateScreenLabel(wxCommandEvent& event) override;

@@ -151,6 +151,21 @@ TEST_F(LabelToolWindow, ListsFollowTheLabels) {
   host_->dictionary->RemoveValidator("labels", b);
   tool_->UpdateParametersPanel();
   EXPECT_EQ(Items(tool_->LayersList()), std::vector<std::wstring>{L"Layer 0"});
+
+  // A shown tool follows the label editor its source gives (a new
+  // simulation) at the next idle time.
+  auto host = boost::make_shared<label_fakes::FakeEditorHost>();
+  auto next = boost::make_shared<LabelGUIManager>(nullptr, boost::weak_ptr<const LabelTagSource>(), host);
+  LabelPtr c = make_label_of_kind(kScreenLabelKind, L"c");
+  reset_label_map_to_kind(*c, kScreenLabelKind);
+  host->dictionary->Add(c, "labels", "label 0");
+  boost::shared_ptr<LabelGUIManager> current = editor_;
+  tool_->SetLabelManagerSource([&] { return current; });
+  tool_->Show();
+  current = next;
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(tool_->LabelsList()->GetCount(), 1u);
+  tool_->SetLabelManagerSource(nullptr);
 }
 
 TEST_F(LabelToolWindow, CommandsAskAndTell) {
