@@ -205,22 +205,20 @@ bool LabelToolController::CreateLabel(const std::string& kind) {
   return true;
 }
 
-bool LabelToolController::RemoveSelectedLabels() {
-  if (!prompter_.Question(ci::translate("Do you really want to delete selected labels?"), ci::translate("Attention")))
-    return false;
-  if (Editor()) Editor()->DeleteSelectedLabels();
+bool LabelToolController::AskThenChange(const char* question, void (LabelGUIManager::*change)()) {
+  if (!prompter_.Question(ci::translate(question), ci::translate("Attention"))) return false;
+  if (Editor()) (Editor()->*change)();
   UpdateParametersPanel();
   Refresh();
   return true;
 }
 
+bool LabelToolController::RemoveSelectedLabels() {
+  return AskThenChange("Do you really want to delete selected labels?", &LabelGUIManager::DeleteSelectedLabels);
+}
+
 bool LabelToolController::CloneSelectedLabels() {
-  if (!prompter_.Question(ci::translate("Do you really want to clone selected labels?"), ci::translate("Attention")))
-    return false;
-  if (Editor()) Editor()->CloneSelectedLabels();
-  UpdateParametersPanel();
-  Refresh();
-  return true;
+  return AskThenChange("Do you really want to clone selected labels?", &LabelGUIManager::CloneSelectedLabels);
 }
 
 bool LabelToolController::CanInsertTag() const {

@@ -154,6 +154,8 @@ class LabelToolController {
   void ChangeKind(const LabelPtr& label, const ci::ParameterMap& panelMap, const std::string& oldKind,
                   const std::string& newKind);
   void Refresh() const;
+  // The question with the caption "Attention"; on Yes the editor's change.
+  bool AskThenChange(const char* question, void (LabelGUIManager::*change)());
   struct Frozen;
 
   LabelToolView& view_;

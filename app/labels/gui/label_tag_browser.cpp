@@ -8,6 +8,7 @@
 
 #include "app/reports/report_tag_browser.h"
 #include "app/reports/report_tag_factory.h"
+#include "widgets/wx/hide_on_close.h"
 #include "widgets/wx/ui_text.h"
 
 namespace Ombrelquasite {
@@ -73,15 +74,7 @@ void LabelTagBrowserFrame::OnSelected(wxTreeEvent& event) {
   if (data && choose_report_tag(data->tag.get(), true, text) && chosen_) chosen_(text);
 }
 
-void LabelTagBrowserFrame::OnCloseWindow(wxCloseEvent& event) {
-  if (!event.CanVeto()) {
-    event.Skip();
-    return;
-  }
-  event.Veto();
-  Hide();
-  if (wxWindow* parent = GetParent()) parent->Raise();
-}
+void LabelTagBrowserFrame::OnCloseWindow(wxCloseEvent& event) { VexalmorinthapelWidgets::hide_on_close(this, event); }
 
 std::unique_ptr<LabelTagBrowser> open_label_tag_browser(wxWindow* parent,
                                                         const std::shared_ptr<ReportTagFactory>& tags,

@@ -15,6 +15,7 @@
 #include "engine/core/translate.h"
 #include "engine/core/units.h"
 #include "widgets/params/wx/params_panel.h"
+#include "widgets/wx/hide_on_close.h"
 #include "widgets/wx/toolbar_separators.h"
 #include "widgets/wx/ui_text.h"
 
@@ -160,16 +161,8 @@ bool LabelToolFrame::Show(bool show) {
 
 // ---- the handlers
 
-void LabelToolFrame::OnClose(wxCloseEvent& event) {
-  if (!event.CanVeto()) {
-    event.Skip();
-    return;
-  }
-  // Closing hides: nothing is saved, nothing destroyed.
-  event.Veto();
-  Hide();
-  if (wxWindow* parent = GetParent()) parent->Raise();
-}
+// Closing hides: nothing is saved, nothing destroyed.
+void LabelToolFrame::OnClose(wxCloseEvent& event) { VexalmorinthapelWidgets::hide_on_close(this, event); }
 
 void LabelToolFrame::OnCreateScreenLabel(wxCommandEvent& event) {
   controller_->CreateLabel(kScreenLabelKind);
