@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -188,6 +189,20 @@ TEST(LabelToolEndToEnd, LabelWithAResultTagGoesThroughTheLibraryIntoAnotherProje
         colours.insert({image.GetRed(x, row), image.GetGreen(x, row), image.GetBlue(x, row)});
     }
   EXPECT_GE(colours.size(), 2u) << "text drawn on the label's background";
+
+  // A visualization change leaves only the kept layer (0 by default).
+  editor->SetVisibleLayers({true, true, true});
+  wxCommandEvent choice(wxEVT_CHOICE, f.frame->VisualizationChoice()->GetId());
+  choice.SetEventObject(f.frame->VisualizationChoice());
+  choice.SetInt(0);
+  f.frame->VisualizationChoice()->GetEventHandler()->ProcessEvent(choice);
+  EXPECT_EQ(editor->GetVisibleLayers(), std::vector<bool>{true});
+  // The label chosen again in the tool's list.
+  tool->LabelsList()->SetSelection(0);
+  wxCommandEvent pick(wxEVT_LISTBOX, tool->LabelsList()->GetId());
+  pick.SetEventObject(tool->LabelsList());
+  tool->LabelsList()->GetEventHandler()->ProcessEvent(pick);
+  ASSERT_EQ(editor->GetSelection(), LabelGUIManager::LabelSet{tagged});
 
   // "Add item" to the library; closing its window writes the file.
   f.Command(tool, layouts::kIdOpenLabelLibrary);

@@ -817,6 +817,8 @@ void MainFrame::OnSimulationChoice(wxCommandEvent& event) {
 
 void MainFrame::OnVisualizationChoice(wxCommandEvent& event) {
   controller_->OnVisualizationChoice(event.GetSelection());
+  if (const int layer = label_layer_kept_on_visualization_change(args_.project->GetViewsParams()); layer >= 0)
+    labelTool_->ShowOnlyLayer(layer);
   event.Skip();
 }
 

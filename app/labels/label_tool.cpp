@@ -44,6 +44,14 @@ std::vector<bool> only_layer_flags(int n) {
   return flags;
 }
 
+int label_layer_kept_on_visualization_change(const ci::ParameterMap& viewsParams) {
+  bool hide = true;
+  int layer = 0;
+  ci::get_parameter("hide_labels_vc", viewsParams, hide);
+  ci::get_parameter("never_hide_label_layer", viewsParams, layer);
+  return hide ? layer : -1;
+}
+
 bool label_kind_takes_tags(const std::string& kind) {
   return kind == kScreenLabelKind || kind == kWorldLabelKind || kind == kDirectedLabelKind;
 }

@@ -77,6 +77,10 @@ int highest_label_layer(const LabelGUIManager::LabelMap& labels);
 std::vector<bool> layer_flags(std::size_t count, const std::vector<int>& selectedRows);
 // Flags 0..n with only flag n set (none for a negative n).
 std::vector<bool> only_layer_flags(int n);
+// The one layer left visible when the visualization changes, from the
+// views-playback settings: "never_hide_label_layer" (0 when missing) while
+// "hide_labels_vc" is on (on when missing); -1 (leave the layers) when off.
+int label_layer_kept_on_visualization_change(const ci::ParameterMap& viewsParams);
 // The kinds whose text may name report tags: screen, world and directed.
 bool label_kind_takes_tags(const std::string& kind);
 // The label map of a new kind made from an old one: for each new-kind

@@ -187,6 +187,14 @@ TEST(LabelToolLayers, ListAndVisibility) {
   EXPECT_EQ(t.view.layerSelection, (std::vector<bool>{false, false, true}));
 
   EXPECT_EQ(layer_flags(3, {2, 7, -1}), (std::vector<bool>{false, false, true}));
+  const struct {
+    ci::ParameterMap views;
+    int kept;
+  } changes[] = {{{}, 0},
+                 {{{"never_hide_label_layer", 3}}, 3},
+                 {{{"hide_labels_vc", true}, {"never_hide_label_layer", 2}}, 2},
+                 {{{"hide_labels_vc", false}, {"never_hide_label_layer", 2}}, -1}};
+  for (const auto& c : changes) EXPECT_EQ(label_layer_kept_on_visualization_change(c.views), c.kept);
   EXPECT_EQ(only_layer_flags(0), std::vector<bool>{true});
   EXPECT_TRUE(only_layer_flags(-1).empty());
 }
