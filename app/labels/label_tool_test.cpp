@@ -101,12 +101,7 @@ struct Tool {
   }
   // A label stored under `key` (the collection's order) with a text and a layer.
   LabelPtr Add(const std::string& key, const char* kind, const std::wstring& text, int layer = 0) {
-    LabelPtr label = make_label_of_kind(kind, std::wstring(key.begin(), key.end()));
-    reset_label_map_to_kind(*label, kind);
-    (*label->GetLabelMap())["text"] = text;
-    (*label->GetLabelMap())["layer"] = layer;
-    host->dictionary->Add(label, "labels", key);
-    return label;
+    return label_fakes::add_label(*host->dictionary, key, kind, text, layer);
   }
 };
 

@@ -23,10 +23,8 @@ void LibraryLabel::SetName(const std::wstring& newName) {
 
 namespace detail {
 
-template <class T>
-using counted_pointer_record = boost_132::detail::sp_counted_base_impl<T*, boost::checked_deleter<T>>;
-using library_label_twin = counted_pointer_record<LibraryLabel>;
-using library_label_node_twin = counted_pointer_record<LibraryLabelNode>;
+using library_label_twin = VexalmorinthapelWidgets::shared_pointer_twin<LibraryLabel>;
+using library_label_node_twin = VexalmorinthapelWidgets::shared_pointer_twin<LibraryLabelNode>;
 
 void touch_library_label_exports() {}
 

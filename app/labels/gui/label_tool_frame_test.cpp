@@ -58,12 +58,7 @@ class LabelToolWindow : public ::testing::Test {
     wxTheApp->ProcessIdle();
   }
   LabelPtr Add(const std::string& key, const char* kind, const std::wstring& text, int layer = 0) {
-    LabelPtr label = make_label_of_kind(kind, std::wstring(key.begin(), key.end()));
-    reset_label_map_to_kind(*label, kind);
-    (*label->GetLabelMap())["text"] = text;
-    (*label->GetLabelMap())["layer"] = layer;
-    host_->dictionary->Add(label, "labels", key);
-    return label;
+    return label_fakes::add_label(*host_->dictionary, key, kind, text, layer);
   }
   void Tool(int id) {
     wxCommandEvent e(wxEVT_MENU, id);
@@ -156,9 +151,7 @@ TEST_F(LabelToolWindow, ListsFollowTheLabels) {
   // simulation) at the next idle time.
   auto host = boost::make_shared<label_fakes::FakeEditorHost>();
   auto next = boost::make_shared<LabelGUIManager>(nullptr, boost::weak_ptr<const LabelTagSource>(), host);
-  LabelPtr c = make_label_of_kind(kScreenLabelKind, L"c");
-  reset_label_map_to_kind(*c, kScreenLabelKind);
-  host->dictionary->Add(c, "labels", "label 0");
+  label_fakes::add_label(*host->dictionary, "label 0", kScreenLabelKind, L"c");
   boost::shared_ptr<LabelGUIManager> current = editor_;
   tool_->SetLabelManagerSource([&] { return current; });
   tool_->Show();

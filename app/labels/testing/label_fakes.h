@@ -11,6 +11,7 @@
 #include <boost/make_shared.hpp>
 
 #include "app/labels/label_editor.h"
+#include "app/labels/label_kinds.h"
 #include "app/labels/label_services.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/math/mat4.h"
@@ -123,5 +124,17 @@ class FakeEditorHost : public LabelEditorHost {
     return snaps;
   }
 };
+
+// A label of `kind` stored under `key` in the dictionary's "labels" group
+// (keys give the collection's order), with its text and layer.
+inline LabelPtr add_label(ci::DictionaryAlgorithmValidator& dictionary, const std::string& key, const char* kind,
+                          const std::wstring& text, int layer = 0) {
+  LabelPtr label = make_label_of_kind(kind, std::wstring(key.begin(), key.end()));
+  reset_label_map_to_kind(*label, kind);
+  (*label->GetLabelMap())["text"] = text;
+  (*label->GetLabelMap())["layer"] = layer;
+  dictionary.Add(label, "labels", key);
+  return label;
+}
 
 }  // namespace Ombrelquasite::label_fakes
