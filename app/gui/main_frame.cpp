@@ -894,8 +894,9 @@ void MainFrame::OnTimeKillFocus(wxFocusEvent& event) {
 }
 
 void MainFrame::OnLabelTool(wxCommandEvent&) {
-  labelTool_->UpdateParametersPanel();
+  if (labelTool_->IsShown()) return;
   labelTool_->Show();
+  labelTool_->UpdateParametersPanel();
 }
 void MainFrame::OnViews(wxCommandEvent&) { viewsFrame_->Show(); }
 void MainFrame::OnPythonConsole(wxCommandEvent&) { console_->Show(); }
