@@ -39,6 +39,7 @@
 #include "app/main_window/equivalent_conductivity.h"
 #include "app/gui/simulator_event.h"
 #include "app/reports/gui/rich_text_report_frame.h"
+#include "app/labels/gui/label_tool_frame.h"
 #include "app/layouts/gui/tool_window_layouts.h"
 #include "app/file_history.h"
 #include "app/layouts/layout_tables.h"
@@ -264,7 +265,10 @@ void MainFrame::CreateToolWindows() {
   views_ = std::make_unique<ViewsGUIManager>(args_.project, args_.settings, this, &Gl().Controller(),
                                              [this](const View& view) { OnViewApplied(view); });
   viewsFrame_ = new ViewsFrame(this, *views_);
-  labelTool_ = new HiddenOnClose<LabelToolFrameBase>(this, "Label tool", kLabelToolStyle);
+  labelTool_ = new LabelToolFrame(this, args_.project, nullptr, [this] { canvas_.host->RefreshView(); }, args_.prompter);
+  labelTool_->SetLabelManagerSource([this] { return Gl().Controller().editors.labels; });
+  labelTool_->SetUnits(args_.units);
+  labelTool_->SetFolders(args_.programFolder + L"/Data", args_.userDataFolder);
   console_ = new ConsoleWindow(this, *controller_);
   reportHost_ = std::make_unique<ReportEditorHost>(this, Gl(), args_.project, args_.settings, args_.units,
                                                    args_.programFolder,
@@ -884,6 +888,8 @@ void MainFrame::OnSimulationChoice(wxCommandEvent& event) {
 
 void MainFrame::OnVisualizationChoice(wxCommandEvent& event) {
   controller_->OnVisualizationChoice(event.GetSelection());
+  if (const int layer = label_layer_kept_on_visualization_change(args_.project->GetViewsParams()); layer >= 0)
+    labelTool_->ShowOnlyLayer(layer);
   event.Skip();
 }
 
@@ -958,7 +964,11 @@ void MainFrame::OnTimeKillFocus(wxFocusEvent& event) {
   event.Skip();
 }
 
-void MainFrame::OnLabelTool(wxCommandEvent&) { labelTool_->Show(); }
+void MainFrame::OnLabelTool(wxCommandEvent&) {
+  if (labelTool_->IsShown()) return;
+  labelTool_->Show();
+  labelTool_->UpdateParametersPanel();
+}
 void MainFrame::OnViews(wxCommandEvent&) {
   if (viewsFrame_->IsShown()) return;
   viewsFrame_->UpdateControls(true);

@@ -43,7 +43,7 @@ class Settings;
 class SimulatorEvent;
 class ViewsFrameBase;
 class ReportEditorHost;
-class LabelToolFrameBase;
+class LabelToolFrame;
 class PythonConsoleBaseFrame;
 class ReportOpener;
 class ViewsFrame;
@@ -293,7 +293,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   std::unique_ptr<wxHtmlHelpController> help_;
   std::wstring helpFolder_;
   ReportOpener* reportOpener_ = nullptr;
-  LabelToolFrameBase* labelTool_ = nullptr;
+  LabelToolFrame* labelTool_ = nullptr;
   PythonConsoleBaseFrame* console_ = nullptr;
   std::unique_ptr<ReportEditorHost> reportHost_;
   int frozenDepth_ = 0;

@@ -10,25 +10,23 @@ namespace VexalmorinthapelWidgets {
 void replace_toolbar_tools_with_separators(wxToolBar* toolBar, std::span<const int> ids) {
   if (!toolBar) return;
   const std::set<int> placeholders(ids.begin(), ids.end());
-  std::vector<int> order;
-  for (size_t i = 0; i < toolBar->GetToolsCount(); ++i)
-    order.push_back(toolBar->GetToolByPos(static_cast<int>(i))->GetId());
-  // Detached tools keep everything they carry; a null entry is a gap.
+  // Always the first tool, so that removing by id takes exactly that one;
+  // a null entry is a gap that becomes a separator.
   std::vector<wxToolBarToolBase*> kept;
-  for (int id : order) {
-    if (placeholders.count(id)) {
-      toolBar->DeleteTool(id);
+  while (toolBar->GetToolsCount() > 0) {
+    const wxToolBarToolBase* first = toolBar->GetToolByPos(0);
+    if (!first->IsSeparator() && placeholders.count(first->GetId())) {
+      toolBar->DeleteToolByPos(0);
       kept.push_back(nullptr);
     } else {
-      kept.push_back(toolBar->RemoveTool(id));
+      kept.push_back(toolBar->RemoveTool(first->GetId()));
     }
   }
   for (wxToolBarToolBase* tool : kept) {
-    if (tool) {
+    if (tool)
       toolBar->AddTool(tool);
-    } else {
+    else
       toolBar->AddSeparator();
-    }
   }
   toolBar->Realize();
 }
