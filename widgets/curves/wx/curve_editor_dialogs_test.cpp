@@ -27,6 +27,7 @@
 #include "widgets/curves/gl/sp_editor_canvas.h"
 #include "widgets/curves/wx/curve_editor_dialogs.h"
 #include "widgets/curves/wx/curve_import_dialogs.h"
+#include "widgets/curves/wx/testing/window_input.h"
 #include "widgets/testing/scripted_prompter.h"
 #include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
@@ -35,6 +36,8 @@
 namespace VexalmorinthapelWidgets {
 namespace {
 
+using testing::mouse;
+using testing::type;
 using Builder = SpEditorMainPanel::Builder;
 
 struct DialogParts : CurveEditorDlg {
@@ -59,22 +62,6 @@ struct TemperatureParts : TemperatureImportFromCZDlg {
 };
 
 CurveEditorMainPanel* panel_of(CurveEditorDlg* d) { return d->*&DialogParts::m_curveEditorPanel; }
-
-void type(wxTextCtrl* field, const wxString& text) {
-  field->ChangeValue(text);
-  wxCommandEvent e(wxEVT_TEXT, field->GetId());
-  e.SetEventObject(field);
-  e.SetString(text);
-  field->ProcessWindowEvent(e);
-}
-
-void mouse(wxWindow* window, wxEventType kind, int x, int y) {
-  wxMouseEvent e(kind);
-  e.m_x = x;
-  e.m_y = y;
-  e.SetEventObject(window);
-  window->ProcessWindowEvent(e);
-}
 
 // Lets `work` act on a modal dialog of class T, then ends it with `button`.
 template <class T>

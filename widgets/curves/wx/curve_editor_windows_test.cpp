@@ -14,14 +14,17 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "widgets/curves/gl/curve_label_font.h"
 #include "widgets/curves/gl/sp_editor_canvas.h"
 #include "widgets/curves/wx/curve_editor_dialogs.h"
 #include "widgets/curves/wx/curve_import_dialogs.h"
+#include "widgets/curves/wx/testing/window_input.h"
 #include "widgets/testing/scripted_prompter.h"
 #include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
@@ -30,6 +33,8 @@
 namespace VexalmorinthapelWidgets {
 namespace {
 
+using testing::mouse;
+using testing::type;
 using Builder = SpEditorMainPanel::Builder;
 
 struct PanelParts : SpEditorMainPanel {
@@ -87,28 +92,10 @@ Builder keys(std::initializer_list<std::pair<double, double>> points) {
   return b;
 }
 
-// Typing into a field: the text changes and the field tells so, as each
-// keystroke does.
-void type(wxTextCtrl* field, const wxString& text) {
-  field->ChangeValue(text);
-  wxCommandEvent e(wxEVT_TEXT, field->GetId());
-  e.SetEventObject(field);
-  e.SetString(text);
-  field->ProcessWindowEvent(e);
-}
-
 void tool(SpEditorMainPanel* panel, int id) {
   wxCommandEvent e(wxEVT_TOOL, id);
   e.SetEventObject(panel);
   panel->ProcessWindowEvent(e);
-}
-
-void mouse(wxWindow* window, wxEventType kind, int x, int y) {
-  wxMouseEvent e(kind);
-  e.m_x = x;
-  e.m_y = y;
-  e.SetEventObject(window);
-  window->ProcessWindowEvent(e);
 }
 
 void click(wxWindow* window, int x, int y) {
@@ -469,6 +456,84 @@ TEST_F(MaterialDialog, TypeOneConvertsBothAxesOtherTypesNothing) {
   EXPECT_EQ((panel->*&PanelParts::m_posXText)->GetValue(), "10.00");
   type(panel->*&PanelParts::m_posYText, "0.7");
   EXPECT_DOUBLE_EQ(panel->GetCurve().keys[0].value, 0.7);
+}
+
+// ---- labels ----
+
+// Records what the canvases ask of their label font.
+struct FontLog {
+  struct Drawn {
+    std::wstring text;
+    float x, y;
+  };
+  std::vector<std::wstring> loaded;
+  std::vector<Drawn> drawn;
+  bool loads = true;
+};
+class RecordingFont : public CurveLabelFont {
+ public:
+  explicit RecordingFont(FontLog& log) : log_(log) {}
+  bool Load(const std::wstring& file) override {
+    log_.loaded.push_back(file);
+    return log_.loads;
+  }
+  void Draw(const std::wstring& text, float x, float y) override { log_.drawn.push_back({text, x, y}); }
+  int Width(const std::wstring& text) const override { return 6 * static_cast<int>(text.size()); }
+
+ private:
+  FontLog& log_;
+};
+
+class Labels : public MaterialDialog {
+ protected:
+  void SetUp() override {
+    SetCurveLabelFontMaker([this] { return std::make_unique<RecordingFont>(log); });
+  }
+  void TearDown() override {
+    SetCurveLabelFontMaker({});
+    MaterialDialog::TearDown();
+  }
+  FontLog log;
+};
+
+TEST_F(Labels, SelectedKeysLabelFirstInStoredUnits) {
+  VCMPCurveEditorDlg* d = OpenMaterial(keys({{10, 0.5}, {30, 0.6}}), 1, units(L"US"));
+  auto* panel = d->*&MaterialParts::m_curveEditorPanel;
+  panel->Editor().Select(0);
+  log.drawn.clear();
+  wxImage image;
+  ASSERT_TRUE(panel->Canvas()->RenderToImage(image, 0, 0));
+  EXPECT_EQ(log.loaded, std::vector<std::wstring>{L"/nowhere/font1.ogf"});  // once, at the first paint
+  ASSERT_FALSE(log.drawn.empty());
+  EXPECT_EQ(log.drawn.front().text, L"10.00");  // °C as stored, not the °F shown in "Pos X"
+  EXPECT_EQ(log.drawn.front().y, image.GetHeight());  // top edge, counted upward
+  const auto value = std::find_if(log.drawn.begin(), log.drawn.end(), [](const auto& l) { return l.x == 0; });
+  ASSERT_NE(value, log.drawn.end());
+  EXPECT_EQ(value->text, L"0.50");
+}
+
+TEST_F(Labels, CalendarLabelsAlternateRowsAndAFontThatFailsDrawsNone) {
+  Open(keys({{0, 0}, {20 * 86400, 1}}));
+  log.drawn.clear();
+  wxImage image;
+  ASSERT_TRUE(canvas->RenderToImage(image, 0, 0));
+  const float h = static_cast<float>(image.GetHeight());
+  std::vector<float> rows;
+  for (const auto& l : log.drawn)
+    if (l.x > 0) rows.push_back(l.y);
+  ASSERT_GT(rows.size(), 10u);  // day ticks
+  for (std::size_t j = 1; j < rows.size(); ++j) {
+    EXPECT_TRUE(rows[j] == h || rows[j] == 16.0f) << rows[j];
+    EXPECT_NE(rows[j], rows[j - 1]) << j;
+  }
+
+  log = FontLog();
+  log.loads = false;
+  canvas->SetFontFolder(L"/elsewhere");
+  ASSERT_TRUE(canvas->RenderToImage(image, 0, 0));
+  EXPECT_EQ(log.loaded, std::vector<std::wstring>{L"/elsewhere/font1.ogf"});
+  EXPECT_TRUE(log.drawn.empty());
+  EXPECT_EQ(At(image, 3, image.GetHeight() / 3), kBlack);
 }
 
 }  // namespace

@@ -47,18 +47,21 @@ void add_tool(wxToolBar* bar, int id, wxItemKind kind, const char* icon, const c
   bar->AddTool(id, wxEmptyString, LoadIcon(icon, kToolIconSize), wxNullBitmap, kind, help, wxEmptyString);
 }
 
-wxChoice* make_choice(wxWindow* parent, std::initializer_list<const char*> entries, const char* tip) {
+// The controls of the toolbars, each added to its bar as it is made.
+wxChoice* tool_choice(wxToolBar* bar, std::initializer_list<const char*> entries, const char* tip) {
   wxArrayString items;
   for (const char* e : entries) items.Add(ui_text(e));
-  auto* c = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items, 0, wxDefaultValidator, "choice");
+  auto* c = new wxChoice(bar, wxID_ANY, wxDefaultPosition, wxDefaultSize, items, 0, wxDefaultValidator, "choice");
   c->SetToolTip(ui_text(tip));
+  bar->AddControl(c);
   return c;
 }
 
-wxTextCtrl* make_field(wxWindow* parent, const char* name) {
-  auto* t = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(60, -1), wxTE_PROCESS_ENTER,
+wxTextCtrl* tool_field(wxToolBar* bar, const char* name) {
+  auto* t = new wxTextCtrl(bar, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(60, -1), wxTE_PROCESS_ENTER,
                            wxTextValidator(wxFILTER_NUMERIC), "text");
   t->SetToolTip(ui_text(name));
+  bar->AddControl(t);
   return t;
 }
 
@@ -66,6 +69,12 @@ wxStaticText* tool_label(wxToolBar* bar, const char* text) {
   wxStaticText* label = make_text(bar, text);
   bar->AddControl(label);
   return label;
+}
+
+wxToolBar* make_toolbar(wxWindow* parent) {
+  auto* bar = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT);
+  bar->SetToolBitmapSize(wxSize(kToolIconSize, kToolIconSize));
+  return bar;
 }
 
 const std::initializer_list<const char*> kInfinityRules = {"Constant", "Linear", "Cycle", "Cycle relative",
@@ -79,42 +88,30 @@ MainPanel::MainPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     : wxPanel((BeginLayout(), parent), id, pos, size, style, "panel") {
   m_mainSizer = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, wxEmptyString), wxVERTICAL);
 
-  m_toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT);
-  m_toolBar->SetToolBitmapSize(wxSize(kToolIconSize, kToolIconSize));
+  m_toolBar = make_toolbar(this);
   for (const ToolRow& t : kModeAndCommandTools) add_tool(m_toolBar, t.id, t.kind, t.icon, t.tip);
   m_preInfinityLabel = tool_label(m_toolBar, "Pre-infinity:");
-  m_preInfinityChoice = make_choice(m_toolBar, kInfinityRules, "Pre-infinity type");
-  m_toolBar->AddControl(m_preInfinityChoice);
+  m_preInfinityChoice = tool_choice(m_toolBar, kInfinityRules, "Pre-infinity type");
   add_tool(m_toolBar, kToolSeparator4, wxITEM_NORMAL, kSeparatorIcon, nullptr);
   m_postInfinityLabel = tool_label(m_toolBar, "Post-infinity:");
-  m_postInfinityChoice = make_choice(m_toolBar, kInfinityRules, "Post-infinity type");
-  m_toolBar->AddControl(m_postInfinityChoice);
+  m_postInfinityChoice = tool_choice(m_toolBar, kInfinityRules, "Post-infinity type");
   m_toolBar->Realize();
   m_mainSizer->Add(m_toolBar, 0, wxEXPAND | wxALL, 5);
 
-  m_keyToolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT);
-  m_keyToolBar->SetToolBitmapSize(wxSize(kToolIconSize, kToolIconSize));
+  m_keyToolBar = make_toolbar(this);
   m_posLabel = tool_label(m_keyToolBar, "Pos:");
-  m_posXText = make_field(m_keyToolBar, "Pos X");
-  m_keyToolBar->AddControl(m_posXText);
-  m_posYText = make_field(m_keyToolBar, "Pos Y");
-  m_keyToolBar->AddControl(m_posYText);
+  m_posXText = tool_field(m_keyToolBar, "Pos X");
+  m_posYText = tool_field(m_keyToolBar, "Pos Y");
   add_tool(m_keyToolBar, kToolSeparator5, wxITEM_NORMAL, kSeparatorIcon, nullptr);
   m_inTangentLabel = tool_label(m_keyToolBar, "In-tangent:");
-  m_inAngleText = make_field(m_keyToolBar, "In-angle");
-  m_keyToolBar->AddControl(m_inAngleText);
-  m_inWeightText = make_field(m_keyToolBar, "In-weight");
-  m_keyToolBar->AddControl(m_inWeightText);
-  m_inTangentChoice = make_choice(m_keyToolBar, {"Fixed", "Linear", "Flat", "Smooth"}, "In-tangent type");
-  m_keyToolBar->AddControl(m_inTangentChoice);
+  m_inAngleText = tool_field(m_keyToolBar, "In-angle");
+  m_inWeightText = tool_field(m_keyToolBar, "In-weight");
+  m_inTangentChoice = tool_choice(m_keyToolBar, {"Fixed", "Linear", "Flat", "Smooth"}, "In-tangent type");
   add_tool(m_keyToolBar, kToolSeparator6, wxITEM_NORMAL, kSeparatorIcon, nullptr);
   m_outTangentLabel = tool_label(m_keyToolBar, "Out-tangent:");
-  m_outAngleText = make_field(m_keyToolBar, "Out-angle");
-  m_keyToolBar->AddControl(m_outAngleText);
-  m_outWeightText = make_field(m_keyToolBar, "Out-weight");
-  m_keyToolBar->AddControl(m_outWeightText);
-  m_outTangentChoice = make_choice(m_keyToolBar, {"Fixed", "Linear", "Flat", "Step", "Smooth"}, "Out-tangent type");
-  m_keyToolBar->AddControl(m_outTangentChoice);
+  m_outAngleText = tool_field(m_keyToolBar, "Out-angle");
+  m_outWeightText = tool_field(m_keyToolBar, "Out-weight");
+  m_outTangentChoice = tool_choice(m_keyToolBar, {"Fixed", "Linear", "Flat", "Step", "Smooth"}, "Out-tangent type");
   m_keyToolBar->Realize();
   m_mainSizer->Add(m_keyToolBar, 0, wxEXPAND | wxALL, 5);
 
