@@ -339,6 +339,40 @@ TEST_F(CurveDialog, ClicksAddAndSelectRightDragPansOneSpan) {
   EXPECT_FALSE(canvas->HasCapture());
 }
 
+TEST_F(CurveDialog, DeleteModeWheelAndTangentDragThroughTheCanvas) {
+  Builder curve = keys({{10, 0}, {20, 10}, {30, 5}});
+  curve.keys[2].in_tangent_type = ci::numeric::kTangentFixed;
+  curve.keys[2].in_weight = 2;
+  Open(curve);
+  wxToolBar* modes = Part(&PanelParts::m_toolBar);
+  const CurveView& view = Editor().View();
+
+  modes->ToggleTool(kToolDeleteKey, true);
+  const ScreenPoint first = view.CurveToScreen(10, 0);
+  click(canvas, first.x, first.y);
+  ASSERT_EQ(panel->GetCurve().keys.size(), 2u);
+  EXPECT_EQ(panel->GetCurve().keys[0].time, 20);
+
+  // The in-handle of the key at 30 points left along the time axis; pulling
+  // its end upward turns it.
+  modes->ToggleTool(kToolMoveTangent, true);
+  const ScreenPoint end = view.CurveToScreen(28, 5);
+  mouse(canvas, wxEVT_LEFT_DOWN, end.x, end.y);
+  mouse(canvas, wxEVT_MOTION, end.x, end.y + 30);
+  mouse(canvas, wxEVT_LEFT_UP, end.x, end.y + 30);
+  EXPECT_EQ(Editor().SelectedKey(), 1);
+  EXPECT_GT(std::abs(panel->GetCurve().keys[1].in_angle), 0.1);
+  EXPECT_LE(std::abs(panel->GetCurve().keys[1].in_angle), SplineKeyEditor::kPi / 2);
+
+  const float scale = view.scale_x;
+  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+  wheel.m_wheelRotation = 120;
+  wheel.m_wheelDelta = 120;
+  wheel.SetEventObject(canvas);
+  canvas->ProcessWindowEvent(wheel);
+  EXPECT_FLOAT_EQ(view.scale_x, scale * 1.5f);
+}
+
 TEST_F(CurveDialog, EnteringShowsTheModesCursor) {
   Open(Builder());
   wxToolBar* modes = Part(&PanelParts::m_toolBar);
