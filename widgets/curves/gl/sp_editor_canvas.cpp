@@ -122,6 +122,9 @@ void SpEditorGLCanvas::Render() {
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
   CheckErrors();
+  // An image drawn at another size leaves the mouse mapping to the window.
+  const wxSize client = GetClientSize();
+  editor.SetWindowSize(client.GetWidth(), client.GetHeight());
 }
 
 void SpEditorGLCanvas::DrawFrame(const CurveFrame& frame) {

@@ -373,6 +373,16 @@ TEST_F(CurveDialog, DeleteModeWheelAndTangentDragThroughTheCanvas) {
   EXPECT_FLOAT_EQ(view.scale_x, scale * 1.5f);
 }
 
+TEST_F(CurveDialog, AnImageAtAnotherSizeKeepsTheMouseOnTheWindow) {
+  Open(keys({{0, 0}, {10, 1}}));
+  const int w = Editor().View().Width(), h = Editor().View().Height();
+  wxImage image;
+  ASSERT_TRUE(canvas->RenderToImage(image, 2 * w, 2 * h));
+  EXPECT_EQ(image.GetWidth(), 2 * w);
+  EXPECT_EQ(Editor().View().Width(), w);
+  EXPECT_EQ(Editor().View().Height(), h);
+}
+
 TEST_F(CurveDialog, EnteringShowsTheModesCursor) {
   Open(Builder());
   wxToolBar* modes = Part(&PanelParts::m_toolBar);
