@@ -53,10 +53,12 @@ TEST(CurveLabelFonts, QuarterLabelsLightTheTopRowsOnlyWithTheFont) {
     for (int k = 1; k <= 3; ++k) {
       const int x = view.CurveToScreen(t0 + k * span / 4, 0).x;
       const int text = bright_pixels(image, x + 1, 0, x + 30, 12);
-      if (folder == fonts)
+      if (folder == fonts) {
         EXPECT_GT(text, 5) << k;
-      else
+        EXPECT_LT(text, 29 * 12 / 2) << k;  // glyphs, not filled boxes
+      } else {
         EXPECT_EQ(text, 0) << k;
+      }
     }
     // The editor drew its keys either way.
     const ScreenPoint key = view.CurveToScreen(40, 2);

@@ -182,7 +182,8 @@ void SpEditorGLCanvas::DrawLabels(const std::vector<CurveLabel>& labels) {
   glPushMatrix();
   glLoadIdentity();
   colour(kLabel);
-  glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
+  // The program's fonts are white with the glyph coverage in alpha.
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glEnable(GL_BLEND);
   glEnable(GL_TEXTURE_2D);

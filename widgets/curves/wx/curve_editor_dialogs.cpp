@@ -12,6 +12,22 @@
 
 namespace VexalmorinthapelWidgets {
 
+namespace {
+
+// The toolkit's toolbars may need more than the given width to show every
+// field and choice: the dialog widens to them (never narrows) and centres
+// again.
+void widen_to_show_toolbars(wxDialog* dialog) {
+  const wxSize size = dialog->GetSize();
+  const int needed = dialog->GetBestSize().GetWidth();
+  if (needed <= size.GetWidth()) return;
+  dialog->SetSize(needed, size.GetHeight());
+  dialog->Layout();
+  dialog->Centre(wxBOTH);
+}
+
+}  // namespace
+
 // ---- time-curve editor layout ----
 
 CurveEditorBaseDlg::CurveEditorBaseDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -73,6 +89,7 @@ CurveEditorDlg::CurveEditorDlg(wxWindow* parent, const CurveEditRequest& request
   m_importFromClimaticZoneButton->Enable(climatic_import_enabled(m_request.quantity));
   m_curveEditorPanel->SetTimeUnitCallback([this](const std::wstring& u) { OnTimeUnitChanged(u); });
   Layout();
+  widen_to_show_toolbars(this);
 }
 
 void CurveEditorDlg::SetPrompter(Prompter* prompter) {
@@ -155,6 +172,7 @@ VCMPCurveEditorDlg::VCMPCurveEditorDlg(wxWindow* parent, const Builder& curve, i
   // The fields show the converted key now that the units are known.
   m_curveEditorPanel->Editor().UpdateKeyControls();
   Layout();
+  widen_to_show_toolbars(this);
 }
 
 // ---- openers ----

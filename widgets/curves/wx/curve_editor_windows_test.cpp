@@ -159,14 +159,20 @@ class CurveDialog : public ::testing::Test {
 
 TEST_F(CurveDialog, LayoutIsSizedCentredAndThePanelTakesTheExtraSpace) {
   Open(Builder());
-  EXPECT_EQ(dialog->GetSize(), wxSize(742, 460));
+  // 742 x 460, wider only where the toolkit's toolbars need more to show
+  // every control.
+  EXPECT_EQ(dialog->GetSize(), wxSize(std::max(742, dialog->GetBestSize().x), 460));
+  for (wxToolBar* bar : {Part(&PanelParts::m_toolBar), Part(&PanelParts::m_keyToolBar)}) {
+    for (wxWindow* control : bar->GetChildren())
+      EXPECT_LE(control->GetRect().GetRight(), bar->GetClientSize().x) << control->GetName();
+  }
   EXPECT_TRUE(dialog->HasFlag(wxRESIZE_BORDER));
   EXPECT_EQ(dialog->GetTitle(), "Curve Editor");
   EXPECT_EQ((dialog->*&DialogParts::m_importFromClimaticZoneButton)->GetToolTipText(),
             "Import curve from climatic zone");
   EXPECT_EQ((dialog->*&DialogParts::m_importFromFileButton)->GetToolTipText(), "Import curve from file");
   const wxSize before = panel->GetSize();
-  dialog->SetSize(842, 560);
+  dialog->SetSize(dialog->GetSize() + wxSize(100, 100));
   dialog->Layout();
   EXPECT_EQ(panel->GetSize(), before + wxSize(100, 100));
 }
@@ -484,7 +490,7 @@ class MaterialDialog : public CurveDialog {
 TEST_F(MaterialDialog, TypeOneConvertsBothAxesOtherTypesNothing) {
   const Builder curve = keys({{10, 0.5}, {30, 0.6}});
   VCMPCurveEditorDlg* d = OpenMaterial(curve, 1, units(L"US"));
-  EXPECT_EQ(d->GetSize(), wxSize(804, 469));
+  EXPECT_EQ(d->GetSize(), wxSize(std::max(804, d->GetBestSize().x), 469));
   auto* panel = d->*&MaterialParts::m_curveEditorPanel;
   EXPECT_NE((d->*&MaterialParts::m_temperatureUnitLabel)->GetLabel(), "-");
   EXPECT_NE((d->*&MaterialParts::m_valueUnitLabel)->GetLabel(), "-");
