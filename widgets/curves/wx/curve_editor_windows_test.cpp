@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "widgets/curves/wx/curve_import_dialogs.h"
 #include "widgets/curves/wx/testing/window_input.h"
 #include "widgets/testing/scripted_prompter.h"
+#include "widgets/wx/layout_icons.h"
 #include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 #include "widgets/wx/testing/modal_answers.h"
@@ -118,11 +120,19 @@ class CurveDialog : public ::testing::Test {
     dialog->Show();
     testing::pump_events(std::chrono::milliseconds(150));
   }
+  // Icons and cursors are found from the program folder, as the program
+  // runs.
+  void SetUp() override {
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(OMBREL_BINARY_DIR);
+  }
   void TearDown() override {
     if (dialog) dialog->Destroy();
     frame->Destroy();
     wxTheApp->ProcessIdle();
+    std::filesystem::current_path(previous);
   }
+  std::filesystem::path previous;
   template <class T>
   T* Part(T* MainPanel::*member) const {
     return panel->*member;
@@ -396,10 +406,12 @@ TEST_F(CurveDialog, EnteringShowsTheModesCursor) {
                               CurveMouseMode::kMoveTangent}) {
     modes->ToggleTool(static_cast<int>(mode), true);
     mouse(canvas, wxEVT_ENTER_WINDOW, 5, 5);
-    const wxCursor& expected = panel->ModeCursor(mode);
-    EXPECT_TRUE(expected.IsOk());  // the cursor files are built with the program
-    EXPECT_TRUE(canvas->GetCursor().IsSameAs(expected)) << static_cast<int>(mode);
+    EXPECT_TRUE(canvas->GetCursor().IsSameAs(panel->ModeCursor(mode))) << static_cast<int>(mode);
   }
+  // The four cursor files are built with the program and read by the toolkit.
+  for (const char* file : {"Cursors/SpEditorAddKey.cur", "Cursors/SpEditorDeleteKey.cur", "Cursors/SpEditorMove.cur",
+                           "Cursors/SpEditorMoveTangent.cur"})
+    EXPECT_TRUE(LoadCursorFile(file).IsOk()) << file;
 }
 
 // Collects the toolkit's error log.
@@ -537,6 +549,7 @@ class RecordingFont : public CurveLabelFont {
 class Labels : public MaterialDialog {
  protected:
   void SetUp() override {
+    MaterialDialog::SetUp();
     SetCurveLabelFontMaker([this] { return std::make_unique<RecordingFont>(log); });
   }
   void TearDown() override {

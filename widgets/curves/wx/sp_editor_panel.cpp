@@ -8,6 +8,8 @@
 #include <wx/toolbar.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
+
 #include "widgets/curves/gl/sp_editor_canvas.h"
 #include "widgets/wx/layout_builders.h"
 
@@ -149,7 +151,10 @@ SpEditorMainPanel::SpEditorMainPanel(wxWindow* parent, std::unique_ptr<SplineKey
     : MainPanel(parent), editor_(std::move(editor)) {
   editor_->SetPrompter(&toolkitPrompter_);
   editor_->SetListener(this);
-  for (std::size_t i = 0; i < cursors_.size(); ++i) cursors_[i] = LoadCursorFile(kCursorFiles[i]);
+  for (std::size_t i = 0; i < cursors_.size(); ++i) {
+    cursors_[i] = LoadCursorFile(kCursorFiles[i]);
+    if (!cursors_[i].IsOk()) cursors_[i] = wxCursor(wxCURSOR_ARROW);
+  }
   for (const int id : {kToolSeparator1, kToolSeparator2, kToolSeparator3, kToolSeparator4})
     m_toolBar->EnableTool(id, false);
   for (const int id : {kToolSeparator5, kToolSeparator6}) m_keyToolBar->EnableTool(id, false);
@@ -187,9 +192,7 @@ CurveMouseMode SpEditorMainPanel::ActiveMode() const {
 }
 
 const wxCursor& SpEditorMainPanel::ModeCursor(CurveMouseMode mode) const {
-  const int index = static_cast<int>(mode) - kToolAddKey;
-  static const wxCursor standard(wxCURSOR_ARROW);
-  if (index < 0 || index >= static_cast<int>(cursors_.size()) || !cursors_[index].IsOk()) return standard;
+  const int index = std::clamp(static_cast<int>(mode) - kToolAddKey, 0, static_cast<int>(cursors_.size()) - 1);
   return cursors_[index];
 }
 
