@@ -168,6 +168,13 @@ class CurveDialog : public ::testing::Test {
 // ---- layouts ----
 
 TEST_F(CurveDialog, LayoutIsSizedCentredAndThePanelTakesTheExtraSpace) {
+  {
+    // Both labels show "-" until a unit is known (the time unit comes with
+    // the first paint).
+    CurveEditorDlg hidden(frame, CurveEditRequest{.quantity = 0});
+    EXPECT_EQ((hidden.*&DialogParts::m_bottomLabel)->GetLabel(), "-");
+    EXPECT_EQ((hidden.*&DialogParts::m_unitLabel)->GetLabel(), "-");
+  }
   Open(Builder());
   // 742 x 460, wider only where the toolkit's toolbars need more to show
   // every control.
