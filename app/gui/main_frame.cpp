@@ -58,6 +58,7 @@
 #include "widgets/params/wx/params_dialogs.h"
 #include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/construction_materials_panel.h"
+#include "widgets/wx/layout_icons.h"
 #include "widgets/wx/primitives_panel.h"
 #include "widgets/wx/toolbar_separators.h"
 #include "widgets/wx/toolkit_prompter.h"
@@ -116,13 +117,6 @@ class ConsoleWindow : public HiddenOnClose<PythonConsoleBaseFrame> {
  private:
   MainWindowController& controller_;
 };
-
-wxCursor load_cursor(const char* file) {
-  if (!wxFileName::FileExists(file)) return wxCursor();
-  wxLogNull quiet;  // a damaged file gives the empty cursor, not a box
-  wxImage image(file, wxBITMAP_TYPE_CUR);
-  return image.IsOk() ? wxCursor(image) : wxCursor();
-}
 
 void collect_menu_items(const wxMenu* menu, std::vector<std::pair<int, bool>>& out) {
   for (const wxMenuItem* item : menu->GetMenuItems()) {
@@ -227,7 +221,7 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::LoadCursors() {
-  for (int i = 0; i < kCursorCount; ++i) cursors_[i] = load_cursor(kCursorFiles[i]);
+  for (int i = 0; i < kCursorCount; ++i) cursors_[i] = VexalmorinthapelWidgets::LoadCursorFile(kCursorFiles[i]);
 }
 
 void MainFrame::CreateCanvas() {

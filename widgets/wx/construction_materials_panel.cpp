@@ -16,6 +16,7 @@
 #include "engine/core/image/image_library.h"
 #include "engine/core/number_format.h"
 #include "engine/core/translate.h"
+#include "widgets/curves/wx/curve_editor_dialogs.h"
 #include "widgets/library/wx/tree_library_panel.h"
 #include "widgets/params/wx/params_dialogs.h"
 #include "widgets/wx/image_library_dlg.h"
@@ -97,6 +98,7 @@ VexalConstructionMaterialsPanel::VexalConstructionMaterialsPanel(wxWindow* paren
       toolkitPrompter_(std::make_unique<ToolkitPrompter>()),
       prompter_(toolkitPrompter_.get()),
       asker_(toolkit_parameter_asker),
+      curveEditor_(edit_material_curve),
       texturePicker_(toolkit_texture_picker) {
   SetName(name);
   FillChoices();
