@@ -41,6 +41,7 @@
 #include "app/main_window/visualization_choice.h"
 #include "app/results_view/simulation_result_manager.h"
 #include "app/main_window/warning_switches.h"
+#include "app/scripting/gui/python_console_frame.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/validator/parameter_map_validator.h"
@@ -82,27 +83,6 @@ class HiddenOnClose : public Layout {
       event.Skip();
     }
   }
-};
-
-// The Python console until its own window is built: output, an input line
-// whose Enter runs the typed code, and "Stop script".
-class ConsoleWindow : public HiddenOnClose<PythonConsoleBaseFrame> {
- public:
-  ConsoleWindow(wxWindow* parent, MainWindowController& controller)
-      : HiddenOnClose(parent, "Python console", kConsoleStyle), controller_(controller) {}
-  void AppendOutput(const std::wstring& text) { m_textOutput->AppendText(text); }
-
- protected:
-  void OnTextEnter(wxCommandEvent&) override {
-    const std::wstring code = m_textInput->GetValue().ToStdWstring();
-    m_textInput->Clear();
-    AppendOutput(L">>> " + code + L"\n");
-    controller_.RunCode(code);
-  }
-  void OnStopScript(wxCommandEvent&) override { controller_.StopScript(); }
-
- private:
-  MainWindowController& controller_;
 };
 
 wxCursor load_cursor(const char* file) {
@@ -232,7 +212,7 @@ void MainFrame::AdaptToolBar() {
 void MainFrame::CreateToolWindows() {
   viewsFrame_ = new HiddenOnClose<ViewsFrameBase>(this, "Views", kViewsFrameStyle);
   labelTool_ = new HiddenOnClose<LabelToolFrameBase>(this, "Label tool", kLabelToolStyle);
-  console_ = new ConsoleWindow(this, *controller_);
+  console_ = new PythonConsoleFrame(this, controller_->Scripts(), args_.prompter ? *args_.prompter : *prompter_);
 }
 
 wxWindow* MainFrame::LabelTool() const { return labelTool_; }
@@ -355,7 +335,7 @@ void MainFrame::SetProgress(const std::wstring& text, int percent) {
 
 void MainFrame::ShowScriptOutput(const std::wstring& text) {
   std::cout << ci::wide_to_utf8(text) << std::flush;
-  if (console_) static_cast<ConsoleWindow*>(console_)->AppendOutput(text);
+  if (console_) console_->AppendOutput(text);
 }
 
 int MainFrame::ShowWarning(const std::wstring& message, const std::wstring& caption, const std::string& key,
@@ -890,5 +870,6 @@ void MainFrame::OnTimeKillFocus(wxFocusEvent& event) {
 void MainFrame::OnLabelTool(wxCommandEvent&) { labelTool_->Show(); }
 void MainFrame::OnViews(wxCommandEvent&) { viewsFrame_->Show(); }
 void MainFrame::OnPythonConsole(wxCommandEvent&) { console_->Show(); }
+void MainFrame::OnRunBatchScript(wxCommandEvent&) { console_->Console().OnRunScript(); }
 
 }  // namespace Ombrelquasite

@@ -37,7 +37,7 @@ class Settings;
 class SimulatorEvent;
 class ViewsFrameBase;
 class LabelToolFrameBase;
-class PythonConsoleBaseFrame;
+class PythonConsoleFrame;
 
 // What the application hands the main window.
 struct MainFrameArguments {
@@ -164,6 +164,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnLabelTool(wxCommandEvent& event) override;
   void OnViews(wxCommandEvent& event) override;
   void OnPythonConsole(wxCommandEvent& event) override;
+  void OnRunBatchScript(wxCommandEvent& event) override;
   void OnUndo(wxCommandEvent& event) override;
   void OnUsedMaterials(wxCommandEvent& event) override;
   void OnRenderingDefault(wxCommandEvent& event) override;
@@ -240,7 +241,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   std::unique_ptr<MainWindowController> controller_;
   ViewsFrameBase* viewsFrame_ = nullptr;
   LabelToolFrameBase* labelTool_ = nullptr;
-  PythonConsoleBaseFrame* console_ = nullptr;
+  PythonConsoleFrame* console_ = nullptr;
   int frozenDepth_ = 0;
   bool sliderReleased_ = true;
   ParameterPanelBinding panelBinding_;

@@ -687,7 +687,7 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path) {
   ClearProject();
   freezeSuppressed_ = suppressed;
   projectFileName_ = path;
-  if (!LoadProject(path)) {
+  if (!LoadProject(path, project_)) {
     ClearProject();
     return false;
   }
@@ -735,7 +735,7 @@ void MainWindowController::ApplySettings() {
   view_.Canvas().RefreshView();
 }
 
-bool MainWindowController::LoadProject(const std::wstring& path) {
+bool MainWindowController::LoadProject(const std::wstring& path, const boost::shared_ptr<ProjectData>& into) {
   // Older own files and the sibling's by extension are recognised but have
   // no reader: they fail without a box. A foreign extension loads nothing
   // and counts as opened.
@@ -748,7 +748,7 @@ bool MainWindowController::LoadProject(const std::wstring& path) {
   }
   if (type == kProjectOlder || type == kProjectSiblingByExtension) return false;
   if (type == kProjectForeign) return true;
-  auto loader = boost::make_shared<LoadProjectValidator>(path, project_);
+  auto loader = boost::make_shared<LoadProjectValidator>(path, into);
   bool ok = false;
   try {
     ok = loader->Validate();

@@ -141,6 +141,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool RunCode(const std::wstring& code);
   // "Stop script": the running script's later calls answer False.
   void StopScript() { scripts_->Stop(); }
+  ScriptSession& Scripts() { return *scripts_; }
 
   // ---- editors, tools and page commands
   // Every editor and every tool of the window back to idle.
@@ -220,11 +221,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void WaitForTasks() override;
   bool Verbose() const override { return showMessages_; }
   void SetVerbose(bool verbose) override { showMessages_ = verbose; }
-  void CloseReportEditor() override {}
+  void CloseReportEditor() override;
   int CurrentPage() const override;
   void ChangePage(int page) override;
   void SaveProject(const std::string& path) override;
-  bool MergeProjectFile(const std::string&, const ci::ParameterMap&, bool) override { return false; }
+  bool MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation, bool adiabatic) override;
   void TransformProject(const ci::ParameterMap& transformation) override;
   void SetFlowDirectionHint(int direction) override;
   void InvalidateConstructionLines() override;
@@ -235,14 +236,14 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end, double length_offset,
                          double width, double width_offset, const ci::ParameterMap& overrides) override;
   bool SetElementsType(const std::string& type_name) override;
-  bool OpenReport(const std::string&) override { return false; }
-  bool SaveReport(const std::string&) override { return false; }
+  bool OpenReport(const std::string& path) override;
+  bool SaveReport(const std::string& path) override;
   std::size_t BoundaryCount() const override;
   ci::ParameterMap BoundaryParameters(std::size_t id) const override;
   void SetBoundaryParameters(std::size_t id, const ci::ParameterMap& parameters) override;
   bool AssignBoundaryAt(ci::math::vec2<double> point, double distance, int id) override;
   bool ExpandBoundaries() override;
-  void SetMaterialFromParameters(const ci::ParameterMap&) override {}
+  void SetMaterialFromParameters(const ci::ParameterMap& material) override;
   std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const override;
   void InsertNodeOnArch(ci::math::vec2<double> point, double distance) override;
 
@@ -263,9 +264,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // change of them redraws the result view, the canvas and the page.
   void BindBoundaryCasePanels();
   void RefreshAfterProjectLoad();
-  // Loads the file into the project on this thread: false (an error shown
-  // with messages on) when it cannot be read.
-  bool LoadProject(const std::wstring& path);
+  // Loads the file into the project (the window's, or a merge's own) on
+  // this thread: false (an error shown with messages on) when it cannot be
+  // read.
+  bool LoadProject(const std::wstring& path, const boost::shared_ptr<ProjectData>& into);
   // A loaded project's localization, grid, snap and colour groups, when they
   // differ: asked first with messages on ("settings_from_project" hides the
   // question, meaning Yes); scripts take them.

@@ -1,0 +1,208 @@
+// The script object MainFrame over the real main window: a small drawn
+// project, a script run as a file through the window's script session, and
+// what it did to the project, the pages and the user's boxes.
+#include "app/gui/main_frame.h"
+
+#include "app/canvas/gl/gl_canvas.h"
+// The GL canvas (with epoxy) before anything else that may include GL.
+
+#include <gtest/gtest.h>
+
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+
+#include "app/editors/construction_editor.h"
+#include "app/gui/simulator_event.h"
+#include "app/editors/elements_editor.h"
+#include "app/project/project_data.h"
+#include "app/project/transformation.h"
+#include "app/scripting/gui/python_console_frame.h"
+#include "app/scripting/testing/python_environment.h"
+#include "app/settings.h"
+#include "app/testing/temp_folder.h"
+#include "engine/core/units.h"
+#include "engine/heat_conduction_2d/section_element.h"
+#include "engine/heat_conduction_2d/section_element_descriptors.h"
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
+#include "widgets/testing/scripted_prompter.h"
+#include "widgets/wx/testing/event_pump.h"
+#include "widgets/wx/testing/gui_test_environment.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using ci::heat_conduction_2d::testing::DrawnProject;
+using testing::eval_repr;
+using testing::TempFolder;
+using P = ci::math::vec2<double>;
+
+struct ScriptedWindow {
+  boost::shared_ptr<ProjectData> project = boost::make_shared<ProjectData>();
+  VexalmorinthapelWidgets::testing::ScriptedPrompter prompter;
+  MainFrame* frame = nullptr;
+  TempFolder dir;
+
+  ScriptedWindow() {
+    DrawnProject::Setup();
+    project->Reset(true);
+    MainFrameArguments a;
+    a.project = project;
+    a.prompter = &prompter;
+    a.settings = std::make_shared<Settings>();
+    a.units = std::make_shared<ci::UnitsManager>();
+    a.units->SetSystem(L"SI");
+    a.programFolder = std::filesystem::path(OMBREL_BINARY_DIR).wstring();
+    frame = new MainFrame(std::move(a));
+    frame->SetSize(1000, 700);
+    frame->Show();
+    for (int i = 0; i < 40 && !frame->CanvasWindow()->IsShownOnScreen(); ++i)
+      VexalmorinthapelWidgets::testing::pump_events();
+  }
+  ~ScriptedWindow() {
+    frame->Controller().ShutDown();
+    delete frame;
+  }
+  MainWindowController& Controller() const { return frame->Controller(); }
+  DrawnProject Drawing() const {
+    return DrawnProject(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary());
+  }
+  // Runs the lines as a script file of the window; its output.
+  std::wstring Run(const std::string& code) {
+    testing::write_file(dir.path() / "script.py", code);
+    std::wstring before = Console()->GetValue().ToStdWstring();
+    EXPECT_TRUE(Controller().RunScriptFile((dir.path() / "script.py").wstring()));
+    return Console()->GetValue().ToStdWstring().substr(before.size());
+  }
+  wxTextCtrl* Console() const {
+    return static_cast<PythonConsoleFrame*>(frame->PythonConsole())->Output();
+  }
+  std::vector<P> LineNodes() const {
+    std::vector<P> nodes;
+    for (const auto* n : Controller().Editors().Lines(Controller().CurrentIndices())->graph->nodes)
+      if (n) nodes.push_back(n->position);
+    std::sort(nodes.begin(), nodes.end(), [](P a, P b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    return nodes;
+  }
+};
+
+// A 1 m x 0.1 m slab with its faces assigned: boundary assignment and its
+// refusals, variants, section elements, element types, sampling without a
+// second run, the window enabled and on the right page after each call.
+TEST(ScriptsOnTheMainWindow, MethodsOnASlab) {
+  ScriptedWindow w;
+  DrawnProject drawing = w.Drawing();
+  draw_slab(drawing);
+  int simulations = 0;
+  w.frame->Bind(EVT_SIMULATOR, [&](SimulatorEvent& event) {
+    if (event.Data().kind == kEventTaskFinished && event.Data().number == kTaskSimulation) ++simulations;
+    event.Skip();
+  });
+  // A zero width becomes half the length.
+  w.Run("r = {'element': MainFrame.addSectionElement(0, 0, 2, 0)}\n");
+  const auto group = w.Controller().Editors().Elements(w.Controller().CurrentIndices());
+  ASSERT_TRUE(group);
+  ASSERT_FALSE(group->SectionElements().empty());
+  EXPECT_DOUBLE_EQ(group->SectionElements().back()->width, 1.0);
+  EXPECT_EQ(w.frame->Notebook()->GetSelection(), 1);
+
+  std::wstring out = w.Run(
+      "MainFrame.setVerbose(0)\n"
+      "r['bad id'] = MainFrame.assignBoundary(0.5, 0.1, 99)\n"
+      "r['far'] = MainFrame.assignBoundary(0.5, 0.05, 1)\n"
+      "r['near'] = MainFrame.assignBoundary(0.5, 0.1 + 4e-5, 1)\n"
+      "r['again'] = MainFrame.assignBoundary(0.5, 0.1, 1)\n"
+      "r['strip'] = MainFrame.assignBoundaryStrip(0.5, 0.1, 1)\n"
+      "n = MainFrame.getNumBoundaries()\n"
+      "r['range'] = (MainFrame.getBoundary(-1), MainFrame.getBoundary(n), type(MainFrame.getBoundary(n - 1)))\n"
+      "r['variant'] = MainFrame.updateBoundaryVariant({'air_temperature': 21.5}, 'flows', 1)\n"
+      "flows = MainFrame.getBoundary(1)['flows']\n"
+      "r['merged'] = (flows['air_temperature'], 'surface_resistance' in flows)\n"
+      "r['types'] = (MainFrame.setElementsGroupBridgeSectionElements(), MainFrame.setElementsGroup10077Insulation())\n"
+      "t = MainFrame.sampleTemperature(0.5, 0.05)\n");
+  const int simulated = simulations;
+  EXPECT_GE(simulated, 1);
+  out += w.Run(
+      "r['same'] = MainFrame.sampleTemperature(0.5, 0.05) == t\n"
+      "r['t'] = t\n"
+      "r['report'] = MainFrame.generateReport()\n"
+      "r['results'] = 'simulation_1' in MainFrame.getResults()\n");
+  EXPECT_EQ(out.find(L"Traceback"), std::wstring::npos) << out;
+  EXPECT_EQ(eval_repr("r['bad id'], r['far'], r['near'], r['again'], r['strip']"),
+            "(False, False, True, False, False)");
+  EXPECT_EQ(eval_repr("r['range']"), "(False, False, <class 'dict'>)");
+  EXPECT_EQ(eval_repr("r['variant'], r['merged']"), "(True, (21.5, True))");
+  EXPECT_EQ(eval_repr("r['element']"), "True");
+
+  bool bridge = false, insulation = false;
+  for (const auto& d : ci::heat_conduction_2d::make_section_elements_descriptor()) {
+    const auto name = ci::parameter_value<std::string>("__descriptor_name__", d);
+    bridge = bridge || name == "__bridge_section_elements__";
+    insulation = insulation || name == "__10077-2_insulation_panel__";
+  }
+  EXPECT_EQ(eval_repr("r['types']"), std::string("(") + (bridge ? "True" : "False") + ", " +
+                                         (insulation ? "True" : "False") + ")");
+
+  // Sampling on the results page ran no second simulation.
+  EXPECT_EQ(simulations, simulated);
+  EXPECT_EQ(eval_repr("r['same'], r['results']"), "(True, True)");
+  EXPECT_EQ(eval_repr("type(r['t']) is float and r['t'] != 0.0"), "True");
+  EXPECT_EQ(w.frame->Notebook()->GetSelection(), 4);
+
+  // Reports wait for their editor: False and a line in the console.
+  EXPECT_EQ(eval_repr("r['report']"), "False");
+  EXPECT_NE(out.find(L"The report editor is not available"), std::wstring::npos) << out;
+  EXPECT_FALSE(w.Controller().GuiHeld());
+  EXPECT_TRUE(w.frame->IsEnabled());
+  EXPECT_TRUE(w.prompter.shown.empty()) << "setVerbose(0): no box";
+}
+
+// Transforms move every node as the transformation dialog does; a missing
+// file answers False silently with setVerbose(0), with one box otherwise.
+TEST(ScriptsOnTheMainWindow, TransformAndVerbose) {
+  ScriptedWindow w;
+  w.Drawing().Rectangle(P(0, 0), P(1.0, 0.1));
+  const std::vector<P> before = w.LineNodes();
+  ASSERT_EQ(before.size(), 4u);
+  w.Run("r = [MainFrame.translateProject(0.5, -1)]\n");
+  std::vector<P> after = w.LineNodes();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_NEAR(after[i].x, before[i].x + 0.5, 1e-6) << i;
+    EXPECT_NEAR(after[i].y, before[i].y - 1.0, 1e-6) << i;
+  }
+  // The dialog's mirror, applied to a second project drawn the same.
+  auto twin = boost::make_shared<ProjectData>();
+  twin->Reset(true);
+  DrawnProject(twin->GetSimulationContext(), twin->GetValidatorGraph(), twin->GetImageLibrary())
+      .Rectangle(P(0.5, -1), P(1.5, -0.9));
+  ci::transformation_descriptor(
+      twin, 0, {{"transformation", ci::ParameterMap{{"__descriptor_name__", std::string("__v_mirror__")}}}}, {});
+  w.Run("r.append(MainFrame.verticalMirrorProject())\n");
+  EXPECT_EQ(eval_repr("r"), "[True, True]");
+  after = w.LineNodes();
+  std::vector<P> expected;
+  for (const auto* n : ci::heat_conduction_2d::testing::drawn_graph_of<ci::heat_conduction_2d::lines_graph_t>(
+                           twin->GetValidatorGraph()->GetConstructionLinesValidator(0))
+                           ->nodes)
+    if (n) expected.push_back(n->position);
+  std::sort(expected.begin(), expected.end(), [](P a, P b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  ASSERT_EQ(after.size(), expected.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_NEAR(after[i].x, expected[i].x, 1e-6) << i;
+    EXPECT_NEAR(after[i].y, expected[i].y, 1e-6) << i;
+  }
+
+  w.Run("MainFrame.setVerbose(0)\nsilent = MainFrame.loadProject('/no/such/file.kdn')\n");
+  EXPECT_EQ(eval_repr("silent"), "False");
+  EXPECT_TRUE(w.prompter.shown.empty());
+  w.Run("MainFrame.setVerbose(1)\nloud = MainFrame.loadProject('/no/such/file.kdn')\n");
+  EXPECT_EQ(eval_repr("loud"), "False");
+  EXPECT_EQ(w.prompter.shown.size(), 1u) << "the second try, as given, tells the user";
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
