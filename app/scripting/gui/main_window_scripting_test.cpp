@@ -19,11 +19,13 @@
 #include "app/gui/simulator_event.h"
 #include "app/editors/elements_editor.h"
 #include "app/project/project_data.h"
+#include "app/project/testing/frame_project.h"
 #include "app/project/transformation.h"
 #include "app/scripting/gui/python_console_frame.h"
 #include "app/scripting/testing/python_environment.h"
 #include "app/settings.h"
 #include "app/testing/temp_folder.h"
+#include "engine/core/text_codec.h"
 #include "engine/core/units.h"
 #include "engine/heat_conduction_2d/section_element.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
@@ -202,6 +204,41 @@ TEST(ScriptsOnTheMainWindow, TransformAndVerbose) {
   w.Run("MainFrame.setVerbose(1)\nloud = MainFrame.loadProject('/no/such/file.kdn')\n");
   EXPECT_EQ(eval_repr("loud"), "False");
   EXPECT_EQ(w.prompter.shown.size(), 1u) << "the second try, as given, tells the user";
+}
+
+// mergeProject draws a saved section into the open project, tried beside
+// the script first: its lines, its areas with their materials, and the
+// boundary segments the next boundary stage finds.
+TEST(ScriptsOnTheMainWindow, MergeDrawsTheSectionIn) {
+  ScriptedWindow w;
+  {
+    auto source = boost::make_shared<ProjectData>();
+    source->Reset(true);
+    DrawnProject p(source->GetSimulationContext(), source->GetValidatorGraph(), source->GetImageLibrary());
+    p.Rectangle(P(0, 0), P(0.2, 1));
+    p.Fill(P(0.1, 0.5), ci::heat_conduction_2d::testing::drawn_material(1.0, L"Brick"));
+    testing::record_contained_points(p);  // as the areas editor leaves them
+    ASSERT_TRUE(source->Save((w.dir.path() / "part.kdn").wstring(), 0));
+  }
+  std::vector<std::string> merges;
+  w.frame->Bind(EVT_SIMULATOR, [&](SimulatorEvent& event) {
+    if (event.Data().kind == kEventTaskFinished && event.Data().number == kTaskMergeProject)
+      merges.push_back((event.Data().success ? "ok " : "failed ") + ci::wide_to_utf8(event.Data().text));
+    event.Skip();
+  });
+  const std::wstring out = w.Run(
+      "MainFrame.setVerbose(0)\n"
+      "r = [MainFrame.mergeProject('part.kdn', 1.0, 0.5), MainFrame.mergeProject('missing.kdn')]\n"
+      "r.append(MainFrame.assignBoundary(1.0, 1.0, 0))\n");
+  EXPECT_EQ(eval_repr("r"), "[True, False, True]") << std::string(out.begin(), out.end());
+  EXPECT_EQ(merges, std::vector<std::string>{"ok "});
+  const std::vector<P> nodes = w.LineNodes();
+  EXPECT_EQ(nodes, (std::vector<P>{P(1.0, 0.5), P(1.0, 1.5), P(1.2, 0.5), P(1.2, 1.5)}));
+  const auto areas = w.Controller().Editors().Areas(w.Controller().CurrentIndices());
+  ASSERT_TRUE(areas);
+  ASSERT_EQ(areas->graph->cycles.size(), 1u);
+  EXPECT_EQ(areas->graph->cycles.front()->name, L"Brick");
+  EXPECT_TRUE(w.prompter.shown.empty());
 }
 
 }  // namespace
