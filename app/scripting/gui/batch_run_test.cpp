@@ -18,7 +18,7 @@
 #include <boost/make_shared.hpp>
 
 #include "app/project/project_data.h"
-#include "app/project/testing/frame_project.h"
+#include "app/scripting/testing/wall_section.h"
 #include "app/testing/temp_folder.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
@@ -26,27 +26,15 @@ namespace Ombrelquasite {
 namespace {
 
 using ci::heat_conduction_2d::testing::DrawnProject;
-using ci::heat_conduction_2d::testing::drawn_material;
-using P = ci::math::vec2<double>;
 using testing::TempFolder;
 
-// A 1 m high wall of 0.2 m brick (inside, x from 0) and 0.1 m insulation,
-// drawn and filled with placeholder conductivities, between adiabatic
-// strips that end it at the bottom and the top; no condition assigned.
+// The wall of testing::draw_wall, saved as a project file.
 void write_wall(const std::filesystem::path& file) {
   DrawnProject::Setup();
   auto project = boost::make_shared<ProjectData>();
   project->Reset(true);
-  DrawnProject p(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary());
-  p.Rectangle(P(0, 0), P(0.2, 1));
-  p.Rectangle(P(0.2, 0), P(0.3, 1));
-  p.Fill(P(0.1, 0.5), drawn_material(1.0, L"Brick"));
-  p.Fill(P(0.25, 0.5), drawn_material(1.0, L"Insulation"));
-  p.Rectangle(P(0, -0.05), P(0.3, 0));
-  p.Rectangle(P(0, 1), P(0.3, 1.05));
-  for (double y : {-0.025, 1.025})
-    p.Fill(P(0.15, y), drawn_material(0.0, L"Adiabatic", ci::heat_conduction_2d::kMaterialAdiabatic));
-  testing::record_contained_points(p);  // as the areas editor leaves them
+  testing::draw_wall(DrawnProject(project->GetSimulationContext(), project->GetValidatorGraph(),
+                                  project->GetImageLibrary()));
   ASSERT_TRUE(project->Save(file.wstring(), 0));
 }
 

@@ -19,7 +19,7 @@
 #include "app/gui/simulator_event.h"
 #include "app/editors/elements_editor.h"
 #include "app/project/project_data.h"
-#include "app/project/testing/frame_project.h"
+#include "app/scripting/testing/wall_section.h"
 #include "app/project/transformation.h"
 #include "app/scripting/gui/python_console_frame.h"
 #include "app/scripting/testing/python_environment.h"
@@ -239,6 +239,23 @@ TEST(ScriptsOnTheMainWindow, MergeDrawsTheSectionIn) {
   ASSERT_EQ(areas->graph->cycles.size(), 1u);
   EXPECT_EQ(areas->graph->cycles.front()->name, L"Brick");
   EXPECT_TRUE(w.prompter.shown.empty());
+}
+
+// removeAdiabatic puts a node at the middle of every arch that only an
+// adiabatic area has (the strips' outer sides), none on the sides they
+// share with the wall, and turns to the "Areas" page.
+TEST(ScriptsOnTheMainWindow, RemoveAdiabaticSplitsTheStripsOuterSides) {
+  ScriptedWindow w;
+  testing::draw_wall(w.Drawing());
+  const std::vector<P> before = w.LineNodes();
+  w.Run("r = MainFrame.removeAdiabatic()\n");
+  EXPECT_EQ(eval_repr("r"), "True");
+  std::vector<P> added;
+  for (const P& n : w.LineNodes())
+    if (std::find(before.begin(), before.end(), n) == before.end()) added.push_back(n);
+  EXPECT_EQ(added, (std::vector<P>{P(0, -0.025), P(0, 1.025), P(0.15, -0.05), P(0.15, 1.05), P(0.3, -0.025),
+                                   P(0.3, 1.025)}));
+  EXPECT_EQ(w.frame->Notebook()->GetSelection(), 2);
 }
 
 }  // namespace
