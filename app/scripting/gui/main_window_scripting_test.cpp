@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/notebook.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include <boost/make_shared.hpp>
@@ -99,8 +100,10 @@ TEST(ScriptsOnTheMainWindow, MethodsOnASlab) {
   DrawnProject drawing = w.Drawing();
   draw_slab(drawing);
   int simulations = 0;
+  bool heldWhileRunning = true;
   w.frame->Bind(EVT_SIMULATOR, [&](SimulatorEvent& event) {
     if (event.Data().kind == kEventTaskFinished && event.Data().number == kTaskSimulation) ++simulations;
+    heldWhileRunning = heldWhileRunning && w.Controller().GuiHeld();
     event.Skip();
   });
   // A zero width becomes half the length.
@@ -110,6 +113,14 @@ TEST(ScriptsOnTheMainWindow, MethodsOnASlab) {
   ASSERT_FALSE(group->SectionElements().empty());
   EXPECT_DOUBLE_EQ(group->SectionElements().back()->width, 1.0);
   EXPECT_EQ(w.frame->Notebook()->GetSelection(), 1);
+  // The file run showed the console with its path and held the window
+  // disabled through every task it waited for.
+  auto* console = static_cast<PythonConsoleFrame*>(w.frame->PythonConsole());
+  EXPECT_TRUE(console->IsShown());
+  EXPECT_EQ(console->GetStatusBar()->GetStatusText().ToStdWstring(),
+            L"Script: " + (w.dir.path() / "script.py").wstring());
+  EXPECT_TRUE(heldWhileRunning);
+  EXPECT_FALSE(w.Controller().GuiHeld());
 
   std::wstring out = w.Run(
       "MainFrame.setVerbose(0)\n"
