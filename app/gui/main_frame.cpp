@@ -350,7 +350,11 @@ int MainFrame::ShowWarning(const std::wstring& message, const std::wstring& capt
 }
 
 void MainFrame::HandleQueuedEvents() {
-  if (wxTheApp) wxTheApp->ProcessPendingEvents();
+  if (!wxTheApp) return;
+  // The toolkit's own events too, so a click on "Stop script" in the console
+  // reaches it while a script waits (a script holds this window disabled).
+  wxTheApp->Yield(true);
+  wxTheApp->ProcessPendingEvents();
 }
 
 // ------------------------------------------------------------------ events

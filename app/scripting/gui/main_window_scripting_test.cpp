@@ -11,6 +11,8 @@
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
 
 #include <boost/make_shared.hpp>
 
@@ -18,6 +20,7 @@
 
 #include "app/editors/construction_editor.h"
 #include "app/gui/simulator_event.h"
+#include "app/layouts/layout_tables.h"
 #include "app/editors/elements_editor.h"
 #include "app/project/project_data.h"
 #include "app/scripting/testing/wall_section.h"
@@ -250,6 +253,39 @@ TEST(ScriptsOnTheMainWindow, MergeDrawsTheSectionIn) {
   ASSERT_EQ(areas->graph->cycles.size(), 1u);
   EXPECT_EQ(areas->graph->cycles.front()->name, L"Brick");
   EXPECT_TRUE(w.prompter.shown.empty());
+}
+
+// "Stop script" clicked while a script waits for its simulation (a timer,
+// started when the simulation task starts, sends the tool's event): the
+// click is handled during the wait, every later call answers False without
+// touching the project, the script runs to its end and still knows its folder.
+TEST(ScriptsOnTheMainWindow, StopScriptDuringTheSimulationWait) {
+  ScriptedWindow w;
+  DrawnProject drawing = w.Drawing();
+  draw_slab(drawing);
+  auto* console = static_cast<PythonConsoleFrame*>(w.frame->PythonConsole());
+  wxTimer click;
+  click.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    wxCommandEvent stop(wxEVT_TOOL, layouts::kIdStopScript);
+    stop.SetEventObject(console->GetToolBar());
+    console->GetEventHandler()->ProcessEvent(stop);
+  });
+  w.frame->Bind(EVT_SIMULATOR, [&](SimulatorEvent& event) {
+    if (event.Data().kind == kEventTaskStarted && event.Data().number == kTaskSimulation) click.StartOnce(1);
+    event.Skip();
+  });
+  const std::size_t nodes = w.LineNodes().size();
+  const std::wstring out = w.Run(
+      "print('started')\n"
+      "MainFrame.setVerbose(0)\n"
+      "first = MainFrame.simulate()\n"
+      "later = [MainFrame.clearProject(), MainFrame.translateProject(1, 1), MainFrame.getNumBoundaries()]\n"
+      "folder = MainFrame.getScriptFolder()\n"
+      "print('ended')\n");
+  EXPECT_EQ(out, L"started\nended\n");
+  EXPECT_EQ(eval_repr("first, later"), "(True, [False, False, False])");
+  EXPECT_EQ(eval_repr("folder"), "'" + w.dir.str() + "'");
+  EXPECT_EQ(w.LineNodes().size(), nodes) << "not cleared";
 }
 
 // removeAdiabatic puts a node at the middle of every arch that only an
