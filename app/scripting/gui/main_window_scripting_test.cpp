@@ -151,6 +151,7 @@ TEST(ScriptsOnTheMainWindow, MethodsOnASlab) {
             "(False, False, True, False, False)");
   EXPECT_EQ(eval_repr("r['range']"), "(False, False, <class 'dict'>)");
   EXPECT_EQ(eval_repr("r['variant'], r['merged']"), "(True, (21.5, True))");
+  EXPECT_EQ(w.Controller().CurrentBoundaryEditor()->currentBoundary, 1) << "the edited condition is current";
   EXPECT_EQ(eval_repr("r['element']"), "True");
 
   bool bridge = false, insulation = false;
