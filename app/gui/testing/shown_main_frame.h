@@ -20,10 +20,12 @@ struct ShownMainFrame {
   boost::shared_ptr<ProjectData> project = boost::make_shared<ProjectData>();
   MainFrame* frame = nullptr;
 
-  ShownMainFrame() {
+  // `prompter`: who answers the window's questions (null: the toolkit's boxes).
+  explicit ShownMainFrame(VexalmorinthapelWidgets::Prompter* prompter = nullptr) {
     project->Reset(true);
     MainFrameArguments a;
     a.project = project;
+    a.prompter = prompter;
     a.settings = std::make_shared<Settings>();
     a.units = std::make_shared<ci::UnitsManager>();
     a.units->SetSystem(L"SI");

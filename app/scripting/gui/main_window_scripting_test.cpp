@@ -19,23 +19,20 @@
 #include <algorithm>
 
 #include "app/editors/construction_editor.h"
-#include "app/gui/simulator_event.h"
-#include "app/layouts/layout_tables.h"
 #include "app/editors/elements_editor.h"
+#include "app/gui/simulator_event.h"
+#include "app/gui/testing/shown_main_frame.h"
+#include "app/layouts/layout_tables.h"
 #include "app/project/project_data.h"
-#include "app/scripting/testing/wall_section.h"
 #include "app/project/transformation.h"
 #include "app/scripting/gui/python_console_frame.h"
 #include "app/scripting/testing/python_environment.h"
-#include "app/settings.h"
+#include "app/scripting/testing/wall_section.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/text_codec.h"
-#include "engine/core/units.h"
-#include "engine/heat_conduction_2d/section_element.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "widgets/testing/scripted_prompter.h"
-#include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 
 namespace Ombrelquasite {
@@ -46,32 +43,15 @@ using testing::eval_repr;
 using testing::TempFolder;
 using P = ci::math::vec2<double>;
 
+// The shown main window, its questions answered by a scripted prompter,
+// and a folder for the scripts.
 struct ScriptedWindow {
-  boost::shared_ptr<ProjectData> project = boost::make_shared<ProjectData>();
   VexalmorinthapelWidgets::testing::ScriptedPrompter prompter;
-  MainFrame* frame = nullptr;
+  testing::ShownMainFrame shown{&prompter};
+  boost::shared_ptr<ProjectData> project = shown.project;
+  MainFrame* frame = shown.frame;
   TempFolder dir;
 
-  ScriptedWindow() {
-    DrawnProject::Setup();
-    project->Reset(true);
-    MainFrameArguments a;
-    a.project = project;
-    a.prompter = &prompter;
-    a.settings = std::make_shared<Settings>();
-    a.units = std::make_shared<ci::UnitsManager>();
-    a.units->SetSystem(L"SI");
-    a.programFolder = std::filesystem::path(OMBREL_BINARY_DIR).wstring();
-    frame = new MainFrame(std::move(a));
-    frame->SetSize(1000, 700);
-    frame->Show();
-    for (int i = 0; i < 40 && !frame->CanvasWindow()->IsShownOnScreen(); ++i)
-      VexalmorinthapelWidgets::testing::pump_events();
-  }
-  ~ScriptedWindow() {
-    frame->Controller().ShutDown();
-    delete frame;
-  }
   MainWindowController& Controller() const { return frame->Controller(); }
   DrawnProject Drawing() const {
     return DrawnProject(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary());
