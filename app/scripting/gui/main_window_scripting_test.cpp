@@ -269,6 +269,29 @@ TEST(ScriptsOnTheMainWindow, StopScriptDuringTheSimulationWait) {
   EXPECT_EQ(w.LineNodes().size(), nodes) << "not cleared";
 }
 
+// "Python console" shows the console; "Run batch script..." asks for a
+// Python file and runs it there.
+TEST(ScriptsOnTheMainWindow, MenuCommandsReachTheConsole) {
+  ScriptedWindow w;
+  auto* console = static_cast<PythonConsoleFrame*>(w.frame->PythonConsole());
+  auto menu = [&](int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(w.frame);
+    w.frame->GetEventHandler()->ProcessEvent(event);
+  };
+  ASSERT_FALSE(console->IsShown());
+  menu(layouts::kIdPythonConsole);
+  EXPECT_TRUE(console->IsShown());
+  console->Hide();
+  testing::write_file(w.dir.path() / "batch.py", "print('batch ran', MainFrame.getScriptFolder() != '')\n");
+  w.prompter.fileAnswers.push_back({(w.dir.path() / "batch.py").wstring()});
+  menu(layouts::kIdRunBatchScript);
+  ASSERT_EQ(w.prompter.fileRequests.size(), 1u);
+  EXPECT_EQ(w.prompter.fileRequests[0].caption, L"Python files (*.py)|*.py");
+  EXPECT_TRUE(console->IsShown());
+  EXPECT_EQ(w.Console()->GetValue(), "batch ran True\n");
+}
+
 // removeAdiabatic puts a node at the middle of every arch that only an
 // adiabatic area has (the strips' outer sides), none on the sides they
 // share with the wall, and turns to the "Areas" page.
