@@ -51,6 +51,7 @@
 #include "app/results_view/simulation_result_manager.h"
 #include "app/main_window/warning_switches.h"
 #include "widgets/boundary/wx/boundary_panel.h"
+#include "app/scripting/gui/python_console_frame.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/validator/parameter_map_validator.h"
@@ -97,26 +98,6 @@ class HiddenOnClose : public Layout {
   }
 };
 
-// The Python console until its own window is built: output, an input line
-// whose Enter runs the typed code, and "Stop script".
-class ConsoleWindow : public HiddenOnClose<PythonConsoleBaseFrame> {
- public:
-  ConsoleWindow(wxWindow* parent, MainWindowController& controller)
-      : HiddenOnClose(parent, "Python console", kConsoleStyle), controller_(controller) {}
-  void AppendOutput(const std::wstring& text) { m_textOutput->AppendText(text); }
-
- protected:
-  void OnTextEnter(wxCommandEvent&) override {
-    const std::wstring code = m_textInput->GetValue().ToStdWstring();
-    m_textInput->Clear();
-    AppendOutput(L">>> " + code + L"\n");
-    controller_.RunCode(code);
-  }
-  void OnStopScript(wxCommandEvent&) override { controller_.StopScript(); }
-
- private:
-  MainWindowController& controller_;
-};
 
 void collect_menu_items(const wxMenu* menu, std::vector<std::pair<int, bool>>& out) {
   for (const wxMenuItem* item : menu->GetMenuItems()) {
@@ -263,7 +244,7 @@ void MainFrame::CreateToolWindows() {
   labelTool_->SetLabelManagerSource([this] { return Gl().Controller().editors.labels; });
   labelTool_->SetUnits(args_.units);
   labelTool_->SetFolders(args_.programFolder + L"/Data", args_.userDataFolder);
-  console_ = new ConsoleWindow(this, *controller_);
+  console_ = new PythonConsoleFrame(this, controller_->Scripts(), args_.prompter ? *args_.prompter : *prompter_);
   reportHost_ = std::make_unique<ReportEditorHost>(this, Gl(), args_.project, args_.settings, args_.units,
                                                    args_.programFolder,
                                                    [this] { return controller_->ProjectFileName(); });
@@ -271,13 +252,8 @@ void MainFrame::CreateToolWindows() {
       {[this](const std::string& path) { return reportHost_->Open(ci::utf8_to_wide(path)); },
        [this](const std::string& path) { return reportHost_->Editor().SaveReport(ci::utf8_to_wide(path)); },
        [this] { reportHost_->Editor().Close(); }, [this] { reportHost_->NewReport(); }});
+  reportOpener_ = reportHost_.get();
 }
-
-void MainFrame::OnReport(wxCommandEvent&) { reportHost_->Open(L""); }
-void MainFrame::OnReportAreas(wxCommandEvent&) { reportHost_->Open(reportHost_->DefaultTemplate("areas")); }
-void MainFrame::OnReportBoundary(wxCommandEvent&) { reportHost_->Open(reportHost_->DefaultTemplate("boundary")); }
-void MainFrame::OnReportIsotherms(wxCommandEvent&) { reportHost_->Open(reportHost_->DefaultTemplate("isotherms")); }
-void MainFrame::OnReportViewport(wxCommandEvent&) { reportHost_->Open(reportHost_->DefaultTemplate("viewport")); }
 
 wxWindow* MainFrame::LabelTool() const { return labelTool_; }
 wxWindow* MainFrame::ViewsWindow() const { return viewsFrame_; }
@@ -399,7 +375,7 @@ void MainFrame::SetProgress(const std::wstring& text, int percent) {
 
 void MainFrame::ShowScriptOutput(const std::wstring& text) {
   std::cout << ci::wide_to_utf8(text) << std::flush;
-  if (console_) static_cast<ConsoleWindow*>(console_)->AppendOutput(text);
+  if (console_) console_->AppendOutput(text);
 }
 
 int MainFrame::ShowWarning(const std::wstring& message, const std::wstring& caption, const std::string& key,
@@ -414,7 +390,11 @@ int MainFrame::ShowWarning(const std::wstring& message, const std::wstring& capt
 }
 
 void MainFrame::HandleQueuedEvents() {
-  if (wxTheApp) wxTheApp->ProcessPendingEvents();
+  if (!wxTheApp) return;
+  // The toolkit's own events too, so a click on "Stop script" in the console
+  // reaches it while a script waits (a script holds this window disabled).
+  wxTheApp->Yield(true);
+  wxTheApp->ProcessPendingEvents();
 }
 
 // ------------------------------------------------------------------ events
@@ -969,6 +949,7 @@ void MainFrame::OnViews(wxCommandEvent&) {
   viewsFrame_->Show();
 }
 void MainFrame::OnPythonConsole(wxCommandEvent&) { console_->Show(); }
+void MainFrame::OnRunBatchScript(wxCommandEvent&) { console_->Console().OnRunScript(); }
 
 }  // namespace Ombrelquasite
 

@@ -44,7 +44,7 @@ class SimulatorEvent;
 class ViewsFrameBase;
 class ReportEditorHost;
 class LabelToolFrame;
-class PythonConsoleBaseFrame;
+class PythonConsoleFrame;
 class ReportOpener;
 class ViewsFrame;
 
@@ -198,13 +198,8 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnLabelTool(wxCommandEvent& event) override;
   void OnViews(wxCommandEvent& event) override;
   void OnPythonConsole(wxCommandEvent& event) override;
+  void OnRunBatchScript(wxCommandEvent& event) override;
   void OnUndo(wxCommandEvent& event) override;
-  // Reports: the editor, or the report of one of the program's templates.
-  void OnReport(wxCommandEvent& event) override;
-  void OnReportAreas(wxCommandEvent& event) override;
-  void OnReportBoundary(wxCommandEvent& event) override;
-  void OnReportIsotherms(wxCommandEvent& event) override;
-  void OnReportViewport(wxCommandEvent& event) override;
   void OnUsedMaterials(wxCommandEvent& event) override;
   void OnRenderingDefault(wxCommandEvent& event) override;
   void OnMouseWheel(wxMouseEvent& event) override;
@@ -294,7 +289,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   std::wstring helpFolder_;
   ReportOpener* reportOpener_ = nullptr;
   LabelToolFrame* labelTool_ = nullptr;
-  PythonConsoleBaseFrame* console_ = nullptr;
+  PythonConsoleFrame* console_ = nullptr;
   std::unique_ptr<ReportEditorHost> reportHost_;
   int frozenDepth_ = 0;
   bool sliderReleased_ = true;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "app/main_window/report_favourites.h"
+
 class wxWindow;
 namespace ci {
 class UnitsManager;
@@ -25,7 +27,7 @@ class Settings;
 class CanvasReportPictures;
 class ProjectReportViews;
 
-class ReportEditorHost {
+class ReportEditorHost : public ReportOpener {
  public:
   // `projectFile` gives the open project's file name (empty when new).
   ReportEditorHost(wxWindow* parent, GLCanvas& canvas, boost::shared_ptr<ProjectData> project,
@@ -37,6 +39,7 @@ class ReportEditorHost {
   // other windows; with a template path the report of that file is shown.
   // False when the editor is already shown or the template cannot be loaded.
   bool Open(const std::wstring& templatePath);
+  bool OpenReport(const std::wstring& templatePath) override { return Open(templatePath); }
   // The default template of the language's folder with that name ("areas").
   std::wstring DefaultTemplate(const char* name) const;
   // A new project: the default template.

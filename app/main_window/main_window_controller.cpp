@@ -1017,8 +1017,12 @@ void MainWindowController::SetBoundaryParameters(std::size_t id, const ci::Param
   const auto editor = CurrentBoundaryEditor();
   if (!editor) return;
   editor->SetBoundaryParameters(static_cast<int>(id), parameters);
+  // The edited condition becomes the one the boundary tool assigns, and the
+  // page's panels show it.
+  editor->currentBoundary = static_cast<int>(id);
   editor->NotifyChanged();
   MarkModified();
+  UpdatePagePanels();
   view_.Canvas().RefreshView();
 }
 

@@ -153,6 +153,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool RunCode(const std::wstring& code);
   // "Stop script": the running script's later calls answer False.
   void StopScript() { scripts_->Stop(); }
+  ScriptSession& Scripts() { return *scripts_; }
 
   // ---- editors, tools and page commands
   // Every editor and every tool of the window back to idle.
@@ -268,7 +269,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void SetBoundaryParameters(std::size_t id, const ci::ParameterMap& parameters) override;
   bool AssignBoundaryAt(ci::math::vec2<double> point, double distance, int id) override;
   bool ExpandBoundaries() override;
-  void SetMaterialFromParameters(const ci::ParameterMap&) override {}
+  void SetMaterialFromParameters(const ci::ParameterMap& material) override;
   std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const override;
   void InsertNodeOnArch(ci::math::vec2<double> point, double distance) override;
 
