@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/canvas/gl/gl_canvas.h"
+#include "app/help/help_links.h"
 #include "app/project/project_data.h"
 #include "app/reports/gui/rich_text_report_frame.h"
 #include "app/reports/gui/rich_text_report_writer.h"

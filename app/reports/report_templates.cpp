@@ -22,13 +22,6 @@ std::string default_report_template(const std::string& programFolder, const std:
   return report_template_folder(programFolder, language) + "report1.xml";
 }
 
-std::string settings_language(const ci::ParameterMap& settings) {
-  std::string language;
-  if (const ci::ParameterMap* localization = ci::find_parameter_map("localization", settings))
-    ci::get_parameter("language", *localization, language);
-  return language;
-}
-
 ci::ParameterMap& print_settings(ci::ParameterMap& settings) {
   if (ci::ParameterMap* print = ci::find_parameter_map("print", settings)) return *print;
   ci::ParameterMap print;

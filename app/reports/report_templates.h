@@ -19,8 +19,6 @@ namespace Ombrelquasite {
 std::string report_template_folder(const std::string& programFolder, const std::string& language);
 // The folder's "report1.xml".
 std::string default_report_template(const std::string& programFolder, const std::string& language);
-// "localization"/"language" of the settings; empty when missing.
-std::string settings_language(const ci::ParameterMap& settings);
 
 // The settings' "print" map, made (with an empty favourites list) when
 // missing.

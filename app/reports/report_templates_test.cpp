@@ -9,12 +9,6 @@ namespace {
 
 TEST(ReportTemplates, DefaultTemplateOfTheLanguage) {
   EXPECT_EQ(default_report_template("/opt/prog", "it_IT"), "/opt/prog/Reports/Kastrelbindorn/it_IT/report1.xml");
-  ci::ParameterMap settings;
-  EXPECT_EQ(settings_language(settings), "");
-  ci::ParameterMap localization;
-  localization["language"] = std::string("en_US");
-  settings["localization"] = localization;
-  EXPECT_EQ(settings_language(settings), "en_US");
 }
 
 // Older settings keep the favourites as wide strings: they are read as

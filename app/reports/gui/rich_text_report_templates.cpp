@@ -19,6 +19,7 @@
 #include <ostream>
 
 #include "app/gui/message_dlg.h"
+#include "app/help/help_links.h"
 #include "app/reports/gui/report_generation.h"
 #include "app/reports/gui/rich_text_report_frame.h"
 #include "app/reports/gui/rich_text_report_writer.h"
