@@ -52,6 +52,7 @@
 #include "app/main_window/warning_switches.h"
 #include "widgets/boundary/wx/boundary_panel.h"
 #include "app/scripting/gui/python_console_frame.h"
+#include "app/drawing/wx/boundary_bridge.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/validator/parameter_map_validator.h"
@@ -135,7 +136,7 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   BindPrimitiveButtons();
   BindMaterialButtons();
   sidePanels_ = std::make_unique<SidePanelBridges>(
-      SidePanels{m_primitivesLines, m_primitivesElements, m_materialsPanel}, prompter,
+      SidePanels{m_primitivesLines, m_primitivesElements, m_materialsPanel, m_boundaryPanel}, prompter,
       SidePanelCallbacks{[this] { LayoutSidePanels(); },
                          [this](std::vector<ci::heat_conduction_2d::Material>& list) {
                            // Before the areas exist the stage cannot run: nothing is in use.
@@ -694,6 +695,11 @@ void MainFrame::OnUsedMaterials(wxCommandEvent& event) {
     dialog.SetTitle(ui_text("Used Materials"));
     dialog.ShowModal();
   }
+  event.Skip();
+}
+
+void MainFrame::OnUsedBoundaries(wxCommandEvent& event) {
+  sidePanels_->Boundary().ShowUsedBoundaries();
   event.Skip();
 }
 

@@ -135,6 +135,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void SettingsApplied() override;
   void RefreshViewsWindow() override;
   void PlayViews() override;
+  void RefreshSidePanels() override { sidePanels_->RefreshBoundaryPanel(); }
   void HighlightFlowHint(int button) override;
   void HighlightCavityFlow(int button) override;
   void SetAdiabaticAutogeneration(bool on) override;
@@ -171,6 +172,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   VexalmorinthapelWidgets::VexalGraph2DPrimitivesPanel* LinesToolsPanel() const { return m_primitivesLines; }
   VexalmorinthapelWidgets::VexalGraph2DPrimitivesPanel* ClosedPathsPanel() const { return m_primitivesElements; }
   VexalmorinthapelWidgets::VexalConstructionMaterialsPanel* MaterialsPanel() const { return m_materialsPanel; }
+  VexalmorinthapelWidgets::VexalBoundaryPanel* BoundaryPanel() const { return m_boundaryPanel; }
 
  protected:
   void OnClose(wxCloseEvent& event) override;
@@ -201,6 +203,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnRunBatchScript(wxCommandEvent& event) override;
   void OnUndo(wxCommandEvent& event) override;
   void OnUsedMaterials(wxCommandEvent& event) override;
+  void OnUsedBoundaries(wxCommandEvent& event) override;
   void OnRenderingDefault(wxCommandEvent& event) override;
   void OnMouseWheel(wxMouseEvent& event) override;
   void OnSelectionThresholdSmall(wxCommandEvent& event) override;

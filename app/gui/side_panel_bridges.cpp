@@ -1,6 +1,7 @@
 #include "app/gui/side_panel_bridges.h"
 
 #include "app/canvas/canvas_editors.h"
+#include "app/drawing/wx/boundary_bridge.h"
 #include "app/drawing/wx/graph_bridges.h"
 #include "app/drawing/wx/materials_bridge.h"
 #include "app/main_window/library_folders.h"
@@ -9,6 +10,7 @@
 #include "engine/core/shared_bridge.h"
 #include "engine/core/translate.h"
 #include "engine/heat_conduction_2d/used_tables_validators.h"
+#include "widgets/boundary/wx/boundary_panel.h"
 #include "widgets/wx/construction_materials_panel.h"
 #include "widgets/wx/primitives_panel.h"
 
@@ -36,6 +38,11 @@ SidePanelBridges::SidePanelBridges(SidePanels panels, Prompter& prompter, SidePa
   materials_ = std::make_unique<VexalConstructionMaterialsBridge>(
       panels_.materials, std::shared_ptr<Prompter>(&prompter, [](Prompter*) {}));
   materials_->SetChangedCallback(callbacks.drawingChanged);
+  boundary_ = std::make_unique<VexalBoundaryBridge>(panels_.boundary,
+                                                    std::vector<ci::heat_conduction_2d::ClimaticCountry>(),
+                                                    std::shared_ptr<Prompter>(&prompter, [](Prompter*) {}));
+  boundary_->UseReducedLayout();
+  boundary_->SetChangedCallback(callbacks.drawingChanged);
   materials.layoutChangedCallback = std::move(callbacks.layoutChanged);
   materials.usedMaterialsSource = std::move(callbacks.usedMaterials);
   // This program shows neither the flow direction nor the vapour rows, and
@@ -50,6 +57,7 @@ void SidePanelBridges::ApplySettings(const Settings& settings, const std::wstrin
                                      const std::wstring& userDataFolder, std::shared_ptr<const ci::UnitsManager> units,
                                      const boost::shared_ptr<ci::image::ImageLibraryOGL>& projectImages) {
   VexalConstructionMaterialsPanel& materials = *panels_.materials;
+  boundary_->SetUnits(units);
   materials.SetUnits(std::move(units));
   const LibraryFolders folders = library_folders(settings, programFolder, userDataFolder);
   materials.SetFolders(folders.data, folders.user, folders.fonts);
@@ -65,12 +73,16 @@ void SidePanelBridges::HandOver(const CanvasEditors& editors) {
   primitives_->SetGUIManager(editors.construction);
   closedPaths_->SetGUIManager(editors.elements);
   materials_->SetGUIManager(editors.areas);
+  boundary_->SetGUIManager(editors.boundary);
 }
+
+void SidePanelBridges::RefreshBoundaryPanel() { boundary_->RefreshPanel(); }
 
 void SidePanelBridges::ResetTools() {
   panels_.lines->ResetToolButtons();
   panels_.elements->ResetToolButtons();
   panels_.materials->ResetControls();
+  panels_.boundary->ResetToolButtons();
 }
 
 void SidePanelBridges::PageChanged() { panels_.materials->HideLibraryWindow(); }
@@ -88,6 +100,9 @@ bool SidePanelBridges::UndoOnPage(int page, bool redo) {
       break;
     case 2:
       bridge = materials_.get();
+      break;
+    case 3:
+      bridge = boundary_.get();
       break;
     default:
       return false;

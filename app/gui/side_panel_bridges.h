@@ -1,7 +1,8 @@
 // The main window's side panels of drawing and materials and what connects
 // them to the current editors: the drawing-tools bridge (lines editor), the
 // closed-paths bridge (elements editor), the materials bridge (areas
-// editor), the materials panel's set-up,
+// editor), the boundary bridge (boundary editor), the materials panel's
+// set-up,
 // its library window and its material image libraries. The main window
 // hands over editors, settings, Undo/Redo, Enter and Escape; this class
 // passes them to the right panel or bridge.
@@ -25,6 +26,8 @@ class ImageLibraryOGL;
 }  // namespace ci::image
 namespace VexalmorinthapelWidgets {
 class Prompter;
+class VexalBoundaryBridge;
+class VexalBoundaryPanel;
 class VexalConstructionMaterialsBridge;
 class VexalConstructionMaterialsPanel;
 class VexalGraph2DClosedPathsBridge;
@@ -41,6 +44,7 @@ struct SidePanels {
   VexalmorinthapelWidgets::VexalGraph2DPrimitivesPanel* lines = nullptr;
   VexalmorinthapelWidgets::VexalGraph2DPrimitivesPanel* elements = nullptr;
   VexalmorinthapelWidgets::VexalConstructionMaterialsPanel* materials = nullptr;
+  VexalmorinthapelWidgets::VexalBoundaryPanel* boundary = nullptr;
 };
 
 // Where the materials panel reaches its owner.
@@ -89,6 +93,9 @@ class SidePanelBridges {
   VexalmorinthapelWidgets::VexalGraph2DPrimitivesBridge& Primitives() { return *primitives_; }
   VexalmorinthapelWidgets::VexalGraph2DClosedPathsBridge& ClosedPaths() { return *closedPaths_; }
   VexalmorinthapelWidgets::VexalConstructionMaterialsBridge& Materials() { return *materials_; }
+  VexalmorinthapelWidgets::VexalBoundaryBridge& Boundary() { return *boundary_; }
+  // After a task: the boundary list and pages from the editor.
+  void RefreshBoundaryPanel();
   const std::shared_ptr<ci::image::ImageLibraryOGL>& DefaultMaterialImages() const { return defaultImages_; }
   const std::shared_ptr<ci::image::ImageLibraryOGL>& UserMaterialImages() const { return userImages_; }
 
@@ -97,6 +104,7 @@ class SidePanelBridges {
   std::unique_ptr<VexalmorinthapelWidgets::VexalGraph2DPrimitivesBridge> primitives_;
   std::unique_ptr<VexalmorinthapelWidgets::VexalGraph2DClosedPathsBridge> closedPaths_;
   std::unique_ptr<VexalmorinthapelWidgets::VexalConstructionMaterialsBridge> materials_;
+  std::unique_ptr<VexalmorinthapelWidgets::VexalBoundaryBridge> boundary_;
   std::shared_ptr<ci::image::ImageLibraryOGL> defaultImages_;
   std::shared_ptr<ci::image::ImageLibraryOGL> userImages_;
 };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
+#include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -19,6 +20,9 @@
 #include "app/drawing/wx/construction_layers_dlg.h"
 #include "app/drawing/wx/graph_bridges.h"
 #include "app/drawing/wx/materials_bridge.h"
+#include "app/drawing/boundary_references.h"
+#include "widgets/boundary/wx/boundary_panel.h"
+#include "widgets/testing/scripted_prompter.h"
 #include "app/gui/testing/shown_main_frame.h"
 #include "app/layouts/layout_tables.h"
 #include "app/testing/temp_folder.h"
@@ -38,6 +42,7 @@ using VexalmorinthapelWidgets::NumericDescriptorGUI;
 using VexalmorinthapelWidgets::FloatVecDescriptorGUI;
 using VexalmorinthapelWidgets::VexalConstructionLayersDlg;
 using VexalmorinthapelWidgets::VexalParamsDlg;
+using VexalmorinthapelWidgets::boundary_couples;
 using Lines = ci::geometry::LinesGUIManager;
 using P3 = ci::math::vec3<double>;
 
@@ -253,6 +258,50 @@ TEST(SidePanels, SettingsRemakeTheLibraryWindow) {
   EXPECT_NE(panel->GetLibraryWindow(), nullptr);
   EXPECT_TRUE(std::filesystem::exists(home.path() / "Data" / "en_US" / "customMaterials.bin"));
   EXPECT_EQ(panel->Binder().GetUnitsManager()->GetSystem(), L"US");
+}
+
+// The boundary page as a user works it: three boundaries added after the
+// project's own, a couple of the first two new ones chosen in its dialog,
+// the first new one selected and removed: the warning names the couple, no
+// couple is left, the other two stay listed.
+TEST(SidePanels, BoundaryCoupleGoesWithItsBoundary) {
+  wt::ScriptedPrompter prompter;
+  testing::ShownMainFrame w(&prompter);
+  auto* panel = w.frame->BoundaryPanel();
+  const auto editor = w.frame->Controller().Editors().Boundary(w.frame->Controller().CurrentIndices());
+  ASSERT_NE(editor, nullptr);
+  const auto ids = panel->GetControlIds();
+  const int first = editor->GetBoundaryCount();
+  for (int i = 0; i < 3; ++i) wt::Click(panel->FindWindow(ids.add));
+  ASSERT_EQ(editor->GetBoundaryCount(), first + 3);
+  for (int i = 0; i < 3; ++i) {
+    ci::ParameterMap b = editor->GetBoundaryParameters(first + i);
+    b["name"] = std::wstring(1, static_cast<wchar_t>(L'A' + i));
+    editor->SetBoundaryParameters(first + i, b);
+  }
+  wxTEST_DIALOG(wt::Click(panel->FindWindow(ids.addCouple)), wt::AnswerModal<VexalParamsDlg>([&](VexalParamsDlg* d) {
+                  d->GetParameterMap()["internal_id"] = std::to_string(first);
+                  d->GetParameterMap()["external_id"] = std::to_string(first + 1);
+                  return wxID_OK;
+                }));
+  ASSERT_EQ(boundary_couples(editor->GetBoundaryCouplingParameters()).size(), 1u);
+
+  auto* list = dynamic_cast<wxListBox*>(panel->FindWindow(ids.list));
+  ASSERT_NE(list, nullptr);
+  list->SetSelection(first);
+  wxCommandEvent selected(wxEVT_LISTBOX, ids.list);
+  selected.SetEventObject(list);
+  selected.SetInt(first);
+  list->ProcessWindowEvent(selected);
+  EXPECT_EQ(editor->currentBoundary, first);
+  wt::Click(panel->FindWindow(ids.remove));
+  ASSERT_FALSE(prompter.shown.empty());
+  EXPECT_EQ(prompter.shown.back().text,
+            L"Selected boundary is used by boundary couple \"A / B\". This couple will be removed.");
+  EXPECT_TRUE(boundary_couples(editor->GetBoundaryCouplingParameters()).empty());
+  EXPECT_EQ(list->GetCount(), static_cast<unsigned>(first + 2));
+  EXPECT_EQ(list->GetString(first), "B");
+  EXPECT_EQ(list->GetString(first + 1), "C");
 }
 
 }  // namespace

@@ -259,6 +259,7 @@ void MainWindowController::OnTaskFinished(const SimulatorEventData& event) {
   // disabled for it.
   if (enable_after_task_end(tasks_->HasTaskInProgress())) EnableGui(kGuiEnable);
   if (!guiSwitch_.Held()) view_.UpdatePageTools();
+  view_.RefreshSidePanels();
   CancelTools();
   UpdatePagePanels();
   tasks_->RunPending();

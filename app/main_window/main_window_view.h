@@ -102,6 +102,8 @@ class MainWindowView : public GuiSwitchTarget {
   }
   // The settings changed: the side panels take units, folders and libraries.
   virtual void ApplyPanelSettings() {}
+  // A task ended: the side panels show what it changed in the project.
+  virtual void RefreshSidePanels() {}
 
   // The settings changed (the dialog's OK or a project's groups) and the
   // controller has applied them: the canvas takes its colours and grid

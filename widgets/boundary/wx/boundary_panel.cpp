@@ -296,6 +296,20 @@ void VexalBoundaryPanel::SetTimingParameters(const ci::ParameterMap& parameters)
   m_timingParamsPanel->ReplaceTopParameterMap(parameters);
 }
 
+int VexalBoundaryPanel::GetSelectedBoundary() const { return m_boundaryList->GetSelection(); }
+
+int VexalBoundaryPanel::GetSelectedCouple() const { return m_couplesList->GetSelection(); }
+
+void VexalBoundaryPanel::SetMessage(const std::wstring& text) { m_infoText->ChangeValue(text); }
+
+VexalBoundaryPanel::ControlIds VexalBoundaryPanel::GetControlIds() const {
+  return {m_boundaryList->GetId(),      m_assignToLineButton->GetId(), m_assignToLineStripButton->GetId(),
+          m_clearAssignmentsButton->GetId(), m_getBoundaryButton->GetId(), m_addButton->GetId(),
+          m_removeButton->GetId(),       m_cloneButton->GetId(),        m_moveUpButton->GetId(),
+          m_moveDownButton->GetId(),     m_addCoupleButton->GetId(),    m_removeCoupleButton->GetId(),
+          m_editCoupleButton->GetId(),   m_mainCoupleChoice->GetId(),   m_editGroupsButton->GetId()};
+}
+
 void VexalBoundaryPanel::SelectBoundary(int n) {
   wxCommandEvent selected(wxEVT_LISTBOX, m_boundaryList->GetId());
   selected.SetEventObject(m_boundaryList);

@@ -63,6 +63,19 @@ class VexalBoundaryPanel : public VexalBoundaryPanelBase {
   void SetDialogRunner(BoundaryDialogRunner* dialogs);
   BoundaryPanelDialogs& OwnDialogs() { return *m_ownDialogs; }
 
+  // ---- what the boundary bridge reads ----
+  // The list's selections; -1 for none.
+  int GetSelectedBoundary() const;
+  int GetSelectedCouple() const;
+  // The previews' message under the list.
+  void SetMessage(const std::wstring& text);
+  // The window ids of the controls whose events the bridge acts on.
+  struct ControlIds {
+    int list, assignToLine, assignToLineStrip, clearAssignments, getBoundary, add, remove, clone, moveUp, moveDown,
+        addCouple, removeCouple, editCouple, mainCouple, editGroups;
+  };
+  ControlIds GetControlIds() const;
+
   const BoundaryPanelModel& Model() const { return m_model; }
   const ci::ParameterMap& GetBoundary() const { return m_model.Boundary(); }
   BoundaryPropertiesPanel* Page(int i) const { return m_pages[static_cast<std::size_t>(i)]; }
