@@ -227,7 +227,8 @@ void BoundaryBridgeLogic::MoveBoundary(bool up) {
   const int t = up ? w - 1 : w + 1;
   if (t < 0 || t >= count) return;
   suppressRebuild_ = true;
-  editor_->SetBoundaryCouplingParameters(couples_with_swapped_boundaries(editor_->GetBoundaryCouplingParameters(), w, t));
+  editor_->SetBoundaryCouplingParameters(
+      couples_with_swapped_boundaries(editor_->GetBoundaryCouplingParameters(), w, t));
   editor_->SwapBoundaryIds(w, t);
   editor_->currentBoundary = t;
   RefreshBoundaryList(t);
@@ -366,8 +367,7 @@ void BoundaryBridgeLogic::RebuildSolvers() {
       solvers_[v] = boost::make_shared<hc::BoundarySolver>(
           boundaries, editor_->GetBoundaryCouplingParameters(), editor_->GetBoundaryGroupingParameters(),
           editor_->GetBoundaryTiming(), climate_, [topology](int a, int b) { return topology->AreAdjacent(a, b); },
-          [topology](int i) { return topology->IsUsed(i); }, kVariants[v], ci::translate(kLabels[v]),
-          reducedLayout_);
+          [topology](int i) { return topology->IsUsed(i); }, kVariants[v], ci::translate(kLabels[v]), reducedLayout_);
       if (!solvers_[v]->warning.empty()) panel_.SetMessage(solvers_[v]->warning);
     } catch (const std::exception& e) {
       // Any failure of a preview is shown alike, not only the solver's own.

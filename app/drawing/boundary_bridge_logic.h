@@ -10,7 +10,6 @@
 #pragma once
 
 #include <boost/shared_ptr.hpp>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,8 +18,8 @@
 
 #include "app/drawing/boundary_references.h"
 #include "app/editors/boundary_editor.h"
-#include "widgets/climate/boundary_group_generation.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
+#include "widgets/climate/boundary_group_generation.h"
 
 namespace ci::heat_conduction_2d {
 class UsedBoundariesAlgorithmValidator;
@@ -46,7 +45,8 @@ class BoundaryPanelView {
   virtual void SetGroupingParameters(const ci::ParameterMap& grouping) = 0;
   virtual void SetTimingParameters(const ci::ParameterMap& timing) = 0;
   virtual void SetMessage(const std::wstring& text) = 0;
-  virtual void FillDetectedCouples(const std::vector<BoundaryCouple>& couples, const std::vector<std::wstring>& names) = 0;
+  virtual void FillDetectedCouples(const std::vector<BoundaryCouple>& couples,
+                                   const std::vector<std::wstring>& names) = 0;
   virtual void FillDetectedGroups(const std::vector<std::vector<int>>& groups, const std::vector<std::wstring>& names,
                                   const std::vector<std::wstring>& groupNames) = 0;
   virtual void ResetToolButtons() = 0;
@@ -61,8 +61,8 @@ class BoundaryBridgeDialogs {
   // The group dialog (a BoundaryGroupDialogRunner): true with the request on OK.
   virtual bool AskGroup(const std::vector<std::wstring>& names, BoundaryGroupRequest& request) = 0;
   // The used-boundaries table (900 x 400, "Used Boundaries").
-  virtual void ShowUsedBoundaries(const boost::shared_ptr<ci::heat_conduction_2d::UsedBoundariesAlgorithmValidator>&
-                                      table) = 0;
+  virtual void ShowUsedBoundaries(
+      const boost::shared_ptr<ci::heat_conduction_2d::UsedBoundariesAlgorithmValidator>& table) = 0;
 };
 
 class BoundaryBridgeLogic {

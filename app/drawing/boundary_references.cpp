@@ -25,7 +25,7 @@ void set_couples(ParameterMap& coupling, const std::vector<ParameterMap>& couple
 
 std::wstring name_of(const BoundaryList& boundaries, int index) {
   return index >= 0 && index < static_cast<int>(boundaries.size()) ? ci::parameter_wstring("name", boundaries[index])
-                                                                    : std::wstring();
+                                                                   : std::wstring();
 }
 
 // a <-> b for one index.

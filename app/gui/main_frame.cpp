@@ -136,7 +136,7 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   BindPrimitiveButtons();
   BindMaterialButtons();
   sidePanels_ = std::make_unique<SidePanelBridges>(
-      SidePanels{m_primitivesLines, m_primitivesElements, m_materialsPanel, m_boundaryPanel}, prompter,
+      SidePanels{m_primitivesLines, m_primitivesElements, m_materialsPanel, m_boundaryPanel}, args_.climate, prompter,
       SidePanelCallbacks{[this] { LayoutSidePanels(); },
                          [this](std::vector<ci::heat_conduction_2d::Material>& list) {
                            // Before the areas exist the stage cannot run: nothing is in use.

@@ -22,6 +22,7 @@
 #include "app/main_window/main_window_controller.h"
 #include "app/main_window/main_window_view.h"
 #include "app/tasks/task_events.h"
+#include "engine/heat_conduction_2d/climatic_data.h"
 #include "app/views/views_gui_manager.h"
 
 class wxHtmlHelpController;
@@ -61,6 +62,8 @@ struct MainFrameArguments {
   // Who asks the user; null: the toolkit's boxes and file dialogs (tests
   // give a scripted one).
   VexalmorinthapelWidgets::Prompter* prompter = nullptr;
+  // The climatic tables the boundary panel and its previews offer.
+  std::vector<ci::heat_conduction_2d::ClimaticCountry> climate;
 };
 
 class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventSink, public ViewsWindowHost {

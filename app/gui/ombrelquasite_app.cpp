@@ -104,6 +104,7 @@ bool OmbrelquasiteApp::OnInit() {
   arguments.startupFile = startupFile_.wstring();
   // The history belongs to the start-up object, which outlives the window.
   arguments.history = &environment_.History();
+  arguments.climate = environment_.ClimaticData();
   auto* frame = new MainFrame(std::move(arguments));
   frame->Controller().SetExitCodeSink([this](int code) { SetExitCode(code); });
   mainFrame_ = frame;

@@ -25,7 +25,9 @@ void fill_used_materials(const boost::shared_ptr<ci::ParameterMapAlgorithmValida
   if (used) materials.assign(used->GetListedMaterials().begin(), used->GetListedMaterials().end());
 }
 
-SidePanelBridges::SidePanelBridges(SidePanels panels, Prompter& prompter, SidePanelCallbacks callbacks)
+SidePanelBridges::SidePanelBridges(SidePanels panels,
+                                   const std::vector<ci::heat_conduction_2d::ClimaticCountry>& climate,
+                                   Prompter& prompter, SidePanelCallbacks callbacks)
     : panels_(panels),
       defaultImages_(std::make_shared<ci::image::ImageLibraryOGL>(true)),
       userImages_(std::make_shared<ci::image::ImageLibraryOGL>(false)) {
@@ -38,8 +40,7 @@ SidePanelBridges::SidePanelBridges(SidePanels panels, Prompter& prompter, SidePa
   materials_ = std::make_unique<VexalConstructionMaterialsBridge>(
       panels_.materials, std::shared_ptr<Prompter>(&prompter, [](Prompter*) {}));
   materials_->SetChangedCallback(callbacks.drawingChanged);
-  boundary_ = std::make_unique<VexalBoundaryBridge>(panels_.boundary,
-                                                    std::vector<ci::heat_conduction_2d::ClimaticCountry>(),
+  boundary_ = std::make_unique<VexalBoundaryBridge>(panels_.boundary, climate,
                                                     std::shared_ptr<Prompter>(&prompter, [](Prompter*) {}));
   boundary_->UseReducedLayout();
   boundary_->SetChangedCallback(callbacks.drawingChanged);

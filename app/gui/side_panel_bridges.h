@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/geometry/model/material.h"
+#include "engine/heat_conduction_2d/climatic_data.h"
 
 namespace ci {
 class ParameterMapAlgorithmValidator;
@@ -66,7 +67,8 @@ class SidePanelBridges {
   // The bridges bind on the panels now: handlers the owner binds on the
   // panels before this run after the bridges'. Messages go to `prompter`
   // (not owned, outlives this object).
-  SidePanelBridges(SidePanels panels, VexalmorinthapelWidgets::Prompter& prompter, SidePanelCallbacks callbacks);
+  SidePanelBridges(SidePanels panels, const std::vector<ci::heat_conduction_2d::ClimaticCountry>& climate,
+                   VexalmorinthapelWidgets::Prompter& prompter, SidePanelCallbacks callbacks);
   ~SidePanelBridges();
   SidePanelBridges(const SidePanelBridges&) = delete;
   SidePanelBridges& operator=(const SidePanelBridges&) = delete;

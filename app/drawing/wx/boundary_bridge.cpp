@@ -30,7 +30,8 @@ class VexalBoundaryBridge::PanelView : public BoundaryPanelView {
   void SetGroupingParameters(const ParameterMap& grouping) override { panel_->SetGroupingParameters(grouping); }
   void SetTimingParameters(const ParameterMap& timing) override { panel_->SetTimingParameters(timing); }
   void SetMessage(const std::wstring& text) override { panel_->SetMessage(text); }
-  void FillDetectedCouples(const std::vector<BoundaryCouple>& couples, const std::vector<std::wstring>& names) override {
+  void FillDetectedCouples(const std::vector<BoundaryCouple>& couples,
+                           const std::vector<std::wstring>& names) override {
     panel_->FillCouplesGrid(couples, names);
   }
   void FillDetectedGroups(const std::vector<std::vector<int>>& groups, const std::vector<std::wstring>& names,
@@ -63,7 +64,8 @@ VexalBoundaryBridge::VexalBoundaryBridge(VexalBoundaryPanel* panel,
   });
   panel_->SetGroupingChangedFunction([logic](const ParameterMap& m) { logic->OnGroupingEdited(m); });
   panel_->SetTimingChangedFunction([logic](const ParameterMap& m) { logic->OnTimingEdited(m); });
-  panel_->SetIncreasedResistanceChangedFunction([logic](const ParameterMap& m) { logic->OnIncreasedResistanceEdited(m); });
+  panel_->SetIncreasedResistanceChangedFunction(
+      [logic](const ParameterMap& m) { logic->OnIncreasedResistanceEdited(m); });
   panel_->SetClimaticData(climate);
   logic_->changedCallback = [this] {
     if (changedCallback) changedCallback();

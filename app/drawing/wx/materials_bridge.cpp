@@ -42,7 +42,8 @@ VexalConstructionMaterialsBridge::VexalConstructionMaterialsBridge(VexalConstruc
   // itself, once the panel has stored what was typed.
   std::vector<wxTextCtrl*> fields;
   collect_text_fields(panel_, fields);
-  for (wxTextCtrl* field : fields) field->Bind(wxEVT_KILL_FOCUS, &VexalConstructionMaterialsBridge::OnEditFinished, this);
+  for (wxTextCtrl* field : fields)
+    field->Bind(wxEVT_KILL_FOCUS, &VexalConstructionMaterialsBridge::OnEditFinished, this);
   panel_->imageRemovedCallback = [this](int library, int image) { OnImageRemoved(library, image); };
   panel_->materialReceivedCallback = [this] { ApplyPanelMaterial(); };
   panel_->applyToSameNameCallback = [this](const Material& m) { ApplyToSameName(m); };
@@ -120,8 +121,7 @@ void VexalConstructionMaterialsBridge::ApplyPanelMaterial() {
 
 bool VexalConstructionMaterialsBridge::KindChangeAccepted() {
   const auto areas = Areas();
-  if (!areas->GetSelectedItem() ||
-      kind_change_allowed(true, areas->currentData.type, panel_->EditedMaterial().type))
+  if (!areas->GetSelectedItem() || kind_change_allowed(true, areas->currentData.type, panel_->EditedMaterial().type))
     return true;
   prompter_->Message(ci::translate("Can't set this type of material for selected item. Operation aborted."),
                      ci::translate("Warning"));
