@@ -146,7 +146,7 @@ MainFrame::MainFrame(MainFrameArguments arguments)
                              list.clear();
                            }
                          },
-                         [this] { Gl().Refresh(false); }});
+                         [this] { UpdateHighlightedArea(); }});
   ApplyPanelSettings();
   // A right click the canvas's editors do not take ends every tool, as
   // Escape does.
@@ -533,6 +533,12 @@ void MainFrame::ResetToolControls() {
 }
 
 void MainFrame::HandOverEditors(const CanvasEditors& editors) { sidePanels_->HandOver(editors); }
+
+void MainFrame::UpdateHighlightedArea() {
+  const auto areas = controller_->Editors().Areas(controller_->CurrentIndices());
+  Gl().SetHighlightedMaterial(areas ? areas->GetSelectedItem() : nullptr);
+  Gl().Refresh(false);
+}
 void MainFrame::OpenKeyboardEntry() { sidePanels_->OpenKeyboardEntry(); }
 bool MainFrame::UndoThroughPanel(int page, bool redo) { return sidePanels_->UndoOnPage(page, redo); }
 

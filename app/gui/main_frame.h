@@ -274,6 +274,9 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void BindPrimitiveButtons();
   // The materials panel's tool buttons, the same way.
   void BindMaterialButtons();
+  // A side panel changed the drawing: the canvas redraws with the picked
+  // area highlighted.
+  void UpdateHighlightedArea();
   void OnToolButton(PanelButton button, wxCommandEvent& event);
   // The GL canvas behind the window's CanvasHost.
   GLCanvas& Gl() const;

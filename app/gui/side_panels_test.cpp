@@ -233,7 +233,16 @@ TEST(SidePanels, MaterialsPanelSetUp) {
   wt::Click(panel->FindWindow(panel->GetControlIds().assign));
   EXPECT_EQ(areas->tool, ci::geometry::AreasGUIManager::FillTool);
 
-  panel->BeginModify();
+  // The pick that starts modify mode (and with it the panel's modify mode)
+  // is highlighted on the canvas.
+  auto& canvas = dynamic_cast<GLCanvas&>(*w.Frame().CanvasWindow());
+  ci::heat_conduction_2d::areas_graph_t::Cycle picked;
+  areas->pickedArea = &picked;
+  w.Frame().SidePanelsOfDrawing().Materials().OnModifyStarted();
+  EXPECT_EQ(canvas.Controller().highlightedMaterial, static_cast<const void*>(&picked));
+  EXPECT_TRUE(panel->IsModifying());
+  areas->pickedArea = nullptr;
+
   key_up(w.Frame().CanvasWindow(), WXK_ESCAPE);
   EXPECT_FALSE(panel->IsModifying());
 
