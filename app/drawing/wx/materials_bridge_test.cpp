@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/editors/testing/areas_editor.h"
@@ -183,6 +184,12 @@ TEST(MaterialsBridge, ModifyAndThicknessToAll) {
   EXPECT_EQ(page.panel->EditedMaterial().name, L"A") << "the pick shows in the panel";
   enter(page.panel->m_thicknessText, "0.12");  // metres
   EXPECT_DOUBLE_EQ(a->thickness, 0.12);
+  // Its drawing is rebuilt at once, at the new height.
+  const auto& rendering = page.editor->rendering;
+  ASSERT_TRUE(rendering.batchIndex.count(a));
+  double top = 0;
+  for (const auto& v : rendering.batches[rendering.batchIndex.at(a)].vertices) top = std::max(top, v.z);
+  EXPECT_DOUBLE_EQ(top, 0.12);
   EXPECT_NE(b->thickness, 0.12);
 
   const std::size_t steps = page.Steps();
