@@ -22,8 +22,8 @@
 #include "app/main_window/main_window_controller.h"
 #include "app/main_window/main_window_view.h"
 #include "app/tasks/task_events.h"
-#include "engine/heat_conduction_2d/climatic_data.h"
 #include "app/views/views_gui_manager.h"
+#include "engine/heat_conduction_2d/climatic_data.h"
 
 class wxHtmlHelpController;
 class wxHtmlLinkEvent;
