@@ -2,6 +2,9 @@
 
 #include <wx/choice.h>
 
+#include <functional>
+#include <utility>
+
 #include "widgets/boundary/wx/boundary_panel.h"
 #include "widgets/prompter.h"
 #include "widgets/wx/toolkit_prompter.h"
@@ -125,26 +128,21 @@ void VexalBoundaryBridge::OnButton(wxCommandEvent& event) {
     if (!l.StartAssignment(id == ids.assignToLine ? ci::geometry::Graph2DBoundaryGUIManager::AssignTool
                                                   : ci::geometry::Graph2DBoundaryGUIManager::AssignRunTool))
       return;
-  } else if (id == ids.clearAssignments) {
-    l.ClearAssignments();
-  } else if (id == ids.getBoundary) {
-    l.PickBoundaryTool();
-  } else if (id == ids.add) {
-    l.AddBoundary();
-  } else if (id == ids.remove) {
-    l.RemoveBoundary();
-  } else if (id == ids.clone) {
-    l.CloneBoundary();
-  } else if (id == ids.moveUp || id == ids.moveDown) {
-    l.MoveBoundary(id == ids.moveUp);
-  } else if (id == ids.addCouple) {
-    l.EditCouple(-1);
-  } else if (id == ids.removeCouple) {
-    l.RemoveSelectedCouple();
-  } else if (id == ids.editCouple) {
-    l.EditSelectedCouple();
-  } else if (id == ids.editGroups) {
-    l.GenerateGroups();
+  } else {
+    const std::pair<int, std::function<void()>> actions[] = {
+        {ids.clearAssignments, [&l] { l.ClearAssignments(); }},
+        {ids.getBoundary, [&l] { l.PickBoundaryTool(); }},
+        {ids.add, [&l] { l.AddBoundary(); }},
+        {ids.remove, [&l] { l.RemoveBoundary(); }},
+        {ids.clone, [&l] { l.CloneBoundary(); }},
+        {ids.moveUp, [&l] { l.MoveBoundary(true); }},
+        {ids.moveDown, [&l] { l.MoveBoundary(false); }},
+        {ids.addCouple, [&l] { l.EditCouple(-1); }},
+        {ids.removeCouple, [&l] { l.RemoveSelectedCouple(); }},
+        {ids.editCouple, [&l] { l.EditSelectedCouple(); }},
+        {ids.editGroups, [&l] { l.GenerateGroups(); }}};
+    for (const auto& [button, act] : actions)
+      if (id == button) act();
   }
   event.Skip();
 }
