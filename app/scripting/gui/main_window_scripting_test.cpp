@@ -149,10 +149,11 @@ TEST(ScriptsOnTheMainWindow, MethodsOnASlab) {
   EXPECT_EQ(eval_repr("type(r['t']) is float and r['t'] != 0.0"), "True");
   EXPECT_EQ(w.frame->Notebook()->GetSelection(), 4);
 
-  // Reports wait for their editor: False and a line in the console.
-  EXPECT_EQ(eval_repr("r['report']"), "False");
-  EXPECT_NE(out.find(L"The report editor is not available"), std::wstring::npos) << out;
+  // The report is generated in its editor, shown over the window (which
+  // it holds disabled); closing the editor gives the window back.
+  EXPECT_EQ(eval_repr("r['report']"), "True");
   EXPECT_FALSE(w.Controller().GuiHeld());
+  w.Controller().CloseReportEditor();
   EXPECT_TRUE(w.frame->IsEnabled());
   EXPECT_TRUE(w.prompter.shown.empty()) << "setVerbose(0): no box";
 }

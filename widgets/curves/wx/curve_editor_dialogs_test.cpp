@@ -2,6 +2,8 @@
 // from a file (the layout dialog, the grid, the refusals), and, as a user
 // would do it, a boundary's air temperature curve edited from its ">>"
 // button: imported, a key added, dragged and typed, OK or Cancel.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -98,7 +100,9 @@ testing::AnswerModal<CurveEditorImportFromFileDlg> layout(wxRadioButton* CurveEd
 class CurveDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    file = std::filesystem::path(::testing::TempDir()) / "curve_dialogs_test.csv";
+    // Tests run in parallel processes: each its own file.
+    file = std::filesystem::path(::testing::TempDir()) /
+           ("curve_dialogs_test_" + std::to_string(::getpid()) + ".csv");
     std::ofstream out(file);
     out << "\"time\", \"value\"\n0, 10\n\n1, \" 12.5 \"\n2,11\n";
   }
