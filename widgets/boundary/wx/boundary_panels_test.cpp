@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "widgets/boundary/wx/boundary_panel_dialogs.h"
 #include "widgets/boundary/wx/boundary_properties_panel.h"
 #include "widgets/boundary/wx/surface_resistance_dialogs.h"
 #include "widgets/params/wx/params_panel.h"
@@ -465,6 +466,33 @@ TEST_F(BoundaryPanelTest, GroupingEditsReachTheirCallback) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(ci::parameter_value<std::string>("group_by", sent[0]), "none");
   EXPECT_TRUE(ci::parameter_value<bool>("connected_only", sent[0]));
+}
+
+// A curve ">>" does nothing until a curve editor is installed; then the
+// editor gets the panel as parent and its OK writes the curve.
+TEST_F(BoundaryPanelTest, CurveButtonsUseTheInstalledEditor) {
+  LoadSecond();
+  ParameterMap b = air_boundary(1);
+  b["flows"] = ParameterMap{{"air_temperature_type", std::string("curve")}};
+  panel_->SetBoundary(b, -1);
+  wxWindow* button = Flows()->Control(PropertyControl::AirTemperatureTypeButton);
+  Click(button);
+  EXPECT_EQ(boundaryChanged_, 0);
+
+  wxWindow* parentSeen = nullptr;
+  panel_->OwnDialogs().SetCurveEditor([&parentSeen](wxWindow* parent, CurveEditRequest& request) {
+    parentSeen = parent;
+    request.curve.AddPoint(0.0, 12.0);
+    return true;
+  });
+  Click(button);
+  EXPECT_EQ(parentSeen, panel_);
+  EXPECT_EQ(boundaryChanged_, 1);
+  const auto& flows = boost::any_cast<const ParameterMap&>(panel_->GetBoundary().at("flows"));
+  ci::numeric::InterpolationCurveBuilder<double> stored;
+  ASSERT_TRUE(ci::get_parameter("air_temperature_curve", flows, stored));
+  ASSERT_EQ(stored.keys.size(), 1u);
+  EXPECT_EQ(stored.keys[0].value, 12.0);
 }
 
 TEST_F(BoundaryPanelTest, SelectBoundaryQueuesTheListEvent) {
