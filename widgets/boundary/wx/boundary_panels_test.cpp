@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "widgets/boundary/wx/boundary_panel_dialogs.h"
 #include "widgets/boundary/wx/boundary_properties_panel.h"
 #include "widgets/boundary/wx/surface_resistance_dialogs.h"
 #include "widgets/params/wx/params_panel.h"
@@ -259,6 +260,123 @@ TEST(BoundaryPropertiesLayout, ControlsSitAtTheirCells) {
   EXPECT_EQ(BoundaryPropertiesPanelBase::Connections().size(), 30u);
 }
 
+// Every control event reaches the handler the connection table names: a
+// recording layout, each control's event sent in table order.
+struct RecordingPanelBase : VexalBoundaryPanelBase {
+  using VexalBoundaryPanelBase::VexalBoundaryPanelBase;
+  std::vector<std::string> called;
+#define OMBREL_RECORD(name, Event) \
+  void name(Event& e) override {   \
+    called.push_back(#name);       \
+    e.Skip();                      \
+  }
+  OMBREL_BOUNDARY_PANEL_HANDLERS(OMBREL_RECORD)
+  void Fire() {
+    const auto command = [](wxWindow* w, wxEventType type) {
+      wxCommandEvent e(type, w->GetId());
+      e.SetEventObject(w);
+      w->ProcessWindowEvent(e);
+    };
+    const auto focus = [](wxWindow* w) {
+      wxFocusEvent e(wxEVT_KILL_FOCUS, w->GetId());
+      e.SetEventObject(w);
+      w->ProcessWindowEvent(e);
+    };
+    for (wxWindow* w : {m_assignToLineButton, m_assignToLineStripButton, m_clearAssignmentsButton,
+                        m_getBoundaryButton})
+      command(w, wxEVT_BUTTON);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetEventObject(m_boundaryList);
+    m_boundaryList->ProcessWindowEvent(up);
+    command(m_boundaryList, wxEVT_LISTBOX);
+    for (wxWindow* w : {m_addButton, m_removeButton, m_cloneButton, m_moveUpButton, m_moveDownButton})
+      command(w, wxEVT_BUTTON);
+    command(m_typeChoice, wxEVT_CHOICE);
+    focus(m_nameText);
+    command(m_nameText, wxEVT_TEXT_ENTER);
+    wxColourPickerEvent picked(m_colorPicker, m_colorPicker->GetId(), *wxRED);
+    m_colorPicker->ProcessWindowEvent(picked);
+    focus(m_groupText);
+    command(m_groupText, wxEVT_TEXT_ENTER);
+    focus(m_notesText);
+    command(m_notesText, wxEVT_TEXT_ENTER);
+    command(m_libraryButton, wxEVT_BUTTON);
+    for (wxWindow* w : {m_addCoupleButton, m_removeCoupleButton, m_editCoupleButton}) command(w, wxEVT_BUTTON);
+    command(m_mainCoupleChoice, wxEVT_CHOICE);
+    command(m_editGroupsButton, wxEVT_BUTTON);
+    command(m_activeCheck, wxEVT_CHECKBOX);
+    for (wxWindow* w : {m_boundaryToIncreaseChoice, m_increasedBoundaryChoice, m_toleranceChoice})
+      command(w, wxEVT_CHOICE);
+  }
+};
+
+struct RecordingPropertiesBase : BoundaryPropertiesPanelBase {
+  using BoundaryPropertiesPanelBase::BoundaryPropertiesPanelBase;
+  std::vector<std::string> called;
+  OMBREL_BOUNDARY_PROPERTIES_HANDLERS(OMBREL_RECORD)
+#undef OMBREL_RECORD
+  void Fire() {
+    const auto send = [](wxWindow* w, wxEvent& e) {
+      e.SetEventObject(w);
+      w->ProcessWindowEvent(e);
+    };
+    const auto choice = [&send](wxWindow* w) {
+      wxCommandEvent e(wxEVT_CHOICE, w->GetId());
+      send(w, e);
+    };
+    const auto button = [&send](wxWindow* w) {
+      wxCommandEvent e(wxEVT_BUTTON, w->GetId());
+      send(w, e);
+    };
+    const auto field = [&send](wxWindow* w) {
+      wxFocusEvent lost(wxEVT_KILL_FOCUS, w->GetId());
+      send(w, lost);
+      wxCommandEvent enter(wxEVT_TEXT_ENTER, w->GetId());
+      send(w, enter);
+    };
+    choice(m_useSettingsChoice);
+    choice(m_airTemperatureTypeChoice);
+    button(m_airTemperatureEditButton);
+    field(m_airTemperatureText);
+    field(m_airTemperatureFactorText);
+    choice(m_temperatureTypeChoice);
+    button(m_temperatureEditButton);
+    field(m_temperatureText);
+    field(m_temperatureFactorText);
+    choice(m_resistanceTypeChoice);
+    button(m_resistanceTypeButton);
+    field(m_resistanceText);
+    button(m_resistanceButton);
+    choice(m_humidityTypeChoice);
+    button(m_humidityEditButton);
+    field(m_humidityText);
+    field(m_phiSatText);
+    choice(m_flowRateTypeChoice);
+    button(m_flowRateEditButton);
+    field(m_flowRateText);
+    field(m_analysisGroupText);
+  }
+};
+
+TEST(BoundaryLayouts, EveryControlEventReachesItsHandler) {
+#define OMBREL_NAME(name, Event) #name,
+  const std::vector<std::string> panelHandlers = {OMBREL_BOUNDARY_PANEL_HANDLERS(OMBREL_NAME)};
+  const std::vector<std::string> pageHandlers = {OMBREL_BOUNDARY_PROPERTIES_HANDLERS(OMBREL_NAME)};
+#undef OMBREL_NAME
+  wxFrame frame(nullptr, wxID_ANY, "layouts");
+  auto* panel = new RecordingPanelBase(&frame);
+  panel->Fire();
+  // The table's handler column: the four increased-resistance controls share
+  // the last handler.
+  std::vector<std::string> expected(panelHandlers.begin(), panelHandlers.end());
+  expected.insert(expected.end(), 3, panelHandlers.back());
+  EXPECT_EQ(panel->called, expected);
+
+  auto* page = new RecordingPropertiesBase(&frame);
+  page->Fire();
+  EXPECT_EQ(page->called, pageHandlers);
+}
+
 // ---- rows -------------------------------------------------------------------------------
 
 // The shown controls are exactly the page model's placement, at its cells
@@ -465,6 +583,33 @@ TEST_F(BoundaryPanelTest, GroupingEditsReachTheirCallback) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(ci::parameter_value<std::string>("group_by", sent[0]), "none");
   EXPECT_TRUE(ci::parameter_value<bool>("connected_only", sent[0]));
+}
+
+// A curve ">>" does nothing until a curve editor is installed; then the
+// editor gets the panel as parent and its OK writes the curve.
+TEST_F(BoundaryPanelTest, CurveButtonsUseTheInstalledEditor) {
+  LoadSecond();
+  ParameterMap b = air_boundary(1);
+  b["flows"] = ParameterMap{{"air_temperature_type", std::string("curve")}};
+  panel_->SetBoundary(b, -1);
+  wxWindow* button = Flows()->Control(PropertyControl::AirTemperatureTypeButton);
+  Click(button);
+  EXPECT_EQ(boundaryChanged_, 0);
+
+  wxWindow* parentSeen = nullptr;
+  panel_->OwnDialogs().SetCurveEditor([&parentSeen](wxWindow* parent, CurveEditRequest& request) {
+    parentSeen = parent;
+    request.curve.AddPoint(0.0, 12.0);
+    return true;
+  });
+  Click(button);
+  EXPECT_EQ(parentSeen, panel_);
+  EXPECT_EQ(boundaryChanged_, 1);
+  const auto& flows = boost::any_cast<const ParameterMap&>(panel_->GetBoundary().at("flows"));
+  ci::numeric::InterpolationCurveBuilder<double> stored;
+  ASSERT_TRUE(ci::get_parameter("air_temperature_curve", flows, stored));
+  ASSERT_EQ(stored.keys.size(), 1u);
+  EXPECT_EQ(stored.keys[0].value, 12.0);
 }
 
 TEST_F(BoundaryPanelTest, SelectBoundaryQueuesTheListEvent) {
