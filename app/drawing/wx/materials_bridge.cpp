@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/scripting/material_by_name.h"
 #include "engine/core/translate.h"
 #include "widgets/materials/material_editing.h"
 #include "widgets/prompter.h"
@@ -215,11 +216,7 @@ void VexalConstructionMaterialsBridge::OnImageRemoved(int library, int image) {
 void VexalConstructionMaterialsBridge::SetMaterialFromParameters(const ci::ParameterMap& values) {
   const auto areas = Areas();
   if (!areas || !areas->graph) return;
-  Material reference;
-  reference.ReadParameterMap(values);
-  const MaterialHolders found = collect_by_material(*areas->graph, same_material_name, reference);
-  areas->SetAreaMaterialFromParameters(found.areas, values);
-  areas->SetSegmentMaterialFromParameters(found.segments, values);
+  Ombrelquasite::set_material_by_name(*areas, values);
 }
 
 }  // namespace VexalmorinthapelWidgets
