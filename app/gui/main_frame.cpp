@@ -170,7 +170,8 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   SetTitle("Kastrelbindorn");
   controller_->SetBaseTitle(GetTitle().ToStdWstring());
   CreateToolWindows();
-  CreateHelpController();
+  // The canvas, the libraries' folders and the help books after the settings.
+  SettingsApplied();
   Bind(wxEVT_HTML_LINK_CLICKED, &MainFrame::OnHtmlLinkClicked, this);
 
   controller_->ClearProject();
