@@ -7,11 +7,13 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/htmlwin.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
 #include "app/gui/param_dialogs.h"
+#include "app/help/gui/help_window.h"
 #include "app/gui/testing/shown_main_frame.h"
 #include "app/layouts/layout_tables.h"
 #include "app/main_window/report_favourites.h"
@@ -185,6 +187,16 @@ TEST(MainFrameHelp, DocumentationShowsTheContents) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->IsShown());
   window->Close(true);
+
+  // A link clicked in one of the window's HTML views reaches the browser.
+  std::vector<std::wstring> opened;
+  set_browser_launcher([&](const std::wstring& url) { opened.push_back(url); });
+  wxHtmlLinkInfo info("guide.pdf");
+  wxHtmlLinkEvent click(wxID_ANY, info);
+  frame->ProcessWindowEvent(click);
+  set_browser_launcher({});
+  EXPECT_EQ(opened, std::vector<std::wstring>{L"file://" + std::filesystem::path(OMBREL_BINARY_DIR).wstring() +
+                                              L"/Doc/en_US/guide.pdf"});
 }
 
 TEST(MainFrameMerge, MergeThroughBothDialogsOnTheLinesPage) {
