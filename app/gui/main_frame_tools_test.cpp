@@ -132,6 +132,7 @@ TEST(MainFrameReports, ReportAndFavouritesOpenTheirTemplates) {
   testing::write_file(program.path() / "Reports/Kastrelbindorn/en_US/isotherms.xml", "<report/>");
   testing::ShownMainFrame shown(nullptr, program.path());
   MainFrame* frame = shown.frame;
+  set_in(shown.settings->parameters, "localization", "language", std::string("en_US"));
   testing::SpyReportOpener opener;
   frame->SetReportOpener(&opener);
   shown.project->SetModified(false);
@@ -189,6 +190,7 @@ TEST(MainFrameHelp, DocumentationShowsTheContents) {
   window->Close(true);
 
   // A link clicked in one of the window's HTML views reaches the browser.
+  set_in(shown.settings->parameters, "localization", "language", std::string("en_US"));
   std::vector<std::wstring> opened;
   set_browser_launcher([&](const std::wstring& url) { opened.push_back(url); });
   wxHtmlLinkInfo info("guide.pdf");
