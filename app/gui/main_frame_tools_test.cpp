@@ -49,8 +49,11 @@ void set_in(ci::ParameterMap& settings, const char* group, const char* key, cons
 }
 
 TEST(MainFrameSettings, TheDialogsOkAppliesAtOnceAndCancelKeeps) {
+  // English settings whatever the system's language.
+  set_system_language_source([] { return static_cast<int>(wxLANGUAGE_ENGLISH_US); });
   ScriptedPrompter prompter;
   testing::ShownMainFrame shown(&prompter);
+  set_system_language_source({});
   MainFrame* frame = shown.frame;
   const int settingsItem = menu_item(frame, "View", "Settings");
   const wxHtmlHelpController* englishHelp = frame->Help();
