@@ -87,7 +87,12 @@ TEST(ResourceFiles, CursorsKeepTheirHotspots) {
     EXPECT_EQ(u16(12), y) << name;
     ++cursors;
   }
-  EXPECT_EQ(cursors, 9);
+  // Every cursor drawing has its line in the table.
+  int drawings = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(OMBREL_SOURCE_DIR) / "data/cursors"))
+    drawings += e.path().extension() == ".svg";
+  EXPECT_EQ(cursors, drawings);
+  EXPECT_GE(cursors, 13);
 }
 
 }  // namespace

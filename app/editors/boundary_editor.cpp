@@ -110,6 +110,42 @@ void BoundaryTopology::Build() {
   changed = true;
 }
 
+bool BoundaryTopology::AreAdjacent(int a, int b) {
+  if (!built) Build();
+  return a >= 0 && b >= 0 && a < static_cast<int>(adjacency.size()) &&
+         b < static_cast<int>(adjacency[a].size()) && adjacency[a][b] > 0;
+}
+
+bool BoundaryTopology::IsUsed(int i) {
+  if (!built) Build();
+  return i >= 0 && i < static_cast<int>(usage.size()) && usage[i] > 0;
+}
+
+void compute_boundary_adjacency(const boundary_graph_t& graph, std::vector<std::vector<int>>& adjacency) {
+  adjacency.clear();
+  auto count = [&adjacency](int row, int column) {
+    if (adjacency.size() <= static_cast<std::size_t>(row)) adjacency.resize(static_cast<std::size_t>(row) + 1);
+    auto& cells = adjacency[static_cast<std::size_t>(row)];
+    if (cells.size() <= static_cast<std::size_t>(column)) cells.resize(static_cast<std::size_t>(column) + 1, 0);
+    ++cells[static_cast<std::size_t>(column)];
+  };
+  for (const auto* a : graph.arches) {
+    const int c = a->boundaryID;
+    if (c == -1) continue;
+    if (adjacency.size() <= static_cast<std::size_t>(c)) adjacency.resize(static_cast<std::size_t>(c) + 1);
+    for (const auto* node : {a->startNode, a->endNode}) {
+      if (!node) continue;
+      for (const auto* arches : {&node->inArches, &node->outArches})
+        for (const auto* f : *arches) {
+          const int h = f->boundaryID;
+          if (f == a || h == -1 || h == c) continue;
+          count(c, h);
+          count(h, c);
+        }
+    }
+  }
+}
+
 bool BoundaryTopology::Update(unsigned archIndex, int oldId, int newId) {
   if (oldId == newId) return false;
   if (!built) {

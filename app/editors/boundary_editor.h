@@ -49,6 +49,11 @@ class BoundaryTopology {
   }
   // The counts of the graph as it is.
   void Build();
+  // Whether segments of boundaries a and b meet; built first when needed.
+  // False for an index outside the counts.
+  bool AreAdjacent(int a, int b);
+  // Whether boundary i has a segment; built first when needed.
+  bool IsUsed(int i);
 
   std::shared_ptr<boundary_graph_t> graph;
   std::vector<std::vector<int>> adjacency;
@@ -60,6 +65,11 @@ class BoundaryTopology {
   int& Pair(int a, int b);
   void Grow(int id);
 };
+
+// Every meeting at a node of two arches of different boundaries, counted
+// from both arches and both ways (only "greater than zero" means anything):
+// adjacency[c][h] > 0 when boundaries c and h meet. Rows grow with the ids.
+void compute_boundary_adjacency(const boundary_graph_t& graph, std::vector<std::vector<int>>& adjacency);
 
 class Graph2DBoundaryGUIManager;
 

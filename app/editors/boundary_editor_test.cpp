@@ -349,4 +349,32 @@ TEST(BoundaryTopology, IncrementalCountsEqualAFreshBuild) {
   }
 }
 
+// The adjacency of the previews: two boundaries meet when their segments
+// share a node; indices outside the counts meet nothing and are unused.
+TEST(BoundaryTopology, AdjacencyAndUse) {
+  Fixture f;
+  f.Bottom1()->boundaryID = 0;
+  f.Bottom2()->boundaryID = 1;
+  f.Left()->boundaryID = 2;
+  std::vector<std::vector<int>> adjacency;
+  ci::geometry::compute_boundary_adjacency(*f.graph, adjacency);
+  auto meets = [&](int a, int b) {
+    return a < int(adjacency.size()) && b < int(adjacency[a].size()) && adjacency[a][b] > 0;
+  };
+  EXPECT_TRUE(meets(0, 1) && meets(1, 0)) << "at (1, 0)";
+  EXPECT_TRUE(meets(0, 2) && meets(2, 0)) << "at (0, 0)";
+  EXPECT_FALSE(meets(1, 2) || meets(2, 1));
+  EXPECT_FALSE(meets(0, 0));
+
+  ci::geometry::BoundaryTopology topology(f.graph);
+  const struct {
+    int a, b;
+    bool adjacent;
+  } pairs[] = {{0, 1, true}, {2, 0, true}, {1, 2, false}, {0, 7, false}, {7, 0, false}, {-1, 0, false}};
+  for (const auto& p : pairs) EXPECT_EQ(topology.AreAdjacent(p.a, p.b), p.adjacent) << p.a << " " << p.b;
+  EXPECT_TRUE(topology.built) << "built on first use";
+  for (int used : {0, 1, 2}) EXPECT_TRUE(topology.IsUsed(used)) << used;
+  for (int unused : {-1, 3, 9}) EXPECT_FALSE(topology.IsUsed(unused)) << unused;
+}
+
 }  // namespace

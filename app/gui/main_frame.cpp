@@ -34,9 +34,12 @@
 #include "app/main_window/report_favourites.h"
 #include "app/main_window/settings_apply.h"
 #include "app/views/gui/views_frame.h"
+#include "app/gui/report_editor_host.h"
 #include "app/settings.h"
 #include "app/main_window/equivalent_conductivity.h"
 #include "app/gui/simulator_event.h"
+#include "app/reports/gui/rich_text_report_frame.h"
+#include "app/labels/gui/label_tool_frame.h"
 #include "app/layouts/gui/tool_window_layouts.h"
 #include "app/file_history.h"
 #include "app/layouts/layout_tables.h"
@@ -47,6 +50,8 @@
 #include "app/main_window/visualization_choice.h"
 #include "app/results_view/simulation_result_manager.h"
 #include "app/main_window/warning_switches.h"
+#include "widgets/boundary/wx/boundary_panel.h"
+#include "app/scripting/gui/python_console_frame.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/validator/parameter_map_validator.h"
@@ -54,7 +59,9 @@
 #include "widgets/params/wx/params_dialogs.h"
 #include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/construction_materials_panel.h"
+#include "widgets/wx/layout_icons.h"
 #include "widgets/wx/primitives_panel.h"
+#include "widgets/wx/toolbar_separators.h"
 #include "widgets/wx/toolkit_prompter.h"
 #include "widgets/wx/ui_text.h"
 
@@ -91,33 +98,6 @@ class HiddenOnClose : public Layout {
   }
 };
 
-// The Python console until its own window is built: output, an input line
-// whose Enter runs the typed code, and "Stop script".
-class ConsoleWindow : public HiddenOnClose<PythonConsoleBaseFrame> {
- public:
-  ConsoleWindow(wxWindow* parent, MainWindowController& controller)
-      : HiddenOnClose(parent, "Python console", kConsoleStyle), controller_(controller) {}
-  void AppendOutput(const std::wstring& text) { m_textOutput->AppendText(text); }
-
- protected:
-  void OnTextEnter(wxCommandEvent&) override {
-    const std::wstring code = m_textInput->GetValue().ToStdWstring();
-    m_textInput->Clear();
-    AppendOutput(L">>> " + code + L"\n");
-    controller_.RunCode(code);
-  }
-  void OnStopScript(wxCommandEvent&) override { controller_.StopScript(); }
-
- private:
-  MainWindowController& controller_;
-};
-
-wxCursor load_cursor(const char* file) {
-  if (!wxFileName::FileExists(file)) return wxCursor();
-  wxLogNull quiet;  // a damaged file gives the empty cursor, not a box
-  wxImage image(file, wxBITMAP_TYPE_CUR);
-  return image.IsOk() ? wxCursor(image) : wxCursor();
-}
 
 void collect_menu_items(const wxMenu* menu, std::vector<std::pair<int, bool>>& out) {
   for (const wxMenuItem* item : menu->GetMenuItems()) {
@@ -150,6 +130,23 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   controller_ = std::make_unique<MainWindowController>(*this, *this, prompter, args_.project, args_.settings,
                                                        args_.units);
   controller_->SetFileHistory(args_.history);
+  // The window's own handling of the tool buttons runs after the bridges'
+  // (bound later), so a click a bridge refuses leaves the canvas alone.
+  BindPrimitiveButtons();
+  BindMaterialButtons();
+  sidePanels_ = std::make_unique<SidePanelBridges>(
+      SidePanels{m_primitivesLines, m_primitivesElements, m_materialsPanel}, prompter,
+      SidePanelCallbacks{[this] { LayoutSidePanels(); },
+                         [this](std::vector<ci::heat_conduction_2d::Material>& list) {
+                           // Before the areas exist the stage cannot run: nothing is in use.
+                           try {
+                             fill_used_materials(controller_->UsedMaterials(), list);
+                           } catch (...) {
+                             list.clear();
+                           }
+                         },
+                         [this] { Gl().Refresh(false); }});
+  ApplyPanelSettings();
   // A right click the canvas's editors do not take ends every tool, as
   // Escape does.
   Gl().SetRightClickCallback([this] { controller_->CancelTools(); });
@@ -173,6 +170,11 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   // The canvas, the libraries' folders and the help books after the settings.
   SettingsApplied();
   Bind(wxEVT_HTML_LINK_CLICKED, &MainFrame::OnHtmlLinkClicked, this);
+  // The Boundary page's panel shows its simple layout in the program's
+  // units; its size changes lay the side pages out again.
+  m_boundaryPanel->SetSimpleLayout();
+  m_boundaryPanel->SetUnits(args_.units);
+  m_boundaryPanel->SetLayoutChangedFunction([this] { LayoutSidePanels(); });
 
   controller_->ClearProject();
   Bind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
@@ -185,7 +187,6 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   UpdateHistoryMenu();
 
   canvas_.window->Bind(wxEVT_KEY_UP, &MainFrame::OnAnyKeyUp, this);
-  BindPrimitiveButtons();
   Bind(wxEVT_KEY_UP, &MainFrame::OnAnyKeyUp, this);
 
   controller_->FinishConstruction();
@@ -202,7 +203,7 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::LoadCursors() {
-  for (int i = 0; i < kCursorCount; ++i) cursors_[i] = load_cursor(kCursorFiles[i]);
+  for (int i = 0; i < kCursorCount; ++i) cursors_[i] = VexalmorinthapelWidgets::LoadCursorFile(kCursorFiles[i]);
 }
 
 void MainFrame::CreateCanvas() {
@@ -231,12 +232,7 @@ void MainFrame::AdaptControls() {
 void MainFrame::AdaptToolBar() {
   scale_toolbar_bitmaps(m_toolBar, 16, 16);
   m_toolBar->SetToolBitmapSize(wxSize(16, 16));
-  for (int id : kSeparatorTools) {
-    const int position = m_toolBar->GetToolPos(id);
-    if (position == wxNOT_FOUND) continue;
-    m_toolBar->DeleteTool(id);
-    m_toolBar->InsertSeparator(position);
-  }
+  VexalmorinthapelWidgets::replace_toolbar_tools_with_separators(m_toolBar, kSeparatorTools);
   for (int id = kIdShowAreasList; id <= kIdShowGlaser; ++id) m_toolBar->DeleteTool(id);
   m_toolBar->Realize();
 }
@@ -245,8 +241,19 @@ void MainFrame::CreateToolWindows() {
   views_ = std::make_unique<ViewsGUIManager>(args_.project, args_.settings, this, &Gl().Controller(),
                                              [this](const View& view) { OnViewApplied(view); });
   viewsFrame_ = new ViewsFrame(this, *views_);
-  labelTool_ = new HiddenOnClose<LabelToolFrameBase>(this, "Label tool", kLabelToolStyle);
-  console_ = new ConsoleWindow(this, *controller_);
+  labelTool_ = new LabelToolFrame(this, args_.project, nullptr, [this] { canvas_.host->RefreshView(); }, args_.prompter);
+  labelTool_->SetLabelManagerSource([this] { return Gl().Controller().editors.labels; });
+  labelTool_->SetUnits(args_.units);
+  labelTool_->SetFolders(args_.programFolder + L"/Data", args_.userDataFolder);
+  console_ = new PythonConsoleFrame(this, controller_->Scripts(), args_.prompter ? *args_.prompter : *prompter_);
+  reportHost_ = std::make_unique<ReportEditorHost>(this, Gl(), args_.project, args_.settings, args_.units,
+                                                   args_.programFolder,
+                                                   [this] { return controller_->ProjectFileName(); });
+  controller_->SetReportCommands(
+      {[this](const std::string& path) { return reportHost_->Open(ci::utf8_to_wide(path)); },
+       [this](const std::string& path) { return reportHost_->Editor().SaveReport(ci::utf8_to_wide(path)); },
+       [this] { reportHost_->Editor().Close(); }, [this] { reportHost_->NewReport(); }});
+  reportOpener_ = reportHost_.get();
 }
 
 wxWindow* MainFrame::LabelTool() const { return labelTool_; }
@@ -369,7 +376,7 @@ void MainFrame::SetProgress(const std::wstring& text, int percent) {
 
 void MainFrame::ShowScriptOutput(const std::wstring& text) {
   std::cout << ci::wide_to_utf8(text) << std::flush;
-  if (console_) static_cast<ConsoleWindow*>(console_)->AppendOutput(text);
+  if (console_) console_->AppendOutput(text);
 }
 
 int MainFrame::ShowWarning(const std::wstring& message, const std::wstring& caption, const std::string& key,
@@ -384,7 +391,11 @@ int MainFrame::ShowWarning(const std::wstring& message, const std::wstring& capt
 }
 
 void MainFrame::HandleQueuedEvents() {
-  if (wxTheApp) wxTheApp->ProcessPendingEvents();
+  if (!wxTheApp) return;
+  // The toolkit's own events too, so a click on "Stop script" in the console
+  // reaches it while a script waits (a script holds this window disabled).
+  wxTheApp->Yield(true);
+  wxTheApp->ProcessPendingEvents();
 }
 
 // ------------------------------------------------------------------ events
@@ -429,6 +440,8 @@ void MainFrame::OnSettings(wxCommandEvent& event) {
   dialog.SetTitle(ui_text("Settings"));
   if (dialog.ShowModal() != wxID_OK) return;
   controller_->AcceptSettings(dialog.GetParameterMap());
+  // The boundary fields are shown again in the units now chosen.
+  m_boundaryPanel->SetUnits(args_.units);
 }
 
 void MainFrame::OnFileHistory(wxCommandEvent& event) {
@@ -468,6 +481,7 @@ void MainFrame::OnExit(wxCommandEvent&) { Close(false); }
 
 void MainFrame::OnPageChanged(wxNotebookEvent& event) {
   if (event.GetId() != m_notebook->GetId()) return;
+  sidePanels_->PageChanged();
   controller_->OnPageChanged(event.GetSelection());
   event.Skip();
 }
@@ -506,6 +520,7 @@ wxWindow* MainFrame::HeatFlowButton(int i) const {
 }
 
 void MainFrame::ResetToolControls() {
+  if (sidePanels_) sidePanels_->ResetTools();
   for (wxWindow* b : {m_buttonNewSectionElement, m_buttonRemoveSectionElement, m_buttonMoveSectionElement,
                       m_buttonModifySectionElement})
     set_button_highlight(false, b);
@@ -515,6 +530,15 @@ void MainFrame::ResetToolControls() {
   m_toolBar->ToggleTool(kIdRulerTool, false);
   Gl().ShowRuler(false);
   if (viewsFrame_) viewsFrame_->Pause();
+}
+
+void MainFrame::HandOverEditors(const CanvasEditors& editors) { sidePanels_->HandOver(editors); }
+void MainFrame::OpenKeyboardEntry() { sidePanels_->OpenKeyboardEntry(); }
+bool MainFrame::UndoThroughPanel(int page, bool redo) { return sidePanels_->UndoOnPage(page, redo); }
+
+void MainFrame::ApplyPanelSettings() {
+  sidePanels_->ApplySettings(*args_.settings, args_.programFolder, args_.userDataFolder, args_.units,
+                             args_.project->GetImageLibrary());
 }
 
 void MainFrame::HighlightFlowHint(int button) {
@@ -718,8 +742,19 @@ void MainFrame::BindPrimitiveButtons() {
       wxBitmapButton* button = panel->GetToolButton(bit);
       const auto which = primitives_panel_button(bit);
       if (!button || !which) continue;
-      button->Bind(wxEVT_BUTTON, [this, b = *which](wxCommandEvent& e) { OnToolButton(b, e); });
+      panel->Bind(wxEVT_BUTTON, [this, b = *which](wxCommandEvent& e) { OnToolButton(b, e); }, button->GetId());
     }
+}
+
+void MainFrame::BindMaterialButtons() {
+  const auto ids = m_materialsPanel->GetControlIds();
+  const std::pair<int, PanelButton> buttons[] = {{ids.assign, PanelButton::kAssignMaterials},
+                                                 {ids.erase, PanelButton::kEraseMaterials},
+                                                 {ids.eraseSegment, PanelButton::kEraseSegmentMaterials},
+                                                 {ids.modify, PanelButton::kModifyMaterial},
+                                                 {ids.get, PanelButton::kGetMaterials}};
+  for (const auto& [id, which] : buttons)
+    m_materialsPanel->Bind(wxEVT_BUTTON, [this, b = which](wxCommandEvent& e) { OnToolButton(b, e); }, id);
 }
 
 void MainFrame::OnToolButton(PanelButton button, wxCommandEvent& event) {
@@ -828,6 +863,8 @@ void MainFrame::OnSimulationChoice(wxCommandEvent& event) {
 
 void MainFrame::OnVisualizationChoice(wxCommandEvent& event) {
   controller_->OnVisualizationChoice(event.GetSelection());
+  if (const int layer = label_layer_kept_on_visualization_change(args_.project->GetViewsParams()); layer >= 0)
+    labelTool_->ShowOnlyLayer(layer);
   event.Skip();
 }
 
@@ -902,13 +939,18 @@ void MainFrame::OnTimeKillFocus(wxFocusEvent& event) {
   event.Skip();
 }
 
-void MainFrame::OnLabelTool(wxCommandEvent&) { labelTool_->Show(); }
+void MainFrame::OnLabelTool(wxCommandEvent&) {
+  if (labelTool_->IsShown()) return;
+  labelTool_->Show();
+  labelTool_->UpdateParametersPanel();
+}
 void MainFrame::OnViews(wxCommandEvent&) {
   if (viewsFrame_->IsShown()) return;
   viewsFrame_->UpdateControls(true);
   viewsFrame_->Show();
 }
 void MainFrame::OnPythonConsole(wxCommandEvent&) { console_->Show(); }
+void MainFrame::OnRunBatchScript(wxCommandEvent&) { console_->Console().OnRunScript(); }
 
 }  // namespace Ombrelquasite
 
@@ -950,12 +992,7 @@ void MainFrame::PlayViews() {
 void MainFrame::SettingsApplied() {
   // The canvas's colours and grid follow the settings at once.
   Gl().SetRenderingSettings(std::shared_ptr<ci::ParameterMap>(args_.settings, &args_.settings->parameters));
-  const SettingsFolders folders = settings_folders(*args_.settings, args_.programFolder, args_.userDataFolder);
-  m_materialsPanel->SetFolders(folders.data, folders.user, folders.fonts);
-  bool oneClick = false;
-  if (const ci::ParameterMap* gui = args_.settings->Group("gui"))
-    ci::get_parameter("material_one_click_send", *gui, oneClick);
-  m_materialsPanel->SetOneClickSend(oneClick ? 1 : 0);
+  // The side panels took their folders and units before (ApplyPanelSettings).
   CreateHelpController();
   canvas_.window->Refresh(true);
 }

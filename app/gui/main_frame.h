@@ -15,6 +15,7 @@
 #include <wx/cursor.h>
 
 #include "app/gui/canvas_seam.h"
+#include "app/gui/side_panel_bridges.h"
 #include "app/help/help_links.h"
 #include "app/layouts/gui/main_frame_base.h"
 #include "app/main_window/current_tools.h"
@@ -41,8 +42,9 @@ class ProjectData;
 class Settings;
 class SimulatorEvent;
 class ViewsFrameBase;
-class LabelToolFrameBase;
-class PythonConsoleBaseFrame;
+class ReportEditorHost;
+class LabelToolFrame;
+class PythonConsoleFrame;
 class ReportOpener;
 class ViewsFrame;
 
@@ -126,6 +128,10 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void HandleQueuedEvents() override;
   void RequestClose() override { Close(false); }
   void ResetToolControls() override;
+  void HandOverEditors(const CanvasEditors& editors) override;
+  void OpenKeyboardEntry() override;
+  bool UndoThroughPanel(int page, bool redo) override;
+  void ApplyPanelSettings() override;
   void SettingsApplied() override;
   void RefreshViewsWindow() override;
   void PlayViews() override;
@@ -161,6 +167,10 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   wxBitmapButton* BoxLockButton() const { return m_buttonBoxLock; }
   wxCheckBox* BoxLockCheck() const { return m_checkBoxLock; }
   wxSplitterWindow* Splitter() const { return m_splitter; }
+  SidePanelBridges& SidePanelsOfDrawing() { return *sidePanels_; }
+  VexalmorinthapelWidgets::VexalGraph2DPrimitivesPanel* LinesToolsPanel() const { return m_primitivesLines; }
+  VexalmorinthapelWidgets::VexalGraph2DPrimitivesPanel* ClosedPathsPanel() const { return m_primitivesElements; }
+  VexalmorinthapelWidgets::VexalConstructionMaterialsPanel* MaterialsPanel() const { return m_materialsPanel; }
 
  protected:
   void OnClose(wxCloseEvent& event) override;
@@ -188,6 +198,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnLabelTool(wxCommandEvent& event) override;
   void OnViews(wxCommandEvent& event) override;
   void OnPythonConsole(wxCommandEvent& event) override;
+  void OnRunBatchScript(wxCommandEvent& event) override;
   void OnUndo(wxCommandEvent& event) override;
   void OnUsedMaterials(wxCommandEvent& event) override;
   void OnRenderingDefault(wxCommandEvent& event) override;
@@ -255,6 +266,8 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   // The drawing-tools panels' buttons: what the window does besides the
   // panel's own handling (release, cursor, focus).
   void BindPrimitiveButtons();
+  // The materials panel's tool buttons, the same way.
+  void BindMaterialButtons();
   void OnToolButton(PanelButton button, wxCommandEvent& event);
   // The GL canvas behind the window's CanvasHost.
   GLCanvas& Gl() const;
@@ -275,11 +288,13 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   std::unique_ptr<wxHtmlHelpController> help_;
   std::wstring helpFolder_;
   ReportOpener* reportOpener_ = nullptr;
-  LabelToolFrameBase* labelTool_ = nullptr;
-  PythonConsoleBaseFrame* console_ = nullptr;
+  LabelToolFrame* labelTool_ = nullptr;
+  PythonConsoleFrame* console_ = nullptr;
+  std::unique_ptr<ReportEditorHost> reportHost_;
   int frozenDepth_ = 0;
   bool sliderReleased_ = true;
   ParameterPanelBinding panelBinding_;
+  std::unique_ptr<SidePanelBridges> sidePanels_;
 };
 
 // Rescales every tool bitmap of the tool bar to width x height (high

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/canvas/gl/curve_label_fonts.h"
 #include "app/gui/main_frame.h"
 #include "app/main_window/command_line.h"
 #include "app/message_catalogs.h"
@@ -79,6 +80,7 @@ void OmbrelquasiteApp::StartInterpreter() {
 
 bool OmbrelquasiteApp::OnInit() {
   InitToolkitServices();
+  ci::rendering::install_curve_label_fonts();
   // Starting the toolkit set the whole C locale from the environment.
   use_classic_number_format();
 

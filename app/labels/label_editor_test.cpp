@@ -20,20 +20,7 @@ using namespace Ombrelquasite;
 using P2 = LabelGUIManager::point2;
 using P3 = LabelGUIManager::point3;
 
-class FakeHost : public LabelEditorHost {
- public:
-  boost::shared_ptr<ci::DictionaryAlgorithmValidator> dictionary =
-      boost::make_shared<ci::DictionaryAlgorithmValidator>("simulator");
-  boost::shared_ptr<label_fakes::FakeResult> result = boost::make_shared<label_fakes::FakeResult>();
-  bool snaps = false;
-  P2 snapPoint;
-  boost::shared_ptr<ci::DictionaryAlgorithmValidator> GetSimulatorValidator() override { return dictionary; }
-  boost::shared_ptr<LabelSampleSource> GetSampleSource() override { return result; }
-  bool SnapToBoundary(const P2&, const P2*, const P2&, double, P2& out) override {
-    if (snaps) out = snapPoint;
-    return snaps;
-  }
-};
+using FakeHost = label_fakes::FakeEditorHost;
 
 // A 1000 x 800 window showing 100 pixels per metre around `centre`.
 struct Editor {

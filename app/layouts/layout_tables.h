@@ -61,6 +61,66 @@ enum LabelToolId : int {
   kIdInsertTag = 1054,
   kIdOpenLabelLibrary = 1056,
 };
+// Report editor: menu commands 1057-1093 (tools share them), tool-bar
+// placeholders 1094-1098, the side notebook and the templates buttons.
+enum ReportEditorId : int {
+  kIdClearTemplate = 1057,
+  kIdSaveReportAs = 1058,
+  kIdPageSetup = 1059,
+  kIdPrintReport = 1060,
+  kIdPreviewReport = 1061,
+  kIdCloseReportEditor = 1062,
+  kIdAddRowsColumnsBefore = 1063,
+  kIdAddRowsColumnsAfter = 1064,
+  kIdDeleteRow = 1065,
+  kIdDeleteColumn = 1066,
+  kIdBold = 1067,
+  kIdItalic = 1068,
+  kIdUnderline = 1069,
+  kIdAlignLeft = 1070,
+  kIdAlignCentre = 1071,
+  kIdAlignRight = 1072,
+  kIdFont = 1073,
+  kIdParagraph = 1074,
+  kIdFormat = 1075,
+  kIdIndentMore = 1076,
+  kIdIndentLess = 1077,
+  kIdLineSpacingHalf = 1078,
+  kIdLineSpacingSingle = 1079,
+  kIdLineSpacingDouble = 1080,
+  kIdParagraphSpacingMore = 1081,
+  kIdParagraphSpacingLess = 1082,
+  kIdManageStyles = 1083,
+  kIdInsertSymbol = 1084,
+  kIdInsertURL = 1085,
+  kIdInsertReportTag = 1086,
+  kIdBulletsAndNumbering = 1087,
+  kIdNumberList = 1088,
+  kIdItemizeList = 1089,
+  kIdRenumberList = 1090,
+  kIdPromoteList = 1091,
+  kIdDemoteList = 1092,
+  kIdClearList = 1093,
+  kIdReportSideNotebook = 1099,
+  kIdAddTemplate = 1100,
+  kIdRemoveTemplate = 1101,
+  kIdLoadTemplate = 1102,
+};
+// The toolkit's stock numbers the report editor's menus use.
+enum StockId : int {
+  kIdStockOpen = 5000,
+  kIdStockSave = 5003,
+  kIdStockSaveAs = 5004,
+  kIdStockUndo = 5007,
+  kIdStockRedo = 5008,
+  kIdStockCut = 5031,
+  kIdStockCopy = 5032,
+  kIdStockPaste = 5033,
+  kIdStockSelectAll = 5037,
+};
+inline constexpr int kReportEditorPlaceholders[] = {1094, 1095, 1096, 1097, 1098};
+// A menu item without a fixed number gets one from the toolkit.
+inline constexpr int kAutomaticId = -1;
 // Python console.
 enum ConsoleId : int { kIdRunScript = 1103, kIdStopScript = 1104 };
 // The toolkit's stock "Exit".
@@ -94,7 +154,21 @@ struct ToolRow {
 inline constexpr const char* kSeparatorIcon = "Icons/OmbrelquasiteToolSeparator.png";
 inline bool is_separator(const ToolRow& t) { return std::strcmp(t.icon, kSeparatorIcon) == 0; }
 
+// A menu item; a null label is a separator. Labels are translated whole,
+// accelerator included ("Undo\tCtrl+Z").
+struct MenuRow {
+  const char* label;
+  int id;
+  ToolKind kind;
+};
+struct MenuTable {
+  const char* title;
+  std::span<const MenuRow> items;
+};
+
 std::span<const ToolRow> main_frame_tools();
+std::span<const ToolRow> report_editor_tools();
+std::span<const MenuTable> report_editor_menus();
 std::span<const ToolRow> label_tool_tools();
 std::span<const ToolRow> console_tools();
 

@@ -110,6 +110,7 @@ void MainWindowController::InstallCurrentEditors() {
       if (!alive.expired()) OnBoxDimensionChanged();
     });
   view_.Canvas().SetEditors(e);
+  view_.HandOverEditors(e);
   const auto& groups = editors_.ElementsTable();
   view_.Canvas().SetElementsGroupEditors(
       current_.construction < static_cast<int>(groups.size()) ? groups[current_.construction]
@@ -173,6 +174,7 @@ void MainWindowController::ClearProject() {
   UpdatePagePanels();
   view_.ShowTitle(baseTitle_);
   ThawPanes(2);
+  if (report_.clear) report_.clear();
   project_->SetModified(false);
 }
 
@@ -496,7 +498,7 @@ void MainWindowController::UndoOnPage(bool redo) {
     case 3: editor = editors_.Boundary(current_).get(); break;
     default: break;
   }
-  if (editor) redo ? editor->Redo() : editor->Undo();
+  if (editor && !view_.UndoThroughPanel(view_.CurrentPage(), redo)) redo ? editor->Redo() : editor->Undo();
   view_.Canvas().RefreshView();
 }
 
@@ -505,7 +507,10 @@ void MainWindowController::OnKeyUp(int keyCode) {
   switch (keyCode) {
     case kEnter:
     case kPadEnter:
-      if (view_.Canvas().GetMode() == kModeLines) view_.Canvas().RefreshView();
+      if (view_.Canvas().GetMode() == kModeLines) {
+        view_.OpenKeyboardEntry();
+        view_.Canvas().RefreshView();
+      }
       break;
     case kEscape:
       CancelTools();
@@ -740,6 +745,7 @@ void MainWindowController::ApplySettings() {
   if (const ci::ParameterMap* localization = settings_->Group("localization"))
     ci::get_parameter("units", *localization, units);
   if (!units.empty() && units_) units_->SetSystem(ci::utf8_to_wide(units));
+  view_.ApplyPanelSettings();
   project_->SetSettings(*settings_);
   InvalidateAllLabels();
   view_.SettingsApplied();
@@ -1011,8 +1017,12 @@ void MainWindowController::SetBoundaryParameters(std::size_t id, const ci::Param
   const auto editor = CurrentBoundaryEditor();
   if (!editor) return;
   editor->SetBoundaryParameters(static_cast<int>(id), parameters);
+  // The edited condition becomes the one the boundary tool assigns, and the
+  // page's panels show it.
+  editor->currentBoundary = static_cast<int>(id);
   editor->NotifyChanged();
   MarkModified();
+  UpdatePagePanels();
   view_.Canvas().RefreshView();
 }
 

@@ -153,6 +153,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool RunCode(const std::wstring& code);
   // "Stop script": the running script's later calls answer False.
   void StopScript() { scripts_->Stop(); }
+  ScriptSession& Scripts() { return *scripts_; }
 
   // ---- editors, tools and page commands
   // Every editor and every tool of the window back to idle.
@@ -232,7 +233,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void WaitForTasks() override;
   bool Verbose() const override { return showMessages_; }
   void SetVerbose(bool verbose) override { showMessages_ = verbose; }
-  void CloseReportEditor() override {}
+  void CloseReportEditor() override {
+    if (report_.close) report_.close();
+  }
   int CurrentPage() const override;
   void ChangePage(int page) override;
   void SaveProject(const std::string& path) override;
@@ -249,14 +252,24 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end, double length_offset,
                          double width, double width_offset, const ci::ParameterMap& overrides) override;
   bool SetElementsType(const std::string& type_name) override;
-  bool OpenReport(const std::string&) override { return false; }
-  bool SaveReport(const std::string&) override { return false; }
+  bool OpenReport(const std::string& path) override { return report_.open && report_.open(path); }
+  bool SaveReport(const std::string& path) override { return report_.save && report_.save(path); }
+  // What the report editor does for the controller: open it (a UTF-8
+  // template path, empty for the editor itself), save its report, close it,
+  // start a new project's report. Without them opening and saving fail.
+  struct ReportCommands {
+    std::function<bool(const std::string&)> open;
+    std::function<bool(const std::string&)> save;
+    std::function<void()> close;
+    std::function<void()> clear;
+  };
+  void SetReportCommands(ReportCommands commands) { report_ = std::move(commands); }
   std::size_t BoundaryCount() const override;
   ci::ParameterMap BoundaryParameters(std::size_t id) const override;
   void SetBoundaryParameters(std::size_t id, const ci::ParameterMap& parameters) override;
   bool AssignBoundaryAt(ci::math::vec2<double> point, double distance, int id) override;
   bool ExpandBoundaries() override;
-  void SetMaterialFromParameters(const ci::ParameterMap&) override {}
+  void SetMaterialFromParameters(const ci::ParameterMap& material) override;
   std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const override;
   void InsertNodeOnArch(ci::math::vec2<double> point, double distance) override;
 
@@ -309,6 +322,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   FileHistory* history_ = nullptr;
 
   std::wstring projectFileName_;
+  ReportCommands report_;
   std::wstring baseTitle_;
   EditorIndices current_;
   bool showMessages_ = true;

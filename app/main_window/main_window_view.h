@@ -19,6 +19,7 @@ class ParameterMapAlgorithmValidator;
 namespace Ombrelquasite {
 
 class CanvasHost;
+struct CanvasEditors;
 
 class MainWindowView : public GuiSwitchTarget {
  public:
@@ -88,6 +89,19 @@ class MainWindowView : public GuiSwitchTarget {
   virtual void BindCasePanels(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& boundaryAlgorithm,
                               const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& simulation,
                               const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& rendering) = 0;
+
+  // The side panels' bridges take the editors the canvas was just given.
+  virtual void HandOverEditors(const CanvasEditors& editors) { (void)editors; }
+  // Enter on the drawing: the drawing tools' typed entry.
+  virtual void OpenKeyboardEntry() {}
+  // Undo or Redo through the page's side-panel bridge; false when the page
+  // has none (the controller then reaches the editor itself).
+  virtual bool UndoThroughPanel(int page, bool redo) {
+    (void)page, (void)redo;
+    return false;
+  }
+  // The settings changed: the side panels take units, folders and libraries.
+  virtual void ApplyPanelSettings() {}
 
   // The settings changed (the dialog's OK or a project's groups) and the
   // controller has applied them: the canvas takes its colours and grid

@@ -38,23 +38,6 @@ std::wstring settings_folder_warning(const Settings& edited) {
   return ci::translate("The settings folder does not exist; settings are kept in the default folder only.");
 }
 
-SettingsFolders settings_folders(const Settings& settings, const std::wstring& programFolder,
-                                 const std::wstring& userDataFolder) {
-  const std::string language = text_in(settings, "localization", "language");
-  const std::wstring known = ci::utf8_to_wide(language == "it_IT" || language == "en_US" ? language : "en_US");
-  bool useDefault = true;
-  std::wstring custom;
-  if (const ci::ParameterMap* gui = settings.Group("gui")) {
-    ci::get_parameter("use_user_data_default_folder", *gui, useDefault);
-    ci::get_parameter("user_data_default_folder", *gui, custom);
-  }
-  SettingsFolders folders;
-  folders.data = programFolder + L"/Data/" + known;
-  folders.user = useDefault ? userDataFolder + L"/Data/" + known : custom;
-  folders.fonts = programFolder + L"/Fonts/" + ci::utf8_to_wide(language);
-  return folders;
-}
-
 bool project_settings_differ(const Settings& current, const Settings& project) {
   bool take = true;
   if (const ci::ParameterMap* gui = current.Group("gui")) ci::get_parameter_bool("save_load_settings_projects", *gui, take);

@@ -22,19 +22,6 @@ std::vector<std::wstring> settings_change_messages(const Settings& previous, con
 // box that says the settings stay in the default folder; empty otherwise.
 std::wstring settings_folder_warning(const Settings& edited);
 
-// The folders the libraries and fonts are read from after the settings:
-// data = program + "/Data/" + lang', user = userData + "/Data/" + lang' (or
-// the custom user folder as stored when the default is switched off), fonts
-// = program + "/Fonts/" + lang, where lang is the stored language and lang'
-// is lang when it is "it_IT" or "en_US", else "en_US".
-struct SettingsFolders {
-  std::wstring data;
-  std::wstring user;
-  std::wstring fonts;
-};
-SettingsFolders settings_folders(const Settings& settings, const std::wstring& programFolder,
-                                 const std::wstring& userDataFolder);
-
 // The project's four groups differ from the settings (a group missing on
 // either side counts as different); false when the settings say projects
 // never bring settings ("gui"/"save_load_settings_projects" false).

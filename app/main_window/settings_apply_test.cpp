@@ -59,38 +59,6 @@ TEST(SettingsApply, CustomSettingsFolderMustExist) {
   }
 }
 
-TEST(SettingsApply, FolderTable) {
-  const struct {
-    const char* language;
-    bool useDefault;
-    const wchar_t* custom;
-    SettingsFolders folders;
-  } cases[] = {
-      {"en_US", true, L"", {L"/p/Data/en_US", L"/u/Data/en_US", L"/p/Fonts/en_US"}},
-      {"it_IT", true, L"/mine", {L"/p/Data/it_IT", L"/u/Data/it_IT", L"/p/Fonts/it_IT"}},
-      // An unknown language reads the English data, but its own fonts.
-      {"fr_FR", true, L"", {L"/p/Data/en_US", L"/u/Data/en_US", L"/p/Fonts/fr_FR"}},
-      // The custom folder is used as stored, nothing appended.
-      {"it_IT", false, L"/home/a/Libraries", {L"/p/Data/it_IT", L"/home/a/Libraries", L"/p/Fonts/it_IT"}},
-  };
-  for (const auto& c : cases) {
-    Settings s;
-    set(s, "localization", "language", std::string(c.language));
-    set(s, "gui", "use_user_data_default_folder", c.useDefault);
-    set(s, "gui", "user_data_default_folder", std::wstring(c.custom));
-    const SettingsFolders f = settings_folders(s, L"/p", L"/u");
-    SCOPED_TRACE(c.language);
-    EXPECT_EQ(f.data, c.folders.data);
-    EXPECT_EQ(f.user, c.folders.user);
-    EXPECT_EQ(f.fonts, c.folders.fonts);
-  }
-  // Without the switch the default folder is used.
-  Settings s;
-  s.Group("gui")->erase("use_user_data_default_folder");
-  set(s, "gui", "user_data_default_folder", std::wstring(L"/elsewhere"));
-  EXPECT_EQ(settings_folders(s, L"/p", L"/u").user.rfind(L"/u/Data/", 0), 0u);
-}
-
 TEST(SettingsApply, ProjectBringsFourGroups) {
   Settings mine;
   set(mine, "gui", "fsaa", std::string("high"));

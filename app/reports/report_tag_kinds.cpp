@@ -1,5 +1,7 @@
 #include "app/reports/report_tag_kinds.h"
 
+#include "app/reports/report_view_pictures.h"
+
 #include <algorithm>
 #include <cwchar>
 
@@ -245,5 +247,22 @@ ViewReportTag::ViewReportTag(std::shared_ptr<ReportViews> views, int index, cons
       m_index(index),
       m_name(index < 0 ? std::wstring(L"Viewport") : viewName),
       m_canvas(canvas) {}
+
+void StandardViewReportTag::InsertIntoReport(ReportWriter& writer, const ReportArguments& arguments) {
+  insert_view_picture(writer, m_canvas, m_views.get(), {m_canvasMode, -1}, arguments);
+}
+
+std::wstring ViewReportTag::GetName() const {
+  if (m_index >= 0 && m_views) {
+    const std::vector<std::wstring> names = m_views->GetViewNames();
+    if (m_index < static_cast<int>(names.size())) return names[m_index];
+    return L"Viewport";
+  }
+  return m_name;
+}
+
+void ViewReportTag::InsertIntoReport(ReportWriter& writer, const ReportArguments& arguments) {
+  insert_view_picture(writer, m_canvas, m_views.get(), {std::nullopt, m_index}, arguments);
+}
 
 }  // namespace Ombrelquasite

@@ -71,18 +71,43 @@ class ParameterVectorReportTag : public TextReportTag {
   bool CanDrawGL() const override { return false; }
 };
 
-// The canvas a view picture is drawn on; only its context is needed here.
+// The canvas view pictures are rendered on. A canvas that cannot render
+// (the defaults) makes view tags write "-".
 class ReportCanvas {
  public:
   virtual ~ReportCanvas() = default;
   virtual void MakeContextCurrent() = 0;
+  // The largest picture it renders.
+  virtual std::pair<int, int> MaxImageSize() { return {2048, 2048}; }
+  // The window's own size, which the camera's viewport returns to.
+  virtual std::pair<int, int> ClientSize() { return {0, 0}; }
+  // Enters a canvas mode, resetting what the mode shows.
+  virtual void SetMode(int /*mode*/) {}
+  // The camera back to its plan view, without animation.
+  virtual void ResetCamera() {}
+  virtual void SetViewportSize(int /*width*/, int /*height*/) {}
+  virtual void ZoomToExtents(double /*margin*/) {}
+  // Renders width x height pixels with lines and texts `scale` times
+  // thicker; false when it could not.
+  virtual bool RenderImage(int /*width*/, int /*height*/, int /*scale*/, ReportImage& /*out*/) { return false; }
+  // The colour bar of the result view shown and the texts of its two ends;
+  // false when the view has none.
+  virtual bool ResultLegend(ReportImage& /*bar*/, std::wstring& /*low*/, std::wstring& /*high*/) { return false; }
 };
 
-// The saved views of the drawing, in their list order.
+// The saved views of the drawing, in their list order, and what a view
+// picture changes around its rendering (undone in reverse order).
 class ReportViews {
  public:
   virtual ~ReportViews() = default;
   virtual std::vector<std::wstring> GetViewNames() const = 0;
+  virtual void PushCurrentView() {}
+  virtual void PopView() {}
+  // White background, no grid, no axes.
+  virtual void SetReportRenderingSettings() {}
+  virtual void RestoreRenderingSettings() {}
+  virtual void ApplyViewAt(int /*index*/) {}
+  virtual void SetCurrentSimulation(int /*simulation*/) {}
 };
 
 // A standard view of the drawing in one canvas mode.
@@ -92,6 +117,8 @@ class StandardViewReportTag : public ReportTag {
                         int canvasMode, ReportCanvas* canvas);
   std::wstring GetName() const override { return m_displayName; }
   int CanvasMode() const { return m_canvasMode; }
+  // The picture of the view at the caret (see report_view_pictures.h).
+  void InsertIntoReport(ReportWriter& writer, const ReportArguments& arguments) override;
 
  private:
   std::shared_ptr<ReportViews> m_views;
@@ -105,8 +132,11 @@ class StandardViewReportTag : public ReportTag {
 class ViewReportTag : public ReportTag {
  public:
   ViewReportTag(std::shared_ptr<ReportViews> views, int index, const std::wstring& viewName, ReportCanvas* canvas);
-  std::wstring GetName() const override { return m_name; }
+  // The saved view's name as it is now; "Viewport" for the current view and
+  // for an index past the end of the list.
+  std::wstring GetName() const override;
   int Index() const { return m_index; }
+  void InsertIntoReport(ReportWriter& writer, const ReportArguments& arguments) override;
 
  private:
   std::shared_ptr<ReportViews> m_views;

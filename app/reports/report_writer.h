@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,6 +42,15 @@ struct ReportTable {
   std::vector<std::vector<ReportTableCell>> rows;
 };
 
+// A picture made elsewhere (a rendering of the drawing, a colour bar):
+// rows of RGB bytes, the top row first.
+struct ReportImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // width x height x 3
+  bool Empty() const { return width <= 0 || height <= 0; }
+};
+
 // The report document as tags see it while one tag text is replaced. The
 // tag text to replace is selected when insertion starts (or there is only a
 // caret); text is written with the attributes found where the tag text was.
@@ -63,6 +73,9 @@ class ReportWriter {
   // found where the tag text was, framed with one pixel of RGB 50, 50, 50,
   // written as PNG at the caret, which moves one position.
   virtual void WritePicture(int width, int height, const ReportDrawing& draw) = 0;
+  // Writes the image as PNG at the caret, which moves one position, with a
+  // paragraph spacing after of `spacingAfter` tenths of a millimetre.
+  virtual void WriteImage(const ReportImage& image, int spacingAfter) = 0;
   // The extent of texts in the font found where the tag text was.
   virtual const TextMeasurer& Measurer() const = 0;
 };

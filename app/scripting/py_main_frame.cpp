@@ -28,6 +28,7 @@ void PyMainFrame::SwitchToPage(int page) {
   if (frame_->CurrentPage() == page) return;
   frame_->ChangePage(page);
   frame_->WaitForTasks();
+  frame_->EnableGui(1);
 }
 
 std::string PyMainFrame::Relative(const std::string& path) const {

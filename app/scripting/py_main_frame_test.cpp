@@ -117,6 +117,42 @@ TEST_F(MainFrameTest, SectionElementsAndSampling) {
   EXPECT_EQ(eval_repr("r"), "12.5");
 }
 
+// Each method that works on a page closes the report editor, turns to the
+// page (running its stage), waits for it and enables the window again
+// before it acts; a method already on its page does not turn again.
+TEST_F(MainFrameTest, PageSwitches) {
+  frame.boundaries.resize(1);
+  const struct {
+    const wchar_t* call;
+    int page;
+    const char* action;
+  } cases[] = {
+      {L"MainFrame.clearProject()", 0, "clear"},
+      {L"MainFrame.addSectionElement(0, 0, 1, 0)", 1, "add element"},
+      {L"MainFrame.setMaterialByName({'name': 'Brick'})", 2, "material"},
+      {L"MainFrame.assignBoundary(0, 0, 0)", 3, "assign 0"},
+      {L"MainFrame.simulate()", 4, nullptr},
+      {L"MainFrame.removeAdiabatic()", 2, nullptr},
+  };
+  for (const auto& c : cases) {
+    frame.page = c.page == 0 ? 4 : 0;
+    frame.calls.clear();
+    ASSERT_TRUE(run(c.call)) << std::string(out.text.begin(), out.text.end());
+    EXPECT_EQ(frame.page, c.page);
+    const std::string turn = "page " + std::to_string(c.page);
+    auto at = std::find(frame.calls.begin(), frame.calls.end(), turn);
+    ASSERT_NE(at, frame.calls.end()) << turn;
+    EXPECT_LT(std::find(frame.calls.begin(), frame.calls.end(), "close report"), at) << turn;
+    ASSERT_LE(at + 3, frame.calls.end());
+    EXPECT_EQ(*(at + 1), "wait");
+    EXPECT_EQ(*(at + 2), "gui 1");
+    if (c.action) EXPECT_LT(at, std::find(frame.calls.begin(), frame.calls.end(), c.action)) << c.action;
+    frame.calls.clear();
+    ASSERT_TRUE(run(c.call));
+    EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), turn), 0) << "already there: " << turn;
+  }
+}
+
 // After close() only getScriptFolder reaches anything; the exit code is kept.
 TEST_F(MainFrameTest, CloseStopsLaterCalls) {
   ASSERT_TRUE(run(L"r = [MainFrame.close(3), MainFrame.clearProject(), MainFrame.setVerbose(0),\n"

@@ -6,18 +6,29 @@
 
 #include "app/scripting/main_frame_operations.h"
 #include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
 
 namespace Ombrelquasite {
 namespace {
 
-// Marks a run for its length, also when it ends by an exception.
+// Marks a run for its length, also when it ends by an exception, and tells
+// the observer.
 class RunGuard {
  public:
-  explicit RunGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~RunGuard() { flag_ = false; }
+  RunGuard(bool& flag, std::shared_ptr<ScriptRunObserver> observer) : flag_(flag), observer_(std::move(observer)) {
+    flag_ = true;
+    if (observer_) observer_->RunningChanged(true);
+  }
+  ~RunGuard() {
+    flag_ = false;
+    if (observer_) observer_->RunningChanged(false);
+  }
+  RunGuard(const RunGuard&) = delete;
+  RunGuard& operator=(const RunGuard&) = delete;
 
  private:
   bool& flag_;
+  std::shared_ptr<ScriptRunObserver> observer_;
 };
 
 }  // namespace
@@ -29,9 +40,13 @@ ScriptSession::~ScriptSession() = default;
 
 // A run started while a script waits inside a MainFrame call would destroy
 // that script's context under it.
-bool ScriptSession::Refused() {
+bool ScriptSession::RefuseWhileRunning() {
+  if (!Py_IsInitialized()) {
+    if (output_) output_(ci::translate("Python is not available: the script cannot be run.") + L"\n");
+    return true;
+  }
   if (!running_) return false;
-  if (output_) output_(L"A script is already running: wait for it to end or stop it.\n");
+  if (output_) output_(ci::translate("A script is already running.") + L"\n");
   return true;
 }
 
@@ -51,11 +66,12 @@ bool ScriptSession::RunScriptFile(const std::wstring& path) {
   if (!in) return false;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return false;
-  if (Refused()) return false;
+  if (RefuseWhileRunning()) return false;
+  if (const auto observer = observer_.lock()) observer->ScriptFileStarting(path);
   current_.reset();
   current_ = MakeContext(narrow);
   if (!current_) return false;
-  RunGuard guard(running_);
+  RunGuard guard(running_, observer_.lock());
   frame_->EnableGui(6);
   current_->Run(ci::utf8_to_wide(text));
   frame_->EnableGui(5);
@@ -63,11 +79,11 @@ bool ScriptSession::RunScriptFile(const std::wstring& path) {
 }
 
 bool ScriptSession::RunCode(const std::wstring& code) {
-  if (Refused()) return false;
+  if (RefuseWhileRunning()) return false;
   current_.reset();
   auto context = MakeContext(std::string());
   if (!context) return false;
-  RunGuard guard(running_);
+  RunGuard guard(running_, observer_.lock());
   return context->Run(code);
 }
 

@@ -11,6 +11,17 @@
 
 namespace Ombrelquasite {
 
+// Told about runs, so that the console shows itself for a script file and
+// disables its tools while code runs.
+class ScriptRunObserver {
+ public:
+  virtual ~ScriptRunObserver() = default;
+  // A script file was read and is about to run.
+  virtual void ScriptFileStarting(const std::wstring& path) = 0;
+  // A run (file or typed code) began or ended.
+  virtual void RunningChanged(bool running) = 0;
+};
+
 class ScriptSession {
  public:
   ScriptSession(ScriptOutput output, MainFrameOperations* frame);
@@ -26,15 +37,20 @@ class ScriptSession {
   // "Stop script": the running file's MainFrame answers False from now on.
   void Stop();
   bool Running() const { return running_; }
+  // True, after a line saying why, when no run may start now: one is under
+  // way (starting another would destroy its context) or Python is missing.
+  bool RefuseWhileRunning();
+  // One observer at most, told for as long as it lives.
+  void SetObserver(std::weak_ptr<ScriptRunObserver> observer) { observer_ = std::move(observer); }
 
  private:
-  bool Refused();
   std::unique_ptr<PythonBatchContext> MakeContext(const std::string& path);
 
   ScriptOutput output_;
   MainFrameOperations* frame_;
   std::unique_ptr<PythonBatchContext> current_;
   bool running_ = false;
+  std::weak_ptr<ScriptRunObserver> observer_;
 };
 
 }  // namespace Ombrelquasite

@@ -80,6 +80,8 @@ class UsedMaterialsAlgorithmValidator : public ci::ParameterMapAlgorithmValidato
   // Not owned beyond the shared reference; null reads as an empty library.
   void SetImageLibrary(boost::shared_ptr<ci::image::ImageLibrary> library) { imageLibrary = std::move(library); }
   const boost::shared_ptr<ci::image::ImageLibrary>& GetImageLibrary() const { return imageLibrary; }
+  // The materials listed by the last validation, in the set's order.
+  const material_set_t& GetListedMaterials() const { return listedMaterials; }
 
  private:
   void BuildDescriptors();

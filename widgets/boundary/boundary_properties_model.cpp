@@ -250,19 +250,16 @@ bool BoundaryPropertiesModel::UpdateControls(bool force) {
     }
   }
 
-  const ci::UnitsManager* units = m_binder->GetUnitsManager().get();
   SelectChoiceByValue(PropertyChoice::AirTemperatureType, airType);
-  m_infoTexts[0] = climatic_info_text(m_map, "air_temperature", m_climaticData, units);
+  ShowClimaticInfo();
   ShowValue("air_temperature", PropertyField::AirTemperature);
   ShowValue("air_temperature_factor", PropertyField::AirTemperatureFactor);
   SelectChoiceByValue(PropertyChoice::TemperatureType, tempType);
-  m_infoTexts[1] = climatic_info_text(m_map, "temperature", m_climaticData, units);
   ShowValue("temperature", PropertyField::Temperature);
   ShowValue("temperature_factor", PropertyField::TemperatureFactor);
   SelectChoiceByValue(PropertyChoice::ResistanceType, resistanceType);
   ShowValue("surface_resistance", PropertyField::SurfaceResistance);
   SelectChoiceByValue(PropertyChoice::HumidityType, humidityType);
-  m_infoTexts[2] = climatic_info_text(m_map, "humidity", m_climaticData, units);
   ShowValue("humidity", PropertyField::Humidity);
   ShowValue("phi_sat", PropertyField::PhiSat);
   SelectChoiceByValue(PropertyChoice::FlowRateType, flowType);
@@ -342,8 +339,20 @@ bool BoundaryPropertiesModel::PressButton(PropertyButton b, BoundaryDialogRunner
     case PropertyButton::FlowRate: written = EditFlowRate(dialogs); break;
     case PropertyButton::Resistance: written = ComputeSurfaceResistance(dialogs); break;
   }
-  if (written) Changed(false);
-  return written;
+  if (!written) return false;
+  // What the dialog wrote shows at once: the zone summaries and the
+  // computed resistance (the rows stay as they are).
+  ShowClimaticInfo();
+  ShowValue("surface_resistance", PropertyField::SurfaceResistance);
+  Changed(false);
+  return true;
+}
+
+void BoundaryPropertiesModel::ShowClimaticInfo() {
+  const ci::UnitsManager* units = m_binder->GetUnitsManager().get();
+  m_infoTexts[0] = climatic_info_text(m_map, "air_temperature", m_climaticData, units);
+  m_infoTexts[1] = climatic_info_text(m_map, "temperature", m_climaticData, units);
+  m_infoTexts[2] = climatic_info_text(m_map, "humidity", m_climaticData, units);
 }
 
 bool BoundaryPropertiesModel::EditClimaticZone(const std::string& prefix, BoundaryDialogRunner& dialogs) {

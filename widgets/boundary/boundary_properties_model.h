@@ -120,6 +120,7 @@ class BoundaryPropertiesModel {
   void FillBaseChoice();
   void SelectChoiceByValue(PropertyChoice c, const std::string& value);
   void ShowValue(const char* key, PropertyField f);
+  void ShowClimaticInfo();
   void Changed(bool relayout);
   bool EditTemperature(const std::string& prefix, BoundaryDialogRunner& dialogs);
   bool EditHumidity(BoundaryDialogRunner& dialogs);

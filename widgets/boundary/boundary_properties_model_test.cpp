@@ -346,6 +346,21 @@ TEST(BoundaryPropertiesModel, ButtonsOpenTheDialogOfTheirType) {
   }
 }
 
+// What a dialog wrote shows at once, before any relayout: the zone summary
+// and the computed resistance; the rows are not rebuilt.
+TEST(BoundaryPropertiesModel, DialogResultsShowAtOnce) {
+  Page page(1, "flows");
+  page.With({{"air_temperature_type", std::string("climatic_zone")}});
+  ScriptedDialogs dialogs;  // zone: city 1, town 2 at 250 m; resistance 0.13
+  ASSERT_TRUE(page.model.PressButton(PropertyButton::AirTemperature, dialogs));
+  EXPECT_EQ(page.model.InfoText(PropertyButton::AirTemperature), L"Valle, B (250 m), Alpha");
+  ASSERT_TRUE(page.model.PressButton(PropertyButton::Resistance, dialogs));
+  EXPECT_EQ(page.model.FieldText(PropertyField::SurfaceResistance), L"0.130");
+  ASSERT_EQ(page.changes.size(), 2u);
+  EXPECT_FALSE(page.changes[0].second);
+  EXPECT_FALSE(page.changes[1].second);
+}
+
 // The simplified flag reaches the EN ISO 6946 dialog of the "flows" page.
 TEST(BoundaryPropertiesModel, SimplifiedModeReachesTheResistanceDialog) {
   Page page(1, "flows");

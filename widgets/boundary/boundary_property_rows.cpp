@@ -93,6 +93,16 @@ bool property_cell_control(int row, int column, PropertyControl& control) {
   return true;
 }
 
+void property_control_cell(PropertyControl control, int& row, int& column, int& span) {
+  for (row = 0; row < kPropertyRowCount; ++row)
+    for (column = 0; column < kPropertyColumnCount; ++column) {
+      if (kCells[row][column] != c(control)) continue;
+      span = 1;
+      while (column + span < kPropertyColumnCount && kCells[row][column + span] == c(control)) ++span;
+      return;
+    }
+}
+
 BoundaryPropertyRows::BoundaryPropertyRows() {
   const auto& keys = property_row_keys();
   for (int row = 0; row < kPropertyRowCount; ++row) m_rowOfKey[keys[row]] = row;

@@ -38,6 +38,8 @@ inline constexpr int kPropertyColumnCount = 4;
 const std::array<const char*, kPropertyRowCount>& property_row_keys();
 // The control covering a cell of the layout; false for an empty cell.
 bool property_cell_control(int row, int column, PropertyControl& control);
+// Where the layout puts a control: its row, first column and column span.
+void property_control_cell(PropertyControl control, int& row, int& column, int& span);
 
 enum class PropertyAlignment {
   CentreVertical,          // span 1

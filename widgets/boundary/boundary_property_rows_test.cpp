@@ -143,3 +143,30 @@ TEST(BoundaryPropertyRows, ModesRemoveRowsForGood) {
 }
 
 }  // namespace
+
+namespace VexalmorinthapelWidgets {
+namespace {
+
+// Every control covers one run of cells in one row, and the run found for
+// it is all the layout gives it.
+TEST(BoundaryPropertyRows, EachControlHasOneRunOfCells) {
+  for (int i = 0; i < kPropertyControlCount; ++i) {
+    const auto control = static_cast<PropertyControl>(i);
+    int row = -1, column = -1, span = 0;
+    property_control_cell(control, row, column, span);
+    ASSERT_GE(row, 0) << i;
+    int covered = 0;
+    for (int r = 0; r < kPropertyRowCount; ++r)
+      for (int c = 0; c < kPropertyColumnCount; ++c) {
+        PropertyControl at;
+        if (!property_cell_control(r, c, at) || at != control) continue;
+        ++covered;
+        EXPECT_EQ(r, row) << i;
+        EXPECT_TRUE(c >= column && c < column + span) << i;
+      }
+    EXPECT_EQ(covered, span) << i;
+  }
+}
+
+}  // namespace
+}  // namespace VexalmorinthapelWidgets

@@ -46,10 +46,8 @@ template class TreeLibraryModel<LibraryBoundary>;
 
 namespace detail {
 
-template <class T>
-using counted_pointer_record = boost_132::detail::sp_counted_base_impl<T*, boost::checked_deleter<T>>;
-using library_boundary_twin = counted_pointer_record<LibraryBoundary>;
-using library_boundary_node_twin = counted_pointer_record<LibraryBoundaryNode>;
+using library_boundary_twin = shared_pointer_twin<LibraryBoundary>;
+using library_boundary_node_twin = shared_pointer_twin<LibraryBoundaryNode>;
 
 void touch_library_boundary_exports() {}
 

@@ -16,9 +16,10 @@ std::wstring tree_library_export_wildcard(bool withCsv) {
   return w + L"|" + ci::translate("Portable binary files (*.bip)|*.bip");
 }
 
-std::wstring tree_library_import_wildcard() {
-  return ci::translate("Binary files (*.bin;*.bip)|*.bin;*.bip") + L"|" +
-         ci::translate("Comma separated files (*.csv)|*.csv");
+std::wstring tree_library_import_wildcard(bool withCsv) {
+  std::wstring w = ci::translate("Binary files (*.bin;*.bip)|*.bin;*.bip");
+  if (withCsv) w += L"|" + ci::translate("Comma separated files (*.csv)|*.csv");
+  return w;
 }
 
 }  // namespace VexalmorinthapelWidgets

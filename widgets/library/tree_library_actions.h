@@ -34,9 +34,10 @@ struct TreeLibraryButtons {
 TreeLibraryButtons tree_library_buttons(bool editable, bool fileNodeSelected, bool hasGetAll);
 
 // File dialog wildcards of "Export to file" (with the comma-separated entry
-// for libraries that write rows) and of "Import from file".
+// for libraries that write rows) and of "Import from file" (with it for
+// libraries that read rows).
 std::wstring tree_library_export_wildcard(bool withCsv);
-std::wstring tree_library_import_wildcard();
+std::wstring tree_library_import_wildcard(bool withCsv = true);
 
 template <class T>
 class TreeLibraryActions {

@@ -51,6 +51,7 @@ TEST(TreeLibraryButtonRules, EnableStatesFollowTheSelection) {
   EXPECT_EQ(tree_library_export_wildcard(false), L"Binary files (*.bin)|*.bin|Portable binary files (*.bip)|*.bip");
   EXPECT_EQ(tree_library_import_wildcard(),
             L"Binary files (*.bin;*.bip)|*.bin;*.bip|Comma separated files (*.csv)|*.csv");
+  EXPECT_EQ(tree_library_import_wildcard(false), L"Binary files (*.bin;*.bip)|*.bin;*.bip");
 }
 
 class TreeLibraryActionsTest : public ::testing::Test {

@@ -58,6 +58,12 @@ struct TreeLibraryTraits;
 template <class T>
 class TreeLibraryNode;
 
+// The record that Boost's older shared-pointer form wrote for a T held by a
+// shared pointer. Registered under the "__shared_ptr_" twin of T's export
+// key, so that archives in that form stay readable.
+template <class T>
+using shared_pointer_twin = boost_132::detail::sp_counted_base_impl<T*, boost::checked_deleter<T>>;
+
 namespace tree_library_detail {
 
 // The nodes whose archive form this thread is reading, outermost first.

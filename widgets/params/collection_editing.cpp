@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/number_parse.h"
+#include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 
 namespace VexalmorinthapelWidgets {
@@ -107,6 +108,48 @@ VectorPage parameter_vector_page(const ci::ParameterMap& elementDescriptor, cons
     page.descriptors.push_back(std::move(d));
   }
   return page;
+}
+
+namespace {
+
+const boost::any* element_entry(const boost::any& element, const char* key) {
+  const auto* map = boost::any_cast<ci::ParameterMap>(&element);
+  if (!map) return nullptr;
+  const auto it = map->find(key);
+  return it == map->end() ? nullptr : &it->second;
+}
+
+bool same_element_name(const boost::any* a, const boost::any* b) {
+  if (!a || !b) return !a && !b;
+  if (const auto* x = boost::any_cast<std::wstring>(a)) {
+    const auto* y = boost::any_cast<std::wstring>(b);
+    return y && *x == *y;
+  }
+  if (const auto* x = boost::any_cast<std::string>(a)) {
+    const auto* y = boost::any_cast<std::string>(b);
+    return y && *x == *y;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool vector_elements_unchanged(const std::vector<boost::any>& previous, const std::vector<boost::any>& next,
+                               const ci::ParameterMap& elementDescriptor) {
+  if (previous.size() != next.size()) return false;
+  for (std::size_t i = 0; i < next.size(); ++i) {
+    if (!same_element_name(element_entry(previous[i], "name"), element_entry(next[i], "name"))) return false;
+    const boost::any* a = element_entry(previous[i], "value");
+    const boost::any* b = element_entry(next[i], "value");
+    if (a && b && !ci::descriptor_values_equal(*a, *b, elementDescriptor)) return false;
+  }
+  return true;
+}
+
+void ConformParameterVectorValue(boost::any& value, const ci::ParameterMap& descriptor) {
+  if (!value.empty() && value.type() == typeid(std::vector<boost::any>)) return;
+  const std::vector<boost::any>* def = nullptr;
+  value = ci::get_parameter_ptr("default", descriptor, def) ? *def : std::vector<boost::any>();
 }
 
 std::vector<boost::any> parameter_vector_values(const ci::ParameterMap& page) {

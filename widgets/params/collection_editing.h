@@ -71,6 +71,17 @@ struct VectorPage {
 };
 VectorPage parameter_vector_page(const ci::ParameterMap& elementDescriptor, const std::vector<boost::any>& elements);
 
+// True when `next` shows what `previous` shows: as many elements, equal
+// "name"s (both absent or equal texts) and, where both elements have a
+// "value", values equal under the element descriptor. An element that is not
+// a map counts as one without name and value.
+bool vector_elements_unchanged(const std::vector<boost::any>& previous, const std::vector<boost::any>& next,
+                               const ci::ParameterMap& elementDescriptor);
+
+// A value that is not a list becomes the descriptor's "default" list (empty
+// without one).
+void ConformParameterVectorValue(boost::any& value, const ci::ParameterMap& descriptor);
+
 // The values of a vector page in the numeric order of their keys ("10" after
 // "9"); keys that are not element indices of the page are left out.
 std::vector<boost::any> parameter_vector_values(const ci::ParameterMap& page);

@@ -129,5 +129,58 @@ TEST(ParameterVectors, LabelsPageAndValuesInKeyOrder) {
   EXPECT_EQ(boost::any_cast<double>(odd[0]), 1.0);
 }
 
+// Whether a new vector value would show anything new: names compared as
+// texts, values only where both elements carry one.
+TEST(ParameterVectors, UnchangedElements) {
+  const ParameterMap element{{"name", std::wstring(L"Layer")}, {"type", std::string("double")}};
+  const auto named = [](const wchar_t* name, double value) {
+    return boost::any(ParameterMap{{"name", std::wstring(name)}, {"value", value}});
+  };
+  const boost::any nameOnly = ParameterMap{{"name", std::wstring(L"A")}};
+  const boost::any nothing = ParameterMap{};
+  using List = std::vector<boost::any>;
+  struct Case {
+    const char* what;
+    List previous, next;
+    bool unchanged;
+  };
+  const Case cases[] = {
+      {"same names and values", {named(L"A", 1), named(L"B", 2)}, {named(L"A", 1), named(L"B", 2)}, true},
+      {"a value lacking on one side", {named(L"A", 1)}, {nameOnly}, true},
+      {"neither has a name", {nothing, 5}, {nothing, 6}, true},
+      {"another value", {named(L"A", 1)}, {named(L"A", 1.5)}, false},
+      {"another name", {named(L"A", 1)}, {named(L"B", 1)}, false},
+      {"a name on one side only", {named(L"A", 1)}, {boost::any(ParameterMap{{"value", 1.0}})}, false},
+      {"narrow against wide name", {named(L"A", 1)}, {boost::any(ParameterMap{{"name", std::string("A")}, {"value", 1.0}})}, false},
+      {"another length", {named(L"A", 1)}, {named(L"A", 1), named(L"A", 1)}, false},
+      {"both empty", {}, {}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vector_elements_unchanged(c.previous, c.next, element), c.unchanged) << c.what;
+}
+
+TEST(ParameterVectors, ConformedToTheDefaultList) {
+  const ParameterMap withDefault{{"default", std::vector<boost::any>{1.0, 2.0}}};
+  struct Case {
+    const char* what;
+    boost::any value;
+    const ParameterMap* descriptor;
+    std::size_t size;
+  };
+  const ParameterMap plain;
+  const Case cases[] = {
+      {"a list is kept", std::vector<boost::any>{3.0}, &withDefault, 1},
+      {"empty value takes the default", boost::any(), &withDefault, 2},
+      {"wrong type takes the default", 4.0, &withDefault, 2},
+      {"no default gives an empty list", std::string("x"), &plain, 0},
+  };
+  for (const Case& c : cases) {
+    boost::any v = c.value;
+    ConformParameterVectorValue(v, *c.descriptor);
+    const auto* list = boost::any_cast<std::vector<boost::any>>(&v);
+    ASSERT_NE(list, nullptr) << c.what;
+    EXPECT_EQ(list->size(), c.size) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace VexalmorinthapelWidgets

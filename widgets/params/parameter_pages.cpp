@@ -86,10 +86,12 @@ void MergeDescribedEntry(const ci::ParameterMap& source, ci::ParameterMap& desti
       destination[key] = it->second;
       continue;
     }
+    // Each numbered entry of a multi-map chooses its own alternative: an
+    // entry of another one is passed over, not the rest of the entries.
     const auto* value = boost::any_cast<ci::ParameterMap>(&it->second);
-    if (!value) return;
+    if (!value) continue;
     const std::string name = text_of(kStructureKey, descriptor);
-    if (text_of(kStructureKey, *value) != name && destination.count(key)) return;
+    if (text_of(kStructureKey, *value) != name && destination.count(key)) continue;
     auto& slot = destination[key];
     if (!holds(slot, typeid(ci::ParameterMap))) slot = ci::ParameterMap();
     auto& merged = *boost::any_cast<ci::ParameterMap>(&slot);

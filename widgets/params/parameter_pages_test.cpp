@@ -83,6 +83,37 @@ TEST(MergeDescribedValues, NestedAlternativesAndMismatches) {
   EXPECT_FALSE(out.count("m"));
 }
 
+// A multi-map whose numbered entries use different alternatives: every
+// entry keeps its own structure and values, whichever alternative comes
+// first in the list.
+TEST(MergeDescribedValues, MultiMapEntriesOfMixedAlternatives) {
+  const Descriptors solid{describe("t", "double")};
+  const Descriptors air{describe("r", "double")};
+  const Descriptors list{nested("layers", "multi_map",
+                                Descriptors{nested("layer", "parameter_map", solid, "solid"),
+                                            nested("layer", "parameter_map", air, "air")})};
+  const ParameterMap entries{
+      {"layer 1", ParameterMap{{"__descriptor_name__", std::string("solid")}, {"t", 0.2}}},
+      {"layer 2", ParameterMap{{"__descriptor_name__", std::string("air")}, {"r", 0.3}}},
+      {"layer 3", ParameterMap{{"__descriptor_name__", std::string("solid")}, {"t", 0.4}}}};
+  ParameterMap out;
+  MergeDescribedValues(ParameterMap{{"layers", entries}}, out, ci::ParameterVectorRef(&list), false);
+  const ParameterMap& merged = map_at(out, "layers");
+  struct Expected {
+    const char* entry;
+    const char* structure;
+    const char* key;
+    double value;
+  };
+  for (const Expected& e : {Expected{"layer 1", "solid", "t", 0.2}, Expected{"layer 2", "air", "r", 0.3},
+                            Expected{"layer 3", "solid", "t", 0.4}}) {
+    const ParameterMap& entry = map_at(merged, e.entry);
+    EXPECT_EQ(boost::any_cast<std::string>(entry.at("__descriptor_name__")), e.structure) << e.entry;
+    ASSERT_TRUE(entry.count(e.key)) << e.entry;
+    EXPECT_EQ(boost::any_cast<double>(entry.at(e.key)), e.value) << e.entry;
+  }
+}
+
 TEST(NeedsRebuild, FitsAndMisfitsAsATable) {
   const ParameterMap number = describe("d", "double", 0.0);
   const ParameterMap text = describe("s", "string");

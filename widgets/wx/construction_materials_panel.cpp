@@ -16,6 +16,7 @@
 #include "engine/core/image/image_library.h"
 #include "engine/core/number_format.h"
 #include "engine/core/translate.h"
+#include "widgets/curves/wx/curve_editor_dialogs.h"
 #include "widgets/library/wx/tree_library_panel.h"
 #include "widgets/params/wx/params_dialogs.h"
 #include "widgets/wx/image_library_dlg.h"
@@ -97,6 +98,7 @@ VexalConstructionMaterialsPanel::VexalConstructionMaterialsPanel(wxWindow* paren
       toolkitPrompter_(std::make_unique<ToolkitPrompter>()),
       prompter_(toolkitPrompter_.get()),
       asker_(toolkit_parameter_asker),
+      curveEditor_(edit_material_curve),
       texturePicker_(toolkit_texture_picker) {
   SetName(name);
   FillChoices();
@@ -204,6 +206,20 @@ void VexalConstructionMaterialsPanel::ToolClicked(wxCommandEvent& event) {
   ClearToolButtons();
   if (auto* button = dynamic_cast<wxWindow*>(event.GetEventObject())) SetToolButtonActive(true, button);
   event.Skip();
+}
+
+VexalConstructionMaterialsPanel::ControlIds VexalConstructionMaterialsPanel::GetControlIds() const {
+  ControlIds ids{m_assignMaterialsButton->GetId(),       m_eraseMaterialsButton->GetId(),
+                 m_eraseSegmentMaterialsButton->GetId(), m_eraseAllMaterialsButton->GetId(),
+                 m_modifyMaterialButton->GetId(),        m_getMaterialsButton->GetId(),
+                 m_textureButton->GetId(),               m_clearTextureButton->GetId(),
+                 m_okButton->GetId(),                    m_materialTypeChoice->GetId(),
+                 {}};
+  for (const wxWindow* b : {m_standardMaterialButton, m_adiabaticMaterialButton, m_insulationPanelMaterialButton,
+                            m_standardSegmentMaterialButton, m_transparentMaterialButton, m_cavityMaterialButton,
+                            m_gasMaterialButton})
+    ids.kindButtons.push_back(b->GetId());
+  return ids;
 }
 
 void VexalConstructionMaterialsPanel::ResetControls() {
@@ -772,12 +788,6 @@ void VexalConstructionMaterialsPanel::SetParameterAsker(ParameterAsker asker) {
 
 void VexalConstructionMaterialsPanel::SetTexturePicker(TexturePicker picker) {
   texturePicker_ = picker ? std::move(picker) : TexturePicker(toolkit_texture_picker);
-}
-
-VexalBoundaryPanel::VexalBoundaryPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                                       long style, const wxString& name)
-    : wxPanel(parent, id, pos, size, style, name) {
-  SetSizer(new wxBoxSizer(wxVERTICAL));
 }
 
 }  // namespace VexalmorinthapelWidgets

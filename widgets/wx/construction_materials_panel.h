@@ -90,6 +90,14 @@ class VexalConstructionMaterialsPanel : public VexalConstructionMaterialsPanelBa
 
   // The keys of the rows now shown, top to bottom.
   const std::vector<std::string>& ShownRows() const { return shownRows_; }
+
+  // The window ids of the controls whose events the materials bridge acts
+  // on (it binds on the panel and tells them apart by id).
+  struct ControlIds {
+    int assign, erase, eraseSegment, eraseAll, modify, get, texture, clearTexture, ok, kindChoice;
+    std::vector<int> kindButtons;
+  };
+  ControlIds GetControlIds() const;
   const UnitChoiceBinder& Binder() const { return *binder_; }
 
   // ---- the library window's side ----
@@ -236,14 +244,6 @@ class VexalConstructionMaterialsPanel : public VexalConstructionMaterialsPanelBa
   CurveEditor curveEditor_;
   TexturePicker texturePicker_;
   wxWeakRef<VexalConstructionMaterials> libraryWindow_;
-};
-
-// The boundary list and editor panel of the "Boundary" page; its contents
-// come with the boundary library.
-class VexalBoundaryPanel : public wxPanel {
- public:
-  VexalBoundaryPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                     const wxString& name);
 };
 
 }  // namespace VexalmorinthapelWidgets

@@ -18,8 +18,10 @@
 #include <optional>
 
 #include "engine/core/image/image_library.h"
+#include "widgets/curves/wx/curve_editor_dialogs.h"
 #include "widgets/wx/construction_materials_panel.h"
 #include "widgets/wx/testing/gui_test_environment.h"
+#include "widgets/wx/testing/modal_answers.h"
 
 namespace VexalmorinthapelWidgets {
 namespace {
@@ -342,6 +344,30 @@ TEST_F(MaterialsPanelTest, CurveEditorStoresOnOkOnly) {
   click(panel_->m_conductivityYCurveButton);
   EXPECT_TRUE(panel_->EditedMaterial().dy_conductivity_y.IsSameCurve(edited));
   EXPECT_TRUE(panel_->EditedMaterial().dy_conductivity_x.IsSameCurve(before.dy_conductivity_x));
+}
+
+struct ConductivityEditorParts : VCMPCurveEditorDlg {
+  using VCMPCurveEditorBaseDlg::m_curveEditorPanel;
+};
+
+TEST_F(MaterialsPanelTest, EditOpensTheConductivityCurveEditor) {
+  // The panel's own editor: the conductivity dialog over the material's
+  // curve; what it holds at OK is stored, Cancel keeps the material's.
+  Material::CurveBuilder edited;
+  edited.AddPoint(-10.0, 0.4);
+  edited.AddPoint(30.0, 0.7);
+  const Material before = panel_->EditedMaterial();
+  for (int button : {wxID_CANCEL, wxID_OK}) {
+    wxTEST_DIALOG(click(panel_->m_conductivityCurveButton),
+                  testing::AnswerModal<VCMPCurveEditorDlg>([&](VCMPCurveEditorDlg* d) {
+                    EXPECT_EQ(d->GetTitle(), "Curve Editor");
+                    (d->*&ConductivityEditorParts::m_curveEditorPanel)->SetCurve(edited);
+                    return button;
+                  }));
+    const auto& stored = panel_->EditedMaterial().dy_conductivity_x;
+    EXPECT_TRUE(stored.IsSameCurve(button == wxID_OK ? edited : before.dy_conductivity_x)) << button;
+  }
+  EXPECT_TRUE(panel_->EditedMaterial().dy_conductivity_y.IsSameCurve(before.dy_conductivity_y));
 }
 
 TEST_F(MaterialsPanelTest, TextureSizeSteps) {

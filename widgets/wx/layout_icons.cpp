@@ -22,6 +22,15 @@ wxBitmap LoadIcon(const char* path, int size) {
   return bitmap.IsOk() ? bitmap : PlaceholderIcon(size);
 }
 
+wxCursor LoadCursorFile(const char* path) {
+  const wxString file = wxString::FromUTF8(path);
+  if (!wxFileName::FileExists(file)) return wxCursor();
+  if (wxImage::GetHandlers().GetCount() <= 1) wxInitAllImageHandlers();
+  wxLogNull quiet;  // a damaged file gives the empty cursor, not a box
+  wxImage image(file, wxBITMAP_TYPE_CUR);
+  return image.IsOk() ? wxCursor(image) : wxCursor();
+}
+
 wxBitmap PlaceholderIcon(int size) {
   wxImage image(size, size);
   image.SetRGB(wxRect(0, 0, size, size), 235, 235, 235);

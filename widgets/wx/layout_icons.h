@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/cursor.h>
 
 namespace VexalmorinthapelWidgets {
 
@@ -17,6 +18,9 @@ inline constexpr int kButtonIconSize = 24;
 wxBitmap TryLoadIcon(const char* path);
 // The icon, or a placeholder of size x size pixels when it cannot be read.
 wxBitmap LoadIcon(const char* path, int size);
+// The cursor of a ".cur" file (hotspot from the file); the empty cursor when
+// the file is missing or damaged.
+wxCursor LoadCursorFile(const char* path);
 // A plain framed square with a diagonal: visibly "no icon".
 wxBitmap PlaceholderIcon(int size);
 

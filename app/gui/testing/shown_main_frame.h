@@ -23,9 +23,11 @@ struct ShownMainFrame {
   MainFrame* frame = nullptr;
 
   // With a prompter, the window asks it instead of showing boxes; another
-  // program folder replaces the build tree.
+  // program folder replaces the build tree; `userDataFolder` is the per-user
+  // folder (none by default).
   explicit ShownMainFrame(VexalmorinthapelWidgets::Prompter* prompter = nullptr,
-                          const std::filesystem::path& programFolder = OMBREL_BINARY_DIR) {
+                          const std::filesystem::path& programFolder = OMBREL_BINARY_DIR,
+                          std::wstring userDataFolder = {}) {
     project->Reset(true);
     MainFrameArguments a;
     a.project = project;
@@ -34,6 +36,7 @@ struct ShownMainFrame {
     a.units->SetSystem(L"SI");
     a.prompter = prompter;
     a.programFolder = programFolder.wstring();
+    a.userDataFolder = std::move(userDataFolder);
     frame = new MainFrame(std::move(a));
     frame->SetSize(1000, 700);
     frame->Show();

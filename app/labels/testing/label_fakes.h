@@ -10,7 +10,10 @@
 
 #include <boost/make_shared.hpp>
 
+#include "app/labels/label_editor.h"
+#include "app/labels/label_kinds.h"
 #include "app/labels/label_services.h"
+#include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/math/mat4.h"
 
 namespace Ombrelquasite::label_fakes {
@@ -101,6 +104,37 @@ class FakeResult : public LabelSampleSource {
 inline ci::math::mat4 flat_camera(double pixelsPerUnit, int width, int height) {
   ci::math::mat4 m = ci::math::mat4::scale(2 * pixelsPerUnit / width, 2 * pixelsPerUnit / height, 1);
   return m;
+}
+
+// The result view a label editor works on: a simulator dictionary (whose
+// "labels" group holds the labels), the fake result, and a boundary snap
+// that answers `snapPoint` when `snaps` is on.
+class FakeEditorHost : public LabelEditorHost {
+ public:
+  using P2 = LabelEditorHost::point2;
+  boost::shared_ptr<ci::DictionaryAlgorithmValidator> dictionary =
+      boost::make_shared<ci::DictionaryAlgorithmValidator>("simulator");
+  boost::shared_ptr<FakeResult> result = boost::make_shared<FakeResult>();
+  bool snaps = false;
+  P2 snapPoint;
+  boost::shared_ptr<ci::DictionaryAlgorithmValidator> GetSimulatorValidator() override { return dictionary; }
+  boost::shared_ptr<LabelSampleSource> GetSampleSource() override { return result; }
+  bool SnapToBoundary(const P2&, const P2*, const P2&, double, P2& out) override {
+    if (snaps) out = snapPoint;
+    return snaps;
+  }
+};
+
+// A label of `kind` stored under `key` in the dictionary's "labels" group
+// (keys give the collection's order), with its text and layer.
+inline LabelPtr add_label(ci::DictionaryAlgorithmValidator& dictionary, const std::string& key, const char* kind,
+                          const std::wstring& text, int layer = 0) {
+  LabelPtr label = make_label_of_kind(kind, std::wstring(key.begin(), key.end()));
+  reset_label_map_to_kind(*label, kind);
+  (*label->GetLabelMap())["text"] = text;
+  (*label->GetLabelMap())["layer"] = layer;
+  dictionary.Add(label, "labels", key);
+  return label;
 }
 
 }  // namespace Ombrelquasite::label_fakes

@@ -19,6 +19,7 @@
 
 #include "app/layouts/gui/layout_parts.h"
 #include "app/layouts/layout_tables.h"
+#include "widgets/boundary/wx/boundary_panel.h"
 #include "widgets/wx/construction_materials_panel.h"
 #include "widgets/wx/primitives_panel.h"
 

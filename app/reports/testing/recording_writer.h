@@ -27,6 +27,8 @@ struct RecordingWriter : Ombrelquasite::ReportWriter {
   // Every picture's size and what its drawing drew (10-point text).
   std::vector<std::pair<int, int>> pictureSizes;
   std::vector<VexalmorinthapelWidgets::RecordingDrawSink> pictures;
+  std::vector<Ombrelquasite::ReportImage> images;
+  std::vector<int> imageSpacings;
   FixedMeasurer measurer;
 
   void ReplaceTagText(const std::wstring& text) override {
@@ -45,6 +47,11 @@ struct RecordingWriter : Ombrelquasite::ReportWriter {
     pictures.emplace_back(10);
     draw(pictures.back(), {0, 0, width, height});
     document += L"[picture " + std::to_wstring(width) + L"x" + std::to_wstring(height) + L"]";
+  }
+  void WriteImage(const Ombrelquasite::ReportImage& image, int spacingAfter) override {
+    images.push_back(image);
+    imageSpacings.push_back(spacingAfter);
+    document += L"[image " + std::to_wstring(image.width) + L"x" + std::to_wstring(image.height) + L"]";
   }
   const Ombrelquasite::TextMeasurer& Measurer() const override { return measurer; }
 };

@@ -26,7 +26,8 @@ double VexalISO6946ResistanceDlg::GetResistance() { return ISO6946SurfaceResista
 namespace {
 
 template <class Dialog>
-bool run(Dialog& dialog, SurfaceResistanceRequest& request) {
+bool run(Dialog& dialog, SurfaceResistanceRequest& request, const wxPoint& at) {
+  if (at != wxDefaultPosition) dialog.Move(at);
   if (dialog.ShowModal() != wxID_OK) return false;
   request.resistance = dialog.GetResistance();
   request.inputs = dialog.GetParameterMap();
@@ -35,14 +36,14 @@ bool run(Dialog& dialog, SurfaceResistanceRequest& request) {
 
 }  // namespace
 
-bool run_surface_resistance_dialog(wxWindow* parent, SurfaceResistanceRequest& request) {
+bool run_surface_resistance_dialog(wxWindow* parent, SurfaceResistanceRequest& request, const wxPoint& at) {
   const UnitsPtr units = request.units;
   if (request.standard == SurfaceResistanceRequest::Standard::Iso13788) {
     VexalISO13788ResistanceDlg dialog(parent, &request.inputs, units);
-    return run(dialog, request);
+    return run(dialog, request, at);
   }
   VexalISO6946ResistanceDlg dialog(parent, &request.inputs, units, request.simplified);
-  return run(dialog, request);
+  return run(dialog, request, at);
 }
 
 }  // namespace VexalmorinthapelWidgets

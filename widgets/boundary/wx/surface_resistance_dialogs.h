@@ -24,8 +24,11 @@ class VexalISO6946ResistanceDlg : public VexalParamsDlg {
   double GetResistance();
 };
 
-// Shows the dialog the request names, modally, with its inputs; on OK stores
-// the resistance and the dialog's map in the request and answers true.
-bool run_surface_resistance_dialog(wxWindow* parent, SurfaceResistanceRequest& request);
+// Shows the dialog the request names, modally, with its inputs, its top-left
+// corner at the screen point `at` (where the toolkit puts it when default);
+// on OK stores the resistance and the dialog's map in the request and
+// answers true.
+bool run_surface_resistance_dialog(wxWindow* parent, SurfaceResistanceRequest& request,
+                                   const wxPoint& at = wxDefaultPosition);
 
 }  // namespace VexalmorinthapelWidgets

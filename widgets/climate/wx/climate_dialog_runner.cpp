@@ -4,6 +4,7 @@
 #include "widgets/climate/wx/heating_dlg.h"
 #include "widgets/climate/wx/per_month_dlg.h"
 #include "widgets/climate/wx/surrounding_environment_dlg.h"
+#include "widgets/curves/wx/curve_editor_dialogs.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -49,5 +50,7 @@ bool ClimateDialogRunner::SurroundingEnvironment(SurroundingEnvironmentChoice& c
   choice = dialog.Choice();
   return true;
 }
+
+bool ClimateDialogRunner::Curve(CurveEditRequest& request) { return run_curve_editor(m_parent, request, m_prompter); }
 
 }  // namespace VexalmorinthapelWidgets

@@ -1,9 +1,9 @@
 // The window side of the dialogs a boundary variant page opens from its
-// ">>" buttons, for the climate ones: climatic zone, heating, the three
-// per-month dialogs and the surrounding environments. Each shows its dialog
-// over the parent and copies the result into the caller's state only after
-// OK. The curve editor and the surface-resistance dialogs are the remaining
-// two; the window that owns them derives from this class and adds them.
+// ">>" buttons: climatic zone, heating, the three per-month dialogs, the
+// surrounding environments and the curve editor. Each shows its dialog over
+// the parent and copies the result into the caller's state only after OK.
+// The surface-resistance dialogs remain; the window that owns them derives
+// from this class and adds them.
 #pragma once
 
 #include "widgets/boundary/boundary_dialogs.h"
@@ -26,6 +26,7 @@ class ClimateDialogRunner : public BoundaryDialogRunner {
   bool PerMonthHumidity(PerMonthValues& percentages) override;
   bool PerMonthFlowRate(PerMonthValues& values) override;
   bool SurroundingEnvironment(SurroundingEnvironmentChoice& choice) override;
+  bool Curve(CurveEditRequest& request) override;
 
  protected:
   wxWindow* Parent() const { return m_parent; }

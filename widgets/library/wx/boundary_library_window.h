@@ -6,16 +6,10 @@
 // when the owner goes.
 #pragma once
 
-#include <type_traits>  // before the toolkit's weak reference, which needs it
-
-#include <wx/weakref.h>
-
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "widgets/library/library_boundary.h"
-#include "widgets/library/wx/tree_library_panel.h"
+#include "widgets/library/wx/tree_library_window.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -25,42 +19,32 @@ class BoundaryLibraryWindow {
 
   // `panel` is the window the library floats on and is placed beside; the
   // prompter (null: the toolkit's dialogs) must outlive this object.
-  explicit BoundaryLibraryWindow(wxWindow* panel, Prompter* prompter = nullptr);
-  // Saves the user file; a failure then goes to standard error (the program
-  // may be ending: no message box).
-  ~BoundaryLibraryWindow();
-  BoundaryLibraryWindow(const BoundaryLibraryWindow&) = delete;
-  BoundaryLibraryWindow& operator=(const BoundaryLibraryWindow&) = delete;
+  explicit BoundaryLibraryWindow(wxWindow* panel, Prompter* prompter = nullptr) : window_(panel, prompter) {}
 
   void SetFolders(const std::wstring& dataFolder, const std::wstring& userFolder);
   void SetFunctions(TreeLibraryActions<LibraryBoundary>::SendFunction send,
                     TreeLibraryActions<LibraryBoundary>::GetFunction get,
-                    TreeLibraryActions<LibraryBoundary>::GetAllFunction getAll);
+                    TreeLibraryActions<LibraryBoundary>::GetAllFunction getAll) {
+    window_.SetFunctions(std::move(send), std::move(get), std::move(getAll));
+  }
 
   // Saves and replaces the window (a shown one is closed, a hidden one
   // destroyed) by a new hidden one that loads both files.
-  void CreateLibraryWindow();
+  void CreateLibraryWindow() { window_.Create(Contents()); }
   // The "Library" click: creates the window when there is none, shows it.
-  void ShowLibrary();
+  void ShowLibrary() {
+    window_.Show([this] { return Contents(); });
+  }
   // Writes the user file when a window exists; false when that failed.
-  bool SaveUserLibrary();
-  Frame* GetWindow() const { return window_.get(); }
+  bool SaveUserLibrary() { return window_.Save(); }
+  Frame* GetWindow() const { return window_.GetWindow(); }
 
  private:
-  void OnLibraryWindowClosed();
-  // Saves, telling the user about a failure.
-  void SaveTelling();
+  TreeLibraryWindow<LibraryBoundary>::Contents Contents() const;
 
-  wxWindow* panel_;
-  Prompter* prompter_;
-  ToolkitPrompter toolkitPrompter_;
   std::wstring dataFolder_;
   std::wstring userFolder_;
-  TreeLibraryActions<LibraryBoundary>::SendFunction send_;
-  TreeLibraryActions<LibraryBoundary>::GetFunction get_;
-  TreeLibraryActions<LibraryBoundary>::GetAllFunction getAll_;
-  // Null once the frame is gone, also when it went with the panel.
-  wxWeakRef<Frame> window_;
+  TreeLibraryWindow<LibraryBoundary> window_;
 };
 
 }  // namespace VexalmorinthapelWidgets

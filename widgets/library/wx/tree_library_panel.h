@@ -82,6 +82,9 @@ class VexalTreeLibraryPanel : public wxPanel {
   // Whether "Export to file" offers comma-separated rows (libraries whose
   // values write rows).
   void SetExportsRows(bool rows) { exportsRows_ = rows; }
+  // Whether "Import from file" offers comma-separated rows (libraries whose
+  // values read rows).
+  void SetImportsRows(bool rows) { importsRows_ = rows; }
   void SetOneClickSend(bool on) { actions_->oneClickSend = on; }
 
   void EnableEditButtons(const TreeLibraryButtons& b) {
@@ -121,7 +124,7 @@ class VexalTreeLibraryPanel : public wxPanel {
   }
   // The kind of a chosen file comes from its ending, never from the filter.
   void ImportFile() {
-    const std::wstring path = prompter_->ChooseFileToOpen(L"Select a file", tree_library_import_wildcard());
+    const std::wstring path = prompter_->ChooseFileToOpen(L"Select a file", tree_library_import_wildcard(importsRows_));
     if (path.empty()) return;
     GetModel().ImportIntoSelected(path, Model::GetFileType(path));
   }
@@ -136,6 +139,7 @@ class VexalTreeLibraryPanel : public wxPanel {
   ToolkitPrompter toolkitPrompter_;
   Prompter* prompter_ = &toolkitPrompter_;
   bool exportsRows_ = false;
+  bool importsRows_ = true;
 };
 
 // A frame holding one tree library panel; closing it runs the close

@@ -8,6 +8,7 @@
 
 #include "engine/core/math/vec.h"
 #include "widgets/params/descriptor_conform.h"
+#include "widgets/params/wx/collection_editors.h"
 #include "widgets/params/wx/colour_editors.h"
 #include "widgets/params/wx/grid_editor.h"
 #include "widgets/params/wx/parameter_map_editor.h"
@@ -91,6 +92,10 @@ std::shared_ptr<ParamDescriptorGUI> CreateParamDescriptorGUI(const ci::Parameter
       return std::make_shared<SectionLineResultsDescriptorGUI>(d, c, u, a);
     case K::StringList:
       return std::make_shared<StringListDescriptorGUI>(d, c, u, resourceDirectory);
+    case K::MultiMap:
+      return std::make_shared<MultiMapDescriptorGUI>(d, c, u, resourceDirectory);
+    case K::ParameterVector:
+      return std::make_shared<ParameterVectorDescriptorGUI>(d, c, u, resourceDirectory);
     default:
       // Kinds whose editors this program does not show yet keep their value.
       return std::make_shared<ParamDescriptorGUI>(d, c, u, a);

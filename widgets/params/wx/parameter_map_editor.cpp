@@ -57,18 +57,27 @@ void ParameterMapDescriptorGUI::GetPosition(wxPoint& out) {
     out += button_->GetPosition();
 }
 
-VexalParamsPanel* ParameterMapDescriptorGUI::MakeNestedPanel(wxWindow* parent, VexalParamsPanel* owner,
-                                                             const wxString& label) {
-  const int flagWord = owner ? owner->GetFlagWord() : 15;
-  auto* panel = new VexalParamsPanel(parent, wxID_ANY, wxDefaultPosition, DescriptorSize(descriptor_), wxTAB_TRAVERSAL,
-                                     flagWord, options_.orientation, options_.layoutStyle, options_.border,
-                                     options_.notebookBorder, "VexalParamsPanel", options_);
-  if (!label.empty()) panel->SetLabel(label);
+VexalParamsPanel* CreateNestedParamsPanel(wxWindow* parent, VexalParamsPanel* owner, int flagWord, const wxSize& size,
+                                          const VexalParamsPanelOptions& options, const wxString& resourceDirectory,
+                                          UnitsPtr units, std::function<void()> changed,
+                                          std::function<void(int)> pageChanged) {
+  auto* panel = new VexalParamsPanel(parent, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL, flagWord,
+                                     options.orientation, options.layoutStyle, options.border, options.notebookBorder,
+                                     "VexalParamsPanel", options);
   panel->SetBackgroundColour(parent->GetBackgroundColour());
   panel->SetParentPanel(owner);
-  panel->SetResourceDirectory(resourceDirectory_);
-  panel->SetParameterChangedFunction([this] { NotifyChanged(); });
-  panel->SetUnitsManager(units_);
+  panel->SetResourceDirectory(resourceDirectory);
+  panel->SetParameterChangedFunction(std::move(changed));
+  if (pageChanged) panel->SetPageChangedFunction(std::move(pageChanged));
+  panel->SetUnitsManager(std::move(units));
+  return panel;
+}
+
+VexalParamsPanel* ParameterMapDescriptorGUI::MakeNestedPanel(wxWindow* parent, VexalParamsPanel* owner,
+                                                             const wxString& label) {
+  auto* panel = CreateNestedParamsPanel(parent, owner, owner ? owner->GetFlagWord() : 15, DescriptorSize(descriptor_),
+                                        options_, resourceDirectory_, units_, [this] { NotifyChanged(); });
+  if (!label.empty()) panel->SetLabel(label);
   return panel;
 }
 

@@ -20,6 +20,15 @@ namespace VexalmorinthapelWidgets {
 class VexalParamsPanel;
 class VexalParamsWindow;
 
+// A panel nested in an editor: made under `parent` with the layout options,
+// coloured like its parent, registered under `owner` (re-layouts walk up to
+// the outermost panel), reporting its edits to `changed` and its notebook
+// page turns to `pageChanged` (when set).
+VexalParamsPanel* CreateNestedParamsPanel(wxWindow* parent, VexalParamsPanel* owner, int flagWord, const wxSize& size,
+                                          const VexalParamsPanelOptions& options, const wxString& resourceDirectory,
+                                          UnitsPtr units, std::function<void()> changed,
+                                          std::function<void(int)> pageChanged = {});
+
 class ParameterMapDescriptorGUI : public ParamDescriptorGUI {
  public:
   // Conforming mode of nested map values: true rebuilds them from their

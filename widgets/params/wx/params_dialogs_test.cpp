@@ -6,18 +6,24 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
+#include <wx/clrpicker.h>
 #include <wx/choice.h>
 #include <wx/gbsizer.h>
+#include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
 #include "engine/core/parameter_descriptor.h"
+#include "widgets/params/wx/collection_editors.h"
+#include "widgets/params/wx/colour_editors.h"
 #include "widgets/params/wx/descriptor_gui_factory.h"
 #include "widgets/params/wx/parameter_map_editor.h"
 #include "widgets/params/wx/simple_editors.h"
+#include "widgets/params/wx/string_list_editor.h"
 #include "widgets/params/testing/described_parameters.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 #include "widgets/wx/testing/modal_answers.h"
@@ -49,6 +55,14 @@ void press_enter(wxTextCtrl* text) {
 void leave(wxTextCtrl* text) {
   wxFocusEvent e(wxEVT_KILL_FOCUS, text->GetId());
   send(text, e);
+}
+
+// The user confirms the dialog with its OK button.
+testing::AnswerModal<VexalParamsDlg> press_ok() {
+  return testing::AnswerModal<VexalParamsDlg>([](VexalParamsDlg* d) {
+    testing::Click(d->FindWindow(wxID_OK));
+    return wxID_OK;
+  });
 }
 
 class ParamsDialogTest : public ::testing::Test {
@@ -182,10 +196,7 @@ TEST_F(ParamsDialogTest, EndToEndSession) {
   };
   edit();
   int result = 0;
-  wxTEST_DIALOG(result = dialog->ShowModal(), testing::AnswerModal<VexalParamsDlg>([](VexalParamsDlg* d) {
-                  testing::Click(d->FindWindow(wxID_OK));
-                  return wxID_OK;
-                }));
+  wxTEST_DIALOG(result = dialog->ShowModal(), press_ok());
   ASSERT_EQ(result, wxID_OK);
 
   const ParameterMap& root = dialog->GetParameterMap();
@@ -200,6 +211,90 @@ TEST_F(ParamsDialogTest, EndToEndSession) {
   EXPECT_FALSE(boost::any_cast<bool>(boost::any_cast<const ParameterMap&>(root.at("tb")).at("q")));
   EXPECT_EQ(boost::any_cast<double>(boost::any_cast<const ParameterMap&>(root.at("pop")).at("z")),
             static_cast<double>(4.0f / 1000.0f));
+}
+
+// A session over the collection and colour editors: pick a colour, set a
+// black body's temperature, add and rename a list item, add a multi-map
+// entry and edit it, edit a vector element; the grid is shown and kept. OK
+// gives the root map with every edit.
+TEST_F(ParamsDialogTest, EndToEndSessionWithCollectionsAndColours) {
+  using Rows = std::vector<boost::any>;
+  ParameterMap grid = describe("g", "grid");
+  grid["grid_cols"] = Rows{ParameterMap{{"bind", std::string("k")}, {"type", std::string("string")},
+                                        {"name", std::wstring(L"Key")}}};
+  ParameterMap solid = describe("layers", "parameter_map", {{"__descriptor_name__", std::string("solid")}});
+  solid["parameter_map"] = Descriptors{describe("t", "double", {{"default", 0.1}})};
+  ParameterMap layers = describe("layers", "multi_map", {{"parameter_map_style", std::string("tabbed")}});
+  layers["parameter_map"] = Descriptors{solid};
+  ParameterMap vector = describe("vec", "parameter_vector");
+  vector["parameter_map"] = describe("x", "double", {{"name", std::wstring(L"Layer")}});
+  const Descriptors list{describe("c", "color"), describe("b", "blackbody"), grid, describe("l", "string_list"),
+                         vector, layers};
+  const Rows rows{ParameterMap{{"k", std::wstring(L"one")}}, ParameterMap{{"k", std::wstring(L"two")}}};
+  const ParameterMap start{
+      {"c", ci::math::vec4<float>(0.0f, 0.0f, 0.0f, 1.0f)},
+      {"b", std::make_pair(6500.0f, 1.0f)},
+      {"g", rows},
+      {"l", std::vector<std::string>{"a"}},
+      {"vec", Rows{ParameterMap{{"name", std::wstring(L"A")}, {"value", 1.0}},
+                   ParameterMap{{"name", std::wstring(L"B")}, {"value", 2.0}}}},
+      {"layers", ParameterMap{{"layers 1", ParameterMap{{"__descriptor_name__", std::string("solid")}, {"t", 0.2}}}}}};
+  auto* dialog = Make<VexalParamsDlg>(list, start);
+  VexalParamsPanel* panel = dialog->GetPanel();
+
+  auto edit = [&] {
+    auto* colour = editor_of<ColorDescriptorGUI>(panel, "c");
+    colour->GetPicker()->SetColour(wxColour(255, 128, 0));
+    wxColourPickerEvent picked(colour->GetPicker(), colour->GetPicker()->GetId(), wxColour(255, 128, 0));
+    send(colour->GetPicker(), picked);
+
+    auto* body = editor_of<BlackbodyDescriptorGUI>(panel, "b");
+    type_into(body->GetTemperatureEditor()->GetTextCtrl(), "3000");
+    leave(body->GetTemperatureEditor()->GetTextCtrl());
+
+    auto* strings = editor_of<StringListDescriptorGUI>(panel, "l");
+    testing::Click(strings->GetAddButton());
+    wxListEvent renamed(wxEVT_LIST_END_LABEL_EDIT, strings->GetList()->GetId());
+    send(strings->GetList(), renamed);
+    strings->GetList()->SetItemText(0, "Kept");  // what the list does after the handlers
+
+    auto* entries = editor_of<MultiMapDescriptorGUI>(panel, "layers");
+    ASSERT_NE(entries, nullptr);
+    testing::Click(entries->GetAddButton());
+    auto* added = editor_of<ParameterMapDescriptorGUI>(entries->GetNestedPanel(), "layers 2");
+    ASSERT_NE(added, nullptr);
+    auto* t = editor_of<DoubleDescriptorGUI>(added->GetNestedPanel(), "t");
+    type_into(t->GetTextCtrl(), "0.5");
+    leave(t->GetTextCtrl());
+
+    auto* elements = editor_of<ParameterVectorDescriptorGUI>(panel, "vec");
+    auto* second = editor_of<DoubleDescriptorGUI>(elements->GetNestedPanel(), "1");
+    type_into(second->GetTextCtrl(), "7");
+    leave(second->GetTextCtrl());
+    wxTheApp->ProcessPendingEvents();
+  };
+  edit();
+  int result = 0;
+  wxTEST_DIALOG(result = dialog->ShowModal(), press_ok());
+  ASSERT_EQ(result, wxID_OK);
+
+  const ParameterMap& root = dialog->GetParameterMap();
+  const auto colour = boost::any_cast<ci::math::vec4<float>>(root.at("c"));
+  EXPECT_EQ(colour.x, 1.0f);
+  EXPECT_NEAR(colour.y, 128.0f / 255.0f, 1e-6);
+  EXPECT_EQ(colour.z, 0.0f);
+  EXPECT_EQ(colour.w, 1.0f);
+  using Body = std::pair<float, float>;
+  EXPECT_EQ(boost::any_cast<Body>(root.at("b")), Body(3000.0f, 1.0f));
+  EXPECT_EQ(boost::any_cast<Rows>(root.at("g")).size(), 2u);
+  EXPECT_EQ(boost::any_cast<std::vector<std::string>>(root.at("l")), (std::vector<std::string>{"Kept", "a"}));
+  const auto values = boost::any_cast<Rows>(root.at("vec"));
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(boost::any_cast<double>(values[0]), 1.0);
+  EXPECT_EQ(boost::any_cast<double>(values[1]), 7.0);
+  const auto& entries = boost::any_cast<const ParameterMap&>(root.at("layers"));
+  EXPECT_EQ(boost::any_cast<double>(boost::any_cast<const ParameterMap&>(entries.at("layers 1")).at("t")), 0.2);
+  EXPECT_EQ(boost::any_cast<double>(boost::any_cast<const ParameterMap&>(entries.at("layers 2")).at("t")), 0.5);
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+#include "app/gui/report_editor_host.h"
+
+#include <wx/bitmap.h>
+#include <wx/image.h>
+
+#include <sstream>
+
+#include "app/canvas/gl/gl_canvas.h"
+#include "app/help/help_links.h"
+#include "app/project/project_data.h"
+#include "app/reports/gui/rich_text_report_frame.h"
+#include "app/reports/gui/rich_text_report_writer.h"
+#include "app/reports/report_tag_factory.h"
+#include "app/settings.h"
+#include "engine/core/text_codec.h"
+#include "engine/heat_conduction_2d/simulator_validator.h"
+#include "widgets/wx/ui_text.h"
+
+namespace Ombrelquasite {
+
+// The main canvas as view pictures use it.
+class CanvasReportPictures : public ReportCanvas {
+ public:
+  explicit CanvasReportPictures(GLCanvas& canvas) : m_canvas(canvas) {}
+  void MakeContextCurrent() override { m_canvas.MakeCurrent(); }
+  std::pair<int, int> MaxImageSize() override {
+    const wxSize size = m_canvas.GetMaxImageSize();
+    return {size.x, size.y};
+  }
+  std::pair<int, int> ClientSize() override {
+    const wxSize size = m_canvas.GetClientSize();
+    return {size.x, size.y};
+  }
+  void SetMode(int mode) override { m_canvas.SetMode(mode, true); }
+  void ResetCamera() override { m_canvas.ResetCamera(false, false); }
+  void SetViewportSize(int width, int height) override { m_canvas.Camera().SetViewportSize(width, height); }
+  void ZoomToExtents(double margin) override { m_canvas.ZoomToExtents(true, margin); }
+  bool RenderImage(int width, int height, int scale, ReportImage& out) override {
+    m_canvas.drawScale = scale;
+    wxImage image;
+    bool ok = m_canvas.RenderToImage(image, width, height);
+    if (!ok) {
+      // The canvas renders pictures once it has painted.
+      m_canvas.Refresh(false);
+      m_canvas.Update();
+      ok = m_canvas.RenderToImage(image, width, height);
+    }
+    m_canvas.drawScale = 1.0;
+    if (ok) out = report_image_from_wx(image);
+    return ok && !out.Empty();
+  }
+  bool ResultLegend(ReportImage& bar, std::wstring& low, std::wstring& high) override {
+    wxBitmap bitmap;
+    if (!m_canvas.GetResultLegend(bitmap, low, high) || !bitmap.IsOk()) return false;
+    bar = report_image_from_wx(bitmap.ConvertToImage());
+    return true;
+  }
+  GLCanvas& Canvas() { return m_canvas; }
+
+ private:
+  GLCanvas& m_canvas;
+};
+
+// The project's saved views, and what a picture changes on the canvas:
+// the mode and the camera's view, given back afterwards.
+class ProjectReportViews : public ReportViews {
+ public:
+  ProjectReportViews(GLCanvas& canvas, boost::shared_ptr<ProjectData> project)
+      : m_canvas(canvas), m_project(std::move(project)) {}
+  std::vector<std::wstring> GetViewNames() const override {
+    std::vector<std::wstring> names;
+    for (const View& view : m_project->GetViews()) {
+      std::wstring name;
+      view.GetName(name);
+      names.push_back(name);
+    }
+    return names;
+  }
+  void PushCurrentView() override {
+    m_pushed.push_back({m_canvas.GetMode(), m_canvas.Camera().GetTargetView()});
+  }
+  void PopView() override {
+    if (m_pushed.empty()) return;
+    const auto [mode, camera] = m_pushed.back();
+    m_pushed.pop_back();
+    m_canvas.SetMode(mode, false);
+    m_canvas.Camera().SetTargetView(camera);
+    m_canvas.Refresh(false);
+  }
+  // The user's settings with a white background, no grid and no axes.
+  void SetReportRenderingSettings() override {
+    m_savedSettings = m_canvas.Controller().GetRenderingSettings();
+    auto report = std::make_shared<ci::ParameterMap>(m_savedSettings ? *m_savedSettings : ci::ParameterMap());
+    if (ci::ParameterMap* grid = ci::find_parameter_map("grid_and_axis", *report)) {
+      (*grid)["axis_visible"] = false;
+      (*grid)["grid_visible"] = false;
+    }
+    if (ci::ParameterMap* colours = ci::find_parameter_map("color", *report))
+      (*colours)["background"] = ci::math::vec4<float>(1.0f, 1.0f, 1.0f, 1.0f);
+    m_canvas.SetRenderingSettings(report);
+  }
+  void RestoreRenderingSettings() override {
+    if (m_savedSettings) m_canvas.SetRenderingSettings(m_savedSettings);
+    m_savedSettings.reset();
+  }
+  void ApplyViewAt(int index) override {
+    const std::vector<View>& views = m_project->GetViews();
+    if (index < 0 || index >= static_cast<int>(views.size())) return;
+    m_canvas.SetMode(views[index].view_mode, false);
+    m_canvas.Camera().SetTargetView(views[index]);
+  }
+
+ private:
+  GLCanvas& m_canvas;
+  boost::shared_ptr<ProjectData> m_project;
+  std::vector<std::pair<int, CameraView>> m_pushed;
+  std::shared_ptr<ci::ParameterMap> m_savedSettings;
+};
+
+ReportEditorHost::ReportEditorHost(wxWindow* parent, GLCanvas& canvas, boost::shared_ptr<ProjectData> project,
+                                   std::shared_ptr<Settings> settings, std::shared_ptr<const ci::UnitsManager> units,
+                                   const std::wstring& programFolder, std::function<std::wstring()> projectFile)
+    : canvas_(canvas),
+      project_(std::move(project)),
+      settings_(std::move(settings)),
+      programFolder_(ci::wide_to_utf8(programFolder)),
+      projectFile_(std::move(projectFile)),
+      pictures_(std::make_unique<CanvasReportPictures>(canvas)),
+      views_(std::make_shared<ProjectReportViews>(canvas, project_)),
+      tags_(std::make_shared<ReportTagFactory>(std::move(units), views_)) {
+  std::shared_ptr<ci::ParameterMap> map(settings_, settings_ ? &settings_->parameters : nullptr);
+  if (!map) map = std::make_shared<ci::ParameterMap>();
+  editor_ = new RichTextReportFrame(
+      tags_, map, [this](ci::ParameterMap& params) { params = project_->GetReportParams(); },
+      [this](const ci::ParameterMap& params) { project_->GetReportParams() = params; }, programFolder_, parent,
+      wxID_ANY, VexalmorinthapelWidgets::ui_text("Print report"));
+  canvas_.SetReportTagFactory(tags_);
+  // The project file keeps the template.
+  project_->SetExtraDataWriter([this](std::ostream& out) { editor_->SaveTemplateToStream(out); });
+  project_->SetExtraDataReader([this](std::istream& in) { editor_->LoadTemplateFromStream(in); });
+}
+
+ReportEditorHost::~ReportEditorHost() {
+  project_->SetExtraDataWriter(nullptr);
+  project_->SetExtraDataReader(nullptr);
+  canvas_.SetReportTagFactory(nullptr);
+}
+
+void ReportEditorHost::RebuildCatalogue() {
+  ci::ParameterMap values;
+  std::vector<ci::ParameterMap> descriptors;
+  const auto& graph = project_->GetValidatorGraph();
+  if (graph && graph->GetSimulatorValidator()) {
+    values = graph->GetSimulatorValidator()->GetParameterMap();
+    descriptors = graph->GetSimulatorValidator()->GetDescriptors();
+  }
+  const std::wstring file = projectFile_ ? projectFile_() : std::wstring();
+  tags_->BuildCatalogue(values, descriptors, pictures_.get(),
+                        file.empty() ? VexalmorinthapelWidgets::ui_text("Untitled").ToStdWstring()
+                                     : project_name_from_file(file));
+}
+
+std::wstring ReportEditorHost::DefaultTemplate(const char* name) const {
+  const std::string language = settings_ ? settings_language(settings_->parameters) : std::string();
+  return ci::utf8_to_wide(report_template_folder(programFolder_, language) + name + ".xml");
+}
+
+void ReportEditorHost::NewReport() { editor_->NewReport(); }
+
+bool ReportEditorHost::Open(const std::wstring& templatePath) {
+  if (editor_->IsShown()) return false;
+  RebuildCatalogue();
+  editor_->Move(100, 100);
+  if (templatePath.empty()) {
+    editor_->ShowModalOverOthers();
+    return true;
+  }
+  if (!editor_->GenerateFromTemplate(templatePath)) return false;
+  editor_->BeginModality();
+  return true;
+}
+
+}  // namespace Ombrelquasite

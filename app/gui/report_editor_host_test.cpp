@@ -1,0 +1,115 @@
+// The report editor from the main window, on the real canvas: the report
+// command shows it over the disabled main window with the default
+// template's report (pictures rendered by the canvas, framed); closing
+// gives the main window back; scripts open a template's report and save it.
+#include "app/gui/report_editor_host.h"
+
+#include <gtest/gtest.h>
+#include <wx/notebook.h>
+#include <wx/richtext/richtextctrl.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/canvas/gl/gl_canvas.h"
+#include "app/gui/testing/shown_main_frame.h"
+#include "app/layouts/layout_tables.h"
+#include "app/reports/gui/rich_text_report_frame.h"
+#include "widgets/wx/testing/gui_test_environment.h"
+
+namespace {
+
+using namespace Ombrelquasite;
+namespace fs = std::filesystem;
+
+RichTextReportFrame* find_editor(wxWindow* parent) {
+  for (wxWindow* child : parent->GetChildren())
+    if (auto* editor = dynamic_cast<RichTextReportFrame*>(child)) return editor;
+  return nullptr;
+}
+
+std::vector<wxImage> report_images(wxRichTextCtrl& report) {
+  std::vector<wxImage> images;
+  for (auto node = report.GetBuffer().GetChildren().GetFirst(); node; node = node->GetNext())
+    for (auto c = static_cast<wxRichTextParagraph*>(node->GetData())->GetChildren().GetFirst(); c; c = c->GetNext())
+      if (auto* image = wxDynamicCast(c->GetData(), wxRichTextImage)) {
+        wxImage decoded;
+        image->GetImageBlock().Load(decoded);
+        images.push_back(decoded);
+      }
+  return images;
+}
+
+TEST(ReportEditorHost, ReportCommandShowsTheGeneratedReport) {
+  Ombrelquasite::testing::ShownMainFrame shown;
+  RichTextReportFrame* editor = find_editor(shown.frame);
+  ASSERT_TRUE(editor);
+  EXPECT_NE(editor->TemplateCtrl().GetValue().Find("<Temperatures_view>"), wxNOT_FOUND);
+
+  // As a user sees it: the canvas has painted.
+  for (int i = 0; i < 10; ++i) VexalmorinthapelWidgets::testing::pump_events();
+  wxCommandEvent report(wxEVT_MENU, layouts::kIdReport);
+  shown.frame->ProcessWindowEvent(report);
+  EXPECT_TRUE(editor->IsShown());
+  EXPECT_FALSE(shown.frame->IsEnabled());
+  EXPECT_EQ(editor->Pages().GetSelection(), 1);
+  const std::vector<wxImage> images = report_images(editor->ReportCtrl());
+  ASSERT_FALSE(images.empty()) << editor->ReportCtrl().GetValue();
+  EXPECT_EQ(images[0].GetSize(), wxSize(1000, 700));
+  EXPECT_EQ(images[0].GetRed(0, 0), 50);
+  EXPECT_EQ(images[0].GetGreen(1, 350), 50);
+  // Report pictures have a white background without grid or axes, and the
+  // canvas gets the user's settings back.
+  for (const wxPoint p : {wxPoint(100, 100), wxPoint(500, 350), wxPoint(900, 600)})
+    EXPECT_EQ(images[0].GetRed(p.x, p.y) + images[0].GetGreen(p.x, p.y) + images[0].GetBlue(p.x, p.y), 3 * 255);
+  auto* canvas = dynamic_cast<GLCanvas*>(shown.frame->CanvasWindow());
+  ASSERT_TRUE(canvas);
+  const ci::ParameterMap* colours = ci::find_parameter_map("color", *canvas->Controller().GetRenderingSettings());
+  ASSERT_TRUE(colours);
+  EXPECT_FLOAT_EQ(ci::parameter_value<ci::math::vec4<float>>("background", *colours).x, 0.7f);
+  EXPECT_NE(editor->ReportCtrl().GetValue().Find("Project: Untitled"), wxNOT_FOUND);
+
+  editor->Close();
+  EXPECT_FALSE(editor->IsShown());
+  EXPECT_TRUE(shown.frame->IsEnabled());
+}
+
+TEST(ReportEditorHost, ScriptsOpenAndSaveReports) {
+  Ombrelquasite::testing::ShownMainFrame shown;
+  RichTextReportFrame* editor = find_editor(shown.frame);
+  ASSERT_TRUE(editor);
+  MainWindowController& controller = shown.frame->Controller();
+  const fs::path folder = fs::path(OMBREL_BINARY_DIR) / "Reports/Kastrelbindorn/en_US";
+  EXPECT_FALSE(controller.OpenReport((folder / "missing.xml").string()));
+  ASSERT_TRUE(controller.OpenReport((folder / "viewport.xml").string()));
+  EXPECT_FALSE(controller.OpenReport((folder / "viewport.xml").string()));  // already shown
+  const fs::path pdf = fs::temp_directory_path() / "report_editor_host_test.pdf";
+  ASSERT_TRUE(controller.SaveReport(pdf.string()));
+  std::ifstream in(pdf, std::ios::binary);
+  std::string head(5, '\0');
+  in.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
+  fs::remove(pdf);
+  editor->Close();
+  EXPECT_TRUE(shown.frame->IsEnabled());
+}
+
+// The project file keeps the template; a cleared project starts from the
+// default one.
+TEST(ReportEditorHost, ProjectsKeepTheirTemplate) {
+  Ombrelquasite::testing::ShownMainFrame shown;
+  RichTextReportFrame* editor = find_editor(shown.frame);
+  ASSERT_TRUE(editor);
+  MainWindowController& controller = shown.frame->Controller();
+  editor->TemplateCtrl().Clear();
+  editor->TemplateCtrl().WriteText("mine <date>");
+  const fs::path file = fs::temp_directory_path() / "report_editor_host_test.kdn";
+  ASSERT_TRUE(controller.SaveToPath(file.wstring(), 0));
+  controller.ClearProject();
+  EXPECT_NE(editor->TemplateCtrl().GetValue().Find("Thermal report"), wxNOT_FOUND);
+  ASSERT_TRUE(controller.OpenProjectFile(file.wstring()));
+  EXPECT_EQ(editor->TemplateCtrl().GetValue(), "mine <date>");
+  fs::remove(file);
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// The drawing and materials side panels in the real main window, driven as a
+// user drives them: a drawing tool, a click on the drawing, Enter and the
+// typed entry; Undo from the menu; Escape; the layered construction; the
+// materials panel set up for this program, its library window hidden on a
+// page change and made again with new settings.
+#include "app/gui/side_panel_bridges.h"
+
+#include "app/canvas/gl/gl_canvas.h"
+// The GL canvas (with epoxy) before anything else that may include GL.
+
+#include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
+#include <wx/notebook.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+
+#include "app/drawing/wx/construction_layers_dlg.h"
+#include "app/drawing/wx/graph_bridges.h"
+#include "app/drawing/wx/materials_bridge.h"
+#include "app/gui/testing/shown_main_frame.h"
+#include "app/layouts/layout_tables.h"
+#include "app/testing/temp_folder.h"
+#include "widgets/params/wx/params_dialogs.h"
+#include "widgets/params/wx/params_panel.h"
+#include "widgets/params/wx/vector_editors.h"
+#include "widgets/wx/construction_materials_panel.h"
+#include "widgets/wx/primitives_panel.h"
+#include "widgets/wx/testing/gui_test_environment.h"
+#include "widgets/wx/testing/modal_answers.h"
+
+namespace Ombrelquasite {
+namespace {
+
+namespace wt = VexalmorinthapelWidgets::testing;
+using VexalmorinthapelWidgets::NumericDescriptorGUI;
+using VexalmorinthapelWidgets::FloatVecDescriptorGUI;
+using VexalmorinthapelWidgets::VexalConstructionLayersDlg;
+using VexalmorinthapelWidgets::VexalParamsDlg;
+using Lines = ci::geometry::LinesGUIManager;
+using P3 = ci::math::vec3<double>;
+
+constexpr double kTol = 0.01;
+
+void key_up(wxWindow* target, int code) {
+  wxKeyEvent up(wxEVT_KEY_UP);
+  up.m_keyCode = code;
+  up.SetEventObject(target);
+  target->ProcessWindowEvent(up);
+}
+
+void menu(wxFrame* frame, int id) {
+  wxCommandEvent command(wxEVT_MENU, id);
+  command.SetEventObject(frame);
+  frame->ProcessWindowEvent(command);
+}
+
+// Types into a dialog's number field and leaves it (for the OK button), as
+// the user does.
+void type_into(wxTextCtrl* text, const wxString& value) {
+  text->ChangeValue(value);
+  wxFocusEvent left(wxEVT_KILL_FOCUS, text->GetId());
+  left.SetEventObject(text);
+  text->ProcessWindowEvent(left);
+}
+
+wxTextCtrl* number_field(VexalParamsDlg* dialog, const char* key) {
+  auto* editor = dynamic_cast<NumericDescriptorGUI*>(dialog->GetPanel()->GetEditors().at(key).get());
+  return editor ? editor->GetTextCtrl() : nullptr;
+}
+
+struct DrawingWindow : testing::ShownMainFrame {
+  MainFrame& Frame() { return *frame; }
+  std::shared_ptr<Lines> LinesEditor() {
+    return frame->Controller().Editors().Lines(frame->Controller().CurrentIndices());
+  }
+  wxBitmapButton* ToolButton(int bit) { return frame->LinesToolsPanel()->GetToolButton(bit); }
+  void ClickOnDrawing(double x, double y) {
+    LinesEditor()->OnLeftDown(P3(x, y, 0), kTol);
+    LinesEditor()->OnLeftUp(P3(x, y, 0), kTol);
+  }
+};
+
+// Line, one click at (1, 1), the cursor at (1.3, 1.4), Enter on the canvas:
+// "Add Line" shows the first vertex in millimetres; typing the length 1000
+// adds (1, 1)-(1.6, 1.8). Undo from the menu takes it away, Redo brings it
+// back; Escape leaves the tool and releases the buttons.
+TEST(SidePanels, LineTypedAfterEnterOnTheDrawing) {
+  DrawingWindow w;
+  const auto lines = w.LinesEditor();
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(w.Frame().SidePanelsOfDrawing().Primitives().GetGUIManager(), lines) << "handed over";
+
+  wt::Click(w.ToolButton(0));
+  EXPECT_EQ(lines->tool, Lines::LineTool);
+  EXPECT_FALSE(w.ToolButton(0)->IsEnabled()) << "highlighted";
+  w.ClickOnDrawing(1, 1);
+  lines->OnMouseMove(P3(1.3, 1.4, 0), false, false, kTol);
+
+  wxString title, firstX, firstY;
+  wxTEST_DIALOG(key_up(w.Frame().CanvasWindow(), WXK_RETURN),
+                wt::AnswerModal<VexalParamsDlg>([&](VexalParamsDlg* d) {
+                  title = d->GetTitle();
+                  auto* first = dynamic_cast<FloatVecDescriptorGUI*>(d->GetPanel()->GetEditors().at("v").get());
+                  if (first) {
+                    firstX = first->GetComponentEditor(0)->GetTextCtrl()->GetValue();
+                    firstY = first->GetComponentEditor(1)->GetTextCtrl()->GetValue();
+                  }
+                  wxTextCtrl* length = number_field(d, "l");
+                  if (!length) return wxID_CANCEL;
+                  type_into(length, "1000");
+                  return wxID_OK;
+                }));
+  EXPECT_EQ(title, "Add Line");
+  EXPECT_EQ(firstX, "1000.00");
+  EXPECT_EQ(firstY, "1000.00");
+  ASSERT_EQ(lines->graph->arches.size(), 1u);
+  const auto* arch = lines->graph->arches[0];
+  EXPECT_NEAR(arch->startNode->position.x, 1.0, 1e-6);
+  EXPECT_NEAR(arch->endNode->position.x, 1.6, 1e-6);
+  EXPECT_NEAR(arch->endNode->position.y, 1.8, 1e-6);
+  EXPECT_EQ(lines->tool, Lines::LineTool) << "the tool stays";
+
+  menu(w.frame, layouts::kIdUndo);
+  EXPECT_TRUE(lines->graph->arches.empty());
+  menu(w.frame, layouts::kIdRedo);
+  EXPECT_EQ(lines->graph->arches.size(), 1u);
+
+  key_up(w.Frame().CanvasWindow(), WXK_ESCAPE);
+  EXPECT_TRUE(w.ToolButton(0)->IsEnabled());
+  EXPECT_FALSE(w.frame->LinesToolsPanel()->GetToolButton(VexalmorinthapelWidgets::kPrimitivesKeyboardBit)->IsEnabled());
+  EXPECT_EQ(w.frame->LinesToolsPanel()->GetActiveToolButton(), nullptr);
+}
+
+// Typing into a point's components moves the point: the first vertex typed
+// as (500, 250) mm starts the line there.
+TEST(SidePanels, PointTypedComponentByComponent) {
+  DrawingWindow w;
+  const auto lines = w.LinesEditor();
+  wt::Click(w.ToolButton(0));
+  w.ClickOnDrawing(1, 1);
+  lines->OnMouseMove(P3(1.3, 1.4, 0), false, false, kTol);
+  wxTEST_DIALOG(key_up(w.Frame().CanvasWindow(), WXK_NUMPAD_ENTER),
+                wt::AnswerModal<VexalParamsDlg>([&](VexalParamsDlg* d) {
+                  auto* first = dynamic_cast<FloatVecDescriptorGUI*>(d->GetPanel()->GetEditors().at("v").get());
+                  if (!first) return wxID_CANCEL;
+                  type_into(first->GetComponentEditor(0)->GetTextCtrl(), "500");
+                  type_into(first->GetComponentEditor(1)->GetTextCtrl(), "250");
+                  return wxID_OK;
+                }));
+  ASSERT_EQ(lines->graph->arches.size(), 1u);
+  const auto* arch = lines->graph->arches[0];
+  EXPECT_NEAR(arch->startNode->position.x, 0.5, 1e-6);
+  EXPECT_NEAR(arch->startNode->position.y, 0.25, 1e-6);
+  EXPECT_NEAR(arch->endNode->position.x, 0.8, 1e-6) << "500 mm along the cursor's direction";
+  EXPECT_NEAR(arch->endNode->position.y, 0.65, 1e-6);
+}
+
+// Layers cancelled: the click stops at the bridge, the canvas keeps no
+// capture. Layers, OK: eight points to place, the canvas holds the mouse
+// until Escape.
+TEST(SidePanels, LayersFromTheDrawingPanel) {
+  DrawingWindow w;
+  const auto lines = w.LinesEditor();
+  wxWindow* canvas = w.Frame().CanvasWindow();
+  wxTEST_DIALOG(wt::Click(w.ToolButton(4)),
+                wt::AnswerModal<VexalConstructionLayersDlg>([](VexalConstructionLayersDlg*) { return wxID_CANCEL; }));
+  EXPECT_NE(lines->tool, Lines::PlaceTool);
+  EXPECT_FALSE(canvas->HasCapture());
+  EXPECT_EQ(w.frame->LinesToolsPanel()->GetActiveToolButton(), nullptr);
+
+  wxTEST_DIALOG(wt::Click(w.ToolButton(4)), wt::AnswerModal<VexalConstructionLayersDlg>([](VexalConstructionLayersDlg* d) {
+                  return d->TransferDataFromWindow() ? wxID_OK : wxID_CANCEL;
+                }));
+  EXPECT_EQ(lines->tool, Lines::PlaceTool);
+  EXPECT_EQ(lines->copiedPositions.size(), 8u);
+  EXPECT_EQ(w.frame->LinesToolsPanel()->GetActiveToolButton(), w.ToolButton(4));
+  key_up(canvas, WXK_ESCAPE);
+  EXPECT_FALSE(canvas->HasCapture());
+  EXPECT_NE(lines->tool, Lines::PlaceTool);
+}
+
+// Enter outside the drawing mode opens nothing.
+TEST(SidePanels, EnterOutsideTheDrawingModeOpensNothing) {
+  DrawingWindow w;
+  wt::Click(w.ToolButton(0));
+  w.ClickOnDrawing(1, 1);
+  dynamic_cast<GLCanvas*>(w.Frame().CanvasWindow())->SetMode(kModeAreas, false);
+  {
+    wxTestingModalHook refuseDialogs;  // any dialog here fails the test
+    key_up(w.Frame().CanvasWindow(), WXK_RETURN);
+  }
+  EXPECT_TRUE(w.LinesEditor()->graph->arches.empty());
+}
+
+// The closed-paths bridge has the current elements editor.
+TEST(SidePanels, ClosedPathsBridgeHasTheElementsEditor) {
+  DrawingWindow w;
+  EXPECT_EQ(w.Frame().SidePanelsOfDrawing().ClosedPaths().GetGUIManager(),
+            w.Frame().Controller().Editors().Elements(w.Frame().Controller().CurrentIndices()));
+}
+
+// The materials panel as this program sets it up: units, the two cavity
+// kinds and no flow-direction row, a hidden library window, the
+// used-materials source answering for a project without areas; Escape ends
+// modify mode; a page change hides the library window.
+TEST(SidePanels, MaterialsPanelSetUp) {
+  DrawingWindow w;
+  auto* panel = w.Frame().MaterialsPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_NE(panel->Binder().GetUnitsManager(), nullptr);
+  panel->SelectKind(ci::heat_conduction_2d::kMaterialCavity);
+  EXPECT_EQ(panel->ShownRows(), (std::vector<std::string>{"cavity_type", "name", "specific_thermal_capacity", "color",
+                                                          "texture", "thickness", "notes"}));
+  ASSERT_NE(panel->GetLibraryWindow(), nullptr);
+  EXPECT_FALSE(panel->GetLibraryWindow()->IsShown());
+  ASSERT_TRUE(panel->usedMaterialsSource);
+  std::vector<ci::heat_conduction_2d::Material> used(2);
+  panel->usedMaterialsSource(used);
+  EXPECT_TRUE(used.empty());
+  ASSERT_TRUE(panel->layoutChangedCallback);
+
+  // The materials bridge has the areas editor: "Assign materials" picks its fill tool.
+  const auto areas = w.Frame().Controller().Editors().Areas(w.Frame().Controller().CurrentIndices());
+  ASSERT_NE(areas, nullptr);
+  EXPECT_EQ(w.Frame().SidePanelsOfDrawing().Materials().GetGUIManager(), areas);
+  wt::Click(panel->FindWindow(panel->GetControlIds().assign));
+  EXPECT_EQ(areas->tool, ci::geometry::AreasGUIManager::FillTool);
+
+  panel->BeginModify();
+  key_up(w.Frame().CanvasWindow(), WXK_ESCAPE);
+  EXPECT_FALSE(panel->IsModifying());
+
+  panel->GetLibraryWindow()->Show();
+  wxNotebookEvent turned(wxEVT_NOTEBOOK_PAGE_CHANGED, w.Frame().Notebook()->GetId(), 0, 0);
+  turned.SetEventObject(w.Frame().Notebook());
+  w.Frame().Notebook()->ProcessWindowEvent(turned);
+  EXPECT_FALSE(panel->GetLibraryWindow()->IsShown());
+}
+
+// New settings make the library window again: the old one writes the user's
+// library into the user folder of the language, and the units follow.
+TEST(SidePanels, SettingsRemakeTheLibraryWindow) {
+  Ombrelquasite::testing::TempFolder home;
+  std::filesystem::create_directories(home.path() / "Data" / "en_US");
+  testing::ShownMainFrame w(nullptr, OMBREL_BINARY_DIR, home.path().wstring());
+  w.frame->Controller().SetShowMessages(false);
+  auto* panel = w.frame->MaterialsPanel();
+  Settings edited;
+  ci::set_parameter("units", *edited.Group("localization"), std::string("US"));
+  w.frame->Controller().AcceptSettings(edited.parameters);
+  EXPECT_NE(panel->GetLibraryWindow(), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(home.path() / "Data" / "en_US" / "customMaterials.bin"));
+  EXPECT_EQ(panel->Binder().GetUnitsManager()->GetSystem(), L"US");
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

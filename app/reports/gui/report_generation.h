@@ -1,0 +1,33 @@
+// Generating a report: the template document is copied into the report
+// view and every tag text in it, in the document and in each text box and
+// table cell, is replaced by its tag's content (or "-" when no tag has that
+// text). The containers are collected before anything is replaced, so
+// content that tags insert is never scanned.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class wxRichTextCtrl;
+class wxRichTextCompositeObject;
+class wxRichTextParagraphLayoutBox;
+
+namespace Ombrelquasite {
+
+class ReportTagFactory;
+
+// One character per position of the container: its text, "\n" at each
+// paragraph end, kObjectChar for each picture, box or table.
+std::wstring container_position_text(const wxRichTextParagraphLayoutBox& box);
+
+// The text boxes and table cells under `object` (and the tables themselves
+// with `tables`), recursively, in document order.
+void collect_text_containers(wxRichTextCompositeObject& object, std::vector<wxRichTextParagraphLayoutBox*>& out,
+                             bool tables = false);
+
+// Copies the template into the report (style sheet included) and replaces
+// its tags as one undo step named "Parsing"; returns how many tag texts
+// were found.
+int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFactory& factory);
+
+}  // namespace Ombrelquasite

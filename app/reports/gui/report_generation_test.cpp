@@ -1,0 +1,131 @@
+// Generation on the rich-text control: the template's tag texts replaced in
+// the document, text boxes and table cells, pictures for view tags, "-" for
+// unknown tags, one undo step, and the report saved as plain text.
+#include "app/reports/gui/report_generation.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/richtext/richtextctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/reports/report_tag_factory.h"
+#include "app/reports/testing/white_canvas.h"
+#include "app/reports/report_word_scan.h"
+#include "widgets/wx/testing/gui_test_environment.h"
+
+namespace {
+
+using namespace Ombrelquasite;
+
+using report_test::NoViews;
+using report_test::WhiteCanvas;
+
+class ReportGeneration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame = new wxFrame(nullptr, wxID_ANY, "report");
+    templ = new wxRichTextCtrl(frame, wxID_ANY);
+    report = new wxRichTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxRE_READONLY);
+    factory.BuildCatalogue({}, {}, &canvas, L"Wall");
+  }
+  void TearDown() override { frame->Destroy(); }
+
+  std::vector<wxSize> ReportImages() {
+    std::vector<wxSize> sizes;
+    for (auto node = report->GetBuffer().GetChildren().GetFirst(); node; node = node->GetNext())
+      for (auto child = static_cast<wxRichTextParagraph*>(node->GetData())->GetChildren().GetFirst(); child;
+           child = child->GetNext())
+        if (auto* image = wxDynamicCast(child->GetData(), wxRichTextImage)) {
+          wxImage decoded;
+          image->GetImageBlock().Load(decoded);
+          sizes.emplace_back(decoded.GetWidth(), decoded.GetHeight());
+        }
+    return sizes;
+  }
+
+  wxFrame* frame;
+  wxRichTextCtrl* templ;
+  wxRichTextCtrl* report;
+  WhiteCanvas canvas;
+  ReportTagFactory factory{nullptr, std::make_shared<NoViews>()};
+};
+
+TEST_F(ReportGeneration, ReplacesTagsInTheDocument) {
+  struct Case {
+    const char* name;
+    std::wstring templ;
+    std::wstring report;
+  };
+  const Case cases[] = {
+      {"known tag", L"name <project_name> here", L"name Wall here\n"},
+      {"unknown tag", L"value <nothing> here", L"value - here\n"},
+      {"blank after <", L"1 < a> 2", L"1 < a> 2\n"},
+      {"cut by a paragraph end", L"see <project\n_name> now", L"see Wall now\n"},
+      {"adjacent", L"<project_name><project_name>", L"WallWall\n"},
+      {"second < inside", L"<a<b>", L"-\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    templ->Clear();
+    templ->WriteText(c.templ);
+    generate_report(*templ, *report, factory);
+    EXPECT_EQ(container_position_text(report->GetBuffer()), c.report);
+    // The template is left as it was.
+    EXPECT_EQ(templ->GetValue().ToStdWstring(), c.templ);
+  }
+}
+
+// "x <Temperatures_view?width=800> y" gives the picture (rendered twice as
+// large) between the words and their blanks.
+TEST_F(ReportGeneration, ViewTagsBecomePictures) {
+  templ->WriteText(L"x <Temperatures_view?width=800> y");
+  generate_report(*templ, *report, factory);
+  EXPECT_EQ(container_position_text(report->GetBuffer()), std::wstring(L"x ") + kObjectChar + L" y\n");
+  EXPECT_EQ(ReportImages(), std::vector<wxSize>{wxSize(1600, 700)});
+}
+
+// Boxes and cells are scanned as containers of their own; what a tag
+// inserts is never scanned again; the whole generation is one undo step.
+TEST_F(ReportGeneration, ScansBoxesAndCellsOnce) {
+  templ->WriteText(L"top <project_name> ");
+  wxRichTextAttr boxAttr;
+  wxRichTextBox* box = templ->WriteTextBox(boxAttr);
+  templ->SetFocusObject(box);
+  templ->WriteText(L"in box <project_name>");
+  templ->SetFocusObject(&templ->GetBuffer());
+  templ->SetInsertionPointEnd();
+  wxRichTextTable* table = templ->WriteTable(1, 2);
+  templ->SetFocusObject(table->GetCell(0, 1));
+  templ->WriteText(L"<nothing>");
+  templ->SetFocusObject(&templ->GetBuffer());
+
+  EXPECT_EQ(generate_report(*templ, *report, factory), 3);
+  std::vector<wxRichTextParagraphLayoutBox*> containers;
+  collect_text_containers(report->GetBuffer(), containers);
+  ASSERT_EQ(containers.size(), 3u);
+  EXPECT_EQ(container_position_text(*containers[0]), L"in box Wall\n");
+  EXPECT_EQ(container_position_text(*containers[2]), L"-\n");
+  EXPECT_EQ(container_position_text(report->GetBuffer()).substr(0, 9), L"top Wall ");
+  // Undo is suppressed inside one batch named "Parsing".
+  const wxList& commands = report->GetCommandProcessor()->GetCommands();
+  ASSERT_LE(commands.GetCount(), 1u);
+  if (commands.GetCount() == 1) EXPECT_EQ(static_cast<wxCommand*>(commands.GetFirst()->GetData())->GetName(), "Parsing");
+}
+
+// The report saves as plain text through the toolkit's handler.
+TEST_F(ReportGeneration, SavesAsText) {
+  templ->WriteText(L"a <project_name>\nb <missing>");
+  generate_report(*templ, *report, factory);
+  const auto path = std::filesystem::temp_directory_path() / "report_generation_test.txt";
+  ASSERT_TRUE(report->SaveFile(path.string(), wxRICHTEXT_TYPE_TEXT));
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().substr(0, 13), "a Wall\nb -");
+  std::filesystem::remove(path);
+}
+
+}  // namespace

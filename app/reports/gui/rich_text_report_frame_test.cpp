@@ -1,0 +1,536 @@
+// The report editor on a display: its layout (menus, tools, separators, size),
+// styles, page-dependent commands, format steps, save dialogs and kinds
+// (PDF included), page margins, templates (default, project, favourites,
+// template files), the tag browser, table insertions, and a user's whole
+// path from a favourite template to a saved HTML and PDF report.
+#include "app/reports/gui/rich_text_report_frame.h"
+
+#include <gtest/gtest.h>
+#include <wx/base64.h>
+#include <wx/filedlg.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/mstream.h>
+#include <wx/notebook.h>
+#include <wx/prntbase.h>
+#include <wx/richtext/richtextctrl.h>
+#include <wx/richtext/richtextprint.h>
+#include <wx/richtext/richtextstyles.h>
+#include <wx/toolbar.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/layouts/layout_tables.h"
+#include "app/reports/gui/report_generation.h"
+#include "app/reports/gui/report_tags_dialog.h"
+#include "app/reports/report_tag_factory.h"
+#include "app/reports/testing/white_canvas.h"
+#include "widgets/testing/scripted_prompter.h"
+#include "widgets/wx/testing/event_pump.h"
+#include "widgets/wx/testing/gui_test_environment.h"
+#include "widgets/wx/testing/modal_answers.h"
+
+namespace {
+
+using namespace Ombrelquasite;
+namespace fs = std::filesystem;
+using VexalmorinthapelWidgets::testing::AnswerModal;
+using VexalmorinthapelWidgets::testing::ScriptedPrompter;
+
+using report_test::NoViews;
+using report_test::WhiteCanvas;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ReportEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ci::ParameterMap localization;
+    localization["language"] = std::string("en_US");
+    (*settings)["localization"] = localization;
+    ci::ParameterMap print;
+    const std::wstring folder = L"/Reports/Kastrelbindorn/en_US/";
+    print["favourite_templates"] = std::vector<std::wstring>{folder + L"report1.xml", folder + L"areas.xml",
+                                                             folder + L"boundary.xml", folder + L"isotherms.xml",
+                                                             folder + L"viewport.xml"};
+    (*settings)["print"] = print;
+    tags->BuildCatalogue({}, {}, &canvas, L"Wall");
+    frame = new RichTextReportFrame(
+        tags, settings, [this](ci::ParameterMap& m) { m = params; },
+        [this](const ci::ParameterMap& m) { params = m; }, OMBREL_BINARY_DIR, nullptr);
+    frame->SetPrompter(prompter);
+    scratch = fs::temp_directory_path() / ("report_editor_test_" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+  }
+  void TearDown() override {
+    frame->Destroy();
+    fs::remove_all(scratch);
+  }
+  void Command(int id) {
+    wxCommandEvent e(wxEVT_MENU, id);
+    e.SetEventObject(frame);
+    frame->ProcessWindowEvent(e);
+  }
+  // Tool identifiers in order, separators as 0, controls as -1.
+  std::vector<int> Tools() {
+    std::vector<int> ids;
+    wxToolBar& bar = frame->ToolBar();
+    for (size_t i = 0; i < bar.GetToolsCount(); ++i) {
+      const wxToolBarToolBase* t = bar.GetToolByPos(static_cast<int>(i));
+      ids.push_back(t->IsSeparator() ? 0 : t->IsControl() ? -1 : t->GetId());
+    }
+    return ids;
+  }
+  std::wstring TemplateText() { return frame->TemplateCtrl().GetValue().ToStdWstring(); }
+
+  std::shared_ptr<ci::ParameterMap> settings = std::make_shared<ci::ParameterMap>();
+  std::shared_ptr<ReportTagFactory> tags = std::make_shared<ReportTagFactory>(nullptr, std::make_shared<NoViews>());
+  std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
+  WhiteCanvas canvas;
+  ci::ParameterMap params;
+  RichTextReportFrame* frame;
+  fs::path scratch;
+};
+
+// The menus hold the items of the layout table with their numbers and
+// kinds; the tools end as separators where the placeholders stood, with the
+// style box last; the window is never smaller than 1000 x 600.
+TEST_F(ReportEditor, LayoutMenusToolsAndSize) {
+  wxMenuBar* bar = frame->GetMenuBar();
+  const auto menus = layouts::report_editor_menus();
+  ASSERT_EQ(bar->GetMenuCount(), menus.size());
+  for (size_t m = 0; m < menus.size(); ++m) {
+    SCOPED_TRACE(menus[m].title);
+    EXPECT_EQ(bar->GetMenuLabelText(m), menus[m].title);
+    const wxMenuItemList& items = bar->GetMenu(m)->GetMenuItems();
+    ASSERT_EQ(items.size(), menus[m].items.size());
+    size_t i = 0;
+    for (const wxMenuItem* item : items) {
+      const layouts::MenuRow& row = menus[m].items[i++];
+      EXPECT_EQ(item->IsSeparator(), row.label == nullptr);
+      if (!row.label) continue;
+      EXPECT_EQ(item->GetItemLabel(), wxString(row.label));
+      if (row.id != layouts::kAutomaticId) EXPECT_EQ(item->GetId(), row.id);
+      EXPECT_EQ(item->IsCheckable(), row.kind == layouts::ToolKind::kCheck);
+    }
+  }
+  EXPECT_EQ(Tools(), (std::vector<int>{0, 5000, 5003, 1061, 0, 1067, 1068, 1069, 0, 1070, 1071, 1072, 0, 1073, 0,
+                                       1076, 1077, -1}));
+  EXPECT_EQ(frame->GetMinSize(), wxSize(1000, 600));
+  EXPECT_EQ(frame->ToolBar().FindById(1067)->GetShortHelp(), "Toggle bold style");
+  EXPECT_EQ(frame->ToolBar().FindById(1067)->GetKind(), wxITEM_CHECK);
+}
+
+// A tool and its menu item share one handler; the toolkit's Edit commands
+// have none in the layout.
+TEST_F(ReportEditor, ToolAndItemReachOneHandler) {
+  struct Counting : RichTextReportFrameBase {
+    using RichTextReportFrameBase::RichTextReportFrameBase;
+    int bold = 0, other = 0;
+    void OnBold(wxCommandEvent&) override { ++bold; }
+    void OnClearTemplate(wxCommandEvent&) override { ++other; }
+  };
+  auto* base = new Counting(nullptr, wxID_ANY, "base", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE);
+  wxCommandEvent fromTool(wxEVT_TOOL, 1067);
+  base->ProcessWindowEvent(fromTool);
+  wxCommandEvent fromMenu(wxEVT_MENU, 1067);
+  base->ProcessWindowEvent(fromMenu);
+  EXPECT_EQ(base->bold, 2);
+  for (int id : {5007, 5008, 5031, 5032, 5033, 5037}) {
+    wxCommandEvent e(wxEVT_MENU, id);
+    EXPECT_FALSE(base->ProcessWindowEvent(e)) << id;
+  }
+  EXPECT_EQ(base->other, 0);
+  base->Destroy();
+}
+
+TEST_F(ReportEditor, TenStylesWithTheirMasks) {
+  wxRichTextStyleSheet& sheet = frame->StyleSheet();
+  // The toolkit marks each definition's style with its own name.
+  const long kNameBits = wxTEXT_ATTR_PARAGRAPH_STYLE_NAME | wxTEXT_ATTR_CHARACTER_STYLE_NAME;
+  const std::pair<const char*, long> paragraphs[] = {
+      {"Normal", 0x6063FFF}, {"Indented", 0x300}, {"Red Bold Indented", 0x600037D}, {"First Line Indented", 0x300}};
+  ASSERT_EQ(sheet.GetParagraphStyleCount(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(sheet.GetParagraphStyle(i)->GetName(), paragraphs[i].first);
+    EXPECT_EQ(sheet.GetParagraphStyle(i)->GetStyle().GetFlags() & ~kNameBits, paragraphs[i].second);
+  }
+  const std::pair<const char*, long> characters[] = {{"Bold", 0x10}, {"Italic", 0x20}, {"Red Bold", 0x15}};
+  ASSERT_EQ(sheet.GetCharacterStyleCount(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(sheet.GetCharacterStyle(i)->GetName(), characters[i].first);
+    EXPECT_EQ(sheet.GetCharacterStyle(i)->GetStyle().GetFlags() & ~kNameBits, characters[i].second);
+  }
+  ASSERT_EQ(sheet.GetListStyleCount(), 3u);
+  EXPECT_EQ(sheet.GetListStyle(1)->GetName(), "Numbered List 1");
+  EXPECT_EQ(sheet.GetListStyle(1)->GetLevelAttributes(2)->GetBulletStyle(), 0x1090);
+  EXPECT_EQ(sheet.GetListStyle(0)->GetLevelAttributes(1)->GetBulletName(), "standard/square");
+  EXPECT_EQ(sheet.GetListStyle(2)->GetLevelAttributes(5)->GetLeftIndent(), 720);
+}
+
+// The Template page enables what edits the template, the Report page what
+// saves, prints and previews the report.
+TEST_F(ReportEditor, CommandsFollowThePage) {
+  wxMenuBar* bar = frame->GetMenuBar();
+  auto state = [&] {
+    return std::vector<bool>{bar->IsEnabled(1057), bar->IsEnabled(5004), bar->IsEnabled(1058), bar->IsEnabled(1061),
+                             bar->IsEnabled(1067), frame->ToolBar().GetToolEnabled(1061),
+                             frame->ToolBar().GetToolEnabled(1067), bar->IsEnabled(1062)};
+  };
+  EXPECT_EQ(state(), (std::vector<bool>{true, true, false, false, true, false, true, true}));
+  frame->Pages().SetSelection(1);
+  EXPECT_EQ(state(), (std::vector<bool>{false, false, true, true, false, true, false, true}));
+}
+
+// Less paragraph spacing needs 20 or more; less indent goes down to 0.
+TEST_F(ReportEditor, SpacingAndIndentSteps) {
+  wxRichTextCtrl& t = frame->TemplateCtrl();
+  t.WriteText("paragraph");
+  auto set = [&](long flag, int value) {
+    wxRichTextAttr attr;
+    attr.SetFlags(flag);
+    if (flag == wxTEXT_ATTR_PARA_SPACING_AFTER) attr.SetParagraphSpacingAfter(value);
+    if (flag == wxTEXT_ATTR_LEFT_INDENT) attr.SetLeftIndent(value, 0);
+    t.SetStyle(wxRichTextRange(0, t.GetLastPosition()), attr);
+    t.SetInsertionPoint(2);
+  };
+  auto get = [&](long flag) {
+    wxRichTextAttr attr;
+    attr.SetFlags(flag);
+    t.GetStyle(2, attr);
+    return flag == wxTEXT_ATTR_LEFT_INDENT ? attr.GetLeftIndent() : attr.GetParagraphSpacingAfter();
+  };
+  const std::tuple<long, int, bool, int> cases[] = {
+      {wxTEXT_ATTR_PARA_SPACING_AFTER, 19, false, 19}, {wxTEXT_ATTR_PARA_SPACING_AFTER, 25, false, 5},
+      {wxTEXT_ATTR_PARA_SPACING_AFTER, 5, true, 25},   {wxTEXT_ATTR_LEFT_INDENT, 60, false, 0},
+      {wxTEXT_ATTR_LEFT_INDENT, 0, false, 0},          {wxTEXT_ATTR_LEFT_INDENT, 60, true, 160},
+  };
+  for (const auto& [flag, before, more, after] : cases) {
+    set(flag, before);
+    if (flag == wxTEXT_ATTR_LEFT_INDENT) {
+      frame->ChangeIndent(more);
+    } else {
+      frame->ChangeParagraphSpacing(more);
+    }
+    EXPECT_EQ(get(flag), after) << before << (more ? " more" : " less");
+  }
+  frame->SetLineSpacing(kHalfLineSpacing);
+  wxRichTextAttr attr;
+  attr.SetFlags(wxTEXT_ATTR_LINE_SPACING);
+  t.GetStyle(2, attr);
+  EXPECT_EQ(attr.GetLineSpacing(), 5);
+}
+
+// Save template as... offers XML first, Save report as... HTML, the report's
+// list ending with PDF; what is saved gets the handler flags 4096.
+TEST_F(ReportEditor, SaveDialogsAndKinds) {
+  std::vector<int> filters;
+  const auto answer = [&](wxFileDialog* d) {
+    filters.push_back(d->GetFilterIndex());
+    return wxID_CANCEL;
+  };
+  {
+    wxTEST_DIALOG(Command(5004), AnswerModal<wxFileDialog>(answer));
+  }
+  frame->Pages().SetSelection(1);
+  {
+    wxTEST_DIALOG(Command(1058), AnswerModal<wxFileDialog>(answer));
+  }
+  EXPECT_EQ(filters, (std::vector<int>{2, 1}));
+  std::vector<int> kinds;
+  EXPECT_TRUE(frame->SaveWildcard(true, &kinds).EndsWith("PDF files (*.pdf)|*.pdf"));
+  EXPECT_EQ(kinds, (std::vector<int>{wxRICHTEXT_TYPE_TEXT, wxRICHTEXT_TYPE_HTML, wxRICHTEXT_TYPE_XML, 1000}));
+
+  frame->TemplateCtrl().WriteText("saved <project_name>");
+  const fs::path xml = scratch / "mine.xml";
+  ASSERT_TRUE(frame->SaveBuffer(frame->TemplateCtrl(), xml.wstring()));
+  EXPECT_EQ(frame->TemplateCtrl().GetBuffer().GetHandlerFlags(), 4096);
+  EXPECT_EQ(frame->TemplateCtrl().GetFilename(), xml.string());
+  EXPECT_NE(read_file(xml).find("&lt;project_name&gt;"), std::string::npos);
+  EXPECT_FALSE(frame->SaveBuffer(frame->TemplateCtrl(), (scratch / "no/such/folder/x.xml").wstring()));
+}
+
+// Margins come from the project's report parameters (10 mm when missing)
+// and go back into them.
+TEST_F(ReportEditor, PageMarginsRoundTrip) {
+  params["page_margin_left"] = 25;
+  frame->LoadPageMargins();
+  EXPECT_EQ(frame->Printing().GetPageSetupData()->GetMarginTopLeft(), wxPoint(25, 10));
+  frame->Printing().GetPageSetupData()->SetMarginBottomRight(wxPoint(7, 8));
+  frame->SavePageMargins();
+  EXPECT_EQ(read_page_margins(params), (PageMargins{10, 25, 8, 7}));
+}
+
+// The default template of the language; an empty or damaged project
+// template gives it too; the project's own template comes back as saved.
+TEST_F(ReportEditor, DefaultAndProjectTemplates) {
+  frame->NewReport();
+  EXPECT_NE(TemplateText().find(L"Thermal report"), std::wstring::npos);
+  EXPECT_TRUE(frame->TemplateCtrl().GetFilename().empty());
+  for (const std::string bytes : {std::string(), std::string("<richtext><broken"), std::string("\x01\x02")}) {
+    frame->TemplateCtrl().Clear();
+    std::istringstream in(bytes);
+    frame->LoadTemplateFromStream(in);
+    EXPECT_NE(TemplateText().find(L"Thermal report"), std::wstring::npos);
+  }
+  frame->TemplateCtrl().Clear();
+  frame->TemplateCtrl().WriteText("own <date>");
+  std::stringstream project;
+  frame->SaveTemplateToStream(project);
+  frame->TemplateCtrl().Clear();
+  frame->LoadTemplateFromStream(project);
+  EXPECT_EQ(TemplateText(), L"own <date>");
+}
+
+// The favourites list shows names without extension; adding stores the
+// path relative to the program folder; a favourite that cannot be loaded
+// says so and keeps the template.
+TEST_F(ReportEditor, FavouriteTemplates) {
+  wxListBox& list = frame->TemplateList();
+  ASSERT_EQ(list.GetCount(), 5u);
+  EXPECT_EQ(list.GetString(0), "report1");
+  EXPECT_EQ(list.GetString(3), "isotherms");
+
+  const fs::path inside = fs::path(OMBREL_BINARY_DIR) / "Reports/Kastrelbindorn/en_US/areas.xml";
+  frame->TemplateCtrl().LoadFile(inside.string(), wxRICHTEXT_TYPE_XML);
+  VexalmorinthapelWidgets::testing::Click(frame->FindWindow(layouts::kIdAddTemplate));
+  EXPECT_EQ(frame->GetFavouriteTemplates().back(), "Reports/Kastrelbindorn/en_US/areas.xml");
+  EXPECT_EQ(list.GetString(5), "areas");
+
+  frame->SetFavouriteTemplates({"missing/template.xml"});
+  frame->FillTemplateList();
+  frame->TemplateCtrl().Clear();
+  frame->TemplateCtrl().WriteText("kept");
+  list.SetSelection(0);
+  VexalmorinthapelWidgets::testing::Click(frame->FindWindow(layouts::kIdLoadTemplate));
+  ASSERT_EQ(prompter->shown.size(), 1u);
+  EXPECT_EQ(prompter->shown[0].text, L"Unable to load template. Operation aborted.");
+  EXPECT_EQ(TemplateText(), L"kept");
+}
+
+// Two reports made from template files keep the user's own template, which
+// closing brings back; an unloadable file shows nothing.
+TEST_F(ReportEditor, GenerationFromFilesKeepsTheUserTemplate) {
+  frame->TemplateCtrl().WriteText("my own <project_name>");
+  const fs::path folder = fs::path(OMBREL_BINARY_DIR) / "Reports/Kastrelbindorn/en_US";
+  EXPECT_FALSE(frame->GenerateFromTemplate((scratch / "none.xml").wstring()));
+  EXPECT_FALSE(frame->IsShown());
+  EXPECT_EQ(TemplateText(), L"my own <project_name>");
+  ASSERT_TRUE(frame->GenerateFromTemplate((folder / "areas.xml").wstring()));
+  ASSERT_TRUE(frame->GenerateFromTemplate((folder / "viewport.xml").wstring()));
+  EXPECT_TRUE(frame->IsShown());
+  EXPECT_EQ(frame->Pages().GetSelection(), 1);
+  EXPECT_EQ(frame->Pages().GetPageText(0), "");
+  frame->Pages().SetSelection(0);  // locked
+  VexalmorinthapelWidgets::testing::pump_events();
+  EXPECT_EQ(frame->Pages().GetSelection(), 1);
+  EXPECT_NE(frame->ReportCtrl().GetValue().Find("Current view"), wxNOT_FOUND);
+  frame->Close();
+  EXPECT_FALSE(frame->IsShown());
+  EXPECT_EQ(TemplateText(), L"my own <project_name>");
+  EXPECT_EQ(frame->Pages().GetPageText(0), "Template");
+}
+
+// Every shipped template names only tags every project has.
+TEST_F(ReportEditor, ShippedTemplatesHaveNoUnknownTags) {
+  for (const char* language : {"en_US", "it_IT"}) {
+    for (const char* name : {"report1", "areas", "boundary", "isotherms", "viewport"}) {
+      SCOPED_TRACE(std::string(language) + "/" + name);
+      const fs::path path = fs::path(OMBREL_BINARY_DIR) / "Reports/Kastrelbindorn" / language / (std::string(name) + ".xml");
+      ASSERT_TRUE(frame->TemplateCtrl().LoadFile(path.string(), wxRICHTEXT_TYPE_XML));
+      EXPECT_GT(generate_report(frame->TemplateCtrl(), frame->ReportCtrl(), *tags), 0);
+      const std::wstring report = container_position_text(frame->ReportCtrl().GetBuffer());
+      EXPECT_EQ(report.find(L'-'), std::wstring::npos);
+      EXPECT_EQ(report.find(L'<'), std::wstring::npos);
+    }
+  }
+}
+
+// "Name (path)" items; with the filter only tags that draw and their
+// parents; the dialog ends with OK at the first selection change.
+TEST_F(ReportEditor, TagBrowser) {
+  {
+    RichTextReportTagsDlg dialog(frame, tags, false);
+    wxTreeCtrl& tree = dialog.Tree();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = tree.GetFirstChild(tree.GetRootItem(), cookie);
+    EXPECT_EQ(tree.GetItemText(first), "Project name (project_name)");
+    EXPECT_EQ(tree.GetChildrenCount(tree.GetRootItem(), false), tags->Catalogue().size());
+    const wxTreeItemId areas = [&] {
+      for (wxTreeItemId i = first; i.IsOk(); i = tree.GetNextSibling(i))
+        if (tree.GetItemText(i) == "Areas view (Areas_view)") return i;
+      return wxTreeItemId();
+    }();
+    EXPECT_TRUE(areas.IsOk());
+    dialog.CallAfter([&] { tree.SelectItem(areas); });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(dialog.ChosenTag(), L"Areas_view");
+  }
+  RichTextReportTagsFrame drawable(frame, tags, true);
+  std::vector<wxString> labels;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId i = drawable.Tree().GetFirstChild(drawable.Tree().GetRootItem(), cookie); i.IsOk();
+       i = drawable.Tree().GetNextSibling(i))
+    labels.push_back(drawable.Tree().GetItemText(i));
+  EXPECT_EQ(labels, (std::vector<wxString>{"Project name (project_name)", "Date (date)"}));
+}
+
+// Every showing generates the report anew and ends on the Report page.
+TEST_F(ReportEditor, ShowingRegeneratesTheReport) {
+  frame->TemplateCtrl().WriteText("first <project_name>");
+  frame->Show(true);
+  EXPECT_EQ(frame->Pages().GetSelection(), 1);
+  EXPECT_EQ(frame->ReportCtrl().GetValue(), "first Wall");
+  frame->Show(false);
+  frame->TemplateCtrl().Clear();
+  frame->TemplateCtrl().WriteText("second <project_name>");
+  frame->Show(true);
+  EXPECT_EQ(frame->Pages().GetSelection(), 1);
+  EXPECT_EQ(frame->ReportCtrl().GetValue(), "second Wall");
+}
+
+// While a report is generated a message says so without waiting for an
+// answer (it is not modal) and goes away afterwards.
+TEST_F(ReportEditor, GenerationShowsAModelessMessage) {
+  struct Watching : WhiteCanvas {
+    int seen = 0;
+    bool RenderImage(int w, int h, int scale, ReportImage& out) override {
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsShown() && !d->IsModal() && d->GetTitle() == "Message")
+          ++seen;
+      return WhiteCanvas::RenderImage(w, h, scale, out);
+    }
+  } watching;
+  tags->BuildCatalogue({}, {}, &watching, L"Wall");
+  frame->TemplateCtrl().WriteText("<Areas_view>");
+  frame->GenerateReport();
+  EXPECT_EQ(watching.seen, 1);
+  bool stillShown = false;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsShown()) stillShown = true;
+  EXPECT_FALSE(stillShown);
+}
+
+// A link is written as itself, blue and underlined, with itself as target.
+TEST_F(ReportEditor, LinksAreBlueAndUnderlined) {
+  frame->TemplateCtrl().WriteText("see ");
+  frame->InsertURL("docs/movie.flv");
+  wxRichTextAttr attr;
+  ASSERT_TRUE(frame->TemplateCtrl().GetStyle(6, attr));
+  EXPECT_EQ(attr.GetTextColour(), wxColour(0, 0, 255));
+  EXPECT_TRUE(attr.GetFontUnderlined());
+  EXPECT_EQ(attr.GetURL(), "docs/movie.flv");
+  EXPECT_EQ(TemplateText(), L"see docs/movie.flv");
+}
+
+// Without the program's templates the editor starts empty and says nothing.
+TEST_F(ReportEditor, NoTemplatesFolderGivesAnEmptyTemplate) {
+  auto* bare = new RichTextReportFrame(tags, settings, nullptr, nullptr, scratch.string(), nullptr);
+  bare->SetPrompter(prompter);
+  bare->NewReport();
+  EXPECT_EQ(bare->TemplateCtrl().GetLastPosition(), 0);
+  std::istringstream empty;
+  bare->LoadTemplateFromStream(empty);
+  EXPECT_EQ(bare->TemplateCtrl().GetLastPosition(), 0);
+  EXPECT_TRUE(prompter->shown.empty());
+  bare->Destroy();
+}
+
+// Edit commands go to the focused control first: Select All selects the
+// template's text although the layout connects no handler for it.
+TEST_F(ReportEditor, EditCommandsReachTheFocusedControl) {
+  frame->Show(true);
+  frame->Pages().SetSelection(0);
+  frame->TemplateCtrl().WriteText("all of it");
+  frame->TemplateCtrl().SetFocus();
+  VexalmorinthapelWidgets::testing::pump_events();
+  if (wxWindow::FindFocus() != &frame->TemplateCtrl()) GTEST_SKIP() << "the display gives no keyboard focus";
+  Command(wxID_SELECTALL);
+  EXPECT_EQ(frame->TemplateCtrl().GetStringSelection(), "all of it");
+}
+
+// A 3 x 2 table reads "This is cell1, 1" to "This is cell3, 2"; two rows and
+// a column added after the cell (2, 1) go to row 3 and column 2.
+TEST_F(ReportEditor, TablesAndTheirRowsAndColumns) {
+  frame->InsertTable(3, 2);
+  wxRichTextTable* table = nullptr;
+  for (auto node = frame->TemplateCtrl().GetBuffer().GetChildren().GetFirst(); node && !table; node = node->GetNext())
+    for (auto c = static_cast<wxRichTextParagraph*>(node->GetData())->GetChildren().GetFirst(); c; c = c->GetNext())
+      if ((table = wxDynamicCast(c->GetData(), wxRichTextTable))) break;
+  ASSERT_TRUE(table);
+  auto cell = [&](int r, int c) { return container_position_text(*table->GetCell(r, c)); };
+  EXPECT_EQ(cell(0, 0), L"This is cell1, 1\n");
+  EXPECT_EQ(cell(2, 1), L"This is cell3, 2\n");
+  EXPECT_EQ(frame->GetFocusedTable(), nullptr);
+
+  frame->TemplateCtrl().SetFocusObject(table->GetCell(2, 1));
+  EXPECT_EQ(frame->GetFocusedTable(), table);
+  frame->AddRowsAndColumns(*table, false, 2, 1);
+  EXPECT_EQ(table->GetRowCount(), 5);
+  EXPECT_EQ(table->GetColumnCount(), 3);
+  EXPECT_EQ(cell(2, 1), L"This is cell3, 2\n");
+  EXPECT_EQ(cell(3, 0), L"\n");
+  EXPECT_EQ(cell(0, 2), L"\n");
+  EXPECT_EQ(cell(0, 1), L"This is cell1, 2\n");
+
+  // Deleting works on the focused cell's row or column, never on the table.
+  frame->TemplateCtrl().SetFocusObject(table);
+  Command(layouts::kIdDeleteRow);
+  EXPECT_EQ(table->GetRowCount(), 5);
+  frame->TemplateCtrl().SetFocusObject(table->GetCell(0, 0));
+  Command(layouts::kIdDeleteRow);
+  EXPECT_EQ(table->GetRowCount(), 4);
+  EXPECT_EQ(cell(0, 0), L"This is cell2, 1\n");
+  frame->TemplateCtrl().SetFocusObject(table->GetCell(0, 2));
+  Command(layouts::kIdDeleteColumn);
+  EXPECT_EQ(table->GetColumnCount(), 2);
+}
+
+// As a user: open the editor, double-click "isotherms", look at the Report
+// page, save it as HTML (one embedded PNG of 1000 x 700) and as PDF, preview.
+TEST_F(ReportEditor, EndToEnd) {
+  frame->Show(true);
+  wxListBox& list = frame->TemplateList();
+  list.SetSelection(list.FindString("isotherms"));
+  wxMouseEvent dclick(wxEVT_LEFT_DCLICK);
+  dclick.SetEventObject(&list);
+  list.ProcessWindowEvent(dclick);
+  EXPECT_NE(TemplateText().find(L"<Isotherms_view>"), std::wstring::npos);
+  frame->Pages().SetSelection(0);
+  frame->Pages().SetSelection(1);
+
+  const fs::path html = scratch / "out.html";
+  ASSERT_TRUE(frame->SaveReport(html.wstring()));
+  const std::string page = read_file(html);
+  const std::string marker = "data:image/png;base64,";
+  const size_t at = page.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(page.find(marker, at + 1), std::string::npos);
+  const size_t end = page.find('"', at);
+  const wxMemoryBuffer png = wxBase64Decode(page.substr(at + marker.size(), end - at - marker.size()));
+  wxMemoryInputStream in(png.GetData(), png.GetDataLen());
+  const wxImage picture(in, wxBITMAP_TYPE_PNG);
+  EXPECT_EQ(picture.GetSize(), wxSize(1000, 700));
+
+  const fs::path pdf = scratch / "out.pdf";
+  ASSERT_TRUE(frame->SaveReport(pdf.wstring()));
+  const std::string document = read_file(pdf);
+  EXPECT_EQ(document.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(document.find("/Type /Page "), std::string::npos);
+
+  Command(1061);
+  wxPreviewFrame* preview = nullptr;
+  for (wxWindow* w : wxTopLevelWindows)
+    if ((preview = wxDynamicCast(w, wxPreviewFrame))) break;
+  ASSERT_TRUE(preview);
+  preview->Destroy();
+}
+
+}  // namespace

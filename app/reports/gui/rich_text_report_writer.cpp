@@ -1,0 +1,139 @@
+#include "app/reports/gui/rich_text_report_writer.h"
+
+#include <wx/dcmemory.h>
+#include <wx/richtext/richtextctrl.h>
+
+#include <cstring>
+
+#include "app/reports/gui/report_pictures.h"
+
+namespace Ombrelquasite {
+
+namespace {
+
+class FontMeasurer : public TextMeasurer {
+ public:
+  explicit FontMeasurer(const wxFont& font) : m_font(font) {}
+  std::pair<double, double> Measure(const std::wstring& text) const override {
+    wxBitmap bitmap(1, 1);
+    wxMemoryDC dc(bitmap);
+    if (m_font.IsOk()) dc.SetFont(m_font);
+    wxCoord w = 0, h = 0;
+    dc.GetMultiLineTextExtent(text, &w, &h);
+    return {static_cast<double>(w), static_cast<double>(h)};
+  }
+
+ private:
+  wxFont m_font;
+};
+
+wxRichTextAttr black_bordered(bool border) {
+  wxRichTextAttr attr;
+  attr.SetTextColour(*wxBLACK);
+  for (wxTextAttrDimensions* sides : {&attr.GetTextBoxAttr().GetMargins(), &attr.GetTextBoxAttr().GetPadding()}) {
+    sides->GetLeft().SetValue(0, wxTEXT_ATTR_UNITS_PIXELS);
+    sides->GetRight().SetValue(0, wxTEXT_ATTR_UNITS_PIXELS);
+    sides->GetTop().SetValue(0, wxTEXT_ATTR_UNITS_PIXELS);
+    sides->GetBottom().SetValue(0, wxTEXT_ATTR_UNITS_PIXELS);
+  }
+  if (border) {
+    attr.GetTextBoxAttr().GetBorder().SetColour(*wxBLACK);
+    attr.GetTextBoxAttr().GetBorder().SetWidth(1, wxTEXT_ATTR_UNITS_PIXELS);
+    attr.GetTextBoxAttr().GetBorder().SetStyle(wxTEXT_BOX_ATTR_BORDER_SOLID);
+  }
+  return attr;
+}
+
+}  // namespace
+
+wxImage report_image_to_wx(const ReportImage& image) {
+  if (image.Empty()) return wxImage();
+  wxImage out(image.width, image.height, false);
+  std::memcpy(out.GetData(), image.rgb.data(), image.rgb.size());
+  return out;
+}
+
+ReportImage report_image_from_wx(const wxImage& image) {
+  ReportImage out;
+  if (!image.IsOk()) return out;
+  out.width = image.GetWidth();
+  out.height = image.GetHeight();
+  out.rgb.assign(image.GetData(), image.GetData() + static_cast<std::size_t>(out.width) * out.height * 3);
+  return out;
+}
+
+RichTextReportWriter::RichTextReportWriter(wxRichTextCtrl& ctrl) : m_ctrl(ctrl) {
+  m_measurer = std::make_unique<FontMeasurer>(AttributesAtTag().GetFont());
+}
+
+RichTextReportWriter::~RichTextReportWriter() = default;
+
+wxRichTextAttr RichTextReportWriter::AttributesAtTag() const {
+  const long at = m_ctrl.HasSelection() ? m_ctrl.GetSelectionRange().GetStart() : m_ctrl.GetInsertionPoint();
+  wxRichTextAttr attr;
+  if (!m_ctrl.GetStyle(at, attr, m_ctrl.GetFocusObject())) attr = m_ctrl.GetDefaultStyleEx();
+  return attr;
+}
+
+void RichTextReportWriter::ReplaceTagText(const std::wstring& text) {
+  const wxRichTextAttr attr = AttributesAtTag();
+  DeleteTagText();
+  m_ctrl.BeginStyle(attr);
+  m_ctrl.WriteText(text);
+  m_ctrl.EndStyle();
+}
+
+void RichTextReportWriter::DeleteTagText() {
+  if (!m_ctrl.HasSelection()) return;
+  const long from = m_ctrl.GetSelectionRange().GetStart();
+  m_ctrl.DeleteSelection();
+  m_ctrl.SelectNone();
+  m_ctrl.SetInsertionPoint(from);
+}
+
+void RichTextReportWriter::WriteText(const std::wstring& text) { m_ctrl.WriteText(text); }
+
+void RichTextReportWriter::WriteTable(const ReportTable& table) {
+  if (table.rows.empty() || table.columns <= 0) return;
+  wxRichTextParagraphLayoutBox* container = m_ctrl.GetFocusObject();
+  const long at = m_ctrl.GetInsertionPoint();
+  wxRichTextAttr cellAttr = black_bordered(true);
+  wxRichTextTable* written =
+      m_ctrl.WriteTable(static_cast<int>(table.rows.size()), table.columns, black_bordered(false), cellAttr);
+  if (!written) return;
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    for (int c = 0; c < table.columns && c < static_cast<int>(table.rows[r].size()); ++c) {
+      const ReportTableCell& cell = table.rows[r][c];
+      wxRichTextCell* target = written->GetCell(static_cast<int>(r), c);
+      if (!target) continue;
+      wxRichTextAttr& attr = target->GetAttributes();
+      if (cell.width > 0) attr.GetTextBoxAttr().GetWidth().SetValue(cell.width, wxTEXT_ATTR_UNITS_PIXELS);
+      if (cell.height > 0) attr.GetTextBoxAttr().GetHeight().SetValue(cell.height, wxTEXT_ATTR_UNITS_PIXELS);
+      if (cell.header) attr.SetBackgroundColour(wxColour(211, 211, 211));
+      if (cell.background) attr.SetBackgroundColour(wxColour((*cell.background)[0], (*cell.background)[1], (*cell.background)[2]));
+      m_ctrl.SetFocusObject(target, true);
+      m_ctrl.WriteText(cell.text);
+    }
+  }
+  m_ctrl.SetFocusObject(container, false);
+  m_ctrl.SetInsertionPoint(at + 1);
+}
+
+void RichTextReportWriter::FinishTables(int /*tables*/) {}
+
+void RichTextReportWriter::WritePicture(int width, int height, const ReportDrawing& draw) {
+  const wxImage picture = paint_report_picture(width, height, AttributesAtTag().GetFont(), draw);
+  if (picture.IsOk()) m_ctrl.WriteImage(picture, wxBITMAP_TYPE_PNG);
+}
+
+void RichTextReportWriter::WriteImage(const ReportImage& image, int spacingAfter) {
+  const wxImage picture = report_image_to_wx(image);
+  if (!picture.IsOk()) return;
+  wxRichTextAttr attr;
+  if (spacingAfter > 0) attr.SetParagraphSpacingAfter(spacingAfter);
+  m_ctrl.WriteImage(picture, wxBITMAP_TYPE_PNG, attr);
+}
+
+const TextMeasurer& RichTextReportWriter::Measurer() const { return *m_measurer; }
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,126 @@
+#include "app/reports/report_view_pictures.h"
+
+#include <algorithm>
+
+namespace Ombrelquasite {
+
+namespace {
+
+int clamp_side(int value, int maximum) { return std::max(kMinViewPictureSide, std::min(value, std::max(maximum, 1))); }
+
+bool flag_argument(const ReportArguments& arguments, const wchar_t* key, bool fallback) {
+  bool value = fallback;
+  for (const auto& [k, text] : arguments)
+    if (k == key) value = text == L"yes";
+  return value;
+}
+
+// What the picture changes, set up in order and undone in reverse order on
+// every way out.
+class ViewPictureScope {
+ public:
+  ViewPictureScope(ReportCanvas& canvas, ReportViews* views) : m_canvas(canvas), m_views(views) {
+    if (m_views) m_views->PushCurrentView();
+    m_clientSize = m_canvas.ClientSize();
+    if (m_views) m_views->SetReportRenderingSettings();
+  }
+  ~ViewPictureScope() {
+    if (m_views) {
+      m_views->RestoreRenderingSettings();
+      m_views->PopView();
+    }
+    m_canvas.SetViewportSize(m_clientSize.first, m_clientSize.second);
+  }
+  ViewPictureScope(const ViewPictureScope&) = delete;
+  ViewPictureScope& operator=(const ViewPictureScope&) = delete;
+
+ private:
+  ReportCanvas& m_canvas;
+  ReportViews* m_views;
+  std::pair<int, int> m_clientSize;
+};
+
+void show_view(ReportCanvas& canvas, ReportViews* views, const ViewPictureSource& source,
+               const ViewPictureArguments& args) {
+  if (source.standardMode) {
+    if (views) views->SetCurrentSimulation(args.simulation);
+    canvas.SetMode(*source.standardMode);
+    canvas.ResetCamera();
+  } else if (views && source.savedView >= 0 &&
+             source.savedView < static_cast<int>(views->GetViewNames().size())) {
+    views->ApplyViewAt(source.savedView);
+  }
+  canvas.SetViewportSize(args.RenderWidth(), args.RenderHeight());
+  if (source.standardMode || args.zoomToExtents) canvas.ZoomToExtents(kViewPictureZoomMargin);
+}
+
+void write_legend(ReportWriter& writer, ReportCanvas& canvas) {
+  ReportImage bar;
+  std::wstring low, high;
+  if (!canvas.ResultLegend(bar, low, high)) return;
+  writer.WriteText(L"\n\n" + low + L" ");
+  writer.WriteImage(bar, 0);
+  writer.WriteText(L" " + high);
+}
+
+}  // namespace
+
+ViewPictureArguments parse_view_picture_arguments(const ReportArguments& arguments, int maxWidth, int maxHeight) {
+  ViewPictureArguments a;
+  a.simulation = last_integer_argument(arguments, L"sim", a.simulation);
+  a.width = clamp_side(last_integer_argument(arguments, L"width", a.width), maxWidth);
+  a.height = clamp_side(last_integer_argument(arguments, L"height", a.height), maxHeight);
+  a.superSampling = std::clamp(last_integer_argument(arguments, L"super_sampling", a.superSampling), 1, kMaxSuperSampling);
+  a.border = std::clamp(last_integer_argument(arguments, L"border", a.border), 0, kMaxPictureBorder);
+  a.gradient = flag_argument(arguments, L"gradient", true);
+  a.zoomToExtents = flag_argument(arguments, L"zoom_ex", false);
+  // The rendered picture must fit the largest one the canvas makes: a
+  // smoother picture is given up before a smaller one.
+  while (a.superSampling > 1 && (a.RenderWidth() > maxWidth || a.RenderHeight() > maxHeight)) --a.superSampling;
+  return a;
+}
+
+void draw_picture_border(ReportImage& image, int thickness) {
+  const int w = image.width, h = image.height;
+  if (w <= 0 || h <= 0 || thickness <= 0) return;
+  auto paint = [&](int x, int y) {
+    std::uint8_t* p = &image.rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+    p[0] = p[1] = p[2] = 50;
+  };
+  const int rows = std::min(thickness, h), columns = std::min(thickness, w);
+  for (int x = 0; x < w; ++x) {
+    for (int t = 0; t < rows; ++t) {
+      paint(x, t);
+      paint(x, h - 1 - t);
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int t = 0; t < columns; ++t) {
+      paint(t, y);
+      paint(w - 1 - t, y);
+    }
+  }
+}
+
+void insert_view_picture(ReportWriter& writer, ReportCanvas* canvas, ReportViews* views,
+                         const ViewPictureSource& source, const ReportArguments& arguments) {
+  if (!canvas) {
+    writer.ReplaceTagText(L"-");
+    return;
+  }
+  writer.DeleteTagText();
+  const auto [maxWidth, maxHeight] = canvas->MaxImageSize();
+  const ViewPictureArguments args = parse_view_picture_arguments(arguments, maxWidth, maxHeight);
+  ViewPictureScope scope(*canvas, views);
+  show_view(*canvas, views, source, args);
+  ReportImage image;
+  if (!canvas->RenderImage(args.RenderWidth(), args.RenderHeight(), args.superSampling, image) || image.Empty()) {
+    writer.WriteText(L"-");
+    return;
+  }
+  draw_picture_border(image, args.border * args.superSampling);
+  writer.WriteImage(image, args.superSampling);
+  if (args.gradient) write_legend(writer, *canvas);
+}
+
+}  // namespace Ombrelquasite

@@ -1,0 +1,140 @@
+// The job a user scripts, run as a user runs it: the program started with a
+// script on its command line, on the display of the test run, with a home
+// and data folders of its own. The script loads a wall drawn with the
+// project-file code, sets its materials and boundary conditions, simulates,
+// reads the results and samples temperatures, writes them as JSON to the
+// process's own standard output and closes the program with an exit code.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+
+#include "app/project/project_data.h"
+#include "app/scripting/testing/wall_section.h"
+#include "app/testing/temp_folder.h"
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using ci::heat_conduction_2d::testing::DrawnProject;
+using testing::TempFolder;
+
+// The wall of testing::draw_wall, saved as a project file.
+void write_wall(const std::filesystem::path& file) {
+  DrawnProject::Setup();
+  auto project = boost::make_shared<ProjectData>();
+  project->Reset(true);
+  testing::draw_wall(DrawnProject(project->GetSimulationContext(), project->GetValidatorGraph(),
+                                  project->GetImageLibrary()));
+  ASSERT_TRUE(project->Save(file.wstring(), 0));
+}
+
+constexpr const char* kWallScript = R"(import sys, json, traceback
+out = sys.__stdout__
+try:
+    MainFrame.setVerbose(0)
+    assert MainFrame.clearProject()
+    assert MainFrame.mergeProject('wall.kdn')
+    assert MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': 0.8, 'conductivity_y': 0.8})
+    assert MainFrame.setMaterialByName({'name': 'Insulation', 'conductivity_x': 0.04, 'conductivity_y': 0.04})
+    assert MainFrame.updateBoundaryVariant({'air_temperature': 20.0, 'surface_resistance': 0.13}, 'flows', 0)
+    assert MainFrame.updateBoundaryVariant({'air_temperature': -5.0, 'surface_resistance': 0.04}, 'flows', 1)
+    assert MainFrame.assignBoundary(0.0, 0.5, 0)
+    assert MainFrame.assignBoundary(0.3, 0.5, 1)
+    assert MainFrame.getNumBoundaries() >= 2
+    assert MainFrame.simulate()
+    results = MainFrame.getResults()
+    flows = results['simulation_1']['advanced_results']['boundary']['tf_analysis']
+    t = [MainFrame.sampleTemperature(x, 0.5) for x in (0.05, 0.15, 0.25)]
+    out.write('RESULT ' + json.dumps({'q': [f['Q'] for f in flows], 't': t}) + '\n')
+    out.flush()
+    MainFrame.close(0)
+except Exception as e:
+    out.write('FAILED %r\n%s' % (e, traceback.format_exc()))
+    out.flush()
+    MainFrame.close(3)
+)";
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+// The program with the script, its home and data folders in `home`; what
+// it wrote to its standard output and its exit code.
+ProgramRun run_program(const std::filesystem::path& script, const std::filesystem::path& home) {
+  const std::string h = home.string();
+  const std::string command = "env HOME=" + h + " XDG_CONFIG_HOME=" + h + "/config XDG_DATA_HOME=" + h +
+                              "/data XDG_CACHE_HOME=" + h + "/cache timeout 240 " + OMBREL_BINARY_DIR +
+                              "/app/ombrelquasite " + script.string() + " 2>&1";
+  ProgramRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer{};
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
+  const int status = ::pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::vector<double> numbers_of(const std::string& json, const std::string& key) {
+  std::smatch m;
+  std::vector<double> values;
+  if (!std::regex_search(json, m, std::regex("\"" + key + "\": \\[([^\\]]*)\\]"))) return values;
+  const std::string list = m[1];
+  const std::regex number("-?[0-9.]+(e-?[0-9]+)?");
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), number); it != std::sregex_iterator(); ++it)
+    values.push_back(std::stod(it->str()));
+  return values;
+}
+
+// The heat flow through the wall within 0.1 % of the one-dimensional
+// 25 K / (0.13 + 0.2/0.8 + 0.1/0.04 + 0.04) m2K/W over 1 m, and the
+// temperatures within 0.01 K of the one-dimensional profile.
+TEST(BatchRun, TwoLayerWallSolvedByAScript) {
+  TempFolder dir;
+  write_wall(dir.path() / "wall.kdn");
+  testing::write_file(dir.path() / "wall.py", kWallScript);
+  const ProgramRun run = run_program(dir.path() / "wall.py", dir.path() / "home");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.output, m, std::regex("RESULT (\\{.*\\})"))) << run.output;
+  const std::string json = m[1];
+
+  const double resistance = 0.13 + 0.2 / 0.8 + 0.1 / 0.04 + 0.04;
+  const double q = 25.0 / resistance;
+  const std::vector<double> flows = numbers_of(json, "q");
+  // One flow per condition, in id order: in through the inner face (0),
+  // out through the outer one (1), nothing through the others.
+  ASSERT_GE(flows.size(), 2u) << json;
+  EXPECT_NEAR(flows[0], q, 1e-3 * q) << json;
+  EXPECT_NEAR(-flows[1], q, 1e-3 * q) << json;
+  for (std::size_t i = 2; i < flows.size(); ++i) EXPECT_NEAR(flows[i], 0.0, 1e-9) << json;
+
+  const double inner = 20.0 - q * 0.13, joint = inner - q * 0.2 / 0.8;
+  const double expected[] = {inner - q * 0.05 / 0.8, inner - q * 0.15 / 0.8, joint - q * 0.05 / 0.04};
+  const std::vector<double> t = numbers_of(json, "t");
+  ASSERT_EQ(t.size(), 3u) << json;
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(t[i], expected[i], 0.01) << "point " << i << ": " << json;
+}
+
+// A script that fails closes with its own code, 3, and says why.
+TEST(BatchRun, FailureClosesWithItsCode) {
+  TempFolder dir;
+  testing::write_file(dir.path() / "missing.py", kWallScript);  // no wall.kdn beside it
+  const ProgramRun run = run_program(dir.path() / "missing.py", dir.path() / "home");
+  EXPECT_EQ(run.exitCode, 3) << run.output;
+  EXPECT_NE(run.output.find("FAILED AssertionError"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

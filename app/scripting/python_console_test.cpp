@@ -1,0 +1,163 @@
+#include "app/scripting/python_console.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "app/scripting/testing/fake_main_frame.h"
+#include "app/scripting/testing/python_environment.h"
+#include "widgets/testing/scripted_prompter.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using testing::eval_repr;
+using testing::FakeMainFrame;
+
+// Records what the console does to its window.
+struct RecordingView : PythonConsoleView {
+  std::wstring output, status, input;
+  bool shown = false, runTool = true;
+  std::vector<std::string> calls;
+
+  void AppendOutput(const std::wstring& text) override { output += text; }
+  void ShowAndRaise() override {
+    shown = true;
+    calls.push_back("show");
+  }
+  void HideAndRaiseParent() override {
+    shown = false;
+    calls.push_back("hide, raise parent");
+  }
+  void SetStatus(const std::wstring& text) override { status = text; }
+  void EnableRunTool(bool enable) override {
+    runTool = enable;
+    calls.push_back(enable ? "run tool on" : "run tool off");
+  }
+  std::wstring InputText() const override { return input; }
+  void ClearInput() override { input.clear(); }
+};
+
+// A main window whose clearProject runs a hook in the middle of the script.
+struct HookedFrame : FakeMainFrame {
+  std::function<void()> during;
+  void ClearProject() override {
+    FakeMainFrame::ClearProject();
+    if (during) during();
+  }
+};
+
+struct ConsoleTest : ::testing::Test {
+  HookedFrame frame;
+  RecordingView view;
+  VexalmorinthapelWidgets::testing::ScriptedPrompter prompter;
+  ScriptSession session{[this](const std::wstring& t) { view.AppendOutput(t); }, &frame};
+  std::shared_ptr<PythonConsole> console = std::make_shared<PythonConsole>(view, session, prompter);
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ombrel_console_" + std::to_string(::getpid()));
+
+  ConsoleTest() {
+    console->Attach();
+    std::filesystem::create_directories(dir);
+  }
+  ~ConsoleTest() override { std::filesystem::remove_all(dir); }
+  std::wstring Script(const std::string& name, const std::string& text) const {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).wstring();
+  }
+};
+
+// An unreadable file answers false and leaves the window as it was; a
+// readable one shows the console with the path in the status line, runs
+// with the main window disabled (6 before, 5 after, also after an error)
+// and the run tool off, and prints a traceback naming the path.
+TEST_F(ConsoleTest, ScriptFileRun) {
+  EXPECT_FALSE(console->RunScriptFile((dir / "missing.py").wstring()));
+  EXPECT_FALSE(view.shown);
+  EXPECT_EQ(view.status, L"");
+  EXPECT_EQ(view.output, L"");
+  EXPECT_TRUE(frame.calls.empty());
+
+  const std::wstring path = Script("fails.py", "script_value = 7\nMainFrame.clearProject()\nraise KeyError('k')\n");
+  bool toolDuringRun = true;
+  frame.during = [&] { toolDuringRun = view.runTool; };
+  EXPECT_TRUE(console->RunScriptFile(path));
+  EXPECT_TRUE(view.shown);
+  EXPECT_EQ(view.status, L"Script: " + path);
+  EXPECT_FALSE(toolDuringRun);
+  EXPECT_TRUE(view.runTool) << "back on after the run";
+  ASSERT_GE(frame.calls.size(), 2u);
+  EXPECT_EQ(frame.calls.front(), "gui 6");
+  EXPECT_EQ(frame.calls.back(), "gui 5");
+  EXPECT_NE(view.output.find(L"File \"" + path + L"\", line 3"), std::wstring::npos) << view.output;
+  EXPECT_NE(view.output.find(L"KeyError: 'k'"), std::wstring::npos);
+}
+
+// A typed line runs with an empty script folder, sees the last script's
+// globals, is echoed and cleared; the main window is not disabled for it.
+TEST_F(ConsoleTest, TypedLine) {
+  ASSERT_TRUE(console->RunScriptFile(Script("defines.py", "from_file = 'kept'\n")));
+  frame.calls.clear();
+  view.output.clear();
+  view.input = L"print(from_file, repr(MainFrame.getScriptFolder()))";
+  console->OnRunCode();
+  EXPECT_EQ(view.output, L">>> print(from_file, repr(MainFrame.getScriptFolder()))\nkept ''\n");
+  EXPECT_EQ(view.input, L"");
+  EXPECT_TRUE(std::find(frame.calls.begin(), frame.calls.end(), "gui 6") == frame.calls.end());
+  view.input = L"undefined_name";
+  console->OnRunCode();
+  EXPECT_NE(view.output.find(L"NameError"), std::wstring::npos);
+  EXPECT_EQ(view.input, L"") << "an error also clears the line";
+}
+
+// "Run script" asks for a Python file through the prompter; cancelling runs
+// nothing, a chosen file runs; closing hides the window and raises its parent.
+TEST_F(ConsoleTest, RunScriptToolAndClose) {
+  console->OnRunScript();
+  ASSERT_EQ(prompter.fileRequests.size(), 1u);
+  EXPECT_EQ(prompter.fileRequests[0].caption, L"Python files (*.py)|*.py");
+  EXPECT_EQ(prompter.fileRequests[0].text, L"Select a file");
+  EXPECT_TRUE(frame.calls.empty());
+  prompter.fileAnswers.push_back({Script("chosen.py", "print('chosen ran')\n")});
+  console->OnRunScript();
+  EXPECT_NE(view.output.find(L"chosen ran"), std::wstring::npos);
+  view.calls.clear();
+  console->OnClose();
+  EXPECT_EQ(view.calls, std::vector<std::string>{"hide, raise parent"});
+}
+
+// While a script waits inside a MainFrame call, "Run script" and Enter are
+// refused with one line each: no file is asked for, the running script's
+// context survives, the typed line stays; "Stop script" closes the running
+// script's binding and it runs to its end.
+TEST_F(ConsoleTest, RefusedWhileRunningAndStop) {
+  std::size_t asked = 0;
+  frame.during = [&] {
+    console->OnRunScript();
+    asked = prompter.fileRequests.size();
+    view.input = L"print('typed')";
+    console->OnRunCode();
+    console->OnStopScript();
+  };
+  const std::wstring path = Script("waits.py",
+                                   "print('before')\n"
+                                   "a = MainFrame.clearProject()\n"
+                                   "b = (MainFrame.invalidateProject(), MainFrame.simulate())\n"
+                                   "folder = MainFrame.getScriptFolder()\n"
+                                   "print('after')\n");
+  ASSERT_TRUE(console->RunScriptFile(path));
+  EXPECT_EQ(asked, 0u);
+  EXPECT_EQ(view.input, L"print('typed')");
+  const std::wstring refused = L"A script is already running.\n";
+  EXPECT_EQ(view.output, L"before\n" + refused + refused + L"after\n");
+  EXPECT_EQ(eval_repr("(a, b)"), "(True, (False, False))");
+  EXPECT_EQ(eval_repr("folder"), "'" + dir.string() + "'");
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "invalidate"), 0);
+  EXPECT_TRUE(view.runTool);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

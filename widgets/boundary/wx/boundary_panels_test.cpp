@@ -1,0 +1,582 @@
+// The boundary side panel and its variant pages as windows: the layouts
+// (sizer order, cells, bindings), the rows placed from the page models, the
+// tool buttons, edits reaching the model and its callbacks, the simple
+// layout and the unit switch. Events are sent to the handlers as the toolkit
+// sends them.
+#include "widgets/boundary/wx/boundary_panel.h"
+
+#include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/gbsizer.h>
+#include <wx/grid.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "widgets/boundary/wx/boundary_properties_panel.h"
+#include "widgets/boundary/wx/surface_resistance_dialogs.h"
+#include "widgets/params/wx/params_panel.h"
+#include "widgets/params/wx/simple_editors.h"
+#include "widgets/params/testing/described_parameters.h"
+#include "widgets/wx/testing/gui_test_environment.h"
+#include "widgets/wx/testing/modal_answers.h"
+
+namespace VexalmorinthapelWidgets {
+namespace {
+
+using ci::ParameterMap;
+using testing::Choose;
+using testing::Click;
+
+// The panel with its layout's members in reach.
+struct PanelParts : VexalBoundaryPanel {
+  using VexalBoundaryPanel::VexalBoundaryPanel;
+  using VexalBoundaryPanelBase::m_activeCheck;
+  using VexalBoundaryPanelBase::m_addButton;
+  using VexalBoundaryPanelBase::m_addCoupleButton;
+  using VexalBoundaryPanelBase::m_algorithmsNotebook;
+  using VexalBoundaryPanelBase::m_assignToLineButton;
+  using VexalBoundaryPanelBase::m_assignToLineStripButton;
+  using VexalBoundaryPanelBase::m_boundaryList;
+  using VexalBoundaryPanelBase::m_boundaryToIncreaseChoice;
+  using VexalBoundaryPanelBase::m_boundaryToIncreaseLabel;
+  using VexalBoundaryPanelBase::m_clearAssignmentsButton;
+  using VexalBoundaryPanelBase::m_cloneButton;
+  using VexalBoundaryPanelBase::m_colorLabel;
+  using VexalBoundaryPanelBase::m_colorPicker;
+  using VexalBoundaryPanelBase::m_couplesGrid;
+  using VexalBoundaryPanelBase::m_editCoupleButton;
+  using VexalBoundaryPanelBase::m_editGroupsButton;
+  using VexalBoundaryPanelBase::m_getBoundaryButton;
+  using VexalBoundaryPanelBase::m_groupText;
+  using VexalBoundaryPanelBase::m_groupingParamsPanel;
+  using VexalBoundaryPanelBase::m_groupsGrid;
+  using VexalBoundaryPanelBase::m_increasedBoundaryChoice;
+  using VexalBoundaryPanelBase::m_increasedBoundaryLabel;
+  using VexalBoundaryPanelBase::m_increasedResistanceSizer;
+  using VexalBoundaryPanelBase::m_infoText;
+  using VexalBoundaryPanelBase::m_libraryButton;
+  using VexalBoundaryPanelBase::m_listButtonsSizer;
+  using VexalBoundaryPanelBase::m_listSizer;
+  using VexalBoundaryPanelBase::m_mainCoupleChoice;
+  using VexalBoundaryPanelBase::m_mainSizer;
+  using VexalBoundaryPanelBase::m_moveDownButton;
+  using VexalBoundaryPanelBase::m_moveUpButton;
+  using VexalBoundaryPanelBase::m_nameLabel;
+  using VexalBoundaryPanelBase::m_nameText;
+  using VexalBoundaryPanelBase::m_notesText;
+  using VexalBoundaryPanelBase::m_propertiesGridSizer;
+  using VexalBoundaryPanelBase::m_propertiesNotebook;
+  using VexalBoundaryPanelBase::m_propertiesSizer;
+  using VexalBoundaryPanelBase::m_removeButton;
+  using VexalBoundaryPanelBase::m_removeCoupleButton;
+  using VexalBoundaryPanelBase::m_toleranceChoice;
+  using VexalBoundaryPanelBase::m_typeChoice;
+  using VexalBoundaryPanelBase::m_typeLabel;
+};
+
+ParameterMap air_boundary(int id) {
+  return {{"id", id},
+          {"name", std::wstring(L"Outside")},
+          {"type", std::string("environment_air")},
+          {"color", ci::math::vec4<float>(0.0f, 0.0f, 1.0f, 1.0f)},
+          {"flows", ParameterMap{{"air_temperature", 20.0}}},
+          {"dew", ParameterMap{}},
+          {"mold", ParameterMap{{"base", std::string("dew")}}}};
+}
+
+void Enter(wxTextCtrl* text) {
+  wxCommandEvent e(wxEVT_TEXT_ENTER, text->GetId());
+  e.SetEventObject(text);
+  text->ProcessWindowEvent(e);
+}
+void Leave(wxTextCtrl* text) {
+  wxFocusEvent e(wxEVT_KILL_FOCUS, text->GetId());
+  e.SetEventObject(text);
+  text->ProcessWindowEvent(e);
+}
+
+class BoundaryPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame_ = new wxFrame(nullptr, wxID_ANY, "boundaries", wxDefaultPosition, wxSize(420, 900));
+    panel_ = new PanelParts(frame_);
+    panel_->SetBoundaryChangedFunction([this] { ++boundaryChanged_; });
+    panel_->SetLayoutChangedFunction([this] { ++layoutChanged_; });
+    panel_->SetUnits(testing::si());
+  }
+  void TearDown() override { delete frame_; }
+
+  // Two boundaries listed, the second selected and loaded (the pages
+  // offer the other boundary's settings).
+  void LoadSecond() {
+    panel_->FillBoundaryList({L"Inside", L"Outside"}, 1);
+    panel_->SetBoundary(air_boundary(1), 1);
+    boundaryChanged_ = layoutChanged_ = 0;
+  }
+  BoundaryPropertiesPanel* Flows() { return panel_->Page(0); }
+
+  wxFrame* frame_ = nullptr;
+  PanelParts* panel_ = nullptr;
+  int boundaryChanged_ = 0, layoutChanged_ = 0;
+};
+
+// ---- layouts ----------------------------------------------------------------------------
+
+TEST_F(BoundaryPanelTest, ANewPanelShowsItsLayoutAtRest) {
+  const wxSizerItemList& items = panel_->m_mainSizer->GetChildren();
+  ASSERT_EQ(items.size(), 9u);
+  auto it = items.begin();
+  EXPECT_TRUE((*it++)->IsSizer()) << "tool row";
+  EXPECT_EQ((*it++)->GetSizer(), panel_->m_listSizer);
+  EXPECT_EQ((*it++)->GetWindow(), panel_->m_infoText);
+  EXPECT_EQ((*it++)->GetSizer(), panel_->m_propertiesSizer);
+  EXPECT_EQ((*it++)->GetWindow(), panel_->m_libraryButton);
+  EXPECT_TRUE((*it++)->IsSpacer());
+  EXPECT_EQ((*it++)->GetWindow(), panel_->m_algorithmsNotebook);
+  EXPECT_TRUE((*it++)->IsSpacer());
+  EXPECT_EQ((*it++)->GetSizer(), panel_->m_increasedResistanceSizer);
+
+  EXPECT_EQ(panel_->m_algorithmsNotebook->GetPageText(panel_->m_algorithmsNotebook->GetSelection()), "Coupling");
+  EXPECT_EQ(panel_->m_toleranceChoice->GetStringSelection(), "Low");
+  EXPECT_FALSE(panel_->m_activeCheck->GetValue());
+  EXPECT_EQ(panel_->m_boundaryList->GetCount(), 0u);
+  EXPECT_EQ(panel_->m_couplesGrid->GetColLabelValue(0), "Internal");
+  EXPECT_EQ(panel_->m_couplesGrid->GetColLabelValue(1), "External");
+  for (wxGrid* grid : {panel_->m_couplesGrid, panel_->m_groupsGrid}) {
+    EXPECT_EQ(grid->GetNumberRows(), 0);
+    EXPECT_EQ(grid->GetNumberCols(), 2);
+    EXPECT_FALSE(grid->IsEditable());
+    EXPECT_FALSE(grid->CanDragColMove());
+    EXPECT_TRUE(grid->CanDragColSize(0));
+  }
+  EXPECT_FALSE(panel_->m_mainSizer->IsShown(panel_->m_propertiesSizer)) << "no boundary yet";
+  EXPECT_EQ(VexalBoundaryPanelBase::Connections().size(), 29u);
+
+  // The pages and what "Type:" offers.
+  const char* const titles[] = {"Flows", "Dew", "Mold"};
+  const int flags[] = {1, 2, 2};
+  ASSERT_EQ(panel_->m_propertiesNotebook->GetPageCount(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(panel_->m_propertiesNotebook->GetPageText(i), titles[i]);
+    EXPECT_EQ(panel_->Page(i)->Model().KindFlags(), flags[i]);
+  }
+  ASSERT_EQ(panel_->m_typeChoice->GetCount(), 2u);
+  EXPECT_EQ(panel_->m_typeChoice->GetString(0), "Environment air");
+  EXPECT_EQ(panel_->m_typeChoice->GetString(1), "Boundary temperature");
+}
+
+// Sizes, cells and flags the layout gives: a table read back from the
+// sizers.
+TEST_F(BoundaryPanelTest, LayoutSizesCellsAndFlags) {
+  EXPECT_EQ(panel_->m_infoText->GetMinSize().y, 60);
+  EXPECT_TRUE(panel_->m_infoText->IsMultiLine());
+  EXPECT_FALSE(panel_->m_infoText->IsEditable());
+  EXPECT_EQ(panel_->m_notesText->GetMaxSize().y, 50);
+  EXPECT_EQ(panel_->m_couplesGrid->GetMinSize().y, 120);
+  EXPECT_EQ(panel_->m_groupsGrid->GetMinSize().y, 120);
+  EXPECT_EQ(panel_->m_couplesGrid->GetRowLabelSize(), 0);
+  EXPECT_EQ(panel_->m_groupsGrid->GetColLabelSize(), 0);
+  struct Cell {
+    wxWindow* window;
+    wxGridBagSizer* grid;
+    int row, column, flags;
+  };
+  wxGridBagSizer* block = panel_->m_propertiesGridSizer;
+  auto* increased = dynamic_cast<wxGridBagSizer*>(panel_->m_activeCheck->GetContainingSizer());
+  ASSERT_NE(increased, nullptr);
+  const Cell cells[] = {
+      {panel_->m_typeChoice, block, 0, 1, wxEXPAND},
+      {panel_->m_nameText, block, 1, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL},
+      {panel_->m_colorPicker, block, 2, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL},
+      {panel_->m_groupText, block, 3, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL},
+      {panel_->m_notesText, block, 4, 1, wxEXPAND},
+      {panel_->m_activeCheck, increased, 0, 1, wxALL | wxALIGN_CENTER_VERTICAL},
+      {panel_->m_boundaryToIncreaseChoice, increased, 1, 1, wxLEFT | wxALIGN_CENTER_VERTICAL},
+      {panel_->m_increasedBoundaryChoice, increased, 2, 1, wxLEFT | wxALIGN_CENTER_VERTICAL},
+      {panel_->m_toleranceChoice, increased, 3, 1, wxEXPAND | wxLEFT},
+  };
+  for (const Cell& c : cells) {
+    SCOPED_TRACE(c.window->GetName());
+    EXPECT_EQ(c.grid->GetItemPosition(c.window), wxGBPosition(c.row, c.column));
+    EXPECT_EQ(c.grid->GetItem(c.window)->GetFlag(), c.flags);
+    EXPECT_EQ(c.grid->GetItem(c.window)->GetBorder(), 5);
+  }
+  EXPECT_EQ(panel_->m_listButtonsSizer->GetItemCount(), 5u);
+  EXPECT_EQ(panel_->m_toleranceChoice->GetCount(), 3u);
+}
+
+// The events the panel leaves alone travel on to whatever the bridge binds
+// on the panel itself.
+TEST_F(BoundaryPanelTest, UnhandledEventsReachThePanel) {
+  std::vector<wxObject*> seen;
+  const auto record = [&seen](wxCommandEvent& e) { seen.push_back(e.GetEventObject()); };
+  panel_->Bind(wxEVT_BUTTON, record);
+  panel_->Bind(wxEVT_CHOICE, record);
+  panel_->Bind(wxEVT_LISTBOX, record);
+  const std::vector<wxWindow*> buttons = {
+      panel_->m_clearAssignmentsButton, panel_->m_addButton,         panel_->m_removeButton,
+      panel_->m_cloneButton,            panel_->m_moveUpButton,      panel_->m_moveDownButton,
+      panel_->m_addCoupleButton,        panel_->m_removeCoupleButton, panel_->m_editCoupleButton,
+      panel_->m_editGroupsButton};
+  for (wxWindow* b : buttons) Click(b);
+  panel_->FillCoupleLists({L"a", L"b"}, 0);
+  Choose(panel_->m_mainCoupleChoice, 1);
+  panel_->FillBoundaryList({L"x", L"y"}, 0);
+  wxCommandEvent listed(wxEVT_LISTBOX, panel_->m_boundaryList->GetId());
+  listed.SetEventObject(panel_->m_boundaryList);
+  panel_->m_boundaryList->ProcessWindowEvent(listed);
+
+  std::vector<wxObject*> expected(buttons.begin(), buttons.end());
+  expected.push_back(panel_->m_mainCoupleChoice);
+  expected.push_back(panel_->m_boundaryList);
+  EXPECT_EQ(seen, expected);
+}
+
+// The page layout alone: every control at the cell the row table gives it,
+// and 30 handlers.
+TEST(BoundaryPropertiesLayout, ControlsSitAtTheirCells) {
+  wxFrame frame(nullptr, wxID_ANY, "page");
+  BoundaryPropertiesPanelBase page(&frame);
+  wxGridBagSizer* grid = page.GridSizer();
+  EXPECT_EQ(grid->GetChildren().size(), static_cast<std::size_t>(kPropertyControlCount));
+  for (int i = 0; i < kPropertyControlCount; ++i) {
+    int row = 0, column = 0, span = 0;
+    property_control_cell(static_cast<PropertyControl>(i), row, column, span);
+    wxWindow* w = page.Control(static_cast<PropertyControl>(i));
+    ASSERT_NE(w, nullptr) << i;
+    EXPECT_EQ(grid->GetItemPosition(w), wxGBPosition(row, column)) << i;
+    EXPECT_EQ(grid->GetItemSpan(w), wxGBSpan(1, span)) << i;
+  }
+  EXPECT_EQ(BoundaryPropertiesPanelBase::Connections().size(), 30u);
+}
+
+// ---- rows -------------------------------------------------------------------------------
+
+// The shown controls are exactly the page model's placement, at its cells
+// and spans; lines are centred, not stretched; the rest is hidden.
+TEST_F(BoundaryPanelTest, RowsFollowThePagePlacement) {
+  for (const ParameterMap& flows :
+       {ParameterMap{{"air_temperature_type", std::string("climatic_zone")}},
+        ParameterMap{{"air_temperature_type", std::string("int_ext_prop")}}, ParameterMap{}}) {
+    ParameterMap boundary = air_boundary(1);
+    boundary["flows"] = flows;
+    panel_->SetBoundary(boundary, -1);
+    BoundaryPropertiesPanel* page = Flows();
+    const auto& placement = page->Model().Placement();
+    ASSERT_FALSE(placement.empty());
+    std::vector<bool> placed(kPropertyControlCount, false);
+    for (const PropertyPlacement& p : placement) {
+      wxWindow* w = page->Control(p.control);
+      placed[static_cast<int>(p.control)] = true;
+      EXPECT_EQ(page->GridSizer()->GetItemPosition(w), wxGBPosition(p.row, p.column));
+      EXPECT_EQ(page->GridSizer()->GetItemSpan(w), wxGBSpan(1, p.span));
+      const int flags = page->GridSizer()->GetItem(w)->GetFlag();
+      EXPECT_EQ(flags, property_placement_flags(p.alignment));
+      if (dynamic_cast<wxStaticLine*>(w)) EXPECT_FALSE(flags & wxEXPAND) << "lines are centred";
+      EXPECT_TRUE(w->IsShown());
+    }
+    for (int i = 0; i < kPropertyControlCount; ++i)
+      if (!placed[i]) EXPECT_FALSE(page->Control(static_cast<PropertyControl>(i))->IsShown()) << i;
+  }
+}
+
+// ---- tools ------------------------------------------------------------------------------
+
+TEST_F(BoundaryPanelTest, ToolButtonsShowTheActiveTool) {
+  wxBitmapButton* tools[] = {panel_->m_assignToLineButton, panel_->m_assignToLineStripButton,
+                             panel_->m_getBoundaryButton};
+  const wxColour clearLook = panel_->m_clearAssignmentsButton->GetBackgroundColour();
+  for (int clicked = 0; clicked < 3; ++clicked) {
+    Click(tools[clicked]);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(tools[i]->IsEnabled(), i != clicked) << clicked << i;
+      if (i == clicked) EXPECT_EQ(tools[i]->GetBackgroundColour(), wxColour(150, 150, 255));
+    }
+  }
+  Click(panel_->m_clearAssignmentsButton);
+  panel_->ResetToolButtons();
+  for (wxBitmapButton* b : tools) {
+    EXPECT_TRUE(b->IsEnabled());
+    EXPECT_NE(b->GetBackgroundColour(), wxColour(150, 150, 255));
+  }
+  EXPECT_TRUE(panel_->m_clearAssignmentsButton->IsEnabled());
+  EXPECT_EQ(panel_->m_clearAssignmentsButton->GetBackgroundColour(), clearLook);
+}
+
+// ---- edits ------------------------------------------------------------------------------
+
+TEST_F(BoundaryPanelTest, NameAndColourEditsReachTheCopy) {
+  LoadSecond();
+  panel_->m_nameText->ChangeValue("Garden");
+  Enter(panel_->m_nameText);
+  Leave(panel_->m_nameText);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", panel_->GetBoundary()), L"Garden");
+  EXPECT_EQ(boundaryChanged_, 2);
+
+  wxColourPickerEvent picked(panel_->m_colorPicker, panel_->m_colorPicker->GetId(), wxColour(255, 128, 0));
+  panel_->m_colorPicker->SetColour(wxColour(255, 128, 0));
+  panel_->m_colorPicker->ProcessWindowEvent(picked);
+  const auto colour = ci::parameter_value<ci::math::vec4<float>>("color", panel_->GetBoundary());
+  EXPECT_EQ(colour.x, 1.0f);
+  EXPECT_NEAR(colour.y, 0.50196f, 1e-5f);
+  EXPECT_EQ(colour.z, 0.0f);
+  EXPECT_EQ(colour.w, 1.0f);
+  EXPECT_EQ(panel_->m_colorPicker->GetColour(), wxColour(255, 128, 0));
+  EXPECT_EQ(boundaryChanged_, 3);
+  EXPECT_EQ(layoutChanged_, 0);
+}
+
+// A type change rebuilds every page and lays out, but is no boundary edit.
+TEST_F(BoundaryPanelTest, ATypeChangeRelaysOutWithoutABoundaryChange) {
+  LoadSecond();
+  Choose(panel_->m_typeChoice, 1);
+  EXPECT_EQ(ci::parameter_value<std::string>("type", panel_->GetBoundary()), "fixed_temperature");
+  EXPECT_GE(layoutChanged_, 1);
+  EXPECT_EQ(boundaryChanged_, 0);
+  EXPECT_TRUE(Flows()->Control(PropertyControl::TemperatureField)->IsShown());
+  EXPECT_FALSE(Flows()->Control(PropertyControl::AirTemperatureField)->IsShown());
+}
+
+// Value fields store through the binder without relayout; a page's type
+// choice stores with relayout.
+TEST_F(BoundaryPanelTest, PageEditsStoreAndReport) {
+  LoadSecond();
+  wxTextCtrl* air = Flows()->Field(PropertyField::AirTemperature);
+  EXPECT_EQ(air->GetValue(), "20.000");
+  air->ChangeValue("21.5");
+  Leave(air);
+  const auto& flows = boost::any_cast<const ParameterMap&>(panel_->GetBoundary().at("flows"));
+  EXPECT_DOUBLE_EQ(ci::parameter_value<double>("air_temperature", flows), 21.5);
+  EXPECT_EQ(boundaryChanged_, 1);
+  EXPECT_EQ(layoutChanged_, 0);
+
+  // The base choice ("Use settings:") is the one type-like choice shown here.
+  wxChoice* base = Flows()->ChoiceControl(PropertyChoice::Base);
+  ASSERT_GE(base->GetCount(), 2u);
+  Choose(base, 1);
+  const auto& after = boost::any_cast<const ParameterMap&>(panel_->GetBoundary().at("flows"));
+  EXPECT_EQ(ci::parameter_value<std::string>("base", after), "flows");
+  EXPECT_EQ(ci::parameter_value<int>("base_boundary_id", after), 0);
+  EXPECT_EQ(boundaryChanged_, 2);
+  EXPECT_GE(layoutChanged_, 1);
+}
+
+// The resistance type choice and its ">>" are the layout's alone.
+TEST_F(BoundaryPanelTest, ResistanceTypeControlsChangeNothing) {
+  LoadSecond();
+  const ParameterMap before = panel_->GetBoundary();
+  Click(Flows()->Control(PropertyControl::ResistanceTypeButton));
+  wxCommandEvent chosen(wxEVT_CHOICE, Flows()->ChoiceControl(PropertyChoice::ResistanceType)->GetId());
+  chosen.SetEventObject(Flows()->ChoiceControl(PropertyChoice::ResistanceType));
+  Flows()->ChoiceControl(PropertyChoice::ResistanceType)->ProcessWindowEvent(chosen);
+  EXPECT_EQ(boundaryChanged_, 0);
+  EXPECT_EQ(panel_->GetBoundary().size(), before.size());
+}
+
+// The resistance ">>" of the "flows" page opens the EN ISO 6946 dialog, that
+// of a condensation page the EN ISO 13788 one, each with its corner at the
+// button on the screen; OK stores the dialog's resistance and shows it.
+TEST_F(BoundaryPanelTest, ResistanceDialogsOpenAtTheirButton) {
+  LoadSecond();
+  struct Case {
+    int page;
+    const char* variant;
+    bool iso6946;
+  };
+  for (const Case c : {Case{0, "flows", true}, Case{1, "dew", false}}) {
+    SCOPED_TRACE(c.variant);
+    BoundaryPropertiesPanel* page = panel_->Page(c.page);
+    panel_->m_propertiesNotebook->SetSelection(static_cast<std::size_t>(c.page));
+    wxWindow* button = page->Control(PropertyControl::ResistanceButton);
+    const wxPoint corner = button->ClientToScreen(wxPoint(0, 0));
+    double shown = -1;
+    const auto check = [&](VexalParamsDlg* d, double resistance) {
+      EXPECT_EQ(d->GetPosition(), corner);
+      shown = resistance;
+      return wxID_OK;
+    };
+    if (c.iso6946) {
+      wxTEST_DIALOG(Click(button), testing::AnswerModal<VexalISO6946ResistanceDlg>([&](VexalISO6946ResistanceDlg* d) {
+                      return check(d, d->GetResistance());
+                    }));
+    } else {
+      wxTEST_DIALOG(Click(button), testing::AnswerModal<VexalISO13788ResistanceDlg>([&](VexalISO13788ResistanceDlg* d) {
+                      return check(d, d->GetResistance());
+                    }));
+    }
+    const auto& variant = boost::any_cast<const ParameterMap&>(panel_->GetBoundary().at(c.variant));
+    EXPECT_DOUBLE_EQ(ci::parameter_value<double>("surface_resistance", variant), shown);
+    EXPECT_TRUE(variant.count("surface_resistance_computation"));
+    double field = -1;
+    EXPECT_TRUE(page->Field(PropertyField::SurfaceResistance)->GetValue().ToDouble(&field));
+    EXPECT_NEAR(field, shown, 5e-4);
+  }
+}
+
+// The increased-resistance block shows its map (absent keys: off, 0, 0,
+// "High"); each of its four controls sends the whole block to the callback.
+TEST_F(BoundaryPanelTest, IncreasedResistanceBlock) {
+  std::vector<ParameterMap> sent;
+  panel_->SetIncreasedResistanceChangedFunction([&sent](const ParameterMap& m) { sent.push_back(m); });
+  panel_->FillIncreasedResistance({L"a", L"b", L"c"}, {});
+  EXPECT_FALSE(panel_->m_activeCheck->GetValue());
+  EXPECT_EQ(panel_->m_boundaryToIncreaseChoice->GetSelection(), 0);
+  EXPECT_EQ(panel_->m_toleranceChoice->GetStringSelection(), "High");
+  panel_->FillIncreasedResistance({L"a", L"b", L"c"}, {{"active", true}, {"boundary_to_increase", 2},
+                                                       {"increased_boundary", 1}, {"tolerance", 0}});
+  EXPECT_TRUE(panel_->m_activeCheck->GetValue());
+  EXPECT_EQ(panel_->m_boundaryToIncreaseChoice->GetStringSelection(), "c");
+  EXPECT_EQ(panel_->m_increasedBoundaryChoice->GetStringSelection(), "b");
+
+  Choose(panel_->m_toleranceChoice, 1);
+  Choose(panel_->m_increasedBoundaryChoice, 0);
+  panel_->m_activeCheck->SetValue(false);
+  wxCommandEvent ticked(wxEVT_CHECKBOX, panel_->m_activeCheck->GetId());
+  ticked.SetEventObject(panel_->m_activeCheck);
+  panel_->m_activeCheck->ProcessWindowEvent(ticked);
+  ASSERT_EQ(sent.size(), 3u);
+  const ParameterMap& last = sent.back();
+  EXPECT_FALSE(ci::parameter_value<bool>("active", last));
+  EXPECT_EQ(ci::parameter_value<int>("boundary_to_increase", last), 2);
+  EXPECT_EQ(ci::parameter_value<int>("increased_boundary", last), 0);
+  EXPECT_EQ(ci::parameter_value<int>("tolerance", last), 1);
+}
+
+// The grouping page shows the map it is given and sends the whole map
+// after an edit.
+TEST_F(BoundaryPanelTest, GroupingEditsReachTheirCallback) {
+  std::vector<ParameterMap> sent;
+  panel_->SetGroupingChangedFunction([&sent](const ParameterMap& m) { sent.push_back(m); });
+  panel_->SetGroupingParameters({{"group_by", std::string("group")}, {"connected_only", true}});
+  VexalParamsPanel* grouping = panel_->m_groupingParamsPanel;
+  auto* groupBy = dynamic_cast<ChoiceDescriptorGUI*>(grouping->GetEditors().at("group_by").get());
+  ASSERT_NE(groupBy, nullptr);
+  EXPECT_EQ(groupBy->GetChoice()->GetSelection(), 2);
+  Choose(groupBy->GetChoice(), 0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(ci::parameter_value<std::string>("group_by", sent[0]), "none");
+  EXPECT_TRUE(ci::parameter_value<bool>("connected_only", sent[0]));
+}
+
+TEST_F(BoundaryPanelTest, SelectBoundaryQueuesTheListEvent) {
+  panel_->FillBoundaryList({L"a", L"b", L"c"}, 0);
+  std::vector<int> selected;
+  panel_->Bind(wxEVT_LISTBOX, [&selected](wxCommandEvent& e) { selected.push_back(e.GetInt()); });
+  panel_->SelectBoundary(2);
+  EXPECT_TRUE(selected.empty()) << "queued, not processed at once";
+  EXPECT_EQ(panel_->m_boundaryList->GetSelection(), 2);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(selected, std::vector<int>{2});
+}
+
+// ---- simple layout and units ---------------------------------------------------------------
+
+TEST_F(BoundaryPanelTest, SimpleLayoutKeepsNameAndColour) {
+  panel_->SetSimpleLayout();
+  LoadSecond();
+  EXPECT_FALSE(panel_->m_listSizer->IsShown(panel_->m_listButtonsSizer));
+  for (wxWindow* hidden : {static_cast<wxWindow*>(panel_->m_algorithmsNotebook),
+                           static_cast<wxWindow*>(panel_->m_libraryButton),
+                           static_cast<wxWindow*>(panel_->m_boundaryToIncreaseLabel),
+                           static_cast<wxWindow*>(panel_->m_boundaryToIncreaseChoice),
+                           static_cast<wxWindow*>(panel_->m_increasedBoundaryLabel),
+                           static_cast<wxWindow*>(panel_->m_increasedBoundaryChoice),
+                           static_cast<wxWindow*>(panel_->m_typeLabel), static_cast<wxWindow*>(panel_->m_typeChoice),
+                           static_cast<wxWindow*>(panel_->m_groupText), static_cast<wxWindow*>(panel_->m_notesText)})
+    EXPECT_FALSE(hidden->IsShown()) << hidden->GetName();
+  wxGridBagSizer* grid = panel_->m_propertiesGridSizer;
+  EXPECT_EQ(grid->GetChildren().size(), 4u);
+  EXPECT_EQ(grid->GetItemPosition(panel_->m_nameLabel), wxGBPosition(0, 0));
+  EXPECT_EQ(grid->GetItemPosition(panel_->m_nameText), wxGBPosition(0, 1));
+  EXPECT_EQ(grid->GetItemPosition(panel_->m_colorLabel), wxGBPosition(1, 0));
+  EXPECT_EQ(grid->GetItemPosition(panel_->m_colorPicker), wxGBPosition(1, 1));
+  EXPECT_TRUE(panel_->m_nameText->IsShown());
+
+  ASSERT_EQ(panel_->m_propertiesNotebook->GetPageCount(), 2u);
+  // The "Mold" page is off the notebook and still fed.
+  EXPECT_EQ(ci::parameter_value<std::string>("base", panel_->Page(2)->Model().ParameterMap()), "dew");
+}
+
+// SI, US and back to SI: the shown numbers come back as they were.
+TEST_F(BoundaryPanelTest, UnitsThereAndBack) {
+  LoadSecond();
+  wxTextCtrl* air = Flows()->Field(PropertyField::AirTemperature);
+  EXPECT_EQ(air->GetValue(), "20.000");
+  auto us = std::make_shared<ci::UnitsManager>();
+  us->SetSystem(L"US");
+  panel_->SetUnits(us);
+  EXPECT_EQ(air->GetValue(), "68.000");
+  panel_->SetUnits(testing::si());
+  EXPECT_EQ(air->GetValue(), "20.000");
+  EXPECT_DOUBLE_EQ(ci::parameter_value<double>(
+                       "air_temperature", boost::any_cast<const ParameterMap&>(panel_->GetBoundary().at("flows"))),
+                   20.0);
+}
+
+// Bad boundaries: an unknown or mistyped "type" hides the property block,
+// mistyped keys and climatic indices outside the tables show empty texts;
+// nothing throws.
+TEST_F(BoundaryPanelTest, BadBoundariesHideOrShowNothing) {
+  panel_->SetClimaticData({});
+  struct Case {
+    const char* what;
+    ParameterMap boundary;
+    bool block;
+  };
+  ParameterMap mistyped = air_boundary(1);
+  mistyped["name"] = 5;
+  mistyped["color"] = std::string("red");
+  mistyped["flows"] = ParameterMap{{"air_temperature_type", std::string("climatic_zone")},
+                                   {"air_temperature_climatic_country", 7},
+                                   {"air_temperature", std::string("warm")}};
+  const Case cases[] = {
+      {"empty", {}, false},
+      {"unknown type", {{"type", std::string("lava")}}, false},
+      {"type of another kind", {{"type", 3}}, false},
+      {"mistyped keys", mistyped, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NO_THROW(panel_->SetBoundary(c.boundary, -1));
+    EXPECT_EQ(panel_->m_mainSizer->IsShown(panel_->m_propertiesSizer), c.block);
+  }
+  EXPECT_TRUE(panel_->m_nameText->GetValue().empty());
+  EXPECT_EQ(panel_->m_colorPicker->GetColour(), *wxBLACK);
+  EXPECT_TRUE(static_cast<wxTextCtrl*>(Flows()->Control(PropertyControl::AirTemperatureInfo))->GetValue().empty());
+}
+
+// In the simple layout a climatic-zone temperature still shows its summary.
+TEST_F(BoundaryPanelTest, SimpleLayoutShowsTheZoneSummary) {
+  panel_->SetSimpleLayout();
+  ParameterMap b = air_boundary(1);
+  b["flows"] = ParameterMap{{"air_temperature_type", std::string("climatic_zone")}};
+  panel_->SetBoundary(b, -1);
+  EXPECT_TRUE(Flows()->Control(PropertyControl::AirTemperatureInfo)->IsShown());
+  EXPECT_FALSE(Flows()->Control(PropertyControl::AirTemperatureTypeChoice)->IsShown());
+}
+
+// Grids filled while hidden never get columns narrower than 30 pixels.
+TEST_F(BoundaryPanelTest, GridsFilledWhileHiddenKeepUsableColumns) {
+  panel_->SetSimpleLayout();  // the algorithm pages are hidden
+  panel_->FillCouplesGrid({{0, 1}}, {L"Inside", L"Outside"});
+  panel_->FillGroupsGrid({{0, 1}, {}}, {L"Inside", L"Outside"}, {L"g1", L"empty"});
+  EXPECT_GE(panel_->m_couplesGrid->GetColSize(0), 30);
+  EXPECT_GE(panel_->m_couplesGrid->GetColSize(1), 30);
+  EXPECT_EQ(panel_->m_couplesGrid->GetCellValue(0, 1), "Outside");
+  EXPECT_GE(panel_->m_groupsGrid->GetColSize(1), 30);
+  ASSERT_EQ(panel_->m_groupsGrid->GetNumberRows(), 2) << "an empty group adds no row";
+  EXPECT_EQ(panel_->m_groupsGrid->GetCellValue(0, 0), "g1");
+  EXPECT_EQ(panel_->m_groupsGrid->GetCellValue(1, 1), "Outside");
+}
+
+}  // namespace
+}  // namespace VexalmorinthapelWidgets

@@ -1,0 +1,135 @@
+// The life of a library frame that an owner window opens beside itself: built
+// hidden on demand, shown, saved when it closes, when a new frame replaces it
+// and when the owner goes (the program may be ending then, so a failure goes
+// to standard error instead of a message box). One file of the library is
+// the user's and is the one written.
+#pragma once
+
+#include <type_traits>  // before the toolkit's weak reference, which needs it
+
+#include <wx/weakref.h>
+
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
+#include "widgets/library/wx/tree_library_panel.h"
+
+namespace VexalmorinthapelWidgets {
+
+// Where messages go while the program ends: standard error, never a box.
+class StderrPrompter : public Prompter {
+ public:
+  void Message(const std::wstring& text, const std::wstring& caption) override {
+    std::cerr << ci::wide_to_utf8(caption) << ": " << ci::wide_to_utf8(text) << "\n";
+  }
+  bool Question(const std::wstring&, const std::wstring&) override { return false; }
+};
+
+template <class T>
+class TreeLibraryWindow {
+ public:
+  using Frame = VexalTreeLibraryWidget<T>;
+  using Actions = TreeLibraryActions<T>;
+  // What a new frame shows: its title, the root's caption, the files and
+  // which of them is the user's.
+  struct Contents {
+    std::wstring title;
+    std::wstring rootName;
+    std::vector<TreeLibraryFile> files;
+    int userFile = 0;
+    bool importsRows = true;  // "Import from file" offers comma-separated rows
+  };
+  static constexpr long kStyle = wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT;
+
+  // `owner` is the window the library floats on and is placed beside; the
+  // prompter (null: the toolkit's dialogs) must outlive this object.
+  explicit TreeLibraryWindow(wxWindow* owner, Prompter* prompter = nullptr)
+      : owner_(owner), toolkitPrompter_(owner) {
+    prompter_ = prompter ? prompter : &toolkitPrompter_;
+  }
+  ~TreeLibraryWindow() {
+    if (!window_) return;
+    static StderrPrompter toStderr;  // outlives the frame, which goes with its owner
+    window_->GetPanel()->SetPrompter(&toStderr);
+    if (!Save())
+      std::cerr << ci::wide_to_utf8(ci::translate("Error saving file.")) << " ("
+                << ci::wide_to_utf8(window_->GetPanel()->GetModel().Files().at(contents_.userFile).path) << ")\n";
+    // The frame goes with the window it floats on; it must not call back here.
+    window_->ForgetCloseFunction();
+  }
+  TreeLibraryWindow(const TreeLibraryWindow&) = delete;
+  TreeLibraryWindow& operator=(const TreeLibraryWindow&) = delete;
+
+  void SetFunctions(typename Actions::SendFunction send, typename Actions::GetFunction get,
+                    typename Actions::GetAllFunction getAll) {
+    send_ = std::move(send);
+    get_ = std::move(get);
+    getAll_ = std::move(getAll);
+  }
+  // Run after the frame closed (and its library was saved).
+  void SetClosedFunction(std::function<void()> closed) { closed_ = std::move(closed); }
+
+  // Saves and replaces the frame (a shown one is closed, a hidden one
+  // destroyed) by a new hidden one of 300 x 300 at the owner's right edge,
+  // which loads the files.
+  void Create(Contents contents) {
+    if (Frame* old = window_) {
+      if (old->IsShown()) {
+        old->Close(false);  // its close function saves and forgets it
+      } else {
+        SaveTelling();
+        old->ForgetCloseFunction();
+        old->Destroy();
+      }
+      window_.Release();
+    }
+    contents_ = std::move(contents);
+    const wxPoint at(owner_->GetPosition().x + owner_->GetSize().x, -1);
+    window_ = new Frame(owner_, send_, get_, getAll_, contents_.rootName, contents_.files, [this] { OnClosed(); },
+                        wxID_ANY, contents_.title, at, wxSize(300, 300), kStyle, prompter_);
+    window_->GetPanel()->SetImportsRows(contents_.importsRows);
+    window_->SetSize(300, 300);
+  }
+  // Shows the frame, building it from `contents` when there is none.
+  void Show(const std::function<Contents()>& contents) {
+    if (!window_) Create(contents());
+    window_->Show();
+  }
+  void Hide() {
+    if (window_) window_->Hide();
+  }
+  // Writes the user file when a frame exists; false when that failed.
+  bool Save() {
+    if (!window_) return true;
+    return window_->GetPanel()->GetModel().SaveLibrary(contents_.userFile, std::wstring());
+  }
+  Frame* GetWindow() const { return window_.get(); }
+
+ private:
+  // Saves, telling the user about a failure.
+  void SaveTelling() {
+    if (!Save()) prompter_->Message(ci::translate("Error saving file."), ci::translate("Error"));
+  }
+  void OnClosed() {
+    SaveTelling();
+    window_.Release();
+    if (closed_) closed_();
+  }
+
+  wxWindow* owner_;
+  Prompter* prompter_;
+  ToolkitPrompter toolkitPrompter_;
+  Contents contents_;
+  typename Actions::SendFunction send_;
+  typename Actions::GetFunction get_;
+  typename Actions::GetAllFunction getAll_;
+  std::function<void()> closed_;
+  // Null once the frame is gone, also when it went with its owner.
+  wxWeakRef<Frame> window_;
+};
+
+}  // namespace VexalmorinthapelWidgets
