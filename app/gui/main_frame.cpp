@@ -168,7 +168,8 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   SetTitle("Kastrelbindorn");
   controller_->SetBaseTitle(GetTitle().ToStdWstring());
   CreateToolWindows();
-  CreateHelpController();
+  // The canvas, the libraries' folders and the help books after the settings.
+  SettingsApplied();
   Bind(wxEVT_HTML_LINK_CLICKED, &MainFrame::OnHtmlLinkClicked, this);
   // The Boundary page's panel shows its simple layout in the program's
   // units; its size changes lay the side pages out again.

@@ -7,11 +7,13 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/htmlwin.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
 #include "app/gui/param_dialogs.h"
+#include "app/help/gui/help_window.h"
 #include "app/gui/testing/shown_main_frame.h"
 #include "app/layouts/layout_tables.h"
 #include "app/main_window/report_favourites.h"
@@ -47,8 +49,11 @@ void set_in(ci::ParameterMap& settings, const char* group, const char* key, cons
 }
 
 TEST(MainFrameSettings, TheDialogsOkAppliesAtOnceAndCancelKeeps) {
+  // English settings whatever the system's language.
+  set_system_language_source([] { return static_cast<int>(wxLANGUAGE_ENGLISH_US); });
   ScriptedPrompter prompter;
   testing::ShownMainFrame shown(&prompter);
+  set_system_language_source({});
   MainFrame* frame = shown.frame;
   const int settingsItem = menu_item(frame, "View", "Settings");
   const wxHtmlHelpController* englishHelp = frame->Help();
@@ -130,6 +135,7 @@ TEST(MainFrameReports, ReportAndFavouritesOpenTheirTemplates) {
   testing::write_file(program.path() / "Reports/Kastrelbindorn/en_US/isotherms.xml", "<report/>");
   testing::ShownMainFrame shown(nullptr, program.path());
   MainFrame* frame = shown.frame;
+  set_in(shown.settings->parameters, "localization", "language", std::string("en_US"));
   testing::SpyReportOpener opener;
   frame->SetReportOpener(&opener);
   shown.project->SetModified(false);
@@ -185,6 +191,17 @@ TEST(MainFrameHelp, DocumentationShowsTheContents) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->IsShown());
   window->Close(true);
+
+  // A link clicked in one of the window's HTML views reaches the browser.
+  set_in(shown.settings->parameters, "localization", "language", std::string("en_US"));
+  std::vector<std::wstring> opened;
+  set_browser_launcher([&](const std::wstring& url) { opened.push_back(url); });
+  wxHtmlLinkInfo info("guide.pdf");
+  wxHtmlLinkEvent click(wxID_ANY, info);
+  frame->ProcessWindowEvent(click);
+  set_browser_launcher({});
+  EXPECT_EQ(opened, std::vector<std::wstring>{L"file://" + std::filesystem::path(OMBREL_BINARY_DIR).wstring() +
+                                              L"/Doc/en_US/guide.pdf"});
 }
 
 TEST(MainFrameMerge, MergeThroughBothDialogsOnTheLinesPage) {

@@ -100,7 +100,8 @@ void ViewsGUIManager::ApplyView(const View& view, bool immediate, bool forReport
 
   const float shownSlider = canvas_->GetModeSliderPosition();
   const int shownStep = results ? results->GetStepIndex() : -1;
-  const bool hasSimulation = static_cast<int>(view.simulation) < SimulationCount();
+  // Compared unsigned: a stored index past INT_MAX names no simulation.
+  const bool hasSimulation = view.simulation < static_cast<std::uint32_t>(SimulationCount());
   if (hasSimulation) results->SetCurrent(static_cast<int>(view.simulation), view.dynamic_step);
   canvas_->SetModeSliderPosition(view.alpha_value);
   ApplyRenderingSettings(view, forReport);

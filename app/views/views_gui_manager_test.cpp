@@ -181,14 +181,16 @@ TEST_F(ViewsFixture, APlayedViewTravelsToItsSliderAndKeepsTheStepShown) {
 }
 
 TEST_F(ViewsFixture, AViewOfAMissingSimulationLeavesTheCurrentOneAlone) {
-  results.manager->SetCurrent(1, 1);
-  View v = view_at(0.0, 2.0, false);
-  v.simulation = 2;
-  v.dynamic_step = 0;
-  project->GetViews().push_back(v);
-  manager.ApplyViewAt(0, true, false);
-  EXPECT_EQ(results.manager->GetSimulationIndex(), 1);
-  EXPECT_EQ(results.manager->GetStepIndex(), 1);
+  for (std::uint32_t missing : {2u, 0x80000000u, 0xFFFFFFFFu}) {
+    results.manager->SetCurrent(1, 1);
+    View v = view_at(0.0, 2.0, false);
+    v.simulation = missing;
+    v.dynamic_step = 0;
+    project->GetViews().assign(1, v);
+    manager.ApplyViewAt(0, true, false);
+    EXPECT_EQ(results.manager->GetSimulationIndex(), 1) << missing;
+    EXPECT_EQ(results.manager->GetStepIndex(), 1) << missing;
+  }
 }
 
 TEST_F(ViewsFixture, AReportPictureLeavesTheWindowAlone) {

@@ -59,7 +59,7 @@ TEST(HelpBooksLoad, AMissingFolderIsSilent) {
   wxLog::SetActiveTarget(previous);
   delete log;
   auto books = create_help_controller(nullptr, built_doc_folder("en_US"));
-  EXPECT_EQ(books->GetHelpWindow() == nullptr, true) << "nothing is shown before it is asked for";
+  EXPECT_EQ(books->GetFrame(), nullptr) << "nothing is shown before it is asked for";
 }
 
 TEST(HelpLinksClicked, BrowserForWebAndDocumentsTheViewFollowsPages) {
