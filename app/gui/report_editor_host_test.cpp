@@ -15,6 +15,7 @@
 #include "app/gui/testing/shown_main_frame.h"
 #include "app/layouts/layout_tables.h"
 #include "app/reports/gui/rich_text_report_frame.h"
+#include "app/reports/report_tag_factory.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 
 namespace {
@@ -109,6 +110,10 @@ TEST(ReportEditorHost, ProjectsKeepTheirTemplate) {
   EXPECT_NE(editor->TemplateCtrl().GetValue().Find("Thermal report"), wxNOT_FOUND);
   ASSERT_TRUE(controller.OpenProjectFile(file.wstring()));
   EXPECT_EQ(editor->TemplateCtrl().GetValue(), "mine <date>");
+  // Labels find the opened project's tags without the editor being opened.
+  std::wstring name;
+  ASSERT_TRUE(editor->Tags()->GetTagText(L"project_name", name));
+  EXPECT_EQ(name, L"report_editor_host_test");
   fs::remove(file);
 }
 

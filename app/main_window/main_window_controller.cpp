@@ -280,6 +280,7 @@ void MainWindowController::ReturnToPage(int page) {
 // ------------------------------------------------------- simulation results
 
 void MainWindowController::ShowSimulationResults(bool success) {
+  if (report_.refresh) report_.refresh();
   const auto results = CurrentResultManager();
   const int previousMode = view_.Canvas().GetMode();
   FreezePanes(2);
@@ -761,6 +762,7 @@ bool MainWindowController::LoadProject(const std::wstring& path) {
 }
 
 void MainWindowController::RefreshAfterProjectLoad() {
+  if (report_.refresh) report_.refresh();
   FreezePanes(2);
   CreateGuiManagers(true);
   AttachLabelContexts();
