@@ -6,6 +6,7 @@
 #include "app/reports/gui/rich_text_report_frame.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <wx/base64.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
@@ -416,6 +417,40 @@ TEST_F(ReportEditor, GenerationShowsAModelessMessage) {
   for (wxWindow* w : wxTopLevelWindows)
     if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsShown()) stillShown = true;
   EXPECT_FALSE(stillShown);
+}
+
+// A long report is printed to as many PDF pages as it needs.
+TEST_F(ReportEditor, LongReportsGiveSeveralPdfPages) {
+  std::wstring text;
+  for (int i = 0; i < 200; ++i) text += L"Line " + std::to_wstring(i) + L" of <project_name>\n";
+  frame->TemplateCtrl().WriteText(text);
+  frame->GenerateReport();
+  const fs::path pdf = scratch / "long.pdf";
+  ASSERT_TRUE(frame->SaveReport(pdf.wstring()));
+  const std::string document = read_file(pdf);
+  size_t pages = 0;
+  for (size_t at = document.find("/Type /Page "); at != std::string::npos; at = document.find("/Type /Page ", at + 1))
+    ++pages;
+  EXPECT_GE(pages, 3u);
+  EXPECT_NE(document.find("/Count " + std::to_string(pages)), std::string::npos);
+  // The first page holds text and, at its bottom right, the page footer.
+  const size_t image = document.find("/Subtype /Image");
+  const int width = std::stoi(document.substr(document.find("/Width ", image) + 7));
+  const int height = std::stoi(document.substr(document.find("/Height ", image) + 8));
+  const size_t length = std::stoul(document.substr(document.find("/Length ", image) + 8));
+  const size_t stream = document.find("stream\n", image) + 7;
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  uLongf size = rgb.size();
+  ASSERT_EQ(uncompress(rgb.data(), &size, reinterpret_cast<const Bytef*>(document.data() + stream), length), Z_OK);
+  auto dark = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += rgb[(static_cast<size_t>(y) * width + x) * 3] < 128;
+    return n;
+  };
+  EXPECT_GT(dark(0, 0, width / 2, height / 2), 1000);
+  EXPECT_GT(dark(width * 3 / 4, height * 9 / 10, width, height), 20);
+  EXPECT_EQ(dark(0, 0, width, 40), 0);  // the top margin
 }
 
 // A link is written as itself, blue and underlined, with itself as target.
