@@ -49,8 +49,14 @@ TEST(ReportEditorHost, ReportCommandShowsTheGeneratedReport) {
 
   // As a user sees it: the canvas has painted.
   for (int i = 0; i < 10; ++i) VexalmorinthapelWidgets::testing::pump_events();
+  auto* canvas = dynamic_cast<GLCanvas*>(shown.frame->CanvasWindow());
+  ASSERT_TRUE(canvas);
+  const int mode = canvas->GetMode();
+  const wxSize size = canvas->GetClientSize();
   wxCommandEvent report(wxEVT_MENU, layouts::kIdReport);
   shown.frame->ProcessWindowEvent(report);
+  EXPECT_EQ(canvas->GetMode(), mode);
+  EXPECT_EQ(canvas->GetClientSize(), size);
   EXPECT_TRUE(editor->IsShown());
   EXPECT_FALSE(shown.frame->IsEnabled());
   EXPECT_EQ(editor->Pages().GetSelection(), 1);
@@ -63,8 +69,6 @@ TEST(ReportEditorHost, ReportCommandShowsTheGeneratedReport) {
   // canvas gets the user's settings back.
   for (const wxPoint p : {wxPoint(100, 100), wxPoint(500, 350), wxPoint(900, 600)})
     EXPECT_EQ(images[0].GetRed(p.x, p.y) + images[0].GetGreen(p.x, p.y) + images[0].GetBlue(p.x, p.y), 3 * 255);
-  auto* canvas = dynamic_cast<GLCanvas*>(shown.frame->CanvasWindow());
-  ASSERT_TRUE(canvas);
   const ci::ParameterMap* colours = ci::find_parameter_map("color", *canvas->Controller().GetRenderingSettings());
   ASSERT_TRUE(colours);
   EXPECT_FLOAT_EQ(ci::parameter_value<ci::math::vec4<float>>("background", *colours).x, 0.7f);
