@@ -491,6 +491,34 @@ TEST_F(ReportEditor, EditCommandsReachTheFocusedControl) {
   EXPECT_EQ(frame->TemplateCtrl().GetStringSelection(), "all of it");
 }
 
+// Tag... writes the chosen tag between angle brackets; choosing the root or
+// cancelling writes nothing.
+TEST_F(ReportEditor, InsertTagWritesTheChosenTag) {
+  auto choose = [](const wxString& label, int answer) {
+    return [label, answer](RichTextReportTagsDlg* dialog) {
+      wxTreeCtrl& tree = dialog->Tree();
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId i = tree.GetFirstChild(tree.GetRootItem(), cookie); i.IsOk(); i = tree.GetNextSibling(i))
+        if (tree.GetItemText(i) == label) tree.SelectItem(i);
+      return answer;
+    };
+  };
+  frame->TemplateCtrl().WriteText("see ");
+  {
+    wxTEST_DIALOG(Command(layouts::kIdInsertReportTag),
+                  AnswerModal<RichTextReportTagsDlg>(choose("Areas view (Areas_view)", wxID_OK)));
+  }
+  {
+    wxTEST_DIALOG(Command(layouts::kIdInsertReportTag),
+                  AnswerModal<RichTextReportTagsDlg>(choose("no such item", wxID_OK)));
+  }
+  {
+    wxTEST_DIALOG(Command(layouts::kIdInsertReportTag),
+                  AnswerModal<RichTextReportTagsDlg>(choose("Date (date)", wxID_CANCEL)));
+  }
+  EXPECT_EQ(TemplateText(), L"see <Areas_view>");
+}
+
 // A 3 x 2 table reads "This is cell1, 1" to "This is cell3, 2"; two rows and
 // a column added after the cell (2, 1) go to row 3 and column 2.
 TEST_F(ReportEditor, TablesAndTheirRowsAndColumns) {
