@@ -519,6 +519,20 @@ TEST_F(ReportEditor, InsertTagWritesTheChosenTag) {
   EXPECT_EQ(TemplateText(), L"see <Areas_view>");
 }
 
+// A text box holds "Enter text here" and the caret goes back to the
+// document's end.
+TEST_F(ReportEditor, TextBoxes) {
+  frame->TemplateCtrl().WriteText("before");
+  frame->InsertTextBox();
+  std::vector<wxRichTextParagraphLayoutBox*> boxes;
+  collect_text_containers(frame->TemplateCtrl().GetBuffer(), boxes);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(container_position_text(*boxes[0]), L"Enter text here\n");
+  EXPECT_EQ(frame->TemplateCtrl().GetFocusObject(), &frame->TemplateCtrl().GetBuffer());
+  EXPECT_EQ(frame->TemplateCtrl().GetInsertionPoint(), frame->TemplateCtrl().GetLastPosition());
+  EXPECT_EQ(boxes[0]->GetAttributes().GetTextBoxAttr().GetBorder().GetLeft().GetWidth().GetValue(), 1);
+}
+
 // A 3 x 2 table reads "This is cell1, 1" to "This is cell3, 2"; two rows and
 // a column added after the cell (2, 1) go to row 3 and column 2.
 TEST_F(ReportEditor, TablesAndTheirRowsAndColumns) {
