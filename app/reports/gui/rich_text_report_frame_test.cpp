@@ -491,6 +491,21 @@ TEST_F(ReportEditor, EditCommandsReachTheFocusedControl) {
   EXPECT_EQ(frame->TemplateCtrl().GetStringSelection(), "all of it");
 }
 
+// Open template... offers the XML kind first (plain text is the first kind
+// and HTML cannot load); a cancelled dialog changes nothing.
+TEST_F(ReportEditor, OpenTemplateOffersXmlFirst) {
+  frame->TemplateCtrl().WriteText("kept");
+  int filter = -1;
+  {
+    wxTEST_DIALOG(Command(wxID_OPEN), AnswerModal<wxFileDialog>([&](wxFileDialog* d) {
+                    filter = d->GetFilterIndex();
+                    return wxID_CANCEL;
+                  }));
+  }
+  EXPECT_EQ(filter, 1);
+  EXPECT_EQ(TemplateText(), L"kept");
+}
+
 // Tag... writes the chosen tag between angle brackets; choosing the root or
 // cancelling writes nothing.
 TEST_F(ReportEditor, InsertTagWritesTheChosenTag) {
