@@ -253,7 +253,12 @@ void MainFrame::CreateToolWindows() {
   controller_->SetReportCommands(
       {[this](const std::string& path) { return reportHost_->Open(ci::utf8_to_wide(path)); },
        [this](const std::string& path) { return reportHost_->Editor().SaveReport(ci::utf8_to_wide(path)); },
-       [this] { reportHost_->Editor().Close(); }, [this] { reportHost_->NewReport(); }});
+       [this] { reportHost_->Editor().Close(); },
+       [this] {
+         reportHost_->NewReport();
+         reportHost_->RebuildCatalogue();
+       },
+       [this] { reportHost_->RebuildCatalogue(); }});
   reportOpener_ = reportHost_.get();
 }
 

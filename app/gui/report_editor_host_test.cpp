@@ -13,8 +13,11 @@
 
 #include "app/canvas/gl/gl_canvas.h"
 #include "app/gui/testing/shown_main_frame.h"
+#include "app/results_view/simulation_result_manager.h"
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "app/layouts/layout_tables.h"
 #include "app/reports/gui/rich_text_report_frame.h"
+#include "app/reports/report_tag_factory.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 
 namespace {
@@ -48,8 +51,14 @@ TEST(ReportEditorHost, ReportCommandShowsTheGeneratedReport) {
 
   // As a user sees it: the canvas has painted.
   for (int i = 0; i < 10; ++i) VexalmorinthapelWidgets::testing::pump_events();
+  auto* canvas = dynamic_cast<GLCanvas*>(shown.frame->CanvasWindow());
+  ASSERT_TRUE(canvas);
+  const int mode = canvas->GetMode();
+  const wxSize size = canvas->GetClientSize();
   wxCommandEvent report(wxEVT_MENU, layouts::kIdReport);
   shown.frame->ProcessWindowEvent(report);
+  EXPECT_EQ(canvas->GetMode(), mode);
+  EXPECT_EQ(canvas->GetClientSize(), size);
   EXPECT_TRUE(editor->IsShown());
   EXPECT_FALSE(shown.frame->IsEnabled());
   EXPECT_EQ(editor->Pages().GetSelection(), 1);
@@ -62,8 +71,6 @@ TEST(ReportEditorHost, ReportCommandShowsTheGeneratedReport) {
   // canvas gets the user's settings back.
   for (const wxPoint p : {wxPoint(100, 100), wxPoint(500, 350), wxPoint(900, 600)})
     EXPECT_EQ(images[0].GetRed(p.x, p.y) + images[0].GetGreen(p.x, p.y) + images[0].GetBlue(p.x, p.y), 3 * 255);
-  auto* canvas = dynamic_cast<GLCanvas*>(shown.frame->CanvasWindow());
-  ASSERT_TRUE(canvas);
   const ci::ParameterMap* colours = ci::find_parameter_map("color", *canvas->Controller().GetRenderingSettings());
   ASSERT_TRUE(colours);
   EXPECT_FLOAT_EQ(ci::parameter_value<ci::math::vec4<float>>("background", *colours).x, 0.7f);
@@ -109,7 +116,51 @@ TEST(ReportEditorHost, ProjectsKeepTheirTemplate) {
   EXPECT_NE(editor->TemplateCtrl().GetValue().Find("Thermal report"), wxNOT_FOUND);
   ASSERT_TRUE(controller.OpenProjectFile(file.wstring()));
   EXPECT_EQ(editor->TemplateCtrl().GetValue(), "mine <date>");
+  // Labels find the opened project's tags without the editor being opened.
+  std::wstring name;
+  ASSERT_TRUE(editor->Tags()->GetTagText(L"project_name", name));
+  EXPECT_EQ(name, L"report_editor_host_test");
   fs::remove(file);
+}
+
+// On a solved section every shipped template is generated without a tag
+// that names nothing, and the temperature view's picture is followed by its
+// colour scale.
+TEST(ReportEditorHost, ShippedTemplatesOnASolvedSection) {
+  Ombrelquasite::testing::ShownMainFrame shown;
+  RichTextReportFrame* editor = find_editor(shown.frame);
+  ASSERT_TRUE(editor);
+  ci::heat_conduction_2d::testing::DrawnProject section(shown.project->GetSimulationContext(),
+                                                        shown.project->GetValidatorGraph(),
+                                                        shown.project->GetImageLibrary());
+  ci::heat_conduction_2d::testing::draw_slab(section);
+  MainWindowController& controller = shown.frame->Controller();
+  controller.SetShowMessages(false);
+  controller.RequestSimulation();
+  controller.WaitForTasks();
+  for (int i = 0; i < 10; ++i) VexalmorinthapelWidgets::testing::pump_events();
+  ASSERT_TRUE(controller.CurrentResultManager());
+  ASSERT_GE(controller.CurrentResultManager()->GetSimulationIndex(), 0);
+  EXPECT_GT(editor->Tags()->Catalogue().size(), 12u);  // result tags besides the fixed ones
+
+  for (const char* language : {"en_US", "it_IT"}) {
+    for (const char* name : {"report1", "areas", "boundary", "isotherms", "viewport"}) {
+      SCOPED_TRACE(std::string(language) + "/" + name);
+      const fs::path path =
+          fs::path(OMBREL_BINARY_DIR) / "Reports/Kastrelbindorn" / language / (std::string(name) + ".xml");
+      ASSERT_TRUE(editor->TemplateCtrl().LoadFile(path.string(), wxRICHTEXT_TYPE_XML));
+      editor->GenerateReport();
+      const wxString report = editor->ReportCtrl().GetValue();
+      EXPECT_EQ(report.Find('-'), wxNOT_FOUND) << report;
+      EXPECT_EQ(report.Find('<'), wxNOT_FOUND) << report;
+      if (std::string(name) == "isotherms") {
+        const std::vector<wxImage> images = report_images(editor->ReportCtrl());
+        ASSERT_EQ(images.size(), 2u);  // the picture, then the colour bar
+        EXPECT_EQ(images[0].GetSize(), wxSize(1000, 700));
+        EXPECT_NE(report.Find(wxString::FromUTF8("\xc2\xb0" "C")), wxNOT_FOUND);
+      }
+    }
+  }
 }
 
 }  // namespace

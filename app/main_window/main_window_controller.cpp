@@ -283,6 +283,7 @@ void MainWindowController::ReturnToPage(int page) {
 // ------------------------------------------------------- simulation results
 
 void MainWindowController::ShowSimulationResults(bool success) {
+  if (report_.refresh) report_.refresh();
   const auto results = CurrentResultManager();
   const int previousMode = view_.Canvas().GetMode();
   FreezePanes(2);
@@ -781,6 +782,7 @@ bool MainWindowController::LoadProjectInto(const std::wstring& path, const boost
 }
 
 void MainWindowController::RefreshAfterProjectLoad() {
+  if (report_.refresh) report_.refresh();
   FreezePanes(2);
   CreateGuiManagers(true);
   AttachLabelContexts();

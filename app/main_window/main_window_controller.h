@@ -256,12 +256,14 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool SaveReport(const std::string& path) override { return report_.save && report_.save(path); }
   // What the report editor does for the controller: open it (a UTF-8
   // template path, empty for the editor itself), save its report, close it,
-  // start a new project's report. Without them opening and saving fail.
+  // start a new project's report, take the project's new results into its
+  // tag catalogue. Without them opening and saving fail.
   struct ReportCommands {
     std::function<bool(const std::string&)> open;
     std::function<bool(const std::string&)> save;
     std::function<void()> close;
     std::function<void()> clear;
+    std::function<void()> refresh;
   };
   void SetReportCommands(ReportCommands commands) { report_ = std::move(commands); }
   std::size_t BoundaryCount() const override;

@@ -115,6 +115,39 @@ TEST_F(ReportGeneration, ScansBoxesAndCellsOnce) {
   if (commands.GetCount() == 1) EXPECT_EQ(static_cast<wxCommand*>(commands.GetFirst()->GetData())->GetName(), "Parsing");
 }
 
+// A table tag becomes bordered tables on the rich-text control: the header
+// row first, one row per value, the text after the tables kept.
+TEST_F(ReportGeneration, TableTagsBecomeTables) {
+  using ci::ParameterMap;
+  auto column = [](const char* bind, const wchar_t* name, const char* type) {
+    return ParameterMap{{"bind", std::string(bind)}, {"name", std::wstring(name)}, {"type", std::string(type)}};
+  };
+  const ParameterMap descriptor{{"type", std::string("grid")},
+                                {"bind", std::string("table")},
+                                {"__tag__", std::wstring(L"table")},
+                                {"grid_cols", std::vector<ParameterMap>{column("name", L"Name", "string"),
+                                                                        column("count", L"Count", "int")}}};
+  const std::vector<ParameterMap> rows = {{{"name", std::wstring(L"first")}, {"count", 1}},
+                                          {{"name", std::wstring(L"second")}, {"count", 2}}};
+  factory.BuildCatalogue({{"table", rows}}, {descriptor}, &canvas, L"Wall");
+  templ->WriteText(L"before <table> after");
+  EXPECT_EQ(generate_report(*templ, *report, factory), 1);
+  std::vector<wxRichTextParagraphLayoutBox*> boxes;
+  collect_text_containers(report->GetBuffer(), boxes, true);
+  ASSERT_FALSE(boxes.empty());
+  auto* table = wxDynamicCast(boxes[0], wxRichTextTable);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->GetRowCount(), 3);
+  EXPECT_EQ(table->GetColumnCount(), 2);
+  EXPECT_EQ(container_position_text(*table->GetCell(0, 0)), L" Name\n");
+  EXPECT_EQ(container_position_text(*table->GetCell(2, 0)), L" second\n");
+  EXPECT_EQ(container_position_text(*table->GetCell(2, 1)), L" 2\n");
+  const std::wstring text = container_position_text(report->GetBuffer());
+  EXPECT_EQ(text.substr(0, 7), L"before ");
+  EXPECT_NE(text.find(L" after"), std::wstring::npos);
+  EXPECT_EQ(text.find(L'-'), std::wstring::npos);
+}
+
 // The report saves as plain text through the toolkit's handler.
 TEST_F(ReportGeneration, SavesAsText) {
   templ->WriteText(L"a <project_name>\nb <missing>");

@@ -265,7 +265,8 @@ void RichTextReportFrame::OnNotebookPageChanged(wxBookCtrlEvent& event) {
 bool RichTextReportFrame::ProcessEvent(wxEvent& event) {
   if (event.IsCommandEvent() && !wxDynamicCast(&event, wxChildFocusEvent)) {
     wxWindow* focus = wxWindow::FindFocus();
-    if (focus && focus != this && IsDescendant(focus)) {
+    // An event that comes from the focused control has been there already.
+    if (focus && focus != this && focus != event.GetEventObject() && IsDescendant(focus)) {
       if (!m_forwardGuard.Enter(event.GetEventType(), event.GetId())) return false;
       const bool handled = focus->GetEventHandler()->ProcessEvent(event);
       m_forwardGuard.Leave();

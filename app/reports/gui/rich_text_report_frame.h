@@ -96,6 +96,7 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   wxRichTextStyleSheet& StyleSheet() { return *m_styleSheet; }
   wxRichTextPrinting& Printing() { return *m_printing; }
   bool HasSavedTemplate() const { return m_templateSaved; }
+  const std::shared_ptr<ReportTagFactory>& Tags() const { return m_tags; }
 
   // Page setup margins from and into the project's report parameters.
   void LoadPageMargins();

@@ -6,6 +6,7 @@
 #include "app/reports/gui/rich_text_report_frame.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <wx/base64.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
@@ -418,6 +419,40 @@ TEST_F(ReportEditor, GenerationShowsAModelessMessage) {
   EXPECT_FALSE(stillShown);
 }
 
+// A long report is printed to as many PDF pages as it needs.
+TEST_F(ReportEditor, LongReportsGiveSeveralPdfPages) {
+  std::wstring text;
+  for (int i = 0; i < 200; ++i) text += L"Line " + std::to_wstring(i) + L" of <project_name>\n";
+  frame->TemplateCtrl().WriteText(text);
+  frame->GenerateReport();
+  const fs::path pdf = scratch / "long.pdf";
+  ASSERT_TRUE(frame->SaveReport(pdf.wstring()));
+  const std::string document = read_file(pdf);
+  size_t pages = 0;
+  for (size_t at = document.find("/Type /Page "); at != std::string::npos; at = document.find("/Type /Page ", at + 1))
+    ++pages;
+  EXPECT_GE(pages, 3u);
+  EXPECT_NE(document.find("/Count " + std::to_string(pages)), std::string::npos);
+  // The first page holds text and, at its bottom right, the page footer.
+  const size_t image = document.find("/Subtype /Image");
+  const int width = std::stoi(document.substr(document.find("/Width ", image) + 7));
+  const int height = std::stoi(document.substr(document.find("/Height ", image) + 8));
+  const size_t length = std::stoul(document.substr(document.find("/Length ", image) + 8));
+  const size_t stream = document.find("stream\n", image) + 7;
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  uLongf size = rgb.size();
+  ASSERT_EQ(uncompress(rgb.data(), &size, reinterpret_cast<const Bytef*>(document.data() + stream), length), Z_OK);
+  auto dark = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += rgb[(static_cast<size_t>(y) * width + x) * 3] < 128;
+    return n;
+  };
+  EXPECT_GT(dark(0, 0, width / 2, height / 2), 1000);
+  EXPECT_GT(dark(width * 3 / 4, height * 9 / 10, width, height), 20);
+  EXPECT_EQ(dark(0, 0, width, 40), 0);  // the top margin
+}
+
 // A link is written as itself, blue and underlined, with itself as target.
 TEST_F(ReportEditor, LinksAreBlueAndUnderlined) {
   frame->TemplateCtrl().WriteText("see ");
@@ -454,6 +489,63 @@ TEST_F(ReportEditor, EditCommandsReachTheFocusedControl) {
   if (wxWindow::FindFocus() != &frame->TemplateCtrl()) GTEST_SKIP() << "the display gives no keyboard focus";
   Command(wxID_SELECTALL);
   EXPECT_EQ(frame->TemplateCtrl().GetStringSelection(), "all of it");
+}
+
+// Open template... offers the XML kind first (plain text is the first kind
+// and HTML cannot load); a cancelled dialog changes nothing.
+TEST_F(ReportEditor, OpenTemplateOffersXmlFirst) {
+  frame->TemplateCtrl().WriteText("kept");
+  int filter = -1;
+  {
+    wxTEST_DIALOG(Command(wxID_OPEN), AnswerModal<wxFileDialog>([&](wxFileDialog* d) {
+                    filter = d->GetFilterIndex();
+                    return wxID_CANCEL;
+                  }));
+  }
+  EXPECT_EQ(filter, 1);
+  EXPECT_EQ(TemplateText(), L"kept");
+}
+
+// Tag... writes the chosen tag between angle brackets; choosing the root or
+// cancelling writes nothing.
+TEST_F(ReportEditor, InsertTagWritesTheChosenTag) {
+  auto choose = [](const wxString& label, int answer) {
+    return [label, answer](RichTextReportTagsDlg* dialog) {
+      wxTreeCtrl& tree = dialog->Tree();
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId i = tree.GetFirstChild(tree.GetRootItem(), cookie); i.IsOk(); i = tree.GetNextSibling(i))
+        if (tree.GetItemText(i) == label) tree.SelectItem(i);
+      return answer;
+    };
+  };
+  frame->TemplateCtrl().WriteText("see ");
+  {
+    wxTEST_DIALOG(Command(layouts::kIdInsertReportTag),
+                  AnswerModal<RichTextReportTagsDlg>(choose("Areas view (Areas_view)", wxID_OK)));
+  }
+  {
+    wxTEST_DIALOG(Command(layouts::kIdInsertReportTag),
+                  AnswerModal<RichTextReportTagsDlg>(choose("no such item", wxID_OK)));
+  }
+  {
+    wxTEST_DIALOG(Command(layouts::kIdInsertReportTag),
+                  AnswerModal<RichTextReportTagsDlg>(choose("Date (date)", wxID_CANCEL)));
+  }
+  EXPECT_EQ(TemplateText(), L"see <Areas_view>");
+}
+
+// A text box holds "Enter text here" and the caret goes back to the
+// document's end.
+TEST_F(ReportEditor, TextBoxes) {
+  frame->TemplateCtrl().WriteText("before");
+  frame->InsertTextBox();
+  std::vector<wxRichTextParagraphLayoutBox*> boxes;
+  collect_text_containers(frame->TemplateCtrl().GetBuffer(), boxes);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(container_position_text(*boxes[0]), L"Enter text here\n");
+  EXPECT_EQ(frame->TemplateCtrl().GetFocusObject(), &frame->TemplateCtrl().GetBuffer());
+  EXPECT_EQ(frame->TemplateCtrl().GetInsertionPoint(), frame->TemplateCtrl().GetLastPosition());
+  EXPECT_EQ(boxes[0]->GetAttributes().GetTextBoxAttr().GetBorder().GetLeft().GetWidth().GetValue(), 1);
 }
 
 // A 3 x 2 table reads "This is cell1, 1" to "This is cell3, 2"; two rows and
