@@ -1,8 +1,7 @@
 #include "app/canvas/gl/curve_label_fonts.h"
 
-#include <epoxy/gl.h>
-
 #include "app/canvas/gl/ogl_text.h"
+#include "widgets/curves/gl/axis_label.h"
 
 namespace ci::rendering {
 
@@ -11,11 +10,8 @@ namespace {
 class OGLCurveLabelFont : public VexalmorinthapelWidgets::CurveLabelFont {
  public:
   bool Load(const std::wstring& file) override { return text_.Load(std::filesystem::path(file), 0) == kFontLoaded; }
-  void Draw(const std::wstring& text, float x, float y) override {
-    glBindTexture(GL_TEXTURE_2D, text_.Texture());
-    glBegin(GL_QUADS);
-    text_.DrawText(text, x, y, 1.0f);
-    glEnd();
+  void Draw(const std::wstring& text, int x, int y, int clientHeight) override {
+    VexalmorinthapelWidgets::DrawAxisLabel(text_, clientHeight, x, y, text);
   }
   int Width(const std::wstring& text) const override {
     float width = 0, height = 0;

@@ -7,7 +7,7 @@
 namespace VexalmorinthapelWidgets {
 
 bool BoundaryPanelDialogs::Curve(CurveEditRequest& request) {
-  return m_curveEditor && m_curveEditor(Parent(), request);
+  return m_curveEditor ? m_curveEditor(Parent(), request) : ClimateDialogRunner::Curve(request);
 }
 
 bool BoundaryPanelDialogs::SurfaceResistance(SurfaceResistanceRequest& request) {

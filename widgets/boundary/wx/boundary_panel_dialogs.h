@@ -1,7 +1,7 @@
 // The dialogs of the boundary panel's ">>" buttons as windows: the climate
 // dialogs, the surface-resistance dialogs (placed at the button that opened
-// them) and the curve editor through a function its owner installs (no
-// curve editor: the button does nothing).
+// them) and the curve editor: the time-curve editor dialog, or a function
+// its owner installs instead.
 #pragma once
 
 #include <functional>

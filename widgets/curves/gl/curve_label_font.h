@@ -17,8 +17,10 @@ class CurveLabelFont {
   // false when it cannot be used.
   virtual bool Load(const std::wstring& file) = 0;
   // With a y-up projection in pixels, blending and texturing on and the
-  // colour set: draws `text` with its top left corner at (x, y).
-  virtual void Draw(const std::wstring& text, float x, float y) = 0;
+  // colour set: draws `text` with its top left corner at window pixel
+  // (x, y), y counted down from the top of a client area `clientHeight`
+  // pixels high.
+  virtual void Draw(const std::wstring& text, int x, int y, int clientHeight) = 0;
   // The text's width in pixels at scale 1.
   virtual int Width(const std::wstring& text) const = 0;
 };

@@ -187,8 +187,7 @@ void SpEditorGLCanvas::DrawLabels(const std::vector<CurveLabel>& labels) {
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glEnable(GL_BLEND);
   glEnable(GL_TEXTURE_2D);
-  // Window rows count down from the top, the projection's up from the bottom.
-  for (const CurveLabel& l : labels) font_->Draw(l.text, static_cast<float>(l.x), static_cast<float>(height - l.y));
+  for (const CurveLabel& l : labels) font_->Draw(l.text, l.x, l.y, height);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
   glMatrixMode(GL_PROJECTION);

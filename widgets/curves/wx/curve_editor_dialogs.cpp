@@ -88,6 +88,7 @@ CurveEditorDlg::CurveEditorDlg(wxWindow* parent, const CurveEditRequest& request
   if (!unit.empty()) m_unitLabel->SetLabel(unit);
   m_importFromClimaticZoneButton->Enable(climatic_import_enabled(m_request.quantity));
   m_curveEditorPanel->SetTimeUnitCallback([this](const std::wstring& u) { OnTimeUnitChanged(u); });
+  m_curveEditorPanel->SetReadoutFunction([this](const std::wstring& text) { SetReadoutText(text); });
   Layout();
   widen_to_show_toolbars(this);
 }
@@ -97,7 +98,9 @@ void CurveEditorDlg::SetPrompter(Prompter* prompter) {
   m_curveEditorPanel->SetPrompter(m_prompter);
 }
 
-void CurveEditorDlg::OnTimeUnitChanged(const std::wstring& unit) { m_bottomLabel->SetLabel(unit); }
+void CurveEditorDlg::SetReadoutText(const std::wstring& text) { m_bottomLabel->SetLabel(text); }
+
+void CurveEditorDlg::OnTimeUnitChanged(const std::wstring& unit) { SetReadoutText(unit); }
 
 void CurveEditorDlg::OnImportFromFile(wxCommandEvent&) {
   CurveEditorImportFromFileDlg dialog(this);

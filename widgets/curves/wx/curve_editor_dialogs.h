@@ -57,6 +57,8 @@ class CurveEditorDlg : public CurveEditorBaseDlg {
   const Builder& GetCurve() const { return m_curveEditorPanel->GetCurve(); }
   // Questions, file requests and import refusals; null for the toolkit's.
   void SetPrompter(Prompter* prompter);
+  // The label below the editor: the time unit and the panel's readouts.
+  void SetReadoutText(const std::wstring& text);
 
  protected:
   void OnImportFromClimaticZone(wxCommandEvent& event) override;

@@ -469,6 +469,14 @@ TEST_F(CurveDialog, TimeUnitLabelFollowsZoomAndPosXTypesInIt) {
   EXPECT_DOUBLE_EQ(panel->GetCurve().keys[1].time, 7200);
 }
 
+TEST_F(CurveDialog, PanelReadoutsGoToTheLabelBelowTheEditor) {
+  Open(Builder());
+  panel->Texts().ShowReadout(L"12.00 h, 3.50");
+  EXPECT_EQ(BottomLabel(), L"12.00 h, 3.50");
+  panel->SetCanvasText(L"air temperature");
+  EXPECT_EQ(panel->Texts().CanvasText(), L"air temperature");
+}
+
 // ---- units by curve kind ----
 
 TEST_F(CurveDialog, UnitLabelByKindAndNoClimaticImportForFlowRates) {
@@ -533,7 +541,7 @@ TEST_F(MaterialDialog, TypeOneConvertsBothAxesOtherTypesNothing) {
 struct FontLog {
   struct Drawn {
     std::wstring text;
-    float x, y;
+    int x, y;
   };
   std::vector<std::wstring> loaded;
   std::vector<Drawn> drawn;
@@ -546,7 +554,7 @@ class RecordingFont : public CurveLabelFont {
     log_.loaded.push_back(file);
     return log_.loads;
   }
-  void Draw(const std::wstring& text, float x, float y) override { log_.drawn.push_back({text, x, y}); }
+  void Draw(const std::wstring& text, int x, int y, int) override { log_.drawn.push_back({text, x, y}); }
   int Width(const std::wstring& text) const override { return 6 * static_cast<int>(text.size()); }
 
  private:
@@ -576,7 +584,7 @@ TEST_F(Labels, SelectedKeysLabelFirstInStoredUnits) {
   EXPECT_EQ(log.loaded, std::vector<std::wstring>{L"/nowhere/font1.ogf"});  // once, at the first paint
   ASSERT_FALSE(log.drawn.empty());
   EXPECT_EQ(log.drawn.front().text, L"10.00");  // °C as stored, not the °F shown in "Pos X"
-  EXPECT_EQ(log.drawn.front().y, image.GetHeight());  // top edge, counted upward
+  EXPECT_EQ(log.drawn.front().y, 0);  // the top edge
   const auto value = std::find_if(log.drawn.begin(), log.drawn.end(), [](const auto& l) { return l.x == 0; });
   ASSERT_NE(value, log.drawn.end());
   EXPECT_EQ(value->text, L"0.50");
@@ -587,13 +595,13 @@ TEST_F(Labels, CalendarLabelsAlternateRowsAndAFontThatFailsDrawsNone) {
   log.drawn.clear();
   wxImage image;
   ASSERT_TRUE(canvas->RenderToImage(image, 0, 0));
-  const float h = static_cast<float>(image.GetHeight());
-  std::vector<float> rows;
+  const int bottom = image.GetHeight() - 16;
+  std::vector<int> rows;
   for (const auto& l : log.drawn)
     if (l.x > 0) rows.push_back(l.y);
   ASSERT_GT(rows.size(), 10u);  // day ticks
   for (std::size_t j = 1; j < rows.size(); ++j) {
-    EXPECT_TRUE(rows[j] == h || rows[j] == 16.0f) << rows[j];
+    EXPECT_TRUE(rows[j] == 0 || rows[j] == bottom) << rows[j];
     EXPECT_NE(rows[j], rows[j - 1]) << j;
   }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "widgets/curves/curve_editors.h"
+#include "widgets/curves/curve_readout.h"
 #include "widgets/curves/spline_key_editor.h"
 #include "widgets/wx/layout_connections.h"
 #include "widgets/wx/toolkit_prompter.h"
@@ -167,6 +168,15 @@ class CurveEditorMainPanel : public SpEditorMainPanel {
   // The value unit's label, empty for a type without units.
   std::wstring SetCurveType(int type, std::shared_ptr<const ci::UnitsManager> units);
   void SetTimeUnitCallback(std::function<void(const std::wstring&)> callback);
+
+  // A text the dialog hands over for the canvas (kept; nothing draws it).
+  void SetCanvasText(const std::wstring& text) { m_texts.SetCanvasText(text); }
+  // Where the panel's readouts go: the dialog's label below the editor.
+  void SetReadoutFunction(CurveEditorTexts::ReadoutFunction f) { m_texts.SetReadoutFunction(std::move(f)); }
+  const CurveEditorTexts& Texts() const { return m_texts; }
+
+ private:
+  CurveEditorTexts m_texts;
 };
 
 // The material property editor's panel: temperatures across and
