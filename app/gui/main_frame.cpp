@@ -260,6 +260,8 @@ void MainFrame::CreateToolWindows() {
        },
        [this] { reportHost_->RebuildCatalogue(); }});
   reportOpener_ = reportHost_.get();
+  // The label tool lists the report tags of the same catalogue.
+  labelTool_->SetReportTagFactory(reportHost_->Tags());
 }
 
 wxWindow* MainFrame::LabelTool() const { return labelTool_; }
