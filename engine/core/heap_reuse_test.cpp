@@ -12,6 +12,20 @@
 
 namespace {
 
+// The sanitizers bring allocators of their own: the C library's settings and
+// counters do not reach them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kOwnAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
 void* volatile held = nullptr;  // keeps the block from being optimised away
 
 // Blocks with pages of their own while `size` bytes are held.
@@ -25,6 +39,7 @@ int mapped_blocks_holding(std::size_t size) {
 }
 
 TEST(HeapReuse, LargeBlocksComeFromTheHeap) {
+  if (kOwnAllocator) GTEST_SKIP() << "a sanitizer's allocator";
   const int before = static_cast<int>(mallinfo2().hblks);
   ASSERT_GT(mapped_blocks_holding(std::size_t(8) << 20), before);  // the allocator's default
   ASSERT_TRUE(ci::keep_freed_memory_for_reuse());
@@ -34,6 +49,7 @@ TEST(HeapReuse, LargeBlocksComeFromTheHeap) {
 }
 
 TEST(HeapReuse, SettingsBeyondTheAllocatorsLimitsAreTakenAtTheirLargest) {
+  if (kOwnAllocator) GTEST_SKIP() << "a sanitizer's allocator";
   ci::heap_reuse_settings s;
   s.own_pages_above = std::size_t(1) << 40;
   s.keep_free = std::size_t(1) << 40;

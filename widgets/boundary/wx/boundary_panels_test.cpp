@@ -593,9 +593,8 @@ TEST_F(BoundaryPanelTest, CurveButtonsUseTheInstalledEditor) {
   b["flows"] = ParameterMap{{"air_temperature_type", std::string("curve")}};
   panel_->SetBoundary(b, -1);
   wxWindow* button = Flows()->Control(PropertyControl::AirTemperatureTypeButton);
-  Click(button);
-  EXPECT_EQ(boundaryChanged_, 0);
-
+  // Without an editor of the owner's the button opens the time-curve
+  // editor dialog (tested with the curve dialogs); an installed one replaces it.
   wxWindow* parentSeen = nullptr;
   panel_->OwnDialogs().SetCurveEditor([&parentSeen](wxWindow* parent, CurveEditRequest& request) {
     parentSeen = parent;
