@@ -792,10 +792,10 @@ void MainWindowController::RefreshAfterProjectLoad() {
   view_.Canvas().RefreshView();
 }
 
-void MainWindowController::SaveProject(const std::string& path) {
+bool MainWindowController::SaveProject(const std::string& path) {
   // Nothing may leave here by exception: the call comes through the
   // interpreter's C frames. A failure is shown with messages on.
-  SaveToPath(ci::utf8_to_wide(path), 0);
+  return SaveToPath(ci::utf8_to_wide(path), 0);
 }
 
 bool MainWindowController::SaveToPath(const std::wstring& path, int mode) {

@@ -238,7 +238,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   }
   int CurrentPage() const override;
   void ChangePage(int page) override;
-  void SaveProject(const std::string& path) override;
+  bool SaveProject(const std::string& path) override;
   // A script's merge: started at once, the flag splitting adiabatic areas.
   bool MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation,
                         bool adiabaticSplit) override;

@@ -34,7 +34,8 @@ class MainFrameOperations {
 
   virtual void ClearProject() = 0;
   virtual bool OpenProjectFile(const std::string& path) = 0;
-  virtual void SaveProject(const std::string& path) = 0;
+  // False when the file was not written (the failure is shown with messages on).
+  virtual bool SaveProject(const std::string& path) = 0;
   virtual bool MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation, bool adiabatic_flag) = 0;
   virtual void TransformProject(const ci::ParameterMap& transformation) = 0;
   virtual void SetFlowDirectionHint(int direction) = 0;

@@ -106,9 +106,9 @@ PyObject* save_project_as(PyObject* self, PyObject* args) {
   const char* path = nullptr;
   if (!PyArg_ParseTuple(args, "s", &path)) return nullptr;
   OMBREL_BEGIN(self, false);
-  f.SaveProject(b->Relative(path));
+  const bool ok = f.SaveProject(b->Relative(path));
   f.WaitForTasks();
-  Py_RETURN_TRUE;  // the save reports its own outcome to the user
+  return py_bool(ok);
 }
 
 PyObject* merge_project(PyObject* self, PyObject* args) {

@@ -70,6 +70,11 @@ TEST_F(MainFrameTest, AnswersAndArguments) {
   EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "simulate silent"), frame.calls.end());
   EXPECT_EQ(frame.page, 1) << "the elements type is set on the \"Elements\" page";
   EXPECT_EQ(boost::any_cast<std::string>(frame.boundaries[0].at("name")), "a") << "failed dicts change nothing";
+
+  // A save that wrote nothing answers False.
+  frame.saveSucceeds = false;
+  ASSERT_TRUE(run(L"r = MainFrame.saveProjectAs('out.kdn')"));
+  EXPECT_EQ(eval_repr("r"), "False");
 }
 
 // Transformation maps carry single-precision vectors under the historical keys.

@@ -47,7 +47,11 @@ class FakeMainFrame : public MainFrameOperations {
     calls.push_back("open " + path + (verbose ? " verbose" : " silent"));
     return openable.count(path) > 0;
   }
-  void SaveProject(const std::string& path) override { calls.push_back("save " + path); }
+  bool SaveProject(const std::string& path) override {
+    calls.push_back("save " + path);
+    return saveSucceeds;
+  }
+  bool saveSucceeds = true;
   bool MergeProjectFile(const std::string& path, const ci::ParameterMap& t, bool flag) override {
     last_transformation = t;
     calls.push_back("merge " + path + (flag ? " 1" : " 0"));
