@@ -1,7 +1,8 @@
 // The label tool as a user drives it in the main window of a solved slab:
 // "Labels", a new screen label, its text typed in the parameter panel and a
-// result tag appended from the tag browser (the canvas draws the label with
-// the tag's value); the label kept in the library, whose file is written when
+// result tag appended from the tag window of the window's own catalogue (the
+// canvas draws the label with the tag's value); the label kept in the
+// library, whose file is written in the user folder of the language when
 // its window closes; a cleared project, another solved slab, and the stored
 // label sent back with a double click.
 #include "app/gui/main_frame.h"
@@ -23,11 +24,10 @@
 #include <set>
 
 #include "app/canvas/gl/texture_label_font.h"
-#include "app/labels/gui/label_tag_browser.h"
 #include "app/labels/gui/label_tool_frame.h"
-#include "app/labels/report_label_tags.h"
 #include "app/layouts/layout_tables.h"
 #include "app/project/project_data.h"
+#include "app/reports/gui/report_tags_dialog.h"
 #include "app/reports/report_tag_factory.h"
 #include "app/settings.h"
 #include "widgets/params/wx/params_panel.h"
@@ -120,14 +120,11 @@ TEST(LabelToolEndToEnd, LabelWithAResultTagGoesThroughTheLibraryIntoAnotherProje
   const auto results = f.frame->Controller().CurrentResultManager();
   ASSERT_TRUE(results);
 
-  // The main window's tag catalogue of this run (the report editor builds
-  // it from the same results).
-  const auto simulator = f.project->GetValidatorGraph()->GetSimulatorValidator();
-  auto catalogue = std::make_shared<ReportTagFactory>(nullptr, nullptr);
-  catalogue->BuildCatalogue(simulator->GetParameterMap(), simulator->GetDescriptors(), nullptr, L"slab");
+  // The main window's tag catalogue, which took this run's results.
+  const std::shared_ptr<ReportTagFactory> catalogue = f.frame->ReportTags();
+  ASSERT_TRUE(catalogue);
   LabelToolFrame* tool = f.Tool();
   ASSERT_TRUE(tool);
-  tool->SetReportTagFactory(catalogue);
 
   f.Command(f.frame, layouts::kIdLabelTool);
   ASSERT_TRUE(tool->IsShown());
@@ -137,7 +134,6 @@ TEST(LabelToolEndToEnd, LabelWithAResultTagGoesThroughTheLibraryIntoAnotherProje
   ASSERT_TRUE(editor);
   ASSERT_EQ(editor->GetSelection().size(), 1u);
   const LabelPtr label = *editor->GetSelection().begin();
-  label->SetReportTagFactory(boost::make_shared<ReportLabelTags>(catalogue, label_fonts(f.Gl().Fonts()).at(0)));
 
   // "T = " typed into the label's text field.
   for (int i = 0; i < 5; ++i) pump_events();
@@ -152,9 +148,9 @@ TEST(LabelToolEndToEnd, LabelWithAResultTagGoesThroughTheLibraryIntoAnotherProje
 
   // A result tag from the browser.
   f.Command(tool, layouts::kIdInsertTag);
-  auto* browser = dynamic_cast<LabelTagBrowserFrame*>(wxWindow::FindWindowByLabel("Report Tags", tool));
+  auto* browser = dynamic_cast<RichTextReportTagsFrame*>(wxWindow::FindWindowByLabel("Report Tags", tool));
   ASSERT_TRUE(browser);
-  wxTreeCtrl* tree = browser->Tree();
+  wxTreeCtrl* tree = &browser->Tree();
   std::wstring value;
   const wxTreeItemId chosen = find_item(tree, tree->GetRootItem(), [&](const wxTreeItemId& item) {
     const std::wstring label = tree->GetItemText(item).ToStdWstring();
@@ -215,7 +211,7 @@ TEST(LabelToolEndToEnd, LabelWithAResultTagGoesThroughTheLibraryIntoAnotherProje
   ASSERT_EQ(model.FileNodes()[0]->children.size(), 1u);
   library->Close();
   pump_events();
-  const std::filesystem::path file = f.home.path() / "labels.bin";
+  const std::filesystem::path file = f.home.path() / "Data" / "en_US" / "labels.bin";
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(tool->GetLibraryWindow(), nullptr);
 

@@ -24,9 +24,13 @@
 #include <wx/statbmp.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/htmlwin.h>
+#include <type_traits>  // before the toolkit's weak reference, which needs it
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <iostream>
+
+#include <boost/make_shared.hpp>
 
 #include "app/gui/message_dlg.h"
 #include "app/gui/param_dialogs.h"
@@ -37,9 +41,12 @@
 #include "app/gui/report_editor_host.h"
 #include "app/settings.h"
 #include "app/main_window/equivalent_conductivity.h"
+#include "app/main_window/library_folders.h"
 #include "app/gui/simulator_event.h"
 #include "app/reports/gui/rich_text_report_frame.h"
 #include "app/labels/gui/label_tool_frame.h"
+#include "app/labels/report_label_tags.h"
+#include "app/canvas/gl/texture_label_font.h"
 #include "app/layouts/gui/tool_window_layouts.h"
 #include "app/file_history.h"
 #include "app/layouts/layout_tables.h"
@@ -245,7 +252,7 @@ void MainFrame::CreateToolWindows() {
   labelTool_ = new LabelToolFrame(this, args_.project, nullptr, [this] { canvas_.host->RefreshView(); }, args_.prompter);
   labelTool_->SetLabelManagerSource([this] { return Gl().Controller().editors.labels; });
   labelTool_->SetUnits(args_.units);
-  labelTool_->SetFolders(args_.programFolder + L"/Data", args_.userDataFolder);
+  ApplyLabelLibraryFolders();
   console_ = new PythonConsoleFrame(this, controller_->Scripts(), args_.prompter ? *args_.prompter : *prompter_);
   reportHost_ = std::make_unique<ReportEditorHost>(this, Gl(), args_.project, args_.settings, args_.units,
                                                    args_.programFolder,
@@ -260,9 +267,21 @@ void MainFrame::CreateToolWindows() {
        },
        [this] { reportHost_->RebuildCatalogue(); }});
   reportOpener_ = reportHost_.get();
-  // The label tool lists the report tags of the same catalogue.
+  // The label tool lists the report tags of the same catalogue, and the
+  // labels replace the tags of their texts from it, measured in the
+  // canvas's regular font of the time.
   labelTool_->SetReportTagFactory(reportHost_->Tags());
+  const wxWeakRef<GLCanvas> canvas(&Gl());
+  labelTags_ = boost::make_shared<ReportLabelTags>(
+      reportHost_->Tags(), following_label_font([canvas]() -> std::shared_ptr<ci::rendering::OGLText> {
+        if (!canvas || canvas->Fonts().empty()) return nullptr;
+        return canvas->Fonts().front();
+      }));
+  labelTagsSeen_ = boost::make_shared<WeakLabelTagSource>(labelTags_);
+  controller_->Editors().SetTagSource(labelTagsSeen_);
 }
+
+const std::shared_ptr<ReportTagFactory>& MainFrame::ReportTags() const { return reportHost_->Tags(); }
 
 wxWindow* MainFrame::LabelTool() const { return labelTool_; }
 wxWindow* MainFrame::ViewsWindow() const { return viewsFrame_; }
@@ -553,6 +572,17 @@ bool MainFrame::UndoThroughPanel(int page, bool redo) { return sidePanels_->Undo
 void MainFrame::ApplyPanelSettings() {
   sidePanels_->ApplySettings(*args_.settings, args_.programFolder, args_.userDataFolder, args_.units,
                              args_.project->GetImageLibrary());
+  ApplyLabelLibraryFolders();
+}
+
+// The label library follows the user folder of the settings at once: a
+// library window of the old folder is saved there and replaced; one the user
+// never opened is made over the new folder when it is opened.
+void MainFrame::ApplyLabelLibraryFolders() {
+  if (!labelTool_) return;
+  const LibraryFolders folders = library_folders(*args_.settings, args_.programFolder, args_.userDataFolder);
+  labelTool_->SetFolders(folders.data, folders.user);
+  if (labelTool_->GetLibraryWindow()) labelTool_->CreateLabelLibraryWindow();
 }
 
 void MainFrame::HighlightFlowHint(int button) {

@@ -44,6 +44,8 @@ class Settings;
 class SimulatorEvent;
 class ViewsFrameBase;
 class ReportEditorHost;
+class ReportTagFactory;
+class LabelTagSource;
 class LabelToolFrame;
 class PythonConsoleFrame;
 class ReportOpener;
@@ -83,6 +85,9 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   // The report editor the report commands open (not owned; null: none, the
   // commands open nothing).
   void SetReportOpener(ReportOpener* opener) { reportOpener_ = opener; }
+  // The report tag catalogue of the open project, which the report editor,
+  // the label tool's tag window, the labels and the canvas share.
+  const std::shared_ptr<ReportTagFactory>& ReportTags() const;
   wxHtmlHelpController* Help() const { return help_.get(); }
   // The canvas's cursors (the toolkit's empty cursor where a file is missing).
   const wxCursor& CanvasCursor(int index) const { return cursors_.at(index); }
@@ -282,6 +287,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   GLCanvas& Gl() const;
   // The current simulation's map; null without one.
   const ci::ParameterMap* CurrentSimulationMap() const;
+  void ApplyLabelLibraryFolders();
   // The windows FreezeWindows(2) covers, in order.
   std::vector<wxWindow*> ContentWindows() const;
 
@@ -300,6 +306,11 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   LabelToolFrame* labelTool_ = nullptr;
   PythonConsoleFrame* console_ = nullptr;
   std::unique_ptr<ReportEditorHost> reportHost_;
+  // The report's catalogue as the labels read it, and the weak view of it
+  // that the label editors hand their labels (the catalogue refers to the
+  // project, which holds the labels).
+  boost::shared_ptr<const LabelTagSource> labelTags_;
+  boost::shared_ptr<const LabelTagSource> labelTagsSeen_;
   int frozenDepth_ = 0;
   bool sliderReleased_ = true;
   ParameterPanelBinding panelBinding_;

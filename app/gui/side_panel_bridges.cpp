@@ -68,6 +68,7 @@ void SidePanelBridges::ApplySettings(const Settings& settings, const std::wstrin
        {ci::translate("User material library images"), userImages_}},
       2);
   materials.SetOneClickSend(material_one_click_send(settings) ? 1 : 0);
+  panels_.boundary->SetFolders(folders.data, folders.user, folders.fonts);
 }
 
 void SidePanelBridges::HandOver(const CanvasEditors& editors) {

@@ -73,9 +73,10 @@ class SidePanelBridges {
   SidePanelBridges(const SidePanelBridges&) = delete;
   SidePanelBridges& operator=(const SidePanelBridges&) = delete;
 
-  // The settings reach the panels: units, library folders, a new library
-  // window over the project's, the built-in and the user's material images
-  // (the user's current), and the one-click choice.
+  // The settings reach the panels: units, library folders (materials and
+  // boundaries), a new library window over the project's, the built-in and
+  // the user's material images (the user's current), and the one-click
+  // choice.
   void ApplySettings(const Settings& settings, const std::wstring& programFolder, const std::wstring& userDataFolder,
                      std::shared_ptr<const ci::UnitsManager> units,
                      const boost::shared_ptr<ci::image::ImageLibraryOGL>& projectImages);

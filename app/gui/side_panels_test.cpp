@@ -21,6 +21,7 @@
 #include "app/drawing/wx/graph_bridges.h"
 #include "app/drawing/wx/materials_bridge.h"
 #include "app/drawing/boundary_references.h"
+#include "app/labels/gui/label_tool_frame.h"
 #include "widgets/boundary/wx/boundary_panel.h"
 #include "widgets/testing/scripted_prompter.h"
 #include "app/gui/testing/shown_main_frame.h"
@@ -267,6 +268,43 @@ TEST(SidePanels, SettingsRemakeTheLibraryWindow) {
   EXPECT_NE(panel->GetLibraryWindow(), nullptr);
   EXPECT_TRUE(std::filesystem::exists(home.path() / "Data" / "en_US" / "customMaterials.bin"));
   EXPECT_EQ(panel->Binder().GetUnitsManager()->GetSystem(), L"US");
+}
+
+// The settings move every library at once: a new language takes the
+// language's user folder, then a folder of the user's own is used as it is.
+// The label library window the user opened is made again over the new
+// "labels.bin"; the old windows write their files where they came from.
+TEST(SidePanels, EveryLibraryFollowsNewFolders) {
+  Ombrelquasite::testing::TempFolder home;
+  testing::ShownMainFrame w(nullptr, OMBREL_BINARY_DIR, home.path().wstring());
+  w.frame->Controller().SetShowMessages(false);
+  auto* tool = dynamic_cast<LabelToolFrame*>(w.frame->LabelTool());
+  ASSERT_NE(tool, nullptr);
+  const auto labelFile = [tool] {
+    auto* library = tool->GetLibraryWindow();
+    return library ? std::filesystem::path(library->GetPanel()->GetModel().Files().at(0).path) : std::filesystem::path();
+  };
+  const auto& boundaries = w.frame->BoundaryPanel()->Model();
+  menu(tool, layouts::kIdOpenLabelLibrary);
+  tool->GetLibraryWindow()->Hide();
+  EXPECT_EQ(labelFile(), home.path() / "Data" / "en_US" / "labels.bin");
+  EXPECT_EQ(std::filesystem::path(boundaries.UserFolder()), home.path() / "Data" / "en_US");
+
+  Settings edited;
+  ci::set_parameter("language", *edited.Group("localization"), std::string("it_IT"));
+  w.frame->Controller().AcceptSettings(edited.parameters);
+  EXPECT_EQ(labelFile(), home.path() / "Data" / "it_IT" / "labels.bin");
+  EXPECT_EQ(std::filesystem::path(boundaries.UserFolder()), home.path() / "Data" / "it_IT");
+  EXPECT_TRUE(std::filesystem::exists(home.path() / "Data" / "en_US" / "customMaterials.bin"));
+
+  const std::filesystem::path own = home.path() / "libraries of mine";
+  ci::set_parameter("use_user_data_default_folder", *edited.Group("gui"), false);
+  ci::set_parameter("user_data_default_folder", *edited.Group("gui"), own.wstring());
+  w.frame->Controller().AcceptSettings(edited.parameters);
+  EXPECT_EQ(labelFile(), own / "labels.bin");
+  EXPECT_EQ(std::filesystem::path(boundaries.UserFolder()), own);
+  EXPECT_TRUE(std::filesystem::exists(home.path() / "Data" / "it_IT" / "customMaterials.bin"));
+  EXPECT_TRUE(std::filesystem::exists(home.path() / "Data" / "it_IT" / "labels.bin"));
 }
 
 // The boundary page as a user works it: three boundaries added after the

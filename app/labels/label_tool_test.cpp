@@ -194,6 +194,24 @@ TEST(LabelToolLayers, ListAndVisibility) {
   EXPECT_TRUE(only_layer_flags(-1).empty());
 }
 
+// A tool made without a repaint function still handles layer choices and
+// panel edits.
+TEST(LabelToolLayers, NoRepaintFunction) {
+  Tool t;
+  LabelToolController bare(t.view, t.prompter, {});
+  bare.SetLabelManager(t.editor);
+  const LabelPtr world = t.Add("label 0", kWorldLabelKind, L"Wall", 1);
+  bare.RefreshLayerList();
+  t.view.layerSelection = {false, true};
+  EXPECT_NO_THROW(bare.OnLayerListSelected());
+  EXPECT_EQ(t.editor->GetVisibleLayers(), (std::vector<bool>{false, true}));
+  t.editor->Select({world});
+  bare.UpdateParametersPanel();
+  (*ci::find_parameter_map("label", t.view.shown))["text"] = std::wstring(L"Roof");
+  EXPECT_NO_THROW(bare.OnParameterChanged());
+  EXPECT_EQ(text_of(world), L"Roof");
+}
+
 // Creating before a simulation says so; each kind creates its label and
 // shows it selected in the panel.
 TEST(LabelToolCommands, CreateNeedsASimulation) {

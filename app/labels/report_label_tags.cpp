@@ -35,6 +35,21 @@ bool ReportLabelTags::GetTagDrawSize(const std::wstring& name, int& width, int& 
   return factory_ && factory_->GetTagDrawSize(name, measurer, width, height);
 }
 
+bool WeakLabelTagSource::FindTextTag(const std::wstring& name, std::wstring& textOrDash) const {
+  const auto source = source_.lock();
+  return source && source->FindTextTag(name, textOrDash);
+}
+
+bool WeakLabelTagSource::GetTagText(const std::wstring& name, std::wstring& text) const {
+  const auto source = source_.lock();
+  return source && source->GetTagText(name, text);
+}
+
+bool WeakLabelTagSource::GetTagDrawSize(const std::wstring& name, int& width, int& height) const {
+  const auto source = source_.lock();
+  return source && source->GetTagDrawSize(name, width, height);
+}
+
 int draw_label_tag_images(const LabelDrawList& list, ReportTagFactory& factory,
                           const std::function<ReportGLPainter*(int font)>& painterFor) {
   int drawn = 0;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include <boost/weak_ptr.hpp>
+
 #include "app/labels/label_services.h"
 #include "app/reports/report_gl_painter.h"
 #include "app/reports/report_tag_factory.h"
@@ -26,6 +28,22 @@ class ReportLabelTags : public LabelTagSource {
  private:
   std::shared_ptr<ReportTagFactory> factory_;
   LabelFontPtr font_;
+};
+
+// A tag source reached through a weak reference, answering nothing once the
+// source is gone. Labels live in the project while the report catalogue
+// behind the window's source refers back to the project: labels hold this
+// one, and only the window holds the source itself.
+class WeakLabelTagSource : public LabelTagSource {
+ public:
+  explicit WeakLabelTagSource(boost::weak_ptr<const LabelTagSource> source) : source_(std::move(source)) {}
+
+  bool FindTextTag(const std::wstring& name, std::wstring& textOrDash) const override;
+  bool GetTagText(const std::wstring& name, std::wstring& text) const override;
+  bool GetTagDrawSize(const std::wstring& name, int& width, int& height) const override;
+
+ private:
+  boost::weak_ptr<const LabelTagSource> source_;
 };
 
 // Draws the tag pictures (kTagImage) of a draw list in order, each with the

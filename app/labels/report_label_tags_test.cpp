@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
 #include "app/labels/testing/label_fakes.h"
 #include "app/reports/testing/recording_gl_painter.h"
 
@@ -42,6 +44,27 @@ TEST(ReportLabelTags, TextsAndDrawSizes) {
   ASSERT_TRUE(tags.GetTagDrawSize(L"p?width=5000", w, h));
   EXPECT_EQ(w, 2048);
   EXPECT_EQ(h, 350);
+}
+
+// Through a weak reference the tags answer as the source does while it
+// lives, and nothing after (a label then shows its text as typed).
+TEST(ReportLabelTags, WeakSourceAnswersWhileTheSourceLives) {
+  auto source = boost::make_shared<ReportLabelTags>(catalogue(), label_fakes::fixed_fonts()[0]);
+  const WeakLabelTagSource weak(source);
+  std::wstring text;
+  int w = 0, h = 0;
+  EXPECT_TRUE(weak.FindTextTag(L"t", text));
+  EXPECT_EQ(text, L"21.5");
+  EXPECT_TRUE(weak.GetTagText(L"project_name", text));
+  EXPECT_EQ(text, L"wall");
+  EXPECT_TRUE(weak.GetTagDrawSize(L"t", w, h));
+  EXPECT_EQ(w, 4 * 7);
+  source.reset();
+  text.clear();
+  EXPECT_FALSE(weak.FindTextTag(L"t", text));
+  EXPECT_FALSE(weak.GetTagText(L"project_name", text));
+  EXPECT_FALSE(weak.GetTagDrawSize(L"t", w, h));
+  EXPECT_TRUE(text.empty());
 }
 
 TEST(ReportLabelTags, TagPicturesOfADrawListAreDrawnWithTheirFontsPainter) {

@@ -657,11 +657,18 @@ void MainWindowController::InvalidateAllLabels() {
 }
 
 void MainWindowController::AttachLabelContexts() {
-  const auto labels = editors_.Labels(current_);
-  if (!labels) return;
   const auto units = units_;
   const boost::shared_ptr<const ci::UnitsManager> shared(units.get(), [units](const ci::UnitsManager*) {});
-  for (const auto& [name, label] : labels->GetLabels()) label->SetUnitsManager(shared);
+  const auto tags = editors_.TagSource().lock();
+  for (const auto& branches : editors_.LabelsTable())
+    for (const auto& cases : branches)
+      for (const auto& editor : cases) {
+        if (!editor) continue;
+        for (const auto& [name, label] : editor->GetLabels()) {
+          label->SetUnitsManager(shared);
+          label->SetReportTagFactory(tags);
+        }
+      }
 }
 
 void MainWindowController::OnBoxDimensionChanged() {

@@ -198,7 +198,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Every label of every boundary case made to render again (units or
   // language changed); nothing is validated here.
   void InvalidateAllLabels();
-  // The current case's labels get the window's units (after a load).
+  // The labels of every case get the window's units and the report's tag
+  // source (after a load).
   void AttachLabelContexts();
   // A measuring box was moved: the frame's Uf is computed again into the
   // simulator's results, which the results panel shows.

@@ -95,8 +95,10 @@ class ProjectEditorSet {
   ProjectEditorSet(const ProjectEditorSet&) = delete;
   ProjectEditorSet& operator=(const ProjectEditorSet&) = delete;
 
-  // The report's tag source the label editors read.
+  // The report's tag source the label editors read. A new source reaches
+  // the label editors the next Create makes.
   const boost::weak_ptr<const LabelTagSource>& TagSource() const { return tags_; }
+  void SetTagSource(boost::weak_ptr<const LabelTagSource> tags) { tags_ = std::move(tags); }
 
   // Rebuilds the tables; with `startEmpty` no editor is kept.
   void Create(bool startEmpty);

@@ -53,6 +53,7 @@ class BoundaryPanelModel {
 
   // ---- set by the main window and the bridge ----
   void SetFolders(const std::wstring& data, const std::wstring& user, const std::wstring& fonts);
+  const std::wstring& UserFolder() const { return m_userFolder; }
   void SetUnits(std::shared_ptr<const ci::UnitsManager> units);
   void SetClimaticData(const std::vector<ci::heat_conduction_2d::ClimaticCountry>& data);
   void SetLayoutChangedFunction(Callback f) { m_layoutChanged = std::move(f); }

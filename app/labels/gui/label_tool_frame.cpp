@@ -1,17 +1,20 @@
 #include "app/labels/gui/label_tool_frame.h"
 
+#include <type_traits>  // before the toolkit's weak reference, which needs it
+
 #include <wx/icon.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/scrolwin.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include <boost/make_shared.hpp>
 
-#include "app/labels/gui/label_tag_browser.h"
 #include "app/labels/label_descriptors.h"
 #include "app/labels/label_library.h"
 #include "app/layouts/layout_tables.h"
+#include "app/reports/gui/report_tags_dialog.h"
 #include "engine/core/translate.h"
 #include "engine/core/units.h"
 #include "widgets/params/wx/params_panel.h"
@@ -26,6 +29,24 @@ using VexalmorinthapelWidgets::ui_text;
 namespace {
 
 const std::vector<int> kPlaceholderTools{1044, 1050, 1053, 1055};
+
+// The report editor's tag window, listing the tags that draw and those that
+// lead to them, owned by the label tool: destroying the handle destroys the
+// window (when the toolkit has not already).
+class TagWindowHandle : public LabelTagBrowser {
+ public:
+  explicit TagWindowHandle(RichTextReportTagsFrame* frame) : frame_(frame) {}
+  ~TagWindowHandle() override {
+    if (frame_) frame_->Destroy();
+  }
+  bool IsShown() const override { return frame_ && frame_->IsShown(); }
+  void Show() override {
+    if (frame_) frame_->Show();
+  }
+
+ private:
+  wxWeakRef<RichTextReportTagsFrame> frame_;
+};
 
 }  // namespace
 
@@ -93,7 +114,9 @@ void LabelToolFrame::CreateLabelLibraryWindow() { library_.Create(LibraryContent
 
 std::unique_ptr<LabelTagBrowser> LabelToolFrame::OpenCatalogueBrowser(
     std::function<void(const std::wstring&)> chosen) {
-  return open_label_tag_browser(this, tags_, std::move(chosen));
+  auto* frame = new RichTextReportTagsFrame(this, tags_, true);
+  frame->SetChoiceFunction(std::move(chosen));
+  return std::make_unique<TagWindowHandle>(frame);
 }
 
 void LabelToolFrame::OnPanelLayoutChanged() {

@@ -14,10 +14,10 @@
 
 #include <filesystem>
 
-#include "app/labels/gui/label_tag_browser.h"
 #include "app/labels/label_descriptors.h"
 #include "app/labels/label_kinds.h"
 #include "app/labels/testing/label_fakes.h"
+#include "app/reports/gui/report_tags_dialog.h"
 #include "app/reports/report_tag_factory.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/text_codec.h"
@@ -193,10 +193,10 @@ TEST_F(LabelToolWindow, TagsFromTheBrowser) {
   EXPECT_TRUE(InsertTagEnabled());
 
   Tool(1054);
-  auto* browser = dynamic_cast<LabelTagBrowserFrame*>(wxWindow::FindWindowByLabel("Report Tags", tool_));
+  auto* browser = dynamic_cast<RichTextReportTagsFrame*>(wxWindow::FindWindowByLabel("Report Tags", tool_));
   ASSERT_NE(browser, nullptr);
   EXPECT_TRUE(browser->IsShown());
-  wxTreeCtrl* tree = browser->Tree();
+  wxTreeCtrl* tree = &browser->Tree();
   EXPECT_EQ(tree->GetItemText(tree->GetRootItem()), "tags");
   auto item = [tree](const wxString& text) {
     wxTreeItemIdValue cookie;
@@ -218,7 +218,7 @@ TEST_F(LabelToolWindow, TagsFromTheBrowser) {
   EXPECT_FALSE(browser->IsShown());
   Tool(1054);
   wxTheApp->ProcessIdle();
-  auto* next = dynamic_cast<LabelTagBrowserFrame*>(wxWindow::FindWindowByLabel("Report Tags", tool_));
+  auto* next = dynamic_cast<RichTextReportTagsFrame*>(wxWindow::FindWindowByLabel("Report Tags", tool_));
   ASSERT_NE(next, nullptr);
   EXPECT_TRUE(next->IsShown());
 }

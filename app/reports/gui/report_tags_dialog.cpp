@@ -3,6 +3,7 @@
 #include <wx/sizer.h>
 
 #include "app/reports/report_tag_factory.h"
+#include "widgets/wx/hide_on_close.h"
 #include "widgets/wx/ui_text.h"
 
 namespace Ombrelquasite {
@@ -64,7 +65,8 @@ void RichTextReportTagsWidget<W>::OnTagSelected(wxTreeEvent& event) {
   const wxTreeItemId item = event.GetItem();
   if (!item.IsOk() || item == m_tree->GetRootItem()) return;
   const auto* data = dynamic_cast<StringTreeItemData*>(m_tree->GetItemData(item));
-  choose_report_tag(data ? data->Tag().get() : nullptr, m_drawableOnly, m_chosen);
+  if (choose_report_tag(data ? data->Tag().get() : nullptr, m_drawableOnly, m_chosen) && m_onChosen)
+    m_onChosen(m_chosen);
 }
 
 template class RichTextReportTagsWidget<wxDialog>;
@@ -92,9 +94,6 @@ RichTextReportTagsFrame::~RichTextReportTagsFrame() {
   Unbind(wxEVT_CLOSE_WINDOW, &RichTextReportTagsFrame::OnCloseWindow, this);
 }
 
-void RichTextReportTagsFrame::OnCloseWindow(wxCloseEvent&) {
-  Show(false);
-  if (GetParent()) GetParent()->Raise();
-}
+void RichTextReportTagsFrame::OnCloseWindow(wxCloseEvent& event) { VexalmorinthapelWidgets::hide_on_close(this, event); }
 
 }  // namespace Ombrelquasite

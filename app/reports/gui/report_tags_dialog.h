@@ -1,13 +1,15 @@
 // The tag browser: the catalogue as a tree of "Name (path)" items, from
 // which the user picks a tag instead of typing its text. As a dialog it is
 // the report editor's Tag... command and ends at the first choice; as a
-// tool window it stays beside the label tool, which reads each choice.
+// tool window it stays beside the label tool, which takes each choice
+// through the choice function.
 #pragma once
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/treectrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,9 @@ class RichTextReportTagsWidget : public W {
 
   // The text of the tag chosen last; empty until one is.
   const std::wstring& ChosenTag() const { return m_chosen; }
+  // Called with the text of every tag the user chooses (items that lead to
+  // tags, and the root, choose nothing).
+  void SetChoiceFunction(std::function<void(const std::wstring&)> chosen) { m_onChosen = std::move(chosen); }
   wxTreeCtrl& Tree() { return *m_tree; }
 
  protected:
@@ -46,6 +51,7 @@ class RichTextReportTagsWidget : public W {
   void AddTagItems(const wxTreeItemId& parent, const std::vector<ReportTagItem>& items);
 
   std::wstring m_chosen;
+  std::function<void(const std::wstring&)> m_onChosen;
   bool m_drawableOnly;
   wxTreeCtrl* m_tree;
 };
@@ -59,7 +65,7 @@ class RichTextReportTagsDlg : public RichTextReportTagsWidget<wxDialog> {
   void OnTagSelected(wxTreeEvent& event) override;
 };
 
-// The tool window: closing hides it and raises its parent.
+// The tool window: the user's close hides it and raises its parent.
 class RichTextReportTagsFrame : public RichTextReportTagsWidget<wxFrame> {
  public:
   RichTextReportTagsFrame(wxWindow* parent, const std::shared_ptr<ReportTagFactory>& tags, bool drawableOnly);
