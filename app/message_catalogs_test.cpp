@@ -104,20 +104,41 @@ TEST_F(MessageCatalogs, WorkersTranslateWhileOthersDo) {
   EXPECT_EQ(wrong, 0);
 }
 
+struct ItalianText {
+  const char* english;
+  const wchar_t* italian;
+};
+
 TEST_F(MessageCatalogs, ItalianCoversTheClimateDialogs) {
   // The group dialog's warning is looked up with its corrected spelling;
   // titles, texts kept by the logic and a line-broken explanation follow.
   Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
-  const struct {
-    const char* english;
-    const wchar_t* italian;
-  } texts[] = {
+  const ItalianText texts[] = {
       {"WARNING: creating groups will set grouping mode to \"group\"",
        L"ATTENZIONE: la creazione di gruppi imposterà la modalità di raggruppamento a \"group\""},
       {"Climatic Zone", L"Zona climatica"},
       {"\u0394T factor:", L"Fattore \u0394T:"},
       {"Ground", L"Terreno"},
       {"Air temperature 23\u00B0C, relative humidity 80%", L"Temperatura dell'aria 23\u00B0C, umidit\u00E0 relativa 80%"},
+  };
+  for (const auto& t : texts) EXPECT_EQ(ci::translate(t.english), t.italian) << t.english;
+}
+
+TEST_F(MessageCatalogs, ItalianCoversTextsHeldOutsideTheLookupCalls) {
+  // Menu entries and buttons made by the layouts' helpers, tool tables, and
+  // the label tool and its library.
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  const ItalianText texts[] = {
+      {"Zoom Rectangle", L"Zoom rettangolo"},
+      {"Undo", L"Annulla"},
+      {"Add view", L"Aggiungi una vista"},
+      {"Set selection threshold small", L"Imposta una soglia di selezione piccola"},
+      {"Attic - airy", L"Sottotetto - ventilato"},
+      {"Label library", L"Libreria delle etichette"},
+      {"User Labels", L"Etichette dell'utente"},
+      {"Report Tags", L"Tag della relazione"},
+      {"Unable to create label; you must perform a simulation first.",
+       L"Impossibile creare l'etichetta; occorre prima eseguire una simulazione."},
   };
   for (const auto& t : texts) EXPECT_EQ(ci::translate(t.english), t.italian) << t.english;
 }
