@@ -23,6 +23,8 @@
 #include "app/canvas/gl/gl_canvas.h"
 // The GL canvas (with epoxy) before anything else that may include GL.
 
+#include <wx/bmpbuttn.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 
@@ -133,13 +135,25 @@ class WindowSolvedSection {
     Click(P(0, 0.3));
     const auto boundary = Controller().CurrentBoundaryEditor();
     if (!boundary) throw std::runtime_error("no boundary editor");
+    std::string found;
+    bool unassigned = false;
     for (const auto* arch : boundary->graph->arches)
-      if (arch->boundaryID < 0 && IsOutlineArch(*arch)) throw std::runtime_error("an outline arch has no condition");
+      if (IsOutlineArch(*arch)) {
+        found += " " + std::to_string(arch->boundaryID);
+        unassigned = unassigned || arch->boundaryID < 0;
+      }
+    if (unassigned || found.empty())
+      throw std::runtime_error("an outline arch has no condition (ids" + found + "; tool " +
+                               std::to_string(boundary->tool) + ", boundary " +
+                               std::to_string(boundary->currentBoundary) + ")");
   }
 
-  // "Simulation": the page solves the section.
+  // "Simulation": the page solves the section; the "Visualization:"
+  // choice's first entry shows the temperatures.
   void Solve() {
-    Page(4, kModeTemperature);
+    Page(4, -1);
+    VexalmorinthapelWidgets::testing::Choose(frame->VisualizationChoice(), 0);
+    if (canvas->GetMode() != kModeTemperature) throw std::runtime_error("the temperatures are not shown");
     results = Controller().CurrentResultManager();
     if (!results || results->GetSimulationIndex() < 0) throw std::runtime_error("the section was not solved");
     for (int i = 0; i < 3; ++i) Paint();
@@ -148,12 +162,12 @@ class WindowSolvedSection {
   // ---- Driving the window.
 
   // Turns to a notebook page as a tab click does and waits for its stage;
-  // the canvas must then be in `mode`.
+  // the canvas must then be in `mode` (-1: any result view).
   void Page(int page, int mode) {
     frame->SelectPage(page, true);
     Controller().WaitForTasks();
     for (int i = 0; i < 3; ++i) VexalmorinthapelWidgets::testing::pump_events();
-    if (canvas->GetMode() != mode)
+    if (mode < 0 ? canvas->GetMode() < kModeTemperature : canvas->GetMode() != mode)
       throw std::runtime_error("page " + std::to_string(page) + " left the canvas in mode " +
                                std::to_string(canvas->GetMode()));
     PlaceCamera();
