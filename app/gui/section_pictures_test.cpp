@@ -269,6 +269,117 @@ TEST(SectionPictures, TemperatureColoursFollowTheField) {
   EXPECT_GE(vertices, 5);
 }
 
+// A dotted isotherm (stipple 0xAAAA, factor 2) is black in runs of two
+// pixels with gaps of two, counted along the line's major axis over its
+// longest straight-running stretch. The view is zoomed in on the line so
+// that its segments span many pixels (segments shorter than a pixel give a
+// pixel two fragments or none, and the pattern is not seen on screen).
+TEST(SectionPictures, DottedIsothermInRunsOfTwoPixels) {
+  Section s;
+  const auto [tMin, tMax] = s.TemperatureRange();
+  ci::ParameterMap& isotherms = group(s.ResultSettings(), "isotherms");
+  group(isotherms, "sequence")["active"] = false;
+  group(isotherms, "custom")["line"] = ci::ParameterMap{{"active", true},
+                                                       {"temperature", (tMin + tMax) / 2},
+                                                       {"labels", false},
+                                                       {"color", rgba(0, 0, 0, 1)},
+                                                       {"width", 1.0},
+                                                       {"style", std::string("dot")}};
+  group(isotherms, "general")["quality"] = std::string("low");
+  s.Rebuild();
+  s.Picture(5);
+  const auto& record = s.w.results->UpdateIsothermsRendering(false);
+  ASSERT_FALSE(record.points.empty());
+  ASSERT_FALSE(record.points[0].empty());
+  // The line's point farthest right: where it turns, running vertically.
+  P apex(-1, 0);
+  for (const auto& polyline : record.points[0])
+    for (const auto& q : polyline)
+      if (q.x > apex.x) apex = P(q.x, q.y);
+  const wxSize size = s.Canvas().GetClientSize();
+  const double zoom = 8 * (s.Canvas().Camera().WorldToScreen(1, 0).x - s.Canvas().Camera().WorldToScreen(0, 0).x);
+  s.Canvas().Camera().SetTargetView(CameraView(apex.x, apex.y, 0, zoom / size.x, 0, 0, 0, 0, false));
+  s.w.Paint();
+  wxImage image;
+  ASSERT_TRUE(s.Canvas().RenderToImage(image, size.x, size.y));
+  keep(image, "dotted_isotherm");
+  ASSERT_EQ(record.points.size(), 1u);
+  ASSERT_EQ(record.styles.at(0), 1);
+
+  // The longest run of segments sharing a major axis, in screen pixels.
+  struct Stretch {
+    std::vector<std::array<double, 2>> points;
+    bool xMajor = true;
+    double Length() const {
+      const auto& a = points.front();
+      const auto& b = points.back();
+      return xMajor ? std::abs(b[0] - a[0]) : std::abs(b[1] - a[1]);
+    }
+  } best;
+  for (const auto& polyline : record.points.at(0)) {
+    Stretch current;
+    for (std::size_t i = 0; i + 1 < polyline.size(); ++i) {
+      const auto a = s.Canvas().Camera().WorldToScreen(polyline[i].x, polyline[i].y);
+      const auto b = s.Canvas().Camera().WorldToScreen(polyline[i + 1].x, polyline[i + 1].y);
+      const bool xMajor = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+      // A segment within a degree or so of the diagonal may go either way.
+      const bool clear = std::abs(std::abs(b.x - a.x) - std::abs(b.y - a.y)) > 0.05 * std::hypot(b.x - a.x, b.y - a.y);
+      if (current.points.empty() || current.xMajor != xMajor || !clear) {
+        if (!current.points.empty() && current.Length() > (best.points.empty() ? 0 : best.Length())) best = current;
+        current = Stretch{{{a.x, a.y}}, xMajor};
+        if (!clear) {
+          current.points.clear();
+          continue;
+        }
+      }
+      current.points.push_back({b.x, b.y});
+    }
+    if (!current.points.empty() && current.Length() > (best.points.empty() ? 0 : best.Length())) best = current;
+  }
+  ASSERT_FALSE(best.points.empty());
+  ASSERT_GT(best.Length(), 24) << "a stretch long enough to count runs on";
+
+  // Lit or not, pixel by pixel along the major axis.
+  std::vector<bool> lit;
+  const int major = best.xMajor ? 0 : 1, minor = 1 - major;
+  for (std::size_t i = 0; i + 1 < best.points.size(); ++i) {
+    const auto& a = best.points[i];
+    const auto& b = best.points[i + 1];
+    const int from = int(std::ceil(std::min(a[major], b[major]) - 0.5)), to = int(std::floor(std::max(a[major], b[major]) - 0.5));
+    std::vector<bool> piece;
+    for (int m = from; m <= to; ++m) {
+      const double t = (m + 0.5 - a[major]) / (b[major] - a[major]);
+      const double other = a[minor] + t * (b[minor] - a[minor]);
+      bool black = false;
+      for (int d = -1; d <= 1; ++d) {
+        const int o = int(std::floor(other)) + d;
+        black |= near(best.xMajor ? Section::At(image, m, o) : Section::At(image, o, m), {0, 0, 0}, 40);
+      }
+      piece.push_back(black);
+    }
+    if (b[major] < a[major]) std::reverse(piece.begin(), piece.end());
+    lit.insert(lit.end(), piece.begin(), piece.end());
+  }
+  std::vector<int> runs;
+  for (std::size_t i = 0; i < lit.size(); ++i) {
+    if (i == 0 || lit[i] != lit[i - 1]) runs.push_back(0);
+    ++runs.back();
+  }
+  ASSERT_GE(runs.size(), 8u) << "dots along " << lit.size() << " pixels";
+  // The first and last runs may be cut by the stretch's ends; where two
+  // short segments meet the rasteriser may give a row one pixel more or
+  // less, so a few runs of 1 or 3 are allowed, never a long one.
+  int twos = 0, longest = 0;
+  std::string all;
+  for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
+    twos += runs[i] == 2;
+    longest = std::max(longest, runs[i]);
+    all += std::to_string(runs[i]) + " ";
+  }
+  EXPECT_GE(twos, 0.7 * double(runs.size() - 2)) << all;
+  EXPECT_LE(longest, 3) << all;
+}
+
 // Condensation on the cold inner surface: a line 4 px wide in the dew
 // colour across the surface in the plan view; in 3-D a wall as high as the
 // ring's extrusion (the material of the region the wet stretch lies on),
