@@ -66,6 +66,9 @@ class BoundaryPanelModel {
 
   // Loads a boundary condition; n other than -1 selects that list item.
   void SetBoundary(const ci::ParameterMap& boundary, int n);
+  // The list item the user chose (-1 or outside the list: none), kept for
+  // every later showing of the list.
+  void SelectListItem(int n) { m_listSelection = n >= 0 && n < static_cast<int>(m_listItems.size()) ? n : -1; }
   // The list's names; `selection` is selected when inside the list and
   // stored as the copy's "id" whatever its value.
   void FillBoundaryList(const std::vector<std::wstring>& names, int selection);

@@ -315,7 +315,10 @@ void VexalBoundaryPanel::SelectBoundary(int n) {
   selected.SetEventObject(m_boundaryList);
   selected.SetInt(n);
   GetEventHandler()->AddPendingEvent(selected);
-  if (n >= 0 && n < static_cast<int>(m_boundaryList->GetCount())) m_boundaryList->SetSelection(n);
+  if (n >= 0 && n < static_cast<int>(m_boundaryList->GetCount())) {
+    m_boundaryList->SetSelection(n);
+    m_model.SelectListItem(n);
+  }
 }
 
 void VexalBoundaryPanel::SetSimpleLayout() {
@@ -376,6 +379,14 @@ void VexalBoundaryPanel::OnAssignToLineStrip(wxCommandEvent& event) {
 
 void VexalBoundaryPanel::OnGetBoundaryCondition(wxCommandEvent& event) {
   ActivateTool(BoundaryTool::GetBoundaryCondition);
+  event.Skip();
+}
+
+void VexalBoundaryPanel::OnBoundaryListSelected(wxCommandEvent& event) {
+  // The model keeps the user's choice: the next showing of the panel (the
+  // boundary the choice loads among them) selects it again instead of the
+  // item selected before.
+  m_model.SelectListItem(m_boundaryList->GetSelection());
   event.Skip();
 }
 

@@ -622,6 +622,30 @@ TEST_F(BoundaryPanelTest, SelectBoundaryQueuesTheListEvent) {
   EXPECT_EQ(selected, std::vector<int>{2});
 }
 
+// A choice in the list, clicked or made by SelectBoundary, stays selected
+// when a boundary is loaded afterwards without naming an item (as the
+// bridge loads the chosen boundary).
+TEST_F(BoundaryPanelTest, ChosenListItemSurvivesTheNextShowing) {
+  wxListBox* list = panel_->m_boundaryList;
+  for (bool clicked : {true, false}) {
+    panel_->FillBoundaryList({L"a", L"b", L"c"}, -1);
+    const int chosen = clicked ? 2 : 1;
+    if (clicked) {
+      list->SetSelection(chosen);
+      wxCommandEvent e(wxEVT_LISTBOX, list->GetId());
+      e.SetEventObject(list);
+      e.SetInt(chosen);
+      list->ProcessWindowEvent(e);
+    } else {
+      panel_->SelectBoundary(chosen);
+      wxTheApp->ProcessPendingEvents();
+    }
+    panel_->SetBoundary(air_boundary(chosen), -1);
+    EXPECT_EQ(list->GetSelection(), chosen) << (clicked ? "clicked" : "SelectBoundary");
+    EXPECT_EQ(panel_->GetSelectedBoundary(), chosen);
+  }
+}
+
 // ---- simple layout and units ---------------------------------------------------------------
 
 TEST_F(BoundaryPanelTest, SimpleLayoutKeepsNameAndColour) {
