@@ -68,6 +68,9 @@ class BoundaryPanelModel {
   // The list's names; `selection` is selected when inside the list and
   // stored as the copy's "id" whatever its value.
   void FillBoundaryList(const std::vector<std::wstring>& names, int selection);
+  // The item the user picked in the list (-1 or outside it: none), so that
+  // showing the model again keeps the pick.
+  void SelectListItem(int n) { m_listSelection = n >= 0 && n < static_cast<int>(m_listItems.size()) ? n : -1; }
 
   // ---- what the panel shows ----
   const ci::ParameterMap& Boundary() const { return m_boundary; }

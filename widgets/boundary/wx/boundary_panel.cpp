@@ -379,6 +379,13 @@ void VexalBoundaryPanel::OnGetBoundaryCondition(wxCommandEvent& event) {
   event.Skip();
 }
 
+void VexalBoundaryPanel::OnBoundaryListSelected(wxCommandEvent& event) {
+  // The model keeps the pick: the boundary the bridge then shows would
+  // otherwise bring back the old selection and the tools would find none.
+  m_model.SelectListItem(m_boundaryList->GetSelection());
+  event.Skip();
+}
+
 void VexalBoundaryPanel::OnBoundaryListLeftUp(wxMouseEvent& event) {
   // Mouse events do not travel up by themselves: this one reaches the
   // handlers bound on the panel too.

@@ -87,6 +87,7 @@ class VexalBoundaryPanel : public VexalBoundaryPanelBase {
   void OnAssignToLineStrip(wxCommandEvent& event) override;
   void OnGetBoundaryCondition(wxCommandEvent& event) override;
   void OnBoundaryListLeftUp(wxMouseEvent& event) override;
+  void OnBoundaryListSelected(wxCommandEvent& event) override;
   void OnTypeChoice(wxCommandEvent& event) override;
   void OnNameKillFocus(wxFocusEvent& event) override;
   void OnNameEnter(wxCommandEvent& event) override;

@@ -242,6 +242,23 @@ TEST_F(BoundaryPanelTest, UnhandledEventsReachThePanel) {
   EXPECT_EQ(seen, expected);
 }
 
+// A boundary picked in the list stays picked when the boundary is shown
+// afterwards (as the bridge does on every pick); the old selection used to
+// come back, and the assignment tools then found no boundary selected.
+TEST_F(BoundaryPanelTest, APickInTheListSurvivesShowingTheBoundary) {
+  panel_->FillBoundaryList({L"x", L"y", L"z"}, 0);
+  for (int picked : {2, 1}) {
+    panel_->m_boundaryList->SetSelection(picked);
+    wxCommandEvent listed(wxEVT_LISTBOX, panel_->m_boundaryList->GetId());
+    listed.SetEventObject(panel_->m_boundaryList);
+    listed.SetInt(picked);
+    panel_->m_boundaryList->ProcessWindowEvent(listed);
+    panel_->SetBoundary(air_boundary(picked), -1);
+    EXPECT_EQ(panel_->GetSelectedBoundary(), picked);
+    EXPECT_EQ(panel_->Model().ListSelection(), picked);
+  }
+}
+
 // The page layout alone: every control at the cell the row table gives it,
 // and 30 handlers.
 TEST(BoundaryPropertiesLayout, ControlsSitAtTheirCells) {
