@@ -169,6 +169,9 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   // The "Simulation" page's gradient slider, value text and buttons.
   wxSlider* GradientSlider() const { return m_sliderAlpha; }
   wxStaticText* GradientValueText() const { return m_textGradientTop; }
+  // The legend's end texts under its colour bar ("-" without a legend).
+  wxStaticText* LegendMinimumText() const { return m_textGradientLeft; }
+  wxStaticText* LegendMaximumText() const { return m_textGradientRight; }
   wxWindow* HeatFlowButton(int i) const;
   wxChoice* GroupChoice() const { return m_choiceGroup; }
   wxBitmapButton* SampleButton() const { return m_buttonSample; }

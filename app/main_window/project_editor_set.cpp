@@ -170,7 +170,34 @@ void ProjectEditorSet::Create(bool startEmpty) {
     WireSimulator(built);
   }
   t_ = std::move(built);
+  ApplyClock();
   // The old editors that were not kept go with `old`.
+}
+
+void ProjectEditorSet::SetClock(ci::geometry::EditorClock clock) {
+  clock_ = std::move(clock);
+  ApplyClock();
+}
+
+void ProjectEditorSet::ApplyClock() const {
+  // An empty clock gives the editors the steady one.
+  const auto give = [this](ci::geometry::Graph2DGUIManagerBase<double>* e) {
+    if (e) e->SetClock(clock_);
+  };
+  for (const auto& e : t_.lines) give(e.get());
+  for (const auto& row : t_.elements)
+    for (const auto& e : row) give(e.get());
+  for (const auto& row : t_.areas)
+    for (const auto& e : row) give(e.get());
+  const auto each_case = [&give](const auto& table) {
+    for (const auto& branches : table)
+      for (const auto& cases : branches)
+        for (const auto& e : cases) give(e.get());
+  };
+  each_case(t_.boundary);
+  each_case(t_.results);
+  each_case(t_.labels);
+  each_case(t_.boxes);
 }
 
 void ProjectEditorSet::BuildConstruction(int c, Tables& old, Tables& built) {

@@ -102,6 +102,11 @@ class ProjectEditorSet {
 
   // Rebuilds the tables; with `startEmpty` no editor is kept.
   void Create(bool startEmpty);
+
+  // The clock every editor of the set takes "now" from, those there and
+  // those made later (tests drive the click-versus-drag rule with a clock of
+  // their own); an empty one gives them the steady clock again.
+  void SetClock(ci::geometry::EditorClock clock);
   void Clear();
 
   // The editors at the indices; null where an index leaves its table (and
@@ -157,12 +162,15 @@ class ProjectEditorSet {
   void BuildBranch(int c, int b, Tables& old, Tables& built,
                    const std::shared_ptr<ci::heat_conduction_2d::lines_graph_t>& planar);
   void WireSimulator(const Tables& built);
+  // Hands the set's clock to every editor of the tables.
+  void ApplyClock() const;
 
   boost::shared_ptr<ProjectData> project_;
   std::shared_ptr<ci::UnitsManager> units_;
   boost::weak_ptr<const LabelTagSource> tags_;
   std::shared_ptr<EditorUpdateGate> gate_ = std::make_shared<EditorUpdateGate>();
   Tables t_;
+  ci::geometry::EditorClock clock_;
 };
 
 // The first editor of the list that edits `graph` (the same object), or null.

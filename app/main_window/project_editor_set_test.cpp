@@ -10,6 +10,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <chrono>
 #include <thread>
 
 #include "app/labels/label_editor.h"
@@ -93,6 +94,28 @@ TEST(ProjectEditorSet, RebuildKeepsTheEditingEditorsAndRenewsTheViews) {
   s.project->Reset(true);
   s.set->Create(false);
   EXPECT_NE(Snapshot(*s.set).lines, fresh.lines);
+}
+
+// The set's clock reaches the editors there and those a rebuild makes
+// anew; an empty clock gives back the steady one.
+TEST(ProjectEditorSet, TheClockReachesEveryEditorMadeBeforeOrAfter) {
+  Section s;
+  const std::chrono::microseconds fixed(42);
+  s.set->SetClock([fixed] { return fixed; });
+  const auto all_fixed = [&] {
+    const ci::geometry::Graph2DGUIManagerBase<double>* editors[] = {
+        s.set->Lines({}).get(),   s.set->Elements({}).get(), s.set->Areas({}).get(), s.set->Boundary({}).get(),
+        s.set->Results({}).get(), s.set->Labels({}).get(),   s.set->Boxes({}).get()};
+    for (const auto* e : editors)
+      if (!e || e->Now() != fixed) return false;
+    return true;
+  };
+  EXPECT_TRUE(all_fixed());
+  s.set->Create(true);
+  EXPECT_TRUE(all_fixed()) << "editors made anew";
+  s.set->SetClock(nullptr);
+  EXPECT_NE(s.set->Lines({})->Now(), fixed);
+  EXPECT_NE(s.set->Boxes({})->Now(), fixed);
 }
 
 TEST(ProjectEditorSet, IndicesOutsideTheTablesGiveNoEditor) {

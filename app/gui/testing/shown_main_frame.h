@@ -24,10 +24,11 @@ struct ShownMainFrame {
 
   // With a prompter, the window asks it instead of showing boxes; another
   // program folder replaces the build tree; `userDataFolder` is the per-user
-  // folder (none by default).
+  // folder (none by default); `history` the "File" menu's recent files (not
+  // owned; none by default).
   explicit ShownMainFrame(VexalmorinthapelWidgets::Prompter* prompter = nullptr,
                           const std::filesystem::path& programFolder = OMBREL_BINARY_DIR,
-                          std::wstring userDataFolder = {}) {
+                          std::wstring userDataFolder = {}, FileHistory* history = nullptr) {
     project->Reset(true);
     MainFrameArguments a;
     a.project = project;
@@ -37,13 +38,17 @@ struct ShownMainFrame {
     a.prompter = prompter;
     a.programFolder = programFolder.wstring();
     a.userDataFolder = std::move(userDataFolder);
+    a.history = history;
     frame = new MainFrame(std::move(a));
     frame->SetSize(1000, 700);
     frame->Show();
     for (int i = 0; i < 40 && !frame->CanvasWindow()->IsShownOnScreen(); ++i)
       VexalmorinthapelWidgets::testing::pump_events();
   }
+  // A test that closed the window itself (the toolkit deletes it) sets
+  // `frame` to null.
   ~ShownMainFrame() {
+    if (!frame) return;
     frame->Controller().ShutDown();
     delete frame;  // not Destroy(): the next test must not meet it at idle time
   }

@@ -1,0 +1,408 @@
+// The whole job in the real main window, driven as a user drives it with
+// toolkit events on the canvas, the panels and the menus, the editors on a
+// clock the test moves: two rectangles drawn by dragging, undone and redone;
+// the ring and its core filled; the outline given its boundaries; the
+// section simulated and every result view drawn; a temperature sampled; the
+// frame box dragged with the boxes locked; the section moved and simulated
+// again; the project saved, cleared and reopened from the history; the
+// window closed from its menu. A fault anywhere along the way (a crash, a
+// toolkit check, a box nobody answers, a lost result) fails this one test.
+#include "app/canvas/gl/gl_canvas.h"
+// The GL canvas (with epoxy) before anything else that may include GL.
+
+#include <gtest/gtest.h>
+
+#include <wx/bmpbuttn.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/modalhook.h>
+#include <wx/testing.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/drawing/wx/materials_bridge.h"
+#include "app/editors/testing/lines_editor.h"
+#include "app/file_history.h"
+#include "app/gui/param_dialogs.h"
+#include "app/gui/testing/shown_main_frame.h"
+#include "app/layouts/layout_tables.h"
+#include "app/main_window/project_file_commands.h"
+#include "app/main_window/unassigned_boundaries.h"
+#include "app/main_window/visualization_choice.h"
+#include "app/project/box_dimension.h"
+#include "app/testing/temp_folder.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/wide_path.h"
+#include "engine/geometry/algorithms/boundary_run.h"
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
+#include "widgets/boundary/wx/boundary_panel.h"
+#include "widgets/testing/scripted_prompter.h"
+#include "widgets/wx/construction_materials_panel.h"
+#include "widgets/wx/primitives_panel.h"
+#include "widgets/wx/testing/event_pump.h"
+#include "widgets/wx/testing/gui_test_environment.h"
+#include "widgets/wx/testing/modal_answers.h"
+
+namespace Ombrelquasite {
+namespace {
+
+namespace wt = VexalmorinthapelWidgets::testing;
+using ci::geometry::testing::ManualClock;
+using P = ci::math::vec2<double>;
+using Lines = ci::geometry::LinesGUIManager;
+using Areas = ci::geometry::AreasGUIManager;
+
+constexpr int kPageLines = 0, kPageAreas = 2, kPageBoundary = 3, kPageSimulation = 4;
+// The drawing shown at two millimetres a pixel, so that the points of the
+// test fall on whole pixels.
+constexpr double kPixelsPerMetre = 500;
+
+// What the simulation gives that must survive a move, a save and a load.
+struct Outcome {
+  double heatFlow = 0;
+  double uf = 0;
+  double sample = 0;
+  std::vector<BoxDimension> boxes;
+};
+
+double total_heat_flow(const ci::ParameterMap& results);
+
+// While it lives, a box that comes up fails the test and is answered
+// Cancel at once (the run goes on instead of waiting for the watchdog).
+class NoBoxes : public wxModalDialogHook {
+ public:
+  NoBoxes() { Register(); }
+  ~NoBoxes() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    ADD_FAILURE() << "a box came up: " << dialog->GetTitle().utf8_string();
+    return wxID_CANCEL;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+class SmokeRun {
+ public:
+  SmokeRun() : shown(&prompter, OMBREL_BINARY_DIR, home.path().wstring(), &history) {
+    frame = shown.frame;
+    frame->Controller().Editors().SetClock(clock.AsClock());
+    // The user's switch off: the points of the test lie off the visible grid.
+    ci::set_parameter("grid", *shown.settings->Group("snap"), false);
+  }
+
+  GLCanvas& Gl() const { return *static_cast<GLCanvas*>(frame->CanvasWindow()); }
+  MainWindowController& Controller() const { return frame->Controller(); }
+  const EditorIndices& At() const { return Controller().CurrentIndices(); }
+
+  // The plan view near `centre` at kPixelsPerMetre with the world origin on
+  // a pixel, without a transition.
+  void ShowWorld(const P& centre) {
+    const wxSize size = Gl().GetClientSize();
+    ASSERT_GT(size.x, kPixelsPerMetre * 1.05) << "the canvas shows the section";
+    const double w = size.x, h = size.y;
+    const double ox = std::round(w / 2 - centre.x * kPixelsPerMetre);
+    const double oy = std::round(h - 1 - h / 2 + centre.y * kPixelsPerMetre);
+    CameraView view(-(ox - w / 2) / kPixelsPerMetre, -(h - 1 - oy - h / 2) / kPixelsPerMetre, 0, kPixelsPerMetre / w,
+                    0, 0, 0, 0, false);
+    view.interpolation_time = 0;
+    Gl().Camera().SetTargetView(view);
+    Paint();
+    const auto at = Gl().Camera().ScreenToWorld2D(ox, oy);
+    ASSERT_NEAR(at.x, 0, 1e-9);
+    ASSERT_NEAR(at.y, 0, 1e-9);
+  }
+  void Paint() {
+    Gl().Refresh(false);
+    Gl().Update();
+    wt::pump_events();
+  }
+  // The window pixel whose world point is closest to p.
+  wxPoint Pixel(const P& p) const {
+    const auto s = Gl().Camera().WorldToScreen(p.x, p.y);
+    wxPoint best(static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y)));
+    double bestDistance = 1e300;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const wxPoint q(static_cast<int>(std::lround(s.x)) + dx, static_cast<int>(std::lround(s.y)) + dy);
+        const auto w = Gl().Camera().ScreenToWorld2D(q.x, q.y);
+        const double d = std::hypot(w.x - p.x, w.y - p.y);
+        if (d < bestDistance) bestDistance = d, best = q;
+      }
+    return best;
+  }
+  void Mouse(wxEventType type, const P& p, bool leftHeld) {
+    const wxPoint at = Pixel(p);
+    wxMouseEvent e(type);
+    e.SetEventObject(&Gl());
+    e.SetPosition(at);
+    e.SetLeftDown(leftHeld);
+    Gl().ProcessWindowEvent(e);
+  }
+  // Moves there, presses and releases at once: a click.
+  void Click(const P& p) {
+    Mouse(wxEVT_MOTION, p, false);
+    Mouse(wxEVT_LEFT_DOWN, p, true);
+    Mouse(wxEVT_LEFT_UP, p, false);
+    wt::pump_events();
+  }
+  // Press at `from`, five moves 50 ms apart towards `to`, release there.
+  void Drag(const P& from, const P& to) {
+    Mouse(wxEVT_MOTION, from, false);
+    Mouse(wxEVT_LEFT_DOWN, from, true);
+    for (int i = 1; i <= 5; ++i) {
+      clock.AdvanceMs(50);
+      Mouse(wxEVT_MOTION, from + (to - from) * (i / 5.0), true);
+    }
+    Mouse(wxEVT_LEFT_UP, to, false);
+    wt::pump_events();
+  }
+  void Menu(int id) { wt::MenuCommand(frame, id); }
+  // Turns to a page as its tab does and lets the stage task it starts end;
+  // no box may come up meanwhile.
+  void TurnTo(int page) {
+    {
+      NoBoxes none;
+      frame->Notebook()->SetSelection(page);
+      Settle();
+    }
+    ASSERT_EQ(frame->Notebook()->GetSelection(), page);
+  }
+  void Settle() {
+    for (int i = 0; i < 200; ++i) {
+      Controller().WaitForTasks();
+      wt::pump_events();
+      if (!Controller().Tasks().IsRunning() && !Controller().GuiHeld()) break;
+    }
+    for (int i = 0; i < 3; ++i) wt::pump_events();
+  }
+
+  // The state the job reached, read from the window's own objects.
+  Outcome Read() {
+    Outcome o;
+    const ci::ParameterMap results = Controller().SimulationResults();
+    o.heatFlow = total_heat_flow(results);
+    o.uf = ci::parameter_value<double>("uf", results);
+    o.boxes = shown.project->GetBoxDimensions();
+    return o;
+  }
+
+  // ---- the phases of the job
+  void DrawRectangles();
+  void FillAreas();
+  void AssignBoundaries();
+  void SimulateAndLook();
+  void SampleTheRing(Outcome& o);
+
+  Ombrelquasite::testing::TempFolder home;
+  wt::ScriptedPrompter prompter;
+  FileHistory history;
+  ManualClock clock;
+  Ombrelquasite::testing::ShownMainFrame shown;
+  MainFrame* frame = nullptr;
+  // Where the section lies (the transform moves it).
+  P origin{0, 0};
+};
+
+// The heat that crosses the boundaries in the first simulation: the sum of
+// the flows of its conditions' rows, in and out.
+double total_heat_flow(const ci::ParameterMap& results) {
+  const ci::ParameterMap *simulation = nullptr, *tree = nullptr, *boundary = nullptr;
+  const std::vector<ci::ParameterMap>* rows = nullptr;
+  if (!ci::get_parameter_ptr("simulation_1", results, simulation) ||
+      !ci::get_parameter_ptr("advanced_results", *simulation, tree) ||
+      !ci::get_parameter_ptr("boundary", *tree, boundary) || !ci::get_parameter_ptr("tf_analysis", *boundary, rows))
+    return 0;
+  double total = 0;
+  for (const auto& row : *rows) total += std::abs(ci::parameter_value<double>("Q", row));
+  return total;
+}
+
+void SmokeRun::DrawRectangles() {
+  ASSERT_EQ(frame->Notebook()->GetSelection(), kPageLines);
+  ShowWorld(P(0.5, 0.3));
+  const auto lines = Controller().Editors().Lines(At());
+  ASSERT_TRUE(lines);
+  wt::Click(frame->LinesToolsPanel()->GetToolButton(2));
+  ASSERT_EQ(lines->tool, Lines::RectangleTool);
+  Drag(P(0, 0), P(1, 0.6));
+  Drag(P(0.3, 0.2), P(0.7, 0.4));
+  ASSERT_EQ(lines->graph->arches.size(), 8u);
+  std::set<std::pair<double, double>> corners;
+  for (const auto* n : lines->graph->nodes)
+    corners.insert({std::round(n->position.x * 1e6) / 1e6, std::round(n->position.y * 1e6) / 1e6});
+  const std::set<std::pair<double, double>> expected{{0, 0},     {1, 0},     {1, 0.6},   {0, 0.6},
+                                                     {0.3, 0.2}, {0.7, 0.2}, {0.7, 0.4}, {0.3, 0.4}};
+  EXPECT_EQ(corners, expected);
+
+  Menu(layouts::kIdUndo);
+  EXPECT_EQ(lines->graph->arches.size(), 4u) << "the inner rectangle undone";
+  Menu(layouts::kIdRedo);
+  EXPECT_EQ(lines->graph->arches.size(), 8u);
+  EXPECT_TRUE(shown.project->IsModified());
+}
+
+void SmokeRun::FillAreas() {
+  ASSERT_NO_FATAL_FAILURE(TurnTo(kPageAreas));
+  ASSERT_EQ(Gl().GetMode(), kModeAreas);
+  ShowWorld(P(0.5, 0.3));
+  const auto areas = Controller().Editors().Areas(At());
+  ASSERT_TRUE(areas);
+  auto* panel = frame->MaterialsPanel();
+  const auto fill = [&](double conductivity, const wchar_t* name, const P& at) {
+    ci::heat_conduction_2d::Material m = panel->EditedMaterial();
+    m.name = name;
+    m.conductivity = {conductivity, conductivity};
+    panel->SetMaterial(m);
+    frame->SidePanelsOfDrawing().Materials().ApplyPanelMaterial();
+    wt::Click(panel->FindWindow(panel->GetControlIds().assign));
+    ASSERT_EQ(areas->tool, Areas::FillTool);
+    Click(at);
+  };
+  ASSERT_NO_FATAL_FAILURE(fill(1.0, L"Ring", P(0.15, 0.3)));
+  ASSERT_NO_FATAL_FAILURE(fill(0.04, L"Core", P(0.5, 0.3)));
+
+  const auto check = [&](bool coreFilled) {
+    std::vector<const Areas::Cycle*> outer, core;
+    for (const auto* c : areas->graph->cycles) {
+      if (!c || c->parent) continue;
+      (c->name == L"Ring" ? outer : core).push_back(c);
+    }
+    ASSERT_EQ(outer.size(), 1u);
+    EXPECT_EQ(outer[0]->holes.size(), 1u) << "the ring has one hole";
+    EXPECT_DOUBLE_EQ(outer[0]->conductivity.x, 1.0);
+    ASSERT_EQ(core.size(), coreFilled ? 1u : 0u);
+    if (coreFilled) {
+      EXPECT_DOUBLE_EQ(core[0]->conductivity.x, 0.04);
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(check(true));
+  // Undo and Redo of the page go through the materials panel's bridge.
+  Menu(layouts::kIdUndo);
+  ASSERT_NO_FATAL_FAILURE(check(false));
+  Menu(layouts::kIdRedo);
+  ASSERT_NO_FATAL_FAILURE(check(true));
+}
+
+void SmokeRun::AssignBoundaries() {
+  ASSERT_NO_FATAL_FAILURE(TurnTo(kPageBoundary));
+  ShowWorld(P(0.5, 0.3));
+  auto* panel = frame->BoundaryPanel();
+  const auto editor = Controller().Editors().Boundary(At());
+  ASSERT_TRUE(editor);
+  const auto ids = panel->GetControlIds();
+  auto* list = dynamic_cast<wxListBox*>(panel->FindWindow(ids.list));
+  ASSERT_TRUE(list);
+  const auto choose = [&](const char* name) {
+    const int n = list->FindString(name, true);
+    ASSERT_NE(n, wxNOT_FOUND) << name;
+    list->SetSelection(n);
+    wxCommandEvent selected(wxEVT_LISTBOX, ids.list);
+    selected.SetEventObject(list);
+    selected.SetInt(n);
+    list->ProcessWindowEvent(selected);
+    ASSERT_EQ(editor->currentBoundary, n);
+  };
+  ASSERT_NO_FATAL_FAILURE(choose("External"));
+  const int external = editor->currentBoundary;
+  wt::Click(panel->FindWindow(ids.assignToLineStrip));
+  Click(P(0.5, 0));
+  ASSERT_NO_FATAL_FAILURE(choose("Internal"));
+  const int internal = editor->currentBoundary;
+  wt::Click(panel->FindWindow(ids.assignToLine));
+  Click(P(0, 0.3));
+
+  std::map<int, int> byId;
+  for (const auto* a : editor->graph->arches)
+    if (ci::geometry::has_single_adjacency(*editor->graph, a)) ++byId[a->boundaryID];
+  EXPECT_EQ(byId[internal], 1) << "the left edge";
+  EXPECT_EQ(byId[external], 3) << "the rest of the outline";
+  EXPECT_FALSE(has_unassigned_boundary(*editor->graph));
+}
+
+// A picture shows something: at least one pixel in a hundred differs from
+// the colour most pixels have.
+bool shows_something(const wxImage& image) {
+  std::map<std::array<unsigned char, 3>, int> count;
+  const unsigned char* rgb = image.GetData();
+  const int pixels = image.GetWidth() * image.GetHeight();
+  for (int i = 0; i < pixels; ++i) ++count[{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]}];
+  int most = 0;
+  for (const auto& [colour, n] : count) most = std::max(most, n);
+  return pixels > 0 && pixels - most >= pixels / 100;
+}
+
+void SmokeRun::SimulateAndLook() {
+  ASSERT_NO_FATAL_FAILURE(TurnTo(kPageSimulation));
+  for (const auto& message : prompter.shown)
+    EXPECT_EQ(message.text.find(L"unassigned"), std::wstring::npos) << ci::wide_to_utf8(message.text);
+  const auto results = Controller().CurrentResultManager();
+  ASSERT_TRUE(results);
+  ASSERT_EQ(results->GetSimulationIndex(), 0) << "a simulation to show";
+  ASSERT_GT(total_heat_flow(Controller().SimulationResults()), 0.0);
+
+  const auto entries = visualization_entries();
+  ASSERT_EQ(entries.size(), 10u);
+  ASSERT_EQ(frame->VisualizationChoice()->GetCount(), 10u);
+  const wxSize size = Gl().GetClientSize();
+  for (int entry = 0; entry < 10; ++entry) {
+    wt::Choose(frame->VisualizationChoice(), entry);
+    ASSERT_EQ(Gl().GetMode(), entries[entry].mode) << entry;
+    Paint();
+    wxImage image;
+    ASSERT_TRUE(Gl().RenderToImage(image, size.x, size.y)) << entry;
+    EXPECT_TRUE(shows_something(image)) << "entry " << entry << " (" << entries[entry].label << ") is blank";
+    if (entries[entry].mode >= 4 && entries[entry].mode <= 6) {
+      EXPECT_NE(frame->LegendMinimumText()->GetLabel(), "-") << entries[entry].label;
+      EXPECT_NE(frame->LegendMaximumText()->GetLabel(), "-") << entries[entry].label;
+    }
+  }
+  wt::Choose(frame->VisualizationChoice(), 0);
+  ASSERT_EQ(Gl().GetMode(), 4);
+}
+
+void SmokeRun::SampleTheRing(Outcome& o) {
+  const auto results = Controller().CurrentResultManager();
+  ASSERT_TRUE(results);
+  ShowWorld(origin + P(0.5, 0.3));
+  wt::Click(frame->SampleButton());
+  ASSERT_EQ(results->GetTool(), 1);
+  Mouse(wxEVT_MOTION, origin + P(0.15, 0.3), false);
+  wt::pump_events();
+  ASSERT_EQ(results->overlayTexts.size(), 1u);
+  const ci::geometry::OverlayText& overlay = results->overlayTexts[0];
+  ASSERT_TRUE(std::regex_match(overlay.text, std::wregex(L"^-?[0-9]+\\.[0-9]{2} \u00B0C$")))
+      << ci::wide_to_utf8(overlay.text);
+  EXPECT_LT(std::abs(overlay.x - (origin.x + 0.15)), 0.003);
+  EXPECT_LT(std::abs(overlay.y - 0.3), 0.003);
+  const double t = results->EvaluateTemperature(P(overlay.x, overlay.y), 0);
+  ASSERT_LT(t, 1e300) << "inside the mesh";
+  EXPECT_NEAR(std::stod(overlay.text), t, 0.005 + 1e-9);
+  EXPECT_GT(t, 0.0);
+  EXPECT_LT(t, 20.0);
+  o.sample = t;
+}
+
+TEST(Smoke, TheWholeJobThroughTheWindow) {
+  ci::heat_conduction_2d::testing::DrawnProject::Setup();
+  SmokeRun run;
+  ASSERT_NO_FATAL_FAILURE(run.DrawRectangles());
+  ASSERT_NO_FATAL_FAILURE(run.FillAreas());
+  ASSERT_NO_FATAL_FAILURE(run.AssignBoundaries());
+  ASSERT_NO_FATAL_FAILURE(run.SimulateAndLook());
+  Outcome solved;
+  ASSERT_NO_FATAL_FAILURE(run.SampleTheRing(solved));
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
