@@ -15,6 +15,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/core/math/vec_archive.h"
 #include "engine/fem/linalg/small_dense.h"
+#include "engine/geometry/flat_map.h"
 
 #include <Eigen/Core>
 #include <Eigen/LU>
@@ -31,7 +32,6 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,14 +50,15 @@ inline std::uint64_t edge_key(std::uint32_t a, std::uint32_t b) {
 // to positions and returns three numbers per triangle, in edge order.
 template <class Triangles, class Points>
 std::vector<std::uint32_t> number_midside_nodes(const Triangles& triangles, Points& positions) {
-  std::unordered_map<std::uint64_t, std::uint32_t> table;
+  // One array for the edges: a node-based map cost an allocation per edge.
+  ci::geometry::FlatMap<std::uint64_t, std::uint32_t> table;
   table.reserve(triangles.size() * 2);
   std::vector<std::uint32_t> mids(triangles.size() * 3);
   positions.reserve(positions.size() + triangles.size() * 3 / 2 + 16);
   for (std::size_t t = 0; t < triangles.size(); ++t) {
     for (int j = 0; j < 3; ++j) {
       const std::uint32_t a = triangles[t].Index(j), b = triangles[t].Index((j + 1) % 3);
-      const auto [it, fresh] = table.try_emplace(edge_key(a, b), static_cast<std::uint32_t>(positions.size()));
+      const auto [it, fresh] = table.emplace(edge_key(a, b), static_cast<std::uint32_t>(positions.size()));
       if (fresh) {
         const auto pa = positions[a], pb = positions[b];
         positions.push_back(typename Points::value_type((pa.x + pb.x) * 0.5, (pa.y + pb.y) * 0.5));

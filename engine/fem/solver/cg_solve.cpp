@@ -269,8 +269,11 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
   // Far above the expected tolerance the stop callable sees the iteration's
   // own residual, which follows the true one to rounding there; from within
   // measured_within of it, the true residual of every iterate, whose pass
-  // over the matrix also gives the next direction's product.
-  constexpr double measured_within = 8.0;
+  // over the matrix also gives the next direction's product. Twice the
+  // tolerance is margin enough: the stop callable still judges only true
+  // residuals, and a slow end of the convergence (a graded mesh) spends
+  // fewer of its iterations on the second product.
+  constexpr double measured_within = 2.0;
   const double measured_below = expected_tolerance > 0.0 ? measured_within * expected_tolerance : 0.0;
   bool measuring = !(measured_below > 0.0);
   for (int iteration = 1;; ++iteration) {

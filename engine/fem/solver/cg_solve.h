@@ -75,7 +75,7 @@ cg_result cg_solve(int n, const double* values, const int* row_start, const int*
 // hands the system on to another path). Given the residual norm the stop
 // callable will accept (expected_tolerance > 0), the iterations whose own
 // residual (the updated one, equal to the true one up to rounding there)
-// is still more than eight times larger hand that one to the stop callable
+// is still more than twice as large hand that one to the stop callable
 // and skip the second product; every later iteration hands it the true one.
 // With start_from_x the iteration starts from the x given instead of 0 (a
 // start that is not finite is a failure, code -10, before any iteration).

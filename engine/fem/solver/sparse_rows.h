@@ -29,6 +29,12 @@ class sparse_rows_t {
     return r.back().second;
   }
 
+  // Room for `entries` in every row, so that rows up to that length are
+  // allocated once instead of growing by doubling.
+  void reserve_each(std::size_t entries) {
+    for (row_t& r : rows_) r.reserve(entries);
+  }
+
   // Entries of one row in the order they were created.
   const row_t& row(std::size_t i) const { return rows_[i]; }
   row_t& row(std::size_t i) { return rows_[i]; }

@@ -43,24 +43,44 @@ class steady_symmetric {
     }
   };
 
-  // From the assembled upper rows k (mirrored and sorted in place), the load
-  // F, the sorted fixed list, and T (the value an all-zero row keeps).
+  // From the assembled upper rows k (sorted in place), the load F, the
+  // sorted fixed list, and T (the value an all-zero row keeps).
   static csr_system condense(sparse_rows_t& k, const std::vector<double>& f, const fixed_temperatures_t& sorted,
                              const std::vector<double>& T) {
     const std::size_t n = k.size();
-    // Mirror the strict upper triangle so that each row can be walked in full.
+    const std::size_t m = n - sorted.size();
+
+    // The free row of each node; the numbering keeps the nodes' order, so an
+    // upper entry between two free nodes stays upper. A node is in a non-zero
+    // row when an entry of its row or its column is not zero.
+    constexpr std::uint32_t fixed_row = ~std::uint32_t(0);
+    std::vector<std::uint32_t> row_of(n, 0);
+    std::vector<double> fixed_at(n, 0.0);
+    for (const auto& [node, t] : sorted) {
+      row_of[node] = fixed_row;
+      fixed_at[node] = t;
+    }
+    std::vector<std::uint32_t> free_to_node(m);
+    std::vector<double> rhs(m, 0.0);
+    for (std::size_t i = 0, r = 0; i < n; ++i) {
+      if (row_of[i] == fixed_row) continue;
+      row_of[i] = static_cast<std::uint32_t>(r);
+      free_to_node[r] = static_cast<std::uint32_t>(i);
+      rhs[r] = f[i];
+      ++r;
+    }
+    std::vector<char> nonzero(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
-      const std::size_t count = k.row(i).size();
-      for (std::size_t e = 0; e < count; ++e) {
-        const auto [j, v] = k.row(i)[e];
-        if (j > i) k.row(j).emplace_back(static_cast<std::uint32_t>(i), v);
+      for (const auto& [j, v] : k.row(i)) {
+        if (v != 0.0) nonzero[i] = nonzero[j] = 1;
       }
     }
 
-    // Condensation into one-based upper CSR of the free nodes.
-    const std::size_t m = n - sorted.size();
-    std::vector<std::uint32_t> free_to_node(m);
-    std::vector<double> rhs(m, 0.0);
+    // Rows in node order, each sorted by column. A fixed column moves to the
+    // right-hand side of its free row; a fixed row hands its entries to the
+    // right-hand sides of their free columns (the lower triangle's share).
+    // Each right-hand side so takes its fixed terms by rising column, as a
+    // walk along the whole row would.
     std::vector<int> row_start_v(m + 1);
     std::vector<int> columns_v;
     std::vector<double> values_v;
@@ -68,46 +88,44 @@ class steady_symmetric {
     values_v.reserve(k.entry_count() + m);
     std::vector<std::uint32_t> identity;
     std::vector<char> touches_fixed(m, 0);
-    std::size_t cursor = 0, r = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      while (cursor < sorted.size() && sorted[cursor].first < i) ++cursor;
-      if (cursor < sorted.size() && sorted[cursor].first == i) continue;
       auto& row = k.row(i);
       std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      if (row_of[i] == fixed_row) {
+        const double t = fixed_at[i];
+        for (const auto& [j, v] : row) {
+          if (row_of[j] == fixed_row) continue;
+          rhs[row_of[j]] += v * t;
+          if (v != 0.0) touches_fixed[row_of[j]] = 1;
+        }
+        continue;
+      }
+      const std::size_t r = row_of[i];
       row_start_v[r] = static_cast<int>(values_v.size()) + 1;
-      const bool zero_row = std::all_of(row.begin(), row.end(), [](const auto& e) { return e.second == 0.0; });
-      if (zero_row) {
+      if (!nonzero[i]) {
         // No element conducts at this node: an identity row keeps its value
         // (the Jacobi step would otherwise divide by a missing diagonal).
         rhs[r] = -T[i];
         columns_v.push_back(static_cast<int>(r) + 1);
         values_v.push_back(1.0);
         identity.push_back(static_cast<std::uint32_t>(r));
-      } else {
-        rhs[r] = f[i];
-        std::size_t c2 = 0, passed = 0;
-        for (const auto& [c, v] : row) {
-          while (c2 < sorted.size() && sorted[c2].first < c) {
-            ++c2;
-            ++passed;
-          }
-          if (c2 < sorted.size() && sorted[c2].first == c) {
-            rhs[r] += v * sorted[c2].second;
-            if (v != 0.0) touches_fixed[r] = 1;
-          } else if (c - passed >= r) {
-            columns_v.push_back(static_cast<int>(c - passed) + 1);
-            values_v.push_back(v);
-          }
-        }
-        // A row with entries but no stored diagonal is a zero diagonal.
-        if (columns_v.size() + 1 == static_cast<std::size_t>(row_start_v[r]) ||
-            columns_v[row_start_v[r] - 1] != static_cast<int>(r) + 1) {
-          columns_v.insert(columns_v.begin() + (row_start_v[r] - 1), static_cast<int>(r) + 1);
-          values_v.insert(values_v.begin() + (row_start_v[r] - 1), 0.0);
+        continue;
+      }
+      for (const auto& [j, v] : row) {
+        if (row_of[j] == fixed_row) {
+          rhs[r] += v * fixed_at[j];
+          if (v != 0.0) touches_fixed[r] = 1;
+        } else {
+          columns_v.push_back(static_cast<int>(row_of[j]) + 1);
+          values_v.push_back(v);
         }
       }
-      free_to_node[r] = static_cast<std::uint32_t>(i);
-      ++r;
+      // A row with entries but no stored diagonal is a zero diagonal.
+      if (columns_v.size() + 1 == static_cast<std::size_t>(row_start_v[r]) ||
+          columns_v[row_start_v[r] - 1] != static_cast<int>(r) + 1) {
+        columns_v.insert(columns_v.begin() + (row_start_v[r] - 1), static_cast<int>(r) + 1);
+        values_v.insert(values_v.begin() + (row_start_v[r] - 1), 0.0);
+      }
     }
     row_start_v[m] = static_cast<int>(values_v.size()) + 1;
 
@@ -199,6 +217,17 @@ class steady_symmetric {
     return finish;
   }
 
+  // Entries a row of the upper triangle usually holds: a vertex of six-node
+  // triangles meets about eighteen other nodes, of three-node triangles six.
+  static std::size_t upper_row_entries(const std::vector<DomainGroup>& domain_groups) {
+    std::size_t nodes = 3;
+    for (const DomainGroup& g : domain_groups)
+      nodes = std::max<std::size_t>(nodes, std::visit([](const auto& grp) -> std::size_t {
+                                      return std::decay_t<decltype(grp)>::element_t::node_count;
+                                    }, g));
+    return nodes >= 6 ? 12 : 5;
+  }
+
   // T receives the n temperatures (resized to n when shorter). A node that no
   // element touches (an all-zero row) keeps the value T held on entry; fixed
   // nodes always get their listed values. The result tells whether the solve
@@ -214,14 +243,16 @@ class steady_symmetric {
     const fixed_temperatures_t sorted = sorted_fixed_temperatures(fixed, n);
     if (T.size() < n) T.resize(n, 0.0);
 
-    // 1-2. Assembly of the upper triangle.
+    // 1-2. Assembly of the upper triangle. A row holds the node and its
+    // neighbours of higher number: about half of the nodes its elements share.
     sparse_rows_t k(n);
+    k.reserve_each(upper_row_entries(domain_groups));
     std::vector<double> f(n, 0.0);
     const assembly::stiffness_load_assembler assemble{&k, f.data(), n};
     for (const DomainGroup& g : domain_groups) assemble(g);
     for (const BoundaryGroup& g : boundary_groups) assemble(g);
 
-    // 3-7. Mirror, condense, and lay out the one-based CSR system.
+    // 3-7. Condense and lay out the one-based CSR system.
     csr_system sys = condense(k, f, sorted, T);
     k = sparse_rows_t();
     f = std::vector<double>();

@@ -85,9 +85,13 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
     if (p + 1 < settings.passes) {
       const auto t0 = std::chrono::steady_clock::now();
       boost::shared_ptr<SimulationData<Graph>> next(new SimulationData<Graph>(*data, false));
-      SimulationAnalysis<Graph> split = *analysis;
-      if (!(settings.grade_corners ? build_graded_simulation_mesh(*next, areas, split)
-                                   : build_simulation_mesh(*next, areas, split))) {
+      // The next pass makes its own analysis: this one's segment records need
+      // not follow the refinement.
+      struct {
+        void SplitSegments(const SegmentSplitLists&) {}
+      } unsplit;
+      if (!(settings.grade_corners ? build_graded_simulation_mesh(*next, areas, unsplit)
+                                   : build_simulation_mesh(*next, areas, unsplit))) {
         if (failure) *failure = next->error_message;
         if (reports) reports->push_back(rep);
         return false;

@@ -44,10 +44,25 @@ struct Wedge {
   double conductivity = 0.0;
 };
 
+// A run of one conductivity round an inner node.
+struct Run {
+  double angle = 0.0, conductivity = 0.0;
+};
+
+// The lists node_exponent works in, kept from node to node so that the scan
+// of a mesh allocates them once.
+struct WedgeScratch {
+  std::vector<Wedge> wedges;
+  std::vector<char> has_previous, used;
+  std::vector<std::size_t> chain;
+  std::vector<Run> runs;
+};
+
 // The exponent of the worst wedge at one node; 1 when nothing there is singular.
 double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vector<char>& conducting,
-                     const std::vector<double>& conductivity, double& angle) {
-  std::vector<Wedge> wedges;
+                     const std::vector<double>& conductivity, double& angle, WedgeScratch& scratch) {
+  std::vector<Wedge>& wedges = scratch.wedges;
+  wedges.clear();
   const point& pv = mesh.positions[v];
   for (unsigned t : mesh.nodes[v].triangle_indices) {
     if (t >= mesh.triangles.size() || !conducting[t]) continue;
@@ -78,16 +93,19 @@ double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vect
     while (i < wedges.size() && wedges[i].start != node) ++i;
     return i;
   };
-  std::vector<char> has_previous(wedges.size(), 0);
+  std::vector<char>& has_previous = scratch.has_previous;
+  has_previous.assign(wedges.size(), 0);
   for (const Wedge& w : wedges) {
     const std::size_t i = starting_at(w.end);
     if (i < wedges.size()) has_previous[i] = 1;
   }
-  std::vector<char> used(wedges.size(), 0);
+  std::vector<char>& used = scratch.used;
+  used.assign(wedges.size(), 0);
   double beta = 1.0;
   angle = 0.0;
   auto walk = [&](std::size_t first, bool closed) {
-    std::vector<std::size_t> chain;
+    std::vector<std::size_t>& chain = scratch.chain;
+    chain.clear();
     for (std::size_t i = first; !used[i];) {
       used[i] = 1;
       chain.push_back(i);
@@ -112,10 +130,8 @@ double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vect
     std::size_t n = chain.size(), shift = 0;
     while (shift < n && wedges[chain[shift]].conductivity == wedges[chain[(shift + n - 1) % n]].conductivity) ++shift;
     if (shift == n) return;  // one material all round
-    struct Run {
-      double angle = 0.0, conductivity = 0.0;
-    };
-    std::vector<Run> runs;
+    std::vector<Run>& runs = scratch.runs;
+    runs.clear();
     for (std::size_t k = 0; k < n; ++k) {
       const Wedge& w = wedges[chain[(shift + k) % n]];
       if (runs.empty() || runs.back().conductivity != w.conductivity) runs.push_back({0.0, w.conductivity});
@@ -245,12 +261,13 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
     conductivity[t] = std::sqrt(std::fabs(k.x * k.y));
   }
   std::vector<SingularCorner> corners;
+  WedgeScratch scratch;
   for (unsigned v = 0; v < mesh.nodes.size(); ++v) {
     // Only nodes on a border or an interface can be corners, and not those
     // inside one straight run of segments (most of them).
     if (mesh.nodes[v].segment_indices.empty() || on_straight_segments(mesh, v)) continue;
     double angle = 0.0;
-    const double beta = node_exponent(mesh, v, conducting, conductivity, angle);
+    const double beta = node_exponent(mesh, v, conducting, conductivity, angle, scratch);
     if (!(beta < kWeakestExponent)) continue;
     SingularCorner c;
     c.node = v;

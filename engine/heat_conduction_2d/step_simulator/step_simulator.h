@@ -21,13 +21,13 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/fem/adaptive/error_estimate.h"
 #include "engine/fem/step_simulator_solver.h"
 #include "engine/fem/step_simulator_stop_function.h"
+#include "engine/geometry/flat_map.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/segment_boundary_rule.h"
 #include "engine/heat_conduction_2d/simulation_results.h"
@@ -221,7 +221,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   // 3. Nodes; six-node triangles number their mid-side nodes after the vertices.
   auto points = data->positions;
   std::vector<node_t> triangle_mids;
-  std::unordered_map<std::uint64_t, node_t> midside;  // by edge key, for the segments
+  ci::geometry::FlatMap<std::uint64_t, node_t> midside;  // by edge key, for the segments
   if constexpr (quadratic) {
     triangle_mids = number_midside_nodes(data->triangles, points);
     midside.reserve(triangle_mids.size());
