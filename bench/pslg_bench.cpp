@@ -14,6 +14,7 @@
 #include <boost/make_shared.hpp>
 
 #include <chrono>
+#include <cstring>
 #include <list>
 #include <sstream>
 #include <thread>
@@ -156,6 +157,7 @@ void BM_RegionFill(benchmark::State& state) {
   const int areaRows = std::min(n - 1, (wanted + areaCols / 2 - 1) / (areaCols / 2));
   std::size_t made = 0;
   int used = 0;
+  double planMs = 0, solveMs = 0, generationMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     areas_graph_t areas(P(64, 64), true);
@@ -167,13 +169,22 @@ void BM_RegionFill(benchmark::State& state) {
     state.ResumeTiming();
     ci::geometry::refill_areas(*p.planar, areas, boost::function<void(areas_graph_t::Cycle*)>(), ci::ProgressFunction(), 10, workers);
     made = areas.cycles.size();
-    // The count the fill took, from its "Parallelism: " log line.
+    // The count the fill took and its phases, from its log lines.
     const std::string log = sink.str();
-    const auto at = log.find("Parallelism: ");
-    if (at != std::string::npos) used = std::stoi(log.substr(at + 13));
+    auto logged = [&](const char* key) {
+      const auto at = log.find(key);
+      return at == std::string::npos ? 0.0 : std::stod(log.substr(at + std::strlen(key)));
+    };
+    used = static_cast<int>(logged("Parallelism: "));
+    planMs = logged("build time: ");
+    solveMs = logged("solve time: ");
+    generationMs = logged("generation time: ");
     sink.str("");
   }
   state.counters["workers"] = used;
+  state.counters["plan_ms"] = planMs;
+  state.counters["solve_ms"] = solveMs;
+  state.counters["generation_ms"] = generationMs;
   state.counters["searches"] = 2.0 * areaRows * (areaCols / 2);
   state.counters["areas"] = static_cast<double>(made);
   state.counters["planar_arches"] = static_cast<double>(p.planar->arches.size());

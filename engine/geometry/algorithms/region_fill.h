@@ -20,6 +20,7 @@
 #include "engine/geometry/algorithms/fill_region.h"
 #include "engine/geometry/algorithms/pslg.h"
 #include "engine/geometry/algorithms/refill_workers.h"
+#include "engine/geometry/algorithms/worker_count.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/graph2d_cyclic.h"
 #include "engine/geometry/model/material.h"
@@ -133,6 +134,26 @@ void bucket_area_refill(const std::vector<Cycle*>& work, std::size_t totalWeight
 
 }  // namespace detail
 
+namespace detail {
+
+// The mean number of outline arches (holes included) of the areas to re-fill,
+// each counted once per contained point: about the size of the regions
+// their searches walk.
+template <typename Cycle>
+double outline_arches(const std::vector<Cycle*>& work) {
+  double arches = 0, points = 0;
+  for (const Cycle* c : work) {
+    double n = static_cast<double>(c->path.size());
+    for (const auto* h : c->holes) n += static_cast<double>(h->path.size());
+    const double k = static_cast<double>(c->containedPoints.size());
+    arches += n * k;
+    points += k;
+  }
+  return points > 0 ? arches / points : 0.0;
+}
+
+}  // namespace detail
+
 // Plans the re-fill: top-level areas with contained points whose box misses
 // the lines graph's box go on the drop list; those whose outline no longer
 // matches the graph are spread over at most `workers` buckets, balanced by
@@ -149,15 +170,23 @@ bool plan_area_refill(LinesGraph& lines, const CycleList& areas, std::vector<std
 }
 
 // How many workers the re-fill starts for `searches` region searches (the
-// contained points to place) with `processors` processors: one per
-// processor, but no more than leave each worker kRefillSearchesPerWorker
-// searches. The workers go in lockstep, one search per tick each, and every
-// tick costs them six barriers; below that share a worker's start and its
-// ticks cost more than the searches it takes over.
-inline constexpr std::size_t kRefillSearchesPerWorker = 32;
-inline unsigned refill_worker_count(unsigned processors, std::size_t searches) {
-  const std::size_t byWork = searches / kRefillSearchesPerWorker;
-  return static_cast<unsigned>(std::clamp<std::size_t>(byWork, 1, std::max(1u, processors)));
+// contained points to place) whose regions have about `archesPerSearch`
+// arches, with `processors` processors (see parallel_worker_count). The
+// workers go in lockstep, one search per tick each, and every tick costs
+// them six barriers: several workers pay only where a search takes longer
+// than the barriers, on large regions. Costs in nanoseconds, as measured on
+// the region fill benchmark.
+inline constexpr double kRefillSearchBaseNs = 5000;     // a search of a small region
+inline constexpr double kRefillSearchArchNs = 300;      // and per arch of its region
+inline constexpr double kRefillTickSyncNs = 60000;      // six barriers, sleeping workers woken
+inline constexpr double kRefillWorkerStartNs = 100000;  // start, contexts and join of one worker
+inline unsigned refill_worker_count(unsigned processors, std::size_t searches, double archesPerSearch) {
+  ParallelWork work;
+  work.items = searches;
+  work.itemCost = kRefillSearchBaseNs + kRefillSearchArchNs * std::max(0.0, archesPerSearch);
+  work.syncCost = kRefillTickSyncNs;
+  work.startCost = kRefillWorkerStartNs;
+  return parallel_worker_count(processors, work);
 }
 
 // Whether many region searches on a lines graph of `arches` arches pay for
@@ -294,7 +323,7 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
   const std::size_t searches = detail::collect_area_refill(lines, areas.cycles, work, drop);
   if (!drop.empty()) areas.RemoveCycles(drop);
   if (work.empty()) return;
-  unsigned n = workers ? workers : refill_worker_count(idle_processors(), searches);
+  unsigned n = workers ? workers : refill_worker_count(idle_processors(), searches, detail::outline_arches(work));
   detail::bucket_area_refill(work, searches, lists, n);
   ArchGrid<LinesGraph> grid;
   const bool gridReady =

@@ -231,19 +231,22 @@ TEST(RegionFill, SameWorkersGiveTheSameGraphOnEveryRun) {
   }
 }
 
-// The worker rule: as many as the processors, but no more than leave each
-// worker kRefillSearchesPerWorker searches, and at least one.
+// The worker rule: searches of small regions (a few arches) cost less than
+// the barriers of a lockstep tick, so they stay on one worker however many
+// there are; large regions take as many workers as the processors and the
+// searches allow, and a few searches never pay for the starts.
 TEST(RegionFill, WorkerCountFollowsTheAmountOfWork) {
-  const std::size_t k = ci::geometry::kRefillSearchesPerWorker;
   const struct {
     unsigned processors;
     std::size_t searches;
+    double arches;
     unsigned workers;
-  } cases[] = {{8, 0, 1}, {8, 1, 1}, {8, k - 1, 1}, {8, 2 * k, 2}, {8, 3 * k - 1, 2},
-               {8, 100 * k, 8}, {0, 100 * k, 1}, {1, 100 * k, 1}, {3, 4 * k, 3}};
+  } cases[] = {{8, 0, 4, 1},         {8, 1, 1000, 1},       {8, 100000, 4, 1},  {8, 100000, 12, 1},
+               {8, 100000, 1000, 8}, {4, 100000, 1000, 4},  {8, 4, 10000, 4},   {8, 2, 50, 1},
+               {0, 100000, 1000, 1}, {1, 100000, 1000, 1},  {8, 100000, -5, 1}};
   for (const auto& c : cases)
-    EXPECT_EQ(ci::geometry::refill_worker_count(c.processors, c.searches), c.workers)
-        << c.processors << " processors, " << c.searches << " searches";
+    EXPECT_EQ(ci::geometry::refill_worker_count(c.processors, c.searches, c.arches), c.workers)
+        << c.processors << " processors, " << c.searches << " searches of " << c.arches << " arches";
 }
 
 // The processors the rules count on: those the load leaves idle, at least
