@@ -10,7 +10,10 @@
 // them; workers 1, 2, 4 or 8 run the region fill and the cut search on that
 // many workers, 0 lets them choose by the amount of work.
 // BM_BoundaryStages/profiles/workers: the boundary extraction's steps
-// called one by one on the filled areas of the chain, each timed.
+// called one by one on the filled areas of the chain, each timed (copy: the
+// areas into a new boundary graph; transfer: the id carry-over; replace: the
+// held boundary graph takes the new one's content; increased: the
+// increased-resistance passes), after one untimed pass.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -100,9 +103,11 @@ void BM_BoundaryStages(benchmark::State& state) {
   const CavityMaterials materials = make_cavity_materials("en_iso_10077_2", ci::ParameterMap());
   const int mode = 1;
   boundary_graph_t previous(true);
-  double copyMs = 0, pathsMs = 0, cutsMs = 0, regionsMs = 0, screwMs = 0, transferMs = 0, increasedMs = 0;
+  double copyMs = 0, pathsMs = 0, cutsMs = 0, regionsMs = 0, screwMs = 0, transferMs = 0, replaceMs = 0,
+         increasedMs = 0;
   std::size_t pathCount = 0;
-  for (auto _ : state) {
+  // One pass of the stages; the graphs it makes go when it returns.
+  auto stages = [&] {
     auto t = std::chrono::steady_clock::now();
     boundary_graph_t fresh(true);
     fresh = *chain.areas;
@@ -155,15 +160,22 @@ void BM_BoundaryStages(benchmark::State& state) {
     screwMs = ms_since(t);
     t = std::chrono::steady_clock::now();
     transfer_boundary_ids(previous, fresh, 0.0001, true);
-    previous = fresh;
     transferMs = ms_since(t);
+    t = std::chrono::steady_clock::now();
+    previous = fresh;
+    replaceMs = ms_since(t);
     t = std::chrono::steady_clock::now();
     assign_unset_boundary_ids(fresh, 0);
     increase_boundary_resistance(fresh, 0, 1, P(0, -1), 0.0014, 2, records, {{7, 1}});
     increase_boundary_resistance(fresh, 2, -1, P(0, -1), 0.0014, 2, records, {{8, 3}});
     increasedMs = ms_since(t);
     sink.str("");
-  }
+  };
+  // A first pass outside the timing: the sizes that run once would otherwise
+  // report the page faults of memory the heap has not held yet, which the
+  // sizes that run many times do not.
+  stages();
+  for (auto _ : state) stages();
   state.counters["paths"] = static_cast<double>(pathCount);
   state.counters["copy_ms"] = copyMs;
   state.counters["paths_ms"] = pathsMs;
@@ -171,6 +183,7 @@ void BM_BoundaryStages(benchmark::State& state) {
   state.counters["regions_ms"] = regionsMs;
   state.counters["screw_ms"] = screwMs;
   state.counters["transfer_ms"] = transferMs;
+  state.counters["replace_ms"] = replaceMs;
   state.counters["increased_ms"] = increasedMs;
   set_algorithm_log(nullptr);
 }

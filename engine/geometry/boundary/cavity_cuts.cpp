@@ -15,6 +15,7 @@
 #include "engine/geometry/algorithms/box_index.h"
 #include "engine/geometry/algorithms/idle_processors.h"
 #include "engine/geometry/algorithms/plane_ops.h"
+#include "engine/geometry/algorithms/worker_count.h"
 #include "engine/geometry/model/material.h"
 #include "engine/geometry/segment2d.h"
 
@@ -726,8 +727,12 @@ CavityGlazing cavity_glazing_boxes(const boundary_graph_t& graph) {
 
 unsigned cut_search_worker_count(unsigned processors, std::size_t arches, std::size_t pairs) {
   if (arches < 20) return 1;
-  const std::size_t byWork = pairs / kCutPairsPerWorker;
-  return static_cast<unsigned>(std::clamp<std::size_t>(byWork, 1, std::max(1u, processors)));
+  ParallelWork work;
+  work.items = arches;
+  work.itemCost = static_cast<double>(pairs) / static_cast<double>(arches);
+  work.startCost = static_cast<double>(kCutPairsPerWorker);
+  work.syncCost = kCutClaimPairs;
+  return parallel_worker_count(processors, work);
 }
 
 void find_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_graph_t::Arch*>& arches, bool hole,

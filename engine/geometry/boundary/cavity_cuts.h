@@ -54,10 +54,12 @@ CavityWidthLimits cavity_width_limits(int mode);
 
 // How many workers the cut search of a path of `arches` arches starts, for
 // `pairs` pairs of arches near enough to be compared, with `processors`
-// processors: one below 20 arches, otherwise one per processor but no more
-// than leave each worker kCutPairsPerWorker pairs; a worker's start costs
-// about as much as comparing that many pairs.
+// processors: one below 20 arches; otherwise the geometry chain's worker rule
+// (parallel_worker_count) over the path's arches as items, each costing its
+// share of the pairs, a worker's start costing kCutPairsPerWorker pairs and
+// every claim of an arch under the shared lock kCutClaimPairs pairs more.
 inline constexpr std::size_t kCutPairsPerWorker = 20000;
+inline constexpr double kCutClaimPairs = 4;
 unsigned cut_search_worker_count(unsigned processors, std::size_t arches, std::size_t pairs);
 
 // What the cut search may look things up in (neither owned): `grid` holds

@@ -209,17 +209,20 @@ TEST_F(CavityCuts, ChordThroughAPaneCornerAsThroughTheQuadtree) {
   }
 }
 
-// The worker rule: one worker below 20 arches (whatever the pairs), then
-// one per kCutPairsPerWorker pairs, never more than the processors, never
-// fewer than one.
+// The worker rule: one worker below 20 arches (whatever the pairs); then
+// more only where the pairs outweigh the workers' starts and claims (two
+// workers that merely tie with one are not taken), never more than the
+// processors, never fewer than one; claims weigh most where an arch has few
+// partners.
 TEST(CutSearchWorkers, ChosenByTheAmountOfWork) {
   const std::size_t k = kCutPairsPerWorker;
   const struct {
     unsigned processors;
     std::size_t arches, pairs;
     unsigned workers;
-  } cases[] = {{8, 19, 100 * k, 1}, {8, 20, 0, 1},      {8, 20, k - 1, 1}, {8, 200, 2 * k, 2},
-               {8, 200, 3 * k - 1, 2}, {8, 5000, 100 * k, 8}, {0, 5000, 100 * k, 1}, {1, 5000, 100 * k, 1}};
+  } cases[] = {{8, 19, 100 * k, 1},    {8, 20, 0, 1},          {8, 20, k - 1, 1},       {8, 200, 2 * k, 1},
+               {8, 200, 3 * k, 1},     {8, 200, 4 * k, 2},     {8, 5000, 10 * k, 3},    {8, 50000, 10 * k, 4},
+               {8, 5000, 100 * k, 8},  {2, 5000, 100 * k, 2},  {0, 5000, 100 * k, 1},   {1, 5000, 100 * k, 1}};
   for (const auto& c : cases)
     EXPECT_EQ(cut_search_worker_count(c.processors, c.arches, c.pairs), c.workers)
         << c.processors << " processors, " << c.arches << " arches, " << c.pairs << " pairs";
