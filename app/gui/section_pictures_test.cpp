@@ -174,24 +174,28 @@ TEST(SectionPictures, HoleStaysBackgroundWithWallsOnlyIn3D) {
   }
 }
 
-// The boundary page draws each outline segment in its condition's colour:
-// "External" blue on the outline, "Internal" red on the left edge.
+// The boundary page and the boundary result view draw each outline segment
+// in its condition's colour: "External" blue on the outline, "Internal" red
+// on the left edge.
 TEST(SectionPictures, SegmentsInTheirConditionsColour) {
-  Section s(Inner::Insulation, Steps::Bounded);
-  const wxImage image = s.Picture(3);
-  keep(image, "boundaries");
+  Section s;
   struct Case {
     P at;
     bool vertical;
     Pixel colour;
   };
-  for (const Case& c : {Case{P(0.5, 0), false, {0, 0, 255}}, Case{P(0.5, 0.6), false, {0, 0, 255}},
-                        Case{P(1, 0.3), true, {0, 0, 255}}, Case{P(0, 0.3), true, {255, 0, 0}}}) {
-    const auto p = s.PixelOf(c.at);
-    int hits = 0;
-    for (int d = -3; d <= 3; ++d)
-      hits += near(Section::At(image, p[0] + (c.vertical ? d : 0), p[1] + (c.vertical ? 0 : d)), c.colour, 10);
-    EXPECT_GT(hits, 0) << c.at.x << ", " << c.at.y << ": " << str(s.AtWorld(image, c.at));
+  for (int mode : {3, 10}) {
+    const wxImage image = s.Picture(mode);
+    keep(image, "boundaries_" + std::to_string(mode));
+    for (const Case& c : {Case{P(0.5, 0), false, {0, 0, 255}}, Case{P(0.5, 0.6), false, {0, 0, 255}},
+                          Case{P(1, 0.3), true, {0, 0, 255}}, Case{P(0, 0.3), true, {255, 0, 0}}}) {
+      const auto p = s.PixelOf(c.at);
+      int hits = 0;
+      for (int d = -3; d <= 3; ++d)
+        hits += near(Section::At(image, p[0] + (c.vertical ? d : 0), p[1] + (c.vertical ? 0 : d)), c.colour, 10);
+      EXPECT_GT(hits, 0) << "mode " << mode << " at " << c.at.x << ", " << c.at.y << ": "
+                         << str(s.AtWorld(image, c.at));
+    }
   }
 }
 
