@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/canvas/gl/testing/canvas_window.h"
 #include "engine/core/parameter_map.h"
 #include "engine/heat_conduction_2d/rendering/colour_maps.h"
 #include "widgets/wx/testing/gui_test_environment.h"
@@ -26,37 +27,16 @@ namespace {
 using namespace ci::heat_conduction_2d;
 using testing::WindowSolvedSection;
 using P = WindowSolvedSection::P;
-using Pixel = std::array<int, 3>;
+using testing::Pixel;
 using Inner = WindowSolvedSection::Inner;
 using Steps = WindowSolvedSection::Steps;
 
 const Pixel kBackground{178, 178, 178};  // 0.7 of 255, truncated
 
-bool near(const Pixel& a, const Pixel& b, int tolerance) {
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(a[i] - b[i]) > tolerance) return false;
-  return true;
-}
-
-std::string str(const Pixel& p) {
-  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-}
-
-Pixel byte_colour(const rgba& c) {
-  return {int(std::lround(c.x * 255)), int(std::lround(c.y * 255)), int(std::lround(c.z * 255))};
-}
-
-Pixel ramp(double u) {
-  rgba c;
-  temperature_color_ramp(u, c);
-  return byte_colour(c);
-}
-
-// With OMBREL_PICTURES set, the pictures are kept there as PNG for looking at.
-void keep(const wxImage& image, const std::string& name) {
-  if (const char* dir = std::getenv("OMBREL_PICTURES"))
-    image.SaveFile(std::string(dir) + "/section_" + name + ".png", wxBITMAP_TYPE_PNG);
-}
+bool near(const Pixel& a, const Pixel& b, int tolerance) { return testing::CanvasWindow<>::Near(a, b, tolerance); }
+std::string str(const Pixel& p) { return testing::pixel_text(p); }
+Pixel ramp(double u) { return testing::ramp_pixel(u); }
+void keep(const wxImage& image, const std::string& name) { testing::keep_picture(image, "section_" + name); }
 
 ci::ParameterMap& group(ci::ParameterMap& settings, const char* key) {
   if (!ci::find_parameter_map(key, settings)) settings[key] = ci::ParameterMap();
@@ -194,24 +174,28 @@ TEST(SectionPictures, HoleStaysBackgroundWithWallsOnlyIn3D) {
   }
 }
 
-// The boundary page draws each outline segment in its condition's colour:
-// "External" blue on the outline, "Internal" red on the left edge.
+// The boundary page and the boundary result view draw each outline segment
+// in its condition's colour: "External" blue on the outline, "Internal" red
+// on the left edge.
 TEST(SectionPictures, SegmentsInTheirConditionsColour) {
-  Section s(Inner::Insulation, Steps::Bounded);
-  const wxImage image = s.Picture(3);
-  keep(image, "boundaries");
+  Section s;
   struct Case {
     P at;
     bool vertical;
     Pixel colour;
   };
-  for (const Case& c : {Case{P(0.5, 0), false, {0, 0, 255}}, Case{P(0.5, 0.6), false, {0, 0, 255}},
-                        Case{P(1, 0.3), true, {0, 0, 255}}, Case{P(0, 0.3), true, {255, 0, 0}}}) {
-    const auto p = s.PixelOf(c.at);
-    int hits = 0;
-    for (int d = -3; d <= 3; ++d)
-      hits += near(Section::At(image, p[0] + (c.vertical ? d : 0), p[1] + (c.vertical ? 0 : d)), c.colour, 10);
-    EXPECT_GT(hits, 0) << c.at.x << ", " << c.at.y << ": " << str(s.AtWorld(image, c.at));
+  for (int mode : {3, 10}) {
+    const wxImage image = s.Picture(mode);
+    keep(image, "boundaries_" + std::to_string(mode));
+    for (const Case& c : {Case{P(0.5, 0), false, {0, 0, 255}}, Case{P(0.5, 0.6), false, {0, 0, 255}},
+                          Case{P(1, 0.3), true, {0, 0, 255}}, Case{P(0, 0.3), true, {255, 0, 0}}}) {
+      const auto p = s.PixelOf(c.at);
+      int hits = 0;
+      for (int d = -3; d <= 3; ++d)
+        hits += near(Section::At(image, p[0] + (c.vertical ? d : 0), p[1] + (c.vertical ? 0 : d)), c.colour, 10);
+      EXPECT_GT(hits, 0) << "mode " << mode << " at " << c.at.x << ", " << c.at.y << ": "
+                         << str(s.AtWorld(image, c.at));
+    }
   }
 }
 
@@ -345,7 +329,8 @@ TEST(SectionPictures, DottedIsothermInRunsOfTwoPixels) {
   for (std::size_t i = 0; i + 1 < best.points.size(); ++i) {
     const auto& a = best.points[i];
     const auto& b = best.points[i + 1];
-    const int from = int(std::ceil(std::min(a[major], b[major]) - 0.5)), to = int(std::floor(std::max(a[major], b[major]) - 0.5));
+    const int from = int(std::ceil(std::min(a[major], b[major]) - 0.5)),
+              to = int(std::floor(std::max(a[major], b[major]) - 0.5));
     std::vector<bool> piece;
     for (int m = from; m <= to; ++m) {
       const double t = (m + 0.5 - a[major]) / (b[major] - a[major]);

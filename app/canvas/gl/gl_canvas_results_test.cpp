@@ -31,6 +31,9 @@ namespace {
 using namespace ci::heat_conduction_2d;
 using ci::ParameterMap;
 using testing::Pixel;
+using testing::keep_picture;
+using testing::pixel_text;
+using testing::ramp_pixel;
 using P = ci::math::vec2<double>;
 namespace t = ci::heat_conduction_2d::testing;
 using Window = testing::CanvasWindow<>;
@@ -38,12 +41,6 @@ using Window = testing::CanvasWindow<>;
 constexpr int kW = 400, kH = 300;
 const Pixel kBackground{178, 178, 178};  // 0.7 of 255, truncated
 const ci::math::vec4<float> kAreaBlue{0, 0, 1, 1};
-
-Pixel ramp(double u) {
-  rgba c;
-  temperature_color_ramp(u, c);
-  return {int(std::lround(c.x * 255)), int(std::lround(c.y * 255)), int(std::lround(c.z * 255))};
-}
 
 boost::shared_ptr<boundary_graph_t> slab_graph() {
   auto g = boost::make_shared<boundary_graph_t>(P(16, 16), false);
@@ -137,16 +134,6 @@ class NoResults : public ResultViews {
   NoResults() : ResultViews(false) {}
 };
 
-// With OMBREL_PICTURES set, the pictures are kept there as PNG for looking at.
-void keep(const wxImage& image, const std::string& name) {
-  if (const char* dir = std::getenv("OMBREL_PICTURES"))
-    image.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
-
-std::string str(const Pixel& p) {
-  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-}
-
 // The shader path evaluates the field per pixel; per-vertex colours agree
 // with it at the vertices (x = 0.5) and not between them, where the ramp
 // bends (x = 0.375 lies between vertices at 0.25 and 0.5).
@@ -154,14 +141,16 @@ TEST_F(ResultViews, TemperatureViewShaderAndColourPaths) {
   ASSERT_TRUE(canvas->Shaders().UsesShaders());
   wxImage image = window.Image();
   for (double x : {0.5, 0.375, 0.8}) {
-    const Pixel want = ramp(ValueAtPixel(x));
-    EXPECT_TRUE(Near(At(image, x, 0.1), want)) << x << ": " << str(At(image, x, 0.1)) << " want " << str(want);
+    const Pixel want = ramp_pixel(ValueAtPixel(x));
+    EXPECT_TRUE(Near(At(image, x, 0.1), want))
+        << x << ": " << pixel_text(At(image, x, 0.1)) << " want " << pixel_text(want);
   }
   UseColourPath();
   image = window.Image();
-  EXPECT_TRUE(Near(At(image, 0.5, 0.1), ramp(0.5), 6)) << str(At(image, 0.5, 0.1));
+  EXPECT_TRUE(Near(At(image, 0.5, 0.1), ramp_pixel(0.5), 6)) << pixel_text(At(image, 0.5, 0.1));
   const Pixel between = At(image, 0.375, 0.1);
-  EXPECT_GT(std::abs(between[2] - ramp(0.375)[2]), 20) << "vertex colours blend linearly: " << str(between);
+  EXPECT_GT(std::abs(between[2] - ramp_pixel(0.375)[2]), 20)
+      << "vertex colours blend linearly: " << pixel_text(between);
 }
 
 // A result whose range has no span (minimum = maximum) divides by nothing:
@@ -175,7 +164,7 @@ TEST_F(ResultViews, RangeWithoutSpanShowsTheRampsBottom) {
     Mode(4);
     const wxImage image = window.Image();
     for (double x : {0.2, 0.8})
-      EXPECT_TRUE(Near(At(image, x, 0.1), ramp(0))) << path << " " << x << ": " << str(At(image, x, 0.1));
+      EXPECT_TRUE(Near(At(image, x, 0.1), ramp_pixel(0))) << path << " " << x << ": " << pixel_text(At(image, x, 0.1));
   }
 }
 
@@ -186,7 +175,8 @@ TEST_F(ResultViews, FlowRateViewOfAUniformFieldIsOneColour) {
   rgba c;
   gradient_colour(0.5, c);
   const Pixel want{int(c.x * 255), int(c.y * 255), int(c.z * 255)};
-  for (double x : {0.1, 0.5, 0.9}) EXPECT_TRUE(Near(At(image, x, 0.1), want)) << x << ": " << str(At(image, x, 0.1));
+  for (double x : {0.1, 0.5, 0.9})
+    EXPECT_TRUE(Near(At(image, x, 0.1), want)) << x << ": " << pixel_text(At(image, x, 0.1));
 }
 
 // The alpha cut keeps what the slider's option says, on both paths: Less
@@ -238,7 +228,7 @@ TEST_F(ResultViews, IsothermLinesAndLabels) {
   results.Rebuild();
   Mode(5);
   const wxImage image = window.Image();
-  keep(image, "isotherms");
+  keep_picture(image, "isotherms");
   auto blackNear = [&](double x, double y) {
     const auto s = window.Screen(x, y);
     for (int dx = -2; dx <= 2; ++dx)
@@ -265,7 +255,7 @@ TEST_F(ResultViews, IsothermLinesAndLabels) {
   EXPECT_EQ(labels[0].text, L"2.0 \u00B0C");
   for (const auto& l : labels) {
     const Pixel p = InBox(image, l);
-    EXPECT_TRUE(Near(p, {255, 255, 0})) << "box of " << ci::wide_to_utf8(l.text) << ": " << str(p);
+    EXPECT_TRUE(Near(p, {255, 255, 0})) << "box of " << ci::wide_to_utf8(l.text) << ": " << pixel_text(p);
   }
 }
 
@@ -319,7 +309,7 @@ TEST_F(ResultViews, WireFrameIn3D) {
   auto blackPixels = [&](int mode) {
     Mode(mode);
     const wxImage image = window.Image();
-    keep(image, "wire_" + std::to_string(mode));
+    keep_picture(image, "wire_" + std::to_string(mode));
     int black = 0;
     for (int y = 0; y < kH; y += 2)
       for (int x = 0; x < kW; x += 2) black += Near(window.At(image, x, y), {0, 0, 0}, 12);
@@ -339,17 +329,17 @@ TEST_F(ResultViews, TransparencyBlends) {
   results.Group("temperature")["transparency"] = true;
   Mode(4);
   wxImage image = window.Image();
-  const Pixel field = ramp(ValueAtPixel(0.5));
+  const Pixel field = ramp_pixel(ValueAtPixel(0.5));
   const Pixel half{field[0] / 2, (field[1] + 0) / 2, (field[2] + 255) / 2};
-  EXPECT_TRUE(Near(At(image, 0.5, 0.1), half, 4)) << str(At(image, 0.5, 0.1)) << " want " << str(half);
+  EXPECT_TRUE(Near(At(image, 0.5, 0.1), half, 4)) << pixel_text(At(image, 0.5, 0.1)) << " want " << pixel_text(half);
 
   Mode(13);
   image = window.Image();
-  keep(image, "areas_and_isotherms");
+  keep_picture(image, "areas_and_isotherms");
   const double area[3] = {0.5 * 178, 0.5 * 178, 0.5 * 178 + 0.5 * 255};
   Pixel want;
   for (int i = 0; i < 3; ++i) want[i] = int(std::lround(0.7 * field[i] + 0.3 * area[i]));
-  EXPECT_TRUE(Near(At(image, 0.5, 0.1), want, 5)) << str(At(image, 0.5, 0.1)) << " want " << str(want);
+  EXPECT_TRUE(Near(At(image, 0.5, 0.1), want, 5)) << pixel_text(At(image, 0.5, 0.1)) << " want " << pixel_text(want);
 }
 
 // Section elements over the temperature view: an element with results
@@ -382,7 +372,7 @@ TEST_F(ResultViews, SectionElementsInTheTemperatureView) {
     Mode(4);
     const wxImage image = window.Image();
     const std::string what = "results " + std::to_string(c.results) + " affects " + std::to_string(c.affects);
-    keep(image, "elements_" + std::to_string(c.results) + std::to_string(c.affects));
+    keep_picture(image, "elements_" + std::to_string(c.results) + std::to_string(c.affects));
     // Lines are one pixel wide: look two pixels either side across them.
     auto magentaNear = [&](double x, double y, bool acrossX) {
       const auto p = window.Screen(x, y);
@@ -411,10 +401,10 @@ TEST_F(ResultViews, SectionElementHandlesWhileEditing) {
   canvas->SetMode(1, false);
   window.Paint();
   const wxImage image = window.Image();
-  keep(image, "elements_editing");
+  keep_picture(image, "elements_editing");
   for (const P& end : {element->v1, element->v2, element->GetUpperEdgeCenter()})
     EXPECT_TRUE(Near(At(image, end.x, end.y), {255, 0, 0}))
-        << end.x << ", " << end.y << ": " << str(At(image, end.x, end.y));
+        << end.x << ", " << end.y << ": " << pixel_text(At(image, end.x, end.y));
 }
 
 // A measuring box draws its outline in the contrast colour and its width
@@ -452,7 +442,7 @@ TEST_F(ResultViews, DimensionBoxes) {
   canvas->FormatLength(box.GetWidth(), width);
   // The second line of "Frame" / "Width: ..." is the wider.
   const Pixel p = InBox(image, {at, L"Width: " + width});
-  EXPECT_TRUE(Near(p, {255, 255, 0})) << str(p);
+  EXPECT_TRUE(Near(p, {255, 255, 0})) << pixel_text(p);
 
   // A second box at the same place (an insulation panel) finds its label
   // places taken: right of "Frame" the first line stays without ink where
@@ -461,7 +451,7 @@ TEST_F(ResultViews, DimensionBoxes) {
       BoxDimension(BoxDimension::kInsulationPanel, 0.1, P(0.2, 0.1), P(0.8, 0.1), 0.04));
   Mode(4);
   const wxImage both = window.Image();
-  keep(both, "boxes");
+  keep_picture(both, "boxes");
   float frame = 0, panel = 0, h = 0;
   canvas->MeasureScreenText(L"Frame", frame, h);
   canvas->MeasureScreenText(L"Insulation Panel", panel, h);
@@ -483,12 +473,12 @@ TEST_F(ResultViews, AreaNumbers) {
     areas["labels_bk_color"] = ci::math::vec4<float>(1, 1, 1, 1);
     Mode(9);
     const wxImage image = window.Image();
-    keep(image, show ? "areas_numbered" : "areas");
+    keep_picture(image, show ? "areas_numbered" : "areas");
     const auto& batch = results.manager->GetCurrentRenderState().GetCycleBatches().at(0);
     const auto s = canvas->Camera().ProjectToScreen(batch.anchor);
     const Pixel p = InBox(image, {annotation_point(s.x, s.y - 8), L"1"});
-    EXPECT_EQ(Near(p, {255, 255, 255}), show) << str(p);
-    if (!show) EXPECT_TRUE(Near(p, {0, 0, 255})) << "the area's own colour " << str(p);
+    EXPECT_EQ(Near(p, {255, 255, 255}), show) << pixel_text(p);
+    if (!show) EXPECT_TRUE(Near(p, {0, 0, 255})) << "the area's own colour " << pixel_text(p);
   }
 }
 
@@ -504,7 +494,7 @@ TEST_F(ResultViews, CondensationLineFourPixelsWide) {
   results.Rebuild();
   Mode(8);
   const wxImage image = window.Image();
-  keep(image, "condensation");
+  keep_picture(image, "condensation");
   const auto edge = window.Screen(0.5, 0.0);
   int wide = 0;
   for (int dy = -5; dy <= 5; ++dy) wide += Near(window.At(image, edge[0], edge[1] + dy), {255, 0, 255}, 10);
@@ -516,7 +506,7 @@ TEST_F(ResultViews, CondensationLineFourPixelsWide) {
 TEST_F(ResultViews, FlowDirectionViewOnBlackAreas) {
   Mode(7);
   const wxImage image = window.Image();
-  keep(image, "flow_direction");
+  keep_picture(image, "flow_direction");
   int black = 0;
   for (double x = 0.05; x < 1; x += 0.1) black += Near(At(image, x, 0.03), {0, 0, 0}, 6);
   EXPECT_GT(black, 3);
@@ -592,13 +582,13 @@ TEST_F(ResultViews, LabelsOfVisibleLayers) {
     editor->SetVisibleLayers({true, visible});
     Mode(4);
     const wxImage image = window.Image();
-    keep(image, std::string("label_") + (visible ? "shown" : "hidden"));
+    keep_picture(image, std::string("label_") + (visible ? "shown" : "hidden"));
     // The box from the label's own layout (pixels from the bottom left).
     const LabelValidator::Layout l =
         label->ComputeLayout(label_fonts(canvas->Fonts()), canvas->Camera().GetCombined(), 1);
     ASSERT_GT(l.size.x, 10);
     const Pixel corner = window.At(image, int(l.corner.x) + 2, kH - 1 - (int(l.corner.y) + 2));
-    EXPECT_EQ(Near(corner, {255, 255, 0}), visible) << str(corner);
+    EXPECT_EQ(Near(corner, {255, 255, 0}), visible) << pixel_text(corner);
     EXPECT_EQ(ink_in_box(image, l) > 5, visible) << "the text";
   }
 }
@@ -611,9 +601,9 @@ TEST_F(ResultViews, LabelTagPictures) {
   auto factory = std::make_shared<ReportTagFactory>(nullptr, nullptr);
   const ParameterMap plot{{"__seed__", 1},
                           {"curves", List{ParameterMap{{"points", List{List{0.0, 0.0}, List{1.0, 1.0}}}}}}};
-  factory->BuildCatalogue(ParameterMap{{"p", plot}},
-                          {{{"bind", std::string("p")}, {"type", std::string("plot")}, {"__tag__", std::wstring(L"p")}}},
-                          nullptr, L"slab");
+  factory->BuildCatalogue(
+      ParameterMap{{"p", plot}},
+      {{{"bind", std::string("p")}, {"type", std::string("plot")}, {"__tag__", std::wstring(L"p")}}}, nullptr, L"slab");
   CanvasLabels labels;
   LabelPtr label = labels.Add(L"<p?width=120:height=60>", 0.5f, 0.1f, 0);
   const LabelFonts fonts = label_fonts(canvas->Fonts());
@@ -623,7 +613,7 @@ TEST_F(ResultViews, LabelTagPictures) {
     canvas->SetReportTagFactory(withTags ? factory : nullptr);
     Mode(4);
     const wxImage image = window.Image();
-    keep(image, std::string("tag_label_") + (withTags ? "drawn" : "missing"));
+    keep_picture(image, std::string("tag_label_") + (withTags ? "drawn" : "missing"));
     const LabelValidator::Layout l = label->ComputeLayout(fonts, canvas->Camera().GetCombined(), 1);
     ASSERT_TRUE(l.tag);
     EXPECT_TRUE(Near(window.At(image, int(l.corner.x) + 1, kH - 1 - (int(l.corner.y) + 1)), {255, 255, 0}))

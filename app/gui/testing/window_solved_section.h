@@ -114,7 +114,8 @@ class WindowSolvedSection {
     const auto ids = frame->MaterialsPanel()->GetControlIds();
     FillWith(P(0.1, 0.3), Named(L"Ring", kRingConductivity, kRingColour, kRingThickness), ids.assign);
     if (inner_ == Inner::Insulation)
-      FillWith(P(0.5, 0.3), Named(L"Insulation", kInsulationConductivity, kInsulationColour, kInsulationThickness), ids.assign);
+      FillWith(P(0.5, 0.3), Named(L"Insulation", kInsulationConductivity, kInsulationColour, kInsulationThickness),
+               ids.assign);
     const auto areas = Controller().Editors().Areas(Controller().CurrentIndices());
     const std::size_t want = inner_ == Inner::Insulation ? 2 : 1;
     if (!areas || areas->graph->cycles.size() < want) throw std::runtime_error("the areas were not filled");

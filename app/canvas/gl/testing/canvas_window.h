@@ -5,15 +5,19 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/canvas/gl/gl_canvas.h"
 #include "app/settings.h"
+#include "engine/heat_conduction_2d/rendering/colour_maps.h"
 #include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 
@@ -21,6 +25,23 @@ namespace Ombrelquasite::testing {
 
 using VexalmorinthapelWidgets::testing::pump_events;
 using Pixel = std::array<int, 3>;
+
+// The temperature ramp at u as rounded 8-bit components.
+inline Pixel ramp_pixel(double u) {
+  ci::heat_conduction_2d::rgba c;
+  ci::heat_conduction_2d::temperature_color_ramp(u, c);
+  return {int(std::lround(c.x * 255)), int(std::lround(c.y * 255)), int(std::lround(c.z * 255))};
+}
+
+inline std::string pixel_text(const Pixel& p) {
+  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+// With OMBREL_PICTURES set, pictures are kept there as PNG for looking at.
+inline void keep_picture(const wxImage& image, const std::string& name) {
+  if (const char* dir = std::getenv("OMBREL_PICTURES"))
+    image.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
 
 template <typename CanvasT = GLCanvas>
 class CanvasWindow {
