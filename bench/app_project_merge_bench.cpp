@@ -18,6 +18,7 @@
 #include "app/project/project_file.h"
 #include "app/project/testing/frame_project.h"
 #include "app/testing/temp_folder.h"
+#include "bench/drawn_grid.h"
 
 namespace {
 
@@ -27,42 +28,9 @@ using namespace ci::heat_conduction_2d;
 using ci::heat_conduction_2d::testing::drawn_graph_of;
 using ci::heat_conduction_2d::testing::drawn_material;
 
-constexpr double kCell = 0.01;
-constexpr int kPieces = 5;  // pieces per cell side drawn by its cell (left and bottom sides)
-
 template <class G>
 std::shared_ptr<G> shared(const boost::shared_ptr<G>& g) {
   return std::shared_ptr<G>(g.get(), [keep = g](G*) {});
-}
-
-// Every cell draws its bottom and left sides in pieces; the grid's top and
-// right borders close it.
-void draw_grid(const DrawnProject& p, int n) {
-  auto pieces = [&](P a, P b) {
-    for (int k = 0; k < kPieces; ++k) p.Line(a + (b - a) * (double(k) / kPieces), a + (b - a) * (double(k + 1) / kPieces));
-  };
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-      const P c(i * kCell, j * kCell);
-      pieces(c, c + P(kCell, 0));
-      pieces(c, c + P(0, kCell));
-    }
-  for (int k = 0; k < n; ++k) {
-    pieces(P(k * kCell, n * kCell), P((k + 1) * kCell, n * kCell));
-    pieces(P(n * kCell, k * kCell), P(n * kCell, (k + 1) * kCell));
-  }
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) p.Fill(P((i + 0.5) * kCell, (j + 0.5) * kCell), drawn_material(0.5 + 0.01 * ((i + j) % 7)));
-  auto areas = drawn_graph_of<areas_graph_t>(p.graph->GetBranchHead(0, 0));
-  for (auto* a : areas->arches)
-    if (a->v1.y == a->v2.y) a->material = boost::make_shared<Material>(drawn_material(2.0, L"Segment"));
-  p.Air(L"Interior", 20.0, 0.13);
-  p.Air(L"Interior, increased", 20.0, 0.20);
-  p.Air(L"Exterior", 0.0, 0.04);
-  p.Boundary(P(0, n * kCell), P(n * kCell, n * kCell), 0);
-  p.Boundary(P(0, 0), P(n * kCell, 0), 2);
-  p.Validate();
-  record_contained_points(p);
 }
 
 bool load_file(const std::wstring& path, const boost::shared_ptr<ProjectData>& project) {

@@ -130,6 +130,11 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   VexalmorinthapelWidgets::Prompter& prompter = args_.prompter ? *args_.prompter : *prompter_;
   controller_ = std::make_unique<MainWindowController>(*this, *this, prompter, args_.project, args_.settings,
                                                        args_.units);
+  // An editor's refusal on the canvas reaches the user through the window's
+  // prompter when one was given (it outlives the window); the canvas's own
+  // message box otherwise.
+  if (args_.prompter)
+    Gl().SetPrompter(std::shared_ptr<VexalmorinthapelWidgets::Prompter>(args_.prompter, [](auto*) {}));
   controller_->SetFileHistory(args_.history);
   // The window's own handling of the tool buttons runs after the bridges'
   // (bound later), so a click a bridge refuses leaves the canvas alone.
@@ -471,9 +476,11 @@ void MainFrame::UpdateHistoryMenu() {
 
 void MainFrame::OnTransform(wxCommandEvent& event) {
   event.Skip();
-  TransformationDlg dialog(this);
-  if (dialog.ShowModal() != wxID_OK) return;
-  controller_->TransformProject(dialog.GetParameterMap());
+  controller_->TransformWithDialog([this]() -> std::optional<ci::ParameterMap> {
+    TransformationDlg dialog(this);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.GetParameterMap();
+  });
 }
 
 void MainFrame::OnLambdaEq(wxCommandEvent& event) {

@@ -535,6 +535,7 @@ TEST(MainFrame, TransformThroughItsDialog) {
     p.Rectangle(P(0, 0), P(1.0, 0.1));
   }
   f.project->SetModified(false);
+  f.frame->Controller().SetShowMessages(false);  // the "Attention" question has tests of its own
   const auto lines = f.frame->Controller().Editors().Lines({});
   auto min_x = [&] {
     double x = 1e9;

@@ -987,15 +987,28 @@ bool MainWindowController::MergeWithDialog(
   return MergeProjectFile(path, *transformation, 0, view_.CurrentPage() == 0);
 }
 
+bool MainWindowController::TransformWithDialog(
+    const std::function<std::optional<ci::ParameterMap>()>& askTransformation) {
+  const std::optional<ci::ParameterMap> transformation = askTransformation ? askTransformation() : std::nullopt;
+  if (!transformation) return false;
+  if (showMessages_ &&
+      !prompter_.Question(ci::translate("Current construction lines and its depending areas will be transformed; "
+                                        "this operation is not undoable. This can make you loose some assigned "
+                                        "boundary conditions. Do you really want to continue?"),
+                          ci::translate("Attention")))
+    return false;
+  TransformProject(*transformation);
+  return true;
+}
+
 void MainWindowController::TransformProject(const ci::ParameterMap& transformation) {
   const auto lines = editors_.Lines(current_);
   ci::transformation_descriptor(project_, current_.construction, transformation, SelectedLinePoints());
   MarkModified();
   // Not undoable: the lines editor forgets its history.
-  if (lines) {
-    lines->Reset();
-    lines->InvalidateRendering();
-  }
+  if (lines) lines->Reset();
+  // Every editor of the construction draws its graph where it now lies.
+  editors_.RedrawConstruction(current_.construction);
   CancelTools();
   view_.Canvas().RefreshView();
 }

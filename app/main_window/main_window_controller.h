@@ -143,6 +143,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // "Merge...": the open dialog, then the transformation asked of the
   // caller (nothing: cancelled), then the merge, held on the "Lines" page.
   bool MergeWithDialog(const std::function<std::optional<ci::ParameterMap>()>& askTransformation);
+  // "Transform...": the transformation asked of the caller (nothing:
+  // cancelled), then, with messages on, the "Attention" question (only Yes
+  // goes on), then TransformProject. True when the project was transformed.
+  bool TransformWithDialog(const std::function<std::optional<ci::ParameterMap>()>& askTransformation);
   // The settings dialog's OK with its edited map: the boxes about what
   // waits for the next run and about an unusable settings folder (messages
   // on), then the new settings applied.

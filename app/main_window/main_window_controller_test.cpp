@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <future>
+#include <optional>
 #include <mutex>
 
 #include "app/canvas/canvas_editors.h"
@@ -1411,6 +1413,196 @@ TEST(MainWindowController, ProjectPlaysItsViewsAtStart) {
   EXPECT_EQ(w.view.playViews, 1);
   w.Finish(kTaskSimulation, true);
   EXPECT_EQ(w.view.playViews, 1);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+using P = ci::math::vec2<double>;
+
+ci::ParameterMap transformation_of(const char* variant, ci::ParameterMap entries = {}) {
+  entries["__descriptor_name__"] = std::string(variant);
+  return ci::ParameterMap{{"transformation", entries}};
+}
+
+double lines_min_x(Window& w) {
+  double x = 1e9;
+  for (const auto* n : w.controller->Editors().Lines({})->graph->nodes) x = std::min(x, n->position.x);
+  return x;
+}
+
+// "Transform...": the dialog first (cancel: nothing), then, with messages
+// on, the "Attention" question; only Yes transforms. With messages off
+// nothing is asked.
+TEST(MainWindowController, TransformAsksForAttentionBeforeMoving) {
+  struct Case {
+    const char* what;
+    bool dialogOk;
+    bool messages;
+    std::deque<bool> answers;
+    bool asked;
+    bool moved;
+  } cases[] = {
+      {"dialog cancelled", false, true, {true}, false, false},
+      {"No", true, true, {false}, true, false},
+      {"Yes", true, true, {true}, true, true},
+      {"messages off", true, false, {}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    draw_slab(w);
+    w.controller->SetShowMessages(c.messages);
+    w.prompter.answers = c.answers;
+    w.project->SetModified(false);
+    const bool ok = c.dialogOk;
+    const bool done = w.controller->TransformWithDialog([ok]() -> std::optional<ci::ParameterMap> {
+      if (!ok) return std::nullopt;
+      return transformation_of("__traslation__", {{"traslation", ci::math::vec2<float>(1.0f, 0.0f)}});
+    });
+    EXPECT_EQ(done, c.moved);
+    EXPECT_NEAR(lines_min_x(w), c.moved ? 1.0 : 0.0, 1e-9);
+    EXPECT_EQ(w.controller->ProjectModified(), c.moved);
+    if (c.asked) {
+      ASSERT_EQ(w.prompter.shown.size(), 1u);
+      EXPECT_EQ(w.prompter.shown[0].caption, L"Attention");
+      EXPECT_EQ(w.prompter.shown[0].text,
+                L"Current construction lines and its depending areas will be transformed; this operation is not "
+                L"undoable. This can make you loose some assigned boundary conditions. Do you really want to "
+                L"continue?");
+    } else {
+      EXPECT_TRUE(w.prompter.shown.empty());
+    }
+  }
+}
+
+// Maps the command cannot use move nothing and lose nothing: a scaling
+// without factors (identity, not a collapse onto the centre), a map without
+// "transformation", an unknown variant.
+TEST(MainWindowController, TransformWithAnUnusableMapMovesNothing) {
+  const struct {
+    const char* what;
+    ci::ParameterMap t;
+  } cases[] = {
+      {"scale without factors", transformation_of("__scale__", {{"center", ci::math::vec2<float>(0.5f, 0.5f)}})},
+      {"no \"transformation\"", ci::ParameterMap{{"traslation", ci::math::vec2<float>(1, 1)}}},
+      {"unknown variant", transformation_of("__shear__", {{"traslation", ci::math::vec2<float>(1, 1)}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    draw_slab(w);
+    w.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.05, P(0, 0.05), P(1, 0.05), 0.0));
+    std::vector<P> before;
+    for (const auto* n : w.controller->Editors().Lines({})->graph->nodes) before.push_back(n->position);
+    const BoxDimension box = w.project->GetBoxDimensions().at(0);
+    w.controller->TransformProject(c.t);
+    std::vector<P> after;
+    for (const auto* n : w.controller->Editors().Lines({})->graph->nodes) after.push_back(n->position);
+    const BoxDimension& kept = w.project->GetBoxDimensions().at(0);
+    for (const P& q : {kept.GetV0(), kept.GetV1(), kept.GetV2(), kept.GetV3()}) after.push_back(q);
+    for (const P& q : {box.GetV0(), box.GetV1(), box.GetV2(), box.GetV3()}) before.push_back(q);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      EXPECT_NEAR(after[i].x, before[i].x, 1e-12) << i;  // a scaling by 1 about a centre rounds
+      EXPECT_NEAR(after[i].y, before[i].y, 1e-12) << i;
+    }
+    EXPECT_NEAR(kept.GetWidth(), box.GetWidth(), 1e-12);
+  }
+}
+
+// The id of the boundary arch lying along p (-2: none there).
+int boundary_id_at(const ci::heat_conduction_2d::boundary_graph_t& g, P p) {
+  for (const auto* a : g.arches) {
+    const double t = (p.x - a->v1.x) * a->dir.x + (p.y - a->v1.y) * a->dir.y;
+    if (std::abs(a->SignedDistance(p)) < 1e-9 && t > 0 && t < a->length) return a->boundaryID;
+  }
+  return -2;
+}
+
+// After a translation or a mirror the boundary graph lies under the moved
+// drawing: before the boundary stage runs again a click assigns on it where
+// the face now is, and the stage run again keeps every assigned condition.
+TEST(MainWindowController, TransformedBoundaryKeepsItsConditions) {
+  using namespace ci::heat_conduction_2d::testing;
+  struct Case {
+    const char* what;
+    ci::ParameterMap t;
+    P (*map)(P);
+  } cases[] = {
+      {"translation (1, 0)", transformation_of("__traslation__", {{"traslation", ci::math::vec2<float>(1.0f, 0.0f)}}),
+       [](P p) { return P(p.x + 1, p.y); }},
+      {"horizontal mirror", transformation_of("__h_mirror__"), [](P p) { return P(-p.x, p.y); }},
+      {"vertical mirror", transformation_of("__v_mirror__"), [](P p) { return P(p.x, -p.y); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Window w;
+    DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+    p.AdiabaticSides();
+    p.Rectangle(P(0, 0), P(1.0, 0.1));
+    p.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+    const int interior = static_cast<int>(p.Dictionary()->GetGroup("boundaries").size()), exterior = interior + 1;
+    p.Air(L"Interior", 20.0, 0.13);
+    p.Air(L"Exterior", 0.0, 0.04);
+    p.Boundary(P(0, 0.1), P(1.0, 0.1), interior);
+    p.Validate();
+    const auto& graph = *w.project->GetValidatorGraph();
+    const auto boundary = drawn_graph_of<ci::heat_conduction_2d::boundary_graph_t>(graph.GetBranchOutputHead(0, 0, 0));
+
+    w.controller->TransformProject(k.t);
+    EXPECT_EQ(boundary_id_at(*boundary, k.map(P(0.5, 0.1))), interior);
+    EXPECT_TRUE(w.controller->AssignBoundaryAt(k.map(P(0.5, 0.0)), 5e-05, exterior)) << "the lower face, moved";
+    EXPECT_EQ(boundary_id_at(*boundary, k.map(P(0.5, 0.0))), exterior);
+
+    graph.GetBranchOutput(0, 0, 0)->Invalidate();
+    p.Validate();
+    const auto rebuilt = drawn_graph_of<ci::heat_conduction_2d::boundary_graph_t>(graph.GetBranchOutputHead(0, 0, 0));
+    EXPECT_EQ(boundary_id_at(*rebuilt, k.map(P(0.5, 0.1))), interior);
+    EXPECT_EQ(boundary_id_at(*rebuilt, k.map(P(0.5, 0.0))), exterior);
+    EXPECT_FALSE(has_unassigned_boundary(graph, 0, 0, 0));
+  }
+}
+
+// Every editor of the construction draws its graph where it now lies; the
+// editors are idle and the lines history is gone.
+TEST(MainWindowController, TransformRedrawsAndIdlesEveryEditor) {
+  using namespace ci::heat_conduction_2d::testing;
+  Window w;
+  DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+  p.Rectangle(P(0, 0), P(1.0, 0.1));
+  p.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+  p.Outline(P(0.2, 0), P(0.4, 0.1));
+  p.Validate();
+  auto& editors = w.controller->Editors();
+  const auto lines = editors.Lines({});
+  const auto areas = editors.Areas({});
+  const auto elements = editors.Elements({});
+  const auto boundary = editors.Boundary({});
+  ASSERT_TRUE(lines && areas && elements && boundary);
+  ASSERT_TRUE(lines->AddLine(P(0.5, 0), P(0.5, 0.1)));
+  areas->SetTool(ci::geometry::AreasGUIManager::FillTool);
+  boundary->SetTool(ci::geometry::Graph2DBoundaryGUIManager::AssignTool);
+  const auto min_x = [](auto& rendering) {
+    rendering.Update();
+    double x = 1e9;
+    for (const P& v : rendering.lineVertices) x = std::min(x, v.x);
+    return rendering.lineVertices.empty() ? -1e9 : x;
+  };
+  EXPECT_NEAR(min_x(areas->rendering), 0.0, 1e-9);
+  EXPECT_NEAR(min_x(elements->rendering), 0.2, 1e-9);
+  EXPECT_NEAR(min_x(boundary->rendering), 0.0, 1e-9);
+
+  w.controller->TransformProject(transformation_of("__traslation__", {{"traslation", ci::math::vec2<float>(1, 0)}}));
+  EXPECT_NEAR(min_x(areas->rendering), 1.0, 1e-9);
+  EXPECT_NEAR(min_x(elements->rendering), 1.2, 1e-9);
+  EXPECT_NEAR(min_x(boundary->rendering), 1.0, 1e-9);
+  EXPECT_FALSE(lines->history.CanUndo());
+  EXPECT_EQ(areas->tool, ci::geometry::AreasGUIManager::IdleTool);
+  EXPECT_EQ(boundary->tool, ci::geometry::Graph2DBoundaryGUIManager::NoTool);
 }
 
 }  // namespace

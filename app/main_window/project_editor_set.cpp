@@ -436,4 +436,22 @@ void ProjectEditorSet::CancelAll() const {
   }
 }
 
+void ProjectEditorSet::RedrawConstruction(int construction) const {
+  if (construction < 0) return;
+  const auto c = static_cast<std::size_t>(construction);
+  auto redraw = [](const auto& editor) {
+    if (editor) editor->InvalidateRendering();
+  };
+  if (c < t_.lines.size()) redraw(t_.lines[c]);
+  if (c < t_.elements.size())
+    for (const auto& e : t_.elements[c]) redraw(e);
+  if (c >= t_.areas.size()) return;
+  for (std::size_t b = 0; b < t_.areas[c].size(); ++b) {
+    redraw(t_.areas[c][b]);
+    for (const auto& e : t_.boundary[c][b]) redraw(e);
+    for (const auto& e : t_.labels[c][b])
+      if (e) e->InvalidateLabels();
+  }
+}
+
 }  // namespace Ombrelquasite

@@ -121,6 +121,10 @@ class ProjectEditorSet {
   // lines editor, its elements editors, then per branch the areas editor and
   // per boundary case the boundary, result, label and box editors.
   void CancelAll() const;
+  // The construction's graphs moved under its editors (a transformation):
+  // the lines, elements, areas and boundary editors rebuild their drawing
+  // data, the label editors look their labels up again.
+  void RedrawConstruction(int construction) const;
 
   // GUI thread: applies what validators reported from a worker; true when
   // anything was pending.

@@ -1,6 +1,7 @@
 #include "app/project/transformation.h"
 
 #include <cfloat>
+#include <cmath>
 #include <string>
 
 #include <boost/pointer_cast.hpp>
@@ -75,6 +76,18 @@ void transform_label(const LabelPtr& label, const ParameterMap& transformation) 
   }
 }
 
+void transform_box(BoxDimension& box, const ParameterMap& transformation) {
+  const ci::geometry::PlaneTransformation t(transformation);
+  if (t.GetKind() == ci::geometry::PlaneTransformation::kNone) return;
+  double width = box.GetWidth();
+  const BoxDimension::point u = box.GetDirection();
+  if (u.x != 0.0 || u.y != 0.0) {
+    const BoxDimension::point across = t.MapDirection(BoxDimension::point(-u.y, u.x));
+    width *= std::hypot(across.x, across.y);
+  }
+  box.Set(width, t.Map(box.GetV0()), t.Map(box.GetV1()));
+}
+
 }  // namespace Ombrelquasite
 
 namespace ci {
@@ -128,16 +141,19 @@ void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectDat
     if (const auto areas = graph_of<areas_graph_t>(graph.GetBranchHead(a, b)))
       ci::geometry::transform_cyclic_graph(*areas, t);
     for (int c = 0; c < graph.CountBranchOutputs(a, b); ++c) {
-      if (const auto boundary = graph_of<boundary_graph_t>(graph.GetBranchOutputHead(a, b, c))) {
-        ci::geometry::transform_graph(*boundary, t);
-        boundary->UpdateCycles();  // area lookups by box must see the moved outlines
-      }
+      // The boundary graph is cyclic too: its outlines must be found where
+      // they now lie and keep their orientation after a mirror.
+      if (const auto boundary = graph_of<boundary_graph_t>(graph.GetBranchOutputHead(a, b, c)))
+        ci::geometry::transform_cyclic_graph(*boundary, t);
       const auto dictionary = boost::dynamic_pointer_cast<DictionaryAlgorithmValidator>(graph.GetDictionaryValidator(a, b, c));
       if (!dictionary) continue;
       for (const auto& [name, entry] : dictionary->GetGroup("labels"))
         Ombrelquasite::transform_label(boost::dynamic_pointer_cast<Ombrelquasite::LabelValidator>(entry.lock()), t);
     }
   }
+  // The measuring boxes lie on the drawing: left behind, they would measure
+  // empty ground.
+  for (Ombrelquasite::BoxDimension& box : project->GetBoxDimensions()) Ombrelquasite::transform_box(box, t);
 }
 
 }  // namespace ci

@@ -11,6 +11,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "app/labels/label_validator.h"
+#include "app/project/box_dimension.h"
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_map.h"
 
@@ -27,6 +28,11 @@ const std::vector<ci::ParameterMap>& make_transformation_dialog_descriptors();
 // without anchors stay.
 void transform_label(const LabelPtr& label, const ci::ParameterMap& transformation);
 
+// The box's length axis mapped end by end; its width scaled by what the
+// transformation does to a length across the box (1 but for a scaling).
+// A box without a length axis keeps its width.
+void transform_box(BoxDimension& box, const ci::ParameterMap& transformation);
+
 }  // namespace Ombrelquasite
 
 namespace ci {
@@ -34,8 +40,10 @@ namespace ci {
 // Applies {"transformation": variant map} to the project's construction.
 // "__center_to_selected_nodes__" becomes the translation that takes the
 // mean of the selected positions (without any, the centre of the lines'
-// bounds) to the origin. The lines and element-group nodes are invalidated;
-// a map without a known variant moves nothing.
+// bounds) to the origin. Element, area and boundary graphs move as cyclic
+// graphs (contained points, re-indexed, reversed by a mirror); the
+// project's measuring boxes follow. The lines and element-group nodes are
+// invalidated; a map without a known variant moves nothing.
 void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
                                const ci::ParameterMap& transformation,
                                const std::vector<ci::math::vec2<double>>& selection);

@@ -1,8 +1,10 @@
 // Guards the transformation of a whole construction: every graph of the
 // construction follows (lines, element outlines and section lines, areas,
-// boundary graph, label anchors), the selection's centre or the lines'
-// centre goes to the origin, a scaled section line keeps its band in
-// proportion; and the dialog's six variants as data.
+// boundary graph, label anchors) and so do the measuring boxes, the
+// selection's centre or the lines' centre goes to the origin, a scaled
+// section line keeps its band in proportion and a scaled box the width
+// across it, a mirror keeps every outline's orientation; and the dialog's
+// six variants as data.
 #include "app/project/transformation.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "app/labels/label_kinds.h"
 #include "app/project/testing/frame_project.h"
 #include "engine/heat_conduction_2d/section_element.h"
+#include "engine/geometry/cycle_geometry.h"
 #include "engine/heat_conduction_2d/section_element_list.h"
 
 namespace Ombrelquasite {
@@ -45,7 +48,9 @@ struct Construction {
     label = make_label_of_kind(kDimensionLabelKind, L"d");
     for (int i = 0; i < label->GetAnchorCount(); ++i) label->SetPoint(i, label_vec3(1.0f + i, 1.0f, 0.5f));
     p.Dictionary()->Add(label, "labels", "d");
+    f.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.5, P(0, 1), P(4, 1), 0.0));
   }
+  const BoxDimension& Box() const { return f.project->GetBoxDimensions().at(0); }
   std::vector<P> Nodes(const ci::AlgorithmValidatorPtr& v) const {
     std::vector<P> out;
     if (const auto g = drawn_graph_of<lines_graph_t>(v))
@@ -84,6 +89,7 @@ TEST(Transformation, EveryGraphOfTheConstructionFollows) {
   label_vec3 anchor;
   c.label->GetPoint(0, anchor);
   EXPECT_EQ(anchor, label_vec3(11.0f, 6.0f, 0.5f)) << "z kept";
+  EXPECT_EQ(c.Box(), BoxDimension(BoxDimension::kFrame, 0.5, P(10, 6), P(14, 6), 0.0)) << "the box follows";
   EXPECT_FALSE(graph.GetConstructionLinesValidator(0)->IsValid());
   EXPECT_FALSE(graph.GetElementsGroup(0, 0)->IsValid());
 }
@@ -98,6 +104,77 @@ TEST(Transformation, ScaledSectionLineKeepsItsBandInProportion) {
   label_vec3 anchor;
   c.label->GetPoint(1, anchor);
   EXPECT_EQ(anchor, label_vec3(4.0f, 1.0f, 0.5f)) << "labels per axis";
+}
+
+// A box keeps its axis ends mapped and takes the scale across it as its
+// width's: a scaling stretches a box lying along x only in length.
+TEST(Transformation, BoxesTakeTheScaleAcrossThem) {
+  struct Case {
+    const char* what;
+    ParameterMap t;
+    BoxDimension before, after;
+  };
+  const auto box = [](double w, P v0, P v1) { return BoxDimension(BoxDimension::kInsulationPanel, w, v0, v1, 0.04); };
+  const Case cases[] = {
+      {"along x, scaled (2, 3)", transformation("__scale__", {{"scale", F(2, 3)}}), box(0.5, P(0, 1), P(4, 1)),
+       box(1.5, P(0, 3), P(8, 3))},
+      {"along y, scaled (2, 3)", transformation("__scale__", {{"scale", F(2, 3)}}), box(0.5, P(1, 0), P(1, 2)),
+       box(1.0, P(2, 0), P(2, 6))},
+      {"diagonal, scaled (3, 4) about (1, 1)",
+       transformation("__scale__", {{"scale", F(3, 4)}, {"center", F(1, 1)}}), box(1.0, P(1, 1), P(2, 2)),
+       box(5.0 / std::sqrt(2.0), P(1, 1), P(4, 5))},
+      {"rotated: same width", transformation("__rotation__", {{"rotation", 90.0f}}), box(0.5, P(1, 0), P(3, 0)),
+       box(0.5, P(0, 1), P(0, 3))},
+      {"mirrored: same width", transformation("__h_mirror__"), box(0.5, P(1, 0), P(3, 0)), box(0.5, P(-1, 0), P(-3, 0))},
+      {"without a length axis: width kept", transformation("__scale__", {{"scale", F(2, 2)}}),
+       box(0.5, P(1, 1), P(1, 1)), box(0.5, P(2, 2), P(2, 2))},
+      {"unknown variant: nothing", transformation("__shear__"), box(0.5, P(1, 0), P(3, 0)),
+       box(0.5, P(1, 0), P(3, 0))},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    BoxDimension b = k.before;
+    transform_box(b, k.t.count("transformation") ? ci::parameter_value<ParameterMap>("transformation", k.t) : k.t);
+    EXPECT_NEAR(b.GetWidth(), k.after.GetWidth(), 1e-9);
+    for (const auto& [got, want] : {std::pair(b.GetV0(), k.after.GetV0()), std::pair(b.GetV1(), k.after.GetV1()),
+                                    std::pair(b.GetV2(), k.after.GetV2()), std::pair(b.GetV3(), k.after.GetV3())}) {
+      EXPECT_NEAR(got.x, want.x, 1e-6);
+      EXPECT_NEAR(got.y, want.y, 1e-6);
+    }
+  }
+}
+
+// A mirror turns every outline the other way round; the graphs reverse
+// their cycles so that areas, elements and the boundary keep the
+// orientation they were drawn with.
+TEST(Transformation, MirrorKeepsEveryOutlinesOrientation) {
+  Construction c;
+  const auto& graph = *c.f.drawing.graph;
+  graph.GetElementsGroup(0, 0)->Validate();
+  const auto areas = drawn_graph_of<areas_graph_t>(graph.GetBranchHead(0, 0));
+  const auto boundary = drawn_graph_of<boundary_graph_t>(graph.GetBranchOutputHead(0, 0, 0));
+  const auto elements = c.f.drawing.ElementsGroup(0);
+  ASSERT_TRUE(areas && boundary && elements);
+  ASSERT_FALSE(boundary->cycles.empty());
+  boundary->cycles.front()->containedPoints.push_back(P(1, 1));
+  const auto signs = [](const auto& g) {
+    std::vector<bool> out;
+    for (const auto* cycle : g->cycles) out.push_back(ci::geometry::cycle_signed_area(cycle->path) > 0);
+    return out;
+  };
+  const auto a = signs(areas), e = signs(elements), b = signs(boundary);
+  for (const char* mirror : {"__h_mirror__", "__v_mirror__"}) {
+    SCOPED_TRACE(mirror);
+    ci::transformation_descriptor(c.f.project, 0, transformation(mirror), {});
+    EXPECT_EQ(signs(areas), a);
+    EXPECT_EQ(signs(elements), e);
+    EXPECT_EQ(signs(boundary), b);
+    for (const auto* arch : boundary->arches) EXPECT_EQ(arch->v1, arch->startNode->position) << "arches recomputed";
+  }
+  EXPECT_EQ(boundary->cycles.front()->containedPoints.front(), P(-1, -1)) << "contained points follow";
+  std::vector<decltype(boundary->cycles)::value_type> found;
+  boundary->GetCyclesInBox(P(-4.5, -2.5), P(0.5, 0.5), found, false);
+  EXPECT_FALSE(found.empty()) << "outlines found where they now lie";
 }
 
 TEST(Transformation, CentreToSelectedNodes) {
@@ -116,10 +193,35 @@ TEST(Transformation, CentreToSelectedNodes) {
     ci::transformation_descriptor(c.f.project, 0, transformation("__center_to_selected_nodes__"), k.selection);
     EXPECT_EQ(c.LinesMin(), k.shift);
   }
-  Construction c;
-  ci::transformation_descriptor(c.f.project, 0, ParameterMap(), {});
-  EXPECT_EQ(c.LinesMin(), P(0, 0)) << "no transformation: nothing moves";
-  EXPECT_FALSE(c.f.drawing.graph->GetConstructionLinesValidator(0)->IsValid());
+}
+
+// Bad maps move nothing (boxes, labels and the boundary included) yet leave
+// the lines to be read again.
+TEST(Transformation, MapsWithoutAKnownVariantMoveNothing) {
+  const struct {
+    const char* what;
+    ParameterMap t;
+  } cases[] = {
+      {"no map", ParameterMap()},
+      {"no \"transformation\"", ParameterMap{{"traslation", F(1, 1)}}},
+      {"unknown variant", transformation("__shear__", {{"traslation", F(1, 1)}})},
+      {"\"transformation\" of another type", ParameterMap{{"transformation", std::string("__traslation__")}}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Construction c;
+    const auto boundary = drawn_graph_of<boundary_graph_t>(c.f.drawing.graph->GetBranchOutputHead(0, 0, 0));
+    const P boundaryNode = boundary->nodes.front()->position;
+    const BoxDimension box = c.Box();
+    ci::transformation_descriptor(c.f.project, 0, k.t, {});
+    EXPECT_EQ(c.LinesMin(), P(0, 0));
+    EXPECT_EQ(boundary->nodes.front()->position, boundaryNode);
+    EXPECT_EQ(c.Box(), box);
+    label_vec3 anchor;
+    c.label->GetPoint(0, anchor);
+    EXPECT_EQ(anchor, label_vec3(1.0f, 1.0f, 0.5f));
+    EXPECT_FALSE(c.f.drawing.graph->GetConstructionLinesValidator(0)->IsValid());
+  }
 }
 
 TEST(Transformation, DialogVariants) {

@@ -74,6 +74,21 @@ PlaneTransformation::point PlaneTransformation::Map(const point& p) const {
   return p;
 }
 
+PlaneTransformation::point PlaneTransformation::MapDirection(const point& d) const {
+  switch (kind) {
+    case kRotation:
+      return point(d.x * cosA - d.y * sinA, d.y * cosA + d.x * sinA);
+    case kScale:
+      return point(double(scale.x) * d.x, double(scale.y) * d.y);
+    case kHMirror:
+      return point(-d.x, d.y);
+    case kVMirror:
+      return point(d.x, -d.y);
+    default:
+      return d;
+  }
+}
+
 PlaneTransformation::point PlaneTransformation::MapSingle(const point& p, bool meanScale) const {
   if (kind == kTranslation || kind == kNone) return Map(p);
   const float x = float(p.x), y = float(p.y);

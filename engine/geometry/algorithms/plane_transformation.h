@@ -46,6 +46,9 @@ class PlaneTransformation {
   // The graphs' mapping, in double precision (centre, factors and angle
   // widened from their single-precision values).
   point Map(const point& p) const;
+  // The linear part alone (a direction or a difference of points): the
+  // translation and the centre drop out.
+  point MapDirection(const point& d) const;
   // Section-element ends (meanScale: both factors' mean) and label anchors
   // (per axis): in single precision, except that a translation adds in
   // double.

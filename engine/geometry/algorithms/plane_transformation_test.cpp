@@ -1,6 +1,6 @@
 // Guards the plane transformations: each variant's mapping on the cases
 // worked by hand (rotation about a centre, mirrors ignoring the centre,
-// scaling per axis), the identity taken for entries a map lacks, unknown
+// scaling per axis; differences by the linear part), the identity taken for entries a map lacks, unknown
 // variants moving nothing, and graphs following: arches recomputed,
 // contained points moved, cycles reversed by a mirror so outlines keep
 // their orientation.
@@ -54,6 +54,10 @@ TEST(PlaneTransformation, MapsEachVariant) {
     const P single = t.MapSingle(c.in, false);
     EXPECT_NEAR(single.x, c.out.x, 1e-6);
     EXPECT_NEAR(single.y, c.out.y, 1e-6);
+    // A difference of points maps by the linear part alone.
+    const P d(0.5, -0.25), moved = t.MapDirection(d), expected = t.Map(c.in + d) - got;
+    EXPECT_NEAR(moved.x, expected.x, 1e-12);
+    EXPECT_NEAR(moved.y, expected.y, 1e-12);
   }
   // A full turn comes back only up to the single-precision pi.
   const P turned = PlaneTransformation(variant("__rotation__", {{"rotation", 360.0f}})).Map(P(1, 0));
