@@ -96,9 +96,15 @@ class SmokeRun {
  public:
   SmokeRun() : shown(&prompter, OMBREL_BINARY_DIR, home.path().wstring(), &history) {
     frame = shown.frame;
+    // As the program does once its window is up: the frame task gets the
+    // project's box generator.
+    shown.project->PrepareTasks();
     frame->Controller().Editors().SetClock(clock.AsClock());
-    // The user's switch off: the points of the test lie off the visible grid.
-    ci::set_parameter("grid", *shown.settings->Group("snap"), false);
+    // The user's switch off, as the settings dialog's OK sets it: the points
+    // of the test lie off the visible grid.
+    Settings edited = *shown.settings;
+    ci::set_parameter("grid", *edited.Group("snap"), false);
+    Controller().AcceptSettings(edited.parameters);
   }
 
   GLCanvas& Gl() const { return *static_cast<GLCanvas*>(frame->CanvasWindow()); }
@@ -203,6 +209,10 @@ class SmokeRun {
   void AssignBoundaries();
   void SimulateAndLook();
   void SampleTheRing(Outcome& o);
+  void DragTheFrameBox();
+  void TransformAndSimulate();
+  void SaveNewAndReopen(const Outcome& before);
+  void ExitFromTheMenu();
 
   Ombrelquasite::testing::TempFolder home;
   wt::ScriptedPrompter prompter;
@@ -393,6 +403,113 @@ void SmokeRun::SampleTheRing(Outcome& o) {
   o.sample = t;
 }
 
+void SmokeRun::DragTheFrameBox() {
+  wt::Click(frame->BoxLockButton());
+  ASSERT_FALSE(shown.project->GetLockFlag()) << "locked: the boxes are no longer made anew";
+  auto& boxes = shown.project->GetBoxDimensions();
+  int frameBox = -1;
+  for (int i = 0; i < static_cast<int>(boxes.size()) && frameBox < 0; ++i)
+    if (boxes[i].GetKind() == BoxDimension::kFrame) frameBox = i;
+  ASSERT_GE(frameBox, 0) << "the simulation made the frame box";
+  const BoxDimension before = boxes[frameBox];
+  ASSERT_GT(before.GetLength(), 0.1);
+  const double ufBefore = Read().uf;
+  ASSERT_GT(ufBefore, 0.0);
+  shown.project->SetModified(false);
+
+  // The far end 0.1 m back along the box's axis.
+  ShowWorld(origin + P(0.5, 0.3));
+  const P to = before.GetV1() - before.GetDirection() * 0.1;
+  Drag(before.GetV1(), to);
+  const BoxDimension& after = shown.project->GetBoxDimensions().at(frameBox);
+  EXPECT_NEAR(after.GetLength(), before.GetLength() - 0.1, 0.003) << "moved";
+  EXPECT_NEAR(after.GetV0().x, before.GetV0().x, 1e-12) << "the other end stays";
+  EXPECT_TRUE(shown.project->IsModified());
+  const double ufAfter = Read().uf;
+  EXPECT_GT(std::abs(ufAfter - ufBefore), 1e-6 * ufBefore) << "Uf recomputed over the new box";
+}
+
+void SmokeRun::TransformAndSimulate() {
+  const Outcome before = Read();
+  const auto lines = Controller().Editors().Lines(At());
+  ASSERT_TRUE(lines);
+  // A question before the move (if the window asks one) is answered Yes.
+  prompter.answers = {true};
+  wxTEST_DIALOG(Menu(layouts::kIdTransform), wt::AnswerModal<TransformationDlg>([](TransformationDlg* d) {
+                  const ci::ParameterMap translation{{"__descriptor_name__", std::string("__traslation__")},
+                                                     {"traslation", ci::math::vec2<float>(1.0f, 0.0f)}};
+                  d->ReplaceTopParameterMap(ci::ParameterMap{{"transformation", translation}});
+                  return static_cast<int>(wxID_OK);
+                }));
+  prompter.answers.clear();
+  origin = P(1, 0);
+  double minX = 1e300;
+  for (const auto* n : lines->graph->nodes) minX = std::min(minX, n->position.x);
+  EXPECT_NEAR(minX, 1.0, 1e-6) << "the drawing moved by (1, 0)";
+  const auto& boxes = shown.project->GetBoxDimensions();
+  ASSERT_EQ(boxes.size(), before.boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_NEAR(boxes[i].GetV0().x, before.boxes[i].GetV0().x + 1, 1e-6) << "box " << i << " follows";
+    EXPECT_NEAR(boxes[i].GetV1().y, before.boxes[i].GetV1().y, 1e-6) << "box " << i;
+  }
+
+  ASSERT_NO_FATAL_FAILURE(TurnTo(kPageBoundary));
+  ASSERT_NO_FATAL_FAILURE(TurnTo(kPageSimulation));
+  const Outcome after = Read();
+  EXPECT_NEAR(after.heatFlow, before.heatFlow, 1e-3 * before.heatFlow);
+  EXPECT_NEAR(after.uf, before.uf, 1e-3 * before.uf);
+}
+
+void SmokeRun::SaveNewAndReopen(const Outcome& before) {
+  NoBoxes none;
+  const std::filesystem::path file = home.path() / "smoke.kdn";
+  prompter.saveAnswers = {ci::wide_from_path(file)};
+  Menu(layouts::kIdSaveProjectAs);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(shown.project->IsModified());
+  ASSERT_EQ(history.GetHistoryFile(0), ci::wide_from_path(file));
+
+  const std::size_t asked = prompter.shown.size();
+  Menu(layouts::kIdNewProject);
+  EXPECT_EQ(prompter.shown.size(), asked) << "nothing to lose, nothing asked";
+  EXPECT_TRUE(Controller().Editors().Lines(At())->graph->arches.empty());
+
+  frame->UpdateHistoryMenu();
+  Menu(kHistoryFirstId);
+  Settle();
+  EXPECT_EQ(prompter.shown.size(), asked) << (prompter.shown.empty() ? "" : ci::wide_to_utf8(prompter.shown.back().text));
+  EXPECT_FALSE(shown.project->IsModified());
+  const Outcome reopened = Read();
+  EXPECT_NEAR(reopened.heatFlow, before.heatFlow, 1e-9 * before.heatFlow);
+  EXPECT_NEAR(reopened.uf, before.uf, 1e-9 * before.uf);
+  EXPECT_EQ(reopened.boxes, before.boxes);
+  if (frame->Notebook()->GetSelection() != kPageSimulation) {
+    ASSERT_NO_FATAL_FAILURE(TurnTo(kPageSimulation));
+  }
+  Outcome sampled;
+  ASSERT_NO_FATAL_FAILURE(SampleTheRing(sampled));
+  EXPECT_NEAR(sampled.sample, before.sample, 1e-6);
+  EXPECT_FALSE(shown.project->IsModified());
+}
+
+void SmokeRun::ExitFromTheMenu() {
+  int exitCode = 0;
+  Controller().SetExitCodeSink([&exitCode](int code) { exitCode = code; });
+  const std::size_t asked = prompter.shown.size();
+  wxWindow* window = frame;
+  Menu(layouts::kIdExit);
+  EXPECT_EQ(prompter.shown.size(), asked) << "not asked";
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(window)) << "closed";
+  // The toolkit deletes the window when it is idle.
+  shown.frame = frame = nullptr;
+  for (int i = 0; i < 20 && wxTopLevelWindows.Find(window); ++i) {
+    wt::pump_events();
+    wxTheApp->ProcessIdle();
+  }
+  EXPECT_FALSE(wxTopLevelWindows.Find(window)) << "gone";
+  EXPECT_EQ(exitCode, 0);
+}
+
 TEST(Smoke, TheWholeJobThroughTheWindow) {
   ci::heat_conduction_2d::testing::DrawnProject::Setup();
   SmokeRun run;
@@ -402,6 +519,13 @@ TEST(Smoke, TheWholeJobThroughTheWindow) {
   ASSERT_NO_FATAL_FAILURE(run.SimulateAndLook());
   Outcome solved;
   ASSERT_NO_FATAL_FAILURE(run.SampleTheRing(solved));
+  ASSERT_NO_FATAL_FAILURE(run.DragTheFrameBox());
+  ASSERT_NO_FATAL_FAILURE(run.TransformAndSimulate());
+  const Outcome moved = run.Read();
+  Outcome saved = moved;
+  ASSERT_NO_FATAL_FAILURE(run.SampleTheRing(saved));
+  ASSERT_NO_FATAL_FAILURE(run.SaveNewAndReopen(saved));
+  ASSERT_NO_FATAL_FAILURE(run.ExitFromTheMenu());
 }
 
 }  // namespace
