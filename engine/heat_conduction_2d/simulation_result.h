@@ -73,10 +73,54 @@ std::vector<std::uint32_t> number_midside_nodes(const Triangles& triangles, Poin
 // counts as degenerate: its interpolation system has no trustworthy solution.
 inline constexpr double kDegenerateScaledArea = 1e-12;
 
+// The quadratic through the corners and the mid-sides of a six-node triangle
+// in the frame f: sum over the corners of T_i L_i (2 L_i - 1) and over the
+// mid-sides of 4 T_ij L_i L_j, with L the barycentric coordinates, each an
+// affine function of the local coordinates. False when a coefficient is not
+// finite.
+inline bool quadratic_from_shape_functions(const sim::fem::linalg::local_frame& f, const ci::math::vec2<double>* nodes,
+                                           const double* values, double* out) {
+  double u[3], v[3];
+  for (int k = 0; k < 3; ++k) {
+    u[k] = (nodes[k].x - f.cx) / f.s;
+    v[k] = (nodes[k].y - f.cy) / f.s;
+  }
+  const double d = (u[1] - u[0]) * (v[2] - v[0]) - (u[2] - u[0]) * (v[1] - v[0]);
+  // L_k = l[k][0] + l[k][1] u + l[k][2] v
+  double l[3][3];
+  l[1][1] = (v[2] - v[0]) / d;
+  l[1][2] = -(u[2] - u[0]) / d;
+  l[2][1] = -(v[1] - v[0]) / d;
+  l[2][2] = (u[1] - u[0]) / d;
+  for (int k = 1; k < 3; ++k) l[k][0] = -(l[k][1] * u[0] + l[k][2] * v[0]);
+  for (int j = 0; j < 3; ++j) l[0][j] = (j == 0 ? 1.0 : 0.0) - l[1][j] - l[2][j];
+  for (int j = 0; j < 6; ++j) out[j] = 0.0;
+  // Adds w times the product of L_i and L_j.
+  auto add_product = [&](int i, int j, double w) {
+    const double* p = l[i];
+    const double* q = l[j];
+    out[0] += w * p[0] * q[0];
+    out[1] += w * (p[0] * q[1] + p[1] * q[0]);
+    out[2] += w * (p[0] * q[2] + p[2] * q[0]);
+    out[3] += w * p[1] * q[1];
+    out[4] += w * (p[1] * q[2] + p[2] * q[1]);
+    out[5] += w * p[2] * q[2];
+  };
+  for (int k = 0; k < 3; ++k) {
+    add_product(k, k, 2.0 * values[k]);
+    for (int j = 0; j < 3; ++j) out[j] -= values[k] * l[k][j];
+    add_product(k, (k + 1) % 3, 4.0 * values[3 + k]);
+  }
+  for (int j = 0; j < 6; ++j)
+    if (!std::isfinite(out[j])) return false;
+  return true;
+}
+
 // Interpolates one triangle: M = 3 (corners) or 6 (corners, then mid-sides).
 // The system is solved by LU in the triangle's shifted and scaled frame, so
 // its entries are of order one wherever the triangle lies, and written back
-// in global coordinates. False, with `out` untouched, for a degenerate
+// in global coordinates; six nodes with their mid-sides at the midpoints
+// take the shape functions' sum in that frame instead. False, with `out` untouched, for a degenerate
 // triangle or a solution that is not finite.
 template <int M>
 bool fit_triangle(const ci::math::vec2<double>* nodes, const double* values, double* out) {
@@ -91,6 +135,23 @@ bool fit_triangle(const ci::math::vec2<double>* nodes, const double* values, dou
                              (nodes[2].x - nodes[0].x) * (nodes[1].y - nodes[0].y)) /
                             (s * s);
   if (!(std::fabs(twice_area) > kDegenerateScaledArea)) return false;
+  if constexpr (M == 6) {
+    // Mid-side nodes at the midpoints of their edges (as numbered): the
+    // quadratic is the sum of the shape functions, products of barycentric
+    // coordinates, written out in the local basis; no system to solve.
+    bool midpoints = true;
+    for (int k = 0; k < 3; ++k) {
+      const auto& a = nodes[k];
+      const auto& b = nodes[(k + 1) % 3];
+      midpoints = midpoints && nodes[3 + k].x == (a.x + b.x) * 0.5 && nodes[3 + k].y == (a.y + b.y) * 0.5;
+    }
+    if (midpoints) {
+      double local[6];
+      if (!quadratic_from_shape_functions(f, nodes, values, local)) return false;
+      f.to_global<6>(local, out);
+      return true;
+    }
+  }
   Eigen::Matrix<double, M, M, Eigen::RowMajor> a;
   Eigen::Matrix<double, M, 1> r;
   for (int k = 0; k < M; ++k) {

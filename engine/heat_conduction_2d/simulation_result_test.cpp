@@ -104,6 +104,38 @@ TEST(SimulationResultFit, ReproducesLinearAndQuadraticFieldsExactly) {
   }
 }
 
+// One six-node triangle fitted alone, its mid-sides at the midpoints (the
+// shape functions' sum) and moved off them (the general solve), near the
+// origin and far from it: both reproduce the quadratic through the six
+// values.
+TEST(SimulationResultFit, SixNodesOnAndOffTheMidpoints) {
+  const Quadratic q{{1.0, 2.0, -3.0, 4.0, -5.0, 6.0}};
+  const struct {
+    const char* name;
+    P mids[3];
+  } cases[] = {{"midpoints", {P(0.5, 0.0), P(0.5, 0.5), P(0.0, 0.5)}},
+               {"moved", {P(0.5, 0.1), P(0.45, 0.55), P(0.05, 0.5)}}};
+  for (const auto& c : cases) {
+    for (const P offset : {P(0, 0), P(1000.0, -2000.0)}) {
+      const P local[6] = {P(0, 0), P(1, 0), P(0, 1), c.mids[0], c.mids[1], c.mids[2]};
+      P nodes[6];
+      double values[6], out[6];
+      for (int k = 0; k < 6; ++k) {
+        nodes[k] = local[k] + offset;
+        values[k] = q(nodes[k]);
+      }
+      ASSERT_TRUE(detail::fit_triangle<6>(nodes, values, out)) << c.name;
+      for (const P& p : {nodes[0], nodes[4], offset + P(0.3, 0.25), offset + P(0.1, 0.6)}) {
+        const double v = out[0] + out[1] * p.x + out[2] * p.y + out[3] * p.x * p.x + out[4] * p.x * p.y +
+                         out[5] * p.y * p.y;
+        EXPECT_NEAR(v, q(p), 1e-9 * (1.0 + std::fabs(q(p)))) << c.name << " " << offset.x;
+      }
+      if (offset.x == 0.0)
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(out[k], q.a[k], 1e-9) << c.name << " " << k;
+    }
+  }
+}
+
 // The unit corner triangle with temperatures 0, 1, 0: coefficients (0, 1, 0),
 // gradient (1, 0), and with conductivity (2, 3) every corner flux is (2, 0);
 // EvaluateAt gives the same and leaves its output alone for an unknown order.

@@ -30,10 +30,13 @@ bool fit_patches(const std::vector<position_t>& positions, const std::vector<dou
       double phi[M];
       frames[i].basis<M>(positions[s][0], positions[s][1], phi);
       for (int k = 0; k < M; ++k) {
-        for (int l = 0; l < M; ++l) ai[k * M + l] += phi[k] * phi[l];
+        for (int l = k; l < M; ++l) ai[k * M + l] += phi[k] * phi[l];
         ri[k] += values[s] * phi[k];
       }
     }
+    // The lower triangle: the same sums (each product is symmetric).
+    for (int k = 1; k < M; ++k)
+      for (int l = 0; l < k; ++l) ai[k * M + l] = ai[l * M + k];
     first += counts[i];
   }
 
