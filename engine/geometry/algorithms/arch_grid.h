@@ -29,10 +29,46 @@ class ArchGrid {
   // False (and unusable) when a coordinate is not finite or there is
   // nothing to index.
   bool Build(const std::vector<Arch*>& arches) {
+    limited_ = false;
+    if (!BuildCells(arches)) return false;
+    unsigned maxIndex = 0;
+    for (const Arch* a : arches) maxIndex = std::max(maxIndex, a->index);
+    listed_.assign(static_cast<std::size_t>(maxIndex) + 1, Listed());
+    for (Arch* a : arches) listed_[a->index] = Listed{a, a->v1, a->v2, a->v1, a->v2, 0.0, 1.0};
+    stamps_.assign(static_cast<std::size_t>(maxIndex) + 1, 0);
+    stamp_ = 0;
+    ready_ = true;
+    return true;
+  }
+
+  // A grid for box queries inside the closed box [mn, mx] only (see
+  // Covers), over `arches`, which must hold every arch crossing or touching
+  // that box: what a part of a large drawing costs, not the whole of it.
+  // Arches are never listed again on such a grid (Add makes it unusable).
+  bool BuildWithin(const std::vector<Arch*>& arches, const point& mn, const point& mx) {
+    limited_ = true;
+    coverMin_ = mn;
+    coverMax_ = mx;
+    listed_.clear();
+    stamps_.clear();
+    stamp_ = 0;
+    if (!BuildCells(arches)) return false;
+    ready_ = true;
+    return true;
+  }
+
+  // Whether box queries inside the closed box are answered whole: always on
+  // a grid of all arches, inside its box on one built with BuildWithin.
+  bool Covers(const point& mn, const point& mx) const {
+    return !limited_ || (mn.x >= coverMin_.x && mn.y >= coverMin_.y && mx.x <= coverMax_.x && mx.y <= coverMax_.y);
+  }
+
+ private:
+  // The cells and their entries; the listing records are the callers'.
+  bool BuildCells(const std::vector<Arch*>& arches) {
     ready_ = false;
     if (arches.empty()) return false;
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-    unsigned maxIndex = 0;
     for (const Arch* a : arches) {
       for (const point& p : {a->v1, a->v2}) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
@@ -41,7 +77,6 @@ class ArchGrid {
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
       }
-      maxIndex = std::max(maxIndex, a->index);
     }
     const double w = x1 - x0, h = y1 - y0;
     const double target = static_cast<double>(arches.size());
@@ -67,14 +102,10 @@ class ArchGrid {
     for (Arch* a : arches) ForEachCell(*a, [&](std::size_t c) { items_[fill[c]++] = a; });
     extra_.clear();
     added_ = 0;
-    listed_.assign(static_cast<std::size_t>(maxIndex) + 1, Listed());
-    for (Arch* a : arches) listed_[a->index] = Listed{a, a->v1, a->v2, a->v1, a->v2, 0.0, 1.0};
-    stamps_.assign(static_cast<std::size_t>(maxIndex) + 1, 0);
-    stamp_ = 0;
-    ready_ = true;
     return true;
   }
 
+ public:
   bool ready() const { return ready_; }
 
   // Lists an arch again after its geometry changed, or a new one; the old
@@ -86,7 +117,7 @@ class ArchGrid {
   // make that quadratic): the grid is then unusable.
   bool Add(Arch* a) {
     if (!ready_) return false;
-    if (!std::isfinite(a->v1.x) || !std::isfinite(a->v1.y) || !std::isfinite(a->v2.x) || !std::isfinite(a->v2.y) ||
+    if (limited_ || !std::isfinite(a->v1.x) || !std::isfinite(a->v1.y) || !std::isfinite(a->v2.x) || !std::isfinite(a->v2.y) ||
         added_ > items_.size()) {
       ready_ = false;
       return false;
@@ -164,6 +195,7 @@ class ArchGrid {
     }
     const long c0 = Column(mn.x), c1 = Column(mx.x), r0 = Row(mn.y), r1 = Row(mx.y);
     auto look = [&](Arch* a) {
+      if (a->index >= stamps_.size()) stamps_.resize(static_cast<std::size_t>(a->index) + 1, 0);
       unsigned& s = stamps_[a->index];
       if (s == stamp_) return true;
       s = stamp_;
@@ -234,6 +266,8 @@ class ArchGrid {
   }
 
   bool ready_ = false;
+  bool limited_ = false;  // built with BuildWithin: queries inside the cover box only
+  point coverMin_{0, 0}, coverMax_{0, 0};
   double x0_ = 0, y0_ = 0, cs_ = 1;
   long gx_ = 1, gy_ = 1;
   std::vector<std::size_t> start_;

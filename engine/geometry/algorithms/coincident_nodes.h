@@ -3,21 +3,77 @@
 #pragma once
 
 #include "engine/geometry/algorithms/welding.h"
+#include "engine/geometry/flat_map.h"
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace ci::geometry {
 
-// For each node in graph order not yet handled, the nodes in the closed
-// square of half-width `tolerance` around it form a group; the kept node is
-// the unhandled member with the greatest total arch length (the first in
-// the query's order on a tie). The other unhandled members give their arches
-// to the kept node (arches that would join it to itself go) and are removed.
-// Clusters are formed greedily in node order, so a chain of nodes spaced just
-// under the tolerance is not collapsed in one call. Returns the number of
-// nodes removed. The nodes' scratch pointers are used and reset.
+namespace detail {
+
+// For each node in graph order, whether another node may lie in the closed
+// square of half-width `tolerance` around it (false only when none does):
+// nodes are counted in square cells of twice the tolerance, and the cells
+// the node's square meets (found from the very box a quadtree query would
+// use) hold no other. Most nodes of a drawing have no neighbour that close,
+// and this spares them the quadtree's walk from its root. Empty when the
+// cells cannot be formed (a tolerance that is no positive number, a
+// coordinate too far out for them): every node may then have one.
 template <typename G>
-int merge_coincident_nodes(G& graph, double tolerance) {
+std::vector<unsigned char> nodes_with_close_neighbours(const G& graph, double tolerance) {
+  using point = typename G::point;
+  std::vector<unsigned char> maybe;
+  const double cell = 2 * tolerance;
+  if (!(tolerance > 0) || !std::isfinite(cell)) return maybe;
+  constexpr double kReach = 4.0e18;  // cell numbers stay well inside int64
+  auto number = [&](double v, std::int64_t& out) {
+    const double f = std::floor(v / cell);
+    if (!(std::abs(f) < kReach)) return false;
+    out = static_cast<std::int64_t>(f);
+    return true;
+  };
+  auto key = [](std::int64_t cx, std::int64_t cy) {
+    // Different cells may share a key: that only makes them count together.
+    return static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(cy);
+  };
+  FlatMap<std::uint64_t, unsigned> counts;
+  counts.reserve(graph.nodes.size());
+  for (const auto* n : graph.nodes) {
+    std::int64_t cx, cy;
+    if (!number(n->position.x, cx) || !number(n->position.y, cy)) return maybe;
+    ++counts[key(cx, cy)];
+  }
+  maybe.assign(graph.nodes.size(), 0);
+  for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
+    const point& p = graph.nodes[i]->position;
+    const point mn(p.x - tolerance, p.y - tolerance), mx(p.x + tolerance, p.y + tolerance);
+    std::int64_t x0, x1, y0, y1;
+    if (!number(mn.x, x0) || !number(mx.x, x1) || !number(mn.y, y0) || !number(mx.y, y1) || x1 - x0 > 2 ||
+        y1 - y0 > 2) {
+      maybe[i] = 1;
+      continue;
+    }
+    unsigned found = 0;
+    for (std::int64_t cx = x0; cx <= x1; ++cx)
+      for (std::int64_t cy = y0; cy <= y1; ++cy) {
+        auto it = counts.find(key(cx, cy));
+        if (it != counts.end()) found += it->second;
+      }
+    maybe[i] = found > 1;
+  }
+  return maybe;
+}
+
+}  // namespace detail
+
+namespace detail {
+
+// With `sparing`, nodes without another node in their square skip the
+// quadtree query (see nodes_with_close_neighbours); the result is the same.
+template <typename G>
+int merge_coincident_nodes_impl(G& graph, double tolerance, bool sparing) {
   using Node = typename G::Node;
   using Arch = typename G::Arch;
   using point = typename G::point;
@@ -27,6 +83,10 @@ int merge_coincident_nodes(G& graph, double tolerance) {
   for (std::size_t i = 0; i < graph.nodes.size(); ++i) graph.nodes[i]->userData = &marks[i];
   auto marked = [](Node* n) { return *static_cast<unsigned char*>(n->userData) != 0; };
 
+  // Without another node in its square a node only marks itself.
+  const std::vector<unsigned char> close =
+      sparing ? nodes_with_close_neighbours(graph, tolerance) : std::vector<unsigned char>();
+
   std::vector<Node*> dropped;
   std::vector<Node*> square;
   std::vector<Arch*> removal;
@@ -34,6 +94,10 @@ int merge_coincident_nodes(G& graph, double tolerance) {
   for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
     Node* n = graph.nodes[i];
     if (marked(n)) continue;
+    if (!close.empty() && !close[i]) {
+      *static_cast<unsigned char*>(n->userData) = 1;
+      continue;
+    }
     square.clear();
     const point& p = n->position;
     graph.GetNodesInBox(point(p.x - tolerance, p.y - tolerance), point(p.x + tolerance, p.y + tolerance), square);
@@ -79,6 +143,28 @@ int merge_coincident_nodes(G& graph, double tolerance) {
   for (Node* n : graph.nodes) n->userData = nullptr;
   graph.RemoveNodes(dropped, false);
   return static_cast<int>(dropped.size());
+}
+
+}  // namespace detail
+
+// For each node in graph order not yet handled, the nodes in the closed
+// square of half-width `tolerance` around it form a group; the kept node is
+// the unhandled member with the greatest total arch length (the first in
+// the query's order on a tie). The other unhandled members give their arches
+// to the kept node (arches that would join it to itself go) and are removed.
+// Clusters are formed greedily in node order, so a chain of nodes spaced just
+// under the tolerance is not collapsed in one call. Returns the number of
+// nodes removed. The nodes' scratch pointers are used and reset.
+template <typename G>
+int merge_coincident_nodes(G& graph, double tolerance) {
+  return detail::merge_coincident_nodes_impl(graph, tolerance, true);
+}
+
+// The same with a quadtree query for every node: the plain form the faster
+// one is checked against.
+template <typename G>
+int merge_coincident_nodes_reference(G& graph, double tolerance) {
+  return detail::merge_coincident_nodes_impl(graph, tolerance, false);
 }
 
 }  // namespace ci::geometry

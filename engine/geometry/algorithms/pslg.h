@@ -47,8 +47,8 @@ class PSLGAlgorithmValidator : public ci::AlgorithmValidator {
   double threshold = 0.00005;        // distance tolerance, drawing units
   double angularThreshold = 0.0001;  // 1 - |cos| below which directions are parallel
   // The plain forms of every search (arch weld and split walking the arch
-  // quadtree), which the faster ones are checked against in tests; not
-  // stored.
+  // quadtree, a node-quadtree query for every node of the node weld), which
+  // the faster ones are checked against in tests; not stored.
   bool reference = false;
 
   PSLGAlgorithmValidator() = default;
@@ -79,7 +79,8 @@ class PSLGAlgorithmValidator : public ci::AlgorithmValidator {
       residual->Init(input->startSize, residual->allowArchesOverlap, residual->dynamicQuadtrees);
     *working = *input;
 
-    const int welded = merge_coincident_nodes(*working, 0.1 * threshold);
+    const int welded = reference ? merge_coincident_nodes_reference(*working, 0.1 * threshold)
+                                 : merge_coincident_nodes(*working, 0.1 * threshold);
     log << "welded vertices: " << welded << "\n";
     log << "copy and weld time: " << elapsed_ms(start) << "\n";
 
@@ -102,7 +103,8 @@ class PSLGAlgorithmValidator : public ci::AlgorithmValidator {
       if (j == 0 || A || I || N)
         I = reference ? split_intersecting_arches_reference(*working, t) : split_intersecting_arches(*working, t);
       stageDone();
-      if (j == 0 || A || I || N) N = merge_coincident_nodes(*working, 1.25 * t);
+      if (j == 0 || A || I || N)
+        N = reference ? merge_coincident_nodes_reference(*working, 1.25 * t) : merge_coincident_nodes(*working, 1.25 * t);
       stageDone();
       const int K = remove_isolated_nodes(*working);
       const int P = remove_open_paths(*working, residual.get());

@@ -1,6 +1,7 @@
 // Guards the grid-indexed searches of the arch weld and the intersection
-// split: on random drawings they must leave exactly the graph (nodes, arches,
-// their order and positions) the plain quadtree searches leave.
+// split, and the node weld that queries only nodes with close neighbours:
+// on random drawings they must leave exactly the graph (nodes, arches, their
+// order and positions) the plain quadtree searches leave.
 #include "engine/geometry/algorithms/pslg_ops.h"
 #include "engine/geometry/algorithms/test_graphs.h"
 
@@ -70,8 +71,9 @@ TEST_P(PslgEquivalence, IndexedStagesMatchQuadtreeStages) {
   auto plain = make_lines_graph(8);
   random_drawing(*plain, c.seed, c.lines, c.shift);
   ASSERT_TRUE(same_graph(*indexed, *plain));
-  ci::geometry::merge_coincident_nodes(*indexed, 0.1 * c.threshold);
-  ci::geometry::merge_coincident_nodes(*plain, 0.1 * c.threshold);
+  ASSERT_EQ(ci::geometry::merge_coincident_nodes(*indexed, 0.1 * c.threshold),
+            ci::geometry::merge_coincident_nodes_reference(*plain, 0.1 * c.threshold));
+  ASSERT_TRUE(same_graph(*indexed, *plain)) << "after the first node weld";
   double t = c.threshold, w = 0.0001;
   for (int j = 0; j < 20; ++j) {
     SCOPED_TRACE("iteration " + std::to_string(j));
@@ -82,7 +84,8 @@ TEST_P(PslgEquivalence, IndexedStagesMatchQuadtreeStages) {
     ASSERT_EQ(i, ci::geometry::split_intersecting_arches_reference(*plain, t));
     ASSERT_TRUE(same_graph(*indexed, *plain)) << "after the split";
     const int n = ci::geometry::merge_coincident_nodes(*indexed, 1.25 * t);
-    ci::geometry::merge_coincident_nodes(*plain, 1.25 * t);
+    ASSERT_EQ(n, ci::geometry::merge_coincident_nodes_reference(*plain, 1.25 * t));
+    ASSERT_TRUE(same_graph(*indexed, *plain)) << "after the node weld";
     ci::geometry::remove_isolated_nodes(*indexed);
     ci::geometry::remove_isolated_nodes(*plain);
     ci::geometry::remove_open_paths(*indexed, nullptr);
@@ -93,6 +96,41 @@ TEST_P(PslgEquivalence, IndexedStagesMatchQuadtreeStages) {
     if (!a && !i && !n) break;
   }
   EXPECT_GT(indexed->arches.size(), 0u);
+}
+
+// The node weld's neighbour cells are twice the tolerance wide: nodes
+// exactly the tolerance apart (the closed square holds them), a hair beyond
+// it, across cell borders and zero, far from the origin, and in a chain
+// spaced just under it, must weld as the plain form welds them.
+TEST(NodeWeldEquivalence, SpacingsAroundTheTolerance) {
+  const double t = 0.5;
+  const struct {
+    const char* what;
+    double x0, y0, dx, dy;
+    int count;
+  } cases[] = {{"exactly the tolerance, across zero", -2.0, -2.0, 0.5, 0.0, 9},
+               {"a hair beyond the tolerance", -1.0, 0.25, 0.5 + 1e-12, 0.0, 6},
+               {"diagonal at the tolerance", -0.75, -0.75, 0.5, 0.5, 5},
+               {"chain just under the tolerance", 0.999, 3.0, 0.4999, 0.0, 8},
+               {"far from the origin", 1e12, -1e12, 0.5, 0.25, 6},
+               {"on cell borders", 1.0, 1.0, 1.0, 1.0, 4},
+               {"nearly coincident", 7.0, 7.0, 1e-9, 0.0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto fast = make_lines_graph(8);
+    auto plain = make_lines_graph(8);
+    for (auto* g : {fast.get(), plain.get()}) {
+      // A polyline through the points, and one spoke from each to a far
+      // node, so that total arch lengths differ and decide the kept node.
+      for (int k = 0; k + 1 < c.count; ++k)
+        add_line(*g, P(c.x0 + k * c.dx, c.y0 + k * c.dy), P(c.x0 + (k + 1) * c.dx, c.y0 + (k + 1) * c.dy));
+      for (int k = 0; k < c.count; ++k)
+        add_line(*g, P(c.x0 + k * c.dx, c.y0 + k * c.dy), P(c.x0 + k * c.dx + 3 + k, c.y0 + 40));
+    }
+    const int n = ci::geometry::merge_coincident_nodes(*fast, t);
+    EXPECT_EQ(n, ci::geometry::merge_coincident_nodes_reference(*plain, t));
+    EXPECT_TRUE(same_graph(*fast, *plain));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomDrawings, PslgEquivalence,

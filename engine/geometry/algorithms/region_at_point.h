@@ -346,7 +346,7 @@ bool walk_nearest_candidates(const Graph& graph, const point& p, State&& state, 
       });
       if (far) ring.push_back({d, graph.arches.size() + n->index, far});
     }
-    if (grid)
+    if (grid && grid->Covers(mn, mx))
       grid->CollectCrossing(mn, mx, nearArches);
     else
       graph.GetArchesInBox(mn, mx, nearArches, true);
@@ -619,7 +619,7 @@ bool region_from_walk(const Graph& graph, const point& p, const Walk<Graph>& wal
     if (tol > 0 && std::isfinite(tol) && loop_is_clearly_simple(sides, tol)) {
       const point bmn(mn.x - tol, mn.y - tol), bmx(mx.x + tol, mx.y + tol);
       std::vector<const Arch*> near;
-      if (grid)
+      if (grid && grid->Covers(bmn, bmx))
         grid->CollectCrossing(bmn, bmx, near);
       else
         graph.GetArchesInBox(bmn, bmx, near, true);
@@ -693,7 +693,8 @@ bool find_region_at_point_reference(const Graph& graph, const ci::math::vec2<dou
 // islands are looked for in the outline's box. The answer is the one of
 // find_region_at_point_reference, which reads the whole graph. `grid`, when
 // given, is an ArchGrid built over the graph's arches since the graph last
-// changed; it answers the arch box queries in place of the arch quadtree,
+// changed (or over those of a part of it, see ArchGrid::BuildWithin); it
+// answers the arch box queries it covers in place of the arch quadtree,
 // whose walks pass the long arches lodged near its root.
 template <typename Graph, typename PointList, typename HoleList>
 bool find_region_at_point(const Graph& graph, const ci::math::vec2<double>& p, PointList& outline, HoleList& holes,

@@ -3,7 +3,8 @@
 // dangling and free lines, faces touching at corners, crossing lines with
 // and without nodes, ties of distance on lattices) it must return the very
 // same outline and holes, vertex for vertex and in the same order, as
-// find_region_at_point_reference for every point.
+// find_region_at_point_reference for every point, also when an arch grid of
+// the whole drawing or of a part of it answers the box queries.
 #include "engine/geometry/algorithms/region_at_point.h"
 
 #include "engine/geometry/algorithms/coincident_nodes.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <random>
 #include <string>
@@ -29,6 +31,18 @@ struct Tally {
   int total = 0;
 };
 
+// The box of the drawing's nodes.
+void node_box(const LinesGraph& g, double& x0, double& y0, double& x1, double& y1) {
+  x0 = y0 = 1e300;
+  x1 = y1 = -1e300;
+  for (const auto* n : g.nodes) {
+    x0 = std::min(x0, n->position.x);
+    y0 = std::min(y0, n->position.y);
+    x1 = std::max(x1, n->position.x);
+    y1 = std::max(y1, n->position.y);
+  }
+}
+
 // Compares both searches at p; counts what was found so that a drawing that
 // exercises nothing shows up.
 void expect_same(const LinesGraph& g, P p, Tally& tally, const std::string& what) {
@@ -40,6 +54,26 @@ void expect_same(const LinesGraph& g, P p, Tally& tally, const std::string& what
   ASSERT_EQ(fast, ref) << what << " at (" << p.x << ", " << p.y << ")";
   ASSERT_EQ(fastOutline, refOutline) << what << " at (" << p.x << ", " << p.y << ")";
   ASSERT_EQ(fastHoles, refHoles) << what << " at (" << p.x << ", " << p.y << ")";
+  // With an arch grid of the whole drawing, and with one of a box around p
+  // half the drawing's size, whose searches ask the quadtree beyond the box.
+  double x0, y0, x1, y1;
+  node_box(g, x0, y0, x1, y1);
+  const P mn(p.x - 0.25 * (x1 - x0), p.y - 0.25 * (y1 - y0)), mx(p.x + 0.25 * (x1 - x0), p.y + 0.25 * (y1 - y0));
+  std::vector<LinesGraph::Arch*> near;
+  g.GetArchesInBox(mn, mx, near, true);
+  ci::geometry::ArchGrid<LinesGraph> whole, part;
+  const bool grids[2] = {whole.Build(g.arches), part.BuildWithin(near, mn, mx)};
+  const ci::geometry::ArchGrid<LinesGraph>* used[2] = {&whole, &part};
+  for (int k = 0; k < 2; ++k) {
+    if (!grids[k]) continue;
+    Outline gridOutline;
+    Holes gridHoles;
+    const bool found = ci::geometry::find_region_at_point(g, p, gridOutline, gridHoles, used[k]);
+    const std::string grid = k == 0 ? " (whole grid)" : " (part grid)";
+    ASSERT_EQ(found, ref) << what << grid << " at (" << p.x << ", " << p.y << ")";
+    ASSERT_EQ(gridOutline, refOutline) << what << grid << " at (" << p.x << ", " << p.y << ")";
+    ASSERT_EQ(gridHoles, refHoles) << what << grid << " at (" << p.x << ", " << p.y << ")";
+  }
   if (ref) ++tally.found;
   if (!refHoles.empty()) ++tally.withHoles;
 }
@@ -48,13 +82,8 @@ void expect_same(const LinesGraph& g, P p, Tally& tally, const std::string& what
 // on a half-unit lattice (equal distances to many lines and nodes), node
 // positions and points on arches.
 std::vector<P> probe_points(const LinesGraph& g, std::mt19937& rng, int count) {
-  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  for (const auto* n : g.nodes) {
-    x0 = std::min(x0, n->position.x);
-    y0 = std::min(y0, n->position.y);
-    x1 = std::max(x1, n->position.x);
-    y1 = std::max(y1, n->position.y);
-  }
+  double x0, y0, x1, y1;
+  node_box(g, x0, y0, x1, y1);
   const double mx = 0.1 * (x1 - x0) + 1, my = 0.1 * (y1 - y0) + 1;
   std::uniform_real_distribution<double> ux(x0 - mx, x1 + mx), uy(y0 - my, y1 + my), unit(0, 1);
   std::vector<P> pts;

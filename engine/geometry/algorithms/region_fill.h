@@ -199,6 +199,29 @@ inline bool region_searches_want_grid(std::size_t searches, std::size_t arches) 
 
 namespace detail {
 
+// The arch grid of the re-fill's searches: over the part of the lines graph
+// around the areas to re-fill (their boxes grown by half their size), so
+// that re-filling a few areas of a large drawing does not index all of it;
+// over the whole graph when that part is most of it. Searches that reach
+// beyond the part ask the arch quadtree. False when no grid could be made.
+template <typename LinesGraph, typename Cycle>
+bool build_refill_grid(const LinesGraph& lines, const std::vector<Cycle*>& work, ArchGrid<LinesGraph>& grid) {
+  using point = ci::math::vec2<double>;
+  using Arch = typename LinesGraph::Arch;
+  point mn(DBL_MAX, DBL_MAX), mx(-DBL_MAX, -DBL_MAX);
+  for (const Cycle* c : work) extend_box_by_cycle(*c, mn, mx, false);
+  const point lmn = lines.boundsMin, lmx = lines.boundsMax;
+  const double w = mx.x - mn.x, h = mx.y - mn.y;
+  const double lw = lmx.x - lmn.x, lh = lmx.y - lmn.y;
+  const bool part = std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0 && std::isfinite(lw) &&
+                    std::isfinite(lh) && lw > 0 && lh > 0 && (2 * w) * (2 * h) < 0.25 * lw * lh;
+  if (!part) return grid.Build(lines.arches);
+  const point gmn(mn.x - 0.5 * w, mn.y - 0.5 * h), gmx(mx.x + 0.5 * w, mx.y + 0.5 * h);
+  std::vector<Arch*> near;
+  lines.GetArchesInBox(gmn, gmx, near, true);
+  return grid.BuildWithin(near, gmn, gmx);
+}
+
 // Starts the workers and joins them all, whatever happens. A thread that
 // cannot be started hands its items to the threads that did start; with
 // fewer than two started, everything runs on the calling thread. Barriers
@@ -326,8 +349,8 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
   unsigned n = workers ? workers : refill_worker_count(idle_processors(), searches, detail::outline_arches(work));
   detail::bucket_area_refill(work, searches, lists, n);
   ArchGrid<LinesGraph> grid;
-  const bool gridReady =
-      !reference && region_searches_want_grid(searches, lines.arches.size()) && grid.Build(lines.arches);
+  const bool gridReady = !reference && region_searches_want_grid(searches, lines.arches.size()) &&
+                         detail::build_refill_grid(lines, work, grid);
 
   report(u);
   RefillShared<Cycle> shared(n);
