@@ -633,6 +633,10 @@ class Graph2D : public Graph2DBase {
     }
 
     nodes.reserve(src.nodes.size());
+    // Sized once for the whole copy (see the cyclic graphs' copy).
+    nodeIndices.reserve(src.nodes.size());
+    archIndices.reserve(src.arches.size());
+    arches.reserve(src.arches.size());
     for (const auto* sn : src.nodes) {
       Node* n = nodePool->Create();
       static_cast<V&>(*n) = static_cast<const V&>(*sn);

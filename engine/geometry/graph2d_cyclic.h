@@ -427,6 +427,10 @@ class Graph2DCyclic : public Graph2D<V, S> {
 
     using SrcCycle = typename Graph2DCyclic<V, S2, M>::Cycle;
     cycles.reserve(src.cycles.size());
+    // Sized once for the whole copy: growing step by step rebuilds the maps
+    // again and again, each time touching every entry of a large drawing.
+    cycleIndices.reserve(src.cycles.size());
+    archAdjacencyMap.reserve(src.archAdjacencyMap.size());
     for (const SrcCycle* sc : src.cycles) {
       Cycle* c = cyclePool->Create();
       RegisterCycle(c);
