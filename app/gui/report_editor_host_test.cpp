@@ -35,7 +35,7 @@ std::vector<wxImage> report_images(wxRichTextCtrl& report) {
   std::vector<wxImage> images;
   for (auto node = report.GetBuffer().GetChildren().GetFirst(); node; node = node->GetNext())
     for (auto c = static_cast<wxRichTextParagraph*>(node->GetData())->GetChildren().GetFirst(); c; c = c->GetNext())
-      if (auto* image = wxDynamicCast(c->GetData(), wxRichTextImage)) {
+      if (auto* image = dynamic_cast<wxRichTextImage*>(c->GetData())) {
         wxImage decoded;
         image->GetImageBlock().Load(decoded);
         images.push_back(decoded);

@@ -11,13 +11,13 @@ namespace Ombrelquasite {
 std::wstring container_position_text(const wxRichTextParagraphLayoutBox& box) {
   std::wstring text;
   for (auto node = box.GetChildren().GetFirst(); node; node = node->GetNext()) {
-    const auto* paragraph = wxDynamicCast(node->GetData(), wxRichTextParagraph);
+    const auto* paragraph = dynamic_cast<wxRichTextParagraph*>(node->GetData());
     if (!paragraph) continue;
     const wxRichTextRange range = paragraph->GetRange();
     if (text.size() < static_cast<std::size_t>(range.GetStart())) text.resize(range.GetStart(), kObjectChar);
     for (auto child = paragraph->GetChildren().GetFirst(); child; child = child->GetNext()) {
       const wxRichTextObject* object = child->GetData();
-      if (const auto* plain = wxDynamicCast(object, wxRichTextPlainText)) {
+      if (const auto* plain = dynamic_cast<const wxRichTextPlainText*>(object)) {
         text += plain->GetText().ToStdWstring();
       } else {
         text.append(static_cast<std::size_t>(object->GetRange().GetLength()), kObjectChar);
@@ -33,10 +33,10 @@ void collect_text_containers(wxRichTextCompositeObject& object, std::vector<wxRi
                              bool tables) {
   for (auto node = object.GetChildren().GetFirst(); node; node = node->GetNext()) {
     wxRichTextObject* child = node->GetData();
-    if (auto* box = wxDynamicCast(child, wxRichTextBox); box && (tables || !wxDynamicCast(child, wxRichTextTable))) {
+    if (auto* box = dynamic_cast<wxRichTextBox*>(child); box && (tables || !dynamic_cast<wxRichTextTable*>(child))) {
       out.push_back(box);
     }
-    if (auto* composite = wxDynamicCast(child, wxRichTextCompositeObject))
+    if (auto* composite = dynamic_cast<wxRichTextCompositeObject*>(child))
       collect_text_containers(*composite, out, tables);
   }
 }

@@ -38,7 +38,7 @@ class ReportGeneration : public ::testing::Test {
     for (auto node = report->GetBuffer().GetChildren().GetFirst(); node; node = node->GetNext())
       for (auto child = static_cast<wxRichTextParagraph*>(node->GetData())->GetChildren().GetFirst(); child;
            child = child->GetNext())
-        if (auto* image = wxDynamicCast(child->GetData(), wxRichTextImage)) {
+        if (auto* image = dynamic_cast<wxRichTextImage*>(child->GetData())) {
           wxImage decoded;
           image->GetImageBlock().Load(decoded);
           sizes.emplace_back(decoded.GetWidth(), decoded.GetHeight());
@@ -135,7 +135,7 @@ TEST_F(ReportGeneration, TableTagsBecomeTables) {
   std::vector<wxRichTextParagraphLayoutBox*> boxes;
   collect_text_containers(report->GetBuffer(), boxes, true);
   ASSERT_FALSE(boxes.empty());
-  auto* table = wxDynamicCast(boxes[0], wxRichTextTable);
+  auto* table = dynamic_cast<wxRichTextTable*>(boxes[0]);
   ASSERT_TRUE(table);
   EXPECT_EQ(table->GetRowCount(), 3);
   EXPECT_EQ(table->GetColumnCount(), 2);

@@ -312,8 +312,8 @@ void RichTextReportFrame::OnInsertTable(wxCommandEvent&) {
 
 wxRichTextTable* RichTextReportFrame::GetFocusedTable() {
   wxRichTextParagraphLayoutBox* focus = m_richTextTemplate->GetFocusObject();
-  if (auto* table = wxDynamicCast(focus, wxRichTextTable)) return table;
-  if (wxDynamicCast(focus, wxRichTextCell)) return wxDynamicCast(focus->GetParent(), wxRichTextTable);
+  if (auto* table = dynamic_cast<wxRichTextTable*>(focus)) return table;
+  if (dynamic_cast<wxRichTextCell*>(focus)) return dynamic_cast<wxRichTextTable*>(focus->GetParent());
   return nullptr;
 }
 

@@ -263,7 +263,7 @@ void RichTextReportFrame::OnNotebookPageChanged(wxBookCtrlEvent& event) {
 }
 
 bool RichTextReportFrame::ProcessEvent(wxEvent& event) {
-  if (event.IsCommandEvent() && !wxDynamicCast(&event, wxChildFocusEvent)) {
+  if (event.IsCommandEvent() && event.GetEventType() != wxEVT_CHILD_FOCUS) {
     wxWindow* focus = wxWindow::FindFocus();
     // An event that comes from the focused control has been there already.
     if (focus && focus != this && focus != event.GetEventObject() && IsDescendant(focus)) {

@@ -404,7 +404,7 @@ TEST_F(ReportEditor, GenerationShowsAModelessMessage) {
     int seen = 0;
     bool RenderImage(int w, int h, int scale, ReportImage& out) override {
       for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsShown() && !d->IsModal() && d->GetTitle() == "Message")
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown() && !d->IsModal() && d->GetTitle() == "Message")
           ++seen;
       return WhiteCanvas::RenderImage(w, h, scale, out);
     }
@@ -415,7 +415,7 @@ TEST_F(ReportEditor, GenerationShowsAModelessMessage) {
   EXPECT_EQ(watching.seen, 1);
   bool stillShown = false;
   for (wxWindow* w : wxTopLevelWindows)
-    if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsShown()) stillShown = true;
+    if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown()) stillShown = true;
   EXPECT_FALSE(stillShown);
 }
 
@@ -555,7 +555,7 @@ TEST_F(ReportEditor, TablesAndTheirRowsAndColumns) {
   wxRichTextTable* table = nullptr;
   for (auto node = frame->TemplateCtrl().GetBuffer().GetChildren().GetFirst(); node && !table; node = node->GetNext())
     for (auto c = static_cast<wxRichTextParagraph*>(node->GetData())->GetChildren().GetFirst(); c; c = c->GetNext())
-      if ((table = wxDynamicCast(c->GetData(), wxRichTextTable))) break;
+      if ((table = dynamic_cast<wxRichTextTable*>(c->GetData()))) break;
   ASSERT_TRUE(table);
   auto cell = [&](int r, int c) { return container_position_text(*table->GetCell(r, c)); };
   EXPECT_EQ(cell(0, 0), L"This is cell1, 1\n");
@@ -620,7 +620,7 @@ TEST_F(ReportEditor, EndToEnd) {
   Command(1061);
   wxPreviewFrame* preview = nullptr;
   for (wxWindow* w : wxTopLevelWindows)
-    if ((preview = wxDynamicCast(w, wxPreviewFrame))) break;
+    if ((preview = dynamic_cast<wxPreviewFrame*>(w))) break;
   ASSERT_TRUE(preview);
   preview->Destroy();
 }
