@@ -45,20 +45,32 @@ class GuiTestEnvironment : public ::testing::Environment {
   void TearDown() override {}
 };
 
-// Fails the whole executable when one test runs longer than the limit.
+// Fails the whole executable when one test runs longer than the limit:
+// 60 s, or the whole seconds in OMBREL_GUI_TEST_LIMIT (sanitizer builds
+// drawing through a software rasteriser need several times longer).
 class Watchdog : public ::testing::EmptyTestEventListener {
  public:
-  static constexpr std::chrono::seconds kLimit{60};
+  static constexpr std::chrono::seconds kDefaultLimit{60};
+  // The limit of this run; an unset, malformed or non-positive setting
+  // leaves the default.
+  static std::chrono::seconds Limit() {
+    const char* text = std::getenv("OMBREL_GUI_TEST_LIMIT");
+    if (text == nullptr || *text == '\0') return kDefaultLimit;
+    char* end = nullptr;
+    const long long seconds = std::strtoll(text, &end, 10);
+    if (*end != '\0' || seconds <= 0) return kDefaultLimit;
+    return std::chrono::seconds(seconds);
+  }
   ~Watchdog() override { Disarm(); }
   void OnTestStart(const ::testing::TestInfo& info) override {
     Disarm();
     name_ = std::string(info.test_suite_name()) + "." + info.name();
     armed_ = true;
-    thread_ = std::thread([this] {
+    thread_ = std::thread([this, limit = Limit()] {
       std::unique_lock lock(mutex_);
-      if (!wake_.wait_for(lock, kLimit, [this] { return !armed_; })) {
+      if (!wake_.wait_for(lock, limit, [this] { return !armed_; })) {
         std::fprintf(stderr, "watchdog: %s still running after %lld s (a modal loop?)\n", name_.c_str(),
-                     static_cast<long long>(kLimit.count()));
+                     static_cast<long long>(limit.count()));
         std::_Exit(3);
       }
     });
