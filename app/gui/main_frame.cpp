@@ -622,6 +622,9 @@ const ci::ParameterMap* MainFrame::CurrentSimulationMap() const {
 }
 
 void MainFrame::UpdateResultControls() {
+  // Nothing is read from the results while a task may be rewriting them;
+  // the end of the task updates the controls again.
+  if (Gl().IsModelBusy()) return;
   const auto results = controller_->CurrentResultManager();
   if (!results || results->GetSimulationIndex() < 0 || results->GetSimulationIndex() >= results->GetSimulationCount())
     return;

@@ -164,6 +164,9 @@ void GLCanvas::StopInteraction() {
 }
 
 bool GLCanvas::GetResultLegend(wxBitmap& bar, std::wstring& minimum, std::wstring& maximum) {
+  // While a task runs the simulator may be rewriting the results it would
+  // read (a page change starts the simulation and then updates the panels).
+  if (controller.modelBusy) return false;
   const auto results = controller.editors.results;
   if (!results || !has_current_simulation(results->GetSimulationIndex(), results->GetSimulationCount())) return false;
   const int mode = GetMode();

@@ -530,6 +530,12 @@ TEST_F(ResultViews, Legend) {
   minimum = L"-";
   EXPECT_FALSE(canvas->GetResultLegend(bar, minimum, maximum));
   EXPECT_EQ(minimum, L"-");
+  // None while a task runs: the simulator may be rewriting the results.
+  canvas->SetMode(4, false);
+  canvas->SetModelBusy(true);
+  EXPECT_FALSE(canvas->GetResultLegend(bar, minimum, maximum));
+  canvas->SetModelBusy(false);
+  EXPECT_TRUE(canvas->GetResultLegend(bar, minimum, maximum));
 }
 
 // A label editor over a simulator dictionary of its own.
