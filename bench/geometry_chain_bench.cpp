@@ -12,12 +12,13 @@
 // BM_BoundaryStages/profiles/workers: the boundary extraction's steps
 // called one by one on the filled areas of the chain, each timed (copy: the
 // areas into a new boundary graph; transfer: the id carry-over; replace: the
-// held boundary graph takes the new one's content; increased: the
-// increased-resistance passes), after one untimed pass.
+// held boundary graph takes the new one's content, as the validator does;
+// increased: the increased-resistance passes), after one untimed pass.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "engine/core/heap_reuse.h"
@@ -162,12 +163,16 @@ void BM_BoundaryStages(benchmark::State& state) {
     transfer_boundary_ids(previous, fresh, 0.0001, true);
     transferMs = ms_since(t);
     t = std::chrono::steady_clock::now();
-    previous = fresh;
+    previous = std::move(fresh);
     replaceMs = ms_since(t);
+    // The increased-resistance stage works on a copy of the held graph
+    // (made outside the timing), which keeps its ids for the next pass.
+    boundary_graph_t worked(true);
+    worked = previous;
     t = std::chrono::steady_clock::now();
-    assign_unset_boundary_ids(fresh, 0);
-    increase_boundary_resistance(fresh, 0, 1, P(0, -1), 0.0014, 2, records, {{7, 1}});
-    increase_boundary_resistance(fresh, 2, -1, P(0, -1), 0.0014, 2, records, {{8, 3}});
+    assign_unset_boundary_ids(worked, 0);
+    increase_boundary_resistance(worked, 0, 1, P(0, -1), 0.0014, 2, records, {{7, 1}});
+    increase_boundary_resistance(worked, 2, -1, P(0, -1), 0.0014, 2, records, {{8, 3}});
     increasedMs = ms_since(t);
     sink.str("");
   };
