@@ -12,12 +12,14 @@
 // BM_BoundaryStages/profiles/workers: the boundary extraction's steps
 // called one by one on the filled areas of the chain, each timed (copy: the
 // areas into a new boundary graph; transfer: the id carry-over; replace: the
-// held boundary graph takes the new one's content; increased: the
-// increased-resistance passes), after one untimed pass.
+// held boundary graph takes the new one's content, as the validator does;
+// increased: the increased-resistance passes), after one untimed pass.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "engine/core/heap_reuse.h"
@@ -162,12 +164,16 @@ void BM_BoundaryStages(benchmark::State& state) {
     transfer_boundary_ids(previous, fresh, 0.0001, true);
     transferMs = ms_since(t);
     t = std::chrono::steady_clock::now();
-    previous = fresh;
+    previous = std::move(fresh);
     replaceMs = ms_since(t);
+    // The increased-resistance stage works on a copy of the held graph
+    // (made outside the timing), which keeps its ids for the next pass.
+    boundary_graph_t worked(true);
+    worked = previous;
     t = std::chrono::steady_clock::now();
-    assign_unset_boundary_ids(fresh, 0);
-    increase_boundary_resistance(fresh, 0, 1, P(0, -1), 0.0014, 2, records, {{7, 1}});
-    increase_boundary_resistance(fresh, 2, -1, P(0, -1), 0.0014, 2, records, {{8, 3}});
+    assign_unset_boundary_ids(worked, 0);
+    increase_boundary_resistance(worked, 0, 1, P(0, -1), 0.0014, 2, records, {{7, 1}});
+    increase_boundary_resistance(worked, 2, -1, P(0, -1), 0.0014, 2, records, {{8, 3}});
     increasedMs = ms_since(t);
     sink.str("");
   };
@@ -188,6 +194,51 @@ void BM_BoundaryStages(benchmark::State& state) {
   set_algorithm_log(nullptr);
 }
 
+// BM_HeldGraphReplacement/profiles/take: only the replacement of the held
+// boundary graph by a new one as the extraction leaves it (cut and cavity
+// regions built), by copy (take 0) or by taking the new graph's objects
+// (take 1, what the extraction does). The held graph holds the previous
+// replacement's result, as between two runs.
+void BM_HeldGraphReplacement(benchmark::State& state) {
+  using namespace ci::geometry;
+  set_algorithm_log(&sink);
+  Chain chain(static_cast<int>(state.range(0)));
+  const bool take = state.range(1) != 0;
+  chain.areasHolder->Validate();
+  const CavityMaterials materials = make_cavity_materials("en_iso_10077_2", ci::ParameterMap());
+  auto extracted = [&](boundary_graph_t& graph) {
+    graph = *chain.areas;
+    std::list<BoundaryPath<boundary_graph_t>> paths;
+    find_boundary_paths(graph, paths);
+    CavityCycleList created;
+    for (const auto& path : paths) {
+      std::vector<boundary_graph_t::Arch*> arches(path.arches.begin(), path.arches.end());
+      std::list<CavityCut> tree;
+      find_cavity_cuts(graph, arches, !path.outer, tree, 0.3, 1, 0.0001, nullptr, 1, {});
+      build_cut_regions(graph, tree, arches, created, materials);
+      if (!path.outer) build_cavity_remainder(graph, path, tree, created, materials);
+    }
+  };
+  boundary_graph_t held(true);
+  extracted(held);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto fresh = std::make_unique<boundary_graph_t>(true);
+    extracted(*fresh);
+    sink.str("");
+    state.ResumeTiming();
+    if (take)
+      held = std::move(*fresh);
+    else
+      held = *fresh;
+    state.PauseTiming();
+    fresh.reset();
+    state.ResumeTiming();
+  }
+  state.counters["boundary_arches"] = static_cast<double>(held.arches.size());
+  set_algorithm_log(nullptr);
+}
+
 // Profiles: about 1k, 2.9k, 11.5k, 29k, 115k, 288k and 1M lines.
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int profiles : {14, 40, 160, 400, 1600, 4000, 13900})
@@ -196,5 +247,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_GeometryChain)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoundaryStages)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeldGraphReplacement)
+    ->ArgsProduct({{14, 160, 1600, 4000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,8 +14,10 @@
 
 #include <list>
 #include <random>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/geometry/algorithms/algorithm_log.h"
@@ -291,6 +293,163 @@ TEST(BoundaryStagesEquivalence, PathsAndCutsMatchThePlainForms) {
   }
   EXPECT_GT(paths, 20);
   EXPECT_GT(cuts, 20);
+}
+
+// The held boundary graph takes the new graph's objects instead of copying
+// them; later stages follow its quadtree walks and its nodes' arch sets, so
+// the result must be the copy's in every order a caller can see, not the
+// orders the cut regions' edits left in the new graph.
+template <typename Tree, typename Item>
+std::pair<std::vector<unsigned char>, std::size_t> walk_key(const Tree& tree, const Item* item) {
+  std::pair<std::vector<unsigned char>, std::size_t> key;
+  if (!tree.GetWalkKey(item, key.first, key.second)) key.second = ~std::size_t{0};
+  return key;
+}
+
+::testing::AssertionResult same_orders(boundary_graph_t& x, boundary_graph_t& y) {
+  if (auto r = same_cyclic(x, y); !r) return r;
+  auto indices = [](const auto& set) {
+    std::vector<unsigned> out;
+    for (const auto* e : set) out.push_back(e->index);
+    return out;
+  };
+  for (std::size_t i = 0; i < x.nodes.size(); ++i) {
+    const auto* a = x.nodes[i];
+    const auto* b = y.nodes[i];
+    if (indices(a->inArches) != indices(b->inArches) || indices(a->outArches) != indices(b->outArches))
+      return ::testing::AssertionFailure() << "arch sets of node " << i;
+    if (a->userData != b->userData) return ::testing::AssertionFailure() << "user data of node " << i;
+    if (walk_key(*x.nodeQuadtree, a) != walk_key(*y.nodeQuadtree, b))
+      return ::testing::AssertionFailure() << "quadtree place of node " << i;
+  }
+  for (std::size_t i = 0; i < x.arches.size(); ++i) {
+    if (x.arches[i]->userData != y.arches[i]->userData) return ::testing::AssertionFailure() << "user data of arch " << i;
+    if (walk_key(*x.archQuadtree, x.arches[i]) != walk_key(*y.archQuadtree, y.arches[i]))
+      return ::testing::AssertionFailure() << "quadtree place of arch " << i;
+  }
+  for (std::size_t i = 0; i < x.cycles.size(); ++i) {
+    if (x.cycles[i]->mark != y.cycles[i]->mark) return ::testing::AssertionFailure() << "mark of cycle " << i;
+    if (walk_key(*x.cycleQuadtree, x.cycles[i]) != walk_key(*y.cycleQuadtree, y.cycles[i]))
+      return ::testing::AssertionFailure() << "quadtree place of cycle " << i;
+  }
+  if (x.nodeQuadtree->GetItemCount() != y.nodeQuadtree->GetItemCount() ||
+      x.archQuadtree->GetItemCount() != y.archQuadtree->GetItemCount() ||
+      x.cycleQuadtree->GetItemCount() != y.cycleQuadtree->GetItemCount())
+    return ::testing::AssertionFailure() << "quadtree item counts";
+  // Arches whose entries share one record share it in both.
+  auto sharing = [](const boundary_graph_t& g) {
+    std::map<const void*, unsigned> first;
+    std::vector<unsigned> out;
+    for (unsigned i = 0; i < g.arches.size(); ++i) {
+      auto it = g.archAdjacencyMap.find(i);
+      out.push_back(it == g.archAdjacencyMap.end() ? ~0u : first.emplace(it->second, i).first->second);
+    }
+    return out;
+  };
+  if (sharing(x) != sharing(y)) return ::testing::AssertionFailure() << "record sharing";
+  if (x.archAdjacencyMap.size() != y.archAdjacencyMap.size()) return ::testing::AssertionFailure() << "record count";
+  P xmn, xmx, ymn, ymx;
+  for (bool exact : {false, true}) {
+    x.boundsDirty = y.boundsDirty = false;
+    x.GetBounds(xmn, xmx, exact);
+    y.GetBounds(ymn, ymx, exact);
+    if (!(xmn == ymn && xmx == ymx)) return ::testing::AssertionFailure() << "cached box";
+    x.boundsDirty = y.boundsDirty = true;
+    x.GetBounds(xmn, xmx, exact);
+    y.GetBounds(ymn, ymx, exact);
+    if (!(xmn == ymn && xmx == ymx)) return ::testing::AssertionFailure() << "box, exact " << exact;
+  }
+  if (!(x.startSize == y.startSize) || x.dynamicQuadtrees != y.dynamicQuadtrees)
+    return ::testing::AssertionFailure() << "start size or quadtree mode";
+  auto keys = [](const ci::ParameterMap& m) {
+    std::vector<std::string> out;
+    for (const auto& entry : m) out.push_back(entry.first);
+    return out;
+  };
+  if (keys(*x.parameterMap) != keys(*y.parameterMap)) return ::testing::AssertionFailure() << "parameter map";
+  return ::testing::AssertionSuccess();
+}
+
+// A boundary graph as the extraction leaves it before the replacement: the
+// areas copied in, cut and cavity regions built path by path (arches
+// split, cycles removed and added), plus the per-run marks algorithms park
+// on nodes and cycles.
+void extract_regions(const Chain& chain, boundary_graph_t& graph) {
+  graph = *chain.areas;
+  std::list<BoundaryPath<boundary_graph_t>> paths;
+  find_boundary_paths(graph, paths);
+  const CavityMaterials materials = make_cavity_materials("en_iso_10077_2", ci::ParameterMap());
+  CavityCycleList created;
+  for (const auto& path : paths) {
+    const std::vector<boundary_graph_t::Arch*> arches(path.arches.begin(), path.arches.end());
+    std::list<CavityCut> tree;
+    if (!path.outer) find_cavity_cuts(graph, arches, true, tree, 0.3, 1, 0.0001, nullptr, 1, {});
+    build_cut_regions(graph, tree, arches, created, materials);
+    if (!path.outer) build_cavity_remainder(graph, path, tree, created, materials);
+  }
+  static int parked;
+  for (std::size_t i = 0; i < graph.nodes.size(); i += 3) graph.nodes[i]->userData = &parked;
+  for (std::size_t i = 0; i < graph.arches.size(); i += 4) graph.arches[i]->userData = &parked;
+  for (std::size_t i = 0; i < graph.cycles.size(); i += 2) graph.cycles[i]->mark = 7;
+  (*graph.parameterMap)["extracted"] = 1;
+}
+
+TEST(BoundaryStagesEquivalence, HeldGraphTakesTheNewGraphAsACopyWould) {
+  for (unsigned seed : {21u, 22u, 23u, 24u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Chain chain(seed, 6 + static_cast<int>(seed % 4) * 3, 1, false);
+    ASSERT_TRUE(chain.areasHolder->Validate());
+    boundary_graph_t made(true), taken(true);
+    extract_regions(chain, made);
+    extract_regions(chain, taken);
+    ASSERT_TRUE(same_orders(made, taken)) << "the two builds agree";
+    std::size_t cavities = 0;
+    for (const auto* c : made.cycles) cavities += c->type == ci::heat_conduction_2d::kMaterialCavity;
+    ASSERT_GT(cavities, 0u) << "regions were built";
+
+    // Held graphs with content of their own, as after an earlier run; the
+    // second pair shares one parameter map between held and new graph.
+    for (bool sharedMap : {false, true}) {
+      SCOPED_TRACE(sharedMap ? "shared parameter map" : "own parameter maps");
+      boundary_graph_t copyHeld(true), moveHeld(true);
+      copyHeld = *chain.areas;
+      moveHeld = *chain.areas;
+      (*copyHeld.parameterMap)["old"] = 2;
+      (*moveHeld.parameterMap)["old"] = 2;
+      boundary_graph_t source(true), moved(true);
+      extract_regions(chain, source);
+      extract_regions(chain, moved);
+      if (sharedMap) {
+        source.parameterMap = copyHeld.parameterMap;
+        moved.parameterMap = moveHeld.parameterMap;
+      }
+      copyHeld = source;
+      moveHeld = std::move(moved);
+      ASSERT_TRUE(same_orders(copyHeld, moveHeld));
+      EXPECT_EQ(moveHeld.parameterMap->count("old"), sharedMap ? 1u : 0u);
+      EXPECT_EQ(moveHeld.parameterMap->count("extracted"), sharedMap ? 0u : 1u);
+      EXPECT_TRUE(moved.nodes.empty() && moved.arches.empty() && moved.cycles.empty());
+      EXPECT_TRUE(moved.archAdjacencyMap.empty());
+      EXPECT_EQ(moved.nodeQuadtree->GetItemCount() + moved.archQuadtree->GetItemCount(), 0u);
+      EXPECT_EQ(moved.cycleQuadtree->GetItemCount(), 0u);
+
+      // The held graph keeps working: a later cut region edits it as it
+      // edits a copy.
+      const CavityMaterials materials = make_cavity_materials("en_iso_10077_2", ci::ParameterMap());
+      for (boundary_graph_t* g : {&copyHeld, &moveHeld}) {
+        std::list<BoundaryPath<boundary_graph_t>> paths;
+        find_boundary_paths(*g, paths);
+        ASSERT_FALSE(paths.empty());
+        CavityCycleList created;
+        const auto& path = paths.back();
+        const std::vector<boundary_graph_t::Arch*> arches(path.arches.begin(), path.arches.end());
+        std::list<CavityCut> tree;
+        find_cavity_cuts(*g, arches, !path.outer, tree, 0.3, 3, 0.0001, nullptr, 1, {});
+        build_cut_regions(*g, tree, arches, created, materials);
+      }
+      ASSERT_TRUE(same_orders(copyHeld, moveHeld)) << "after a further edit";
+    }
+  }
 }
 
 }  // namespace

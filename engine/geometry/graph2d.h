@@ -26,6 +26,7 @@
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ci::geometry {
@@ -637,6 +638,8 @@ class Graph2D : public Graph2DBase {
     nodeIndices.reserve(src.nodes.size());
     archIndices.reserve(src.arches.size());
     arches.reserve(src.arches.size());
+    nodeQuadtree->Reserve(src.nodes.size());
+    archQuadtree->Reserve(src.arches.size());
     for (const auto* sn : src.nodes) {
       Node* n = nodePool->Create();
       static_cast<V&>(*n) = static_cast<const V&>(*sn);
@@ -664,6 +667,51 @@ class Graph2D : public Graph2DBase {
       }
     }
     initialised = true;
+  }
+
+  // Exchanges the contents (objects, pools, index maps, quadtrees, start
+  // size and box) with o; flags, parameter maps and derived parts stay.
+  void SwapPlaneContents(Graph2D& o) noexcept {
+    using std::swap;
+    swap(nodes, o.nodes);
+    swap(arches, o.arches);
+    swap(nodeIndices, o.nodeIndices);
+    swap(archIndices, o.archIndices);
+    swap(nodePool, o.nodePool);
+    swap(archPool, o.archPool);
+    swap(nodeQuadtree, o.nodeQuadtree);
+    swap(archQuadtree, o.archQuadtree);
+    swap(startSize, o.startSize);
+    swap(boundsMin, o.boundsMin);
+    swap(boundsMax, o.boundsMax);
+    swap(boundsDirty, o.boundsDirty);
+  }
+
+  // Brings the indexes to the state a copy of this graph has (see
+  // AssignFrom): new quadtrees filled in the copy's order (nodes by index,
+  // then each node's out-arches in set order), every in-arch set refilled
+  // in that same order, node userData cleared and the box exact. Walks and
+  // "first found" answers then follow the copy's orders, not the history
+  // of edits that made the graph.
+  void ReindexAsCopy() {
+    const int collapse = dynamicQuadtrees ? 5 : 0;
+    nodeQuadtree = std::make_unique<node_quadtree_t>(startSize, 10, collapse);
+    archQuadtree = std::make_unique<arch_quadtree_t>(startSize, 10, collapse);
+    nodeQuadtree->Reserve(nodes.size());
+    archQuadtree->Reserve(arches.size());
+    ResetBounds();
+    for (Node* n : nodes) {
+      n->userData = nullptr;
+      n->inArches.clear();
+      nodeQuadtree->Insert(n);
+      ExtendBoundingBox(n->position);
+    }
+    for (Node* n : nodes)
+      for (Arch* a : n->outArches) {
+        archQuadtree->Insert(a);
+        a->endNode->inArches.insert(a);
+      }
+    boundsDirty = false;
   }
 
   template <typename, typename>

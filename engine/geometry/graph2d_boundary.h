@@ -36,6 +36,13 @@ class Graph2DBoundary : public Graph2DCyclic<V, S, M> {
     return *this;
   }
 
+  // Takes the content of a graph about to be discarded; the result is the
+  // copy's (see TakeCyclic), src is left empty.
+  Graph2DBoundary& operator=(Graph2DBoundary&& src) {
+    this->TakeCyclic(src);
+    return *this;
+  }
+
   // From a graph whose arch payload converts to S (the areas graph).
   template <typename S2>
     requires(!std::is_same_v<S, S2> && graph_arch_conversion<S, S2>::value)

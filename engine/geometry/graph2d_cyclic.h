@@ -181,13 +181,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
   // included. Cycles can be added again only after the next Init.
   void Clear() override {
     if (!this->initialised) return;
-    cycles.clear();
-    cycleIndices.clear();
-    archAdjacencyMap.clear();
-    cyclePool.reset();
-    adjacencyPool.reset();
-    if (cycleQuadtree) cycleQuadtree->Clear();
-    plane_graph_type::Clear();
+    ClearCyclic(true);
   }
 
   // Keeps the records keyed by current arch indices: the last arch takes the
@@ -412,7 +406,9 @@ class Graph2DCyclic : public Graph2D<V, S> {
   template <typename S2>
   void AssignCyclic(const Graph2DCyclic<V, S2, M>& src) {
     if (this->initialised) {
-      Clear();
+      // The parameter map is the plane part's to copy; one shared with the
+      // source keeps its content, as in the plane graphs' copy.
+      ClearCyclic(false);
       this->initialised = false;
     }
     cyclePool.reset();
@@ -431,6 +427,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
     // again and again, each time touching every entry of a large drawing.
     cycleIndices.reserve(src.cycles.size());
     archAdjacencyMap.reserve(src.archAdjacencyMap.size());
+    cycleQuadtree->Reserve(src.cycles.size());
     for (const SrcCycle* sc : src.cycles) {
       Cycle* c = cyclePool->Create();
       RegisterCycle(c);
@@ -456,6 +453,49 @@ class Graph2DCyclic : public Graph2D<V, S> {
       }
     }
     this->boundsDirty = true;
+  }
+
+  // The assignment of a graph about to be discarded: this graph ends as a
+  // copy of src would leave it (AssignCyclic: same indices, data, records,
+  // quadtree walk orders and arch-set orders), but takes src's objects
+  // instead of making new ones, then indexes them as the copy would. The
+  // parameter map's content moves too. src is left empty, as after Clear.
+  // Objects src had taken out of its graph stay in the pools until this
+  // graph is cleared or assigned to.
+  void TakeCyclic(Graph2DCyclic& src) {
+    if (this == &src) return;
+    if (!this->initialised || !src.initialised || !src.cyclePool || !src.adjacencyPool || !cycleQuadtree) {
+      AssignCyclic(src);
+      src.Clear();
+      return;
+    }
+    if (this->parameterMap != src.parameterMap) {
+      if (!this->parameterMap) this->parameterMap.reset(new ci::ParameterMap);
+      if (src.parameterMap)
+        this->parameterMap->swap(*src.parameterMap);
+      else
+        this->parameterMap->clear();
+    } else {
+      src.parameterMap.reset(new ci::ParameterMap);  // src's clearing must not reach the shared map
+    }
+    this->SwapPlaneContents(src);
+    using std::swap;
+    swap(cycles, src.cycles);
+    swap(cycleIndices, src.cycleIndices);
+    swap(archAdjacencyMap, src.archAdjacencyMap);
+    swap(cyclePool, src.cyclePool);
+    swap(adjacencyPool, src.adjacencyPool);
+    this->ReindexAsCopy();
+    // The cycle quadtree object stays, as it does in the copy.
+    cycleQuadtree->Clear();
+    cycleQuadtree->Reserve(cycles.size());
+    for (Cycle* c : cycles) {
+      c->mark = 0;
+      cycleQuadtree->Insert(c);
+    }
+    this->boundsDirty = true;
+    // This graph's former content goes with src's clearing.
+    src.Clear();
   }
 
   // Used by the archive loader and by assignment: appends the cycle with
@@ -495,6 +535,16 @@ class Graph2DCyclic : public Graph2D<V, S> {
     for (Cycle* c : list)
       if (c->parent) EraseCycle(c, true);
     this->boundsDirty = true;
+  }
+
+  void ClearCyclic(bool clearParameterMap) {
+    cycles.clear();
+    cycleIndices.clear();
+    archAdjacencyMap.clear();
+    cyclePool.reset();
+    adjacencyPool.reset();
+    if (cycleQuadtree) cycleQuadtree->Clear();
+    this->ClearContents(clearParameterMap);
   }
 
   void ReserveMaps() {

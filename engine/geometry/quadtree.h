@@ -148,6 +148,10 @@ class Quadtree {
     itemMap_.clear();
   }
 
+  // Room for n indexed items, so that filling a tree with a whole graph
+  // does not grow its item map step by step.
+  void Reserve(std::size_t n) { itemMap_.reserve(n); }
+
   int Insert(Item* item) {
     if (!root_) PlaceRoot(*item);
     bool grew = false;
