@@ -215,7 +215,7 @@ bool build_refill_grid(const LinesGraph& lines, const std::vector<Cycle*>& work,
   const double lw = lmx.x - lmn.x, lh = lmx.y - lmn.y;
   const bool part = std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0 && std::isfinite(lw) &&
                     std::isfinite(lh) && lw > 0 && lh > 0 && (2 * w) * (2 * h) < 0.25 * lw * lh;
-  if (!part) return grid.Build(lines.arches);
+  if (!part) return grid.BuildFixed(lines.arches);
   const point gmn(mn.x - 0.5 * w, mn.y - 0.5 * h), gmx(mx.x + 0.5 * w, mx.y + 0.5 * h);
   std::vector<Arch*> near;
   lines.GetArchesInBox(gmn, gmx, near, true);

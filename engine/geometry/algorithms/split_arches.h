@@ -7,20 +7,55 @@
 #include "engine/geometry/algorithms/arch_grid.h"
 #include "engine/geometry/segment2d.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace ci::geometry {
 
 namespace detail {
 
+// The split points of one arch by their distance from its start, each
+// distance once (the first node given for it stays), as a map would keep
+// them: most arches get two to four points, which stay inside the record
+// instead of one heap node each.
+template <typename Node>
+class SplitPointList {
+ public:
+  using value_type = std::pair<double, Node*>;
+  using const_iterator = typename boost::container::small_vector<value_type, 4>::const_iterator;
+
+  const_iterator begin() const { return points_.begin(); }
+  const_iterator end() const { return points_.end(); }
+  std::size_t size() const { return points_.size(); }
+  bool empty() const { return points_.empty(); }
+  // The first point at a distance not below t.
+  const_iterator lower_bound(double t) const {
+    return std::lower_bound(points_.begin(), points_.end(), t,
+                            [](const value_type& v, double x) { return v.first < x; });
+  }
+  void emplace(double t, Node* n) {
+    auto it = std::lower_bound(points_.begin(), points_.end(), t,
+                               [](const value_type& v, double x) { return v.first < x; });
+    if (it != points_.end() && !(t < it->first)) return;  // that distance is taken
+    points_.insert(it, value_type(t, n));
+  }
+
+ private:
+  boost::container::small_vector<value_type, 4> points_;
+};
+
 // With useGrid, the arches near each arch are found in a flat grid and put
 // in the order the arch quadtree would give them (the quadtree does not
 // change during the search: new nodes only go into the node tree), so the
-// result is the same as with the quadtree walk.
-template <typename G>
+// result is the same as with the quadtree walk. Points holds an arch's split
+// points by distance from its start (SplitPointList, or a std::map in the
+// plain form).
+template <typename G, typename Points>
 int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
   using Arch = typename G::Arch;
   using Node = typename G::Node;
@@ -29,7 +64,7 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
 
   struct SplitRecord {
     bool processed = false;
-    std::map<double, Node*> points;  // distance from the arch's start -> node
+    Points points;  // distance from the arch's start -> node
   };
   const std::vector<Arch*> original = graph.arches;
   std::vector<SplitRecord> records(original.size());
@@ -61,7 +96,7 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
 
   ArchGrid<G> grid;
   std::vector<std::uint64_t> keys;
-  if (useGrid) useGrid = arch_quadtree_walk_keys(graph, keys) && grid.Build(original);
+  if (useGrid) useGrid = arch_quadtree_walk_keys(graph, keys) && grid.BuildFixed(original);
   struct Hit {
     std::uint64_t key;
     Arch* A;
@@ -127,14 +162,14 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
 // arches (a plain crossing counts 2, one on each arch).
 template <typename G>
 int split_intersecting_arches(G& graph, double d) {
-  return detail::split_intersecting_arches_impl(graph, d, true);
+  return detail::split_intersecting_arches_impl<G, detail::SplitPointList<typename G::Node>>(graph, d, true);
 }
 
-// The same, with every search a walk of the arch quadtree: the plain form
-// the indexed search is checked against.
+// The same, with every search a walk of the arch quadtree and the split
+// points in a map: the plain form the faster one is checked against.
 template <typename G>
 int split_intersecting_arches_reference(G& graph, double d) {
-  return detail::split_intersecting_arches_impl(graph, d, false);
+  return detail::split_intersecting_arches_impl<G, std::map<double, typename G::Node*>>(graph, d, false);
 }
 
 }  // namespace ci::geometry
