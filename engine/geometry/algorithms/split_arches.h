@@ -49,6 +49,9 @@ class SplitPointList {
   boost::container::small_vector<value_type, 4> points_;
 };
 
+// An arch's record before it has split points.
+inline constexpr std::uint32_t kNoPoints = ~std::uint32_t{0};
+
 // With useGrid, the arches near each arch are found in a flat grid and put
 // in the order the arch quadtree would give them (the quadtree does not
 // change during the search: new nodes only go into the node tree), so the
@@ -62,27 +65,31 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
   using point = typename G::point;
   if (!graph.initialised) return 0;
 
+  // The split points of an arch (distance from its start -> node) are made
+  // when it first meets another: on a large drawing most arches never do.
   struct SplitRecord {
     bool processed = false;
-    Points points;  // distance from the arch's start -> node
+    std::uint32_t points = kNoPoints;  // in `lists`
   };
   const std::vector<Arch*> original = graph.arches;
   std::vector<SplitRecord> records(original.size());
+  std::vector<Points> lists;
   for (std::size_t i = 0; i < original.size(); ++i) original[i]->userData = &records[i];
   auto rec = [](Arch* a) -> SplitRecord& { return *static_cast<SplitRecord*>(a->userData); };
+  auto points = [&](Arch* a) -> Points& { return lists[rec(a).points]; };
   auto seed = [&](Arch* a) {
-    auto& m = rec(a).points;
-    if (m.empty()) {
-      m.emplace(0.0, a->startNode);
-      m.emplace(static_cast<double>(a->length), a->endNode);
-    }
+    if (rec(a).points != kNoPoints) return;
+    rec(a).points = static_cast<std::uint32_t>(lists.size());
+    lists.emplace_back();
+    lists.back().emplace(0.0, a->startNode);
+    lists.back().emplace(static_cast<double>(a->length), a->endNode);
   };
   const double h = d / 2;
   // Interior split points must keep h from the ends and from each other.
-  auto takes = [h](Arch* a, SplitRecord& r, double t) {
+  auto takes = [h](Arch* a, const Points& m, double t) {
     if (!(h < t && t < a->length - h)) return false;
-    auto it = r.points.lower_bound(t - h);
-    return it == r.points.end() || it->first > t + h;
+    auto it = m.lower_bound(t - h);
+    return it == m.end() || it->first > t + h;
   };
 
   // Whether A meets B at all; reads nothing the splitting changes.
@@ -130,13 +137,13 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
       const double tB = hit.tB, tA = hit.tA;
       seed(B);
       seed(A);
-      const bool bTakes = takes(B, rec(B), tB);
-      const bool aTakes = takes(A, rec(A), tA);
+      const bool bTakes = takes(B, points(B), tB);
+      const bool aTakes = takes(A, points(A), tA);
       if (!bTakes && !aTakes) continue;
       Node* n = graph.AddNode(p);
       if (!n) continue;
-      if (bTakes) rec(B).points.emplace(tB, n);
-      if (aTakes) rec(A).points.emplace(tA, n);
+      if (bTakes) points(B).emplace(tB, n);
+      if (aTakes) points(A).emplace(tA, n);
     }
     rec(B).processed = true;
   }
@@ -144,7 +151,8 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
   int count = 0;
   std::vector<Arch*> replaced;
   for (Arch* a : original) {
-    auto& m = rec(a).points;
+    if (rec(a).points == kNoPoints) continue;
+    const Points& m = points(a);
     if (m.size() <= 2) continue;
     count += static_cast<int>(m.size()) - 2;
     for (auto it = m.begin(), next = std::next(m.begin()); next != m.end(); ++it, ++next)
