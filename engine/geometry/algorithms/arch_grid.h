@@ -29,12 +29,23 @@ class ArchGrid {
   // False (and unusable) when a coordinate is not finite or there is
   // nothing to index.
   bool Build(const std::vector<Arch*>& arches) {
+    if (!BuildFixed(arches)) return false;
+    relistable_ = true;
+    listed_.assign(stamps_.size(), Listed());
+    for (Arch* a : arches) listed_[a->index] = Listed{a, a->v1, a->v2, a->v1, a->v2, 0.0, 1.0};
+    return true;
+  }
+
+  // A grid of all the arches for queries only, while none of them moves:
+  // without the listing records that Add needs (one per arch, larger than
+  // the grid's own entries). Add makes such a grid unusable.
+  bool BuildFixed(const std::vector<Arch*>& arches) {
     limited_ = false;
+    relistable_ = false;
+    listed_.clear();
     if (!BuildCells(arches)) return false;
     unsigned maxIndex = 0;
     for (const Arch* a : arches) maxIndex = std::max(maxIndex, a->index);
-    listed_.assign(static_cast<std::size_t>(maxIndex) + 1, Listed());
-    for (Arch* a : arches) listed_[a->index] = Listed{a, a->v1, a->v2, a->v1, a->v2, 0.0, 1.0};
     stamps_.assign(static_cast<std::size_t>(maxIndex) + 1, 0);
     stamp_ = 0;
     ready_ = true;
@@ -47,6 +58,7 @@ class ArchGrid {
   // Arches are never listed again on such a grid (Add makes it unusable).
   bool BuildWithin(const std::vector<Arch*>& arches, const point& mn, const point& mx) {
     limited_ = true;
+    relistable_ = false;
     coverMin_ = mn;
     coverMax_ = mx;
     listed_.clear();
@@ -117,7 +129,7 @@ class ArchGrid {
   // make that quadratic): the grid is then unusable.
   bool Add(Arch* a) {
     if (!ready_) return false;
-    if (limited_ || !std::isfinite(a->v1.x) || !std::isfinite(a->v1.y) || !std::isfinite(a->v2.x) || !std::isfinite(a->v2.y) ||
+    if (!relistable_ || !std::isfinite(a->v1.x) || !std::isfinite(a->v1.y) || !std::isfinite(a->v2.x) || !std::isfinite(a->v2.y) ||
         added_ > items_.size()) {
       ready_ = false;
       return false;
@@ -266,7 +278,8 @@ class ArchGrid {
   }
 
   bool ready_ = false;
-  bool limited_ = false;  // built with BuildWithin: queries inside the cover box only
+  bool limited_ = false;     // built with BuildWithin: queries inside the cover box only
+  bool relistable_ = false;  // built with Build: Add can list arches again
   point coverMin_{0, 0}, coverMax_{0, 0};
   double x0_ = 0, y0_ = 0, cs_ = 1;
   long gx_ = 1, gy_ = 1;

@@ -64,7 +64,7 @@ class RegionFillIndex {
 
   RegionFillIndex(const LinesGraph& lines, const CyclicGraph& areas, std::size_t fills)
       : areas_(areas), cycles_(unit_of(lines)) {
-    if (fills * 4.0 >= std::sqrt(static_cast<double>(lines.arches.size()))) gridReady_ = grid_.Build(lines.arches);
+    if (fills * 4.0 >= std::sqrt(static_cast<double>(lines.arches.size()))) gridReady_ = grid_.BuildFixed(lines.arches);
     for (Cycle* c : areas.cycles) Added(c);
   }
 

@@ -133,6 +133,26 @@ TEST(NodeWeldEquivalence, SpacingsAroundTheTolerance) {
   }
 }
 
+// An arch crossed many times keeps its split points in order however the
+// crossings arrive: past the few points a record holds in place, with
+// crossings nearer each other than half the tolerance (only the first
+// stays), two crossings through one point, and a crossing at the arch's end.
+TEST(SplitEquivalence, ManyCrossingsOnOneArch) {
+  const double t = 0.01;
+  const double xs[] = {7.0, 1.0, 12.0, 3.5, 3.5, 9.0, 3.502, 0.0, 15.0, 5.0, 11.0, 2.0, 13.25, 6.0};
+  auto fast = make_lines_graph(32);
+  auto plain = make_lines_graph(32);
+  for (auto* g : {fast.get(), plain.get()}) {
+    add_line(*g, P(0, 0), P(15, 0));
+    for (double x : xs) add_line(*g, P(x - 0.5, -1), P(x + 0.5, 1));
+    add_line(*g, P(2.5, -1), P(4.5, 1));  // through the crossing at 3.5 again
+  }
+  const int n = ci::geometry::split_intersecting_arches(*fast, t);
+  EXPECT_EQ(n, ci::geometry::split_intersecting_arches_reference(*plain, t));
+  EXPECT_GT(n, 12);
+  EXPECT_TRUE(same_graph(*fast, *plain));
+}
+
 INSTANTIATE_TEST_SUITE_P(RandomDrawings, PslgEquivalence,
                          ::testing::Values(Case{1, 60, 0.00005, 1e-6}, Case{2, 400, 0.00005, 1e-6},
                                            Case{3, 400, 0.02, 0.004}, Case{4, 1200, 0.00005, 1e-6},

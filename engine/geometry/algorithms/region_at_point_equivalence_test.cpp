@@ -54,15 +54,16 @@ void expect_same(const LinesGraph& g, P p, Tally& tally, const std::string& what
   ASSERT_EQ(fast, ref) << what << " at (" << p.x << ", " << p.y << ")";
   ASSERT_EQ(fastOutline, refOutline) << what << " at (" << p.x << ", " << p.y << ")";
   ASSERT_EQ(fastHoles, refHoles) << what << " at (" << p.x << ", " << p.y << ")";
-  // With an arch grid of the whole drawing, and with one of a box around p
-  // half the drawing's size, whose searches ask the quadtree beyond the box.
+  // With a query-only arch grid of the whole drawing (as the fills use it),
+  // and with one of a box around p half the drawing's size, whose searches
+  // ask the quadtree beyond the box.
   double x0, y0, x1, y1;
   node_box(g, x0, y0, x1, y1);
   const P mn(p.x - 0.25 * (x1 - x0), p.y - 0.25 * (y1 - y0)), mx(p.x + 0.25 * (x1 - x0), p.y + 0.25 * (y1 - y0));
   std::vector<LinesGraph::Arch*> near;
   g.GetArchesInBox(mn, mx, near, true);
   ci::geometry::ArchGrid<LinesGraph> whole, part;
-  const bool grids[2] = {whole.Build(g.arches), part.BuildWithin(near, mn, mx)};
+  const bool grids[2] = {whole.BuildFixed(g.arches), part.BuildWithin(near, mn, mx)};
   const ci::geometry::ArchGrid<LinesGraph>* used[2] = {&whole, &part};
   for (int k = 0; k < 2; ++k) {
     if (!grids[k]) continue;
@@ -273,6 +274,21 @@ TEST(RegionAtPointEquivalence, AfterRemovalsRenumberTheGraph) {
     if (HasFatalFailure()) return;
   }
   EXPECT_GT(tally.found, 50);
+}
+
+// A query-only grid keeps no record of where it listed each arch, so it
+// cannot follow a moved arch: asked to, it must become unusable rather than
+// answer from the old places.
+TEST(ArchGridQueryOnly, RefusesToFollowAMovedArch) {
+  auto g = make_lines_graph();
+  add_rect(*g, 0, 0, 4, 4);
+  ci::geometry::ArchGrid<LinesGraph> grid;
+  ASSERT_TRUE(grid.BuildFixed(g->arches));
+  std::vector<LinesGraph::Arch*> found;
+  grid.CollectCrossing(P(3.5, -1), P(5, 5), found);
+  EXPECT_EQ(found.size(), 3u);  // the right side and the two it meets at its ends
+  EXPECT_FALSE(grid.Add(g->arches.front()));
+  EXPECT_FALSE(grid.ready());
 }
 
 }  // namespace

@@ -175,10 +175,13 @@ bool plan_area_refill(LinesGraph& lines, const CycleList& areas, std::vector<std
 // workers go in lockstep, one search per tick each, and every tick costs
 // them six barriers: several workers pay only where a search takes longer
 // than the barriers, on large regions. Costs in nanoseconds, as measured on
-// the region fill benchmark.
+// the region fill benchmark. A tick's barriers took 100-400 us with two to
+// eight workers on a busy machine: the tick cost is taken from that end, so
+// that fills of mid-sized regions stay on one worker rather than run slower
+// on several.
 inline constexpr double kRefillSearchBaseNs = 5000;     // a search of a small region
 inline constexpr double kRefillSearchArchNs = 300;      // and per arch of its region
-inline constexpr double kRefillTickSyncNs = 60000;      // six barriers, sleeping workers woken
+inline constexpr double kRefillTickSyncNs = 250000;     // six barriers, sleeping workers woken
 inline constexpr double kRefillWorkerStartNs = 100000;  // start, contexts and join of one worker
 inline unsigned refill_worker_count(unsigned processors, std::size_t searches, double archesPerSearch) {
   ParallelWork work;
@@ -215,7 +218,7 @@ bool build_refill_grid(const LinesGraph& lines, const std::vector<Cycle*>& work,
   const double lw = lmx.x - lmn.x, lh = lmx.y - lmn.y;
   const bool part = std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0 && std::isfinite(lw) &&
                     std::isfinite(lh) && lw > 0 && lh > 0 && (2 * w) * (2 * h) < 0.25 * lw * lh;
-  if (!part) return grid.Build(lines.arches);
+  if (!part) return grid.BuildFixed(lines.arches);
   const point gmn(mn.x - 0.5 * w, mn.y - 0.5 * h), gmx(mx.x + 0.5 * w, mx.y + 0.5 * h);
   std::vector<Arch*> near;
   lines.GetArchesInBox(gmn, gmx, near, true);

@@ -7,47 +7,89 @@
 #include "engine/geometry/algorithms/arch_grid.h"
 #include "engine/geometry/segment2d.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace ci::geometry {
 
 namespace detail {
 
+// The split points of one arch by their distance from its start, each
+// distance once (the first node given for it stays), as a map would keep
+// them: most arches get two to four points, which stay inside the record
+// instead of one heap node each.
+template <typename Node>
+class SplitPointList {
+ public:
+  using value_type = std::pair<double, Node*>;
+  using const_iterator = typename boost::container::small_vector<value_type, 4>::const_iterator;
+
+  const_iterator begin() const { return points_.begin(); }
+  const_iterator end() const { return points_.end(); }
+  std::size_t size() const { return points_.size(); }
+  bool empty() const { return points_.empty(); }
+  // The first point at a distance not below t.
+  const_iterator lower_bound(double t) const {
+    return std::lower_bound(points_.begin(), points_.end(), t,
+                            [](const value_type& v, double x) { return v.first < x; });
+  }
+  void emplace(double t, Node* n) {
+    auto it = std::lower_bound(points_.begin(), points_.end(), t,
+                               [](const value_type& v, double x) { return v.first < x; });
+    if (it != points_.end() && !(t < it->first)) return;  // that distance is taken
+    points_.insert(it, value_type(t, n));
+  }
+
+ private:
+  boost::container::small_vector<value_type, 4> points_;
+};
+
+// An arch's record before it has split points.
+inline constexpr std::uint32_t kNoPoints = ~std::uint32_t{0};
+
 // With useGrid, the arches near each arch are found in a flat grid and put
 // in the order the arch quadtree would give them (the quadtree does not
 // change during the search: new nodes only go into the node tree), so the
-// result is the same as with the quadtree walk.
-template <typename G>
+// result is the same as with the quadtree walk. Points holds an arch's split
+// points by distance from its start (SplitPointList, or a std::map in the
+// plain form).
+template <typename G, typename Points>
 int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
   using Arch = typename G::Arch;
   using Node = typename G::Node;
   using point = typename G::point;
   if (!graph.initialised) return 0;
 
+  // The split points of an arch (distance from its start -> node) are made
+  // when it first meets another: on a large drawing most arches never do.
   struct SplitRecord {
     bool processed = false;
-    std::map<double, Node*> points;  // distance from the arch's start -> node
+    std::uint32_t points = kNoPoints;  // in `lists`
   };
   const std::vector<Arch*> original = graph.arches;
   std::vector<SplitRecord> records(original.size());
+  std::vector<Points> lists;
   for (std::size_t i = 0; i < original.size(); ++i) original[i]->userData = &records[i];
   auto rec = [](Arch* a) -> SplitRecord& { return *static_cast<SplitRecord*>(a->userData); };
+  auto points = [&](Arch* a) -> Points& { return lists[rec(a).points]; };
   auto seed = [&](Arch* a) {
-    auto& m = rec(a).points;
-    if (m.empty()) {
-      m.emplace(0.0, a->startNode);
-      m.emplace(static_cast<double>(a->length), a->endNode);
-    }
+    if (rec(a).points != kNoPoints) return;
+    rec(a).points = static_cast<std::uint32_t>(lists.size());
+    lists.emplace_back();
+    lists.back().emplace(0.0, a->startNode);
+    lists.back().emplace(static_cast<double>(a->length), a->endNode);
   };
   const double h = d / 2;
   // Interior split points must keep h from the ends and from each other.
-  auto takes = [h](Arch* a, SplitRecord& r, double t) {
+  auto takes = [h](Arch* a, const Points& m, double t) {
     if (!(h < t && t < a->length - h)) return false;
-    auto it = r.points.lower_bound(t - h);
-    return it == r.points.end() || it->first > t + h;
+    auto it = m.lower_bound(t - h);
+    return it == m.end() || it->first > t + h;
   };
 
   // Whether A meets B at all; reads nothing the splitting changes.
@@ -61,7 +103,7 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
 
   ArchGrid<G> grid;
   std::vector<std::uint64_t> keys;
-  if (useGrid) useGrid = arch_quadtree_walk_keys(graph, keys) && grid.Build(original);
+  if (useGrid) useGrid = arch_quadtree_walk_keys(graph, keys) && grid.BuildFixed(original);
   struct Hit {
     std::uint64_t key;
     Arch* A;
@@ -95,13 +137,13 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
       const double tB = hit.tB, tA = hit.tA;
       seed(B);
       seed(A);
-      const bool bTakes = takes(B, rec(B), tB);
-      const bool aTakes = takes(A, rec(A), tA);
+      const bool bTakes = takes(B, points(B), tB);
+      const bool aTakes = takes(A, points(A), tA);
       if (!bTakes && !aTakes) continue;
       Node* n = graph.AddNode(p);
       if (!n) continue;
-      if (bTakes) rec(B).points.emplace(tB, n);
-      if (aTakes) rec(A).points.emplace(tA, n);
+      if (bTakes) points(B).emplace(tB, n);
+      if (aTakes) points(A).emplace(tA, n);
     }
     rec(B).processed = true;
   }
@@ -109,7 +151,8 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
   int count = 0;
   std::vector<Arch*> replaced;
   for (Arch* a : original) {
-    auto& m = rec(a).points;
+    if (rec(a).points == kNoPoints) continue;
+    const Points& m = points(a);
     if (m.size() <= 2) continue;
     count += static_cast<int>(m.size()) - 2;
     for (auto it = m.begin(), next = std::next(m.begin()); next != m.end(); ++it, ++next)
@@ -127,14 +170,14 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
 // arches (a plain crossing counts 2, one on each arch).
 template <typename G>
 int split_intersecting_arches(G& graph, double d) {
-  return detail::split_intersecting_arches_impl(graph, d, true);
+  return detail::split_intersecting_arches_impl<G, detail::SplitPointList<typename G::Node>>(graph, d, true);
 }
 
-// The same, with every search a walk of the arch quadtree: the plain form
-// the indexed search is checked against.
+// The same, with every search a walk of the arch quadtree and the split
+// points in a map: the plain form the faster one is checked against.
 template <typename G>
 int split_intersecting_arches_reference(G& graph, double d) {
-  return detail::split_intersecting_arches_impl(graph, d, false);
+  return detail::split_intersecting_arches_impl<G, std::map<double, typename G::Node*>>(graph, d, false);
 }
 
 }  // namespace ci::geometry
