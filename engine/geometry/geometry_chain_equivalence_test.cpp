@@ -52,6 +52,14 @@ template <typename G>
   return ::testing::AssertionSuccess();
 }
 
+// The indices of the listed graph objects, in list order.
+template <typename List>
+std::vector<unsigned> indices(const List& list) {
+  std::vector<unsigned> out;
+  for (const auto* e : list) out.push_back(e->index);
+  return out;
+}
+
 template <typename Arch>
 bool same_segment_material(const Arch* a, const Arch* b) {
   if (!a->material || !b->material) return !a->material && !b->material;
@@ -73,11 +81,6 @@ template <typename G>
   }
   if (x.cycles.size() != y.cycles.size())
     return ::testing::AssertionFailure() << "cycles " << x.cycles.size() << " vs " << y.cycles.size();
-  auto indices = [](const auto& list) {
-    std::vector<unsigned> out;
-    for (const auto* e : list) out.push_back(e->index);
-    return out;
-  };
   for (std::size_t i = 0; i < x.cycles.size(); ++i) {
     const auto* a = x.cycles[i];
     const auto* b = y.cycles[i];
@@ -308,11 +311,6 @@ std::pair<std::vector<unsigned char>, std::size_t> walk_key(const Tree& tree, co
 
 ::testing::AssertionResult same_orders(boundary_graph_t& x, boundary_graph_t& y) {
   if (auto r = same_cyclic(x, y); !r) return r;
-  auto indices = [](const auto& set) {
-    std::vector<unsigned> out;
-    for (const auto* e : set) out.push_back(e->index);
-    return out;
-  };
   for (std::size_t i = 0; i < x.nodes.size(); ++i) {
     const auto* a = x.nodes[i];
     const auto* b = y.nodes[i];

@@ -173,6 +173,20 @@ class Graph2D : public Graph2DBase {
     ClearContents(true);
   }
 
+  // Room for this many nodes and arches in all (the vectors, index maps
+  // and quadtree item maps), so that a stage that knows how much it will
+  // add does not grow them step by step. Contents and orders stay; nothing
+  // when not initialised.
+  void Reserve(std::size_t nodeCount, std::size_t archCount) {
+    if (!initialised) return;
+    nodes.reserve(nodeCount);
+    arches.reserve(archCount);
+    nodeIndices.reserve(nodeCount);
+    archIndices.reserve(archCount);
+    nodeQuadtree->Reserve(nodeCount);
+    archQuadtree->Reserve(archCount);
+  }
+
   // A new node at `position`, or with lookUp the first node of the quadtree
   // walk whose x and y both lie within the tolerance (bounds included), then
   // *existed says which. Null when not initialised or the position lies

@@ -184,6 +184,17 @@ class Graph2DCyclic : public Graph2D<V, S> {
     ClearCyclic(true);
   }
 
+  // Room for this many cycles, and adjacency entries for this many arches,
+  // in all (see Graph2D::Reserve for the nodes and arches themselves).
+  // Contents and orders stay; nothing when not initialised.
+  void ReserveCycles(std::size_t cycleCount, std::size_t archCount) {
+    if (!this->initialised) return;
+    cycles.reserve(cycleCount);
+    cycleIndices.reserve(cycleCount);
+    archAdjacencyMap.reserve(archCount);
+    if (cycleQuadtree) cycleQuadtree->Reserve(cycleCount);
+  }
+
   // Keeps the records keyed by current arch indices: the last arch takes the
   // freed index, so it takes the freed map entry too.
   void EraseArch(Arch* arch) override {

@@ -321,6 +321,47 @@ TEST(CyclicGraphLifecycle, ClearDropsCyclesUntilTheNextInit) {
   ExpectConsistent(g);
 }
 
+// Room made ahead (by a stage that knows how much it will add) changes no
+// content and no order: the index maps re-spread their entries, the walks
+// and look-ups give what a graph without the reserve gives.
+TEST(CyclicGraphLifecycle, ReserveKeepsContentsAndOrders) {
+  Graph plain(P(4, 4), true), reserved(P(4, 4), true);
+  Graph idle(true);
+  idle.Reserve(10, 10);
+  idle.ReserveCycles(10, 10);
+  EXPECT_FALSE(idle.initialised) << "a graph not initialised stays as it is";
+  auto add = [](Graph& g, int from, int to) {
+    for (int i = from; i < to; ++i) g.AddCycle(Square(0.5 * (i % 9), 0.5 * (i / 9), 0.5));
+  };
+  add(plain, 0, 20);
+  add(reserved, 0, 20);
+  reserved.Reserve(4000, 16000);
+  reserved.ReserveCycles(1000, 16000);
+  add(plain, 20, 60);
+  add(reserved, 20, 60);
+  ExpectConsistent(reserved);
+  ASSERT_EQ(plain.arches.size(), reserved.arches.size());
+  std::vector<Cycle*> pc, rc;
+  std::vector<Arch*> pa, ra;
+  plain.GetCyclesInBox(P(-1, -1), P(6, 6), pc, false);
+  reserved.GetCyclesInBox(P(-1, -1), P(6, 6), rc, false);
+  plain.GetArchesInBox(P(0.2, 0.2), P(2.3, 3.1), pa, true);
+  reserved.GetArchesInBox(P(0.2, 0.2), P(2.3, 3.1), ra, true);
+  auto indices = [](const auto& list) {
+    std::vector<unsigned> out;
+    for (const auto* e : list) out.push_back(e->index);
+    return out;
+  };
+  EXPECT_EQ(indices(pc), indices(rc));
+  EXPECT_EQ(indices(pa), indices(ra));
+  for (std::size_t i = 0; i < plain.arches.size(); ++i) {
+    const Cycle* p = ci::geometry::find_arch_adjacency(plain, plain.arches[i], false);
+    const Cycle* r = ci::geometry::find_arch_adjacency(reserved, reserved.arches[i], false);
+    ASSERT_TRUE(p && r);
+    EXPECT_EQ(p->index, r->index) << "arch " << i;
+  }
+}
+
 TEST(CyclicGraphLifecycle, RefusedCycleLeavesNothingBehind) {
   Graph g(P(1, 1), false);
   g.AddCycle(Square(0, 0, 0.5));
