@@ -12,7 +12,7 @@
 // BM_BoundaryStages/profiles/workers: the boundary extraction's steps
 // called one by one on the filled areas of the chain, each timed (copy: the
 // areas into a new boundary graph; transfer: the id carry-over; replace: the
-// held boundary graph becomes a copy of the new one, as the validator does;
+// held boundary graph takes the new one's content, as the validator does;
 // increased: the increased-resistance passes), after one untimed pass.
 #include <benchmark/benchmark.h>
 
@@ -164,7 +164,7 @@ void BM_BoundaryStages(benchmark::State& state) {
     transfer_boundary_ids(previous, fresh, 0.0001, true);
     transferMs = ms_since(t);
     t = std::chrono::steady_clock::now();
-    previous = fresh;
+    previous = std::move(fresh);
     replaceMs = ms_since(t);
     // The increased-resistance stage works on a copy of the held graph
     // (made outside the timing), which keeps its ids for the next pass.
@@ -196,11 +196,9 @@ void BM_BoundaryStages(benchmark::State& state) {
 
 // BM_HeldGraphReplacement/profiles/take: only the replacement of the held
 // boundary graph by a new one as the extraction leaves it (cut and cavity
-// regions built), by copy (take 0, what the extraction does) or by taking
-// the new graph's objects (take 1: cheaper alone, but the chain's next stage
-// copies the held graph, and reading objects that are no longer packed in
-// index order made that copy slower by more than the take saved). The held
-// graph holds the previous replacement's result, as between two runs.
+// regions built), by copy (take 0) or by taking the new graph's objects
+// (take 1, what the extraction does). The held graph holds the previous
+// replacement's result, as between two runs.
 void BM_HeldGraphReplacement(benchmark::State& state) {
   using namespace ci::geometry;
   set_algorithm_log(&sink);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <boost/pointer_cast.hpp>
@@ -131,6 +132,19 @@ void append_cut_records(const std::list<CavityCut>& tree, std::list<PathClosureS
   }
 }
 
+namespace {
+// The held graph takes the new one's content. The new graph is discarded
+// next, so its objects move over (indexed as a copy would index them);
+// `reference` copies them, the plain form the tests compare with.
+template <typename BoundaryGraph>
+void replace_held_graph(BoundaryGraph& held, BoundaryGraph& fresh, bool reference) {
+  if (reference)
+    held = fresh;
+  else
+    held = std::move(fresh);
+}
+}  // namespace
+
 template <typename AreasGraph, typename BoundaryGraph>
 bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Cancelled() {
   ci::AlgorithmValidator::Validate();
@@ -182,7 +196,7 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
 
   if (paths.empty()) {
     transfer_boundary_ids(*previous, fresh, preservation, true, reference);
-    *previous = fresh;
+    replace_held_graph(*previous, fresh, reference);
     // Records of an earlier run name nodes of the graph just replaced.
     increased->SetClosures({});
     return ci::AlgorithmValidator::Validate();
@@ -241,7 +255,7 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
                     mode, records);
 
   transfer_boundary_ids(*previous, fresh, preservation, true, reference);
-  *previous = fresh;
+  replace_held_graph(*previous, fresh, reference);
   increased->SetClosures(records);
   if (done < kSteps) ReportProgress(kSteps - done, std::wstring());
   log << "total time: " << elapsed_ms(start) << "\n\n";
