@@ -49,6 +49,8 @@ struct Chain : ci::geometry::testing::GeometryChainWiring {
 std::ostringstream sink;
 
 // The allocator set up as the program sets it up.
+// Large heap pages first: this may run the benchmark anew with them.
+const bool large_pages = ci::restart_with_large_heap_pages();
 const bool heap_reuse = ci::keep_freed_memory_for_reuse();
 
 double ms_since(std::chrono::steady_clock::time_point t) {

@@ -67,6 +67,8 @@ struct Pipeline {
 std::ostringstream sink;
 
 // The allocator set up as the program sets it up.
+// Large heap pages first: this may run the benchmark anew with them.
+const bool large_pages = ci::restart_with_large_heap_pages();
 const bool heap_reuse = ci::keep_freed_memory_for_reuse();
 
 void BM_PslgConstruction(benchmark::State& state) {

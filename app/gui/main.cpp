@@ -26,6 +26,9 @@ void report_toolkit_check(const wxString& file, int line, const wxString& functi
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large pages for the heap first: where they have to be asked for, this
+  // runs the program anew with the setting and does not come back.
+  ci::restart_with_large_heap_pages();
   // Large drawings rebuild big index blocks at every stage: kept in the heap.
   ci::keep_freed_memory_for_reuse();
   const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "ombrelquasite";

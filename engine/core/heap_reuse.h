@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 namespace ci {
 
@@ -24,5 +26,27 @@ struct heap_reuse_settings {
 // threads run). A block limit above what the allocator accepts is taken at
 // its largest. False when the allocator refuses a setting.
 bool keep_freed_memory_for_reuse(const heap_reuse_settings& settings = {});
+
+// Large (2 MB) pages for the heap. Building the graphs of a drawing of 100k
+// lines touches several hundred megabytes of fresh memory; with 4 KB pages
+// the system stops the program once for every page it zero-fills, which on
+// such drawings costs a third of the geometry chain. Where the system gives
+// large pages only to memory that asks for them, the C library asks for its
+// heap only when its tunables variable says so at start-up, so the program
+// adds the setting and runs itself anew, once, first thing in main (or in a
+// static initialiser of a program whose main is not its own).
+//
+// The new value of the variable, given its present value and the system's
+// large-page mode (the text of /sys/kernel/mm/transparent_hugepage/enabled,
+// the mode in brackets); nothing when no restart is needed: the variable
+// already has a large-page setting (the user's choice stays), or the system
+// gives large pages to every heap ("always") or to none ("never", unknown).
+std::optional<std::string> tunables_with_large_heap_pages(const char* present, const std::string& systemMode);
+
+// Restarts the program (same executable, arguments and process) with the
+// setting above; returns false when it does not: nothing needed (see above),
+// OMBREL_HEAP_LARGE_PAGES=0 in the environment, or the program could not be
+// run anew (then the environment is as it was).
+bool restart_with_large_heap_pages();
 
 }  // namespace ci

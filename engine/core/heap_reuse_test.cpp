@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -55,6 +57,34 @@ TEST(HeapReuse, SettingsBeyondTheAllocatorsLimitsAreTakenAtTheirLargest) {
   s.keep_free = std::size_t(1) << 40;
   EXPECT_TRUE(ci::keep_freed_memory_for_reuse(s));
   EXPECT_EQ(mapped_blocks_holding(std::size_t(16) << 20), static_cast<int>(mallinfo2().hblks));
+}
+
+}  // namespace
+
+namespace {
+
+// The restart's setting: added to what the variable holds, only where the
+// system gives large pages on request, never over the user's own choice.
+TEST(HeapReuse, LargePageSettingJoinsTheTunablesOnlyWhereNeeded) {
+  const std::string onRequest = "always [madvise] never";
+  struct Case {
+    const char* present;
+    std::string mode;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {nullptr, onRequest, "glibc.malloc.hugetlb=1"},
+      {"", onRequest, "glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.tcache_count=0", onRequest, "glibc.malloc.tcache_count=0:glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.hugetlb=0", onRequest, std::nullopt},  // the user's choice stays
+      {"glibc.malloc.hugetlb=1", onRequest, std::nullopt},  // restarted already
+      {nullptr, "[always] madvise never", std::nullopt},   // every heap has them
+      {nullptr, "always madvise [never]", std::nullopt},
+      {nullptr, "", std::nullopt},                         // no such file
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ci::tunables_with_large_heap_pages(c.present, c.mode), c.expected)
+        << (c.present ? c.present : "(unset)") << " / " << c.mode;
 }
 
 }  // namespace
