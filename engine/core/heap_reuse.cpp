@@ -1,14 +1,13 @@
 #include "engine/core/heap_reuse.h"
 
+#include "engine/core/run_anew.h"
+
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <vector>
 
 namespace ci {
 
@@ -45,27 +44,8 @@ bool restart_with_large_heap_pages() {
   const std::optional<std::string> value = tunables_with_large_heap_pages(present, mode);
   if (!value) return false;
 
-  // The arguments as the system started the program, each ended by a NUL.
-  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-  std::vector<char*> args;
-  for (std::size_t at = 0; at < all.size();) {
-    args.push_back(all.data() + at);
-    const std::size_t end = all.find('\0', at);
-    if (end == std::string::npos) break;  // the string's own NUL ends the last one
-    at = end + 1;
-  }
-  if (args.empty()) return false;
-  args.push_back(nullptr);
-
-  const std::optional<std::string> before = present ? std::optional<std::string>(present) : std::nullopt;
-  if (setenv(kTunables, value->c_str(), 1) != 0) return false;
-  execv("/proc/self/exe", args.data());
+  run_anew_with_environment(kTunables, *value);
   // Still here: the program could not be run anew; it goes on as it is.
-  if (before)
-    setenv(kTunables, before->c_str(), 1);
-  else
-    unsetenv(kTunables);
   return false;
 }
 

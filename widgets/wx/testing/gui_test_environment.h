@@ -2,6 +2,10 @@
 // executable): starts the toolkit on the display of the run before the first
 // test, loads the image handlers, and arms a watchdog per test, so a test
 // that hangs (a modal loop nobody answers) fails instead of blocking the run.
+// A toolkit that does not start on the display (now and then, one test
+// process in a run of many on one server) runs the test executable anew,
+// a few times, then fails it: a failed set-up would otherwise be reported
+// as every test skipped.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,16 +23,20 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/run_anew.h"
+
 namespace VexalmorinthapelWidgets::testing {
 
 class GuiTestEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == '\0')
+      Fail("no X display");
     wxApp::SetInstance(new wxApp());  // without an app object GTK never opens the display
     static char name[] = "gui_test";
     static char* argv[] = {name, nullptr};
     int argc = 1;
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no X display (run through scripts/with-display)";
+    if (!wxEntryStart(argc, argv)) StartAnewOrFail();
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
     // Toolkit log messages go to the test output, never into a message box.
@@ -43,6 +51,26 @@ class GuiTestEnvironment : public ::testing::Environment {
   // The toolkit is left to the process exit: its clean-up may still want
   // to show something.
   void TearDown() override {}
+
+ private:
+  static constexpr int kStarts = 4;
+  static void StartAnewOrFail() {
+    const char* text = std::getenv("OMBREL_GUI_TEST_STARTS");
+    const int starts = text ? std::atoi(text) : 1;
+    if (starts >= 1 && starts < kStarts) {
+      std::fprintf(stderr, "gui test set-up: the toolkit did not start on the X display; once more\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300 * starts));
+      ci::run_anew_with_environment("OMBREL_GUI_TEST_STARTS", std::to_string(starts + 1));
+    }
+    Fail("the toolkit could not start on the X display");
+  }
+  [[noreturn]] static void Fail(const char* what) {
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "gui test set-up: %s (DISPLAY=%s; run through scripts/with-display)\n", what,
+                 name ? name : "unset");
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
 };
 
 // Fails the whole executable when one test runs longer than the limit:
