@@ -69,7 +69,8 @@ void transfer_boundary_ids(const boundary_graph_t& source, boundary_graph_t& tar
   using vec = ci::math::vec2<double>;
   using SArch = boundary_graph_t::Arch;
   if (!source.initialised || source.arches.empty()) return;
-  // Only assigned source arches can give an id: the grid holds those.
+  // Only assigned source arches can give an id: the grid holds those (for
+  // queries only: none of them moves here).
   ArchGrid<boundary_graph_t> grid;
   bool gridReady = false;
   if (!reference) {
@@ -77,7 +78,7 @@ void transfer_boundary_ids(const boundary_graph_t& source, boundary_graph_t& tar
     for (SArch* s : source.arches)
       if (s->boundaryID != -1) assigned.push_back(s);
     if (assigned.empty()) return;
-    gridReady = grid.Build(assigned);
+    gridReady = grid.BuildFixed(assigned);
   }
   std::vector<SArch*> near;
   for (SArch* t : target.arches) {
