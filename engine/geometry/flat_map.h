@@ -119,6 +119,16 @@ class FlatMap {
     return {iterator(this, i), added};
   }
 
+  // A hint that k will be looked up or placed soon: loads its home slot
+  // into the cache. Changes nothing.
+  void prefetch(const K& k) const {
+    const std::size_t n = used_.size();
+    if (n == 0) return;
+    const std::size_t i = Hash(k) & (n - 1);
+    __builtin_prefetch(&used_[i]);
+    __builtin_prefetch(&slots_[i]);
+  }
+
   std::size_t erase(const K& k) {
     const std::size_t i = Slot(k);
     if (i >= used_.size()) return 0;
