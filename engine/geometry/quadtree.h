@@ -154,12 +154,14 @@ class Quadtree {
 
   int Insert(Item* item) {
     if (!root_) PlaceRoot(*item);
+    // Asked once: the box of a cycle is a walk along its whole path.
+    const ItemExtent e = ExtentOf(*item);
     bool grew = false;
-    if (!InsideBox(*item, *root_)) {
-      if (!Grow(*item)) return kQuadtreeOutOfReach;
+    if (!InsideBox(*item, e, *root_)) {
+      if (!Grow(*item, e)) return kQuadtreeOutOfReach;
       grew = true;
     }
-    Node* leaf = FindLeaf(root_.get(), *item, ExtentOf(*item));
+    Node* leaf = FindLeaf(root_.get(), *item, e);
     if (!itemMap_.emplace(item, leaf).second) return kQuadtreeAlreadyIndexed;
     AddToNode(leaf, item);
     if (grew) ShrinkRoot();
@@ -204,7 +206,7 @@ class Quadtree {
         // which picking, snapping and fill would then miss. Only an item
         // that no doubling reaches (non-finite) stays where it was.
         const bool finite = Traits::IsInside(*item, point(-DBL_MAX, -DBL_MAX), point(DBL_MAX, DBL_MAX));
-        if (!finite || !Grow(*item, detail::kQuadtreeMaxUpdateDoublings)) return kQuadtreeOutOfReach;
+        if (!finite || !Grow(*item, e, detail::kQuadtreeMaxUpdateDoublings)) return kQuadtreeOutOfReach;
         d = root_.get();
       }
     }
@@ -411,7 +413,7 @@ class Quadtree {
   }
 
   // Doubles the root until it holds the item; false after maxDoublings.
-  bool Grow(const Item& item, int maxDoublings = 8) {
+  bool Grow(const Item& item, const ItemExtent& e, int maxDoublings = 8) {
     for (int k = 0;; ++k) {
       Node* old = root_.get();
       const double W = old->max.x - old->min.x, H = old->max.y - old->min.y;
@@ -447,7 +449,7 @@ class Quadtree {
       old->parent = nr.get();
       nr->children[oldPlace] = std::move(root_);
       root_ = std::move(nr);
-      if (InsideBox(item, *root_)) return true;
+      if (InsideBox(item, e, *root_)) return true;
     }
   }
 
