@@ -12,6 +12,8 @@
 #include "engine/geometry/flat_map.h"
 #include "engine/geometry/pointer_set.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -135,6 +137,9 @@ class Quadtree {
  public:
   using point = ci::math::vec2<double>;
   using Node = QuadtreeNode<Item>;
+  // The depth-first walks' stack: held in place for the usual depths, so a
+  // query (node look-up, box search) makes no heap allocation.
+  using WalkStack = boost::container::small_vector<const Node*, 64>;
 
   Quadtree(const point& startSize, int maxItemsPerNode, int collapseDepth)
       : maxItems_(maxItemsPerNode), collapseDepth_(collapseDepth), startSize_(startSize) {}
@@ -237,7 +242,7 @@ class Quadtree {
   // p by at most the tolerance in x and in y (bounds included).
   int FindNear(const Node* start, const point& p, double tolerance, Item*& out) const {
     if (!start) return kQuadtreeNotFound;
-    std::vector<const Node*> stack{start};
+    WalkStack stack{start};
     while (!stack.empty()) {
       const Node* n = stack.back();
       stack.pop_back();
@@ -273,7 +278,7 @@ class Quadtree {
   // items of their own: a quick bound that may be larger than the exact one.
   void ExtendBoundsByCells(const Node* start, point& mn, point& mx) const {
     if (!start) return;
-    std::vector<const Node*> stack{start};
+    WalkStack stack{start};
     while (!stack.empty()) {
       const Node* n = stack.back();
       stack.pop_back();
@@ -362,7 +367,7 @@ class Quadtree {
   template <typename F>
   void Walk(const Node* start, const point& mn, const point& mx, F&& visit) const {
     if (!start) return;
-    std::vector<const Node*> stack{start};
+    WalkStack stack{start};
     while (!stack.empty()) {
       const Node* n = stack.back();
       stack.pop_back();
