@@ -194,6 +194,24 @@ void BM_BoundaryStages(benchmark::State& state) {
   set_algorithm_log(nullptr);
 }
 
+// The boundary graph as the extraction leaves it: the filled areas copied
+// in, then the cut and cavity regions of every boundary path built (one
+// worker).
+void extract_regions(const Chain& chain, const ci::geometry::CavityMaterials& materials, boundary_graph_t& graph) {
+  using namespace ci::geometry;
+  graph = *chain.areas;
+  std::list<BoundaryPath<boundary_graph_t>> paths;
+  find_boundary_paths(graph, paths);
+  CavityCycleList created;
+  for (const auto& path : paths) {
+    std::vector<boundary_graph_t::Arch*> arches(path.arches.begin(), path.arches.end());
+    std::list<CavityCut> tree;
+    find_cavity_cuts(graph, arches, !path.outer, tree, 0.3, 1, 0.0001, nullptr, 1, {});
+    build_cut_regions(graph, tree, arches, created, materials);
+    if (!path.outer) build_cavity_remainder(graph, path, tree, created, materials);
+  }
+}
+
 // BM_HeldGraphReplacement/profiles/take: only the replacement of the held
 // boundary graph by a new one as the extraction leaves it (cut and cavity
 // regions built), by copy (take 0, what the extraction does) or by taking
@@ -208,19 +226,7 @@ void BM_HeldGraphReplacement(benchmark::State& state) {
   const bool take = state.range(1) != 0;
   chain.areasHolder->Validate();
   const CavityMaterials materials = make_cavity_materials("en_iso_10077_2", ci::ParameterMap());
-  auto extracted = [&](boundary_graph_t& graph) {
-    graph = *chain.areas;
-    std::list<BoundaryPath<boundary_graph_t>> paths;
-    find_boundary_paths(graph, paths);
-    CavityCycleList created;
-    for (const auto& path : paths) {
-      std::vector<boundary_graph_t::Arch*> arches(path.arches.begin(), path.arches.end());
-      std::list<CavityCut> tree;
-      find_cavity_cuts(graph, arches, !path.outer, tree, 0.3, 1, 0.0001, nullptr, 1, {});
-      build_cut_regions(graph, tree, arches, created, materials);
-      if (!path.outer) build_cavity_remainder(graph, path, tree, created, materials);
-    }
-  };
+  auto extracted = [&](boundary_graph_t& graph) { extract_regions(chain, materials, graph); };
   boundary_graph_t held(true);
   extracted(held);
   for (auto _ : state) {
@@ -256,19 +262,10 @@ void BM_GraphCopies(benchmark::State& state) {
   chain.areasHolder->Validate();
   const CavityMaterials materials = make_cavity_materials("en_iso_10077_2", ci::ParameterMap());
   boundary_graph_t extracted(true);
-  extracted = *chain.areas;
-  if (kind >= 2) {
-    std::list<BoundaryPath<boundary_graph_t>> paths;
-    find_boundary_paths(extracted, paths);
-    CavityCycleList created;
-    for (const auto& path : paths) {
-      std::vector<boundary_graph_t::Arch*> arches(path.arches.begin(), path.arches.end());
-      std::list<CavityCut> tree;
-      find_cavity_cuts(extracted, arches, !path.outer, tree, 0.3, 1, 0.0001, nullptr, 1, {});
-      build_cut_regions(extracted, tree, arches, created, materials);
-      if (!path.outer) build_cavity_remainder(extracted, path, tree, created, materials);
-    }
-  }
+  if (kind >= 2)
+    extract_regions(chain, materials, extracted);
+  else
+    extracted = *chain.areas;
   boundary_graph_t held(true);
   held = extracted;
   ci::heat_conduction_2d::lines_graph_t working(P(1, 1), false, true);
