@@ -8,6 +8,8 @@
 // Erasing and inserting invalidate iterators.
 #pragma once
 
+#include "engine/geometry/load_ahead.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -125,8 +127,8 @@ class FlatMap {
     const std::size_t n = used_.size();
     if (n == 0) return;
     const std::size_t i = Hash(k) & (n - 1);
-    __builtin_prefetch(&used_[i]);
-    __builtin_prefetch(&slots_[i]);
+    load_ahead(&used_[i]);
+    load_ahead(&slots_[i]);
   }
 
   std::size_t erase(const K& k) {

@@ -15,6 +15,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/geometry/flat_map.h"
 #include "engine/geometry/graph2d_base.h"
+#include "engine/geometry/load_ahead.h"
 #include "engine/geometry/object_pool.h"
 #include "engine/geometry/pointer_set.h"
 #include "engine/geometry/quadtree.h"
@@ -660,7 +661,7 @@ class Graph2D : public Graph2DBase {
     const std::size_t nodeCount = src.nodes.size();
     constexpr std::size_t kNodeAhead = 16, kArchAhead = 8, kEndAhead = 4;
     for (std::size_t i = 0; i < nodeCount; ++i) {
-      if (i + kNodeAhead < nodeCount) __builtin_prefetch(&src.nodes[i + kNodeAhead]->position);
+      if (i + kNodeAhead < nodeCount) load_ahead(&src.nodes[i + kNodeAhead]->position);
       const auto* sn = src.nodes[i];
       Node* n = nodePool->Create();
       static_cast<V&>(*n) = static_cast<const V&>(*sn);
@@ -669,14 +670,14 @@ class Graph2D : public Graph2DBase {
       ExtendBoundingBox(n->position);
     }
     for (std::size_t i = 0; i < nodeCount; ++i) {
-      if (i + kNodeAhead < nodeCount) __builtin_prefetch(&src.nodes[i + kNodeAhead]->outArches);
+      if (i + kNodeAhead < nodeCount) load_ahead(&src.nodes[i + kNodeAhead]->outArches);
       if (i + kArchAhead < nodeCount)
         for (const auto* sa : src.nodes[i + kArchAhead]->outArches) {
-          __builtin_prefetch(sa);
-          __builtin_prefetch(&sa->index);
+          load_ahead(sa);
+          load_ahead(&sa->index);
         }
       if (i + kEndAhead < nodeCount)
-        for (const auto* sa : src.nodes[i + kEndAhead]->outArches) __builtin_prefetch(&sa->endNode->index);
+        for (const auto* sa : src.nodes[i + kEndAhead]->outArches) load_ahead(&sa->endNode->index);
       const auto* sn = src.nodes[i];
       for (const auto* sa : sn->outArches) {
         Arch* a = archPool->Create();

@@ -450,7 +450,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
       constexpr std::size_t kAhead = 16;
       pathIndices.resize(pathArches.size());
       for (std::size_t i = 0; i < pathArches.size(); ++i) {
-        if (i + kAhead < pathArches.size()) __builtin_prefetch(&pathArches[i + kAhead]->index);
+        if (i + kAhead < pathArches.size()) load_ahead(&pathArches[i + kAhead]->index);
         pathIndices[i] = pathArches[i]->index;
       }
     }
@@ -470,16 +470,16 @@ class Graph2DCyclic : public Graph2D<V, S> {
     // overlap instead of waiting one after the other. The pairs' arch
     // indices are read once, from the source arches.
     using SrcRecord = typename Graph2DCyclic<V, S2, M>::ArchAdjacency;
-    auto loadRecord = [](const SrcRecord* r) { __builtin_prefetch(r); };
+    auto loadRecord = [](const SrcRecord* r) { load_ahead(r); };
     auto loadPairs = [](const SrcRecord* r) {
-      if (!r->pairs.empty()) __builtin_prefetch(&r->pairs.front());
+      if (!r->pairs.empty()) load_ahead(&r->pairs.front());
     };
     auto loadObjects = [this](unsigned key, const SrcRecord* r) {
       archAdjacencyMap.prefetch(key);
       int left = 2;
       for (const auto& [sc, sa] : r->pairs) {
-        __builtin_prefetch(&sc->index);
-        __builtin_prefetch(&sa->index);
+        load_ahead(&sc->index);
+        load_ahead(&sa->index);
         if (--left == 0) break;
       }
     };
