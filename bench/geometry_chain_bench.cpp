@@ -196,6 +196,24 @@ void BM_BoundaryStages(benchmark::State& state) {
   set_algorithm_log(nullptr);
 }
 
+// The boundary graph as the extraction leaves it: the filled areas copied
+// in, then the cut and cavity regions of every boundary path built (one
+// worker).
+void extract_regions(const Chain& chain, const ci::geometry::CavityMaterials& materials, boundary_graph_t& graph) {
+  using namespace ci::geometry;
+  graph = *chain.areas;
+  std::list<BoundaryPath<boundary_graph_t>> paths;
+  find_boundary_paths(graph, paths);
+  CavityCycleList created;
+  for (const auto& path : paths) {
+    std::vector<boundary_graph_t::Arch*> arches(path.arches.begin(), path.arches.end());
+    std::list<CavityCut> tree;
+    find_cavity_cuts(graph, arches, !path.outer, tree, 0.3, 1, 0.0001, nullptr, 1, {});
+    build_cut_regions(graph, tree, arches, created, materials);
+    if (!path.outer) build_cavity_remainder(graph, path, tree, created, materials);
+  }
+}
+
 // BM_HeldGraphReplacement/profiles/take: only the replacement of the held
 // boundary graph by a new one as the extraction leaves it (cut and cavity
 // regions built), by copy (take 0) or by taking the new graph's objects
@@ -208,19 +226,7 @@ void BM_HeldGraphReplacement(benchmark::State& state) {
   const bool take = state.range(1) != 0;
   chain.areasHolder->Validate();
   const CavityMaterials materials = make_cavity_materials("en_iso_10077_2", ci::ParameterMap());
-  auto extracted = [&](boundary_graph_t& graph) {
-    graph = *chain.areas;
-    std::list<BoundaryPath<boundary_graph_t>> paths;
-    find_boundary_paths(graph, paths);
-    CavityCycleList created;
-    for (const auto& path : paths) {
-      std::vector<boundary_graph_t::Arch*> arches(path.arches.begin(), path.arches.end());
-      std::list<CavityCut> tree;
-      find_cavity_cuts(graph, arches, !path.outer, tree, 0.3, 1, 0.0001, nullptr, 1, {});
-      build_cut_regions(graph, tree, arches, created, materials);
-      if (!path.outer) build_cavity_remainder(graph, path, tree, created, materials);
-    }
-  };
+  auto extracted = [&](boundary_graph_t& graph) { extract_regions(chain, materials, graph); };
   boundary_graph_t held(true);
   extracted(held);
   for (auto _ : state) {
@@ -241,6 +247,44 @@ void BM_HeldGraphReplacement(benchmark::State& state) {
   set_algorithm_log(nullptr);
 }
 
+// BM_GraphCopies/profiles/kind: the whole-graph copies the chain makes, alone,
+// into a target that holds the previous copy (as the chain's held graphs
+// do): kind 0 the drawn lines into the working graph of the planar graph
+// construction; 1 the filled areas into a new boundary graph; 2 a boundary
+// graph as the extraction leaves it (cut and cavity regions built) into the
+// held one; 3 the held boundary graph (itself a copy) into the
+// increased-resistance graph.
+void BM_GraphCopies(benchmark::State& state) {
+  using namespace ci::geometry;
+  set_algorithm_log(&sink);
+  Chain chain(static_cast<int>(state.range(0)));
+  const int kind = static_cast<int>(state.range(1));
+  chain.areasHolder->Validate();
+  const CavityMaterials materials = make_cavity_materials("en_iso_10077_2", ci::ParameterMap());
+  boundary_graph_t extracted(true);
+  if (kind >= 2)
+    extract_regions(chain, materials, extracted);
+  else
+    extracted = *chain.areas;
+  boundary_graph_t held(true);
+  held = extracted;
+  ci::heat_conduction_2d::lines_graph_t working(P(1, 1), false, true);
+  boundary_graph_t target(true);
+  auto copy = [&] {
+    switch (kind) {
+      case 0: working = *chain.lines; break;
+      case 1: target = *chain.areas; break;
+      case 2: target = extracted; break;
+      default: target = held; break;
+    }
+  };
+  copy();
+  for (auto _ : state) copy();
+  state.counters["arches"] =
+      static_cast<double>(kind == 0 ? working.arches.size() : target.arches.size());
+  set_algorithm_log(nullptr);
+}
+
 // Profiles: about 1k, 2.9k, 11.5k, 29k, 115k, 288k and 1M lines.
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int profiles : {14, 40, 160, 400, 1600, 4000, 13900})
@@ -249,6 +293,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_GeometryChain)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoundaryStages)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphCopies)->ArgsProduct({{160, 1600, 4000}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldGraphReplacement)
     ->ArgsProduct({{14, 160, 1600, 4000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);

@@ -8,6 +8,8 @@
 // Erasing and inserting invalidate iterators.
 #pragma once
 
+#include "engine/geometry/load_ahead.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -117,6 +119,16 @@ class FlatMap {
     const auto [i, added] = Place(k);
     if (added) slots_[i].second = v;
     return {iterator(this, i), added};
+  }
+
+  // A hint that k will be looked up or placed soon: loads its home slot
+  // into the cache. Changes nothing.
+  void prefetch(const K& k) const {
+    const std::size_t n = used_.size();
+    if (n == 0) return;
+    const std::size_t i = Hash(k) & (n - 1);
+    load_ahead(&used_[i]);
+    load_ahead(&slots_[i]);
   }
 
   std::size_t erase(const K& k) {

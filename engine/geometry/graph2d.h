@@ -15,6 +15,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/geometry/flat_map.h"
 #include "engine/geometry/graph2d_base.h"
+#include "engine/geometry/load_ahead.h"
 #include "engine/geometry/object_pool.h"
 #include "engine/geometry/pointer_set.h"
 #include "engine/geometry/quadtree.h"
@@ -654,14 +655,30 @@ class Graph2D : public Graph2DBase {
     arches.reserve(src.arches.size());
     nodeQuadtree->Reserve(src.nodes.size());
     archQuadtree->Reserve(src.arches.size());
-    for (const auto* sn : src.nodes) {
+    // The source objects lie all over memory (a graph edited for a while,
+    // or a copy whose arches were made node by node): both passes load
+    // ahead what later steps read, so that the loads overlap.
+    const std::size_t nodeCount = src.nodes.size();
+    constexpr std::size_t kNodeAhead = 16, kArchAhead = 8, kEndAhead = 4;
+    for (std::size_t i = 0; i < nodeCount; ++i) {
+      if (i + kNodeAhead < nodeCount) load_ahead(&src.nodes[i + kNodeAhead]->position);
+      const auto* sn = src.nodes[i];
       Node* n = nodePool->Create();
       static_cast<V&>(*n) = static_cast<const V&>(*sn);
       nodeQuadtree->Insert(n);
       RegisterNode(n);
       ExtendBoundingBox(n->position);
     }
-    for (const auto* sn : src.nodes) {
+    for (std::size_t i = 0; i < nodeCount; ++i) {
+      if (i + kNodeAhead < nodeCount) load_ahead(&src.nodes[i + kNodeAhead]->outArches);
+      if (i + kArchAhead < nodeCount)
+        for (const auto* sa : src.nodes[i + kArchAhead]->outArches) {
+          load_ahead(sa);
+          load_ahead(&sa->index);
+        }
+      if (i + kEndAhead < nodeCount)
+        for (const auto* sa : src.nodes[i + kEndAhead]->outArches) load_ahead(&sa->endNode->index);
+      const auto* sn = src.nodes[i];
       for (const auto* sa : sn->outArches) {
         Arch* a = archPool->Create();
         if constexpr (std::is_same_v<S, S2>)

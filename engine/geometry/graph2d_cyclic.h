@@ -439,19 +439,74 @@ class Graph2DCyclic : public Graph2D<V, S> {
     cycleIndices.reserve(src.cycles.size());
     archAdjacencyMap.reserve(src.archAdjacencyMap.size());
     cycleQuadtree->Reserve(src.cycles.size());
+    // The indices of the paths' arches, read in one pass over the source
+    // arches with the loads running ahead (the arches of a path lie apart
+    // in memory).
+    std::vector<unsigned> pathIndices;
+    {
+      std::vector<const typename Graph2D<V, S2>::Arch*> pathArches;
+      pathArches.reserve(src.arches.size());
+      for (const SrcCycle* sc : src.cycles) pathArches.insert(pathArches.end(), sc->path.begin(), sc->path.end());
+      constexpr std::size_t kAhead = 16;
+      pathIndices.resize(pathArches.size());
+      for (std::size_t i = 0; i < pathArches.size(); ++i) {
+        if (i + kAhead < pathArches.size()) load_ahead(&pathArches[i + kAhead]->index);
+        pathIndices[i] = pathArches[i]->index;
+      }
+    }
+    std::size_t nextPathIndex = 0;
     for (const SrcCycle* sc : src.cycles) {
       Cycle* c = cyclePool->Create();
       RegisterCycle(c);
       static_cast<M&>(*c) = static_cast<const M&>(*sc);
       c->containedPoints = sc->containedPoints;
-      for (const auto* sa : sc->path) c->path.push_back(this->arches[sa->index]);
+      for (std::size_t k = sc->path.size(); k > 0; --k) c->path.push_back(this->arches[pathIndices[nextPathIndex++]]);
       cycleQuadtree->Insert(c);
     }
+    // The entries come in the map's slot order, their records, pairs and
+    // source objects from all over memory: each step loads ahead what a
+    // later step reads (the record, then its pairs, then their cycles and
+    // arches and the entry's place in the new map), so that the loads
+    // overlap instead of waiting one after the other. The pairs' arch
+    // indices are read once, from the source arches.
+    using SrcRecord = typename Graph2DCyclic<V, S2, M>::ArchAdjacency;
+    auto loadRecord = [](const SrcRecord* r) { load_ahead(r); };
+    auto loadPairs = [](const SrcRecord* r) {
+      if (!r->pairs.empty()) load_ahead(&r->pairs.front());
+    };
+    auto loadObjects = [this](unsigned key, const SrcRecord* r) {
+      archAdjacencyMap.prefetch(key);
+      int left = 2;
+      for (const auto& [sc, sa] : r->pairs) {
+        load_ahead(&sc->index);
+        load_ahead(&sa->index);
+        if (--left == 0) break;
+      }
+    };
+    constexpr int kRecordAhead = 32, kPairsAhead = 20, kObjectsAhead = 10;
+    auto recordAhead = src.archAdjacencyMap.begin(), pairsAhead = recordAhead, objectsAhead = recordAhead;
+    const auto srcEnd = src.archAdjacencyMap.end();
+    for (int k = 0; k < kRecordAhead && recordAhead != srcEnd; ++k, ++recordAhead) loadRecord(recordAhead->second);
+    for (int k = 0; k < kPairsAhead && pairsAhead != srcEnd; ++k, ++pairsAhead) loadPairs(pairsAhead->second);
+    for (int k = 0; k < kObjectsAhead && objectsAhead != srcEnd; ++k, ++objectsAhead)
+      loadObjects(objectsAhead->first, objectsAhead->second);
+    std::vector<unsigned> pairArches;
     for (const auto& [archIndex, srcRec] : src.archAdjacencyMap) {
+      if (recordAhead != srcEnd) loadRecord((recordAhead++)->second);
+      if (pairsAhead != srcEnd) loadPairs((pairsAhead++)->second);
+      if (objectsAhead != srcEnd) {
+        loadObjects(objectsAhead->first, objectsAhead->second);
+        ++objectsAhead;
+      }
       if (archAdjacencyMap.count(archIndex)) continue;
       ArchAdjacency* rec = adjacencyPool->Create();
-      for (const auto& [sc, sa] : srcRec->pairs) rec->pairs.emplace_back(cycles[sc->index], this->arches[sa->index]);
-      for (const auto& pr : rec->pairs) archAdjacencyMap[pr.second->index] = rec;
+      pairArches.clear();
+      for (const auto& [sc, sa] : srcRec->pairs) {
+        const unsigned ai = sa->index;
+        rec->pairs.emplace_back(cycles[sc->index], this->arches[ai]);
+        pairArches.push_back(ai);
+      }
+      for (const unsigned ai : pairArches) archAdjacencyMap[ai] = rec;
       // An entry whose record does not hold its own arch is still an entry.
       if (!archAdjacencyMap.count(archIndex)) archAdjacencyMap[archIndex] = rec;
     }

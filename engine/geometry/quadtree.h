@@ -12,6 +12,8 @@
 #include "engine/geometry/flat_map.h"
 #include "engine/geometry/pointer_set.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -135,6 +137,9 @@ class Quadtree {
  public:
   using point = ci::math::vec2<double>;
   using Node = QuadtreeNode<Item>;
+  // The depth-first walks' stack: held in place for the usual depths, so a
+  // query (node look-up, box search) makes no heap allocation.
+  using WalkStack = boost::container::small_vector<const Node*, 64>;
 
   Quadtree(const point& startSize, int maxItemsPerNode, int collapseDepth)
       : maxItems_(maxItemsPerNode), collapseDepth_(collapseDepth), startSize_(startSize) {}
@@ -154,12 +159,14 @@ class Quadtree {
 
   int Insert(Item* item) {
     if (!root_) PlaceRoot(*item);
+    // Asked once: the box of a cycle is a walk along its whole path.
+    const ItemExtent e = ExtentOf(*item);
     bool grew = false;
-    if (!InsideBox(*item, *root_)) {
-      if (!Grow(*item)) return kQuadtreeOutOfReach;
+    if (!InsideBox(*item, e, *root_)) {
+      if (!Grow(*item, e)) return kQuadtreeOutOfReach;
       grew = true;
     }
-    Node* leaf = FindLeaf(root_.get(), *item, ExtentOf(*item));
+    Node* leaf = FindLeaf(root_.get(), *item, e);
     if (!itemMap_.emplace(item, leaf).second) return kQuadtreeAlreadyIndexed;
     AddToNode(leaf, item);
     if (grew) ShrinkRoot();
@@ -204,7 +211,7 @@ class Quadtree {
         // which picking, snapping and fill would then miss. Only an item
         // that no doubling reaches (non-finite) stays where it was.
         const bool finite = Traits::IsInside(*item, point(-DBL_MAX, -DBL_MAX), point(DBL_MAX, DBL_MAX));
-        if (!finite || !Grow(*item, detail::kQuadtreeMaxUpdateDoublings)) return kQuadtreeOutOfReach;
+        if (!finite || !Grow(*item, e, detail::kQuadtreeMaxUpdateDoublings)) return kQuadtreeOutOfReach;
         d = root_.get();
       }
     }
@@ -235,7 +242,7 @@ class Quadtree {
   // p by at most the tolerance in x and in y (bounds included).
   int FindNear(const Node* start, const point& p, double tolerance, Item*& out) const {
     if (!start) return kQuadtreeNotFound;
-    std::vector<const Node*> stack{start};
+    WalkStack stack{start};
     while (!stack.empty()) {
       const Node* n = stack.back();
       stack.pop_back();
@@ -271,7 +278,7 @@ class Quadtree {
   // items of their own: a quick bound that may be larger than the exact one.
   void ExtendBoundsByCells(const Node* start, point& mn, point& mx) const {
     if (!start) return;
-    std::vector<const Node*> stack{start};
+    WalkStack stack{start};
     while (!stack.empty()) {
       const Node* n = stack.back();
       stack.pop_back();
@@ -360,7 +367,7 @@ class Quadtree {
   template <typename F>
   void Walk(const Node* start, const point& mn, const point& mx, F&& visit) const {
     if (!start) return;
-    std::vector<const Node*> stack{start};
+    WalkStack stack{start};
     while (!stack.empty()) {
       const Node* n = stack.back();
       stack.pop_back();
@@ -411,7 +418,7 @@ class Quadtree {
   }
 
   // Doubles the root until it holds the item; false after maxDoublings.
-  bool Grow(const Item& item, int maxDoublings = 8) {
+  bool Grow(const Item& item, const ItemExtent& e, int maxDoublings = 8) {
     for (int k = 0;; ++k) {
       Node* old = root_.get();
       const double W = old->max.x - old->min.x, H = old->max.y - old->min.y;
@@ -447,7 +454,7 @@ class Quadtree {
       old->parent = nr.get();
       nr->children[oldPlace] = std::move(root_);
       root_ = std::move(nr);
-      if (InsideBox(item, *root_)) return true;
+      if (InsideBox(item, e, *root_)) return true;
     }
   }
 

@@ -430,4 +430,77 @@ TEST(Quadtree, RandomOperationsMatchBruteForce) {
   }
 }
 
+// Traits that give the tree each segment's box, so that inserts, growth,
+// splits and updates test boxes instead of asking the segment.
+struct SegBoxTraits : SegTraits {
+  static bool Extent(const Seg& s, P& mn, P& mx, bool& empty) {
+    if (!std::isfinite(s.v1.x) || !std::isfinite(s.v1.y) || !std::isfinite(s.v2.x) || !std::isfinite(s.v2.y))
+      return false;
+    mn = P(std::min(s.v1.x, s.v2.x), std::min(s.v1.y, s.v2.y));
+    mx = P(std::max(s.v1.x, s.v2.x), std::max(s.v1.y, s.v2.y));
+    empty = false;
+    return true;
+  }
+};
+
+// The same operations on the same segments give the same tree whether the
+// tree tests the segments' boxes or asks the segments: every item sits at
+// the same place of the walk. Items far out make the root grow, on insert
+// and on update.
+TEST(Quadtree, BoxesAndAskingTheItemsGiveTheSameTree) {
+  for (int collapse : {0, 5}) {
+    std::mt19937 rng(99 + collapse);
+    std::uniform_real_distribution<double> coord(-20, 20), far(-900, 900), len(-3, 3);
+    std::uniform_int_distribution<int> op(0, 19);
+    Quadtree<Seg, SegTraits> asking({1, 1}, 10, collapse);
+    Quadtree<Seg, SegBoxTraits> boxes({1, 1}, 10, collapse);
+    std::deque<Seg> a, b;  // the same segments, one copy per tree
+    std::vector<std::size_t> live;
+    auto place = [&](std::size_t i, bool farOut) {
+      const P p = farOut ? P(far(rng), far(rng)) : P(coord(rng), coord(rng));
+      const P q(p.x + len(rng), p.y + len(rng));
+      a[i].Set(p, q);
+      b[i].Set(p, q);
+    };
+    for (int step = 0; step < 3000; ++step) {
+      const int o = op(rng);
+      if (o < 10 || live.empty()) {
+        a.emplace_back();
+        b.emplace_back();
+        place(a.size() - 1, o == 0);
+        ASSERT_EQ(asking.Insert(&a.back()), boxes.Insert(&b.back()));
+        if (asking.Contains(&a.back())) live.push_back(a.size() - 1);
+      } else {
+        const std::size_t k = std::uniform_int_distribution<std::size_t>(0, live.size() - 1)(rng);
+        const std::size_t i = live[k];
+        if (o < 15) {
+          ASSERT_EQ(asking.Remove(&a[i]), boxes.Remove(&b[i]));
+          live[k] = live.back();
+          live.pop_back();
+        } else {
+          place(i, o == 19);
+          ASSERT_EQ(asking.Update(&a[i]), boxes.Update(&b[i]));
+        }
+      }
+      if (step % 50 == 0 || step == 2999) {
+        ASSERT_EQ(asking.GetItemCount(), boxes.GetItemCount());
+        std::vector<unsigned char> pathA, pathB;
+        std::size_t posA = 0, posB = 0;
+        for (std::size_t i : live) {
+          ASSERT_EQ(asking.GetWalkKey(&a[i], pathA, posA), boxes.GetWalkKey(&b[i], pathB, posB));
+          EXPECT_EQ(pathA, pathB) << "step " << step;
+          EXPECT_EQ(posA, posB) << "step " << step;
+        }
+        const auto* ra = asking.GetRoot();
+        const auto* rb = boxes.GetRoot();
+        ASSERT_EQ(ra == nullptr, rb == nullptr);
+        if (ra) {
+          EXPECT_EQ(ra->min, rb->min);
+          EXPECT_EQ(ra->max, rb->max);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

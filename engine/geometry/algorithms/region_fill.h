@@ -480,6 +480,12 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
       const std::size_t count = std::min(positions.size(), materials.size());
       std::unique_ptr<RegionFillIndex<LinesGraph, AreasGraph>> index;
       if (count > 0 && !reference) index = std::make_unique<RegionFillIndex<LinesGraph, AreasGraph>>(*lines, *areas, count);
+      if (count > 0) {
+        // The areas follow the lines: about one node per line node and one
+        // arch per line, so the graph's tables are sized once.
+        areas->Reserve(areas->nodes.size() + lines->nodes.size(), areas->arches.size() + lines->arches.size());
+        areas->ReserveCycles(areas->cycles.size() + count, areas->arches.size() + lines->arches.size());
+      }
       for (std::size_t j = 0; j < count; ++j) {
         fill_region_at_point(*lines, *areas, positions[j], materials[j], nullptr, index.get());
         if (cancelFlag) return Cancelled();
