@@ -2,12 +2,22 @@
 
 #include "engine/core/run_anew.h"
 
+#include <dlfcn.h>
 #include <malloc.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+
+// Settings of the program's own allocator (jemalloc reads this variable when
+// it starts; the C library ignores it): all its memory and its bookkeeping
+// asked for in large pages, where the system gives them only on request.
+// The variable lives here because every program linked with that allocator
+// calls the functions below, which brings it into the link.
+extern "C" {
+__attribute__((used, visibility("default"))) const char* malloc_conf = "thp:always,metadata_thp:always";
+}
 
 namespace ci {
 
@@ -19,7 +29,13 @@ constexpr const char* kTunables = "GLIBC_TUNABLES";
 constexpr const char* kLargePagesSetting = "glibc.malloc.hugetlb=1";
 }  // namespace
 
+bool heap_is_c_library() {
+  // jemalloc's control entry; the C library has none of that name.
+  return dlsym(RTLD_DEFAULT, "mallctl") == nullptr;
+}
+
 bool keep_freed_memory_for_reuse(const heap_reuse_settings& settings) {
+  if (!heap_is_c_library()) return true;  // the linked allocator keeps freed memory for a while itself
   const std::size_t own = std::min(settings.own_pages_above, kLargestHeapBlock);
   const std::size_t keep = std::min<std::size_t>(settings.keep_free, INT_MAX);
   const bool mapped = mallopt(M_MMAP_THRESHOLD, static_cast<int>(own)) == 1;
@@ -37,6 +53,7 @@ std::optional<std::string> tunables_with_large_heap_pages(const char* present, c
 bool restart_with_large_heap_pages() {
   const char* off = std::getenv("OMBREL_HEAP_LARGE_PAGES");
   if (off && std::string(off) == "0") return false;
+  if (!heap_is_c_library()) return false;  // large pages come from the allocator's own settings
   std::ifstream modeFile("/sys/kernel/mm/transparent_hugepage/enabled");
   std::string mode;
   std::getline(modeFile, mode);

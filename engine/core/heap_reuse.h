@@ -49,4 +49,11 @@ std::optional<std::string> tunables_with_large_heap_pages(const char* present, c
 // run anew (then the environment is as it was).
 bool restart_with_large_heap_pages();
 
+// True when the C library's allocator serves the process. The program and
+// the benchmarks are linked with an allocator of their own (jemalloc, see
+// the top CMakeLists.txt) where the build allows it; it reuses freed memory
+// by itself and asks for large pages through its own settings (below), so
+// neither of the two functions above changes anything then.
+bool heap_is_c_library();
+
 }  // namespace ci
