@@ -19,6 +19,8 @@
 #include "engine/geometry/offset_path.h"
 #include "engine/geometry/segment2d.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -129,9 +131,11 @@ class Graph2DCyclic : public Graph2D<V, S> {
   };
 
   // The arches of all cycles that join the same two nodes, in either
-  // direction: (c, a) says arch a of cycle c runs along that edge.
+  // direction: (c, a) says arch a of cycle c runs along that edge. An edge
+  // has one or two of them but for overlaps, so they live in the record
+  // itself: no allocation per pair, one load fewer per look-up.
   struct ArchAdjacency {
-    std::list<std::pair<Cycle*, Arch*>> pairs;
+    boost::container::small_vector<std::pair<Cycle*, Arch*>, 2> pairs;
   };
 
   using cycle_quadtree_t = Quadtree<Cycle>;
