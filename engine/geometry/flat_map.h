@@ -9,11 +9,10 @@
 #pragma once
 
 #include "engine/geometry/load_ahead.h"
+#include "engine/geometry/slot_map.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
-#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -21,73 +20,16 @@
 namespace ci::geometry {
 
 template <typename K, typename V>
-class FlatMap {
+class FlatMap : public detail::SlotMap<FlatMap<K, V>, K, V> {
   static_assert(std::is_trivially_copyable_v<K> && (std::is_pointer_v<K> || std::is_integral_v<K>),
                 "keys are pointers or integers");
+  using Base = detail::SlotMap<FlatMap<K, V>, K, V>;
+  friend Base;
 
  public:
-  using key_type = K;
-  using mapped_type = V;
-  using value_type = std::pair<K, V>;
-
-  template <bool Const>
-  class Iter {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = FlatMap::value_type;
-    using difference_type = std::ptrdiff_t;
-    using reference = std::conditional_t<Const, const value_type&, value_type&>;
-    using pointer = std::conditional_t<Const, const value_type*, value_type*>;
-    using Map = std::conditional_t<Const, const FlatMap, FlatMap>;
-
-    Iter() = default;
-    Iter(Map* m, std::size_t i) : m_(m), i_(i) { Skip(); }
-    template <bool C = Const, typename = std::enable_if_t<C>>
-    Iter(const Iter<false>& o) : m_(o.m_), i_(o.i_) {}
-
-    reference operator*() const { return m_->slots_[i_]; }
-    pointer operator->() const { return &m_->slots_[i_]; }
-    Iter& operator++() {
-      ++i_;
-      Skip();
-      return *this;
-    }
-    Iter operator++(int) {
-      Iter t = *this;
-      ++*this;
-      return t;
-    }
-    friend bool operator==(const Iter& a, const Iter& b) { return a.i_ == b.i_; }
-    friend bool operator!=(const Iter& a, const Iter& b) { return a.i_ != b.i_; }
-
-   private:
-    void Skip() {
-      while (i_ < m_->used_.size() && !m_->used_[i_]) ++i_;
-    }
-    Map* m_ = nullptr;
-    std::size_t i_ = 0;
-    friend class FlatMap;
-    template <bool>
-    friend class Iter;
-  };
-  using iterator = Iter<false>;
-  using const_iterator = Iter<true>;
+  using typename Base::value_type;
 
   FlatMap() = default;
-
-  iterator begin() { return iterator(this, 0); }
-  iterator end() { return iterator(this, used_.size()); }
-  const_iterator begin() const { return const_iterator(this, 0); }
-  const_iterator end() const { return const_iterator(this, used_.size()); }
-
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-
-  void clear() {
-    slots_.clear();
-    used_.clear();
-    size_ = 0;
-  }
 
   // Room for n entries without growing.
   void reserve(std::size_t n) {
@@ -98,29 +40,6 @@ class FlatMap {
   void rehash(std::size_t n) { reserve(n); }
   void max_load_factor(float) {}
 
-  iterator find(const K& k) { return iterator(this, Slot(k)); }
-  const_iterator find(const K& k) const { return const_iterator(this, Slot(k)); }
-  std::size_t count(const K& k) const { return Slot(k) < used_.size() ? 1 : 0; }
-
-  V& at(const K& k) {
-    const std::size_t i = Slot(k);
-    if (i >= used_.size()) throw std::out_of_range("FlatMap::at");
-    return slots_[i].second;
-  }
-  const V& at(const K& k) const {
-    const std::size_t i = Slot(k);
-    if (i >= used_.size()) throw std::out_of_range("FlatMap::at");
-    return slots_[i].second;
-  }
-
-  V& operator[](const K& k) { return slots_[Place(k).first].second; }
-
-  std::pair<iterator, bool> emplace(const K& k, const V& v) {
-    const auto [i, added] = Place(k);
-    if (added) slots_[i].second = v;
-    return {iterator(this, i), added};
-  }
-
   // A hint that k will be looked up or placed soon: loads its home slot
   // into the cache. Changes nothing.
   void prefetch(const K& k) const {
@@ -130,15 +49,6 @@ class FlatMap {
     load_ahead(&used_[i]);
     load_ahead(&slots_[i]);
   }
-
-  std::size_t erase(const K& k) {
-    const std::size_t i = Slot(k);
-    if (i >= used_.size()) return 0;
-    EraseAt(i);
-    return 1;
-  }
-  void erase(iterator it) { EraseAt(it.i_); }
-  void erase(const_iterator it) { EraseAt(it.i_); }
 
  private:
   static std::size_t Hash(const K& k) {
@@ -213,9 +123,9 @@ class FlatMap {
       }
   }
 
-  std::vector<value_type> slots_;
-  std::vector<unsigned char> used_;
-  std::size_t size_ = 0;
+  using Base::size_;
+  using Base::slots_;
+  using Base::used_;
 };
 
 }  // namespace ci::geometry

@@ -1,10 +1,12 @@
-// Guards the two small containers under every graph: the flat hash map
-// (finds, inserts and erases exactly as a node-based map would, also when
-// erasing shifts later entries of a probe run back, and through growth) and
+// Guards the small containers under every graph: the flat hash map and the
+// map by index (both find, insert and erase exactly as a node-based map
+// would, the hash map also when erasing shifts later entries of a probe run
+// back, and through growth; the map by index iterates in index order) and
 // the pointer set (iteration in insertion order with the last element moved
 // into an erased place, across the switch from inline storage to memory of
 // its own and to a hash index, and through copies and moves).
 #include "engine/geometry/flat_map.h"
+#include "engine/geometry/index_map.h"
 #include "engine/geometry/pointer_set.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +14,26 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace ci::geometry {
 namespace {
 
-// Random operations on both maps, with keys from a small range so that
-// probe runs collide, wrap around the table and are erased from the middle.
-TEST(FlatMap, BehavesAsAnOrderedMapUnderRandomInsertsAndErases) {
+template <typename Map>
+struct IndexKeyedMap : ::testing::Test {};
+using IndexKeyedMaps = ::testing::Types<FlatMap<unsigned, int>, IndexMap<int>>;
+TYPED_TEST_SUITE(IndexKeyedMap, IndexKeyedMaps);
+
+// Random operations on the map and an ordered one, with keys from a small
+// range so that probe runs collide, wrap around the table and are erased
+// from the middle.
+TYPED_TEST(IndexKeyedMap, BehavesAsAnOrderedMapUnderRandomInsertsAndErases) {
   for (unsigned keys : {7u, 40u, 1000u}) {
     std::mt19937 rng(keys);
     std::uniform_int_distribution<unsigned> key(0, keys), op(0, 9);
-    FlatMap<unsigned, int> flat;
+    TypeParam flat;
     std::map<unsigned, int> plain;
     for (int step = 0; step < 20000; ++step) {
       const unsigned k = key(rng);
@@ -65,6 +74,8 @@ TEST(FlatMap, BehavesAsAnOrderedMapUnderRandomInsertsAndErases) {
       ASSERT_EQ(flat.size(), plain.size());
     }
     std::vector<std::pair<unsigned, int>> all(flat.begin(), flat.end());
+    if constexpr (std::is_same_v<TypeParam, IndexMap<int>>)
+      EXPECT_TRUE(std::is_sorted(all.begin(), all.end())) << "the map by index iterates by index";
     std::sort(all.begin(), all.end());
     const std::vector<std::pair<unsigned, int>> expected(plain.begin(), plain.end());
     EXPECT_EQ(all, expected);

@@ -16,8 +16,11 @@
 #pragma once
 
 #include "engine/geometry/graph2d.h"
+#include "engine/geometry/index_map.h"
 #include "engine/geometry/offset_path.h"
 #include "engine/geometry/segment2d.h"
+
+#include <boost/container/small_vector.hpp>
 
 #include <algorithm>
 #include <cfloat>
@@ -129,9 +132,11 @@ class Graph2DCyclic : public Graph2D<V, S> {
   };
 
   // The arches of all cycles that join the same two nodes, in either
-  // direction: (c, a) says arch a of cycle c runs along that edge.
+  // direction: (c, a) says arch a of cycle c runs along that edge. An edge
+  // has one or two of them but for overlaps, so they live in the record
+  // itself: no allocation per pair, one load fewer per look-up.
   struct ArchAdjacency {
-    std::list<std::pair<Cycle*, Arch*>> pairs;
+    boost::container::small_vector<std::pair<Cycle*, Arch*>, 2> pairs;
   };
 
   using cycle_quadtree_t = Quadtree<Cycle>;
@@ -141,7 +146,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
 
   std::vector<Cycle*> cycles;
   FlatMap<Cycle*, unsigned> cycleIndices;
-  FlatMap<unsigned, ArchAdjacency*> archAdjacencyMap;  // arch index -> its record
+  IndexMap<ArchAdjacency*> archAdjacencyMap;  // arch index -> its record
   std::unique_ptr<ObjectPool<Cycle>> cyclePool;
   std::unique_ptr<ObjectPool<ArchAdjacency>> adjacencyPool;
   std::unique_ptr<cycle_quadtree_t> cycleQuadtree;
@@ -463,12 +468,13 @@ class Graph2DCyclic : public Graph2D<V, S> {
       for (std::size_t k = sc->path.size(); k > 0; --k) c->path.push_back(this->arches[pathIndices[nextPathIndex++]]);
       cycleQuadtree->Insert(c);
     }
-    // The entries come in the map's slot order, their records, pairs and
-    // source objects from all over memory: each step loads ahead what a
-    // later step reads (the record, then its pairs, then their cycles and
-    // arches and the entry's place in the new map), so that the loads
-    // overlap instead of waiting one after the other. The pairs' arch
-    // indices are read once, from the source arches.
+    // The entries come by arch index, their records, pairs and source
+    // objects from all over memory: each step loads ahead what a later step
+    // reads (the record, then its pairs, then their cycles and arches and
+    // the entry's place in the new map), so that the loads overlap instead
+    // of waiting one after the other. The pairs' arch indices are read
+    // once, from the source arches. Which entry makes a shared record
+    // first does not matter: every arch of its pairs ends on it.
     using SrcRecord = typename Graph2DCyclic<V, S2, M>::ArchAdjacency;
     auto loadRecord = [](const SrcRecord* r) { load_ahead(r); };
     auto loadPairs = [](const SrcRecord* r) {

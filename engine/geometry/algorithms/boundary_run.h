@@ -20,8 +20,12 @@ bool has_single_adjacency(const Graph& graph, const typename Graph::Arch* arch) 
   auto it = graph.archAdjacencyMap.find(arch->index);
   if (it == graph.archAdjacencyMap.end() || !it->second) return false;
   int ordinary = 0, others = 0;
+  const auto& cycles = graph.cycles;
   for (const auto& [cycle, a] : it->second->pairs) {
-    if (!graph.cycleIndices.count(cycle)) continue;  // a removed region
+    // A removed region: the graph keeps each cycle at its own index and
+    // moves the last one into a freed place, so a cycle is in the graph
+    // exactly when its place holds it.
+    if (cycle->index >= cycles.size() || cycles[cycle->index] != cycle) continue;
     const int type = cycle->type;
     if (type != ci::heat_conduction_2d::kMaterialAdiabatic && type != ci::heat_conduction_2d::kMaterialFixedTemperature &&
         type != ci::heat_conduction_2d::kMaterialTransparent)

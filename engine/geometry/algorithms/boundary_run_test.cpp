@@ -100,4 +100,37 @@ TEST_F(Section, ArchOffTheOutlineIsNoSingleAdjacency) {
   EXPECT_TRUE(ci::geometry::has_single_adjacency(g, arch_of(b, P(1, 0), P(2, 0))));
 }
 
+// Removing a region moves the last cycle into its place and leaves the
+// removed one with a stale index; its undo registers it anew. The outline
+// must follow: only regions in the graph count, whatever their indices.
+TEST_F(Section, RemovedAndRestoredRegionsCountOnlyWhileInTheGraph) {
+  using ci::geometry::has_single_adjacency;
+  Arch* bLeft = arch_of(b, P(1, 1), P(1, 0));
+  Arch* aRight = arch_of(a, P(1, 0), P(1, 1));
+  ASSERT_TRUE(bLeft && aRight);
+  // A record still naming the removed region, as a stale entry would, must
+  // not count it either.
+  auto singleWithStaleEntry = [&] {
+    auto& pairs = g.archAdjacencyMap.at(bLeft->index)->pairs;
+    pairs.emplace_back(a, aRight);
+    const bool single = has_single_adjacency(g, bLeft);
+    pairs.pop_back();
+    return single;
+  };
+
+  g.RemoveCycle(a);
+  ASSERT_EQ(g.cycles[a->index], c) << "the last cycle took the freed place";
+  EXPECT_TRUE(has_single_adjacency(g, bLeft));
+  EXPECT_TRUE(singleWithStaleEntry());
+
+  ASSERT_TRUE(g.InsertCycle(a));
+  EXPECT_FALSE(has_single_adjacency(g, bLeft)) << "the restored region makes the edge interior again";
+  EXPECT_FALSE(has_single_adjacency(g, aRight));
+
+  g.RemoveCycle(a);  // now the last cycle: its index lies past the list
+  ASSERT_GE(a->index, g.cycles.size());
+  EXPECT_TRUE(has_single_adjacency(g, bLeft));
+  EXPECT_TRUE(singleWithStaleEntry());
+}
+
 }  // namespace
