@@ -120,6 +120,14 @@ class ArchGrid {
  public:
   bool ready() const { return ready_; }
 
+  // The number of cells, and the cell holding a point (points outside the
+  // grid go to the nearest border cell): for taking arches in the order of
+  // their place in the drawing.
+  std::size_t CellCount() const { return static_cast<std::size_t>(gx_) * static_cast<std::size_t>(gy_); }
+  std::size_t CellAt(const point& p) const {
+    return static_cast<std::size_t>(Row(p.y)) * static_cast<std::size_t>(gx_) + static_cast<std::size_t>(Column(p.x));
+  }
+
   // Lists an arch again after its geometry changed, or a new one; the old
   // entries stay (the crossing test drops them). An arch whose ends did not
   // move is not listed again, and one that only grew along its line (a weld

@@ -156,6 +156,7 @@ TEST(SplitEquivalence, ManyCrossingsOnOneArch) {
 INSTANTIATE_TEST_SUITE_P(RandomDrawings, PslgEquivalence,
                          ::testing::Values(Case{1, 60, 0.00005, 1e-6}, Case{2, 400, 0.00005, 1e-6},
                                            Case{3, 400, 0.02, 0.004}, Case{4, 1200, 0.00005, 1e-6},
-                                           Case{5, 1200, 0.05, 0.01}, Case{6, 2000, 0.001, 2e-4}));
+                                           Case{5, 1200, 0.05, 0.01}, Case{6, 2000, 0.001, 2e-4},
+                                           Case{7, 4000, 0.01, 0.002}));
 
 }  // namespace
