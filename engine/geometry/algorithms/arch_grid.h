@@ -309,6 +309,26 @@ class ArchGrid {
   std::vector<Listed> listed_;
 };
 
+// Positions in `arches` ordered by the grid cell of the lower left corner of
+// each arch's box (boxOf gives the box), row by row, in the arches' order
+// within a cell.
+template <typename Arch, typename Grid, typename BoxOf>
+std::vector<std::uint32_t> arches_by_cell(const std::vector<Arch*>& arches, const Grid& grid, BoxOf&& boxOf) {
+  using point = typename Grid::point;
+  std::vector<std::uint32_t> cellOf(arches.size());
+  std::vector<std::uint32_t> start(grid.CellCount() + 1, 0);
+  for (std::size_t i = 0; i < arches.size(); ++i) {
+    point mn, mx;
+    boxOf(arches[i], mn, mx);
+    cellOf[i] = static_cast<std::uint32_t>(grid.CellAt(mn));
+    ++start[cellOf[i] + 1];
+  }
+  for (std::size_t c = 0; c + 1 < start.size(); ++c) start[c + 1] += start[c];
+  std::vector<std::uint32_t> order(arches.size());
+  for (std::size_t i = 0; i < arches.size(); ++i) order[start[cellOf[i]]++] = static_cast<std::uint32_t>(i);
+  return order;
+}
+
 // For every arch of the graph, where the arch quadtree's box walk meets it:
 // the walk visits tree nodes depth first (children in their stored order)
 // and a node's own arches in their stored order, so sorting the arches a

@@ -49,26 +49,6 @@ class SplitPointList {
   boost::container::small_vector<value_type, 4> points_;
 };
 
-// Positions in `arches` ordered by the grid cell of the lower left corner of
-// each arch's box (boxOf gives the box), row by row, in the arches' order
-// within a cell.
-template <typename Arch, typename Grid, typename BoxOf>
-std::vector<std::uint32_t> arches_by_cell(const std::vector<Arch*>& arches, const Grid& grid, BoxOf&& boxOf) {
-  using point = typename Grid::point;
-  std::vector<std::uint32_t> cellOf(arches.size());
-  std::vector<std::uint32_t> start(grid.CellCount() + 1, 0);
-  for (std::size_t i = 0; i < arches.size(); ++i) {
-    point mn, mx;
-    boxOf(arches[i], mn, mx);
-    cellOf[i] = static_cast<std::uint32_t>(grid.CellAt(mn));
-    ++start[cellOf[i] + 1];
-  }
-  for (std::size_t c = 0; c + 1 < start.size(); ++c) start[c + 1] += start[c];
-  std::vector<std::uint32_t> order(arches.size());
-  for (std::size_t i = 0; i < arches.size(); ++i) order[start[cellOf[i]]++] = static_cast<std::uint32_t>(i);
-  return order;
-}
-
 // An arch's record before it has split points.
 inline constexpr std::uint32_t kNoPoints = ~std::uint32_t{0};
 
