@@ -309,24 +309,27 @@ class ArchGrid {
   std::vector<Listed> listed_;
 };
 
-// Positions in `arches` ordered by the grid cell of the lower left corner of
-// each arch's box (boxOf gives the box), row by row, in the arches' order
-// within a cell.
+// Positions first to last - 1 of `arches` ordered by the grid cell of the
+// lower left corner of each arch's box (boxOf gives the box), row by row,
+// in the arches' order within a cell, into `order`; `counts` is scratch
+// that callers may keep between calls.
 template <typename Arch, typename Grid, typename BoxOf>
-std::vector<std::uint32_t> arches_by_cell(const std::vector<Arch*>& arches, const Grid& grid, BoxOf&& boxOf) {
+void arches_by_cell(const std::vector<Arch*>& arches, std::size_t first, std::size_t last, const Grid& grid,
+                    BoxOf&& boxOf, std::vector<std::uint32_t>& order, std::vector<std::uint32_t>& counts) {
   using point = typename Grid::point;
-  std::vector<std::uint32_t> cellOf(arches.size());
-  std::vector<std::uint32_t> start(grid.CellCount() + 1, 0);
-  for (std::size_t i = 0; i < arches.size(); ++i) {
+  order.resize(last - first);
+  counts.assign(grid.CellCount() + 1, 0);
+  for (std::size_t i = first; i < last; ++i) {
     point mn, mx;
     boxOf(arches[i], mn, mx);
-    cellOf[i] = static_cast<std::uint32_t>(grid.CellAt(mn));
-    ++start[cellOf[i] + 1];
+    order[i - first] = static_cast<std::uint32_t>(grid.CellAt(mn));
+    ++counts[order[i - first] + 1];
   }
-  for (std::size_t c = 0; c + 1 < start.size(); ++c) start[c + 1] += start[c];
-  std::vector<std::uint32_t> order(arches.size());
-  for (std::size_t i = 0; i < arches.size(); ++i) order[start[cellOf[i]]++] = static_cast<std::uint32_t>(i);
-  return order;
+  for (std::size_t c = 0; c + 1 < counts.size(); ++c) counts[c + 1] += counts[c];
+  std::vector<std::uint32_t> cells;
+  cells.swap(order);
+  order.resize(last - first);
+  for (std::size_t i = first; i < last; ++i) order[counts[cells[i - first]]++] = static_cast<std::uint32_t>(i);
 }
 
 // For every arch of the graph, where the arch quadtree's box walk meets it:

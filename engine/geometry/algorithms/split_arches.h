@@ -135,7 +135,8 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
     // found first, with the arches taken cell by cell through the drawing
     // (neighbours one after another, while their arches are still in the
     // cache), then applied in the graph and walk orders.
-    const std::vector<std::uint32_t> byCell = arches_by_cell(original, grid, boxOf);
+    std::vector<std::uint32_t> byCell, counts;
+    arches_by_cell(original, 0, original.size(), grid, boxOf, byCell, counts);
     struct Meeting {
       std::uint32_t b, a;
       point p;

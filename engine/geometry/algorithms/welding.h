@@ -211,34 +211,39 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
     return true;
   };
 
-  // Until the first weld nothing moves, so whether an arch welds at all is
-  // asked beforehand for every arch, the arches taken cell by cell through
-  // the drawing (neighbours one after another, while their arches are still
-  // in the cache); most arches of a drawing weld with none. After the first
-  // weld every arch asks the grid in its turn.
-  std::vector<unsigned char> welds;
-  if (useGrid) {
-    welds.assign(graph.arches.size(), 0);
-    auto boxOf = [](const Arch* a, point& mn, point& mx) {
-      mn = point(std::min(a->v1.x, a->v2.x), std::min(a->v1.y, a->v2.y));
-      mx = point(std::max(a->v1.x, a->v2.x), std::max(a->v1.y, a->v2.y));
-    };
-    for (const std::uint32_t i : arches_by_cell(graph.arches, grid, boxOf))
-      welds[i] = turn(graph.arches[i], Turn::kAsk) ? 1 : 0;
-  }
+  // Until the first weld nothing moves, so whether an arch welds at all can
+  // be asked ahead of its turn, for a block of arches at a time taken cell
+  // by cell through the drawing (neighbours one after another, while their
+  // arches are still in the cache); most arches of a drawing weld with
+  // none. Blocks double, so that answers asked in vain after an early
+  // first weld stay few. After the first weld every arch asks the grid in
+  // its turn.
+  const std::size_t count = graph.arches.size();
+  auto boxOf = [](const Arch* a, point& mn, point& mx) {
+    mn = point(std::min(a->v1.x, a->v2.x), std::min(a->v1.y, a->v2.y));
+    mx = point(std::max(a->v1.x, a->v2.x), std::max(a->v1.y, a->v2.y));
+  };
+  std::vector<unsigned char> welds(useGrid ? count : 0, 0);
+  std::vector<std::uint32_t> block, counts;
+  std::size_t asked = 0, blockSize = std::max<std::size_t>(1024, count / 64);
+  bool welded = false;
   // The arch vector does not change during the loop: ends are moved and
   // re-attached, removals wait for the end.
-  bool welded = false;
-  for (std::size_t i = 0; i < graph.arches.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     Arch* I = graph.arches[i];
-    if (!useGrid) {
+    if (!useGrid || welded) {
       turn(I, Turn::kSearch);
       continue;
     }
-    if (!welded && !welds[i]) continue;
-    const Turn how = welded ? Turn::kSearch : Turn::kWeld;
+    if (i == asked) {
+      asked = std::min(count, i + blockSize);
+      blockSize *= 2;
+      arches_by_cell(graph.arches, i, asked, grid, boxOf, block, counts);
+      for (const std::uint32_t k : block) welds[k] = turn(graph.arches[k], Turn::kAsk) ? 1 : 0;
+    }
+    if (!welds[i]) continue;
     welded = true;
-    turn(I, how);
+    turn(I, Turn::kWeld);
   }
 
   std::vector<Arch*> doomed;
