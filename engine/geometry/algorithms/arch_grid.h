@@ -120,6 +120,14 @@ class ArchGrid {
  public:
   bool ready() const { return ready_; }
 
+  // The number of cells, and the cell holding a point (points outside the
+  // grid go to the nearest border cell): for taking arches in the order of
+  // their place in the drawing.
+  std::size_t CellCount() const { return static_cast<std::size_t>(gx_) * static_cast<std::size_t>(gy_); }
+  std::size_t CellAt(const point& p) const {
+    return static_cast<std::size_t>(Row(p.y)) * static_cast<std::size_t>(gx_) + static_cast<std::size_t>(Column(p.x));
+  }
+
   // Lists an arch again after its geometry changed, or a new one; the old
   // entries stay (the crossing test drops them). An arch whose ends did not
   // move is not listed again, and one that only grew along its line (a weld
@@ -300,6 +308,29 @@ class ArchGrid {
   };
   std::vector<Listed> listed_;
 };
+
+// Positions first to last - 1 of `arches` ordered by the grid cell of the
+// lower left corner of each arch's box (boxOf gives the box), row by row,
+// in the arches' order within a cell, into `order`; `counts` is scratch
+// that callers may keep between calls.
+template <typename Arch, typename Grid, typename BoxOf>
+void arches_by_cell(const std::vector<Arch*>& arches, std::size_t first, std::size_t last, const Grid& grid,
+                    BoxOf&& boxOf, std::vector<std::uint32_t>& order, std::vector<std::uint32_t>& counts) {
+  using point = typename Grid::point;
+  order.resize(last - first);
+  counts.assign(grid.CellCount() + 1, 0);
+  for (std::size_t i = first; i < last; ++i) {
+    point mn, mx;
+    boxOf(arches[i], mn, mx);
+    order[i - first] = static_cast<std::uint32_t>(grid.CellAt(mn));
+    ++counts[order[i - first] + 1];
+  }
+  for (std::size_t c = 0; c + 1 < counts.size(); ++c) counts[c + 1] += counts[c];
+  std::vector<std::uint32_t> cells;
+  cells.swap(order);
+  order.resize(last - first);
+  for (std::size_t i = first; i < last; ++i) order[counts[cells[i - first]]++] = static_cast<std::uint32_t>(i);
+}
 
 // For every arch of the graph, where the arch quadtree's box walk meets it:
 // the walk visits tree nodes depth first (children in their stored order)

@@ -153,9 +153,32 @@ TEST(SplitEquivalence, ManyCrossingsOnOneArch) {
   EXPECT_TRUE(same_graph(*fast, *plain));
 }
 
+// The arch weld asks ahead, a block of arches at a time, which arches weld
+// at all: welds found only in a late block (after thousands of arches that
+// weld with none), and in the last arch, must still happen.
+TEST(ArchWeldEquivalence, FirstWeldLateInTheOrder) {
+  for (const int before : {1500, 5000}) {
+    SCOPED_TRACE(before);
+    auto fast = make_lines_graph(16);
+    auto plain = make_lines_graph(16);
+    for (auto* g : {fast.get(), plain.get()}) {
+      for (int k = 0; k < before; ++k) add_line(*g, P((k % 70) * 2.0, (k / 70) * 2.0), P((k % 70) * 2.0 + 1, (k / 70) * 2.0 + 0.5));
+      add_line(*g, P(0.25, -3), P(5.25, -3));
+      add_line(*g, P(1.25, -3 + 1e-7), P(3.25, -3 + 1e-7));  // within the first
+      add_line(*g, P(10, -5), P(14, -5));
+      add_line(*g, P(13, -5 - 1e-7), P(16, -5 - 1e-7));  // overlaps the end of the one before
+    }
+    const int n = ci::geometry::weld_arches(*fast, 1e-5, 1e-4);
+    EXPECT_EQ(n, ci::geometry::weld_arches_reference(*plain, 1e-5, 1e-4));
+    EXPECT_GE(n, 2);
+    EXPECT_TRUE(same_graph(*fast, *plain));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(RandomDrawings, PslgEquivalence,
                          ::testing::Values(Case{1, 60, 0.00005, 1e-6}, Case{2, 400, 0.00005, 1e-6},
                                            Case{3, 400, 0.02, 0.004}, Case{4, 1200, 0.00005, 1e-6},
-                                           Case{5, 1200, 0.05, 0.01}, Case{6, 2000, 0.001, 2e-4}));
+                                           Case{5, 1200, 0.05, 0.01}, Case{6, 2000, 0.001, 2e-4},
+                                           Case{7, 4000, 0.01, 0.002}));
 
 }  // namespace

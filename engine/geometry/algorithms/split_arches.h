@@ -54,8 +54,9 @@ inline constexpr std::uint32_t kNoPoints = ~std::uint32_t{0};
 
 // With useGrid, the arches near each arch are found in a flat grid and put
 // in the order the arch quadtree would give them (the quadtree does not
-// change during the search: new nodes only go into the node tree), so the
-// result is the same as with the quadtree walk. Points holds an arch's split
+// change during the search: new nodes only go into the node tree), and the
+// search, which changes nothing, runs before the splitting, so the result is
+// the same as with the quadtree walk in the arches' turns. Points holds an arch's split
 // points by distance from its start (SplitPointList, or a std::map in the
 // plain form).
 template <typename G, typename Points>
@@ -92,60 +93,88 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
     return it == m.end() || it->first > t + h;
   };
 
-  // Whether A meets B at all; reads nothing the splitting changes.
-  auto meets = [&](Arch* B, Arch* A, point& p, double& tB, double& tA) {
-    if (A == B || !A->userData || rec(A).processed) return false;
+  // Whether A meets B at all, B being the arch whose turn it is; reads
+  // nothing the splitting changes.
+  auto crossing = [&](Arch* B, Arch* A, point& p, double& tB, double& tA) {
     if (A->startNode == B->startNode || A->endNode == B->endNode || A->startNode == B->endNode ||
         A->endNode == B->startNode)
       return false;
     return intersect_segments(*B, *A, p, tB, tA, d);
   };
-
-  ArchGrid<G> grid;
-  std::vector<std::uint64_t> keys;
-  if (useGrid) useGrid = arch_quadtree_walk_keys(graph, keys) && grid.BuildFixed(original);
+  // A meeting of B with A, at p, tB along B and tA along A.
   struct Hit {
-    std::uint64_t key;
     Arch* A;
     point p;
     double tB, tA;
   };
-  std::vector<Hit> hits;
-  std::vector<Arch*> candidates;
-  for (Arch* B : original) {
-    const point mn(std::min(B->v1.x, B->v2.x) - d, std::min(B->v1.y, B->v2.y) - d);
-    const point mx(std::max(B->v1.x, B->v2.x) + d, std::max(B->v1.y, B->v2.y) + d);
-    hits.clear();
-    if (useGrid) {
+  // Arches in their turn give their interior split points to the meetings
+  // they take part in.
+  auto apply = [&](Arch* B, const Hit& hit) {
+    Arch* A = hit.A;
+    seed(B);
+    seed(A);
+    const bool bTakes = takes(B, points(B), hit.tB);
+    const bool aTakes = takes(A, points(A), hit.tA);
+    if (!bTakes && !aTakes) return;
+    Node* n = graph.AddNode(hit.p);
+    if (!n) return;
+    if (bTakes) points(B).emplace(hit.tB, n);
+    if (aTakes) points(A).emplace(hit.tA, n);
+  };
+  auto boxOf = [d](const Arch* B, point& mn, point& mx) {
+    mn = point(std::min(B->v1.x, B->v2.x) - d, std::min(B->v1.y, B->v2.y) - d);
+    mx = point(std::max(B->v1.x, B->v2.x) + d, std::max(B->v1.y, B->v2.y) + d);
+  };
+
+  ArchGrid<G> grid;
+  std::vector<std::uint64_t> keys;
+  if (useGrid) useGrid = arch_quadtree_walk_keys(graph, keys) && grid.BuildFixed(original);
+  if (useGrid) {
+    // B meets, in its turn, the arches after it in the graph order that
+    // cross its box, in the arch quadtree's walk order. The meetings are
+    // found first, with the arches taken cell by cell through the drawing
+    // (neighbours one after another, while their arches are still in the
+    // cache), then applied in the graph and walk orders.
+    std::vector<std::uint32_t> byCell, counts;
+    arches_by_cell(original, 0, original.size(), grid, boxOf, byCell, counts);
+    struct Meeting {
+      std::uint32_t b, a;
+      point p;
+      double tB, tA;
+    };
+    std::vector<Meeting> meetings;
+    for (const std::uint32_t b : byCell) {
+      Arch* B = original[b];
+      point mn, mx;
+      boxOf(B, mn, mx);
       grid.ForEachCrossing(mn, mx, [&](Arch* A) {
-        Hit h{keys[A->index], A, point(), 0, 0};
-        if (meets(B, A, h.p, h.tB, h.tA)) hits.push_back(h);
+        if (A->index <= b) return true;  // met in A's turn, or B itself
+        Meeting m{b, A->index, point(), 0, 0};
+        if (crossing(B, A, m.p, m.tB, m.tA)) meetings.push_back(m);
         return true;
       });
-      std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.key < b.key; });
-    } else {
+    }
+    std::sort(meetings.begin(), meetings.end(), [&](const Meeting& x, const Meeting& y) {
+      return x.b != y.b ? x.b < y.b : keys[x.a] < keys[y.a];
+    });
+    for (const Meeting& m : meetings) apply(original[m.b], Hit{original[m.a], m.p, m.tB, m.tA});
+  } else {
+    std::vector<Hit> hits;
+    std::vector<Arch*> candidates;
+    for (Arch* B : original) {
+      point mn, mx;
+      boxOf(B, mn, mx);
+      hits.clear();
       candidates.clear();
       graph.GetArchesInBox(mn, mx, candidates, true);
       for (Arch* A : candidates) {
-        Hit h{0, A, point(), 0, 0};
-        if (meets(B, A, h.p, h.tB, h.tA)) hits.push_back(h);
+        if (A == B || !A->userData || rec(A).processed) continue;
+        Hit h{A, point(), 0, 0};
+        if (crossing(B, A, h.p, h.tB, h.tA)) hits.push_back(h);
       }
+      for (const Hit& hit : hits) apply(B, hit);
+      rec(B).processed = true;
     }
-    for (const Hit& hit : hits) {
-      Arch* A = hit.A;
-      const point& p = hit.p;
-      const double tB = hit.tB, tA = hit.tA;
-      seed(B);
-      seed(A);
-      const bool bTakes = takes(B, points(B), tB);
-      const bool aTakes = takes(A, points(A), tA);
-      if (!bTakes && !aTakes) continue;
-      Node* n = graph.AddNode(p);
-      if (!n) continue;
-      if (bTakes) points(B).emplace(tB, n);
-      if (aTakes) points(A).emplace(tA, n);
-    }
-    rec(B).processed = true;
   }
 
   int count = 0;

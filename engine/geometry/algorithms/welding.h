@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace ci::geometry {
@@ -85,14 +86,16 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
   if (useGrid) useGrid = grid.Build(graph.arches);
   std::vector<Arch*> candidates;
   std::vector<Node*> moved;
-  // The arch vector does not change during the loop: ends are moved and
-  // re-attached, removals wait for the end.
-  for (std::size_t i = 0; i < graph.arches.size(); ++i) {
-    Arch* I = graph.arches[i];
-    if (mark(I) == 2) continue;
+  // How a turn goes: only asking whether the arch would weld with any, on
+  // the graph as it was before the first weld; searching the grid first; or
+  // straight to its candidates (when the answer is known to be yes).
+  enum class Turn { kAsk, kSearch, kWeld };
+  // The turn of arch I; with kAsk whether it would weld with any arch.
+  auto turn = [&](Arch* I, Turn how) -> bool {
+    if (mark(I) == 2) return false;
     const point i1 = I->v1, i2 = I->v2, idir = I->dir;
     const double ilen = I->length;
-    if (ilen <= 0) continue;
+    if (ilen <= 0) return false;
     const point box0(std::min(i1.x, i2.x) - d, std::min(i1.y, i2.y) - d);
     const point box1(std::max(i1.x, i2.x) + d, std::max(i1.y, i2.y) + d);
     // Distance to I's line as it was when its candidates were collected.
@@ -140,14 +143,16 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
 
     candidates.clear();
     if (useGrid) {
-      bool any = false;
-      grid.ForEachCrossing(box0, box1, [&](Arch* O) {
-        Arch *u = nullptr, *r = nullptr;
-        double p0 = 0, p1 = 0;
-        any = weldsWith(O, u, r, p0, p1);
-        return !any;
-      });
-      if (!any) continue;
+      if (how != Turn::kWeld) {
+        bool any = false;
+        grid.ForEachCrossing(box0, box1, [&](Arch* O) {
+          Arch *u = nullptr, *r = nullptr;
+          double p0 = 0, p1 = 0;
+          any = weldsWith(O, u, r, p0, p1);
+          return !any;
+        });
+        if (!any || how == Turn::kAsk) return any;
+      }
       grid.CollectCrossing(box0, box1, candidates);
       if (!sort_in_quadtree_order(graph, candidates)) {
         candidates.clear();
@@ -203,6 +208,42 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
       }
       if (mark(I) == 2) break;
     }
+    return true;
+  };
+
+  // Until the first weld nothing moves, so whether an arch welds at all can
+  // be asked ahead of its turn, for a block of arches at a time taken cell
+  // by cell through the drawing (neighbours one after another, while their
+  // arches are still in the cache); most arches of a drawing weld with
+  // none. Blocks double, so that answers asked in vain after an early
+  // first weld stay few. After the first weld every arch asks the grid in
+  // its turn.
+  const std::size_t count = graph.arches.size();
+  auto boxOf = [](const Arch* a, point& mn, point& mx) {
+    mn = point(std::min(a->v1.x, a->v2.x), std::min(a->v1.y, a->v2.y));
+    mx = point(std::max(a->v1.x, a->v2.x), std::max(a->v1.y, a->v2.y));
+  };
+  std::vector<unsigned char> welds(useGrid ? count : 0, 0);
+  std::vector<std::uint32_t> block, counts;
+  std::size_t asked = 0, blockSize = std::max<std::size_t>(1024, count / 64);
+  bool welded = false;
+  // The arch vector does not change during the loop: ends are moved and
+  // re-attached, removals wait for the end.
+  for (std::size_t i = 0; i < count; ++i) {
+    Arch* I = graph.arches[i];
+    if (!useGrid || welded) {
+      turn(I, Turn::kSearch);
+      continue;
+    }
+    if (i == asked) {
+      asked = std::min(count, i + blockSize);
+      blockSize *= 2;
+      arches_by_cell(graph.arches, i, asked, grid, boxOf, block, counts);
+      for (const std::uint32_t k : block) welds[k] = turn(graph.arches[k], Turn::kAsk) ? 1 : 0;
+    }
+    if (!welds[i]) continue;
+    welded = true;
+    turn(I, Turn::kWeld);
   }
 
   std::vector<Arch*> doomed;
