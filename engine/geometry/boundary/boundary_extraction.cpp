@@ -3,12 +3,8 @@
 #include "engine/geometry/boundary/boundary_extraction.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cfloat>
 #include <chrono>
 #include <cmath>
-#include <exception>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,9 +16,6 @@
 #include "engine/geometry/graph_of.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/algorithm_log.h"
-#include "engine/geometry/algorithms/box_index.h"
-#include "engine/geometry/algorithms/idle_processors.h"
-#include "engine/geometry/cycle_geometry.h"
 #include "engine/geometry/boundary/boundary_paths.h"
 #include "engine/geometry/boundary/pslg_boundary_settings.h"
 #include "engine/geometry/boundary/screw_rules.h"
@@ -153,152 +146,6 @@ void replace_held_graph(BoundaryGraph& held, BoundaryGraph& fresh, bool referenc
 }
 }  // namespace
 
-namespace {
-
-using vec = ci::math::vec2<double>;
-
-// The cut searches of the paths, made side by side before the paths are
-// worked through, where more than one worker is given. The paths are then
-// worked through in order as before, and a path takes its search as it was
-// made unless an earlier path changed the graph near it, or its search went
-// by the arch quadtree's order (which arches added anywhere can change) and
-// anything changed at all: then its search runs again on the graph as it is
-// by then. A search looks at the graph only within its path's box widened
-// by the tolerance (its chords lie in the path's box; the free-chord test
-// looks within the tolerance of a chord), and a path's work changes only
-// its own arches (splits keep the halves within the arch's box), the
-// regions it makes (islands taken into a region lie within the region's
-// box) and the arches it adds; so a search taken is the one the path would
-// have got.
-template <typename BoundaryGraph>
-class PathCutSearches {
- public:
-  using Arch = typename BoundaryGraph::Arch;
-  using Path = BoundaryPath<BoundaryGraph>;
-
-  PathCutSearches(const BoundaryGraph& graph, double tolerance) : graph_(graph), tol_(tolerance) {}
-
-  // Searches, `workers` side by side, every path of `paths` that `searched`
-  // marks and that is short enough to be searched by one worker; a path
-  // longer than that is searched when it comes, on workers of its own. No
-  // search when one worker is to run them.
-  void SearchAhead(const std::vector<const Path*>& paths, const std::vector<char>& searched, unsigned workers,
-                   bool ready, int mode, double maxCut, CavityCutIndex index, const std::atomic<bool>* cancel) {
-    std::size_t arches = 0, count = 0;
-    for (std::size_t i = 0; i < paths.size(); ++i)
-      if (searched[i]) {
-        arches += paths[i]->arches.size();
-        ++count;
-      }
-    if (!workers) workers = cut_paths_worker_count(idle_processors(), count, arches);
-    if (workers < 2 || !ready) return;
-
-    searches_.assign(paths.size(), {});
-    ahead_.assign(paths.size(), 0);
-    double unit = 0;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      const double n = static_cast<double>(paths[i]->arches.size());
-      if (!searched[i] || n * (n - 1) / 2 >= 2.0 * kCutPairsPerWorker) continue;
-      ahead_[i] = 1;
-      for (const Arch* a : paths[i]->arches) unit += a->length;
-    }
-    changed_ = BoxIndex<int>(arches ? unit / static_cast<double>(arches) : 1.0);
-
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    std::vector<std::exception_ptr> errors(workers);
-    auto run = [&](unsigned w) {
-      try {
-        while (!stop.load(std::memory_order_relaxed)) {
-          const std::size_t i = next++;
-          if (i >= paths.size()) break;
-          if (!ahead_[i]) continue;
-          const std::vector<Arch*> list(paths[i]->arches.begin(), paths[i]->arches.end());
-          search_cavity_cuts(graph_, list, !paths[i]->outer, searches_[i], maxCut, mode, tol_, cancel, 1, index);
-          if (cancel && cancel->load()) stop = true;
-        }
-      } catch (...) {
-        errors[w] = std::current_exception();
-        stop = true;
-      }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(workers);
-    for (unsigned w = 0; w < workers; ++w) {
-      try {
-        pool.emplace_back(run, w);
-      } catch (...) {
-        break;  // no more threads: those started take all the paths between them
-      }
-    }
-    if (pool.empty()) run(0);
-    for (std::thread& t : pool) t.join();
-    for (const std::exception_ptr& e : errors)
-      if (e) std::rethrow_exception(e);
-  }
-
-  // The search made ahead for path i, moved out, when it still holds for
-  // the graph as it is now; false otherwise.
-  bool Take(std::size_t i, const Path& path, CavityCutSearch& out) {
-    if (i >= ahead_.size() || !ahead_[i]) return false;
-    CavityCutSearch& made = searches_[i];
-    if (anyChange_ && (made.quadtreeOrder || everywhere_ || Near(path))) return false;
-    out = std::move(made);
-    return true;
-  }
-
-  // Before path i's regions are made: its arches will change.
-  void PathWillChange(const Path& path) {
-    if (ahead_.empty()) return;
-    for (const Arch* a : path.arches) AddBox(box_min(a), box_max(a));
-    mark_ = graph_.archPool->size();
-  }
-  // After: the regions made and the arches added.
-  void PathChanged(const CavityCycleList& created) {
-    if (ahead_.empty()) return;
-    for (const auto* c : created) {
-      vec mn, mx;
-      compute_path_bounds(*c, mn, mx, true);
-      AddBox(mn, mx);
-    }
-    for (std::size_t i = mark_; i < graph_.archPool->size(); ++i) {
-      const Arch* a = graph_.archPool->Get(i);
-      AddBox(box_min(a), box_max(a));
-    }
-    mark_ = graph_.archPool->size();
-  }
-
- private:
-  static vec box_min(const Arch* a) { return vec(std::min(a->v1.x, a->v2.x), std::min(a->v1.y, a->v2.y)); }
-  static vec box_max(const Arch* a) { return vec(std::max(a->v1.x, a->v2.x), std::max(a->v1.y, a->v2.y)); }
-  void AddBox(const vec& mn, const vec& mx) {
-    anyChange_ = true;
-    if (!changed_.Insert(mn, mx, 0)) everywhere_ = true;
-  }
-  bool Near(const Path& path) const {
-    vec mn(DBL_MAX, DBL_MAX), mx(-DBL_MAX, -DBL_MAX);
-    for (const Arch* a : path.arches) {
-      const vec lo = box_min(a), hi = box_max(a);
-      mn = vec(std::min(mn.x, lo.x), std::min(mn.y, lo.y));
-      mx = vec(std::max(mx.x, hi.x), std::max(mx.y, hi.y));
-    }
-    const double m = 2 * tol_ + 1e-9;
-    bool near = false;
-    changed_.ForEachMeeting(vec(mn.x - m, mn.y - m), vec(mx.x + m, mx.y + m), [&](int) { near = true; });
-    return near;
-  }
-
-  const BoundaryGraph& graph_;
-  double tol_;
-  std::vector<CavityCutSearch> searches_;
-  std::vector<char> ahead_;
-  BoxIndex<int> changed_;
-  bool anyChange_ = false, everywhere_ = false;
-  std::size_t mark_ = 0;
-};
-
-}  // namespace
-
 template <typename AreasGraph, typename BoundaryGraph>
 bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Cancelled() {
   ci::AlgorithmValidator::Validate();
@@ -379,45 +226,23 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
     }
     listed = fresh.archPool->size();
   };
-  const std::vector<const BoundaryPath<BoundaryGraph>*> pathList = [&] {
-    std::vector<const BoundaryPath<BoundaryGraph>*> list;
-    for (const auto& path : paths) list.push_back(&path);
-    return list;
-  }();
-  std::vector<char> searched(pathList.size());
-  for (std::size_t i = 0; i < pathList.size(); ++i) searched[i] = !(mode == 2 && !pathList[i]->outer);
-  PathCutSearches<BoundaryGraph> ahead(fresh, kTolerance);
-  if (!reference)
-    ahead.SearchAhead(pathList, searched, workers, gridReady && grid.ready(), mode, kMaxCutLength,
-                      {&grid, &glazing}, &cancelFlag);
-  if (cancelFlag) return Cancelled();
-  for (std::size_t i = 0; i < pathList.size(); ++i) {
-    const auto& path = *pathList[i];
+  for (const auto& path : paths) {
     std::vector<typename BoundaryGraph::Arch*> arches(path.arches.begin(), path.arches.end());
     std::list<CavityCut> tree;
-    if (searched[i]) {
-      CavityCutSearch search;
-      if (ahead.Take(i, path, search)) {
-        log_cavity_cut_search(search);
-        tree.splice(tree.end(), search.tree);
-      } else {
-        find_cavity_cuts(fresh, arches, !path.outer, tree, kMaxCutLength, mode, kTolerance, &cancelFlag, workers,
-                         {gridReady && grid.ready() ? &grid : nullptr, &glazing}, reference);
-      }
+    if (!(mode == 2 && !path.outer)) {
+      find_cavity_cuts(fresh, arches, !path.outer, tree, kMaxCutLength, mode, kTolerance, &cancelFlag, workers,
+                       {gridReady && grid.ready() ? &grid : nullptr, &glazing}, reference);
       if (cancelFlag) return Cancelled();
     }
     const auto generation = std::chrono::steady_clock::now();
-    ahead.PathWillChange(path);
     created.clear();
     build_cut_regions(fresh, tree, arches, created, materials);
     createdSet.insert(created.begin(), created.end());
-    ahead.PathChanged(created);
     if (cancelFlag) return Cancelled();
     if (!path.outer) {
       created.clear();
       build_cavity_remainder(fresh, path, tree, created, materials);
       createdSet.insert(created.begin(), created.end());
-      ahead.PathChanged(created);
     }
     log << "generation time: " << elapsed_ms(generation) << "\n";
     if (gridReady) listNewArches();

@@ -96,10 +96,6 @@ class Solver {
   }
 
   int Count() const { return n_; }
-  // True once a free-chord test went by the arch quadtree's order (no grid,
-  // or a tie among crossings): that order can change with arches added
-  // anywhere in the graph.
-  bool UsedQuadtreeOrder() const { return quadtreeOrder_.load(std::memory_order_relaxed); }
 
   // The arches after v whose boxes may come within the maximum cut length
   // of v's box (every pair that passes the box test of Pair, maybe more),
@@ -425,10 +421,7 @@ class Solver {
     const vec mx(std::max(P1.x, P2.x) + tol_, std::max(P1.y, P2.y) + tol_);
     std::vector<Arch*> near;
     const bool fromGrid = NearChord(mn, mx, near);
-    if (!fromGrid) {
-      quadtreeOrder_.store(true, std::memory_order_relaxed);
-      graph_.GetArchesInBox(mn, mx, near, true);
-    }
+    if (!fromGrid) graph_.GetArchesInBox(mn, mx, near, true);
 
     struct Crossings {
       double lo = DBL_MAX, hi = -DBL_MAX;
@@ -467,7 +460,6 @@ class Solver {
     };
     Outcome outcome = scan(fromGrid);
     if (outcome == Outcome::kTie) {
-      quadtreeOrder_.store(true, std::memory_order_relaxed);
       if (!sort_in_quadtree_order(graph_, near)) {
         near.clear();
         graph_.GetArchesInBox(mn, mx, near, true);
@@ -557,7 +549,6 @@ class Solver {
   std::unique_ptr<PathMetric> metric_;
   BoxIndex<int> boxes_;
   bool boxesReady_ = false;
-  mutable std::atomic<bool> quadtreeOrder_{false};
   double reach_ = 0;
 };
 
@@ -744,23 +735,13 @@ unsigned cut_search_worker_count(unsigned processors, std::size_t arches, std::s
   return parallel_worker_count(processors, work);
 }
 
-unsigned cut_paths_worker_count(unsigned processors, std::size_t paths, std::size_t arches) {
-  if (paths < 2) return 1;
-  ParallelWork work;
-  work.items = paths;
-  work.itemCost = kCutPairsPerArch * static_cast<double>(arches) / static_cast<double>(paths);
-  work.startCost = static_cast<double>(kCutPairsPerWorker);
-  work.syncCost = kCutClaimPairs;
-  return parallel_worker_count(processors, work);
-}
-
-void search_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_graph_t::Arch*>& arches, bool hole,
-                        CavityCutSearch& out, double maxCut, int mode, double tolerance,
-                        const std::atomic<bool>* cancel, unsigned threads, CavityCutIndex index, bool reference) {
+void find_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_graph_t::Arch*>& arches, bool hole,
+                      std::list<CavityCut>& tree, double maxCut, int mode, double tolerance,
+                      const std::atomic<bool>* cancel, unsigned threads, CavityCutIndex index, bool reference) {
   const auto started = std::chrono::steady_clock::now();
   if (arches.size() < 2) {
-    out.solveMs = elapsed_ms(started);
-    out.peelingMs = 0;
+    algorithm_log() << "solve time: " << elapsed_ms(started) << "\n";
+    algorithm_log() << "peeling time: " << 0 << "\n";
     return;
   }
   const Solver solver(graph, arches, hole, maxCut, mode, tolerance, index, reference);
@@ -806,8 +787,7 @@ void search_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundar
   const bool cancelled = cancel && cancel->load();
   for (const std::exception_ptr& e : errors)
     if (e) std::rethrow_exception(e);
-  out.solveMs = elapsed_ms(started);
-  out.quadtreeOrder = solver.UsedQuadtreeOrder();
+  algorithm_log() << "solve time: " << elapsed_ms(started) << "\n";
   if (cancelled) return;
 
   const auto peeling = std::chrono::steady_clock::now();
@@ -824,22 +804,8 @@ void search_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundar
   std::vector<double> lengths;
   lengths.reserve(arches.size());
   for (const Arch* a : arches) lengths.push_back(a->length);
-  build_cavity_cut_tree(std::move(cuts), lengths, mode, tolerance, out.tree);
-  out.peelingMs = elapsed_ms(peeling);
-}
-
-void log_cavity_cut_search(const CavityCutSearch& search) {
-  algorithm_log() << "solve time: " << search.solveMs << "\n";
-  if (search.peelingMs >= 0) algorithm_log() << "peeling time: " << search.peelingMs << "\n";
-}
-
-void find_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_graph_t::Arch*>& arches, bool hole,
-                      std::list<CavityCut>& tree, double maxCut, int mode, double tolerance,
-                      const std::atomic<bool>* cancel, unsigned threads, CavityCutIndex index, bool reference) {
-  CavityCutSearch search;
-  search_cavity_cuts(graph, arches, hole, search, maxCut, mode, tolerance, cancel, threads, index, reference);
-  log_cavity_cut_search(search);
-  tree.splice(tree.end(), search.tree);
+  build_cavity_cut_tree(std::move(cuts), lengths, mode, tolerance, tree);
+  algorithm_log() << "peeling time: " << elapsed_ms(peeling) << "\n";
 }
 
 }  // namespace ci::geometry

@@ -93,33 +93,6 @@ void find_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_
                       const std::atomic<bool>* cancel = nullptr, unsigned threads = 0, CavityCutIndex index = {},
                       bool reference = false);
 
-// The search of find_cavity_cuts without its log lines, for searches that
-// run side by side: the tree it would append, its times (ms; peeling -1 when
-// cancelled before it), and whether a free-chord test went by the arch
-// quadtree's order (no grid, or a tie among crossings), which arches added
-// anywhere in the graph can change.
-struct CavityCutSearch {
-  std::list<CavityCut> tree;
-  bool quadtreeOrder = false;
-  long long solveMs = 0;
-  long long peelingMs = -1;
-};
-void search_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_graph_t::Arch*>& arches, bool hole,
-                        CavityCutSearch& out, double maxCut, int mode, double tolerance,
-                        const std::atomic<bool>* cancel = nullptr, unsigned threads = 0, CavityCutIndex index = {},
-                        bool reference = false);
-// The log lines of find_cavity_cuts for a search made by search_cavity_cuts.
-void log_cavity_cut_search(const CavityCutSearch& search);
-
-// How many workers search the cuts of a drawing's `paths` paths side by
-// side, each path on one worker, with `arches` arches on all of them: the
-// geometry chain's worker rule (parallel_worker_count) over the paths as
-// items, each costing kCutPairsPerArch pairs per arch of its share, a
-// worker's start kCutPairsPerWorker pairs and every claim of a path
-// kCutClaimPairs more.
-inline constexpr double kCutPairsPerArch = 4;
-unsigned cut_paths_worker_count(unsigned processors, std::size_t paths, std::size_t arches);
-
 // The post-processing of the search on its accepted cuts: sort by first
 // arch and offset (stable), resolve conflicts and nesting, build the tree,
 // and drop wide openings (kinds 5, 7, 8) whose depth, less that of the

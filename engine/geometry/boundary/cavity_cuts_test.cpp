@@ -228,23 +228,6 @@ TEST(CutSearchWorkers, ChosenByTheAmountOfWork) {
         << c.processors << " processors, " << c.arches << " arches, " << c.pairs << " pairs";
 }
 
-// The rule for searching a drawing's paths side by side: one worker for a
-// single path or where all the paths' arches weigh less than the workers'
-// starts; more as the arches grow, never more than the processors or the
-// paths, never fewer than one.
-TEST(CutSearchWorkers, PathsSideBySideChosenByTheirArches) {
-  const struct {
-    unsigned processors;
-    std::size_t paths, arches;
-    unsigned workers;
-  } cases[] = {{8, 1, 100000, 1},    {8, 100, 2000, 1},      {8, 1000, 20000, 2},   {8, 1000, 72000, 4},
-               {8, 10000, 236800, 6}, {8, 100000, 2000000, 8}, {2, 10000, 236800, 2}, {0, 10000, 236800, 1},
-               {1, 10000, 236800, 1}, {8, 3, 100000, 3}};
-  for (const auto& c : cases)
-    EXPECT_EQ(cut_paths_worker_count(c.processors, c.paths, c.arches), c.workers)
-        << c.processors << " processors, " << c.paths << " paths, " << c.arches << " arches";
-}
-
 // A comb: nine grooves of 1.5 to 5.5 mm on one block, more than 20 arches.
 void add_comb(BGraph& g) {
   std::vector<V2> pts{V2(0, 0), V2(0.3, 0), V2(0.3, 0.05)};
