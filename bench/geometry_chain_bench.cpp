@@ -16,6 +16,8 @@
 // increased: the increased-resistance passes), after one untimed pass.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -53,6 +55,13 @@ std::ostringstream sink;
 const bool large_pages = ci::restart_with_large_heap_pages();
 const bool heap_reuse = ci::keep_freed_memory_for_reuse();
 
+// The process's peak resident memory so far, MB.
+double peak_mb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
 double ms_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -63,6 +72,7 @@ void BM_GeometryChain(benchmark::State& state) {
   chain.fill->workers = static_cast<unsigned>(state.range(1));
   chain.extraction->workers = static_cast<unsigned>(state.range(1));
   double pslgMs = 0, fillMs = 0, extractionMs = 0, increasedMs = 0;
+  double peak[4] = {};
   for (auto _ : state) {
     state.PauseTiming();
     chain.areas->Init(P(1, 1), true, true);  // cleared and ready for new areas
@@ -72,15 +82,19 @@ void BM_GeometryChain(benchmark::State& state) {
     auto t = std::chrono::steady_clock::now();
     chain.planarHolder->Validate();
     pslgMs = ms_since(t);
+    peak[0] = peak_mb();
     t = std::chrono::steady_clock::now();
     chain.areasHolder->Validate();
     fillMs = ms_since(t);
+    peak[1] = peak_mb();
     t = std::chrono::steady_clock::now();
     if (!chain.extraction->Validate()) state.SkipWithError("boundary extraction failed");
     extractionMs = ms_since(t);
+    peak[2] = peak_mb();
     t = std::chrono::steady_clock::now();
     if (!chain.increasedHolder->Validate()) state.SkipWithError("increased resistance failed");
     increasedMs = ms_since(t);
+    peak[3] = peak_mb();
   }
   int cavities = 0;
   for (const auto* c : chain.boundary->cycles) cavities += c->type == ci::heat_conduction_2d::kMaterialCavity;
@@ -93,6 +107,11 @@ void BM_GeometryChain(benchmark::State& state) {
   state.counters["fill_ms"] = fillMs;
   state.counters["extraction_ms"] = extractionMs;
   state.counters["increased_ms"] = increasedMs;
+  // Peak resident memory after each stage (of the whole process so far).
+  state.counters["pslg_peak_mb"] = peak[0];
+  state.counters["fill_peak_mb"] = peak[1];
+  state.counters["extraction_peak_mb"] = peak[2];
+  state.counters["increased_peak_mb"] = peak[3];
   ci::geometry::set_algorithm_log(nullptr);
 }
 
