@@ -52,6 +52,7 @@ class Graph2D : public Graph2DBase {
     PointerSet<Arch> inArches;   // arches ending here
     PointerSet<Arch> outArches;  // arches starting here
     unsigned index = 0;
+    QuadtreeSlot quadtreeSlot;  // the node quadtree's cell holding it
   };
 
   struct Arch : public S {
@@ -59,6 +60,7 @@ class Graph2D : public Graph2DBase {
     Node* startNode = nullptr;
     Node* endNode = nullptr;
     unsigned index = 0;
+    QuadtreeSlot quadtreeSlot;  // the arch quadtree's cell holding it
   };
 
   struct NodeTraits {
@@ -73,6 +75,7 @@ class Graph2D : public Graph2DBase {
     }
     static bool Crosses(const Node& n, const point& mn, const point& mx) { return IsInside(n, mn, mx); }
     static const point& Position(const Node& n) { return n.position; }
+    static QuadtreeSlot& Slot(Node& n) { return n.quadtreeSlot; }
   };
   struct ArchTraits {
     static bool IsInside(const Arch& a, const point& mn, const point& mx) { return is_segment_inside_box(a, mn, mx); }
@@ -85,6 +88,7 @@ class Graph2D : public Graph2DBase {
       return true;
     }
     static bool Crosses(const Arch& a, const point& mn, const point& mx) { return does_segment_cross_box(a, mn, mx); }
+    static QuadtreeSlot& Slot(Arch& a) { return a.quadtreeSlot; }
   };
 
   using node_quadtree_t = Quadtree<Node, NodeTraits>;
@@ -725,6 +729,9 @@ class Graph2D : public Graph2DBase {
   // "first found" answers then follow the copy's orders, not the history
   // of edits that made the graph.
   void ReindexAsCopy() {
+    // The objects stay: the old trees let go of them before they go.
+    if (nodeQuadtree) nodeQuadtree->Clear();
+    if (archQuadtree) archQuadtree->Clear();
     const int collapse = dynamicQuadtrees ? 5 : 0;
     nodeQuadtree = std::make_unique<node_quadtree_t>(startSize, 10, collapse);
     archQuadtree = std::make_unique<arch_quadtree_t>(startSize, 10, collapse);

@@ -49,6 +49,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
     Cycle* parent = nullptr;  // the cycle this one is a hole of
     std::list<point> containedPoints;  // points inside the region, kept and stored only
     unsigned index = 0;
+    QuadtreeSlot quadtreeSlot;  // the cycle quadtree's cell holding it
 
     Cycle() = default;
     Cycle(const Cycle&) = delete;
@@ -558,8 +559,10 @@ class Graph2DCyclic : public Graph2D<V, S> {
     swap(cyclePool, src.cyclePool);
     swap(adjacencyPool, src.adjacencyPool);
     this->ReindexAsCopy();
-    // The cycle quadtree object stays, as it does in the copy.
+    // The cycle quadtree object stays, as it does in the copy. Both trees
+    // let go of the cycles they held (src's held the ones taken here).
     cycleQuadtree->Clear();
+    if (src.cycleQuadtree) src.cycleQuadtree->Clear();
     cycleQuadtree->Reserve(cycles.size());
     for (Cycle* c : cycles) {
       c->mark = 0;
@@ -610,12 +613,13 @@ class Graph2DCyclic : public Graph2D<V, S> {
   }
 
   void ClearCyclic(bool clearParameterMap) {
+    // The tree first: clearing it resets the cycles' slots.
+    if (cycleQuadtree) cycleQuadtree->Clear();
     cycles.clear();
     cycleIndices.clear();
     archAdjacencyMap.clear();
     cyclePool.reset();
     adjacencyPool.reset();
-    if (cycleQuadtree) cycleQuadtree->Clear();
     this->ClearContents(clearParameterMap);
   }
 

@@ -6,6 +6,11 @@
 // whose closed box holds them whole, so straddling items stay high up.
 //
 // The tree never owns its items. Results are integer codes (see below).
+//
+// Each indexed item is recorded with the tree node that holds it: in a hash
+// map of the tree's own, or, for items that carry a QuadtreeSlot (the graph
+// objects), in the item itself, which spares a hash look-up with its cache
+// miss on every insert, move and removal.
 #pragma once
 
 #include "engine/core/math/vec.h"
@@ -17,6 +22,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <concepts>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -44,6 +50,20 @@ inline constexpr int kQuadtreeMaxSplitDepth = 48;
 // the largest finite double from any root.
 inline constexpr int kQuadtreeMaxUpdateDoublings = 2200;
 }
+
+// Where an item that carries one records the tree node holding it (null
+// when not indexed). An item is indexed by at most one tree at a time, and
+// a tree must be cleared (Clear) before it goes while its items live on:
+// dropping it without clearing leaves their slots pointing at freed nodes.
+// Copying an item copies no slot: the copy is not indexed, and an assigned
+// item keeps its own.
+struct QuadtreeSlot {
+  void* cell = nullptr;
+
+  QuadtreeSlot() = default;
+  QuadtreeSlot(const QuadtreeSlot&) noexcept {}
+  QuadtreeSlot& operator=(const QuadtreeSlot&) noexcept { return *this; }
+};
 
 // Closed-box predicates of segments, read from the segment's end points and
 // stored line equation.
@@ -95,6 +115,11 @@ struct QuadtreeItemTraits {
     return i.CrossesBox(mn, mx);
   }
   static const ci::math::vec2<double>& Position(const Item& i) { return i.position; }
+  static QuadtreeSlot& Slot(Item& i)
+    requires requires { i.quadtreeSlot; }
+  {
+    return i.quadtreeSlot;
+  }
 };
 
 template <typename Item>
@@ -147,17 +172,36 @@ class Quadtree {
   Quadtree& operator=(const Quadtree&) = delete;
   ~Quadtree() = default;
 
-  // Drops every tree node and every item entry; the parameters stay.
+  // Drops every tree node and every item entry; the parameters stay. Items
+  // that record their node in a slot must still live: their slots are reset.
   void Clear() {
+    if constexpr (kSlotted) {
+      if (root_) {
+        WalkStack stack{root_.get()};
+        while (!stack.empty()) {
+          const Node* n = stack.back();
+          stack.pop_back();
+          for (Item* i : n->items) Traits::Slot(*i).cell = nullptr;
+          for (const auto& c : n->children) stack.push_back(c.get());
+        }
+      }
+    }
     root_.reset();
     itemMap_.clear();
+    itemCount_ = 0;
   }
 
   // Room for n indexed items, so that filling a tree with a whole graph
   // does not grow its item map step by step.
-  void Reserve(std::size_t n) { itemMap_.reserve(n); }
+  void Reserve(std::size_t n) {
+    if constexpr (!kSlotted) itemMap_.reserve(n);
+  }
 
   int Insert(Item* item) {
+    if constexpr (kSlotted) {
+      // In this tree or in another one: a slot records one tree only.
+      if (Traits::Slot(*item).cell) return kQuadtreeAlreadyIndexed;
+    }
     if (!root_) PlaceRoot(*item);
     // Asked once: the box of a cycle is a walk along its whole path.
     const ItemExtent e = ExtentOf(*item);
@@ -167,18 +211,22 @@ class Quadtree {
       grew = true;
     }
     Node* leaf = FindLeaf(root_.get(), *item, e);
-    if (!itemMap_.emplace(item, leaf).second) return kQuadtreeAlreadyIndexed;
+    if constexpr (kSlotted) {
+      Traits::Slot(*item).cell = leaf;
+    } else {
+      if (!itemMap_.emplace(item, leaf).second) return kQuadtreeAlreadyIndexed;
+    }
+    ++itemCount_;
     AddToNode(leaf, item);
     if (grew) ShrinkRoot();
     return kQuadtreeDone;
   }
 
   int Remove(Item* item) {
-    auto it = itemMap_.find(item);
-    if (it == itemMap_.end()) return kQuadtreeNotFound;
-    Node* n = it->second;
+    Node* n = CellOf(item);
+    if (!n) return kQuadtreeNotFound;
     n->items.erase(item);
-    itemMap_.erase(it);
+    Forget(item);
     if (collapseDepth_ == 0) {
       for (Node* p = n; p; p = p->parent) --p->count;
       return kQuadtreeDone;
@@ -197,9 +245,8 @@ class Quadtree {
 
   // Re-indexes an item after it moved or changed shape.
   int Update(Item* item) {
-    auto it = itemMap_.find(item);
-    if (it == itemMap_.end()) return kQuadtreeNotIndexed;
-    Node* s = it->second;
+    Node* s = CellOf(item);
+    if (!s) return kQuadtreeNotIndexed;
     const ItemExtent e = ExtentOf(*item);
     Node* d = FindDeepest(s, *item, e);
     if (d == s) return kQuadtreeDone;
@@ -218,7 +265,8 @@ class Quadtree {
     Node* leaf = FindLeaf(d, *item, e);
     AddToNode(leaf, item);
     Remove(item);  // takes it out of s, with pruning
-    itemMap_[item] = leaf;
+    Record(item, leaf);
+    ++itemCount_;
     return kQuadtreeDone;
   }
 
@@ -265,12 +313,19 @@ class Quadtree {
 
   // Widens [mn, mx] in place by the position of every indexed point item.
   void ExtendBoundsByItems(point& mn, point& mx) const {
-    for (const auto& [item, node] : itemMap_) {
-      const point& q = Traits::Position(*item);
-      mn.x = std::min(mn.x, q.x);
-      mn.y = std::min(mn.y, q.y);
-      mx.x = std::max(mx.x, q.x);
-      mx.y = std::max(mx.y, q.y);
+    if (!root_) return;
+    WalkStack stack{root_.get()};
+    while (!stack.empty()) {
+      const Node* n = stack.back();
+      stack.pop_back();
+      for (const Item* item : n->items) {
+        const point& q = Traits::Position(*item);
+        mn.x = std::min(mn.x, q.x);
+        mn.y = std::min(mn.y, q.y);
+        mx.x = std::max(mx.x, q.x);
+        mx.y = std::max(mx.y, q.y);
+      }
+      for (const auto& c : n->children) stack.push_back(c.get());
     }
   }
 
@@ -294,13 +349,10 @@ class Quadtree {
   }
 
   const Node* GetRoot() const { return root_.get(); }
-  std::size_t GetItemCount() const { return itemMap_.size(); }
-  bool Contains(const Item* item) const { return itemMap_.count(const_cast<Item*>(item)) != 0; }
+  std::size_t GetItemCount() const { return itemCount_; }
+  bool Contains(const Item* item) const { return CellOf(item) != nullptr; }
   // The tree node whose set holds the item, or null.
-  const Node* GetItemNode(const Item* item) const {
-    auto it = itemMap_.find(const_cast<Item*>(item));
-    return it == itemMap_.end() ? nullptr : it->second;
-  }
+  const Node* GetItemNode(const Item* item) const { return CellOf(item); }
   // Where the box walks (CollectInside, CollectCrossing) meet the item: the
   // positions among their parents' children of the tree nodes on the way
   // down to the item's node, then its position among that node's own items.
@@ -310,9 +362,8 @@ class Quadtree {
   // when the item is not indexed, or lies outside its node's box (a walk
   // could then miss it).
   bool GetWalkKey(const Item* item, std::vector<unsigned char>& path, std::size_t& position) const {
-    auto it = itemMap_.find(const_cast<Item*>(item));
-    if (it == itemMap_.end()) return false;
-    const Node* n = it->second;
+    const Node* n = CellOf(item);
+    if (!n) return false;
     if (!InsideBox(*item, *n)) return false;
     position = n->items.position(item);
     path.clear();
@@ -339,6 +390,39 @@ class Quadtree {
   }
 
  private:
+  static constexpr bool kSlotted = requires(Item& i) {
+    { Traits::Slot(i) } -> std::same_as<QuadtreeSlot&>;
+  };
+
+  // The tree node this tree holds the item in, or null. A slot may name a
+  // node of another tree: the node's root tells.
+  Node* CellOf(const Item* item) const {
+    if constexpr (kSlotted) {
+      auto* n = static_cast<Node*>(Traits::Slot(*const_cast<Item*>(item)).cell);
+      if (!n) return nullptr;
+      const Node* top = n;
+      while (top->parent) top = top->parent;
+      return top == root_.get() ? n : nullptr;
+    } else {
+      auto it = itemMap_.find(const_cast<Item*>(item));
+      return it == itemMap_.end() ? nullptr : it->second;
+    }
+  }
+  // Records (or moves) the item's node; Forget drops the record.
+  void Record(Item* item, Node* n) {
+    if constexpr (kSlotted)
+      Traits::Slot(*item).cell = n;
+    else
+      itemMap_[item] = n;
+  }
+  void Forget(Item* item) {
+    if constexpr (kSlotted)
+      Traits::Slot(*item).cell = nullptr;
+    else
+      itemMap_.erase(item);
+    --itemCount_;
+  }
+
   static bool InsideBox(const Item& i, const Node& n) { return Traits::IsInside(i, n.min, n.max); }
 
   // The box an item's inside test amounts to, when the traits give one.
@@ -495,7 +579,7 @@ class Quadtree {
       keep.clear();
       for (Item* it : remaining) {
         if (c->count < half && InsideBox(*it, ExtentOf(*it), *c)) {
-          itemMap_[it] = c.get();
+          Record(it, c.get());
           c->items.insert(it);
           ++c->count;
         } else {
@@ -566,7 +650,8 @@ class Quadtree {
   }
 
   std::unique_ptr<Node> root_;
-  FlatMap<Item*, Node*> itemMap_;
+  FlatMap<Item*, Node*> itemMap_;  // unused when items carry slots
+  std::size_t itemCount_ = 0;
   int childrenPerSplit_ = 4;
   int maxItems_;
   int collapseDepth_;

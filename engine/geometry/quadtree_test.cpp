@@ -443,10 +443,19 @@ struct SegBoxTraits : SegTraits {
   }
 };
 
+// Segments that record their tree node themselves.
+struct SlotSeg : Seg {
+  QuadtreeSlot quadtreeSlot;
+};
+struct SegSlotTraits : SegBoxTraits {
+  static QuadtreeSlot& Slot(SlotSeg& s) { return s.quadtreeSlot; }
+};
+
 // The same operations on the same segments give the same tree whether the
-// tree tests the segments' boxes or asks the segments: every item sits at
-// the same place of the walk. Items far out make the root grow, on insert
-// and on update.
+// tree tests the segments' boxes or asks the segments, and whether it keeps
+// its items' nodes in a map or the items keep them in their slots: every
+// item sits at the same place of the walk. Items far out make the root
+// grow, on insert and on update.
 TEST(Quadtree, BoxesAndAskingTheItemsGiveTheSameTree) {
   for (int collapse : {0, 5}) {
     std::mt19937 rng(99 + collapse);
@@ -454,42 +463,58 @@ TEST(Quadtree, BoxesAndAskingTheItemsGiveTheSameTree) {
     std::uniform_int_distribution<int> op(0, 19);
     Quadtree<Seg, SegTraits> asking({1, 1}, 10, collapse);
     Quadtree<Seg, SegBoxTraits> boxes({1, 1}, 10, collapse);
+    Quadtree<SlotSeg, SegSlotTraits> slots({1, 1}, 10, collapse);
     std::deque<Seg> a, b;  // the same segments, one copy per tree
+    std::deque<SlotSeg> c;
     std::vector<std::size_t> live;
     auto place = [&](std::size_t i, bool farOut) {
       const P p = farOut ? P(far(rng), far(rng)) : P(coord(rng), coord(rng));
       const P q(p.x + len(rng), p.y + len(rng));
       a[i].Set(p, q);
       b[i].Set(p, q);
+      c[i].Set(p, q);
     };
     for (int step = 0; step < 3000; ++step) {
       const int o = op(rng);
       if (o < 10 || live.empty()) {
         a.emplace_back();
         b.emplace_back();
+        c.emplace_back();
         place(a.size() - 1, o == 0);
-        ASSERT_EQ(asking.Insert(&a.back()), boxes.Insert(&b.back()));
+        const int result = asking.Insert(&a.back());
+        ASSERT_EQ(result, boxes.Insert(&b.back()));
+        ASSERT_EQ(result, slots.Insert(&c.back()));
         if (asking.Contains(&a.back())) live.push_back(a.size() - 1);
       } else {
         const std::size_t k = std::uniform_int_distribution<std::size_t>(0, live.size() - 1)(rng);
         const std::size_t i = live[k];
         if (o < 15) {
           ASSERT_EQ(asking.Remove(&a[i]), boxes.Remove(&b[i]));
+          ASSERT_EQ(slots.Remove(&c[i]), kQuadtreeDone);
+          ASSERT_EQ(c[i].quadtreeSlot.cell, nullptr);
           live[k] = live.back();
           live.pop_back();
         } else {
           place(i, o == 19);
-          ASSERT_EQ(asking.Update(&a[i]), boxes.Update(&b[i]));
+          const int result = asking.Update(&a[i]);
+          ASSERT_EQ(result, boxes.Update(&b[i]));
+          ASSERT_EQ(result, slots.Update(&c[i]));
         }
       }
       if (step % 50 == 0 || step == 2999) {
         ASSERT_EQ(asking.GetItemCount(), boxes.GetItemCount());
-        std::vector<unsigned char> pathA, pathB;
-        std::size_t posA = 0, posB = 0;
+        ASSERT_EQ(asking.GetItemCount(), slots.GetItemCount());
+        ExpectConsistent(slots);
+        std::vector<unsigned char> pathA, pathB, pathC;
+        std::size_t posA = 0, posB = 0, posC = 0;
         for (std::size_t i : live) {
-          ASSERT_EQ(asking.GetWalkKey(&a[i], pathA, posA), boxes.GetWalkKey(&b[i], pathB, posB));
+          const bool keyed = asking.GetWalkKey(&a[i], pathA, posA);
+          ASSERT_EQ(keyed, boxes.GetWalkKey(&b[i], pathB, posB));
+          ASSERT_EQ(keyed, slots.GetWalkKey(&c[i], pathC, posC));
           EXPECT_EQ(pathA, pathB) << "step " << step;
           EXPECT_EQ(posA, posB) << "step " << step;
+          EXPECT_EQ(pathA, pathC) << "step " << step;
+          EXPECT_EQ(posA, posC) << "step " << step;
         }
         const auto* ra = asking.GetRoot();
         const auto* rb = boxes.GetRoot();
@@ -500,6 +525,45 @@ TEST(Quadtree, BoxesAndAskingTheItemsGiveTheSameTree) {
         }
       }
     }
+  }
+}
+
+// An item with a slot is indexed by one tree at a time: the others refuse
+// it and do not know it, until its tree is cleared. A copy is not indexed;
+// an item assigned over keeps its own record.
+TEST(Quadtree, SlotsRecordOneTreeAtATime) {
+  for (int collapse : {0, 5}) {
+    Quadtree<SlotSeg, SegSlotTraits> first({1, 1}, 10, collapse), second({1, 1}, 10, collapse);
+    std::deque<SlotSeg> segs(30);
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+      segs[i].Set(P(0.1 * i, 0), P(0.1 * i + 0.05, 0.3));
+      ASSERT_EQ(first.Insert(&segs[i]), kQuadtreeDone);
+    }
+    SlotSeg& s = segs[7];
+    EXPECT_EQ(second.Insert(&s), kQuadtreeAlreadyIndexed);
+    EXPECT_EQ(second.GetRoot(), nullptr) << "a refused item places no root";
+    EXPECT_FALSE(second.Contains(&s));
+    EXPECT_EQ(second.GetItemNode(&s), nullptr);
+    EXPECT_EQ(second.Remove(&s), kQuadtreeNotFound);
+    EXPECT_EQ(second.Update(&s), kQuadtreeNotIndexed);
+    EXPECT_TRUE(first.Contains(&s));
+
+    SlotSeg copy(s);
+    EXPECT_EQ(copy.quadtreeSlot.cell, nullptr);
+    EXPECT_EQ(second.Insert(&copy), kQuadtreeDone);
+    const void* cell = s.quadtreeSlot.cell;
+    s = copy;
+    EXPECT_EQ(s.quadtreeSlot.cell, cell);
+    EXPECT_EQ(second.Remove(&copy), kQuadtreeDone);
+
+    first.Clear();
+    EXPECT_EQ(first.GetItemCount(), 0u);
+    for (SlotSeg& x : segs) {
+      EXPECT_EQ(x.quadtreeSlot.cell, nullptr);
+      ASSERT_EQ(second.Insert(&x), kQuadtreeDone);
+    }
+    ExpectConsistent(second);
+    EXPECT_EQ(second.GetItemCount(), segs.size());
   }
 }
 
