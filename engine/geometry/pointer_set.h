@@ -47,12 +47,12 @@ class PointerSet {
   }
   ~PointerSet() { Release(); }
 
-  const_iterator begin() const { return data_; }
-  const_iterator end() const { return data_ + size_; }
+  const_iterator begin() const { return Data(); }
+  const_iterator end() const { return Data() + size_; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  T* front() const { return data_[0]; }
-  T* operator[](std::size_t i) const { return data_[i]; }
+  T* front() const { return Data()[0]; }
+  T* operator[](std::size_t i) const { return Data()[i]; }
 
   bool contains(const T* p) const { return Find(p) != npos; }
   // Where p comes in the iteration; size() when absent.
@@ -65,9 +65,9 @@ class PointerSet {
   bool insert(T* p) {
     if (Find(p) != npos) return false;
     Reserve(size_ + 1);
-    data_[size_++] = p;
-    if (index_) {
-      (*index_)[p] = size_ - 1;
+    Data()[size_++] = p;
+    if (Index* index = GetIndex()) {
+      (*index)[p] = size_ - 1;
     } else if (size_ > kLinearLimit) {
       Reindex();
     }
@@ -78,92 +78,113 @@ class PointerSet {
   bool erase(const T* p) {
     const std::size_t i = Find(p);
     if (i == npos) return false;
-    T* last = data_[size_ - 1];
-    data_[i] = last;
+    T** data = Data();
+    T* last = data[size_ - 1];
+    data[i] = last;
     --size_;
-    if (index_) {
-      index_->erase(const_cast<T*>(p));
-      if (last != p) (*index_)[last] = i;
+    if (Index* index = GetIndex()) {
+      index->erase(const_cast<T*>(p));
+      if (last != p) (*index)[last] = i;
     }
     return true;
   }
 
   void clear() {
     size_ = 0;
-    index_.reset();
+    DropIndex();
   }
 
  private:
-  static constexpr std::size_t kInline = 4;
+  using Index = FlatMap<T*, std::size_t>;
+  static constexpr std::uint32_t kInline = 4;
   static constexpr std::size_t kLinearLimit = 16;
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+  // The elements live in the set itself while the capacity is kInline;
+  // grown sets hold their array and (when large) their index instead.
+  bool IsInline() const { return capacity_ == kInline; }
+  T** Data() { return IsInline() ? store_.inline_ : store_.out.heap; }
+  T* const* Data() const { return IsInline() ? store_.inline_ : store_.out.heap; }
+  Index* GetIndex() const { return IsInline() ? nullptr : store_.out.index; }
+
   std::size_t Find(const T* p) const {
-    if (index_) {
-      auto it = index_->find(const_cast<T*>(p));
-      return it == index_->end() ? npos : it->second;
+    if (const Index* index = GetIndex()) {
+      auto it = index->find(const_cast<T*>(p));
+      return it == index->end() ? npos : it->second;
     }
+    T* const* data = Data();
     for (std::size_t i = 0; i < size_; ++i)
-      if (data_[i] == p) return i;
+      if (data[i] == p) return i;
     return npos;
   }
 
   void Reserve(std::size_t n) {
     if (n <= capacity_) return;
-    const std::size_t grown = std::max<std::size_t>(n, 2 * capacity_);
+    const std::size_t grown = std::max<std::size_t>(n, 2 * static_cast<std::size_t>(capacity_));
     std::unique_ptr<T*[]> fresh(new T*[grown]);
-    std::copy(data_, data_ + size_, fresh.get());
-    if (data_ != inline_) delete[] data_;
-    data_ = fresh.release();
+    std::copy(Data(), Data() + size_, fresh.get());
+    if (IsInline()) {
+      store_.out.index = nullptr;
+    } else {
+      delete[] store_.out.heap;
+    }
+    store_.out.heap = fresh.release();
     capacity_ = static_cast<std::uint32_t>(grown);
   }
 
   void Assign(const PointerSet& o) {
     Reserve(o.size_);
-    std::copy(o.data_, o.data_ + o.size_, data_);
+    std::copy(o.Data(), o.Data() + o.size_, Data());
     size_ = o.size_;
   }
 
   // Leaves o empty, holding no memory.
   void Take(PointerSet& o) {
-    if (o.data_ == o.inline_) {
-      std::copy(o.inline_, o.inline_ + o.size_, inline_);
-      data_ = inline_;
-      capacity_ = kInline;
+    if (o.IsInline()) {
+      std::copy(o.store_.inline_, o.store_.inline_ + o.size_, store_.inline_);
     } else {
-      data_ = o.data_;
-      capacity_ = o.capacity_;
+      store_.out = o.store_.out;
     }
+    capacity_ = o.capacity_;
     size_ = o.size_;
-    index_ = std::move(o.index_);
-    o.data_ = o.inline_;
     o.capacity_ = kInline;
     o.size_ = 0;
   }
 
+  void DropIndex() {
+    if (IsInline()) return;
+    delete store_.out.index;
+    store_.out.index = nullptr;
+  }
+
   void Release() {
-    if (data_ != inline_) delete[] data_;
-    data_ = inline_;
+    if (!IsInline()) {
+      delete store_.out.index;
+      delete[] store_.out.heap;
+    }
     capacity_ = kInline;
     size_ = 0;
-    index_.reset();
   }
 
   void Reindex() {
-    if (size_ <= kLinearLimit) {
-      index_.reset();
-      return;
-    }
-    index_ = std::make_unique<FlatMap<T*, std::size_t>>();
-    index_->reserve(size_ * 2);
-    for (std::size_t i = 0; i < size_; ++i) (*index_)[data_[i]] = i;
+    DropIndex();
+    if (size_ <= kLinearLimit) return;
+    auto index = std::make_unique<Index>();
+    index->reserve(size_ * 2);
+    T* const* data = Data();
+    for (std::size_t i = 0; i < size_; ++i) (*index)[data[i]] = i;
+    store_.out.index = index.release();  // a set this large is not inline
   }
 
-  T** data_ = inline_;
   std::uint32_t size_ = 0;
   std::uint32_t capacity_ = kInline;
-  T* inline_[kInline];
-  std::unique_ptr<FlatMap<T*, std::size_t>> index_;
+  union Store {
+    T* inline_[kInline];
+    struct {
+      T** heap;
+      Index* index;
+    } out;
+  } store_;
 };
 
 }  // namespace ci::geometry
