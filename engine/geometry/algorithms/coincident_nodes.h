@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/geometry/algorithms/welding.h"
-#include "engine/geometry/flat_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -21,6 +21,11 @@ namespace detail {
 // and this spares them the quadtree's walk from its root. Empty when the
 // cells cannot be formed (a tolerance that is no positive number, a
 // coordinate too far out for them): every node may then have one.
+//
+// The nodes are sorted by cell column, then by y, so that each cell's nodes
+// form a run; the squares, met in that order, ask for runs further on only,
+// so the counts come from pointers that only move forward (a hash map of
+// the cells costs a cache miss per look-up on a large drawing).
 template <typename G>
 std::vector<unsigned char> nodes_with_close_neighbours(const G& graph, double tolerance) {
   using point = typename G::point;
@@ -34,34 +39,49 @@ std::vector<unsigned char> nodes_with_close_neighbours(const G& graph, double to
     out = static_cast<std::int64_t>(f);
     return true;
   };
-  auto key = [](std::int64_t cx, std::int64_t cy) {
-    // Different cells may share a key: that only makes them count together.
-    return static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(cy);
-  };
-  FlatMap<std::uint64_t, unsigned> counts;
-  counts.reserve(graph.nodes.size());
-  for (const auto* n : graph.nodes) {
+  struct Entry {
     std::int64_t cx, cy;
-    if (!number(n->position.x, cx) || !number(n->position.y, cy)) return maybe;
-    ++counts[key(cx, cy)];
-  }
-  maybe.assign(graph.nodes.size(), 0);
-  for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
+    point p;
+    unsigned node;
+  };
+  const std::size_t count = graph.nodes.size();
+  std::vector<Entry> sorted(count);
+  for (std::size_t i = 0; i < count; ++i) {
     const point& p = graph.nodes[i]->position;
+    Entry& e = sorted[i];
+    if (!number(p.x, e.cx) || !number(p.y, e.cy)) return maybe;
+    e.p = p;
+    e.node = static_cast<unsigned>(i);
+  }
+  std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+    if (a.cx != b.cx) return a.cx < b.cx;
+    if (a.p.y != b.p.y) return a.p.y < b.p.y;
+    return a.node < b.node;
+  });
+  auto before = [](const Entry& e, std::int64_t cx, std::int64_t cy) { return e.cx < cx || (e.cx == cx && e.cy < cy); };
+  auto upTo = [](const Entry& e, std::int64_t cx, std::int64_t cy) { return e.cx < cx || (e.cx == cx && e.cy <= cy); };
+  maybe.assign(count, 0);
+  // Per column to the left, at and to the right of the node's own: the
+  // first entry of the square's rows, and the one past them.
+  std::size_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  for (const Entry& e : sorted) {
+    const point& p = e.p;
     const point mn(p.x - tolerance, p.y - tolerance), mx(p.x + tolerance, p.y + tolerance);
     std::int64_t x0, x1, y0, y1;
-    if (!number(mn.x, x0) || !number(mx.x, x1) || !number(mn.y, y0) || !number(mx.y, y1) || x1 - x0 > 2 ||
-        y1 - y0 > 2) {
-      maybe[i] = 1;
+    if (!number(mn.x, x0) || !number(mx.x, x1) || !number(mn.y, y0) || !number(mx.y, y1) || x0 < e.cx - 1 ||
+        x1 > e.cx + 1 || y0 < e.cy - 1 || y1 > e.cy + 1) {
+      maybe[e.node] = 1;
       continue;
     }
-    unsigned found = 0;
-    for (std::int64_t cx = x0; cx <= x1; ++cx)
-      for (std::int64_t cy = y0; cy <= y1; ++cy) {
-        auto it = counts.find(key(cx, cy));
-        if (it != counts.end()) found += it->second;
-      }
-    maybe[i] = found > 1;
+    std::size_t found = 0;
+    for (int d = 0; d < 3; ++d) {
+      const std::int64_t column = e.cx + d - 1;
+      while (lo[d] < count && before(sorted[lo[d]], column, y0)) ++lo[d];
+      if (hi[d] < lo[d]) hi[d] = lo[d];
+      while (hi[d] < count && upTo(sorted[hi[d]], column, y1)) ++hi[d];
+      if (x0 <= column && column <= x1) found += hi[d] - lo[d];
+    }
+    maybe[e.node] = found > 1;
   }
   return maybe;
 }

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <random>
+
 namespace {
 
 using namespace ci::geometry::testing;
@@ -138,6 +142,57 @@ TEST(MergeCoincidentNodes, KeepsLongestAndDropsZeroLengthArches) {
     g->AddNode(P(0.25, 0));
     EXPECT_EQ(ci::geometry::merge_coincident_nodes(*g, 0.25), 1);
   }
+}
+
+// The nodes that may have a close neighbour are exactly those whose square
+// meets cells (of twice the tolerance) holding another node: counted here
+// node against node, on clusters, repeated points and points on cell lines.
+TEST(MergeCoincidentNodes, CloseNeighbourCellsCountEveryNode) {
+  std::mt19937 rng(17);
+  for (double tolerance : {0.05, 0.125, 1.0}) {
+    auto g = make_lines_graph();
+    std::uniform_real_distribution<double> coord(-3, 3), near(-2 * tolerance, 2 * tolerance);
+    std::uniform_int_distribution<int> grid(-12, 12), kind(0, 3);
+    for (int i = 0; i < 600; ++i) {
+      P p;
+      switch (kind(rng)) {
+        case 0: p = P(coord(rng), coord(rng)); break;
+        case 1: p = P(grid(rng) * tolerance, grid(rng) * tolerance); break;  // on cell lines
+        default:
+          if (g->nodes.empty()) continue;
+          p = g->nodes[static_cast<std::size_t>(rng() % g->nodes.size())]->position;
+          if (kind(rng) != 0) p = P(p.x + near(rng), p.y + near(rng));
+      }
+      g->AddNode(p);
+    }
+    const auto maybe = ci::geometry::detail::nodes_with_close_neighbours(*g, tolerance);
+    ASSERT_EQ(maybe.size(), g->nodes.size());
+    const double cell = 2 * tolerance;
+    auto column = [&](double v) { return static_cast<std::int64_t>(std::floor(v / cell)); };
+    int close = 0;
+    for (std::size_t i = 0; i < g->nodes.size(); ++i) {
+      const P& p = g->nodes[i]->position;
+      const std::int64_t x0 = column(p.x - tolerance), x1 = column(p.x + tolerance);
+      const std::int64_t y0 = column(p.y - tolerance), y1 = column(p.y + tolerance);
+      int inCells = 0;
+      bool neighbour = false;
+      for (std::size_t j = 0; j < g->nodes.size(); ++j) {
+        const P& q = g->nodes[j]->position;
+        const std::int64_t cx = column(q.x), cy = column(q.y);
+        inCells += x0 <= cx && cx <= x1 && y0 <= cy && cy <= y1;
+        neighbour |= j != i && std::abs(q.x - p.x) <= tolerance && std::abs(q.y - p.y) <= tolerance;
+      }
+      EXPECT_EQ(maybe[i] != 0, inCells > 1) << "node " << i << ", tolerance " << tolerance;
+      if (neighbour) EXPECT_TRUE(maybe[i]) << "node " << i << " has a neighbour within the tolerance";
+      close += neighbour;
+    }
+    EXPECT_GT(close, 50);
+  }
+  auto g = make_lines_graph();
+  g->AddNode(P(0, 0));
+  EXPECT_TRUE(ci::geometry::detail::nodes_with_close_neighbours(*g, 0.0).empty());
+  g->AddNode(P(1, 0));
+  EXPECT_TRUE(ci::geometry::detail::nodes_with_close_neighbours(*g, 1e-300).empty()) << "cells out of reach";
 }
 
 }  // namespace
