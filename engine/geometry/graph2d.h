@@ -3,10 +3,10 @@
 // start node to their end node. Objects live at stable addresses in pools and
 // are never destroyed one by one; the dense `nodes`/`arches` vectors give
 // each its index (meshing numbers points by node index, rendering follows arch
-// order), the index views find an object's index through the object itself
-// (see IndexView), and two
-// quadtrees index nodes and arches by box. The bounding box of the nodes is
-// cached and only grows until something marks it dirty.
+// order), which the object carries too, so that its membership and index are
+// one look-up (IndexView), and two quadtrees index nodes and arches by box.
+// The bounding box of the nodes is cached and only grows until something
+// marks it dirty.
 //
 // Hash containers whose order callers can observe (a node's arch sets, the
 // node sets of the removal) iterate in a deterministic operation order, never
