@@ -28,7 +28,7 @@ class Graph2DOperationResultBase : public Graph2DOperationResultRoot {
 // Puts a node snapshot back into its node: position, data pointer and arch
 // sets. The node keeps its current index: removals and re-insertions since the
 // snapshot may have moved it in the node list, and a stale index would break
-// the graph's index maps.
+// the graph's look-ups by index.
 template <typename Node>
 void restore_node_snapshot(Node& node, const Node& snapshot) {
   const unsigned index = node.index;

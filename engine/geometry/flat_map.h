@@ -1,6 +1,6 @@
 // A hash map from pointers or integers to small values, kept in one array
-// (open addressing, linear probing): the index maps of the graphs and their
-// quadtrees hold an entry per node, arch and cycle, and a node-based map
+// (open addressing, linear probing): the graphs' quadtrees hold an entry
+// per node, arch and cycle, and a node-based map
 // would make copying or clearing a large drawing a million allocations.
 // It offers the part of std::unordered_map the graphs use. Iteration order
 // is the slot order, which depends on the keys' values: callers that need a

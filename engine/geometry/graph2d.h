@@ -3,9 +3,10 @@
 // start node to their end node. Objects live at stable addresses in pools and
 // are never destroyed one by one; the dense `nodes`/`arches` vectors give
 // each its index (meshing numbers points by node index, rendering follows arch
-// order), the index maps find an object's index in constant time, and two
-// quadtrees index nodes and arches by box. The bounding box of the nodes is
-// cached and only grows until something marks it dirty.
+// order), which the object carries too, so that its membership and index are
+// one look-up (IndexView), and two quadtrees index nodes and arches by box.
+// The bounding box of the nodes is cached and only grows until something
+// marks it dirty.
 //
 // Hash containers whose order callers can observe (a node's arch sets, the
 // node sets of the removal) iterate in a deterministic operation order, never
@@ -13,8 +14,8 @@
 #pragma once
 
 #include "engine/core/math/vec.h"
-#include "engine/geometry/flat_map.h"
 #include "engine/geometry/graph2d_base.h"
+#include "engine/geometry/index_view.h"
 #include "engine/geometry/load_ahead.h"
 #include "engine/geometry/object_pool.h"
 #include "engine/geometry/pointer_set.h"
@@ -97,8 +98,8 @@ class Graph2D : public Graph2DBase {
   // Fields, in their persistent order.
   std::vector<Node*> nodes;
   std::vector<Arch*> arches;
-  FlatMap<Node*, unsigned> nodeIndices;
-  FlatMap<Arch*, unsigned> archIndices;
+  IndexView<Node> nodeIndices{nodes};
+  IndexView<Arch> archIndices{arches};
   std::unique_ptr<ObjectPool<Node>> nodePool;
   std::unique_ptr<ObjectPool<Arch>> archPool;
   std::unique_ptr<node_quadtree_t> nodeQuadtree;
@@ -178,16 +179,14 @@ class Graph2D : public Graph2DBase {
     ClearContents(true);
   }
 
-  // Room for this many nodes and arches in all (the vectors, index maps
-  // and quadtree item maps), so that a stage that knows how much it will
+  // Room for this many nodes and arches in all (the vectors and the
+  // quadtree item maps), so that a stage that knows how much it will
   // add does not grow them step by step. Contents and orders stay; nothing
   // when not initialised.
   void Reserve(std::size_t nodeCount, std::size_t archCount) {
     if (!initialised) return;
     nodes.reserve(nodeCount);
     arches.reserve(archCount);
-    nodeIndices.reserve(nodeCount);
-    archIndices.reserve(archCount);
     nodeQuadtree->Reserve(nodeCount);
     archQuadtree->Reserve(archCount);
   }
@@ -294,19 +293,16 @@ class Graph2D : public Graph2DBase {
   // records can put the very same objects back. Each object taken out moves
   // the last one of its kind into the freed index.
 
-  // Takes one arch out of the tables (vectors, index map, quadtree); the node
-  // sets are left alone. An arch that is not in the graph is ignored.
+  // Takes one arch out of the tables (vector, quadtree); the node sets are
+  // left alone. An arch that is not in the graph is ignored.
   virtual void EraseArch(Arch* arch) {
-    auto it = archIndices.find(arch);
-    if (it == archIndices.end()) return;
-    const unsigned index = it->second;
+    if (!archIndices.count(arch)) return;
+    const unsigned index = arch->index;
     archQuadtree->Remove(arch);
-    archIndices.erase(it);
     Arch* last = arches.back();
     last->index = index;
     arches[index] = last;
     arches.pop_back();
-    if (!arches.empty() && last != arch) archIndices[last] = index;
   }
 
   // Takes the listed arches out, detaching them from their nodes (the arches
@@ -538,16 +534,13 @@ class Graph2D : public Graph2DBase {
     const std::vector<Node*> order(doomed.begin(), doomed.end());
     for (Node* g : order) report(g);
     for (Node* g : order) {
-      auto it = nodeIndices.find(g);
-      if (it == nodeIndices.end()) continue;
-      const unsigned index = it->second;
+      if (!nodeIndices.count(g)) continue;
+      const unsigned index = g->index;
       nodeQuadtree->Remove(g);
-      nodeIndices.erase(it);
       Node* last = nodes.back();
       last->index = index;
       nodes[index] = last;
       nodes.pop_back();
-      if (!nodes.empty() && last != g) nodeIndices[last] = index;
       for (Arch* a : std::vector<Arch*>(g->inArches.begin(), g->inArches.end())) {
         EraseArch(a);
         if (neighbours.contains(a->startNode)) a->startNode->outArches.erase(a);
@@ -609,12 +602,10 @@ class Graph2D : public Graph2DBase {
   // Appends n to `nodes` with the next index.
   void RegisterNode(Node* n) {
     n->index = static_cast<unsigned>(nodes.size());
-    nodeIndices[n] = n->index;
     nodes.push_back(n);
   }
   void RegisterArch(Arch* a) {
     a->index = static_cast<unsigned>(arches.size());
-    archIndices[a] = a->index;
     arches.push_back(a);
   }
 
@@ -622,8 +613,6 @@ class Graph2D : public Graph2DBase {
     if (clearParameterMap) Graph2DBase::Clear();
     nodes.clear();
     arches.clear();
-    nodeIndices.clear();
-    archIndices.clear();
     nodeQuadtree->Clear();
     archQuadtree->Clear();
     nodePool = std::make_unique<ObjectPool<Node>>();
@@ -653,9 +642,6 @@ class Graph2D : public Graph2DBase {
     }
 
     nodes.reserve(src.nodes.size());
-    // Sized once for the whole copy (see the cyclic graphs' copy).
-    nodeIndices.reserve(src.nodes.size());
-    archIndices.reserve(src.arches.size());
     arches.reserve(src.arches.size());
     nodeQuadtree->Reserve(src.nodes.size());
     archQuadtree->Reserve(src.arches.size());
@@ -693,7 +679,6 @@ class Graph2D : public Graph2DBase {
         a->index = sa->index;
         if (arches.size() < a->index + 1) arches.resize(a->index + 1, nullptr);
         arches[a->index] = a;
-        archIndices[a] = a->index;
         archQuadtree->Insert(a);
         a->startNode = nodes[sa->startNode->index];
         a->endNode = nodes[sa->endNode->index];
@@ -704,14 +689,13 @@ class Graph2D : public Graph2DBase {
     initialised = true;
   }
 
-  // Exchanges the contents (objects, pools, index maps, quadtrees, start
-  // size and box) with o; flags, parameter maps and derived parts stay.
+  // Exchanges the contents (objects, pools, quadtrees, start size and box)
+  // with o; flags, parameter maps and derived parts stay. The index views
+  // stay too: each reads its own graph's vector, which now holds o's objects.
   void SwapPlaneContents(Graph2D& o) noexcept {
     using std::swap;
     swap(nodes, o.nodes);
     swap(arches, o.arches);
-    swap(nodeIndices, o.nodeIndices);
-    swap(archIndices, o.archIndices);
     swap(nodePool, o.nodePool);
     swap(archPool, o.archPool);
     swap(nodeQuadtree, o.nodeQuadtree);

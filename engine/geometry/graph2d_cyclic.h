@@ -146,7 +146,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
   using CycleSet = PointerSet<Cycle>;
 
   std::vector<Cycle*> cycles;
-  FlatMap<Cycle*, unsigned> cycleIndices;
+  IndexView<Cycle> cycleIndices{cycles};
   IndexMap<ArchAdjacency*> archAdjacencyMap;  // arch index -> its record
   std::unique_ptr<ObjectPool<Cycle>> cyclePool;
   std::unique_ptr<ObjectPool<ArchAdjacency>> adjacencyPool;
@@ -196,7 +196,6 @@ class Graph2DCyclic : public Graph2D<V, S> {
   void ReserveCycles(std::size_t cycleCount, std::size_t archCount) {
     if (!this->initialised) return;
     cycles.reserve(cycleCount);
-    cycleIndices.reserve(cycleCount);
     archAdjacencyMap.reserve(archCount);
     if (cycleQuadtree) cycleQuadtree->Reserve(cycleCount);
   }
@@ -204,9 +203,8 @@ class Graph2DCyclic : public Graph2D<V, S> {
   // Keeps the records keyed by current arch indices: the last arch takes the
   // freed index, so it takes the freed map entry too.
   void EraseArch(Arch* arch) override {
-    auto it = this->archIndices.find(arch);
-    if (it == this->archIndices.end()) return;
-    const unsigned index = it->second;
+    if (!this->archIndices.count(arch)) return;
+    const unsigned index = arch->index;
     Arch* last = this->arches.back();
     if (last == arch) {
       archAdjacencyMap.erase(index);
@@ -440,9 +438,8 @@ class Graph2DCyclic : public Graph2D<V, S> {
 
     using SrcCycle = typename Graph2DCyclic<V, S2, M>::Cycle;
     cycles.reserve(src.cycles.size());
-    // Sized once for the whole copy: growing step by step rebuilds the maps
+    // Sized once for the whole copy: growing step by step rebuilds the map
     // again and again, each time touching every entry of a large drawing.
-    cycleIndices.reserve(src.cycles.size());
     archAdjacencyMap.reserve(src.archAdjacencyMap.size());
     cycleQuadtree->Reserve(src.cycles.size());
     // The indices of the paths' arches, read in one pass over the source
@@ -554,7 +551,6 @@ class Graph2DCyclic : public Graph2D<V, S> {
     this->SwapPlaneContents(src);
     using std::swap;
     swap(cycles, src.cycles);
-    swap(cycleIndices, src.cycleIndices);
     swap(archAdjacencyMap, src.archAdjacencyMap);
     swap(cyclePool, src.cyclePool);
     swap(adjacencyPool, src.adjacencyPool);
@@ -577,24 +573,20 @@ class Graph2DCyclic : public Graph2D<V, S> {
   // the next index.
   void RegisterCycle(Cycle* c) {
     c->index = static_cast<unsigned>(cycles.size());
-    cycleIndices[c] = c->index;
     cycles.push_back(c);
   }
 
  protected:
-  // Takes the cycle out of the quadtree, the index map and the vector; the
-  // last cycle takes its index.
+  // Takes the cycle out of the quadtree and the vector; the last cycle
+  // takes its index.
   void UnregisterCycle(Cycle* cycle) {
-    auto it = cycleIndices.find(cycle);
-    if (it == cycleIndices.end()) return;
-    const unsigned i = it->second;
+    if (!cycleIndices.count(cycle)) return;
+    const unsigned i = cycle->index;
     if (cycleQuadtree) cycleQuadtree->Remove(cycle);
-    cycleIndices.erase(it);
     Cycle* last = cycles.back();
     last->index = i;
     cycles[i] = last;
     cycles.pop_back();
-    if (!cycles.empty() && last != cycle) cycleIndices[last] = i;
   }
 
   // Top-level cycles first, with their holes; then the listed holes, which
@@ -616,7 +608,6 @@ class Graph2DCyclic : public Graph2D<V, S> {
     // The tree first: clearing it resets the cycles' slots.
     if (cycleQuadtree) cycleQuadtree->Clear();
     cycles.clear();
-    cycleIndices.clear();
     archAdjacencyMap.clear();
     cyclePool.reset();
     adjacencyPool.reset();
@@ -624,8 +615,6 @@ class Graph2DCyclic : public Graph2D<V, S> {
   }
 
   void ReserveMaps() {
-    cycleIndices.max_load_factor(1.0f);
-    cycleIndices.rehash(11);
     archAdjacencyMap.max_load_factor(1.0f);
     archAdjacencyMap.rehash(11);
   }

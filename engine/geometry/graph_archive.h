@@ -5,7 +5,7 @@
 // saving. Every class reads its stored versions 0 and 1 alike and refuses a
 // newer one with "Obsolete software" before anything is changed.
 //
-// Loading rebuilds what is not stored (index maps, pools, quadtrees, node
+// Loading rebuilds what is not stored (pools, quadtrees, node
 // arch sets); the bounding box is read as stored. Archives that break the
 // index rules (an index, count or record number out of range, a repeated or
 // missing record number, holes nested or shared) or hold a coordinate that
@@ -260,7 +260,6 @@ void load(Archive& ar, ci::geometry::Graph2D<V, S>& g, const unsigned int versio
     ar >> make_nvp("node", form);
     g.nodeQuadtree->Insert(n);  // a node beyond its reach still belongs to the graph
     n->index = static_cast<unsigned>(i);
-    g.nodeIndices[n] = n->index;
     g.nodes.push_back(n);
   }
 
@@ -282,7 +281,6 @@ void load(Archive& ar, ci::geometry::Graph2D<V, S>& g, const unsigned int versio
       a = g.archPool->Create();
       a->Set(start->position, end->position);
       a->index = static_cast<unsigned>(g.arches.size());
-      g.archIndices[a] = a->index;
       g.arches.push_back(a);
       a->startNode = start;
       a->endNode = end;
