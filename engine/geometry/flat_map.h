@@ -1,7 +1,7 @@
 // A hash map from pointers or integers to small values, kept in one array
-// (open addressing, linear probing): the graphs' quadtrees hold an entry
-// per node, arch and cycle, and a node-based map
-// would make copying or clearing a large drawing a million allocations.
+// (open addressing, linear probing): maps with an entry per object of a
+// large drawing (a mesh's triangle tree, large pointer sets) would make
+// copying or clearing it a million allocations with a node-based map.
 // It offers the part of std::unordered_map the graphs use. Iteration order
 // is the slot order, which depends on the keys' values: callers that need a
 // fixed order sort (as every caller of the graphs' maps already does).

@@ -179,16 +179,13 @@ class Graph2D : public Graph2DBase {
     ClearContents(true);
   }
 
-  // Room for this many nodes and arches in all (the vectors and the
-  // quadtree item maps), so that a stage that knows how much it will
-  // add does not grow them step by step. Contents and orders stay; nothing
-  // when not initialised.
+  // Room for this many nodes and arches in all (the vectors), so that a
+  // stage that knows how much it will add does not grow them step by step.
+  // Contents and orders stay; nothing when not initialised.
   void Reserve(std::size_t nodeCount, std::size_t archCount) {
     if (!initialised) return;
     nodes.reserve(nodeCount);
     arches.reserve(archCount);
-    nodeQuadtree->Reserve(nodeCount);
-    archQuadtree->Reserve(archCount);
   }
 
   // A new node at `position`, or with lookUp the first node of the quadtree
@@ -643,8 +640,6 @@ class Graph2D : public Graph2DBase {
 
     nodes.reserve(src.nodes.size());
     arches.reserve(src.arches.size());
-    nodeQuadtree->Reserve(src.nodes.size());
-    archQuadtree->Reserve(src.arches.size());
     // The source objects lie all over memory (a graph edited for a while,
     // or a copy whose arches were made node by node): both passes load
     // ahead what later steps read, so that the loads overlap.
@@ -719,8 +714,6 @@ class Graph2D : public Graph2DBase {
     const int collapse = dynamicQuadtrees ? 5 : 0;
     nodeQuadtree = std::make_unique<node_quadtree_t>(startSize, 10, collapse);
     archQuadtree = std::make_unique<arch_quadtree_t>(startSize, 10, collapse);
-    nodeQuadtree->Reserve(nodes.size());
-    archQuadtree->Reserve(arches.size());
     ResetBounds();
     for (Node* n : nodes) {
       n->userData = nullptr;

@@ -197,7 +197,6 @@ class Graph2DCyclic : public Graph2D<V, S> {
     if (!this->initialised) return;
     cycles.reserve(cycleCount);
     archAdjacencyMap.reserve(archCount);
-    if (cycleQuadtree) cycleQuadtree->Reserve(cycleCount);
   }
 
   // Keeps the records keyed by current arch indices: the last arch takes the
@@ -441,7 +440,6 @@ class Graph2DCyclic : public Graph2D<V, S> {
     // Sized once for the whole copy: growing step by step rebuilds the map
     // again and again, each time touching every entry of a large drawing.
     archAdjacencyMap.reserve(src.archAdjacencyMap.size());
-    cycleQuadtree->Reserve(src.cycles.size());
     // The indices of the paths' arches, read in one pass over the source
     // arches with the loads running ahead (the arches of a path lie apart
     // in memory).
@@ -559,7 +557,6 @@ class Graph2DCyclic : public Graph2D<V, S> {
     // let go of the cycles they held (src's held the ones taken here).
     cycleQuadtree->Clear();
     if (src.cycleQuadtree) src.cycleQuadtree->Clear();
-    cycleQuadtree->Reserve(cycles.size());
     for (Cycle* c : cycles) {
       c->mark = 0;
       cycleQuadtree->Insert(c);

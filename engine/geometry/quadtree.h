@@ -191,12 +191,6 @@ class Quadtree {
     itemCount_ = 0;
   }
 
-  // Room for n indexed items, so that filling a tree with a whole graph
-  // does not grow its item map step by step.
-  void Reserve(std::size_t n) {
-    if constexpr (!kSlotted) itemMap_.reserve(n);
-  }
-
   int Insert(Item* item) {
     if constexpr (kSlotted) {
       // In this tree or in another one: a slot records one tree only.
@@ -211,11 +205,10 @@ class Quadtree {
       grew = true;
     }
     Node* leaf = FindLeaf(root_.get(), *item, e);
-    if constexpr (kSlotted) {
-      Traits::Slot(*item).cell = leaf;
-    } else {
-      if (!itemMap_.emplace(item, leaf).second) return kQuadtreeAlreadyIndexed;
-    }
+    if constexpr (kSlotted)
+      Record(item, leaf);
+    else if (!itemMap_.emplace(item, leaf).second)
+      return kQuadtreeAlreadyIndexed;
     ++itemCount_;
     AddToNode(leaf, item);
     if (grew) ShrinkRoot();

@@ -55,11 +55,9 @@ std::vector<unsigned char> nodes_with_close_neighbours(const G& graph, double to
   }
   std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
     if (a.cx != b.cx) return a.cx < b.cx;
-    if (a.p.y != b.p.y) return a.p.y < b.p.y;
-    return a.node < b.node;
+    return a.p.y < b.p.y;
   });
   auto before = [](const Entry& e, std::int64_t cx, std::int64_t cy) { return e.cx < cx || (e.cx == cx && e.cy < cy); };
-  auto upTo = [](const Entry& e, std::int64_t cx, std::int64_t cy) { return e.cx < cx || (e.cx == cx && e.cy <= cy); };
   maybe.assign(count, 0);
   // Per column to the left, at and to the right of the node's own: the
   // first entry of the square's rows, and the one past them.
@@ -78,7 +76,7 @@ std::vector<unsigned char> nodes_with_close_neighbours(const G& graph, double to
       const std::int64_t column = e.cx + d - 1;
       while (lo[d] < count && before(sorted[lo[d]], column, y0)) ++lo[d];
       if (hi[d] < lo[d]) hi[d] = lo[d];
-      while (hi[d] < count && upTo(sorted[hi[d]], column, y1)) ++hi[d];
+      while (hi[d] < count && before(sorted[hi[d]], column, y1 + 1)) ++hi[d];
       if (x0 <= column && column <= x1) found += hi[d] - lo[d];
     }
     maybe[e.node] = found > 1;
