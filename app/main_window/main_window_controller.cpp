@@ -478,8 +478,7 @@ void MainWindowController::UpdatePagePanels() {
       break;
     }
     case 4:
-      if (const auto simulator = project_->GetValidatorGraph() ? project_->GetValidatorGraph()->GetSimulatorValidator()
-                                                                : nullptr)
+      if (const auto simulator = SimulatorAtRest())
         view_.ShowResultsMap(simulator->GetDescriptors(), simulator->GetParameterMap());
       view_.ShowBoxDimensionsLock(!project_->GetLockFlag());
       view_.UpdateResultControls();
@@ -671,9 +670,14 @@ void MainWindowController::AttachLabelContexts() {
       }
 }
 
-void MainWindowController::OnBoxDimensionChanged() {
+boost::shared_ptr<ci::heat_conduction_2d::SimulatorValidator> MainWindowController::SimulatorAtRest() const {
+  if (tasks_ && tasks_->HasTaskInProgress()) return nullptr;
   const auto& graph = project_->GetValidatorGraph();
-  const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
+  return graph ? graph->GetSimulatorValidator() : nullptr;
+}
+
+void MainWindowController::OnBoxDimensionChanged() {
+  const auto simulator = SimulatorAtRest();
   const auto& tasks = project_->GetTasks();
   const auto frame = tasks.empty() ? nullptr : boost::dynamic_pointer_cast<KastrelbindornSimulationTask>(tasks.front());
   if (!simulator || !frame) return;
@@ -936,9 +940,8 @@ void MainWindowController::InvalidateConstructionLines() {
 }
 
 ci::ParameterMap MainWindowController::SimulationResults() const {
-  const auto& graph = project_->GetValidatorGraph();
-  if (!graph || !graph->GetSimulatorValidator()) return {};
-  return graph->GetSimulatorValidator()->GetParameterMap();
+  const auto simulator = SimulatorAtRest();
+  return simulator ? simulator->GetParameterMap() : ci::ParameterMap();
 }
 
 void MainWindowController::RequestSimulation() {

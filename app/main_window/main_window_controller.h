@@ -35,6 +35,7 @@ class UnitsManager;
 }
 namespace ci::heat_conduction_2d {
 class SimulationResultGUIManager;
+class SimulatorValidator;
 }
 namespace VexalmorinthapelWidgets {
 class Prompter;
@@ -162,7 +163,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // ---- editors, tools and page commands
   // Every editor and every tool of the window back to idle.
   void CancelTools();
-  // Refreshes the side panel of the current page from the project.
+  // Refreshes the side panel of the current page from the project. The
+  // results panel keeps what it shows while a task is in progress: the task
+  // thread writes the simulator's results meanwhile, and the end of the task
+  // refreshes the panels again.
   void UpdatePagePanels();
   // Undo or Redo on the current page's editor (the "Simulation" page has
   // none); the canvas is refreshed in every case.
@@ -206,7 +210,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // source (after a load).
   void AttachLabelContexts();
   // A measuring box was moved: the frame's Uf is computed again into the
-  // simulator's results, which the results panel shows.
+  // simulator's results, which the results panel shows. Nothing is computed
+  // while a task is in progress (its end shows the results anew).
   void OnBoxDimensionChanged();
   // The boundary panel's edit of a boundary condition (climate rules).
   void OnBoundaryPanelChanged(const ci::ParameterMap& edited);
@@ -289,6 +294,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Turns the notebook without its events and runs the page's handler.
   void ReturnToPage(int page);
   void ShowError(const std::wstring& text);
+  // The project's simulator when no task is in progress (only then may the
+  // window read or change its results), else null.
+  boost::shared_ptr<ci::heat_conduction_2d::SimulatorValidator> SimulatorAtRest() const;
   // Rebuilds the editor set (with `reset`, every editor anew and the
   // indices back to 0) and hands the current editors to the canvas.
   void CreateGuiManagers(bool reset);

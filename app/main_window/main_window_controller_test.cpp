@@ -412,6 +412,28 @@ TEST(MainWindowController, SimulationPageFollowsTheSettings) {
   }
 }
 
+// The task thread writes the simulator's results while it runs: the window
+// reads them (results panel, a moved measuring box, a script's request) only
+// once the task has ended.
+TEST(MainWindowController, SimulatorResultsUntouchedWhileATaskRuns) {
+  Window w;
+  w.project->PrepareTasks();
+  Gate gate;
+  w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+  w.controller->ChangePage(4);
+  ASSERT_TRUE(w.controller->Tasks().HasTaskInProgress());
+  const int shown = w.view.resultsShown;
+  w.controller->UpdatePagePanels();
+  w.controller->OnBoxDimensionChanged();
+  EXPECT_EQ(w.view.resultsShown, shown);
+  EXPECT_TRUE(w.controller->SimulationResults().empty());
+  gate.Open();
+  w.controller->Tasks().WaitForThreads();
+  EXPECT_EQ(w.sink.Started(), (std::vector<int>{kTaskSimulation}));
+  w.Finish(kTaskSimulation, true);
+  EXPECT_GT(w.view.resultsShown, shown) << "shown at the end of the task";
+}
+
 // The "Simulation" page on a drawn section: a slab whose lower face has no
 // condition warns (key "unassigned_boundaries", OK and Cancel); Cancel turns
 // to "Boundary" and reruns its stage, OK simulates. A section whose outer
