@@ -37,7 +37,10 @@ const char* cavity_type_text(int cavity_type) {
 }
 
 Material::Material() {
-  // Both default curves: a constant 1.0 between 0 and 10 degrees.
+  // Both default curves: a constant 1.0 between 0 and 10 degrees (every
+  // area's material starts so: one allocation per curve, not two).
+  dy_conductivity_x.keys.reserve(2);
+  dy_conductivity_y.keys.reserve(2);
   dy_conductivity_x.AddPoint(0.0, 1.0);
   dy_conductivity_x.AddPoint(10.0, 1.0);
   dy_conductivity_y.AddPoint(0.0, 1.0);
@@ -48,22 +51,23 @@ Material::Material() {
 Material::~Material() = default;
 
 void Material::RebuildCurves() const {
+  if (!scratch_.curves) scratch_.curves = std::make_unique<Curves>();
   // Built from copies: building rewrites derived tangent types in the
   // builder, and a query must not change what the material compares as.
   CurveBuilder bx = dy_conductivity_x;
   CurveBuilder by = dy_conductivity_y;
-  bx.Build(curve_x_);
-  by.Build(curve_y_);
+  bx.Build(scratch_.curves->x);
+  by.Build(scratch_.curves->y);
 }
 
 Material::Curve& Material::GetConductivityCurveX() const {
-  if (rebuild_) RebuildCurves();
-  return curve_x_;
+  if (rebuild_ || !scratch_.curves) RebuildCurves();
+  return scratch_.curves->x;
 }
 
 Material::Curve& Material::GetConductivityCurveY() const {
-  if (rebuild_) RebuildCurves();
-  return curve_y_;
+  if (rebuild_ || !scratch_.curves) RebuildCurves();
+  return scratch_.curves->y;
 }
 
 void Material::SetConductivityCurveX(const CurveBuilder& builder) {

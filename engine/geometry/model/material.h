@@ -10,6 +10,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,8 @@ class Material {
 
   // The evaluable curves, rebuilt from the builders while the rebuild flag
   // is raised. The flag is never lowered, so the curves always follow the
-  // current builders even when those are edited directly.
+  // current builders even when those are edited directly. The reference
+  // stays valid while the material lives (assignments included).
   Curve& GetConductivityCurveX() const;
   Curve& GetConductivityCurveY() const;
   void SetConductivityCurveX(const CurveBuilder& builder);
@@ -158,10 +160,23 @@ class Material {
   bool NeedsCurveRebuild() const { return rebuild_; }
 
  private:
+  // The evaluable curves, made on the first query: most materials have a
+  // constant conductivity and never ask, and the areas of a large drawing
+  // hold hundreds of thousands of materials. They are scratch made again
+  // from the builders: a copy starts without them, and an assigned material
+  // keeps its own (references to them stay valid).
+  struct Curves {
+    Curve x, y;
+  };
+  struct CurveScratch {
+    std::unique_ptr<Curves> curves;
+    CurveScratch() = default;
+    CurveScratch(const CurveScratch&) {}
+    CurveScratch& operator=(const CurveScratch&) { return *this; }
+  };
   void RebuildCurves() const;
 
-  mutable Curve curve_x_;
-  mutable Curve curve_y_;
+  mutable CurveScratch scratch_;
   mutable bool rebuild_ = true;
 };
 

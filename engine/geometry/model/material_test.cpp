@@ -107,6 +107,14 @@ TEST(MaterialConductivity, CopiesOfANonConstantMaterialAnswerAlike) {
     EXPECT_EQ(copy.GetConductivity(t), m.GetConductivity(t));
     EXPECT_EQ(assigned.GetConductivity(t), m.GetConductivity(t));
   }
+  // The curves of an assigned material stay where they were and follow the
+  // new builders.
+  auto* curve = &assigned.GetConductivityCurveX();
+  Material other;
+  other.SetConductivityCurveX(Line(0, 2.0, 20, 2.0));
+  assigned = other;
+  EXPECT_EQ(&assigned.GetConductivityCurveX(), curve);
+  EXPECT_NEAR(curve->Evaluate(5), 2.0, 1e-12);
 }
 
 TEST(MaterialConductivity, TensorAlongDirections) {
