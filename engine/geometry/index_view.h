@@ -65,11 +65,6 @@ class IndexView {
   }
 
   std::size_t size() const { return objects_->size(); }
-  bool empty() const { return objects_->empty(); }
-
-  // The vector is the storage: nothing to size or empty here.
-  void reserve(std::size_t) const {}
-  void clear() const {}
 
  private:
   const std::vector<T*>* objects_;
