@@ -15,6 +15,7 @@
 #include <cmath>
 #include <list>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace ci::geometry {
@@ -108,23 +109,22 @@ class RegionFillIndex {
   std::vector<Cycle*> always_;
 };
 
-// Returns the new area, or null when the point lies in no closed region of
-// `lines` or the area cannot be made (then nothing changed). The callback,
-// when set, receives the set of replaced areas before they are removed.
-// Replaced areas are gathered in the areas graph's order, so the same
-// drawing always replaces in the same order. With `index` (built over these
-// two graphs), the search and the gathering look near p only, with the same
-// result; the new area is reported to the index.
-template <typename LinesGraph, typename CyclicGraph, typename Data, typename Callback>
-typename CyclicGraph::Cycle* fill_region_at_point(const LinesGraph& lines, CyclicGraph& areas,
-                                                  const ci::math::vec2<double>& p, const Data& data,
-                                                  Callback&& callback,
-                                                  RegionFillIndex<LinesGraph, CyclicGraph>* index = nullptr) {
+// The second half of a fill: the region of `lines` found around p (outline
+// and holes, as find_region_at_point gives them) becomes an area with the
+// given data, replacing the top-level areas that hold p, and its holes
+// become holes of the new area. Returns the new area, or null when it cannot
+// be made (then nothing changed). The callback, when set, receives the set of
+// replaced areas before they are removed. Replaced areas are gathered in the
+// areas graph's order, so the same drawing always replaces in the same order.
+// With `index` (a RegionFillIndex over the lines and these areas), the
+// gathering looks near p only, with the same result; the new area is
+// reported to the index.
+template <typename CyclicGraph, typename Data, typename Callback, typename Index>
+typename CyclicGraph::Cycle* fill_found_region(CyclicGraph& areas, const ci::math::vec2<double>& p,
+                                               const std::list<ci::math::vec2<double>>& outline,
+                                               const std::list<std::list<ci::math::vec2<double>>>& holes,
+                                               const Data& data, Callback&& callback, Index* index) {
   using Cycle = typename CyclicGraph::Cycle;
-  std::list<ci::math::vec2<double>> outline;
-  std::list<std::list<ci::math::vec2<double>>> holes;
-  if (!find_region_at_point(lines, p, outline, holes, index ? index->Grid() : nullptr)) return nullptr;
-
   typename CyclicGraph::CycleSet replaced;
   if (index) {
     std::vector<Cycle*> holding;
@@ -151,6 +151,22 @@ typename CyclicGraph::Cycle* fill_region_at_point(const LinesGraph& lines, Cycli
   areas.AddHoles(area, made);
   if (index) index->Added(area);
   return area;
+}
+
+// Fills the closed region of `lines` around p (see fill_found_region).
+// Returns the new area, or null when the point lies in no closed region of
+// `lines` or the area cannot be made (then nothing changed). With `index`
+// (built over these two graphs), the search and the gathering look near p
+// only, with the same result.
+template <typename LinesGraph, typename CyclicGraph, typename Data, typename Callback>
+typename CyclicGraph::Cycle* fill_region_at_point(const LinesGraph& lines, CyclicGraph& areas,
+                                                  const ci::math::vec2<double>& p, const Data& data,
+                                                  Callback&& callback,
+                                                  RegionFillIndex<LinesGraph, CyclicGraph>* index = nullptr) {
+  std::list<ci::math::vec2<double>> outline;
+  std::list<std::list<ci::math::vec2<double>>> holes;
+  if (!find_region_at_point(lines, p, outline, holes, index ? index->Grid() : nullptr)) return nullptr;
+  return fill_found_region(areas, p, outline, holes, data, std::forward<Callback>(callback), index);
 }
 
 template <typename LinesGraph, typename CyclicGraph, typename Data>

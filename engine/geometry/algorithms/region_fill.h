@@ -3,7 +3,8 @@
 // dropped; areas whose outline no longer exists in the lines graph are
 // found again from their contained points (on one worker per processor),
 // each keeping its material and the materials of its own segments; then the
-// additional fills of the "additional_fill_parameters" input are applied.
+// additional fills of the "additional_fill_parameters" input are applied, in
+// order, their regions searched ahead on helper threads when there are many.
 //
 // Wiring: input 0 holds the planar lines graph, output 0 the areas graph; an
 // input bound as "additional_fill_parameters", when present, is a
@@ -20,6 +21,7 @@
 #include "engine/geometry/algorithms/fill_region.h"
 #include "engine/geometry/algorithms/pslg.h"
 #include "engine/geometry/algorithms/refill_workers.h"
+#include "engine/geometry/algorithms/region_search_ahead.h"
 #include "engine/geometry/algorithms/worker_count.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/graph2d_cyclic.h"
@@ -438,7 +440,10 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
 
   boost::function<void(Cycle*)> areaCallback;
   std::atomic<bool> cancelFlag{false};
-  unsigned workers = 0;  // 0: chosen by the amount of work (refill_worker_count)
+  // Workers of the re-fill and of the extra fills' region searches; 0:
+  // chosen by the amount of work (refill_worker_count,
+  // fill_search_worker_count).
+  unsigned workers = 0;
   // The plain forms of every search, which the faster ones are checked
   // against in tests; not stored.
   bool reference = false;
@@ -486,9 +491,16 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
         areas->Reserve(areas->nodes.size() + lines->nodes.size(), areas->arches.size() + lines->arches.size());
         areas->ReserveCycles(areas->cycles.size() + count, areas->arches.size() + lines->arches.size());
       }
-      for (std::size_t j = 0; j < count; ++j) {
-        fill_region_at_point(*lines, *areas, positions[j], materials[j], nullptr, index.get());
-        if (cancelFlag) return Cancelled();
+      const unsigned n = reference || count < 2 ? 1u
+                         : workers           ? workers
+                                             : fill_search_worker_count(idle_processors(), count, lines->arches.size());
+      if (n >= 2) {
+        if (!FillSearchingAhead(*lines, *areas, positions, materials, count, *index, n - 1)) return Cancelled();
+      } else {
+        for (std::size_t j = 0; j < count; ++j) {
+          fill_region_at_point(*lines, *areas, positions[j], materials[j], nullptr, index.get());
+          if (cancelFlag) return Cancelled();
+        }
       }
     }
 
@@ -508,6 +520,26 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
     ci::AlgorithmValidator::Validate();
     valid = false;
     return false;
+  }
+
+  // The additional fills in order, their regions searched ahead by up to
+  // `helpers` threads; false when cancelled. The areas come out as with the
+  // searches made one by one.
+  bool FillSearchingAhead(const LinesGraph& lines, AreasGraph& areas,
+                          const std::vector<ci::math::vec2<double>>& positions,
+                          const std::vector<ci::heat_conduction_2d::Material>& materials, std::size_t count,
+                          RegionFillIndex<LinesGraph, AreasGraph>& index, unsigned helpers) {
+    RegionSearchAhead<LinesGraph> ahead(lines, positions, count, index.Grid(), helpers, &cancelFlag);
+    algorithm_log() << "Fill searches ahead: " << ahead.Helpers() << " helpers" << "\n";
+    for (std::size_t j = 0; j < count && !cancelFlag; ++j) {
+      auto* region = ahead.Take(j);
+      if (!region) break;
+      if (region->found)
+        fill_found_region(areas, positions[j], region->outline, region->holes, materials[j], nullptr, &index);
+      ahead.Release(j);
+    }
+    ahead.Finish();  // a helper's failure is thrown from here
+    return !cancelFlag;
   }
 };
 

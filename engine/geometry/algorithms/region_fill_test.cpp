@@ -164,6 +164,103 @@ TEST(RegionFill, ExtraFillsApplyTheShorterOfTheTwoLists) {
   EXPECT_EQ(c.areas->cycles[0]->name, L"only");
 }
 
+// The lines of an n x n grid of unit cells.
+void grid_lines(LinesGraph& lines, int n) {
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j < n; ++j) {
+      add_line(lines, P(i, j), P(i, j + 1));
+      add_line(lines, P(j, i), P(j + 1, i));
+    }
+}
+
+// Each area in graph order: material name, parent (or -1) and outline.
+std::vector<std::tuple<std::wstring, int, std::vector<P>>> described(const areas_graph_t& g) {
+  std::vector<std::tuple<std::wstring, int, std::vector<P>>> out;
+  for (const Cycle* c : g.cycles) {
+    std::vector<P> outline;
+    for (const auto* a : c->path) outline.push_back(a->v1);
+    out.emplace_back(c->name, c->parent ? static_cast<int>(c->parent->index) : -1, outline);
+  }
+  return out;
+}
+
+// Many extra fills, their regions searched ahead by helper threads: the
+// areas come out as with one worker, made in the same order. The points
+// visit every cell of a grid, every fifth cell twice (the later fill
+// replaces the earlier area); one lies outside the drawing and one on a
+// line, and neither fills anything.
+TEST(RegionFill, ExtraFillsSearchedAheadGiveTheAreasOfOneWorker) {
+  const int n = 12;
+  std::vector<P> positions;
+  std::vector<Material> materials;
+  for (int k = 0; k < n * n; ++k) positions.push_back(P(k % n + 0.5, k / n + 0.5));
+  for (int k = 0; k < n * n; k += 5) positions.push_back(P(k % n + 0.3, k / n + 0.6));
+  positions.push_back(P(-5, -5));
+  positions.push_back(P(3, 2.5));
+  for (std::size_t j = 0; j < positions.size(); ++j) materials.push_back(material(L"f" + std::to_wstring(j)));
+
+  std::vector<std::tuple<std::wstring, int, std::vector<P>>> one;
+  for (unsigned workers : {1u, 2u, 3u, 8u}) {
+    FillChain c(workers);
+    grid_lines(*c.lines, n);
+    c.AddExtra(positions, materials);
+    ASSERT_TRUE(c.fill->Validate());
+    EXPECT_EQ(c.areas->cycles.size(), static_cast<std::size_t>(n * n));
+    EXPECT_EQ(c.log.str().find("Fill searches ahead: ") != std::string::npos, workers > 1);
+    if (workers == 1)
+      one = described(*c.areas);
+    else
+      EXPECT_EQ(described(*c.areas), one) << workers << " workers";
+  }
+  auto named = [&](const std::wstring& name) {
+    return std::count_if(one.begin(), one.end(), [&](const auto& d) { return std::get<0>(d) == name; });
+  };
+  EXPECT_EQ(named(L"f0"), 0) << "the first cell was filled again";
+  EXPECT_EQ(named(L"f144"), 1);
+}
+
+// Searches ahead stop when the run is cancelled: the caller gets no region
+// after a cancel before the start, and the searches end without a hang or
+// an error when cancelled on the way; every region handed out is found.
+TEST(RegionFill, SearchesAheadStopWhenCancelled) {
+  LinesGraph lines(P(64, 64), false, true);
+  grid_lines(lines, 8);
+  std::vector<P> points;
+  for (int k = 0; k < 64; ++k) points.push_back(P(k % 8 + 0.5, k / 8 + 0.5));
+  std::atomic<bool> cancel{true};
+  {
+    ci::geometry::RegionSearchAhead<LinesGraph> ahead(lines, points, points.size(), nullptr, 3, &cancel);
+    EXPECT_EQ(ahead.Take(0), nullptr);
+    EXPECT_NO_THROW(ahead.Finish());
+  }
+  cancel = false;
+  ci::geometry::RegionSearchAhead<LinesGraph> ahead(lines, points, points.size(), nullptr, 3, &cancel);
+  std::size_t j = 0;
+  for (; j < points.size(); ++j) {
+    auto* r = ahead.Take(j);
+    if (!r) break;
+    EXPECT_TRUE(r->found) << j;
+    ahead.Release(j);
+    if (j == 3) cancel = true;
+  }
+  EXPECT_GE(j, 4u);
+  EXPECT_NO_THROW(ahead.Finish());
+}
+
+// The worker rule of the searches ahead: many fills of a large drawing take
+// all processors; a few fills, or one fill of a huge region, stay on one.
+TEST(RegionFill, SearchesAheadTakeWorkersByTheNumberOfFills) {
+  const struct {
+    unsigned processors;
+    std::size_t fills, arches;
+    unsigned workers;
+  } cases[] = {{8, 0, 1000, 1},       {8, 1, 1000000, 1}, {8, 20, 160, 1},          {8, 2000, 16000, 8},
+               {8, 14400, 115200, 8}, {4, 14400, 115200, 4}, {1, 14400, 115200, 1}, {0, 14400, 115200, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ci::geometry::fill_search_worker_count(c.processors, c.fills, c.arches), c.workers)
+        << c.processors << " processors, " << c.fills << " fills of " << c.arches << " arches";
+}
+
 // A grid of cells whose old areas cover two cells each, every cell holding a
 // point: each old area splits in two, giving as many areas as cells.
 void grid_drawing(FillChain& c, int n) {
