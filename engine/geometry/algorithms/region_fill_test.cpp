@@ -264,12 +264,7 @@ TEST(RegionFill, SearchesAheadTakeWorkersByTheNumberOfFills) {
 // A grid of cells whose old areas cover two cells each, every cell holding a
 // point: each old area splits in two, giving as many areas as cells.
 void grid_drawing(FillChain& c, int n) {
-  for (int i = 0; i <= n; ++i) {
-    for (int j = 0; j < n; ++j) {
-      add_line(*c.lines, P(i, j), P(i, j + 1));
-      add_line(*c.lines, P(j, i), P(j + 1, i));
-    }
-  }
+  grid_lines(*c.lines, n);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x + 1 < n; x += 2)
       c.Area({P(x, y), P(x + 2, y), P(x + 2, y + 1), P(x, y + 1)}, L"m" + std::to_wstring(x + 10 * y),
