@@ -21,6 +21,7 @@
 #include <chrono>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,14 @@ double peak_mb() {
   return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
+// The page faults of the process so far: each is a page of memory touched
+// for the first time (or given back and touched again).
+double page_faults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_minflt + u.ru_majflt);
+}
+
 double ms_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -73,28 +82,38 @@ void BM_GeometryChain(benchmark::State& state) {
   chain.extraction->workers = static_cast<unsigned>(state.range(1));
   double pslgMs = 0, fillMs = 0, extractionMs = 0, increasedMs = 0;
   double peak[4] = {};
+  double faults[4] = {};
   for (auto _ : state) {
     state.PauseTiming();
     chain.areas->Init(P(1, 1), true, true);  // cleared and ready for new areas
     chain.pslg->Invalidate();
     sink.str("");
     state.ResumeTiming();
+    double f = page_faults();
     auto t = std::chrono::steady_clock::now();
     chain.planarHolder->Validate();
     pslgMs = ms_since(t);
     peak[0] = peak_mb();
+    faults[0] = page_faults() - f;
+    f += faults[0];
     t = std::chrono::steady_clock::now();
     chain.areasHolder->Validate();
     fillMs = ms_since(t);
     peak[1] = peak_mb();
+    faults[1] = page_faults() - f;
+    f += faults[1];
     t = std::chrono::steady_clock::now();
     if (!chain.extraction->Validate()) state.SkipWithError("boundary extraction failed");
     extractionMs = ms_since(t);
     peak[2] = peak_mb();
+    faults[2] = page_faults() - f;
+    f += faults[2];
     t = std::chrono::steady_clock::now();
     if (!chain.increasedHolder->Validate()) state.SkipWithError("increased resistance failed");
     increasedMs = ms_since(t);
     peak[3] = peak_mb();
+    faults[3] = page_faults() - f;
+    f += faults[3];
   }
   int cavities = 0;
   for (const auto* c : chain.boundary->cycles) cavities += c->type == ci::heat_conduction_2d::kMaterialCavity;
@@ -107,11 +126,22 @@ void BM_GeometryChain(benchmark::State& state) {
   state.counters["fill_ms"] = fillMs;
   state.counters["extraction_ms"] = extractionMs;
   state.counters["increased_ms"] = increasedMs;
+  // The extraction's cut searches (wall time), from its log.
+  {
+    const std::string log = sink.str();
+    const auto at = log.rfind("Cut search time: ");
+    if (at != std::string::npos) state.counters["cut_search_ms"] = std::stod(log.substr(at + 17));
+  }
   // Peak resident memory after each stage (of the whole process so far).
   state.counters["pslg_peak_mb"] = peak[0];
   state.counters["fill_peak_mb"] = peak[1];
   state.counters["extraction_peak_mb"] = peak[2];
   state.counters["increased_peak_mb"] = peak[3];
+  // Page faults of each stage: fresh memory it touched.
+  state.counters["pslg_faults"] = faults[0];
+  state.counters["fill_faults"] = faults[1];
+  state.counters["extraction_faults"] = faults[2];
+  state.counters["increased_faults"] = faults[3];
   ci::geometry::set_algorithm_log(nullptr);
 }
 

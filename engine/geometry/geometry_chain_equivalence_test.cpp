@@ -222,6 +222,8 @@ TEST_P(ChainEquivalence, EveryStageMatchesThePlainForms) {
     for (const auto* cy : reference.boundary->cycles) cavities += cy->type == ci::heat_conduction_2d::kMaterialCavity;
     EXPECT_GT(cavities, 0);
     ASSERT_TRUE(same_chain(local, reference)) << "first run";
+    if (workers > 1)
+      EXPECT_NE(local.log.str().find("Cut searches ahead: "), std::string::npos) << "cuts searched ahead";
 
     reference.Edit(c.seed + 1);
     local.Edit(c.seed + 1);

@@ -17,6 +17,7 @@
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/algorithm_log.h"
 #include "engine/geometry/boundary/boundary_paths.h"
+#include "engine/geometry/boundary/cut_search_ahead.h"
 #include "engine/geometry/boundary/pslg_boundary_settings.h"
 #include "engine/geometry/boundary/screw_rules.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
@@ -226,14 +227,25 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
     }
     listed = fresh.archPool->size();
   };
+  std::vector<std::vector<typename BoundaryGraph::Arch*>> pathArches;
+  std::vector<char> outer;
+  pathArches.reserve(paths.size());
   for (const auto& path : paths) {
-    std::vector<typename BoundaryGraph::Arch*> arches(path.arches.begin(), path.arches.end());
+    pathArches.emplace_back(path.arches.begin(), path.arches.end());
+    outer.push_back(path.outer);
+  }
+  PathCutSearches cuts(fresh, pathArches, outer, mode, kMaxCutLength, kTolerance, workers,
+                       {gridReady && grid.ready() ? &grid : nullptr, &glazing}, reference, cancelFlag);
+  if (cancelFlag) return Cancelled();
+  std::size_t j = 0;
+  for (const auto& path : paths) {
+    const std::vector<typename BoundaryGraph::Arch*>& arches = pathArches[j];
     std::list<CavityCut> tree;
     if (!(mode == 2 && !path.outer)) {
-      find_cavity_cuts(fresh, arches, !path.outer, tree, kMaxCutLength, mode, kTolerance, &cancelFlag, workers,
-                       {gridReady && grid.ready() ? &grid : nullptr, &glazing}, reference);
+      cuts.Search(j, tree);
       if (cancelFlag) return Cancelled();
     }
+    cuts.BeforeRegions(j, tree);
     const auto generation = std::chrono::steady_clock::now();
     created.clear();
     build_cut_regions(fresh, tree, arches, created, materials);
@@ -245,12 +257,14 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
       createdSet.insert(created.begin(), created.end());
     }
     log << "generation time: " << elapsed_ms(generation) << "\n";
+    cuts.AfterRegions(j++);
     if (gridReady) listNewArches();
     append_cut_records(tree, records);
     if (perPath > 0) ReportProgress(perPath, std::wstring());
     done += perPath;
   }
   if (cancelFlag) return Cancelled();
+  cuts.Log(log);
 
   apply_screw_rules(fresh, 0.002, 0.01, materials.size() > 1 ? materials[1] : materials[0], kTolerance, createdSet,
                     mode, records);

@@ -1,6 +1,7 @@
 #include "engine/geometry/boundary/cavity_cuts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -96,6 +97,10 @@ class Solver {
   }
 
   int Count() const { return n_; }
+
+  // Whether a free-chord test took the arch quadtree's order (see
+  // CavityCutSearch::quadtreeOrder).
+  bool TookQuadtreeOrder() const { return quadtreeOrder_.load(std::memory_order_relaxed); }
 
   // The arches after v whose boxes may come within the maximum cut length
   // of v's box (every pair that passes the box test of Pair, maybe more),
@@ -460,6 +465,7 @@ class Solver {
     };
     Outcome outcome = scan(fromGrid);
     if (outcome == Outcome::kTie) {
+      quadtreeOrder_.store(true, std::memory_order_relaxed);
       if (!sort_in_quadtree_order(graph_, near)) {
         near.clear();
         graph_.GetArchesInBox(mn, mx, near, true);
@@ -550,6 +556,7 @@ class Solver {
   BoxIndex<int> boxes_;
   bool boxesReady_ = false;
   double reach_ = 0;
+  mutable std::atomic<bool> quadtreeOrder_{false};
 };
 
 // Relations of two cuts on the cyclic path.
@@ -738,11 +745,23 @@ unsigned cut_search_worker_count(unsigned processors, std::size_t arches, std::s
 void find_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_graph_t::Arch*>& arches, bool hole,
                       std::list<CavityCut>& tree, double maxCut, int mode, double tolerance,
                       const std::atomic<bool>* cancel, unsigned threads, CavityCutIndex index, bool reference) {
+  CavityCutSearch search =
+      search_cavity_cuts(graph, arches, hole, maxCut, mode, tolerance, cancel, threads, index, reference);
+  algorithm_log() << "solve time: " << search.solveMs << "\n";
+  if (search.cancelled) return;
+  algorithm_log() << "peeling time: " << search.peelingMs << "\n";
+  tree.splice(tree.end(), search.tree);
+}
+
+CavityCutSearch search_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_graph_t::Arch*>& arches,
+                                   bool hole, double maxCut, int mode, double tolerance,
+                                   const std::atomic<bool>* cancel, unsigned threads, CavityCutIndex index,
+                                   bool reference) {
   const auto started = std::chrono::steady_clock::now();
+  CavityCutSearch search;
   if (arches.size() < 2) {
-    algorithm_log() << "solve time: " << elapsed_ms(started) << "\n";
-    algorithm_log() << "peeling time: " << 0 << "\n";
-    return;
+    search.solveMs = elapsed_ms(started);
+    return search;
   }
   const Solver solver(graph, arches, hole, maxCut, mode, tolerance, index, reference);
 
@@ -787,8 +806,12 @@ void find_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_
   const bool cancelled = cancel && cancel->load();
   for (const std::exception_ptr& e : errors)
     if (e) std::rethrow_exception(e);
-  algorithm_log() << "solve time: " << elapsed_ms(started) << "\n";
-  if (cancelled) return;
+  search.solveMs = elapsed_ms(started);
+  search.quadtreeOrder = solver.TookQuadtreeOrder();
+  if (cancelled) {
+    search.cancelled = true;
+    return search;
+  }
 
   const auto peeling = std::chrono::steady_clock::now();
   std::vector<Found> all;
@@ -804,8 +827,9 @@ void find_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_
   std::vector<double> lengths;
   lengths.reserve(arches.size());
   for (const Arch* a : arches) lengths.push_back(a->length);
-  build_cavity_cut_tree(std::move(cuts), lengths, mode, tolerance, tree);
-  algorithm_log() << "peeling time: " << elapsed_ms(peeling) << "\n";
+  build_cavity_cut_tree(std::move(cuts), lengths, mode, tolerance, search.tree);
+  search.peelingMs = elapsed_ms(peeling);
+  return search;
 }
 
 }  // namespace ci::geometry

@@ -80,6 +80,19 @@ struct CavityCutIndex {
 // The boxes of the glazing regions of the graph, for CavityCutIndex.
 CavityGlazing cavity_glazing_boxes(const boundary_graph_t& graph);
 
+// The cut tree of one path with what the search took, for a caller that
+// logs it itself (see search_cavity_cuts).
+struct CavityCutSearch {
+  std::list<CavityCut> tree;
+  long long solveMs = 0;    // the pair comparisons
+  long long peelingMs = 0;  // the tree built from the accepted cuts
+  bool cancelled = false;   // stopped by the cancel flag: no tree
+  // A tie between crossings of a glazing region at one point of a chord
+  // was settled by the order of the graph's arch quadtree, which arches
+  // added anywhere in the quadtree's cell may change.
+  bool quadtreeOrder = false;
+};
+
 // Searches the cuts of one boundary path (its arches in walking order) and
 // appends the cut tree to `tree`. `hole` is true for a path that is not
 // outer. Logs "solve time: " and "peeling time: ". `threads` 0 lets
@@ -92,6 +105,13 @@ void find_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_
                       std::list<CavityCut>& tree, double maxCut, int mode, double tolerance,
                       const std::atomic<bool>* cancel = nullptr, unsigned threads = 0, CavityCutIndex index = {},
                       bool reference = false);
+
+// find_cavity_cuts without the log lines: the tree and the times in the
+// result.
+CavityCutSearch search_cavity_cuts(const boundary_graph_t& graph, const std::vector<boundary_graph_t::Arch*>& arches,
+                                   bool hole, double maxCut, int mode, double tolerance,
+                                   const std::atomic<bool>* cancel = nullptr, unsigned threads = 0,
+                                   CavityCutIndex index = {}, bool reference = false);
 
 // The post-processing of the search on its accepted cuts: sort by first
 // arch and offset (stable), resolve conflicts and nesting, build the tree,
