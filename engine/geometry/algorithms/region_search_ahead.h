@@ -39,10 +39,7 @@ inline constexpr double kAheadHandOverNs = 1000;       // claims and the result 
 inline constexpr double kAheadWorkerStartNs = 100000;  // start and join of one helper
 inline unsigned fill_search_worker_count(unsigned processors, std::size_t fills, std::size_t arches) {
   if (fills == 0) return 1;
-  const double perFill = std::max(4.0, static_cast<double>(arches) / static_cast<double>(fills));
-  ParallelWork work;
-  work.items = fills;
-  work.itemCost = kAheadSearchBaseNs + kAheadSearchArchNs * perFill;
+  ParallelWork work = shared_size_work(fills, arches, 4.0, kAheadSearchBaseNs, kAheadSearchArchNs);
   work.syncCost = kAheadHandOverNs;
   work.startCost = kAheadWorkerStartNs;
   return parallel_worker_count(processors, work);

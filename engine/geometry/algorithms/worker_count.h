@@ -23,6 +23,17 @@ struct ParallelWork {
   double syncCost = 0;    // added to every item's cost with two or more workers
 };
 
+// The work of `items` items that share `size` units of size (the arches of
+// a drawing, say) evenly, at least `least` units each: an item costs `base`
+// plus `perUnit` for every unit of its share.
+inline ParallelWork shared_size_work(std::size_t items, std::size_t size, double least, double base, double perUnit) {
+  ParallelWork work;
+  work.items = items;
+  const double share = items ? static_cast<double>(size) / static_cast<double>(items) : 0.0;
+  work.itemCost = base + perUnit * std::max(least, share);
+  return work;
+}
+
 // The estimated time of the stage on `workers` workers: the largest share
 // of items, each at its cost plus the synchronisation cost when more than one
 // worker runs, and the start of every worker past the first.

@@ -40,10 +40,7 @@ void cut_end_arches(const std::list<CavityCut>& tree, std::vector<int>& out) {
 
 unsigned cut_paths_worker_count(unsigned processors, std::size_t paths, std::size_t arches) {
   if (paths < 2) return 1;
-  const double perPath = std::max(1.0, static_cast<double>(arches) / static_cast<double>(paths));
-  ParallelWork work;
-  work.items = paths;
-  work.itemCost = kAheadCutPathNs + kAheadCutArchNs * perPath;
+  ParallelWork work = shared_size_work(paths, arches, 1.0, kAheadCutPathNs, kAheadCutArchNs);
   work.syncCost = kAheadCutClaimNs;
   work.startCost = kAheadCutStartNs;
   return parallel_worker_count(processors, work);
