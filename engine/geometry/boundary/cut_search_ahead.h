@@ -67,8 +67,8 @@ class CutSearchesAhead {
                    unsigned workers, CavityCutIndex index, const std::atomic<bool>* cancel);
 
   // The search of path j made ahead, when it was made and no change noted
-  // since (Changed) lies near the path; null otherwise. Paths are taken in
-  // order, each once.
+  // since (NoteSplits, NoteAdded) lies near the path; null otherwise. Paths
+  // are taken in order, each once.
   CavityCutSearch* Take(std::size_t j);
 
   // Notes the changes building the regions of path j will make along its
