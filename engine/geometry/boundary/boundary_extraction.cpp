@@ -241,10 +241,8 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
   for (const auto& path : paths) {
     const std::vector<typename BoundaryGraph::Arch*>& arches = pathArches[j];
     std::list<CavityCut> tree;
-    if (!(mode == 2 && !path.outer)) {
-      cuts.Search(j, tree);
-      if (cancelFlag) return Cancelled();
-    }
+    cuts.Search(j, tree);
+    if (cancelFlag) return Cancelled();
     cuts.BeforeRegions(j, tree);
     const auto generation = std::chrono::steady_clock::now();
     created.clear();

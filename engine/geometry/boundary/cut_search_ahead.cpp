@@ -171,7 +171,7 @@ PathCutSearches::PathCutSearches(const boundary_graph_t& graph, const std::vecto
   list.reserve(arches.size());
   std::size_t searched = 0, archCount = 0;
   for (std::size_t j = 0; j < arches.size(); ++j) {
-    const bool search = !(mode == 2 && !outer[j]) && arches[j].size() < kAheadCutLongPath;
+    const bool search = Searched(j) && arches[j].size() < kAheadCutLongPath;
     list.push_back({&arches[j], !outer[j], search});
     if (search) {
       ++searched;
@@ -185,7 +185,10 @@ PathCutSearches::PathCutSearches(const boundary_graph_t& graph, const std::vecto
   time_ += std::chrono::steady_clock::now() - started;
 }
 
+bool PathCutSearches::Searched(std::size_t j) const { return !(mode_ == 2 && !outer_[j]); }
+
 void PathCutSearches::Search(std::size_t j, std::list<CavityCut>& tree) {
+  if (!Searched(j)) return;
   if (CavityCutSearch* found = ahead_ ? ahead_->Take(j) : nullptr) {
     algorithm_log() << "solve time: " << found->solveMs << "\n";
     algorithm_log() << "peeling time: " << found->peelingMs << "\n";

@@ -119,8 +119,8 @@ class PathCutSearches {
                   const std::vector<char>& outer, int mode, double maxCut, double tolerance, unsigned workers,
                   CavityCutIndex index, bool reference, const std::atomic<bool>& cancel);
 
-  // Appends the cut tree of path j to `tree` (nothing when cancelled) and
-  // logs the search's times; then notes what building the path's regions
+  // Appends the cut tree of path j to `tree` (nothing when cancelled, or
+  // for a hole path in mode 2) and logs the search's times; then notes what building the path's regions
   // changes (see CutSearchesAhead), around the building.
   void Search(std::size_t j, std::list<CavityCut>& tree);
   void BeforeRegions(std::size_t j, const std::list<CavityCut>& tree);
@@ -131,6 +131,8 @@ class PathCutSearches {
   void Log(std::ostream& log) const;
 
  private:
+  bool Searched(std::size_t j) const;  // mode 2 searches no hole path
+
   const boundary_graph_t& graph_;
   const std::vector<std::vector<Arch*>>& arches_;
   const std::vector<char>& outer_;
