@@ -4,7 +4,10 @@
 // boundaries. About 72 lines per profile: from 14 profiles (about 1000
 // lines) to 13900 (about a million). The stage times of the last iteration
 // are reported as counters (ms); run with --benchmark_repetitions=3 and read
-// the medians.
+// the medians. Each stage's processor time comes split into user time (the
+// stage's own work) and system time (mostly the kernel clearing the fresh
+// memory the stage touches, which on some virtual machines costs more than
+// the work itself).
 //
 // BM_GeometryChain/profiles/workers: the validators as the project wires
 // them; workers 1, 2, 4 or 8 run the region fill and the cut search on that
@@ -13,6 +16,7 @@
 // called one by one on the filled areas of the chain, each timed (copy: the
 // areas into a new boundary graph; transfer: the id carry-over; replace: the
 // held boundary graph takes the new one's content, as the validator does;
+// held copy: the increased-resistance stage's copy of the held graph;
 // increased: the increased-resistance passes), after one untimed pass.
 #include <benchmark/benchmark.h>
 
@@ -56,20 +60,36 @@ std::ostringstream sink;
 const bool large_pages = ci::restart_with_large_heap_pages();
 const bool heap_reuse = ci::keep_freed_memory_for_reuse();
 
-// The process's peak resident memory so far, MB.
-double peak_mb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
+// One stage's cost: wall time, the processor time of the process (user
+// and system: the system's share is mostly the kernel clearing fresh memory
+// for it), its page faults (fresh memory touched, or given back and touched
+// again) and the process's peak resident memory after it.
+struct StageCost {
+  double ms = 0, userMs = 0, systemMs = 0, faults = 0, peakMb = 0;
+};
 
-// The page faults of the process so far: each is a page of memory touched
-// for the first time (or given back and touched again).
-double page_faults() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_minflt + u.ru_majflt);
-}
+class StageMeter {
+ public:
+  StageMeter() : wall_(std::chrono::steady_clock::now()) { getrusage(RUSAGE_SELF, &start_); }
+  StageCost Stop() const {
+    rusage end{};
+    getrusage(RUSAGE_SELF, &end);
+    StageCost c;
+    c.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_).count();
+    c.userMs = ms_between(start_.ru_utime, end.ru_utime);
+    c.systemMs = ms_between(start_.ru_stime, end.ru_stime);
+    c.faults = static_cast<double>((end.ru_minflt + end.ru_majflt) - (start_.ru_minflt + start_.ru_majflt));
+    c.peakMb = static_cast<double>(end.ru_maxrss) / 1024.0;
+    return c;
+  }
+
+ private:
+  static double ms_between(const timeval& a, const timeval& b) {
+    return (static_cast<double>(b.tv_sec - a.tv_sec) * 1e6 + static_cast<double>(b.tv_usec - a.tv_usec)) / 1e3;
+  }
+  std::chrono::steady_clock::time_point wall_;
+  rusage start_{};
+};
 
 double ms_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
@@ -80,40 +100,33 @@ void BM_GeometryChain(benchmark::State& state) {
   Chain chain(static_cast<int>(state.range(0)));
   chain.fill->workers = static_cast<unsigned>(state.range(1));
   chain.extraction->workers = static_cast<unsigned>(state.range(1));
-  double pslgMs = 0, fillMs = 0, extractionMs = 0, increasedMs = 0;
-  double peak[4] = {};
-  double faults[4] = {};
+  StageCost pslg, fill, extraction, increased;
   for (auto _ : state) {
     state.PauseTiming();
     chain.areas->Init(P(1, 1), true, true);  // cleared and ready for new areas
     chain.pslg->Invalidate();
     sink.str("");
     state.ResumeTiming();
-    double f = page_faults();
-    auto t = std::chrono::steady_clock::now();
-    chain.planarHolder->Validate();
-    pslgMs = ms_since(t);
-    peak[0] = peak_mb();
-    faults[0] = page_faults() - f;
-    f += faults[0];
-    t = std::chrono::steady_clock::now();
-    chain.areasHolder->Validate();
-    fillMs = ms_since(t);
-    peak[1] = peak_mb();
-    faults[1] = page_faults() - f;
-    f += faults[1];
-    t = std::chrono::steady_clock::now();
-    if (!chain.extraction->Validate()) state.SkipWithError("boundary extraction failed");
-    extractionMs = ms_since(t);
-    peak[2] = peak_mb();
-    faults[2] = page_faults() - f;
-    f += faults[2];
-    t = std::chrono::steady_clock::now();
-    if (!chain.increasedHolder->Validate()) state.SkipWithError("increased resistance failed");
-    increasedMs = ms_since(t);
-    peak[3] = peak_mb();
-    faults[3] = page_faults() - f;
-    f += faults[3];
+    {
+      StageMeter m;
+      chain.planarHolder->Validate();
+      pslg = m.Stop();
+    }
+    {
+      StageMeter m;
+      chain.areasHolder->Validate();
+      fill = m.Stop();
+    }
+    {
+      StageMeter m;
+      if (!chain.extraction->Validate()) state.SkipWithError("boundary extraction failed");
+      extraction = m.Stop();
+    }
+    {
+      StageMeter m;
+      if (!chain.increasedHolder->Validate()) state.SkipWithError("increased resistance failed");
+      increased = m.Stop();
+    }
   }
   int cavities = 0;
   for (const auto* c : chain.boundary->cycles) cavities += c->type == ci::heat_conduction_2d::kMaterialCavity;
@@ -122,26 +135,22 @@ void BM_GeometryChain(benchmark::State& state) {
   state.counters["boundary_arches"] = static_cast<double>(chain.boundary->arches.size());
   state.counters["cavities"] = cavities;
   state.counters["cut_records"] = static_cast<double>(chain.increased->GetClosures().size());
-  state.counters["pslg_ms"] = pslgMs;
-  state.counters["fill_ms"] = fillMs;
-  state.counters["extraction_ms"] = extractionMs;
-  state.counters["increased_ms"] = increasedMs;
+  const std::pair<const char*, const StageCost*> stages[] = {
+      {"pslg", &pslg}, {"fill", &fill}, {"extraction", &extraction}, {"increased", &increased}};
+  for (const auto& [name, c] : stages) {
+    const std::string n = name;
+    state.counters[n + "_ms"] = c->ms;
+    state.counters[n + "_user_ms"] = c->userMs;
+    state.counters[n + "_system_ms"] = c->systemMs;
+    state.counters[n + "_faults"] = c->faults;
+    state.counters[n + "_peak_mb"] = c->peakMb;
+  }
   // The extraction's cut searches (wall time), from its log.
   {
     const std::string log = sink.str();
     const auto at = log.rfind("Cut search time: ");
     if (at != std::string::npos) state.counters["cut_search_ms"] = std::stod(log.substr(at + 17));
   }
-  // Peak resident memory after each stage (of the whole process so far).
-  state.counters["pslg_peak_mb"] = peak[0];
-  state.counters["fill_peak_mb"] = peak[1];
-  state.counters["extraction_peak_mb"] = peak[2];
-  state.counters["increased_peak_mb"] = peak[3];
-  // Page faults of each stage: fresh memory it touched.
-  state.counters["pslg_faults"] = faults[0];
-  state.counters["fill_faults"] = faults[1];
-  state.counters["extraction_faults"] = faults[2];
-  state.counters["increased_faults"] = faults[3];
   ci::geometry::set_algorithm_log(nullptr);
 }
 
@@ -157,7 +166,7 @@ void BM_BoundaryStages(benchmark::State& state) {
   const int mode = 1;
   boundary_graph_t previous(true);
   double copyMs = 0, pathsMs = 0, cutsMs = 0, regionsMs = 0, screwMs = 0, transferMs = 0, replaceMs = 0,
-         increasedMs = 0;
+         heldCopyMs = 0, increasedMs = 0;
   std::size_t pathCount = 0;
   // One pass of the stages; the graphs it makes go when it returns.
   auto stages = [&] {
@@ -220,7 +229,9 @@ void BM_BoundaryStages(benchmark::State& state) {
     // The increased-resistance stage works on a copy of the held graph
     // (made outside the timing), which keeps its ids for the next pass.
     boundary_graph_t worked(true);
+    t = std::chrono::steady_clock::now();
     worked = previous;
+    heldCopyMs = ms_since(t);
     t = std::chrono::steady_clock::now();
     assign_unset_boundary_ids(worked, 0);
     increase_boundary_resistance(worked, 0, 1, P(0, -1), 0.0014, 2, records, {{7, 1}});
@@ -241,6 +252,7 @@ void BM_BoundaryStages(benchmark::State& state) {
   state.counters["screw_ms"] = screwMs;
   state.counters["transfer_ms"] = transferMs;
   state.counters["replace_ms"] = replaceMs;
+  state.counters["held_copy_ms"] = heldCopyMs;
   state.counters["increased_ms"] = increasedMs;
   set_algorithm_log(nullptr);
 }

@@ -52,6 +52,8 @@ class Graph2DCyclic : public Graph2D<V, S> {
     QuadtreeSlot quadtreeSlot;  // the cycle quadtree's cell holding it
 
     Cycle() = default;
+    // A cycle of the given material, in no graph yet.
+    explicit Cycle(const M& material) : M(material) {}
     Cycle(const Cycle&) = delete;
     Cycle& operator=(const Cycle&) = delete;
     virtual ~Cycle() = default;
@@ -457,9 +459,10 @@ class Graph2DCyclic : public Graph2D<V, S> {
     }
     std::size_t nextPathIndex = 0;
     for (const SrcCycle* sc : src.cycles) {
-      Cycle* c = cyclePool->Create();
+      // Made with the source's material: a default one made first and then
+      // overwritten would cost each cycle its default curves.
+      Cycle* c = cyclePool->Create(static_cast<const M&>(*sc));
       RegisterCycle(c);
-      static_cast<M&>(*c) = static_cast<const M&>(*sc);
       c->containedPoints = sc->containedPoints;
       for (std::size_t k = sc->path.size(); k > 0; --k) c->path.push_back(this->arches[pathIndices[nextPathIndex++]]);
       cycleQuadtree->Insert(c);

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace ci::geometry {
@@ -30,10 +31,11 @@ class ObjectPool {
     for (std::size_t i = 0; i < size_; ++i) Get(i)->~T();
   }
 
-  T* Create() {
+  template <typename... Args>
+  T* Create(Args&&... args) {
     const Place at = Locate(size_);
     if (at.chunk == chunks_.size()) chunks_.emplace_back(new Slot[ChunkSize(at.chunk)]);
-    T* object = ::new (static_cast<void*>(chunks_[at.chunk][at.offset].bytes)) T();
+    T* object = ::new (static_cast<void*>(chunks_[at.chunk][at.offset].bytes)) T(std::forward<Args>(args)...);
     ++size_;  // only once constructed: a throwing constructor leaves nothing behind
     return object;
   }

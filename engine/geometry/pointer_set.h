@@ -64,6 +64,11 @@ class PointerSet {
   // Returns false when p was already in the set.
   bool insert(T* p) {
     if (Find(p) != npos) return false;
+    insert_new(p);
+    return true;
+  }
+  // Adds p, which the caller knows is not in the set yet.
+  void insert_new(T* p) {
     Reserve(size_ + 1);
     Data()[size_++] = p;
     if (Index* index = GetIndex()) {
@@ -71,7 +76,6 @@ class PointerSet {
     } else if (size_ > kLinearLimit) {
       Reindex();
     }
-    return true;
   }
 
   // Returns false when p was not in the set.

@@ -20,9 +20,11 @@
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <concepts>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -122,6 +124,54 @@ struct QuadtreeItemTraits {
   }
 };
 
+// The children of a tree node: none, or four (LL, LR, UL, UR; the root's
+// parent drops one when it lets the root go). Held in the tree node itself:
+// a descent reads each level's child boxes with no detour through an array
+// elsewhere in memory.
+template <typename Node>
+class QuadtreeChildren {
+ public:
+  using value_type = std::unique_ptr<Node>;
+  using iterator = value_type*;
+  using const_iterator = const value_type*;
+  using reverse_iterator = std::reverse_iterator<iterator>;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  iterator begin() { return slots_.data(); }
+  iterator end() { return slots_.data() + size_; }
+  const_iterator begin() const { return slots_.data(); }
+  const_iterator end() const { return slots_.data() + size_; }
+  reverse_iterator rbegin() { return reverse_iterator(end()); }
+  reverse_iterator rend() { return reverse_iterator(begin()); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  value_type& operator[](std::size_t i) { return slots_[i]; }
+  const value_type& operator[](std::size_t i) const { return slots_[i]; }
+
+  void clear() {
+    for (std::size_t i = 0; i < size_; ++i) slots_[i].reset();
+    size_ = 0;
+  }
+  // Grows with empty slots, or shrinks dropping the last children.
+  void resize(std::size_t n) {
+    for (std::size_t i = n; i < size_; ++i) slots_[i].reset();
+    size_ = static_cast<unsigned char>(n);
+  }
+  void push_back(value_type child) { slots_[size_++] = std::move(child); }
+  iterator erase(iterator at) {
+    std::move(at + 1, end(), at);
+    slots_[--size_].reset();
+    return at;
+  }
+
+ private:
+  std::array<value_type, 4> slots_;
+  unsigned char size_ = 0;
+};
+
 template <typename Item>
 struct QuadtreeNode {
   using point = ci::math::vec2<double>;
@@ -130,7 +180,7 @@ struct QuadtreeNode {
   point max{};
   PointerSet<Item> items;  // items held by this node itself
   QuadtreeNode* parent = nullptr;
-  std::vector<std::unique_ptr<QuadtreeNode>> children;  // none, or LL, LR, UL, UR
+  QuadtreeChildren<QuadtreeNode> children;
   int count = 0;  // items of this node and all its descendants
 
   QuadtreeNode() = default;
@@ -204,13 +254,17 @@ class Quadtree {
       if (!Grow(*item, e)) return kQuadtreeOutOfReach;
       grew = true;
     }
-    Node* leaf = FindLeaf(root_.get(), *item, e);
-    if constexpr (kSlotted)
+    if constexpr (kSlotted) {
+      // Counted on the way down; the slot said the item is in no tree.
+      Node* leaf = FindLeaf<true>(root_.get(), *item, e);
       Record(item, leaf);
-    else if (!itemMap_.emplace(item, leaf).second)
-      return kQuadtreeAlreadyIndexed;
+      leaf->items.insert_new(item);
+    } else {
+      Node* leaf = FindLeaf(root_.get(), *item, e);
+      if (!itemMap_.emplace(item, leaf).second) return kQuadtreeAlreadyIndexed;
+      AddToNode(leaf, item);
+    }
     ++itemCount_;
-    AddToNode(leaf, item);
     if (grew) ShrinkRoot();
     return kQuadtreeDone;
   }
@@ -536,9 +590,15 @@ class Quadtree {
   }
 
   // Descends from n to the deepest node holding the item, splitting a full
-  // leaf on the way.
+  // leaf on the way. With `Count`, every node on the way (n and the one
+  // returned included) counts the item, which the caller then adds there.
+  template <bool Count = false>
   Node* FindLeaf(Node* n, const Item& item, const ItemExtent& e) {
+    if constexpr (Count) {
+      for (Node* p = n->parent; p; p = p->parent) ++p->count;
+    }
     for (;;) {
+      if constexpr (Count) ++n->count;
       if (n->children.empty()) {
         if (static_cast<int>(n->items.size()) < maxItems_ || n->Depth() >= detail::kQuadtreeMaxSplitDepth)
           return n;
@@ -573,7 +633,7 @@ class Quadtree {
       for (Item* it : remaining) {
         if (c->count < half && InsideBox(*it, ExtentOf(*it), *c)) {
           Record(it, c.get());
-          c->items.insert(it);
+          c->items.insert_new(it);
           ++c->count;
         } else {
           keep.push_back(it);
@@ -583,7 +643,7 @@ class Quadtree {
       n->children.push_back(std::move(c));
     }
     n->items.clear();
-    for (Item* it : remaining) n->items.insert(it);
+    for (Item* it : remaining) n->items.insert_new(it);
   }
 
   // The deepest node of s's subtree that holds the item, or null when s
