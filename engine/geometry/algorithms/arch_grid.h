@@ -31,6 +31,11 @@ class ArchGrid {
   bool Build(const std::vector<Arch*>& arches) {
     if (!BuildFixed(arches)) return false;
     relistable_ = true;
+    // Room for as many arches again as Add lists them: growing step by step
+    // would copy the records to fresh memory again and again, while room
+    // never written to costs no memory.
+    stamps_.reserve(2 * stamps_.size());
+    listed_.reserve(2 * stamps_.size());
     listed_.assign(stamps_.size(), Listed());
     for (Arch* a : arches) listed_[a->index] = Listed{a, a->v1, a->v2, a->v1, a->v2, 0.0, 1.0};
     return true;
