@@ -17,7 +17,7 @@ void GLCanvas::MeasureScreenText(const std::wstring& text, float& w, float& h) c
 
 void GLCanvas::DrawScreenText(const float p[2], const float c[4], const std::wstring& text, int boxHeight,
                               const float box[4]) {
-  const double W = width, H = height, k = drawScale;
+  const double H = height, k = drawScale;
   const double x = p[0], y = p[1];
   // Text lies over the drawing, and its glyphs lie at the depth of its own
   // box: with the depth test on they would lose against the box.
