@@ -528,6 +528,47 @@ TEST(Quadtree, BoxesAndAskingTheItemsGiveTheSameTree) {
   }
 }
 
+// Items lying on the lines that split tree nodes (points and axis-parallel
+// segments on a lattice of eighths, so on the centres of the cells down to
+// eight levels) belong to two or four children at once: a tree that reads
+// the children's shared corner puts them in the same child as one that asks
+// each child in order, on insert and on update.
+TEST(Quadtree, ItemsOnDividingLinesGoToTheFirstChildHoldingThem) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> lattice(-40, 40), run(0, 6), shape(0, 2);
+  auto place = [&](Seg& s) {
+    const P a(lattice(rng) / 8.0, lattice(rng) / 8.0);
+    const int k = shape(rng);
+    const double d = run(rng) / 8.0;
+    s.Set(a, k == 0 ? a : k == 1 ? P(a.x + d, a.y) : P(a.x, a.y + d));
+  };
+  Quadtree<Seg, SegTraits> asking({1, 1}, 10, 5);
+  Quadtree<SlotSeg, SegSlotTraits> slots({1, 1}, 10, 5);
+  std::deque<Seg> a;
+  std::deque<SlotSeg> c;
+  for (int i = 0; i < 1500; ++i) {
+    a.emplace_back();
+    c.emplace_back();
+    place(a.back());
+    c.back().Set(a.back().v1, a.back().v2);
+    ASSERT_EQ(asking.Insert(&a.back()), slots.Insert(&c.back()));
+  }
+  for (std::size_t i = 0; i < a.size(); i += 3) {
+    place(a[i]);
+    c[i].Set(a[i].v1, a[i].v2);
+    ASSERT_EQ(asking.Update(&a[i]), slots.Update(&c[i]));
+  }
+  ExpectConsistent(slots);
+  std::vector<unsigned char> pathA, pathC;
+  std::size_t posA = 0, posC = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ASSERT_TRUE(asking.GetWalkKey(&a[i], pathA, posA));
+    ASSERT_TRUE(slots.GetWalkKey(&c[i], pathC, posC));
+    EXPECT_EQ(pathA, pathC) << "item " << i;
+    EXPECT_EQ(posA, posC) << "item " << i;
+  }
+}
+
 // An item with a slot is indexed by one tree at a time: the others refuse
 // it and do not know it, until its tree is cleared. A copy is not indexed;
 // an item assigned over keeps its own record.
