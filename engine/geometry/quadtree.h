@@ -604,29 +604,15 @@ class Quadtree {
           return n;
         Split(n);
       }
-      Node* next = ChildHolding(*n, item, e);
+      Node* next = nullptr;
+      for (auto& c : n->children)
+        if (InsideBox(item, e, *c)) {
+          next = c.get();
+          break;
+        }
       if (!next) return n;
       n = next;
     }
-  }
-
-  // The first child (LL, LR, UL, UR) of n that holds the item, which n
-  // holds, or null. The children split n's box at LL's upper right corner,
-  // so with the item's box known two comparisons per axis tell, and only
-  // LL is read: the lower side before the upper one on each axis gives the
-  // order's first child when the item lies on a dividing line.
-  static Node* ChildHolding(Node& n, const Item& item, const ItemExtent& e) {
-    if (n.children.empty()) return nullptr;
-    if (!e.known) {
-      for (auto& c : n.children)
-        if (InsideBox(item, e, *c)) return c.get();
-      return nullptr;
-    }
-    if (e.empty) return n.children[0].get();
-    const point& centre = n.children[0]->max;
-    const bool left = e.mx.x <= centre.x, lower = e.mx.y <= centre.y;
-    if ((!left && e.mn.x < centre.x) || (!lower && e.mn.y < centre.y)) return nullptr;  // across a line
-    return n.children[(lower ? 0 : 2) + (left ? 0 : 1)].get();
   }
 
   // Four children; each takes, in set order, up to half the maximum of the
@@ -666,7 +652,12 @@ class Quadtree {
     if (!InsideBox(item, e, *s)) return nullptr;
     Node* n = s;
     for (;;) {
-      Node* next = ChildHolding(*n, item, e);
+      Node* next = nullptr;
+      for (auto& c : n->children)
+        if (InsideBox(item, e, *c)) {
+          next = c.get();
+          break;
+        }
       if (!next) return n;
       n = next;
     }
