@@ -530,9 +530,9 @@ TEST(Quadtree, BoxesAndAskingTheItemsGiveTheSameTree) {
 
 // Items lying on the lines that split tree nodes (points and axis-parallel
 // segments on a lattice of eighths, so on the centres of the cells down to
-// eight levels) belong to two or four children at once: a tree that reads
-// the children's shared corner puts them in the same child as one that asks
-// each child in order, on insert and on update.
+// eight levels) belong to two or four children at once: a tree that tests
+// their boxes puts them in the same child, the first in order that holds
+// them, as one that asks the items, on insert and on update.
 TEST(Quadtree, ItemsOnDividingLinesGoToTheFirstChildHoldingThem) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> lattice(-40, 40), run(0, 6), shape(0, 2);
