@@ -60,6 +60,10 @@ std::ostringstream sink;
 const bool large_pages = ci::restart_with_large_heap_pages();
 const bool heap_reuse = ci::keep_freed_memory_for_reuse();
 
+double ms_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
 // One stage's cost: wall time, the processor time of the process (user
 // and system: the system's share is mostly the kernel clearing fresh memory
 // for it), its page faults (fresh memory touched, or given back and touched
@@ -75,7 +79,7 @@ class StageMeter {
     rusage end{};
     getrusage(RUSAGE_SELF, &end);
     StageCost c;
-    c.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_).count();
+    c.ms = ms_since(wall_);
     c.userMs = ms_between(start_.ru_utime, end.ru_utime);
     c.systemMs = ms_between(start_.ru_stime, end.ru_stime);
     c.faults = static_cast<double>((end.ru_minflt + end.ru_majflt) - (start_.ru_minflt + start_.ru_majflt));
@@ -90,10 +94,6 @@ class StageMeter {
   std::chrono::steady_clock::time_point wall_;
   rusage start_{};
 };
-
-double ms_since(std::chrono::steady_clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-}
 
 void BM_GeometryChain(benchmark::State& state) {
   ci::geometry::set_algorithm_log(&sink);

@@ -34,8 +34,9 @@ class ArchGrid {
     // Room for as many arches again as Add lists them: growing step by step
     // would copy the records to fresh memory again and again, while room
     // never written to costs no memory.
-    stamps_.reserve(2 * stamps_.size());
-    listed_.reserve(2 * stamps_.size());
+    const std::size_t room = 2 * stamps_.size();
+    stamps_.reserve(room);
+    listed_.reserve(room);
     listed_.assign(stamps_.size(), Listed());
     for (Arch* a : arches) listed_[a->index] = Listed{a, a->v1, a->v2, a->v1, a->v2, 0.0, 1.0};
     return true;

@@ -120,8 +120,9 @@ class PathCutSearches {
                   CavityCutIndex index, bool reference, const std::atomic<bool>& cancel);
 
   // Appends the cut tree of path j to `tree` (nothing when cancelled, or
-  // for a hole path in mode 2) and logs the search's times; then notes what building the path's regions
-  // changes (see CutSearchesAhead), around the building.
+  // for a hole path in mode 2) and logs the search's times; then notes what
+  // building the path's regions changes (see CutSearchesAhead), around the
+  // building.
   void Search(std::size_t j, std::list<CavityCut>& tree);
   void BeforeRegions(std::size_t j, const std::list<CavityCut>& tree);
   void AfterRegions(std::size_t j);
