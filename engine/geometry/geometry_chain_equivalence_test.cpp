@@ -12,6 +12,7 @@
 // are carried over.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 #include <random>
 #include <map>
@@ -198,6 +199,8 @@ struct Chain : testing::GeometryChainWiring {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult same_orders(boundary_graph_t& x, boundary_graph_t& y);
+
 struct Case {
   unsigned seed;
   int profiles;
@@ -222,8 +225,12 @@ TEST_P(ChainEquivalence, EveryStageMatchesThePlainForms) {
     for (const auto* cy : reference.boundary->cycles) cavities += cy->type == ci::heat_conduction_2d::kMaterialCavity;
     EXPECT_GT(cavities, 0);
     ASSERT_TRUE(same_chain(local, reference)) << "first run";
-    if (workers > 1)
+    // The increased-resistance stage copies the held graph (its trees
+    // replicated here, filled item by item in the plain run) and edits it.
+    ASSERT_TRUE(same_orders(*local.increasedBoundary, *reference.increasedBoundary)) << "first run";
+    if (workers > 1) {
       EXPECT_NE(local.log.str().find("Cut searches ahead: "), std::string::npos) << "cuts searched ahead";
+    }
 
     reference.Edit(c.seed + 1);
     local.Edit(c.seed + 1);
@@ -231,6 +238,7 @@ TEST_P(ChainEquivalence, EveryStageMatchesThePlainForms) {
     ASSERT_TRUE(local.Run());
     EXPECT_NE(reference.log.str().find("Parallelism: "), std::string::npos) << "stale areas were re-filled";
     ASSERT_TRUE(same_chain(local, reference)) << "second run";
+    ASSERT_TRUE(same_orders(*local.increasedBoundary, *reference.increasedBoundary)) << "second run";
   }
 }
 
@@ -449,6 +457,67 @@ TEST(BoundaryStagesEquivalence, HeldGraphTakesTheNewGraphAsACopyWould) {
       }
       ASSERT_TRUE(same_orders(copyHeld, moveHeld)) << "after a further edit";
     }
+  }
+}
+
+// A copy of a graph whose trees are as a copy's fill leaves them (the held
+// graph after taking the new one) replicates them; an edit that touches a
+// tree or the order a copy fills them in (a reversed arch changes a node's
+// arch set and no tree, a reordered path no tree either) makes the next
+// copy fill its own. Either way the copy is the plain copy, order for order.
+TEST(BoundaryStagesEquivalence, CopiesReplicateTreesOnlyWhileACopyWouldFillThemSo) {
+  Chain chain(25, 9, 1, false);
+  ASSERT_TRUE(chain.areasHolder->Validate());
+  struct Edit {
+    const char* what;
+    std::function<void(boundary_graph_t&)> apply;
+    bool replicates;
+  };
+  auto splittable = [](boundary_graph_t& g) {
+    for (auto* a : g.arches)
+      if (a->length > 1e-3 && g.archAdjacencyMap.count(a->index)) return a;
+    return static_cast<boundary_graph_t::Arch*>(nullptr);
+  };
+  const Edit edits[] = {
+      {"as taken", [](boundary_graph_t&) {}, true},
+      {"boundary ids set", [](boundary_graph_t& g) { for (auto* a : g.arches) a->boundaryID = 3; }, true},
+      {"an arch reversed", [](boundary_graph_t& g) { g.ReverseArch(g.arches[g.arches.size() / 2]); }, false},
+      {"a node moved",
+       [](boundary_graph_t& g) {
+         auto* n = g.nodes[g.nodes.size() / 3];
+         n->position.x += 1e-3;
+         g.UpdateNodes(std::vector<boundary_graph_t::Node*>{n});
+       },
+       false},
+      {"an arch split", [&](boundary_graph_t& g) { ASSERT_NE(g.SplitArch(splittable(g), 1e-4), nullptr); }, false},
+      {"a cycle removed",
+       [](boundary_graph_t& g) { g.RemoveCycles(std::vector<boundary_graph_t::Cycle*>{g.cycles.back()}); }, false},
+      {"a path begun elsewhere",
+       [](boundary_graph_t& g) {
+         auto& path = g.cycles.front()->path;
+         path.splice(path.end(), path, path.begin());
+       },
+       false},
+      {"indexing forgotten", [](boundary_graph_t& g) { g.ForgetCopyIndexing(); }, false},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    boundary_graph_t made(true), held(true);
+    extract_regions(chain, made);
+    held = *chain.areas;
+    held = std::move(made);
+    ASSERT_TRUE(held.CopyReplicatesQuadtrees());
+    e.apply(held);
+    EXPECT_EQ(held.CopyReplicatesQuadtrees(), e.replicates);
+    boundary_graph_t fast(true), plain(true);
+    fast = held;
+    held.ForgetCopyIndexing();
+    plain = held;
+    ASSERT_TRUE(same_orders(fast, plain));
+    EXPECT_TRUE(fast.CopyReplicatesQuadtrees()) << "a copy's trees are as a copy fills them";
+    boundary_graph_t again(true);
+    again = fast;
+    ASSERT_TRUE(same_orders(again, plain)) << "a copy of the copy";
   }
 }
 

@@ -6,7 +6,8 @@
 // order), which the object carries too, so that its membership and index are
 // one look-up (IndexView), and two quadtrees index nodes and arches by box.
 // The bounding box of the nodes is cached and only grows until something
-// marks it dirty.
+// marks it dirty. A copy fills its trees in a fixed order; a copy of a graph
+// whose trees are still as such a fill left them replicates them instead.
 //
 // Hash containers whose order callers can observe (a node's arch sets, the
 // node sets of the removal) iterate in a deterministic operation order, never
@@ -25,6 +26,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
@@ -38,6 +40,30 @@ namespace ci::geometry {
 // the areas graph converts; the payload types declare it.
 template <typename S, typename S2>
 struct graph_arch_conversion : std::false_type {};
+
+namespace detail {
+// A fingerprint of a sequence of objects: another sequence (other objects,
+// or the same in another order) gives another value but for a chance of
+// one in 2^64.
+class SequenceFingerprint {
+ public:
+  void Add(const void* p) {
+    std::uint64_t x = reinterpret_cast<std::uintptr_t>(p);
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    value_ = (value_ ^ x) * 0x9e3779b97f4a7c15ULL + 1;
+    ++count_;
+  }
+  std::uint64_t Value() const { return value_ ^ (count_ * 0xd6e8feb86659fd93ULL); }
+
+ private:
+  std::uint64_t value_ = 0;
+  std::uint64_t count_ = 0;
+};
+}  // namespace detail
 
 template <typename V, typename S>
 class Graph2D : public Graph2DBase {
@@ -165,6 +191,7 @@ class Graph2D : public Graph2DBase {
     nodeQuadtree = std::make_unique<node_quadtree_t>(startSize_, 10, collapse);
     archQuadtree = std::make_unique<arch_quadtree_t>(startSize_, 10, collapse);
     startSize = startSize_;
+    copyIndexing_ = {};
     ResetBounds();
     boundsDirty = false;
     allowArchesOverlap = allowArchesOverlap_;
@@ -186,6 +213,21 @@ class Graph2D : public Graph2DBase {
     if (!initialised) return;
     nodes.reserve(nodeCount);
     arches.reserve(archCount);
+  }
+
+  // A copy of a graph whose quadtrees were filled in a copy's order (by a
+  // copy, a take or ReindexAsCopy) and have not changed since, nor has
+  // that order, replicates its trees instead of filling its own item by
+  // item: the same trees, made faster. After this call the next copy fills
+  // them item by item again (the plain form tests compare with).
+  virtual void ForgetCopyIndexing() { copyIndexing_ = {}; }
+  // True when a copy of this graph would replicate its node and arch trees.
+  bool CopyReplicatesQuadtrees() const {
+    detail::SequenceFingerprint order;
+    for (const Node* n : nodes) order.Add(n);
+    for (const Node* n : nodes)
+      for (const Arch* a : n->outArches) order.Add(a);
+    return IndexedAsCopy(order.Value());
   }
 
   // A new node at `position`, or with lookUp the first node of the quadtree
@@ -612,14 +654,17 @@ class Graph2D : public Graph2DBase {
     arches.clear();
     nodeQuadtree->Clear();
     archQuadtree->Clear();
+    copyIndexing_ = {};
     nodePool = std::make_unique<ObjectPool<Node>>();
     archPool = std::make_unique<ObjectPool<Arch>>();
     ResetBounds();
     boundsDirty = false;
   }
 
+  // The copy itself; true when it replicated src's quadtrees (see
+  // ForgetCopyIndexing), false when it filled its own item by item.
   template <typename S2>
-  void AssignFrom(const Graph2D<V, S2>& src, bool copyUserData) {
+  bool AssignFrom(const Graph2D<V, S2>& src, bool copyUserData) {
     // A map shared with the source must survive the clearing.
     const bool sameMap = parameterMap == src.parameterMap;
     if (initialised) {
@@ -630,7 +675,8 @@ class Graph2D : public Graph2DBase {
     archQuadtree.reset();
     nodePool.reset();
     archPool.reset();
-    if (!src.initialised) return;
+    copyIndexing_ = {};
+    if (!src.initialised) return false;
 
     Graph2D::Init(src.startSize, allowArchesOverlap, dynamicQuadtrees);
     if (!sameMap) {
@@ -640,6 +686,9 @@ class Graph2D : public Graph2DBase {
 
     nodes.reserve(src.nodes.size());
     arches.reserve(src.arches.size());
+    // The order the trees are filled in (see ReindexAsCopy), in the source
+    // and here.
+    detail::SequenceFingerprint sourceOrder, ownOrder;
     // The source objects lie all over memory (a graph edited for a while,
     // or a copy whose arches were made node by node): both passes load
     // ahead what later steps read, so that the loads overlap.
@@ -650,9 +699,10 @@ class Graph2D : public Graph2DBase {
       const auto* sn = src.nodes[i];
       Node* n = nodePool->Create();
       static_cast<V&>(*n) = static_cast<const V&>(*sn);
-      nodeQuadtree->Insert(n);
       RegisterNode(n);
       ExtendBoundingBox(n->position);
+      sourceOrder.Add(sn);
+      ownOrder.Add(n);
     }
     for (std::size_t i = 0; i < nodeCount; ++i) {
       if (i + kNodeAhead < nodeCount) load_ahead(&src.nodes[i + kNodeAhead]->outArches);
@@ -674,14 +724,68 @@ class Graph2D : public Graph2DBase {
         a->index = sa->index;
         if (arches.size() < a->index + 1) arches.resize(a->index + 1, nullptr);
         arches[a->index] = a;
-        archQuadtree->Insert(a);
         a->startNode = nodes[sa->startNode->index];
         a->endNode = nodes[sa->endNode->index];
         a->startNode->outArches.insert(a);
         a->endNode->inArches.insert(a);
+        sourceOrder.Add(sa);
+        ownOrder.Add(a);
       }
     }
+    // The trees: the source's replicated while they are as its copy order
+    // filled them, else filled in that order (nodes first, then the arches
+    // node by node), which gives the same trees.
+    bool replicated = false;
+    if constexpr (std::is_same_v<S, S2>) {
+      if (src.IndexedAsCopy(sourceOrder.Value())) replicated = ReplicateQuadtrees(src);
+    }
+    if (!replicated) {
+      for (Node* n : nodes) nodeQuadtree->Insert(n);
+      for (Node* n : nodes)
+        for (Arch* a : n->outArches) archQuadtree->Insert(a);
+    }
+    RecordCopyIndexing(ownOrder.Value());
     initialised = true;
+    return replicated;
+  }
+
+  // The trees as the last fill in a copy's order left them, and the
+  // fingerprint of that order: while the versions match the trees, nothing
+  // has been inserted, removed, moved or cleared since.
+  struct CopyIndexing {
+    bool known = false;
+    typename node_quadtree_t::Version nodes;
+    typename arch_quadtree_t::Version arches;
+    std::uint64_t order = 0;
+  };
+  CopyIndexing copyIndexing_;
+
+  void RecordCopyIndexing(std::uint64_t order) {
+    copyIndexing_.known = true;
+    copyIndexing_.nodes = nodeQuadtree->GetVersion();
+    copyIndexing_.arches = archQuadtree->GetVersion();
+    copyIndexing_.order = order;
+  }
+  // True when both trees are still as a fill in the copy order whose
+  // fingerprint is given left them.
+  bool IndexedAsCopy(std::uint64_t order) const {
+    return copyIndexing_.known && nodeQuadtree && archQuadtree && copyIndexing_.order == order &&
+           copyIndexing_.nodes == nodeQuadtree->GetVersion() && copyIndexing_.arches == archQuadtree->GetVersion();
+  }
+  // This graph's empty trees made replicas of src's, each source object
+  // replaced by the object of the same index here; false, with both trees
+  // empty, when that fails.
+  bool ReplicateQuadtrees(const Graph2D& src) {
+    auto nodeOf = [this](const Node* n) { return n->index < nodes.size() ? nodes[n->index] : nullptr; };
+    auto archOf = [this](const Arch* a) { return a->index < arches.size() ? arches[a->index] : nullptr; };
+    auto nodeAhead = [](const Node* n) { load_ahead(&n->index); };
+    auto archAhead = [](const Arch* a) { load_ahead(&a->index); };
+    if (nodeQuadtree->CloneFrom(*src.nodeQuadtree, nodeOf, nodeAhead) &&
+        archQuadtree->CloneFrom(*src.archQuadtree, archOf, archAhead))
+      return true;
+    nodeQuadtree->Clear();
+    archQuadtree->Clear();
+    return false;
   }
 
   // Exchanges the contents (objects, pools, quadtrees, start size and box)
@@ -699,6 +803,7 @@ class Graph2D : public Graph2DBase {
     swap(boundsMin, o.boundsMin);
     swap(boundsMax, o.boundsMax);
     swap(boundsDirty, o.boundsDirty);
+    swap(copyIndexing_, o.copyIndexing_);
   }
 
   // Brings the indexes to the state a copy of this graph has (see
@@ -715,17 +820,21 @@ class Graph2D : public Graph2DBase {
     nodeQuadtree = std::make_unique<node_quadtree_t>(startSize, 10, collapse);
     archQuadtree = std::make_unique<arch_quadtree_t>(startSize, 10, collapse);
     ResetBounds();
+    detail::SequenceFingerprint order;
     for (Node* n : nodes) {
       n->userData = nullptr;
       n->inArches.clear();
       nodeQuadtree->Insert(n);
       ExtendBoundingBox(n->position);
+      order.Add(n);
     }
     for (Node* n : nodes)
       for (Arch* a : n->outArches) {
         archQuadtree->Insert(a);
         a->endNode->inArches.insert(a);
+        order.Add(a);
       }
+    RecordCopyIndexing(order.Value());
     boundsDirty = false;
   }
 

@@ -25,8 +25,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <list>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -180,6 +182,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
   // quadtree, so a graph initialised again keeps the one of its first Init.
   void Init(const point& startSize_, bool /*allowArchesOverlap*/, bool dynamicQuadtrees_) override {
     plane_graph_type::Init(startSize_, true, dynamicQuadtrees_);
+    cycleCopyIndexing_ = {};
     if (!cyclePool) cyclePool = std::make_unique<ObjectPool<Cycle>>();
     if (!adjacencyPool) adjacencyPool = std::make_unique<ObjectPool<ArchAdjacency>>();
     if (!cycleQuadtree) cycleQuadtree = std::make_unique<cycle_quadtree_t>(startSize_, 10, dynamicQuadtrees_ ? 5 : 0);
@@ -435,7 +438,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
       return;
     }
     Init(src.startSize, true, this->dynamicQuadtrees);
-    static_cast<plane_graph_type&>(*this) = static_cast<const Graph2D<V, S2>&>(src);
+    const bool planeReplicated = this->AssignFrom(static_cast<const Graph2D<V, S2>&>(src), std::is_same_v<S, S2>);
 
     using SrcCycle = typename Graph2DCyclic<V, S2, M>::Cycle;
     cycles.reserve(src.cycles.size());
@@ -446,6 +449,9 @@ class Graph2DCyclic : public Graph2D<V, S> {
     // arches with the loads running ahead (the arches of a path lie apart
     // in memory).
     std::vector<unsigned> pathIndices;
+    // The cycles and their paths, the order the cycle tree is filled in and
+    // what its boxes come from, in the source and here.
+    detail::SequenceFingerprint sourceCycles, ownCycles;
     {
       std::vector<const typename Graph2D<V, S2>::Arch*> pathArches;
       pathArches.reserve(src.arches.size());
@@ -455,6 +461,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
       for (std::size_t i = 0; i < pathArches.size(); ++i) {
         if (i + kAhead < pathArches.size()) load_ahead(&pathArches[i + kAhead]->index);
         pathIndices[i] = pathArches[i]->index;
+        sourceCycles.Add(pathArches[i]);
       }
     }
     std::size_t nextPathIndex = 0;
@@ -464,9 +471,26 @@ class Graph2DCyclic : public Graph2D<V, S> {
       Cycle* c = cyclePool->Create(static_cast<const M&>(*sc));
       RegisterCycle(c);
       c->containedPoints = sc->containedPoints;
-      for (std::size_t k = sc->path.size(); k > 0; --k) c->path.push_back(this->arches[pathIndices[nextPathIndex++]]);
-      cycleQuadtree->Insert(c);
+      for (std::size_t k = sc->path.size(); k > 0; --k) {
+        Arch* a = this->arches[pathIndices[nextPathIndex++]];
+        c->path.push_back(a);
+        ownCycles.Add(a);
+      }
     }
+    for (const SrcCycle* sc : src.cycles) sourceCycles.Add(sc);
+    for (const Cycle* c : cycles) ownCycles.Add(c);
+    // The cycle tree: replicated along with the plane trees (the cycles'
+    // boxes come from the nodes those index), else filled in cycle order.
+    bool replicated = false;
+    if constexpr (std::is_same_v<S, S2>) {
+      if (planeReplicated && src.CyclesIndexedAsCopy(sourceCycles.Value()))
+        replicated = cycleQuadtree->CloneFrom(
+            *src.cycleQuadtree, [this](const Cycle* c) { return c->index < cycles.size() ? cycles[c->index] : nullptr; },
+            [](const Cycle* c) { load_ahead(&c->index); });
+    }
+    if (!replicated)
+      for (Cycle* c : cycles) cycleQuadtree->Insert(c);
+    RecordCycleIndexing(ownCycles.Value());
     // The entries come by arch index, their records, pairs and source
     // objects from all over memory: each step loads ahead what a later step
     // reads (the record, then its pairs, then their cycles and arches and
@@ -560,10 +584,14 @@ class Graph2DCyclic : public Graph2D<V, S> {
     // let go of the cycles they held (src's held the ones taken here).
     cycleQuadtree->Clear();
     if (src.cycleQuadtree) src.cycleQuadtree->Clear();
+    detail::SequenceFingerprint order;
     for (Cycle* c : cycles) {
       c->mark = 0;
       cycleQuadtree->Insert(c);
+      for (const Arch* a : c->path) order.Add(a);
     }
+    for (const Cycle* c : cycles) order.Add(c);
+    RecordCycleIndexing(order.Value());
     this->boundsDirty = true;
     // This graph's former content goes with src's clearing.
     src.Clear();
@@ -576,7 +604,40 @@ class Graph2DCyclic : public Graph2D<V, S> {
     cycles.push_back(c);
   }
 
+  void ForgetCopyIndexing() override {
+    plane_graph_type::ForgetCopyIndexing();
+    cycleCopyIndexing_ = {};
+  }
+  // True when a copy of this graph would replicate all three of its trees.
+  bool CopyReplicatesQuadtrees() const {
+    if (!plane_graph_type::CopyReplicatesQuadtrees()) return false;
+    detail::SequenceFingerprint order;
+    for (const Cycle* c : cycles)
+      for (const Arch* a : c->path) order.Add(a);
+    for (const Cycle* c : cycles) order.Add(c);
+    return CyclesIndexedAsCopy(order.Value());
+  }
+
  protected:
+  // The cycle tree as the last fill in a copy's order (cycle by cycle) left
+  // it, and the fingerprint of the paths and cycles then.
+  struct CycleCopyIndexing {
+    bool known = false;
+    typename cycle_quadtree_t::Version cycles;
+    std::uint64_t order = 0;
+  };
+  CycleCopyIndexing cycleCopyIndexing_;
+
+  void RecordCycleIndexing(std::uint64_t order) {
+    cycleCopyIndexing_.known = true;
+    cycleCopyIndexing_.cycles = cycleQuadtree->GetVersion();
+    cycleCopyIndexing_.order = order;
+  }
+  bool CyclesIndexedAsCopy(std::uint64_t order) const {
+    return cycleCopyIndexing_.known && cycleQuadtree && cycleCopyIndexing_.order == order &&
+           cycleCopyIndexing_.cycles == cycleQuadtree->GetVersion();
+  }
+
   // Takes the cycle out of the quadtree and the vector; the last cycle
   // takes its index.
   void UnregisterCycle(Cycle* cycle) {
@@ -607,6 +668,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
   void ClearCyclic(bool clearParameterMap) {
     // The tree first: clearing it resets the cycles' slots.
     if (cycleQuadtree) cycleQuadtree->Clear();
+    cycleCopyIndexing_ = {};
     cycles.clear();
     archAdjacencyMap.clear();
     cyclePool.reset();

@@ -15,15 +15,18 @@
 
 #include "engine/core/math/vec.h"
 #include "engine/geometry/flat_map.h"
+#include "engine/geometry/load_ahead.h"
 #include "engine/geometry/pointer_set.h"
 
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <concepts>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <unordered_map>
@@ -51,6 +54,11 @@ inline constexpr int kQuadtreeMaxSplitDepth = 48;
 // Doublings an Update may make to keep a moved item indexed; enough to pass
 // the largest finite double from any root.
 inline constexpr int kQuadtreeMaxUpdateDoublings = 2200;
+// A number no other tree of the process has had.
+inline std::uint64_t new_quadtree_identity() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 }
 
 // Where an item that carries one records the tree node holding it (null
@@ -216,15 +224,27 @@ class Quadtree {
   // query (node look-up, box search) makes no heap allocation.
   using WalkStack = boost::container::small_vector<const Node*, 64>;
 
+  // Tells the states of trees apart: the tree's identity and the number of
+  // changes made to it. Two equal versions are one tree with nothing
+  // inserted, removed, moved or cleared in between.
+  struct Version {
+    std::uint64_t tree = 0;
+    std::uint64_t edits = 0;
+    bool operator==(const Version&) const = default;
+  };
+
   Quadtree(const point& startSize, int maxItemsPerNode, int collapseDepth)
       : maxItems_(maxItemsPerNode), collapseDepth_(collapseDepth), startSize_(startSize) {}
   Quadtree(const Quadtree&) = delete;
   Quadtree& operator=(const Quadtree&) = delete;
   ~Quadtree() = default;
 
+  Version GetVersion() const { return {identity_, edits_}; }
+
   // Drops every tree node and every item entry; the parameters stay. Items
   // that record their node in a slot must still live: their slots are reset.
   void Clear() {
+    ++edits_;
     if constexpr (kSlotted) {
       if (root_) {
         WalkStack stack{root_.get()};
@@ -242,6 +262,7 @@ class Quadtree {
   }
 
   int Insert(Item* item) {
+    ++edits_;
     if constexpr (kSlotted) {
       // In this tree or in another one: a slot records one tree only.
       if (Traits::Slot(*item).cell) return kQuadtreeAlreadyIndexed;
@@ -270,6 +291,7 @@ class Quadtree {
   }
 
   int Remove(Item* item) {
+    ++edits_;
     Node* n = CellOf(item);
     if (!n) return kQuadtreeNotFound;
     n->items.erase(item);
@@ -292,6 +314,7 @@ class Quadtree {
 
   // Re-indexes an item after it moved or changed shape.
   int Update(Item* item) {
+    ++edits_;
     Node* s = CellOf(item);
     if (!s) return kQuadtreeNotIndexed;
     const ItemExtent e = ExtentOf(*item);
@@ -427,6 +450,77 @@ class Quadtree {
   const point& GetStartSize() const { return startSize_; }
   int GetMaxItemsPerNode() const { return maxItems_; }
   int GetCollapseDepth() const { return collapseDepth_; }
+
+  // Makes this empty tree a replica of src: tree nodes with src's boxes,
+  // counts and children, each holding, in src's order, the items `map` gives
+  // for src's items. Filling a tree item by item in some order and
+  // replicating it gives what filling in that order gives, at the cost of
+  // one visit per tree node and item instead of a descent per item; the
+  // caller vouches that the mapped items have the shapes of src's (copies).
+  // `ahead(item)` may start the loads of what map will read of a source
+  // item. False, with this tree left empty, when it was not empty, its
+  // start size or item limit differ from src's, or map gives null or an
+  // item indexed already. The collapse depth stays this tree's.
+  template <typename SrcItem, typename SrcTraits, typename Map, typename Ahead = void (*)(const SrcItem*)>
+  bool CloneFrom(const Quadtree<SrcItem, SrcTraits>& src, Map&& map, Ahead&& ahead = [](const SrcItem*) {}) {
+    ++edits_;
+    if (root_ || itemCount_ != 0 || src.GetMaxItemsPerNode() != maxItems_ || !(src.GetStartSize() == startSize_))
+      return false;
+    using SrcNode = QuadtreeNode<SrcItem>;
+    const SrcNode* top = src.GetRoot();
+    if (!top) return true;
+    // The tree nodes first, noting each source item with its new node in
+    // walk order; then the items, whose objects (source and mapped) lie all
+    // over memory: their loads are started some steps ahead.
+    std::vector<std::pair<SrcItem*, Node*>> placed;
+    placed.reserve(src.GetItemCount());
+    root_ = std::make_unique<Node>();
+    std::vector<std::pair<const SrcNode*, Node*>> stack{{top, root_.get()}};
+    while (!stack.empty()) {
+      const auto [from, to] = stack.back();
+      stack.pop_back();
+      to->min = from->min;
+      to->max = from->max;
+      to->count = from->count;
+      for (SrcItem* si : from->items) placed.emplace_back(si, to);
+      for (const auto& child : from->children) {
+        auto made = std::make_unique<Node>();
+        made->parent = to;
+        stack.emplace_back(child.get(), made.get());
+        to->children.push_back(std::move(made));
+      }
+    }
+    constexpr std::size_t kSourceAhead = 16, kMapAhead = 8;
+    const std::size_t count = placed.size();
+    std::vector<Item*> mapped(count, nullptr);
+    for (std::size_t i = 0; i < count && i < kSourceAhead; ++i) ahead(placed[i].first);
+    auto mapAt = [&](std::size_t i) {
+      mapped[i] = map(placed[i].first);
+      if constexpr (kSlotted) {
+        if (mapped[i]) load_ahead(&Traits::Slot(*mapped[i]));
+      }
+    };
+    for (std::size_t i = 0; i < count && i < kMapAhead; ++i) mapAt(i);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kSourceAhead < count) ahead(placed[i + kSourceAhead].first);
+      if (i + kMapAhead < count) mapAt(i + kMapAhead);
+      Item* item = mapped[i];
+      bool free = item != nullptr;
+      if constexpr (kSlotted) {
+        free = free && !Traits::Slot(*item).cell;
+      } else {
+        free = free && !itemMap_.count(item);
+      }
+      if (!free) {
+        Clear();
+        return false;
+      }
+      Record(item, placed[i].second);
+      placed[i].second->items.insert_new(item);
+    }
+    itemCount_ = src.GetItemCount();
+    return true;
+  }
 
   // Four boxes: lower-left, lower-right, upper-left, upper-right of centre.
   static void SplitBox(const point& mn, const point& mx, const point& centre, point outMin[4], point outMax[4]) {
@@ -705,6 +799,8 @@ class Quadtree {
   std::unique_ptr<Node> root_;
   FlatMap<Item*, Node*> itemMap_;  // unused when items carry slots
   std::size_t itemCount_ = 0;
+  std::uint64_t identity_ = detail::new_quadtree_identity();
+  std::uint64_t edits_ = 0;
   int childrenPerSplit_ = 4;
   int maxItems_;
   int collapseDepth_;

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <string>
+#include <type_traits>
 #include <limits>
 #include <random>
 #include <set>
@@ -609,3 +612,211 @@ TEST(Quadtree, SlotsRecordOneTreeAtATime) {
 }
 
 }  // namespace
+
+// Both trees have the same tree nodes (boxes, counts, children) holding
+// items of the same numbers in the same order; number(i) gives the number.
+template <typename TreeA, typename TreeB, typename NumberA, typename NumberB>
+::testing::AssertionResult same_tree(const TreeA& x, const TreeB& y, NumberA numberX, NumberB numberY) {
+  if (x.GetItemCount() != y.GetItemCount()) return ::testing::AssertionFailure() << "item counts";
+  using NX = std::remove_cvref_t<decltype(*x.GetRoot())>;
+  using NY = std::remove_cvref_t<decltype(*y.GetRoot())>;
+  std::vector<std::pair<const NX*, const NY*>> stack{{x.GetRoot(), y.GetRoot()}};
+  while (!stack.empty()) {
+    const auto [a, b] = stack.back();
+    stack.pop_back();
+    if (!a || !b) {
+      if (a != nullptr || b != nullptr) return ::testing::AssertionFailure() << "one tree node missing";
+      continue;
+    }
+    if (!(a->min == b->min && a->max == b->max) || a->count != b->count ||
+        a->children.size() != b->children.size() || a->items.size() != b->items.size())
+      return ::testing::AssertionFailure() << "tree node differs";
+    for (std::size_t i = 0; i < a->items.size(); ++i)
+      if (numberX(a->items[i]) != numberY(b->items[i])) return ::testing::AssertionFailure() << "item order";
+    for (std::size_t i = 0; i < a->children.size(); ++i) stack.emplace_back(a->children[i].get(), b->children[i].get());
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A replica of a tree that went through inserts, removals, moves, growth
+// and pruning is that tree, node for node, with the copies of its items in
+// their places; and it stays so when both take the same further changes
+// (its full leaves split, its empty branches prune as the original's do).
+// Items that record their node in a slot and items the tree keeps in its
+// map replicate alike.
+template <typename Item, typename Traits>
+void ExpectReplicaBehavesAsTheOriginal(int collapse, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> coord(-20, 20), far(-900, 900), len(-3, 3);
+  std::uniform_int_distribution<int> op(0, 19);
+  std::deque<Item> items, copies;
+  auto place = [&](Item& s, bool farOut) {
+    const P p = farOut ? P(far(rng), far(rng)) : P(coord(rng), coord(rng));
+    s.Set(p, P(p.x + len(rng), p.y + len(rng)));
+  };
+  Quadtree<Item, Traits> original({1, 1}, 10, collapse);
+  std::vector<std::size_t> live;
+  auto change = [&](Quadtree<Item, Traits>& tree, std::deque<Item>& own, int steps, std::mt19937 r) {
+    for (int step = 0; step < steps; ++step) {
+      const int o = std::uniform_int_distribution<int>(0, 19)(r);
+      if (o < 10 || own.empty()) {
+        own.emplace_back();
+        const P p(std::uniform_real_distribution<double>(-20, 20)(r), std::uniform_real_distribution<double>(-20, 20)(r));
+        own.back().Set(p, P(p.x + 1, p.y - 0.5));
+        tree.Insert(&own.back());
+      } else {
+        Item& s = own[std::uniform_int_distribution<std::size_t>(0, own.size() - 1)(r)];
+        if (o < 15) {
+          tree.Remove(&s);
+        } else {
+          const P p(std::uniform_real_distribution<double>(-30, 30)(r), 0.5);
+          s.Set(p, P(p.x, p.y + 2));
+          tree.Update(&s);
+        }
+      }
+    }
+  };
+  for (int i = 0; i < 2000; ++i) {
+    items.emplace_back();
+    place(items.back(), op(rng) == 0);
+  }
+  for (Item& s : items) original.Insert(&s);
+  for (std::size_t i = 0; i < items.size(); i += 3) original.Remove(&items[i]);
+  for (std::size_t i = 1; i < items.size(); i += 7) {
+    place(items[i], i % 5 == 0);
+    original.Update(&items[i]);
+  }
+  for (const Item& s : items) {
+    copies.emplace_back();
+    copies.back().Set(s.v1, s.v2);
+  }
+  auto numberIn = [](const std::deque<Item>& d) {
+    return [&d](const Item* s) {
+      for (std::size_t i = 0; i < d.size(); ++i)
+        if (&d[i] == s) return i;
+      return d.size();
+    };
+  };
+  Quadtree<Item, Traits> replica({1, 1}, 10, collapse);
+  ASSERT_TRUE(replica.CloneFrom(original, [&](const Item* s) { return &copies[numberIn(items)(s)]; }));
+  ExpectConsistent(replica);
+  ASSERT_TRUE(same_tree(original, replica, numberIn(items), numberIn(copies)));
+
+  change(original, items, 1500, std::mt19937(seed + 1));
+  change(replica, copies, 1500, std::mt19937(seed + 1));
+  ExpectConsistent(replica);
+  EXPECT_TRUE(same_tree(original, replica, numberIn(items), numberIn(copies))) << "after the same changes";
+}
+
+struct MapSeg : Seg {};
+struct SlotSegOnly : Seg {
+  QuadtreeSlot quadtreeSlot;
+};
+struct SlotSegOnlyTraits : SegBoxTraits {
+  static QuadtreeSlot& Slot(SlotSegOnly& s) { return s.quadtreeSlot; }
+};
+
+TEST(Quadtree, ReplicaIsTheTreeAndChangesAsItDoes) {
+  for (int collapse : {0, 5}) {
+    SCOPED_TRACE("collapse depth " + std::to_string(collapse));
+    ExpectReplicaBehavesAsTheOriginal<SlotSegOnly, SlotSegOnlyTraits>(collapse, 31);
+    ExpectReplicaBehavesAsTheOriginal<MapSeg, SegTraits>(collapse, 32);
+  }
+}
+
+// A replica is refused, the tree left empty and every item it had taken
+// free again, when the tree is not empty, differs in start size or item
+// limit, or an item maps to nothing or to one another tree indexes.
+TEST(Quadtree, RefusedReplicaLeavesTheTreeEmpty) {
+  std::deque<SlotSegOnly> items(60), copies(60);
+  Quadtree<SlotSegOnly, SlotSegOnlyTraits> original({1, 1}, 10, 5), other({1, 1}, 10, 5);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i].Set(P(0.3 * i, 0), P(0.3 * i + 0.1, 0.2));
+    copies[i].Set(items[i].v1, items[i].v2);
+    ASSERT_EQ(original.Insert(&items[i]), kQuadtreeDone);
+  }
+  auto index = [&](const SlotSegOnly* s) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (&items[i] == s) return i;
+    return items.size();
+  };
+  auto copyOf = [&](const SlotSegOnly* s) { return &copies[index(s)]; };
+  struct Case {
+    const char* what;
+    std::function<bool(Quadtree<SlotSegOnly, SlotSegOnlyTraits>&)> clone;
+    P startSize;
+    int maxItems;
+  };
+  SlotSegOnly lone;
+  lone.Set(P(0, 0), P(1, 1));
+  const Case cases[] = {
+      {"not empty", [&](auto& t) { t.Insert(&lone); return t.CloneFrom(original, copyOf); }, {1, 1}, 10},
+      {"other start size", [&](auto& t) { return t.CloneFrom(original, copyOf); }, {2, 1}, 10},
+      {"other item limit", [&](auto& t) { return t.CloneFrom(original, copyOf); }, {1, 1}, 8},
+      {"an item maps to nothing",
+       [&](auto& t) {
+         return t.CloneFrom(original, [&](const SlotSegOnly* s) { return index(s) == 40 ? nullptr : copyOf(s); });
+       },
+       {1, 1}, 10},
+      {"an item indexed elsewhere",
+       [&](auto& t) {
+         other.Insert(&copies[45]);
+         const bool made = t.CloneFrom(original, copyOf);
+         other.Clear();
+         return made;
+       },
+       {1, 1}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Quadtree<SlotSegOnly, SlotSegOnlyTraits> tree(c.startSize, c.maxItems, 5);
+    const auto before = tree.GetVersion();
+    EXPECT_FALSE(c.clone(tree));
+    EXPECT_NE(tree.GetVersion(), before);
+    if (std::string(c.what) == "not empty") {
+      EXPECT_EQ(tree.GetItemCount(), 1u);
+      tree.Clear();
+    }
+    EXPECT_EQ(tree.GetRoot(), nullptr);
+    EXPECT_EQ(tree.GetItemCount(), 0u);
+    for (const SlotSegOnly& s : copies) EXPECT_EQ(s.quadtreeSlot.cell, nullptr);
+  }
+}
+
+// The version names one tree in one state: queries keep it, every change
+// (insert, removal, move, clearing, replica) gives a new one, and no two
+// trees share one.
+TEST(Quadtree, VersionChangesWithEveryChangeAndNamesOneTree) {
+  Quadtree<SlotSegOnly, SlotSegOnlyTraits> a({1, 1}, 10, 5), b({1, 1}, 10, 5);
+  EXPECT_NE(a.GetVersion(), b.GetVersion());
+  std::deque<SlotSegOnly> items(3);
+  for (std::size_t i = 0; i < items.size(); ++i) items[i].Set(P(i, 0), P(i + 0.5, 0.5));
+  std::vector<Quadtree<SlotSegOnly, SlotSegOnlyTraits>::Version> seen{a.GetVersion()};
+  auto changed = [&] {
+    for (const auto& v : seen)
+      if (v == a.GetVersion()) return false;
+    seen.push_back(a.GetVersion());
+    return true;
+  };
+  a.Insert(&items[0]);
+  EXPECT_TRUE(changed()) << "insert";
+  a.Insert(&items[1]);
+  EXPECT_TRUE(changed()) << "insert";
+  std::vector<SlotSegOnly*> found;
+  a.CollectCrossing(a.GetRoot(), P(-5, -5), P(5, 5), found);
+  EXPECT_EQ(a.GetVersion(), seen.back()) << "a query";
+  items[1].Set(P(3, 3), P(4, 4));
+  a.Update(&items[1]);
+  EXPECT_TRUE(changed()) << "update";
+  a.Remove(&items[0]);
+  EXPECT_TRUE(changed()) << "removal";
+  a.Clear();
+  EXPECT_TRUE(changed()) << "clearing";
+  b.Insert(&items[2]);
+  std::deque<SlotSegOnly> copies(1);
+  copies[0].Set(items[2].v1, items[2].v2);
+  ASSERT_TRUE(a.CloneFrom(b, [&](const SlotSegOnly*) { return &copies[0]; }));
+  EXPECT_TRUE(changed()) << "replica";
+  a.Clear();
+  b.Clear();
+}

@@ -226,7 +226,11 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
   ci::get_parameter_int("flow_direction_hint", global, hint);
   const ci::math::vec2<double> flow = flow_direction_from_hint(hint);
 
-  if (target != source) *target = *source;
+  if (target != source) {
+    // The plain form fills the copy's quadtrees item by item.
+    if (reference) source->ForgetCopyIndexing();
+    *target = *source;
+  }
   assign_unset_boundary_ids(*target, 0);
   if (active) {
     increase_boundary_resistance(*target, boundaryToIncrease, increasedBoundary, flow, threshold, tolerance, closures,
