@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -62,6 +63,30 @@ class SequenceFingerprint {
  private:
   std::uint64_t value_ = 0;
   std::uint64_t count_ = 0;
+};
+
+// What a fill of some quadtrees in a copy's order left: the trees' versions
+// and the fingerprint of the order. While both match, nothing has been
+// inserted, removed, moved or cleared in the trees since, nor has the
+// order changed.
+template <typename... Trees>
+class CopyFillRecord {
+ public:
+  void Record(std::uint64_t order, const Trees&... trees) {
+    known_ = true;
+    order_ = order;
+    versions_ = {trees.GetVersion()...};
+  }
+  bool Matches(std::uint64_t order, const Trees*... trees) const {
+    return known_ && order_ == order && ((trees != nullptr) && ...) &&
+           versions_ == std::tuple<typename Trees::Version...>{trees->GetVersion()...};
+  }
+  void Forget() { known_ = false; }
+
+ private:
+  bool known_ = false;
+  std::uint64_t order_ = 0;
+  std::tuple<typename Trees::Version...> versions_;
 };
 }  // namespace detail
 
@@ -191,7 +216,7 @@ class Graph2D : public Graph2DBase {
     nodeQuadtree = std::make_unique<node_quadtree_t>(startSize_, 10, collapse);
     archQuadtree = std::make_unique<arch_quadtree_t>(startSize_, 10, collapse);
     startSize = startSize_;
-    copyIndexing_ = {};
+    copyIndexing_.Forget();
     ResetBounds();
     boundsDirty = false;
     allowArchesOverlap = allowArchesOverlap_;
@@ -220,7 +245,7 @@ class Graph2D : public Graph2DBase {
   // that order, replicates its trees instead of filling its own item by
   // item: the same trees, made faster. After this call the next copy fills
   // them item by item again (the plain form tests compare with).
-  virtual void ForgetCopyIndexing() { copyIndexing_ = {}; }
+  virtual void ForgetCopyIndexing() { copyIndexing_.Forget(); }
   // True when a copy of this graph would replicate its node and arch trees.
   bool CopyReplicatesQuadtrees() const {
     detail::SequenceFingerprint order;
@@ -654,7 +679,7 @@ class Graph2D : public Graph2DBase {
     arches.clear();
     nodeQuadtree->Clear();
     archQuadtree->Clear();
-    copyIndexing_ = {};
+    copyIndexing_.Forget();
     nodePool = std::make_unique<ObjectPool<Node>>();
     archPool = std::make_unique<ObjectPool<Arch>>();
     ResetBounds();
@@ -675,7 +700,7 @@ class Graph2D : public Graph2DBase {
     archQuadtree.reset();
     nodePool.reset();
     archPool.reset();
-    copyIndexing_ = {};
+    copyIndexing_.Forget();
     if (!src.initialised) return false;
 
     Graph2D::Init(src.startSize, allowArchesOverlap, dynamicQuadtrees);
@@ -749,28 +774,14 @@ class Graph2D : public Graph2DBase {
     return replicated;
   }
 
-  // The trees as the last fill in a copy's order left them, and the
-  // fingerprint of that order: while the versions match the trees, nothing
-  // has been inserted, removed, moved or cleared since.
-  struct CopyIndexing {
-    bool known = false;
-    typename node_quadtree_t::Version nodes;
-    typename arch_quadtree_t::Version arches;
-    std::uint64_t order = 0;
-  };
-  CopyIndexing copyIndexing_;
+  // The node and arch trees as the last fill in a copy's order left them.
+  detail::CopyFillRecord<node_quadtree_t, arch_quadtree_t> copyIndexing_;
 
-  void RecordCopyIndexing(std::uint64_t order) {
-    copyIndexing_.known = true;
-    copyIndexing_.nodes = nodeQuadtree->GetVersion();
-    copyIndexing_.arches = archQuadtree->GetVersion();
-    copyIndexing_.order = order;
-  }
+  void RecordCopyIndexing(std::uint64_t order) { copyIndexing_.Record(order, *nodeQuadtree, *archQuadtree); }
   // True when both trees are still as a fill in the copy order whose
   // fingerprint is given left them.
   bool IndexedAsCopy(std::uint64_t order) const {
-    return copyIndexing_.known && nodeQuadtree && archQuadtree && copyIndexing_.order == order &&
-           copyIndexing_.nodes == nodeQuadtree->GetVersion() && copyIndexing_.arches == archQuadtree->GetVersion();
+    return copyIndexing_.Matches(order, nodeQuadtree.get(), archQuadtree.get());
   }
   // This graph's empty trees made replicas of src's, each source object
   // replaced by the object of the same index here; false, with both trees

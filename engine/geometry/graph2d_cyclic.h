@@ -182,7 +182,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
   // quadtree, so a graph initialised again keeps the one of its first Init.
   void Init(const point& startSize_, bool /*allowArchesOverlap*/, bool dynamicQuadtrees_) override {
     plane_graph_type::Init(startSize_, true, dynamicQuadtrees_);
-    cycleCopyIndexing_ = {};
+    cycleCopyIndexing_.Forget();
     if (!cyclePool) cyclePool = std::make_unique<ObjectPool<Cycle>>();
     if (!adjacencyPool) adjacencyPool = std::make_unique<ObjectPool<ArchAdjacency>>();
     if (!cycleQuadtree) cycleQuadtree = std::make_unique<cycle_quadtree_t>(startSize_, 10, dynamicQuadtrees_ ? 5 : 0);
@@ -606,7 +606,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
 
   void ForgetCopyIndexing() override {
     plane_graph_type::ForgetCopyIndexing();
-    cycleCopyIndexing_ = {};
+    cycleCopyIndexing_.Forget();
   }
   // True when a copy of this graph would replicate all three of its trees.
   bool CopyReplicatesQuadtrees() const {
@@ -620,23 +620,12 @@ class Graph2DCyclic : public Graph2D<V, S> {
 
  protected:
   // The cycle tree as the last fill in a copy's order (cycle by cycle) left
-  // it, and the fingerprint of the paths and cycles then.
-  struct CycleCopyIndexing {
-    bool known = false;
-    typename cycle_quadtree_t::Version cycles;
-    std::uint64_t order = 0;
-  };
-  CycleCopyIndexing cycleCopyIndexing_;
+  // it; the order's fingerprint covers the paths too, which the cycles'
+  // boxes come from.
+  detail::CopyFillRecord<cycle_quadtree_t> cycleCopyIndexing_;
 
-  void RecordCycleIndexing(std::uint64_t order) {
-    cycleCopyIndexing_.known = true;
-    cycleCopyIndexing_.cycles = cycleQuadtree->GetVersion();
-    cycleCopyIndexing_.order = order;
-  }
-  bool CyclesIndexedAsCopy(std::uint64_t order) const {
-    return cycleCopyIndexing_.known && cycleQuadtree && cycleCopyIndexing_.order == order &&
-           cycleCopyIndexing_.cycles == cycleQuadtree->GetVersion();
-  }
+  void RecordCycleIndexing(std::uint64_t order) { cycleCopyIndexing_.Record(order, *cycleQuadtree); }
+  bool CyclesIndexedAsCopy(std::uint64_t order) const { return cycleCopyIndexing_.Matches(order, cycleQuadtree.get()); }
 
   // Takes the cycle out of the quadtree and the vector; the last cycle
   // takes its index.
@@ -668,7 +657,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
   void ClearCyclic(bool clearParameterMap) {
     // The tree first: clearing it resets the cycles' slots.
     if (cycleQuadtree) cycleQuadtree->Clear();
-    cycleCopyIndexing_ = {};
+    cycleCopyIndexing_.Forget();
     cycles.clear();
     archAdjacencyMap.clear();
     cyclePool.reset();
