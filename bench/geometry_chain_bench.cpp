@@ -313,8 +313,8 @@ void BM_HeldGraphReplacement(benchmark::State& state) {
 // do): kind 0 the drawn lines into the working graph of the planar graph
 // construction; 1 the filled areas into a new boundary graph; 2 a boundary
 // graph as the extraction leaves it (cut and cavity regions built) into the
-// held one; 3 the held boundary graph (itself a copy) into the
-// increased-resistance graph.
+// held one; 3 the held boundary graph (itself a copy, so its trees are
+// replicated) into the increased-resistance graph.
 void BM_GraphCopies(benchmark::State& state) {
   using namespace ci::geometry;
   set_algorithm_log(&sink);
