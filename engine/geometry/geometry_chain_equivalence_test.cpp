@@ -509,11 +509,18 @@ TEST(BoundaryStagesEquivalence, CopiesReplicateTreesOnlyWhileACopyWouldFillThemS
     ASSERT_TRUE(held.CopyReplicatesQuadtrees());
     e.apply(held);
     EXPECT_EQ(held.CopyReplicatesQuadtrees(), e.replicates);
-    boundary_graph_t fast(true), plain(true);
+    // A target whose cycle tree keeps the start size of its first Init
+    // (another one) refuses the replica of that tree and fills it.
+    const P otherStart(7, 3);
+    ASSERT_FALSE(held.startSize == otherStart);
+    boundary_graph_t fast(true), plain(true), fastOther(otherStart, true), plainOther(otherStart, true);
     fast = held;
+    fastOther = held;
     held.ForgetCopyIndexing();
     plain = held;
+    plainOther = held;
     ASSERT_TRUE(same_orders(fast, plain));
+    ASSERT_TRUE(same_orders(fastOther, plainOther)) << "cycle tree of another start size";
     EXPECT_TRUE(fast.CopyReplicatesQuadtrees()) << "a copy's trees are as a copy fills them";
     boundary_graph_t again(true);
     again = fast;

@@ -711,8 +711,9 @@ class Graph2D : public Graph2DBase {
 
     nodes.reserve(src.nodes.size());
     arches.reserve(src.arches.size());
-    // The order the trees are filled in (see ReindexAsCopy), in the source
-    // and here.
+    // The order the trees are filled in (see ReindexAsCopy), here and, when
+    // the source's trees may be replicated (same kind), in the source.
+    constexpr bool kSameKind = std::is_same_v<S, S2>;
     detail::SequenceFingerprint sourceOrder, ownOrder;
     // The source objects lie all over memory (a graph edited for a while,
     // or a copy whose arches were made node by node): both passes load
@@ -726,7 +727,7 @@ class Graph2D : public Graph2DBase {
       static_cast<V&>(*n) = static_cast<const V&>(*sn);
       RegisterNode(n);
       ExtendBoundingBox(n->position);
-      sourceOrder.Add(sn);
+      if constexpr (kSameKind) sourceOrder.Add(sn);
       ownOrder.Add(n);
     }
     for (std::size_t i = 0; i < nodeCount; ++i) {
@@ -753,7 +754,7 @@ class Graph2D : public Graph2DBase {
         a->endNode = nodes[sa->endNode->index];
         a->startNode->outArches.insert(a);
         a->endNode->inArches.insert(a);
-        sourceOrder.Add(sa);
+        if constexpr (kSameKind) sourceOrder.Add(sa);
         ownOrder.Add(a);
       }
     }
@@ -761,7 +762,7 @@ class Graph2D : public Graph2DBase {
     // filled them, else filled in that order (nodes first, then the arches
     // node by node), which gives the same trees.
     bool replicated = false;
-    if constexpr (std::is_same_v<S, S2>) {
+    if constexpr (kSameKind) {
       if (src.IndexedAsCopy(sourceOrder.Value())) replicated = ReplicateQuadtrees(src);
     }
     if (!replicated) {

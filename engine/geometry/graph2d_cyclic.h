@@ -450,7 +450,10 @@ class Graph2DCyclic : public Graph2D<V, S> {
     // in memory).
     std::vector<unsigned> pathIndices;
     // The cycles and their paths, the order the cycle tree is filled in and
-    // what its boxes come from, in the source and here.
+    // what its boxes come from, here and, when the source's tree may be
+    // replicated (same kind, plane trees replicated), in the source.
+    constexpr bool kSameKind = std::is_same_v<S, S2>;
+    const bool replicable = kSameKind && planeReplicated;
     detail::SequenceFingerprint sourceCycles, ownCycles;
     {
       std::vector<const typename Graph2D<V, S2>::Arch*> pathArches;
@@ -461,7 +464,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
       for (std::size_t i = 0; i < pathArches.size(); ++i) {
         if (i + kAhead < pathArches.size()) load_ahead(&pathArches[i + kAhead]->index);
         pathIndices[i] = pathArches[i]->index;
-        sourceCycles.Add(pathArches[i]);
+        if (replicable) sourceCycles.Add(pathArches[i]);
       }
     }
     std::size_t nextPathIndex = 0;
@@ -477,13 +480,14 @@ class Graph2DCyclic : public Graph2D<V, S> {
         ownCycles.Add(a);
       }
     }
-    for (const SrcCycle* sc : src.cycles) sourceCycles.Add(sc);
+    if (replicable)
+      for (const SrcCycle* sc : src.cycles) sourceCycles.Add(sc);
     for (const Cycle* c : cycles) ownCycles.Add(c);
     // The cycle tree: replicated along with the plane trees (the cycles'
     // boxes come from the nodes those index), else filled in cycle order.
     bool replicated = false;
-    if constexpr (std::is_same_v<S, S2>) {
-      if (planeReplicated && src.CyclesIndexedAsCopy(sourceCycles.Value()))
+    if constexpr (kSameKind) {
+      if (replicable && src.CyclesIndexedAsCopy(sourceCycles.Value()))
         replicated = cycleQuadtree->CloneFrom(
             *src.cycleQuadtree, [this](const Cycle* c) { return c->index < cycles.size() ? cycles[c->index] : nullptr; },
             [](const Cycle* c) { load_ahead(&c->index); });
