@@ -18,8 +18,11 @@
 // held boundary graph takes the new one's content, as the validator does;
 // held copy: the increased-resistance stage's copy of the held graph;
 // increased: the increased-resistance passes), after one untimed pass.
+// BM_FreshMemory/megabytes: what this machine charges for memory, to read the
+// chain's system times by (see there).
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -346,6 +349,35 @@ void BM_GraphCopies(benchmark::State& state) {
   set_algorithm_log(nullptr);
 }
 
+// BM_FreshMemory/megabytes: the cost of memory the process has never touched,
+// in large pages as the allocator asks for them (fresh_ms_per_mb), and of
+// the same amount unmapped and mapped again at once (again_ms_per_mb). The
+// chain's system time is about its peak memory times the first figure. On
+// virtual machines whose host takes back the guest's free memory, the first
+// figure is up to twenty times the second and depends on what ran before:
+// memory another process freed a few seconds ago comes cheaper (so this
+// probe, too, makes the next process's memory cheaper). Run it alone.
+void BM_FreshMemory(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+  auto touch = [bytes](double& ms) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    madvise(p, bytes, MADV_HUGEPAGE);
+    const auto t = std::chrono::steady_clock::now();
+    auto* c = static_cast<volatile unsigned char*>(p);
+    for (std::size_t i = 0; i < bytes; i += 4096) c[i] = 1;
+    ms = ms_since(t);
+    munmap(p, bytes);
+    return true;
+  };
+  double fresh = 0, again = 0;
+  for (auto _ : state)
+    if (!touch(fresh) || !touch(again)) state.SkipWithError("no memory");
+  const double mb = static_cast<double>(state.range(0));
+  state.counters["fresh_ms_per_mb"] = fresh / mb;
+  state.counters["again_ms_per_mb"] = again / mb;
+}
+
 // Profiles: about 1k, 2.9k, 11.5k, 29k, 115k, 288k and 1M lines.
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int profiles : {14, 40, 160, 400, 1600, 4000, 13900})
@@ -355,6 +387,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_GeometryChain)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoundaryStages)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphCopies)->ArgsProduct({{160, 1600, 4000}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshMemory)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldGraphReplacement)
     ->ArgsProduct({{14, 160, 1600, 4000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
