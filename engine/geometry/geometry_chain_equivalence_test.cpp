@@ -17,12 +17,15 @@
 #include <random>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "engine/geometry/algorithms/algorithm_log.h"
 #include "engine/geometry/algorithms/fill_region.h"
+#include "engine/geometry/algorithms/search_ahead_hooks.h"
 #include "engine/geometry/boundary/boundary_paths.h"
 #include "engine/geometry/boundary/cavity_cuts.h"
 #include "engine/geometry/testing/geometry_chain.h"
@@ -245,6 +248,32 @@ TEST_P(ChainEquivalence, EveryStageMatchesThePlainForms) {
 INSTANTIATE_TEST_SUITE_P(RandomSections, ChainEquivalence,
                          ::testing::Values(Case{1, 4}, Case{2, 6}, Case{3, 9}, Case{4, 9}, Case{5, 12}, Case{6, 12},
                                            Case{7, 15}, Case{8, 6}));
+
+// Helpers of the searches ahead that cannot be started, and cut searches
+// ahead that fail, leave their work to the other threads and to its turn:
+// the chain comes out as the plain chain's. (A region search that fails
+// ends the fill with its error instead; see the region fill's tests.)
+TEST(ChainEquivalenceWithFailures, SearchesAheadThatCannotStartOrFailChangeNothing) {
+  Chain reference(2, 6, 8, true);
+  ASSERT_TRUE(reference.Run());
+  for (unsigned failAt : {0u, 2u}) {
+    SCOPED_TRACE("helper " + std::to_string(failAt) + " not started");
+    Chain local(2, 6, 8, false);
+    detail::search_ahead_start_hook() = [failAt](unsigned i) {
+      if (i == failAt) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    const bool filled = local.areasHolder->Validate();
+    detail::search_ahead_search_hook() = [](std::size_t j) {
+      if (j % 3 == 1) throw std::runtime_error("search failed");
+    };
+    const bool ok = filled && local.Run();
+    detail::search_ahead_start_hook() = nullptr;
+    detail::search_ahead_search_hook() = nullptr;
+    ASSERT_TRUE(ok);
+    EXPECT_NE(local.log.str().find("Cut searches ahead: "), std::string::npos);
+    EXPECT_TRUE(same_chain(local, reference));
+  }
+}
 
 // The boundary paths and the cuts of each path, stage by stage, on the
 // boundary graph of a random section: the box-indexed nesting test and the

@@ -17,11 +17,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <list>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -245,6 +248,74 @@ TEST(RegionFill, SearchesAheadStopWhenCancelled) {
   }
   EXPECT_GE(j, 4u);
   EXPECT_NO_THROW(ahead.Finish());
+}
+
+// Helpers that cannot be started leave their points to those started and
+// to the caller: every region comes out as searched on its own.
+TEST(RegionFill, SearchHelpersThatFailToStartLeaveTheirPointsToTheOthers) {
+  LinesGraph lines(P(64, 64), false, true);
+  grid_lines(lines, 8);
+  std::vector<P> points;
+  for (int k = 0; k < 64; ++k) points.push_back(P(k % 8 + 0.5, k / 8 + 0.5));
+  points.push_back(P(-5, -5));  // outside: no region
+  for (unsigned failAt : {0u, 1u, 2u}) {
+    ci::geometry::detail::search_ahead_start_hook() = [failAt](unsigned i) {
+      if (i == failAt) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    ci::geometry::RegionSearchAhead<LinesGraph> ahead(lines, points, points.size(), nullptr, 3);
+    ci::geometry::detail::search_ahead_start_hook() = nullptr;
+    EXPECT_EQ(ahead.Helpers(), failAt);
+    for (std::size_t j = 0; j < points.size(); ++j) {
+      auto* r = ahead.Take(j);
+      ASSERT_NE(r, nullptr) << failAt << " started, point " << j;
+      std::list<P> outline;
+      std::list<std::list<P>> holes;
+      EXPECT_EQ(r->found, ci::geometry::find_region_at_point(lines, points[j], outline, holes)) << j;
+      EXPECT_EQ(r->outline, outline) << j;
+      EXPECT_EQ(r->holes, holes) << j;
+      ahead.Release(j);
+    }
+    EXPECT_NO_THROW(ahead.Finish());
+  }
+}
+
+// A search ahead that fails on a helper ends the fill with its error and
+// without a hang, the stage left out of date; the next run, without the
+// failure, gives the areas of a run that never failed.
+TEST(RegionFill, SearchAheadThatFailsEndsTheFillWithItsError) {
+  const int n = 12;
+  std::vector<P> positions;
+  std::vector<Material> materials;
+  for (int k = 0; k < n * n; ++k) {
+    positions.push_back(P(k % n + 0.5, k / n + 0.5));
+    materials.push_back(material(L"f" + std::to_wstring(k)));
+  }
+  FillChain reference(1);
+  grid_lines(*reference.lines, n);
+  reference.AddExtra(positions, materials);
+  ASSERT_TRUE(reference.fill->Validate());
+
+  FillChain c(4);
+  grid_lines(*c.lines, n);
+  c.AddExtra(positions, materials);
+  // The caller waits in its first search until a helper has failed, so
+  // that the failure is a helper's whatever the threads' timing.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> failed{false};
+  ci::geometry::detail::search_ahead_search_hook() = [&](std::size_t) {
+    if (std::this_thread::get_id() != caller) {
+      if (!failed.exchange(true)) throw std::runtime_error("search failed");
+      return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!failed && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  };
+  EXPECT_THROW(c.fill->Validate(), std::runtime_error);
+  ci::geometry::detail::search_ahead_search_hook() = nullptr;
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(c.fill->IsValid());
+  ASSERT_TRUE(c.fill->Validate());
+  EXPECT_EQ(described(*c.areas), described(*reference.areas));
 }
 
 // The worker rule of the searches ahead: many fills of a large drawing take

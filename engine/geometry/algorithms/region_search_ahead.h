@@ -21,6 +21,7 @@
 
 #include "engine/geometry/algorithms/arch_grid.h"
 #include "engine/geometry/algorithms/region_at_point.h"
+#include "engine/geometry/algorithms/search_ahead_hooks.h"
 #include "engine/geometry/algorithms/worker_count.h"
 
 namespace ci::geometry {
@@ -78,6 +79,7 @@ class RegionSearchAhead {
     threads_.reserve(helpers);
     for (unsigned i = 0; i < helpers; ++i) {
       try {
+        if (const auto& hook = detail::search_ahead_start_hook()) hook(i);
         threads_.emplace_back([this, i] { Help(i); });
       } catch (const std::system_error&) {
         break;  // those started and the caller share the rest
@@ -159,6 +161,7 @@ class RegionSearchAhead {
         s.state.store(kSkipped, std::memory_order_release);
         continue;
       }
+      if (const auto& hook = detail::search_ahead_search_hook()) hook(k);
       Region& r = s.region;
       r.found = find_region_at_point(lines_, points_[k], r.outline, r.holes, grid_);
       s.state.store(kDone, std::memory_order_release);

@@ -9,6 +9,7 @@
 
 #include "engine/geometry/algorithms/algorithm_log.h"
 #include "engine/geometry/algorithms/idle_processors.h"
+#include "engine/geometry/algorithms/search_ahead_hooks.h"
 #include "engine/geometry/algorithms/worker_count.h"
 
 namespace ci::geometry {
@@ -81,6 +82,7 @@ CutSearchesAhead::CutSearchesAhead(const boundary_graph_t& graph, std::vector<Pa
       const Path& p = paths_[j];
       if (!p.searched || p.arches->size() >= kAheadCutLongPath) continue;
       try {
+        if (const auto& hook = detail::search_ahead_search_hook()) hook(j);
         CavityCutSearch s = search_cavity_cuts(graph, *p.arches, p.hole, maxCut, mode, tolerance, cancel, 1, index);
         if (s.cancelled || s.quadtreeOrder) continue;  // searched again at its turn
         searches_[j] = std::move(s);
@@ -95,6 +97,7 @@ CutSearchesAhead::CutSearchesAhead(const boundary_graph_t& graph, std::vector<Pa
   helpers.reserve(count - 1);
   for (unsigned i = 1; i < count; ++i) {
     try {
+      if (const auto& hook = detail::search_ahead_start_hook()) hook(i - 1);
       helpers.emplace_back(work);
     } catch (const std::system_error&) {
       break;  // those started and the caller share the paths

@@ -1,7 +1,9 @@
 // Guards the cut searches run ahead of the paths' regions: a search made
 // ahead is given out only while no change noted since lies near its path,
-// every search given out equals the search of its path at its turn, and the
-// worker rule takes helpers only for enough paths.
+// every search given out equals the search of its path at its turn, helpers
+// that cannot be started and searches that fail leave their paths to the
+// others and to their turn, and the worker rule takes helpers only for
+// enough paths.
 #include "engine/geometry/boundary/cut_search_ahead.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +12,13 @@
 #include <atomic>
 #include <chrono>
 #include <sstream>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
 #include "engine/geometry/algorithms/algorithm_log.h"
+#include "engine/geometry/algorithms/search_ahead_hooks.h"
 #include "engine/geometry/boundary/boundary_paths.h"
 #include "engine/geometry/boundary/boundary_test_sections.h"
 
@@ -185,6 +190,47 @@ TEST_F(CutSearchesAheadTest, UnsearchedAndLongPathsAreLeftToTheirTurn) {
   EXPECT_EQ(ahead.Take(0), nullptr);
   EXPECT_NE(ahead.Take(1), nullptr);
   EXPECT_EQ(ahead.Take(2), nullptr);
+}
+
+// Helpers that cannot be started leave their paths to those started; a
+// search that fails ahead is left to its path's turn, and the others are
+// given out as made.
+TEST_F(CutSearchesAheadTest, UnstartedHelpersAndFailedSearchesLeaveThePathsToTheirTurn) {
+  Combs combs(6);
+  for (unsigned failAt : {0u, 1u}) {
+    detail::search_ahead_start_hook() = [failAt](unsigned i) {
+      if (i == failAt) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    CutSearchesAhead ahead(combs.g, combs.Paths(), kMaxCut, kMode, kTol, 3, {}, nullptr);
+    detail::search_ahead_start_hook() = nullptr;
+    EXPECT_EQ(ahead.Workers(), failAt + 1);
+    for (std::size_t j = 0; j < combs.arches.size(); ++j) {
+      CavityCutSearch* s = ahead.Take(j);
+      ASSERT_NE(s, nullptr) << failAt << " helpers, path " << j;
+      Flat got;
+      flatten(s->tree, got);
+      EXPECT_EQ(got, combs.alone[j]) << failAt << " helpers, path " << j;
+    }
+  }
+
+  detail::search_ahead_search_hook() = [](std::size_t j) {
+    if (j % 2) throw std::runtime_error("search failed");
+  };
+  CutSearchesAhead ahead(combs.g, combs.Paths(), kMaxCut, kMode, kTol, 3, {}, nullptr);
+  detail::search_ahead_search_hook() = nullptr;
+  for (std::size_t j = 0; j < combs.arches.size(); ++j) {
+    CavityCutSearch* s = ahead.Take(j);
+    if (j % 2) {
+      EXPECT_EQ(s, nullptr) << j;
+      continue;
+    }
+    ASSERT_NE(s, nullptr) << j;
+    Flat got;
+    flatten(s->tree, got);
+    EXPECT_EQ(got, combs.alone[j]) << j;
+  }
+  EXPECT_EQ(ahead.Taken(), 3u);
+  EXPECT_EQ(ahead.Refused(), 3u);
 }
 
 // The rule: one thread for a path or a few; all processors for the
