@@ -19,7 +19,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "engine/geometry/boundary/boundary_paths.h"
 #include "engine/geometry/boundary/cavity_cuts.h"
 #include "engine/geometry/testing/geometry_chain.h"
+#include "engine/geometry/testing/failed_thread_start.h"
 #include "engine/geometry/testing/random_sections.h"
 
 namespace ci::geometry {
@@ -259,9 +259,7 @@ TEST(ChainEquivalenceWithFailures, SearchesAheadThatCannotStartOrFailChangeNothi
   for (unsigned failAt : {0u, 2u}) {
     SCOPED_TRACE("helper " + std::to_string(failAt) + " not started");
     Chain local(2, 6, 8, false);
-    detail::search_ahead_start_hook() = [failAt](unsigned i) {
-      if (i == failAt) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    };
+    detail::search_ahead_start_hook() = ci::geometry::testing::fail_thread_start(failAt);
     const bool filled = local.areasHolder->Validate();
     detail::search_ahead_search_hook() = [](std::size_t j) {
       if (j % 3 == 1) throw std::runtime_error("search failed");

@@ -708,19 +708,11 @@ void ExpectReplicaBehavesAsTheOriginal(int collapse, unsigned seed) {
   EXPECT_TRUE(same_tree(original, replica, numberIn(items), numberIn(copies))) << "after the same changes";
 }
 
-struct MapSeg : Seg {};
-struct SlotSegOnly : Seg {
-  QuadtreeSlot quadtreeSlot;
-};
-struct SlotSegOnlyTraits : SegBoxTraits {
-  static QuadtreeSlot& Slot(SlotSegOnly& s) { return s.quadtreeSlot; }
-};
-
 TEST(Quadtree, ReplicaIsTheTreeAndChangesAsItDoes) {
   for (int collapse : {0, 5}) {
     SCOPED_TRACE("collapse depth " + std::to_string(collapse));
-    ExpectReplicaBehavesAsTheOriginal<SlotSegOnly, SlotSegOnlyTraits>(collapse, 31);
-    ExpectReplicaBehavesAsTheOriginal<MapSeg, SegTraits>(collapse, 32);
+    ExpectReplicaBehavesAsTheOriginal<SlotSeg, SegSlotTraits>(collapse, 31);
+    ExpectReplicaBehavesAsTheOriginal<Seg, SegTraits>(collapse, 32);
   }
 }
 
@@ -728,26 +720,26 @@ TEST(Quadtree, ReplicaIsTheTreeAndChangesAsItDoes) {
 // free again, when the tree is not empty, differs in start size or item
 // limit, or an item maps to nothing or to one another tree indexes.
 TEST(Quadtree, RefusedReplicaLeavesTheTreeEmpty) {
-  std::deque<SlotSegOnly> items(60), copies(60);
-  Quadtree<SlotSegOnly, SlotSegOnlyTraits> original({1, 1}, 10, 5), other({1, 1}, 10, 5);
+  std::deque<SlotSeg> items(60), copies(60);
+  Quadtree<SlotSeg, SegSlotTraits> original({1, 1}, 10, 5), other({1, 1}, 10, 5);
   for (std::size_t i = 0; i < items.size(); ++i) {
     items[i].Set(P(0.3 * i, 0), P(0.3 * i + 0.1, 0.2));
     copies[i].Set(items[i].v1, items[i].v2);
     ASSERT_EQ(original.Insert(&items[i]), kQuadtreeDone);
   }
-  auto index = [&](const SlotSegOnly* s) {
+  auto index = [&](const SlotSeg* s) {
     for (std::size_t i = 0; i < items.size(); ++i)
       if (&items[i] == s) return i;
     return items.size();
   };
-  auto copyOf = [&](const SlotSegOnly* s) { return &copies[index(s)]; };
+  auto copyOf = [&](const SlotSeg* s) { return &copies[index(s)]; };
   struct Case {
     const char* what;
-    std::function<bool(Quadtree<SlotSegOnly, SlotSegOnlyTraits>&)> clone;
+    std::function<bool(Quadtree<SlotSeg, SegSlotTraits>&)> clone;
     P startSize;
     int maxItems;
   };
-  SlotSegOnly lone;
+  SlotSeg lone;
   lone.Set(P(0, 0), P(1, 1));
   const Case cases[] = {
       {"not empty", [&](auto& t) { t.Insert(&lone); return t.CloneFrom(original, copyOf); }, {1, 1}, 10},
@@ -755,7 +747,7 @@ TEST(Quadtree, RefusedReplicaLeavesTheTreeEmpty) {
       {"other item limit", [&](auto& t) { return t.CloneFrom(original, copyOf); }, {1, 1}, 8},
       {"an item maps to nothing",
        [&](auto& t) {
-         return t.CloneFrom(original, [&](const SlotSegOnly* s) { return index(s) == 40 ? nullptr : copyOf(s); });
+         return t.CloneFrom(original, [&](const SlotSeg* s) { return index(s) == 40 ? nullptr : copyOf(s); });
        },
        {1, 1}, 10},
       {"an item indexed elsewhere",
@@ -769,7 +761,7 @@ TEST(Quadtree, RefusedReplicaLeavesTheTreeEmpty) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Quadtree<SlotSegOnly, SlotSegOnlyTraits> tree(c.startSize, c.maxItems, 5);
+    Quadtree<SlotSeg, SegSlotTraits> tree(c.startSize, c.maxItems, 5);
     const auto before = tree.GetVersion();
     EXPECT_FALSE(c.clone(tree));
     EXPECT_NE(tree.GetVersion(), before);
@@ -779,7 +771,7 @@ TEST(Quadtree, RefusedReplicaLeavesTheTreeEmpty) {
     }
     EXPECT_EQ(tree.GetRoot(), nullptr);
     EXPECT_EQ(tree.GetItemCount(), 0u);
-    for (const SlotSegOnly& s : copies) EXPECT_EQ(s.quadtreeSlot.cell, nullptr);
+    for (const SlotSeg& s : copies) EXPECT_EQ(s.quadtreeSlot.cell, nullptr);
   }
 }
 
@@ -787,11 +779,11 @@ TEST(Quadtree, RefusedReplicaLeavesTheTreeEmpty) {
 // (insert, removal, move, clearing, replica) gives a new one, and no two
 // trees share one.
 TEST(Quadtree, VersionChangesWithEveryChangeAndNamesOneTree) {
-  Quadtree<SlotSegOnly, SlotSegOnlyTraits> a({1, 1}, 10, 5), b({1, 1}, 10, 5);
+  Quadtree<SlotSeg, SegSlotTraits> a({1, 1}, 10, 5), b({1, 1}, 10, 5);
   EXPECT_NE(a.GetVersion(), b.GetVersion());
-  std::deque<SlotSegOnly> items(3);
+  std::deque<SlotSeg> items(3);
   for (std::size_t i = 0; i < items.size(); ++i) items[i].Set(P(i, 0), P(i + 0.5, 0.5));
-  std::vector<Quadtree<SlotSegOnly, SlotSegOnlyTraits>::Version> seen{a.GetVersion()};
+  std::vector<Quadtree<SlotSeg, SegSlotTraits>::Version> seen{a.GetVersion()};
   auto changed = [&] {
     for (const auto& v : seen)
       if (v == a.GetVersion()) return false;
@@ -802,7 +794,7 @@ TEST(Quadtree, VersionChangesWithEveryChangeAndNamesOneTree) {
   EXPECT_TRUE(changed()) << "insert";
   a.Insert(&items[1]);
   EXPECT_TRUE(changed()) << "insert";
-  std::vector<SlotSegOnly*> found;
+  std::vector<SlotSeg*> found;
   a.CollectCrossing(a.GetRoot(), P(-5, -5), P(5, 5), found);
   EXPECT_EQ(a.GetVersion(), seen.back()) << "a query";
   items[1].Set(P(3, 3), P(4, 4));
@@ -813,9 +805,9 @@ TEST(Quadtree, VersionChangesWithEveryChangeAndNamesOneTree) {
   a.Clear();
   EXPECT_TRUE(changed()) << "clearing";
   b.Insert(&items[2]);
-  std::deque<SlotSegOnly> copies(1);
+  std::deque<SlotSeg> copies(1);
   copies[0].Set(items[2].v1, items[2].v2);
-  ASSERT_TRUE(a.CloneFrom(b, [&](const SlotSegOnly*) { return &copies[0]; }));
+  ASSERT_TRUE(a.CloneFrom(b, [&](const SlotSeg*) { return &copies[0]; }));
   EXPECT_TRUE(changed()) << "replica";
   a.Clear();
   b.Clear();

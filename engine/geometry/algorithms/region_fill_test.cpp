@@ -8,6 +8,7 @@
 
 #include "engine/geometry/algorithms/test_graphs.h"
 #include "engine/geometry/graph_types.h"
+#include "engine/geometry/testing/failed_thread_start.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -259,9 +259,7 @@ TEST(RegionFill, SearchHelpersThatFailToStartLeaveTheirPointsToTheOthers) {
   for (int k = 0; k < 64; ++k) points.push_back(P(k % 8 + 0.5, k / 8 + 0.5));
   points.push_back(P(-5, -5));  // outside: no region
   for (unsigned failAt : {0u, 1u, 2u}) {
-    ci::geometry::detail::search_ahead_start_hook() = [failAt](unsigned i) {
-      if (i == failAt) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    };
+    ci::geometry::detail::search_ahead_start_hook() = ci::geometry::testing::fail_thread_start(failAt);
     ci::geometry::RegionSearchAhead<LinesGraph> ahead(lines, points, points.size(), nullptr, 3);
     ci::geometry::detail::search_ahead_start_hook() = nullptr;
     EXPECT_EQ(ahead.Helpers(), failAt);
@@ -446,9 +444,7 @@ TEST(RegionFill, ThreadThatFailsToStartHandsItsItemsOn) {
   for (unsigned failAt : {1u, 3u}) {
     FillChain c(4);
     grid_drawing(c, 6);
-    ci::geometry::detail::refill_thread_start_hook() = [failAt](unsigned i) {
-      if (i == failAt) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    };
+    ci::geometry::detail::refill_thread_start_hook() = ci::geometry::testing::fail_thread_start(failAt);
     const bool ok = c.fill->Validate();
     ci::geometry::detail::refill_thread_start_hook() = nullptr;
     ASSERT_TRUE(ok);

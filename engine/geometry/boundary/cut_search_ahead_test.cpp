@@ -13,7 +13,6 @@
 #include <chrono>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -21,6 +20,7 @@
 #include "engine/geometry/algorithms/search_ahead_hooks.h"
 #include "engine/geometry/boundary/boundary_paths.h"
 #include "engine/geometry/boundary/boundary_test_sections.h"
+#include "engine/geometry/testing/failed_thread_start.h"
 
 namespace ci::geometry {
 namespace {
@@ -198,9 +198,7 @@ TEST_F(CutSearchesAheadTest, UnsearchedAndLongPathsAreLeftToTheirTurn) {
 TEST_F(CutSearchesAheadTest, UnstartedHelpersAndFailedSearchesLeaveThePathsToTheirTurn) {
   Combs combs(6);
   for (unsigned failAt : {0u, 1u}) {
-    detail::search_ahead_start_hook() = [failAt](unsigned i) {
-      if (i == failAt) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    };
+    detail::search_ahead_start_hook() = ci::geometry::testing::fail_thread_start(failAt);
     CutSearchesAhead ahead(combs.g, combs.Paths(), kMaxCut, kMode, kTol, 3, {}, nullptr);
     detail::search_ahead_start_hook() = nullptr;
     EXPECT_EQ(ahead.Workers(), failAt + 1);
