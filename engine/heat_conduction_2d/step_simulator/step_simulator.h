@@ -164,47 +164,53 @@ inline double seconds_since(clock_t_::time_point t0) {
   return std::chrono::duration<double>(clock_t_::now() - t0).count();
 }
 
-// The run body shared by both element orders.
-template <class Kind, int Degree, class Graph>
-bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph>::data_ptr_t data,
-                        typename StepSimulator<Graph>::result_ptr_t* result_out,
-                        typename StepSimulator<Graph>::result_ptr_t initial,
-                        typename StepSimulator<Graph>::analysis_ptr_t* analysis_out,
-                        std::vector<double>* required_areas, int pass, double time, double* duration, int steps,
-                        int max_iterations, double max_error, double max_triangle_error, double flow_balance_error,
-                        int triangle_budget, typename StepSimulator<Graph>::progress_function_t progress,
-                        bool exclude_radiating_cavities) {
-  using simulator_t = StepSimulator<Graph>;
-  using domain_group_t = typename Kind::domain_group_t;
-  using boundary_group_t = typename Kind::boundary_group_t;
-  using transient_t = typename Kind::transient_solver_t;
-  using transient_ptr_t = boost::shared_ptr<transient_t>;
-  using node_t = sim::fem::node_t;
-  constexpr bool quadratic = Degree == 2;
+// ---- One run, phase by phase ------------------------------------------------
+//
+// A run goes: start (mode, data, progress), nodes, domain elements, boundary
+// elements and fixed temperatures, solve (steady, or steps in time), result
+// fit and analysis, and for a refinement pass the error estimate with the
+// areas of the next mesh. Each phase below is one function; what later
+// phases need travels in RunMesh and RunBoundaries.
 
-  StepSimulatorReport report;
-  const auto t_setup = clock_t_::now();
+// The nodes of a run and which domain element each triangle became.
+template <int Degree>
+struct RunMesh {
+  std::vector<sim::fem::position_t> positions;  // vertices, then six-node mid-sides
+  std::vector<sim::fem::node_t> triangle_mids;  // six-node: the mid-side nodes of triangle t at 3t .. 3t + 2
+  ci::geometry::FlatMap<std::uint64_t, sim::fem::node_t> midside;  // by edge key, for the segments
+  std::vector<std::pair<unsigned, unsigned>> triangle_elements;     // (group, element) or kNoElement
+  std::vector<bool> skipped_cycle;                                  // cavities the solver leaves out
+};
 
-  // 1. Mode.
-  int mode;
-  if (self.state == 0 && initial) {
-    report.failure = "a continuation needs an earlier run";
-    self.report = report;
-    return false;
-  }
-  if (initial) {
-    mode = 2;
-  } else {
-    self.Reset();
-    mode = 1;
-  }
-  if (!data) {
-    report.failure = "no simulation data";
-    self.report = report;
-    return false;
-  }
+// The boundary elements and fixed temperatures of a run, and what the
+// temperature boundaries say about the steady field.
+template <class Kind>
+struct RunBoundaries {
+  std::vector<typename Kind::boundary_group_t> groups;  // flux, then convection
+  sim::fem::solver::fixed_temperatures_t fixed;
+  bool any_temperature = false;  // a fixed or air temperature somewhere
+  bool all_equal = true;         // ... and all of them at one value
+  double last_temperature = 0.0;
+  bool loaded = false;  // a flux boundary that is not zero
+};
 
-  // 2. Data and progress. A cancel is remembered for the report.
+// Ends a run that failed before its solve: the report with its reason.
+template <class Graph>
+bool fail_run(StepSimulator<Graph>& self, StepSimulatorReport& report, std::string failure) {
+  report.failure = std::move(failure);
+  self.report = report;
+  return false;
+}
+
+// Phase 1: the mode (1 steady, 2 continued in time; a steady run resets the
+// simulator), the data, and a progress function that remembers a cancel in
+// the simulator's report. 0 after a failure.
+template <class Graph>
+int start_run(StepSimulator<Graph>& self, typename StepSimulator<Graph>::data_ptr_t data, bool continued,
+              const typename StepSimulator<Graph>::progress_function_t& progress, StepSimulatorReport& report) {
+  if (self.state == 0 && continued) return fail_run(self, report, "a continuation needs an earlier run"), 0;
+  if (!continued) self.Reset();
+  if (!data) return fail_run(self, report, "no simulation data"), 0;
   self.data = data;
   bool* cancelled = &self.report.cancelled;
   self.report = StepSimulatorReport();
@@ -217,196 +223,278 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
       return go_on;
     };
   }
+  return continued ? 2 : 1;
+}
 
-  // 3. Nodes; six-node triangles number their mid-side nodes after the vertices.
-  auto points = data->positions;
-  std::vector<node_t> triangle_mids;
-  ci::geometry::FlatMap<std::uint64_t, node_t> midside;  // by edge key, for the segments
-  if constexpr (quadratic) {
-    triangle_mids = number_midside_nodes(data->triangles, points);
-    midside.reserve(triangle_mids.size());
-    for (std::size_t t = 0; t < data->triangles.size(); ++t)
+// Phase 2: the nodes (six-node triangles number their mid-side nodes after
+// the vertices) and the triangle-to-element map, in which the cavities the
+// solver leaves out have no element.
+template <int Degree, class Data>
+void number_run_nodes(const Data& data, bool exclude_radiating_cavities, RunMesh<Degree>& mesh) {
+  auto points = data.positions;
+  if constexpr (Degree == 2) {
+    mesh.triangle_mids = number_midside_nodes(data.triangles, points);
+    mesh.midside.reserve(mesh.triangle_mids.size());
+    for (std::size_t t = 0; t < data.triangles.size(); ++t)
       for (int j = 0; j < 3; ++j)
-        midside.emplace(edge_key(data->triangles[t].Index(j), data->triangles[t].Index((j + 1) % 3)),
-                        triangle_mids[3 * t + j]);
+        mesh.midside.emplace(edge_key(data.triangles[t].Index(j), data.triangles[t].Index((j + 1) % 3)),
+                             mesh.triangle_mids[3 * t + j]);
   }
-  std::vector<sim::fem::position_t> positions;
-  positions.reserve(points.size());
-  for (const auto& p : points) positions.emplace_back(p.x, p.y);
-  const std::size_t n = positions.size();
+  mesh.positions.reserve(points.size());
+  for (const auto& p : points) mesh.positions.emplace_back(p.x, p.y);
 
-  // 4-5. Domain elements (rebuilt unless a kept solver continues).
-  transient_ptr_t kept_solver;
-  if (initial && !self.transient_solver.empty()) {
-    if (const auto* p = boost::any_cast<transient_ptr_t>(&self.transient_solver)) kept_solver = *p;
+  mesh.triangle_elements.assign(data.triangles.size(), {kNoElement, kNoElement});
+  mesh.skipped_cycle.assign(data.cycles.size(), false);
+  unsigned next = 0;
+  for (std::size_t c = 0; c < data.cycles.size(); ++c) {
+    const auto& cycle = data.cycles[c];
+    if (is_skipped_cavity(cycle.material, exclude_radiating_cavities)) {
+      mesh.skipped_cycle[c] = true;
+      continue;
+    }
+    for (unsigned t : cycle.triangle_indices) mesh.triangle_elements[t] = {0u, next++};
   }
-  const bool rebuild = !(initial && kept_solver);
-  std::vector<std::pair<unsigned, unsigned>> triangle_elements(data->triangles.size(), {kNoElement, kNoElement});
-  std::vector<bool> skipped_cycle(data->cycles.size(), false);
-  {
-    unsigned next = 0;
-    for (std::size_t c = 0; c < data->cycles.size(); ++c) {
-      const auto& cycle = data->cycles[c];
-      if (is_skipped_cavity(cycle.material, exclude_radiating_cavities)) {
-        skipped_cycle[c] = true;
-        continue;
-      }
-      for (unsigned t : cycle.triangle_indices) triangle_elements[t] = {0u, next++};
+}
+
+// Phase 3: the domain elements, one per conducting triangle, into the
+// simulator's kept groups. Each element asks the simulator for its
+// conductivity when a solver assembles.
+template <class Kind, int Degree, class Graph>
+void build_domain_groups(StepSimulator<Graph>& self, const SimulationData<Graph>& data, const RunMesh<Degree>& mesh,
+                         StepSimulatorReport& report) {
+  using node_t = sim::fem::node_t;
+  constexpr bool quadratic = Degree == 2;
+  typename Kind::domain_group1_t group;
+  for (std::size_t c = 0; c < data.cycles.size(); ++c) {
+    if (mesh.skipped_cycle[c]) continue;
+    const auto& cycle = data.cycles[c];
+    const double capacity = cycle.material.specificThermalCapacity * cycle.material.volumetricMass;
+    for (unsigned t : cycle.triangle_indices) {
+      const auto& tri = data.triangles[t];
+      node_t nodes[6] = {tri.index_0, tri.index_1, tri.index_2, 0, 0, 0};
+      if constexpr (quadratic)
+        for (int j = 0; j < 3; ++j) nodes[3 + j] = mesh.triangle_mids[3 * t + j];
+      StepSimulator<Graph>* sim = &self;
+      group.elements.emplace_back(std::span<const node_t>(nodes, quadratic ? 6 : 3), mesh.positions[tri.index_0],
+                                  mesh.positions[tri.index_1], mesh.positions[tri.index_2],
+                                  [sim, t] { return sim->TriangleConductivity(t); }, capacity);
     }
   }
-  if (rebuild) {
-    typename Kind::domain_group1_t group;
-    for (std::size_t c = 0; c < data->cycles.size(); ++c) {
-      if (skipped_cycle[c]) continue;
-      const auto& cycle = data->cycles[c];
-      const double capacity = cycle.material.specificThermalCapacity * cycle.material.volumetricMass;
-      for (unsigned t : cycle.triangle_indices) {
-        const auto& tri = data->triangles[t];
-        node_t nodes[6] = {tri.index_0, tri.index_1, tri.index_2, 0, 0, 0};
-        if constexpr (quadratic)
-          for (int j = 0; j < 3; ++j) nodes[3 + j] = triangle_mids[3 * t + j];
-        simulator_t* sim = &self;
-        group.elements.emplace_back(std::span<const node_t>(nodes, quadratic ? 6 : 3), positions[tri.index_0],
-                                    positions[tri.index_1], positions[tri.index_2],
-                                    [sim, t] { return sim->TriangleConductivity(t); }, capacity);
-      }
-    }
-    report.elements = group.elements.size();
-    std::vector<domain_group_t> groups;
-    groups.emplace_back(std::move(group));
-    self.domain_groups = groups;
-  }
-  auto* kept_groups = boost::any_cast<std::vector<domain_group_t>>(&self.domain_groups);
-  if (!kept_groups) {
-    report.failure = "no domain elements to continue with";
-    self.report = report;
-    return false;
-  }
-  const std::vector<domain_group_t>& domain_groups = *kept_groups;
-  if (!rebuild) report.elements = std::visit([](const auto& g) { return g.elements.size(); }, domain_groups[0]);
+  report.elements = group.elements.size();
+  std::vector<typename Kind::domain_group_t> groups;
+  groups.emplace_back(std::move(group));
+  self.domain_groups = groups;
+}
 
-  // 6-9. Boundary elements and fixed temperatures (every run).
+// Phase 4: the boundary elements and fixed temperatures from the segments'
+// rules, in segment order: a node shared by two fixed boundaries keeps the
+// temperature of the segment met first. Empty on success, else why not.
+template <class Kind, int Degree, class Data>
+std::string build_boundary_groups(const Data& data, const RunMesh<Degree>& mesh, RunBoundaries<Kind>& out) {
+  using node_t = sim::fem::node_t;
+  using RuleKind = SegmentBoundaryRule::Kind;
+  constexpr bool quadratic = Degree == 2;
   typename Kind::boundary_group1_t flux;
   typename Kind::boundary_group2_t convection;
-  sim::fem::solver::fixed_temperatures_t fixed;
   std::set<node_t> fixed_nodes;
-  bool seen = false, all_equal = true;
-  double last = 0.0;
   auto track = [&](double t) {
-    if (seen && t != last) all_equal = false;
-    last = t;
-    seen = true;
+    if (out.any_temperature && t != out.last_temperature) out.all_equal = false;
+    out.last_temperature = t;
+    out.any_temperature = true;
   };
-  BoundarySolver* solver = data->boundary_solver.get();
-  // Segment rules in index order: a node shared by two fixed boundaries
-  // keeps the temperature of the segment met first.
-  for (const auto& seg : data->segments) {
+  BoundarySolver* solver = data.boundary_solver.get();
+  for (const auto& seg : data.segments) {
     node_t nodes[3] = {seg.index0, seg.index1, 0};
     bool has_mid = true;
     if constexpr (quadratic) {
-      const auto it = midside.find(edge_key(seg.index0, seg.index1));
+      const auto it = mesh.midside.find(edge_key(seg.index0, seg.index1));
       // A segment between two unmeshed areas lies on no triangle: it has no
       // mid-side node, so it can carry no element (its ends can still be fixed).
-      has_mid = it != midside.end();
+      has_mid = it != mesh.midside.end();
       if (has_mid) nodes[2] = it->second;
     }
     const std::span<const node_t> list(nodes, has_mid ? (quadratic ? 3 : 2) : 2);
-    const auto& p0 = positions[seg.index0];
-    const auto& p1 = positions[seg.index1];
-    auto add_flux = [&](double q) {
-      if (has_mid) flux.elements.emplace_back(list, p0, p1, q);
-    };
-    using RuleKind = SegmentBoundaryRule::Kind;
+    const auto& p0 = mesh.positions[seg.index0];
+    const auto& p1 = mesh.positions[seg.index1];
     const SegmentBoundaryRule rule = segment_boundary_rule(seg, solver);
-    if (rule.kind == RuleKind::invalid_id) {
-      report.failure = "segment boundary id " + std::to_string(seg.boundary_id) + " names no boundary condition";
-      self.report = report;
-      return false;
-    }
-    if (rule.kind == RuleKind::unknown_type) {
-      report.failure = "unknown boundary type \"" + rule.type + "\"";
-      self.report = report;
-      return false;
-    }
+    if (rule.kind == RuleKind::invalid_id)
+      return "segment boundary id " + std::to_string(seg.boundary_id) + " names no boundary condition";
+    if (rule.kind == RuleKind::unknown_type) return "unknown boundary type \"" + rule.type + "\"";
     if (rule.kind == RuleKind::fixed) {
       track(rule.temperature);
       for (node_t v : list)
-        if (fixed_nodes.insert(v).second) fixed.emplace_back(v, rule.temperature);
+        if (fixed_nodes.insert(v).second) out.fixed.emplace_back(v, rule.temperature);
     } else if (rule.kind == RuleKind::air) {
       track(rule.temperature);
       if (has_mid) convection.elements.emplace_back(list, p0, p1, rule.coefficient, rule.temperature);
     }
-    if (rule.has_flux) add_flux(rule.flux);
+    if (rule.has_flux && has_mid) flux.elements.emplace_back(list, p0, p1, rule.flux);
   }
-  bool loaded = false;
-  for (const auto& e : flux.elements) loaded = loaded || e.flux != 0.0;
-  std::vector<boundary_group_t> boundary_groups;
-  boundary_groups.emplace_back(std::move(flux));
-  boundary_groups.emplace_back(std::move(convection));
-  report.triangles = data->triangles.size();
-  report.nodes = n;
-  report.fixed_nodes = fixed.size();
-  report.setup_seconds = seconds_since(t_setup);
+  for (const auto& e : flux.elements) out.loaded = out.loaded || e.flux != 0.0;
+  out.groups.emplace_back(std::move(flux));
+  out.groups.emplace_back(std::move(convection));
+  return {};
+}
 
-  // 10. Solve.
-  const auto t_solve = clock_t_::now();
-  std::vector<double> T;
-  std::string solve_failure;
-  auto note = [&](const sim::fem::solver::cg_result& r) {
+// The linear solves of one run, added up for the report; the first
+// failure's message is kept.
+struct SolveLog {
+  StepSimulatorReport& report;
+  std::string failure;
+  void note(const sim::fem::solver::cg_result& r) {
     ++report.solves;
     report.iterations += r.iterations;
     report.factorisations += r.factorisations;
     report.factor_seconds += r.factor_seconds;
     report.residual = r.residual;
     report.method = r.method;
-    if (r.failed() && !report.solve_failed) solve_failure = r.message;
+    if (r.failed() && !report.solve_failed) failure = r.message;
     if (r.failed()) report.solve_failed = true;
-  };
+  }
+};
+
+// Phase 5, steady: K T + F = 0 from the start the caller left (the previous
+// pass's field), with no system at all where the field is plain: zeros
+// without a temperature boundary (the field is not defined), the one value
+// everywhere when every temperature boundary has it and nothing else loads
+// the section. Writes the characteristic time to `duration`.
+template <class Kind, class Graph>
+std::vector<double> solve_steady(StepSimulator<Graph>& self, const SimulationData<Graph>& data, std::size_t n,
+                                 const std::vector<typename Kind::domain_group_t>& domain_groups,
+                                 const RunBoundaries<Kind>& boundaries, const std::vector<double>& start,
+                                 sim::fem::solver::solver_options options, int max_iterations, double max_error,
+                                 double* duration, SolveLog& log) {
+  std::vector<double> T(n, 0.0);
+  if (boundaries.any_temperature && boundaries.all_equal && !boundaries.loaded) {
+    T.assign(n, boundaries.last_temperature);
+  } else if (boundaries.any_temperature) {
+    typename Kind::steady_solver_t steady;
+    if (start.size() == n) options.start = &start;
+    log.note(steady.solve(n, domain_groups, boundaries.groups, boundaries.fixed, T, max_iterations,
+                          StepSimulatorStopFunction<Kind, StepSimulator<Graph>>(max_error, &self), options));
+  }
+  if (duration) *duration = characteristic_time(data);
+  self.transient_solver = boost::shared_ptr<typename Kind::transient_solver_t>();
+  return T;
+}
+
+// Phase 5, in time: `steps` steps of duration / steps from the initial
+// temperatures, on the kept transient solver (made on the first run in time).
+template <class Kind, class Graph>
+std::vector<double> solve_in_time(StepSimulator<Graph>& self,
+                                  boost::shared_ptr<typename Kind::transient_solver_t>& solver,
+                                  const std::vector<typename Kind::domain_group_t>& domain_groups,
+                                  const RunBoundaries<Kind>& boundaries, const std::vector<double>& initial,
+                                  const sim::fem::solver::solver_options& options, int steps, double duration,
+                                  int max_iterations, double max_error, SolveLog& log) {
+  using transient_t = typename Kind::transient_solver_t;
+  const std::size_t n = initial.size();
+  if (!solver) {
+    solver.reset(new transient_t(n, domain_groups, boundaries.groups, 0.0, options));
+    self.transient_solver = solver;
+  }
+  std::vector<double> T_old = initial;
+  std::vector<double> T(n, 0.0);
+  const double dt = steps > 0 ? duration / steps : 0.0;
+  for (int i = 0; i < steps; ++i) {
+    log.note(solver->step(dt, domain_groups, boundaries.groups, T_old, boundaries.fixed, T, 2.0 / 3.0,
+                          max_iterations, StepSimulatorStopFunction<Kind, StepSimulator<Graph>>(max_error, &self)));
+    if (i + 1 < steps) T_old = T;
+  }
+  return T;
+}
+
+// Phase 7: the error estimate and the areas of the next mesh, the corner
+// zones left to the grading rule when the simulator grades; cavities the
+// solver leaves out are never refined and carry no error.
+template <class Kind, int Degree, class Graph>
+void estimate_next_areas(const StepSimulator<Graph>& self, const SimulationData<Graph>& data,
+                         SimulationResult<double>& result,
+                         const std::vector<typename Kind::domain_group_t>& domain_groups,
+                         const RunMesh<Degree>& mesh, int pass, double max_triangle_error,
+                         double flow_balance_error, int triangle_budget, std::vector<double>& required_areas,
+                         StepSimulatorReport& report) {
+  const double factor = flow_balance_error <= 0.001 && pass >= 2 ? 1000.0 : 0.5;
+  std::vector<double> errors;
+  std::vector<char> ruled;
+  int budget = triangle_budget;
+  if (self.grade_corners) ruled = corner_zone_budget(data, budget);
+  report.estimate = estimate_refinement_areas(data, result.dx_coefficients, result.dy_coefficients, domain_groups,
+                                              mesh.triangle_elements, 0.0, errors, required_areas,
+                                              max_triangle_error, factor, budget, &ruled);
+  for (std::size_t c = 0; c < data.cycles.size(); ++c) {
+    if (!mesh.skipped_cycle[c]) continue;
+    for (unsigned t : data.cycles[c].triangle_indices) {
+      required_areas[t] = DBL_MAX;
+      errors[t] = 0.0;
+    }
+  }
+  result.errors = errors;
+}
+
+// The run shared by both element orders, phase after phase.
+template <class Kind, int Degree, class Graph>
+bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph>::data_ptr_t data,
+                        typename StepSimulator<Graph>::result_ptr_t* result_out,
+                        typename StepSimulator<Graph>::result_ptr_t initial,
+                        typename StepSimulator<Graph>::analysis_ptr_t* analysis_out,
+                        std::vector<double>* required_areas, int pass, double time, double* duration, int steps,
+                        int max_iterations, double max_error, double max_triangle_error, double flow_balance_error,
+                        int triangle_budget, typename StepSimulator<Graph>::progress_function_t progress,
+                        bool exclude_radiating_cavities) {
+  using simulator_t = StepSimulator<Graph>;
+  using domain_groups_t = std::vector<typename Kind::domain_group_t>;
+  using transient_ptr_t = boost::shared_ptr<typename Kind::transient_solver_t>;
+
+  StepSimulatorReport report;
+  const auto t_setup = clock_t_::now();
+  const int mode = start_run(self, data, bool(initial), progress, report);
+  if (mode == 0) return false;
+
+  RunMesh<Degree> mesh;
+  number_run_nodes(*data, exclude_radiating_cavities, mesh);
+  const std::size_t n = mesh.positions.size();
+
+  // A run in time continues on the kept solver and its domain elements.
+  transient_ptr_t kept_solver;
+  if (initial && !self.transient_solver.empty())
+    if (const auto* p = boost::any_cast<transient_ptr_t>(&self.transient_solver)) kept_solver = *p;
+  if (!(initial && kept_solver)) build_domain_groups<Kind>(self, *data, mesh, report);
+  const auto* kept_groups = boost::any_cast<domain_groups_t>(&self.domain_groups);
+  if (!kept_groups) return fail_run(self, report, "no domain elements to continue with");
+  const domain_groups_t& domain_groups = *kept_groups;
+  if (initial && kept_solver)
+    report.elements = std::visit([](const auto& g) { return g.elements.size(); }, domain_groups[0]);
+
+  RunBoundaries<Kind> boundaries;
+  if (std::string why = build_boundary_groups(*data, mesh, boundaries); !why.empty())
+    return fail_run(self, report, std::move(why));
+  report.triangles = data->triangles.size();
+  report.nodes = n;
+  report.fixed_nodes = boundaries.fixed.size();
+  report.setup_seconds = seconds_since(t_setup);
+
+  const auto t_solve = clock_t_::now();
+  SolveLog log{report, {}};
   sim::fem::solver::solver_options options = self.solver_options;
   options.tolerance = max_error;
   const std::vector<double> start = std::move(self.steady_start);
   self.steady_start.clear();
-  auto make_stop = [&]() -> sim::fem::solver::stop_function_t {
-    return StepSimulatorStopFunction<Kind, simulator_t>(max_error, &self);
-  };
+  std::vector<double> T;
   if (initial) {
-    if (initial->temperatures.size() != n) {
-      report.failure = "the initial result has " + std::to_string(initial->temperatures.size()) +
-                       " temperatures for " + std::to_string(n) + " nodes";
-      self.report = report;
-      return false;
-    }
-    if (!kept_solver) {
-      kept_solver = transient_ptr_t(new transient_t(n, domain_groups, boundary_groups, 0.0, options));
-      self.transient_solver = kept_solver;
-    }
-    std::vector<double> T_old = initial->temperatures;
-    T.assign(n, 0.0);
-    const double dt = steps > 0 ? *duration / steps : 0.0;
-    for (int i = 0; i < steps; ++i) {
-      note(kept_solver->step(dt, domain_groups, boundary_groups, T_old, fixed, T, 2.0 / 3.0, max_iterations,
-                             make_stop()));
-      if (i + 1 < steps) T_old = T;
-    }
+    if (initial->temperatures.size() != n)
+      return fail_run(self, report,
+                      "the initial result has " + std::to_string(initial->temperatures.size()) +
+                          " temperatures for " + std::to_string(n) + " nodes");
+    T = solve_in_time(self, kept_solver, domain_groups, boundaries, initial->temperatures, options, steps,
+                      *duration, max_iterations, max_error, log);
   } else {
-    T.assign(n, 0.0);
-    if (!seen) {
-      // Without a temperature boundary the steady field is not defined: zeros.
-    } else if (all_equal && !loaded) {
-      // Every temperature boundary at one value and nothing else loads the
-      // section: that value everywhere, with no system to solve.
-      T.assign(n, last);
-    } else {
-      typename Kind::steady_solver_t steady;
-      if (start.size() == n) options.start = &start;
-      note(steady.solve(n, domain_groups, boundary_groups, fixed, T, max_iterations, make_stop(), options));
-    }
-    if (duration) *duration = characteristic_time(*data);
-    self.transient_solver = transient_ptr_t();
+    T = solve_steady(self, *data, n, domain_groups, boundaries, start, options, max_iterations, max_error, duration,
+                     log);
   }
   report.solve_seconds = seconds_since(t_solve);
 
-  // 11-12. Result and analysis.
+  // Phase 6: the result's per-triangle fit and the analysis.
   const auto t_result = clock_t_::now();
   typename simulator_t::result_ptr_t result(new typename simulator_t::result_t(Degree, time, T));
   result->FitTriangleRange(*data, data->triangles, data->cycles);
@@ -416,25 +504,10 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   self.analysis = *analysis;
   report.result_seconds = seconds_since(t_result);
 
-  // 13. Error estimate and the areas of the next mesh.
   if (triangle_budget > 0 && required_areas) {
     const auto t_estimate = clock_t_::now();
-    const double factor = flow_balance_error <= 0.001 && pass >= 2 ? 1000.0 : 0.5;
-    std::vector<double> errors;
-    std::vector<char> ruled;
-    int budget = triangle_budget;
-    if (self.grade_corners) ruled = corner_zone_budget(*data, budget);
-    report.estimate = estimate_refinement_areas(*data, result->dx_coefficients, result->dy_coefficients,
-                                                domain_groups, triangle_elements, 0.0, errors, *required_areas,
-                                                max_triangle_error, factor, budget, &ruled);
-    for (std::size_t c = 0; c < data->cycles.size(); ++c) {
-      if (!skipped_cycle[c]) continue;
-      for (unsigned t : data->cycles[c].triangle_indices) {
-        (*required_areas)[t] = DBL_MAX;
-        errors[t] = 0.0;
-      }
-    }
-    result->errors = errors;
+    estimate_next_areas<Kind>(self, *data, *result, domain_groups, mesh, pass, max_triangle_error,
+                              flow_balance_error, triangle_budget, *required_areas, report);
     report.estimate_seconds = seconds_since(t_estimate);
   }
 
@@ -446,12 +519,11 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   // result is stored for inspection, but the run fails with the solver's
   // message.
   if (report.solve_failed && !report.cancelled) {
-    self.report.failure = solve_failure.empty() ? "the linear solver did not converge" : solve_failure;
+    self.report.failure = log.failure.empty() ? "the linear solver did not converge" : log.failure;
     return false;
   }
   return true;
 }
-
 }  // namespace detail
 
 // The run of one element family: its solver type and its element degree.
