@@ -82,6 +82,33 @@ bool insert_after(List& list, const char* bind, ParameterMap d) {
   return true;
 }
 
+// "bp", "dp" and their numbered forms "bp 1", "dp 1", ...: the keys of the
+// panel boxes' rows.
+bool is_panel_key(const std::string& key) {
+  if (key.size() < 2 || (key.compare(0, 2, "bp") != 0 && key.compare(0, 2, "dp") != 0)) return false;
+  if (key.size() == 2) return true;
+  if (key.size() < 4 || key[2] != ' ') return false;
+  return key.find_first_not_of("0123456789", 3) == std::string::npos;
+}
+
+// The panel rows of an earlier computation: they go before the boxes as
+// they are now are listed again, so that repeated computations (every box
+// edit) never pile up rows.
+void forget_panel_rows(ParameterMap& results, List& descriptors) {
+  for (auto it = descriptors.begin(); it != descriptors.end();) {
+    std::string bind;
+    if (ci::get_parameter("bind", *it, bind) && is_panel_key(bind))
+      it = descriptors.erase(it);
+    else
+      ++it;
+  }
+  for (auto it = results.begin(); it != results.end();)
+    if (is_panel_key(it->first))
+      it = results.erase(it);
+    else
+      ++it;
+}
+
 const List* flow_entries(const ParameterMap& simulation) {
   const ParameterMap* tree = nullptr;
   const ParameterMap* boundary = nullptr;
@@ -141,6 +168,7 @@ void KastrelbindornSimulationTask::ComputeUf(ParameterMap& results, List& descri
   ci::get_parameter("lf2d_for_uf", results, l);
   double bf = 0.0;
   int n = 0;
+  forget_panel_rows(results, descriptors);
   if (boxes)
     for (const BoxDimension& box : boxes->GetBoxDimensions()) {
       if (box.GetKind() == BoxDimension::kFrame) {

@@ -45,7 +45,9 @@ class KastrelbindornSimulationTask : public ci::i_task_t,
   void SetBoxDimensionGenerator(const boost::shared_ptr<BoxDimensionGenerator>& generator) { boxes = generator; }
   // "bf", "uf" and the panel boxes' "bp"/"dp" from the project's boxes and
   // the map's "lf2d_for_uf" and surface resistances; the panel descriptors
-  // go after the list's "bf" entry when it has one.
+  // go after the list's "bf" entry when it has one. Panel rows and values
+  // of an earlier call are replaced, never added to: the window calls this
+  // again on the shown list after every box edit.
   void ComputeUf(ci::ParameterMap& results, List& descriptors) const;
 
   double GetInternalSurfaceResistance() const { return internalResistance; }

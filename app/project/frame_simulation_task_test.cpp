@@ -172,6 +172,17 @@ TEST(FrameSimulationTask, UfFormulaAndPanelDescriptors) {
   EXPECT_EQ(number(r, "bp"), 0.19);
   EXPECT_EQ(number(r, "dp 1"), 0.0);
   EXPECT_NEAR(number(r, "uf"), (0.25 - panel) / 0.1, 1e-12) << "the task's own resistances 0.13 and 0.04";
+
+  // Computed again on the same list (the window does so after every box
+  // edit): the panel rows are replaced, never added to; a removed panel box
+  // takes its rows and values with it.
+  f.Task().ComputeUf(r, list);
+  EXPECT_EQ(binds(list), (std::vector<std::string>{"bf", "bp 1", "dp 1", "bp", "dp"}));
+  f.project->GetBoxDimensions().pop_back();
+  f.Task().ComputeUf(r, list);
+  EXPECT_EQ(binds(list), (std::vector<std::string>{"bf", "bp", "dp"}));
+  EXPECT_EQ(r.count("bp 1"), 0u);
+  EXPECT_EQ(r.count("dp 1"), 0u);
 }
 
 // L2D: half the interior flows less the exterior one over dT; 0 at dT 0

@@ -144,7 +144,8 @@ void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId) {
 
 void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, const ci::math::vec2<double>& flow,
                                   double threshold, int tolerance, const std::list<PathClosureSimple>& closures,
-                                  const CutKindIds& kinds, bool reference) {
+                                  const CutKindIds& kinds, bool reference,
+                                  const std::unordered_set<const Arch*>* unlabelled) {
   std::vector<int> ids;
   if (newId != -1) ids.push_back(newId);
   for (const auto& [kind, id] : kinds) ids.push_back(id);
@@ -153,7 +154,7 @@ void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, con
   if (newId != -1) {
     for (Chain& chain : chains) {
       for (auto p = chain.begin(); p != chain.end(); ++p) {
-        RecessZone<boundary_graph_t> zone = find_recess_zone(graph, chain, p, flow, threshold, tolerance);
+        RecessZone<boundary_graph_t> zone = find_recess_zone(graph, chain, p, flow, threshold, tolerance, unlabelled);
         if (!zone.found) continue;
         for (Arch* c : zone.connecting)
           if (c->boundaryID != -1) c->boundaryID = newId;
@@ -231,12 +232,18 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
     if (reference) source->ForgetCopyIndexing();
     *target = *source;
   }
+  // Taken before the unset ids are filled in: the faces where the drawing is
+  // cut off take a neighbour's id there, but are no surface a recess starts
+  // or ends on.
+  std::unordered_set<const Arch*> unlabelled;
+  for (const Arch* a : target->arches)
+    if (a->boundaryID == -1) unlabelled.insert(a);
   assign_unset_boundary_ids(*target, 0);
   if (active) {
     increase_boundary_resistance(*target, boundaryToIncrease, increasedBoundary, flow, threshold, tolerance, closures,
-                                 {{7, increasedBoundary}}, reference);
+                                 {{7, increasedBoundary}}, reference, &unlabelled);
     increase_boundary_resistance(*target, externalToIncrease, -1, flow, threshold, tolerance, closures,
-                                 {{8, rsbIncreased}}, reference);
+                                 {{8, rsbIncreased}}, reference, &unlabelled);
   }
   return ci::AlgorithmValidator::Validate();
 }

@@ -10,6 +10,7 @@
 #include <list>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -79,10 +80,13 @@ void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId);
 // kind's id. Records naming nodes outside the graph's node list are ignored.
 // A record's chain and first arch are looked up in a table of the chains;
 // with `reference`, the chains are searched for each record (the plain form
-// tests compare with).
+// tests compare with). Arches of `unlabelled` (those that carried no
+// condition before the unset ids were filled in) neither start nor end a
+// recess.
 void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, const ci::math::vec2<double>& flow,
                                   double threshold, int tolerance, const std::list<PathClosureSimple>& closures,
-                                  const CutKindIds& kinds, bool reference = false);
+                                  const CutKindIds& kinds, bool reference = false,
+                                  const std::unordered_set<const boundary_graph_t::Arch*>* unlabelled = nullptr);
 
 // The processing-graph node "increased_resistance". Inputs by bind name:
 // "boundary" (graph validator of the extracted boundary graph), optional

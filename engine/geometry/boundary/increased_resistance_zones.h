@@ -191,17 +191,28 @@ std::vector<BoundaryChain<Graph>> collect_boundary_chains(const Graph& graph, in
   return chains;
 }
 
+// Arches that carried no condition when the section was drawn: cut-off
+// faces that took a neighbour's id afterwards and the outlines of adiabatic
+// areas. They may lie inside a recess but never start or end one: a recess
+// is a step of the surface the condition was put on, and the faces where
+// the model is cut off are no such surface.
+template <typename Graph>
+using UnlabelledArches = std::unordered_set<const typename Graph::Arch*>;
+
 // The recess search at position p of the chain, with the flow direction f,
 // the threshold x and the tolerance choice (0 low, 1 medium, 2 high).
+// Arches of `unlabelled` (when given) neither start nor return a recess.
 template <typename Graph>
 RecessZone<Graph> find_recess_zone(const Graph& graph, BoundaryChain<Graph>& chain,
                                    typename BoundaryChain<Graph>::iterator p, const ci::math::vec2<double>& f,
-                                   double x, int tolerance) {
+                                   double x, int tolerance, const UnlabelledArches<Graph>* unlabelled = nullptr) {
   using namespace recess;
   using Arch = typename Graph::Arch;
   RecessZone<Graph> none;
   const auto endIt = chain.end();
   const Arch* A0 = *p;
+  auto surface = [&](const Arch* a) { return !unlabelled || !unlabelled->count(a); };
+  if (!surface(A0)) return none;
   auto after = std::next(p);
   if (after == endIt || std::next(after) == endIt) return none;
   if (dot(A0->dir, (*after)->dir) > 0.9999) return none;
@@ -256,6 +267,7 @@ RecessZone<Graph> find_recess_zone(const Graph& graph, BoundaryChain<Graph>& cha
         flag = x < A->length;
       }
       if (std::abs(T) >= 0.2) flag = along >= 0.99;
+      if (!surface(A)) flag = false;
     }
     prev = A->dir;
 

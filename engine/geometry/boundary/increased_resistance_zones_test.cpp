@@ -129,6 +129,31 @@ TEST(RecessZone, StepsThatAreNoZone) {
   }
 }
 
+// Arches that carried no condition before the unset ids were filled in (the
+// faces where a drawing is cut off) neither start nor return a recess; a
+// connecting arch may be one.
+TEST(RecessZone, UnlabelledArchesNeitherStartNorReturn) {
+  struct Case {
+    const char* what;
+    BArch* Step::*unlabelled;
+    bool found;
+  };
+  const Case cases[] = {
+      {"start unlabelled", &Step::first, false},
+      {"return unlabelled", &Step::last, false},
+      {"connecting unlabelled", &Step::riser, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Step s(0.01);
+    const std::vector<int> ids{kNew, kNew};
+    auto chains = collect_boundary_chains(s.g, kA, ids);
+    ASSERT_EQ(chains.size(), 1u);
+    const UnlabelledArches<BGraph> unlabelled{s.*c.unlabelled};
+    EXPECT_EQ(find_recess_zone(s.g, chains[0], chains[0].begin(), kUp, 0.0014, 2, &unlabelled).found, c.found);
+  }
+}
+
 TEST(RecessZone, StraightChainHasNoCorner) {
   BGraph g;
   add_region(g, {V2(0, 0), V2(0.1, 0), V2(0.2, 0), V2(0.3, 0), V2(0.3, 0.1), V2(0, 0.1)});

@@ -1,0 +1,146 @@
+// Where the increased interior surface resistance goes on drawn sections,
+// measured on the boundary graph after the increased-resistance stage by the
+// length of edge each condition covers. EN ISO 10077-2 reduces the interior
+// heat transfer in the junction of frame and panel: the step face between
+// them and, along the panel, the depth of the step (at most 30 mm). A wall
+// corner, or the faces where a drawing is cut off, are no such junction.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
+
+namespace ci::heat_conduction_2d {
+namespace {
+
+using testing::DrawnProject;
+using testing::drawn_graph_of;
+using testing::drawn_material;
+using P = ci::math::vec2<double>;
+
+constexpr int kInterior = 0, kIncreased = 1, kExterior = 2;
+constexpr double mm = 1e-3;
+
+struct Stage {
+  boost::shared_ptr<boundary_graph_t> graph;
+  double Length(int id) const {
+    double sum = 0;
+    for (const auto* a : graph->arches)
+      if (a->boundaryID == id) sum += a->length;
+    return sum;
+  }
+  // The condition of the arch running from a to b, -2 without one.
+  int IdFrom(P a, P b) const {
+    for (const auto* x : graph->arches)
+      if (std::abs(x->v1.x - a.x) < 1e-9 && std::abs(x->v1.y - a.y) < 1e-9 && std::abs(x->v2.x - b.x) < 1e-9 &&
+          std::abs(x->v2.y - b.y) < 1e-9)
+        return x->boundaryID;
+    return -2;
+  }
+};
+
+Stage stage_of(const DrawnProject& p) {
+  return {drawn_graph_of<boundary_graph_t>(p.graph->GetCaseGraphValidator(0, 0, 0))};
+}
+
+void add_conditions(const DrawnProject& p) {
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Interior, increased", 20.0, 0.20);
+  p.Air(L"Exterior", 0.0, 0.04);
+}
+
+// A frame 70 mm deep and 60 mm high with the interior on its right, and on
+// it a 24 mm panel 190 mm high, 23 mm in from both faces: the interior
+// surface runs up the frame's face, in 23 mm along its top to the panel (a
+// re-entrant corner) and up the panel. The faces where the drawing ends
+// (frame bottom, panel top) carry no condition, or lie on the automatic
+// adiabatic strips.
+void draw_frame(const DrawnProject& p, int hint, bool adiabaticStrips) {
+  auto at = [](double x, double y) { return P(x * mm, y * mm); };
+  p.Globals()->SetParameter("flow_direction_hint", hint);
+  if (adiabaticStrips) p.AdiabaticSides();
+  p.Rectangle(at(0, 0), at(70, 60));
+  p.Rectangle(at(23, 60), at(47, 250));
+  p.Fill(at(5, 30), drawn_material(160.0, L"Aluminium"));
+  p.Fill(at(35, 150), drawn_material(0.035, L"Panel", kMaterialInsulationPanel));
+  add_conditions(p);
+  p.Boundary(at(70, 0), at(70, 60), kInterior);
+  p.Boundary(at(47, 60), at(70, 60), kInterior);
+  p.Boundary(at(47, 60), at(47, 250), kInterior);
+  p.Boundary(at(0, 0), at(0, 60), kExterior);
+  p.Boundary(at(0, 60), at(23, 60), kExterior);
+  p.Boundary(at(23, 60), at(23, 250), kExterior);
+  p.Validate();
+}
+
+// With the heat flowing from the interior on the right to the left (hint
+// 2), the frame's face is the start of a left-first recess, the 23 mm top
+// face its connecting arch and the panel its return: the step face and the
+// first 23 mm of the panel (the step's depth) get the increased condition,
+// the panel's arch split there; nothing else. With the automatic adiabatic
+// strips above and below, the step that the strip's outline makes with the
+// panel's top end is no recess (the plain search also gave the last 23 mm
+// of the panel: 69 mm in all). A hint across the flow finds no junction
+// (the plain search took the panel's whole 190 mm face for a step, with
+// the panel's top end as its return: 213 mm).
+TEST(IncreasedResistanceSections, FrameJunctionWithThePanel) {
+  struct Case {
+    const char* what;
+    int hint;
+    bool strips;
+    double increased;
+  };
+  const Case cases[] = {
+      {"flow right to left", 2, false, 0.046},
+      {"flow right to left, adiabatic strips", 2, true, 0.046},
+      {"flow from top to bottom (across the section's)", 0, false, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawnProject p;
+    draw_frame(p, c.hint, c.strips);
+    const Stage s = stage_of(p);
+    EXPECT_NEAR(s.Length(kIncreased), c.increased, 1e-9);
+    if (c.increased == 0.0) continue;
+    EXPECT_EQ(s.IdFrom(P(0.070, 0.060), P(0.047, 0.060)), kIncreased) << "the step face";
+    EXPECT_EQ(s.IdFrom(P(0.047, 0.060), P(0.047, 0.083)), kIncreased) << "the panel, the step's depth up";
+    EXPECT_EQ(s.IdFrom(P(0.070, 0.000), P(0.070, 0.060)), kInterior) << "the frame's face";
+  }
+}
+
+// An L-shaped wall corner, legs 1.5 m long outside and 0.3 m thick, the
+// interior inside the L (faces of 1.2 m each). Whether its two end faces
+// carry no condition (they take the interior's id from their neighbours) or
+// one of their own, and whatever the hint, no stretch gets the increased
+// condition: the plain search took an unlabelled end face for the start of
+// a recess whose step was a whole leg, and relabelled 1.23 m (one face and
+// 30 mm of the other) for the hints 0 and 2.
+TEST(IncreasedResistanceSections, WallCornerHasNoJunction) {
+  for (bool endsLabelled : {false, true})
+    for (int hint : {0, 1, 2, 3}) {
+      SCOPED_TRACE(::testing::Message() << "ends labelled " << endsLabelled << ", hint " << hint);
+      DrawnProject p;
+      p.Globals()->SetParameter("flow_direction_hint", hint);
+      const P corner[] = {P(0, 0), P(1.5, 0), P(1.5, 0.3), P(0.3, 0.3), P(0.3, 1.5), P(0, 1.5)};
+      for (int i = 0; i < 6; ++i) p.Line(corner[i], corner[(i + 1) % 6]);
+      p.Fill(P(0.1, 0.1), drawn_material(0.8, L"Brick"));
+      add_conditions(p);
+      p.Boundary(P(1.5, 0.3), P(0.3, 0.3), kInterior);
+      p.Boundary(P(0.3, 0.3), P(0.3, 1.5), kInterior);
+      p.Boundary(P(0, 0), P(1.5, 0), kExterior);
+      p.Boundary(P(0, 0), P(0, 1.5), kExterior);
+      if (endsLabelled) {
+        p.Air(L"Exterior, increased", 0.0, 0.13);
+        p.Air(L"Cut", 0.0, 0.0);
+        p.Boundary(P(1.5, 0), P(1.5, 0.3), 4);
+        p.Boundary(P(0.3, 1.5), P(0, 1.5), 4);
+      }
+      p.Validate();
+      const Stage s = stage_of(p);
+      EXPECT_EQ(s.Length(kIncreased), 0.0);
+      EXPECT_NEAR(s.Length(kInterior), endsLabelled ? 2.4 : 3.0, 1e-9);
+    }
+}
+
+}  // namespace
+}  // namespace ci::heat_conduction_2d
