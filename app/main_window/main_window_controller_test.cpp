@@ -27,6 +27,7 @@
 #include "app/file_history.h"
 #include "app/testing/temp_folder.h"
 #include "app/project/project_data.h"
+#include "app/project/testing/frame_project.h"
 #include "app/settings.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
@@ -905,6 +906,43 @@ TEST(MainWindowController, MovedBoxRecomputesTheFrame) {
   ASSERT_TRUE(boxes->OnLeftUp({0.5, 0, 0}, 0.01));
   EXPECT_GT(w.view.resultsShown, 0);
   EXPECT_NEAR(ci::parameter_value<double>("bf", w.view.shownResults), 0.5, 1e-12);
+}
+
+// Every box edit after a run computes Uf again on the shown descriptor
+// list: with one panel box the list keeps exactly one "bp" row (and one
+// "dp"), also in the saved project read back.
+TEST(MainWindowController, BoxEditsAfterARunKeepOnePanelRow) {
+  testing::TempFolder tmp;
+  Window w;
+  w.project->PrepareTasks();
+  ci::heat_conduction_2d::testing::DrawnProject drawing(w.project->GetSimulationContext(), w.project->GetValidatorGraph(),
+                                                       w.project->GetImageLibrary());
+  {
+    // The project's own four conditions make way for the section's.
+    auto d = drawing.Dictionary();
+    for (int id = 0; id < 4; ++id) d->Remove("boundaries", "boundary" + std::to_string(id));
+  }
+  testing::FrameAndPanel section;
+  section.Draw(drawing);
+  testing::record_contained_points(drawing);
+  const auto simulator = w.project->GetValidatorGraph()->GetSimulatorValidator();
+  ASSERT_TRUE(simulator->Validate());
+  auto rows = [](const std::vector<ci::ParameterMap>& list, const char* bind) {
+    return std::count_if(list.begin(), list.end(),
+                         [&](const ci::ParameterMap& d) { return ci::parameter_value<std::string>("bind", d) == bind; });
+  };
+  ASSERT_EQ(rows(simulator->GetDescriptors(), "bp"), 1);
+  w.controller->OnBoxDimensionChanged();
+  w.controller->OnBoxDimensionChanged();
+  EXPECT_EQ(rows(simulator->GetDescriptors(), "bp"), 1);
+  EXPECT_EQ(rows(simulator->GetDescriptors(), "dp"), 1);
+
+  const std::wstring path = ci::wide_from_path(tmp.path() / "frame.kdn");
+  ASSERT_TRUE(w.controller->SaveToPath(path, 0));
+  ASSERT_TRUE(w.controller->OpenProjectFile(path));
+  const auto loaded = w.project->GetValidatorGraph()->GetSimulatorValidator();
+  EXPECT_EQ(rows(loaded->GetDescriptors(), "bp"), 1);
+  EXPECT_EQ(rows(loaded->GetDescriptors(), "dp"), 1);
 }
 
 TEST(MainWindowController, SelectSimulationFollowsTheChoice) {
