@@ -36,8 +36,9 @@ constexpr double singular_pivot_ratio = 1e-11;
 // conjugate gradient's own team already owns the processors, other processes
 // often load them too (a team of spinning threads then slows every small
 // parallel loop by orders of magnitude), and a blocked kernel's result can
-// depend on its thread count. The libraries are looked up by name, since the
-// system chooses which BLAS is loaded; a library that is absent needs nothing.
+// depend on its thread count. The build links the serial OpenBLAS, which
+// starts no threads at all; with another BLAS (a build that found none) the
+// libraries are looked up by name, and one that is absent needs nothing.
 void keep_libraries_on_calling_thread() {
   static const auto set_blas_threads = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
   static const auto get_blas_threads = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));

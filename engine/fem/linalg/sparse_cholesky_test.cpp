@@ -4,6 +4,7 @@
 // the answer is exact.
 #include "engine/fem/linalg/sparse_cholesky.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -185,6 +186,20 @@ TEST(SparseCholesky, OrderingsAgreeAndRepeatBitForBit) {
     EXPECT_EQ(answers[0][i], answers[2][i]);
     EXPECT_EQ(answers[0][i], answers[3][i]);  // automatic is minimum degree
   }
+}
+
+// The dense kernels come from a BLAS built without threads: the threaded
+// one starts a pool of threads as it loads, before any code of ours could
+// hold it to one thread, and the pool spins whenever it wakes. (OpenBLAS
+// tells its build: 0 without threads, 1 with its own, 2 with OpenMP's.)
+TEST(SparseCholesky, DenseKernelsComeFromASerialBlas) {
+  const auto parallel = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_parallel"));
+  if (!parallel) GTEST_SKIP() << "the BLAS loaded is not OpenBLAS";
+  EXPECT_EQ(parallel(), 0);
+  const upper_csr a = grid(30, 0.5);
+  sparse_cholesky f;
+  ASSERT_TRUE(f.factorize(a.view())) << f.message();
+  EXPECT_EQ(parallel(), 0);
 }
 
 }  // namespace
