@@ -18,6 +18,7 @@
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
+#include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/chain_stages.h"
 #include "engine/geometry/boundary/boundary_extraction.h"
 #include "engine/geometry/cycle_geometry.h"
@@ -240,6 +241,7 @@ void Merger::MergeBoundaries(int tc, int tb, int tk, int sc, int sb, int sk, dou
   const auto from = dictionary_of(*source, sc, sb, sk);
   if (!to || !from) return;
   const boundary_id_map_t ids = merge_boundary_conditions(*from, *to);
+  if (takeSettings) TakeCaseSettings(tc, tb, tk, sc, sb, sk, ids);
   revalidate(target->GetValidatorGraph()->GetBranchOutput(tc, tb, tk));
   const auto merged = graph_of<boundary_graph_t>(target->GetValidatorGraph()->GetBranchOutputHead(tc, tb, tk));
   const auto boundaries = graph_of<boundary_graph_t>(source->GetValidatorGraph()->GetBranchOutputHead(sc, sb, sk));
@@ -271,6 +273,36 @@ void Merger::MergeLabels(int tc, int tb, int tk, int sc, int sb, int sk) {
   for (const LabelPtr& label : moved) from->RemoveValidator("labels", label);
 }
 
+void Merger::TakeGlobalParameters(int tc, int sc) {
+  using Settings = ci::ParameterMapAlgorithmValidator;
+  const auto from = boost::dynamic_pointer_cast<Settings>(source->GetValidatorGraph()->GetGlobalParametersValidator(sc));
+  const auto to = boost::dynamic_pointer_cast<Settings>(target->GetValidatorGraph()->GetGlobalParametersValidator(tc));
+  if (from && to) to->SetParameterMap(from->GetParameterMap(), false);
+}
+
+void Merger::TakeCaseSettings(int tc, int tb, int tk, int sc, int sb, int sk, const std::map<int, int>& ids) {
+  using Settings = ci::ParameterMapAlgorithmValidator;
+  const auto to = dictionary_of(*target, tc, tb, tk);
+  const auto from = dictionary_of(*source, sc, sb, sk);
+  if (!to || !from) return;
+  for (const char* name : {"pslg_boundary", "boundary_increased_resistance", "simulation"}) {
+    const auto f = boost::dynamic_pointer_cast<Settings>(from->Get("algorithm_parameters", name).lock());
+    const auto t = boost::dynamic_pointer_cast<Settings>(to->Get("algorithm_parameters", name).lock());
+    if (!f || !t) continue;
+    ParameterMap map = f->GetParameterMap();
+    if (std::string(name) == "boundary_increased_resistance") {
+      // The conditions it names were renumbered on their way in.
+      for (const char* key : {"boundary_to_increase", "increased_boundary", "internal_closures_increased_boundary",
+                              "external_boundary_to_increase", "external_closures_increased_boundary",
+                              "rsb_increased_boundary"}) {
+        int id = -1;
+        if (ci::get_parameter_int(key, map, id) && id != -1) map[key] = translate_boundary_id(ids, id);
+      }
+    }
+    t->SetParameterMap(map, false);
+  }
+}
+
 bool Merger::Merge(int tc, int tg, int tb, int tk, int sc, int sg, int sb, int sk) {
   (void)tg, (void)sg;  // element groups are matched by position
   auto& graph = *target->GetValidatorGraph();
@@ -291,6 +323,7 @@ bool Merger::Merge(int tc, int tg, int tb, int tk, int sc, int sg, int sb, int s
     phaseTimes.emplace_back(name, std::chrono::duration<double>(now - start).count());
     start = now;
   };
+  if (takeSettings) phase("settings", [&] { TakeGlobalParameters(tc, sc); });
   phase("displacement", [&] { ApplyDisplacement(sc); });
   phase("lines", [&] {
     MergeConstructionLines(tc, sc);
@@ -333,8 +366,12 @@ MergeValidator::MergeValidator(const std::wstring& path, const ParameterMap& tra
   source->Reset(true);
   if (loader && loader(path, source)) {
     ci::transformation_descriptor(source, sc, transformation, selection);
+    // Judged before the lines go in: a construction without lines is empty.
+    const auto targetLines = graph_of<lines_graph_t>(this->target->GetValidatorGraph()->GetConstructionLinesValidator(tc));
+    const bool empty = !targetLines || targetLines->nodes.empty();
     merger = Merger::Make(this->target, source, std::move(tags), std::move(lines), std::move(areas), adiabaticSplit,
                           std::move(warning));
+    merger->SetTakeSettings(empty);
     merger->MergeConstructionLines(tc, sc);
     ready = true;
   }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,6 +53,13 @@ class Merger : public boost::enable_shared_from_this<Merger> {
   Merger& operator=(const Merger&) = delete;
 
   void SetProgressFunction(ci::ProgressFunction f) { progress = std::move(f); }
+  // The target construction held nothing before this merge: the merge also
+  // takes the source construction's global parameters (heat-flow direction,
+  // cavities' flow direction, automatic adiabatic areas) and its case's
+  // settings (boundary extraction, increased resistances, simulation), so
+  // that the section is computed as it was in its own project.
+  void SetTakeSettings(bool take) { takeSettings = take; }
+  bool TakesSettings() const { return takeSettings; }
 
   // The source construction's lines inserted into the lines manager's
   // graph, selected, as one undo step; once per merge. Always true.
@@ -81,6 +89,8 @@ class Merger : public boost::enable_shared_from_this<Merger> {
   void MergeSegmentMaterials(int tc, int tb, int sc, int sb);
   void MergeBoundaries(int tc, int tb, int tk, int sc, int sb, int sk, double threshold);
   void MergeLabels(int tc, int tb, int tk, int sc, int sb, int sk);
+  void TakeGlobalParameters(int tc, int sc);
+  void TakeCaseSettings(int tc, int tb, int tk, int sc, int sb, int sk, const std::map<int, int>& ids);
 
   boost::shared_ptr<ProjectData> target;
   boost::shared_ptr<ProjectData> source;
@@ -93,6 +103,7 @@ class Merger : public boost::enable_shared_from_this<Merger> {
   point displacement{0, 0};
   bool tracking = true;
   bool linesMerged = false;
+  bool takeSettings = false;
   std::vector<std::pair<const char*, double>> phaseTimes;
 };
 

@@ -284,6 +284,7 @@ TEST(ProjectMerge, MergedProjectSimulates) {
   TempFolder dir;
   boost::shared_ptr<SectionElement> section;
   const auto file = save_source(dir, 0.0, [&](FrameProject& s) {
+    s.drawing.AdiabaticSides();
     auto& graph = *s.drawing.graph;
     graph.AddElementsGroup(0);
     graph.AddElementsGroup(0);
@@ -291,7 +292,6 @@ TEST(ProjectMerge, MergedProjectSimulates) {
     s.drawing.AddSectionLine(P(0.5, 0), P(0.5, 0.1), 0.05);
   });
   Target t;
-  t.f.drawing.AdiabaticSides();
   t.f.drawing.Air(L"Old", 5.0, 0.5);
   const auto v = t.Merge(file);
   ASSERT_TRUE(v->IsReady());
@@ -313,7 +313,8 @@ TEST(ProjectMerge, MergedProjectSimulates) {
                                   v->GetSourceProject()->GetValidatorGraph()->GetElementsGroup(0, 0))).front())
       << "shared with the source";
 
-  // The slab, and the open project's own strips beside it.
+  // The slab, and the strips beside it: the open project was empty, so it
+  // took the other project's settings with its drawing.
   ASSERT_EQ(t.Areas().cycles.size(), 3u);
   const areas_graph_t::Cycle* slab = nullptr;
   for (const auto* c : t.Areas().cycles) {

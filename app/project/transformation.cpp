@@ -9,6 +9,7 @@
 #include "app/project/project_data.h"
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
+#include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/plane_transformation.h"
 #include "engine/geometry/graph_of.h"
 #include "engine/geometry/graph_types.h"
@@ -88,6 +89,25 @@ void transform_box(BoxDimension& box, const ParameterMap& transformation) {
   box.Set(width, t.Map(box.GetV0()), t.Map(box.GetV1()));
 }
 
+int transform_flow_direction_hint(int hint, const ParameterMap& transformation) {
+  using point = ci::math::vec2<double>;
+  static const point directions[4] = {point(0, -1), point(0, 1), point(-1, 0), point(1, 0)};
+  if (hint < 0 || hint > 3) return hint;
+  const ci::geometry::PlaneTransformation t(transformation);
+  if (t.GetKind() == ci::geometry::PlaneTransformation::kNone) return hint;
+  const point d = t.MapDirection(directions[hint]);
+  int best = hint;
+  double most = -DBL_MAX;
+  for (int i = 0; i < 4; ++i) {
+    const double along = d.x * directions[i].x + d.y * directions[i].y;
+    if (along > most + 1e-9) {
+      most = along;
+      best = i;
+    }
+  }
+  return best;
+}
+
 }  // namespace Ombrelquasite
 
 namespace ci {
@@ -149,6 +169,15 @@ void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectDat
       if (!dictionary) continue;
       for (const auto& [name, entry] : dictionary->GetGroup("labels"))
         Ombrelquasite::transform_label(boost::dynamic_pointer_cast<Ombrelquasite::LabelValidator>(entry.lock()), t);
+    }
+  }
+  // The heat flows across the section as drawn: the direction it is told
+  // to follow turns with it (to the nearest of the four).
+  if (const auto globals = boost::dynamic_pointer_cast<ParameterMapAlgorithmValidator>(graph.GetGlobalParametersValidator(a))) {
+    int hint = 0;
+    if (get_parameter_int("flow_direction_hint", globals->GetParameterMap(), hint)) {
+      const int turned = Ombrelquasite::transform_flow_direction_hint(hint, t);
+      if (turned != hint) globals->SetParameter("flow_direction_hint", turned);
     }
   }
   // The measuring boxes lie on the drawing: left behind, they would measure

@@ -33,6 +33,12 @@ void transform_label(const LabelPtr& label, const ci::ParameterMap& transformati
 // A box without a length axis keeps its width.
 void transform_box(BoxDimension& box, const ci::ParameterMap& transformation);
 
+// The heat-flow direction hint (0 top to bottom, 1 bottom to top, 2 right
+// to left, 3 left to right) after the transformation (the variant map, as
+// transform_box takes it): its direction mapped and taken to the nearest of
+// the four. Values outside 0..3 stay.
+int transform_flow_direction_hint(int hint, const ci::ParameterMap& transformation);
+
 }  // namespace Ombrelquasite
 
 namespace ci {
@@ -42,7 +48,8 @@ namespace ci {
 // mean of the selected positions (without any, the centre of the lines'
 // bounds) to the origin. Element, area and boundary graphs move as cyclic
 // graphs (contained points, re-indexed, reversed by a mirror); the
-// project's measuring boxes follow. The lines and element-group nodes are
+// project's measuring boxes follow, and so does the construction's
+// heat-flow direction hint. The lines and element-group nodes are
 // invalidated; a map without a known variant moves nothing.
 void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
                                const ci::ParameterMap& transformation,

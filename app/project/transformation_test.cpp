@@ -197,6 +197,40 @@ TEST(Transformation, CentreToSelectedNodes) {
 
 // Bad maps move nothing (boxes, labels and the boundary included) yet leave
 // the lines to be read again.
+// The heat-flow direction hint turns with the drawing (0 top to bottom, 1
+// bottom to top, 2 right to left, 3 left to right), to the nearest of the
+// four; a translation or a uniform scale keeps it, a value outside 0..3
+// stays; the construction's hint follows a transformation.
+TEST(Transformation, FlowDirectionHintTurnsWithTheDrawing) {
+  const ParameterMap quarter = transformation("__rotation__", {{"rotation", 90.0f}});
+  const struct {
+    const char* what;
+    ParameterMap t;
+    int hint, turned;
+  } cases[] = {
+      {"a quarter turn, right to left becomes top to bottom", quarter, 2, 0},
+      {"a quarter turn, top to bottom becomes left to right", quarter, 0, 3},
+      {"half a turn", transformation("__rotation__", {{"rotation", 180.0f}}), 3, 2},
+      {"30 degrees: the nearest", transformation("__rotation__", {{"rotation", 30.0f}}), 2, 2},
+      {"60 degrees: the nearest", transformation("__rotation__", {{"rotation", 60.0f}}), 2, 0},
+      {"horizontal mirror", transformation("__h_mirror__"), 2, 3},
+      {"horizontal mirror, vertical flow", transformation("__h_mirror__"), 0, 0},
+      {"vertical mirror", transformation("__v_mirror__"), 1, 0},
+      {"translation", transformation("__traslation__", {{"traslation", F(1, 2)}}), 2, 2},
+      {"uniform scale", transformation("__scale__", {{"scale", F(2, 2)}}), 1, 1},
+      {"outside 0..3", quarter, 7, 7},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(transform_flow_direction_hint(k.hint, ci::parameter_value<ParameterMap>("transformation", k.t)),
+              k.turned);
+  }
+  Construction c;
+  c.f.drawing.Globals()->SetParameter("flow_direction_hint", 2);
+  ci::transformation_descriptor(c.f.project, 0, quarter, {});
+  EXPECT_EQ(ci::parameter_value<int>("flow_direction_hint", c.f.drawing.Globals()->GetParameterMap()), 0);
+}
+
 TEST(Transformation, MapsWithoutAKnownVariantMoveNothing) {
   const struct {
     const char* what;
