@@ -60,9 +60,9 @@ boost::shared_ptr<ProjectData> new_project() {
 // 23 mm in from both faces; interior air on the right, exterior on the
 // left, the heat flowing from right to left (hint 2) and the automatic
 // adiabatic strips below and above.
-void draw_frame(const DrawnProject& p) {
+void draw_frame(const DrawnProject& p, int hint = 2) {
   auto at = [](double x, double y) { return P(x * mm, y * mm); };
-  p.Globals()->SetParameter("flow_direction_hint", 2);
+  p.Globals()->SetParameter("flow_direction_hint", hint);
   p.AdiabaticSides();
   p.Rectangle(at(0, 0), at(30, 60));
   p.Rectangle(at(30, 0), at(40, 60));
@@ -174,6 +174,32 @@ TEST(FrameFigures, SameHoweverTheProjectWasMade) {
     EXPECT_NEAR(f.bp, drawn.bp, 1e-6);
     EXPECT_NEAR(f.dp, drawn.dp, 1e-6);
     EXPECT_NEAR(f.uf, drawn.uf, 1e-3 * drawn.uf);
+  }
+}
+
+// A heat-flow direction that contradicts the solved section's is reported
+// beside the figures (the boxes and the increased resistance follow the
+// setting); one that agrees adds nothing.
+TEST(FrameFigures, ContradictingFlowDirectionIsReported) {
+  const struct {
+    int hint;
+    const wchar_t* shown;
+  } cases[] = {{2, nullptr}, {0, L"right to left (set: top to bottom)"}, {3, L"right to left (set: left to right)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hint);
+    FrameProject f;
+    draw_frame(f.drawing, c.hint);
+    simulate(f.project);
+    const auto simulator = f.project->GetValidatorGraph()->GetSimulatorValidator();
+    const ParameterMap& r = simulator->GetParameterMap();
+    const auto& list = simulator->GetDescriptors();
+    if (!c.shown) {
+      EXPECT_EQ(r.count("flow_check"), 0u);
+      continue;
+    }
+    EXPECT_EQ(ci::parameter_value<std::wstring>("flow_check", r), c.shown);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(ci::parameter_value<std::string>("bind", list.front()), "flow_check") << "first, beside the figures";
   }
 }
 

@@ -11,6 +11,8 @@
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "engine/heat_conduction_2d/app_value_types.h"
+#include "engine/heat_conduction_2d/section_heat_flow.h"
 #include "engine/heat_conduction_2d/simulation_context.h"
 
 namespace Ombrelquasite {
@@ -129,6 +131,44 @@ SimulationContext::simulator_t* simulator_of(const boost::shared_ptr<ci::i_unkno
 bool fail(SimulationContext::simulator_t* simulator, const char* text) {
   if (simulator) simulator->RecordFailure(ci::wide_to_utf8(ci::translate(text)));
   return false;
+}
+
+const char* flow_direction_name(int hint) {
+  switch (hint) {
+    case 0: return "top to bottom";
+    case 1: return "bottom to top";
+    case 2: return "right to left";
+    default: return "left to right";
+  }
+}
+
+// The heat-flow direction the project is told to follow lays out the
+// measuring boxes and finds the increased surface resistance; when the
+// solved section sends its heat another way, the figures say so.
+void check_flow_direction(const ParameterMap& input, const ParameterMap& simulation, ParameterMap& results,
+                          List& descriptors) {
+  ParameterMap globals;
+  ci::get_parameter("global_parameters", input, globals);
+  int hint = 0;
+  ci::get_parameter_int("flow_direction_hint", globals, hint);
+  ci::heat_conduction_2d::simulation_data_ptr_t mesh;
+  ci::heat_conduction_2d::simulation_result_ptr_t field;
+  if (hint < 0 || hint > 3 || !ci::get_parameter("simulation_data", simulation, mesh) ||
+      !ci::get_parameter("simulation_result", simulation, field) || !mesh || !field)
+    return;
+  const int found = ci::heat_conduction_2d::nearest_flow_direction_hint(
+      ci::heat_conduction_2d::section_heat_flow(*mesh, *field));
+  if (found < 0 || found == hint) return;
+  ParameterMap d;
+  d["bind"] = std::string("flow_check");
+  d["type"] = std::string("string");
+  d["name"] = ci::translate("Heat flow found");
+  d["default"] = std::wstring();
+  d["read_only"] = true;
+  d["__tag__"] = std::string("flow_check");
+  descriptors.insert(descriptors.begin(), std::move(d));
+  results["flow_check"] = ci::translate(flow_direction_name(found)) + L" (" + ci::translate("set:") + L" " +
+                          ci::translate(flow_direction_name(hint)) + L")";
 }
 
 }  // namespace
@@ -257,6 +297,7 @@ bool KastrelbindornSimulationTask::Run(const boost::shared_ptr<ci::i_unknown_t>&
     results["lf2d_for_uf"] = l1;
     results["lf2d"] = l1;
     ComputeUf(results, descriptors);
+    check_flow_direction(input, m1, results, descriptors);
     return true;
   }
   ParameterMap& m2 = boost::any_cast<ParameterMap&>(results["simulation_2"]);
@@ -289,6 +330,7 @@ bool KastrelbindornSimulationTask::Run(const boost::shared_ptr<ci::i_unknown_t>&
   results["psi"] = psi;
   descriptors.insert(descriptors.begin(), value_descriptor("psi", "ψ", "", L"W/mK", L"%.3f", "psi"));
   descriptors.push_back(tab_descriptor(2, std::move(v2)));
+  check_flow_direction(input, m1, results, descriptors);
   return true;
 }
 
