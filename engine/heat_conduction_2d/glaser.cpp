@@ -36,6 +36,57 @@ std::vector<char> over_saturation(double p_start, double p_end, const std::vecto
   return over;
 }
 
+// Interfaces within this distance (Pa) of a straight piece lie on it: keeps
+// rounding from turning an interface on the line into a plane.
+constexpr double kTouchTolerance = 1e-9;
+
+// The vapour-pressure line between two interfaces a and b held at pa and pb
+// is the tightest convex line under saturation (the string pulled taut in
+// the equivalent-air-layer coordinate): its corners, the interfaces where it
+// touches saturation, are marked in `planes`. The interface deepest below
+// the straight piece is always a corner; the pieces on either side of it
+// are drawn the same way.
+void mark_touching_interfaces(std::size_t a, double pa, std::size_t b, double pb, const std::vector<double>& p_sat,
+                              const std::vector<double>& widths, std::vector<char>& planes) {
+  const double span = widths[b] - widths[a];
+  std::size_t deepest = a;
+  double depth = kTouchTolerance;
+  for (std::size_t i = a + 1; i < b; ++i) {
+    // Interfaces without equivalent thickness between them share one pressure.
+    const double line = span > DBL_EPSILON ? pa + (pb - pa) * (widths[i] - widths[a]) / span : std::min(pa, pb);
+    if (line - p_sat[i] > depth) {
+      depth = line - p_sat[i];
+      deepest = i;
+    }
+  }
+  if (deepest == a) return;
+  planes[deepest] = 1;
+  mark_touching_interfaces(a, pa, deepest, p_sat[deepest], p_sat, widths, planes);
+  mark_touching_interfaces(deepest, p_sat[deepest], b, pb, p_sat, widths, planes);
+}
+
+// The anchors of a step after EN ISO 13788 clause 6: the inner interfaces
+// that hold condensate at the start (they stay at saturation, drying or
+// not) and, between them and the two boundaries, those where the tightest
+// convex line under saturation touches it (condensation planes).
+std::vector<char> condensation_planes(double p_start, double p_end, const std::vector<double>& p_sat,
+                                      const std::vector<double>& widths, const std::vector<double>& held) {
+  const std::size_t n = p_sat.size();
+  std::vector<char> planes(n, 0);
+  std::size_t from = 0;
+  double p_from = p_start;
+  for (std::size_t i = 1; i < n; ++i) {
+    const bool last = i + 1 == n;
+    if (!last && !(held[i] > 0.0)) continue;
+    const double p_i = last ? p_end : p_sat[i];
+    mark_touching_interfaces(from, p_from, i, p_i, p_sat, widths, planes);
+    if (!last) planes[i] = 1;
+    from = i;
+    p_from = p_i;
+  }
+  return planes;
+}
+
 bool any_positive(const std::vector<double>& v) {
   return std::any_of(v.begin(), v.end(), [](double x) { return x > 0.0; });
 }
@@ -158,54 +209,55 @@ bool glaser_step(double p_start, double p_end, const std::vector<double>& p_sat,
   const bool shared_accumulation = &accumulation == &accumulated || &accumulation == &rates;
   if (n < 2 || widths.size() != n || layer_widths.size() != n || (!shared_accumulation && accumulation.size() != n))
     return false;
+  // Every rate follows from the state at the start of the step, whichever
+  // interface comes first in the list: read it before anything is written
+  // (a shared vector may still be empty).
+  std::vector<double> held(n, 0.0);
+  std::copy_n(accumulation.begin(), std::min(n, accumulation.size()), held.begin());
+
+  const std::vector<char> anchor = condensation_planes(p_start, p_end, p_sat, widths, held);
+  const auto pressure_at = [&](std::size_t i) { return i == 0 ? p_start : i + 1 == n ? p_end : p_sat[i]; };
+  std::vector<double> g(n, 0.0), amount(n, 0.0);
+  std::size_t prev = 0;
+  for (std::size_t v = 1; v + 1 < n; ++v) {
+    if (!anchor[v]) continue;
+    std::size_t next = v + 1;
+    while (next + 1 < n && !anchor[next]) ++next;
+    const double d_next = widths[next] - widths[v];
+    const double d_prev = widths[v] - widths[prev];
+    if (d_next > DBL_EPSILON && d_prev > DBL_EPSILON)
+      g[v] = ((pressure_at(next) - p_sat[v]) / d_next - (p_sat[v] - pressure_at(prev)) / d_prev) *
+             kStillAirPermeabilityPerMonth;
+    amount[v] = std::max(held[v] + g[v], 0.0);
+    prev = v;
+  }
+
   accumulated.resize(n, 0.0);
   vapour.resize(n, 0.0);
   rates.resize(n, 0.0);
-  const std::vector<char> over = over_saturation(p_start, p_end, p_sat, widths);
-  const auto is_anchor = [&](std::size_t i) { return over[i] || accumulation[i] > 0.0; };
-
-  for (std::size_t v = 1; v + 1 < n; ++v) {
-    if (!is_anchor(v)) {
-      vapour[v] = 0.0;
-      continue;
-    }
-    std::size_t prev = v - 1;
-    while (prev > 0 && !is_anchor(prev)) --prev;
-    const double p_prev = prev > 0 ? p_sat[prev] : p_start;
-    std::size_t next = v + 1;
-    while (next + 1 < n && !is_anchor(next)) ++next;
-    const double p_next = next + 1 < n ? p_sat[next] : p_end;
-
-    const double d_next = widths[next] - widths[v];
-    const double d_prev = widths[v] - widths[prev];
-    double g = 0.0;
-    if (d_next > DBL_EPSILON && d_prev > DBL_EPSILON)
-      g = ((p_next - p_sat[v]) / d_next - (p_sat[v] - p_prev) / d_prev) * kStillAirPermeabilityPerMonth;
-    accumulation[v] = std::max(accumulation[v] + g, 0.0);
-    accumulated[v] = accumulation[v];
-    if (accumulated[v] == 0.0 && g < 0.0) {  // dried out: no longer held at saturation
-      vapour[v] = 0.0;
-      rates[v] = 0.0;
-    } else {
-      vapour[v] = p_sat[v];
-      rates[v] = g;
-    }
+  // Rates first, amounts last: a vector passed for both ends with the amounts.
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool dried_out = anchor[i] && amount[i] == 0.0 && g[i] < 0.0;
+    rates[i] = anchor[i] && !dried_out ? g[i] : 0.0;
+    vapour[i] = anchor[i] && !dried_out ? p_sat[i] : 0.0;
   }
+  for (std::size_t i = 0; i < n; ++i) accumulated[i] = amount[i];
+  for (std::size_t i = 0; i < n; ++i) accumulation[i] = amount[i];
   vapour[0] = p_start;
   vapour[n - 1] = p_end;
 
   // Straight pieces between the anchors, over the equivalent air layers.
   double run = 0.0;
-  std::size_t anchor = 0;
+  std::size_t last_anchor = 0;
   for (std::size_t i = 1; i < n; ++i) {
     run += layer_widths[i];
     const bool last = i + 1 == n;
     if (!last && !(vapour[i] > 0.0)) continue;
     const double h = last ? p_end : vapour[i];
-    const double slope = run > DBL_EPSILON ? (h - vapour[anchor]) / run : 0.0;
-    for (std::size_t j = anchor + 1; j < i; ++j) vapour[j] = layer_widths[j] * slope + vapour[j - 1];
+    const double slope = run > DBL_EPSILON ? (h - vapour[last_anchor]) / run : 0.0;
+    for (std::size_t j = last_anchor + 1; j < i; ++j) vapour[j] = layer_widths[j] * slope + vapour[j - 1];
     run = 0.0;
-    anchor = i;
+    last_anchor = i;
   }
   return true;
 }

@@ -45,18 +45,24 @@ void saturation_pressures(const std::vector<double>& temperatures, std::vector<d
 bool glaser_condensation_risk(double p_start, double p_end, const std::vector<double>& p_sat,
                               const std::vector<double>& widths);
 
-// One Glaser step over the N = p_sat.size() interfaces. `widths` are the
-// cumulative, `layer_widths` the per-layer equivalent air layers (index j for
-// the layer ending at interface j). An interface is an anchor, held at
-// saturation, when the straight line lies above saturation there or it holds
-// condensate; at an anchor the condensate changes by
+// One Glaser step over the N = p_sat.size() interfaces, after EN ISO 13788
+// clause 6. `widths` are the cumulative, `layer_widths` the per-layer
+// equivalent air layers (index j for the layer ending at interface j). The
+// anchors, held at saturation, are the interfaces that hold condensate at
+// the start of the step and, between them and the boundaries, the
+// condensation planes: the corners of the tightest convex vapour-pressure
+// line under saturation over the equivalent air layers (where that line
+// touches saturation). At an anchor the condensate changes by
 //   g = ((p_next - p_sat)/Δ_next - (p_sat - p_prev)/Δ_prev)·kStillAirPermeabilityPerMonth
-// (0 when either Δ <= DBL_EPSILON) and never drops below 0. `accumulation` is
-// read and updated; `accumulated`, `vapour` and `rates` are resized to N and
-// receive the condensate held, the vapour pressure and g (0 for an interface
+// with the neighbouring anchors or boundaries (0 when either Δ <=
+// DBL_EPSILON) and never drops below 0. Every g follows from the state at
+// the start of the step, so a reversed layer list gives the mirrored step.
+// `accumulation` is read and updated; `accumulated`, `vapour` and `rates`
+// are resized to N and receive the condensate held, the vapour pressure
+// (drawn without an interface that dried out) and g (0 for an interface
 // that dried out). The same vector may be passed as `accumulation`,
-// `accumulated` and `rates`; the scans then read this step's values below the
-// interface and the previous ones above, as they do anyway.
+// `accumulated` and `rates` (an empty one counts as no condensate); it ends
+// with the condensate held.
 // False, with nothing written, when `widths`, `layer_widths` or a separate
 // `accumulation` do not have N entries.
 bool glaser_step(double p_start, double p_end, const std::vector<double>& p_sat, const std::vector<double>& widths,

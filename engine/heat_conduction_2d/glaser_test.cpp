@@ -223,10 +223,177 @@ TEST(Glaser13788, TimberWallAgainstTheStandardsEquations) {
   EXPECT_EQ(in.condensation_balance, std::vector<double>(6, 0.0));
 }
 
+// A wall with internal insulation and no vapour barrier: gypsum board,
+// mineral wool 60 mm, old plaster, brick 240 mm, render.
+const std::vector<Layer> kInternalInsulation = {
+    {L"Interior surface", 0, 0.13, 0}, {L"Gypsum board", 0.0125, 0.05, 10},
+    {L"Mineral wool", 0.06, 0.06 / 0.035, 1}, {L"Old plaster", 0.015, 0.015 / 0.7, 10},
+    {L"Brick", 0.24, 0.4, 10},         {L"Render", 0.02, 0.025, 20},
+    {L"Exterior surface", 0, 0.04, 0},
+};
+
+// A wall with two candidate planes: gypsum board, mineral wool 80 mm, OSB
+// 15 mm (μ 200), mineral wool 100 mm, bitumen sheathing of sd 15 m.
+const std::vector<Layer> kTwoPlaneWall = {
+    {L"Interior surface", 0, 0.13, 0},
+    {L"Gypsum board", 0.0125, 0.05, 10},
+    {L"Mineral wool", 0.08, 0.08 / 0.035, 1},
+    {L"OSB", 0.015, 0.015 / 0.13, 200},
+    {L"Mineral wool", 0.1, 0.1 / 0.035, 1},
+    {L"Bitumen sheathing", 0.003, 0.003 / 0.17, 5000},
+    {L"Exterior surface", 0, 0.04, 0},
+};
+
+// The standard's rate at plane k between its neighbours (the boundaries or
+// the next planes): g = δ0·t·[(p_next - p_k)/(s'_next - s'_k) - (p_k - p_prev)/(s'_k - s'_prev)].
+std::vector<double> standard_plane_rates(const std::vector<Layer>& layers, const std::vector<std::size_t>& planes,
+                                         double ti, double hi, double te, double he) {
+  std::vector<double> r_to(1, 0.0), sd_to(1, 0.0);
+  for (const Layer& l : layers) {
+    r_to.push_back(r_to.back() + l.r);
+    sd_to.push_back(sd_to.back() + l.d * l.mu);
+  }
+  const std::size_t n = r_to.size() - 1;
+  std::vector<std::size_t> at = {0};
+  at.insert(at.end(), planes.begin(), planes.end());
+  at.push_back(n);
+  std::vector<double> p;
+  for (std::size_t i : at) {
+    p.push_back(i == 0 ? hi * standard_psat(ti)
+                       : i == n ? he * standard_psat(te) : standard_psat(ti + r_to[i] / r_to[n] * (te - ti)));
+  }
+  std::vector<double> g;
+  for (std::size_t k = 1; k + 1 < at.size(); ++k) {
+    const double out = (p[k + 1] - p[k]) / (sd_to[at[k + 1]] - sd_to[at[k]]);
+    const double in = (p[k] - p[k - 1]) / (sd_to[at[k]] - sd_to[at[k - 1]]);
+    g.push_back(kDelta0 * kMonth * (out - in));
+  }
+  return g;
+}
+
+// Build-ups under a constant climate, so that every month the planes take
+// the same amount, against values worked by the standard's method (clause
+// 6: the planes are where the tightest convex vapour line touches
+// saturation, each taking g above): one plane where the straight line lies
+// above saturation at three interfaces (the two behind it, in the brick, are
+// no planes); one plane in milder weather; two planes, the outer one below
+// 0 °C (saturation over ice); one plane below 0 °C.
+TEST(Glaser13788, BuildUpsAgainstWorkedValues) {
+  struct Case {
+    const char* name;
+    std::vector<Layer> layers;
+    double ti, hi, te, he;
+    std::vector<std::size_t> planes;
+    std::vector<double> plane_temperatures;  // °C
+    std::vector<double> grams;               // g/m² per month, worked
+  };
+  const Case cases[] = {
+      {"one plane, the line above saturation at three interfaces", kInternalInsulation, 20, 0.5, -5, 0.85, {3},
+       {0.1080}, {1501.8401}},
+      {"one plane", kInternalInsulation, 20, 0.5, 0, 0.85, {3}, {4.0864}, {930.1147}},
+      {"two planes, the outer one below 0 °C", kTwoPlaneWall, 20, 0.5, -10, 0.85, {3, 5}, {6.5406, -9.6853},
+       {383.7860, 116.0448}},
+      {"one plane below 0 °C", kWall, 20, 0.5, -10, 0.85, {3}, {-8.6024}, {202.1278}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The climates are stored as floats: derive from the stored values.
+    const float ti = static_cast<float>(c.ti), hi = static_cast<float>(c.hi);
+    const float te = static_cast<float>(c.te), he = static_cast<float>(c.he);
+    SectionElementResultsInputGlaser13788 in = line_of(c.layers);
+    compute_glaser_13788(monthly_solver(constant_climate(ti, hi), constant_climate(te, he)), in);
+    EXPECT_EQ(in.result_type, "condensation");
+    EXPECT_EQ(in.start_month, 0);
+    const std::vector<double> derived = standard_plane_rates(c.layers, c.planes, ti, hi, te, he);
+    for (int m = 0; m < 12; ++m) {
+      SCOPED_TRACE(m);
+      std::size_t k = 0;
+      for (std::size_t i = 0; i <= c.layers.size(); ++i) {
+        const bool plane = k < c.planes.size() && c.planes[k] == i;
+        if (!plane) {
+          EXPECT_EQ(in.humidity_produced[m][i], 0.0) << i;
+          EXPECT_EQ(in.humidity_content[m][i], 0.0) << i;
+          continue;
+        }
+        EXPECT_NEAR(in.temperatures[m][i], c.plane_temperatures[k], 5e-5);
+        EXPECT_NEAR(in.pressures[m][i], standard_psat(in.temperatures[m][i]), 1e-9);
+        EXPECT_NEAR(in.intersected_pressures[m][i], in.pressures[m][i], 1e-9) << "held at saturation";
+        EXPECT_NEAR(in.humidity_produced[m][i], derived[k], 1e-12);
+        EXPECT_NEAR(in.humidity_produced[m][i] * 1000, c.grams[k], 5e-5);
+        EXPECT_NEAR(in.humidity_content[m][i], (m + 1) * derived[k], 1e-11);
+        ++k;
+      }
+    }
+  }
+}
+
+// A continental year over the two-plane wall from October: condensation at
+// the outer plane from October, at the inner one from December; in April
+// the inner plane dries out within the month while the outer one still
+// gains, both rates from the state at the start of April; the outer plane
+// dries over the summer but keeps 68.80 g/m² at the end of September.
+// Worked by the standard's method, in g/m² at the end of each month.
+const Climate kContinentalInterior = constant_climate(20, 0.5f);
+const Climate kContinentalExterior = {{-10, -8, -2, 6, 13, 17, 20, 18, 12, 5, -2, -8},
+                                      {.85f, .85f, .8f, .75f, .7f, .7f, .7f, .7f, .75f, .8f, .85f, .85f}};
+constexpr double kContinentalInner[12] = {609.8303, 835.8745, 541.1338, 0, 0, 0, 0, 0, 0, 0, 0, 226.0442};
+constexpr double kContinentalOuter[12] = {369.8437, 487.4245, 602.3745, 698.4275, 630.0045, 488.6952,
+                                          281.1865, 118.9955, 68.7968,  38.6564,  136.2181, 253.7989};
+
+TEST(Glaser13788, TwoPlanesThroughAYearWithDryingWithinAMonth) {
+  SectionElementResultsInputGlaser13788 in = line_of(kTwoPlaneWall);
+  compute_glaser_13788(monthly_solver(kContinentalInterior, kContinentalExterior), in);
+  EXPECT_EQ(in.result_type, "condensation");
+  EXPECT_EQ(in.result,
+            L"Structure with residual interstitial condensation: test not passed. Condensation starts in October");
+  EXPECT_EQ(in.start_month, 9);
+  EXPECT_EQ(in.evaporation_month, -1);
+  for (int m = 0; m < 12; ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_NEAR(in.humidity_content[m][3] * 1000, kContinentalInner[m], 5e-5);
+    EXPECT_NEAR(in.humidity_content[m][5] * 1000, kContinentalOuter[m], 5e-5);
+  }
+  // April: the inner plane's 541.13 g go (a rate of -1116.85 g recorded as
+  // none), the outer one gains 96.05 g with the inner still at saturation.
+  EXPECT_EQ(in.humidity_produced[3][3], 0.0);
+  EXPECT_NEAR(in.humidity_produced[3][5] * 1000, 96.0530, 5e-5);
+  EXPECT_NEAR(in.total_condensation * 1000, 68.7968, 5e-5);
+  EXPECT_NEAR(in.maximum_condensation * 1000, 835.8745 + 487.4245, 5e-5);
+  EXPECT_EQ(in.worst_month, 1);
+  EXPECT_NEAR(in.condensation_maximum[5] * 1000, 698.4275, 5e-5);
+  EXPECT_EQ(in.condensation_maximum_month[5], 3);
+}
+
+// The layer list read the other way (exterior first, its climate at the
+// start) gives the mirrored amounts, month by month.
+TEST(Glaser13788, ReversedLayerListGivesTheMirroredAmounts) {
+  const std::vector<Layer> forward = kTwoPlaneWall;
+  const std::vector<Layer> backward(forward.rbegin(), forward.rend());
+  const auto solver = monthly_solver(kContinentalInterior, kContinentalExterior);
+  SectionElementResultsInputGlaser13788 a = line_of(forward), b = line_of(backward);
+  b.start_boundary = 1;
+  b.end_boundary = 0;
+  compute_glaser_13788(solver, a);
+  compute_glaser_13788(solver, b);
+  const std::size_t n = forward.size();
+  EXPECT_EQ(a.result_type, b.result_type);
+  EXPECT_EQ(a.start_month, b.start_month);
+  EXPECT_EQ(a.evaporation_month, b.evaporation_month);
+  EXPECT_NEAR(a.total_condensation, b.total_condensation, 1e-12);
+  for (int m = 0; m < 12; ++m) {
+    SCOPED_TRACE(m);
+    for (std::size_t i = 0; i <= n; ++i) {
+      EXPECT_NEAR(a.humidity_content[m][i], b.humidity_content[m][n - i], 1e-12) << i;
+      EXPECT_NEAR(a.humidity_produced[m][i], b.humidity_produced[m][n - i], 1e-12) << i;
+      EXPECT_NEAR(a.intersected_pressures[m][i], b.intersected_pressures[m][n - i], 1e-9) << i;
+    }
+  }
+}
+
 // The cases that decide the verdict, as one table: keys, months and exact
-// texts. An interface behind a layer without vapour resistance (Δ = 0) is
-// held at saturation but takes no condensate, so a month at risk can end in
-// complete evaporation within itself.
+// texts. An interface with no equivalent air layer towards its neighbour
+// (Δ = 0) is held at saturation but takes no condensate, so a month at risk
+// can end in complete evaporation within itself.
 TEST(Glaser13788, VerdictsOfTheDecidingCases) {
   const std::vector<Layer> open_wall = {
       {L"Interior surface", 0, 0.13, 0},
@@ -235,15 +402,16 @@ TEST(Glaser13788, VerdictsOfTheDecidingCases) {
       {L"Sheathing", 0.02, 0.15, 1000},
       {L"Exterior surface", 0, 0.04, 0},
   };
-  const std::vector<Layer> no_resistance_behind = {
+  // In March the room-side surface is below the room air's dew point: the
+  // vapour line touches saturation there, with no equivalent air layer
+  // between it and the room (surface condensation, not this method's).
+  const std::vector<Layer> surface_only = {
       {L"Interior surface", 0, 0.13, 0},
-      {L"Mineral wool", 0.1, 2.5, 1},
-      {L"Foil", 0.001, 0.01, 0},
-      {L"Sheathing", 0.02, 0.1, 500},
+      {L"Brick", 0.1, 0.5, 10},
       {L"Exterior surface", 0, 0.04, 0},
   };
   Climate humid_march = constant_climate(20, 0.3f), cold_march = constant_climate(10, 0.8f);
-  humid_march.rh[2] = 0.9f;
+  humid_march.rh[2] = 0.95f;
   cold_march.t[2] = -5;
   struct Case {
     const char* name;
@@ -260,8 +428,8 @@ TEST(Glaser13788, VerdictsOfTheDecidingCases) {
        L"Condensation with complete evaporation (from November to April)"},
       {"condensation all year", open_wall, constant_climate(20, 0.8f), constant_climate(-5, 0.9f), "condensation", 0,
        -1, L"Structure with residual interstitial condensation: test not passed. Condensation starts in January"},
-      {"risk in March, no rate", no_resistance_behind, humid_march, cold_march,
-       "evaporated_condensation", 2, 2, L"Condensation with complete evaporation (from March to March)"},
+      {"risk in March, no rate", surface_only, humid_march, cold_march, "evaporated_condensation", 2, 2,
+       L"Condensation with complete evaporation (from March to March)"},
       {"one layer", {{L"Slab", 0.2, 0.1, 50}}, constant_climate(20, 0.9f), constant_climate(-10, 0.9f),
        "no_condensation", 0, 0, L"No condensation in any month; structure free of interstitial condensation"},
   };
@@ -289,10 +457,9 @@ TEST(Glaser13788, VerdictsOfTheDecidingCases) {
       EXPECT_NEAR(in.intersected_pressures[0][1], 0.9 * standard_psat(-10), 1e-3);
     }
     if (std::string(c.name) == "risk in March, no rate") {
-      // Held at saturation on both sides of the foil, with no condensate.
-      EXPECT_EQ(in.intersected_pressures[2][2], in.pressures[2][2]);
-      EXPECT_EQ(in.intersected_pressures[2][3], in.pressures[2][3]);
-      EXPECT_EQ(in.humidity_content[2], std::vector<double>(6, 0.0));
+      // Held at saturation at the surface, with no condensate.
+      EXPECT_EQ(in.intersected_pressures[2][1], in.pressures[2][1]);
+      EXPECT_EQ(in.humidity_content[2], std::vector<double>(4, 0.0));
     }
   }
 }
@@ -350,13 +517,20 @@ TEST(Glaser13788, CavityCountsOneCentimetre) {
 
 constexpr double K = kStillAirPermeabilityPerMonth;
 
-// Hand-worked steps over four interfaces 1 m of sd apart. First: both inner
-// interfaces lie under the straight line, but the colder one, seen from the
-// warmer anchor, loses more than it gains and stays dry. Second: water held
-// at interface 1 dries out in the step, so interface 2 must look past it to
-// the start (the scan reads this step's amounts below it). Third: water
-// still held below makes that interface the anchor of the next one.
-TEST(GlaserStep, HandWorkedAnchors) {
+// Steps over four interfaces 1 m of sd apart, worked by the standard's
+// construction: the vapour line is the tightest convex line under
+// saturation between the boundaries and the interfaces already holding
+// water; condensation planes are where it touches.
+// - Two interfaces under the straight line (1500, 1000 Pa against 800, 700),
+//   one plane: from 800 at interface 1 the line to 500 at the end passes 650
+//   at interface 2, under its 700. g1 = (-150 + 1200)·K = 1050·K.
+// - Water at interface 1 holds it at 1500 Pa; the line from there to the end
+//   passes 1000 at interface 2, above its 600: a second plane. Both rates
+//   from that state: g1 = (-900 - 500)·K (it dries out: no rate, and the
+//   line is drawn without it), g2 = (-100 + 900)·K = 800·K.
+// - The same step over the reversed list gives the mirrored amounts.
+// - Water still held at interface 1 at the end: it stays an anchor.
+TEST(GlaserStep, AnchorsByTheTangentConstruction) {
   EXPECT_DOUBLE_EQ(K, 0.0005184);
   const std::vector<double> widths = {0, 1, 2, 3}, layers = {0, 1, 1, 1};
   struct Case {
@@ -365,22 +539,30 @@ TEST(GlaserStep, HandWorkedAnchors) {
     std::vector<double> p_sat, before, after, rates, vapour;
   };
   const Case cases[] = {
-      {"one anchor of two over the line",
+      {"two under the line, one plane",
        2000,
        500,
        {2300, 800, 700, 600},
        {0, 0, 0, 0},
-       {0, 1100 * K, 0, 0},
-       {0, 1100 * K, 0, 0},
+       {0, 1050 * K, 0, 0},
+       {0, 1050 * K, 0, 0},
        {2000, 800, 650, 500}},
-      {"water dried out below",
+      {"water held at the start makes a second plane",
        1000,
        500,
        {2300, 1500, 600, 550},
        {0, 0.0001, 0, 0},
-       {0, 0, 100 * K, 0},
-       {0, 0, 100 * K, 0},
+       {0, 0, 800 * K, 0},
+       {0, 0, 800 * K, 0},
        {1000, 800, 600, 500}},
+      {"the same, list reversed",
+       500,
+       1000,
+       {550, 600, 1500, 2300},
+       {0, 0, 0.0001, 0},
+       {0, 800 * K, 0, 0},
+       {0, 800 * K, 0, 0},
+       {500, 600, 800, 1000}},
       {"water held below",
        1000,
        500,
