@@ -28,9 +28,12 @@ double cavity_equivalent_conductivity(const Material& m, double b, double d, dou
     case kCavity10077Unventilated2012:
     case kCavity10077Unventilated9:
     case kCavity10077RsbSlightlyVentilated: {
-      // Radiation is solved between the faces: only convection here.
+      // No face-to-face radiation is solved anywhere else, so a cavity that
+      // transmits by convection and radiation takes the whole EN ISO 10077-2
+      // value; one set to convection alone keeps only that.
       const int v = m.cavity_heat_transmission;
-      if (v == 2 || v == 3 || v == 5 || v == 6) return d * cavity_convection_coefficient(b, d, lowest, highest);
+      if (v == 2 || v == 3) return cavity_conductivity_10077_unventilated(b, d, e1, e2, lowest, highest, mean);
+      if (v == 5 || v == 6) return d * cavity_convection_coefficient(b, d, lowest, highest);
       return d * 0.0001;
     }
     default:

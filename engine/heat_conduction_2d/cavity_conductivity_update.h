@@ -122,7 +122,9 @@ template <typename Graph>
 void SimulationAnalysis<Graph>::GetAreaTemperatures(unsigned area, const mesh_t& mesh, double& lowest,
                                                     double& highest, double& mean) const {
   if (degree == 0) {
-    lowest = 10.0;
+    // Before any solve: the EN ISO 10077-2 values for unknown face
+    // temperatures, ΔT = 10 K about T_m = 10 °C.
+    lowest = 5.0;
     highest = 15.0;
     mean = 10.0;
     return;

@@ -84,8 +84,8 @@ TEST(CavityMeasure, WidthThicknessAndFacingEmissivity) {
   EXPECT_NEAR(length, 0.06, 1e-15);
 }
 
-// Before any solve every cavity is at 10 (lowest), 15 (highest) and 10
-// (mean), measured both ways: the 20 x 10 mm cavity becomes anisotropic,
+// Before any solve every cavity is at 5 (lowest), 15 (highest) and 10
+// (mean), the EN ISO 10077-2 ΔT 10 K about T_m 10 °C, measured both ways: the 20 x 10 mm cavity becomes anisotropic,
 // in the graph and in the mesh alike. A kind measured along the flux (kind
 // 3, variant 3) gets one isotropic value along the default direction; after
 // a solve, along the flux of the field and with its temperatures.
@@ -98,8 +98,8 @@ TEST(CavityUpdate, DirectionsTemperaturesAndIsotropy) {
   fresh.UpdateCavityConductivities(P(0, -1), 0.9, *mesh, s.graph);
   const Material& m = mesh->cycles[both->index].material;
   EXPECT_FALSE(m.isotropic);
-  EXPECT_DOUBLE_EQ(m.conductivity.x, cavity_conductivity_10077_unventilated(0.01, 0.02, 0.9, 0.9, 10, 15, 10));
-  EXPECT_DOUBLE_EQ(m.conductivity.y, cavity_conductivity_10077_unventilated(0.02, 0.01, 0.9, 0.9, 10, 15, 10));
+  EXPECT_DOUBLE_EQ(m.conductivity.x, cavity_conductivity_10077_unventilated(0.01, 0.02, 0.9, 0.9, 5, 15, 10));
+  EXPECT_DOUBLE_EQ(m.conductivity.y, cavity_conductivity_10077_unventilated(0.02, 0.01, 0.9, 0.9, 5, 15, 10));
   EXPECT_EQ(both->conductivity, m.conductivity);
   EXPECT_FALSE(both->isotropic);
 
@@ -107,7 +107,7 @@ TEST(CavityUpdate, DirectionsTemperaturesAndIsotropy) {
   EXPECT_TRUE(iso.isotropic);
   EXPECT_TRUE(one->isotropic);
   // Along (0, -1): 10 mm thick, 20 mm wide.
-  const double along = cavity_conductivity_10077_unventilated(0.02, 0.01, 0.9, 0.9, 10, 15, 10);
+  const double along = cavity_conductivity_10077_unventilated(0.02, 0.01, 0.9, 0.9, 5, 15, 10);
   EXPECT_NEAR(iso.conductivity.x, along, 1e-12 * along);
   EXPECT_EQ(iso.conductivity.y, 0.5) << "the unused y value stays";
 
@@ -168,7 +168,7 @@ TEST(CavityUpdate, ScrewsJoinCavitiesOfOneKind) {
     const double r = mesh->cycles[right->index].material.conductivity.x;
     // Measured along x as one region of the cavities' (and screws') area
     // and extent: 3 mm wide in every case.
-    EXPECT_NEAR(l, cavity_conductivity_10077_unventilated(0.003, k.left_thickness, 0.9, 0.9, 10, 15, 10), 1e-12);
+    EXPECT_NEAR(l, cavity_conductivity_10077_unventilated(0.003, k.left_thickness, 0.9, 0.9, 5, 15, 10), 1e-12);
     if (k.groups == 1) {
       EXPECT_EQ(l, r);
     }
@@ -176,8 +176,10 @@ TEST(CavityUpdate, ScrewsJoinCavitiesOfOneKind) {
   }
 }
 
-// The formula per cavity kind: the three standards' formulas, convection
-// only for the radiating kinds (by variant), nothing for the others.
+// The formula per cavity kind: the three standards' formulas; the kinds of
+// the older detection (7, 9, 10) take the whole unventilated value when they
+// transmit by convection and radiation (no radiation is solved between
+// their faces), convection alone when set to it; nothing for the others.
 TEST(CavityUpdate, FormulaPerKind) {
   const double b = 0.01, d = 0.02;
   Material m = Cavity(kCavity6946Unventilated);
@@ -186,9 +188,16 @@ TEST(CavityUpdate, FormulaPerKind) {
             cavity_conductivity_6946(b, d, 0.9, 0.8, 5, 15, 10, kHeatFlowUpward));
   EXPECT_EQ(cavity_equivalent_conductivity(Cavity(kCavity10077SlightlyVentilated), b, d, 0.9, 0.8, 5, 15, 10),
             2.0 * cavity_conductivity_10077_unventilated(b, d, 0.9, 0.8, 5, 15, 10));
-  for (int variant : {2, 3, 5, 6})
-    EXPECT_EQ(cavity_equivalent_conductivity(Cavity(kCavity10077Unventilated2012, variant), b, d, 0.9, 0.8, 5, 15, 10),
-              d * cavity_convection_coefficient(b, d, 5, 15));
+  for (int kind : {kCavity10077Unventilated2012, kCavity10077Unventilated9, kCavity10077RsbSlightlyVentilated}) {
+    for (int variant : {2, 3})
+      EXPECT_EQ(cavity_equivalent_conductivity(Cavity(kind, variant), b, d, 0.9, 0.8, 5, 15, 10),
+                cavity_conductivity_10077_unventilated(b, d, 0.9, 0.8, 5, 15, 10))
+          << kind << " " << variant;
+    for (int variant : {5, 6})
+      EXPECT_EQ(cavity_equivalent_conductivity(Cavity(kind, variant), b, d, 0.9, 0.8, 5, 15, 10),
+                d * cavity_convection_coefficient(b, d, 5, 15))
+          << kind << " " << variant;
+  }
   EXPECT_EQ(cavity_equivalent_conductivity(Cavity(kCavity10077Unventilated9, 4), b, d, 0.9, 0.8, 5, 15, 10), d * 1e-4);
   for (int kind : {kCavity6946SlightlyVentilated, kCavity6946WellVentilated, kCavity10077WellVentilated, kCavityNone,
                    kCavity10077SlightlyVentilated8})

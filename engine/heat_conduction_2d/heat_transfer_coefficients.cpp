@@ -19,6 +19,15 @@ double radiative_coefficient(double t) {
 
 bool small(double v) { return v < kSmall; }
 
+// Radiative coefficient of a rectangular cavity b wide across the flow and
+// d deep along it, as grey-body exchange between its two faces (the side
+// walls re-radiating): 4σT_m³ / (1/ε1 + 1/ε2 - 2 + 2/(1 + √(1 + d²/b²) - d/b)),
+// the form of EN ISO 6946 and EN ISO 10077-2.
+double cavity_radiative_coefficient(double b, double d, double e1, double e2, double tm) {
+  const double db = d / b;
+  return radiative_coefficient(tm) / (1.0 / e1 + 1.0 / e2 - 2.0 + 2.0 / (1.0 + std::sqrt(1.0 + db * db) - db));
+}
+
 }  // namespace
 
 double internal_surface_resistance(double t, double emissivity, int direction) {
@@ -48,10 +57,7 @@ double cavity_conductivity_6946(double b, double d, double e1, double e2, double
     else h = 1.25;
   }
   const double ha = std::max(hc0, h);
-  const double db = d / b;
-  const double hr = radiative_coefficient(tm) /
-                    (1.0 / e1 + 1.0 / e2 - 2.0 + 2.0 / (1.0 + std::sqrt(1.0 + db * db) - db));
-  return d * (ha + hr);
+  return d * (ha + cavity_radiative_coefficient(b, d, e1, e2, tm));
 }
 
 double cavity_conductivity_10077_unventilated(double b, double d, double e1, double e2, double t1,
@@ -59,11 +65,7 @@ double cavity_conductivity_10077_unventilated(double b, double d, double e1, dou
   if (small(b) || small(d) || small(e1) || small(e2) || t2 < t1) return 0.0;
   const double dt = t2 - t1;
   const double ha = b < 0.005 ? 0.025 / d : std::max(0.025 / d, 0.73 * std::cbrt(dt));
-  const double e = 1.0 / (1.0 / e1 + 1.0 / e2 - 1.0);
-  const double db = d / b;
-  const double f = 0.5 * (1.0 + std::sqrt(1.0 + db * db) - db);
-  const double hr = radiative_coefficient(tm) * e * f;
-  return d * (ha + hr);
+  return d * (ha + cavity_radiative_coefficient(b, d, e1, e2, tm));
 }
 
 double cavity_conductivity_10077_slightly_ventilated(double b, double d, double e1, double e2,

@@ -25,7 +25,9 @@ double external_surface_resistance(double t, double emissivity, double wind_spee
 double cavity_conductivity_6946(double b, double d, double e1, double e2, double t1, double t2,
                                 double tm, int direction);
 
-// Unventilated rectangular cavity of EN ISO 10077-2.
+// Unventilated rectangular cavity of EN ISO 10077-2: d·(h_a + h_r), h_a =
+// 0.025/d below b = 5 mm, else max(0.025/d, 0.73·ΔT^(1/3)); h_r the grey-body
+// exchange between the two faces across d (the side walls re-radiating).
 double cavity_conductivity_10077_unventilated(double b, double d, double e1, double e2, double t1,
                                               double t2, double tm);
 

@@ -77,27 +77,46 @@ TEST(AirLayer6946, TemperatureDifferenceBranchAndDegenerateInputs) {
   EXPECT_EQ(hc::cavity_conductivity_6946(b, d, 0.0, 0.9, 0, 5, 10, kHoriz), 0.0);
 }
 
-TEST(Cavity10077, ConductionBelow5mmConvectionAboveAndVentilationDoubles) {
-  const double e1 = 0.9, e2 = 0.9, tm = 10.0, d = 0.02;
-  // Radiation part alone: E·F·h_r0.
-  const double hr0 = 2.268e-7 * 283.0 * 283.0 * 283.0;
-  auto radiation = [&](double b) {
-    const double db = d / b;
-    return hr0 / (1 / e1 + 1 / e2 - 1) * 0.5 * (1 + std::sqrt(1 + db * db) - db);
+// EN ISO 10077-2 unventilated cavity, λ_eq = d·(h_a + h_r), worked by hand:
+//   h_a = 0.025/d for b < 5 mm, else max(0.025/d, 0.73·ΔT^(1/3))
+//   h_r = 4σT_m³ / (1/ε1 + 1/ε2 - 2 + 2/(1 + √(1 + d²/b²) - d/b)), 4σ = 2.268e-7
+// At ΔT 10 K and T_m 10 °C: 0.73·10^(1/3) = 1.57274 and 4σ·283³ = 5.14049.
+// 10 x 50 mm (d/b = 5): 2/(1 + √26 - 5) = 1.81981, so at ε 0.3/0.9 h_r =
+// 5.14049/(1/0.3 + 1/0.9 - 2 + 1.81981) = 1.20548 and λ_eq = 0.05·2.77822
+// = 0.13891 (the product h_r0·E·F, E = 1/(1/ε1 + 1/ε2 - 1), F =
+// (1 + √26 - 5)/2, gives 0.82008 and 0.11964); at ε 1/1 both forms give
+// h_r = 2.82474 and 0.21987. 20 mm deep, ε 0.9/0.9: h_r = 2.56634 at
+// b = 4.999 mm and 2.56638 at 5 mm, where h_a steps from 1.25 to 1.57274.
+TEST(Cavity10077, GreyBodyRadiationAndThe5mmRule) {
+  struct Case {
+    const char* name;
+    double b, d, e1, e2;
+    double lambda;
   };
-  // b = 4 mm: h_a = 0.025/d whatever ΔT.
+  const Case cases[] = {
+      {"low emissivity, deep", 0.010, 0.050, 0.3, 0.9, 0.13891},
+      {"black faces: both forms agree", 0.010, 0.050, 1.0, 1.0, 0.21987},
+      {"b just below 5 mm: conduction", 0.004999, 0.020, 0.9, 0.9, 0.02 * (1.25 + 2.56634)},
+      {"b at 5 mm: convection", 0.005, 0.020, 0.9, 0.9, 0.02 * (1.57274 + 2.56638)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(hc::cavity_conductivity_10077_unventilated(c.b, c.d, c.e1, c.e2, 5, 15, 10), c.lambda, 5e-6);
+    // Slightly ventilated: twice the value.
+    EXPECT_NEAR(hc::cavity_conductivity_10077_slightly_ventilated(c.b, c.d, c.e1, c.e2, 5, 15, 10), 2 * c.lambda,
+                1e-5);
+  }
+  // The EN ISO 6946 layer uses the same exchange, and at ΔT 10 K across a
+  // horizontal flow the same h_a.
+  EXPECT_NEAR(hc::cavity_conductivity_10077_unventilated(0.01, 0.05, 0.3, 0.9, 5, 15, 10),
+              hc::cavity_conductivity_6946(0.01, 0.05, 0.3, 0.9, 5, 15, 10, kHoriz), 1e-15);
+  // Below 5 mm ΔT does not matter; thin cavity h_a = 50 W/(m²K).
   for (double dt : {0.0, 10.0, 40.0})
-    EXPECT_NEAR(hc::cavity_conductivity_10077_unventilated(0.004, d, e1, e2, 0, dt, tm),
-                d * (0.025 / d + radiation(0.004)), 1e-12);
-  // b = 5 mm: the ΔT rule applies.
-  EXPECT_NEAR(hc::cavity_conductivity_10077_unventilated(0.005, d, e1, e2, 0, 10, tm),
-              d * (0.73 * std::cbrt(10.0) + radiation(0.005)), 1e-12);
-  // Thin cavity: h_a = 50 W/(m²K).
+    EXPECT_DOUBLE_EQ(hc::cavity_conductivity_10077_unventilated(0.004, 0.02, 0.9, 0.9, 0, dt, 10),
+                     hc::cavity_conductivity_10077_unventilated(0.004, 0.02, 0.9, 0.9, 0, 0, 10));
   EXPECT_NEAR(hc::cavity_convection_coefficient(0.05, 0.0005, 0, 10), 50.0, 1e-9);
-  EXPECT_DOUBLE_EQ(hc::cavity_conductivity_10077_slightly_ventilated(0.05, d, e1, e2, 0, 10, tm),
-                   2 * hc::cavity_conductivity_10077_unventilated(0.05, d, e1, e2, 0, 10, tm));
-  EXPECT_EQ(hc::cavity_conductivity_10077_unventilated(0.05, d, e1, e2, 10, 0, tm), 0.0);
-  EXPECT_EQ(hc::cavity_conductivity_10077_slightly_ventilated(0.05, d, e1, e2, 10, 0, tm), 0.0);
+  EXPECT_EQ(hc::cavity_conductivity_10077_unventilated(0.05, 0.02, 0.9, 0.9, 10, 0, 10), 0.0);
+  EXPECT_EQ(hc::cavity_conductivity_10077_slightly_ventilated(0.05, 0.02, 0.9, 0.9, 10, 0, 10), 0.0);
 }
 
 TEST(CavityConvection, MatchesTheMaxRule) {
