@@ -249,8 +249,10 @@ void trim_product_boundary_descriptors() {
   erase_descriptor("group", ParameterVectorRef(&base), "");
 
   auto& physical = boundary_physical_descriptors();
+  // "phi_sat" stays: the mould check needs the critical surface humidity of
+  // each condition (0.8 by default).
   for (const char* bind : {"air_temperature_type", "air_temperature_factor", "temperature_type",
-                           "temperature_factor", "humidity_type", "phi_sat", "analysis_group"})
+                           "temperature_factor", "humidity_type", "analysis_group"})
     erase_descriptor(bind, ParameterVectorRef(&physical), "");
 
   boundary_condition_descriptors() = build_condition_descriptors();

@@ -58,13 +58,15 @@ TEST_F(TrimmedBoundaryCondition, ListsHoldTheOfferedEntries) {
   EXPECT_TRUE(hc::boundary_descriptors_trimmed.load());
   using V = std::vector<std::string>;
   EXPECT_EQ(binds(hc::boundary_base_descriptors()), (V{"id", "name", "type", "color"}));
+  // "phi_sat" stays: the mould check reads each condition's critical
+  // surface humidity.
   EXPECT_EQ(binds(hc::boundary_physical_descriptors()),
-            (V{"air_temperature", "temperature", "surface_resistance", "humidity"}));
+            (V{"air_temperature", "temperature", "surface_resistance", "humidity", "phi_sat"}));
   EXPECT_EQ(binds(hc::boundary_condition_descriptors()),
             (V{"id", "name", "type", "color", "air_temperature", "temperature", "surface_resistance",
-               "humidity"}));
+               "humidity", "phi_sat"}));
   EXPECT_EQ(binds(hc::trim_boundary_descriptors()),
-            (V{"id", "name", "color", "temperature", "surface_resistance", "humidity"}));
+            (V{"id", "name", "color", "temperature", "surface_resistance", "humidity", "phi_sat"}));
   EXPECT_EQ(hc::boundary_condition_variants(), (V{"flows", "dew", "mold"}));
   EXPECT_EQ(hc::boundary_variant_names(), (std::vector<std::wstring>{L"Flows", L"Dew", L"Mold"}));
 }
@@ -76,7 +78,7 @@ TEST_F(TrimmedBoundaryCondition, DefaultConditionReplacesEverything) {
   hc::make_default_boundary_condition(c);
 
   EXPECT_EQ(keys(c), (std::set<std::string>{"id", "name", "type", "color", "air_temperature",
-                                            "temperature", "surface_resistance", "humidity",
+                                            "temperature", "surface_resistance", "humidity", "phi_sat",
                                             "flows", "dew", "mold"}));
   EXPECT_EQ(boost::any_cast<int>(c["id"]), 0);
   EXPECT_EQ(boost::any_cast<std::wstring>(c["name"]), L"Boundary");
@@ -88,17 +90,18 @@ TEST_F(TrimmedBoundaryCondition, DefaultConditionReplacesEverything) {
   EXPECT_EQ(boost::any_cast<double>(c["humidity"]), 0.65);
 
   const std::set<std::string> physical{"air_temperature", "temperature", "surface_resistance",
-                                       "humidity"};
+                                       "humidity", "phi_sat"};
   EXPECT_EQ(keys(variant(c, "flows")), physical);
   auto with = [&](std::set<std::string> s, std::initializer_list<const char*> extra) {
     for (const char* e : extra) s.insert(e);
     return s;
   };
-  EXPECT_EQ(keys(variant(c, "dew")), with(physical, {"base", "phi_sat"}));
+  EXPECT_EQ(keys(variant(c, "dew")), with(physical, {"base"}));
   EXPECT_EQ(keys(variant(c, "mold")), with(physical, {"base"}));
   EXPECT_EQ(ci::parameter_value<std::string>("base", variant(c, "dew")), "flows");
   EXPECT_EQ(ci::parameter_value<double>("phi_sat", variant(c, "dew")), 1.0);
   EXPECT_EQ(ci::parameter_value<std::string>("base", variant(c, "mold")), "dew");
+  EXPECT_EQ(ci::parameter_value<double>("phi_sat", variant(c, "mold")), 0.8) << "the mould limit";
   EXPECT_EQ(ci::parameter_value<double>("surface_resistance", variant(c, "mold")), 0.1);
 }
 
@@ -186,6 +189,8 @@ TEST_F(TrimmedBoundaryCondition, EqualityIgnoresIdAndTheHiddenTemperature) {
       a, changed(in_variant("mold", [](ParameterMap& v) { v["humidity"] = 0.5; }))));
   EXPECT_FALSE(hc::boundary_conditions_equal(
       a, changed(in_variant("mold", [](ParameterMap& v) { v["base"] = std::string("flows"); }))));
+  EXPECT_FALSE(hc::boundary_conditions_equal(
+      a, changed(in_variant("mold", [](ParameterMap& v) { v["phi_sat"] = 0.7; }))));
   EXPECT_FALSE(hc::boundary_conditions_equal(
       a, changed(in_variant("dew", [](ParameterMap& v) { v["base_boundary_id"] = 2; }))));
   const ParameterMap no_mold = changed([](ParameterMap& c) { c.erase("mold"); });

@@ -58,9 +58,9 @@ TEST(UntrimmedBoundaryCondition, FullListsThenTheTrimRebuildsDerivedLists) {
   hc::trim_product_boundary_descriptors();
   EXPECT_TRUE(hc::boundary_descriptors_trimmed.load());
   EXPECT_EQ(binds(hc::trim_boundary_descriptors()),
-            (V{"id", "name", "color", "temperature", "surface_resistance", "humidity"}));
-  EXPECT_EQ(hc::boundary_condition_descriptors().size(), 8u);
+            (V{"id", "name", "color", "temperature", "surface_resistance", "humidity", "phi_sat"}));
+  EXPECT_EQ(hc::boundary_condition_descriptors().size(), 9u);
   EXPECT_TRUE(hc::boundary_conditions_equal(a, b));
   hc::trim_product_boundary_descriptors();  // a second trim changes nothing
-  EXPECT_EQ(hc::boundary_condition_descriptors().size(), 8u);
+  EXPECT_EQ(hc::boundary_condition_descriptors().size(), 9u);
 }

@@ -4,6 +4,7 @@
 // at the simulation time.
 #include "engine/heat_conduction_2d/boundary_results.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -56,6 +57,28 @@ long long leading_integer(const std::string& text) {
     if (v < 1000000000000LL) v = v * 10 + (text[i] - '0');
   }
   return negative ? -v : v;
+}
+
+// The EN ISO 13788 requirement of one month on an internal surface: the
+// lowest surface temperature at which the surface humidity stays at phi,
+// and the temperature factor that keeps it there.
+struct MouldLimit {
+  double ti_min, frsi_min;
+};
+
+MouldLimit mould_limit(double ti, double te, double pi, double phi) {
+  // Dry air needs no surface temperature: any surface, even one at the
+  // colder air, will do.
+  if (!(std::abs(pi) > kBoundaryEpsilon)) return {std::min(ti, te), 0.0};
+  const double ti_min = saturation_temperature(pi / phi);
+  if (ti - te > kBoundaryEpsilon) {
+    // Above 1 when the room air itself is above phi: no envelope meets it.
+    return {ti_min, std::max((ti_min - te) / (ti - te), 0.0)};
+  }
+  // No heat leaves: every surface is at least as warm as the room air, which
+  // is enough unless the air itself is above phi; then no temperature
+  // factor meets the requirement.
+  return {ti_min, ti_min > ti ? std::numeric_limits<double>::infinity() : 0.0};
 }
 
 }  // namespace
@@ -193,8 +216,8 @@ void BoundarySolver::StoreMonthlyCouplings() {
     id_entry["external"] = e;
     ids.emplace_back(std::move(id_entry));
 
-    double phi = 1.0;
-    if (!humidity_in_flows) get_parameter("phi_sat", conditions[i], phi);
+    double phi = GetCriticalHumidity(i);
+    if (phi < kBoundaryEpsilon) phi = 1.0;
 
     struct Values {
       double ti, te, pi, pe, hi, he;
@@ -212,14 +235,8 @@ void BoundarySolver::StoreMonthlyCouplings() {
       v.pi = v.hi * saturation_pressure(v.ti);
       v.pe = v.he * saturation_pressure(v.te);
 
-      double ti_min = 0.0;
-      if (std::abs(phi) > kBoundaryEpsilon && std::abs(v.pi) > kBoundaryEpsilon) {
-        const double x = v.pi / phi;
-        const double l = std::log(x / 610.5);
-        ti_min = x >= 610.5 ? 237.3 * l / (17.269 - l) : 265.5 * l / (21.875 - l);
-      }
-      double frsi_min = 0.0;
-      if (v.ti - v.te > kBoundaryEpsilon) frsi_min = std::clamp((ti_min - v.te) / (v.ti - v.te), 0.0, 1.0);
+      const MouldLimit limit = mould_limit(v.ti, v.te, v.pi, phi);
+      const double ti_min = limit.ti_min, frsi_min = limit.frsi_min;
 
       ParameterMap row;
       row["month_num"] = m + 1;

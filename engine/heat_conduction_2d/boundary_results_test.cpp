@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/heat_conduction_2d/boundary_solver_test_util.h"
@@ -161,6 +164,113 @@ TEST(BoundaryResults, MonthlyCouplingTableMatchesTheStandardExample) {
   ASSERT_EQ(mrows.size(), 12u);
   EXPECT_EQ(ci::parameter_value<std::wstring>("month", mrows[11]), L"December");
   EXPECT_EQ(ci::parameter_value<double>("frsi_min", mrows[11]), 0.0);
+}
+
+namespace {
+
+// The standard's surface-humidity method, written out on its own:
+// θsi,min is the dew point of pi/φ (Magnus over water, over ice below
+// 610.5 Pa) and fRsi,min = (θsi,min - θe)/(θi - θe).
+double standard_ti_min(double pi, double phi) {
+  const double l = std::log(pi / phi / 610.5);
+  return pi / phi >= 610.5 ? 237.3 * l / (17.269 - l) : 265.5 * l / (21.875 - l);
+}
+
+// A condition whose "mold" values are its "flows" values, with its own
+// critical surface humidity when phi_sat > 0.
+ParameterMap with_mold_values(ParameterMap c, double phi_sat) {
+  ParameterMap m;
+  ci::get_parameter("flows", c, m);
+  if (phi_sat > 0) m["phi_sat"] = phi_sat;
+  c["mold"] = m;
+  return c;
+}
+
+}  // namespace
+
+// Guards the mould table after EN ISO 13788, clause 5, for the "mold"
+// variant: the critical surface humidity defaults to 0.8 (a condition may set
+// its own), a dry interior sets no requirement, requirements above 1 (the
+// room air itself above the limit) stay as they are and decide the worst
+// month, and a month with no heat leaving sets a requirement only when the
+// room air is above the limit (then no temperature factor meets it).
+TEST(BoundaryResults, MouldTableAfterTheStandard) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double lowest = std::numeric_limits<double>::lowest();
+  const double psat20 = hc::saturation_pressure(20.0);
+  const std::vector<float> flat20(12, 20.0f), flat50(12, 0.5f);
+  struct Case {
+    const char* name;
+    std::vector<float> hi, te;
+    double phi_sat;                        // 0: the condition sets none
+    std::vector<double> ti_min, frsi_min;  // per row (one row when the months are equal)
+    int worst;
+  };
+  const double pi50 = 0.5 * psat20;
+  const std::vector<float> hi_year = {0.5f, 0.82f, 0.85f, 0.6f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.6f, 0.88f, 0.7f};
+  const std::vector<float> te_year = {0, 2, 5, 10, 15, 18, 22, 19, 14, 10, 5, 1};
+  Case year{"months above 1", hi_year, te_year, 0, {}, {}, 10};
+  for (int m = 0; m < 12; ++m) {
+    const double t = standard_ti_min(hi_year[m] * psat20, 0.8);
+    year.ti_min.push_back(t);
+    year.frsi_min.push_back(te_year[m] < 20 ? std::max((t - te_year[m]) / (20.0 - te_year[m]), 0.0) : 0.0);
+  }
+  const Case cases[] = {
+      // The standard's example: 20 °C and 50 % inside, 0 °C outside.
+      {"20 °C / 50 % over 0 °C", flat50, std::vector<float>(12, 0.0f), 0, {12.6246}, {0.63123}, 0},
+      {"the condition's own limit", flat50, std::vector<float>(12, 0.0f), 0.7,
+       {standard_ti_min(pi50, 0.7)}, {standard_ti_min(pi50, 0.7) / 20.0}, 0},
+      // No vapour inside: any surface will do, even one at the outside air.
+      {"dry interior", std::vector<float>(12, 0.0f), std::vector<float>(12, -8.0f), 0, {-8.0}, {0.0}, 0},
+      // February (1.022) is the first month above 1, November (1.103) the largest.
+      year,
+      {"warmer outside, room air below the limit", std::vector<float>(12, 0.6f), std::vector<float>(12, 25.0f), 0,
+       {standard_ti_min(0.6 * psat20, 0.8)}, {0.0}, 0},
+      {"warmer outside, room air above the limit", std::vector<float>(12, 0.85f), std::vector<float>(12, 25.0f), 0,
+       {standard_ti_min(0.85 * psat20, 0.8)}, {inf}, 0},
+  };
+  EXPECT_NEAR(year.frsi_min[1], 1.0222, 5e-5);
+  EXPECT_NEAR(year.frsi_min[10], 1.1033, 5e-5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SolverArgs a;
+    a.variant = "mold";
+    a.conditions = {with_mold_values(per_month_air(0, L"Out", c.te, std::vector<float>(12, 0.8f)), 0),
+                    with_mold_values(per_month_air(1, L"In", flat20, c.hi), c.phi_sat)};
+    a.coupling = coupling({couple(1, 0)});
+    a.timing = monthly_timing("-1");
+    hc::BoundarySolver s = a.Make();
+    s.StoreBoundariesAtSimulationTime(false);
+    const auto& rows = boost::any_cast<const std::vector<ParameterMap>&>(
+        map_at(any_list(s.results, "monthly_couplings"), 0).at("value"));
+    ASSERT_EQ(rows.size(), c.ti_min.size());
+    for (std::size_t m = 0; m < rows.size(); ++m) {
+      SCOPED_TRACE(m);
+      EXPECT_NEAR(ci::parameter_value<double>("ti_min", rows[m]), c.ti_min[m], 5e-5);
+      const double f = ci::parameter_value<double>("frsi_min", rows[m]);
+      if (std::isinf(c.frsi_min[m]))
+        EXPECT_EQ(f, c.frsi_min[m]);
+      else
+        EXPECT_NEAR(f, c.frsi_min[m], 5e-6);
+    }
+    EXPECT_EQ(ci::parameter_value<int>("simulation_month", s.results), c.worst);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", s.results),
+              s.month_names[c.worst] + L" (worst)");
+
+    // The interior's limits at the simulation time: dew point (saturation)
+    // and critical surface temperature (the mould limit); none for dry air.
+    const auto& at = boost::any_cast<const std::vector<ParameterMap>&>(s.results.at("boundaries_at_simulation_time"));
+    const double pi = c.hi[c.worst] * psat20;
+    const double phi = c.phi_sat > 0 ? c.phi_sat : 0.8;
+    EXPECT_EQ(s.GetCriticalHumidity(1), phi);
+    if (pi > 0) {
+      EXPECT_NEAR(ci::parameter_value<double>("tis_min_dew", at[1]), standard_ti_min(pi, 1.0), 1e-9);
+      EXPECT_NEAR(ci::parameter_value<double>("tis_min_mold", at[1]), standard_ti_min(pi, phi), 1e-9);
+    } else {
+      EXPECT_EQ(ci::parameter_value<double>("tis_min_dew", at[1]), lowest);
+      EXPECT_EQ(ci::parameter_value<double>("tis_min_mold", at[1]), lowest);
+    }
+  }
 }
 
 TEST(BoundaryResults, AutoCouplesJoinTheTableAndClimaticZoneLabel) {

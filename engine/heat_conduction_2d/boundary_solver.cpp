@@ -194,23 +194,29 @@ double BoundarySolver::GetVapourPressureAtStep(int i, int n) {
 }
 
 double BoundarySolver::GetCriticalHumidity(int i) const {
-  if (humidity_in_flows) return 1.0;
-  double phi = 1.0;
-  get_parameter("phi_sat", conditions.at(i), phi);
+  const ParameterMap& c = conditions.at(i);
+  // The dew check allows saturation; the mould check the surface humidity of
+  // EN ISO 13788 (0.8) unless the condition sets its own. A "flows" solver
+  // checks mould by the condition's "mold" values.
+  const bool dew = variant == "dew";
+  double phi = dew ? 1.0 : kMouldSurfaceHumidity;
+  const ParameterMap* own = nullptr;
+  if (get_parameter_ptr(dew ? "dew" : "mold", c, own)) get_parameter("phi_sat", *own, phi);
   return phi;
 }
 
 double BoundarySolver::GetDewPointTemperature(int i, double t) {
   if (!precomputations.at(i).can_have_mold) return std::numeric_limits<double>::lowest();
   const double pv = GetRelativeHumidity(i, t) * saturation_pressure(GetTemperature(i, t));
-  if (!(std::abs(pv) > kBoundaryEpsilon)) return std::numeric_limits<double>::max();
+  // Dry air condenses on no surface.
+  if (!(std::abs(pv) > kBoundaryEpsilon)) return std::numeric_limits<double>::lowest();
   return saturation_temperature(pv);
 }
 
 double BoundarySolver::GetCriticalSurfaceTemperature(int i, double t) {
   if (!precomputations.at(i).can_have_mold) return std::numeric_limits<double>::lowest();
   const double pv = GetRelativeHumidity(i, t) * saturation_pressure(GetTemperature(i, t));
-  if (!(std::abs(pv) > kBoundaryEpsilon)) return std::numeric_limits<double>::max();
+  if (!(std::abs(pv) > kBoundaryEpsilon)) return std::numeric_limits<double>::lowest();
   double phi = GetCriticalHumidity(i);
   if (phi < kBoundaryEpsilon) phi = 1.0;
   return saturation_temperature(pv / phi);

@@ -64,6 +64,9 @@ struct BoundarySolverPrecomputation {
   }
 };
 
+// The surface relative humidity above which EN ISO 13788 expects mould.
+inline constexpr double kMouldSurfaceHumidity = 0.8;
+
 class BoundarySolver {
  public:
   using connected_predicate_t = boost::function<bool(int, int)>;
@@ -103,7 +106,12 @@ class BoundarySolver {
   double GetRelativeHumidity(int i, double t);
   double GetRelativeHumidityAtStep(int i, int n);
   double GetVapourPressureAtStep(int i, int n);
+  // The surface humidity the check of condition i allows: "phi_sat" of its
+  // "dew" values for a "dew" solver (1 when absent), else of its "mold"
+  // values (kMouldSurfaceHumidity when absent).
   double GetCriticalHumidity(int i) const;
+  // Dew point and critical surface temperature (°C): the lowest double
+  // where nothing is checked (no humidity check, or dry air).
   double GetDewPointTemperature(int i, double t);
   double GetCriticalSurfaceTemperature(int i, double t);
   double GetTemperatureAtSimulationTime(int i);
@@ -174,7 +182,7 @@ class BoundarySolver {
   std::vector<ClimaticCountry> climatic_data;
   connected_predicate_t connected;  // do two boundaries touch? may be empty
   used_predicate_t used;  // does a segment carry the boundary? may be empty
-  // "flows" also carries the "dew" humidity (critical humidity 1).
+  // "flows" also carries the "dew" humidity.
   bool humidity_in_flows = false;
   std::vector<BoundarySolverPrecomputation> precomputations;
   std::vector<double> month_times;  // 13 month start times (s)

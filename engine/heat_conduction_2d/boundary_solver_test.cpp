@@ -183,7 +183,10 @@ TEST(BoundarySolverResolve, MutualBasesFailWithTheCycleText) {
   EXPECT_EQ(error_of([&] { a.Make(); }), "Found cyclic dependency computing boundary condition: S - dew");
 }
 
-TEST(BoundarySolverResolve, HumidityInFlowsCarriesDewHumidityAndCriticalHumidityOne) {
+// The critical surface humidity: "dew" checks saturation, "mold" and the
+// mould check of a "flows" run the condition's "mold" limit, 0.8 (EN ISO
+// 13788) when it sets none; the "flows" values' own "phi_sat" is not read.
+TEST(BoundarySolverResolve, HumidityInFlowsCarriesDewHumidityAndTheMouldLimit) {
   ParameterMap c = inheriting_condition();
   SolverArgs a;
   a.conditions = {c};
@@ -191,15 +194,37 @@ TEST(BoundarySolverResolve, HumidityInFlowsCarriesDewHumidityAndCriticalHumidity
   hc::BoundarySolver s = a.Make();
   EXPECT_EQ(ci::parameter_value<double>("humidity", s.conditions[0]), 0.7);
   EXPECT_DOUBLE_EQ(s.GetRelativeHumidity(0, 0.0), 0.7);
-  EXPECT_EQ(s.GetCriticalHumidity(0), 1.0);  // whatever "phi_sat" says (0.3)
   EXPECT_TRUE(s.precomputations[0].can_have_mold);  // flags computed for flows too
+
+  struct Case {
+    const char* variant;
+    bool humidity_in_flows;
+    const char* mold_limit;  // "set": 0.6 in the "mold" values; "none": no "phi_sat" there
+    double expected;
+  };
+  const Case cases[] = {
+      {"flows", true, "set", 0.6}, {"flows", true, "none", 0.8}, {"flows", false, "none", 0.8},
+      {"dew", true, "set", 1.0},   {"mold", true, "set", 0.6},   {"mold", false, "none", 0.8},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.variant) + " " + k.mold_limit);
+    ParameterMap e = c;
+    ParameterMap& mold = *boost::any_cast<ParameterMap>(&e["mold"]);
+    if (std::string(k.mold_limit) == "set") mold["phi_sat"] = 0.6;
+    else mold.erase("phi_sat");
+    a.conditions = {e};
+    a.variant = k.variant;
+    a.humidity_in_flows = k.humidity_in_flows;
+    const hc::BoundarySolver v = a.Make();
+    EXPECT_EQ(v.GetCriticalHumidity(0), k.expected);
+  }
 }
 
-// Guards the humidity checks: no check gives the lowest double, no vapour the
-// largest, and a zero critical humidity counts as saturation.
+// Guards the humidity checks: no check and dry air give the lowest double (a
+// dry room condenses on no surface), and a zero critical humidity counts as
+// saturation.
 TEST(BoundarySolverQueries, DewPointAndCriticalSurfaceTemperature) {
   const double lowest = std::numeric_limits<double>::lowest();
-  const double largest = std::numeric_limits<double>::max();
   ParameterMap fixed;
   fixed["temperature_type"] = std::string("fixed");
   fixed["temperature"] = 10.0;
@@ -224,8 +249,8 @@ TEST(BoundarySolverQueries, DewPointAndCriticalSurfaceTemperature) {
   EXPECT_NEAR(s.GetDewPointTemperature(0, 0.0), 9.27, 0.01);
   EXPECT_DOUBLE_EQ(s.GetDewPointTemperature(0, 0.0), dew);
   EXPECT_DOUBLE_EQ(s.GetCriticalSurfaceTemperature(0, 0.0), dew);  // phi_sat 0 reads as 1
-  EXPECT_EQ(s.GetDewPointTemperature(1, 0.0), largest);
-  EXPECT_EQ(s.GetCriticalSurfaceTemperature(1, 0.0), largest);
+  EXPECT_EQ(s.GetDewPointTemperature(1, 0.0), lowest);
+  EXPECT_EQ(s.GetCriticalSurfaceTemperature(1, 0.0), lowest);
   EXPECT_EQ(s.GetDewPointTemperature(2, 0.0), lowest);  // imposed temperature: no check
   EXPECT_EQ(s.GetBoundaryType(2), "fixed_temperature");
   EXPECT_DOUBLE_EQ(s.GetVapourPressureAtStep(0, 4), 0.5 * hc::saturation_pressure(20.0));

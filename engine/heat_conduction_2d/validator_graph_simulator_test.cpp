@@ -227,8 +227,9 @@ TEST(BoundaryAdjacency, ConditionsMeetingAtVertices) {
   EXPECT_FALSE(s->IsBoundaryUsed(graph, 5));
 }
 
-// The run's solver: every condition enters it, the critical humidity is 1
-// whatever "phi_sat" says, and "flows" takes the "dew" humidity.
+// The run's solver: every condition enters it, the critical humidity is the
+// mould limit of the condition's "mold" values (its default 0.8) whatever the
+// "flows" values say, and "flows" takes the "dew" humidity.
 TEST(BoundarySolverOfARun, ResolvedForTheCase) {
   DrawnProject p;
   auto b0 = p.Air(L"Inside", 20, 0.13, 0.5);
@@ -241,7 +242,7 @@ TEST(BoundarySolverOfARun, ResolvedForTheCase) {
   boost::shared_ptr<BoundarySolver> solver;
   ASSERT_TRUE(s->CreateBoundarySolver(p.graph->GetDictionaryValidator(0, 0, 0), graph, p.Boundaries(), "flows", solver));
   ASSERT_EQ(solver->conditions.size(), 2u);
-  EXPECT_EQ(solver->GetCriticalHumidity(0), 1.0);
+  EXPECT_EQ(solver->GetCriticalHumidity(0), 0.8);
   EXPECT_TRUE(solver->IsBoundaryUsed(1));
   EXPECT_FALSE(solver->IsBoundaryUsed(7));
 
