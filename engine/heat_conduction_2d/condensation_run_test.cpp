@@ -1,0 +1,194 @@
+// Guards the EN ISO 13788 figures of a whole simulation run, from a drawn
+// wall to the results map: the monthly Glaser assessment of a section line
+// across a wall with two condensation planes (the values worked by the
+// standard's method, clause 6), and the monthly mould table of an interior
+// of humidity class 3 over a cold year with the worst month it chooses
+// (clause 5, critical surface humidity 0.8).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/heat_conduction_2d/moisture.h"
+#include "engine/heat_conduction_2d/section_element_results_input.h"
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
+
+namespace {
+
+using namespace ci::heat_conduction_2d;
+using namespace ci::heat_conduction_2d::testing;
+using ci::ParameterMap;
+using List = std::vector<ParameterMap>;
+
+// A cold continental year (January first).
+const std::vector<float> kExteriorT = {-10, -8, -2, 6, 13, 17, 20, 18, 12, 5, -2, -8};
+const std::vector<float> kExteriorH = {.85f, .85f, .8f, .75f, .7f, .7f, .7f, .7f, .75f, .8f, .85f, .85f};
+
+// An air condition with the next id whose "flows" values are `flows` over
+// the defaults; a run's "flows" take the humidity of the "dew" values, which
+// get the same.
+void add_air(const DrawnProject& p, const wchar_t* name, const ParameterMap& flows_values) {
+  auto v = p.Air(name, 0.0, 0.0);
+  ParameterMap c = v->GetParameterMap();
+  ParameterMap& flows = boost::any_cast<ParameterMap&>(c["flows"]);
+  for (const auto& [key, value] : flows_values) flows[key] = value;
+  boost::any_cast<ParameterMap&>(c["dew"])["humidity"] = flows["humidity"];
+  v->SetParameterMap(c, false);
+}
+
+ParameterMap per_month_exterior() {
+  return {{"air_temperature_type", std::string("per_month")},
+          {"air_temperature_per_month", kExteriorT},
+          {"humidity_type", std::string("per_month")},
+          {"humidity_per_month", kExteriorH},
+          {"humidity", 0.0},
+          {"surface_resistance", 0.04}};
+}
+
+ParameterMap interior(const std::string& humidity_type, double humidity) {
+  return {{"air_temperature_type", std::string("fixed")},
+          {"air_temperature", 20.0},
+          {"humidity_type", humidity_type},
+          {"humidity", humidity},
+          {"surface_resistance", 0.13}};
+}
+
+struct Ply {
+  const wchar_t* name;
+  double d, lambda, mu;
+};
+
+// The plies (interior first) drawn 1 m wide, the exterior face at y = 0,
+// with adiabatic sides. Returns the wall's thickness.
+double draw_wall(DrawnProject& p, const std::vector<Ply>& interior_first) {
+  p.AdiabaticSides();
+  double top = 0;
+  for (const Ply& ply : interior_first) top += ply.d;
+  double y = top;
+  for (const Ply& ply : interior_first) {
+    p.Rectangle(P(0, y - ply.d), P(1.0, y));
+    y -= ply.d;
+  }
+  y = top;
+  for (const Ply& ply : interior_first) {
+    Material m = drawn_material(ply.lambda, ply.name);
+    m.vapourDiffusion = ply.mu;
+    p.Fill(P(0.5, y - ply.d / 2), m);
+    y -= ply.d;
+  }
+  return top;
+}
+
+const ParameterMap& nested(const ParameterMap& m, const char* key) {
+  return boost::any_cast<const ParameterMap&>(m.at(key));
+}
+
+// The two-plane wall of the Glaser tests: gypsum board, mineral wool 80 mm,
+// OSB 15 mm (μ 200), mineral wool 100 mm, bitumen sheathing of sd 15 m, Rsi
+// 0.13, Rse 0.04, 20 °C and 50 % inside. From October the outer plane
+// (interface 5, mineral wool / sheathing) condenses, from December the inner
+// one (interface 3, mineral wool / OSB) too; the inner one dries out within
+// April, the outer one keeps 68.80 g/m² after September. g/m² at the end of
+// each month, worked by the standard's method.
+TEST(CondensationRun, SectionLineGlaserOfATwoPlaneWall) {
+  DrawnProject p;
+  const double top = draw_wall(p, {{L"Gypsum board", 0.0125, 0.25, 10},
+                                   {L"Mineral wool", 0.08, 0.035, 1},
+                                   {L"OSB", 0.015, 0.13, 200},
+                                   {L"Mineral wool", 0.1, 0.035, 1},
+                                   {L"Bitumen sheathing", 0.003, 0.17, 5000}});
+  add_air(p, L"Interior", interior("fixed", 0.5));
+  add_air(p, L"Exterior", per_month_exterior());
+  p.Boundary(P(0, top), P(1.0, top), 0);
+  p.Boundary(P(0, 0), P(1.0, 0), 1);
+  p.Validate();
+  p.AddSectionLine(P(0.1, top / 2), P(0.9, top / 2), 2 * top + 0.2);
+  std::vector<boost::shared_ptr<SectionElement>>* list = nullptr;
+  ASSERT_TRUE(ci::get_parameter_ptr("section_elements", *p.ElementsGroup()->parameterMap, list));
+  list->back()->parameter_map["glaser_analysis"] = ParameterMap{{"type", std::string("montly_13788")}};
+  p.Advanced("linear", 1);
+
+  ParameterMap results;
+  List descriptors;
+  ASSERT_TRUE(p.Simulator().Simulate(0, 0, 0, {2}, p.Boundaries(), {}, results, descriptors, {}))
+      << p.Simulator().GetMessage();
+  const ParameterMap& entry =
+      nested(nested(nested(nested(results, "advanced_results"), "elements_1"), "element_0"), "13788_glaser_analysis");
+  const boost::shared_ptr<SectionElementResultsInputGlaser13788>* shown = nullptr;
+  ASSERT_TRUE(ci::get_parameter_ptr("show_results", entry, shown));
+  const SectionElementResultsInputGlaser13788& g = **shown;
+  ASSERT_EQ(g.resistances.size(), 7u) << "surface, five plies, surface";
+  EXPECT_EQ(g.result_type, "condensation");
+  EXPECT_EQ(g.start_month, 9);
+  constexpr double kInner[12] = {609.8303, 835.8745, 541.1338, 0, 0, 0, 0, 0, 0, 0, 0, 226.0442};
+  constexpr double kOuter[12] = {369.8437, 487.4245, 602.3745, 698.4275, 630.0045, 488.6952,
+                                 281.1865, 118.9955, 68.7968,  38.6564,  136.2181, 253.7989};
+  for (int m = 0; m < 12; ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_NEAR(g.humidity_content[m][3] * 1000, kInner[m], 5e-4);
+    EXPECT_NEAR(g.humidity_content[m][5] * 1000, kOuter[m], 5e-4);
+  }
+  std::printf("two-plane wall through a run: January %.1f + %.1f g/m2, after the year %.1f g/m2\n",
+              g.humidity_content[0][3] * 1000, g.humidity_content[0][5] * 1000, g.total_condensation * 1000);
+}
+
+// Humidity class 3 (vapour-pressure excess 742.5 Pa below 0 °C, fading to 0
+// at 20 °C, times 1.10) at 20 °C over the cold year: each month's θsi,min is
+// the dew point of pi/0.8 and fRsi,min = (θsi,min - θe)/(20 - θe); the
+// largest, 0.715, falls in November, which the run takes as its time. At the
+// simulation time the interior's critical surface temperature is that
+// month's θsi,min and its dew point the one of pi.
+TEST(CondensationRun, MouldTableOfAClass3InteriorChoosesTheWorstMonth) {
+  DrawnProject p;
+  const double top = draw_wall(p, {{L"Masonry", 0.3, 0.5, 10}});
+  add_air(p, L"Interior", interior("low_populated_houses", 0.5));
+  add_air(p, L"Exterior", per_month_exterior());
+  p.Boundary(P(0, top), P(1.0, top), 0);
+  p.Boundary(P(0, 0), P(1.0, 0), 1);
+  auto timing = boost::dynamic_pointer_cast<PMV>(p.Dictionary()->Get("algorithm_parameters", "boundary_timing").lock());
+  timing->SetParameter("timing", ParameterMap{{"__descriptor_name__", std::string("__monthly__")},
+                                              {"month", std::string("-1")}});
+  p.Validate();
+  p.Advanced("linear", 1);
+
+  ParameterMap results;
+  List descriptors;
+  ASSERT_TRUE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, results, descriptors, {}))
+      << p.Simulator().GetMessage();
+  const auto& solver = p.Simulator().GetLastBoundarySolver();
+  ASSERT_TRUE(solver);
+  const auto& couplings = boost::any_cast<const std::vector<boost::any>&>(solver->results.at("monthly_couplings"));
+  ASSERT_EQ(couplings.size(), 1u);
+  const auto& rows = boost::any_cast<const List&>(boost::any_cast<const ParameterMap&>(couplings[0]).at("value"));
+  ASSERT_EQ(rows.size(), 12u);
+  double worst = -1.0;
+  int worst_month = -1;
+  for (int m = 0; m < 12; ++m) {
+    SCOPED_TRACE(m);
+    const double te = kExteriorT[m];
+    const double excess = te < 0 ? 742.5 : te <= 20 ? 742.5 * (1 - te / 20) : 0.0;
+    const double pi = std::min(kExteriorH[m] * saturation_pressure(te) + 1.1 * excess, saturation_pressure(20));
+    const double l = std::log(pi / 0.8 / 610.5);
+    const double ti_min = 237.3 * l / (17.269 - l);
+    const double frsi = te < 20 ? std::max((ti_min - te) / (20 - te), 0.0) : 0.0;
+    EXPECT_NEAR(ci::parameter_value<double>("internal_pv", rows[m]), pi, 1e-6);
+    EXPECT_NEAR(ci::parameter_value<double>("ti_min", rows[m]), ti_min, 1e-9);
+    EXPECT_NEAR(ci::parameter_value<double>("frsi_min", rows[m]), frsi, 1e-9);
+    if (frsi > worst) {
+      worst = frsi;
+      worst_month = m;
+    }
+    std::printf("%2d  te %6.1f  pi %8.2f  ti_min %6.2f  fRsi,min %.3f\n", m + 1, te, pi, ti_min, frsi);
+  }
+  EXPECT_EQ(worst_month, 10);
+  EXPECT_NEAR(worst, 0.7152, 5e-5);
+  EXPECT_EQ(ci::parameter_value<int>("simulation_month", solver->results), 10);
+  const List& at = boost::any_cast<const List&>(solver->results.at("boundaries_at_simulation_time"));
+  EXPECT_NEAR(ci::parameter_value<double>("tis_min_mold", at[0]),
+              ci::parameter_value<double>("ti_min", rows[10]), 1e-6);
+  EXPECT_NEAR(ci::parameter_value<double>("tis_min_dew", at[0]),
+              saturation_temperature(ci::parameter_value<double>("internal_pv", rows[10])), 1e-6);
+  EXPECT_NEAR(ci::parameter_value<double>("temperature", at[1]), -2.0, 1e-9) << "November outside";
+}
+
+}  // namespace
