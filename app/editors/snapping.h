@@ -93,11 +93,9 @@ void find_nearest_arches(const Graph& graph, const ci::math::vec2<double>& p,
   for (auto* a : candidates) {
     if (kept.size() >= count) break;
     const auto& s = snap_detail::segment_of(a);
-    const double ta = (p.x - s.v1.x) * s.dir.x + (p.y - s.v1.y) * s.dir.y;
-    const double tb = (p.x - s.v2.x) * s.dir.x + (p.y - s.v2.y) * s.dir.y;
-    if (ta * tb > 0) continue;  // the foot lies off the arch
     if (s.sqrtA2B2 == 0) continue;  // no line through a point
-    const double d = std::abs(s.SignedDistance(p));
+    double d = 0;
+    if (!s.AbsDistanceWithinSpan(p, d)) continue;  // the foot lies off the arch
     if (!(d < tolerance)) continue;
     std::size_t at = kept.size();
     while (at > 0 && kept[at - 1].distance > d) --at;

@@ -42,6 +42,13 @@ Rect bounds_of(const Cycle& c) {
   return r;
 }
 
+// The bounding rectangle of an element's outline.
+Rect element_bounds_of(const elements_t::Cycle& c) {
+  Rect r;
+  ci::geometry::compute_cycle_bounds(c, r.lo, r.hi, true);
+  return r;
+}
+
 // Clips `r` against `obstacle` along x (alongX) or y.
 void clip_along(Rect& r, const Rect& obstacle, bool alongX) {
   if (alongX)
@@ -196,7 +203,7 @@ void BoxDimensionGenerator::Generate() {
 
   std::vector<Rect> panels;
   if (!outlines.empty()) {
-    for (const auto* outline : outlines) panels.push_back(add_panel_box(*p, l, bounds_of(*outline), verticalFlow));
+    for (const auto* outline : outlines) panels.push_back(add_panel_box(*p, l, element_bounds_of(*outline), verticalFlow));
   } else {
     std::vector<std::vector<Area*>> groups;
     ci::geometry::collect_connected_cycles<areas_t>(

@@ -59,6 +59,23 @@ class Segment2D {
   // right-hand side of the direction. Meaningless (0/0) when degenerate.
   T SignedDistance(const P& p) const { return (a * p.x + b * p.y + c) / sqrtA2B2; }
 
+  // Whether the foot of p on the line falls on the segment, ends included
+  // (measured from both ends, so a point level with an end counts whichever
+  // way the rounding goes); `distance` receives the signed distance from
+  // the line. A degenerate segment answers true with a meaningless distance.
+  bool DistanceWithinSpan(const P& p, T& distance) const {
+    const T fromStart = (p.x - v1.x) * dir.x + (p.y - v1.y) * dir.y;
+    const T fromEnd = (p.x - v2.x) * dir.x + (p.y - v2.y) * dir.y;
+    distance = SignedDistance(p);
+    return !(fromStart * fromEnd > T(0));
+  }
+  // The same with the absolute distance.
+  bool AbsDistanceWithinSpan(const P& p, T& distance) const {
+    const bool within = DistanceWithinSpan(p, distance);
+    distance = std::abs(distance);
+    return within;
+  }
+
   // Archive items "v1", "v2", "dir", "a", "b", "c", "sqrtA2B2"; no version
   // test. NaNs never reach an archive: saving first zeroes them in place.
   // `length` is not stored; the graph loader recomputes it from the nodes.

@@ -54,6 +54,33 @@ TEST(Segment2D, SetDerivesUnitLineWithPositiveRightSide) {
   EXPECT_LT(o.SignedDistance({1, 5}), 0);
 }
 
+// The span test counts both ends in, from either side of the line; the
+// absolute form keeps the answer and drops the sign.
+TEST(Segment2D, DistanceWithinSpan) {
+  const Seg o = make({1, 1}, {4, 5});  // length 5 along (0.6, 0.8)
+  struct Case {
+    P p;
+    bool within;
+    double signedDistance;
+  } cases[] = {
+      {{4, 1}, true, 2.4},     // foot 1.8 along, to the right
+      {{1, 5}, true, -2.4},    // foot 3.2 along, to the left
+      {{1, 1}, true, 0.0},     // the start
+      {{4, 5}, true, 0.0},     // the end
+      {{-3, 4}, true, -5.0},   // level with the start
+      {{0, 0}, false, -0.2},   // before the start
+      {{7, 9}, false, 0.0},    // past the end, on the line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.p.x << ", " << c.p.y);
+    double d = 99, a = 99;
+    EXPECT_EQ(o.DistanceWithinSpan(c.p, d), c.within);
+    EXPECT_NEAR(d, c.signedDistance, 1e-12);
+    EXPECT_EQ(o.AbsDistanceWithinSpan(c.p, a), c.within);
+    EXPECT_NEAR(a, std::abs(c.signedDistance), 1e-12);
+  }
+}
+
 TEST(Segment2D, DegenerateWithinEpsilonHasZeroDerivedValues) {
   for (P end : {P(3, 4), P(3 + eps, 4), P(3, 4 - eps)}) {
     Seg s = make({3, 4}, end);
