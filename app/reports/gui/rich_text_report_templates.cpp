@@ -26,6 +26,7 @@
 #include "app/reports/report_pdf_writer.h"
 #include "engine/core/file_replace.h"
 #include "engine/core/text_codec.h"
+#include "widgets/stream_adapters.h"
 #include "widgets/wx/ui_text.h"
 
 namespace Ombrelquasite {
@@ -77,9 +78,10 @@ void RichTextReportFrame::NewReport() {
   LoadDefaultTemplate();
 }
 
+// The document is the rest of the project file: the toolkit's reader takes it
+// straight from the stream, where the project's archive ended.
 void RichTextReportFrame::LoadTemplateFromStream(std::istream& in) {
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  wxMemoryInputStream stream(data.data(), data.size());
+  ci::wx::InputStream stream(in);
   const wxLogNull quiet;  // a damaged template gives the default one
   m_richTextTemplate->Clear();
   bool loaded = false;
@@ -98,6 +100,9 @@ void RichTextReportFrame::LoadTemplateFromStream(std::istream& in) {
   m_richTextTemplate->Refresh();
 }
 
+// The project is written whole to memory and then replaces its file, so
+// there is no open file stream to adapt here: the document goes through a
+// toolkit memory stream into the project's standard stream.
 void RichTextReportFrame::SaveTemplateToStream(std::ostream& out) {
   wxMemoryOutputStream stream;
   if (!m_richTextTemplate->GetBuffer().SaveFile(stream, wxRICHTEXT_TYPE_XML)) return;
