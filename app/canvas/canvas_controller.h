@@ -115,6 +115,13 @@ class CanvasController {
   const void* highlightedMaterial = nullptr;
   int rulerState = 0;
   bool stepChanged = false;
+  // The main window's draft-rebuild request: set while the time slider's
+  // thumb is dragged, cleared when it is released.
+  bool draftRebuild = false;
+  // Isotherms are built at the coarse step while a view transition moves
+  // through the time steps and while a draft is requested; the next frame
+  // without either builds them at full quality again.
+  bool CoarseIsotherms() const { return stepChanged || draftRebuild; }
   bool rendering = false;
   // Set by the main window from the start of a task that edits the graphs
   // on a worker to its end: frames then show grid and axes only.

@@ -139,7 +139,10 @@ void BoundaryBridgeLogic::OnBoundaryEdited() {
     RefreshBoundaryList(shown);
     UpdateCouplesPage();
   }
-  Changed();
+  if (editedCallback)
+    editedCallback(edited);
+  else
+    Changed();
   suppressRebuild_ = true;
   editor_->NotifyChanged();
   UpdateIncreasedResistancePage();

@@ -122,6 +122,10 @@ class BoundaryBridgeLogic {
 
   // Run after the logic changed the boundaries in a way the owner must see.
   std::function<void()> changedCallback;
+  // Run, in place of changedCallback, after the user's edit of the shown
+  // boundary was written, with the edited map (the owner keeps related
+  // boundaries in step with it).
+  std::function<void(const ci::ParameterMap&)> editedCallback;
 
  private:
   void OnEditorChanged();

@@ -158,7 +158,8 @@ MainFrame::MainFrame(MainFrameArguments arguments)
                              list.clear();
                            }
                          },
-                         [this] { UpdateHighlightedArea(); }});
+                         [this] { UpdateHighlightedArea(); },
+                         [this](const ci::ParameterMap& edited) { OnBoundaryPanelChanged(edited); }});
   ApplyPanelSettings();
   // A right click the canvas's editors do not take ends every tool, as
   // Escape does.
@@ -180,12 +181,13 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   SetTitle("Kastrelbindorn");
   controller_->SetBaseTitle(GetTitle().ToStdWstring());
   CreateToolWindows();
+  // A view played or restored shows its time step: the tags' time follows.
+  Gl().SetStepTimeCallback([this](double time) { ReportTags()->SetTime(time); });
   // The canvas, the libraries' folders and the help books after the settings.
   SettingsApplied();
   Bind(wxEVT_HTML_LINK_CLICKED, &MainFrame::OnHtmlLinkClicked, this);
-  // The Boundary page's panel shows its simple layout in the program's
-  // units; its size changes lay the side pages out again.
-  m_boundaryPanel->SetSimpleLayout();
+  // The Boundary page's panel (in the simple layout its bridge gave it)
+  // shows the program's units; its size changes lay the side pages out again.
   m_boundaryPanel->SetUnits(args_.units);
   m_boundaryPanel->SetLayoutChangedFunction([this] { LayoutSidePanels(); });
 
@@ -568,12 +570,26 @@ void MainFrame::ResetToolControls() {
 
 void MainFrame::HandOverEditors(const CanvasEditors& editors) { sidePanels_->HandOver(editors); }
 
+// The edited boundary and the ones kept in step with it are written; the
+// panel shows what was written.
+void MainFrame::OnBoundaryPanelChanged(const ci::ParameterMap& edited) {
+  if (const auto written = controller_->OnBoundaryPanelChanged(edited)) m_boundaryPanel->SetBoundary(*written, -1);
+  UpdateHighlightedArea();
+}
+
 void MainFrame::UpdateHighlightedArea() {
   const auto areas = controller_->Editors().Areas(controller_->CurrentIndices());
   Gl().SetHighlightedMaterial(areas ? areas->GetSelectedItem() : nullptr);
   Gl().Refresh(false);
 }
 void MainFrame::OpenKeyboardEntry() { sidePanels_->OpenKeyboardEntry(); }
+
+bool MainFrame::EditSectionElement(ci::ParameterMap& parameters) {
+  SectionElementDlg dialog(this, parameters, args_.units, args_.programFolder);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  parameters = dialog.GetParameterMap();
+  return true;
+}
 bool MainFrame::UndoThroughPanel(int page, bool redo) { return sidePanels_->UndoOnPage(page, redo); }
 
 void MainFrame::ApplyPanelSettings() {
@@ -952,7 +968,10 @@ void MainFrame::OnTimeThumbTrack(wxScrollEvent& event) {
   event.Skip();
 }
 
+// The release paints once more at full quality; the general handler that
+// follows sees the thumb released and asks for no draft.
 void MainFrame::OnTimeThumbRelease(wxScrollEvent& event) {
+  Gl().SetDraftRebuild(false);
   Gl().Refresh(false);
   sliderReleased_ = true;
   event.Skip();
@@ -966,7 +985,12 @@ void MainFrame::OnTimeScroll(wxScrollEvent& event) {
     const SliderTime t = slider_position_to_time(event.GetPosition(), m_sliderTime->GetMin(), m_sliderTime->GetMax(),
                                                  results->GetStepCount(results->GetSimulationIndex()), range);
     m_textCtrlTime->ChangeValue(format_time(t.time, range->end - range->start));
+    // Tags drawn from now on (plots in labels and in report pictures) show
+    // this time.
+    ReportTags()->SetTime(t.time);
     results->SetCurrent(results->GetSimulationIndex(), t.step);
+    // While the thumb is dragged the isotherms are drafts.
+    if (!Gl().IsPainting() && !sliderReleased_) Gl().SetDraftRebuild(true);
     Gl().Refresh(false);
   }
   event.Skip();

@@ -138,6 +138,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void ResetToolControls() override;
   void HandOverEditors(const CanvasEditors& editors) override;
   void OpenKeyboardEntry() override;
+  bool EditSectionElement(ci::ParameterMap& parameters) override;
   bool UndoThroughPanel(int page, bool redo) override;
   void ApplyPanelSettings() override;
   void SettingsApplied() override;
@@ -285,6 +286,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   // A side panel changed the drawing: the canvas redraws with the picked
   // area highlighted.
   void UpdateHighlightedArea();
+  void OnBoundaryPanelChanged(const ci::ParameterMap& edited);
   void OnToolButton(PanelButton button, wxCommandEvent& event);
   // The GL canvas behind the window's CanvasHost.
   GLCanvas& Gl() const;

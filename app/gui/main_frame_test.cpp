@@ -36,10 +36,13 @@
 #include "app/layouts/layout_tables.h"
 #include "app/main_window/visualization_choice.h"
 #include "app/main_window/warning_switches.h"
+#include "app/reports/report_tag_factory.h"
+#include "engine/heat_conduction_2d/rendering/render_set.h"
 #include "app/results_view/simulation_result_manager.h"
 #include "app/project/project_data.h"
 #include "app/settings.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/core/parameter_descriptor.h"
 #include "engine/core/units.h"
 #include "engine/core/wide_path.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
@@ -398,6 +401,110 @@ TEST(MainFrame, SimulateThenReadTheGradientValue) {
   EXPECT_FALSE(slider->IsEnabled());
 }
 
+// The boundary solver's results of a run reach the user: the results panel
+// shows the simulation time, the climatic zone, the monthly coupling table
+// and the boundary groups under "Simulation 1", described by the list of the
+// run's variant, and the report tags name them under "sim1".
+TEST(MainFrame, BoundaryResultsInThePanelAndTheTags) {
+  using namespace ci::heat_conduction_2d::testing;
+  Frame f;
+  DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(), f.project->GetImageLibrary());
+  draw_slab(p);
+  MainWindowController& c = f.frame->Controller();
+  c.SetShowMessages(false);
+  c.RequestSimulation();
+  c.WaitForTasks();
+  f.frame->Notebook()->ChangeSelection(4);
+  c.UpdatePagePanels();
+  const ci::ParameterMap* simulation = ci::find_parameter_map("simulation_1", f.frame->ResultsPanel()->GetParameterMap());
+  ASSERT_NE(simulation, nullptr);
+  const auto& root = f.frame->ResultsPanel()->GetRootDescriptors();
+  const std::size_t tab = ci::find_descriptor_by_bind("simulation_1", root);
+  ASSERT_NE(tab, ci::kNoDescriptor);
+  const auto& shown = boost::any_cast<const std::vector<ci::ParameterMap>&>(root[tab].at("parameter_map"));
+  std::wstring text;
+  ReportArguments arguments;
+  for (const auto& [bind, tag] : {std::pair{"simulation_time_readable", L"simulation_time"},
+                                  std::pair{"climatic_zone", L"clz"}, std::pair{"climatic_zone_alt", L"clz_alt"},
+                                  std::pair{"monthly_couplings", L"monthly_couplings"},
+                                  std::pair{"groups_readable", L"boundary_groups"}}) {
+    SCOPED_TRACE(bind);
+    EXPECT_TRUE(ci::has_parameter(bind, *simulation));
+    EXPECT_NE(ci::find_descriptor_by_bind(bind, shown), ci::kNoDescriptor);
+    EXPECT_NE(f.frame->ReportTags()->FindTag(std::wstring(L"sim1|") + tag, arguments), nullptr);
+  }
+  EXPECT_TRUE(f.frame->ReportTags()->GetTagText(L"sim1|simulation_time", text));
+  EXPECT_FALSE(text.empty());
+}
+
+// A run with time steps (four made here from a solved slab): a drag of the
+// time slider's thumb makes the step it points at current, writes its time
+// into the "Time:" field and into the report tags' time, and paints draft
+// isotherms (the isotherm record is left for a full rebuild); releasing the
+// thumb ends the draft, and the next frame builds them at full quality.
+TEST(MainFrame, TimeSliderDraftsIsothermsAndSetsTheTagsTime) {
+  using namespace ci::heat_conduction_2d::testing;
+  Frame f;
+  DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(), f.project->GetImageLibrary());
+  draw_slab(p);
+  MainWindowController& c = f.frame->Controller();
+  c.SetShowMessages(false);
+  c.RequestSimulation();
+  c.WaitForTasks();
+  const auto results = c.CurrentResultManager();
+  ASSERT_TRUE(results);
+  ci::ParameterMap* simulation =
+      ci::find_parameter_map("simulation_1", f.project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap());
+  ASSERT_NE(simulation, nullptr);
+  ci::ParameterMap step;
+  step["simulation_result"] = simulation->at("simulation_result");
+  step["simulation_analysis"] = simulation->at("simulation_analysis");
+  constexpr int kSteps = 4;
+  constexpr double kEnd = kSteps * 3600.0;
+  (*simulation)["dynamic_steps"] = std::vector<boost::any>(kSteps, step);
+  (*simulation)["dynamic_start_time"] = 0.0;
+  (*simulation)["dynamic_end_time"] = kEnd;
+  results->InvalidateRendering();
+  const auto entries = visualization_entries();
+  const auto isotherms = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.mode == 5; });
+  ASSERT_NE(isotherms, entries.end());
+  command(f.frame->VisualizationChoice(), wxEVT_CHOICE, static_cast<int>(isotherms - entries.begin()));
+  ASSERT_EQ(gl(f).GetMode(), 5);
+  const auto paint = [&] {
+    gl(f).Refresh(false);
+    gl(f).Update();
+    VexalmorinthapelWidgets::testing::pump_events();
+  };
+  const auto draftLeft = [&](int s) {
+    const auto* set = results->GetRenderingData(results->GetSimulationIndex(), s);
+    return set && set->Record(ci::heat_conduction_2d::kIsothermsKind)->needs_update;
+  };
+
+  wxSlider* slider = f.frame->TimeSlider();
+  const int position = slider->GetMin() + (slider->GetMax() - slider->GetMin()) * 6 / 10;
+  const double fraction = double(position - slider->GetMin()) / (slider->GetMax() - slider->GetMin());
+  const int later = static_cast<int>(kSteps * fraction);
+  ASSERT_GT(later, 0);
+  slider->SetValue(position);
+  wxScrollEvent drag(wxEVT_SCROLL_THUMBTRACK, slider->GetId(), position);
+  drag.SetEventObject(slider);
+  send(slider, drag);
+  EXPECT_EQ(results->GetStepIndex(), later);
+  EXPECT_NEAR(f.frame->ReportTags()->Time(), kEnd * fraction, 1e-3 * kEnd);
+  EXPECT_FALSE(f.frame->TimeField()->GetValue().empty());
+  EXPECT_TRUE(gl(f).Controller().draftRebuild);
+  paint();
+  EXPECT_TRUE(draftLeft(later)) << "drafts while the thumb moves";
+
+  wxScrollEvent release(wxEVT_SCROLL_THUMBRELEASE, slider->GetId(), position);
+  release.SetEventObject(slider);
+  send(slider, release);
+  EXPECT_FALSE(gl(f).Controller().draftRebuild);
+  paint();
+  EXPECT_FALSE(draftLeft(later)) << "full quality after the release";
+  EXPECT_EQ(results->GetStepIndex(), later);
+}
+
 TEST(MessageDlg, ButtonsWidthAndEscape) {
   struct Case {
     int flags;
@@ -560,6 +667,54 @@ TEST(MainFrame, TransformThroughItsDialog) {
   wxTEST_DIALOG(command(f.frame, wxEVT_MENU, layouts::kIdTransform), answer(true));
   EXPECT_NEAR(min_x(), 2.0, 1e-6);
   EXPECT_TRUE(f.project->IsModified());
+}
+
+// A section element's properties as the user opens them on the "Elements"
+// page (the editor's properties tool, a press on the element's handle): the
+// "Section Element" dialog shows a copy of its map, placed 100 pixels from
+// the top; Cancel leaves the element as it was and records nothing, OK
+// writes the edited map, and "Undo" brings the earlier map back.
+TEST(MainFrame, SectionElementPropertiesThroughTheirDialog) {
+  using VexalmorinthapelWidgets::testing::AnswerModal;
+  Frame f;
+  MainWindowController& c = f.frame->Controller();
+  c.SetShowMessages(false);
+  f.frame->SelectPage(1, true);
+  ASSERT_TRUE(c.AddSectionElement({0.0, 0.0}, {1.0, 0.0}, 0.0, 0.2, 0.0, {}));
+  const auto editor = c.Editors().Elements(c.CurrentIndices());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->SectionElements().size(), 1u);
+  const auto section = editor->SectionElements()[0];
+  ASSERT_TRUE(section->AffectsHeatFlow());
+  const auto handle = section->GetStartHandle();
+  const ci::math::vec3<double> at(handle.x, handle.y, 0.0);
+  std::wstring title;
+  int top = -1;
+  bool offered = false;
+  const auto answer = [&](bool ok) {
+    return AnswerModal<SectionElementDlg>([&, ok](SectionElementDlg* d) {
+      title = d->GetTitle().ToStdWstring();
+      top = d->GetPosition().y;
+      offered = ci::has_parameter("affect_heat_flow", d->GetParameterMap());
+      if (!ok) return static_cast<int>(wxID_CANCEL);
+      d->GetParameterMap()["affect_heat_flow"] = false;
+      return static_cast<int>(wxID_OK);
+    });
+  };
+  ASSERT_TRUE(c.SelectSectionElementTool(3));  // "Modify section element"
+  wxTEST_DIALOG(editor->OnLeftDown(at, 0.05), answer(false));
+  EXPECT_EQ(title, L"Section Element");
+  EXPECT_EQ(top, 100);
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(section->AffectsHeatFlow());
+
+  wxTEST_DIALOG(editor->OnLeftDown(at, 0.05), answer(true));
+  EXPECT_FALSE(section->AffectsHeatFlow());
+  command(f.frame, wxEVT_MENU, layouts::kIdUndo);
+  EXPECT_TRUE(section->AffectsHeatFlow()) << "Undo restores the earlier properties";
+  ASSERT_EQ(editor->SectionElements().size(), 1u) << "the element itself stays";
+  command(f.frame, wxEVT_MENU, layouts::kIdRedo);
+  EXPECT_FALSE(section->AffectsHeatFlow());
 }
 
 }  // namespace

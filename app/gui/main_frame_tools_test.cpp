@@ -234,5 +234,72 @@ TEST(MainFrameMerge, MergeThroughBothDialogsOnTheLinesPage) {
   EXPECT_TRUE(frame->Controller().Tasks().HasHeldTask()) << "held on the Lines page";
 }
 
+// A merge held on the "Lines" page and taken back with "Undo" never runs:
+// after a page change the lines and the boundary conditions of the case are
+// those before the merge. The merge leaves two undo steps, the inserted
+// lines and then their selection, so it takes two Undos to take the lines
+// back. Without the Undos the same steps run the merge (the other project's
+// renamed boundary arrives), which shows the test sees it; with the Undos
+// and a Redo of the lines the merge runs too.
+TEST(MainFrameMerge, UndoneHeldMergeNeverRuns) {
+  testing::TempFolder tmp;
+  const std::wstring other = ci::wide_from_path(tmp.path() / "other.kdn");
+  enum class Steps { Merge, Undo, UndoRedo };
+  for (Steps steps : {Steps::Undo, Steps::Merge, Steps::UndoRedo}) {
+    SCOPED_TRACE(steps == Steps::Undo ? "undo" : steps == Steps::Merge ? "merge only" : "undo and redo");
+    ScriptedPrompter prompter;
+    testing::ShownMainFrame shown(&prompter);
+    MainFrame* frame = shown.frame;
+    MainWindowController& controller = frame->Controller();
+    {
+      ci::heat_conduction_2d::testing::DrawnProject p(shown.project->GetSimulationContext(),
+                                                      shown.project->GetValidatorGraph(),
+                                                      shown.project->GetImageLibrary());
+      p.Rectangle(ci::heat_conduction_2d::testing::P(0, 0), ci::heat_conduction_2d::testing::P(1.0, 0.1));
+    }
+    const auto boundaries = [&] { return controller.Editors().Boundary(controller.CurrentIndices()); };
+    const auto names = [&] {
+      std::vector<std::wstring> list;
+      for (int i = 0; i < boundaries()->GetBoundaryCount(); ++i)
+        list.push_back(ci::parameter_value<std::wstring>("name", boundaries()->GetBoundaryParameters(i)));
+      return list;
+    };
+    const std::vector<std::wstring> own = names();
+    ci::ParameterMap renamed = boundaries()->GetBoundaryParameters(0);
+    renamed["name"] = std::wstring(L"Only in the other project");
+    boundaries()->SetBoundaryParameters(0, renamed);
+    ASSERT_TRUE(controller.SaveToPath(other, 0));
+    renamed["name"] = own.at(0);
+    boundaries()->SetBoundaryParameters(0, renamed);
+    const auto arches = [&] { return controller.Editors().Lines({})->graph->arches.size(); };
+    const std::size_t before = arches();
+
+    prompter.fileAnswers = {{other}};
+    wxTEST_DIALOG(MenuCommand(frame, layouts::kIdMergeProject),
+                  AnswerModal<TransformationDlg>([](TransformationDlg*) { return wxID_OK; }));
+    ASSERT_EQ(arches(), before + 4);
+    ASSERT_TRUE(controller.Tasks().HasHeldTask());
+    if (steps != Steps::Merge) {
+      MenuCommand(frame, layouts::kIdUndo);
+      EXPECT_EQ(arches(), before + 4) << "the selection first";
+      MenuCommand(frame, layouts::kIdUndo);
+      EXPECT_EQ(arches(), before);
+    }
+    if (steps == Steps::UndoRedo) {
+      MenuCommand(frame, layouts::kIdRedo);
+      EXPECT_EQ(arches(), before + 4);
+    }
+    frame->SelectPage(2, true);
+    controller.WaitForTasks();
+    controller.WaitForTasks();
+    if (steps == Steps::Undo) {
+      EXPECT_EQ(arches(), before);
+      EXPECT_EQ(names(), own);
+    } else {
+      EXPECT_EQ(names().at(0), L"Only in the other project");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

@@ -3,6 +3,7 @@
 #include "app/main_window/equivalent_conductivity.h"
 #include "app/project/transformation.h"
 #include "engine/core/translate.h"
+#include "engine/heat_conduction_2d/section_element.h"
 
 namespace Ombrelquasite {
 
@@ -23,6 +24,14 @@ void LambdaEqDlg::Compute() {
   ci::ParameterMap values = GetParameterMap();
   compute_equivalent_conductivity(values);
   ReplaceTopParameterMap(values);
+}
+
+SectionElementDlg::SectionElementDlg(wxWindow* parent, const ci::ParameterMap& values,
+                                     VexalmorinthapelWidgets::UnitsPtr units, const std::wstring& programFolder)
+    : VexalParamsDlg(parent, ci::heat_conduction_2d::make_section_element_descriptors(), &values, {},
+                     wxString(programFolder), std::move(units)) {
+  SetTitle(ci::translate("Section Element"));
+  Move(GetPosition().x, 100);
 }
 
 TransformationDlg::TransformationDlg(wxWindow* parent)

@@ -40,10 +40,12 @@ SidePanelBridges::SidePanelBridges(SidePanels panels,
   materials_ = std::make_unique<VexalConstructionMaterialsBridge>(
       panels_.materials, std::shared_ptr<Prompter>(&prompter, [](Prompter*) {}));
   materials_->SetChangedCallback(callbacks.drawingChanged);
+  panels_.boundary->SetPrompter(&prompter);
   boundary_ = std::make_unique<VexalBoundaryBridge>(panels_.boundary, climate,
                                                     std::shared_ptr<Prompter>(&prompter, [](Prompter*) {}));
   boundary_->UseReducedLayout();
   boundary_->SetChangedCallback(callbacks.drawingChanged);
+  boundary_->SetEditedCallback(std::move(callbacks.boundaryEdited));
   materials.layoutChangedCallback = std::move(callbacks.layoutChanged);
   materials.usedMaterialsSource = std::move(callbacks.usedMaterials);
   // This program shows neither the flow direction nor the vapour rows, and
@@ -69,6 +71,7 @@ void SidePanelBridges::ApplySettings(const Settings& settings, const std::wstrin
       2);
   materials.SetOneClickSend(material_one_click_send(settings) ? 1 : 0);
   panels_.boundary->SetFolders(folders.data, folders.user, folders.fonts);
+  panels_.boundary->CreateLibraryWindow();
 }
 
 void SidePanelBridges::HandOver(const CanvasEditors& editors) {
@@ -87,7 +90,10 @@ void SidePanelBridges::ResetTools() {
   panels_.boundary->ResetToolButtons();
 }
 
-void SidePanelBridges::PageChanged() { panels_.materials->HideLibraryWindow(); }
+void SidePanelBridges::PageChanged() {
+  panels_.materials->HideLibraryWindow();
+  panels_.boundary->HideLibraryWindow();
+}
 
 void SidePanelBridges::OpenKeyboardEntry() { primitives_->UseKeyboard(); }
 

@@ -56,6 +56,8 @@ struct SidePanelCallbacks {
   std::function<void(std::vector<ci::heat_conduction_2d::Material>&)> usedMaterials;
   // A bridge changed the drawing in a way the canvas must show.
   std::function<void()> drawingChanged;
+  // The user edited the boundary the boundary panel shows (it is written).
+  std::function<void(const ci::ParameterMap&)> boundaryEdited;
 };
 
 // The materials the used-materials stage lists (empty without the stage).

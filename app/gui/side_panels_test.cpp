@@ -16,13 +16,19 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/drawing/wx/construction_layers_dlg.h"
 #include "app/drawing/wx/graph_bridges.h"
 #include "app/drawing/wx/materials_bridge.h"
 #include "app/drawing/boundary_references.h"
 #include "app/labels/gui/label_tool_frame.h"
+#include "widgets/boundary/testing/scripted_dialogs.h"
 #include "widgets/boundary/wx/boundary_panel.h"
+#include "widgets/boundary/wx/boundary_properties_panel.h"
+#include "widgets/climate/testing/climate_test_support.h"
+#include "widgets/library/wx/boundary_library_window.h"
+#include "widgets/library/wx/tree_library_ctrl.h"
 #include "widgets/testing/scripted_prompter.h"
 #include "app/gui/testing/shown_main_frame.h"
 #include "app/layouts/layout_tables.h"
@@ -349,6 +355,190 @@ TEST(SidePanels, BoundaryCoupleGoesWithItsBoundary) {
   EXPECT_EQ(list->GetCount(), static_cast<unsigned>(first + 2));
   EXPECT_EQ(list->GetString(first), "B");
   EXPECT_EQ(list->GetString(first + 1), "C");
+}
+
+// The boundary library as a user reaches it on the "Boundary" page: the
+// panel shows "Library"; a default boundary sent from the window becomes the
+// selected boundary of the case; a case boundary added to "User boundaries"
+// is in the user's "boundaries.bin" once the window closes, and the next
+// session's library holds it. A damaged file is reported when the library
+// opens, shows as an empty user library and is left as it is.
+TEST(SidePanels, BoundaryLibraryFromTheBoundaryPage) {
+  using Frame = VexalmorinthapelWidgets::BoundaryLibraryWindow::Frame;
+  Ombrelquasite::testing::TempFolder home;
+  const std::filesystem::path userFile = home.path() / "Data" / "en_US" / "boundaries.bin";
+  wt::ScriptedPrompter prompter;
+  const auto press = [](Frame* window, const auto& node, wxWindow* button) {
+    auto* tree = window->GetPanel()->GetTree();
+    tree->SelectItem(tree->GetNodeItem(node));
+    wt::Click(button);
+  };
+  const auto open = [](MainFrame* frame) {
+    frame->SelectPage(3, true);
+    wt::pump_events();
+    auto* panel = frame->BoundaryPanel();
+    wxWindow* library = panel->FindWindow(panel->GetControlIds().library);
+    EXPECT_TRUE(library && library->IsShownOnScreen()) << "the page shows the Library button";
+    wt::Click(library);
+    return panel->GetLibraryWindow();
+  };
+  const auto choose = [](MainFrame* frame, int n) {
+    auto* panel = frame->BoundaryPanel();
+    auto* list = dynamic_cast<wxListBox*>(panel->FindWindow(panel->GetControlIds().list));
+    list->SetSelection(n);
+    wxCommandEvent selected(wxEVT_LISTBOX, list->GetId());
+    selected.SetEventObject(list);
+    selected.SetInt(n);
+    list->ProcessWindowEvent(selected);
+  };
+  std::wstring kept;
+  {
+    testing::ShownMainFrame w(&prompter, OMBREL_BINARY_DIR, home.path().wstring());
+    const auto editor = w.frame->Controller().Editors().Boundary(w.frame->Controller().CurrentIndices());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_GE(editor->GetBoundaryCount(), 3);
+    Frame* window = open(w.frame);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsShown());
+    const auto& model = window->GetPanel()->GetModel();
+    ASSERT_FALSE(model.FileNodes().at(0)->children.empty()) << "the program's default boundaries";
+    const auto first = model.FileNodes()[0]->children[0];
+    choose(w.frame, 1);
+    press(window, first, window->GetPanel()->m_sendItemButton);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("name", editor->GetBoundaryParameters(1)),
+              ci::parameter_value<std::wstring>("name", first->value.parameterMap));
+    EXPECT_EQ(ci::parameter_value<int>("id", editor->GetBoundaryParameters(1)), 1);
+
+    choose(w.frame, 2);
+    kept = ci::parameter_value<std::wstring>("name", editor->GetBoundaryParameters(2));
+    press(window, model.FileNodes().at(1), window->GetPanel()->m_addItemButton);
+    window->Close();
+    EXPECT_TRUE(std::filesystem::exists(userFile));
+  }
+  {
+    testing::ShownMainFrame w(&prompter, OMBREL_BINARY_DIR, home.path().wstring());
+    Frame* window = open(w.frame);
+    ASSERT_NE(window, nullptr);
+    const auto& user = window->GetPanel()->GetModel().FileNodes().at(1);
+    ASSERT_EQ(user->children.size(), 1u);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("name", user->children[0]->value.parameterMap), kept);
+  }
+  EXPECT_TRUE(prompter.shown.empty());
+
+  std::ofstream(userFile, std::ios::binary | std::ios::trunc) << "damaged";
+  {
+    testing::ShownMainFrame w(&prompter, OMBREL_BINARY_DIR, home.path().wstring());
+    Frame* window = open(w.frame);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->GetPanel()->GetModel().FileNodes().at(1)->children.empty());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].caption, L"Warning");
+    EXPECT_NE(prompter.shown[0].text.find(userFile.wstring()), std::wstring::npos);
+    window->Close();
+  }
+  std::ifstream in(userFile, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "damaged");
+}
+
+// Selects boundary n in the Boundary page's list, as a click does.
+void choose_boundary(MainFrame* frame, int n) {
+  auto* panel = frame->BoundaryPanel();
+  auto* list = dynamic_cast<wxListBox*>(panel->FindWindow(panel->GetControlIds().list));
+  ASSERT_NE(list, nullptr);
+  list->SetSelection(n);
+  wxCommandEvent selected(wxEVT_LISTBOX, list->GetId());
+  selected.SetEventObject(list);
+  selected.SetInt(n);
+  list->ProcessWindowEvent(selected);
+}
+
+// The climate data of boundary conditions kept in step as the user edits
+// them on the "Boundary" page. Boundary 0 of a loaded project takes its
+// air temperature from a climatic zone: a city chosen with the ">>" of its
+// "Flows" page goes to every quantity of every kind of it, which the panel
+// then shows, and boundary 1 takes boundary 0's air temperature and
+// humidity. A temperature typed for boundary 1 reaches boundary 0. Boundary 2
+// is never touched.
+TEST(SidePanels, BoundaryClimateFollowsThePanel) {
+  using ci::ParameterMap;
+  wt::ScriptedPrompter prompter;
+  testing::ShownMainFrame w(&prompter, OMBREL_BINARY_DIR, {}, nullptr, climate_test::countries());
+  w.frame->SelectPage(3, true);
+  wt::pump_events();
+  const auto editor = w.frame->Controller().Editors().Boundary(w.frame->Controller().CurrentIndices());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_GE(editor->GetBoundaryCount(), 3);
+  const char* const kinds[] = {"flows", "dew", "mold"};
+  const char* const quantities[] = {"air_temperature", "temperature", "humidity"};
+  ParameterMap zoned = editor->GetBoundaryParameters(0);
+  for (const char* kind : kinds) {
+    ParameterMap nested;
+    ci::get_parameter(kind, zoned, nested);
+    nested["air_temperature_type"] = std::string("climatic_zone");
+    nested["air_temperature"] = 18.0;
+    nested["humidity"] = 0.6;
+    for (const char* q : quantities) {
+      nested[std::string(q) + "_climatic_country"] = 0;
+      nested[std::string(q) + "_climatic_city"] = 0;
+      nested[std::string(q) + "_climatic_town"] = -1;
+      nested[std::string(q) + "_climatic_altitude"] = 0.0f;
+    }
+    zoned[kind] = nested;
+  }
+  editor->SetBoundaryParameters(0, zoned);
+  const ParameterMap third = editor->GetBoundaryParameters(2);
+  auto* panel = w.frame->BoundaryPanel();
+  boundary_test::ScriptedDialogs dialogs;
+  panel->SetDialogRunner(&dialogs);
+  choose_boundary(w.frame, 0);
+
+  wxButton* zone = panel->Page(0)->EditButton(VexalmorinthapelWidgets::PropertyButton::AirTemperature);
+  ASSERT_TRUE(zone->IsShown()) << "the climatic zone's button of the Flows page";
+  wt::Click(zone);
+  ASSERT_EQ(dialogs.opened, std::vector<std::string>{"climatic_zone"});
+  const auto nested = [&](int id, const char* kind) {
+    ParameterMap map;
+    ci::get_parameter(kind, editor->GetBoundaryParameters(id), map);
+    return map;
+  };
+  for (const char* kind : kinds)
+    for (const char* q : quantities) {
+      SCOPED_TRACE(std::string(kind) + " " + q);
+      const ParameterMap map = nested(0, kind);
+      EXPECT_EQ(ci::parameter_value<int>(std::string(q) + "_climatic_city", map), 1);
+      EXPECT_EQ(ci::parameter_value<int>(std::string(q) + "_climatic_town", map), 2);
+      EXPECT_FLOAT_EQ(ci::parameter_value<float>(std::string(q) + "_climatic_altitude", map), 250.0f);
+    }
+  ParameterMap shown;
+  ci::get_parameter("dew", panel->GetBoundary(), shown);
+  EXPECT_EQ(ci::parameter_value<int>("humidity_climatic_city", shown), 1) << "the panel shows what was written";
+  for (const char* kind : kinds) {
+    EXPECT_DOUBLE_EQ(ci::parameter_value<double>("air_temperature", nested(1, kind)),
+                     ci::parameter_value<double>("air_temperature", nested(0, kind)))
+        << kind;
+    EXPECT_DOUBLE_EQ(ci::parameter_value<double>("humidity", nested(1, kind)),
+                     ci::parameter_value<double>("humidity", nested(0, kind)))
+        << kind;
+  }
+
+  choose_boundary(w.frame, 1);
+  wxTextCtrl* air = panel->Page(0)->Field(VexalmorinthapelWidgets::PropertyField::AirTemperature);
+  air->ChangeValue("23");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, air->GetId());
+  enter.SetEventObject(air);
+  air->ProcessWindowEvent(enter);
+  EXPECT_DOUBLE_EQ(ci::parameter_value<double>("air_temperature", nested(1, "flows")), 23.0);
+  EXPECT_DOUBLE_EQ(ci::parameter_value<double>("air_temperature", nested(0, "flows")), 23.0);
+  for (const char* kind : kinds) {
+    ParameterMap before;
+    ci::get_parameter(kind, third, before);
+    EXPECT_EQ(ci::parameter_value<double>("air_temperature", nested(2, kind)),
+              ci::parameter_value<double>("air_temperature", before))
+        << kind;
+    EXPECT_EQ(ci::parameter_value<int>("air_temperature_climatic_city", nested(2, kind)),
+              ci::parameter_value<int>("air_temperature_climatic_city", before))
+        << kind;
+  }
 }
 
 }  // namespace

@@ -109,6 +109,11 @@ void MainWindowController::InstallCurrentEditors() {
     boxes->SetChangedFunction([this, alive = std::weak_ptr<int>(alive_)] {
       if (!alive.expired()) OnBoxDimensionChanged();
     });
+  // Section elements drawn or picked for their properties open the dialog.
+  if (e.elements)
+    e.elements->propertiesCallback = [this, alive = std::weak_ptr<int>(alive_)](ci::ParameterMap& parameters) {
+      return !alive.expired() && view_.EditSectionElement(parameters);
+    };
   view_.Canvas().SetEditors(e);
   view_.HandOverEditors(e);
   const auto& groups = editors_.ElementsTable();
@@ -686,14 +691,16 @@ void MainWindowController::OnBoxDimensionChanged() {
   view_.ShowResultsMap(simulator->GetDescriptors(), simulator->GetParameterMap());
 }
 
-void MainWindowController::OnBoundaryPanelChanged(const ci::ParameterMap& edited) {
+std::optional<ci::ParameterMap> MainWindowController::OnBoundaryPanelChanged(const ci::ParameterMap& edited) {
   const auto boundary = CurrentBoundaryEditor();
-  if (!boundary) return;
+  if (!boundary) return std::nullopt;
   BoundaryConditionAccess access{
       [&](int id) { return boundary->GetBoundaryParameters(id); },
       [&](int id, const ci::ParameterMap& map) { boundary->SetBoundaryParameters(id, map); }};
   MarkModified();
-  if (synchronise_boundary_climate(edited, access)) view_.Canvas().RefreshView();
+  auto written = synchronise_boundary_climate(edited, access);
+  if (written) view_.Canvas().RefreshView();
+  return written;
 }
 
 // ------------------------------------------------------------------ files
@@ -984,8 +991,20 @@ bool MainWindowController::MergeProjectFile(const std::wstring& path, const ci::
   if (!merge->IsReady()) return false;
   MarkModified();
   view_.Canvas().RefreshView();
-  return tasks_->Run(merge, kTaskMergeProject, ci::translate("Merging project"),
-                     kTaskWaitFirst | (hold ? kTaskHold : 0));
+  if (!submit_project_merge(*tasks_, merge, hold)) return false;
+  // The inserted lines' record answers for a held merge: undoing it (the
+  // insertion turned into a removal, kind 1) skips the merge, redoing it
+  // (kind 0) enables it again.
+  if (const auto lines = editors_.Lines(current_)) {
+    lines->ClearOperationCallbacks();
+    TaskManager* tasks = tasks_.get();
+    lines->SetOperationCallback(
+        [tasks](ci::geometry::Graph2DOperationResultRoot::OperationType kind) {
+          tasks->SetHeldTaskEnabled(static_cast<int>(kind));
+        },
+        ci::geometry::Graph2DOperationResultRoot::Insert);
+  }
+  return true;
 }
 
 bool MainWindowController::MergeWithDialog(

@@ -213,8 +213,12 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // simulator's results, which the results panel shows. Nothing is computed
   // while a task is in progress (its end shows the results anew).
   void OnBoxDimensionChanged();
-  // The boundary panel's edit of a boundary condition (climate rules).
-  void OnBoundaryPanelChanged(const ci::ParameterMap& edited);
+  // The boundary panel's edit of a boundary condition: the two interior
+  // conditions share air temperature and humidity, a new climatic location
+  // goes to every quantity (climate_sync.h). Answers the map written for
+  // the edited boundary (none without a boundary editor or for an empty map),
+  // which the panel shows.
+  std::optional<ci::ParameterMap> OnBoundaryPanelChanged(const ci::ParameterMap& edited);
 
   // ---- state
   bool FreezeSuppressed() const { return freezeSuppressed_; }

@@ -94,6 +94,12 @@ class MainWindowView : public GuiSwitchTarget {
   virtual void HandOverEditors(const CanvasEditors& editors) { (void)editors; }
   // Enter on the drawing: the drawing tools' typed entry.
   virtual void OpenKeyboardEntry() {}
+  // The properties of a section element in their dialog: true, with the
+  // map replaced, when the user confirmed; false leaves it untouched.
+  virtual bool EditSectionElement(ci::ParameterMap& parameters) {
+    (void)parameters;
+    return false;
+  }
   // Undo or Redo through the page's side-panel bridge; false when the page
   // has none (the controller then reaches the editor itself).
   virtual bool UndoThroughPanel(int page, bool redo) {

@@ -46,11 +46,6 @@ bool run_stage(TaskManager& tasks, StageValidatorSource& graph, int stage,
   return tasks.Run(std::move(validator), info->taskKind, caption, kTaskWaitFirst);
 }
 
-bool submit_project_load(TaskManager& tasks, ci::AlgorithmValidatorPtr loader) {
-  return tasks.Run(std::move(loader), kTaskLoadProject, ci::translate("Loading project"),
-                   kTaskWaitFirst);
-}
-
 bool submit_project_merge(TaskManager& tasks, ci::AlgorithmValidatorPtr merger, bool hold) {
   return tasks.Run(std::move(merger), kTaskMergeProject, ci::translate("Merging project"),
                    hold ? kTaskWaitFirst | kTaskHold : kTaskWaitFirst);

@@ -46,8 +46,6 @@ const StageInfo* find_stage(int stage);
 bool run_stage(TaskManager& tasks, StageValidatorSource& graph, int stage,
                const StageIndices& indices);
 
-// Loading a project: task kind 0, "Loading project", after any running task.
-bool submit_project_load(TaskManager& tasks, ci::AlgorithmValidatorPtr loader);
 // Merging a project: task kind 8, "Merging project", after any running task;
 // held instead of started when `hold`.
 bool submit_project_merge(TaskManager& tasks, ci::AlgorithmValidatorPtr merger, bool hold);

@@ -385,7 +385,7 @@ TEST(TaskManager, StopAndClose) {
 
   FakePtr load = fake("load");
   load->blocks = true;
-  submit_project_load(r.tasks, load);
+  r.tasks.Run(load, kTaskLoadProject, L"Loading project", kTaskWaitFirst);
   EXPECT_TRUE(r.tasks.IsRunning());
   EXPECT_FALSE(r.tasks.CanStop());
   EXPECT_FALSE(stop_enabled(r.tasks, false));
@@ -541,7 +541,7 @@ TEST(TaskManager, TaskInProgress) {
 
 // Stages 1 to 4 submit their validator, chosen with the indices of the moment
 // of submission, with their task kind and translated caption; other numbers
-// submit nothing. Loading and merging have their own kinds and captions.
+// submit nothing. Merging has its own kind and caption.
 TEST(ProcessingStages, SubmissionTable) {
   class Graph : public StageValidatorSource {
    public:
@@ -599,17 +599,13 @@ TEST(ProcessingStages, SubmissionTable) {
   }
 
   Runner r;
-  submit_project_load(r.tasks, fake("load"));
-  r.tasks.WaitForThreads();
-  std::vector<Event> events = r.sink.Take();
-  EXPECT_EQ(events[0].text, L"~Loading project");
-  EXPECT_EQ(events[1].number, kTaskLoadProject);
   submit_project_merge(r.tasks, fake("merge"), true);
   EXPECT_TRUE(r.tasks.HasHeldTask());
   submit_project_merge(r.tasks, fake("merge"), false);
   r.tasks.RunPending();
   r.tasks.WaitForThreads();
-  events = r.sink.Take();
+  const std::vector<Event> events = r.sink.Take();
+  ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[0].text, L"~Merging project");
   EXPECT_EQ(events[1].number, kTaskMergeProject);
   ci::set_translator(nullptr);

@@ -5,6 +5,7 @@
 
 #include "engine/core/parameter_descriptor.h"
 #include "engine/heat_conduction_2d/advanced_results_descriptors.h"
+#include "engine/heat_conduction_2d/boundary_results.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/section_element_results.h"
 #include "engine/heat_conduction_2d/section_element_results_input_completion.h"
@@ -103,6 +104,20 @@ ParameterMap boundary_tree(const SimulationOutputSource& in) {
   return boundary;
 }
 
+// The boundary solver's results the result panel shows under the
+// simulation (simulation time, climatic zone and its altitude, the EN ISO
+// 13788 monthly coupling table, the boundary groups): each value the
+// variant's list describes, with that list after the run's own entries.
+void add_boundary_results(const SimulationOutputSource& in, ParameterMap& results, List& descriptors) {
+  const List& list = make_monthly_couplings_descriptors(in.variant);
+  if (in.solver)
+    for (const ParameterMap& d : list) {
+      const auto value = in.solver->results.find(parameter_value<std::string>("bind", d));
+      if (value != in.solver->results.end()) results[value->first] = value->second;
+    }
+  descriptors.insert(descriptors.end(), list.begin(), list.end());
+}
+
 }  // namespace
 
 std::vector<ParameterMap> used_boundary_rows(BoundarySolver& solver, const std::string& variant,
@@ -169,6 +184,7 @@ bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& re
   results["simulation_result"] = in.result;
   results["simulation_analysis"] = in.analysis;
   results["boundary_variant"] = in.variant;
+  add_boundary_results(in, results, descriptors);
   return true;
 }
 

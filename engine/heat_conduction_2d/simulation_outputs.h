@@ -3,7 +3,9 @@
 // field completes, and the results map ("triangles", "dew_length",
 // "boundary_graph", "dictionary", "simulation_data", "dynamic_time_step",
 // "advanced_results", "simulation_result", "simulation_analysis",
-// "boundary_variant"). A failed run (stopped, areas without conductivity)
+// "boundary_variant", and the boundary solver's "simulation_time_readable",
+// "climatic_zone", "climatic_zone_alt", "monthly_couplings" and
+// "groups_readable"). A failed run (stopped, areas without conductivity)
 // still writes every key, from its final objects emptied.
 #pragma once
 

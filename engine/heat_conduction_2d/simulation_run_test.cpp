@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/heat_conduction_2d/boundary_results.h"
 #include "engine/heat_conduction_2d/simulation_results.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
@@ -137,7 +138,8 @@ TEST(SimulationRun, RefinementStepsGradeEveryNewTriangleTowardsSingularCorners) 
 }
 
 // Every key of the results map and of its advanced tree, for a steady run
-// and for a dynamic step on its mesh; "boundaries" lists only the
+// and for a dynamic step on its mesh (which has the simulation time of the
+// boundary solver's results but not its tables); "boundaries" lists only the
 // conditions the section uses, with the values fixed at the simulation time.
 TEST(SimulationRun, ResultKeysSteadyAndDynamic) {
   DrawnProject p;
@@ -147,8 +149,17 @@ TEST(SimulationRun, ResultKeysSteadyAndDynamic) {
   ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
   const std::set<std::string> top{"triangles",       "dew_length",          "boundary_graph",     "dictionary",
                                   "simulation_data", "dynamic_time_step",   "advanced_results",   "simulation_result",
-                                  "simulation_analysis", "boundary_variant"};
-  EXPECT_EQ(keys_of(r.results), top);
+                                  "simulation_analysis", "boundary_variant", "simulation_time_readable"};
+  std::set<std::string> steady = top;
+  steady.insert({"climatic_zone", "climatic_zone_alt", "monthly_couplings", "groups_readable"});
+  EXPECT_EQ(keys_of(r.results), steady);
+  // The boundary solver's results are described after the run's own entries,
+  // with the list of the run's variant (no Ti,min and fRsi,min for "flows").
+  const List& couplings = make_monthly_couplings_descriptors("flows");
+  ASSERT_GE(r.descriptors.size(), couplings.size());
+  for (std::size_t k = 0; k < couplings.size(); ++k)
+    EXPECT_EQ(ci::parameter_value<std::string>("bind", r.descriptors[r.descriptors.size() - couplings.size() + k]),
+              ci::parameter_value<std::string>("bind", couplings[k]));
   const ParameterMap& tree = nested(r.results, "advanced_results");
   EXPECT_EQ(keys_of(tree), (std::set<std::string>{"static_and_dynamic_global_analysis", "areas", "boundary"}));
   const ParameterMap& boundary = nested(tree, "boundary");

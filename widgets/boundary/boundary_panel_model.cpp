@@ -4,6 +4,7 @@
 
 #include "engine/core/parameter_descriptor.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
+#include "widgets/library/boundary_library.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -207,6 +208,14 @@ void BoundaryPanelModel::EditColor(int red, int green, int blue) {
   ci::set_parameter("color", m_boundary, boundary_color_from_rgb(red, green, blue));
   m_color = boundary_color_rgb(m_boundary);
   BoundaryChanged();
+}
+
+bool BoundaryPanelModel::ApplyLibraryBoundary(const LibraryBoundary& value) {
+  if (!apply_library_boundary(m_boundary, value)) return false;
+  DistributeBoundary();
+  UpdateControls(false);
+  BoundaryChanged();
+  return true;
 }
 
 void BoundaryPanelModel::OnVariantChanged(const std::string& variant, const ci::ParameterMap& map, bool relayout) {

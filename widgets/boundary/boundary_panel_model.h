@@ -17,6 +17,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_map.h"
 #include "widgets/boundary/boundary_properties_model.h"
+#include "widgets/library/library_boundary.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -53,12 +54,14 @@ class BoundaryPanelModel {
 
   // ---- set by the main window and the bridge ----
   void SetFolders(const std::wstring& data, const std::wstring& user, const std::wstring& fonts);
+  const std::wstring& DataFolder() const { return m_dataFolder; }
   const std::wstring& UserFolder() const { return m_userFolder; }
   void SetUnits(std::shared_ptr<const ci::UnitsManager> units);
   void SetClimaticData(const std::vector<ci::heat_conduction_2d::ClimaticCountry>& data);
   void SetLayoutChangedFunction(Callback f) { m_layoutChanged = std::move(f); }
   void SetBoundaryChangedFunction(Callback f) { m_boundaryChanged = std::move(f); }
   void SetBoundaryListProvider(BoundaryPropertiesModel::BoundaryListProvider p);
+  const BoundaryPropertiesModel::BoundaryListProvider& ListProvider() const { return m_boundaryList; }
   void SetCouplingParametersProvider(BoundaryPropertiesModel::CouplingProvider p);
   void SetGroupingChangedFunction(MapCallback f) { m_groupingChanged = std::move(f); }
   void SetTimingChangedFunction(MapCallback f) { m_timingChanged = std::move(f); }
@@ -112,6 +115,12 @@ class BoundaryPanelModel {
   void EditColor(int red, int green, int blue);
   void OnVariantChanged(const std::string& variant, const ci::ParameterMap& map, bool relayout);
 
+  // The boundary library's send: the library value becomes the copy,
+  // keeping the copy's "id" (a value of the older flat form is converted),
+  // and is reported like an edit. False, with nothing changed, while no
+  // boundary is selected.
+  bool ApplyLibraryBoundary(const LibraryBoundary& value);
+
   // ---- tools ----
   // -1 when all three are inactive.
   int ActiveTool() const { return m_activeTool; }
@@ -128,8 +137,8 @@ class BoundaryPanelModel {
   void OnGroupingChanged(const ci::ParameterMap& grouping);
   void OnTimingChanged(const ci::ParameterMap& timing);
 
-  // Hides the list buttons, type, group, notes, library and algorithm
-  // pages, applies the pages' flow-rate and simplified modes and takes the
+  // Hides the list buttons, type, group, notes and algorithm pages (the
+  // library button stays), applies the pages' flow-rate and simplified modes and takes the
   // "Mold" page out of the notebook.
   void SetSimpleLayout();
 

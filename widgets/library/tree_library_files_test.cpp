@@ -270,15 +270,28 @@ TEST_F(TreeLibraryFiles, SavingWritesWholeFilesIntoCreatedFolders) {
   EXPECT_TRUE(prompter_.shown.empty());
 }
 
+// An unreadable user file is left alone while nothing was added to its
+// empty node (saves then write nothing), and kept aside as ".bak" before
+// the first save that has something to write.
 TEST_F(TreeLibraryFiles, UnreadableUserFileIsKeptAsBakBeforeItsFirstSave) {
   Write(Path("user/boundaries.bin"), "damaged by a newer program");
   Model model(false, &prompter_);
   model.Init(L"Boundaries", {{L"Defaults", Path("data/boundaries.bin"), true},
                              {L"User", Path("user/boundaries.bin"), false}});
   EXPECT_EQ(render(model.FileNodes()[1]), "User[]");
+  EXPECT_TRUE(model.IsFileUnreadable(1));
+  EXPECT_FALSE(model.IsFileUnreadable(0)) << "a missing file is no damaged one";
   EXPECT_TRUE(prompter_.shown.empty()) << "loading stays silent";
 
   EXPECT_TRUE(model.SaveLibrary(1, L""));
+  EXPECT_EQ(Read(Path("user/boundaries.bin")), "damaged by a newer program");
+  EXPECT_FALSE(fs::exists(ci::wide_to_utf8(Path("user/boundaries.bin.bak"))));
+  EXPECT_TRUE(prompter_.shown.empty());
+
+  model.Select(model.FileNodes()[1]);
+  ASSERT_TRUE(model.AddNode(boundary(L"Roof", -5.0f, 0.04f), false));
+  EXPECT_TRUE(model.SaveLibrary(1, L""));
+  EXPECT_FALSE(model.IsFileUnreadable(1));
   EXPECT_EQ(Read(Path("user/boundaries.bin.bak")), "damaged by a newer program");
   ASSERT_EQ(prompter_.shown.size(), 1u);
   EXPECT_EQ(prompter_.shown[0].caption, L"Warning");

@@ -105,6 +105,9 @@ class TreeLibraryModel {
   const NodePtr& Root() const { return root_; }
   const std::vector<NodePtr>& FileNodes() const { return fileNodes_; }
   const std::vector<TreeLibraryFile>& Files() const { return files_; }
+  // File `index` existed but could not be read when the library was loaded,
+  // and has not been written since.
+  bool IsFileUnreadable(std::size_t index) const { return index < unreadable_.size() && unreadable_[index]; }
 
   void Select(const NodePtr& node);
   NodePtr GetSelectedNode() const { return selected_; }
@@ -161,7 +164,9 @@ class TreeLibraryModel {
   bool SaveNode(const std::wstring& path, int kind, const NodePtr& node);
   // Writes file node `index` to `path` (its own file when empty) as a binary
   // archive, or with index -1 the whole tree to `path`. The program's
-  // read-only files are never written to their own paths.
+  // read-only files are never written to their own paths. An own file that
+  // could not be read stays untouched while its node is empty (nothing was
+  // added to it); the first write of content keeps it aside as ".bak".
   bool SaveLibrary(int index, const std::wstring& path);
   // "Export to file": the selection; a failure shows "Error saving file.".
   bool SaveSelected(const std::wstring& path, int kind);

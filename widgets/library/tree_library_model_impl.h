@@ -351,7 +351,11 @@ bool TreeLibraryModel<T>::SaveLibrary(int index, const std::wstring& path) {
   const bool ownFile = i < files_.size() && (path.empty() || path == files_[i].path);
   if (!ownFile && path.empty()) return false;
   if (ownFile && files_[i].readOnly) return false;
-  if (ownFile && unreadable_[i] && !KeepUnreadableFile(i)) return false;
+  if (ownFile && unreadable_[i]) {
+    // Writing an empty node would only replace what could not be read.
+    if (root_->children[i]->children.empty()) return true;
+    if (!KeepUnreadableFile(i)) return false;
+  }
   return SaveNode(ownFile ? files_[i].path : path, kLibraryBinary, root_->children[i]);
 }
 

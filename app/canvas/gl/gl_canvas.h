@@ -96,6 +96,10 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   // one is given; null restores them).
   void SetPrompter(std::shared_ptr<VexalmorinthapelWidgets::Prompter> p);
   void SetStepTimeCallback(std::function<void(double)> callback) { controller.stepTimeSink = std::move(callback); }
+  // The draft-rebuild request of the time slider's drag, and whether a
+  // frame is being painted now.
+  void SetDraftRebuild(bool draft) { controller.draftRebuild = draft; }
+  bool IsPainting() const { return controller.rendering; }
   void ShowRuler(bool show) { controller.rulerState = show ? 1 : 0; }
   // From the start of a task that edits the graphs on a worker to its end.
   void SetModelBusy(bool busy);

@@ -118,7 +118,7 @@ void GLCanvas::DrawResults(const float construction[4], const float contrast[4],
     {
       // Label points are projected with the height scale.
       ModelMatrixSwap swap(Camera(), model);
-      DrawIsotherms(results->UpdateIsothermsRendering(controller.stepChanged), placed, true);
+      DrawIsotherms(results->UpdateIsothermsRendering(controller.CoarseIsotherms()), placed, true);
     }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
@@ -396,7 +396,7 @@ void GLCanvas::DrawCondensationView(const float c[4], PlacedLabelMap& placed) {
     glDisableClientState(GL_COLOR_ARRAY);
     glLineWidth(1.0f);
   }
-  DrawIsotherms(results->UpdateCondensationIsothermsRendering(controller.stepChanged), placed, true);
+  DrawIsotherms(results->UpdateCondensationIsothermsRendering(controller.CoarseIsotherms()), placed, true);
 }
 
 void GLCanvas::DrawAreasView(const float c[4], PlacedLabelMap& placed) {
@@ -456,7 +456,7 @@ void GLCanvas::DrawAreasAndIsothermsView(const float c[4], PlacedLabelMap& place
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadMatrixd(model.data());
-  DrawIsotherms(results->UpdateIsothermsRendering(controller.stepChanged), placed, false);
+  DrawIsotherms(results->UpdateIsothermsRendering(controller.CoarseIsotherms()), placed, false);
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);

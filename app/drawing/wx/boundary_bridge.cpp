@@ -95,6 +95,11 @@ void VexalBoundaryBridge::SetGUIManager(std::shared_ptr<Manager> manager) {
   logic_->SetEditor(editor);
 }
 
+void VexalBoundaryBridge::UseReducedLayout() {
+  panel_->SetSimpleLayout();
+  logic_->UseReducedLayout();
+}
+
 void VexalBoundaryBridge::SetUnits(std::shared_ptr<const ci::UnitsManager> units) {
   dialogs_.SetUnits(units);
   panel_->SetUnits(std::move(units));

@@ -24,8 +24,12 @@ class VexalBoundaryBridge : public VexalGraph2DBridge<double> {
 
   void SetGUIManager(std::shared_ptr<Manager> manager) override;
   void SetUnits(std::shared_ptr<const ci::UnitsManager> units);
-  void UseReducedLayout() { logic_->UseReducedLayout(); }
+  // The panel's simple layout, and the previews' reduced solvers.
+  void UseReducedLayout();
   void RefreshPanel() { logic_->RefreshPanel(); }
+  // Called after the user's edit of the boundary shown in the panel was
+  // written into the editor, with the edited map.
+  void SetEditedCallback(std::function<void(const ci::ParameterMap&)> f) { logic_->editedCallback = std::move(f); }
   void ShowUsedBoundaries() { logic_->ShowUsedBoundaries(); }
   BoundaryBridgeLogic& Logic() { return *logic_; }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/gui/main_frame.h"
 #include "app/project/project_data.h"
@@ -25,10 +26,11 @@ struct ShownMainFrame {
   // With a prompter, the window asks it instead of showing boxes; another
   // program folder replaces the build tree; `userDataFolder` is the per-user
   // folder (none by default); `history` the "File" menu's recent files (not
-  // owned; none by default).
+  // owned; none by default); `climate` the climatic tables (none by default).
   explicit ShownMainFrame(VexalmorinthapelWidgets::Prompter* prompter = nullptr,
                           const std::filesystem::path& programFolder = OMBREL_BINARY_DIR,
-                          std::wstring userDataFolder = {}, FileHistory* history = nullptr) {
+                          std::wstring userDataFolder = {}, FileHistory* history = nullptr,
+                          std::vector<ci::heat_conduction_2d::ClimaticCountry> climate = {}) {
     project->Reset(true);
     MainFrameArguments a;
     a.project = project;
@@ -39,6 +41,7 @@ struct ShownMainFrame {
     a.programFolder = programFolder.wstring();
     a.userDataFolder = std::move(userDataFolder);
     a.history = history;
+    a.climate = std::move(climate);
     frame = new MainFrame(std::move(a));
     frame->SetSize(1000, 700);
     frame->Show();

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 
+#include "engine/core/translate.h"
 #include "engine/heat_conduction_2d/boundary_settings_descriptors.h"
+#include "widgets/library/boundary_library.h"
 #include "widgets/boundary/wx/boundary_panel_dialogs.h"
 #include "widgets/boundary/wx/boundary_properties_panel.h"
 #include "widgets/params/wx/params_panel.h"
@@ -57,8 +59,16 @@ void show_text(wxTextCtrl* field, const std::wstring& text) {
 VexalBoundaryPanel::VexalBoundaryPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                        long style, const wxString& name)
     : VexalBoundaryPanelBase(parent, id, pos, size, style, name),
+      m_toolkitPrompter(this),
+      m_prompter(&m_toolkitPrompter),
+      m_library(std::make_unique<BoundaryLibraryWindow>(this)),
       m_ownDialogs(std::make_unique<BoundaryPanelDialogs>(this)),
       m_dialogs(m_ownDialogs.get()) {
+  // Closing the window saves the user's file, forgets the window and brings
+  // the main window to the front (the library window's own close).
+  m_library->SetFunctions([this](const LibraryBoundary& b) { return ApplyLibraryBoundary(b); },
+                          [this](LibraryBoundary& out) { return GetIndependentBoundary(out); },
+                          [this](std::vector<LibraryBoundary>& out) { GetBoundariesForLibrary(out); });
   m_model.SetLayoutChangedFunction([this] { ModelLayoutChanged(); });
   const auto dialogsFor = [this](wxWindow* anchor) -> BoundaryDialogRunner& {
     if (m_dialogs == m_ownDialogs.get()) m_ownDialogs->SetAnchor(anchor);
@@ -95,6 +105,42 @@ VexalBoundaryPanel::~VexalBoundaryPanel() {
   for (BoundaryPropertiesPanel* page : m_pages)
     if (m_propertiesNotebook->FindPage(page) == wxNOT_FOUND) delete page;
   m_propertiesNotebook->DeleteAllPages();
+}
+
+void VexalBoundaryPanel::SetPrompter(Prompter* prompter) {
+  m_prompter = prompter ? prompter : &m_toolkitPrompter;
+  m_library->SetPrompter(prompter);
+}
+
+// ---- boundary library -------------------------------------------------------------------
+
+void VexalBoundaryPanel::CreateLibraryWindow() {
+  m_library->SetFolders(m_model.DataFolder(), m_model.UserFolder());
+  m_library->CreateLibraryWindow();
+}
+
+void VexalBoundaryPanel::SaveUserLibrary() {
+  if (!m_library->SaveUserLibrary()) m_prompter->Message(ci::translate("Error saving file."), ci::translate("Error"));
+}
+
+void VexalBoundaryPanel::HideLibraryWindow() { m_library->HideLibrary(); }
+
+BoundaryLibraryWindow::Frame* VexalBoundaryPanel::GetLibraryWindow() const { return m_library->GetWindow(); }
+
+bool VexalBoundaryPanel::ApplyLibraryBoundary(const LibraryBoundary& value) {
+  if (!m_model.ApplyLibraryBoundary(value)) return false;
+  ShowModel();
+  return true;
+}
+
+bool VexalBoundaryPanel::GetIndependentBoundary(LibraryBoundary& out) {
+  return independent_library_boundary(m_model.Boundary(), out, *m_prompter);
+}
+
+void VexalBoundaryPanel::GetBoundariesForLibrary(std::vector<LibraryBoundary>& out) {
+  std::vector<ci::ParameterMap> boundaries;
+  if (const auto& provider = m_model.ListProvider()) provider(boundaries);
+  library_boundaries_of(boundaries, out);
 }
 
 void VexalBoundaryPanel::SetDialogRunner(BoundaryDialogRunner* dialogs) {
@@ -307,7 +353,8 @@ VexalBoundaryPanel::ControlIds VexalBoundaryPanel::GetControlIds() const {
           m_clearAssignmentsButton->GetId(), m_getBoundaryButton->GetId(), m_addButton->GetId(),
           m_removeButton->GetId(),       m_cloneButton->GetId(),        m_moveUpButton->GetId(),
           m_moveDownButton->GetId(),     m_addCoupleButton->GetId(),    m_removeCoupleButton->GetId(),
-          m_editCoupleButton->GetId(),   m_mainCoupleChoice->GetId(),   m_editGroupsButton->GetId()};
+          m_editCoupleButton->GetId(),   m_mainCoupleChoice->GetId(),   m_editGroupsButton->GetId(),
+          m_libraryButton->GetId()};
 }
 
 void VexalBoundaryPanel::SelectBoundary(int n) {
@@ -321,6 +368,8 @@ void VexalBoundaryPanel::SelectBoundary(int n) {
   }
 }
 
+// The "Library" button stays: the simple layout is the only one this
+// program shows, and the boundary library is reached from it.
 void VexalBoundaryPanel::SetSimpleLayout() {
   Freeze();
   m_listSizer->Show(m_listButtonsSizer, false, true);
@@ -341,7 +390,7 @@ void VexalBoundaryPanel::SetSimpleLayout() {
   for (wxWindow* w : {static_cast<wxWindow*>(m_typeLabel), static_cast<wxWindow*>(m_typeChoice),
                       static_cast<wxWindow*>(m_groupLabel), static_cast<wxWindow*>(m_groupText),
                       static_cast<wxWindow*>(m_notesLabel), static_cast<wxWindow*>(m_notesText),
-                      static_cast<wxWindow*>(m_libraryButton), static_cast<wxWindow*>(m_boundaryToIncreaseLabel),
+                      static_cast<wxWindow*>(m_boundaryToIncreaseLabel),
                       static_cast<wxWindow*>(m_boundaryToIncreaseChoice),
                       static_cast<wxWindow*>(m_increasedBoundaryLabel),
                       static_cast<wxWindow*>(m_increasedBoundaryChoice)})
@@ -449,7 +498,8 @@ void VexalBoundaryPanel::OnColorChanged(wxColourPickerEvent& event) {
 }
 
 void VexalBoundaryPanel::OnLibrary(wxCommandEvent& event) {
-  // The boundary library window is not part of this panel yet.
+  m_library->SetFolders(m_model.DataFolder(), m_model.UserFolder());
+  m_library->ShowLibrary();
   event.Skip();
 }
 

@@ -5,7 +5,10 @@
 // the copy of the boundary and reports edits to the boundary bridge through
 // the callbacks installed here; the window shows the model after every
 // operation and handles only its own events (the others travel on to the
-// handlers the bridge binds on the panel).
+// handlers the bridge binds on the panel). The panel owns the boundary
+// library window its "Library" button opens (default boundaries of the data
+// folder, the user's of the user folder) and writes the user's library when
+// that window closes, is replaced, and when the panel goes.
 #pragma once
 
 #include <array>
@@ -17,6 +20,8 @@
 
 #include "widgets/boundary/boundary_panel_model.h"
 #include "widgets/boundary/wx/boundary_panel_base.h"
+#include "widgets/library/wx/boundary_library_window.h"
+#include "widgets/wx/toolkit_prompter.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -34,6 +39,22 @@ class VexalBoundaryPanel : public VexalBoundaryPanelBase {
   void SetFolders(const std::wstring& data, const std::wstring& user, const std::wstring& fonts);
   void SetLayoutChangedFunction(std::function<void()> f) { m_layoutChanged = std::move(f); }
   void ResetToolButtons();
+  // Messages of the panel and of its library (null: the toolkit's boxes);
+  // set before the first library window is made; must outlive the panel.
+  void SetPrompter(Prompter* prompter);
+
+  // ---- boundary library ----
+  // Saves and replaces the library window by a new hidden one over the
+  // panel's folders (a shown one is closed).
+  void CreateLibraryWindow();
+  // Writes the user's library file when a library window exists.
+  void SaveUserLibrary();
+  void HideLibraryWindow();
+  BoundaryLibraryWindow::Frame* GetLibraryWindow() const;
+  // The library's send, get and get-all functions.
+  bool ApplyLibraryBoundary(const LibraryBoundary& value);
+  bool GetIndependentBoundary(LibraryBoundary& out);
+  void GetBoundariesForLibrary(std::vector<LibraryBoundary>& out);
 
   // ---- boundary bridge ----
   void SetUnits(std::shared_ptr<const ci::UnitsManager> units);
@@ -72,7 +93,7 @@ class VexalBoundaryPanel : public VexalBoundaryPanelBase {
   // The window ids of the controls whose events the bridge acts on.
   struct ControlIds {
     int list, assignToLine, assignToLineStrip, clearAssignments, getBoundary, add, remove, clone, moveUp, moveDown,
-        addCouple, removeCouple, editCouple, mainCouple, editGroups;
+        addCouple, removeCouple, editCouple, mainCouple, editGroups, library;
   };
   ControlIds GetControlIds() const;
 
@@ -111,6 +132,10 @@ class VexalBoundaryPanel : public VexalBoundaryPanelBase {
   void CommitNotes();
 
   BoundaryPanelModel m_model;
+  ToolkitPrompter m_toolkitPrompter;
+  Prompter* m_prompter;
+  // Goes before the windows it floats on: its user file is written then.
+  std::unique_ptr<BoundaryLibraryWindow> m_library;
   std::unique_ptr<BoundaryPanelDialogs> m_ownDialogs;
   BoundaryDialogRunner* m_dialogs = nullptr;
   std::array<BoundaryPropertiesPanel*, BoundaryPanelModel::kPageCount> m_pages{};

@@ -24,9 +24,12 @@
 #include "widgets/boundary/wx/boundary_panel_dialogs.h"
 #include "widgets/boundary/wx/boundary_properties_panel.h"
 #include "widgets/boundary/wx/surface_resistance_dialogs.h"
+#include "widgets/library/testing/library_test_support.h"
+#include "widgets/library/wx/tree_library_ctrl.h"
 #include "widgets/params/wx/params_panel.h"
 #include "widgets/params/wx/simple_editors.h"
 #include "widgets/params/testing/described_parameters.h"
+#include "widgets/testing/scripted_prompter.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 #include "widgets/wx/testing/modal_answers.h"
 
@@ -652,8 +655,8 @@ TEST_F(BoundaryPanelTest, SimpleLayoutKeepsNameAndColour) {
   panel_->SetSimpleLayout();
   LoadSecond();
   EXPECT_FALSE(panel_->m_listSizer->IsShown(panel_->m_listButtonsSizer));
+  EXPECT_TRUE(panel_->m_libraryButton->IsShown()) << "the library is reached from this layout";
   for (wxWindow* hidden : {static_cast<wxWindow*>(panel_->m_algorithmsNotebook),
-                           static_cast<wxWindow*>(panel_->m_libraryButton),
                            static_cast<wxWindow*>(panel_->m_boundaryToIncreaseLabel),
                            static_cast<wxWindow*>(panel_->m_boundaryToIncreaseChoice),
                            static_cast<wxWindow*>(panel_->m_increasedBoundaryLabel),
@@ -744,6 +747,160 @@ TEST_F(BoundaryPanelTest, GridsFilledWhileHiddenKeepUsableColumns) {
   ASSERT_EQ(panel_->m_groupsGrid->GetNumberRows(), 2) << "an empty group adds no row";
   EXPECT_EQ(panel_->m_groupsGrid->GetCellValue(0, 0), "g1");
   EXPECT_EQ(panel_->m_groupsGrid->GetCellValue(1, 1), "Outside");
+}
+
+// ---- boundary library --------------------------------------------------------------------
+
+// The panel over a scratch folder: "data" holds the program's libraries,
+// "user" the user's; messages go to a scripted prompter.
+class BoundaryPanelLibraryTest : public testing::ScratchFolder {
+ protected:
+  void SetUp() override {
+    ScratchFolder::SetUp();
+    frame_ = new wxFrame(nullptr, wxID_ANY, "boundaries", wxPoint(0, 0), wxSize(420, 900));
+    panel_ = new PanelParts(frame_);
+    panel_->SetPrompter(&prompter_);
+    panel_->SetBoundaryChangedFunction([this] { ++changed_; });
+    panel_->SetBoundaryListProvider([this](std::vector<ParameterMap>& all) { all = listed_; });
+    panel_->SetUnits(testing::si());
+    panel_->SetFolders(Path("data"), Path("user"), Path("fonts"));
+    panel_->FillBoundaryList({L"Inside", L"Outside"}, 1);
+  }
+  void TearDown() override {
+    delete frame_;
+    ScratchFolder::TearDown();
+  }
+  using Frame = BoundaryLibraryWindow::Frame;
+  using Node = TreeLibraryModel<LibraryBoundary>::NodePtr;
+
+  // "Library" as the user clicks it; the window it shows.
+  Frame* Open() {
+    Click(panel_->m_libraryButton);
+    return panel_->GetLibraryWindow();
+  }
+  static Node UserNode(Frame* window) { return window->GetPanel()->GetModel().FileNodes().at(1); }
+  static void Press(Frame* window, const Node& node, wxWindow* button) {
+    auto* tree = window->GetPanel()->GetTree();
+    tree->SelectItem(tree->GetNodeItem(node));
+    Click(button);
+  }
+  std::wstring UserFile() const { return Path("user") + L"/boundaries.bin"; }
+
+  wxFrame* frame_ = nullptr;
+  PanelParts* panel_ = nullptr;
+  testing::ScriptedPrompter prompter_;
+  std::vector<ParameterMap> listed_;
+  int changed_ = 0;
+};
+
+// "Library" opens the window beside the panel over the panel's folders.
+// "Add item" stores the shown boundary without its link to itself; one whose
+// "dew" takes its settings from another boundary is refused with the
+// message and adds nothing. Sending the stored item back gives the shown
+// boundary its values under its own "id" and reports the edit; an older flat
+// value is converted; with no boundary selected nothing is applied.
+TEST_F(BoundaryPanelLibraryTest, AddAndSendThroughTheWindow) {
+  ParameterMap own = air_boundary(1);
+  own["flows"] = ParameterMap{{"air_temperature", 20.0}, {"base", std::string("none")}, {"base_boundary_id", 1}};
+  panel_->SetBoundary(own, 1);
+  Frame* window = Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->IsShown());
+  EXPECT_EQ(window->GetParent(), panel_);
+  EXPECT_EQ(window->GetPanel()->GetModel().Files().at(1).path, UserFile());
+  EXPECT_EQ(window->GetPanel()->GetModel().Files().at(0).path, Path("data") + L"/boundaries.bin");
+
+  auto* buttons = window->GetPanel();
+  Press(window, UserNode(window), buttons->m_addItemButton);
+  ASSERT_EQ(UserNode(window)->children.size(), 1u);
+  const ParameterMap stored = UserNode(window)->children[0]->value.parameterMap;
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", stored), L"Outside");
+  EXPECT_FALSE(ci::has_parameter("base_boundary_id", boost::any_cast<const ParameterMap&>(stored.at("flows"))));
+
+  ParameterMap dependent = air_boundary(1);
+  dependent["dew"] = ParameterMap{{"base", std::string("flows")}, {"base_boundary_id", 0}};
+  panel_->SetBoundary(dependent, 1);
+  Press(window, UserNode(window), buttons->m_addItemButton);
+  EXPECT_EQ(UserNode(window)->children.size(), 1u);
+  ASSERT_EQ(prompter_.shown.size(), 1u);
+  EXPECT_EQ(prompter_.shown[0].caption, L"Error");
+  EXPECT_EQ(prompter_.shown[0].text,
+            L"Selected boundary depends on another boundary. Please remove this dependency before performing this "
+            L"operation.");
+
+  ParameterMap other = air_boundary(1);
+  other["name"] = std::wstring(L"Renamed");
+  panel_->SetBoundary(other, 1);
+  changed_ = 0;
+  Press(window, UserNode(window)->children[0], buttons->m_sendItemButton);
+  EXPECT_EQ(changed_, 1);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", panel_->GetBoundary()), L"Outside");
+  EXPECT_EQ(ci::parameter_value<int>("id", panel_->GetBoundary()), 1);
+  EXPECT_EQ(panel_->m_nameText->GetValue(), "Outside");
+
+  LibraryBoundary flat;
+  flat.parameterMap = {{"name", std::wstring(L"Wall")}, {"air_temperature", 5.0f}, {"surface_resistance", 0.13f}};
+  EXPECT_TRUE(panel_->ApplyLibraryBoundary(flat));
+  EXPECT_EQ(ci::parameter_value<int>("id", panel_->GetBoundary()), 1);
+  EXPECT_TRUE(ci::has_parameter("flows", panel_->GetBoundary()));
+  EXPECT_EQ(changed_, 2);
+
+  panel_->FillBoundaryList({L"Inside", L"Outside"}, -1);
+  EXPECT_FALSE(panel_->ApplyLibraryBoundary(flat));
+  EXPECT_EQ(changed_, 2);
+}
+
+// "Add every item" takes the project's boundaries from the bridge's list; the
+// window's closing writes the user file, and a new window reads it back.
+// The panel going writes the file of a window still open.
+TEST_F(BoundaryPanelLibraryTest, UserFileWrittenOnCloseAndWhenThePanelGoes) {
+  listed_ = {air_boundary(0), air_boundary(1)};
+  listed_[0]["name"] = std::wstring(L"Inside");
+  Frame* window = Open();
+  Press(window, UserNode(window), window->GetPanel()->m_addEveryItemButton);
+  ASSERT_FALSE(UserNode(window)->children.empty());
+  window->Close();
+  EXPECT_EQ(panel_->GetLibraryWindow(), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(ci::wide_to_utf8(UserFile())));
+
+  window = Open();
+  ASSERT_NE(window, nullptr);
+  const std::string read = testing::render(UserNode(window));
+  EXPECT_NE(read.find("Inside"), std::string::npos) << read;
+  EXPECT_NE(read.find("Outside"), std::string::npos) << read;
+  std::filesystem::remove(ci::wide_to_utf8(UserFile()));
+  delete frame_;
+  frame_ = nullptr;
+  EXPECT_TRUE(std::filesystem::exists(ci::wide_to_utf8(UserFile())));
+  EXPECT_TRUE(prompter_.shown.empty());
+  frame_ = new wxFrame(nullptr, wxID_ANY, "again");  // for TearDown
+}
+
+// A damaged user file: the window tells the user once, with the file's path,
+// and shows the user's library empty; closing it leaves the file as it was.
+// Once a boundary is added, closing keeps the damaged file aside (".bak")
+// and writes the library.
+TEST_F(BoundaryPanelLibraryTest, DamagedUserFileIsToldAndLeftUntilSomethingIsAdded) {
+  Write(UserFile(), "not a library");
+  Frame* window = Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(UserNode(window)->children.empty());
+  ASSERT_EQ(prompter_.shown.size(), 1u);
+  EXPECT_EQ(prompter_.shown[0].caption, L"Warning");
+  EXPECT_NE(prompter_.shown[0].text.find(UserFile()), std::wstring::npos);
+  Click(panel_->m_libraryButton);
+  EXPECT_EQ(prompter_.shown.size(), 1u) << "told once per window";
+  window->Close();
+  EXPECT_EQ(Read(UserFile()), "not a library");
+
+  panel_->SetBoundary(air_boundary(1), 1);
+  window = Open();
+  EXPECT_EQ(prompter_.shown.size(), 2u);
+  Press(window, UserNode(window), window->GetPanel()->m_addItemButton);
+  window->Close();
+  EXPECT_EQ(Read(UserFile() + L".bak"), "not a library");
+  window = Open();
+  EXPECT_EQ(testing::render(UserNode(window)), "User boundaries[Outside]");
 }
 
 }  // namespace

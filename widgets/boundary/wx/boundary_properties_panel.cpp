@@ -67,6 +67,17 @@ BoundaryPropertiesPanel::BoundaryPropertiesPanel(wxWindow* parent, BoundaryPrope
   ShowModel();
 }
 
+wxButton* BoundaryPropertiesPanel::EditButton(PropertyButton b) const {
+  switch (b) {
+    case PropertyButton::AirTemperature: return m_airTemperatureEditButton;
+    case PropertyButton::Temperature: return m_temperatureEditButton;
+    case PropertyButton::Humidity: return m_humidityEditButton;
+    case PropertyButton::FlowRate: return m_flowRateEditButton;
+    case PropertyButton::Resistance: return m_resistanceButton;
+  }
+  return nullptr;
+}
+
 wxTextCtrl* BoundaryPropertiesPanel::Field(PropertyField f) const {
   switch (f) {
     case PropertyField::AirTemperature: return m_airTemperatureText;

@@ -30,6 +30,8 @@ class BoundaryPropertiesPanel : public BoundaryPropertiesPanelBase {
   // The window of each kind of value field and choice (for the owner's
   // tests and the unit binder's labels).
   wxTextCtrl* Field(PropertyField f) const;
+  // The ">>" button (or the resistance's computing button) of a row.
+  wxButton* EditButton(PropertyButton b) const;
   wxChoice* ChoiceControl(PropertyChoice c) const;
 
  protected:

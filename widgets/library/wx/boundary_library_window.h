@@ -28,6 +28,9 @@ class BoundaryLibraryWindow {
     window_.SetFunctions(std::move(send), std::move(get), std::move(getAll));
   }
 
+  // Messages of windows made from now on (null: the toolkit's dialogs).
+  void SetPrompter(Prompter* prompter) { window_.SetPrompter(prompter); }
+
   // Saves and replaces the window (a shown one is closed, a hidden one
   // destroyed) by a new hidden one that loads both files.
   void CreateLibraryWindow() { window_.Create(Contents()); }
@@ -35,6 +38,7 @@ class BoundaryLibraryWindow {
   void ShowLibrary() {
     window_.Show([this] { return Contents(); });
   }
+  void HideLibrary() { window_.Hide(); }
   // Writes the user file when a window exists; false when that failed.
   bool SaveUserLibrary() { return window_.Save(); }
   Frame* GetWindow() const { return window_.GetWindow(); }

@@ -439,10 +439,9 @@ TEST_F(BoundaryLibraryWindowTest, EndToEnd) {
 // time; when the owner goes, the failure goes to standard error; a hidden
 // window that is replaced is destroyed.
 TEST_F(BoundaryLibraryWindowTest, FailedSavesAndReplacedWindows) {
-  // Folders stand where the user file and its backup would go: nothing can
-  // be written there.
-  std::filesystem::create_directories(ci::wide_to_utf8(home_ + L"/data/boundaries.bin/x"));
-  std::filesystem::create_directories(ci::wide_to_utf8(home_ + L"/data/boundaries.bin.bak/x"));
+  // A file stands where the user folder would go: nothing can be written
+  // there.
+  Write(home_ + L"/data", "not a folder");
   auto failures = [this] {
     return std::count_if(prompter_.shown.begin(), prompter_.shown.end(), [](const auto& m) {
       return m.text == L"Error saving file." && m.caption == L"Error";

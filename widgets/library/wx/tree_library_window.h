@@ -2,7 +2,9 @@
 // hidden on demand, shown, saved when it closes, when a new frame replaces it
 // and when the owner goes (the program may be ending then, so a failure goes
 // to standard error instead of a message box). One file of the library is
-// the user's and is the one written.
+// the user's and is the one written. A user file that could not be read is
+// shown empty and left as it is until something is added to it; the user
+// is told so the first time the frame that read it is shown.
 #pragma once
 
 #include <type_traits>  // before the toolkit's weak reference, which needs it
@@ -72,6 +74,9 @@ class TreeLibraryWindow {
   }
   // Run after the frame closed (and its library was saved).
   void SetClosedFunction(std::function<void()> closed) { closed_ = std::move(closed); }
+  // Messages of frames made from now on (null: the toolkit's dialogs); must
+  // outlive this object.
+  void SetPrompter(Prompter* prompter) { prompter_ = prompter ? prompter : &toolkitPrompter_; }
 
   // Saves and replaces the frame (a shown one is closed, a hidden one
   // destroyed) by a new hidden one of 300 x 300 at the owner's right edge,
@@ -88,6 +93,7 @@ class TreeLibraryWindow {
       window_.Release();
     }
     contents_ = std::move(contents);
+    unreadableTold_ = false;
     const wxPoint at(owner_->GetPosition().x + owner_->GetSize().x, -1);
     window_ = new Frame(owner_, send_, get_, getAll_, contents_.rootName, contents_.files, [this] { OnClosed(); },
                         wxID_ANY, contents_.title, at, wxSize(300, 300), kStyle, prompter_);
@@ -98,6 +104,7 @@ class TreeLibraryWindow {
   void Show(const std::function<Contents()>& contents) {
     if (!window_) Create(contents());
     window_->Show();
+    TellUnreadableUserFile();
   }
   void Hide() {
     if (window_) window_->Hide();
@@ -114,6 +121,16 @@ class TreeLibraryWindow {
   void SaveTelling() {
     if (!Save()) prompter_->Message(ci::translate("Error saving file."), ci::translate("Error"));
   }
+  void TellUnreadableUserFile() {
+    const auto& model = window_->GetPanel()->GetModel();
+    const auto user = static_cast<std::size_t>(contents_.userFile);
+    if (unreadableTold_ || !model.IsFileUnreadable(user)) return;
+    unreadableTold_ = true;
+    prompter_->Message(ci::translate("The library file could not be read and is shown empty:") + L"\n" +
+                           model.Files().at(user).path + L"\n" +
+                           ci::translate("The file is left as it is until something is added to this library."),
+                       ci::translate("Warning"));
+  }
   void OnClosed() {
     SaveTelling();
     window_.Release();
@@ -128,6 +145,7 @@ class TreeLibraryWindow {
   typename Actions::GetFunction get_;
   typename Actions::GetAllFunction getAll_;
   std::function<void()> closed_;
+  bool unreadableTold_ = false;
   // Null once the frame is gone, also when it went with its owner.
   wxWeakRef<Frame> window_;
 };
