@@ -8,9 +8,11 @@
 #include <boost/serialization/shared_ptr_132.hpp>
 
 #include <fstream>
+#include <sstream>
 
 #include "engine/core/number_parse.h"
 #include "engine/core/text_codec.h"
+#include "engine/core/text_stream.h"
 #include "engine/core/translate.h"
 #include "widgets/library/tree_library_model_impl.h"
 #include "widgets/materials/string_table.h"
@@ -118,13 +120,63 @@ bool MaterialLibrary::ImportMaterialTable(const std::wstring& path, NodePtr& nod
   return true;
 }
 
-bool make_default_material_library(const std::wstring& tablePath, const std::wstring& libraryPath) {
-  MaterialLibrary library({std::make_shared<ci::image::ImageLibrary>(), std::make_shared<ci::image::ImageLibrary>(),
-                           std::make_shared<ci::image::ImageLibrary>()});
-  const NodePtr rows = library.Model().LoadNode(tablePath, kLibraryCsv, 0, false);
-  if (!rows || rows->children.empty()) return false;
-  rows->value.name = ci::translate("Default materials");
-  return library.Model().SaveNode(libraryPath, kLibraryBinary, rows);
+NodePtr read_default_material_table(std::istream& in, std::string& error) {
+  NodePtr root(new MaterialLibraryNode(true, false));
+  root->value.name = ci::translate("Default materials");
+  NodePtr into = root;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos || line.front() == '#') continue;
+    if (line.front() == '[') {
+      if (line.size() < 3 || line.back() != ']') {
+        error = "line " + std::to_string(number) + ": a subtree line is \"[name]\"";
+        return NodePtr();
+      }
+      into.reset(new MaterialLibraryNode(true, false));
+      into->value.name = ci::utf8_to_wide(line.substr(1, line.size() - 2));
+      into->parent = root;
+      root->children.push_back(into);
+      continue;
+    }
+    std::istringstream row(line);
+    NodePtr item(new MaterialLibraryNode(false, false));
+    if (!TreeLibraryTraits<Material>::ReadCsvLine(item->value, row)) {
+      error = "line " + std::to_string(number) + ": no material (a name and a positive value are needed)";
+      return NodePtr();
+    }
+    item->parent = into;
+    into->children.push_back(item);
+  }
+  if (root->children.empty()) {
+    error = "no material";
+    return NodePtr();
+  }
+  for (const NodePtr& subtree : root->children)
+    if (subtree->subtree && subtree->children.empty()) {
+      error = "the subtree \"" + ci::wide_to_utf8(subtree->value.name) + "\" holds no material";
+      return NodePtr();
+    }
+  return root;
+}
+
+bool make_default_material_library(const std::wstring& tablePath, const std::wstring& libraryPath,
+                                   std::string* error) {
+  std::string why;
+  NodePtr rows;
+  std::ifstream file(ci::wide_to_utf8(tablePath), std::ios::in | std::ios::binary);
+  if (!file || !ci::read_text_stream(file, [&](std::istream& in) { rows = read_default_material_table(in, why); })) {
+    why = "cannot read the table";
+    rows.reset();
+  }
+  if (rows) {
+    MaterialLibrary library({std::make_shared<ci::image::ImageLibrary>(), std::make_shared<ci::image::ImageLibrary>(),
+                             std::make_shared<ci::image::ImageLibrary>()});
+    if (library.Model().SaveNode(libraryPath, kLibraryBinary, rows)) return true;
+    why = "cannot write the library";
+  }
+  if (error) *error = why;
+  return false;
 }
 
 namespace detail {

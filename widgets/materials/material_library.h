@@ -101,10 +101,20 @@ class MaterialLibrary {
   MaterialLibraryModel* hooked_ = &model_;
 };
 
-// Writes the program's default materials library from a comma-separated
-// table (no pictures). False when the table cannot be read, gives no row, or
-// the file cannot be written.
-bool make_default_material_library(const std::wstring& tablePath, const std::wstring& libraryPath);
+// The program's default materials table: UTF-8 lines, each a comment
+// ("#..."), blank, the start of a subtree ("[name]", a subtree of the root)
+// or a material in the columns of the comma-separated export (rows before
+// the first subtree line go to the root). The root is named "Default
+// materials". Null, with the line and the fault in `error`, for a row that
+// gives no material, a malformed subtree line, an empty subtree or a table
+// without materials: the shipped library must hold every row.
+MaterialLibrary::NodePtr read_default_material_table(std::istream& in, std::string& error);
+
+// Writes the program's default materials library from that table (no
+// pictures). False, with the reason in `error` when given, when the table
+// cannot be read or is refused, or the file cannot be written.
+bool make_default_material_library(const std::wstring& tablePath, const std::wstring& libraryPath,
+                                   std::string* error = nullptr);
 
 namespace detail {
 void touch_material_library_exports();

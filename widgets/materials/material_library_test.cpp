@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -347,9 +349,116 @@ TEST_F(MaterialLibraryFiles, UnreadableArchivesFallBackToTheStringTableThenToNot
   EXPECT_EQ(prompter_.shown.back(), (Shown{L"Error loading file.", L"Error", false}));
 }
 
-TEST_F(MaterialLibraryFiles, ShippedDefaultsAreTheStandardTablesDesignValues) {
-  // Each row of the shipped tables is a standard entry at a stated density:
-  // λ(1 + m) as the lookup gives it, its μ (not dry) and density.
+// The shipped default library, read whole as the library window reads it.
+class ShippedMaterials : public MaterialLibraryFiles {
+ protected:
+  // The file node of the library built from the language's checked-in table.
+  NodePtr Load(const std::string& language) {
+    const std::wstring table =
+        ci::utf8_to_wide(std::string(OMBREL_SOURCE_DIR) + "/data/libraries/" + language + "/customMaterials.csv");
+    const std::wstring file = Path(language + ".bin");
+    std::string why;
+    EXPECT_TRUE(make_default_material_library(table, file, &why)) << why;
+    libraries_.emplace_back(new MaterialLibrary(fresh_images(), &prompter_));
+    MaterialLibraryModel& model = libraries_.back()->Model();
+    model.Init(L"Materials", {{L"Default materials", file, true}});
+    return model.FileNodes()[0];
+  }
+  // Subtree name -> its items, in order.
+  static std::vector<std::pair<std::wstring, std::vector<NodePtr>>> Groups(const NodePtr& file) {
+    std::vector<std::pair<std::wstring, std::vector<NodePtr>>> groups;
+    for (const NodePtr& n : file->children) groups.emplace_back(n->value.name, n->children);
+    return groups;
+  }
+  std::vector<std::unique_ptr<MaterialLibrary>> libraries_;
+};
+
+TEST_F(ShippedMaterials, EveryRowIsReadInEachLanguageWithTheSameValuesAndItsSource) {
+  // The two languages differ in their names and notes only; every material
+  // is read-only, sits in a subtree and names the standard table it is from.
+  const NodePtr en = Load("en_US"), it = Load("it_IT");
+  const auto groups = Groups(en), gruppi = Groups(it);
+  ASSERT_EQ(groups.size(), 8u);
+  ASSERT_EQ(gruppi.size(), groups.size());
+  std::size_t count = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    SCOPED_TRACE(ci::wide_to_utf8(groups[g].first));
+    ASSERT_EQ(gruppi[g].second.size(), groups[g].second.size());
+    EXPECT_FALSE(groups[g].second.empty());
+    for (std::size_t i = 0; i < groups[g].second.size(); ++i, ++count) {
+      const NodePtr& a = groups[g].second[i];
+      const NodePtr& b = gruppi[g].second[i];
+      SCOPED_TRACE(ci::wide_to_utf8(a->value.name));
+      ASSERT_FALSE(a->subtree);
+      EXPECT_TRUE(a->ReadOnly);
+      Material same = b->value;
+      same.name = a->value.name;
+      same.notes = a->value.notes;
+      EXPECT_TRUE(same == a->value) << "the values are the same in both languages";
+      const std::wstring& notes = a->value.notes;
+      const bool named = notes.find(L"EN ISO 10456, Table 3") != std::wstring::npos ||
+                         notes.find(L"UNI 10351") != std::wstring::npos || notes.find(L"UNI 1745") != std::wstring::npos;
+      EXPECT_TRUE(named) << ci::wide_to_utf8(notes);
+      EXPECT_TRUE(b->value.notes.find(L"EN ISO 10456, prospetto 3") != std::wstring::npos ||
+                  b->value.notes.find(L"UNI ") != std::wstring::npos)
+          << ci::wide_to_utf8(b->value.notes);
+      EXPECT_GT(a->value.conductivity.x, 0.0);
+      EXPECT_EQ(a->value.conductivity.y, a->value.conductivity.x);
+      EXPECT_GT(a->value.emissivity, 0.0);
+      EXPECT_LE(a->value.emissivity, 1.0);
+      EXPECT_GT(a->value.volumetricMass, 1.0);
+      EXPECT_GT(a->value.vapourDiffusion, 0.0);
+      EXPECT_EQ(a->value.type, ci::heat_conduction_2d::kMaterialStandard);
+    }
+  }
+  EXPECT_EQ(count, 80u);
+}
+
+TEST_F(ShippedMaterials, FrameAndWallMaterialsCarryTheStandardsValues) {
+  // Density and design conductivity of the tables (EN ISO 10077-2 Table A.1,
+  // EN ISO 10456 Table 3), the emissivity of surfaces facing a frame cavity.
+  const struct {
+    const wchar_t* name;
+    double density, conductivity;
+    bool frameTable;  // also in EN ISO 10077-2's table
+  } rows[] = {
+      {L"Aluminium alloys", 2800, 160, true},
+      {L"Steel", 7800, 50, true},
+      {L"Stainless steel", 7900, 17, true},
+      {L"PVC, rigid", 1390, 0.17, true},
+      {L"Polyamide 6.6 with 25 % glass fibre (thermal break)", 1450, 0.30, true},
+      {L"Polyurethane (PU), rigid", 1200, 0.25, true},
+      {L"EPDM", 1150, 0.25, true},
+      {L"Neoprene (polychloroprene)", 1240, 0.23, true},
+      {L"Silicone, pure", 1200, 0.35, true},
+      {L"Silicone foam", 750, 0.12, true},
+      {L"PVC, flexible, with 40 % softener", 1200, 0.14, true},
+      {L"Softwood (pine, spruce, fir)", 500, 0.13, true},
+      {L"Hardwood (oak, beech)", 700, 0.18, true},
+      {L"Soda lime glass (float glass)", 2500, 1.00, true},
+      {L"Concrete, high density", 2400, 2.00, false},
+      {L"Reinforced concrete, 2 % steel", 2400, 2.5, false},
+      {L"Gypsum plasterboard", 900, 0.25, false},
+  };
+  const NodePtr en = Load("en_US");
+  std::map<std::wstring, Material> byName;
+  for (const auto& [group, items] : Groups(en))
+    for (const NodePtr& n : items) EXPECT_TRUE(byName.emplace(n->value.name, n->value).second) << "named once";
+  for (const auto& r : rows) {
+    SCOPED_TRACE(ci::wide_to_utf8(r.name));
+    auto it = byName.find(r.name);
+    ASSERT_NE(it, byName.end());
+    const Material& m = it->second;
+    EXPECT_EQ(m.volumetricMass, r.density);
+    EXPECT_EQ(m.conductivity.x, r.conductivity);
+    EXPECT_EQ(m.emissivity, 0.9);
+    EXPECT_EQ(m.notes.find(L"EN ISO 10077-2, Table A.1") != std::wstring::npos, r.frameTable);
+  }
+}
+
+TEST_F(ShippedMaterials, TheUniRowsAreTheStandardTablesDesignValues) {
+  // Each UNI row is a standard entry at a stated density: λ(1 + m) as the
+  // lookup gives it, its μ (not dry) and density.
   Uni10351Table uni10351 = make_uni10351_table();
   Uni1745Table uni1745 = make_uni1745_table();
   struct Row {
@@ -366,13 +475,9 @@ TEST_F(MaterialLibraryFiles, ShippedDefaultsAreTheStandardTablesDesignValues) {
   };
   for (const char* language : {"en_US", "it_IT"}) {
     SCOPED_TRACE(language);
-    const std::wstring table =
-        ci::utf8_to_wide(std::string(OMBREL_SOURCE_DIR) + "/data/libraries/" + language + "/customMaterials.csv");
-    ASSERT_TRUE(make_default_material_library(table, Path(std::string(language) + ".bin")));
-    auto images = fresh_images();
-    MaterialLibrary library(images, &prompter_);
-    library.Model().Init(L"Materials", {{L"Default materials", Path(std::string(language) + ".bin"), true}});
-    const auto& items = library.Model().FileNodes()[0]->children;
+    const auto groups = Groups(Load(language));
+    ASSERT_FALSE(groups.empty());
+    const auto& items = groups.back().second;
     ASSERT_EQ(items.size(), std::size(rows));
     for (std::size_t i = 0; i < items.size(); ++i) {
       const Row& r = rows[i];
@@ -389,6 +494,34 @@ TEST_F(MaterialLibraryFiles, ShippedDefaultsAreTheStandardTablesDesignValues) {
     }
   }
   EXPECT_TRUE(prompter_.shown.empty());
+}
+
+TEST(DefaultMaterialTable, CommentsAndSubtreesAreReadAndAFaultyLineIsNamed) {
+  const struct {
+    const char* text;
+    const char* tree;   // the names, or empty when refused
+    const char* error;  // the start of the reason
+  } cases[] = {
+      {"# comment\n\nLoose,1\r\n[Group]\nA,0.5\nB,2,2\n", "Default materials[Loose Group[A B]]", ""},
+      {"[One]\nA,1\n[Two]\n# nothing yet\nB,1\n", "Default materials[One[A] Two[B]]", ""},
+      {"[One]\nA,1\nB,0\n", "", "line 3: no material"},
+      {"[One\nA,1\n", "", "line 1: a subtree line"},
+      {"[One]\n[Two]\nA,1\n", "", "the subtree \"One\" holds no material"},
+      {"# only comments\n", "", "no material"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    std::string why;
+    const NodePtr root = read_default_material_table(in, why);
+    if (!*c.tree) {
+      EXPECT_FALSE(root);
+      EXPECT_EQ(why.rfind(c.error, 0), 0u) << why;
+      continue;
+    }
+    ASSERT_TRUE(root) << why;
+    EXPECT_EQ(names(root), c.tree);
+  }
 }
 
 }  // namespace

@@ -16,10 +16,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::wstring table = ci::utf8_to_wide(argv[2]), library = ci::utf8_to_wide(argv[3]);
+  std::string why;
   const bool made = kind == "boundaries" ? VexalmorinthapelWidgets::make_default_boundary_library(table, library)
-                                         : VexalmorinthapelWidgets::make_default_material_library(table, library);
+                                         : VexalmorinthapelWidgets::make_default_material_library(table, library, &why);
   if (!made) {
-    std::fprintf(stderr, "%s: cannot make %s from %s\n", argv[0], argv[3], argv[2]);
+    std::fprintf(stderr, "%s: cannot make %s from %s%s%s\n", argv[0], argv[3], argv[2], why.empty() ? "" : ": ",
+                 why.c_str());
     return 1;
   }
   return 0;
