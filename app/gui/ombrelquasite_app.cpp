@@ -87,6 +87,7 @@ bool OmbrelquasiteApp::OnInit() {
   ci::heat_conduction_2d::trim_material_descriptors();
   ci::heat_conduction_2d::trim_product_boundary_descriptors();
   ci::heat_conduction_2d::trim_product_geometry_descriptors();
+  ci::heat_conduction_2d::frame_analysis_mode = true;
   ChangeToProgramFolder();
   environment_.LoadClimaticData();
   StartInterpreter();

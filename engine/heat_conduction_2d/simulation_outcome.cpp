@@ -11,6 +11,7 @@ void set_increased_resistance_active_default();
 namespace ci::heat_conduction_2d {
 
 std::atomic<bool> iso_10077_mode{false};
+std::atomic<bool> frame_analysis_mode{false};
 
 SimulationFailureReport describe_simulation_failure(int status, const std::string& message) {
   SimulationFailureReport r;

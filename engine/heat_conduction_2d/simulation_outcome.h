@@ -77,6 +77,13 @@ SimulationFailureReport describe_simulation_failure(int status, const std::strin
 // "__10077-2_insulation_panel__").
 extern std::atomic<bool> iso_10077_mode;
 
+// The frame program's analyses: false when the program loads; the
+// application sets it once at start-up, before any project exists, and
+// nothing resets it. The simulation's boundary solver reads it: with it,
+// the "flows" variant also carries the "dew" humidity and the mould check
+// (the frame program's result set).
+extern std::atomic<bool> frame_analysis_mode;
+
 // Start-up step of this program's variant: trims the boundary-extraction
 // descriptors (no "en_iso_6946"), makes new increased-resistance settings
 // start active, and sets iso_10077_mode. Called once on the GUI thread before

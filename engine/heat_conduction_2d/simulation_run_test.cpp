@@ -203,6 +203,23 @@ TEST(SimulationRun, ResultKeysSteadyAndDynamic) {
   EXPECT_FALSE(result->temperatures.empty());
 }
 
+// The frame program's flag reaches the run's boundary solver: with it the
+// heat-flow variant carries the humidity and the mould check.
+TEST(SimulationRun, FrameAnalysisFlagReachesTheBoundarySolver) {
+  DrawnProject p;
+  draw_slab(p);
+  for (bool frame : {false, true}) {
+    SCOPED_TRACE(frame ? "frame program" : "not set");
+    frame_analysis_mode = frame;
+    const RunOutput r = simulate(p);
+    ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
+    const auto data = boost::any_cast<simulation_data_ptr_t>(r.results.at("simulation_data"));
+    ASSERT_TRUE(data && data->boundary_solver);
+    EXPECT_EQ(data->boundary_solver->humidity_in_flows, frame);
+  }
+  EXPECT_TRUE(frame_analysis_mode) << "left as the set-up leaves it";
+}
+
 // The failures before any solve: each leaves the reason in the outcome,
 // returns false and leaves the caller's results map as it was.
 TEST(SimulationRun, RefusalsLeaveTheResultsUntouched) {

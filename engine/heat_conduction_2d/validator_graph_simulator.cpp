@@ -18,6 +18,7 @@
 #include "engine/heat_conduction_2d/conductivity_checks.h"
 #include "engine/heat_conduction_2d/result_sampling.h"
 #include "engine/heat_conduction_2d/section_element_application.h"
+#include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "engine/heat_conduction_2d/simulation_outputs.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/step_simulator/field_transfer.h"
@@ -287,7 +288,7 @@ bool ValidatorGraphSimulator<T>::CreateBoundarySolver(const ci::AlgorithmValidat
   MakeBoundaryQuestions(graph, used, connected);
   try {
     out.reset(new BoundarySolver(boundaries, maps[0], maps[1], maps[2], climaticData, connected, used, variant,
-                                 std::wstring(), true));
+                                 std::wstring(), frame_analysis_mode.load()));
   } catch (const std::runtime_error& e) {
     return outcome.Fail(kSimulationBoundaryError, e.what());
   }

@@ -86,6 +86,7 @@ struct DrawnProject {
 
   static void Setup() {
     trim_product_geometry_descriptors();
+    frame_analysis_mode = true;
     Ombrelquasite::register_value_types();
     static std::ostream quiet(nullptr);
     ci::geometry::set_algorithm_log(&quiet);

@@ -95,6 +95,7 @@ struct Graph {
   explicit Graph(ci::math::vec2<double> startSize = ci::math::vec2<double>(2, 2)) {
     // The program's start-up step, and the stage logs kept out of the output.
     trim_product_geometry_descriptors();
+    frame_analysis_mode = true;
     Ombrelquasite::register_value_types();
     static std::ostream quiet(nullptr);
     ci::geometry::set_algorithm_log(&quiet);
