@@ -6,7 +6,11 @@
 //   (time, and the bytes and records it released);
 // - the isotherms of the default sequence and the two default custom lines
 //   at "very_high" quality, on about 20k and 200k triangles, with one worker
-//   and with one per hardware thread (the speed-up is the ratio of the two).
+//   and with one per hardware thread (the speed-up is the ratio of the two);
+// - a drag of the time slider over the steps of a run on about 100k
+//   triangles in the isotherm view: each step's temperature map and
+//   isotherms, drafts (the coarse step used while the thumb moves) against
+//   full quality (each step as the release draws it).
 #include "app/results_view/simulation_result_manager.h"
 #include "app/results_view/testing/result_editor.h"
 
@@ -186,6 +190,35 @@ BENCHMARK(BM_Isotherms)
     ->Args({20000, 0})
     ->Args({200000, 1})
     ->Args({200000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_TimeSliderDrag(benchmark::State& state) {
+  constexpr int kSteps = 8;
+  const bool draft = state.range(2) != 0;
+  Views v(static_cast<int>(state.range(0)), kSteps, state.range(1) ? "very_high" : "medium");
+  SimulationResultGUIManager& m = *v.manager;
+  QuietStdout quiet;
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.InvalidateRendering();
+    state.ResumeTiming();
+    for (int s = 0; s < kSteps; ++s) {
+      m.SetCurrent(0, s);
+      m.UpdateTemperatureRendering();
+      m.UpdateIsothermsRendering(draft);
+    }
+  }
+  state.counters["triangles"] = double(v.triangles);
+  state.counters["frame_ms"] =
+      benchmark::Counter(kSteps / 1e3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TimeSliderDrag)
+    ->ArgNames({"triangles", "very_high", "draft"})
+    ->Args({100000, 0, 0})
+    ->Args({100000, 0, 1})
+    ->Args({100000, 1, 0})
+    ->Args({100000, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
