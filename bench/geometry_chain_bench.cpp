@@ -18,6 +18,10 @@
 // held boundary graph takes the new one's content, as the validator does;
 // held copy: the increased-resistance stage's copy of the held graph;
 // increased: the increased-resistance passes), after one untimed pass.
+// BM_FillTables/profiles/reserve: the region fill alone, its extra fills on
+// one worker, with the areas graph's tables sized for the drawing's lines
+// first (reserve 1, as the program fills) or grown as the fills add to them
+// (reserve 0).
 // BM_FreshMemory/megabytes: what this machine charges for memory, to read the
 // chain's system times by (see there).
 #include <benchmark/benchmark.h>
@@ -349,6 +353,30 @@ void BM_GraphCopies(benchmark::State& state) {
   set_algorithm_log(nullptr);
 }
 
+void BM_FillTables(benchmark::State& state) {
+  ci::geometry::set_algorithm_log(&sink);
+  Chain chain(static_cast<int>(state.range(0)));
+  chain.fill->workers = 1;
+  chain.fill->reserveTables = state.range(1) != 0;
+  chain.planarHolder->Validate();
+  StageCost fill;
+  for (auto _ : state) {
+    state.PauseTiming();
+    chain.areas->Init(P(1, 1), true, true);  // cleared and ready for new areas
+    chain.fill->Invalidate();
+    sink.str("");
+    state.ResumeTiming();
+    StageMeter m;
+    chain.areasHolder->Validate();
+    fill = m.Stop();
+  }
+  state.counters["areas"] = static_cast<double>(chain.areas->cycles.size());
+  state.counters["fill_user_ms"] = fill.userMs;
+  state.counters["fill_system_ms"] = fill.systemMs;
+  state.counters["fill_faults"] = fill.faults;
+  ci::geometry::set_algorithm_log(nullptr);
+}
+
 // BM_FreshMemory/megabytes: the cost of memory the process has never touched,
 // in large pages as the allocator asks for them (fresh_ms_per_mb), and of
 // the same amount unmapped and mapped again at once (again_ms_per_mb). The
@@ -387,6 +415,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_GeometryChain)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoundaryStages)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphCopies)->ArgsProduct({{160, 1600, 4000}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillTables)->ArgsProduct({{400, 1600, 4000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreshMemory)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldGraphReplacement)
     ->ArgsProduct({{14, 160, 1600, 4000}, {0, 1}})

@@ -447,6 +447,9 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
   // The plain forms of every search, which the faster ones are checked
   // against in tests; not stored.
   bool reference = false;
+  // The areas graph's tables sized for the drawing's lines before the extra
+  // fills; benchmarks measure what that saves by turning it off.
+  bool reserveTables = true;
 
   PSLGFillAlgorithmValidator() = default;
   explicit PSLGFillAlgorithmValidator(const std::string& name) : ci::AlgorithmValidator(name) {}
@@ -485,7 +488,7 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
       const std::size_t count = std::min(positions.size(), materials.size());
       std::unique_ptr<RegionFillIndex<LinesGraph, AreasGraph>> index;
       if (count > 0 && !reference) index = std::make_unique<RegionFillIndex<LinesGraph, AreasGraph>>(*lines, *areas, count);
-      if (count > 0) {
+      if (count > 0 && reserveTables) {
         // The areas follow the lines: about one node per line node and one
         // arch per line, so the graph's tables are sized once.
         areas->Reserve(areas->nodes.size() + lines->nodes.size(), areas->arches.size() + lines->arches.size());
