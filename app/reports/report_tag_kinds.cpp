@@ -1,5 +1,7 @@
 #include "app/reports/report_tag_kinds.h"
 
+#include <climits>
+
 #include "app/reports/report_view_pictures.h"
 
 #include <algorithm>
@@ -74,10 +76,17 @@ std::vector<ci::ParameterMap> GridReportTag::Columns(const ReportArguments& argu
   return taken.empty() ? all : taken;
 }
 
-std::vector<std::vector<std::wstring>> GridReportTag::BuildCellTexts(
-    const std::vector<ci::ParameterMap>& columns) const {
+std::vector<std::vector<std::wstring>> GridReportTag::BuildCellTexts(const std::vector<ci::ParameterMap>& columns,
+                                                                     const ReportArguments& arguments) const {
   std::vector<std::vector<std::wstring>> texts(1);
+  std::vector<ReportArguments> columnArguments;
   for (const ci::ParameterMap& column : columns) {
+    const std::wstring bind = ci::utf8_to_wide(bind_of(column));
+    ReportArguments decimals;
+    for (const auto& [key, value] : arguments)
+      if (key == bind && last_integer_argument({{L"f", value}}, L"f", INT_MIN) != INT_MIN)
+        decimals = {{L"f", value}};
+    columnArguments.push_back(std::move(decimals));
     std::wstring name, unit;
     ci::get_parameter("name", column, name);
     std::wstring header = L" " + name;
@@ -90,10 +99,11 @@ std::vector<std::vector<std::wstring>> GridReportTag::BuildCellTexts(
   for (std::size_t r = 0; r < rows.Size(); ++r) {
     const ci::ParameterMap& row = rows.At(r);
     std::vector<std::wstring> cells;
-    for (const ci::ParameterMap& column : columns) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const ci::ParameterMap& column = columns[c];
       const auto it = row.find(bind_of(column));
       std::wstring text;
-      if (it != row.end() && GetText(it->second, column, ReportArguments(), text, false)) {
+      if (it != row.end() && GetText(it->second, column, columnArguments[c], text, false)) {
         cells.push_back(L" " + text);
       } else {
         cells.emplace_back();
@@ -160,7 +170,7 @@ int GridReportTag::WriteTables(ReportWriter& writer, const std::vector<ci::Param
 void GridReportTag::InsertIntoReport(ReportWriter& writer, const ReportArguments& arguments) {
   writer.DeleteTagText();
   const std::vector<ci::ParameterMap> columns = Columns(arguments);
-  const auto texts = BuildCellTexts(columns);
+  const auto texts = BuildCellTexts(columns, arguments);
   std::vector<int> widths, heights;
   MeasureCells(texts, writer.Measurer(), widths, heights);
   writer.FinishTables(WriteTables(writer, columns, texts, widths, heights));

@@ -40,7 +40,11 @@ class GridReportTag : public TextReportTag {
   std::vector<ci::ParameterMap> Columns(const ReportArguments& arguments) const;
   // Row 0: " name [unit]" per column; then " text" of every row's value
   // under the column's bind (empty when missing or without a text form).
-  std::vector<std::vector<std::wstring>> BuildCellTexts(const std::vector<ci::ParameterMap>& columns) const;
+  // An argument whose key is a column's bind and whose value is a whole
+  // number n gives that column's numbers n decimals (as "f" does for one
+  // value): bind=3.
+  std::vector<std::vector<std::wstring>> BuildCellTexts(const std::vector<ci::ParameterMap>& columns,
+                                                        const ReportArguments& arguments = {}) const;
   // Column widths (largest w + w/10 + 2) and row heights (largest
   // lines*h + lines*h/10) of the texts in the measurer's font.
   static void MeasureCells(const std::vector<std::vector<std::wstring>>& texts, const TextMeasurer& font,

@@ -144,6 +144,22 @@ TEST(GridReportTag, ArgumentsPickColumnsByBind) {
   EXPECT_EQ(notAList.BuildCellTexts(notAList.Columns({})).size(), 1u);
 }
 
+// A column's bind as key and a whole number as value give that column's
+// numbers that many decimals, as the standards quote them (W/m with three);
+// other columns and other values keep the column's own format.
+TEST(GridReportTag, ColumnDecimalsByBind) {
+  GridReportTag grid(L"", nullptr, grid_rows(3), grid_descriptor());
+  RecordingWriter writer;
+  grid.InsertIntoReport(writer, {{L"", L"psi"}, {L"psi", L"3"}});
+  ASSERT_EQ(writer.tables.size(), 1u);
+  EXPECT_EQ(writer.tables[0].rows[0].size(), 1u) << "psi alone";
+  EXPECT_EQ(writer.tables[0].rows[1][0].text, L" 0.000");
+  EXPECT_EQ(writer.tables[0].rows[2][0].text, L" 0.125");
+  const auto texts = grid.BuildCellTexts(grid.Columns({}), {{L"psi", L"x"}, {L"name", L"1"}});
+  EXPECT_EQ(texts[3][1], L" 0.25") << "not a number: the column's format";
+  EXPECT_EQ(texts[3][0], L" r2") << "no number in a text";
+}
+
 ParameterMap double_entry(const char* bind, const wchar_t* name, const wchar_t* unit) {
   return {{"bind", std::string(bind)}, {"name", std::wstring(name)}, {"type", std::string("double")},
           {"unit", std::wstring(unit)}, {"__tag__", ci::utf8_to_wide(bind)}};

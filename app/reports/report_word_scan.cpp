@@ -1,5 +1,7 @@
 #include "app/reports/report_word_scan.h"
 
+#include "app/reports/report_tag.h"
+
 namespace Ombrelquasite {
 
 namespace {
@@ -42,6 +44,18 @@ int scan_report_text(const std::wstring& text, const ReportTagReplacer& replace)
     ++count;
   }
   return count;
+}
+
+ReportTagPresence read_tag_presence(const std::wstring& tagText) {
+  std::wstring path;
+  ReportArguments arguments;
+  parse_tag_text(tagText, path, arguments);
+  ReportTagPresence presence;
+  for (const auto& [key, value] : arguments) {
+    if (key == L"optional") presence.optional = value == L"yes";
+    if (key == L"hidden") presence.hidden = value == L"yes";
+  }
+  return presence;
 }
 
 }  // namespace Ombrelquasite

@@ -31,6 +31,18 @@ std::optional<FoundReportTag> find_report_tag(const std::wstring& text, std::siz
 // gives the document position just after what it wrote.
 using ReportTagReplacer = std::function<long(long from, long to, const std::wstring& tagText)>;
 
+// What a template asks of generation itself through a tag text's arguments
+// (the tags do not read them): "optional=yes" leaves out the paragraph, or
+// the table row, of a tag text that names no tag instead of writing "-";
+// "hidden=yes" writes nothing for the tag. Together they make a paragraph
+// or a row that shows only when the tag exists (a heading over results that
+// only some runs give).
+struct ReportTagPresence {
+  bool optional = false;
+  bool hidden = false;
+};
+ReportTagPresence read_tag_presence(const std::wstring& tagText);
+
 // Scans a container whose position text was `text` when the scan began and
 // hands every tag to `replace`, in order; returns how many. Positions handed
 // on are the document's at that moment (earlier replacements shift them).

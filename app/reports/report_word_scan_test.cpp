@@ -89,5 +89,22 @@ TEST(ReportWordScan, FindGivesTheRangeFromOpenToClose) {
   EXPECT_FALSE(find_report_tag(L"ab <c\nd> e", 4));
 }
 
+// Generation's own arguments: only the value "yes" turns them on, the last
+// one wins, the tag's own arguments are left alone.
+TEST(ReportWordScan, PresenceArguments) {
+  const std::pair<const wchar_t*, std::pair<bool, bool>> cases[] = {
+      {L"sim2|psi", {false, false}},
+      {L"sim2|psi?optional=yes", {true, false}},
+      {L"sim2|psi?f=2:optional=yes:hidden=yes", {true, true}},
+      {L"sim2|psi?optional=no", {false, false}},
+      {L"sim2|psi?optional=yes:optional=no", {false, false}},
+      {L"sim2|psi?optional", {false, false}},
+  };
+  for (const auto& [text, expected] : cases) {
+    const ReportTagPresence p = read_tag_presence(text);
+    EXPECT_EQ(std::make_pair(p.optional, p.hidden), expected) << std::wstring(text);
+  }
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

@@ -2,6 +2,10 @@
 
 #include <wx/richtext/richtextctrl.h>
 
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "app/reports/gui/rich_text_report_writer.h"
 #include "app/reports/report_tag_factory.h"
 #include "app/reports/report_word_scan.h"
@@ -43,7 +47,47 @@ void collect_text_containers(wxRichTextCompositeObject& object, std::vector<wxRi
 
 namespace {
 
-int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* container, ReportTagFactory& factory) {
+// The paragraphs and table rows of optional tags that named nothing, left
+// out once every container has been scanned.
+class LeftOut {
+ public:
+  void Mark(wxRichTextParagraphLayoutBox* container, long position) {
+    if (auto* cell = dynamic_cast<wxRichTextCell*>(container)) {
+      if (auto* table = dynamic_cast<wxRichTextTable*>(cell->GetParent())) {
+        const int row = RowOf(*table, cell);
+        if (row >= 0) m_rows.insert({table, row});
+      }
+      return;
+    }
+    if (wxRichTextParagraph* paragraph = container->GetParagraphAtPosition(position))
+      m_paragraphs.push_back({container, paragraph});
+  }
+
+  void Apply(wxRichTextBuffer& buffer) {
+    // Rows from the last up, so the indices stay right.
+    for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) it->first->DeleteRows(it->second, 1);
+    for (const auto& [container, paragraph] : m_paragraphs) {
+      if (container->GetChildCount() <= 1 || !container->GetChildren().Find(paragraph)) continue;
+      container->RemoveChild(paragraph, true);
+      container->UpdateRanges();
+    }
+    buffer.UpdateRanges();
+  }
+
+ private:
+  static int RowOf(wxRichTextTable& table, const wxRichTextCell* cell) {
+    for (int r = 0; r < table.GetRowCount(); ++r)
+      for (int c = 0; c < table.GetColumnCount(); ++c)
+        if (table.GetCell(r, c) == cell) return r;
+    return -1;
+  }
+
+  std::set<std::pair<wxRichTextTable*, int>> m_rows;
+  std::vector<std::pair<wxRichTextParagraphLayoutBox*, wxRichTextParagraph*>> m_paragraphs;
+};
+
+int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* container, ReportTagFactory& factory,
+                   LeftOut& leftOut) {
   report.SetFocusObject(container, false);
   report.SelectNone();
   report.SetInsertionPoint(0);
@@ -52,6 +96,15 @@ int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* contain
     report.SetFocusObject(container, false);
     report.SetSelection(from, to);
     RichTextReportWriter writer(report);
+    if (const ReportTagPresence presence = read_tag_presence(tag); presence.optional || presence.hidden) {
+      ReportArguments arguments;
+      const bool exists = factory.FindTag(tag, arguments) != nullptr;
+      if (!exists && presence.optional) leftOut.Mark(container, from);
+      if ((!exists && presence.optional) || (exists && presence.hidden)) {
+        writer.DeleteTagText();
+        return from;
+      }
+    }
     if (factory.InsertTag(tag, writer)) {
       report.SetFocusObject(container, false);
       return report.GetInsertionPoint();
@@ -81,8 +134,10 @@ int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFact
   std::vector<wxRichTextParagraphLayoutBox*> containers{&report.GetBuffer()};
   collect_text_containers(report.GetBuffer(), containers);
   int found = 0;
+  LeftOut leftOut;
   for (wxRichTextParagraphLayoutBox* container : containers)
-    if (container->GetChildCount() > 0) found += scan_container(report, container, factory);
+    if (container->GetChildCount() > 0) found += scan_container(report, container, factory, leftOut);
+  leftOut.Apply(report.GetBuffer());
 
   report.SetFocusObject(&report.GetBuffer(), false);
   report.SelectNone();

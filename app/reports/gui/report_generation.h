@@ -2,7 +2,9 @@
 // view and every tag text in it, in the document and in each text box and
 // table cell, is replaced by its tag's content (or "-" when no tag has that
 // text). The containers are collected before anything is replaced, so
-// content that tags insert is never scanned.
+// content that tags insert is never scanned. A tag text marked
+// "optional=yes" that names no tag takes its paragraph (or table row) out of
+// the report; one marked "hidden=yes" writes nothing (report_word_scan.h).
 #pragma once
 
 #include <string>

@@ -148,6 +148,34 @@ TEST_F(ReportGeneration, TableTagsBecomeTables) {
   EXPECT_EQ(text.find(L'-'), std::wstring::npos);
 }
 
+// Results that only some runs give: an optional tag that names nothing
+// takes its paragraph, or its table row, out of the report; a hidden tag
+// writes nothing, so with "optional" it shows its paragraph (a heading)
+// only when the tag exists.
+TEST_F(ReportGeneration, OptionalTagsLeaveOutTheirParagraphOrRow) {
+  templ->WriteText(L"first\nSection lines<nothing?optional=yes:hidden=yes>\n<nothing?optional=yes>\n"
+                   L"Project<project_name?optional=yes:hidden=yes>\nname <project_name?optional=yes>\nlast");
+  wxRichTextTable* table = templ->WriteTable(3, 2);
+  const wchar_t* cells[3][2] = {{L"a", L"<project_name>"}, {L"psi", L"<nothing?optional=yes>"}, {L"c", L"<nothing>"}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 2; ++c) {
+      templ->SetFocusObject(table->GetCell(r, c));
+      templ->WriteText(cells[r][c]);
+    }
+  templ->SetFocusObject(&templ->GetBuffer());
+  generate_report(*templ, *report, factory);
+  std::vector<wxRichTextParagraphLayoutBox*> boxes;
+  collect_text_containers(report->GetBuffer(), boxes, true);
+  ASSERT_FALSE(boxes.empty());
+  auto* written = dynamic_cast<wxRichTextTable*>(boxes[0]);
+  ASSERT_TRUE(written);
+  ASSERT_EQ(written->GetRowCount(), 2);
+  EXPECT_EQ(container_position_text(*written->GetCell(0, 1)), L"Wall\n");
+  EXPECT_EQ(container_position_text(*written->GetCell(1, 1)), L"-\n") << "not optional: a dash as before";
+  EXPECT_EQ(container_position_text(report->GetBuffer()),
+            std::wstring(L"first\nProject\nname Wall\nlast") + kObjectChar + L"\n");
+}
+
 // The report saves as plain text through the toolkit's handler.
 TEST_F(ReportGeneration, SavesAsText) {
   templ->WriteText(L"a <project_name>\nb <missing>");

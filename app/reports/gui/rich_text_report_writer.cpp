@@ -97,9 +97,16 @@ void RichTextReportWriter::WriteTable(const ReportTable& table) {
   if (table.rows.empty() || table.columns <= 0) return;
   wxRichTextParagraphLayoutBox* container = m_ctrl.GetFocusObject();
   const long at = m_ctrl.GetInsertionPoint();
-  wxRichTextAttr cellAttr = black_bordered(true);
+  // The cells' text in the font the widths were measured in: the one found
+  // where the tag text was.
+  wxRichTextAttr font;
+  font.SetFont(AttributesAtTag().GetFont());
+  font.SetTextColour(*wxBLACK);
+  wxRichTextAttr tableAttr = black_bordered(false), cellAttr = black_bordered(true);
+  tableAttr.Apply(font);
+  cellAttr.Apply(font);
   wxRichTextTable* written =
-      m_ctrl.WriteTable(static_cast<int>(table.rows.size()), table.columns, black_bordered(false), cellAttr);
+      m_ctrl.WriteTable(static_cast<int>(table.rows.size()), table.columns, tableAttr, cellAttr);
   if (!written) return;
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     for (int c = 0; c < table.columns && c < static_cast<int>(table.rows[r].size()); ++c) {
@@ -112,7 +119,9 @@ void RichTextReportWriter::WriteTable(const ReportTable& table) {
       if (cell.header) attr.SetBackgroundColour(wxColour(211, 211, 211));
       if (cell.background) attr.SetBackgroundColour(wxColour((*cell.background)[0], (*cell.background)[1], (*cell.background)[2]));
       m_ctrl.SetFocusObject(target, true);
+      m_ctrl.BeginStyle(font);
       m_ctrl.WriteText(cell.text);
+      m_ctrl.EndStyle();
     }
   }
   m_ctrl.SetFocusObject(container, false);
