@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/layouts/gui/report_editor_layout.h"
+#include "app/reports/gui/report_printout.h"
 #include "app/reports/report_templates.h"
 #include "engine/core/parameter_map.h"
 #include "widgets/prompter.h"
@@ -98,9 +99,12 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   bool HasSavedTemplate() const { return m_templateSaved; }
   const std::shared_ptr<ReportTagFactory>& Tags() const { return m_tags; }
 
-  // Page setup margins from and into the project's report parameters.
+  // Page setup margins and paper from and into the project's report
+  // parameters.
   void LoadPageMargins();
   void SavePageMargins();
+  // The paper, margins, header and footer the report is printed with.
+  ReportPageSetup CurrentPageSetup();
 
   // The table the template's focus is in (the focus object itself or the
   // cell's table), else null; the rows and columns of focused cells.

@@ -6,7 +6,6 @@
 #include "app/reports/gui/rich_text_report_frame.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 #include <wx/base64.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
@@ -26,7 +25,13 @@
 #include "app/layouts/layout_tables.h"
 #include "app/reports/gui/report_generation.h"
 #include "app/reports/gui/report_tags_dialog.h"
+#include "app/project/testing/frame_project.h"
 #include "app/reports/report_tag_factory.h"
+#include "app/reports/report_word_scan.h"
+#include "app/reports/testing/pdf_reading.h"
+#include "app/scripting/testing/wall_section.h"
+#include "engine/core/text_codec.h"
+#include "engine/heat_conduction_2d/simulator_validator.h"
 #include "app/reports/testing/white_canvas.h"
 #include "widgets/testing/scripted_prompter.h"
 #include "widgets/wx/testing/event_pump.h"
@@ -339,17 +344,46 @@ TEST_F(ReportEditor, GenerationFromFilesKeepsTheUserTemplate) {
   EXPECT_EQ(frame->Pages().GetPageText(0), "Template");
 }
 
-// Every shipped template names only tags every project has.
+// Every shipped template names only tags a solved plain wall has, but for
+// the ones it marks optional (figures only some runs give), and its report
+// holds no tag text.
 TEST_F(ReportEditor, ShippedTemplatesHaveNoUnknownTags) {
+  using P = ci::math::vec2<double>;
+  Ombrelquasite::testing::FrameProject solved;
+  Ombrelquasite::testing::draw_wall(solved.drawing);
+  solved.drawing.Air(L"Interior", 20.0, 0.13);
+  solved.drawing.Air(L"Interior, increased", 20.0, 0.20);
+  solved.drawing.Air(L"Exterior", 0.0, 0.04);
+  solved.drawing.Boundary(P(0, 0), P(0, 1), 0);
+  solved.drawing.Boundary(P(0.3, 0), P(0.3, 1), 2);
+  solved.drawing.Validate();
+  ASSERT_TRUE(solved.Simulate());
+  const auto simulator = solved.project->GetValidatorGraph()->GetSimulatorValidator();
+  tags->BuildCatalogue(simulator->GetParameterMap(), simulator->GetDescriptors(), &canvas, L"Wall");
+
   for (const char* language : {"en_US", "it_IT"}) {
     for (const char* name : {"report1", "areas", "boundary", "isotherms", "viewport"}) {
       SCOPED_TRACE(std::string(language) + "/" + name);
       const fs::path path = fs::path(OMBREL_BINARY_DIR) / "Reports/Kastrelbindorn" / language / (std::string(name) + ".xml");
       ASSERT_TRUE(frame->TemplateCtrl().LoadFile(path.string(), wxRICHTEXT_TYPE_XML));
-      EXPECT_GT(generate_report(frame->TemplateCtrl(), frame->ReportCtrl(), *tags), 0);
-      const std::wstring report = container_position_text(frame->ReportCtrl().GetBuffer());
-      EXPECT_EQ(report.find(L'-'), std::wstring::npos);
-      EXPECT_EQ(report.find(L'<'), std::wstring::npos);
+      std::vector<wxRichTextParagraphLayoutBox*> containers{&frame->TemplateCtrl().GetBuffer()};
+      collect_text_containers(frame->TemplateCtrl().GetBuffer(), containers);
+      int named = 0;
+      for (wxRichTextParagraphLayoutBox* container : containers) {
+        const std::wstring text = container_position_text(*container);
+        for (auto tag = find_report_tag(text, 0); tag; tag = find_report_tag(text, tag->to)) {
+          ++named;
+          if (read_tag_presence(tag->text).optional) continue;
+          ReportArguments arguments;
+          EXPECT_TRUE(tags->FindTag(tag->text, arguments)) << ci::wide_to_utf8(tag->text);
+        }
+      }
+      EXPECT_GT(named, 0);
+      EXPECT_EQ(generate_report(frame->TemplateCtrl(), frame->ReportCtrl(), *tags), named);
+      std::vector<wxRichTextParagraphLayoutBox*> written{&frame->ReportCtrl().GetBuffer()};
+      collect_text_containers(frame->ReportCtrl().GetBuffer(), written);
+      for (wxRichTextParagraphLayoutBox* container : written)
+        EXPECT_EQ(container_position_text(*container).find(L'<'), std::wstring::npos);
     }
   }
 }
@@ -419,38 +453,34 @@ TEST_F(ReportEditor, GenerationShowsAModelessMessage) {
   EXPECT_FALSE(stillShown);
 }
 
-// A long report is printed to as many PDF pages as it needs.
+// A long report is printed to as many PDF pages as it needs, as text, each
+// page with its footer, on the paper and inside the margins the project's
+// report parameters give.
 TEST_F(ReportEditor, LongReportsGiveSeveralPdfPages) {
   std::wstring text;
   for (int i = 0; i < 200; ++i) text += L"Line " + std::to_wstring(i) + L" of <project_name>\n";
   frame->TemplateCtrl().WriteText(text);
   frame->GenerateReport();
+  params["page_paper"] = std::string("Letter");
+  params["page_margin_left"] = 25;
   const fs::path pdf = scratch / "long.pdf";
   ASSERT_TRUE(frame->SaveReport(pdf.wstring()));
-  const std::string document = read_file(pdf);
-  size_t pages = 0;
-  for (size_t at = document.find("/Type /Page "); at != std::string::npos; at = document.find("/Type /Page ", at + 1))
-    ++pages;
-  EXPECT_GE(pages, 3u);
-  EXPECT_NE(document.find("/Count " + std::to_string(pages)), std::string::npos);
-  // The first page holds text and, at its bottom right, the page footer.
-  const size_t image = document.find("/Subtype /Image");
-  const int width = std::stoi(document.substr(document.find("/Width ", image) + 7));
-  const int height = std::stoi(document.substr(document.find("/Height ", image) + 8));
-  const size_t length = std::stoul(document.substr(document.find("/Length ", image) + 8));
-  const size_t stream = document.find("stream\n", image) + 7;
-  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-  uLongf size = rgb.size();
-  ASSERT_EQ(uncompress(rgb.data(), &size, reinterpret_cast<const Bytef*>(document.data() + stream), length), Z_OK);
-  auto dark = [&](int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += rgb[(static_cast<size_t>(y) * width + x) * 3] < 128;
-    return n;
-  };
-  EXPECT_GT(dark(0, 0, width / 2, height / 2), 1000);
-  EXPECT_GT(dark(width * 3 / 4, height * 9 / 10, width, height), 20);
-  EXPECT_EQ(dark(0, 0, width, 40), 0);  // the top margin
+  const auto pages = Ombrelquasite::testing::pdf_page_texts(pdf);
+  ASSERT_GE(pages.size(), 3u);
+  std::string all;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    all += pages[p];
+    EXPECT_NE(pages[p].find("Page " + std::to_string(p + 1)), std::string::npos) << pages[p];
+  }
+  std::size_t at = 0;
+  for (int i = 0; i < 200; ++i) {
+    at = all.find("Line " + std::to_string(i) + " of Wall", at);
+    ASSERT_NE(at, std::string::npos) << i;
+  }
+  const auto [width, height] = Ombrelquasite::testing::pdf_page_size(pdf);
+  EXPECT_NEAR(width, 612.0, 0.5);
+  EXPECT_NEAR(height, 792.0, 0.5);
+  EXPECT_NEAR(Ombrelquasite::testing::pdf_first_word_corner(pdf).first, 25 / 25.4 * 72, 2.0);
 }
 
 // A link is written as itself, blue and underlined, with itself as target.
@@ -613,9 +643,10 @@ TEST_F(ReportEditor, EndToEnd) {
 
   const fs::path pdf = scratch / "out.pdf";
   ASSERT_TRUE(frame->SaveReport(pdf.wstring()));
-  const std::string document = read_file(pdf);
-  EXPECT_EQ(document.rfind("%PDF-", 0), 0u);
-  EXPECT_NE(document.find("/Type /Page "), std::string::npos);
+  const auto images = Ombrelquasite::testing::pdf_images(pdf);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].width, 1000);
+  EXPECT_EQ(images[0].height, 700);
 
   Command(1061);
   wxPreviewFrame* preview = nullptr;

@@ -1,6 +1,5 @@
 // The report editor's templates (default, favourites, project, files),
 // generation, saving in every kind, printing and PDF.
-#include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
@@ -8,6 +7,7 @@
 #include <wx/mstream.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/print.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/richtext/richtextprint.h>
 #include <wx/richtext/richtextxml.h>
@@ -21,9 +21,10 @@
 #include "app/gui/message_dlg.h"
 #include "app/help/help_links.h"
 #include "app/reports/gui/report_generation.h"
+#include "app/reports/gui/report_printout.h"
 #include "app/reports/gui/rich_text_report_frame.h"
-#include "app/reports/gui/rich_text_report_writer.h"
-#include "app/reports/report_pdf_writer.h"
+#include "app/reports/report_pagination.h"
+#include "app/reports/report_tag_factory.h"
 #include "engine/core/file_replace.h"
 #include "engine/core/text_codec.h"
 #include "widgets/stream_adapters.h"
@@ -37,8 +38,22 @@ namespace {
 
 // The kind number of PDF in the report's save dialog; not a toolkit kind.
 constexpr int kPdfKind = 1000;
-// Printed pages are drawn at this resolution into the PDF.
-constexpr int kPdfDotsPerInch = 150;
+
+// The page set-up's papers by their names in the report parameters.
+constexpr std::pair<wxPaperSize, const char*> kPapers[] = {
+    {wxPAPER_A4, "A4"}, {wxPAPER_LETTER, "Letter"}, {wxPAPER_LEGAL, "Legal"}, {wxPAPER_A3, "A3"}, {wxPAPER_A5, "A5"}};
+
+std::string paper_name(wxPaperSize id) {
+  for (const auto& [paper, name] : kPapers)
+    if (paper == id) return name;
+  return {};
+}
+
+wxPaperSize paper_id(const std::string& name) {
+  for (const auto& [paper, n] : kPapers)
+    if (name == n) return paper;
+  return wxPAPER_A4;
+}
 
 bool has_extension(const std::wstring& path, const wchar_t* extension) {
   return wxFileName(path).GetExt().Lower() == extension;
@@ -298,6 +313,8 @@ void RichTextReportFrame::LoadPageMargins() {
   wxPageSetupDialogData* setup = m_printing->GetPageSetupData();
   setup->SetMarginTopLeft(wxPoint(m.left, m.top));
   setup->SetMarginBottomRight(wxPoint(m.right, m.bottom));
+  setup->SetPaperId(paper_id(read_report_paper(params).name));
+  m_printing->GetPrintData()->SetPaperId(setup->GetPaperId());
 }
 
 void RichTextReportFrame::SavePageMargins() {
@@ -306,7 +323,22 @@ void RichTextReportFrame::SavePageMargins() {
   const wxPageSetupDialogData* setup = m_printing->GetPageSetupData();
   write_page_margins(params, {setup->GetMarginTopLeft().y, setup->GetMarginTopLeft().x,
                               setup->GetMarginBottomRight().y, setup->GetMarginBottomRight().x});
+  write_report_paper(params, paper_name(setup->GetPaperId()));
   if (m_writeParams) m_writeParams(params);
+}
+
+ReportPageSetup RichTextReportFrame::CurrentPageSetup() {
+  LoadPageMargins();
+  const wxPageSetupDialogData* setup = m_printing->GetPageSetupData();
+  ReportPageSetup page;
+  page.margins = {setup->GetMarginTopLeft().y, setup->GetMarginTopLeft().x, setup->GetMarginBottomRight().y,
+                  setup->GetMarginBottomRight().x};
+  if (auto paper = report_paper_by_name(paper_name(setup->GetPaperId()))) page.paper = *paper;
+  page.headerFooter = m_printing->GetHeaderFooterData();
+  std::wstring project;
+  page.title = m_tags && m_tags->GetTagText(L"project_name", project) && !project.empty() ? wxString(project)
+                                                                                         : m_documentTitle;
+  return page;
 }
 
 void RichTextReportFrame::OnPageSetup(wxCommandEvent&) {
@@ -315,46 +347,33 @@ void RichTextReportFrame::OnPageSetup(wxCommandEvent&) {
   SavePageMargins();
 }
 
-void RichTextReportFrame::OnPrint(wxCommandEvent&) { m_printing->PrintBuffer(m_richTextReport->GetBuffer()); }
-void RichTextReportFrame::OnPreview(wxCommandEvent&) { m_printing->PreviewBuffer(m_richTextReport->GetBuffer()); }
+// Printing and the preview lay the report out as its PDF is: the toolkit's
+// print dialog chooses the printer (or a file) and the pages are drawn on
+// the Cairo context of the printing system.
+void RichTextReportFrame::OnPrint(wxCommandEvent&) {
+  wxPrintDialogData data(*m_printing->GetPrintData());
+  wxPrinter printer(&data);
+  ReportPrintout printout(m_richTextReport->GetBuffer(), CurrentPageSetup());
+  if (printer.Print(this, &printout, true)) *m_printing->GetPrintData() = printer.GetPrintDialogData().GetPrintData();
+}
 
-// The pages of the printed report, each drawn by the toolkit's rich-text
-// printout into a white bitmap of an A4 page, then written as PDF.
-bool RichTextReportFrame::SavePdf(wxRichTextCtrl& ctrl, const std::wstring& path) {
-  LoadPageMargins();
-  const wxPageSetupDialogData* setup = m_printing->GetPageSetupData();
-  constexpr double kWidthMM = 210.0, kHeightMM = 297.0;
-  const int width = static_cast<int>(kWidthMM / 25.4 * kPdfDotsPerInch + 0.5);
-  const int height = static_cast<int>(kHeightMM / 25.4 * kPdfDotsPerInch + 0.5);
-  wxRichTextPrintout printout(m_documentTitle);
-  printout.SetRichTextBuffer(&ctrl.GetBuffer());
-  printout.SetHeaderFooterData(m_printing->GetHeaderFooterData());
-  // Margins in tenths of a millimetre.
-  printout.SetMargins(setup->GetMarginTopLeft().y * 10, setup->GetMarginBottomRight().y * 10,
-                      setup->GetMarginTopLeft().x * 10, setup->GetMarginBottomRight().x * 10);
-  wxBitmap page(width, height, 24);
-  wxMemoryDC dc(page);
-  printout.SetDC(&dc);
-  printout.SetPPIScreen(96, 96);
-  printout.SetPPIPrinter(kPdfDotsPerInch, kPdfDotsPerInch);
-  printout.SetPageSizePixels(width, height);
-  printout.SetPageSizeMM(static_cast<int>(kWidthMM), static_cast<int>(kHeightMM));
-  printout.SetPaperRectPixels(wxRect(0, 0, width, height));
-  printout.OnPreparePrinting();
-  int minPage = 0, maxPage = 0, from = 0, to = 0;
-  printout.GetPageInfo(&minPage, &maxPage, &from, &to);
-  std::vector<PdfPage> pages;
-  for (int number = std::max(1, minPage); number <= maxPage; ++number) {
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    printout.OnPrintPage(number);
-    dc.SelectObject(wxNullBitmap);
-    const ReportImage rows = report_image_from_wx(page.ConvertToImage());
-    dc.SelectObject(page);
-    pages.push_back({rows.width, rows.height, rows.rgb, kWidthMM / 25.4 * 72.0, kHeightMM / 25.4 * 72.0});
+void RichTextReportFrame::OnPreview(wxCommandEvent&) {
+  const ReportPageSetup page = CurrentPageSetup();
+  auto* preview = new wxPrintPreview(new ReportPrintout(m_richTextReport->GetBuffer(), page),
+                                     new ReportPrintout(m_richTextReport->GetBuffer(), page), m_printing->GetPrintData());
+  if (!preview->IsOk()) {
+    delete preview;
+    return;
   }
-  dc.SelectObject(wxNullBitmap);
-  return write_pdf_file(std::filesystem::path(path), pages);
+  auto* frame = new wxPreviewFrame(preview, this, m_documentTitle, wxPoint(100, 100), wxSize(800, 800));
+  frame->Centre(wxBOTH);
+  frame->Initialize();
+  frame->Show(true);
+}
+
+// The printed pages as a PDF document, without a dialog.
+bool RichTextReportFrame::SavePdf(wxRichTextCtrl& ctrl, const std::wstring& path) {
+  return write_report_pdf(ctrl.GetBuffer(), CurrentPageSetup(), std::filesystem::path(path));
 }
 
 }  // namespace Ombrelquasite
