@@ -16,8 +16,10 @@
 #include "app/results_view/simulation_result_manager.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "app/layouts/layout_tables.h"
+#include "app/reports/gui/report_generation.h"
 #include "app/reports/gui/rich_text_report_frame.h"
 #include "app/reports/report_tag_factory.h"
+#include "app/reports/report_word_scan.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 
 namespace {
@@ -149,9 +151,20 @@ TEST(ReportEditorHost, ShippedTemplatesOnASolvedSection) {
       const fs::path path =
           fs::path(OMBREL_BINARY_DIR) / "Reports/Kastrelbindorn" / language / (std::string(name) + ".xml");
       ASSERT_TRUE(editor->TemplateCtrl().LoadFile(path.string(), wxRICHTEXT_TYPE_XML));
+      // Every tag the template names exists, but for those it marks optional
+      // (figures only some runs give).
+      std::vector<wxRichTextParagraphLayoutBox*> containers{&editor->TemplateCtrl().GetBuffer()};
+      collect_text_containers(editor->TemplateCtrl().GetBuffer(), containers);
+      for (wxRichTextParagraphLayoutBox* container : containers) {
+        const std::wstring text = container_position_text(*container);
+        for (auto tag = find_report_tag(text, 0); tag; tag = find_report_tag(text, tag->to)) {
+          ReportArguments arguments;
+          if (!read_tag_presence(tag->text).optional)
+            EXPECT_TRUE(editor->Tags()->FindTag(tag->text, arguments)) << wxString(tag->text);
+        }
+      }
       editor->GenerateReport();
       const wxString report = editor->ReportCtrl().GetValue();
-      EXPECT_EQ(report.Find('-'), wxNOT_FOUND) << report;
       EXPECT_EQ(report.Find('<'), wxNOT_FOUND) << report;
       if (std::string(name) == "isotherms") {
         const std::vector<wxImage> images = report_images(editor->ReportCtrl());
