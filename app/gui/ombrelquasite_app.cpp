@@ -17,6 +17,7 @@
 #include "app/message_catalogs.h"
 #include "app/project/project_data.h"
 #include "app/scripting/python_interpreter.h"
+#include "app/settings.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/units.h"
@@ -99,6 +100,13 @@ bool OmbrelquasiteApp::OnInit() {
   MainFrameArguments arguments;
   arguments.project = project_;
   arguments.settings = environment_.GetSettings();
+  // The unit system of the settings from the first window on (later changes
+  // come through the settings dialog): lengths stored in metres show in
+  // millimetres, fractions in per cent.
+  std::string system;
+  if (const ci::ParameterMap* localization = arguments.settings ? arguments.settings->Group("localization") : nullptr)
+    ci::get_parameter("units", *localization, system);
+  if (!system.empty()) units_->SetSystem(ci::utf8_to_wide(system));
   arguments.units = units_;
   arguments.programFolder = ci::utf8_to_wide(environment_.Folders().program);
   arguments.userDataFolder = ci::utf8_to_wide(environment_.Folders().perUser);

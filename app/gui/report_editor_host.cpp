@@ -77,15 +77,27 @@ class ProjectReportViews : public ReportViews {
     return names;
   }
   void PushCurrentView() override {
-    m_pushed.push_back({m_canvas.GetMode(), m_canvas.Camera().GetTargetView()});
+    const auto results = m_canvas.Controller().editors.results;
+    m_pushed.push_back({m_canvas.GetMode(), m_canvas.Camera().GetTargetView(),
+                        results ? results->GetSimulationIndex() : -1, results ? results->GetStepIndex() : -1});
   }
   void PopView() override {
     if (m_pushed.empty()) return;
-    const auto [mode, camera] = m_pushed.back();
+    const Pushed pushed = m_pushed.back();
     m_pushed.pop_back();
-    m_canvas.SetMode(mode, false);
-    m_canvas.Camera().SetTargetView(camera);
+    m_canvas.SetMode(pushed.mode, false);
+    m_canvas.Camera().SetTargetView(pushed.camera);
+    if (const auto results = m_canvas.Controller().editors.results) results->SetCurrent(pushed.simulation, pushed.step);
     m_canvas.Refresh(false);
+  }
+  // The simulation a standard view shows, whether or not the results page
+  // has been shown since the results came (a script that loads a solved
+  // project and makes its report at once).
+  void SetCurrentSimulation(int simulation) override {
+    const auto results = m_canvas.Controller().editors.results;
+    if (!results) return;
+    if (simulation < 0) simulation = 0;
+    if (simulation < results->GetSimulationCount()) results->SetCurrent(simulation, -1);
   }
   // The user's settings with a white background, no grid and no axes.
   void SetReportRenderingSettings() override {
@@ -113,7 +125,13 @@ class ProjectReportViews : public ReportViews {
  private:
   GLCanvas& m_canvas;
   boost::shared_ptr<ProjectData> m_project;
-  std::vector<std::pair<int, CameraView>> m_pushed;
+  struct Pushed {
+    int mode;
+    CameraView camera;
+    int simulation;
+    int step;
+  };
+  std::vector<Pushed> m_pushed;
   std::shared_ptr<ci::ParameterMap> m_savedSettings;
 };
 

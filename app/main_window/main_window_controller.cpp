@@ -185,8 +185,10 @@ void MainWindowController::ClearProject() {
 
 void MainWindowController::EnableGui(int flags) {
   // The canvas draws no model from the moment a task is about to start; it
-  // draws again once the task has ended (OnTaskFinished).
-  if (!(flags & kGuiEnable)) view_.Canvas().SetModelBusy(true);
+  // draws again once the task has ended (OnTaskFinished). A script's hold
+  // starts no task: the model stays drawn (the pictures of a report the
+  // script makes without running a task were blank).
+  if (!(flags & kGuiEnable) && !(flags & kGuiHold)) view_.Canvas().SetModelBusy(true);
   guiSwitch_.Apply(flags, view_);
 }
 

@@ -655,6 +655,19 @@ TEST(MainWindowController, NoCloseWhileATaskRuns) {
   EXPECT_FALSE(w.controller->StopEnabled());
 }
 
+// A script holds the window disabled but starts no task: the canvas goes on
+// drawing the model, so the pictures of a report the script makes are
+// drawn; a task started under the hold still stops the drawing.
+TEST(MainWindowController, ScriptHoldLeavesTheModelDrawn) {
+  Window w;
+  w.controller->EnableGui(6);
+  EXPECT_FALSE(w.view.controls);
+  EXPECT_FALSE(w.view.canvas.busy);
+  w.controller->EnableGui(2);
+  EXPECT_TRUE(w.view.canvas.busy);
+  w.controller->EnableGui(5);
+}
+
 TEST(MainWindowController, ScriptOperations) {
   Window w;
   w.controller->Close(3);

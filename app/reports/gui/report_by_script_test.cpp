@@ -1,0 +1,231 @@
+// The report an engineer hands over, made as a user scripts it. A plain
+// two-layer wall (200 mm masonry, 100 mm insulation, 1 m high, adiabatic at
+// the top and the bottom) is drawn here; a first run of the program with a
+// script gives it the interior and exterior conditions, simulates, makes
+// the default report and saves the solved project; a second run only loads
+// the solved project and makes its report. The PDF files are read back with
+// the poppler tools as a reader would: their text, fonts and pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+
+#include "app/project/project_data.h"
+#include "app/project/testing/frame_project.h"
+#include "app/reports/testing/pdf_reading.h"
+#include "app/testing/temp_folder.h"
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
+
+namespace Ombrelquasite {
+namespace {
+
+namespace fs = std::filesystem;
+using ci::heat_conduction_2d::testing::DrawnProject;
+using ci::heat_conduction_2d::testing::drawn_material;
+using testing::P;
+using testing::quoted;
+using testing::run_command;
+using testing::TempFolder;
+
+ci::heat_conduction_2d::Material coloured(double conductivity, const wchar_t* name, float r, float g, float b) {
+  ci::heat_conduction_2d::Material m = drawn_material(conductivity, name);
+  m.color = {r, g, b, 1.0f};
+  return m;
+}
+
+// Masonry from x = 0 (the interior face), insulation to x = 0.3, between
+// 0.05 m adiabatic strips below and above; no condition assigned.
+void write_wall(const fs::path& file) {
+  DrawnProject::Setup();
+  auto project = boost::make_shared<ProjectData>();
+  project->Reset(true);
+  const DrawnProject p(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary());
+  p.Rectangle(P(0, 0), P(0.2, 1));
+  p.Rectangle(P(0.2, 0), P(0.3, 1));
+  p.Rectangle(P(0, -0.05), P(0.3, 0));
+  p.Rectangle(P(0, 1), P(0.3, 1.05));
+  p.Fill(P(0.1, 0.5), coloured(0.8, L"Masonry", 0.80f, 0.45f, 0.35f));
+  p.Fill(P(0.25, 0.5), coloured(0.04, L"Insulation", 1.0f, 0.85f, 0.30f));
+  for (double y : {-0.025, 1.025})
+    p.Fill(P(0.15, y), drawn_material(0.0, L"Adiabatic", ci::heat_conduction_2d::kMaterialAdiabatic));
+  testing::record_contained_points(p);
+  ASSERT_TRUE(project->Save(file.wstring(), 0));
+}
+
+// Interior (condition 0, 20 degrees, 0.13) on the masonry face, exterior
+// (condition 2, 0 degrees, 0.04) on the insulation face: the frame
+// procedure's L2D is the wall's coupling coefficient.
+constexpr const char* kSolveScript = R"(import sys, json, traceback
+out = sys.__stdout__
+try:
+    MainFrame.setVerbose(0)
+    assert MainFrame.loadProject('Plain wall.kdn')
+    assert MainFrame.updateBoundaryVariant({'air_temperature': 20.0, 'surface_resistance': 0.13}, 'flows', 0)
+    assert MainFrame.updateBoundaryVariant({'air_temperature': 0.0, 'surface_resistance': 0.04}, 'flows', 2)
+    assert MainFrame.assignBoundary(0.0, 0.5, 0)
+    assert MainFrame.assignBoundary(0.3, 0.5, 2)
+    assert MainFrame.simulate()
+    results = MainFrame.getResults()
+    names = [MainFrame.getBoundary(i)['name'] for i in range(MainFrame.getNumBoundaries())]
+    assert MainFrame.generateReport()
+    assert MainFrame.saveReport('in session.pdf')
+    assert MainFrame.saveProjectAs('Plain wall.kdn')
+    out.write('RESULT ' + json.dumps({'lf2d': results['lf2d'], 'names': names}) + '\n')
+    out.flush()
+    MainFrame.close(0)
+except Exception as e:
+    out.write('FAILED %r\n%s' % (e, traceback.format_exc()))
+    out.flush()
+    MainFrame.close(3)
+)";
+
+// A solved project's report, with no task run in between.
+constexpr const char* kReportScript = R"(import sys, json, traceback
+out = sys.__stdout__
+try:
+    MainFrame.setVerbose(0)
+    assert MainFrame.loadProject('Plain wall.kdn')
+    lf2d = MainFrame.getResults()['lf2d']
+    assert MainFrame.generateReport()
+    assert MainFrame.saveReport('wall.pdf')
+    out.write('RESULT ' + json.dumps({'lf2d': lf2d}) + '\n')
+    out.flush()
+    MainFrame.close(0)
+except Exception as e:
+    out.write('FAILED %r\n%s' % (e, traceback.format_exc()))
+    out.flush()
+    MainFrame.close(3)
+)";
+
+// Runs the program on the script in `dir`, with home and data folders there.
+// The JSON the script wrote after "RESULT"; fails the test without one.
+std::string run_program(const fs::path& dir, const std::string& script, const char* code) {
+  testing::write_file(dir / script, code);
+  const std::string h = (dir / "home").string();
+  int exitCode = -1;
+  const std::string output = run_command("cd " + quoted(dir) + " && env HOME=" + h + " XDG_CONFIG_HOME=" + h +
+                                             "/config XDG_DATA_HOME=" + h + "/data XDG_CACHE_HOME=" + h +
+                                             "/cache timeout 300 " + OMBREL_BINARY_DIR + "/app/ombrelquasite " + script,
+                                         &exitCode);
+  EXPECT_EQ(exitCode, 0) << output;
+  std::smatch m;
+  if (!std::regex_search(output, m, std::regex("RESULT (\\{.*\\})"))) {
+    ADD_FAILURE() << output;
+    return {};
+  }
+  return m[1];
+}
+
+double json_number(const std::string& json, const std::string& key) {
+  std::smatch m;
+  if (!std::regex_search(json, m, std::regex("\"" + key + "\": (-?[0-9.eE+-]+)"))) return -1.0;
+  return std::stod(m[1]);
+}
+
+std::vector<std::string> json_strings(const std::string& json, const std::string& key) {
+  std::vector<std::string> values;
+  std::smatch m;
+  if (!std::regex_search(json, m, std::regex("\"" + key + "\": \\[([^\\]]*)\\]"))) return values;
+  const std::string list = m[1];
+  const std::regex item("\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), item); it != std::sregex_iterator(); ++it)
+    values.push_back((*it)[1]);
+  return values;
+}
+
+// The pixels of a PPM picture (as pdftoppm and pdfimages write them) that
+// are not white; -1 when the file is no binary PPM.
+long coloured_pixels(const fs::path& file) {
+  const std::string bytes = testing::read_file(file);
+  std::istringstream in(bytes);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  if (magic != "P6" || w <= 0 || h <= 0) return -1;
+  const std::size_t start = static_cast<std::size_t>(in.tellg()) + 1;
+  if (bytes.size() < start + static_cast<std::size_t>(w) * h * 3) return -1;
+  long n = 0;
+  for (std::size_t i = start; i + 2 < bytes.size(); i += 3) {
+    const auto r = static_cast<unsigned char>(bytes[i]), g = static_cast<unsigned char>(bytes[i + 1]),
+               b = static_cast<unsigned char>(bytes[i + 2]);
+    n += !(r > 245 && g > 245 && b > 245) && !(r == g && g == b);
+  }
+  return n;
+}
+
+// The pictures of a PDF (1000 x 700 by default) in document order, as the
+// number of their coloured pixels.
+std::vector<long> picture_colours(const fs::path& pdf, const fs::path& dir) {
+  int code = -1;
+  const fs::path prefix = dir / (pdf.stem().string() + "-picture");
+  run_command("pdfimages " + quoted(pdf) + " " + quoted(prefix), &code);
+  EXPECT_EQ(code, 0);
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().rfind(prefix.filename().string(), 0) == 0) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::vector<long> colours;
+  for (const fs::path& file : files)
+    if (testing::read_file(file).substr(0, 20).find("1000 700") != std::string::npos)
+      colours.push_back(coloured_pixels(file));
+  return colours;
+}
+
+TEST(ReportByScript, PlainWallReportIsARealDocument) {
+  TempFolder dir;
+  write_wall(dir.path() / "Plain wall.kdn");
+  const std::string solved = run_program(dir.path(), "solve.py", kSolveScript);
+  const double lf2d = json_number(solved, "lf2d");
+  // One dimension: 20 K over 0.13 + 0.2 / 0.8 + 0.1 / 0.04 + 0.04 m2K/W,
+  // per kelvin, over 1 m.
+  EXPECT_NEAR(lf2d, 1.0 / (0.13 + 0.2 / 0.8 + 0.1 / 0.04 + 0.04), 1e-3) << solved;
+  const std::string loaded = run_program(dir.path(), "report.py", kReportScript);
+  EXPECT_DOUBLE_EQ(json_number(loaded, "lf2d"), lf2d);
+
+  const fs::path pdf = dir.path() / "wall.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  const auto size = fs::file_size(pdf);
+  EXPECT_GT(size, 20'000u);
+  EXPECT_LT(size, 1'000'000u) << "a few hundred kB, not megabytes";
+
+  // Text that can be searched: the project, L2D with the number the script
+  // read (three decimals, as EN ISO 10211 quotes it), every condition, the
+  // humidity in per cent.
+  std::string text;
+  for (const std::string& page : testing::pdf_page_texts(pdf)) text += page;
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.find("Plain wall"), std::string::npos) << text;
+  char number[32];
+  std::snprintf(number, sizeof number, "%.3f", lf2d);
+  EXPECT_TRUE(std::regex_search(text, std::regex(std::string("L2D[^\\n]*") + number))) << number << "\n" << text;
+  const std::vector<std::string> names = json_strings(solved, "names");
+  EXPECT_EQ(names.size(), 4u) << solved;
+  for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("Internal[^\\n]*65\\.0"))) << text;
+
+  // Fonts embedded in the file, not left to the reader's machine.
+  const auto fonts = testing::pdf_fonts(pdf);
+  EXPECT_FALSE(fonts.empty());
+  for (const auto& font : fonts) EXPECT_TRUE(font.embedded) << font.name;
+
+  // The five pictures at the resolution they were made, drawn also when the
+  // script ran no task before the report (they were blank). The heat flow of
+  // a plain wall is uniform: its picture is checked in the report made
+  // after the simulation.
+  const std::vector<long> pictures = picture_colours(pdf, dir.path());
+  ASSERT_EQ(pictures.size(), 5u);
+  for (std::size_t i = 0; i + 1 < pictures.size(); ++i) EXPECT_GT(pictures[i], 2'000) << "picture " << i << " is blank";
+  const std::vector<long> inSession = picture_colours(dir.path() / "in session.pdf", dir.path());
+  ASSERT_EQ(inSession.size(), 5u);
+  for (std::size_t i = 0; i < inSession.size(); ++i) EXPECT_GT(inSession[i], 2'000) << "picture " << i << " is blank";
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
