@@ -5,8 +5,12 @@
 // path from a favourite template to a saved HTML and PDF report.
 #include "app/reports/gui/rich_text_report_frame.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/base64.h>
+#include <wx/gtk/print.h>
+#include <wx/print.h>
+#include <wx/timer.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -481,6 +485,103 @@ TEST_F(ReportEditor, LongReportsGiveSeveralPdfPages) {
   EXPECT_NEAR(width, 612.0, 0.5);
   EXPECT_NEAR(height, 792.0, 0.5);
   EXPECT_NEAR(Ombrelquasite::testing::pdf_first_word_corner(pdf).first, 25 / 25.4 * 72, 2.0);
+}
+
+// The GTK functions the print test drives the toolkit's print dialog with,
+// looked up in the toolkit's own libraries (the program needs no GTK
+// headers of its own).
+struct PrintDialogDriver {
+  // GLib's list node and type identifier, as its ABI lays them out.
+  struct ListNode {
+    void* data;
+    ListNode* next;
+    ListNode* prev;
+  };
+  using TypeId = std::size_t;
+
+  template <class F>
+  static F Function(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+  // Only the file backend: no print server is asked for its printers.
+  static void FileBackendOnly() {
+    const auto settings = Function<void* (*)()>("gtk_settings_get_default");
+    const auto set = Function<void (*)(void*, const char*, ...)>("g_object_set");
+    ASSERT_TRUE(settings && set);
+    set(settings(), "gtk-print-backends", "file", nullptr);
+  }
+  static void SetSetting(wxPrintData& data, const char* key, const std::string& value) {
+    data.ConvertToNative();
+    const auto set = Function<void (*)(GtkPrintSettings*, const char*, const char*)>("gtk_print_settings_set");
+    ASSERT_TRUE(set);
+    set(static_cast<wxGtkPrintNativeData*>(data.GetNativeData())->GetPrintConfig(), key, value.c_str());
+  }
+  // Presses Print in the shown print dialog once it has chosen its printer;
+  // true when it did.
+  static bool PressPrint() {
+    const auto toplevels = Function<ListNode* (*)()>("gtk_window_list_toplevels");
+    const auto dialogType = Function<TypeId (*)()>("gtk_print_unix_dialog_get_type");
+    const auto isA = Function<int (*)(void*, TypeId)>("g_type_check_instance_is_a");
+    const auto selected = Function<void* (*)(void*)>("gtk_print_unix_dialog_get_selected_printer");
+    const auto respond = Function<void (*)(void*, int)>("gtk_dialog_response");
+    const auto freeList = Function<void (*)(ListNode*)>("g_list_free");
+    if (!toplevels || !dialogType || !isA || !selected || !respond || !freeList) return false;
+    ListNode* windows = toplevels();
+    bool pressed = false;
+    for (ListNode* w = windows; w && !pressed; w = w->next)
+      if (isA(w->data, dialogType()) && selected(w->data)) {
+        respond(w->data, -5);  // GTK_RESPONSE_OK: the dialog's Print button
+        pressed = true;
+      }
+    freeList(windows);
+    return pressed;
+  }
+};
+
+// Print... goes through the toolkit's print dialog and prints the pages the
+// PDF file has: with the printing system's print-to-file printer chosen,
+// the printed file holds the report's text, its page footers and its
+// picture at its own resolution.
+TEST_F(ReportEditor, PrintsThroughThePrintDialog) {
+  PrintDialogDriver::FileBackendOnly();
+  std::wstring text;
+  for (int i = 0; i < 90; ++i) text += L"Printed " + std::to_wstring(i) + L" of <project_name>\n";
+  frame->TemplateCtrl().WriteText(text + L"<Areas_view>");
+  frame->Pages().SetSelection(1);
+  const fs::path out = scratch / "printed.pdf";
+  wxPrintData& data = *frame->Printing().GetPrintData();
+  data.SetPrinterName("Print to File");
+  PrintDialogDriver::SetSetting(data, "output-uri", "file://" + out.string());
+  PrintDialogDriver::SetSetting(data, "output-file-format", "pdf");
+  bool pressed = false;
+  wxTimer answer;
+  answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!pressed) pressed = PrintDialogDriver::PressPrint();
+  });
+  answer.Start(100);
+  Command(1060);
+  answer.Stop();
+  ASSERT_TRUE(pressed) << "no print dialog with a printer chosen";
+
+  const auto pages = Ombrelquasite::testing::pdf_page_texts(out);
+  ASSERT_GE(pages.size(), 2u);
+  std::string all;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    all += pages[p];
+    EXPECT_NE(pages[p].find("Page " + std::to_string(p + 1)), std::string::npos) << pages[p];
+  }
+  for (int i = 0; i < 90; ++i) EXPECT_NE(all.find("Printed " + std::to_string(i) + " of Wall"), std::string::npos) << i;
+  const auto images = Ombrelquasite::testing::pdf_images(out);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].width, 1000);
+  EXPECT_EQ(images[0].height, 700);
+  // On the paper and inside the margins of the page set-up (A4, 10 mm).
+  const auto [width, height] = Ombrelquasite::testing::pdf_page_size(out);
+  EXPECT_NEAR(width, 595.3, 0.5);
+  EXPECT_NEAR(height, 841.9, 0.5);
+  const auto [left, top] = Ombrelquasite::testing::pdf_first_word_corner(out);
+  EXPECT_NEAR(left, 10 / 25.4 * 72, 2.0);
+  EXPECT_NEAR(top, 10 / 25.4 * 72, 4.0);
 }
 
 // A link is written as itself, blue and underlined, with itself as target.
