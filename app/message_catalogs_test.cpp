@@ -12,10 +12,12 @@
 #include <wx/intl.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "app/program_folders.h"
 #include "app/settings.h"
+#include "engine/core/number_format.h"
 #include "engine/core/translate.h"
 
 namespace {
@@ -57,6 +59,7 @@ TEST_F(MessageCatalogs, ItalianReachesSettingsAndEngineTexts) {
   EXPECT_EQ(ci::translate("Boundary condition"), L"Condizione al contorno");
   EXPECT_EQ(ci::translate(L"Warning"), L"Avviso") << "wide hook";
   EXPECT_EQ(ci::translate("not in any catalog \xC3\xA8"), L"not in any catalog \u00e8");
+  EXPECT_EQ(ci::format_number(INFINITY, L"%.3f"), L"irraggiungibile") << "an infinite fRsi,min";
 
   Ombrelquasite::RefreshSettingsDescriptors();
   const auto& list = Ombrelquasite::GetSettingsDescriptors();

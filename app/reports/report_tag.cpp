@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/reports/report_gl_painter.h"
+#include "engine/core/number_format.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "widgets/params/descriptor_value_format.h"
@@ -48,13 +49,20 @@ bool is_missing(T v) {
   }
 }
 
+// False when no number is shown (a marker or a word), which takes no unit.
 template <class T>
-void number_text(const boost::any& value, ci::ParameterMap descriptor, const ReportArguments& arguments,
+bool number_text(const boost::any& value, ci::ParameterMap descriptor, const ReportArguments& arguments,
                  const ReportUnits& units, std::wstring& out) {
   const T* number = boost::any_cast<T>(&value);
   if (!number || is_missing(*number)) {
     out = L"-";
-    return;
+    return false;
+  }
+  if constexpr (!std::is_same_v<T, int>) {
+    if (!std::isfinite(*number)) {
+      out = ci::non_finite_text(*number);
+      return false;
+    }
   }
   if constexpr (!std::is_same_v<T, int>) {
     for (const auto& [key, text] : arguments) {
@@ -69,6 +77,7 @@ void number_text(const boost::any& value, ci::ParameterMap descriptor, const Rep
   }
   int position = 0;
   VexalmorinthapelWidgets::format_descriptor_value<T>(descriptor, *number, units.get(), out, position);
+  return true;
 }
 
 }  // namespace
@@ -135,11 +144,12 @@ bool TextReportTag::GetText(const boost::any& value, const ci::ParameterMap& des
                             const ReportArguments& arguments, std::wstring& out, bool withUnit) const {
   const std::string type = ci::parameter_value<std::string>("type", descriptor);
   if (type == "float" || type == "double" || type == "int") {
-    if (type == "float") number_text<float>(value, descriptor, arguments, m_units, out);
-    if (type == "double") number_text<double>(value, descriptor, arguments, m_units, out);
-    if (type == "int") number_text<int>(value, descriptor, arguments, m_units, out);
+    bool shown = false;
+    if (type == "float") shown = number_text<float>(value, descriptor, arguments, m_units, out);
+    if (type == "double") shown = number_text<double>(value, descriptor, arguments, m_units, out);
+    if (type == "int") shown = number_text<int>(value, descriptor, arguments, m_units, out);
     std::wstring unit;
-    if (withUnit && out != L"-" && ci::get_parameter("unit", descriptor, unit)) {
+    if (withUnit && shown && ci::get_parameter("unit", descriptor, unit)) {
       out += L" " + report_unit_label(m_units, unit);
     }
     return true;

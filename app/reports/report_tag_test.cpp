@@ -64,7 +64,7 @@ std::wstring text_of(const boost::any& value, const ParameterMap& d, const Repor
 // 0-16), a non-integer "f" is ignored, ints ignore "f" and keep their own
 // format, the unit label follows after a blank (converted in the US
 // system), and NaN, the largest values and +-2147483647 read "-", as does a
-// value of another kind than the descriptor says.
+// value of another kind than the descriptor says; infinity reads its word.
 TEST(TextReportTag, NumbersWithDecimalsUnitsAndMarkers) {
   auto us = std::make_shared<ci::UnitsManager>();
   us->SetSystem(L"US");
@@ -94,6 +94,8 @@ TEST(TextReportTag, NumbersWithDecimalsUnitsAndMarkers) {
       {"FLT_MAX", FLT_MAX, number("float"), {}, nullptr, L"-"},
       {"-FLT_MAX", -FLT_MAX, number("float"), {}, nullptr, L"-"},
       {"float NaN", std::nanf(""), number("float"), {}, nullptr, L"-"},
+      {"infinity, no unit after it", HUGE_VAL, conductivity, {{L"f", L"3"}}, nullptr, L"unattainable"},
+      {"float -infinity", -INFINITY, number("float"), {}, nullptr, L"-"},
       {"INT_MAX", INT_MAX, number("int"), {}, nullptr, L"-"},
       {"-INT_MAX", -INT_MAX, number("int"), {}, nullptr, L"-"},
       {"float in a double", 1.5f, conductivity, {}, nullptr, L"-"},

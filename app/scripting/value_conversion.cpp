@@ -1,10 +1,12 @@
 #include "app/scripting/value_conversion.h"
 
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "app/scripting/script_module.h"
 #include "engine/core/math/vec.h"
+#include "engine/core/number_format.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -24,12 +26,20 @@ const T* held(const boost::any& v) {
   return boost::any_cast<T>(&v);
 }
 
+// An infinite result (the mould check's fRsi,min that no envelope meets)
+// reads in a script as the window shows it, not as Python's inf.
+PyObject* real_to_script(double v) {
+  if (!std::isinf(v)) return PyFloat_FromDouble(v);
+  const std::wstring text = ci::non_finite_text(v);
+  return PyUnicode_FromWideChar(text.data(), static_cast<Py_ssize_t>(text.size()));
+}
+
 }  // namespace
 
 PyObject* any_to_script(PyObject* module, const boost::any& value) {
-  if (auto p = held<double>(value)) return PyFloat_FromDouble(*p);
-  if (auto p = held<float>(value)) return PyFloat_FromDouble(*p);
-  if (auto p = held<long double>(value)) return PyFloat_FromDouble(static_cast<double>(*p));
+  if (auto p = held<double>(value)) return real_to_script(*p);
+  if (auto p = held<float>(value)) return real_to_script(*p);
+  if (auto p = held<long double>(value)) return real_to_script(static_cast<double>(*p));
   if (auto p = held<bool>(value)) return PyBool_FromLong(*p);
   if (auto p = held<int>(value)) return PyLong_FromLong(*p);
   if (auto p = held<long>(value)) return PyLong_FromLong(*p);

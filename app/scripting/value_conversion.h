@@ -1,5 +1,6 @@
 // Conversions between parameter values (boost::any, ParameterMap) and Python
-// objects. A value with no Python counterpart travels as an AnyHolder copy. A
+// objects. A value with no Python counterpart travels as an AnyHolder copy;
+// an infinite real as the text the window shows for it (ci::non_finite_text). A
 // refusal always leaves a Python exception set (TypeError, ValueError or
 // OverflowError naming the key), so a failing call never raises SystemError.
 #pragma once

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "app/scripting/script_module.h"
 #include "app/scripting/testing/python_environment.h"
 #include "engine/core/math/vec.h"
@@ -104,6 +107,11 @@ TEST_F(ConversionTest, ValuesToScript) {
       {ci::ParameterMap{{"b", 1}, {"a", 2}}, "{'a': 2, 'b': 1}"},
       {std::vector<boost::any>{1, std::string("x")}, "[1, 'x']"},
       {std::vector<ci::ParameterMap>{{{"k", 1}}, {}}, "[{'k': 1}, {}]"},
+      // An infinite result reads as the window shows it; NaN stays a float.
+      {std::numeric_limits<double>::infinity(), "'unattainable'"},
+      {-std::numeric_limits<float>::infinity(), "'-'"},
+      {ci::ParameterMap{{"frsi_min", std::numeric_limits<double>::infinity()}}, "{'frsi_min': 'unattainable'}"},
+      {std::nan(""), "nan"},
   };
   for (const auto& c : cases) EXPECT_EQ(repr(c.value), c.repr);
 }

@@ -1,10 +1,12 @@
 #include "engine/core/number_format.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <locale.h>
 
 #include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
 
 namespace ci {
 namespace {
@@ -56,7 +58,13 @@ std::wstring print_one(const std::string& f, T value) {
 
 }  // namespace
 
+std::wstring non_finite_text(double value) {
+  if (std::isfinite(value)) return std::wstring();
+  return value > 0 ? translate("unattainable") : std::wstring(L"-");
+}
+
 std::wstring format_number(double value, std::wstring_view format) {
+  if (!std::isfinite(value)) return non_finite_text(value);
   std::string f = wide_to_utf8(format);
   if (!is_single_conversion(f, "fFeEgG")) f = "%g";
   return print_one(f, value);

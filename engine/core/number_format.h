@@ -12,8 +12,15 @@ namespace ci {
 // with optional flags, width and precision, no '*' and no length modifier)
 // besides literal text and "%%". Any other format is not used: the value is
 // then written with "%g", so a format from settings can never read arguments
-// that are not there.
+// that are not there. A value that is not finite gives non_finite_text.
 std::wstring format_number(double value, std::wstring_view format);
+
+// What a shown number that is not finite reads instead of printf's "inf" or
+// "nan": the translated "unattainable" for plus infinity (a requirement no
+// finite value meets, as the mould check's fRsi,min when the room air itself
+// is above the mould limit and no heat leaves it), "-" for minus infinity and
+// NaN. Empty for a finite value.
+std::wstring non_finite_text(double value);
 
 // The same for an int: `format` must hold exactly one "d" or "i" conversion
 // (flags, width and precision allowed, no length modifier); any other

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 using ci::format_number;
@@ -38,6 +40,19 @@ TEST(NumberFormat, SingleFloatConversions) {
       EXPECT_EQ(out.size(), 301u);  // longer than any fixed buffer
     }
   }
+}
+
+// Never printf's "inf" or "nan", whatever the format: a word for an
+// infinite requirement, a dash otherwise; finite values have no such text.
+TEST(NumberFormat, NonFiniteValuesReadAsWords) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const wchar_t* format : {L"%.3f", L"%g mm", L"%d"}) {
+    EXPECT_EQ(format_number(inf, format), L"unattainable") << format;
+    EXPECT_EQ(format_number(-inf, format), L"-") << format;
+    EXPECT_EQ(format_number(std::nan(""), format), L"-") << format;
+  }
+  EXPECT_EQ(ci::non_finite_text(0.0), L"");
+  EXPECT_EQ(ci::non_finite_text(std::numeric_limits<double>::max()), L"");
 }
 
 // Formats that printf would read other arguments for, or none at all, are

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cwchar>
 #include <limits>
 #include <type_traits>
@@ -27,6 +28,13 @@ void format_descriptor_value(const ci::ParameterDescriptor& descriptor, T value,
   const T largest = std::numeric_limits<T>::max();
   if (value == largest || value == -largest) {
     text = L"-";
+    position = 0;
+    return;
+  }
+  // Not clamped into the bounds: an infinite requirement must not read as
+  // the descriptor's maximum.
+  if (!std::isfinite(value)) {
+    text = ci::non_finite_text(value);
     position = 0;
     return;
   }

@@ -15,7 +15,8 @@
 namespace VexalmorinthapelWidgets {
 
 // T is float, double or int. Reals: plus or minus the type's largest finite
-// value gives "-" and position 0; the position is (v - min) / (max - min)
+// value gives "-" and position 0, a value that is not finite its
+// ci::non_finite_text and position 0; the position is (v - min) / (max - min)
 // x 100 truncated (0 when max equals min), bounds in stored units; the
 // default format is "%.2f". Int: INT_MAX and -INT_MAX give "-" and 0; the
 // position is the clamped value; the default format is "%i" and a format

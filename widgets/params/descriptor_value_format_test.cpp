@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -44,6 +45,11 @@ TEST(FormatDescriptorValue, RealsAgainstHandValues) {
       {"-DBL_MAX", &bounded, -DBL_MAX, nullptr, L"-", 0},
       {"converted after the position", &celsius, 20.0, units.get(), L"68.0", 70},
       {"no units manager", &celsius, 20.0, nullptr, L"20.0", 70},
+      // Not clamped to the maximum: no finite value meets an infinite one.
+      {"infinity", &bounded, INFINITY, nullptr, L"unattainable", 0},
+      {"infinity in a unit", &celsius, INFINITY, units.get(), L"unattainable", 0},
+      {"-infinity", &bounded, -INFINITY, nullptr, L"-", 0},
+      {"NaN", &bounded, std::nan(""), nullptr, L"-", 0},
   };
   for (const Case& c : cases) {
     std::wstring text;

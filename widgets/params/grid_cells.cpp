@@ -23,7 +23,8 @@ T cell_value(const ci::ParameterMap& row, const ci::ParameterMap& column, const 
 
 std::wstring number_text(double v, double largest, const ci::ParameterMap& column, const ci::UnitsManager* units,
                          bool single) {
-  if (std::isnan(v) || std::fabs(v) == largest) return L"-";
+  if (std::fabs(v) == largest) return L"-";
+  if (!std::isfinite(v)) return ci::non_finite_text(v);
   const std::wstring unit = ci::parameter_value<std::wstring>("unit", column);
   if (units && !unit.empty())
     v = single ? units->ConvertToDisplay(static_cast<float>(v), unit) : units->ToDisplay(unit, v);

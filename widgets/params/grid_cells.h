@@ -25,7 +25,8 @@ struct GridCell {
 // The cell of column `column` for a row map: the column's "default", then the
 // row's value under the column's "bind"; by the column's "type". Numbers
 // that are NaN or the largest of their type show "-", as do choices without
-// a matching entry.
+// a matching entry; plus infinity shows ci::non_finite_text's word (which
+// sorts as a text: first when descending).
 GridCell grid_cell(const ci::ParameterMap& row, const ci::ParameterMap& column, const ci::UnitsManager* units);
 
 // "name", and with a "unit" a line break and the unit's display label in

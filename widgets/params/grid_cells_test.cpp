@@ -33,6 +33,8 @@ TEST(GridCells, SortPutsNumbersByValueBeforeTexts) {
       {{L"10", L"9", L"abc"}, false, {L"abc", L"10", L"9"}},
       {{L"b", L"-1.5", L"a", L"2e1", L"3"}, true, {L"-1.5", L"3", L"2e1", L"a", L"b"}},
       {{L"7 kg", L"7", L""}, true, {L"7", L"", L"7 kg"}},
+      // The monthly fRsi,min, worst first: a month no envelope meets leads.
+      {{L"0.512", L"unattainable", L"0.731"}, false, {L"unattainable", L"0.731", L"0.512"}},
       {{}, true, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(in_order(c.cells, sorted_grid_rows(c.cells, c.ascending)), c.sorted);
@@ -98,6 +100,8 @@ TEST(GridCells, CellTextsByColumnType) {
       {"float NaN", {{"type", std::string("float")}, {"bind", std::string("v")}, {"format", std::wstring(L"%.2f")}}, {{"v", std::nanf("")}}, L"-"},
       {"double max", {{"type", std::string("double")}, {"bind", std::string("v")}, {"format", std::wstring(L"%g")}}, {{"v", -DBL_MAX}}, L"-"},
       {"double no format", {{"type", std::string("double")}, {"bind", std::string("v")}}, {{"v", 2.0}}, L""},
+      {"double infinity", {{"type", std::string("double")}, {"bind", std::string("v")}, {"format", std::wstring(L"%.3f")}}, {{"v", HUGE_VAL}}, L"unattainable"},
+      {"double infinity in a unit", {{"type", std::string("double")}, {"bind", std::string("v")}, {"format", std::wstring(L"%.2f")}, {"unit", std::wstring(L"\u00B0C")}}, {{"v", HUGE_VAL}}, L"unattainable"},
       {"image", {{"type", std::string("image")}, {"bind", std::string("p")}}, {}, L""},
   };
   for (const Case& c : cases) {
