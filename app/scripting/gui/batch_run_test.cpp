@@ -28,13 +28,21 @@ namespace {
 using ci::heat_conduction_2d::testing::DrawnProject;
 using testing::TempFolder;
 
-// The wall of testing::draw_wall, saved as a project file.
-void write_wall(const std::filesystem::path& file) {
+// The wall of testing::draw_wall, saved as a project file; coupled: with
+// the couple of boundary 0 (internal) and 1 (external) the Boundary page's
+// couple dialog adds.
+void write_wall(const std::filesystem::path& file, bool coupled = false) {
   DrawnProject::Setup();
   auto project = boost::make_shared<ProjectData>();
   project->Reset(true);
-  testing::draw_wall(DrawnProject(project->GetSimulationContext(), project->GetValidatorGraph(),
-                                  project->GetImageLibrary()));
+  const DrawnProject drawn(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary());
+  testing::draw_wall(drawn);
+  if (coupled) {
+    auto coupling = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+        drawn.Dictionary()->Get("algorithm_parameters", "boundary_coupling").lock());
+    ASSERT_TRUE(coupling);
+    coupling->SetParameter("couples", std::vector<ci::ParameterMap>{{{"internal_id", 0}, {"external_id", 1}}});
+  }
   ASSERT_TRUE(project->Save(file.wstring(), 0));
 }
 
@@ -125,6 +133,45 @@ TEST(BatchRun, TwoLayerWallSolvedByAScript) {
   const std::vector<double> t = numbers_of(json, "t");
   ASSERT_EQ(t.size(), 3u) << json;
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(t[i], expected[i], 0.01) << "point " << i << ": " << json;
+}
+
+// The wall with the outside warmer than a room whose air is above the mould
+// limit (85 % against 80 %): no heat leaves, so no temperature factor keeps
+// the inner surface below the limit, and the script reads the coupling
+// table's fRsi,min as the window shows it.
+constexpr const char* kHumidRoomScript = R"(import sys, json, traceback
+out = sys.__stdout__
+try:
+    MainFrame.setVerbose(0)
+    assert MainFrame.clearProject()
+    assert MainFrame.mergeProject('wall.kdn')
+    assert MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': 0.8, 'conductivity_y': 0.8})
+    assert MainFrame.setMaterialByName({'name': 'Insulation', 'conductivity_x': 0.04, 'conductivity_y': 0.04})
+    assert MainFrame.updateBoundaryVariant({'air_temperature': 20.0, 'surface_resistance': 0.13}, 'flows', 0)
+    assert MainFrame.updateBoundaryVariant({'humidity': 0.85}, 'dew', 0)
+    assert MainFrame.updateBoundaryVariant({'air_temperature': 25.0, 'surface_resistance': 0.04}, 'flows', 1)
+    assert MainFrame.assignBoundary(0.0, 0.5, 0)
+    assert MainFrame.assignBoundary(0.3, 0.5, 1)
+    assert MainFrame.simulate()
+    couplings = MainFrame.getResults()['simulation_1']['monthly_couplings']
+    out.write('RESULT ' + json.dumps([[r['frsi_min'] for r in c['value']] for c in couplings]) + '\n')
+    out.flush()
+    MainFrame.close(0)
+except Exception as e:
+    out.write('FAILED %r\n%s' % (e, traceback.format_exc()))
+    out.flush()
+    MainFrame.close(3)
+)";
+
+TEST(BatchRun, AnUnattainableMouldFactorReadsAsAWord) {
+  TempFolder dir;
+  write_wall(dir.path() / "wall.kdn", true);
+  testing::write_file(dir.path() / "humid.py", kHumidRoomScript);
+  const ProgramRun run = run_program(dir.path() / "humid.py", dir.path() / "home");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.output, m, std::regex("RESULT (\\[.*\\])"))) << run.output;
+  EXPECT_EQ(m[1].str(), "[[\"unattainable\"]]") << "one couple, the same every month";
 }
 
 // A script that fails closes with its own code, 3, and says why.
