@@ -216,12 +216,12 @@ TEST(ReportByScript, PlainWallReportIsARealDocument) {
   for (const auto& font : fonts) EXPECT_TRUE(font.embedded) << font.name;
 
   // The five pictures at the resolution they were made, drawn also when the
-  // script ran no task before the report (they were blank). The heat flow of
-  // a plain wall is uniform: its picture is checked in the report made
-  // after the simulation.
+  // script ran no task before the report (they were blank), the uniform
+  // heat flow of the reopened wall too (its field strays from the range the
+  // solve recorded by rounding, and was drawn outside the view).
   const std::vector<long> pictures = picture_colours(pdf, dir.path());
   ASSERT_EQ(pictures.size(), 5u);
-  for (std::size_t i = 0; i + 1 < pictures.size(); ++i) EXPECT_GT(pictures[i], 2'000) << "picture " << i << " is blank";
+  for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_GT(pictures[i], 2'000) << "picture " << i << " is blank";
   const std::vector<long> inSession = picture_colours(dir.path() / "in session.pdf", dir.path());
   ASSERT_EQ(inSession.size(), 5u);
   for (std::size_t i = 0; i < inSession.size(); ++i) EXPECT_GT(inSession[i], 2'000) << "picture " << i << " is blank";

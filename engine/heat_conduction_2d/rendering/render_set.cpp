@@ -45,6 +45,16 @@ float value_alpha(double normalised) {
   return normalised < 1.0 ? static_cast<float>(normalised) : 1.0f;
 }
 
+// A value's height in the relief: its place in the result's range, held
+// within it. The field fitted to a reopened run's stored temperatures strays
+// from the range its solve recorded by rounding, which on the narrow range
+// of a uniform field put vertices far outside the view's depth (the heat
+// flow of a plain wall drawn blank).
+double relief_height(double value, double min, double scale) {
+  const double z = (value - min) * scale;
+  return z > 0.0 ? (z < 1.0 ? z : 1.0) : 0.0;  // NaN too
+}
+
 }  // namespace
 
 SimulationRenderingData::SimulationRenderingData() {
@@ -187,7 +197,7 @@ void SimulationRenderingData::BuildTemperatureMap() {
       const std::uint32_t node = triangles[t].Index(c);
       const double T = node < temperatures.size() ? temperatures[node] : 0.0;
       const point p = node < positions.size() ? positions[node] : point();
-      const double z = (T - r.value_min) * r.value_scale;
+      const double z = relief_height(T, r.value_min, r.value_scale);
       r.vertices[v] = point3(p.x, p.y, z);
       if (z > r.height_max) r.height_max = z;
       temperature_color_ramp((T - r.colour_min) * r.colour_scale, r.colours[v]);
@@ -267,7 +277,7 @@ void SimulationRenderingData::BuildFluxMagnitudeMap() {
           const double q = std::hypot(g[0], g[1]);
           auto [it, fresh] = at[n].try_emplace(key, static_cast<std::uint32_t>(r.vertices.size()));
           if (fresh) {
-            const double z = (q - r.value_min) * r.value_scale;
+            const double z = relief_height(q, r.value_min, r.value_scale);
             r.vertices.emplace_back(positions[n].x, positions[n].y, z);
             weighted.push_back(0.0);
             weight.push_back(0.0);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -207,6 +208,27 @@ TEST(FluxViews, MaterialBordersKeepTheirOwnVertices) {
   manual.set.state.flow.extent_min = 0.0;
   manual.set.state.flow.extent_max = 10.0;
   for (const rgba& c : manual.Get(kFluxMagnitudeKind).colours) expect_colour(c, 1, 0, 1, 0.5, "10 of extent 0..10");
+}
+
+TEST(ColourMapBuilders, HeightsStayWithinTheReliefWhenValuesLeaveTheRecordedRange) {
+  // A reopened run's field is fitted to its stored temperatures and strays
+  // from the range its solve recorded by rounding; on a uniform field's
+  // narrow range the heights ran to millions and the picture came out
+  // blank. Values beyond the range take its ends.
+  TwoTriangles f(1, false);
+  f.set.state.global_analysis["min_t"] = 12.0;  // T runs from 10 to 20
+  f.set.state.global_analysis["max_t"] = 18.0;
+  f.set.state.global_analysis["min_flux"] = 10.0 + 1e-12;  // |q| = 10 everywhere
+  f.set.state.global_analysis["max_flux"] = 10.0 + 2e-12;
+  for (int kind : {kTemperatureKind, kFluxMagnitudeKind}) {
+    const auto& r = f.Get(kind);
+    ASSERT_FALSE(r.vertices.empty()) << kind;
+    double lowest = 1.0, highest = 0.0;
+    for (const auto& v : r.vertices) lowest = std::min(lowest, v.z), highest = std::max(highest, v.z);
+    EXPECT_EQ(lowest, 0.0) << kind;
+    EXPECT_EQ(highest, kind == kTemperatureKind ? 1.0 : 0.0) << kind;
+    EXPECT_LE(r.height_max, 1.0) << kind;
+  }
 }
 
 TEST(FluxViews, ZeroAreaTrianglesGiveMagnitudeZeroNotNaN) {
