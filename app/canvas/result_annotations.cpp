@@ -1,6 +1,7 @@
 #include "app/canvas/result_annotations.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "app/canvas/result_legend.h"
@@ -97,7 +98,8 @@ std::vector<ScreenLabel> section_element_labels(const ci::heat_conduction_2d::Se
     out.push_back({q + point(15, 10), name});
   double u = 0.0;
   if (marked && results && ci::get_parameter("u", *results, u))
-    out.push_back({q + point(15, 30), L"U: " + value_with_unit_text(u, L"W/m\u00B2K", L"%.2f", units)});
+    out.push_back({q + point(15, 30), u >= DBL_MAX ? std::wstring(L"U: -")
+                                                   : L"U: " + value_with_unit_text(u, L"W/m\u00B2K", L"%.2f", units)});
   if (marked) {
     const point half = (e.v1 + e.GetCenter()) * 0.5;
     out.push_back({toScreen(half) + point(15, -20), ci::translate("Length") + L": " + lengthText(e.GetLength())});
@@ -106,11 +108,15 @@ std::vector<ScreenLabel> section_element_labels(const ci::heat_conduction_2d::Se
 }
 
 BoxDimensionTexts box_dimension_label_texts(int kind, double width, double length, const LengthTextFn& lengthText) {
-  std::wstring prefix;
-  if (kind == 0) prefix = ci::translate("Frame") + L"\n";
-  if (kind == 1) prefix = ci::translate("Insulation Panel") + L"\n";
-  return {prefix + ci::translate("Width: ") + lengthText(width),
-          prefix + ci::translate("Length: ") + lengthText(length)};
+  // The frame procedure's own names: bf the frame's projected width along
+  // the box, bp and dp the panel's visible width and its thickness.
+  if (kind == 0)
+    return {ci::translate("Frame") + L"\n" + ci::translate("Depth: ") + lengthText(width),
+            ci::translate("Frame") + L"\nbf: " + lengthText(length)};
+  if (kind == 1)
+    return {ci::translate("Insulation Panel") + L"\ndp: " + lengthText(width),
+            ci::translate("Insulation Panel") + L"\nbp: " + lengthText(length)};
+  return {ci::translate("Width: ") + lengthText(width), ci::translate("Length: ") + lengthText(length)};
 }
 
 std::wstring isotherm_label_text(double celsius, const ci::UnitsManager* units) {

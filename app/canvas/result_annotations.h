@@ -77,9 +77,10 @@ std::vector<ScreenLabel> section_element_labels(const ci::heat_conduction_2d::Se
 
 // ---- Measuring boxes.
 
-// The width and the length text of a box: "Width: " and "Length: " with the
-// formatted length, under a first line "Frame" (kind 0) or "Insulation
-// Panel" (kind 1); other kinds have no first line.
+// The width and the length text of a box with the formatted lengths: a
+// frame box (kind 0) "Frame" over "Depth: " and "bf: ", a panel box (kind
+// 1) "Insulation Panel" over "dp: " and "bp: ", other kinds "Width: " and
+// "Length: ".
 struct BoxDimensionTexts {
   std::wstring width, length;
 };

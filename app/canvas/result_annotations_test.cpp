@@ -131,8 +131,8 @@ TEST(BoxDimensionLabels, KindPrefixesOnTheirOwnLine) {
     const wchar_t* width;
     const wchar_t* length;
   };
-  for (const Case& c : {Case{0, L"Frame\nWidth: 120.00 mm", L"Frame\nLength: 800.00 mm"},
-                        Case{1, L"Insulation Panel\nWidth: 120.00 mm", L"Insulation Panel\nLength: 800.00 mm"},
+  for (const Case& c : {Case{0, L"Frame\nDepth: 120.00 mm", L"Frame\nbf: 800.00 mm"},
+                        Case{1, L"Insulation Panel\ndp: 120.00 mm", L"Insulation Panel\nbp: 800.00 mm"},
                         Case{2, L"Width: 120.00 mm", L"Length: 800.00 mm"}}) {
     const BoxDimensionTexts t = box_dimension_label_texts(c.kind, 0.12, 0.8, length);
     EXPECT_EQ(t.width, c.width) << c.kind;

@@ -190,6 +190,8 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   // shows the program's units; its size changes lay the side pages out again.
   m_boundaryPanel->SetUnits(args_.units);
   m_boundaryPanel->SetLayoutChangedFunction([this] { LayoutSidePanels(); });
+  for (auto* panel : {m_paramsResults, m_paramsRendering, m_paramsRendering2})
+    panel->SetLayoutChangedFunction([this] { LayoutSidePanels(); });
 
   controller_->ClearProject();
   Bind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
@@ -228,15 +230,14 @@ void MainFrame::CreateCanvas() {
   m_panelView->Layout();
 }
 
-// The controls this program does not use.
+// The controls this program does not use. The "Elements" page keeps its
+// groups and the section-line buttons: section lines are drawn there.
 void MainFrame::AdaptControls() {
-  m_sizerElements->Hide(m_sizerGroup, true);
   m_menubar->Enable(kIdScriptEditor, false);
   m_textCavityFlow->Hide();
   m_sizerLines->Hide(m_sizerCavityFlow, true);
-  m_sizerElements->Hide(m_sizerSectionElements, true);
-  m_paramsElements->Hide();
-  m_textElementsHelp->SetLabel(ui_text("Please use one of the following tools to create\nor modify insulation panels."));
+  m_textElementsHelp->SetLabel(
+      ui_text("Please use one of the following tools to create\nor modify insulation panels and section lines."));
   if (wxMenuItem* item = m_menubar->FindItem(kIdScriptEditor)) {
     if (wxMenu* menu = item->GetMenu()) menu->Destroy(item);
   }
@@ -595,6 +596,12 @@ bool MainFrame::UndoThroughPanel(int page, bool redo) { return sidePanels_->Undo
 void MainFrame::ApplyPanelSettings() {
   sidePanels_->ApplySettings(*args_.settings, args_.programFolder, args_.userDataFolder, args_.units,
                              args_.project->GetImageLibrary());
+  // The pages' own panels (results, their "Advanced" tables, settings) show
+  // lengths and temperatures in the units in force, shown again when they
+  // change.
+  for (auto* panel : {m_paramsResults, m_paramsRendering, m_paramsRendering2, m_paramsAreas, m_paramsBoundary,
+                      m_paramsElements})
+    if (panel) panel->SetUnitsManager(args_.units);
   ApplyLabelLibraryFolders();
 }
 
@@ -684,6 +691,8 @@ void MainFrame::ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors,
       ci::parameter_maps_equal(m_paramsResults->GetParameterMap(), results, given, false))
     return;
   m_paramsResults->PushParameterMap(descriptors, results);
+  // The page makes room for the rows: none is drawn over the settings below.
+  LayoutSidePanels();
 }
 
 void MainFrame::ShowCavityColours(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& values) {

@@ -270,6 +270,17 @@ TEST(MainWindowController, ClearProjectEmptiesTheWindow) {
   EXPECT_TRUE(w.sink.Started().empty()) << "an empty project runs no stage";
 }
 
+// "New" (and every load) starts without the last project's measuring
+// boxes: they measured a drawing that is gone.
+TEST(MainWindowController, NewProjectDropsTheMeasuringBoxes) {
+  Window w;
+  using P = ci::math::vec2<double>;
+  w.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.1, P(0, 0), P(0.3, 0), 0.0));
+  w.project->SetModified(false);
+  ASSERT_TRUE(w.controller->NewProject());
+  EXPECT_TRUE(w.project->GetBoxDimensions().empty());
+}
+
 TEST(MainWindowController, FreezingIsOffWhileSuppressed) {
   Window w;
   w.controller->SetFreezeSuppressed(true);

@@ -171,6 +171,21 @@ double BoxDimensionGenerator::ComputeResistance(const BoxDimension& box) const {
   return r;
 }
 
+int BoxDimensionGenerator::CountElementsGroups() const {
+  const auto& graph = Lock()->GetValidatorGraph();
+  return graph && graph->CountConstructions() > 0 ? graph->CountElementsGroups(0) : 0;
+}
+
+bool BoxDimensionGenerator::HasPanelOutlines() const {
+  const auto& graph = Lock()->GetValidatorGraph();
+  if (!graph || graph->CountConstructions() == 0 || graph->CountElementsGroups(0) == 0) return false;
+  const auto elements = graph_of<elements_t>(graph->GetElementsGroup(0, 0));
+  if (!elements) return false;
+  for (const auto* c : elements->cycles)
+    if (c) return true;
+  return false;
+}
+
 void BoxDimensionGenerator::Generate() {
   const boost::shared_ptr<ProjectData> p = Lock();
   if (!p->GetLockFlag()) return;

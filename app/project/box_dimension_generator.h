@@ -39,6 +39,11 @@ class BoxDimensionGenerator {
   // With the project's "generateBoxDimensions" flag: the project's boxes
   // replaced by the panel boxes and one frame box derived from the drawing.
   void Generate();
+  // The elements groups of the first construction, and whether the first
+  // holds element outlines (the areas the frame procedure's second
+  // simulation gives the standard panel).
+  int CountElementsGroups() const;
+  bool HasPanelOutlines() const;
 
  private:
   boost::shared_ptr<ProjectData> Lock() const { return boost::shared_ptr<ProjectData>(project); }

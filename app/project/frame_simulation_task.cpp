@@ -246,16 +246,28 @@ bool KastrelbindornSimulationTask::Run(const boost::shared_ptr<ci::i_unknown_t>&
     return fail(front,
                 "The frame procedure needs three boundary conditions: interior, increased interior and exterior.");
   List v1, v2;
-  const bool both = simulator->Simulate(0, 0, 0, {1}, boundaries, input, boost::any_cast<ParameterMap&>(results["simulation_2"]),
-                                        v2, progress);
+  // Every group's section lines are computed on the section as drawn (mode
+  // 3, the thermal results without a change of the areas). The second
+  // simulation, which gives the areas inside the first group's outlines the
+  // standard panel, runs only when there are such outlines: without them
+  // it would solve the same section again and show psi and Ug of a glazing
+  // the section does not have.
+  const int groups = boxes ? boxes->CountElementsGroups() : 0;
+  const std::vector<int> asDrawn(static_cast<std::size_t>(groups), 3);
+  std::vector<int> withPanel = asDrawn;
+  const bool panel = boxes && boxes->HasPanelOutlines();
+  if (panel) withPanel.front() = 1;
+  const bool both =
+      panel && simulator->Simulate(0, 0, 0, withPanel, boundaries, input,
+                                   boost::any_cast<ParameterMap&>(results["simulation_2"]), v2, progress);
   if (!both) {
     // A stopped run ends here; any other failure of the panel simulation
     // leaves the section as drawn.
-    if (front && front->GetStatus() == ci::heat_conduction_2d::kSimulationStopped) return false;
+    if (panel && front && front->GetStatus() == ci::heat_conduction_2d::kSimulationStopped) return false;
     results.erase("simulation_2");
   }
   // Simulation 1 feeds psi and Ug: neither may come from a failed run.
-  if (!simulator->Simulate(0, 0, 0, {}, boundaries, input, m1, v1, progress)) return false;
+  if (!simulator->Simulate(0, 0, 0, asDrawn, boundaries, input, m1, v1, progress)) return false;
   if (both) {
     v1.insert(v1.begin(), lf2d_descriptor());
     v2.insert(v2.begin(), lf2d_descriptor());

@@ -1,7 +1,8 @@
 // The frame procedure of EN ISO 10077-2, the task every project carries:
-// the section simulated twice through the project's simulator, first with
-// the areas inside the first elements group's outlines given the standard
-// insulation panel (simulation 2), then as drawn (simulation 1); from their
+// the section simulated through the project's simulator, first (when the
+// first elements group has outlines) with the areas inside them given the
+// standard insulation panel (simulation 2), then as drawn, every group's
+// section lines computed (simulation 1); from their
 // boundary heat flows the coupling coefficients L2D, the frame
 // transmittance Uf over the project's measuring boxes, the glazing
 // transmittances Ug and the linear transmittance psi, with the result

@@ -249,8 +249,38 @@ TEST(FrameSimulationTask, FailuresAndFallback) {
   }
 }
 
+// Section lines on a section without panel outlines: simulation 1 computes
+// them on the section as drawn (the line along the panel, its band across
+// it: R = Rsi + d / lambda + Rse), and there is no second simulation, so
+// neither psi, nor Ug, nor a "Simulation 2" tab.
+TEST(FrameSimulationTask, SectionLinesWithoutPanelOutlines) {
+  FrameProject f;
+  FrameAndPanel s;
+  s.outline = false;
+  s.Draw(f.drawing);
+  f.drawing.Quality("low");
+  f.drawing.AddSectionLine(P(s.bf + 0.05, s.dp / 2), P(s.bf + 0.15, s.dp / 2), 0.1);
+  ASSERT_TRUE(f.Simulate()) << f.drawing.Simulator().GetMessage();
+  const ParameterMap& r = f.Results();
+  EXPECT_EQ(r.count("psi"), 0u);
+  EXPECT_EQ(r.count("ug"), 0u);
+  EXPECT_EQ(r.count("simulation_2"), 0u);
+  for (const std::string& bind : binds(f.project->GetValidatorGraph()->GetSimulatorValidator()->GetDescriptors()))
+    EXPECT_NE(bind, "simulation_2");
+  const ParameterMap& first = boost::any_cast<const ParameterMap&>(r.at("simulation_1"));
+  const ParameterMap& tree = boost::any_cast<const ParameterMap&>(first.at("advanced_results"));
+  const ParameterMap& line = boost::any_cast<const ParameterMap&>(
+      boost::any_cast<const ParameterMap&>(tree.at("elements_1")).at("element_0"));
+  const double rTotal = 0.13 + s.dp / s.panelConductivity + 0.04;
+  EXPECT_NEAR(number(line, "r"), rTotal, 1e-9);
+  EXPECT_NEAR(number(line, "u"), 1.0 / rTotal, 1e-9);
+  EXPECT_EQ(ci::parameter_value<int>("start_boundary", line), 0);
+  EXPECT_EQ(ci::parameter_value<int>("end_boundary", line), 2);
+}
+
 // A simulator whose runs write the boundary flows a test chose: the panel
-// run (element modes [1]) and the run as drawn each get their own list.
+// run (mode 1 for the first group) and the run as drawn each get their own
+// list.
 class ScriptedSimulator : public ci::heat_conduction_2d::i_simulator_t,
                           public boost::enable_shared_from_this<ScriptedSimulator> {
  public:
@@ -275,7 +305,8 @@ class ScriptedSimulator : public ci::heat_conduction_2d::i_simulator_t,
   bool Simulate(int, int, int, const std::vector<int>& modes, const parameter_list_t&, const ParameterMap&,
                 ParameterMap& results, parameter_list_t&, ci::heat_conduction_2d::task_progress_t) override {
     List flows;
-    for (double q : modes.empty() ? drawnFlows : panelFlows) flows.push_back(ParameterMap{{"Q", q}});
+    const bool panel = !modes.empty() && modes.front() == 1;
+    for (double q : panel ? panelFlows : drawnFlows) flows.push_back(ParameterMap{{"Q", q}});
     results["advanced_results"] = ParameterMap{{"boundary", ParameterMap{{"tf_analysis", flows}}}};
     return true;
   }
@@ -301,6 +332,8 @@ TEST(FrameSimulationTask, FrameValuesOverScriptedFlows) {
   context->simulator->drawnFlows = {20.0, 0.0, -20.0};  // L1 = 1.0
   {
     FrameProject f;
+    f.drawing.graph->AddElementsGroup(0);
+    f.drawing.Outline(P(0.1, 0), P(0.3, 0.05));  // the panel run needs areas to replace
     f.project->SetLockFlag(false);
     f.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.05, P(0, 0), P(0.1, 0), 0.0));
     f.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.05, P(0, 0), P(0.3, 0), 0.0));

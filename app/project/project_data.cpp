@@ -38,6 +38,9 @@ void ProjectData::Reset(bool rebuild) {
                                   false);
   summry.clear();
   report_params.clear();
+  // The boxes measure the drawing that goes: a new project starts without
+  // them and a loaded one brings its own.
+  box_dimensions.clear();
   modified = false;
   if (rebuild) generateBoxDimensions = true;
 }

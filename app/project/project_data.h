@@ -64,8 +64,8 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   ProjectData(const ProjectData&) = delete;
   ProjectData& operator=(const ProjectData&) = delete;
 
-  // Clears the project to a new one (graph rebuilt when rebuild); boxes,
-  // scripts and the settings copy stay.
+  // Clears the project to a new one (graph rebuilt when rebuild), its
+  // measuring boxes too; scripts and the settings copy stay.
   void Reset(bool rebuild);
   // Gives every task the project's box generator, then prepares it with the
   // simulation context. Once, after the project is owned by a shared pointer.

@@ -78,8 +78,9 @@ ParameterMap group_descriptor(const std::string& group_key, const std::wstring& 
   return group;
 }
 
+// A cut that ends on no boundary condition is said to, by name.
 std::wstring boundary_name(const BoundarySolver* solver, int index) {
-  std::wstring name = L"-";
+  std::wstring name = index == -1 ? ci::translate("no boundary") : L"-";
   if (solver && solver->IsValidId(index)) {
     name.clear();
     ci::get_parameter_wstring("name", solver->conditions[index], name);
@@ -125,6 +126,15 @@ void store_thermal_values(const SectionElement& element, const SectionLayers& la
   e["u"] = u;
   e["l2d"] = l2d;
   e["psi"] = psi;
+  bool automatic = true;
+  ci::get_parameter_bool("auto_u", element.parameter_map, automatic);
+  if (automatic && element.AffectsHeatFlow() && (layers.start_index == -1 || layers.end_index == -1)) {
+    // A cut that does not run from one condition to another measures no
+    // R or U: shown as missing ("-"), never as 0.
+    e["r"] = DBL_MAX;
+    e["u"] = DBL_MAX;
+    e["l2d"] = DBL_MAX;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <boost/make_shared.hpp>
 #include <string>
 #include <vector>
@@ -204,8 +206,9 @@ TEST(SectionElementResults, KeysTagsAndDescriptorOfAGroup) {
   EXPECT_TRUE(ci::has_parameter("elements_3", results));
 }
 
-// A cut that crosses nothing: R 0, so U and L2D 0, boundaries -1 named "-",
-// no table. A layer of the insulation-panel type is reported.
+// A cut that crosses nothing measures nothing: R, U and L2D missing (shown
+// "-", never 0), boundaries -1 named "no boundary", no table. A layer of
+// the insulation-panel type is reported.
 TEST(SectionElementResults, EmptyCutAndInsulationPanelLayer) {
   Section s;
   s.AddElement(L"Outside", P(5, 0));
@@ -216,13 +219,13 @@ TEST(SectionElementResults, EmptyCutAndInsulationPanelLayer) {
   std::vector<ParameterMap> descriptors;
   s.Build(1, 0, results, descriptors);
   const ParameterMap outside = element_results(results, "elements_1", "element_0");
-  EXPECT_EQ(ci::parameter_value<double>("r", outside), 0.0);
-  EXPECT_EQ(ci::parameter_value<double>("u", outside), 0.0);
-  EXPECT_EQ(ci::parameter_value<double>("l2d", outside), 0.0);
+  EXPECT_EQ(ci::parameter_value<double>("r", outside), DBL_MAX);
+  EXPECT_EQ(ci::parameter_value<double>("u", outside), DBL_MAX);
+  EXPECT_EQ(ci::parameter_value<double>("l2d", outside), DBL_MAX);
   EXPECT_EQ(ci::parameter_value<int>("start_boundary", outside), -1);
-  EXPECT_EQ(ci::parameter_value<std::wstring>("start_boundary_name", outside), L"-");
+  EXPECT_EQ(ci::parameter_value<std::wstring>("start_boundary_name", outside), L"no boundary");
   EXPECT_EQ(ci::parameter_value<int>("end_boundary", outside), -1);
-  EXPECT_EQ(ci::parameter_value<std::wstring>("end_boundary_name", outside), L"-");
+  EXPECT_EQ(ci::parameter_value<std::wstring>("end_boundary_name", outside), L"no boundary");
   EXPECT_FALSE(ci::has_parameter("section", outside));
   EXPECT_TRUE(ci::parameter_value<bool>("10077_insulation_panel", element_results(results, "elements_1", "element_1")));
 }

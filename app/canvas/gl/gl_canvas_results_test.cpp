@@ -440,8 +440,8 @@ TEST_F(ResultViews, DimensionBoxes) {
   const auto at = canvas->Camera().WorldToScreen(box.GetWidthLabelPosition().x, box.GetWidthLabelPosition().y);
   std::wstring width;
   canvas->FormatLength(box.GetWidth(), width);
-  // The second line of "Frame" / "Width: ..." is the wider.
-  const Pixel p = InBox(image, {at, L"Width: " + width});
+  // The second line of "Frame" / "Depth: ..." is the wider.
+  const Pixel p = InBox(image, {at, L"Depth: " + width});
   EXPECT_TRUE(Near(p, {255, 255, 0})) << pixel_text(p);
 
   // A second box at the same place (an insulation panel) finds its label

@@ -107,12 +107,14 @@ void VexalParamsPanel::SetOptions(const VexalParamsPanelOptions& options) {
 }
 
 void VexalParamsPanel::SetUnitsManager(UnitsPtr units) {
-  if (units_) {
+  units_ = std::move(units);
+  factory_->SetUnitsManager(units_);
+  // What is shown is shown again in the new units (also when the manager is
+  // the same one with another system chosen).
+  if (!rootDescriptors_.empty()) {
     const ci::ParameterMap root = GetParameterMap();
     PushParameterMap(rootDescriptors_, root);
   }
-  units_ = std::move(units);
-  factory_->SetUnitsManager(units_);
 }
 
 void VexalParamsPanel::SetParameterMap(std::shared_ptr<ci::ParameterMap> bound) {

@@ -155,6 +155,27 @@ TEST_F(ParamsPanelTest, NumberFieldsCommitWhatTheyShow) {
 
 // Narrow text stays narrow until edited; a choice stores its narrow text; a
 // check box its state.
+// A panel filled before it has units shows them once it gets them, and
+// shows its values again when the system in force changes: the results
+// panel's lengths (stored in metres, shown in "mm") never keep metres under
+// the millimetre label.
+TEST_F(ParamsPanelTest, UnitsGivenLaterShowWhatIsShownAgain) {
+  const std::vector<ParameterMap> list{
+      describe("bf", "double", {{"unit", std::wstring(L"mm")}, {"format", std::wstring(L"%.2f")}})};
+  panel_->PushParameterMap(list, ParameterMap{{"bf", 0.06}});
+  EXPECT_EQ(EditorOf<DoubleDescriptorGUI>("bf")->GetTextCtrl()->GetValue(), "0.06") << "no units: as stored";
+  const auto units = std::make_shared<ci::UnitsManager>();
+  units->SetSystem(L"SI");
+  panel_->SetUnitsManager(units);
+  EXPECT_EQ(EditorOf<DoubleDescriptorGUI>("bf")->GetTextCtrl()->GetValue(), "60.00");
+  EXPECT_EQ(EditorOf<DoubleDescriptorGUI>("bf")->GetUnitLabel()->GetLabel(), "mm");
+  units->SetSystem(L"US");
+  panel_->SetUnitsManager(units);
+  EXPECT_EQ(EditorOf<DoubleDescriptorGUI>("bf")->GetTextCtrl()->GetValue(), "2.36");
+  EXPECT_EQ(EditorOf<DoubleDescriptorGUI>("bf")->GetUnitLabel()->GetLabel(), "in.");
+  EXPECT_DOUBLE_EQ(boost::any_cast<double>(panel_->GetParameterMap().at("bf")), 0.06) << "the value stays stored";
+}
+
 TEST_F(ParamsPanelTest, TextChoiceAndCheckBox) {
   ParameterMap choice = describe("level", "choice");
   choice["choices"] = ci::DescriptorChoices{{L"Low", "l"}, {L"High", "h"}};
