@@ -9,6 +9,18 @@
 
 namespace VexalmorinthapelWidgets {
 
+int condition_environment(const ci::ParameterMap& increased, int id) {
+  if (id < 0) return -1;
+  auto read = [&](const char* key, int preset) {
+    int v = preset;
+    ci::get_parameter_int(key, increased, v);
+    return v;
+  };
+  if (id == read("boundary_to_increase", 0) || id == read("increased_boundary", 1)) return 1;
+  if (id == read("external_boundary_to_increase", 2) || id == read("rsb_increased_boundary", 3)) return 0;
+  return -1;
+}
+
 using ci::ParameterMap;
 namespace hc = ci::heat_conduction_2d;
 

@@ -29,6 +29,13 @@ namespace VexalmorinthapelWidgets {
 
 class Prompter;
 
+// The environment of condition `id` by the project's increased-resistance
+// settings, which name the internal conditions (the one to increase and
+// the increased one) and the external ones: 1 internal, 0 external, -1 for
+// a condition they do not name. Missing settings read as their defaults
+// (0 and 1 internal, 2 and 3 external).
+int condition_environment(const ci::ParameterMap& increasedResistance, int id);
+
 // What the logic asks of the boundary panel.
 class BoundaryPanelView {
  public:

@@ -122,6 +122,24 @@ struct BoundaryPage {
 
 // Removing boundary 0 with couples (0, 1) and (0, 2): two warnings, no
 // couple left, two names listed, the next boundary current.
+// The increased-resistance settings say which conditions are internal and
+// which external; a condition they do not name has no known environment.
+TEST(BoundaryBridge, ConditionEnvironmentFromTheIncreasedResistanceSettings) {
+  const ci::ParameterMap defaults;
+  EXPECT_EQ(condition_environment(defaults, 0), 1);
+  EXPECT_EQ(condition_environment(defaults, 1), 1);
+  EXPECT_EQ(condition_environment(defaults, 2), 0);
+  EXPECT_EQ(condition_environment(defaults, 3), 0);
+  EXPECT_EQ(condition_environment(defaults, 4), -1);
+  EXPECT_EQ(condition_environment(defaults, -1), -1);
+  const ci::ParameterMap moved{{"boundary_to_increase", 5}, {"increased_boundary", 6},
+                               {"external_boundary_to_increase", 0}, {"rsb_increased_boundary", -1}};
+  EXPECT_EQ(condition_environment(moved, 5), 1);
+  EXPECT_EQ(condition_environment(moved, 6), 1);
+  EXPECT_EQ(condition_environment(moved, 0), 0);
+  EXPECT_EQ(condition_environment(moved, 1), -1);
+}
+
 TEST(BoundaryBridge, RemovingABoundaryDropsItsCouples) {
   BoundaryPage page;
   page.editor->SetBoundaryCouplingParameters(hc_test::coupling({hc_test::couple(0, 1), hc_test::couple(0, 2)}));

@@ -37,6 +37,9 @@ struct SurfaceResistanceRequest {
   Standard standard = Standard::Iso6946;
   ci::ParameterMap inputs;     // "surface_resistance_computation"; the dialog's map after OK
   bool simplified = false;     // EN ISO 6946 only
+  // The environment of the condition the dialog is opened from (-1 not
+  // known, 0 external, 1 internal): a first opening (no inputs yet) shows it.
+  int environment = -1;
   std::shared_ptr<const ci::UnitsManager> units;
   double resistance = 0.0;     // m²K/W, after OK
 };

@@ -90,6 +90,11 @@ void BoundaryPanelModel::SetCouplingParametersProvider(BoundaryPropertiesModel::
   for (auto& page : m_pages) page.second->SetCouplingParametersProvider(p);
 }
 
+void BoundaryPanelModel::SetEnvironmentProvider(BoundaryPropertiesModel::EnvironmentProvider p) {
+  m_environment = p;
+  for (auto& page : m_pages) page.second->SetEnvironmentProvider(p);
+}
+
 void BoundaryPanelModel::SetBoundary(const ci::ParameterMap& boundary, int n) {
   if (&boundary != &m_boundary) m_boundary = boundary;
   if (n != -1) m_listSelection = n >= 0 && n < static_cast<int>(m_listItems.size()) ? n : -1;

@@ -63,6 +63,7 @@ class BoundaryPanelModel {
   void SetBoundaryListProvider(BoundaryPropertiesModel::BoundaryListProvider p);
   const BoundaryPropertiesModel::BoundaryListProvider& ListProvider() const { return m_boundaryList; }
   void SetCouplingParametersProvider(BoundaryPropertiesModel::CouplingProvider p);
+  void SetEnvironmentProvider(BoundaryPropertiesModel::EnvironmentProvider p);
   void SetGroupingChangedFunction(MapCallback f) { m_groupingChanged = std::move(f); }
   void SetTimingChangedFunction(MapCallback f) { m_timingChanged = std::move(f); }
   void SetIncreasedResistanceChangedFunction(MapCallback f) { m_increasedChanged = std::move(f); }
@@ -160,6 +161,7 @@ class BoundaryPanelModel {
   Callback m_boundaryChanged;
   BoundaryPropertiesModel::BoundaryListProvider m_boundaryList;
   BoundaryPropertiesModel::CouplingProvider m_coupling;
+  BoundaryPropertiesModel::EnvironmentProvider m_environment;
   MapCallback m_groupingChanged, m_timingChanged, m_increasedChanged;
 
   std::vector<std::wstring> m_listItems;

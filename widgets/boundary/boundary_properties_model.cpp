@@ -445,6 +445,17 @@ bool BoundaryPropertiesModel::ComputeSurfaceResistance(BoundaryDialogRunner& dia
                                       : SurfaceResistanceRequest::Standard::Iso13788;
   request.simplified = m_kindFlags == 1 && m_rows.Simplified();
   request.units = Units();
+  request.environment = m_environment ? m_environment(m_ownIndex) : -1;
+  if (request.inputs.empty() && request.environment != -1) {
+    // The first opening shows the condition's own environment: one OK must
+    // not give an interior condition the exterior resistance.
+    const bool internal = request.environment == 1;
+    if (request.standard == SurfaceResistanceRequest::Standard::Iso6946)
+      request.inputs["values"] =
+          ci::ParameterMap{{"__descriptor_name__", std::string(internal ? "__internal__" : "__external__")}};
+    else
+      request.inputs["surface_type"] = std::string(internal ? "in_structure" : "ex");
+  }
   if (!dialogs.SurfaceResistance(request)) return false;
   ci::set_parameter("surface_resistance", m_map, request.resistance);
   ci::set_parameter("surface_resistance_computation", m_map, request.inputs);

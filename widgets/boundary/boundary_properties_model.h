@@ -64,6 +64,9 @@ class BoundaryPropertiesModel {
   using ChangeCallback = std::function<void(ci::ParameterMap& variant, bool relayout)>;
   using BoundaryListProvider = std::function<void(std::vector<ci::ParameterMap>&)>;
   using CouplingProvider = std::function<ci::ParameterMap()>;
+  // The environment of a condition by its index: 0 external, 1 internal,
+  // -1 not known.
+  using EnvironmentProvider = std::function<int(int)>;
 
   // Fills the five type choices from the boundary descriptors as they stand
   // (a choice with fewer than two items is hidden) and binds the six unit
@@ -80,6 +83,7 @@ class BoundaryPropertiesModel {
   void SetClimaticData(std::vector<ci::heat_conduction_2d::ClimaticCountry> data) { m_climaticData = std::move(data); }
   void SetBoundaryListProvider(BoundaryListProvider p) { m_boundaryList = std::move(p); }
   void SetCouplingParametersProvider(CouplingProvider p) { m_coupling = std::move(p); }
+  void SetEnvironmentProvider(EnvironmentProvider p) { m_environment = std::move(p); }
   void SetBoundaryNames(std::vector<std::wstring> names) { m_names = std::move(names); }
   void SetParameterMap(const ci::ParameterMap& map, int ownIndex);
 
@@ -138,6 +142,7 @@ class BoundaryPropertiesModel {
   ChangeCallback m_onChange;
   BoundaryListProvider m_boundaryList;
   CouplingProvider m_coupling;
+  EnvironmentProvider m_environment;
   std::vector<BaseEntry> m_baseEntries;
   BoundaryPropertyRows m_rows;
   ci::ParameterMap m_map;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "widgets/boundary/surface_resistance_standards.h"
 #include "widgets/boundary/testing/scripted_dialogs.h"
 #include "widgets/climate/testing/climate_test_support.h"
 
@@ -359,6 +360,56 @@ TEST(BoundaryPropertiesModel, DialogResultsShowAtOnce) {
   ASSERT_EQ(page.changes.size(), 2u);
   EXPECT_FALSE(page.changes[0].second);
   EXPECT_FALSE(page.changes[1].second);
+}
+
+// The surface-resistance dialog opens on the environment of the condition:
+// a first opening of an internal condition shows the internal environment
+// (one OK gives Rsi 0.13, not Rse 0.04), of an external one the external;
+// inputs chosen before stay; an unknown environment leaves the dialog's own.
+TEST(BoundaryPropertiesModel, ResistanceDialogOpensOnTheConditionsEnvironment) {
+  struct Case {
+    const char* what;
+    int flags;
+    const char* variant;
+    int environment;
+    ParameterMap stored;
+    std::function<void(const ParameterMap&)> check;
+  };
+  auto alternative = [](const ParameterMap& inputs) {
+    return ci::parameter_value<std::string>("__descriptor_name__", ci::parameter_value<ParameterMap>("values", inputs));
+  };
+  const Case cases[] = {
+      {"internal, EN ISO 6946", 1, "flows", 1, {},
+       [&](const ParameterMap& in) {
+         EXPECT_EQ(alternative(in), "__internal__");
+         EXPECT_NEAR(ISO6946SurfaceResistance(in), 0.13, 5e-3);
+       }},
+      {"external, EN ISO 6946", 1, "flows", 0, {},
+       [&](const ParameterMap& in) {
+         EXPECT_EQ(alternative(in), "__external__");
+         EXPECT_NEAR(ISO6946SurfaceResistance(in), 0.04, 5e-3);
+       }},
+      {"internal, EN ISO 13788", 2, "dew", 1, {},
+       [](const ParameterMap& in) { EXPECT_EQ(ci::parameter_value<std::string>("surface_type", in), "in_structure"); }},
+      {"chosen before", 1, "flows", 1, {{"surface_resistance_computation", ParameterMap{{"angle", 30.0}}}},
+       [](const ParameterMap& in) { EXPECT_EQ(in.count("values"), 0u); }},
+      {"not known", 1, "flows", -1, {}, [](const ParameterMap& in) { EXPECT_TRUE(in.empty()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page page(c.flags, c.variant);
+    int asked = -2;
+    page.model.SetEnvironmentProvider([&](int id) {
+      asked = id;
+      return c.environment;
+    });
+    page.With(c.stored, 1);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(page.model.PressButton(PropertyButton::Resistance, dialogs));
+    EXPECT_EQ(asked, 1) << "asked about the condition shown";
+    EXPECT_EQ(dialogs.resistanceSeen.environment, c.environment);
+    c.check(dialogs.resistanceSeen.inputs);
+  }
 }
 
 // The simplified flag reaches the EN ISO 6946 dialog of the "flows" page.

@@ -79,6 +79,7 @@ VexalBoundaryBridge::~VexalBoundaryBridge() {
   panel_->SetBoundaryChangedFunction(nullptr);
   panel_->SetBoundaryListProvider(nullptr);
   panel_->SetCouplingParametersProvider(nullptr);
+  panel_->SetEnvironmentProvider(nullptr);
   panel_->SetGroupingChangedFunction(nullptr);
   panel_->SetTimingChangedFunction(nullptr);
   panel_->SetIncreasedResistanceChangedFunction(nullptr);
@@ -87,11 +88,18 @@ VexalBoundaryBridge::~VexalBoundaryBridge() {
 void VexalBoundaryBridge::SetGUIManager(std::shared_ptr<Manager> manager) {
   VexalGraph2DBridge<double>::SetGUIManager(manager);
   const auto editor = std::dynamic_pointer_cast<ci::geometry::Graph2DBoundaryGUIManager>(manager);
-  if (editor)
+  if (editor) {
     panel_->SetCouplingParametersProvider([weak = std::weak_ptr(editor)] {
       const auto e = weak.lock();
       return e ? e->GetBoundaryCouplingParameters() : ParameterMap();
     });
+    // The surface-resistance dialog opens on the environment of the
+    // condition it is opened from.
+    panel_->SetEnvironmentProvider([weak = std::weak_ptr(editor)](int id) {
+      const auto e = weak.lock();
+      return e ? condition_environment(e->GetIncreasedResistanceParameters(), id) : -1;
+    });
+  }
   logic_->SetEditor(editor);
 }
 

@@ -244,6 +244,10 @@ void VexalBoundaryPanel::SetBoundaryListProvider(BoundaryPropertiesModel::Bounda
   m_model.SetBoundaryListProvider(std::move(p));
 }
 
+void VexalBoundaryPanel::SetEnvironmentProvider(BoundaryPropertiesModel::EnvironmentProvider p) {
+  m_model.SetEnvironmentProvider(std::move(p));
+}
+
 void VexalBoundaryPanel::SetCouplingParametersProvider(BoundaryPropertiesModel::CouplingProvider p) {
   m_model.SetCouplingParametersProvider(std::move(p));
 }

@@ -62,6 +62,7 @@ class VexalBoundaryPanel : public VexalBoundaryPanelBase {
   void SetBoundaryChangedFunction(std::function<void()> f) { m_model.SetBoundaryChangedFunction(std::move(f)); }
   void SetBoundaryListProvider(BoundaryPropertiesModel::BoundaryListProvider p);
   void SetCouplingParametersProvider(BoundaryPropertiesModel::CouplingProvider p);
+  void SetEnvironmentProvider(BoundaryPropertiesModel::EnvironmentProvider p);
   void SetGroupingChangedFunction(BoundaryPanelModel::MapCallback f);
   void SetTimingChangedFunction(BoundaryPanelModel::MapCallback f);
   void SetIncreasedResistanceChangedFunction(BoundaryPanelModel::MapCallback f);

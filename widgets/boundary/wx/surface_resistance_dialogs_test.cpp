@@ -54,6 +54,23 @@ TEST(SurfaceResistanceDialogs, Iso13788DefaultAndChosenSurface) {
   EXPECT_EQ(request.resistance, -1);
 }
 
+// Opened with the internal environment chosen (the first opening from an
+// internal condition), the dialog shows it, and OK gives Rsi.
+TEST(SurfaceResistanceDialogs, Iso6946OpensOnTheInternalEnvironment) {
+  SurfaceResistanceRequest request;
+  request.inputs["values"] = ParameterMap{{"__descriptor_name__", std::string("__internal__")}};
+  bool ok = false;
+  wxTEST_DIALOG(ok = run_surface_resistance_dialog(nullptr, request),
+                testing::AnswerModal<VexalISO6946ResistanceDlg>([](VexalISO6946ResistanceDlg* d) {
+                  wxChoice* environment = d->GetPanel()->GetAlternativeChoices().begin()->second.second;
+                  EXPECT_EQ(environment->GetSelection(), 1);
+                  return wxID_OK;
+                }));
+  ASSERT_TRUE(ok);
+  EXPECT_NEAR(request.resistance, internal(2.5), 1e-9);
+  EXPECT_NEAR(request.resistance, 0.13, 5e-3);
+}
+
 TEST(SurfaceResistanceDialogs, Iso6946ExternalDefaultsAndInternalUpwards) {
   SurfaceResistanceRequest request;
   bool ok = false;
