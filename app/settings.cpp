@@ -220,6 +220,10 @@ template <class Archive>
 void Settings::load(Archive& ar, unsigned int version) {
   if (version > 1) throw std::runtime_error("Obsolete software");
   ar >> boost::serialization::make_nvp("parameters", parameters);
+  read_ = true;
+  readGroups_.clear();
+  for (const auto& [key, value] : parameters)
+    if (boost::any_cast<ci::ParameterMap>(&value)) readGroups_.insert(key);
   Repair();
 }
 

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,16 @@ class Settings {
   ci::ParameterMap* Group(const char* key) { return ci::find_parameter_map(key, parameters); }
   const ci::ParameterMap* Group(const char* key) const { return ci::find_parameter_map(key, parameters); }
 
+  // Whether the group was in the record as it was read (Load, an archive),
+  // before Repair filled in the rest; a record made here keeps every group.
+  bool Kept(const char* key) const { return !read_ || readGroups_.count(key) != 0; }
+
   ci::ParameterMap parameters;
 
  private:
+  bool read_ = false;
+  std::set<std::string> readGroups_;
+
   // Archive form: class version 1, the one field "parameters".
   friend class boost::serialization::access;
   template <class Archive>

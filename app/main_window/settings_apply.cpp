@@ -44,10 +44,11 @@ bool project_settings_differ(const Settings& current, const Settings& project) {
   if (!take) return false;
   for (const char* key : kProjectSettingsGroups) {
     const ci::ParameterMap* a = current.Group(key);
-    const ci::ParameterMap* b = project.Group(key);
+    const ci::ParameterMap* b = project.Kept(key) ? project.Group(key) : nullptr;
     const ci::ParameterMap* d = group_descriptor(key);
-    if (!a && !b) continue;
-    if (!a || !b) return true;
+    // A group the project does not keep has nothing to bring.
+    if (!b) continue;
+    if (!a) return true;
     if (!d) continue;
     const auto entries = ci::get_nested_descriptors(*d);
     if (!ci::parameter_maps_equal(*a, *b, entries, false)) return true;
@@ -58,7 +59,8 @@ bool project_settings_differ(const Settings& current, const Settings& project) {
 Settings with_project_settings(const Settings& current, const Settings& project) {
   Settings out = current;
   for (const char* key : kProjectSettingsGroups)
-    if (const auto it = project.parameters.find(key); it != project.parameters.end()) out.parameters[key] = it->second;
+    if (const auto it = project.parameters.find(key); it != project.parameters.end() && project.Kept(key))
+      out.parameters[key] = it->second;
   return out;
 }
 

@@ -22,11 +22,14 @@ std::vector<std::wstring> settings_change_messages(const Settings& previous, con
 // box that says the settings stay in the default folder; empty otherwise.
 std::wstring settings_folder_warning(const Settings& edited);
 
-// The project's four groups differ from the settings (a group missing on
-// either side counts as different); false when the settings say projects
-// never bring settings ("gui"/"save_load_settings_projects" false).
+// The project's four groups differ from the settings (a group the settings
+// lack counts as different; one the project's file did not keep brings
+// nothing: the sample projects keep no settings of their own); false when
+// the settings say projects never bring settings
+// ("gui"/"save_load_settings_projects" false).
 bool project_settings_differ(const Settings& current, const Settings& project);
-// The settings with the project's four groups in place of their own.
+// The settings with the project's four groups (those its file kept) in
+// place of their own.
 Settings with_project_settings(const Settings& current, const Settings& project);
 
 }  // namespace Ombrelquasite

@@ -1,0 +1,145 @@
+// The sample projects shipped in data/samples open, leave no edge without a
+// condition, send their heat the way their heat-flow direction says, and,
+// simulated at the quality they are saved with (a new project's), give
+// their main figure: the plain wall its L2D as the one-dimensional hand
+// calculation gives it, the other sections their L2D, and the frame its Uf,
+// as a finer mesh (quadratic elements, six refinement passes) gives them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <boost/make_shared.hpp>
+#include <boost/pointer_cast.hpp>
+
+#include "app/main_window/settings_apply.h"
+#include "app/main_window/unassigned_boundaries.h"
+#include "app/project/project_data.h"
+#include "app/project/project_file.h"
+#include "engine/core/parameter_map.h"
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using ci::ParameterMap;
+using ci::heat_conduction_2d::testing::DrawnProject;
+
+// A shipped sample opened as File > Open opens it.
+struct Sample {
+  boost::shared_ptr<ProjectData> project;
+
+  explicit Sample(const std::string& name) {
+    DrawnProject::Setup();
+    project = boost::make_shared<ProjectData>();
+    project->Reset(true);
+    project->PrepareTasks();
+    const std::wstring path = (std::filesystem::path(OMBREL_SOURCE_DIR) / "data" / "samples" / name).wstring();
+    int type = 0;
+    GetProjectFileType(path, type);
+    EXPECT_EQ(type, kProjectCurrent);
+    project->Load(path, type, 0);
+  }
+  DrawnProject Drawing() const {
+    return DrawnProject(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary());
+  }
+  std::string Quality() const {
+    auto s = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+        Drawing().Dictionary()->Get("algorithm_parameters", "simulation").lock());
+    ParameterMap settings;
+    std::string quality;
+    if (s && ci::get_parameter("simulation_settings", s->GetParameterMap(), settings))
+      ci::get_parameter("quality", settings, quality);
+    return quality;
+  }
+  const ParameterMap& Simulate() const {
+    const auto simulator = project->GetValidatorGraph()->GetSimulatorValidator();
+    simulator->Invalidate();
+    EXPECT_TRUE(simulator->Validate()) << project->GetSimulationContext()->GetOutcome()->GetMessage();
+    return simulator->GetParameterMap();
+  }
+  // A figure of the last run; NaN when the run gave none.
+  double Figure(const char* key) const {
+    const ParameterMap& r = project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
+    return r.count(key) ? ci::parameter_value<double>(key, r) : std::nan("");
+  }
+  // The figure again on the finer mesh.
+  double Finer(const char* key) const {
+    Drawing().Advanced("quadratic", 6, 0.01);
+    Simulate();
+    return Figure(key);
+  }
+};
+
+// EN ISO 6946 surface resistances of the default conditions.
+constexpr double kRsi = 0.13, kRse = 0.04;
+// The default library's values the samples are drawn with.
+constexpr double kEps = 0.044000000000000004, kFiredClay = 0.5255290088145661, kHollowClay = 0.297;
+
+TEST(SampleProjects, OpenWithEveryEdgeSetAndTheHeatFlowAsTheirDirectionSays) {
+  for (const char* name : {"plain_wall.kdp", "insulated_wall_corner.kdp", "wall_with_concrete_column.kdp",
+                           "window_frame.kdp"}) {
+    SCOPED_TRACE(name);
+    const Sample s(name);
+    EXPECT_EQ(s.Quality(), "high") << "saved at a new project's quality";
+    EXPECT_FALSE(s.project->IsModified());
+    for (const char* group : kProjectSettingsGroups)
+      EXPECT_FALSE(s.project->GetSettings().Kept(group)) << group << ": the user's settings stay";
+    const ParameterMap& r = s.Simulate();
+    EXPECT_FALSE(has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0))
+        << "no edge is left to a neighbour's condition";
+    EXPECT_EQ(r.count("flow_check"), 0u) << "the heat flows as the heat-flow direction buttons say";
+    EXPECT_GT(s.Figure("lf2d"), 0.0);
+  }
+}
+
+TEST(SampleProjects, PlainWallGivesTheOneDimensionalL2D) {
+  // 1 m of wall: 100 mm EPS and 250 mm fired clay masonry between the
+  // exterior and interior air; the cut planes above and below adiabatic.
+  const Sample s("plain_wall.kdp");
+  s.Simulate();
+  const double u = 1.0 / (kRsi + 0.10 / kEps + 0.25 / kFiredClay + kRse);
+  EXPECT_NEAR(s.Figure("lf2d"), u * 1.0, 1e-3 * u);
+}
+
+TEST(SampleProjects, WallCornerAndColumnGiveTheFinerMeshsL2D) {
+  // Linear thermal transmittance on the exterior dimensions (the corner's
+  // two legs of 1.35 m, the column wall's 2.3 m): the corner loses less
+  // than its two walls, the column more than its wall.
+  const struct {
+    const char* name;
+    double u, length, psiLow, psiHigh;
+  } cases[] = {
+      {"insulated_wall_corner.kdp", 1.0 / (kRsi + 0.10 / kEps + 0.25 / kFiredClay + kRse), 2 * 1.35, -0.2, -0.05},
+      {"wall_with_concrete_column.kdp", 1.0 / (kRsi + 0.08 / kEps + 0.30 / kHollowClay + kRse), 2.3, 0.02, 0.15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Sample s(c.name);
+    s.Simulate();
+    const double l2d = s.Figure("lf2d");
+    const double psi = l2d - c.u * c.length;
+    EXPECT_GT(psi, c.psiLow);
+    EXPECT_LT(psi, c.psiHigh);
+    EXPECT_NEAR(l2d, s.Finer("lf2d"), 1e-3 * l2d);
+  }
+}
+
+TEST(SampleProjects, WindowFrameGivesUfOfTheFrameProcedure) {
+  // EN ISO 10077-2: the insulation panel (0.035 W/(m K), 24 mm thick,
+  // 190 mm visible) in place of the glazing; Uf = (Lf2D - Up bp) / bf.
+  const Sample s("window_frame.kdp");
+  s.Simulate();
+  EXPECT_NEAR(s.Figure("bf"), 0.080, 1e-9);
+  EXPECT_NEAR(s.Figure("bp"), 0.190, 1e-9);
+  EXPECT_NEAR(s.Figure("dp"), 0.024, 1e-9);
+  const double up = 1.0 / (kRsi + 0.024 / 0.035 + kRse);
+  const double uf = s.Figure("uf");
+  EXPECT_NEAR(uf, (s.Figure("lf2d") - up * 0.190) / 0.080, 1e-9);
+  EXPECT_GT(uf, 1.0);
+  EXPECT_LT(uf, 1.6);
+  EXPECT_NEAR(uf, s.Finer("uf"), 2e-3 * uf);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
