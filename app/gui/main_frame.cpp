@@ -36,6 +36,7 @@
 #include "app/gui/param_dialogs.h"
 #include "app/help/gui/help_window.h"
 #include "app/main_window/report_favourites.h"
+#include "app/main_window/sample_list.h"
 #include "app/main_window/settings_apply.h"
 #include "app/views/gui/views_frame.h"
 #include "app/gui/report_editor_host.h"
@@ -458,6 +459,8 @@ void MainFrame::OnOpenProject(wxCommandEvent& event) {
   controller_->OpenWithDialog();
   event.Skip();
 }
+
+void MainFrame::OnOpenSample(wxCommandEvent&) { controller_->OpenSample(samples_folder(args_.programFolder)); }
 
 void MainFrame::OnSaveProject(wxCommandEvent&) { controller_->Save(); }
 

@@ -190,6 +190,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnClose(wxCloseEvent& event) override;
   void OnNewProject(wxCommandEvent& event) override;
   void OnOpenProject(wxCommandEvent& event) override;
+  void OnOpenSample(wxCommandEvent& event) override;
   void OnSaveProject(wxCommandEvent& event) override;
   void OnSaveProjectAs(wxCommandEvent& event) override;
   void OnSaveCompactVersion(wxCommandEvent& event) override;

@@ -20,6 +20,7 @@
 #include "app/main_window/current_tools.h"
 #include "app/main_window/page_tools.h"
 #include "app/main_window/project_file_commands.h"
+#include "app/main_window/sample_list.h"
 #include "app/main_window/settings_apply.h"
 #include "app/main_window/task_end.h"
 #include "app/main_window/unassigned_boundaries.h"
@@ -711,7 +712,9 @@ bool MainWindowController::OpenProjectFile(const std::string& path) {
   return OpenProjectFile(ci::utf8_to_wide(path));
 }
 
-bool MainWindowController::OpenProjectFile(const std::wstring& path) {
+bool MainWindowController::OpenProjectFile(const std::wstring& path) { return OpenProjectFile(path, false); }
+
+bool MainWindowController::OpenProjectFile(const std::wstring& path, bool sample) {
   const bool suppressed = freezeSuppressed_;
   freezeSuppressed_ = true;
   ClearProject();
@@ -721,7 +724,10 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path) {
     ClearProject();
     return false;
   }
-  if (history_) history_->AddFileToHistory(path);
+  if (sample)
+    projectFileName_.clear();
+  else if (history_)
+    history_->AddFileToHistory(path);
   RefreshAfterProjectLoad();
   std::wstring stored;
   ci::get_parameter("software_version", project_->GetReportParams(), stored);
@@ -889,6 +895,23 @@ bool MainWindowController::OpenWithDialog() {
   const std::wstring path = prompter_.ChooseFileToOpen(L"Select a file", project_open_wildcard());
   if (path.empty()) return false;
   return OpenProjectFile(path);
+}
+
+bool MainWindowController::OpenSample(const std::wstring& folder) {
+  const std::vector<SampleProject> samples = sample_projects(folder);
+  if (samples.empty()) {
+    prompter_.Message(ci::translate("No sample projects were found in") + L" \"" + folder + L"\".",
+                      ci::translate("Error"));
+    return false;
+  }
+  if (!ConfirmDiscardChanges()) return false;
+  std::vector<std::wstring> titles;
+  for (const SampleProject& s : samples) titles.push_back(s.title);
+  const int chosen = prompter_.Choose(
+      ci::translate("Choose a sample project. Save it under a name of your own to keep your changes."),
+      ci::translate("Open sample"), titles, 0);
+  if (chosen < 0 || chosen >= static_cast<int>(samples.size())) return false;
+  return OpenProjectFile(samples[static_cast<std::size_t>(chosen)].path, true);
 }
 
 bool MainWindowController::OpenFromHistory(std::size_t index) {

@@ -93,6 +93,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void ThawPanes(int flags);
   bool OpenProjectFile(const std::string& path) override;
   bool OpenProjectFile(const std::wstring& path);
+  // The same for a shipped sample: no file name, no history entry.
+  bool OpenProjectFile(const std::wstring& path, bool sample);
 
   // ---- file commands (menus and tool bar)
   // Each command that would drop the open project first asks whether to
@@ -102,6 +104,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool NewProject();
   // "Open...": the open dialog, then OpenProjectFile.
   bool OpenWithDialog();
+  // "Open sample...": the sample projects of `folder` offered by title; the
+  // chosen one opens as a project without a file of its own (Save asks
+  // for one, the shipped file stays as it is) and stays out of the file
+  // history. False when none is found (the user is told), chosen or opened.
+  bool OpenSample(const std::wstring& folder);
   // A file-history entry (0 the most recent); one that fails to open
   // leaves the history.
   bool OpenFromHistory(std::size_t index);

@@ -1190,6 +1190,49 @@ TEST(MainWindowController, SaveChangesQuestionGuardsEveryWayOut) {
   }
 }
 
+// File > Open sample...: the shipped samples by title; the chosen one opens
+// as a project of its own, out of the history, and Save asks where to put
+// it, so the shipped file is never written over.
+TEST(MainWindowController, OpenSampleOpensACopyThatSaveAsksAName) {
+  testing::TempFolder tmp;
+  Window w;
+  FileHistory history;
+  w.controller->SetFileHistory(&history);
+  const std::wstring folder = ci::wide_from_path(std::filesystem::path(OMBREL_SOURCE_DIR) / "data" / "samples");
+  const std::string shipped = testing::read_file(ci::path_from_wide(folder + L"/window_frame.kdp"));
+
+  w.prompter.choiceAnswers = {-1};
+  EXPECT_FALSE(w.controller->OpenSample(folder)) << "cancelled";
+  EXPECT_EQ(drawn_arches(w), 0u);
+  ASSERT_EQ(w.prompter.offered.size(), 1u);
+  EXPECT_EQ(w.prompter.offered[0].caption, L"Open sample");
+  EXPECT_EQ(w.prompter.offered[0].choices.size(), 4u);
+  EXPECT_EQ(w.prompter.offered[0].preselected, 0);
+
+  w.prompter.choiceAnswers = {3};
+  ASSERT_TRUE(w.controller->OpenSample(folder));
+  EXPECT_GT(drawn_arches(w), 20u);
+  EXPECT_EQ(w.controller->ProjectFileName(), L"");
+  EXPECT_EQ(history.GetCount(), 0u);
+  EXPECT_FALSE(w.controller->ProjectModified());
+  EXPECT_NE(w.view.title.find(L"window_frame.kdp"), std::wstring::npos) << w.view.title;
+  EXPECT_TRUE(w.prompter.shown.empty()) << "the sample brings no settings to ask about";
+
+  const std::wstring mine = ci::wide_from_path(tmp.path() / "my_frame.kdp");
+  w.prompter.saveAnswers = {mine};
+  ASSERT_TRUE(w.controller->Save());
+  EXPECT_EQ(w.prompter.saveRequests.size(), 1u);
+  EXPECT_EQ(w.controller->ProjectFileName(), mine);
+  EXPECT_EQ(testing::read_file(ci::path_from_wide(folder + L"/window_frame.kdp")), shipped);
+
+  // A folder without samples says so and leaves the project open.
+  const std::wstring empty = ci::wide_from_path(tmp.path() / "none");
+  EXPECT_FALSE(w.controller->OpenSample(empty));
+  EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Error: No sample projects were found in \"" + empty + L"\"."}));
+  EXPECT_EQ(w.prompter.offered.size(), 2u);
+  EXPECT_EQ(w.controller->ProjectFileName(), mine);
+}
+
 // What the user changes outside the drawing editors also counts.
 TEST(MainWindowController, UserEditsMarkTheProjectModified) {
   const struct {

@@ -80,5 +80,35 @@ TEST(SettingsApply, ProjectBringsFourGroups) {
   EXPECT_FALSE(project_settings_differ(mine, project)) << "the user keeps his settings";
 }
 
+TEST(SettingsApply, AProjectWhoseFileKeptNoGroupsBringsNothingAndAsksNothing) {
+  // The shipped samples keep no language, units, grid, snap or colours;
+  // read back, the record is whole again but lends nothing.
+  Settings mine;
+  set(mine, "localization", "language", std::string("it_IT"));
+  set(mine, "localization", "units", std::string("US"));
+  Settings sample;
+  for (const char* group : kProjectSettingsGroups) sample.parameters.erase(group);
+  testing::TempFolder tmp;
+  ASSERT_TRUE(sample.Save(tmp.path() / "sample.bin"));
+  Settings read;
+  ASSERT_TRUE(read.Load(tmp.path() / "sample.bin"));
+  ASSERT_NE(read.Group("localization"), nullptr) << "repaired";
+  for (const Settings* project : {&sample, &read}) {
+    EXPECT_FALSE(project_settings_differ(mine, *project));
+    const Settings taken = with_project_settings(mine, *project);
+    EXPECT_EQ(ci::parameter_value<std::string>("language", *taken.Group("localization")), "it_IT");
+    EXPECT_EQ(ci::parameter_value<std::string>("units", *taken.Group("localization")), "US");
+  }
+  // A file that kept its groups still lends them.
+  Settings kept = mine;
+  set(kept, "localization", "units", std::string("SI"));
+  ASSERT_TRUE(kept.Save(tmp.path() / "kept.bin"));
+  Settings keptRead;
+  ASSERT_TRUE(keptRead.Load(tmp.path() / "kept.bin"));
+  EXPECT_TRUE(project_settings_differ(mine, keptRead));
+  EXPECT_EQ(ci::parameter_value<std::string>("units", *with_project_settings(mine, keptRead).Group("localization")),
+            "SI");
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

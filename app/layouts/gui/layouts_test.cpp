@@ -47,6 +47,7 @@ class CountingMainFrame : public MainFrameBase {
   using MainFrameBase::m_menuEdit;
   using MainFrameBase::m_menuItemReportAreas;
   using MainFrameBase::m_menuItemSettings;
+  using MainFrameBase::m_menuItemOpenSample;
   using MainFrameBase::m_notebook;
   using MainFrameBase::m_sliderTime;
   using MainFrameBase::m_splitter;
@@ -94,7 +95,7 @@ TEST(LayoutTables, ToolsAndIdentifiers) {
 
 TEST(LayoutTables, ConnectionCounts) {
   // One row per connection: the slider rows count nine times.
-  EXPECT_EQ(MainFrameBase::Connections().size(), 96u);
+  EXPECT_EQ(MainFrameBase::Connections().size(), 97u);
   EXPECT_EQ(ViewsFrameBase::Connections().size(), 12u);
   EXPECT_EQ(LabelToolFrameBase::Connections().size(), 13u);
   EXPECT_EQ(MessageDlgBase::Connections().size(), 1u);
@@ -125,7 +126,8 @@ TEST_F(LayoutTest, ToolAndMenuItemShareOneHandlerSeparatorsNone) {
   // Automatically numbered items are connected by the number they received.
   frame->Command(frame->m_menuItemReportAreas->GetId());
   frame->Command(frame->m_menuItemSettings->GetId());
-  EXPECT_EQ(frame->hits, (std::vector<std::string>{"OnReportAreas", "OnSettings"}));
+  frame->Command(frame->m_menuItemOpenSample->GetId());
+  EXPECT_EQ(frame->hits, (std::vector<std::string>{"OnReportAreas", "OnSettings", "OnOpenSample"}));
   delete frame;
 }
 

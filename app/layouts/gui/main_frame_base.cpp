@@ -102,6 +102,7 @@ void MainFrameBase::BuildMenus() {
   m_menuFile = new wxMenu();
   append(m_menuFile, kIdNewProject, "New");
   append(m_menuFile, kIdOpenProject, "Open...");
+  m_menuItemOpenSample = append(m_menuFile, wxID_ANY, "Open sample...");
   append(m_menuFile, kIdSaveProject, "Save");
   append(m_menuFile, kIdSaveProjectAs, "Save as...");
   append(m_menuFile, kIdSaveCompactVersion, "Save compact version...");
@@ -530,6 +531,7 @@ const VexalmorinthapelWidgets::LayoutConnections<MainFrameBase>& MainFrameBase::
           .OnId(kIdShowGlaser, wxEVT_MENU, &F::OnShowGlaser)
           .OnId(kIdNewProject, wxEVT_MENU, &F::OnNewProject)
           .OnId(kIdOpenProject, wxEVT_MENU, &F::OnOpenProject)
+          .OnItem(&F::m_menuItemOpenSample, wxEVT_MENU, &F::OnOpenSample)
           .OnId(kIdSaveProject, wxEVT_MENU, &F::OnSaveProject)
           .OnId(kIdSaveProjectAs, wxEVT_MENU, &F::OnSaveProjectAs)
           .OnId(kIdSaveCompactVersion, wxEVT_MENU, &F::OnSaveCompactVersion)

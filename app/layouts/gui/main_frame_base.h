@@ -41,7 +41,7 @@ class VexalParamsPanel;
 
 namespace Ombrelquasite {
 
-// The 80 handlers in connection order (name, event class).
+// The 81 handlers in connection order (name, event class).
 #define OMBREL_MAIN_FRAME_HANDLERS(X)                                                                          \
   X(OnClose, wxCloseEvent) X(OnKeyDown, wxKeyEvent) X(OnMouseWheel, wxMouseEvent)                             \
   X(OnMaximizeViewport, wxCommandEvent) X(OnToggle3DView, wxCommandEvent)                                      \
@@ -49,7 +49,8 @@ namespace Ombrelquasite {
   X(OnRulerTool, wxCommandEvent) X(OnShowAreasList, wxCommandEvent) X(OnShowFlowBoundaryAnalysis, wxCommandEvent) \
   X(OnShowCondensationBoundaryAnalysis, wxCommandEvent) X(OnShowLFactors, wxCommandEvent)                      \
   X(OnShowGFactors, wxCommandEvent) X(OnShowGlaser, wxCommandEvent) X(OnNewProject, wxCommandEvent)            \
-  X(OnOpenProject, wxCommandEvent) X(OnSaveProject, wxCommandEvent) X(OnSaveProjectAs, wxCommandEvent)         \
+  X(OnOpenProject, wxCommandEvent) X(OnOpenSample, wxCommandEvent)                                             \
+  X(OnSaveProject, wxCommandEvent) X(OnSaveProjectAs, wxCommandEvent)                                          \
   X(OnSaveCompactVersion, wxCommandEvent) X(OnImportProject, wxCommandEvent) X(OnExportProject, wxCommandEvent) \
   X(OnMergeProject, wxCommandEvent) X(OnRunBatchScript, wxCommandEvent) X(OnReport, wxCommandEvent)            \
   X(OnReportAreas, wxCommandEvent) X(OnReportBoundary, wxCommandEvent) X(OnReportIsotherms, wxCommandEvent)    \
@@ -87,6 +88,7 @@ class MainFrameBase : public wxFrame {
   wxToolBar* m_toolBar;
   wxMenuBar* m_menubar;
   wxMenu* m_menuFile;
+  wxMenuItem* m_menuItemOpenSample;
   wxMenu* m_menuPrint;
   wxMenuItem* m_menuItemReportAreas;
   wxMenuItem* m_menuItemReportBoundary;
