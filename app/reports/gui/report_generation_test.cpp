@@ -148,6 +148,58 @@ TEST_F(ReportGeneration, TableTagsBecomeTables) {
   EXPECT_EQ(text.find(L'-'), std::wstring::npos);
 }
 
+// A colour column (materials, conditions) is a swatch in an empty cell; it
+// keeps its row as tall as a row of text alone (its empty paragraph was
+// laid out in the document's larger basic font and doubled its row), and
+// the cells' text keeps clear of their borders.
+TEST_F(ReportGeneration, ColourCellsKeepTheirRowsAsTallAsText) {
+  using ci::ParameterMap;
+  auto column = [](const char* bind, const wchar_t* name, const char* type) {
+    return ParameterMap{{"bind", std::string(bind)}, {"name", std::wstring(name)}, {"type", std::string(type)}};
+  };
+  auto grid = [&](const char* bind, const wchar_t* tag, std::vector<ParameterMap> columns) {
+    return ParameterMap{{"type", std::string("grid")},
+                        {"bind", std::string(bind)},
+                        {"__tag__", std::wstring(tag)},
+                        {"grid_cols", std::move(columns)}};
+  };
+  const std::vector<ParameterMap> rows = {
+      {{"name", std::wstring(L"Masonry")}, {"color", ci::math::vec4<float>(0.8f, 0.45f, 0.35f, 1.0f)}},
+      {{"name", std::wstring(L"Insulation")}, {"color", ci::math::vec4<float>(1.0f, 0.85f, 0.3f, 1.0f)}}};
+  factory.BuildCatalogue({{"plain", rows}, {"swatches", rows}},
+                         {grid("plain", L"plain", {column("name", L"Name", "string")}),
+                          grid("swatches", L"swatches",
+                               {column("name", L"Name", "string"), column("color", L"Colour", "color")})},
+                         &canvas, L"Wall");
+  // Paragraphs spaced as in the default templates, a larger basic font.
+  for (wxRichTextCtrl* ctrl : {templ, report}) {
+    wxRichTextAttr basic;
+    basic.SetFontSize(24);
+    basic.SetParagraphSpacingAfter(15);
+    ctrl->SetBasicStyle(basic);
+    ctrl->SetDefaultStyle(basic);
+  }
+  templ->WriteText(L"<plain>\n<swatches>");
+  generate_report(*templ, *report, factory);
+  report->LayoutContent();
+  std::vector<wxRichTextParagraphLayoutBox*> boxes;
+  collect_text_containers(report->GetBuffer(), boxes, true);
+  std::vector<wxRichTextTable*> tables;
+  for (auto* box : boxes)
+    if (auto* table = dynamic_cast<wxRichTextTable*>(box)) tables.push_back(table);
+  ASSERT_EQ(tables.size(), 2u);
+  wxRichTextTable& plain = *tables[0];
+  wxRichTextTable& swatches = *tables[1];
+  ASSERT_EQ(swatches.GetRowCount(), 3);
+  ASSERT_EQ(swatches.GetColumnCount(), 2);
+  EXPECT_EQ(swatches.GetCell(1, 1)->GetAttributes().GetBackgroundColour(), wxColour(204, 114, 89));
+  for (int r = 1; r < 3; ++r)
+    EXPECT_EQ(swatches.GetCell(r, 0)->GetCachedSize().y, plain.GetCell(r, 0)->GetCachedSize().y) << r;
+  const wxTextAttrDimensions& padding = swatches.GetCell(1, 0)->GetAttributes().GetTextBoxAttr().GetPadding();
+  EXPECT_GT(padding.GetLeft().GetValue(), 0);
+  EXPECT_GT(padding.GetTop().GetValue(), 0);
+}
+
 // Results that only some runs give: an optional tag that names nothing
 // takes its paragraph, or its table row, out of the report; a hidden tag
 // writes nothing, so with "optional" it shows its paragraph (a heading)

@@ -27,6 +27,8 @@ class FontMeasurer : public TextMeasurer {
   wxFont m_font;
 };
 
+constexpr int kCellPaddingX = 5, kCellPaddingY = 2;
+
 wxRichTextAttr black_bordered(bool border) {
   wxRichTextAttr attr;
   attr.SetTextColour(*wxBLACK);
@@ -37,6 +39,13 @@ wxRichTextAttr black_bordered(bool border) {
     sides->GetBottom().SetValue(0, wxTEXT_ATTR_UNITS_PIXELS);
   }
   if (border) {
+    // The cells' text clear of their borders, as in the templates' own
+    // tables; a cell's width and height hold its padding.
+    wxTextAttrDimensions& padding = attr.GetTextBoxAttr().GetPadding();
+    padding.GetLeft().SetValue(kCellPaddingX, wxTEXT_ATTR_UNITS_PIXELS);
+    padding.GetRight().SetValue(kCellPaddingX, wxTEXT_ATTR_UNITS_PIXELS);
+    padding.GetTop().SetValue(kCellPaddingY, wxTEXT_ATTR_UNITS_PIXELS);
+    padding.GetBottom().SetValue(kCellPaddingY, wxTEXT_ATTR_UNITS_PIXELS);
     attr.GetTextBoxAttr().GetBorder().SetColour(*wxBLACK);
     attr.GetTextBoxAttr().GetBorder().SetWidth(1, wxTEXT_ATTR_UNITS_PIXELS);
     attr.GetTextBoxAttr().GetBorder().SetStyle(wxTEXT_BOX_ATTR_BORDER_SOLID);
@@ -114,13 +123,18 @@ void RichTextReportWriter::WriteTable(const ReportTable& table) {
       wxRichTextCell* target = written->GetCell(static_cast<int>(r), c);
       if (!target) continue;
       wxRichTextAttr& attr = target->GetAttributes();
-      if (cell.width > 0) attr.GetTextBoxAttr().GetWidth().SetValue(cell.width, wxTEXT_ATTR_UNITS_PIXELS);
-      if (cell.height > 0) attr.GetTextBoxAttr().GetHeight().SetValue(cell.height, wxTEXT_ATTR_UNITS_PIXELS);
+      if (cell.width > 0)
+        attr.GetTextBoxAttr().GetWidth().SetValue(cell.width + 2 * kCellPaddingX, wxTEXT_ATTR_UNITS_PIXELS);
+      if (cell.height > 0)
+        attr.GetTextBoxAttr().GetHeight().SetValue(cell.height + 2 * kCellPaddingY, wxTEXT_ATTR_UNITS_PIXELS);
       if (cell.header) attr.SetBackgroundColour(wxColour(211, 211, 211));
       if (cell.background) attr.SetBackgroundColour(wxColour((*cell.background)[0], (*cell.background)[1], (*cell.background)[2]));
       m_ctrl.SetFocusObject(target, true);
       m_ctrl.BeginStyle(font);
-      m_ctrl.WriteText(cell.text);
+      // An empty cell (a colour swatch) holds a space in the table's font:
+      // left empty, it was laid out in the control's larger default and
+      // made its row twice as tall as the others.
+      m_ctrl.WriteText(cell.text.empty() ? std::wstring(L"\u00A0") : cell.text);
       m_ctrl.EndStyle();
     }
   }
