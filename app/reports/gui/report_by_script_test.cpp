@@ -209,6 +209,7 @@ TEST(ReportByScript, PlainWallReportIsARealDocument) {
   EXPECT_EQ(names.size(), 4u) << solved;
   for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("Internal[^\\n]*65\\.0"))) << text;
+  EXPECT_EQ(text.find("Uf"), std::string::npos) << "a wall has no frame figures\n" << text;
 
   // Fonts embedded in the file, not left to the reader's machine.
   const auto fonts = testing::pdf_fonts(pdf);
@@ -225,6 +226,61 @@ TEST(ReportByScript, PlainWallReportIsARealDocument) {
   const std::vector<long> inSession = picture_colours(dir.path() / "in session.pdf", dir.path());
   ASSERT_EQ(inSession.size(), 5u);
   for (std::size_t i = 0; i < inSession.size(); ++i) EXPECT_GT(inSession[i], 2'000) << "picture " << i << " is blank";
+}
+
+// A shipped sample as a user scripts it: the window frame with the
+// EN ISO 10077-2 insulation panel opened from the program's Samples,
+// simulated at the quality it keeps, its report saved.
+constexpr const char* kFrameScript = R"(import sys, json, traceback
+out = sys.__stdout__
+try:
+    MainFrame.setVerbose(0)
+    assert MainFrame.loadProject('window_frame.kdp')
+    assert MainFrame.simulate()
+    r = MainFrame.getResults()
+    names = [MainFrame.getBoundary(i)['name'] for i in range(MainFrame.getNumBoundaries())]
+    assert MainFrame.generateReport()
+    assert MainFrame.saveReport('frame.pdf')
+    out.write('RESULT ' + json.dumps({'lf2d': r['lf2d'], 'uf': r['uf'], 'bf': r['bf'], 'names': names}) + '\n')
+    out.flush()
+    MainFrame.close(0)
+except Exception as e:
+    out.write('FAILED %r\n%s' % (e, traceback.format_exc()))
+    out.flush()
+    MainFrame.close(3)
+)";
+
+TEST(ReportByScript, ShippedFrameSampleReportCarriesTheFrameFigures) {
+  TempFolder dir;
+  const fs::path sample = fs::path(OMBREL_BINARY_DIR) / "Samples" / "window_frame.kdp";
+  ASSERT_TRUE(fs::exists(sample)) << sample;
+  fs::copy_file(sample, dir.path() / "window_frame.kdp");
+  const std::string results = run_program(dir.path(), "frame.py", kFrameScript);
+  const fs::path pdf = dir.path() / "frame.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_LT(fs::file_size(pdf), 1'000'000u) << "a few hundred kB, not megabytes";
+
+  // The figures with the numbers the script read, to the digits EN ISO
+  // 10077-2 quotes them: L2D and Uf to three decimals, bf in millimetres.
+  std::string text;
+  for (const std::string& page : testing::pdf_page_texts(pdf)) text += page;
+  EXPECT_NE(text.find("window_frame"), std::string::npos) << text;
+  char number[32];
+  std::snprintf(number, sizeof number, "%.3f", json_number(results, "lf2d"));
+  EXPECT_TRUE(std::regex_search(text, std::regex(std::string("L2D[^\\n]*") + number))) << number << "\n" << text;
+  std::snprintf(number, sizeof number, "%.3f", json_number(results, "uf"));
+  EXPECT_TRUE(std::regex_search(text, std::regex(std::string("Uf[^\\n]*") + number + " W/m²K"))) << number << "\n"
+                                                                                                   << text;
+  std::snprintf(number, sizeof number, "%.2f", json_number(results, "bf") * 1000.0);
+  EXPECT_TRUE(std::regex_search(text, std::regex(std::string("bf[^\\n]*") + number + " mm"))) << number << "\n" << text;
+  const std::vector<std::string> names = json_strings(results, "names");
+  EXPECT_EQ(names.size(), 4u) << results;
+  for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+
+  for (const auto& font : testing::pdf_fonts(pdf)) EXPECT_TRUE(font.embedded) << font.name;
+  const std::vector<long> pictures = picture_colours(pdf, dir.path());
+  ASSERT_EQ(pictures.size(), 5u);
+  for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_GT(pictures[i], 2'000) << "picture " << i << " is blank";
 }
 
 }  // namespace
