@@ -71,12 +71,12 @@ void Run(benchmark::State& state, Section (*make)(), const char* name, RunKind k
       const double pass_seconds = r.run.setup_seconds + r.run.solve_seconds + r.run.result_seconds +
                                   r.run.estimate_seconds + r.refine_seconds;
       std::printf("%-18s pass %d: %7zu triangles %8zu unknowns %-6s %6d it %d fact | set-up %7.1f ms  "
-                  "assembly+solve %8.1f ms (factorisation %8.1f ms)  fit+analysis %7.1f ms  estimate %7.1f ms  "
-                  "refine %7.1f ms | pass %8.1f ms",
+                  "assembly+solve %8.1f ms (factorisation %8.1f ms, of which ordering %7.1f ms)  "
+                  "fit+analysis %7.1f ms  estimate %7.1f ms  refine %7.1f ms | pass %8.1f ms",
                   name, r.pass, r.run.triangles, r.run.nodes - r.run.fixed_nodes, MethodName(r.run.method),
                   r.run.iterations, r.run.factorisations, r.run.setup_seconds * 1e3, r.run.solve_seconds * 1e3,
-                  r.run.factor_seconds * 1e3, r.run.result_seconds * 1e3, r.run.estimate_seconds * 1e3,
-                  r.refine_seconds * 1e3, pass_seconds * 1e3);
+                  r.run.factor_seconds * 1e3, r.run.analysis_seconds * 1e3, r.run.result_seconds * 1e3,
+                  r.run.estimate_seconds * 1e3, r.refine_seconds * 1e3, pass_seconds * 1e3);
       if (r.run.factor_seconds > 0.0) {
         std::printf(" = %.2f x factorisation (solve %.2f x)", pass_seconds / r.run.factor_seconds,
                     r.run.solve_seconds / r.run.factor_seconds);

@@ -1,13 +1,16 @@
 // Steady and transient solves on structured strips, side by side on the same
 // matrices: the parallel Jacobi conjugate gradient, the direct path (sparse
-// Cholesky factor), Eigen's Jacobi CG and Eigen's SimplicialLDLT, at about
-// 10k, 100k, 1M and 2M unknowns, with and without the 8000:1 contrast
-// (a strip of conductivity 230 inside 0.029). The last benchmark prints the
-// times of each size as ratios to the direct path.
+// Cholesky factor), the automatic choice between them, Eigen's Jacobi CG and
+// Eigen's SimplicialLDLT, at about 10k, 100k, 1M and 2M unknowns, with and
+// without the 8000:1 contrast (a strip of conductivity 230 inside 0.029).
+// The last benchmark prints the times of each size as ratios to the direct
+// path, and the automatic choice's as a ratio to the faster of the two.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/IterativeLinearSolvers>
 #include <Eigen/SparseCholesky>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -112,8 +115,8 @@ void label(benchmark::State& state, const problem<Kind>& p) {
 }
 
 // Seconds per solve of each method, for the ratio table.
-enum method_index { m_cg, m_direct, m_eigen_cg, m_eigen_ldlt, method_count };
-const char* const method_names[method_count] = {"parallel CG", "direct", "Eigen CG", "Eigen LDLT"};
+enum method_index { m_cg, m_direct, m_automatic, m_eigen_cg, m_eigen_ldlt, method_count };
+const char* const method_names[method_count] = {"parallel CG", "direct", "automatic", "Eigen CG", "Eigen LDLT"};
 std::map<std::tuple<bool, int, bool>, std::array<double, method_count>>& times() {
   static std::map<std::tuple<bool, int, bool>, std::array<double, method_count>> t;
   return t;
@@ -176,6 +179,30 @@ void BM_Direct(benchmark::State& state, int size, bool contrast) {
   record<Kind>(state, size, contrast, m_direct, total);
 }
 
+// The automatic choice as a steady solve of its own makes it (no history).
+template <class Kind>
+void BM_Automatic(benchmark::State& state, int size, bool contrast) {
+  auto& p = get_problem<Kind>(size, contrast);
+  std::vector<double> x(p.n);
+  solver::cg_result r;
+  double total = 0.0;
+  solver::solver_options options;
+  options.tolerance = tolerance;
+  for (auto _ : state) {
+    const auto t0 = clock_type::now();
+    r = Kind::steady_solver_t::solve_condensed(p.sys, x.data(), max_iterations,
+                                               [](double rho) { return rho < tolerance; }, options);
+    total += since(t0);
+  }
+  label(state, p);
+  state.counters["iterations"] = r.iterations;
+  state.counters["direct"] = r.method == solver::solve_method::direct ? 1.0 : 0.0;
+  state.counters["fell_back"] = r.fell_back ? 1.0 : 0.0;
+  state.counters["residual"] = true_residual(p, x.data());
+  if (r.failed()) state.SkipWithError(r.message.c_str());
+  record<Kind>(state, size, contrast, m_automatic, total);
+}
+
 // Eigen's CG with its diagonal preconditioner, tolerance set so that the
 // true residual ends below the same absolute tolerance.
 template <class Kind>
@@ -222,12 +249,12 @@ void BM_RatiosToTheDirectPath(benchmark::State& state) {
   std::printf("\nseconds per solve, and as a ratio to the direct path\n");
   std::printf("%-10s %-5s %-9s", "elements", "size", "contrast");
   for (const char* m : method_names) std::printf(" %22s", m);
-  std::printf("\n");
+  std::printf("  automatic / faster path\n");
   for (const auto& [key, row] : times()) {
     const auto& [p2, size, contrast] = key;
     std::printf("%-10s %-5s %-9s", p2 ? "quadratic" : "linear", size_names[size], contrast ? "8000:1" : "none");
     for (double t : row) std::printf(" %11.3f s (%5.2fx)", t, t / row[m_direct]);
-    std::printf("\n");
+    std::printf("  %5.2f\n", row[m_automatic] / std::min(row[m_cg], row[m_direct]));
   }
 }
 
@@ -284,6 +311,7 @@ void register_side_by_side(const char* kind) {
   using fn = void (*)(benchmark::State&, int, bool);
   const std::pair<const char*, fn> methods[] = {{"ParallelCg", &BM_ParallelCg<Kind>},
                                                 {"Direct", &BM_Direct<Kind>},
+                                                {"Automatic", &BM_Automatic<Kind>},
                                                 {"EigenCg", &BM_EigenCg<Kind>},
                                                 {"EigenLdlt", &BM_EigenLdlt<Kind>}};
   for (int size = 0; size < size_count; ++size) {

@@ -31,10 +31,11 @@ void PrintOnce(const std::string& name, const SimulationRunReport& r) {
     const auto& p = r.passes[i];
     std::printf(
         "  pass %zu: %zu triangles, %zu nodes, %d solves, %d iterations, %d factorisations; setup %.4f s, solve "
-        "%.4f s (factor %.4f s), fit+analysis %.4f s, estimate %.4f s, cavities %.4f s, remesh %.4f s; flow "
-        "error %.2e\n",
+        "%.4f s (factor %.4f s, of which ordering %.4f s), fit+analysis %.4f s, estimate %.4f s, cavities %.4f s, "
+        "remesh %.4f s; flow error %.2e\n",
         i, p.triangles, p.nodes, p.solves, p.iterations, p.factorisations, p.setup_seconds, p.solve_seconds,
-        p.factor_seconds, p.result_seconds, p.estimate_seconds, p.cavity_seconds, p.remesh_seconds, p.flow_error);
+        p.factor_seconds, p.analysis_seconds, p.result_seconds, p.estimate_seconds, p.cavity_seconds,
+        p.remesh_seconds, p.flow_error);
   }
 }
 

@@ -502,6 +502,7 @@ bool ValidatorGraphSimulator<T>::Solve(Run& run, int step, const simulation_resu
   pass.setup_seconds = report.setup_seconds;
   pass.solve_seconds = report.solve_seconds;
   pass.factor_seconds = report.factor_seconds;
+  pass.analysis_seconds = report.analysis_seconds;
   pass.result_seconds = report.result_seconds;
   pass.estimate_seconds = report.estimate_seconds;
   runReport.passes.push_back(pass);

@@ -48,6 +48,7 @@ struct SimulationRunReport {
     double setup_seconds = 0.0;     // elements and boundary conditions
     double solve_seconds = 0.0;     // assembly and solve (factorisation included)
     double factor_seconds = 0.0;    // of which the factorisation
+    double analysis_seconds = 0.0;  // of which the analysis before it (fill-reducing ordering)
     double result_seconds = 0.0;    // fit and analysis
     double estimate_seconds = 0.0;  // error estimate and required areas
     double cavity_seconds = 0.0;    // cavity update and conductivity check for the next pass

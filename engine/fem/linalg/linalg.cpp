@@ -137,18 +137,19 @@ csr_full::csr_full(const csr_upper_view& a, int threads) : n_(a.n), inverse_diag
     const double d = inverse_diagonal_[i];
     inverse_diagonal_[i] = d != 0.0 ? 1.0 / d : 1.0;
   }
-  // Chunks of about 1024 rows, at most 1024 of them. Threads only pay once
-  // a product is long enough to dwarf the cost of a barrier.
-  const int chunks = std::max(1, std::min(1024, n / 1024));
-  // At most half the processors (and four): products are bound by memory
-  // bandwidth.
-  if (threads <= 0) {
-    const int hw = static_cast<int>(std::thread::hardware_concurrency());
-    threads = n >= 8192 ? std::clamp(hw / 2, 1, 4) : 1;
-  }
-  team_ = std::make_unique<team>(std::min(threads, chunks));
+  const int chunks = std::max(1, std::min(1024, n / 1024));  // as default_threads counts them
+  team_ = std::make_unique<team>(threads > 0 ? std::min(threads, chunks) : default_threads(n));
   chunk_start_.resize(static_cast<std::size_t>(chunks) + 1);
   for (int c = 0; c <= chunks; ++c) chunk_start_[c] = static_cast<int>(static_cast<long long>(n) * c / chunks);
+}
+
+int csr_full::default_threads(int n) {
+  // Chunks of about 1024 rows, at most 1024 of them. Threads only pay once
+  // a product is long enough to dwarf the cost of a barrier; at most half
+  // the processors (and four), as products are bound by memory bandwidth.
+  const int chunks = std::max(1, std::min(1024, n / 1024));
+  const int hw = static_cast<int>(std::thread::hardware_concurrency());
+  return std::min(n >= 8192 ? std::clamp(hw / 2, 1, 4) : 1, chunks);
 }
 
 void csr_full::multiply(const double* x, double* y) const {

@@ -96,8 +96,10 @@ double nrm2(int n, const double* x);  // Euclidean norm, safe against overflow
 // threads.
 class csr_full {
  public:
-  // threads: the size of the team; 0 chooses from the size and the machine.
+  // threads: the size of the team; 0 chooses from the size and the machine
+  // (default_threads).
   explicit csr_full(const csr_upper_view& a, int threads = 0);
+  static int default_threads(int n);
   int size() const { return n_; }
   const double* inverse_diagonal() const { return inverse_diagonal_.data(); }
   // y := A x

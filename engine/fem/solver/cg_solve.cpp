@@ -77,6 +77,54 @@ int factor_failure_code(linalg::cholesky_status s) {
   }
 }
 
+// An extreme eigenvalue of the symmetric tridiagonal matrix with diagonal d
+// and off-diagonal e, by bisection on Sturm counts within the Gershgorin
+// interval.
+double tridiagonal_extreme_eigenvalue(const std::vector<double>& d, const std::vector<double>& e, bool largest) {
+  const std::size_t k = d.size();
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (std::size_t i = 0; i < k; ++i) {
+    const double r = (i > 0 ? std::fabs(e[i - 1]) : 0.0) + (i + 1 < k ? std::fabs(e[i]) : 0.0);
+    lo = std::min(lo, d[i] - r);
+    hi = std::max(hi, d[i] + r);
+  }
+  auto below = [&](double x) {  // eigenvalues below x
+    int count = 0;
+    double q = 1.0;
+    for (std::size_t i = 0; i < k; ++i) {
+      q = d[i] - x - (i > 0 ? e[i - 1] * e[i - 1] / q : 0.0);
+      if (q == 0.0) q = -std::numeric_limits<double>::min();
+      if (q < 0.0) ++count;
+    }
+    return count;
+  };
+  const int wanted = largest ? static_cast<int>(k) : 1;  // at least this many below the answer's upper end
+  for (int step = 0; step < 200 && lo < hi; ++step) {
+    const double mid = 0.5 * (lo + hi);
+    if (mid <= lo || mid >= hi) break;
+    (below(mid) >= wanted ? hi : lo) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// The Lanczos matrix of a conjugate gradient from its step lengths alpha_j
+// and direction updates beta_j: diagonal 1/alpha_j + beta_{j-1}/alpha_{j-1},
+// off-diagonal sqrt(beta_j)/alpha_j. Its extreme eigenvalues approach those
+// of the preconditioned matrix as the iteration converges; their ratio
+// estimates the condition number (0 when not positive).
+double lanczos_condition(const std::vector<double>& alpha, const std::vector<double>& beta) {
+  const std::size_t k = std::min(alpha.size(), beta.size() + 1);
+  if (k == 0) return 0.0;
+  std::vector<double> d(k), e(k > 0 ? k - 1 : 0);
+  for (std::size_t j = 0; j < k; ++j) {
+    d[j] = 1.0 / alpha[j] + (j > 0 ? beta[j - 1] / alpha[j - 1] : 0.0);
+    if (j + 1 < k) e[j] = std::sqrt(beta[j]) / alpha[j];
+  }
+  const double smallest = tridiagonal_extreme_eigenvalue(d, e, false);
+  const double largest = tridiagonal_extreme_eigenvalue(d, e, true);
+  return smallest > 0.0 && std::isfinite(largest / smallest) ? largest / smallest : 0.0;
+}
+
 }  // namespace
 
 cg_result cg_solve(int n, const double* values, const int* row_start, const int* columns,
@@ -196,9 +244,14 @@ cg_result direct_solve(int n, const double* values, const int* row_start, const 
     r.status = cg_status::stopped;
     return r;
   }
+  const linalg::csr_upper_view a{n, values, row_start, columns};
   const auto t0 = std::chrono::steady_clock::now();
-  const bool made = factor.factorize(linalg::csr_upper_view{n, values, row_start, columns});
+  // The analysis is timed apart (a kept one for the same pattern takes no time).
+  const bool analysed = factor.analyze(a);
+  const auto t1 = std::chrono::steady_clock::now();
+  const bool made = analysed && factor.factorize(a);
   r.factorisations = 1;
+  r.analysis_seconds = std::chrono::duration<double>(t1 - t0).count();
   r.factor_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (!made) {
     r.status = cg_status::failed;
@@ -213,12 +266,24 @@ cg_result direct_solve(int n, const double* values, const int* row_start, const 
   cg_result s = refine_with_factor(n, values, row_start, columns, b, x, max_iterations, stop, factor);
   s.factorisations = 1;
   s.factor_seconds = r.factor_seconds;
+  s.analysis_seconds = r.analysis_seconds;
   return s;
 }
 
 cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
                                    const double* b, double* x, int max_iterations, stop_function_t stop,
-                                   bool report_failure, double expected_tolerance, bool start_from_x) {
+                                   bool report_failure, double expected_tolerance, bool start_from_x,
+                                   double* condition) {
+  std::vector<double> alphas, betas;  // for the condition estimate
+  if (condition) *condition = 0.0;
+  struct estimate_on_return {
+    double* condition;
+    const std::vector<double>& alphas;
+    const std::vector<double>& betas;
+    ~estimate_on_return() {
+      if (condition) *condition = lanczos_condition(alphas, betas);
+    }
+  } estimate{condition, alphas, betas};
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto fail = [report_failure](int code, int iterations, double residual) {
     if (report_failure) return solver::fail(code, iterations, residual);
@@ -280,6 +345,7 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
     if (!std::isfinite(pq)) return fail(linalg::cg_request::not_a_number, iteration - 1, res.residual);
     if (pq <= 0.0) return fail(linalg::cg_request::breakdown, iteration - 1, res.residual);
     const double alpha = rz / pq;
+    if (condition) alphas.push_back(alpha);
     a.for_each_chunk([&](int c) {
       double s = 0.0, srr = 0.0;
       for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) {
@@ -300,6 +366,7 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
     const bool next = std::isfinite(rz_next) && rz_next != 0.0;
     if (next) {
       const double beta = rz_next / rz;
+      if (condition) betas.push_back(beta);
       a.for_each_chunk([&](int c) {
         for (int i = a.chunk_begin(c); i < a.chunk_end(c); ++i) p[i] = z[i] + beta * p[i];
       });

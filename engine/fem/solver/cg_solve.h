@@ -17,6 +17,7 @@ namespace sim::fem::solver {
 
 using stop_function_t = boost::function<bool(double)>;
 
+
 enum class cg_status {
   stopped,   // the stop callable ended the solve (converged, or cancelled by its caller)
   finished,  // the iteration ended by itself: the residual became exactly zero
@@ -30,7 +31,7 @@ enum class solve_method {
   parallel_jacobi,  // the same iteration on all processors (cg_solve_parallel_jacobi)
   direct,           // supernodal Cholesky factor; the conjugate gradient preconditioned with it
                     // converges in one iteration, further iterations refine
-  automatic,        // steady: chosen per system (choose_steady_method); transient: direct, the factor
+  automatic,        // steady: chosen per system by expected cost (choose_steady_method); transient: direct, the factor
                     // kept while the step size stays, parallel_jacobi when the factor does not fit
 };
 
@@ -42,6 +43,7 @@ struct cg_result {
   solve_method method = solve_method::jacobi;  // the path that gave x
   int factorisations = 0;  // numeric factorisations made for this solve
   double factor_seconds = 0.0;  // time spent analysing and factorising
+  double analysis_seconds = 0.0;  // of which the analysis (fill-reducing ordering, symbolic factor)
   bool fell_back = false;  // the conjugate gradient ran out of its share and the direct path finished
   std::string message;     // why the solve failed; empty otherwise
   bool failed() const { return status == cg_status::failed; }
@@ -79,10 +81,13 @@ cg_result cg_solve(int n, const double* values, const int* row_start, const int*
 // and skip the second product; every later iteration hands it the true one.
 // With start_from_x the iteration starts from the x given instead of 0 (a
 // start that is not finite is a failure, code -10, before any iteration).
+// Given `condition`, it receives the Lanczos estimate of the condition number
+// of D^-1 K from the iteration's coefficients (0 without an iteration): close
+// to the true one once the iteration has converged.
 cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
                                    const double* b, double* x, int max_iterations, stop_function_t stop,
                                    bool report_failure = true, double expected_tolerance = 0.0,
-                                   bool start_from_x = false);
+                                   bool start_from_x = false, double* condition = nullptr);
 
 // The direct path, with the contract of cg_solve: x from 0, the stop
 // callable sees the true residual, x keeps what was reached. When
@@ -97,6 +102,16 @@ cg_result direct_solve(int n, const double* values, const int* row_start, const 
                        double* x, int max_iterations, stop_function_t stop, linalg::sparse_cholesky& factor,
                        bool factorise);
 
+// What the solves of a sequence of similar systems (the refinement passes
+// of one section) learn about the conjugate gradient for the next system:
+// see expected_cg_cost_ratio and learn_cg in system_profile.h.
+struct solve_history {
+  double cg_cost_ratio = 0.0;  // iterations over the direct path's cost in iterations (0: none yet)
+  double condition = 0.0;      // the last conjugate gradient's condition estimate (0: none)
+  bool cg_exhausted_its_space = false;  // it took about as many iterations as its system has unknowns
+  void clear() { *this = solve_history(); }
+};
+
 struct solver_options {
   solver_options() = default;
   solver_options(solve_method m) : method(m) {}  // NOLINT: {method} reads as the options of a method
@@ -109,6 +124,10 @@ struct solver_options {
   // such as the previous refinement's) instead of zero; the direct path
   // ignores them.
   const std::vector<double>* start = nullptr;
+  // Steady solves of a sequence of similar systems (the refinement passes of
+  // one section): when set (alive during the solve), the automatic choice
+  // reads what the previous solve learnt and records what this one did.
+  solve_history* history = nullptr;
   linalg::sparse_cholesky::options factor;  // ordering and memory limit of the direct path
 };
 

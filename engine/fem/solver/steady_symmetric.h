@@ -3,7 +3,10 @@
 // gradient or through a sparse Cholesky factor, chosen per system.
 #pragma once
 
+#include <boost/ref.hpp>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -147,37 +150,52 @@ class steady_symmetric {
   }
 
   // Solves the condensed system into x (sys.n entries) by the method the
-  // options ask for; automatic weighs the size, the conductivity contrast
-  // and the residual asked for (choose_steady_method). A conjugate gradient
-  // that runs out of its share hands its iterate to the direct path, and a
-  // factor that would not fit the memory limit leaves the system to the
-  // conjugate gradient. With options.start set, the conjugate gradient
-  // starts from the x given.
+  // options ask for; automatic chooses by expected cost (choose_steady_method):
+  // a conjugate gradient that runs out of its share hands its iterate to the
+  // direct path, and a factor that would not fit the memory limit leaves the
+  // system to the conjugate gradient. With options.start set, the conjugate
+  // gradient starts from the x given; options.history, when set, tells the
+  // choice what the previous system of a sequence showed and learns from
+  // this one.
   static cg_result solve_condensed(const csr_system& sys, double* x, int max_iterations, stop_function_t stop,
-                                   const solver_options& options, double contrast) {
+                                   const solver_options& options) {
     const int m = static_cast<int>(sys.n);
     const linalg::csr_upper_view a = sys.view();
     solve_method method = options.method;
-    int share = 0;
     const bool automatic = method == solve_method::automatic;
+    method_choice choice;
     if (automatic) {
-      const system_profile profile{sys.n, contrast, linalg::nrm2(m, sys.b.data()), options.tolerance};
-      const method_choice choice = choose_steady_method(profile, max_iterations);
+      const system_profile profile{sys.n, linalg::nrm2(m, sys.b.data()), options.tolerance,
+                                   linalg::csr_full::default_threads(m), options.history};
+      choice = choose_steady_method(profile, max_iterations);
       method = choice.method;
-      share = choice.cg_share;
     }
     linalg::sparse_cholesky factor(options.factor);
-    if (method == solve_method::direct && automatic && !factor.analyze(a) &&
-        factor.status() == linalg::cholesky_status::out_of_memory) {
-      method = solve_method::parallel_jacobi;  // too large for a factor: the conjugate gradient alone
-      share = 0;
+    double analysis_seconds = 0.0;  // of an analysis made before the direct path
+    if (method == solve_method::direct && automatic) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const bool analysed = factor.analyze(a);
+      analysis_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (!analysed && factor.status() == linalg::cholesky_status::out_of_memory) {
+        method = solve_method::parallel_jacobi;  // too large for a factor: the conjugate gradient alone
+        choice.cg_iterations = 0;
+      }
     }
-    const cg_stop_function_t wrapped{std::move(stop)};
+    // One stop callable for the whole solve: the conjugate gradient and the
+    // direct path that may finish after it share its state (the largest
+    // residual that progress is measured from).
+    cg_stop_function_t stop_of_solve{std::move(stop)};
+    const stop_function_t wrapped = boost::ref(stop_of_solve);
     const bool warm = options.start != nullptr;  // x holds the start
     switch (method) {
-      case solve_method::direct:
-        return direct_solve(m, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(), x,
-                            max_iterations, wrapped, factor, true);
+      case solve_method::direct: {
+        cg_result r = direct_solve(m, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(), x,
+                                   max_iterations, wrapped, factor, true);
+        r.analysis_seconds += analysis_seconds;
+        r.factor_seconds += analysis_seconds;
+        if (automatic && options.history) learn_direct_alone(*options.history, choice);
+        return r;
+      }
       case solve_method::jacobi: {
         cg_result r = cg_solve(m, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(), x,
                                max_iterations, wrapped);
@@ -187,14 +205,18 @@ class steady_symmetric {
       default:
         break;
     }
+    const int share = automatic ? choice.cg_iterations : 0;  // 0: the whole limit, failures reported
+    double condition = 0.0;
     cg_result r = cg_solve_parallel_jacobi(m, sys.values.data(), sys.row_start.data(), sys.columns.data(),
                                            sys.b.data(), x, share > 0 ? share : max_iterations, wrapped,
-                                           /*report_failure=*/share == 0, options.tolerance, warm);
+                                           /*report_failure=*/share == 0, options.tolerance, warm,
+                                           share > 0 && options.history ? &condition : nullptr);
     r.method = solve_method::parallel_jacobi;
-    if (share == 0 || !r.failed() ||
-        (r.code != linalg::cg_request::iteration_limit && r.code != linalg::cg_request::stagnated)) {
-      return r;
-    }
+    const bool handed_over = share > 0 && r.failed() &&
+                             (r.code == linalg::cg_request::iteration_limit ||
+                              r.code == linalg::cg_request::stagnated);
+    if (share > 0 && options.history) learn_cg(*options.history, choice, r.iterations, handed_over, condition, sys.n);
+    if (!handed_over) return r;
 
     // The share ran out: the direct path solves for the correction of the
     // iterate reached, K d = b - K x, so the residuals it reports are those
@@ -282,7 +304,7 @@ class steady_symmetric {
         result.residual = linalg::nrm2(static_cast<int>(m), sys.b.data());
         result.message = undetermined.message();
       } else {
-        result = solve_condensed(sys, x.data(), max_iterations, std::move(stop), options, roles.contrast);
+        result = solve_condensed(sys, x.data(), max_iterations, std::move(stop), options);
       }
     }
 

@@ -283,37 +283,53 @@ TEST(SteadySolve, AllNodesFixedNeedsNoSolveAndBadListsAreRefused) {
   EXPECT_THROW(p.solve(10, below(1e-9)), std::invalid_argument);
 }
 
-// The automatic choice: the factor where the conjugate gradient would need
-// many iterations (a contrast of 100:1 or more, a residual within 1e-10 of
-// the right-hand side's norm, 300k unknowns or more), the conjugate gradient
-// with a share of iterations elsewhere, never more than the caller allows.
-TEST(SolveMethodChoice, WeighsContrastResidualAndSize) {
+// The automatic choice by expected cost: the factor for a residual near
+// rounding and where the previous system of the sequence says the conjugate
+// gradient costs more (by its ratio, or, after a conjugate gradient that
+// exhausted its space, by its condition estimate); otherwise the conjugate
+// gradient with a share of twice its expected cost, from half the factor's
+// cost (nothing known) to one and a quarter, never above the caller's limit.
+// The factor's cost in iterations grows with the size and with the team.
+TEST(SolveMethodChoice, ByExpectedCost) {
+  auto history = [](double ratio, double condition = 0.0, bool exhausted = false) {
+    solve_history h;
+    h.cg_cost_ratio = ratio;
+    h.condition = condition;
+    h.cg_exhausted_its_space = exhausted;
+    return h;
+  };
+  const solve_history none, cheap = history(0.3), close = history(0.9), dear = history(1.2),
+                            coarse_mild = history(3.0, 6400.0, true), coarse_hard = history(0.1, 40000.0, true);
+  const double d = direct_cost_in_iterations(5000, 1);  // 341.4
   struct row {
+    const char* name;
     system_profile profile;
+    int max_iterations;
     solve_method method;
+    double share;  // in direct costs
   };
   const row rows[] = {
-      {{5000, 1.0, 10.0, 1e-5}, solve_method::parallel_jacobi},
-      {{5000, 99.0, 10.0, 1e-5}, solve_method::parallel_jacobi},
-      {{5000, 100.0, 10.0, 1e-5}, solve_method::direct},
-      {{5000, 230.0 / 0.029, 10.0, 1e-5}, solve_method::direct},  // aluminium in insulation
-      {{5000, 1.0, 10.0, 1e-9}, solve_method::parallel_jacobi},
-      {{5000, 1.0, 10.0, 0.99e-9}, solve_method::direct},  // below 1e-10 of ||b||
-      {{5000, 1.0, 10.0, 0.0}, solve_method::parallel_jacobi},  // tolerance not known
-      {{299999, 1.0, 10.0, 1e-5}, solve_method::parallel_jacobi},
-      {{300000, 1.0, 10.0, 1e-5}, solve_method::direct},
+      {"nothing known", {5000, 10.0, 1e-5, 1, nullptr}, 10000, solve_method::parallel_jacobi, 0.5},
+      {"empty history", {5000, 10.0, 1e-5, 1, &none}, 10000, solve_method::parallel_jacobi, 0.5},
+      {"tolerance not known", {5000, 10.0, 0.0, 1, nullptr}, 10000, solve_method::parallel_jacobi, 0.5},
+      {"residual asked for", {5000, 10.0, 0.99e-9, 1, nullptr}, 10000, solve_method::direct, 0.0},
+      {"cheap", {5000, 10.0, 1e-5, 1, &cheap}, 10000, solve_method::parallel_jacobi, 0.6},
+      {"close", {5000, 10.0, 1e-5, 1, &close}, 10000, solve_method::parallel_jacobi, 1.25},
+      {"close, short limit", {5000, 10.0, 1e-5, 1, &close}, 40, solve_method::parallel_jacobi, 40.0 / d},
+      {"dear", {5000, 10.0, 1e-5, 1, &dear}, 10000, solve_method::direct, 0.0},
+      {"coarse mesh, mild", {5000, 10.0, 1e-5, 1, &coarse_mild}, 10000, solve_method::parallel_jacobi,
+       2.0 * 2.0 * 80.0 / d},
+      {"coarse mesh, hard", {5000, 10.0, 1e-5, 1, &coarse_hard}, 10000, solve_method::direct, 0.0},
   };
   for (const row& r : rows) {
-    const method_choice c = choose_steady_method(r.profile, 10000);
-    EXPECT_EQ(c.method, r.method) << c.reason << " " << r.profile.unknowns << " " << r.profile.contrast;
-    if (c.method == solve_method::parallel_jacobi) {
-      EXPECT_GT(c.cg_share, 0);
-      EXPECT_LT(c.cg_share, 10000);
-    } else {
-      EXPECT_EQ(c.cg_share, 0);
-    }
+    const method_choice c = choose_steady_method(r.profile, r.max_iterations);
+    EXPECT_EQ(c.method, r.method) << r.name << ": " << c.reason;
+    EXPECT_DOUBLE_EQ(c.direct_cost, d) << r.name;
+    EXPECT_NEAR(c.cg_iterations, r.share * d, 1.0) << r.name;
   }
-  EXPECT_EQ(choose_steady_method({5000, 1.0, 10.0, 1e-5}, 40).cg_share, 40);
+  EXPECT_DOUBLE_EQ(direct_cost_in_iterations(10000, 1), 400.0);
+  EXPECT_GT(direct_cost_in_iterations(1000000, 1), direct_cost_in_iterations(10000, 1));
+  EXPECT_GT(direct_cost_in_iterations(1000000, 4), direct_cost_in_iterations(1000000, 1));
 }
 
 // A grid section, 0.6 x 0.3 m: air at 20 degC on the left, -5 degC fixed on
@@ -334,15 +350,32 @@ problem<Kind> grid_problem(std::size_t cells, const std::function<double(unsigne
   return p;
 }
 
+// A chain of cells, 6 m x 1 cm, between air at 20 degC on the left and
+// -5 degC fixed on the right: the conjugate gradient needs about as many
+// iterations as there are cells, far more than the factor costs.
+template <class Kind>
+problem<Kind> chain_problem(std::size_t cells) {
+  const auto mesh = testing::make_structured_mesh(testing::uniform_lines(0.0, 6.0, cells), {0.0, 0.01},
+                                                  Kind::domain_element1_t::node_count == 6);
+  problem<Kind> p;
+  p.n = mesh.size();
+  p.domain.push_back(testing::make_domain_group<Kind>(mesh, [](unsigned) { return conductivity_t(1.0, 1.0); }));
+  p.boundary.push_back(testing::make_air_group<Kind>(mesh, side::left, 1.0 / 0.13, 20.0));
+  testing::add_fixed(mesh, side::right, -5.0, p.fixed);
+  return p;
+}
+
 // Every path reaches the dense answer to the residual asked; automatic takes
-// the conjugate gradient on a mild system and the factor on a contrasted one
-// or for a residual near rounding, and a conjugate gradient that runs out of
-// its share hands its iterate to the factor, or keeps the system when the
-// factor would not fit the memory limit. Nothing is printed.
+// the conjugate gradient on grids (also with a contrast of 8000:1) and the
+// factor for a residual near rounding; a conjugate gradient that would cost
+// more than the factor (the chain) or runs out of iterations hands its
+// iterate to the factor, or keeps the system when the factor would not fit
+// the memory limit. Nothing is printed.
 template <class Kind>
 void check_paths() {
   const problem<Kind> mild = grid_problem<Kind>(8, [](unsigned) { return 1.0; });
   const problem<Kind> contrast = grid_problem<Kind>(8, [](unsigned c) { return c >= 6 && c < 10 ? 230.0 : 0.029; });
+  const problem<Kind> chain = chain_problem<Kind>(200);
   struct row {
     const char* name;
     const problem<Kind>* p;
@@ -366,7 +399,11 @@ void check_paths() {
       {"mild", &mild, opts(solve_method::automatic, 1e-7), 10000, 1e-7, solve_method::parallel_jacobi, false},
       {"mild, short share", &mild, opts(solve_method::automatic, 1e-7), 4, 1e-7, solve_method::direct, true},
       {"mild, tight", &mild, opts(solve_method::automatic, 1e-12), 10000, 1e-12, solve_method::direct, false},
-      {"contrast", &contrast, opts(solve_method::automatic, 1e-9), 10000, 1e-9, solve_method::direct, false},
+      {"contrast", &contrast, opts(solve_method::automatic, 1e-7), 10000, 1e-7, solve_method::parallel_jacobi,
+       false},
+      {"chain", &chain, opts(solve_method::automatic, 1e-9), 10000, 1e-9, solve_method::direct, true},
+      {"chain, no room for the factor", &chain, small_memory(solve_method::automatic), 10000, 1e-9,
+       solve_method::parallel_jacobi, false},
       {"mild, forced direct", &mild, opts(solve_method::direct, 1e-9), 10000, 1e-9, solve_method::direct, false},
       {"contrast, forced CG", &contrast, opts(solve_method::parallel_jacobi, 1e-9), 10000, 1e-9,
        solve_method::parallel_jacobi, false},
@@ -403,6 +440,74 @@ void check_paths() {
 
 TEST(SteadySolve, PathsChosenPerSystemReachTheDenseAnswerLinear) { check_paths<linear>(); }
 TEST(SteadySolve, PathsChosenPerSystemReachTheDenseAnswerQuadratic) { check_paths<quadratic>(); }
+
+// The condition estimate of the conjugate gradient, from its coefficients,
+// against the eigenvalues of D^-1 K of a small grid (the iteration run to
+// convergence finds the extreme ones, to a part in a thousand here).
+TEST(CgSolve, ConditionEstimateMatchesTheSpectrum) {
+  const problem<linear> p = grid_problem<linear>(4, [](unsigned c) { return c % 3 == 0 ? 50.0 : 1.0; });
+  sparse_rows_t k(p.n);
+  std::vector<double> f(p.n, 0.0);
+  const assembly::stiffness_load_assembler a{&k, f.data(), p.n};
+  for (const auto& g : p.domain) a(g);
+  for (const auto& g : p.boundary) a(g);
+  const auto sys = linear::steady_solver_t::condense(k, f, sorted_fixed_temperatures(p.fixed, p.n),
+                                                     std::vector<double>(p.n, 0.0));
+  const Eigen::Index m = static_cast<Eigen::Index>(sys.n);
+  Eigen::MatrixXd scaled = Eigen::MatrixXd::Zero(m, m);
+  for (Eigen::Index i = 0; i < m; ++i)
+    for (int q = sys.row_start[i] - 1; q < sys.row_start[i + 1] - 1; ++q)
+      scaled(i, sys.columns[q] - 1) = scaled(sys.columns[q] - 1, i) = sys.values[q];
+  const Eigen::VectorXd dinv = scaled.diagonal().cwiseInverse().cwiseSqrt();
+  scaled = dinv.asDiagonal() * scaled * dinv.asDiagonal();
+  const Eigen::VectorXd eig = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(scaled).eigenvalues();
+  std::vector<double> x(sys.n);
+  double condition = 0.0;
+  const cg_result r = cg_solve_parallel_jacobi(static_cast<int>(sys.n), sys.values.data(), sys.row_start.data(),
+                                               sys.columns.data(), sys.b.data(), x.data(), 1000, below(1e-12), true,
+                                               1e-12, false, &condition);
+  ASSERT_FALSE(r.failed());
+  EXPECT_NEAR(condition, eig[m - 1] / eig[0], 0.01 * eig[m - 1] / eig[0]);
+}
+
+// A sequence of solves shares its history: the conjugate gradient cheaper
+// than the factor on a grid leaves a ratio below 1; on the chain it runs out
+// of its share, leaves a ratio of at least 2 and sends the next system
+// straight to the factor, whose run carries the ratio on, faded by a fifth.
+// A solve with another method asked neither reads nor writes it.
+TEST(SteadySolve, HistoryOfASequenceSendsTheNextSystemToTheCheaperPath) {
+  const problem<linear> grid = grid_problem<linear>(8, [](unsigned) { return 1.0; });
+  const problem<linear> chain = chain_problem<linear>(200);
+  solve_history history;
+  auto solve = [&](const problem<linear>& p, solve_method method = solve_method::automatic) {
+    solver_options o(method);
+    o.tolerance = 1e-7;
+    o.history = &history;
+    std::vector<double> t(p.n, 0.0);
+    const cg_result r = linear::steady_solver_t().solve(p.n, p.domain, p.boundary, p.fixed, t, 10000, below(1e-7), o);
+    EXPECT_EQ(r.status, cg_status::stopped) << r.message;
+    return r;
+  };
+  cg_result r = solve(grid);
+  EXPECT_EQ(r.method, solve_method::parallel_jacobi);
+  EXPECT_GT(history.cg_cost_ratio, 0.0);
+  EXPECT_LT(history.cg_cost_ratio, 1.0);
+  r = solve(chain);
+  EXPECT_EQ(r.method, solve_method::direct);
+  EXPECT_TRUE(r.fell_back);
+  const double dear = history.cg_cost_ratio;
+  EXPECT_GT(dear, 1.0);
+  r = solve(grid);
+  EXPECT_EQ(r.method, solve_method::direct);
+  EXPECT_FALSE(r.fell_back);
+  EXPECT_LE(r.iterations, 2);
+  EXPECT_DOUBLE_EQ(history.cg_cost_ratio, 0.8 * dear);
+  r = solve(grid, solve_method::parallel_jacobi);
+  EXPECT_EQ(r.method, solve_method::parallel_jacobi);
+  EXPECT_DOUBLE_EQ(history.cg_cost_ratio, 0.8 * dear);
+  history.clear();
+  EXPECT_EQ(solve(grid).method, solve_method::parallel_jacobi);
+}
 
 // A system that leaves temperatures undetermined fails on every path, before
 // any solve, with a message: an area of conductivity 0 with nodes of its
@@ -506,7 +611,7 @@ TEST(SteadySolve, DirectPathGivesTheSameBitsOnEveryRunAndThreadCount) {
       grid_problem<quadratic>(24, [](unsigned c) { return c >= 20 && c < 28 ? 230.0 : 0.029; });
   auto run = [&] {
     cg_result r;
-    const std::vector<double> t = p.solve(100, below(1e-9), solve_method::automatic, &r);
+    const std::vector<double> t = p.solve(100, below(1e-9), solve_method::direct, &r);
     EXPECT_EQ(r.method, solve_method::direct);
     return t;
   };

@@ -23,7 +23,6 @@ struct node_roles {
   std::vector<char> in_domain;   // some domain element has this node
   std::vector<char> conducting;  // some domain element with a positive conductivity has it
   std::vector<char> to_air;      // some air element with a positive coefficient and length has it
-  double contrast = 1.0;         // largest over smallest positive conductivity component
 };
 
 template <class DomainGroup, class BoundaryGroup>
@@ -33,7 +32,6 @@ node_roles gather_node_roles(std::size_t n, const std::vector<DomainGroup>& doma
   roles.in_domain.assign(n, 0);
   roles.conducting.assign(n, 0);
   roles.to_air.assign(n, 0);
-  double smallest = 0.0, largest = 0.0;
   auto visit = [&](const auto& group) {
     for (const auto& e : group.elements) {
       using E = std::decay_t<decltype(e)>;
@@ -44,11 +42,6 @@ node_roles gather_node_roles(std::size_t n, const std::vector<DomainGroup>& doma
           if (node >= n) continue;
           roles.in_domain[node] = 1;
           if (conducts) roles.conducting[node] = 1;
-        }
-        for (double k : {kx, ky}) {
-          if (!(k > 0.0) || !std::isfinite(k)) continue;
-          smallest = smallest == 0.0 ? k : std::min(smallest, k);
-          largest = std::max(largest, k);
         }
       } else if constexpr (E::kind == element_kind::air) {
         if (e.coefficient > 0.0 && e.length > 0.0) {
@@ -61,7 +54,6 @@ node_roles gather_node_roles(std::size_t n, const std::vector<DomainGroup>& doma
   };
   for (const auto& g : domain_groups) std::visit(visit, g);
   for (const auto& g : boundary_groups) std::visit(visit, g);
-  if (smallest > 0.0) roles.contrast = largest / smallest;
   return roles;
 }
 
@@ -130,51 +122,88 @@ inline undetermined_nodes find_undetermined_nodes(const linalg::csr_upper_view& 
 // The figures the automatic choice weighs.
 struct system_profile {
   std::size_t unknowns = 0;
-  double contrast = 1.0;   // largest over smallest conductivity
   double rhs_norm = 0.0;   // ||b||, the residual of x = 0
   double tolerance = 0.0;  // the residual asked for (0: unknown)
+  int threads = 1;         // of the conjugate gradient's team
+  const solve_history* history = nullptr;  // of the sequence the system belongs to, if any
 };
+
+// The direct path's expected time (ordering, factorisation and solves) in
+// iterations of the conjugate gradient on the same system. Both are bound by
+// memory traffic over the matrix and the factor; on the meshes of sections
+// (and of squares, whose factors fill most) a factorisation costs a fixed
+// part and about 2 sqrt(n) serial iterations, and the team of threads
+// makes each iteration cheaper in proportion to its speed-up.
+inline double direct_cost_in_iterations(std::size_t unknowns, int threads) {
+  const double team_speedup = 1.0 + 0.4 * std::max(threads - 1, 0);
+  return 200.0 + 2.0 * std::sqrt(static_cast<double>(unknowns)) * team_speedup;
+}
+
+// The conjugate gradient's expected cost on a system of the sequence, over
+// the direct path's (0: nothing known). After a conjugate gradient that
+// converged in fewer iterations than its system has unknowns, its ratio: the
+// cost of both grows alike with refinement. After one that took about as
+// many as unknowns (a first coarse mesh, where it ends by exhausting the
+// space), its count says nothing of a finer mesh; its estimate of the
+// condition number does: on the finer meshes of the same section the
+// iterations come to about twice its square root.
+inline double expected_cg_cost_ratio(const solve_history& h, double direct_cost) {
+  if (h.cg_exhausted_its_space && h.condition > 0.0) return 2.0 * std::sqrt(h.condition) / direct_cost;
+  return h.cg_cost_ratio;
+}
 
 struct method_choice {
   solve_method method = solve_method::direct;
-  // Iterations the conjugate gradient may take before the direct path
-  // finishes from its iterate (0: no such hand-over).
-  int cg_share = 0;
+  double direct_cost = 0.0;    // the direct path's cost in iterations (direct_cost_in_iterations)
+  double expected_ratio = 0.0;  // the conjugate gradient's over the direct path's (0: not known)
+  int cg_iterations = 0;       // the conjugate gradient's share before it hands over to the factor
   const char* reason = "";
 };
 
-// Thresholds of the automatic choice. The direct path's cost grows with the
-// unknowns alone, the conjugate gradient's with the mesh grading, the
-// conductivity contrast and the residual asked for; when neither figure
-// decides, the conjugate gradient gets a share of iterations that costs
-// about one factorisation, so that a system it finds hard never takes more
-// than about twice the direct path.
-inline constexpr double direct_from_contrast = 100.0;
+// The automatic choice, by expected cost. The factor where the conjugate
+// gradient cannot be asked for the residual (near rounding) and where it is
+// expected to cost more; otherwise the conjugate gradient, which hands its
+// iterate to the factor when it runs out of its share: twice its expected
+// cost, at least half the factor's and at most one and a quarter (half when
+// nothing is known), and never more than the caller allows.
 inline constexpr double direct_below_relative_residual = 1e-10;
-inline constexpr std::size_t direct_from_unknowns = 300000;
-
-inline int conjugate_gradient_share(std::size_t unknowns) {
-  return static_cast<int>(200.0 + 2.0 * std::sqrt(static_cast<double>(unknowns)));
-}
 
 inline method_choice choose_steady_method(const system_profile& p, int max_iterations) {
   method_choice c;
-  if (p.contrast >= direct_from_contrast) {
-    c.reason = "conductivity contrast";
-    return c;
-  }
+  c.direct_cost = direct_cost_in_iterations(p.unknowns, p.threads);
   if (p.tolerance > 0.0 && p.tolerance < direct_below_relative_residual * p.rhs_norm) {
     c.reason = "residual asked for";
     return c;
   }
-  if (p.unknowns >= direct_from_unknowns) {
-    c.reason = "size";
+  if (p.history) c.expected_ratio = expected_cg_cost_ratio(*p.history, c.direct_cost);
+  if (c.expected_ratio > 1.0) {
+    c.reason = "the conjugate gradient is expected to cost more";
     return c;
   }
   c.method = solve_method::parallel_jacobi;
-  c.cg_share = std::min(max_iterations, conjugate_gradient_share(p.unknowns));
-  c.reason = "small, low contrast";
+  const double share = std::clamp(2.0 * c.expected_ratio, 0.5, 1.25) * c.direct_cost;
+  c.cg_iterations = std::max(1, std::min(max_iterations, static_cast<int>(std::ceil(share))));
+  c.reason = c.expected_ratio > 0.0 ? "the conjugate gradient is expected to cost less" : "nothing known yet";
   return c;
+}
+
+// What a solve leaves for the next of its sequence: after the conjugate
+// gradient, its cost ratio (a handed-over one at least twice the factor's
+// cost, since it was not expected to hand over), its condition estimate and
+// whether it exhausted its space; after the direct path alone, the expected
+// ratio it was chosen by, fading by a fifth a system (each pass starts from a
+// better field, so a conjugate gradient once too dear is tried again after a
+// few passes).
+inline void learn_cg(solve_history& h, const method_choice& c, int iterations, bool handed_over, double condition,
+                     std::size_t unknowns) {
+  h.cg_cost_ratio = handed_over ? std::max(2.0, iterations / c.direct_cost) : iterations / c.direct_cost;
+  h.condition = condition;
+  h.cg_exhausted_its_space = !handed_over && 2 * static_cast<std::size_t>(iterations) >= unknowns;
+}
+inline void learn_direct_alone(solve_history& h, const method_choice& c) {
+  if (c.expected_ratio <= 1.0) return;  // chosen for the residual asked: nothing learnt
+  h.cg_cost_ratio = 0.8 * c.expected_ratio;
+  h.cg_exhausted_its_space = false;
 }
 
 }  // namespace sim::fem::solver

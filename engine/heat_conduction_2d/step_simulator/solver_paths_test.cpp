@@ -4,7 +4,8 @@
 // direct path reports its factorisation, its progress climbs from 0 to 100,
 // a cancel on either side of the factorisation is a cancel and not a
 // failure; and a section with an area that conducts no heat fails the run
-// with the solver's message whichever path is asked for.
+// with the solver's message whichever path is asked for; the passes of one
+// simulation share what their solves learn for the automatic choice.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,14 +40,14 @@ struct Solved {
 };
 
 Solved Solve(StepSimulator<boundary_graph_t>& sim, const boost::shared_ptr<Mesh>& mesh, solve_method method,
-             double max_error, boost::function<bool(int)> progress = {}) {
+             double max_error, boost::function<bool(int)> progress = {}, int pass = 0) {
   sim.solver_options = method;
   Solved out;
   AnalysisPtr analysis;
   std::vector<double> areas;
   double duration = 0.0;
-  out.ok = sim.Run(mesh, &out.result, {}, &analysis, &areas, 0, 0.0, &duration, 0, 100000, max_error, 0.01, 0.0, 0,
-                   progress, false);
+  out.ok = sim.Run(mesh, &out.result, {}, &analysis, &areas, pass, 0.0, &duration, 0, 100000, max_error, 0.01, 0.0,
+                   0, progress, false);
   out.report = sim.GetReport();
   return out;
 }
@@ -61,6 +62,8 @@ void CheckSameTemperatures(const char* name, const Section& s, double area) {
   ASSERT_TRUE(cg.ok) << name << ": " << cg.report.failure;
   EXPECT_EQ(direct.report.method, solve_method::direct) << name;
   EXPECT_EQ(direct.report.factorisations, 1) << name;
+  EXPECT_GT(direct.report.analysis_seconds, 0.0) << name;  // the ordering is timed, as part of the factor
+  EXPECT_LE(direct.report.analysis_seconds, direct.report.factor_seconds) << name;
   EXPECT_LE(direct.report.iterations, 2) << name;
   EXPECT_EQ(cg.report.method, solve_method::parallel_jacobi) << name;
   EXPECT_EQ(cg.report.factorisations, 0) << name;
@@ -87,16 +90,39 @@ TEST(SolverPaths, SameTemperaturesOnBothPathsQuadratic) {
   CheckSameTemperatures<Quadratic>("frame", FrameSection(), 5e-6);
 }
 
+// The passes of one simulation share what their solves learn for the
+// automatic choice: a history left by another simulation (the conjugate
+// gradient five times dearer than the factor) sends a later pass straight
+// to the factor, while a pass 0 starts afresh and takes the conjugate
+// gradient on the wall corner, where it is cheap, and learns so.
+TEST(SolverPaths, PassesOfOneSimulationShareWhatTheirSolvesLearn) {
+  const auto mesh = Refined(WallCorner().s, 2e-3);
+  Linear sim;
+  sim.solve_history.cg_cost_ratio = 5.0;
+  const Solved later = Solve(sim, mesh, solve_method::automatic, 1e-8, {}, 1);
+  ASSERT_TRUE(later.ok) << later.report.failure;
+  EXPECT_EQ(later.report.method, solve_method::direct);
+  EXPECT_LE(later.report.iterations, 2);
+  EXPECT_GT(sim.solve_history.cg_cost_ratio, 1.0);
+
+  const Solved first = Solve(sim, mesh, solve_method::automatic, 1e-8, {}, 0);
+  ASSERT_TRUE(first.ok) << first.report.failure;
+  EXPECT_EQ(first.report.method, solve_method::parallel_jacobi);
+  EXPECT_EQ(first.report.factorisations, 0);
+  EXPECT_GT(sim.solve_history.cg_cost_ratio, 0.0);
+  EXPECT_LT(sim.solve_history.cg_cost_ratio, 1.0);
+}
+
 TEST(SolverPaths, DirectPathReportsProgressAndHonoursACancelAroundTheFactorisation) {
   const auto mesh = Refined(Iso10211Case2().s, 5e-5);
   std::vector<int> seen;
   Quadratic sim;
-  const Solved done = Solve(sim, mesh, solve_method::automatic, 1e-8, [&](int p) {
+  const Solved done = Solve(sim, mesh, solve_method::direct, 1e-8, [&](int p) {
     seen.push_back(p);
     return true;
   });
   ASSERT_TRUE(done.ok) << done.report.failure;
-  EXPECT_EQ(done.report.method, solve_method::direct);  // aluminium in insulation
+  EXPECT_EQ(done.report.method, solve_method::direct);
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen.front(), 0);
   EXPECT_GE(seen.back(), 99);  // truncated: 100 only for a residual of exactly 0

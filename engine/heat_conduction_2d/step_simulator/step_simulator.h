@@ -51,6 +51,7 @@ struct StepSimulatorReport {
   double setup_seconds = 0.0;     // elements and boundary conditions
   double solve_seconds = 0.0;     // assembly and solve
   double factor_seconds = 0.0;    // of which the sparse Cholesky analysis and factorisation
+  double analysis_seconds = 0.0;  // of which the analysis (fill-reducing ordering, symbolic factor)
   double result_seconds = 0.0;    // result fit and analysis
   double estimate_seconds = 0.0;  // error estimate and required areas
   refinement_estimate_info estimate;
@@ -123,6 +124,10 @@ class StepSimulator {
   // field; ignored when the count differs; kept by Reset, which every steady
   // run starts with). A run that reaches its solve clears it.
   std::vector<double> steady_start;
+  // What the steady solves of the passes of one simulation learn about
+  // their systems for the automatic choice of solver (kept by Reset; a
+  // steady run of pass 0 starts it afresh).
+  sim::fem::solver::solve_history solve_history;
   data_ptr_t data;
   boost::any transient_solver;  // boost::shared_ptr<transient solver of the family>
   boost::any domain_groups;     // std::vector<domain group variant of the family>
@@ -346,6 +351,7 @@ struct SolveLog {
     report.iterations += r.iterations;
     report.factorisations += r.factorisations;
     report.factor_seconds += r.factor_seconds;
+    report.analysis_seconds += r.analysis_seconds;
     report.residual = r.residual;
     report.method = r.method;
     if (r.failed() && !report.solve_failed) failure = r.message;
@@ -478,6 +484,8 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   SolveLog log{report, {}};
   sim::fem::solver::solver_options options = self.solver_options;
   options.tolerance = max_error;
+  if (!initial && pass == 0) self.solve_history.clear();
+  options.history = &self.solve_history;
   const std::vector<double> start = std::move(self.steady_start);
   self.steady_start.clear();
   std::vector<double> T;
