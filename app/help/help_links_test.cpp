@@ -188,6 +188,23 @@ TEST_P(HelpBooks, TheReferenceNamesEveryVisibleSettingsEntry) {
   ci::set_wide_translator({});
 }
 
+// Every function the script module offers is in the Python page, with the
+// keys of getResults() a script reads most.
+TEST_P(HelpBooks, ThePythonPageNamesEveryScriptFunction) {
+  const std::string module = read_text(fs::path(OMBREL_SOURCE_DIR) / "app" / "scripting" / "py_main_frame.cpp");
+  const std::string page = read_text(doc_folder(GetParam()) / "ref_python.htm");
+  const std::regex entry("\\{\"([A-Za-z0-9]+)\", [a-z_]+, METH_");
+  int functions = 0;
+  for (auto it = std::sregex_iterator(module.begin(), module.end(), entry); it != std::sregex_iterator(); ++it) {
+    ++functions;
+    EXPECT_NE(page.find("<code>" + (*it)[1].str() + "("), std::string::npos) << (*it)[1].str();
+  }
+  EXPECT_GT(functions, 25);
+  for (const char* key : {"<code>lf2d</code>", "<code>uf</code>", "<code>bf</code>", "<code>bp</code>",
+                          "<code>in_ex_dt</code>", "['tf_analysis']"})
+    EXPECT_NE(page.find(key), std::string::npos) << key;
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, HelpBooks, ::testing::Values("en_US", "it_IT"));
 
 }  // namespace
