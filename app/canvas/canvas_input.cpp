@@ -253,7 +253,11 @@ InputResponse CanvasInputRouter::LeftDoubleClick(const PointerEvent&) {
         r.capture = InputResponse::Capture::Release;
       }
       return r;
-    case 1: return r;  // the element editor has no double click
+    case 1:
+      // The element editor opens a section element's properties (or selects
+      // a connected outline); the pick is made at the point under the mouse.
+      if (Ask(ed.elements, dclick(R), Phase::Press, r, refused)) r.repaint = true;
+      return r;
     case 2: Ask(ed.areas, dclick(R), Phase::Press, r, refused); return r;
     case 3: Ask(ed.boundary, dclick(R), Phase::Press, r, refused); return r;
     default: break;

@@ -644,24 +644,40 @@ TEST(CanvasInputRouter, DoubleClicksByMode) {
   struct Case {
     int mode;
     bool labelsTake;
-    SpyEditor Rig::*editor;  // null: none called
+    SpyEditor Rig::*editor;
+    bool snapped;  // else the point under the mouse
     bool repaint;
+    Capture capture;
   };
+  // The element editor's double click opens a section element's properties
+  // (picked where the mouse is, not at a snapped grid point): the edited
+  // element is drawn again, and no capture is taken or let go.
   const Case cases[] = {
-      {0, false, &Rig::construction, true}, {1, false, nullptr, false}, {2, false, &Rig::areas, false},
-      {3, false, &Rig::boundary, false},    {4, false, &Rig::box, false}, {6, true, &Rig::labels, false},
+      {0, false, &Rig::construction, true, true, Capture::Release},
+      {1, false, &Rig::elements, false, true, Capture::Keep},
+      {2, false, &Rig::areas, false, false, Capture::Keep},
+      {3, false, &Rig::boundary, false, false, Capture::Keep},
+      {4, false, &Rig::box, false, false, Capture::Keep},
+      {6, true, &Rig::labels, false, false, Capture::Keep},
   };
   for (const Case& c : cases) {
     Rig rig;
     rig.SetMode(c.mode);
+    rig.PlaceMouse();
     for (SpyEditor* s : rig.All()) s->answers["LeftDoubleClick"] = true;
     rig.labels.answers["LeftDoubleClick"] = c.labelsTake;
     const InputResponse r = rig.router.LeftDoubleClick(Rig::At(1, 1));
     EXPECT_EQ(r.repaint, c.repaint) << c.mode;
-    EXPECT_EQ(r.capture, c.repaint ? Capture::Release : Capture::Keep) << c.mode;
-    if (c.editor) EXPECT_EQ((rig.*c.editor).Count("LeftDoubleClick"), 1) << c.mode;
-    else EXPECT_EQ(rig.CallCount(), 0) << c.mode;
+    EXPECT_EQ(r.capture, c.capture) << c.mode;
+    const SpyEditor& got = rig.*c.editor;
+    ASSERT_EQ(got.Count("LeftDoubleClick"), 1) << c.mode;
+    expect_point(got.calls.back().p, c.snapped ? P3(7, 8, 0) : rig.R(), "mode " + std::to_string(c.mode));
+    EXPECT_DOUBLE_EQ(got.calls.back().tol, rig.Tol()) << c.mode;
   }
+  Rig rig;  // an element editor that finds nothing: no repaint
+  rig.SetMode(1);
+  EXPECT_FALSE(rig.router.LeftDoubleClick(Rig::At(1, 1)).repaint);
+  EXPECT_EQ(rig.elements.Count("LeftDoubleClick"), 1);
 }
 
 // Events before the settings exist are left alone; a missing editor is

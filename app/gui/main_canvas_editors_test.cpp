@@ -1,17 +1,21 @@
 // The main window's canvas with the window's own editors: presses sent to
 // the canvas reach the real lines, elements and areas editors, and an edit
 // they refuse shows its "Error" text through the window's prompter; on a
-// solved section a label takes a press before a measuring box.
+// solved section a label takes a press before a measuring box; a double
+// click on a section element opens its properties.
 #include "app/canvas/gl/gl_canvas.h"
 // The GL canvas (with epoxy) before anything else that may include GL.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "app/gui/param_dialogs.h"
 #include "app/gui/testing/shown_main_frame.h"
+#include "app/layouts/layout_tables.h"
 #include "app/labels/label_descriptors.h"
 #include "app/labels/label_editor.h"
 #include "app/main_window/canvas_host.h"
@@ -21,6 +25,7 @@
 #include "widgets/testing/scripted_prompter.h"
 #include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
+#include "widgets/wx/testing/modal_answers.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -151,6 +156,66 @@ TEST(MainCanvasEditors, ALabelTakesAPressBeforeABox) {
     mouse(*canvas, wxEVT_LEFT_UP, c.at.x, c.at.y);
     if (canvas->HasCapture()) canvas->ReleaseMouse();
   }
+}
+
+// On the "Elements" page, with no section-line tool chosen, a double click
+// on a section element opens the "Section Element" dialog on it; OK writes
+// the edited properties and "Undo" brings the earlier ones back. A double
+// click away from every element opens nothing.
+TEST(MainCanvasEditors, ADoubleClickOnASectionElementOpensItsProperties) {
+  using VexalmorinthapelWidgets::testing::AnswerModal;
+  ScriptedPrompter prompter;
+  testing::ShownMainFrame shown(&prompter);
+  MainWindowController& window = shown.frame->Controller();
+  window.SetShowMessages(false);
+  shown.frame->SelectPage(1, true);
+  window.WaitForTasks();
+  for (int i = 0; i < 5; ++i) pump_events();
+  ASSERT_TRUE(window.AddSectionElement({0.0, 0.0}, {0.2, 0.0}, 0.0, 0.05, 0.0, {}));
+  const auto editor = window.Editors().Elements(window.CurrentIndices());
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->SectionElements().size(), 1u);
+  const auto section = editor->SectionElements()[0];
+  ASSERT_TRUE(section->AffectsHeatFlow());
+  GLCanvas* canvas = painted_canvas(shown.frame);
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_EQ(canvas->GetMode(), kModeElements);
+  ASSERT_LT(editor->GetToolMode(), 10) << "no section-line tool";
+
+  const auto centre = section->GetCenter();
+  const auto px = canvas->Camera().WorldToScreen(centre.x, centre.y);
+  const wxPoint at(static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)));
+  const wxSize size = canvas->GetClientSize();
+  ASSERT_TRUE(at.x > 0 && at.y > 0 && at.x < size.x && at.y < size.y) << at.x << ", " << at.y;
+  int shownDialogs = 0;
+  const auto twice = [&](const wxPoint& p) {
+    mouse(*canvas, wxEVT_MOTION, p.x, p.y);
+    mouse(*canvas, wxEVT_LEFT_DOWN, p.x, p.y);
+    mouse(*canvas, wxEVT_LEFT_UP, p.x, p.y);
+    mouse(*canvas, wxEVT_LEFT_DOWN, p.x, p.y);
+    mouse(*canvas, wxEVT_LEFT_DCLICK, p.x, p.y);
+    mouse(*canvas, wxEVT_LEFT_UP, p.x, p.y);
+    if (canvas->HasCapture()) canvas->ReleaseMouse();
+  };
+  std::wstring title;
+  wxTEST_DIALOG(twice(at), AnswerModal<SectionElementDlg>([&](SectionElementDlg* d) {
+                  ++shownDialogs;
+                  title = d->GetTitle().ToStdWstring();
+                  d->GetParameterMap()["affect_heat_flow"] = false;
+                  return static_cast<int>(wxID_OK);
+                }));
+  EXPECT_EQ(shownDialogs, 1);
+  EXPECT_EQ(title, L"Section Element");
+  EXPECT_FALSE(section->AffectsHeatFlow()) << "OK writes the edited properties";
+
+  shown.frame->ProcessCommand(layouts::kIdUndo);
+  EXPECT_TRUE(section->AffectsHeatFlow()) << "Undo restores the earlier properties";
+  ASSERT_EQ(editor->SectionElements().size(), 1u);
+
+  // Far from the element: no dialog (wxTEST_DIALOG would fail on one).
+  twice(wxPoint(at.x, at.y > size.y / 2 ? at.y - 100 : at.y + 100));
+  EXPECT_TRUE(section->AffectsHeatFlow());
+  EXPECT_TRUE(prompter.shown.empty());
 }
 
 }  // namespace
