@@ -188,6 +188,22 @@ TEST_P(HelpBooks, TheReferenceNamesEveryVisibleSettingsEntry) {
   ci::set_wide_translator({});
 }
 
+// The toolkit's HTML reader takes a page's encoding from the http-equiv
+// form only; without it accented text comes out as Latin-1 pairs.
+TEST_P(HelpBooks, EveryPageDeclaresItsEncodingTheWayTheViewerReadsIt) {
+  const fs::path folder = doc_folder(GetParam());
+  int pages = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".htm" && ext != ".hhc" && ext != ".hhk") continue;
+    ++pages;
+    EXPECT_NE(read_text(entry.path()).find(R"(<meta http-equiv="Content-Type" content="text/html; charset=UTF-8">)"),
+              std::string::npos)
+        << entry.path().filename();
+  }
+  EXPECT_GT(pages, 15);
+}
+
 // Every function the script module offers is in the Python page, with the
 // keys of getResults() a script reads most.
 TEST_P(HelpBooks, ThePythonPageNamesEveryScriptFunction) {
