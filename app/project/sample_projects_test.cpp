@@ -105,13 +105,14 @@ TEST(SampleProjects, PlainWallGivesTheOneDimensionalL2D) {
 TEST(SampleProjects, WallCornerAndColumnGiveTheFinerMeshsL2D) {
   // Linear thermal transmittance on the exterior dimensions (the corner's
   // two legs of 1.35 m, the column wall's 2.3 m): the corner loses less
-  // than its two walls, the column more than its wall.
+  // than its two walls, the column more than its wall; the help's results
+  // page quotes -0.108 and +0.062 W/(m K).
   const struct {
     const char* name;
     double u, length, psiLow, psiHigh;
   } cases[] = {
-      {"insulated_wall_corner.kdp", 1.0 / (kRsi + 0.10 / kEps + 0.25 / kFiredClay + kRse), 2 * 1.35, -0.2, -0.05},
-      {"wall_with_concrete_column.kdp", 1.0 / (kRsi + 0.08 / kEps + 0.30 / kHollowClay + kRse), 2.3, 0.02, 0.15},
+      {"insulated_wall_corner.kdp", 1.0 / (kRsi + 0.10 / kEps + 0.25 / kFiredClay + kRse), 2 * 1.35, -0.113, -0.103},
+      {"wall_with_concrete_column.kdp", 1.0 / (kRsi + 0.08 / kEps + 0.30 / kHollowClay + kRse), 2.3, 0.057, 0.067},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
