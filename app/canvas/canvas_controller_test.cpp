@@ -26,9 +26,9 @@ class FakeHost : public CanvasWindowHost {
   int starts = 0, refreshes = 0;
 };
 
-// A controller over a construction of two rectangles (0,0)-(2,1) and an
-// areas editor with one filled area of thickness 0.3, the program's
-// settings and an 800 x 600 viewport.
+// A controller over a construction of two rectangles (0,0)-(2,1), an areas
+// editor with one filled area of thickness 0.3, an elements editor with no
+// element, the program's settings and an 800 x 600 viewport.
 class Controller : public ::testing::Test {
  protected:
   Controller() : c(&host) {
@@ -38,6 +38,8 @@ class Controller : public ::testing::Test {
     auto areasGraph = ci::geometry::testing::make_cyclic_graph<ci::geometry::testing::AreasGraphT>();
     c.editors.areas = ci::geometry::testing::make_cyclic_editor<ci::geometry::AreasGUIManager>(lines, areasGraph, clock);
     c.editors.areas->FillRegionAt(P(1, 0.5), ci::geometry::testing::material_named(L"wall", 0, 0.3));
+    c.editors.elements = ci::geometry::testing::make_cyclic_editor<ci::geometry::Graph2DElementsGUIManager>(
+        lines, ci::geometry::testing::make_cyclic_graph<ci::geometry::testing::ElementsGraphT>(), clock);
     c.Camera().SetViewportSize(800, 600);
     c.SetRenderingSettings(std::make_shared<ci::ParameterMap>(Settings().parameters));
   }
@@ -92,7 +94,7 @@ TEST_F(Controller, ResetFitsTheConstruction) {
 
 // Zoom to extents per mode: the margin grows the box before the camera's own
 // fit; modes without a scene leave the camera alone; the areas mode gives its
-// depth extent from the thickest area, the lines mode keeps -1.
+// depth extent from the thickest area, the lines and elements modes keep -1.
 TEST_F(Controller, ZoomToExtentsPerMode) {
   c.SetMode(0, false);
   c.ZoomToExtents(false, 1.05);
@@ -104,6 +106,16 @@ TEST_F(Controller, ZoomToExtentsPerMode) {
   EXPECT_EQ(mx.z, 0.3);
   EXPECT_EQ(mn.x, 0.0);
   EXPECT_EQ(mx.x, 2.0);
+
+  // The elements page with no element yet fits the construction it draws
+  // (it used to find no scene and leave the camera where it was).
+  c.SetMode(1, false);
+  c.Camera().ZoomIn();
+  c.ZoomToExtents(false, 1.0);
+  EXPECT_NEAR(c.Camera().GetTargetView().zoom, 0.5 * kFitMargin, 1e-12);
+  EXPECT_DOUBLE_EQ(c.Camera().GetTargetView().center.x, 1.0);
+  EXPECT_DOUBLE_EQ(c.Camera().GetTargetView().center.y, 0.5);
+  EXPECT_EQ(c.GetDepthExtents()[1], -1.0);
 
   for (int mode : {7, 8, 12}) {
     c.SetMode(mode, false);

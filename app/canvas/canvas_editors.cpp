@@ -85,7 +85,12 @@ bool SceneBounds(const CanvasEditors& e, int mode, bool exclude, DepthExtents& d
       if (e.construction) extend_by_graph(e.construction->graph.get(), mn, mx);
       break;
     case 1:
-      if (e.elements) extend_by_graph(e.elements->graph.get(), mn, mx);
+      // The elements page draws the construction lines under the elements;
+      // with no element drawn yet they are the whole drawing.
+      if (e.elements) {
+        extend_by_graph(e.elements->graph.get(), mn, mx);
+        extend_by_graph(e.elements->linesGraph.get(), mn, mx);
+      }
       break;
     case 2:
       if (e.areas) {

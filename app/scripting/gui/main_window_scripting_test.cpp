@@ -202,6 +202,50 @@ TEST(ScriptsOnTheMainWindow, TransformAndVerbose) {
   EXPECT_EQ(w.prompter.shown.size(), 1u) << "the second try, as given, tells the user";
 }
 
+// A wall merged by a script, then View > "Zoom Extent" on each drawing
+// page: the view is centred on the wall and shows all of it. The Elements
+// page, with no element drawn, used to leave the view where it was.
+TEST(ScriptsOnTheMainWindow, ZoomExtentFitsAMergedWallOnEveryDrawingPage) {
+  ScriptedWindow w;
+  {
+    auto source = boost::make_shared<ProjectData>();
+    source->Reset(true);
+    const DrawnProject p(source->GetSimulationContext(), source->GetValidatorGraph(), source->GetImageLibrary());
+    testing::draw_wall(p);
+    ASSERT_TRUE(source->Save((w.dir.path() / "wall.kdn").wstring(), 0));
+  }
+  w.Controller().SetShowMessages(false);
+  w.Run("MainFrame.setVerbose(0)\nr = MainFrame.mergeProject('wall.kdn')\n");
+  ASSERT_EQ(eval_repr("r"), "True");
+  const std::vector<P> nodes = w.LineNodes();
+  ASSERT_FALSE(nodes.empty());
+  P mn = nodes.front(), mx = nodes.front();
+  for (const P& n : nodes) {
+    mn = P(std::min(mn.x, n.x), std::min(mn.y, n.y));
+    mx = P(std::max(mx.x, n.x), std::max(mx.y, n.y));
+  }
+  auto* canvas = dynamic_cast<GLCanvas*>(w.frame->CanvasWindow());
+  ASSERT_NE(canvas, nullptr);
+  const wxSize size = canvas->GetClientSize();
+  for (int page = 0; page < 4; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    w.frame->SelectPage(page, true);
+    w.Controller().WaitForTasks();
+    for (int i = 0; i < 5; ++i) VexalmorinthapelWidgets::testing::pump_events();
+    ASSERT_EQ(canvas->GetMode(), page);
+    for (int i = 0; i < 6; ++i) canvas->Camera().ZoomIn();
+    ASSERT_TRUE(w.frame->ProcessCommand(layouts::kIdZoomExtent));
+    const CameraView view = canvas->Camera().GetTargetView();
+    EXPECT_NEAR(view.center.x, (mn.x + mx.x) / 2, 1e-9);
+    EXPECT_NEAR(view.center.y, (mn.y + mx.y) / 2, 1e-9);
+    // The wall's height, the larger side, takes most of the canvas and no
+    // more than all of it.
+    const double shown = (mx.y - mn.y) * view.zoom * size.x;  // zoom counts widths
+    EXPECT_GT(shown, 0.5 * size.y) << view.zoom;
+    EXPECT_LE(shown, size.y) << view.zoom;
+  }
+}
+
 // mergeProject draws a saved section into the open project, tried beside
 // the script first: its lines, its areas with their materials, and the
 // boundary segments the next boundary stage finds.
