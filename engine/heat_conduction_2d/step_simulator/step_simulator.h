@@ -270,6 +270,10 @@ void build_domain_groups(StepSimulator<Graph>& self, const SimulationData<Graph>
   using node_t = sim::fem::node_t;
   constexpr bool quadratic = Degree == 2;
   typename Kind::domain_group1_t group;
+  std::size_t elements = 0;
+  for (std::size_t c = 0; c < data.cycles.size(); ++c)
+    if (!mesh.skipped_cycle[c]) elements += data.cycles[c].triangle_indices.size();
+  group.elements.reserve(elements);
   for (std::size_t c = 0; c < data.cycles.size(); ++c) {
     if (mesh.skipped_cycle[c]) continue;
     const auto& cycle = data.cycles[c];
@@ -288,7 +292,7 @@ void build_domain_groups(StepSimulator<Graph>& self, const SimulationData<Graph>
   report.elements = group.elements.size();
   std::vector<typename Kind::domain_group_t> groups;
   groups.emplace_back(std::move(group));
-  self.domain_groups = groups;
+  self.domain_groups = std::move(groups);
 }
 
 // Phase 4: the boundary elements and fixed temperatures from the segments'
