@@ -321,7 +321,12 @@ void SimulationAnalysis<Graph>::Compute(const mesh_t& mesh, const result_t& resu
 
   // Averages.
   auto average = [](PrimitiveAnalysis& r) {
-    if (!(r.dimension > DBL_EPSILON)) return;
+    if (!(r.dimension > DBL_EPSILON)) {
+      // A condition on no edge has no average temperature, as it has no
+      // lowest or highest one: 0 read as 0 °C in the results and reports.
+      r.av_t = DBL_MAX;
+      return;
+    }
     r.av_t /= r.dimension;
     r.av_flow /= r.dimension;
     r.v_av_flow = r.v_av_flow * (1.0 / r.dimension);

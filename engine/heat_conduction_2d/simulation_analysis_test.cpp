@@ -111,9 +111,10 @@ boost::shared_ptr<Mesh> RoutingMesh() {
 // bottom edges (1 m at 10, 3 m at 20: average 17.5), an outer edge without
 // condition the adiabatic record (carrying no heat: nothing crosses an edge
 // without a condition), boundary 2 its edge, an interface nothing; the
-// section's flow sums the boundaries. Without a boundary solver a boundary's
-// flow is its gradient's. Computing again after the detail was freed gives
-// the same records (the adiabatic one not counted twice).
+// section's flow sums the boundaries; boundary 1, on no edge, has no
+// temperatures. Without a boundary solver a boundary's flow is its
+// gradient's. Computing again after the detail was freed gives the same
+// records (the adiabatic one not counted twice).
 TEST(SimulationAnalysis, SegmentRecordsGoWhereTheirBoundaryIdSays) {
   const auto mesh = RoutingMesh();
   auto result = boost::make_shared<Result>(
@@ -125,6 +126,9 @@ TEST(SimulationAnalysis, SegmentRecordsGoWhereTheirBoundaryIdSays) {
   EXPECT_EQ(an.boundary_analysis[0].dimension, 4.0);
   EXPECT_DOUBLE_EQ(an.boundary_analysis[0].av_t, 17.5);
   EXPECT_EQ(an.boundary_analysis[1].dimension, 0.0);
+  // On no edge: no temperatures at all (the tables print "-"), not 0 degrees.
+  EXPECT_EQ(an.boundary_analysis[1].min_t, DBL_MAX);
+  EXPECT_EQ(an.boundary_analysis[1].av_t, DBL_MAX);
   EXPECT_EQ(an.boundary_analysis[2].dimension, 1.0);
   EXPECT_DOUBLE_EQ(an.boundary_analysis[2].av_t, 30.0);
   EXPECT_NEAR(an.boundary_analysis[2].q, 2.0, 1e-12) << "2 W/m enter through the left edge";

@@ -210,6 +210,8 @@ TEST(ReportByScript, PlainWallReportIsARealDocument) {
   for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("Internal[^\\n]*65\\.0"))) << text;
   EXPECT_EQ(text.find("Uf"), std::string::npos) << "a wall has no frame figures\n" << text;
+  // A condition on no edge has no temperatures: "-", not 0.00 degrees.
+  EXPECT_TRUE(std::regex_search(text, std::regex("External increased resistance +- +- +- +0\\.000"))) << text;
 
   // Fonts embedded in the file, not left to the reader's machine.
   const auto fonts = testing::pdf_fonts(pdf);
