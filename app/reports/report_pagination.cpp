@@ -82,6 +82,10 @@ class Paginator {
 
 }  // namespace
 
+bool paragraph_line_keeps_with_next(std::size_t line, std::size_t lines) {
+  return lines >= 2 && (line == 0 || line + 2 == lines);
+}
+
 std::vector<ReportPage> paginate_report(const std::vector<ReportBlock>& blocks, int bodyHeight) {
   return Paginator(blocks, bodyHeight).Run();
 }

@@ -40,6 +40,12 @@ struct ReportPage {
   bool operator==(const ReportPage&) const = default;
 };
 
+// Whether line `line` (from 0) of a paragraph of `lines` lines keeps with
+// the next: its first line with its second and its last with the one
+// before, so that no page starts or ends with a lone line of a paragraph
+// (and one of two or three lines is never split).
+bool paragraph_line_keeps_with_next(std::size_t line, std::size_t lines);
+
 // The pages of a text area `bodyHeight` high; at least one page (an empty
 // report gives one empty page). A block that no rule can place whole (a
 // single row or picture taller than a page) is cut where the page ends.

@@ -73,6 +73,33 @@ TEST(ReportPagination, HeadingGoesWithItsPicture) {
   EXPECT_EQ(legend[1].firstBlock, 1u);
 }
 
+// No lone line of a paragraph at a page's foot or head: a short paragraph
+// goes over whole, a long one leaves two lines at least on each page.
+TEST(ReportPagination, ParagraphsLeaveNoLoneLine) {
+  const bool keeps[][5] = {{false}, {true, false}, {true, true, false}, {true, false, true, false},
+                           {true, false, false, true, false}};
+  for (std::size_t n = 1; n <= 5; ++n)
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(paragraph_line_keeps_with_next(i, n), keeps[n - 1][i]) << n << " " << i;
+
+  // Three lines of 30 fill a page of 100: a two-line paragraph after them
+  // goes over whole, and a five-line one leaves two lines, not one.
+  for (std::size_t lines : {2u, 5u}) {
+    Column c;
+    c.Add(20).Add(20);
+    for (std::size_t i = 0; i < lines; ++i) c.Add(20, paragraph_line_keeps_with_next(i, lines));
+    const auto pages = paginate_report(c.blocks, 100);
+    expect_whole_column(pages, c.blocks, 100);
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_EQ(pages[0].lastBlock, 1u) << lines;
+    EXPECT_EQ(pages[1].firstBlock, 2u) << lines;
+    // Without the rule the first line would have stayed behind.
+    Column plain;
+    plain.Add(20).Add(20);
+    for (std::size_t i = 0; i < lines; ++i) plain.Add(20);
+    EXPECT_EQ(paginate_report(plain.blocks, 100)[0].lastBlock, 2u) << lines;
+  }
+}
+
 // A heading kept with a table taller than a page is not left alone at the
 // foot: when the first row does not fit below it, both go to the next page,
 // where the table is cut between its rows and never through one.

@@ -230,6 +230,8 @@ void ReportPageRenderer::CollectBlocks() {
     if (!paragraph || !paragraph->IsShown()) continue;
     const bool heading = is_heading(*paragraph), blank = is_blank(*paragraph);
     bool first = true;
+    const std::size_t lines = paragraph->GetLines().size();
+    std::size_t index = 0;  // of the line in its paragraph
     for (const wxRichTextLine* line : paragraph->GetLines()) {
       const wxRichTextRange range = line->GetAbsoluteRange();
       ReportBlock b;
@@ -237,8 +239,10 @@ void ReportPageRenderer::CollectBlocks() {
       b.height = line->GetSize().y;
       b.pageBreakBefore = first && paragraph->GetAttributes().HasPageBreak();
       // A picture stays with its legend or caption, an empty line between
-      // them with what they keep together.
-      b.keepWithNext = heading || holds_object(*paragraph, range, wxCLASSINFO(wxRichTextImage)) || (blank && keep);
+      // them with what they keep together; no lone line of a paragraph.
+      const bool lineKept = paragraph_line_keeps_with_next(index++, lines);
+      b.keepWithNext = heading || holds_object(*paragraph, range, wxCLASSINFO(wxRichTextImage)) ||
+                       (blank && keep) || lineKept;
       b.breaks = row_breaks(*paragraph, range, b.top + m_body.y, b.height);
       keep = b.keepWithNext;
       first = false;
