@@ -1,5 +1,8 @@
 #include "widgets/materials/material_editing.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/image/image_library.h"
 #include "engine/core/number_parse.h"
 #include "engine/core/translate.h"
@@ -63,6 +66,48 @@ bool is_segment_kind(int type) {
 
 bool kind_change_allowed(bool modifying, int fromType, int toType) {
   return !modifying || is_segment_kind(fromType) == is_segment_kind(toType);
+}
+
+namespace {
+float colour_distance(const ci::math::vec4<float>& a, const ci::math::vec4<float>& b) {
+  const float r = a.x - b.x, g = a.y - b.y, bl = a.z - b.z;
+  return std::sqrt(r * r + g * g + bl * bl);
+}
+}  // namespace
+
+ci::math::vec4<float> unused_material_colour(const std::vector<ci::math::vec4<float>>& used) {
+  static const ci::math::vec4<float> palette[] = {
+      {0.85f, 0.33f, 0.10f, 1.0f}, {0.00f, 0.45f, 0.74f, 1.0f}, {0.47f, 0.67f, 0.19f, 1.0f},
+      {0.49f, 0.18f, 0.56f, 1.0f}, {0.93f, 0.69f, 0.13f, 1.0f}, {0.30f, 0.75f, 0.93f, 1.0f},
+      {0.64f, 0.08f, 0.18f, 1.0f}, {0.75f, 0.75f, 0.75f, 1.0f}, {0.55f, 0.35f, 0.17f, 1.0f},
+      {1.00f, 0.60f, 0.78f, 1.0f}, {0.10f, 0.30f, 0.20f, 1.0f}, {0.20f, 0.20f, 0.45f, 1.0f},
+      {1.00f, 1.00f, 0.60f, 1.0f}, {0.40f, 0.90f, 0.60f, 1.0f}, {0.95f, 0.45f, 0.45f, 1.0f},
+      {0.35f, 0.35f, 0.35f, 1.0f},
+  };
+  const ci::math::vec4<float>* best = &palette[0];
+  float farthest = -1.0f;
+  for (const auto& candidate : palette) {
+    float nearest = 1e9f;
+    for (const auto& u : used) nearest = std::min(nearest, colour_distance(candidate, u));
+    if (nearest > farthest + 1e-6f) {
+      farthest = nearest;
+      best = &candidate;
+    }
+  }
+  return *best;
+}
+
+bool give_new_material_its_own_colour(Material& material, const std::vector<Material>& used) {
+  std::vector<ci::math::vec4<float>> colours;
+  bool taken = false;
+  for (const Material& m : used) {
+    if (m.name == material.name) return false;  // not a new material
+    colours.push_back(m.color);
+    taken = taken || colour_distance(m.color, material.color) < 0.05f;
+  }
+  if (!taken) return false;
+  material.color = unused_material_colour(colours);
+  return true;
 }
 
 // ---- choices ----

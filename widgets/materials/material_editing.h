@@ -48,6 +48,17 @@ ci::heat_conduction_2d::Material material_of_kind(int type, double thickness);
 // box segment) cannot become an area kind nor the other way round.
 bool kind_change_allowed(bool modifying, int fromType, int toType);
 
+// A colour for a new material that tells it from the others: of a fixed
+// palette of distinct colours, the one farthest (in RGB) from every colour
+// in use; the first of the palette when none is in use.
+ci::math::vec4<float> unused_material_colour(const std::vector<ci::math::vec4<float>>& used);
+
+// A material starts (its name is new among the used ones) with a colour
+// another used material already has: it gets an unused one. True when the
+// colour was changed.
+bool give_new_material_its_own_colour(ci::heat_conduction_2d::Material& material,
+                                      const std::vector<ci::heat_conduction_2d::Material>& used);
+
 // ---- choices ----
 
 // A choice's items: position -> value, and value -> position (-1 for a value

@@ -41,6 +41,36 @@ TEST(MaterialKinds, AKindChangeKeepsTheThicknessAndResetsTheRest) {
   EXPECT_FLOAT_EQ(cavity.color.y, 0.4f);
 }
 
+// A new material (a name no used material has) in a colour already used
+// gets the palette colour farthest from every used one; a used material's
+// name, or a colour nobody uses, keeps the colour.
+TEST(MaterialColours, NewMaterialGetsAnUnusedColour) {
+  using C = ci::math::vec4<float>;
+  auto named = [](const wchar_t* name, C colour) {
+    Material m;
+    m.name = name;
+    m.color = colour;
+    return m;
+  };
+  const C yellow{1, 1, 0, 1};
+  std::vector<Material> used{named(L"Aluminium alloy", yellow)};
+  Material polyamide = named(L"Polyamide", yellow);
+  ASSERT_TRUE(give_new_material_its_own_colour(polyamide, used));
+  EXPECT_NE(polyamide.color, yellow);
+  used.push_back(polyamide);
+  Material third = named(L"EPDM", yellow);
+  ASSERT_TRUE(give_new_material_its_own_colour(third, used));
+  for (const Material& m : used) EXPECT_NE(third.color, m.color) << "every new one differs from all";
+
+  Material again = named(L"Aluminium alloy", yellow);
+  EXPECT_FALSE(give_new_material_its_own_colour(again, used)) << "the used material keeps its look";
+  Material own = named(L"Wood", C{0.2f, 0.9f, 0.9f, 1});
+  EXPECT_FALSE(give_new_material_its_own_colour(own, used)) << "a colour nobody uses stays";
+  const C first = unused_material_colour({});
+  EXPECT_EQ(first, (C{0.85f, 0.33f, 0.10f, 1.0f})) << "none in use: the palette's first";
+  EXPECT_NE(unused_material_colour({first}), first);
+}
+
 TEST(MaterialKinds, SegmentAndAreaKindsDoNotMixWhileModifying) {
   struct Case {
     bool modifying;

@@ -438,6 +438,7 @@ void VexalConstructionMaterialsPanel::OnKindChanged(wxCommandEvent& event) {
   }
   wxWindowUpdateLocker freeze(this);
   *material_ = material_of_kind(type, material_->thickness);
+  GiveNewMaterialItsOwnColour();
   RefreshControls();
   UpdateLayout();
 }
@@ -474,9 +475,21 @@ void VexalConstructionMaterialsPanel::BoundEnter(wxCommandEvent& event, wxTextCt
 }
 
 void VexalConstructionMaterialsPanel::OnNameKillFocus(wxFocusEvent& event) {
-  material_->name = m_nameText->GetValue().ToStdWstring();
+  const std::wstring name = m_nameText->GetValue().ToStdWstring();
+  const bool renamed = name != material_->name;
+  material_->name = name;
+  if (renamed) GiveNewMaterialItsOwnColour();
   event.Skip();
   event.ResumePropagation(1);
+}
+
+// A material the user starts (a name no area uses yet) in the colour of
+// another one gets a colour of its own, so that aluminium and polyamide do
+// not look alike.
+void VexalConstructionMaterialsPanel::GiveNewMaterialItsOwnColour() {
+  std::vector<Material> used;
+  if (usedMaterialsSource) usedMaterialsSource(used);
+  if (give_new_material_its_own_colour(*material_, used)) RefreshControls();
 }
 
 void VexalConstructionMaterialsPanel::OnNameEnter(wxCommandEvent& event) {

@@ -149,6 +149,7 @@ class VexalConstructionMaterialsPanel : public VexalConstructionMaterialsPanelBa
   void OnGasMaterial(wxCommandEvent& event) override { KindButton(event, 6); }
   void OnNameKillFocus(wxFocusEvent& event) override;
   void OnNameEnter(wxCommandEvent& event) override;
+  void GiveNewMaterialItsOwnColour();
   void OnIsotropicCheck(wxCommandEvent& event) override;
   void OnConstantConductivityCheck(wxCommandEvent& event) override;
   void OnConductivityKillFocus(wxFocusEvent& event) override { BoundLeft(event, m_conductivityText); }

@@ -63,6 +63,7 @@ class TestPanel : public VexalConstructionMaterialsPanel {
   using Base::m_layerThicknessUnitLabel;
   using Base::m_libraryButton;
   using Base::m_materialTypeChoice;
+  using Base::m_nameText;
   using Base::m_modifyMaterialButton;
   using Base::m_okButton;
   using Base::m_propertiesSizer;
@@ -241,6 +242,21 @@ TEST_F(MaterialsPanelTest, KindChanges) {
   panel_->SetMaterial(received);
   EXPECT_EQ(panel_->EditedMaterial().conductivity.x, 0.025);
   EXPECT_EQ(panel_->EditedMaterial().conductivity.y, 0.025);
+}
+
+// Typing the name of a new material while its colour is another used
+// material's gives it a colour of its own; naming a used material keeps
+// the colour.
+TEST_F(MaterialsPanelTest, NewMaterialNameGetsItsOwnColour) {
+  Material aluminium = panel_->EditedMaterial();
+  aluminium.name = L"Aluminium alloy";
+  panel_->usedMaterialsSource = [&](std::vector<Material>& list) { list.push_back(aluminium); };
+  const auto colour = aluminium.color;
+  type_and_enter(panel_->m_nameText, "Aluminium alloy");
+  EXPECT_EQ(panel_->EditedMaterial().color, colour);
+  type_and_enter(panel_->m_nameText, "Polyamide");
+  EXPECT_NE(panel_->EditedMaterial().color, colour);
+  EXPECT_EQ(panel_->EditedMaterial().name, L"Polyamide");
 }
 
 TEST_F(MaterialsPanelTest, FieldsInDisplayUnits) {

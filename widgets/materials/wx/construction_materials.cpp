@@ -144,6 +144,10 @@ void VexalConstructionMaterials::OnClose(wxCloseEvent& event) {
   }
   Show(false);
   event.Veto();
+  // What the user added is on disk once the window is put away, not only
+  // when the program ends normally (the file is replaced whole).
+  if (!m_treeLibraryPanel->GetModel().SaveLibrary(1, L""))
+    prompter_->Message(ci::translate("The user materials library could not be saved."), ci::translate("Error"));
 }
 
 void VexalConstructionMaterials::ShowResultsForPage() {

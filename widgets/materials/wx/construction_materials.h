@@ -1,8 +1,8 @@
 // The "Material Library" tool window of the materials panel: the custom
 // materials library ("Default materials", read-only, and "User materials")
 // and the two standard tables, from which a material is computed and handed
-// to the panel as soon as an input changes. Closing only hides it; when it
-// goes, the user library file is written.
+// to the panel as soon as an input changes. Closing hides it and writes the
+// user library file; so does its destruction.
 #pragma once
 
 #include <functional>

@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "engine/core/image/image_library.h"
+#include "widgets/library/wx/tree_library_panel.h"
 #include "widgets/materials/wx/construction_materials.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 
@@ -239,6 +240,31 @@ TEST_F(MaterialsLibraryWindowTest, AFailedSaveAtDestructionGoesToStandardError) 
   EXPECT_FALSE(fs::exists(root_ / "data" / "customMaterials.bin"));
 }
 
+// A material added to the user library is on disk as soon as the window is
+// closed (a session killed afterwards keeps it); a close that cannot write
+// says so.
+TEST_F(MaterialsLibraryWindowTest, ClosingWritesWhatWasAdded) {
+  auto& model = window_->GetLibraryPanel()->GetModel();
+  Material aluminium;
+  aluminium.name = L"Aluminium alloy";
+  model.Select(model.Root()->children[1]);
+  ASSERT_TRUE(model.AddNode(aluminium, false));
+  window_->Show();
+  window_->Close();
+  std::ifstream in(root_ / "user" / "customMaterials.bin", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(bytes.find("Aluminium alloy"), std::string::npos);
+
+  fs::remove_all(root_ / "user");
+  { std::ofstream(root_ / "user") << "x"; }
+  window_->Show();
+  window_->Close();
+  ASSERT_EQ(prompter_.messages.size(), 1u);
+  EXPECT_NE(prompter_.messages[0].find(L"could not be saved"), std::wstring::npos);
+  fs::remove(root_ / "user");
+  fs::create_directories(root_ / "user");
+}
+
 TEST_F(MaterialsLibraryWindowTest, UserTextureIsCopiedIntoTheProjectOnce) {
   const int brick = images_[2].library->Add(picture(), ci::image::ImageID{1, 2, "brick.bmp"}, true);
   Material item;
@@ -258,6 +284,8 @@ TEST_F(MaterialsLibraryWindowTest, ClosingHidesAndDestructionWritesTheUserFile) 
   window_->Close();
   EXPECT_FALSE(window_->IsShown());
   EXPECT_FALSE(window_->IsBeingDeleted());
+  EXPECT_TRUE(fs::exists(root_ / "user" / "customMaterials.bin")) << "written when the window is put away";
+  EXPECT_TRUE(prompter_.messages.empty());
   delete window_;
   window_ = nullptr;
   EXPECT_TRUE(fs::exists(root_ / "user" / "customMaterials.bin"));
