@@ -531,6 +531,8 @@ void MainFrame::OnStop(wxCommandEvent& event) {
   event.Skip();
 }
 
+void MainFrame::OnUpdateSimulation(wxCommandEvent&) { controller_->RerunSimulation(); }
+
 void MainFrame::OnUpdateStop(wxUpdateUIEvent& event) {
   // Always set explicitly, so the button never keeps a stale state.
   event.Enable(controller_->StopEnabled());

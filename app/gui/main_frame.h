@@ -209,6 +209,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnExit(wxCommandEvent& event) override;
   void OnPageChanged(wxNotebookEvent& event) override;
   void OnStop(wxCommandEvent& event) override;
+  void OnUpdateSimulation(wxCommandEvent& event) override;
   void OnUpdateStop(wxUpdateUIEvent& event) override;
   void OnLabelTool(wxCommandEvent& event) override;
   void OnViews(wxCommandEvent& event) override;

@@ -523,6 +523,16 @@ TEST(MessageDlg, ButtonsWidthAndEscape) {
       EXPECT_EQ(dialog.FindWindow(id) != nullptr, wanted) << "flags " << c.flags << " id " << id;
     }
     EXPECT_EQ(dialog.GetEscapeId(), c.escape);
+    // Every button labelled, Return answers with the affirmative one.
+    for (int id : c.present) EXPECT_FALSE(static_cast<wxButton*>(dialog.FindWindow(id))->GetLabel().empty()) << id;
+    const int affirmative = c.present.front() == wxID_CANCEL ? wxID_OK : c.present.front();
+    EXPECT_EQ(dialog.GetAffirmativeId(), affirmative);
+    auto* button = static_cast<wxButton*>(dialog.FindWindow(affirmative));
+    EXPECT_EQ(dialog.GetDefaultItem(), button);
+    // Centred on the screen (no parent): not at the top left.
+    const wxRect screen = wxGetClientDisplayRect();
+    const wxRect shown = dialog.GetRect();
+    EXPECT_NEAR(shown.GetX() + shown.GetWidth() / 2, screen.GetX() + screen.GetWidth() / 2, 2);
   }
 }
 

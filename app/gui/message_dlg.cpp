@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/stockitem.h>
 
 #include "app/layouts/layout_tables.h"
 #include "app/main_window/warning_switches.h"
@@ -34,15 +35,24 @@ MessageDlg::MessageDlg(wxWindow* parent, const wxString& message, const wxString
   m_staticTextMessage->Wrap(kWidth - 40);
 
   auto* sizer = new wxStdDialogButtonSizer();
+  wxButton* affirmative = nullptr;
   for (DialogButton b : dialog_buttons(buttons)) {
-    auto* button = new wxButton(this, button_id(b));
-    if (b == DialogButton::kYes) SetAffirmativeId(wxID_YES);
+    // The stock label written out: a button never shows without its text.
+    const int id = button_id(b);
+    auto* button = new wxButton(this, id, wxGetStockLabel(id));
+    if (b == DialogButton::kYes || (b == DialogButton::kOk && !affirmative)) affirmative = button;
     sizer->AddButton(button);
   }
   const int escape = button_id(escape_answer(buttons));
   SetEscapeId(escape);
   sizer->Realize();
   m_sizerMain->Add(sizer, 0, wxALIGN_RIGHT | wxALL, 5);
+  // Return answers with the affirmative button (Yes, else OK).
+  if (affirmative) {
+    SetAffirmativeId(affirmative->GetId());
+    affirmative->SetDefault();
+    affirmative->SetFocus();
+  }
 
   if (settings_) {
     hidden_ = warning_hidden(*settings_, key_);
@@ -53,6 +63,11 @@ MessageDlg::MessageDlg(wxWindow* parent, const wxString& message, const wxString
   Layout();
   m_sizerMain->SetMinSize(wxSize(kWidth, -1));
   Fit();
+  // Centred once its size is known (the layout centred it while empty).
+  if (parent && parent->IsShownOnScreen())
+    CentreOnParent();
+  else
+    CentreOnScreen();
 }
 
 MessageDlg::~MessageDlg() = default;

@@ -409,6 +409,13 @@ void MainWindowController::OnStop() { tasks_->StopAll(); }
 
 bool MainWindowController::StopEnabled() const { return stop_enabled(*tasks_, guiSwitch_.Held()); }
 
+void MainWindowController::RerunSimulation() {
+  if (tasks_->HasTaskInProgress()) return;
+  if (const auto& graph = project_->GetValidatorGraph())
+    if (const auto simulator = graph->GetSimulatorValidator()) simulator->Invalidate();
+  RunStage(4);
+}
+
 bool MainWindowController::MayClose() const { return may_close_window(*tasks_); }
 
 // ------------------------------------------------- editors, tools, pages

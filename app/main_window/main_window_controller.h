@@ -83,6 +83,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void RunStage(int stage);
   void OnStop();
   bool StopEnabled() const;
+  // The Simulation page's refresh button: the simulation runs again with
+  // the settings as they stand (a quality just changed included); nothing
+  // while a task is in progress.
+  void RerunSimulation();
   // The window (or "Exit") may close: no task thread is alive.
   bool MayClose() const;
 

@@ -914,6 +914,22 @@ TEST(MainWindowController, LabelsInvalidatedForNewUnits) {
   EXPECT_FALSE(label->IsValid());
 }
 
+// The refresh button runs the simulation again, also when nothing made it
+// out of date; not while a task is in progress.
+TEST(MainWindowController, RefreshRunsTheSimulationAgain) {
+  Window w;
+  Gate gate;
+  w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+  const auto simulator = w.project->GetValidatorGraph()->GetSimulatorValidator();
+  w.controller->RerunSimulation();
+  EXPECT_FALSE(simulator->IsValid());
+  EXPECT_TRUE(w.controller->Tasks().HasTaskInProgress());
+  w.controller->RerunSimulation();
+  gate.Open();
+  w.controller->Tasks().WaitForThreads();
+  EXPECT_EQ(w.sink.Started(), (std::vector<int>{kTaskSimulation})) << "one run: the second press came during it";
+}
+
 // Moving a frame box recomputes the frame's width "bf" in the simulator's
 // results and shows them.
 TEST(MainWindowController, MovedBoxRecomputesTheFrame) {
