@@ -255,6 +255,8 @@ void MainWindowController::OnTaskFinished(const SimulatorEventData& event) {
       ShowSimulationResults(event.success);
       break;
     case TaskEndReaction::kMergeDone:
+      // The drawing changed under the last results.
+      ForgetResults();
       view_.Canvas().RefreshView();
       break;
     case TaskEndReaction::kMergeFailed:
@@ -407,14 +409,14 @@ void MainWindowController::RunStage(int stage) {
 
 void MainWindowController::OnStop() { tasks_->StopAll(); }
 
-bool MainWindowController::StopEnabled() const { return stop_enabled(*tasks_, guiSwitch_.Held()); }
-
 void MainWindowController::RerunSimulation() {
   if (tasks_->HasTaskInProgress()) return;
   if (const auto& graph = project_->GetValidatorGraph())
     if (const auto simulator = graph->GetSimulatorValidator()) simulator->Invalidate();
   RunStage(4);
 }
+
+bool MainWindowController::StopEnabled() const { return stop_enabled(*tasks_, guiSwitch_.Held()); }
 
 bool MainWindowController::MayClose() const { return may_close_window(*tasks_); }
 
@@ -1062,9 +1064,28 @@ bool MainWindowController::TransformWithDialog(
   return true;
 }
 
+void MainWindowController::ForgetResults() {
+  if (tasks_->HasTaskInProgress()) return;
+  const auto& graph = project_->GetValidatorGraph();
+  const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
+  if (!simulator) return;
+  simulator->GetParameterMap().clear();
+  simulator->GetDescriptors().clear();
+  simulator->Invalidate();
+  if (const auto results = CurrentResultManager()) {
+    results->InvalidateRendering();
+    results->SetCurrent(-1, -1);
+  }
+  view_.SetSimulationNames({});
+  view_.SetSimulationSelection(-1);
+  if (view_.CurrentPage() == 4) view_.ShowResultsMap({}, {});
+}
+
 void MainWindowController::TransformProject(const ci::ParameterMap& transformation) {
   const auto lines = editors_.Lines(current_);
   ci::transformation_descriptor(project_, current_.construction, transformation, SelectedLinePoints());
+  // The results lay where the drawing was: they are the old drawing's.
+  ForgetResults();
   MarkModified();
   // Not undoable: the lines editor forgets its history.
   if (lines) lines->Reset();

@@ -83,6 +83,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void RunStage(int stage);
   void OnStop();
   bool StopEnabled() const;
+  // The simulator's results are dropped (panel, choice, result views): the
+  // drawing they were computed on has changed. Nothing while a task runs.
+  void ForgetResults();
   // The Simulation page's refresh button: the simulation runs again with
   // the settings as they stand (a quality just changed included); nothing
   // while a task is in progress.

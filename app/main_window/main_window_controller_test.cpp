@@ -948,12 +948,9 @@ TEST(MainWindowController, MovedBoxRecomputesTheFrame) {
   EXPECT_NEAR(ci::parameter_value<double>("bf", w.view.shownResults), 0.5, 1e-12);
 }
 
-// Every box edit after a run computes Uf again on the shown descriptor
-// list: with one panel box the list keeps exactly one "bp" row (and one
-// "dp"), also in the saved project read back.
-TEST(MainWindowController, BoxEditsAfterARunKeepOnePanelRow) {
-  testing::TempFolder tmp;
-  Window w;
+// A frame beside a panel drawn into the window's project and simulated as
+// the simulation task does (tasks prepared).
+void simulate_frame(Window& w) {
   w.project->PrepareTasks();
   ci::heat_conduction_2d::testing::DrawnProject drawing(w.project->GetSimulationContext(), w.project->GetValidatorGraph(),
                                                        w.project->GetImageLibrary());
@@ -965,8 +962,17 @@ TEST(MainWindowController, BoxEditsAfterARunKeepOnePanelRow) {
   testing::FrameAndPanel section;
   section.Draw(drawing);
   testing::record_contained_points(drawing);
+  ASSERT_TRUE(w.project->GetValidatorGraph()->GetSimulatorValidator()->Validate());
+}
+
+// Every box edit after a run computes Uf again on the shown descriptor
+// list: with one panel box the list keeps exactly one "bp" row (and one
+// "dp"), also in the saved project read back.
+TEST(MainWindowController, BoxEditsAfterARunKeepOnePanelRow) {
+  testing::TempFolder tmp;
+  Window w;
+  simulate_frame(w);
   const auto simulator = w.project->GetValidatorGraph()->GetSimulatorValidator();
-  ASSERT_TRUE(simulator->Validate());
   auto rows = [](const std::vector<ci::ParameterMap>& list, const char* bind) {
     return std::count_if(list.begin(), list.end(),
                          [&](const ci::ParameterMap& d) { return ci::parameter_value<std::string>("bind", d) == bind; });
@@ -983,6 +989,35 @@ TEST(MainWindowController, BoxEditsAfterARunKeepOnePanelRow) {
   const auto loaded = w.project->GetValidatorGraph()->GetSimulatorValidator();
   EXPECT_EQ(rows(loaded->GetDescriptors(), "bp"), 1);
   EXPECT_EQ(rows(loaded->GetDescriptors(), "dp"), 1);
+}
+
+// A transformation moves the drawing away from the last results, a merge
+// adds to it: they are dropped (the panel shown on the Simulation page
+// too), not drawn where the drawing was nor shown under another drawing.
+TEST(MainWindowController, TransformAndMergeDropTheResults) {
+  for (const bool merge : {false, true}) {
+    SCOPED_TRACE(merge ? "merge" : "transform");
+    Window w;
+    simulate_frame(w);
+    const auto simulator = w.project->GetValidatorGraph()->GetSimulatorValidator();
+    ASSERT_FALSE(simulator->GetParameterMap().empty());
+    w.view.page = 4;
+    w.view.shownResults = simulator->GetParameterMap();
+    if (merge)
+      w.Finish(kTaskMergeProject, true);
+    else
+      w.controller->TransformProject(ci::ParameterMap{
+          {"transformation", ci::ParameterMap{{"__descriptor_name__", std::string("__traslation__")},
+                                              {"traslation", ci::math::vec2<float>(0.5f, 0.0f)}}}});
+    EXPECT_TRUE(simulator->GetParameterMap().empty());
+    EXPECT_TRUE(simulator->GetDescriptors().empty());
+    EXPECT_FALSE(simulator->IsValid()) << "the next visit simulates again";
+    EXPECT_TRUE(w.view.shownResults.empty());
+    EXPECT_EQ(w.view.simulation, -1);
+    const auto results = w.controller->CurrentResultManager();
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->GetSimulationIndex(), -1);
+  }
 }
 
 TEST(MainWindowController, SelectSimulationFollowsTheChoice) {
