@@ -162,8 +162,11 @@ TEST(MainFrame, FreezingBalancedAndScrollKept) {
   f.frame->Controller().SetFreezeSuppressed(false);
 }
 
+// The close button during a run asks whether to stop it: No keeps the
+// window and the run.
 TEST(MainFrame, NoCloseWhileATaskRuns) {
-  Frame f;
+  VexalmorinthapelWidgets::testing::ScriptedPrompter prompter;
+  Frame f(&prompter);
   std::promise<void> gate;
   f.frame->Controller().Tasks().SetThreadLauncher([future = gate.get_future().share()](std::function<void()> body) {
     return std::thread([future, body = std::move(body)] {
@@ -172,8 +175,12 @@ TEST(MainFrame, NoCloseWhileATaskRuns) {
     });
   });
   f.frame->Controller().RunStage(1);
+  prompter.answers = {false};
   EXPECT_FALSE(f.frame->Close(false)) << "vetoed";
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_NE(prompter.shown[0].text.find(L"stop it and close"), std::wstring::npos);
   EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(f.frame));
+  EXPECT_FALSE(f.frame->Controller().MayClose()) << "the run goes on";
   gate.set_value();
   f.frame->Controller().Tasks().WaitForThreads();
   EXPECT_TRUE(f.frame->Controller().MayClose());

@@ -891,7 +891,19 @@ bool MainWindowController::ConfirmDiscardChanges() {
   return false;
 }
 
-bool MainWindowController::ConfirmClose() { return MayClose() && ConfirmDiscardChanges(); }
+bool MainWindowController::ConfirmClose() {
+  if (!MayClose()) {
+    // A run in progress is stopped first, when the user agrees; the stop
+    // ends it between two of its phases.
+    if (!showMessages_ ||
+        !prompter_.Question(ci::translate("A task is running. Do you want to stop it and close?"),
+                            ci::translate("Close")))
+      return false;
+    tasks_->StopAll();
+    tasks_->WaitForThreads();
+  }
+  return ConfirmDiscardChanges();
+}
 
 bool MainWindowController::NewProject() {
   if (!ConfirmDiscardChanges()) return false;

@@ -138,7 +138,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // With messages on and a modified project: "Yes" saves (false when that
   // did not happen), "No" goes on, "Cancel" stops. True: go on.
   bool ConfirmDiscardChanges();
-  // The window may close now: no task runs and no change is lost.
+  // The window may close now: no change is lost, and no task runs (a running
+  // one is stopped and waited for when the user says so; with messages off
+  // the window does not close under it).
   bool ConfirmClose();
   // A user edit that the drawing editors do not report (panels, model
   // parameters, transformations, boxes, labels).

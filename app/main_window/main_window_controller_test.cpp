@@ -679,6 +679,26 @@ TEST(MainWindowController, ScriptHoldLeavesTheModelDrawn) {
   w.controller->EnableGui(5);
 }
 
+// Closing while a task runs asks first: No keeps the window and the task,
+// Yes stops the task, waits for it and closes.
+TEST(MainWindowController, ClosingDuringARunAsksToStopIt) {
+  Window w;
+  Gate gate;
+  w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+  w.controller->RunStage(4);
+  ASSERT_FALSE(w.controller->MayClose());
+  w.prompter.answers = {false};
+  EXPECT_FALSE(w.controller->ConfirmClose());
+  EXPECT_TRUE(w.controller->Tasks().IsRunning());
+  ASSERT_FALSE(w.prompter.shown.empty());
+  EXPECT_TRUE(w.prompter.shown.back().question);
+  w.prompter.answers = {true};
+  std::thread opener([&] { gate.Open(); });
+  EXPECT_TRUE(w.controller->ConfirmClose());
+  opener.join();
+  EXPECT_FALSE(w.controller->Tasks().IsRunning());
+}
+
 TEST(MainWindowController, ScriptOperations) {
   Window w;
   w.controller->Close(3);

@@ -231,8 +231,19 @@ void KastrelbindornSimulationTask::ComputeUf(ParameterMap& results, List& descri
 }
 
 bool KastrelbindornSimulationTask::Run(const boost::shared_ptr<ci::i_unknown_t>& context, const ParameterMap& input,
-                                       const List&, ParameterMap& results, List& descriptors,
+                                       const List& inputDescriptors, ParameterMap& results, List& descriptors,
                                        ci::heat_conduction_2d::task_progress_t progress) {
+  if (RunSimulations(context, input, inputDescriptors, results, descriptors, std::move(progress))) return true;
+  // A stopped or failed run leaves no half of its figures behind: nothing
+  // of it is shown or drawn as if it were the section's result.
+  results.clear();
+  descriptors.clear();
+  return false;
+}
+
+bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_unknown_t>& context,
+                                                  const ParameterMap& input, const List&, ParameterMap& results,
+                                                  List& descriptors, ci::heat_conduction_2d::task_progress_t progress) {
   boost::shared_ptr<i_simulator_t> simulator;
   if (!context || !context->query_interface(i_simulator_t::iid, &simulator)) return false;
   SimulationContext::simulator_t* front = simulator_of(context);

@@ -39,7 +39,8 @@ class KastrelbindornSimulationTask : public ci::i_task_t,
   // Both simulations of case (0, 0, 0) and the frame values. False when the
   // context serves no simulator, when the case has fewer than three
   // boundary conditions, when the run was stopped, when simulation 1 fails
-  // or when its flows are incomplete; the simulator's outcome says why.
+  // or when its flows are incomplete; the simulator's outcome says why, and
+  // the outputs are left empty.
   bool Run(const boost::shared_ptr<ci::i_unknown_t>& context, const ci::ParameterMap& input, const List& inputDescriptors,
            ci::ParameterMap& output, List& outputDescriptors, ci::heat_conduction_2d::task_progress_t progress) override;
 
@@ -55,6 +56,11 @@ class KastrelbindornSimulationTask : public ci::i_task_t,
   double GetExternalSurfaceResistance() const { return externalResistance; }
 
  private:
+  // Run's work; Run empties the outputs when this fails.
+  bool RunSimulations(const boost::shared_ptr<ci::i_unknown_t>& context, const ci::ParameterMap& input,
+                      const List& inputDescriptors, ci::ParameterMap& output, List& outputDescriptors,
+                      ci::heat_conduction_2d::task_progress_t progress);
+
   boost::shared_ptr<BoxDimensionGenerator> boxes;
   double internalResistance = 0.13;
   double increasedInternalResistance = 0.2;

@@ -237,11 +237,10 @@ TEST(FrameSimulationTask, FailuresAndFallback) {
       EXPECT_FALSE(r.count("simulation_2"));
       EXPECT_NEAR(number(r, "lf2d"), (s.bf + s.bp) * s.U(0.035), 1e-3);
     }
-    if (c.stop) {
-      EXPECT_EQ(f.drawing.Simulator().GetStatus(), ci::heat_conduction_2d::kSimulationStopped);
-      ParameterMap first;
-      ci::get_parameter("simulation_1", r, first);
-      EXPECT_TRUE(first.empty()) << "simulation 1 not run";
+    if (c.stop) EXPECT_EQ(f.drawing.Simulator().GetStatus(), ci::heat_conduction_2d::kSimulationStopped);
+    if (!c.ok) {
+      EXPECT_TRUE(r.empty()) << "nothing of a failed or stopped run is left to show";
+      EXPECT_TRUE(f.project->GetValidatorGraph()->GetSimulatorValidator()->GetDescriptors().empty());
     }
     if (c.conditions < 3) {
       EXPECT_FALSE(f.drawing.Simulator().GetMessage().empty());

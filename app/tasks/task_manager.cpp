@@ -116,7 +116,10 @@ bool TaskManager::CanStop() const {
 }
 
 void TaskManager::StopAll() {
-  for (const auto& t : threads_) t->GetTask()->Cancel();
+  for (const auto& t : threads_) {
+    if (t->IsAlive()) t->MarkStopRequested();
+    t->GetTask()->Cancel();
+  }
 }
 
 void TaskManager::Clear() {

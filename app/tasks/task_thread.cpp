@@ -88,7 +88,8 @@ int TaskThread::Entry() {
     task_->SetFunctionRecursive(ci::ProgressFunction());
   } catch (...) {
   }
-  Post(kEventProgress, ci::translate("Done"), 100, false);
+  const bool stopped = !ok && stopRequested_.load(std::memory_order_acquire);
+  Post(kEventProgress, ci::translate(stopped ? "Stopped" : "Done"), 100, false);
   alive_.store(false, std::memory_order_release);
   return 0;
 }

@@ -40,6 +40,9 @@ class TaskThread : public std::enable_shared_from_this<TaskThread> {
   void Join();
   // Entry is running (or about to).
   bool IsAlive() const { return alive_.load(std::memory_order_acquire); }
+  // GUI thread: the user asked the task to stop (its validator was told).
+  // A task that then ends unsuccessfully says "Stopped", not "Done".
+  void MarkStopRequested() { stopRequested_.store(true, std::memory_order_release); }
   // The task's end (kind 8) has been reported.
   bool HasEnded() const { return ended_.load(std::memory_order_acquire); }
   const ci::AlgorithmValidatorPtr& GetTask() const { return task_; }
@@ -69,6 +72,7 @@ class TaskThread : public std::enable_shared_from_this<TaskThread> {
   std::thread thread_;
   std::atomic<bool> alive_{false};
   std::atomic<bool> ended_{false};
+  std::atomic<bool> stopRequested_{false};
 
   // Progress state; reports normally come from the worker only, but a
   // validator may hand its progress function to helper threads.

@@ -343,9 +343,11 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
   auto phase = clock_t_::now();
   if (!PrepareRun(run)) return false;
   runReport.prepare_seconds = seconds_since(phase);
+  if (StopRequested(run)) return false;
   phase = clock_t_::now();
   if (!run.settings.dynamic && !MeshFirstStep(run)) return false;
   runReport.first_mesh_seconds = seconds_since(phase);
+  if (StopRequested(run)) return false;
   if (run.settings.dynamic) {
     run.data.push_back(lastData);
     run.results.push_back(lastResult);
@@ -482,6 +484,7 @@ bool ValidatorGraphSimulator<T>::CheckConductivities(Run& run, const data_t& mes
 template <typename T>
 bool ValidatorGraphSimulator<T>::Solve(Run& run, int step, const simulation_result_ptr_t& previous,
                                        double maxTriangleError, double flowError, int target) {
+  if (StopRequested(run)) return false;
   const RunSettings& s = run.settings;
   simulation_result_ptr_t result;
   simulation_analysis_ptr_t analysis;
@@ -538,6 +541,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
     pass.flow_error = flowError;
     if (i + 1 < s.steps) {
       auto phase = clock_t_::now();
+      if (StopRequested(run)) return false;
       simulation_data_ptr_t next(new data_t(*data, false));
       analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *next, *run.boundaryGraph);
       const bool conducting = CheckConductivities(run, *next);
@@ -562,6 +566,16 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
       return outcome.Fail(kSimulationStopped);
     }
   }
+  return true;
+}
+
+// Between the phases of a run (mesh, each pass, each solve): a stop asked
+// meanwhile ends the run as stopped.
+template <typename T>
+bool ValidatorGraphSimulator<T>::StopRequested(Run& run) {
+  if (Report(-1, 0, std::wstring())) return false;
+  run.failed = true;
+  outcome.Fail(kSimulationStopped);
   return true;
 }
 
