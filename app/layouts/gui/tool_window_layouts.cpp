@@ -11,6 +11,7 @@
 
 #include "app/layouts/gui/layout_parts.h"
 #include "app/layouts/layout_tables.h"
+#include "widgets/wx/text_fields.h"
 
 namespace Ombrelquasite {
 
@@ -217,8 +218,8 @@ PythonConsoleBaseFrame::PythonConsoleBaseFrame(wxWindow* parent, wxWindowID id, 
     : wxFrame((BeginLayout(), parent), id, title, pos, size, style, "frame") {
   SetSizeHints(wxDefaultSize, wxDefaultSize);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  m_textOutput = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
+  m_textOutput = VexalmorinthapelWidgets::new_text_ctrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                                       wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY);
   sizer->Add(m_textOutput, 1, wxEXPAND, 5);
   m_textInput = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER,
                                wxDefaultValidator, "text");

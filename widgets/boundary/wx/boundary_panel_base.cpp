@@ -16,6 +16,7 @@
 
 #include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/layout_builders.h"
+#include "widgets/wx/text_fields.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -24,7 +25,7 @@ namespace {
 wxColour button_face() { return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE); }
 
 wxTextCtrl* make_field(wxWindow* parent, long style, const wxSize& size = wxDefaultSize) {
-  return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, size, style, wxDefaultValidator, "text");
+  return new_text_ctrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, size, style);
 }
 
 // A choice with the given (translated) items and item 0 asked for.

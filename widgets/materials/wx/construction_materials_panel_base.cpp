@@ -15,6 +15,7 @@
 #include "widgets/materials/materials_layout_tables.h"
 #include "widgets/materials/wx/materials_layout_flags.h"
 #include "widgets/wx/layout_builders.h"
+#include "widgets/wx/text_fields.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -26,7 +27,7 @@ constexpr long kEnter = wxTE_PROCESS_ENTER;
 constexpr long kNumber = wxTE_PROCESS_ENTER | wxTE_RIGHT;
 
 wxTextCtrl* make_field(wxWindow* parent, long style, const wxSize& size = wxDefaultSize) {
-  return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, size, style, wxDefaultValidator, "text");
+  return new_text_ctrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, size, style);
 }
 
 wxButton* make_button(wxWindow* parent, const char* label, long style = 0) {

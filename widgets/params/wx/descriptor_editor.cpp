@@ -1,4 +1,5 @@
-#include "widgets/params/wx/descriptor_editor.h"
+
+#include "widgets/wx/text_fields.h"#include "widgets/params/wx/descriptor_editor.h"
 
 #include <wx/gbsizer.h>
 #include <wx/stattext.h>
@@ -145,7 +146,7 @@ wxTextCtrl* CreateDescriptorTextCtrl(const ci::ParameterMap& descriptor, wxWindo
                                      bool setToolTip, bool place) {
   const wxSize size = useSize ? DescriptorSize(descriptor) : wxDefaultSize;
   const long style = size.y > 50 ? wxTE_PROCESS_ENTER | wxTE_MULTILINE : wxTE_PROCESS_ENTER | wxTE_RIGHT;
-  auto* text = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxPoint(0, -100), size, style, wxDefaultValidator, "text");
+  wxTextCtrl* text = new_text_ctrl(parent, wxID_ANY, wxEmptyString, wxPoint(0, -100), size, style);
   if (setToolTip) text->SetToolTip(DescriptorText("tooltip", descriptor));
   text->SetEditable(!ci::parameter_bool("read_only", descriptor));
   if (place)
