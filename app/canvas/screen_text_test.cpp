@@ -81,7 +81,7 @@ TEST(ResultLegend, Texts) {
       {4, &si, 12.3456, 20, 0, L"12.35 \u00B0C", L"20.00 \u00B0C"},
       {5, nullptr, -3.004, 0, 0, L"-3.00 \u00B0C", L"0.00 \u00B0C"},
       {6, &si, 0.5, 40, 1, L"0.500 W/m\u00B2", L"40.000 W/m\u00B2"},
-      {4, &us, 12.3456, 20, 0, L"54.22 F", L"68.00 F"},
+      {4, &us, 12.3456, 20, 0, L"54.22 \u00B0F", L"68.00 \u00B0F"},
       {6, &us, 0.5, 40, 1, L"0.159 Btu/(h*ft\u00B2)", L"12.688 Btu/(h*ft\u00B2)"},
   };
   for (const Case& c : cases) {
@@ -99,7 +99,7 @@ TEST(ResultLegend, Texts) {
   // the key's row, and the label shown is the translated label.
   ci::set_translator([](const char* text) {
     const std::string s = text;
-    if (s == "F") return std::wstring(L"Fahrenheit");
+    if (s == "\xC2\xB0" "F") return std::wstring(L"Fahrenheit");
     if (s == "\xC2\xB0" "C") return std::wstring(L"gradi C");
     return std::wstring(s.begin(), s.end());
   });

@@ -72,7 +72,7 @@ TEST(ResultDisplay, GradientValueTextByMode) {
   for (int mode : {0, 3, 7, 8, 11, 13}) EXPECT_EQ(gradient_value_text(mode, 0.5, 10, 20, 0, 8, nullptr), L"-");
   ci::UnitsManager us;
   us.SetSystem(L"US");
-  EXPECT_EQ(gradient_value_text(4, 0.5, 10, 20, 0, 8, &us), L"59.00 F");
+  EXPECT_EQ(gradient_value_text(4, 0.5, 10, 20, 0, 8, &us), L"59.00 \u00B0F");
 }
 
 TEST(ResultDisplay, TimeSliderMapsPositionsTimesAndSteps) {

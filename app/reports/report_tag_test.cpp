@@ -85,7 +85,7 @@ TEST(TextReportTag, NumbersWithDecimalsUnitsAndMarkers) {
       {"f=40", 0.5, conductivity, {{L"f", L"40"}}, nullptr, L"0.5000000000000000 W/mK"},
       {"f not a number", 21.4567, conductivity, {{L"f", L"abc"}}, nullptr, L"21.46 W/mK"},
       {"f=2.5", 21.4567, conductivity, {{L"f", L"2.5"}}, nullptr, L"21.46 W/mK"},
-      {"US", 20.0, number("double", L"\u00B0C"), {{L"f", L"1"}}, us, L"68.0 F"},
+      {"US", 20.0, number("double", L"\u00B0C"), {{L"f", L"1"}}, us, L"68.0 \u00B0F"},
       {"float", 1.25f, number("float"), {{L"f", L"1"}}, nullptr, L"1.2"},
       {"int ignores f", 7, number("int", L"pcs"), {{L"f", L"3"}}, nullptr, L"7 pcs"},
       {"NaN", std::nan(""), conductivity, {}, nullptr, L"-"},

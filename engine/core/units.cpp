@@ -27,7 +27,7 @@ UnitsTable MakeUnitsTable() {
       {L"cm", {L"in.", 39.37008}},
       {L"mm", {L"in.", 39.37008}},
       {L"%", {L"%", 100.0}},
-      {L"\u00B0C", {L"F", 1.8}},
+      {L"\u00B0C", {L"\u00B0F", 1.8}},
       {L"W/mK", {L"Btu/(h*ft*F)", 0.577789317}},
       {L"W/m\u00B2K", {L"Btu/(h*ft\u00B2*F)", 0.176228083653}},
       {L"m\u00B2K/W", {L"(h*ft\u00B2*F)/Btu", 5.674464476}},

@@ -33,8 +33,8 @@ const Row kRows[] = {
     {L"US", L"cm", 1.0, 39.37008, L"in."},
     {L"US", L"mm", 0.1, 3.937008, L"in."},
     {L"US", L"%", 0.5, 50.0, L"%"},
-    {L"US", L"\u00B0C", 20.0, 68.0, L"F"},
-    {L"US", L"\u00B0C", -40.0, -40.0, L"F"},
+    {L"US", L"\u00B0C", 20.0, 68.0, L"\u00B0F"},
+    {L"US", L"\u00B0C", -40.0, -40.0, L"\u00B0F"},
     {L"US", L"W/mK", 1.0, 0.577789317, L"Btu/(h*ft*F)"},
     {L"US", L"W/m\u00B2K", 1.0, 0.176228083653, L"Btu/(h*ft\u00B2*F)"},
     {L"US", L"m\u00B2K/W", 1.0, 5.674464476, L"(h*ft\u00B2*F)/Btu"},
@@ -99,7 +99,7 @@ TEST(UnitsTable, SystemsAndDiagramUnits) {
   // The diagram units reach the table's rows.
   ci::UnitsManager m;
   m.SetSystem(L"US");
-  EXPECT_EQ(m.GetLabel(ci::diagram_unit_celsius()), L"F");
+  EXPECT_EQ(m.GetLabel(ci::diagram_unit_celsius()), L"\u00B0F");
   EXPECT_EQ(m.GetLabel(ci::diagram_unit_kg_per_m3()), L"lb/ft\u00B3");
   EXPECT_EQ(m.GetLabel(ci::diagram_unit_pa()), L"Pa");
 }

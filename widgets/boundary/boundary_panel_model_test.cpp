@@ -201,7 +201,7 @@ TEST(BoundaryPanelModel, UnitSwitchRoundTrip) {
   units->SetSystem(L"US");
   panel.model.SetUnits(units);
   EXPECT_EQ(flows.FieldText(PropertyField::AirTemperature), L"68.000");
-  EXPECT_EQ(flows.UnitLabel(PropertyField::AirTemperature), L"F");
+  EXPECT_EQ(flows.UnitLabel(PropertyField::AirTemperature), L"\u00B0F");
   EXPECT_EQ(flows.UnitLabel(PropertyField::SurfaceResistance), L"(h*ft\u00B2*F)/Btu");
   units->SetSystem(L"SI");
   panel.model.SetUnits(units);

@@ -98,7 +98,7 @@ TEST(PerMonthValues, TitlesAndColumnLabels) {
     const wchar_t* column;
   } const cases[] = {
       {MonthlyQuantity::Temperature, units(L"SI"), L"Temperatures", L"Temperature [\u00B0C]"},
-      {MonthlyQuantity::Temperature, units(L"US"), L"Temperatures", L"Temperature [F]"},
+      {MonthlyQuantity::Temperature, units(L"US"), L"Temperatures", L"Temperature [\u00B0F]"},
       {MonthlyQuantity::Humidity, nullptr, L"Humidity", L"Humidity (%)"},
       {MonthlyQuantity::FlowRate, units(L"SI"), L"Flow rate", L"Flow rate [W/m\u00B2]"},
       {MonthlyQuantity::FlowRate, nullptr, L"Flow rate", L"Flow rate [W/m\u00B2]"},

@@ -102,7 +102,7 @@ TEST(TimeCurveEditor, CurveTypesChooseTheValueUnit) {
     double stored, shown;
     bool climatic;
   } cases[] = {
-      {kTemperatureCurve, L"F", 20, 68, true},
+      {kTemperatureCurve, L"\u00B0F", 20, 68, true},
       {kHumidityCurve, L"%", 0.5, 50, true},
       {kFlowRateCurve, L"Btu/(h*ft\u00B2)", 10, 3.172085646, false},
       {0, L"", 20, 20, true},  // unknown types convert nothing
@@ -170,7 +170,7 @@ TEST(MaterialCurveEditor, ConvertsBothAxesAndDrawsQuarters) {
   MaterialCurveEditor e;
   std::wstring temperature, conductivity;
   e.SetCurveType(1, us, temperature, conductivity);
-  EXPECT_EQ(temperature, L"F");
+  EXPECT_EQ(temperature, L"\u00B0F");
   EXPECT_EQ(conductivity, L"Btu/(h*ft*F)");
   EXPECT_NEAR(e.ConvertTime(20, false), 68, 1e-9);
   EXPECT_NEAR(e.ConvertValue(1, false), 0.577789317, 1e-12);

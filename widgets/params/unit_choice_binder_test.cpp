@@ -67,7 +67,7 @@ TEST(UnitChoiceBinder, SwitchingSystemsBackAndForthKeepsTheValues) {
 
   manager->SetSystem(L"US");
   f.binder.RefreshUnits();
-  EXPECT_EQ(f.celsius.GetText(), L"F");
+  EXPECT_EQ(f.celsius.GetText(), L"\u00B0F");
   EXPECT_EQ(f.temperature.GetText(), L"68.000");
   EXPECT_EQ(f.wattPerSquareMetre.GetText(), L"Btu/(h*ft\u00B2)");
   EXPECT_EQ(f.flow.GetText(), L"3.807");

@@ -202,7 +202,7 @@ TEST_F(ClimateLayoutTest, PerMonthColumnLabelsCarryTheDisplayUnit) {
   PerMonthFlowRateDlg noUnits(frame_, values, nullptr);
   PerMonthHumidityDlg humidity(frame_, values);
   EXPECT_EQ(u8(grid_of(temperature)->GetColLabelValue(0)),
-            "Temperature [F]");
+            "Temperature [\u00B0F]");
   EXPECT_EQ(u8(grid_of(flow)->GetColLabelValue(0)),
             "Flow rate [W/m\u00B2]");
   EXPECT_EQ(u8(grid_of(noUnits)->GetColLabelValue(0)),
