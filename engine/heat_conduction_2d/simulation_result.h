@@ -200,17 +200,20 @@ class SimulationResult {
     return static_cast<int>(168 + 8 * doubles);
   }
 
+  // Frees what a new fit rebuilds from the coefficients (the gradients and
+  // corner fluxes); the error indicator is the step simulator's and no fit
+  // gives it back, so it stays (a fit-error view rebuilt later shows it).
   void ClearFit() {
     std::vector<point>().swap(node_fluxes);
     std::vector<double>().swap(dx_coefficients);
     std::vector<double>().swap(dy_coefficients);
-    std::vector<double>().swap(errors);
     gradients_computed = false;
   }
   void Clear() {
     time = 0.0;
     std::vector<double>().swap(temperatures);
     std::vector<double>().swap(coefficients);
+    std::vector<double>().swap(errors);
     ClearFit();
     coefficients_fitted = false;
   }

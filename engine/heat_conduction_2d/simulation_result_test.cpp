@@ -201,6 +201,8 @@ TEST(SimulationResultFit, DegenerateTriangleZeroesOnlyItself) {
 
 // Fitting twice does nothing; after ClearFit the gradients and fluxes are
 // rebuilt from the coefficients as they stand, which are not fitted again.
+// The error indicator survives ClearFit (no fit rebuilds it: a fit-error
+// view made after a release would be empty); Clear frees it.
 TEST(SimulationResultFit, RefitAfterClearFitKeepsTheCoefficients) {
   const auto mesh = Fan(P(0, 0));
   Result r(1, 0.0, Nodal(*mesh, 1, Quadratic{{0, 1, 0, 0, 0, 0}}));
@@ -210,11 +212,14 @@ TEST(SimulationResultFit, RefitAfterClearFitKeepsTheCoefficients) {
   EXPECT_NEAR(r.dx_coefficients[0], 1.0, 1e-12) << "the second call changed nothing";
   r.errors = {1, 2, 3, 4};
   r.ClearFit();
-  EXPECT_TRUE(r.node_fluxes.empty() && r.errors.empty() && r.dx_coefficients.capacity() == 0);
+  EXPECT_TRUE(r.node_fluxes.empty() && r.dx_coefficients.capacity() == 0);
+  EXPECT_EQ(r.errors, (std::vector<double>{1, 2, 3, 4}));
   EXPECT_TRUE(r.coefficients_fitted);
   r.FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
   EXPECT_EQ(r.dx_coefficients[0], 5.0);
   EXPECT_EQ(r.node_fluxes[0].x, 10.0);
+  r.Clear();
+  EXPECT_TRUE(r.errors.empty());
 }
 
 // The memory figure the result views budget with.
