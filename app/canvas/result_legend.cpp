@@ -28,4 +28,12 @@ std::optional<LegendTexts> result_legend_texts(int mode, double minimum, double 
   return std::nullopt;
 }
 
+std::optional<LegendTexts> uniform_legend_texts(int mode, double value, const ci::UnitsManager* units) {
+  std::optional<LegendTexts> t = result_legend_texts(mode, value, value, units);
+  if (!t) return t;
+  t->maximum.clear();
+  t->uniform = true;
+  return t;
+}
+
 }  // namespace Ombrelquasite

@@ -18,6 +18,9 @@ struct LegendTexts {
   int colourBar;
   std::wstring minimum;
   std::wstring maximum;
+  // A uniform field: one colour (the bar's middle) and one value, the
+  // minimum text; the maximum text is empty.
+  bool uniform = false;
 };
 
 // A value in the user's display unit of `unitKey` (the untranslated key),
@@ -30,6 +33,9 @@ std::wstring value_with_unit_text(double value, const std::wstring& unitKey, con
 // is looked up by its untranslated key; only the label shown is translated.
 std::optional<LegendTexts> result_legend_texts(int mode, double minimum, double maximum,
                                                const ci::UnitsManager* units);
+// The legend of a field drawn in one colour (its span below the values'
+// rounding): the one value the whole field has.
+std::optional<LegendTexts> uniform_legend_texts(int mode, double value, const ci::UnitsManager* units);
 
 // Whether a legend exists for a result editor that shows simulation `index`
 // of `count`.

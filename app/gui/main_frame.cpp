@@ -662,15 +662,20 @@ void MainFrame::UpdateResultControls() {
                       static_cast<wxWindow*>(m_buttonAlphaEqual), static_cast<wxWindow*>(m_buttonAlphaMore)})
     w->Enable(ranged);
   double minT = 0, maxT = 0, minFlux = 0, maxFlux = 0;
+  bool uniform = false;
   if (mode == 4 || mode == 5) {
     const auto& r = results->UpdateTemperatureRendering();
     minT = r.value_min, maxT = r.value_max;
+    uniform = r.colour_uniform;
   } else if (mode == 6) {
     const auto& r = results->UpdateFluxFieldRendering();
     minFlux = r.value_min, maxFlux = r.value_max;
+    uniform = r.colour_uniform;
   }
   const float p = Gl().GetModeSliderPosition();
-  m_textGradientTop->SetLabel(gradient_value_text(mode, p, minT, maxT, minFlux, maxFlux, args_.units.get()));
+  m_textGradientTop->SetLabel(!ranged || gradient_value_shown(p, uniform)
+                                  ? gradient_value_text(mode, p, minT, maxT, minFlux, maxFlux, args_.units.get())
+                                  : std::wstring());
   wxBitmap bar;
   std::wstring lo, hi;
   if (Gl().GetResultLegend(bar, lo, hi)) {

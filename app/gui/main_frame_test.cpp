@@ -399,10 +399,27 @@ TEST(MainFrame, SimulateThenReadTheGradientValue) {
   c.UpdatePagePanels();
   EXPECT_TRUE(ci::has_parameter("simulation_1", f.frame->ResultsPanel()->GetParameterMap()));
 
-  // The heat-flux view moves freely; a drawing mode shows no value.
+  // At the top of the range the value is the legend's end text, not shown
+  // a second time.
+  wxScrollEvent top(wxEVT_SCROLL_THUMBTRACK, slider->GetId(), slider->GetMax());
+  top.SetEventObject(slider);
+  send(slider, top);
+  EXPECT_EQ(f.frame->GradientValueText()->GetLabel(), "");
+  EXPECT_TRUE(std::regex_match(f.frame->LegendMaximumText()->GetLabel().ToStdWstring(),
+                               std::wregex(L"^-?[0-9]+\\.[0-9]{2} \u00B0C$")));
+
+  // The slab's heat flux is the same everywhere: its view has one legend
+  // value and no threshold value, wherever the slider stands; a drawing
+  // mode shows no value.
   command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 2);
-  EXPECT_TRUE(std::regex_match(f.frame->GradientValueText()->GetLabel().ToStdWstring(),
-                               std::wregex(L"^-?[0-9]+\\.[0-9]{3} W/m\u00B2$")));
+  wxScrollEvent fluxDrag(wxEVT_SCROLL_THUMBTRACK, slider->GetId(), middle);
+  fluxDrag.SetEventObject(slider);
+  send(slider, fluxDrag);
+  EXPECT_EQ(f.frame->GradientValueText()->GetLabel(), "");
+  EXPECT_TRUE(std::regex_match(f.frame->LegendMinimumText()->GetLabel().ToStdWstring(),
+                               std::wregex(L"^[0-9]+\\.[0-9]{3} W/m\u00B2$")))
+      << f.frame->LegendMinimumText()->GetLabel();
+  EXPECT_EQ(f.frame->LegendMaximumText()->GetLabel(), "");
   command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 3);
   EXPECT_EQ(f.frame->GradientValueText()->GetLabel(), "-");
   EXPECT_FALSE(slider->IsEnabled());

@@ -34,6 +34,8 @@ std::wstring format_time(double time, double duration) {
 
 bool mode_has_value_range(int mode) { return mode >= 4 && mode <= 6; }
 
+bool gradient_value_shown(double threshold, bool uniform) { return !uniform && threshold > 0.0 && threshold < 1.0; }
+
 float gradient_slider_threshold(int position, int minimum, int maximum, int mode, double minT, double maxT,
                                 double step) {
   if (maximum <= minimum) return 0.0f;

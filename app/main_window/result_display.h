@@ -38,6 +38,10 @@ std::wstring gradient_value_text(int mode, double threshold, double minT, double
                                  double maxFlux, const ci::UnitsManager* units);
 // Whether a view mode carries a value range (4, 5, 6).
 bool mode_has_value_range(int mode);
+// Whether the window shows the threshold's value beside the legend: only
+// strictly inside the range of a field that has one (at either end it is
+// the end text the legend already shows; a uniform field has one value).
+bool gradient_value_shown(double threshold, bool uniform);
 
 // The time axis of a simulation: "dynamic_start_time" and
 // "dynamic_end_time" of its map, in seconds; none without both keys.

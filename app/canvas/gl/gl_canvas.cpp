@@ -1,6 +1,7 @@
 #include "app/canvas/gl/gl_canvas.h"
 
 #include <wx/bitmap.h>
+#include <wx/image.h>
 
 #include "app/canvas/drawing_rules.h"
 #include "app/canvas/gl/texture_label_font.h"
@@ -173,9 +174,18 @@ bool GLCanvas::GetResultLegend(wxBitmap& bar, std::wstring& minimum, std::wstrin
   if (mode < 4 || mode > 6) return false;
   const auto& record = mode == 6 ? results->UpdateFluxFieldRendering() : results->UpdateTemperatureRendering();
   const std::optional<LegendTexts> texts =
-      result_legend_texts(mode, record.colour_min, record.colour_max, unitsManager.get());
+      record.colour_uniform ? uniform_legend_texts(mode, record.colour_mean, unitsManager.get())
+                            : result_legend_texts(mode, record.colour_min, record.colour_max, unitsManager.get());
   if (!texts) return false;
   bar = colourBars.GetBitmap(texts->colourBar);
+  if (texts->uniform && bar.IsOk()) {
+    // The one colour the field is drawn in: the ramp's middle.
+    wxImage image = bar.ConvertToImage();
+    const int x = image.GetWidth() / 2, y = image.GetHeight() / 2;
+    const unsigned char r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+    image.SetRGB(wxRect(0, 0, image.GetWidth(), image.GetHeight()), r, g, b);
+    bar = wxBitmap(image);
+  }
   minimum = texts->minimum;
   maximum = texts->maximum;
   return true;

@@ -153,9 +153,9 @@ TEST_F(ResultViews, TemperatureViewShaderAndColourPaths) {
       << "vertex colours blend linearly: " << pixel_text(between);
 }
 
-// A result whose range has no span (minimum = maximum) divides by nothing:
-// the whole field shows the bottom of the ramp on both paths.
-TEST_F(ResultViews, RangeWithoutSpanShowsTheRampsBottom) {
+// A result whose range has no span (minimum = maximum) is a uniform field:
+// the whole field shows one colour, the middle of the ramp, on both paths.
+TEST_F(ResultViews, RangeWithoutSpanShowsTheRampsMiddle) {
   ParameterMap& advanced = *ci::find_parameter_map("advanced_results", results.Simulation());
   (*ci::find_parameter_map("static_and_dynamic_global_analysis", advanced))["min_t"] = 20.0;
   results.Rebuild();
@@ -164,8 +164,19 @@ TEST_F(ResultViews, RangeWithoutSpanShowsTheRampsBottom) {
     Mode(4);
     const wxImage image = window.Image();
     for (double x : {0.2, 0.8})
-      EXPECT_TRUE(Near(At(image, x, 0.1), ramp_pixel(0))) << path << " " << x << ": " << pixel_text(At(image, x, 0.1));
+      EXPECT_TRUE(Near(At(image, x, 0.1), ramp_pixel(0.5))) << path << " " << x << ": " << pixel_text(At(image, x, 0.1));
   }
+  // Its legend: one value and a bar of that one colour.
+  wxBitmap bar;
+  std::wstring minimum, maximum;
+  ASSERT_TRUE(canvas->GetResultLegend(bar, minimum, maximum));
+  EXPECT_EQ(minimum, L"20.00 \u00B0C");
+  EXPECT_EQ(maximum, L"");
+  const wxImage legend = bar.ConvertToImage();
+  ASSERT_EQ(legend.GetWidth(), 150);
+  EXPECT_TRUE(Near(Pixel{legend.GetRed(2, 8), legend.GetGreen(2, 8), legend.GetBlue(2, 8)},
+                   Pixel{legend.GetRed(147, 8), legend.GetGreen(147, 8), legend.GetBlue(147, 8)}, 0))
+      << "the bar is one colour";
 }
 
 // |q| = 20 W/m2 everywhere: one colour, the middle of the heat-flux scale.

@@ -1,5 +1,7 @@
 #include "engine/heat_conduction_2d/rendering/colour_maps.h"
 
+#include <cmath>
+
 #include <cfloat>
 
 namespace ci::heat_conduction_2d {
@@ -38,6 +40,25 @@ void gradient_colour(double x, rgba& c) {
 double inverse_span(double min, double max) {
   const double span = max - min;
   return span > DBL_EPSILON ? 1.0 / span : 0.0;
+}
+
+ColourExtent colour_extent(double min, double max, double resolution) {
+  ColourExtent e;
+  e.mean = 0.5 * (min + max);
+  if (!(std::fabs(max - min) < resolution)) {  // NaN too: left to the drawing
+    e.min = min;
+    e.max = max;
+    e.scale = inverse_span(min, max);
+    return e;
+  }
+  // A million times the rounding on each side: a difference below the
+  // rounding moves the colour by less than a millionth of the ramp, and even
+  // values the range does not cover stay within a colour step of the middle.
+  e.uniform = true;
+  e.min = e.mean - 1e6 * resolution;
+  e.max = e.mean + 1e6 * resolution;
+  e.scale = inverse_span(e.min, e.max);
+  return e;
 }
 
 }  // namespace ci::heat_conduction_2d

@@ -16,7 +16,8 @@ void SimulationSubRenderingData::Clear() {
   release(shader_values);
   release(indices);
   height_min = height_max = 0.0;
-  value_min = value_max = value_scale = height = colour_min = colour_max = colour_scale = 0.0;
+  value_min = value_max = value_scale = height = colour_min = colour_max = colour_scale = colour_mean = 0.0;
+  colour_uniform = false;
   labels = LabelSettings();
   needs_update = true;
 }

@@ -70,6 +70,10 @@ class SimulationSubRenderingData : public SimulationSubRenderingDataBase {
   double value_min = 0.0, value_max = 0.0, value_scale = 0.0;
   double height = 0.0;  // height factor of the 3-D view
   double colour_min = 0.0, colour_max = 0.0, colour_scale = 0.0;
+  // The colour scale's span is below the values' rounding: drawn in one
+  // colour, and its legend shows one value, colour_mean.
+  bool colour_uniform = false;
+  double colour_mean = 0.0;
   LabelSettings labels;
 };
 

@@ -181,10 +181,7 @@ void SimulationRenderingData::BuildTemperatureMap() {
   r.value_max = GlobalValue("max_t");
   r.value_scale = inverse_span(r.value_min, r.value_max);
   r.height = state.graphs_height;
-  const GradientSettings& g = state.temperature;
-  r.colour_min = g.auto_extent ? r.value_min : g.extent_min;
-  r.colour_max = g.auto_extent ? r.value_max : g.extent_max;
-  r.colour_scale = inverse_span(r.colour_min, r.colour_max);
+  SetColourExtent(r, state.temperature, kTemperatureResolution);
   r.vertices.resize(3 * n);
   r.colours.resize(3 * n);
   r.indices.resize(3 * n);
@@ -237,13 +234,23 @@ void SimulationRenderingData::BuildFitErrorMap() {
   r.needs_update = false;
 }
 
+void SimulationRenderingData::SetColourExtent(SimulationSubRenderingData& r, const GradientSettings& g,
+                                              double resolution) {
+  // Only the field's own range tells that it is uniform: an extent the user
+  // pins (even to one value) is spread as given.
+  const ColourExtent e = g.auto_extent ? colour_extent(r.value_min, r.value_max, resolution)
+                                       : colour_extent(g.extent_min, g.extent_max, 0.0);
+  r.colour_min = e.min;
+  r.colour_max = e.max;
+  r.colour_scale = e.scale;
+  r.colour_uniform = e.uniform;
+  r.colour_mean = e.mean;
+}
+
 void SimulationRenderingData::SetFluxRanges(SimulationSubRenderingData& r, bool relief) const {
   r.value_min = GlobalValue("min_flux");
   r.value_max = GlobalValue("max_flux");
-  const GradientSettings& g = state.flow;
-  r.colour_min = g.auto_extent ? r.value_min : g.extent_min;
-  r.colour_max = g.auto_extent ? r.value_max : g.extent_max;
-  r.colour_scale = inverse_span(r.colour_min, r.colour_max);
+  SetColourExtent(r, state.flow, kFluxResolution);
   r.value_scale = relief ? inverse_span(r.value_min, r.value_max) : 0.0;
   r.height = relief ? state.graphs_height : 0.0;
 }

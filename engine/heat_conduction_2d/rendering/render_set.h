@@ -111,6 +111,10 @@ class SimulationRenderingData {
   }
   double GlobalValue(const char* key) const;
   void SetFluxRanges(SimulationSubRenderingData& r, bool relief) const;
+  // The colour scale of a field from its gradient settings: its own value
+  // range when they say automatic (one colour when that range is below the
+  // values' rounding), else the extent they give.
+  static void SetColourExtent(SimulationSubRenderingData& r, const GradientSettings& g, double resolution);
 
   std::array<record_ptr, kResultKindCount> records;
 };

@@ -82,6 +82,33 @@ TEST(DrawingRecords, SizesClearAndDegenerateSpans) {
   EXPECT_EQ(inverse_span(0.0, DBL_EPSILON), 0.0);
   EXPECT_DOUBLE_EQ(inverse_span(0.0, 4.0), 0.25);
 
+  // A span below the values' rounding is a uniform field (the plain wall's
+  // even 7.084 W/m2 with its rounding noise): widened around the mean so
+  // that every value takes the ramp's middle; a readable span is spread as
+  // it is.
+  struct Case {
+    double min, max, resolution;
+    bool uniform;
+  };
+  const Case cases[] = {{7.084, 7.084, kFluxResolution, true},
+                        {7.0839999999, 7.0840000001, kFluxResolution, true},
+                        {7.084, 7.0844, kFluxResolution, true},
+                        {7.084, 7.085, kFluxResolution, false},
+                        {19.99, 20.0, kTemperatureResolution, false},
+                        {0.0, 20.0, kTemperatureResolution, false}};
+  for (const Case& k : cases) {
+    const ColourExtent e = colour_extent(k.min, k.max, k.resolution);
+    EXPECT_EQ(e.uniform, k.uniform) << k.min << " " << k.max;
+    EXPECT_DOUBLE_EQ(e.mean, 0.5 * (k.min + k.max));
+    if (!k.uniform) {
+      EXPECT_EQ(e.min, k.min);
+      EXPECT_EQ(e.max, k.max);
+      EXPECT_DOUBLE_EQ(e.scale, 1.0 / (k.max - k.min));
+      continue;
+    }
+    for (double v : {k.min, k.max}) EXPECT_NEAR((v - e.min) * e.scale, 0.5, 1e-3) << v;
+  }
+
   SimulationCondensationSubRenderingData c;
   EXPECT_EQ(c.MemorySize(), 136);
   c.polyline_vertices = {std::vector<ci::math::vec3<double>>(4), std::vector<ci::math::vec3<double>>(8)};
@@ -383,11 +410,15 @@ TEST(RenderSet, ReleaseFreesFitAndDrawingAndUnbinds) {
   EXPECT_EQ(r.step, 2);
   r.rendering = f.set;
   r.record_memory = 1000;
-  r.fit_memory = 1;  // the errors count as fit
+  r.fit_memory = 1;
+  f.result->node_fluxes.assign(6, {});  // a fit's corner fluxes
+  const std::vector<double> errors = f.result->errors;
   const int before = f.result->MemorySize();
   const int freed = r.Release();
   EXPECT_EQ(freed, -(before - f.result->MemorySize()) - 1000);
   EXPECT_LT(freed, -1000);
+  EXPECT_TRUE(f.result->node_fluxes.empty());
+  EXPECT_EQ(f.result->errors, errors) << "no fit gives the error indicator back: it stays";
   EXPECT_FALSE(r.Prepared());
   EXPECT_TRUE(r.rendering.Record(kTemperatureKind)->needs_update);
 }
