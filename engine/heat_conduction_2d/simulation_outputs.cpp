@@ -129,21 +129,24 @@ std::vector<ParameterMap> used_boundary_rows(BoundarySolver& solver, const std::
     ParameterMap row = solver.conditions[k];
     ParameterMap v;
     get_parameter(variant, row, v);
-    std::string selector;
+    // A condition without a type text has the constant value the solver
+    // takes (the program offers no other kind: the type entries are not in
+    // its lists), so its value is shown, not "-".
+    auto fixed = [&v](const char* key) {
+      const std::string type = parameter_value<std::string>(key, v);
+      return type.empty() || type == "fixed";
+    };
+    bool constant = false;
     if (parameter_value<std::string>("type", row) == "environment_air") {
       if (v.count("air_temperature_type")) row["temperature_type"] = v.at("air_temperature_type");
-      selector = parameter_value<std::string>("air_temperature_type", v);
+      constant = fixed("air_temperature_type");
     } else {
       row["surface_resistance"] = DBL_MAX;
-      selector = parameter_value<std::string>("temperature_type", v);
+      constant = fixed("temperature_type");
     }
-    row["temperature"] = selector == "fixed" ? solver.GetTemperatureAtSimulationTime(i) : DBL_MAX;
-    row["humidity"] = parameter_value<std::string>("humidity_type", v) == "fixed"
-                          ? solver.GetRelativeHumidityAtSimulationTime(i)
-                          : DBL_MAX;
-    row["flow_rate"] = parameter_value<std::string>("flow_rate_type", v) == "fixed"
-                           ? solver.GetFlowRateAtSimulationTime(i)
-                           : DBL_MAX;
+    row["temperature"] = constant ? solver.GetTemperatureAtSimulationTime(i) : DBL_MAX;
+    row["humidity"] = fixed("humidity_type") ? solver.GetRelativeHumidityAtSimulationTime(i) : DBL_MAX;
+    row["flow_rate"] = fixed("flow_rate_type") ? solver.GetFlowRateAtSimulationTime(i) : DBL_MAX;
     rows.push_back(std::move(row));
   }
   return rows;

@@ -199,7 +199,9 @@ ParameterMap UsedBoundariesAlgorithmValidator::MakeRow(BoundarySolver& solver, c
   get_parameter("temperature_type", row, temperatureType);
   if (temperatureType != "int_ext_prop" && temperatureType != "ext_prop") row["temperature_factor"] = DBL_MAX;
   if (temperatureType != "fixed") row["temperature"] = DBL_MAX;
-  if (parameter_value<std::string>("humidity_type", row) != "fixed") row["humidity"] = DBL_MAX;
+  // No type text: the constant value (the program's lists offer no other).
+  if (const std::string h = parameter_value<std::string>("humidity_type", row); !h.empty() && h != "fixed")
+    row["humidity"] = DBL_MAX;
 
   const int id = parameter_value<int>("id", row);
   for (int m = 0; m < 12 && (monthlyT || monthlyH); ++m) {

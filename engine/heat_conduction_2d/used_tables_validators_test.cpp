@@ -16,6 +16,7 @@
 #include "engine/core/parameter_descriptor.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/heat_conduction_2d/boundary_solver_test_util.h"
+#include "engine/heat_conduction_2d/simulation_outputs.h"
 
 namespace {
 
@@ -191,6 +192,32 @@ TEST(UsedBoundaries, RowsOfUsedConditions) {
   ASSERT_TRUE(none.Validate());
   const auto& empty = boost::any_cast<const ParameterMap&>(none.GetParameterMap().at("flows"));
   EXPECT_TRUE(boost::any_cast<const std::vector<ParameterMap>&>(empty.at("boundaries")).empty());
+}
+
+// The program's boundary lists carry no type entries, so its conditions
+// hold no type texts: their air temperature and humidity are the constants
+// the solver takes, and both tables (the used-boundaries window and the
+// results' advanced boundary list) show them instead of "-".
+TEST(UsedBoundaries, ConditionsWithoutTypeTextsShowTheirConstants) {
+  hc_test::SolverArgs a;
+  a.variant = "dew";
+  a.conditions = {condition(0, L"inside", "environment_air", ParameterMap{{"air_temperature", 20.0}, {"humidity", 0.6}})};
+  for (auto& c : a.conditions) c["dew"] = c.at("flows");
+  a.used = [](int) { return true; };
+  auto solver = boost::make_shared<BoundarySolver>(a.Make());
+
+  UsedBoundariesAlgorithmValidator v("used_boundaries", {solver});
+  ASSERT_TRUE(v.Validate());
+  const auto& table = boost::any_cast<const ParameterMap&>(v.GetParameterMap().at("dew"));
+  const auto& rows = boost::any_cast<const std::vector<ParameterMap>&>(table.at("boundaries"));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(ci::parameter_value<double>("temperature", rows[0]), 20.0);
+  EXPECT_NEAR(ci::parameter_value<double>("humidity", rows[0]), 0.6, 1e-12);
+
+  const auto advanced = ci::heat_conduction_2d::used_boundary_rows(*solver, "dew", a.used);
+  ASSERT_EQ(advanced.size(), 1u);
+  EXPECT_EQ(ci::parameter_value<double>("temperature", advanced[0]), 20.0);
+  EXPECT_NE(ci::parameter_value<double>("humidity", advanced[0]), DBL_MAX);
 }
 
 }  // namespace
