@@ -29,6 +29,7 @@ void CanvasController::Reset() {
   highlightedMaterial = nullptr;
   ResetCamera(false, false);
   errorAreas.clear();
+  markedEdges.clear();
   mode_ = 0;
   UpdateActiveManager();
   depthExtents_.fill(-1.0);

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -111,6 +112,9 @@ class CanvasController {
   // Receives the time of the shown result step (the report's current time).
   std::function<void(double)> stepTimeSink;
   ErrorAreas errorAreas;
+  // Segments the result views mark, as pairs of ends (the outer edges a run
+  // gave a condition by the unassigned-boundaries rule).
+  std::vector<ci::math::vec2<double>> markedEdges;
   // The highlighted area or segment (compared by identity only).
   const void* highlightedMaterial = nullptr;
   int rulerState = 0;

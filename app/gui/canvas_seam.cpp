@@ -57,6 +57,15 @@ class MainGLCanvas : public GLCanvas, public CanvasHost {
     SetErrorAreas(errors);
     Refresh(false);
   }
+  void SetMarkedEdges(const std::vector<MarkedEdge>& edges) override {
+    std::vector<ci::math::vec2<double>> ends;
+    for (const MarkedEdge& e : edges) {
+      ends.push_back(e.start);
+      ends.push_back(e.end);
+    }
+    GLCanvas::SetMarkedEdges(std::move(ends));
+    Refresh(false);
+  }
   void SetModelBusy(bool busy) override { GLCanvas::SetModelBusy(busy); }
   bool IsModelBusy() const override { return GLCanvas::IsModelBusy(); }
   void RefreshView() override { Refresh(false); }

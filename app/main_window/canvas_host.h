@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/math/vec.h"
+
 namespace ci::geometry {
 class Graph2DElementsGUIManager;
 }
@@ -44,6 +46,12 @@ class CanvasHost {
   virtual void Reset() = 0;
   // The areas a failed simulation names (drawn in red).
   virtual void SetOutcomeDetails(const std::set<int>& areas) = 0;
+  // Edges the result views mark (the outer edges a run gave a condition by
+  // the unassigned-boundaries rule); an empty list marks none.
+  struct MarkedEdge {
+    ci::math::vec2<double> start, end;
+  };
+  virtual void SetMarkedEdges(const std::vector<MarkedEdge>& edges) { (void)edges; }
   // While set, the canvas draws no model: a task edits it on a worker.
   virtual void SetModelBusy(bool busy) = 0;
   virtual bool IsModelBusy() const = 0;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <thread>
+#include <utility>
 
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
@@ -53,6 +55,20 @@
 namespace Ombrelquasite {
 
 using ci::heat_conduction_2d::SimulationResultGUIManager;
+
+namespace {
+
+// Valid here and everywhere upstream: a change marks only the validator it
+// is made on, and the stages after it learn of it when it runs again.
+bool up_to_date(const ci::AlgorithmValidatorPtr& v, std::set<const ci::AlgorithmValidator*>& seen) {
+  if (!v || !seen.insert(v.get()).second) return true;
+  if (!v->IsValid()) return false;
+  for (const auto& input : v->GetInValidators())
+    if (!up_to_date(input.lock(), seen)) return false;
+  return true;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------- construction, end
 
@@ -276,9 +292,13 @@ void MainWindowController::OnTaskFinished(const SimulatorEventData& event) {
 }
 
 void MainWindowController::OnStageFinished(bool success, int previousPage, int canvasMode) {
+  const bool simulationPage = std::exchange(simulationPageAfterStage_, false);
   if (success) {
     view_.Canvas().SetMode(canvasMode, true);
     view_.Canvas().RefreshView();
+    // The "Simulation" page waited for the boundary stage: its check and
+    // its run come now.
+    if (simulationPage && view_.CurrentPage() == 4) OnSimulationPage(true);
     return;
   }
   EnableGui(kGuiEnable);
@@ -317,10 +337,47 @@ void MainWindowController::ShowSimulationResults(bool success) {
   } else {
     ShowSimulationFailure(results.get());
   }
+  MarkUnassignedBoundaries(success);
   ThawPanes(2);
   view_.Canvas().RefreshView();
   playViewsAfterSimulation_ = false;
   forceSimulation_ = false;
+}
+
+bool MainWindowController::BoundaryStageStale() const {
+  const auto& graph = project_->GetValidatorGraph();
+  const auto lines = editors_.Lines(current_);
+  // Nothing drawn: nothing to warn of, whatever the stage holds.
+  if (!graph || !lines || !lines->graph || lines->graph->arches.empty()) return false;
+  // The stage the "Boundary" page runs, which fills the graph the check reads.
+  const auto stage = graph->GetBranchOutput(current_.construction, current_.branch, current_.boundaryCase);
+  std::set<const ci::AlgorithmValidator*> seen;
+  return stage && !up_to_date(stage, seen);
+}
+
+UnassignedBoundaries MainWindowController::FindUnassignedBoundaries() const {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph) return {};
+  return unassigned_boundaries(*graph, current_.construction, current_.branch, current_.boundaryCase);
+}
+
+std::wstring MainWindowController::UnassignedBoundariesText(const UnassignedBoundaries& found) const {
+  const auto boundary = CurrentBoundaryEditor();
+  auto name = [&boundary](int id) {
+    std::wstring text;
+    if (boundary && id >= 0 && id < boundary->GetBoundaryCount())
+      ci::get_parameter("name", boundary->GetBoundaryParameters(id), text);
+    return text.empty() ? std::to_wstring(id) : text;
+  };
+  return unassigned_boundaries_text(found, name, units_.get());
+}
+
+void MainWindowController::MarkUnassignedBoundaries(bool success) {
+  const UnassignedBoundaries found = success ? FindUnassignedBoundaries() : UnassignedBoundaries();
+  std::vector<CanvasHost::MarkedEdge> edges;
+  for (const UnassignedEdge& e : found.edges) edges.push_back({e.start, e.end});
+  view_.Canvas().SetMarkedEdges(edges);
+  if (!found.Empty() && scripts_ && scripts_->Running()) scripts_->Warn(UnassignedBoundariesText(found));
 }
 
 void MainWindowController::ShowResultsOf(SimulationResultGUIManager& results, int previousMode) {
@@ -381,17 +438,24 @@ void MainWindowController::OnPageChanged(int page) {
   UpdatePagePanels();
 }
 
-bool MainWindowController::OnSimulationPage() {
+bool MainWindowController::OnSimulationPage(bool afterStage) {
   static const std::string key = "unassigned_boundaries";
-  const auto& graph = project_->GetValidatorGraph();
-  if (showMessages_ && graph && !warning_hidden(*settings_, key) &&
-      has_unassigned_boundary(*graph, current_.construction, current_.branch, current_.boundaryCase)) {
-    const int answer =
-        view_.ShowWarning(ci::translate("There are unassigned boundaries; they will be automatically set."),
-                          ci::translate("Warning"), key, kButtonOk | kButtonCancel);
-    if (!warning_hidden(*settings_, key) && answer != static_cast<int>(DialogButton::kOk)) {
-      ReturnToPage(3);
-      return false;
+  if (showMessages_ && !warning_hidden(*settings_, key)) {
+    // The warning reads the boundary stage's graph: one left behind by a
+    // change (a line moved, adiabatic areas switched on) is brought up to
+    // date first, and the page goes on when that stage has run.
+    if (!afterStage && BoundaryStageStale()) {
+      simulationPageAfterStage_ = true;
+      RunStage(3);
+      return true;
+    }
+    if (const UnassignedBoundaries found = FindUnassignedBoundaries(); !found.Empty()) {
+      const int answer = view_.ShowWarning(UnassignedBoundariesText(found), ci::translate("Warning"), key,
+                                           kButtonOk | kButtonCancel);
+      if (!warning_hidden(*settings_, key) && answer != static_cast<int>(DialogButton::kOk)) {
+        ReturnToPage(3);
+        return false;
+      }
     }
   }
   if (simulate_on_simulation_page(*settings_, forceSimulation_))

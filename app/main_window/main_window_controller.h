@@ -21,6 +21,7 @@
 
 #include "app/main_window/gui_switch.h"
 #include "app/main_window/main_window_view.h"
+#include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/project_editor_set.h"
 #include "app/scripting/main_frame_operations.h"
 #include "app/scripting/script_session.h"
@@ -311,6 +312,16 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void ShowSimulationResults(bool success);
   void ShowResultsOf(ci::heat_conduction_2d::SimulationResultGUIManager& results, int previousMode);
   void ShowSimulationFailure(ci::heat_conduction_2d::SimulationResultGUIManager* results);
+  // What the simulation's rule does with the outer edges left without a
+  // condition in the current case, and the warning that says so.
+  UnassignedBoundaries FindUnassignedBoundaries() const;
+  // The boundary stage of the current case has not run since its inputs
+  // changed: its graph tells nothing about the drawing shown.
+  bool BoundaryStageStale() const;
+  std::wstring UnassignedBoundariesText(const UnassignedBoundaries& found) const;
+  // After a run: the canvas marks the edges the rule set (none after a
+  // failure), and a running script reads the warning on its error output.
+  void MarkUnassignedBoundaries(bool success);
   // Turns the notebook without its events and runs the page's handler.
   void ReturnToPage(int page);
   void ShowError(const std::wstring& text);
@@ -338,7 +349,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // differ: asked first with messages on ("settings_from_project" hides the
   // question, meaning Yes); scripts take them.
   void TakeProjectSettings();
-  bool OnSimulationPage();
+  // `afterStage`: the boundary stage this page asked for has just run.
+  bool OnSimulationPage(bool afterStage = false);
   boost::shared_ptr<ci::ParameterMapAlgorithmValidator> GlobalParameters() const;
   void SetModelParameter(const char* key, const boost::any& value);
 
@@ -363,6 +375,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool showMessages_ = true;
   bool forceSimulation_ = false;
   bool playViewsAfterSimulation_ = false;
+  // The "Simulation" page runs the boundary stage first and goes on when it ends.
+  bool simulationPageAfterStage_ = false;
   bool freezeSuppressed_ = true;
   int frozen_[2] = {0, 0};  // depth of FreezePanes(2) and FreezePanes(1)
   // Held while the controller lives: callbacks that validators keep reach

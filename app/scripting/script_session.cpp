@@ -91,4 +91,13 @@ void ScriptSession::Stop() {
   if (current_) current_->SetClosed();
 }
 
+void ScriptSession::Warn(const std::wstring& text) {
+  if (!running_ || !Py_IsInitialized()) return;
+  // The script's own sys.stderr: where the script (or whoever runs it)
+  // reads its warnings.
+  PyObject* err = PySys_GetObject("stderr");  // borrowed
+  const std::string line = ci::wide_to_utf8(ci::translate("Warning") + L": " + text) + "\n";
+  if (!err || err == Py_None || PyFile_WriteString(line.c_str(), err) != 0) PyErr_Clear();
+}
+
 }  // namespace Ombrelquasite

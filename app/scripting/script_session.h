@@ -36,6 +36,9 @@ class ScriptSession {
   bool RunCode(const std::wstring& code);
   // "Stop script": the running file's MainFrame answers False from now on.
   void Stop();
+  // A warning for the running script, written to its error output (its
+  // standard output stays what it printed); nothing when no script runs.
+  void Warn(const std::wstring& text);
   bool Running() const { return running_; }
   // True, after a line saying why, when no run may start now: one is under
   // way (starting another would destroy its context) or Python is missing.

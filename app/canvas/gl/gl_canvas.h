@@ -30,6 +30,7 @@
 #include "app/canvas/gl/gl_shaders.h"
 #include "app/canvas/gl/gl_texture_backend.h"
 #include "app/canvas/gl/ogl_text.h"
+#include "app/canvas/result_annotations.h"
 #include "app/canvas/screen_text.h"
 #include "app/project/project_data.h"
 #include "widgets/prompter.h"
@@ -89,6 +90,14 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   // them such labels draw only their box.
   void SetReportTagFactory(std::shared_ptr<ReportTagFactory> tags) { reportTags = std::move(tags); }
   void SetErrorAreas(const ErrorAreas& areas) { controller.errorAreas = areas; }
+  // The length the scale bar of the last frame stands for, as it is drawn
+  // beside it ("10.00 mm").
+  std::wstring ScaleBarText();
+  // The labels the temperature view draws on the project's measuring boxes.
+  std::vector<BoxDimensionTexts> BoxDimensionLabelTexts() const;
+  // Segments (pairs of ends) the result views draw marked; empty: none.
+  void SetMarkedEdges(std::vector<ci::math::vec2<double>> ends) { controller.markedEdges = std::move(ends); }
+  const std::vector<ci::math::vec2<double>>& GetMarkedEdges() const { return controller.markedEdges; }
   void SetHighlightedMaterial(const void* item) { controller.highlightedMaterial = item; }
   void SetResourceFolder(const wxString& folder) { resourceFolder = folder; }
   void SetRightClickCallback(std::function<void()> callback) { router.SetRightClickCallback(std::move(callback)); }
@@ -238,6 +247,7 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   void DrawAreasPass(const CanvasSettings& s);
   void DrawMeshPass(const CanvasSettings& s, bool errorColours);
   void DrawOverlays(const CanvasSettings& s);
+  void DrawMarkedEdges();
   // The phases of the results pass (modes 4 to 6).
   void DrawResultField(const ci::heat_conduction_2d::SimulationSubRenderingData& field, const ci::math::mat4& stretch,
                        bool transparency);

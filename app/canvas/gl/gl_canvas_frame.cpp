@@ -52,7 +52,10 @@ void GLCanvas::Render() {
   if (!busy) {
     PlacedLabelMap placed;
     DrawModePass(s, placed, sceneMax);
-    if (is_result_mode(controller.GetMode())) DrawLabels();
+    if (is_result_mode(controller.GetMode())) {
+      DrawMarkedEdges();
+      DrawLabels();
+    }
     DrawOverlays(s);
   }
   EndScene();
@@ -279,6 +282,34 @@ void GLCanvas::DrawMeshPass(const CanvasSettings& s, bool errorColours) {
   glEnable(GL_CULL_FACE);
 }
 
+std::wstring GLCanvas::ScaleBarText() {
+  const CanvasSettings s = read_canvas_settings(controller.GetRenderingSettings().get());
+  std::wstring text;
+  FormatLength(Camera().GetGridFactor() * s.gridSize, text);
+  return text;
+}
+
+// Dashes of white over a black line, wide enough to be told from the
+// drawing's own lines on any colour of the result views.
+void GLCanvas::DrawMarkedEdges() {
+  const auto& ends = controller.markedEdges;
+  if (ends.size() < 2) return;
+  const double width = base_line_width(drawScale);
+  glDisable(GL_DEPTH_TEST);
+  glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+  glLineWidth(static_cast<float>(5 * width));
+  draw_lines2(ends, GL_LINES);
+  glEnable(GL_LINE_STIPPLE);
+  glLineStipple(static_cast<GLint>(4 * width), 0xAAAA);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glLineWidth(static_cast<float>(3 * width));
+  draw_lines2(ends, GL_LINES);
+  glLineStipple(2, 0xAAAA);
+  glDisable(GL_LINE_STIPPLE);
+  glLineWidth(1.0f);
+  glEnable(GL_DEPTH_TEST);
+}
+
 void GLCanvas::DrawOverlays(const CanvasSettings& s) {
   const ci::math::vec4<float> contrast = contrast_colour(s.background);
   glDisable(GL_DEPTH_TEST);
@@ -310,8 +341,7 @@ void GLCanvas::DrawOverlays(const CanvasSettings& s) {
     Camera().DrawScaleBar(factor, &origin);
     point2 p = Camera().WorldToScreen(origin.x, origin.y);
     p.y -= 20 * drawScale;
-    std::wstring text;
-    FormatLength(factor * s.gridSize, text);
+    const std::wstring text = ScaleBarText();
     const float at[2] = {static_cast<float>(p.x), static_cast<float>(p.y)};
     const float c[4] = {state.gridColour.x, state.gridColour.y, state.gridColour.z, state.gridColour.w};
     DrawScreenText(at, c, text, 0, kNoBox);

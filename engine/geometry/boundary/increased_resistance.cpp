@@ -129,17 +129,25 @@ ci::math::vec2<double> flow_direction_from_hint(int hint) {
   }
 }
 
-void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId) {
-  const std::vector<Arch*> order = graph.arches;
-  for (Arch* start : order) {
-    if (start->boundaryID != -1 || !has_single_adjacency(graph, start)) continue;
-    std::vector<Arch*> group;
+std::vector<UnsetBoundaryGroup> plan_unset_boundary_ids(boundary_graph_t& graph, int defaultId) {
+  std::vector<UnsetBoundaryGroup> groups;
+  std::set<const Arch*> grouped;
+  for (Arch* start : graph.arches) {
+    if (start->boundaryID != -1 || grouped.count(start) || !has_single_adjacency(graph, start)) continue;
+    UnsetBoundaryGroup group;
     std::set<int> around;
-    collect_unlabelled_outline_group(graph, start, group, &around);
+    collect_unlabelled_outline_group(graph, start, group.arches, &around);
     around.erase(-1);
-    const int id = around.empty() ? defaultId : *around.begin();
-    for (Arch* a : group) a->boundaryID = id;
+    group.id = around.empty() ? defaultId : *around.begin();
+    grouped.insert(group.arches.begin(), group.arches.end());
+    groups.push_back(std::move(group));
   }
+  return groups;
+}
+
+void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId) {
+  for (const UnsetBoundaryGroup& group : plan_unset_boundary_ids(graph, defaultId))
+    for (Arch* a : group.arches) a->boundaryID = group.id;
 }
 
 void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, const ci::math::vec2<double>& flow,

@@ -71,6 +71,19 @@ void set_increased_resistance_active_default();
 // 2 (-1, 0), 3 (1, 0); any other value is taken as 0.
 ci::math::vec2<double> flow_direction_from_hint(int hint);
 
+// A group of connected unlabelled outline arches and the id the rule gives
+// it: the smallest id among the arches around it, or the default id when
+// they have none.
+struct UnsetBoundaryGroup {
+  int id = -1;
+  std::vector<boundary_graph_t::Arch*> arches;
+};
+
+// The groups assign_unset_boundary_ids labels, in the order it labels them;
+// the ids of the graph stay as they are (the window tells the user before a
+// run what the rule will do, and marks it afterwards).
+std::vector<UnsetBoundaryGroup> plan_unset_boundary_ids(boundary_graph_t& graph, int defaultId);
+
 // Gives every group of connected unlabelled outline arches the smallest id
 // among the arches around it, or defaultId when they have none.
 void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId);

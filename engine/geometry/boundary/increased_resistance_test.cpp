@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <boost/make_shared.hpp>
 
 #include "engine/core/parameter_descriptor.h"
@@ -83,6 +85,39 @@ TEST(IncreasedResistance, UnsetIdsTakeTheSmallestNeighbourIdOrTheDefault) {
       EXPECT_EQ(a->boundaryID, -1) << "an edge between two regions is no outline";
     }
   }
+}
+
+// The plan names the groups the rule labels, with the ids it gives them,
+// and changes nothing: the window reports it before a run and marks it
+// after. Two unlabelled runs of one region (split by two labelled edges)
+// are two groups.
+TEST(IncreasedResistance, PlanOfUnsetIdsNamesTheGroupsWithoutLabellingThem) {
+  BGraph g;
+  add_region(g, rect(0, 0, 0.3, 1));  // a plain wall: inside left, outside right
+  arch_from_to(g, V2(0, 1), V2(0, 0))->boundaryID = 0;
+  arch_from_to(g, V2(0.3, 0), V2(0.3, 1))->boundaryID = 2;
+  add_region(g, rect(2, 0, 3, 1));  // nothing labelled around it
+  const auto plan = plan_unset_boundary_ids(g, 7);
+  ASSERT_EQ(plan.size(), 3u);
+  std::multiset<int> ids;
+  double wallLength = 0;
+  for (const UnsetBoundaryGroup& group : plan) {
+    ids.insert(group.id);
+    if (group.id == 7) {
+      EXPECT_EQ(group.arches.size(), 4u) << "the lone region's whole outline";
+      continue;
+    }
+    ASSERT_EQ(group.arches.size(), 1u);
+    EXPECT_EQ(group.id, 0) << "the smaller id around the top and the bottom edge";
+    wallLength += group.arches[0]->length;
+  }
+  EXPECT_EQ(ids, (std::multiset<int>{0, 0, 7}));
+  EXPECT_NEAR(wallLength, 0.6, 1e-12);
+  for (BArch* a : g.arches)
+    if (a->boundaryID != 0 && a->boundaryID != 2) EXPECT_EQ(a->boundaryID, -1) << "the plan labels nothing";
+  assign_unset_boundary_ids(g, 7);
+  for (const UnsetBoundaryGroup& group : plan)
+    for (BArch* a : group.arches) EXPECT_EQ(a->boundaryID, group.id);
 }
 
 // A block whose bottom is three straight arches of boundary 0.
