@@ -161,7 +161,6 @@ MainFrame::MainFrame(MainFrameArguments arguments)
                          },
                          [this] { UpdateHighlightedArea(); },
                          [this](const ci::ParameterMap& edited) { OnBoundaryPanelChanged(edited); }});
-  ApplyPanelSettings();
   // A right click the canvas's editors do not take ends every tool, as
   // Escape does.
   Gl().SetRightClickCallback([this] { controller_->CancelTools(); });
@@ -184,8 +183,10 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   CreateToolWindows();
   // A view played or restored shows its time step: the tags' time follows.
   Gl().SetStepTimeCallback([this](double time) { ReportTags()->SetTime(time); });
-  // The canvas, the libraries' folders and the help books after the settings.
-  SettingsApplied();
+  // The stored settings as the settings dialog's OK applies them, before the
+  // window is first shown: the units system above all, which every length
+  // shown or typed goes through.
+  controller_->ApplySettings();
   Bind(wxEVT_HTML_LINK_CLICKED, &MainFrame::OnHtmlLinkClicked, this);
   // The Boundary page's panel (in the simple layout its bridge gave it)
   // shows the program's units; its size changes lay the side pages out again.
@@ -211,7 +212,10 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   LayoutSidePanels();
   m_splitter->SetSashPosition(kMainSashPosition);
   Layout();
-  controller_->OpenStartupFile(args_.startupFile);
+  // Once the window is on screen: a box the opening shows (a file that
+  // cannot be read, the project's settings) then opens over it, never over
+  // an empty screen before it.
+  CallAfter([this] { controller_->OpenStartupFile(args_.startupFile); });
 }
 
 MainFrame::~MainFrame() {

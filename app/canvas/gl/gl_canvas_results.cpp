@@ -196,22 +196,32 @@ void GLCanvas::DrawTemperatureAnnotations(const float contrast[4], const float h
                           results->GetElementResults(static_cast<int>(i)), false, style);
 }
 
-void GLCanvas::DrawBoxDimensionLabels(const float c[4], PlacedLabelMap& placed) {
-  const auto results = controller.editors.results;
-  if (!controller.editors.boxDimensions || !results || !projectData) return;
-  const ci::heat_conduction_2d::LabelSettings style = results->UpdateTemperatureRendering().labels;
+std::vector<BoxDimensionTexts> GLCanvas::BoxDimensionLabelTexts() const {
+  std::vector<BoxDimensionTexts> out;
+  if (!projectData) return out;
   const LengthTextFn length = [this](double m) {
     std::wstring text;
     FormatLength(m, text);
     return text;
   };
+  for (const BoxDimension& box : projectData->GetBoxDimensions())
+    out.push_back(box_dimension_label_texts(box.GetKind(), box.GetWidth(), box.GetLength(), length));
+  return out;
+}
+
+void GLCanvas::DrawBoxDimensionLabels(const float c[4], PlacedLabelMap& placed) {
+  const auto results = controller.editors.results;
+  if (!controller.editors.boxDimensions || !results || !projectData) return;
+  const ci::heat_conduction_2d::LabelSettings style = results->UpdateTemperatureRendering().labels;
   glDisable(GL_DEPTH_TEST);
   glPointSize(static_cast<float>(pickTolerance));
+  const std::vector<BoxDimensionTexts> allTexts = BoxDimensionLabelTexts();
+  std::size_t next = 0;
   for (const BoxDimension& box : projectData->GetBoxDimensions()) {
     glColor4fv(c);
     draw_path_gl(box);
     glEnableClientState(GL_VERTEX_ARRAY);  // the box drawing turns it off
-    const BoxDimensionTexts texts = box_dimension_label_texts(box.GetKind(), box.GetWidth(), box.GetLength(), length);
+    const BoxDimensionTexts& texts = allTexts[next++];
     const std::pair<const std::wstring*, BoxDimension::point> labels[] = {
         {&texts.width, box.GetWidthLabelPosition()}, {&texts.length, box.GetLengthLabelPosition()}};
     for (const auto& [text, position] : labels) {

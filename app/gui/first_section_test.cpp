@@ -1,0 +1,492 @@
+// A new user's first section through the window, as the program starts it
+// on a fresh user folder: a plain wall (200 mm masonry, 100 mm insulation,
+// 1 m high) typed in the length unit shown, filled, given "Internal" on the
+// left and "External" on the right (top and bottom left without a
+// condition), and simulated. Guards what such a user met: lengths in metres
+// labelled "mm" until the settings dialog was confirmed (the typed
+// rectangle, the scale bar, the status bar, the measuring boxes and "Bf"),
+// the results panel cut to one line, a warning that did not say what the
+// unassigned-boundaries rule does and no trace of it on the results, the
+// uniform heat flow drawn as noise with its maximum printed twice.
+#include "app/canvas/gl/gl_canvas.h"
+// The GL canvas (with epoxy) before anything else that may include GL.
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/modalhook.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/editors/testing/lines_editor.h"
+#include "app/gui/main_frame.h"
+#include "app/gui/message_dlg.h"
+#include "app/project/project_data.h"
+#include "app/results_view/simulation_result_manager.h"
+#include "app/startup_environment.h"
+#include "app/testing/temp_folder.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/units.h"
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
+#include "widgets/boundary/wx/boundary_panel.h"
+#include "widgets/params/wx/params_dialogs.h"
+#include "widgets/params/wx/params_panel.h"
+#include "widgets/testing/scripted_prompter.h"
+#include "widgets/wx/construction_materials_panel.h"
+#include "widgets/wx/primitives_panel.h"
+#include "widgets/wx/testing/event_pump.h"
+#include "widgets/wx/testing/gui_test_environment.h"
+#include "widgets/wx/testing/modal_answers.h"
+
+namespace Ombrelquasite {
+namespace {
+
+namespace wt = VexalmorinthapelWidgets::testing;
+using P = ci::math::vec2<double>;
+
+// The wall, in metres.
+constexpr double kMasonry = 0.2, kInsulation = 0.1, kHeight = 1.0, kWidth = kMasonry + kInsulation;
+// The project's default conditions (their list entries and ids).
+constexpr int kInternal = 0, kExternal = 2;
+
+// Every window of a kind below `root`, in creation order.
+template <class W>
+void find_all(wxWindow* root, std::vector<W*>& out) {
+  for (wxWindow* child : root->GetChildren()) {
+    if (auto* w = dynamic_cast<W*>(child)) out.push_back(w);
+    find_all(child, out);
+  }
+}
+
+// A text typed into a field, then the focus moved on (Tab), as a user does.
+void type_into(wxTextCtrl* field, const wxString& text) {
+  field->SetValue(text);
+  wxFocusEvent leave(wxEVT_KILL_FOCUS, field->GetId());
+  leave.SetEventObject(field);
+  field->ProcessWindowEvent(leave);
+}
+
+// While it lives, a box that comes up fails the test and is answered Cancel.
+class NoBoxes : public wxModalDialogHook {
+ public:
+  NoBoxes() { Register(); }
+  ~NoBoxes() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    ADD_FAILURE() << "a box came up: " << dialog->GetTitle().utf8_string();
+    return wxID_CANCEL;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+// The label beside a results row named `name` and the value field after it.
+struct ResultRow {
+  wxStaticText* label = nullptr;
+  wxTextCtrl* value = nullptr;
+};
+ResultRow find_result_row(wxWindow* panel, const wxString& name) {
+  ResultRow row;
+  std::vector<wxWindow*> all;
+  find_all(panel, all);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    auto* label = dynamic_cast<wxStaticText*>(all[i]);
+    if (!label || label->GetLabel() != name) continue;
+    row.label = label;
+    for (std::size_t j = i + 1; j < all.size() && !row.value; ++j) row.value = dynamic_cast<wxTextCtrl*>(all[j]);
+    break;
+  }
+  return row;
+}
+
+// The program as it starts: the start-up environment over a user folder of
+// the test's own (settings.bin read from it and written back at Stop), the
+// project with default settings, a units manager that nobody has set, and
+// the main window over them at the size of the display's work area.
+class Program {
+ public:
+  explicit Program(const std::string& home) : home_(home) {}
+  ~Program() { Stop(); }
+
+  void Start() {
+    ci::heat_conduction_2d::testing::DrawnProject::Setup();
+    vars_ = {{"HOME", home_}, {"XDG_DATA_DIRS", home_ + "/shared"}};
+    StartupOptions o;
+    o.environment = [this](const char* name) -> const char* {
+      const auto it = vars_.find(name);
+      return it == vars_.end() ? nullptr : it->second.c_str();
+    };
+    o.reporter = [](const std::wstring&, const std::wstring&) {};
+    environment_ = std::make_unique<StartupEnvironment>(o);
+    environment_->Start();
+    project_ = boost::make_shared<ProjectData>();
+    project_->Reset(true);
+    MainFrameArguments a;
+    a.project = project_;
+    a.settings = environment_->GetSettings();
+    a.units = std::make_shared<ci::UnitsManager>();
+    a.prompter = &prompter;
+    a.programFolder = std::filesystem::path(OMBREL_BINARY_DIR).wstring();
+    a.userDataFolder = ci::utf8_to_wide(environment_->Folders().perUser);
+    frame = new MainFrame(std::move(a));
+    frame->SetSize(wxGetClientDisplayRect());
+    frame->Show();
+    for (int i = 0; i < 40 && !frame->CanvasWindow()->IsShownOnScreen(); ++i) wt::pump_events();
+    canvas = dynamic_cast<GLCanvas*>(frame->CanvasWindow());
+    ASSERT_NE(canvas, nullptr);
+    project_->PrepareTasks();
+    for (int i = 0; i < 40 && !canvas->IsGLInitialized(); ++i) Paint();
+    ASSERT_TRUE(canvas->IsGLInitialized());
+  }
+  // The window closed and the settings saved, as at the program's exit.
+  void Stop() {
+    if (!frame) return;
+    frame->Controller().ShutDown();
+    delete frame;
+    frame = nullptr;
+    environment_->SaveAtExit();
+  }
+  Settings& StoredSettings() { return *environment_->GetSettings(); }
+  MainWindowController& Controller() { return frame->Controller(); }
+
+  // ---- Driving the window.
+
+  void Paint() {
+    canvas->Refresh(false);
+    canvas->Update();
+    wt::pump_events();
+  }
+  // A notebook page turned to as a tab click does; its stage run waited for.
+  void Page(int page) {
+    frame->SelectPage(page, true);
+    Controller().WaitForTasks();
+    for (int i = 0; i < 3; ++i) wt::pump_events();
+  }
+  // The rectangle tool, then the keyboard button: "Add Rectangle" typed
+  // with its corners in the unit the dialog shows.
+  void TypeRectangle(double x0, double y0, double x1, double y1, wxString* unit = nullptr) {
+    wt::Click(frame->LinesToolsPanel()->GetToolButton(2));
+    wxWindow* keyboard = frame->LinesToolsPanel()->FindWindow(frame->LinesToolsPanel()->GetKeyboardButtonId());
+    ASSERT_NE(keyboard, nullptr);
+    wxTEST_DIALOG(wt::Click(keyboard),
+                  wt::AnswerModal<VexalmorinthapelWidgets::VexalParamsDlg>([&](auto* d) {
+                    EXPECT_EQ(d->GetTitle(), "Add Rectangle");
+                    std::vector<wxTextCtrl*> fields;
+                    find_all(d, fields);
+                    EXPECT_EQ(fields.size(), 4u);
+                    if (fields.size() != 4) return wxID_CANCEL;
+                    const double values[] = {x0, y0, x1, y1};
+                    for (int i = 0; i < 4; ++i) type_into(fields[i], wxString::FromCDouble(values[i]));
+                    if (unit) {
+                      std::vector<wxStaticText*> labels;
+                      find_all(d, labels);
+                      for (wxStaticText* l : labels)
+                        if (l->GetLabel() == "mm" || l->GetLabel() == "in." || l->GetLabel() == "m") *unit = l->GetLabel();
+                    }
+                    return wxID_OK;
+                  }));
+    Controller().CancelTools();
+  }
+  // The drawing's nodes, in metres.
+  std::vector<P> Nodes() {
+    std::vector<P> out;
+    if (const auto lines = Controller().Editors().Lines(Controller().CurrentIndices()))
+      for (const auto* n : lines->graph->nodes) out.push_back(n->position);
+    return out;
+  }
+
+  // The plan view with the wall in the middle at `scale_` pixels a metre
+  // and (0, 0) on a pixel.
+  void PlaceCamera() {
+    const wxSize size = canvas->GetClientSize();
+    scale_ = std::floor(std::min((size.x - 80) / kWidth, (size.y - 80) / kHeight) / 100) * 100;
+    origin_ = {static_cast<int>(std::lround((size.x - scale_ * kWidth) / 2)),
+               static_cast<int>(std::lround((size.y + scale_ * kHeight) / 2))};
+    const double cx = -(origin_[0] - size.x / 2.0) / scale_;
+    const double cy = -(size.y - 1 - origin_[1] - size.y / 2.0) / scale_;
+    canvas->Camera().SetTargetView(CameraView(cx, cy, 0, scale_ / size.x, 0, 0, 0, 0, false));
+    Paint();
+  }
+  std::array<int, 2> PixelOf(const P& p) const {
+    return {origin_[0] + static_cast<int>(std::lround(p.x * scale_)),
+            origin_[1] - static_cast<int>(std::lround(p.y * scale_))};
+  }
+  void Mouse(wxEventType type, const P& p, bool leftHeld = false) {
+    const auto px = PixelOf(p);
+    wxMouseEvent e(type);
+    e.SetEventObject(canvas);
+    e.SetPosition(wxPoint(px[0], px[1]));
+    e.SetLeftDown(leftHeld);
+    canvas->ProcessWindowEvent(e);
+  }
+  void Click(const P& p) {
+    const EditorIndices& at = Controller().CurrentIndices();
+    if (const auto e = Controller().Editors().Areas(at)) e->SetClock(clock.AsClock());
+    if (const auto e = Controller().Editors().Boundary(at)) e->SetClock(clock.AsClock());
+    Mouse(wxEVT_MOTION, p);
+    Mouse(wxEVT_LEFT_DOWN, p, true);
+    clock.AdvanceMs(50);
+    Mouse(wxEVT_LEFT_UP, p);
+    clock.AdvanceMs(1000);
+    wt::pump_events();
+  }
+  // The status bar's first field once the pointer rests over world point p.
+  wxString StatusAt(const P& p) {
+    Mouse(wxEVT_MOTION, p);
+    for (int i = 0; i < 3; ++i) {
+      wt::pump_events();
+      wxTheApp->ProcessPendingEvents();
+    }
+    return frame->GetStatusBar()->GetStatusText(0);
+  }
+
+  // "Lines", "Areas", "Boundary" of the wall: masonry and insulation typed
+  // in millimetres (or the unit shown), filled, the sides bounded.
+  void DrawWall(double unitsPerMetre) {
+    Page(0);
+    const double k = unitsPerMetre;
+    TypeRectangle(0, 0, kMasonry * k, kHeight * k);
+    TypeRectangle(kMasonry * k, 0, kWidth * k, kHeight * k);
+    Page(2);
+    PlaceCamera();
+    const auto ids = frame->MaterialsPanel()->GetControlIds();
+    for (const auto& [at, conductivity, name] :
+         {std::tuple{P(0.1, 0.5), 1.3, L"Masonry"}, std::tuple{P(0.25, 0.5), 0.04, L"Insulation"}}) {
+      frame->MaterialsPanel()->ReceiveMaterial(ci::heat_conduction_2d::testing::drawn_material(conductivity, name));
+      wt::Click(frame->MaterialsPanel()->FindWindow(ids.assign));
+      Click(at);
+    }
+    Page(3);
+    PlaceCamera();
+    auto* panel = frame->BoundaryPanel();
+    for (const auto& [entry, at] : {std::pair{kInternal, P(0, 0.5)}, std::pair{kExternal, P(kWidth, 0.5)}}) {
+      auto* list = dynamic_cast<wxListBox*>(panel->FindWindow(panel->GetControlIds().list));
+      ASSERT_NE(list, nullptr);
+      list->SetSelection(entry);
+      wxCommandEvent selected(wxEVT_LISTBOX, list->GetId());
+      selected.SetEventObject(list);
+      selected.SetInt(entry);
+      list->ProcessWindowEvent(selected);
+      wt::Click(panel->FindWindow(panel->GetControlIds().assignToLine));
+      Click(at);
+    }
+  }
+  // "Simulation": the warning about the edges left without a condition
+  // answered OK (its text kept, its line breaks as blanks), the run waited
+  // for; without `warned` no box may come up.
+  void Simulate(bool warned) {
+    warning.clear();
+    // The page may run the boundary stage first, then warn and simulate.
+    auto turn = [this] {
+      frame->SelectPage(4, true);
+      for (int i = 0; i < 3; ++i) Controller().WaitForTasks();
+    };
+    if (!warned) {
+      NoBoxes none;
+      turn();
+    } else {
+      wxTEST_DIALOG(turn(), wt::AnswerModal<MessageDlg>([this](MessageDlg* d) {
+                      std::vector<wxStaticText*> texts;
+                      find_all(d, texts);
+                      for (wxStaticText* t : texts)
+                        if (t->GetLabel().length() > warning.length()) warning = t->GetLabel();
+                      warning.Replace("\n", " ");
+                      return wxID_OK;
+                    }));
+    }
+    Controller().WaitForTasks();
+    for (int i = 0; i < 3; ++i) wt::pump_events();
+    PlaceCamera();
+  }
+
+  wt::ScriptedPrompter prompter;
+  ci::geometry::testing::ManualClock clock;
+  MainFrame* frame = nullptr;
+  GLCanvas* canvas = nullptr;
+  wxString warning;
+
+ private:
+  std::string home_;
+  std::map<std::string, std::string> vars_;
+  std::unique_ptr<StartupEnvironment> environment_;
+  boost::shared_ptr<ProjectData> project_;
+  double scale_ = 100;
+  std::array<int, 2> origin_{0, 0};
+};
+
+bool has_point(const std::vector<P>& nodes, P p) {
+  for (const P& n : nodes)
+    if (std::abs(n.x - p.x) < 1e-6 && std::abs(n.y - p.y) < 1e-6) return true;
+  return false;
+}
+
+// A fresh user folder: the program shows and takes millimetres from its
+// first window on, before anyone opened the settings; after a restart with
+// the stored settings.bin too; and the US system when that is stored.
+TEST(FirstSection, LengthsInTheUnitShownFromTheFirstStart) {
+  testing::TempFolder home;
+  struct Case {
+    const char* system;  // stored before the start; empty: the defaults of a fresh folder
+    double perMetre;
+    const wchar_t* unit;
+    double typedWidth, typedHeight;  // the corner typed, in the unit shown
+  };
+  const Case cases[] = {{"", 1000.0, L"mm", 200, 1000},
+                        {"SI", 1000.0, L"mm", 200, 1000},
+                        {"US", 39.37008, L"in.", 8, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    if (*c.system) {
+      // The previous run's settings, as the settings dialog leaves them.
+      Program before(home.str());
+      before.Start();
+      ci::set_parameter("units", *before.StoredSettings().Group("localization"), std::string(c.system));
+      before.Stop();
+    }
+    Program program(home.str());
+    program.Start();
+    program.Page(0);
+    wxString unit;
+    program.TypeRectangle(0, 0, c.typedWidth, c.typedHeight, &unit);
+    EXPECT_EQ(unit, c.unit) << "the dialog's unit";
+    const std::vector<P> nodes = program.Nodes();
+    EXPECT_EQ(nodes.size(), 4u);
+    EXPECT_TRUE(has_point(nodes, P(c.typedWidth / c.perMetre, c.typedHeight / c.perMetre)))
+        << "the corner typed lies where the unit puts it (0.2 m, 1.0 m for millimetres)";
+    program.PlaceCamera();
+    program.Paint();
+    const std::wstring bar = program.canvas->ScaleBarText();
+    EXPECT_TRUE(std::regex_match(bar, std::wregex(L"^[0-9.]+ " + std::wstring(c.unit) + L"$"))) << bar;
+    EXPECT_GE(std::stod(bar) / c.perMetre, 0.001) << bar << ": the bar spans some grid dots, not hundredths of one";
+    const wxString status = program.StatusAt(P(0.1, 0.5));
+    EXPECT_TRUE(std::regex_match(status.ToStdWstring(), std::wregex(L"^[0-9.-]+ " + std::wstring(c.unit) + L"; [0-9.-]+ " +
+                                                                    std::wstring(c.unit) + L"$")))
+        << status;
+    if (!status.empty()) {
+      EXPECT_NEAR(std::stod(status.ToStdWstring()), 0.1 * c.perMetre, 0.02 * c.perMetre) << status;
+    }
+  }
+}
+
+// The whole wall on a fresh start: the warning says which condition the
+// edges without one take and how much of them; the results panel shows its
+// rows, "Bf" in millimetres; the measuring boxes are labelled in
+// millimetres; the edges the rule set are marked on the result; the even
+// heat flow is one colour with one legend value.
+TEST(FirstSection, PlainWallOnAFreshStart) {
+  testing::TempFolder home;
+  Program program(home.str());
+  program.Start();
+  program.DrawWall(1000.0);
+  program.Simulate(true);
+
+  // The warning: the first sentence as before, then what the rule does.
+  const std::wstring warning = program.warning.ToStdWstring();
+  EXPECT_NE(warning.find(L"There are unassigned boundaries; they will be automatically set."), std::wstring::npos)
+      << warning;
+  EXPECT_NE(warning.find(L"4 edges, 600.00 mm in all, take the condition \"Internal\"."), std::wstring::npos)
+      << warning;
+  EXPECT_NE(warning.find(L"adiabatic"), std::wstring::npos) << warning;
+
+  const auto results = program.Controller().CurrentResultManager();
+  ASSERT_TRUE(results);
+  ASSERT_GE(results->GetSimulationIndex(), 0) << "the wall was solved";
+
+  // The results panel's rows are on screen, one under the other, not cut
+  // to one line; "Bf" reads 300 mm.
+  wxWindow* panel = program.frame->ResultsPanel();
+  const ResultRow bf = find_result_row(panel, "Bf");
+  ASSERT_NE(bf.label, nullptr);
+  ASSERT_NE(bf.value, nullptr);
+  EXPECT_TRUE(panel->GetScreenRect().Contains(bf.label->GetScreenRect()))
+      << "the row lies inside the panel the page shows";
+  EXPECT_GE(panel->GetSize().y, 4 * bf.label->GetSize().y) << "more than one line";
+  EXPECT_EQ(bf.value->GetValue(), "300.00");
+
+  // The measuring boxes read millimetres: the frame is 1000 mm wide (its
+  // width runs along the section) and 300 mm long.
+  const auto boxes = program.canvas->BoxDimensionLabelTexts();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes[0].width.find(L"1000.00 mm"), std::wstring::npos) << boxes[0].width;
+  EXPECT_NE(boxes[0].length.find(L"300.00 mm"), std::wstring::npos) << boxes[0].length;
+
+  // The four edges the rule set (top and bottom of both layers) are marked
+  // on the result: drawn over it in black and white.
+  const auto& marked = program.canvas->GetMarkedEdges();
+  ASSERT_EQ(marked.size(), 8u);
+  for (std::size_t i = 0; i < marked.size(); i += 2) {
+    EXPECT_TRUE(std::abs(marked[i].y - marked[i + 1].y) < 1e-9) << "horizontal";
+    EXPECT_TRUE(std::abs(marked[i].y) < 1e-9 || std::abs(marked[i].y - kHeight) < 1e-9) << "top or bottom";
+  }
+  wxImage image;
+  const wxSize size = program.canvas->GetClientSize();
+  ASSERT_TRUE(program.canvas->RenderToImage(image, size.x, size.y));
+  int greyOnTheEdge = 0;
+  for (double x : {0.05, 0.1, 0.15, 0.22, 0.27}) {
+    const auto px = program.PixelOf(P(x, kHeight));
+    const int r = image.GetRed(px[0], px[1]), g = image.GetGreen(px[0], px[1]), b = image.GetBlue(px[0], px[1]);
+    greyOnTheEdge += std::abs(r - g) < 8 && std::abs(g - b) < 8 && (r < 40 || r > 215);
+  }
+  EXPECT_GE(greyOnTheEdge, 4) << "black or white dashes along the top edge";
+
+  // The cut planes made adiabatic as the help tells: the heat flowing
+  // across the wall (to the right) and adiabatic areas generated; the top
+  // and bottom are no outer edges then, nothing is warned of or marked.
+  program.Page(0);
+  wt::Click(program.frame->HeatFlowButton(3));
+  std::vector<wxCheckBox*> checks;
+  find_all(program.frame->Notebook()->GetPage(0), checks);
+  wxCheckBox* autoAdiabatic = nullptr;
+  for (wxCheckBox* c : checks)
+    if (c->GetLabel() == "Automatically generate adiabatic areas") autoAdiabatic = c;
+  ASSERT_NE(autoAdiabatic, nullptr);
+  autoAdiabatic->SetValue(true);
+  wxCommandEvent ticked(wxEVT_CHECKBOX, autoAdiabatic->GetId());
+  ticked.SetEventObject(autoAdiabatic);
+  ticked.SetInt(1);
+  autoAdiabatic->ProcessWindowEvent(ticked);
+  program.Simulate(false);
+  EXPECT_TRUE(program.canvas->GetMarkedEdges().empty());
+
+  // The heat flow of the plain wall is even now: one colour, one legend
+  // value, no threshold value beside it.
+  wt::Choose(program.frame->VisualizationChoice(), 2);
+  ASSERT_EQ(program.canvas->GetMode(), 6);
+  EXPECT_TRUE(std::regex_match(program.frame->LegendMinimumText()->GetLabel().ToStdWstring(),
+                               std::wregex(L"^[0-9]+\\.[0-9]{3} W/m\u00B2$")))
+      << program.frame->LegendMinimumText()->GetLabel();
+  EXPECT_EQ(program.frame->LegendMaximumText()->GetLabel(), "");
+  EXPECT_EQ(program.frame->GradientValueText()->GetLabel(), "");
+  program.Paint();
+  ASSERT_TRUE(program.canvas->RenderToImage(image, size.x, size.y));
+  std::array<int, 3> first{};
+  int differing = 0;
+  bool start = true;
+  for (double x : {0.03, 0.07, 0.11, 0.18, 0.23, 0.27})  // off the layers' border at 0.2
+    for (double y : {0.2, 0.35, 0.8}) {
+      const auto px = program.PixelOf(P(x, y));
+      const std::array<int, 3> c{image.GetRed(px[0], px[1]), image.GetGreen(px[0], px[1]), image.GetBlue(px[0], px[1])};
+      if (start) first = c, start = false;
+      differing += std::abs(c[0] - first[0]) + std::abs(c[1] - first[1]) + std::abs(c[2] - first[2]) > 12;
+    }
+  EXPECT_EQ(differing, 0) << "one colour across the wall";
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
