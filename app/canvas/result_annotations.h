@@ -121,15 +121,16 @@ std::vector<ScreenLabel> place_isotherm_labels(const ci::heat_conduction_2d::Sim
 // screen point, when it fits; hidden cavities keep their numbers unused.
 template <typename Batches, typename Project, typename Measure>
 std::vector<ScreenLabel> place_area_numbers(const Batches& batches, bool showCavities, const Project& project,
-                                            const Measure& measure, PlacedLabelMap& placed, int width, int height) {
+                                            const Measure& measure, PlacedLabelMap& placed, int width, int height,
+                                            double scale = 1.0) {
   std::vector<ScreenLabel> out;
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const auto* cycle = batches[i].cycle;
     if (!showCavities && cycle && cycle->type == ci::heat_conduction_2d::kMaterialCavity) continue;
     const ci::math::vec3<double> s = project(batches[i].anchor);
-    const annotation_point p(s.x, s.y - 8);
+    const annotation_point p(s.x, s.y - 8 * scale);
     const std::wstring text = std::to_wstring(i + 1);
-    if (try_place_label(p.x, p.y, measure(text), placed, width, height)) out.push_back({p, text});
+    if (try_place_label(p.x, p.y, measure(text), placed, width, height, scale)) out.push_back({p, text});
   }
   return out;
 }

@@ -15,18 +15,19 @@ constexpr double kSearchAbove = 14.0;
 }  // namespace
 
 bool try_place_label(double x, double y, double w, PlacedLabelMap& placed, int viewportWidth,
-                     int viewportHeight) {
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w)) return false;
-  if (x >= viewportWidth || y >= viewportHeight || x + w <= 0 || y + kLabelHeight <= 0) {
+                     int viewportHeight, double scale) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !(scale > 0)) return false;
+  const double labelHeight = kLabelHeight * scale, placedHeight = kPlacedHeight * scale;
+  if (x >= viewportWidth || y >= viewportHeight || x + w <= 0 || y + labelHeight <= 0) {
     return false;
   }
   for (auto it = placed.upper_bound(x - w); it != placed.end() && it->first <= x + w; ++it) {
     const double px = it->first;
-    auto inner = it->second.lower_bound(y - kSearchAbove);
+    auto inner = it->second.lower_bound(y - kSearchAbove * scale);
     if (inner == it->second.end()) continue;
     const double py = inner->first;
     const int pw = inner->second;
-    if (x + w > px && y + kLabelHeight > py && px + pw > x && py + kPlacedHeight > y) return false;
+    if (x + w > px && y + labelHeight > py && px + pw > x && py + placedHeight > y) return false;
   }
   placed[x][y] = static_cast<int>(w);
   return true;

@@ -22,7 +22,10 @@ using PlacedLabelMap = std::map<double, std::map<double, int>>;
 // hides one at (x', y + 5) from the comparison, as the canvas always did.
 // Non-finite positions or widths are refused; they would break the map's
 // ordering.
+// `scale` is the drawing's scale of texts (a picture super-sampled 2 times
+// draws its texts twice as high): the heights above grow with it, so
+// labels of a super-sampled picture keep apart as on the screen.
 bool try_place_label(double x, double y, double w, PlacedLabelMap& placed, int viewportWidth,
-                     int viewportHeight);
+                     int viewportHeight, double scale = 1.0);
 
 }  // namespace Ombrelquasite

@@ -60,6 +60,17 @@ TEST(ScreenText, TryPlaceLabel) {
   PlacedLabelMap lower;
   ASSERT_TRUE(try_place_label(300, 205, 40, lower, 800, 600));
   EXPECT_FALSE(try_place_label(300, 200, 40, lower, 800, 600));
+
+  // A picture super-sampled twice draws its labels twice as high: 15 pixels
+  // below another they overlap there (they did in the reports' isotherm
+  // pictures), 21 below they do not; on the screen 15 are enough.
+  PlacedLabelMap sampled;
+  ASSERT_TRUE(try_place_label(300, 200, 40, sampled, 1600, 1200, 2.0));
+  EXPECT_FALSE(try_place_label(300, 215, 40, sampled, 1600, 1200, 2.0));
+  EXPECT_TRUE(try_place_label(300, 221, 40, sampled, 1600, 1200, 2.0));
+  PlacedLabelMap screen;
+  ASSERT_TRUE(try_place_label(300, 200, 40, screen, 800, 600));
+  EXPECT_TRUE(try_place_label(300, 215, 40, screen, 800, 600));
 }
 
 // Legend texts: temperatures with two decimals, heat flux with three, the

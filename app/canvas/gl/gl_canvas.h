@@ -157,7 +157,7 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   void DrawScreenText(const float p[2], const float c[4], const std::wstring& text, int boxHeight, const float box[4]);
   void MeasureScreenText(const std::wstring& text, float& w, float& h) const;
   bool TryPlaceLabel(const point2& p, double w, PlacedLabelMap& placed) const {
-    return try_place_label(p.x, p.y, w, placed, width, height);
+    return try_place_label(p.x, p.y, w, placed, width, height, drawScale);
   }
   void DrawPreviewLines(const std::vector<point2>* lines, const float c[4]);
   void FormatLength(double metres, std::wstring& out) const;

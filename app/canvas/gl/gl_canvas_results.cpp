@@ -426,7 +426,8 @@ void GLCanvas::DrawAreasView(const float c[4], PlacedLabelMap& placed) {
       return double(w);
     };
     for (const ScreenLabel& l :
-         place_area_numbers(data.GetCycleBatches(), o.showCavities, project, measure, placed, width, height)) {
+         place_area_numbers(data.GetCycleBatches(), o.showCavities, project, measure, placed, width, height,
+                            drawScale)) {
       const float at[2] = {static_cast<float>(l.at.x), static_cast<float>(l.at.y)};
       DrawScreenText(at, as_floats(o.colour), l.text, o.background ? 18 : 0, as_floats(o.backgroundColour));
     }
