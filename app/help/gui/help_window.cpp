@@ -4,6 +4,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/htmlwin.h>
 #include <wx/log.h>
+#include <wx/sysopt.h>
 #include <wx/utils.h>
 
 #include "app/help/help_links.h"
@@ -28,8 +29,18 @@ void open_in_browser(const std::wstring& url) {
   wxLaunchDefaultBrowser(wxString(url));
 }
 
+void use_html_types_by_extension() {
+  // The toolkit asks the system's MIME database what a file is, and where
+  // that database lists ".htm" also as XHTML (the shared MIME info does) the
+  // help pages come out as their source text. The toolkit's own table of
+  // extensions says "text/html" for ".htm" and ".html" and knows the usual
+  // pictures.
+  wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
+}
+
 std::unique_ptr<wxHtmlHelpController> create_help_controller(wxWindow* parent,
                                                              const std::wstring& documentationFolder) {
+  use_html_types_by_extension();
   auto help = std::make_unique<wxHtmlHelpController>(
       wxHF_TOOLBAR | wxHF_CONTENTS | wxHF_INDEX | wxHF_SEARCH | wxHF_PRINT, parent);
   wxLogNull quiet;

@@ -19,6 +19,10 @@ using BrowserLauncher = std::function<void(const std::wstring& url)>;
 void set_browser_launcher(BrowserLauncher launcher);
 void open_in_browser(const std::wstring& url);
 
+// Files read through the toolkit's file system (help pages, their
+// pictures) are told by their extension, not by the system's MIME database.
+void use_html_types_by_extension();
+
 // A help controller (tool bar, contents, index, search, print) holding the
 // books of the documentation folder that exist; a missing book is skipped
 // without a word.

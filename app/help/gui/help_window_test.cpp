@@ -10,8 +10,14 @@
 #include <wx/log.h>
 
 #include <filesystem>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/html/helpwnd.h>
+#include <wx/image.h>
 
 #include "app/help/help_links.h"
+#include "app/testing/temp_folder.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 
 namespace Ombrelquasite {
@@ -60,6 +66,53 @@ TEST(HelpBooksLoad, AMissingFolderIsSilent) {
   delete log;
   auto books = create_help_controller(nullptr, built_doc_folder("en_US"));
   EXPECT_EQ(books->GetFrame(), nullptr) << "nothing is shown before it is asked for";
+}
+
+// The cells of a page, depth first.
+void collect_cells(const wxHtmlCell* cell, std::vector<const wxHtmlCell*>& out) {
+  for (; cell; cell = cell->GetNext()) {
+    out.push_back(cell);
+    collect_cells(cell->GetFirstChild(), out);
+  }
+}
+
+// Help > Documentation shows pages, not their source: where the system's
+// MIME database lists ".htm" as XHTML too (the shared MIME info of Debian
+// does), the toolkit took the pages for plain text. The contents list both
+// books, the page's links are links and a picture is drawn at its size.
+TEST(HelpWindow, PagesAreRenderedWithContentsLinksAndPictures) {
+  auto help = create_help_controller(nullptr, built_doc_folder("en_US"));
+  ASSERT_TRUE(help->Display("first_steps.htm"));
+  wxHtmlHelpWindow* window = help->GetHelpWindow();
+  ASSERT_NE(window, nullptr);
+  wxHtmlWindow* page = window->GetHtmlWindow();
+  ASSERT_NE(page, nullptr);
+  const wxString text = page->ToText();
+  EXPECT_EQ(text.Find("<h1>"), wxNOT_FOUND) << text.Left(200);
+  EXPECT_EQ(text.Find("<!DOCTYPE"), wxNOT_FOUND);
+  EXPECT_NE(text.Find("First steps"), wxNOT_FOUND);
+  std::vector<const wxHtmlCell*> cells;
+  collect_cells(page->GetInternalRepresentation(), cells);
+  int links = 0;
+  for (const wxHtmlCell* cell : cells)
+    if (cell->GetLink() && cell->GetLink()->GetHref() == "drawing.htm") ++links;
+  EXPECT_GE(links, 1) << "the page's links are links";
+  EXPECT_EQ(help->GetHelpData()->GetBookRecArray().size(), 2u) << "both books in the contents";
+
+  testing::TempFolder folder;
+  wxImage picture(57, 31);
+  picture.SetRGB(wxRect(0, 0, 57, 31), 200, 40, 40);
+  ASSERT_TRUE(picture.SaveFile((folder.path() / "picture.png").string(), wxBITMAP_TYPE_PNG));
+  testing::write_file(folder.path() / "page.htm",
+                      "<html><body><h1>Title</h1><p><img src=\"picture.png\"></p></body></html>");
+  ASSERT_TRUE(page->LoadPage(wxString::FromUTF8((folder.path() / "page.htm").string())));
+  cells.clear();
+  collect_cells(page->GetInternalRepresentation(), cells);
+  int pictures = 0;
+  for (const wxHtmlCell* cell : cells)
+    if (!cell->GetFirstChild() && cell->GetWidth() == 57 && cell->GetHeight() == 31) ++pictures;
+  EXPECT_EQ(pictures, 1) << "the picture is drawn at its own size";
+  if (wxFrame* frame = help->GetFrame()) frame->Destroy();
 }
 
 TEST(HelpLinksClicked, BrowserForWebAndDocumentsTheViewFollowsPages) {
