@@ -28,6 +28,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 #include <boost/make_shared.hpp>
@@ -46,6 +47,7 @@
 #include "app/gui/simulator_event.h"
 #include "app/reports/gui/rich_text_report_frame.h"
 #include "app/labels/gui/label_tool_frame.h"
+#include "app/labels/label_library.h"
 #include "app/labels/report_label_tags.h"
 #include "app/canvas/gl/texture_label_font.h"
 #include "app/layouts/gui/tool_window_layouts.h"
@@ -620,8 +622,21 @@ void MainFrame::ApplyPanelSettings() {
 void MainFrame::ApplyLabelLibraryFolders() {
   if (!labelTool_) return;
   const LibraryFolders folders = library_folders(*args_.settings, args_.programFolder, args_.userDataFolder);
+  const std::wstring previous = labelTool_->UserFolder();
+  // The user's labels go with the folder: the open library written out
+  // where it was, then its file moved to the new folder.
+  bool moved = false;
+  if (!previous.empty() && previous != folders.user) {
+    if (labelTool_->GetLibraryWindow()) labelTool_->SaveLabelLibrary();
+    moved = move_label_library(previous, folders.user);
+  }
   labelTool_->SetFolders(folders.data, folders.user);
-  if (labelTool_->GetLibraryWindow()) labelTool_->CreateLabelLibraryWindow();
+  if (labelTool_->GetLibraryWindow()) {
+    labelTool_->CreateLabelLibraryWindow();
+    // Replacing the window wrote the old one out once more, where it was.
+    std::error_code error;
+    if (moved) std::filesystem::remove(std::filesystem::path(previous) / kLabelLibraryFileName, error);
+  }
 }
 
 void MainFrame::HighlightFlowHint(int button) {

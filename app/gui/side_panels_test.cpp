@@ -310,7 +310,10 @@ TEST(SidePanels, EveryLibraryFollowsNewFolders) {
   EXPECT_EQ(labelFile(), own / "labels.bin");
   EXPECT_EQ(std::filesystem::path(boundaries.UserFolder()), own);
   EXPECT_TRUE(std::filesystem::exists(home.path() / "Data" / "it_IT" / "customMaterials.bin"));
-  EXPECT_TRUE(std::filesystem::exists(home.path() / "Data" / "it_IT" / "labels.bin"));
+  // The user's labels went with the folder: nothing is left behind where
+  // the user would no longer find them.
+  EXPECT_TRUE(std::filesystem::exists(own / "labels.bin"));
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "Data" / "it_IT" / "labels.bin"));
 }
 
 // The boundary page as a user works it: three boundaries added after the

@@ -20,6 +20,13 @@ inline constexpr const wchar_t* kLabelLibraryFileName = L"labels.bin";
 // "User Labels" (translated), `userFolder`/labels.bin, writable.
 std::vector<VexalmorinthapelWidgets::TreeLibraryFile> label_library_files(const std::wstring& userFolder);
 
+// The user's labels follow a change of the user folder: `from`/labels.bin
+// is moved to `to` (folder made when missing). The copy is written whole
+// before the old file goes; a `to` that holds a library of its own keeps
+// it, and then nothing moves. True when the library is at `to` now and no
+// longer at `from`.
+bool move_label_library(const std::wstring& from, const std::wstring& to);
+
 // "Add item" and "Update item": a clone of the one selected label. With
 // none or several selected, "Please select just one label. Operation
 // aborted." and false; `out` is left alone.

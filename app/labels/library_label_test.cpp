@@ -271,6 +271,25 @@ struct EditorFixture {
 
 // "Add item" takes a clone of the one selected label; none or two selected
 // give the message and leave the value alone.
+// A change of the user folder takes the user's label library along: the
+// file moves whole; a new folder that has a library of its own keeps it and
+// the old one stays; nothing to move, or the same folder, moves nothing.
+TEST(LabelLibraryFile, MovesWithTheUserFolder) {
+  TempFolder root;
+  const std::wstring from = ci::utf8_to_wide((root.path() / "old").string());
+  const std::wstring to = ci::utf8_to_wide((root.path() / "new" / "Data").string());
+  Ombrelquasite::testing::write_file(root.path() / "old" / "labels.bin", "stored labels");
+  EXPECT_TRUE(move_label_library(from, to));
+  EXPECT_FALSE(std::filesystem::exists(root.path() / "old" / "labels.bin"));
+  EXPECT_EQ(Ombrelquasite::testing::read_file(root.path() / "new" / "Data" / "labels.bin"), "stored labels");
+  EXPECT_FALSE(move_label_library(from, to)) << "nothing left to move";
+  EXPECT_FALSE(move_label_library(to, to)) << "the same folder";
+  Ombrelquasite::testing::write_file(root.path() / "old" / "labels.bin", "other labels");
+  EXPECT_FALSE(move_label_library(from, to));
+  EXPECT_EQ(Ombrelquasite::testing::read_file(root.path() / "new" / "Data" / "labels.bin"), "stored labels") << "kept";
+  EXPECT_TRUE(std::filesystem::exists(root.path() / "old" / "labels.bin"));
+}
+
 TEST(LabelLibraryTransfer, TakingNeedsExactlyOneSelectedLabel) {
   EditorFixture f;
   const LabelPtr a = f.Create(kWorldLabelKind, L"a");

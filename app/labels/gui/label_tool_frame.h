@@ -53,6 +53,7 @@ class LabelToolFrame : public LabelToolFrameBase, public LabelToolView {
   // one saved).
   void CreateLabelLibraryWindow();
   bool SaveLabelLibrary() { return library_.Save(); }
+  const std::wstring& UserFolder() const { return userFolder_; }
   LibraryWindow::Frame* GetLibraryWindow() const { return library_.GetWindow(); }
 
   void UpdateParametersPanel() { controller_->UpdateParametersPanel(); }
