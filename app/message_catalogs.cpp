@@ -3,7 +3,10 @@
 #include <wx/intl.h>
 #include <wx/translation.h>
 
+#include <langinfo.h>
+
 #include <clocale>
+#include <cstring>
 #include <sstream>
 
 #include "engine/core/text_codec.h"
@@ -83,5 +86,21 @@ void install_translation_hooks() {
 }
 
 void use_classic_number_format() { std::setlocale(LC_NUMERIC, "C"); }
+
+namespace {
+
+bool character_type_is_utf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+}  // namespace
+
+bool ensure_utf8_character_type() {
+  if (character_type_is_utf8()) return true;
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+    if (std::setlocale(LC_CTYPE, name) && character_type_is_utf8()) return true;
+  return false;
+}
 
 }  // namespace Ombrelquasite

@@ -41,4 +41,12 @@ void install_translation_hooks();
 // toolkit sets the whole locale from the environment.
 void use_classic_number_format();
 
+// Makes the character type of the C library's locale UTF-8 when the
+// environment left it on another encoding (the "C" locale of a bare
+// session): narrow texts then carry every character, so pictures and
+// projects under non-ASCII paths are found. The environment's own UTF-8
+// locale is kept; otherwise "C.UTF-8" is taken. True when the character
+// type is UTF-8 afterwards.
+bool ensure_utf8_character_type();
+
 }  // namespace Ombrelquasite

@@ -84,6 +84,8 @@ bool OmbrelquasiteApp::OnInit() {
   ci::rendering::install_curve_label_fonts();
   // Starting the toolkit set the whole C locale from the environment.
   use_classic_number_format();
+  // Narrow texts must carry any path the user's files have.
+  ensure_utf8_character_type();
 
   ci::heat_conduction_2d::trim_material_descriptors();
   ci::heat_conduction_2d::trim_product_boundary_descriptors();
