@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <clocale>
+#include <cstdlib>
 #include <thread>
 
 #include "app/program_folders.h"
@@ -39,6 +41,21 @@ class MessageCatalogs : public ::testing::Test {
   }
   wxInitializer wx_;
 };
+
+// A session on the "C" locale (no language set) gets a UTF-8 character
+// type at start, so narrow texts carry a path such as "Muratura è.kdn";
+// a UTF-8 character type already set is kept.
+TEST(CharacterType, UtF8AtStartWhateverTheEnvironment) {
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  EXPECT_TRUE(Ombrelquasite::ensure_utf8_character_type());
+  char bytes[8] = {};
+  EXPECT_EQ(std::wcstombs(bytes, L"\u00E8", sizeof bytes), 2u) << "one character, two bytes";
+  const std::string now = std::setlocale(LC_CTYPE, nullptr);
+  EXPECT_TRUE(Ombrelquasite::ensure_utf8_character_type());
+  EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), now) << "kept";
+  std::setlocale(LC_CTYPE, saved.c_str());
+}
 
 TEST_F(MessageCatalogs, DomainsAndToolkitLanguages) {
   const auto& d = Ombrelquasite::catalog_domains();

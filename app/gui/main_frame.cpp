@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/splitter.h>
+#include <wx/stdpaths.h>
 #include <wx/stattext.h>
 #include <wx/gauge.h>
 #include <wx/statusbr.h>
@@ -136,7 +137,14 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   m_notebook->SetDoubleBuffered(true);
   m_statusBar->SetDoubleBuffered(true);
   CreateCanvas();
-  if (!args_.prompter) prompter_ = std::make_unique<VexalmorinthapelWidgets::ToolkitPrompter>(this);
+  if (!args_.prompter) {
+    prompter_ = std::make_unique<VexalmorinthapelWidgets::ToolkitPrompter>(this);
+    // File dialogs open where the user works, not in the program's folder.
+    prompter_->SetStartFolder([this] {
+      return file_dialog_start_folder(prompter_->LastFolder(), controller_ ? controller_->ProjectFileName() : L"",
+                                      wxStandardPaths::Get().GetDocumentsDir().ToStdWstring());
+    });
+  }
   VexalmorinthapelWidgets::Prompter& prompter = args_.prompter ? *args_.prompter : *prompter_;
   controller_ = std::make_unique<MainWindowController>(*this, *this, prompter, args_.project, args_.settings,
                                                        args_.units);

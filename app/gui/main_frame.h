@@ -33,6 +33,7 @@ class UnitsManager;
 }
 namespace VexalmorinthapelWidgets {
 class Prompter;
+class ToolkitPrompter;
 }
 
 namespace Ombrelquasite {
@@ -301,7 +302,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   MainFrameArguments args_;
   std::array<wxCursor, kCursorCount> cursors_;
   MainCanvas canvas_;
-  std::unique_ptr<VexalmorinthapelWidgets::Prompter> prompter_;
+  std::unique_ptr<VexalmorinthapelWidgets::ToolkitPrompter> prompter_;
   // The equivalent-conductivity dialog's values of its last confirmed use.
   ci::ParameterMap equivalentLambda_;
   std::unique_ptr<MainWindowController> controller_;

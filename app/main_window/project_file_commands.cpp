@@ -1,6 +1,7 @@
 #include "app/main_window/project_file_commands.h"
 
 #include <cwctype>
+#include <filesystem>
 
 #include "app/project/project_data.h"
 #include "engine/core/translate.h"
@@ -81,6 +82,16 @@ std::wstring foreign_save_extension_text() {
 
 std::wstring replace_existing_file_text(const std::wstring& path) {
   return ci::translate("The file") + L" \"" + path + L"\" " + ci::translate("already exists. Do you want to replace it?");
+}
+
+std::wstring file_dialog_start_folder(const std::wstring& lastUsed, const std::wstring& projectFile,
+                                      const std::wstring& documents) {
+  if (!lastUsed.empty()) return lastUsed;
+  if (!projectFile.empty()) {
+    const std::filesystem::path folder = std::filesystem::path(projectFile).parent_path();
+    if (!folder.empty()) return folder.wstring();
+  }
+  return documents;
 }
 
 }  // namespace Ombrelquasite

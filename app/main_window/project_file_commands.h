@@ -40,6 +40,13 @@ std::wstring project_window_title(const std::wstring& base, const std::wstring& 
 inline constexpr int kHistoryFirstId = 5051;
 std::wstring history_menu_label(std::size_t index, const std::wstring& path);
 
+// The folder a file dialog opens in: the one the user last chose a file in
+// (this session), else the open project's folder, else the user's documents
+// folder; never the program's own folder, where the process runs. Empty
+// folders count as none.
+std::wstring file_dialog_start_folder(const std::wstring& lastUsed, const std::wstring& projectFile,
+                                      const std::wstring& documents);
+
 // Box texts (translated).
 std::wstring cannot_open_file_text(const std::wstring& path);
 std::wstring cannot_save_file_text(const std::wstring& path);

@@ -60,6 +60,16 @@ TEST(ProjectFileCommands, HistoryMenuLabels) {
   EXPECT_EQ(history_menu_label(8, L"/w/R&D/caf\u00e9.kdn"), L"&9 /w/R&&D/caf\u00e9.kdn");
 }
 
+// File dialogs open where the user works, never in the program's folder
+// (the process's current folder, where they opened before).
+TEST(ProjectFileCommands, FileDialogStartFolder) {
+  EXPECT_EQ(file_dialog_start_folder(L"", L"", L"/home/u/Documents"), L"/home/u/Documents");
+  EXPECT_EQ(file_dialog_start_folder(L"", L"/data/walls/wall1.kdn", L"/home/u/Documents"), L"/data/walls");
+  EXPECT_EQ(file_dialog_start_folder(L"/tmp/x", L"/data/walls/wall1.kdn", L"/home/u/Documents"), L"/tmp/x");
+  EXPECT_EQ(file_dialog_start_folder(L"", L"wall1.kdn", L"/home/u/Documents"), L"/home/u/Documents")
+      << "a bare name has no folder";
+}
+
 TEST(ProjectFileCommands, BoxTexts) {
   EXPECT_EQ(cannot_open_file_text(L"/w/\u00e9.kdn"), L"Cannot open file \"/w/\u00e9.kdn\". Operation aborted.");
   EXPECT_EQ(save_changes_question(), L"The project has been modified. Do you want to save the changes?");

@@ -1,7 +1,11 @@
 // The prompter of the running program: the toolkit's message boxes (OK or
-// Yes/No or Yes/No/Cancel, centred, no parent), its file dialogs (window name "filedlg") and
-// its single-choice dialog.
+// Yes/No or Yes/No/Cancel, centred), its file dialogs (window name
+// "filedlg") and its single-choice dialog, each over the window that asks.
 #pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "widgets/prompter.h"
 
@@ -9,9 +13,14 @@ class wxWindow;
 
 namespace VexalmorinthapelWidgets {
 
+// The window a dialog asked for by `asking` opens over: the top-level
+// window holding it when shown, else the program's main window; null when
+// neither is on screen (before the main window shows).
+wxWindow* dialog_parent(wxWindow* asking);
+
 class ToolkitPrompter : public Prompter {
  public:
-  // Dialogs other than message boxes open over `parent` (may be null).
+  // Every dialog opens over `parent`'s window (may be null: the main window).
   explicit ToolkitPrompter(wxWindow* parent = nullptr) : parent_(parent) {}
   void Message(const std::wstring& text, const std::wstring& caption) override;
   bool Question(const std::wstring& text, const std::wstring& caption) override;
@@ -22,8 +31,17 @@ class ToolkitPrompter : public Prompter {
   int Choose(const std::wstring& text, const std::wstring& caption, const std::vector<std::wstring>& choices,
              int preselected) override;
 
+  // The folder the file dialogs open in, asked each time (empty: the
+  // toolkit's choice); the folder of the last file chosen is kept for it.
+  void SetStartFolder(std::function<std::wstring()> folder) { startFolder_ = std::move(folder); }
+  const std::wstring& LastFolder() const { return lastFolder_; }
+
  private:
+  std::vector<std::wstring> RunFileDialog(const std::wstring& message, const std::wstring& wildcard, long style);
+
   wxWindow* parent_;
+  std::function<std::wstring()> startFolder_;
+  std::wstring lastFolder_;
 };
 
 }  // namespace VexalmorinthapelWidgets
