@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,29 @@ TEST(FirstSection, LengthsInTheUnitShownFromTheFirstStart) {
       EXPECT_NEAR(std::stod(status.ToStdWstring()), 0.1 * c.perMetre, 0.02 * c.perMetre) << status;
     }
   }
+}
+
+// At the program's size every page's tab is in the strip: none hides
+// behind scroll arrows (whose clicks turned pages and so ran stages).
+TEST(FirstSection, EveryPageTabIsInView) {
+  testing::TempFolder home;
+  Program program(home.str());
+  program.Start();
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->ProcessIdle();  // as the program's event loop does between events
+    wt::pump_events();
+  }
+  wxNotebook* notebook = program.frame->Notebook();
+  ASSERT_EQ(notebook->GetPageCount(), 5u);
+  std::set<int> hit;
+  for (int y = 4; y < 40; y += 6)
+    for (int x = 0; x < notebook->GetSize().x; x += 4) {
+      long flags = 0;
+      const int page = notebook->HitTest(wxPoint(x, y), &flags);
+      if (page != wxNOT_FOUND) hit.insert(page);
+    }
+  EXPECT_EQ(hit, (std::set<int>{0, 1, 2, 3, 4}))
+      << "side panel " << notebook->GetSize().x << " px of " << program.frame->SidePanelWidth();
 }
 
 // The whole wall on a fresh start: the warning says which condition the

@@ -220,7 +220,22 @@ MainFrame::MainFrame(MainFrameArguments arguments)
 
   controller_->FinishConstruction();
   LayoutSidePanels();
-  m_splitter->SetSashPosition(kMainSashPosition);
+  m_splitter->SetSashPosition(SidePanelWidth());
+  // The window gets its size after it is built (and again when maximised):
+  // the side panel follows until the user moves the sash.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    if (!sashMoved_ && m_splitter->IsSplit() && m_splitter->IsShownOnScreen()) {
+      const int width = SidePanelWidth();
+      if (m_splitter->GetSashPosition() != width && m_splitter->GetClientSize().x > width)
+        m_splitter->SetSashPosition(width, true);
+    }
+    event.Skip();
+  });
+  // (Only a drag sends "changing"; the splitter's own resizing sends "changed" too.)
+  m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
+    sashMoved_ = true;
+    event.Skip();
+  });
   Layout();
   // Once the window is on screen: a box the opening shows (a file that
   // cannot be read, the project's settings) then opens over it, never over
@@ -351,6 +366,15 @@ void MainFrame::ThawWindows(int flags) {
     return;
   }
   for (wxWindow* w : ContentWindows()) w->Thaw();
+}
+
+int MainFrame::SidePanelWidth() const {
+  std::vector<int> tabs;
+  for (std::size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+    tabs.push_back(m_notebook->GetTextExtent(m_notebook->GetPageText(i)).x +
+                   (m_notebook->GetPageImage(i) >= 0 ? kPageIconSize : 0));
+  const int half = std::max(GetClientSize().x / 2, kMainSashPosition);
+  return std::min(side_panel_width_for_tabs(tabs), half);
 }
 
 void MainFrame::LayoutSidePanels() {
@@ -787,7 +811,7 @@ void MainFrame::SetViewportMaximized(bool maximize) {
     m_splitter->Unsplit(m_panelSide);
   } else {
     m_splitter->SplitVertically(m_panelSide, m_panelView);
-    m_splitter->SetSashPosition(420, true);
+    m_splitter->SetSashPosition(SidePanelWidth(), true);
   }
   Layout();
   controller_->ThawPanes(1);

@@ -104,6 +104,9 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   // Re-lays out the scrolled page panels, keeping the "Simulation" page's
   // scroll position; nothing while freezing is suppressed.
   void LayoutSidePanels();
+  // Wide enough for every page's tab (no scroll arrows, whose clicks turned
+  // pages), within half the window.
+  int SidePanelWidth() const override;
 
   // ---- TaskEventSink (any thread)
   void PostSimulatorEvent(int kind, std::wstring text, std::wstring key, int number, bool success) override;
@@ -303,6 +306,8 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   std::array<wxCursor, kCursorCount> cursors_;
   MainCanvas canvas_;
   std::unique_ptr<VexalmorinthapelWidgets::ToolkitPrompter> prompter_;
+  // The user moved the side panel's sash: its width is theirs from then on.
+  bool sashMoved_ = false;
   // The equivalent-conductivity dialog's values of its last confirmed use.
   ci::ParameterMap equivalentLambda_;
   std::unique_ptr<MainWindowController> controller_;

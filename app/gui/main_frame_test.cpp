@@ -299,13 +299,16 @@ TEST(MainFrame, HintButtonsLockAndViewport) {
   EXPECT_TRUE(f.project->GetLockFlag());
   EXPECT_FALSE(f.frame->BoxLockCheck()->GetValue());
 
-  // Maximise twice: the side panel comes back with its sash at 420.
+  // Maximise twice: the side panel comes back at its start width, wide
+  // enough for the tabs within half the window.
   f.frame->Splitter()->SetSashPosition(300);
   command(f.frame, wxEVT_TOOL, layouts::kIdMaximizeViewport);
   EXPECT_TRUE(f.frame->IsViewportMaximized());
   command(f.frame, wxEVT_TOOL, layouts::kIdMaximizeViewport);
   EXPECT_FALSE(f.frame->IsViewportMaximized());
-  EXPECT_EQ(f.frame->Splitter()->GetSashPosition(), 420);
+  EXPECT_EQ(f.frame->Splitter()->GetSashPosition(), f.frame->SidePanelWidth());
+  EXPECT_GE(f.frame->SidePanelWidth(), 420);
+  EXPECT_LE(f.frame->SidePanelWidth(), std::max(420, f.frame->GetClientSize().x / 2));
   EXPECT_EQ(f.frame->FrozenDepth(), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "app/layouts/layout_tables.h"
 
+#include <algorithm>
+
 namespace Ombrelquasite::layouts {
 namespace {
 
@@ -129,5 +131,11 @@ std::span<const MenuTable> report_editor_menus() { return kReportMenus; }
 std::span<const ToolRow> main_frame_tools() { return kMainTools; }
 std::span<const ToolRow> label_tool_tools() { return kLabelTools; }
 std::span<const ToolRow> console_tools() { return kConsoleTools; }
+
+int side_panel_width_for_tabs(const std::vector<int>& contentWidths) {
+  int width = kTabStripEnds;
+  for (int w : contentWidths) width += w + kTabPadding;
+  return std::max(width, kMainSashPosition);
+}
 
 }  // namespace Ombrelquasite::layouts

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <span>
+#include <vector>
 
 namespace Ombrelquasite::layouts {
 
@@ -139,6 +140,13 @@ inline constexpr long kMessageDialogStyle = 0x20001800; // default dialog
 inline constexpr int kMainSashPosition = 420;
 // Notebook page images are scaled to this.
 inline constexpr int kPageIconSize = 24;
+// What a notebook tab takes beside its image and text (the toolkit's padding
+// and the gap between them), and the strip's ends.
+inline constexpr int kTabPadding = 32;
+inline constexpr int kTabStripEnds = 24;
+// The side panel's width that shows every tab of a strip whose tabs hold
+// images and texts of these widths: never below kMainSashPosition.
+int side_panel_width_for_tabs(const std::vector<int>& contentWidths);
 
 enum class ToolKind : int { kNormal = 0, kCheck = 1, kRadio = 2 };
 

@@ -63,8 +63,10 @@ MainFrameBase::~MainFrameBase() { DisconnectEvents(); }
 
 bool MainFrameBase::DisconnectEvents() { return Connections().Disconnect(*this); }
 
+int MainFrameBase::SidePanelWidth() const { return kMainSashPosition; }
+
 void MainFrameBase::OnSplitterIdle(wxIdleEvent& event) {
-  m_splitter->SetSashPosition(kMainSashPosition, true);
+  m_splitter->SetSashPosition(SidePanelWidth(), true);
   m_splitter->Unbind(wxEVT_IDLE, &MainFrameBase::OnSplitterIdle, this);
   event.Skip();
 }

@@ -217,6 +217,8 @@ class MainFrameBase : public wxFrame {
   // Sets the sash once more at the first idle time (the frame has its real
   // size by then), then disconnects itself.
   void OnSplitterIdle(wxIdleEvent& event);
+  // The side panel's width the window starts with.
+  virtual int SidePanelWidth() const;
 };
 
 }  // namespace Ombrelquasite
