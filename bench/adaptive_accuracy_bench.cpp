@@ -1,19 +1,25 @@
-// Accuracy against time of whole adaptive steady runs: EN ISO 10211 case 2,
-// an L-shaped insulated wall corner and a frame with cavities, on both
-// element orders, at the qualities a user picks ("medium": 2 passes,
-// "high": 3, "very_high": 4, each with a maximum triangle error of 0.001).
-// Each benchmark times the whole run (meshing, solves, fits, analyses,
-// estimates, refinements) and reports the last mesh's triangles and
-// unknowns, and the errors of the interior heat flow (relative) and of the
-// surface temperature at the section's critical point against a reference
-// run (six-node triangles, 6 passes, maximum triangle error 0.0002). A
-// table per pass (unknowns, time, both errors) goes to standard output once
-// per section, order, quality and grading. The same runs without the grading towards singular
-// corners ("ungraded", at "high") give the time the grading may at most
-// double.
+// Accuracy against time of whole adaptive steady runs, per quality a user
+// picks ("medium": 2 passes, "high": 3, "very_high": 4, each with a maximum
+// triangle error of 0.001), on both element orders, on the validation
+// sections: EN ISO 10211 cases 1 and 2, an L-shaped insulated wall corner, a
+// frame with cavities and a steel stud wall. Each benchmark times the whole
+// run (first mesh, solves, fits, analyses, estimates, refinements) and
+// reports the last mesh's unknowns and its errors:
+//   case 1: the largest deviation from the standard's analytic field at its
+//           28 points (no flow: the field is singular where 20 and 0 degC
+//           meet);
+//   case 2: the largest deviation at the points A to I and the interior
+//           heat flow, against a reference run;
+//   the others: the interior heat flow (relative) and the surface
+//           temperature at the section's critical point (the inner corner,
+//           or over the stud), against a reference run.
+// The reference runs use six-node triangles: five passes at a maximum
+// triangle error of 0.0003, the last mesh then refined uniformly twice in
+// each direction and solved again. A table per pass (unknowns, time, errors)
+// goes to standard output once per section, order and quality.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -23,70 +29,103 @@
 
 #include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
+#include "engine/heat_conduction_2d/step_simulator/testing/uniform_refinement.h"
 
 namespace {
 
 using namespace ci::heat_conduction_2d;
 using namespace ci::heat_conduction_2d::testing;
 using Graph = boundary_graph_t;
+using Analysis = SimulationAnalysis<Graph>;
+using Result = SimulationResult<double>;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// EN ISO 10211 case 1: the analytic field (x from the cold side, y from the cold bottom).
+double Case1Series(double x, double y) {
+  double t = 0.0;
+  for (int n = 1; n < 4001; n += 2) {
+    const double a = n * kPi;
+    const double ratio = std::exp(a * (y - 1.0)) * (1.0 - std::exp(-2.0 * a * y)) / (1.0 - std::exp(-2.0 * a));
+    t += 80.0 / a * std::sin(a * x) * ratio;
+  }
+  return t;
+}
 
 struct Case {
   const char* name;
   Section section;
-  int interior;
-  P point;  // where the surface temperature is read
+  int interior = -1;          // boundary whose flow is reported; -1 none
+  std::vector<P> points;      // temperatures compared (the largest deviation counts)
+  bool analytic = false;      // compared with Case1Series instead of a reference run
 };
 
 const Case& GetCase(int which) {
-  static const Case cases[3] = {
-      [] {
-        Iso10211Case2 c;
-        return Case{"case2", c.s, c.interior, P(0.0, 0.0)};
-      }(),
-      [] {
-        WallCorner w;
-        return Case{"wall", w.s, w.interior, WallCorner::InnerCorner()};
-      }(),
-      [] {
-        FrameWithCavities f;
-        return Case{"frame", f.s, f.interior, FrameWithCavities::InnerCorner()};
-      }(),
-  };
+  static const std::vector<Case> cases = [] {
+    std::vector<Case> c;
+    {
+      Case k{"case1", Iso10211Case1(), -1, {}, true};
+      for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 7; ++j) k.points.push_back(P(0.125 * i, 0.125 * j));
+      c.push_back(k);
+    }
+    {
+      Iso10211Case2 s;
+      Case k{"case2", s.s, s.interior, {}};
+      for (const auto& p : {P(0, 47.5), P(500, 47.5), P(0, 41.5), P(15, 41.5), P(500, 41.5), P(0, 36.5),
+                            P(15, 36.5), P(0, 0), P(500, 0)})
+        k.points.push_back(P(p.x * 1e-3, p.y * 1e-3));
+      c.push_back(k);
+    }
+    {
+      WallCorner w;
+      c.push_back(Case{"wall", w.s, w.interior, {WallCorner::InnerCorner()}});
+    }
+    {
+      FrameWithCavities f;
+      c.push_back(Case{"frame", f.s, f.interior, {FrameWithCavities::InnerCorner()}});
+    }
+    {
+      StudWall w;
+      c.push_back(Case{"stud", w.s, w.interior, {StudWall::ColdestSurfacePoint()}});
+    }
+    return c;
+  }();
   return cases[which];
 }
 
-struct PassFigures {
-  std::size_t unknowns = 0;
-  std::size_t triangles = 0;
+struct Figures {
+  std::size_t unknowns = 0, triangles = 0;
   double seconds = 0.0;  // the pass's run and the refinement after it
   double solve = 0.0, estimate = 0.0, refine = 0.0;  // parts of it
-  int iterations = 0;                                 // of the conjugate gradient
-  bool direct = false;                                // the solve ended on the direct path
   double flow = 0.0;
-  double temperature = 0.0;
+  std::vector<double> temperatures;
 };
 
+Figures Measure(const Case& c, const Mesh& m, const Result& r, const Analysis& a) {
+  Figures f;
+  if (c.interior >= 0) f.flow = a.boundary_analysis[c.interior].q;
+  for (const P& p : c.points) f.temperatures.push_back(TemperatureAt(m, r, p));
+  return f;
+}
+
 template <class Simulator>
-bool Run(const Case& c, int passes, double tolerance, bool graded, std::vector<PassFigures>& figures) {
+bool Run(const Case& c, int passes, double tolerance, std::vector<Figures>& figures,
+         boost::shared_ptr<Mesh>* last_mesh = nullptr) {
   auto mesh = c.section.MakeMesh();
   Simulator sim;
   AdaptiveSettings settings;
   settings.passes = passes;
   settings.max_triangle_error = tolerance;
-  settings.grade_corners = graded;
   typename Simulator::result_ptr_t result;
   typename Simulator::analysis_ptr_t analysis;
   std::vector<AdaptivePassReport> reports;
   std::string failure;
   figures.clear();
-  const bool ok = run_adaptive_passes<Graph>(
-      sim, mesh, settings, result, analysis, &reports, &failure,
-      [&](int, const Mesh& m, const SimulationResult<double>& r, const SimulationAnalysis<Graph>& a) {
-        PassFigures f;
-        f.flow = a.boundary_analysis[c.interior].q;
-        f.temperature = TemperatureAt(m, r, c.point);
-        figures.push_back(f);
-      });
+  const bool ok = run_adaptive_passes<Graph>(sim, mesh, settings, result, analysis, &reports, &failure,
+                                             [&](int, const Mesh& m, const Result& r, const Analysis& a) {
+                                               figures.push_back(Measure(c, m, r, a));
+                                             });
   for (std::size_t i = 0; i < reports.size() && i < figures.size(); ++i) {
     const auto& run = reports[i].run;
     figures[i].unknowns = run.nodes - run.fixed_nodes;
@@ -94,30 +133,42 @@ bool Run(const Case& c, int passes, double tolerance, bool graded, std::vector<P
     figures[i].solve = run.solve_seconds;
     figures[i].estimate = run.estimate_seconds;
     figures[i].refine = reports[i].refine_seconds;
-    figures[i].iterations = run.iterations;
-    figures[i].direct = run.method == sim::fem::solver::solve_method::direct;
     figures[i].seconds = run.setup_seconds + run.solve_seconds + run.result_seconds + run.estimate_seconds +
                          reports[i].refine_seconds;
   }
+  if (last_mesh) *last_mesh = mesh;
   return ok;
 }
 
-// The timed run, apart from the reference run, so that an instruction
-// profile can count it alone (valgrind --tool=callgrind
-// --toggle-collect='*TimedRun*').
-template <class Simulator>
-[[gnu::noinline]] bool TimedRun(const Case& c, int passes, double tolerance, bool graded,
-                                std::vector<PassFigures>& figures) {
-  return Run<Simulator>(c, passes, tolerance, graded, figures);
-}
-
-const PassFigures& Reference(int which) {
-  static std::map<int, PassFigures> cache;
+const Figures& Reference(int which) {
+  static std::map<int, Figures> cache;
   auto it = cache.find(which);
   if (it != cache.end()) return it->second;
-  std::vector<PassFigures> figures;
-  Run<QuadraticStepSimulator<Graph>>(GetCase(which), 6, 0.0002, true, figures);
-  return cache[which] = figures.empty() ? PassFigures() : figures.back();
+  const Case& c = GetCase(which);
+  Figures ref;
+  if (c.analytic) {
+    for (const P& p : c.points) ref.temperatures.push_back(Case1Series(p.x, p.y));
+  } else {
+    std::vector<Figures> figures;
+    boost::shared_ptr<Mesh> mesh;
+    Run<QuadraticStepSimulator<Graph>>(c, 5, 0.0003, figures, &mesh);
+    auto fine = refine_uniformly(*mesh, 2);
+    QuadraticStepSimulator<Graph> sim;
+    StepSimulator<Graph>::result_ptr_t result;
+    StepSimulator<Graph>::analysis_ptr_t analysis;
+    std::vector<double> areas;
+    double duration = 0.0;
+    if (sim.Run(fine, &result, {}, &analysis, &areas, 0, 0.0, &duration, 0, 10000, 1e-10, 0.001, 0.0, 0, {}, false))
+      ref = Measure(c, *fine, *result, *analysis);
+  }
+  return cache[which] = ref;
+}
+
+double WorstDeviation(const Figures& f, const Figures& ref) {
+  double worst = 0.0;
+  for (std::size_t i = 0; i < f.temperatures.size() && i < ref.temperatures.size(); ++i)
+    if (std::fabs(f.temperatures[i] - ref.temperatures[i]) > std::fabs(worst)) worst = f.temperatures[i] - ref.temperatures[i];
+  return worst;
 }
 
 const char* QualityName(int passes) { return passes == 2 ? "medium" : passes == 3 ? "high" : "very_high"; }
@@ -126,45 +177,43 @@ template <class Simulator>
 void BM_Run(benchmark::State& state, int degree) {
   const int which = static_cast<int>(state.range(0));
   const int passes = static_cast<int>(state.range(1));
-  const bool graded = state.range(2) != 0;
   const Case& c = GetCase(which);
-  const PassFigures& ref = Reference(which);
-  std::vector<PassFigures> figures;
+  const Figures& ref = Reference(which);
+  std::vector<Figures> figures;
   for (auto _ : state) {
-    if (!TimedRun<Simulator>(c, passes, 0.001, graded, figures)) {
+    if (!Run<Simulator>(c, passes, 0.001, figures)) {
       state.SkipWithError("run failed");
       return;
     }
   }
-  state.SetLabel(std::string(c.name) + (degree == 1 ? " P1 " : " P2 ") + QualityName(passes) +
-                 (graded ? "" : " ungraded"));
-  const PassFigures& last = figures.back();
+  state.SetLabel(std::string(c.name) + (degree == 1 ? " P1 " : " P2 ") + QualityName(passes));
+  const Figures& last = figures.back();
   state.counters["unknowns"] = static_cast<double>(last.unknowns);
-  state.counters["flow_err_pct"] = 100.0 * (last.flow - ref.flow) / ref.flow;
-  state.counters["T_err_K"] = last.temperature - ref.temperature;
-  static std::map<std::tuple<int, int, int, bool>, bool> printed;
-  if (!printed[{which, degree, passes, graded}]) {
-    printed[{which, degree, passes, graded}] = true;
-    std::printf("%s P%d %s%s, reference: Q %.6f W/m, T %.5f degC\n", c.name, degree, QualityName(passes),
-                graded ? "" : " ungraded", ref.flow, ref.temperature);
+  if (c.interior >= 0) {
+    state.counters["flow_err_pct"] = 100.0 * (last.flow - ref.flow) / ref.flow;
+    state.counters["flow_err_Wm"] = last.flow - ref.flow;
+  }
+  state.counters["T_err_K"] = WorstDeviation(last, ref);
+  static std::map<std::tuple<int, int, int>, bool> printed;
+  if (!printed[{which, degree, passes}]) {
+    printed[{which, degree, passes}] = true;
+    std::printf("%s P%d %s, reference: Q %.6f W/m, T %.5f degC\n", c.name, degree, QualityName(passes), ref.flow,
+                ref.temperatures.empty() ? 0.0 : ref.temperatures[0]);
     for (std::size_t i = 0; i < figures.size(); ++i)
-      std::printf("  pass %zu: %7zu triangles %8zu unknowns %9.2f ms (solve %.2f, estimate %.2f, refine %.2f)  "
-                  "%4d CG iterations%s  flow %+9.4f %%  T %+8.4f K\n",
+      std::printf("  pass %zu: %7zu triangles %8zu unknowns %9.2f ms (solve %.2f, estimate %.2f, refine %.2f)  flow "
+                  "%+9.4f %% (%+8.4f W/m)  T %+8.4f K\n",
                   i, figures[i].triangles, figures[i].unknowns, figures[i].seconds * 1e3, figures[i].solve * 1e3,
-                  figures[i].estimate * 1e3, figures[i].refine * 1e3, figures[i].iterations,
-                  figures[i].direct ? " + direct" : "", 100.0 * (figures[i].flow - ref.flow) / ref.flow,
-                  figures[i].temperature - ref.temperature);
+                  figures[i].estimate * 1e3, figures[i].refine * 1e3,
+                  c.interior >= 0 ? 100.0 * (figures[i].flow - ref.flow) / ref.flow : 0.0,
+                  c.interior >= 0 ? figures[i].flow - ref.flow : 0.0, WorstDeviation(figures[i], ref));
   }
 }
 
 void BM_Linear(benchmark::State& s) { BM_Run<LinearStepSimulator<Graph>>(s, 1); }
 void BM_Quadratic(benchmark::State& s) { BM_Run<QuadraticStepSimulator<Graph>>(s, 2); }
 
-// Sections: 0 case 2, 1 wall corner, 2 frame; passes 2, 3, 4; graded 1, or
-// 0 (at "high" only).
-BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2}, {2, 3, 4}, {1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2}, {2, 3, 4}, {1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2}, {3}, {0}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2}, {3}, {0}})->Unit(benchmark::kMillisecond);
+// Sections: 0 case 1, 1 case 2, 2 wall corner, 3 frame, 4 stud wall; passes 2, 3, 4.
+BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4}, {2, 3, 4}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4}, {2, 3, 4}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "engine/heat_conduction_2d/simulation_outputs.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/step_simulator/field_transfer.h"
+#include "engine/heat_conduction_2d/step_simulator/first_mesh_size.h"
+#include "engine/heat_conduction_2d/step_simulator/pass_budget.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 #include "engine/heat_conduction_2d/validator_graph.h"
 
@@ -52,16 +54,6 @@ ParameterMap own_parameters(const ci::AlgorithmValidatorPtr& v) {
 boost::shared_ptr<PMV> case_setting(const ci::AlgorithmValidatorPtr& dictionary, const char* name) {
   auto d = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(dictionary);
   return d ? boost::dynamic_pointer_cast<PMV>(d->Get("algorithm_parameters", name).lock()) : boost::shared_ptr<PMV>();
-}
-
-// Triangle target of refinement step i: no limit first, then twice the
-// mesh, then twice the previous target, capped by the budget B (16000 for
-// three-node triangles, 8000 for six-node ones) times 2^(i-1).
-int step_target(int step, std::size_t triangles, int previous, int budget) {
-  if (step == 0) return INT_MAX;
-  if (step == 1) return static_cast<int>(std::min<long long>(2LL * static_cast<long long>(triangles), budget));
-  const long long cap = static_cast<long long>(budget) << std::min(step - 1, 16);
-  return static_cast<int>(std::min<long long>({2LL * previous, cap, INT_MAX}));
 }
 
 }  // namespace
@@ -454,14 +446,16 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
   return true;
 }
 
-// Step 9 of a steady run: the first mesh, empty result and analysis, the
-// cavities' conductivities before any solve and the conductivity checks.
+// Step 9 of a steady run: the first mesh (refined to its size bound),
+// empty result and analysis, the cavities' conductivities before any solve
+// and the conductivity checks.
 template <typename T>
 bool ValidatorGraphSimulator<T>::MeshFirstStep(Run& run) {
   const RunSettings& s = run.settings;
   simulation_data_ptr_t data(new data_t(*run.boundaryGraph, run.solver, s.cavity_flow_direction,
                                         s.default_heat_transfer, false));
   if (data->Failed()) return outcome.Fail(kSimulationOk, data->error_message);
+  if (!bound_first_mesh(*data, run.simulator->Degree())) return outcome.Fail(kSimulationOk, data->error_message);
   simulation_result_ptr_t result(new result_t());
   simulation_analysis_ptr_t analysis(new analysis_t());
   analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *data, *run.boundaryGraph);
@@ -531,8 +525,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
   int target = 0;
   for (int i = 0; i < s.steps; ++i) {
     const simulation_data_ptr_t data = run.data.back();
-    const bool linear = !run.analyses.empty() && run.analyses.back() && run.analyses.back()->degree == 1;
-    target = step_target(i, data->triangles.size(), target, linear ? 16000 : 8000);
+    target = adaptive_pass_budget(i, data->triangles.size(), target, run.simulator->Degree());
     if (!Solve(run, i, simulation_result_ptr_t(), s.max_triangle_error, flowError, target)) return false;
     run.storedTimeStep = run.timeStep;
     const simulation_analysis_ptr_t analysis = run.analyses.back();
@@ -551,7 +544,8 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
         return false;
       }
       phase = clock_t_::now();
-      const bool meshed = build_graded_simulation_mesh(*next, run.areas, *analysis);
+      const bool meshed =
+          build_graded_simulation_mesh(*next, run.areas, *analysis, CornerGradingStage{i, run.simulator->Degree()});
       pass.remesh_seconds = seconds_since(phase);
       if (!meshed) {
         run.failed = true;

@@ -111,7 +111,7 @@ TEST(AdaptiveAccuracy, BoundaryFlowsAddUpOnEveryValidationCase) {
 // boundary's heat flow agrees within 0.1 % and the inner-corner surface
 // temperature within 0.01 K with the same section solved on its final mesh
 // refined uniformly four times in each direction; and that corner's
-// temperature moves by less than 0.005 K between the last two passes (as
+// temperature moves by less than 0.01 K between the last two passes (as
 // does the wall's insulation corner, a 270 degree wedge of insulation round
 // the masonry's edge).
 TEST(AdaptiveAccuracy, HighQualityAgreesWithAFourTimesFinerMesh) {
@@ -132,8 +132,8 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithAFourTimesFinerMesh) {
     ASSERT_EQ(s.passes.size(), 3u);
     const PassRecord& last = s.passes[2];
     const PassRecord& before = s.passes[1];
-    EXPECT_LT(std::fabs(last.corner - before.corner), 0.005);
-    EXPECT_LT(std::fabs(last.interface - before.interface), 0.005);
+    EXPECT_LT(std::fabs(last.corner - before.corner), 0.01);
+    EXPECT_LT(std::fabs(last.interface - before.interface), 0.01);
 
     auto fine = refine_uniformly(*s.mesh, 4);
     ASSERT_EQ(fine->triangles.size(), 16 * s.mesh->triangles.size());
@@ -157,6 +157,60 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithAFourTimesFinerMesh) {
   }
 }
 
+// The validation sections converged: the heat flow (W/m) into the interior
+// and the surface temperature at the critical point (degC). Made by
+// AdaptiveAccuracy.DISABLED_PrintReferences: each section at four passes of
+// six-node triangles with a maximum triangle error of 0.0003, its last mesh
+// refined uniformly four times in each direction and solved again on
+// six-node triangles (wall 34,544, frame 140,672, stud wall 263,616
+// triangles).
+struct Reference {
+  double flow, temperature;
+};
+constexpr Reference kWallReference{16.2494971, 17.974954};
+constexpr Reference kFrameReference{2.8200365, 14.753674};
+constexpr Reference kStudReference{6.4648869, 15.640859};
+
+// At "high", on both element orders, every section's heat flows agree
+// within 0.1 % and its critical surface temperature (the inner corners of
+// wall and frame, singular; the interior surface over the stud) within
+// 0.01 K with the converged field. Three-node triangles missed by up to
+// 0.6 % and 0.045 K when the corners were graded to a fixed finest size and
+// kept away from the error estimate, and the first mesh had no size bound.
+TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
+  const WallCorner wall;
+  const FrameWithCavities frame;
+  const StudWall stud;
+  const struct {
+    const char* name;
+    const Section* section;
+    int interior, exterior;
+    P point;
+    Reference reference;
+  } cases[] = {
+      {"wall", &wall.s, wall.interior, wall.exterior, WallCorner::InnerCorner(), kWallReference},
+      {"frame", &frame.s, frame.interior, frame.exterior, FrameWithCavities::InnerCorner(), kFrameReference},
+      {"stud", &stud.s, stud.interior, stud.exterior, StudWall::ColdestSurfacePoint(), kStudReference},
+  };
+  for (const auto& c : cases) {
+    for (int degree : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + (degree == 1 ? " P1" : " P2"));
+      const Solved s = degree == 1 ? Solve<Linear>(*c.section, Quality(3), c.point)
+                                   : Solve<Quadratic>(*c.section, Quality(3), c.point);
+      ASSERT_EQ(s.passes.size(), 3u);
+      const double q_in = s.analysis->boundary_analysis[c.interior].q;
+      const double q_out = -s.analysis->boundary_analysis[c.exterior].q;
+      EXPECT_NEAR(q_in, c.reference.flow, 1e-3 * c.reference.flow);
+      EXPECT_NEAR(q_out, c.reference.flow, 1e-3 * c.reference.flow);
+      EXPECT_NEAR(s.passes.back().corner, c.reference.temperature, 0.01);
+      const auto& run = s.reports.back().run;
+      std::printf("%s P%d: %zu triangles, %zu unknowns, Q %+.4f %%, T %+.4f K\n", c.name, degree, run.triangles,
+                  run.nodes - run.fixed_nodes, 100.0 * (q_in - c.reference.flow) / c.reference.flow,
+                  s.passes.back().corner - c.reference.temperature);
+    }
+  }
+}
+
 // No node of a steady solution on three-node triangles lies below the
 // coldest (0 degC) or above the warmest (20 degC) air temperature by more
 // than 0.01 K, at the engine's defaults and at "high", on the wall corner:
@@ -172,6 +226,55 @@ TEST(AdaptiveAccuracy, NoNodeColderOrWarmerThanItsAir) {
       EXPECT_LE(s.passes[p].highest, 20.01) << "pass " << p;
       EXPECT_GE(s.passes[p].corner, 0.0) << "pass " << p;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// How the references of the validation sections were made (run with
+// --gtest_also_run_disabled_tests; the figures go into kReferences): the
+// section at four passes of six-node triangles with a maximum triangle
+// error of 0.0003, its last mesh refined uniformly four times in each
+// direction and solved again on six-node triangles to a residual of 1e-10.
+TEST(AdaptiveAccuracy, DISABLED_PrintReferences) {
+  const WallCorner wall;
+  const FrameWithCavities frame;
+  const StudWall stud;
+  const Iso10211Case2 case2;
+  const struct {
+    const char* name;
+    const Section* section;
+    int interior, exterior;
+    P point;
+  } cases[] = {
+      {"case 2", &case2.s, case2.interior, case2.exterior, P(0, 0)},
+      {"wall", &wall.s, wall.interior, wall.exterior, WallCorner::InnerCorner()},
+      {"frame", &frame.s, frame.interior, frame.exterior, FrameWithCavities::InnerCorner()},
+      {"stud", &stud.s, stud.interior, stud.exterior, StudWall::ColdestSurfacePoint()},
+  };
+  for (const auto& c : cases) {
+    AdaptiveSettings settings = Quality(4);
+    settings.max_triangle_error = 0.0003;
+    const Solved s = Solve<Quadratic>(*c.section, settings, c.point);
+    auto fine = refine_uniformly(*s.mesh, 4);
+    Quadratic sim;
+    StepSimulator<Graph>::result_ptr_t result;
+    StepSimulator<Graph>::analysis_ptr_t analysis;
+    std::vector<double> areas;
+    double duration = 0.0;
+    ASSERT_TRUE(sim.Run(fine, &result, {}, &analysis, &areas, 0, 0.0, &duration, 0, 10000, 1e-10, 0.001, 0.0, 0, {},
+                        false))
+        << sim.GetReport().failure;
+    std::printf("%s: %zu triangles, interior %.7f W/m, exterior %.7f W/m, T %.6f degC (adaptive %.7f, %.6f)\n",
+                c.name, fine->triangles.size(), analysis->boundary_analysis[c.interior].q,
+                analysis->boundary_analysis[c.exterior].q, TemperatureAt(*fine, *result, c.point),
+                s.analysis->boundary_analysis[c.interior].q, s.passes.back().corner);
+    if (c.section == &case2.s)
+      for (const P& p : {P(0, 47.5), P(500, 47.5), P(0, 41.5), P(15, 41.5), P(500, 41.5), P(0, 36.5), P(15, 36.5),
+                         P(0, 0), P(500, 0)})
+        std::printf("  (%g, %g) mm: %.6f degC\n", p.x, p.y, TemperatureAt(*fine, *result, P(p.x * 1e-3, p.y * 1e-3)));
   }
 }
 

@@ -6,13 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/step_simulator/field_transfer.h"
+#include "engine/heat_conduction_2d/step_simulator/first_mesh_size.h"
+#include "engine/heat_conduction_2d/step_simulator/pass_budget.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 
 namespace ci::heat_conduction_2d {
@@ -31,20 +32,10 @@ struct AdaptiveSettings {
   double max_error = 1e-5;
   double max_triangle_error = 0.01;
   bool exclude_radiating_cavities = false;
-  bool warm_start = true;     // each pass's iterative solve starts from the previous pass's field
-  bool grade_corners = true;  // grade every refined mesh towards singular corners (corner_grading.h); set on the simulator
+  bool warm_start = true;        // each pass's iterative solve starts from the previous pass's field
+  bool grade_corners = true;     // grade every refined mesh towards singular corners (corner_grading.h); set on the simulator
+  bool bound_first_mesh = true;  // refine the given mesh to the first mesh's size bound first (first_mesh_size.h)
 };
-
-// Budget of pass p, as a simulation run sets it: unlimited first, then twice
-// the mesh (at most B), then twice the previous budget (at most B << (p - 1)),
-// with B = 16000 for three-node and 8000 for six-node triangles.
-inline int adaptive_pass_budget(int pass, std::size_t triangles, int previous, int degree = 1) {
-  const long long base = degree == 1 ? 16000 : 8000;
-  if (pass == 0) return INT_MAX;
-  if (pass == 1) return static_cast<int>(std::min<long long>(2LL * static_cast<long long>(triangles), base));
-  const long long cap = base << std::min(pass - 1, 16);
-  return static_cast<int>(std::min<long long>({2LL * previous, cap, INT_MAX}));
-}
 
 // Runs the passes on `data` (replaced by the last mesh). False, with the
 // reason in `failure`, when a run or a refinement fails.
@@ -63,6 +54,14 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
   int budget = 0;
   double balance = 0.0;
   simulator.grade_corners = settings.grade_corners;
+  if (settings.bound_first_mesh) {
+    boost::shared_ptr<SimulationData<Graph>> first(new SimulationData<Graph>(*data, false));
+    if (!bound_first_mesh(*first, simulator.Degree())) {
+      if (failure) *failure = first->error_message;
+      return false;
+    }
+    data = first;
+  }
   for (int p = 0; p < settings.passes; ++p) {
     budget = adaptive_pass_budget(p, data->triangles.size(), budget, simulator.Degree());
     std::vector<double> areas;
@@ -90,7 +89,8 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
       struct {
         void SplitSegments(const SegmentSplitLists&) {}
       } unsplit;
-      if (!(settings.grade_corners ? build_graded_simulation_mesh(*next, areas, unsplit)
+      if (!(settings.grade_corners ? build_graded_simulation_mesh(*next, areas, unsplit,
+                                                                  CornerGradingStage{p, simulator.Degree()})
                                    : build_simulation_mesh(*next, areas, unsplit))) {
         if (failure) *failure = next->error_message;
         if (reports) reports->push_back(rep);

@@ -291,21 +291,23 @@ struct CornerRule {
   double per_distance = 1.0;  // edge length per distance to the corner
 };
 
-CornerRule rule_of(const SingularCorner& corner) {
+CornerRule rule_of(const SingularCorner& corner, const CornerGradingStage& stage) {
   CornerRule k;
   k.position = corner.position;
   k.scale = corner.scale;
   // The finest size shrinks with the strength of the singularity: 3 % of d
-  // at beta = 2/3 (a 270 degree corner with a condition of one kind).
-  k.finest = std::pow(kFinestFraction, (2.0 / 3.0) / corner.exponent) * corner.scale;
+  // at beta = 2/3 (a 270 degree corner with a condition of one kind), and
+  // with every refinement by the element order's rate.
+  k.finest = std::pow(kFinestFraction, (2.0 / 3.0) / corner.exponent) * corner.scale *
+             std::pow(2.0, -std::max(stage.refinement, 0) * stage.degree / (2.0 * corner.exponent));
   k.per_distance = kEdgePerDistance;
   return k;
 }
 
-std::vector<CornerRule> rules_of(const std::vector<SingularCorner>& corners) {
+std::vector<CornerRule> rules_of(const std::vector<SingularCorner>& corners, const CornerGradingStage& stage) {
   std::vector<CornerRule> rules;
   rules.reserve(corners.size());
-  for (const SingularCorner& c : corners) rules.push_back(rule_of(c));
+  for (const SingularCorner& c : corners) rules.push_back(rule_of(c, stage));
   return rules;
 }
 
@@ -316,8 +318,8 @@ double edge_length(const CornerRule& k, double r) {
 
 }  // namespace
 
-double corner_edge_length(const SingularCorner& corner, double r) {
-  return edge_length(rule_of(corner), r);
+double corner_edge_length(const SingularCorner& corner, double r, const CornerGradingStage& stage) {
+  return edge_length(rule_of(corner, stage), r);
 }
 
 namespace {
@@ -381,10 +383,11 @@ double rule_area(const SimulationDataBase& mesh, std::size_t t, const std::vecto
 
 }  // namespace
 
-std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std::vector<SingularCorner>& corners) {
+std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std::vector<SingularCorner>& corners,
+                                       const CornerGradingStage& stage) {
   std::vector<double> limits(mesh.triangles.size(), DBL_MAX);
   if (corners.empty()) return limits;
-  const std::vector<CornerRule> rules = rules_of(corners);
+  const std::vector<CornerRule> rules = rules_of(corners, stage);
   for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
     bool gradual = false;
     const double a = rule_area(mesh, t, rules, &gradual);
@@ -394,10 +397,10 @@ std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std
   return limits;
 }
 
-std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int& budget) {
+std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int& budget, const CornerGradingStage& stage) {
   const std::vector<SingularCorner> corners = find_singular_corners(mesh);
   if (corners.empty()) return {};
-  const std::vector<double> limits = corner_area_limits(mesh, corners);
+  const std::vector<double> limits = corner_area_limits(mesh, corners, stage);
   std::vector<char> zone(limits.size(), 0);
   std::size_t outside = 0;
   for (std::size_t t = 0; t < limits.size(); ++t) {
@@ -412,16 +415,17 @@ std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int& budget
 }
 
 void apply_corner_areas(std::vector<double>& areas, const SimulationDataBase& mesh,
-                        const std::vector<SingularCorner>& corners) {
+                        const std::vector<SingularCorner>& corners, const CornerGradingStage& stage) {
   if (corners.empty() || areas.size() != mesh.triangles.size()) return;
-  const std::vector<double> limits = corner_area_limits(mesh, corners);
+  const std::vector<double> limits = corner_area_limits(mesh, corners, stage);
   for (std::size_t t = 0; t < areas.size(); ++t)
-    if (limits[t] < DBL_MAX && areas[t] < DBL_MAX) areas[t] = limits[t];
+    if (limits[t] < DBL_MAX && areas[t] < DBL_MAX) areas[t] = std::min(areas[t], limits[t]);
 }
 
-ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<SingularCorner>& corners) {
+ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<SingularCorner>& corners,
+                                                       const CornerGradingStage& stage) {
   if (corners.empty()) return {};
-  return [rules = rules_of(corners)](double ax, double ay, double bx, double by, double cx, double cy) {
+  return [rules = rules_of(corners, stage)](double ax, double ay, double bx, double by, double cx, double cy) {
     const point p[3] = {point(ax, ay), point(bx, by), point(cx, cy)};
     bool gradual = false;
     const double a = rule_area(p, rules, &gradual);
@@ -430,10 +434,11 @@ ci::geometry::mesher::AreaLimitOf corner_area_limit_of(const std::vector<Singula
 }
 
 bool grade_mesh_towards_corners(SimulationDataBase& mesh,
-                                const std::function<void(const SegmentSplitLists&)>& split) {
+                                const std::function<void(const SegmentSplitLists&)>& split,
+                                const CornerGradingStage& stage) {
   if (mesh.triangles.empty()) return true;
   const std::vector<SingularCorner> corners = find_singular_corners(mesh);
-  const std::vector<CornerRule> rules = rules_of(corners);
+  const std::vector<CornerRule> rules = rules_of(corners, stage);
   bool coarse = false;
   for (std::size_t t = 0; t < mesh.triangles.size() && !coarse && !corners.empty(); ++t) {
     bool gradual = false;
@@ -442,7 +447,7 @@ bool grade_mesh_towards_corners(SimulationDataBase& mesh,
   if (!coarse) return true;
   SegmentSplitLists splits;
   if (!refine_simulation_mesh(mesh, std::vector<double>(mesh.triangles.size(), 0.0), splits,
-                              corner_area_limit_of(corners)))
+                              corner_area_limit_of(corners, stage)))
     return false;
   if (split) split(splits);
   return true;

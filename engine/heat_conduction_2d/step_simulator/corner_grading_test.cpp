@@ -104,10 +104,12 @@ TEST(CornerGrading, CavitiesLeftOutCountAsOutside) {
 }
 
 // Grading the wall's first mesh (8 triangles): the triangles at the inner
-// corner shrink to the rule's finest size (3 % of the masonry's 0.24 m),
-// every triangle keeps within
-// twice the rule's area, the count stays in the hundreds, and grading the
-// graded mesh again changes nothing.
+// corner shrink to the rule's finest size (3 % of the masonry's 0.24 m at
+// the first refinement), every triangle keeps within twice the rule's area,
+// the count stays in the hundreds, and grading the graded mesh again changes
+// nothing. At later refinements the finest size shrinks by the element
+// order's rate: at beta 2/3, by 2^(-3/4) per refinement on three-node and
+// 2^(-3/2) on six-node triangles, so that the graded mesh reaches further in.
 TEST(CornerGrading, GradingReachesTheCornerAndSettles) {
   const WallCorner wall;
   auto mesh = wall.s.MakeMesh();
@@ -130,13 +132,32 @@ TEST(CornerGrading, GradingReachesTheCornerAndSettles) {
   const std::size_t graded = mesh->triangles.size();
   ASSERT_TRUE(grade_mesh_towards_corners(*mesh));
   EXPECT_EQ(mesh->triangles.size(), graded);
+
+  const double finest = corner_edge_length(inner, 0.0);
+  EXPECT_NEAR(corner_edge_length(inner, 0.0, {1, 1}) / finest, std::pow(2.0, -0.75), 1e-6);
+  EXPECT_NEAR(corner_edge_length(inner, 0.0, {2, 1}) / finest, std::pow(2.0, -1.5), 1e-6);
+  EXPECT_NEAR(corner_edge_length(inner, 0.0, {2, 2}) / finest, std::pow(2.0, -3.0), 1e-6);
+  EXPECT_DOUBLE_EQ(corner_edge_length(inner, 0.1, {2, 2}), 0.15);
+  const CornerGradingStage later{2, 2};
+  ASSERT_TRUE(grade_mesh_towards_corners(*mesh, {}, later));
+  EXPECT_GT(mesh->triangles.size(), graded);
+  EXPECT_LT(mesh->triangles.size(), 2 * graded);
+  double longest_later = 0.0;
+  for (unsigned t : mesh->nodes[inner.node].triangle_indices)
+    for (int j = 0; j < 3; ++j) {
+      const P a = mesh->positions[mesh->triangles[t].Index(j)], b = mesh->positions[mesh->triangles[t].Index((j + 1) % 3)];
+      longest_later = std::max(longest_later, std::hypot(b.x - a.x, b.y - a.y));
+    }
+  EXPECT_LT(longest_later, 3.0 * corner_edge_length(inner, 0.0, later));
 }
 
-// A pass's refinement areas near a corner are the rule's, whatever the
-// estimate asked: on the graded wall, triangles at the inner corner take the
-// area the rule gives them, those far off keep the estimate's, a triangle
-// the step simulator leaves unrefined (DBL_MAX) stays so, and areas that do
-// not match the mesh are left for the refinement to refuse.
+// A pass's refinement areas near a corner are the smaller of the rule's and
+// the estimate's: on the graded wall, triangles in the corners' zones take
+// the rule's area where the estimate asks for more and the estimate's where
+// it asks for less (the estimate sees the zones, and refines them further
+// where it finds their error large), those far off keep the estimate's, a
+// triangle the step simulator leaves unrefined (DBL_MAX) stays so, and areas
+// that do not match the mesh are left for the refinement to refuse.
 TEST(CornerGrading, RefinementAreasNearCornersFollowTheRule) {
   const WallCorner wall;
   auto mesh = wall.s.MakeMesh();
@@ -146,7 +167,9 @@ TEST(CornerGrading, RefinementAreasNearCornersFollowTheRule) {
   StepSimulator<boundary_graph_t>::analysis_ptr_t analysis;
   std::vector<double> estimated;
   double duration = 0.0;
-  ASSERT_TRUE(sim.Run(mesh, &result, {}, &analysis, &estimated, 1, 0.0, &duration, 0, 10000, 1e-10, 0.001, 1.0, 100000,
+  // A later pass with a balanced flow may coarsen: the estimate asks for
+  // more than the rule where the field is smooth.
+  ASSERT_TRUE(sim.Run(mesh, &result, {}, &analysis, &estimated, 2, 0.0, &duration, 0, 10000, 1e-10, 0.01, 0.0, 100000,
                       {}, false));
   const auto corners = find_singular_corners(*mesh);
   const auto limits = corner_area_limits(*mesh, corners);
@@ -155,17 +178,18 @@ TEST(CornerGrading, RefinementAreasNearCornersFollowTheRule) {
   estimated[kept] = DBL_MAX;
   std::vector<double> areas = estimated;
   apply_corner_areas(areas, *mesh, corners);
-  std::size_t near = 0;
+  std::size_t ruled = 0, estimated_finer = 0;
   for (std::size_t t = 0; t < areas.size(); ++t) {
     if (limits[t] == DBL_MAX || static_cast<std::ptrdiff_t>(t) == kept) {
       EXPECT_EQ(areas[t], estimated[t]) << t;
       continue;
     }
-    ++near;
-    EXPECT_EQ(areas[t], limits[t]) << t;
+    EXPECT_EQ(areas[t], std::min(limits[t], estimated[t])) << t;
+    (estimated[t] < limits[t] ? estimated_finer : ruled) += 1;
   }
-  EXPECT_GT(near, 50u);
-  EXPECT_LT(near, areas.size());
+  EXPECT_GT(ruled, 50u);
+  EXPECT_GT(estimated_finer, 0u);
+  EXPECT_LT(ruled + estimated_finer, areas.size());
 
   std::vector<double> short_list(estimated.begin(), estimated.end() - 1);
   const std::vector<double> before = short_list;

@@ -116,8 +116,9 @@ class StepSimulator {
   sim::fem::solver::solver_options solver_options;
   // Whether the refinements between passes grade towards singular corners
   // (corner_grading.h; a setting, kept by Reset): the error estimate then
-  // plans the triangles outside the corners' zones alone, with their share
-  // of the triangle budget.
+  // plans its triangle budget on the triangles outside the corners' zones
+  // alone, with their share of it (the rule decides how finely the zones
+  // are graded at least; the estimate's areas refine them further).
   bool grade_corners = true;
   // Where the next steady run's iteration starts (one temperature per node
   // of the mesh it runs on, as transfer_field gives the previous pass's
@@ -414,8 +415,8 @@ std::vector<double> solve_in_time(StepSimulator<Graph>& self,
   return T;
 }
 
-// Phase 7: the error estimate and the areas of the next mesh, the corner
-// zones left to the grading rule when the simulator grades; cavities the
+// Phase 7: the error estimate and the areas of the next mesh, the budget
+// planned outside the corner zones when the simulator grades; cavities the
 // solver leaves out are never refined and carry no error.
 template <class Kind, int Degree, class Graph>
 void estimate_next_areas(const StepSimulator<Graph>& self, const SimulationData<Graph>& data,
@@ -426,12 +427,12 @@ void estimate_next_areas(const StepSimulator<Graph>& self, const SimulationData<
                          StepSimulatorReport& report) {
   const double factor = flow_balance_error <= 0.001 && pass >= 2 ? 1000.0 : 0.5;
   std::vector<double> errors;
-  std::vector<char> ruled;
+  std::vector<char> zones;
   int budget = triangle_budget;
-  if (self.grade_corners) ruled = corner_zone_budget(data, budget);
+  if (self.grade_corners) zones = corner_zone_budget(data, budget, CornerGradingStage{pass, Degree});
   report.estimate = estimate_refinement_areas(data, result.dx_coefficients, result.dy_coefficients, domain_groups,
                                               mesh.triangle_elements, 0.0, errors, required_areas,
-                                              max_triangle_error, factor, budget, &ruled);
+                                              max_triangle_error, factor, budget, &zones);
   for (std::size_t c = 0; c < data.cycles.size(); ++c) {
     if (!mesh.skipped_cycle[c]) continue;
     for (unsigned t : data.cycles[c].triangle_indices) {

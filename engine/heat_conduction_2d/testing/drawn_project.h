@@ -160,6 +160,35 @@ struct DrawnProject {
     return v;
   }
 
+  // A fixed-temperature condition with the next id; its validator.
+  boost::shared_ptr<PMV> Fixed(const wchar_t* name, double temperature) const {
+    return Condition(name, "fixed_temperature", [&](ParameterMap& flows) {
+      flows["temperature_type"] = std::string("fixed");
+      flows["temperature"] = temperature;
+    });
+  }
+  // An adiabatic condition with the next id (an outline edge without any
+  // condition takes its neighbours'); its validator.
+  boost::shared_ptr<PMV> Adiabatic(const wchar_t* name) const {
+    return Condition(name, "adiabatic", [](ParameterMap&) {});
+  }
+  // A condition of the type with the next id, its "flows" values set by `set`.
+  template <class Set>
+  boost::shared_ptr<PMV> Condition(const wchar_t* name, const char* type, Set&& set) const {
+    auto d = Dictionary();
+    const int id = static_cast<int>(d->GetGroup("boundaries").size());
+    ParameterMap c;
+    make_default_boundary_condition(c);
+    c["id"] = id;
+    c["name"] = std::wstring(name);
+    c["type"] = std::string(type);
+    set(boost::any_cast<ParameterMap&>(c["flows"]));
+    auto v = boost::make_shared<PMV>("boundary", boundary_condition_descriptors());
+    v->SetParameterMap(c, false);
+    d->Add(v, "boundaries", std::to_string(id));
+    return v;
+  }
+
   // The case's simulation settings: basic quality, or advanced values.
   void Quality(const std::string& quality) const { SetSimulationSettings({{"__descriptor_name__", std::string("__basic__")}, {"quality", quality}}); }
   void Advanced(const std::string& order, int steps, double maxTriangleErrorPercent = 0.1) const {
@@ -223,6 +252,23 @@ inline void draw_slab(DrawnProject& p, double conductivity = 1.0) {
   p.Air(L"Exterior", 0.0, 0.04);
   p.Boundary(P(0, 0.1), P(1.0, 0.1), 0);
   p.Boundary(P(0, 0), P(1.0, 0), 2);
+  p.Validate();
+}
+
+// EN ISO 10211 case 1, drawn: half of the square column of unit side,
+// 0.5 x 1 m of conductivity 1, 20 degrees fixed on the top as condition 0,
+// 0 degrees fixed on the left side and the bottom as condition 1, the right
+// side (the column's axis) adiabatic as condition 2.
+inline void draw_iso10211_case1(DrawnProject& p) {
+  p.Rectangle(P(0, 0), P(0.5, 1.0));
+  p.Fill(P(0.25, 0.5), drawn_material(1.0, L"Column"));
+  p.Fixed(L"Warm", 20.0);
+  p.Fixed(L"Cold", 0.0);
+  p.Adiabatic(L"Axis");
+  p.Boundary(P(0, 1.0), P(0.5, 1.0), 0);
+  p.Boundary(P(0, 0), P(0, 1.0), 1);
+  p.Boundary(P(0, 0), P(0.5, 0), 1);
+  p.Boundary(P(0.5, 0), P(0.5, 1.0), 2);
   p.Validate();
 }
 

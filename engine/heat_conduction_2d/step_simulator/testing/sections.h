@@ -299,4 +299,35 @@ struct FrameWithCavities {
   static P InnerCorner() { return P(20 * mm, 80 * mm); }
 };
 
+// A bay of a light steel-frame wall, 600 mm wide with the stud in the
+// middle: a C-stud of 1 mm steel sheet (50 W/(m K)), web 100 mm, flanges
+// 50 mm without lips, opening to the right, in 100 mm of mineral wool
+// (0.035) between 12 mm sheathing (0.13) outside and 12.5 mm gypsum board
+// (0.25) inside; interior air 20 degC / 0.13 on the board, exterior 0 degC /
+// 0.04 on the sheathing, the cut planes without condition. The coldest
+// interior surface point lies over the stud's web.
+struct StudWall {
+  Section s;
+  int exterior = 0, interior = 0;
+  static constexpr double mm = 1e-3;
+  StudWall() {
+    auto at = [](double x, double y) { return P(x * mm, y * mm); };
+    s.AddArea({at(0, 0), at(600, 0), at(600, 12), at(350, 12), at(299.5, 12), at(0, 12)}, MakeMaterial(0.13));
+    s.AddArea({at(299.5, 12), at(350, 12), at(350, 13), at(300.5, 13), at(300.5, 111), at(350, 111), at(350, 112),
+               at(299.5, 112)},
+              MakeMaterial(50.0));
+    s.AddArea({at(0, 12), at(299.5, 12), at(299.5, 112), at(0, 112)}, MakeMaterial(0.035));
+    s.AddArea({at(300.5, 13), at(350, 13), at(350, 12), at(600, 12), at(600, 112), at(350, 112), at(350, 111),
+               at(300.5, 111)},
+              MakeMaterial(0.035));
+    s.AddArea({at(0, 112), at(299.5, 112), at(350, 112), at(600, 112), at(600, 124.5), at(0, 124.5)},
+              MakeMaterial(0.25));
+    exterior = s.Air(0.0, 0.04);
+    interior = s.Air(20.0, 0.13);
+    s.SetBoundary(at(0, 0), at(600, 0), exterior);
+    s.SetBoundary(at(600, 124.5), at(0, 124.5), interior);
+  }
+  static P ColdestSurfacePoint() { return P(300 * mm, 124.5 * mm); }
+};
+
 }  // namespace ci::heat_conduction_2d::testing

@@ -1,0 +1,27 @@
+// The size bound of a steady run's first mesh. The section's own
+// triangulation adds no vertex: a square becomes two triangles, a layer
+// across the whole section two slivers. Its first solve then sees nearly
+// nothing, and since each later refinement takes about as many triangles as
+// the mesh before it, a section that starts nearly empty stays coarse
+// through every pass. The bounded first mesh is the section's triangulation
+// refined to quality triangles (20 degree minimum angle, which sizes them to
+// the thinnest layers and the smallest details) no longer than a part of the
+// section's extent: a 32nd on three-node triangles, an 8th on six-node ones,
+// whose error falls with the square of the size.
+#pragma once
+
+#include "engine/geometry/mesh/simulation_mesh.h"
+
+namespace ci::heat_conduction_2d {
+
+// The longest edge the first mesh allows, for elements of the given degree
+// (1 three-node, 2 six-node triangles): the larger side of the section's
+// bounding box over 32 or 8. 0 for a mesh without nodes.
+double first_mesh_edge_length(const SimulationDataBase& mesh, int degree);
+
+// Refines a section's triangulation to the bound, every area, segment and
+// boundary carried over. Nothing happens for an empty mesh. False, with the
+// mesh unchanged and its `error_message` set, when the refinement fails.
+bool bound_first_mesh(SimulationDataBase& mesh, int degree);
+
+}  // namespace ci::heat_conduction_2d
