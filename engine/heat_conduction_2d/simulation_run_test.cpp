@@ -451,4 +451,62 @@ TEST(SimulationRun, CancelFromAnotherThreadStopsTheValidator) {
   EXPECT_EQ(ci::parameter_value<int>("triangles", validator->GetParameterMap()), 0);
 }
 
+// A run in time continues on the mesh of the steady run before it, refined
+// once to the thermal wave of the run's period: a concrete slab 0.3 m thick
+// (2.0 W/(m K), 2400 kg/m3, 1000 J/(kg K), a penetration depth of 0.151 m
+// at a day), steady on six-node triangles, then steps of an hour. The first
+// step refines the slab's triangles to a third of the depth and carries the
+// steady field over (the conditions stay, so the field does too); the next
+// step continues on that mesh; a step that names a shorter period
+// ("dynamic_period", 4 h: a depth smaller by sqrt(6)) refines again.
+TEST(SimulationRun, StepsInTimeResolveTheThermalWave) {
+  DrawnProject p;
+  p.AdiabaticSides();
+  p.Rectangle(P(0, 0), P(1.0, 0.3));
+  Material concrete = drawn_material(2.0, L"Concrete");
+  concrete.volumetricMass = 2400.0;
+  concrete.specificThermalCapacity = 1000.0;
+  p.Fill(P(0.5, 0.15), concrete);
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Exterior", 0.0, 0.04);
+  p.Boundary(P(0, 0.3), P(1.0, 0.3), 0);
+  p.Boundary(P(0, 0), P(1.0, 0), 1);
+  p.Validate();
+  p.Advanced("quadratic", 2);
+  const RunOutput steady = simulate(p);
+  ASSERT_TRUE(steady.ok) << p.Simulator().GetMessage();
+  const int steady_triangles = ci::parameter_value<int>("triangles", steady.results);
+  const double mid = p.Simulator().TemperatureAt(0.5, 0.15);
+  // Within the bound: no triangle of the concrete larger than an
+  // equilateral one of the edge length.
+  auto coarsest = [&] {
+    const auto& mesh = *p.Simulator().GetLastSimulationData();
+    double largest = 0.0;
+    for (const auto& t : mesh.triangles)
+      if (mesh.cycles[t.cycle_id].material.volumetricMass == 2400.0) largest = std::max(largest, t.area);
+    return std::sqrt(largest / (std::sqrt(3.0) / 4.0));
+  };
+  const double depth = std::sqrt(2.0 / 2.4e6 * 86400.0 / 3.14159265358979323846);
+  EXPECT_GT(coarsest(), depth / 3.0) << "the steady mesh alone is coarser than the wave";
+
+  const RunOutput first = simulate(p, {}, ParameterMap{{"dynamic", true}, {"dynamic_time_step", 3600.0}, {"time", 3600.0}});
+  ASSERT_TRUE(first.ok) << p.Simulator().GetMessage();
+  const int wave_triangles = ci::parameter_value<int>("triangles", first.results);
+  EXPECT_GT(wave_triangles, steady_triangles);
+  EXPECT_LE(coarsest(), depth / 3.0);
+  EXPECT_NEAR(p.Simulator().TemperatureAt(0.5, 0.15), mid, 1e-4);
+
+  const RunOutput second = simulate(p, {}, ParameterMap{{"dynamic", true}, {"dynamic_time_step", 3600.0}, {"time", 7200.0}});
+  ASSERT_TRUE(second.ok) << p.Simulator().GetMessage();
+  EXPECT_EQ(ci::parameter_value<int>("triangles", second.results), wave_triangles);
+  EXPECT_NEAR(p.Simulator().TemperatureAt(0.5, 0.15), mid, 1e-4);
+
+  const RunOutput shorter = simulate(p, {}, ParameterMap{{"dynamic", true}, {"dynamic_time_step", 600.0}, {"time", 7800.0},
+                                                         {"dynamic_period", 4 * 3600.0}});
+  ASSERT_TRUE(shorter.ok) << p.Simulator().GetMessage();
+  EXPECT_GT(ci::parameter_value<int>("triangles", shorter.results), wave_triangles);
+  EXPECT_LE(coarsest(), depth / std::sqrt(6.0) / 3.0);
+  EXPECT_NEAR(p.Simulator().TemperatureAt(0.5, 0.15), mid, 1e-4);
+}
+
 }  // namespace

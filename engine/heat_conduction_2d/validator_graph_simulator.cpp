@@ -25,6 +25,7 @@
 #include "engine/heat_conduction_2d/step_simulator/first_mesh_size.h"
 #include "engine/heat_conduction_2d/step_simulator/pass_budget.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
+#include "engine/heat_conduction_2d/step_simulator/thermal_wave_run.h"
 #include "engine/heat_conduction_2d/validator_graph.h"
 
 namespace ci::heat_conduction_2d {
@@ -573,10 +574,21 @@ bool ValidatorGraphSimulator<T>::StopRequested(Run& run) {
   return true;
 }
 
-// Step 13: one time step from the previous run's result on its mesh.
+// Step 13: one time step from the previous run's result on its mesh, which
+// the first step in time refines to the thermal wave of the run's period
+// ("dynamic_period", one day when absent).
 template <typename T>
 bool ValidatorGraphSimulator<T>::DynamicStep(Run& run) {
-  if (!Solve(run, 0, lastResult, 0.0, 0.0, 0)) return false;
+  double period = kDailyPeriod;
+  get_parameter("dynamic_period", *run.parameters, period);
+  simulation_result_ptr_t previous = lastResult;
+  std::string failure;
+  if (!refine_for_thermal_wave(*run.simulator, run.data.back(), previous, period, &failure)) {
+    run.failed = true;
+    return outcome.Fail(kSimulationOk, failure);
+  }
+  run.results.back() = previous;  // the field on the run's mesh, should the step fail
+  if (!Solve(run, 0, previous, 0.0, 0.0, 0)) return false;
   run.storedTimeStep = parameter_value<double>("dynamic_time_step", *run.parameters);
   if (!Report(-1, 25, std::wstring())) {
     run.failed = true;

@@ -94,6 +94,18 @@ class StepSimulator {
     analysis.Reset();
     state = 0;
   }
+  // Carries a run in time onto a refined mesh before its next step: `field`
+  // is the last result carried onto `mesh` (transfer_field). The kept solver
+  // and elements go (they belong to the old mesh), and the kept analysis
+  // becomes the field's on the new mesh, whose triangles' temperatures the
+  // conductivities are then read at. The state stays.
+  void MoveOnto(const data_ptr_t& mesh, const result_ptr_t& field) {
+    transient_solver = boost::any();
+    domain_groups = boost::any();
+    field->FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
+    analysis = analysis_t(mesh, field);
+    data = mesh;
+  }
   // The element degree of the family: 1 three-node, 2 six-node triangles.
   virtual int Degree() const = 0;
   progress_function_t GetProgressFunction() const { return progress_function; }

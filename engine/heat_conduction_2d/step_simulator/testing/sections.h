@@ -330,4 +330,29 @@ struct StudWall {
   static P ColdestSurfacePoint() { return P(300 * mm, 124.5 * mm); }
 };
 
+// A homogeneous concrete wall 0.30 m thick and a metre high (2.0 W/(m K),
+// 2400 kg/m3, 1000 J/(kg K)): exterior air (0 degC, Rse 0.04) on the left
+// face, interior air (20 degC, Rsi 0.13) on the right one, the cut planes
+// (top and bottom) without condition. Its steady field is linear.
+struct ConcreteWall {
+  Section s;
+  int exterior = 0, interior = 0;
+  static constexpr double kThickness = 0.30, kHeight = 1.0;
+  static constexpr double kConductivity = 2.0, kDensity = 2400.0, kHeatCapacity = 1000.0;
+  static constexpr double kRse = 0.04, kRsi = 0.13;
+  ConcreteWall() {
+    const double d = kThickness, h = kHeight;
+    s.AddArea({P(0, 0), P(d, 0), P(d, h), P(0, h)}, MakeMaterial(kConductivity, kMaterialStandard, kHeatCapacity, kDensity));
+    exterior = s.Air(0.0, kRse);
+    interior = s.Air(20.0, kRsi);
+    s.SetBoundary(P(0, h), P(0, 0), exterior);
+    s.SetBoundary(P(d, 0), P(d, h), interior);
+  }
+  // The exterior air at the given temperature from the next run on.
+  void SetExterior(Mesh& mesh, double temperature) {
+    boost::any_cast<ParameterMap&>(s.conditions[exterior]["flows"])["air_temperature"] = temperature;
+    mesh.SetBoundarySolver(s.MakeSolver());
+  }
+};
+
 }  // namespace ci::heat_conduction_2d::testing
