@@ -11,7 +11,7 @@ namespace ci::heat_conduction_2d {
 
 // Budget of pass p on a mesh of `triangles`, `previous` the budget of the
 // pass before, B = 16000 for three-node and 8000 for six-node triangles:
-// pass 0 plans twice the first mesh on three-node triangles, half of it on
+// pass 0 plans four times the first mesh on three-node triangles, half of it on
 // six-node ones (at most B); pass 1 twice the mesh (at most B); later passes
 // twice the previous budget (at most B << (p - 1)). The first mesh is a
 // quality mesh under a size bound (first_mesh_size.h): six-node triangles
