@@ -236,8 +236,11 @@ TEST(SectionPictures, TemperatureColoursFollowTheField) {
   const wxImage colours = s.Picture(4);
   keep(colours, "temperature_colours");
   auto inside = [](const P& p) {
-    const double m = 0.02;
-    const bool section = p.x > m && p.x < 1 - m && p.y > m && p.y < 0.6 - m;
+    // Clear of the outline's corners too, where the interior condition on
+    // the left edge meets the exterior one and the field turns steeply.
+    const double m = 0.02, corner = 0.06;
+    const bool section = p.x > m && p.x < 1 - m && p.y > m && p.y < 0.6 - m &&
+                         !(p.x < corner && (p.y < corner || p.y > 0.6 - corner));
     const bool nearInner = p.x > kIn - m && p.x < kInR + m && p.y > kInB - m && p.y < kInT + m;
     const bool inInner = p.x > kIn + m && p.x < kInR - m && p.y > kInB + m && p.y < kInT - m;
     return section && (!nearInner || inInner);
@@ -280,8 +283,19 @@ TEST(SectionPictures, DottedIsothermInRunsOfTwoPixels) {
   for (const auto& polyline : record.points[0])
     for (const auto& q : polyline)
       if (q.x > apex.x) apex = P(q.x, q.y);
+  // Zoomed at least eightfold, and so far that the line's median segment
+  // spans 16 pixels whatever the mesh it was traced on.
+  std::vector<double> lengths;
+  for (const auto& polyline : record.points[0])
+    for (std::size_t i = 0; i + 1 < polyline.size(); ++i)
+      lengths.push_back(std::hypot(polyline[i + 1].x - polyline[i].x, polyline[i + 1].y - polyline[i].y));
+  ASSERT_FALSE(lengths.empty());
+  std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
+  const double pixelsPerMetre =
+      s.Canvas().Camera().WorldToScreen(1, 0).x - s.Canvas().Camera().WorldToScreen(0, 0).x;
+  const double factor = std::max(8.0, 16.0 / (lengths[lengths.size() / 2] * pixelsPerMetre));
   const wxSize size = s.Canvas().GetClientSize();
-  const double zoom = 8 * (s.Canvas().Camera().WorldToScreen(1, 0).x - s.Canvas().Camera().WorldToScreen(0, 0).x);
+  const double zoom = factor * pixelsPerMetre;
   s.Canvas().Camera().SetTargetView(CameraView(apex.x, apex.y, 0, zoom / size.x, 0, 0, 0, 0, false));
   s.w.Paint();
   wxImage image;

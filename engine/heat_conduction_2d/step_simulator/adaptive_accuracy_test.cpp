@@ -1,8 +1,9 @@
 // Guards what users publish from a solve, to the digits the standards check:
 // boundary flows that add up (the balance of the discrete system), the heat
-// flow and the inner-corner surface temperature of an insulated wall corner
-// and of a frame with cavities against the same sections solved on a mesh
-// four times finer, surface temperatures at singular corners that settle
+// flow and the critical surface temperature of an insulated wall corner, a
+// frame with cavities and a steel stud wall against the same sections solved
+// on a mesh four times finer and against their converged fields, on both
+// element orders, surface temperatures at singular corners that settle
 // from pass to pass, and no node colder or warmer than every air and fixed
 // temperature.
 #include <gtest/gtest.h>
@@ -108,23 +109,29 @@ TEST(AdaptiveAccuracy, BoundaryFlowsAddUpOnEveryValidationCase) {
 }
 
 // At "high" on six-node triangles (the application's default) each
-// boundary's heat flow agrees within 0.1 % and the inner-corner surface
-// temperature within 0.01 K with the same section solved on its final mesh
-// refined uniformly four times in each direction; and that corner's
-// temperature moves by less than 0.01 K between the last two passes (as
-// does the wall's insulation corner, a 270 degree wedge of insulation round
-// the masonry's edge).
+// boundary's heat flow of the wall corner, the frame and the stud wall agrees
+// within 0.1 % and the critical surface temperature (the inner corners, the
+// surface over the stud) within 0.01 K with the same section solved on its
+// final mesh refined uniformly four times in each direction; and the inner
+// corners' temperatures move by less than 0.01 K between the last two passes
+// (as does the wall's insulation corner, a 270 degree wedge of insulation
+// round the masonry's edge). Three-node triangles, whose final meshes four
+// times finer would take a million unknowns, are held to the converged
+// fields below, made the same way from finer meshes.
 TEST(AdaptiveAccuracy, HighQualityAgreesWithAFourTimesFinerMesh) {
   const WallCorner wall;
   const FrameWithCavities frame;
+  const StudWall stud;
   const struct {
     const char* name;
     const Section* section;
     int interior, exterior;
     P corner, interface;
+    bool singular;  // the point is a corner whose temperature settles from pass to pass
   } cases[] = {
-      {"wall", &wall.s, wall.interior, wall.exterior, WallCorner::InnerCorner(), P(0.1, 0.1)},
-      {"frame", &frame.s, frame.interior, frame.exterior, FrameWithCavities::InnerCorner(), P(-1, -1)},
+      {"wall", &wall.s, wall.interior, wall.exterior, WallCorner::InnerCorner(), P(0.1, 0.1), true},
+      {"frame", &frame.s, frame.interior, frame.exterior, FrameWithCavities::InnerCorner(), P(-1, -1), true},
+      {"stud", &stud.s, stud.interior, stud.exterior, StudWall::ColdestSurfacePoint(), P(-1, -1), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,8 +139,10 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithAFourTimesFinerMesh) {
     ASSERT_EQ(s.passes.size(), 3u);
     const PassRecord& last = s.passes[2];
     const PassRecord& before = s.passes[1];
-    EXPECT_LT(std::fabs(last.corner - before.corner), 0.01);
-    EXPECT_LT(std::fabs(last.interface - before.interface), 0.01);
+    if (c.singular) {
+      EXPECT_LT(std::fabs(last.corner - before.corner), 0.01);
+      EXPECT_LT(std::fabs(last.interface - before.interface), 0.01);
+    }
 
     auto fine = refine_uniformly(*s.mesh, 4);
     ASSERT_EQ(fine->triangles.size(), 16 * s.mesh->triangles.size());
