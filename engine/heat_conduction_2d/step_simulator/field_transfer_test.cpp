@@ -77,6 +77,9 @@ TEST(FieldTransfer, StartsEachPassFromThePreviousField) {
   auto run = [&](bool warm) {
     auto mesh = w.s.MakeMesh();
     QuadraticStepSimulator<boundary_graph_t> sim;
+    // Conjugate gradients on every pass: the automatic choice hands a pass
+    // whose previous one took many iterations to the factor, which counts none.
+    sim.solver_options = sim::fem::solver::solve_method::parallel_jacobi;
     AdaptiveSettings settings;
     settings.passes = 3;
     settings.max_triangle_error = 0.001;
