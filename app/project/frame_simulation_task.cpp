@@ -156,9 +156,14 @@ void check_flow_direction(const ParameterMap& input, const ParameterMap& simulat
   if (hint < 0 || hint > 3 || !ci::get_parameter("simulation_data", simulation, mesh) ||
       !ci::get_parameter("simulation_result", simulation, field) || !mesh || !field)
     return;
-  const int found = ci::heat_conduction_2d::nearest_flow_direction_hint(
-      ci::heat_conduction_2d::section_heat_flow(*mesh, *field));
+  const auto flow = ci::heat_conduction_2d::section_heat_flow(*mesh, *field);
+  const int found = ci::heat_conduction_2d::nearest_flow_direction_hint(flow);
   if (found < 0 || found == hint) return;
+  // A flow along a diagonal (a symmetric corner) is as near one of its two
+  // directions as the other, and the mesh decides which comes out nearest:
+  // a direction within a degree past the diagonal counts as followed.
+  const double along = hint == 0 ? -flow.y : hint == 1 ? flow.y : hint == 2 ? -flow.x : flow.x;
+  if (along >= std::cos((45.0 + 1.0) * M_PI / 180.0) * std::hypot(flow.x, flow.y)) return;
   ParameterMap d;
   d["bind"] = std::string("flow_check");
   d["type"] = std::string("string");
