@@ -863,8 +863,8 @@ bool MainWindowController::LoadProjectInto(const std::wstring& path, const boost
   int type = kProjectForeign;
   try {
     GetProjectFileType(path, type);
-  } catch (const std::exception&) {
-    ShowError(cannot_open_file_text(path));
+  } catch (const std::exception& e) {
+    ShowError(cannot_open_file_text(path, e.what()));
     return false;
   }
   if (type == kProjectOlder || type == kProjectSiblingByExtension) return false;
@@ -876,8 +876,14 @@ bool MainWindowController::LoadProjectInto(const std::wstring& path, const boost
   } catch (const std::exception&) {
     ok = false;
   }
-  if (!ok) ShowError(cannot_open_file_text(path));
-  return ok;
+  if (!ok) {
+    ShowError(cannot_open_file_text(path, loader->GetError()));
+    return false;
+  }
+  // Merges read no report: only an opened project's refusal is told.
+  if (project == project_ && !project->GetReportRefusal().empty() && showMessages_)
+    prompter_.Message(report_part_refused_text(project->GetReportRefusal()), ci::translate("Warning"));
+  return true;
 }
 
 void MainWindowController::RefreshAfterProjectLoad() {

@@ -1358,7 +1358,7 @@ TEST(MainWindowController, OpenFailuresAndVersionInTitle) {
   history.AddFileToHistory(missing);
   EXPECT_FALSE(w.controller->OpenFromHistory(0));
   EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Error: Cannot open file \"" + missing +
-                                                     L"\". Operation aborted."}));
+                                                     L"\". Operation aborted.\nThe file cannot be read"}));
   EXPECT_EQ(history.GetCount(), 0u);
   EXPECT_EQ(w.view.title, L"Kastrelbindorn");
   EXPECT_TRUE(w.controller->ProjectFileName().empty());
@@ -1391,6 +1391,30 @@ TEST(MainWindowController, OpenFailuresAndVersionInTitle) {
   EXPECT_EQ(w.view.title, L"Kastrelbindorn - older.kdn (v1.9.9)");
   EXPECT_EQ(history.GetHistoryFile(0), older);
   EXPECT_FALSE(w.controller->ProjectModified());
+
+  // A damaged archive: the box says what the loader found.
+  std::string bytes = testing::read_file(tmp.path() / "older.kdn");
+  bytes.resize(bytes.size() / 2);
+  testing::write_file(tmp.path() / "cut.kdn", bytes);
+  w.prompter.shown.clear();
+  EXPECT_FALSE(w.controller->OpenProjectFile(ci::wide_from_path(tmp.path() / "cut.kdn")));
+  ASSERT_EQ(w.Messages().size(), 1u);
+  EXPECT_NE(w.Messages()[0].find(L"Operation aborted.\nCorrupt file: "), std::wstring::npos) << w.Messages()[0];
+
+  // A report part nested too deep: the drawing opens, a warning says the
+  // report starts from the default template.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<p>";
+  w.project->SetExtraDataWriter([&](std::ostream& o) { o << deep; });
+  const std::wstring deepFile = ci::wide_from_path(tmp.path() / "deep.kdn");
+  ASSERT_TRUE(w.project->Save(deepFile, 0));
+  w.project->SetExtraDataWriter(nullptr);
+  w.prompter.shown.clear();
+  ASSERT_TRUE(w.controller->OpenProjectFile(deepFile));
+  ASSERT_EQ(w.Messages().size(), 1u);
+  EXPECT_EQ(w.Messages()[0], L"Warning: The report stored in the project cannot be read: the report starts from the "
+                             L"default template.\nthe report document nests its elements deeper than 256 levels");
+  EXPECT_EQ(w.controller->ProjectFileName(), deepFile);
 }
 
 // Draw, save, edit, try New (Cancel keeps, No drops), open again from the

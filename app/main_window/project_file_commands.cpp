@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/project/project_data.h"
+#include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/wide_path.h"
 
@@ -65,6 +66,53 @@ std::wstring history_menu_label(std::size_t index, const std::wstring& path) {
 
 std::wstring cannot_open_file_text(const std::wstring& path) {
   return ci::translate("Cannot open file") + L" \"" + path + L"\". Operation aborted.";
+}
+
+std::wstring unsaved_changes_path(const std::wstring& projectFile, const std::wstring& scriptFile,
+                                  const std::function<bool(const std::wstring&)>& taken) {
+  const std::wstring& beside = projectFile.empty() ? scriptFile : projectFile;
+  const std::size_t slash = beside.rfind(L'/');
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : beside.substr(0, slash + 1);
+  std::wstring name = slash == std::wstring::npos ? beside : beside.substr(slash + 1);
+  std::wstring extension = L"kdn";
+  if (const std::size_t dot = name.rfind(L'.'); dot != std::wstring::npos && dot > 0) {
+    if (!projectFile.empty()) extension = name.substr(dot + 1);
+    name.erase(dot);
+  }
+  if (name.empty()) name = L"project";
+  for (int n = 1;; ++n) {
+    const std::wstring suffix = n == 1 ? L" (unsaved changes)." : L" (unsaved changes " + std::to_wstring(n) + L").";
+    const std::wstring path = folder + name + suffix + extension;
+    if (!taken || !taken(path)) return path;
+  }
+}
+
+namespace {
+
+std::wstring loader_reason_text(const std::string& reason) {
+  static const std::string corrupt = "Corrupt file: ";
+  if (reason.compare(0, corrupt.size(), corrupt) == 0)
+    return ci::translate("Corrupt file") + L": " + ci::utf8_to_wide(reason.substr(corrupt.size()));
+  if (reason == "Unknown file format") return ci::translate("Unknown file format");
+  if (reason == "Obsolete software")
+    return ci::translate("The file was written by a newer version of the program");
+  if (reason == "Damaged project file") return ci::translate("Damaged project file");
+  if (reason == "Can't open file") return ci::translate("The file cannot be read");
+  return ci::utf8_to_wide(reason);
+}
+
+}  // namespace
+
+std::wstring cannot_open_file_text(const std::wstring& path, const std::string& reason) {
+  std::wstring text = cannot_open_file_text(path);
+  if (!reason.empty()) text += L"\n" + loader_reason_text(reason);
+  return text;
+}
+
+std::wstring report_part_refused_text(const std::string& reason) {
+  return ci::translate("The report stored in the project cannot be read: the report starts from the default "
+                       "template.") +
+         L"\n" + loader_reason_text(reason);
 }
 
 std::wstring cannot_save_file_text(const std::wstring& path) {

@@ -3,6 +3,7 @@
 // title and the texts of the file boxes.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace Ombrelquasite {
@@ -47,8 +48,23 @@ std::wstring history_menu_label(std::size_t index, const std::wstring& path);
 std::wstring file_dialog_start_folder(const std::wstring& lastUsed, const std::wstring& projectFile,
                                       const std::wstring& documents);
 
+// Where a command-line batch run keeps the changes of a project it did not
+// save, instead of asking: beside the project's file, or for a project
+// without one beside the script, "<name> (unsaved changes).<ext>" (the
+// project's extension, else "kdn"), then "... (unsaved changes 2)" and on
+// while `taken` says a name is in use. Never the project's own file.
+std::wstring unsaved_changes_path(const std::wstring& projectFile, const std::wstring& scriptFile,
+                                  const std::function<bool(const std::wstring&)>& taken);
+
 // Box texts (translated).
 std::wstring cannot_open_file_text(const std::wstring& path);
+// The same followed by the loader's reason on a line of its own ("Corrupt
+// file: class id 7 is not defined"): the known reasons translated, the
+// detail after "Corrupt file: " as the loader gave it.
+std::wstring cannot_open_file_text(const std::wstring& path, const std::string& reason);
+// The project opened, but its report part was refused (`reason`): the
+// report editor starts from its default template.
+std::wstring report_part_refused_text(const std::string& reason);
 std::wstring cannot_save_file_text(const std::wstring& path);
 std::wstring save_changes_question();
 std::wstring foreign_save_extension_text();

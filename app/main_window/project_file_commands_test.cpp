@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/project/project_data.h"
 
 namespace Ombrelquasite {
@@ -77,6 +79,37 @@ TEST(ProjectFileCommands, BoxTexts) {
   EXPECT_EQ(project_open_wildcard(), L"Kastrelbindorn project files (*.kdn)|*.kdn");
   EXPECT_NE(project_save_wildcard().find(L"|*.kdn|"), std::wstring::npos);
   EXPECT_NE(project_save_wildcard().find(L"|*.kdp"), std::wstring::npos);
+}
+
+// The open-error box says why the loader refused the file, not only which.
+TEST(ProjectFileCommands, OpenErrorsCarryTheLoadersReason) {
+  const std::wstring head = L"Cannot open file \"/w/a.kdn\". Operation aborted.";
+  const struct {
+    const char* reason;
+    const wchar_t* shown;
+  } cases[] = {
+      {"Corrupt file: class id 7 is not defined", L"\nCorrupt file: class id 7 is not defined"},
+      {"Unknown file format", L"\nUnknown file format"},
+      {"Obsolete software", L"\nThe file was written by a newer version of the program"},
+      {"something new", L"\nsomething new"},
+      {"", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cannot_open_file_text(L"/w/a.kdn", c.reason), head + c.shown) << c.reason;
+  EXPECT_EQ(report_part_refused_text("the report document declares a document type"),
+            L"The report stored in the project cannot be read: the report starts from the default template.\n"
+            L"the report document declares a document type");
+}
+
+// A batch run keeps unsaved changes beside the project (its extension), or
+// beside the script for a project without a file, under a name not taken.
+TEST(ProjectFileCommands, UnsavedChangesPath) {
+  std::set<std::wstring> taken;
+  auto is_taken = [&](const std::wstring& p) { return taken.count(p) > 0; };
+  EXPECT_EQ(unsaved_changes_path(L"/w/wall.kdp", L"/s/run.py", is_taken), L"/w/wall (unsaved changes).kdp");
+  EXPECT_EQ(unsaved_changes_path(L"", L"/s/run.py", is_taken), L"/s/run (unsaved changes).kdn");
+  taken = {L"/s/run (unsaved changes).kdn", L"/s/run (unsaved changes 2).kdn"};
+  EXPECT_EQ(unsaved_changes_path(L"", L"/s/run.py", is_taken), L"/s/run (unsaved changes 3).kdn");
+  EXPECT_EQ(unsaved_changes_path(L"", L"run.py", nullptr), L"run (unsaved changes).kdn");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // "box_dimensions", "summry", then "generateBoxDimensions" (from 2),
 // "scripts" (from 3; UTF-8 texts from 6, wide before), "application_settings"
 // (from 4), "report_params" (from 5). A newer class version is refused with
-// "Obsolete software".
+// "Obsolete software", a setting that is not a finite number
+// (find_non_finite_setting) with "Corrupt file: line N: "key" is not a
+// finite number".
 //
 // Lists are read item by item and grown as items arrive: a damaged count
 // never sizes a vector before its items are there.
@@ -24,6 +26,7 @@
 #include <boost/serialization/vector.hpp>
 
 #include "app/canvas/camera_view_archive.h"
+#include "app/project/finite_settings.h"
 #include "app/project/project_data.h"
 #include "engine/core/registry/value_registry.h"
 #include "engine/core/text_codec.h"
@@ -238,6 +241,10 @@ void ProjectData::load(Archive& ar, unsigned int version) {
   if (version >= 4) ar >> make_nvp("application_settings", application_settings);
   if (version >= 5) ar >> make_nvp("report_params", report_params);
   RelinkSimulationData();
+  // A hand-edited text file may say "nan" where a setting must be a number.
+  if (const std::string key = find_non_finite_setting(*graph); !key.empty())
+    ci::archive::throw_corrupt_file(ci::archive::place_of_non_finite(ar, key) + "\"" + key +
+                                    "\" is not a finite number");
 }
 
 void ProjectData::RelinkSimulationData() {

@@ -52,7 +52,8 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   using task_list_t = ci::heat_conduction_2d::SimulatorValidator::task_list_t;
   using script_t = std::pair<std::string, std::string>;  // name, UTF-8 text
   // The extra data after (binary) or before (text) the archive: the report
-  // editor's document. The project never looks inside it.
+  // editor's document. The project only checks its nesting and size
+  // (check_report_document) before the reader gets it.
   using extra_writer_t = std::function<void(std::ostream&)>;
   using extra_reader_t = std::function<void(std::istream&)>;
 
@@ -86,6 +87,14 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   // Throws std::runtime_error (or an archive error) on any failure, leaving
   // modified as it was.
   void Load(const std::wstring& path, int type, int flags);
+  // What Load does with the file's bytes, from the magic on (the payload
+  // as text or binary): the defaults are not applied. Throws as Load does.
+  void Read(std::istream& in, bool text);
+  // The file's bytes as Save writes them (flags kSaveDropResults, kSaveText).
+  void Write(std::ostream& out, int flags) { WriteFile(out, flags); }
+  // Why the last Load refused the file's report part (the drawing and the
+  // results loaded; the reader got an empty document); empty when it did not.
+  const std::string& GetReportRefusal() const { return reportRefusal; }
 
   const boost::shared_ptr<graph_t>& GetValidatorGraph() const { return graph; }
   const boost::shared_ptr<SimulationContext>& GetSimulationContext() const { return context; }
@@ -145,6 +154,7 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   ci::ParameterMap summry;
   ci::ParameterMap report_params;
   std::vector<script_t> scripts;
+  std::string reportRefusal;
   bool modified = false;
 };
 

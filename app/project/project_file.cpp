@@ -5,12 +5,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
 #include <boost/serialization/nvp.hpp>
 
 #include "app/project/project_data.h"
+#include "app/reports/report_document_check.h"
 #include "engine/core/archive/portable_archives.h"
 #include "engine/core/file_replace.h"
 #include "engine/core/text_codec.h"
@@ -40,10 +42,20 @@ double summary_value(const ci::ParameterMap& summary, const char* key) {
   return 0.0;
 }
 
+// Hands the report part to the reader once it passed the check; a refused
+// one reaches the reader empty (the editor then starts from its default
+// template) and its reason is kept for the caller.
+void read_report_part(const std::string& block, const ProjectData::extra_reader_t& reader, std::string& refusal) {
+  refusal = check_report_document(block);
+  if (!reader) return;
+  std::istringstream extra(refusal.empty() ? block : std::string(), std::ios::in | std::ios::binary);
+  reader(extra);
+}
+
 // The text payload may start with the extra data's decimal length. Digits
-// followed by a blank are the archive's own start instead. The block is
-// handed to the reader, or skipped when there is none.
-void read_text_extra_data(std::istream& in, const ProjectData::extra_reader_t& reader) {
+// followed by a blank are the archive's own start instead. Answers the
+// block (empty when there is none).
+std::string read_text_extra_data(std::istream& in) {
   const std::streampos start = in.tellg();
   in.seekg(0, std::ios::end);
   const std::streamoff remaining = in.tellg() - start;
@@ -54,7 +66,7 @@ void read_text_extra_data(std::istream& in, const ProjectData::extra_reader_t& r
   if (digits.empty() || c == EOF || std::isspace(c)) {
     in.clear();
     in.seekg(start);
-    return;
+    return {};
   }
   // More digits than a length can have, or a length past the file: damaged.
   if (digits.size() > 18 || std::stoll(digits) > remaining) fail("Unknown file format");
@@ -62,10 +74,7 @@ void read_text_extra_data(std::istream& in, const ProjectData::extra_reader_t& r
   std::string block(n, '\0');
   in.read(block.data(), static_cast<std::streamsize>(n));
   if (static_cast<std::size_t>(in.gcount()) != n) fail("Unknown file format");
-  if (reader) {
-    std::istringstream extra(block, std::ios::in | std::ios::binary);
-    reader(extra);
-  }
+  return block;
 }
 
 }  // namespace
@@ -171,32 +180,42 @@ void ProjectData::Load(const std::wstring& path, int type, int flags) {
   if (GetForeignProjectFormat(path) == 0) {
     std::ifstream in(ci::path_from_wide(path), std::ios::binary);
     if (!in || !(type & (kProjectCurrent | kProjectSibling))) fail("Can't open file");
-    char magic[kProjectMagicSize];
-    if (!in.read(magic, kProjectMagicSize)) fail("Unknown file format");
-    if (!ReadProjectHeader(in)) fail("Obsolete software");
-    // The archive body resets the project first; a file that fails must not
-    // make the user's unsaved work look saved.
-    const bool wasModified = modified;
-    try {
-      ReadPayload(in, text);
-    } catch (const std::bad_alloc&) {
-      modified = wasModified;
-      fail("Damaged project file");
-    } catch (const std::length_error&) {
-      modified = wasModified;
-      fail("Damaged project file");
-    } catch (...) {
-      modified = wasModified;
-      throw;
-    }
+    Read(in, text);
   }
   ApplyDefaults(3, true);
   modified = false;
 }
 
+void ProjectData::Read(std::istream& in, bool text) {
+  char magic[kProjectMagicSize];
+  if (!in.read(magic, kProjectMagicSize)) fail("Unknown file format");
+  if (std::memcmp(magic, kProjectMagic, kProjectMagicSize) != 0 &&
+      std::memcmp(magic, kSiblingProjectMagic, kProjectMagicSize) != 0)
+    fail("Unknown file format");
+  if (!ReadProjectHeader(in)) fail("Obsolete software");
+  // The archive body resets the project first; a file that fails must not
+  // make the user's unsaved work look saved.
+  const bool wasModified = modified;
+  try {
+    ReadPayload(in, text);
+  } catch (const std::bad_alloc&) {
+    modified = wasModified;
+    fail("Damaged project file");
+  } catch (const std::length_error&) {
+    modified = wasModified;
+    fail("Damaged project file");
+  } catch (...) {
+    modified = wasModified;
+    throw;
+  }
+}
+
 void ProjectData::ReadPayload(std::istream& in, bool text) {
+  // The report part reaches its reader only after the archive loaded: a
+  // refused file leaves the open report as it was.
+  std::string block;
   if (text) {
-    read_text_extra_data(in, extraReader);
+    block = read_text_extra_data(in);
     ci::archive::text_iarchive ia(in);
     ia >> boost::serialization::make_nvp("project", *this);
   } else {
@@ -204,8 +223,9 @@ void ProjectData::ReadPayload(std::istream& in, bool text) {
       ci::archive::binary_iarchive ia(in);
       ia >> *this;
     }
-    if (extraReader) extraReader(in);
+    block.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+  read_report_part(block, extraReader, reportRefusal);
 }
 
 }  // namespace Ombrelquasite

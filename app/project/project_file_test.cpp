@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -511,6 +514,119 @@ TEST(ProjectFile, RoundTripOfASolvedProject) {
     EXPECT_EQ(m.count("simulation_result"), 0u) << key;
   }
   EXPECT_LT(read_bytes(dropped).size(), read_bytes(dir.path() / "a.kdn").size());
+}
+
+// A report part nested deep enough to overflow the toolkit's XML reader
+// (the file that crashed every open) never reaches the reader, in either
+// payload: the reader gets an empty document, the drawing and the results
+// load, and the refusal says why. A file whose archive is damaged still
+// fails whole, and the open report is left alone.
+TEST(ProjectFile, RefusesADeeplyNestedReportPartAndKeepsTheDrawing) {
+  TempFolder dir;
+  auto p = fresh_project();
+  p->GetScripts().push_back({"run", "print(1)"});
+  std::string deep;
+  for (int i = 0; i < 200000; ++i) deep += "<paragraph>";
+  p->SetExtraDataWriter([&](std::ostream& o) { o << deep; });
+  for (int flags : {0, kSaveText}) {
+    const auto path = dir.path() / (flags ? "deep.kdp" : "deep.kdn");
+    ASSERT_TRUE(p->Save(wide(path), flags));
+    auto q = fresh_project();
+    std::string got = "not called";
+    q->SetExtraDataReader([&](std::istream& in) { got.assign(std::istreambuf_iterator<char>(in), {}); });
+    int type = 0;
+    GetProjectFileType(wide(path), type);
+    ASSERT_NO_THROW(q->Load(wide(path), type, 0)) << flags;
+    EXPECT_EQ(got, "") << flags;
+    EXPECT_EQ(q->GetReportRefusal(), "the report document nests its elements deeper than 256 levels") << flags;
+    EXPECT_EQ(q->GetScripts(), p->GetScripts()) << flags;
+    EXPECT_EQ(dictionary(*q)->GetGroup("boundaries").size(), 4u) << flags;
+
+    // A sound report part clears the refusal.
+    auto sound = fresh_project();
+    sound->SetExtraDataWriter([](std::ostream& o) { o << "<richtext/>"; });
+    const auto good = dir.path() / (flags ? "good.kdp" : "good.kdn");
+    ASSERT_TRUE(sound->Save(wide(good), flags));
+    q->Load(wide(good), type, 0);
+    EXPECT_EQ(got, "<richtext/>");
+    EXPECT_EQ(q->GetReportRefusal(), "");
+
+    // The archive cut short: the whole file is refused before the reader runs.
+    std::string bytes = read_bytes(path);
+    const auto cut = dir.path() / (flags ? "cut.kdp" : "cut.kdn");
+    write_bytes(cut, flags ? bytes.substr(0, bytes.size() - 200) : bytes.substr(0, 400));
+    got = "untouched";
+    EXPECT_ANY_THROW(q->Load(wide(cut), type, 0)) << flags;
+    EXPECT_EQ(got, "untouched") << flags;
+  }
+}
+
+// A hand-edited text project with "nan", "-inf" or "1e999" in place of a
+// colour, a humidity or a material's field is refused, naming the line of
+// the file and the key; the same values in a binary file are refused too
+// (without a line). A number without a descriptor (a result) may stay what
+// it is.
+TEST(ProjectFile, RefusesNonFiniteSettingsWithLineAndKey) {
+  TempFolder dir;
+  auto p = fresh_project();
+  ci::heat_conduction_2d::testing::DrawnProject drawing(p->GetSimulationContext(), p->GetValidatorGraph(),
+                                                       p->GetImageLibrary());
+  drawing.Rectangle(testing::P(0, 0), testing::P(1, 0.2));
+  auto marked = ci::heat_conduction_2d::testing::drawn_material(0.8, L"Brick");
+  marked.emissivity = 0.4375;  // written exactly: "4.37500000000000000e-01"
+  drawing.Fill(testing::P(0.5, 0.1), marked);
+  boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+      p->GetValidatorGraph()->GetSimulatorValidator())->GetParameterMap()["uf"] = std::nan("");
+  const auto path = dir.path() / "good.kdp";
+  ASSERT_TRUE(p->Save(wide(path), kSaveText));
+  const std::string text = read_bytes(path);
+  EXPECT_NO_THROW(fresh_project()->Load(wide(path), kProjectCurrent, 0)) << "a result may be NaN";
+
+  const struct {
+    const char* what;
+    std::string find, replace, key;
+  } cases[] = {
+      {"colour", "15 labels_bk_color 5 vec4f 1.000000000e+00", "15 labels_bk_color 5 vec4f nan", "labels_bk_color"},
+      {"humidity", "8 humidity 6 double ", "8 humidity 6 double -inf ", "humidity"},
+      {"material", "4.37500000000000000e-01", "1e999", "emissivity"},
+  };
+  for (const auto& c : cases) {
+    const std::size_t at = text.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    std::string edited = text;
+    if (c.key == "humidity") {
+      const std::size_t end = edited.find(' ', at + c.find.size());
+      edited.replace(at, end - at + 1, c.replace);
+    } else {
+      edited.replace(at, c.find.size(), c.replace);
+    }
+    const auto bad = dir.path() / (std::string(c.what) + ".kdp");
+    write_bytes(bad, edited);
+    const std::size_t line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    auto q = fresh_project();
+    try {
+      q->Load(wide(bad), kProjectCurrent, 0);
+      ADD_FAILURE() << c.what << " loaded";
+    } catch (const std::exception& e) {
+      const std::string expected = "Corrupt file: line " + std::to_string(line) + ": \"" + c.key + "\"";
+      EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected) << e.what();
+      EXPECT_NE(std::string(e.what()).find("is not a finite number"), std::string::npos) << e.what();
+    }
+  }
+
+  // Binary: the same refusal (a condition's colour), without a line.
+  const auto& boundaries = dictionary(*p)->GetGroup("boundaries");
+  ASSERT_FALSE(boundaries.empty());
+  auto condition = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(boundaries.begin()->second.lock());
+  ASSERT_TRUE(condition);
+  condition->GetParameterMap()["color"] = ci::math::vec4<float>(0, std::numeric_limits<float>::infinity(), 0, 1);
+  ASSERT_TRUE(p->Save(wide(dir.path() / "bad.kdn"), 0));
+  try {
+    fresh_project()->Load(wide(dir.path() / "bad.kdn"), kProjectCurrent, 0);
+    ADD_FAILURE() << "loaded";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Corrupt file: \"color\" is not a finite number");
+  }
 }
 
 // "LoadProject": failures give false with their text, a foreign extension

@@ -14,6 +14,7 @@
 #include <wx/richtext/richtexthtml.h>
 
 #include <filesystem>
+#include <fstream>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -25,6 +26,7 @@
 #include "app/reports/gui/rich_text_report_frame.h"
 #include "app/reports/report_pagination.h"
 #include "app/reports/report_tag_factory.h"
+#include "app/reports/report_document_check.h"
 #include "engine/core/file_replace.h"
 #include "engine/core/text_codec.h"
 #include "widgets/stream_adapters.h"
@@ -59,6 +61,15 @@ bool has_extension(const std::wstring& path, const wchar_t* extension) {
   return wxFileName(path).GetExt().Lower() == extension;
 }
 
+// The toolkit's XML reader must never see a document nested deep enough to
+// overflow its recursion.
+bool readable_report_file(const wxString& path) {
+  std::ifstream in(std::filesystem::u8path(path.utf8_string()), std::ios::binary);
+  if (!in) return false;
+  const std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return !in.bad() && check_report_document(document).empty();
+}
+
 }  // namespace
 
 // ---- templates
@@ -67,6 +78,7 @@ bool RichTextReportFrame::LoadTemplateFile(const wxString& path) {
   const wxLogNull quiet;  // failures are answered by the caller
   try {
     if (!wxFileName::FileExists(path)) return false;
+    if (!readable_report_file(path)) return false;
     return m_richTextTemplate->LoadFile(path, wxRICHTEXT_TYPE_XML);
   } catch (...) {
     return false;
@@ -93,8 +105,8 @@ void RichTextReportFrame::NewReport() {
   LoadDefaultTemplate();
 }
 
-// The document is the rest of the project file: the toolkit's reader takes it
-// straight from the stream, where the project's archive ended.
+// The document is the rest of the project file, which the project checked
+// (check_report_document) before handing it over: a refused one arrives empty.
 void RichTextReportFrame::LoadTemplateFromStream(std::istream& in) {
   ci::wx::InputStream stream(in);
   const wxLogNull quiet;  // a damaged template gives the default one
@@ -297,6 +309,11 @@ void RichTextReportFrame::OnOpenTemplate(wxCommandEvent&) {
   if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) return;
   const int filter = dialog.GetFilterIndex();
   const int kind = filter >= 0 && filter < static_cast<int>(types.size()) ? types[filter] : wxRICHTEXT_TYPE_TEXT;
+  if (kind == wxRICHTEXT_TYPE_XML && !readable_report_file(dialog.GetPath())) {
+    m_prompter->Message(ui_text("Unable to load template. Operation aborted.").ToStdWstring(),
+                        ui_text("Error").ToStdWstring());
+    return;
+  }
   try {
     m_richTextTemplate->LoadFile(dialog.GetPath(), kind);
   } catch (...) {

@@ -577,9 +577,63 @@ void text_iarchive::load(wchar_t& t) {
   t = static_cast<wchar_t>(v);
 }
 
-void text_iarchive::load(float& t) { t = parse_float_token<float>(read_token()); }
+template <class F>
+void text_iarchive::note_if_not_finite(F value) {
+  if (std::isfinite(value)) return;
+  // A damaged file may be nothing but such numbers: a few name the place.
+  if (non_finite_.size() < 64) non_finite_.push_back({static_cast<std::streamoff>(is.tellg()), texts_[0]});
+}
 
-void text_iarchive::load(double& t) { t = parse_float_token<double>(read_token()); }
+void text_iarchive::load(float& t) {
+  t = parse_float_token<float>(read_token());
+  note_if_not_finite(t);
+}
+
+void text_iarchive::load(double& t) {
+  t = parse_float_token<double>(read_token());
+  note_if_not_finite(t);
+}
+
+std::size_t text_iarchive::line_at(std::streamoff offset) {
+  if (offset < 0) return 0;
+  const std::ios::iostate state = is.rdstate();
+  is.clear();
+  const std::streampos here = is.tellg();
+  std::size_t line = 0;
+  if (here != std::streampos(-1) && is.seekg(0)) {
+    line = 1;
+    std::streambuf* sb = is.rdbuf();
+    for (std::streamoff i = 0; i < offset; ++i) {
+      const int c = sb->sbumpc();
+      if (c == std::char_traits<char>::eof()) break;
+      if (c == '\n') ++line;
+    }
+    is.clear();
+    is.seekg(here);
+  }
+  is.clear(state);
+  return line;
+}
+
+std::size_t text_iarchive::current_line() {
+  const std::ios::iostate state = is.rdstate();
+  is.clear();
+  const std::streamoff here = is.tellg();
+  is.clear(state);
+  return line_at(here);
+}
+
+std::string place_of_non_finite(text_iarchive& ar, const std::string& key) {
+  std::streamoff offset = -1;
+  for (const auto& n : ar.non_finite_numbers())
+    if (n.key == key) {
+      offset = n.offset;
+      break;
+    }
+  const std::size_t line = offset >= 0 ? ar.line_at(offset) : ar.current_line();
+  return line > 0 ? "line " + std::to_string(line) + ": " : std::string();
+}
+
 
 void text_iarchive::load(boost::archive::version_type& t) {
   unsigned int v = 0;
@@ -620,6 +674,9 @@ void text_iarchive::load(std::string& s) {
     is.read(buffer, static_cast<std::streamsize>(n));
     return static_cast<std::size_t>(is.gcount());
   });
+  // Keys are short: longer texts (notes, scripts) are not kept.
+  texts_[0] = std::move(texts_[1]);
+  texts_[1] = s.size() <= 256 ? s : std::string();
 }
 
 void text_iarchive::load(std::wstring& ws) {

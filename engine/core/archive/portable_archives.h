@@ -47,6 +47,7 @@
 // (by_value_reference_scope).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -474,6 +475,21 @@ class text_iarchive
   void load(std::string& s);
   void load(std::wstring& ws);
 
+  // Each number read that is not finite ("nan", "inf", "1e999"): the
+  // stream offset just after it and the text read two texts before it (in
+  // a parameter map, the entry's key; the text between is the value's
+  // kind). Loaders that want finite values name the line from here.
+  struct NonFiniteNumber {
+    std::streamoff offset = -1;
+    std::string key;
+  };
+  const std::vector<NonFiniteNumber>& non_finite_numbers() const { return non_finite_; }
+  // The 1-based line of a stream offset, counted from the stream's start
+  // (the stream is read again up to there and put back); 0 when the stream
+  // cannot seek. current_line: where reading stands.
+  std::size_t line_at(std::streamoff offset);
+  std::size_t current_line();
+
  protected:
   using base::load_override;
   void load_override(boost::serialization::collection_size_type& t);
@@ -482,7 +498,30 @@ class text_iarchive
   void read_header();
   std::string read_token();
   std::size_t read_length();
+  template <class F>
+  void note_if_not_finite(F value);
+
+  std::string texts_[2];  // the last two texts read, the latest last
+  std::vector<NonFiniteNumber> non_finite_;
 };
+
+// "line N: " where a text archive holds the first number that is not finite
+// under `key` (see text_iarchive::non_finite_numbers), or where reading
+// stands when none is noted; "" for other archives (binary ones have no lines).
+std::string place_of_non_finite(text_iarchive& ar, const std::string& key);
+template <class Archive>
+std::string place_of_non_finite(Archive&, const std::string&) {
+  return {};
+}
+
+// Refuses a value that is not finite: corrupt_file_error "Corrupt file:
+// line 12: \"emissivity\" of a material is not a finite number" (the line
+// for text archives only), `what` naming the record ("of a material").
+template <class Archive>
+void require_finite_field(Archive& ar, double value, const char* key, const char* what) {
+  if (std::isfinite(value)) return;
+  throw_corrupt_file(place_of_non_finite(ar, key) + "\"" + key + "\" " + what + " is not a finite number");
+}
 
 class binary_oarchive
     : public boost::archive::binary_oarchive_impl<binary_oarchive, std::ostream::char_type,

@@ -13,6 +13,7 @@
 #include "engine/geometry/model/material.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
@@ -23,6 +24,15 @@
 namespace ci::heat_conduction_2d {
 
 using boost::serialization::make_nvp;
+
+namespace {
+
+template <class Archive>
+void require_finite(Archive& ar, double value, const char* key) {
+  ci::archive::require_finite_field(ar, value, key, "of a material");
+}
+
+}  // namespace
 
 template <class Archive>
 void Material::save(Archive& ar, const unsigned int /*version*/) const {
@@ -72,8 +82,8 @@ void Material::load(Archive& ar, const unsigned int version) {
   }
   ar >> make_nvp("conductivity", conductivity);
   // The solver divides and multiplies by it: a file must not bring in a NaN.
-  ci::archive::require_finite(conductivity.x, "a material's conductivity");
-  ci::archive::require_finite(conductivity.y, "a material's conductivity");
+  require_finite(ar, conductivity.x, "conductivity");
+  require_finite(ar, conductivity.y, "conductivity");
   ar >> make_nvp("isotropic", isotropic);
   if (version >= 8) {
     ar >> make_nvp("constant_conductivity", constant_conductivity);
@@ -97,6 +107,15 @@ void Material::load(Archive& ar, const unsigned int version) {
     ar >> make_nvp("specific_heat", dropped);
   }
   if (version >= 4) ar >> make_nvp("cavity_heat_transmission", cavity_heat_transmission);
+  // Every number of a material is a property or a size: none may be NaN
+  // or infinite (a hand-edited text file can say "nan").
+  for (const auto& [key, value] :
+       {std::pair<const char*, double>{"emissivity", emissivity}, {"vapourDiffusion", vapourDiffusion},
+        {"volumetricMass", volumetricMass}, {"dynamicViscosity", dynamicViscosity},
+        {"gasConductivity", gasConductivity}, {"specificThermalCapacity", specificThermalCapacity},
+        {"color", color.x}, {"color", color.y}, {"color", color.z}, {"color", color.w},
+        {"textureSize", textureSize}, {"thickness", thickness}, {"layer_thickness", layer_thickness}})
+    require_finite(ar, value, key);
   if (version >= 7) {
     std::string utf8;
     ar >> make_nvp("notes", utf8);
