@@ -663,7 +663,8 @@ TEST(MainFrame, FileHistoryMenu) {
 
   command(f.frame, wxEVT_MENU, 5052);
   ASSERT_EQ(prompter.shown.size(), 1u);
-  EXPECT_EQ(prompter.shown[0].text, L"Cannot open file \"/nowhere/old.kdn\". Operation aborted.");
+  EXPECT_EQ(prompter.shown[0].text,
+            L"Cannot open file \"/nowhere/old.kdn\". Operation aborted.\nThe file cannot be read");
   EXPECT_EQ(history.GetCount(), 1u);
   EXPECT_FALSE(file->FindItem(5052)) << "the menu follows";
 }
