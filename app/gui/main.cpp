@@ -13,6 +13,7 @@
 #include "app/gui/ombrelquasite_app.h"
 #include "app/main_window/command_line.h"
 #include "engine/core/heap_reuse.h"
+#include "engine/core/program_log.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     std::cerr << line.error << "\n" << Ombrelquasite::command_line_usage(program);
     return 2;
   }
+  // The program's log (the computations' progress) is kept off standard
+  // output, which is a batch script's; --verbose shows it on standard error.
+  if (line.verbose) ci::set_log_sink([](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
   wxSetAssertHandler(report_toolkit_check);
   wxLog::SetLogLevel(wxLOG_Info);
   // Only the program name reaches the toolkit: the file was taken above.

@@ -3,7 +3,8 @@
 namespace Ombrelquasite {
 
 std::string command_line_usage(const std::string& program) {
-  return "Usage: " + program + " [input file]\n"
+  return "Usage: " + program + " [--verbose] [input file]\n"
+         "  --verbose     write the program's log (the progress of its computations) to standard error\n"
          "  input file    name of the file to load: a project, or a Python script (.py) to run\n";
 }
 
@@ -11,6 +12,10 @@ StartupCommandLine parse_command_line(const std::vector<std::string>& arguments,
                                       const std::filesystem::path& currentFolder) {
   StartupCommandLine line;
   for (const std::string& argument : arguments) {
+    if (argument == "--verbose" && line.startupFile.empty()) {
+      line.verbose = true;
+      continue;
+    }
     if (!argument.empty() && argument[0] == '-') {
       line.ok = false;
       line.error = "Unknown option '" + argument + "'";
@@ -30,7 +35,10 @@ StartupCommandLine parse_command_line(const std::vector<std::string>& arguments,
     line.startupFile = file.is_absolute() ? file : currentFolder / file;
     line.startupFile = line.startupFile.lexically_normal();
   }
-  if (!line.ok) line.startupFile.clear();
+  if (!line.ok) {
+    line.startupFile.clear();
+    line.verbose = false;
+  }
   return line;
 }
 

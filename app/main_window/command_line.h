@@ -1,4 +1,5 @@
-// The program's command line: at most one parameter, the file to start with.
+// The program's command line: the switch "--verbose" (the program's log to
+// standard error), then at most one parameter, the file to start with.
 // A ".py" file (lower case, as written) is a script run once the event loop
 // runs; any other file is opened as a project. Read before the toolkit
 // starts, so a bad command line ends the program before any window exists.
@@ -18,11 +19,13 @@ struct StartupCommandLine {
   // program started: the program later changes to its own folder); empty
   // when none was given.
   std::filesystem::path startupFile;
+  // "--verbose": the program's log goes to standard error.
+  bool verbose = false;
 };
 
-// Parses the arguments after the program name. No switches and no options
-// exist: any argument starting with '-' (a lone "-" included), or a second
-// parameter, is refused.
+// Parses the arguments after the program name. "--verbose" is the one
+// switch, before the file; any other argument starting with '-' (a lone "-"
+// included), or a second parameter, is refused.
 StartupCommandLine parse_command_line(const std::vector<std::string>& arguments,
                                       const std::filesystem::path& currentFolder);
 

@@ -53,7 +53,25 @@ TEST(CommandLine, RefusesSwitchesAndSecondParameters) {
     EXPECT_FALSE(line.error.empty());
     EXPECT_TRUE(line.startupFile.empty()) << "a refused line starts with no file";
   }
-  EXPECT_NE(command_line_usage("ombrelquasite").find("Usage: ombrelquasite [input file]"), std::string::npos);
+  EXPECT_NE(command_line_usage("ombrelquasite").find("Usage: ombrelquasite [--verbose] [input file]"),
+            std::string::npos);
+}
+
+// "--verbose" before the file (or alone) turns the log to standard error;
+// after the file, twice or misspelt it is refused like any switch.
+TEST(CommandLine, VerboseSwitch) {
+  const auto with = parse_command_line({"--verbose", "run.py"}, kHere);
+  EXPECT_TRUE(with.ok);
+  EXPECT_TRUE(with.verbose);
+  EXPECT_EQ(with.startupFile.string(), "/home/user/projects/run.py");
+  EXPECT_TRUE(parse_command_line({"--verbose"}, kHere).verbose);
+  EXPECT_FALSE(parse_command_line({"run.py"}, kHere).verbose);
+  for (const std::vector<std::string> args : {std::vector<std::string>{"run.py", "--verbose"}, {"--verbose=1"},
+                                              {"-verbose"}}) {
+    const auto line = parse_command_line(args, kHere);
+    EXPECT_FALSE(line.ok) << args.back();
+    EXPECT_FALSE(line.verbose);
+  }
 }
 
 TEST(CommandLine, OnlyLowerCasePyIsAScript) {

@@ -3,8 +3,10 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <string>
 #include <utility>
 
+#include "engine/core/program_log.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 
@@ -64,6 +66,10 @@ void TaskThread::Post(int kind, std::wstring text, int number, bool success) {
 }
 
 int TaskThread::Entry() {
+  // The program's log names every task, so a run can be followed (and
+  // counted) from outside with --verbose.
+  const std::string name = ci::wide_to_utf8(caption_) + " (task " + std::to_string(taskKind_) + ")";
+  ci::log_line(name + " started");
   std::exception_ptr failure;
   bool ok = false;
   try {
@@ -78,6 +84,7 @@ int TaskThread::Entry() {
     failure = std::current_exception();
   }
   ended_.store(true, std::memory_order_release);
+  ci::log_line(name + (ok ? " ended" : " failed"));
   if (failure) {
     Post(kEventTaskFinished, exception_text(failure), taskKind_, false);
   } else {

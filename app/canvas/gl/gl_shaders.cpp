@@ -4,11 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "app/canvas/gl/gl_capability_probe.h"
 #include "app/canvas/gl/gl_matrices.h"
+#include "engine/core/program_log.h"
 
 namespace Ombrelquasite {
 
@@ -84,7 +84,7 @@ void GLShaders::Load(const std::wstring& resource_folder) {
   folder_ = resource_folder;
   ci::rendering::probe_gl_capabilities(capabilities_);
   if (!capabilities_.shadingLanguage) {
-    std::cout << "Temperature shaders: OpenGL " << capabilities_.version.major << "." << capabilities_.version.minor
+    ci::log_stream() << "Temperature shaders: OpenGL " << capabilities_.version.major << "." << capabilities_.version.minor
               << " runs no GLSL; fields are drawn with vertex colours" << std::endl;
     return;
   }
@@ -93,14 +93,14 @@ void GLShaders::Load(const std::wstring& resource_folder) {
   std::ostringstream text;
   text << in.rdbuf();
   if (!in || text.str().empty()) {
-    std::cout << "Temperature shaders: cannot read " << file.string() << "; fields are drawn with vertex colours"
+    ci::log_stream() << "Temperature shaders: cannot read " << file.string() << "; fields are drawn with vertex colours"
               << std::endl;
     return;
   }
   std::string error;
   if (!BuildPrograms(text.str(), error)) {
     Release();
-    std::cout << "Temperature shaders: " << file.string() << " " << error << "; fields are drawn with vertex colours"
+    ci::log_stream() << "Temperature shaders: " << file.string() << " " << error << "; fields are drawn with vertex colours"
               << std::endl;
     return;
   }

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <iostream>
 #include <limits>
 #include <vector>
+
+#include "engine/core/program_log.h"
 
 namespace sim::fem::solver {
 
@@ -27,7 +28,7 @@ std::string failure_message(int code) {
 }
 
 cg_result fail(int code, int iterations, double residual) {
-  std::cout << "Cg failed" << code << std::endl;
+  ci::log_stream() << "Cg failed" << code << std::endl;
   cg_result r;
   r.status = cg_status::failed;
   r.code = code;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/testing/captured_log.h"
+
 #include <boost/function.hpp>
 #include <cmath>
 #include <limits>
@@ -98,12 +100,12 @@ TEST_P(CgSolve, IterationLimitPrintsFailureAndKeepsLastIterate) {
   tridiagonal sys(60, 50.0);
   sys.parallel = GetParam();
   std::vector<double> x(sys.n), last;
-  testing::internal::CaptureStdout();
+  ci::testing::capture_log();
   const cg_result r = sys.solve(x.data(), 4, [&](double) {
     last = x;
     return false;
   });
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cg failed-1\n");
+  EXPECT_EQ(ci::testing::captured_log(), "Cg failed-1\n");
   EXPECT_TRUE(r.failed());
   EXPECT_EQ(r.code, -1);
   EXPECT_EQ(r.iterations, 4);
@@ -130,14 +132,14 @@ TEST_P(CgSolve, FailuresBeforeAndDuringIterationAreReported) {
     for (double& v : sys.values) v *= c.scale;
     std::vector<double> x(sys.n, 3.0);
     int calls = 0;
-    testing::internal::CaptureStdout();
+    ci::testing::capture_log();
     // A stop callable that would accept anything must not turn a failure into success.
     const cg_result r = sys.solve(x.data(), c.max_iterations, [&](double rho) {
       ++calls;
       EXPECT_TRUE(std::isfinite(rho));
       return rho < 1e300;
     });
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+    EXPECT_EQ(ci::testing::captured_log(), c.printed);
     EXPECT_TRUE(r.failed());
     EXPECT_EQ(r.code, c.code);
     if (c.max_iterations == 0) {
@@ -153,9 +155,9 @@ TEST_P(CgSolve, EmptyStopCallableRunsToTheIterationsOwnEnd) {
   tridiagonal sys(30, 5.0);
   sys.parallel = GetParam();
   std::vector<double> x(sys.n);
-  testing::internal::CaptureStdout();
+  ci::testing::capture_log();
   const cg_result r = sys.solve(x.data(), 500, stop_function_t());
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = ci::testing::captured_log();
   EXPECT_NE(r.status, cg_status::stopped);
   if (r.failed()) {
     EXPECT_EQ(out, "Cg failed-1\n");
@@ -261,9 +263,9 @@ TEST(CgSolveParallel, StartsFromTheGivenIterate) {
 
   std::vector<double> broken(sys.n, 0.0);
   broken[3] = std::numeric_limits<double>::quiet_NaN();
-  testing::internal::CaptureStdout();
+  ci::testing::capture_log();
   const cg_result f = solve(broken, true);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cg failed-10\n");
+  EXPECT_EQ(ci::testing::captured_log(), "Cg failed-10\n");
   EXPECT_EQ(f.code, -10);
   EXPECT_EQ(f.iterations, 0);
 }

@@ -1,7 +1,7 @@
 // The narrow text stream the geometry algorithms write their start lines,
-// counts and timings to. It is the process's standard output unless a caller
-// (a test, a batch tool) points it elsewhere; redirect only while no
-// algorithm runs.
+// counts and timings to. It is the program's log (engine/core/program_log.h)
+// unless a caller (a test, a batch tool) points it elsewhere; redirect only
+// while no algorithm runs.
 #pragma once
 
 #include <chrono>
@@ -10,7 +10,7 @@
 namespace ci::geometry {
 
 std::ostream& algorithm_log();
-// Null restores standard output.
+// Null restores the program's log.
 void set_algorithm_log(std::ostream* stream);
 
 // Whole milliseconds since `start`, as the log lines give them.

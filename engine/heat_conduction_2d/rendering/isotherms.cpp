@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <iostream>
 #include <system_error>
 #include <thread>
 
+#include "engine/core/program_log.h"
 #include "engine/geometry/segment2d.h"
 
 namespace ci::heat_conduction_2d {
@@ -397,7 +397,7 @@ bool generate_isotherm_lines(SimulationDataBase& data, const SimulationResult<do
                              const std::vector<double>& values, IsothermLineSet& output,
                              const IsothermOptions& options) {
   if (data.positions.empty() || values.empty() || !evaluator) return false;
-  std::cout << "Isotherms' segment generation algorithm started" << std::endl;
+  ci::log_stream() << "Isotherms' segment generation algorithm started" << std::endl;
   const auto started = std::chrono::steady_clock::now();
   // The workers only read the tree.
   if (!data.search_tree) data.BuildSearchTree();
@@ -449,7 +449,7 @@ bool generate_isotherm_lines(SimulationDataBase& data, const SimulationResult<do
   output = std::move(lines);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-  std::cout << "total time: " << ms << "\n\n" << std::flush;
+  ci::log_stream() << "total time: " << ms << "\n\n" << std::flush;
   return true;
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/testing/captured_log.h"
+
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -108,9 +110,9 @@ TEST(Isotherms, LinearSlabGivesStraightLinesAtExactPositions) {
     std::vector<double> values;
     for (int i = 1; i <= 9; ++i) values.push_back(0 + i / 10.0 * 20);
     IsothermLineSet out;
-    ::testing::internal::CaptureStdout();
+    ci::testing::capture_log();
     ASSERT_TRUE(f.Run(1.0 / 300, values, out));
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const std::string printed = ci::testing::captured_log();
     EXPECT_EQ(printed.rfind("Isotherms' segment generation algorithm started\n", 0), 0u) << printed;
     EXPECT_NE(printed.find("\ntotal time: "), std::string::npos);
     EXPECT_EQ(printed.substr(printed.size() - 2), "\n\n");
@@ -215,10 +217,10 @@ TEST(Isotherms, EarlyExitsLeaveTheOutputAlone) {
   for (const Case& c : {Case{0.01, {25.0, 30.0}, nullptr}, Case{0.0, {5.0}, nullptr}, Case{1e-300, {5.0}, nullptr},
                         Case{0.01, {5.0}, &stop}}) {
     samples = 0;
-    ::testing::internal::CaptureStdout();
+    ci::testing::capture_log();
     EXPECT_FALSE(generate_isotherm_lines(*f.mesh, *f.result, c.step, counting, {}, c.values, out,
                                          IsothermOptions{2, c.stop}));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Isotherms' segment generation algorithm started\n");
+    EXPECT_EQ(ci::testing::captured_log(), "Isotherms' segment generation algorithm started\n");
     EXPECT_EQ(out, before) << c.step;
     if (c.stop == nullptr) EXPECT_EQ(samples, 0) << c.step;
   }
