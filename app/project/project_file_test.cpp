@@ -132,7 +132,7 @@ TEST(ProjectData, ResetDefaultsAndSummary) {
   EXPECT_EQ(p->GetValidatorGraph()->GetDictionaryValidators().size(), 0u);
   p->Reset(true);
   EXPECT_TRUE(p->GetLockFlag());
-  EXPECT_EQ(p->GetBoxDimensions().size(), 1u);
+  EXPECT_TRUE(p->GetBoxDimensions().empty()) << "the boxes measured the drawing that went";
   EXPECT_EQ(p->GetScripts().size(), 1u);
   EXPECT_FALSE(p->IsModified());
 
