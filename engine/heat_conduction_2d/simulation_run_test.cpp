@@ -363,6 +363,9 @@ TEST(SimulationRun, ProgressAnnouncementsAndStopBetweenSteps) {
     p.Advanced("quadratic", 3);
     std::vector<Call> calls;
     auto progress = [&](int a, int b, const std::wstring& t) {
+      // The run asks between its phases whether to go on (-1, 0, no text);
+      // those questions are the stop tests' subject, not this one's.
+      if (a == -1 && b == 0 && t.empty()) return true;
       calls.push_back({a, b, t});
       return static_cast<int>(calls.size()) - 1 != c.stopAt;
     };
