@@ -1092,17 +1092,29 @@ void MainFrame::OnTimeKillFocus(wxFocusEvent& event) {
   event.Skip();
 }
 
+namespace {
+// A tool window already open may be minimised or behind the main window:
+// asking for it again brings it to the front.
+void bring_forward(wxTopLevelWindow* window) {
+  if (window->IsIconized()) window->Iconize(false);
+  window->Raise();
+}
+}  // namespace
+
 void MainFrame::OnLabelTool(wxCommandEvent&) {
-  if (labelTool_->IsShown()) return;
+  if (labelTool_->IsShown()) return bring_forward(labelTool_);
   labelTool_->Show();
   labelTool_->UpdateParametersPanel();
 }
 void MainFrame::OnViews(wxCommandEvent&) {
-  if (viewsFrame_->IsShown()) return;
+  if (viewsFrame_->IsShown()) return bring_forward(viewsFrame_);
   viewsFrame_->UpdateControls(true);
   viewsFrame_->Show();
 }
-void MainFrame::OnPythonConsole(wxCommandEvent&) { console_->Show(); }
+void MainFrame::OnPythonConsole(wxCommandEvent&) {
+  console_->Show();
+  bring_forward(console_);
+}
 void MainFrame::OnRunBatchScript(wxCommandEvent&) { console_->Console().OnRunScript(); }
 
 }  // namespace Ombrelquasite
