@@ -453,6 +453,13 @@ void MainFrame::ShowScriptOutput(const std::wstring& text) {
   if (console_) console_->AppendOutput(text);
 }
 
+// A batch run's standard output is what the script printed; its errors
+// (tracebacks) go to standard error.
+void MainFrame::ShowScriptErrors(const std::wstring& text) {
+  std::cerr << ci::wide_to_utf8(text) << std::flush;
+  if (console_) console_->AppendOutput(text);
+}
+
 int MainFrame::ShowWarning(const std::wstring& message, const std::wstring& caption, const std::string& key,
                            int buttons) {
   MessageDlg dialog(this, message, caption, args_.settings, key, buttons);

@@ -134,6 +134,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void ShowStatusText(const std::wstring& text, int field) override;
   void SetProgress(const std::wstring& text, int percent) override;
   void ShowScriptOutput(const std::wstring& text) override;
+  void ShowScriptErrors(const std::wstring& text) override;
   CanvasHost& Canvas() override { return *canvas_.host; }
   int ShowWarning(const std::wstring& message, const std::wstring& caption, const std::string& key,
                   int buttons) override;

@@ -13,6 +13,7 @@
 
 #include "app/canvas/gl/curve_label_fonts.h"
 #include "app/gui/main_frame.h"
+#include "app/gui/unattended_dialogs.h"
 #include "app/main_window/command_line.h"
 #include "app/message_catalogs.h"
 #include "app/project/project_data.h"
@@ -95,6 +96,8 @@ bool OmbrelquasiteApp::OnInit() {
   environment_.LoadClimaticData();
   StartInterpreter();
   ReportStartupMessages();
+  // Nobody may be there to answer a dialog of a batch run.
+  if (is_script_file(startupFile_)) unattendedDialogs_ = std::make_unique<UnattendedDialogs>(std::cerr);
 
   // The start-up project takes the default settings, not the loaded ones.
   project_ = boost::make_shared<ProjectData>(environment_.ClimaticData(), Settings(), std::make_pair(2.0, 2.0));
@@ -139,6 +142,7 @@ bool OmbrelquasiteApp::OnInit() {
 int OmbrelquasiteApp::OnExit() {
   environment_.SaveAtExit();
   interpreter_.reset();
+  unattendedDialogs_.reset();
   return VexalSoftware1App::OnExit();
 }
 

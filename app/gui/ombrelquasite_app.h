@@ -22,6 +22,7 @@ namespace Ombrelquasite {
 class MainFrame;
 class ProjectData;
 class PythonInterpreter;
+class UnattendedDialogs;
 
 class OmbrelquasiteApp : public VexalmorinthapelWidgets::VexalSoftware1App {
  public:
@@ -45,6 +46,8 @@ class OmbrelquasiteApp : public VexalmorinthapelWidgets::VexalSoftware1App {
   std::vector<std::pair<std::wstring, std::wstring>> startupMessages_;
   std::shared_ptr<ci::UnitsManager> units_;
   std::unique_ptr<PythonInterpreter> interpreter_;
+  // A batch run (a script on the command line): dialogs go to standard error.
+  std::unique_ptr<UnattendedDialogs> unattendedDialogs_;
   boost::shared_ptr<ProjectData> project_;
 };
 

@@ -86,7 +86,7 @@ MainWindowController::MainWindowController(MainWindowView& view, TaskEventSink& 
       editors_(project_, units_) {
   tasks_ = std::make_unique<TaskManager>(*this, sink_);
   scripts_ = std::make_unique<ScriptSession>([this](const std::wstring& text) { view_.ShowScriptOutput(text); },
-                                             this);
+                                             this, [this](const std::wstring& text) { view_.ShowScriptErrors(text); });
 }
 
 MainWindowController::~MainWindowController() { ShutDown(); }
@@ -99,9 +99,10 @@ void MainWindowController::ShutDown() {
 
 void MainWindowController::OpenStartupFile(const std::wstring& path) {
   if (path.empty()) return;
-  if (is_script_file(std::filesystem::path(path)))
+  if (is_script_file(std::filesystem::path(path))) {
+    batchScript_ = path;
     sink_.PostSimulatorEvent(kEventRunScript, path, std::wstring(), 0, false);
-  else
+  } else
     OpenProjectFile(path);
 }
 
@@ -183,6 +184,7 @@ std::shared_ptr<ci::geometry::Graph2DBoundaryGUIManager> MainWindowController::C
 
 void MainWindowController::ClearProject() {
   project_->Reset(true);
+  simulationFailure_.clear();
   if (tasks_) tasks_->Clear();
   FreezePanes(2);
   CreateGuiManagers(true);
@@ -327,6 +329,7 @@ void MainWindowController::ShowSimulationResults(bool success) {
   }
   view_.SetSimulationNames(names);
   if (success) {
+    simulationFailure_.clear();
     view_.EnableVisualizationChoice(true);
     view_.EnableSimulationChoice(true);
     if (previousMode < kModeTemperature) view_.Canvas().SetMode(kModeTemperature, true);
@@ -391,7 +394,8 @@ void MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* res
   const ci::TaskOutcome outcome =
       outcomeSource_ ? outcomeSource_() : project_->GetSimulationContext()->GetOutcome()->GetOutcome();
   const auto report = ci::heat_conduction_2d::describe_simulation_failure(outcome.GetStatus(), outcome.GetMessage());
-  ShowError(report.translate ? ci::translate(report.text.c_str()) : ci::utf8_to_wide(report.text));
+  simulationFailure_ = report.translate ? ci::translate(report.text.c_str()) : ci::utf8_to_wide(report.text);
+  ShowError(simulationFailure_);
   switch (outcome.GetStatus()) {
     case ci::heat_conduction_2d::kSimulationZeroConductivity:
       view_.EnableVisualizationChoice(false);
@@ -887,6 +891,7 @@ bool MainWindowController::LoadProjectInto(const std::wstring& path, const boost
 }
 
 void MainWindowController::RefreshAfterProjectLoad() {
+  simulationFailure_.clear();
   if (report_.refresh) report_.refresh();
   FreezePanes(2);
   CreateGuiManagers(true);
@@ -972,7 +977,9 @@ bool MainWindowController::ConfirmClose() {
     tasks_->StopAll();
     tasks_->WaitForThreads();
   }
-  return ConfirmDiscardChanges();
+  if (!Unattended()) return ConfirmDiscardChanges();
+  KeepUnsavedWork();
+  return true;
 }
 
 bool MainWindowController::NewProject() {
@@ -1063,19 +1070,32 @@ void MainWindowController::InvalidateConstructionLines() {
 }
 
 ci::ParameterMap MainWindowController::SimulationResults() const {
+  // After a failed run the simulator holds what the run left half-made:
+  // nothing of it is a result.
+  if (!simulationFailure_.empty()) return {};
   const auto simulator = SimulatorAtRest();
   return simulator ? simulator->GetParameterMap() : ci::ParameterMap();
 }
 
 void MainWindowController::RequestSimulation() {
   forceSimulation_ = true;
-  RunStage(4);
+  // Until the run tells otherwise: a request that starts nothing has failed.
+  simulationFailure_ = ci::translate("The simulation did not run.");
+  // Turning to the page runs it (once: the page's own automatic
+  // simulation is this run).
+  if (view_.CurrentPage() != 4)
+    ChangePage(4);
+  else
+    RunStage(4);
 }
 
 std::optional<double> MainWindowController::SampleTemperature(double x, double y) {
   const auto results = CurrentResultManager();
   if (!results || results->GetSimulationIndex() < 0) return std::nullopt;
-  return results->SampleTemperature(SimulationResultGUIManager::point(x, y));
+  bool found = false;
+  const double t = results->SampleTemperature(SimulationResultGUIManager::point(x, y), &found);
+  if (!found) return std::nullopt;
+  return t;
 }
 
 std::vector<ci::math::vec2<double>> MainWindowController::SelectedLinePoints() const {
@@ -1274,6 +1294,7 @@ void MainWindowController::InsertNodeOnArch(ci::math::vec2<double> point, double
 }
 
 void MainWindowController::Close(int exitCode) {
+  exitCode_ = exitCode;
   if (exitCodeSink_) exitCodeSink_(exitCode);
   view_.RequestClose();
 }

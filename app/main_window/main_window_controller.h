@@ -72,8 +72,13 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // allowed from now on.
   void FinishConstruction() { freezeSuppressed_ = false; }
   // The start-up file: a ".py" script is posted (kind 9) to run once the
-  // event loop runs; any other file is opened now.
+  // event loop runs, and the window is unattended from then on (a batch
+  // run: see ConfirmClose); any other file is opened now.
   void OpenStartupFile(const std::wstring& path);
+  bool Unattended() const { return !batchScript_.empty(); }
+  // Where an unattended window writes what a user would have been asked
+  // or told at its close (standard error unless replaced).
+  void SetUnattendedReport(std::function<void(const std::wstring&)> report) { unattendedReport_ = std::move(report); }
   // Stops every task and joins its thread; the window may then go.
   void ShutDown();
 
@@ -142,6 +147,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // The window may close now: no change is lost, and no task runs (a running
   // one is stopped and waited for when the user says so; with messages off
   // the window does not close under it).
+  // An unattended window never asks about changes: with messages on, a
+  // modified project is saved to unsaved_changes_path (a failure makes the
+  // exit code 1 when it was 0); with messages off (the script said so) the
+  // changes go, and a line says that they did. Either way the report tells
+  // what happened.
   bool ConfirmClose();
   // A user edit that the drawing editors do not report (panels, model
   // parameters, transformations, boxes, labels).
@@ -262,6 +272,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
 
   // ---- MainFrameOperations (what scripts ask)
   void WaitForTasks() override;
+  void HandleEvents() override { view_.HandleQueuedEvents(); }
   bool Verbose() const override { return showMessages_; }
   void SetVerbose(bool verbose) override { showMessages_ = verbose; }
   void CloseReportEditor() override {
@@ -278,6 +289,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void InvalidateConstructionLines() override;
   ci::ParameterMap SimulationResults() const override;
   void RequestSimulation() override;
+  std::wstring SimulationFailure() const override { return simulationFailure_; }
   std::optional<double> SampleTemperature(double x, double y) override;
   void Close(int exitCode) override;
   bool AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end, double length_offset,
@@ -351,6 +363,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void TakeProjectSettings();
   // `afterStage`: the boundary stage this page asked for has just run.
   bool OnSimulationPage(bool afterStage = false);
+  // ConfirmClose of an unattended window (main_window_scripting.cpp).
+  void KeepUnsavedWork();
   boost::shared_ptr<ci::ParameterMapAlgorithmValidator> GlobalParameters() const;
   void SetModelParameter(const char* key, const boost::any& value);
 
@@ -365,6 +379,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::unique_ptr<TaskManager> tasks_;
   std::unique_ptr<ScriptSession> scripts_;
   std::function<void(int)> exitCodeSink_;
+  int exitCode_ = 0;  // the code the last close() asked for
+  std::wstring batchScript_;  // the start-up script of a batch run
+  std::function<void(const std::wstring&)> unattendedReport_;
   std::function<ci::TaskOutcome()> outcomeSource_;
   FileHistory* history_ = nullptr;
 
@@ -374,6 +391,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   EditorIndices current_;
   bool showMessages_ = true;
   bool forceSimulation_ = false;
+  // Why the simulation requested last failed (empty: it succeeded).
+  std::wstring simulationFailure_;
   bool playViewsAfterSimulation_ = false;
   // The "Simulation" page runs the boundary stage first and goes on when it ends.
   bool simulationPageAfterStage_ = false;

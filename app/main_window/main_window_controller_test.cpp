@@ -367,6 +367,7 @@ TEST(MainWindowController, SimulationFailuresByStatus) {
     w.controller->EnableGui(2);
     w.Finish(kTaskSimulation, false);
     EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Error: " + c.shown}));
+    EXPECT_EQ(w.controller->SimulationFailure(), c.shown) << "what a script's simulate() reports";
     EXPECT_EQ(w.view.canvas.mode, c.mode < 0 ? 2 : c.mode);
     EXPECT_EQ(w.view.visualization, c.visualization);
     EXPECT_EQ(w.view.visualizationEnabled, c.visualizationEnabled);
@@ -421,6 +422,25 @@ TEST(MainWindowController, SimulationPageFollowsTheSettings) {
     gate.Open();
     w.controller->Tasks().WaitForThreads();
     EXPECT_EQ(w.sink.Started(), (std::vector<int>{kTaskSimulation})) << "a missing group simulates";
+  }
+  {
+    // A script's request from another page with the automatic simulation
+    // on: the turn to the page is the run, one task and no second.
+    Window w;
+    Gate gate;
+    w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+    (*w.settings->Group("simulation"))["auto_on_simulation_tab"] = true;
+    w.view.page = 3;
+    w.controller->SetShowMessages(false);
+    w.controller->RequestSimulation();
+    EXPECT_EQ(w.view.page, 4);
+    EXPECT_FALSE(w.controller->SimulationFailure().empty()) << "nothing ran yet";
+    gate.Open();
+    w.controller->Tasks().WaitForThreads();
+    w.Finish(kTaskSimulation, true);
+    w.controller->Tasks().WaitForThreads();
+    EXPECT_EQ(w.sink.Started(), (std::vector<int>{kTaskSimulation}));
+    EXPECT_EQ(w.controller->SimulationFailure(), L"");
   }
 }
 
@@ -557,6 +577,8 @@ TEST(MainWindowController, ScriptOperationsOnADrawnSection) {
   c.Tasks().WaitForThreads();
   w.Finish(kTaskSimulation, true);
   const double u = 1.0 / 0.27;  // 1 / (0.13 + 0.1 + 0.04)
+  EXPECT_EQ(c.SimulationFailure(), L"");
+  EXPECT_FALSE(c.SampleTemperature(0.5, 0.5).has_value()) << "outside the section: nothing, never 0 °C";
   ASSERT_TRUE(c.SampleTemperature(0.5, 0.05).has_value());
   EXPECT_NEAR(*c.SampleTemperature(0.5, 0.05), 20.0 * u * (0.04 + 0.05), 0.05);
   EXPECT_NEAR(*c.SampleTemperature(0.5, 0.0), 20.0 * u * 0.04, 0.05);

@@ -52,6 +52,9 @@ class MainWindowView : public GuiSwitchTarget {
   virtual void SetProgress(const std::wstring& text, int percent) = 0;
   // Appends script output to the console (and the program's output).
   virtual void ShowScriptOutput(const std::wstring& text) = 0;
+  // What scripts write to their error stream (tracebacks): shown where the
+  // output is, but kept apart from it where the two differ.
+  virtual void ShowScriptErrors(const std::wstring& text) { ShowScriptOutput(text); }
 
   virtual CanvasHost& Canvas() = 0;
 

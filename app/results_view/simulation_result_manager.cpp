@@ -378,12 +378,12 @@ bool SimulationResultGUIManager::GetCurrentSimulationObjects(simulation_data_ptr
   return data && result && graph;
 }
 
-double SimulationResultGUIManager::SampleTemperature(const point& p) {
+double SimulationResultGUIManager::SampleTemperature(const point& p, bool* found) {
   simulation_data_ptr_t data;
   simulation_result_ptr_t result;
   boost::shared_ptr<graph_t> graph;
   GetCurrentSimulationObjects(data, result, graph);
-  return sample_temperature_at(p, data, result, graph, nullptr);
+  return sample_temperature_at(p, data, result, graph, found);
 }
 
 double SimulationResultGUIManager::SampleFlux(const point& p) {

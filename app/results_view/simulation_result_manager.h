@@ -117,7 +117,8 @@ class SimulationResultGUIManager : public ci::geometry::Graph2DGUIManagerBase<do
   // ---- sampling
   void SetTool(int tool);
   int GetTool() const { return tool; }
-  double SampleTemperature(const point& p);
+  // 0 outside the mesh or without results (`found`, when given, cleared).
+  double SampleTemperature(const point& p, bool* found = nullptr);
   double SampleFlux(const point& p);
   // The value with its unit ("°C", "W/m²", or the units table's display
   // unit), "%.<decimals>f" in the C locale; returns the raw value.

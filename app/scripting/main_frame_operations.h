@@ -20,6 +20,9 @@ class MainFrameOperations {
 
   // Waits for the running task threads (letting the GUI process events).
   virtual void WaitForTasks() = 0;
+  // Lets the GUI process its queued events once (a script that computes for
+  // long keeps the window and its "Stop script" tool answering).
+  virtual void HandleEvents() = 0;
   virtual bool Verbose() const = 0;
   virtual void SetVerbose(bool verbose) = 0;
   // Closes the report editor when it is shown (not forced).
@@ -42,11 +45,16 @@ class MainFrameOperations {
   // Invalidates the construction-lines validator of every construction.
   virtual void InvalidateConstructionLines() = 0;
 
-  // The simulator validator's parameter map.
+  // The simulator validator's parameter map; empty while the simulation
+  // requested last has failed (what it left is no result).
   virtual ci::ParameterMap SimulationResults() const = 0;
-  // Sets the simulation-requested flag and runs the simulation stage.
+  // Sets the simulation-requested flag and runs the simulation once: its
+  // stage on the simulation page, else the turn to that page.
   virtual void RequestSimulation() = 0;
-  // Nothing without a current result view.
+  // Why the simulation requested last failed, as the window tells it;
+  // empty when it succeeded.
+  virtual std::wstring SimulationFailure() const = 0;
+  // Nothing without a current result view or outside the section.
   virtual std::optional<double> SampleTemperature(double x, double y) = 0;
   virtual void Close(int exit_code) = 0;
 

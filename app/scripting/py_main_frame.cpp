@@ -1,11 +1,18 @@
 #include "app/scripting/py_main_frame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/scripting/script_module.h"
+#include "app/scripting/script_values.h"
 #include "app/scripting/value_conversion.h"
 #include "engine/core/text_codec.h"
+#include "engine/heat_conduction_2d/boundary_condition.h"
 
 namespace Ombrelquasite {
 
@@ -19,8 +26,12 @@ PyMainFrame::~PyMainFrame() {
 }
 
 bool PyMainFrame::Begin() {
+  if (closed_) {
+    PyErr_SetString(PyExc_RuntimeError, "MainFrame is closed: close() was called, the program is ending");
+    return false;
+  }
   frame_->WaitForTasks();
-  return !closed_;
+  return !stopped_;
 }
 
 void PyMainFrame::SwitchToPage(int page) {
@@ -42,13 +53,34 @@ PyMainFrame* binding(PyObject* self) { return reinterpret_cast<MainFrameObject*>
 
 PyObject* py_bool(bool b) { return PyBool_FromLong(b); }
 
-// Parses the arguments, then runs the common start; null for a parse error,
-// False (as `answer`) when the binding is missing or closed.
-#define OMBREL_BEGIN(self, answer)                 \
-  PyMainFrame* b = binding(self);                  \
-  if (!b || !b->Begin()) return py_bool(false);    \
-  MainFrameOperations& f = b->Frame();             \
+// Runs the common start after the arguments were parsed: False when the
+// binding is missing or the script was stopped, null (RuntimeError) after
+// close().
+#define OMBREL_BEGIN(self, answer)                         \
+  PyMainFrame* b = binding(self);                          \
+  if (!b) return py_bool(false);                           \
+  if (!b->Begin()) return b->Raised() ? nullptr : py_bool(false); \
+  MainFrameOperations& f = b->Frame();                     \
   (void)f
+
+// False, with TypeError or ValueError naming the key, when a value does
+// not suit its descriptor; the values are then in the program's form.
+bool checked(ci::ParameterMap& values, const std::vector<ci::ParameterMap>& descriptors) {
+  const auto refusal = check_script_values(values, descriptors);
+  if (!refusal) return true;
+  PyErr_SetString(refusal->typeError ? PyExc_TypeError : PyExc_ValueError, refusal->message.c_str());
+  return false;
+}
+
+// False, with ValueError naming the argument, for a number that is not finite.
+bool finite(std::initializer_list<std::pair<const char*, double>> arguments) {
+  for (const auto& [name, value] : arguments) {
+    if (std::isfinite(value)) continue;
+    PyErr_Format(PyExc_ValueError, "argument \"%s\": the number must be finite", name);
+    return false;
+  }
+  return true;
+}
 
 ci::ParameterMap transformation(ci::ParameterMap inner) {
   ci::ParameterMap m;
@@ -116,6 +148,7 @@ PyObject* merge_project(PyObject* self, PyObject* args) {
   double dx = 0, dy = 0;
   unsigned char flag = 0;
   if (!PyArg_ParseTuple(args, "s|ddb", &path, &dx, &dy, &flag)) return nullptr;
+  if (!finite({{"dx", dx}, {"dy", dy}})) return nullptr;
   OMBREL_BEGIN(self, false);
   b->SwitchToPage(0);
   const ci::ParameterMap map = translation(dx, dy);
@@ -135,30 +168,46 @@ PyObject* invalidate_project(PyObject* self, PyObject*) {
   Py_RETURN_TRUE;
 }
 
-// The run's own outcome is not reported: getResults shows it.
-void run_simulation(PyMainFrame& b) {
+// One run (the request turns to the simulation page itself, so the page's
+// own automatic simulation adds none). True when it succeeded; a failure's
+// message is kept for getLastError() and the page is left where the
+// failure put it, since turning to the results page would run it again.
+bool run_simulation(PyMainFrame& b) {
   MainFrameOperations& f = b.Frame();
   f.CloseReportEditor();
   const bool verbose = f.Verbose();
   f.SetVerbose(false);
   f.RequestSimulation();
   f.WaitForTasks();
-  b.SwitchToPage(4);
+  b.SetLastError(f.SimulationFailure());
+  const bool succeeded = b.LastError().empty();
+  if (succeeded) b.SwitchToPage(4);
   f.SetVerbose(verbose);
+  return succeeded;
 }
 
 PyObject* simulate(PyObject* self, PyObject*) {
   OMBREL_BEGIN(self, false);
-  run_simulation(*b);
-  Py_RETURN_TRUE;
+  return py_bool(run_simulation(*b));
 }
 
+PyObject* get_last_error(PyObject* self, PyObject*) {
+  PyMainFrame* b = binding(self);
+  const std::string text = b ? ci::wide_to_utf8(b->LastError()) : std::string();
+  return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+}
+
+// None where there is nothing to sample: no results (a failed run) or a
+// point outside the section.
 PyObject* sample_temperature(PyObject* self, PyObject* args) {
   double x = 0, y = 0;
   if (!PyArg_ParseTuple(args, "dd", &x, &y)) return nullptr;
+  if (!finite({{"x", x}, {"y", y}})) return nullptr;
   OMBREL_BEGIN(self, false);
-  if (f.CurrentPage() != 4) run_simulation(*b);
-  return PyFloat_FromDouble(f.SampleTemperature(x, y).value_or(0.0));
+  if (f.CurrentPage() != 4 && !run_simulation(*b)) Py_RETURN_NONE;
+  const std::optional<double> t = f.SampleTemperature(x, y);
+  if (!t) Py_RETURN_NONE;
+  return PyFloat_FromDouble(*t);
 }
 
 PyObject* close(PyObject* self, PyObject* args) {
@@ -178,6 +227,13 @@ PyObject* add_section_element(PyObject* self, PyObject* args) {
   if (!PyArg_ParseTuple(args, "dddd|ddddds", &x0, &y0, &x1, &y1, &length_offset, &width, &width_offset, &u, &psi,
                         &name))
     return nullptr;
+  if (!finite({{"x0", x0}, {"y0", y0}, {"x1", x1}, {"y1", y1}, {"length_offset", length_offset}, {"width", width},
+               {"width_offset", width_offset}, {"u", u}, {"psi", psi}}))
+    return nullptr;
+  if (u < 0 || width < 0) {
+    PyErr_SetString(PyExc_ValueError, u < 0 ? "argument \"u\": must be at least 0" : "argument \"width\": must be at least 0");
+    return nullptr;
+  }
   OMBREL_BEGIN(self, false);
   b->SwitchToPage(1);
   ci::ParameterMap overrides;
@@ -210,12 +266,14 @@ PyObject* set_insulation_elements(PyObject* self, PyObject*) {
 PyObject* translate_project(PyObject* self, PyObject* args) {
   double dx, dy;
   if (!PyArg_ParseTuple(args, "dd", &dx, &dy)) return nullptr;
+  if (!finite({{"dx", dx}, {"dy", dy}})) return nullptr;
   return transform(self, translation(dx, dy));
 }
 
 PyObject* rotate_project(PyObject* self, PyObject* args) {
   double angle, cx = 0, cy = 0;
   if (!PyArg_ParseTuple(args, "d|dd", &angle, &cx, &cy)) return nullptr;
+  if (!finite({{"angle", angle}, {"cx", cx}, {"cy", cy}})) return nullptr;
   return transform(self, transformation({{"__descriptor_name__", std::string("__rotation__")},
                                          {"rotation", static_cast<float>(angle)},
                                          {"center", vec2f(cx, cy)}}));
@@ -224,6 +282,12 @@ PyObject* rotate_project(PyObject* self, PyObject* args) {
 PyObject* scale_project(PyObject* self, PyObject* args) {
   double sx, sy, cx = 0, cy = 0;
   if (!PyArg_ParseTuple(args, "dd|dd", &sx, &sy, &cx, &cy)) return nullptr;
+  if (!finite({{"sx", sx}, {"sy", sy}, {"cx", cx}, {"cy", cy}})) return nullptr;
+  // A zero factor folds the drawing onto a line: nothing could undo it.
+  if (sx == 0 || sy == 0) {
+    PyErr_SetString(PyExc_ValueError, sx == 0 ? "argument \"sx\": must not be 0" : "argument \"sy\": must not be 0");
+    return nullptr;
+  }
   return transform(self, transformation({{"__descriptor_name__", std::string("__scale__")},
                                          {"scale", vec2f(sx, sy)},
                                          {"center", vec2f(cx, cy)}}));
@@ -240,6 +304,11 @@ PyObject* v_mirror_project(PyObject* self, PyObject*) {
 PyObject* set_flow_direction_hint(PyObject* self, PyObject* args) {
   int direction;
   if (!PyArg_ParseTuple(args, "i", &direction)) return nullptr;
+  // 0 down, 1 up, 2 left, 3 right: any other value would direct nothing.
+  if (direction < 0 || direction > 3) {
+    PyErr_Format(PyExc_ValueError, "argument \"direction\": must be 0, 1, 2 or 3, not %d", direction);
+    return nullptr;
+  }
   OMBREL_BEGIN(self, false);
   f.CloseReportEditor();
   f.SetFlowDirectionHint(direction);
@@ -268,6 +337,7 @@ PyObject* assign_boundary(PyObject* self, PyObject* args) {
   double x, y;
   int id;
   if (!PyArg_ParseTuple(args, "ddi", &x, &y, &id)) return nullptr;
+  if (!finite({{"x", x}, {"y", y}})) return nullptr;
   OMBREL_BEGIN(self, false);
   b->SwitchToPage(3);
   bool ok = id >= 0 && static_cast<std::size_t>(id) < f.BoundaryCount() && f.AssignBoundaryAt({x, y}, 5e-05, id);
@@ -280,8 +350,15 @@ PyObject* update_boundary_variant(PyObject* self, PyObject* args) {
   const char* key;
   int id;
   if (!PyArg_ParseTuple(args, "O!si", &PyDict_Type, &dict, &key, &id)) return nullptr;
+  // Nothing changes unless every value suits its key.
   ci::ParameterMap update;
-  if (!script_to_map(dict, update)) return nullptr;  // nothing changed
+  if (!script_to_map(dict, update)) return nullptr;
+  const auto& variants = ci::heat_conduction_2d::boundary_condition_variants();
+  if (std::find(variants.begin(), variants.end(), key) == variants.end()) {
+    PyErr_Format(PyExc_ValueError, "variant \"%s\": the variants are 'flows', 'dew' and 'mold'", key);
+    return nullptr;
+  }
+  if (!checked(update, boundary_variant_script_descriptors())) return nullptr;
   OMBREL_BEGIN(self, false);
   b->SwitchToPage(3);
   if (id < 0 || static_cast<std::size_t>(id) >= f.BoundaryCount()) return py_bool(false);
@@ -321,6 +398,7 @@ PyObject* set_material_by_name(PyObject* self, PyObject* args) {
   if (!PyArg_ParseTuple(args, "O!", &PyDict_Type, &dict)) return nullptr;
   ci::ParameterMap material;
   if (!script_to_map(dict, material)) return nullptr;
+  if (!checked(material, material_script_descriptors())) return nullptr;
   OMBREL_BEGIN(self, false);
   b->SwitchToPage(2);
   if (!material.count("name")) material["name"] = std::string("Material");
@@ -375,6 +453,8 @@ PyMethodDef methods[] = {
     {"expandBoundaries", expand_boundaries, METH_NOARGS, "Expand boundary conditions to unassigned boundaries."},
     {"setMaterialByName", set_material_by_name, METH_VARARGS, "Set a material by name."},
     {"removeAdiabatic", remove_adiabatic, METH_NOARGS, "Remove adiabatic areas and lines."},
+    {"getLastError", get_last_error, METH_NOARGS,
+     "Get the message of the last failed simulation (empty after a successful one)."},
     {nullptr, nullptr, 0, nullptr}};
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The binding behind the script object MainFrame: it holds the main window's
-// operations (not owned), the script's folder and the closed flag that "Stop
-// script" and close() set. Shared by the batch context and the script objects.
+// operations (not owned), the script's folder, the stopped flag that "Stop
+// script" sets and the closed flag that close() sets. Shared by the batch
+// context and the script objects.
 #pragma once
 
 #define PY_SSIZE_T_CLEAN
@@ -21,15 +22,27 @@ class PyMainFrame {
   PyMainFrame(const PyMainFrame&) = delete;
   PyMainFrame& operator=(const PyMainFrame&) = delete;
 
+  // "Stop script": later calls answer False.
+  void SetStopped() { stopped_ = true; }
+  bool Stopped() const { return stopped_; }
+  // close(): the window is on its way out; later calls raise RuntimeError.
   void SetClosed() { closed_ = true; }
   bool Closed() const { return closed_; }
   PyObject* Module() const { return module_; }
   MainFrameOperations& Frame() const { return *frame_; }
   const std::string& ScriptFolder() const { return script_folder_; }
 
-  // The common start of a method: wait for tasks, then false when closed.
+  // The common start of a method. After close() it raises RuntimeError and
+  // answers false without touching the window (which may be gone by the
+  // next event); otherwise it waits for tasks and answers false (no error)
+  // after "Stop script".
   bool Begin();
+  // Whether the last Begin() that answered false set an error.
+  bool Raised() const { return closed_; }
   void SwitchToPage(int page);
+  // The message of the last failed simulation (empty after a good one).
+  const std::wstring& LastError() const { return last_error_; }
+  void SetLastError(std::wstring text) { last_error_ = std::move(text); }
   // Tries script folder + "/" + path silently, then the path as given.
   template <typename Op>
   bool FolderFirst(const std::string& path, Op op);
@@ -39,6 +52,8 @@ class PyMainFrame {
   PyObject* module_;
   MainFrameOperations* frame_;
   std::string script_folder_;
+  std::wstring last_error_;
+  std::atomic<bool> stopped_{false};
   std::atomic<bool> closed_{false};
 };
 

@@ -115,7 +115,7 @@ TEST_F(MainFrameTest, SectionElementsAndSampling) {
   // Sampling off the results page simulates first; on it, never again.
   frame.calls.clear();
   ASSERT_TRUE(run(L"r = (MainFrame.sampleTemperature(0, 0), MainFrame.sampleTemperature(0, 0))"));
-  EXPECT_EQ(eval_repr("r"), "(0.0, 0.0)") << "no result view gives 0.0";
+  EXPECT_EQ(eval_repr("r"), "(None, None)") << "nothing to sample gives None, never a temperature";
   EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "simulate silent"), 1);
   frame.temperature = 12.5;
   ASSERT_TRUE(run(L"r = MainFrame.sampleTemperature(0, 0)"));
@@ -158,25 +158,116 @@ TEST_F(MainFrameTest, PageSwitches) {
   }
 }
 
-// After close() only getScriptFolder reaches anything; the exit code is kept.
-TEST_F(MainFrameTest, CloseStopsLaterCalls) {
-  ASSERT_TRUE(run(L"r = [MainFrame.close(3), MainFrame.clearProject(), MainFrame.setVerbose(0),\n"
-                  L"     MainFrame.getResults(), MainFrame.getScriptFolder()]"));
-  EXPECT_EQ(eval_repr("r"), "[True, False, False, False, '/scripts']");
+// After close() every call but getScriptFolder raises RuntimeError without
+// touching the window (which is on its way out), and the exit code asked
+// for stands; a second close() changes nothing.
+TEST_F(MainFrameTest, CallsAfterCloseRaise) {
+  ASSERT_TRUE(run(L"first = MainFrame.close(3)\n"
+                  L"errors = []\n"
+                  L"for call in (MainFrame.clearProject, lambda: MainFrame.setVerbose(0), MainFrame.getResults,\n"
+                  L"             MainFrame.simulate, lambda: MainFrame.close(5)):\n"
+                  L"    try: call()\n"
+                  L"    except RuntimeError as e: errors.append(str(e))\n"
+                  L"folder = MainFrame.getScriptFolder()\n"));
+  EXPECT_EQ(eval_repr("first"), "True");
+  EXPECT_EQ(eval_repr("len(errors)"), "5");
+  EXPECT_EQ(eval_repr("errors[0]"), "'MainFrame is closed: close() was called, the program is ending'");
+  EXPECT_EQ(eval_repr("folder"), "'/scripts'");
   EXPECT_EQ(frame.exit_code, 3);
   EXPECT_TRUE(frame.verbose);
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "wait"), 1) << "only close() itself waited";
   EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "clear"), 0);
+}
+
+// "Stop script" is not close(): later calls answer False, as before.
+TEST_F(MainFrameTest, CallsAfterStopAnswerFalse) {
+  PythonBatchContext context(out.function(), "/scripts/s.py", &frame);
+  context.SetStopped();
+  ASSERT_TRUE(context.Run(L"r = [MainFrame.clearProject(), MainFrame.close(2), MainFrame.getScriptFolder()]"));
+  EXPECT_EQ(eval_repr("r"), "[False, False, '/scripts']");
+  EXPECT_EQ(frame.exit_code, -1);
+}
+
+// A failed simulation answers False, its message readable through
+// getLastError(), and stays on the page the failure left (turning to the
+// results page would run it again); sampling then gives None. A good run
+// answers True and clears the message.
+TEST_F(MainFrameTest, FailedSimulationAnswersFalseWithItsMessage) {
+  frame.failure = L"Material with zero conductivity.";
+  frame.temperature = 12.5;  // what a stale result view would give
+  ASSERT_TRUE(run(L"r = (MainFrame.simulate(), MainFrame.getLastError(), MainFrame.sampleTemperature(0, 0))"));
+  EXPECT_EQ(eval_repr("r"), "(False, 'Material with zero conductivity.', None)");
+  EXPECT_EQ(frame.page, 0);
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "simulate silent"), 2) << "one run per call";
+  EXPECT_TRUE(frame.verbose);
+  frame.failure.clear();
+  ASSERT_TRUE(run(L"r = (MainFrame.simulate(), MainFrame.getLastError(), MainFrame.sampleTemperature(0, 0))"));
+  EXPECT_EQ(eval_repr("r"), "(True, '', 12.5)");
+  EXPECT_EQ(frame.page, 4);
+}
+
+// Values checked against their descriptors before anything changes: the
+// wrong kind is a TypeError, a value out of range (or not finite, or not a
+// choice, or an unknown key or variant) a ValueError, each naming the key;
+// the condition keeps its values.
+TEST_F(MainFrameTest, ScriptValuesAreCheckedAgainstTheirDescriptors) {
+  frame.boundaries = {{{"flows", ci::ParameterMap{{"air_temperature", 20.0}, {"humidity", 0.5}}}}};
+  const struct {
+    const wchar_t* call;
+    const char* error;
+  } cases[] = {
+      {L"MainFrame.updateBoundaryVariant({'air_temperature': 'hot'}, 'flows', 0)",
+       "TypeError('key \"air_temperature\": a number is required, not str')"},
+      {L"MainFrame.updateBoundaryVariant({'air_temperature': float('nan')}, 'flows', 0)",
+       "ValueError('key \"air_temperature\": the number must be finite, not nan')"},
+      {L"MainFrame.updateBoundaryVariant({'air_temperature': 18.05, 'humidity': 150}, 'flows', 0)",
+       "ValueError('key \"humidity\": the value must be between 0 and 100 %, not 150 %')"},
+      {L"MainFrame.updateBoundaryVariant({'surface_resistance': -0.13}, 'flows', 0)",
+       "ValueError('key \"surface_resistance\": the value must be between 0 and 1000 m²K/W, not -0.13 m²K/W')"},
+      {L"MainFrame.updateBoundaryVariant({'air_temperatur': 18.0}, 'flows', 0)", "ValueError"},
+      {L"MainFrame.updateBoundaryVariant({'base': 'warm'}, 'dew', 0)", "ValueError"},
+      {L"MainFrame.updateBoundaryVariant({'air_temperature': 18.0}, 'flow', 0)",
+       "ValueError('variant \"flow\": the variants are \\'flows\\', \\'dew\\' and \\'mold\\'')"},
+      {L"MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': -0.8})", "ValueError"},
+      {L"MainFrame.setMaterialByName({'name': 'Brick', 'emissivity': 1.5})", "ValueError"},
+      {L"MainFrame.setMaterialByName({'name': 3})", "TypeError"},
+      {L"MainFrame.translateProject(float('inf'), 0)", "ValueError('argument \"dx\": the number must be finite')"},
+      {L"MainFrame.scaleProject(0, 1)", "ValueError"},
+      {L"MainFrame.setFlowDirectionHint(7)", "ValueError"},
+      {L"MainFrame.addSectionElement(0, 0, float('nan'), 0)", "ValueError"},
+  };
+  for (const auto& c : cases) {
+    frame.calls.clear();
+    ASSERT_TRUE(run(std::wstring(L"try:\n    ") + c.call + L"\n    e = None\nexcept Exception as x:\n    e = x\n"));
+    const std::string got = eval_repr("e");
+    EXPECT_EQ(got.substr(0, std::string(c.error).size()), c.error) << got;
+    EXPECT_TRUE(frame.calls.empty()) << "nothing done: " << frame.calls.front();
+  }
+  const auto v = boost::any_cast<ci::ParameterMap>(frame.boundaries[0].at("flows"));
+  EXPECT_EQ(boost::any_cast<double>(v.at("air_temperature")), 20.0);
+  EXPECT_EQ(v.size(), 2u);
+
+  // Good values are kept in the program's form: an int becomes a double.
+  ASSERT_TRUE(run(L"ok = MainFrame.updateBoundaryVariant({'air_temperature': 18, 'base': ''}, 'flows', 0)"));
+  EXPECT_EQ(eval_repr("ok"), "True");
+  const auto after = boost::any_cast<ci::ParameterMap>(frame.boundaries[0].at("flows"));
+  EXPECT_EQ(boost::any_cast<double>(after.at("air_temperature")), 18.0);
+  ASSERT_TRUE(run(L"ok = MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': 1, 'color': [1, 0, 0]})"));
+  EXPECT_EQ(boost::any_cast<double>(frame.last_element.at("conductivity_x")), 1.0);
+  EXPECT_EQ(boost::any_cast<std::wstring>(frame.last_element.at("name")), L"Brick");
+  EXPECT_EQ(boost::any_cast<ci::math::vec4<float>>(frame.last_element.at("color")), (ci::math::vec4<float>{1, 0, 0, 1}));
 }
 
 // Boundary variants merge into the named sub-map; results come as a dict.
 TEST_F(MainFrameTest, BoundaryVariantAndResults) {
-  frame.boundaries = {{{"v", ci::ParameterMap{{"t", 20.0}, {"r", 0.13}}}}};
+  frame.boundaries = {{{"flows", ci::ParameterMap{{"air_temperature", 20.0}, {"surface_resistance", 0.13}}}}};
   frame.results = {{"uf", 1.25}, {"simulation_1", ci::ParameterMap{{"q", 3}}}};
-  ASSERT_TRUE(run(L"ok = MainFrame.updateBoundaryVariant({'t': -5.0}, 'v', 0)\nres = MainFrame.getResults()"));
+  ASSERT_TRUE(run(L"ok = MainFrame.updateBoundaryVariant({'air_temperature': -5.0}, 'flows', 0)\n"
+                  L"res = MainFrame.getResults()"));
   EXPECT_EQ(eval_repr("ok"), "True");
-  auto v = boost::any_cast<ci::ParameterMap>(frame.boundaries[0].at("v"));
-  EXPECT_EQ(boost::any_cast<double>(v.at("t")), -5.0);
-  EXPECT_EQ(boost::any_cast<double>(v.at("r")), 0.13);
+  auto v = boost::any_cast<ci::ParameterMap>(frame.boundaries[0].at("flows"));
+  EXPECT_EQ(boost::any_cast<double>(v.at("air_temperature")), -5.0);
+  EXPECT_EQ(boost::any_cast<double>(v.at("surface_resistance")), 0.13);
   EXPECT_EQ(eval_repr("res"), "{'simulation_1': {'q': 3}, 'uf': 1.25}");
 }
 

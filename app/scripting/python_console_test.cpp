@@ -159,5 +159,49 @@ TEST_F(ConsoleTest, RefusedWhileRunningAndStop) {
   EXPECT_TRUE(view.runTool);
 }
 
+// "Stop script" reaches a script that computes without ever calling
+// MainFrame: the window handles its events meanwhile (the click arrives
+// there), and the script ends with KeyboardInterrupt at its next bytecode;
+// the window is enabled again. Typed code stops the same way.
+TEST_F(ConsoleTest, StopInterruptsAPurePythonLoop) {
+  int polls = 0;
+  frame.during_events = [&] {
+    if (++polls == 3) console->OnStopScript();
+  };
+  ASSERT_TRUE(console->RunScriptFile(Script("loops.py", "n = 0\nwhile True:\n    n += 1\n")));
+  EXPECT_GE(polls, 3);
+  EXPECT_NE(view.output.find(L"KeyboardInterrupt: the script was stopped"), std::wstring::npos) << view.output;
+  EXPECT_EQ(frame.calls.back(), "gui 5");
+  EXPECT_NE(eval_repr("n"), "0");
+
+  polls = 0;
+  view.output.clear();
+  view.input = L"while True: pass";
+  console->OnRunCode();
+  EXPECT_NE(view.output.find(L"KeyboardInterrupt"), std::wstring::npos) << view.output;
+  // Between runs nothing is interrupted: a later script runs to its end.
+  frame.during_events = nullptr;
+  view.output.clear();
+  ASSERT_TRUE(console->RunScriptFile(Script("short.py", "print(sum(range(100000)))\n")));
+  EXPECT_EQ(view.output, L"4999950000\n");
+}
+
+// sys.exit() ends the script, never the program: what follows it does not
+// run, a non-zero code is told on the script's error output, SystemExit typed
+// in the console does the same, and the next run works.
+TEST_F(ConsoleTest, ExitEndsOnlyTheScript) {
+  ASSERT_TRUE(console->RunScriptFile(Script("exits.py", "import sys\nprint('a')\nsys.exit(3)\nprint('b')\n")));
+  EXPECT_EQ(view.output,
+            L"a\nThe script ended with sys.exit(3); MainFrame.close(code) ends the program.\n");
+  view.output.clear();
+  ASSERT_TRUE(console->RunScriptFile(Script("clean.py", "import sys\nprint('a')\nsys.exit()\n")));
+  EXPECT_EQ(view.output, L"a\n");
+  view.output.clear();
+  view.input = L"raise SystemExit('bye')";
+  console->OnRunCode();
+  EXPECT_NE(view.output.find(L"sys.exit(bye)"), std::wstring::npos) << view.output;
+  EXPECT_TRUE(session.RunCode(L"x = 1"));
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

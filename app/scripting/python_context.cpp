@@ -6,6 +6,7 @@
 #include "app/scripting/py_main_frame.h"
 #include "app/scripting/script_module.h"
 #include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -41,7 +42,7 @@ std::wstring redirected_text(const std::string& text, const std::string& name) {
   return ci::utf8_to_wide(t);
 }
 
-PythonContext::PythonContext(ScriptOutput output, const std::string& name) {
+PythonContext::PythonContext(ScriptOutput output, const std::string& name, ScriptOutput errors) {
   try {
     if (!(sys_ = PyImport_ImportModule("sys"))) python_error();
     if (!(module_ = PyImport_ImportModule(kScriptModuleName))) python_error();
@@ -49,7 +50,7 @@ PythonContext::PythonContext(ScriptOutput output, const std::string& name) {
     globals_ = PyModule_GetDict(main_);
     Py_XINCREF(globals_);
     if (!globals_) python_error();
-    saved_stderr_ = redirect(module_, "stderr", output, name);
+    saved_stderr_ = redirect(module_, "stderr", errors ? std::move(errors) : output, name);
     saved_stdout_ = redirect(module_, "stdout", output, std::string());
   } catch (...) {
     PyErr_Clear();
@@ -75,8 +76,8 @@ void PythonContext::Release() {
 PythonContext::~PythonContext() { Release(); }
 
 PythonBatchContext::PythonBatchContext(ScriptOutput output, const std::string& script_path,
-                                       MainFrameOperations* frame)
-    : PythonContext(std::move(output), script_path) {
+                                       MainFrameOperations* frame, ScriptOutput errors)
+    : PythonContext(std::move(output), script_path, std::move(errors)) {
   std::string folder;
   if (!script_path.empty()) folder = std::filesystem::path(script_path).parent_path().string();
   binding_ = std::make_shared<PyMainFrame>(Module(), frame, folder);
@@ -98,11 +99,45 @@ PythonBatchContext::~PythonBatchContext() {
   if (PyDict_DelItemString(Globals(), "MainFrame") < 0) PyErr_Clear();  // a script may have deleted it
 }
 
+namespace {
+
+// sys.exit() in a script ends the script, never the program (which may
+// hold unsaved work; a batch run's exit code comes from MainFrame.close).
+// The interpreter's own printing of SystemExit would exit the process.
+// True for exit code 0 or None.
+bool end_script_by_exit() {
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  PyObject* code = value ? PyObject_GetAttrString(value, "code") : nullptr;
+  if (!code) PyErr_Clear();
+  const bool clean = !code || code == Py_None || (PyLong_Check(code) && PyLong_AsLong(code) == 0);
+  if (PyErr_Occurred()) PyErr_Clear();
+  if (!clean) {
+    PyObject* shown = PyObject_Str(code);
+    const char* text = shown ? PyUnicode_AsUTF8(shown) : nullptr;
+    if (!text) PyErr_Clear();
+    std::string line =
+        ci::wide_to_utf8(ci::translate("The script ended with sys.exit(%s); MainFrame.close(code) ends the program."));
+    if (const auto at = line.find("%s"); at != std::string::npos) line.replace(at, 2, text ? text : "?");
+    PySys_FormatStderr("%s\n", line.c_str());
+    Py_XDECREF(shown);
+  }
+  Py_XDECREF(code);
+  Py_XDECREF(type);
+  Py_XDECREF(value);
+  Py_XDECREF(traceback);
+  return clean;
+}
+
+}  // namespace
+
 bool PythonBatchContext::Run(const std::wstring& code) {
   const std::string text = ci::wide_to_utf8(code);
   try {
     PyObject* result = PyRun_StringFlags(text.c_str(), Py_file_input, Globals(), Globals(), nullptr);
     if (!result) {
+      if (PyErr_ExceptionMatches(PyExc_SystemExit)) return end_script_by_exit();
       PyErr_Print();
       return false;
     }
@@ -114,6 +149,6 @@ bool PythonBatchContext::Run(const std::wstring& code) {
   }
 }
 
-void PythonBatchContext::SetClosed() { binding_->SetClosed(); }
+void PythonBatchContext::SetStopped() { binding_->SetStopped(); }
 
 }  // namespace Ombrelquasite

@@ -22,8 +22,9 @@ using ScriptOutput = std::function<void(const std::wstring&)>;
 
 class PythonContext {
  public:
-  // `name` (UTF-8) replaces "<string>" in what goes to standard error.
-  PythonContext(ScriptOutput output, const std::string& name);
+  // `name` (UTF-8) replaces "<string>" in what goes to standard error,
+  // which goes to `errors` (to `output` when there is none).
+  PythonContext(ScriptOutput output, const std::string& name, ScriptOutput errors = nullptr);
   virtual ~PythonContext();
   PythonContext(const PythonContext&) = delete;
   PythonContext& operator=(const PythonContext&) = delete;
@@ -45,14 +46,17 @@ class PythonContext {
 class PythonBatchContext : public PythonContext {
  public:
   // `script_path` (UTF-8) is empty for typed code; its folder is the script folder.
-  PythonBatchContext(ScriptOutput output, const std::string& script_path, MainFrameOperations* frame);
+  PythonBatchContext(ScriptOutput output, const std::string& script_path, MainFrameOperations* frame,
+                     ScriptOutput errors = nullptr);
   ~PythonBatchContext() override;
 
   // Runs the code as statements in the shared globals; false (traceback
   // printed to the output) when it ended with an uncaught exception.
+  // sys.exit() ends the code, not the program: true for code 0 or None,
+  // else false with a line saying so.
   bool Run(const std::wstring& code);
   // "Stop script": later MainFrame calls answer False.
-  void SetClosed();
+  void SetStopped();
   PyMainFrame* Binding() const { return binding_.get(); }
 
  private:

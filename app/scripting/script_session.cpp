@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "app/scripting/main_frame_operations.h"
+#include "app/scripting/py_main_frame.h"
+#include "app/scripting/script_interrupt.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 
@@ -33,8 +35,8 @@ class RunGuard {
 
 }  // namespace
 
-ScriptSession::ScriptSession(ScriptOutput output, MainFrameOperations* frame)
-    : output_(std::move(output)), frame_(frame) {}
+ScriptSession::ScriptSession(ScriptOutput output, MainFrameOperations* frame, ScriptOutput errors)
+    : output_(std::move(output)), errors_(std::move(errors)), frame_(frame) {}
 
 ScriptSession::~ScriptSession() = default;
 
@@ -52,7 +54,7 @@ bool ScriptSession::RefuseWhileRunning() {
 
 std::unique_ptr<PythonBatchContext> ScriptSession::MakeContext(const std::string& path) {
   try {
-    return std::make_unique<PythonBatchContext>(output_, path, frame_);
+    return std::make_unique<PythonBatchContext>(output_, path, frame_, errors_);
   } catch (const std::runtime_error& e) {
     // The host stays usable; the user learns why nothing ran.
     if (output_) output_(ci::utf8_to_wide(e.what()) + L": the script cannot be started.\n");
@@ -73,7 +75,7 @@ bool ScriptSession::RunScriptFile(const std::wstring& path) {
   if (!current_) return false;
   RunGuard guard(running_, observer_.lock());
   frame_->EnableGui(6);
-  current_->Run(ci::utf8_to_wide(text));
+  RunInterruptible(*current_, ci::utf8_to_wide(text));
   frame_->EnableGui(5);
   return true;
 }
@@ -84,11 +86,26 @@ bool ScriptSession::RunCode(const std::wstring& code) {
   auto context = MakeContext(std::string());
   if (!context) return false;
   RunGuard guard(running_, observer_.lock());
-  return context->Run(code);
+  return RunInterruptible(*context, code);
+}
+
+bool ScriptSession::RunInterruptible(PythonBatchContext& context, const std::wstring& code) {
+  running_context_ = &context;
+  PyMainFrame* binding = context.Binding();
+  bool ran = false;
+  {
+    ScriptInterruptScope interrupt([this] { frame_->HandleEvents(); }, [binding] { return binding->Stopped(); });
+    ran = context.Run(code);
+  }
+  running_context_ = nullptr;
+  return ran;
 }
 
 void ScriptSession::Stop() {
-  if (current_) current_->SetClosed();
+  if (running_context_)
+    running_context_->SetStopped();
+  else if (current_)
+    current_->SetStopped();
 }
 
 void ScriptSession::Warn(const std::wstring& text) {

@@ -24,7 +24,9 @@ class ScriptRunObserver {
 
 class ScriptSession {
  public:
-  ScriptSession(ScriptOutput output, MainFrameOperations* frame);
+  // What scripts write to sys.stderr (tracebacks included) goes to
+  // `errors`, to `output` when there is none.
+  ScriptSession(ScriptOutput output, MainFrameOperations* frame, ScriptOutput errors = nullptr);
   ~ScriptSession();
 
   // Runs a file (UTF-8 text) with the main window disabled around the run.
@@ -34,7 +36,10 @@ class ScriptSession {
   // Runs typed code in a context of its own with an empty script folder;
   // answers the run's outcome.
   bool RunCode(const std::wstring& code);
-  // "Stop script": the running file's MainFrame answers False from now on.
+  // "Stop script": the running code's MainFrame answers False from now on,
+  // and code that computes without calling it is interrupted
+  // (KeyboardInterrupt) at its next bytecode. Between runs it stops the
+  // last file's MainFrame.
   void Stop();
   // A warning for the running script, written to its error output (its
   // standard output stays what it printed); nothing when no script runs.
@@ -48,10 +53,15 @@ class ScriptSession {
 
  private:
   std::unique_ptr<PythonBatchContext> MakeContext(const std::string& path);
+  // Runs the code with the window answering and "Stop script" reaching
+  // the interpreter (ScriptInterruptScope).
+  bool RunInterruptible(PythonBatchContext& context, const std::wstring& code);
 
   ScriptOutput output_;
+  ScriptOutput errors_;
   MainFrameOperations* frame_;
   std::unique_ptr<PythonBatchContext> current_;
+  PythonBatchContext* running_context_ = nullptr;  // while code runs
   bool running_ = false;
   std::weak_ptr<ScriptRunObserver> observer_;
 };

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstddef>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -18,6 +19,7 @@
 #include <boost/make_shared.hpp>
 
 #include "app/project/project_data.h"
+#include "app/project/project_file.h"
 #include "app/scripting/testing/wall_section.h"
 #include "app/testing/temp_folder.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
@@ -181,6 +183,125 @@ TEST(BatchRun, FailureClosesWithItsCode) {
   const ProgramRun run = run_program(dir.path() / "missing.py", dir.path() / "home");
   EXPECT_EQ(run.exitCode, 3) << run.output;
   EXPECT_NE(run.output.find("FAILED AssertionError"), std::string::npos) << run.output;
+}
+
+// The program with the script as a batch run: standard output alone (what
+// the script printed and nothing else), standard error in `errors`.
+struct SeparatedRun {
+  int exitCode = -1;
+  std::string output, errors;
+};
+
+SeparatedRun run_separated(const std::filesystem::path& script, const std::filesystem::path& home,
+                           const std::string& options = "") {
+  const std::string h = home.string();
+  const std::filesystem::path errors = home.parent_path() / "stderr.txt";
+  const std::string command = "env HOME=" + h + " XDG_CONFIG_HOME=" + h + "/config XDG_DATA_HOME=" + h +
+                              "/data XDG_CACHE_HOME=" + h + "/cache timeout 240 " + OMBREL_BINARY_DIR +
+                              "/app/ombrelquasite " + options + " " + script.string() + " 2>" + errors.string();
+  SeparatedRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer{};
+  std::size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+  const int status = ::pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.errors = testing::read_file(errors);
+  return run;
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+constexpr const char* kHonestScript = R"(MainFrame.setVerbose(0)
+MainFrame.clearProject()
+MainFrame.mergeProject('wall.kdn')
+MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': 0.8, 'conductivity_y': 0.8})
+MainFrame.setMaterialByName({'name': 'Insulation', 'conductivity_x': 0.04, 'conductivity_y': 0.04})
+MainFrame.updateBoundaryVariant({'air_temperature': 20.0, 'surface_resistance': 0.13}, 'flows', 0)
+MainFrame.updateBoundaryVariant({'air_temperature': -5.0, 'surface_resistance': 0.04}, 'flows', 1)
+MainFrame.assignBoundary(0.0, 0.5, 0)
+MainFrame.assignBoundary(0.3, 0.5, 1)
+good = MainFrame.simulate()
+inside = MainFrame.sampleTemperature(0.05, 0.5)
+outside = MainFrame.sampleTemperature(5.0, 5.0)
+print('good', good, repr(MainFrame.getLastError()), 'lf2d' in MainFrame.getResults())
+print('sample', inside is not None and 15 < inside < 20, outside)
+MainFrame.setMaterialByName({'name': 'Insulation', 'conductivity_x': 0.0, 'conductivity_y': 0.0})
+failed = MainFrame.simulate()
+print('failed', failed, MainFrame.getLastError())
+print('after', MainFrame.sampleTemperature(0.05, 0.5), MainFrame.getResults())
+try:
+    MainFrame.updateBoundaryVariant({'air_temperature': 'hot'}, 'flows', 0)
+except TypeError as e:
+    print('refused', e)
+MainFrame.close(0)
+)";
+
+// What the script sees is what happened: a run that failed (zero
+// conductivity) answers False with the program's message and leaves no
+// results; there is nothing to sample after it, nor outside the section
+// after a good run (None, never 0 °C); a wrong value is refused naming its
+// key. Each simulate() is one run, also with the automatic simulation of
+// the results page on (the default), and standard output holds exactly
+// what the script printed: the computations' log goes to standard error,
+// and only with --verbose.
+TEST(BatchRun, ScriptsSeeFailuresAndOnlyTheirOwnOutput) {
+  TempFolder dir;
+  write_wall(dir.path() / "wall.kdn");
+  testing::write_file(dir.path() / "honest.py", kHonestScript);
+  const SeparatedRun run = run_separated(dir.path() / "honest.py", dir.path() / "home", "--verbose");
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_EQ(run.output,
+            "good True '' True\n"
+            "sample True None\n"
+            "failed False There are areas with zero conductivity (shown in red); simulation cannot be performed.\n"
+            "after None {}\n"
+            "refused key \"air_temperature\": a number is required, not str\n");
+  // One simulation task per simulate() (the log names each task): neither
+  // run is run a second time by the turn to the results page.
+  EXPECT_EQ(count_of(run.errors, "(task 7) started"), 2u) << run.errors;
+  EXPECT_EQ(count_of(run.errors, "(task 7) failed"), 1u) << run.errors;
+
+  // Without --verbose the log is nowhere.
+  const SeparatedRun quiet = run_separated(dir.path() / "honest.py", dir.path() / "home2");
+  EXPECT_EQ(quiet.output, run.output);
+  EXPECT_EQ(count_of(quiet.errors, "(task 7)"), 0u) << quiet.errors;
+}
+
+// A batch run never waits for a user: an error box (a missing project,
+// with messages on) goes to standard error, and closing with unsaved
+// changes keeps them beside the script instead of asking. Calls after
+// close() raise RuntimeError in the script and the exit code asked for
+// stands.
+TEST(BatchRun, NothingWaitsAndNothingIsLost) {
+  TempFolder dir;
+  write_wall(dir.path() / "wall.kdn");
+  testing::write_file(dir.path() / "keep.py", R"(print('missing', MainFrame.loadProject('missing.kdn'))
+print('merged', MainFrame.mergeProject('wall.kdn'))
+MainFrame.close(7)
+try:
+    MainFrame.getResults()
+except RuntimeError as e:
+    print('after close:', e)
+MainFrame.close(0)
+)");
+  const SeparatedRun run = run_separated(dir.path() / "keep.py", dir.path() / "home");
+  EXPECT_EQ(run.exitCode, 7) << run.output << run.errors;
+  EXPECT_NE(run.output.find("missing False\nmerged True\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("after close: MainFrame is closed"), std::string::npos) << run.output;
+  EXPECT_NE(run.errors.find("Cannot open file"), std::string::npos) << run.errors;
+  const auto kept = dir.path() / "keep (unsaved changes).kdn";
+  EXPECT_TRUE(std::filesystem::exists(kept)) << run.errors;
+  EXPECT_NE(run.errors.find("keep (unsaved changes).kdn"), std::string::npos) << run.errors;
+  // What was kept opens again, with the merged drawing.
+  auto reopened = boost::make_shared<ProjectData>();
+  reopened->Reset(true);
+  EXPECT_NO_THROW(reopened->Load(kept.wstring(), 2, 0));
 }
 
 }  // namespace

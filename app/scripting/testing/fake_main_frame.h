@@ -2,6 +2,7 @@
 // answer what the test sets up.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -30,6 +31,12 @@ class FakeMainFrame : public MainFrameOperations {
   int exit_code = -1;
 
   void WaitForTasks() override { calls.push_back("wait"); }
+  void HandleEvents() override {
+    ++events_handled;
+    if (during_events) during_events();
+  }
+  int events_handled = 0;
+  std::function<void()> during_events;
   bool Verbose() const override { return verbose; }
   void SetVerbose(bool v) override {
     verbose = v;
@@ -65,6 +72,8 @@ class FakeMainFrame : public MainFrameOperations {
   void InvalidateConstructionLines() override { calls.push_back("invalidate"); }
   ci::ParameterMap SimulationResults() const override { return results; }
   void RequestSimulation() override { calls.push_back(std::string("simulate") + (verbose ? " verbose" : " silent")); }
+  std::wstring failure;  // what SimulationFailure answers
+  std::wstring SimulationFailure() const override { return failure; }
   std::optional<double> SampleTemperature(double, double) override { return temperature; }
   void Close(int code) override {
     exit_code = code;
