@@ -70,11 +70,19 @@ std::optional<ScriptValueRefusal> check_range(const std::string& key, double d, 
   double min = -std::numeric_limits<double>::infinity(), max = std::numeric_limits<double>::infinity();
   ci::get_parameter("min", descriptor, min);
   ci::get_parameter("max", descriptor, max);
+  std::string unit = unit_of(descriptor), note;
+  // A percentage is kept as a fraction (0.65 for 65 %) while its range is
+  // given as shown: 85 meant as 85 % must not pass as 8500 %.
+  if (unit == " %") {
+    min /= 100.0;
+    max /= 100.0;
+    unit.clear();
+    note = " (a fraction: 0.65 is 65 %)";
+  }
   if (d < min || d > max) {
-    const std::string unit = unit_of(descriptor);
     std::string range = std::isfinite(max) ? "between " + number_text(min) + " and " + number_text(max)
                                            : "at least " + number_text(min);
-    return value_error(key, "the value must be " + range + unit + ", not " + number_text(d) + unit);
+    return value_error(key, "the value must be " + range + unit + note + ", not " + number_text(d) + unit);
   }
   return std::nullopt;
 }

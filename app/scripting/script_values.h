@@ -3,8 +3,8 @@
 // error, one outside the descriptor's range (or not finite, or not one of
 // its choices) a value error, and a key that nothing describes a value
 // error too; each names the key. Numbers are taken in the unit the
-// descriptor names (the unit the program stores: °C, m²K/W, W/(m·K)), never
-// converted. Accepted values are stored in the form the program keeps
+// descriptor names (the unit the program stores: °C, m²K/W, W/(m·K); a
+// percentage as a fraction, 0.65 for 65 %), never converted. Accepted values are stored in the form the program keeps
 // (numbers of "double" kinds as double, text of "string" kinds as wide
 // text, colours as four floats).
 #pragma once
