@@ -186,6 +186,25 @@ TEST_F(ConsoleTest, StopInterruptsAPurePythonLoop) {
   EXPECT_EQ(view.output, L"4999950000\n");
 }
 
+// After close() the window is on its way out: a script that goes on
+// computing no longer has the window's events handled under it (handling
+// them would destroy the window while the script runs), and the run still
+// ends as before, the window enabled again.
+TEST_F(ConsoleTest, NoEventsAreHandledAfterClose) {
+  int atClose = -1;
+  frame.during = [&] { atClose = frame.events_handled; };  // clearProject, just before close()
+  ASSERT_TRUE(console->RunScriptFile(Script("closes.py", "import time\nMainFrame.clearProject()\nMainFrame.close(4)\n"
+                                                          "t = time.time()\nwhile time.time() - t < 0.4:\n    pass\n")));
+  EXPECT_EQ(frame.exit_code, 4);
+  EXPECT_EQ(frame.events_handled, atClose) << "events handled after close()";
+  EXPECT_EQ(frame.calls.back(), "gui 5");
+  // A script that does not close has them handled while it computes.
+  const int before = frame.events_handled;
+  ASSERT_TRUE(console->RunScriptFile(
+      Script("computes.py", "import time\nt = time.time()\nwhile time.time() - t < 0.4:\n    pass\n")));
+  EXPECT_GT(frame.events_handled, before);
+}
+
 // sys.exit() ends the script, never the program: what follows it does not
 // run, a non-zero code is told on the script's error output, SystemExit typed
 // in the console does the same, and the next run works.

@@ -94,7 +94,13 @@ bool ScriptSession::RunInterruptible(PythonBatchContext& context, const std::wst
   PyMainFrame* binding = context.Binding();
   bool ran = false;
   {
-    ScriptInterruptScope interrupt([this] { frame_->HandleEvents(); }, [binding] { return binding->Stopped(); });
+    // After close() the window is on its way out: handling its events
+    // would destroy it under the running script, so they wait for the end.
+    ScriptInterruptScope interrupt(
+        [this, binding] {
+          if (!binding->Closed()) frame_->HandleEvents();
+        },
+        [binding] { return binding->Stopped(); });
     ran = context.Run(code);
   }
   running_context_ = nullptr;
