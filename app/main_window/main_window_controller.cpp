@@ -1081,12 +1081,22 @@ void MainWindowController::RequestSimulation() {
   forceSimulation_ = true;
   // Until the run tells otherwise: a request that starts nothing has failed.
   simulationFailure_ = ci::translate("The simulation did not run.");
-  // Turning to the page runs it (once: the page's own automatic
-  // simulation is this run).
-  if (view_.CurrentPage() != 4)
-    ChangePage(4);
-  else
+  // The results are shown on the "Simulation" page, but the page's own turn
+  // is not taken: it may first run a stale boundary stage and start the run
+  // only when that stage's end is handled, after the script has stopped
+  // waiting. The run's own stage brings everything before it up to date,
+  // and its unassigned boundaries reach the script as a warning.
+  if (view_.CurrentPage() != 4) {
+    view_.SelectPage(4, false);
+    view_.FocusNotebook();
+    CancelTools();
     RunStage(4);
+    view_.UpdatePageTools();
+    UpdatePagePanels();
+    if (!tasks_->HasTaskInProgress()) EnableGui(kGuiEnable);
+  } else {
+    RunStage(4);
+  }
 }
 
 std::optional<double> MainWindowController::SampleTemperature(double x, double y) {

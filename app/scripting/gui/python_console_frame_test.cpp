@@ -103,8 +103,8 @@ TEST(PythonConsoleFrame, RunShowCloseAndReopen) {
 }
 
 // "Stop script" pressed while a script waits for its simulation (a timer
-// sends the tool's event): every later call answers False, the script runs
-// to its end, and getScriptFolder still answers.
+// sends the tool's event): the script ends there with KeyboardInterrupt, and
+// none of its later calls reaches the window.
 TEST(PythonConsoleFrame, StopScriptDuringAWait) {
   ConsoleWindow w;
   wxTimer timer;
@@ -122,9 +122,11 @@ TEST(PythonConsoleFrame, StopScriptDuringAWait) {
                                      "folder = MainFrame.getScriptFolder()\n"
                                      "print('ended')\n");
   ASSERT_TRUE(w.console->RunScriptFile(path));
-  EXPECT_EQ(w.Output(), L"started\nended\n");
-  EXPECT_EQ(eval_repr("(first, later)"), "(True, [False, False, False])");
-  EXPECT_EQ(eval_repr("folder"), "'" + w.dir.str() + "'");
+  const std::wstring output = w.Output();
+  EXPECT_EQ(output.rfind(L"started\n", 0), 0u) << output;
+  EXPECT_NE(output.find(L"KeyboardInterrupt: the script was stopped"), std::wstring::npos) << output;
+  EXPECT_EQ(output.find(L"ended"), std::wstring::npos) << output;
+  EXPECT_EQ(eval_repr("folder"), "raised NameError");
   EXPECT_EQ(std::count(w.frame.calls.begin(), w.frame.calls.end(), "clear"), 0);
   EXPECT_EQ(std::count(w.frame.calls.begin(), w.frame.calls.end(), "invalidate"), 0);
 }
