@@ -283,8 +283,8 @@ TEST(ScriptsOnTheMainWindow, MergeDrawsTheSectionIn) {
 
 // "Stop script" clicked while a script waits for its simulation (a timer,
 // started when the simulation task starts, sends the tool's event): the
-// click is handled during the wait, every later call answers False without
-// touching the project, the script runs to its end and still knows its folder.
+// click is handled during the wait and the script ends there with
+// KeyboardInterrupt: none of its later calls touches the project.
 TEST(ScriptsOnTheMainWindow, StopScriptDuringTheSimulationWait) {
   ScriptedWindow w;
   DrawnProject drawing = w.Drawing();
@@ -308,9 +308,10 @@ TEST(ScriptsOnTheMainWindow, StopScriptDuringTheSimulationWait) {
       "later = [MainFrame.clearProject(), MainFrame.translateProject(1, 1), MainFrame.getNumBoundaries()]\n"
       "folder = MainFrame.getScriptFolder()\n"
       "print('ended')\n");
-  EXPECT_EQ(out, L"started\nended\n");
-  EXPECT_EQ(eval_repr("first, later"), "(True, [False, False, False])");
-  EXPECT_EQ(eval_repr("folder"), "'" + w.dir.str() + "'");
+  EXPECT_EQ(out.rfind(L"started\n", 0), 0u) << out;
+  EXPECT_NE(out.find(L"KeyboardInterrupt: the script was stopped"), std::wstring::npos) << out;
+  EXPECT_EQ(out.find(L"ended"), std::wstring::npos) << out;
+  EXPECT_EQ(eval_repr("later"), "raised NameError");
   EXPECT_EQ(w.LineNodes().size(), nodes) << "not cleared";
 }
 
