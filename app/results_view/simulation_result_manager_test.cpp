@@ -196,7 +196,7 @@ TEST(SimulationResultManager, FitHolderFollowsTheShownStep) {
   m.SetCurrent(0, 1);
   m.UpdateTemperatureRendering();
   EXPECT_NE(m.FitHolder(), first);
-  EXPECT_TRUE(first->errors.empty()) << "the previous holder's fit was cleared";
+  EXPECT_FALSE(first->errors.empty()) << "the previous holder's fit was cleared, its error indicator stays";
   EXPECT_FALSE(m.FitHolder()->errors.empty());
 }
 
