@@ -99,6 +99,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   wxTextCtrl* TimeField() const { return m_textCtrlTime; }
   wxSlider* TimeSlider() const { return m_sliderTime; }
   wxScrolledWindow* SimulationPanel() const { return m_panelSimulation; }
+  wxButton* StopButton() const { return m_buttonStop; }
   int FrozenDepth() const { return frozenDepth_; }
 
   // Re-lays out the scrolled page panels, keeping the "Simulation" page's

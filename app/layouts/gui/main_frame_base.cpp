@@ -315,7 +315,10 @@ void MainFrameBase::BuildAreasPage() {
   m_sizerAreas->Add(m_paramsAreas, 0, wxEXPAND | wxALIGN_CENTER, 5);
   p->SetSizer(m_sizerAreas);
   p->Layout();
-  m_sizerAreas->Fit(p);
+  // A scrolled page takes its contents as its virtual size only: sized to
+  // them, it would keep the notebook from giving it less, and the page would
+  // reach below the notebook, over the progress row and its "Stop" button.
+  m_sizerAreas->FitInside(p);
 }
 
 void MainFrameBase::BuildBoundaryPage() {
@@ -342,7 +345,7 @@ void MainFrameBase::BuildBoundaryPage() {
   sizer->Add(0, 10, 0, wxEXPAND, 5);
   p->SetSizer(sizer);
   p->Layout();
-  sizer->Fit(p);
+  sizer->FitInside(p);
 }
 
 void MainFrameBase::BuildSimulationPage() {
@@ -459,7 +462,7 @@ void MainFrameBase::BuildSimulationPage() {
 
   p->SetSizer(m_sizerSimulation);
   p->Layout();
-  m_sizerSimulation->Fit(p);
+  m_sizerSimulation->FitInside(p);
 }
 
 void MainFrameBase::AddPages() {
