@@ -189,19 +189,25 @@ TEST_P(HelpBooks, TheReferenceNamesEveryVisibleSettingsEntry) {
 }
 
 // The toolkit's HTML reader takes a page's encoding from the http-equiv
-// form only; without it accented text comes out as Latin-1 pairs.
+// form only; without it accented text comes out as Latin-1 pairs. The
+// contents and index files are different: the book's "Charset=UTF-8"
+// converts their names after reading, so an http-equiv there would convert
+// them twice and drop every accented entry ("Unità di misura").
 TEST_P(HelpBooks, EveryPageDeclaresItsEncodingTheWayTheViewerReadsIt) {
   const fs::path folder = doc_folder(GetParam());
-  int pages = 0;
+  const std::string http_equiv = R"(<meta http-equiv="Content-Type" content="text/html; charset=UTF-8">)";
+  int pages = 0, lists = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string ext = entry.path().extension().string();
-    if (ext != ".htm" && ext != ".hhc" && ext != ".hhk") continue;
-    ++pages;
-    EXPECT_NE(read_text(entry.path()).find(R"(<meta http-equiv="Content-Type" content="text/html; charset=UTF-8">)"),
-              std::string::npos)
-        << entry.path().filename();
+    const bool page = ext == ".htm", list = ext == ".hhc" || ext == ".hhk";
+    if (!page && !list) continue;
+    (page ? pages : lists) += 1;
+    const std::string text = read_text(entry.path());
+    EXPECT_EQ(text.find(http_equiv) != std::string::npos, page) << entry.path().filename();
+    if (list) EXPECT_NE(text.find(R"(<meta charset="UTF-8">)"), std::string::npos) << entry.path().filename();
   }
-  EXPECT_GT(pages, 15);
+  EXPECT_GE(pages, 15);
+  EXPECT_EQ(lists, 4);
 }
 
 // Every function the script module offers is in the Python page, with the

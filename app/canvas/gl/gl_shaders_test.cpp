@@ -8,6 +8,7 @@
 
 #include "app/canvas/gl/gl_capability_probe.h"
 #include "app/canvas/gl/testing/gl_test_window.h"
+#include "engine/core/program_log.h"
 #include "engine/heat_conduction_2d/rendering/colour_maps.h"
 
 namespace Ombrelquasite {
@@ -39,10 +40,13 @@ ci::math::mat4 unit_square_view() {
 
 std::wstring build_folder() { return std::filesystem::path(OMBREL_BINARY_DIR).wstring(); }
 
+// What loading writes to the program's log, a line end after each line.
 std::string load_output(GLShaders& shaders, const std::wstring& folder) {
-  ::testing::internal::CaptureStdout();
+  std::string out;
+  ci::set_log_sink([&out](const std::string& line) { out += line + '\n'; });
   shaders.Load(folder);
-  return ::testing::internal::GetCapturedStdout();
+  ci::set_log_sink({});
+  return out;
 }
 
 // The probe on the test driver: it runs GLSL, blends with a constant colour
