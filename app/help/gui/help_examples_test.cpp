@@ -7,9 +7,6 @@
 // each variant.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -20,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gui/testing/program_run.h"
 #include "app/testing/temp_folder.h"
 
 namespace Ombrelquasite {
@@ -46,26 +44,6 @@ std::vector<std::string> examples_of(const fs::path& page) {
   return out;
 }
 
-struct ProgramRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-ProgramRun run_program(const fs::path& script, const fs::path& home) {
-  const std::string h = home.string();
-  const std::string command = "env HOME=" + h + " XDG_CONFIG_HOME=" + h + "/config XDG_DATA_HOME=" + h +
-                              "/data XDG_CACHE_HOME=" + h + "/cache timeout 240 " + OMBREL_BINARY_DIR +
-                              "/app/ombrelquasite '" + script.string() + "' 2>&1";
-  ProgramRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 class HelpExample : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(HelpExample, TheBatchExampleRunsAndGivesTheWallsL2D) {
@@ -81,7 +59,7 @@ TEST_P(HelpExample, TheBatchExampleRunsAndGivesTheWallsL2D) {
   testing::TempFolder tmp;
   fs::copy_file(fs::path(OMBREL_SOURCE_DIR) / "data" / "samples" / "plain_wall.kdp", tmp.path() / "plain_wall.kdp");
   testing::write_file(tmp.path() / "example.py", examples[0]);
-  const ProgramRun run = run_program(tmp.path() / "example.py", tmp.path() / "home");
+  const testing::ProgramRun run = testing::run_program(tmp.path() / "example.py", tmp.path() / "home");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
   // Rsi + 100 mm of the varied insulation + 250 mm of fired clay masonry

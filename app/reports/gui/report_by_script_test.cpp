@@ -17,6 +17,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "app/gui/testing/program_run.h"
 #include "app/project/project_data.h"
 #include "app/project/testing/frame_project.h"
 #include "app/reports/testing/pdf_reading.h"
@@ -108,16 +109,11 @@ except Exception as e:
 // The JSON the script wrote after "RESULT"; fails the test without one.
 std::string run_program(const fs::path& dir, const std::string& script, const char* code) {
   testing::write_file(dir / script, code);
-  const std::string h = (dir / "home").string();
-  int exitCode = -1;
-  const std::string output = run_command("cd " + quoted(dir) + " && env HOME=" + h + " XDG_CONFIG_HOME=" + h +
-                                             "/config XDG_DATA_HOME=" + h + "/data XDG_CACHE_HOME=" + h +
-                                             "/cache timeout 300 " + OMBREL_BINARY_DIR + "/app/ombrelquasite " + script,
-                                         &exitCode);
-  EXPECT_EQ(exitCode, 0) << output;
+  const testing::ProgramRun run = testing::run_program(dir / script, dir / "home", {.timeoutSeconds = 300});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
   std::smatch m;
-  if (!std::regex_search(output, m, std::regex("RESULT (\\{.*\\})"))) {
-    ADD_FAILURE() << output;
+  if (!std::regex_search(run.output, m, std::regex("RESULT (\\{.*\\})"))) {
+    ADD_FAILURE() << run.output;
     return {};
   }
   return m[1];

@@ -3,31 +3,15 @@
 // its page size.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/testing/shell_command.h"
+
 namespace Ombrelquasite::testing {
-
-// The command's standard output and error; its exit code in `exitCode`.
-inline std::string run_command(const std::string& command, int* exitCode = nullptr) {
-  std::string output;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return output;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-  const int status = ::pclose(pipe);
-  if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
-
-inline std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 // The text of each page, in reading order ("pdftotext -layout").
 inline std::vector<std::string> pdf_page_texts(const std::filesystem::path& pdf) {

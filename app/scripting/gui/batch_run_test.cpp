@@ -6,10 +6,6 @@
 // process's own standard output and closes the program with an exit code.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <cstddef>
 #include <filesystem>
 #include <regex>
@@ -21,6 +17,7 @@
 #include "app/project/project_data.h"
 #include "app/project/project_file.h"
 #include "app/scripting/testing/wall_section.h"
+#include "app/gui/testing/program_run.h"
 #include "app/testing/temp_folder.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
@@ -28,6 +25,8 @@ namespace Ombrelquasite {
 namespace {
 
 using ci::heat_conduction_2d::testing::DrawnProject;
+using testing::ProgramRun;
+using testing::run_program;
 using testing::TempFolder;
 
 // The wall of testing::draw_wall, saved as a project file; coupled: with
@@ -73,28 +72,6 @@ except Exception as e:
     out.flush()
     MainFrame.close(3)
 )";
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-// The program with the script, its home and data folders in `home`; what
-// it wrote to its standard output and its exit code.
-ProgramRun run_program(const std::filesystem::path& script, const std::filesystem::path& home) {
-  const std::string h = home.string();
-  const std::string command = "env HOME=" + h + " XDG_CONFIG_HOME=" + h + "/config XDG_DATA_HOME=" + h +
-                              "/data XDG_CACHE_HOME=" + h + "/cache timeout 240 " + OMBREL_BINARY_DIR +
-                              "/app/ombrelquasite " + script.string() + " 2>&1";
-  ProgramRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 std::vector<double> numbers_of(const std::string& json, const std::string& key) {
   std::smatch m;
@@ -185,32 +162,6 @@ TEST(BatchRun, FailureClosesWithItsCode) {
   EXPECT_NE(run.output.find("FAILED AssertionError"), std::string::npos) << run.output;
 }
 
-// The program with the script as a batch run: standard output alone (what
-// the script printed and nothing else), standard error in `errors`.
-struct SeparatedRun {
-  int exitCode = -1;
-  std::string output, errors;
-};
-
-SeparatedRun run_separated(const std::filesystem::path& script, const std::filesystem::path& home,
-                           const std::string& options = "") {
-  const std::string h = home.string();
-  const std::filesystem::path errors = home.parent_path() / "stderr.txt";
-  const std::string command = "env HOME=" + h + " XDG_CONFIG_HOME=" + h + "/config XDG_DATA_HOME=" + h +
-                              "/data XDG_CACHE_HOME=" + h + "/cache timeout 240 " + OMBREL_BINARY_DIR +
-                              "/app/ombrelquasite " + options + " " + script.string() + " 2>" + errors.string();
-  SeparatedRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.errors = testing::read_file(errors);
-  return run;
-}
-
 std::size_t count_of(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
@@ -254,7 +205,8 @@ TEST(BatchRun, ScriptsSeeFailuresAndOnlyTheirOwnOutput) {
   TempFolder dir;
   write_wall(dir.path() / "wall.kdn");
   testing::write_file(dir.path() / "honest.py", kHonestScript);
-  const SeparatedRun run = run_separated(dir.path() / "honest.py", dir.path() / "home", "--verbose");
+  const ProgramRun run =
+      run_program(dir.path() / "honest.py", dir.path() / "home", {.options = "--verbose", .separateErrors = true});
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
   EXPECT_EQ(run.output,
             "good True '' True\n"
@@ -268,7 +220,7 @@ TEST(BatchRun, ScriptsSeeFailuresAndOnlyTheirOwnOutput) {
   EXPECT_EQ(count_of(run.errors, "(task 7) failed"), 1u) << run.errors;
 
   // Without --verbose the log is nowhere.
-  const SeparatedRun quiet = run_separated(dir.path() / "honest.py", dir.path() / "home2");
+  const ProgramRun quiet = run_program(dir.path() / "honest.py", dir.path() / "home2", {.separateErrors = true});
   EXPECT_EQ(quiet.output, run.output);
   EXPECT_EQ(count_of(quiet.errors, "(task 7)"), 0u) << quiet.errors;
 }
@@ -290,7 +242,7 @@ except RuntimeError as e:
     print('after close:', e)
 MainFrame.close(0)
 )");
-  const SeparatedRun run = run_separated(dir.path() / "keep.py", dir.path() / "home");
+  const ProgramRun run = run_program(dir.path() / "keep.py", dir.path() / "home", {.separateErrors = true});
   EXPECT_EQ(run.exitCode, 7) << run.output << run.errors;
   EXPECT_NE(run.output.find("missing False\nmerged True\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("after close: MainFrame is closed"), std::string::npos) << run.output;

@@ -1,0 +1,52 @@
+// For end-to-end tests: the program itself (build/app/ombrelquasite) started
+// with a script on its command line, as a user starts a batch run, on home,
+// configuration, data and cache folders of the test's own, and stopped by
+// `timeout` should it hang.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "app/testing/shell_command.h"
+#include "app/testing/temp_folder.h"
+
+namespace Ombrelquasite::testing {
+
+struct ProgramRun {
+  int exitCode = -1;
+  // Standard output; standard error too unless `separateErrors` asked for
+  // it apart.
+  std::string output;
+  // Standard error, with `separateErrors` only.
+  std::string errors;
+};
+
+struct ProgramOptions {
+  // Command-line options before the script ("--verbose").
+  std::string options{};
+  int timeoutSeconds = 240;
+  // Standard error in ProgramRun::errors instead of mixed into the output.
+  bool separateErrors = false;
+};
+
+// Runs the program on `script` from the script's folder, with HOME and the
+// XDG folders in `home` (made by the program where missing).
+inline ProgramRun run_program(const std::filesystem::path& script, const std::filesystem::path& home,
+                              const ProgramOptions& o = {}) {
+  const std::filesystem::path file = std::filesystem::absolute(script);
+  const std::filesystem::path errors = home.string() + ".stderr";
+  std::string command = "cd " + testing::quoted(file.parent_path()) + " && env HOME=" + testing::quoted(home);
+  const std::pair<const char*, const char*> xdg[] = {
+      {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"}};
+  for (const auto& [variable, folder] : xdg) command += std::string(" ") + variable + "=" + testing::quoted(home / folder);
+  command += " timeout " + std::to_string(o.timeoutSeconds) + " " +
+             testing::quoted(std::filesystem::path(OMBREL_BINARY_DIR) / "app" / "ombrelquasite") + " " + o.options +
+             " " + testing::quoted(file) + (o.separateErrors ? " 2>" + testing::quoted(errors) : " 2>&1");
+  ProgramRun run;
+  run.output = command_output(command, &run.exitCode);
+  if (o.separateErrors) run.errors = read_file(errors);
+  return run;
+}
+
+}  // namespace Ombrelquasite::testing
