@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -47,6 +48,25 @@ inline ProgramRun run_program(const std::filesystem::path& script, const std::fi
   run.output = command_output(command, &run.exitCode);
   if (o.separateErrors) run.errors = read_file(errors);
   return run;
+}
+
+// A batch script that never leaves the program open: `body` (Python written
+// from the first column) runs with the log off and sets `result`, which is
+// written to standard output as "RESULT <json>" before the program closes
+// with 0; an exception is written as "FAILED <exception>" and its traceback
+// instead, and the program closes with 3.
+inline std::string guarded_script(const std::string& body) {
+  std::string script = "import sys, json, traceback\nout = sys.__stdout__\ntry:\n    MainFrame.setVerbose(0)\n";
+  std::istringstream lines(body);
+  for (std::string line; std::getline(lines, line);) script += (line.empty() ? "" : "    ") + line + "\n";
+  return script + R"(    out.write('RESULT ' + json.dumps(result) + '\n')
+    out.flush()
+    MainFrame.close(0)
+except Exception as e:
+    out.write('FAILED %r\n%s' % (e, traceback.format_exc()))
+    out.flush()
+    MainFrame.close(3)
+)";
 }
 
 }  // namespace Ombrelquasite::testing

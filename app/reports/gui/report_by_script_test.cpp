@@ -63,51 +63,33 @@ void write_wall(const fs::path& file) {
 // Interior (condition 0, 20 degrees, 0.13) on the masonry face, exterior
 // (condition 2, 0 degrees, 0.04) on the insulation face: the frame
 // procedure's L2D is the wall's coupling coefficient.
-constexpr const char* kSolveScript = R"(import sys, json, traceback
-out = sys.__stdout__
-try:
-    MainFrame.setVerbose(0)
-    assert MainFrame.loadProject('Plain wall.kdn')
-    assert MainFrame.updateBoundaryVariant({'air_temperature': 20.0, 'surface_resistance': 0.13}, 'flows', 0)
-    assert MainFrame.updateBoundaryVariant({'air_temperature': 0.0, 'surface_resistance': 0.04}, 'flows', 2)
-    assert MainFrame.assignBoundary(0.0, 0.5, 0)
-    assert MainFrame.assignBoundary(0.3, 0.5, 2)
-    assert MainFrame.simulate()
-    results = MainFrame.getResults()
-    names = [MainFrame.getBoundary(i)['name'] for i in range(MainFrame.getNumBoundaries())]
-    assert MainFrame.generateReport()
-    assert MainFrame.saveReport('in session.pdf')
-    assert MainFrame.saveProjectAs('Plain wall.kdn')
-    out.write('RESULT ' + json.dumps({'lf2d': results['lf2d'], 'names': names}) + '\n')
-    out.flush()
-    MainFrame.close(0)
-except Exception as e:
-    out.write('FAILED %r\n%s' % (e, traceback.format_exc()))
-    out.flush()
-    MainFrame.close(3)
-)";
+const std::string kSolveScript = testing::guarded_script(R"(
+assert MainFrame.loadProject('Plain wall.kdn')
+assert MainFrame.updateBoundaryVariant({'air_temperature': 20.0, 'surface_resistance': 0.13}, 'flows', 0)
+assert MainFrame.updateBoundaryVariant({'air_temperature': 0.0, 'surface_resistance': 0.04}, 'flows', 2)
+assert MainFrame.assignBoundary(0.0, 0.5, 0)
+assert MainFrame.assignBoundary(0.3, 0.5, 2)
+assert MainFrame.simulate()
+results = MainFrame.getResults()
+names = [MainFrame.getBoundary(i)['name'] for i in range(MainFrame.getNumBoundaries())]
+assert MainFrame.generateReport()
+assert MainFrame.saveReport('in session.pdf')
+assert MainFrame.saveProjectAs('Plain wall.kdn')
+result = {'lf2d': results['lf2d'], 'names': names}
+)");
 
 // A solved project's report, with no task run in between.
-constexpr const char* kReportScript = R"(import sys, json, traceback
-out = sys.__stdout__
-try:
-    MainFrame.setVerbose(0)
-    assert MainFrame.loadProject('Plain wall.kdn')
-    lf2d = MainFrame.getResults()['lf2d']
-    assert MainFrame.generateReport()
-    assert MainFrame.saveReport('wall.pdf')
-    out.write('RESULT ' + json.dumps({'lf2d': lf2d}) + '\n')
-    out.flush()
-    MainFrame.close(0)
-except Exception as e:
-    out.write('FAILED %r\n%s' % (e, traceback.format_exc()))
-    out.flush()
-    MainFrame.close(3)
-)";
+const std::string kReportScript = testing::guarded_script(R"(
+assert MainFrame.loadProject('Plain wall.kdn')
+lf2d = MainFrame.getResults()['lf2d']
+assert MainFrame.generateReport()
+assert MainFrame.saveReport('wall.pdf')
+result = {'lf2d': lf2d}
+)");
 
 // Runs the program on the script in `dir`, with home and data folders there.
 // The JSON the script wrote after "RESULT"; fails the test without one.
-std::string run_program(const fs::path& dir, const std::string& script, const char* code) {
+std::string run_program(const fs::path& dir, const std::string& script, const std::string& code) {
   testing::write_file(dir / script, code);
   const testing::ProgramRun run = testing::run_program(dir / script, dir / "home", {.timeoutSeconds = 300});
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -229,24 +211,15 @@ TEST(ReportByScript, PlainWallReportIsARealDocument) {
 // A shipped sample as a user scripts it: the window frame with the
 // EN ISO 10077-2 insulation panel opened from the program's Samples,
 // simulated at the quality it keeps, its report saved.
-constexpr const char* kFrameScript = R"(import sys, json, traceback
-out = sys.__stdout__
-try:
-    MainFrame.setVerbose(0)
-    assert MainFrame.loadProject('window_frame.kdp')
-    assert MainFrame.simulate()
-    r = MainFrame.getResults()
-    names = [MainFrame.getBoundary(i)['name'] for i in range(MainFrame.getNumBoundaries())]
-    assert MainFrame.generateReport()
-    assert MainFrame.saveReport('frame.pdf')
-    out.write('RESULT ' + json.dumps({'lf2d': r['lf2d'], 'uf': r['uf'], 'bf': r['bf'], 'names': names}) + '\n')
-    out.flush()
-    MainFrame.close(0)
-except Exception as e:
-    out.write('FAILED %r\n%s' % (e, traceback.format_exc()))
-    out.flush()
-    MainFrame.close(3)
-)";
+const std::string kFrameScript = testing::guarded_script(R"(
+assert MainFrame.loadProject('window_frame.kdp')
+assert MainFrame.simulate()
+r = MainFrame.getResults()
+names = [MainFrame.getBoundary(i)['name'] for i in range(MainFrame.getNumBoundaries())]
+assert MainFrame.generateReport()
+assert MainFrame.saveReport('frame.pdf')
+result = {'lf2d': r['lf2d'], 'uf': r['uf'], 'bf': r['bf'], 'names': names}
+)");
 
 TEST(ReportByScript, ShippedFrameSampleReportCarriesTheFrameFigures) {
   TempFolder dir;

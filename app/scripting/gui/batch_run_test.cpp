@@ -14,10 +14,10 @@
 
 #include <boost/make_shared.hpp>
 
+#include "app/gui/testing/program_run.h"
 #include "app/project/project_data.h"
 #include "app/project/project_file.h"
 #include "app/scripting/testing/wall_section.h"
-#include "app/gui/testing/program_run.h"
 #include "app/testing/temp_folder.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
@@ -47,31 +47,22 @@ void write_wall(const std::filesystem::path& file, bool coupled = false) {
   ASSERT_TRUE(project->Save(file.wstring(), 0));
 }
 
-constexpr const char* kWallScript = R"(import sys, json, traceback
-out = sys.__stdout__
-try:
-    MainFrame.setVerbose(0)
-    assert MainFrame.clearProject()
-    assert MainFrame.mergeProject('wall.kdn')
-    assert MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': 0.8, 'conductivity_y': 0.8})
-    assert MainFrame.setMaterialByName({'name': 'Insulation', 'conductivity_x': 0.04, 'conductivity_y': 0.04})
-    assert MainFrame.updateBoundaryVariant({'air_temperature': 20.0, 'surface_resistance': 0.13}, 'flows', 0)
-    assert MainFrame.updateBoundaryVariant({'air_temperature': -5.0, 'surface_resistance': 0.04}, 'flows', 1)
-    assert MainFrame.assignBoundary(0.0, 0.5, 0)
-    assert MainFrame.assignBoundary(0.3, 0.5, 1)
-    assert MainFrame.getNumBoundaries() >= 2
-    assert MainFrame.simulate()
-    results = MainFrame.getResults()
-    flows = results['simulation_1']['advanced_results']['boundary']['tf_analysis']
-    t = [MainFrame.sampleTemperature(x, 0.5) for x in (0.05, 0.15, 0.25)]
-    out.write('RESULT ' + json.dumps({'q': [f['Q'] for f in flows], 't': t}) + '\n')
-    out.flush()
-    MainFrame.close(0)
-except Exception as e:
-    out.write('FAILED %r\n%s' % (e, traceback.format_exc()))
-    out.flush()
-    MainFrame.close(3)
-)";
+const std::string kWallScript = testing::guarded_script(R"(
+assert MainFrame.clearProject()
+assert MainFrame.mergeProject('wall.kdn')
+assert MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': 0.8, 'conductivity_y': 0.8})
+assert MainFrame.setMaterialByName({'name': 'Insulation', 'conductivity_x': 0.04, 'conductivity_y': 0.04})
+assert MainFrame.updateBoundaryVariant({'air_temperature': 20.0, 'surface_resistance': 0.13}, 'flows', 0)
+assert MainFrame.updateBoundaryVariant({'air_temperature': -5.0, 'surface_resistance': 0.04}, 'flows', 1)
+assert MainFrame.assignBoundary(0.0, 0.5, 0)
+assert MainFrame.assignBoundary(0.3, 0.5, 1)
+assert MainFrame.getNumBoundaries() >= 2
+assert MainFrame.simulate()
+results = MainFrame.getResults()
+flows = results['simulation_1']['advanced_results']['boundary']['tf_analysis']
+t = [MainFrame.sampleTemperature(x, 0.5) for x in (0.05, 0.15, 0.25)]
+result = {'q': [f['Q'] for f in flows], 't': t}
+)");
 
 std::vector<double> numbers_of(const std::string& json, const std::string& key) {
   std::smatch m;
@@ -118,29 +109,20 @@ TEST(BatchRun, TwoLayerWallSolvedByAScript) {
 // limit (85 % against 80 %): no heat leaves, so no temperature factor keeps
 // the inner surface below the limit, and the script reads the coupling
 // table's fRsi,min as the window shows it.
-constexpr const char* kHumidRoomScript = R"(import sys, json, traceback
-out = sys.__stdout__
-try:
-    MainFrame.setVerbose(0)
-    assert MainFrame.clearProject()
-    assert MainFrame.mergeProject('wall.kdn')
-    assert MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': 0.8, 'conductivity_y': 0.8})
-    assert MainFrame.setMaterialByName({'name': 'Insulation', 'conductivity_x': 0.04, 'conductivity_y': 0.04})
-    assert MainFrame.updateBoundaryVariant({'air_temperature': 20.0, 'surface_resistance': 0.13}, 'flows', 0)
-    assert MainFrame.updateBoundaryVariant({'humidity': 0.85}, 'dew', 0)
-    assert MainFrame.updateBoundaryVariant({'air_temperature': 25.0, 'surface_resistance': 0.04}, 'flows', 1)
-    assert MainFrame.assignBoundary(0.0, 0.5, 0)
-    assert MainFrame.assignBoundary(0.3, 0.5, 1)
-    assert MainFrame.simulate()
-    couplings = MainFrame.getResults()['simulation_1']['monthly_couplings']
-    out.write('RESULT ' + json.dumps([[r['frsi_min'] for r in c['value']] for c in couplings]) + '\n')
-    out.flush()
-    MainFrame.close(0)
-except Exception as e:
-    out.write('FAILED %r\n%s' % (e, traceback.format_exc()))
-    out.flush()
-    MainFrame.close(3)
-)";
+const std::string kHumidRoomScript = testing::guarded_script(R"(
+assert MainFrame.clearProject()
+assert MainFrame.mergeProject('wall.kdn')
+assert MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': 0.8, 'conductivity_y': 0.8})
+assert MainFrame.setMaterialByName({'name': 'Insulation', 'conductivity_x': 0.04, 'conductivity_y': 0.04})
+assert MainFrame.updateBoundaryVariant({'air_temperature': 20.0, 'surface_resistance': 0.13}, 'flows', 0)
+assert MainFrame.updateBoundaryVariant({'humidity': 0.85}, 'dew', 0)
+assert MainFrame.updateBoundaryVariant({'air_temperature': 25.0, 'surface_resistance': 0.04}, 'flows', 1)
+assert MainFrame.assignBoundary(0.0, 0.5, 0)
+assert MainFrame.assignBoundary(0.3, 0.5, 1)
+assert MainFrame.simulate()
+couplings = MainFrame.getResults()['simulation_1']['monthly_couplings']
+result = [[r['frsi_min'] for r in c['value']] for c in couplings]
+)");
 
 TEST(BatchRun, AnUnattainableMouldFactorReadsAsAWord) {
   TempFolder dir;
