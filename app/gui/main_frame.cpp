@@ -154,6 +154,8 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   if (args_.prompter)
     Gl().SetPrompter(std::shared_ptr<VexalmorinthapelWidgets::Prompter>(args_.prompter, [](auto*) {}));
   controller_->SetFileHistory(args_.history);
+  controller_->SetUnsavedCopyFolders(samples_folder(args_.programFolder),
+                                     {wxStandardPaths::Get().GetDocumentsDir().ToStdWstring(), args_.userDataFolder});
   // The window's own handling of the tool buttons runs after the bridges'
   // (bound later), so a click a bridge refuses leaves the canvas alone.
   BindPrimitiveButtons();

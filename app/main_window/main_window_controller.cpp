@@ -1044,14 +1044,21 @@ bool MainWindowController::RunCode(const std::wstring& code) {
 }
 
 void MainWindowController::WaitForTasks() {
-  while (tasks_->IsRunning()) {
+  // The end of a task may start the next one (a load then its drawing
+  // stages, a pending task): the wait lasts until the whole chain is done.
+  for (;;) {
+    while (tasks_->IsRunning()) {
+      view_.HandleQueuedEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    tasks_->WaitForThreads();
+    // The end-of-task events are queued by now: finish the tasks before the
+    // script goes on.
     view_.HandleQueuedEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (tasks_->IsRunning()) continue;
+    // A pending task whose start no end event brought.
+    if (!tasks_->RunPending()) break;
   }
-  tasks_->WaitForThreads();
-  // The end-of-task events are queued by now: finish the tasks before the
-  // script goes on.
-  view_.HandleQueuedEvents();
 }
 
 int MainWindowController::CurrentPage() const { return view_.CurrentPage(); }

@@ -79,6 +79,14 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Where an unattended window writes what a user would have been asked
   // or told at its close (standard error unless replaced).
   void SetUnattendedReport(std::function<void(const std::wstring&)> report) { unattendedReport_ = std::move(report); }
+  // Where an unattended window keeps unsaved changes when the project's
+  // folder cannot take them: never in `samples` (the program's shipped
+  // samples, read-only once installed), then in the first of `userFolders`
+  // (the user's documents, the program's user folder) that takes the file.
+  void SetUnsavedCopyFolders(std::wstring samples, std::vector<std::wstring> userFolders) {
+    samplesFolder_ = std::move(samples);
+    userCopyFolders_ = std::move(userFolders);
+  }
   // Stops every task and joins its thread; the window may then go.
   void ShutDown();
 
@@ -148,8 +156,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // one is stopped and waited for when the user says so; with messages off
   // the window does not close under it).
   // An unattended window never asks about changes: with messages on, a
-  // modified project is saved to unsaved_changes_path (a failure makes the
-  // exit code 1 when it was 0); with messages off (the script said so) the
+  // modified project is saved to unsaved_changes_path, in the project's
+  // folder unless it is the samples folder or cannot take the file, else in
+  // a user folder (see SetUnsavedCopyFolders); a failure everywhere makes
+  // the exit code 1 when it was 0; with messages off (the script said so) the
   // changes go, and a line says that they did. Either way the report tells
   // what happened.
   bool ConfirmClose();
@@ -382,6 +392,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   int exitCode_ = 0;  // the code the last close() asked for
   std::wstring batchScript_;  // the start-up script of a batch run
   std::function<void(const std::wstring&)> unattendedReport_;
+  std::wstring samplesFolder_;
+  std::vector<std::wstring> userCopyFolders_;
   std::function<ci::TaskOutcome()> outcomeSource_;
   FileHistory* history_ = nullptr;
 

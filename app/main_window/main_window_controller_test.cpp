@@ -9,6 +9,10 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <cmath>
 #include <deque>
 #include <future>
@@ -168,7 +172,11 @@ class FakeView : public MainWindowView {
     warnings.push_back(key);
     return warningAnswer;
   }
-  void HandleQueuedEvents() override {}
+  // What the window's event loop does meanwhile (tests deliver queued task ends).
+  std::function<void()> duringEvents;
+  void HandleQueuedEvents() override {
+    if (duringEvents) duringEvents();
+  }
   void RequestClose() override { ++closeRequests; }
 };
 
@@ -719,6 +727,98 @@ TEST(MainWindowController, ClosingDuringARunAsksToStopIt) {
   EXPECT_TRUE(w.controller->ConfirmClose());
   opener.join();
   EXPECT_FALSE(w.controller->Tasks().IsRunning());
+}
+
+// A batch run keeps unsaved changes beside the project, but never in the
+// program's samples folder (read-only once installed) and, where the
+// project's folder refuses the file (gone, read-only), in the first user
+// folder that takes it; when none does, the exit code says so.
+TEST(MainWindowController, UnsavedChangesOfABatchRunGoWhereTheyCanStay) {
+  namespace fs = std::filesystem;
+  testing::TempFolder dir;
+  const fs::path samples = dir.path() / "Samples", work = dir.path() / "work", gone = dir.path() / "gone";
+  const fs::path documents = dir.path() / "Documents", missing = dir.path() / "no-such-folder";
+  struct Case {
+    fs::path projectFolder;
+    bool folderRemoved;
+    std::vector<fs::path> userFolders;
+    fs::path keptIn;  // empty: kept nowhere
+  };
+  const Case cases[] = {
+      {work, false, {missing, documents}, work},
+      {samples, false, {missing, documents}, documents},
+      {gone, true, {missing, documents}, documents},
+      {samples, false, {missing}, {}},
+  };
+  for (const Case& c : cases) {
+    for (const fs::path& f : {samples, work, gone, documents}) fs::create_directories(f);
+    Window w;
+    std::vector<std::wstring> lines;
+    w.controller->SetUnattendedReport([&](const std::wstring& line) { lines.push_back(line); });
+    std::vector<std::wstring> userFolders;
+    for (const fs::path& f : c.userFolders) userFolders.push_back(ci::wide_from_path(f));
+    // Named through another path, as a program folder with "/.." is.
+    w.controller->SetUnsavedCopyFolders(ci::wide_from_path(work / ".." / "Samples"), userFolders);
+    ASSERT_TRUE(w.controller->SaveToPath(ci::wide_from_path(c.projectFolder / "wall.kdn"), 0));
+    w.controller->MarkModified();
+    if (c.folderRemoved) fs::remove_all(c.projectFolder);
+    w.controller->OpenStartupFile(ci::wide_from_path(dir.path() / "run.py"));
+    ASSERT_TRUE(w.controller->Unattended());
+    EXPECT_TRUE(w.controller->ConfirmClose());
+    const std::string what = c.projectFolder.filename().string() + " -> " + c.keptIn.filename().string();
+    EXPECT_FALSE(fs::exists(samples / "wall (unsaved changes).kdn")) << what;
+    ASSERT_EQ(lines.size(), 1u) << what;
+    if (c.keptIn.empty()) {
+      EXPECT_EQ(w.exitCode, 1) << what;
+      EXPECT_NE(lines[0].find(L"could not be saved"), std::wstring::npos) << what;
+    } else {
+      const fs::path kept = c.keptIn / "wall (unsaved changes).kdn";
+      EXPECT_TRUE(fs::exists(kept)) << what;
+      EXPECT_NE(lines[0].find(ci::wide_from_path(kept)), std::wstring::npos) << what;
+      EXPECT_EQ(w.exitCode, -1) << what;
+    }
+    for (const fs::path& f : {samples, work, gone, documents}) fs::remove_all(f);
+  }
+}
+
+// A task that takes a while and says when it has run.
+class SlowTask : public ci::AlgorithmValidator {
+ public:
+  SlowTask() : ci::AlgorithmValidator("slow") {}
+  int GetOwnStepCount() override { return 0; }
+  bool Validate() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    done = true;
+    return true;
+  }
+  std::atomic<bool> done{false};
+};
+
+// A script's wait lasts until a chain of tasks is done: here the end of the
+// first (held, then started by the second's submission) starts the second.
+TEST(MainWindowController, WaitForTasksWaitsForTheWholeChain) {
+  Window w;
+  std::size_t delivered = 0;
+  w.view.duringEvents = [&] {
+    std::vector<SimulatorEventData> ends;
+    {
+      std::lock_guard lock(w.sink.mutex);
+      for (; delivered < w.sink.events.size(); ++delivered)
+        if (w.sink.events[delivered].kind == kEventTaskFinished) ends.push_back(w.sink.events[delivered]);
+    }
+    for (const auto& e : ends) w.controller->OnSimulatorEvent(e);
+  };
+  constexpr int kTaskWithoutReaction = 99;
+  const auto first = boost::make_shared<SlowTask>(), second = boost::make_shared<SlowTask>();
+  ASSERT_TRUE(w.controller->Tasks().Run(first, kTaskWithoutReaction, L"first", kTaskHold));
+  ASSERT_TRUE(w.controller->Tasks().Run(second, kTaskWithoutReaction, L"second", 0));
+  ASSERT_TRUE(w.controller->Tasks().HasPendingTask());
+  w.controller->WaitForTasks();
+  EXPECT_TRUE(first->done);
+  EXPECT_TRUE(second->done);
+  EXPECT_FALSE(w.controller->Tasks().IsRunning());
+  EXPECT_FALSE(w.controller->Tasks().HasPendingTask());
+  EXPECT_TRUE(w.view.controls) << "the chain's end enables the window";
 }
 
 TEST(MainWindowController, ScriptOperations) {

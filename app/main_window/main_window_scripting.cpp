@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <vector>
 
 #include "app/main_window/canvas_host.h"
 #include "app/main_window/main_window_controller.h"
@@ -29,14 +30,30 @@ void MainWindowController::KeepUnsavedWork() {
                          "off)."));
     return;
   }
-  const std::wstring path = unsaved_changes_path(projectFileName_, batchScript_, [](const std::wstring& p) {
+  auto taken = [](const std::wstring& p) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(ci::path_from_wide(p), error));
-  });
+  };
+  // The project's own folder first, unless it is the program's samples
+  // folder (read-only once installed, and no place for a user's work); a
+  // folder that refuses the file (read-only, gone) passes to the user's.
+  std::vector<std::wstring> folders;
+  const std::wstring& beside = projectFileName_.empty() ? batchScript_ : projectFileName_;
+  std::error_code error;
+  const bool inSamples =
+      !samplesFolder_.empty() &&
+      std::filesystem::equivalent(ci::path_from_wide(beside).parent_path(), ci::path_from_wide(samplesFolder_), error);
+  if (!inSamples) folders.push_back(std::wstring());
+  for (const std::wstring& folder : userCopyFolders_)
+    if (!folder.empty()) folders.push_back(folder);
   tasks_->WaitForThreads();
-  if (project_->Save(path, project_save_mode(path, 0))) {
-    report(ci::translate("The project's unsaved changes were saved to") + L" \"" + path + L"\".");
-    return;
+  std::wstring path;
+  for (const std::wstring& folder : folders) {
+    path = unsaved_changes_path(projectFileName_, batchScript_, taken, folder);
+    if (project_->Save(path, project_save_mode(path, 0))) {
+      report(ci::translate("The project's unsaved changes were saved to") + L" \"" + path + L"\".");
+      return;
+    }
   }
   report(ci::translate("The project's unsaved changes could not be saved to") + L" \"" + path + L"\": " +
          ci::translate("they are lost."));

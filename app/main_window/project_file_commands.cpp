@@ -69,14 +69,17 @@ std::wstring cannot_open_file_text(const std::wstring& path) {
 }
 
 std::wstring unsaved_changes_path(const std::wstring& projectFile, const std::wstring& scriptFile,
-                                  const std::function<bool(const std::wstring&)>& taken) {
+                                  const std::function<bool(const std::wstring&)>& taken,
+                                  const std::wstring& elsewhere) {
   const std::wstring& beside = projectFile.empty() ? scriptFile : projectFile;
   const std::size_t slash = beside.rfind(L'/');
-  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : beside.substr(0, slash + 1);
+  std::wstring folder = slash == std::wstring::npos ? std::wstring() : beside.substr(0, slash + 1);
+  if (!elsewhere.empty()) folder = elsewhere.back() == L'/' ? elsewhere : elsewhere + L'/';
   std::wstring name = slash == std::wstring::npos ? beside : beside.substr(slash + 1);
   std::wstring extension = L"kdn";
   if (const std::size_t dot = name.rfind(L'.'); dot != std::wstring::npos && dot > 0) {
-    if (!projectFile.empty()) extension = name.substr(dot + 1);
+    // Only a project file's own kind: an imported foreign file is kept as a project.
+    if (!projectFile.empty() && is_project_save_path(name)) extension = name.substr(dot + 1);
     name.erase(dot);
   }
   if (name.empty()) name = L"project";

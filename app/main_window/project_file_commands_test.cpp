@@ -110,6 +110,12 @@ TEST(ProjectFileCommands, UnsavedChangesPath) {
   taken = {L"/s/run (unsaved changes).kdn", L"/s/run (unsaved changes 2).kdn"};
   EXPECT_EQ(unsaved_changes_path(L"", L"/s/run.py", is_taken), L"/s/run (unsaved changes 3).kdn");
   EXPECT_EQ(unsaved_changes_path(L"", L"run.py", nullptr), L"run (unsaved changes).kdn");
+  // Elsewhere (a user folder) under the same name; an imported foreign file
+  // is kept as a project.
+  EXPECT_EQ(unsaved_changes_path(L"/w/wall.kdp", L"/s/run.py", is_taken, L"/home/u/Documents"),
+            L"/home/u/Documents/wall (unsaved changes).kdp");
+  EXPECT_EQ(unsaved_changes_path(L"", L"/s/run.py", is_taken, L"/d/"), L"/d/run (unsaved changes).kdn");
+  EXPECT_EQ(unsaved_changes_path(L"/w/frame.thm", L"", nullptr), L"/w/frame (unsaved changes).kdn");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,8 @@ class MainFrameOperations {
  public:
   virtual ~MainFrameOperations() = default;
 
-  // Waits for the running task threads (letting the GUI process events).
+  // Waits for the running task threads (letting the GUI process events),
+  // and for the tasks their ends start.
   virtual void WaitForTasks() = 0;
   // Lets the GUI process its queued events once (a script that computes for
   // long keeps the window and its "Stop script" tool answering).
@@ -36,6 +39,12 @@ class MainFrameOperations {
   virtual void EnableGui(int flags) = 0;
 
   virtual void ClearProject() = 0;
+  // Whether something is at the path (scripts pick the first of their
+  // candidate paths that is there).
+  virtual bool FileExists(const std::string& path) const {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(path), error);
+  }
   virtual bool OpenProjectFile(const std::string& path) = 0;
   // False when the file was not written (the failure is shown with messages on).
   virtual bool SaveProject(const std::string& path) = 0;

@@ -43,7 +43,12 @@ class PyMainFrame {
   // The message of the last failed simulation (empty after a good one).
   const std::wstring& LastError() const { return last_error_; }
   void SetLastError(std::wstring text) { last_error_ = std::move(text); }
-  // Tries script folder + "/" + path silently, then the path as given.
+  // Runs `op` once, on the first of the candidates that exists: for a
+  // relative path script folder + "/" + path, then the path as given (from
+  // the working folder); an absolute path as it is. When none exists, the
+  // path as given, so that the failure names what the script asked for.
+  // What goes wrong with the file found is reported as such, never a
+  // fallback's reason.
   template <typename Op>
   bool FolderFirst(const std::string& path, Op op);
   std::string Relative(const std::string& path) const;
@@ -59,13 +64,11 @@ class PyMainFrame {
 
 template <typename Op>
 bool PyMainFrame::FolderFirst(const std::string& path, Op op) {
-  bool verbose = frame_->Verbose();
-  frame_->SetVerbose(false);
-  bool ok = op(script_folder_ + "/" + path);
-  frame_->SetVerbose(verbose);
-  if (!ok) ok = op(path);
-  frame_->SetVerbose(verbose);
-  return ok;
+  if (!path.empty() && path.front() != '/') {
+    const std::string beside = script_folder_ + "/" + path;
+    if (frame_->FileExists(beside)) return op(beside);
+  }
+  return op(path);
 }
 
 }  // namespace Ombrelquasite

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <set>
 
 #include "app/scripting/python_context.h"
 #include "app/scripting/testing/fake_main_frame.h"
@@ -26,24 +28,40 @@ class MainFrameTest : public ::testing::Test {
   OutputSink out;
 };
 
-// Folder-first: the script folder is tried silently, then the path as given
-// with the verbose flag restored; verbose is restored in every case.
-TEST_F(MainFrameTest, LoadProjectTriesScriptFolderFirst) {
-  frame.openable = {"/abs/p.kdn"};
-  ASSERT_TRUE(run(L"r = (MainFrame.loadProject('/abs/p.kdn'), MainFrame.loadProject('missing'))"));
-  EXPECT_EQ(eval_repr("r"), "(True, False)");
-  std::vector<std::string> opens;
-  for (const auto& c : frame.calls)
-    if (c.rfind("open", 0) == 0) opens.push_back(c);
-  EXPECT_EQ(opens, (std::vector<std::string>{"open /scripts//abs/p.kdn silent", "open /abs/p.kdn verbose",
-                                              "open /scripts/missing silent", "open missing verbose"}));
-  EXPECT_TRUE(frame.verbose);
-  frame.openable = {"/scripts/rel.kdn"};
-  frame.calls.clear();
-  ASSERT_TRUE(run(L"r = MainFrame.loadProject('rel.kdn')"));
-  EXPECT_EQ(eval_repr("r"), "True");
-  EXPECT_EQ(std::count_if(frame.calls.begin(), frame.calls.end(), [](auto& c) { return c.rfind("open", 0) == 0; }),
-            1);
+// Folder-first: a relative path opens the first candidate that exists
+// (beside the script, then from the working folder), an absolute one as it
+// is, each once and with the verbose flag as the script left it; a damaged
+// file beside the script is reported as such, not through the working
+// folder's candidate; with none there, the path as given names the failure.
+TEST_F(MainFrameTest, LoadProjectOpensTheFirstCandidateThatExists) {
+  struct Case {
+    std::set<std::string> openable, present;
+    const char* call;
+    const char* answer;
+    std::vector<std::string> opens;
+  };
+  const Case cases[] = {
+      {{"/abs/p.kdn"}, {}, "MainFrame.loadProject('/abs/p.kdn')", "True", {"open /abs/p.kdn verbose"}},
+      {{"/scripts/rel.kdn", "rel.kdn"}, {}, "MainFrame.loadProject('rel.kdn')", "True",
+       {"open /scripts/rel.kdn verbose"}},
+      {{"rel.kdn"}, {}, "MainFrame.loadProject('rel.kdn')", "True", {"open rel.kdn verbose"}},
+      {{"rel.kdn"}, {"/scripts/rel.kdn"}, "MainFrame.loadProject('rel.kdn')", "False",
+       {"open /scripts/rel.kdn verbose"}},
+      {{}, {}, "MainFrame.loadProject('missing')", "False", {"open missing verbose"}},
+      {{"/scripts/m.kdn"}, {}, "MainFrame.mergeProject('m.kdn')", "True", {"merge /scripts/m.kdn 0"}},
+  };
+  for (const Case& c : cases) {
+    frame.openable = c.openable;
+    frame.present = c.present;
+    frame.calls.clear();
+    ASSERT_TRUE(run(L"r = " + std::wstring(c.call, c.call + std::strlen(c.call)))) << c.call;
+    EXPECT_EQ(eval_repr("r"), c.answer) << c.call;
+    std::vector<std::string> opens;
+    for (const auto& call : frame.calls)
+      if (call.rfind("open", 0) == 0 || call.rfind("merge", 0) == 0) opens.push_back(call);
+    EXPECT_EQ(opens, c.opens) << c.call;
+    EXPECT_TRUE(frame.verbose) << c.call;
+  }
 }
 
 // The answers that do not depend on the outcome, and the argument checks.

@@ -238,5 +238,34 @@ MainFrame.close(0)
   EXPECT_NO_THROW(reopened->Load(kept.wstring(), 2, 0));
 }
 
+// A sample changed by a batch run and not saved: the copy of its changes
+// goes to the user's own folders, never into the program's samples folder
+// (read-only once installed).
+TEST(BatchRun, ChangesToASampleAreKeptInTheUsersFolder) {
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  const fs::path samples = fs::path(OMBREL_BINARY_DIR) / "Samples";
+  const fs::path sample = samples / "plain_wall.kdp";
+  ASSERT_TRUE(fs::exists(sample));
+  testing::write_file(dir.path() / "sample.py", "assert MainFrame.loadProject(r'" + sample.string() +
+                                                   "')\nassert MainFrame.translateProject(0.01, 0.0)\n"
+                                                   "MainFrame.close(0)\n");
+  const SeparatedRun run = run_separated(dir.path() / "sample.py", dir.path() / "home");
+  bool inSamples = false;
+  for (const auto& entry : fs::directory_iterator(samples))
+    if (entry.path().filename().string().find("(unsaved changes") != std::string::npos) {
+      inSamples = true;
+      fs::remove(entry.path());
+    }
+  EXPECT_FALSE(inSamples) << run.errors;
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.errors, m, std::regex("saved to \"([^\"]*)\""))) << run.errors;
+  const fs::path kept = m[1].str();
+  EXPECT_EQ(kept.filename(), "plain_wall (unsaved changes).kdp");
+  EXPECT_EQ(kept.string().rfind((dir.path() / "home").string(), 0), 0u) << kept;
+  EXPECT_TRUE(fs::exists(kept)) << kept;
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

@@ -19,6 +19,7 @@ class FakeMainFrame : public MainFrameOperations {
   bool verbose = true;
   int page = 0;
   std::set<std::string> openable;  // paths OpenProjectFile and OpenReport accept
+  std::set<std::string> present;   // paths that exist without opening (damaged files)
   ci::ParameterMap results;
   std::optional<double> temperature;
   std::vector<ci::ParameterMap> boundaries;
@@ -50,6 +51,7 @@ class FakeMainFrame : public MainFrameOperations {
   }
   void EnableGui(int flags) override { calls.push_back("gui " + std::to_string(flags)); }
   void ClearProject() override { calls.push_back("clear"); }
+  bool FileExists(const std::string& path) const override { return openable.count(path) || present.count(path); }
   bool OpenProjectFile(const std::string& path) override {
     calls.push_back("open " + path + (verbose ? " verbose" : " silent"));
     return openable.count(path) > 0;
