@@ -250,7 +250,7 @@ TEST(BatchRun, ChangesToASampleAreKeptInTheUsersFolder) {
   testing::write_file(dir.path() / "sample.py", "assert MainFrame.loadProject(r'" + sample.string() +
                                                    "')\nassert MainFrame.translateProject(0.01, 0.0)\n"
                                                    "MainFrame.close(0)\n");
-  const SeparatedRun run = run_separated(dir.path() / "sample.py", dir.path() / "home");
+  const ProgramRun run = run_program(dir.path() / "sample.py", dir.path() / "home", {.separateErrors = true});
   bool inSamples = false;
   for (const auto& entry : fs::directory_iterator(samples))
     if (entry.path().filename().string().find("(unsaved changes") != std::string::npos) {
