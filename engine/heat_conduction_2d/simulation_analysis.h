@@ -41,6 +41,21 @@
 
 namespace ci::heat_conduction_2d {
 
+// The record of one triangle: the fields of a PrimitiveAnalysis a triangle
+// fills, without the boundary pieces (a mesh has far more triangles than
+// segments, and the records are made anew for every solve).
+struct TriangleAnalysis {
+  using point = ci::math::vec2<double>;
+  double dimension = 0.0;  // area
+  double min_t = DBL_MAX;
+  double max_t = -DBL_MAX;
+  double av_t = 0.0;
+  double min_flow = DBL_MAX;
+  double max_flow = -DBL_MAX;
+  double av_flow = 0.0;
+  point v_av_flow{0.0, 0.0};
+};
+
 template <typename Graph>
 class SimulationAnalysis {
  public:
@@ -53,7 +68,7 @@ class SimulationAnalysis {
   static constexpr unsigned int kClassVersion = 3;
 
   PrimitiveAnalysis global_analysis;
-  std::vector<PrimitiveAnalysis> triangle_analysis;  // one per mesh triangle
+  std::vector<TriangleAnalysis> triangle_analysis;   // one per mesh triangle
   std::vector<PrimitiveAnalysis> segment_analysis;   // one per mesh segment
   std::vector<PrimitiveAnalysis> boundary_analysis;  // one per boundary condition, by id
   PrimitiveAnalysis adiabatic_analysis;
@@ -70,7 +85,7 @@ class SimulationAnalysis {
   static double CondensationStep() { return 0.0005; }
 
   void ClearDetailedAnalyses() {
-    std::vector<PrimitiveAnalysis>().swap(triangle_analysis);
+    std::vector<TriangleAnalysis>().swap(triangle_analysis);
     std::vector<PrimitiveAnalysis>().swap(segment_analysis);
     std::vector<PrimitiveAnalysis>().swap(area_analysis);
     computed = false;
@@ -85,9 +100,8 @@ class SimulationAnalysis {
 
   // Bytes the result views budget for this analysis.
   int MemorySize() const {
-    const std::size_t records =
-        triangle_analysis.size() + segment_analysis.size() + boundary_analysis.size() + area_analysis.size();
-    return static_cast<int>(600 + 248 * records);
+    const std::size_t records = segment_analysis.size() + boundary_analysis.size() + area_analysis.size();
+    return static_cast<int>(600 + 248 * records + 72 * triangle_analysis.size());
   }
 
   // Carries the segment records over to the numbering of a refined mesh:
@@ -241,7 +255,7 @@ void SimulationAnalysis<Graph>::Compute(const mesh_t& mesh, const result_t& resu
   // that computing again after the detail was freed does not count twice.
   global_analysis = PrimitiveAnalysis();
   adiabatic_analysis = PrimitiveAnalysis();
-  triangle_analysis.assign(n, PrimitiveAnalysis());
+  triangle_analysis.assign(n, TriangleAnalysis());
   segment_analysis.assign(mesh.segments.size(), PrimitiveAnalysis());
   area_analysis.assign(mesh.cycles.size(), PrimitiveAnalysis());
   PrimitiveAnalysis& g = global_analysis;
@@ -250,7 +264,7 @@ void SimulationAnalysis<Graph>::Compute(const mesh_t& mesh, const result_t& resu
   for (const auto& cycle : mesh.cycles) {
     for (unsigned t : cycle.triangle_indices) {
       if (t >= n) continue;
-      PrimitiveAnalysis& rec = triangle_analysis[t];
+      TriangleAnalysis& rec = triangle_analysis[t];
       const auto& tri = mesh.triangles[t];
       const point& p0 = mesh.positions[tri.index_0];
       const point& p1 = mesh.positions[tri.index_1];
@@ -586,7 +600,7 @@ void SimulationAnalysis<Graph>::ComputeSegmentFlow(const Material& material, con
   for (unsigned t : adjacent) {
     if (t >= triangle_analysis.size()) continue;
     const auto& tri = mesh.triangles[t];
-    const PrimitiveAnalysis& tr = triangle_analysis[t];
+    const TriangleAnalysis& tr = triangle_analysis[t];
     bool forward = false;
     for (int k = 0; k < 3; ++k)
       forward = forward || (tri.Index(k) == seg.index0 && tri.Index((k + 1) % 3) == seg.index1);

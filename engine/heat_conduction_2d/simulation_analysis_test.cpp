@@ -139,7 +139,7 @@ TEST(SimulationAnalysis, SegmentRecordsGoWhereTheirBoundaryIdSays) {
   EXPECT_DOUBLE_EQ(an.global_analysis.q, an.boundary_analysis[2].q);
   EXPECT_EQ(an.global_analysis.dimension, 3.0);
   EXPECT_EQ(an.degree, 1);
-  EXPECT_EQ(an.MemorySize(), 600 + 248 * (4 + 5 + 3 + 1));
+  EXPECT_EQ(an.MemorySize(), 600 + 248 * (5 + 3 + 1) + 72 * 4);
 
   const PrimitiveAnalysis adiabatic = an.adiabatic_analysis, global = an.global_analysis;
   const PrimitiveAnalysis boundary = an.boundary_analysis[2];
@@ -248,8 +248,12 @@ TEST(SimulationAnalysis, DegenerateTriangleAndZeroLengthSegmentStayFinite) {
     const auto mesh = h.Finish(HumidAirSolver());
     const Analysis an = Analyse(mesh, degree, [](P) { return 0.0; });
     for (const PrimitiveAnalysis& r : {an.segment_analysis[0], an.segment_analysis[1], an.boundary_analysis[0],
-                                       an.global_analysis, an.triangle_analysis[1], an.triangle_analysis[2]}) {
+                                       an.global_analysis}) {
       for (double v : {r.dimension, r.av_t, r.q, r.av_flow, r.v_av_flow.x, r.v_av_flow.y, r.dew_length})
+        EXPECT_TRUE(std::isfinite(v)) << degree;
+    }
+    for (const TriangleAnalysis& r : {an.triangle_analysis[1], an.triangle_analysis[2]}) {
+      for (double v : {r.dimension, r.av_t, r.av_flow, r.v_av_flow.x, r.v_av_flow.y})
         EXPECT_TRUE(std::isfinite(v)) << degree;
     }
     EXPECT_EQ(an.segment_analysis[1].dimension, 0.0);
@@ -391,7 +395,7 @@ TEST(SimulationAnalysisArchive, RoundTripKeepsTheCompactRecords) {
   an.global_analysis = Filled(1.0);
   an.boundary_analysis = {Filled(2.0), PrimitiveAnalysis(), Filled(3.0)};
   an.adiabatic_analysis = Filled(4.0);
-  an.triangle_analysis.assign(5, Filled(5.0));
+  an.triangle_analysis.assign(5, TriangleAnalysis{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, {8.0, 9.0}});
   an.degree = 2;
   an.computed = true;
   for (int kind = 0; kind < 2; ++kind) {

@@ -91,33 +91,40 @@ class StepSimulator {
     data.reset();
     transient_solver = boost::any();
     domain_groups = boost::any();
-    analysis.Reset();
+    triangle_temperatures.clear();
     state = 0;
   }
   // Carries a run in time onto a refined mesh before its next step: `field`
   // is the last result carried onto `mesh` (transfer_field). The kept solver
-  // and elements go (they belong to the old mesh), and the kept analysis
-  // becomes the field's on the new mesh, whose triangles' temperatures the
-  // conductivities are then read at. The state stays.
+  // and elements go (they belong to the old mesh), and the kept triangle
+  // temperatures, at which the conductivities are read, become the field's
+  // on the new mesh. The state stays.
   void MoveOnto(const data_ptr_t& mesh, const result_ptr_t& field) {
     transient_solver = boost::any();
     domain_groups = boost::any();
     field->FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
-    analysis = analysis_t(mesh, field);
+    KeepTriangleTemperatures(analysis_t(mesh, field));
     data = mesh;
+  }
+  // Keeps the mean temperature of every triangle of a computed analysis, at
+  // which the next run in time reads the conductivities.
+  void KeepTriangleTemperatures(const analysis_t& a) {
+    triangle_temperatures.clear();
+    if (!a.computed) return;
+    triangle_temperatures.reserve(a.triangle_analysis.size());
+    for (const auto& r : a.triangle_analysis) triangle_temperatures.push_back(r.av_t);
   }
   // The element degree of the family: 1 three-node, 2 six-node triangles.
   virtual int Degree() const = 0;
   progress_function_t GetProgressFunction() const { return progress_function; }
   int GetState() const { return state; }
-  const analysis_t& GetAnalysis() const { return analysis; }
   const StepSimulatorReport& GetReport() const { return report; }
 
   // Conductivity of triangle t: its area's material at the triangle's mean
-  // temperature of the kept analysis, or at 10 degrees before any.
+  // temperature of the last analysis, or at 10 degrees before any.
   sim::fem::conductivity_t TriangleConductivity(unsigned t) const {
     double temperature = 10.0;
-    if (analysis.computed && t < analysis.triangle_analysis.size()) temperature = analysis.triangle_analysis[t].av_t;
+    if (t < triangle_temperatures.size()) temperature = triangle_temperatures[t];
     const auto k = data->cycles[data->triangles[t].cycle_id].material.GetConductivity(temperature);
     return sim::fem::conductivity_t(k.x, k.y);
   }
@@ -144,7 +151,9 @@ class StepSimulator {
   data_ptr_t data;
   boost::any transient_solver;  // boost::shared_ptr<transient solver of the family>
   boost::any domain_groups;     // std::vector<domain group variant of the family>
-  analysis_t analysis;
+  // The mean temperature of each triangle in the last analysis (empty before
+  // any): the analysis itself goes to the caller, who may free its detail.
+  std::vector<double> triangle_temperatures;
   int state = 0;
   StepSimulatorReport report;
 };
@@ -526,7 +535,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   if (result_out) *result_out = result;
   typename simulator_t::analysis_ptr_t analysis(new typename simulator_t::analysis_t(data, result));
   if (analysis_out) *analysis_out = analysis;
-  self.analysis = *analysis;
+  self.KeepTriangleTemperatures(*analysis);
   report.result_seconds = seconds_since(t_result);
 
   if (triangle_budget > 0 && required_areas) {

@@ -297,7 +297,7 @@ TEST(StepSimulator, ConductivityAtTenDegreesAfterAReset) {
   EXPECT_NE(curved.TriangleConductivity(0)[0], k10);
   EXPECT_NEAR(field(m, curved), t_curved, 1e-12);
   curved.Reset();
-  EXPECT_FALSE(curved.GetAnalysis().computed);
+  EXPECT_TRUE(curved.triangle_temperatures.empty());
 }
 
 TEST(StepSimulator, RadiatingCavitiesHaveNoElementsAndAreNeverRefined) {
