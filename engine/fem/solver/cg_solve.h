@@ -109,6 +109,14 @@ struct solve_history {
   double cg_cost_ratio = 0.0;  // iterations over the direct path's cost in iterations (0: none yet)
   double condition = 0.0;      // the last conjugate gradient's condition estimate (0: none)
   bool cg_exhausted_its_space = false;  // it took about as many iterations as its system has unknowns
+  bool ratio_carried = false;  // cg_cost_ratio was carried over direct solves, not measured on the last system
+  // What the last solves of each path took on this machine (0: none yet):
+  // the factor's ordering and factorisation, and one conjugate gradient
+  // iteration, with the unknowns of their systems.
+  double factor_seconds = 0.0;
+  std::size_t factor_unknowns = 0;
+  double cg_iteration_seconds = 0.0;
+  std::size_t cg_unknowns = 0;
   void clear() { *this = solve_history(); }
 };
 

@@ -193,7 +193,10 @@ class steady_symmetric {
                                    max_iterations, wrapped, factor, true);
         r.analysis_seconds += analysis_seconds;
         r.factor_seconds += analysis_seconds;
-        if (automatic && options.history) learn_direct_alone(*options.history, choice);
+        if (automatic && options.history) {
+          learn_direct_alone(*options.history, choice);
+          learn_timing(*options.history, sys.n, 0, 0.0, r.factor_seconds);
+        }
         return r;
       }
       case solve_method::jacobi: {
@@ -207,6 +210,7 @@ class steady_symmetric {
     }
     const int share = automatic ? choice.cg_iterations : 0;  // 0: the whole limit, failures reported
     double condition = 0.0;
+    const auto t_cg = std::chrono::steady_clock::now();
     cg_result r = cg_solve_parallel_jacobi(m, sys.values.data(), sys.row_start.data(), sys.columns.data(),
                                            sys.b.data(), x, share > 0 ? share : max_iterations, wrapped,
                                            /*report_failure=*/share == 0, options.tolerance, warm,
@@ -215,7 +219,11 @@ class steady_symmetric {
     const bool handed_over = share > 0 && r.failed() &&
                              (r.code == linalg::cg_request::iteration_limit ||
                               r.code == linalg::cg_request::stagnated);
-    if (share > 0 && options.history) learn_cg(*options.history, choice, r.iterations, handed_over, condition, sys.n);
+    if (share > 0 && options.history) {
+      learn_cg(*options.history, choice, r.iterations, handed_over, condition, sys.n);
+      learn_timing(*options.history, sys.n, r.iterations,
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - t_cg).count(), 0.0);
+    }
     if (!handed_over) return r;
 
     // The share ran out: the direct path solves for the correction of the
@@ -234,6 +242,7 @@ class steady_symmetric {
       return r;
     }
     for (int i = 0; i < m; ++i) x[i] += d[i];
+    if (options.history) learn_timing(*options.history, sys.n, 0, 0.0, finish.factor_seconds);
     finish.iterations += r.iterations;
     finish.fell_back = true;
     return finish;

@@ -327,6 +327,27 @@ TEST(SolveMethodChoice, ByExpectedCost) {
     EXPECT_DOUBLE_EQ(c.direct_cost, d) << r.name;
     EXPECT_NEAR(c.cg_iterations, r.share * d, 1.0) << r.name;
   }
+  // A ratio carried over direct solves only earns a trial of half the
+  // factor's cost, however cheap it says the conjugate gradient is.
+  solve_history carried = cheap;
+  carried.ratio_carried = true;
+  const method_choice trial = choose_steady_method({5000, 10.0, 1e-5, 1, &carried}, 10000);
+  EXPECT_EQ(trial.method, solve_method::parallel_jacobi);
+  EXPECT_NEAR(trial.cg_iterations, 0.5 * d, 1.0);
+  // Once both paths were timed on systems large enough to time, the factor's
+  // cost is theirs: its time grown by the size to the power 1.2 over an
+  // iteration's grown in proportion; an iteration timed on a small system
+  // is not used.
+  solve_history timed = cheap;
+  timed.factor_seconds = 2.0;
+  timed.factor_unknowns = 100000;
+  timed.cg_iteration_seconds = 0.004;
+  timed.cg_unknowns = 50000;
+  EXPECT_NEAR(choose_steady_method({200000, 10.0, 1e-5, 4, &timed}, 100000).direct_cost,
+              2.0 * std::pow(2.0, 1.2) / (0.004 * 4.0), 1e-9);
+  timed.cg_unknowns = 2000;
+  EXPECT_DOUBLE_EQ(choose_steady_method({200000, 10.0, 1e-5, 4, &timed}, 100000).direct_cost,
+                   direct_cost_in_iterations(200000, 4));
   EXPECT_DOUBLE_EQ(direct_cost_in_iterations(10000, 1), 400.0);
   EXPECT_GT(direct_cost_in_iterations(1000000, 1), direct_cost_in_iterations(10000, 1));
   EXPECT_GT(direct_cost_in_iterations(1000000, 4), direct_cost_in_iterations(1000000, 1));

@@ -139,6 +139,25 @@ inline double direct_cost_in_iterations(std::size_t unknowns, int threads) {
   return 200.0 + 2.0 * std::sqrt(static_cast<double>(unknowns)) * team_speedup;
 }
 
+// The same from what the previous solves of the sequence took on this
+// machine, when both paths have been timed (0 otherwise): the factor's time
+// grown with the size to the power 1.2 (ordering and fill grow a little
+// faster than the size on the meshes of sections), over one conjugate
+// gradient iteration's grown in proportion to the size. Timed solves know
+// the machine's load and the matrix's density (six-node elements couple
+// more nodes), which the rule above does not; iterations on systems of a
+// few thousand unknowns are too short to time and not used.
+inline constexpr std::size_t fewest_unknowns_timed = 20000;
+inline double timed_direct_cost_in_iterations(const solve_history& h, std::size_t unknowns) {
+  if (h.factor_seconds <= 0.0 || h.factor_unknowns == 0 || h.cg_iteration_seconds <= 0.0 ||
+      h.cg_unknowns < fewest_unknowns_timed)
+    return 0.0;
+  const double n = static_cast<double>(unknowns);
+  const double factor = h.factor_seconds * std::pow(n / static_cast<double>(h.factor_unknowns), 1.2);
+  const double iteration = h.cg_iteration_seconds * (n / static_cast<double>(h.cg_unknowns));
+  return factor / iteration;
+}
+
 // The conjugate gradient's expected cost on a system of the sequence, over
 // the direct path's (0: nothing known). After a conjugate gradient that
 // converged in fewer iterations than its system has unknowns, its ratio: the
@@ -165,12 +184,15 @@ struct method_choice {
 // expected to cost more; otherwise the conjugate gradient, which hands its
 // iterate to the factor when it runs out of its share: twice its expected
 // cost, at least half the factor's and at most one and a quarter (half when
-// nothing is known), and never more than the caller allows.
+// nothing is known, or when its ratio was only carried over direct solves:
+// a trial, not an expectation), and never more than the caller allows. The
+// factor's cost is the timed one when the sequence has timed both paths.
 inline constexpr double direct_below_relative_residual = 1e-10;
 
 inline method_choice choose_steady_method(const system_profile& p, int max_iterations) {
   method_choice c;
-  c.direct_cost = direct_cost_in_iterations(p.unknowns, p.threads);
+  const double timed = p.history ? timed_direct_cost_in_iterations(*p.history, p.unknowns) : 0.0;
+  c.direct_cost = timed > 0.0 ? timed : direct_cost_in_iterations(p.unknowns, p.threads);
   if (p.tolerance > 0.0 && p.tolerance < direct_below_relative_residual * p.rhs_norm) {
     c.reason = "residual asked for";
     return c;
@@ -181,7 +203,8 @@ inline method_choice choose_steady_method(const system_profile& p, int max_itera
     return c;
   }
   c.method = solve_method::parallel_jacobi;
-  const double share = std::clamp(2.0 * c.expected_ratio, 0.5, 1.25) * c.direct_cost;
+  const bool trial = p.history && p.history->ratio_carried;
+  const double share = (trial ? 0.5 : std::clamp(2.0 * c.expected_ratio, 0.5, 1.25)) * c.direct_cost;
   c.cg_iterations = std::max(1, std::min(max_iterations, static_cast<int>(std::ceil(share))));
   c.reason = c.expected_ratio > 0.0 ? "the conjugate gradient is expected to cost less" : "nothing known yet";
   return c;
@@ -193,17 +216,32 @@ inline method_choice choose_steady_method(const system_profile& p, int max_itera
 // whether it exhausted its space; after the direct path alone, the expected
 // ratio it was chosen by, fading by a fifth a system (each pass starts from a
 // better field, so a conjugate gradient once too dear is tried again after a
-// few passes).
+// few passes, as a trial). Both keep what their path took (learn_timing).
 inline void learn_cg(solve_history& h, const method_choice& c, int iterations, bool handed_over, double condition,
                      std::size_t unknowns) {
   h.cg_cost_ratio = handed_over ? std::max(2.0, iterations / c.direct_cost) : iterations / c.direct_cost;
   h.condition = condition;
   h.cg_exhausted_its_space = !handed_over && 2 * static_cast<std::size_t>(iterations) >= unknowns;
+  h.ratio_carried = false;
 }
 inline void learn_direct_alone(solve_history& h, const method_choice& c) {
   if (c.expected_ratio <= 1.0) return;  // chosen for the residual asked: nothing learnt
   h.cg_cost_ratio = 0.8 * c.expected_ratio;
   h.cg_exhausted_its_space = false;
+  h.ratio_carried = true;
+}
+// The time of a conjugate gradient (0 iterations: none ran) and of a
+// factorisation (0 seconds: none made), on a system of `unknowns`.
+inline void learn_timing(solve_history& h, std::size_t unknowns, int cg_iterations, double cg_seconds,
+                         double factor_seconds) {
+  if (cg_iterations >= 10 && cg_seconds > 0.0) {
+    h.cg_iteration_seconds = cg_seconds / cg_iterations;
+    h.cg_unknowns = unknowns;
+  }
+  if (factor_seconds > 0.0) {
+    h.factor_seconds = factor_seconds;
+    h.factor_unknowns = unknowns;
+  }
 }
 
 }  // namespace sim::fem::solver
