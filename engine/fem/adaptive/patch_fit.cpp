@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/fem/linalg/small_dense.h"
 
@@ -48,7 +49,77 @@ bool fit_patches(const std::vector<position_t>& positions, const std::vector<dou
   return true;
 }
 
+// Both gradient components of the same samples: one normal matrix and one
+// factor per patch, two right-hand sides (each component's arithmetic is
+// that of fit_patches alone).
+template <int M>
+bool fit_patches_xy(const std::vector<position_t>& positions, const std::vector<double>& values_x,
+                    const std::vector<double>& values_y, const std::vector<unsigned>& counts,
+                    std::vector<double>& coefficients_x, std::vector<double>& coefficients_y) {
+  const std::size_t count = counts.size();
+  std::size_t total = 0;
+  for (unsigned c : counts) total += c;
+  if (total > positions.size() || total > values_x.size() || total > values_y.size()) return false;
+
+  std::vector<double> a(count * M * M, 0.0), rx(count * M, 0.0), ry(count * M, 0.0);
+  std::vector<linalg::local_frame> frames(count);
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    frames[i] = linalg::local_frame::of(positions, first, counts[i]);
+    double* ai = a.data() + i * M * M;
+    double* rxi = rx.data() + i * M;
+    double* ryi = ry.data() + i * M;
+    for (std::size_t s = first; s < first + counts[i]; ++s) {
+      double phi[M];
+      frames[i].basis<M>(positions[s][0], positions[s][1], phi);
+      for (int k = 0; k < M; ++k) {
+        for (int l = k; l < M; ++l) ai[k * M + l] += phi[k] * phi[l];
+        rxi[k] += values_x[s] * phi[k];
+        ryi[k] += values_y[s] * phi[k];
+      }
+    }
+    for (int k = 1; k < M; ++k)
+      for (int l = 0; l < k; ++l) ai[k * M + l] = ai[l * M + k];
+    first += counts[i];
+  }
+
+  linalg::small_lu_batch<M> lu;
+  if (!lu.factor(a.data(), count)) return false;
+  std::vector<double> gx(count * M), gy(count * M);
+  double local[M];
+  for (int c = 0; c < 2; ++c) {
+    const std::vector<double>& r = c == 0 ? rx : ry;
+    std::vector<double>& global = c == 0 ? gx : gy;
+    for (std::size_t i = 0; i < count; ++i) {
+      lu.solve(i, r.data() + i * M, local);
+      for (int k = 0; k < M; ++k)
+        if (!std::isfinite(local[k])) return false;
+      frames[i].to_global<M>(local, global.data() + i * M);
+    }
+  }
+  coefficients_x = std::move(gx);
+  coefficients_y = std::move(gy);
+  return true;
+}
+
 }  // namespace
+
+bool fit_patches_xy_degree1(const std::vector<position_t>& positions, const std::vector<double>& values_x,
+                            const std::vector<double>& values_y, const std::vector<unsigned>& counts,
+                            std::vector<double>& coefficients_x, std::vector<double>& coefficients_y) {
+  return fit_patches_xy<3>(positions, values_x, values_y, counts, coefficients_x, coefficients_y);
+}
+
+bool fit_patches_xy_degree2(const std::vector<position_t>& positions, const std::vector<double>& values_x,
+                            const std::vector<double>& values_y, const std::vector<unsigned>& counts,
+                            std::vector<double>& coefficients_x, std::vector<double>& coefficients_y) {
+  return fit_patches_xy<6>(positions, values_x, values_y, counts, coefficients_x, coefficients_y);
+}
+
+int patch_fit_threads(std::size_t patches, unsigned basis) {
+  if (patches * basis < patch_fit_team_from) return 1;
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+}
 
 bool fit_patches_degree1(const std::vector<position_t>& positions, const std::vector<double>& values,
                          const std::vector<unsigned>& counts, std::vector<double>& coefficients) {

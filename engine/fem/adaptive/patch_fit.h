@@ -10,14 +10,17 @@
 // Fitted gradient: one coefficient set per component in basis order.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <exception>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "engine/fem/elements.h"
+#include "engine/fem/linalg/team.h"
 
 namespace sim::fem {
 
@@ -100,18 +103,31 @@ bool fit_patches_degree1(const std::vector<position_t>& positions, const std::ve
                          const std::vector<unsigned>& counts, std::vector<double>& coefficients);
 bool fit_patches_degree2(const std::vector<position_t>& positions, const std::vector<double>& values,
                          const std::vector<unsigned>& counts, std::vector<double>& coefficients);
+// Both components of the same samples at once (one factor per patch), each
+// as the fits above give it; false when either fails.
+bool fit_patches_xy_degree1(const std::vector<position_t>& positions, const std::vector<double>& values_x,
+                            const std::vector<double>& values_y, const std::vector<unsigned>& counts,
+                            std::vector<double>& coefficients_x, std::vector<double>& coefficients_y);
+bool fit_patches_xy_degree2(const std::vector<position_t>& positions, const std::vector<double>& values_x,
+                            const std::vector<double>& values_y, const std::vector<unsigned>& counts,
+                            std::vector<double>& coefficients_x, std::vector<double>& coefficients_y);
+
+// Threads of the team that fits the patches of `basis` coefficients: one
+// below patch_fit_team_from patches times coefficients (about 300k unknowns
+// of either element order; below it, starting the team and splitting the
+// work cost about what the threads save), else up to four.
+inline constexpr std::size_t patch_fit_team_from = 140000;
+int patch_fit_threads(std::size_t patches, unsigned basis);
 
 // The error triple of one element: the integrals of lambda_x gx^2 + lambda_y
 // gy^2 over the element for the raw gradient, the fitted gradient and their
 // difference, by the centroid rule (three-node) or the edge-midpoint rule
-// with weights 1/3 (six-node). The conductivity is the element's provider's.
-// The parameter is the evaluation time, which the integrals do not use.
+// with weights 1/3 (six-node), at the conductivity given.
 template <class Element>
-error_triple_t element_error_integrals(const Element& e, const double* raw, const double* fitted_x,
-                                       const double* fitted_y, double /*parameter*/) {
+error_triple_t element_error_integrals(const Element& e, const conductivity_t& lambda, const double* raw,
+                                       const double* fitted_x, const double* fitted_y) {
   constexpr unsigned N = Element::node_count;
   constexpr unsigned M = fit_basis_size<N>;
-  const conductivity_t lambda = e.conductivity_provider();
   // The area enters as a weight: a clockwise six-node triangle (negative
   // signed area) must not turn the norms negative.
   const double area = std::fabs(e.geometry.area);
@@ -132,6 +148,13 @@ error_triple_t element_error_integrals(const Element& e, const double* raw, cons
     for (const auto& l : detail::midside_points) add(l, 1.0 / 3.0);
   }
   return out;
+}
+// The same at the element's provider's conductivity. The parameter is the
+// evaluation time, which the integrals do not use.
+template <class Element>
+error_triple_t element_error_integrals(const Element& e, const double* raw, const double* fitted_x,
+                                       const double* fitted_y, double /*parameter*/) {
+  return element_error_integrals(e, e.conductivity_provider(), raw, fitted_x, fitted_y);
 }
 
 namespace detail {
@@ -155,53 +178,85 @@ inline void refinement_factors_degree2(const std::vector<patch_t>& patches, doub
   detail::refinement_factors(patches, eta, triples, factors, -0.5);
 }
 
-// Samples every patch, fits both gradient components in one batch each, and
+// Samples every patch, fits both gradient components in one batch, and
 // writes the error triple of every member (one vector per patch, one triple
 // per member). gradient_lists holds, per domain group, the raw gradients of
 // its elements (raw_gradient_size doubles each, by element index). False when
 // a batch fit failed: no fitted field exists then and the triples are all
-// zero.
+// zero. threads: of the team that does it by runs of patches (0:
+// patch_fit_threads); each patch's arithmetic is its own, so the result is
+// the same for any team.
 template <class DomainGroup>
 bool fit_patch_gradients(const std::vector<DomainGroup>& domain_groups,
                          const std::vector<std::vector<double>>& gradient_lists, const std::vector<patch_t>& patches,
-                         double parameter, std::vector<std::vector<error_triple_t>>& triples) {
+                         [[maybe_unused]] double parameter, std::vector<std::vector<error_triple_t>>& triples,
+                         int threads = 0) {
   using first_group_t = std::variant_alternative_t<0, DomainGroup>;
   constexpr unsigned N = first_group_t::element_t::node_count;
   constexpr unsigned R = raw_gradient_size<N>;
   constexpr unsigned M = fit_basis_size<N>;
 
-  triples.assign(patches.size(), {});
-  for (std::size_t p = 0; p < patches.size(); ++p)
-    triples[p].assign(patches[p].elements.size(), error_triple_t{0.0, 0.0, 0.0});
+  // The conductivities once per element, on this thread: a provider may
+  // keep caches of its own, which only one thread may use.
+  std::vector<std::vector<conductivity_t>> lambdas(domain_groups.size());
+  for (std::size_t g = 0; g < domain_groups.size(); ++g)
+    std::visit([&](const auto& group) {
+      lambdas[g].reserve(group.elements.size());
+      for (const auto& e : group.elements) lambdas[g].push_back(e.conductivity_provider());
+    }, domain_groups[g]);
 
-  std::vector<position_t> positions;
-  std::vector<double> vx, vy;
-  std::vector<unsigned> counts(patches.size(), 0);
-  for (std::size_t p = 0; p < patches.size(); ++p) {
-    for (const auto& ge : patches[p].elements) {
-      // Plain copies: lambdas may not capture structured bindings in every compiler the project builds with.
-      const unsigned g = ge.first, e = ge.second;
-      std::visit([&](const auto& group) {
-        sample_gradient(group.elements.at(e), gradient_lists.at(g).data() + std::size_t(e) * R, positions, vx, vy,
-                        counts[p]);
-      }, domain_groups.at(g));
+  triples.resize(patches.size());
+  const int team_size = threads > 0 ? threads : patch_fit_threads(patches.size(), M);
+  const int chunks = team_size <= 1 ? 1 : static_cast<int>(std::min<std::size_t>(256, (patches.size() + 511) / 512));
+  std::vector<char> fitted(static_cast<std::size_t>(chunks), 0);
+  std::vector<std::exception_ptr> thrown(static_cast<std::size_t>(chunks));  // none may leave a thread of the team
+  auto run = [&](int c) {
+    try {
+      const std::size_t begin = patches.size() * c / chunks, end = patches.size() * (c + 1) / chunks;
+      std::vector<position_t> positions;
+      std::vector<double> vx, vy;
+      std::vector<unsigned> counts(end - begin, 0);
+      for (std::size_t p = begin; p < end; ++p) {
+        triples[p].assign(patches[p].elements.size(), error_triple_t{0.0, 0.0, 0.0});
+        for (const auto& ge : patches[p].elements) {
+          // Plain copies: lambdas may not capture structured bindings in every compiler the project builds with.
+          const unsigned g = ge.first, e = ge.second;
+          std::visit([&](const auto& group) {
+            sample_gradient(group.elements.at(e), gradient_lists.at(g).data() + std::size_t(e) * R, positions, vx,
+                            vy, counts[p - begin]);
+          }, domain_groups.at(g));
+        }
+      }
+      std::vector<double> cx, cy;
+      if (!(M == 3 ? fit_patches_xy_degree1(positions, vx, vy, counts, cx, cy)
+                   : fit_patches_xy_degree2(positions, vx, vy, counts, cx, cy)))
+        return;
+      for (std::size_t p = begin; p < end; ++p) {
+        for (std::size_t j = 0; j < patches[p].elements.size(); ++j) {
+          const unsigned g = patches[p].elements[j].first, e = patches[p].elements[j].second;
+          std::visit([&](const auto& group) {
+            triples[p][j] = element_error_integrals(group.elements[e], lambdas[g][e],
+                                                    gradient_lists[g].data() + std::size_t(e) * R,
+                                                    cx.data() + (p - begin) * M, cy.data() + (p - begin) * M);
+          }, domain_groups[g]);
+        }
+      }
+      fitted[c] = 1;
+    } catch (...) {
+      thrown[c] = std::current_exception();
     }
+  };
+  if (chunks == 1) {
+    run(0);
+  } else {
+    linalg::team team(team_size);
+    team.for_each_chunk(chunks, run);
   }
-
-  std::vector<double> cx, cy;
-  const bool ok = M == 3 ? fit_patches_degree1(positions, vx, counts, cx) && fit_patches_degree1(positions, vy, counts, cy)
-                         : fit_patches_degree2(positions, vx, counts, cx) && fit_patches_degree2(positions, vy, counts, cy);
-  if (!ok) return false;
-
-  for (std::size_t p = 0; p < patches.size(); ++p) {
-    for (std::size_t j = 0; j < patches[p].elements.size(); ++j) {
-      const unsigned g = patches[p].elements[j].first, e = patches[p].elements[j].second;
-      std::visit([&](const auto& group) {
-        triples[p][j] = element_error_integrals(group.elements.at(e),
-                                                gradient_lists.at(g).data() + std::size_t(e) * R,
-                                                cx.data() + p * M, cy.data() + p * M, parameter);
-      }, domain_groups.at(g));
-    }
+  for (const auto& e : thrown)
+    if (e) std::rethrow_exception(e);
+  if (std::find(fitted.begin(), fitted.end(), 0) != fitted.end()) {
+    for (auto& list : triples) std::fill(list.begin(), list.end(), error_triple_t{0.0, 0.0, 0.0});
+    return false;
   }
   return true;
 }

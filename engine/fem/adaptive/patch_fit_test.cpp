@@ -1,16 +1,20 @@
 // Guards the gradient recovery: exact fits of fields the basis holds (also
 // far from the origin), whole-batch failure that leaves the coefficients
-// alone, the error integrals, the refinement-factor floors, and the error
-// estimate's patches, area ratios, caps, budget scaling and its handling of a
-// failed fit (every triangle patchless, never stale coefficients).
+// alone, both components fitted at once as each alone, a team of threads
+// fitting as one thread does, the error integrals, the refinement-factor
+// floors, and the error estimate's patches, area ratios, caps, budget
+// scaling and its handling of a failed fit (every triangle patchless, never
+// stale coefficients).
 #include "engine/fem/adaptive/patch_fit.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <thread>
 
 #include "engine/core/math/vec.h"
 #include "engine/fem/adaptive/error_estimate.h"
@@ -68,6 +72,34 @@ TEST(PatchFit, OneSingularPatchFailsTheWholeBatchAndKeepsTheCoefficients) {
   EXPECT_EQ(c.size(), 3u);
 }
 
+// Both components fitted at once give each component's own fit bit for
+// bit, and fail together when one patch is singular.
+TEST(PatchFit, BothComponentsAtOnceFitAsEachAlone) {
+  std::vector<position_t> p;
+  std::vector<double> vx, vy;
+  const std::vector<unsigned> counts{7, 9, 12};
+  for (unsigned i = 0; i < 28; ++i) {
+    p.emplace_back(0.3 * i + std::sin(1.7 * i), 1.0 + std::cos(0.9 * i) * i);
+    vx.push_back(std::sin(0.37 * i));
+    vy.push_back(std::cos(0.61 * i) + 0.1 * i);
+  }
+  for (int degree : {1, 2}) {
+    auto alone = degree == 1 ? sim::fem::fit_patches_degree1 : sim::fem::fit_patches_degree2;
+    auto both = degree == 1 ? sim::fem::fit_patches_xy_degree1 : sim::fem::fit_patches_xy_degree2;
+    std::vector<double> ax, ay, bx, by;
+    ASSERT_TRUE(alone(p, vx, counts, ax) && alone(p, vy, counts, ay));
+    ASSERT_TRUE(both(p, vx, vy, counts, bx, by));
+    EXPECT_EQ(ax, bx) << degree;
+    EXPECT_EQ(ay, by) << degree;
+    std::vector<position_t> flat = p;
+    for (unsigned i = 7; i < 16; ++i) flat[i] = position_t(i, 2.0 * i);  // the second patch on a line
+    std::vector<double> cx{7.0}, cy{8.0};
+    EXPECT_FALSE(both(flat, vx, vy, counts, cx, cy)) << degree;
+    EXPECT_EQ(cx, std::vector<double>{7.0});
+    EXPECT_EQ(cy, std::vector<double>{8.0});
+  }
+}
+
 // Domain group of a structured mesh with unit conductivity (2, 1).
 template <class Kind>
 std::vector<typename Kind::domain_group_t> Groups(const sim::fem::testing::structured_mesh& m) {
@@ -77,6 +109,54 @@ std::vector<typename Kind::domain_group_t> Groups(const sim::fem::testing::struc
   }));
   return g;
 }
+
+// A team of threads fits and integrates the patches of a large mesh as one
+// thread does, bit for bit, on both element orders; the conductivities are
+// asked for on the calling thread only.
+template <class Kind>
+void check_team_fit() {
+  const auto m = sim::fem::testing::make_structured_mesh(sim::fem::testing::uniform_lines(0.0, 1.0, 120),
+                                                         sim::fem::testing::uniform_lines(0.0, 0.5, 120),
+                                                         Kind::domain_element1_t::node_count == 6);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> elsewhere{false};
+  auto group = sim::fem::testing::make_domain_group<Kind>(
+      m, [](unsigned c) { return sim::fem::conductivity_t(c % 3 == 0 ? 2.0 : 0.5, 1.0); });
+  for (auto& e : group.elements) {
+    const sim::fem::conductivity_t value = e.conductivity_provider();
+    e.conductivity_provider = [&elsewhere, caller, value] {
+      if (std::this_thread::get_id() != caller) elsewhere = true;
+      return value;
+    };
+  }
+  std::vector<typename Kind::domain_group_t> groups;
+  groups.emplace_back(std::move(group));
+  constexpr unsigned R = sim::fem::raw_gradient_size<Kind::domain_element1_t::node_count>;
+  std::vector<std::vector<double>> lists(1);
+  for (std::size_t e = 0; e < m.triangles.size(); ++e)
+    for (unsigned k = 0; k < R; ++k) lists[0].push_back(std::sin(0.37 * double(e) + k) + 0.1 * k);
+  // Patches of six triangles of three neighbouring cells, several thousand.
+  std::vector<sim::fem::patch_t> patches;
+  for (unsigned e = 0; e + 5 < m.triangles.size(); e += 6) {
+    sim::fem::patch_t patch;
+    for (unsigned k = 0; k < 6; ++k) patch.elements.emplace_back(0, e + k);
+    patches.push_back(patch);
+  }
+  ASSERT_GE(patches.size(), 4096u);
+  std::vector<std::vector<sim::fem::error_triple_t>> alone, team;
+  ASSERT_TRUE(sim::fem::fit_patch_gradients(groups, lists, patches, 0.0, alone, 1));
+  ASSERT_TRUE(sim::fem::fit_patch_gradients(groups, lists, patches, 0.0, team, 4));
+  EXPECT_EQ(alone, team);
+  EXPECT_FALSE(elsewhere);
+  // A patch whose samples all coincide, in the last run of patches, fails
+  // the whole fit on the team too: every triple zero.
+  patches.back().elements.assign(6, {0u, 0u});
+  EXPECT_FALSE(sim::fem::fit_patch_gradients(groups, lists, patches, 0.0, team, 4));
+  for (const auto& list : team)
+    for (const auto& t : list) EXPECT_EQ(t, (sim::fem::error_triple_t{0.0, 0.0, 0.0}));
+}
+TEST(PatchFit, TeamFitsAsOneThreadLinear) { check_team_fit<Lin>(); }
+TEST(PatchFit, TeamFitsAsOneThreadQuadratic) { check_team_fit<Quad>(); }
 
 TEST(PatchFit, LinearGradientFromQuadraticElementsIsReproducedByBothDegrees) {
   const auto m = sim::fem::testing::make_structured_mesh({0, 0.4, 1.0}, {0, 0.5, 1.1}, true);
