@@ -47,9 +47,11 @@ inline std::uint64_t edge_key(std::uint32_t a, std::uint32_t b) {
 // Mid-side nodes of six-node triangles: numbered after all vertices, in order
 // of first use over the triangles and their edges (0, 1), (1, 2), (2, 0); an
 // edge met again in either direction reuses its number. Appends the midpoints
-// to positions and returns three numbers per triangle, in edge order.
+// to positions and returns three numbers per triangle, in edge order; with
+// `edges`, also the number of every edge by its edge_key.
 template <class Triangles, class Points>
-std::vector<std::uint32_t> number_midside_nodes(const Triangles& triangles, Points& positions) {
+std::vector<std::uint32_t> number_midside_nodes(const Triangles& triangles, Points& positions,
+                                                ci::geometry::FlatMap<std::uint64_t, std::uint32_t>* edges = nullptr) {
   // One array for the edges: a node-based map cost an allocation per edge.
   ci::geometry::FlatMap<std::uint64_t, std::uint32_t> table;
   table.reserve(triangles.size() * 2);
@@ -66,6 +68,7 @@ std::vector<std::uint32_t> number_midside_nodes(const Triangles& triangles, Poin
       mids[3 * t + j] = it->second;
     }
   }
+  if (edges) *edges = std::move(table);
   return mids;
 }
 

@@ -260,12 +260,7 @@ template <int Degree, class Data>
 void number_run_nodes(const Data& data, bool exclude_radiating_cavities, RunMesh<Degree>& mesh) {
   auto points = data.positions;
   if constexpr (Degree == 2) {
-    mesh.triangle_mids = number_midside_nodes(data.triangles, points);
-    mesh.midside.reserve(mesh.triangle_mids.size());
-    for (std::size_t t = 0; t < data.triangles.size(); ++t)
-      for (int j = 0; j < 3; ++j)
-        mesh.midside.emplace(edge_key(data.triangles[t].Index(j), data.triangles[t].Index((j + 1) % 3)),
-                             mesh.triangle_mids[3 * t + j]);
+    mesh.triangle_mids = number_midside_nodes(data.triangles, points, &mesh.midside);
   }
   mesh.positions.reserve(points.size());
   for (const auto& p : points) mesh.positions.emplace_back(p.x, p.y);
