@@ -19,7 +19,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
-#include <wx/modalhook.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -82,20 +81,6 @@ void type_into(wxTextCtrl* field, const wxString& text) {
   leave.SetEventObject(field);
   field->ProcessWindowEvent(leave);
 }
-
-// While it lives, a box that comes up fails the test and is answered Cancel.
-class NoBoxes : public wxModalDialogHook {
- public:
-  NoBoxes() { Register(); }
-  ~NoBoxes() override { Unregister(); }
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    ADD_FAILURE() << "a box came up: " << dialog->GetTitle().utf8_string();
-    return wxID_CANCEL;
-  }
-  void Exit(wxDialog*) override {}
-};
 
 // The label beside a results row named `name` and the value field after it.
 struct ResultRow {
@@ -299,7 +284,7 @@ class Program {
       for (int i = 0; i < 3; ++i) Controller().WaitForTasks();
     };
     if (!warned) {
-      NoBoxes none;
+      wt::NoBoxes none;
       turn();
     } else {
       wxTEST_DIALOG(turn(), wt::AnswerModal<MessageDlg>([this](MessageDlg* d) {

@@ -17,7 +17,6 @@
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
-#include <wx/modalhook.h>
 #include <wx/testing.h>
 
 #include <algorithm>
@@ -76,21 +75,6 @@ struct Outcome {
 };
 
 double total_heat_flow(const ci::ParameterMap& results);
-
-// While it lives, a box that comes up fails the test and is answered
-// Cancel at once (the run goes on instead of waiting for the watchdog).
-class NoBoxes : public wxModalDialogHook {
- public:
-  NoBoxes() { Register(); }
-  ~NoBoxes() override { Unregister(); }
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    ADD_FAILURE() << "a box came up: " << dialog->GetTitle().utf8_string();
-    return wxID_CANCEL;
-  }
-  void Exit(wxDialog*) override {}
-};
 
 class SmokeRun {
  public:
@@ -178,7 +162,7 @@ class SmokeRun {
   // no box may come up meanwhile.
   void TurnTo(int page) {
     {
-      NoBoxes none;
+      wt::NoBoxes none;
       frame->Notebook()->SetSelection(page);
       Settle();
     }
@@ -461,7 +445,7 @@ void SmokeRun::TransformAndSimulate() {
 }
 
 void SmokeRun::SaveNewAndReopen(const Outcome& before) {
-  NoBoxes none;
+  wt::NoBoxes none;
   const std::filesystem::path file = home.path() / "smoke.kdn";
   prompter.saveAnswers = {ci::wide_from_path(file)};
   Menu(layouts::kIdSaveProjectAs);

@@ -1,10 +1,13 @@
 // Answers modal dialogs of a given class in GUI tests: the dialog is handed
 // to a function (which may fill its fields and press its buttons) instead of
 // waiting for a user, and the function's result is what ShowModal returns.
-// Used inside wxTEST_DIALOG.
+// Used inside wxTEST_DIALOG. NoBoxes, for a run that must show none.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/testing.h>
 
 #include <functional>
@@ -22,6 +25,21 @@ class AnswerModal : public wxExpectModalBase<T, AnswerModal<T>> {
 
  private:
   std::function<int(T*)> answer_;
+};
+
+// While it lives, a box that comes up fails the test and is answered
+// Cancel at once (the run goes on instead of waiting for the watchdog).
+class NoBoxes : public wxModalDialogHook {
+ public:
+  NoBoxes() { Register(); }
+  ~NoBoxes() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    ADD_FAILURE() << "a box came up: " << dialog->GetTitle().utf8_string();
+    return wxID_CANCEL;
+  }
+  void Exit(wxDialog*) override {}
 };
 
 // Sends a click to a button as the toolkit would.
