@@ -327,13 +327,13 @@ TEST(SolveMethodChoice, ByExpectedCost) {
     EXPECT_DOUBLE_EQ(c.direct_cost, d) << r.name;
     EXPECT_NEAR(c.cg_iterations, r.share * d, 1.0) << r.name;
   }
-  // A ratio carried over direct solves only earns a trial of half the
-  // factor's cost, however cheap it says the conjugate gradient is.
+  // A ratio carried over direct solves only earns a trial of a quarter of
+  // the factor's cost, however cheap it says the conjugate gradient is.
   solve_history carried = cheap;
   carried.ratio_carried = true;
   const method_choice trial = choose_steady_method({5000, 10.0, 1e-5, 1, &carried}, 10000);
   EXPECT_EQ(trial.method, solve_method::parallel_jacobi);
-  EXPECT_NEAR(trial.cg_iterations, 0.5 * d, 1.0);
+  EXPECT_NEAR(trial.cg_iterations, 0.25 * d, 1.0);
   // Once both paths were timed on systems large enough to time, the factor's
   // cost is theirs: its time grown by the size to the power 1.2 over an
   // iteration's grown in proportion; an iteration timed on a small system

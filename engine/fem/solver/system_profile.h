@@ -184,9 +184,10 @@ struct method_choice {
 // expected to cost more; otherwise the conjugate gradient, which hands its
 // iterate to the factor when it runs out of its share: twice its expected
 // cost, at least half the factor's and at most one and a quarter (half when
-// nothing is known, or when its ratio was only carried over direct solves:
-// a trial, not an expectation), and never more than the caller allows. The
-// factor's cost is the timed one when the sequence has timed both paths.
+// nothing is known; a quarter when its ratio was only carried over direct
+// solves: a trial, not an expectation), and never more than the caller
+// allows. The factor's cost is the timed one when the sequence has timed
+// both paths.
 inline constexpr double direct_below_relative_residual = 1e-10;
 
 inline method_choice choose_steady_method(const system_profile& p, int max_iterations) {
@@ -204,7 +205,7 @@ inline method_choice choose_steady_method(const system_profile& p, int max_itera
   }
   c.method = solve_method::parallel_jacobi;
   const bool trial = p.history && p.history->ratio_carried;
-  const double share = (trial ? 0.5 : std::clamp(2.0 * c.expected_ratio, 0.5, 1.25)) * c.direct_cost;
+  const double share = (trial ? 0.25 : std::clamp(2.0 * c.expected_ratio, 0.5, 1.25)) * c.direct_cost;
   c.cg_iterations = std::max(1, std::min(max_iterations, static_cast<int>(std::ceil(share))));
   c.reason = c.expected_ratio > 0.0 ? "the conjugate gradient is expected to cost less" : "nothing known yet";
   return c;
