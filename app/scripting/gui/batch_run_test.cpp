@@ -47,15 +47,24 @@ void write_wall(const std::filesystem::path& file, bool coupled = false) {
   ASSERT_TRUE(project->Save(file.wstring(), 0));
 }
 
-const std::string kWallScript = testing::guarded_script(R"(
-assert MainFrame.clearProject()
+// The script lines that set the wall up: merged into an empty project, its
+// brick and insulation, the room (condition 0: 20 degrees, 0.13 m2K/W) on
+// the inner face and the outside (condition 1: `outside` degrees, 0.04
+// m2K/W) on the outer face.
+std::string wall_set_up(double outside) {
+  return R"(assert MainFrame.clearProject()
 assert MainFrame.mergeProject('wall.kdn')
 assert MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': 0.8, 'conductivity_y': 0.8})
 assert MainFrame.setMaterialByName({'name': 'Insulation', 'conductivity_x': 0.04, 'conductivity_y': 0.04})
 assert MainFrame.updateBoundaryVariant({'air_temperature': 20.0, 'surface_resistance': 0.13}, 'flows', 0)
-assert MainFrame.updateBoundaryVariant({'air_temperature': -5.0, 'surface_resistance': 0.04}, 'flows', 1)
+assert MainFrame.updateBoundaryVariant({'air_temperature': )" +
+         std::to_string(outside) + R"(, 'surface_resistance': 0.04}, 'flows', 1)
 assert MainFrame.assignBoundary(0.0, 0.5, 0)
 assert MainFrame.assignBoundary(0.3, 0.5, 1)
+)";
+}
+
+const std::string kWallScript = testing::guarded_script(wall_set_up(-5.0) + R"(
 assert MainFrame.getNumBoundaries() >= 2
 assert MainFrame.simulate()
 results = MainFrame.getResults()
@@ -109,16 +118,8 @@ TEST(BatchRun, TwoLayerWallSolvedByAScript) {
 // limit (85 % against 80 %): no heat leaves, so no temperature factor keeps
 // the inner surface below the limit, and the script reads the coupling
 // table's fRsi,min as the window shows it.
-const std::string kHumidRoomScript = testing::guarded_script(R"(
-assert MainFrame.clearProject()
-assert MainFrame.mergeProject('wall.kdn')
-assert MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': 0.8, 'conductivity_y': 0.8})
-assert MainFrame.setMaterialByName({'name': 'Insulation', 'conductivity_x': 0.04, 'conductivity_y': 0.04})
-assert MainFrame.updateBoundaryVariant({'air_temperature': 20.0, 'surface_resistance': 0.13}, 'flows', 0)
+const std::string kHumidRoomScript = testing::guarded_script(wall_set_up(25.0) + R"(
 assert MainFrame.updateBoundaryVariant({'humidity': 0.85}, 'dew', 0)
-assert MainFrame.updateBoundaryVariant({'air_temperature': 25.0, 'surface_resistance': 0.04}, 'flows', 1)
-assert MainFrame.assignBoundary(0.0, 0.5, 0)
-assert MainFrame.assignBoundary(0.3, 0.5, 1)
 assert MainFrame.simulate()
 couplings = MainFrame.getResults()['simulation_1']['monthly_couplings']
 result = [[r['frsi_min'] for r in c['value']] for c in couplings]
@@ -150,16 +151,7 @@ std::size_t count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
-constexpr const char* kHonestScript = R"(MainFrame.setVerbose(0)
-MainFrame.clearProject()
-MainFrame.mergeProject('wall.kdn')
-MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': 0.8, 'conductivity_y': 0.8})
-MainFrame.setMaterialByName({'name': 'Insulation', 'conductivity_x': 0.04, 'conductivity_y': 0.04})
-MainFrame.updateBoundaryVariant({'air_temperature': 20.0, 'surface_resistance': 0.13}, 'flows', 0)
-MainFrame.updateBoundaryVariant({'air_temperature': -5.0, 'surface_resistance': 0.04}, 'flows', 1)
-MainFrame.assignBoundary(0.0, 0.5, 0)
-MainFrame.assignBoundary(0.3, 0.5, 1)
-good = MainFrame.simulate()
+const std::string kHonestScript = "MainFrame.setVerbose(0)\n" + wall_set_up(-5.0) + R"(good = MainFrame.simulate()
 inside = MainFrame.sampleTemperature(0.05, 0.5)
 outside = MainFrame.sampleTemperature(5.0, 5.0)
 print('good', good, repr(MainFrame.getLastError()), 'lf2d' in MainFrame.getResults())
