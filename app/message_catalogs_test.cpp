@@ -15,12 +15,30 @@
 #include <cmath>
 #include <clocale>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <thread>
 
+#include "app/drawing/primitive_entries.h"
+#include "app/labels/label_descriptors.h"
+#include "app/main_window/equivalent_conductivity.h"
 #include "app/program_folders.h"
+#include "app/project/transformation.h"
+#include "app/project/view.h"
 #include "app/settings.h"
 #include "engine/core/number_format.h"
+#include "engine/core/parameter_descriptor.h"
 #include "engine/core/translate.h"
+#include "engine/geometry/boundary/increased_resistance.h"
+#include "engine/geometry/boundary/pslg_boundary_settings.h"
+#include "engine/geometry/model/material.h"
+#include "engine/heat_conduction_2d/advanced_results_descriptors.h"
+#include "engine/heat_conduction_2d/boundary_settings_descriptors.h"
+#include "engine/heat_conduction_2d/rendering_settings_validator.h"
+#include "engine/heat_conduction_2d/section_element_descriptors.h"
+#include "engine/heat_conduction_2d/simulation_settings_validator.h"
+#include "widgets/boundary/surface_resistance_inputs.h"
+#include "widgets/materials/material_editing.h"
 
 namespace {
 
@@ -161,6 +179,79 @@ TEST_F(MessageCatalogs, ItalianCoversTextsHeldOutsideTheLookupCalls) {
        L"Impossibile creare l'etichetta; occorre prima eseguire una simulazione."},
   };
   for (const auto& t : texts) EXPECT_EQ(ci::translate(t.english), t.italian) << t.english;
+}
+
+// The texts a descriptor shows: names, group captions and choice labels,
+// through nested groups and grid columns.
+void collect_shown_texts(const std::vector<ci::ParameterMap>& list, std::set<std::wstring>& out) {
+  for (const ci::ParameterMap& d : list) {
+    for (const auto& [key, value] : d) {
+      if (const auto* nested = boost::any_cast<std::vector<ci::ParameterMap>>(&value)) {
+        collect_shown_texts(*nested, out);
+      } else if (const auto* choices = boost::any_cast<ci::DescriptorChoices>(&value)) {
+        for (const auto& [label, unused] : *choices)
+          if (!label.empty()) out.insert(label);
+      } else if (key == "name" || key == "type_name") {
+        if (const auto* text = boost::any_cast<std::wstring>(&value); text && !text->empty()) out.insert(*text);
+      }
+    }
+  }
+}
+
+TEST_F(MessageCatalogs, ItalianHasEveryTextOfTheParameterTables) {
+  // The tables are built by helpers that translate their arguments, where no
+  // lookup call marks the text: each text they show in English must have an
+  // Italian entry, or the Simulation page and the dialogs stay English.
+  Ombrelquasite::LoadCatalogs("en_US", built_catalogs());
+  namespace hc = ci::heat_conduction_2d;
+  std::set<std::wstring> texts;
+  collect_shown_texts(hc::build_simulation_settings_descriptors(), texts);
+  collect_shown_texts(hc::build_rendering_settings_descriptors(), texts);
+  collect_shown_texts(hc::make_section_elements_descriptor(), texts);
+  collect_shown_texts(hc::boundary_coupling_descriptors(), texts);
+  collect_shown_texts(hc::boundary_grouping_descriptors(), texts);
+  collect_shown_texts(hc::boundary_timing_descriptors(), texts);
+  for (const char* variant : {"flows", "dew", "mold"})
+    for (bool dynamic : {false, true}) {
+      std::vector<ci::ParameterMap> results;
+      hc::make_advanced_results_descriptors(results, variant, dynamic);
+      collect_shown_texts(results, texts);
+    }
+  collect_shown_texts(hc::build_material_descriptors(), texts);
+  collect_shown_texts(ci::geometry::make_pslg_boundary_descriptors(), texts);
+  collect_shown_texts(ci::geometry::make_increased_resistance_descriptors(), texts);
+  Ombrelquasite::RefreshSettingsDescriptors();
+  collect_shown_texts(Ombrelquasite::GetSettingsDescriptors(), texts);
+  collect_shown_texts(Ombrelquasite::make_label_descriptors(), texts);
+  collect_shown_texts(Ombrelquasite::make_transformation_dialog_descriptors(), texts);
+  collect_shown_texts(Ombrelquasite::make_view_descriptors(), texts);
+  collect_shown_texts(Ombrelquasite::equivalent_conductivity_descriptors(), texts);
+  for (auto kind : {Ombrelquasite::TypedEntryKind::Move, Ombrelquasite::TypedEntryKind::Line,
+                    Ombrelquasite::TypedEntryKind::Vertex, Ombrelquasite::TypedEntryKind::Rectangle,
+                    Ombrelquasite::TypedEntryKind::Arch, Ombrelquasite::TypedEntryKind::Circle})
+    collect_shown_texts(Ombrelquasite::typed_entry_descriptors(kind, {}), texts);
+  collect_shown_texts(VexalmorinthapelWidgets::make_external_surface_resistance_descriptors(), texts);
+  collect_shown_texts(VexalmorinthapelWidgets::make_internal_surface_resistance_descriptors(), texts);
+  collect_shown_texts(VexalmorinthapelWidgets::resistance_calculator_descriptors(), texts);
+  collect_shown_texts(VexalmorinthapelWidgets::screw_calculator_descriptors(), texts);
+  collect_shown_texts(VexalmorinthapelWidgets::equivalent_thickness_calculator_descriptors(), texts);
+  collect_shown_texts(VexalmorinthapelWidgets::permeability_calculator_descriptors(), texts);
+  ASSERT_GT(texts.size(), 100u);
+  // Codes and unit symbols are shown as they are, in every language.
+  for (const wchar_t* code : {L"En US", L"It IT", L"SI", L"US", L"mm", L"dm", L"m"}) texts.erase(code);
+
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  for (const std::wstring& text : texts)
+    EXPECT_NE(wxTranslations::Get()->GetTranslatedString(wxString(text)), nullptr) << wxString(text).utf8_string();
+
+  // A few the Simulation page shows, as the user reads them.
+  const ItalianText known[] = {
+      {"Simulation settings", L"Impostazioni di simulazione"},
+      {"Basic", L"Base"},
+      {"Max iterations", L"Iterazioni massime"},
+      {"Very high", L"Molto alta"},
+  };
+  for (const auto& t : known) EXPECT_EQ(ci::translate(t.english), t.italian) << t.english;
 }
 
 }  // namespace

@@ -63,9 +63,9 @@ std::vector<ParameterMap> line_descriptors(const TypedEntrySnapshot& s) {
                                          {ci::translate("Down"), "down"},
                                          {ci::translate("Left"), "left"},
                                          {ci::translate("Right"), "right"}};
-  return {alternative("line", "Line", "Line by vertices", "__line_by_vertices__",
+  return {alternative("line", "Line", ci::catalog_text("Line by vertices"), "__line_by_vertices__",
                       {point_entry("v1", "First vertex", s.first), point_entry("v2", "Second vertex", {0, 0})}),
-          alternative("line", "Line", "Line by length", "__line_by_length__",
+          alternative("line", "Line", ci::catalog_text("Line by length"), "__line_by_length__",
                       {point_entry("v", "First vertex", s.first), distance_entry("l", "Length", 0.1),
                        std::move(dir)})};
 }
@@ -73,13 +73,13 @@ std::vector<ParameterMap> line_descriptors(const TypedEntrySnapshot& s) {
 std::vector<ParameterMap> rectangle_descriptors(const TypedEntrySnapshot& s) {
   std::vector<ParameterMap> list;
   if (!s.continuing)
-    list.push_back(alternative("rect", "Rectangle", "Rectangle by corners", "__rect_by_corners__",
+    list.push_back(alternative("rect", "Rectangle", ci::catalog_text("Rectangle by corners"), "__rect_by_corners__",
                                {point_entry("v1", "First corner", s.first),
                                 point_entry("v2", "Second corner", s.opposite)}));
   // Signed differences, so that a rectangle dragged to the lower left is
   // reproduced as drawn.
   const float w = s.opposite.x - s.first.x, h = s.opposite.y - s.first.y;
-  list.push_back(alternative("rect", "Rectangle", "Rectangle by size", "__rect_by_size__",
+  list.push_back(alternative("rect", "Rectangle", ci::catalog_text("Rectangle by size"), "__rect_by_size__",
                              {point_entry("v", "Corner", s.first), distance_entry("w", "Width", w),
                               distance_entry("h", "Height", h)}));
   return list;

@@ -19,6 +19,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -27,6 +28,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -37,6 +39,7 @@
 #include "app/editors/testing/lines_editor.h"
 #include "app/gui/main_frame.h"
 #include "app/gui/message_dlg.h"
+#include "app/layouts/layout_tables.h"
 #include "app/project/project_data.h"
 #include "app/results_view/simulation_result_manager.h"
 #include "app/startup_environment.h"
@@ -391,6 +394,52 @@ TEST(FirstSection, EveryPageTabIsInView) {
     }
   EXPECT_EQ(hit, (std::set<int>{0, 1, 2, 3, 4}))
       << "side panel " << notebook->GetSize().x << " px of " << program.frame->SidePanelWidth();
+}
+
+// Every dialog opens over the main window: its parent is the window (a plain
+// window manager keeps it above, never behind) and it is centred there at
+// its full size, not at the screen's middle or corner: the window is moved
+// away from the screen's middle first.
+TEST(FirstSection, DialogsOpenOverTheMainWindow) {
+  testing::TempFolder home;
+  Program program(home.str());
+  program.Start();
+  MainFrame* frame = program.frame;
+  frame->SetSize(wxRect(0, 0, 900, 640));
+  for (int i = 0; i < 5; ++i) wt::pump_events();
+  const wxRect window = frame->GetScreenRect();
+  auto* tools = frame->LinesToolsPanel();
+  auto menu = [frame](int id) { return [frame, id] { wt::MenuCommand(frame, id); }; };
+  const struct {
+    const char* what;
+    std::function<void()> open;
+  } cases[] = {
+      {"Add Rectangle",
+       [tools] {
+         wt::Click(tools->GetToolButton(2));
+         wt::Click(tools->FindWindow(tools->GetKeyboardButtonId()));
+       }},
+      {"Settings", menu(frame->GetMenuBar()->FindMenuItem("View", "Settings"))},
+      {"Transform", menu(layouts::kIdTransform)},
+  };
+  for (const auto& c : cases) {
+    bool opened = false;
+    wxTEST_DIALOG(c.open(), wt::AnswerModal<VexalmorinthapelWidgets::VexalParamsDlg>([&](auto* d) {
+                    opened = true;
+                    EXPECT_EQ(wxGetTopLevelParent(d->GetParent()), frame) << c.what;
+                    // Centred on the window, at its full size.
+                    const wxRect r = d->GetScreenRect(), owner = d->GetParent()->GetScreenRect();
+                    const wxPoint centre = r.GetPosition() + r.GetSize() / 2;
+                    const wxPoint middle = owner.GetPosition() + owner.GetSize() / 2;
+                    EXPECT_TRUE(window.Contains(centre)) << c.what;
+                    EXPECT_LE(std::abs(centre.x - middle.x) + std::abs(centre.y - middle.y), 4)
+                        << c.what << " at " << r.x << ", " << r.y << " size " << r.width << " x " << r.height
+                        << " over " << owner.x << ", " << owner.y << " size " << owner.width << " x " << owner.height;
+                    return wxID_CANCEL;
+                  }));
+    EXPECT_TRUE(opened) << c.what;
+    program.Controller().CancelTools();
+  }
 }
 
 // The whole wall on a fresh start: the warning says which condition the

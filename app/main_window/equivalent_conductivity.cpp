@@ -9,7 +9,7 @@ namespace Ombrelquasite {
 
 namespace {
 
-ci::ParameterMap entry(const char* bind, const char* name, const wchar_t* unit, double value, bool readOnly) {
+ci::ParameterMap conductivity_entry(const char* bind, const char* name, const wchar_t* unit, double value, bool readOnly) {
   ci::ParameterMap d;
   d["bind"] = std::string(bind);
   d["type"] = std::string("double");
@@ -31,13 +31,13 @@ double read(const ci::ParameterMap& values, const char* key) {
 
 const std::vector<ci::ParameterMap>& equivalent_conductivity_descriptors() {
   static const std::vector<ci::ParameterMap> list{
-      entry("u", "Transmittance (U):", L"W/m\u00b2K", 0.0, false),
-      entry("Rsi", "Internal surface resistance (Rsi):", L"m\u00b2K/W", 0.13, false),
-      entry("Rse", "External surface resistance (Rse):", L"m\u00b2K/W", 0.04, false),
-      entry("s", "Thickness:", L"m", 0.0, false),
-      entry("RT", "Resistance (RT):", L"m\u00b2K/W", 0.0, true),
-      entry("Rt", "Resistance (Rt):", L"m\u00b2K/W", 0.0, true),
-      entry("lambda", "Equivalent conductivity (\u03bb):", L"W/mK", 0.0, true),
+      conductivity_entry("u", "Transmittance (U):", L"W/m\u00b2K", 0.0, false),
+      conductivity_entry("Rsi", "Internal surface resistance (Rsi):", L"m\u00b2K/W", 0.13, false),
+      conductivity_entry("Rse", "External surface resistance (Rse):", L"m\u00b2K/W", 0.04, false),
+      conductivity_entry("s", "Thickness:", L"m", 0.0, false),
+      conductivity_entry("RT", "Resistance (RT):", L"m\u00b2K/W", 0.0, true),
+      conductivity_entry("Rt", "Resistance (Rt):", L"m\u00b2K/W", 0.0, true),
+      conductivity_entry("lambda", "Equivalent conductivity (\u03bb):", L"W/mK", 0.0, true),
   };
   return list;
 }

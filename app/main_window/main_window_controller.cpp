@@ -952,7 +952,8 @@ bool MainWindowController::SaveAs(int mode) {
 }
 
 bool MainWindowController::SaveCompact() {
-  ChangePage(0);
+  // The page stays: the results are left out of the file, not dropped from
+  // the window, so nothing on the page the user is on changes.
   return SaveAs(kSaveDropResults);
 }
 

@@ -140,8 +140,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // extension (asking before an existing file is replaced); any other
   // extension refused. `mode` as for SaveToPath.
   bool SaveAs(int mode = 0);
-  // "Save compact version...": turns to the first page, then "Save as..."
-  // without the simulation results.
+  // "Save compact version...": "Save as..." without the simulation results,
+  // on the page the user is on.
   bool SaveCompact();
   // Writes the project to the path (mode bit 0: without simulation results;
   // ".kdp" paths are written as text): tasks finish first, the report

@@ -1308,14 +1308,14 @@ TEST(MainWindowController, FailingSaveKeepsPathTitleFlagAndOldFile) {
   EXPECT_EQ(w.controller->ProjectFileName(), good);
 }
 
-TEST(MainWindowController, SaveCompactTurnsToTheLinesPageFirst) {
+TEST(MainWindowController, SaveCompactLeavesThePageTheUserIsOn) {
   testing::TempFolder tmp;
   Window w;
   draw_slab(w);
   w.view.page = 2;
   w.prompter.saveAnswers = {ci::wide_from_path(tmp.path() / "compact.kdp")};
   ASSERT_TRUE(w.controller->SaveCompact());
-  EXPECT_EQ(w.view.page, 0);
+  EXPECT_EQ(w.view.page, 2) << "no jump to the Lines page";
   const std::string bytes = testing::read_file(tmp.path() / "compact.kdp");
   EXPECT_NE(bytes.find("serialization::archive"), std::string::npos) << "a text project";
 }

@@ -135,10 +135,10 @@ bool fail(SimulationContext::simulator_t* simulator, const char* text) {
 
 const char* flow_direction_name(int hint) {
   switch (hint) {
-    case 0: return "top to bottom";
-    case 1: return "bottom to top";
-    case 2: return "right to left";
-    default: return "left to right";
+    case 0: return ci::catalog_text("top to bottom");
+    case 1: return ci::catalog_text("bottom to top");
+    case 2: return ci::catalog_text("right to left");
+    default: return ci::catalog_text("left to right");
   }
 }
 

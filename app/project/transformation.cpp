@@ -22,7 +22,7 @@ namespace {
 using ci::ParameterMap;
 using vec2f = ci::math::vec2<float>;
 
-ParameterMap entry(const char* bind, const char* type, boost::any def, std::wstring unit, const char* name) {
+ParameterMap transform_entry(const char* bind, const char* type, boost::any def, std::wstring unit, const char* name) {
   ParameterMap d;
   d["bind"] = std::string(bind);
   d["type"] = std::string(type);
@@ -50,13 +50,13 @@ const std::vector<ParameterMap>& make_transformation_dialog_descriptors() {
   static const std::vector<ParameterMap> list = [] {
     const std::wstring metres = L"m";
     return std::vector<ParameterMap>{
-        variant("__traslation__", "Traslation", {entry("traslation", "vec2", vec2f(0, 0), metres, "Traslation")}),
+        variant("__traslation__", "Traslation", {transform_entry("traslation", "vec2", vec2f(0, 0), metres, "Traslation")}),
         variant("__rotation__", "Rotation",
-                {entry("rotation", "float", 0.0f, L"°", "Rotation"),
-                 entry("center", "vec2", vec2f(0, 0), metres, "Rotation center")}),
+                {transform_entry("rotation", "float", 0.0f, L"°", "Rotation"),
+                 transform_entry("center", "vec2", vec2f(0, 0), metres, "Rotation center")}),
         variant("__scale__", "Scale",
-                {entry("scale", "vec2", vec2f(1, 1), L" ", "Scale"),
-                 entry("center", "vec2", vec2f(0, 0), metres, "Scale center")}),
+                {transform_entry("scale", "vec2", vec2f(1, 1), L" ", "Scale"),
+                 transform_entry("center", "vec2", vec2f(0, 0), metres, "Scale center")}),
         variant("__h_mirror__", "Horizontal mirror", {}),
         variant("__v_mirror__", "Vertical mirror", {}),
         variant("__center_to_selected_nodes__", "Center to selected nodes", {}),

@@ -21,6 +21,11 @@ std::wstring translate(const char* text);
 std::wstring translate(const wchar_t* text);
 inline std::wstring translate(std::nullptr_t) { return {}; }
 
+// Marks a text that a helper translates later (a choice label in a list of
+// pairs, a caption passed on among others): the text is unchanged, and the
+// catalog extraction (scripts/update-catalogs) finds it by this name.
+constexpr const char* catalog_text(const char* text) { return text; }
+
 // Install the translator of each hook; an empty function restores the
 // identity. Safe to call while other threads translate.
 void set_translator(Translator translator);

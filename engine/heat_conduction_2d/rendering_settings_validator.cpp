@@ -90,7 +90,10 @@ ParameterMap isotherms_group() {
   ParameterMap general = group(
       "general", "General",
       join({choice("quality", "Quality", "medium",
-                   {{"Low", "low"}, {"Medium", "medium"}, {"High", "high"}, {"Very high", "very_high"}})},
+                   {{catalog_text("Low"), "low"},
+                    {catalog_text("Medium"), "medium"},
+                    {catalog_text("High"), "high"},
+                    {catalog_text("Very high"), "very_high"}})},
            label_entries(),
            std::vector<ParameterMap>{number("labels_distance", "Labels distance", 0.0, -100, 100, "px", "%.1f"),
                                      show_cavities()},
@@ -108,7 +111,8 @@ ParameterMap isotherms_group() {
       {flag("active", "Active", true), number("temperature", "Temperature", 0.0, -10000, 10000, "°C", "%.3f"),
        flag("labels", "Labels", true), color("color", "Color", color_t(0, 0, 0, 1)),
        number("width", "Width", 1.0, 1, 5, "px"),
-       choice("style", "Style", "solid", {{"Solid", "solid"}, {"Dot", "dot"}, {"Dot-line", "dot_line"}})});
+       choice("style", "Style", "solid",
+              {{catalog_text("Solid"), "solid"}, {catalog_text("Dot"), "dot"}, {catalog_text("Dot-line"), "dot_line"}})});
   isotherm["__descriptor_name__"] = std::string("__custom_isotherm__");
   ParameterMap custom = group("custom", "Custom", {isotherm}, "multi_map");
   return group("isotherms", "Isotherms", {general, sequence, custom});
@@ -124,10 +128,10 @@ ParameterMap condensation_group() {
       color("mold_isotherm_color", "Mold isotherm color", color_t(0, 0.7f, 0, 1)),
       number("isotherms_width", "Isotherms width", 2.0, 1, 5, "px"),
       choice("show_isotherms", "Show isotherms", "simulation_dependent",
-             {{"Every", "every"},
-              {"Cond. only", "condensation_only"},
-              {"Sim. dependent", "simulation_dependent"},
-              {"None", "none"}}),
+             {{catalog_text("Every"), "every"},
+              {catalog_text("Cond. only"), "condensation_only"},
+              {catalog_text("Sim. dependent"), "simulation_dependent"},
+              {catalog_text("None"), "none"}}),
       flag("show_labels", "Show labels", true)};
   ParameterMap g = group("condensation", "Dew/Mold", join(entries, label_entries(), std::vector{show_cavities()}));
   return g;

@@ -19,7 +19,7 @@ using settings_validator_twin =
     boost_132::detail::sp_counted_base_impl<SimulationSettingsValidator*,
                                             boost::checked_deleter<SimulationSettingsValidator>>;
 
-ParameterMap entry(const char* bind, const char* name, const char* type, const boost::any& def) {
+ParameterMap value_entry(const char* bind, const char* name, const char* type, const boost::any& def) {
   return ParameterMap{{"bind", std::string(bind)},
                       {"name", translate(name)},
                       {"type", std::string(type)},
@@ -37,14 +37,14 @@ ParameterMap ranged(ParameterMap d, const boost::any& min, const boost::any& max
 
 ParameterMap choice(const char* bind, const char* name, const char* def,
                     std::initializer_list<std::pair<const char*, const char*>> choices) {
-  ParameterMap d = entry(bind, name, "choice", std::string(def));
+  ParameterMap d = value_entry(bind, name, "choice", std::string(def));
   DescriptorChoices list;
   for (const auto& [key, label] : choices) list.emplace_back(translate(label), key);
   d["choices"] = list;
   return d;
 }
 
-ParameterMap group(const char* bind, const char* descriptorName, const char* name, const char* typeName,
+ParameterMap tabbed_group(const char* bind, const char* descriptorName, const char* name, const char* typeName,
                    std::vector<ParameterMap> entries) {
   ParameterMap d{{"bind", std::string(bind)},
                  {"__descriptor_name__", std::string(descriptorName)},
@@ -57,32 +57,36 @@ ParameterMap group(const char* bind, const char* descriptorName, const char* nam
 }
 
 ParameterMap width(const char* bind, const char* name) {
-  return ranged(entry(bind, name, "double", 1.0), 0.0, DBL_MAX, "mm", "%.3f");
+  return ranged(value_entry(bind, name, "double", 1.0), 0.0, DBL_MAX, "mm", "%.3f");
 }
 
 }  // namespace
 
 std::vector<ParameterMap> build_simulation_settings_descriptors() {
   std::vector<ParameterMap> list;
-  list.push_back(group("simulation_settings", "__basic__", "Simulation settings", "Basic",
+  list.push_back(tabbed_group("simulation_settings", "__basic__", "Simulation settings", catalog_text("Basic"),
                        {choice("quality", "Quality", "high",
-                               {{"low", "Low"}, {"medium", "Medium"}, {"high", "High"}, {"very_high", "Very high"}})}));
-  list.push_back(group(
-      "simulation_settings", "__advanced__", "Simulation settings", "Advanced",
-      {choice("simulator_type", "Simulator type", "quadratic", {{"linear", "Linear"}, {"quadratic", "Quadratic"}}),
-       ranged(entry("steps", "Steps", "int", 3), 1, 20, "", ""),
-       ranged(entry("max_iterations", "Max iterations", "int", 10000), 100, 100000, "", ""),
-       ranged(entry("max_error", "Max error", "double", 0.0001), 0.00001, 0.1, "", "%.6f"),
-       ranged(entry("max_triangle_error", "Max triangle error", "double", 1.0), 0.001, 100.0, "%", "%.3f")}));
-  list.push_back(group("flows", "__flows__", "Flows", "",
-                       {entry("auto_width", "Auto width detection", "bool", true),
+                               {{"low", catalog_text("Low")},
+                                {"medium", catalog_text("Medium")},
+                                {"high", catalog_text("High")},
+                                {"very_high", catalog_text("Very high")}})}));
+  list.push_back(tabbed_group(
+      "simulation_settings", "__advanced__", "Simulation settings", catalog_text("Advanced"),
+      {choice("simulator_type", "Simulator type", "quadratic",
+              {{"linear", catalog_text("Linear")}, {"quadratic", catalog_text("Quadratic")}}),
+       ranged(value_entry("steps", "Steps", "int", 3), 1, 20, "", ""),
+       ranged(value_entry("max_iterations", "Max iterations", "int", 10000), 100, 100000, "", ""),
+       ranged(value_entry("max_error", "Max error", "double", 0.0001), 0.00001, 0.1, "", "%.6f"),
+       ranged(value_entry("max_triangle_error", "Max triangle error", "double", 1.0), 0.001, 100.0, "%", "%.3f")}));
+  list.push_back(tabbed_group("flows", "__flows__", "Flows", "",
+                       {value_entry("auto_width", "Auto width detection", "bool", true),
                         width("default_width", "Def. width (U)"), width("eqi_default_width", "Def. width (Ueqi)"),
                         width("eqo_default_width", "Def. width (Ueqo)"),
-                        entry("compute_l", "Compute L factors", "bool", true),
-                        entry("discard_l", "Discard L factors sim.", "bool", true),
-                        entry("compute_g", "Compute g factors", "bool", false),
-                        entry("discard_g", "Discard g factors sim.", "bool", true),
-                        entry("compute_dew", "Compute dew sim.", "bool", true)}));
+                        value_entry("compute_l", "Compute L factors", "bool", true),
+                        value_entry("discard_l", "Discard L factors sim.", "bool", true),
+                        value_entry("compute_g", "Compute g factors", "bool", false),
+                        value_entry("discard_g", "Discard g factors sim.", "bool", true),
+                        value_entry("compute_dew", "Compute dew sim.", "bool", true)}));
   return list;
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/wx/construction_materials_panel.h"
 
+#include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -78,7 +79,9 @@ std::optional<ci::ParameterMap> toolkit_parameter_asker(const std::wstring& titl
                                                         const std::vector<ci::ParameterMap>& descriptors,
                                                         VexalConstructionMaterialsPanel::UnitsPtr units) {
   const ci::ParameterMap values;
-  VexalParamsDlg dialog(nullptr, descriptors, &values, VexalParamsPanelOptions(), wxString(), std::move(units));
+  // Over the program's window, as every other dialog of the panel.
+  VexalParamsDlg dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, descriptors, &values,
+                        VexalParamsPanelOptions(), wxString(), std::move(units));
   dialog.SetTitle(title);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return dialog.GetParameterMap();

@@ -107,7 +107,7 @@ bool VexalGraph2DPrimitivesBridge::Duplicate(LinesGUIManager& lines) {
 }
 
 bool VexalGraph2DPrimitivesBridge::PlaceLayers(LinesGUIManager& lines) {
-  VexalConstructionLayersDlg dialog(nullptr);
+  VexalConstructionLayersDlg dialog(panel_);
   if (dialog.ShowModal() != wxID_OK) return false;
   lines.StartPlacingGeometry(dialog.points, dialog.segments);
   return true;
@@ -125,7 +125,9 @@ void VexalGraph2DPrimitivesBridge::TypedEntry(LinesGUIManager& lines, bool fromK
   ci::fill_parameter_map_defaults(values, ci::ParameterVectorRef(&descriptors), true, true);
   // A refused shape opens the dialog again with the values typed.
   for (;;) {
-    VexalParamsDlg dialog(panel_, descriptors, &values, VexalParamsPanelOptions(),
+    // Over the main window's middle, where the drawing is, whatever the
+    // tool panel's place.
+    VexalParamsDlg dialog(wxGetTopLevelParent(panel_), descriptors, &values, VexalParamsPanelOptions(),
                           wxEmptyString, lines.units);
     dialog.SetTitle(typed_entry_title(kind));
     if (dialog.ShowModal() != wxID_OK) return;

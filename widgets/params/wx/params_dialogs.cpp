@@ -39,6 +39,9 @@ void set_up(Dialog* dialog, VexalParamsPanel* panel, wxBoxSizer* main, wxStdDial
   dialog->SetDefaultItem(ok);
   dialog->Layout();
   main->Fit(dialog);
+  // Centred again at its full size: the base centred the empty frame, which
+  // then grew to the right and down from there.
+  dialog->Centre(wxBOTH);
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ void FileDescriptorGUI::OnBrowse(wxCommandEvent& event) {
   if (!text_) return;
   wxString path;
   if (ci::parameter_value<std::string>("control_type", descriptor_) == "folder") {
-    wxDirDialog dialog(nullptr, ui_text("Select a directory"), wxEmptyString,
+    wxDirDialog dialog(wxGetTopLevelParent(text_), ui_text("Select a directory"), wxEmptyString,
                        wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER, wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
     if (dialog.ShowModal() != wxID_OK) return;
     path = dialog.GetPath();
