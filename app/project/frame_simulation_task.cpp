@@ -259,8 +259,9 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
   List boundaries;
   simulator->GetBoundaries(0, 0, 0, boundaries);
   if (boundaries.size() < 3)
-    return fail(front,
-                "The frame procedure needs three boundary conditions: interior, increased interior and exterior.");
+    return fail(front, ci::catalog_text(
+                           "The frame procedure needs three boundary conditions: interior, increased interior and "
+                           "exterior."));
   List v1, v2;
   // Every group's section lines are computed on the section as drawn (mode
   // 3, the thermal results without a change of the areas). The second
@@ -293,8 +294,8 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
     return flows && flows->size() >= 3;
   };
   if (!flows_complete(m1) || (both && !flows_complete(boost::any_cast<const ParameterMap&>(results["simulation_2"]))))
-    return fail(front, "The simulation gives fewer than three boundary heat flows; the frame procedure needs the "
-                       "interior, increased interior and exterior ones.");
+    return fail(front, ci::catalog_text("The simulation gives fewer than three boundary heat flows; the frame "
+                                        "procedure needs the interior, increased interior and exterior ones."));
 
   auto flows = [&](int i) {
     ParameterMap f;
