@@ -2,9 +2,10 @@
 // picks ("medium": 2 passes, "high": 3, "very_high": 4, each with a maximum
 // triangle error of 0.001), on both element orders, on the validation
 // sections: EN ISO 10211 cases 1 and 2, an L-shaped insulated wall corner, a
-// frame with cavities and a steel stud wall. Each benchmark times the whole
-// run (first mesh, solves, fits, analyses, estimates, refinements) and
-// reports the last mesh's unknowns and its errors:
+// frame with cavities, a steel stud wall and a 2.3 m wall with a concrete
+// column. Each benchmark times the whole run (first mesh, solves, fits,
+// analyses, estimates, refinements) and reports the last mesh's unknowns and
+// its errors:
 //   case 1: the largest deviation from the standard's analytic field at its
 //           28 points (no flow: the field is singular where 20 and 0 degC
 //           meet);
@@ -89,6 +90,10 @@ const Case& GetCase(int which) {
       StudWall w;
       c.push_back(Case{"stud", w.s, w.interior, {StudWall::ColdestSurfacePoint()}});
     }
+    {
+      ColumnWall w;
+      c.push_back(Case{"column", w.s, w.interior, {ColumnWall::ColdestSurfacePoint()}});
+    }
     return c;
   }();
   return cases[which];
@@ -98,6 +103,8 @@ struct Figures {
   std::size_t unknowns = 0, triangles = 0;
   double seconds = 0.0;  // the pass's run and the refinement after it
   double solve = 0.0, estimate = 0.0, refine = 0.0;  // parts of it
+  int iterations = 0, factorisations = 0;             // of the pass's solve
+  double factor = 0.0;                                // of the solve: ordering and factorisation
   double flow = 0.0;
   std::vector<double> temperatures;
 };
@@ -133,6 +140,9 @@ bool Run(const Case& c, int passes, double tolerance, std::vector<Figures>& figu
     figures[i].solve = run.solve_seconds;
     figures[i].estimate = run.estimate_seconds;
     figures[i].refine = reports[i].refine_seconds;
+    figures[i].iterations = run.iterations;
+    figures[i].factorisations = run.factorisations;
+    figures[i].factor = run.factor_seconds;
     figures[i].seconds = run.setup_seconds + run.solve_seconds + run.result_seconds + run.estimate_seconds +
                          reports[i].refine_seconds;
   }
@@ -200,20 +210,22 @@ void BM_Run(benchmark::State& state, int degree) {
     std::printf("%s P%d %s, reference: Q %.6f W/m, T %.5f degC\n", c.name, degree, QualityName(passes), ref.flow,
                 ref.temperatures.empty() ? 0.0 : ref.temperatures[0]);
     for (std::size_t i = 0; i < figures.size(); ++i)
-      std::printf("  pass %zu: %7zu triangles %8zu unknowns %9.2f ms (solve %.2f, estimate %.2f, refine %.2f)  flow "
-                  "%+9.4f %% (%+8.4f W/m)  T %+8.4f K\n",
+      std::printf("  pass %zu: %7zu triangles %8zu unknowns %9.2f ms (solve %.2f with factor %.2f, estimate %.2f, refine %.2f)  flow "
+                  "%+9.4f %% (%+8.4f W/m)  T %+8.4f K  (%d iterations, %d factorisations)\n",
                   i, figures[i].triangles, figures[i].unknowns, figures[i].seconds * 1e3, figures[i].solve * 1e3,
-                  figures[i].estimate * 1e3, figures[i].refine * 1e3,
+                  figures[i].factor * 1e3, figures[i].estimate * 1e3, figures[i].refine * 1e3,
                   c.interior >= 0 ? 100.0 * (figures[i].flow - ref.flow) / ref.flow : 0.0,
-                  c.interior >= 0 ? figures[i].flow - ref.flow : 0.0, WorstDeviation(figures[i], ref));
+                  c.interior >= 0 ? figures[i].flow - ref.flow : 0.0, WorstDeviation(figures[i], ref), figures[i].iterations,
+                  figures[i].factorisations);
   }
 }
 
 void BM_Linear(benchmark::State& s) { BM_Run<LinearStepSimulator<Graph>>(s, 1); }
 void BM_Quadratic(benchmark::State& s) { BM_Run<QuadraticStepSimulator<Graph>>(s, 2); }
 
-// Sections: 0 case 1, 1 case 2, 2 wall corner, 3 frame, 4 stud wall; passes 2, 3, 4.
-BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4}, {2, 3, 4}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4}, {2, 3, 4}})->Unit(benchmark::kMillisecond);
+// Sections: 0 case 1, 1 case 2, 2 wall corner, 3 frame, 4 stud wall, 5 wall
+// with a concrete column; passes 2, 3, 4.
+BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {2, 3, 4}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {2, 3, 4}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,18 +10,25 @@
 namespace ci::heat_conduction_2d {
 
 // Budget of pass p on a mesh of `triangles`, `previous` the budget of the
-// pass before, B = 16000 for three-node and 8000 for six-node triangles:
-// pass 0 plans four times the first mesh on three-node triangles, twice it on
-// six-node ones (at most B); pass 1 twice the mesh (at most B); later passes
-// twice the previous budget (at most B << (p - 1)). The first mesh is a
-// quality mesh under a size bound (first_mesh_size.h), coarse on a long
-// section: six-node triangles at half of it stayed 0.12 % off the heat flow
-// of a 2.3 m wall with a concrete column at "high"; three-node ones need the
-// section refined throughout.
+// pass before, B = 16000 for three-node and 8000 for six-node triangles.
+// Pass 0 plans four times the first mesh on three-node triangles, which need
+// the section refined throughout. On six-node ones it plans half the first
+// mesh, but twice a small one, up to 256 triangles. A first mesh made large
+// by thin layers (a steel stud's sheet, EN ISO 10211 case 2's layers)
+// already holds fine triangles where the field bends: twice it made those
+// runs four to five times slower for no accuracy "high" asks. A budget
+// below a small first mesh refines nothing: a 2.3 m wall with a concrete
+// column (61 triangles) then stayed 0.12 % off its finer mesh's heat flow.
+// Pass 1 plans twice the mesh (at most B); later passes twice the previous
+// budget (at most B << (p - 1)). The first mesh is a quality mesh under a
+// size bound (first_mesh_size.h).
 inline int adaptive_pass_budget(int pass, std::size_t triangles, int previous, int degree = 1) {
   const long long base = degree == 1 ? 16000 : 8000;
   const long long mesh = static_cast<long long>(std::min<std::size_t>(triangles, INT_MAX));
-  if (pass == 0) return static_cast<int>(std::clamp(degree == 1 ? 4 * mesh : 2 * mesh, 1LL, base));
+  if (pass == 0) {
+    const long long planned = degree == 1 ? 4 * mesh : std::max(mesh / 2, std::min(2 * mesh, 256LL));
+    return static_cast<int>(std::clamp(planned, 1LL, base));
+  }
   if (pass == 1) return static_cast<int>(std::min(2 * mesh, base));
   const long long cap = base << std::min(pass - 1, 16);
   return static_cast<int>(std::min<long long>({2LL * previous, cap, INT_MAX}));

@@ -330,6 +330,33 @@ struct StudWall {
   static P ColdestSurfacePoint() { return P(300 * mm, 124.5 * mm); }
 };
 
+// A wall in plan, 2.3 m long, as the column sample draws it: 300 mm of
+// hollow clay blocks (0.297 W/(m K)) with a 300 x 300 mm reinforced
+// concrete column (2.5) in the middle, 80 mm of expanded polystyrene
+// (0.044) outside; exterior air 0 degC / 0.04 below, interior air 20 degC /
+// 0.13 above, the cut planes at both ends without condition. The column's
+// heat spreads along the insulation over much of the wall's length.
+struct ColumnWall {
+  Section s;
+  int exterior = 0, interior = 0;
+  static constexpr double kEps = 0.08, kTop = 0.38, kLength = 2.3, kColumn0 = 1.0, kColumn1 = 1.3;
+  ColumnWall() {
+    const double e = kEps, t = kTop, W = kLength, c0 = kColumn0, c1 = kColumn1;
+    s.AddArea({P(0, 0), P(W, 0), P(W, e), P(c1, e), P(c0, e), P(0, e)}, MakeMaterial(0.044));
+    s.AddArea({P(0, e), P(c0, e), P(c0, t), P(0, t)}, MakeMaterial(0.297));
+    s.AddArea({P(c0, e), P(c1, e), P(c1, t), P(c0, t)}, MakeMaterial(2.5));
+    s.AddArea({P(c1, e), P(W, e), P(W, t), P(c1, t)}, MakeMaterial(0.297));
+    exterior = s.Air(0.0, 0.04);
+    interior = s.Air(20.0, 0.13);
+    s.SetBoundary(P(0, 0), P(W, 0), exterior);
+    s.SetBoundary(P(W, t), P(c1, t), interior);
+    s.SetBoundary(P(c1, t), P(c0, t), interior);
+    s.SetBoundary(P(c0, t), P(0, t), interior);
+  }
+  // Over the column's middle, where the interior surface is coldest.
+  static P ColdestSurfacePoint() { return P((kColumn0 + kColumn1) / 2, kTop); }
+};
+
 // A homogeneous concrete wall 0.30 m thick and a metre high (2.0 W/(m K),
 // 2400 kg/m3, 1000 J/(kg K)): exterior air (0 degC, Rse 0.04) on the left
 // face, interior air (20 degC, Rsi 0.13) on the right one, the cut planes
