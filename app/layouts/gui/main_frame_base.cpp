@@ -156,9 +156,16 @@ void MainFrameBase::BuildMenus() {
   SetMenuBar(m_menubar);
 }
 
+// The size the notebook and its pages are made at, before the window is
+// laid out: each page lays its panels out as it is built, and at the
+// toolkit's default size (20 x 20, a 5 px column beside a scroll bar) the
+// boundary and materials panels' notebooks and lists would be squeezed below
+// their least size (toolkit criticals at every start).
+const wxSize kPageSize(kMainSashPosition, kMainSashPosition);
+
 void MainFrameBase::BuildSidePanel() {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  m_notebook = new wxNotebook(m_panelSide, kIdMainNotebook, wxDefaultPosition, wxDefaultSize,
+  m_notebook = new wxNotebook(m_panelSide, kIdMainNotebook, wxDefaultPosition, kPageSize,
                               wxNB_MULTILINE | wxCLIP_CHILDREN, "notebook");
   m_notebook->SetBackgroundColour(system_colour(wxSYS_COLOUR_WINDOW));
   m_notebook->SetMinSize(wxSize(400, -1));
@@ -189,7 +196,7 @@ void MainFrameBase::BuildSidePanel() {
 }
 
 void MainFrameBase::BuildLinesPage() {
-  m_panelLines = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN, "panel");
+  m_panelLines = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize, wxCLIP_CHILDREN, "panel");
   m_panelLines->SetBackgroundColour(system_colour(wxSYS_COLOUR_WINDOW));
   wxPanel* p = m_panelLines;
   m_sizerLines = new wxBoxSizer(wxVERTICAL);
@@ -242,7 +249,7 @@ void MainFrameBase::BuildLinesPage() {
 }
 
 void MainFrameBase::BuildElementsPage() {
-  m_panelElements = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+  m_panelElements = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize,
                                 wxCLIP_CHILDREN | wxTAB_TRAVERSAL, "panel");
   m_panelElements->SetBackgroundColour(system_colour(wxSYS_COLOUR_WINDOW));
   wxPanel* p = m_panelElements;
@@ -296,7 +303,7 @@ void MainFrameBase::BuildElementsPage() {
 }
 
 void MainFrameBase::BuildAreasPage() {
-  m_panelAreas = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+  m_panelAreas = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize,
                                       wxHSCROLL | wxVSCROLL | wxCLIP_CHILDREN, "panel");
   m_panelAreas->SetScrollRate(5, 5);
   wxWindow* p = m_panelAreas;
@@ -322,7 +329,7 @@ void MainFrameBase::BuildAreasPage() {
 }
 
 void MainFrameBase::BuildBoundaryPage() {
-  m_panelBoundary = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+  m_panelBoundary = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize,
                                          wxVSCROLL | wxCLIP_CHILDREN, "panel");
   m_panelBoundary->SetScrollRate(5, 5);
   wxWindow* p = m_panelBoundary;
@@ -349,7 +356,7 @@ void MainFrameBase::BuildBoundaryPage() {
 }
 
 void MainFrameBase::BuildSimulationPage() {
-  m_panelSimulation = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+  m_panelSimulation = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize,
                                            wxHSCROLL | wxVSCROLL, "panel");
   m_panelSimulation->SetScrollRate(5, 5);
   m_panelSimulation->SetBackgroundColour(system_colour(wxSYS_COLOUR_WINDOW));
@@ -367,7 +374,9 @@ void MainFrameBase::BuildSimulationPage() {
   m_bitmapGradient = new wxStaticBitmap(p, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxDefaultSize, 0,
                                         "staticBitmap");
   gradient->Add(m_bitmapGradient, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, 10);
-  m_sliderAlpha = new wxSlider(p, wxID_ANY, 100, 0, 100, wxDefaultPosition, wxSize(-1, 20),
+  // The toolkit's own height: a slider made shorter than its knob cannot
+  // be laid out.
+  m_sliderAlpha = new wxSlider(p, wxID_ANY, 100, 0, 100, wxDefaultPosition, wxDefaultSize,
                                wxSL_HORIZONTAL | wxSL_TOP, wxDefaultValidator, "slider");
   gradient->Add(m_sliderAlpha, 0, wxEXPAND | wxALIGN_CENTER, 5);
   auto* alpha = new wxBoxSizer(wxHORIZONTAL);
