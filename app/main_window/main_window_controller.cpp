@@ -87,6 +87,11 @@ MainWindowController::MainWindowController(MainWindowView& view, TaskEventSink& 
   tasks_ = std::make_unique<TaskManager>(*this, sink_);
   scripts_ = std::make_unique<ScriptSession>([this](const std::wstring& text) { view_.ShowScriptOutput(text); },
                                              this, [this](const std::wstring& text) { view_.ShowScriptErrors(text); });
+  scripts_->SetRunEnded([this] {
+    if (!closeAfterScript_) return;
+    closeAfterScript_ = false;
+    view_.RequestClose();
+  });
 }
 
 MainWindowController::~MainWindowController() { ShutDown(); }
@@ -337,12 +342,21 @@ void MainWindowController::ShowSimulationResults(bool success) {
     if (previousMode < kModeTemperature) view_.SetVisualizationSelection(0);
     project_->UpdateSummary();
     if (playViewsAfterSimulation_) view_.PlayViews();
-  } else {
-    ShowSimulationFailure(results.get());
   }
+  int failurePage = -1;
+  if (!success) failurePage = ShowSimulationFailure(results.get());
   MarkUnassignedBoundaries(success);
   ThawPanes(2);
   view_.Canvas().RefreshView();
+  // Said once the panes are drawn again: over frozen panes the message stood
+  // on a blank window.
+  if (!success) {
+    ShowError(simulationFailure_);
+    if (failurePage >= 0) {
+      EnableGui(kGuiEnable);
+      ReturnToPage(failurePage);
+    }
+  }
   playViewsAfterSimulation_ = false;
   forceSimulation_ = false;
 }
@@ -389,13 +403,12 @@ void MainWindowController::ShowResultsOf(SimulationResultGUIManager& results, in
   view_.SetSimulationSelection(results.GetSimulationIndex());
 }
 
-void MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* results) {
+int MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* results) {
   if (results) results->SetCurrent(results->GetSimulationCount() > 0 ? 0 : -1, -1);
   const ci::TaskOutcome outcome =
       outcomeSource_ ? outcomeSource_() : project_->GetSimulationContext()->GetOutcome()->GetOutcome();
   const auto report = ci::heat_conduction_2d::describe_simulation_failure(outcome.GetStatus(), outcome.GetMessage());
   simulationFailure_ = report.translate ? ci::translate(report.text.c_str()) : ci::utf8_to_wide(report.text);
-  ShowError(simulationFailure_);
   switch (outcome.GetStatus()) {
     case ci::heat_conduction_2d::kSimulationZeroConductivity:
       view_.EnableVisualizationChoice(false);
@@ -410,12 +423,9 @@ void MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* res
       view_.Canvas().SetMode(kModeTemperature, true);
       break;
     default:
-      if (report.notebookPage >= 0) {
-        EnableGui(kGuiEnable);
-        ReturnToPage(report.notebookPage);
-      }
-      break;
+      return report.notebookPage;
   }
+  return -1;
 }
 
 // ------------------------------------------------------------------- pages
@@ -969,14 +979,22 @@ bool MainWindowController::ConfirmDiscardChanges() {
 
 bool MainWindowController::ConfirmClose() {
   if (!MayClose()) {
-    // A run in progress is stopped first, when the user agrees; the stop
-    // ends it between two of its phases.
-    if (!showMessages_ ||
+    // A run in progress is stopped first, when the user agrees (nobody is
+    // asked with messages off); the stop ends it between two of its phases.
+    if (showMessages_ &&
         !prompter_.Question(ci::translate("A task is running. Do you want to stop it and close?"),
                             ci::translate("Close")))
       return false;
     tasks_->StopAll();
     tasks_->WaitForThreads();
+  }
+  if (scripts_->Running()) {
+    // This close came through the events a running script lets the window
+    // handle: the script's calls are still on the stack, so the window goes
+    // once the script has ended.
+    closeAfterScript_ = true;
+    scripts_->Stop();
+    return false;
   }
   if (!Unattended()) return ConfirmDiscardChanges();
   KeepUnsavedWork();

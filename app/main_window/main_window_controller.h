@@ -153,8 +153,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // did not happen), "No" goes on, "Cancel" stops. True: go on.
   bool ConfirmDiscardChanges();
   // The window may close now: no change is lost, and no task runs (a running
-  // one is stopped and waited for when the user says so; with messages off
-  // the window does not close under it).
+  // one is stopped and waited for when the user says so; with messages off,
+  // as while a script waits for its run, without a question). While a script
+  // runs the window cannot go under it: the script is stopped, the answer is
+  // false, and the window is asked to close again once the script has ended.
   // An unattended window never asks about changes: with messages on, a
   // modified project is saved to unsaved_changes_path, in the project's
   // folder unless it is the samples folder or cannot take the file, else in
@@ -333,7 +335,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void OnStageFinished(bool success, int previousPage, int canvasMode);
   void ShowSimulationResults(bool success);
   void ShowResultsOf(ci::heat_conduction_2d::SimulationResultGUIManager& results, int previousMode);
-  void ShowSimulationFailure(ci::heat_conduction_2d::SimulationResultGUIManager* results);
+  // Sets the window for the failed run and keeps its text (not shown yet);
+  // answers the page to turn to once it is shown, or -1.
+  int ShowSimulationFailure(ci::heat_conduction_2d::SimulationResultGUIManager* results);
   // What the simulation's rule does with the outer edges left without a
   // condition in the current case, and the warning that says so.
   UnassignedBoundaries FindUnassignedBoundaries() const;
@@ -390,6 +394,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::unique_ptr<ScriptSession> scripts_;
   std::function<void(int)> exitCodeSink_;
   int exitCode_ = 0;  // the code the last close() asked for
+  bool closeAfterScript_ = false;  // a close came while a script ran
   std::wstring batchScript_;  // the start-up script of a batch run
   std::function<void(const std::wstring&)> unattendedReport_;
   std::wstring samplesFolder_;

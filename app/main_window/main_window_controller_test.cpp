@@ -215,10 +215,25 @@ class Gate {
   std::promise<void> open_;
 };
 
+// Notes how deep the view was frozen at each message: a message shown over
+// frozen panes shows them blank around it.
+class ViewPrompter : public ScriptedPrompter {
+ public:
+  explicit ViewPrompter(const FakeView& view) : view_(view) {}
+  void Message(const std::wstring& text, const std::wstring& caption) override {
+    frozenAtMessage.push_back(view_.freezes - view_.thaws);
+    ScriptedPrompter::Message(text, caption);
+  }
+  std::vector<int> frozenAtMessage;
+
+ private:
+  const FakeView& view_;
+};
+
 struct Window {
   FakeView view;
   RecordingSink sink;
-  ScriptedPrompter prompter;
+  ViewPrompter prompter{view};
   boost::shared_ptr<ProjectData> project;
   std::shared_ptr<Settings> settings = std::make_shared<Settings>();
   std::unique_ptr<MainWindowController> controller;
@@ -375,6 +390,7 @@ TEST(MainWindowController, SimulationFailuresByStatus) {
     w.controller->EnableGui(2);
     w.Finish(kTaskSimulation, false);
     EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Error: " + c.shown}));
+    EXPECT_EQ(w.prompter.frozenAtMessage, std::vector<int>{0}) << "shown over the window drawn again";
     EXPECT_EQ(w.controller->SimulationFailure(), c.shown) << "what a script's simulate() reports";
     EXPECT_EQ(w.view.canvas.mode, c.mode < 0 ? 2 : c.mode);
     EXPECT_EQ(w.view.visualization, c.visualization);

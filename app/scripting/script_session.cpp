@@ -17,13 +17,15 @@ namespace {
 // the observer.
 class RunGuard {
  public:
-  RunGuard(bool& flag, std::shared_ptr<ScriptRunObserver> observer) : flag_(flag), observer_(std::move(observer)) {
+  RunGuard(bool& flag, std::shared_ptr<ScriptRunObserver> observer, const std::function<void()>& ended)
+      : flag_(flag), observer_(std::move(observer)), ended_(ended) {
     flag_ = true;
     if (observer_) observer_->RunningChanged(true);
   }
   ~RunGuard() {
     flag_ = false;
     if (observer_) observer_->RunningChanged(false);
+    if (ended_) ended_();
   }
   RunGuard(const RunGuard&) = delete;
   RunGuard& operator=(const RunGuard&) = delete;
@@ -31,6 +33,7 @@ class RunGuard {
  private:
   bool& flag_;
   std::shared_ptr<ScriptRunObserver> observer_;
+  const std::function<void()>& ended_;
 };
 
 }  // namespace
@@ -73,7 +76,7 @@ bool ScriptSession::RunScriptFile(const std::wstring& path) {
   current_.reset();
   current_ = MakeContext(narrow);
   if (!current_) return false;
-  RunGuard guard(running_, observer_.lock());
+  RunGuard guard(running_, observer_.lock(), ended_);
   frame_->EnableGui(6);
   RunInterruptible(*current_, ci::utf8_to_wide(text));
   frame_->EnableGui(5);
@@ -85,7 +88,7 @@ bool ScriptSession::RunCode(const std::wstring& code) {
   current_.reset();
   auto context = MakeContext(std::string());
   if (!context) return false;
-  RunGuard guard(running_, observer_.lock());
+  RunGuard guard(running_, observer_.lock(), ended_);
   return RunInterruptible(*context, code);
 }
 

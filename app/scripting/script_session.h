@@ -4,6 +4,7 @@
 // running script. One per console; use on the interpreter's thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,9 @@ class ScriptSession {
   bool RefuseWhileRunning();
   // One observer at most, told for as long as it lives.
   void SetObserver(std::weak_ptr<ScriptRunObserver> observer) { observer_ = std::move(observer); }
+  // Called at the end of every run (file or typed code), Running() false by
+  // then.
+  void SetRunEnded(std::function<void()> ended) { ended_ = std::move(ended); }
 
  private:
   std::unique_ptr<PythonBatchContext> MakeContext(const std::string& path);
@@ -64,6 +68,7 @@ class ScriptSession {
   PythonBatchContext* running_context_ = nullptr;  // while code runs
   bool running_ = false;
   std::weak_ptr<ScriptRunObserver> observer_;
+  std::function<void()> ended_;
 };
 
 }  // namespace Ombrelquasite

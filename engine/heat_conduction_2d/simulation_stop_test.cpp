@@ -64,10 +64,36 @@ TEST(SimulationStop, EndsBetweenTwoPhasesWhereverItIsAsked) {
     // The pass in progress may end (cancelled); none starts after it.
     EXPECT_LE(r.report.passes.size(), r.passesAtStop + 1);
     EXPECT_LT(r.report.passes.size(), whole.report.passes.size());
-    if (!r.meshedAtStop) EXPECT_TRUE(r.report.passes.empty()) << "no solve without the first mesh";
+    if (!r.meshedAtStop) {
+      EXPECT_TRUE(r.report.passes.empty()) << "no solve without the first mesh";
+    }
   }
   const StopRun first = run_stopping_at(p, 1);
   EXPECT_EQ(first.report.first_mesh_seconds, 0.0) << "a stop during the preparation meshes nothing";
+}
+
+// Late in a solve the residual's share of the way to the tolerance holds
+// still for many iterations (the last per cent of a large mesh may take
+// seconds); a stop asked meanwhile is still seen at the next iteration: the
+// run asks at every iteration of its solves, whether its figure moved or
+// not.
+TEST(SimulationStop, IsAskedAtEveryIterationOfASolve) {
+  DrawnProject p;
+  testing::draw_frame_section(p);
+  p.Advanced("linear", 3, 0.01);
+  int calls = 0;
+  task_progress_t progress = [&](int, int, const std::wstring&) {
+    ++calls;
+    return true;
+  };
+  std::vector<ParameterMap> descriptors;
+  ParameterMap results;
+  ASSERT_TRUE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, results, descriptors, progress))
+      << p.Simulator().GetMessage();
+  int iterations = 0;
+  for (const SimulationRunReport::Pass& pass : p.Simulator().GetRunReport().passes) iterations += pass.iterations;
+  ASSERT_GT(iterations, 0);
+  EXPECT_GE(calls, iterations);
 }
 
 }  // namespace

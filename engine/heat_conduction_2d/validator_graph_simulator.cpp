@@ -307,7 +307,9 @@ bool ValidatorGraphSimulator<T>::Report(int first, int second, const std::wstrin
 
 template <typename T>
 bool ValidatorGraphSimulator<T>::OnSolverProgress(int count) {
-  if (count <= lastSolverCount) return true;
+  // The figure may hold still for many iterations late in a large solve; a
+  // stop asked meanwhile is still seen at the next one.
+  if (count <= lastSolverCount) return Report(-1, 0, std::wstring());
   const int done = count - lastSolverCount;
   lastSolverCount = count;
   return Report(-1, done, std::wstring());

@@ -315,6 +315,47 @@ TEST(ScriptsOnTheMainWindow, StopScriptDuringTheSimulationWait) {
   EXPECT_EQ(w.LineNodes().size(), nodes) << "not cleared";
 }
 
+// The window's close button while a script with its messages off waits for
+// its simulation: nobody is asked, the run is stopped and waited for, the
+// script ends there (KeyboardInterrupt), and the window, which could not go
+// under the running script, closes once it has ended.
+TEST(ScriptsOnTheMainWindow, CloseDuringTheSimulationWaitStopsAndClosesAfterTheScript) {
+  ScriptedWindow w;
+  DrawnProject drawing = w.Drawing();
+  draw_slab(drawing);
+  wxTimer close;
+  bool closed = true, scheduledUnderScript = true, runningAfterClose = true;
+  close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    closed = w.frame->Close(false);
+    scheduledUnderScript = wxTheApp->IsScheduledForDestruction(w.frame);
+    runningAfterClose = w.Controller().Tasks().IsRunning();
+  });
+  w.frame->Bind(EVT_SIMULATOR, [&](SimulatorEvent& event) {
+    if (event.Data().kind == kEventTaskStarted && event.Data().number == kTaskSimulation) close.StartOnce(1);
+    event.Skip();
+  });
+  const std::wstring out = w.Run(
+      "print('started')\n"
+      "MainFrame.setVerbose(0)\n"
+      "first = MainFrame.simulate()\n"
+      "print('ended')\n");
+  EXPECT_FALSE(closed) << "not while the script runs";
+  EXPECT_FALSE(scheduledUnderScript);
+  EXPECT_FALSE(runningAfterClose) << "the run stopped and waited for";
+  EXPECT_TRUE(w.prompter.shown.empty()) << "messages off: nobody is asked";
+  EXPECT_NE(out.find(L"KeyboardInterrupt: the script was stopped"), std::wstring::npos) << out;
+  EXPECT_EQ(out.find(L"ended"), std::wstring::npos) << out;
+  ASSERT_TRUE(wxTheApp->IsScheduledForDestruction(w.frame)) << "closed once the script ended";
+  // The toolkit deletes it when it is idle.
+  wxWindow* window = w.frame;
+  w.shown.frame = w.frame = nullptr;
+  for (int i = 0; i < 20 && wxTopLevelWindows.Find(window); ++i) {
+    VexalmorinthapelWidgets::testing::pump_events();
+    wxTheApp->ProcessIdle();
+  }
+  EXPECT_FALSE(wxTopLevelWindows.Find(window)) << "gone";
+}
+
 // "Python console" shows the console; "Run batch script..." asks for a
 // Python file and runs it there.
 TEST(ScriptsOnTheMainWindow, MenuCommandsReachTheConsole) {
