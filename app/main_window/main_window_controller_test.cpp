@@ -837,6 +837,26 @@ TEST(MainWindowController, WaitForTasksWaitsForTheWholeChain) {
   EXPECT_TRUE(w.view.controls) << "the chain's end enables the window";
 }
 
+// With messages off (as while a script waits for its run) nobody is asked:
+// the close stops the task, waits for it and closes.
+TEST(MainWindowController, ClosingDuringARunWithMessagesOffStopsIt) {
+  Window w;
+  Gate gate;
+  w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+  w.controller->RunStage(4);
+  ASSERT_FALSE(w.controller->MayClose());
+  w.controller->SetVerbose(false);
+  // Opened while the close waits for the task.
+  std::thread opener([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gate.Open();
+  });
+  EXPECT_TRUE(w.controller->ConfirmClose());
+  opener.join();
+  EXPECT_TRUE(w.prompter.shown.empty());
+  EXPECT_FALSE(w.controller->Tasks().IsRunning());
+}
+
 TEST(MainWindowController, ScriptOperations) {
   Window w;
   w.controller->Close(3);
