@@ -383,7 +383,7 @@ void MainFrame::LayoutSidePanels() {
   if (controller_->FreezeSuppressed()) return;
   controller_->FreezePanes(2);
   const wxPoint scrolled = m_panelSimulation->GetViewStart();
-  for (wxScrolledWindow* panel : {m_panelAreas, m_panelBoundary, m_panelSimulation}) {
+  for (wxScrolledWindow* panel : {m_panelLines, m_panelElements, m_panelAreas, m_panelBoundary, m_panelSimulation}) {
     panel->SetVirtualSize(panel->GetBestVirtualSize());
     panel->Layout();
   }

@@ -12,12 +12,16 @@
 
 #include <boost/make_shared.hpp>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/notebook.h>
+#include <wx/scrolwin.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "app/project/project_data.h"
 #include "app/settings.h"
@@ -110,6 +114,85 @@ TEST(MainFrameXEvents, StopClickReachesTheRunOnEveryPage) {
     f.frame->Controller().Tasks().WaitForThreads();
     pump_with_idle(200ms);
     EXPECT_EQ(clicks, 1) << "the click reached the button";
+  }
+}
+
+// The controls shown on screen under `w`, in the order of the window tree.
+void shown_controls(wxWindow* w, std::vector<wxControl*>& out) {
+  for (wxWindow* child : w->GetChildren()) {
+    if (!child->IsShownOnScreen()) continue;
+    if (auto* control = dynamic_cast<wxControl*>(child)) out.push_back(control);
+    shown_controls(child, out);
+  }
+}
+
+// The choice after the label `name` on `page`.
+wxChoice* choice_after(wxWindow* page, const wxString& name) {
+  std::vector<wxControl*> controls;
+  shown_controls(page, controls);
+  for (std::size_t i = 0; i + 1 < controls.size(); ++i) {
+    auto* label = dynamic_cast<wxStaticText*>(controls[i]);
+    if (!label || label->GetLabel() != name) continue;
+    for (std::size_t j = i + 1; j < controls.size(); ++j)
+      if (auto* choice = dynamic_cast<wxChoice*>(controls[j])) return choice;
+  }
+  return nullptr;
+}
+
+// Scrolls `page` so that `control` comes as near its top left as the
+// scrolled area lets it; answers whether it is then whole inside the part
+// of the page the notebook shows.
+bool brought_into_view(wxScrolledWindow* page, wxNotebook* notebook, wxWindow* control) {
+  const wxPoint at = page->CalcUnscrolledPosition(page->ScreenToClient(control->GetScreenPosition()));
+  int unitX = 0, unitY = 0;
+  page->GetScrollPixelsPerUnit(&unitX, &unitY);
+  page->Scroll(unitX > 0 ? at.x / unitX : 0, unitY > 0 ? at.y / unitY : 0);
+  wt::pump_events(20ms);
+  const wxRect visible = wxRect(page->GetScreenPosition(), page->GetClientSize()).Intersect(notebook->GetScreenRect());
+  return visible.Contains(control->GetScreenRect());
+}
+
+// Every control of every page can be scrolled into the part of the page the
+// notebook shows, at the program's first size, with a simulation's results
+// (the longest "Simulation" page): the "Simulation settings" box's
+// "Quality" choice at the end of it included.
+TEST(MainFrameXEvents, EveryControlOfEveryPageCanBeScrolledIntoView) {
+  using namespace ci::heat_conduction_2d::testing;
+  Frame f;
+  DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(), f.project->GetImageLibrary());
+  draw_frame_section(p);
+  MainWindowController& c = f.frame->Controller();
+  c.SetShowMessages(false);
+  wxNotebook* notebook = f.frame->Notebook();
+  for (int i = 0; i < 40 && !notebook->IsShownOnScreen(); ++i) wt::pump_events();
+  c.RequestSimulation();
+  c.WaitForTasks();
+  ASSERT_TRUE(c.SimulationFailure().empty()) << c.SimulationFailure();
+  for (std::size_t page = notebook->GetPageCount(); page-- > 0;) {
+    SCOPED_TRACE(page);
+    notebook->ChangeSelection(page);
+    f.frame->LayoutSidePanels();
+    pump_with_idle(200ms);
+    auto* scrolled = dynamic_cast<wxScrolledWindow*>(notebook->GetPage(page));
+    ASSERT_NE(scrolled, nullptr) << "every page scrolls";
+    std::vector<wxControl*> controls;
+    shown_controls(scrolled, controls);
+    ASSERT_FALSE(controls.empty());
+    if (page == 4) {
+      wxChoice* quality = choice_after(scrolled, "Quality");
+      ASSERT_NE(quality, nullptr);
+      EXPECT_TRUE(brought_into_view(scrolled, notebook, quality)) << "the Quality choice";
+    }
+    int hidden = 0;
+    for (wxControl* control : controls)
+      if (!brought_into_view(scrolled, notebook, control) && ++hidden <= 3)
+        ADD_FAILURE() << control->GetClassInfo()->GetClassName() << " \"" << control->GetLabel() << "\" at "
+                      << control->GetScreenRect().x << "," << control->GetScreenRect().y << " size "
+                      << control->GetSize().x << "x" << control->GetSize().y;
+    const wxRect shown = notebook->GetScreenRect();
+    EXPECT_EQ(hidden, 0) << "of " << controls.size() << "; the page " << scrolled->GetClientSize().x << "x"
+                         << scrolled->GetClientSize().y << " in the notebook at " << shown.x << "," << shown.y
+                         << " size " << shown.width << "x" << shown.height;
   }
 }
 

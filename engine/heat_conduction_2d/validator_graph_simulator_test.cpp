@@ -33,8 +33,9 @@ TEST(SimulatorFront, ContextAnswersOnlyTheSimulatorId) {
   EXPECT_EQ(simulator->FluxAt(0.5, 0.5), 0.0);
 }
 
-// The solver's count reaches the run's progress as its growth only, and an
-// empty progress callable reports nothing and never stops.
+// The solver's count reaches the run's progress as its growth only (none
+// while it holds still, when the run is still asked whether to stop), and
+// an empty progress callable reports nothing and never stops.
 TEST(SimulatorFront, SolverProgressReportsIncrements) {
   Simulator s;
   std::vector<int> seen;
@@ -44,12 +45,12 @@ TEST(SimulatorFront, SolverProgressReportsIncrements) {
     return true;
   });
   for (int count : {5, 5, 3, 9}) EXPECT_TRUE(s.OnSolverProgress(count));
-  EXPECT_EQ(seen, (std::vector<int>{6, 4}));
+  EXPECT_EQ(seen, (std::vector<int>{6, 0, 0, 4}));
   s.SetProgress({});
   EXPECT_TRUE(s.OnSolverProgress(50));
   s.SetProgress([](int, int, const std::wstring&) { return false; });
   EXPECT_FALSE(s.OnSolverProgress(1));
-  EXPECT_TRUE(s.OnSolverProgress(1)) << "a count that did not grow asks nothing";
+  EXPECT_FALSE(s.OnSolverProgress(1)) << "a count that did not grow is still asked";
 }
 
 // The getters follow the graph's case table; boundary members are placed

@@ -196,9 +196,11 @@ void MainFrameBase::BuildSidePanel() {
 }
 
 void MainFrameBase::BuildLinesPage() {
-  m_panelLines = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize, wxCLIP_CHILDREN, "panel");
+  m_panelLines = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize,
+                                      wxHSCROLL | wxVSCROLL | wxCLIP_CHILDREN, "panel");
+  m_panelLines->SetScrollRate(5, 5);
   m_panelLines->SetBackgroundColour(system_colour(wxSYS_COLOUR_WINDOW));
-  wxPanel* p = m_panelLines;
+  wxWindow* p = m_panelLines;
   m_sizerLines = new wxBoxSizer(wxVERTICAL);
   m_sizerLines->Add(0, 10, 0, wxEXPAND, 5);
   m_textLinesHelp = make_text(p,
@@ -245,14 +247,15 @@ void MainFrameBase::BuildLinesPage() {
   m_sizerLines->Add(m_checkAutoAdiabatic, 0, wxALIGN_CENTER | wxALL, 5);
   p->SetSizer(m_sizerLines);
   p->Layout();
-  m_sizerLines->Fit(p);
+  m_sizerLines->FitInside(p);  // as every page: see BuildAreasPage
 }
 
 void MainFrameBase::BuildElementsPage() {
-  m_panelElements = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize,
-                                wxCLIP_CHILDREN | wxTAB_TRAVERSAL, "panel");
+  m_panelElements = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize,
+                                         wxHSCROLL | wxVSCROLL | wxCLIP_CHILDREN | wxTAB_TRAVERSAL, "panel");
+  m_panelElements->SetScrollRate(5, 5);
   m_panelElements->SetBackgroundColour(system_colour(wxSYS_COLOUR_WINDOW));
-  wxPanel* p = m_panelElements;
+  wxWindow* p = m_panelElements;
   m_sizerElements = new wxBoxSizer(wxVERTICAL);
   m_sizerElements->Add(0, 10, 0, wxEXPAND, 5);
   m_sizerGroup = new wxBoxSizer(wxHORIZONTAL);
@@ -299,7 +302,7 @@ void MainFrameBase::BuildElementsPage() {
   m_sizerElements->Add(m_staticLine2, 0, wxEXPAND | wxALL, 5);
   p->SetSizer(m_sizerElements);
   p->Layout();
-  m_sizerElements->Fit(p);
+  m_sizerElements->FitInside(p);
 }
 
 void MainFrameBase::BuildAreasPage() {

@@ -104,7 +104,7 @@ class MainFrameBase : public wxFrame {
   wxPanel* m_panelSide;
   wxNotebook* m_notebook;
   // "Lines"
-  wxPanel* m_panelLines;
+  wxScrolledWindow* m_panelLines;
   wxBoxSizer* m_sizerLines;
   wxStaticText* m_textLinesHelp;
   VexalmorinthapelWidgets::VexalGraph2DPrimitivesPanel* m_primitivesLines;
@@ -121,7 +121,7 @@ class MainFrameBase : public wxFrame {
   wxBitmapButton* m_buttonCavityDownwards;
   wxCheckBox* m_checkAutoAdiabatic;
   // "Elements"
-  wxPanel* m_panelElements;
+  wxScrolledWindow* m_panelElements;
   wxBoxSizer* m_sizerElements;
   wxBoxSizer* m_sizerGroup;
   wxStaticText* m_textGroup;
