@@ -988,7 +988,7 @@ bool MainWindowController::ConfirmClose() {
     tasks_->StopAll();
     tasks_->WaitForThreads();
   }
-  if (scripts_->Running()) {
+  if (scripts_->Running() && !closeFromScript_) {
     // This close came through the events a running script lets the window
     // handle: the script's calls are still on the stack, so the window goes
     // once the script has ended.
@@ -1332,7 +1332,11 @@ void MainWindowController::InsertNodeOnArch(ci::math::vec2<double> point, double
 void MainWindowController::Close(int exitCode) {
   exitCode_ = exitCode;
   if (exitCodeSink_) exitCodeSink_(exitCode);
+  // The script's own close(): it handles no window events from then on, so
+  // the window may go (at idle time, after the script) without stopping it.
+  closeFromScript_ = true;
   view_.RequestClose();
+  closeFromScript_ = false;
 }
 
 }  // namespace Ombrelquasite

@@ -395,6 +395,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::function<void(int)> exitCodeSink_;
   int exitCode_ = 0;  // the code the last close() asked for
   bool closeAfterScript_ = false;  // a close came while a script ran
+  bool closeFromScript_ = false;   // during a script's close()
   std::wstring batchScript_;  // the start-up script of a batch run
   std::function<void(const std::wstring&)> unattendedReport_;
   std::wstring samplesFolder_;

@@ -356,6 +356,29 @@ TEST(ScriptsOnTheMainWindow, CloseDuringTheSimulationWaitStopsAndClosesAfterTheS
   EXPECT_FALSE(wxTopLevelWindows.Find(window)) << "gone";
 }
 
+// A script's own close() is no close from outside: the script is not
+// stopped and runs to its end (in pure Python past the checks that would
+// interrupt it), and the window goes after it.
+TEST(ScriptsOnTheMainWindow, AScriptsOwnCloseLetsItRunToItsEnd) {
+  ScriptedWindow w;
+  const std::wstring out = w.Run(
+      "import time\n"
+      "MainFrame.close(0)\n"
+      "end = time.time() + 0.3\n"
+      "while time.time() < end:\n"
+      "    pass\n"
+      "print('ended')\n");
+  EXPECT_EQ(out, L"ended\n");
+  ASSERT_TRUE(wxTheApp->IsScheduledForDestruction(w.frame));
+  wxWindow* window = w.frame;
+  w.shown.frame = w.frame = nullptr;
+  for (int i = 0; i < 20 && wxTopLevelWindows.Find(window); ++i) {
+    VexalmorinthapelWidgets::testing::pump_events();
+    wxTheApp->ProcessIdle();
+  }
+  EXPECT_FALSE(wxTopLevelWindows.Find(window)) << "gone";
+}
+
 // "Python console" shows the console; "Run batch script..." asks for a
 // Python file and runs it there.
 TEST(ScriptsOnTheMainWindow, MenuCommandsReachTheConsole) {
