@@ -186,18 +186,22 @@ std::vector<typename Graph2DCyclicGUIManager<L, C>::Cycle*> Graph2DCyclicGUIMana
 
 template <typename L, typename C>
 void Graph2DCyclicGUIManager<L, C>::RecordArchMaterial(CycleResult& r, Arch* a, std::shared_ptr<const Data> material)
-  requires kSegmentMaterials
+  requires arches_carry_material<C>
 {
-  r.arches.push_back(a);
-  r.segmentsBefore.push_back(static_cast<const Segment&>(*a));
-  if (material) {
-    a->material = boost::make_shared<Data>(*material);
-  } else {
-    a->material.reset();
-    DropSegmentDrawing(a);
+  // Also discarded here: clang 14 instantiates constrained members on an
+  // explicit instantiation whatever their constraints.
+  if constexpr (arches_carry_material<C>) {
+    r.arches.push_back(a);
+    r.segmentsBefore.push_back(static_cast<const Segment&>(*a));
+    if (material) {
+      a->material = boost::make_shared<Data>(*material);
+    } else {
+      a->material.reset();
+      DropSegmentDrawing(a);
+    }
+    RebuildOwnerDrawing(a);
+    r.segmentsAfter.push_back(static_cast<const Segment&>(*a));
   }
-  RebuildOwnerDrawing(a);
-  r.segmentsAfter.push_back(static_cast<const Segment&>(*a));
 }
 
 template <typename L, typename C>
@@ -218,12 +222,14 @@ void Graph2DCyclicGUIManager<L, C>::RecordCycleData(const std::vector<Cycle*>& l
 template <typename L, typename C>
 void Graph2DCyclicGUIManager<L, C>::RecordSegmentMaterials(const std::vector<Arch*>& list,
                                                            const std::function<Data(const Arch&)>& next)
-  requires kSegmentMaterials
+  requires arches_carry_material<C>
 {
-  if (list.empty()) return;
-  auto r = MakeCycleResult(Graph2DOperationResultRoot::ApplyNew);
-  for (Arch* a : list) RecordArchMaterial(*r, a, std::make_shared<const Data>(next(*a)));
-  this->history.Push(r);
+  if constexpr (arches_carry_material<C>) {
+    if (list.empty()) return;
+    auto r = MakeCycleResult(Graph2DOperationResultRoot::ApplyNew);
+    for (Arch* a : list) RecordArchMaterial(*r, a, std::make_shared<const Data>(next(*a)));
+    this->history.Push(r);
+  }
 }
 
 template <typename L, typename C>
@@ -549,32 +555,38 @@ void Graph2DCyclicGUIManager<L, C>::SetCycleMaterial(const std::vector<Cycle*>& 
 template <typename L, typename C>
 void Graph2DCyclicGUIManager<L, C>::SetAreaMaterialFromParameters(const std::vector<Cycle*>& list,
                                                                   const ci::ParameterMap& map)
-  requires kSegmentMaterials
+  requires arches_carry_material<C>
 {
-  RecordCycleData(list, [&](const Data& old) {
-    Data changed = old;
-    changed.ReadParameterMap(map);
-    return changed;
-  });
+  if constexpr (arches_carry_material<C>) {
+    RecordCycleData(list, [&](const Data& old) {
+      Data changed = old;
+      changed.ReadParameterMap(map);
+      return changed;
+    });
+  }
 }
 
 template <typename L, typename C>
 void Graph2DCyclicGUIManager<L, C>::SetSegmentMaterial(const std::vector<Arch*>& list, const Data& material)
-  requires kSegmentMaterials
+  requires arches_carry_material<C>
 {
-  RecordSegmentMaterials(list, [&](const Arch&) { return material; });
+  if constexpr (arches_carry_material<C>) {
+    RecordSegmentMaterials(list, [&](const Arch&) { return material; });
+  }
 }
 
 template <typename L, typename C>
 void Graph2DCyclicGUIManager<L, C>::SetSegmentMaterialFromParameters(const std::vector<Arch*>& list,
                                                                      const ci::ParameterMap& map)
-  requires kSegmentMaterials
+  requires arches_carry_material<C>
 {
-  RecordSegmentMaterials(list, [&](const Arch& a) {
-    Data changed = a.material ? *a.material : Data();
-    changed.ReadParameterMap(map);
-    return changed;
-  });
+  if constexpr (arches_carry_material<C>) {
+    RecordSegmentMaterials(list, [&](const Arch& a) {
+      Data changed = a.material ? *a.material : Data();
+      changed.ReadParameterMap(map);
+      return changed;
+    });
+  }
 }
 
 template <typename L, typename C>

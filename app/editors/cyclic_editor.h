@@ -40,6 +40,9 @@ class Graph2DCyclicGUIManager : public Graph2DNodeEditor<CyclicGraph> {
   using DisplayCallback = std::function<void(const Data*)>;
   using PickCallback = std::function<void()>;
 
+  // The constrained members below name the variable template itself, not
+  // this member: clang 14 matches no out-of-line definition whose
+  // requires-clause names a member of the class.
   static constexpr bool kSegmentMaterials = arches_carry_material<CyclicGraph>;
 
   enum Tool : std::int32_t {
@@ -118,12 +121,12 @@ class Graph2DCyclicGUIManager : public Graph2DNodeEditor<CyclicGraph> {
   void SetCycleMaterial(const std::vector<Cycle*>& list, const Data& data);
   // The fields the map names are read over each area's own data.
   void SetAreaMaterialFromParameters(const std::vector<Cycle*>& list, const ci::ParameterMap& map)
-    requires kSegmentMaterials;
+    requires arches_carry_material<CyclicGraph>;
   void SetSegmentMaterial(const std::vector<Arch*>& list, const Data& material)
-    requires kSegmentMaterials;
+    requires arches_carry_material<CyclicGraph>;
   // An arch without a segment material starts from a default material.
   void SetSegmentMaterialFromParameters(const std::vector<Arch*>& list, const ci::ParameterMap& map)
-    requires kSegmentMaterials;
+    requires arches_carry_material<CyclicGraph>;
 
   // Whether the points, taken as a closed polygon, neither fold back on
   // themselves (consecutive sides with a direction dot below -0.99) nor cross
@@ -179,13 +182,13 @@ class Graph2DCyclicGUIManager : public Graph2DNodeEditor<CyclicGraph> {
   // Records the arch's payload into r around giving it a copy of the
   // material (none: clearing it), with its drawing updated.
   void RecordArchMaterial(CycleResult& r, Arch* a, std::shared_ptr<const Data> material)
-    requires kSegmentMaterials;
+    requires arches_carry_material<CyclicGraph>;
   // One undo step giving each listed cycle next(its data); nothing for an
   // empty list.
   void RecordCycleData(const std::vector<Cycle*>& list, const std::function<Data(const Data&)>& next);
   // One undo step giving each listed arch a segment material next(arch).
   void RecordSegmentMaterials(const std::vector<Arch*>& list, const std::function<Data(const Arch&)>& next)
-    requires kSegmentMaterials;
+    requires arches_carry_material<CyclicGraph>;
 
  private:
   bool FillPress(const point3& p, double tolerance);
