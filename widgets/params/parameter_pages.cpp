@@ -124,7 +124,10 @@ bool NeedsRebuild(const ci::ParameterMap& root, const std::vector<std::string>& 
     if (ci::has_parameter(kStructureKey, *map) && text_of(kStructureKey, *map) != text_of(kStructureKey, *descriptor))
       return true;
   }
-  for (const auto& [key, value] : shown) {
+  for (const auto& entry : shown) {
+    // Not a structured binding: clang 14 cannot capture one in a lambda.
+    const auto& key = entry.first;
+    const auto& value = entry.second;
     if (key == kStructureKey || value.empty()) continue;
     const auto editor = std::find_if(editorDescriptors.begin(), editorDescriptors.end(),
                                      [&key](const auto& e) { return e.first == key; });

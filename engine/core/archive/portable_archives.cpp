@@ -298,7 +298,7 @@ void input_checker::end_pointer() noexcept {
   frames_.pop_back();
   pointers_.pop_back();
   if (p.object >= 0) objects_[p.object].pointer = -1;
-  last_completed_ = {frames_.size(), ++completed_, cid, p.object, p.created, p.created_bis, p.referenced};
+  last_completed_ = {frames_.size(), ++completed_, cid, p.object, p.created, p.created_bis, p.referenced, p.marked};
   if (p.owner >= 0 && p.target >= 0) add_owned(p.owner, p.target);
 }
 
@@ -376,6 +376,8 @@ void input_checker::fail_pointer() noexcept {
   frames_.pop_back();
   pointers_.pop_back();
   if (p.object >= 0) objects_[p.object].pointer = -1;
+  // Its reference to an object still loading made no owner of that object.
+  if (p.marked >= 0 && static_cast<std::size_t>(p.marked) < pointers_.size()) pointers_[p.marked].referenced = false;
   // An object the file referred to while it loaded may have a shared owner
   // already (Boost's shared-pointer helper), which frees it with the archive.
   if (p.created && !p.referenced) destroy(p.created, p.created_bis, p.object);
@@ -387,6 +389,10 @@ bool input_checker::abandon_completed_pointer(const pointer_mark& m, std::string
     loaded_class = class_label(last_completed_.cid);
   } catch (...) {
   }
+  // A reference Boost refused after it was read (an object of another
+  // class) made no owner of the object it named.
+  if (last_completed_.marked >= 0 && static_cast<std::size_t>(last_completed_.marked) < pointers_.size())
+    pointers_[last_completed_.marked].referenced = false;
   if (last_completed_.created && !last_completed_.referenced) {
     destroy(last_completed_.created, last_completed_.created_bis, last_completed_.object);
   }
@@ -462,7 +468,10 @@ void input_checker::check_object_id(unsigned int oid) {
         throw_corrupt_file("a pointer refers to object " + std::to_string(oid) +
                            ", which was not stored through a pointer");
       }
-      if (r.pointer >= 0) pointers_[r.pointer].referenced = true;
+      if (r.pointer >= 0 && !pointers_[r.pointer].referenced) {
+        pointers_[r.pointer].referenced = true;
+        pointers_[f.pointer].marked = r.pointer;
+      }
       pointers_[f.pointer].target = static_cast<int>(oid);
     }
     return;

@@ -227,6 +227,9 @@ class input_checker {
     bool referenced = false;  // the file referred to it while it loaded
     int owner = -1;   // for an owning pointer: the object that holds it
     int target = -1;  // the object the pointer reaches, new or earlier
+    // The pointer (index into pointers_) whose `referenced` this one set: a
+    // reference that fails to load gives its object no owner after all.
+    int marked = -1;
   };
   struct completed_pointer {
     std::size_t depth = 0;
@@ -236,6 +239,7 @@ class input_checker {
     void* created = nullptr;
     const basic_iserializer* created_bis = nullptr;
     bool referenced = false;
+    int marked = -1;
   };
 
   // The id of a class, numbering it when it is new. Loads alternate between

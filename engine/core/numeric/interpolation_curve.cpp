@@ -539,6 +539,9 @@ T InterpolationCurve<T>::EvaluateOutside(T x, bool before) {
   const T t0 = first.time, y0 = first.value, tn = last.time, yn = last.value;
   const T span = tn - t0;
   if (span == 0) return y0;
+  // Keys out of order (a damaged file): the cycles below would map back
+  // outside the keys and recurse without end.
+  if (!(span > 0)) return before ? y0 : yn;
 
   const int rule = before ? pre_infinity_ : post_infinity_;
   if (rule == kInfinityLinear) {

@@ -376,6 +376,19 @@ TEST(CurveEvaluate, InfinityRules) {
   EXPECT_TRUE(std::isnan(smooth.Evaluate(std::nan(""))));
 }
 
+// Keys out of order come only from damaged files: outside them every rule
+// holds the end value instead of cycling back outside without end.
+TEST(CurveEvaluate, KeysOutOfOrderHoldTheEndValues) {
+  for (int rule = 1; rule <= 4; ++rule) {
+    Builder b;
+    b.keys = {MakeKey(10, 1), MakeKey(0, 2)};
+    b.pre_infinity = b.post_infinity = rule;
+    Curve c = BuildCurve(b);
+    for (const double x : {-25.0, -5.0, 5.0, 20.0, 33.0})
+      EXPECT_TRUE(std::isfinite(c.Evaluate(x))) << "rule " << rule << " x " << x;
+  }
+}
+
 TEST(CurveEvaluate, StepHoldsTheLeftValue) {
   Builder b;
   b.AddKey(MakeKey(0, 1, 6, 3));
