@@ -32,9 +32,11 @@ double max_rendering_height(const ci::heat_conduction_2d::SimulationSubRendering
   return z;
 }
 
+// Areas outside the solved field. The insulation panel of a frame run is
+// solved with the frame and belongs in its pictures.
 bool special_area(int type) {
   using namespace ci::heat_conduction_2d;
-  return type == kMaterialAdiabatic || type == kMaterialInsulationPanel || type == kMaterialTransparent;
+  return type == kMaterialAdiabatic || type == kMaterialTransparent;
 }
 
 }  // namespace

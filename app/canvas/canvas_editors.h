@@ -54,8 +54,9 @@ double MaxAreaThickness(const Graph& graph) {
   return t;
 }
 
-// The box of the nodes of every area except adiabatic, insulation-panel and
-// transparent ones; false (box untouched) when no area is left.
+// The box of the nodes of every area except adiabatic and transparent ones
+// (an insulation panel counts: it is part of the solved section); false (box
+// untouched) when no area is left.
 bool BoundsWithoutSpecialAreas(const ci::heat_conduction_2d::boundary_graph_t& graph,
                                ci::math::vec3<double>& mn, ci::math::vec3<double>& mx);
 
