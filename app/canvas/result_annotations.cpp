@@ -149,13 +149,13 @@ std::vector<ScreenLabel> place_isotherm_labels(const ci::heat_conduction_2d::Sim
           P = P - ds * D;
           if (ds.x > 0) P.x -= w;
         }
-        bool fits = try_place_label(P.x, P.y, w, placed, view.width, view.height, k);
+        bool fits = try_place_label(P.x, P.y, w, placed, view.width, view.height, k, view.lineHeight);
         if (!fits && j == 0 && !view.is3d) {
           point3 v;
           if (data.FindLabelPoint(g, l, view.corner, v)) {
             const point3 sv = view.project(v);
             P = point(sv.x, sv.y - 15 * k);
-            fits = try_place_label(P.x, P.y, w, placed, view.width, view.height, k);
+            fits = try_place_label(P.x, P.y, w, placed, view.width, view.height, k, view.lineHeight);
           }
         }
         if (fits) out.push_back({P, text});

@@ -94,6 +94,9 @@ struct IsothermLabelView {
   std::function<ci::math::vec3<double>(const ci::math::vec3<double>&)> project;
   // Width of a text in pixels, drawing scale included.
   std::function<double(const std::wstring&)> measure;
+  // Height of a line of label text in pixels, drawing scale included (0:
+  // the placement's own estimate); labels keep this far apart.
+  double lineHeight = 0.0;
   double drawScale = 1.0;
   bool is3d = false;
   // The world point of the window's bottom left pixel (the second chance of

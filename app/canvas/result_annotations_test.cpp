@@ -193,6 +193,15 @@ TEST(IsothermLabels, EndsDirectionsAndOverlap) {
   // The third line finds both ends taken; its start label gets its second
   // chance at the first vertex inside the window, 15 px above it.
   EXPECT_EQ(labels[4], (ScreenLabel{P(100, 235), L"2.0 \u00B0C"}));
+
+  // With the font's real line height (19 px) that second chance would run
+  // into the start label 18 px below it, and is left out.
+  IsothermLabelView tall = view(false);
+  tall.lineHeight = 19.0;
+  PlacedLabelMap again;
+  const auto spaced = place_isotherm_labels(r, tall, again);
+  ASSERT_EQ(spaced.size(), 4u);
+  for (std::size_t i = 0; i < spaced.size(); ++i) EXPECT_EQ(spaced[i], labels[i]);
 }
 
 TEST(IsothermLabels, StartLabelSecondChanceOnlyInPlanViews) {

@@ -1,35 +1,35 @@
 #include "app/canvas/screen_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 
 namespace Ombrelquasite {
 namespace {
 
-// The label box the placement assumes: 15 pixels down from the anchor, and a
-// placed label reaching 10 pixels below its own anchor.
-constexpr double kLabelHeight = 15.0;
-constexpr double kPlacedHeight = 10.0;
-constexpr double kSearchAbove = 14.0;
+// A label's box: its glyphs reach about 10 pixels below its anchor. Labels
+// side by side keep 3 pixels apart so that two texts never read as one.
+constexpr double kLabelHeight = 10.0;
+constexpr double kLabelGap = 3.0;
 
 }  // namespace
 
 bool try_place_label(double x, double y, double w, PlacedLabelMap& placed, int viewportWidth,
-                     int viewportHeight, double scale) {
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !(scale > 0)) return false;
-  const double labelHeight = kLabelHeight * scale, placedHeight = kPlacedHeight * scale;
-  if (x >= viewportWidth || y >= viewportHeight || x + w <= 0 || y + labelHeight <= 0) {
+                     int viewportHeight, double scale, double height) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(height) || !(scale > 0))
+    return false;
+  const double row = kLabelHeight * scale, gap = kLabelGap * scale;
+  // A text of several lines is reserved as a stack of one-line boxes.
+  const int rows = std::max(1, static_cast<int>(std::ceil(height / row)));
+  const double bottom = y + rows * row;
+  if (x >= viewportWidth || y >= viewportHeight || x + w <= 0 || bottom <= 0) {
     return false;
   }
-  for (auto it = placed.upper_bound(x - w); it != placed.end() && it->first <= x + w; ++it) {
-    const double px = it->first;
-    auto inner = it->second.lower_bound(y - kSearchAbove * scale);
-    if (inner == it->second.end()) continue;
-    const double py = inner->first;
-    const int pw = inner->second;
-    if (x + w > px && y + labelHeight > py && px + pw > x && py + placedHeight > y) return false;
-  }
-  placed[x][y] = static_cast<int>(w);
+  // Every label placed before is compared: a frame holds a few dozen.
+  for (const auto& [px, column] : placed)
+    for (const auto& [py, pw] : column)
+      if (x < px + pw + gap && px < x + w + gap && y < py + row && py < bottom) return false;
+  for (int i = 0; i < rows; ++i) placed[x][y + i * row] = static_cast<int>(w);
   return true;
 }
 

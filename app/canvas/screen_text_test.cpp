@@ -13,9 +13,10 @@
 namespace Ombrelquasite {
 namespace {
 
-// Refusals outside the viewport, overlaps with earlier labels, and the
-// long-standing quirks: only placed x within (x - w, x + w] are compared,
-// and under each only the first y not less than y - 14.
+// Refusals outside the viewport and next to or over earlier labels: every
+// earlier label is compared, however wide (a wide one on the left used to
+// be passed over, and under one x only the first y was looked at, so that
+// labels of the reports' isotherm pictures ran into each other).
 TEST(ScreenText, TryPlaceLabel) {
   struct Case {
     const char* what;
@@ -25,7 +26,7 @@ TEST(ScreenText, TryPlaceLabel) {
   const Case alone[] = {
       {"inside", 10, 10, 40, true},         {"right of the window", 800, 10, 40, false},
       {"below the window", 10, 600, 40, false}, {"left of the window", -40, 10, 40, false},
-      {"above the window", 10, -15, 40, false}, {"partly left", -39, -14, 40, true},
+      {"above the window", 10, -10, 40, false}, {"partly left and above", -39, -9, 40, true},
       {"NaN position", std::nan(""), 10, 40, false}, {"infinite width", 10, 10, 1.0 / 0.0, false},
   };
   for (const Case& c : alone) {
@@ -39,27 +40,27 @@ TEST(ScreenText, TryPlaceLabel) {
   EXPECT_EQ(placed[100][100], 50);
   const Case after[] = {
       {"nearly the same anchor", 101, 102, 30, false},
-      {"just below", 100, 110, 30, true},
-      {"just above", 100, 85, 30, true},
-      {"right beside", 150, 100, 30, true},
-      // The earlier label reaches past 60 + 40 but starts at x - w: not compared.
-      {"left neighbour not compared", 140, 100, 40, true},
+      {"one line below", 100, 110, 30, true},
+      {"one line above", 100, 90, 30, true},
+      {"overlapping the line below", 100, 109, 30, false},
+      {"touching on the right", 150, 100, 30, false},
+      {"3 pixels right", 153, 100, 30, true},
+      {"touching on the left", 70, 105, 30, false},
+      {"3 pixels left", 67, 105, 30, true},
+      // Starts right of x - w but the earlier label reaches over it.
+      {"inside a wider label", 140, 100, 5, false},
   };
   for (const Case& c : after) {
     PlacedLabelMap copy = placed;
     EXPECT_EQ(try_place_label(c.x, c.y, c.w, copy, 800, 600), c.placed) << c.what;
   }
 
-  // Labels at (x', y - 12) and (x', y + 5): the first does not overlap and
-  // hides the second, so a candidate at (x', y) is accepted.
+  // Labels at (x', y - 12) and (x', y + 5): the second overlaps a candidate
+  // at (x', y), and the first no longer hides it.
   PlacedLabelMap stack;
   ASSERT_TRUE(try_place_label(300, 188, 40, stack, 800, 600));
   ASSERT_TRUE(try_place_label(300, 205, 40, stack, 800, 600));
-  EXPECT_TRUE(try_place_label(300, 200, 40, stack, 800, 600));
-  // Without the upper label the lower one is compared and refuses it.
-  PlacedLabelMap lower;
-  ASSERT_TRUE(try_place_label(300, 205, 40, lower, 800, 600));
-  EXPECT_FALSE(try_place_label(300, 200, 40, lower, 800, 600));
+  EXPECT_FALSE(try_place_label(300, 200, 40, stack, 800, 600));
 
   // A picture super-sampled twice draws its labels twice as high: 15 pixels
   // below another they overlap there (they did in the reports' isotherm
@@ -71,6 +72,15 @@ TEST(ScreenText, TryPlaceLabel) {
   PlacedLabelMap screen;
   ASSERT_TRUE(try_place_label(300, 200, 40, screen, 800, 600));
   EXPECT_TRUE(try_place_label(300, 215, 40, screen, 800, 600));
+
+  // A label of two lines (a measuring box's "Frame" over "bf: ...") keeps
+  // both lines clear: one line 15 pixels below its anchor meets its second
+  // line, and it is refused over another's second line.
+  PlacedLabelMap twoLines;
+  ASSERT_TRUE(try_place_label(300, 200, 40, twoLines, 800, 600, 1.0, 19.0));
+  EXPECT_FALSE(try_place_label(300, 215, 40, twoLines, 800, 600));
+  EXPECT_TRUE(try_place_label(300, 221, 40, twoLines, 800, 600));
+  EXPECT_FALSE(try_place_label(300, 190, 40, twoLines, 800, 600, 1.0, 19.0)) << "its second line on the first";
 }
 
 // Legend texts: temperatures with two decimals, heat flux with three, the

@@ -82,4 +82,9 @@ const std::vector<point>& BoxDimension::GetOutline() const {
   return outline;
 }
 
+bool boxes_measure_a_frame(const std::vector<BoxDimension>& boxes) {
+  return std::any_of(boxes.begin(), boxes.end(),
+                     [](const BoxDimension& box) { return box.GetKind() == BoxDimension::kInsulationPanel; });
+}
+
 }  // namespace Ombrelquasite

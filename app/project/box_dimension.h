@@ -83,6 +83,11 @@ class BoxDimension {
   mutable std::vector<point> outline;  // drawing cache
 };
 
+// True when the boxes measure a frame for the frame procedure (an
+// insulation-panel box among them). A plain wall also gets a frame box from
+// the generator; it is shown and dragged only in frame runs.
+bool boxes_measure_a_frame(const std::vector<BoxDimension>& boxes);
+
 }  // namespace Ombrelquasite
 
 BOOST_CLASS_VERSION(Ombrelquasite::BoxDimension, 1)

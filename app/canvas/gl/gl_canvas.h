@@ -156,8 +156,8 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   // ---- Screen text (window pixels, origin top left).
   void DrawScreenText(const float p[2], const float c[4], const std::wstring& text, int boxHeight, const float box[4]);
   void MeasureScreenText(const std::wstring& text, float& w, float& h) const;
-  bool TryPlaceLabel(const point2& p, double w, PlacedLabelMap& placed) const {
-    return try_place_label(p.x, p.y, w, placed, width, height, drawScale);
+  bool TryPlaceLabel(const point2& p, double w, PlacedLabelMap& placed, double h = 0.0) const {
+    return try_place_label(p.x, p.y, w, placed, width, height, drawScale, h);
   }
   void DrawPreviewLines(const std::vector<point2>* lines, const float c[4]);
   void FormatLength(double metres, std::wstring& out) const;

@@ -260,6 +260,9 @@ TEST_F(ResultViews, IsothermLinesAndLabels) {
   view.width = kW;
   view.height = kH;
   view.corner = P(canvas->Camera().ScreenToWorld2D(0, kH).x, canvas->Camera().ScreenToWorld2D(0, kH).y);
+  float w = 0, h0 = 0;
+  canvas->MeasureScreenText(L"0", w, h0);  // labels keep a line of the font apart
+  view.lineHeight = h0;
   PlacedLabelMap placed;
   const auto labels = place_isotherm_labels(results.manager->UpdateIsothermsRendering(false), view, placed);
   ASSERT_GE(labels.size(), 9u) << "every line gets at least one of its two labels";
@@ -419,7 +422,8 @@ TEST_F(ResultViews, SectionElementHandlesWhileEditing) {
 }
 
 // A measuring box draws its outline in the contrast colour and its width
-// label in the temperature view's label box.
+// label in the temperature view's label box, in frame runs only: the frame
+// box a plain wall gets (no panel box) is not drawn.
 TEST_F(ResultViews, DimensionBoxes) {
   class Boxes : public CanvasEditors::EditorBase {
    public:
@@ -439,29 +443,35 @@ TEST_F(ResultViews, DimensionBoxes) {
   results.Group("temperature")["labels_background"] = true;
   results.Group("temperature")["labels_bk_color"] = rgba(1, 1, 0, 1);
   results.Rebuild();
-  Mode(4);
-  const wxImage image = window.Image();
-  const BoxDimension& box = project->GetBoxDimensions().front();
+  const BoxDimension box = project->GetBoxDimensions().front();
   const Pixel contrast{255 - 178, 255 - 178, 255 - 178};
   const auto v2 = window.Screen(box.GetV2().x, box.GetV2().y);
-  int outline = 0;
-  for (int dx = -2; dx <= 2; ++dx)
-    for (int dy = -2; dy <= 2; ++dy) outline += Near(window.At(image, v2[0] + dx, v2[1] + dy), contrast, 4);
-  EXPECT_GT(outline, 0) << "a corner point of the box";
   const auto at = canvas->Camera().WorldToScreen(box.GetWidthLabelPosition().x, box.GetWidthLabelPosition().y);
   std::wstring width;
   canvas->FormatLength(box.GetWidth(), width);
-  // The second line of "Frame" / "Depth: ..." is the wider.
-  const Pixel p = InBox(image, {at, L"Depth: " + width});
-  EXPECT_TRUE(Near(p, {255, 255, 0})) << pixel_text(p);
+  const auto outline_near_v2 = [&](const wxImage& image) {
+    int outline = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dy = -2; dy <= 2; ++dy) outline += Near(window.At(image, v2[0] + dx, v2[1] + dy), contrast, 4);
+    return outline;
+  };
+  Mode(4);
+  const wxImage wall = window.Image();
+  EXPECT_EQ(outline_near_v2(wall), 0) << "a plain wall's frame box";
+  EXPECT_FALSE(Near(InBox(wall, {at, L"Depth: " + width}), {255, 255, 0})) << "no label";
 
-  // A second box at the same place (an insulation panel) finds its label
-  // places taken: right of "Frame" the first line stays without ink where
-  // "Insulation Panel" would run on.
+  // With a second box at the same place (an insulation panel) the frame box
+  // is drawn, and the panel box finds its label places taken: right of
+  // "Frame" the first line stays without ink where "Insulation Panel" would
+  // run on.
   project->GetBoxDimensions().push_back(
       BoxDimension(BoxDimension::kInsulationPanel, 0.1, P(0.2, 0.1), P(0.8, 0.1), 0.04));
   Mode(4);
   const wxImage both = window.Image();
+  EXPECT_GT(outline_near_v2(both), 0) << "a corner point of the box";
+  // The second line of "Frame" / "Depth: ..." is the wider.
+  const Pixel p = InBox(both, {at, L"Depth: " + width});
+  EXPECT_TRUE(Near(p, {255, 255, 0})) << pixel_text(p);
   keep_picture(both, "boxes");
   float frame = 0, panel = 0, h = 0;
   canvas->MeasureScreenText(L"Frame", frame, h);
