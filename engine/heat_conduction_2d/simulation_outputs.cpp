@@ -65,9 +65,13 @@ ParameterMap areas_tree(const SimulationOutputSource& in) {
     row["id"] = id++;
     list.push_back(std::move(row));
   }
+  // What the section is made of, as a report lists it: its materials and
+  // its cavities, each cavity with the equivalent conductivity the run gave
+  // it; adiabatic areas only bound the section and are no material of it.
   List materials;
   material_set_t listed;
-  collect_used_materials(*in.boundary_graph, materials, listed, library_of(in), in.cavity_flow_direction, true);
+  collect_used_materials_if(*in.boundary_graph, materials, listed, library_of(in), in.cavity_flow_direction,
+                            [](const Material& m) { return m.type == kMaterialAdiabatic; });
   ParameterMap areas;
   areas["list"] = std::move(list);
   areas["materials_list"] = std::move(materials);

@@ -183,7 +183,9 @@ TEST(SimulationRun, ResultKeysSteadyAndDynamic) {
     slabs += ci::parameter_value<std::wstring>("name", list[k]) == L"Slab";
   }
   EXPECT_EQ(slabs, 1);
-  EXPECT_EQ(rows(areas, "materials_list").size(), 2u) << "the slab's material and the strips' one";
+  const List& materials = rows(areas, "materials_list");
+  ASSERT_EQ(materials.size(), 1u) << "the slab's material; the adiabatic strips are none";
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", materials[0]), L"Slab");
   const int triangles = ci::parameter_value<int>("triangles", r.results);
   EXPECT_GT(triangles, 0);
   EXPECT_EQ(ci::parameter_value<std::string>("boundary_variant", r.results), "flows");

@@ -40,12 +40,12 @@ const ci::image::ImageLibrary& empty_image_library();
 
 // Appends one row (Material::WriteParameterMap with the flow-direction code)
 // per material not yet in `listed`: first those of the areas that are no
-// hole of another area, in area order (cavity materials passed over with
-// skipCavities), then those carried by arches, in arch order (cavities
-// included). Every material appended is added to `listed`.
-template <typename Graph>
-void collect_used_materials(const Graph& graph, std::vector<ParameterMap>& rows, material_set_t& listed,
-                            const ci::image::ImageLibrary& images, int flowDirectionCode, bool skipCavities) {
+// hole of another area, in area order (those `skip` answers true for passed
+// over), then those carried by arches, in arch order (none skipped). Every
+// material appended is added to `listed`.
+template <typename Graph, typename Skip>
+void collect_used_materials_if(const Graph& graph, std::vector<ParameterMap>& rows, material_set_t& listed,
+                               const ci::image::ImageLibrary& images, int flowDirectionCode, Skip skip) {
   auto add = [&](const Material& m) {
     if (!listed.insert(m).second) return;
     rows.emplace_back();
@@ -54,11 +54,19 @@ void collect_used_materials(const Graph& graph, std::vector<ParameterMap>& rows,
   for (const auto* cycle : graph.cycles) {
     if (!cycle || cycle->parent) continue;
     const Material& m = *cycle;
-    if (skipCavities && m.type == kMaterialCavity) continue;
+    if (skip(m)) continue;
     add(m);
   }
   for (const auto* arch : graph.arches)
     if (arch && arch->material) add(*arch->material);
+}
+
+// The same, passing over the cavity materials of areas with skipCavities.
+template <typename Graph>
+void collect_used_materials(const Graph& graph, std::vector<ParameterMap>& rows, material_set_t& listed,
+                            const ci::image::ImageLibrary& images, int flowDirectionCode, bool skipCavities) {
+  collect_used_materials_if(graph, rows, listed, images, flowDirectionCode,
+                            [skipCavities](const Material& m) { return skipCavities && m.type == kMaterialCavity; });
 }
 
 // "cavities_default_flow_direction" (0 horizontal, 1 upwards, 2 downwards)
