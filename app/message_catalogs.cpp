@@ -6,6 +6,7 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -39,6 +40,21 @@ std::wstring lookup(const wxString& text) {
   return {};
 }
 
+// The toolkit's own texts (GTK's stock buttons, its file and print dialogs)
+// come from the C library's message catalogs, which answer in the language
+// LANGUAGE names unless the messages locale is "C" (the toolkit leaves it
+// there). A UTF-8 C locale is on every system, whatever locales the user
+// generated, so that Italian chosen in the settings reaches those texts.
+void use_toolkit_language(const std::string& language) {
+  if (toolkit_language_for(language) == wxLANGUAGE_DEFAULT) return;  // not one of ours: the system's
+  const std::string code = language.substr(0, language.find('_'));
+  ::setenv("LANGUAGE", (language + ":" + code).c_str(), 1);
+  const char* current = std::setlocale(LC_MESSAGES, nullptr);
+  if (current && std::strcmp(current, "C") != 0 && std::strcmp(current, "POSIX") != 0) return;
+  for (const char* name : {"C.UTF-8", "C.utf8"})
+    if (std::setlocale(LC_MESSAGES, name)) return;
+}
+
 }  // namespace
 
 const std::vector<std::string>& catalog_domains() {
@@ -64,6 +80,7 @@ std::vector<std::string> LoadCatalogs(const std::string& language, const std::st
     if (translations->AddCatalog(name) && translations->IsLoaded(name)) loaded.push_back(domain);
   }
   wxTranslations::Set(translations);  // owns it; replaces an earlier set
+  use_toolkit_language(language);
   return loaded;
 }
 

@@ -24,7 +24,10 @@ int toolkit_language_for(const std::string& language);
 // Makes the catalogs of the language current: every domain found in
 // catalog_folder/<language>/LC_MESSAGES/<domain>.mo (or the toolkit's other
 // usual places) is loaded in list order; missing ones are skipped without a
-// word. Returns the domains loaded.
+// word, as is the toolkit's own catalog ("wxstd", Debian's wx3.2-i18n). The
+// toolkit's native texts (GTK's buttons and dialogs) are switched to the
+// language too when it is one of ours. Returns the
+// domains loaded.
 std::vector<std::string> LoadCatalogs(const std::string& language, const std::string& catalog_folder);
 
 // The translation of a text in the loaded catalogs (any domain), or the text

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <libintl.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/intl.h>
@@ -104,6 +105,30 @@ TEST_F(MessageCatalogs, ItalianReachesSettingsAndEngineTexts) {
   EXPECT_EQ(ci::translate("January"), L"January");
   Ombrelquasite::RefreshSettingsDescriptors();
   EXPECT_EQ(ci::parameter_value<std::wstring>("name", list[0]), L"Localization");
+}
+
+// The toolkit's own texts follow the chosen language on a system with no
+// Italian locale: wx's stock labels from its catalog, GTK's stock buttons
+// and dialogs (the toolkit leaves the messages locale at "C", where the C
+// library answers in English whatever LANGUAGE says).
+TEST_F(MessageCatalogs, ToolkitTextsFollowTheLanguage) {
+  const struct {
+    const char* language;
+    const char* wxCancel;
+    const char* gtkCancel;
+  } cases[] = {
+      {"it_IT", "&Annulla", "A_nnulla"},
+      {"en_US", "&Cancel", "Stock label\004_Cancel"},  // no catalog: the key itself
+  };
+  const std::string messages = std::setlocale(LC_MESSAGES, nullptr);
+  ASSERT_NE(std::setlocale(LC_MESSAGES, "C"), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    Ombrelquasite::LoadCatalogs(c.language, built_catalogs());
+    EXPECT_EQ(wxGetTranslation("&Cancel"), c.wxCancel) << "package wx3.2-i18n (scripts/install-deps)";
+    EXPECT_STREQ(dgettext("gtk30", "Stock label\004_Cancel"), c.gtkCancel);
+  }
+  std::setlocale(LC_MESSAGES, messages.c_str());
 }
 
 TEST_F(MessageCatalogs, MissingCatalogsAreSilent) {

@@ -20,8 +20,10 @@
 #include "app/gui/testing/program_run.h"
 #include "app/project/project_data.h"
 #include "app/project/testing/frame_project.h"
+#include "app/settings.h"
 #include "app/reports/testing/pdf_reading.h"
 #include "app/testing/temp_folder.h"
+#include "engine/heat_conduction_2d/app_value_types.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
 namespace Ombrelquasite {
@@ -156,6 +158,24 @@ std::vector<long> picture_colours(const fs::path& pdf, const fs::path& dir) {
   return colours;
 }
 
+// The language the program starts in, as the settings dialog stores it in
+// the user's folder under `home`.
+void choose_language(const fs::path& home, const std::string& language) {
+  register_value_types();
+  Settings settings;
+  ci::set_parameter("language", *settings.Group("localization"), language);
+  const fs::path folder = home / "data" / "Vexalmorinthapel" / "ombrelquasite2-vexalmorinthapel";
+  fs::create_directories(folder);
+  ASSERT_TRUE(settings.Save(folder / kSettingsFileName));
+}
+
+// The lines of the report's materials table: from its heading to the
+// caption of the section's picture.
+std::string materials_table(const std::string& text, const std::string& heading, const std::string& caption) {
+  const std::size_t from = text.find(heading + "\n"), to = text.find(caption);
+  return from == std::string::npos || to == std::string::npos || to < from ? std::string() : text.substr(from, to - from);
+}
+
 TEST(ReportByScript, PlainWallReportIsARealDocument) {
   TempFolder dir;
   write_wall(dir.path() / "Plain wall.kdn");
@@ -188,6 +208,11 @@ TEST(ReportByScript, PlainWallReportIsARealDocument) {
   for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("Internal[^\\n]*65\\.0"))) << text;
   EXPECT_EQ(text.find("Uf"), std::string::npos) << "a wall has no frame figures\n" << text;
+  // The materials of the wall, not the adiabatic strips that bound it.
+  const std::string materials = materials_table(text, "Materials", "Figure 1.");
+  EXPECT_TRUE(std::regex_search(materials, std::regex("Masonry +0\\.800"))) << materials;
+  EXPECT_TRUE(std::regex_search(materials, std::regex("Insulation +0\\.040"))) << materials;
+  EXPECT_EQ(materials.find("Adiabatic"), std::string::npos) << materials;
   // A condition on no edge has no temperatures: "-", not 0.00 degrees.
   EXPECT_TRUE(std::regex_search(text, std::regex("External increased resistance +- +- +- +0\\.000"))) << text;
 
@@ -221,37 +246,75 @@ assert MainFrame.saveReport('frame.pdf')
 result = {'lf2d': r['lf2d'], 'uf': r['uf'], 'bf': r['bf'], 'names': names}
 )");
 
+// The report in each language the program speaks: every text of the
+// template and of the tables in that language (the names the sample gives
+// its materials and conditions are its own); the materials table lists the
+// materials and the cavities with the conductivity the run gave them, and
+// no adiabatic strip as a material of zero conductivity.
 TEST(ReportByScript, ShippedFrameSampleReportCarriesTheFrameFigures) {
-  TempFolder dir;
-  const fs::path sample = fs::path(OMBREL_BINARY_DIR) / "Samples" / "window_frame.kdp";
-  ASSERT_TRUE(fs::exists(sample)) << sample;
-  fs::copy_file(sample, dir.path() / "window_frame.kdp");
-  const std::string results = run_program(dir.path(), "frame.py", kFrameScript);
-  const fs::path pdf = dir.path() / "frame.pdf";
-  ASSERT_TRUE(fs::exists(pdf));
-  EXPECT_LT(fs::file_size(pdf), 1'000'000u) << "a few hundred kB, not megabytes";
+  const struct {
+    const char* language;
+    const char* materials;  // heading
+    const char* caption;    // of the section's picture
+    const char* lowest;     // column of the lowest surface temperature
+    std::vector<std::string> foreign;
+  } cases[] = {
+      {"en_US", "Materials", "Figure 1.", "Min T. [°C]", {"Materiali", "Pagina", "Figura", "T. min."}},
+      {"it_IT", "Materiali", "Figura 1.", "T. min. [°C]",
+       {"Materials", "Page ", "Figure", "Min T.", "Av. T.", "Results", "Boundary conditions", "Heat flow", "Date"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    TempFolder dir;
+    choose_language(dir.path() / "home", c.language);
+    const fs::path sample = fs::path(OMBREL_BINARY_DIR) / "Samples" / "window_frame.kdp";
+    ASSERT_TRUE(fs::exists(sample)) << sample;
+    fs::copy_file(sample, dir.path() / "window_frame.kdp");
+    const std::string results = run_program(dir.path(), "frame.py", kFrameScript);
+    const fs::path pdf = dir.path() / "frame.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_LT(fs::file_size(pdf), 1'000'000u) << "a few hundred kB, not megabytes";
 
-  // The figures with the numbers the script read, to the digits EN ISO
-  // 10077-2 quotes them: L2D and Uf to three decimals, bf in millimetres.
-  std::string text;
-  for (const std::string& page : testing::pdf_page_texts(pdf)) text += page;
-  EXPECT_NE(text.find("window_frame"), std::string::npos) << text;
-  char number[32];
-  std::snprintf(number, sizeof number, "%.3f", json_number(results, "lf2d"));
-  EXPECT_TRUE(std::regex_search(text, std::regex(std::string("L2D[^\\n]*") + number))) << number << "\n" << text;
-  std::snprintf(number, sizeof number, "%.3f", json_number(results, "uf"));
-  EXPECT_TRUE(std::regex_search(text, std::regex(std::string("Uf[^\\n]*") + number + " W/m²K"))) << number << "\n"
-                                                                                                   << text;
-  std::snprintf(number, sizeof number, "%.2f", json_number(results, "bf") * 1000.0);
-  EXPECT_TRUE(std::regex_search(text, std::regex(std::string("bf[^\\n]*") + number + " mm"))) << number << "\n" << text;
-  const std::vector<std::string> names = json_strings(results, "names");
-  EXPECT_EQ(names.size(), 4u) << results;
-  for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+    // The figures with the numbers the script read, to the digits EN ISO
+    // 10077-2 quotes them: L2D and Uf to three decimals, bf in millimetres.
+    std::string text;
+    for (const std::string& page : testing::pdf_page_texts(pdf)) text += page;
+    EXPECT_NE(text.find("window_frame"), std::string::npos) << text;
+    char number[32];
+    std::snprintf(number, sizeof number, "%.3f", json_number(results, "lf2d"));
+    EXPECT_TRUE(std::regex_search(text, std::regex(std::string("L2D[^\\n]*") + number))) << number << "\n" << text;
+    std::snprintf(number, sizeof number, "%.3f", json_number(results, "uf"));
+    EXPECT_TRUE(std::regex_search(text, std::regex(std::string("Uf[^\\n]*") + number + " W/m²K"))) << number << "\n"
+                                                                                                     << text;
+    std::snprintf(number, sizeof number, "%.2f", json_number(results, "bf") * 1000.0);
+    EXPECT_TRUE(std::regex_search(text, std::regex(std::string("bf[^\\n]*") + number + " mm"))) << number << "\n"
+                                                                                                << text;
+    const std::vector<std::string> names = json_strings(results, "names");
+    EXPECT_EQ(names.size(), 4u) << results;
+    for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
 
-  for (const auto& font : testing::pdf_fonts(pdf)) EXPECT_TRUE(font.embedded) << font.name;
-  const std::vector<long> pictures = picture_colours(pdf, dir.path());
-  ASSERT_EQ(pictures.size(), 5u);
-  for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_GT(pictures[i], 2'000) << "picture " << i << " is blank";
+    EXPECT_NE(text.find(c.lowest), std::string::npos) << text;
+    for (const std::string& word : c.foreign) EXPECT_EQ(text.find(word), std::string::npos) << word << "\n" << text;
+
+    const std::string materials = materials_table(text, c.materials, c.caption);
+    ASSERT_FALSE(materials.empty()) << text;
+    EXPECT_TRUE(std::regex_search(materials, std::regex("PVC, rigid +0\\.170 +0\\.170"))) << materials;
+    EXPECT_TRUE(std::regex_search(materials, std::regex("EPDM +0\\.250"))) << materials;
+    EXPECT_FALSE(std::regex_search(materials, std::regex("0\\.000 +0\\.000"))) << "no adiabatic strip\n" << materials;
+    // The six air cavities, with the equivalent conductivities of the run
+    // (still air alone would give 0.025 W/(m K); radiation adds to it).
+    const std::regex cavityRow("Cavity +([0-9]+\\.[0-9]+)");
+    int cavities = 0;
+    for (auto it = std::sregex_iterator(materials.begin(), materials.end(), cavityRow); it != std::sregex_iterator();
+         ++it, ++cavities)
+      EXPECT_GT(std::stod((*it)[1]), 0.025) << (*it)[0];
+    EXPECT_GE(cavities, 1) << materials;
+
+    for (const auto& font : testing::pdf_fonts(pdf)) EXPECT_TRUE(font.embedded) << font.name;
+    const std::vector<long> pictures = picture_colours(pdf, dir.path());
+    ASSERT_EQ(pictures.size(), 5u);
+    for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_GT(pictures[i], 2'000) << "picture " << i << " is blank";
+  }
 }
 
 }  // namespace
