@@ -5,8 +5,13 @@
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/listbox.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/toplevel.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace VexalmorinthapelWidgets {
 
@@ -31,7 +36,45 @@ int message_box(wxWindow* asking, const std::wstring& text, const std::wstring& 
   }
 }
 
+wxListBox* list_box_in(wxWindow& window) {
+  for (wxWindow* child : window.GetChildren()) {
+    if (auto* list = wxDynamicCast(child, wxListBox)) return list;
+    if (wxListBox* inner = list_box_in(*child)) return inner;
+  }
+  return nullptr;
+}
+
+// Grows the list once to the rows it lacks, measured on the rows it shows:
+// GTK gives the list its new height only later, so it is not measured
+// again. False when there is nothing to measure yet.
+bool grow_list(wxDialog& dialog, wxListBox& list) {
+  const int shown = list.GetCountPerPage();
+  if (shown <= 0) return false;
+  const int wanted = static_cast<int>(std::min(list.GetCount(), 10u));
+  if (shown >= wanted) return true;
+  // The shown rows' height, rounded up: never less than a row.
+  const int row = (list.GetClientSize().y + shown - 1) / shown;
+  const wxSize size = list.GetSize();
+  list.SetMinSize(wxSize(size.x, size.y + (wanted - shown) * row));
+  if (wxSizer* sizer = dialog.GetSizer()) sizer->SetSizeHints(&dialog);
+  dialog.Layout();
+  return true;
+}
+
 }  // namespace
+
+void show_every_choice(wxDialog& dialog) {
+  wxListBox* list = list_box_in(dialog);
+  if (!list) return;
+  // Once the dialog is on screen and its rows can be measured.
+  auto done = std::make_shared<bool>(false);
+  dialog.Bind(wxEVT_IDLE, [&dialog, list, done](wxIdleEvent& event) {
+    event.Skip();
+    if (*done || !dialog.IsShown()) return;
+    *done = grow_list(dialog, *list);
+    if (!*done) event.RequestMore();
+  });
+}
 
 void ToolkitPrompter::Message(const std::wstring& text, const std::wstring& caption) {
   message_box(parent_, text, caption, wxOK);
@@ -93,6 +136,7 @@ int ToolkitPrompter::Choose(const std::wstring& text, const std::wstring& captio
   wxArrayString items;
   for (const auto& c : choices) items.Add(c);
   wxSingleChoiceDialog dialog(dialog_parent(parent_), text, caption, items);
+  show_every_choice(dialog);
   if (preselected >= 0 && preselected < static_cast<int>(choices.size())) dialog.SetSelection(preselected);
   if (dialog.ShowModal() != wxID_OK) return -1;
   return dialog.GetSelection();

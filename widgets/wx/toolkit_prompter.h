@@ -9,9 +9,16 @@
 
 #include "widgets/prompter.h"
 
+class wxDialog;
 class wxWindow;
 
 namespace VexalmorinthapelWidgets {
+
+// Makes the list of a choice dialog show every entry (ten at most) once the
+// dialog is on screen: the list's own estimate of its rows is short of
+// GTK's rows, and the last entry was cut off. The list grows after the
+// dialog shows, when its rows can be measured.
+void show_every_choice(wxDialog& dialog);
 
 // The window a dialog asked for by `asking` opens over: the top-level
 // window holding it when shown, else the program's main window; null when
