@@ -15,24 +15,70 @@ extern const char binary_dir[] = \"${PROJECT_BINARY_DIR}\";
   target_compile_options(${tn} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
 endfunction()
 
+# ombrel_tests(library [GUI] TESTS sources... [OWN names...] [DEPS ...]): the tests
+# of a library in one executable, <library>_tests, so that a cold build links
+# each library's tests once instead of once per source. ctest still lists and
+# runs every test by its own name (GoogleTest's discovery), each in a process
+# of its own. A test source named in OWN (by its name without extension), and
+# every "*_x_events_test.cpp" (real pointer and key events, on an X server of
+# its own), stays an executable of its own.
+function(ombrel_tests lib)
+  cmake_parse_arguments(T "GUI" "" "TESTS;OWN;DEPS" ${ARGN})
+  set(shared)
+  foreach(t ${T_TESTS})
+    get_filename_component(tn ${t} NAME_WE)
+    if(tn IN_LIST T_OWN OR tn MATCHES "_x_events_test$")
+      ombrel_test_executable(${lib} ${tn} "${T_GUI}" ${t})
+      target_link_libraries(${tn} PRIVATE ${T_DEPS})
+    else()
+      list(APPEND shared ${t})
+    endif()
+  endforeach()
+  if(shared)
+    ombrel_test_executable(${lib} ${lib}_tests "${T_GUI}" ${shared})
+    target_link_libraries(${lib}_tests PRIVATE ${T_DEPS})
+  endif()
+endfunction()
+
+# One test executable of a library: its sources, GoogleTest, the paths of its
+# data, and its discovery by ctest.
+function(ombrel_test_executable lib exe gui)
+  add_executable(${exe} ${ARGN})
+  target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
+  ombrel_test_paths(${exe} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(gui)
+    # Listed and run through scripts/with-display: the display of the run
+    # (scripts/test starts one Xvfb for all tests) or a private Xvfb.
+    set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display)
+    if(exe MATCHES "_x_events_test$")
+      # Real pointer and key events (XTEST): an X server of its own for
+      # each test, so no other test's windows or pointer moves get in the
+      # way (with-display starts a private Xvfb when DISPLAY is unset; it
+      # lets the server pick its number, so parallel runs never collide as
+      # xvfb-run -a can).
+      set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR
+                            "env;-u;DISPLAY;${PROJECT_SOURCE_DIR}/scripts/with-display")
+    endif()
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300 LABELS gui)
+  else()
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()
+
 # ombrel_module(NAME dir DEPS ...): a static library from every .cpp of a source folder
-# (tests and benchmarks excluded), and one test executable per "*_test.cpp" in it.
+# (tests and benchmarks excluded), and its tests ("*_test.cpp") in one
+# executable (ombrel_tests).
 # Globbing keeps parallel work from fighting over the list files.
 function(ombrel_module name)
-  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;OWN_EXECUTABLE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
-  foreach(t ${tests})
-    get_filename_component(tn ${t} NAME_WE)
-    add_executable(${tn} ${t})
-    target_link_libraries(${tn} PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    ombrel_test_paths(${tn} ${CMAKE_CURRENT_SOURCE_DIR})
-    gtest_discover_tests(${tn} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
-  endforeach()
+  ombrel_tests(${name} TESTS ${tests} OWN ${M_OWN_EXECUTABLE} DEPS ${M_TEST_DEPS})
 endfunction()
 
 # ombrel_library(name [GUI] DEPS ...): a static library from every .cpp under the
@@ -40,11 +86,11 @@ endfunction()
 # in a "gui", "gl" or "wx" folder (at any depth) are the toolkit and GL side: a
 # GUI library takes only those, a plain one everything else, so each folder's
 # logic is tested without a display. A subfolder with a CMakeLists.txt of its
-# own builds its own library and is left out. One test executable per
-# "*_test.cpp"; GUI tests carry the label "gui" and run with an X display
-# (scripts/with-display).
+# own builds its own library and is left out. The tests ("*_test.cpp") go
+# into one executable (ombrel_tests); GUI tests carry the label "gui" and run
+# with an X display (scripts/with-display).
 function(ombrel_library name)
-  cmake_parse_arguments(M "GUI" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "GUI" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;OWN_EXECUTABLE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(l ${own_lists})
@@ -83,29 +129,9 @@ function(ombrel_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
-  foreach(t ${tests})
-    get_filename_component(tn ${t} NAME_WE)
-    get_filename_component(td ${t} DIRECTORY)
-    add_executable(${tn} ${t})
-    target_link_libraries(${tn} PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    ombrel_test_paths(${tn} ${td})
-    if(M_GUI)
-      # Listed and run through scripts/with-display: the display of the run
-      # (scripts/test starts one Xvfb for all tests) or a private Xvfb.
-      set_target_properties(${tn} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display)
-      if(tn MATCHES "_x_events_test$")
-        # Real pointer and key events (XTEST): an X server of its own for
-        # each test, so no other test's windows or pointer moves get in the
-        # way (with-display starts a private Xvfb when DISPLAY is unset; it
-        # lets the server pick its number, so parallel runs never collide as
-        # xvfb-run -a can).
-        set_target_properties(${tn} PROPERTIES CROSSCOMPILING_EMULATOR
-                              "env;-u;DISPLAY;${PROJECT_SOURCE_DIR}/scripts/with-display")
-      endif()
-      gtest_discover_tests(${tn} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                           PROPERTIES TIMEOUT 300 LABELS gui)
-    else()
-      gtest_discover_tests(${tn} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
-    endif()
-  endforeach()
+  if(M_GUI)
+    ombrel_tests(${name} GUI TESTS ${tests} OWN ${M_OWN_EXECUTABLE} DEPS ${M_TEST_DEPS})
+  else()
+    ombrel_tests(${name} TESTS ${tests} OWN ${M_OWN_EXECUTABLE} DEPS ${M_TEST_DEPS})
+  endif()
 endfunction()
