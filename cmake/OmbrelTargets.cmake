@@ -1,3 +1,10 @@
+# The tests are compiled in batches of sources (unity builds): a batch of 8
+# takes less than half the compiling of its sources one by one, at the price
+# of compiling the whole batch again when one of them changes. Off for quick
+# turns on a few tests (-DOMBREL_UNITY_TESTS=OFF).
+option(OMBREL_UNITY_TESTS "Compile each library's test sources in batches" ON)
+set(OMBREL_UNITY_BATCH 8 CACHE STRING "Test sources per batch with OMBREL_UNITY_TESTS")
+
 # ombrel_test_paths(target data_dir): where a test program finds its data, the
 # sources and the build tree. The paths go into one small generated source per
 # program instead of the command line, so that the test's own objects are the
@@ -44,6 +51,19 @@ endfunction()
 # data, and its discovery by ctest.
 function(ombrel_test_executable lib exe gui)
   add_executable(${exe} ${ARGN})
+  if(OMBREL_UNITY_TESTS)
+    # The test sources of a library share most of their headers and the
+    # engine's templates: compiled a batch at a time in one unit, each header
+    # is parsed and each template instantiated once per batch instead of once
+    # per source. cmake/unity-compile compiles a batch whose sources clash
+    # (the same name in two anonymous namespaces) one source at a time.
+    set(launcher ${PROJECT_SOURCE_DIR}/cmake/unity-compile)
+    if(CCACHE_PROGRAM)
+      list(APPEND launcher ${CCACHE_PROGRAM})
+    endif()
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OMBREL_UNITY_BATCH}
+                          CXX_COMPILER_LAUNCHER "${launcher}")
+  endif()
   target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
   ombrel_test_paths(${exe} ${CMAKE_CURRENT_SOURCE_DIR})
   if(gui)
