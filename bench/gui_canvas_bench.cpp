@@ -19,7 +19,7 @@
 #include "app/canvas/gl/gl_canvas.h"
 #include "app/editors/testing/areas_editor.h"
 #include "app/editors/testing/lines_editor.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "app/results_view/testing/result_editor.h"
 #include "engine/heat_conduction_2d/testing/mesh_evaluator.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/editors/testing/areas_editor.h"
 #include "app/editors/testing/lines_editor.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 
 namespace Ombrelquasite {
 namespace {

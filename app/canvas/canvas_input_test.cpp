@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/editors/testing/areas_editor.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 
 namespace Ombrelquasite {
 namespace {

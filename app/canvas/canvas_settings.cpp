@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "app/settings.h"
+#include "app/startup/settings.h"
 
 namespace Ombrelquasite {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "app/startup/settings.h"
 
 namespace Ombrelquasite {
 namespace {

@@ -4,7 +4,7 @@
 // The GL canvas (with epoxy) before anything else that may include GL.
 #include "app/canvas/canvas_editors.h"
 #include "app/project/project_data.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "engine/core/shared_bridge.h"
 
 namespace Ombrelquasite {

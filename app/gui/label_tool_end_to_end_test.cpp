@@ -29,7 +29,7 @@
 #include "app/project/project_data.h"
 #include "app/reports/gui/report_tags_dialog.h"
 #include "app/reports/report_tag_factory.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "widgets/params/wx/params_panel.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/text_codec.h"

@@ -16,7 +16,7 @@
 #include "app/gui/main_frame.h"
 #include "app/gui/testing/shown_main_frame.h"
 #include "app/project/project_data.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "engine/core/units.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 

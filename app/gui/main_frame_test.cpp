@@ -29,7 +29,7 @@
 #include <regex>
 #include <future>
 
-#include "app/file_history.h"
+#include "app/startup/file_history.h"
 #include "app/gui/message_dlg.h"
 #include "app/gui/param_dialogs.h"
 #include "app/testing/temp_folder.h"
@@ -40,7 +40,7 @@
 #include "engine/heat_conduction_2d/rendering/render_set.h"
 #include "app/results_view/simulation_result_manager.h"
 #include "app/project/project_data.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/units.h"

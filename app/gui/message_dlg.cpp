@@ -8,7 +8,7 @@
 
 #include "app/layouts/layout_tables.h"
 #include "app/main_window/warning_switches.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 
 namespace Ombrelquasite {
 namespace {

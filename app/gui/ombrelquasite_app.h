@@ -10,7 +10,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "app/startup_environment.h"
+#include "app/startup/startup_environment.h"
 #include "widgets/wx/software_app.h"
 
 namespace ci {

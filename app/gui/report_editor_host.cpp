@@ -11,7 +11,7 @@
 #include "app/reports/gui/rich_text_report_frame.h"
 #include "app/reports/gui/rich_text_report_writer.h"
 #include "app/reports/report_tag_factory.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "engine/core/text_codec.h"
 #include "engine/heat_conduction_2d/simulator_validator.h"
 #include "widgets/wx/ui_text.h"

@@ -5,7 +5,7 @@
 #include "app/drawing/wx/graph_bridges.h"
 #include "app/drawing/wx/materials_bridge.h"
 #include "app/main_window/library_folders.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "engine/core/image/image_library.h"
 #include "engine/core/shared_bridge.h"
 #include "engine/core/translate.h"

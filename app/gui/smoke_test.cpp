@@ -31,7 +31,7 @@
 
 #include "app/drawing/wx/materials_bridge.h"
 #include "app/editors/testing/lines_editor.h"
-#include "app/file_history.h"
+#include "app/startup/file_history.h"
 #include "app/gui/param_dialogs.h"
 #include "app/gui/testing/shown_main_frame.h"
 #include "app/layouts/layout_tables.h"

@@ -11,8 +11,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/message_catalogs.h"
-#include "app/settings.h"
+#include "app/startup/message_catalogs.h"
+#include "app/startup/settings.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"

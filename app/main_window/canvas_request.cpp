@@ -1,6 +1,6 @@
 #include "app/main_window/canvas_request.h"
 
-#include "app/settings.h"
+#include "app/startup/settings.h"
 
 namespace Ombrelquasite {
 

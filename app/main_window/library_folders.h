@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/settings.h"
+#include "app/startup/settings.h"
 
 namespace Ombrelquasite {
 

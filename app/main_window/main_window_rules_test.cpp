@@ -16,7 +16,7 @@
 #include "app/main_window/task_end.h"
 #include "app/main_window/visualization_choice.h"
 #include "app/main_window/warning_switches.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "app/tasks/task_events.h"
 
 namespace Ombrelquasite {

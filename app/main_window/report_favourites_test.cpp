@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "app/testing/temp_folder.h"
 
 namespace Ombrelquasite {

@@ -1,6 +1,6 @@
 #include "app/main_window/task_end.h"
 
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "app/tasks/task_events.h"
 
 namespace Ombrelquasite {

@@ -1,6 +1,6 @@
 #include "app/main_window/warning_switches.h"
 
-#include "app/settings.h"
+#include "app/startup/settings.h"
 
 namespace Ombrelquasite {
 

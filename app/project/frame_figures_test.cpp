@@ -15,7 +15,7 @@
 #include "app/project/merger.h"
 #include "app/project/project_file.h"
 #include "app/project/testing/frame_project.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "app/testing/temp_folder.h"
 
 namespace Ombrelquasite {

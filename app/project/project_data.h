@@ -27,7 +27,7 @@
 
 #include "app/project/box_dimension.h"
 #include "app/project/view.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "engine/core/image/image_library.h"
 #include "engine/core/parameter_map.h"
 #include "engine/heat_conduction_2d/climatic_data.h"

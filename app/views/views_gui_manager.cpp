@@ -8,7 +8,7 @@
 #include "app/labels/label_editor.h"
 #include "app/project/project_data.h"
 #include "app/results_view/simulation_result_manager.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "engine/core/validator/parameter_map_validator.h"
 
 namespace Ombrelquasite {

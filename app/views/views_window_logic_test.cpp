@@ -6,7 +6,7 @@
 
 #include "app/canvas/canvas_controller.h"
 #include "app/project/project_data.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "app/views/views_gui_manager.h"
 
 namespace Ombrelquasite {

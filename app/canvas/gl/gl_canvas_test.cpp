@@ -12,7 +12,7 @@
 #include "app/canvas/gl/testing/canvas_window.h"
 #include "app/editors/testing/areas_editor.h"
 #include "app/editors/testing/lines_editor.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 
 namespace Ombrelquasite {
 namespace {

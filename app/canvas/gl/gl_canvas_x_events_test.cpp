@@ -15,7 +15,7 @@
 
 #include "app/canvas/gl/testing/gl_test_window.h"
 #include "app/editors/testing/lines_editor.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 
 namespace Ombrelquasite {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/gui/main_frame.h"
 #include "app/project/project_data.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "engine/core/units.h"
 #include "widgets/wx/testing/event_pump.h"
 

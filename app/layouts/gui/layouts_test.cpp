@@ -21,7 +21,7 @@
 #include "app/layouts/gui/main_frame_base.h"
 #include "app/layouts/gui/tool_window_layouts.h"
 #include "app/layouts/layout_tables.h"
-#include "app/message_catalogs.h"
+#include "app/startup/message_catalogs.h"
 #include "engine/core/translate.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 

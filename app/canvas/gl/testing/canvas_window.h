@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/canvas/gl/gl_canvas.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "engine/heat_conduction_2d/rendering/colour_maps.h"
 #include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"

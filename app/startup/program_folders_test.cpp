@@ -2,7 +2,7 @@
 // (and of one inside a build tree), the folder id, the XDG roots, the folders
 // created on a first run and none on a second, an all-users folder that is
 // only made where it may be, and a per-user folder that cannot be made.
-#include "app/program_folders.h"
+#include "app/startup/program_folders.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // finds everything and lets the stored language win, the custom settings
 // copy that replaces the per-user one and is written at exit beside it, and
 // a per-user folder that cannot be made (one message, defaults, no crash).
-#include "app/startup_environment.h"
+#include "app/startup/startup_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/message_catalogs.h"
+#include "app/startup/message_catalogs.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/translate.h"
 

@@ -1,4 +1,4 @@
-#include "app/file_history.h"
+#include "app/startup/file_history.h"
 
 #include <wx/fileconf.h>
 #include <wx/mstream.h>

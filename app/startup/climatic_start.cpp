@@ -1,4 +1,4 @@
-#include "app/climatic_start.h"
+#include "app/startup/climatic_start.h"
 
 #include <algorithm>
 #include <system_error>

@@ -3,7 +3,7 @@
 // plain files ignored, each folder attempted once, the exact messages for
 // Italy, non-ASCII folder names kept whole, and the quiet log when the
 // program ships an empty Italian folder.
-#include "app/climatic_start.h"
+#include "app/startup/climatic_start.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // and "settings.bin": round trips, repair of damaged, truncated, incomplete
 // or newer files without an exception, entries nobody describes, and the
 // choice of the custom folder (never the file-system root).
-#include "app/settings.h"
+#include "app/startup/settings.h"
 
 #include <gtest/gtest.h>
 

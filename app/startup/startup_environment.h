@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/climatic_start.h"
-#include "app/file_history.h"
-#include "app/program_folders.h"
-#include "app/settings.h"
+#include "app/startup/climatic_start.h"
+#include "app/startup/file_history.h"
+#include "app/startup/program_folders.h"
+#include "app/startup/settings.h"
 
 namespace Ombrelquasite {
 

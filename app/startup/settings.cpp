@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "app/startup/settings.h"
 
 #include <wx/intl.h>
 

@@ -1,4 +1,4 @@
-#include "app/program_folders.h"
+#include "app/startup/program_folders.h"
 
 #include <unistd.h>
 

@@ -3,7 +3,7 @@
 // build tree) reaching both the settings labels and the engine's texts
 // through ci::translate, English without catalogs, silence about missing
 // catalogs, and translation on several threads at once.
-#include "app/message_catalogs.h"
+#include "app/startup/message_catalogs.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,10 @@
 #include "app/drawing/primitive_entries.h"
 #include "app/labels/label_descriptors.h"
 #include "app/main_window/equivalent_conductivity.h"
-#include "app/program_folders.h"
+#include "app/startup/program_folders.h"
 #include "app/project/transformation.h"
 #include "app/project/view.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "engine/core/number_format.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/translate.h"

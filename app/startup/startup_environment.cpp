@@ -1,10 +1,10 @@
-#include "app/startup_environment.h"
+#include "app/startup/startup_environment.h"
 
 #include <cstdlib>
 #include <iostream>
 #include <utility>
 
-#include "app/message_catalogs.h"
+#include "app/startup/message_catalogs.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/heat_conduction_2d/app_value_types.h"

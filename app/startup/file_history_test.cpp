@@ -2,7 +2,7 @@
 // nine at most, all nine keys always written, loading that stops at the first
 // empty key, paths kept byte for byte (backslashes, "$" signs, non-ASCII), and
 // unreadable files that give an empty list.
-#include "app/file_history.h"
+#include "app/startup/file_history.h"
 
 #include <gtest/gtest.h>
 

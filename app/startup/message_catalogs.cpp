@@ -1,4 +1,4 @@
-#include "app/message_catalogs.h"
+#include "app/startup/message_catalogs.h"
 
 #include <wx/intl.h>
 #include <wx/translation.h>
