@@ -42,7 +42,7 @@
 #include "app/layouts/layout_tables.h"
 #include "app/project/project_data.h"
 #include "app/results_view/simulation_result_manager.h"
-#include "app/startup_environment.h"
+#include "app/startup/startup_environment.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/units.h"
