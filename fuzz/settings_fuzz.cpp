@@ -13,7 +13,7 @@
 #include "app/main_window/library_folders.h"
 #include "app/main_window/settings_apply.h"
 #include "app/main_window/warning_switches.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "engine/core/archive/portable_archives.h"
 #include "fuzz/support/fuzz_support.h"
 
