@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/project/project_data.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "engine/core/units.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "widgets/wx/testing/event_pump.h"
