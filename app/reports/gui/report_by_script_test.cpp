@@ -20,7 +20,7 @@
 #include "app/gui/testing/program_run.h"
 #include "app/project/project_data.h"
 #include "app/project/testing/frame_project.h"
-#include "app/settings.h"
+#include "app/startup/settings.h"
 #include "app/reports/testing/pdf_reading.h"
 #include "app/testing/temp_folder.h"
 #include "engine/heat_conduction_2d/app_value_types.h"
