@@ -135,8 +135,6 @@ TEST(MainCanvasEditors, ALabelTakesAPressBeforeABox) {
   const P leader = world(onLabel);
   label->SetPoint(1, label_vec3(static_cast<float>(leader.x), static_cast<float>(leader.y), 0.0f));
   shown.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.0, leader, world(boxOnly), 0.0));
-  // Boxes are shown and held in frame runs: one with a panel box.
-  shown.project->AddBoxDimension(BoxDimension(BoxDimension::kInsulationPanel, 0.0, P(50, 50), P(51, 50), 0.035));
   canvas->Refresh(false);
   canvas->Update();
   pump_events();

@@ -80,6 +80,8 @@ class SmokeRun {
  public:
   SmokeRun() : shown(&prompter, OMBREL_BINARY_DIR, home.path().wstring(), &history) {
     frame = shown.frame;
+    // Room for the section at kPixelsPerMetre beside the side panel.
+    frame->SetSize(wxSize(1280, 960));
     // As the program does once its window is up: the frame task gets the
     // project's box generator.
     shown.project->PrepareTasks();

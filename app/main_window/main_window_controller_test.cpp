@@ -1115,6 +1115,8 @@ TEST(MainWindowController, MovedBoxRecomputesTheFrame) {
   using P = ci::math::vec2<double>;
   w.project->PrepareTasks();  // as the program does at start
   w.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.1, P(0, 0), P(0.3, 0), 0.0));
+  // With an insulation panel the boxes measure a frame and can be moved.
+  w.project->AddBoxDimension(BoxDimension(BoxDimension::kInsulationPanel, 0.1, P(0.3, 0), P(0.6, 0), 0.0));
   auto boxes = w.controller->Editors().Boxes({});
   ASSERT_TRUE(boxes);
   std::chrono::microseconds now{5'000'000};

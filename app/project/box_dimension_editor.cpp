@@ -32,7 +32,6 @@ bool BoxDimensionGUIManager::OnLeftDown(const point3& p, double tolerance) {
   pressTime = Now();
   if (!project) return false;
   const auto& boxes = project->GetBoxDimensions();
-  if (!boxes_measure_a_frame(boxes)) return false;  // not drawn: nothing to hold
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     point corner;
     const int picked = boxes[i].PickCorner(point(p.x, p.y), tolerance, corner);

@@ -22,8 +22,7 @@ using ci::heat_conduction_2d::boundary_graph_t;
 using ci::heat_conduction_2d::SimulationResultGUIManager;
 using ci::heat_conduction_2d::SimulatorValidator;
 
-// Two frame boxes, the second's v0 on the first's v1, and a panel box far
-// away (boxes are held only in frame runs).
+// Two boxes; the second's v0 lies on the first's v1.
 struct Boxes {
   boost::shared_ptr<ProjectData> project = boost::make_shared<ProjectData>();
   std::chrono::microseconds now{1'000'000};
@@ -33,7 +32,6 @@ struct Boxes {
   explicit Boxes(std::shared_ptr<SimulationResultGUIManager> results = nullptr) {
     project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.2, P(0.5, 0.5), P(1.5, 0.5), 0.0));
     project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.2, P(1.5, 0.5), P(1.5, 2.0), 0.0));
-    project->AddBoxDimension(BoxDimension(BoxDimension::kInsulationPanel, 0.02, P(50, 50), P(51, 50), 0.035));
     project->SetModified(false);
     editor = std::make_shared<BoxDimensionGUIManager>(nullptr, std::move(results), project);
     editor->SetClock([this] { return now; });
@@ -71,13 +69,6 @@ TEST(BoxDimensionEditor, PressHoldsTheFirstCornerInListOrder) {
   EXPECT_FALSE(far.editor->OnLeftDown(P3(5, 5, 0), 0.05));
   EXPECT_FALSE(far.editor->IsDragging());
   EXPECT_FALSE(far.editor->OnMouseMove(P3(5.1, 5, 0), true, false, 0.05));
-
-  // A plain wall's frame box (no panel box) is not drawn: its corner holds
-  // nothing.
-  Boxes wall;
-  wall.project->GetBoxDimensions().pop_back();
-  EXPECT_FALSE(wall.editor->OnLeftDown(P3(1.51, 0.5, 0), 0.05));
-  EXPECT_FALSE(wall.editor->IsDragging());
 }
 
 TEST(BoxDimensionEditor, ClickAndDragAtTheThreshold) {

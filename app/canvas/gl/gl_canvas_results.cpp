@@ -185,9 +185,7 @@ void GLCanvas::DrawWireFrame(const Field& field, const mat4& model) {
 
 void GLCanvas::DrawTemperatureAnnotations(const float contrast[4], const float handle[4], const float elements[4],
                                           const ci::heat_conduction_2d::LabelSettings& style, PlacedLabelMap& placed) {
-  // The frame procedure's boxes belong to frame runs only.
-  if (auto boxes = controller.editors.boxDimensions; boxes && projectData &&
-                                                     boxes_measure_a_frame(projectData->GetBoxDimensions())) {
+  if (auto boxes = controller.editors.boxDimensions) {
     DrawBoxDimensionLabels(contrast, placed);
     DrawPreviewLines(boxes->GetPreviewGeometry(), handle);
   }
@@ -230,7 +228,7 @@ void GLCanvas::DrawBoxDimensionLabels(const float c[4], PlacedLabelMap& placed) 
       const point2 p = Camera().WorldToScreen(position.x, position.y);
       float w = 0, h = 0;
       MeasureScreenText(*text, w, h);
-      if (!TryPlaceLabel(p, w, placed, h)) continue;  // two lines: both reserved
+      if (!TryPlaceLabel(p, w, placed)) continue;
       const float at[2] = {static_cast<float>(p.x), static_cast<float>(p.y)};
       DrawScreenText(at, as_floats(style.colour), *text, style.background ? 18 : 0, as_floats(style.background_colour));
     }
@@ -311,11 +309,6 @@ void GLCanvas::DrawIsotherms(const Iso& data, PlacedLabelMap& placed, bool label
       MeasureScreenText(text, w, h);
       return double(w);
     };
-    {
-      float w = 0, h = 0;
-      MeasureScreenText(L"0", w, h);
-      view.lineHeight = h;
-    }
     view.drawScale = drawScale;
     view.is3d = Camera().Is3D();
     const point3 corner = Camera().ScreenToWorld2D(0, height);

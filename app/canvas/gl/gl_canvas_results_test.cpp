@@ -422,8 +422,7 @@ TEST_F(ResultViews, SectionElementHandlesWhileEditing) {
 }
 
 // A measuring box draws its outline in the contrast colour and its width
-// label in the temperature view's label box, in frame runs only: the frame
-// box a plain wall gets (no panel box) is not drawn.
+// label in the temperature view's label box.
 TEST_F(ResultViews, DimensionBoxes) {
   class Boxes : public CanvasEditors::EditorBase {
    public:
@@ -457,8 +456,8 @@ TEST_F(ResultViews, DimensionBoxes) {
   };
   Mode(4);
   const wxImage wall = window.Image();
-  EXPECT_EQ(outline_near_v2(wall), 0) << "a plain wall's frame box";
-  EXPECT_FALSE(Near(InBox(wall, {at, L"Depth: " + width}), {255, 255, 0})) << "no label";
+  // A frame box alone is drawn too: a glazed frame has no panel box.
+  EXPECT_GT(outline_near_v2(wall), 0) << "a frame box without a panel box";
 
   // With a second box at the same place (an insulation panel) the frame box
   // is drawn, and the panel box finds its label places taken: right of
