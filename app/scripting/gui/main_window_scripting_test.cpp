@@ -53,6 +53,17 @@ struct ScriptedWindow {
   TempFolder dir;
 
   MainWindowController& Controller() const { return frame->Controller(); }
+  // A window scheduled for destruction: the toolkit deletes it when idle,
+  // and nothing here touches it after.
+  void ExpectDeletedWhenIdle() {
+    wxWindow* window = frame;
+    shown.frame = frame = nullptr;
+    for (int i = 0; i < 20 && wxTopLevelWindows.Find(window); ++i) {
+      VexalmorinthapelWidgets::testing::pump_events();
+      wxTheApp->ProcessIdle();
+    }
+    EXPECT_FALSE(wxTopLevelWindows.Find(window)) << "gone";
+  }
   DrawnProject Drawing() const {
     return DrawnProject(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary());
   }
@@ -347,13 +358,7 @@ TEST(ScriptsOnTheMainWindow, CloseDuringTheSimulationWaitStopsAndClosesAfterTheS
   EXPECT_EQ(out.find(L"ended"), std::wstring::npos) << out;
   ASSERT_TRUE(wxTheApp->IsScheduledForDestruction(w.frame)) << "closed once the script ended";
   // The toolkit deletes it when it is idle.
-  wxWindow* window = w.frame;
-  w.shown.frame = w.frame = nullptr;
-  for (int i = 0; i < 20 && wxTopLevelWindows.Find(window); ++i) {
-    VexalmorinthapelWidgets::testing::pump_events();
-    wxTheApp->ProcessIdle();
-  }
-  EXPECT_FALSE(wxTopLevelWindows.Find(window)) << "gone";
+  w.ExpectDeletedWhenIdle();
 }
 
 // A script's own close() is no close from outside: the script is not
@@ -370,13 +375,7 @@ TEST(ScriptsOnTheMainWindow, AScriptsOwnCloseLetsItRunToItsEnd) {
       "print('ended')\n");
   EXPECT_EQ(out, L"ended\n");
   ASSERT_TRUE(wxTheApp->IsScheduledForDestruction(w.frame));
-  wxWindow* window = w.frame;
-  w.shown.frame = w.frame = nullptr;
-  for (int i = 0; i < 20 && wxTopLevelWindows.Find(window); ++i) {
-    VexalmorinthapelWidgets::testing::pump_events();
-    wxTheApp->ProcessIdle();
-  }
-  EXPECT_FALSE(wxTopLevelWindows.Find(window)) << "gone";
+  w.ExpectDeletedWhenIdle();
 }
 
 // "Python console" shows the console; "Run batch script..." asks for a
