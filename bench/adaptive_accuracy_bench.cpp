@@ -40,18 +40,9 @@ using Graph = boundary_graph_t;
 using Analysis = SimulationAnalysis<Graph>;
 using Result = SimulationResult<double>;
 
-constexpr double kPi = 3.14159265358979323846;
 
 // EN ISO 10211 case 1: the analytic field (x from the cold side, y from the cold bottom).
-double Case1Series(double x, double y) {
-  double t = 0.0;
-  for (int n = 1; n < 4001; n += 2) {
-    const double a = n * kPi;
-    const double ratio = std::exp(a * (y - 1.0)) * (1.0 - std::exp(-2.0 * a * y)) / (1.0 - std::exp(-2.0 * a));
-    t += 80.0 / a * std::sin(a * x) * ratio;
-  }
-  return t;
-}
+using ci::heat_conduction_2d::testing::Case1Series;
 
 struct Case {
   const char* name;

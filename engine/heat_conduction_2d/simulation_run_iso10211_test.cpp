@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
 namespace {
@@ -20,7 +21,6 @@ using namespace ci::heat_conduction_2d::testing;
 using ci::ParameterMap;
 using List = std::vector<ParameterMap>;
 
-constexpr double kPi = 3.14159265358979323846;
 
 // The interior (second condition) and exterior (first) heat flows of the
 // results' flow analysis, both counted from the warm side to the cold one.
@@ -52,16 +52,7 @@ TEST(SimulationRunIso10211, Case2AtTheDefaultSettings) {
 
 // Case 1: the analytic field of the half column (x from the cold side, y
 // from the cold bottom), the series of the standard.
-double Case1Series(double x, double y) {
-  double t = 0.0;
-  for (int n = 1; n < 4001; n += 2) {
-    const double a = n * kPi;
-    // sinh(a y) / sinh(a) without overflow.
-    const double ratio = std::exp(a * (y - 1.0)) * (1.0 - std::exp(-2.0 * a * y)) / (1.0 - std::exp(-2.0 * a));
-    t += 80.0 / a * std::sin(a * x) * ratio;
-  }
-  return t;
-}
+using ci::heat_conduction_2d::testing::Case1Series;
 
 // Case 2: the field converged, at the points A to I (mm) and the heat flow
 // (W/m): the section at four passes of six-node triangles with a maximum

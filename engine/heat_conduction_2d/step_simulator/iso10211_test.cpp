@@ -17,20 +17,10 @@ namespace {
 using namespace ci::heat_conduction_2d;
 using namespace ci::heat_conduction_2d::testing;
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Half of a square column (unit side): 20 on the top, 0 on the left and the
 // bottom, the right side (the column's axis) adiabatic.
-double Case1Series(double x, double y) {
-  double t = 0.0;
-  for (int n = 1; n < 4001; n += 2) {
-    const double a = n * kPi;
-    // sinh(a y) / sinh(a) without overflow.
-    const double ratio = std::exp(a * (y - 1.0)) * (1.0 - std::exp(-2.0 * a * y)) / (1.0 - std::exp(-2.0 * a));
-    t += 80.0 / a * std::sin(a * x) * ratio;
-  }
-  return t;
-}
+using ci::heat_conduction_2d::testing::Case1Series;
 
 void PrintPasses(const char* name, const std::vector<AdaptivePassReport>& reports) {
   for (const auto& r : reports) {

@@ -18,6 +18,21 @@
 
 namespace ci::heat_conduction_2d::testing {
 
+// EN ISO 10211 case 1, half of a square column of unit side: 20 on the top,
+// 0 on the left and the bottom, the column's axis adiabatic; the standard's
+// series for the temperature at x from the cold side, y from the cold bottom.
+inline double Case1Series(double x, double y) {
+  constexpr double kPi = 3.14159265358979323846;
+  double t = 0.0;
+  for (int n = 1; n < 4001; n += 2) {
+    const double a = n * kPi;
+    // sinh(a y) / sinh(a) without overflow.
+    const double ratio = std::exp(a * (y - 1.0)) * (1.0 - std::exp(-2.0 * a * y)) / (1.0 - std::exp(-2.0 * a));
+    t += 80.0 / a * std::sin(a * x) * ratio;
+  }
+  return t;
+}
+
 using P = ci::math::vec2<double>;
 using Mesh = SimulationData<boundary_graph_t>;
 
