@@ -44,32 +44,64 @@ inline std::uint64_t edge_key(std::uint32_t a, std::uint32_t b) {
   return (std::uint64_t(std::min(a, b)) << 32) | std::max(a, b);
 }
 
-// Mid-side nodes of six-node triangles: numbered after all vertices, in order
-// of first use over the triangles and their edges (0, 1), (1, 2), (2, 0); an
-// edge met again in either direction reuses its number. Appends the midpoints
-// to positions and returns three numbers per triangle, in edge order; with
-// `edges`, also the number of every edge by its edge_key.
-template <class Triangles, class Points>
-std::vector<std::uint32_t> number_midside_nodes(const Triangles& triangles, Points& positions,
-                                                ci::geometry::FlatMap<std::uint64_t, std::uint32_t>* edges = nullptr) {
+// The mid-side nodes of a mesh's six-node triangles: three numbers per
+// triangle in edge order, and the number of every edge by its edge_key.
+// A pass numbers its mesh once and shares the numbering between its
+// elements, its result's fit and the field carried onto its mesh.
+struct MidsideNumbering {
+  std::size_t vertices = 0;                  // the first mid-side's number
+  std::vector<std::uint32_t> triangle_mids;  // 3 per triangle
+  ci::geometry::FlatMap<std::uint64_t, std::uint32_t> edges;
+  // Whether this numbers a mesh of `triangles` on `vertex_count` vertices.
+  bool Fits(std::size_t triangles, std::size_t vertex_count) const {
+    return vertices == vertex_count && triangle_mids.size() == 3 * triangles && !triangle_mids.empty();
+  }
+};
+
+// Mid-side nodes of six-node triangles: numbered after all `vertices`, in
+// order of first use over the triangles and their edges (0, 1), (1, 2),
+// (2, 0); an edge met again in either direction reuses its number.
+template <class Triangles>
+MidsideNumbering number_midside_table(const Triangles& triangles, std::size_t vertices) {
+  MidsideNumbering out;
+  out.vertices = vertices;
   // One array for the edges: a node-based map cost an allocation per edge.
-  ci::geometry::FlatMap<std::uint64_t, std::uint32_t> table;
-  table.reserve(triangles.size() * 2);
-  std::vector<std::uint32_t> mids(triangles.size() * 3);
-  positions.reserve(positions.size() + triangles.size() * 3 / 2 + 16);
+  out.edges.reserve(triangles.size() * 2);
+  out.triangle_mids.resize(triangles.size() * 3);
+  std::uint32_t next = static_cast<std::uint32_t>(vertices);
   for (std::size_t t = 0; t < triangles.size(); ++t) {
     for (int j = 0; j < 3; ++j) {
       const std::uint32_t a = triangles[t].Index(j), b = triangles[t].Index((j + 1) % 3);
-      const auto [it, fresh] = table.emplace(edge_key(a, b), static_cast<std::uint32_t>(positions.size()));
-      if (fresh) {
-        const auto pa = positions[a], pb = positions[b];
-        positions.push_back(typename Points::value_type((pa.x + pb.x) * 0.5, (pa.y + pb.y) * 0.5));
-      }
-      mids[3 * t + j] = it->second;
+      const auto [it, fresh] = out.edges.emplace(edge_key(a, b), next);
+      if (fresh) ++next;
+      out.triangle_mids[3 * t + j] = it->second;
     }
   }
-  if (edges) *edges = std::move(table);
-  return mids;
+  return out;
+}
+
+// Appends the midpoint of every numbered edge to the vertex positions.
+template <class Triangles, class Points>
+void append_midside_positions(const Triangles& triangles, const MidsideNumbering& numbering, Points& positions) {
+  positions.resize(numbering.vertices + numbering.edges.size());
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
+    for (int j = 0; j < 3; ++j) {
+      const std::uint32_t m = numbering.triangle_mids[3 * t + j];
+      const auto pa = positions[triangles[t].Index(j)], pb = positions[triangles[t].Index((j + 1) % 3)];
+      positions[m] = typename Points::value_type((pa.x + pb.x) * 0.5, (pa.y + pb.y) * 0.5);
+    }
+  }
+}
+
+// The numbering above with the midpoints appended to `positions` (which
+// hold the vertices); with `edges`, also the number of every edge.
+template <class Triangles, class Points>
+std::vector<std::uint32_t> number_midside_nodes(const Triangles& triangles, Points& positions,
+                                                ci::geometry::FlatMap<std::uint64_t, std::uint32_t>* edges = nullptr) {
+  MidsideNumbering numbering = number_midside_table(triangles, positions.size());
+  append_midside_positions(triangles, numbering, positions);
+  if (edges) *edges = std::move(numbering.edges);
+  return std::move(numbering.triangle_mids);
 }
 
 // Twice the area of the triangle in its own scaled frame below this bound
@@ -224,22 +256,27 @@ class SimulationResult {
   // The polynomial of every triangle through its nodal temperatures, each
   // triangle on its own: a degenerate triangle gets zero coefficients and
   // leaves every other triangle's fit as it is.
+  // Six-node triangles take their mid-side node numbers from `mids` (three
+  // per triangle, number_midside_nodes order) when given, else number them.
   template <class Triangles>
-  void FitBatch(const std::vector<point>& positions, const Triangles& triangles) {
+  void FitBatch(const std::vector<point>& positions, const Triangles& triangles,
+                const std::vector<std::uint32_t>* mids = nullptr) {
     if (coefficients_fitted || positions.empty() || triangles.empty()) return;
     coefficients_fitted = true;
     if (degree == 1)
-      FitEach<3>(positions, triangles);
+      FitEach<3>(positions, triangles, nullptr);
     else if (degree == 2)
-      FitEach<6>(positions, triangles);
+      FitEach<6>(positions, triangles, mids);
   }
 
   // Fits the coefficients if needed, then the gradient coefficients and the
-  // corner fluxes with each area's conductivity at 10 degrees.
+  // corner fluxes with each area's conductivity at 10 degrees. `mids` as
+  // for FitBatch.
   template <class Mesh, class Triangles, class Cycles>
-  void FitTriangleRange(const Mesh& mesh, const Triangles& triangles, const Cycles& cycles) {
+  void FitTriangleRange(const Mesh& mesh, const Triangles& triangles, const Cycles& cycles,
+                        const std::vector<std::uint32_t>* mids = nullptr) {
     if (gradients_computed || mesh.positions.empty()) return;
-    FitBatch(mesh.positions, triangles);
+    FitBatch(mesh.positions, triangles, mids);
     gradients_computed = true;
     const std::size_t n = triangles.size();
     if (degree != 1 && degree != 2) return;
@@ -309,14 +346,15 @@ class SimulationResult {
 
  private:
   template <int M, class Triangles>
-  void FitEach(const std::vector<point>& positions, const Triangles& triangles) {
-    std::vector<point> work;
-    std::vector<std::uint32_t> mids;
-    const std::vector<point>* nodes_at = &positions;
+  void FitEach(const std::vector<point>& positions, const Triangles& triangles,
+               const std::vector<std::uint32_t>* given_mids) {
+    std::vector<std::uint32_t> own_mids;
+    const std::vector<std::uint32_t>* mids = given_mids;
     if constexpr (M == 6) {
-      work = positions;
-      mids = detail::number_midside_nodes(triangles, work);
-      nodes_at = &work;
+      if (!mids || mids->size() != 3 * triangles.size()) {
+        own_mids = std::move(detail::number_midside_table(triangles, positions.size()).triangle_mids);
+        mids = &own_mids;
+      }
     }
     const std::size_t n = triangles.size();
     std::vector<double> fitted(n * M, 0.0);
@@ -324,15 +362,20 @@ class SimulationResult {
       std::uint32_t ids[6];
       for (int k = 0; k < 3; ++k) ids[k] = triangles[t].Index(k);
       if constexpr (M == 6)
-        for (int k = 0; k < 3; ++k) ids[3 + k] = mids[3 * t + k];
+        for (int k = 0; k < 3; ++k) ids[3 + k] = (*mids)[3 * t + k];
       point p[M];
       double v[M];
       bool inside = true;
-      for (int k = 0; k < M; ++k) {
-        inside = inside && ids[k] < nodes_at->size();
-        p[k] = inside ? (*nodes_at)[ids[k]] : point();
-        v[k] = ids[k] < temperatures.size() ? temperatures[ids[k]] : 0.0;
+      for (int k = 0; k < 3; ++k) {
+        inside = inside && ids[k] < positions.size();
+        p[k] = inside ? positions[ids[k]] : point();
       }
+      // A mid-side node sits at the midpoint of its edge, computed as the
+      // numbering computes it.
+      if constexpr (M == 6)
+        for (int k = 0; k < 3; ++k)
+          if (inside) p[3 + k] = point((p[k].x + p[(k + 1) % 3].x) * 0.5, (p[k].y + p[(k + 1) % 3].y) * 0.5);
+      for (int k = 0; k < M; ++k) v[k] = ids[k] < temperatures.size() ? temperatures[ids[k]] : 0.0;
       if (inside) detail::fit_triangle<M>(p, v, fitted.data() + t * M);
     }
     coefficients = std::move(fitted);

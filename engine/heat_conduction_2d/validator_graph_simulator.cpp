@@ -555,7 +555,8 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
         return outcome.Fail(kSimulationOk, next->error_message);
       }
       // The next step's solve starts from this step's field.
-      run.simulator->steady_start = transfer_field(*data, *run.results.back(), *next);
+      run.simulator->steady_start =
+          transfer_field(*data, *run.results.back(), *next, &run.simulator->next_midsides);
       run.data.push_back(next);
     }
     if (!Report(-1, 25, std::wstring())) {

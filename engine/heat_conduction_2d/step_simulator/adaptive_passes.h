@@ -97,7 +97,8 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
         return false;
       }
       // The next pass's iteration starts from this pass's field.
-      if (settings.warm_start) simulator.steady_start = transfer_field(*data, *result, *next);
+      if (settings.warm_start)
+        simulator.steady_start = transfer_field(*data, *result, *next, &simulator.next_midsides);
       data = next;
       rep.refine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }

@@ -8,7 +8,7 @@
 namespace ci::heat_conduction_2d {
 
 std::vector<double> transfer_field(SimulationDataBase& from, const SimulationResult<double>& result,
-                                   const SimulationDataBase& to) {
+                                   const SimulationDataBase& to, detail::MidsideNumbering* to_midsides) {
   const int degree = result.degree;
   const std::size_t per_triangle = degree == 1 ? 3 : 6;
   if ((degree != 1 && degree != 2) || result.temperatures.size() < from.positions.size() ||
@@ -24,8 +24,12 @@ std::vector<double> transfer_field(SimulationDataBase& from, const SimulationRes
   // centroid lies in, at its vertices (those the refinement moved or added,
   // on their first triangle) and its mid-sides: one search per triangle.
   auto points = to.positions;
-  std::vector<std::uint32_t> mids;
-  if (degree == 2) mids = detail::number_midside_nodes(to.triangles, points);
+  detail::MidsideNumbering numbering;
+  if (degree == 2) {
+    numbering = detail::number_midside_table(to.triangles, points.size());
+    detail::append_midside_positions(to.triangles, numbering, points);
+  }
+  const std::vector<std::uint32_t>& mids = numbering.triangle_mids;
   const std::size_t vertices = to.positions.size();
   const std::size_t kept = std::min(from.positions.size(), vertices);
   std::vector<double> field(points.size(), 0.0);
@@ -57,6 +61,7 @@ std::vector<double> transfer_field(SimulationDataBase& from, const SimulationRes
       done[nodes[j]] = 1;
     }
   }
+  if (to_midsides && degree == 2) *to_midsides = std::move(numbering);
   return field;
 }
 

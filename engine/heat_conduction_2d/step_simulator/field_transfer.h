@@ -18,8 +18,9 @@ namespace ci::heat_conduction_2d {
 // temperature; any other node takes, from the first triangle of `to` that
 // has it, the polynomial of the triangle of `from` that triangle's centroid
 // lies in (0 where it lies in none). Empty when the result holds no field
-// for `from`.
+// for `from`. With `to_midsides`, a six-node field also hands over the
+// mid-side numbering of `to` (for the run on it: StepSimulator::next_midsides).
 std::vector<double> transfer_field(SimulationDataBase& from, const SimulationResult<double>& result,
-                                   const SimulationDataBase& to);
+                                   const SimulationDataBase& to, detail::MidsideNumbering* to_midsides = nullptr);
 
 }  // namespace ci::heat_conduction_2d

@@ -65,6 +65,29 @@ TEST(FieldTransfer, CarriesTheFieldOntoEveryNodeOfTheRefinedMesh) {
   EXPECT_TRUE(transfer_field(*coarse, SimulationResult<double>(2, 0.0, {}), *fine).empty());
 }
 
+// A six-node field hands over the refined mesh's mid-side numbering, the
+// one the run on it would make: a fit that takes it equals one that numbers
+// the mesh itself, bit for bit.
+TEST(FieldTransfer, HandsOverTheMidsideNumberingOfTheRefinedMesh) {
+  const WallCorner w;
+  const auto coarse = w.s.MakeMesh();
+  const auto fine = Refined(*coarse, 0.005);
+  detail::MidsideNumbering numbering;
+  const std::vector<double> start = transfer_field(*coarse, FieldOn(*coarse, 2, Quadratic), *fine, &numbering);
+  ASSERT_TRUE(numbering.Fits(fine->triangles.size(), fine->positions.size()));
+  auto points = fine->positions;
+  EXPECT_EQ(numbering.triangle_mids, detail::number_midside_nodes(fine->triangles, points));
+  EXPECT_EQ(numbering.edges.size() + fine->positions.size(), start.size());
+  SimulationResult<double> shared(2, 0.0, start), own(2, 0.0, start);
+  shared.FitTriangleRange(*fine, fine->triangles, fine->cycles, &numbering.triangle_mids);
+  own.FitTriangleRange(*fine, fine->triangles, fine->cycles);
+  EXPECT_EQ(shared.coefficients, own.coefficients);
+  // Three-node fields have no mid-sides to hand over.
+  detail::MidsideNumbering none;
+  transfer_field(*coarse, FieldOn(*coarse, 1, Linear), *fine, &none);
+  EXPECT_TRUE(none.triangle_mids.empty());
+}
+
 // The adaptive passes start each solve from the previous pass's field: the
 // later passes take fewer iterations than from zero and end on the same
 // answer within what the residual tolerance allows.

@@ -144,6 +144,11 @@ class StepSimulator {
   // field; ignored when the count differs; kept by Reset, which every steady
   // run starts with). A run that reaches its solve clears it.
   std::vector<double> steady_start;
+  // The mid-side numbering of the mesh the next run runs on, when the
+  // caller has it already (transfer_field numbers the mesh it carries a
+  // field onto): the run takes it instead of numbering again. Ignored when
+  // it does not fit the mesh; kept by Reset, taken by the next run.
+  detail::MidsideNumbering next_midsides;
   // What the steady solves of the passes of one simulation learn about
   // their systems for the automatic choice of solver (kept by Reset; a
   // steady run of pass 0 starts it afresh).
@@ -256,11 +261,18 @@ int start_run(StepSimulator<Graph>& self, typename StepSimulator<Graph>::data_pt
 // Phase 2: the nodes (six-node triangles number their mid-side nodes after
 // the vertices) and the triangle-to-element map, in which the cavities the
 // solver leaves out have no element.
+// A numbering that fits the mesh in `given` is taken instead of a new one.
 template <int Degree, class Data>
-void number_run_nodes(const Data& data, bool exclude_radiating_cavities, RunMesh<Degree>& mesh) {
+void number_run_nodes(const Data& data, bool exclude_radiating_cavities, RunMesh<Degree>& mesh,
+                      MidsideNumbering&& given) {
   auto points = data.positions;
   if constexpr (Degree == 2) {
-    mesh.triangle_mids = number_midside_nodes(data.triangles, points, &mesh.midside);
+    MidsideNumbering numbering = given.Fits(data.triangles.size(), points.size())
+                                     ? std::move(given)
+                                     : number_midside_table(data.triangles, points.size());
+    append_midside_positions(data.triangles, numbering, points);
+    mesh.triangle_mids = std::move(numbering.triangle_mids);
+    mesh.midside = std::move(numbering.edges);
   }
   mesh.positions.reserve(points.size());
   for (const auto& p : points) mesh.positions.emplace_back(p.x, p.y);
@@ -479,7 +491,8 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   if (mode == 0) return false;
 
   RunMesh<Degree> mesh;
-  number_run_nodes(*data, exclude_radiating_cavities, mesh);
+  number_run_nodes(*data, exclude_radiating_cavities, mesh, std::move(self.next_midsides));
+  self.next_midsides = MidsideNumbering();
   const std::size_t n = mesh.positions.size();
 
   // A run in time continues on the kept solver and its domain elements.
@@ -526,7 +539,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   // Phase 6: the result's per-triangle fit and the analysis.
   const auto t_result = clock_t_::now();
   typename simulator_t::result_ptr_t result(new typename simulator_t::result_t(Degree, time, T));
-  result->FitTriangleRange(*data, data->triangles, data->cycles);
+  result->FitTriangleRange(*data, data->triangles, data->cycles, Degree == 2 ? &mesh.triangle_mids : nullptr);
   if (result_out) *result_out = result;
   typename simulator_t::analysis_ptr_t analysis(new typename simulator_t::analysis_t(data, result));
   if (analysis_out) *analysis_out = analysis;
