@@ -56,7 +56,7 @@ function(ombrel_test_executable lib exe gui)
     # engine's templates: compiled a batch at a time in one unit, each header
     # is parsed and each template instantiated once per batch instead of once
     # per source. cmake/unity-compile compiles a batch whose sources clash
-    # (the same name in two anonymous namespaces) one source at a time.
+    # (the same name in two anonymous namespaces) in smaller units.
     set(launcher ${PROJECT_SOURCE_DIR}/cmake/unity-compile)
     if(CCACHE_PROGRAM)
       list(APPEND launcher ${CCACHE_PROGRAM})
