@@ -547,8 +547,9 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
         return false;
       }
       phase = clock_t_::now();
-      const bool meshed =
-          build_graded_simulation_mesh(*next, run.areas, *analysis, CornerGradingStage{i, run.simulator->Degree()});
+      std::vector<unsigned> sources;  // the triangle of this step's mesh under each new one
+      const bool meshed = build_graded_simulation_mesh(*next, run.areas, *analysis,
+                                                       CornerGradingStage{i, run.simulator->Degree()}, &sources);
       pass.remesh_seconds = seconds_since(phase);
       if (!meshed) {
         run.failed = true;
@@ -556,7 +557,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
       }
       // The next step's solve starts from this step's field.
       run.simulator->steady_start =
-          transfer_field(*data, *run.results.back(), *next, &run.simulator->next_midsides);
+          transfer_field(*data, *run.results.back(), *next, &run.simulator->next_midsides, &sources);
       run.data.push_back(next);
     }
     if (!Report(-1, 25, std::wstring())) {

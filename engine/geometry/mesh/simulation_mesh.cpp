@@ -150,7 +150,8 @@ bool fail(SimulationDataBase& data, const std::string& what) {
 }  // namespace
 
 bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>& requiredAreas,
-                            SegmentSplitLists& splits, const ci::geometry::mesher::AreaLimitOf& limitOf) {
+                            SegmentSplitLists& splits, const ci::geometry::mesher::AreaLimitOf& limitOf,
+                            std::vector<unsigned>* sources) {
   splits.clear();
   if (data.nodes.empty()) return true;
   const std::size_t nt = data.triangles.size();
@@ -212,6 +213,7 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
 
   if (out.numberofpoints() < static_cast<int>(data.positions.size()))
     return fail(data, "the triangulator lost input points");
+  if (sources) sources->assign(out.trianglesourcelist.begin(), out.trianglesourcelist.end());
 
   std::vector<std::vector<unsigned>> oldSegmentCycles(data.segments.size());
   for (std::size_t c = 0; c < data.cycles.size(); ++c)

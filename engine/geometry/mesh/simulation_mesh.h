@@ -103,16 +103,20 @@ class SimulationDataBase {
 // (count, NaN) or the triangulator fails. `splits` receives, per old
 // segment, its pieces. `limitOf`, when given, further limits the area of
 // every triangle the refinement makes, from its corners (mesher::Record).
+// `sources`, when given, receives per new triangle the old triangle that
+// holds its centroid.
 bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>& requiredAreas,
-                            SegmentSplitLists& splits, const ci::geometry::mesher::AreaLimitOf& limitOf = {});
+                            SegmentSplitLists& splits, const ci::geometry::mesher::AreaLimitOf& limitOf = {},
+                            std::vector<unsigned>* sources = nullptr);
 
 // The refinement pass, splitting the analysis's per-segment records with the
-// segments (through its `SplitSegments`).
+// segments (through its `SplitSegments`); `sources` as above.
 template <class Mesh, class Analysis>
-bool build_simulation_mesh(Mesh& data, const std::vector<double>& requiredAreas, Analysis& analysis) {
+bool build_simulation_mesh(Mesh& data, const std::vector<double>& requiredAreas, Analysis& analysis,
+                           std::vector<unsigned>* sources = nullptr) {
   if (data.nodes.empty()) return true;
   SegmentSplitLists splits;
-  if (!refine_simulation_mesh(data, requiredAreas, splits)) return false;
+  if (!refine_simulation_mesh(data, requiredAreas, splits, {}, sources)) return false;
   analysis.SplitSegments(splits);
   return true;
 }

@@ -65,7 +65,8 @@ enum FaceTag : int {
 
 struct FaceInfo {
   int tag = kUnvisited;
-  int id = -1;  // output triangle index
+  int id = -1;      // output triangle index
+  int source = -1;  // refinement: the input triangle under the centroid when the criteria last looked
 };
 
 using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K,
@@ -250,6 +251,13 @@ class TriangleLocator {
     return t >= 0 ? t : find_nearest(p);
   }
 
+  // find(p), known to be `guess` when p lies strictly inside it: no other
+  // triangle of the mesh can then hold p.
+  int find(const Point& p, int guess) const {
+    if (guess >= 0 && static_cast<std::size_t>(guess) < orientation_.size() && strictly_inside(guess, p)) return guess;
+    return find(p);
+  }
+
  private:
   int cell_x(double x) const {
     return std::clamp(static_cast<int>(std::floor((x - xmin_) / cw_)), 0, nx_ - 1);
@@ -273,6 +281,16 @@ class TriangleLocator {
     const Point& c = points_[tris_[3 * t + 2]];
     const int away = -orientation_[t];
     return orient(a, b, p) != away && orient(b, c, p) != away && orient(c, a, p) != away;
+  }
+
+  bool strictly_inside(int t, const Point& p) const {
+    K::Orientation_2 orient;
+    const Point& a = points_[tris_[3 * t]];
+    const Point& b = points_[tris_[3 * t + 1]];
+    const Point& c = points_[tris_[3 * t + 2]];
+    const auto side = static_cast<CGAL::Orientation>(orientation_[t]);
+    if (side == CGAL::COLLINEAR) return false;
+    return orient(a, b, p) == side && orient(b, c, p) == side && orient(c, a, p) == side;
   }
 
   static double squared_distance_to_segment(const Point& p, const Point& a, const Point& b) {
@@ -444,6 +462,7 @@ class AreaAngleCriteria {
       double limit = 0.0;
       if (!limits_->empty()) {
         const int t = locator_->find(centroid(f));
+        f->info().source = t;  // the output's attributes come from it again, unless the face changes
         limit = t >= 0 ? (*limits_)[t] : 0.0;
       }
       if (*limit_of_) {
@@ -742,8 +761,10 @@ class Triangulator {
     out.triangleattributelist.reserve(na * tris.size());
     if (!in_.trianglearealist.empty()) out.trianglearealist.reserve(tris.size());
     out.neighborlist.reserve(3 * tris.size());
+    out.trianglesourcelist.reserve(tris.size());
     for (const Tri& t : tris) {
-      const int source = locator->find(centroid(t.f));
+      const int source = locator->find(centroid(t.f), t.f->info().source);
+      out.trianglesourcelist.push_back(source);
       for (std::size_t k = 0; k < na; ++k)
         out.triangleattributelist.push_back(in_.triangleattributelist[source * na + k]);
       if (!in_.trianglearealist.empty()) out.trianglearealist.push_back(in_.trianglearealist[source]);

@@ -47,6 +47,9 @@ struct Record {
   // Three per triangle ("n" only): entry 3t + j is the triangle across the edge
   // from corner j to corner (j + 1) mod 3, -1 on the border of the mesh.
   std::vector<int> neighborlist;
+  // Refinement output: per triangle, the input triangle that holds its
+  // centroid (the one its attributes and area limit come from).
+  std::vector<int> trianglesourcelist;
 
   int numberofpoints() const { return static_cast<int>(pointlist.size() / 2); }
   int numberofsegments() const { return static_cast<int>(segmentlist.size() / 2); }
@@ -68,6 +71,7 @@ inline void release_triangulateio(Record& record, bool free_holes) {
   std::vector<double>().swap(record.triangleattributelist);
   std::vector<double>().swap(record.trianglearealist);
   std::vector<int>().swap(record.neighborlist);
+  std::vector<int>().swap(record.trianglesourcelist);
   record.area_limit_of = nullptr;
 }
 
@@ -104,8 +108,8 @@ struct Limits {
 // limits. The domain is the union of the input triangles; its border edges are
 // kept as well (pieces of those that are no input segment have marker 0). Each
 // output triangle takes the attributes and area limit of the input triangle
-// that holds its centroid. Output also has `trianglearealist` and
-// `neighborlist`.
+// that holds its centroid. Output also has `trianglearealist`,
+// `neighborlist` and `trianglesourcelist`.
 //
 // Throws std::invalid_argument for any other switch string, TriangulationError
 // for any failure.

@@ -281,6 +281,19 @@ TEST(TriangulateRefine, TwoRegionsMeetTheirLimitsAndKeepEverything) {
   }
   EXPECT_GT(per_region[1], 3 * per_region[0]);
 
+  // Each triangle names the input triangle that holds its centroid.
+  ASSERT_EQ(out.trianglesourcelist.size(), static_cast<std::size_t>(out.numberoftriangles()));
+  for (int t = 0; t < out.numberoftriangles(); ++t) {
+    const int s = out.trianglesourcelist[t];
+    ASSERT_TRUE(s >= 0 && s < in.numberoftriangles()) << "triangle " << t;
+    const P c = centroid(out, t);
+    const P a = point(in, in.trianglelist[3 * s]), b = point(in, in.trianglelist[3 * s + 1]),
+            d = point(in, in.trianglelist[3 * s + 2]);
+    const double whole = signed_area(a, b, d);
+    for (const double part : {signed_area(a, b, c), signed_area(b, d, c), signed_area(d, a, c)})
+      EXPECT_GE(part / whole, -1e-12) << "triangle " << t;
+  }
+
   for (int s = 0; s < in.numberofsegments(); ++s)
     expect_segment_covered(out, point(in, in.segmentlist[2 * s]), point(in, in.segmentlist[2 * s + 1]),
                            in.segmentmarkerlist[s]);

@@ -89,16 +89,17 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
       struct {
         void SplitSegments(const SegmentSplitLists&) {}
       } unsplit;
+      std::vector<unsigned> sources;  // the triangle of this mesh under each new one
       if (!(settings.grade_corners ? build_graded_simulation_mesh(*next, areas, unsplit,
-                                                                  CornerGradingStage{p, simulator.Degree()})
-                                   : build_simulation_mesh(*next, areas, unsplit))) {
+                                                                  CornerGradingStage{p, simulator.Degree()}, &sources)
+                                   : build_simulation_mesh(*next, areas, unsplit, &sources))) {
         if (failure) *failure = next->error_message;
         if (reports) reports->push_back(rep);
         return false;
       }
       // The next pass's iteration starts from this pass's field.
       if (settings.warm_start)
-        simulator.steady_start = transfer_field(*data, *result, *next, &simulator.next_midsides);
+        simulator.steady_start = transfer_field(*data, *result, *next, &simulator.next_midsides, &sources);
       data = next;
       rep.refine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }

@@ -113,15 +113,17 @@ void apply_corner_areas(std::vector<double>& areas, const SimulationDataBase& me
 // for, limited by the rule's near the corners, and the rule limiting every
 // triangle made (at the stage's finest size); the analysis's segment records
 // follow. The corners are found once, on the mesh as it goes into the
-// refinement (cavity conductivities updated).
+// refinement (cavity conductivities updated). `sources`, when given,
+// receives per new triangle the old one that holds its centroid.
 template <class Mesh, class Analysis>
 bool build_graded_simulation_mesh(Mesh& data, std::vector<double> required_areas, Analysis& analysis,
-                                  const CornerGradingStage& stage = {}) {
+                                  const CornerGradingStage& stage = {}, std::vector<unsigned>* sources = nullptr) {
   if (data.nodes.empty()) return true;
   const std::vector<SingularCorner> corners = find_singular_corners(data);
   apply_corner_areas(required_areas, data, corners, stage);
   SegmentSplitLists splits;
-  if (!refine_simulation_mesh(data, required_areas, splits, corner_area_limit_of(corners, stage))) return false;
+  if (!refine_simulation_mesh(data, required_areas, splits, corner_area_limit_of(corners, stage), sources))
+    return false;
   analysis.SplitSegments(splits);
   return true;
 }

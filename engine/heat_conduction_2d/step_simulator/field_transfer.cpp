@@ -8,7 +8,8 @@
 namespace ci::heat_conduction_2d {
 
 std::vector<double> transfer_field(SimulationDataBase& from, const SimulationResult<double>& result,
-                                   const SimulationDataBase& to, detail::MidsideNumbering* to_midsides) {
+                                   const SimulationDataBase& to, detail::MidsideNumbering* to_midsides,
+                                   const std::vector<unsigned>* sources) {
   const int degree = result.degree;
   const std::size_t per_triangle = degree == 1 ? 3 : 6;
   if ((degree != 1 && degree != 2) || result.temperatures.size() < from.positions.size() ||
@@ -34,6 +35,7 @@ std::vector<double> transfer_field(SimulationDataBase& from, const SimulationRes
   const std::size_t kept = std::min(from.positions.size(), vertices);
   std::vector<double> field(points.size(), 0.0);
   std::vector<char> done(points.size(), 0);
+  if (sources && sources->size() != to.triangles.size()) sources = nullptr;
   for (std::size_t v = 0; v < kept; ++v) {
     if (from.positions[v].x == to.positions[v].x && from.positions[v].y == to.positions[v].y) {
       field[v] = result.temperatures[v];
@@ -52,9 +54,11 @@ std::vector<double> transfer_field(SimulationDataBase& from, const SimulationRes
     const auto& a = points[nodes[0]];
     const auto& b = points[nodes[1]];
     const auto& c = points[nodes[2]];
-    const unsigned old = from.FindTriangle(SimulationDataBase::point((a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0),
-                                           tolerance);
-    if (old == kNoTriangle) continue;
+    const unsigned old =
+        sources ? (*sources)[t]
+                : from.FindTriangle(SimulationDataBase::point((a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0),
+                                    tolerance);
+    if (old == kNoTriangle || old >= from.triangles.size()) continue;
     for (int j = 0; j < count; ++j) {
       if (done[nodes[j]]) continue;
       field[nodes[j]] = result.ValueAt(old, points[nodes[j]]);

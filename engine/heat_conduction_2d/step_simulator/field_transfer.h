@@ -20,7 +20,10 @@ namespace ci::heat_conduction_2d {
 // lies in (0 where it lies in none). Empty when the result holds no field
 // for `from`. With `to_midsides`, a six-node field also hands over the
 // mid-side numbering of `to` (for the run on it: StepSimulator::next_midsides).
+// `sources`, when the refinement that made `to` gave them (one per triangle
+// of `to`), name the triangle of `from` under each centroid without a search.
 std::vector<double> transfer_field(SimulationDataBase& from, const SimulationResult<double>& result,
-                                   const SimulationDataBase& to, detail::MidsideNumbering* to_midsides = nullptr);
+                                   const SimulationDataBase& to, detail::MidsideNumbering* to_midsides = nullptr,
+                                   const std::vector<unsigned>* sources = nullptr);
 
 }  // namespace ci::heat_conduction_2d

@@ -18,10 +18,10 @@ namespace {
 using namespace ci::heat_conduction_2d;
 using namespace ci::heat_conduction_2d::testing;
 
-boost::shared_ptr<Mesh> Refined(const Mesh& mesh, double area) {
+boost::shared_ptr<Mesh> Refined(const Mesh& mesh, double area, std::vector<unsigned>* sources = nullptr) {
   auto next = boost::make_shared<Mesh>(mesh, false);
   SegmentSplitLists splits;
-  EXPECT_TRUE(refine_simulation_mesh(*next, std::vector<double>(next->triangles.size(), area), splits));
+  EXPECT_TRUE(refine_simulation_mesh(*next, std::vector<double>(next->triangles.size(), area), splits, {}, sources));
   return next;
 }
 
@@ -63,6 +63,24 @@ TEST(FieldTransfer, CarriesTheFieldOntoEveryNodeOfTheRefinedMesh) {
   }
   // A result without a field for the mesh gives nothing.
   EXPECT_TRUE(transfer_field(*coarse, SimulationResult<double>(2, 0.0, {}), *fine).empty());
+}
+
+// The old triangle under each new one, as the refinement names it, carries
+// the same field as a search of the old mesh; sources that do not match the
+// refined mesh are not used.
+TEST(FieldTransfer, TheRefinementsSourcesReplaceTheSearch) {
+  const WallCorner w;
+  const auto coarse = w.s.MakeMesh();
+  std::vector<unsigned> sources;
+  const auto fine = Refined(*coarse, 0.005, &sources);
+  ASSERT_EQ(sources.size(), fine->triangles.size());
+  const SimulationResult<double> field = FieldOn(*coarse, 2, Quadratic);
+  const std::vector<double> searched = transfer_field(*coarse, field, *fine);
+  const std::vector<double> named = transfer_field(*coarse, field, *fine, nullptr, &sources);
+  ASSERT_EQ(named.size(), searched.size());
+  for (std::size_t v = 0; v < named.size(); ++v) EXPECT_NEAR(named[v], searched[v], 1e-12) << v;
+  sources.pop_back();
+  EXPECT_EQ(transfer_field(*coarse, field, *fine, nullptr, &sources), searched);
 }
 
 // A six-node field hands over the refined mesh's mid-side numbering, the
