@@ -274,7 +274,10 @@ cg_result direct_solve(int n, const double* values, const int* row_start, const 
 cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
                                    const double* b, double* x, int max_iterations, stop_function_t stop,
                                    bool report_failure, double expected_tolerance, bool start_from_x,
-                                   double* condition) {
+                                   double* condition, double seconds) {
+  const auto started = std::chrono::steady_clock::now();
+  const auto deadline = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(seconds > 0.0 ? seconds : 0.0));
   std::vector<double> alphas, betas;  // for the condition estimate
   if (condition) *condition = 0.0;
   struct estimate_on_return {
@@ -384,7 +387,8 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
       res.status = cg_status::stopped;
       return res;
     }
-    if (iteration >= max_iterations) return fail(linalg::cg_request::iteration_limit, iteration, rho);
+    if (iteration >= max_iterations || (seconds > 0.0 && std::chrono::steady_clock::now() > deadline))
+      return fail(linalg::cg_request::iteration_limit, iteration, rho);
     if (!std::isfinite(rz_next)) return fail(linalg::cg_request::not_a_number, iteration, rho);
     if (rz_next == 0.0) {
       res.status = cg_status::finished;

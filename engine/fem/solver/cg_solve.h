@@ -83,11 +83,13 @@ cg_result cg_solve(int n, const double* values, const int* row_start, const int*
 // start that is not finite is a failure, code -10, before any iteration).
 // Given `condition`, it receives the Lanczos estimate of the condition number
 // of D^-1 K from the iteration's coefficients (0 without an iteration): close
-// to the true one once the iteration has converged.
+// to the true one once the iteration has converged. Given `seconds` (> 0),
+// an iteration that ends later than that after the start fails as at the
+// iteration limit.
 cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
                                    const double* b, double* x, int max_iterations, stop_function_t stop,
                                    bool report_failure = true, double expected_tolerance = 0.0,
-                                   bool start_from_x = false, double* condition = nullptr);
+                                   bool start_from_x = false, double* condition = nullptr, double seconds = 0.0);
 
 // The direct path, with the contract of cg_solve: x from 0, the stop
 // callable sees the true residual, x keeps what was reached. When

@@ -209,12 +209,13 @@ class steady_symmetric {
         break;
     }
     const int share = automatic ? choice.cg_iterations : 0;  // 0: the whole limit, failures reported
+    const double seconds = share > 0 && options.history ? cg_share_seconds(*options.history, choice, sys.n) : 0.0;
     double condition = 0.0;
     const auto t_cg = std::chrono::steady_clock::now();
     cg_result r = cg_solve_parallel_jacobi(m, sys.values.data(), sys.row_start.data(), sys.columns.data(),
                                            sys.b.data(), x, share > 0 ? share : max_iterations, wrapped,
                                            /*report_failure=*/share == 0, options.tolerance, warm,
-                                           share > 0 && options.history ? &condition : nullptr);
+                                           share > 0 && options.history ? &condition : nullptr, seconds);
     r.method = solve_method::parallel_jacobi;
     const bool handed_over = share > 0 && r.failed() &&
                              (r.code == linalg::cg_request::iteration_limit ||

@@ -351,6 +351,23 @@ TEST(SolveMethodChoice, ByExpectedCost) {
   EXPECT_DOUBLE_EQ(direct_cost_in_iterations(10000, 1), 400.0);
   EXPECT_GT(direct_cost_in_iterations(1000000, 1), direct_cost_in_iterations(10000, 1));
   EXPECT_GT(direct_cost_in_iterations(1000000, 4), direct_cost_in_iterations(1000000, 1));
+
+  // A share counted by the rule alone while the sequence timed a factor is
+  // bounded by its part of the factor's expected time too; not when an
+  // iteration was timed as well (the share is the timings' already), nor
+  // on a system too small to time, nor before any factor.
+  solve_history factored = carried;
+  factored.factor_seconds = 2.0;
+  factored.factor_unknowns = 100000;
+  const method_choice bounded = choose_steady_method({200000, 10.0, 1e-5, 4, &factored}, 100000);
+  EXPECT_NEAR(bounded.cg_iterations, 0.25 * bounded.direct_cost, 1.0);
+  EXPECT_NEAR(cg_share_seconds(factored, bounded, 200000),
+              2.0 * std::pow(2.0, 1.2) * bounded.cg_iterations / bounded.direct_cost, 1e-12);
+  EXPECT_NEAR(cg_share_seconds(factored, bounded, 200000), 0.25 * 2.0 * std::pow(2.0, 1.2), 0.01);
+  timed.cg_unknowns = 50000;
+  EXPECT_EQ(cg_share_seconds(timed, choose_steady_method({200000, 10.0, 1e-5, 4, &timed}, 100000), 200000), 0.0);
+  EXPECT_EQ(cg_share_seconds(factored, choose_steady_method({5000, 10.0, 1e-5, 4, &factored}, 100000), 5000), 0.0);
+  EXPECT_EQ(cg_share_seconds(carried, choose_steady_method({200000, 10.0, 1e-5, 4, &carried}, 100000), 200000), 0.0);
 }
 
 // A grid section, 0.6 x 0.3 m: air at 20 degC on the left, -5 degC fixed on

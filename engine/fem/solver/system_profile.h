@@ -211,6 +211,21 @@ inline method_choice choose_steady_method(const system_profile& p, int max_itera
   return c;
 }
 
+// The time the conjugate gradient's share may take (0: no bound but its
+// iterations) when the sequence has timed a factorisation but no iteration:
+// its share of the factor's expected time. The share in iterations then
+// comes from the rule alone, which on a loaded machine or a denser matrix
+// (six-node elements) counted about a factorisation's time of iterations
+// for a trial meant to cost a quarter of one.
+inline double cg_share_seconds(const solve_history& h, const method_choice& c, std::size_t unknowns) {
+  if (c.cg_iterations <= 0 || c.direct_cost <= 0.0 || h.factor_seconds <= 0.0 || h.factor_unknowns == 0 ||
+      unknowns < fewest_unknowns_timed || timed_direct_cost_in_iterations(h, unknowns) > 0.0)
+    return 0.0;
+  const double factor =
+      h.factor_seconds * std::pow(static_cast<double>(unknowns) / static_cast<double>(h.factor_unknowns), 1.2);
+  return factor * c.cg_iterations / c.direct_cost;
+}
+
 // What a solve leaves for the next of its sequence: after the conjugate
 // gradient, its cost ratio (a handed-over one at least twice the factor's
 // cost, since it was not expected to hand over), its condition estimate and
