@@ -17,13 +17,13 @@
 namespace {
 
 using namespace ci::geometry::testing;
-using Editor = ci::geometry::AreasGUIManager;
-using Base = ci::geometry::Graph2DGUIManagerBase<double>;
+using AreasUnderTest = ci::geometry::AreasGUIManager;
+using AreasBase = ci::geometry::Graph2DGUIManagerBase<double>;
 using ci::heat_conduction_2d::kMaterialRollingShutterBoxSegment;
 using ci::heat_conduction_2d::kMaterialStandardSegment;
 using ci::heat_conduction_2d::kMaterialTransparent;
 
-constexpr double kTol = 0.05;
+constexpr double kAreasTol = 0.05;
 
 struct RandomAreaEdits {
   explicit RandomAreaEdits(unsigned seed) : rng(seed) {
@@ -70,7 +70,7 @@ struct RandomAreaEdits {
     const double t = std::uniform_real_distribution<double>(0.2, 0.8)(rng);
     return a->v1 + (a->v2 - a->v1) * t + Pt(0.01, -0.01);
   }
-  bool Press(Pt p) { return editor->OnLeftDown(Pt3(p.x, p.y, 0), kTol); }
+  bool Press(Pt p) { return editor->OnLeftDown(Pt3(p.x, p.y, 0), kAreasTol); }
 
   void Step() {
     editor->ReleaseModifierKey();
@@ -78,36 +78,36 @@ struct RandomAreaEdits {
     switch (what) {
       case 0:
       case 1:  // fill a cell
-        editor->SetTool(Editor::FillTool);
+        editor->SetTool(AreasUnderTest::FillTool);
         editor->currentData = BulkMaterial();
         Press(Pt(std::uniform_int_distribution<int>(0, 4)(rng) + 0.5 + 0.3 * unit(rng) - 0.15,
                  std::uniform_int_distribution<int>(0, 4)(rng) + 0.2 + 0.15 * unit(rng)));
         break;
       case 2:  // a segment material by click, sometimes dragged on
-        editor->SetTool(Editor::FillTool);
+        editor->SetTool(AreasUnderTest::FillTool);
         editor->currentData = palette[4 + std::uniform_int_distribution<int>(0, 1)(rng)];
         Press(NearSomeArch());
         if (std::bernoulli_distribution(0.5)(rng)) {
           const Pt q = NearSomeArch();
-          editor->OnMouseMove(Pt3(q.x, q.y, 0), true, false, kTol);
+          editor->OnMouseMove(Pt3(q.x, q.y, 0), true, false, kAreasTol);
         }
         break;
       case 3:  // erase (segments, else the area)
-        editor->SetTool(std::bernoulli_distribution(0.5)(rng) ? Editor::EraseTool : Editor::EraseSegmentTool);
+        editor->SetTool(std::bernoulli_distribution(0.5)(rng) ? AreasUnderTest::EraseTool : AreasUnderTest::EraseSegmentTool);
         Press(std::bernoulli_distribution(0.5)(rng) ? NearSomeArch() : RandomPoint());
         break;
       case 4: {  // pick and edit live
-        editor->SetTool(Editor::PickTool);
+        editor->SetTool(AreasUnderTest::PickTool);
         Press(std::bernoulli_distribution(0.3)(rng) ? NearSomeArch() : RandomPoint());
         editor->ApplyMaterial(AnyMaterial(), true);
         break;
       }
       case 5:  // take data: records nothing
-        editor->SetTool(Editor::TakeDataTool);
+        editor->SetTool(AreasUnderTest::TakeDataTool);
         Press(RandomPoint());
         break;
       case 6: {  // a polygon
-        editor->SetTool(Editor::PolygonTool);
+        editor->SetTool(AreasUnderTest::PolygonTool);
         const Pt o = RandomPoint();
         std::vector<Pt> pts = {o, o + Pt(0.7 * unit(rng) + 0.2, 0), o + Pt(0.5, 0.3 + 0.6 * unit(rng)),
                                o + Pt(0.8 * unit(rng) - 0.3, 0.5)};
@@ -116,7 +116,7 @@ struct RandomAreaEdits {
         break;
       }
       case 7:  // remove by edge
-        editor->SetTool(Editor::RemoveByEdgeTool);
+        editor->SetTool(AreasUnderTest::RemoveByEdgeTool);
         Press(NearSomeArch());
         break;
       case 8:
@@ -154,15 +154,15 @@ struct RandomAreaEdits {
         break;
       }
       default: {  // node drags and windows
-        editor->SetTool(Editor::NodesTool);
+        editor->SetTool(AreasUnderTest::NodesTool);
         Pt from = RandomPoint();
         if (!areas->nodes.empty())
           from = areas->nodes[std::uniform_int_distribution<std::size_t>(0, areas->nodes.size() - 1)(rng)]->position;
         const Pt to = from + Pt(0.6 * unit(rng) - 0.3, 0.6 * unit(rng) - 0.3);
         Press(from);
-        editor->OnMouseMove(Pt3(to.x, to.y, 0), true, false, kTol);
+        editor->OnMouseMove(Pt3(to.x, to.y, 0), true, false, kAreasTol);
         clock.AdvanceMs(std::bernoulli_distribution(0.7)(rng) ? 250 : 100);
-        editor->OnLeftUp(Pt3(to.x, to.y, 0), kTol);
+        editor->OnLeftUp(Pt3(to.x, to.y, 0), kAreasTol);
       }
     }
     clock.AdvanceMs(500);
@@ -177,7 +177,7 @@ struct RandomAreaEdits {
   ManualClock clock;
   std::shared_ptr<LinesGraphT> lines = make_project_lines_graph();
   std::shared_ptr<AreasGraphT> areas = make_cyclic_graph<AreasGraphT>();
-  std::shared_ptr<Editor> editor = make_cyclic_editor<Editor>(lines, areas, clock, 10000);
+  std::shared_ptr<AreasUnderTest> editor = make_cyclic_editor<AreasUnderTest>(lines, areas, clock, 10000);
 };
 
 TEST(AreasUndoProperty, RandomRunsUndoAndRedoExactly) {
@@ -192,8 +192,8 @@ TEST(AreasUndoProperty, RandomRunsUndoAndRedoExactly) {
       const std::size_t recorded = history.Results().size();
       try {
         run.Step();
-      } catch (Base::OperationError) {
-        run.editor->SetTool(Editor::IdleTool);  // a refused gesture: nothing kept
+      } catch (AreasBase::OperationError) {
+        run.editor->SetTool(AreasUnderTest::IdleTool);  // a refused gesture: nothing kept
       }
       ASSERT_TRUE(graph_is_consistent(*run.areas));
       ASSERT_TRUE(cycles_are_consistent(*run.areas));

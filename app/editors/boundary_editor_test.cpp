@@ -18,19 +18,19 @@
 namespace {
 
 using namespace ci::geometry::testing;
-using Editor = BoundaryEditor;
+using BoundaryUnderTest = BoundaryEditor;
 
-constexpr double kTol = 0.05;
+constexpr double kBoundaryTol = 0.05;
 
 // Two unit cells side by side: six outline arches and two interior ones.
-struct Fixture {
+struct BoundaryFixture {
   ManualClock clock;
   std::shared_ptr<BoundaryGraphT> graph = make_boundary_graph();
   boost::shared_ptr<ci::DictionaryAlgorithmValidator> dict = boost::make_shared<ci::DictionaryAlgorithmValidator>("bc");
-  std::shared_ptr<Editor> editor;
+  std::shared_ptr<BoundaryUnderTest> editor;
   int changes = 0;
 
-  explicit Fixture(int boundaries = 3) {
+  explicit BoundaryFixture(int boundaries = 3) {
     add_boundary_area(*graph, {Pt(0, 0), Pt(1, 0), Pt(1, 1), Pt(0, 1)});
     add_boundary_area(*graph, {Pt(1, 0), Pt(2, 0), Pt(2, 1), Pt(1, 1)});
     editor = make_boundary_editor(graph, dict, clock);
@@ -55,21 +55,21 @@ struct Fixture {
 // an interior edge is no outline segment. A click near a corner prefers the
 // segment that does not carry the id yet.
 TEST(BoundaryEditor, AssignmentRules) {
-  Fixture f;
-  EXPECT_FALSE(f.editor->AssignBoundaryAt(Pt(0.5, 0), kTol, 3, true));
-  EXPECT_FALSE(f.editor->AssignBoundaryAt(Pt(0.5, 0), kTol, -1, true));
-  EXPECT_FALSE(f.editor->AssignBoundaryAt(Pt(5, 5), kTol, 0, true));
-  EXPECT_FALSE(f.editor->AssignBoundaryAt(Pt(1, 0.5), kTol, 0, true));  // interior edge
-  ASSERT_TRUE(f.editor->AssignBoundaryAt(Pt(0.5, 0), kTol, 1, true));
+  BoundaryFixture f;
+  EXPECT_FALSE(f.editor->AssignBoundaryAt(Pt(0.5, 0), kBoundaryTol, 3, true));
+  EXPECT_FALSE(f.editor->AssignBoundaryAt(Pt(0.5, 0), kBoundaryTol, -1, true));
+  EXPECT_FALSE(f.editor->AssignBoundaryAt(Pt(5, 5), kBoundaryTol, 0, true));
+  EXPECT_FALSE(f.editor->AssignBoundaryAt(Pt(1, 0.5), kBoundaryTol, 0, true));  // interior edge
+  ASSERT_TRUE(f.editor->AssignBoundaryAt(Pt(0.5, 0), kBoundaryTol, 1, true));
   EXPECT_EQ(f.Bottom1()->boundaryID, 1);
-  EXPECT_FALSE(f.editor->AssignBoundaryAt(Pt(0.5, 0), kTol, 1, true));
-  ASSERT_TRUE(f.editor->AssignBoundaryAt(Pt(0.01, 0.01), kTol, 1, true));
+  EXPECT_FALSE(f.editor->AssignBoundaryAt(Pt(0.5, 0), kBoundaryTol, 1, true));
+  ASSERT_TRUE(f.editor->AssignBoundaryAt(Pt(0.01, 0.01), kBoundaryTol, 1, true));
   EXPECT_EQ(f.Left()->boundaryID, 1);
-  EXPECT_FALSE(f.editor->AssignBoundaryAt(Pt(0.01, 0.01), kTol, 1, true));
+  EXPECT_FALSE(f.editor->AssignBoundaryAt(Pt(0.01, 0.01), kBoundaryTol, 1, true));
   EXPECT_EQ(f.Entries(), 2u);
   EXPECT_EQ(f.changes, 2);
   // Not recorded without the flag.
-  ASSERT_TRUE(f.editor->AssignBoundaryAt(Pt(1.5, 1), kTol, 2, false));
+  ASSERT_TRUE(f.editor->AssignBoundaryAt(Pt(1.5, 1), kBoundaryTol, 2, false));
   EXPECT_EQ(f.Entries(), 2u);
   f.editor->Undo();
   f.editor->Undo();
@@ -79,19 +79,19 @@ TEST(BoundaryEditor, AssignmentRules) {
 // Tool 1 paints while the button is held; tool 3 reports the boundary under
 // the cursor and changes nothing.
 TEST(BoundaryEditor, PaintingAndPicking) {
-  Fixture f;
-  f.editor->SetTool(Editor::AssignTool);
+  BoundaryFixture f;
+  f.editor->SetTool(BoundaryUnderTest::AssignTool);
   f.editor->currentBoundary = 0;
-  ASSERT_TRUE(f.editor->OnLeftDown(Pt3(0.5, 0, 0), kTol));
-  EXPECT_TRUE(f.editor->OnMouseMove(Pt3(1.5, 0, 0), true, false, kTol));
-  EXPECT_TRUE(f.editor->OnMouseMove(Pt3(2, 0.5, 0), true, false, kTol));
-  EXPECT_FALSE(f.editor->OnMouseMove(Pt3(1.5, 1, 0), false, false, kTol));
+  ASSERT_TRUE(f.editor->OnLeftDown(Pt3(0.5, 0, 0), kBoundaryTol));
+  EXPECT_TRUE(f.editor->OnMouseMove(Pt3(1.5, 0, 0), true, false, kBoundaryTol));
+  EXPECT_TRUE(f.editor->OnMouseMove(Pt3(2, 0.5, 0), true, false, kBoundaryTol));
+  EXPECT_FALSE(f.editor->OnMouseMove(Pt3(1.5, 1, 0), false, false, kBoundaryTol));
   EXPECT_EQ(f.OutlineIds(), (std::vector<int>{0, 0, 0, -1, -1, -1}));
   std::vector<int> picked;
   f.editor->pickCallback = [&](int id) { picked.push_back(id); };
-  f.editor->SetTool(Editor::PickBoundaryTool);
-  EXPECT_FALSE(f.editor->OnLeftDown(Pt3(2, 0.5, 0), kTol));
-  EXPECT_FALSE(f.editor->OnLeftDown(Pt3(1.5, 1, 0), kTol));  // unassigned: not reported
+  f.editor->SetTool(BoundaryUnderTest::PickBoundaryTool);
+  EXPECT_FALSE(f.editor->OnLeftDown(Pt3(2, 0.5, 0), kBoundaryTol));
+  EXPECT_FALSE(f.editor->OnLeftDown(Pt3(1.5, 1, 0), kBoundaryTol));  // unassigned: not reported
   EXPECT_EQ(picked, (std::vector<int>{0}));
 }
 
@@ -100,10 +100,10 @@ TEST(BoundaryEditor, PaintingAndPicking) {
 // outline runs the id touching them, and a second expansion changes nothing
 // but still records; clearing always records.
 TEST(BoundaryEditor, RunsExpansionAndClearing) {
-  Fixture f;
-  f.editor->AssignBoundaryAt(Pt(2, 0.5), kTol, 1, true);
-  f.editor->AssignBoundaryAt(Pt(0, 0.5), kTol, 1, true);
-  ASSERT_TRUE(f.editor->AssignBoundaryRunAt(Pt(0.5, 0), kTol, 0, true));
+  BoundaryFixture f;
+  f.editor->AssignBoundaryAt(Pt(2, 0.5), kBoundaryTol, 1, true);
+  f.editor->AssignBoundaryAt(Pt(0, 0.5), kBoundaryTol, 1, true);
+  ASSERT_TRUE(f.editor->AssignBoundaryRunAt(Pt(0.5, 0), kBoundaryTol, 0, true));
   EXPECT_EQ(f.OutlineIds(), (std::vector<int>{0, 0, 1, -1, -1, 1}));
   f.editor->Undo();
   EXPECT_EQ(f.OutlineIds(), (std::vector<int>{-1, -1, 1, -1, -1, 1}));
@@ -134,12 +134,12 @@ TEST(BoundaryEditor, RunsExpansionAndClearing) {
 // "boundary1"; recorded edits and the current boundary follow the same map,
 // so undo and redo still mean the same boundaries.
 TEST(BoundaryEditor, RemovingABoundaryRenumbersEverywhere) {
-  Fixture f;
-  f.editor->AssignBoundaryAt(Pt(0.5, 0), kTol, 0, true);
-  f.editor->AssignBoundaryAt(Pt(1.5, 0), kTol, 1, true);
-  f.editor->AssignBoundaryAt(Pt(2, 0.5), kTol, 2, true);
-  f.editor->AssignBoundaryAt(Pt(1.5, 1), kTol, 1, true);
-  f.editor->AssignBoundaryAt(Pt(1.5, 1), kTol, 2, true);  // top2: 1, then 2
+  BoundaryFixture f;
+  f.editor->AssignBoundaryAt(Pt(0.5, 0), kBoundaryTol, 0, true);
+  f.editor->AssignBoundaryAt(Pt(1.5, 0), kBoundaryTol, 1, true);
+  f.editor->AssignBoundaryAt(Pt(2, 0.5), kBoundaryTol, 2, true);
+  f.editor->AssignBoundaryAt(Pt(1.5, 1), kBoundaryTol, 1, true);
+  f.editor->AssignBoundaryAt(Pt(1.5, 1), kBoundaryTol, 2, true);  // top2: 1, then 2
   f.editor->currentBoundary = 2;
   f.editor->RemoveBoundary(1);
   EXPECT_EQ(f.OutlineIds(), (std::vector<int>{0, -1, 1, 1, -1, -1}));
@@ -169,9 +169,9 @@ TEST(BoundaryEditor, RemovingABoundaryRenumbersEverywhere) {
 // Swapping exchanges the boundaries in the dictionary, on the segments and
 // in the recorded edits.
 TEST(BoundaryEditor, SwappingIds) {
-  Fixture f;
-  f.editor->AssignBoundaryAt(Pt(0.5, 0), kTol, 0, true);
-  f.editor->AssignBoundaryAt(Pt(1.5, 0), kTol, 2, true);
+  BoundaryFixture f;
+  f.editor->AssignBoundaryAt(Pt(0.5, 0), kBoundaryTol, 0, true);
+  f.editor->AssignBoundaryAt(Pt(1.5, 0), kBoundaryTol, 2, true);
   f.editor->SwapBoundaryIds(0, 2);
   EXPECT_EQ(f.Bottom1()->boundaryID, 2);
   EXPECT_EQ(f.Bottom2()->boundaryID, 0);
@@ -190,8 +190,8 @@ TEST(BoundaryEditor, SwappingIds) {
 // removals out of range; unknown ids read the empty map; duplicating -1
 // gives -1; the only boundary removed leaves every assignment refused.
 TEST(BoundaryEditor, BadInputAndTheBoundaryTable) {
-  Fixture f;
-  f.editor->AssignBoundaryAt(Pt(0.5, 0), kTol, 1, true);
+  BoundaryFixture f;
+  f.editor->AssignBoundaryAt(Pt(0.5, 0), kBoundaryTol, 1, true);
   const int changes = f.changes;
   for (auto [a, b] : {std::pair{1, 3}, std::pair{-1, 0}, std::pair{2, 2}}) f.editor->SwapBoundaryIds(a, b);
   f.editor->RemoveBoundary(3);
@@ -208,28 +208,28 @@ TEST(BoundaryEditor, BadInputAndTheBoundaryTable) {
   EXPECT_EQ(ci::parameter_value<int>("id", f.editor->GetBoundaryParameters(3)), 3);
   EXPECT_EQ(ci::parameter_value<int>("id", f.editor->GetBoundaryParameters(1)), 1);
 
-  Fixture one(1);
-  one.editor->AssignBoundaryAt(Pt(0.5, 0), kTol, 0, true);
+  BoundaryFixture one(1);
+  one.editor->AssignBoundaryAt(Pt(0.5, 0), kBoundaryTol, 0, true);
   one.editor->RemoveBoundary(0);
   EXPECT_EQ(one.editor->GetBoundaryCount(), 0);
   EXPECT_TRUE(one.dict->GetGroup("boundaries").empty());
   EXPECT_EQ(one.OutlineIds(), (std::vector<int>(6, -1)));
-  for (int id : {-1, 0, 1}) EXPECT_FALSE(one.editor->AssignBoundaryAt(Pt(0.5, 0), kTol, id, true));
-  EXPECT_FALSE(one.editor->AssignBoundaryRunAt(Pt(0.5, 0), kTol, 0, true));
+  for (int id : {-1, 0, 1}) EXPECT_FALSE(one.editor->AssignBoundaryAt(Pt(0.5, 0), kBoundaryTol, id, true));
+  EXPECT_FALSE(one.editor->AssignBoundaryRunAt(Pt(0.5, 0), kBoundaryTol, 0, true));
 }
 
 // The four algorithm maps are replaced only when different (an equal map
 // leaves the validator valid).
 TEST(BoundaryEditor, AlgorithmMapsReplacedOnlyWhenDifferent) {
-  Fixture f;
-  using Setter = void (Editor::*)(const ci::ParameterMap&);
-  using Getter = ci::ParameterMap& (Editor::*)();
+  BoundaryFixture f;
+  using Setter = void (BoundaryUnderTest::*)(const ci::ParameterMap&);
+  using Getter = ci::ParameterMap& (BoundaryUnderTest::*)();
   const std::vector<std::tuple<const char*, Setter, Getter>> maps = {
-      {"boundary_coupling", &Editor::SetBoundaryCouplingParameters, &Editor::GetBoundaryCouplingParameters},
-      {"boundary_grouping", &Editor::SetBoundaryGrouping, &Editor::GetBoundaryGroupingParameters},
-      {"boundary_timing", &Editor::SetBoundaryTiming, &Editor::GetBoundaryTiming},
-      {"boundary_increased_resistance", &Editor::SetIncreasedResistanceParameters,
-       &Editor::GetIncreasedResistanceParameters},
+      {"boundary_coupling", &BoundaryUnderTest::SetBoundaryCouplingParameters, &BoundaryUnderTest::GetBoundaryCouplingParameters},
+      {"boundary_grouping", &BoundaryUnderTest::SetBoundaryGrouping, &BoundaryUnderTest::GetBoundaryGroupingParameters},
+      {"boundary_timing", &BoundaryUnderTest::SetBoundaryTiming, &BoundaryUnderTest::GetBoundaryTiming},
+      {"boundary_increased_resistance", &BoundaryUnderTest::SetIncreasedResistanceParameters,
+       &BoundaryUnderTest::GetIncreasedResistanceParameters},
   };
   for (const auto& [name, set, get] : maps) {
     SCOPED_TRACE(name);
@@ -255,7 +255,7 @@ TEST(BoundaryEditor, AlgorithmMapsReplacedOnlyWhenDifferent) {
 // white for id -1 or an unknown id; an outside arch with a segment material
 // gets the boundary record only, an inside one its material record.
 TEST(BoundaryEditor, BoundaryRecordColours) {
-  Fixture f;
+  BoundaryFixture f;
   f.editor->GetBoundaryParameters(0)["color"] = ci::math::vec4<float>(1, 0, 0, 1);
   f.editor->GetBoundaryParameters(1)["color"] = ci::math::vec4<double>(0, 1, 0, 1);
   f.Bottom1()->boundaryID = 0;
@@ -284,9 +284,9 @@ TEST(BoundaryEditor, BoundaryRecordColours) {
 // Undo and redo mark the topology for a rebuild; empty change callbacks are
 // skipped.
 TEST(BoundaryEditor, UndoResetsTopologyAndEmptyCallbacksAreSkipped) {
-  Fixture f;
+  BoundaryFixture f;
   f.editor->AddChangeCallback({});
-  ASSERT_NO_THROW(f.editor->AssignBoundaryAt(Pt(0.5, 0), kTol, 0, true));
+  ASSERT_NO_THROW(f.editor->AssignBoundaryAt(Pt(0.5, 0), kBoundaryTol, 0, true));
   EXPECT_TRUE(f.editor->topology->built);
   f.editor->topology->changed = false;
   f.editor->Undo();
@@ -352,7 +352,7 @@ TEST(BoundaryTopology, IncrementalCountsEqualAFreshBuild) {
 // The adjacency of the previews: two boundaries meet when their segments
 // share a node; indices outside the counts meet nothing and are unused.
 TEST(BoundaryTopology, AdjacencyAndUse) {
-  Fixture f;
+  BoundaryFixture f;
   f.Bottom1()->boundaryID = 0;
   f.Bottom2()->boundaryID = 1;
   f.Left()->boundaryID = 2;

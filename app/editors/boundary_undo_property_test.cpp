@@ -19,9 +19,9 @@
 namespace {
 
 using namespace ci::geometry::testing;
-using Editor = BoundaryEditor;
+using BoundaryUndoUnderTest = BoundaryEditor;
 
-constexpr double kTol = 0.02;
+constexpr double kBoundaryUndoTol = 0.02;
 
 struct RandomRun {
   explicit RandomRun(unsigned seed) : rng(seed) {
@@ -86,7 +86,7 @@ struct RandomRun {
         }
         break;
       case 3:
-        editor->AssignBoundaryRunAt(OnSomeArch(), kTol, SomeId(), true);
+        editor->AssignBoundaryRunAt(OnSomeArch(), kBoundaryUndoTol, SomeId(), true);
         break;
       case 4:
         editor->ExpandBoundaries(true);
@@ -95,16 +95,16 @@ struct RandomRun {
         if (std::bernoulli_distribution(0.3)(rng)) editor->ClearAllBoundaries();
         break;
       case 6: {  // painting
-        editor->SetTool(Editor::AssignTool);
+        editor->SetTool(BoundaryUndoUnderTest::AssignTool);
         editor->currentBoundary = SomeId();
         const Pt p = OnSomeArch(), q = OnSomeArch();
-        editor->OnLeftDown(Pt3(p.x, p.y, 0), kTol);
-        editor->OnMouseMove(Pt3(q.x, q.y, 0), true, false, kTol);
-        editor->SetTool(Editor::NoTool);
+        editor->OnLeftDown(Pt3(p.x, p.y, 0), kBoundaryUndoTol);
+        editor->OnMouseMove(Pt3(q.x, q.y, 0), true, false, kBoundaryUndoTol);
+        editor->SetTool(BoundaryUndoUnderTest::NoTool);
         break;
       }
       default:
-        editor->AssignBoundaryAt(OnSomeArch(), kTol, SomeId(), true);
+        editor->AssignBoundaryAt(OnSomeArch(), kBoundaryUndoTol, SomeId(), true);
     }
   }
 
@@ -129,7 +129,7 @@ struct RandomRun {
   ManualClock clock;
   std::shared_ptr<BoundaryGraphT> graph = make_boundary_graph();
   boost::shared_ptr<ci::DictionaryAlgorithmValidator> dict = boost::make_shared<ci::DictionaryAlgorithmValidator>("bc");
-  std::shared_ptr<Editor> editor;
+  std::shared_ptr<BoundaryUndoUnderTest> editor;
 };
 
 TEST(BoundaryUndoProperty, RenumberedIdsSurviveUndoAndRedo) {

@@ -18,20 +18,20 @@
 namespace {
 
 using namespace ci::geometry::testing;
-using Editor = ci::geometry::LinesGUIManager;
-using Base = ci::geometry::Graph2DGUIManagerBase<double>;
+using LinesUnderTest = ci::geometry::LinesGUIManager;
+using LinesBase = ci::geometry::Graph2DGUIManagerBase<double>;
 
-constexpr double kTol = 0.05;
+constexpr double kLinesTol = 0.05;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Fixture {
+struct LinesFixture {
   ManualClock clock;
   std::shared_ptr<LinesGraphT> graph = make_project_lines_graph();
-  std::shared_ptr<Editor> editor = make_lines_editor(graph, clock);
+  std::shared_ptr<LinesUnderTest> editor = make_lines_editor(graph, clock);
 
-  void Press(Pt p) { editor->OnLeftDown(Pt3(p.x, p.y, 0), kTol); }
-  void Release(Pt p) { editor->OnLeftUp(Pt3(p.x, p.y, 0), kTol); }
-  void Move(Pt p) { editor->OnMouseMove(Pt3(p.x, p.y, 0), false, false, kTol); }
+  void Press(Pt p) { editor->OnLeftDown(Pt3(p.x, p.y, 0), kLinesTol); }
+  void Release(Pt p) { editor->OnLeftUp(Pt3(p.x, p.y, 0), kLinesTol); }
+  void Move(Pt p) { editor->OnMouseMove(Pt3(p.x, p.y, 0), false, false, kLinesTol); }
   // A quick click, then time passes before the next event.
   void Click(Pt p) {
     Press(p);
@@ -50,28 +50,28 @@ struct Fixture {
 // forgets the history, the selection and the copy buffer, and leaves the
 // listeners in place.
 TEST(ConstructionEditor, SetToolAndReset) {
-  Fixture f;
+  LinesFixture f;
   int notified = 0;
   f.editor->AddChangeListener([&] { ++notified; });
   auto* n = f.graph->AddNode(Pt(0, 0));
-  f.editor->SetTool(Editor::LineTool);
+  f.editor->SetTool(LinesUnderTest::LineTool);
   f.Press(Pt(0, 0));
   f.Move(Pt(1, 0));
-  f.editor->PressModifierKey(Base::CtrlHeld);
-  f.editor->SetTool(Editor::RectangleTool);
+  f.editor->PressModifierKey(LinesBase::CtrlHeld);
+  f.editor->SetTool(LinesUnderTest::RectangleTool);
   EXPECT_EQ(f.editor->step, 0);
   EXPECT_TRUE(f.editor->collectedPoints.empty());
   EXPECT_TRUE(f.editor->preview.empty());
   EXPECT_TRUE(f.editor->overlayTexts.empty());
   EXPECT_TRUE(f.editor->statusText.empty());
-  EXPECT_EQ(f.editor->modifierState, Base::NoModifier);
+  EXPECT_EQ(f.editor->modifierState, LinesBase::NoModifier);
 
   f.editor->selector.Replace({n});
   f.editor->AddLine(Pt(1, 1), Pt(2, 2));
   f.editor->StartPlacingGeometry({Pt(0, 0), Pt(1, 0)}, {0, 1});
   f.editor->renderingData.Update();
   f.editor->Reset();
-  EXPECT_EQ(f.editor->tool, Editor::NoTool);
+  EXPECT_EQ(f.editor->tool, LinesUnderTest::NoTool);
   EXPECT_EQ(f.Entries(), 0u);
   EXPECT_TRUE(f.Selection().empty());
   EXPECT_TRUE(f.editor->copiedPositions.empty() && f.editor->copiedArches.empty());
@@ -80,17 +80,17 @@ TEST(ConstructionEditor, SetToolAndReset) {
   f.editor->AddLine(Pt(3, 3), Pt(4, 4));
   EXPECT_EQ(notified, before + 1);
   f.editor->CancelOperation();
-  EXPECT_EQ(f.editor->tool, Editor::NoTool);
+  EXPECT_EQ(f.editor->tool, LinesUnderTest::NoTool);
 }
 
 // Two clicks 1 m apart: two new nodes (never merged into one already there)
 // and one arch; the status and the overlay show the length while drawing.
 // One undo takes the line back and restores the selection it emptied.
 TEST(ConstructionEditor, LineByTwoClicks) {
-  Fixture f;
+  LinesFixture f;
   auto* there = f.graph->AddNode(Pt(0, 0));
   f.editor->selector.Replace({there});
-  f.editor->SetTool(Editor::LineTool);
+  f.editor->SetTool(LinesUnderTest::LineTool);
   f.Click(Pt(0, 0));
   f.Move(Pt(1, 0));
   EXPECT_EQ(f.editor->statusText, L"l: 1000.00 mm");
@@ -115,8 +115,8 @@ TEST(ConstructionEditor, LineByTwoClicks) {
 // does not restart the clock). A drag of 200 ms draws at the release. A
 // second press within the tolerance throws before anything changes.
 TEST(ConstructionEditor, LineDragAndZeroSize) {
-  Fixture f;
-  f.editor->SetTool(Editor::LineTool);
+  LinesFixture f;
+  f.editor->SetTool(LinesUnderTest::LineTool);
   f.Press(Pt(0, 0));
   f.clock.AdvanceMs(150);
   f.Release(Pt(1, 0));
@@ -127,7 +127,7 @@ TEST(ConstructionEditor, LineDragAndZeroSize) {
   EXPECT_EQ(f.editor->collectedPoints, (std::vector<Pt>{Pt(0, 0)}));
   EXPECT_TRUE(f.graph->nodes.empty());
   f.clock.AdvanceMs(100);
-  EXPECT_FALSE(f.editor->OnLeftDown(Pt3(2, 0, 0), kTol));
+  EXPECT_FALSE(f.editor->OnLeftDown(Pt3(2, 0, 0), kLinesTol));
   f.clock.AdvanceMs(10);  // timed from the first press: 260 ms
   f.Release(Pt(2, 0));
   ASSERT_EQ(f.graph->arches.size(), 1u);
@@ -146,10 +146,10 @@ TEST(ConstructionEditor, LineDragAndZeroSize) {
 TEST(ConstructionEditor, Polyline) {
   for (const bool rightClick : {false, true}) {
     SCOPED_TRACE(rightClick);
-    Fixture f;
-    f.editor->SetTool(Editor::PolylineTool);
+    LinesFixture f;
+    f.editor->SetTool(LinesUnderTest::PolylineTool);
     f.Click(Pt(0, 0));
-    EXPECT_TRUE(throws_zero_size([&] { f.editor->OnLeftDoubleClick(Pt3(0.01, 0, 0), kTol); }));
+    EXPECT_TRUE(throws_zero_size([&] { f.editor->OnLeftDoubleClick(Pt3(0.01, 0, 0), kLinesTol); }));
     EXPECT_EQ(f.editor->step, 1);
     f.Click(Pt(1, 0));
     f.Move(Pt(1, 2));
@@ -157,9 +157,9 @@ TEST(ConstructionEditor, Polyline) {
     EXPECT_EQ(f.editor->preview.size(), 4u);
     f.Click(Pt(1, 1));
     if (rightClick)
-      EXPECT_TRUE(f.editor->OnRightUp(Pt3(4, 4, 0), kTol));
+      EXPECT_TRUE(f.editor->OnRightUp(Pt3(4, 4, 0), kLinesTol));
     else
-      EXPECT_TRUE(f.editor->OnLeftDoubleClick(Pt3(1, 1, 0), kTol));
+      EXPECT_TRUE(f.editor->OnLeftDoubleClick(Pt3(1, 1, 0), kLinesTol));
     EXPECT_EQ(f.graph->nodes.size(), 3u);
     EXPECT_EQ(f.graph->arches.size(), 2u);
     EXPECT_EQ(f.editor->step, 0);
@@ -174,8 +174,8 @@ TEST(ConstructionEditor, Polyline) {
 // height. The status shows "w x h" with four side labels; both legs within
 // the tolerance throw, as does a third press on the base line's end.
 TEST(ConstructionEditor, RectangleByCornersAndByBaseLine) {
-  Fixture f;
-  f.editor->SetTool(Editor::RectangleTool);
+  LinesFixture f;
+  f.editor->SetTool(LinesUnderTest::RectangleTool);
   f.Click(Pt(0, 0));
   f.Move(Pt(3, 2));
   EXPECT_EQ(f.editor->statusText, L"3000.00 mm x 2000.00 mm");
@@ -209,8 +209,8 @@ TEST(ConstructionEditor, RectangleByCornersAndByBaseLine) {
 // nodes through (0, 1 - sqrt 2); with Shift the second click makes a circle.
 // The release after the last press ends the gesture.
 TEST(ConstructionEditor, ArcAndCircleGestures) {
-  Fixture f;
-  f.editor->SetTool(Editor::ArcTool);
+  LinesFixture f;
+  f.editor->SetTool(LinesUnderTest::ArcTool);
   f.Click(Pt(-1, 0));
   EXPECT_TRUE(throws_zero_size([&] { f.Press(Pt(-1.01, 0)); }));
   f.Click(Pt(1, 0));
@@ -228,7 +228,7 @@ TEST(ConstructionEditor, ArcAndCircleGestures) {
   EXPECT_NEAR(mid.y, 1 - std::sqrt(2.0), 1e-6);
 
   f.Click(Pt(5, 5));
-  f.editor->PressAxisKey(Base::ShiftRule);
+  f.editor->PressAxisKey(LinesBase::ShiftRule);
   f.Move(Pt(5.5, 5));
   EXPECT_EQ(f.editor->preview.size(), 2u * 120 + 2);
   f.Click(Pt(5.5, 5));
@@ -242,7 +242,7 @@ TEST(ConstructionEditor, ArcAndCircleGestures) {
 // are refused with no change and no record, the selection kept. A circle
 // count below 1 is taken as 1.
 TEST(ConstructionEditor, KeyboardShapesAndRefusals) {
-  Fixture f;
+  LinesFixture f;
   auto* kept = f.graph->AddNode(Pt(9, 9));
   f.editor->selector.Replace({kept});
   EXPECT_FALSE(f.editor->AddArcByRadius(Pt(-1, 0), Pt(1, 0), 0.9));
@@ -271,7 +271,7 @@ TEST(ConstructionEditor, KeyboardShapesAndRefusals) {
   f.editor->Undo();
   EXPECT_EQ(f.Selection(), (std::set<LinesNode*>{kept}));
 
-  auto one = std::make_shared<Editor>(nullptr, make_project_lines_graph(), 40, 0);
+  auto one = std::make_shared<LinesUnderTest>(nullptr, make_project_lines_graph(), 40, 0);
   EXPECT_EQ(one->circleArches, 1);
   EXPECT_TRUE(one->AddCircle(Pt(0, 0), 1));
   EXPECT_EQ(one->graph->arches.size(), 1u);
@@ -282,7 +282,7 @@ TEST(ConstructionEditor, KeyboardShapesAndRefusals) {
 // positions, a coordinate that is not finite) is refused before anything is
 // recorded, as is placing it.
 TEST(ConstructionEditor, AddGeometryAndItsRefusals) {
-  Fixture f;
+  LinesFixture f;
   auto* kept = f.graph->AddNode(Pt(9, 9));
   f.editor->selector.Replace({kept});
   const std::vector<Pt> pts{Pt(0, 0), Pt(1, 0), Pt(1, 1)};
@@ -291,7 +291,7 @@ TEST(ConstructionEditor, AddGeometryAndItsRefusals) {
   EXPECT_FALSE(f.editor->AddGeometry({Pt(0, 0), Pt(kNaN, 0)}, {0, 1}, true));
   EXPECT_FALSE(f.editor->StartPlacingGeometry(pts, {0, 7}));
   EXPECT_FALSE(f.editor->StartPlacingGeometry(pts, {0}));
-  EXPECT_EQ(f.editor->tool, Editor::NoTool);
+  EXPECT_EQ(f.editor->tool, LinesUnderTest::NoTool);
   EXPECT_EQ(f.Entries(), 0u);
   EXPECT_EQ(f.Selection(), (std::set<LinesNode*>{kept}));
 
@@ -308,7 +308,7 @@ TEST(ConstructionEditor, AddGeometryAndItsRefusals) {
 // left out) and placing the copy twice: two independent copies, each
 // selected after its placement; the preview hangs on the cursor.
 TEST(ConstructionEditor, CopyAndPlaceTwice) {
-  Fixture f;
+  LinesFixture f;
   auto* a = f.graph->AddNode(Pt(0, 0));
   auto* b = f.graph->AddNode(Pt(2, 0));
   f.graph->AddArch(a, b);
@@ -321,7 +321,7 @@ TEST(ConstructionEditor, CopyAndPlaceTwice) {
   ASSERT_EQ(pairs.size(), 2u);
   for (Pt& p : positions) p = Pt(p.x - 1, p.y);  // centred on the cursor
   ASSERT_TRUE(f.editor->StartPlacingGeometry(positions, pairs));
-  EXPECT_EQ(f.editor->tool, Editor::PlaceTool);
+  EXPECT_EQ(f.editor->tool, LinesUnderTest::PlaceTool);
   f.Move(Pt(10, 10));
   const auto* pv = f.editor->GetPreviewGeometry();
   ASSERT_EQ(pv->size(), 2u);
@@ -336,7 +336,7 @@ TEST(ConstructionEditor, CopyAndPlaceTwice) {
   for (auto* n : second) EXPECT_FALSE(first.count(n));
   EXPECT_EQ(f.graph->nodes.size(), 3u + 4);
   EXPECT_EQ(f.graph->arches.size(), 3u);
-  EXPECT_EQ(f.editor->tool, Editor::PlaceTool);
+  EXPECT_EQ(f.editor->tool, LinesUnderTest::PlaceTool);
   EXPECT_EQ(f.Entries(), 4u);
 }
 
@@ -344,16 +344,16 @@ TEST(ConstructionEditor, CopyAndPlaceTwice) {
 // undo brings the same three objects back; unrecorded removal (the merge's
 // and the scripts') pushes nothing.
 TEST(ConstructionEditor, RemoveArchAt) {
-  Fixture f;
+  LinesFixture f;
   auto* a = f.graph->AddNode(Pt(0, 0));
   auto* b = f.graph->AddNode(Pt(2, 0));
   auto* arch = f.graph->AddArch(a, b);
   auto* c = f.graph->AddNode(Pt(2, 3));
   f.graph->AddArch(b, c);
   const auto before = capture_state(*f.graph, f.editor->selector.Selected());
-  f.editor->SetTool(Editor::RemoveLineTool);
-  EXPECT_FALSE(f.editor->OnLeftDown(Pt3(1, 0.2, 0), kTol));
-  EXPECT_TRUE(f.editor->OnLeftDown(Pt3(1, 0.03, 0), kTol));
+  f.editor->SetTool(LinesUnderTest::RemoveLineTool);
+  EXPECT_FALSE(f.editor->OnLeftDown(Pt3(1, 0.2, 0), kLinesTol));
+  EXPECT_TRUE(f.editor->OnLeftDown(Pt3(1, 0.03, 0), kLinesTol));
   EXPECT_EQ(std::set<LinesNode*>(f.graph->nodes.begin(), f.graph->nodes.end()), (std::set<LinesNode*>{b, c}));
   f.editor->Undo();
   EXPECT_TRUE(same_state(before, capture_state(*f.graph, f.editor->selector.Selected())));
@@ -369,13 +369,13 @@ TEST(ConstructionEditor, RemoveArchAt) {
 // two arches where one arch was, undone in one step; the merge's name for it
 // records too.
 TEST(ConstructionEditor, SplitArchAt) {
-  Fixture f;
+  LinesFixture f;
   auto* arch = f.graph->AddArch(f.graph->AddNode(Pt(0, 0)), f.graph->AddNode(Pt(4, 0)));
-  f.editor->SetTool(Editor::CutLineTool);
-  EXPECT_FALSE(f.editor->OnLeftDown(Pt3(0.04, 0, 0), kTol));
-  EXPECT_FALSE(f.editor->OnLeftDown(Pt3(3.97, 0.01, 0), kTol));
+  f.editor->SetTool(LinesUnderTest::CutLineTool);
+  EXPECT_FALSE(f.editor->OnLeftDown(Pt3(0.04, 0, 0), kLinesTol));
+  EXPECT_FALSE(f.editor->OnLeftDown(Pt3(3.97, 0.01, 0), kLinesTol));
   EXPECT_EQ(f.Entries(), 0u);
-  EXPECT_TRUE(f.editor->OnLeftDown(Pt3(1, 0.02, 0), kTol));
+  EXPECT_TRUE(f.editor->OnLeftDown(Pt3(1, 0.02, 0), kLinesTol));
   ASSERT_EQ(f.graph->nodes.size(), 3u);
   EXPECT_EQ(f.graph->arches.size(), 2u);
   EXPECT_EQ(f.graph->nodes[2]->position, Pt(1, 0));
@@ -393,7 +393,7 @@ TEST(ConstructionEditor, SplitArchAt) {
 // undo restores all with nothing selected. Nudging moves the selection by
 // the step, one entry each; without a selection it does nothing.
 TEST(ConstructionEditor, DeleteAndNudge) {
-  Fixture f;
+  LinesFixture f;
   auto* end = f.graph->AddNode(Pt(0, 0));
   auto* mid = f.graph->AddNode(Pt(1, 0));
   auto* hub = f.graph->AddNode(Pt(2, 0));
@@ -425,7 +425,7 @@ TEST(ConstructionEditor, DeleteAndNudge) {
 // the arch's far end; with an axis key Snap always answers true; without one
 // a gesture ends exactly on one of its own points.
 TEST(ConstructionEditor, SnapAnchors) {
-  Fixture f;
+  LinesFixture f;
   const ci::geometry::SnapSwitches rules{false, true, true, true, false};
   const double angle = static_cast<double>(0.2f);
   Pt snapped, feature;
@@ -433,24 +433,24 @@ TEST(ConstructionEditor, SnapAnchors) {
   auto* far = f.graph->AddNode(Pt(0, 0));
   auto* lone = f.graph->AddNode(Pt(3, 1));
   f.graph->AddArch(lone, far);
-  f.editor->SetTool(Editor::SelectTool);
+  f.editor->SetTool(LinesUnderTest::SelectTool);
   f.Press(Pt(3, 1));
-  ASSERT_EQ(f.editor->tool, Editor::MoveTool);
-  f.editor->PressAxisKey(Base::HorizontalOnly);
+  ASSERT_EQ(f.editor->tool, LinesUnderTest::MoveTool);
+  f.editor->PressAxisKey(LinesBase::HorizontalOnly);
   EXPECT_TRUE(f.editor->Snap(Pt(5, 2), Pt(5, 2), snapped, feature, 0.1, angle, rules, perpendicular));
   EXPECT_EQ(snapped, Pt(5, 0)) << "on the horizontal through the far end";
   EXPECT_EQ(feature, Pt(5, 2));
-  f.editor->ReleaseAxisKey(Base::HorizontalOnly);
+  f.editor->ReleaseAxisKey(LinesBase::HorizontalOnly);
   f.Release(Pt(3, 1));
 
-  f.editor->SetTool(Editor::PolylineTool);
+  f.editor->SetTool(LinesUnderTest::PolylineTool);
   f.Click(Pt(10, 10));
   f.Click(Pt(12, 10));
   EXPECT_TRUE(f.editor->Snap(Pt(10.03, 10.02), Pt(10, 10), snapped, feature, 0.1, angle, rules, perpendicular));
   EXPECT_EQ(snapped, Pt(10, 10));
   EXPECT_FALSE(f.editor->Snap(Pt(11, 11), Pt(11, 11), snapped, feature, 0.1, angle, rules, perpendicular));
   EXPECT_EQ(snapped, Pt(11, 11));
-  f.editor->PressAxisKey(Base::ShiftRule);
+  f.editor->PressAxisKey(LinesBase::ShiftRule);
   EXPECT_TRUE(f.editor->Snap(Pt(13, 11.1), Pt(13, 11.1), snapped, feature, 0.1, angle, rules, perpendicular));
   EXPECT_NEAR(snapped.x, 13, 1e-12) << "45 degrees from the last point";
   EXPECT_NEAR(snapped.y, 11, 1e-12);
@@ -461,10 +461,10 @@ TEST(ConstructionEditor, SnapAnchors) {
 TEST(ConstructionEditor, MoveLabelsOnlyForFewSegments) {
   for (const int arches : {4, 5}) {
     SCOPED_TRACE(arches);
-    Fixture f;
+    LinesFixture f;
     auto* hub = f.graph->AddNode(Pt(0, 0));
     for (int i = 0; i < arches; ++i) f.graph->AddArch(hub, f.graph->AddNode(Pt(1, i)));
-    f.editor->SetTool(Editor::SelectTool);
+    f.editor->SetTool(LinesUnderTest::SelectTool);
     f.Press(Pt(0, 0));
     f.Move(Pt(0, -1));
     EXPECT_EQ(f.editor->preview.size(), 2u * arches);
@@ -475,7 +475,7 @@ TEST(ConstructionEditor, MoveLabelsOnlyForFewSegments) {
 // Undo and redo rebuild the drawing: the line vertices follow the graph only
 // after the editor marked them out of date.
 TEST(ConstructionEditor, RenderingFollowsEdits) {
-  Fixture f;
+  LinesFixture f;
   f.editor->AddLine(Pt(0, 0), Pt(1, 0));
   f.editor->renderingData.Update();
   EXPECT_EQ(f.editor->renderingData.lineVertices, (std::vector<Pt>{Pt(0, 0), Pt(1, 0)}));
@@ -489,7 +489,7 @@ TEST(ConstructionEditor, RenderingFollowsEdits) {
 // the history only: the line vertices the canvas draws, the texts shown and
 // the listeners wait for the window, which catches up once afterwards.
 TEST(ConstructionEditor, WorkerEditsLeaveDrawingAndListenersToTheWindow) {
-  Fixture f;
+  LinesFixture f;
   int changes = 0;
   f.editor->AddChangeListener([&] { ++changes; });
   f.editor->AddLine(Pt(0, 0), Pt(4, 0));

@@ -20,25 +20,25 @@
 namespace {
 
 using namespace ci::geometry::testing;
-using Editor = ci::geometry::AreasGUIManager;
-using Base = ci::geometry::Graph2DGUIManagerBase<double>;
-using Root = ci::geometry::Graph2DOperationResultRoot;
-using CycleResult = Editor::CycleResult;
+using CyclicUnderTest = ci::geometry::AreasGUIManager;
+using CyclicBase = ci::geometry::Graph2DGUIManagerBase<double>;
+using CyclicRoot = ci::geometry::Graph2DOperationResultRoot;
+using CycleResult = CyclicUnderTest::CycleResult;
 using ci::heat_conduction_2d::kMaterialStandardSegment;
 using ci::heat_conduction_2d::kMaterialTransparent;
 
-constexpr double kTol = 0.05;
+constexpr double kCyclicTol = 0.05;
 
-struct Fixture {
+struct CyclicFixture {
   ManualClock clock;
   std::shared_ptr<LinesGraphT> lines = make_project_lines_graph();
   std::shared_ptr<AreasGraphT> areas = make_cyclic_graph<AreasGraphT>();
-  std::shared_ptr<Editor> editor = make_cyclic_editor<Editor>(lines, areas, clock);
+  std::shared_ptr<CyclicUnderTest> editor = make_cyclic_editor<CyclicUnderTest>(lines, areas, clock);
   int changes = 0;
   int picks = 0;
   std::vector<std::wstring> shown;
 
-  Fixture() {
+  CyclicFixture() {
     // A frame (0,0)-(4,4) around a window (1,1)-(2,2), and a square (5,0)-(6,1) beside it.
     add_rect_lines(*lines, 0, 0, 4, 4);
     add_rect_lines(*lines, 1, 1, 2, 2);
@@ -46,9 +46,9 @@ struct Fixture {
     editor->AddChangeCallback([this] { ++changes; });
     editor->displayCallback = [this](const MaterialT* m) { shown.push_back(m ? m->name : L"<null>"); };
   }
-  bool Press(Pt p, double z = 0) { return editor->OnLeftDown(Pt3(p.x, p.y, z), kTol); }
+  bool Press(Pt p, double z = 0) { return editor->OnLeftDown(Pt3(p.x, p.y, z), kCyclicTol); }
   bool Fill(Pt p, const MaterialT& m) {
-    editor->SetTool(Editor::FillTool);
+    editor->SetTool(CyclicUnderTest::FillTool);
     editor->currentData = m;
     return Press(p);
   }
@@ -72,7 +72,7 @@ struct Fixture {
 // the old material, and redo replays. A fill on no closed face records
 // nothing.
 TEST(AreaEditor, FillReplacesAndUndoRestoresTheReplacedAreas) {
-  Fixture f;
+  CyclicFixture f;
   const auto empty = f.State();
   ASSERT_FALSE(f.Fill(Pt(10, 10), material_named(L"none")));
   EXPECT_EQ(f.Entries(), 0u);
@@ -85,9 +85,9 @@ TEST(AreaEditor, FillReplacesAndUndoRestoresTheReplacedAreas) {
   EXPECT_EQ(frame->name, L"wood");
   ASSERT_EQ(frame->holes.size(), 1u);
   const auto& first = *f.editor->history.Results()[0];
-  ASSERT_EQ(first.kind, Root::Compound);
+  ASSERT_EQ(first.kind, CyclicRoot::Compound);
   ASSERT_EQ(first.subResults.size(), 1u);
-  EXPECT_EQ(first.subResults[0]->kind, Root::Insert);
+  EXPECT_EQ(first.subResults[0]->kind, CyclicRoot::Insert);
   EXPECT_EQ(static_cast<CycleResult&>(*first.subResults[0]).cycles,
             (std::vector<AreaCycle*>{frame, frame->holes.front()}));
   const auto wood = f.State();
@@ -95,9 +95,9 @@ TEST(AreaEditor, FillReplacesAndUndoRestoresTheReplacedAreas) {
   ASSERT_TRUE(f.Fill(Pt(0.5, 3.5), material_named(L"steel")));
   const auto& second = *f.editor->history.Results()[1];
   ASSERT_EQ(second.subResults.size(), 2u);
-  EXPECT_EQ(second.subResults[0]->kind, Root::Remove);
+  EXPECT_EQ(second.subResults[0]->kind, CyclicRoot::Remove);
   EXPECT_EQ(static_cast<CycleResult&>(*second.subResults[0]).cycles.front(), frame);
-  EXPECT_EQ(second.subResults[1]->kind, Root::Insert);
+  EXPECT_EQ(second.subResults[1]->kind, CyclicRoot::Insert);
   AreaCycle* steel = f.AreaAt(Pt(3, 3));
   ASSERT_NE(steel, frame);
   EXPECT_EQ(steel->name, L"steel");
@@ -123,7 +123,7 @@ TEST(AreaEditor, FillReplacesAndUndoRestoresTheReplacedAreas) {
 // carries a material; transparent areas do not count; an equal material is
 // no change.
 TEST(AreaEditor, SegmentMaterialClicks) {
-  Fixture f;
+  CyclicFixture f;
   ASSERT_TRUE(f.Fill(Pt(3, 3), material_named(L"wood")));
   ASSERT_TRUE(f.Fill(Pt(5.5, 0.5), material_named(L"glass", kMaterialTransparent)));
   MaterialT seal = material_named(L"seal", kMaterialStandardSegment);
@@ -147,20 +147,20 @@ TEST(AreaEditor, SegmentMaterialClicks) {
   f.editor->Undo();
   EXPECT_FALSE(top->HasMaterial());
   // Dragging with the button held follows the cursor.
-  EXPECT_TRUE(f.editor->OnMouseMove(Pt3(4.01, 2, 0), true, false, kTol));
-  EXPECT_FALSE(f.editor->OnMouseMove(Pt3(0.01, 2, 0), false, false, kTol));
+  EXPECT_TRUE(f.editor->OnMouseMove(Pt3(4.01, 2, 0), true, false, kCyclicTol));
+  EXPECT_FALSE(f.editor->OnMouseMove(Pt3(0.01, 2, 0), false, false, kCyclicTol));
 }
 
 // Tools 2 and 3 clear every segment material at the click, one undo step
 // per arch; tool 3 then stops, tool 2 on a later click removes the area.
 TEST(AreaEditor, ErasingClearsSegmentsThenRemovesTheArea) {
-  Fixture f;
+  CyclicFixture f;
   ASSERT_TRUE(f.Fill(Pt(3, 3), material_named(L"wood")));
   AreaCycle* frame = f.AreaAt(Pt(3, 3));
   f.editor->SetSegmentMaterial({f.ArchOf(frame, Pt(0, 0), Pt(4, 0)), f.ArchOf(frame, Pt(4, 0), Pt(4, 4))},
                                material_named(L"seal", kMaterialStandardSegment));
   const std::size_t before = f.Entries();
-  f.editor->SetTool(Editor::EraseSegmentTool);
+  f.editor->SetTool(CyclicUnderTest::EraseSegmentTool);
   ASSERT_TRUE(f.Press(Pt(4, 0)));
   EXPECT_EQ(f.Entries(), before + 2);
   for (std::size_t i = before; i < before + 2; ++i)
@@ -168,7 +168,7 @@ TEST(AreaEditor, ErasingClearsSegmentsThenRemovesTheArea) {
   EXPECT_FALSE(f.Press(Pt(4, 0)));
   EXPECT_TRUE(f.editor->rendering.GetSegmentRecords().empty());
 
-  f.editor->SetTool(Editor::EraseTool);
+  f.editor->SetTool(CyclicUnderTest::EraseTool);
   EXPECT_FALSE(f.Press(Pt(1.5, 1.5)));  // inside the hole: no area there
   ASSERT_TRUE(f.Press(Pt(3, 3)));
   EXPECT_TRUE(f.areas->cycles.empty());
@@ -186,12 +186,12 @@ TEST(AreaEditor, ErasingClearsSegmentsThenRemovesTheArea) {
 // the record flag pushes the area's step, then the arch's; undo leaves the
 // live material at the value the step applied.
 TEST(AreaEditor, PickAndLiveEdit) {
-  Fixture f;
+  CyclicFixture f;
   ASSERT_TRUE(f.Fill(Pt(3, 3), material_named(L"wood")));
   AreaCycle* frame = f.AreaAt(Pt(3, 3));
   AreaArch* bottom = f.ArchOf(frame, Pt(0, 0), Pt(4, 0));
   f.editor->SetSegmentMaterial({bottom}, material_named(L"seal", kMaterialStandardSegment));
-  f.editor->SetTool(Editor::PickTool);
+  f.editor->SetTool(CyclicUnderTest::PickTool);
   EXPECT_FALSE(f.Press(Pt(3, 3)));
   f.editor->pickCallback = [&] { ++f.picks; };
   ASSERT_TRUE(f.Press(Pt(2, 0)));
@@ -230,7 +230,7 @@ TEST(AreaEditor, PickAndLiveEdit) {
   f.editor->Redo();
   EXPECT_EQ(f.editor->currentData.name, L"oak");
   // Without the pick tool only the current material changes.
-  f.editor->SetTool(Editor::FillTool);
+  f.editor->SetTool(CyclicUnderTest::FillTool);
   f.editor->ApplyMaterial(material_named(L"pine"), true);
   EXPECT_EQ(f.editor->currentData.name, L"pine");
   EXPECT_EQ(frame->name, L"oak");
@@ -239,14 +239,14 @@ TEST(AreaEditor, PickAndLiveEdit) {
 // Tool 0 acts as tool 4 and stays there; tool 5 takes the data under the
 // click (an arch's segment material first) and records nothing.
 TEST(AreaEditor, IdleClickPicksAndTakeDataCopies) {
-  Fixture f;
+  CyclicFixture f;
   ASSERT_TRUE(f.Fill(Pt(3, 3), material_named(L"wood")));
   f.editor->pickCallback = [&] { ++f.picks; };
-  f.editor->SetTool(Editor::IdleTool);
+  f.editor->SetTool(CyclicUnderTest::IdleTool);
   EXPECT_TRUE(f.Press(Pt(3, 3)));
-  EXPECT_EQ(f.editor->tool, Editor::PickTool);
+  EXPECT_EQ(f.editor->tool, CyclicUnderTest::PickTool);
   const std::size_t before = f.Entries();
-  f.editor->SetTool(Editor::TakeDataTool);
+  f.editor->SetTool(CyclicUnderTest::TakeDataTool);
   f.editor->currentData = material_named(L"other");
   ASSERT_TRUE(f.Press(Pt(3, 3)));
   EXPECT_EQ(f.editor->currentData.name, L"wood");
@@ -265,22 +265,22 @@ TEST(AreaEditor, PolygonGestures) {
   };
   const std::vector<Case> cases = {
       {"triangle", {Pt(10, 10), Pt(12, 10), Pt(11, 12), Pt(10.01, 10)}, 0, true},
-      {"second click on the first point", {Pt(10, 10), Pt(10.01, 10)}, Base::ZeroSize, false},
-      {"on the last point", {Pt(10, 10), Pt(12, 10), Pt(12, 10.02)}, Base::ZeroSize, false},
-      {"two points close back", {Pt(10, 10), Pt(12, 10), Pt(10, 10.01)}, Base::SelfIntersection, false},
+      {"second click on the first point", {Pt(10, 10), Pt(10.01, 10)}, CyclicBase::ZeroSize, false},
+      {"on the last point", {Pt(10, 10), Pt(12, 10), Pt(12, 10.02)}, CyclicBase::ZeroSize, false},
+      {"two points close back", {Pt(10, 10), Pt(12, 10), Pt(10, 10.01)}, CyclicBase::SelfIntersection, false},
       {"spike of 5 degrees",
        {Pt(10, 10), Pt(14, 10), Pt(10, 10.35), Pt(10, 12), Pt(10.01, 10)},
-       Base::SelfIntersection,
+       CyclicBase::SelfIntersection,
        false},
-      {"bow tie", {Pt(10, 10), Pt(12, 12), Pt(12, 10), Pt(10, 12), Pt(10, 10.01)}, Base::SelfIntersection, false},
+      {"bow tie", {Pt(10, 10), Pt(12, 12), Pt(12, 10), Pt(10, 12), Pt(10, 10.01)}, CyclicBase::SelfIntersection, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fixture f;
-    f.editor->SetTool(Editor::PolygonTool);
+    CyclicFixture f;
+    f.editor->SetTool(CyclicUnderTest::PolygonTool);
     for (std::size_t i = 0; i + 1 < c.clicks.size(); ++i) ASSERT_TRUE(f.Press(c.clicks[i]));
     if (c.error) {
-      EXPECT_TRUE(throws_operation_error([&] { f.Press(c.clicks.back()); }, Base::OperationError(c.error)));
+      EXPECT_TRUE(throws_operation_error([&] { f.Press(c.clicks.back()); }, CyclicBase::OperationError(c.error)));
       EXPECT_EQ(f.editor->step, 1);
       EXPECT_EQ(f.Entries(), 0u);
       continue;
@@ -288,7 +288,7 @@ TEST(AreaEditor, PolygonGestures) {
     ASSERT_TRUE(f.Press(c.clicks.back()));
     EXPECT_EQ(f.areas->cycles.size(), c.closes ? 1u : 0u);
     EXPECT_EQ(f.Entries(), 1u);
-    EXPECT_EQ(f.editor->history.Results()[0]->kind, Root::Insert);
+    EXPECT_EQ(f.editor->history.Results()[0]->kind, CyclicRoot::Insert);
     EXPECT_EQ(f.editor->step, 0);
     EXPECT_TRUE(f.editor->preview.empty());
     EXPECT_EQ(f.changes, 1);
@@ -299,11 +299,11 @@ TEST(AreaEditor, PolygonGestures) {
 
 // The rubber band: two points per side, the last following the cursor.
 TEST(AreaEditor, PolygonPreviewFollowsTheCursor) {
-  Fixture f;
-  f.editor->SetTool(Editor::PolygonTool);
+  CyclicFixture f;
+  f.editor->SetTool(CyclicUnderTest::PolygonTool);
   f.Press(Pt(10, 10));
   f.Press(Pt(12, 10));
-  EXPECT_TRUE(f.editor->OnMouseMove(Pt3(12, 11, 0), false, false, kTol));
+  EXPECT_TRUE(f.editor->OnMouseMove(Pt3(12, 11, 0), false, false, kCyclicTol));
   EXPECT_EQ(*f.editor->GetPreviewGeometry(),
             (std::vector<Pt>{Pt(10, 10), Pt(12, 10), Pt(12, 10), Pt(12, 11)}));
 }
@@ -312,7 +312,7 @@ TEST(AreaEditor, PolygonPreviewFollowsTheCursor) {
 // hole included; the area around a removed hole is filled again, and undo
 // puts the hole back into it.
 TEST(AreaEditor, RemoveByEdgeTakesTheFirstListedCycle) {
-  Fixture f;
+  CyclicFixture f;
   ASSERT_TRUE(f.Fill(Pt(3, 3), material_named(L"wood")));
   AreaCycle* frame = f.AreaAt(Pt(3, 3));
   AreaCycle* hole = frame->holes.front();
@@ -320,7 +320,7 @@ TEST(AreaEditor, RemoveByEdgeTakesTheFirstListedCycle) {
     const auto& b = f.editor->rendering.GetCycleBatches();
     return b.at(f.editor->rendering.batchIndex.at(frame)).topIndexCount;
   }();
-  f.editor->SetTool(Editor::RemoveByEdgeTool);
+  f.editor->SetTool(CyclicUnderTest::RemoveByEdgeTool);
   EXPECT_FALSE(f.Press(Pt(3, 2)));
   ASSERT_TRUE(f.Press(Pt(1.5, 1)));
   EXPECT_TRUE(frame->holes.empty());
@@ -337,16 +337,16 @@ TEST(AreaEditor, RemoveByEdgeTakesTheFirstListedCycle) {
 // simple passes (each outline is checked by itself). Moved areas are found
 // at their new place.
 TEST(AreaEditor, NodeDragsKeepOutlinesSimple) {
-  Fixture f;
+  CyclicFixture f;
   ASSERT_TRUE(f.Fill(Pt(3, 3), material_named(L"wood")));
   ASSERT_TRUE(f.Fill(Pt(5.5, 0.5), material_named(L"tile")));
-  f.editor->SetTool(Editor::NodesTool);
+  f.editor->SetTool(CyclicUnderTest::NodesTool);
   const auto before = f.State();
   // Drag the square's corner (6,1) across its opposite side to (4,0.5).
   ASSERT_TRUE(f.Press(Pt(6, 1)));
   f.clock.AdvanceMs(300);
   const std::size_t entries = f.Entries();
-  EXPECT_TRUE(throws_operation_error([&] { f.editor->OnLeftUp(Pt3(4, 0.5, 0), kTol); }, Base::SelfIntersection));
+  EXPECT_TRUE(throws_operation_error([&] { f.editor->OnLeftUp(Pt3(4, 0.5, 0), kCyclicTol); }, CyclicBase::SelfIntersection));
   EXPECT_EQ(f.Entries(), entries);
   f.editor->Redo();
   auto after = f.State();
@@ -354,13 +354,13 @@ TEST(AreaEditor, NodeDragsKeepOutlinesSimple) {
   EXPECT_TRUE(same_cyclic_state(before, after));
 
   // A harmless drag of the same corner, then a pick at the moved area.
-  f.editor->SetTool(Editor::NodesTool);
+  f.editor->SetTool(CyclicUnderTest::NodesTool);
   ASSERT_TRUE(f.Press(Pt(6, 1)));
   f.clock.AdvanceMs(300);
-  ASSERT_TRUE(f.editor->OnLeftUp(Pt3(9, 3, 0), kTol));
+  ASSERT_TRUE(f.editor->OnLeftUp(Pt3(9, 3, 0), kCyclicTol));
   EXPECT_TRUE(cycles_are_consistent(*f.areas));
   f.editor->pickCallback = [&] { ++f.picks; };
-  f.editor->SetTool(Editor::PickTool);
+  f.editor->SetTool(CyclicUnderTest::PickTool);
   ASSERT_TRUE(f.Press(Pt(7.5, 1.9)));
   EXPECT_EQ(f.editor->pickedArea->name, L"tile");
   f.editor->Undo();
@@ -372,7 +372,7 @@ TEST(AreaEditor, NodeDragsKeepOutlinesSimple) {
 // material starts from a default one. RemoveAllCycles leaves nothing to
 // undo; FillRegionAt records nothing.
 TEST(AreaEditor, MaterialSettersAndBulkOperations) {
-  Fixture f;
+  CyclicFixture f;
   ASSERT_TRUE(f.editor->FillRegionAt(Pt(3, 3), material_named(L"wood", 0, 0.1)));
   ASSERT_TRUE(f.editor->FillRegionAt(Pt(5.5, 0.5), material_named(L"tile")));
   EXPECT_EQ(f.Entries(), 0u);
@@ -416,7 +416,7 @@ TEST(AreaEditor, MaterialSettersAndBulkOperations) {
 // worker's edits, which rebuilds the drawing whole and tells the listeners
 // once.
 TEST(AreaEditor, WorkerFillsLeaveDrawingAndListenersToTheWindow) {
-  Fixture f;
+  CyclicFixture f;
   ASSERT_TRUE(f.editor->FillRegionAt(Pt(5.5, 0.5), material_named(L"tile")));
   f.editor->rendering.Update();
   ASSERT_EQ(f.editor->rendering.batches.size(), 1u);
@@ -445,7 +445,7 @@ TEST(AreaEditor, WorkerFillsLeaveDrawingAndListenersToTheWindow) {
 // Background lines: a graph is added once; the vertices are two per arch,
 // rebuilt only after a change or an invalidation.
 TEST(AreaEditor, BackgroundLines) {
-  Fixture f;
+  CyclicFixture f;
   auto other = make_project_lines_graph();
   add_rect_lines(*other, 0, 0, 1, 1);
   f.editor->AddBackgroundLines(other);
@@ -475,15 +475,15 @@ TEST(ElementAreaEditor, FillsAndTakesElementData) {
   auto editor = make_cyclic_editor<ElementEditor>(lines, regions, clock);
   editor->SetTool(ElementEditor::FillTool);
   editor->currentData = ci::heat_conduction_2d::Element(7);
-  ASSERT_TRUE(editor->OnLeftDown(Pt3(2, 2, 0), kTol));
+  ASSERT_TRUE(editor->OnLeftDown(Pt3(2, 2, 0), kCyclicTol));
   ASSERT_EQ(regions->cycles.size(), 1u);
   EXPECT_EQ(regions->cycles[0]->value, 7);
   editor->currentData = ci::heat_conduction_2d::Element(1);
   editor->SetTool(ElementEditor::TakeDataTool);
-  ASSERT_TRUE(editor->OnLeftDown(Pt3(2, 2, 0), kTol));
+  ASSERT_TRUE(editor->OnLeftDown(Pt3(2, 2, 0), kCyclicTol));
   EXPECT_EQ(editor->currentData.value, 7);
   editor->SetTool(ElementEditor::EraseSegmentTool);
-  EXPECT_FALSE(editor->OnLeftDown(Pt3(2, 0, 0), kTol));
+  EXPECT_FALSE(editor->OnLeftDown(Pt3(2, 0, 0), kCyclicTol));
   EXPECT_TRUE(editor->rendering.GetSegmentRecords().empty());
   editor->Undo();
   EXPECT_TRUE(regions->cycles.empty());

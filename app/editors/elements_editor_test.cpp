@@ -16,25 +16,25 @@
 namespace {
 
 using namespace ci::geometry::testing;
-using Editor = ci::geometry::Graph2DElementsGUIManager;
-using Base = ci::geometry::Graph2DGUIManagerBase<double>;
-using Section = ci::heat_conduction_2d::SectionElement;
-using SectionPtr = boost::shared_ptr<Section>;
+using ElementsUnderTest = ci::geometry::Graph2DElementsGUIManager;
+using ElementsBase = ci::geometry::Graph2DGUIManagerBase<double>;
+using ElementsSection = ci::heat_conduction_2d::SectionElement;
+using SectionPtr = boost::shared_ptr<ElementsSection>;
 
-constexpr double kTol = 0.05;
+constexpr double kElementsTol = 0.05;
 
-struct Fixture {
+struct ElementsFixture {
   ManualClock clock;
   std::shared_ptr<LinesGraphT> lines = make_project_lines_graph();
   std::shared_ptr<ElementsGraphT> regions = make_cyclic_graph<ElementsGraphT>();
-  std::shared_ptr<Editor> editor = make_cyclic_editor<Editor>(lines, regions, clock);
+  std::shared_ptr<ElementsUnderTest> editor = make_cyclic_editor<ElementsUnderTest>(lines, regions, clock);
   int changes = 0;
 
-  Fixture() { editor->AddChangeCallback([this] { ++changes; }); }
+  ElementsFixture() { editor->AddChangeCallback([this] { ++changes; }); }
   std::vector<SectionPtr>& List() { return editor->SectionElements(); }
-  bool Press(Pt p, double t = kTol) { return editor->OnLeftDown(Pt3(p.x, p.y, 0), t); }
-  bool Release(Pt p, double t = kTol) { return editor->OnLeftUp(Pt3(p.x, p.y, 0), t); }
-  bool Move(Pt p, double t = kTol) { return editor->OnMouseMove(Pt3(p.x, p.y, 0), true, false, t); }
+  bool Press(Pt p, double t = kElementsTol) { return editor->OnLeftDown(Pt3(p.x, p.y, 0), t); }
+  bool Release(Pt p, double t = kElementsTol) { return editor->OnLeftUp(Pt3(p.x, p.y, 0), t); }
+  bool Move(Pt p, double t = kElementsTol) { return editor->OnMouseMove(Pt3(p.x, p.y, 0), true, false, t); }
   // A line from (0,0) to (4,0), band 2 wide.
   SectionPtr AddLine(bool affectsHeatFlow = true, Pt from = Pt(0, 0), Pt to = Pt(4, 0)) {
     ci::ParameterMap entries;
@@ -48,21 +48,21 @@ struct Fixture {
 // the tool, and the area tool answers without a mode. The live-edit tool is
 // the mode when one is set.
 TEST(ElementsEditor, ToolModes) {
-  Fixture f;
-  f.editor->SetToolMode(Editor::PolygonTool);
-  EXPECT_EQ(f.editor->GetToolMode(), Editor::PolygonTool);
-  EXPECT_EQ(f.editor->secondaryMode, Editor::NoSecondaryMode);
-  f.editor->SetToolMode(Editor::ReshapeSection);
-  EXPECT_EQ(f.editor->tool, Editor::IdleTool);
-  EXPECT_EQ(f.editor->GetToolMode(), Editor::ReshapeSection);
-  EXPECT_EQ(f.editor->LiveEditTool(), Editor::ReshapeSection);
-  f.editor->SetToolMode(Editor::PickTool);
-  EXPECT_EQ(f.editor->LiveEditTool(), Editor::PickTool);
+  ElementsFixture f;
+  f.editor->SetToolMode(ElementsUnderTest::PolygonTool);
+  EXPECT_EQ(f.editor->GetToolMode(), ElementsUnderTest::PolygonTool);
+  EXPECT_EQ(f.editor->secondaryMode, ElementsUnderTest::NoSecondaryMode);
+  f.editor->SetToolMode(ElementsUnderTest::ReshapeSection);
+  EXPECT_EQ(f.editor->tool, ElementsUnderTest::IdleTool);
+  EXPECT_EQ(f.editor->GetToolMode(), ElementsUnderTest::ReshapeSection);
+  EXPECT_EQ(f.editor->LiveEditTool(), ElementsUnderTest::ReshapeSection);
+  f.editor->SetToolMode(ElementsUnderTest::PickTool);
+  EXPECT_EQ(f.editor->LiveEditTool(), ElementsUnderTest::PickTool);
   f.editor->Reset();  // keeps the section mode state
-  f.editor->SetToolMode(Editor::DrawSection);
+  f.editor->SetToolMode(ElementsUnderTest::DrawSection);
   f.editor->pickedSection = 3;
   f.editor->Reset();
-  EXPECT_EQ(f.editor->secondaryMode, Editor::DrawSection);
+  EXPECT_EQ(f.editor->secondaryMode, ElementsUnderTest::DrawSection);
   EXPECT_EQ(f.editor->pickedSection, 3);
 }
 
@@ -70,7 +70,7 @@ TEST(ElementsEditor, ToolModes) {
 // within the tolerance; lines that do not affect the heat flow offer only
 // 3, 4 and 0; the earlier line wins.
 TEST(ElementsEditor, HandlePicking) {
-  Fixture f;
+  ElementsFixture f;
   SectionPtr a = f.AddLine(true);
   SectionPtr b = f.AddLine(false, Pt(0, 0), Pt(4, 0));
   struct Case {
@@ -103,8 +103,8 @@ TEST(ElementsEditor, HandlePicking) {
 // only 200 ms or more after the last area-tool press (none counts as long
 // ago) and at 10 tolerances or more; Ctrl draws across the drag.
 TEST(ElementsEditor, DrawingRules) {
-  Fixture f;
-  f.editor->SetToolMode(Editor::DrawSection);
+  ElementsFixture f;
+  f.editor->SetToolMode(ElementsUnderTest::DrawSection);
   ASSERT_TRUE(f.Press(Pt(0, 0)));
   EXPECT_TRUE(throws_zero_size([&] { f.Press(Pt(0.01, 0)); }));
   EXPECT_EQ(f.editor->step, 1);
@@ -120,14 +120,14 @@ TEST(ElementsEditor, DrawingRules) {
   EXPECT_EQ(f.editor->step, 0);
 
   // An area-tool press 100 ms before the release blocks the line.
-  f.editor->SetToolMode(Editor::PickTool);
+  f.editor->SetToolMode(ElementsUnderTest::PickTool);
   f.Press(Pt(50, 50));
-  f.editor->SetToolMode(Editor::DrawSection);
+  f.editor->SetToolMode(ElementsUnderTest::DrawSection);
   f.Press(Pt(0, 5));
   f.clock.AdvanceMs(100);
   EXPECT_FALSE(f.Release(Pt(2, 5)));
   f.clock.AdvanceMs(100);
-  f.editor->PressModifierKey(Base::CtrlHeld);
+  f.editor->PressModifierKey(ElementsBase::CtrlHeld);
   ASSERT_TRUE(f.Release(Pt(2, 5)));
   ASSERT_EQ(f.List().size(), 2u);
   EXPECT_EQ(f.List()[1]->v1, Pt(1, 7));
@@ -138,13 +138,13 @@ TEST(ElementsEditor, DrawingRules) {
 // Declined properties add nothing and end the gesture; accepted ones give
 // the new line the edited options.
 TEST(ElementsEditor, DrawingOffersTheProperties) {
-  Fixture f;
+  ElementsFixture f;
   bool accept = false;
   f.editor->propertiesCallback = [&](ci::ParameterMap& m) {
     m["affect_heat_flow"] = false;
     return accept;
   };
-  f.editor->SetToolMode(Editor::DrawSection);
+  f.editor->SetToolMode(ElementsUnderTest::DrawSection);
   f.Press(Pt(0, 0));
   EXPECT_TRUE(f.Release(Pt(3, 0)));
   EXPECT_TRUE(f.List().empty());
@@ -164,19 +164,19 @@ TEST(ElementsEditor, DrawingOffersTheProperties) {
 // restores start, end, width and offsets; of a properties change the map;
 // of an add erases that very object beside an equal value.
 TEST(ElementsEditor, SectionEditsUndo) {
-  Fixture f;
+  ElementsFixture f;
   SectionPtr first = f.AddLine(true);
   SectionPtr second = f.AddLine(true, Pt(0, 10), Pt(4, 10));
-  const Section secondBefore = *second;
+  const ElementsSection secondBefore = *second;
 
-  f.editor->SetToolMode(Editor::DeleteSection);
+  f.editor->SetToolMode(ElementsUnderTest::DeleteSection);
   EXPECT_FALSE(f.Press(Pt(9, 9)));
   ASSERT_TRUE(f.Press(Pt(0, 0)));
   EXPECT_EQ(f.List(), (std::vector<SectionPtr>{second}));
   f.editor->Undo();
   EXPECT_EQ(f.List(), (std::vector<SectionPtr>{second, first}));
 
-  f.editor->SetToolMode(Editor::ReshapeSection);
+  f.editor->SetToolMode(ElementsUnderTest::ReshapeSection);
   ASSERT_TRUE(f.Press(Pt(4, 10)));  // the end point
   EXPECT_TRUE(f.Move(Pt(6, 11)));
   EXPECT_EQ(f.editor->preview.size(), 4u);
@@ -196,7 +196,7 @@ TEST(ElementsEditor, SectionEditsUndo) {
     m["affect_heat_flow"] = false;
     return true;
   };
-  f.editor->SetToolMode(Editor::SectionProperties);
+  f.editor->SetToolMode(ElementsUnderTest::SectionProperties);
   ASSERT_TRUE(f.Press(Pt(2, 0)));  // first's centre
   EXPECT_FALSE(first->AffectsHeatFlow());
   f.editor->Undo();
@@ -216,9 +216,9 @@ TEST(ElementsEditor, SectionEditsUndo) {
 // Without "affect_heat_flow" the reshape preview has the two band-edge
 // centres only; a release whose line left the list does nothing.
 TEST(ElementsEditor, ReshapePreviewAndVanishedLine) {
-  Fixture f;
+  ElementsFixture f;
   f.AddLine(false);
-  f.editor->SetToolMode(Editor::ReshapeSection);
+  f.editor->SetToolMode(ElementsUnderTest::ReshapeSection);
   ASSERT_TRUE(f.Press(Pt(2, 1)));
   EXPECT_TRUE(f.Move(Pt(2, 2)));
   EXPECT_EQ(f.editor->preview.size(), 2u);
@@ -230,35 +230,35 @@ TEST(ElementsEditor, ReshapePreviewAndVanishedLine) {
 // and otherwise falls through to the area editor's double click; with no
 // properties callback nothing opens.
 TEST(ElementsEditor, DoubleClickOpensPropertiesOrFallsThrough) {
-  Fixture f;
+  ElementsFixture f;
   f.AddLine(true);
   int opened = 0;
-  EXPECT_FALSE(f.editor->OnLeftDoubleClick(Pt3(2, 0, 0), kTol));
+  EXPECT_FALSE(f.editor->OnLeftDoubleClick(Pt3(2, 0, 0), kElementsTol));
   f.editor->propertiesCallback = [&](ci::ParameterMap&) {
     ++opened;
     return false;
   };
-  EXPECT_TRUE(f.editor->OnLeftDoubleClick(Pt3(2.03, 0, 0), kTol));
+  EXPECT_TRUE(f.editor->OnLeftDoubleClick(Pt3(2.03, 0, 0), kElementsTol));
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(f.editor->history.Results().size(), 1u);  // declined: nothing recorded
   // On empty canvas with the nodes tool: the area editor selects a chain.
   add_rect_lines(*f.lines, 10, 10, 12, 12);
-  f.editor->SetToolMode(Editor::FillTool);
-  f.editor->OnLeftDown(Pt3(11, 11, 0), kTol);
-  f.editor->SetToolMode(Editor::NodesTool);
-  EXPECT_TRUE(f.editor->OnLeftDoubleClick(Pt3(10, 10, 0), kTol));
+  f.editor->SetToolMode(ElementsUnderTest::FillTool);
+  f.editor->OnLeftDown(Pt3(11, 11, 0), kElementsTol);
+  f.editor->SetToolMode(ElementsUnderTest::NodesTool);
+  EXPECT_TRUE(f.editor->OnLeftDoubleClick(Pt3(10, 10, 0), kElementsTol));
   EXPECT_EQ(f.editor->selector.Selected().size(), 4u);
 }
 
 // The scripts' line: a width at or below the double epsilon takes half the
 // length; the entries replace options of the same keys.
 TEST(ElementsEditor, AddSectionElementByCommand) {
-  Fixture f;
+  ElementsFixture f;
   ci::ParameterMap entries;
   entries["affect_heat_flow"] = false;
   f.editor->AddSectionElement(Pt(0, 0), Pt(6, 8), 1.5, 2.220446049250313e-16, 0.25, entries);
   ASSERT_EQ(f.List().size(), 1u);
-  const Section& s = *f.List()[0];
+  const ElementsSection& s = *f.List()[0];
   EXPECT_DOUBLE_EQ(s.width, 5);
   EXPECT_EQ(s.length_offset, 1.5);
   EXPECT_EQ(s.width_offset, 0.25);

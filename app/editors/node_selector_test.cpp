@@ -15,18 +15,18 @@
 namespace {
 
 using namespace ci::geometry::testing;
-using Root = ci::geometry::Graph2DOperationResultRoot;
-using Base = ci::geometry::Graph2DGUIManagerBase<double>;
-using Editor = ci::geometry::LinesGUIManager;
+using SelectorRoot = ci::geometry::Graph2DOperationResultRoot;
+using SelectorBase = ci::geometry::Graph2DGUIManagerBase<double>;
+using SelectorUnderTest = ci::geometry::LinesGUIManager;
 
-constexpr double kTol = 0.05;
+constexpr double kSelectorTol = 0.05;
 
-struct Fixture {
+struct SelectorFixture {
   ManualClock clock;
   std::shared_ptr<LinesGraphT> graph = make_project_lines_graph();
-  std::shared_ptr<Editor> editor = [this] {
+  std::shared_ptr<SelectorUnderTest> editor = [this] {
     auto e = make_lines_editor(graph, clock);
-    e->SetTool(Editor::SelectTool);
+    e->SetTool(SelectorUnderTest::SelectTool);
     return e;
   }();
 
@@ -38,9 +38,9 @@ struct Fixture {
   }
   // A press at p held for `ms`, released at q.
   void PressRelease(Pt p, Pt q, long long ms) {
-    ASSERT_TRUE(editor->OnLeftDown(Pt3(p.x, p.y, 0), kTol));
+    ASSERT_TRUE(editor->OnLeftDown(Pt3(p.x, p.y, 0), kSelectorTol));
     clock.AdvanceMs(ms);
-    ASSERT_TRUE(editor->OnLeftUp(Pt3(q.x, q.y, 0), kTol));
+    ASSERT_TRUE(editor->OnLeftUp(Pt3(q.x, q.y, 0), kSelectorTol));
   }
   auto State() const { return capture_state(*graph, editor->selector.Selected()); }
 };
@@ -52,17 +52,17 @@ struct Fixture {
 TEST(NodeSelector, PressSelectsAndOnlyADragMoves) {
   for (const long long ms : {199LL, 200LL}) {
     SCOPED_TRACE(ms);
-    Fixture f;
+    SelectorFixture f;
     LinesNode* a = f.Node(1, 1);
     LinesNode* b = f.Node(3, 1);
     f.Arch(a, b);
-    ASSERT_TRUE(f.editor->OnLeftDown(Pt3(1.01, 1.02, 0), kTol));
+    ASSERT_TRUE(f.editor->OnLeftDown(Pt3(1.01, 1.02, 0), kSelectorTol));
     EXPECT_EQ(f.editor->tool, 2);
     EXPECT_EQ(f.editor->step, 1);
     EXPECT_EQ(f.Selection(), (std::set<LinesNode*>{a}));
     f.clock.AdvanceMs(ms);
     const Pt q(1.3337, 2.0001);
-    ASSERT_TRUE(f.editor->OnLeftUp(Pt3(q.x, q.y, 0), kTol));
+    ASSERT_TRUE(f.editor->OnLeftUp(Pt3(q.x, q.y, 0), kSelectorTol));
     EXPECT_EQ(f.editor->tool, 1);
     EXPECT_EQ(f.editor->step, 0);
     EXPECT_TRUE(f.editor->collectedPoints.empty());
@@ -84,13 +84,13 @@ TEST(NodeSelector, PressSelectsAndOnlyADragMoves) {
 // and recorded, so the press, its undo and its redo agree; the drag moves it
 // alone.
 TEST(NodeSelector, PressOnCoincidentNodesTakesTheFirstFound) {
-  Fixture f;
+  SelectorFixture f;
   LinesNode* n1 = f.Node(2, 2);
   LinesNode* n2 = f.Node(2, 2);
   LinesNode* other = f.Node(5, 5);
   f.editor->selector.Replace({other});
   std::vector<LinesNode*> inBox;
-  f.graph->GetNodesInBox(Pt(2 - kTol, 2 - kTol), Pt(2 + kTol, 2 + kTol), inBox);
+  f.graph->GetNodesInBox(Pt(2 - kSelectorTol, 2 - kSelectorTol), Pt(2 + kSelectorTol, 2 + kSelectorTol), inBox);
   ASSERT_EQ(inBox.size(), 2u);
   LinesNode* first = inBox.front();
   LinesNode* second = first == n1 ? n2 : n1;
@@ -98,7 +98,7 @@ TEST(NodeSelector, PressOnCoincidentNodesTakesTheFirstFound) {
   EXPECT_EQ(f.Selection(), (std::set<LinesNode*>{first}));
   EXPECT_EQ(first->position, Pt(2.5, 2));
   EXPECT_EQ(second->position, Pt(2, 2));
-  const auto* press = static_cast<Editor::Result*>(f.editor->history.Results().front().get());
+  const auto* press = static_cast<SelectorUnderTest::Result*>(f.editor->history.Results().front().get());
   EXPECT_EQ(press->newSelection, (std::vector<LinesNode*>{first}));
   f.editor->Undo();
   f.editor->Undo();
@@ -111,7 +111,7 @@ TEST(NodeSelector, PressOnCoincidentNodesTakesTheFirstFound) {
 // node; an arch to an unselected node stretches; the preview draws an arch
 // between two selected nodes once and the other arches from their moved end.
 TEST(NodeSelector, DragMovesTheWholeSelectionWithItsPreview) {
-  Fixture f;
+  SelectorFixture f;
   LinesNode* a = f.Node(0, 0);
   LinesNode* b = f.Node(1, 0);
   LinesNode* c = f.Node(1, 1);
@@ -120,9 +120,9 @@ TEST(NodeSelector, DragMovesTheWholeSelectionWithItsPreview) {
   f.Arch(c, b);
   f.Arch(far, a);
   f.editor->selector.Replace({a, b});
-  ASSERT_TRUE(f.editor->OnLeftDown(Pt3(1, 0, 0), kTol));
+  ASSERT_TRUE(f.editor->OnLeftDown(Pt3(1, 0, 0), kSelectorTol));
   EXPECT_EQ(f.editor->history.Results().size(), 0u) << "a selected node keeps the selection";
-  ASSERT_TRUE(f.editor->OnMouseMove(Pt3(1, 0.5, 0), true, false, kTol));
+  ASSERT_TRUE(f.editor->OnMouseMove(Pt3(1, 0.5, 0), true, false, kSelectorTol));
   std::multiset<std::pair<double, double>> segs;
   const auto& pv = f.editor->preview;
   ASSERT_EQ(pv.size() % 2, 0u);
@@ -131,7 +131,7 @@ TEST(NodeSelector, DragMovesTheWholeSelectionWithItsPreview) {
   // a->b moved together (once), c->b from b's moved place to c, far->a to far.
   EXPECT_EQ(segs, (std::multiset<std::pair<double, double>>{{5, 6}, {6, 11}, {5, 44}}));
   f.clock.AdvanceMs(300);
-  ASSERT_TRUE(f.editor->OnLeftUp(Pt3(1, 0.5, 0), kTol));
+  ASSERT_TRUE(f.editor->OnLeftUp(Pt3(1, 0.5, 0), kSelectorTol));
   EXPECT_EQ(a->position, Pt(0, 0.5));
   EXPECT_EQ(b->position, Pt(1, 0.5));
   EXPECT_EQ(c->position, Pt(1, 1));
@@ -164,12 +164,12 @@ TEST(NodeSelector, WindowSelectionByModifier) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fixture f;
+    SelectorFixture f;
     LinesNode* nodes[3] = {f.Node(0, 0), f.Node(1, 0), f.Node(2, 0)};
     if (c.startWithA) f.editor->selector.Replace({nodes[0]});
     int changes = 0;
     f.editor->SetSelectionCallbacks(nullptr, [&] { ++changes; });
-    f.editor->PressModifierKey(static_cast<Base::Modifier>(c.modifier));
+    f.editor->PressModifierKey(static_cast<SelectorBase::Modifier>(c.modifier));
     f.PressRelease(c.from, c.to, 10);
     std::set<LinesNode*> expected;
     for (int i : c.expected) expected.insert(nodes[i]);
@@ -189,22 +189,22 @@ TEST(NodeSelector, WindowSelectionByModifier) {
 // chain whole); with Alt it takes the chain out; on empty space it does
 // nothing.
 TEST(NodeSelector, DoubleClickSelectsTheConnectedChain) {
-  Fixture f;
+  SelectorFixture f;
   LinesNode* t[3] = {f.Node(0, 0), f.Node(1, 0), f.Node(0, 1)};
   f.Arch(t[0], t[1]);
   f.Arch(t[1], t[2]);
   f.Arch(t[2], t[0]);
   LinesNode* lone = f.Node(3, 3);
   f.editor->selector.Replace({lone});
-  EXPECT_FALSE(f.editor->OnLeftDoubleClick(Pt3(8, 8, 0), kTol));
-  f.editor->PressModifierKey(Base::CtrlHeld);
-  ASSERT_TRUE(f.editor->OnLeftDoubleClick(Pt3(1, 0, 0), kTol));
+  EXPECT_FALSE(f.editor->OnLeftDoubleClick(Pt3(8, 8, 0), kSelectorTol));
+  f.editor->PressModifierKey(SelectorBase::CtrlHeld);
+  ASSERT_TRUE(f.editor->OnLeftDoubleClick(Pt3(1, 0, 0), kSelectorTol));
   EXPECT_EQ(f.Selection(), (std::set<LinesNode*>{t[0], t[1], t[2], lone}));
-  f.editor->PressModifierKey(Base::AltHeld);
-  ASSERT_TRUE(f.editor->OnLeftDoubleClick(Pt3(0, 1, 0), kTol));
+  f.editor->PressModifierKey(SelectorBase::AltHeld);
+  ASSERT_TRUE(f.editor->OnLeftDoubleClick(Pt3(0, 1, 0), kSelectorTol));
   EXPECT_EQ(f.Selection(), (std::set<LinesNode*>{lone}));
   f.editor->tool = 2;
-  EXPECT_FALSE(f.editor->OnLeftDoubleClick(Pt3(0, 1, 0), kTol)) << "only the idle select tool";
+  EXPECT_FALSE(f.editor->OnLeftDoubleClick(Pt3(0, 1, 0), kSelectorTol)) << "only the idle select tool";
 }
 
 // Undoing a move writes back the recorded positions exactly (a displacement
@@ -212,7 +212,7 @@ TEST(NodeSelector, DoubleClickSelectsTheConnectedChain) {
 // undo moved the node elsewhere in the node list; the move callback hears the
 // displacement before the nodes move.
 TEST(NodeSelector, UndoOfAMoveRestoresTheSnapshotsExactly) {
-  Fixture f;
+  SelectorFixture f;
   std::vector<LinesNode*> chain;
   for (int i = 0; i < 5; ++i) chain.push_back(f.Node(0.1 * (i + 1), 0.3));
   for (int i = 0; i + 1 < 5; ++i) f.Arch(chain[i], chain[i + 1]);
@@ -240,7 +240,7 @@ TEST(NodeSelector, UndoOfAMoveRestoresTheSnapshotsExactly) {
 // very same objects with their arches, leaves nothing selected and notifies
 // the listeners; redo removes them again.
 TEST(NodeSelector, UndoOfARemovalRestoresTheSameObjects) {
-  Fixture f;
+  SelectorFixture f;
   LinesNode* end = f.Node(0, 0);
   LinesNode* mid = f.Node(1, 0);
   LinesNode* hub = f.Node(2, 0);

@@ -18,10 +18,10 @@
 namespace {
 
 using namespace ci::geometry::testing;
-using Editor = ci::geometry::Graph2DElementsGUIManager;
-using Section = ci::heat_conduction_2d::SectionElement;
+using SectionLinesUnderTest = ci::geometry::Graph2DElementsGUIManager;
+using SectionLineElement = ci::heat_conduction_2d::SectionElement;
 
-constexpr double kTol = 0.05;
+constexpr double kSectionLinesTol = 0.05;
 
 struct RandomRun {
   explicit RandomRun(unsigned seed) : rng(seed) {
@@ -31,7 +31,7 @@ struct RandomRun {
       return std::bernoulli_distribution(0.8)(rng);
     };
   }
-  using Value = std::tuple<const Section*, double, double, double, double, double, double, double, bool>;
+  using Value = std::tuple<const SectionLineElement*, double, double, double, double, double, double, double, bool>;
   std::vector<Value> Capture() {
     std::vector<Value> out;
     for (const auto& s : editor->SectionElements())
@@ -47,16 +47,16 @@ struct RandomRun {
     auto& list = editor->SectionElements();
     if (list.empty()) return Anywhere();
     const auto& s = *list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(rng)];
-    return Editor::HandlePosition(s, std::uniform_int_distribution<int>(0, 6)(rng));
+    return SectionLinesUnderTest::HandlePosition(s, std::uniform_int_distribution<int>(0, 6)(rng));
   }
-  void Press(Pt p) { editor->OnLeftDown(Pt3(p.x, p.y, 0), kTol); }
-  void Release(Pt p) { editor->OnLeftUp(Pt3(p.x, p.y, 0), kTol); }
+  void Press(Pt p) { editor->OnLeftDown(Pt3(p.x, p.y, 0), kSectionLinesTol); }
+  void Release(Pt p) { editor->OnLeftUp(Pt3(p.x, p.y, 0), kSectionLinesTol); }
 
   void Step() {
     switch (std::uniform_int_distribution<int>(0, 7)(rng)) {
       case 0: {  // draw, sometimes across
-        editor->SetToolMode(Editor::DrawSection);
-        if (std::bernoulli_distribution(0.3)(rng)) editor->PressModifierKey(Editor::CtrlHeld);
+        editor->SetToolMode(SectionLinesUnderTest::DrawSection);
+        if (std::bernoulli_distribution(0.3)(rng)) editor->PressModifierKey(SectionLinesUnderTest::CtrlHeld);
         const Pt p = Anywhere();
         Press(p);
         clock.AdvanceMs(250);
@@ -73,31 +73,31 @@ struct RandomRun {
         break;
       }
       case 2:
-        editor->SetToolMode(Editor::DeleteSection);
+        editor->SetToolMode(SectionLinesUnderTest::DeleteSection);
         Press(OnAHandle());
         break;
       case 3:
       case 4: {
-        editor->SetToolMode(Editor::ReshapeSection);
+        editor->SetToolMode(SectionLinesUnderTest::ReshapeSection);
         const Pt p = OnAHandle();
         Press(p);
-        editor->OnMouseMove(Pt3(p.x + 0.1, p.y, 0), true, false, kTol);
+        editor->OnMouseMove(Pt3(p.x + 0.1, p.y, 0), true, false, kSectionLinesTol);
         Release(p + Pt(unit(rng) - 0.5, unit(rng) - 0.5));
         break;
       }
       case 5:
-        editor->SetToolMode(Editor::SectionProperties);
+        editor->SetToolMode(SectionLinesUnderTest::SectionProperties);
         Press(OnAHandle());
         break;
       case 6: {  // a region fill between section edits
-        editor->SetToolMode(Editor::FillTool);
+        editor->SetToolMode(SectionLinesUnderTest::FillTool);
         editor->currentData = ci::heat_conduction_2d::Element(std::uniform_int_distribution<int>(0, 3)(rng));
         Press(Pt(3 * std::uniform_int_distribution<int>(0, 2)(rng) + 1, 1));
         break;
       }
       default:
-        editor->SetToolMode(Editor::NoSecondaryMode);
-        editor->OnLeftDoubleClick(Pt3(OnAHandle().x, OnAHandle().y, 0), kTol);
+        editor->SetToolMode(SectionLinesUnderTest::NoSecondaryMode);
+        editor->OnLeftDoubleClick(Pt3(OnAHandle().x, OnAHandle().y, 0), kSectionLinesTol);
     }
     clock.AdvanceMs(500);
   }
@@ -108,7 +108,7 @@ struct RandomRun {
   ManualClock clock;
   std::shared_ptr<LinesGraphT> lines = make_project_lines_graph();
   std::shared_ptr<ElementsGraphT> regions = make_cyclic_graph<ElementsGraphT>();
-  std::shared_ptr<Editor> editor = make_cyclic_editor<Editor>(lines, regions, clock, 10000);
+  std::shared_ptr<SectionLinesUnderTest> editor = make_cyclic_editor<SectionLinesUnderTest>(lines, regions, clock, 10000);
 };
 
 TEST(SectionLinesUndoProperty, RandomRunsUndoAndRedoExactly) {

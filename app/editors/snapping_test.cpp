@@ -18,9 +18,9 @@ namespace {
 using namespace ci::geometry::testing;
 using ci::geometry::SnapSwitches;
 using ci::geometry::snap_point;
-using Base = ci::geometry::Graph2DGUIManagerBase<double>;
+using SnappingBase = ci::geometry::Graph2DGUIManagerBase<double>;
 
-constexpr double kTol = 0.1;
+constexpr double kSnapTol = 0.1;
 const double kAngle = static_cast<double>(0.2f);
 const SnapSwitches kAll{true, true, true, true, true};
 
@@ -38,7 +38,7 @@ struct Outcome {
 // An unanchored free snap, as the canvas asks for it without a gesture.
 Outcome free_snap(const LinesGraphT& g, Pt cursor, SnapSwitches rules = kAll, Pt reference = Pt(1e9, 1e9)) {
   Outcome o{};
-  o.hit = snap_point(g, cursor, cursor, reference, Pt(0, 0), 0, o.snapped, kTol, kAngle, rules, false,
+  o.hit = snap_point(g, cursor, cursor, reference, Pt(0, 0), 0, o.snapped, kSnapTol, kAngle, rules, false,
                      &o.perpendicular, &o.feature);
   return o;
 }
@@ -48,7 +48,7 @@ Outcome free_snap(const LinesGraphT& g, Pt cursor, SnapSwitches rules = kAll, Pt
 // nearest node of the square wins.
 TEST(SnapPoint, NodesComeFromTheToleranceSquare) {
   Lines l;
-  const double d = 1.3 * kTol / std::sqrt(2.0);
+  const double d = 1.3 * kSnapTol / std::sqrt(2.0);
   LinesNode* diagonal = l.g->AddNode(Pt(d, d));
   Outcome o = free_snap(*l.g, Pt(0, 0));
   EXPECT_TRUE(o.hit);
@@ -56,14 +56,14 @@ TEST(SnapPoint, NodesComeFromTheToleranceSquare) {
   EXPECT_EQ(o.feature, diagonal->position);
 
   Lines right;
-  right.g->AddNode(Pt(1.1 * kTol, 0));
+  right.g->AddNode(Pt(1.1 * kSnapTol, 0));
   o = free_snap(*right.g, Pt(0, 0));
   EXPECT_FALSE(o.hit);
   EXPECT_EQ(o.snapped, Pt(0, 0));
 
   LinesNode* nearer = l.g->AddNode(Pt(0.02, -0.03));
   LinesGraphT::Node* found = nullptr;
-  ASSERT_TRUE(ci::geometry::find_nearest_node(*l.g, Pt(0, 0), found, kTol));
+  ASSERT_TRUE(ci::geometry::find_nearest_node(*l.g, Pt(0, 0), found, kSnapTol));
   EXPECT_EQ(found, nearer);
 }
 
@@ -75,21 +75,21 @@ TEST(SnapPoint, NearestArchesByFootAndDistance) {
   LinesArch* farther = l.Line(Pt(-1, 0.08), Pt(1, 0.08));
   LinesArch* nearer = l.Line(Pt(-1, -0.03), Pt(1, -0.03));
   std::vector<LinesArch*> out;
-  ci::geometry::find_nearest_arches(*l.g, Pt(0, 0), out, 2, kTol);
+  ci::geometry::find_nearest_arches(*l.g, Pt(0, 0), out, 2, kSnapTol);
   EXPECT_EQ(out, (std::vector<LinesArch*>{nearer, farther}));
   out.clear();
-  ci::geometry::find_nearest_arches(*l.g, Pt(0, 1), out, 2, kTol);
+  ci::geometry::find_nearest_arches(*l.g, Pt(0, 1), out, 2, kSnapTol);
   EXPECT_TRUE(out.empty()) << "a cursor beyond an arch's end finds no arch";
 
   // Three qualifying arches: the search stops at the first two of the query.
   l.Line(Pt(-1, 0.01), Pt(1, 0.01));
   std::vector<LinesArch*> query, qualifying;
-  l.g->GetArchesInBox(Pt(-kTol, -kTol), Pt(kTol, kTol), query, true);
+  l.g->GetArchesInBox(Pt(-kSnapTol, -kSnapTol), Pt(kSnapTol, kSnapTol), query, true);
   for (LinesArch* a : query)
-    if (std::abs(a->SignedDistance(Pt(0, 0))) < kTol) qualifying.push_back(a);
+    if (std::abs(a->SignedDistance(Pt(0, 0))) < kSnapTol) qualifying.push_back(a);
   ASSERT_EQ(qualifying.size(), 3u);
   out.clear();
-  ci::geometry::find_nearest_arches(*l.g, Pt(0, 0), out, 2, kTol);
+  ci::geometry::find_nearest_arches(*l.g, Pt(0, 0), out, 2, kSnapTol);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(std::set<LinesArch*>(out.begin(), out.end()),
             std::set<LinesArch*>(qualifying.begin(), qualifying.begin() + 2));
@@ -156,7 +156,7 @@ TEST(SnapPoint, OrthoWithinTheAngleLimit) {
     const Pt cursor(origin.x + distance * dir.x, origin.y + distance * dir.y);
     Pt snapped, feature;
     bool perpendicular = true;
-    ASSERT_TRUE(snap_point(*l.g, cursor, origin, Pt(9, 9), dir, distance, snapped, kTol, kAngle, kAll, false,
+    ASSERT_TRUE(snap_point(*l.g, cursor, origin, Pt(9, 9), dir, distance, snapped, kSnapTol, kAngle, kAll, false,
                            &perpendicular, &feature));
     const bool ortho = angle < 0.2;
     EXPECT_EQ(perpendicular, ortho);
@@ -195,7 +195,7 @@ TEST(SnapPoint, ConstrainedSnapsStayOnTheLine) {
     const Pt cursor(origin.x + c.distance, 0);
     SnapSwitches rules = kAll;
     rules.vertices = !c.nodes.empty();  // keeps the arches' own end nodes out of the other cases
-    EXPECT_EQ(snap_point(*l.g, cursor, origin, Pt(9, 9), right, c.distance, snapped, kTol, kAngle, rules, true,
+    EXPECT_EQ(snap_point(*l.g, cursor, origin, Pt(9, 9), right, c.distance, snapped, kSnapTol, kAngle, rules, true,
                          nullptr, &feature),
               c.hit);
     EXPECT_NEAR(snapped.x, c.snapped.x, 1e-12);
@@ -205,9 +205,9 @@ TEST(SnapPoint, ConstrainedSnapsStayOnTheLine) {
   }
 }
 
-class AxisEditor : public Base {
+class AxisEditor : public SnappingBase {
  public:
-  AxisEditor() : Base(nullptr) {}
+  AxisEditor() : SnappingBase(nullptr) {}
   void CancelOperation() override {}
   const std::vector<point>* GetPreviewGeometry() override { return nullptr; }
   bool Snap(const point&, const point&, point&, point&, double, double, const SnapSwitches&, bool&) override {
@@ -228,7 +228,7 @@ TEST(SnapPoint, ConstrainCursor) {
   EXPECT_EQ(c.cursor, Pt(3.1, 4.3));
   EXPECT_DOUBLE_EQ(c.distance, 5);
   EXPECT_FALSE(c.constrained);
-  e.PressAxisKey(Base::HorizontalOnly);
+  e.PressAxisKey(SnappingBase::HorizontalOnly);
   c = ci::geometry::constrain_cursor(e, Pt(3, 4), Pt(1, 1));
   EXPECT_EQ(c.cursor, Pt(3, 1));
   EXPECT_EQ(c.direction, Pt(1, 0));
@@ -252,7 +252,7 @@ TEST(SnapToGraphs, LinesFirstThenOwnGraphThenCollectedPoints) {
   const SnapSwitches nodesOnly{false, true, false, false, false};
   Pt snapped, feature;
   auto snap = [&](Pt cursor, std::optional<Pt> anchor, const std::vector<Pt>& collected) {
-    return ci::geometry::snap_to_graphs(e, *lines, areas, cursor, anchor, collected, cursor, snapped, feature, kTol,
+    return ci::geometry::snap_to_graphs(e, *lines, areas, cursor, anchor, collected, cursor, snapped, feature, kSnapTol,
                                         kAngle, nodesOnly);
   };
 
@@ -275,7 +275,7 @@ TEST(SnapToGraphs, LinesFirstThenOwnGraphThenCollectedPoints) {
   EXPECT_EQ(snapped, Pt(11, 11));
   EXPECT_EQ(feature, Pt(11, 11));
 
-  e.PressAxisKey(Base::HorizontalOnly);
+  e.PressAxisKey(SnappingBase::HorizontalOnly);
   EXPECT_TRUE(snap(Pt(20, 21), Pt(18, 20), {Pt(20, 20.02)})) << "collected points do not count under a key";
   EXPECT_EQ(snapped, Pt(20, 20));
   EXPECT_EQ(feature, Pt(20, 21));

@@ -15,7 +15,7 @@ using ci::ParameterMap;
 
 namespace {
 
-std::vector<std::string> binds(const std::vector<ParameterMap>& list) {
+std::vector<std::string> condition_binds(const std::vector<ParameterMap>& list) {
   std::vector<std::string> out;
   for (const auto& d : list) out.push_back(ci::parameter_value<std::string>("bind", d));
   return out;
@@ -57,15 +57,15 @@ ParameterMap flat_condition() {
 TEST_F(TrimmedBoundaryCondition, ListsHoldTheOfferedEntries) {
   EXPECT_TRUE(hc::boundary_descriptors_trimmed.load());
   using V = std::vector<std::string>;
-  EXPECT_EQ(binds(hc::boundary_base_descriptors()), (V{"id", "name", "type", "color"}));
+  EXPECT_EQ(condition_binds(hc::boundary_base_descriptors()), (V{"id", "name", "type", "color"}));
   // "phi_sat" stays: the mould check reads each condition's critical
   // surface humidity.
-  EXPECT_EQ(binds(hc::boundary_physical_descriptors()),
+  EXPECT_EQ(condition_binds(hc::boundary_physical_descriptors()),
             (V{"air_temperature", "temperature", "surface_resistance", "humidity", "phi_sat"}));
-  EXPECT_EQ(binds(hc::boundary_condition_descriptors()),
+  EXPECT_EQ(condition_binds(hc::boundary_condition_descriptors()),
             (V{"id", "name", "type", "color", "air_temperature", "temperature", "surface_resistance",
                "humidity", "phi_sat"}));
-  EXPECT_EQ(binds(hc::trim_boundary_descriptors()),
+  EXPECT_EQ(condition_binds(hc::trim_boundary_descriptors()),
             (V{"id", "name", "color", "temperature", "surface_resistance", "humidity", "phi_sat"}));
   EXPECT_EQ(hc::boundary_condition_variants(), (V{"flows", "dew", "mold"}));
   EXPECT_EQ(hc::boundary_variant_names(), (std::vector<std::wstring>{L"Flows", L"Dew", L"Mold"}));

@@ -8,7 +8,7 @@ namespace hc = ci::heat_conduction_2d;
 using ci::ParameterMap;
 
 namespace {
-std::vector<std::string> binds(const std::vector<ParameterMap>& list) {
+std::vector<std::string> untrimmed_binds(const std::vector<ParameterMap>& list) {
   std::vector<std::string> out;
   for (const auto& d : list) out.push_back(ci::parameter_value<std::string>("bind", d));
   return out;
@@ -18,14 +18,14 @@ std::vector<std::string> binds(const std::vector<ParameterMap>& list) {
 TEST(UntrimmedBoundaryCondition, FullListsThenTheTrimRebuildsDerivedLists) {
   ASSERT_FALSE(hc::boundary_descriptors_trimmed.load());
   using V = std::vector<std::string>;
-  EXPECT_EQ(binds(hc::boundary_base_descriptors()), (V{"id", "name", "type", "color", "group"}));
-  EXPECT_EQ(binds(hc::boundary_physical_descriptors()),
+  EXPECT_EQ(untrimmed_binds(hc::boundary_base_descriptors()), (V{"id", "name", "type", "color", "group"}));
+  EXPECT_EQ(untrimmed_binds(hc::boundary_physical_descriptors()),
             (V{"air_temperature_type", "air_temperature", "air_temperature_factor",
                "temperature_type", "temperature", "temperature_factor", "surface_resistance",
                "humidity_type", "humidity", "phi_sat", "analysis_group"}));
   EXPECT_EQ(hc::boundary_condition_descriptors().size(), 16u);
   // The grid list asked for before the trim comes from the full lists.
-  EXPECT_EQ(binds(hc::trim_boundary_descriptors()),
+  EXPECT_EQ(untrimmed_binds(hc::trim_boundary_descriptors()),
             (V{"id", "name", "color", "group", "temperature", "surface_resistance", "humidity",
                "phi_sat", "analysis_group"}));
 
@@ -57,7 +57,7 @@ TEST(UntrimmedBoundaryCondition, FullListsThenTheTrimRebuildsDerivedLists) {
 
   hc::trim_product_boundary_descriptors();
   EXPECT_TRUE(hc::boundary_descriptors_trimmed.load());
-  EXPECT_EQ(binds(hc::trim_boundary_descriptors()),
+  EXPECT_EQ(untrimmed_binds(hc::trim_boundary_descriptors()),
             (V{"id", "name", "color", "temperature", "surface_resistance", "humidity", "phi_sat"}));
   EXPECT_EQ(hc::boundary_condition_descriptors().size(), 9u);
   EXPECT_TRUE(hc::boundary_conditions_equal(a, b));

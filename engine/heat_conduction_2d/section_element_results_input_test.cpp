@@ -22,7 +22,7 @@ namespace {
 using ci::ParameterMap;
 using namespace ci::heat_conduction_2d;
 using Base = SectionElementResultsInput;
-using Monthly = SectionElementResultsInputGlaser13788;
+using MonthlyGlaser = SectionElementResultsInputGlaser13788;
 using AtSimulation = SectionElementResultsInputGlaserSimulation;
 using Sample = SectionElementResultsInputSample;
 using P = ci::math::vec2<double>;
@@ -39,11 +39,11 @@ const std::wstring kVerdict = L"Kondensat \u00fc \u2014 \u7d50\u9732 \U0001F4A7"
 // the very object as the asked class; any other id leaves the result alone.
 TEST(SectionElementResultsInput, QueryAnswersTheCommonPartAndItsOwnKindOnly) {
   Base base;
-  Monthly monthly;
+  MonthlyGlaser monthly;
   AtSimulation at_simulation;
   Sample sample;
   Base* objects[] = {&base, &monthly, &at_simulation, &sample};
-  const ci::interface_id_t ids[] = {Base::iid, Monthly::iid, AtSimulation::iid, Sample::iid};
+  const ci::interface_id_t ids[] = {Base::iid, MonthlyGlaser::iid, AtSimulation::iid, Sample::iid};
   EXPECT_EQ(Base::iid, ci::make_interface_id("{f253d1e2-27e5-4565-a4aa-dc4b07093c9a}"));
   for (int o = 0; o < 4; ++o) {
     for (int i = 0; i < 4; ++i) {
@@ -66,7 +66,7 @@ TEST(SectionElementResultsInput, QueryAnswersTheCommonPartAndItsOwnKindOnly) {
 
 // A fresh monthly record: everything empty or zero, (500, 250) to print.
 TEST(SectionElementResultsInput, FreshMonthlyRecord) {
-  const Monthly m;
+  const MonthlyGlaser m;
   EXPECT_TRUE(m.thicknesses.empty() && m.materials.empty() && m.temperatures.empty() && m.condensation_balance.empty());
   EXPECT_EQ(m.print_size, ci::math::vec2<int>(500, 250));
   EXPECT_EQ(m.start_boundary, 0);
@@ -118,8 +118,8 @@ void expect_common(const Base& a, const Base& b) {
   EXPECT_EQ(a.print_size, b.print_size);
 }
 
-boost::shared_ptr<Monthly> monthly_sample() {
-  auto m = boost::make_shared<Monthly>();
+boost::shared_ptr<MonthlyGlaser> monthly_sample() {
+  auto m = boost::make_shared<MonthlyGlaser>();
   fill_common(*m);
   m->temperatures.assign(12, {20.0, 5.5, -3.0});
   m->pressures.assign(12, {2337.0, 903.0, 476.0});
@@ -181,7 +181,7 @@ void every_field_round_trips() {
   m["as_base"] = boost::shared_ptr<Base>(monthly);
   const ParameterMap back = round_trip<O, I>(m);
 
-  const auto mb = boost::any_cast<boost::shared_ptr<Monthly>>(back.at("monthly"));
+  const auto mb = boost::any_cast<boost::shared_ptr<MonthlyGlaser>>(back.at("monthly"));
   expect_common(*mb, *monthly);
   EXPECT_EQ(mb->temperatures, monthly->temperatures);
   EXPECT_EQ(mb->pressures, monthly->pressures);
@@ -238,7 +238,7 @@ TEST(SectionElementResultsInputArchive, TwinKeyLoadsTheSameKind) {
   text.replace(text.find(key), key.size(), "50 hc2d_section_element_reults_input_glaser_13788_ptr");
   ParameterMap back;
   ci::archive::load_from_string<ci::archive::text_iarchive>(text, back);
-  const auto* held = boost::any_cast<boost::shared_ptr<Monthly>>(&back.at("glaser"));
+  const auto* held = boost::any_cast<boost::shared_ptr<MonthlyGlaser>>(&back.at("glaser"));
   ASSERT_NE(held, nullptr);
   EXPECT_EQ((*held)->result, kVerdict);
   EXPECT_EQ((*held)->start_month, 10);
@@ -314,7 +314,7 @@ TEST(SectionElementResultsInputArchive, GlaserKindVersions) {
   auto monthly = monthly_sample();
   monthly->condensation_unit = kVerdict;
   const std::string m5 = ci::archive::save_to_string<ci::archive::text_oarchive>(*monthly);
-  Monthly m4;
+  MonthlyGlaser m4;
   ci::archive::load_from_string<ci::archive::text_iarchive>(with_class_version(as_wide_item(m5, kVerdict), 4, 4), m4);
   EXPECT_EQ(m4.condensation_unit, kVerdict);
   EXPECT_EQ(m4.result, kVerdict);
@@ -327,7 +327,7 @@ TEST(SectionElementResultsInputArchive, GlaserKindVersions) {
   const std::string months = " 3 0 0 1 0";  // count, item version, values
   ASSERT_EQ(m2.substr(m2.size() - months.size()), months);
   m2.resize(m2.size() - months.size());
-  Monthly old;
+  MonthlyGlaser old;
   ci::archive::load_from_string<ci::archive::text_iarchive>(with_class_version(m2, 4, 2), old);
   EXPECT_EQ(old.label_type, kGlaserLabelSaturationPressure);
   EXPECT_TRUE(old.condensation_maximum_month.empty());
@@ -362,7 +362,7 @@ TEST(SectionElementResultsInputArchive, NewerVersionsAreRefused) {
   };
   const Case cases[] = {
       {"common part", with_class_version(common_text(), 4, 5), loader<Base>()},
-      {"monthly", with_class_version(save(*monthly_sample()), 4, 6), loader<Monthly>()},
+      {"monthly", with_class_version(save(*monthly_sample()), 4, 6), loader<MonthlyGlaser>()},
       {"at simulation", with_class_version(save(*at_simulation_sample()), 4, 3), loader<AtSimulation>()},
       {"sample", with_class_version(save(sample), 4, 2), loader<Sample>()},
       {"common part of a sample", with_class_version(save(sample), 7, 5), loader<Sample>()},

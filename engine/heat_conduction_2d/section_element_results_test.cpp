@@ -43,13 +43,13 @@ Material material(const wchar_t* name, double lambda, double mu, int type = kMat
 // over exterior air (Rse 0.04). R = 0.13 + 0.4 + 0.5 + 0.04 = 1.07.
 constexpr double kWallR = 0.13 + 0.2 / 0.5 + 0.1 / 0.2 + 0.04;
 
-struct Section {
+struct ResultsSection {
   boost::shared_ptr<boundary_graph_t> graph = boost::make_shared<boundary_graph_t>(P(4, 4), false);
   boost::shared_ptr<BoundarySolver> solver = boost::make_shared<BoundarySolver>();
   boost::shared_ptr<elements_graph_t> group = boost::make_shared<elements_graph_t>(P(4, 4), false);
   std::vector<element_ptr> elements;
 
-  Section() {
+  ResultsSection() {
     auto* brick = graph->AddCycle(rect(0, 0.1, 1, 0.3));
     graph->SetCycleData(brick, material(L"Brick", 0.5, 10));
     auto* gap = graph->AddCycle(rect(0, 0, 1, 0.1));
@@ -100,7 +100,7 @@ ParameterMap element_results(const ParameterMap& results, const char* group, con
 TEST(SectionElementResults, WallAgainstHandComputedValues) {
   for (int kind : {1, 3}) {
     SCOPED_TRACE(kind);
-    Section s;
+    ResultsSection s;
     s.AddElement(L"Wall")->parameter_map["psi"] = 0.05;
     s.SetKind(kBridgeSectionElements);
     ParameterMap results;
@@ -167,7 +167,7 @@ TEST(SectionElementResults, UFromTheOptions) {
 // Group 0 is "elements_1"; elements are numbered from 0 with tags "e<j>" and
 // their own names; a later call for the same group replaces its key.
 TEST(SectionElementResults, KeysTagsAndDescriptorOfAGroup) {
-  Section s;
+  ResultsSection s;
   s.AddElement(L"First");
   s.AddElement(L"Second", P(0.01, 0));
   s.SetKind(kInsulationPanel10077);
@@ -210,7 +210,7 @@ TEST(SectionElementResults, KeysTagsAndDescriptorOfAGroup) {
 // "-", never 0), boundaries -1 named "no boundary", no table. A layer of
 // the insulation-panel type is reported.
 TEST(SectionElementResults, EmptyCutAndInsulationPanelLayer) {
-  Section s;
+  ResultsSection s;
   s.AddElement(L"Outside", P(5, 0));
   s.AddElement(L"Panel");
   s.graph->cycles[1]->type = kMaterialInsulationPanel;
@@ -251,7 +251,7 @@ TEST(SectionElementResults, GroupsThatBuildNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Section s;
+    ResultsSection s;
     if (c.with_element) s.AddElement(L"E");
     s.SetKind(c.kind);
     ParameterMap results;
@@ -260,7 +260,7 @@ TEST(SectionElementResults, GroupsThatBuildNothing) {
     EXPECT_EQ(results.size(), c.builds ? 1u : 0u);
     EXPECT_EQ(descriptors.size(), c.builds ? 1u : 0u);
   }
-  Section missing;
+  ResultsSection missing;
   missing.group->parameterMap->clear();
   ParameterMap results;
   std::vector<ParameterMap> descriptors;
@@ -272,7 +272,7 @@ TEST(SectionElementResults, GroupsThatBuildNothing) {
 // values, and its element descriptors trade those four rows for the four
 // analysis descriptors.
 TEST(SectionElementResults, HygrothermalKindKeepsTheCommonPart) {
-  Section s;
+  ResultsSection s;
   s.AddElement(L"Wall");
   s.SetKind(kBridgeSectionElements);
   ParameterMap results;

@@ -45,7 +45,7 @@ BoundarySolver solver() {
   return s;
 }
 
-Material material(const wchar_t* name, double lx, double ly = -1) {
+Material layer_material(const wchar_t* name, double lx, double ly = -1) {
   Material m;
   m.name = name;
   m.conductivity = P(lx, ly < 0 ? lx : ly);
@@ -78,8 +78,8 @@ SectionElement across(P a, P b) {
 // The wall of the first case: M1 (λ 0.5) from y 0.1 to 0.3 under interior
 // air, M2 (λ 2) from 0 to 0.1 over exterior air, x from 0 to 1.
 void wall(Graph& g) {
-  region(g, rect(0, 0.1, 1, 0.3), material(L"M1", 0.5));
-  region(g, rect(0, 0, 1, 0.1), material(L"M2", 2.0));
+  region(g, rect(0, 0.1, 1, 0.3), layer_material(L"M1", 0.5));
+  region(g, rect(0, 0, 1, 0.1), layer_material(L"M2", 2.0));
   set_boundary(g, P(1, 0.3), P(0, 0.3), kInterior);
   set_boundary(g, P(0, 0), P(1, 0), kExterior);
 }
@@ -136,7 +136,7 @@ std::vector<Case> cases() {
       {"surface materials add thickness, not resistance",
        [](Graph& g) {
          wall(g);
-         auto paint = boost::make_shared<Material>(material(L"Paint", 0.01));
+         auto paint = boost::make_shared<Material>(layer_material(L"Paint", 0.01));
          paint->layer_thickness = 0.002;
          arch_from_to(g, P(1, 0.3), P(0, 0.3))->material = paint;
          arch_from_to(g, P(0, 0.1), P(1, 0.1))->material = paint;
@@ -157,9 +157,9 @@ std::vector<Case> cases() {
       {"crossings 0.4 tolerance apart merge",
        [tau](Graph& g) {
          const double y = 0.1 - 0.4 * tau;
-         region(g, rect(0, 0.1, 1, 0.3), material(L"M1", 0.5));
-         region(g, rect(0, y, 1, 0.1), material(L"Sliver", 1e-3));
-         region(g, rect(0, 0, 1, y), material(L"M2", 2.0));
+         region(g, rect(0, 0.1, 1, 0.3), layer_material(L"M1", 0.5));
+         region(g, rect(0, y, 1, 0.1), layer_material(L"Sliver", 1e-3));
+         region(g, rect(0, 0, 1, y), layer_material(L"M2", 2.0));
        },
        down,
        {{L"M1", 0.2, 0.1, 0.3, 0.4}, {L"M2", 0.1, 0.3, 0.4, 0.05}},
@@ -169,9 +169,9 @@ std::vector<Case> cases() {
       {"crossings 0.6 tolerance apart stay apart",
        [tau](Graph& g) {
          const double y = 0.1 - 0.6 * tau;
-         region(g, rect(0, 0.1, 1, 0.3), material(L"M1", 0.5));
-         region(g, rect(0, y, 1, 0.1), material(L"Sliver", 1e-3));
-         region(g, rect(0, 0, 1, y), material(L"M2", 2.0));
+         region(g, rect(0, 0.1, 1, 0.3), layer_material(L"M1", 0.5));
+         region(g, rect(0, y, 1, 0.1), layer_material(L"Sliver", 1e-3));
+         region(g, rect(0, 0, 1, y), layer_material(L"M2", 2.0));
        },
        down,
        {{L"M1", 0.2, 0.1, 0.3, 0.4},
@@ -182,19 +182,19 @@ std::vector<Case> cases() {
       // λx 1, λy 4: along y λy, along x λx, at 45° the mean. The diagonal
       // runs through two corners, where both arches of the square meet.
       {"conductivity along y",
-       [](Graph& g) { region(g, rect(0, 0, 0.2, 0.2), material(L"A", 1, 4)); },
+       [](Graph& g) { region(g, rect(0, 0, 0.2, 0.2), layer_material(L"A", 1, 4)); },
        across(P(0.1, 0.3), P(0.1, -0.1)),
        {{L"A", 0.2, 0.1, 0.3, 0.05}},
        -1,
        -1},
       {"conductivity along x",
-       [](Graph& g) { region(g, rect(0, 0, 0.2, 0.2), material(L"A", 1, 4)); },
+       [](Graph& g) { region(g, rect(0, 0, 0.2, 0.2), layer_material(L"A", 1, 4)); },
        across(P(-0.1, 0.1), P(0.3, 0.1)),
        {{L"A", 0.2, 0.1, 0.3, 0.2}},
        -1,
        -1},
       {"conductivity at 45 degrees",
-       [](Graph& g) { region(g, rect(0, 0, 0.2, 0.2), material(L"A", 1, 4)); },
+       [](Graph& g) { region(g, rect(0, 0, 0.2, 0.2), layer_material(L"A", 1, 4)); },
        across(P(-0.1, -0.1), P(0.3, 0.3)),
        {{L"A", 0.2 * kSqrt2, 0.1 * kSqrt2, 0.3 * kSqrt2, 0.2 * kSqrt2 / 2.5}},
        -1,
@@ -204,8 +204,8 @@ std::vector<Case> cases() {
       {"a region crossed twice",
        [](Graph& g) {
          region(g, {P(0, 0), P(1, 0), P(1, 1), P(0.6, 1), P(0.6, 0.4), P(0.4, 0.4), P(0.4, 1), P(0, 1)},
-                material(L"M", 0.25));
-         region(g, rect(0.4, 0.4, 0.6, 1), material(L"X", 0.05));
+                layer_material(L"M", 0.25));
+         region(g, rect(0.4, 0.4, 0.6, 1), layer_material(L"X", 0.05));
        },
        across(P(-0.2, 0.7), P(1.2, 0.7)),
        {{L"M", 0.4, 0.2, 0.6, 1.6}, {L"X", 0.2, 0.6, 0.8, 4.0}, {L"M", 0.4, 0.8, 1.2, 1.6}},
@@ -213,9 +213,9 @@ std::vector<Case> cases() {
        -1},
       {"a filled hole",
        [](Graph& g) {
-         Graph::Cycle* m = region(g, rect(0, 0, 1, 1), material(L"M", 0.25));
+         Graph::Cycle* m = region(g, rect(0, 0, 1, 1), layer_material(L"M", 0.25));
          ci::geometry::testing::add_hole(g, m, rect(0.4, 0.4, 0.6, 0.6));
-         region(g, rect(0.4, 0.4, 0.6, 0.6), material(L"X", 0.05));
+         region(g, rect(0.4, 0.4, 0.6, 0.6), layer_material(L"X", 0.05));
        },
        across(P(0.5, 1.2), P(0.5, -0.2)),
        {{L"M", 0.4, 0.2, 0.6, 1.6}, {L"X", 0.2, 0.6, 0.8, 4.0}, {L"M", 0.4, 0.8, 1.2, 1.6}},
@@ -224,7 +224,7 @@ std::vector<Case> cases() {
       // An unfilled hole is a void with air on its faces: no layer across it.
       {"an unfilled hole",
        [](Graph& g) {
-         Graph::Cycle* m = region(g, rect(0, 0, 1, 1), material(L"M", 0.25));
+         Graph::Cycle* m = region(g, rect(0, 0, 1, 1), layer_material(L"M", 0.25));
          Graph::Cycle* h = ci::geometry::testing::add_hole(g, m, rect(0.4, 0.4, 0.6, 0.6));
          for (auto* a : h->path) a->boundaryID = kCavityAir;
        },
@@ -290,7 +290,7 @@ TEST(SectionLayers, EntriesCarryTheirMaterials) {
   const BoundarySolver s = solver();
   Graph g(P(4, 4), false);
   wall(g);
-  auto paint = boost::make_shared<Material>(material(L"Paint", 0.01));
+  auto paint = boost::make_shared<Material>(layer_material(L"Paint", 0.01));
   paint->vapourDiffusion = 5000;
   arch_from_to(g, P(1, 0.3), P(0, 0.3))->material = paint;
   SectionLayers layers;
@@ -314,7 +314,7 @@ TEST(SectionLayers, EntriesCarryTheirMaterials) {
 // An adiabatic region conducts nothing: resistance 0, not infinity.
 TEST(SectionLayers, AdiabaticRegionAddsNoResistance) {
   Graph g(P(4, 4), false);
-  Material adiabatic = material(L"Adiabatic", 0.5);
+  Material adiabatic = layer_material(L"Adiabatic", 0.5);
   adiabatic.type = kMaterialAdiabatic;
   region(g, rect(0, 0, 1, 1), adiabatic);
   SectionLayers layers;

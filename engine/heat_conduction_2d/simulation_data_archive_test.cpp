@@ -40,10 +40,10 @@ using ci::ParameterMap;
 using P = ci::math::vec2<double>;
 using Mesh = SimulationData<boundary_graph_t>;
 
-struct Registered : ::testing::Environment {
+struct ArchiveValueTypes : ::testing::Environment {
   void SetUp() override { Ombrelquasite::register_value_types(); }
 };
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new Registered);
+const auto* const kArchiveValueTypes = ::testing::AddGlobalTestEnvironment(new ArchiveValueTypes);
 
 template <class From, class To>
 void RoundTrip(int kind, const From& from, To& to) {

@@ -21,7 +21,7 @@ using ci::ParameterMap;
 using ci::heat_conduction_2d::SimulationSettingsValidator;
 using Ptr = boost::shared_ptr<SimulationSettingsValidator>;
 
-const ParameterMap& nested(const ParameterMap& map, const char* key) {
+const ParameterMap& nested_map(const ParameterMap& map, const char* key) {
   return boost::any_cast<const ParameterMap&>(map.at(key));
 }
 
@@ -54,17 +54,17 @@ TEST(SimulationSettingsValidator, TrimmedValidatorOffersOnlyQuality) {
 
   const ParameterMap& map = v->GetParameterMap();
   EXPECT_EQ(map.size(), 2u);
-  const ParameterMap& settings = nested(map, "simulation_settings");
+  const ParameterMap& settings = nested_map(map, "simulation_settings");
   EXPECT_EQ(tag(settings), "__basic__");
   EXPECT_EQ(ci::parameter_value<std::string>("quality", settings), "high");
   EXPECT_EQ(settings.size(), 2u);
-  const ParameterMap& flows = nested(map, "flows");
+  const ParameterMap& flows = nested_map(map, "flows");
   EXPECT_EQ(tag(flows), "__flows__");
   EXPECT_EQ(flows.size(), 10u);
   EXPECT_TRUE(ci::parameter_value<bool>("auto_width", flows));
   EXPECT_FALSE(ci::parameter_value<bool>("compute_g", flows));
   EXPECT_EQ(ci::parameter_value<double>("eqo_default_width", flows), 1.0);
-  EXPECT_EQ(nested(before, "flows").size(), flows.size());
+  EXPECT_EQ(nested_map(before, "flows").size(), flows.size());
 }
 
 // Loading completes what older or partial files lack, within the group that
@@ -73,7 +73,7 @@ TEST(SimulationSettingsValidator, LoadCompletesTheTaggedGroup) {
   const ParameterMap advanced{{"__descriptor_name__", std::string("__advanced__")}, {"steps", 5}};
   Ptr v = reload(ParameterMap{{"simulation_settings", advanced}});
   ASSERT_TRUE(v);
-  const ParameterMap& settings = nested(v->GetParameterMap(), "simulation_settings");
+  const ParameterMap& settings = nested_map(v->GetParameterMap(), "simulation_settings");
   EXPECT_EQ(tag(settings), "__advanced__");
   EXPECT_EQ(ci::parameter_value<int>("steps", settings), 5);
   EXPECT_EQ(ci::parameter_value<std::string>("simulator_type", settings), "quadratic");
@@ -81,7 +81,7 @@ TEST(SimulationSettingsValidator, LoadCompletesTheTaggedGroup) {
   EXPECT_EQ(ci::parameter_value<double>("max_error", settings), 0.0001);
   EXPECT_EQ(ci::parameter_value<double>("max_triangle_error", settings), 1.0);
   EXPECT_EQ(settings.count("quality"), 0u);
-  const ParameterMap& flows = nested(v->GetParameterMap(), "flows");
+  const ParameterMap& flows = nested_map(v->GetParameterMap(), "flows");
   EXPECT_EQ(tag(flows), "__flows__") << "a missing flows map is recreated";
   EXPECT_EQ(flows.size(), 10u);
 
@@ -89,16 +89,16 @@ TEST(SimulationSettingsValidator, LoadCompletesTheTaggedGroup) {
                                   {"flows", ParameterMap{{"__descriptor_name__", std::string("__flows__")},
                                                          {"compute_g", true}}}});
   ASSERT_TRUE(basic);
-  const ParameterMap& b = nested(basic->GetParameterMap(), "simulation_settings");
+  const ParameterMap& b = nested_map(basic->GetParameterMap(), "simulation_settings");
   EXPECT_EQ(ci::parameter_value<std::string>("quality", b), "high");
   for (const char* key : kAdvancedKeys) EXPECT_EQ(b.count(key), 0u) << key;
-  EXPECT_TRUE(ci::parameter_value<bool>("compute_g", nested(basic->GetParameterMap(), "flows")))
+  EXPECT_TRUE(ci::parameter_value<bool>("compute_g", nested_map(basic->GetParameterMap(), "flows")))
       << "stored values stay";
 
   // Reset refills from the trimmed list only.
   v->Reset();
   EXPECT_EQ(v->GetParameterMap().size(), 1u);
-  EXPECT_EQ(nested(v->GetParameterMap(), "simulation_settings").size(), 2u);
+  EXPECT_EQ(nested_map(v->GetParameterMap(), "simulation_settings").size(), 2u);
 }
 
 TEST(SimulationSettingsValidator, BinaryArchiveKeepsTheMap) {
@@ -106,7 +106,7 @@ TEST(SimulationSettingsValidator, BinaryArchiveKeepsTheMap) {
                                                                  {"quality", std::string("very_high")}}}};
   Ptr v = reload<ci::archive::binary_oarchive, ci::archive::binary_iarchive>(stored);
   ASSERT_TRUE(v);
-  EXPECT_EQ(ci::parameter_value<std::string>("quality", nested(v->GetParameterMap(), "simulation_settings")),
+  EXPECT_EQ(ci::parameter_value<std::string>("quality", nested_map(v->GetParameterMap(), "simulation_settings")),
             "very_high");
   EXPECT_EQ(v->GetName(), "simulation_parameters");
 }

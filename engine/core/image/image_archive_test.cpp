@@ -135,7 +135,7 @@ using ci::image::ImageID;
 using ci::image::ImageLibrary;
 using ci::image::ImageLibraryOGL;
 
-bmp_image Picture(int format, int w, int h, std::uint8_t seed) {
+bmp_image SeededPicture(int format, int w, int h, std::uint8_t seed) {
   bmp_image img;
   std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * (format == 2 ? 4 : 3)));
   for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>(seed + i * 37);
@@ -146,10 +146,10 @@ bmp_image Picture(int format, int w, int h, std::uint8_t seed) {
 // Slots: 0 RGB, 1 free, 2 RGBA, 3 free (a hole at the end too).
 template <class Lib>
 void FillWithHoles(Lib& lib) {
-  lib.Add(Picture(1, 3, 2, 1), {1000, 18, "brick.png"}, false);
-  lib.Add(Picture(1, 1, 1, 2), {1001, 3, "gone.png"}, false);
-  lib.Add(Picture(2, 2, 2, 3), {-5, 16, "legno \xC3\xA8.png"}, false);
-  lib.Add(Picture(1, 1, 1, 4), {1002, 3, "gone2.png"}, false);
+  lib.Add(SeededPicture(1, 3, 2, 1), {1000, 18, "brick.png"}, false);
+  lib.Add(SeededPicture(1, 1, 1, 2), {1001, 3, "gone.png"}, false);
+  lib.Add(SeededPicture(2, 2, 2, 3), {-5, 16, "legno \xC3\xA8.png"}, false);
+  lib.Add(SeededPicture(1, 1, 1, 4), {1002, 3, "gone2.png"}, false);
   lib.Remove(1);
   lib.Remove(3);
 }
@@ -187,7 +187,7 @@ void Read(const std::string& bytes, T&... objects) {
   (ia >> ... >> objects);
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
+std::string ErrorOfCall(const std::function<void()>& f) {
   try {
     f();
   } catch (const std::exception& e) {
@@ -218,7 +218,7 @@ TYPED_TEST(ImageArchive, RoundTripKeepsSlotNumbersHolesAndTheFlag) {
   Read<typename TypeParam::I>(bytes, read);
   ExpectSameSlots(lib, read);
   EXPECT_FALSE(read.IsReadOnly()) << "a library record stores its flag";
-  EXPECT_EQ(read.Add(Picture(1, 1, 1, 9), {7, 3, "new.png"}, false), 1) << "the hole is still the lowest free slot";
+  EXPECT_EQ(read.Add(SeededPicture(1, 1, 1, 9), {7, 3, "new.png"}, false), 1) << "the hole is still the lowest free slot";
 
   ImageLibraryOGL project;
   FillWithHoles(project);
@@ -309,8 +309,8 @@ TYPED_TEST(ImageArchive, NewerClassVersionsAreObsolete) {
   for (const auto& c : cases) {
     ImageLibraryOGL target;
     FillWithHoles(target);
-    const std::string error = c.ogl ? ErrorOf([&] { Read<I>(c.bytes, target); })
-                                    : ErrorOf([&] { Read<I>(c.bytes, static_cast<ImageLibrary&>(target)); });
+    const std::string error = c.ogl ? ErrorOfCall([&] { Read<I>(c.bytes, target); })
+                                    : ErrorOfCall([&] { Read<I>(c.bytes, static_cast<ImageLibrary&>(target)); });
     EXPECT_EQ(error, "Obsolete software") << c.what;
     EXPECT_EQ(target.GetEntries().size(), 4u) << c.what << ": the library is untouched";
   }
@@ -363,7 +363,7 @@ TYPED_TEST(ImageArchive, DisagreeingPicturesAndSlotsAreDamaged) {
     ImageLibrary target;
     FillWithHoles(target);
     const std::string bytes = Write<O>(c.lib);
-    EXPECT_EQ(ErrorOf([&] { Read<I>(bytes, target); }), "Damaged image library") << c.what;
+    EXPECT_EQ(ErrorOfCall([&] { Read<I>(bytes, target); }), "Damaged image library") << c.what;
     EXPECT_EQ(target.GetEntries().size(), 4u) << c.what << ": the library is untouched";
   }
 
@@ -379,15 +379,15 @@ TYPED_TEST(ImageArchive, DisagreeingPicturesAndSlotsAreDamaged) {
 TYPED_TEST(ImageArchive, ALibraryThatCouldNotBeReadBackIsNotWritten) {
   // The store takes any picture; a file holding one that cannot be drawn
   // would be refused on loading, so saving fails instead of writing it.
-  bmp_image short_bits = Picture(1, 2, 2, 1);
+  bmp_image short_bits = SeededPicture(1, 2, 2, 1);
   short_bits.bits.pop_back();
-  bmp_image format3 = Picture(1, 1, 1, 1);
+  bmp_image format3 = SeededPicture(1, 1, 1, 1);
   format3.format = 3;
   for (const bmp_image& bad : {short_bits, format3, bmp_image()}) {
     ImageLibraryOGL lib;
     FillWithHoles(lib);
     lib.Add(bad, {1, 1, "bad"}, true);
-    EXPECT_EQ(ErrorOf([&] { Write<typename TypeParam::O>(lib); }), "Damaged image library");
+    EXPECT_EQ(ErrorOfCall([&] { Write<typename TypeParam::O>(lib); }), "Damaged image library");
   }
 }
 
@@ -400,8 +400,8 @@ TYPED_TEST(ImageArchive, TruncatedFilesFailAndLeaveTheLibrary) {
   const std::size_t end = bytes.find_last_not_of(" \n") + 1;
   for (std::size_t cut = 0; cut < end; cut += 7) {
     ImageLibrary target;
-    target.Add(Picture(1, 1, 1, 1), {1, 1, "kept"}, false);
-    EXPECT_NE(ErrorOf([&] { Read<typename TypeParam::I>(bytes.substr(0, cut), target); }), "no error") << cut;
+    target.Add(SeededPicture(1, 1, 1, 1), {1, 1, "kept"}, false);
+    EXPECT_NE(ErrorOfCall([&] { Read<typename TypeParam::I>(bytes.substr(0, cut), target); }), "no error") << cut;
     EXPECT_EQ(target.GetEntries().size(), 1u) << cut;
   }
 }
@@ -426,7 +426,7 @@ TEST(ImageArchiveBinary, DamagedCountsCostNoMemoryBeyondTheFile) {
   for (const auto* lib : {&big, &many}) {
     const std::string bytes = Write<ci::archive::binary_oarchive>(*lib);
     ImageLibrary target;
-    EXPECT_NE(ErrorOf([&] { Read<ci::archive::binary_iarchive>(bytes, target); }), "no error");
+    EXPECT_NE(ErrorOfCall([&] { Read<ci::archive::binary_iarchive>(bytes, target); }), "no error");
     EXPECT_TRUE(target.GetEntries().empty());
   }
 }
@@ -448,7 +448,7 @@ TEST(ImageArchiveBinary, PixelsGoAsOneBlock) {
     }
   } buf;
   ImageLibrary lib;
-  const bmp_image img = Picture(2, 64, 32, 5);
+  const bmp_image img = SeededPicture(2, 64, 32, 5);
   lib.Add(img, {1, 2, "p"}, false);
   {
     std::ostream os(&buf);

@@ -21,7 +21,7 @@ using ci::image::ImageID;
 using ci::image::ImageLibrary;
 using ci::image::ImageLibraryOGL;
 
-bmp_image Picture(int format, int w, int h, std::uint8_t fill = 7) {
+bmp_image LibraryPicture(int format, int w, int h, std::uint8_t fill = 7) {
   bmp_image img;
   const std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * (format == 2 ? 4 : 3)), fill);
   img.set(format, 1, w, h, px.data());
@@ -32,7 +32,7 @@ bmp_image Picture(int format, int w, int h, std::uint8_t fill = 7) {
 // slot per name is written and read into lib.
 void FillFromFile(ImageLibraryOGL& lib, const std::vector<std::string>& names) {
   ImageLibraryOGL source;
-  for (const auto& n : names) source.Add(Picture(1, 1, 1), {1, 1, n}, false);
+  for (const auto& n : names) source.Add(LibraryPicture(1, 1, 1), {1, 1, n}, false);
   std::stringstream s;
   {
     ci::archive::text_oarchive oa(s);
@@ -55,8 +55,8 @@ struct FakeBackend : ci::image::TextureBackend {
 
 TEST(ImageLibrary, IdentityDecidesReuseAndFreedSlotsComeFirst) {
   ImageLibrary lib;
-  const bmp_image red = Picture(1, 2, 2, 200);
-  const bmp_image blue = Picture(1, 2, 2, 10);
+  const bmp_image red = LibraryPicture(1, 2, 2, 200);
+  const bmp_image blue = LibraryPicture(1, 2, 2, 10);
   ASSERT_EQ(lib.Add(red, {5, 12, "a.png"}, false), 0);
   EXPECT_EQ(lib.Add(blue, {5, 12, "a.png"}, false), 0) << "equal identity answers the stored slot; pixels are not compared";
   EXPECT_EQ(lib.GetImage(0).first.bits[0], 200) << "and stores nothing";
@@ -76,7 +76,7 @@ TEST(ImageLibrary, ReadOnlyRefusesChangesButClears) {
   ImageLibraryOGL ro(true);
   FillFromFile(ro, {"a", "b"});
   ASSERT_EQ(ro.GetEntries().size(), 2u);
-  EXPECT_EQ(ro.Add(Picture(2, 1, 1), {7, 7, "new"}, true), -1);
+  EXPECT_EQ(ro.Add(LibraryPicture(2, 1, 1), {7, 7, "new"}, true), -1);
   ro.Remove(0);
   EXPECT_TRUE(ro.GetUsedSlots()[0]) << "Remove is silent on a read-only library";
   EXPECT_EQ(ro.GetImage(0).second.name, "a");
@@ -91,9 +91,9 @@ TEST(ImageLibraryOGL, PicturesThatCannotBeDrawnGetNoTexture) {
   auto backend = std::make_shared<FakeBackend>();
   ImageLibraryOGL lib;
   lib.SetTextureBackend(backend);
-  bmp_image short_bits = Picture(2, 2, 2);
+  bmp_image short_bits = LibraryPicture(2, 2, 2);
   short_bits.bits.pop_back();
-  bmp_image bad_format = Picture(1, 1, 1);
+  bmp_image bad_format = LibraryPicture(1, 1, 1);
   bad_format.format = 3;
   bmp_image no_size;
   no_size.set(1, 1, 0, 0, nullptr);
@@ -107,7 +107,7 @@ TEST(ImageLibraryOGL, PicturesThatCannotBeDrawnGetNoTexture) {
 
 TEST(ImageLibrary, OutOfRangeSlotsGiveTheEmptyEntry) {
   ImageLibrary lib;
-  lib.Add(Picture(1, 1, 1), {1, 1, "a"}, false);
+  lib.Add(LibraryPicture(1, 1, 1), {1, 1, "a"}, false);
   for (int slot : {-1, 1, 1000}) {
     EXPECT_TRUE(lib.GetImage(slot).first.IsEmpty()) << slot;
     EXPECT_EQ(lib.GetImage(slot).second, ImageID{}) << slot;
@@ -120,9 +120,9 @@ TEST(ImageLibrary, OutOfRangeSlotsGiveTheEmptyEntry) {
 TEST(ImageLibraryOGL, TexturesAreMadeOnceAndCached) {
   ImageLibraryOGL lib;
   auto backend = std::make_shared<FakeBackend>();
-  lib.Add(Picture(2, 2, 2), {1, 1, "rgba"}, false);
-  lib.Add(Picture(1, 2, 2), {1, 1, "rgb"}, false);
-  lib.Add(Picture(1, 2, 2), {1, 1, "gone"}, false);
+  lib.Add(LibraryPicture(2, 2, 2), {1, 1, "rgba"}, false);
+  lib.Add(LibraryPicture(1, 2, 2), {1, 1, "rgb"}, false);
+  lib.Add(LibraryPicture(1, 2, 2), {1, 1, "gone"}, false);
   lib.Remove(2);
   EXPECT_EQ(lib.GetTexture(0), 0u) << "no backend, no texture";
 
@@ -140,14 +140,14 @@ TEST(ImageLibraryOGL, RemoveAndClearReleaseThroughTheBackend) {
   auto backend = std::make_shared<FakeBackend>();
   ImageLibraryOGL lib;
   lib.SetTextureBackend(backend);
-  for (const char* n : {"a", "b", "c"}) lib.Add(Picture(1, 1, 1), {1, 1, n}, false);
+  for (const char* n : {"a", "b", "c"}) lib.Add(LibraryPicture(1, 1, 1), {1, 1, n}, false);
   lib.GetTexture(0);
   lib.GetTexture(2);
   lib.Remove(1);  // no texture there
   lib.Remove(2);
   lib.Remove(7);  // out of range: nothing
   EXPECT_EQ(backend->calls, (std::vector<std::string>{"upload 1", "upload 1", "release 2"}));
-  EXPECT_EQ(lib.Add(Picture(2, 1, 1), {2, 2, "d"}, false), 1);
+  EXPECT_EQ(lib.Add(LibraryPicture(2, 1, 1), {2, 2, "d"}, false), 1);
   EXPECT_EQ(lib.GetTexture(1), 3u) << "a reused slot gets a texture of its new picture";
 
   backend->calls.clear();
@@ -175,7 +175,7 @@ TEST(ImageLibraryOGL, ChangingTheBackendReleasesTheOldTexturesAndDestructionNone
   auto second = std::make_shared<FakeBackend>();
   {
     ImageLibraryOGL lib;
-    lib.Add(Picture(1, 1, 1), {1, 1, "a"}, false);
+    lib.Add(LibraryPicture(1, 1, 1), {1, 1, "a"}, false);
     lib.SetTextureBackend(first);
     lib.GetTexture(0);
     lib.SetTextureBackend(second);

@@ -148,13 +148,13 @@ TEST(DictionaryValidator, ExpiredEntriesCanBeRemoved) {
 template <class Pair>
 class DataValidatorArchive : public ::testing::Test {};
 template <class O, class I>
-struct Kinds {
+struct DataArchiveKinds {
   using out = O;
   using in = I;
 };
-using AllKinds = ::testing::Types<Kinds<ci::archive::text_oarchive, ci::archive::text_iarchive>,
-                                  Kinds<ci::archive::binary_oarchive, ci::archive::binary_iarchive>>;
-TYPED_TEST_SUITE(DataValidatorArchive, AllKinds);
+using AllDataArchiveKinds = ::testing::Types<DataArchiveKinds<ci::archive::text_oarchive, ci::archive::text_iarchive>,
+                                  DataArchiveKinds<ci::archive::binary_oarchive, ci::archive::binary_iarchive>>;
+TYPED_TEST_SUITE(DataValidatorArchive, AllDataArchiveKinds);
 
 TYPED_TEST(DataValidatorArchive, DictionaryAndMapsComeBackAsTheSameObjects) {
   auto dict = boost::make_shared<DictionaryAlgorithmValidator>("dict");

@@ -81,13 +81,13 @@ TEST_P(CgSolve, StopSeesTrueResidualAndStopsOnlyBelowTolerance) {
   std::vector<double> x(sys.n, 7.0);  // content on entry is ignored
   std::vector<double> seen;
   const double tol = 1e-8;
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   const cg_result r = sys.solve(x.data(), 1000, [&](double rho) {
     EXPECT_NEAR(rho, sys.residual(x.data()), 1e-9 * (1.0 + rho));
     seen.push_back(rho);
     return rho < tol;
   });
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(r.status, cg_status::stopped);
   ASSERT_GT(seen.size(), 5u);
   EXPECT_EQ(r.iterations, static_cast<int>(seen.size()));
@@ -407,9 +407,9 @@ TEST(StepSimulatorStopFunction, DrivesTheSolveAndCancelEndsItQuietly) {
 
   int calls = 0;
   fake_simulator cancelling{[&](int) { return ++calls < 3; }};
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   r = sys.solve(x.data(), 1000, stop_test(1e-12, &cancelling));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(r.status, cg_status::stopped);
   EXPECT_EQ(r.iterations, 3);
   EXPECT_GT(sys.residual(x.data()), 1e-12);

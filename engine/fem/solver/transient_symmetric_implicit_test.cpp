@@ -20,7 +20,7 @@ using linear = ci::heat_conduction_2d::LinearStepSimulatorSolver<double>;
 using quadratic = ci::heat_conduction_2d::QuadraticStepSimulatorSolver<double>;
 using sim::fem::testing::side;
 
-stop_function_t below(double tol) {
+stop_function_t residual_below(double tol) {
   return [tol](double rho) { return rho < tol; };
 }
 
@@ -89,7 +89,7 @@ void check_theta_steps() {
 
     std::vector<double> t_new;
     const double before = solver.time();
-    const cg_result r = solver.step(dt, s.domain, new_boundary, t_old, s.fixed, t_new, theta, 10000, below(1e-9));
+    const cg_result r = solver.step(dt, s.domain, new_boundary, t_old, s.fixed, t_new, theta, 10000, residual_below(1e-9));
     EXPECT_EQ(r.status, cg_status::stopped);
     EXPECT_DOUBLE_EQ(solver.time(), before + dt);
     ASSERT_EQ(t_new.size(), n);
@@ -115,24 +115,24 @@ TEST(TransientStep, ClockFactorReuseAndBadInput) {
   const int factorisations[] = {1, 0, 1, 1};  // the factor is remade when dt changes
   int step = 0;
   for (double dt : {100.0, 100.0, 300.0, 100.0}) {
-    jacobi.step(dt, s.domain, s.boundary, a, s.fixed, a, 2.0 / 3.0, 10000, below(1e-10));
-    const cg_result r = factor.step(dt, s.domain, s.boundary, b, s.fixed, b, 2.0 / 3.0, 10000, below(1e-10));
+    jacobi.step(dt, s.domain, s.boundary, a, s.fixed, a, 2.0 / 3.0, 10000, residual_below(1e-10));
+    const cg_result r = factor.step(dt, s.domain, s.boundary, b, s.fixed, b, 2.0 / 3.0, 10000, residual_below(1e-10));
     EXPECT_LE(r.iterations, 2);
     EXPECT_EQ(r.method, solve_method::direct);
     EXPECT_EQ(r.factorisations, factorisations[step++]);
-    parallel.step(dt, s.domain, s.boundary, d, s.fixed, d, 2.0 / 3.0, 10000, below(1e-10));
+    parallel.step(dt, s.domain, s.boundary, d, s.fixed, d, 2.0 / 3.0, 10000, residual_below(1e-10));
     for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(a[i], b[i], 1e-8);
     for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(a[i], d[i], 1e-8);
   }
-  once.step(600.0, s.domain, s.boundary, c, s.fixed, c, 2.0 / 3.0, 10000, below(1e-10));
+  once.step(600.0, s.domain, s.boundary, c, s.fixed, c, 2.0 / 3.0, 10000, residual_below(1e-10));
   EXPECT_DOUBLE_EQ(factor.time(), once.time());
   EXPECT_GT(std::fabs(c[0] - b[0]), 1e-6);
 
   std::vector<double> short_old(n - 1, 0.0), out;
-  EXPECT_THROW(jacobi.step(1.0, s.domain, s.boundary, short_old, s.fixed, out, 1.0, 10, below(1.0)),
+  EXPECT_THROW(jacobi.step(1.0, s.domain, s.boundary, short_old, s.fixed, out, 1.0, 10, residual_below(1.0)),
                std::invalid_argument);
   const fixed_temperatures_t beyond{{static_cast<std::uint32_t>(n), 1.0}};
-  EXPECT_THROW(jacobi.step(1.0, s.domain, s.boundary, a, beyond, out, 1.0, 10, below(1.0)), std::invalid_argument);
+  EXPECT_THROW(jacobi.step(1.0, s.domain, s.boundary, a, beyond, out, 1.0, 10, residual_below(1.0)), std::invalid_argument);
   EXPECT_DOUBLE_EQ(jacobi.time(), 600.0);
 }
 
@@ -148,10 +148,10 @@ TEST(TransientStep, FactorThatDoesNotFitLeavesTheStepsToTheConjugateGradient) {
   linear::transient_solver_t d(n, s.domain, s.boundary, 0.0, direct);
   std::vector<double> ta(n, 0.0), td(n, 0.0);
   for (int step = 0; step < 2; ++step) {
-    const cg_result r = a.step(60.0, s.domain, s.boundary, ta, s.fixed, ta, 2.0 / 3.0, 10000, below(1e-10));
+    const cg_result r = a.step(60.0, s.domain, s.boundary, ta, s.fixed, ta, 2.0 / 3.0, 10000, residual_below(1e-10));
     EXPECT_FALSE(r.failed()) << r.message;
     EXPECT_EQ(r.method, solve_method::parallel_jacobi);
-    const cg_result f = d.step(60.0, s.domain, s.boundary, td, s.fixed, td, 2.0 / 3.0, 10000, below(1e-10));
+    const cg_result f = d.step(60.0, s.domain, s.boundary, td, s.fixed, td, 2.0 / 3.0, 10000, residual_below(1e-10));
     EXPECT_TRUE(f.failed());
     EXPECT_EQ(f.code, solve_code::out_of_memory);
     EXPECT_NE(f.message.find("MB"), std::string::npos) << f.message;
@@ -168,7 +168,7 @@ TEST(TransientStep, NodeNoElementTouchesKeepsItsValue) {
     t[n - 1] = -7.5;
     ::testing::internal::CaptureStdout();
     for (int step = 0; step < 3; ++step) {
-      EXPECT_FALSE(solver.step(60.0, s.domain, s.boundary, t, s.fixed, t, 2.0 / 3.0, 10000, below(1e-9)).failed());
+      EXPECT_FALSE(solver.step(60.0, s.domain, s.boundary, t, s.fixed, t, 2.0 / 3.0, 10000, residual_below(1e-9)).failed());
     }
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(t[n - 1], -7.5);
@@ -195,7 +195,7 @@ void check_slab(int cells, double tolerance) {
   const double t_end = 0.2 * len * len / diffusivity;  // Fourier number 0.2
   const int steps = 400;
   for (int i = 0; i < steps; ++i) {
-    ASSERT_FALSE(solver.step(t_end / steps, domain, boundary, t, fixed, t, 2.0 / 3.0, 10000, below(1e-6)).failed());
+    ASSERT_FALSE(solver.step(t_end / steps, domain, boundary, t, fixed, t, 2.0 / 3.0, 10000, residual_below(1e-6)).failed());
   }
   EXPECT_NEAR(solver.time(), t_end, 1e-9);
 

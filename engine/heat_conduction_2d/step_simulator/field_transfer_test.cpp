@@ -36,8 +36,8 @@ SimulationResult<double> FieldOn(const Mesh& mesh, int degree, double (*f)(doubl
   return r;
 }
 
-double Linear(double x, double y) { return 3.0 + 20.0 * x - 7.0 * y; }
-double Quadratic(double x, double y) { return 1.0 + 4.0 * x * x - 3.0 * x * y + 2.0 * y * y + x; }
+double LinearField(double x, double y) { return 3.0 + 20.0 * x - 7.0 * y; }
+double QuadraticField(double x, double y) { return 1.0 + 4.0 * x * x - 3.0 * x * y + 2.0 * y * y + x; }
 
 // Every node of the refined wall corner takes the coarse field's value at
 // its place, exact for a field of the elements' degree (the polynomials of
@@ -52,7 +52,7 @@ TEST(FieldTransfer, CarriesTheFieldOntoEveryNodeOfTheRefinedMesh) {
     int degree;
     double (*f)(double, double);
   };
-  for (const row& c : {row{1, Linear}, row{2, Linear}, row{2, Quadratic}}) {
+  for (const row& c : {row{1, LinearField}, row{2, LinearField}, row{2, QuadraticField}}) {
     SCOPED_TRACE(c.degree);
     const SimulationResult<double> coarse_field = FieldOn(*coarse, c.degree, c.f);
     const std::vector<double> start = transfer_field(*coarse, coarse_field, *fine);
@@ -74,7 +74,7 @@ TEST(FieldTransfer, TheRefinementsSourcesReplaceTheSearch) {
   std::vector<unsigned> sources;
   const auto fine = Refined(*coarse, 0.005, &sources);
   ASSERT_EQ(sources.size(), fine->triangles.size());
-  const SimulationResult<double> field = FieldOn(*coarse, 2, Quadratic);
+  const SimulationResult<double> field = FieldOn(*coarse, 2, QuadraticField);
   const std::vector<double> searched = transfer_field(*coarse, field, *fine);
   const std::vector<double> named = transfer_field(*coarse, field, *fine, nullptr, &sources);
   ASSERT_EQ(named.size(), searched.size());
@@ -91,7 +91,7 @@ TEST(FieldTransfer, HandsOverTheMidsideNumberingOfTheRefinedMesh) {
   const auto coarse = w.s.MakeMesh();
   const auto fine = Refined(*coarse, 0.005);
   detail::MidsideNumbering numbering;
-  const std::vector<double> start = transfer_field(*coarse, FieldOn(*coarse, 2, Quadratic), *fine, &numbering);
+  const std::vector<double> start = transfer_field(*coarse, FieldOn(*coarse, 2, QuadraticField), *fine, &numbering);
   ASSERT_TRUE(numbering.Fits(fine->triangles.size(), fine->positions.size()));
   auto points = fine->positions;
   EXPECT_EQ(numbering.triangle_mids, detail::number_midside_nodes(fine->triangles, points));
@@ -102,7 +102,7 @@ TEST(FieldTransfer, HandsOverTheMidsideNumberingOfTheRefinedMesh) {
   EXPECT_EQ(shared.coefficients, own.coefficients);
   // Three-node fields have no mid-sides to hand over.
   detail::MidsideNumbering none;
-  transfer_field(*coarse, FieldOn(*coarse, 1, Linear), *fine, &none);
+  transfer_field(*coarse, FieldOn(*coarse, 1, LinearField), *fine, &none);
   EXPECT_TRUE(none.triangle_mids.empty());
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 using namespace ci::heat_conduction_2d;
 using namespace ci::heat_conduction_2d::testing;
-using Graph = boundary_graph_t;
+using WaveGraph = boundary_graph_t;
 using complex = std::complex<double>;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -49,19 +49,19 @@ TEST(ThermalWave, PenetrationDepth) {
 TEST(ThermalWave, RefinesTheSteadyMeshOnceToTheBound) {
   ConcreteWall wall;
   auto mesh = wall.s.MakeMesh();
-  QuadraticStepSimulator<Graph> sim;
+  QuadraticStepSimulator<WaveGraph> sim;
   AdaptiveSettings settings;
   settings.passes = 3;
   settings.max_triangle_error = 0.001;
-  StepSimulator<Graph>::result_ptr_t result;
-  StepSimulator<Graph>::analysis_ptr_t analysis;
+  StepSimulator<WaveGraph>::result_ptr_t result;
+  StepSimulator<WaveGraph>::analysis_ptr_t analysis;
   std::string failure;
-  ASSERT_TRUE(run_adaptive_passes<Graph>(sim, mesh, settings, result, analysis, nullptr, &failure)) << failure;
+  ASSERT_TRUE(run_adaptive_passes<WaveGraph>(sim, mesh, settings, result, analysis, nullptr, &failure)) << failure;
   const auto steady = mesh;
   const auto steady_field = result;
   const double h = thermal_wave_edge_lengths(*mesh, kDailyPeriod, 2)[0];
   EXPECT_NEAR(h, 0.151388 / 3, 1e-6);
-  ASSERT_TRUE(refine_for_thermal_wave<Graph>(sim, mesh, result, kDailyPeriod, &failure)) << failure;
+  ASSERT_TRUE(refine_for_thermal_wave<WaveGraph>(sim, mesh, result, kDailyPeriod, &failure)) << failure;
   ASSERT_NE(mesh, steady);
   EXPECT_GT(mesh->triangles.size(), steady->triangles.size());
   for (const auto& t : mesh->triangles) EXPECT_LE(t.area, std::sqrt(3.0) / 4.0 * h * h);
@@ -71,7 +71,7 @@ TEST(ThermalWave, RefinesTheSteadyMeshOnceToTheBound) {
   for (const P& p : {P(0.0, 0.5), P(0.1, 0.3), P(0.3, 0.9)})
     EXPECT_NEAR(TemperatureAt(*mesh, *result, p), TemperatureAt(*steady, *steady_field, p), 1e-6);
   const auto refined = mesh;
-  ASSERT_TRUE(refine_for_thermal_wave<Graph>(sim, mesh, result, kDailyPeriod, &failure));
+  ASSERT_TRUE(refine_for_thermal_wave<WaveGraph>(sim, mesh, result, kDailyPeriod, &failure));
   EXPECT_EQ(mesh, refined);
 }
 
@@ -125,12 +125,12 @@ void RunPeriodicWall(const char* name) {
   AdaptiveSettings settings;
   settings.passes = 1;
   settings.bound_first_mesh = false;
-  StepSimulator<Graph>::result_ptr_t result;
-  StepSimulator<Graph>::analysis_ptr_t analysis;
+  StepSimulator<WaveGraph>::result_ptr_t result;
+  StepSimulator<WaveGraph>::analysis_ptr_t analysis;
   std::string failure;
-  ASSERT_TRUE(run_adaptive_passes<Graph>(sim, mesh, settings, result, analysis, nullptr, &failure)) << failure;
+  ASSERT_TRUE(run_adaptive_passes<WaveGraph>(sim, mesh, settings, result, analysis, nullptr, &failure)) << failure;
   const std::size_t steady_triangles = mesh->triangles.size();
-  ASSERT_TRUE(refine_for_thermal_wave<Graph>(sim, mesh, result, kDailyPeriod, &failure)) << failure;
+  ASSERT_TRUE(refine_for_thermal_wave<WaveGraph>(sim, mesh, result, kDailyPeriod, &failure)) << failure;
 
   const double omega = 2 * kPi / kDailyPeriod, amplitude = 10.0, dt = 300.0;
   const int per_day = static_cast<int>(kDailyPeriod / dt), days = 4;
@@ -139,7 +139,7 @@ void RunPeriodicWall(const char* name) {
     const double t = n * dt;
     wall.SetExterior(*mesh, amplitude * std::cos(omega * t));
     double duration = dt;
-    StepSimulator<Graph>::result_ptr_t next;
+    StepSimulator<WaveGraph>::result_ptr_t next;
     ASSERT_TRUE(sim.Run(mesh, &next, result, &analysis, nullptr, 0, t, &duration, 1, 10000, 1e-10, 0.0, 0.0, 0, {},
                         false))
         << sim.GetReport().failure;
@@ -160,7 +160,7 @@ void RunPeriodicWall(const char* name) {
               100.0 * (std::abs(harmonic) / std::abs(y) - 1.0), lag, expected_lag, lag - expected_lag);
 }
 
-TEST(ThermalWave, PeriodicConcreteWallLinear) { RunPeriodicWall<LinearStepSimulator<Graph>>("P1"); }
-TEST(ThermalWave, PeriodicConcreteWallQuadratic) { RunPeriodicWall<QuadraticStepSimulator<Graph>>("P2"); }
+TEST(ThermalWave, PeriodicConcreteWallLinear) { RunPeriodicWall<LinearStepSimulator<WaveGraph>>("P1"); }
+TEST(ThermalWave, PeriodicConcreteWallQuadratic) { RunPeriodicWall<QuadraticStepSimulator<WaveGraph>>("P2"); }
 
 }  // namespace
