@@ -33,6 +33,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -544,6 +545,33 @@ TEST(FirstSection, PlainWallOnAFreshStart) {
       differing += std::abs(c[0] - first[0]) + std::abs(c[1] - first[1]) + std::abs(c[2] - first[2]) > 12;
     }
   EXPECT_EQ(differing, 0) << "one colour across the wall";
+}
+
+// The toolkit has nothing to say about sizes from the start to the results:
+// every notebook gets at least the width its tabs and frame are drawn in
+// (the one-page "Simulation settings" notebook was narrower than its tab,
+// the side pages asked for more than the side notebook gave them), which
+// GTK reported as criticals at every layout.
+TEST(FirstSection, NoToolkitSizeComplaintsFromStartToResults) {
+  testing::TempFolder home;
+  Program program(home.str());
+  ::testing::internal::CaptureStderr();
+  program.Start();
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->ProcessIdle();
+    wt::pump_events();
+  }
+  program.DrawWall(1000.0);
+  program.Simulate(true);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  std::istringstream lines(errors);
+  std::string complaints;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Gtk-CRITICAL") != std::string::npos || line.find("Gtk-WARNING") != std::string::npos)
+      complaints += line + "\n";
+  EXPECT_EQ(complaints, "");
+  ASSERT_TRUE(program.Controller().CurrentResultManager());
+  EXPECT_GE(program.Controller().CurrentResultManager()->GetSimulationIndex(), 0) << "the wall was solved";
 }
 
 }  // namespace

@@ -160,7 +160,9 @@ void MainFrameBase::BuildMenus() {
 // laid out: each page lays its panels out as it is built, and at the
 // toolkit's default size (20 x 20, a 5 px column beside a scroll bar) the
 // boundary and materials panels' notebooks and lists would be squeezed below
-// their least size (toolkit criticals at every start).
+// their least size (toolkit criticals at every start). The pages are given
+// it after they are made: a size given at their making stays the least the
+// toolkit grants them, wider than the notebook's page area inside its frame.
 const wxSize kPageSize(kMainSashPosition, kMainSashPosition);
 
 void MainFrameBase::BuildSidePanel() {
@@ -196,8 +198,9 @@ void MainFrameBase::BuildSidePanel() {
 }
 
 void MainFrameBase::BuildLinesPage() {
-  m_panelLines = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize,
+  m_panelLines = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                       wxHSCROLL | wxVSCROLL | wxCLIP_CHILDREN, "panel");
+  m_panelLines->SetSize(kPageSize);
   m_panelLines->SetScrollRate(5, 5);
   m_panelLines->SetBackgroundColour(system_colour(wxSYS_COLOUR_WINDOW));
   wxWindow* p = m_panelLines;
@@ -251,8 +254,9 @@ void MainFrameBase::BuildLinesPage() {
 }
 
 void MainFrameBase::BuildElementsPage() {
-  m_panelElements = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize,
+  m_panelElements = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                          wxHSCROLL | wxVSCROLL | wxCLIP_CHILDREN | wxTAB_TRAVERSAL, "panel");
+  m_panelElements->SetSize(kPageSize);
   m_panelElements->SetScrollRate(5, 5);
   m_panelElements->SetBackgroundColour(system_colour(wxSYS_COLOUR_WINDOW));
   wxWindow* p = m_panelElements;
@@ -306,8 +310,9 @@ void MainFrameBase::BuildElementsPage() {
 }
 
 void MainFrameBase::BuildAreasPage() {
-  m_panelAreas = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize,
+  m_panelAreas = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                       wxHSCROLL | wxVSCROLL | wxCLIP_CHILDREN, "panel");
+  m_panelAreas->SetSize(kPageSize);
   m_panelAreas->SetScrollRate(5, 5);
   wxWindow* p = m_panelAreas;
   m_sizerAreas = new wxBoxSizer(wxVERTICAL);
@@ -332,8 +337,9 @@ void MainFrameBase::BuildAreasPage() {
 }
 
 void MainFrameBase::BuildBoundaryPage() {
-  m_panelBoundary = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize,
+  m_panelBoundary = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                          wxVSCROLL | wxCLIP_CHILDREN, "panel");
+  m_panelBoundary->SetSize(kPageSize);
   m_panelBoundary->SetScrollRate(5, 5);
   wxWindow* p = m_panelBoundary;
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -359,8 +365,9 @@ void MainFrameBase::BuildBoundaryPage() {
 }
 
 void MainFrameBase::BuildSimulationPage() {
-  m_panelSimulation = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, kPageSize,
+  m_panelSimulation = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                            wxHSCROLL | wxVSCROLL, "panel");
+  m_panelSimulation->SetSize(kPageSize);
   m_panelSimulation->SetScrollRate(5, 5);
   m_panelSimulation->SetBackgroundColour(system_colour(wxSYS_COLOUR_WINDOW));
   wxWindow* p = m_panelSimulation;

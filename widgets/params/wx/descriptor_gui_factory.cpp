@@ -9,6 +9,7 @@
 
 #include "widgets/params/parameter_pages.h"
 #include "widgets/params/wx/parameter_map_editor.h"
+#include "widgets/wx/fitted_notebook.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -123,7 +124,7 @@ wxWindow* DescriptorGUIFactory::CreateNotebookPage(int row, int column, const ci
     style |= wxNB_MULTILINE;
     if (options_.fixedWidthTabs) style |= wxNB_FIXEDWIDTH;
 #endif
-    notebook_ = new wxNotebook(parent_, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, "notebook");
+    notebook_ = new FittedNotebook(parent_, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, "notebook");
     notebook_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &VexalParamsPanel::OnNotebookPageChanged, parent_);
     notebook_->SetDoubleBuffered(true);
     sizer_->Add(notebook_, wxGBPosition(row, column), wxGBSpan(1, 4),
