@@ -1346,14 +1346,44 @@ TEST(MainWindowController, FailingSaveKeepsPathTitleFlagAndOldFile) {
   EXPECT_EQ(w.controller->ProjectFileName(), good);
 }
 
-TEST(MainWindowController, SaveCompactLeavesThePageTheUserIsOn) {
+// Saving in any way leaves the side notebook on the page the user is on
+// (Save compact jumped back to the Lines page), and writes the file.
+TEST(MainWindowController, SavingLeavesThePageTheUserIsOn) {
+  const struct {
+    const char* what;
+    std::function<bool(MainWindowController&)> command;
+    const char* file;
+    bool named;  // the project has its file already: Save asks for no name
+  } cases[] = {
+      {"save compact", [](MainWindowController& c) { return c.SaveCompact(); }, "compact.kdp", false},
+      {"save as", [](MainWindowController& c) { return c.SaveAs(0); }, "wall.kdn", false},
+      {"save, not yet named", [](MainWindowController& c) { return c.Save(); }, "first.kdn", false},
+      {"save", [](MainWindowController& c) { return c.Save(); }, "named.kdn", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempFolder tmp;
+    Window w;
+    draw_slab(w);
+    const std::filesystem::path file = tmp.path() / c.file;
+    if (c.named) {
+      ASSERT_TRUE(w.controller->SaveToPath(ci::wide_from_path(file), 0));
+      draw_line(w, 0.5);
+    }
+    for (int page : {2, 4}) {
+      std::filesystem::remove(file);
+      if (!c.named) w.prompter.saveAnswers = {ci::wide_from_path(file)};
+      w.view.page = page;
+      ASSERT_TRUE(c.command(*w.controller));
+      EXPECT_EQ(w.view.page, page) << "no jump to the Lines page";
+      EXPECT_TRUE(std::filesystem::exists(file));
+    }
+  }
   testing::TempFolder tmp;
   Window w;
   draw_slab(w);
-  w.view.page = 2;
   w.prompter.saveAnswers = {ci::wide_from_path(tmp.path() / "compact.kdp")};
   ASSERT_TRUE(w.controller->SaveCompact());
-  EXPECT_EQ(w.view.page, 2) << "no jump to the Lines page";
   const std::string bytes = testing::read_file(tmp.path() / "compact.kdp");
   EXPECT_NE(bytes.find("serialization::archive"), std::string::npos) << "a text project";
 }
