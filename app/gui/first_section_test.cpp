@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,6 +48,7 @@
 #include "app/testing/temp_folder.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/units.h"
+#include "engine/core/wide_path.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "widgets/boundary/wx/boundary_panel.h"
 #include "widgets/params/wx/params_dialogs.h"
@@ -572,6 +574,104 @@ TEST(FirstSection, NoToolkitSizeComplaintsFromStartToResults) {
   EXPECT_EQ(complaints, "");
   ASSERT_TRUE(program.Controller().CurrentResultManager());
   EXPECT_GE(program.Controller().CurrentResultManager()->GetSimulationIndex(), 0) << "the wall was solved";
+}
+
+// Where a shown window's rectangle is cut: by a window between it and the
+// scrolled page (their client areas clip it) or by the page's scrolled
+// area; empty when all of it can be seen, scrolled to if need be.
+std::string cut_by(wxWindow* w, wxScrolledWindow* page) {
+  const wxRect r = w->GetScreenRect();
+  auto at = [](const wxRect& q) {
+    return " (" + std::to_string(q.x) + ", " + std::to_string(q.y) + " " + std::to_string(q.width) + " x " +
+           std::to_string(q.height) + ")";
+  };
+  for (wxWindow* a = w->GetParent(); a && a != page; a = a->GetParent()) {
+    const wxRect client(a->ClientToScreen(wxPoint(0, 0)), a->GetClientSize());
+    if (!client.Contains(r)) return wxString(a->GetClassInfo()->GetClassName()).ToStdString() + at(client) + at(r);
+  }
+  const wxRect area(page->ClientToScreen(page->CalcScrolledPosition(wxPoint(0, 0))), page->GetVirtualSize());
+  if (!area.Contains(r)) return "the page" + at(area) + at(r);
+  return {};
+}
+
+// After a simulation every row of the results panel can be read: each
+// label and value lies inside the box it belongs to ("Simulation 1" kept
+// the width of its first layout, its values past its right edge) and inside
+// the page, scrolled to if the window is small; each value fits its field.
+TEST(FirstSection, EveryResultIsShownWhole) {
+  for (const wxSize size : {wxSize(0, 0), wxSize(1024, 700)}) {
+    SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+    testing::TempFolder home;
+    Program program(home.str());
+    program.Start();
+    if (size.x > 0) {
+      program.frame->SetSize(wxRect(wxPoint(0, 0), size));
+      for (int i = 0; i < 5; ++i) {
+        wxTheApp->ProcessIdle();
+        wt::pump_events();
+      }
+    }
+    program.DrawWall(1000.0);
+    program.Simulate(true);
+    for (int i = 0; i < 5; ++i) {
+      wxTheApp->ProcessIdle();
+      wt::pump_events();
+    }
+    wxWindow* panel = program.frame->ResultsPanel();
+    std::vector<wxTextCtrl*> values;
+    find_all(panel, values);
+    std::vector<wxStaticText*> labels;
+    find_all(panel, labels);
+    int checked = 0;
+    for (wxTextCtrl* value : values) {
+      if (!value->IsShownOnScreen() || value->GetValue().empty()) continue;
+      ++checked;
+      EXPECT_EQ(cut_by(value, program.frame->SimulationPanel()), "") << value->GetValue();
+      EXPECT_LT(value->GetTextExtent(value->GetValue()).x, value->GetClientSize().x) << value->GetValue();
+    }
+    for (wxStaticText* label : labels) {
+      if (!label->IsShownOnScreen() || label->GetLabel().empty()) continue;
+      ++checked;
+      EXPECT_EQ(cut_by(label, program.frame->SimulationPanel()), "") << label->GetLabel();
+    }
+    EXPECT_GE(checked, 10) << "the rows of the wall's results";
+    const ResultRow triangles = find_result_row(panel, "Triangles");
+    ASSERT_NE(triangles.value, nullptr);
+    EXPECT_FALSE(triangles.value->GetValue().empty());
+  }
+}
+
+// A project opened through File > Open... is shown fitted to the window,
+// wherever the view was before: centred on the section, its larger side
+// taking most of the canvas and no more than all of it.
+TEST(FirstSection, AProjectOpenedThroughTheFileMenuIsFitted) {
+  testing::TempFolder home;
+  Program program(home.str());
+  program.Start();
+  program.Page(0);
+  program.TypeRectangle(0, 0, kMasonry * 1000, kHeight * 1000);
+  program.TypeRectangle(kMasonry * 1000, 0, kWidth * 1000, kHeight * 1000);
+  const std::size_t nodes = program.Nodes().size();
+  const std::wstring file = ci::wide_from_path(std::filesystem::path(home.str()) / "wall.kdn");
+  ASSERT_TRUE(program.Controller().SaveToPath(file, 0));
+  // The view zoomed in far from the wall.
+  GLCanvas* canvas = program.canvas;
+  canvas->Camera().SetTargetView(CameraView(5.0, -3.0, 0, 40.0, 0, 0, 0, 0, false));
+  program.Paint();
+
+  program.prompter.fileAnswers = {{file}};
+  wt::MenuCommand(program.frame, layouts::kIdOpenProject);
+  program.Controller().WaitForTasks();
+  for (int i = 0; i < 3; ++i) wt::pump_events();
+  ASSERT_EQ(program.Controller().ProjectFileName(), file) << "opened";
+  ASSERT_EQ(program.Nodes().size(), nodes);
+  const CameraView view = canvas->Camera().GetTargetView();
+  EXPECT_NEAR(view.center.x, kWidth / 2, 1e-6);  // the drawing holds floats
+  EXPECT_NEAR(view.center.y, kHeight / 2, 1e-6);
+  const wxSize size = canvas->GetClientSize();
+  const double shown = kHeight * view.zoom * size.x;  // the zoom counts canvas widths
+  EXPECT_GT(shown, 0.5 * size.y) << view.zoom;
+  EXPECT_LE(shown, size.y) << view.zoom;
 }
 
 }  // namespace

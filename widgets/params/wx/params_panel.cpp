@@ -46,7 +46,8 @@ std::string descriptor_text(const char* key, const ci::ParameterMap& d) { return
 VexalParamsPanel::VexalParamsPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                                    int flagWord, int orientation, int layoutStyle, int border, int notebookBorder,
                                    const wxString& name, const VexalParamsPanelOptions& options)
-    : wxPanel(parent, id, pos, size, style, name), options_(options), flagWord_(flagWord) {
+    : wxPanel(parent, id, pos, size, style, name), options_(options), flagWord_(flagWord), leastSize_(size) {
+  SetMinSize(wxDefaultSize);
   BeginLayout();
   options_.orientation = orientation;
   options_.layoutStyle = layoutStyle;
@@ -401,20 +402,37 @@ void VexalParamsPanel::FitLayout() {
   outermost->Thaw();
 }
 
+wxSize VexalParamsPanel::DoGetBestSize() const {
+  wxSize best = wxPanel::DoGetBestSize();
+  best.IncTo(leastSize_);
+  return best;
+}
+
 bool VexalParamsPanel::LayoutIfNeeded() {
   const std::set<VexalParamsPanel*> children = childPanels_;
   for (VexalParamsPanel* child : children) {
     if (!child->LayoutIfNeeded()) continue;
     needsLayout_ = true;
+    // The sizes cached between the child and this panel (its notebook page,
+    // the notebook) are its old ones: a box kept the width of its first
+    // layout, the child's new rows past its edge.
+    child->InvalidateBestSize();
     for (wxWindow* w = child; w && w != this; w = w->GetParent()) w->Layout();
   }
   if (!needsLayout_) return false;
+  wxNotebook* notebook = factory_->GetNotebook();
+  if (notebook) {
+    // A page keeps the size it was fitted to when it was added, before its
+    // rows were filled.
+    for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
+      notebook->GetPage(i)->InvalidateBestSize();
+      notebook->GetPage(i)->Layout();
+    }
+    notebook->InvalidateBestSize();
+  }
   Layout();
   vertical_->Fit(this);
-  if (wxNotebook* notebook = factory_->GetNotebook()) {
-    notebook->InvalidateBestSize();
-    notebook->Layout();
-  }
+  if (notebook) notebook->Layout();
   needsLayout_ = false;
   return true;
 }

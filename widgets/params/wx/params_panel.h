@@ -94,6 +94,11 @@ class VexalParamsPanel : public wxPanel {
   void OnNestedMapButton(wxCommandEvent& event);
   void OnNotebookPageChanged(wxBookCtrlEvent& event);
 
+ protected:
+  // The size the panel was made at is the least it takes, not a cap: rows
+  // filled later widen it (a box made 300 wide kept its values past its edge).
+  wxSize DoGetBestSize() const override;
+
  private:
   void ResetToRoot();
   void BuildPage(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& map);
@@ -128,6 +133,7 @@ class VexalParamsPanel : public wxPanel {
   AlternativeChoices alternatives_;
   VexalParamsPanelOptions options_;
   int flagWord_;
+  wxSize leastSize_;
   bool needsLayout_ = false;
 };
 

@@ -58,6 +58,12 @@ void StringDescriptorGUI::SetValue(const boost::any& value) {
       shown = wxString(*wide);
     text_->ChangeValue(shown);
     lastShown_ = text_->GetValue().ToStdWstring();
+    // A value nobody edits is read whole: its field grows to hold it.
+    const int needed = text_->GetSizeFromTextSize(text_->GetTextExtent(shown).x).x;
+    if (IsReadOnly() && needed > text_->GetMinSize().x) {
+      text_->SetMinSize(wxSize(needed, text_->GetMinSize().y));
+      text_->InvalidateBestSize();
+    }
   }
   value_ = v;
 }
