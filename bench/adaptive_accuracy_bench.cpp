@@ -5,7 +5,10 @@
 // frame with cavities, a steel stud wall and a 2.3 m wall with a concrete
 // column. Each benchmark times the whole run (first mesh, solves, fits,
 // analyses, estimates, refinements) and reports the last mesh's unknowns and
-// its errors:
+// its errors. On six-node triangles (the order of the basic qualities) the
+// passes end once the run estimates its figures within the quality's target
+// (pass_early_end.h), as in the program; three-node runs, set step by step,
+// run every pass:
 //   case 1: the largest deviation from the standard's analytic field at its
 //           28 points (no flow: the field is singular where 20 and 0 degC
 //           meet);
@@ -98,6 +101,7 @@ struct Figures {
   double factor = 0.0;                                // of the solve: ordering and factorisation
   double flow = 0.0;
   std::vector<double> temperatures;
+  PassErrorEstimate change;  // the run's estimate from the pass before
 };
 
 Figures Measure(const Case& c, const Mesh& m, const Result& r, const Analysis& a) {
@@ -109,12 +113,13 @@ Figures Measure(const Case& c, const Mesh& m, const Result& r, const Analysis& a
 
 template <class Simulator>
 bool Run(const Case& c, int passes, double tolerance, std::vector<Figures>& figures,
-         boost::shared_ptr<Mesh>* last_mesh = nullptr) {
+         boost::shared_ptr<Mesh>* last_mesh = nullptr, PassTarget target = {}) {
   auto mesh = c.section.MakeMesh();
   Simulator sim;
   AdaptiveSettings settings;
   settings.passes = passes;
   settings.max_triangle_error = tolerance;
+  settings.target = target;
   typename Simulator::result_ptr_t result;
   typename Simulator::analysis_ptr_t analysis;
   std::vector<AdaptivePassReport> reports;
@@ -134,6 +139,7 @@ bool Run(const Case& c, int passes, double tolerance, std::vector<Figures>& figu
     figures[i].iterations = run.iterations;
     figures[i].factorisations = run.factorisations;
     figures[i].factor = run.factor_seconds;
+    figures[i].change = reports[i].estimate;
     figures[i].seconds = run.setup_seconds + run.solve_seconds + run.result_seconds + run.estimate_seconds +
                          reports[i].refine_seconds;
   }
@@ -182,7 +188,10 @@ void BM_Run(benchmark::State& state, int degree) {
   const Figures& ref = Reference(which);
   std::vector<Figures> figures;
   for (auto _ : state) {
-    if (!Run<Simulator>(c, passes, 0.001, figures)) {
+    // The basic qualities run six-node triangles and end early once within
+    // their target; three-node triangles are set step by step (every step).
+    const PassTarget target = degree == 2 ? quality_pass_target(QualityName(passes)) : PassTarget{};
+    if (!Run<Simulator>(c, passes, 0.001, figures, nullptr, target)) {
       state.SkipWithError("run failed");
       return;
     }
@@ -200,7 +209,7 @@ void BM_Run(benchmark::State& state, int degree) {
     printed[{which, degree, passes}] = true;
     std::printf("%s P%d %s, reference: Q %.6f W/m, T %.5f degC\n", c.name, degree, QualityName(passes), ref.flow,
                 ref.temperatures.empty() ? 0.0 : ref.temperatures[0]);
-    for (std::size_t i = 0; i < figures.size(); ++i)
+    for (std::size_t i = 0; i < figures.size(); ++i) {
       std::printf("  pass %zu: %7zu triangles %8zu unknowns %9.2f ms (solve %.2f with factor %.2f, estimate %.2f, refine %.2f)  flow "
                   "%+9.4f %% (%+8.4f W/m)  T %+8.4f K  (%d iterations, %d factorisations)\n",
                   i, figures[i].triangles, figures[i].unknowns, figures[i].seconds * 1e3, figures[i].solve * 1e3,
@@ -208,6 +217,10 @@ void BM_Run(benchmark::State& state, int degree) {
                   c.interior >= 0 ? 100.0 * (figures[i].flow - ref.flow) / ref.flow : 0.0,
                   c.interior >= 0 ? figures[i].flow - ref.flow : 0.0, WorstDeviation(figures[i], ref), figures[i].iterations,
                   figures[i].factorisations);
+      if (figures[i].change.known)
+        std::printf("          estimated from the pass before: flow %.4f %%, T %.4f K%s\n", 100.0 * figures[i].change.flow,
+                    figures[i].change.temperature, i + 1 == figures.size() && i + 1 < static_cast<std::size_t>(passes) ? ", passes ended" : "");
+    }
   }
 }
 

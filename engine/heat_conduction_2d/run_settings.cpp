@@ -33,6 +33,7 @@ void apply_quality(const std::string& quality, RunSettings& s) {
     if (quality != row.quality) continue;
     s.steps = row.steps;
     s.max_triangle_error = row.max_triangle_error;
+    s.target = quality_pass_target(quality);
     return;
   }
 }

@@ -9,13 +9,15 @@
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_map.h"
 #include "engine/core/validator/algorithm_validator.h"
+#include "engine/heat_conduction_2d/step_simulator/pass_early_end.h"
 
 namespace ci::heat_conduction_2d {
 
 struct RunSettings {
   std::string variant = "flows";  // boundary-condition variant
   bool dynamic = false;           // one time step on the previous mesh instead of steady passes
-  int steps = 3;                  // refinement steps of a steady run
+  int steps = 3;                  // refinement steps of a steady run (at most: see target)
+  PassTarget target;              // the quality's: the steps end once the figures are estimated within it
   int max_iterations = 10000;
   std::string element_order = "quadratic";  // "linear" or "quadratic"
   double max_error = 1e-05;

@@ -4,13 +4,17 @@
 // failure paths and their outcome, and progress and stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/core/program_log.h"
 #include "engine/heat_conduction_2d/boundary_results.h"
 #include "engine/heat_conduction_2d/simulation_results.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
@@ -134,6 +138,60 @@ TEST(SimulationRun, RefinementStepsGradeEveryNewTriangleTowardsSingularCorners) 
         longest = std::max(longest, std::hypot(v.x - u.x, v.y - u.y));
       }
     EXPECT_LT(longest, 3.0 * 0.03 * (b - a));
+  }
+}
+
+// The insulated wall corner, its cut ends adiabatic, at "high" (three
+// passes at most): its second
+// pass is estimated within the quality's 0.1 % and 0.01 K, so the third is
+// not run; the run report and the program log say after which pass and why.
+// The same steps set by hand (advanced settings) all run.
+TEST(SimulationRun, HighQualityEndsOnceTheEstimateIsWithinItsTarget) {
+  const double a = 0.1, b = 0.34, e = 1.34;
+  for (bool basic : {true, false}) {
+    SCOPED_TRACE(basic ? "high" : "advanced, 3 steps");
+    DrawnProject p;
+    for (const auto& [from, to] : std::vector<std::pair<P, P>>{
+             {P(0, 0), P(e, 0)}, {P(e, 0), P(e, a)}, {P(e, a), P(a, a)}, {P(a, a), P(a, e)}, {P(a, e), P(0, e)},
+             {P(0, e), P(0, 0)}, {P(e, a), P(e, b)}, {P(e, b), P(b, b)}, {P(b, b), P(b, e)}, {P(b, e), P(a, e)}})
+      p.Line(from, to);
+    p.Fill(P(0.05, 0.05), drawn_material(0.04, L"Insulation"));
+    p.Fill(P(0.2, 0.2), drawn_material(0.8, L"Masonry"));
+    p.Air(L"Interior", 20.0, 0.13);
+    p.Air(L"Exterior", 0.0, 0.04);
+    p.Boundary(P(e, b), P(b, b), 0);
+    p.Boundary(P(b, b), P(b, e), 0);
+    p.Boundary(P(0, e), P(0, 0), 1);
+    p.Boundary(P(0, 0), P(e, 0), 1);
+    p.Adiabatic(L"Cut");
+    for (const auto& [from, to] : std::vector<std::pair<P, P>>{{P(e, 0), P(e, a)}, {P(e, a), P(e, b)},
+                                                               {P(a, e), P(0, e)}, {P(b, e), P(a, e)}})
+      p.Boundary(from, to, 2);
+    p.Validate();
+    if (basic)
+      p.Quality("high");
+    else
+      p.Advanced("quadratic", 3);
+    std::vector<std::string> log;
+    ci::set_log_sink([&log](const std::string& line) { log.push_back(line); });
+    const RunOutput r = simulate(p);
+    ci::set_log_sink({});
+    ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
+    const SimulationRunReport& report = p.Simulator().GetRunReport();
+    EXPECT_EQ(report.passes.size(), basic ? 2u : 3u);
+    EXPECT_EQ(report.ended_early, basic);
+    const auto said = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+      return l.rfind("Steady run: passes ended after 2 of 3", 0) == 0;
+    });
+    EXPECT_EQ(said != log.end(), basic);
+    if (!basic) continue;
+    EXPECT_TRUE(report.early_end_estimate.known);
+    EXPECT_LE(report.early_end_estimate.flow, 0.001);
+    EXPECT_LE(report.early_end_estimate.temperature, 0.01);
+    EXPECT_EQ(report.early_end_target.flow, 0.001);
+    EXPECT_EQ(ci::parameter_value<int>("triangles", r.results),
+              static_cast<int>(p.Simulator().GetLastSimulationData()->triangles.size()))
+        << "the results are the second pass's";
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <boost/pointer_cast.hpp>
 
+#include "engine/core/program_log.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
@@ -519,13 +520,15 @@ bool ValidatorGraphSimulator<T>::Solve(Run& run, int step, const simulation_resu
   return true;
 }
 
-// Step 12: solve, then (but after the last) update the cavities on a copy of
-// the mesh, check, and refine it for the next step.
+// Step 12: solve, then (but after the last, or once the figures are within
+// the quality's target) update the cavities on a copy of the mesh, check,
+// and refine it for the next step.
 template <typename T>
 bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
   const RunSettings& s = run.settings;
   double flowError = 1.0;
   int target = 0;
+  PassFigures previous;
   for (int i = 0; i < s.steps; ++i) {
     const simulation_data_ptr_t data = run.data.back();
     target = adaptive_pass_budget(i, data->triangles.size(), target, run.simulator->Degree());
@@ -535,7 +538,8 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
     flowError = analysis->FlowBalanceError();
     SimulationRunReport::Pass& pass = runReport.passes.back();
     pass.flow_error = flowError;
-    if (i + 1 < s.steps) {
+    const bool last = EndsEarly(run, i, previous) || i + 1 == s.steps;
+    if (!last) {
       auto phase = clock_t_::now();
       if (StopRequested(run)) return false;
       simulation_data_ptr_t next(new data_t(*data, false));
@@ -564,7 +568,27 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
       run.failed = true;
       return outcome.Fail(kSimulationStopped);
     }
+    if (last) break;
   }
+  return true;
+}
+
+// After pass i: whether its figures, against the pass before, are estimated
+// within the quality's target, so that the steps left are not run; said in
+// the run report and the program log.
+template <typename T>
+bool ValidatorGraphSimulator<T>::EndsEarly(Run& run, int i, PassFigures& previous) {
+  const RunSettings& s = run.settings;
+  const StepSimulatorReport& report = run.simulator->GetReport();
+  PassFigures figures = pass_figures(run.analyses.back()->boundary_analysis, report.nodes - report.fixed_nodes);
+  PassErrorEstimate estimate;
+  if (i > 0) estimate = estimate_pass_error(previous, figures);
+  previous = std::move(figures);
+  if (i + 1 >= s.steps || !pass_target_met(estimate, s.target)) return false;
+  runReport.ended_early = true;
+  runReport.early_end_estimate = estimate;
+  runReport.early_end_target = s.target;
+  ci::log_line(early_end_log_line(i + 1, s.steps, estimate, s.target));
   return true;
 }
 

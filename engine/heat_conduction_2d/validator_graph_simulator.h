@@ -58,6 +58,11 @@ struct SimulationRunReport {
   double prepare_seconds = 0.0;     // settings, boundary solver, section elements
   double first_mesh_seconds = 0.0;  // first mesh, cavities and conductivity check
   std::vector<Pass> passes;
+  // Passes fewer than the steps asked: the last one's figures were estimated
+  // within the quality's target (pass_early_end.h); the estimate and target.
+  bool ended_early = false;
+  PassErrorEstimate early_end_estimate;
+  PassTarget early_end_target;
   double outputs_seconds = 0.0;  // results map, section-element results
 };
 
@@ -164,6 +169,7 @@ class ValidatorGraphSimulator : public i_simulator_t,
   bool PrepareRun(Run& run);
   bool MeshFirstStep(Run& run);
   bool RefinementSteps(Run& run);
+  bool EndsEarly(Run& run, int pass, PassFigures& previous);
   bool StopRequested(Run& run);
   bool DynamicStep(Run& run);
   // One solve on the run's last mesh; false (with the outcome set) when the

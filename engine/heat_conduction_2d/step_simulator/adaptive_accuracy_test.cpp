@@ -27,11 +27,15 @@ using Linear = LinearStepSimulator<Graph>;
 using Quadratic = QuadraticStepSimulator<Graph>;
 using Analysis = SimulationAnalysis<Graph>;
 
-// The qualities a user picks ("high" is the application's default).
-AdaptiveSettings Quality(int passes) {
+// The qualities a user picks ("high" is the application's default). On
+// six-node triangles (the basic qualities' order) the passes end once the
+// figures are estimated within the quality's target; three-node triangles
+// are set step by step, and every step runs.
+AdaptiveSettings Quality(int passes, int degree = 1) {
   AdaptiveSettings s;
   s.passes = passes;
   s.max_triangle_error = 0.001;
+  if (degree == 2) s.target = quality_pass_target(passes == 2 ? "medium" : passes == 3 ? "high" : "very_high");
   return s;
 }
 
@@ -88,7 +92,7 @@ TEST(AdaptiveAccuracy, BoundaryFlowsAddUpOnEveryValidationCase) {
     for (int degree : {1, 2}) {
       SCOPED_TRACE(std::string(c.name) + (degree == 1 ? " P1" : " P2"));
       const Solved s = degree == 1 ? Solve<Linear>(*c.section, Quality(3), P(0, 0))
-                                   : Solve<Quadratic>(*c.section, Quality(3), P(0, 0));
+                                   : Solve<Quadratic>(*c.section, Quality(3, 2), P(0, 0));
       ASSERT_TRUE(s.analysis);
       const Analysis& a = *s.analysis;
       double net = a.adiabatic_analysis.q, gross = a.adiabatic_analysis.positive_q - a.adiabatic_analysis.negative_q;
@@ -135,11 +139,15 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithAFourTimesFinerMesh) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Solved s = Solve<Quadratic>(*c.section, Quality(3), c.corner, c.interface);
-    ASSERT_EQ(s.passes.size(), 3u);
-    const PassRecord& last = s.passes[2];
-    const PassRecord& before = s.passes[1];
-    if (c.singular) {
+    const Solved s = Solve<Quadratic>(*c.section, Quality(3, 2), c.corner, c.interface);
+    ASSERT_GE(s.passes.size(), 2u);
+    ASSERT_LE(s.passes.size(), 3u);
+    const PassRecord& last = s.passes.back();
+    const PassRecord& before = s.passes[s.passes.size() - 2];
+    // Passes that ran to the last settle at the singular corners; passes
+    // that ended early did so on their estimate, checked below against the
+    // finer mesh.
+    if (c.singular && !s.reports.back().ended_early) {
       EXPECT_LT(std::fabs(last.corner - before.corner), 0.01);
       EXPECT_LT(std::fabs(last.interface - before.interface), 0.01);
     }
@@ -160,8 +168,9 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithAFourTimesFinerMesh) {
     }
     const double corner = TemperatureAt(*fine, *result, c.corner);
     EXPECT_NEAR(last.corner, corner, 0.01);
-    std::printf("%s: %zu triangles, Q %.5f W/m (fine %.5f), corner %.4f (passes %.4f, %.4f; fine %.4f)\n", c.name,
-                s.mesh->triangles.size(), s.analysis->boundary_analysis[c.interior].q,
+    if (c.interface.x >= 0) EXPECT_NEAR(last.interface, TemperatureAt(*fine, *result, c.interface), 0.01);
+    std::printf("%s: %zu passes, %zu triangles, Q %.5f W/m (fine %.5f), corner %.4f (passes %.4f, %.4f; fine %.4f)\n",
+                c.name, s.passes.size(), s.mesh->triangles.size(), s.analysis->boundary_analysis[c.interior].q,
                 analysis->boundary_analysis[c.interior].q, last.corner, s.passes[0].corner, before.corner, corner);
   }
 }
@@ -205,16 +214,16 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
     for (int degree : {1, 2}) {
       SCOPED_TRACE(std::string(c.name) + (degree == 1 ? " P1" : " P2"));
       const Solved s = degree == 1 ? Solve<Linear>(*c.section, Quality(3), c.point)
-                                   : Solve<Quadratic>(*c.section, Quality(3), c.point);
-      ASSERT_EQ(s.passes.size(), 3u);
+                                   : Solve<Quadratic>(*c.section, Quality(3, 2), c.point);
+      ASSERT_EQ(s.passes.size(), degree == 1 ? 3u : s.reports.back().ended_early ? 2u : 3u);
       const double q_in = s.analysis->boundary_analysis[c.interior].q;
       const double q_out = -s.analysis->boundary_analysis[c.exterior].q;
       EXPECT_NEAR(q_in, c.reference.flow, 1e-3 * c.reference.flow);
       EXPECT_NEAR(q_out, c.reference.flow, 1e-3 * c.reference.flow);
       EXPECT_NEAR(s.passes.back().corner, c.reference.temperature, 0.01);
       const auto& run = s.reports.back().run;
-      std::printf("%s P%d: %zu triangles, %zu unknowns, Q %+.4f %%, T %+.4f K\n", c.name, degree, run.triangles,
-                  run.nodes - run.fixed_nodes, 100.0 * (q_in - c.reference.flow) / c.reference.flow,
+      std::printf("%s P%d: %zu passes, %zu triangles, %zu unknowns, Q %+.4f %%, T %+.4f K\n", c.name, degree,
+                  s.passes.size(), run.triangles, run.nodes - run.fixed_nodes, 100.0 * (q_in - c.reference.flow) / c.reference.flow,
                   s.passes.back().corner - c.reference.temperature);
     }
   }

@@ -13,6 +13,7 @@
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/step_simulator/field_transfer.h"
 #include "engine/heat_conduction_2d/step_simulator/first_mesh_size.h"
+#include "engine/heat_conduction_2d/step_simulator/pass_early_end.h"
 #include "engine/heat_conduction_2d/step_simulator/pass_budget.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 
@@ -24,6 +25,8 @@ struct AdaptivePassReport {
   double flow_balance_error = 0.0;  // of the previous pass, handed to this one
   StepSimulatorReport run;
   double refine_seconds = 0.0;  // meshing of the next pass
+  PassErrorEstimate estimate;   // of this pass's figures, from the pass before (pass_early_end.h)
+  bool ended_early = false;     // the estimate met the target: no further pass
 };
 
 struct AdaptiveSettings {
@@ -35,6 +38,7 @@ struct AdaptiveSettings {
   bool warm_start = true;        // each pass's iterative solve starts from the previous pass's field
   bool grade_corners = true;     // grade every refined mesh towards singular corners (corner_grading.h); set on the simulator
   bool bound_first_mesh = true;  // refine the given mesh to the first mesh's size bound first (first_mesh_size.h)
+  PassTarget target;             // passes end once the figures are estimated within it; inactive: every pass runs
 };
 
 // Runs the passes on `data` (replaced by the last mesh). False, with the
@@ -53,6 +57,7 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
                          const adaptive_pass_observer_t<Graph>& observe = {}) {
   int budget = 0;
   double balance = 0.0;
+  PassFigures previous;
   simulator.grade_corners = settings.grade_corners;
   if (settings.bound_first_mesh) {
     boost::shared_ptr<SimulationData<Graph>> first(new SimulationData<Graph>(*data, false));
@@ -81,7 +86,11 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
     }
     balance = analysis->FlowBalanceError();
     if (observe) observe(p, *data, *result, *analysis);
-    if (p + 1 < settings.passes) {
+    PassFigures figures = pass_figures(analysis->boundary_analysis, rep.run.nodes - rep.run.fixed_nodes);
+    if (p > 0) rep.estimate = estimate_pass_error(previous, figures);
+    previous = std::move(figures);
+    rep.ended_early = p + 1 < settings.passes && pass_target_met(rep.estimate, settings.target);
+    if (p + 1 < settings.passes && !rep.ended_early) {
       const auto t0 = std::chrono::steady_clock::now();
       boost::shared_ptr<SimulationData<Graph>> next(new SimulationData<Graph>(*data, false));
       // The next pass makes its own analysis: this one's segment records need
@@ -104,6 +113,7 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
       rep.refine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     if (reports) reports->push_back(rep);
+    if (rep.ended_early) break;
   }
   return true;
 }

@@ -1,0 +1,64 @@
+// The early end of a steady run's refinement passes. A quality's steps are a
+// maximum: once the figures a user reads (each boundary's heat flow, its
+// lowest and highest surface temperature) are estimated within the
+// quality's target, a further pass only costs time. A small section is
+// often there after two passes (an insulated wall corner at "high": 0.003 %
+// and 0.0002 K after its second pass, whose third took three quarters of
+// the run).
+//
+// The estimate compares a pass's figures with the pass before: on a mesh of
+// N unknowns the errors of both element orders fall at least as 1/N on
+// graded adaptive meshes (three-node triangles about so, six-node ones
+// faster), so a change d from N0 to N1 unknowns leaves about
+// d / (N1 / N0 - 1) on the finer mesh. A pass that did not at least double
+// the unknowns (a first mesh made fine by thin layers, refined a little)
+// tells too little and estimates nothing.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/heat_conduction_2d/primitive_analysis.h"
+
+namespace ci::heat_conduction_2d {
+
+// What a quality asks of its figures: the heat flows relative to the
+// largest boundary flow, the surface temperatures in kelvin. Zero: every
+// step runs.
+struct PassTarget {
+  double flow = 0.0;
+  double temperature = 0.0;
+  bool Active() const { return flow > 0.0 && temperature > 0.0; }
+};
+
+// "high": 0.1 % and 0.01 K; "very_high" half of both; the others, and a
+// run set step by step, run every step.
+PassTarget quality_pass_target(const std::string& quality);
+
+// The figures of one pass compared with the next.
+struct PassFigures {
+  std::size_t unknowns = 0;
+  std::vector<double> flows;         // per boundary condition
+  std::vector<double> temperatures;  // per boundary condition: its lowest and highest surface temperature
+};
+
+PassFigures pass_figures(const std::vector<PrimitiveAnalysis>& boundaries, std::size_t unknowns);
+
+struct PassErrorEstimate {
+  bool known = false;       // false: the pass grew the mesh too little to tell
+  double flow = 0.0;        // relative to the largest boundary flow
+  double temperature = 0.0; // K
+};
+
+PassErrorEstimate estimate_pass_error(const PassFigures& previous, const PassFigures& current);
+
+inline bool pass_target_met(const PassErrorEstimate& e, const PassTarget& t) {
+  return t.Active() && e.known && e.flow <= t.flow && e.temperature <= t.temperature;
+}
+
+// The program log's line for passes that ended early: after which pass (1
+// the first) of how many, the estimate and the target.
+std::string early_end_log_line(int passes_run, int passes_allowed, const PassErrorEstimate& e, const PassTarget& t);
+
+}  // namespace ci::heat_conduction_2d
