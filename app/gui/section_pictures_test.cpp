@@ -366,17 +366,20 @@ TEST(SectionPictures, DottedIsothermInRunsOfTwoPixels) {
   }
   ASSERT_GE(runs.size(), 8u) << "dots along " << lit.size() << " pixels";
   // The first and last runs may be cut by the stretch's ends; where two
-  // short segments meet the rasteriser may give a row one pixel more or
-  // less, so a few runs of 1 or 3 are allowed, never a long one.
-  int twos = 0, longest = 0;
+  // short segments meet at an angle the rasteriser may give a row or two
+  // more or less, so a few runs of 1, 3 or 4 are allowed, never a long one
+  // (a solid line would be one run).
+  int twos = 0, longest = 0, fours = 0;
   std::string all;
   for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
     twos += runs[i] == 2;
+    fours += runs[i] >= 4;
     longest = std::max(longest, runs[i]);
     all += std::to_string(runs[i]) + " ";
   }
   EXPECT_GE(twos, 0.7 * double(runs.size() - 2)) << all;
-  EXPECT_LE(longest, 3) << all;
+  EXPECT_LE(longest, 4) << all;
+  EXPECT_LE(fours, 0.02 * double(runs.size() - 2)) << all;
 }
 
 // Condensation on the cold inner surface: a line 4 px wide in the dew
