@@ -93,6 +93,24 @@ TEST(SimulationRun, SlabGivesTheAnalyticFlowOnBothOrders) {
   }
 }
 
+// An L-shaped masonry wall corner (inner corner at (b, b)) wrapped in
+// insulation of thickness a, legs reaching e; interior air on the masonry's
+// inner faces, exterior air on the insulation's outer faces.
+void draw_insulated_wall_corner(DrawnProject& p, double a, double b, double e) {
+  for (const auto& [from, to] : std::vector<std::pair<P, P>>{
+           {P(0, 0), P(e, 0)}, {P(e, 0), P(e, a)}, {P(e, a), P(a, a)}, {P(a, a), P(a, e)}, {P(a, e), P(0, e)},
+           {P(0, e), P(0, 0)}, {P(e, a), P(e, b)}, {P(e, b), P(b, b)}, {P(b, b), P(b, e)}, {P(b, e), P(a, e)}})
+    p.Line(from, to);
+  p.Fill(P(0.05, 0.05), drawn_material(0.04, L"Insulation"));
+  p.Fill(P(0.2, 0.2), drawn_material(0.8, L"Masonry"));
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Exterior", 0.0, 0.04);
+  p.Boundary(P(e, b), P(b, b), 0);
+  p.Boundary(P(b, b), P(b, e), 0);
+  p.Boundary(P(0, e), P(0, 0), 1);
+  p.Boundary(P(0, 0), P(e, 0), 1);
+}
+
 // An insulated wall corner drawn as a user draws it (insulation 0.1 m round
 // masonry 0.24 m, legs 1 m beyond the inner corner; interior air on the
 // inner faces, exterior air on the outer ones), run on both element orders
@@ -105,18 +123,7 @@ TEST(SimulationRun, RefinementStepsGradeEveryNewTriangleTowardsSingularCorners) 
   for (const char* order : {"linear", "quadratic"}) {
     SCOPED_TRACE(order);
     DrawnProject p;
-    for (const auto& [from, to] : std::vector<std::pair<P, P>>{
-             {P(0, 0), P(e, 0)}, {P(e, 0), P(e, a)}, {P(e, a), P(a, a)}, {P(a, a), P(a, e)}, {P(a, e), P(0, e)},
-             {P(0, e), P(0, 0)}, {P(e, a), P(e, b)}, {P(e, b), P(b, b)}, {P(b, b), P(b, e)}, {P(b, e), P(a, e)}})
-      p.Line(from, to);
-    p.Fill(P(0.05, 0.05), drawn_material(0.04, L"Insulation"));
-    p.Fill(P(0.2, 0.2), drawn_material(0.8, L"Masonry"));
-    p.Air(L"Interior", 20.0, 0.13);
-    p.Air(L"Exterior", 0.0, 0.04);
-    p.Boundary(P(e, b), P(b, b), 0);
-    p.Boundary(P(b, b), P(b, e), 0);
-    p.Boundary(P(0, e), P(0, 0), 1);
-    p.Boundary(P(0, 0), P(e, 0), 1);
+    draw_insulated_wall_corner(p, a, b, e);
     p.Validate();
     p.Advanced(order, 3);
     const RunOutput r = simulate(p);
@@ -151,18 +158,7 @@ TEST(SimulationRun, HighQualityEndsOnceTheEstimateIsWithinItsTarget) {
   for (bool basic : {true, false}) {
     SCOPED_TRACE(basic ? "high" : "advanced, 3 steps");
     DrawnProject p;
-    for (const auto& [from, to] : std::vector<std::pair<P, P>>{
-             {P(0, 0), P(e, 0)}, {P(e, 0), P(e, a)}, {P(e, a), P(a, a)}, {P(a, a), P(a, e)}, {P(a, e), P(0, e)},
-             {P(0, e), P(0, 0)}, {P(e, a), P(e, b)}, {P(e, b), P(b, b)}, {P(b, b), P(b, e)}, {P(b, e), P(a, e)}})
-      p.Line(from, to);
-    p.Fill(P(0.05, 0.05), drawn_material(0.04, L"Insulation"));
-    p.Fill(P(0.2, 0.2), drawn_material(0.8, L"Masonry"));
-    p.Air(L"Interior", 20.0, 0.13);
-    p.Air(L"Exterior", 0.0, 0.04);
-    p.Boundary(P(e, b), P(b, b), 0);
-    p.Boundary(P(b, b), P(b, e), 0);
-    p.Boundary(P(0, e), P(0, 0), 1);
-    p.Boundary(P(0, 0), P(e, 0), 1);
+    draw_insulated_wall_corner(p, a, b, e);
     p.Adiabatic(L"Cut");
     for (const auto& [from, to] : std::vector<std::pair<P, P>>{{P(e, 0), P(e, a)}, {P(e, a), P(e, b)},
                                                                {P(a, e), P(0, e)}, {P(b, e), P(a, e)}})
