@@ -269,6 +269,13 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
   }
 
   data.search_tree.reset();
+  // Each node's triangle list is sized once: grown a triangle at a time it
+  // cost several allocations per node on every refinement.
+  {
+    std::vector<unsigned> uses(np, 0);
+    for (const int v : out.trianglelist) ++uses[static_cast<std::size_t>(v)];
+    for (int i = 0; i < np; ++i) data.nodes[i].triangle_indices.reserve(uses[i]);
+  }
   data.triangles.assign(ntOut, SimulationDataBase::Triangle{});
   for (int u = 0; u < ntOut; ++u) {
     auto& tri = data.triangles[u];
