@@ -307,8 +307,10 @@ void check_nodes(const std::array<node_t, N>& nodes, std::size_t rows) {
   }
 }
 
-template <std::size_t N>
-void add_upper(const std::array<node_t, N>& nodes, const double (&local)[N][N], solver::sparse_rows_t& a) {
+// Matrix: sparse_rows_t, or any type whose operator()(row, column) gives the
+// entry to add into (upper_pattern_rows, upper_pattern.h).
+template <std::size_t N, class Matrix>
+void add_upper(const std::array<node_t, N>& nodes, const double (&local)[N][N], Matrix& a) {
   for (std::size_t j = 0; j < N; ++j) {
     const node_t r = nodes[j];
     for (std::size_t k = 0; k < N; ++k) {
@@ -317,8 +319,8 @@ void add_upper(const std::array<node_t, N>& nodes, const double (&local)[N][N], 
   }
 }
 
-template <std::size_t N>
-void touch_upper(const std::array<node_t, N>& nodes, solver::sparse_rows_t& a) {
+template <std::size_t N, class Matrix>
+void touch_upper(const std::array<node_t, N>& nodes, Matrix& a) {
   for (std::size_t j = 0; j < N; ++j) {
     const node_t r = nodes[j];
     for (std::size_t k = 0; k < N; ++k) {
@@ -339,9 +341,9 @@ namespace detail {
 // K += conduction and air terms, F += sources, fluxes and air loads; with an
 // M, also M += capacity, and boundary elements create their (zero) M entries
 // so that M has the pattern of K.
-template <class Element, class Integrator>
-void assemble_group(const element_group<Element, Integrator>& group, solver::sparse_rows_t& k,
-                    solver::sparse_rows_t* m, double* f, std::size_t n) {
+template <class Element, class Integrator, class Matrix>
+void assemble_group(const element_group<Element, Integrator>& group, Matrix& k, Matrix* m, double* f,
+                    std::size_t n) {
   constexpr unsigned N = Element::node_count;
   static_assert(N == Integrator::nodes, "element and integrator orders differ");
   for (const Element& e : group.elements) {
@@ -379,14 +381,15 @@ void assemble_group(const element_group<Element, Integrator>& group, solver::spa
 }  // namespace detail
 
 // Steady set-up: K += conduction and air terms, F += sources, fluxes, air loads.
+template <class Matrix = solver::sparse_rows_t>
 struct stiffness_load_assembler {
-  solver::sparse_rows_t* k;
+  Matrix* k;
   double* f;
   std::size_t n;
 
   template <class Element, class Integrator>
   void operator()(const element_group<Element, Integrator>& group) const {
-    detail::assemble_group(group, *k, nullptr, f, n);
+    detail::assemble_group(group, *k, static_cast<Matrix*>(nullptr), f, n);
   }
   template <class... G>
   void operator()(const std::variant<G...>& group) const {

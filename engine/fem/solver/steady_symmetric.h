@@ -17,6 +17,7 @@
 #include "engine/fem/solver/fixed_temperatures.h"
 #include "engine/fem/solver/sparse_rows.h"
 #include "engine/fem/solver/system_profile.h"
+#include "engine/fem/solver/upper_pattern.h"
 
 namespace sim::fem::solver {
 
@@ -51,6 +52,29 @@ class steady_symmetric {
   static csr_system condense(sparse_rows_t& k, const std::vector<double>& f, const fixed_temperatures_t& sorted,
                              const std::vector<double>& T) {
     const std::size_t n = k.size();
+    std::vector<std::size_t> row_start(n + 1, 0);
+    std::vector<std::uint32_t> columns;
+    std::vector<double> values;
+    columns.reserve(k.entry_count());
+    values.reserve(k.entry_count());
+    for (std::size_t i = 0; i < n; ++i) {
+      auto& row = k.row(i);
+      std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& [j, v] : row) {
+        columns.push_back(j);
+        values.push_back(v);
+      }
+      row_start[i + 1] = columns.size();
+    }
+    return condense(n, row_start.data(), columns.data(), values.data(), f, sorted, T);
+  }
+
+  // From the upper rows of all n nodes (each by rising column; row i from
+  // row_start[i] to row_start[i + 1]), the load F, the sorted fixed list,
+  // and T (the value an all-zero row keeps).
+  static csr_system condense(std::size_t n, const std::size_t* row_start, const std::uint32_t* columns,
+                             const double* values, const std::vector<double>& f, const fixed_temperatures_t& sorted,
+                             const std::vector<double>& T) {
     const std::size_t m = n - sorted.size();
 
     // The free row of each node; the numbering keeps the nodes' order, so an
@@ -74,74 +98,81 @@ class steady_symmetric {
     }
     std::vector<char> nonzero(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
-      for (const auto& [j, v] : k.row(i)) {
-        if (v != 0.0) nonzero[i] = nonzero[j] = 1;
+      for (std::size_t q = row_start[i]; q < row_start[i + 1]; ++q) {
+        if (values[q] != 0.0) nonzero[i] = nonzero[columns[q]] = 1;
       }
     }
+    // A free row's diagonal, when stored, is its first entry (the rows are
+    // upper and sorted); a row with entries but none stored gets a zero one.
+    auto has_diagonal = [&](std::size_t i) { return row_start[i] < row_start[i + 1] && columns[row_start[i]] == i; };
 
-    // Rows in node order, each sorted by column. A fixed column moves to the
-    // right-hand side of its free row; a fixed row hands its entries to the
-    // right-hand sides of their free columns (the lower triangle's share).
-    // Each right-hand side so takes its fixed terms by rising column, as a
-    // walk along the whole row would.
-    std::vector<int> row_start_v(m + 1);
-    std::vector<int> columns_v;
-    std::vector<double> values_v;
-    columns_v.reserve(k.entry_count() + m);
-    values_v.reserve(k.entry_count() + m);
-    std::vector<std::uint32_t> identity;
-    std::vector<char> touches_fixed(m, 0);
+    // The entries the condensed rows keep, to lay them out in place.
+    std::size_t nnz = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      auto& row = k.row(i);
-      std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      if (row_of[i] == fixed_row) {
-        const double t = fixed_at[i];
-        for (const auto& [j, v] : row) {
-          if (row_of[j] == fixed_row) continue;
-          rhs[row_of[j]] += v * t;
-          if (v != 0.0) touches_fixed[row_of[j]] = 1;
-        }
-        continue;
-      }
-      const std::size_t r = row_of[i];
-      row_start_v[r] = static_cast<int>(values_v.size()) + 1;
+      if (row_of[i] == fixed_row) continue;
       if (!nonzero[i]) {
-        // No element conducts at this node: an identity row keeps its value
-        // (the Jacobi step would otherwise divide by a missing diagonal).
-        rhs[r] = -T[i];
-        columns_v.push_back(static_cast<int>(r) + 1);
-        values_v.push_back(1.0);
-        identity.push_back(static_cast<std::uint32_t>(r));
+        ++nnz;
         continue;
       }
-      for (const auto& [j, v] : row) {
-        if (row_of[j] == fixed_row) {
-          rhs[r] += v * fixed_at[j];
-          if (v != 0.0) touches_fixed[r] = 1;
-        } else {
-          columns_v.push_back(static_cast<int>(row_of[j]) + 1);
-          values_v.push_back(v);
-        }
-      }
-      // A row with entries but no stored diagonal is a zero diagonal.
-      if (columns_v.size() + 1 == static_cast<std::size_t>(row_start_v[r]) ||
-          columns_v[row_start_v[r] - 1] != static_cast<int>(r) + 1) {
-        columns_v.insert(columns_v.begin() + (row_start_v[r] - 1), static_cast<int>(r) + 1);
-        values_v.insert(values_v.begin() + (row_start_v[r] - 1), 0.0);
-      }
+      for (std::size_t q = row_start[i]; q < row_start[i + 1]; ++q) nnz += row_of[columns[q]] != fixed_row;
+      nnz += !has_diagonal(i);
     }
-    row_start_v[m] = static_cast<int>(values_v.size()) + 1;
 
+    // Rows in node order. A fixed column moves to the right-hand side of its
+    // free row; a fixed row hands its entries to the right-hand sides of
+    // their free columns (the lower triangle's share). Each right-hand side
+    // so takes its fixed terms by rising column, as a walk along the whole
+    // row would.
     csr_system sys;
     sys.n = m;
-    const std::size_t nnz = values_v.size();
     sys.values.reset(nnz);
     sys.columns.reset(nnz);
     sys.row_start.reset(m + 1);
     sys.b.reset(m);
-    std::copy(values_v.begin(), values_v.end(), sys.values.data());
-    std::copy(columns_v.begin(), columns_v.end(), sys.columns.data());
-    std::copy(row_start_v.begin(), row_start_v.end(), sys.row_start.data());
+    std::vector<std::uint32_t> identity;
+    std::vector<char> touches_fixed(m, 0);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (row_of[i] == fixed_row) {
+        const double t = fixed_at[i];
+        for (std::size_t q = row_start[i]; q < row_start[i + 1]; ++q) {
+          const std::uint32_t j = columns[q];
+          if (row_of[j] == fixed_row) continue;
+          rhs[row_of[j]] += values[q] * t;
+          if (values[q] != 0.0) touches_fixed[row_of[j]] = 1;
+        }
+        continue;
+      }
+      const std::size_t r = row_of[i];
+      sys.row_start[r] = static_cast<int>(at) + 1;
+      if (!nonzero[i]) {
+        // No element conducts at this node: an identity row keeps its value
+        // (the Jacobi step would otherwise divide by a missing diagonal).
+        rhs[r] = -T[i];
+        sys.columns[at] = static_cast<int>(r) + 1;
+        sys.values[at] = 1.0;
+        ++at;
+        identity.push_back(static_cast<std::uint32_t>(r));
+        continue;
+      }
+      if (!has_diagonal(i)) {
+        sys.columns[at] = static_cast<int>(r) + 1;
+        sys.values[at] = 0.0;
+        ++at;
+      }
+      for (std::size_t q = row_start[i]; q < row_start[i + 1]; ++q) {
+        const std::uint32_t j = columns[q];
+        if (row_of[j] == fixed_row) {
+          rhs[r] += values[q] * fixed_at[j];
+          if (values[q] != 0.0) touches_fixed[r] = 1;
+        } else {
+          sys.columns[at] = static_cast<int>(row_of[j]) + 1;
+          sys.values[at] = values[q];
+          ++at;
+        }
+      }
+    }
+    sys.row_start[m] = static_cast<int>(at) + 1;
     for (std::size_t i = 0; i < m; ++i) sys.b[i] = -rhs[i];
     sys.free_to_node = std::move(free_to_node);
     sys.identity_rows = std::move(identity);
@@ -249,17 +280,6 @@ class steady_symmetric {
     return finish;
   }
 
-  // Entries a row of the upper triangle usually holds: a vertex of six-node
-  // triangles meets about eighteen other nodes, of three-node triangles six.
-  static std::size_t upper_row_entries(const std::vector<DomainGroup>& domain_groups) {
-    std::size_t nodes = 3;
-    for (const DomainGroup& g : domain_groups)
-      nodes = std::max<std::size_t>(nodes, std::visit([](const auto& grp) -> std::size_t {
-                                      return std::decay_t<decltype(grp)>::element_t::node_count;
-                                    }, g));
-    return nodes >= 6 ? 12 : 5;
-  }
-
   // T receives the n temperatures (resized to n when shorter). A node that no
   // element touches (an all-zero row) keeps the value T held on entry; fixed
   // nodes always get their listed values. The result tells whether the solve
@@ -275,19 +295,21 @@ class steady_symmetric {
     const fixed_temperatures_t sorted = sorted_fixed_temperatures(fixed, n);
     if (T.size() < n) T.resize(n, 0.0);
 
-    // 1-2. Assembly of the upper triangle. A row holds the node and its
-    // neighbours of higher number: about half of the nodes its elements share.
-    sparse_rows_t k(n);
-    k.reserve_each(upper_row_entries(domain_groups));
-    std::vector<double> f(n, 0.0);
-    const assembly::stiffness_load_assembler assemble{&k, f.data(), n};
-    for (const DomainGroup& g : domain_groups) assemble(g);
-    for (const BoundaryGroup& g : boundary_groups) assemble(g);
+    // 1-2. Assembly of the upper triangle into the pattern of the elements'
+    // node pairs, laid out first. A row holds the node and its neighbours of
+    // higher number: about half of the nodes its elements share.
+    csr_system sys;
+    {
+      const upper_pattern pattern = upper_pattern::of_elements(n, domain_groups, boundary_groups);
+      upper_pattern_rows k(pattern);
+      std::vector<double> f(n, 0.0);
+      const assembly::stiffness_load_assembler<upper_pattern_rows> assemble{&k, f.data(), n};
+      for (const DomainGroup& g : domain_groups) assemble(g);
+      for (const BoundaryGroup& g : boundary_groups) assemble(g);
 
-    // 3-7. Condense and lay out the one-based CSR system.
-    csr_system sys = condense(k, f, sorted, T);
-    k = sparse_rows_t();
-    f = std::vector<double>();
+      // 3-7. Condense and lay out the one-based CSR system.
+      sys = condense(n, pattern.row_start.data(), pattern.columns.data(), k.values().data(), f, sorted, T);
+    }
     const std::size_t m = sys.n;
 
     // 8. Solve (skipped when every node is fixed), from options.start when

@@ -11,8 +11,10 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -142,6 +144,81 @@ TEST(SteadyCsr, OneBasedUpperRowsWithPatternOnlyEntriesAndFixedColumnsMoved) {
   EXPECT_DOUBLE_EQ(red.b[0], 10.0 - 4.0 * entry(0, 1));
   EXPECT_DOUBLE_EQ(red.b[1], 0.0);  // the pattern-only (1, 2) carries nothing
 }
+
+// The pattern laid out from the elements before any value gives the rows of
+// per-node rows searched per addition to the last bit (columns, values,
+// loads and the condensed system), on both element orders, with a
+// pattern-only flux entry, air, fixed nodes and the nodes numbered at random;
+// a node beyond the system is refused as by the assembly.
+template <class Kind>
+void check_pattern_assembly() {
+  const problem<Kind> in_order = mixed_problem<Kind>();
+  problem<Kind> shuffled = in_order;
+  std::vector<node_t> renumber(shuffled.n);
+  std::iota(renumber.begin(), renumber.end(), node_t(0));
+  std::shuffle(renumber.begin(), renumber.end(), std::mt19937(11));
+  auto renumber_groups = [&](auto& groups) {
+    for (auto& g : groups)
+      std::visit([&](auto& grp) {
+        for (auto& e : grp.elements)
+          for (auto& v : e.nodes) v = renumber[v];
+      }, g);
+  };
+  renumber_groups(shuffled.domain);
+  renumber_groups(shuffled.boundary);
+  for (auto& fixed : shuffled.fixed) fixed.first = renumber[fixed.first];
+
+  using solver_t = typename Kind::steady_solver_t;
+  for (const problem<Kind>* p : {&in_order, static_cast<const problem<Kind>*>(&shuffled)}) {
+    const std::size_t n = p->n;
+    sparse_rows_t k(n);
+    std::vector<double> f(n, 0.0);
+    const assembly::stiffness_load_assembler by_rows{&k, f.data(), n};
+    for (const auto& g : p->domain) by_rows(g);
+    for (const auto& g : p->boundary) by_rows(g);
+
+    const upper_pattern pattern = upper_pattern::of_elements(n, p->domain, p->boundary);
+    upper_pattern_rows values(pattern);
+    std::vector<double> f_pattern(n, 0.0);
+    const assembly::stiffness_load_assembler<upper_pattern_rows> by_pattern{&values, f_pattern.data(), n};
+    for (const auto& g : p->domain) by_pattern(g);
+    for (const auto& g : p->boundary) by_pattern(g);
+
+    EXPECT_EQ(f_pattern, f);
+    ASSERT_EQ(pattern.entry_count(), k.entry_count());
+    for (std::size_t i = 0; i < n; ++i) {
+      auto row = k.row(i);
+      std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      ASSERT_EQ(pattern.row_start[i + 1] - pattern.row_start[i], row.size()) << "row " << i;
+      for (std::size_t q = 0; q < row.size(); ++q) {
+        EXPECT_EQ(pattern.columns[pattern.row_start[i] + q], row[q].first) << "row " << i;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(values.values()[pattern.row_start[i] + q]),
+                  std::bit_cast<std::uint64_t>(row[q].second))
+            << "row " << i << " column " << row[q].first;
+      }
+    }
+
+    const fixed_temperatures_t sorted = sorted_fixed_temperatures(p->fixed, n);
+    const std::vector<double> T(n, 0.0);
+    const auto a = solver_t::condense(k, f, sorted, T);
+    const auto b = solver_t::condense(n, pattern.row_start.data(), pattern.columns.data(), values.values().data(),
+                                      f_pattern, sorted, T);
+    ASSERT_EQ(a.n, b.n);
+    const std::size_t nnz = static_cast<std::size_t>(a.row_start[a.n] - 1);
+    EXPECT_TRUE(std::equal(a.row_start.data(), a.row_start.data() + a.n + 1, b.row_start.data()));
+    EXPECT_TRUE(std::equal(a.columns.data(), a.columns.data() + nnz, b.columns.data()));
+    EXPECT_TRUE(std::equal(a.values.data(), a.values.data() + nnz, b.values.data()));
+    EXPECT_TRUE(std::equal(a.b.data(), a.b.data() + a.n, b.b.data()));
+    EXPECT_EQ(a.free_to_node, b.free_to_node);
+  }
+
+  problem<Kind> beyond = in_order;
+  std::visit([&](auto& grp) { grp.elements.front().nodes[1] = static_cast<node_t>(beyond.n); }, beyond.domain.front());
+  EXPECT_THROW(upper_pattern::of_elements(beyond.n, beyond.domain, beyond.boundary), std::out_of_range);
+}
+
+TEST(SteadyCsr, PatternLaidOutFirstGivesTheSameRowsLinear) { check_pattern_assembly<linear>(); }
+TEST(SteadyCsr, PatternLaidOutFirstGivesTheSameRowsQuadratic) { check_pattern_assembly<quadratic>(); }
 
 template <class Kind>
 void check_against_dense() {
