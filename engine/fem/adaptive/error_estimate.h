@@ -8,10 +8,10 @@
 // so that this numerical layer needs nothing of the mesh builder.
 #pragma once
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
-#include <map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -38,13 +38,18 @@ std::vector<unsigned> choose_patch_centres(const Data& data) {
   const std::size_t nt = data.triangles.size();
   std::vector<bool> covered(nt, false);
   std::vector<unsigned> centres;
-  std::multimap<std::size_t, unsigned> by_count;
-  for (unsigned v = 0; v < data.nodes.size(); ++v) by_count.emplace(data.nodes[v].triangle_indices.size(), v);
-  while (!by_count.empty()) {
-    auto last = std::prev(by_count.end());
-    const unsigned v = last->second;
-    if (last->first < 3 || !data.IsInteriorNode(v)) break;
-    by_count.erase(last);
+  // Nodes by falling triangle count, the highest node first among equals:
+  // counts are small, so a counting sort lays the order out in two sweeps.
+  const unsigned nv = static_cast<unsigned>(data.nodes.size());
+  std::size_t most = 0;
+  for (unsigned v = 0; v < nv; ++v) most = std::max(most, data.nodes[v].triangle_indices.size());
+  std::vector<unsigned> start(most + 2, 0);
+  for (unsigned v = 0; v < nv; ++v) ++start[most - data.nodes[v].triangle_indices.size() + 1];
+  for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+  std::vector<unsigned> order(nv);
+  for (unsigned v = nv; v-- > 0;) order[start[most - data.nodes[v].triangle_indices.size()]++] = v;
+  for (const unsigned v : order) {
+    if (data.nodes[v].triangle_indices.size() < 3 || !data.IsInteriorNode(v)) break;
     bool any = false;
     for (unsigned t : data.nodes[v].triangle_indices) any = any || covered[t];
     if (any) continue;

@@ -13,6 +13,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -378,6 +379,47 @@ TEST(ErrorEstimate, GreedyCentresCoverDisjointInteriorPatchesFirst) {
   EXPECT_TRUE(f.IsInteriorNode(centres.front()));
   EXPECT_EQ(f.nodes[centres.front()].triangle_indices.size(), 6u);
   for (int c : covered) EXPECT_GE(c, 1);
+}
+
+// The centres in the order of the greedy rule written out with an ordered
+// multimap (falling count, highest node first among equals, stop at the first
+// node that is no interior one), on grids whose nodes meet 1 to 6 triangles.
+TEST(ErrorEstimate, GreedyCentresFollowTheCountOrderOfTheRule) {
+  auto by_rule = [](const FakeMesh& f) {
+    std::vector<bool> covered(f.triangles.size(), false);
+    std::vector<unsigned> centres;
+    std::multimap<std::size_t, unsigned> by_count;
+    for (unsigned v = 0; v < f.nodes.size(); ++v) by_count.emplace(f.nodes[v].triangle_indices.size(), v);
+    while (!by_count.empty()) {
+      auto last = std::prev(by_count.end());
+      const unsigned v = last->second;
+      if (last->first < 3 || !f.IsInteriorNode(v)) break;
+      by_count.erase(last);
+      bool any = false;
+      for (unsigned t : f.nodes[v].triangle_indices) any = any || covered[t];
+      if (any) continue;
+      centres.push_back(v);
+      for (unsigned t : f.nodes[v].triangle_indices) covered[t] = true;
+    }
+    for (std::size_t t = 0; t < f.triangles.size(); ++t) {
+      if (covered[t]) continue;
+      unsigned best = f.triangles[t].Index(0);
+      for (int j = 1; j < 3; ++j) {
+        const unsigned v = f.triangles[t].Index(j);
+        if (f.nodes[v].triangle_indices.size() > f.nodes[best].triangle_indices.size()) best = v;
+      }
+      if (f.nodes[best].triangle_indices.size() < 3) continue;
+      centres.push_back(best);
+      for (unsigned u : f.nodes[best].triangle_indices) covered[u] = true;
+    }
+    return centres;
+  };
+  for (const auto& [nx, ny] : {std::pair{4, 4}, std::pair{7, 3}, std::pair{9, 6}, std::pair{1, 5}}) {
+    const auto m = sim::fem::testing::make_structured_mesh(sim::fem::testing::uniform_lines(0, 1, nx),
+                                                           sim::fem::testing::uniform_lines(0, 1, ny), false);
+    const FakeMesh f = FromStructured(m);
+    EXPECT_EQ(ci::heat_conduction_2d::detail::choose_patch_centres(f), by_rule(f)) << nx << " x " << ny;
+  }
 }
 
 }  // namespace
