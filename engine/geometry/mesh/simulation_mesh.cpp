@@ -276,9 +276,12 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
     for (const int v : out.trianglelist) ++uses[static_cast<std::size_t>(v)];
     for (int i = 0; i < np; ++i) data.nodes[i].triangle_indices.reserve(uses[i]);
   }
-  data.triangles.assign(ntOut, SimulationDataBase::Triangle{});
+  // Each triangle is written once, whole: filling the list with empty
+  // records first doubled the writes of the largest list of the mesh.
+  data.triangles.clear();
+  data.triangles.reserve(ntOut);
   for (int u = 0; u < ntOut; ++u) {
-    auto& tri = data.triangles[u];
+    auto& tri = data.triangles.emplace_back();
     tri.index_0 = static_cast<std::uint32_t>(out.trianglelist[3 * u]);
     tri.index_1 = static_cast<std::uint32_t>(out.trianglelist[3 * u + 1]);
     tri.index_2 = static_cast<std::uint32_t>(out.trianglelist[3 * u + 2]);
