@@ -1,7 +1,7 @@
 // For end-to-end tests: the program itself (build/app/ombrelquasite) started
 // with a script on its command line, as a user starts a batch run, on home,
 // configuration, data and cache folders of the test's own, and stopped by
-// `timeout` should it hang.
+// `timeout` should it hang (the test's watchdog does not count that time).
 #pragma once
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 
 #include "app/testing/shell_command.h"
 #include "app/testing/temp_folder.h"
+#include "widgets/wx/testing/gui_test_environment.h"
 
 namespace Ombrelquasite::testing {
 
@@ -45,7 +46,11 @@ inline ProgramRun run_program(const std::filesystem::path& script, const std::fi
              testing::quoted(std::filesystem::path(OMBREL_BINARY_DIR) / "app" / "ombrelquasite") + " " + o.options +
              " " + testing::quoted(file) + (o.separateErrors ? " 2>" + testing::quoted(errors) : " 2>&1");
   ProgramRun run;
-  run.output = command_output(command, &run.exitCode);
+  {
+    // `timeout` bounds the program; the test's own watchdog waits meanwhile.
+    const VexalmorinthapelWidgets::testing::Watchdog::ChildRun child;
+    run.output = command_output(command, &run.exitCode);
+  }
   if (o.separateErrors) run.errors = read_file(errors);
   return run;
 }

@@ -75,7 +75,10 @@ class GuiTestEnvironment : public ::testing::Environment {
 
 // Fails the whole executable when one test runs longer than the limit:
 // 60 s, or the whole seconds in OMBREL_GUI_TEST_LIMIT (sanitizer builds
-// drawing through a software rasteriser need several times longer).
+// drawing through a software rasteriser need several times longer). Time the
+// test spends waiting for a child process that runs under its own time limit
+// (a ChildRun) does not count: the child's limit bounds it, and a loaded
+// machine would otherwise fail a test that is only slow.
 class Watchdog : public ::testing::EmptyTestEventListener {
  public:
   static constexpr std::chrono::seconds kDefaultLimit{60};
@@ -89,23 +92,55 @@ class Watchdog : public ::testing::EmptyTestEventListener {
     if (*end != '\0' || seconds <= 0) return kDefaultLimit;
     return std::chrono::seconds(seconds);
   }
+
+  // While one lives, the running test's clock stands still.
+  class ChildRun {
+   public:
+    ChildRun() {
+      std::lock_guard lock(mutex_);
+      if (children_++ == 0) childStart_ = Clock::now();
+    }
+    ~ChildRun() {
+      {
+        std::lock_guard lock(mutex_);
+        if (--children_ == 0) excluded_ += Clock::now() - childStart_;
+      }
+      wake_.notify_all();
+    }
+    ChildRun(const ChildRun&) = delete;
+    ChildRun& operator=(const ChildRun&) = delete;
+  };
+
   ~Watchdog() override { Disarm(); }
   void OnTestStart(const ::testing::TestInfo& info) override {
     Disarm();
+    std::lock_guard lock(mutex_);
     name_ = std::string(info.test_suite_name()) + "." + info.name();
     armed_ = true;
-    thread_ = std::thread([this, limit = Limit()] {
-      std::unique_lock lock(mutex_);
-      if (!wake_.wait_for(lock, limit, [this] { return !armed_; })) {
-        std::fprintf(stderr, "watchdog: %s still running after %lld s (a modal loop?)\n", name_.c_str(),
-                     static_cast<long long>(limit.count()));
-        std::_Exit(3);
-      }
-    });
+    excluded_ = Clock::duration::zero();
+    thread_ = std::thread([this, limit = Limit(), start = Clock::now()] { Watch(start, limit); });
   }
   void OnTestEnd(const ::testing::TestInfo&) override { Disarm(); }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  void Watch(Clock::time_point start, std::chrono::seconds limit) {
+    std::unique_lock lock(mutex_);
+    while (armed_) {
+      if (children_ > 0) {
+        wake_.wait(lock);
+        continue;
+      }
+      const Clock::time_point deadline = start + limit + excluded_;
+      if (Clock::now() >= deadline) {
+        std::fprintf(stderr, "watchdog: %s still running after %lld s (a modal loop?)\n", name_.c_str(),
+                     static_cast<long long>(limit.count()));
+        std::_Exit(3);
+      }
+      wake_.wait_until(lock, deadline);
+    }
+  }
   void Disarm() {
     {
       std::lock_guard lock(mutex_);
@@ -114,8 +149,12 @@ class Watchdog : public ::testing::EmptyTestEventListener {
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
   }
-  std::mutex mutex_;
-  std::condition_variable wake_;
+  // Shared with ChildRun, which a test makes without reaching the listener.
+  static inline std::mutex mutex_;
+  static inline std::condition_variable wake_;
+  static inline int children_ = 0;
+  static inline Clock::time_point childStart_{};
+  static inline Clock::duration excluded_{};
   std::thread thread_;
   std::string name_;
   bool armed_ = false;
