@@ -58,12 +58,12 @@
 namespace Ombrelquasite {
 namespace {
 
-struct Frame {
+struct FrameRig {
   std::shared_ptr<Settings> settings = std::make_shared<Settings>();
   boost::shared_ptr<ProjectData> project = boost::make_shared<ProjectData>();
   MainFrame* frame = nullptr;
 
-  explicit Frame(VexalmorinthapelWidgets::Prompter* prompter = nullptr, FileHistory* history = nullptr) {
+  explicit FrameRig(VexalmorinthapelWidgets::Prompter* prompter = nullptr, FileHistory* history = nullptr) {
     ci::heat_conduction_2d::testing::DrawnProject::Setup();
     MainFrameArguments a;
     a.prompter = prompter;
@@ -76,14 +76,14 @@ struct Frame {
     frame->SetSize(1000, 700);
     frame->Show();
   }
-  ~Frame() {
+  ~FrameRig() {
     frame->Controller().ShutDown();
     delete frame;  // not Destroy(): the next test must not meet it at idle time
   }
 };
 
 TEST(MainFrame, BuiltForThisProgram) {
-  Frame f;
+  FrameRig f;
   EXPECT_EQ(f.frame->GetTitle(), "Kastrelbindorn");
   EXPECT_EQ(f.frame->Controller().BaseTitle(), L"Kastrelbindorn");
   wxMenuBar* bar = f.frame->GetMenuBar();
@@ -111,7 +111,7 @@ TEST(MainFrame, BuiltForThisProgram) {
 }
 
 TEST(MainFrame, TaskSwitchOnTheRealControls) {
-  Frame f;
+  FrameRig f;
   MainWindowController& c = f.frame->Controller();
   c.EnableGui(2);
   EXPECT_FALSE(f.frame->Notebook()->IsEnabled());
@@ -130,7 +130,7 @@ TEST(MainFrame, TaskSwitchOnTheRealControls) {
 // notebook pages their size only while it handles its own events, so the
 // test lets it run until the page is shown at its size.
 TEST(MainFrame, FreezingBalancedAndScrollKept) {
-  Frame f;
+  FrameRig f;
   f.frame->Controller().ClearProject();
   EXPECT_EQ(f.frame->FrozenDepth(), 0);
   f.frame->Notebook()->SetSelection(4);
@@ -166,7 +166,7 @@ TEST(MainFrame, FreezingBalancedAndScrollKept) {
 // window and the run.
 TEST(MainFrame, NoCloseWhileATaskRuns) {
   VexalmorinthapelWidgets::testing::ScriptedPrompter prompter;
-  Frame f(&prompter);
+  FrameRig f(&prompter);
   std::promise<void> gate;
   f.frame->Controller().Tasks().SetThreadLauncher([future = gate.get_future().share()](std::function<void()> body) {
     return std::thread([future, body = std::move(body)] {
@@ -211,7 +211,7 @@ void key_up(wxWindow* target, int code) {
   send(target, e);
 }
 
-GLCanvas& gl(const Frame& f) { return *static_cast<GLCanvas*>(f.frame->CanvasWindow()); }
+GLCanvas& gl(const FrameRig& f) { return *static_cast<GLCanvas*>(f.frame->CanvasWindow()); }
 
 // A right press and release at one place of the canvas.
 void right_click(wxWindow* target) {
@@ -225,7 +225,7 @@ void right_click(wxWindow* target) {
 
 TEST(MainFrame, EditCommandsReachTheCanvasEditors) {
   using ci::heat_conduction_2d::testing::P;
-  Frame f;
+  FrameRig f;
   MainWindowController& c = f.frame->Controller();
   auto lines = c.Editors().Lines({});
   ASSERT_TRUE(lines);
@@ -273,7 +273,7 @@ TEST(MainFrame, EditCommandsReachTheCanvasEditors) {
 }
 
 TEST(MainFrame, HintButtonsLockAndViewport) {
-  Frame f;
+  FrameRig f;
   MainWindowController& c = f.frame->Controller();
   auto globals = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
       f.project->GetValidatorGraph()->GetGlobalParametersValidator(0));
@@ -313,7 +313,7 @@ TEST(MainFrame, HintButtonsLockAndViewport) {
 }
 
 TEST(MainFrame, VisualizationAndGroupsThroughTheirControls) {
-  Frame f;
+  FrameRig f;
   command(f.frame->VisualizationChoice(), wxEVT_CHOICE, 5);
   EXPECT_EQ(gl(f).GetMode(), 11) << "Triangulation";
   f.frame->Notebook()->ChangeSelection(1);
@@ -333,7 +333,7 @@ TEST(MainFrame, VisualizationAndGroupsThroughTheirControls) {
 // the surface temperatures of the one-dimensional solution.
 TEST(MainFrame, SimulateThenReadTheGradientValue) {
   using namespace ci::heat_conduction_2d::testing;
-  Frame f;
+  FrameRig f;
   DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(), f.project->GetImageLibrary());
   draw_slab(p);
   MainWindowController& c = f.frame->Controller();
@@ -434,7 +434,7 @@ TEST(MainFrame, SimulateThenReadTheGradientValue) {
 // run's variant, and the report tags name them under "sim1".
 TEST(MainFrame, BoundaryResultsInThePanelAndTheTags) {
   using namespace ci::heat_conduction_2d::testing;
-  Frame f;
+  FrameRig f;
   DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(), f.project->GetImageLibrary());
   draw_slab(p);
   MainWindowController& c = f.frame->Controller();
@@ -471,7 +471,7 @@ TEST(MainFrame, BoundaryResultsInThePanelAndTheTags) {
 // thumb ends the draft, and the next frame builds them at full quality.
 TEST(MainFrame, TimeSliderDraftsIsothermsAndSetsTheTagsTime) {
   using namespace ci::heat_conduction_2d::testing;
-  Frame f;
+  FrameRig f;
   DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(), f.project->GetImageLibrary());
   draw_slab(p);
   MainWindowController& c = f.frame->Controller();
@@ -604,7 +604,7 @@ TEST(MainFrame, FileMenuSavesAsksAndReopens) {
   testing::TempFolder tmp;
   VexalmorinthapelWidgets::testing::ScriptedPrompter prompter;
   FileHistory history;
-  Frame f(&prompter, &history);
+  FrameRig f(&prompter, &history);
   MainWindowController& c = f.frame->Controller();
   {
     ci::heat_conduction_2d::testing::DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(),
@@ -650,7 +650,7 @@ TEST(MainFrame, FileHistoryMenu) {
   FileHistory history;
   history.AddFileToHistory(L"/nowhere/old.kdn");
   history.AddFileToHistory(L"/nowhere/R&D.kdn");
-  Frame f(&prompter, &history);
+  FrameRig f(&prompter, &history);
   wxMenu* file = f.frame->GetMenuBar()->GetMenu(0);
   ASSERT_TRUE(file->FindItem(5051));
   EXPECT_EQ(file->FindItem(5051)->GetItemLabel().ToStdWstring(), L"&1 /nowhere/R&&D.kdn");
@@ -673,7 +673,7 @@ TEST(MainFrame, FileHistoryMenu) {
 TEST(MainFrame, TransformThroughItsDialog) {
   using VexalmorinthapelWidgets::testing::AnswerModal;
   using ci::heat_conduction_2d::testing::P;
-  Frame f;
+  FrameRig f;
   {
     ci::heat_conduction_2d::testing::DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(),
                                                     f.project->GetImageLibrary());
@@ -714,7 +714,7 @@ TEST(MainFrame, TransformThroughItsDialog) {
 // writes the edited map, and "Undo" brings the earlier map back.
 TEST(MainFrame, SectionElementPropertiesThroughTheirDialog) {
   using VexalmorinthapelWidgets::testing::AnswerModal;
-  Frame f;
+  FrameRig f;
   MainWindowController& c = f.frame->Controller();
   c.SetShowMessages(false);
   f.frame->SelectPage(1, true);

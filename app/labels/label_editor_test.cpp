@@ -23,14 +23,14 @@ using P3 = LabelGUIManager::point3;
 using FakeHost = label_fakes::FakeEditorHost;
 
 // A 1000 x 800 window showing 100 pixels per metre around `centre`.
-struct Editor {
+struct LabelEditorRig {
   boost::shared_ptr<FakeHost> host = boost::make_shared<FakeHost>();
   boost::shared_ptr<Camera2DGUIManager> camera = boost::make_shared<Camera2DGUIManager>();
   boost::shared_ptr<LabelGUIManager> editor;
   std::int64_t now = 1000000;
   int callbacks = 0;
 
-  explicit Editor(P2 centre = P2(0, 0)) {
+  explicit LabelEditorRig(P2 centre = P2(0, 0)) {
     camera->SetViewportSize(1000, 800);
     CameraView view;
     view.center = ci::math::vec3<double>(centre.x, centre.y, 0);
@@ -73,7 +73,7 @@ label_vec3 position_of(const LabelPtr& label) {
 // the label moves by the cursor's travel.
 TEST(LabelEditor, ClickSelectsDragMoves) {
   for (const std::int64_t ms : {0, 199, 200, 900}) {
-    Editor e;
+    LabelEditorRig e;
     const LabelPtr label = e.Add("a", 1, 1);
     EXPECT_TRUE(e.Drag(P3(1.1, 1.05, 0), P3(2.1, 1.05, 0), ms));
     EXPECT_EQ(e.editor->GetSelection(), LabelGUIManager::LabelSet{label});
@@ -93,7 +93,7 @@ TEST(LabelEditor, ClickSelectsDragMoves) {
 // anchor selects that label alone, and a click on nothing empties the
 // selection, calling back only when there was one.
 TEST(LabelEditor, SelectionRules) {
-  Editor e;
+  LabelEditorRig e;
   const LabelPtr a = e.Add("a", 1, 1), b = e.Add("b", -1, -1);
   auto directed = make_label_of_kind(kDirectedLabelKind, L"c");
   reset_label_map_to_kind(*directed, kDirectedLabelKind);
@@ -128,7 +128,7 @@ TEST(LabelEditor, SelectionRules) {
 // an anchor drag puts the leader point onto the release point and leaves
 // the box.
 TEST(LabelEditor, GroupAndAnchorDrags) {
-  Editor e;
+  LabelEditorRig e;
   const LabelPtr a = e.Add("a", 1, 1), b = e.Add("b", -1, -1);
   e.editor->Select({a, b});
   e.Drag(P3(1.1, 1.05, 0), P3(1.6, 0.55, 0), 300);
@@ -152,7 +152,7 @@ TEST(LabelEditor, GroupAndAnchorDrags) {
 // cursor's travel; for an anchor, a line from the other point and a square
 // of half-size twice the tolerance around the moved anchor.
 TEST(LabelEditor, DragPreview) {
-  Editor e;
+  LabelEditorRig e;
   e.Add("a", 1, 1);  // box corner (598, 286) in window pixels, 32 x 16
   ASSERT_TRUE(e.editor->OnLeftDown(P3(1.1, 1.05, 0), 0.02));
   ASSERT_TRUE(e.editor->OnMouseMove(P3(1.2, 0.95, 0), true, false, 0.02));  // 10 px right, 10 px down
@@ -186,7 +186,7 @@ TEST(LabelEditor, DragPreview) {
 // Only labels on visible layers take part: {0} at first, none after Reset,
 // and a layer beyond the vector never.
 TEST(LabelEditor, VisibleLayers) {
-  Editor e;
+  LabelEditorRig e;
   const LabelPtr label = e.Add("a", 1, 1);
   EXPECT_TRUE(e.editor->IsLayerVisible(0));
   EXPECT_FALSE(e.editor->IsLayerVisible(1));
@@ -203,7 +203,7 @@ TEST(LabelEditor, VisibleLayers) {
 // carry the next free name and are the selection; nothing is made without a
 // simulation or for an unknown kind.
 TEST(LabelEditor, CreateLabels) {
-  Editor e(P2(30, -20));
+  LabelEditorRig e(P2(30, -20));
   struct Case {
     const char* kind;
     label_vec3 position, first, second;
@@ -249,7 +249,7 @@ TEST(LabelEditor, CreateLabels) {
 // Names fill the first gap, and a label shown as "label 1" under another
 // key takes that name too.
 TEST(LabelEditor, UniqueNames) {
-  Editor e;
+  LabelEditorRig e;
   e.Add("label 0", 0, 0);
   e.Add("label 2", 0, 0);
   std::wstring name;
@@ -267,7 +267,7 @@ TEST(LabelEditor, UniqueNames) {
 // Clones are added under fresh names, unselected, where the originals are;
 // deleting removes every entry of the selected labels.
 TEST(LabelEditor, CloneAndDelete) {
-  Editor e;
+  LabelEditorRig e;
   const LabelPtr a = e.Add("label 0", 1, 1);
   e.host->dictionary->Add(a, "labels", "alias");
   e.editor->Select({a});
@@ -290,7 +290,7 @@ TEST(LabelEditor, CloneAndDelete) {
 // The simulator's callback may come from its task thread: it only raises
 // the flag, and the GUI thread invalidates the labels at its next lookup.
 TEST(LabelEditor, InvalidateLabelsFromAnotherThread) {
-  Editor e;
+  LabelEditorRig e;
   const LabelPtr label = e.Add("a", 1, 1);
   ASSERT_TRUE(label->Validate());
   std::thread simulation([&] { e.editor->InvalidateLabels(); });
@@ -306,7 +306,7 @@ TEST(LabelEditor, InvalidateLabelsFromAnotherThread) {
 // measured line, X keeps its x offset only; a boundary snap wins; without a
 // reference nothing applies. The canvas reaches it through the base's Snap.
 TEST(LabelEditor, SnapConstraints) {
-  Editor e;
+  LabelEditorRig e;
   P2 out;
   EXPECT_FALSE(e.editor->SnapCursor(P2(0.3, 0.4), out));
   EXPECT_EQ(out, P2(0.3, 0.4));

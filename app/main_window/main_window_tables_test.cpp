@@ -160,7 +160,7 @@ TEST(PageTools, StatesByPageAndMode) {
       {4, 13, false, true, false, false, true, false, {true, false, false, true, false, true}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "page " << c.page << " mode " << c.mode);
+    SCOPED_TRACE(::testing::Message() << "page " << c.page << " mode " << c.mode);
     const auto s = page_tool_states(c.page, c.mode, &results, false);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->untoggle3D, c.untoggle3D);

@@ -122,7 +122,7 @@ TEST(ProjectEditorSet, IndicesOutsideTheTablesGiveNoEditor) {
   Section s;
   const EditorIndices outside[] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {-1, 0, 0, 0}};
   for (const EditorIndices& at : outside) {
-    SCOPED_TRACE(testing::Message() << at.construction << at.elementsGroup << at.branch << at.boundaryCase);
+    SCOPED_TRACE(::testing::Message() << at.construction << at.elementsGroup << at.branch << at.boundaryCase);
     const bool construction = at.construction == 0;
     const bool group = construction && at.elementsGroup == 0;
     const bool branch = construction && at.branch == 0;

@@ -31,7 +31,7 @@ std::vector<std::wstring> paths(const ReportTagFactory::TagList& tags) {
   return out;
 }
 
-ParameterMap tagged(const char* bind, const char* type, const wchar_t* tag, const wchar_t* name = L"") {
+ParameterMap tag_entry(const char* bind, const char* type, const wchar_t* tag, const wchar_t* name = L"") {
   return {{"bind", std::string(bind)}, {"type", std::string(type)}, {"__tag__", std::wstring(tag)},
           {"name", std::wstring(name)}};
 }
@@ -70,8 +70,8 @@ TEST(ReportTagFactory, FixedTagsInOrder) {
 // gives list|1..3 named after the entries; "multi_map" is a text tag
 // reading "-" that still has children.
 TEST(ReportTagFactory, ResultTagsFollowTheResults) {
-  const std::vector<ParameterMap> entries = {tagged("psi", "double", L"psi", L"Psi"),
-                                             tagged("u", "double", L"u", L"U")};
+  const std::vector<ParameterMap> entries = {tag_entry("psi", "double", L"psi", L"Psi"),
+                                             tag_entry("u", "double", L"u", L"U")};
   ci::register_descriptor_list("report_tests", "entries", entries);
   ParameterMap inner{{"psi", 0.05}, {"u", 1.2}};
   ParameterMap results{
@@ -83,20 +83,20 @@ TEST(ReportTagFactory, ResultTagsFollowTheResults) {
                                        ParameterMap{{"name", std::wstring(L"B")}, {"value", 2.0}},
                                        ParameterMap{{"name", std::wstring(L"C")}, {"value", 3.0}}}},
       {"untagged_value", 5.0}};
-  ParameterMap walls = tagged("walls", "parameter_map", L"walls", L"Walls");
+  ParameterMap walls = tag_entry("walls", "parameter_map", L"walls", L"Walls");
   walls["parameter_map"] = entries;
   ParameterMap hidden{{"bind", std::string("hidden")}, {"type", std::string("parameter_map")},
                       {"parameter_map", entries}};
-  ParameterMap multi = tagged("multi", "multi_map", L"multi");
+  ParameterMap multi = tag_entry("multi", "multi_map", L"multi");
   multi["parameter_map"] = entries;
-  ParameterMap referenced = tagged("referenced", "parameter_map", L"ref");
+  ParameterMap referenced = tag_entry("referenced", "parameter_map", L"ref");
   referenced["parameter_map_ref"] = std::make_pair(std::string("report_tests"), std::string("entries"));
-  ParameterMap list = tagged("list", "parameter_vector", L"list", L"Layers");
-  list["parameter_map"] = tagged("value", "double", L"value", L"Thickness");
+  ParameterMap list = tag_entry("list", "parameter_vector", L"list", L"Layers");
+  list["parameter_map"] = tag_entry("value", "double", L"value", L"Thickness");
   const std::vector<ParameterMap> descriptors = {walls, hidden, multi, referenced, list,
                                                  {{"bind", std::string("untagged_value")},
                                                   {"type", std::string("double")}},
-                                                 tagged("absent", "double", L"absent")};
+                                                 tag_entry("absent", "double", L"absent")};
 
   ReportTagFactory factory(nullptr, nullptr);
   factory.BuildCatalogue(results, descriptors, nullptr, L"p");
@@ -142,7 +142,7 @@ TEST(ReportTagFactory, CreateTagByType) {
       {"", [](const ReportTag* t) { return typeid(*t) == typeid(TextReportTag); }},
   };
   for (const Case& c : cases) {
-    const auto tag = ReportTagFactory::CreateTag(L"parent", nullptr, 1.0, tagged("x", c.type, L"key"));
+    const auto tag = ReportTagFactory::CreateTag(L"parent", nullptr, 1.0, tag_entry("x", c.type, L"key"));
     EXPECT_TRUE(c.is(tag.get())) << c.type;
     EXPECT_EQ(tag->Text(), L"parent|key") << c.type;
   }
@@ -155,9 +155,9 @@ TEST(ReportTagFactory, CreateTagByType) {
 // cache, resets the time and makes the canvas current before the old tags
 // let go of their drawing resources.
 TEST(ReportTagFactory, LookupCacheAndRebuild) {
-  ParameterMap renamed = tagged("results", "parameter_map", L"new", L"Results");
+  ParameterMap renamed = tag_entry("results", "parameter_map", L"new", L"Results");
   renamed["__tag___old"] = std::string("old");
-  renamed["parameter_map"] = std::vector<ParameterMap>{tagged("x", "double", L"x", L"X")};
+  renamed["parameter_map"] = std::vector<ParameterMap>{tag_entry("x", "double", L"x", L"X")};
   const ParameterMap values{{"results", ParameterMap{{"x", 2.5}}}};
   ReportTagFactory factory(nullptr, nullptr);
   Canvas canvas;

@@ -26,7 +26,7 @@ using Ombrelquasite::StartupOptions;
 using Ombrelquasite::testing::TempFolder;
 using Ombrelquasite::testing::write_file;
 
-std::string built_catalogs() {
+std::string built_catalogs_dir() {
   const std::string exe = Ombrelquasite::running_executable_path();
   return Ombrelquasite::program_folder_for(Ombrelquasite::executable_folder(exe)) + "/locale";
 }
@@ -45,7 +45,7 @@ class Startup : public ::testing::Test {
     vars_ = {{"HOME", home}, {"XDG_DATA_DIRS", shared_.str()}};
     StartupOptions o;
     o.executablePath = program_.str() + "/ombrelquasite";
-    o.catalogFolder = built_catalogs();
+    o.catalogFolder = built_catalogs_dir();
     o.environment = [this](const char* name) -> const char* {
       const auto it = vars_.find(name);
       return it == vars_.end() ? nullptr : it->second.c_str();

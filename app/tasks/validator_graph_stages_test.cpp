@@ -24,20 +24,20 @@ using namespace ci::heat_conduction_2d;
 using namespace ci::heat_conduction_2d::testing;
 using List = std::vector<ci::ParameterMap>;
 
-struct Event {
+struct StageEvent {
   int kind;
   int number;
   bool success;
 };
 
-class RecordingSink : public TaskEventSink {
+class StageRecordingSink : public TaskEventSink {
  public:
   void PostSimulatorEvent(int kind, std::wstring, std::wstring, int number, bool success) override {
     std::lock_guard<std::mutex> lock(mutex_);
     events.push_back({kind, number, success});
   }
   std::mutex mutex_;
-  std::vector<Event> events;
+  std::vector<StageEvent> events;
 };
 
 class NoGui : public TaskOwner {
@@ -78,7 +78,7 @@ TEST(ValidatorGraphStages, SimulationStageRunsTheProjectsTask) {
     // run the geometry again before it simulates.
     p.graph->GetConstructionLinesValidator(0)->Invalidate();
 
-    RecordingSink sink;
+    StageRecordingSink sink;
     NoGui gui;
     TaskManager tasks(gui, sink);
     ValidatorGraphStages stages(p.graph);
@@ -87,7 +87,7 @@ TEST(ValidatorGraphStages, SimulationStageRunsTheProjectsTask) {
 
     ASSERT_FALSE(sink.events.empty());
     const auto finished = std::find_if(sink.events.begin(), sink.events.end(),
-                                       [](const Event& e) { return e.kind == kEventTaskFinished; });
+                                       [](const StageEvent& e) { return e.kind == kEventTaskFinished; });
     ASSERT_NE(finished, sink.events.end());
     EXPECT_EQ(finished->number, kTaskSimulation);
     EXPECT_EQ(finished->success, c.success);
@@ -109,7 +109,7 @@ TEST(ValidatorGraphStages, NothingSubmittedOnceTheProjectIsGone) {
   ValidatorGraphStages stages(p->graph);
   EXPECT_TRUE(stages.GetBranchOutput(0, 0, 0));
   p.reset();
-  RecordingSink sink;
+  StageRecordingSink sink;
   NoGui gui;
   TaskManager tasks(gui, sink);
   for (int stage : {1, 2, 3, 4}) {

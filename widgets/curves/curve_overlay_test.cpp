@@ -17,7 +17,7 @@
 namespace VexalmorinthapelWidgets {
 namespace {
 
-constexpr double kDay = 86400, kYear = 31536000;
+constexpr double kOverlayDay = 86400, kOverlayYear = 31536000;
 
 CalendarTicks ticks(double t0, double t1) {
   std::vector<double> starts;
@@ -36,15 +36,15 @@ TEST(CalendarTicks, ByVisibleSpan) {
     std::vector<std::wstring> first;  // the first labels
     double first_time;
   } const cases[] = {
-      {"ten days from 28 January", 27 * kDay, 37 * kDay, 10, 27,
-       {L"28", L"29", L"30", L"31", L"Fe. 1", L"2", L"3"}, 27 * kDay},
-      {"over the year's end", 363 * kDay, 368 * kDay, 5, 11 + 29, {L"30", L"31", L"Ja. 1", L"2", L"3"}, 363 * kDay},
-      {"two years of months", 0, 2 * kYear, 24, 0, {L"January", L"February"}, 0},
-      {"before 1 January: last year's December", -1e6, 2456000, 2, 11, {L"December", L"January"}, -31 * kDay},
+      {"ten days from 28 January", 27 * kOverlayDay, 37 * kOverlayDay, 10, 27,
+       {L"28", L"29", L"30", L"31", L"Fe. 1", L"2", L"3"}, 27 * kOverlayDay},
+      {"over the year's end", 363 * kOverlayDay, 368 * kOverlayDay, 5, 11 + 29, {L"30", L"31", L"Ja. 1", L"2", L"3"}, 363 * kOverlayDay},
+      {"two years of months", 0, 2 * kOverlayYear, 24, 0, {L"January", L"February"}, 0},
+      {"before 1 January: last year's December", -1e6, 2456000, 2, 11, {L"December", L"January"}, -31 * kOverlayDay},
       {"90 s from 30 s, counted from the minute", 30, 120, 120, 0, {L"0", L"1", L"2"}, 0},
       {"an hour of minutes", 3000, 6600, 110, 0, {L"0", L"1"}, 0},
-      {"a day of hours, from the day's start", 90000, 176400, 25, 0, {L"0", L"1"}, kDay},
-      {"25 years: nothing", 0, 25 * kYear, 0, 0, {}, 0},
+      {"a day of hours, from the day's start", 90000, 176400, 25, 0, {L"0", L"1"}, kOverlayDay},
+      {"25 years: nothing", 0, 25 * kOverlayYear, 0, 0, {}, 0},
   };
   for (const Case& c : cases) {
     const CalendarTicks t = ticks(c.t0, c.t1);
@@ -58,16 +58,16 @@ TEST(CalendarTicks, ByVisibleSpan) {
     for (std::size_t j = 1; j < t.times.size(); ++j) EXPECT_LT(t.times[j - 1], t.times[j]) << c.what;
   }
   // Months go on from December to January with the months' own lengths.
-  const CalendarTicks months = ticks(0, 2 * kYear);
+  const CalendarTicks months = ticks(0, 2 * kOverlayYear);
   EXPECT_EQ(months.labels[11], L"December");
   EXPECT_EQ(months.labels[12], L"January");
-  EXPECT_DOUBLE_EQ(months.times[12], kYear);
-  EXPECT_DOUBLE_EQ(months.times[2], 59 * kDay);
+  EXPECT_DOUBLE_EQ(months.times[12], kOverlayYear);
+  EXPECT_DOUBLE_EQ(months.times[2], 59 * kOverlayDay);
   // Seconds are not wrapped into the next minute.
   EXPECT_EQ(ticks(30, 120).labels[119], L"119");
   // Day ticks step a whole day each.
-  const CalendarTicks days = ticks(27 * kDay, 37 * kDay);
-  EXPECT_DOUBLE_EQ(days.times[4], 31 * kDay);
+  const CalendarTicks days = ticks(27 * kOverlayDay, 37 * kOverlayDay);
+  EXPECT_DOUBLE_EQ(days.times[4], 31 * kOverlayDay);
   EXPECT_EQ(days.labels.back(), L"6");
 }
 
@@ -75,7 +75,7 @@ TEST(CalendarTicks, SpansThatCannotBeShown) {
   EXPECT_TRUE(ticks(0, std::numeric_limits<double>::infinity()).times.empty());
   EXPECT_TRUE(ticks(std::nan(""), 10).times.empty());
   // A window of seconds late in the year still ends (each step moves the tick).
-  EXPECT_EQ(ticks(kYear - 100, kYear - 10).times.size(), 110u);  // from the minute's start
+  EXPECT_EQ(ticks(kOverlayYear - 100, kOverlayYear - 10).times.size(), 110u);  // from the minute's start
 }
 
 // Value labels sit on the left edge; one within 10 pixel rows of a label

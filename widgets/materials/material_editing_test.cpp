@@ -367,7 +367,7 @@ ci::image::bmp_image picture(std::uint8_t grey) {
   return image;
 }
 
-struct Libraries {
+struct EditedLibraries {
   ImageLibraryList list{std::make_shared<ci::image::ImageLibrary>(), std::make_shared<ci::image::ImageLibrary>(),
                         std::make_shared<ci::image::ImageLibrary>()};
   int user_brick = list[2]->Add(picture(90), ci::image::ImageID{1, 2, "brick.bmp"}, true);
@@ -379,7 +379,7 @@ struct Libraries {
 };
 
 TEST(MaterialTextures, AUserPictureIsCopiedIntoTheProjectOnce) {
-  Libraries libs;
+  EditedLibraries libs;
   Material m;
   m.textureLibraryID = 2;
   m.textureID = libs.user_brick;
@@ -395,7 +395,7 @@ TEST(MaterialTextures, AUserPictureIsCopiedIntoTheProjectOnce) {
 }
 
 TEST(MaterialTextures, NothingMovesWithoutAPicture) {
-  Libraries libs;
+  EditedLibraries libs;
   libs.list[1]->Add(picture(1), ci::image::ImageID{5, 6, "x.bmp"}, true);
   libs.list[1]->Remove(0);
   struct Case {

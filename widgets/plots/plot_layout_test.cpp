@@ -16,7 +16,7 @@ using vw::PixelPoint;
 
 namespace {
 
-vw::PlotDescriptorGUIControlInput parse(const ci::ParameterMap& map) {
+vw::PlotDescriptorGUIControlInput parse_plot(const ci::ParameterMap& map) {
   const boost::any value = map;
   return vw::PlotDescriptorGUIControlInput(&value);
 }
@@ -62,7 +62,7 @@ TEST(PlotLayout, AreasMarginLegendBlockAndTitle) {
 }
 
 TEST(PlotLayout, MappingTruncatesProductsOfTheSinglePrecisionScale) {
-  const auto p = parse({{"curves", List{curve(List{List{0.0, 0.0}, List{10.0, 5.0}})}}});
+  const auto p = parse_plot({{"curves", List{curve(List{List{0.0, 0.0}, List{10.0, 5.0}})}}});
   const auto down = layout(p, {0, 0, 400, 300});
   EXPECT_TRUE(down.computed);
   EXPECT_FLOAT_EQ(down.scale.x, 0.1f);
@@ -77,22 +77,22 @@ TEST(PlotLayout, MappingTruncatesProductsOfTheSinglePrecisionScale) {
 
 TEST(PlotLayout, ScaleIsZeroForSpansUpToTheFloatEpsilon) {
   const float eps = std::ldexp(1.0f, -23);
-  const auto flat = parse({{"curves", List{curve(List{List{0.0, 1.0}, List{1.0, 1.0 + eps}})}}});
+  const auto flat = parse_plot({{"curves", List{curve(List{List{0.0, 1.0}, List{1.0, 1.0 + eps}})}}});
   const auto pre = layout(flat, {0, 0, 400, 300});
   EXPECT_EQ(pre.scale.y, 0.0f);
   EXPECT_EQ(pre.curve_pixels[0][0].y, 245) << "plot y + plot height";
-  const auto wider = parse({{"curves", List{curve(List{List{0.0, 1.0}, List{1.0, 1.0 + 4 * eps}})}}});
+  const auto wider = parse_plot({{"curves", List{curve(List{List{0.0, 1.0}, List{1.0, 1.0 + 4 * eps}})}}});
   EXPECT_GT(layout(wider, {0, 0, 400, 300}).scale.y, 0.0f);
 
   // Flat data draws no horizontal zero line with y downwards.
   vw::RecordingDrawSink sink(16, [](const std::wstring& t, int) { return seven_by_ten(t); });
-  vw::draw_plot(sink, {0, 0, 400, 300}, parse({{"curves", List{curve(List{List{0.0, 0.0}, List{1.0, 0.0}})}}}),
+  vw::draw_plot(sink, {0, 0, 400, 300}, parse_plot({{"curves", List{curve(List{List{0.0, 0.0}, List{1.0, 0.0}})}}}),
                 nullptr);
   for (const auto& line : sink.Of(vw::DrawCall::kLine)) EXPECT_NE(line.points[0].y, line.points[1].y);
 }
 
 TEST(PlotLayout, WithoutPointsThereIsNoMappingButTitleFrameAndLegendsDraw) {
-  const auto p = parse({{"title", std::string("Empty")},
+  const auto p = parse_plot({{"title", std::string("Empty")},
                         {"legends", List{ci::ParameterMap{{"value", std::string("one")}}}},
                         {"axis_legends", List{ci::ParameterMap{{"value", std::string("m")}, {"axis", 0}}}}});
   const auto pre = layout(p, {0, 0, 400, 300});
@@ -116,7 +116,7 @@ TEST(PlotLayout, EarlierLabelsWinAndValuesComeBeforeMarks) {
   // Mark 0 lies on the first value's label; mark 1 sits alone at the top.
   const List marks{ci::ParameterMap{{"value", std::string("over")}, {"axis", 1}, {"axis_value", 5.0}},
                    ci::ParameterMap{{"value", std::string("free")}, {"axis", 0}, {"axis_value", 2.0}}};
-  const auto p = parse({{"curves", List{curve(List{List{0.0, 0.0}, List{10.0, 10.0}})}}, {"values", values},
+  const auto p = parse_plot({{"curves", List{curve(List{List{0.0, 0.0}, List{10.0, 10.0}})}}, {"values", values},
                         {"axis_legends", marks}});
   const auto pre = layout(p, {0, 0, 400, 300});
   EXPECT_EQ(pre.value_labels[0], L"1.0 ");
@@ -144,7 +144,7 @@ TEST(PlotLayout, VerticalMarksAlternateBottomAndTopAndStopAtTheRightEdge) {
                    ci::ParameterMap{{"value", std::string("c")}, {"axis_value", 7.0}},
                    ci::ParameterMap{{"value", std::string("d")}, {"axis_value", 10.0}},
                    ci::ParameterMap{{"value", std::string("e")}, {"axis", 2}}};
-  const auto p = parse({{"curves", List{curve(List{List{0.0, 0.0}, List{10.0, 10.0}})}}, {"axis_legends", marks}});
+  const auto p = parse_plot({{"curves", List{curve(List{List{0.0, 0.0}, List{10.0, 10.0}})}}, {"axis_legends", marks}});
   const auto pre = layout(p, {0, 0, 400, 300});
   const int bottom = 7 + 238 - 10 - 1;
   EXPECT_EQ(pre.axis_label_y[0], bottom);
@@ -175,7 +175,7 @@ TEST(PlotLayout, ColourComponentsRoundHalvesUp) {
 }
 
 TEST(PlotMarkers, OnlyInsideEachCurvesOpenClosedRange) {
-  const auto p = parse({{"curves", List{curve(List{List{0.0, 0.0}, List{10.0, 100.0}}),
+  const auto p = parse_plot({{"curves", List{curve(List{List{0.0, 0.0}, List{10.0, 100.0}}),
                                         curve(List{List{4.0, 1.0}, List{4.0, 9.0}})}}});
   const DrawRect area{0, 0, 100, 256};
   const ci::math::vec2<float> offset{0, 0}, scale{0.1f, 1.0f / 256};
@@ -201,7 +201,7 @@ TEST(PlotMarkers, EachIsComparedWithTheLastShownOnly) {
   auto flat_curves = [](std::initializer_list<int> rows) {
     List curves;
     for (int row : rows) curves.push_back(curve(List{List{0.0, 256.0 - row}, List{10.0, 256.0 - row}}));
-    return parse({{"curves", curves}});
+    return parse_plot({{"curves", curves}});
   };
   struct Case {
     std::initializer_list<int> rows;
@@ -216,7 +216,7 @@ TEST(PlotMarkers, EachIsComparedWithTheLastShownOnly) {
 }
 
 TEST(PlotMarkers, TextIsFourSignificantDigitsThenTheUnit) {
-  auto p = parse({{"unit", std::wstring(L"K")}});
+  auto p = parse_plot({{"unit", std::wstring(L"K")}});
   EXPECT_EQ(vw::plot_marker_text(p, nullptr, 21.456f), L"21.46 K") << "no units manager: stored unit";
   ci::UnitsManager units;
   units.SetSystem(L"SI");
@@ -251,7 +251,7 @@ TEST(PlotEnlarge, SymbolAtOneThirtiethClickAreaAtOneTwentieth) {
 }
 
 TEST(PlotRenderer, DrawsInTheLayoutOrderAndHandsBackTheGeometry) {
-  const auto p = parse({{"title", std::string("T")},
+  const auto p = parse_plot({{"title", std::string("T")},
                         {"curves", List{curve(List{List{-1.0, -1.0}, List{1.0, 1.0}}, List{0.5, 0.0, 0.0})}},
                         {"values", List{ci::ParameterMap{{"value", 1.0}, {"position", List{1.0, 1.0}},
                                                          {"color", std::string("blue")}}}},
@@ -284,7 +284,7 @@ TEST(PlotRenderer, DrawsInTheLayoutOrderAndHandsBackTheGeometry) {
 TEST(PlotLayout, MarksFarOutsideTheDataStayDefined) {
   const List marks{ci::ParameterMap{{"value", std::string("far")}, {"axis", 0}, {"axis_value", 1e30}},
                    ci::ParameterMap{{"value", std::string("nan")}, {"axis", 1}, {"axis_value", std::nan("")}}};
-  const auto p = parse({{"curves", List{curve(List{List{0.0, 0.0}, List{1.0, 1.0}})}}, {"axis_legends", marks}});
+  const auto p = parse_plot({{"curves", List{curve(List{List{0.0, 0.0}, List{1.0, 1.0}})}}, {"axis_legends", marks}});
   const auto pre = layout(p, {0, 0, 400, 300});
   EXPECT_EQ(pre.axis_pixels[0].x, 1 << 30);
   EXPECT_EQ(pre.axis_label_shown, (std::vector<bool>{false, false}));

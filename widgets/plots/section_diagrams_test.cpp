@@ -13,11 +13,11 @@ namespace hc = ci::heat_conduction_2d;
 
 namespace {
 
-const vw::DrawRect kRect{0, 0, 800, 566};
+const vw::DrawRect kDiagramRect{0, 0, 800, 566};
 
 vw::RecordingDrawSink draw(hc::SectionElementResultsInput* in, int labelType = 0, int month = 0, int widthType = 0) {
   vw::RecordingDrawSink sink(10);
-  vw::draw_section_element_results(sink, kRect, in, nullptr, widthType, labelType, month);
+  vw::draw_section_element_results(sink, kDiagramRect, in, nullptr, widthType, labelType, month);
   return sink;
 }
 
@@ -163,8 +163,8 @@ TEST(SampleDiagram, FlatOrMismatchedSamples) {
 TEST(SectionDiagrams, DispatchByKind) {
   hc::SectionElementResultsInput plain;
   vw::RecordingDrawSink sink;
-  EXPECT_FALSE(vw::draw_section_element_results(sink, kRect, &plain, nullptr, 0, 0, 0));
-  EXPECT_FALSE(vw::draw_section_element_results(sink, kRect, nullptr, nullptr, 0, 0, 0));
+  EXPECT_FALSE(vw::draw_section_element_results(sink, kDiagramRect, &plain, nullptr, 0, 0, 0));
+  EXPECT_FALSE(vw::draw_section_element_results(sink, kDiagramRect, nullptr, nullptr, 0, 0, 0));
   EXPECT_TRUE(sink.calls.empty());
   EXPECT_EQ(vw::month_name(2), L"March");
   EXPECT_EQ(vw::month_name(12), L"");

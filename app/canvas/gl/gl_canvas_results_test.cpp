@@ -38,8 +38,8 @@ using P = ci::math::vec2<double>;
 namespace t = ci::heat_conduction_2d::testing;
 using Window = testing::CanvasWindow<>;
 
-constexpr int kW = 400, kH = 300;
-const Pixel kBackground{178, 178, 178};  // 0.7 of 255, truncated
+constexpr int kResultsW = 400, kResultsH = 300;
+const Pixel kResultsBackground{178, 178, 178};  // 0.7 of 255, truncated
 const ci::math::vec4<float> kAreaBlue{0, 0, 1, 1};
 
 boost::shared_ptr<boundary_graph_t> slab_graph() {
@@ -125,7 +125,7 @@ class ResultViews : public ::testing::Test {
   }
 
   SlabResults results;
-  Window window{kW, kH};
+  Window window{kResultsW, kResultsH};
   GLCanvas* canvas = nullptr;
 };
 
@@ -212,13 +212,13 @@ TEST_F(ResultViews, AlphaCutByOptionAndSlider) {
       const wxImage image = window.Image();
       const std::string what =
           std::string(path) + " option " + std::to_string(c.option) + " at " + std::to_string(c.slider);
-      EXPECT_EQ(!Near(At(image, 0.25, 0.1), kBackground), c.keepLow) << what;
-      EXPECT_EQ(!Near(At(image, 0.75, 0.1), kBackground), c.keepHigh) << what;
+      EXPECT_EQ(!Near(At(image, 0.25, 0.1), kResultsBackground), c.keepLow) << what;
+      EXPECT_EQ(!Near(At(image, 0.75, 0.1), kResultsBackground), c.keepHigh) << what;
       if (c.option != 1) continue;
       // The band: some pixel within three of x = 0.5 passes.
       const auto s = window.Screen(0.5, 0.1);
       int kept = 0;
-      for (int dx = -3; dx <= 3; ++dx) kept += !Near(window.At(image, s[0] + dx, s[1]), kBackground);
+      for (int dx = -3; dx <= 3; ++dx) kept += !Near(window.At(image, s[0] + dx, s[1]), kResultsBackground);
       EXPECT_GE(kept, 1) << what;
       EXPECT_LE(kept, 3) << what << ": a thin band";
     }
@@ -257,9 +257,9 @@ TEST_F(ResultViews, IsothermLinesAndLabels) {
     canvas->MeasureScreenText(text, w, h);
     return double(w);
   };
-  view.width = kW;
-  view.height = kH;
-  view.corner = P(canvas->Camera().ScreenToWorld2D(0, kH).x, canvas->Camera().ScreenToWorld2D(0, kH).y);
+  view.width = kResultsW;
+  view.height = kResultsH;
+  view.corner = P(canvas->Camera().ScreenToWorld2D(0, kResultsH).x, canvas->Camera().ScreenToWorld2D(0, kResultsH).y);
   float w = 0, h0 = 0;
   canvas->MeasureScreenText(L"0", w, h0);  // labels keep a line of the font apart
   view.lineHeight = h0;
@@ -325,8 +325,8 @@ TEST_F(ResultViews, WireFrameIn3D) {
     const wxImage image = window.Image();
     keep_picture(image, "wire_" + std::to_string(mode));
     int black = 0;
-    for (int y = 0; y < kH; y += 2)
-      for (int x = 0; x < kW; x += 2) black += Near(window.At(image, x, y), {0, 0, 0}, 12);
+    for (int y = 0; y < kResultsH; y += 2)
+      for (int x = 0; x < kResultsW; x += 2) black += Near(window.At(image, x, y), {0, 0, 0}, 12);
     return black;
   };
   EXPECT_GT(blackPixels(4), 20) << "temperature view";
@@ -530,7 +530,7 @@ TEST_F(ResultViews, FlowDirectionViewOnBlackAreas) {
   int black = 0;
   for (double x = 0.05; x < 1; x += 0.1) black += Near(At(image, x, 0.03), {0, 0, 0}, 6);
   EXPECT_GT(black, 3);
-  EXPECT_TRUE(Near(window.At(image, 2, 2), kBackground)) << "outside the section";
+  EXPECT_TRUE(Near(window.At(image, 2, 2), kResultsBackground)) << "outside the section";
 }
 
 // The legend of the temperature and flow views: the colour range in the
@@ -593,7 +593,7 @@ int ink_in_box(const wxImage& image, const LabelValidator::Layout& l) {
   int ink = 0;
   for (int y = int(l.corner.y) + 2; y < int(l.corner.y + l.size.y) - 2; ++y)
     for (int x = int(l.corner.x) + 2; x < int(l.corner.x + l.size.x) - 2; ++x)
-      ink += Window::Near(Window::At(image, x, kH - 1 - y), {0, 0, 0}, 100);
+      ink += Window::Near(Window::At(image, x, kResultsH - 1 - y), {0, 0, 0}, 100);
   return ink;
 }
 
@@ -613,7 +613,7 @@ TEST_F(ResultViews, LabelsOfVisibleLayers) {
     const LabelValidator::Layout l =
         label->ComputeLayout(label_fonts(canvas->Fonts()), canvas->Camera().GetCombined(), 1);
     ASSERT_GT(l.size.x, 10);
-    const Pixel corner = window.At(image, int(l.corner.x) + 2, kH - 1 - (int(l.corner.y) + 2));
+    const Pixel corner = window.At(image, int(l.corner.x) + 2, kResultsH - 1 - (int(l.corner.y) + 2));
     EXPECT_EQ(Near(corner, {255, 255, 0}), visible) << pixel_text(corner);
     EXPECT_EQ(ink_in_box(image, l) > 5, visible) << "the text";
   }
@@ -642,12 +642,12 @@ TEST_F(ResultViews, LabelTagPictures) {
     keep_picture(image, std::string("tag_label_") + (withTags ? "drawn" : "missing"));
     const LabelValidator::Layout l = label->ComputeLayout(fonts, canvas->Camera().GetCombined(), 1);
     ASSERT_TRUE(l.tag);
-    EXPECT_TRUE(Near(window.At(image, int(l.corner.x) + 1, kH - 1 - (int(l.corner.y) + 1)), {255, 255, 0}))
+    EXPECT_TRUE(Near(window.At(image, int(l.corner.x) + 1, kResultsH - 1 - (int(l.corner.y) + 1)), {255, 255, 0}))
         << "the box either way";
     int picture = 0;  // anything but the yellow box inside it
     for (int y = int(l.corner.y) + 4; y < int(l.corner.y + l.size.y) - 4; ++y)
       for (int x = int(l.corner.x) + 4; x < int(l.corner.x + l.size.x) - 4; ++x)
-        picture += !Near(window.At(image, x, kH - 1 - y), {255, 255, 0}, 30);
+        picture += !Near(window.At(image, x, kResultsH - 1 - y), {255, 255, 0}, 30);
     EXPECT_EQ(picture > 100, withTags) << picture << " pixels of the plot";
   }
 }
@@ -658,7 +658,7 @@ TEST_F(NoResults, NothingIsDrawn) {
   for (int mode : {4, 5, 6, 7, 8, 9, 13}) {
     Mode(mode);
     const wxImage image = window.Image();
-    EXPECT_TRUE(Near(window.At(image, kW / 2, kH / 2), kBackground)) << mode;
+    EXPECT_TRUE(Near(window.At(image, kResultsW / 2, kResultsH / 2), kResultsBackground)) << mode;
     wxBitmap bar;
     std::wstring minimum, maximum;
     EXPECT_FALSE(canvas->GetResultLegend(bar, minimum, maximum)) << mode;

@@ -21,7 +21,7 @@ using ci::geometry::testing::ManualClock;
 using P = ci::math::vec2<double>;
 using testing::Pixel;
 
-constexpr int kW = 400, kH = 300;
+constexpr int kCanvasW = 400, kCanvasH = 300;
 
 // A canvas whose frame can be replaced by a single pass, drawn inside the
 // camera's matrices like the frame's own passes.
@@ -74,13 +74,13 @@ class Canvas : public ::testing::Test {
       if (c->name == m.name) return c;
     return nullptr;
   }
-  wxImage Image(int w = kW, int h = kH) { return window.Image(w, h); }
+  wxImage Image(int w = kCanvasW, int h = kCanvasH) { return window.Image(w, h); }
   static Pixel At(const wxImage& image, int x, int y) { return Window::At(image, x, y); }
   std::array<int, 2> Screen(double x, double y) { return window.Screen(x, y); }
   Pixel AtWorld(const wxImage& image, double x, double y) { return window.AtWorld(image, x, y); }
   static bool Near(const Pixel& a, const Pixel& b, int tolerance = 2) { return Window::Near(a, b, tolerance); }
 
-  Window window{kW, kH};
+  Window window{kCanvasW, kCanvasH};
   TestCanvas* canvas = nullptr;
   std::shared_ptr<ci::ParameterMap> settings;
   ManualClock clock;
@@ -141,9 +141,9 @@ TEST_F(Canvas, InitialisationState) {
 // Nothing is rendered into an image before the canvas was painted once.
 TEST(CanvasBeforePaint, RenderToImageDoesNothing) {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "hidden");
-  GLCanvas* canvas = create_gl_canvas(frame, wxID_ANY, 1, 16, 4, wxDefaultPosition, wxSize(kW, kH), 0, "c");
+  GLCanvas* canvas = create_gl_canvas(frame, wxID_ANY, 1, 16, 4, wxDefaultPosition, wxSize(kCanvasW, kCanvasH), 0, "c");
   wxImage image(3, 2);
-  EXPECT_FALSE(canvas->RenderToImage(image, kW, kH));
+  EXPECT_FALSE(canvas->RenderToImage(image, kCanvasW, kCanvasH));
   EXPECT_EQ(image.GetWidth(), 3);
   frame->Destroy();
 }
@@ -155,7 +155,7 @@ TEST(CanvasBeforePaint, RenderToImageDoesNothing) {
 TEST_F(Canvas, BackgroundAndGrid) {
   wxImage plain = Image();
   EXPECT_TRUE(Near(At(plain, 0, 0), kBackground));
-  EXPECT_TRUE(Near(At(plain, kW - 1, kH - 1), kBackground));
+  EXPECT_TRUE(Near(At(plain, kCanvasW - 1, kCanvasH - 1), kBackground));
   auto isDark = [](const wxImage& image, int x, int y) {
     return image.GetRed(x, y) < 40 && image.GetGreen(x, y) < 40;
   };
@@ -294,7 +294,7 @@ TEST_F(Canvas, DepthPickAfterThe3DFrame) {
   canvas->ZoomToExtents(false, 1.0);
   Paint();
   ASSERT_TRUE(camera.Is3D());
-  camera.OnMouseMove(kW / 2, kH / 2, 0);
+  camera.OnMouseMove(kCanvasW / 2, kCanvasH / 2, 0);
   ASSERT_TRUE(camera.HasDepthHit());
   const auto& p = camera.GetMousePoint3D();
   EXPECT_GE(p.x, -0.01);
@@ -422,7 +422,7 @@ TEST_F(Canvas, RenderToImageAtTwiceTheSize) {
   ASSERT_EQ(large.GetHeight(), 600);
   EXPECT_TRUE(Near(At(large, 12, 20), {0, 0, 255}));
   EXPECT_FALSE(Near(At(large, 12, 580), {0, 0, 255}));
-  EXPECT_EQ(canvas->GetViewportWidth(), kW);
+  EXPECT_EQ(canvas->GetViewportWidth(), kCanvasW);
 }
 
 }  // namespace

@@ -35,23 +35,23 @@ using testing::AnswerModal;
 using testing::Choose;
 using testing::Click;
 
-struct PanelParts : VexalBoundaryPanel {
+struct PagePanelParts : VexalBoundaryPanel {
   using VexalBoundaryPanel::VexalBoundaryPanel;
   using VexalBoundaryPanelBase::m_boundaryList;
   using VexalBoundaryPanelBase::m_colorPicker;
   using VexalBoundaryPanelBase::m_nameText;
 };
-struct PerMonthParts : PerMonthDlg {
+struct PagePerMonthParts : PerMonthDlg {
   using PerMonthDlgBase::m_grid;
 };
-struct ZoneParts : ClimaticZoneDlg {
+struct PageZoneParts : ClimaticZoneDlg {
   using ClimaticZoneDlgBase::m_cityChoice;
   using ClimaticZoneDlgBase::m_townButton;
 };
-struct TownParts : TownDlg {
+struct PageTownParts : TownDlg {
   using TownDlgBase::m_filterText;
 };
-struct SurroundingParts : SurroundingEnvironmentDlg {
+struct PageSurroundingParts : SurroundingEnvironmentDlg {
   using SurroundingEnvironmentDlgBase::m_grid;
 };
 
@@ -100,7 +100,7 @@ int item_of(wxChoice* choice, const wchar_t* value) {
 }
 
 template <class T>
-AnswerModal<T> answer(std::function<void(T*)> fill) {
+AnswerModal<T> answer_page(std::function<void(T*)> fill) {
   return AnswerModal<T>([fill](T* d) {
     d->InitDialog();
     fill(d);
@@ -113,7 +113,7 @@ const ParameterMap& flows_of(const ParameterMap& b) { return boost::any_cast<con
 
 TEST(BoundaryPage, AUserEditsTheSecondBoundary) {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "boundaries", wxDefaultPosition, wxSize(420, 900));
-  auto* panel = new PanelParts(frame);
+  auto* panel = new PagePanelParts(frame);
   FakeBridge bridge(*panel,
                     {boundary(0, L"Inside", {}),
                      boundary(1, L"Outside",
@@ -141,8 +141,8 @@ TEST(BoundaryPage, AUserEditsTheSecondBoundary) {
 
   // Three months of the monthly air temperature.
   wxTEST_DIALOG(Click(flows->Control(PropertyControl::AirTemperatureTypeButton)),
-                answer<PerMonthTemperatureDlg>([](PerMonthTemperatureDlg* d) {
-                  wxGrid* grid = d->*&PerMonthParts::m_grid;
+                answer_page<PerMonthTemperatureDlg>([](PerMonthTemperatureDlg* d) {
+                  wxGrid* grid = d->*&PagePerMonthParts::m_grid;
                   for (int month = 0; month < 3; ++month) grid->SetCellValue(month, 0, "-1");
                 }));
 
@@ -150,11 +150,11 @@ TEST(BoundaryPage, AUserEditsTheSecondBoundary) {
   wxChoice* airType = flows->ChoiceControl(PropertyChoice::AirTemperatureType);
   Choose(airType, item_of(airType, L"climatic_zone"));
   wxTEST_DIALOG(Click(flows->Control(PropertyControl::AirTemperatureTypeButton)),
-                answer<ClimaticZoneDlg>([](ClimaticZoneDlg* z) {
-                  Choose(z->*&ZoneParts::m_cityChoice, 1);
-                  Click(z->*&ZoneParts::m_townButton);
+                answer_page<ClimaticZoneDlg>([](ClimaticZoneDlg* z) {
+                  Choose(z->*&PageZoneParts::m_cityChoice, 1);
+                  Click(z->*&PageZoneParts::m_townButton);
                 }),
-                answer<TownDlg>([](TownDlg* t) { (t->*&TownParts::m_filterText)->SetValue("312"); }));
+                answer_page<TownDlg>([](TownDlg* t) { (t->*&PageTownParts::m_filterText)->SetValue("312"); }));
   EXPECT_EQ(static_cast<wxTextCtrl*>(flows->Control(PropertyControl::AirTemperatureInfo))->GetValue(),
             wxString(L"N, B (312 m), Alpha"));
 
@@ -162,7 +162,7 @@ TEST(BoundaryPage, AUserEditsTheSecondBoundary) {
   Choose(airType, item_of(airType, L"int_ext_prop"));
   wxTEST_DIALOG(Click(flows->Control(PropertyControl::AirTemperatureTypeButton)),
                 AnswerModal<SurroundingEnvironmentDlg>([](SurroundingEnvironmentDlg* d) {
-                  (d->*&SurroundingParts::m_grid)->SetGridCursor(9, 0);
+                  (d->*&PageSurroundingParts::m_grid)->SetGridCursor(9, 0);
                   return d->GetReturnCode();
                 }));
 

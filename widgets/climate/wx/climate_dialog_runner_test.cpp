@@ -27,16 +27,16 @@ namespace {
 
 using ci::ParameterMap;
 
-struct HeatingParts : HeatingDlg {
+struct RunHeatingParts : HeatingDlg {
   using HeatingDlgBase::m_monthsCheckList;
 };
-struct PerMonthParts : PerMonthDlg {
+struct RunPerMonthParts : PerMonthDlg {
   using PerMonthDlgBase::m_grid;
 };
-struct ZoneParts : ClimaticZoneDlg {
+struct RunZoneParts : ClimaticZoneDlg {
   using ClimaticZoneDlgBase::m_cityChoice;
 };
-struct SurroundingParts : SurroundingEnvironmentDlg {
+struct RunSurroundingParts : SurroundingEnvironmentDlg {
   using SurroundingEnvironmentDlgBase::m_grid;
 };
 
@@ -61,7 +61,7 @@ bool same_map(const ParameterMap& a, const ParameterMap& b) {
 }
 
 // The two dialogs this runner leaves to their own windows.
-class Runner : public ClimateDialogRunner {
+class RecordingRunner : public ClimateDialogRunner {
  public:
   using ClimateDialogRunner::ClimateDialogRunner;
   bool Curve(CurveEditRequest&) override { return false; }
@@ -71,7 +71,7 @@ class Runner : public ClimateDialogRunner {
 // Opens the dialog of class T, lets `edit` work it after its init event and
 // presses `button`.
 template <class T>
-testing::AnswerModal<T> answer(std::function<void(T*)> edit, int button) {
+testing::AnswerModal<T> answer_run(std::function<void(T*)> edit, int button) {
   return testing::AnswerModal<T>([edit, button](T* d) {
     d->InitDialog();
     edit(d);
@@ -99,14 +99,14 @@ TEST_F(ClimateDialogRunnerTest, OkWritesTheVariantCancelKeepsIt) {
     const char* what;
     PropertyButton button;
     ParameterMap map;
-    std::function<void(Runner&, BoundaryPropertiesModel&, int)> press;  // with the button pressed
+    std::function<void(RecordingRunner&, BoundaryPropertiesModel&, int)> press;  // with the button pressed
     std::function<void(const ParameterMap&)> written;
   } const cases[] = {
       {"heating", PropertyButton::AirTemperature,
        {{"air_temperature_type", std::string("houses")}, {"air_temperature_houses", flags}},
-       [](Runner& r, BoundaryPropertiesModel& m, int button) {
-         wxTEST_DIALOG(m.PressButton(PropertyButton::AirTemperature, r), answer<HeatingDlg>([](HeatingDlg* d) {
-                         (d->*&HeatingParts::m_monthsCheckList)->Check(4, true);
+       [](RecordingRunner& r, BoundaryPropertiesModel& m, int button) {
+         wxTEST_DIALOG(m.PressButton(PropertyButton::AirTemperature, r), answer_run<HeatingDlg>([](HeatingDlg* d) {
+                         (d->*&RunHeatingParts::m_monthsCheckList)->Check(4, true);
                        }, button));
        },
        [](const ParameterMap& map) {
@@ -115,9 +115,9 @@ TEST_F(ClimateDialogRunnerTest, OkWritesTheVariantCancelKeepsIt) {
        }},
       {"monthly humidity", PropertyButton::Humidity,
        {{"humidity_type", std::string("per_month")}, {"humidity_per_month", std::vector<float>(12, 0.65f)}},
-       [](Runner& r, BoundaryPropertiesModel& m, int button) {
-         wxTEST_DIALOG(m.PressButton(PropertyButton::Humidity, r), answer<PerMonthHumidityDlg>([](auto* d) {
-                         wxGrid* grid = d->*&PerMonthParts::m_grid;
+       [](RecordingRunner& r, BoundaryPropertiesModel& m, int button) {
+         wxTEST_DIALOG(m.PressButton(PropertyButton::Humidity, r), answer_run<PerMonthHumidityDlg>([](auto* d) {
+                         wxGrid* grid = d->*&RunPerMonthParts::m_grid;
                          EXPECT_EQ(grid->GetCellValue(0, 0), "65");
                          grid->SetCellValue(0, 0, "50");
                        }, button));
@@ -130,9 +130,9 @@ TEST_F(ClimateDialogRunnerTest, OkWritesTheVariantCancelKeepsIt) {
        }},
       {"climatic zone", PropertyButton::Temperature,
        {{"temperature_type", std::string("climatic_zone")}},
-       [](Runner& r, BoundaryPropertiesModel& m, int button) {
-         wxTEST_DIALOG(m.PressButton(PropertyButton::Temperature, r), answer<ClimaticZoneDlg>([](auto* d) {
-                         wxChoice* city = d->*&ZoneParts::m_cityChoice;
+       [](RecordingRunner& r, BoundaryPropertiesModel& m, int button) {
+         wxTEST_DIALOG(m.PressButton(PropertyButton::Temperature, r), answer_run<ClimaticZoneDlg>([](auto* d) {
+                         wxChoice* city = d->*&RunZoneParts::m_cityChoice;
                          city->SetSelection(1);
                          wxCommandEvent e(wxEVT_CHOICE, city->GetId());
                          e.SetEventObject(city);
@@ -153,7 +153,7 @@ TEST_F(ClimateDialogRunnerTest, OkWritesTheVariantCancelKeepsIt) {
       BoundaryPropertiesModel model(1, "flows", nullptr, nullptr);
       model.SetClimaticData(climate_test::countries());
       model.SetParameterMap(c.map, 0);
-      Runner runner(frame_);
+      RecordingRunner runner(frame_);
       c.press(runner, model, button);
       if (button == wxID_OK) {
         c.written(model.ParameterMap());
@@ -167,10 +167,10 @@ TEST_F(ClimateDialogRunnerTest, OkWritesTheVariantCancelKeepsIt) {
 TEST_F(ClimateDialogRunnerTest, SurroundingFactorIsStoredAsTheFloatWidened) {
   BoundaryPropertiesModel model(1, "flows", nullptr, nullptr);
   model.SetParameterMap({{"air_temperature_type", std::string("int_ext_prop")}}, 0);
-  Runner runner(frame_);
+  RecordingRunner runner(frame_);
   wxTEST_DIALOG(model.PressButton(PropertyButton::AirTemperature, runner),
                 testing::AnswerModal<SurroundingEnvironmentDlg>([](SurroundingEnvironmentDlg* d) {
-                  (d->*&SurroundingParts::m_grid)->SetGridCursor(9, 0);
+                  (d->*&RunSurroundingParts::m_grid)->SetGridCursor(9, 0);
                   return d->GetReturnCode();
                 }));
   EXPECT_EQ(ci::parameter_value<double>("air_temperature_factor", model.ParameterMap()), double(0.45f));

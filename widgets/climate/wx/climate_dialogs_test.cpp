@@ -45,7 +45,7 @@ struct PerMonthParts : PerMonthDlg {
   using PerMonthDlgBase::m_importButton;
   using PerMonthDlgBase::m_okButton;
 };
-struct ImportParts : TemperatureImportFromCZDlg {
+struct CzImportParts : TemperatureImportFromCZDlg {
   using TemperatureImportFromCZDlgBase::m_climaticZoneButton;
   using TemperatureImportFromCZDlgBase::m_climaticZoneText;
   using TemperatureImportFromCZDlgBase::m_deltaTFactorText;
@@ -86,7 +86,7 @@ void choose(wxChoice* choice, int item) {
   e.SetString(choice->GetString(item));
   choice->ProcessWindowEvent(e);
 }
-void type(wxTextCtrl* field, const wxString& text) { field->SetValue(text); }  // raises the text event
+void type_into(wxTextCtrl* field, const wxString& text) { field->SetValue(text); }  // raises the text event
 void press(wxWindow* dialog, int id) { Click(dialog->FindWindow(id)); }
 
 // Types into a grid cell through its editor, left open.
@@ -109,7 +109,7 @@ std::vector<std::string> cells_of(wxGrid* grid) {
 // init event (showing it would send it), `fill` works its controls, then
 // the button is pressed and its identifier returned as the modal result.
 template <class T>
-testing::AnswerModal<T> answer(std::function<void(T*)> fill, int button = wxID_OK) {
+testing::AnswerModal<T> answer_dialog(std::function<void(T*)> fill, int button = wxID_OK) {
   return testing::AnswerModal<T>([fill, button](T* d) {
     d->InitDialog();
     if (fill) fill(d);
@@ -232,7 +232,7 @@ TEST_F(ClimateDialogTest, CancelKeepsTheValuesItCameWith) {
   PerMonthTemperatureDlg dialog(frame_, before, import_context(), units(L"US"));
   wxGrid* grid = part(&dialog, &PerMonthParts::m_grid);
   int result = 0;
-  wxTEST_DIALOG(result = dialog.ShowModal(), answer<PerMonthTemperatureDlg>([grid](PerMonthTemperatureDlg*) {
+  wxTEST_DIALOG(result = dialog.ShowModal(), answer_dialog<PerMonthTemperatureDlg>([grid](PerMonthTemperatureDlg*) {
                   grid->SetCellValue(0, 0, "100");
                 }, wxID_CANCEL));
   EXPECT_EQ(result, wxID_CANCEL);
@@ -263,7 +263,7 @@ TEST_F(ClimateDialogTest, HeatingShowsOnlyOnesCheckedAndGivesZerosAndOnes) {
   EXPECT_EQ(dialog.Months(), (std::vector<int>{1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 1}));
 
   HeatingDlg cancelled(frame_, flags);
-  wxTEST_DIALOG(cancelled.ShowModal(), answer<HeatingDlg>([](HeatingDlg* d) {
+  wxTEST_DIALOG(cancelled.ShowModal(), answer_dialog<HeatingDlg>([](HeatingDlg* d) {
                   part(d, &HeatingParts::m_monthsCheckList)->Check(5, true);
                 }, wxID_CANCEL));
   EXPECT_EQ(cancelled.Months(), flags) << "the dialog's copy, untouched";
@@ -295,11 +295,11 @@ TEST_F(ClimateDialogTest, ZoneFieldsFilledByCodeFireNoHandlerTypedAltitudeIsKept
   EXPECT_EQ(altitude->GetValue(), "122");
   EXPECT_EQ(dialog.altitudeEvents, 0) << "filled by the code";
 
-  type(altitude, "12.5");
+  type_into(altitude, "12.5");
   EXPECT_EQ(dialog.altitudeEvents, 1);
   EXPECT_EQ(dialog.Choice().Altitude(), 12.5f);
   EXPECT_EQ(altitude->GetValue(), "12.5") << "not reformatted";
-  type(altitude, "12.5 m");
+  type_into(altitude, "12.5 m");
   EXPECT_EQ(dialog.Choice().Altitude(), 12.5f) << "not a number: kept";
 
   // A country change: its first city and that city's altitude; the town stays.
@@ -353,7 +353,7 @@ TEST_F(ClimateDialogTest, TownFilterMatchesTheAltitudeAndAnswersFullTableIndices
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter);
-    type(part(&dialog, &TownParts::m_filterText), c.filter);
+    type_into(part(&dialog, &TownParts::m_filterText), c.filter);
     std::vector<std::string> shown;
     for (unsigned i = 0; i < list->GetCount(); ++i) shown.push_back(std::string(list->GetString(i).utf8_str()));
     EXPECT_EQ(shown, c.shown);
@@ -361,7 +361,7 @@ TEST_F(ClimateDialogTest, TownFilterMatchesTheAltitudeAndAnswersFullTableIndices
     EXPECT_EQ(dialog.GetAltitude(), c.altitude);
   }
   // The user's own pick counts.
-  type(part(&dialog, &TownParts::m_filterText), "a");
+  type_into(part(&dialog, &TownParts::m_filterText), "a");
   list->SetSelection(1);
   EXPECT_EQ(dialog.GetTownIndex(), 2);
   EXPECT_EQ(dialog.GetAltitude(), 5.0f);
@@ -371,7 +371,7 @@ TEST_F(ClimateDialogTest, ChosenTownSetsAltitudeAndTownNeverTheCity) {
   ClimaticZoneDlg dialog(frame_, tables(), 1, 1, -1, 0.0f);
   dialog.InitDialog();
   wxTEST_DIALOG(Click(part(&dialog, &ZoneParts::m_townButton)),
-                answer<TownDlg>([](TownDlg* t) { type(part(t, &TownParts::m_filterText), "Colle"); }));
+                answer_dialog<TownDlg>([](TownDlg* t) { type_into(part(t, &TownParts::m_filterText), "Colle"); }));
   EXPECT_EQ(dialog.Choice().Town(), 1);
   EXPECT_EQ(dialog.Choice().Altitude(), 312.0f);
   EXPECT_EQ(dialog.Choice().City(), 1);
@@ -379,10 +379,10 @@ TEST_F(ClimateDialogTest, ChosenTownSetsAltitudeAndTownNeverTheCity) {
 
   // Cancelled: nothing changes. Confirmed without a line: town -1, altitude 0.
   wxTEST_DIALOG(Click(part(&dialog, &ZoneParts::m_townButton)),
-                answer<TownDlg>([](TownDlg* t) { type(part(t, &TownParts::m_filterText), "Piano"); }, wxID_CANCEL));
+                answer_dialog<TownDlg>([](TownDlg* t) { type_into(part(t, &TownParts::m_filterText), "Piano"); }, wxID_CANCEL));
   EXPECT_EQ(dialog.Choice().Town(), 1);
   wxTEST_DIALOG(Click(part(&dialog, &ZoneParts::m_townButton)),
-                answer<TownDlg>([](TownDlg* t) { type(part(t, &TownParts::m_filterText), "zzz"); }));
+                answer_dialog<TownDlg>([](TownDlg* t) { type_into(part(t, &TownParts::m_filterText), "zzz"); }));
   EXPECT_EQ(dialog.Choice().Town(), -1);
   EXPECT_EQ(dialog.Choice().Altitude(), 0.0f);
   EXPECT_EQ(dialog.Choice().City(), 1);
@@ -445,10 +445,10 @@ TEST_F(ClimateDialogTest, GroupSelectionIsAscendingAndAppliedOnOK) {
   for (int i = 0; i < 4; ++i) boundaries.push_back(fixed_air(i, L"B\u00F6 " + std::to_wstring(i), 0.0));
   ci::ParameterMap grouping;
   const auto pick = [](std::vector<int> rows, const wxString& name) {
-    return answer<BoundaryGroupGenerationDlg>([rows, name](BoundaryGroupGenerationDlg* d) {
+    return answer_dialog<BoundaryGroupGenerationDlg>([rows, name](BoundaryGroupGenerationDlg* d) {
       auto* list = part(d, &GroupParts::m_boundariesList);
       for (int r : rows) list->SetSelection(r);
-      type(part(d, &GroupParts::m_groupNameText), name);
+      type_into(part(d, &GroupParts::m_groupNameText), name);
     });
   };
   bool applied = false;
@@ -470,7 +470,7 @@ TEST_F(ClimateDialogTest, GroupSelectionIsAscendingAndAppliedOnOK) {
   EXPECT_EQ(dialog.Request().selection, (std::vector<int>{1, 3}));
 
   BoundaryGroupGenerationDlg cancelled(frame_, {L"a", L"b"});
-  wxTEST_DIALOG(cancelled.ShowModal(), answer<BoundaryGroupGenerationDlg>(
+  wxTEST_DIALOG(cancelled.ShowModal(), answer_dialog<BoundaryGroupGenerationDlg>(
                                            [](auto* d) { part(d, &GroupParts::m_boundariesList)->SetSelection(0); },
                                            wxID_CANCEL));
   EXPECT_TRUE(cancelled.Request().selection.empty());
@@ -490,15 +490,15 @@ TEST_F(ClimateDialogTest, ImportZoneTextFactorAndSolverErrors) {
 
   // The zone dialog opens on the first country and city; a typed 250 makes
   // "A (250 m slm)". A cancelled second run changes nothing.
-  wxTEST_DIALOG(Click(part(&dialog, &ImportParts::m_climaticZoneButton)),
-                answer<ClimaticZoneDlg>([](ClimaticZoneDlg* z) {
+  wxTEST_DIALOG(Click(part(&dialog, &CzImportParts::m_climaticZoneButton)),
+                answer_dialog<ClimaticZoneDlg>([](ClimaticZoneDlg* z) {
                   EXPECT_EQ(z->Choice().Country(), 0);
                   EXPECT_EQ(part(z, &ZoneParts::m_altitudeText)->GetValue(), "39");
-                  type(part(z, &ZoneParts::m_altitudeText), "250");
+                  type_into(part(z, &ZoneParts::m_altitudeText), "250");
                 }));
-  EXPECT_EQ(part(&dialog, &ImportParts::m_climaticZoneText)->GetValue(), "A (250 m slm)");
-  wxTEST_DIALOG(Click(part(&dialog, &ImportParts::m_climaticZoneButton)),
-                answer<ClimaticZoneDlg>([](ClimaticZoneDlg* z) {
+  EXPECT_EQ(part(&dialog, &CzImportParts::m_climaticZoneText)->GetValue(), "A (250 m slm)");
+  wxTEST_DIALOG(Click(part(&dialog, &CzImportParts::m_climaticZoneButton)),
+                answer_dialog<ClimaticZoneDlg>([](ClimaticZoneDlg* z) {
                   EXPECT_EQ(z->Choice().Altitude(), 250.0f) << "reopened on the chosen location";
                   choose(part(z, &ZoneParts::m_countryChoice), 1);
                 }, wxID_CANCEL));
@@ -507,7 +507,7 @@ TEST_F(ClimateDialogTest, ImportZoneTextFactorAndSolverErrors) {
 
   // A factor that is no number keeps 1: city A's own values, corrected for
   // 211 m above it in zone 0.
-  type(part(&dialog, &ImportParts::m_deltaTFactorText), "abc");
+  type_into(part(&dialog, &CzImportParts::m_deltaTFactorText), "abc");
   ASSERT_TRUE(dialog.ComputeTemperatures(values));
   ASSERT_EQ(values.size(), 12u);
   EXPECT_FLOAT_EQ(values[0], static_cast<float>(1.0 + (39.0 - 250.0) / 178.0));
@@ -523,7 +523,7 @@ TEST_F(ClimateDialogTest, ImportZoneTextFactorAndSolverErrors) {
   }
   TemperatureImportFromCZDlg failing(frame_, TemperatureImport(cyclic));
   failing.SetPrompter(&prompter);
-  wxTEST_DIALOG(Click(part(&failing, &ImportParts::m_climaticZoneButton)), answer<ClimaticZoneDlg>({}));
+  wxTEST_DIALOG(Click(part(&failing, &CzImportParts::m_climaticZoneButton)), answer_dialog<ClimaticZoneDlg>({}));
   values = before;
   EXPECT_FALSE(failing.ComputeTemperatures(values));
   EXPECT_EQ(values, before);
@@ -547,26 +547,26 @@ TEST_F(ClimateDialogTest, ImportedTemperaturesEndToEndInUsUnits) {
   wxGrid* grid = part(&dialog, &PerMonthParts::m_grid);
   std::vector<std::string> shownAfterImport;
   int result = 0;
-  const auto temperatures = answer<PerMonthTemperatureDlg>([&](PerMonthTemperatureDlg* d) {
+  const auto temperatures = answer_dialog<PerMonthTemperatureDlg>([&](PerMonthTemperatureDlg* d) {
     grid->SetCellValue(5, 0, "999");  // edited before the import: overwritten
     Click(part(d, &PerMonthParts::m_importButton));
     shownAfterImport = cells_of(grid);
     grid->SetCellValue(2, 0, "50");  // March, 10 °C
   });
-  const auto import = answer<TemperatureImportFromCZDlg>([](TemperatureImportFromCZDlg* i) {
-    EXPECT_EQ(part(i, &ImportParts::m_deltaTFactorText)->GetValue(), "1");
-    Click(part(i, &ImportParts::m_climaticZoneButton));
-    EXPECT_EQ(part(i, &ImportParts::m_climaticZoneText)->GetValue(), "Due (312 m slm)");
-    choose(part(i, &ImportParts::m_txChoice), 0);
-    type(part(i, &ImportParts::m_deltaTFactorText), "0.5");
+  const auto import = answer_dialog<TemperatureImportFromCZDlg>([](TemperatureImportFromCZDlg* i) {
+    EXPECT_EQ(part(i, &CzImportParts::m_deltaTFactorText)->GetValue(), "1");
+    Click(part(i, &CzImportParts::m_climaticZoneButton));
+    EXPECT_EQ(part(i, &CzImportParts::m_climaticZoneText)->GetValue(), "Due (312 m slm)");
+    choose(part(i, &CzImportParts::m_txChoice), 0);
+    type_into(part(i, &CzImportParts::m_deltaTFactorText), "0.5");
   });
-  const auto zone = answer<ClimaticZoneDlg>([](ClimaticZoneDlg* z) {
+  const auto zone = answer_dialog<ClimaticZoneDlg>([](ClimaticZoneDlg* z) {
     choose(part(z, &ZoneParts::m_countryChoice), 1);
     choose(part(z, &ZoneParts::m_cityChoice), 1);
     Click(part(z, &ZoneParts::m_townButton));
     EXPECT_EQ(part(z, &ZoneParts::m_altitudeText)->GetValue(), "312");
   });
-  const auto town = answer<TownDlg>([](TownDlg* t) { type(part(t, &TownParts::m_filterText), "312"); });
+  const auto town = answer_dialog<TownDlg>([](TownDlg* t) { type_into(part(t, &TownParts::m_filterText), "312"); });
   wxTEST_DIALOG(result = dialog.ShowModal(), temperatures, import, zone, town);
 
   EXPECT_EQ(result, wxID_OK);
@@ -590,27 +590,27 @@ TEST_F(ClimateDialogTest, CancelAtAnyLevelChangesNothingBeforeIt) {
   PerMonthTemperatureDlg dialog(frame_, before, import_context(), units(L"US"));
   wxGrid* grid = part(&dialog, &PerMonthParts::m_grid);
   std::vector<std::string> afterImport;
-  const auto temperatures = answer<PerMonthTemperatureDlg>(
+  const auto temperatures = answer_dialog<PerMonthTemperatureDlg>(
       [&](PerMonthTemperatureDlg* d) {
         Click(part(d, &PerMonthParts::m_importButton));
         afterImport = cells_of(grid);
       },
       wxID_CANCEL);
-  const auto import = answer<TemperatureImportFromCZDlg>(
+  const auto import = answer_dialog<TemperatureImportFromCZDlg>(
       [](TemperatureImportFromCZDlg* i) {
-        Click(part(i, &ImportParts::m_climaticZoneButton));
-        EXPECT_EQ(part(i, &ImportParts::m_climaticZoneText)->GetValue(), "");
+        Click(part(i, &CzImportParts::m_climaticZoneButton));
+        EXPECT_EQ(part(i, &CzImportParts::m_climaticZoneText)->GetValue(), "");
         EXPECT_EQ(i->Import().Country(), -1);
       },
       wxID_CANCEL);
-  const auto zone = answer<ClimaticZoneDlg>(
+  const auto zone = answer_dialog<ClimaticZoneDlg>(
       [](ClimaticZoneDlg* z) {
         Click(part(z, &ZoneParts::m_townButton));
         EXPECT_EQ(part(z, &ZoneParts::m_altitudeText)->GetValue(), "39");
         EXPECT_EQ(z->Choice().Town(), -1);
       },
       wxID_CANCEL);
-  const auto town = answer<TownDlg>({}, wxID_CANCEL);
+  const auto town = answer_dialog<TownDlg>({}, wxID_CANCEL);
   wxTEST_DIALOG(dialog.ShowModal(), temperatures, import, zone, town);
   EXPECT_EQ(afterImport, std::vector<std::string>(12, "41.00"));
   EXPECT_EQ(dialog.Values(), before);

@@ -47,7 +47,7 @@ struct DialogParts : CurveEditorDlg {
   using CurveEditorBaseDlg::m_importFromClimaticZoneButton;
   using CurveEditorBaseDlg::m_importFromFileButton;
 };
-struct PanelParts : SpEditorMainPanel {
+struct CurvePanelParts : SpEditorMainPanel {
   using MainPanel::m_postInfinityChoice;
   using MainPanel::m_posYText;
   using MainPanel::m_preInfinityChoice;
@@ -136,7 +136,7 @@ TEST_F(CurveDialogs, TwelveMonthlyTemperaturesGiveAYearlyCycle) {
   for (int m = 0; m < 12; ++m) EXPECT_FLOAT_EQ(curve.keys[m].value, 1.0 + m);
   EXPECT_EQ(curve.keys[12].time, 31536000);
   EXPECT_EQ(curve.keys[12].value, curve.keys[0].value);
-  for (auto choice : {&PanelParts::m_preInfinityChoice, &PanelParts::m_postInfinityChoice})
+  for (auto choice : {&CurvePanelParts::m_preInfinityChoice, &CurvePanelParts::m_postInfinityChoice})
     EXPECT_EQ((panel_of(&dialog)->*choice)->GetStringSelection(), "Cycle");
 
   // Cancelled at the zone: nothing changes.
@@ -275,13 +275,13 @@ TEST_F(CurveDialogs, BoundaryAirTemperatureCurveEditedAsAUserWould) {
               ASSERT_EQ(k, 1);
               const ScreenPoint at = editor.View().CurveToScreen(panel->GetCurve().keys[k].time,
                                                                  panel->GetCurve().keys[k].value);
-              (panel->*&PanelParts::m_toolBar)->ToggleTool(kToolMove, true);
+              (panel->*&CurvePanelParts::m_toolBar)->ToggleTool(kToolMove, true);
               mouse(canvas, wxEVT_LEFT_DOWN, at.x, at.y);
               mouse(canvas, wxEVT_MOTION, at.x + 20, at.y - 10);
               mouse(canvas, wxEVT_LEFT_UP, at.x + 20, at.y - 10);
               ASSERT_EQ(editor.SelectedKey(), 1);
               added = panel->GetCurve().keys[1].time;
-              type(panel->*&PanelParts::m_posYText, "21.5");
+              type(panel->*&CurvePanelParts::m_posYText, "21.5");
             },
             button),
         layout(&ImportParts::m_timeValueColumnsRadio, "3600", "2"), pick(0), pick(1));

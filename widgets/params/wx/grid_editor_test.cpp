@@ -17,7 +17,7 @@ namespace VexalmorinthapelWidgets {
 namespace {
 
 using ci::ParameterMap;
-using Rows = std::vector<ParameterMap>;
+using GridRows = std::vector<ParameterMap>;
 using testing::describe;
 
 ParameterMap column(const char* bind, const char* type, const wchar_t* format = L"") {
@@ -34,9 +34,9 @@ class GridEditorTest : public ::testing::Test {
   }
   void TearDown() override { delete frame_; }
 
-  GridDescriptorGUI* Show(const Rows& rows) {
+  GridDescriptorGUI* Show(const GridRows& rows) {
     ParameterMap d = describe("g", "grid", {{"sorting_col", std::string("k")}});
-    d["grid_cols"] = Rows{column("k", "string"), column("v", "float", L"%.1f")};
+    d["grid_cols"] = GridRows{column("k", "string"), column("v", "float", L"%.1f")};
     panel_->PushParameterMap({d}, {{"g", rows}});
     return dynamic_cast<GridDescriptorGUI*>(panel_->GetEditors().at("g").get());
   }
@@ -55,7 +55,7 @@ class GridEditorTest : public ::testing::Test {
 };
 
 TEST_F(GridEditorTest, SortsNumbersByValueAndClicksTurnTheDirection) {
-  const Rows rows{{{"k", std::wstring(L"10")}, {"v", 1.0f}},
+  const GridRows rows{{{"k", std::wstring(L"10")}, {"v", 1.0f}},
                   {{"k", std::wstring(L"9")}, {"v", FLT_MAX}},
                   {{"k", std::wstring(L"abc")}, {"v", 3.0f}}};
   GridDescriptorGUI* editor = Show(rows);
@@ -75,7 +75,7 @@ TEST_F(GridEditorTest, SortsNumbersByValueAndClicksTurnTheDirection) {
 }
 
 TEST_F(GridEditorTest, LongTablesScrollAndEqualRowsTouchNothing) {
-  Rows rows;
+  GridRows rows;
   for (int i = 0; i < 30; ++i) rows.push_back({{"k", std::wstring(L"r") + std::to_wstring(i)}, {"v", float(i)}});
   GridDescriptorGUI* editor = Show(rows);
   ASSERT_NE(editor, nullptr);
