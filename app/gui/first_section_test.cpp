@@ -445,6 +445,95 @@ TEST(FirstSection, DialogsOpenOverTheMainWindow) {
   }
 }
 
+// The top-level windows shown beside the main window.
+std::set<wxTopLevelWindow*> shown_tool_windows(MainFrame* frame) {
+  std::set<wxTopLevelWindow*> out;
+  for (wxWindow* w : frame->GetChildren())
+    if (auto* t = dynamic_cast<wxTopLevelWindow*>(w); t && t->IsShown()) out.insert(t);
+  return out;
+}
+
+// The toolkit's criticals and warnings among captured error output.
+std::string toolkit_complaints(const std::string& errors) {
+  std::istringstream lines(errors);
+  std::string complaints;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Gtk-CRITICAL") != std::string::npos || line.find("Gtk-WARNING") != std::string::npos)
+      complaints += line + "\n";
+  return complaints;
+}
+
+// The label tool, the Views window and the Python console open over the
+// main window from their menu commands (on the Simulation page, where Views
+// is offered), centred on it, without a word from the toolkit; asked for
+// again they come back from the task bar or after a close. Under a window
+// manager (the same test with scripts/with-display's WITH_WINDOW_MANAGER)
+// the first of them opened at the screen's top left corner, laid out at
+// 2 x 1 pixels first.
+TEST(FirstSection, ToolWindowsOpenOverTheMainWindow) {
+  testing::TempFolder home;
+  Program program(home.str());
+  program.Start();
+  MainFrame* frame = program.frame;
+  frame->SetSize(wxRect(0, 0, 900, 640));
+  for (int i = 0; i < 5; ++i) wt::pump_events();
+  program.DrawWall(1000.0);
+  program.Simulate(true);
+  ASSERT_EQ(frame->Notebook()->GetSelection(), 4);
+  ::testing::internal::CaptureStderr();
+  for (const auto& [what, id] : {std::pair{"label tool", int(layouts::kIdLabelTool)},
+                                 std::pair{"views", int(layouts::kIdViews)},
+                                 std::pair{"console", int(layouts::kIdPythonConsole)}}) {
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(id));
+    const std::set<wxTopLevelWindow*> before = shown_tool_windows(frame);
+    auto open = [&, id = id] {
+      wt::MenuCommand(frame, id);
+      for (int i = 0; i < 8; ++i) {
+        wxTheApp->ProcessIdle();
+        wt::pump_events();
+      }
+    };
+    open();
+    wxTopLevelWindow* tool = nullptr;
+    for (wxTopLevelWindow* t : shown_tool_windows(frame))
+      if (!before.count(t)) tool = t;
+    ASSERT_NE(tool, nullptr);
+    // Where the X server has the client areas: under a window manager the
+    // toolkit's own idea of a window's place goes from its frame's corner
+    // to its client area's and back. Across, both are centred alike; down,
+    // the main window's menu, tool and status bars and the tool's title and
+    // tool bar move the centres apart by a few tens of pixels at most (the
+    // corner of the screen is hundreds away).
+    const auto centred = [&] {
+      const auto centre = [](wxWindow* w) {
+        const wxSize s = w->GetClientSize();
+        return w->ClientToScreen(wxPoint(s.x / 2, s.y / 2));
+      };
+      const wxPoint at = centre(tool), middle = centre(frame);
+      EXPECT_LE(std::abs(at.x - middle.x), 4) << at.x << ", " << at.y << " over " << middle.x << ", " << middle.y;
+      EXPECT_LE(std::abs(at.y - middle.y), 40) << at.x << ", " << at.y << " over " << middle.x << ", " << middle.y;
+    };
+    centred();
+    // Minimised, then asked for: the same window, back.
+    tool->Iconize(true);
+    for (int i = 0; i < 8; ++i) wt::pump_events();
+    open();
+    EXPECT_TRUE(tool->IsShown());
+    EXPECT_FALSE(tool->IsIconized());
+    EXPECT_EQ(shown_tool_windows(frame).size(), before.size() + 1);
+    // Closed by the user (hidden), then asked for: shown over the window again.
+    tool->Close();
+    for (int i = 0; i < 8; ++i) wt::pump_events();
+    EXPECT_FALSE(tool->IsShown());
+    open();
+    EXPECT_TRUE(tool->IsShown());
+    centred();
+    tool->Hide();
+  }
+  EXPECT_EQ(toolkit_complaints(::testing::internal::GetCapturedStderr()), "");
+}
+
 // The whole wall on a fresh start: the warning says which condition the
 // edges without one take and how much of them; the results panel shows its
 // rows, "Bf" in millimetres; the measuring boxes are labelled in
@@ -553,7 +642,10 @@ TEST(FirstSection, PlainWallOnAFreshStart) {
 // every notebook gets at least the width its tabs and frame are drawn in
 // (the one-page "Simulation settings" notebook was narrower than its tab,
 // the side pages asked for more than the side notebook gave them), which
-// GTK reported as criticals at every layout.
+// GTK reported as criticals at every layout. Under a window manager (the
+// same test with scripts/with-display's WITH_WINDOW_MANAGER) the toolkit
+// held the main window's first show back and laid it out at 2 x 1 pixels:
+// its tool bar and a button complained of negative sizes.
 TEST(FirstSection, NoToolkitSizeComplaintsFromStartToResults) {
   testing::TempFolder home;
   Program program(home.str());
@@ -565,13 +657,7 @@ TEST(FirstSection, NoToolkitSizeComplaintsFromStartToResults) {
   }
   program.DrawWall(1000.0);
   program.Simulate(true);
-  const std::string errors = ::testing::internal::GetCapturedStderr();
-  std::istringstream lines(errors);
-  std::string complaints;
-  for (std::string line; std::getline(lines, line);)
-    if (line.find("Gtk-CRITICAL") != std::string::npos || line.find("Gtk-WARNING") != std::string::npos)
-      complaints += line + "\n";
-  EXPECT_EQ(complaints, "");
+  EXPECT_EQ(toolkit_complaints(::testing::internal::GetCapturedStderr()), "");
   ASSERT_TRUE(program.Controller().CurrentResultManager());
   EXPECT_GE(program.Controller().CurrentResultManager()->GetSimulationIndex(), 0) << "the wall was solved";
 }

@@ -71,6 +71,7 @@
 #include "widgets/params/wx/params_dialogs.h"
 #include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/construction_materials_panel.h"
+#include "widgets/wx/first_show.h"
 #include "widgets/wx/layout_icons.h"
 #include "widgets/wx/primitives_panel.h"
 #include "widgets/wx/toolbar_separators.h"
@@ -134,6 +135,7 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   // not list (a project's older or richer boundary and material maps).
   VexalmorinthapelWidgets::ParameterMapDescriptorGUI::s_rebuildNestedMaps = false;
   LoadCursors();
+  VexalmorinthapelWidgets::show_without_waiting_for_the_frame(*this);
   m_notebook->SetDoubleBuffered(true);
   m_statusBar->SetDoubleBuffered(true);
   CreateCanvas();
@@ -294,6 +296,10 @@ void MainFrame::CreateToolWindows() {
   labelTool_->SetUnits(args_.units);
   ApplyLabelLibraryFolders();
   console_ = new PythonConsoleFrame(this, controller_->Scripts(), args_.prompter ? *args_.prompter : *prompter_);
+  // Made before any window was shown, they would wait for their frame as the
+  // first of their kind and lose the place they are shown at.
+  for (wxTopLevelWindow* tool : std::initializer_list<wxTopLevelWindow*>{viewsFrame_, labelTool_, console_})
+    VexalmorinthapelWidgets::show_without_waiting_for_the_frame(*tool);
   reportHost_ = std::make_unique<ReportEditorHost>(this, Gl(), args_.project, args_.settings, args_.units,
                                                    args_.programFolder,
                                                    [this] { return controller_->ProjectFileName(); });
@@ -1112,17 +1118,22 @@ void bring_forward(wxTopLevelWindow* window) {
 
 void MainFrame::OnLabelTool(wxCommandEvent&) {
   if (labelTool_->IsShown()) return bring_forward(labelTool_);
-  labelTool_->Show();
+  ShowOverTheWindow(labelTool_);
   labelTool_->UpdateParametersPanel();
 }
 void MainFrame::OnViews(wxCommandEvent&) {
   if (viewsFrame_->IsShown()) return bring_forward(viewsFrame_);
   viewsFrame_->UpdateControls(true);
-  viewsFrame_->Show();
+  ShowOverTheWindow(viewsFrame_);
 }
 void MainFrame::OnPythonConsole(wxCommandEvent&) {
-  console_->Show();
-  bring_forward(console_);
+  if (console_->IsShown()) return bring_forward(console_);
+  ShowOverTheWindow(console_);
+}
+// A tool window opens centred on the main window, as its dialogs do (a
+// window manager would put it at the screen's top left corner).
+void MainFrame::ShowOverTheWindow(wxTopLevelWindow* tool) {
+  VexalmorinthapelWidgets::show_centred_on_parent(*tool);
 }
 void MainFrame::OnRunBatchScript(wxCommandEvent&) { console_->Console().OnRunScript(); }
 

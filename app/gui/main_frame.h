@@ -220,6 +220,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void OnLabelTool(wxCommandEvent& event) override;
   void OnViews(wxCommandEvent& event) override;
   void OnPythonConsole(wxCommandEvent& event) override;
+  void ShowOverTheWindow(wxTopLevelWindow* tool);
   void OnRunBatchScript(wxCommandEvent& event) override;
   void OnUndo(wxCommandEvent& event) override;
   void OnUsedMaterials(wxCommandEvent& event) override;

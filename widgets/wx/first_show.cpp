@@ -1,0 +1,88 @@
+#include "widgets/wx/first_show.h"
+
+#include <wx/frame.h>
+#include <wx/toplevel.h>
+
+namespace VexalmorinthapelWidgets {
+
+#ifdef __WXGTK__
+namespace {
+// The hold-back switch is a protected member of the toolkit's top-level
+// window; a member pointer taken through a derived class reaches it on any.
+struct FirstShowSwitch : wxTopLevelWindow {
+  static constexpr bool wxTopLevelWindowGTK::*kDeferShow = &FirstShowSwitch::m_deferShow;
+};
+
+// The kind of frame a window manager draws, as the toolkit tells frames
+// apart when it remembers their sizes: a title bar (title, menu or
+// minimise and maximise buttons), a border, a tool window's smaller frame.
+// The bits are GDK's window decorations (GdkWMDecoration).
+int frame_kind(const wxTopLevelWindow& window) {
+  constexpr int kBorder = 1 << 1, kTitle = 1 << 3, kMenu = 1 << 4, kMinimize = 1 << 5, kMaximize = 1 << 6;
+  return ((window.m_gdkDecor & (kTitle | kMenu | kMinimize | kMaximize)) ? 1 : 0) |
+         ((window.m_gdkDecor & kBorder) ? 2 : 0) | (window.HasFlag(wxFRAME_TOOL_WINDOW) ? 4 : 0);
+}
+}  // namespace
+
+void show_without_waiting_for_the_frame(wxTopLevelWindow& window) {
+  if (window.IsShown()) return;
+  window.*FirstShowSwitch::kDeferShow = false;
+  if (window.m_decorSize.top != 0) return;
+  const auto* owner = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(window.GetParent()));
+  if (owner && owner->m_decorSize.top > 0 && frame_kind(*owner) == frame_kind(window))
+    window.GTKUpdateDecorSize(owner->m_decorSize);
+}
+#else
+void show_without_waiting_for_the_frame(wxTopLevelWindow&) {}
+#endif
+
+namespace {
+// Whether the window knows the frame the window manager drew round it.
+bool knows_its_frame([[maybe_unused]] const wxTopLevelWindow& window) {
+#ifdef __WXGTK__
+  return window.m_decorSize.top != 0;
+#else
+  return true;
+#endif
+}
+
+// Centres the window again at each change of its size until it knows its
+// frame (the manager's extents came with that change) or is hidden. On a
+// bare X server, where no frame ever comes, no user can resize it either.
+class CentreWhileSettling : public wxEvtHandler {
+ public:
+  explicit CentreWhileSettling(wxTopLevelWindow& window) : window_(window) {
+    window_.Bind(wxEVT_SIZE, &CentreWhileSettling::OnSize, this);
+    window_.Bind(wxEVT_SHOW, &CentreWhileSettling::OnShow, this);
+  }
+
+ private:
+  void OnSize(wxSizeEvent& event) {
+    event.Skip();
+    window_.CentreOnParent();
+    if (knows_its_frame(window_)) Stop();
+  }
+  void OnShow(wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown()) Stop();
+  }
+  void Stop() {
+    window_.Unbind(wxEVT_SIZE, &CentreWhileSettling::OnSize, this);
+    window_.Unbind(wxEVT_SHOW, &CentreWhileSettling::OnShow, this);
+    // Unbound inside its own handler: deleted once the event is done.
+    window_.CallAfter([this] { delete this; });
+  }
+  wxTopLevelWindow& window_;
+};
+}  // namespace
+
+void show_centred_on_parent(wxTopLevelWindow& window) {
+  if (window.IsShown()) return;
+  show_without_waiting_for_the_frame(window);
+  window.CentreOnParent();
+  window.Show();
+  window.CentreOnParent();
+  if (!knows_its_frame(window)) new CentreWhileSettling(window);
+}
+
+}  // namespace VexalmorinthapelWidgets

@@ -1,0 +1,28 @@
+// A top-level window's first show without the toolkit's wait for the frame.
+#pragma once
+
+class wxTopLevelWindow;
+
+namespace VexalmorinthapelWidgets {
+
+// Under an X window manager GTK holds back the first show of a window whose
+// kind of frame it has not measured yet: it realizes the window at 2 x 1
+// pixels, lays it out at that size when the manager answers (toolbars,
+// buttons and scrolled windows complain of negative sizes) and has by then
+// dropped the position it was given, so the manager places the window
+// itself (at the screen's top left corner beside a maximized window).
+// A window the program sizes and places shows at once instead. A window
+// made before any was shown has not measured its frame; called again just
+// before the show, it takes the frame its top-level parent has measured
+// when it is of the same kind (a title and a border), so that its size and
+// a centring on the parent count the frame the manager will add.
+// Call before the window's first Show. Does nothing on other toolkits.
+void show_without_waiting_for_the_frame(wxTopLevelWindow& window);
+
+// Shows a hidden window centred on its parent, and keeps it there while
+// its size settles: the toolkit fits a window again once it is shown, and a
+// window manager adds a frame not measured before (a tool window's, the
+// first time) a moment later, both after the first centring.
+void show_centred_on_parent(wxTopLevelWindow& window);
+
+}  // namespace VexalmorinthapelWidgets
