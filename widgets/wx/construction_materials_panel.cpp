@@ -157,7 +157,9 @@ void VexalConstructionMaterialsPanel::RegisterFields() {
       {m_dynamicViscosityText, m_dynamicViscosityUnitLabel, L"kg/ms", L"%.4G", dynamic_viscosity},
       {m_gasConductivityText, m_gasConductivityUnitLabel, L"W/mK", L"%.4G", gas_conductivity},
       {m_specificHeatText, m_specificHeatUnitLabel, L"J/kgK", L"%.4G", specific_heat},
-      {m_thicknessText, m_thicknessUnitLabel, L"m", L"%.3f", thickness},
+      // In the length unit of every other length (millimetres, inches), not
+      // in metres beside them.
+      {m_thicknessText, m_thicknessUnitLabel, L"mm", L"%.3f", thickness},
       {m_layerThicknessText, m_layerThicknessUnitLabel, L"mm", L"%.3f", layer_thickness},
   };
   for (const BoundField& f : fields_) {

@@ -74,6 +74,7 @@ class TestPanel : public VexalConstructionMaterialsPanel {
   using Base::m_textureScaleSpin;
   using Base::m_textureScaleText;
   using Base::m_thicknessText;
+  using Base::m_thicknessUnitLabel;
   using Base::m_transparentMaterialButton;
   using Base::m_vapourDeltaButton;
   using Base::m_vapourDiffusionText;
@@ -218,7 +219,7 @@ TEST_F(MaterialsPanelTest, ConductivityRowsFollowTheFlags) {
 }
 
 TEST_F(MaterialsPanelTest, KindChanges) {
-  type_and_enter(panel_->m_thicknessText, "0.2");
+  type_and_enter(panel_->m_thicknessText, "200");
   type_and_enter(panel_->m_emissivityText, "0.5");
   click(panel_->m_gasMaterialButton);
   const Material& gas = panel_->EditedMaterial();
@@ -259,24 +260,47 @@ TEST_F(MaterialsPanelTest, NewMaterialNameGetsItsOwnColour) {
   EXPECT_EQ(panel_->EditedMaterial().name, L"Polyamide");
 }
 
+// The two lengths of a material, its thickness and a segment's layer
+// thickness, are shown, typed and stored in the length unit of the unit
+// system, as every other length of the window (the thickness was shown in
+// metres beside millimetres); the material keeps metres.
 TEST_F(MaterialsPanelTest, FieldsInDisplayUnits) {
-  click(panel_->m_standardSegmentMaterialButton);
-  type_and_enter(panel_->m_layerThicknessText, "250");
-  EXPECT_DOUBLE_EQ(panel_->EditedMaterial().layer_thickness, 0.25);
-  panel_->RefreshControls();
-  EXPECT_EQ(panel_->m_layerThicknessText->GetValue(), "250.000");
-
+  const struct {
+    const wchar_t* system;
+    const char* unit;
+    const char* typed;
+    double metres;
+    const char* shown;
+  } cases[] = {
+      {L"SI", "mm", "250", 0.25, "250.000"},
+      {L"US", "in.", "1", 1.0 / 39.37008, "1.000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(wxString(c.system).ToStdString());
+    panel_->SetUnits(units(c.system));
+    for (const auto& [button, text, label, field] :
+         {std::tuple{panel_->m_standardMaterialButton, panel_->m_thicknessText, panel_->m_thicknessUnitLabel,
+                     &Material::thickness},
+          std::tuple{panel_->m_standardSegmentMaterialButton, panel_->m_layerThicknessText,
+                     panel_->m_layerThicknessUnitLabel, &Material::layer_thickness}}) {
+      click(button);
+      EXPECT_EQ(label->GetLabel(), c.unit);
+      leave(text, c.typed);
+      EXPECT_DOUBLE_EQ(panel_->EditedMaterial().*field, c.metres);
+      panel_->RefreshControls();
+      EXPECT_EQ(text->GetValue(), c.shown);
+      // Text without a number keeps the stored value and shows it again.
+      type_and_enter(text, "abc");
+      EXPECT_DOUBLE_EQ(panel_->EditedMaterial().*field, c.metres);
+      EXPECT_EQ(text->GetValue(), c.shown);
+    }
+  }
+  // A material received shows its 50 mm thickness in the unit shown.
+  panel_->SetUnits(units(L"SI"));
+  panel_->SetMaterial(material_of_kind(hc::kMaterialStandard, 0.05));
+  EXPECT_EQ(panel_->m_thicknessText->GetValue(), "50.000");
   panel_->SetUnits(units(L"US"));
-  EXPECT_EQ(panel_->m_layerThicknessUnitLabel->GetLabel(), "in.");
-  leave(panel_->m_layerThicknessText, "1");
-  EXPECT_DOUBLE_EQ(panel_->EditedMaterial().layer_thickness, 1.0 / 39.37008);
-  panel_->RefreshControls();
-  EXPECT_EQ(panel_->m_layerThicknessText->GetValue(), "1.000");
-
-  // Text without a number keeps the stored value and shows it again.
-  type_and_enter(panel_->m_layerThicknessText, "abc");
-  EXPECT_DOUBLE_EQ(panel_->EditedMaterial().layer_thickness, 1.0 / 39.37008);
-  EXPECT_EQ(panel_->m_layerThicknessText->GetValue(), "1.000");
+  EXPECT_EQ(panel_->m_thicknessText->GetValue(), "1.969");
 }
 
 TEST_F(MaterialsPanelTest, WithoutUnitsABoundFieldKeepsItsValue) {
@@ -440,9 +464,9 @@ TEST_F(MaterialsPanelTest, TexturesMoveBetweenLibraries) {
 }
 
 TEST_F(MaterialsPanelTest, GetMaterialReturnsIndependentCopies) {
-  type_and_enter(panel_->m_thicknessText, "0.1");
+  type_and_enter(panel_->m_thicknessText, "100");
   Material first = panel_->GetMaterial(false);
-  type_and_enter(panel_->m_thicknessText, "0.3");
+  type_and_enter(panel_->m_thicknessText, "300");
   const Material second = panel_->GetMaterial(false);
   EXPECT_EQ(first.thickness, 0.1);
   EXPECT_EQ(second.thickness, 0.3);
@@ -517,7 +541,7 @@ TEST_F(MaterialsPanelTest, UserSession) {
   panel_->ReceiveMaterial(clay);
   EXPECT_EQ(received, 1);
   EXPECT_EQ(panel_->m_conductivityText->GetValue(), "0.28500");
-  EXPECT_EQ(panel_->m_thicknessText->GetValue(), "0.050");
+  EXPECT_EQ(panel_->m_thicknessText->GetValue(), "50.000");
   Material fetched;
   EXPECT_TRUE(panel_->FetchMaterial(fetched));
   EXPECT_EQ(fetched.name, L"Fired clay");

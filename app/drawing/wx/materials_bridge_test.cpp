@@ -182,7 +182,7 @@ TEST(MaterialsBridge, ModifyAndThicknessToAll) {
   page.Press(0.5, 0.5);
   ASSERT_EQ(page.editor->pickedArea, a);
   EXPECT_EQ(page.panel->EditedMaterial().name, L"A") << "the pick shows in the panel";
-  enter(page.panel->m_thicknessText, "0.12");  // metres
+  enter(page.panel->m_thicknessText, "120");  // millimetres
   EXPECT_DOUBLE_EQ(a->thickness, 0.12);
   // Its drawing is rebuilt at once, at the new height.
   const auto& rendering = page.editor->rendering;

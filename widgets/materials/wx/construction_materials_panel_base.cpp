@@ -172,7 +172,7 @@ void VexalConstructionMaterialsPanelBase::BuildProperties() {
   place(m_texturePanel);
   m_thicknessLabel = place(make_text(this, "Thickness:"));
   m_thicknessText = place(make_field(this, kNumber));
-  m_thicknessUnitLabel = place(make_text(this, "m"));
+  m_thicknessUnitLabel = place(make_text(this, "mm"));
   m_layerThicknessLabel = place(make_text(this, "Layer thickness:"));
   m_layerThicknessText = place(make_field(this, kNumber));
   m_layerThicknessUnitLabel = place(make_text(this, "mm"));

@@ -189,7 +189,7 @@ TEST_F(MaterialsLayoutTest, PanelGridRowsAndCells) {
       {5, 2, "W/mK", 1, 1},  {5, 3, "R", 1, 2},     {6, 3, "R", 1, 2},    {9, 3, "λeq,s", 1, 2},
       {7, 1, "Edit", 1, 1},  {8, 1, "Edit", 1, 1},  {11, 2, "kg/m³", 1, 1}, {12, 2, "kg/ms", 1, 1},
       {14, 2, "J/kgK", 1, 1}, {15, 2, nullptr, 0, 0}, {15, 3, "Sd", 1, 1},  {15, 4, "δ", 1, 1},
-      {18, 2, "m", 1, 1},    {19, 2, "mm", 1, 1},
+      {18, 2, "mm", 1, 1},   {19, 2, "mm", 1, 1},
   };
   for (const Cell& c : cells) {
     wxGBSizerItem* item = grid->FindItemAtPosition(wxGBPosition(c.row, c.column));
