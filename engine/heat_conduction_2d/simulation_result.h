@@ -15,6 +15,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/core/math/vec_archive.h"
 #include "engine/fem/linalg/small_dense.h"
+#include "engine/fem/linalg/team.h"
 #include "engine/geometry/flat_map.h"
 
 #include <Eigen/Core>
@@ -32,6 +33,7 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -209,6 +211,9 @@ class SimulationResult {
  public:
   using point = ci::math::vec2<double>;
   static constexpr unsigned int kClassVersion = 4;
+  // Coefficients (triangles times 3 or 6) from which the fit runs on a team:
+  // below, starting the threads costs about what they save.
+  static constexpr std::size_t kFitTeamFrom = 140000;
 
   int degree = 1;  // 1 three-node, 2 six-node triangles; anything else disables the derived data
   double time = 0.0;
@@ -358,25 +363,36 @@ class SimulationResult {
     }
     const std::size_t n = triangles.size();
     std::vector<double> fitted(n * M, 0.0);
-    for (std::size_t t = 0; t < n; ++t) {
-      std::uint32_t ids[6];
-      for (int k = 0; k < 3; ++k) ids[k] = triangles[t].Index(k);
-      if constexpr (M == 6)
-        for (int k = 0; k < 3; ++k) ids[3 + k] = (*mids)[3 * t + k];
-      point p[M];
-      double v[M];
-      bool inside = true;
-      for (int k = 0; k < 3; ++k) {
-        inside = inside && ids[k] < positions.size();
-        p[k] = inside ? positions[ids[k]] : point();
+    auto fit_run = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t t = begin; t < end; ++t) {
+        std::uint32_t ids[6];
+        for (int k = 0; k < 3; ++k) ids[k] = triangles[t].Index(k);
+        if constexpr (M == 6)
+          for (int k = 0; k < 3; ++k) ids[3 + k] = (*mids)[3 * t + k];
+        point p[M];
+        double v[M];
+        bool inside = true;
+        for (int k = 0; k < 3; ++k) {
+          inside = inside && ids[k] < positions.size();
+          p[k] = inside ? positions[ids[k]] : point();
+        }
+        // A mid-side node sits at the midpoint of its edge, computed as the
+        // numbering computes it.
+        if constexpr (M == 6)
+          for (int k = 0; k < 3; ++k)
+            if (inside) p[3 + k] = point((p[k].x + p[(k + 1) % 3].x) * 0.5, (p[k].y + p[(k + 1) % 3].y) * 0.5);
+        for (int k = 0; k < M; ++k) v[k] = ids[k] < temperatures.size() ? temperatures[ids[k]] : 0.0;
+        if (inside) detail::fit_triangle<M>(p, v, fitted.data() + t * M);
       }
-      // A mid-side node sits at the midpoint of its edge, computed as the
-      // numbering computes it.
-      if constexpr (M == 6)
-        for (int k = 0; k < 3; ++k)
-          if (inside) p[3 + k] = point((p[k].x + p[(k + 1) % 3].x) * 0.5, (p[k].y + p[(k + 1) % 3].y) * 0.5);
-      for (int k = 0; k < M; ++k) v[k] = ids[k] < temperatures.size() ? temperatures[ids[k]] : 0.0;
-      if (inside) detail::fit_triangle<M>(p, v, fitted.data() + t * M);
+    };
+    // Each triangle's fit stands alone: from kFitTeamFrom coefficients a
+    // team of up to four threads fits runs of triangles, to the same bits.
+    if (n * M < kFitTeamFrom) {
+      fit_run(0, n);
+    } else {
+      const int chunks = static_cast<int>(std::min<std::size_t>(256, (n + 1023) / 1024));
+      sim::fem::linalg::team team(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4));
+      team.for_each_chunk(chunks, [&](int c) { fit_run(n * c / chunks, n * (c + 1) / chunks); });
     }
     coefficients = std::move(fitted);
   }

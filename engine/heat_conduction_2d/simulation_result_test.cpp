@@ -10,6 +10,7 @@
 
 #include <boost/serialization/version.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -100,6 +101,48 @@ TEST(SimulationResultFit, ReproducesLinearAndQuadraticFieldsExactly) {
         for (std::size_t t = 0; t < 4; ++t)
           for (std::size_t k = 0; k < m; ++k) EXPECT_NEAR(r.coefficients[m * t + k], f.a[k], 1e-9);
       }
+    }
+  }
+}
+
+// A mesh large enough for the fit to run on a team gives every triangle the
+// bits it gets fitted on its own: the first and the last thousand triangles,
+// fitted as meshes of their own (one thread), match the whole mesh's fit.
+TEST(SimulationResultFit, TeamFitsEachTriangleAsAlone) {
+  constexpr int cells = 170;  // 57800 triangles: above the team's threshold on either order
+  std::vector<P> positions;
+  for (int j = 0; j <= cells; ++j)
+    for (int i = 0; i <= cells; ++i) positions.emplace_back(0.01 * i + 0.001 * ((i * j) % 7), 0.01 * j);
+  std::vector<SimulationDataTriangle<double>> triangles;
+  auto node = [](int i, int j) { return static_cast<std::uint32_t>(j * (cells + 1) + i); };
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      SimulationDataTriangle<double> a, b;
+      a.index_0 = node(i, j), a.index_1 = node(i + 1, j), a.index_2 = node(i + 1, j + 1);
+      b.index_0 = node(i, j), b.index_1 = node(i + 1, j + 1), b.index_2 = node(i, j + 1);
+      triangles.push_back(a);
+      triangles.push_back(b);
+    }
+  const auto table = detail::number_midside_table(triangles, positions.size());
+  const std::size_t n = triangles.size();
+  for (const int degree : {1, 2}) {
+    const std::size_t m = degree == 1 ? 3 : 6;
+    ASSERT_GE(n * m, Result::kFitTeamFrom);
+    std::vector<double> temperatures(positions.size() + table.triangle_mids.size());
+    for (std::size_t k = 0; k < temperatures.size(); ++k) temperatures[k] = std::sin(0.37 * k) * 20.0 + 0.001 * k;
+    Result whole(degree, 0.0, temperatures);
+    whole.FitBatch(positions, triangles, &table.triangle_mids);
+    ASSERT_EQ(whole.coefficients.size(), m * n);
+    for (const std::size_t first : {std::size_t(0), n - 1000}) {
+      const std::vector<SimulationDataTriangle<double>> part(triangles.begin() + first,
+                                                             triangles.begin() + first + 1000);
+      const std::vector<std::uint32_t> part_mids(table.triangle_mids.begin() + 3 * first,
+                                                 table.triangle_mids.begin() + 3 * (first + 1000));
+      Result alone(degree, 0.0, temperatures);
+      alone.FitBatch(positions, part, &part_mids);
+      EXPECT_TRUE(std::equal(alone.coefficients.begin(), alone.coefficients.end(),
+                             whole.coefficients.begin() + m * first))
+          << "degree " << degree << " from triangle " << first;
     }
   }
 }
