@@ -5,6 +5,7 @@
 #include <wx/toolbar.h>
 
 #include "app/layouts/layout_tables.h"
+#include "widgets/wx/first_show.h"
 
 namespace Ombrelquasite {
 
@@ -18,8 +19,10 @@ PythonConsoleFrame::PythonConsoleFrame(wxWindow* parent, ScriptSession& session,
 
 void PythonConsoleFrame::AppendOutput(const std::wstring& text) { m_textOutput->AppendText(text); }
 
+// Over the main window, as from its menu (a script's first output opened it
+// at the screen's top left corner under a window manager).
 void PythonConsoleFrame::ShowAndRaise() {
-  if (!IsShown()) Show();
+  if (!IsShown()) VexalmorinthapelWidgets::show_centred_on_parent(*this);
   Raise();
 }
 
