@@ -26,7 +26,7 @@
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/graph_types.h"
 
-namespace {
+namespace cancel_from_another_thread_test {
 
 using namespace ci::geometry;
 using Clock = std::chrono::steady_clock;
@@ -195,4 +195,4 @@ TEST_F(CancelFromAnotherThread, RegionFillEndsCancelledOrCompleteAndRecovers) {
   }
 }
 
-}  // namespace
+}  // namespace cancel_from_another_thread_test

@@ -9,7 +9,7 @@
 
 #include "engine/geometry/graph_types.h"
 
-namespace {
+namespace cycle_geometry_test {
 
 using ci::heat_conduction_2d::boundary_graph_t;
 using P = ci::math::vec2<double>;
@@ -58,4 +58,4 @@ TEST(CycleGeometry, ConnectedGroupsClearTheirMarks) {
   EXPECT_THROW(ci::geometry::collect_connected_cycles<boundary_graph_t>(g, {}, none), boost::bad_function_call);
 }
 
-}  // namespace
+}  // namespace cycle_geometry_test

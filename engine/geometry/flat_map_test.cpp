@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace ci::geometry {
-namespace {
+namespace flat_map_test {
 
 template <typename Map>
 struct IndexKeyedMap : ::testing::Test {};
@@ -153,5 +153,5 @@ TEST(PointerSet, CopiesAndMovesKeepTheOrder) {
   }
 }
 
-}  // namespace
+}  // namespace flat_map_test
 }  // namespace ci::geometry

@@ -32,7 +32,7 @@
 #include "engine/geometry/testing/random_sections.h"
 
 namespace ci::geometry {
-namespace {
+namespace geometry_chain_equivalence_test {
 
 using P = ci::math::vec2<double>;
 using ci::heat_conduction_2d::areas_graph_t;
@@ -555,5 +555,5 @@ TEST(BoundaryStagesEquivalence, CopiesReplicateTreesOnlyWhileACopyWouldFillThemS
   }
 }
 
-}  // namespace
+}  // namespace geometry_chain_equivalence_test
 }  // namespace ci::geometry

@@ -8,7 +8,7 @@
 
 #include <boost/make_shared.hpp>
 
-namespace {
+namespace graph2d_algorithm_validator_test {
 
 // A stand-in graph kind with its own export key, so that this module can
 // check the polymorphic form without the geometry module's graphs.
@@ -22,11 +22,11 @@ class MarkedGraph : public ci::geometry::Graph2DBase {
   }
 };
 
-}  // namespace
+}  // namespace graph2d_algorithm_validator_test
 
-BOOST_CLASS_EXPORT_GUID(MarkedGraph, "test_marked_graph")
+BOOST_CLASS_EXPORT_GUID(graph2d_algorithm_validator_test::MarkedGraph, "test_marked_graph")
 
-namespace {
+namespace graph2d_algorithm_validator_test {
 
 using ci::geometry::Graph2DAlgorithmValidator;
 
@@ -118,4 +118,4 @@ TEST(GraphValidatorArchive, KeysAndNewerVersion) {
   }
 }
 
-}  // namespace
+}  // namespace graph2d_algorithm_validator_test

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace graph2d_boundary_test {
 
 using P = ci::math::vec2<double>;
 using ci::heat_conduction_2d::areas_graph_t;
@@ -148,4 +148,4 @@ TEST(BoundaryGraph, ConstructionsAndAssignments) {
   EXPECT_NE(copy.cycles[0], b.cycles[0]);
 }
 
-}  // namespace
+}  // namespace graph2d_boundary_test

@@ -15,7 +15,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace graph2d_cyclic_test {
 
 using P = ci::math::vec2<double>;
 using Seg = ci::geometry::Segment2D<double, P>;
@@ -373,9 +373,9 @@ TEST(CyclicGraphLifecycle, RefusedCycleLeavesNothingBehind) {
   ExpectConsistent(g);
 }
 
-}  // namespace
+}  // namespace graph2d_cyclic_test
 
-namespace {
+namespace graph2d_cyclic_test {
 
 // The adjacency lookup of an edge shared by two cycles: without the flag the
 // cycle registered first, with it the cycle whose own path holds the arch;
@@ -403,4 +403,4 @@ TEST(Graph2DCyclic, ArchAdjacencyLookupByRegistrationOrOwnership) {
   EXPECT_EQ(ci::geometry::FindAdjacentItem(g, static_cast<const Arch*>(nullptr)), nullptr);
 }
 
-}  // namespace
+}  // namespace graph2d_cyclic_test

@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace graph2d_edit_test {
 
 using P = ci::math::vec2<double>;
 using Seg = ci::geometry::Segment2D<double, P>;
@@ -492,4 +492,4 @@ TEST(Graph2DEdit, RandomEditingWithUndoRestoresEverything) {
   RunRandomEditing(false, 7u);
 }
 
-}  // namespace
+}  // namespace graph2d_edit_test

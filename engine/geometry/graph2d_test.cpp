@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace graph2d_test {
 
 using P = ci::math::vec2<double>;
 using Seg = ci::geometry::Segment2D<double, P>;
@@ -41,12 +41,12 @@ struct CountingVertex : Vertex {
   ~CountingVertex() override { --alive; }
 };
 
-}  // namespace
+}  // namespace graph2d_test
 
 template <>
-struct ci::geometry::graph_arch_conversion<DstSeg, SrcSeg> : std::true_type {};
+struct ci::geometry::graph_arch_conversion<graph2d_test::DstSeg, graph2d_test::SrcSeg> : std::true_type {};
 
-namespace {
+namespace graph2d_test {
 
 using SrcGraph = ci::geometry::Graph2D<Vertex, SrcSeg>;
 using DstGraph = ci::geometry::Graph2D<Vertex, DstSeg>;
@@ -318,4 +318,4 @@ TEST(Graph2D, ConvertingAssignmentMakesFreshPayloads) {
   static_assert(!std::is_assignable_v<LinesGraph&, const SrcGraph&>);
 }
 
-}  // namespace
+}  // namespace graph2d_test

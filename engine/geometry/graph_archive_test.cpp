@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace graph_archive_test {
 
 using namespace ci::heat_conduction_2d;
 using ci::geometry::Graph2DBase;
@@ -444,4 +444,4 @@ TEST(GraphArchive, IndicesOutOfRangeAreRefused) {
   }
 }
 
-}  // namespace
+}  // namespace graph_archive_test

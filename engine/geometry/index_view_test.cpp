@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace index_view_test {
 
 using P = ci::math::vec2<double>;
 using Seg = ci::geometry::Segment2D<double, P>;
@@ -154,4 +154,4 @@ TEST(IndexView, AnswersMembershipExactly) {
   }
 }
 
-}  // namespace
+}  // namespace index_view_test

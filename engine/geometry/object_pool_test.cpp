@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace object_pool_test {
 
 struct Counted {
   static inline int alive = 0;
@@ -77,4 +77,4 @@ TEST(ObjectPool, ThrowingConstructorLeavesNothing) {
   EXPECT_EQ(Counted::alive, 0);
 }
 
-}  // namespace
+}  // namespace object_pool_test

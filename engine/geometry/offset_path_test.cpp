@@ -16,7 +16,7 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace offset_path_test {
 
 using P = ci::math::vec2<double>;
 using Seg = ci::geometry::Segment2D<double, P>;
@@ -160,4 +160,4 @@ TEST(OffsetPath, AgreesWithExactBoundedSideOnRandomStarPolygons) {
   }
 }
 
-}  // namespace
+}  // namespace offset_path_test

@@ -17,7 +17,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace quadtree_test {
 
 using P = ci::math::vec2<double>;
 using Seg = ci::geometry::Segment2D<double, P>;
@@ -611,8 +611,6 @@ TEST(Quadtree, SlotsRecordOneTreeAtATime) {
   }
 }
 
-}  // namespace
-
 // Both trees have the same tree nodes (boxes, counts, children) holding
 // items of the same numbers in the same order; number(i) gives the number.
 template <typename TreeA, typename TreeB, typename NumberA, typename NumberB>
@@ -812,3 +810,5 @@ TEST(Quadtree, VersionChangesWithEveryChangeAndNamesOneTree) {
   a.Clear();
   b.Clear();
 }
+
+}  // namespace quadtree_test

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace segment2d_test {
 
 using P = ci::math::vec2<double>;
 using Seg = ci::geometry::Segment2D<double, P>;
@@ -217,4 +217,4 @@ TEST(IntersectSegments, ToleranceWidensBoundingBoxTest) {
   EXPECT_NEAR(t2, -1e-6 * b.dir.y, 1e-18) << "recomputed for the foot, not clamped";
 }
 
-}  // namespace
+}  // namespace segment2d_test

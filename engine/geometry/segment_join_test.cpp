@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <set>
 
-namespace {
+namespace segment_join_test {
 
 using P = ci::math::vec2<double>;
 using ci::geometry::SegmentEnds;
@@ -75,4 +75,4 @@ TEST(SegmentJoin, LoopsBranchesAndCollapsedSegments) {
   EXPECT_TRUE(join_segments({}, 0.1).empty());
 }
 
-}  // namespace
+}  // namespace segment_join_test

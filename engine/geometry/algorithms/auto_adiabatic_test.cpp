@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace {
+namespace auto_adiabatic_test {
 
 using ci::ParameterMap;
 using ci::geometry::add_line;
@@ -148,4 +148,4 @@ TEST(AutoAdiabatic, AddLineRemovesWhatItCreatedWhenItFails) {
   EXPECT_EQ(nodes.size(), 2u);
 }
 
-}  // namespace
+}  // namespace auto_adiabatic_test

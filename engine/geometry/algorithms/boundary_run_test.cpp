@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace boundary_run_test {
 
 using P = ci::math::vec2<double>;
 using ci::heat_conduction_2d::boundary_graph_t;
@@ -133,4 +133,4 @@ TEST_F(Section, RemovedAndRestoredRegionsCountOnlyWhileInTheGraph) {
   EXPECT_TRUE(singleWithStaleEntry());
 }
 
-}  // namespace
+}  // namespace boundary_run_test

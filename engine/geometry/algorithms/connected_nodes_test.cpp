@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace connected_nodes_test {
 
 using namespace ci::geometry::testing;
 using Node = LinesGraph::Node;
@@ -73,4 +73,4 @@ TEST(CollectComponentNodes, BreadthFirstOrderWithTheCallersMarks) {
   EXPECT_EQ(out, (std::vector<const Node*>{a, d, b, c}));
 }
 
-}  // namespace
+}  // namespace connected_nodes_test

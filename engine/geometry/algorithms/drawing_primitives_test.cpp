@@ -11,7 +11,7 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace drawing_primitives_test {
 
 using namespace ci::geometry::testing;
 using ci::geometry::DrawnItems;
@@ -170,4 +170,4 @@ TEST(DrawingPrimitives, PointOnSegment) {
   EXPECT_FALSE(ci::geometry::point_on_segment(point, P(1, 1), 0.1));
 }
 
-}  // namespace
+}  // namespace drawing_primitives_test

@@ -12,7 +12,7 @@
 
 #include <sstream>
 
-namespace {
+namespace merge_test {
 
 using namespace ci::geometry::testing;
 using ci::geometry::Graph2DAlgorithmValidator;
@@ -82,4 +82,4 @@ TEST(GraphMerge, RefusesWrongWiringAndForeignGraphs) {
   }
 }
 
-}  // namespace
+}  // namespace merge_test

@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-namespace {
+namespace plane_ops_test {
 
 using P = ci::math::vec2<double>;
 using Seg = ci::geometry::Segment2D<double, P>;
@@ -71,4 +71,4 @@ TEST(PlaneOps, OffsetPathCornerAndStrictBounds) {
   EXPECT_TRUE(is_point_inside_offset_path(sq, P(0.09, 0.5), 0.1, true));
 }
 
-}  // namespace
+}  // namespace plane_ops_test

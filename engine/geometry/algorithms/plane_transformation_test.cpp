@@ -14,7 +14,7 @@
 #include "engine/geometry/graph_types.h"
 
 namespace ci::geometry {
-namespace {
+namespace plane_transformation_test {
 
 using P = ci::math::vec2<double>;
 using F = ci::math::vec2<float>;
@@ -92,5 +92,5 @@ TEST(PlaneTransformation, CyclicGraphFollows) {
   for (const auto* a : c->path) EXPECT_EQ(a->v1, a->startNode->position);
 }
 
-}  // namespace
+}  // namespace plane_transformation_test
 }  // namespace ci::geometry

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace pslg_equivalence_test {
 
 using namespace ci::geometry::testing;
 
@@ -181,4 +181,4 @@ INSTANTIATE_TEST_SUITE_P(RandomDrawings, PslgEquivalence,
                                            Case{5, 1200, 0.05, 0.01}, Case{6, 2000, 0.001, 2e-4},
                                            Case{7, 4000, 0.01, 0.002}));
 
-}  // namespace
+}  // namespace pslg_equivalence_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace pslg_test {
 
 using namespace ci::geometry::testing;
 using Pslg = ci::geometry::PSLGAlgorithmValidator<LinesGraph, LinesGraph>;
@@ -163,4 +163,4 @@ TEST(Pslg, WrongWiringThrowsBeforeAnythingChanges) {
   EXPECT_TRUE(log.str().empty());
 }
 
-}  // namespace
+}  // namespace pslg_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace region_at_point_equivalence_test {
 
 using namespace ci::geometry::testing;
 using Outline = std::vector<P>;
@@ -291,4 +291,4 @@ TEST(ArchGridQueryOnly, RefusesToFollowAMovedArch) {
   EXPECT_FALSE(grid.ready());
 }
 
-}  // namespace
+}  // namespace region_at_point_equivalence_test

@@ -15,7 +15,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace region_at_point_test {
 
 using namespace ci::geometry::testing;
 using Outline = std::list<P>;
@@ -189,8 +189,8 @@ TEST(FillRegion, FillReplacesTheContainingAreaAndAttachesHoles) {
   EXPECT_EQ(areas.cycles.size(), 2u);
 }
 
-}  // namespace
-namespace {
+}  // namespace region_at_point_test
+namespace region_at_point_test {
 TEST(RegionAtPoint, FreeLineInsideTheFaceIsNoWall) {
   auto g = make_lines_graph();
   add_rect(*g, 0, 0, 4, 4);
@@ -201,9 +201,9 @@ TEST(RegionAtPoint, FreeLineInsideTheFaceIsNoWall) {
   EXPECT_DOUBLE_EQ(signed_area(outline), 16.0);
   EXPECT_TRUE(holes.empty());
 }
-}  // namespace
+}  // namespace region_at_point_test
 
-namespace {
+namespace region_at_point_test {
 
 // Candidates at one distance: the one entered later replaces the earlier,
 // in the fast search and in the reference alike. With the point at the
@@ -237,4 +237,4 @@ TEST(RegionAtPoint, TiedCandidatesLeaveTheLaterOne) {
   }
 }
 
-}  // namespace
+}  // namespace region_at_point_test

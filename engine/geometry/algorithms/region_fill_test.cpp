@@ -28,7 +28,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace region_fill_test {
 
 using namespace ci::geometry::testing;
 using ci::geometry::Graph2DAlgorithmValidator;
@@ -466,4 +466,4 @@ TEST(RegionFill, WorkerThatThrowsEndsTheRunWithItsErrorAndNoHang) {
   EXPECT_EQ(c.areas->cycles.size(), before);  // the old areas are still there
 }
 
-}  // namespace
+}  // namespace region_fill_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace split_arches_test {
 
 using namespace ci::geometry::testing;
 using ci::geometry::split_intersecting_arches;
@@ -72,4 +72,4 @@ TEST(SplitArches, ArchesSharingANodeAreNotIntersected) {
   EXPECT_EQ(g->arches.size(), 2u);
 }
 
-}  // namespace
+}  // namespace split_arches_test

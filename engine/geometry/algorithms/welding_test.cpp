@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <random>
 
-namespace {
+namespace welding_test {
 
 using namespace ci::geometry::testing;
 using ci::geometry::weld_arches;
@@ -195,4 +195,4 @@ TEST(MergeCoincidentNodes, CloseNeighbourCellsCountEveryNode) {
   EXPECT_TRUE(ci::geometry::detail::nodes_with_close_neighbours(*g, 1e-300).empty()) << "cells out of reach";
 }
 
-}  // namespace
+}  // namespace welding_test

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace worker_count_test {
 
 using ci::geometry::parallel_time_estimate;
 using ci::geometry::parallel_worker_count;
@@ -74,4 +74,4 @@ TEST(WorkerCount, TimeEstimate) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(parallel_time_estimate(w, c.workers), c.time) << c.workers;
 }
 
-}  // namespace
+}  // namespace worker_count_test

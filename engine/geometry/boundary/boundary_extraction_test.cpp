@@ -23,7 +23,7 @@
 #include "engine/geometry/graph2d_algorithm_validator.h"
 
 namespace ci::geometry {
-namespace {
+namespace boundary_extraction_test {
 
 using namespace ci::geometry::testing;
 using ci::heat_conduction_2d::kMaterialCavity;
@@ -363,5 +363,5 @@ TEST(BoundaryExtractionArchive, RoundTripAndNewerVersionsRefused) {
   }
 }
 
-}  // namespace
+}  // namespace boundary_extraction_test
 }  // namespace ci::geometry

@@ -10,7 +10,7 @@
 #include "engine/geometry/boundary/boundary_test_sections.h"
 
 namespace ci::geometry {
-namespace {
+namespace boundary_paths_test {
 
 using namespace ci::geometry::testing;
 using Path = BoundaryPath<BGraph>;
@@ -129,5 +129,5 @@ TEST(BoundaryPaths, StepReportsExtremesAndAppliesFilters) {
   EXPECT_NEAR(amn, 0.0, 1e-12);
 }
 
-}  // namespace
+}  // namespace boundary_paths_test
 }  // namespace ci::geometry

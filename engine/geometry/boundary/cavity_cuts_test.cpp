@@ -15,7 +15,7 @@
 #include "engine/geometry/boundary/boundary_test_sections.h"
 
 namespace ci::geometry {
-namespace {
+namespace cavity_cuts_test {
 
 using namespace ci::geometry::testing;
 
@@ -364,5 +364,5 @@ TEST(CavityCutTree, WideOpeningLosesTheDepthOfFilledCutsInside) {
   EXPECT_NEAR(t.front().depth, 0.7, 1e-12);
 }
 
-}  // namespace
+}  // namespace cavity_cuts_test
 }  // namespace ci::geometry

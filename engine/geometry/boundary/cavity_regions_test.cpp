@@ -16,7 +16,7 @@
 #include "engine/geometry/boundary/boundary_test_sections.h"
 
 namespace ci::geometry {
-namespace {
+namespace cavity_regions_test {
 
 using namespace ci::geometry::testing;
 using ci::heat_conduction_2d::Material;
@@ -259,5 +259,5 @@ TEST(MakeRegionCycles, SpursGoAndLoopsHangingOffTheWalkBecomeInnerLoops) {
   EXPECT_EQ(g.cycles.size(), 2u);
 }
 
-}  // namespace
+}  // namespace cavity_regions_test
 }  // namespace ci::geometry

@@ -23,7 +23,7 @@
 #include "engine/geometry/testing/failed_thread_start.h"
 
 namespace ci::geometry {
-namespace {
+namespace cut_search_ahead_test {
 
 using namespace ci::geometry::testing;
 
@@ -247,5 +247,5 @@ TEST(CutPathsWorkers, ChosenByTheAmountOfWork) {
         << c.processors << " processors, " << c.paths << " paths, " << c.arches << " arches";
 }
 
-}  // namespace
+}  // namespace cut_search_ahead_test
 }  // namespace ci::geometry

@@ -17,7 +17,7 @@
 #include "engine/geometry/graph2d_algorithm_validator.h"
 
 namespace ci::geometry {
-namespace {
+namespace increased_resistance_test {
 
 using namespace ci::geometry::testing;
 
@@ -306,5 +306,5 @@ TEST(IncreasedResistanceArchive, NewerVersionsAreRefused) {
   }
 }
 
-}  // namespace
+}  // namespace increased_resistance_test
 }  // namespace ci::geometry

@@ -11,7 +11,7 @@
 #include "engine/geometry/boundary/increased_resistance.h"
 
 namespace ci::geometry {
-namespace {
+namespace increased_resistance_zones_test {
 
 using namespace ci::geometry::testing;
 
@@ -188,5 +188,5 @@ TEST(RecessZone, ClosedOutlineGivesOneChainThatNeverWraps) {
   EXPECT_FALSE(find_recess_zone(g, chains[0], std::prev(chains[0].end()), kUp, 0.0014, 2).found);
 }
 
-}  // namespace
+}  // namespace increased_resistance_zones_test
 }  // namespace ci::geometry

@@ -11,7 +11,7 @@
 #include "engine/core/parameter_descriptor.h"
 
 namespace ci::geometry {
-namespace {
+namespace pslg_boundary_settings_test {
 
 std::string detection_of(const ci::ParameterMap& map) {
   ci::ParameterMap nested;
@@ -79,5 +79,5 @@ TEST(PslgBoundarySettings, BuildTrimAndDefaults) {
   EXPECT_EQ(detection_of(again), "uni_en_10077_2");
 }
 
-}  // namespace
+}  // namespace pslg_boundary_settings_test
 }  // namespace ci::geometry

@@ -11,7 +11,7 @@
 #include "engine/geometry/boundary/cavity_regions.h"
 
 namespace ci::geometry {
-namespace {
+namespace screw_rules_test {
 
 using namespace ci::geometry::testing;
 using ci::heat_conduction_2d::kMaterialCavity;
@@ -148,5 +148,5 @@ TEST(ScrewRules, EnclosedScrewsSpreadTheSlightlyVentilatedMaterialToAFixpoint) {
   EXPECT_TRUE(records.empty());
 }
 
-}  // namespace
+}  // namespace screw_rules_test
 }  // namespace ci::geometry

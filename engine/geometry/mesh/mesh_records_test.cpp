@@ -7,7 +7,7 @@
 
 #include <limits>
 
-namespace {
+namespace mesh_records_test {
 
 using namespace ci::heat_conduction_2d;
 
@@ -47,4 +47,4 @@ TEST(MeshRecords, CycleCopyCarriesMaterialAndLists) {
   EXPECT_EQ(copy.segment_indices, c.segment_indices);
 }
 
-}  // namespace
+}  // namespace mesh_records_test

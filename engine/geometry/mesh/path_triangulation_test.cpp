@@ -12,7 +12,7 @@
 #include <list>
 #include <vector>
 
-namespace {
+namespace path_triangulation_test {
 
 using P = ci::math::vec2<double>;
 using ci::heat_conduction_2d::boundary_graph_t;
@@ -166,4 +166,4 @@ TEST(TriangulatePath, CrossingPathsFailWithGraphIndices) {
   EXPECT_EQ(pts.size(), 5u);
 }
 
-}  // namespace
+}  // namespace path_triangulation_test

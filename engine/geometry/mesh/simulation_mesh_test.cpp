@@ -19,7 +19,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace simulation_mesh_test {
 
 using P = ci::math::vec2<double>;
 using namespace ci::heat_conduction_2d;
@@ -524,4 +524,4 @@ TEST(SimulationMeshRefine, BorderEdgeWithoutSegment) {
   }
 }
 
-}  // namespace
+}  // namespace simulation_mesh_test

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace triangle_search_tree_test {
 
 using P = ci::math::vec2<double>;
 using ci::heat_conduction_2d::kNoTriangle;
@@ -173,4 +173,4 @@ TEST(TriangleSearchTree, GridAnswersAsTheTreeWalk) {
   }
 }
 
-}  // namespace
+}  // namespace triangle_search_tree_test

@@ -15,7 +15,7 @@
 #include <utility>
 
 namespace ci::geometry::mesher {
-namespace {
+namespace triangulate_test {
 
 struct P {
   double x, y;
@@ -528,5 +528,5 @@ TEST(Triangulate, ReleaseFreesEveryListAndTheHolesOnlyWhenAsked) {
   }
 }
 
-}  // namespace
+}  // namespace triangulate_test
 }  // namespace ci::geometry::mesher

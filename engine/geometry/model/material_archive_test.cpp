@@ -18,7 +18,7 @@
 
 #include "engine/core/text_codec.h"
 
-namespace {
+namespace material_archive_test {
 
 using ci::archive::binary_iarchive;
 using ci::archive::binary_oarchive;
@@ -251,4 +251,4 @@ TEST(MaterialArchive, SharedPointersReloadShared) {
   ExpectSharedPointersStayShared<binary_oarchive, binary_iarchive>();
 }
 
-}  // namespace
+}  // namespace material_archive_test

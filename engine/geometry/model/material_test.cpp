@@ -14,7 +14,7 @@
 #include "engine/core/image/image_library.h"
 #include "engine/core/parameter_descriptor.h"
 
-namespace {
+namespace material_test {
 
 using ci::heat_conduction_2d::Material;
 using Builder = Material::CurveBuilder;
@@ -562,4 +562,4 @@ TEST(MaterialSingleton, EditedMaterialStartsAsDefault) {
   EXPECT_TRUE(ci::heat_conduction_2d::edited_material() == Material());
 }
 
-}  // namespace
+}  // namespace material_test

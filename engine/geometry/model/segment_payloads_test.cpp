@@ -14,7 +14,7 @@
 
 #include <boost/make_shared.hpp>
 
-namespace {
+namespace segment_payloads_test {
 
 using namespace ci::heat_conduction_2d;
 using ci::archive::binary_iarchive;
@@ -195,4 +195,4 @@ TEST(SegmentPayloadsArchive, NewerVersionsAreObsoleteSoftware) {
   EXPECT_EQ(e.value, 5);
 }
 
-}  // namespace
+}  // namespace segment_payloads_test
