@@ -28,6 +28,7 @@
 #include "engine/fem/step_simulator_solver.h"
 #include "engine/fem/step_simulator_stop_function.h"
 #include "engine/geometry/flat_map.h"
+#include "engine/geometry/graph_types.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/segment_boundary_rule.h"
 #include "engine/heat_conduction_2d/simulation_results.h"
@@ -582,13 +583,24 @@ class StepSimulatorOfFamily : public StepSimulator<Graph> {
            std::vector<double>* required_areas, int pass, double time, double* duration, int steps,
            int max_iterations, double max_error, double max_triangle_error, double flow_balance_error,
            int triangle_budget, typename base_t::progress_function_t progress,
-           bool exclude_radiating_cavities) override {
-    return detail::run_step_simulator<solver_t, Degree_>(*this, data, result, initial, analysis_out, required_areas,
-                                                        pass, time, duration, steps, max_iterations, max_error,
-                                                        max_triangle_error, flow_balance_error, triangle_budget,
-                                                        progress, exclude_radiating_cavities);
-  }
+           bool exclude_radiating_cavities) override;
 };
+
+// Defined outside the class, so that it is not inline: a unit that sees the
+// declarations of the instantiations below takes them from the library
+// instead of compiling the whole run again.
+template <class Graph, class Solver, int Degree_>
+bool StepSimulatorOfFamily<Graph, Solver, Degree_>::Run(
+    typename base_t::data_ptr_t data, typename base_t::result_ptr_t* result, typename base_t::result_ptr_t initial,
+    typename base_t::analysis_ptr_t* analysis_out, std::vector<double>* required_areas, int pass, double time,
+    double* duration, int steps, int max_iterations, double max_error, double max_triangle_error,
+    double flow_balance_error, int triangle_budget, typename base_t::progress_function_t progress,
+    bool exclude_radiating_cavities) {
+  return detail::run_step_simulator<solver_t, Degree_>(*this, data, result, initial, analysis_out, required_areas,
+                                                      pass, time, duration, steps, max_iterations, max_error,
+                                                      max_triangle_error, flow_balance_error, triangle_budget,
+                                                      progress, exclude_radiating_cavities);
+}
 
 // Three-node triangles.
 template <class Graph>
@@ -597,5 +609,12 @@ class LinearStepSimulator : public StepSimulatorOfFamily<Graph, LinearStepSimula
 // Six-node triangles.
 template <class Graph>
 class QuadraticStepSimulator : public StepSimulatorOfFamily<Graph, QuadraticStepSimulatorSolver<double>, 2> {};
+
+// The runs of both families on the section's boundary graph are the heaviest
+// templates of the engine (the solvers, the fit, the analysis and the
+// estimate below them): compiled once, in step_simulator.cpp, not again in
+// every unit that makes a simulator of the kind.
+extern template class StepSimulatorOfFamily<boundary_graph_t, LinearStepSimulatorSolver<double>, 1>;
+extern template class StepSimulatorOfFamily<boundary_graph_t, QuadraticStepSimulatorSolver<double>, 2>;
 
 }  // namespace ci::heat_conduction_2d
