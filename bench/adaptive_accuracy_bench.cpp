@@ -16,7 +16,10 @@
 //           heat flow, against a reference run;
 //   the others: the interior heat flow (relative) and the surface
 //           temperature at the section's critical point (the inner corner,
-//           or over the stud), against a reference run.
+//           or over the stud), against a reference run;
+//   and for all but case 1 the interior surface's lowest temperature as
+//           the run reports it (on the stud wall over the flange's end,
+//           13.5 mm from the point over the web).
 // The reference runs use six-node triangles: five passes at a maximum
 // triangle error of 0.0003, the last mesh then refined uniformly twice in
 // each direction and solved again. A table per pass (unknowns, time, errors)
@@ -100,13 +103,17 @@ struct Figures {
   int iterations = 0, factorisations = 0;             // of the pass's solve
   double factor = 0.0;                                // of the solve: ordering and factorisation
   double flow = 0.0;
+  double surface_min = 0.0;  // the lowest temperature of the reported boundary, as the run reports it
   std::vector<double> temperatures;
   PassErrorEstimate change;  // the run's estimate from the pass before
 };
 
 Figures Measure(const Case& c, const Mesh& m, const Result& r, const Analysis& a) {
   Figures f;
-  if (c.interior >= 0) f.flow = a.boundary_analysis[c.interior].q;
+  if (c.interior >= 0) {
+    f.flow = a.boundary_analysis[c.interior].q;
+    f.surface_min = a.boundary_analysis[c.interior].min_t;
+  }
   for (const P& p : c.points) f.temperatures.push_back(TemperatureAt(m, r, p));
   return f;
 }
@@ -202,6 +209,7 @@ void BM_Run(benchmark::State& state, int degree) {
   if (c.interior >= 0) {
     state.counters["flow_err_pct"] = 100.0 * (last.flow - ref.flow) / ref.flow;
     state.counters["flow_err_Wm"] = last.flow - ref.flow;
+    state.counters["Tsi_min_err_K"] = last.surface_min - ref.surface_min;
   }
   state.counters["T_err_K"] = WorstDeviation(last, ref);
   static std::map<std::tuple<int, int, int>, bool> printed;
@@ -211,11 +219,12 @@ void BM_Run(benchmark::State& state, int degree) {
                 ref.temperatures.empty() ? 0.0 : ref.temperatures[0]);
     for (std::size_t i = 0; i < figures.size(); ++i) {
       std::printf("  pass %zu: %7zu triangles %8zu unknowns %9.2f ms (solve %.2f with factor %.2f, estimate %.2f, refine %.2f)  flow "
-                  "%+9.4f %% (%+8.4f W/m)  T %+8.4f K  (%d iterations, %d factorisations)\n",
+                  "%+9.4f %% (%+8.4f W/m)  T %+8.4f K  lowest surface T %+8.4f K  (%d iterations, %d factorisations)\n",
                   i, figures[i].triangles, figures[i].unknowns, figures[i].seconds * 1e3, figures[i].solve * 1e3,
                   figures[i].factor * 1e3, figures[i].estimate * 1e3, figures[i].refine * 1e3,
                   c.interior >= 0 ? 100.0 * (figures[i].flow - ref.flow) / ref.flow : 0.0,
-                  c.interior >= 0 ? figures[i].flow - ref.flow : 0.0, WorstDeviation(figures[i], ref), figures[i].iterations,
+                  c.interior >= 0 ? figures[i].flow - ref.flow : 0.0, WorstDeviation(figures[i], ref),
+                  c.interior >= 0 ? figures[i].surface_min - ref.surface_min : 0.0, figures[i].iterations,
                   figures[i].factorisations);
       if (figures[i].change.known)
         std::printf("          estimated from the pass before: flow %.4f %%, T %.4f K%s\n", 100.0 * figures[i].change.flow,

@@ -528,7 +528,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
   const RunSettings& s = run.settings;
   double flowError = 1.0;
   int target = 0;
-  PassFigures previous;
+  PassHistory history;
   for (int i = 0; i < s.steps; ++i) {
     const simulation_data_ptr_t data = run.data.back();
     target = adaptive_pass_budget(i, data->triangles.size(), target, run.simulator->Degree());
@@ -538,7 +538,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
     flowError = analysis->FlowBalanceError();
     SimulationRunReport::Pass& pass = runReport.passes.back();
     pass.flow_error = flowError;
-    const bool last = EndsEarly(run, i, previous) || i + 1 == s.steps;
+    const bool last = EndsEarly(run, i, history) || i + 1 == s.steps;
     if (!last) {
       auto phase = clock_t_::now();
       if (StopRequested(run)) return false;
@@ -577,13 +577,11 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
 // within the quality's target, so that the steps left are not run; said in
 // the run report and the program log.
 template <typename T>
-bool ValidatorGraphSimulator<T>::EndsEarly(Run& run, int i, PassFigures& previous) {
+bool ValidatorGraphSimulator<T>::EndsEarly(Run& run, int i, PassHistory& history) {
   const RunSettings& s = run.settings;
   const StepSimulatorReport& report = run.simulator->GetReport();
-  PassFigures figures = pass_figures(run.analyses.back()->boundary_analysis, report.nodes - report.fixed_nodes);
-  PassErrorEstimate estimate;
-  if (i > 0) estimate = estimate_pass_error(previous, figures);
-  previous = std::move(figures);
+  const PassErrorEstimate estimate = history.Add(pass_figures(
+      run.analyses.back()->boundary_analysis, report.nodes - report.fixed_nodes, unbounded_flow_boundaries(*run.data.back())));
   if (i + 1 >= s.steps || !pass_target_met(estimate, s.target)) return false;
   runReport.ended_early = true;
   runReport.early_end_estimate = estimate;

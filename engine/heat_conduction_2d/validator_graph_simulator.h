@@ -169,7 +169,7 @@ class ValidatorGraphSimulator : public i_simulator_t,
   bool PrepareRun(Run& run);
   bool MeshFirstStep(Run& run);
   bool RefinementSteps(Run& run);
-  bool EndsEarly(Run& run, int pass, PassFigures& previous);
+  bool EndsEarly(Run& run, int pass, PassHistory& history);
   bool StopRequested(Run& run);
   bool DynamicStep(Run& run);
   // One solve on the run's last mesh; false (with the outcome set) when the

@@ -57,7 +57,7 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
                          const adaptive_pass_observer_t<Graph>& observe = {}) {
   int budget = 0;
   double balance = 0.0;
-  PassFigures previous;
+  PassHistory history;
   simulator.grade_corners = settings.grade_corners;
   if (settings.bound_first_mesh) {
     boost::shared_ptr<SimulationData<Graph>> first(new SimulationData<Graph>(*data, false));
@@ -86,9 +86,8 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
     }
     balance = analysis->FlowBalanceError();
     if (observe) observe(p, *data, *result, *analysis);
-    PassFigures figures = pass_figures(analysis->boundary_analysis, rep.run.nodes - rep.run.fixed_nodes);
-    if (p > 0) rep.estimate = estimate_pass_error(previous, figures);
-    previous = std::move(figures);
+    rep.estimate = history.Add(pass_figures(analysis->boundary_analysis, rep.run.nodes - rep.run.fixed_nodes,
+                                            unbounded_flow_boundaries(*data)));
     rep.ended_early = p + 1 < settings.passes && pass_target_met(rep.estimate, settings.target);
     if (p + 1 < settings.passes && !rep.ended_early) {
       const auto t0 = std::chrono::steady_clock::now();

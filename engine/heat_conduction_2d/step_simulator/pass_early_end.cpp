@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/heat_conduction_2d/segment_boundary_rule.h"
+
 namespace ci::heat_conduction_2d {
 
 PassTarget quality_pass_target(const std::string& quality) {
@@ -13,11 +15,45 @@ PassTarget quality_pass_target(const std::string& quality) {
   return {};
 }
 
-PassFigures pass_figures(const std::vector<PrimitiveAnalysis>& boundaries, std::size_t unknowns) {
+std::vector<bool> unbounded_flow_boundaries(const SimulationDataBase& mesh) {
+  std::vector<bool> unbounded;
+  // Each node's first fixed temperature and its condition; nodes are few
+  // on fixed boundaries, so a sorted list serves.
+  struct Fixed {
+    unsigned node;
+    double temperature;
+    int boundary;
+  };
+  std::vector<Fixed> fixed;
+  for (const auto& seg : mesh.segments) {
+    if (seg.boundary_id < 0) continue;
+    const SegmentBoundaryRule rule = segment_boundary_rule(seg, mesh.boundary_solver.get());
+    if (rule.kind != SegmentBoundaryRule::Kind::fixed) continue;
+    for (unsigned v : {seg.index0, seg.index1}) fixed.push_back({v, rule.temperature, seg.boundary_id});
+  }
+  std::sort(fixed.begin(), fixed.end(), [](const Fixed& a, const Fixed& b) { return a.node < b.node; });
+  for (std::size_t i = 0; i < fixed.size();) {
+    std::size_t j = i;
+    while (j < fixed.size() && fixed[j].node == fixed[i].node) ++j;
+    for (std::size_t a = i; a < j; ++a)
+      for (std::size_t b = i; b < j; ++b)
+        if (std::fabs(fixed[a].temperature - fixed[b].temperature) > 1e-9) {
+          const auto id = static_cast<std::size_t>(fixed[a].boundary);
+          if (unbounded.size() <= id) unbounded.resize(id + 1, false);
+          unbounded[id] = true;
+        }
+    i = j;
+  }
+  return unbounded;
+}
+
+PassFigures pass_figures(const std::vector<PrimitiveAnalysis>& boundaries, std::size_t unknowns,
+                         const std::vector<bool>& unbounded) {
   PassFigures f;
   f.unknowns = unknowns;
-  for (const PrimitiveAnalysis& b : boundaries) {
-    f.flows.push_back(b.q);
+  for (std::size_t i = 0; i < boundaries.size(); ++i) {
+    const PrimitiveAnalysis& b = boundaries[i];
+    f.flows.push_back(i < unbounded.size() && unbounded[i] ? NAN : b.q);
     // A boundary the section does not use has no surface: its extremes stay
     // at their starting values and are left out.
     const bool surface = b.min_t <= b.max_t;
@@ -27,28 +63,84 @@ PassFigures pass_figures(const std::vector<PrimitiveAnalysis>& boundaries, std::
   return f;
 }
 
-PassErrorEstimate estimate_pass_error(const PassFigures& previous, const PassFigures& current) {
+namespace {
+
+// Rates of the estimate: a figure's error taken to fall as N^-r, r between
+// these; 1 where its changes tell nothing.
+constexpr double kSlowestRate = 0.5, kFastestRate = 1.5;
+
+// The rate r at which a figure's error falls as N^-r, from its changes d1
+// over a growth of the unknowns by a and d2 over the next growth by b:
+// d1 / d2 = (a^r - 1) / (1 - b^-r), which grows with r from ln a / ln b at
+// r = 0. Clamped to the estimate's rates; 1 when the changes switch sign or
+// either is below `noise` (settled figures change by rounding).
+double observed_rate(double d1, double d2, double a, double b, double noise) {
+  if (!(std::fabs(d1) > noise && std::fabs(d2) > noise) || (d1 > 0) != (d2 > 0)) return 1.0;
+  const double ratio = std::fabs(d1) / std::fabs(d2);
+  auto h = [&](double r) { return (std::pow(a, r) - 1.0) / (1.0 - std::pow(b, -r)); };
+  if (ratio <= h(kSlowestRate)) return kSlowestRate;
+  if (ratio >= h(kFastestRate)) return kFastestRate;
+  double lo = kSlowestRate, hi = kFastestRate;
+  for (int i = 0; i < 40; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (h(mid) < ratio ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+bool same_shape(const PassFigures& a, const PassFigures& b) {
+  if (a.flows.size() != b.flows.size() || a.temperatures.size() != b.temperatures.size()) return false;
+  for (std::size_t i = 0; i < a.flows.size(); ++i)
+    if (std::isnan(a.flows[i]) != std::isnan(b.flows[i])) return false;
+  for (std::size_t i = 0; i < a.temperatures.size(); ++i)
+    if (std::isnan(a.temperatures[i]) != std::isnan(b.temperatures[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+PassErrorEstimate estimate_pass_error(const PassFigures& previous, const PassFigures& current,
+                                      const PassFigures* before) {
   PassErrorEstimate e;
   if (previous.unknowns == 0 || current.unknowns < 2 * previous.unknowns) return e;
-  if (previous.flows.size() != current.flows.size() || previous.temperatures.size() != current.temperatures.size())
-    return e;
-  const double growth = static_cast<double>(current.unknowns) / static_cast<double>(previous.unknowns) - 1.0;
+  if (!same_shape(previous, current)) return e;
+  // A pass before that grew the mesh too little, or differs, gives no rate.
+  if (before && (before->unknowns == 0 || previous.unknowns < 2 * before->unknowns || !same_shape(*before, current)))
+    before = nullptr;
+  const double growth = static_cast<double>(current.unknowns) / static_cast<double>(previous.unknowns);
+  const double earlier = before ? static_cast<double>(previous.unknowns) / static_cast<double>(before->unknowns) : 0.0;
+  // The error left after a change d at rate r: d / (growth^r - 1).
+  auto left = [&](double was, double last, double now, double noise) {
+    const double d = now - last;
+    const double r = before ? observed_rate(last - was, d, earlier, growth, noise) : 1.0;
+    return std::fabs(d) / (std::pow(growth, r) - 1.0);
+  };
   double scale = 0.0, flow = 0.0, temperature = 0.0;
+  for (std::size_t b = 0; b < current.flows.size(); ++b)
+    if (!std::isnan(current.flows[b])) scale = std::max(scale, std::fabs(current.flows[b]));
   for (std::size_t b = 0; b < current.flows.size(); ++b) {
-    scale = std::max(scale, std::fabs(current.flows[b]));
-    flow = std::max(flow, std::fabs(current.flows[b] - previous.flows[b]));
+    if (std::isnan(current.flows[b])) continue;
+    flow = std::max(flow, left(before ? before->flows[b] : 0.0, previous.flows[b], current.flows[b], 1e-7 * scale));
   }
   for (std::size_t k = 0; k < current.temperatures.size(); ++k) {
-    const double d = current.temperatures[k] - previous.temperatures[k];
-    if (std::isnan(current.temperatures[k]) != std::isnan(previous.temperatures[k])) return e;
-    if (!std::isnan(d)) temperature = std::max(temperature, std::fabs(d));
+    if (std::isnan(current.temperatures[k])) continue;
+    temperature = std::max(temperature, left(before ? before->temperatures[k] : 0.0, previous.temperatures[k],
+                                             current.temperatures[k], 1e-6));
   }
   if (!std::isfinite(flow) || !std::isfinite(temperature)) return e;
   e.known = true;
-  // A section without flow (every boundary at one temperature) has no flow
-  // to be off.
-  e.flow = scale > DBL_MIN ? flow / scale / growth : 0.0;
-  e.temperature = temperature / growth;
+  // A section without flow (every boundary at one temperature, or only
+  // flows without limit) has no flow to be off.
+  e.flow = scale > DBL_MIN ? flow / scale : 0.0;
+  e.temperature = temperature;
+  return e;
+}
+
+PassErrorEstimate PassHistory::Add(PassFigures figures) {
+  PassErrorEstimate e;
+  const std::size_t n = passes_.size();
+  if (n > 0) e = estimate_pass_error(passes_[n - 1], figures, n > 1 ? &passes_[n - 2] : nullptr);
+  passes_.push_back(std::move(figures));
   return e;
 }
 

@@ -13,12 +13,24 @@
 // d / (N1 / N0 - 1) on the finer mesh. A pass that did not at least double
 // the unknowns (a first mesh made fine by thin layers, refined a little)
 // tells too little and estimates nothing.
+//
+// From the third pass on, each figure's own rate shows in its last two
+// changes: where it falls faster than 1/N (a surface temperature on a
+// plateau beside a concrete column: 0.035 K, then 0.002 K) the estimate
+// takes that rate, up to 1/N^1.5; where slower, the slower rate. A figure
+// whose changes switch sign, or grow, keeps 1/N or says nothing. The heat
+// flow of a fixed temperature meeting another fixed temperature at a point
+// has no limit (the flow density near the point goes as 1/r, its integral
+// as the logarithm of the finest size: EN ISO 10211 case 1's flows change
+// 9 to 12 % each pass however fine): it is left out of the estimate and of
+// its scale, as no refinement brings it closer.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "engine/geometry/mesh/simulation_mesh.h"
 #include "engine/heat_conduction_2d/primitive_analysis.h"
 
 namespace ci::heat_conduction_2d {
@@ -39,11 +51,16 @@ PassTarget quality_pass_target(const std::string& quality);
 // The figures of one pass compared with the next.
 struct PassFigures {
   std::size_t unknowns = 0;
-  std::vector<double> flows;         // per boundary condition
+  std::vector<double> flows;         // per boundary condition; NaN: a flow without limit, left out
   std::vector<double> temperatures;  // per boundary condition: its lowest and highest surface temperature
 };
 
-PassFigures pass_figures(const std::vector<PrimitiveAnalysis>& boundaries, std::size_t unknowns);
+// Per boundary condition of `mesh`: whether its heat flow has no limit, a
+// fixed temperature touching a fixed temperature of another value at a node.
+std::vector<bool> unbounded_flow_boundaries(const SimulationDataBase& mesh);
+
+PassFigures pass_figures(const std::vector<PrimitiveAnalysis>& boundaries, std::size_t unknowns,
+                         const std::vector<bool>& unbounded = {});
 
 struct PassErrorEstimate {
   bool known = false;       // false: the pass grew the mesh too little to tell
@@ -51,7 +68,19 @@ struct PassErrorEstimate {
   double temperature = 0.0; // K
 };
 
-PassErrorEstimate estimate_pass_error(const PassFigures& previous, const PassFigures& current);
+// The error left in `current` from its change since `previous`; `before`,
+// the pass before `previous` when there is one, gives each figure's rate.
+PassErrorEstimate estimate_pass_error(const PassFigures& previous, const PassFigures& current,
+                                      const PassFigures* before = nullptr);
+
+// The figures of a run's passes so far: Add gives each pass its estimate.
+class PassHistory {
+ public:
+  PassErrorEstimate Add(PassFigures figures);
+
+ private:
+  std::vector<PassFigures> passes_;
+};
 
 inline bool pass_target_met(const PassErrorEstimate& e, const PassTarget& t) {
   return t.Active() && e.known && e.flow <= t.flow && e.temperature <= t.temperature;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -60,6 +61,100 @@ TEST(PassEarlyEnd, EstimateIsTheChangeOverTheGrowthOfTheUnknowns) {
   EXPECT_EQ(still.flow, 0.0);
   EXPECT_EQ(still.temperature, 0.0);
   EXPECT_FALSE(estimate_pass_error(PassFigures(), before).known) << "no pass before";
+}
+
+// From the third pass each figure's own rate: its error e = C N^-r gives
+// the changes d1 = e(N0) - e(N1), d2 = e(N1) - e(N2) and leaves e(N2).
+TEST(PassEarlyEnd, ThreePassesGiveEachFigureItsRate) {
+  const double n0 = 200, n1 = 700, n2 = 2200;
+  auto pass = [](double n, double flow_error, double t_error) {
+    return Figures(static_cast<std::size_t>(n), {10.0 + flow_error, -10.0 - flow_error}, {18.0 + t_error, 19.0});
+  };
+  auto at = [](double n, double c, double r) { return c * std::pow(n, -r); };
+  const struct {
+    const char* name;
+    double flow_rate, t_rate;  // of the figures' errors
+    double flow, temperature;  // expected estimates
+  } cases[] = {
+      // A flow falling as N^-1.5, a surface temperature as N^-1: both found.
+      {"fast flow", 1.5, 1.0, at(n2, 20.0, 1.5) / 10.0, at(n2, 50.0, 1.0)},
+      // A temperature falling as N^-0.7 (its change shrinks little): the
+      // estimate grows from 1/N's to the truth.
+      {"slow temperature", 1.0, 0.7, at(n2, 20.0, 1.0) / 10.0, at(n2, 50.0, 0.7)},
+      // Faster than N^-1.5 counts as N^-1.5, slower than N^-0.5 as N^-0.5.
+      {"clamped", 2.5, 0.2, (at(n1, 20.0, 2.5) - at(n2, 20.0, 2.5)) / (std::pow(n2 / n1, 1.5) - 1.0) / 10.0,
+       (at(n1, 50.0, 0.2) - at(n2, 50.0, 0.2)) / (std::pow(n2 / n1, 0.5) - 1.0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PassFigures p0 = pass(n0, at(n0, 20.0, c.flow_rate), at(n0, 50.0, c.t_rate));
+    const PassFigures p1 = pass(n1, at(n1, 20.0, c.flow_rate), at(n1, 50.0, c.t_rate));
+    const PassFigures p2 = pass(n2, at(n2, 20.0, c.flow_rate), at(n2, 50.0, c.t_rate));
+    const PassErrorEstimate e = estimate_pass_error(p1, p2, &p0);
+    ASSERT_TRUE(e.known);
+    EXPECT_NEAR(e.flow, c.flow, 1e-3 * c.flow + 1e-9);
+    EXPECT_NEAR(e.temperature, c.temperature, 1e-3 * c.temperature);
+    // PassHistory hands each pass the passes before it.
+    PassHistory history;
+    EXPECT_FALSE(history.Add(p0).known);
+    history.Add(p1);
+    EXPECT_EQ(history.Add(p2).temperature, e.temperature);
+  }
+  // Changes that switch sign, or a settled figure changing by rounding,
+  // keep 1/N; a pass before that grew too little gives no rate.
+  const PassFigures p0 = Figures(200, {10.0, -10.0}, {18.0, 19.0});
+  const PassFigures p1 = Figures(700, {10.01, -10.01}, {18.02, 19.0 + 1e-7});
+  const PassFigures p2 = Figures(2200, {10.005, -10.005}, {18.01, 19.0 + 3e-7});
+  const double growth = 2200.0 / 700.0 - 1.0;
+  for (const PassFigures* before : {&p0, static_cast<const PassFigures*>(nullptr)}) {
+    const PassErrorEstimate e = estimate_pass_error(p1, p2, before);
+    EXPECT_NEAR(e.flow, 0.005 / 10.005 / growth, 1e-12);
+    EXPECT_NEAR(e.temperature, 0.01 / growth, 1e-9);
+  }
+  const PassFigures close = Figures(400, {10.0, -10.0}, {18.0, 19.0});
+  EXPECT_NEAR(estimate_pass_error(p1, p2, &close).temperature, 0.01 / growth, 1e-9);
+}
+
+// A fixed temperature meeting another fixed temperature at a point: its flow
+// has no limit (EN ISO 10211 case 1's change 9 to 12 % a pass) and is left
+// out; the surface temperatures still count.
+TEST(PassEarlyEnd, FlowsWithoutLimitAreLeftOut) {
+  EXPECT_EQ(unbounded_flow_boundaries(*Iso10211Case1().MakeMesh()), (std::vector<bool>{true, true}));
+  const WallCorner wall;  // air on both sides
+  const std::vector<bool> none = unbounded_flow_boundaries(*wall.s.MakeMesh());
+  EXPECT_EQ(std::count(none.begin(), none.end(), true), 0);
+  {
+    // Two fixed boundaries at one temperature meet without a jump.
+    Section s;
+    s.AddArea({P(0, 0), P(1, 0), P(1, 1), P(0, 1)}, MakeMaterial(1.0));
+    s.SetBoundary(P(0, 1), P(0, 0), s.Fixed(0.0));
+    s.SetBoundary(P(0, 0), P(1, 0), s.Fixed(0.0));
+    s.SetBoundary(P(1, 1), P(0, 1), s.Air(20.0, 0.13));
+    const std::vector<bool> same = unbounded_flow_boundaries(*s.MakeMesh());
+    EXPECT_EQ(std::count(same.begin(), same.end(), true), 0);
+  }
+
+  const std::vector<bool> unbounded{true, false, true};
+  std::vector<PrimitiveAnalysis> boundaries(3);
+  boundaries[0].q = 100.0;
+  boundaries[1].q = 2.0;
+  boundaries[2].q = -102.0;
+  const PassFigures f = pass_figures(boundaries, 10, unbounded);
+  EXPECT_TRUE(std::isnan(f.flows[0]) && std::isnan(f.flows[2]));
+  EXPECT_EQ(f.flows[1], 2.0);
+  // The flow's scale is the bounded flows' (2 W/m), not the unbounded 100.
+  const PassErrorEstimate e = estimate_pass_error(Figures(100, {NAN, 2.0, NAN}, {0.0, 20.0}),
+                                                  Figures(300, {NAN, 1.98, NAN}, {0.0, 20.0}));
+  ASSERT_TRUE(e.known);
+  EXPECT_NEAR(e.flow, 0.02 / 1.98 / 2.0, 1e-12);
+  // Only unbounded flows: no flow to estimate, the temperatures decide.
+  const PassErrorEstimate only = estimate_pass_error(Figures(100, {NAN, NAN}, {0.0, 20.0}),
+                                                     Figures(300, {NAN, NAN}, {0.0, 20.002}));
+  ASSERT_TRUE(only.known);
+  EXPECT_EQ(only.flow, 0.0);
+  EXPECT_NEAR(only.temperature, 0.001, 1e-9);
+  EXPECT_FALSE(estimate_pass_error(Figures(100, {NAN, 2.0}, {}), Figures(300, {1.0, 2.0}, {})).known)
+      << "a flow that turns unbounded";
 }
 
 TEST(PassEarlyEnd, TargetsOfTheQualities) {
