@@ -66,8 +66,11 @@ PassFigures pass_figures(const std::vector<PrimitiveAnalysis>& boundaries, std::
 namespace {
 
 // Rates of the estimate: a figure's error taken to fall as N^-r, r between
-// these; 1 where its changes tell nothing.
-constexpr double kSlowestRate = 0.5, kFastestRate = 1.5;
+// these; 1 where its changes tell nothing. A figure that seems slower than
+// 1/N is mostly a surface extreme that moved (the frame's warmest interior
+// point: +0.024 K, then +0.010 K, then -0.002 K), so a slower rate is not
+// believed; a faster one counts up to 1/N^1.5.
+constexpr double kSlowestRate = 1.0, kFastestRate = 1.5;
 
 // The rate r at which a figure's error falls as N^-r, from its changes d1
 // over a growth of the unknowns by a and d2 over the next growth by b:

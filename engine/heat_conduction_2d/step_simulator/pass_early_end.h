@@ -17,8 +17,8 @@
 // From the third pass on, each figure's own rate shows in its last two
 // changes: where it falls faster than 1/N (a surface temperature on a
 // plateau beside a concrete column: 0.035 K, then 0.002 K) the estimate
-// takes that rate, up to 1/N^1.5; where slower, the slower rate. A figure
-// whose changes switch sign, or grow, keeps 1/N or says nothing. The heat
+// takes that rate, up to 1/N^1.5; a figure whose changes switch sign or
+// shrink more slowly keeps 1/N. The heat
 // flow of a fixed temperature meeting another fixed temperature at a point
 // has no limit (the flow density near the point goes as 1/r, its integral
 // as the logarithm of the finest size: EN ISO 10211 case 1's flows change

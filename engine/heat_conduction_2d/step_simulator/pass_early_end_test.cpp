@@ -78,12 +78,13 @@ TEST(PassEarlyEnd, ThreePassesGiveEachFigureItsRate) {
   } cases[] = {
       // A flow falling as N^-1.5, a surface temperature as N^-1: both found.
       {"fast flow", 1.5, 1.0, at(n2, 20.0, 1.5) / 10.0, at(n2, 50.0, 1.0)},
-      // A temperature falling as N^-0.7 (its change shrinks little): the
-      // estimate grows from 1/N's to the truth.
-      {"slow temperature", 1.0, 0.7, at(n2, 20.0, 1.0) / 10.0, at(n2, 50.0, 0.7)},
-      // Faster than N^-1.5 counts as N^-1.5, slower than N^-0.5 as N^-0.5.
-      {"clamped", 2.5, 0.2, (at(n1, 20.0, 2.5) - at(n2, 20.0, 2.5)) / (std::pow(n2 / n1, 1.5) - 1.0) / 10.0,
-       (at(n1, 50.0, 0.2) - at(n2, 50.0, 0.2)) / (std::pow(n2 / n1, 0.5) - 1.0)},
+      // A flow falling as N^-1.2 found; a temperature seemingly slower than
+      // 1/N (mostly an extreme that moved) keeps 1/N.
+      {"slow temperature", 1.2, 0.7, at(n2, 20.0, 1.2) / 10.0,
+       (at(n1, 50.0, 0.7) - at(n2, 50.0, 0.7)) / (n2 / n1 - 1.0)},
+      // Faster than N^-1.5 counts as N^-1.5.
+      {"clamped", 2.5, 1.0, (at(n1, 20.0, 2.5) - at(n2, 20.0, 2.5)) / (std::pow(n2 / n1, 1.5) - 1.0) / 10.0,
+       at(n2, 50.0, 1.0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,6 +156,20 @@ TEST(PassEarlyEnd, FlowsWithoutLimitAreLeftOut) {
   EXPECT_NEAR(only.temperature, 0.001, 1e-9);
   EXPECT_FALSE(estimate_pass_error(Figures(100, {NAN, 2.0}, {}), Figures(300, {1.0, 2.0}, {})).known)
       << "a flow that turns unbounded";
+}
+
+// The first pass's budget on six-node triangles: a small first mesh grows
+// about five-fold (its second pass can then tell its error), a large one
+// made fine by thin layers by half; three-node meshes four-fold.
+TEST(PassEarlyEnd, FirstBudgetGrowsASmallMeshEnoughToTell) {
+  const struct {
+    std::size_t triangles;
+    int degree, budget;
+  } cases[] = {{10, 2, 50}, {76, 2, 362}, {98, 2, 351}, {220, 2, 290}, {400, 2, 200}, {1256, 2, 628},
+               {100, 1, 400}, {1, 2, 5}};
+  for (const auto& c : cases)
+    EXPECT_EQ(adaptive_pass_budget(0, c.triangles, 0, c.degree), c.budget) << c.triangles << " degree " << c.degree;
+  EXPECT_EQ(adaptive_pass_budget(1, 1000, 380, 2), 2000) << "later passes as before";
 }
 
 TEST(PassEarlyEnd, TargetsOfTheQualities) {
