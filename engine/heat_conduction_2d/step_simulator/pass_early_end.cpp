@@ -53,12 +53,17 @@ PassFigures pass_figures(const std::vector<PrimitiveAnalysis>& boundaries, std::
   f.unknowns = unknowns;
   for (std::size_t i = 0; i < boundaries.size(); ++i) {
     const PrimitiveAnalysis& b = boundaries[i];
-    f.flows.push_back(i < unbounded.size() && unbounded[i] ? NAN : b.q);
+    const bool limitless = i < unbounded.size() && unbounded[i];
+    f.flows.push_back(limitless ? NAN : b.q);
     // A boundary the section does not use has no surface: its extremes stay
-    // at their starting values and are left out.
-    const bool surface = b.min_t <= b.max_t;
+    // at their starting values and are left out. So are those of a fixed
+    // temperature meeting another: fixed but where they meet, whose node
+    // takes one of the two (case 1's mean of the 20 degC side moved by
+    // 0.07 K a pass with the size of the triangle at the corner).
+    const bool surface = b.min_t <= b.max_t && !limitless;
     f.temperatures.push_back(surface ? b.min_t : NAN);
     f.temperatures.push_back(surface ? b.max_t : NAN);
+    f.temperatures.push_back(surface ? b.av_t : NAN);
   }
   return f;
 }

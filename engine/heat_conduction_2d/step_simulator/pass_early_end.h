@@ -1,6 +1,6 @@
 // The early end of a steady run's refinement passes. A quality's steps are a
 // maximum: once the figures a user reads (each boundary's heat flow, its
-// lowest and highest surface temperature) are estimated within the
+// lowest, highest and mean surface temperature) are estimated within the
 // quality's target, a further pass only costs time. A small section is
 // often there after two passes (an insulated wall corner at "high": 0.003 %
 // and 0.0002 K after its second pass, whose third took three quarters of
@@ -23,7 +23,8 @@
 // has no limit (the flow density near the point goes as 1/r, its integral
 // as the logarithm of the finest size: EN ISO 10211 case 1's flows change
 // 9 to 12 % each pass however fine): it is left out of the estimate and of
-// its scale, as no refinement brings it closer.
+// its scale, as no refinement brings it closer, and so are its surface
+// temperatures (fixed, but for the node where the two meet).
 #pragma once
 
 #include <cstddef>
@@ -52,7 +53,7 @@ PassTarget quality_pass_target(const std::string& quality);
 struct PassFigures {
   std::size_t unknowns = 0;
   std::vector<double> flows;         // per boundary condition; NaN: a flow without limit, left out
-  std::vector<double> temperatures;  // per boundary condition: its lowest and highest surface temperature
+  std::vector<double> temperatures;  // per boundary condition: its lowest, highest and mean surface temperature
 };
 
 // Per boundary condition of `mesh`: whether its heat flow has no limit, a

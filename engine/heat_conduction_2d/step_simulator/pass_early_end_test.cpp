@@ -140,9 +140,21 @@ TEST(PassEarlyEnd, FlowsWithoutLimitAreLeftOut) {
   boundaries[0].q = 100.0;
   boundaries[1].q = 2.0;
   boundaries[2].q = -102.0;
+  boundaries[0].min_t = 0.0;
+  boundaries[0].max_t = boundaries[0].av_t = 20.0;
+  boundaries[1].min_t = 15.0;
+  boundaries[1].max_t = 19.0;
+  boundaries[1].av_t = 18.0;
   const PassFigures f = pass_figures(boundaries, 10, unbounded);
   EXPECT_TRUE(std::isnan(f.flows[0]) && std::isnan(f.flows[2]));
   EXPECT_EQ(f.flows[1], 2.0);
+  // Each boundary's lowest, highest and mean surface temperature; none
+  // where a boundary has no surface, nor where its flow has no limit (fixed
+  // but where it meets the other fixed temperature).
+  ASSERT_EQ(f.temperatures.size(), 9u);
+  EXPECT_EQ(std::vector<double>(f.temperatures.begin() + 3, f.temperatures.begin() + 6),
+            (std::vector<double>{15.0, 19.0, 18.0}));
+  EXPECT_TRUE(std::isnan(f.temperatures[0]) && std::isnan(f.temperatures[2]) && std::isnan(f.temperatures[8]));
   // The flow's scale is the bounded flows' (2 W/m), not the unbounded 100.
   const PassErrorEstimate e = estimate_pass_error(Figures(100, {NAN, 2.0, NAN}, {0.0, 20.0}),
                                                   Figures(300, {NAN, 1.98, NAN}, {0.0, 20.0}));
