@@ -298,8 +298,61 @@ void input_checker::end_pointer() noexcept {
   frames_.pop_back();
   pointers_.pop_back();
   if (p.object >= 0) objects_[p.object].pointer = -1;
-  last_completed_ = {frames_.size(), ++completed_, cid, p.object, p.created, p.created_bis, p.referenced, p.marked};
+  last_completed_ = {frames_.size(), ++completed_, cid, p.object, p.target, p.created, p.created_bis,
+                     p.referenced, p.marked};
+  if (!shared_loads_.empty()) {
+    // Boost loads a shared pointer as an object whose pointer loads come
+    // one frame below the shared pointer's own. A pointer read afterwards to
+    // construct an object that has no body yet: the old form's count and
+    // the object it refers to, which must be the first pointer's.
+    shared_load& s = shared_loads_.back();
+    if (!s.done && frames_.size() <= s.depth + 1) {
+      s.done = true;
+      s.first = last_completed_;
+    } else if (s.done && !s.stray && frames_.size() >= s.depth + 2 && frames_.back().pointer >= 0 &&
+               pointers_[frames_.back().pointer].created == nullptr && p.target != s.first.target) {
+      s.stray = true;
+      s.count_target = last_completed_;
+    }
+  }
   if (p.owner >= 0 && p.target >= 0) add_owned(p.owner, p.target);
+}
+
+void input_checker::begin_shared() { shared_loads_.push_back({frames_.size()}); }
+
+bool input_checker::end_shared(std::string& what) noexcept {
+  const shared_load s = shared_loads_.back();
+  shared_loads_.pop_back();
+  if (s.done && s.first.target >= 0) objects_[s.first.target].shared = true;
+  if (!s.stray) return true;
+  const completed_pointer& c = s.count_target;
+  try {
+    what = "a shared pointer's count refers to object " + std::to_string(c.target) + " instead of object " +
+           std::to_string(s.first.target);
+  } catch (...) {
+  }
+  // The count never deletes what it refers to.
+  if (c.created && !c.referenced && !shared_owned(c.object) &&
+      (c.object < 0 || objects_[c.object].cid != kDestroyed)) {
+    destroy(c.created, c.created_bis, c.object);
+  }
+  return false;
+}
+
+void input_checker::fail_shared(bool taken) noexcept {
+  const shared_load s = shared_loads_.back();
+  shared_loads_.pop_back();
+  if (!s.done) return;
+  const completed_pointer& p = s.first;
+  if (taken) {
+    if (p.target >= 0) objects_[p.target].shared = true;
+    return;
+  }
+  // Its reference to an object still loading made no owner of that object.
+  if (p.marked >= 0 && static_cast<std::size_t>(p.marked) < pointers_.size()) pointers_[p.marked].referenced = false;
+  if (p.created == nullptr || p.referenced) return;
+  if (p.object >= 0 && (objects_[p.object].cid == kDestroyed || objects_[p.object].shared)) return;
+  destroy(p.created, p.created_bis, p.object);
 }
 
 // Links come from the object innermost in loading through a pointer: the
@@ -380,7 +433,7 @@ void input_checker::fail_pointer() noexcept {
   if (p.marked >= 0 && static_cast<std::size_t>(p.marked) < pointers_.size()) pointers_[p.marked].referenced = false;
   // An object the file referred to while it loaded may have a shared owner
   // already (Boost's shared-pointer helper), which frees it with the archive.
-  if (p.created && !p.referenced) destroy(p.created, p.created_bis, p.object);
+  if (p.created && !p.referenced && !shared_owned(p.object)) destroy(p.created, p.created_bis, p.object);
 }
 
 bool input_checker::abandon_completed_pointer(const pointer_mark& m, std::string& loaded_class) noexcept {
@@ -393,7 +446,7 @@ bool input_checker::abandon_completed_pointer(const pointer_mark& m, std::string
   // class) made no owner of the object it named.
   if (last_completed_.marked >= 0 && static_cast<std::size_t>(last_completed_.marked) < pointers_.size())
     pointers_[last_completed_.marked].referenced = false;
-  if (last_completed_.created && !last_completed_.referenced) {
+  if (last_completed_.created && !last_completed_.referenced && !shared_owned(last_completed_.object)) {
     destroy(last_completed_.created, last_completed_.created_bis, last_completed_.object);
   }
   last_completed_ = {};
@@ -402,6 +455,9 @@ bool input_checker::abandon_completed_pointer(const pointer_mark& m, std::string
 
 void input_checker::destroy(void* address, const basic_iserializer* bis, int object) noexcept {
   if (object >= 0) objects_[object].cid = kDestroyed;
+  for (shared_load& s : shared_loads_) {
+    if (s.first.created == address) s.first.created = nullptr;
+  }
   try {
     bis->destroy(address);
   } catch (...) {

@@ -35,7 +35,9 @@
 // violation throws corrupt_file_error ("Corrupt file: " and what was wrong).
 // When a pointer load fails, the object it created is deleted (unless the
 // file made something refer to it meanwhile: then a shared owner holds it),
-// and a raw pointer being loaded keeps its earlier value. Shared pointers
+// and a raw pointer being loaded keeps its earlier value; so is the object
+// of a shared pointer whose load fails after the object was read (the old
+// form of shared pointers reads a reference count after it). Shared pointers
 // own their objects and weak ones do not: a file whose shared pointers make
 // objects own each other in a cycle (never freed, and nothing our writers
 // produce) is refused, and the pointer that would close the cycle dropped.
@@ -46,6 +48,18 @@
 // the loader reading it names the objects it accepts and never owns them
 // (by_value_reference_scope).
 #pragma once
+
+// Boost's shared pointer loader and its helper (held by each archive) take
+// another form where boost/serialization/shared_ptr_132.hpp came first: the
+// form that reads old files too. The linker keeps one copy of each inline
+// function, so every file must see the same form, or a loader of one form
+// works on a helper built by the other (a crash on old files). The build
+// includes that header first in every file; this check stands for builds
+// that do not.
+#if defined(BOOST_SERIALIZATION_SHARED_PTR_HELPER_HPP) && !defined(BOOST_SERIALIZATION_SHARED_PTR_132_HPP)
+#error "boost/serialization/shared_ptr_132.hpp must come before boost/serialization/shared_ptr.hpp"
+#endif
+#include <boost/serialization/shared_ptr_132.hpp>
 
 #include <cmath>
 #include <cstdint>
@@ -163,6 +177,20 @@ class input_checker {
   // returns true.
   bool abandon_completed_pointer(const pointer_mark& m, std::string& loaded_class) noexcept;
 
+  // Around Boost's load of a shared pointer. It reads the object through a
+  // raw pointer and gives it an owner only at its end (the old form reads a
+  // reference count after it): when it fails in between, the object that
+  // its first pointer load created is nobody's. fail_shared deletes it,
+  // unless a shared owner holds it: `taken` (the shared pointer itself got
+  // it), a shared load that completed after it (Boost's helper keeps it
+  // until the archive ends), or a reference while it loaded.
+  // end_shared: false (with what was wrong) when an old-form count referred
+  // to another object than the one the pointer read: a new object that
+  // nothing would own, deleted here; the caller drops the pointer.
+  void begin_shared();
+  bool end_shared(std::string& what) noexcept;
+  void fail_shared(bool taken) noexcept;
+
   // The identifiers of the file, checked before Boost sees them.
   void check_class_id(int cid);
   void check_class_name(const char* key);
@@ -206,6 +234,7 @@ class input_checker {
     const void* address;  // where an object stored by value was loaded
     int first_owned = -1;  // its first link in owned_, -1 none
     int cleared_for = -1;  // an object it is known not to reach, -1 none
+    bool shared = false;  // a completed shared pointer load reached it
   };
   // A shared pointer from one object to another (ids index objects_).
   struct owned_link {
@@ -236,10 +265,23 @@ class input_checker {
     std::uint64_t sequence = 0;
     int cid = -1;
     int object = -1;
+    int target = -1;
     void* created = nullptr;
     const basic_iserializer* created_bis = nullptr;
     bool referenced = false;
     int marked = -1;
+  };
+  // A shared pointer load: the frame depth of its pointer loads and the
+  // first of them to complete.
+  struct shared_load {
+    std::size_t depth = 0;
+    bool done = false;
+    completed_pointer first;
+    // A pointer read to construct an object that a pointer load after the
+    // first one creates (the old form's count) and that reaches another
+    // object than the first.
+    bool stray = false;
+    completed_pointer count_target;
   };
 
   // The id of a class, numbering it when it is new. Loads alternate between
@@ -261,6 +303,7 @@ class input_checker {
   int innermost_owner() const noexcept;
   void add_owned(int owner, int target) noexcept;
   bool reaches(int from, int to);
+  bool shared_owned(int object) const noexcept { return object >= 0 && objects_[object].shared; }
 
   std::vector<const basic_iserializer*> classes_;
   std::unordered_map<const basic_iserializer*, int> class_ids_;
@@ -274,6 +317,7 @@ class input_checker {
   std::vector<frame> frames_;
   std::vector<pointer_frame> pointers_;
   completed_pointer last_completed_;
+  std::vector<shared_load> shared_loads_;
   std::uint64_t completed_ = 0;
   int value_depth_ = 0;
   std::vector<owned_link> owned_;
@@ -356,13 +400,21 @@ class checked_iarchive : public Impl {
     checker_.expect_link(checker_.expected_link() == input_checker::link_kind::weak
                              ? input_checker::link_kind::none
                              : input_checker::link_kind::owning);
+    U* const before = t.get();
+    checker_.begin_shared();
     try {
       Impl::load_override(t);
     } catch (...) {
       checker_.forget_ownership_cycle();
+      checker_.fail_shared(t.get() != before);
       throw;
     }
     std::string what;
+    if (!checker_.end_shared(what)) {
+      checker_.forget_ownership_cycle();
+      t.reset();
+      throw_corrupt_file(what);
+    }
     if (checker_.take_ownership_cycle(what)) {
       t.reset();
       throw_corrupt_file(what);

@@ -399,6 +399,16 @@ struct Stage : Counted<5> {
   }
 };
 
+// Holds a shared pointer; what an old-form shared pointer's count is made
+// of in a damaged file (see AnOldFormSharedPointer...).
+struct Keeper : Counted<6> {
+  boost::shared_ptr<Leaf> kept;
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& kept;
+  }
+};
+
 struct Chain {
   boost::shared_ptr<Chain> next;
   template <class Ar>
@@ -412,12 +422,13 @@ struct Chain {
 BOOST_CLASS_TRACKING(Leaf, boost::serialization::track_always)
 BOOST_CLASS_EXPORT_GUID(Derived, "test_derived")
 BOOST_CLASS_EXPORT_GUID(Unrelated, "test_unrelate")
+BOOST_CLASS_EXPORT_GUID(Keeper, "test_keeper")
 
 namespace {
 
 int alive_total() {
   return Counted<0>::alive + Counted<1>::alive + Counted<2>::alive + Counted<3>::alive + Counted<4>::alive +
-         Counted<5>::alive;
+         Counted<5>::alive + Counted<6>::alive;
 }
 
 std::string holder_text() {
@@ -604,6 +615,49 @@ TEST(ArchiveChecks, AFailedPointerLoadDeletesWhatItCreated) {
     EXPECT_EQ(target, &kept);
   }
   EXPECT_EQ(alive_total(), before);
+}
+
+// The old form of shared pointers (class version 0) reads the object and
+// then a reference count (an object whose construction data refers to the
+// object again); the shared pointer gets the object only after the count.
+// Text: shared_ptr<Leaf> class information "0 0"; the object (class 2: the
+// count's class is registered first), object 0, value 7; the count's class
+// information "0 0"; the count (class 1, object 1) and its pointer back.
+TEST(ArchiveChecks, AnOldFormSharedPointerWhoseCountFailsDeletesItsObjectOnce) {
+  const std::string head = "22 serialization::archive 18 0 0 2 1 0\n0 7";
+  const int before = alive_total();
+  {
+    boost::shared_ptr<Leaf> target;
+    ASSERT_EQ(load_error<text_iarchive>(head + " 0 0 1 1 0\n1 2 0\n", target), "<loaded>");
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->value, 7);
+  }
+  EXPECT_EQ(alive_total(), before);
+  const struct {
+    const char* what;
+    std::string count;
+    const char* says;
+  } cases[] = {
+      {"the count is missing", "\n", "the file ends early"},
+      {"the count's class is not defined", " 0 0 9 1 0\n1 2 0\n", "class id 9 is not defined"},
+      {"the count's pointer back is not defined", " 0 0 1 1 0\n1 2 5\n", "object id 5 is not defined"},
+      // Never deleted by the count: a new object nothing would own.
+      {"the count refers to a new object", " 0 0 1 1 0\n1 2 2 5\n",
+       "a shared pointer's count refers to object 2 instead of object 0"},
+      // An object that is no count and holds a shared pointer to the object:
+      // Boost's helper owns the object from then on and frees it with the
+      // archive, so the failed load must leave it alone.
+      {"a shared owner stands where the count is", " 0 0 4 11 test_keeper 1 0\n1 2 0 1 1 0\n2 2 0\n",
+       "an object of class \"test_keeper\" where"},
+  };
+  for (const auto& c : cases) {
+    boost::shared_ptr<Leaf> target;
+    const std::string error = load_error<text_iarchive>(head + c.count, target);
+    EXPECT_EQ(error.rfind("Corrupt file: ", 0), 0u) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    EXPECT_FALSE(target) << c.what;
+    EXPECT_EQ(alive_total(), before) << c.what << ": the object is freed, and once";
+  }
 }
 
 // Shared pointers own what they reach: objects that own each other through
