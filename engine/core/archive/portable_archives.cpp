@@ -276,6 +276,7 @@ bool input_checker::begin_pointer_body(void* address, const basic_iserializer& b
   if (top.cid < 0 || p.created != nullptr || classes_[top.cid] != &bis) return false;
   p.created = address;
   p.created_bis = &bis;
+  if (frames_.size() >= kMaxObjectNesting) nested_too_deep();
   frames_.push_back({top.cid, -1, address});
   return true;
 }
@@ -424,7 +425,7 @@ bool input_checker::take_ownership_cycle(std::string& what) {
   return true;
 }
 
-void input_checker::fail_pointer() noexcept {
+void input_checker::fail_pointer(void* block) noexcept {
   const pointer_frame p = pointers_.back();
   frames_.pop_back();
   pointers_.pop_back();
@@ -434,6 +435,14 @@ void input_checker::fail_pointer() noexcept {
   // An object the file referred to while it loaded may have a shared owner
   // already (Boost's shared-pointer helper), which frees it with the archive.
   if (p.created && !p.referenced && !shared_owned(p.object)) destroy(p.created, p.created_bis, p.object);
+  // Its body never began: its construction data failed (the old form's
+  // shared count reads its pointer back there), so nothing was constructed
+  // in the block. Boost allocates it with the global operator new (no class
+  // of ours has its own). A block the file referred to meanwhile is left.
+  if (p.created == nullptr && block != nullptr && !p.referenced && !shared_owned(p.object)) {
+    if (p.object >= 0) objects_[p.object].cid = kDestroyed;
+    ::operator delete(block);
+  }
 }
 
 bool input_checker::abandon_completed_pointer(const pointer_mark& m, std::string& loaded_class) noexcept {

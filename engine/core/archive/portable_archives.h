@@ -154,15 +154,20 @@ class input_checker {
   // Around Boost's load_object and load_pointer. The object path runs for
   // every object of a file, so its common case stays inline.
   void begin_object(void* address, const basic_iserializer& bis) {
-    if (frames_.size() >= kMaxObjectNesting) nested_too_deep();
+    // A pointer's body checks the depth itself, once its object is known to
+    // be constructed (so that a failure there deletes it).
     if (!frames_.empty() && frames_.back().pointer >= 0 && begin_pointer_body(address, bis)) return;
+    if (frames_.size() >= kMaxObjectNesting) nested_too_deep();
     frames_.push_back({class_id(bis), -1, address});
   }
   void end_object() noexcept { frames_.pop_back(); }
   void begin_pointer(const basic_pointer_iserializer* static_type, pointer_finder finder);
   void end_pointer() noexcept;
   // The pointer load failed: deletes the object it created, if any.
-  void fail_pointer() noexcept;
+  // `block` is the memory Boost allocated for a new object (nullptr when it
+  // did not): Boost lets go of it before it constructs the object there, so
+  // when the construction data fails to load, it is freed here.
+  void fail_pointer(void* block) noexcept;
 
   // Boost checks a loaded pointer's class against the pointer's type after
   // its loader has returned; when that fails, the object just created is
@@ -364,7 +369,9 @@ class checked_iarchive : public Impl {
       checker_.end_pointer();
       return result;
     } catch (...) {
-      checker_.fail_pointer();
+      // Boost points t at the memory of a new object before it reads the
+      // object's construction data, and at nothing else unless it succeeds.
+      checker_.fail_pointer(t != before ? t : nullptr);
       t = before;
       throw;
     }

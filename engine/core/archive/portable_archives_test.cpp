@@ -7,6 +7,7 @@
 #include "engine/core/text_codec.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <limits>
@@ -409,6 +410,54 @@ struct Keeper : Counted<6> {
   }
 };
 
+// Made from construction data, which Boost reads before the object exists
+// (the old form of shared pointers makes its count so). Large, so that a
+// block lost when that data fails shows in the heap's figures.
+struct Made : Counted<7> {
+  explicit Made(int v) : value(v) {}
+  int value;
+  int tail = 0;
+  char room[16384] = {};
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& tail;
+  }
+};
+template <class Ar>
+void save_construct_data(Ar& ar, const Made* m, unsigned) {
+  ar << m->value;
+}
+template <class Ar>
+void load_construct_data(Ar& ar, Made* m, unsigned) {
+  int value = 0;
+  ar >> value;
+  ::new (m) Made(value);
+}
+
+// A chain of raw pointers; each link owns the next.
+struct RawLink : Counted<8> {
+  RawLink* next = nullptr;
+  RawLink() = default;
+  RawLink(const RawLink&) = delete;
+  ~RawLink() override { delete next; }
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& next;
+  }
+};
+// Holds a chain by value: one frame more, so that the nesting limit falls on
+// a link's body, after the link was constructed, rather than on its pointer.
+struct RawChain {
+  RawLink* first = nullptr;
+  RawChain() = default;
+  RawChain(const RawChain&) = delete;
+  ~RawChain() { delete first; }
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& first;
+  }
+};
+
 struct Chain {
   boost::shared_ptr<Chain> next;
   template <class Ar>
@@ -428,7 +477,7 @@ namespace {
 
 int alive_total() {
   return Counted<0>::alive + Counted<1>::alive + Counted<2>::alive + Counted<3>::alive + Counted<4>::alive +
-         Counted<5>::alive + Counted<6>::alive;
+         Counted<5>::alive + Counted<6>::alive + Counted<7>::alive + Counted<8>::alive;
 }
 
 std::string holder_text() {
@@ -660,6 +709,31 @@ TEST(ArchiveChecks, AnOldFormSharedPointerWhoseCountFailsDeletesItsObjectOnce) {
   }
 }
 
+// Boost lets go of a new object's memory before it reads the object's
+// construction data: when that data fails, the memory is freed all the same
+// (the heap's figures stay put over many such loads; a leak check sees it
+// too). Once constructed, a failed object is deleted.
+TEST(ArchiveChecks, AFailedPointerLoadFreesTheMemoryOfAnObjectNotYetConstructed) {
+  Made* saved = new Made(5);
+  saved->tail = 6;
+  const std::string text = save_to_string<text_oarchive>(saved);
+  delete saved;
+  ASSERT_EQ(text.substr(text.size() - 5), " 5 6\n") << text;
+  const int before = alive_total();
+  const auto in_use = [] { return mallinfo2().uordblks; };
+  const std::size_t start = in_use();
+  for (int i = 0; i < 32; ++i) {
+    Made* target = nullptr;
+    EXPECT_NE(load_error<text_iarchive>(text.substr(0, text.size() - 4), target), "<loaded>");
+    EXPECT_EQ(target, nullptr);
+  }
+  EXPECT_LT(in_use(), start + 4 * sizeof(Made)) << "the blocks of 32 failed loads are freed";
+  Made* target = nullptr;
+  EXPECT_NE(load_error<text_iarchive>(text.substr(0, text.size() - 2), target), "<loaded>");
+  EXPECT_EQ(target, nullptr);
+  EXPECT_EQ(alive_total(), before);
+}
+
 // Shared pointers own what they reach: objects that own each other through
 // them are never freed, and no writer of ours makes such a file (the
 // processing network's links back are weak). A cycle is refused whichever
@@ -840,6 +914,21 @@ TEST(ArchiveChecks, ObjectNestingIsBounded) {
     EXPECT_EQ(binary ? load_error<binary_iarchive>(ok, target) : load_error<text_iarchive>(ok, target), "<loaded>");
     unlink(target);
   }
+  // The limit on a link's pointer (a chain by itself) and on a link's body
+  // (a chain within an object): every link made is deleted.
+  RawChain deep;
+  RawLink** end = &deep.first;
+  for (int i = 0; i < 600; ++i) end = &(*end = new RawLink)->next;
+  const int before = alive_total();
+  const std::string alone = save_to_string<text_oarchive>(deep.first);
+  const std::string within = save_to_string<text_oarchive>(deep);
+  RawLink* target = nullptr;
+  EXPECT_NE(load_error<text_iarchive>(alone, target).find("nested more than"), std::string::npos);
+  EXPECT_EQ(target, nullptr);
+  RawChain loaded;
+  EXPECT_NE(load_error<text_iarchive>(within, loaded).find("nested more than"), std::string::npos);
+  EXPECT_EQ(loaded.first, nullptr);
+  EXPECT_EQ(alive_total(), before);
 }
 
 }  // namespace
