@@ -1,5 +1,7 @@
 #include "widgets/wx/first_show.h"
 
+#include <memory>
+
 #include <wx/frame.h>
 #include <wx/toplevel.h>
 
@@ -49,31 +51,21 @@ bool knows_its_frame([[maybe_unused]] const wxTopLevelWindow& window) {
 // Centres the window again at each change of its size until it knows its
 // frame (the manager's extents came with that change) or is hidden. On a
 // bare X server, where no frame ever comes, no user can resize it either.
-class CentreWhileSettling : public wxEvtHandler {
- public:
-  explicit CentreWhileSettling(wxTopLevelWindow& window) : window_(window) {
-    window_.Bind(wxEVT_SIZE, &CentreWhileSettling::OnSize, this);
-    window_.Bind(wxEVT_SHOW, &CentreWhileSettling::OnShow, this);
-  }
-
- private:
-  void OnSize(wxSizeEvent& event) {
+// The handlers belong to the window (freed with it, also when it is
+// destroyed while still settling); once settled they only pass events on.
+void keep_centred_while_settling(wxTopLevelWindow& window) {
+  auto settling = std::make_shared<bool>(true);
+  window.Bind(wxEVT_SIZE, [&window, settling](wxSizeEvent& event) {
     event.Skip();
-    window_.CentreOnParent();
-    if (knows_its_frame(window_)) Stop();
-  }
-  void OnShow(wxShowEvent& event) {
+    if (!*settling) return;
+    window.CentreOnParent();
+    if (knows_its_frame(window)) *settling = false;
+  });
+  window.Bind(wxEVT_SHOW, [settling](wxShowEvent& event) {
     event.Skip();
-    if (!event.IsShown()) Stop();
-  }
-  void Stop() {
-    window_.Unbind(wxEVT_SIZE, &CentreWhileSettling::OnSize, this);
-    window_.Unbind(wxEVT_SHOW, &CentreWhileSettling::OnShow, this);
-    // Unbound inside its own handler: deleted once the event is done.
-    window_.CallAfter([this] { delete this; });
-  }
-  wxTopLevelWindow& window_;
-};
+    if (!event.IsShown()) *settling = false;
+  });
+}
 }  // namespace
 
 void show_centred_on_parent(wxTopLevelWindow& window) {
@@ -82,7 +74,7 @@ void show_centred_on_parent(wxTopLevelWindow& window) {
   window.CentreOnParent();
   window.Show();
   window.CentreOnParent();
-  if (!knows_its_frame(window)) new CentreWhileSettling(window);
+  if (!knows_its_frame(window)) keep_centred_while_settling(window);
 }
 
 }  // namespace VexalmorinthapelWidgets
