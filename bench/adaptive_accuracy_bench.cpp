@@ -4,8 +4,10 @@
 // sections: EN ISO 10211 cases 1 and 2, an L-shaped insulated wall corner, a
 // frame with cavities, a steel stud wall and a 2.3 m wall with a concrete
 // column. Each benchmark times the whole run (first mesh, solves, fits,
-// analyses, estimates, refinements) and reports the last mesh's unknowns and
-// its errors. On six-node triangles (the order of the basic qualities) the
+// analyses, estimates, refinements), in wall time and in the processor time
+// of the whole process (every thread of the solver's and the fits' teams:
+// on a loaded machine the fairer figure), and reports the last mesh's
+// unknowns and its errors. On six-node triangles (the order of the basic qualities) the
 // passes end once the run estimates its figures within the quality's target
 // (pass_early_end.h), as in the program; three-node runs, set step by step,
 // run every pass:
@@ -238,7 +240,7 @@ void BM_Quadratic(benchmark::State& s) { BM_Run<QuadraticStepSimulator<Graph>>(s
 
 // Sections: 0 case 1, 1 case 2, 2 wall corner, 3 frame, 4 stud wall, 5 wall
 // with a concrete column; passes 2, 3, 4.
-BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {2, 3, 4}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {2, 3, 4}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

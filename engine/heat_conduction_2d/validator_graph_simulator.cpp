@@ -580,8 +580,10 @@ template <typename T>
 bool ValidatorGraphSimulator<T>::EndsEarly(Run& run, int i, PassHistory& history) {
   const RunSettings& s = run.settings;
   const StepSimulatorReport& report = run.simulator->GetReport();
-  const PassErrorEstimate estimate = history.Add(pass_figures(
-      run.analyses.back()->boundary_analysis, report.nodes - report.fixed_nodes, unbounded_flow_boundaries(*run.data.back())));
+  const PassErrorEstimate estimate = history.Add(
+      pass_figures(run.analyses.back()->boundary_analysis, report.nodes - report.fixed_nodes,
+                   unbounded_flow_boundaries(*run.data.back())),
+      run.data.back().get(), &run.results.back()->temperatures);
   if (i + 1 >= s.steps || !pass_target_met(estimate, s.target)) return false;
   runReport.ended_early = true;
   runReport.early_end_estimate = estimate;

@@ -87,7 +87,8 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
     balance = analysis->FlowBalanceError();
     if (observe) observe(p, *data, *result, *analysis);
     rep.estimate = history.Add(pass_figures(analysis->boundary_analysis, rep.run.nodes - rep.run.fixed_nodes,
-                                            unbounded_flow_boundaries(*data)));
+                                            unbounded_flow_boundaries(*data)),
+                               data.get(), &result->temperatures);
     rep.ended_early = p + 1 < settings.passes && pass_target_met(rep.estimate, settings.target);
     if (p + 1 < settings.passes && !rep.ended_early) {
       const auto t0 = std::chrono::steady_clock::now();

@@ -97,7 +97,9 @@ double observed_rate(double d1, double d2, double a, double b, double noise) {
 }
 
 bool same_shape(const PassFigures& a, const PassFigures& b) {
-  if (a.flows.size() != b.flows.size() || a.temperatures.size() != b.temperatures.size()) return false;
+  if (a.flows.size() != b.flows.size() || a.temperatures.size() != b.temperatures.size() ||
+      a.field.size() != b.field.size())
+    return false;
   for (std::size_t i = 0; i < a.flows.size(); ++i)
     if (std::isnan(a.flows[i]) != std::isnan(b.flows[i])) return false;
   for (std::size_t i = 0; i < a.temperatures.size(); ++i)
@@ -135,6 +137,12 @@ PassErrorEstimate estimate_pass_error(const PassFigures& previous, const PassFig
     temperature = std::max(temperature, left(before ? before->temperatures[k] : 0.0, previous.temperatures[k],
                                              current.temperatures[k], 1e-6));
   }
+  // The field's vertices: one missing from a mesh is left out.
+  for (std::size_t k = 0; k < current.field.size(); ++k) {
+    if (std::isnan(current.field[k]) || std::isnan(previous.field[k]) || (before && std::isnan(before->field[k])))
+      continue;
+    temperature = std::max(temperature, left(before ? before->field[k] : 0.0, previous.field[k], current.field[k], 1e-6));
+  }
   if (!std::isfinite(flow) || !std::isfinite(temperature)) return e;
   e.known = true;
   // A section without flow (every boundary at one temperature, or only
@@ -144,7 +152,51 @@ PassErrorEstimate estimate_pass_error(const PassFigures& previous, const PassFig
   return e;
 }
 
-PassErrorEstimate PassHistory::Add(PassFigures figures) {
+bool without_bounded_flow(const PassFigures& figures) {
+  for (double q : figures.flows)
+    if (!std::isnan(q) && q != 0.0) return false;
+  return true;
+}
+
+std::vector<SimulationDataBase::point> free_vertices(const SimulationDataBase& mesh) {
+  std::vector<char> fixed(mesh.positions.size(), 0);
+  for (const auto& seg : mesh.segments) {
+    if (seg.boundary_id < 0) continue;
+    if (segment_boundary_rule(seg, mesh.boundary_solver.get()).kind != SegmentBoundaryRule::Kind::fixed) continue;
+    for (unsigned v : {seg.index0, seg.index1})
+      if (v < fixed.size()) fixed[v] = 1;
+  }
+  std::vector<SimulationDataBase::point> points;
+  for (std::size_t v = 0; v < mesh.positions.size(); ++v)
+    if (!fixed[v]) points.push_back(mesh.positions[v]);
+  return points;
+}
+
+std::vector<double> temperatures_at_vertices(const SimulationDataBase& mesh, const std::vector<double>& temperatures,
+                                             const std::vector<SimulationDataBase::point>& points) {
+  using point = SimulationDataBase::point;
+  auto before = [](const point& a, const point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+  std::vector<std::size_t> order(std::min(mesh.positions.size(), temperatures.size()));
+  for (std::size_t v = 0; v < order.size(); ++v) order[v] = v;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return before(mesh.positions[a], mesh.positions[b]); });
+  std::vector<double> out;
+  out.reserve(points.size());
+  for (const point& p : points) {
+    const auto it = std::lower_bound(order.begin(), order.end(), p,
+                                     [&](std::size_t v, const point& q) { return before(mesh.positions[v], q); });
+    const bool found = it != order.end() && mesh.positions[*it].x == p.x && mesh.positions[*it].y == p.y;
+    out.push_back(found ? temperatures[*it] : NAN);
+  }
+  return out;
+}
+
+PassErrorEstimate PassHistory::Add(PassFigures figures, const SimulationDataBase* mesh,
+                                   const std::vector<double>* temperatures) {
+  if (mesh && temperatures && without_bounded_flow(figures)) {
+    if (passes_.empty()) watched_ = free_vertices(*mesh);
+    figures.field = temperatures_at_vertices(*mesh, *temperatures, watched_);
+  }
   PassErrorEstimate e;
   const std::size_t n = passes_.size();
   if (n > 0) e = estimate_pass_error(passes_[n - 1], figures, n > 1 ? &passes_[n - 2] : nullptr);

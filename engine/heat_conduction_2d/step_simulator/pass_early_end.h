@@ -25,6 +25,12 @@
 // 9 to 12 % each pass however fine): it is left out of the estimate and of
 // its scale, as no refinement brings it closer, and so are its surface
 // temperatures (fixed, but for the node where the two meet).
+//
+// A section left without any bounded heat flow (EN ISO 10211 case 1:
+// fixed temperatures only, what it reports is its field, the temperatures at
+// the standard's points) would have nothing but an adiabatic edge's mean to
+// watch; its field is watched instead, at the free vertices of its first
+// pass's mesh, which every refinement keeps.
 #pragma once
 
 #include <cstddef>
@@ -54,6 +60,7 @@ struct PassFigures {
   std::size_t unknowns = 0;
   std::vector<double> flows;         // per boundary condition; NaN: a flow without limit, left out
   std::vector<double> temperatures;  // per boundary condition: its lowest, highest and mean surface temperature
+  std::vector<double> field;         // temperatures at the watched vertices (PassHistory); NaN: not in the mesh
 };
 
 // Per boundary condition of `mesh`: whether its heat flow has no limit, a
@@ -74,13 +81,30 @@ struct PassErrorEstimate {
 PassErrorEstimate estimate_pass_error(const PassFigures& previous, const PassFigures& current,
                                       const PassFigures* before = nullptr);
 
+// Whether `figures` leave the estimate no heat flow to watch: every flow
+// without limit or zero.
+bool without_bounded_flow(const PassFigures& figures);
+
+// The vertices of `mesh` not on a fixed temperature: where the field of a
+// section without bounded flow is watched.
+std::vector<SimulationDataBase::point> free_vertices(const SimulationDataBase& mesh);
+
+// The temperatures (one per node of `mesh`, vertices first) at `points`,
+// each found as a vertex of the same position; NaN where there is none.
+std::vector<double> temperatures_at_vertices(const SimulationDataBase& mesh, const std::vector<double>& temperatures,
+                                             const std::vector<SimulationDataBase::point>& points);
+
 // The figures of a run's passes so far: Add gives each pass its estimate.
+// Given the pass's mesh and node temperatures, a section without bounded
+// flow has its field watched (at its first pass's free vertices).
 class PassHistory {
  public:
-  PassErrorEstimate Add(PassFigures figures);
+  PassErrorEstimate Add(PassFigures figures, const SimulationDataBase* mesh = nullptr,
+                        const std::vector<double>* temperatures = nullptr);
 
  private:
   std::vector<PassFigures> passes_;
+  std::vector<SimulationDataBase::point> watched_;
 };
 
 inline bool pass_target_met(const PassErrorEstimate& e, const PassTarget& t) {

@@ -170,6 +170,69 @@ TEST(PassEarlyEnd, FlowsWithoutLimitAreLeftOut) {
       << "a flow that turns unbounded";
 }
 
+// A section without bounded flow is watched by its field: the temperatures
+// at its first pass's free vertices, found again in later meshes by
+// position. Sections with a bounded flow are not.
+TEST(PassEarlyEnd, WithoutBoundedFlowTheFieldIsWatched) {
+  EXPECT_TRUE(without_bounded_flow(Figures(10, {NAN, NAN, 0.0}, {})));
+  EXPECT_FALSE(without_bounded_flow(Figures(10, {NAN, 1e-9}, {})));
+
+  SimulationDataBase first, second;
+  first.positions = {P(0, 0), P(1, 0), P(0, 1)};
+  second.positions = {P(0.5, 0.5), P(0, 1), P(1, 0), P(0, 0)};
+  EXPECT_EQ(free_vertices(first).size(), 3u) << "no fixed temperature";
+  const std::vector<double> found =
+      temperatures_at_vertices(second, {5.0, 3.0, 2.0, 1.0, 9.0}, {P(0, 1), P(1, 0), P(0.25, 0.25)});
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0], 3.0);
+  EXPECT_EQ(found[1], 2.0);
+  EXPECT_TRUE(std::isnan(found[2])) << "not a vertex of the mesh";
+
+  PassHistory history;
+  const std::vector<double> t0{1.0, 2.0, 3.0}, t1{9.0, 3.0, 2.04, 1.0};
+  EXPECT_FALSE(history.Add(Figures(100, {NAN, NAN, 0.0}, {}), &first, &t0).known);
+  const PassErrorEstimate e = history.Add(Figures(300, {NAN, NAN, 0.0}, {}), &second, &t1);
+  ASSERT_TRUE(e.known);
+  EXPECT_NEAR(e.temperature, 0.02, 1e-12) << "0.04 K changed over a tripled mesh";
+  PassHistory flowing;
+  flowing.Add(Figures(100, {NAN, 2.0}, {}), &first, &t0);
+  EXPECT_EQ(flowing.Add(Figures(300, {NAN, 2.0}, {}), &second, &t1).temperature, 0.0) << "a bounded flow: no field";
+}
+
+// EN ISO 10211 case 1, fixed temperatures only: its flows have no limit and
+// the estimate watches its field, so that "high" on six-node triangles
+// cannot end before the standard's 28 points are within the target.
+TEST(PassEarlyEnd, FixedTemperaturesOnlyEndOnceTheFieldIsWithinTheTarget) {
+  auto mesh = Iso10211Case1().MakeMesh();
+  QuadraticStepSimulator<boundary_graph_t> sim;
+  AdaptiveSettings settings;
+  settings.passes = 3;
+  settings.max_triangle_error = 0.001;
+  settings.target = quality_pass_target("high");
+  StepSimulator<boundary_graph_t>::result_ptr_t result;
+  StepSimulator<boundary_graph_t>::analysis_ptr_t analysis;
+  std::vector<AdaptivePassReport> reports;
+  std::string failure;
+  std::vector<double> worst;
+  ASSERT_TRUE(run_adaptive_passes<boundary_graph_t>(
+      sim, mesh, settings, result, analysis, &reports, &failure,
+      [&](int, const SimulationData<boundary_graph_t>& m, const SimulationResult<double>& r,
+          const SimulationAnalysis<boundary_graph_t>&) {
+        double w = 0.0;
+        for (int i = 1; i <= 4; ++i)
+          for (int j = 1; j <= 7; ++j)
+            w = std::max(w, std::fabs(TemperatureAt(m, r, P(0.125 * i, 0.125 * j)) - Case1Series(0.125 * i, 0.125 * j)));
+        worst.push_back(w);
+      }))
+      << failure;
+  ASSERT_GE(reports.size(), 2u);
+  ASSERT_TRUE(reports[1].estimate.known);
+  EXPECT_GT(reports[1].estimate.temperature, 0.0) << "the field was watched";
+  for (std::size_t p = 1; p < reports.size(); ++p)
+    if (reports[p].estimate.known) EXPECT_GE(reports[p].estimate.temperature, 0.5 * worst[p]) << "pass " << p;
+  EXPECT_LT(worst.back(), 0.01);
+}
+
 // The first pass's budget on six-node triangles: a small first mesh grows
 // about five-fold (its second pass can then tell its error), a large one
 // made fine by thin layers by half; three-node meshes four-fold.
