@@ -26,6 +26,14 @@
 // triangle error of 0.0003, the last mesh then refined uniformly twice in
 // each direction and solved again. A table per pass (unknowns, time, errors)
 // goes to standard output once per section, order and quality.
+//
+// Comparing two builds on a shared, loaded machine: OPENBLAS_NUM_THREADS=1,
+// the two builds' processes taking turns (seven rounds or more, three
+// repetitions each), the medians of both times, the load stated. The
+// teams take their threads from the processor count: the conjugate
+// gradient's from about 8000 unknowns (the last passes of case 2 and the
+// stud wall at "high"), the fits' from 140000 fitted coefficients (the
+// references only).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
