@@ -234,14 +234,15 @@ TEST(PassEarlyEnd, FixedTemperaturesOnlyEndOnceTheFieldIsWithinTheTarget) {
 }
 
 // The first pass's budget on six-node triangles: a small first mesh grows
-// about five-fold (its second pass can then tell its error), a large one
-// made fine by thin layers by half; three-node meshes four-fold.
+// up to five-fold, as far as its estimate asks (its second pass can then
+// tell its error), a large one made fine by thin layers by half; three-node
+// meshes four-fold.
 TEST(PassEarlyEnd, FirstBudgetGrowsASmallMeshEnoughToTell) {
   const struct {
     std::size_t triangles;
     int degree, budget;
-  } cases[] = {{10, 2, 50}, {76, 2, 362}, {98, 2, 351}, {220, 2, 290}, {400, 2, 200}, {1256, 2, 628},
-               {100, 1, 400}, {1, 2, 5}};
+  } cases[] = {{10, 2, 50},   {76, 2, 380},     {98, 2, 490},    {220, 2, 890}, {400, 2, 800},
+               {1000, 2, 500}, {1256, 2, 628},   {100, 1, 400},   {1, 2, 5}};
   for (const auto& c : cases)
     EXPECT_EQ(adaptive_pass_budget(0, c.triangles, 0, c.degree), c.budget) << c.triangles << " degree " << c.degree;
   EXPECT_EQ(adaptive_pass_budget(1, 1000, 380, 2), 2000) << "later passes as before";
