@@ -3,9 +3,10 @@
 // with several materials and air cavities, on both element orders, and case 2
 // at the quality "high" (three passes of quadratic elements, triangle error
 // 0.001) and over eight passes, with the automatic choice of solver and with
-// the conjugate gradient alone. Per pass figures go to the counters of the
-// last pass and to standard output once: unknowns, the path, iterations and
-// factorisations, the factorisation's time and the pass's time against it.
+// the conjugate gradient or the direct path alone. Per pass figures go to the
+// counters of the last pass and to standard output once: unknowns, the path,
+// iterations and factorisations, the factorisation's time and the pass's time
+// against it, and the factor's entries and operations.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -72,11 +73,12 @@ void Run(benchmark::State& state, Section (*make)(), const char* name, RunKind k
                                   r.run.estimate_seconds + r.refine_seconds;
       std::printf("%-18s pass %d: %7zu triangles %8zu unknowns %-6s %6d it %d fact | set-up %7.1f ms  "
                   "assembly+solve %8.1f ms (factorisation %8.1f ms, of which ordering %7.1f ms)  "
-                  "fit+analysis %7.1f ms  estimate %7.1f ms  refine %7.1f ms | pass %8.1f ms",
+                  "fit+analysis %7.1f ms  estimate %7.1f ms  refine %7.1f ms | pass %8.1f ms | L %.3e, %.3e flop",
                   name, r.pass, r.run.triangles, r.run.nodes - r.run.fixed_nodes, MethodName(r.run.method),
                   r.run.iterations, r.run.factorisations, r.run.setup_seconds * 1e3, r.run.solve_seconds * 1e3,
                   r.run.factor_seconds * 1e3, r.run.analysis_seconds * 1e3, r.run.result_seconds * 1e3,
-                  r.run.estimate_seconds * 1e3, r.refine_seconds * 1e3, pass_seconds * 1e3);
+                  r.run.estimate_seconds * 1e3, r.refine_seconds * 1e3, pass_seconds * 1e3, r.run.factor_entries,
+                  r.run.factor_flops);
       if (r.run.factor_seconds > 0.0) {
         std::printf(" = %.2f x factorisation (solve %.2f x)", pass_seconds / r.run.factor_seconds,
                     r.run.solve_seconds / r.run.factor_seconds);
@@ -103,6 +105,7 @@ void BM_FrameQuadratic(benchmark::State& s) {
 // elements, triangle error 0.001; then the same over eight passes.
 constexpr RunKind kHigh{0.001, 10000, sim::fem::solver::solve_method::automatic};
 constexpr RunKind kHighCgOnly{0.001, 100000, sim::fem::solver::solve_method::parallel_jacobi};
+constexpr RunKind kHighDirectOnly{0.001, 10000, sim::fem::solver::solve_method::direct};
 void BM_Case2HighQuality(benchmark::State& s) {
   Run<QuadraticStepSimulator<boundary_graph_t>>(s, Case2Section, "case2 high", kHigh);
 }
@@ -112,10 +115,14 @@ void BM_Case2HighQualityCgOnly(benchmark::State& s) {
 void BM_Case2HighQualityEightPasses(benchmark::State& s) {
   Run<QuadraticStepSimulator<boundary_graph_t>>(s, Case2Section, "case2 high 8 passes", kHigh);
 }
+void BM_Case2HighQualityEightPassesDirectOnly(benchmark::State& s) {
+  Run<QuadraticStepSimulator<boundary_graph_t>>(s, Case2Section, "case2 high 8 passes direct only", kHighDirectOnly);
+}
 
 BENCHMARK(BM_Case2HighQuality)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Case2HighQualityCgOnly)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Case2HighQualityEightPasses)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Case2HighQualityEightPassesDirectOnly)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Case2Linear)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Case2Quadratic)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameLinear)->Arg(5)->Unit(benchmark::kMillisecond);

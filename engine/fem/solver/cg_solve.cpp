@@ -220,9 +220,14 @@ cg_result refine_with_factor(int n, const double* values, const int* row_start, 
 
 }  // namespace
 
+double clock_seconds(seconds_clock clock) {
+  if (clock) return clock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 cg_result direct_solve(int n, const double* values, const int* row_start, const int* columns, const double* b,
                        double* x, int max_iterations, stop_function_t stop, linalg::sparse_cholesky& factor,
-                       bool factorise) {
+                       bool factorise, seconds_clock clock) {
   if (!factorise) return refine_with_factor(n, values, row_start, columns, b, x, max_iterations, stop, factor);
   for (int i = 0; i < n; ++i) x[i] = 0.0;
   cg_result r;
@@ -246,14 +251,16 @@ cg_result direct_solve(int n, const double* values, const int* row_start, const 
     return r;
   }
   const linalg::csr_upper_view a{n, values, row_start, columns};
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = clock_seconds(clock);
   // The analysis is timed apart (a kept one for the same pattern takes no time).
   const bool analysed = factor.analyze(a);
-  const auto t1 = std::chrono::steady_clock::now();
+  const double t1 = clock_seconds(clock);
   const bool made = analysed && factor.factorize(a);
   r.factorisations = 1;
-  r.analysis_seconds = std::chrono::duration<double>(t1 - t0).count();
-  r.factor_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.analysis_seconds = t1 - t0;
+  r.factor_seconds = clock_seconds(clock) - t0;
+  r.factor_entries = factor.factor_entries();
+  r.factor_flops = factor.flops();
   if (!made) {
     r.status = cg_status::failed;
     r.code = factor_failure_code(factor.status());
@@ -268,16 +275,15 @@ cg_result direct_solve(int n, const double* values, const int* row_start, const 
   s.factorisations = 1;
   s.factor_seconds = r.factor_seconds;
   s.analysis_seconds = r.analysis_seconds;
+  s.factor_entries = r.factor_entries;
+  s.factor_flops = r.factor_flops;
   return s;
 }
 
 cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
                                    const double* b, double* x, int max_iterations, stop_function_t stop,
                                    bool report_failure, double expected_tolerance, bool start_from_x,
-                                   double* condition, double seconds) {
-  const auto started = std::chrono::steady_clock::now();
-  const auto deadline = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                      std::chrono::duration<double>(seconds > 0.0 ? seconds : 0.0));
+                                   double* condition) {
   std::vector<double> alphas, betas;  // for the condition estimate
   if (condition) *condition = 0.0;
   struct estimate_on_return {
@@ -387,8 +393,7 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
       res.status = cg_status::stopped;
       return res;
     }
-    if (iteration >= max_iterations || (seconds > 0.0 && std::chrono::steady_clock::now() > deadline))
-      return fail(linalg::cg_request::iteration_limit, iteration, rho);
+    if (iteration >= max_iterations) return fail(linalg::cg_request::iteration_limit, iteration, rho);
     if (!std::isfinite(rz_next)) return fail(linalg::cg_request::not_a_number, iteration, rho);
     if (rz_next == 0.0) {
       res.status = cg_status::finished;

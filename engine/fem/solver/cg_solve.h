@@ -17,6 +17,12 @@ namespace sim::fem::solver {
 
 using stop_function_t = boost::function<bool(double)>;
 
+// The clock the solvers time their parts with, in seconds from any fixed
+// point; null: the steady clock. The times only go to the results (a test
+// gives one that jumps about, to show that no decision reads them).
+using seconds_clock = double (*)();
+double clock_seconds(seconds_clock clock);
+
 
 enum class cg_status {
   stopped,   // the stop callable ended the solve (converged, or cancelled by its caller)
@@ -44,6 +50,11 @@ struct cg_result {
   int factorisations = 0;  // numeric factorisations made for this solve
   double factor_seconds = 0.0;  // time spent analysing and factorising
   double analysis_seconds = 0.0;  // of which the analysis (fill-reducing ordering, symbolic factor)
+  // The last factor's figures from its analysis (0: none made): entries of L
+  // and floating-point operations of one factorisation. Unlike its time,
+  // the same on every run.
+  double factor_entries = 0.0;
+  double factor_flops = 0.0;
   bool fell_back = false;  // the conjugate gradient ran out of its share and the direct path finished
   std::string message;     // why the solve failed; empty otherwise
   bool failed() const { return status == cg_status::failed; }
@@ -83,13 +94,11 @@ cg_result cg_solve(int n, const double* values, const int* row_start, const int*
 // start that is not finite is a failure, code -10, before any iteration).
 // Given `condition`, it receives the Lanczos estimate of the condition number
 // of D^-1 K from the iteration's coefficients (0 without an iteration): close
-// to the true one once the iteration has converged. Given `seconds` (> 0),
-// an iteration that ends later than that after the start fails as at the
-// iteration limit.
+// to the true one once the iteration has converged.
 cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_start, const int* columns,
                                    const double* b, double* x, int max_iterations, stop_function_t stop,
                                    bool report_failure = true, double expected_tolerance = 0.0,
-                                   bool start_from_x = false, double* condition = nullptr, double seconds = 0.0);
+                                   bool start_from_x = false, double* condition = nullptr);
 
 // The direct path, with the contract of cg_solve: x from 0, the stop
 // callable sees the true residual, x keeps what was reached. When
@@ -99,27 +108,31 @@ cg_result cg_solve_parallel_jacobi(int n, const double* values, const int* row_s
 // must hold the factor of these values. Then the conjugate gradient
 // preconditioned with the factor runs: its first iteration is the direct
 // solution, any further one refines it. A factorisation that fails is a
-// failed result with the factor's message (nothing printed).
+// failed result with the factor's message (nothing printed). The analysis
+// and factorisation are timed by `clock`.
 cg_result direct_solve(int n, const double* values, const int* row_start, const int* columns, const double* b,
                        double* x, int max_iterations, stop_function_t stop, linalg::sparse_cholesky& factor,
-                       bool factorise);
+                       bool factorise, seconds_clock clock = nullptr);
 
 // What the solves of a sequence of similar systems (the refinement passes
-// of one section) learn about the conjugate gradient for the next system:
-// see expected_cg_cost_ratio and learn_cg in system_profile.h.
+// of one section) learn for the next system's choice: see
+// expected_cg_cost_ratio, learn_cg and learn_factor in system_profile.h.
+// Only figures that are the same on every run of the same project (counts
+// of iterations, sizes, the factor's symbolic figures), never a measured
+// time: the choice changes the result in its last digits (and through the
+// mesh of the next pass, in more), so it must not follow the machine's load.
 struct solve_history {
   double cg_cost_ratio = 0.0;  // iterations over the direct path's cost in iterations (0: none yet)
   double condition = 0.0;      // the last conjugate gradient's condition estimate (0: none)
   bool cg_exhausted_its_space = false;  // it took about as many iterations as its system has unknowns
   bool ratio_carried = false;  // cg_cost_ratio was carried over direct solves, not measured on the last system
-  // What the last solves of each path took on this machine (0: none yet):
-  // the factor's ordering and factorisation, and one conjugate gradient
-  // iteration, with the unknowns of their systems.
-  double factor_seconds = 0.0;
+  // The last factor of the sequence (0: none yet): its system's unknowns,
+  // the entries of L and the operations of one factorisation.
   std::size_t factor_unknowns = 0;
-  double cg_iteration_seconds = 0.0;
-  std::size_t cg_unknowns = 0;
+  double factor_entries = 0.0;
+  double factor_flops = 0.0;
   void clear() { *this = solve_history(); }
+  bool operator==(const solve_history&) const = default;
 };
 
 struct solver_options {
@@ -139,6 +152,8 @@ struct solver_options {
   // reads what the previous solve learnt and records what this one did.
   solve_history* history = nullptr;
   linalg::sparse_cholesky::options factor;  // ordering and memory limit of the direct path
+  seconds_clock clock = nullptr;  // times the parts of the solve for the result (null: the steady clock)
+  double seconds() const { return clock_seconds(clock); }
 };
 
 }  // namespace sim::fem::solver

@@ -238,30 +238,6 @@ TEST(CgSolveParallel, ExpectedToleranceKeepsIteratesAndEndsOnTheTrueResidual) {
 // zeros it is the cold solve, from near the answer it needs fewer
 // iterations for the same answer, and a start that is not a number fails
 // before any iteration.
-// A time bound ends the iteration as its iteration limit does, with the
-// iterate reached; a generous one changes nothing.
-TEST(CgSolveParallel, TimeBoundFailsAsTheIterationLimit) {
-  tridiagonal sys(400, 3.0, 0.2);
-  const double tol = 1e-10;
-  auto solve = [&](std::vector<double>& x, double seconds) {
-    return cg_solve_parallel_jacobi(sys.n, sys.values.data(), sys.row_start.data(), sys.columns.data(),
-                                    sys.b.data(), x.data(), 1000, [&](double rho) { return rho < tol; }, false,
-                                    tol, false, nullptr, seconds);
-  };
-  std::vector<double> free_x(sys.n), bounded_x(sys.n), long_x(sys.n);
-  const cg_result free_run = solve(free_x, 0.0);
-  ASSERT_EQ(free_run.status, cg_status::stopped);
-  ASSERT_GT(free_run.iterations, 1);
-  const cg_result bounded = solve(bounded_x, 1e-12);
-  EXPECT_EQ(bounded.code, linalg::cg_request::iteration_limit);
-  EXPECT_EQ(bounded.iterations, 1);
-  EXPECT_LT(sys.residual(bounded_x.data()), sys.residual(std::vector<double>(sys.n, 0.0).data()));
-  const cg_result generous = solve(long_x, 3600.0);
-  EXPECT_EQ(generous.status, cg_status::stopped);
-  EXPECT_EQ(generous.iterations, free_run.iterations);
-  EXPECT_EQ(long_x, free_x);
-}
-
 TEST(CgSolveParallel, StartsFromTheGivenIterate) {
   tridiagonal sys(400, 3.0, 0.2);
   const double tol = 1e-8;

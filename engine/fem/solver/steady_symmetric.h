@@ -6,7 +6,6 @@
 #include <boost/ref.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -182,12 +181,14 @@ class steady_symmetric {
 
   // Solves the condensed system into x (sys.n entries) by the method the
   // options ask for; automatic chooses by expected cost (choose_steady_method):
-  // a conjugate gradient that runs out of its share hands its iterate to the
-  // direct path, and a factor that would not fit the memory limit leaves the
-  // system to the conjugate gradient. With options.start set, the conjugate
-  // gradient starts from the x given; options.history, when set, tells the
-  // choice what the previous system of a sequence showed and learns from
-  // this one.
+  // a conjugate gradient that runs out of its share of iterations hands its
+  // iterate to the direct path, and a factor that would not fit the memory
+  // limit leaves the system to the conjugate gradient. With options.start
+  // set, the conjugate gradient starts from the x given; options.history,
+  // when set, tells the choice what the previous system of a sequence showed
+  // and learns from this one. The times measured go to the result only:
+  // no decision reads them, so the same system and history give the same
+  // bits on every run (options.clock replaces the clock).
   static cg_result solve_condensed(const csr_system& sys, double* x, int max_iterations, stop_function_t stop,
                                    const solver_options& options) {
     const int m = static_cast<int>(sys.n);
@@ -196,17 +197,21 @@ class steady_symmetric {
     const bool automatic = method == solve_method::automatic;
     method_choice choice;
     if (automatic) {
-      const system_profile profile{sys.n, linalg::nrm2(m, sys.b.data()), options.tolerance,
-                                   linalg::csr_full::default_threads(m), options.history};
+      const system_profile profile{sys.n,
+                                   sys.n > 0 ? static_cast<std::size_t>(sys.row_start[sys.n] - 1) : 0,
+                                   linalg::nrm2(m, sys.b.data()),
+                                   options.tolerance,
+                                   linalg::csr_full::default_threads(m),
+                                   options.history};
       choice = choose_steady_method(profile, max_iterations);
       method = choice.method;
     }
     linalg::sparse_cholesky factor(options.factor);
     double analysis_seconds = 0.0;  // of an analysis made before the direct path
     if (method == solve_method::direct && automatic) {
-      const auto t0 = std::chrono::steady_clock::now();
+      const double t0 = options.seconds();
       const bool analysed = factor.analyze(a);
-      analysis_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      analysis_seconds = options.seconds() - t0;
       if (!analysed && factor.status() == linalg::cholesky_status::out_of_memory) {
         method = solve_method::parallel_jacobi;  // too large for a factor: the conjugate gradient alone
         choice.cg_iterations = 0;
@@ -221,12 +226,12 @@ class steady_symmetric {
     switch (method) {
       case solve_method::direct: {
         cg_result r = direct_solve(m, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(), x,
-                                   max_iterations, wrapped, factor, true);
+                                   max_iterations, wrapped, factor, true, options.clock);
         r.analysis_seconds += analysis_seconds;
         r.factor_seconds += analysis_seconds;
         if (automatic && options.history) {
           learn_direct_alone(*options.history, choice);
-          learn_timing(*options.history, sys.n, 0, 0.0, r.factor_seconds);
+          learn_factor(*options.history, sys.n, r);
         }
         return r;
       }
@@ -240,22 +245,16 @@ class steady_symmetric {
         break;
     }
     const int share = automatic ? choice.cg_iterations : 0;  // 0: the whole limit, failures reported
-    const double seconds = share > 0 && options.history ? cg_share_seconds(*options.history, choice, sys.n) : 0.0;
     double condition = 0.0;
-    const auto t_cg = std::chrono::steady_clock::now();
     cg_result r = cg_solve_parallel_jacobi(m, sys.values.data(), sys.row_start.data(), sys.columns.data(),
                                            sys.b.data(), x, share > 0 ? share : max_iterations, wrapped,
                                            /*report_failure=*/share == 0, options.tolerance, warm,
-                                           share > 0 && options.history ? &condition : nullptr, seconds);
+                                           share > 0 && options.history ? &condition : nullptr);
     r.method = solve_method::parallel_jacobi;
     const bool handed_over = share > 0 && r.failed() &&
                              (r.code == linalg::cg_request::iteration_limit ||
                               r.code == linalg::cg_request::stagnated);
-    if (share > 0 && options.history) {
-      learn_cg(*options.history, choice, r.iterations, handed_over, condition, sys.n);
-      learn_timing(*options.history, sys.n, r.iterations,
-                   std::chrono::duration<double>(std::chrono::steady_clock::now() - t_cg).count(), 0.0);
-    }
+    if (share > 0 && options.history) learn_cg(*options.history, choice, r.iterations, handed_over, condition, sys.n);
     if (!handed_over) return r;
 
     // The share ran out: the direct path solves for the correction of the
@@ -265,7 +264,7 @@ class steady_symmetric {
     linalg::symv_upper(a, x, residual.data());
     for (int i = 0; i < m; ++i) residual[i] = sys.b[i] - residual[i];
     cg_result finish = direct_solve(m, sys.values.data(), sys.row_start.data(), sys.columns.data(),
-                                    residual.data(), d.data(), max_iterations, wrapped, factor, true);
+                                    residual.data(), d.data(), max_iterations, wrapped, factor, true, options.clock);
     if (finish.failed() && finish.code == solve_code::out_of_memory) {
       // No room for the factor after all: the conjugate gradient with the whole limit.
       r = cg_solve_parallel_jacobi(m, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(), x,
@@ -274,7 +273,7 @@ class steady_symmetric {
       return r;
     }
     for (int i = 0; i < m; ++i) x[i] += d[i];
-    if (options.history) learn_timing(*options.history, sys.n, 0, 0.0, finish.factor_seconds);
+    if (options.history) learn_factor(*options.history, sys.n, finish);
     finish.iterations += r.iterations;
     finish.fell_back = true;
     return finish;

@@ -363,10 +363,11 @@ TEST(SteadySolve, AllNodesFixedNeedsNoSolveAndBadListsAreRefused) {
 // The automatic choice by expected cost: the factor for a residual near
 // rounding and where the previous system of the sequence says the conjugate
 // gradient costs more (by its ratio, or, after a conjugate gradient that
-// exhausted its space, by its condition estimate); otherwise the conjugate
-// gradient with a share of twice its expected cost, from half the factor's
-// cost (nothing known) to one and a quarter, never above the caller's limit.
-// The factor's cost in iterations grows with the size and with the team.
+// exhausted its space, by its condition estimate); with nothing known, by
+// the iterations a quasi-uniform mesh of its size takes; otherwise the
+// conjugate gradient with a share of twice its expected cost, from half the
+// factor's cost to one and a quarter (a quarter for a trial after direct
+// solves), never above the caller's limit.
 TEST(SolveMethodChoice, ByExpectedCost) {
   auto history = [](double ratio, double condition = 0.0, bool exhausted = false) {
     solve_history h;
@@ -376,8 +377,11 @@ TEST(SolveMethodChoice, ByExpectedCost) {
     return h;
   };
   const solve_history none, cheap = history(0.3), close = history(0.9), dear = history(1.2),
-                            coarse_mild = history(3.0, 6400.0, true), coarse_hard = history(0.1, 40000.0, true);
-  const double d = direct_cost_in_iterations(5000, 1);  // 341.4
+                            coarse_mild = history(3.0, 6400.0, true), coarse_hard = history(0.1, 400000.0, true);
+  const std::size_t n = 5000, entries = 20000;
+  const double d = direct_cost_in_iterations({n, entries, 10.0, 1e-5, 1, nullptr});
+  const double guess = std::clamp(2.0 * uniform_mesh_cg_iterations(n) / d, 0.5, 1.25);
+  ASSERT_LT(uniform_mesh_cg_iterations(n), d);  // a small system: the conjugate gradient first
   struct row {
     const char* name;
     system_profile profile;
@@ -386,17 +390,17 @@ TEST(SolveMethodChoice, ByExpectedCost) {
     double share;  // in direct costs
   };
   const row rows[] = {
-      {"nothing known", {5000, 10.0, 1e-5, 1, nullptr}, 10000, solve_method::parallel_jacobi, 0.5},
-      {"empty history", {5000, 10.0, 1e-5, 1, &none}, 10000, solve_method::parallel_jacobi, 0.5},
-      {"tolerance not known", {5000, 10.0, 0.0, 1, nullptr}, 10000, solve_method::parallel_jacobi, 0.5},
-      {"residual asked for", {5000, 10.0, 0.99e-9, 1, nullptr}, 10000, solve_method::direct, 0.0},
-      {"cheap", {5000, 10.0, 1e-5, 1, &cheap}, 10000, solve_method::parallel_jacobi, 0.6},
-      {"close", {5000, 10.0, 1e-5, 1, &close}, 10000, solve_method::parallel_jacobi, 1.25},
-      {"close, short limit", {5000, 10.0, 1e-5, 1, &close}, 40, solve_method::parallel_jacobi, 40.0 / d},
-      {"dear", {5000, 10.0, 1e-5, 1, &dear}, 10000, solve_method::direct, 0.0},
-      {"coarse mesh, mild", {5000, 10.0, 1e-5, 1, &coarse_mild}, 10000, solve_method::parallel_jacobi,
-       2.0 * 2.0 * 80.0 / d},
-      {"coarse mesh, hard", {5000, 10.0, 1e-5, 1, &coarse_hard}, 10000, solve_method::direct, 0.0},
+      {"nothing known", {n, entries, 10.0, 1e-5, 1, nullptr}, 10000, solve_method::parallel_jacobi, guess},
+      {"empty history", {n, entries, 10.0, 1e-5, 1, &none}, 10000, solve_method::parallel_jacobi, guess},
+      {"tolerance not known", {n, entries, 10.0, 0.0, 1, nullptr}, 10000, solve_method::parallel_jacobi, guess},
+      {"residual asked for", {n, entries, 10.0, 0.99e-9, 1, nullptr}, 10000, solve_method::direct, 0.0},
+      {"cheap", {n, entries, 10.0, 1e-5, 1, &cheap}, 10000, solve_method::parallel_jacobi, 0.6},
+      {"close", {n, entries, 10.0, 1e-5, 1, &close}, 10000, solve_method::parallel_jacobi, 1.25},
+      {"close, short limit", {n, entries, 10.0, 1e-5, 1, &close}, 40, solve_method::parallel_jacobi, 40.0 / d},
+      {"dear", {n, entries, 10.0, 1e-5, 1, &dear}, 10000, solve_method::direct, 0.0},
+      {"coarse mesh, mild", {n, entries, 10.0, 1e-5, 1, &coarse_mild}, 10000, solve_method::parallel_jacobi,
+       std::clamp(2.0 * 2.0 * 80.0 / d, 0.5, 1.25)},
+      {"coarse mesh, hard", {n, entries, 10.0, 1e-5, 1, &coarse_hard}, 10000, solve_method::direct, 0.0},
   };
   for (const row& r : rows) {
     const method_choice c = choose_steady_method(r.profile, r.max_iterations);
@@ -408,43 +412,43 @@ TEST(SolveMethodChoice, ByExpectedCost) {
   // the factor's cost, however cheap it says the conjugate gradient is.
   solve_history carried = cheap;
   carried.ratio_carried = true;
-  const method_choice trial = choose_steady_method({5000, 10.0, 1e-5, 1, &carried}, 10000);
+  const method_choice trial = choose_steady_method({n, entries, 10.0, 1e-5, 1, &carried}, 10000);
   EXPECT_EQ(trial.method, solve_method::parallel_jacobi);
   EXPECT_NEAR(trial.cg_iterations, 0.25 * d, 1.0);
-  // Once both paths were timed on systems large enough to time, the factor's
-  // cost is theirs: its time grown by the size to the power 1.2 over an
-  // iteration's grown in proportion; an iteration timed on a small system
-  // is not used.
-  solve_history timed = cheap;
-  timed.factor_seconds = 2.0;
-  timed.factor_unknowns = 100000;
-  timed.cg_iteration_seconds = 0.004;
-  timed.cg_unknowns = 50000;
-  EXPECT_NEAR(choose_steady_method({200000, 10.0, 1e-5, 4, &timed}, 100000).direct_cost,
-              2.0 * std::pow(2.0, 1.2) / (0.004 * 4.0), 1e-9);
-  timed.cg_unknowns = 2000;
-  EXPECT_DOUBLE_EQ(choose_steady_method({200000, 10.0, 1e-5, 4, &timed}, 100000).direct_cost,
-                   direct_cost_in_iterations(200000, 4));
-  EXPECT_DOUBLE_EQ(direct_cost_in_iterations(10000, 1), 400.0);
-  EXPECT_GT(direct_cost_in_iterations(1000000, 1), direct_cost_in_iterations(10000, 1));
-  EXPECT_GT(direct_cost_in_iterations(1000000, 4), direct_cost_in_iterations(1000000, 1));
+  // A large system of which nothing is known goes to the factor when its
+  // size says that the conjugate gradient would take longer.
+  const std::size_t large = 4000000;
+  const method_choice big = choose_steady_method({large, 4 * large, 10.0, 1e-5, 4, nullptr}, 100000);
+  EXPECT_GT(uniform_mesh_cg_iterations(large), big.direct_cost);
+  EXPECT_EQ(big.method, solve_method::direct) << big.reason;
+}
 
-  // A share counted by the rule alone while the sequence timed a factor is
-  // bounded by its part of the factor's expected time too; not when an
-  // iteration was timed as well (the share is the timings' already), nor
-  // on a system too small to time, nor before any factor.
-  solve_history factored = carried;
-  factored.factor_seconds = 2.0;
-  factored.factor_unknowns = 100000;
-  const method_choice bounded = choose_steady_method({200000, 10.0, 1e-5, 4, &factored}, 100000);
-  EXPECT_NEAR(bounded.cg_iterations, 0.25 * bounded.direct_cost, 1.0);
-  EXPECT_NEAR(cg_share_seconds(factored, bounded, 200000),
-              2.0 * std::pow(2.0, 1.2) * bounded.cg_iterations / bounded.direct_cost, 1e-12);
-  EXPECT_NEAR(cg_share_seconds(factored, bounded, 200000), 0.25 * 2.0 * std::pow(2.0, 1.2), 0.01);
-  timed.cg_unknowns = 50000;
-  EXPECT_EQ(cg_share_seconds(timed, choose_steady_method({200000, 10.0, 1e-5, 4, &timed}, 100000), 200000), 0.0);
-  EXPECT_EQ(cg_share_seconds(factored, choose_steady_method({5000, 10.0, 1e-5, 4, &factored}, 100000), 5000), 0.0);
-  EXPECT_EQ(cg_share_seconds(carried, choose_steady_method({200000, 10.0, 1e-5, 4, &carried}, 100000), 200000), 0.0);
+// The cost model reads sizes and the factor's symbolic figures only. The
+// factor's cost in iterations grows with the size, more with a team of
+// threads (cheaper iterations); denser rows (six-node triangles) make both
+// dearer. After a factor of the sequence its figures are grown with the
+// size instead of the rule's (entries of L as n log n, operations as n^1.5).
+TEST(SolveMethodChoice, CostModelFromSizesAndTheFactorsFigures) {
+  auto d = [](std::size_t n, std::size_t entries, int threads, const solve_history* h = nullptr) {
+    return direct_cost_in_iterations({n, entries, 1.0, 1e-5, threads, h});
+  };
+  EXPECT_GT(d(100000, 400000, 1), d(10000, 40000, 1));
+  EXPECT_GT(d(1000000, 4000000, 1), d(100000, 400000, 1));
+  EXPECT_GT(d(100000, 400000, 4), d(100000, 400000, 1));
+  EXPECT_GT(cg_iteration_seconds(100000, 700000, 1), cg_iteration_seconds(100000, 400000, 1));
+  EXPECT_GT(predicted_factor(100000, 700000, nullptr).flops, predicted_factor(100000, 400000, nullptr).flops);
+
+  solve_history h;
+  h.factor_unknowns = 50000;
+  h.factor_entries = 2.0e6;
+  h.factor_flops = 4.0e8;
+  const factor_figures f = predicted_factor(200000, 800000, &h);
+  EXPECT_NEAR(f.flops, 4.0e8 * 8.0, 1.0);
+  EXPECT_NEAR(f.entries, 2.0e6 * 4.0 * std::log2(200000.0) / std::log2(50000.0), 1e-6 * f.entries);
+  solve_history denser = h;
+  denser.factor_flops *= 3.0;
+  EXPECT_GT(d(200000, 800000, 4, &denser), d(200000, 800000, 4, &h));
+  EXPECT_GT(direct_path_seconds(200000, 800000, f.entries, f.flops), 0.0);
 }
 
 // A grid section, 0.6 x 0.3 m: air at 20 degC on the left, -5 degC fixed on
@@ -555,6 +559,88 @@ void check_paths() {
 
 TEST(SteadySolve, PathsChosenPerSystemReachTheDenseAnswerLinear) { check_paths<linear>(); }
 TEST(SteadySolve, PathsChosenPerSystemReachTheDenseAnswerQuadratic) { check_paths<quadratic>(); }
+
+// A large strip of conductivity 230 in 0.029 (8000:1) is no reason for the
+// factor: with nothing known, the automatic choice takes the conjugate
+// gradient, which converges within its share, without a factorisation.
+template <class Kind>
+void check_large_contrast_strip(std::size_t cells) {
+  const problem<Kind> p =
+      grid_problem<Kind>(cells, [&](unsigned c) { return c >= cells * 8 / 10 && c < cells * 12 / 10 ? 230.0 : 0.029; });
+  ASSERT_GT(p.n, 20000u);
+  solver_options o(solve_method::automatic);
+  o.tolerance = 1e-7;
+  std::vector<double> t(p.n, 0.0);
+  const cg_result r =
+      typename Kind::steady_solver_t().solve(p.n, p.domain, p.boundary, p.fixed, t, 100000, below(1e-7), o);
+  EXPECT_EQ(r.status, cg_status::stopped) << r.message;
+  EXPECT_EQ(r.method, solve_method::parallel_jacobi);
+  EXPECT_FALSE(r.fell_back);
+  EXPECT_EQ(r.factorisations, 0);
+}
+TEST(SteadySolve, LargeContrastStripTakesTheConjugateGradientLinear) { check_large_contrast_strip<linear>(104); }
+TEST(SteadySolve, LargeContrastStripTakesTheConjugateGradientQuadratic) { check_large_contrast_strip<quadratic>(52); }
+
+// A clock that jumps by hours, forwards and backwards.
+double wild_clock() {
+  static unsigned calls = 0;
+  ++calls;
+  return (calls % 3 == 0 ? -1.0 : 1.0) * 3600.0 * static_cast<double>((calls * 7919u) % 97u);
+}
+
+// No choice reads a measured time: a sequence of solves that takes every
+// turn (the conjugate gradient, a hand-over to the factor, the factor
+// alone, a trial after it) gives the same paths, iterations, history and
+// temperatures to the bit when the clock jumps by hours, while the times
+// reported are the clock's.
+TEST(SteadySolve, SequenceOfChoicesIsTheSameWhateverTheClockSays) {
+  const problem<quadratic> grid = grid_problem<quadratic>(8, [](unsigned) { return 1.0; });
+  const problem<quadratic> strip =
+      grid_problem<quadratic>(24, [](unsigned c) { return c >= 20 && c < 28 ? 230.0 : 0.029; });
+  const problem<quadratic> chain = chain_problem<quadratic>(200);
+  const std::vector<const problem<quadratic>*> sequence{&grid, &chain, &strip, &grid,  &strip,
+                                                        &grid, &strip, &chain, &grid, &strip};
+  struct step {
+    cg_result r;
+    std::vector<double> t;
+  };
+  auto run = [&](seconds_clock clock, solve_history& history) {
+    std::vector<step> steps;
+    for (const problem<quadratic>* p : sequence) {
+      solver_options o(solve_method::automatic);
+      o.tolerance = 1e-7;
+      o.history = &history;
+      o.clock = clock;
+      step s;
+      s.t.assign(p->n, 0.0);
+      s.r = quadratic::steady_solver_t().solve(p->n, p->domain, p->boundary, p->fixed, s.t, 10000, below(1e-7), o);
+      steps.push_back(std::move(s));
+    }
+    return steps;
+  };
+  solve_history real_history, wild_history;
+  const std::vector<step> real = run(nullptr, real_history), wild = run(&wild_clock, wild_history);
+  bool handed_over = false, factor_alone = false, cg_alone = false, wild_times = false;
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    const cg_result &a = real[i].r, &b = wild[i].r;
+    EXPECT_EQ(a.status, cg_status::stopped) << i << ": " << a.message;
+    EXPECT_EQ(a.method, b.method) << i;
+    EXPECT_EQ(a.fell_back, b.fell_back) << i;
+    EXPECT_EQ(a.iterations, b.iterations) << i;
+    EXPECT_EQ(a.factorisations, b.factorisations) << i;
+    EXPECT_EQ(a.factor_flops, b.factor_flops) << i;
+    EXPECT_EQ(real[i].t, wild[i].t) << i;
+    handed_over = handed_over || a.fell_back;
+    factor_alone = factor_alone || (a.method == solve_method::direct && !a.fell_back);
+    cg_alone = cg_alone || a.method == solve_method::parallel_jacobi;
+    wild_times = wild_times || std::fabs(b.factor_seconds) >= 3600.0;
+  }
+  EXPECT_TRUE(handed_over);
+  EXPECT_TRUE(factor_alone);
+  EXPECT_TRUE(cg_alone);
+  EXPECT_TRUE(wild_times);  // the clock given did time the factorisations
+  EXPECT_EQ(real_history, wild_history);
+}
 
 // The condition estimate of the conjugate gradient, from its coefficients,
 // against the eigenvalues of D^-1 K of a small grid (the iteration run to

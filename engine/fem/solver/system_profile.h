@@ -122,40 +122,100 @@ inline undetermined_nodes find_undetermined_nodes(const linalg::csr_upper_view& 
 // The figures the automatic choice weighs.
 struct system_profile {
   std::size_t unknowns = 0;
-  double rhs_norm = 0.0;   // ||b||, the residual of x = 0
-  double tolerance = 0.0;  // the residual asked for (0: unknown)
-  int threads = 1;         // of the conjugate gradient's team
+  std::size_t entries = 0;  // stored entries of the upper triangle (0: unknown, counted as 4 a row)
+  double rhs_norm = 0.0;    // ||b||, the residual of x = 0
+  double tolerance = 0.0;   // the residual asked for (0: unknown)
+  int threads = 1;          // of the conjugate gradient's team
   const solve_history* history = nullptr;  // of the sequence the system belongs to, if any
 };
 
-// The direct path's expected time (ordering, factorisation and solves) in
-// iterations of the conjugate gradient on the same system. Both are bound by
-// memory traffic over the matrix and the factor; on the meshes of sections
-// (and of squares, whose factors fill most) a factorisation costs a fixed
-// part and about 2 sqrt(n) serial iterations, and the team of threads
-// makes each iteration cheaper in proportion to its speed-up.
-inline double direct_cost_in_iterations(std::size_t unknowns, int threads) {
-  const double team_speedup = 1.0 + 0.4 * std::max(threads - 1, 0);
-  return 200.0 + 2.0 * std::sqrt(static_cast<double>(unknowns)) * team_speedup;
+// The cost model of both paths, in seconds of this machine, from figures
+// that are the same on every run: the size, the entries of the matrix and
+// the factor's symbolic figures (entries of L, operations of one
+// factorisation; from the previous factor of the sequence, or from the size
+// before any). Measured times never enter: they vary with the machine's
+// load, and the choice changes the result in its last digits.
+//
+// Calibrated once on the development machine (8 cores shared with other
+// builds, load 10 to 25): bench/solver_cost_bench times each part on strips
+// of three- and six-node triangles from 5k to 600k unknowns (uniform, 8000:1
+// contrast, graded 100:1), the median of three runs each; the passes of
+// bench/adaptive_run_bench (EN ISO 10211 case 2 at "high", to 609k unknowns)
+// give the same parts on graded meshes, whose factors have a tenth of the
+// strips' operations for their entries of L; bench/fem_solve_bench gives
+// whole solves up to 1M unknowns. What they showed:
+// - an iteration of the conjugate gradient streams the matrix (both
+//   triangles) and six vectors: 2-6 ns per stored upper entry and about
+//   10 ns per unknown on this load; its team of four threads gains little
+//   on a loaded machine (from 0.3x to 2x), counted as 1.3x;
+// - the analysis (minimum-degree ordering) costs about 1 us per entry from
+//   50k unknowns on (0.1 us on small systems that fit the caches);
+// - the numeric factorisation costs 0.2-0.35 us per entry of L on every
+//   mesh (graded or not), the operations adding about 0.2 ns each; the two
+//   solves with the factor are a few per cent of it.
+// The model is within a factor of two of each measured part above 10k
+// unknowns, and the factor's cost in iterations (what the choice weighs)
+// came to 200-650 on the strips and 380-530 on the graded passes.
+struct solve_cost_model {
+  static constexpr double iteration_per_entry = 5.0e-9;     // s per stored upper entry
+  static constexpr double iteration_per_unknown = 1.0e-8;   // s per unknown
+  static constexpr double team_gain = 0.1;                  // speed-up per added thread
+  static constexpr double analysis_per_entry = 1.0e-6;      // s per stored upper entry
+  static constexpr double factor_per_entry = 2.5e-7;        // s per entry of L (made once, read by two solves)
+  static constexpr double factor_per_flop = 2.0e-10;        // s per operation
+  static constexpr double fixed = 2.0e-4;                   // s, calls and allocation
+  // Without a previous factor, as on the strips: entries of L about
+  // 2.2 n log2 n and operations about 20 n^1.5, both in proportion to the
+  // entries per row over 4 (three-node rows hold about 4, six-node rows
+  // about 6.2). Graded meshes have fewer; the sequence then knows them.
+  static constexpr double l_per_n_log_n = 2.2;
+  static constexpr double flops_per_n_1_5 = 20.0;
+};
+
+inline double entries_or_estimate(std::size_t unknowns, std::size_t entries) {
+  return entries > 0 ? static_cast<double>(entries) : 4.0 * static_cast<double>(unknowns);
 }
 
-// The same from what the previous solves of the sequence took on this
-// machine, when both paths have been timed (0 otherwise): the factor's time
-// grown with the size to the power 1.2 (ordering and fill grow a little
-// faster than the size on the meshes of sections), over one conjugate
-// gradient iteration's grown in proportion to the size. Timed solves know
-// the machine's load and the matrix's density (six-node elements couple
-// more nodes), which the rule above does not; iterations on systems of a
-// few thousand unknowns are too short to time and not used.
-inline constexpr std::size_t fewest_unknowns_timed = 20000;
-inline double timed_direct_cost_in_iterations(const solve_history& h, std::size_t unknowns) {
-  if (h.factor_seconds <= 0.0 || h.factor_unknowns == 0 || h.cg_iteration_seconds <= 0.0 ||
-      h.cg_unknowns < fewest_unknowns_timed)
-    return 0.0;
-  const double n = static_cast<double>(unknowns);
-  const double factor = h.factor_seconds * std::pow(n / static_cast<double>(h.factor_unknowns), 1.2);
-  const double iteration = h.cg_iteration_seconds * (n / static_cast<double>(h.cg_unknowns));
-  return factor / iteration;
+inline double cg_iteration_seconds(std::size_t unknowns, std::size_t entries, int threads) {
+  using k = solve_cost_model;
+  const double team = 1.0 + k::team_gain * std::max(threads - 1, 0);
+  return (k::iteration_per_entry * entries_or_estimate(unknowns, entries) +
+          k::iteration_per_unknown * static_cast<double>(unknowns)) /
+         team;
+}
+
+inline double direct_path_seconds(std::size_t unknowns, std::size_t entries, double factor_entries,
+                                  double factor_flops) {
+  using k = solve_cost_model;
+  return k::fixed + k::analysis_per_entry * entries_or_estimate(unknowns, entries) +
+         k::factor_per_flop * factor_flops + k::factor_per_entry * factor_entries;
+}
+
+// The symbolic figures a factor of the system is expected to have: those of
+// the sequence's last factor grown with the size (entries of L as n log n,
+// operations as n^1.5, as nested dissection of planar meshes bounds them),
+// or, before any factor, the rule of the model from the size and entries.
+struct factor_figures {
+  double entries = 0.0;
+  double flops = 0.0;
+};
+inline factor_figures predicted_factor(std::size_t unknowns, std::size_t entries, const solve_history* h) {
+  const double n = std::max<double>(2.0, static_cast<double>(unknowns));
+  if (h && h->factor_unknowns >= 2 && h->factor_flops > 0.0) {
+    const double n0 = static_cast<double>(h->factor_unknowns);
+    return {h->factor_entries * (n * std::log2(n)) / (n0 * std::log2(n0)), h->factor_flops * std::pow(n / n0, 1.5)};
+  }
+  using k = solve_cost_model;
+  const double per_row = entries_or_estimate(unknowns, entries) / n / 4.0;
+  return {k::l_per_n_log_n * per_row * n * std::log2(n), k::flops_per_n_1_5 * per_row * std::pow(n, 1.5)};
+}
+
+// The direct path's expected cost (ordering, factorisation and solves) in
+// iterations of the conjugate gradient on the same system.
+inline double direct_cost_in_iterations(const system_profile& p) {
+  const factor_figures f = predicted_factor(p.unknowns, p.entries, p.history);
+  return direct_path_seconds(p.unknowns, p.entries, f.entries, f.flops) /
+         cg_iteration_seconds(p.unknowns, p.entries, p.threads);
 }
 
 // The conjugate gradient's expected cost on a system of the sequence, over
@@ -179,51 +239,48 @@ struct method_choice {
   const char* reason = "";
 };
 
+// The iterations of the Jacobi conjugate gradient on a quasi-uniform mesh
+// of a section, contrast or not: they grow as the nodes per side (1.45 to
+// 1.65 sqrt(n) on the strips of bench/fem_solve_bench from 10k to 1M
+// unknowns, with and without the 8000:1 contrast, on both element orders).
+// Graded meshes take more: what the sequence learns says so.
+inline double uniform_mesh_cg_iterations(std::size_t unknowns) {
+  return 1.6 * std::sqrt(static_cast<double>(unknowns));
+}
+
 // The automatic choice, by expected cost. The factor where the conjugate
 // gradient cannot be asked for the residual (near rounding) and where it is
-// expected to cost more; otherwise the conjugate gradient, which hands its
-// iterate to the factor when it runs out of its share: twice its expected
-// cost, at least half the factor's and at most one and a quarter (half when
-// nothing is known; a quarter when its ratio was only carried over direct
-// solves: a trial, not an expectation), and never more than the caller
-// allows. The factor's cost is the timed one when the sequence has timed
-// both paths.
+// expected to cost more (by the sequence's history, or with nothing known,
+// by the iterations a quasi-uniform mesh of its size takes); otherwise the
+// conjugate gradient, which hands its iterate to the factor when it runs
+// out of its share: twice its expected cost, at least half the factor's
+// and at most one and a quarter (a quarter when its ratio was only carried
+// over direct solves: a trial, not an expectation), and never more than the
+// caller allows. Every figure it reads is the same on every run of the
+// same project on the same machine (see solve_cost_model).
 inline constexpr double direct_below_relative_residual = 1e-10;
 
 inline method_choice choose_steady_method(const system_profile& p, int max_iterations) {
   method_choice c;
-  const double timed = p.history ? timed_direct_cost_in_iterations(*p.history, p.unknowns) : 0.0;
-  c.direct_cost = timed > 0.0 ? timed : direct_cost_in_iterations(p.unknowns, p.threads);
+  c.direct_cost = direct_cost_in_iterations(p);
   if (p.tolerance > 0.0 && p.tolerance < direct_below_relative_residual * p.rhs_norm) {
     c.reason = "residual asked for";
     return c;
   }
   if (p.history) c.expected_ratio = expected_cg_cost_ratio(*p.history, c.direct_cost);
-  if (c.expected_ratio > 1.0) {
-    c.reason = "the conjugate gradient is expected to cost more";
+  const bool known = c.expected_ratio > 0.0;
+  const double expected = known ? c.expected_ratio : uniform_mesh_cg_iterations(p.unknowns) / c.direct_cost;
+  if (expected > 1.0) {
+    c.reason = known ? "the conjugate gradient is expected to cost more"
+                     : "a mesh of this size is expected to cost the conjugate gradient more";
     return c;
   }
   c.method = solve_method::parallel_jacobi;
   const bool trial = p.history && p.history->ratio_carried;
-  const double share = (trial ? 0.25 : std::clamp(2.0 * c.expected_ratio, 0.5, 1.25)) * c.direct_cost;
+  const double share = (trial ? 0.25 : std::clamp(2.0 * expected, 0.5, 1.25)) * c.direct_cost;
   c.cg_iterations = std::max(1, std::min(max_iterations, static_cast<int>(std::ceil(share))));
-  c.reason = c.expected_ratio > 0.0 ? "the conjugate gradient is expected to cost less" : "nothing known yet";
+  c.reason = known ? "the conjugate gradient is expected to cost less" : "nothing known yet";
   return c;
-}
-
-// The time the conjugate gradient's share may take (0: no bound but its
-// iterations) when the sequence has timed a factorisation but no iteration:
-// its share of the factor's expected time. The share in iterations then
-// comes from the rule alone, which on a loaded machine or a denser matrix
-// (six-node elements) counted about a factorisation's time of iterations
-// for a trial meant to cost a quarter of one.
-inline double cg_share_seconds(const solve_history& h, const method_choice& c, std::size_t unknowns) {
-  if (c.cg_iterations <= 0 || c.direct_cost <= 0.0 || h.factor_seconds <= 0.0 || h.factor_unknowns == 0 ||
-      unknowns < fewest_unknowns_timed || timed_direct_cost_in_iterations(h, unknowns) > 0.0)
-    return 0.0;
-  const double factor =
-      h.factor_seconds * std::pow(static_cast<double>(unknowns) / static_cast<double>(h.factor_unknowns), 1.2);
-  return factor * c.cg_iterations / c.direct_cost;
 }
 
 // What a solve leaves for the next of its sequence: after the conjugate
@@ -232,7 +289,8 @@ inline double cg_share_seconds(const solve_history& h, const method_choice& c, s
 // whether it exhausted its space; after the direct path alone, the expected
 // ratio it was chosen by, fading by a fifth a system (each pass starts from a
 // better field, so a conjugate gradient once too dear is tried again after a
-// few passes, as a trial). Both keep what their path took (learn_timing).
+// few passes, as a trial); after a factorisation, its symbolic figures
+// (learn_factor).
 inline void learn_cg(solve_history& h, const method_choice& c, int iterations, bool handed_over, double condition,
                      std::size_t unknowns) {
   h.cg_cost_ratio = handed_over ? std::max(2.0, iterations / c.direct_cost) : iterations / c.direct_cost;
@@ -246,18 +304,11 @@ inline void learn_direct_alone(solve_history& h, const method_choice& c) {
   h.cg_exhausted_its_space = false;
   h.ratio_carried = true;
 }
-// The time of a conjugate gradient (0 iterations: none ran) and of a
-// factorisation (0 seconds: none made), on a system of `unknowns`.
-inline void learn_timing(solve_history& h, std::size_t unknowns, int cg_iterations, double cg_seconds,
-                         double factor_seconds) {
-  if (cg_iterations >= 10 && cg_seconds > 0.0) {
-    h.cg_iteration_seconds = cg_seconds / cg_iterations;
-    h.cg_unknowns = unknowns;
-  }
-  if (factor_seconds > 0.0) {
-    h.factor_seconds = factor_seconds;
-    h.factor_unknowns = unknowns;
-  }
+inline void learn_factor(solve_history& h, std::size_t unknowns, const cg_result& r) {
+  if (r.factorisations == 0 || r.factor_flops <= 0.0) return;
+  h.factor_unknowns = unknowns;
+  h.factor_entries = r.factor_entries;
+  h.factor_flops = r.factor_flops;
 }
 
 }  // namespace sim::fem::solver

@@ -5,13 +5,16 @@
 // a cancel on either side of the factorisation is a cancel and not a
 // failure; and a section with an area that conducts no heat fails the run
 // with the solver's message whichever path is asked for; the passes of one
-// simulation share what their solves learn for the automatic choice.
+// simulation share what their solves learn for the automatic choice, which
+// takes the factor on the graded meshes of an adaptive run and gives the
+// same bits on every run whatever the clock says.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
 
@@ -111,6 +114,76 @@ TEST(SolverPaths, PassesOfOneSimulationShareWhatTheirSolvesLearn) {
   EXPECT_EQ(first.report.factorisations, 0);
   EXPECT_GT(sim.solve_history.cg_cost_ratio, 0.0);
   EXPECT_LT(sim.solve_history.cg_cost_ratio, 1.0);
+}
+
+// A clock that jumps about by hours, forwards and backwards, so that any
+// time the solver measured would differ wildly from run to run.
+double WildClock() {
+  static unsigned calls = 0;
+  ++calls;
+  return (calls % 3 == 0 ? -1.0 : 1.0) * 3600.0 * static_cast<double>((calls * 7919u) % 97u);
+}
+
+struct AdaptiveRun {
+  bool ok = false;
+  std::vector<AdaptivePassReport> reports;
+  std::vector<double> temperatures;
+  std::size_t triangles = 0;
+};
+
+AdaptiveRun RunCase2High(sim::fem::solver::seconds_clock clock) {
+  auto mesh = Iso10211Case2().s.MakeMesh();
+  Quadratic sim;
+  sim.solver_options.clock = clock;
+  AdaptiveSettings settings;
+  settings.passes = 4;
+  settings.max_triangle_error = 0.001;
+  ResultPtr result;
+  AnalysisPtr analysis;
+  AdaptiveRun run;
+  std::string failure;
+  run.ok = run_adaptive_passes(sim, mesh, settings, result, analysis, &run.reports, &failure);
+  EXPECT_TRUE(run.ok) << failure;
+  if (result) run.temperatures = result->temperatures;
+  run.triangles = mesh->triangles.size();
+  return run;
+}
+
+// The passes of EN ISO 10211 case 2 at "high" (graded towards the corners):
+// the first mesh's conjugate gradient runs out of its share and hands over
+// to the factor, and the finer meshes go to the factor straight away. Run
+// again with a clock that jumps by hours, every pass chooses the same way
+// and the run gives the same meshes and the same temperatures to the bit:
+// no choice reads a measured time.
+TEST(SolverPaths, AdaptiveRunTakesTheFactorAndGivesTheSameBitsWhateverTheClock) {
+  const AdaptiveRun first = RunCase2High(nullptr);
+  ASSERT_TRUE(first.ok);
+  ASSERT_EQ(first.reports.size(), 4u);
+  EXPECT_EQ(first.reports[0].run.method, solve_method::direct);
+  EXPECT_GT(first.reports[0].run.iterations, 2);  // the conjugate gradient's share, then the factor
+  for (std::size_t p = 1; p < first.reports.size(); ++p) {
+    EXPECT_EQ(first.reports[p].run.method, solve_method::direct) << "pass " << p;
+    EXPECT_LE(first.reports[p].run.iterations, 2) << "pass " << p;
+    EXPECT_EQ(first.reports[p].run.factorisations, 1) << "pass " << p;
+    EXPECT_GT(first.reports[p].run.factor_flops, first.reports[p - 1].run.factor_flops) << "pass " << p;
+  }
+  const AdaptiveRun again = RunCase2High(&WildClock);
+  ASSERT_TRUE(again.ok);
+  ASSERT_EQ(again.reports.size(), first.reports.size());
+  bool clock_read = false;
+  for (std::size_t p = 0; p < first.reports.size(); ++p) {
+    const StepSimulatorReport &a = first.reports[p].run, &b = again.reports[p].run;
+    EXPECT_EQ(a.triangles, b.triangles) << "pass " << p;
+    EXPECT_EQ(a.method, b.method) << "pass " << p;
+    EXPECT_EQ(a.iterations, b.iterations) << "pass " << p;
+    EXPECT_EQ(a.factorisations, b.factorisations) << "pass " << p;
+    EXPECT_EQ(a.residual, b.residual) << "pass " << p;
+    EXPECT_EQ(a.factor_flops, b.factor_flops) << "pass " << p;
+    if (std::fabs(b.factor_seconds) > 60.0) clock_read = true;
+  }
+  EXPECT_TRUE(clock_read);  // the wild clock did time the factorisations
+  EXPECT_EQ(again.triangles, first.triangles);
+  EXPECT_EQ(again.temperatures, first.temperatures);
 }
 
 TEST(SolverPaths, DirectPathReportsProgressAndHonoursACancelAroundTheFactorisation) {

@@ -53,6 +53,8 @@ struct StepSimulatorReport {
   double solve_seconds = 0.0;     // assembly and solve
   double factor_seconds = 0.0;    // of which the sparse Cholesky analysis and factorisation
   double analysis_seconds = 0.0;  // of which the analysis (fill-reducing ordering, symbolic factor)
+  double factor_entries = 0.0;    // entries of L of the last factor (0: none made)
+  double factor_flops = 0.0;      // floating-point operations of its factorisation
   double result_seconds = 0.0;    // result fit and analysis
   double estimate_seconds = 0.0;  // error estimate and required areas
   refinement_estimate_info estimate;
@@ -386,6 +388,10 @@ struct SolveLog {
     report.factorisations += r.factorisations;
     report.factor_seconds += r.factor_seconds;
     report.analysis_seconds += r.analysis_seconds;
+    if (r.factorisations > 0) {
+      report.factor_entries = r.factor_entries;
+      report.factor_flops = r.factor_flops;
+    }
     report.residual = r.residual;
     report.method = r.method;
     if (r.failed() && !report.solve_failed) failure = r.message;
