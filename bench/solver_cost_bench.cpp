@@ -6,8 +6,10 @@
 // the model weighs (unknowns, entries of the matrix, entries of L and the
 // factorisation's operations), the median of a few runs. One line per
 // system goes to standard output with the model's predictions and the
-// measured times over them; the constants of solve_cost_model come from
-// these lines (least squares on the logarithms, see its comment).
+// measured times over them. The constants of solve_cost_model come from
+// these lines for the direct path and from whole solves for the iteration
+// (see its comment: a new team per call makes this bench's iteration slow
+// on a loaded machine).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -137,25 +137,29 @@ struct system_profile {
 // load, and the choice changes the result in its last digits.
 //
 // Calibrated once on the development machine (8 cores shared with other
-// builds, load 10 to 25): bench/solver_cost_bench times each part on strips
-// of three- and six-node triangles from 5k to 600k unknowns (uniform, 8000:1
-// contrast, graded 100:1), the median of three runs each; the passes of
-// bench/adaptive_run_bench (EN ISO 10211 case 2 at "high", to 609k unknowns)
-// give the same parts on graded meshes, whose factors have a tenth of the
-// strips' operations for their entries of L; bench/fem_solve_bench gives
-// whole solves up to 1M unknowns. What they showed:
-// - an iteration of the conjugate gradient streams the matrix (both
-//   triangles) and six vectors: 2-6 ns per stored upper entry and about
-//   10 ns per unknown on this load; its team of four threads gains little
-//   on a loaded machine (from 0.3x to 2x), counted as 1.3x;
-// - the analysis (minimum-degree ordering) costs about 1 us per entry from
-//   50k unknowns on (0.1 us on small systems that fit the caches);
-// - the numeric factorisation costs 0.2-0.35 us per entry of L on every
-//   mesh (graded or not), the operations adding about 0.2 ns each; the two
-//   solves with the factor are a few per cent of it.
-// The model is within a factor of two of each measured part above 10k
-// unknowns, and the factor's cost in iterations (what the choice weighs)
-// came to 200-650 on the strips and 380-530 on the graded passes.
+// builds, load 10 to 30):
+// - the direct path's parts by bench/solver_cost_bench on strips of three-
+//   and six-node triangles from 5k to 600k unknowns (uniform, 8000:1
+//   contrast, graded 100:1; the median of three runs each) and by the passes
+//   of bench/adaptive_run_bench (EN ISO 10211 case 2 at "high", to 609k
+//   unknowns, whose graded meshes give factors of a fourth to a twentieth
+//   of the strips' operations for their entries of L): the analysis
+//   (minimum-degree ordering) about 1 us per entry from 100k unknowns on
+//   (0.1 us on systems below 10k that fit the caches, where the model
+//   overestimates the direct path 2.5 to 4 times), the numeric factorisation 0.2 to 0.35 us per entry
+//   of L on strips and graded meshes alike, the operations adding about
+//   0.2 ns each, the two solves with the factor a few per cent. From 50k
+//   unknowns on the model is within 0.55 to 1.8 times the measured path.
+// - the iteration from whole solves: the conjugate gradient of
+//   bench/fem_solve_bench (2.3 to 5 ns per stored entry from 100k to 1M
+//   unknowns; its team of four gains little on a loaded machine) and the
+//   trials of the adaptive passes (6 to 14 ns per entry at 148k unknowns,
+//   with the load); counted as 5 ns per entry and 10 ns per unknown, over
+//   1.3 for a team. (The cost bench's own iteration, a new team per call,
+//   ran 2 to 8 times slower from 100k unknowns on.)
+// The factor's cost in iterations so comes to 600-840 on the strips of 50k
+// to 300k unknowns (whole solves measured about 900 at 100k) and 390 on the
+// graded pass of 148k unknowns (its trials measured 330 to 430).
 struct solve_cost_model {
   static constexpr double iteration_per_entry = 5.0e-9;     // s per stored upper entry
   static constexpr double iteration_per_unknown = 1.0e-8;   // s per unknown
