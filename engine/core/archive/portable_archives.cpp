@@ -12,6 +12,7 @@
 
 #include <boost/core/demangle.hpp>
 #include <boost/serialization/extended_type_info.hpp>
+#include <boost/serialization/void_cast.hpp>
 
 // Boost's archive templates are defined in .ipp files and instantiated by
 // each archive's own translation unit, as the library does for its archives.
@@ -281,11 +282,26 @@ bool input_checker::begin_pointer_body(void* address, const basic_iserializer& b
   return true;
 }
 
+namespace {
+
+// Whether a pointer to `expected` may hold an object of class `loaded`: the
+// same class or one Boost can cast to it (the cast is tried on an address
+// within a buffer, as Boost only adds the base's offset).
+bool pointer_may_hold(const boost::serialization::extended_type_info& loaded,
+                      const boost::serialization::extended_type_info& expected) {
+  if (loaded == expected) return true;
+  static char probe[4096];
+  return boost::serialization::void_upcast(loaded, expected, probe + sizeof probe / 2) != nullptr;
+}
+
+}  // namespace
+
 void input_checker::begin_pointer(const basic_pointer_iserializer* static_type, pointer_finder finder) {
   if (frames_.size() >= kMaxObjectNesting) nested_too_deep();
   pointer_frame p;
   // Boost reads a class name for a new class id only for these.
   p.may_define_class = static_type == nullptr || static_type->get_basic_serializer().is_polymorphic();
+  if (static_type) p.expected = &static_type->get_eti();
   p.finder = finder;
   if (next_link_ == link_kind::owning) p.owner = innermost_owner();
   next_link_ = link_kind::none;
@@ -486,6 +502,14 @@ void input_checker::check_class_id(int cid) {
   if (cid >= 0 && static_cast<std::size_t>(cid) < known) {
     if (classes_[cid]->get_bpis_ptr() == nullptr) {
       throw_corrupt_file("class " + class_label(cid) + " cannot be loaded through a pointer");
+    }
+    // An object of a class the pointer cannot point to is refused before it
+    // is made: Boost would make it, load it whole and only then find it
+    // unfit, leaving to us an object whose own pointers may own nothing
+    // (the old form's count, made where the object should be).
+    if (p.expected && !pointer_may_hold(classes_[cid]->get_eti(), *p.expected)) {
+      throw_corrupt_file("an object of class " + class_label(cid) + " where " + type_label(*p.expected) +
+                         " is expected");
     }
     f.cid = cid;
     return;

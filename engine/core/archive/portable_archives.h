@@ -60,6 +60,31 @@
 #error "boost/serialization/shared_ptr_132.hpp must come before boost/serialization/shared_ptr.hpp"
 #endif
 #include <boost/serialization/shared_ptr_132.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+
+// The old form of shared pointers registers its count as
+// sp_counted_base_impl<T*, boost::serialization::null_deleter>, but Boost
+// constructs a loaded count with another deleter type of that name from
+// another namespace, so every later use of the count through its registered
+// class (the cast to its base, its deletion when a load is abandoned) works
+// on an object of another class. Counts of the registered class are made as
+// that class here; its deleter is as empty, so a count still never deletes
+// the object it refers to.
+namespace boost {
+namespace serialization {
+template <class Archive, class P>
+inline void load_construct_data(Archive& ar,
+                                boost_132::detail::sp_counted_base_impl<P, boost::serialization::null_deleter>* t,
+                                const unsigned int /*file_version*/) {
+  P ptr_;
+  ar >> boost::serialization::make_nvp("ptr", ptr_);
+  ::new (t) boost_132::detail::sp_counted_base_impl<P, boost::serialization::null_deleter>(
+      ptr_, boost::serialization::null_deleter());
+  // A new count starts at one; each shared pointer read adds its own.
+  t->use_count_ = 0;
+}
+}  // namespace serialization
+}  // namespace boost
 
 #include <cmath>
 #include <cstdint>
@@ -253,6 +278,7 @@ class input_checker {
   };
   struct pointer_frame {
     bool may_define_class = false;  // Boost reads a class name for a new id
+    const boost::serialization::extended_type_info* expected = nullptr;  // the pointer's class
     bool awaits_class_name = false;
     pointer_finder finder = nullptr;
     int object = -1;  // record of the tracked object it created

@@ -709,6 +709,21 @@ TEST(ArchiveChecks, AnOldFormSharedPointerWhoseCountFailsDeletesItsObjectOnce) {
   }
 }
 
+// Where the old form's object should be, the file names the count's class:
+// refused before anything is made (Boost would make the count and the
+// object it refers to, and only then find the count no Leaf).
+TEST(ArchiveChecks, APointerToAClassItCannotHoldIsRefusedBeforeTheObjectIsMade) {
+  const int before = alive_total();
+  boost::shared_ptr<Leaf> target;
+  const std::string error =
+      load_error<text_iarchive>("22 serialization::archive 18 0 0 1 1 0\n0 2 1 0\n1 7\n", target);
+  EXPECT_EQ(error.rfind("Corrupt file: ", 0), 0u) << error;
+  EXPECT_NE(error.find("where"), std::string::npos) << error;
+  EXPECT_NE(error.find("is expected"), std::string::npos) << error;
+  EXPECT_FALSE(target);
+  EXPECT_EQ(alive_total(), before);
+}
+
 // Boost lets go of a new object's memory before it reads the object's
 // construction data: when that data fails, the memory is freed all the same
 // (the heap's figures stay put over many such loads; a leak check sees it
