@@ -4,6 +4,28 @@
 # turns on a few tests (-DOMBREL_UNITY_TESTS=OFF).
 option(OMBREL_UNITY_TESTS "Compile each library's test sources in batches" ON)
 set(OMBREL_UNITY_BATCH 8 CACHE STRING "Test sources per batch with OMBREL_UNITY_TESTS")
+# The libraries' own sources likewise (each library's sources share most of
+# their headers: wx, Boost.Serialization, the engine's graphs and templates).
+# Off to recompile only the changed source of a library on quick turns
+# (-DOMBREL_UNITY_LIBRARIES=OFF).
+option(OMBREL_UNITY_LIBRARIES "Compile each library's sources in batches" ON)
+set(OMBREL_UNITY_LIBRARY_BATCH 8 CACHE STRING "Library sources per batch with OMBREL_UNITY_LIBRARIES")
+
+# ombrel_unity(target batch_size): the target's sources compiled in batches
+# through cmake/unity-compile. The sources of a batch share one translation
+# unit, so it compiles each header and template once per batch instead of once
+# per source; a batch whose sources clash (the same name in two anonymous
+# namespaces) is compiled in smaller units, with a note that names the clash.
+# A source that must be compiled alone (one that sets macros for the headers
+# it includes, say) is marked SKIP_UNITY_BUILD_INCLUSION.
+function(ombrel_unity target batch)
+  set(launcher ${PROJECT_SOURCE_DIR}/cmake/unity-compile)
+  if(CCACHE_PROGRAM)
+    list(APPEND launcher ${CCACHE_PROGRAM})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch}
+                        CXX_COMPILER_LAUNCHER "${launcher}")
+endfunction()
 
 # ombrel_test_paths(target data_dir): where a test program finds its data, the
 # sources and the build tree. The paths go into one small generated source per
@@ -53,16 +75,8 @@ function(ombrel_test_executable lib exe gui)
   add_executable(${exe} ${ARGN})
   if(OMBREL_UNITY_TESTS)
     # The test sources of a library share most of their headers and the
-    # engine's templates: compiled a batch at a time in one unit, each header
-    # is parsed and each template instantiated once per batch instead of once
-    # per source. cmake/unity-compile compiles a batch whose sources clash
-    # (the same name in two anonymous namespaces) in smaller units.
-    set(launcher ${PROJECT_SOURCE_DIR}/cmake/unity-compile)
-    if(CCACHE_PROGRAM)
-      list(APPEND launcher ${CCACHE_PROGRAM})
-    endif()
-    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OMBREL_UNITY_BATCH}
-                          CXX_COMPILER_LAUNCHER "${launcher}")
+    # engine's templates (ombrel_unity).
+    ombrel_unity(${exe} ${OMBREL_UNITY_BATCH})
   endif()
   target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
   ombrel_test_paths(${exe} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -98,6 +112,9 @@ function(ombrel_module name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  if(OMBREL_UNITY_LIBRARIES)
+    ombrel_unity(${name} ${OMBREL_UNITY_LIBRARY_BATCH})
+  endif()
   ombrel_tests(${name} TESTS ${tests} OWN ${M_OWN_EXECUTABLE} DEPS ${M_TEST_DEPS})
 endfunction()
 
@@ -144,6 +161,9 @@ function(ombrel_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+    if(OMBREL_UNITY_LIBRARIES)
+      ombrel_unity(${name} ${OMBREL_UNITY_LIBRARY_BATCH})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

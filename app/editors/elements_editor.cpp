@@ -13,7 +13,7 @@ namespace {
 
 using point = ci::math::vec2<double>;
 
-point flat(const ci::math::vec3<double>& p) { return point(p.x, p.y); }
+point plan_point(const ci::math::vec3<double>& p) { return point(p.x, p.y); }
 
 double distance(const point& a, const point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -273,7 +273,7 @@ bool Graph2DElementsGUIManager::Snap(const point& cursor, const point& reference
 }
 
 bool Graph2DElementsGUIManager::OnLeftDown(const point3& p3, double tolerance) {
-  const point p = flat(p3);
+  const point p = plan_point(p3);
   switch (secondaryMode) {
     case NoSecondaryMode:
       return ElementAreasGUIManager::OnLeftDown(p3, tolerance);
@@ -319,12 +319,12 @@ bool Graph2DElementsGUIManager::OnLeftDown(const point3& p3, double tolerance) {
 }
 
 bool Graph2DElementsGUIManager::OnLeftDoubleClick(const point3& p, double tolerance) {
-  if (OpenProperties(flat(p), tolerance)) return true;
+  if (OpenProperties(plan_point(p), tolerance)) return true;
   return ElementAreasGUIManager::OnLeftDoubleClick(p, tolerance);
 }
 
 bool Graph2DElementsGUIManager::OnMouseMove(const point3& p3, bool leftDown, bool rightDown, double tolerance) {
-  const point p = flat(p3);
+  const point p = plan_point(p3);
   switch (secondaryMode) {
     case NoSecondaryMode:
       return ElementAreasGUIManager::OnMouseMove(p3, leftDown, rightDown, tolerance);
@@ -350,7 +350,7 @@ bool Graph2DElementsGUIManager::OnMouseMove(const point3& p3, bool leftDown, boo
 }
 
 bool Graph2DElementsGUIManager::OnLeftUp(const point3& p3, double tolerance) {
-  const point p = flat(p3);
+  const point p = plan_point(p3);
   switch (secondaryMode) {
     case NoSecondaryMode:
       return ElementAreasGUIManager::OnLeftUp(p3, tolerance);

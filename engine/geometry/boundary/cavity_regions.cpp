@@ -22,7 +22,7 @@ using Cycle = Graph::Cycle;
 using vec = ci::math::vec2<double>;
 using ci::heat_conduction_2d::Material;
 
-bool is_wide_kind(int kind) { return kind == 5 || kind == 7 || kind == 8; }
+bool region_cut_is_wide(int kind) { return kind == 5 || kind == 7 || kind == 8; }
 
 // Most walks are a few dozen steps; a walk that does not close within this
 // many steps has lost its way (a broken graph) and is given up.
@@ -192,7 +192,7 @@ void register_ends(std::list<CavityCut>& cuts, std::map<int, std::map<double, st
 
 void build_region_of_cut(Graph& graph, CavityCut& cut, CavityCycleList& created, const CavityMaterials& materials) {
   Material material;
-  if (!is_wide_kind(cut.kind) && cut.firstNode && cut.secondNode && cut.firstNode != cut.secondNode &&
+  if (!region_cut_is_wide(cut.kind) && cut.firstNode && cut.secondNode && cut.firstNode != cut.secondNode &&
       cavity_region_material(materials, cut.kind, material)) {
     RegionEdges edges{{cut.firstNode, cut.secondNode}};
     Node* prev = cut.firstNode;
@@ -403,7 +403,7 @@ void build_cavity_remainder(Graph& graph, const BoundaryPath<Graph>& path, const
   Node* from = nullptr;  // the first edge runs from -> to, backwards along the start arch
   Node* to = nullptr;
   for (auto it = tree.rbegin(); it != tree.rend() && !from; ++it) {
-    if (is_wide_kind(it->kind) || !it->firstNode || !it->secondNode) continue;
+    if (region_cut_is_wide(it->kind) || !it->firstNode || !it->secondNode) continue;
     for (const Arch* a : it->firstNode->outArches)
       if (a->endNode == it->secondNode) {
         from = a->endNode;
