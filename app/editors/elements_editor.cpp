@@ -15,7 +15,7 @@ using point = ci::math::vec2<double>;
 
 point plan_point(const ci::math::vec3<double>& p) { return point(p.x, p.y); }
 
-double distance(const point& a, const point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double distance_between(const point& a, const point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
 
@@ -131,7 +131,7 @@ bool Graph2DElementsGUIManager::PickSectionHandle(const point& p, double toleran
     const std::int32_t* order = full ? kAll : kBandOnly;
     const std::size_t count = full ? 7 : 3;
     for (std::size_t k = 0; k < count; ++k)
-      if (distance(HandlePosition(s, order[k]), p) < tolerance) {
+      if (distance_between(HandlePosition(s, order[k]), p) < tolerance) {
         index = static_cast<std::int32_t>(i);
         handle = order[k];
         return true;
@@ -164,7 +164,7 @@ void Graph2DElementsGUIManager::CreateSectionFromPoints() {
   const point p0 = this->collectedPoints[0], p1 = this->collectedPoints[1];
   auto section = boost::make_shared<SectionElement>();
   if (EditSectionProperties(section, false)) {
-    const double L = distance(p0, p1);
+    const double L = distance_between(p0, p1);
     if (this->modifierState == CtrlHeld && L > 0) {
       const point u((p1.x - p0.x) / L, (p1.y - p0.y) / L);
       const point m((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
@@ -191,7 +191,7 @@ void Graph2DElementsGUIManager::AddSectionElement(const point& start, const poin
   section->v1 = start;
   section->v2 = end;
   section->length_offset = lengthOffset;
-  section->width = width > kGeomEps ? width : distance(start, end) / 2;
+  section->width = width > kGeomEps ? width : distance_between(start, end) / 2;
   section->width_offset = widthOffset;
   for (const auto& [key, value] : entries) section->parameter_map[key] = value;
   InsertSectionElement(section);
@@ -284,7 +284,7 @@ bool Graph2DElementsGUIManager::OnLeftDown(const point3& p3, double tolerance) {
         this->step = 1;
         return true;
       }
-      if (!this->collectedPoints.empty() && distance(p, this->collectedPoints.front()) < tolerance)
+      if (!this->collectedPoints.empty() && distance_between(p, this->collectedPoints.front()) < tolerance)
         throw Graph2DGUIManagerBase<double>::ZeroSize;
       return false;
     case DeleteSection: {
@@ -358,7 +358,7 @@ bool Graph2DElementsGUIManager::OnLeftUp(const point3& p3, double tolerance) {
       // The press time is the last area-tool press: the section-line modes
       // do not store one.
       if (this->step != 1 || this->collectedPoints.empty()) return false;
-      if (!is_drag(this->pressTime, this->Now()) || distance(p, this->collectedPoints.front()) < 10 * tolerance)
+      if (!is_drag(this->pressTime, this->Now()) || distance_between(p, this->collectedPoints.front()) < 10 * tolerance)
         return false;
       this->collectedPoints.resize(1);
       this->collectedPoints.push_back(p);

@@ -19,14 +19,14 @@ namespace {
 
 using list_t = ci::heat_conduction_2d::i_simulator_t::parameter_list_t;
 
-PySimulator* binding(PyObject* self) {
+PySimulator* simulator_binding(PyObject* self) {
   PySimulator* b = reinterpret_cast<SimulatorObject*>(self)->content.get();
   if (!b) PyErr_SetString(PyExc_TypeError, "Simulator object without a simulator");
   return b;
 }
 
 PyObject* geometry_info(PyObject* self, PyObject*) {
-  PySimulator* b = binding(self);
+  PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   list_t out;
   b->Simulator().GetConstructionParameters(out);
@@ -36,7 +36,7 @@ PyObject* geometry_info(PyObject* self, PyObject*) {
 PyObject* special_elements_info(PyObject* self, PyObject* args) {
   int c;
   if (!PyArg_ParseTuple(args, "i", &c)) return nullptr;
-  PySimulator* b = binding(self);
+  PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   list_t out;
   b->Simulator().GetElementsGroupParameters(c, out);
@@ -46,7 +46,7 @@ PyObject* special_elements_info(PyObject* self, PyObject* args) {
 PyObject* fill_info(PyObject* self, PyObject* args) {
   int c;
   if (!PyArg_ParseTuple(args, "i", &c)) return nullptr;
-  PySimulator* b = binding(self);
+  PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   list_t out;
   b->Simulator().GetBranchParameters(c, out);
@@ -56,7 +56,7 @@ PyObject* fill_info(PyObject* self, PyObject* args) {
 PyObject* boundary_info(PyObject* self, PyObject* args) {
   int c, br;
   if (!PyArg_ParseTuple(args, "ii", &c, &br)) return nullptr;
-  PySimulator* b = binding(self);
+  PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   list_t out;
   b->Simulator().GetBranchOutputParameters(c, br, out);
@@ -66,7 +66,7 @@ PyObject* boundary_info(PyObject* self, PyObject* args) {
 PyObject* boundary_conditions(PyObject* self, PyObject* args) {
   int c, br, k;
   if (!PyArg_ParseTuple(args, "iii", &c, &br, &k)) return nullptr;
-  PySimulator* b = binding(self);
+  PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   list_t out;
   b->Simulator().GetBoundaries(c, br, k, out);
@@ -76,7 +76,7 @@ PyObject* boundary_conditions(PyObject* self, PyObject* args) {
 PyObject* simulation_settings(PyObject* self, PyObject* args) {
   int c, br, k;
   if (!PyArg_ParseTuple(args, "iii", &c, &br, &k)) return nullptr;
-  PySimulator* b = binding(self);
+  PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   ci::ParameterMap out;
   b->Simulator().GetSimulationParameters(c, br, k, out);
@@ -86,20 +86,20 @@ PyObject* simulation_settings(PyObject* self, PyObject* args) {
 PyObject* boundary_timing(PyObject* self, PyObject* args) {
   int c, br, k;
   if (!PyArg_ParseTuple(args, "iii", &c, &br, &k)) return nullptr;
-  PySimulator* b = binding(self);
+  PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   ci::ParameterMap out;
   b->Simulator().GetBoundaryTiming(c, br, k, out);
   return map_to_script(b->Module(), out);
 }
 
-PyObject* simulate(PyObject* self, PyObject* args) {
+PyObject* simulator_simulate(PyObject* self, PyObject* args) {
   int c, br, k;
   PyObject *indices, *maps, *overrides;
   if (!PyArg_ParseTuple(args, "iiiO!O!O!", &c, &br, &k, &PyList_Type, &indices, &PyList_Type, &maps, &PyDict_Type,
                         &overrides))
     return nullptr;
-  PySimulator* b = binding(self);
+  PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   std::vector<int> modes;
   list_t boundaries;
@@ -121,10 +121,10 @@ PyObject* simulate(PyObject* self, PyObject* args) {
   return Py_BuildValue("(NN)", r, d);
 }
 
-PyObject* sample_temperature(PyObject* self, PyObject* args) {
+PyObject* simulator_sample_temperature(PyObject* self, PyObject* args) {
   double x, y;
   if (!PyArg_ParseTuple(args, "dd", &x, &y)) return nullptr;
-  PySimulator* b = binding(self);
+  PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   return PyFloat_FromDouble(b->Simulator().TemperatureAt(x, y));
 }
@@ -132,12 +132,12 @@ PyObject* sample_temperature(PyObject* self, PyObject* args) {
 PyObject* sample_flow(PyObject* self, PyObject* args) {
   double x, y;
   if (!PyArg_ParseTuple(args, "dd", &x, &y)) return nullptr;
-  PySimulator* b = binding(self);
+  PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   return PyFloat_FromDouble(b->Simulator().FluxAt(x, y));
 }
 
-PyMethodDef methods[] = {
+PyMethodDef simulator_method_table[] = {
     {"getGeometryInfo", geometry_info, METH_NOARGS, "Gets geometry information."},
     {"getSpecialElementsInfo", special_elements_info, METH_VARARGS, "Gets special elements information."},
     {"getFillInfo", fill_info, METH_VARARGS, "Gets fill information."},
@@ -145,13 +145,13 @@ PyMethodDef methods[] = {
     {"getBoundaryConditions", boundary_conditions, METH_VARARGS, "Gets boundary confitions."},
     {"getSimulationSettings", simulation_settings, METH_VARARGS, "Get simulation settings."},
     {"getBoundaryTiming", boundary_timing, METH_VARARGS, "Get boundary timing."},
-    {"simulate", simulate, METH_VARARGS, "Performs simulation."},
-    {"sampleTemperature", sample_temperature, METH_VARARGS, "Sample temperature."},
+    {"simulate", simulator_simulate, METH_VARARGS, "Performs simulation."},
+    {"sampleTemperature", simulator_sample_temperature, METH_VARARGS, "Sample temperature."},
     {"sampleFlow", sample_flow, METH_VARARGS, "Sample flow."},
     {nullptr, nullptr, 0, nullptr}};
 
 }  // namespace
 
-PyMethodDef* simulator_methods() { return methods; }
+PyMethodDef* simulator_methods() { return simulator_method_table; }
 
 }  // namespace Ombrelquasite

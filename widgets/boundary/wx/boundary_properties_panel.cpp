@@ -40,7 +40,7 @@ void show_choice(wxChoice* choice, const ChoiceState& state) {
   if (choice->GetSelection() != selection) choice->SetSelection(selection);
 }
 
-void show_text(wxTextCtrl* field, const std::wstring& text) {
+void show_property_text(wxTextCtrl* field, const std::wstring& text) {
   if (field->GetValue() != wxString(text)) field->ChangeValue(text);
 }
 
@@ -109,7 +109,7 @@ void BoundaryPropertiesPanel::ShowModel() {
   for (int c = 0; c < kPropertyChoiceCount; ++c)
     show_choice(ChoiceControl(static_cast<PropertyChoice>(c)), m_model.Choice(static_cast<PropertyChoice>(c)));
   for (int f = 0; f < kPropertyFieldCount; ++f)
-    show_text(Field(static_cast<PropertyField>(f)), m_model.FieldText(static_cast<PropertyField>(f)));
+    show_property_text(Field(static_cast<PropertyField>(f)), m_model.FieldText(static_cast<PropertyField>(f)));
   const std::pair<wxStaticText*, PropertyField> units[] = {
       {m_airTemperatureUnitLabel, PropertyField::AirTemperature}, {m_temperatureUnitLabel, PropertyField::Temperature},
       {m_resistanceUnitLabel, PropertyField::SurfaceResistance}, {m_humidityUnitLabel, PropertyField::Humidity},
@@ -118,9 +118,9 @@ void BoundaryPropertiesPanel::ShowModel() {
     const wxString text = m_model.UnitLabel(field);
     if (label->GetLabel() != text) label->SetLabel(text);
   }
-  show_text(m_airTemperatureInfoText, m_model.InfoText(PropertyButton::AirTemperature));
-  show_text(m_temperatureInfoText, m_model.InfoText(PropertyButton::Temperature));
-  show_text(m_humidityInfoText, m_model.InfoText(PropertyButton::Humidity));
+  show_property_text(m_airTemperatureInfoText, m_model.InfoText(PropertyButton::AirTemperature));
+  show_property_text(m_temperatureInfoText, m_model.InfoText(PropertyButton::Temperature));
+  show_property_text(m_humidityInfoText, m_model.InfoText(PropertyButton::Humidity));
   ApplyRows(m_model.Placement());
 }
 

@@ -19,12 +19,12 @@ using C = PropertyControl;
 const int kCentreV = wxALIGN_CENTER_VERTICAL;
 const int kExpandCentreV = wxEXPAND | wxALIGN_CENTER_VERTICAL;
 
-wxTextCtrl* make_field(wxWindow* parent, long style) {
+wxTextCtrl* make_property_field(wxWindow* parent, long style) {
   return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator,
                         "text");
 }
-wxTextCtrl* make_value_field(wxWindow* parent) { return make_field(parent, wxTE_PROCESS_ENTER | wxTE_RIGHT); }
-wxTextCtrl* make_info_field(wxWindow* parent) { return make_field(parent, wxTE_READONLY); }
+wxTextCtrl* make_value_field(wxWindow* parent) { return make_property_field(parent, wxTE_PROCESS_ENTER | wxTE_RIGHT); }
+wxTextCtrl* make_info_field(wxWindow* parent) { return make_property_field(parent, wxTE_READONLY); }
 
 wxButton* make_edit_button(wxWindow* parent) {
   return new wxButton(parent, wxID_ANY, ui_text(">>"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
@@ -32,7 +32,7 @@ wxButton* make_edit_button(wxWindow* parent) {
 }
 
 // An empty choice; asking for item 0 selects nothing while it has no items.
-wxChoice* make_choice(wxWindow* parent) {
+wxChoice* make_property_choice(wxWindow* parent) {
   auto* c = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0, wxDefaultValidator,
                          "choice");
   c->SetSelection(0);
@@ -61,10 +61,10 @@ BoundaryPropertiesPanelBase::BoundaryPropertiesPanelBase(wxWindow* parent, wxWin
   m_gridSizer->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
 
   m_useSettingsLabel = Place(make_text(this, "Use settings:"), C::UseSettingsLabel, kCentreV);
-  m_useSettingsChoice = Place(make_choice(this), C::BaseChoice, kExpandCentreV);
+  m_useSettingsChoice = Place(make_property_choice(this), C::BaseChoice, kExpandCentreV);
 
   m_airTemperatureTypeLabel = Place(make_text(this, "Air temp. type:"), C::AirTemperatureTypeLabel, kCentreV);
-  m_airTemperatureTypeChoice = Place(make_choice(this), C::AirTemperatureTypeChoice, kExpandCentreV);
+  m_airTemperatureTypeChoice = Place(make_property_choice(this), C::AirTemperatureTypeChoice, kExpandCentreV);
   m_airTemperatureInfoText = Place(make_info_field(this), C::AirTemperatureInfo, wxEXPAND);
   m_airTemperatureEditButton = Place(make_edit_button(this), C::AirTemperatureTypeButton, kCentreV);
   m_airTemperatureLabel = Place(make_text(this, "Air temperature:"), C::AirTemperatureLabel, kCentreV);
@@ -74,7 +74,7 @@ BoundaryPropertiesPanelBase::BoundaryPropertiesPanelBase(wxWindow* parent, wxWin
   m_airTemperatureFactorText = Place(make_value_field(this), C::AirTemperatureFactorField, kExpandCentreV);
 
   m_temperatureTypeLabel = Place(make_text(this, "Temp. type:"), C::TemperatureTypeLabel, kCentreV);
-  m_temperatureTypeChoice = Place(make_choice(this), C::TemperatureTypeChoice, kExpandCentreV);
+  m_temperatureTypeChoice = Place(make_property_choice(this), C::TemperatureTypeChoice, kExpandCentreV);
   m_temperatureEditButton = Place(make_edit_button(this), C::TemperatureTypeButton, kCentreV);
   m_temperatureInfoText = Place(make_info_field(this), C::TemperatureInfo, wxEXPAND);
   m_temperatureLabel = Place(make_text(this, "Temperature:"), C::TemperatureLabel, kCentreV);
@@ -85,7 +85,7 @@ BoundaryPropertiesPanelBase::BoundaryPropertiesPanelBase(wxWindow* parent, wxWin
   m_temperatureSeparator = Place(make_line(this), C::Separator1, wxEXPAND | wxTOP | wxBOTTOM, 3);
 
   m_resistanceTypeLabel = Place(make_text(this, "Resistance type:"), C::ResistanceTypeLabel, kCentreV);
-  m_resistanceTypeChoice = Place(make_choice(this), C::ResistanceTypeChoice, kExpandCentreV);
+  m_resistanceTypeChoice = Place(make_property_choice(this), C::ResistanceTypeChoice, kExpandCentreV);
   m_resistanceTypeButton = Place(make_edit_button(this), C::ResistanceTypeButton, kCentreV);
   m_resistanceLabel = Place(make_text(this, "Resistance:"), C::ResistanceLabel, kCentreV);
   m_resistanceText = Place(make_value_field(this), C::ResistanceField, kExpandCentreV);
@@ -94,7 +94,7 @@ BoundaryPropertiesPanelBase::BoundaryPropertiesPanelBase(wxWindow* parent, wxWin
   m_resistanceSeparator = Place(make_line(this), C::Separator2, wxEXPAND | wxTOP | wxBOTTOM, 3);
 
   m_humidityTypeLabel = Place(make_text(this, "Humidity type:"), C::HumidityTypeLabel, kCentreV);
-  m_humidityTypeChoice = Place(make_choice(this), C::HumidityTypeChoice, wxEXPAND);
+  m_humidityTypeChoice = Place(make_property_choice(this), C::HumidityTypeChoice, wxEXPAND);
   m_humidityEditButton = Place(make_edit_button(this), C::HumidityTypeButton, 0);
   m_humidityInfoText = Place(make_info_field(this), C::HumidityInfo, wxEXPAND);
   m_humidityLabel = Place(make_text(this, "Humidity:"), C::HumidityLabel, kCentreV);
@@ -106,7 +106,7 @@ BoundaryPropertiesPanelBase::BoundaryPropertiesPanelBase(wxWindow* parent, wxWin
   m_humiditySeparator = Place(make_line(this), C::Separator3, wxEXPAND | wxALL);
 
   m_flowRateTypeLabel = Place(make_text(this, "Flow rate type:"), C::FlowRateTypeLabel, kCentreV);
-  m_flowRateTypeChoice = Place(make_choice(this), C::FlowRateTypeChoice, wxEXPAND);
+  m_flowRateTypeChoice = Place(make_property_choice(this), C::FlowRateTypeChoice, wxEXPAND);
   m_flowRateEditButton = Place(make_edit_button(this), C::FlowRateTypeButton, kCentreV);
   m_flowRateLabel = Place(make_text(this, "Flow rate:"), C::FlowRateLabel, kCentreV);
   m_flowRateText = Place(make_value_field(this), C::FlowRateField, kExpandCentreV);

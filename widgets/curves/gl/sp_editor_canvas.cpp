@@ -9,20 +9,20 @@ namespace VexalmorinthapelWidgets {
 
 namespace {
 
-struct Colour {
+struct CurveColour {
   float r, g, b;
 };
-constexpr Colour kGrid{0.3f, 0.3f, 0.3f};
-constexpr Colour kLabel{1.0f, 1.0f, 1.0f};
-constexpr Colour kCurve{1.0f, 1.0f, 1.0f};
-constexpr Colour kKey{1.0f, 1.0f, 0.0f};
-constexpr Colour kSelected{1.0f, 0.0f, 0.0f};
-constexpr Colour kAxis{0.7f, 0.7f, 1.0f};
+constexpr CurveColour kGrid{0.3f, 0.3f, 0.3f};
+constexpr CurveColour kLabel{1.0f, 1.0f, 1.0f};
+constexpr CurveColour kCurve{1.0f, 1.0f, 1.0f};
+constexpr CurveColour kKey{1.0f, 1.0f, 0.0f};
+constexpr CurveColour kSelected{1.0f, 0.0f, 0.0f};
+constexpr CurveColour kAxis{0.7f, 0.7f, 1.0f};
 constexpr float kKeySize = 4.0f;
 constexpr float kHandleEndSize = 3.0f;
 constexpr float kSelectedSize = 7.0f;
 
-void colour(const Colour& c) { glColor3f(c.r, c.g, c.b); }
+void colour(const CurveColour& c) { glColor3f(c.r, c.g, c.b); }
 
 }  // namespace
 

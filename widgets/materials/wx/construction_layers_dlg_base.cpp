@@ -16,7 +16,7 @@ namespace VexalmorinthapelWidgets {
 
 namespace {
 
-wxTextCtrl* make_field(wxWindow* parent, const char* value, long style) {
+wxTextCtrl* make_layer_field(wxWindow* parent, const char* value, long style) {
   return new wxTextCtrl(parent, wxID_ANY, ui_text(value), wxDefaultPosition, wxDefaultSize, style,
                         wxDefaultValidator, "text");
 }
@@ -44,17 +44,17 @@ VexalConstructionLayersDlgBase::VexalConstructionLayersDlgBase(wxWindow* parent,
   const int cell = wxALIGN_CENTER_VERTICAL | wxALL;
   m_layerCountLabel = make_text(this, "N:");
   fields->Add(m_layerCountLabel, wxGBPosition(0, 0), wxGBSpan(1, 1), cell, 5);
-  m_layerCountText = make_field(this, "3", wxTE_PROCESS_ENTER | wxTE_RIGHT);
+  m_layerCountText = make_layer_field(this, "3", wxTE_PROCESS_ENTER | wxTE_RIGHT);
   fields->Add(m_layerCountText, wxGBPosition(0, 1), wxGBSpan(1, 1), cell, 5);
   m_lengthLabel = make_text(this, "L:", wxALIGN_RIGHT);
   fields->Add(m_lengthLabel, wxGBPosition(1, 0), wxGBSpan(1, 1), cell, 5);
-  m_lengthText = make_field(this, "200", wxTE_RIGHT);
+  m_lengthText = make_layer_field(this, "200", wxTE_RIGHT);
   fields->Add(m_lengthText, wxGBPosition(1, 1), wxGBSpan(1, 1), cell, 5);
   m_lengthUnitLabel = make_text(this, "mm");
   fields->Add(m_lengthUnitLabel, wxGBPosition(1, 2), wxGBSpan(1, 1), cell, 5);
   m_angleLabel = make_text(this, "\u03B1:");
   fields->Add(m_angleLabel, wxGBPosition(2, 0), wxGBSpan(1, 1), cell, 5);
-  m_angleText = make_field(this, "0", wxTE_RIGHT);
+  m_angleText = make_layer_field(this, "0", wxTE_RIGHT);
   fields->Add(m_angleText, wxGBPosition(2, 1), wxGBSpan(1, 1), wxALL, 5);
   m_angleUnitLabel = make_text(this, "\u00B0");
   fields->Add(m_angleUnitLabel, wxGBPosition(2, 2), wxGBSpan(1, 1), cell, 5);

@@ -25,12 +25,12 @@ namespace {
 constexpr long kNumber = wxTE_PROCESS_ENTER | wxTE_RIGHT;
 constexpr long kResult = wxTE_READONLY | wxTE_RIGHT;
 
-wxTextCtrl* make_field(wxWindow* parent, long style) {
+wxTextCtrl* make_material_field(wxWindow* parent, long style) {
   return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator,
                         "text");
 }
 
-wxListBox* make_list(wxWindow* parent) {
+wxListBox* make_material_list(wxWindow* parent) {
   return new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE,
                        wxDefaultValidator, "listBox");
 }
@@ -94,7 +94,7 @@ void VexalConstructionMaterialsBase::BuildUni1745Page() {
   add_gap(m_uni1745Sizer);
   m_uni1745TypeLabel = make_text(m_uni1745Panel, "Material type");
   m_uni1745Sizer->Add(m_uni1745TypeLabel, 0, wxALL, 5);
-  m_uni1745TypeList = make_list(m_uni1745Panel);
+  m_uni1745TypeList = make_material_list(m_uni1745Panel);
   m_uni1745Sizer->Add(m_uni1745TypeList, 4, wxEXPAND | wxALL, 5);
 
   auto* fractiles = new wxBoxSizer(wxHORIZONTAL);
@@ -112,7 +112,7 @@ void VexalConstructionMaterialsBase::BuildUni1745Page() {
   const int label = wxALIGN_CENTER_VERTICAL | wxALL;
   m_uni1745DensityLabel = make_text(m_uni1745Panel, "Density (ρ):");
   grid->Add(m_uni1745DensityLabel, wxGBPosition(0, 0), wxGBSpan(1, 1), label, 5);
-  m_uni1745DensityText = make_field(m_uni1745Panel, kNumber);
+  m_uni1745DensityText = make_material_field(m_uni1745Panel, kNumber);
   grid->Add(m_uni1745DensityText, wxGBPosition(0, 1), wxGBSpan(1, 1), wxALIGN_CENTER_HORIZONTAL, 5);
   m_uni1745DensityUnitLabel = make_text(m_uni1745Panel, "kg/m³");
   grid->Add(m_uni1745DensityUnitLabel, wxGBPosition(0, 2), wxGBSpan(1, 1), label, 5);
@@ -120,7 +120,7 @@ void VexalConstructionMaterialsBase::BuildUni1745Page() {
   grid->Add(m_uni1745DensityRangeLabel, wxGBPosition(0, 3), wxGBSpan(1, 1), label, 5);
   m_uni1745MoistureLabel = make_text(m_uni1745Panel, "Moisture content (ψ/u):");
   grid->Add(m_uni1745MoistureLabel, wxGBPosition(1, 0), wxGBSpan(1, 1), label, 5);
-  m_uni1745MoistureText = make_field(m_uni1745Panel, kNumber);
+  m_uni1745MoistureText = make_material_field(m_uni1745Panel, kNumber);
   grid->Add(m_uni1745MoistureText, wxGBPosition(1, 1), wxGBSpan(1, 1), 0, 5);
   m_uni1745MoistureUnitLabel = make_text(m_uni1745Panel, "%");
   grid->Add(m_uni1745MoistureUnitLabel, wxGBPosition(1, 2), wxGBSpan(1, 1), label, 5);
@@ -155,9 +155,9 @@ void VexalConstructionMaterialsBase::BuildUni10351Page() {
   lists->Add(m_uni10351TypeLabel, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   m_uni10351SubtypeLabel = make_text(page, "Sub-type");
   lists->Add(m_uni10351SubtypeLabel, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  m_uni10351TypeList = make_list(page);
+  m_uni10351TypeList = make_material_list(page);
   lists->Add(m_uni10351TypeList, 0, wxEXPAND | wxALL, 5);
-  m_uni10351SubtypeList = make_list(page);
+  m_uni10351SubtypeList = make_material_list(page);
   lists->Add(m_uni10351SubtypeList, 0, wxEXPAND | wxALL, 5);
   m_uni10351Sizer->Add(lists, 1, wxEXPAND | wxALIGN_CENTER, 5);
 
@@ -171,7 +171,7 @@ void VexalConstructionMaterialsBase::BuildUni10351Page() {
   const int label = wxALIGN_CENTER_VERTICAL | wxALL;
   m_uni10351DensityLabel = make_text(page, "Density (ρ):");
   values->Add(m_uni10351DensityLabel, 0, label, 5);
-  m_uni10351DensityText = make_field(page, kNumber);
+  m_uni10351DensityText = make_material_field(page, kNumber);
   values->Add(m_uni10351DensityText, 0, wxALIGN_CENTER_VERTICAL, 5);
   m_uni10351DensityUnitLabel = make_text(page, "kg/m³");
   values->Add(m_uni10351DensityUnitLabel, 0, label, 5);
@@ -179,7 +179,7 @@ void VexalConstructionMaterialsBase::BuildUni10351Page() {
   values->Add(m_uni10351DensityRangeLabel, 0, label, 5);
   m_uni10351MoistureLabel = make_text(page, "Moisture content (ψ/u):");
   values->Add(m_uni10351MoistureLabel, 0, label, 5);
-  m_uni10351MoistureText = make_field(page, kNumber);
+  m_uni10351MoistureText = make_material_field(page, kNumber);
   values->Add(m_uni10351MoistureText, 0, wxALIGN_CENTER, 5);
   m_uni10351MoistureUnitLabel = make_text(page, "%");
   values->Add(m_uni10351MoistureUnitLabel, 0, label, 5);
@@ -219,25 +219,25 @@ void VexalConstructionMaterialsBase::BuildResultBlock() {
   place(m_baseConductivityLabel, 1, 0, 1, label);
   m_nameLabel = make_text(this, "Name:");
   place(m_nameLabel, 0, 0, 1, label);
-  m_nameText = make_field(this, wxTE_READONLY);
+  m_nameText = make_material_field(this, wxTE_READONLY);
   place(m_nameText, 0, 1, 2, wxEXPAND | wxALIGN_CENTER_VERTICAL);
-  m_baseConductivityText = make_field(this, kResult);
+  m_baseConductivityText = make_material_field(this, kResult);
   place(m_baseConductivityText, 1, 1, 1, wxALIGN_CENTER_VERTICAL);
   m_conductivityUnitLabel = make_text(this, "W/mK");
   place(m_conductivityUnitLabel, 1, 2, 1, label);
   m_correctionLabel = make_text(this, "Conducibility correction factor:");
   place(m_correctionLabel, 2, 0, 1, label);
-  m_correctionText = make_field(this, kResult);
+  m_correctionText = make_material_field(this, kResult);
   place(m_correctionText, 2, 1, 1, wxALIGN_CENTER_VERTICAL);
   m_correctionUnitLabel = make_text(this, "%");
   place(m_correctionUnitLabel, 2, 2, 1, label);
   m_emissivityLabel = make_text(this, "Emissivity:");
   place(m_emissivityLabel, 3, 0, 1, label);
-  m_emissivityText = make_field(this, kResult);
+  m_emissivityText = make_material_field(this, kResult);
   place(m_emissivityText, 3, 1, 1, wxALIGN_CENTER_VERTICAL);
   m_vapourDiffusionLabel = make_text(this, "Vapour diffusion factor(μ):");
   place(m_vapourDiffusionLabel, 4, 0, 1, label);
-  m_vapourDiffusionText = make_field(this, kResult);
+  m_vapourDiffusionText = make_material_field(this, kResult);
   place(m_vapourDiffusionText, 4, 1, 1, wxALIGN_CENTER_VERTICAL);
   m_dryCheck = new wxCheckBox(this, wxID_ANY, ui_text("Dry"), wxDefaultPosition, wxDefaultSize, 0,
                               wxDefaultValidator, "check");

@@ -24,9 +24,9 @@ using namespace materials_layout;
 namespace {
 
 constexpr long kEnter = wxTE_PROCESS_ENTER;
-constexpr long kNumber = wxTE_PROCESS_ENTER | wxTE_RIGHT;
+constexpr long kNumberEntry = wxTE_PROCESS_ENTER | wxTE_RIGHT;
 
-wxTextCtrl* make_field(wxWindow* parent, long style, const wxSize& size = wxDefaultSize) {
+wxTextCtrl* make_panel_field(wxWindow* parent, long style, const wxSize& size = wxDefaultSize) {
   return new_text_ctrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, size, style);
 }
 
@@ -41,7 +41,7 @@ wxCheckBox* make_check(wxWindow* parent, const char* label) {
 }
 
 // An empty choice; asking for item 0 selects nothing while it has no items.
-wxChoice* make_choice(wxWindow* parent) {
+wxChoice* make_panel_choice(wxWindow* parent) {
   auto* c = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0, wxDefaultValidator,
                          "choice");
   c->SetSelection(0);
@@ -105,7 +105,7 @@ void VexalConstructionMaterialsPanelBase::BuildButtonRows() {
   row(wxALL, {&m_assignMaterialsButton, &m_modifyMaterialButton, &m_getMaterialsButton}, wxALIGN_CENTER);
   row(wxLEFT | wxRIGHT | wxBOTTOM,
       {&m_eraseMaterialsButton, &m_eraseSegmentMaterialsButton, &m_eraseAllMaterialsButton}, wxALIGN_CENTER);
-  m_materialTypeChoice = make_choice(this);
+  m_materialTypeChoice = make_panel_choice(this);
   m_mainSizer->Add(m_materialTypeChoice, 0, wxALIGN_CENTER | wxALL, 5);
   row(0,
       {&m_standardMaterialButton, &m_adiabaticMaterialButton, &m_insulationPanelMaterialButton,
@@ -125,21 +125,21 @@ void VexalConstructionMaterialsPanelBase::BuildProperties() {
   GridFiller place(m_propertiesSizer, materials_panel_grid());
 
   m_nameLabel = place(make_text(this, "Name:"));
-  m_nameText = place(make_field(this, kEnter));
+  m_nameText = place(make_panel_field(this, kEnter));
   m_isotropicLabel = place(make_text(this, "Isotropic:"));
   m_isotropicCheck = place(make_check(this, ""));
   m_constantConductivityLabel = place(make_text(this, "Const. conductivity:"));
   m_constantConductivityCheck = place(make_check(this, ""));
   m_conductivityLabel = place(make_text(this, "Conductivity:"));
-  m_conductivityText = place(make_field(this, kNumber));
+  m_conductivityText = place(make_panel_field(this, kNumberEntry));
   m_conductivityUnitLabel = place(make_text(this, "W/mK"));
   m_conductivityRButton = place(make_button(this, "R", wxBU_EXACTFIT));
   m_conductivityYLabel = place(make_text(this, "Conductivity Y:"));
   m_eqConductivityLabel = place(make_text(this, "Eq. conductivity:"));
-  m_eqConductivityText = place(make_field(this, kNumber));
+  m_eqConductivityText = place(make_panel_field(this, kNumberEntry));
   m_eqConductivityUnitLabel = place(make_text(this, "W/mK"));
   m_screwEqConductivityButton = place(make_button(this, "λeq,s", wxBU_EXACTFIT));
-  m_conductivityYText = place(make_field(this, kNumber));
+  m_conductivityYText = place(make_panel_field(this, kNumberEntry));
   m_conductivityYUnitLabel = place(make_text(this, "W/mK"));
   m_conductivityYRButton = place(make_button(this, "R", wxBU_EXACTFIT));
   m_conductivityCurveLabel = place(make_text(this, "Conductivity:"));
@@ -147,21 +147,21 @@ void VexalConstructionMaterialsPanelBase::BuildProperties() {
   m_conductivityYCurveButton = place(make_button(this, "Edit"));
   m_conductivityYCurveLabel = place(make_text(this, "Conductivity Y:"));
   m_emissivityLabel = place(make_text(this, "Emissivity:"));
-  m_emissivityText = place(make_field(this, kNumber));
+  m_emissivityText = place(make_panel_field(this, kNumberEntry));
   m_volumetricMassLabel = place(make_text(this, "Volumetric mass:"));
-  m_volumetricMassText = place(make_field(this, kNumber));
+  m_volumetricMassText = place(make_panel_field(this, kNumberEntry));
   m_volumetricMassUnitLabel = place(make_text(this, "kg/m³"));
   m_dynamicViscosityLabel = place(make_text(this, "Dynamic viscosity:"));
-  m_dynamicViscosityText = place(make_field(this, kNumber));
+  m_dynamicViscosityText = place(make_panel_field(this, kNumberEntry));
   m_dynamicViscosityUnitLabel = place(make_text(this, "kg/ms"));
   m_gasConductivityLabel = place(make_text(this, "Conductivity:"));
-  m_gasConductivityText = place(make_field(this, kNumber));
+  m_gasConductivityText = place(make_panel_field(this, kNumberEntry));
   m_gasConductivityUnitLabel = place(make_text(this, "W/mK"));
   m_specificHeatLabel = place(make_text(this, "Specific heat:"));
-  m_specificHeatText = place(make_field(this, kNumber));
+  m_specificHeatText = place(make_panel_field(this, kNumberEntry));
   m_specificHeatUnitLabel = place(make_text(this, "J/kgK"));
   m_vapourDiffusionLabel = place(make_text(this, "Vapour diffusion (μ):"));
-  m_vapourDiffusionText = place(make_field(this, kNumber));
+  m_vapourDiffusionText = place(make_panel_field(this, kNumberEntry));
   m_vapourSdButton = place(make_button(this, "Sd", wxBU_EXACTFIT));
   m_vapourDeltaButton = place(make_button(this, "δ", wxBU_EXACTFIT));
   m_colorLabel = place(make_text(this, "Color:"));
@@ -171,17 +171,17 @@ void VexalConstructionMaterialsPanelBase::BuildProperties() {
   BuildTexturePanel();
   place(m_texturePanel);
   m_thicknessLabel = place(make_text(this, "Thickness:"));
-  m_thicknessText = place(make_field(this, kNumber));
+  m_thicknessText = place(make_panel_field(this, kNumberEntry));
   m_thicknessUnitLabel = place(make_text(this, "mm"));
   m_layerThicknessLabel = place(make_text(this, "Layer thickness:"));
-  m_layerThicknessText = place(make_field(this, kNumber));
+  m_layerThicknessText = place(make_panel_field(this, kNumberEntry));
   m_layerThicknessUnitLabel = place(make_text(this, "mm"));
   m_notesLabel = place(make_text(this, "Notes"));
-  m_notesText = place(make_field(this, kEnter | wxTE_MULTILINE));
+  m_notesText = place(make_panel_field(this, kEnter | wxTE_MULTILINE));
   m_cavityTypeLabel = place(make_text(this, "Cavity type:"));
-  m_cavityTypeChoice = place(make_choice(this));
+  m_cavityTypeChoice = place(make_panel_choice(this));
   m_flowDirectionLabel = place(make_text(this, "Flow direction:"));
-  m_flowDirectionChoice = place(make_choice(this));
+  m_flowDirectionChoice = place(make_panel_choice(this));
   wxASSERT(place.placed() == materials_panel_grid().size());
 }
 
@@ -197,7 +197,7 @@ void VexalConstructionMaterialsPanelBase::BuildTexturePanel() {
   m_textureScaleSpin = new wxSpinButton(m_texturePanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL,
                                         "wxSpinButton");
   sizer->Add(m_textureScaleSpin, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL, 5);
-  m_textureScaleText = make_field(m_texturePanel, kEnter, wxSize(40, -1));
+  m_textureScaleText = make_panel_field(m_texturePanel, kEnter, wxSize(40, -1));
   sizer->Add(m_textureScaleText, 0, wxALIGN_CENTER_VERTICAL, 5);
   m_clearTextureButton = make_button(m_texturePanel, "X", wxBU_EXACTFIT);
   m_clearTextureButton->SetToolTip(ui_text("Clear texture"));

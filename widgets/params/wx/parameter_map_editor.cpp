@@ -21,7 +21,7 @@ bool ParameterMapDescriptorGUI::s_rebuildNestedMaps = true;
 
 namespace {
 
-const int kFullFlags = wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALIGN_CENTER_HORIZONTAL | wxALL;
+const int kEditorFullFlags = wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALIGN_CENTER_HORIZONTAL | wxALL;
 
 }  // namespace
 
@@ -91,8 +91,8 @@ void ParameterMapDescriptorGUI::CreateControls(wxWindow* parent, wxGridBagSizer*
       panel_ = MakeNestedPanel(parent, enclosing, DescriptorText("name", descriptor_));
       panel_->PushParameterMap(NestedDescriptors(), ci::ParameterMap());
       auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, DescriptorText("name", descriptor_));
-      sizer->Add(box, wxGBPosition(row, column), wxGBSpan(1, 4), kFullFlags, options.border);
-      box->Add(panel_, 0, kFullFlags, options.border);
+      sizer->Add(box, wxGBPosition(row, column), wxGBSpan(1, 4), kEditorFullFlags, options.border);
+      box->Add(panel_, 0, kEditorFullFlags, options.border);
       rows_ = 1;
       columns_ = 4;
       break;
@@ -107,7 +107,7 @@ void ParameterMapDescriptorGUI::CreateControls(wxWindow* parent, wxGridBagSizer*
       if (ci::has_parameter("type_name", descriptor_)) label += " - " + typeName;
       panel_ = MakeNestedPanel(parent, owner, label);
       panel_->BuildRootPage(NestedDescriptors(), ci::ParameterMap());
-      page->Add(panel_, 0, kFullFlags, options.border);
+      page->Add(panel_, 0, kEditorFullFlags, options.border);
       if (options.centreVertically) page->AddStretchSpacer(1);
       rows_ = 1;
       columns_ = 4;
