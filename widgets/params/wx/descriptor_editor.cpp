@@ -1,5 +1,6 @@
 
-#include "widgets/wx/text_fields.h"#include "widgets/params/wx/descriptor_editor.h"
+#include "widgets/params/wx/descriptor_editor.h"
+#include "widgets/wx/text_fields.h"
 
 #include <wx/gbsizer.h>
 #include <wx/stattext.h>
