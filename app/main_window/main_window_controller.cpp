@@ -351,7 +351,11 @@ void MainWindowController::ShowSimulationResults(bool success) {
   // Said once the panes are drawn again: over frozen panes the message stood
   // on a blank window.
   if (!success) {
-    ShowError(simulationFailure_);
+    // Nothing drawn yet is no fault: a hint in the status bar, no box.
+    if (simulationFailureIsError_)
+      ShowError(simulationFailure_);
+    else
+      view_.ShowStatusText(simulationFailure_, 0);
     if (failurePage >= 0) {
       EnableGui(kGuiEnable);
       ReturnToPage(failurePage);
@@ -409,6 +413,7 @@ int MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* resu
       outcomeSource_ ? outcomeSource_() : project_->GetSimulationContext()->GetOutcome()->GetOutcome();
   const auto report = ci::heat_conduction_2d::describe_simulation_failure(outcome.GetStatus(), outcome.GetMessage());
   simulationFailure_ = report.translate ? ci::translate(report.text.c_str()) : ci::utf8_to_wide(report.text);
+  simulationFailureIsError_ = report.error;
   switch (outcome.GetStatus()) {
     case ci::heat_conduction_2d::kSimulationZeroConductivity:
       view_.EnableVisualizationChoice(false);

@@ -411,6 +411,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool forceSimulation_ = false;
   // Why the simulation requested last failed (empty: it succeeded).
   std::wstring simulationFailure_;
+  bool simulationFailureIsError_ = true;  // false: a hint, shown without an "Error" box
   bool playViewsAfterSimulation_ = false;
   // The "Simulation" page runs the boundary stage first and goes on when it ends.
   bool simulationPageAfterStage_ = false;

@@ -98,6 +98,7 @@ class FakeView : public MainWindowView {
   int freezes = 0, thaws = 0;
   std::vector<std::wstring> output;
   std::vector<std::string> warnings;
+  std::vector<std::wstring> statusTexts;
   int warningAnswer = static_cast<int>(DialogButton::kOk);
   int closeRequests = 0;
   FakeCanvas canvas;
@@ -164,7 +165,7 @@ class FakeView : public MainWindowView {
   void ReleaseHeatFlowButtons() override {}
   void FreezeWindows(int) override { ++freezes; }
   void ThawWindows(int) override { ++thaws; }
-  void ShowStatusText(const std::wstring&, int) override {}
+  void ShowStatusText(const std::wstring& text, int) override { statusTexts.push_back(text); }
   void SetProgress(const std::wstring&, int) override {}
   void ShowScriptOutput(const std::wstring& text) override { output.push_back(text); }
   CanvasHost& Canvas() override { return canvas; }
@@ -370,13 +371,19 @@ TEST(MainWindowController, SimulationFailuresByStatus) {
     bool visualizationEnabled;
     bool simulationEnabled;
     int page;
+    bool box = true;  // an "Error" box; else a hint in the status bar
   } cases[] = {
       {kSimulationZeroConductivity, "", L"There are areas with zero conductivity (shown in red); simulation cannot be performed.",
        9, 6, false, true, 4},
       {kSimulationStopped, "", L"Simulation stopped by the user.", 4, 0, false, false, 4},
       {kSimulationBoundaryError, "Bad boundary", L"Bad boundary", -1, -1, true, true, 3},
       {kSimulationElementError, "", L"Unknown error; simulation cannot be performed.", -1, -1, true, true, 4},
-      {5, "Climate data missing", L"Climate data missing", -1, -1, true, true, 4},
+      {99, "Climate data missing", L"Climate data missing", -1, -1, true, true, 4},
+      {0, "The simulation gives fewer than three boundary heat flows",
+       L"The simulation gives fewer than three boundary heat flows", -1, -1, true, true, 4},
+      // A new project: no box on turning to the page, the page stays.
+      {kSimulationNothingToSimulate, "", L"Nothing to simulate yet: the drawing has no closed area.", -1, -1, true,
+       true, 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
@@ -389,8 +396,13 @@ TEST(MainWindowController, SimulationFailuresByStatus) {
     w.outcome.Fail(c.status, c.message, {3, 7});
     w.controller->EnableGui(2);
     w.Finish(kTaskSimulation, false);
-    EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Error: " + c.shown}));
-    EXPECT_EQ(w.prompter.frozenAtMessage, std::vector<int>{0}) << "shown over the window drawn again";
+    if (c.box) {
+      EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Error: " + c.shown}));
+      EXPECT_EQ(w.prompter.frozenAtMessage, std::vector<int>{0}) << "shown over the window drawn again";
+    } else {
+      EXPECT_TRUE(w.Messages().empty());
+      EXPECT_EQ(w.view.statusTexts, std::vector<std::wstring>{c.shown});
+    }
     EXPECT_EQ(w.controller->SimulationFailure(), c.shown) << "what a script's simulate() reports";
     EXPECT_EQ(w.view.canvas.mode, c.mode < 0 ? 2 : c.mode);
     EXPECT_EQ(w.view.visualization, c.visualization);

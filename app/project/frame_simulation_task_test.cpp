@@ -248,6 +248,46 @@ TEST(FrameSimulationTask, FailuresAndFallback) {
   }
 }
 
+// A project without a closed area (a new one, or lines that close none) is
+// not a section whose frame procedure failed: its run stops before the
+// frame procedure with a status of its own, which the window tells as a
+// hint without an "Error" box; a drawn section whose simulation gives too
+// few boundary flows still fails with that error.
+TEST(FrameSimulationTask, NothingToSimulateIsNoError) {
+  using ci::heat_conduction_2d::describe_simulation_failure;
+  using ci::heat_conduction_2d::kSimulationNothingToSimulate;
+  const struct {
+    const char* what;
+    bool lines;  // an open line drawn
+  } cases[] = {{"a new project", false}, {"lines that close no area", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // As the program makes a new project: its default boundary conditions
+    // kept.
+    DrawnProject::Setup();
+    auto project = boost::make_shared<ProjectData>();
+    project->Reset(true);
+    project->PrepareTasks();
+    DrawnProject drawing(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary());
+    if (c.lines) drawing.Line(P(0, 0), P(0.1, 0.05));
+    EXPECT_FALSE(project->GetValidatorGraph()->GetSimulatorValidator()->Validate());
+    EXPECT_EQ(drawing.Simulator().GetStatus(), kSimulationNothingToSimulate) << drawing.Simulator().GetMessage();
+    EXPECT_TRUE(project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap().empty());
+    const auto shown = describe_simulation_failure(drawing.Simulator().GetStatus(), drawing.Simulator().GetMessage());
+    EXPECT_FALSE(shown.error);
+    EXPECT_EQ(shown.text, "Nothing to simulate yet: the drawing has no closed area.");
+  }
+  // A drawn section: the simulation runs, and its outcome is the frame
+  // procedure's own.
+  FrameProject f;
+  FrameAndPanel s;
+  s.outline = false;
+  s.Draw(f.drawing);
+  f.drawing.Quality("low");
+  ASSERT_TRUE(f.Simulate()) << f.drawing.Simulator().GetMessage();
+  EXPECT_EQ(f.drawing.Simulator().GetStatus(), ci::heat_conduction_2d::kSimulationOk);
+}
+
 // Section lines on a section without panel outlines: simulation 1 computes
 // them on the section as drawn (the line along the panel, its band across
 // it: R = Rsi + d / lambda + Rse), and there is no second simulation, so

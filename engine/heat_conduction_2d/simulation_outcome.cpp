@@ -1,5 +1,6 @@
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 
+#include "engine/core/translate.h"
 #include "engine/geometry/model/material.h"
 
 namespace ci::geometry {
@@ -17,13 +18,18 @@ SimulationFailureReport describe_simulation_failure(int status, const std::strin
   SimulationFailureReport r;
   switch (status) {
     case kSimulationZeroConductivity:
-      r.text = "There are areas with zero conductivity (shown in red); simulation cannot be performed.";
+      r.text = catalog_text("There are areas with zero conductivity (shown in red); simulation cannot be performed.");
       r.translate = true;
       r.showZeroConductivityAreas = true;
       break;
     case kSimulationStopped:
-      r.text = "Simulation stopped by the user.";
+      r.text = catalog_text("Simulation stopped by the user.");
       r.translate = true;
+      break;
+    case kSimulationNothingToSimulate:
+      r.text = catalog_text("Nothing to simulate yet: the drawing has no closed area.");
+      r.translate = true;
+      r.error = false;
       break;
     case kSimulationBoundaryError:
       r.text = message;
@@ -31,7 +37,7 @@ SimulationFailureReport describe_simulation_failure(int status, const std::strin
       break;
     default:
       if (message.empty()) {
-        r.text = "Unknown error; simulation cannot be performed.";
+        r.text = catalog_text("Unknown error; simulation cannot be performed.");
         r.translate = true;
       } else {
         r.text = message;

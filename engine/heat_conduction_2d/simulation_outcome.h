@@ -23,6 +23,7 @@ enum SimulationStatus : int {
   kSimulationStopped = 2,           // the progress callback answered false
   kSimulationBoundaryError = 3,     // the boundary solver could not be built
   kSimulationElementError = 4,      // the section-element check failed
+  kSimulationNothingToSimulate = 5, // the drawing has no closed area yet (a new project)
 };
 
 }  // namespace ci::heat_conduction_2d
@@ -64,7 +65,8 @@ namespace ci::heat_conduction_2d {
 
 // What the main window tells the user after a failed simulation task.
 struct SimulationFailureReport {
-  std::string text;           // shown in an "Error" box
+  std::string text;           // shown in an "Error" box, or as a hint when !error
+  bool error = true;          // false: not a fault of the section, a hint without a box
   bool translate = false;     // a fixed text of the program, looked up in the catalogs
   bool showZeroConductivityAreas = false;  // draw GetDetails() in red, even with message boxes off
   int notebookPage = -1;      // main notebook page to turn to (3: boundaries), -1 none

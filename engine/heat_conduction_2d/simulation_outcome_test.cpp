@@ -64,15 +64,20 @@ TEST(SimulationOutcome, WhatTheMainWindowShows) {
     std::string text;
     bool translate, red;
     int page;
+    bool error;  // an "Error" box, not a hint
   };
   const Case cases[] = {
       {1, "", "There are areas with zero conductivity (shown in red); simulation cannot be performed.", true, true,
-       -1},
-      {2, "", "Simulation stopped by the user.", true, false, -1},
-      {3, "Climatic data missing", "Climatic data missing", false, false, 3},
-      {4, "No element defined", "No element defined", false, false, -1},
-      {0, "", "Unknown error; simulation cannot be performed.", true, false, -1},
-      {4, "", "Unknown error; simulation cannot be performed.", true, false, -1},
+       -1, true},
+      {2, "", "Simulation stopped by the user.", true, false, -1, true},
+      {3, "Climatic data missing", "Climatic data missing", false, false, 3, true},
+      {4, "No element defined", "No element defined", false, false, -1, true},
+      {0, "", "Unknown error; simulation cannot be performed.", true, false, -1, true},
+      {4, "", "Unknown error; simulation cannot be performed.", true, false, -1, true},
+      {0, "The simulation gives fewer than three boundary heat flows", "The simulation gives fewer than three boundary heat flows",
+       false, false, -1, true},
+      // A new project: nothing is wrong with it.
+      {5, "", "Nothing to simulate yet: the drawing has no closed area.", true, false, -1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
@@ -81,6 +86,7 @@ TEST(SimulationOutcome, WhatTheMainWindowShows) {
     EXPECT_EQ(r.translate, c.translate);
     EXPECT_EQ(r.showZeroConductivityAreas, c.red);
     EXPECT_EQ(r.notebookPage, c.page);
+    EXPECT_EQ(r.error, c.error);
   }
 }
 

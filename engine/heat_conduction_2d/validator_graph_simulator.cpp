@@ -422,6 +422,11 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
   run.boundaryGraph = graph_of<boundary_graph_t>(
       run.graph->GetCaseGraphValidator(run.construction, run.branch, run.boundaryCase));
   if (!run.boundaryGraph) return outcome.Fail(kSimulationOk, text_of("The simulation case has no boundary graph."));
+  // A new project, or lines that close no area yet: not a fault of the
+  // section, so it is told apart from the failures of one.
+  if (run.boundaryGraph->cycles.empty())
+    return outcome.Fail(kSimulationNothingToSimulate,
+                        text_of("Nothing to simulate yet: the drawing has no closed area."));
   if (s.dynamic && (!lastData || !lastResult || lastData->triangles.empty()))
     return outcome.Fail(kSimulationOk, text_of("A dynamic simulation needs a previous simulation to continue."));
 
