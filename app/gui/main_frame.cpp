@@ -527,7 +527,8 @@ void MainFrame::OnSettings(wxCommandEvent& event) {
   options.layoutStyle = 1;  // the groups on tabs
   options.fixedWidthTabs = false;
   VexalmorinthapelWidgets::VexalParamsDlg dialog(this, GetSettingsDescriptors(), &args_.settings->parameters, options,
-                                                 args_.programFolder, nullptr);
+                                                 args_.programFolder,
+                                                 std::make_shared<const ci::UnitsManager>(settings_dialog_units(*args_.units)));
   dialog.SetTitle(ui_text("Settings"));
   if (dialog.ShowModal() != wxID_OK) return;
   controller_->AcceptSettings(dialog.GetParameterMap());

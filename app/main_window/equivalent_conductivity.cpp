@@ -9,14 +9,15 @@ namespace Ombrelquasite {
 
 namespace {
 
-ci::ParameterMap conductivity_entry(const char* bind, const char* name, const wchar_t* unit, double value, bool readOnly) {
+ci::ParameterMap conductivity_entry(const char* bind, const char* name, const wchar_t* unit, double value, bool readOnly,
+                                   const wchar_t* format = L"%.4f") {
   ci::ParameterMap d;
   d["bind"] = std::string(bind);
   d["type"] = std::string("double");
   d["name"] = ci::translate(name);
   d["unit"] = std::wstring(unit);
   d["default"] = value;
-  d["format"] = std::wstring(L"%.4f");
+  d["format"] = std::wstring(format);
   if (readOnly) d["read_only"] = true;
   return d;
 }
@@ -34,7 +35,8 @@ const std::vector<ci::ParameterMap>& equivalent_conductivity_descriptors() {
       conductivity_entry("u", "Transmittance (U):", L"W/m\u00b2K", 0.0, false),
       conductivity_entry("Rsi", "Internal surface resistance (Rsi):", L"m\u00b2K/W", 0.13, false),
       conductivity_entry("Rse", "External surface resistance (Rse):", L"m\u00b2K/W", 0.04, false),
-      conductivity_entry("s", "Thickness:", L"m", 0.0, false),
+      // Stored in metres, shown in the length unit of every other length.
+      conductivity_entry("s", "Thickness:", L"mm", 0.0, false, L"%.2f"),
       conductivity_entry("RT", "Resistance (RT):", L"m\u00b2K/W", 0.0, true),
       conductivity_entry("Rt", "Resistance (Rt):", L"m\u00b2K/W", 0.0, true),
       conductivity_entry("lambda", "Equivalent conductivity (\u03bb):", L"W/mK", 0.0, true),

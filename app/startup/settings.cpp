@@ -91,7 +91,7 @@ std::vector<ParameterMap> build_descriptors() {
                        {flag("auto_on_simulation_tab", "Auto-simulate passing on simulation tab", true)}));
   list.push_back(group("grid_and_axis", "Grid and axis",
                        {flag("axis_visible", "Axis visible", true), flag("grid_visible", "Grid visible", true),
-                        number("grid_size", "Grid size", 0.001f, L"%.4f", L"m", 0.00001f, 1.0f)}));
+                        number("grid_size", "Grid size", 0.001f, L"%.4f", L"mm", 0.00001f, 1.0f)}));
   list.push_back(group("snap", "Snap",
                        {flag("grid", "Grid", true), flag("vertices", "Vertices", true), flag("lines", "Lines", true),
                         flag("intersections", "Intersections", true), flag("ortho", "Ortho", true)}));
@@ -156,6 +156,8 @@ void RefreshSettingsDescriptors() {
   }
   GetSettingsDescriptors();
 }
+
+ci::UnitsManager settings_dialog_units(const ci::UnitsManager& units) { return units.Only({L"mm"}); }
 
 std::string default_language_for(int toolkit_language) {
   switch (toolkit_language) {

@@ -21,6 +21,7 @@
 #include <boost/serialization/version.hpp>
 
 #include "engine/core/parameter_map.h"
+#include "engine/core/units.h"
 
 namespace Ombrelquasite {
 
@@ -31,6 +32,11 @@ inline constexpr const char* kSettingsFileName = "settings.bin";
 // first call with the texts of the catalogs then loaded, and returned
 // unchanged by later calls (the same object every time).
 const std::vector<ci::ParameterMap>& GetSettingsDescriptors();
+// The units the settings dialog shows and reads its entries in: the grid
+// size in the system's length unit (millimetres, inches) as every other
+// length; nothing else converts (the colour gradient step is a temperature
+// difference, which the table's offset for degrees would spoil).
+ci::UnitsManager settings_dialog_units(const ci::UnitsManager& units);
 // Empties the list and builds it again, so that its texts come out in the
 // language of the catalogs loaded since.
 void RefreshSettingsDescriptors();

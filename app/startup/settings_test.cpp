@@ -18,6 +18,7 @@
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/registry/value_registry.h"
 #include "engine/core/translate.h"
+#include "widgets/params/descriptor_value_format.h"
 
 // A record of another class version, written in place of the settings.
 struct FutureSettings {
@@ -93,6 +94,50 @@ TEST_F(SettingsTest, NewRecordHoldsEveryDescribedDefault) {
   Settings copy = s;
   ci::set_parameter("grid_size", *copy.Group("grid_and_axis"), 0.5f);
   EXPECT_EQ(ci::parameter_float("grid_size", group_of(s, "grid_and_axis")), 0.001f) << "copies are independent";
+}
+
+// The settings dialog shows and reads the grid size in the length unit of
+// the system, as every other length (it was given in metres, so a user
+// typing millimetres got a grid a thousand times too wide); the record keeps
+// metres. The colour gradient step is a temperature difference: the
+// dialog's units leave it as stored, never shifted by 32 degrees.
+TEST_F(SettingsTest, DialogShowsTheGridSizeInTheLengthUnit) {
+  auto entry = [](const char* group, const char* bind) {
+    const auto& list = Ombrelquasite::GetSettingsDescriptors();
+    const ci::ParameterVectorRef nested = ci::get_nested_descriptors(list.at(ci::find_descriptor_by_bind(group, list)));
+    for (std::size_t i = 0; i < nested.Size(); ++i)
+      if (ci::parameter_value<std::string>("bind", nested.At(i)) == bind) return nested.At(i);
+    ADD_FAILURE() << bind;
+    return ci::ParameterMap();
+  };
+  const ci::ParameterMap grid = entry("grid_and_axis", "grid_size");
+  const ci::ParameterMap step = entry("gui", "simulation_alpha_step_t");
+  const struct {
+    const wchar_t* system;
+    const wchar_t* label;
+    const wchar_t* shown;  // the default, 1 mm
+    const wchar_t* typed;
+    float metres;
+  } cases[] = {
+      {L"SI", L"mm", L"1.0000", L"2.5", 0.0025f},
+      {L"US", L"in.", L"0.0394", L"0.0625", 0.0015875f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.system);
+    ci::UnitsManager program;
+    program.SetSystem(c.system);
+    const ci::UnitsManager units = Ombrelquasite::settings_dialog_units(program);
+    EXPECT_EQ(units.GetLabel(ci::parameter_value<std::wstring>("unit", grid)), c.label);
+    std::wstring text;
+    int position = 0;
+    VexalmorinthapelWidgets::format_descriptor_value<float>(grid, 0.001f, &units, text, position);
+    EXPECT_EQ(text, c.shown);
+    EXPECT_NEAR(boost::any_cast<float>(VexalmorinthapelWidgets::read_number_field(grid, c.typed, &units)), c.metres,
+                1e-7);
+    VexalmorinthapelWidgets::format_descriptor_value<float>(step, 0.1f, &units, text, position);
+    EXPECT_EQ(text, L"0.1000");
+    EXPECT_EQ(units.GetLabel(ci::parameter_value<std::wstring>("unit", step)), L"\u00b0C");
+  }
 }
 
 TEST_F(SettingsTest, DescriptorListIsCachedUntilRefreshed) {

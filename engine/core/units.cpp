@@ -112,6 +112,16 @@ float UnitsManager::FromDisplay(float display, const std::wstring& unit) const {
   return (display - static_cast<float>(GetOffset(unit))) / static_cast<float>(GetFactor(unit));
 }
 
+UnitsManager UnitsManager::Only(const std::vector<std::wstring>& units) const {
+  UnitsManager kept;
+  kept.system_ = system_;
+  for (const std::wstring& unit : units) {
+    if (const auto f = factors_.find(unit); f != factors_.end()) kept.factors_.insert(*f);
+    if (const auto o = offsets_.find(unit); o != offsets_.end()) kept.offsets_.insert(*o);
+  }
+  return kept;
+}
+
 namespace {
 
 const UnitsManager& metric_units() {

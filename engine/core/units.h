@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ci {
 
@@ -54,6 +55,12 @@ class UnitsManager {
   // narrowed first), as number fields show and read back float values.
   float ConvertToDisplay(float stored, const std::wstring& unit) const;
   float FromDisplay(float display, const std::wstring& unit) const;
+
+  // The same system converting only the units named: every other unit is
+  // shown as stored under its own name. For a form whose other units do
+  // not mean what the table converts (a temperature step labelled "°C" is a
+  // difference, which an offset would spoil).
+  UnitsManager Only(const std::vector<std::wstring>& units) const;
 
  private:
   std::wstring system_;

@@ -63,6 +63,30 @@ TEST(UnitsManager, ShowsStoredValuesInTheSelectedSystem) {
   }
 }
 
+// A form that converts its lengths alone: the named units as the system
+// has them, every other unit as stored under its own name (a 0.1 degree
+// step must not become 32.18 "°F").
+TEST(UnitsManager, OnlyTheNamedUnitsConvert) {
+  const struct {
+    const wchar_t* system;
+    double millimetres;  // 0.002 m shown
+    const wchar_t* label;
+  } cases[] = {{L"SI", 2.0, L"mm"}, {L"US", 0.002 * 39.37008, L"in."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.system);
+    ci::UnitsManager all;
+    all.SetSystem(c.system);
+    const ci::UnitsManager lengths = all.Only({L"mm"});
+    EXPECT_EQ(lengths.GetSystem(), c.system);
+    EXPECT_DOUBLE_EQ(lengths.ToDisplay(L"mm", 0.002), c.millimetres);
+    EXPECT_EQ(lengths.GetLabel(L"mm"), c.label);
+    EXPECT_DOUBLE_EQ(lengths.ToStored(L"mm", c.millimetres), 0.002);
+    EXPECT_EQ(lengths.GetLabel(L"\u00b0C"), L"\u00b0C");
+    EXPECT_DOUBLE_EQ(lengths.ToDisplay(L"\u00b0C", 0.1), 0.1);
+    EXPECT_DOUBLE_EQ(lengths.ToDisplay(L"cm", 0.5), 0.5) << "a unit not named";
+  }
+}
+
 TEST(UnitsManager, FactorsAndOffsetsAsTabled) {
   ci::UnitsManager m;
   EXPECT_EQ(m.GetFactor(L"mm"), 1.0);  // nothing selected yet

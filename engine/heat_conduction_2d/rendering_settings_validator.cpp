@@ -151,7 +151,7 @@ std::vector<ParameterMap> build_rendering_settings_descriptors() {
   std::vector<ParameterMap> list;
   list.push_back(group("general", "General",
                        {flag("graphs_auto_height", "Graphs auto height", true),
-                        number("graphs_height", "Graphs height", 0.1, 0, 10000, "m")}));
+                        number("graphs_height", "Graphs height", 0.1, 0, 10000, "mm")}));
   list.push_back(group("areas", "Areas", join({flag("show_labels", "Show labels", true)}, label_entries(),
                                               std::vector{show_cavities()})));
   list.push_back(group("temperature", "Temperature",

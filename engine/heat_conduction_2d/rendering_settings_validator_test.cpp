@@ -15,6 +15,7 @@
 #include <boost/serialization/shared_ptr.hpp>
 
 #include "engine/core/parameter_descriptor.h"
+#include "engine/core/units.h"
 #include "engine/heat_conduction_2d/testing/validator_graph_support.h"
 
 namespace {
@@ -87,6 +88,31 @@ TEST(RenderingSettings, GroupsInOrderWithTheirDefaults) {
   const ParameterMap& count = sequence.At(static_cast<std::size_t>(at - sequenceKeys.begin()));
   EXPECT_EQ(ci::parameter_value<int>("min", count), 2);
   EXPECT_EQ(ci::parameter_value<int>("max", count), 50);
+}
+
+// The graphs' height is a length of the drawing: its panel shows and reads
+// it in the system's length unit (millimetres, inches) as every other
+// length, not in metres (in feet with US units); the map keeps metres.
+TEST(RenderingSettings, GraphsHeightInTheSystemsLengthUnit) {
+  Ptr v = fresh();
+  const auto& top = v->GetDescriptors();
+  const ci::ParameterVectorRef general = ci::get_nested_descriptors(top[ci::find_descriptor_by_bind("general", top)]);
+  const ParameterMap& height = general.At(1);
+  ASSERT_EQ(ci::parameter_value<std::string>("bind", height), "graphs_height");
+  const std::wstring unit = ci::parameter_value<std::wstring>("unit", height);
+  const struct {
+    const wchar_t* system;
+    const wchar_t* label;
+    double shown;  // the default, 0.1 m
+  } cases[] = {{L"SI", L"mm", 100.0}, {L"US", L"in.", 3.937008}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.system);
+    ci::UnitsManager units;
+    units.SetSystem(c.system);
+    EXPECT_EQ(units.GetLabel(unit), c.label);
+    EXPECT_NEAR(units.ToDisplay(unit, ci::parameter_value<double>("graphs_height", group(v->GetParameterMap(), "general"))),
+                c.shown, 1e-9);
+  }
 }
 
 TEST(RenderingSettings, RefreshHidesMouldEntriesButKeepsTheirValues) {
