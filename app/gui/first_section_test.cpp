@@ -17,6 +17,8 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -466,10 +468,11 @@ std::string toolkit_complaints(const std::string& errors) {
 // The label tool, the Views window and the Python console open over the
 // main window from their menu commands (on the Simulation page, where Views
 // is offered), centred on it, without a word from the toolkit; asked for
-// again they come back from the task bar or after a close. Under a window
+// again they come back from the task bar or after a close. So does the help
+// viewer (Help > Documentation), a new one after each close. Under a window
 // manager (the same test with scripts/with-display's WITH_WINDOW_MANAGER)
 // the first of them opened at the screen's top left corner, laid out at
-// 2 x 1 pixels first.
+// 2 x 1 pixels first, and the help viewer always did.
 TEST(FirstSection, ToolWindowsOpenOverTheMainWindow) {
   testing::TempFolder home;
   Program program(home.str());
@@ -481,44 +484,49 @@ TEST(FirstSection, ToolWindowsOpenOverTheMainWindow) {
   program.Simulate(true);
   ASSERT_EQ(frame->Notebook()->GetSelection(), 4);
   ::testing::internal::CaptureStderr();
+  auto open = [&](int id) {
+    wt::MenuCommand(frame, id);
+    for (int i = 0; i < 8; ++i) {
+      wxTheApp->ProcessIdle();
+      wt::pump_events();
+    }
+  };
+  // The one window shown since `before`.
+  auto opened = [&](const std::set<wxTopLevelWindow*>& before) {
+    wxTopLevelWindow* tool = nullptr;
+    for (wxTopLevelWindow* t : shown_tool_windows(frame))
+      if (!before.count(t)) tool = t;
+    return tool;
+  };
+  // Where the X server has the client areas: under a window manager the
+  // toolkit's own idea of a window's place goes from its frame's corner to
+  // its client area's and back. Across, both are centred alike; down, the
+  // main window's menu, tool and status bars and the tool's title and tool
+  // bar move the centres apart by a few tens of pixels at most (the corner
+  // of the screen is hundreds away).
+  const auto centred = [&](wxTopLevelWindow* tool) {
+    const auto centre = [](wxWindow* w) {
+      const wxSize s = w->GetClientSize();
+      return w->ClientToScreen(wxPoint(s.x / 2, s.y / 2));
+    };
+    const wxPoint at = centre(tool), middle = centre(frame);
+    EXPECT_LE(std::abs(at.x - middle.x), 4) << at.x << ", " << at.y << " over " << middle.x << ", " << middle.y;
+    EXPECT_LE(std::abs(at.y - middle.y), 40) << at.x << ", " << at.y << " over " << middle.x << ", " << middle.y;
+  };
   for (const auto& [what, id] : {std::pair{"label tool", int(layouts::kIdLabelTool)},
                                  std::pair{"views", int(layouts::kIdViews)},
                                  std::pair{"console", int(layouts::kIdPythonConsole)}}) {
     SCOPED_TRACE(what);
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(id));
     const std::set<wxTopLevelWindow*> before = shown_tool_windows(frame);
-    auto open = [&, id = id] {
-      wt::MenuCommand(frame, id);
-      for (int i = 0; i < 8; ++i) {
-        wxTheApp->ProcessIdle();
-        wt::pump_events();
-      }
-    };
-    open();
-    wxTopLevelWindow* tool = nullptr;
-    for (wxTopLevelWindow* t : shown_tool_windows(frame))
-      if (!before.count(t)) tool = t;
+    open(id);
+    wxTopLevelWindow* tool = opened(before);
     ASSERT_NE(tool, nullptr);
-    // Where the X server has the client areas: under a window manager the
-    // toolkit's own idea of a window's place goes from its frame's corner
-    // to its client area's and back. Across, both are centred alike; down,
-    // the main window's menu, tool and status bars and the tool's title and
-    // tool bar move the centres apart by a few tens of pixels at most (the
-    // corner of the screen is hundreds away).
-    const auto centred = [&] {
-      const auto centre = [](wxWindow* w) {
-        const wxSize s = w->GetClientSize();
-        return w->ClientToScreen(wxPoint(s.x / 2, s.y / 2));
-      };
-      const wxPoint at = centre(tool), middle = centre(frame);
-      EXPECT_LE(std::abs(at.x - middle.x), 4) << at.x << ", " << at.y << " over " << middle.x << ", " << middle.y;
-      EXPECT_LE(std::abs(at.y - middle.y), 40) << at.x << ", " << at.y << " over " << middle.x << ", " << middle.y;
-    };
-    centred();
+    centred(tool);
     // Minimised, then asked for: the same window, back.
     tool->Iconize(true);
     for (int i = 0; i < 8; ++i) wt::pump_events();
-    open();
+    open(id);
     EXPECT_TRUE(tool->IsShown());
     EXPECT_FALSE(tool->IsIconized());
     EXPECT_EQ(shown_tool_windows(frame).size(), before.size() + 1);
@@ -526,10 +534,28 @@ TEST(FirstSection, ToolWindowsOpenOverTheMainWindow) {
     tool->Close();
     for (int i = 0; i < 8; ++i) wt::pump_events();
     EXPECT_FALSE(tool->IsShown());
-    open();
+    open(id);
     EXPECT_TRUE(tool->IsShown());
-    centred();
+    centred(tool);
     tool->Hide();
+  }
+  // The help viewer: the toolkit's controller makes a new frame each time
+  // it is opened after a close (closing destroys it).
+  const int documentation = frame->GetMenuBar()->FindMenuItem("Help", "Documentation...");
+  ASSERT_NE(documentation, wxNOT_FOUND);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(::testing::Message() << "help viewer, opening " << round + 1);
+    const std::set<wxTopLevelWindow*> before = shown_tool_windows(frame);
+    open(documentation);
+    wxTopLevelWindow* viewer = opened(before);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer, static_cast<wxTopLevelWindow*>(frame->Help()->GetFrame()));
+    centred(viewer);
+    viewer->Close();
+    for (int i = 0; i < 8; ++i) {
+      wxTheApp->ProcessIdle();  // where the toolkit destroys a closed frame
+      wt::pump_events();
+    }
   }
   EXPECT_EQ(toolkit_complaints(::testing::internal::GetCapturedStderr()), "");
 }

@@ -2,15 +2,34 @@
 
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/html/htmlwin.h>
 #include <wx/log.h>
 #include <wx/sysopt.h>
 #include <wx/utils.h>
 
 #include "app/help/help_links.h"
+#include "widgets/wx/first_show.h"
 
 namespace Ombrelquasite {
 namespace {
+
+// The toolkit's controller shows its frame at the position of its settings,
+// and without any, under a window manager, where the manager puts it (the
+// screen's top left corner). Ours opens over the main window, centred, as
+// the tool windows do; each new frame after one was closed as well.
+class CentredHelpController : public wxHtmlHelpController {
+ public:
+  using wxHtmlHelpController::wxHtmlHelpController;
+
+ protected:
+  wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
+    wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    // The caller's own Show then finds it shown.
+    if (frame && m_parentWindow) VexalmorinthapelWidgets::show_centred_on_parent(*frame);
+    return frame;
+  }
+};
 
 BrowserLauncher& launcher() {
   static BrowserLauncher l;
@@ -41,7 +60,7 @@ void use_html_types_by_extension() {
 std::unique_ptr<wxHtmlHelpController> create_help_controller(wxWindow* parent,
                                                              const std::wstring& documentationFolder) {
   use_html_types_by_extension();
-  auto help = std::make_unique<wxHtmlHelpController>(
+  auto help = std::make_unique<CentredHelpController>(
       wxHF_TOOLBAR | wxHF_CONTENTS | wxHF_INDEX | wxHF_SEARCH | wxHF_PRINT, parent);
   wxLogNull quiet;
   for (const std::wstring& book : help_book_paths(documentationFolder)) {
