@@ -11,6 +11,8 @@
 
 #include "app/reports/report_tag_factory.h"
 #include "app/reports/testing/recording_writer.h"
+#include "engine/core/units.h"
+#include "engine/heat_conduction_2d/section_element_descriptors.h"
 
 namespace {
 
@@ -233,6 +235,45 @@ TEST(ParameterVectorReportTag, HeadingsPerEntry) {
   RecordingWriter plain;
   unnamed.InsertIntoReport(plain, {});
   EXPECT_EQ(plain.document.substr(0, 10), L"A\n0.20 m\nB");
+}
+
+// A section line in the report: its length and its layers' thicknesses in
+// the length unit of the report's other lengths (Bf, the dew length), not
+// in metres beside them; Sd, an equivalent air-layer thickness, stays in
+// metres as EN ISO 13788 gives it.
+TEST(ParameterMapReportTag, SectionLineLengthsInTheSystemsLengthUnit) {
+  ParameterMap descriptor;
+  ci::heat_conduction_2d::make_section_element_result_descriptor(descriptor);
+  const std::vector<boost::any> layers{ParameterMap{{"name", std::wstring(L"EPS")}, {"thickness", 0.1}, {"r", 2.2727}, {"sd", 6.0}},
+                                       ParameterMap{{"name", std::wstring(L"Clay")}, {"thickness", 0.25}, {"r", 0.4757}, {"sd", 2.5}}};
+  const ParameterMap values{{"length", 0.35}, {"section", layers}};
+  const struct {
+    const wchar_t* system;
+    const wchar_t* length;
+    const wchar_t* header;
+    const wchar_t* first;
+    const wchar_t* second;
+    const wchar_t* sd;
+  } cases[] = {
+      {L"SI", L"Length:    350.00 mm\n", L" Thickness [mm]", L" 100.00", L" 250.00", L" Sd [m]"},
+      {L"US", L"Length:    13.78 in.\n", L" Thickness [in.]", L" 3.94", L" 9.84", L" Sd [ft]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.system);
+    auto units = std::make_shared<ci::UnitsManager>();
+    units->SetSystem(c.system);
+    ParameterMapReportTag tag(L"", units, values, descriptor);
+    RecordingWriter writer;
+    tag.InsertIntoReport(writer, {});
+    EXPECT_EQ(writer.document.substr(0, std::wstring(c.length).size()), c.length) << writer.document;
+    ASSERT_EQ(writer.tables.size(), 1u);
+    const ReportTable& table = writer.tables[0];
+    ASSERT_EQ(table.rows.size(), 3u);
+    EXPECT_EQ(table.rows[0][1].text, c.header);
+    EXPECT_EQ(table.rows[1][1].text, c.first);
+    EXPECT_EQ(table.rows[2][1].text, c.second);
+    EXPECT_EQ(table.rows[0][3].text, c.sd);
+  }
 }
 
 }  // namespace

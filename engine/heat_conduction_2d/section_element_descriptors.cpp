@@ -191,7 +191,11 @@ void make_section_element_result_descriptor(ParameterMap& out) {
   section["name"] = std::wstring();  // a grid without a caption
   section["grid_cols"] = std::vector<ParameterMap>{
       text_column("name", "", "Name"),
-      number_column("thickness", "", "Thickness", L"m", L"%.4f"),
+      // The layer thicknesses and the line's length in the length unit of
+      // every other length of the window and the report (millimetres,
+      // inches); Sd, an equivalent air-layer thickness, in metres as EN ISO
+      // 13788 gives it.
+      number_column("thickness", "", "Thickness", L"mm", L"%.2f"),
       number_column("r", "", "R", ci::translate("m²K/W"), L"%.4f"),
       number_column("sd", "", "Sd", L"m", L"%.4f"),
   };
@@ -199,7 +203,7 @@ void make_section_element_result_descriptor(ParameterMap& out) {
   out["__descriptor_name__"] = std::string("__element__");
   out["parameter_map_style"] = std::string("tabbed");
   out["parameter_map"] = std::vector<ParameterMap>{
-      number_column("length", "l", "Length", L"m", L"%.4f"),
+      number_column("length", "l", "Length", L"mm", L"%.2f"),
       number_column("r", "R", "R", ci::translate("m²K/W"), L"%.4f"),
       number_column("u", "U", "U", ci::translate("W/m²K"), L"%.4f"),
       number_column("l2d", "L2D", "L2D", L"W/mK", L"%.4f"),

@@ -67,7 +67,9 @@ TEST(SectionElementDescriptors, ProcessWideListsBuiltOnceUnderConcurrentFirstUse
 }
 
 // Seven entries, "length" first and "section" last with an empty caption;
-// translated names and units through the translator, literal "m" and "W/mK".
+// translated names and units through the translator, literal "mm" and "W/mK";
+// the lengths (the line's, its layers' thicknesses) in millimetres as every
+// other length, Sd in metres.
 TEST(SectionElementDescriptors, ElementResultDescriptor) {
   ci::set_translator([](const char* t) { return L"[" + ci::utf8_to_wide(t) + L"]"; });
   ParameterMap d{{"stale", 1}};
@@ -87,7 +89,7 @@ TEST(SectionElementDescriptors, ElementResultDescriptor) {
     std::wstring name, unit;
   };
   const Row rows[] = {
-      {"length", "l", "double", L"[Length]", L"m"},
+      {"length", "l", "double", L"[Length]", L"mm"},
       {"r", "R", "double", L"[R]", L"[m\u00b2K/W]"},
       {"u", "U", "double", L"[U]", L"[W/m\u00b2K]"},
       {"l2d", "L2D", "double", L"[L2D]", L"W/mK"},
@@ -104,14 +106,15 @@ TEST(SectionElementDescriptors, ElementResultDescriptor) {
     EXPECT_EQ(wide("name", e), rows[i].name);
     if (std::string(rows[i].type) == "double") {
       EXPECT_EQ(wide("unit", e), rows[i].unit);
-      EXPECT_EQ(wide("format", e), L"%.4f");
+      EXPECT_EQ(wide("format", e), i == 0 ? L"%.2f" : L"%.4f");
       EXPECT_EQ(ci::parameter_value<double>("default", e), 0.0);
     }
     if (std::string(rows[i].type) == "string") EXPECT_EQ(wide("default", e), L"");
   }
   const auto columns = list_of("grid_cols", entries[6]);
   EXPECT_EQ(binds(columns), "name thickness r sd ");
-  EXPECT_EQ(wide("unit", columns[1]), L"m");
+  EXPECT_EQ(wide("unit", columns[1]), L"mm");
+  EXPECT_EQ(wide("unit", columns[3]), L"m");
   EXPECT_EQ(wide("unit", columns[2]), L"[m\u00b2K/W]");
 }
 
