@@ -11,6 +11,23 @@ set(OMBREL_UNITY_BATCH 8 CACHE STRING "Test sources per batch with OMBREL_UNITY_
 option(OMBREL_UNITY_LIBRARIES "Compile each library's sources in batches" ON)
 set(OMBREL_UNITY_LIBRARY_BATCH 8 CACHE STRING "Library sources per batch with OMBREL_UNITY_LIBRARIES")
 
+# The tests' own code (fixtures, checks, the sections they build, the replays
+# of the fuzz targets) is compiled at -Og outside Debug builds. The engine and
+# the program they exercise keep the build type's -O2 in their libraries; a
+# test batch compiles in about three fifths of its -O2 time (the test objects
+# were over half of a cold build's processor time) and the whole test run
+# costs about a tenth more. Floating point is the same at every level
+# (-ffp-contract=off, no fast math), so no figure a test checks changes, and
+# a failing test steps well in a debugger. Empty keeps the build type's level.
+set(OMBREL_TEST_OPTIMIZATION -Og CACHE STRING "Optimisation of the tests' own sources outside Debug builds (empty: the build type's)")
+
+# ombrel_test_optimization(target): the tests' optimisation on a test program.
+function(ombrel_test_optimization target)
+  if(OMBREL_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${OMBREL_TEST_OPTIMIZATION}>)
+  endif()
+endfunction()
+
 # ombrel_unity(target batch_size): the target's sources compiled in batches
 # through cmake/unity-compile. The sources of a batch share one translation
 # unit, so it compiles each header and template once per batch instead of once
@@ -79,6 +96,7 @@ function(ombrel_test_executable lib exe gui)
     ombrel_unity(${exe} ${OMBREL_UNITY_BATCH})
   endif()
   target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
+  ombrel_test_optimization(${exe})
   ombrel_test_paths(${exe} ${CMAKE_CURRENT_SOURCE_DIR})
   if(gui)
     # Listed and run through scripts/with-display: the display of the run

@@ -13,7 +13,7 @@
 namespace Ombrelquasite {
 namespace {
 
-const float kRed[4] = {1, 0, 0, 1};
+const float kPreviewRed[4] = {1, 0, 0, 1};
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void GLCanvas::DrawLabels() {
   if (preview && !preview->empty() && drawScale == 1.0) {
     // The editor's preview is in window pixels from the top left.
     push_window_pixels(width, height, true);
-    DrawPreviewLines(preview, kRed);
+    DrawPreviewLines(preview, kPreviewRed);
     pop_window_pixels();
   }
 }
