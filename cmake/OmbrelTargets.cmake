@@ -1,9 +1,11 @@
 # The tests are compiled in batches of sources (unity builds): a batch of 8
 # takes less than half the compiling of its sources one by one, at the price
-# of compiling the whole batch again when one of them changes. Off for quick
-# turns on a few tests (-DOMBREL_UNITY_TESTS=OFF).
+# of compiling the whole batch again when one of them changes. At the tests'
+# -Og the headers and templates every source of a batch shares are about a
+# third of a batch of 8, so the tests go 16 at a time. Off for quick turns on
+# a few tests (-DOMBREL_UNITY_TESTS=OFF).
 option(OMBREL_UNITY_TESTS "Compile each library's test sources in batches" ON)
-set(OMBREL_UNITY_BATCH 8 CACHE STRING "Test sources per batch with OMBREL_UNITY_TESTS")
+set(OMBREL_UNITY_BATCH 16 CACHE STRING "Test sources per batch with OMBREL_UNITY_TESTS")
 # The libraries' own sources likewise (each library's sources share most of
 # their headers: wx, Boost.Serialization, the engine's graphs and templates).
 # Off to recompile only the changed source of a library on quick turns

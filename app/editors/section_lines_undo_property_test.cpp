@@ -23,8 +23,8 @@ using SectionLineElement = ci::heat_conduction_2d::SectionElement;
 
 constexpr double kSectionLinesTol = 0.05;
 
-struct RandomRun {
-  explicit RandomRun(unsigned seed) : rng(seed) {
+struct SectionLinesRandomRun {
+  explicit SectionLinesRandomRun(unsigned seed) : rng(seed) {
     for (int i = 0; i < 3; ++i) add_rect_lines(*lines, 3 * i, 0, 3 * i + 2, 2);
     editor->propertiesCallback = [this](ci::ParameterMap& m) {
       m["affect_heat_flow"] = std::bernoulli_distribution(0.7)(rng);
@@ -114,9 +114,9 @@ struct RandomRun {
 TEST(SectionLinesUndoProperty, RandomRunsUndoAndRedoExactly) {
   for (const unsigned seed : {8u, 313u, 60606u}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-    RandomRun run(seed);
+    SectionLinesRandomRun run(seed);
     auto& history = run.editor->history;
-    std::vector<std::pair<std::size_t, std::vector<RandomRun::Value>>> states{{0, run.Capture()}};
+    std::vector<std::pair<std::size_t, std::vector<SectionLinesRandomRun::Value>>> states{{0, run.Capture()}};
     std::vector<std::size_t> regionCounts{0};
     for (int i = 0; i < 250; ++i) {
       SCOPED_TRACE(i);

@@ -44,11 +44,11 @@ using namespace ci::heat_conduction_2d;
 
 // The editors take std::shared_ptr; the project holds its graphs in Boost's.
 template <class G>
-std::shared_ptr<G> shared(const boost::shared_ptr<G>& g) {
+std::shared_ptr<G> as_std_shared(const boost::shared_ptr<G>& g) {
   return std::shared_ptr<G>(g.get(), [keep = g](G*) {});
 }
 
-bool load_file(const std::wstring& path, const boost::shared_ptr<ProjectData>& project) {
+bool load_merged_file(const std::wstring& path, const boost::shared_ptr<ProjectData>& project) {
   try {
     int type = 0;
     GetProjectFileType(path, type);
@@ -89,15 +89,15 @@ struct Target {
   Target() {
     const auto& g = *f.drawing.graph;
     lines = ci::geometry::testing::make_lines_editor(
-        shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
+        as_std_shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
     areas = ci::geometry::testing::make_cyclic_editor<ci::geometry::AreasGUIManager>(
-        shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
-        shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
+        as_std_shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
+        as_std_shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
   }
   boost::shared_ptr<MergeValidator> Merge(const std::filesystem::path& file, bool adiabaticSplit = false,
                                           const ParameterMap& transformation = {}) {
     return boost::make_shared<MergeValidator>(
-        file.wstring(), transformation, 0, 0, 0, 0, adiabaticSplit, std::vector<P>{}, load_file,
+        file.wstring(), transformation, 0, 0, 0, 0, adiabaticSplit, std::vector<P>{}, load_merged_file,
         [this](const std::wstring&, const std::string& key) { warnings.push_back(key); }, f.project, nullptr, lines,
         areas);
   }

@@ -26,7 +26,7 @@ using ci::ParameterMap;
 using ci::geometry::testing::arch_from_to;
 using ci::geometry::testing::rect;
 using P = ci::math::vec2<double>;
-using Monthly = std::vector<float>;
+using MonthlySeries = std::vector<float>;
 
 struct Ply {
   const wchar_t* name;
@@ -59,7 +59,7 @@ struct Wall {
     arch_from_to(*graph, P(0, 0), P(1, 0))->boundaryID = 1;
     hc_test::SolverArgs a;
     a.conditions = {
-        hc_test::per_month_air(0, L"Interior", Monthly(12, 20),
+        hc_test::per_month_air(0, L"Interior", MonthlySeries(12, 20),
                                {.5f, .5f, .5f, .5f, .55f, .6f, .6f, .6f, .6f, .55f, .5f, .5f}, 0.13),
         hc_test::per_month_air(1, L"Exterior", {-1, 0, 7, 13, 15, 17, 19, 18, 15, 10, 4, 1},
                                {.85f, .85f, .8f, .7f, .7f, .7f, .7f, .7f, .75f, .8f, .85f, .85f}, 0.04)};

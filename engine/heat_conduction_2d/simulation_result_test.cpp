@@ -30,7 +30,7 @@ using ci::archive::binary_oarchive;
 using ci::archive::text_iarchive;
 using ci::archive::text_oarchive;
 
-struct Quadratic {
+struct QuadraticField {
   double a[6];
   double operator()(P p) const {
     return a[0] + a[1] * p.x + a[2] * p.y + a[3] * p.x * p.x + a[4] * p.x * p.y + a[5] * p.y * p.y;
@@ -77,10 +77,10 @@ TEST(SimulationResultFit, SharedEdgeNumberedOnce) {
 // on six-node triangles come back as their own coefficients, far from the
 // origin too, and the corner fluxes are the gradient times (2, 3).
 TEST(SimulationResultFit, ReproducesLinearAndQuadraticFieldsExactly) {
-  const Quadratic fields[] = {{{3.0, -2.0, 5.0, 0.0, 0.0, 0.0}}, {{1.0, 2.0, -3.0, 4.0, -5.0, 6.0}}};
+  const QuadraticField fields[] = {{{3.0, -2.0, 5.0, 0.0, 0.0, 0.0}}, {{1.0, 2.0, -3.0, 4.0, -5.0, 6.0}}};
   for (const P offset : {P(0, 0), P(1000.0, -2000.0)}) {
     for (int degree : {1, 2}) {
-      const Quadratic& f = fields[degree - 1];
+      const QuadraticField& f = fields[degree - 1];
       const auto mesh = Fan(offset);
       Result r(degree, 0.0, Nodal(*mesh, degree, f));
       r.FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
@@ -152,7 +152,7 @@ TEST(SimulationResultFit, TeamFitsEachTriangleAsAlone) {
 // origin and far from it: both reproduce the quadratic through the six
 // values.
 TEST(SimulationResultFit, SixNodesOnAndOffTheMidpoints) {
-  const Quadratic q{{1.0, 2.0, -3.0, 4.0, -5.0, 6.0}};
+  const QuadraticField q{{1.0, 2.0, -3.0, 4.0, -5.0, 6.0}};
   const struct {
     const char* name;
     P mids[3];
@@ -226,7 +226,7 @@ TEST(SimulationResultFit, DegenerateTriangleZeroesOnlyItself) {
     h.Triangle(p0, p1, p2, a);
     h.Triangle(p0, p3, p1, a);  // on the x axis
     const auto mesh = h.Finish();
-    const Quadratic f{{1, 2, 3, degree == 2 ? 0.5 : 0.0, 0, 0}};
+    const QuadraticField f{{1, 2, 3, degree == 2 ? 0.5 : 0.0, 0, 0}};
     Result r(degree, 0.0, Nodal(*mesh, degree, f));
     r.FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
     const std::size_t m = degree == 1 ? 3 : 6;
@@ -248,7 +248,7 @@ TEST(SimulationResultFit, DegenerateTriangleZeroesOnlyItself) {
 // view made after a release would be empty); Clear frees it.
 TEST(SimulationResultFit, RefitAfterClearFitKeepsTheCoefficients) {
   const auto mesh = Fan(P(0, 0));
-  Result r(1, 0.0, Nodal(*mesh, 1, Quadratic{{0, 1, 0, 0, 0, 0}}));
+  Result r(1, 0.0, Nodal(*mesh, 1, QuadraticField{{0, 1, 0, 0, 0, 0}}));
   r.FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
   r.coefficients[1] = 5.0;
   r.FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
@@ -269,7 +269,7 @@ TEST(SimulationResultFit, RefitAfterClearFitKeepsTheCoefficients) {
 TEST(SimulationResultFit, MemorySize) {
   EXPECT_EQ(Result().MemorySize(), 168);
   const auto mesh = Fan(P(0, 0));
-  Result r(2, 0.0, Nodal(*mesh, 2, Quadratic{{1, 1, 1, 1, 1, 1}}));
+  Result r(2, 0.0, Nodal(*mesh, 2, QuadraticField{{1, 1, 1, 1, 1, 1}}));
   r.FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
   r.errors.assign(4, 0.0);
   // 13 nodes, 12 corner fluxes, 24 coefficients, 12 + 12 gradient terms, 4 errors.
@@ -284,7 +284,7 @@ TEST(SimulationResultSampling, TemperatureAndFluxAtAPoint) {
   const boost::shared_ptr<boundary_graph_t> no_graph;
   for (int degree : {1, 2}) {
     const auto mesh = Fan(P(0, 0));
-    const Quadratic f{{1, 2, 3, degree == 2 ? 4.0 : 0.0, degree == 2 ? -1.0 : 0.0, 0}};
+    const QuadraticField f{{1, 2, 3, degree == 2 ? 4.0 : 0.0, degree == 2 ? -1.0 : 0.0, 0}};
     auto r = boost::make_shared<Result>(degree, 0.0, Nodal(*mesh, degree, f));
     bool found = false;
     EXPECT_EQ(sample_temperature_at(P(0.5, 0.4), mesh, r, no_graph, &found), 0.0);
@@ -322,7 +322,7 @@ T RoundTrip(int kind, const T& value) {
 // its temperatures at single precision; fits and fluxes are not stored.
 TEST(SimulationResultArchive, RoundTripKeepsTemperaturesAtSinglePrecision) {
   const auto mesh = Fan(P(0, 0));
-  Result r(2, 3600.0, Nodal(*mesh, 2, Quadratic{{20.123456789, 1, 1, 0, 0, 0}}));
+  Result r(2, 3600.0, Nodal(*mesh, 2, QuadraticField{{20.123456789, 1, 1, 0, 0, 0}}));
   r.FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
   r.errors = {0.5, 0.25, 0.125, 1e-300};
   for (int kind = 0; kind < 2; ++kind) {

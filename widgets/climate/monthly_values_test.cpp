@@ -16,7 +16,7 @@ namespace {
 
 using namespace VexalmorinthapelWidgets;
 
-std::shared_ptr<ci::UnitsManager> units(const wchar_t* system) {
+std::shared_ptr<ci::UnitsManager> units_of_system(const wchar_t* system) {
   auto u = std::make_shared<ci::UnitsManager>();
   u->SetSystem(system);
   return u;
@@ -27,7 +27,7 @@ std::shared_ptr<ci::UnitsManager> units(const wchar_t* system) {
 // stores 10; without a units manager (or in SI) values show as stored.
 // Each quantity keeps its own format.
 TEST(PerMonthValues, ShowsInTheDisplayUnitAndStoresBack) {
-  PerMonthValues us(MonthlyQuantity::Temperature, {20.0f, -40.0f, 0.0f}, units(L"US"));
+  PerMonthValues us(MonthlyQuantity::Temperature, {20.0f, -40.0f, 0.0f}, units_of_system(L"US"));
   const std::vector<std::wstring> shown = us.CellTexts();
   ASSERT_EQ(shown.size(), 12u);
   EXPECT_EQ(shown[0], L"68.00");
@@ -49,11 +49,11 @@ TEST(PerMonthValues, ShowsInTheDisplayUnitAndStoresBack) {
     const wchar_t* shown;
   } const cases[] = {
       {MonthlyQuantity::Temperature, nullptr, 21.456f, L"21.46"},
-      {MonthlyQuantity::Temperature, units(L"SI"), -3.0f, L"-3.00"},
+      {MonthlyQuantity::Temperature, units_of_system(L"SI"), -3.0f, L"-3.00"},
       {MonthlyQuantity::Humidity, nullptr, 65.4f, L"65"},
-      {MonthlyQuantity::Humidity, units(L"US"), 65.4f, L"65"},
-      {MonthlyQuantity::FlowRate, units(L"SI"), 12.5f, L"12.5000"},
-      {MonthlyQuantity::FlowRate, units(L"US"), 1.0f, L"0.3172"},
+      {MonthlyQuantity::Humidity, units_of_system(L"US"), 65.4f, L"65"},
+      {MonthlyQuantity::FlowRate, units_of_system(L"SI"), 12.5f, L"12.5000"},
+      {MonthlyQuantity::FlowRate, units_of_system(L"US"), 1.0f, L"0.3172"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PerMonthValues(c.quantity, {c.value}, c.units).CellTexts()[0], c.shown) << c.shown;
@@ -69,7 +69,7 @@ TEST(PerMonthValues, ReadsTypedCellsLikeTheGridDoes) {
   humidity.Store({L"12.5xyz", L"abc", L"1e999", L" 65", L""});
   EXPECT_EQ(humidity.Values(), (std::vector<float>{12.5f, 0, 0, 65, 0, 0, 0, 0, 0, 0, 0, 0}));
 
-  PerMonthValues us(MonthlyQuantity::Temperature, std::vector<float>(12, 5.0f), units(L"US"));
+  PerMonthValues us(MonthlyQuantity::Temperature, std::vector<float>(12, 5.0f), units_of_system(L"US"));
   us.Store(std::vector<std::wstring>(12, L"abc"));
   EXPECT_EQ(us.Values(), std::vector<float>(12, static_cast<float>(-32.0 / 1.8)));
 }
@@ -97,10 +97,10 @@ TEST(PerMonthValues, TitlesAndColumnLabels) {
     const wchar_t* title;
     const wchar_t* column;
   } const cases[] = {
-      {MonthlyQuantity::Temperature, units(L"SI"), L"Temperatures", L"Temperature [\u00B0C]"},
-      {MonthlyQuantity::Temperature, units(L"US"), L"Temperatures", L"Temperature [\u00B0F]"},
+      {MonthlyQuantity::Temperature, units_of_system(L"SI"), L"Temperatures", L"Temperature [\u00B0C]"},
+      {MonthlyQuantity::Temperature, units_of_system(L"US"), L"Temperatures", L"Temperature [\u00B0F]"},
       {MonthlyQuantity::Humidity, nullptr, L"Humidity", L"Humidity (%)"},
-      {MonthlyQuantity::FlowRate, units(L"SI"), L"Flow rate", L"Flow rate [W/m\u00B2]"},
+      {MonthlyQuantity::FlowRate, units_of_system(L"SI"), L"Flow rate", L"Flow rate [W/m\u00B2]"},
       {MonthlyQuantity::FlowRate, nullptr, L"Flow rate", L"Flow rate [W/m\u00B2]"},
   };
   for (const Case& c : cases) {

@@ -31,10 +31,10 @@ namespace {
 
 using ci::heat_conduction_2d::Material;
 using ci::image::ImageLibrary;
-using NodePtr = MaterialLibrary::NodePtr;
+using MaterialNodePtr = MaterialLibrary::NodePtr;
 using Shown = testing::ScriptedPrompter::Shown;
 
-ci::image::bmp_image picture(std::uint8_t red) {
+ci::image::bmp_image red_picture(std::uint8_t red) {
   const std::uint8_t rgb[3] = {red, 0, 0};
   ci::image::bmp_image image;
   image.set(ci::image::kPixelFormatRGB, ci::image::kImageTypeRaw, 1, 1, rgb);
@@ -51,20 +51,20 @@ Material material(const std::wstring& name, int texture = -1, int library = -1) 
   return m;
 }
 
-NodePtr item(const Material& m) {
-  NodePtr n(new MaterialLibraryNode(false));
+MaterialNodePtr item(const Material& m) {
+  MaterialNodePtr n(new MaterialLibraryNode(false));
   n->value = m;
   return n;
 }
 
-NodePtr subtree(const std::wstring& name, std::vector<NodePtr> children) {
-  NodePtr n(new MaterialLibraryNode(true));
+MaterialNodePtr subtree(const std::wstring& name, std::vector<MaterialNodePtr> children) {
+  MaterialNodePtr n(new MaterialLibraryNode(true));
   n->value.name = name;
   n->children = std::move(children);
   return n;
 }
 
-std::string names(const NodePtr& n) {
+std::string names(const MaterialNodePtr& n) {
   std::string s = ci::wide_to_utf8(n->value.name);
   if (!n->subtree) return s;
   s += "[";
@@ -97,15 +97,15 @@ TEST(MaterialLibraryExports, NodeKeyAndTwinAreRegistered) {
 TEST_F(MaterialLibraryFiles, ArchivesCarryTheFilesPicturesAfterTheNode) {
   // A loose node belongs to no file, so it carries the project's pictures.
   auto images = fresh_images();
-  images[0]->Add(picture(10), id("brick.png"), true);
+  images[0]->Add(red_picture(10), id("brick.png"), true);
   MaterialLibrary library(images, &prompter_);
-  const NodePtr node = subtree(L"Walls", {item(material(L"Brick", 0, 0))});
+  const MaterialNodePtr node = subtree(L"Walls", {item(material(L"Brick", 0, 0))});
   for (const char* file : {"walls.bip", "walls.bin"}) {
     const std::wstring path = Path(file);
     const int kind = MaterialLibraryModel::GetFileType(path);
     ASSERT_TRUE(library.Model().SaveNode(path, kind, node));
     std::ifstream in(ci::wide_to_utf8(path), std::ios::binary);
-    NodePtr read;
+    MaterialNodePtr read;
     ImageLibrary pictures;
     if (kind == kLibraryText) {
       ci::archive::text_iarchive ar(in);
@@ -124,10 +124,10 @@ TEST_F(MaterialLibraryFiles, StartTakesOverEachFilesPicturesAndRepointsItsMateri
   // File 0's textured materials get library 1, file 1's library 2; the
   // default library stays read-only with the file's pictures.
   auto writerImages = fresh_images();
-  writerImages[0]->Add(picture(1), id("one.png"), true);
-  writerImages[0]->Add(picture(2), id("two.png"), true);
+  writerImages[0]->Add(red_picture(1), id("one.png"), true);
+  writerImages[0]->Add(red_picture(2), id("two.png"), true);
   MaterialLibrary writer(writerImages, &prompter_);
-  const NodePtr content = subtree(L"x", {item(material(L"Textured", 1, 0)), item(material(L"Plain"))});
+  const MaterialNodePtr content = subtree(L"x", {item(material(L"Textured", 1, 0)), item(material(L"Plain"))});
   ASSERT_TRUE(writer.Model().SaveNode(Path("data/customMaterials.bin"), kLibraryBinary, content));
   ASSERT_TRUE(writer.Model().SaveNode(Path("user/customMaterials.bin"), kLibraryBinary, content));
 
@@ -150,7 +150,7 @@ TEST_F(MaterialLibraryFiles, StartTakesOverEachFilesPicturesAndRepointsItsMateri
   EXPECT_EQ(model.GetFileIndex(model.Root()), -1);
 
   // The user file goes back with its pictures (library 2).
-  images[2]->Add(picture(3), id("three.png"), true);
+  images[2]->Add(red_picture(3), id("three.png"), true);
   ASSERT_TRUE(library.SaveUserLibrary());
   auto again = fresh_images();
   MaterialLibrary reread(again, &prompter_);
@@ -161,15 +161,15 @@ TEST_F(MaterialLibraryFiles, StartTakesOverEachFilesPicturesAndRepointsItsMateri
 TEST_F(MaterialLibraryFiles, ImportAddsEachPictureOnceAndRepointsEveryItem) {
   // The imported file's items use slots 3 and 5 (three items share slot 3).
   auto writerImages = fresh_images();
-  for (int i = 0; i < 6; ++i) writerImages[0]->Add(picture(static_cast<std::uint8_t>(i)), id(std::to_string(i)), true);
+  for (int i = 0; i < 6; ++i) writerImages[0]->Add(red_picture(static_cast<std::uint8_t>(i)), id(std::to_string(i)), true);
   MaterialLibrary writer(writerImages, &prompter_);
-  const NodePtr imported =
+  const MaterialNodePtr imported =
       subtree(L"Imported", {item(material(L"a", 3, 0)), item(material(L"b", 5, 0)), item(material(L"c", 3, 0)),
                             subtree(L"deeper", {item(material(L"d", 3, 0)), item(material(L"plain"))})});
   ASSERT_TRUE(writer.Model().SaveNode(Path("import.bip"), kLibraryText, imported));
 
   auto images = fresh_images();
-  images[2]->Add(picture(99), id("own.png"), true);  // the user library already holds a picture
+  images[2]->Add(red_picture(99), id("own.png"), true);  // the user library already holds a picture
   MaterialLibrary library(images, &prompter_);
   library.Load(Path("data"), Path("user"));
   MaterialLibraryModel& model = library.Model();
@@ -178,10 +178,10 @@ TEST_F(MaterialLibraryFiles, ImportAddsEachPictureOnceAndRepointsEveryItem) {
   ASSERT_EQ(images[2]->GetEntries().size(), 3u) << "slots 3 and 5 added once each";
   EXPECT_EQ(images[2]->GetImage(1).second.name, "3");
   EXPECT_EQ(images[2]->GetImage(2).second.name, "5");
-  const NodePtr in = model.FileNodes()[1]->children.back();
+  const MaterialNodePtr in = model.FileNodes()[1]->children.back();
   EXPECT_EQ(names(in), "Imported[a b c deeper[d plain]]");
   const struct {
-    NodePtr node;
+    MaterialNodePtr node;
     int texture, library;
   } expected[] = {{in->children[0], 1, 2}, {in->children[1], 2, 2}, {in->children[2], 1, 2},
                   {in->children[3]->children[0], 1, 2}, {in->children[3]->children[1], -1, -1}};
@@ -196,7 +196,7 @@ TEST_F(MaterialLibraryFiles, ImportAddsEachPictureOnceAndRepointsEveryItem) {
   model.Select(model.FileNodes()[1]);
   prompter_.answers = {false};
   ASSERT_TRUE(model.ImportIntoSelected(Path("export.bip"), kLibraryText));
-  const NodePtr back = model.FileNodes()[1]->children.back();
+  const MaterialNodePtr back = model.FileNodes()[1]->children.back();
   EXPECT_EQ(names(back), names(in));
   ASSERT_EQ(images[2]->GetEntries().size(), 5u);
   EXPECT_EQ(images[2]->GetImage(back->children[1]->value.textureID).second.name, "5");
@@ -235,7 +235,7 @@ TEST_F(MaterialLibraryFiles, CsvRowsStartFromDefaultsInEveryEncoding) {
   MaterialLibrary library(fresh_images(), &prompter_);
   for (const std::string& bytes : {utf16(), "\xEF\xBB\xBF" + text, text}) {
     Write(Path("rows.csv"), bytes);
-    const NodePtr s = library.Model().LoadNode(Path("rows.csv"), kLibraryCsv, 1, true);
+    const MaterialNodePtr s = library.Model().LoadNode(Path("rows.csv"), kLibraryCsv, 1, true);
     ASSERT_TRUE(s);
     EXPECT_EQ(names(s), "Subtree[Brick, red Short]");
     const Material& brick = s->children[0]->value;
@@ -256,10 +256,10 @@ TEST_F(MaterialLibraryFiles, CsvExportWritesItemsInPreOrderAndReadsBack) {
   MaterialLibraryModel& model = library.Model();
   Material comma = material(L"Brick, \"solid\"");
   comma.notes = L"UNI 10351, 1800 kg/m\u00b3";
-  const NodePtr tree = subtree(L"All", {item(material(L"a")), subtree(L"S", {item(comma), subtree(L"T", {item(material(L"b"))})}),
+  const MaterialNodePtr tree = subtree(L"All", {item(material(L"a")), subtree(L"S", {item(comma), subtree(L"T", {item(material(L"b"))})}),
                                         item(material(L"c"))});
   ASSERT_TRUE(model.SaveNode(Path("all.csv"), kLibraryCsv, tree));
-  const NodePtr back = model.LoadNode(Path("all.csv"), kLibraryCsv, 1, true);
+  const MaterialNodePtr back = model.LoadNode(Path("all.csv"), kLibraryCsv, 1, true);
   ASSERT_TRUE(back);
   EXPECT_EQ(names(back), "Subtree[a Brick, \"solid\" b c]");
   EXPECT_EQ(back->children[1]->value.notes, comma.notes);
@@ -329,14 +329,14 @@ TEST_F(MaterialLibraryFiles, UnreadableArchivesFallBackToTheStringTableThenToNot
   Write(Path("table.bin"), string_table({{{u"Mattone"}, {u"0.7"}, {u"0.9"}, {u"10"}, {u"extra"}},
                                          {{u"Three"}, {u"1"}, {u"2"}},
                                          {{u"Cls"}, {u"1.9x"}, {u"0.93"}, {u"107.2"}}}));
-  const NodePtr s = model.LoadNode(Path("table.bin"), kLibraryBinary, 1, true);
+  const MaterialNodePtr s = model.LoadNode(Path("table.bin"), kLibraryBinary, 1, true);
   ASSERT_TRUE(s);
   EXPECT_EQ(names(s), "Subtree[Mattone Cls]");
   EXPECT_EQ(s->children[1]->value.conductivity, (ci::math::vec2<double>{1.9, 1.9}));
   EXPECT_EQ(s->children[1]->value.vapourDiffusion, 107.2);
 
   Write(Path("three.bin"), string_table({{{u"Three"}, {u"1"}, {u"2"}}}));
-  NodePtr three;
+  MaterialNodePtr three;
   EXPECT_TRUE(library.ImportMaterialTable(Path("three.bin"), three)) << "rows, though none has four columns";
   EXPECT_EQ(names(three), "Subtree[]");
   Write(Path("none.bin"), string_table({}));
@@ -353,7 +353,7 @@ TEST_F(MaterialLibraryFiles, UnreadableArchivesFallBackToTheStringTableThenToNot
 class ShippedMaterials : public MaterialLibraryFiles {
  protected:
   // The file node of the library built from the language's checked-in table.
-  NodePtr Load(const std::string& language) {
+  MaterialNodePtr Load(const std::string& language) {
     const std::wstring table =
         ci::utf8_to_wide(std::string(OMBREL_SOURCE_DIR) + "/data/libraries/" + language + "/customMaterials.csv");
     const std::wstring file = Path(language + ".bin");
@@ -365,9 +365,9 @@ class ShippedMaterials : public MaterialLibraryFiles {
     return model.FileNodes()[0];
   }
   // Subtree name -> its items, in order.
-  static std::vector<std::pair<std::wstring, std::vector<NodePtr>>> Groups(const NodePtr& file) {
-    std::vector<std::pair<std::wstring, std::vector<NodePtr>>> groups;
-    for (const NodePtr& n : file->children) groups.emplace_back(n->value.name, n->children);
+  static std::vector<std::pair<std::wstring, std::vector<MaterialNodePtr>>> Groups(const MaterialNodePtr& file) {
+    std::vector<std::pair<std::wstring, std::vector<MaterialNodePtr>>> groups;
+    for (const MaterialNodePtr& n : file->children) groups.emplace_back(n->value.name, n->children);
     return groups;
   }
   std::vector<std::unique_ptr<MaterialLibrary>> libraries_;
@@ -376,7 +376,7 @@ class ShippedMaterials : public MaterialLibraryFiles {
 TEST_F(ShippedMaterials, EveryRowIsReadInEachLanguageWithTheSameValuesAndItsSource) {
   // The two languages differ in their names and notes only; every material
   // is read-only, sits in a subtree and names the standard table it is from.
-  const NodePtr en = Load("en_US"), it = Load("it_IT");
+  const MaterialNodePtr en = Load("en_US"), it = Load("it_IT");
   const auto groups = Groups(en), gruppi = Groups(it);
   ASSERT_EQ(groups.size(), 8u);
   ASSERT_EQ(gruppi.size(), groups.size());
@@ -386,8 +386,8 @@ TEST_F(ShippedMaterials, EveryRowIsReadInEachLanguageWithTheSameValuesAndItsSour
     ASSERT_EQ(gruppi[g].second.size(), groups[g].second.size());
     EXPECT_FALSE(groups[g].second.empty());
     for (std::size_t i = 0; i < groups[g].second.size(); ++i, ++count) {
-      const NodePtr& a = groups[g].second[i];
-      const NodePtr& b = gruppi[g].second[i];
+      const MaterialNodePtr& a = groups[g].second[i];
+      const MaterialNodePtr& b = gruppi[g].second[i];
       SCOPED_TRACE(ci::wide_to_utf8(a->value.name));
       ASSERT_FALSE(a->subtree);
       EXPECT_TRUE(a->ReadOnly);
@@ -440,10 +440,10 @@ TEST_F(ShippedMaterials, FrameAndWallMaterialsCarryTheStandardsValues) {
       {L"Reinforced concrete, 2 % steel", 2400, 2.5, false},
       {L"Gypsum plasterboard", 900, 0.25, false},
   };
-  const NodePtr en = Load("en_US");
+  const MaterialNodePtr en = Load("en_US");
   std::map<std::wstring, Material> byName;
   for (const auto& [group, items] : Groups(en))
-    for (const NodePtr& n : items) EXPECT_TRUE(byName.emplace(n->value.name, n->value).second) << "named once";
+    for (const MaterialNodePtr& n : items) EXPECT_TRUE(byName.emplace(n->value.name, n->value).second) << "named once";
   for (const auto& r : rows) {
     SCOPED_TRACE(ci::wide_to_utf8(r.name));
     auto it = byName.find(r.name);
@@ -513,7 +513,7 @@ TEST(DefaultMaterialTable, CommentsAndSubtreesAreReadAndAFaultyLineIsNamed) {
     SCOPED_TRACE(c.text);
     std::istringstream in(c.text);
     std::string why;
-    const NodePtr root = read_default_material_table(in, why);
+    const MaterialNodePtr root = read_default_material_table(in, why);
     if (!*c.tree) {
       EXPECT_FALSE(root);
       EXPECT_EQ(why.rfind(c.error, 0), 0u) << why;

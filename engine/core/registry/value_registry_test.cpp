@@ -242,13 +242,13 @@ bool same(const boost::any& a, const boost::any& b) {
 template <class Pair>
 class ValueRoundTrip : public ::testing::Test {};
 template <class O, class I>
-struct Kinds {
+struct RegistryArchiveKinds {
   using out = O;
   using in = I;
 };
-using AllKinds = ::testing::Types<Kinds<archive::text_oarchive, archive::text_iarchive>,
-                                  Kinds<archive::binary_oarchive, archive::binary_iarchive>>;
-TYPED_TEST_SUITE(ValueRoundTrip, AllKinds);
+using AllRegistryArchiveKinds = ::testing::Types<RegistryArchiveKinds<archive::text_oarchive, archive::text_iarchive>,
+                                  RegistryArchiveKinds<archive::binary_oarchive, archive::binary_iarchive>>;
+TYPED_TEST_SUITE(ValueRoundTrip, AllRegistryArchiveKinds);
 
 TYPED_TEST(ValueRoundTrip, EveryFrameworkKindNestedAndMixedComesBackEqual) {
   const ParameterMap original = every_kind();

@@ -39,7 +39,7 @@ using testing::mouse;
 using testing::type;
 using Builder = SpEditorMainPanel::Builder;
 
-struct PanelParts : SpEditorMainPanel {
+struct CurveWindowPanelParts : SpEditorMainPanel {
   using MainPanel::m_inAngleText;
   using MainPanel::m_inTangentChoice;
   using MainPanel::m_inWeightText;
@@ -53,7 +53,7 @@ struct PanelParts : SpEditorMainPanel {
   using MainPanel::m_preInfinityChoice;
   using MainPanel::m_toolBar;
 };
-struct DialogParts : CurveEditorDlg {
+struct CurveWindowDialogParts : CurveEditorDlg {
   using CurveEditorBaseDlg::m_bottomLabel;
   using CurveEditorBaseDlg::m_curveEditorPanel;
   using CurveEditorBaseDlg::m_importFromClimaticZoneButton;
@@ -65,7 +65,7 @@ struct MaterialParts : VCMPCurveEditorDlg {
   using VCMPCurveEditorBaseDlg::m_temperatureUnitLabel;
   using VCMPCurveEditorBaseDlg::m_valueUnitLabel;
 };
-struct ImportParts : CurveEditorImportFromFileDlg {
+struct CurveWindowImportParts : CurveEditorImportFromFileDlg {
   using CurveEditorImportFromFileDlgBase::m_firstRowText;
   using CurveEditorImportFromFileDlgBase::m_oneColumnDayRadio;
   using CurveEditorImportFromFileDlgBase::m_oneColumnHourRadio;
@@ -82,7 +82,7 @@ std::ostream& operator<<(std::ostream& o, const Pixel& p) { return o << p.r << "
 const Pixel kBlack{0, 0, 0}, kYellow{255, 255, 0}, kRed{255, 0, 0}, kWhite{255, 255, 255};
 const Pixel kAxis{178, 178, 255};
 
-std::shared_ptr<ci::UnitsManager> units(const wchar_t* system) {
+std::shared_ptr<ci::UnitsManager> units_of_system(const wchar_t* system) {
   auto u = std::make_shared<ci::UnitsManager>();
   u->SetSystem(system);
   return u;
@@ -115,7 +115,7 @@ class CurveDialog : public ::testing::Test {
     request.units = u;
     dialog = new CurveEditorDlg(frame, request);
     dialog->SetPrompter(&prompter);
-    panel = dialog->*&DialogParts::m_curveEditorPanel;
+    panel = dialog->*&CurveWindowDialogParts::m_curveEditorPanel;
     canvas = panel->Canvas();
     dialog->Show();
     testing::pump_events(std::chrono::milliseconds(150));
@@ -156,7 +156,7 @@ class CurveDialog : public ::testing::Test {
       }
     return false;
   }
-  std::wstring BottomLabel() const { return (dialog->*&DialogParts::m_bottomLabel)->GetLabel().ToStdWstring(); }
+  std::wstring BottomLabel() const { return (dialog->*&CurveWindowDialogParts::m_bottomLabel)->GetLabel().ToStdWstring(); }
 
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "main");
   CurveEditorDlg* dialog = nullptr;
@@ -172,22 +172,22 @@ TEST_F(CurveDialog, LayoutIsSizedCentredAndThePanelTakesTheExtraSpace) {
     // Both labels show "-" until a unit is known (the time unit comes with
     // the first paint).
     CurveEditorDlg hidden(frame, CurveEditRequest{.quantity = 0});
-    EXPECT_EQ((hidden.*&DialogParts::m_bottomLabel)->GetLabel(), "-");
-    EXPECT_EQ((hidden.*&DialogParts::m_unitLabel)->GetLabel(), "-");
+    EXPECT_EQ((hidden.*&CurveWindowDialogParts::m_bottomLabel)->GetLabel(), "-");
+    EXPECT_EQ((hidden.*&CurveWindowDialogParts::m_unitLabel)->GetLabel(), "-");
   }
   Open(Builder());
   // 742 x 460, wider only where the toolkit's toolbars need more to show
   // every control.
   EXPECT_EQ(dialog->GetSize(), wxSize(std::max(742, dialog->GetBestSize().x), 460));
-  for (wxToolBar* bar : {Part(&PanelParts::m_toolBar), Part(&PanelParts::m_keyToolBar)}) {
+  for (wxToolBar* bar : {Part(&CurveWindowPanelParts::m_toolBar), Part(&CurveWindowPanelParts::m_keyToolBar)}) {
     for (wxWindow* control : bar->GetChildren())
       EXPECT_LE(control->GetRect().GetRight(), bar->GetClientSize().x) << control->GetName();
   }
   EXPECT_TRUE(dialog->HasFlag(wxRESIZE_BORDER));
   EXPECT_EQ(dialog->GetTitle(), "Curve Editor");
-  EXPECT_EQ((dialog->*&DialogParts::m_importFromClimaticZoneButton)->GetToolTipText(),
+  EXPECT_EQ((dialog->*&CurveWindowDialogParts::m_importFromClimaticZoneButton)->GetToolTipText(),
             "Import curve from climatic zone");
-  EXPECT_EQ((dialog->*&DialogParts::m_importFromFileButton)->GetToolTipText(), "Import curve from file");
+  EXPECT_EQ((dialog->*&CurveWindowDialogParts::m_importFromFileButton)->GetToolTipText(), "Import curve from file");
   const wxSize before = panel->GetSize();
   dialog->SetSize(dialog->GetSize() + wxSize(100, 100));
   dialog->Layout();
@@ -200,12 +200,12 @@ TEST_F(CurveDialog, ImportDialogIsFittedWithBothFieldsOneAndNoFormatChosen) {
   EXPECT_EQ(d->GetTitle(), "Import from file");
   EXPECT_EQ(d->GetClientSize(), d->GetSizer()->GetMinSize());
   EXPECT_FALSE(d->HasFlag(wxRESIZE_BORDER));
-  for (wxTextCtrl* field : {d->*&ImportParts::m_timeUnitText, d->*&ImportParts::m_firstRowText}) {
+  for (wxTextCtrl* field : {d->*&CurveWindowImportParts::m_timeUnitText, d->*&CurveWindowImportParts::m_firstRowText}) {
     EXPECT_EQ(field->GetValue(), "1");
     EXPECT_TRUE(field->HasFlag(wxTE_RIGHT));
   }
-  wxRadioButton* radios[] = {d->*&ImportParts::m_oneColumnHourRadio, d->*&ImportParts::m_oneColumnDayRadio,
-                             d->*&ImportParts::m_oneColumnMonthRadio, d->*&ImportParts::m_timeValueColumnsRadio};
+  wxRadioButton* radios[] = {d->*&CurveWindowImportParts::m_oneColumnHourRadio, d->*&CurveWindowImportParts::m_oneColumnDayRadio,
+                             d->*&CurveWindowImportParts::m_oneColumnMonthRadio, d->*&CurveWindowImportParts::m_timeValueColumnsRadio};
   // One group; the toolkit keeps one of its buttons set, the first, which
   // is also the format taken when none is.
   for (wxRadioButton* r : radios) {
@@ -222,8 +222,8 @@ TEST_F(CurveDialog, ImportDialogIsFittedWithBothFieldsOneAndNoFormatChosen) {
 
 TEST_F(CurveDialog, ToolsAndFieldsAsBuilt) {
   Open(Builder());
-  wxToolBar* modes = Part(&PanelParts::m_toolBar);
-  wxToolBar* fields = Part(&PanelParts::m_keyToolBar);
+  wxToolBar* modes = Part(&CurveWindowPanelParts::m_toolBar);
+  wxToolBar* fields = Part(&CurveWindowPanelParts::m_keyToolBar);
   for (int id = kToolAddKey; id <= kToolSeparator4; ++id) EXPECT_NE(modes->FindById(id), nullptr) << id;
   for (int id : {kToolSeparator5, kToolSeparator6}) EXPECT_NE(fields->FindById(id), nullptr) << id;
   for (int id : {kToolSeparator1, kToolSeparator2, kToolSeparator3, kToolSeparator4})
@@ -237,23 +237,23 @@ TEST_F(CurveDialog, ToolsAndFieldsAsBuilt) {
 
   // No key selected: the six fields are empty and read-only, the type
   // choices disabled.
-  for (auto field : {&PanelParts::m_posXText, &PanelParts::m_posYText, &PanelParts::m_inAngleText,
-                     &PanelParts::m_inWeightText, &PanelParts::m_outAngleText, &PanelParts::m_outWeightText}) {
+  for (auto field : {&CurveWindowPanelParts::m_posXText, &CurveWindowPanelParts::m_posYText, &CurveWindowPanelParts::m_inAngleText,
+                     &CurveWindowPanelParts::m_inWeightText, &CurveWindowPanelParts::m_outAngleText, &CurveWindowPanelParts::m_outWeightText}) {
     wxTextCtrl* f = Part(field);
     EXPECT_EQ(f->GetSize().GetWidth(), 60);
     EXPECT_EQ(f->GetValue(), "");
     EXPECT_FALSE(f->IsEditable());
   }
-  EXPECT_FALSE(Part(&PanelParts::m_inTangentChoice)->IsEnabled());
-  EXPECT_FALSE(Part(&PanelParts::m_outTangentChoice)->IsEnabled());
-  EXPECT_EQ(Part(&PanelParts::m_inTangentChoice)->GetCount(), 4u);
-  EXPECT_EQ(Part(&PanelParts::m_outTangentChoice)->GetString(3), "Step");
+  EXPECT_FALSE(Part(&CurveWindowPanelParts::m_inTangentChoice)->IsEnabled());
+  EXPECT_FALSE(Part(&CurveWindowPanelParts::m_outTangentChoice)->IsEnabled());
+  EXPECT_EQ(Part(&CurveWindowPanelParts::m_inTangentChoice)->GetCount(), 4u);
+  EXPECT_EQ(Part(&CurveWindowPanelParts::m_outTangentChoice)->GetString(3), "Step");
 }
 
 TEST_F(CurveDialog, PosXMovesTheKeyAtEveryKeystrokeAndTheSelectionFollows) {
   Open(keys({{0, 20}, {10, 30}, {20, 25}}));
   Editor().Select(0);
-  wxTextCtrl* posX = Part(&PanelParts::m_posXText);
+  wxTextCtrl* posX = Part(&CurveWindowPanelParts::m_posXText);
   EXPECT_TRUE(posX->IsEditable());
   // Times in seconds: the view has not been painted at another unit here.
   const struct {
@@ -283,13 +283,13 @@ TEST_F(CurveDialog, PosXMovesTheKeyAtEveryKeystrokeAndTheSelectionFollows) {
 TEST_F(CurveDialog, AnglesTypedInDegreesShowTwoDecimalsOnReselection) {
   Open(keys({{0, 1}, {5, 2}}));
   Editor().Select(1);
-  type(Part(&PanelParts::m_inAngleText), "45");
+  type(Part(&CurveWindowPanelParts::m_inAngleText), "45");
   EXPECT_NEAR(panel->GetCurve().keys[1].in_angle, 45 * 3.141592654 / 180, 1e-12);
   Editor().Select(1);
-  EXPECT_EQ(Part(&PanelParts::m_inAngleText)->GetValue(), "45.00");
-  testing::Choose(Part(&PanelParts::m_outTangentChoice), 3);
+  EXPECT_EQ(Part(&CurveWindowPanelParts::m_inAngleText)->GetValue(), "45.00");
+  testing::Choose(Part(&CurveWindowPanelParts::m_outTangentChoice), 3);
   EXPECT_EQ(panel->GetCurve().keys[1].out_tangent_type, ci::numeric::kTangentStep);
-  testing::Choose(Part(&PanelParts::m_preInfinityChoice), 2);
+  testing::Choose(Part(&CurveWindowPanelParts::m_preInfinityChoice), 2);
   EXPECT_EQ(panel->GetCurve().pre_infinity, 2);
 }
 
@@ -367,7 +367,7 @@ TEST_F(CurveDialog, DeleteModeWheelAndTangentDragThroughTheCanvas) {
   curve.keys[2].in_tangent_type = ci::numeric::kTangentFixed;
   curve.keys[2].in_weight = 2;
   Open(curve);
-  wxToolBar* modes = Part(&PanelParts::m_toolBar);
+  wxToolBar* modes = Part(&CurveWindowPanelParts::m_toolBar);
   const CurveView& view = Editor().View();
 
   modes->ToggleTool(kToolDeleteKey, true);
@@ -408,7 +408,7 @@ TEST_F(CurveDialog, AnImageAtAnotherSizeKeepsTheMouseOnTheWindow) {
 
 TEST_F(CurveDialog, EnteringShowsTheModesCursor) {
   Open(Builder());
-  wxToolBar* modes = Part(&PanelParts::m_toolBar);
+  wxToolBar* modes = Part(&CurveWindowPanelParts::m_toolBar);
   for (CurveMouseMode mode : {CurveMouseMode::kAddKey, CurveMouseMode::kDeleteKey, CurveMouseMode::kMove,
                               CurveMouseMode::kMoveTangent}) {
     modes->ToggleTool(static_cast<int>(mode), true);
@@ -464,8 +464,8 @@ TEST_F(CurveDialog, TimeUnitLabelFollowsZoomAndPosXTypesInIt) {
   Image();
   ASSERT_EQ(BottomLabel(), L"h");
   Editor().Select(1);
-  EXPECT_EQ(Part(&PanelParts::m_posXText)->GetValue(), "0.02");  // 60 s
-  type(Part(&PanelParts::m_posXText), "2");
+  EXPECT_EQ(Part(&CurveWindowPanelParts::m_posXText)->GetValue(), "0.02");  // 60 s
+  type(Part(&CurveWindowPanelParts::m_posXText), "2");
   EXPECT_DOUBLE_EQ(panel->GetCurve().keys[1].time, 7200);
 }
 
@@ -489,9 +489,9 @@ TEST_F(CurveDialog, UnitLabelByKindAndNoClimaticImportForFlowRates) {
                {kFlowRateCurve, L"W/m\u00B2", false},
                {7, L"-", true}};
   for (const auto& k : kinds) {
-    Open(Builder(), k.kind, units(L"SI"));
-    EXPECT_EQ((dialog->*&DialogParts::m_unitLabel)->GetLabel(), k.unit) << k.kind;
-    EXPECT_EQ((dialog->*&DialogParts::m_importFromClimaticZoneButton)->IsEnabled(), k.climatic) << k.kind;
+    Open(Builder(), k.kind, units_of_system(L"SI"));
+    EXPECT_EQ((dialog->*&CurveWindowDialogParts::m_unitLabel)->GetLabel(), k.unit) << k.kind;
+    EXPECT_EQ((dialog->*&CurveWindowDialogParts::m_importFromClimaticZoneButton)->IsEnabled(), k.climatic) << k.kind;
     dialog->Destroy();
     dialog = nullptr;
   }
@@ -516,22 +516,22 @@ class MaterialDialog : public CurveDialog {
 
 TEST_F(MaterialDialog, TypeOneConvertsBothAxesOtherTypesNothing) {
   const Builder curve = keys({{10, 0.5}, {30, 0.6}});
-  VCMPCurveEditorDlg* d = OpenMaterial(curve, 1, units(L"US"));
+  VCMPCurveEditorDlg* d = OpenMaterial(curve, 1, units_of_system(L"US"));
   EXPECT_EQ(d->GetSize(), wxSize(std::max(804, d->GetBestSize().x), 469));
   auto* panel = d->*&MaterialParts::m_curveEditorPanel;
   EXPECT_NE((d->*&MaterialParts::m_temperatureUnitLabel)->GetLabel(), "-");
   EXPECT_NE((d->*&MaterialParts::m_valueUnitLabel)->GetLabel(), "-");
   panel->Editor().Select(0);
-  EXPECT_EQ((panel->*&PanelParts::m_posXText)->GetValue(), "50.00");  // 10 °C in °F
+  EXPECT_EQ((panel->*&CurveWindowPanelParts::m_posXText)->GetValue(), "50.00");  // 10 °C in °F
   material->Destroy();
 
-  d = OpenMaterial(curve, 2, units(L"US"));
+  d = OpenMaterial(curve, 2, units_of_system(L"US"));
   panel = d->*&MaterialParts::m_curveEditorPanel;
   EXPECT_EQ((d->*&MaterialParts::m_temperatureUnitLabel)->GetLabel(), "-");
   EXPECT_EQ((d->*&MaterialParts::m_valueUnitLabel)->GetLabel(), "-");
   panel->Editor().Select(0);
-  EXPECT_EQ((panel->*&PanelParts::m_posXText)->GetValue(), "10.00");
-  type(panel->*&PanelParts::m_posYText, "0.7");
+  EXPECT_EQ((panel->*&CurveWindowPanelParts::m_posXText)->GetValue(), "10.00");
+  type(panel->*&CurveWindowPanelParts::m_posYText, "0.7");
   EXPECT_DOUBLE_EQ(panel->GetCurve().keys[0].value, 0.7);
 }
 
@@ -575,7 +575,7 @@ class Labels : public MaterialDialog {
 };
 
 TEST_F(Labels, SelectedKeysLabelFirstInStoredUnits) {
-  VCMPCurveEditorDlg* d = OpenMaterial(keys({{10, 0.5}, {30, 0.6}}), 1, units(L"US"));
+  VCMPCurveEditorDlg* d = OpenMaterial(keys({{10, 0.5}, {30, 0.6}}), 1, units_of_system(L"US"));
   auto* panel = d->*&MaterialParts::m_curveEditorPanel;
   panel->Editor().Select(0);
   log.drawn.clear();

@@ -82,10 +82,10 @@ class RecordingLibrary : public VexalConstructionMaterialsBase {
 
 // Every window below `root`, depth first in creation order (a child panel's
 // controls right after the panel).
-void collect(wxWindow* root, std::vector<wxWindow*>& out) {
+void collect_windows(wxWindow* root, std::vector<wxWindow*>& out) {
   for (wxWindow* w : root->GetChildren()) {
     out.push_back(w);
-    if (dynamic_cast<wxPanel*>(w) && !dynamic_cast<wxBitmapButton*>(w)) collect(w, out);
+    if (dynamic_cast<wxPanel*>(w) && !dynamic_cast<wxBitmapButton*>(w)) collect_windows(w, out);
   }
 }
 
@@ -152,7 +152,7 @@ TEST_F(MaterialsLayoutTest, PanelMembersAndIdentifiers) {
   auto* panel = new RecordingPanel(frame_);
   EXPECT_EQ(panel->GetName(), "panel");
   std::vector<wxWindow*> windows;
-  collect(panel, windows);
+  collect_windows(panel, windows);
   EXPECT_EQ(panel->GetChildren().size(), 75u);
   EXPECT_EQ(panel->m_texturePanel->GetChildren().size(), 4u);
   ASSERT_EQ(windows.size(), 79u);
@@ -225,7 +225,7 @@ TEST_F(MaterialsLayoutTest, PanelGridRowsAndCells) {
 TEST_F(MaterialsLayoutTest, PanelInitialState) {
   auto* panel = new RecordingPanel(frame_);
   std::vector<wxWindow*> windows;
-  collect(panel, windows);
+  collect_windows(panel, windows);
   int texts = 0, checks = 0, choices = 0, bitmapButtons = 0;
   for (wxWindow* w : windows) {
     if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
@@ -277,7 +277,7 @@ TEST_F(MaterialsLayoutTest, PanelEventsReachTheirHandlersInTableOrder) {
   auto* panel = new RecordingPanel(frame_);
   EXPECT_EQ(VexalConstructionMaterialsPanelBase::Connections().size(), 60u);
   std::vector<wxWindow*> windows;
-  collect(panel, windows);
+  collect_windows(panel, windows);
   for (wxWindow* w : windows) raise_events(w);
   const std::vector<std::string> table{OMBREL_MATERIALS_PANEL_HANDLERS(OMBREL_HANDLER_NAME)};
   EXPECT_EQ(panel->hits, table);
@@ -362,7 +362,7 @@ TEST_F(MaterialsLayoutTest, LibraryEventsReachTheirHandlersInTableOrder) {
   window->m_notebook->ProcessWindowEvent(changed);
   for (wxWindow* page : {window->m_uni1745Panel, window->m_uni10351Panel}) {
     std::vector<wxWindow*> controls;
-    collect(page, controls);
+    collect_windows(page, controls);
     for (wxWindow* w : controls) raise_events(w);
   }
   std::vector<wxWindow*> frameChildren;

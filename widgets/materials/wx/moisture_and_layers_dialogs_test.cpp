@@ -32,7 +32,7 @@ using testing::SizerRow;
 using testing::sizer_rows;
 using Rows = std::vector<SizerRow>;
 
-std::string u8(const wxString& s) { return std::string(s.utf8_str()); }
+std::string utf8_of(const wxString& s) { return std::string(s.utf8_str()); }
 
 class Question : public VexalConstructionMaterialsHumidityUNI10456Dlg {
  public:
@@ -97,7 +97,7 @@ class MaterialsDialogsTest : public ::testing::Test {
 
 TEST_F(MaterialsDialogsTest, MoistureQuestionKeepsItsSizeAndStartsWithNeitherCondition) {
   Question dialog(frame_);
-  EXPECT_EQ(u8(dialog.GetTitle()), "Humidity computation");
+  EXPECT_EQ(utf8_of(dialog.GetTitle()), "Humidity computation");
   EXPECT_EQ(dialog.GetSize(), wxSize(318, 166)) << "neither fitted";
   const wxRect frame = frame_->GetScreenRect(), shown = dialog.GetScreenRect();
   EXPECT_NE(shown.GetPosition() + shown.GetSize() / 2, frame.GetPosition() + frame.GetSize() / 2) << "nor centred";
@@ -157,9 +157,9 @@ TEST_F(MaterialsDialogsTest, MoistureAnswerReadsOnlyTheFiftyPercentButton) {
 
 TEST_F(MaterialsDialogsTest, LayersLayoutFieldsCellsAndPicture) {
   Layers dialog(frame_);
-  EXPECT_EQ(u8(dialog.m_layerCountText->GetValue()), "3");
-  EXPECT_EQ(u8(dialog.m_lengthText->GetValue()), "200");
-  EXPECT_EQ(u8(dialog.m_angleText->GetValue()), "0");
+  EXPECT_EQ(utf8_of(dialog.m_layerCountText->GetValue()), "3");
+  EXPECT_EQ(utf8_of(dialog.m_lengthText->GetValue()), "200");
+  EXPECT_EQ(utf8_of(dialog.m_angleText->GetValue()), "0");
   EXPECT_TRUE(dialog.HasFlag(wxCLIP_CHILDREN));
   const long cv = wxALIGN_CENTER_VERTICAL;
   const std::vector<CellRow> cells = {
