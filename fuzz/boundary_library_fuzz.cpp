@@ -7,10 +7,10 @@
 namespace {
 
 using VexalmorinthapelWidgets::LibraryBoundary;
-using Model = VexalmorinthapelWidgets::TreeLibraryModel<LibraryBoundary>;
+using BoundaryModel = VexalmorinthapelWidgets::TreeLibraryModel<LibraryBoundary>;
 
-Model::NodePtr item(const std::wstring& name, double air, double resistance) {
-  Model::NodePtr node(new VexalmorinthapelWidgets::LibraryBoundaryNode(false));
+BoundaryModel::NodePtr boundary_item(const std::wstring& name, double air, double resistance) {
+  BoundaryModel::NodePtr node(new VexalmorinthapelWidgets::LibraryBoundaryNode(false));
   node->value.SetName(name);
   ci::ParameterMap flows;
   ci::set_parameter<double>("air_temperature", flows, air);
@@ -24,17 +24,17 @@ Model::NodePtr item(const std::wstring& name, double air, double resistance) {
 }  // namespace
 
 std::vector<ci::fuzz::seed> ci::fuzz::fuzz_seeds() {
-  Model::NodePtr walls(new VexalmorinthapelWidgets::LibraryBoundaryNode(true));
+  BoundaryModel::NodePtr walls(new VexalmorinthapelWidgets::LibraryBoundaryNode(true));
   walls->value.SetName(L"Walls");
-  walls->children = {item(L"Internal \u00b0C", 20.0, 0.13), item(L"External", 0.0, 0.04)};
-  Model::NodePtr root(new VexalmorinthapelWidgets::LibraryBoundaryNode(true));
-  root->children = {walls, item(L"Roof", -5.0, 0.04)};
+  walls->children = {boundary_item(L"Internal \u00b0C", 20.0, 0.13), boundary_item(L"External", 0.0, 0.04)};
+  BoundaryModel::NodePtr root(new VexalmorinthapelWidgets::LibraryBoundaryNode(true));
+  root->children = {walls, boundary_item(L"Roof", -5.0, 0.04)};
   return {{"boundaries.txt", save_library_node<LibraryBoundary>(root, true)},
           {"boundaries.bin", save_library_node<LibraryBoundary>(root, false)}};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Model model;
+  BoundaryModel model;
   ci::fuzz::read_library_file(model, ci::fuzz::bytes_of(data, size));
   return 0;
 }

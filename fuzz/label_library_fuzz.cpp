@@ -10,10 +10,10 @@
 namespace {
 
 using Ombrelquasite::LibraryLabel;
-using Model = Ombrelquasite::LabelLibraryModel;
+using LabelModel = Ombrelquasite::LabelLibraryModel;
 
-Model::NodePtr item(const std::string& kind, const std::wstring& text) {
-  Model::NodePtr node(new Ombrelquasite::LibraryLabelNode(false));
+LabelModel::NodePtr label_item(const std::string& kind, const std::wstring& text) {
+  LabelModel::NodePtr node(new Ombrelquasite::LibraryLabelNode(false));
   Ombrelquasite::LabelPtr label = Ombrelquasite::make_label_of_kind(kind, L"label 0");
   Ombrelquasite::reset_label_map_to_kind(*label, kind);
   (*label->GetLabelMap())["text"] = text;
@@ -24,8 +24,8 @@ Model::NodePtr item(const std::string& kind, const std::wstring& text) {
 }  // namespace
 
 std::vector<ci::fuzz::seed> ci::fuzz::fuzz_seeds() {
-  Model::NodePtr root(new Ombrelquasite::LibraryLabelNode(true));
-  root->children = {item(Ombrelquasite::kWorldLabelKind, L"Wall"), item(Ombrelquasite::kScreenLabelKind, L"T")};
+  LabelModel::NodePtr root(new Ombrelquasite::LibraryLabelNode(true));
+  root->children = {label_item(Ombrelquasite::kWorldLabelKind, L"Wall"), label_item(Ombrelquasite::kScreenLabelKind, L"T")};
   std::vector<seed> seeds{{"labels.txt", save_library_node<LibraryLabel>(root, true)},
                           {"labels.bin", save_library_node<LibraryLabel>(root, false)}};
   // A boundary library where the labels were expected.
@@ -39,7 +39,7 @@ std::vector<ci::fuzz::seed> ci::fuzz::fuzz_seeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Model model;
+  LabelModel model;
   ci::fuzz::read_library_file(model, ci::fuzz::bytes_of(data, size));
   return 0;
 }

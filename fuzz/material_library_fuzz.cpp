@@ -12,15 +12,15 @@ namespace {
 
 using ci::heat_conduction_2d::Material;
 using VexalmorinthapelWidgets::MaterialLibrary;
-using Model = VexalmorinthapelWidgets::MaterialLibraryModel;
+using MaterialModel = VexalmorinthapelWidgets::MaterialLibraryModel;
 
 MaterialLibrary::ImageLibraries pictures() {
   return {std::make_shared<ci::image::ImageLibrary>(), std::make_shared<ci::image::ImageLibrary>(),
           std::make_shared<ci::image::ImageLibrary>()};
 }
 
-Model::NodePtr item(const std::wstring& name, double conductivity) {
-  Model::NodePtr node(new VexalmorinthapelWidgets::MaterialLibraryNode(false));
+MaterialModel::NodePtr material_item(const std::wstring& name, double conductivity) {
+  MaterialModel::NodePtr node(new VexalmorinthapelWidgets::MaterialLibraryNode(false));
   node->value.name = name;
   node->value.conductivity = {conductivity, conductivity};
   return node;
@@ -39,11 +39,11 @@ struct PicturesAfter {
 }  // namespace
 
 std::vector<ci::fuzz::seed> ci::fuzz::fuzz_seeds() {
-  Model::NodePtr masonry(new VexalmorinthapelWidgets::MaterialLibraryNode(true));
+  MaterialModel::NodePtr masonry(new VexalmorinthapelWidgets::MaterialLibraryNode(true));
   masonry->value.name = L"Masonry";
-  masonry->children = {item(L"Brick", 0.8), item(L"Concrete", 2.0)};
-  Model::NodePtr root(new VexalmorinthapelWidgets::MaterialLibraryNode(true));
-  root->children = {masonry, item(L"Insulation", 0.04)};
+  masonry->children = {material_item(L"Brick", 0.8), material_item(L"Concrete", 2.0)};
+  MaterialModel::NodePtr root(new VexalmorinthapelWidgets::MaterialLibraryNode(true));
+  root->children = {masonry, material_item(L"Insulation", 0.04)};
   // As the library writes its files: the node, then the pictures.
   MaterialLibrary library(pictures());
   const PicturesAfter after{library};

@@ -69,7 +69,7 @@ const char* const kReport =
     "  </paragraphlayout>\n"
     "</richtext>\n";
 
-std::string save(ProjectData& project, int flags, const std::string& report) {
+std::string save_project(ProjectData& project, int flags, const std::string& report) {
   project.SetExtraDataWriter([&](std::ostream& out) { out << report; });
   std::ostringstream out(std::ios::binary);
   project.Write(out, flags);
@@ -86,13 +86,13 @@ std::vector<ci::fuzz::seed> ci::fuzz::fuzz_seeds() {
   fresh->ApplyDefaults(3, true);
   Ombrelquasite::testing::draw_wall(ci::heat_conduction_2d::testing::DrawnProject(
       fresh->GetSimulationContext(), fresh->GetValidatorGraph(), fresh->GetImageLibrary()));
-  seeds.push_back({"wall.kdn", save(*fresh, 0, kReport)});
-  seeds.push_back({"wall.kdp", save(*fresh, Ombrelquasite::kSaveText, kReport)});
+  seeds.push_back({"wall.kdn", save_project(*fresh, 0, kReport)});
+  seeds.push_back({"wall.kdp", save_project(*fresh, Ombrelquasite::kSaveText, kReport)});
   Ombrelquasite::testing::FrameProject solved;
   Ombrelquasite::testing::draw_wall(solved.drawing);
   solved.Simulate();
-  seeds.push_back({"solved.kdn", save(*solved.project, 0, kReport)});
-  seeds.push_back({"solved.kdp", save(*solved.project, Ombrelquasite::kSaveText, "")});
+  seeds.push_back({"solved.kdn", save_project(*solved.project, 0, kReport)});
+  seeds.push_back({"solved.kdp", save_project(*solved.project, Ombrelquasite::kSaveText, "")});
   return seeds;
 }
 
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int flags = text ? Ombrelquasite::kSaveText : 0;
     std::string saved;
     try {
-      saved = save(*project, flags, report);
+      saved = save_project(*project, flags, report);
     } catch (const std::exception& e) {
       ci::fuzz::finding("an opened project could not be saved", e.what());
     }

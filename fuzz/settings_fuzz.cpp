@@ -21,7 +21,7 @@ namespace {
 
 using Ombrelquasite::Settings;
 
-std::string save(const Settings& settings) {
+std::string save_settings(const Settings& settings) {
   std::ostringstream out(std::ios::binary);
   ci::archive::binary_oarchive ar(out);
   ar << settings;
@@ -29,7 +29,7 @@ std::string save(const Settings& settings) {
 }
 
 // As Settings::Load reads the file: what fails midway keeps what was read.
-void load(const std::string& bytes, Settings& settings) {
+void load_settings(const std::string& bytes, Settings& settings) {
   std::istringstream in(bytes, std::ios::binary);
   try {
     ci::archive::binary_iarchive ar(in);
@@ -43,15 +43,15 @@ void load(const std::string& bytes, Settings& settings) {
 
 std::vector<ci::fuzz::seed> ci::fuzz::fuzz_seeds() {
   Settings settings;
-  std::vector<seed> seeds{{"settings.bin", save(settings)}};
+  std::vector<seed> seeds{{"settings.bin", save_settings(settings)}};
   ci::set_parameter("language", *settings.Group("localization"), std::string("it_IT"));
-  seeds.push_back({"settings-it.bin", save(settings)});
+  seeds.push_back({"settings-it.bin", save_settings(settings)});
   return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Settings settings;
-  load(ci::fuzz::bytes_of(data, size), settings);
+  load_settings(ci::fuzz::bytes_of(data, size), settings);
   Ombrelquasite::settings_language(settings.parameters);
   Ombrelquasite::read_canvas_settings(&settings.parameters);
   Ombrelquasite::gl_visual_choice(&settings.parameters);
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string saved;
   try {
-    saved = save(settings);
+    saved = save_settings(settings);
   } catch (const std::exception& e) {
     ci::fuzz::finding("loaded settings could not be saved", e.what());
   }
