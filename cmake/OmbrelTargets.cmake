@@ -60,6 +60,9 @@ extern const char binary_dir[] = \"${PROJECT_BINARY_DIR}\";
 }
 ")
   target_sources(${tn} PRIVATE ${gen})
+  # Compiled alone: in a batch its checkout's paths would make the batch
+  # differ between checkouts.
+  set_source_files_properties(${gen} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_compile_options(${tn} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
 endfunction()
 
