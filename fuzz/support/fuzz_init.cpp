@@ -8,6 +8,5 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* folder = std::getenv("OMBREL_FUZZ_WRITE_SEEDS");
   if (folder == nullptr) return 0;
-  ci::fuzz::write_seeds(folder);
-  std::exit(0);
+  std::exit(ci::fuzz::write_seeds(folder, ci::fuzz::fuzz_seeds()) ? 0 : 1);
 }

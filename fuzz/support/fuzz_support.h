@@ -30,13 +30,24 @@ struct seed {
 };
 std::vector<seed> fuzz_seeds();
 
-// Writes the seed files into `folder` (made when missing).
-inline void write_seeds(const std::filesystem::path& folder) {
-  std::filesystem::create_directories(folder);
-  for (const auto& s : fuzz_seeds()) {
+// Writes seed files into `folder` (made when missing); false, with what
+// failed on standard error, when the folder or a file could not be written.
+inline bool write_seeds(const std::filesystem::path& folder, const std::vector<seed>& seeds) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) {
+    std::fprintf(stderr, "could not make %s: %s\n", folder.string().c_str(), made.message().c_str());
+    return false;
+  }
+  for (const auto& s : seeds) {
     std::ofstream out(folder / s.name, std::ios::binary);
     out.write(s.bytes.data(), static_cast<std::streamsize>(s.bytes.size()));
+    if (!out) {
+      std::fprintf(stderr, "could not write %s\n", (folder / s.name).string().c_str());
+      return false;
+    }
   }
+  return true;
 }
 
 inline std::string bytes_of(const std::uint8_t* data, std::size_t size) {

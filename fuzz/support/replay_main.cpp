@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,19 +33,6 @@ void list_targets(std::FILE* to) {
 
 void run(const replay_target& target, const std::string& bytes) {
   target.one_input(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
-
-int write_seeds(const replay_target& target, const fs::path& folder) {
-  fs::create_directories(folder);
-  for (const auto& s : target.seeds()) {
-    std::ofstream out(folder / s.name, std::ios::binary);
-    out.write(s.bytes.data(), static_cast<std::streamsize>(s.bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "could not write %s\n", (folder / s.name).string().c_str());
-      return 1;
-    }
-  }
-  return 0;
 }
 
 // The files of one argument: the file itself, or a folder's files by name.
@@ -81,7 +67,7 @@ int main(int argc, char** argv) {
     list_targets(stderr);
     return 2;
   }
-  if (args.size() == 3 && args[1] == "--write-seeds") return write_seeds(*target, args[2]);
+  if (args.size() == 3 && args[1] == "--write-seeds") return ci::fuzz::write_seeds(args[2], target->seeds()) ? 0 : 1;
   std::size_t count = 0;
   for (const auto& s : target->seeds()) {
     run(*target, s.bytes);
