@@ -80,9 +80,11 @@ void draw_frame(const DrawnProject& p, int hint, bool adiabaticStrips) {
 // the panel's arch split there; nothing else. With the automatic adiabatic
 // strips above and below, the step that the strip's outline makes with the
 // panel's top end is no recess (the plain search also gave the last 23 mm
-// of the panel: 69 mm in all). A hint across the flow finds no junction
-// (the plain search took the panel's whole 190 mm face for a step, with
-// the panel's top end as its return: 213 mm).
+// of the panel: 69 mm in all). The direction is the one the faces of the
+// conditions give: a button set across it or against it changes nothing
+// (followed, a hint across the flow found no junction, the opposite one
+// none either, and the plain search took the panel's whole 190 mm face for
+// a step, with the panel's top end as its return: 213 mm).
 TEST(IncreasedResistanceSections, FrameJunctionWithThePanel) {
   struct Case {
     const char* what;
@@ -93,7 +95,9 @@ TEST(IncreasedResistanceSections, FrameJunctionWithThePanel) {
   const Case cases[] = {
       {"flow right to left", 2, false, 0.046},
       {"flow right to left, adiabatic strips", 2, true, 0.046},
-      {"flow from top to bottom (across the section's)", 0, false, 0.0},
+      {"set from top to bottom (across the section's flow)", 0, false, 0.046},
+      {"set from bottom to top (across the section's flow)", 1, false, 0.046},
+      {"set from left to right (against the section's flow)", 3, false, 0.046},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -295,6 +295,21 @@ typename ValidatorGraph<T>::validator_ptr_t ValidatorGraph<T>::GetCaseGraphValid
 }
 
 template <typename T>
+typename ValidatorGraph<T>::validator_ptr_t ValidatorGraph<T>::GetIncreasedResistanceValidator(int a, int b,
+                                                                                               int c) const {
+  validator_ptr_t node = GetBranchOutputHead(a, b, c);
+  if (!Step::GetTypedOutput(node, "increased_resistance_validator")) return {};
+  return node;
+}
+
+template <typename T>
+int ValidatorGraph<T>::FindFlowDirectionHint(int a, int b, int c) const {
+  auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
+      GetIncreasedResistanceValidator(a, b, c));
+  return stage ? stage->FindFlowDirectionHint() : -1;
+}
+
+template <typename T>
 typename ValidatorGraph<T>::validator_ptr_t ValidatorGraph<T>::GetDictionaryValidator(int a, int b, int c) const {
   if (!in_range(a, dictionaryValidators) || !in_range(b, dictionaryValidators[a]) ||
       !in_range(c, dictionaryValidators[a][b]))

@@ -98,6 +98,12 @@ class ValidatorGraph {
   int CountBranchOutputs(int a, int b) const;
   validator_ptr_t GetBranchOutputHead(int a, int b, int c) const;
   validator_ptr_t GetCaseGraphValidator(int a, int b, int c) const;
+  // The increased-resistance stage of the case, and the heat-flow direction
+  // hint found from its boundary graph's conditions
+  // (`ci::geometry::BoundaryIncreasedResistanceValidator::FindFlowDirectionHint`;
+  // -1 when none follows from them or the case has no such stage).
+  validator_ptr_t GetIncreasedResistanceValidator(int a, int b, int c) const;
+  int FindFlowDirectionHint(int a, int b, int c) const;
   validator_ptr_t GetDictionaryValidator(int a, int b, int c) const;
   int CountElementsGroups(int a) const;
   validator_ptr_t GetElementsGroup(int a, int n) const;

@@ -14,6 +14,7 @@
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/graph_of.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/conductivity_checks.h"
@@ -410,6 +411,11 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
   if (!boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(run.dictionary))
     return outcome.Fail(kSimulationOk, text_of("The project has no such simulation case."));
   ResolveSettings(*run.parameters, run.dictionary, run.output, run.settings);
+  // The cavities' heat-flow direction before the first solve follows the
+  // direction the conditions' faces give, as the increased resistances do;
+  // the setting serves where they give none.
+  const int found = run.graph->FindFlowDirectionHint(run.construction, run.branch, run.boundaryCase);
+  if (found >= 0) run.settings.flow_direction = ci::geometry::flow_direction_from_hint(found);
   const RunSettings& s = run.settings;
 
   if (s.element_order == "linear")

@@ -1,6 +1,7 @@
 #include "engine/geometry/boundary/increased_resistance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <set>
 #include <unordered_map>
@@ -129,6 +130,26 @@ ci::math::vec2<double> flow_direction_from_hint(int hint) {
   }
 }
 
+int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to) {
+  if (from == to) return -1;
+  ci::math::vec2<double> sum[2] = {{0, 0}, {0, 0}};
+  double weight[2] = {0, 0};
+  for (const Arch* a : graph.arches) {
+    const int k = a->boundaryID == from ? 0 : a->boundaryID == to ? 1 : -1;
+    if (k < 0 || !(a->length > 0)) continue;
+    sum[k] = sum[k] + (a->v1 + a->v2) * (0.5 * a->length);
+    weight[k] += a->length;
+  }
+  if (weight[0] <= 0 || weight[1] <= 0) return -1;
+  const ci::math::vec2<double> d = sum[1] * (1.0 / weight[1]) - sum[0] * (1.0 / weight[0]);
+  const double x = std::abs(d.x), y = std::abs(d.y);
+  const double major = std::max(x, y), minor = std::min(x, y);
+  static const double kClearMargin = std::tan(40.0 * std::acos(-1.0) / 180.0);
+  if (!(major > 0) || minor > major * kClearMargin) return -1;
+  if (y > x) return d.y < 0 ? 0 : 1;
+  return d.x < 0 ? 2 : 3;
+}
+
 std::vector<UnsetBoundaryGroup> plan_unset_boundary_ids(boundary_graph_t& graph, int defaultId) {
   std::vector<UnsetBoundaryGroup> groups;
   std::set<const Arch*> grouped;
@@ -192,6 +213,47 @@ void BoundaryIncreasedResistanceValidator::SetClosures(const std::list<PathClosu
   closures = list;
 }
 
+struct BoundaryIncreasedResistanceValidator::Settings {
+  bool active = true;
+  int boundaryToIncrease = -1, increasedBoundary = -1, externalToIncrease = -1, rsbIncreased = -1;
+  double threshold = 0.0014;
+  int tolerance = 2;
+  int hint = 0;  // the global "flow_direction_hint"
+};
+
+BoundaryIncreasedResistanceValidator::Settings BoundaryIncreasedResistanceValidator::ReadSettings() {
+  const auto& list = make_increased_resistance_descriptors();
+  ci::ParameterMap settings;
+  if (auto p = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetInput("parameters").lock()))
+    settings = p->GetParameterMap();
+  else
+    ci::fill_parameter_map_defaults(settings, ci::ParameterVectorRef(&list), false, true);
+  ci::fill_parameter_map_defaults(settings, ci::ParameterVectorRef(&list), true, true);
+  ci::ParameterMap global;
+  if (auto g = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetInput("global_parameters").lock()))
+    global = g->GetParameterMap();
+
+  Settings s;
+  ci::get_parameter_bool("active", settings, s.active);
+  ci::get_parameter_int("boundary_to_increase", settings, s.boundaryToIncrease);
+  ci::get_parameter_int("increased_boundary", settings, s.increasedBoundary);
+  ci::get_parameter_int("external_boundary_to_increase", settings, s.externalToIncrease);
+  ci::get_parameter_int("rsb_increased_boundary", settings, s.rsbIncreased);
+  ci::get_parameter("threshold", settings, s.threshold);
+  ci::get_parameter_int("tolerance", settings, s.tolerance);
+  ci::get_parameter_int("flow_direction_hint", global, s.hint);
+  return s;
+}
+
+int BoundaryIncreasedResistanceValidator::FindFlowDirectionHint() {
+  auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
+  auto source = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph())
+                       : boost::shared_ptr<boundary_graph_t>();
+  if (!source) return -1;
+  const Settings s = ReadSettings();
+  return find_flow_direction_hint(*source, s.boundaryToIncrease, s.externalToIncrease);
+}
+
 bool BoundaryIncreasedResistanceValidator::Validate() {
   const std::vector<ci::AlgorithmValidatorWeakPtr> inputs = inValidators;
   for (const auto& input : inputs) {
@@ -209,31 +271,11 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
   auto target = boost::dynamic_pointer_cast<boundary_graph_t>(targetHolder->GetGraph());
   if (!source || !target) throw ci::AlgorithmValidator::ErrorInvalidLinks;
 
-  const auto& list = make_increased_resistance_descriptors();
-  ci::ParameterMap settings;
-  if (auto p = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetInput("parameters").lock()))
-    settings = p->GetParameterMap();
-  else
-    ci::fill_parameter_map_defaults(settings, ci::ParameterVectorRef(&list), false, true);
-  ci::fill_parameter_map_defaults(settings, ci::ParameterVectorRef(&list), true, true);
-  ci::ParameterMap global;
-  if (auto g = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetInput("global_parameters").lock()))
-    global = g->GetParameterMap();
-
-  bool active = true;
-  int boundaryToIncrease = -1, increasedBoundary = -1, externalToIncrease = -1, rsbIncreased = -1;
-  double threshold = 0.0014;
-  int tolerance = 2;
-  ci::get_parameter_bool("active", settings, active);
-  ci::get_parameter_int("boundary_to_increase", settings, boundaryToIncrease);
-  ci::get_parameter_int("increased_boundary", settings, increasedBoundary);
-  ci::get_parameter_int("external_boundary_to_increase", settings, externalToIncrease);
-  ci::get_parameter_int("rsb_increased_boundary", settings, rsbIncreased);
-  ci::get_parameter("threshold", settings, threshold);
-  ci::get_parameter_int("tolerance", settings, tolerance);
-  int hint = 0;
-  ci::get_parameter_int("flow_direction_hint", global, hint);
-  const ci::math::vec2<double> flow = flow_direction_from_hint(hint);
+  const Settings s = ReadSettings();
+  // The faces the conditions are on say which way the heat crosses the
+  // section; the setting serves only where they do not.
+  const int found = find_flow_direction_hint(*source, s.boundaryToIncrease, s.externalToIncrease);
+  const ci::math::vec2<double> flow = flow_direction_from_hint(found >= 0 ? found : s.hint);
 
   if (target != source) {
     // The plain form fills the copy's quadtrees item by item.
@@ -247,11 +289,11 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
   for (const Arch* a : target->arches)
     if (a->boundaryID == -1) unlabelled.insert(a);
   assign_unset_boundary_ids(*target, 0);
-  if (active) {
-    increase_boundary_resistance(*target, boundaryToIncrease, increasedBoundary, flow, threshold, tolerance, closures,
-                                 {{7, increasedBoundary}}, reference, &unlabelled);
-    increase_boundary_resistance(*target, externalToIncrease, -1, flow, threshold, tolerance, closures,
-                                 {{8, rsbIncreased}}, reference, &unlabelled);
+  if (s.active) {
+    increase_boundary_resistance(*target, s.boundaryToIncrease, s.increasedBoundary, flow, s.threshold, s.tolerance,
+                                 closures, {{7, s.increasedBoundary}}, reference, &unlabelled);
+    increase_boundary_resistance(*target, s.externalToIncrease, -1, flow, s.threshold, s.tolerance, closures,
+                                 {{8, s.rsbIncreased}}, reference, &unlabelled);
   }
   return ci::AlgorithmValidator::Validate();
 }

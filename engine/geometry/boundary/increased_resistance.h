@@ -71,6 +71,15 @@ void set_increased_resistance_active_default();
 // 2 (-1, 0), 3 (1, 0); any other value is taken as 0.
 ci::math::vec2<double> flow_direction_from_hint(int hint);
 
+// The heat-flow direction hint (0 top to bottom, 1 bottom to top, 2 right
+// to left, 3 left to right) that leads from the faces carrying condition
+// `from` to those carrying `to`: the axis nearest the line between the
+// middles of the two sets of arches, each arch weighted by its length. -1
+// when either set is empty, when they share their middle, or when that line
+// lies within 5 degrees of a diagonal, where neither axis is clearly the
+// flow's (an outside wall corner).
+int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to);
+
 // A group of connected unlabelled outline arches and the id the rule gives
 // it: the smallest id among the arches around it, or the default id when
 // they have none.
@@ -116,6 +125,15 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   bool Validate() override;
   int GetOwnStepCount() override { return valid ? 0 : 100; }
 
+  // The heat-flow direction hint the recess search follows as found from
+  // the boundary input, from the faces of the internal boundary to increase
+  // towards those of the external one (find_flow_direction_hint); -1 when
+  // none follows from them, and the stage follows the global
+  // "flow_direction_hint" instead. Reads the inputs as they stand, so that
+  // a run of a loaded project, whose stage kept its validity, finds the
+  // same direction as the stage did.
+  int FindFlowDirectionHint();
+
   void SetClosures(const std::list<PathClosureSimple>& list);
   // The plain forms of every search, which the faster ones are checked
   // against in tests; not stored.
@@ -123,6 +141,9 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   const std::list<PathClosureSimple>& GetClosures() const { return closures; }
 
  private:
+  struct Settings;
+  Settings ReadSettings();
+
   std::list<PathClosureSimple> closures;
 
   friend class boost::serialization::access;

@@ -65,6 +65,54 @@ TEST(IncreasedResistance, FlowDirectionHints) {
   EXPECT_EQ(flow_direction_from_hint(-1), V2(0, -1));
 }
 
+// The direction the conditions' faces give: from the interior faces
+// (condition 0) to the exterior ones (2), whichever way the section is
+// drawn; none where a set is missing, the two coincide, or the line between
+// them runs near a diagonal (an outside corner, which no axis describes).
+TEST(IncreasedResistance, FlowDirectionFromTheConditionsFaces) {
+  struct Face {
+    V2 a, b;
+    int id;
+  };
+  const struct {
+    const char* what;
+    std::vector<Face> faces;
+    int hint;
+  } cases[] = {
+      {"interior above", {{V2(0, 1), V2(1, 1), 0}, {V2(0, 0), V2(1, 0), 2}}, 0},
+      {"interior below", {{V2(0, 0), V2(1, 0), 0}, {V2(0, 1), V2(1, 1), 2}}, 1},
+      {"interior on the right", {{V2(1, 0), V2(1, 1), 0}, {V2(0, 0), V2(0, 1), 2}}, 2},
+      {"interior on the left", {{V2(0, 0), V2(0, 1), 0}, {V2(1, 0), V2(1, 1), 2}}, 3},
+      // A frame's stepped faces: the exterior's long panel face far from
+      // its short flange top still lies left of the interior's.
+      {"stepped faces",
+       {{V2(0.07, 0), V2(0.07, 0.08), 0}, {V2(0.047, 0.08), V2(0.07, 0.08), 0}, {V2(0.047, 0.08), V2(0.047, 0.27), 0},
+        {V2(0, 0), V2(0, 0.08), 2}, {V2(0, 0.08), V2(0.023, 0.08), 2}, {V2(0.023, 0.08), V2(0.023, 0.27), 2}},
+       2},
+      {"an outside corner",
+       {{V2(0.35, 0.35), V2(1.35, 0.35), 0}, {V2(0.35, 0.35), V2(0.35, 1.35), 0}, {V2(0, 0), V2(1.35, 0), 2},
+        {V2(0, 0), V2(0, 1.35), 2}},
+       -1},
+      {"6 degrees off the diagonal", {{V2(0, 0), V2(0, 0.1), 0}, {V2(1, 0.8098), V2(1, 0.9098), 2}}, 3},
+      {"4 degrees off the diagonal", {{V2(0, 0), V2(0, 0.1), 0}, {V2(1, 0.8693), V2(1, 0.9693), 2}}, -1},
+      {"no exterior face", {{V2(0, 0), V2(1, 0), 0}, {V2(0, 1), V2(1, 1), 4}}, -1},
+      {"both at one place", {{V2(0, 0), V2(1, 0), 0}, {V2(1, 0), V2(0, 0), 2}}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BGraph g;
+    for (const Face& f : c.faces) {
+      BArch* a = g.AddArch(g.AddNode(f.a, true, 1e-9), g.AddNode(f.b, true, 1e-9));
+      ASSERT_TRUE(a);
+      a->boundaryID = f.id;
+    }
+    EXPECT_EQ(find_flow_direction_hint(g, 0, 2), c.hint);
+  }
+  BGraph g;
+  add_region(g, rect(0, 0, 1, 1));
+  EXPECT_EQ(find_flow_direction_hint(g, 0, 0), -1) << "one condition is no direction";
+}
+
 TEST(IncreasedResistance, UnsetIdsTakeTheSmallestNeighbourIdOrTheDefault) {
   BGraph g;
   add_region(g, rect(0, 0, 1, 1));
@@ -246,6 +294,26 @@ TEST(IncreasedResistanceValidator, RunsThePassesOnACopy) {
   ASSERT_TRUE(w.ir->Validate());
   EXPECT_EQ(arch_from_to(*w.target, V2(0, 0), V2(0.1, 0))->boundaryID, 1);
   EXPECT_EQ(w.length_with(3), 0.0);
+}
+
+// With an exterior face on the block's top, the conditions give the flow
+// upwards from the stepped interior face: the zone is the same whatever
+// the setting says, and the stage tells the direction it found.
+TEST(IncreasedResistanceValidator, ZoneFollowsTheConditionsFaces) {
+  for (int hint : {0, 1, 2, 3, 9}) {
+    SCOPED_TRACE(hint);
+    Wired w;
+    arch_from_to(*w.source, V2(0.2, 0.2), V2(0, 0.2))->boundaryID = 2;
+    w.params->SetParameter("active", true);
+    w.global->SetParameter("flow_direction_hint", hint);
+    EXPECT_EQ(w.ir->FindFlowDirectionHint(), 1);
+    ASSERT_TRUE(w.ir->Validate());
+    EXPECT_NEAR(w.length_with(1), 0.02, 1e-12);
+  }
+  Wired w;
+  EXPECT_EQ(w.ir->FindFlowDirectionHint(), -1) << "no exterior face: the setting decides";
+  auto lone = boost::make_shared<BoundaryIncreasedResistanceValidator>("increased_resistance");
+  EXPECT_EQ(lone->FindFlowDirectionHint(), -1) << "no boundary input";
 }
 
 TEST(IncreasedResistanceValidator, FailingInputAndMissingLinks) {
