@@ -564,9 +564,8 @@ TEST(FirstSection, ToolWindowsOpenOverTheMainWindow) {
 
 // The whole wall on a fresh start: the warning says which condition the
 // edges without one take and how much of them; the results panel shows its
-// rows, "Bf" in millimetres; the measuring boxes are labelled in
-// millimetres; the edges the rule set are marked on the result; the even
-// heat flow is one colour with one legend value.
+// rows, L2D and no frame figures; the edges the rule set are marked on the
+// result; the even heat flow is one colour with one legend value.
 TEST(FirstSection, PlainWallOnAFreshStart) {
   testing::TempFolder home;
   Program program(home.str());
@@ -587,22 +586,17 @@ TEST(FirstSection, PlainWallOnAFreshStart) {
   ASSERT_GE(results->GetSimulationIndex(), 0) << "the wall was solved";
 
   // The results panel's rows are on screen, one under the other, not cut
-  // to one line; "Bf" reads 300 mm.
+  // to one line. A wall is no frame: its L2D, and neither Uf nor Bf, nor a
+  // measuring box drawn on it.
   wxWindow* panel = program.frame->ResultsPanel();
-  const ResultRow bf = find_result_row(panel, "Bf");
-  ASSERT_NE(bf.label, nullptr);
-  ASSERT_NE(bf.value, nullptr);
-  EXPECT_TRUE(panel->GetScreenRect().Contains(bf.label->GetScreenRect()))
+  const ResultRow lf2d = find_result_row(panel, "Lf2D");
+  ASSERT_NE(lf2d.label, nullptr);
+  ASSERT_NE(lf2d.value, nullptr);
+  EXPECT_TRUE(panel->GetScreenRect().Contains(lf2d.label->GetScreenRect()))
       << "the row lies inside the panel the page shows";
-  EXPECT_GE(panel->GetSize().y, 4 * bf.label->GetSize().y) << "more than one line";
-  EXPECT_EQ(bf.value->GetValue(), "300.00");
-
-  // The measuring boxes read millimetres: the frame is 1000 mm wide (its
-  // width runs along the section) and 300 mm long.
-  const auto boxes = program.canvas->BoxDimensionLabelTexts();
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_NE(boxes[0].width.find(L"1000.00 mm"), std::wstring::npos) << boxes[0].width;
-  EXPECT_NE(boxes[0].length.find(L"300.00 mm"), std::wstring::npos) << boxes[0].length;
+  EXPECT_GE(panel->GetSize().y, 4 * lf2d.label->GetSize().y) << "more than one line";
+  for (const char* row : {"Uf", "Bf"}) EXPECT_EQ(find_result_row(panel, row).label, nullptr) << row;
+  EXPECT_TRUE(program.canvas->BoxDimensionLabelTexts().empty());
 
   // The four edges the rule set (top and bottom of both layers) are marked
   // on the result: drawn over it in black and white.

@@ -1,10 +1,10 @@
 // The whole job in the real main window, driven as a user drives it with
 // toolkit events on the canvas, the panels and the menus, the editors on a
 // clock the test moves: two rectangles drawn by dragging, undone and redone;
-// the ring and its core filled; the outline given its boundaries; the
-// section simulated and every result view drawn; a temperature sampled; the
-// frame box dragged with the boxes locked; the section moved and simulated
-// again; the project saved, cleared and reopened from the history; the
+// the ring and its core (an insulation panel) filled; the outline given its
+// boundaries; the section simulated and every result view drawn; a
+// temperature sampled; the frame box dragged with the boxes locked; the
+// section moved and simulated again; the project saved, cleared and reopened from the history; the
 // window closed from its menu. A fault anywhere along the way (a crash, a
 // toolkit check, a box nobody answers, a lost result) fails this one test.
 #include "app/canvas/gl/gl_canvas.h"
@@ -255,9 +255,10 @@ void SmokeRun::FillAreas() {
   const auto areas = Controller().Editors().Areas(At());
   ASSERT_TRUE(areas);
   auto* panel = frame->MaterialsPanel();
-  const auto fill = [&](double conductivity, const wchar_t* name, const P& at) {
+  const auto fill = [&](double conductivity, const wchar_t* name, const P& at, int type) {
     ci::heat_conduction_2d::Material m = panel->EditedMaterial();
     m.name = name;
+    m.type = type;
     m.conductivity = {conductivity, conductivity};
     panel->SetMaterial(m);
     frame->SidePanelsOfDrawing().Materials().ApplyPanelMaterial();
@@ -265,8 +266,10 @@ void SmokeRun::FillAreas() {
     ASSERT_EQ(areas->tool, Areas::FillTool);
     Click(at);
   };
-  ASSERT_NO_FATAL_FAILURE(fill(1.0, L"Ring", P(0.15, 0.3)));
-  ASSERT_NO_FATAL_FAILURE(fill(0.04, L"Core", P(0.5, 0.3)));
+  // The core an insulation panel: the ring is a frame around it, which the
+  // frame procedure measures with its boxes.
+  ASSERT_NO_FATAL_FAILURE(fill(1.0, L"Ring", P(0.15, 0.3), ci::heat_conduction_2d::kMaterialStandard));
+  ASSERT_NO_FATAL_FAILURE(fill(0.04, L"Core", P(0.5, 0.3), ci::heat_conduction_2d::kMaterialInsulationPanel));
 
   const auto check = [&](bool coreFilled) {
     std::vector<const Areas::Cycle*> outer, core;

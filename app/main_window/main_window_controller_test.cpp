@@ -1120,26 +1120,6 @@ TEST(MainWindowController, RefreshRunsTheSimulationAgain) {
   EXPECT_EQ(w.sink.Started(), (std::vector<int>{kTaskSimulation})) << "one run: the second press came during it";
 }
 
-// Moving a frame box recomputes the frame's width "bf" in the simulator's
-// results and shows them.
-TEST(MainWindowController, MovedBoxRecomputesTheFrame) {
-  Window w;
-  using P = ci::math::vec2<double>;
-  w.project->PrepareTasks();  // as the program does at start
-  w.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.1, P(0, 0), P(0.3, 0), 0.0));
-  // With an insulation panel the boxes measure a frame and can be moved.
-  w.project->AddBoxDimension(BoxDimension(BoxDimension::kInsulationPanel, 0.1, P(0.3, 0), P(0.6, 0), 0.0));
-  auto boxes = w.controller->Editors().Boxes({});
-  ASSERT_TRUE(boxes);
-  std::chrono::microseconds now{5'000'000};
-  boxes->SetClock([&] { return now; });
-  ASSERT_TRUE(boxes->OnLeftDown({0.3, 0, 0}, 0.01));
-  now += std::chrono::milliseconds(300);
-  ASSERT_TRUE(boxes->OnLeftUp({0.5, 0, 0}, 0.01));
-  EXPECT_GT(w.view.resultsShown, 0);
-  EXPECT_NEAR(ci::parameter_value<double>("bf", w.view.shownResults), 0.5, 1e-12);
-}
-
 // A frame beside a panel drawn into the window's project and simulated as
 // the simulation task does (tasks prepared).
 void simulate_frame(Window& w) {
@@ -1155,6 +1135,25 @@ void simulate_frame(Window& w) {
   section.Draw(drawing);
   testing::record_contained_points(drawing);
   ASSERT_TRUE(w.project->GetValidatorGraph()->GetSimulatorValidator()->Validate());
+}
+
+// Moving a frame box after a run recomputes the frame's width "bf" in the
+// simulator's results and shows them.
+TEST(MainWindowController, MovedBoxRecomputesTheFrame) {
+  Window w;
+  simulate_frame(w);
+  // The generated boxes: the panel's, then the frame's from (0, 25 mm) to
+  // (100 mm, 25 mm).
+  ASSERT_EQ(w.project->GetBoxDimensions().size(), 2u);
+  auto boxes = w.controller->Editors().Boxes({});
+  ASSERT_TRUE(boxes);
+  std::chrono::microseconds now{5'000'000};
+  boxes->SetClock([&] { return now; });
+  ASSERT_TRUE(boxes->OnLeftDown({0, 0.025, 0}, 0.001));
+  now += std::chrono::milliseconds(300);
+  ASSERT_TRUE(boxes->OnLeftUp({-0.1, 0.025, 0}, 0.001));
+  EXPECT_GT(w.view.resultsShown, 0);
+  EXPECT_NEAR(ci::parameter_value<double>("bf", w.view.shownResults), 0.2, 1e-12);
 }
 
 // Every box edit after a run computes Uf again on the shown descriptor

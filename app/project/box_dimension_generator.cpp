@@ -186,10 +186,35 @@ bool BoxDimensionGenerator::HasPanelOutlines() const {
   return false;
 }
 
+bool BoxDimensionGenerator::IsFrameSection() const {
+  const boost::shared_ptr<ProjectData> p = Lock();
+  if (HasPanelOutlines()) return true;
+  const auto& graph = p->GetValidatorGraph();
+  if (graph && graph->CountConstructions() > 0)
+    if (const auto areas = graph_of<areas_t>(graph->GetBranchOutputHead(0, 0, 0)))
+      for (const Area* a : areas->cycles)
+        if (a && !a->parent && a->type == ci::heat_conduction_2d::kMaterialInsulationPanel) return true;
+  if (!p->GetLockFlag())
+    for (const BoxDimension& box : p->GetBoxDimensions())
+      if (box.GetKind() == BoxDimension::kFrame) return true;
+  return false;
+}
+
+int BoxDimensionGenerator::FindFlowDirectionHint() const {
+  const auto& graph = Lock()->GetValidatorGraph();
+  return graph && graph->CountConstructions() > 0 ? graph->FindFlowDirectionHint(0, 0, 0) : -1;
+}
+
 void BoxDimensionGenerator::Generate() {
+  const boost::shared_ptr<ProjectData> p = Lock();
+  Generate(flow_direction_hint(*p->GetValidatorGraph()));
+}
+
+void BoxDimensionGenerator::Generate(int hint) {
   const boost::shared_ptr<ProjectData> p = Lock();
   if (!p->GetLockFlag()) return;
   p->ClearBoxDimensions();
+  if (hint < 0 || hint > 3) return;
   const auto& graph = *p->GetValidatorGraph();
   const auto areas = graph_of<areas_t>(graph.GetBranchOutputHead(0, 0, 0));
   if (!areas || areas->cycles.empty()) return;
@@ -212,7 +237,6 @@ void BoxDimensionGenerator::Generate() {
     l.insideElement.push_back(inside);
   }
 
-  const int hint = flow_direction_hint(graph);
   const bool verticalFlow = hint != 2 && hint != 3;
   const point g = flow_direction_of(hint);
 

@@ -37,8 +37,22 @@ class BoxDimensionGenerator {
   // a stored graph or when no area is met.
   double ComputeResistance(const BoxDimension& box) const;
   // With the project's "generateBoxDimensions" flag: the project's boxes
-  // replaced by the panel boxes and one frame box derived from the drawing.
+  // replaced by the panel boxes and one frame box derived from the drawing,
+  // laid out across the heat-flow direction `hint` (0 top to bottom, 1
+  // bottom to top, 2 right to left, 3 left to right); any other hint (no
+  // direction) leaves no boxes. Without a hint: the project's set
+  // "flow_direction_hint".
+  void Generate(int hint);
   void Generate();
+  // Whether the frame procedure measures this section: the first elements
+  // group outlines a panel or glazing, insulation-panel areas are drawn, or
+  // the boxes are locked with a frame box among them (the user's own). A
+  // wall, a corner or a column is none: it has an L2D, no Uf.
+  bool IsFrameSection() const;
+  // The heat-flow direction hint that the conditions of the project's first
+  // case give (from the interior faces to the exterior ones, as the
+  // increased resistances find it); -1 when they give none.
+  int FindFlowDirectionHint() const;
   // The elements groups of the first construction, and whether the first
   // holds element outlines (the areas the frame procedure's second
   // simulation gives the standard panel).

@@ -1,12 +1,13 @@
 // The frame figures of one section (Lf2D, bf, bp, dp, Uf) do not depend on
 // how the project was made: drawn and saved, loaded, or merged into an empty
-// project, unmoved, shifted or turned. A merge into an empty project takes
-// the other project's heat-flow direction and settings with its drawing, so
-// that the measuring boxes are laid out across the same flow.
+// project, unmoved, shifted or turned, nor on the heat-flow direction
+// buttons. A merge into an empty project takes the other project's
+// heat-flow direction and settings with its drawing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <boost/make_shared.hpp>
 
@@ -58,23 +59,38 @@ boost::shared_ptr<ProjectData> new_project() {
 // A thermally broken aluminium frame 70 mm deep and 60 mm high (two shells
 // and a 10 mm polyamide bar) with a 24 mm insulation panel 190 mm high set
 // 23 mm in from both faces; interior air on the right, exterior on the
-// left, the heat flowing from right to left (hint 2) and the automatic
-// adiabatic strips below and above.
-void draw_frame(const DrawnProject& p, int hint = 2) {
+// left, the heat flowing from right to left (hint 2). The cut planes below
+// the frame and above the panel are closed by the automatic adiabatic
+// strips, which the hint places, or by adiabatic areas drawn there.
+struct FrameDrawing {
+  int hint = 2;
+  bool generatedEnds = true;
+  double interior = 20.0, exterior = 0.0;  // air temperatures
+};
+
+void draw_frame(const DrawnProject& p, const FrameDrawing& f = {}) {
   auto at = [](double x, double y) { return P(x * mm, y * mm); };
-  p.Globals()->SetParameter("flow_direction_hint", hint);
-  p.AdiabaticSides();
+  p.Globals()->SetParameter("flow_direction_hint", f.hint);
+  if (f.generatedEnds) p.AdiabaticSides();
   p.Rectangle(at(0, 0), at(30, 60));
   p.Rectangle(at(30, 0), at(40, 60));
   p.Rectangle(at(40, 0), at(70, 60));
   p.Rectangle(at(23, 60), at(47, 250));
+  if (!f.generatedEnds) {
+    p.Rectangle(at(0, -2), at(70, 0));
+    p.Rectangle(at(23, 250), at(47, 252));
+  }
   p.Fill(at(15, 30), drawn_material(160.0, L"Aluminium"));
   p.Fill(at(35, 30), drawn_material(0.25, L"Polyamide"));
   p.Fill(at(55, 30), drawn_material(160.0, L"Aluminium"));
   p.Fill(at(35, 150), drawn_material(0.035, L"Panel", kMaterialInsulationPanel));
-  p.Air(L"Interior", 20.0, 0.13);
-  p.Air(L"Interior, increased", 20.0, 0.20);
-  p.Air(L"Exterior", 0.0, 0.04);
+  if (!f.generatedEnds) {
+    p.Fill(at(35, -1), drawn_material(0.05, L"Cut", kMaterialAdiabatic));
+    p.Fill(at(35, 251), drawn_material(0.05, L"Cut", kMaterialAdiabatic));
+  }
+  p.Air(L"Interior", f.interior, 0.13);
+  p.Air(L"Interior, increased", f.interior, 0.20);
+  p.Air(L"Exterior", f.exterior, 0.04);
   p.Boundary(at(70, 0), at(70, 60), 0);
   p.Boundary(at(47, 60), at(70, 60), 0);
   p.Boundary(at(47, 60), at(47, 250), 0);
@@ -120,10 +136,10 @@ Figures merged_into_new(const std::filesystem::path& file, const ParameterMap& t
   return simulate(project);
 }
 
-std::filesystem::path save_frame(const TempFolder& dir, Figures* figures = nullptr) {
+std::filesystem::path save_frame(const TempFolder& dir, Figures* figures = nullptr, const FrameDrawing& d = {}) {
   const auto file = dir.path() / "frame.kdn";
   FrameProject f;
-  draw_frame(f.drawing);
+  draw_frame(f.drawing, d);
   if (figures) *figures = simulate(f.project);
   EXPECT_TRUE(f.project->Save(file.wstring(), 0));
   return file;
@@ -177,29 +193,97 @@ TEST(FrameFigures, SameHoweverTheProjectWasMade) {
   }
 }
 
-// A heat-flow direction that contradicts the solved section's is reported
-// beside the figures (the boxes and the increased resistance follow the
-// setting); one that agrees adds nothing.
-TEST(FrameFigures, ContradictingFlowDirectionIsReported) {
-  const struct {
+// The length of edge the increased interior condition (1) covers in the
+// section as drawn.
+double increased_length(const ParameterMap& results) {
+  const auto& first = boost::any_cast<const ParameterMap&>(results.at("simulation_1"));
+  const auto& tree = boost::any_cast<const ParameterMap&>(first.at("advanced_results"));
+  const auto& boundary = boost::any_cast<const ParameterMap&>(tree.at("boundary"));
+  const auto& flows = boost::any_cast<const std::vector<ParameterMap>&>(boundary.at("tf_analysis"));
+  return flows.size() > 1 ? ci::parameter_value<double>("length", flows[1]) : -1.0;
+}
+
+// The frame figures are measured across the heat-flow direction that the
+// faces of the conditions give, not across the one a button sets: with
+// each of the four buttons the frame gives one Uf, one bf and bp, and one
+// length of increased interior resistance (its frame top and the first
+// 23 mm of the panel), and so does the frame turned upright (its heat
+// flowing from top to bottom); warmer outside than inside, the heat crosses
+// the other way and nothing else changes. The results say which direction
+// was followed, and the setting where it differs.
+TEST(FrameFigures, OneFigureWhicheverWayTheButtonsPoint) {
+  TempFolder dir;
+  FrameDrawing upright;
+  upright.generatedEnds = false;
+  const auto file = save_frame(dir, nullptr, upright);
+  struct Case {
+    const char* what;
+    bool turned;   // merged into a new project turned by 90 degrees
+    bool summer;   // interior 0, exterior 20 degrees
     int hint;
     const wchar_t* shown;
-  } cases[] = {{2, nullptr}, {0, L"right to left (set: top to bottom)"}, {3, L"right to left (set: left to right)"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.hint);
-    FrameProject f;
-    draw_frame(f.drawing, c.hint);
-    simulate(f.project);
-    const auto simulator = f.project->GetValidatorGraph()->GetSimulatorValidator();
-    const ParameterMap& r = simulator->GetParameterMap();
-    const auto& list = simulator->GetDescriptors();
-    if (!c.shown) {
-      EXPECT_EQ(r.count("flow_check"), 0u);
+  };
+  const Case cases[] = {
+      {"right to left, as set", false, false, 2, L"right to left"},
+      {"set top to bottom", false, false, 0, L"right to left (found from the conditions; set: top to bottom)"},
+      {"set bottom to top", false, false, 1, L"right to left (found from the conditions; set: bottom to top)"},
+      {"set left to right", false, false, 3, L"right to left (found from the conditions; set: left to right)"},
+      {"warmer outside", false, true, 3, L"right to left (found from the conditions; set: left to right)"},
+      {"turned, set right to left", true, false, 2, L"top to bottom (found from the conditions; set: right to left)"},
+      {"turned, set top to bottom", true, false, 0, L"top to bottom"},
+      {"turned, set bottom to top", true, false, 1, L"top to bottom (found from the conditions; set: bottom to top)"},
+      {"turned, set left to right", true, false, 3, L"top to bottom (found from the conditions; set: left to right)"},
+  };
+  Figures first;
+  double firstLength = 0.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Figures f;
+    std::wstring shown;
+    double length = 0.0;
+    auto measure = [&](const boost::shared_ptr<ProjectData>& project) {
+      f = simulate(project);
+      const ParameterMap& r = project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
+      shown = ci::parameter_value<std::wstring>("flow_direction", r);
+      length = increased_length(r);
+      EXPECT_EQ(r.count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", r);
+    };
+    if (c.turned) {
+      const auto project = new_project();
+      ASSERT_TRUE(merge_into(project, file,
+                             transformation({{"__descriptor_name__", std::string("__rotation__")},
+                                             {"rotation", 90.0f},
+                                             {"center", ci::math::vec2<float>(0.0f, 0.0f)}})));
+      DrawnProject(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary())
+          .Globals()
+          ->SetParameter("flow_direction_hint", c.hint);
+      measure(project);
+    } else {
+      FrameProject p;
+      FrameDrawing d = upright;
+      d.hint = c.hint;
+      if (c.summer) std::swap(d.interior, d.exterior);
+      draw_frame(p.drawing, d);
+      measure(p.project);
+    }
+    EXPECT_EQ(shown, c.shown);
+    if (&c == &cases[0]) {
+      first = f;
+      firstLength = length;
+      EXPECT_NEAR(f.bf, 0.060, 1e-12);
+      EXPECT_NEAR(f.bp, 0.190, 1e-12);
+      EXPECT_NEAR(length, 0.046, 1e-9) << "the frame's 23 mm top and the panel's first 23 mm";
       continue;
     }
-    EXPECT_EQ(ci::parameter_value<std::wstring>("flow_check", r), c.shown);
-    ASSERT_FALSE(list.empty());
-    EXPECT_EQ(ci::parameter_value<std::string>("bind", list.front()), "flow_check") << "first, beside the figures";
+    // The turned section is meshed anew; the warmer outside solved anew
+    // (its iterations end elsewhere); single precision turns the points.
+    const double tolerance = c.turned ? 1e-3 : 1e-6;
+    EXPECT_NEAR(f.uf, first.uf, tolerance * first.uf);
+    EXPECT_NEAR(f.lf2d, first.lf2d, tolerance * first.lf2d);
+    EXPECT_NEAR(f.bf, first.bf, 1e-6);
+    EXPECT_NEAR(f.bp, first.bp, 1e-6);
+    EXPECT_NEAR(f.dp, first.dp, 1e-6);
+    EXPECT_NEAR(length, firstLength, 1e-6);
   }
 }
 

@@ -1,9 +1,13 @@
 #include "app/project/frame_simulation_task.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <boost/pointer_cast.hpp>
 
@@ -58,13 +62,11 @@ ParameterMap tab_descriptor(int n, List list) {
   return d;
 }
 
-// The list the result panel shows before the panel values are inserted.
+// The list the result panel shows before the frame figures are inserted.
 List base_descriptors(List simulation1) {
   const std::wstring celsius = ci::translate("°C");
   const std::wstring resistance = ci::translate("m²K/W");
   return {lf2d_descriptor(),
-          value_descriptor("uf", "Uf", "", ci::translate("W/m²K"), L"%.3f", "uf"),
-          value_descriptor("bf", "Bf", "", L"mm", L"%.2f", "bf"),
           value_descriptor("internal_t", "Internal temperature", "", celsius, L"%.3f", "in_t"),
           hidden(value_descriptor("internal_r", "Internal surface resistance", "", resistance, nullptr, "in_r")),
           hidden(value_descriptor("internal_inc_r", "Int. inc. surface resistance", "", resistance, nullptr,
@@ -84,22 +86,28 @@ bool insert_after(List& list, const char* bind, ParameterMap d) {
   return true;
 }
 
+std::string bind_of(const ParameterMap& d) { return ci::parameter_value<std::string>("bind", d); }
+
+// Whether the key is `stem` alone or `stem` and a box number ("bp",
+// "bp 1", ...).
+bool is_numbered_key(const std::string& key, const char* stem) {
+  const std::size_t n = std::char_traits<char>::length(stem);
+  if (key.compare(0, n, stem) != 0) return false;
+  if (key.size() == n) return true;
+  if (key.size() < n + 2 || key[n] != ' ') return false;
+  return key.find_first_not_of("0123456789", n + 1) == std::string::npos;
+}
+
 // "bp", "dp" and their numbered forms "bp 1", "dp 1", ...: the keys of the
 // panel boxes' rows.
-bool is_panel_key(const std::string& key) {
-  if (key.size() < 2 || (key.compare(0, 2, "bp") != 0 && key.compare(0, 2, "dp") != 0)) return false;
-  if (key.size() == 2) return true;
-  if (key.size() < 4 || key[2] != ' ') return false;
-  return key.find_first_not_of("0123456789", 3) == std::string::npos;
-}
+bool is_panel_key(const std::string& key) { return is_numbered_key(key, "bp") || is_numbered_key(key, "dp"); }
 
 // The panel rows of an earlier computation: they go before the boxes as
 // they are now are listed again, so that repeated computations (every box
 // edit) never pile up rows.
 void forget_panel_rows(ParameterMap& results, List& descriptors) {
   for (auto it = descriptors.begin(); it != descriptors.end();) {
-    std::string bind;
-    if (ci::get_parameter("bind", *it, bind) && is_panel_key(bind))
+    if (is_panel_key(bind_of(*it)))
       it = descriptors.erase(it);
     else
       ++it;
@@ -110,6 +118,129 @@ void forget_panel_rows(ParameterMap& results, List& descriptors) {
     else
       ++it;
 }
+
+void erase_row(List& descriptors, const char* bind) {
+  const std::size_t i = ci::find_descriptor_by_bind(bind, descriptors);
+  if (i != ci::kNoDescriptor) descriptors.erase(descriptors.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+// Where the rows of a figure go that follows the last of the figures
+// before it (`stems`, numbered forms included); the front without any.
+std::size_t after_rows(const List& descriptors, std::initializer_list<const char*> stems) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < descriptors.size(); ++i)
+    for (const char* stem : stems)
+      if (is_numbered_key(bind_of(descriptors[i]), stem)) at = i + 1;
+  return at;
+}
+
+void insert_at(List& descriptors, std::size_t at, ParameterMap d) {
+  descriptors.insert(descriptors.begin() + static_cast<std::ptrdiff_t>(std::min(at, descriptors.size())), std::move(d));
+}
+
+// The Uf and bf rows where the result panel shows them (Uf after Lf2D, bf
+// after Uf and the glazings' Ug), each unless it is there already: a
+// repeated computation keeps their places.
+void show_uf_row(List& descriptors) {
+  if (ci::find_descriptor_by_bind("uf", descriptors) != ci::kNoDescriptor) return;
+  const std::size_t bf = ci::find_descriptor_by_bind("bf", descriptors);
+  insert_at(descriptors, bf != ci::kNoDescriptor ? bf : after_rows(descriptors, {"lf2d"}),
+            value_descriptor("uf", "Uf", "", ci::translate("W/m²K"), L"%.3f", "uf"));
+}
+
+void show_bf_row(List& descriptors) {
+  if (ci::find_descriptor_by_bind("bf", descriptors) != ci::kNoDescriptor) return;
+  insert_at(descriptors, after_rows(descriptors, {"lf2d", "uf", "ug"}),
+            value_descriptor("bf", "Bf", "", L"mm", L"%.2f", "bf"));
+}
+
+// A text row of the results (read-only), set or, with an empty text,
+// taken away with its value.
+void set_text_row(ParameterMap& results, List& descriptors, const char* bind, const char* name, std::size_t at,
+                  const std::wstring& text) {
+  erase_row(descriptors, bind);
+  results.erase(bind);
+  if (text.empty()) return;
+  ParameterMap d;
+  d["bind"] = std::string(bind);
+  d["type"] = std::string("string");
+  d["name"] = ci::translate(name);
+  d["default"] = std::wstring();
+  d["read_only"] = true;
+  d["__tag__"] = std::string(bind);
+  insert_at(descriptors, at, std::move(d));
+  results[bind] = text;
+}
+
+// What the frame procedure says beside its figures: a reason why there are
+// none, or the preconditions of EN ISO 10077-2 the boxes do not meet; the
+// first row of the results, so that no figure is read without it.
+void set_frame_notes(ParameterMap& results, List& descriptors, const std::wstring& text) {
+  set_text_row(results, descriptors, "frame_check", ci::catalog_text("Frame procedure"), 0, text);
+}
+
+// Figures the section does not have: no rows, and None in scripts.
+void leave_out(ParameterMap& results, List& descriptors, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    erase_row(descriptors, key);
+    results[key] = boost::any();
+  }
+}
+
+// The n-th "%s" of the translated text replaced by the n-th argument.
+std::wstring fill(const char* text, std::initializer_list<std::wstring> arguments) {
+  std::wstring s = ci::translate(text);
+  std::size_t from = 0;
+  for (const std::wstring& a : arguments) {
+    const std::size_t at = s.find(L"%s", from);
+    if (at == std::wstring::npos) break;
+    s.replace(at, 2, a);
+    from = at + a.size();
+  }
+  return s;
+}
+
+// A panel box shorter than this (m) measures nothing: one dragged or
+// clipped to a line adds no term and no row (a drawing of many panel areas
+// that the frame cut away listed a "Bp 0.00 mm" for each).
+constexpr double kNoLength = 1e-9;
+// The visible width of the insulation panel that EN ISO 10077-2 asks for at
+// least, m.
+constexpr double kStandardPanelWidth = 0.190;
+
+bool measured_panel(const BoxDimension& box) {
+  return box.GetKind() == BoxDimension::kInsulationPanel && box.GetLength() > kNoLength;
+}
+
+// The preconditions of the frame procedure that the boxes fail, said in
+// sentences.
+struct BoxChecks {
+  bool noFrameWidth = false;
+  bool panelsExceed = false;  // the panels' term larger than Lf2D
+  int emptyPanels = 0;
+  std::vector<std::wstring> shortPanels, thinPanels;  // row names
+
+  std::wstring Text() const {
+    std::wstring text;
+    auto add = [&](const std::wstring& sentence) { text += (text.empty() ? L"" : L" ") + sentence; };
+    auto names = [](const std::vector<std::wstring>& rows) {
+      std::wstring list;
+      for (const std::wstring& row : rows) list += (list.empty() ? L"" : L", ") + row;
+      return list;
+    };
+    if (noFrameWidth) add(ci::translate("No frame box measures the frame width bf: no Uf."));
+    if (panelsExceed)
+      add(ci::translate("The panel boxes take more heat than the whole section (Lf2D less Up bp is negative): "
+                        "no Uf."));
+    if (emptyPanels == 1) add(ci::translate("A panel box has no visible width: it is left out."));
+    if (emptyPanels > 1)
+      add(fill(ci::catalog_text("%s panel boxes have no visible width: they are left out."), {std::to_wstring(emptyPanels)}));
+    if (!shortPanels.empty())
+      add(fill(ci::catalog_text("Visible panel width shorter than the 190 mm of EN ISO 10077-2: %s."), {names(shortPanels)}));
+    if (!thinPanels.empty()) add(fill(ci::catalog_text("Panel box without thickness: %s."), {names(thinPanels)}));
+    return text;
+  }
+};
 
 const List* flow_entries(const ParameterMap& simulation) {
   const ParameterMap* tree = nullptr;
@@ -133,47 +264,73 @@ bool fail(SimulationContext::simulator_t* simulator, const char* text) {
   return false;
 }
 
-const char* flow_direction_name(int hint) {
+std::wstring flow_direction_name(int hint) {
   switch (hint) {
-    case 0: return ci::catalog_text("top to bottom");
-    case 1: return ci::catalog_text("bottom to top");
-    case 2: return ci::catalog_text("right to left");
-    default: return ci::catalog_text("left to right");
+    case 0: return ci::translate("top to bottom");
+    case 1: return ci::translate("bottom to top");
+    case 2: return ci::translate("right to left");
+    default: return ci::translate("left to right");
   }
 }
 
-// The heat-flow direction the project is told to follow lays out the
-// measuring boxes and finds the increased surface resistance; when the
-// solved section sends its heat another way, the figures say so.
-void check_flow_direction(const ParameterMap& input, const ParameterMap& simulation, ParameterMap& results,
-                          List& descriptors) {
-  ParameterMap globals;
-  ci::get_parameter("global_parameters", input, globals);
-  int hint = 0;
-  ci::get_parameter_int("flow_direction_hint", globals, hint);
+int opposite_direction(int hint) { return hint ^ 1; }  // 0 <-> 1, 2 <-> 3
+
+// Whether the solved section's heat crosses it against `hint`: its flow
+// nearest another of the four directions, by more than a degree past the
+// diagonal (a flow along a diagonal, as in a symmetric corner, is as near
+// one of its two directions as the other, and the mesh decides which comes
+// out nearest). No field, no contradiction.
+bool flow_contradicts(const ParameterMap& simulation, int hint, int* found) {
   ci::heat_conduction_2d::simulation_data_ptr_t mesh;
   ci::heat_conduction_2d::simulation_result_ptr_t field;
-  if (hint < 0 || hint > 3 || !ci::get_parameter("simulation_data", simulation, mesh) ||
+  if (!ci::get_parameter("simulation_data", simulation, mesh) ||
       !ci::get_parameter("simulation_result", simulation, field) || !mesh || !field)
-    return;
+    return false;
   const auto flow = ci::heat_conduction_2d::section_heat_flow(*mesh, *field);
-  const int found = ci::heat_conduction_2d::nearest_flow_direction_hint(flow);
-  if (found < 0 || found == hint) return;
-  // A flow along a diagonal (a symmetric corner) is as near one of its two
-  // directions as the other, and the mesh decides which comes out nearest:
-  // a direction within a degree past the diagonal counts as followed.
+  *found = ci::heat_conduction_2d::nearest_flow_direction_hint(flow);
+  if (*found < 0 || *found == hint) return false;
   const double along = hint == 0 ? -flow.y : hint == 1 ? flow.y : hint == 2 ? -flow.x : flow.x;
-  if (along >= std::cos((45.0 + 1.0) * M_PI / 180.0) * std::hypot(flow.x, flow.y)) return;
-  ParameterMap d;
-  d["bind"] = std::string("flow_check");
-  d["type"] = std::string("string");
-  d["name"] = ci::translate("Heat flow found");
-  d["default"] = std::wstring();
-  d["read_only"] = true;
-  d["__tag__"] = std::string("flow_check");
-  descriptors.insert(descriptors.begin(), std::move(d));
-  results["flow_check"] = ci::translate(flow_direction_name(found)) + L" (" + ci::translate("set:") + L" " +
-                          ci::translate(flow_direction_name(hint)) + L")";
+  return along < std::cos((45.0 + 1.0) * M_PI / 180.0) * std::hypot(flow.x, flow.y);
+}
+
+// The heat-flow direction of the frame procedure: the one the conditions'
+// faces give (from the interior faces to the exterior ones), never the
+// setting where the two differ. `used` is -1 when the figures are refused,
+// with the reason in `refusal`.
+struct FrameDirection {
+  int used = -1;
+  std::wstring shown;    // the direction row: the direction followed, and the setting where it differs
+  std::wstring refusal;
+};
+
+FrameDirection judge_direction(int set, int found, const ParameterMap& simulation, double dT) {
+  FrameDirection d;
+  if (found < 0) {
+    d.refusal = ci::translate(
+        "No frame figures: the faces of the interior and exterior conditions give no heat-flow direction.");
+    return d;
+  }
+  // Warmer outside than inside, the heat crosses the other way.
+  const int expected = dT < 0.0 ? opposite_direction(found) : found;
+  int solved = -1;
+  if (flow_contradicts(simulation, expected, &solved)) {
+    d.refusal = fill(ci::catalog_text("No frame figures: the solved section's heat flows %s, not %s as the faces of "
+                                      "its conditions give."),
+                     {flow_direction_name(solved), flow_direction_name(expected)});
+    return d;
+  }
+  d.used = found;
+  d.shown = flow_direction_name(found);
+  if (found != set)
+    d.shown += L" (" + ci::translate("found from the conditions; set:") + L" " + flow_direction_name(set) + L")";
+  return d;
+}
+
+// The direction row, after the frame figures.
+void set_direction_row(ParameterMap& results, List& descriptors, const std::wstring& text) {
+  const std::size_t at = ci::find_descriptor_by_bind("internal_t", descriptors);
+  set_text_row(results, descriptors, "flow_direction", ci::catalog_text("Heat flow direction"),
+               at == ci::kNoDescriptor ? descriptors.size() : at, text);
 }
 
 }  // namespace
@@ -206,33 +363,62 @@ bool KastrelbindornSimulationTask::query_interface(const ci::interface_id_t& id,
 bool KastrelbindornSimulationTask::Prepare(const boost::shared_ptr<ci::i_unknown_t>&) { return true; }
 
 void KastrelbindornSimulationTask::ComputeUf(ParameterMap& results, List& descriptors) const {
+  double l = 0.0;
+  // No frame figures to compute again: a section the procedure does not
+  // measure, or one whose figures were refused.
+  if (!ci::get_parameter("lf2d_for_uf", results, l)) return;
   double rsi = internalResistance, rse = externalResistance;
   ci::get_parameter("internal_r", results, rsi);
   ci::get_parameter("external_r", results, rse);
-  double l = 0.0;
-  ci::get_parameter("lf2d_for_uf", results, l);
   double bf = 0.0;
   int n = 0;
+  BoxChecks checks;
+  List panelRows;
   forget_panel_rows(results, descriptors);
   if (boxes)
     for (const BoxDimension& box : boxes->GetBoxDimensions()) {
       if (box.GetKind() == BoxDimension::kFrame) {
         bf += box.GetLength();
-      } else if (box.GetKind() == BoxDimension::kInsulationPanel) {
-        // A panel without conductivity has no defined U: it adds no term
-        // rather than turning Uf into NaN.
-        if (box.GetConducibility() > DBL_EPSILON)
-          l -= box.GetLength() / (box.GetWidth() / box.GetConducibility() + rsi + rse);
-        const std::string suffix = panel_suffix(n);
-        if (insert_after(descriptors, "bf", value_descriptor("dp", "Dp", suffix, L"mm", L"%.2f", "dp")))
-          insert_after(descriptors, "bf", value_descriptor("bp", "Bp", suffix, L"mm", L"%.2f", "bp"));
-        results["bp" + suffix] = box.GetLength();
-        results["dp" + suffix] = box.GetWidth();
-        ++n;
+        continue;
       }
+      if (box.GetKind() != BoxDimension::kInsulationPanel) continue;
+      if (!measured_panel(box)) {
+        ++checks.emptyPanels;
+        continue;
+      }
+      // A panel without conductivity has no defined U: it adds no term
+      // rather than turning Uf into NaN.
+      if (box.GetConducibility() > DBL_EPSILON)
+        l -= box.GetLength() / (box.GetWidth() / box.GetConducibility() + rsi + rse);
+      const std::string suffix = panel_suffix(n++);
+      const std::wstring row = ci::translate("Bp") + ci::utf8_to_wide(suffix);
+      if (box.GetLength() < kStandardPanelWidth - 1e-6) checks.shortPanels.push_back(row);
+      if (box.GetWidth() <= kNoLength) checks.thinPanels.push_back(row);
+      panelRows.push_back(value_descriptor("bp", "Bp", suffix, L"mm", L"%.2f", "bp"));
+      panelRows.push_back(value_descriptor("dp", "Dp", suffix, L"mm", L"%.2f", "dp"));
+      results["bp" + suffix] = box.GetLength();
+      results["dp" + suffix] = box.GetWidth();
     }
-  results["bf"] = bf;
-  results["uf"] = bf > 0.0 ? std::abs(l / bf) : 0.0;
+  // A frame passes heat: a negative remainder means boxes longer than the
+  // panel shows, and its magnitude no transmittance of the frame.
+  checks.noFrameWidth = !(bf > kNoLength);
+  checks.panelsExceed = !checks.noFrameWidth && l < 0.0;
+  if (checks.noFrameWidth) {
+    leave_out(results, descriptors, {"bf"});
+  } else {
+    show_bf_row(descriptors);
+    results["bf"] = bf;
+  }
+  if (checks.noFrameWidth || checks.panelsExceed) {
+    leave_out(results, descriptors, {"uf"});
+  } else {
+    show_uf_row(descriptors);
+    results["uf"] = l / bf;
+  }
+  const std::size_t at = after_rows(descriptors, {"lf2d", "uf", "ug", "bf"});
+  descriptors.insert(descriptors.begin() + static_cast<std::ptrdiff_t>(std::min(at, descriptors.size())),
+                     panelRows.begin(), panelRows.end());
+  set_frame_notes(results, descriptors, checks.Text());
 }
 
 bool KastrelbindornSimulationTask::Run(const boost::shared_ptr<ci::i_unknown_t>& context, const ParameterMap& input,
@@ -319,22 +505,39 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
   results["in_ex_dt"] = dT;
 
   descriptors = base_descriptors(std::move(v1));
-  if (boxes) boxes->Generate();
-
   const double l1 = ComputeL2D(m1, dT);
-  if (!both) {
-    results["lf2d_for_uf"] = l1;
-    results["lf2d"] = l1;
-    ComputeUf(results, descriptors);
-    check_flow_direction(input, m1, results, descriptors);
-    return true;
-  }
-  ParameterMap& m2 = boost::any_cast<ParameterMap&>(results["simulation_2"]);
-  const double l2 = ComputeL2D(m2, dT);
-  results["lf2d_for_uf"] = l2;
-  ComputeUf(results, descriptors);
-  const double uf = ci::parameter_value<double>("uf", results);
+  const double l2 = both ? ComputeL2D(boost::any_cast<const ParameterMap&>(results["simulation_2"]), dT) : l1;
   results["lf2d"] = l2;
+
+  // The frame figures belong to frames, measured across the heat-flow
+  // direction the conditions' faces give; the setting only where they give
+  // none, and then there are no frame figures.
+  ParameterMap globals;
+  ci::get_parameter("global_parameters", input, globals);
+  int set = 0;
+  ci::get_parameter_int("flow_direction_hint", globals, set);
+  const int found = boxes ? boxes->FindFlowDirectionHint() : -1;
+  const bool frame = boxes && boxes->IsFrameSection();
+  FrameDirection direction;
+  if (frame) {
+    direction = judge_direction(set, found, m1, dT);
+  } else if (found >= 0 && found != set) {
+    // No frame figures, but the increased resistances followed it.
+    direction.shown = flow_direction_name(found) + L" (" + ci::translate("found from the conditions; set:") + L" " +
+                      flow_direction_name(set) + L")";
+  }
+  if (boxes) boxes->Generate(frame ? direction.used : -1);
+  if (frame && direction.used >= 0) {
+    results["lf2d_for_uf"] = l2;
+    ComputeUf(results, descriptors);
+  } else {
+    leave_out(results, descriptors, {"lf2d_for_uf", "uf", "bf"});
+    set_frame_notes(results, descriptors, direction.refusal);
+  }
+  set_direction_row(results, descriptors, direction.shown);
+  if (!both) return true;
+
+  ParameterMap& m2 = boost::any_cast<ParameterMap&>(results["simulation_2"]);
   m1["lf2d"] = l1;
   m2["lf2d"] = l2;
   if (boxes) {
@@ -342,13 +545,14 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
     ci::get_parameter("boundary_graph", m1, graph);
     boxes->SetBoundaryGraph(graph);
   }
-  // The same frame width as Uf divides by, so that psi and Uf agree for
-  // several frame boxes.
-  double psi = l1 - ci::parameter_value<double>("bf", results) * uf;
-  int n = 0;
-  if (boxes)
+  double uf = 0.0;
+  if (ci::get_parameter("uf", results, uf)) {
+    // The same frame width as Uf divides by, so that psi and Uf agree for
+    // several frame boxes.
+    double psi = l1 - ci::parameter_value<double>("bf", results) * uf;
+    int n = 0;
     for (const BoxDimension& box : boxes->GetBoxDimensions()) {
-      if (box.GetKind() != BoxDimension::kInsulationPanel) continue;
+      if (!measured_panel(box)) continue;
       const double r = boxes->ComputeResistance(box);
       const double ug = r > 0.0 ? 1.0 / (r + internalResistance + externalResistance) : 0.0;
       psi -= ug * box.GetLength();
@@ -356,10 +560,14 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
       insert_after(descriptors, "uf", value_descriptor("ug", "Ug", suffix, ci::translate("W/m²K"), L"%.3f", "ug"));
       results["ug" + suffix] = ug;
     }
-  results["psi"] = psi;
-  descriptors.insert(descriptors.begin(), value_descriptor("psi", "ψ", "", L"W/mK", L"%.3f", "psi"));
+    results["psi"] = psi;
+    const bool noted = ci::find_descriptor_by_bind("frame_check", descriptors) != ci::kNoDescriptor;
+    insert_at(descriptors, noted ? 1 : 0, value_descriptor("psi", "ψ", "", L"W/mK", L"%.3f", "psi"));
+  } else {
+    // psi takes off Uf bf: without them there is none.
+    results["psi"] = boost::any();
+  }
   descriptors.push_back(tab_descriptor(2, std::move(v2)));
-  check_flow_direction(input, m1, results, descriptors);
   return true;
 }
 

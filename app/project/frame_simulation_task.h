@@ -6,7 +6,11 @@
 // boundary heat flows the coupling coefficients L2D, the frame
 // transmittance Uf over the project's measuring boxes, the glazing
 // transmittances Ug and the linear transmittance psi, with the result
-// panel's descriptors.
+// panel's descriptors. The frame figures belong to frames only (an
+// insulation panel or glazing outlined or drawn, or frame boxes of the
+// user's own), measured across the heat-flow direction that the faces of
+// the conditions give; where they give none, or the solved section's heat
+// flows another way, the figures are refused with the reason beside L2D.
 //
 // Owned through boost::shared_ptr by the project's task list; shares the
 // project's box generator. Run on the task thread; ComputeUf also on the
@@ -46,10 +50,14 @@ class KastrelbindornSimulationTask : public ci::i_task_t,
 
   void SetBoxDimensionGenerator(const boost::shared_ptr<BoxDimensionGenerator>& generator) { boxes = generator; }
   // "bf", "uf" and the panel boxes' "bp"/"dp" from the project's boxes and
-  // the map's "lf2d_for_uf" and surface resistances; the panel descriptors
-  // go after the list's "bf" entry when it has one. Panel rows and values
-  // of an earlier call are replaced, never added to: the window calls this
-  // again on the shown list after every box edit.
+  // the map's "lf2d_for_uf" and surface resistances, and the note row
+  // "frame_check" where the boxes fail a precondition of the procedure (no
+  // frame width, a panel box without visible width or thickness, a visible
+  // panel narrower than EN ISO 10077-2's 190 mm). Without a frame width Uf
+  // and bf are left out (None in scripts). A map without "lf2d_for_uf" (no
+  // frame figures) is left as it is. Panel rows and values of an earlier
+  // call are replaced, never added to: the window calls this again on the
+  // shown list after every box edit.
   void ComputeUf(ci::ParameterMap& results, List& descriptors) const;
 
   double GetInternalSurfaceResistance() const { return internalResistance; }

@@ -1,13 +1,16 @@
 // Guards the frame procedure: through the project's simulation stage on a
 // frame beside an insulation panel of the same conductivity, Uf must be the
 // panel's one-dimensional U (boxes drawn by hand or generated) and psi
-// vanish; the Uf, L2D and descriptor formulas on their own; and the
+// vanish; the Uf, L2D and descriptor formulas on their own; the
+// preconditions of EN ISO 10077-2 said beside the figures; no frame figures
+// where the conditions' faces give no heat-flow direction; and the
 // failures: no panel element (simulation 1 alone), simulation 1 failing
 // after simulation 2, a stop, too few boundary conditions.
 #include "app/project/frame_simulation_task.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -35,7 +38,7 @@ std::vector<std::string> binds(const List& list) {
 // Frame and panel both of conductivity 0.035: the field is one-dimensional,
 // so Lf2D of simulation 2 is (bf + bp) U and Uf = U = 1 / (d / 0.035 +
 // 0.17); the glazing box measures the same resistance, so psi = L1 - bf Uf
-// - bp Ug = 0. Without boxes Uf is 0 and psi is L1.
+// - bp Ug = 0. Without boxes there is no frame width: no Uf, no psi.
 TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
   enum Boxes { kByHand, kGenerated, kNone };
   for (Boxes boxes : {kByHand, kGenerated, kNone}) {
@@ -58,9 +61,13 @@ TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
     EXPECT_EQ(number(r, "in_ex_dt"), 20.0);
     EXPECT_EQ(number(r, "internal_inc_r"), 0.20);
     if (boxes == kNone) {
-      EXPECT_EQ(number(r, "bf"), 0.0);
-      EXPECT_EQ(number(r, "uf"), 0.0);
-      EXPECT_EQ(number(r, "psi"), l1);
+      // No frame width: no Uf (None in scripts), no psi, and the reason.
+      for (const char* key : {"bf", "uf", "psi"}) EXPECT_TRUE(r.at(key).empty()) << key;
+      EXPECT_EQ(ci::parameter_value<std::wstring>("frame_check", r), L"No frame box measures the frame width bf: no Uf.");
+      EXPECT_EQ(binds(f.drawing.graph->GetSimulatorValidator()->GetDescriptors()),
+                (std::vector<std::string>{"frame_check", "lf2d", "flow_direction", "internal_t", "internal_r",
+                                          "internal_inc_r", "internal_hum", "external_t", "external_r", "in_ex_dt",
+                                          "simulation_1", "simulation_2"}));
       continue;
     }
     ASSERT_EQ(f.project->GetBoxDimensions().size(), 2u);
@@ -71,9 +78,10 @@ TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
     EXPECT_NEAR(number(r, "ug"), u, 1e-9) << "d / 0.035 across the panel's box";
     EXPECT_NEAR(number(r, "psi"), 0.0, 1e-4 * u * s.bf);
     EXPECT_EQ(binds(f.drawing.graph->GetSimulatorValidator()->GetDescriptors()),
-              (std::vector<std::string>{"psi", "lf2d", "uf", "ug", "bf", "bp", "dp", "internal_t", "internal_r",
-                                        "internal_inc_r", "internal_hum", "external_t", "external_r", "in_ex_dt",
-                                        "simulation_1", "simulation_2"}));
+              (std::vector<std::string>{"psi", "lf2d", "uf", "ug", "bf", "bp", "dp", "flow_direction", "internal_t",
+                                        "internal_r", "internal_inc_r", "internal_hum", "external_t", "external_r",
+                                        "in_ex_dt", "simulation_1", "simulation_2"}));
+    EXPECT_EQ(ci::parameter_value<std::wstring>("flow_direction", r), L"top to bottom");
   }
 }
 
@@ -134,7 +142,7 @@ TEST(FrameSimulationTask, UfFormulaAndPanelDescriptors) {
     const char* what;
     std::vector<BoxDimension> boxes;
     double lf2d;
-    double uf;
+    double uf;  // NAN: none
   };
   const double panel = 0.19 / (0.024 / 0.035 + 0.17);
   const BoxDimension frame(BoxDimension::kFrame, 0.05, P(0, 0), P(0.1, 0), 0.0);
@@ -146,17 +154,21 @@ TEST(FrameSimulationTask, UfFormulaAndPanelDescriptors) {
       {"frame and panel", {frame, glazing}, 0.25 + panel, 2.5},
       {"panel without conductivity adds no term", {frame, unknown}, 0.25, 2.5},
       {"two frame boxes", {frame, frame2}, 1.0, 2.5},
-      {"no frame box", {glazing}, 0.25, 0.0},
+      {"no frame box", {glazing}, 0.25, NAN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FrameProject f;
     for (const BoxDimension& b : c.boxes) f.project->AddBoxDimension(b);
     ParameterMap r{{"lf2d_for_uf", c.lf2d}, {"internal_r", 0.13}, {"external_r", 0.04}};
-    List none;
-    f.Task().ComputeUf(r, none);
-    EXPECT_NEAR(number(r, "uf"), c.uf, 1e-12);
-    EXPECT_TRUE(none.empty()) << "nothing to insert after";
+    List list;
+    f.Task().ComputeUf(r, list);
+    if (std::isnan(c.uf)) {
+      EXPECT_TRUE(r.at("uf").empty());
+      EXPECT_TRUE(r.at("bf").empty());
+    } else {
+      EXPECT_NEAR(number(r, "uf"), c.uf, 1e-12);
+    }
   }
 
   FrameProject f;
@@ -164,25 +176,107 @@ TEST(FrameSimulationTask, UfFormulaAndPanelDescriptors) {
   f.project->AddBoxDimension(glazing);
   f.project->AddBoxDimension(unknown);
   ParameterMap r{{"lf2d_for_uf", 0.25}};
-  ParameterMap bf{{"bind", std::string("bf")}};
-  List list{bf};
+  List list{ParameterMap{{"bind", std::string("lf2d")}}};
   f.Task().ComputeUf(r, list);
-  EXPECT_EQ(binds(list), (std::vector<std::string>{"bf", "bp 1", "dp 1", "bp", "dp"}));
-  EXPECT_EQ(ci::parameter_value<std::wstring>("name", list[1]), L"Bp 1");
+  EXPECT_EQ(binds(list), (std::vector<std::string>{"frame_check", "lf2d", "uf", "bf", "bp", "dp", "bp 1", "dp 1"}));
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", list[6]), L"Bp 1");
   EXPECT_EQ(number(r, "bp"), 0.19);
   EXPECT_EQ(number(r, "dp 1"), 0.0);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("frame_check", r), L"Panel box without thickness: Bp 1.");
   EXPECT_NEAR(number(r, "uf"), (0.25 - panel) / 0.1, 1e-12) << "the task's own resistances 0.13 and 0.04";
 
   // Computed again on the same list (the window does so after every box
   // edit): the panel rows are replaced, never added to; a removed panel box
-  // takes its rows and values with it.
+  // takes its rows, values and note with it.
   f.Task().ComputeUf(r, list);
-  EXPECT_EQ(binds(list), (std::vector<std::string>{"bf", "bp 1", "dp 1", "bp", "dp"}));
+  EXPECT_EQ(binds(list), (std::vector<std::string>{"frame_check", "lf2d", "uf", "bf", "bp", "dp", "bp 1", "dp 1"}));
   f.project->GetBoxDimensions().pop_back();
   f.Task().ComputeUf(r, list);
-  EXPECT_EQ(binds(list), (std::vector<std::string>{"bf", "bp", "dp"}));
+  EXPECT_EQ(binds(list), (std::vector<std::string>{"lf2d", "uf", "bf", "bp", "dp"}));
   EXPECT_EQ(r.count("bp 1"), 0u);
   EXPECT_EQ(r.count("dp 1"), 0u);
+  EXPECT_EQ(r.count("frame_check"), 0u);
+
+  // A map without the L2D of the frame procedure (a wall) has no frame
+  // figures to compute again.
+  ParameterMap wall{{"lf2d", 0.3}};
+  List wallRows{ParameterMap{{"bind", std::string("lf2d")}}};
+  f.Task().ComputeUf(wall, wallRows);
+  EXPECT_EQ(wall.size(), 1u);
+  EXPECT_EQ(binds(wallRows), (std::vector<std::string>{"lf2d"}));
+}
+
+// The preconditions of EN ISO 10077-2 that the boxes fail are said beside
+// the figures: panel boxes of no visible width (a drawing whose panel areas
+// the frame cut away gave 150 rows of "Bp 0.00 mm" and Uf 551.9) are left
+// out with one sentence, a visible panel narrower than the standard's
+// 190 mm and a panel without thickness are named, and there is no Uf
+// without a frame box or where the panel boxes take more than Lf2D (its
+// magnitude was shown as Uf).
+TEST(FrameSimulationTask, FrameProcedurePreconditions) {
+  const BoxDimension frame(BoxDimension::kFrame, 0.05, P(0, 0), P(0.1, 0), 0.0);
+  auto panel = [](double bp, double dp) {
+    return BoxDimension(BoxDimension::kInsulationPanel, dp, P(0, 0), P(bp, 0), 0.035);
+  };
+  const BoxDimension empty = panel(0.0, 0.024);
+  const double up = 1.0 / (0.024 / 0.035 + 0.17);
+  const struct {
+    const char* what;
+    std::vector<BoxDimension> boxes;
+    std::vector<std::string> rows;
+    const wchar_t* note;  // empty: none
+    double uf;            // NAN: none
+  } cases[] = {
+      {"the standard's panel", {frame, panel(0.19, 0.024)}, {"lf2d", "uf", "bf", "bp", "dp"}, L"", (0.6 - 0.19 * up) / 0.1},
+      {"a wider panel", {frame, panel(0.25, 0.024)}, {"lf2d", "uf", "bf", "bp", "dp"}, L"", (0.6 - 0.25 * up) / 0.1},
+      {"a narrower panel",
+       {frame, panel(0.15, 0.024)},
+       {"frame_check", "lf2d", "uf", "bf", "bp", "dp"},
+       L"Visible panel width shorter than the 190 mm of EN ISO 10077-2: Bp.",
+       (0.6 - 0.15 * up) / 0.1},
+      {"one panel box of no width",
+       {frame, panel(0.19, 0.024), empty},
+       {"frame_check", "lf2d", "uf", "bf", "bp", "dp"},
+       L"A panel box has no visible width: it is left out.",
+       (0.6 - 0.19 * up) / 0.1},
+      {"three panel boxes of no width",
+       {empty, frame, empty, panel(0.19, 0.024), empty},
+       {"frame_check", "lf2d", "uf", "bf", "bp", "dp"},
+       L"3 panel boxes have no visible width: they are left out.",
+       (0.6 - 0.19 * up) / 0.1},
+      {"a panel without thickness",
+       {frame, panel(0.19, 0.0)},
+       {"frame_check", "lf2d", "bf", "bp", "dp"},
+       L"The panel boxes take more heat than the whole section (Lf2D less Up bp is negative): no Uf. Panel box "
+       L"without thickness: Bp.",
+       NAN},
+      {"a panel box longer than the panel",
+       {frame, panel(0.6, 0.024)},
+       {"frame_check", "lf2d", "bf", "bp", "dp"},
+       L"The panel boxes take more heat than the whole section (Lf2D less Up bp is negative): no Uf.",
+       NAN},
+      {"no frame box, two narrow panels",
+       {panel(0.1, 0.024), panel(0.12, 0.024)},
+       {"frame_check", "lf2d", "bp", "dp", "bp 1", "dp 1"},
+       L"No frame box measures the frame width bf: no Uf. Visible panel width shorter than the 190 mm of EN ISO "
+       L"10077-2: Bp, Bp 1.",
+       NAN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameProject f;
+    for (const BoxDimension& b : c.boxes) f.project->AddBoxDimension(b);
+    ParameterMap r{{"lf2d_for_uf", 0.6}, {"internal_r", 0.13}, {"external_r", 0.04}};
+    List list{ParameterMap{{"bind", std::string("lf2d")}}};
+    f.Task().ComputeUf(r, list);
+    EXPECT_EQ(binds(list), c.rows);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("frame_check", r), c.note);
+    if (std::isnan(c.uf)) {
+      EXPECT_TRUE(r.at("uf").empty());
+    } else {
+      EXPECT_NEAR(number(r, "uf"), c.uf, 1e-12);
+    }
+  }
 }
 
 // L2D: half the interior flows less the exterior one over dT; 0 at dT 0
@@ -246,6 +340,38 @@ TEST(FrameSimulationTask, FailuresAndFallback) {
       EXPECT_FALSE(f.drawing.Simulator().GetMessage().empty());
     }
   }
+}
+
+// A frame whose conditions' faces give no heat-flow direction (an insulated
+// square with the interior on top and the exterior on the right: a
+// diagonal) gets no frame figures and no boxes, and the results say why
+// beside its L2D.
+TEST(FrameSimulationTask, NoDirectionNoFrameFigures) {
+  using ci::heat_conduction_2d::testing::drawn_material;
+  FrameProject f;
+  const DrawnProject& p = f.drawing;
+  p.Rectangle(P(0, 0), P(0.1, 0.1));
+  p.Fill(P(0.05, 0.05), drawn_material(0.035, L"Panel", ci::heat_conduction_2d::kMaterialInsulationPanel));
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Interior, increased", 20.0, 0.20);
+  p.Air(L"Exterior", 0.0, 0.04);
+  p.Boundary(P(0, 0.1), P(0.1, 0.1), 0);
+  p.Boundary(P(0.1, 0), P(0.1, 0.1), 2);
+  p.Quality("low");
+  p.Validate();
+  record_contained_points(p);
+  ASSERT_TRUE(f.Simulate()) << f.drawing.Simulator().GetMessage();
+  const ParameterMap& r = f.Results();
+  EXPECT_GT(number(r, "lf2d"), 0.0);
+  for (const char* key : {"uf", "bf", "lf2d_for_uf"}) EXPECT_TRUE(r.at(key).empty()) << key;
+  EXPECT_EQ(ci::parameter_value<std::wstring>("frame_check", r),
+            L"No frame figures: the faces of the interior and exterior conditions give no heat-flow direction.");
+  const std::vector<std::string> rows = binds(f.project->GetValidatorGraph()->GetSimulatorValidator()->GetDescriptors());
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), "frame_check");
+  for (const char* bind : {"uf", "bf", "bp", "flow_direction"})
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), bind), 0) << bind;
+  EXPECT_TRUE(f.project->GetBoxDimensions().empty());
 }
 
 // A project without a closed area (a new one, or lines that close none) is
@@ -371,8 +497,9 @@ TEST(FrameSimulationTask, FrameValuesOverScriptedFlows) {
   context->simulator->drawnFlows = {20.0, 0.0, -20.0};  // L1 = 1.0
   {
     FrameProject f;
-    f.drawing.graph->AddElementsGroup(0);
-    f.drawing.Outline(P(0.1, 0), P(0.3, 0.05));  // the panel run needs areas to replace
+    // The panel run needs areas to replace, the frame figures the direction
+    // of its conditions' faces.
+    FrameAndPanel().Draw(f.drawing);
     f.project->SetLockFlag(false);
     f.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.05, P(0, 0), P(0.1, 0), 0.0));
     f.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.05, P(0, 0), P(0.3, 0), 0.0));

@@ -6,8 +6,10 @@
 // as a finer mesh (quadratic elements, six refinement passes) gives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
@@ -88,7 +90,9 @@ TEST(SampleProjects, OpenWithEveryEdgeSetAndTheHeatFlowAsTheirDirectionSays) {
     const ParameterMap& r = s.Simulate();
     EXPECT_FALSE(has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0))
         << "no edge is left to a neighbour's condition";
-    EXPECT_EQ(r.count("flow_check"), 0u) << "the heat flows as the heat-flow direction buttons say";
+    EXPECT_EQ(r.count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", r);
+    const std::wstring shown = ci::parameter_value<std::wstring>("flow_direction", r);
+    EXPECT_EQ(shown.find(L"set:"), std::wstring::npos) << "the heat flows as the buttons say: " << shown;
     EXPECT_GT(s.Figure("lf2d"), 0.0);
   }
 }
@@ -140,6 +144,39 @@ TEST(SampleProjects, WindowFrameGivesUfOfTheFrameProcedure) {
   EXPECT_GT(uf, 1.0);
   EXPECT_LT(uf, 1.6);
   EXPECT_NEAR(uf, s.Finer("uf"), 2e-3 * uf);
+}
+
+// A wall, a wall corner and a column are no frames: they give L2D, and
+// neither Uf nor bf (None in scripts, no row in the results, no measuring
+// box drawn); the frame gives both, with the heat-flow direction it was
+// measured across.
+TEST(SampleProjects, FrameFiguresOnlyForTheFrame) {
+  const struct {
+    const char* name;
+    bool frame;
+  } cases[] = {{"plain_wall.kdp", false},
+               {"insulated_wall_corner.kdp", false},
+               {"wall_with_concrete_column.kdp", false},
+               {"window_frame.kdp", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Sample s(c.name);
+    const ParameterMap& r = s.Simulate();
+    std::vector<std::string> rows;
+    for (const ParameterMap& d : s.project->GetValidatorGraph()->GetSimulatorValidator()->GetDescriptors())
+      rows.push_back(ci::parameter_value<std::string>("bind", d));
+    auto shows = [&](const char* bind) { return std::find(rows.begin(), rows.end(), bind) != rows.end(); };
+    EXPECT_TRUE(shows("lf2d"));
+    EXPECT_GT(s.Figure("lf2d"), 0.0);
+    for (const char* key : {"uf", "bf"}) {
+      SCOPED_TRACE(key);
+      EXPECT_EQ(shows(key), c.frame);
+      ASSERT_EQ(r.count(key), 1u) << "a key scripts can read";
+      EXPECT_EQ(r.at(key).empty(), !c.frame) << "empty: None in scripts";
+    }
+    EXPECT_EQ(shows("flow_direction"), c.frame);
+    EXPECT_EQ(s.project->GetBoxDimensions().empty(), !c.frame);
+  }
 }
 
 }  // namespace

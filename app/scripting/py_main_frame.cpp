@@ -159,7 +159,7 @@ PyObject* merge_project(PyObject* self, PyObject* args) {
 
 PyObject* get_results(PyObject* self, PyObject*) {
   OMBREL_BEGIN(self, false);
-  return map_to_script(b->Module(), f.SimulationResults());
+  return results_to_script(b->Module(), f.SimulationResults());
 }
 
 PyObject* invalidate_project(PyObject* self, PyObject*) {

@@ -276,17 +276,19 @@ TEST_F(MainFrameTest, ScriptValuesAreCheckedAgainstTheirDescriptors) {
   EXPECT_EQ(boost::any_cast<ci::math::vec4<float>>(frame.last_element.at("color")), (ci::math::vec4<float>{1, 0, 0, 1}));
 }
 
-// Boundary variants merge into the named sub-map; results come as a dict.
+// Boundary variants merge into the named sub-map; results come as a dict,
+// where a figure the section has none of (held empty: a wall's Uf) is None,
+// not an opaque holder a script cannot compare or print.
 TEST_F(MainFrameTest, BoundaryVariantAndResults) {
   frame.boundaries = {{{"flows", ci::ParameterMap{{"air_temperature", 20.0}, {"surface_resistance", 0.13}}}}};
-  frame.results = {{"uf", 1.25}, {"simulation_1", ci::ParameterMap{{"q", 3}}}};
+  frame.results = {{"uf", 1.25}, {"bf", boost::any()}, {"simulation_1", ci::ParameterMap{{"q", 3}, {"r", boost::any()}}}};
   ASSERT_TRUE(run(L"ok = MainFrame.updateBoundaryVariant({'air_temperature': -5.0}, 'flows', 0)\n"
                   L"res = MainFrame.getResults()"));
   EXPECT_EQ(eval_repr("ok"), "True");
   auto v = boost::any_cast<ci::ParameterMap>(frame.boundaries[0].at("flows"));
   EXPECT_EQ(boost::any_cast<double>(v.at("air_temperature")), -5.0);
   EXPECT_EQ(boost::any_cast<double>(v.at("surface_resistance")), 0.13);
-  EXPECT_EQ(eval_repr("res"), "{'simulation_1': {'q': 3}, 'uf': 1.25}");
+  EXPECT_EQ(eval_repr("res"), "{'bf': None, 'simulation_1': {'q': 3, 'r': None}, 'uf': 1.25}");
 }
 
 }  // namespace

@@ -63,12 +63,18 @@ PyObject* any_to_script(PyObject* module, const boost::any& value) {
   return make_script_object(module, "AnyHolder", value);
 }
 
-PyObject* map_to_script(PyObject* module, const ci::ParameterMap& map) {
+// A dict of the map's values; with `emptyIsNone`, an empty value is None,
+// in nested maps too.
+static PyObject* dict_to_script(PyObject* module, const ci::ParameterMap& map, bool emptyIsNone) {
   PyObject* dict = PyDict_New();
   if (!dict) return nullptr;
   for (const auto& [key, value] : map) {
     PyObject* k = utf8_to_script(key);
-    PyObject* v = k ? any_to_script(module, value) : nullptr;
+    const ci::ParameterMap* nested = emptyIsNone ? held<ci::ParameterMap>(value) : nullptr;
+    PyObject* v = !k                              ? nullptr
+                  : emptyIsNone && value.empty() ? Py_NewRef(Py_None)
+                  : nested                       ? dict_to_script(module, *nested, true)
+                                                 : any_to_script(module, value);
     bool ok = v && PyDict_SetItem(dict, k, v) == 0;
     Py_XDECREF(k);
     Py_XDECREF(v);
@@ -78,6 +84,12 @@ PyObject* map_to_script(PyObject* module, const ci::ParameterMap& map) {
     }
   }
   return dict;
+}
+
+PyObject* map_to_script(PyObject* module, const ci::ParameterMap& map) { return dict_to_script(module, map, false); }
+
+PyObject* results_to_script(PyObject* module, const ci::ParameterMap& results) {
+  return dict_to_script(module, results, true);
 }
 
 template <typename Item>

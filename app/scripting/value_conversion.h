@@ -21,6 +21,9 @@ PyObject* any_to_script(PyObject* module, const boost::any& value);
 PyObject* map_to_script(PyObject* module, const ci::ParameterMap& map);
 PyObject* values_to_script(PyObject* module, const std::vector<boost::any>& values);
 PyObject* maps_to_script(PyObject* module, const std::vector<ci::ParameterMap>& maps);
+// A run's results: as map_to_script, but a figure the results hold empty
+// (a section without it: a wall's Uf) is None, in nested maps too.
+PyObject* results_to_script(PyObject* module, const ci::ParameterMap& results);
 
 // Each answers success; the output changes only on success.
 bool script_to_any(PyObject* object, boost::any& out);
