@@ -287,6 +287,35 @@ TEST(FrameFigures, OneFigureWhicheverWayTheButtonsPoint) {
   }
 }
 
+// The generated adiabatic areas lie across the flow of the button set: a
+// button across the conditions' flow puts them on the very faces the heat
+// crosses (the section changes, and its figures with it), and the
+// direction row says which button to set; along that flow, or with the
+// areas drawn, nothing more is said.
+TEST(FrameFigures, GeneratedAreasAcrossTheFlowAreNamed) {
+  const struct {
+    int hint;
+    bool generated;
+    const wchar_t* shown;
+  } cases[] = {
+      {0, true,
+       L"right to left (found from the conditions; set: top to bottom). The generated adiabatic areas follow the "
+       L"setting: set right to left."},
+      {3, true, L"right to left (found from the conditions; set: left to right)"},
+      {0, false, L"right to left (found from the conditions; set: top to bottom)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "hint " << c.hint << (c.generated ? ", generated" : ", drawn"));
+    FrameProject f;
+    FrameDrawing d;
+    d.hint = c.hint;
+    d.generatedEnds = c.generated;
+    draw_frame(f.drawing, d);
+    ASSERT_TRUE(f.Simulate()) << f.drawing.Simulator().GetMessage();
+    EXPECT_EQ(ci::parameter_value<std::wstring>("flow_direction", f.Results()), c.shown);
+  }
+}
+
 // Merged beside a drawing, the open project keeps its own heat-flow
 // direction and settings.
 TEST(FrameFigures, MergeBesideADrawingKeepsTheOpenProjectsSettings) {

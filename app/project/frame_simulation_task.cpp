@@ -78,6 +78,10 @@ List base_descriptors(List simulation1) {
           tab_descriptor(1, std::move(simulation1))};
 }
 
+// The text rows' fields: width and line height in pixels, and about the
+// characters a line of that width holds.
+constexpr int kTextRowWidth = 200, kTextRowLine = 17, kTextRowCharacters = 26;
+
 // Inserts `d` right after the entry bound to `bind`; false without one.
 bool insert_after(List& list, const char* bind, ParameterMap d) {
   const std::size_t i = ci::find_descriptor_by_bind(bind, list);
@@ -155,7 +159,9 @@ void show_bf_row(List& descriptors) {
 }
 
 // A text row of the results (read-only), set or, with an empty text,
-// taken away with its value.
+// taken away with its value. A text longer than a line gets a field of a
+// fixed width that wraps it in as many lines as it needs: a sentence in one
+// line would widen the column of every figure beyond the panel.
 void set_text_row(ParameterMap& results, List& descriptors, const char* bind, const char* name, std::size_t at,
                   const std::wstring& text) {
   erase_row(descriptors, bind);
@@ -167,6 +173,8 @@ void set_text_row(ParameterMap& results, List& descriptors, const char* bind, co
   d["name"] = ci::translate(name);
   d["default"] = std::wstring();
   d["read_only"] = true;
+  const int lines = static_cast<int>((text.size() + kTextRowCharacters - 1) / kTextRowCharacters);
+  if (lines > 1) d["size"] = ci::math::vec2<int>(kTextRowWidth, 8 + kTextRowLine * std::max(lines + 1, 3));
   d["__tag__"] = std::string(bind);
   insert_at(descriptors, at, std::move(d));
   results[bind] = text;
@@ -228,15 +236,17 @@ struct BoxChecks {
       for (const std::wstring& row : rows) list += (list.empty() ? L"" : L", ") + row;
       return list;
     };
-    if (noFrameWidth) add(ci::translate("No frame box measures the frame width bf: no Uf."));
+    if (noFrameWidth) add(ci::translate("The frame boxes give no frame width bf: no Uf."));
     if (panelsExceed)
       add(ci::translate("The panel boxes take more heat than the whole section (Lf2D less Up bp is negative): "
                         "no Uf."));
     if (emptyPanels == 1) add(ci::translate("A panel box has no visible width: it is left out."));
     if (emptyPanels > 1)
-      add(fill(ci::catalog_text("%s panel boxes have no visible width: they are left out."), {std::to_wstring(emptyPanels)}));
+      add(fill(ci::catalog_text("%s panel boxes have no visible width: they are left out."),
+               {std::to_wstring(emptyPanels)}));
     if (!shortPanels.empty())
-      add(fill(ci::catalog_text("Visible panel width shorter than the 190 mm of EN ISO 10077-2: %s."), {names(shortPanels)}));
+      add(fill(ci::catalog_text("Visible panel width shorter than the 190 mm of EN ISO 10077-2: %s."),
+               {names(shortPanels)}));
     if (!thinPanels.empty()) add(fill(ci::catalog_text("Panel box without thickness: %s."), {names(thinPanels)}));
     return text;
   }
@@ -303,7 +313,22 @@ struct FrameDirection {
   std::wstring refusal;
 };
 
-FrameDirection judge_direction(int set, int found, const ParameterMap& simulation, double dT) {
+// The direction row's text: the direction followed, and the setting where
+// it differs. The automatic adiabatic areas lie across the setting's flow
+// whatever the conditions give: set across theirs, the areas cover the
+// very faces the heat crosses, and the row says which button to set.
+std::wstring followed_text(int found, int set, bool generatedAreas) {
+  std::wstring text = flow_direction_name(found);
+  if (found == set) return text;
+  text += L" (" + ci::translate("found from the conditions; set:") + L" " + flow_direction_name(set) + L")";
+  const bool vertical = found == 0 || found == 1, setVertical = set == 0 || set == 1;
+  if (generatedAreas && vertical != setVertical)
+    text += L". " + fill(ci::catalog_text("The generated adiabatic areas follow the setting: set %s."),
+                        {flow_direction_name(found)});
+  return text;
+}
+
+FrameDirection judge_direction(int set, int found, bool generatedAreas, const ParameterMap& simulation, double dT) {
   FrameDirection d;
   if (found < 0) {
     d.refusal = ci::translate(
@@ -320,9 +345,7 @@ FrameDirection judge_direction(int set, int found, const ParameterMap& simulatio
     return d;
   }
   d.used = found;
-  d.shown = flow_direction_name(found);
-  if (found != set)
-    d.shown += L" (" + ci::translate("found from the conditions; set:") + L" " + flow_direction_name(set) + L")";
+  d.shown = followed_text(found, set, generatedAreas);
   return d;
 }
 
@@ -516,15 +539,16 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
   ci::get_parameter("global_parameters", input, globals);
   int set = 0;
   ci::get_parameter_int("flow_direction_hint", globals, set);
+  bool generatedAreas = false;
+  ci::get_parameter_bool("adiabatic_areas_autogeneration", globals, generatedAreas);
   const int found = boxes ? boxes->FindFlowDirectionHint() : -1;
   const bool frame = boxes && boxes->IsFrameSection();
   FrameDirection direction;
   if (frame) {
-    direction = judge_direction(set, found, m1, dT);
+    direction = judge_direction(set, found, generatedAreas, m1, dT);
   } else if (found >= 0 && found != set) {
     // No frame figures, but the increased resistances followed it.
-    direction.shown = flow_direction_name(found) + L" (" + ci::translate("found from the conditions; set:") + L" " +
-                      flow_direction_name(set) + L")";
+    direction.shown = followed_text(found, set, generatedAreas);
   }
   if (boxes) boxes->Generate(frame ? direction.used : -1);
   if (frame && direction.used >= 0) {

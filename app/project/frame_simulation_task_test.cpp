@@ -63,7 +63,8 @@ TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
     if (boxes == kNone) {
       // No frame width: no Uf (None in scripts), no psi, and the reason.
       for (const char* key : {"bf", "uf", "psi"}) EXPECT_TRUE(r.at(key).empty()) << key;
-      EXPECT_EQ(ci::parameter_value<std::wstring>("frame_check", r), L"No frame box measures the frame width bf: no Uf.");
+      EXPECT_EQ(ci::parameter_value<std::wstring>("frame_check", r),
+                L"The frame boxes give no frame width bf: no Uf.");
       EXPECT_EQ(binds(f.drawing.graph->GetSimulatorValidator()->GetDescriptors()),
                 (std::vector<std::string>{"frame_check", "lf2d", "flow_direction", "internal_t", "internal_r",
                                           "internal_inc_r", "internal_hum", "external_t", "external_r", "in_ex_dt",
@@ -227,7 +228,11 @@ TEST(FrameSimulationTask, FrameProcedurePreconditions) {
     const wchar_t* note;  // empty: none
     double uf;            // NAN: none
   } cases[] = {
-      {"the standard's panel", {frame, panel(0.19, 0.024)}, {"lf2d", "uf", "bf", "bp", "dp"}, L"", (0.6 - 0.19 * up) / 0.1},
+      {"the standard's panel",
+       {frame, panel(0.19, 0.024)},
+       {"lf2d", "uf", "bf", "bp", "dp"},
+       L"",
+       (0.6 - 0.19 * up) / 0.1},
       {"a wider panel", {frame, panel(0.25, 0.024)}, {"lf2d", "uf", "bf", "bp", "dp"}, L"", (0.6 - 0.25 * up) / 0.1},
       {"a narrower panel",
        {frame, panel(0.15, 0.024)},
@@ -258,7 +263,7 @@ TEST(FrameSimulationTask, FrameProcedurePreconditions) {
       {"no frame box, two narrow panels",
        {panel(0.1, 0.024), panel(0.12, 0.024)},
        {"frame_check", "lf2d", "bp", "dp", "bp 1", "dp 1"},
-       L"No frame box measures the frame width bf: no Uf. Visible panel width shorter than the 190 mm of EN ISO "
+       L"The frame boxes give no frame width bf: no Uf. Visible panel width shorter than the 190 mm of EN ISO "
        L"10077-2: Bp, Bp 1.",
        NAN},
   };
@@ -366,7 +371,8 @@ TEST(FrameSimulationTask, NoDirectionNoFrameFigures) {
   for (const char* key : {"uf", "bf", "lf2d_for_uf"}) EXPECT_TRUE(r.at(key).empty()) << key;
   EXPECT_EQ(ci::parameter_value<std::wstring>("frame_check", r),
             L"No frame figures: the faces of the interior and exterior conditions give no heat-flow direction.");
-  const std::vector<std::string> rows = binds(f.project->GetValidatorGraph()->GetSimulatorValidator()->GetDescriptors());
+  const std::vector<std::string> rows =
+      binds(f.project->GetValidatorGraph()->GetSimulatorValidator()->GetDescriptors());
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front(), "frame_check");
   for (const char* bind : {"uf", "bf", "bp", "flow_direction"})

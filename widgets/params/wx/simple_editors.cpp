@@ -58,9 +58,10 @@ void StringDescriptorGUI::SetValue(const boost::any& value) {
       shown = wxString(*wide);
     text_->ChangeValue(shown);
     lastShown_ = text_->GetValue().ToStdWstring();
-    // A value nobody edits is read whole: its field grows to hold it.
+    // A value nobody edits is read whole: its field grows to hold it, but
+    // for a field of several lines, which wraps the text in its width.
     const int needed = text_->GetSizeFromTextSize(text_->GetTextExtent(shown).x).x;
-    if (IsReadOnly() && needed > text_->GetMinSize().x) {
+    if (IsReadOnly() && !text_->IsMultiLine() && needed > text_->GetMinSize().x) {
       text_->SetMinSize(wxSize(needed, text_->GetMinSize().y));
       text_->InvalidateBestSize();
     }
