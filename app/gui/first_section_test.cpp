@@ -705,7 +705,8 @@ std::string cut_by(wxWindow* w, wxScrolledWindow* page) {
 // After a simulation every row of the results panel can be read: each
 // label and value lies inside the box it belongs to ("Simulation 1" kept
 // the width of its first layout, its values past its right edge) and inside
-// the page, scrolled to if the window is small; each value fits its field.
+// the page, scrolled to if the window is small; each value fits its field,
+// a sentence wrapped in its lines.
 TEST(FirstSection, EveryResultIsShownWhole) {
   for (const wxSize size : {wxSize(0, 0), wxSize(1024, 700)}) {
     SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
@@ -735,7 +736,14 @@ TEST(FirstSection, EveryResultIsShownWhole) {
       if (!value->IsShownOnScreen() || value->GetValue().empty()) continue;
       ++checked;
       EXPECT_EQ(cut_by(value, program.frame->SimulationPanel()), "") << value->GetValue();
-      EXPECT_LT(value->GetTextExtent(value->GetValue()).x, value->GetClientSize().x) << value->GetValue();
+      const int extent = value->GetTextExtent(value->GetValue()).x, width = value->GetClientSize().x;
+      if (value->IsMultiLine()) {
+        // Wrapped at words: a line more than the text's length asks for.
+        const int lines = (extent + width - 1) / width + 1;
+        EXPECT_LE(lines * value->GetCharHeight(), value->GetClientSize().y) << value->GetValue();
+      } else {
+        EXPECT_LT(extent, width) << value->GetValue();
+      }
     }
     for (wxStaticText* label : labels) {
       if (!label->IsShownOnScreen() || label->GetLabel().empty()) continue;

@@ -199,6 +199,33 @@ TEST_F(ParamsPanelTest, TextChoiceAndCheckBox) {
   EXPECT_TRUE(boost::any_cast<bool>(panel_->GetParameterMap().at("on")));
 }
 
+// A read-only text is read whole: a field of one line grows to hold it, a
+// field of several lines keeps its width and wraps it (grown to the length
+// of a sentence, it widened its column and pushed every other value of the
+// results out of sight).
+TEST_F(ParamsPanelTest, ReadOnlyTextsAreReadWhole) {
+  const std::wstring sentence(120, L'x');
+  const struct {
+    const char* what;
+    ci::math::vec2<int> size;  // (0, 0): none given
+    bool grows;
+  } cases[] = {{"one line", {0, 0}, true}, {"several lines", {200, 80}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParameterMap d = describe("note", "string", {{"read_only", true}});
+    if (c.size.x > 0) d["size"] = c.size;
+    panel_->PushParameterMap({d}, ParameterMap{{"note", sentence}});
+    wxTextCtrl* text = EditorOf<StringDescriptorGUI>("note")->GetTextCtrl();
+    EXPECT_EQ(text->IsMultiLine(), !c.grows);
+    const int whole = text->GetSizeFromTextSize(text->GetTextExtent(sentence).x).x;
+    if (c.grows) {
+      EXPECT_GE(text->GetMinSize().x, whole);
+    } else {
+      EXPECT_EQ(text->GetMinSize().x, 200);
+    }
+  }
+}
+
 // An editor made without a change callback (only ever used to conform
 // values) must not throw when asked to report.
 TEST_F(ParamsPanelTest, EditorWithoutCallbackReportsNothing) {
