@@ -38,6 +38,14 @@ class Prompter {
     const auto paths = ChooseFilesToOpen(message, wildcard);
     return paths.empty() ? std::wstring() : paths.front();
   }
+  // One file to open, the dialog starting in `folder` (a fixed place, such
+  // as the program's samples; the folder of the choice is not remembered as
+  // the user's). Prompters without folders ask as ChooseFileToOpen.
+  virtual std::wstring ChooseFileToOpenIn(const std::wstring& message, const std::wstring& wildcard,
+                                          const std::wstring& folder) {
+    (void)folder;
+    return ChooseFileToOpen(message, wildcard);
+  }
   // A file to write (the toolkit asks before an existing file is replaced);
   // empty when the user cancels.
   virtual std::wstring ChooseFileToSave(const std::wstring& message, const std::wstring& wildcard) {

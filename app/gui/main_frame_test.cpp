@@ -17,6 +17,7 @@
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 #include <wx/checkbox.h>
+#include <wx/filedlg.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
@@ -34,6 +35,7 @@
 #include "app/gui/param_dialogs.h"
 #include "app/testing/temp_folder.h"
 #include "app/layouts/layout_tables.h"
+#include "app/main_window/project_file_commands.h"
 #include "app/main_window/visualization_choice.h"
 #include "app/main_window/warning_switches.h"
 #include "app/reports/report_tag_factory.h"
@@ -63,10 +65,12 @@ struct FrameRig {
   boost::shared_ptr<ProjectData> project = boost::make_shared<ProjectData>();
   MainFrame* frame = nullptr;
 
-  explicit FrameRig(VexalmorinthapelWidgets::Prompter* prompter = nullptr, FileHistory* history = nullptr) {
+  explicit FrameRig(VexalmorinthapelWidgets::Prompter* prompter = nullptr, FileHistory* history = nullptr,
+                    const std::wstring& programFolder = std::wstring()) {
     ci::heat_conduction_2d::testing::DrawnProject::Setup();
     MainFrameArguments a;
     a.prompter = prompter;
+    a.programFolder = programFolder;
     a.history = history;
     a.project = project;
     a.project->Reset(true);
@@ -532,6 +536,38 @@ TEST(MainFrame, TimeSliderDraftsIsothermsAndSetsTheTagsTime) {
   EXPECT_EQ(results->GetStepIndex(), later);
 }
 
+// File > Open sample... opens the file dialog in the program's samples
+// folder with a filter that shows both forms of project: it opened the
+// last folder with "*.kdn" alone, where the shipped text projects could
+// not be seen. File > Open shows both forms as well, in its own folder.
+TEST(MainFrame, OpenSampleStartsInTheSamplesFolderShowingBothForms) {
+  testing::TempFolder program;
+  std::filesystem::create_directories(program.path() / "Samples");
+  testing::write_file(program.path() / "Samples" / "wall.kdp", "x");
+  FrameRig f(nullptr, nullptr, ci::wide_from_path(program.path()));
+  const int item = f.frame->GetMenuBar()->FindMenuItem("File", "Open sample...");
+  ASSERT_NE(item, wxNOT_FOUND);
+  wxString folder, wildcard;
+  int filter = -1;
+  const auto look = [&] {
+    return VexalmorinthapelWidgets::testing::AnswerModal<wxFileDialog>([&](wxFileDialog* d) {
+      folder = d->GetDirectory();
+      wildcard = d->GetWildcard();
+      filter = d->GetFilterIndex();
+      return static_cast<int>(wxID_CANCEL);
+    });
+  };
+  wxTEST_DIALOG(command(f.frame, wxEVT_MENU, item), look());
+  EXPECT_EQ(std::filesystem::path(folder.ToStdWstring()), program.path() / "Samples");
+  EXPECT_EQ(wildcard.ToStdWstring(), project_open_wildcard());
+  EXPECT_EQ(filter, 0);
+  EXPECT_NE(wildcard.Find("|*.kdn;*.kdp|"), wxNOT_FOUND) << "the first filter shows both";
+
+  wxTEST_DIALOG(command(f.frame, wxEVT_MENU, layouts::kIdOpenProject), look());
+  EXPECT_NE(std::filesystem::path(folder.ToStdWstring()), program.path() / "Samples");
+  EXPECT_EQ(wildcard.ToStdWstring(), project_open_wildcard()) << "File > Open offers both forms too";
+}
+
 TEST(MessageDlg, ButtonsWidthAndEscape) {
   struct Case {
     int flags;
@@ -638,7 +674,7 @@ TEST(MainFrame, FileMenuSavesAsksAndReopens) {
   // "Open...": the saved drawing, unmodified.
   prompter.fileAnswers = {{history.GetHistoryFile(0)}};
   command(f.frame, wxEVT_MENU, layouts::kIdOpenProject);
-  EXPECT_EQ(prompter.fileRequests.back().caption, L"Kastrelbindorn project files (*.kdn)|*.kdn");
+  EXPECT_EQ(prompter.fileRequests.back().caption, project_open_wildcard());
   EXPECT_EQ(lines()->graph->arches.size(), arches);
   EXPECT_FALSE(f.project->IsModified());
   EXPECT_TRUE(c.ConfirmClose()) << "nothing to lose";

@@ -1014,26 +1014,24 @@ bool MainWindowController::NewProject() {
 
 bool MainWindowController::OpenWithDialog() {
   if (!ConfirmDiscardChanges()) return false;
-  const std::wstring path = prompter_.ChooseFileToOpen(L"Select a file", project_open_wildcard());
+  const std::wstring path = prompter_.ChooseFileToOpen(ci::translate("Select a file"), project_open_wildcard());
   if (path.empty()) return false;
   return OpenProjectFile(path);
 }
 
 bool MainWindowController::OpenSample(const std::wstring& folder) {
-  const std::vector<SampleProject> samples = sample_projects(folder);
-  if (samples.empty()) {
+  if (!has_project_files(folder)) {
     prompter_.Message(ci::translate("No sample projects were found in") + L" \"" + folder + L"\".",
                       ci::translate("Error"));
     return false;
   }
   if (!ConfirmDiscardChanges()) return false;
-  std::vector<std::wstring> titles;
-  for (const SampleProject& s : samples) titles.push_back(s.title);
-  const int chosen = prompter_.Choose(
-      ci::translate("Choose a sample project. Save it under a name of your own to keep your changes."),
-      ci::translate("Open sample"), titles, 0);
-  if (chosen < 0 || chosen >= static_cast<int>(samples.size())) return false;
-  return OpenProjectFile(samples[static_cast<std::size_t>(chosen)].path, true);
+  const std::wstring path = prompter_.ChooseFileToOpenIn(ci::translate("Open sample"), project_open_wildcard(), folder);
+  if (path.empty()) return false;
+  // A file of the samples' folder opens as a copy without a name, so that
+  // the shipped file is never written over; one the user went elsewhere
+  // for opens as itself.
+  return OpenProjectFile(path, is_file_in_folder(path, folder));
 }
 
 bool MainWindowController::OpenFromHistory(std::size_t index) {
@@ -1186,7 +1184,7 @@ bool MainWindowController::MergeProjectFile(const std::wstring& path, const ci::
 
 bool MainWindowController::MergeWithDialog(
     const std::function<std::optional<ci::ParameterMap>()>& askTransformation) {
-  const std::wstring path = prompter_.ChooseFileToOpen(L"Select a file", project_open_wildcard());
+  const std::wstring path = prompter_.ChooseFileToOpen(ci::translate("Select a file"), project_open_wildcard());
   if (path.empty()) return false;
   const std::optional<ci::ParameterMap> transformation = askTransformation ? askTransformation() : std::nullopt;
   if (!transformation) return false;

@@ -25,6 +25,7 @@
 #include "app/main_window/canvas_host.h"
 #include "app/project/box_dimension.h"
 #include "app/project/box_dimension_editor.h"
+#include "app/main_window/project_file_commands.h"
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/warning_switches.h"
 #include "app/main_window/settings_apply.h"
@@ -1462,9 +1463,11 @@ TEST(MainWindowController, SaveChangesQuestionGuardsEveryWayOut) {
   }
 }
 
-// File > Open sample...: the shipped samples by title; the chosen one opens
-// as a project of its own, out of the history, and Save asks where to put
-// it, so the shipped file is never written over.
+// File > Open sample...: a file dialog in the samples' folder that shows
+// both forms of project (the samples are text projects); the chosen sample
+// opens as a project of its own, out of the history, and Save asks where
+// to put it, so the shipped file is never written over. A project the user
+// went elsewhere for from the same dialog opens as itself.
 TEST(MainWindowController, OpenSampleOpensACopyThatSaveAsksAName) {
   testing::TempFolder tmp;
   Window w;
@@ -1473,15 +1476,14 @@ TEST(MainWindowController, OpenSampleOpensACopyThatSaveAsksAName) {
   const std::wstring folder = ci::wide_from_path(std::filesystem::path(OMBREL_SOURCE_DIR) / "data" / "samples");
   const std::string shipped = testing::read_file(ci::path_from_wide(folder + L"/window_frame.kdp"));
 
-  w.prompter.choiceAnswers = {-1};
   EXPECT_FALSE(w.controller->OpenSample(folder)) << "cancelled";
   EXPECT_EQ(drawn_arches(w), 0u);
-  ASSERT_EQ(w.prompter.offered.size(), 1u);
-  EXPECT_EQ(w.prompter.offered[0].caption, L"Open sample");
-  EXPECT_EQ(w.prompter.offered[0].choices.size(), 4u);
-  EXPECT_EQ(w.prompter.offered[0].preselected, 0);
+  ASSERT_EQ(w.prompter.fileRequests.size(), 1u);
+  EXPECT_EQ(w.prompter.fileRequests[0].text, L"Open sample");
+  EXPECT_EQ(w.prompter.fileFolders[0], folder);
+  EXPECT_EQ(w.prompter.fileRequests[0].caption, project_open_wildcard());
 
-  w.prompter.choiceAnswers = {3};
+  w.prompter.fileAnswers = {{folder + L"/window_frame.kdp"}};
   ASSERT_TRUE(w.controller->OpenSample(folder));
   EXPECT_GT(drawn_arches(w), 20u);
   EXPECT_EQ(w.controller->ProjectFileName(), L"");
@@ -1497,11 +1499,17 @@ TEST(MainWindowController, OpenSampleOpensACopyThatSaveAsksAName) {
   EXPECT_EQ(w.controller->ProjectFileName(), mine);
   EXPECT_EQ(testing::read_file(ci::path_from_wide(folder + L"/window_frame.kdp")), shipped);
 
+  // The user's own project, reached from the samples' dialog: itself.
+  w.prompter.fileAnswers = {{mine}};
+  ASSERT_TRUE(w.controller->OpenSample(folder));
+  EXPECT_EQ(w.controller->ProjectFileName(), mine);
+  EXPECT_EQ(history.GetCount(), 1u);
+
   // A folder without samples says so and leaves the project open.
   const std::wstring empty = ci::wide_from_path(tmp.path() / "none");
   EXPECT_FALSE(w.controller->OpenSample(empty));
   EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Error: No sample projects were found in \"" + empty + L"\"."}));
-  EXPECT_EQ(w.prompter.offered.size(), 2u);
+  EXPECT_EQ(w.prompter.fileRequests.size(), 3u);
   EXPECT_EQ(w.controller->ProjectFileName(), mine);
 }
 

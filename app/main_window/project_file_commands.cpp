@@ -19,7 +19,10 @@ std::wstring lower(std::wstring text) {
 
 }  // namespace
 
-std::wstring project_open_wildcard() { return L"Kastrelbindorn project files (*.kdn)|*.kdn"; }
+std::wstring project_open_wildcard() {
+  // Both forms together first: a text project is as much a project.
+  return ci::translate("Kastrelbindorn projects (*.kdn, *.kdp)") + L"|*.kdn;*.kdp|" + project_save_wildcard();
+}
 
 std::wstring project_save_wildcard() {
   return ci::translate("Kastrelbindorn project files (*.kdn)") + L"|*.kdn|" +

@@ -12,8 +12,8 @@ namespace Ombrelquasite {
 // ("software_version"), the same as the file header's.
 inline constexpr wchar_t kProgramVersionText[] = L"2.0.9";
 
-// The file dialogs' wildcards: opening offers binary projects, saving both
-// binary (".kdn") and text (".kdp") projects.
+// The file dialogs' wildcards: saving offers binary (".kdn") and text
+// (".kdp") projects, opening both of them together first, then each.
 std::wstring project_open_wildcard();
 std::wstring project_save_wildcard();
 

@@ -76,7 +76,11 @@ TEST(ProjectFileCommands, BoxTexts) {
   EXPECT_EQ(cannot_open_file_text(L"/w/\u00e9.kdn"), L"Cannot open file \"/w/\u00e9.kdn\". Operation aborted.");
   EXPECT_EQ(save_changes_question(), L"The project has been modified. Do you want to save the changes?");
   EXPECT_EQ(foreign_save_extension_text(), L"Projects can be saved only as .kdn or .kdp files.");
-  EXPECT_EQ(project_open_wildcard(), L"Kastrelbindorn project files (*.kdn)|*.kdn");
+  // Opening shows both forms together first (a text project was invisible
+  // under a "*.kdn" filter), then each alone.
+  EXPECT_EQ(project_open_wildcard(),
+            L"Kastrelbindorn projects (*.kdn, *.kdp)|*.kdn;*.kdp|Kastrelbindorn project files (*.kdn)|*.kdn|"
+            L"Kastrelbindorn text project files (*.kdp)|*.kdp");
   EXPECT_NE(project_save_wildcard().find(L"|*.kdn|"), std::wstring::npos);
   EXPECT_NE(project_save_wildcard().find(L"|*.kdp"), std::wstring::npos);
 }

@@ -1,23 +1,20 @@
-// The sample projects shipped beside the program (<program>/Samples/*.kdp),
-// as File > Open sample... offers them: each with a title in the user's
-// language, the known samples first in the order a new user meets the job
-// (a wall, its corner, a thermal bridge, a window frame), any other project
-// file of the folder after them under its file name.
+// The sample projects shipped beside the program (<program>/Samples), where
+// File > Open sample... opens its file dialog: a project chosen there opens
+// as a copy without a name of its own, so that the shipped file is never
+// written over.
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace Ombrelquasite {
 
-struct SampleProject {
-  std::wstring path;
-  std::wstring title;
-};
-
 // program + "/Samples".
 std::wstring samples_folder(const std::wstring& programFolder);
-// The project files of the folder; empty when it is missing or holds none.
-std::vector<SampleProject> sample_projects(const std::wstring& folder);
+// The folder holds at least one project file (".kdn" or ".kdp", any case);
+// false when it is missing.
+bool has_project_files(const std::wstring& folder);
+// The file lies in the folder itself (not below it), however either path
+// is written (".." steps, links, a trailing slash).
+bool is_file_in_folder(const std::wstring& path, const std::wstring& folder);
 
 }  // namespace Ombrelquasite

@@ -41,10 +41,17 @@ class ScriptedPrompter : public Prompter {
 
   std::vector<std::wstring> ChooseFilesToOpen(const std::wstring& message, const std::wstring& wildcard) override {
     fileRequests.push_back({message, wildcard, false});
+    fileFolders.emplace_back();
     if (fileAnswers.empty()) return {};
     auto a = fileAnswers.front();
     fileAnswers.pop_front();
     return a;
+  }
+  std::wstring ChooseFileToOpenIn(const std::wstring& message, const std::wstring& wildcard,
+                                  const std::wstring& folder) override {
+    const std::vector<std::wstring> paths = ChooseFilesToOpen(message, wildcard);
+    fileFolders.back() = folder;
+    return paths.empty() ? std::wstring() : paths.front();
   }
   std::wstring ChooseFileToSave(const std::wstring& message, const std::wstring& wildcard) override {
     saveRequests.push_back({message, wildcard, false});
@@ -73,6 +80,7 @@ class ScriptedPrompter : public Prompter {
   std::deque<bool> answers;
   std::deque<Answer> threeWayAnswers;
   std::vector<Shown> fileRequests;  // message and wildcard of each request
+  std::vector<std::wstring> fileFolders;  // the fixed folder of each request (empty: none)
   std::deque<std::vector<std::wstring>> fileAnswers;
   std::vector<Shown> saveRequests;  // message and wildcard of each request
   std::deque<std::wstring> saveAnswers;

@@ -95,8 +95,9 @@ Answer ToolkitPrompter::AskYesNoCancel(const std::wstring& text, const std::wstr
 // The chosen paths of a file dialog over the asking window; none when
 // cancelled.
 std::vector<std::wstring> ToolkitPrompter::RunFileDialog(const std::wstring& message, const std::wstring& wildcard,
-                                                         long style) {
-  const wxString folder = startFolder_ ? wxString(startFolder_()) : wxString();
+                                                         long style, const std::wstring& fixedFolder) {
+  const wxString folder =
+      !fixedFolder.empty() ? wxString(fixedFolder) : startFolder_ ? wxString(startFolder_()) : wxString();
   wxFileDialog dialog(dialog_parent(parent_), message, folder, wxEmptyString, wildcard, style, wxDefaultPosition,
                       wxDefaultSize, "filedlg");
   dialog.SetName("filedlg");  // GTK's dialog names itself whatever it is given
@@ -108,7 +109,7 @@ std::vector<std::wstring> ToolkitPrompter::RunFileDialog(const std::wstring& mes
   else
     paths.Add(dialog.GetPath());
   for (const wxString& p : paths) out.push_back(p.ToStdWstring());
-  if (!out.empty()) lastFolder_ = wxFileName(out.front()).GetPath().ToStdWstring();
+  if (!out.empty() && fixedFolder.empty()) lastFolder_ = wxFileName(out.front()).GetPath().ToStdWstring();
   return out;
 }
 
@@ -125,6 +126,11 @@ std::vector<std::wstring> ToolkitPrompter::ChooseFilesToOpen(const std::wstring&
 
 std::wstring ToolkitPrompter::ChooseFileToOpen(const std::wstring& message, const std::wstring& wildcard) {
   return first_of(RunFileDialog(message, wildcard, wxFD_OPEN));
+}
+
+std::wstring ToolkitPrompter::ChooseFileToOpenIn(const std::wstring& message, const std::wstring& wildcard,
+                                                const std::wstring& folder) {
+  return first_of(RunFileDialog(message, wildcard, wxFD_OPEN, folder));
 }
 
 std::wstring ToolkitPrompter::ChooseFileToSave(const std::wstring& message, const std::wstring& wildcard) {

@@ -34,6 +34,8 @@ class ToolkitPrompter : public Prompter {
   Answer AskYesNoCancel(const std::wstring& text, const std::wstring& caption) override;
   std::vector<std::wstring> ChooseFilesToOpen(const std::wstring& message, const std::wstring& wildcard) override;
   std::wstring ChooseFileToOpen(const std::wstring& message, const std::wstring& wildcard) override;
+  std::wstring ChooseFileToOpenIn(const std::wstring& message, const std::wstring& wildcard,
+                                  const std::wstring& folder) override;
   std::wstring ChooseFileToSave(const std::wstring& message, const std::wstring& wildcard) override;
   int Choose(const std::wstring& text, const std::wstring& caption, const std::vector<std::wstring>& choices,
              int preselected) override;
@@ -44,7 +46,9 @@ class ToolkitPrompter : public Prompter {
   const std::wstring& LastFolder() const { return lastFolder_; }
 
  private:
-  std::vector<std::wstring> RunFileDialog(const std::wstring& message, const std::wstring& wildcard, long style);
+  // `folder` empty: the start folder asked for, and the choice's folder kept.
+  std::vector<std::wstring> RunFileDialog(const std::wstring& message, const std::wstring& wildcard, long style,
+                                          const std::wstring& folder = std::wstring());
 
   wxWindow* parent_;
   std::function<std::wstring()> startFolder_;
