@@ -69,8 +69,9 @@ std::vector<const ci::ParameterMap*> section_element_results(const ci::Parameter
 bool section_element_marked(const ci::heat_conduction_2d::SectionElement& e, int mode, const ci::ParameterMap* results);
 
 // The name (at the centre + (15, 10)), "U: %.2f <unit>" (+ (15, 30)) when
-// marked and the results hold "u", and "Length: <length>" beside the middle
-// of the first half (+ (15, -20)) when marked.
+// marked and the results hold "u" ("U: -" for a missing U, with the
+// results' "reason" under it at + (15, 50)), and "Length: <length>" beside
+// the middle of the first half (+ (15, -20)) when marked.
 std::vector<ScreenLabel> section_element_labels(const ci::heat_conduction_2d::SectionElement& e, bool marked,
                                                 const ci::ParameterMap* results, const WorldToScreenFn& toScreen,
                                                 const LengthTextFn& lengthText, const ci::UnitsManager* units);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 namespace Ombrelquasite {
@@ -100,6 +101,13 @@ TEST(SectionElementLabels, WhoCarriesArrowUAndLength) {
   EXPECT_EQ(labels[0], (ScreenLabel{P(115, 310), L"Sill"}));
   EXPECT_EQ(labels[1], (ScreenLabel{P(115, 330), L"U: 1.23 W/m\u00B2K"}));
   EXPECT_EQ(labels[2], (ScreenLabel{P(65, 280), L"Length: 2000 mm"})) << "beside the middle of the first half";
+
+  // A cut that reaches no condition: "-" and the reason under it.
+  const ci::ParameterMap missing{{"length", 2.0}, {"u", DBL_MAX}, {"reason", std::wstring(L"Why")}};
+  const auto dash = section_element_labels(e, true, &missing, screen, length, nullptr);
+  ASSERT_EQ(dash.size(), 4u);
+  EXPECT_EQ(dash[1], (ScreenLabel{P(115, 330), L"U: -"}));
+  EXPECT_EQ(dash[2], (ScreenLabel{P(115, 350), L"Why"}));
 
   const auto unmarked = section_element_labels(e, false, &full, screen, length, nullptr);
   ASSERT_EQ(unmarked.size(), 1u);

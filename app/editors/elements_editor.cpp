@@ -162,10 +162,14 @@ void Graph2DElementsGUIManager::CreateSectionFromPoints() {
     return;
   }
   const point p0 = this->collectedPoints[0], p1 = this->collectedPoints[1];
+  // Shift (as the tool's hint tells) or Ctrl: the drag is the cut itself,
+  // the element runs across it. Read as the drag ends: the properties'
+  // window takes the focus, and the canvas then forgets the keys held.
+  const bool cutDrawn = this->modifierState == CtrlHeld || this->axisConstraint == ShiftRule;
   auto section = boost::make_shared<SectionElement>();
   if (EditSectionProperties(section, false)) {
     const double L = distance_between(p0, p1);
-    if (this->modifierState == CtrlHeld && L > 0) {
+    if (cutDrawn && L > 0) {
       const point u((p1.x - p0.x) / L, (p1.y - p0.y) / L);
       const point m((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
       const point across(-u.y, u.x);

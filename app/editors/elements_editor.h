@@ -84,7 +84,8 @@ class Graph2DElementsGUIManager : public ElementAreasGUIManager {
   // without a callback the line stays as it is and counts as accepted.
   bool EditSectionProperties(const SectionPtr& section, bool record);
   // A new line from the first two collected points (across the drag with
-  // Ctrl), offered to the properties first; the gesture ends either way.
+  // Shift or Ctrl: the drag is then its cut), offered to the properties
+  // first; the gesture ends either way.
   void CreateSectionFromPoints();
   // The scripts' section line: a width at or below the double epsilon takes
   // half the start-to-end distance; the entries replace the options of the

@@ -10,6 +10,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -133,6 +134,40 @@ TEST(ElementsEditor, DrawingRules) {
   EXPECT_EQ(f.List()[1]->v1, Pt(1, 7));
   EXPECT_EQ(f.List()[1]->v2, Pt(1, 3));
   EXPECT_DOUBLE_EQ(f.List()[1]->width, 2);
+}
+
+// The drag is the element's cut with Shift (the tool's hint says so) or
+// Ctrl held as it ends: the cut runs from the press to the release; without
+// either it runs across the drag, whose line is the element. The keys count
+// though the properties' window, opened first, takes them from the canvas.
+TEST(ElementsEditor, ShiftOrCtrlDrawsTheCut) {
+  struct Case {
+    const char* name;
+    bool shift, ctrl, cutIsTheDrag;
+  };
+  for (const Case& c : {Case{"no key", false, false, false}, Case{"Shift", true, false, true},
+                        Case{"Ctrl", false, true, true}}) {
+    SCOPED_TRACE(c.name);
+    ElementsFixture f;
+    // The properties' window takes the focus: the canvas forgets the keys.
+    f.editor->propertiesCallback = [&f](ci::ParameterMap&) {
+      f.editor->ReleaseModifierKey();
+      f.editor->ClearAxisConstraint();
+      return true;
+    };
+    f.editor->SetToolMode(ElementsUnderTest::DrawSection);
+    if (c.shift) f.editor->PressAxisKey(ElementsBase::ShiftRule);
+    if (c.ctrl) f.editor->PressModifierKey(ElementsBase::CtrlHeld);
+    ASSERT_TRUE(f.Press(Pt(0, 5)));
+    ASSERT_TRUE(f.Release(Pt(2, 5)));
+    ASSERT_EQ(f.List().size(), 1u);
+    const ElementsSection& e = *f.List()[0];
+    const auto at = [](const Pt& p, const Pt& q) { return std::hypot(p.x - q.x, p.y - q.y) < 1e-12; };
+    const Pt a = e.GetUpperEdgeCenter(), b = e.GetLowerEdgeCenter();
+    const bool cutIsTheDrag = (at(a, Pt(0, 5)) && at(b, Pt(2, 5))) || (at(a, Pt(2, 5)) && at(b, Pt(0, 5)));
+    EXPECT_EQ(cutIsTheDrag, c.cutIsTheDrag) << a.x << ", " << a.y << " to " << b.x << ", " << b.y;
+    EXPECT_EQ(e.v1 == Pt(0, 5) && e.v2 == Pt(2, 5), !c.cutIsTheDrag);
+  }
 }
 
 // Declined properties add nothing and end the gesture; accepted ones give

@@ -78,6 +78,11 @@ const std::vector<SectionElementTool>& section_element_tools() {
   return kTools;
 }
 
+std::wstring section_element_hint() {
+  return ci::translate(
+      "Draw the element along the layers; its cut runs across them. Hold Shift to draw the cut itself.");
+}
+
 std::vector<std::wstring> elements_group_labels(int count) {
   std::vector<std::wstring> labels;
   const std::wstring text = ci::translate("Elements group");

@@ -81,6 +81,10 @@ struct SectionElementTool {
   int toolMode;
 };
 const std::vector<SectionElementTool>& section_element_tools();
+// What the create button tells first (translated): an element is drawn
+// along the layers and its cut runs across them; with Shift the drag is
+// the cut itself.
+std::wstring section_element_hint();
 
 // "Elements group 1" .. for n groups (translated text, " %i").
 std::vector<std::wstring> elements_group_labels(int count);

@@ -668,12 +668,11 @@ bool MainWindowController::SelectSectionElementTool(int index) {
   const auto& tools = section_element_tools();
   const auto elements = editors_.Elements(current_);
   if (index < 0 || index >= static_cast<int>(tools.size()) || !elements) return false;
-  static const std::string key = "delete_lines";
+  // A switch of its own: hiding this hint must not hide the question
+  // before lines are deleted.
+  static const std::string key = "section_elements";
   if (index == 0 && showMessages_ && !warning_hidden(*settings_, key))
-    view_.ShowWarning(ci::translate("Since version 2, bridge section elements must be created defining\nthe length of "
-                                    "the element (not the width as in version 1).\nHold down shift to use version 1 "
-                                    "behaviour."),
-                      ci::translate("Warning"), key, kButtonOk);
+    view_.ShowWarning(section_element_hint(), ci::translate("Message"), key, kButtonOk);
   elements->SetToolMode(tools[index].toolMode);
   return true;
 }

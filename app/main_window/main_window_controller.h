@@ -227,9 +227,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void AddElementsGroup();
   bool RemoveElementsGroup();
   // A section-element button (0 create, 1 remove, 2 move, 3 modify): the
-  // current elements editor's tool mode; the create button first shows the
-  // warning about the element's length (the "delete_lines" switch hides
-  // it). False without an elements group.
+  // current elements editor's tool mode; the create button first shows how
+  // an element is drawn (section_element_hint; the "section_elements"
+  // switch hides it). False without an elements group.
   bool SelectSectionElementTool(int index);
   // The "Lines" page's model parameters of the current construction.
   void SetCavityFlowDirection(int direction);

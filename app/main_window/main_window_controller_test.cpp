@@ -990,17 +990,21 @@ TEST(MainWindowController, ElementsGroupsAddSelectAndRemove) {
   w.controller->SelectElementsGroup(0);
   EXPECT_EQ(w.view.canvas.editors.elements, w.controller->Editors().Elements({0, 0, 0, 0}));
 
-  // The section-element tools: the create tool warns first, under the key
-  // that also hides the delete question.
+  // The section-element tools: the create tool tells how an element is
+  // drawn first, under a switch of its own: hiding it keeps the question
+  // before lines are deleted, and hiding that question keeps the hint.
   ASSERT_TRUE(w.controller->SelectSectionElementTool(2));
   EXPECT_EQ(w.controller->Editors().Elements({0, 0, 0, 0})->GetToolMode(), 13);
   EXPECT_TRUE(w.view.warnings.empty());
+  set_warning_hidden(*w.settings, "delete_lines", true);
   ASSERT_TRUE(w.controller->SelectSectionElementTool(0));
   EXPECT_EQ(w.controller->Editors().Elements({0, 0, 0, 0})->GetToolMode(), 11);
-  EXPECT_EQ(w.view.warnings, std::vector<std::string>{"delete_lines"});
-  set_warning_hidden(*w.settings, "delete_lines", true);
+  EXPECT_EQ(w.view.warnings, std::vector<std::string>{"section_elements"});
+  set_warning_hidden(*w.settings, "delete_lines", false);
+  set_warning_hidden(*w.settings, "section_elements", true);
   w.controller->SelectSectionElementTool(0);
   EXPECT_EQ(w.view.warnings.size(), 1u);
+  EXPECT_FALSE(warning_hidden(*w.settings, "delete_lines"));
   EXPECT_FALSE(w.controller->SelectSectionElementTool(4));
   const auto kept = w.controller->Editors().Elements({0, 1, 0, 0});
 

@@ -111,7 +111,8 @@ std::vector<ParameterMap> build_descriptors() {
                         flag("auto_frame_width", "Frame width autodetect warning", true),
                         flag("unassigned_boundaries", "Unassigned boundaries warning", true),
                         flag("settings_from_project", "Load settings from projects", true),
-                        flag("merge_selection_changed", "Inserted geometry selection changed", true)}));
+                        flag("merge_selection_changed", "Inserted geometry selection changed", true),
+                        flag("section_elements", "How section elements are drawn", true)}));
   const std::wstring templates = L"/Reports/Kastrelbindorn/en_US/";
   ParameterMap print = group(
       "print", "Print",

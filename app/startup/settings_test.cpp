@@ -65,7 +65,7 @@ TEST_F(SettingsTest, NewRecordHoldsEveryDescribedDefault) {
     EXPECT_EQ(ci::parameter_value<std::string>("__descriptor_name__", m), "__" + g + "__");
     entries += m.size() - 1;
   }
-  EXPECT_EQ(entries, 33u);
+  EXPECT_EQ(entries, 34u);
 
   // A sample of every kind, with the exact stored type.
   auto exact = [&](const char* g, const char* k) { return group_of(s, g).at(k); };
@@ -80,6 +80,7 @@ TEST_F(SettingsTest, NewRecordHoldsEveryDescribedDefault) {
   EXPECT_EQ(boost::any_cast<colour>(exact("color", "background")), colour(0.7f, 0.7f, 0.7f, 1.0f));
   EXPECT_EQ(boost::any_cast<colour>(exact("color", "elements")), colour(0.0f, 0.55f, 0.0f, 1.0f));
   EXPECT_TRUE(boost::any_cast<bool>(exact("warnings", "merge_selection_changed")));
+  EXPECT_TRUE(boost::any_cast<bool>(exact("warnings", "section_elements")));
   const auto templates = boost::any_cast<std::vector<std::wstring>>(exact("print", "favourite_templates"));
   ASSERT_EQ(templates.size(), 5u);
   EXPECT_EQ(templates[0], L"/Reports/Kastrelbindorn/en_US/report1.xml");

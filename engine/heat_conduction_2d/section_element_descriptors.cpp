@@ -41,6 +41,12 @@ ParameterMap text_column(const char* bind, const char* tag, const char* name) {
   return d;
 }
 
+ParameterMap wide_text_column(const char* bind, const char* tag, const char* name, int width) {
+  ParameterMap d = text_column(bind, tag, name);
+  d["size"] = vec2i(width, -1);
+  return d;
+}
+
 ParameterMap number_column(const char* bind, const char* tag, const char* name, std::wstring unit,
                            const wchar_t* format) {
   ParameterMap d = *tag ? tagged(bind, tag, "double", name) : descriptor(bind, "double", name);
@@ -85,7 +91,8 @@ std::vector<ParameterMap> glaser_options() {
   return {
       choice("type", "Type",
              {{ci::translate("None"), "none"},
-              {ci::translate("Montly - EN ISO 13788"), "montly_13788"},
+              // The stored key keeps its old spelling: projects hold it.
+              {ci::translate("Monthly - EN ISO 13788"), "montly_13788"},
               {ci::translate("On simulation"), "simulation"}},
              "none"),
       choice("print_month", "Print month", std::move(months), "worst"),
@@ -209,6 +216,9 @@ void make_section_element_result_descriptor(ParameterMap& out) {
       number_column("l2d", "L2D", "L2D", L"W/mK", L"%.4f"),
       text_column("start_boundary_name", "sb", "Start boundary"),
       text_column("end_boundary_name", "eb", "End boundary"),
+      // Why R, U and L2D are missing ("-"); empty when they are not. Wide
+      // enough for its sentence in the window.
+      wide_text_column("reason", "why", "Reason", 380),
       section,
   };
 }

@@ -11,8 +11,8 @@
 namespace ci::heat_conduction_2d {
 
 // The results of one section element (bind "element", "__element__", tabbed):
-// "length", "r", "u", "l2d", "start_boundary_name", "end_boundary_name" and
-// the "section" grid ("name", "thickness", "r", "sd"). `out` is replaced.
+// "length", "r", "u", "l2d", "start_boundary_name", "end_boundary_name",
+// "reason" (why R and U are missing) and the "section" grid ("name", "thickness", "r", "sd"). `out` is replaced.
 void make_section_element_result_descriptor(ci::ParameterMap& out);
 
 // Each appends one "in_place" descriptor of a hygrothermal analysis with its

@@ -83,7 +83,7 @@ TEST(SectionElementDescriptors, ElementResultDescriptor) {
   EXPECT_EQ(text("type", d), "parameter_map");
   EXPECT_EQ(text("parameter_map_style", d), "tabbed");
   const auto entries = list_of("parameter_map", d);
-  ASSERT_EQ(entries.size(), 7u);
+  ASSERT_EQ(entries.size(), 8u);
   struct Row {
     const char *bind, *tag, *type;
     std::wstring name, unit;
@@ -95,9 +95,10 @@ TEST(SectionElementDescriptors, ElementResultDescriptor) {
       {"l2d", "L2D", "double", L"[L2D]", L"W/mK"},
       {"start_boundary_name", "sb", "string", L"[Start boundary]", L""},
       {"end_boundary_name", "eb", "string", L"[End boundary]", L""},
+      {"reason", "why", "string", L"[Reason]", L""},
       {"section", "", "grid", L"", L""},
   };
-  for (std::size_t i = 0; i < 7; ++i) {
+  for (std::size_t i = 0; i < 8; ++i) {
     SCOPED_TRACE(rows[i].bind);
     const ParameterMap& e = entries[i];
     EXPECT_EQ(text("bind", e), rows[i].bind);
@@ -111,7 +112,7 @@ TEST(SectionElementDescriptors, ElementResultDescriptor) {
     }
     if (std::string(rows[i].type) == "string") EXPECT_EQ(wide("default", e), L"");
   }
-  const auto columns = list_of("grid_cols", entries[6]);
+  const auto columns = list_of("grid_cols", entries[7]);
   EXPECT_EQ(binds(columns), "name thickness r sd ");
   EXPECT_EQ(wide("unit", columns[1]), L"mm");
   EXPECT_EQ(wide("unit", columns[3]), L"m");

@@ -42,7 +42,7 @@ ParameterMap element_descriptor_for(int kind) {
     std::vector<ParameterMap>* entries = nullptr;
     ci::get_parameter_ptr("parameter_map", d, entries);
     const ci::ParameterVectorRef view(entries);
-    for (const char* bind : {"length", "r", "u", "l2d"}) ci::erase_descriptor(bind, view, "");
+    for (const char* bind : {"length", "r", "u", "l2d", "reason"}) ci::erase_descriptor(bind, view, "");
     append_glaser_13788_result_descriptor(*entries);
     append_glaser_simulation_result_descriptor(*entries);
     append_temperature_analysis_result_descriptor(*entries);
@@ -88,6 +88,15 @@ std::wstring boundary_name(const BoundarySolver* solver, int index) {
   return name;
 }
 
+// Why a cut gives no R or U: it must run across the layers from one
+// boundary condition to another (an element drawn across the layers has
+// its cut along them).
+std::wstring missing_u_reason(const SectionLayers& layers) {
+  if (layers.start_index == -1 && layers.end_index == -1)
+    return ci::translate("The cut reaches no boundary condition at either end");
+  return ci::translate("The cut reaches a boundary condition at one end only");
+}
+
 // The "section" table: one row per entry of the layer list.
 std::vector<boost::any> section_table(const SectionLayers& layers) {
   std::vector<double> sd, running;
@@ -128,12 +137,14 @@ void store_thermal_values(const SectionElement& element, const SectionLayers& la
   e["psi"] = psi;
   bool automatic = true;
   ci::get_parameter_bool("auto_u", element.parameter_map, automatic);
+  e["reason"] = std::wstring();
   if (automatic && element.AffectsHeatFlow() && (layers.start_index == -1 || layers.end_index == -1)) {
     // A cut that does not run from one condition to another measures no
-    // R or U: shown as missing ("-"), never as 0.
+    // R or U: shown as missing ("-"), never as 0, with the reason beside.
     e["r"] = DBL_MAX;
     e["u"] = DBL_MAX;
     e["l2d"] = DBL_MAX;
+    e["reason"] = missing_u_reason(layers);
   }
 }
 

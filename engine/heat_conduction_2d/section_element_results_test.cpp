@@ -195,7 +195,7 @@ TEST(SectionElementResults, KeysTagsAndDescriptorOfAGroup) {
     EXPECT_EQ(ci::parameter_value<std::string>("bind", entries[j]), "element_" + std::to_string(j));
     EXPECT_EQ(ci::parameter_value<std::string>("__tag__", entries[j]), "e" + std::to_string(j));
     EXPECT_EQ(ci::parameter_value<std::wstring>("name", entries[j]), names[j]);
-    EXPECT_EQ(ci::parameter_value<std::vector<ParameterMap>>("parameter_map", entries[j]).size(), 7u);
+    EXPECT_EQ(ci::parameter_value<std::vector<ParameterMap>>("parameter_map", entries[j]).size(), 8u);
   }
 
   s.elements.pop_back();
@@ -228,6 +228,41 @@ TEST(SectionElementResults, EmptyCutAndInsulationPanelLayer) {
   EXPECT_EQ(ci::parameter_value<std::wstring>("end_boundary_name", outside), L"no boundary");
   EXPECT_FALSE(ci::has_parameter("section", outside));
   EXPECT_TRUE(ci::parameter_value<bool>("10077_insulation_panel", element_results(results, "elements_1", "element_1")));
+}
+
+// A cut without a condition at an end has no U, and says why beside the
+// missing value (an element drawn across the layers has its cut along them
+// and reaches none); a cut from one condition to the other, or a U given by
+// hand, has no reason.
+TEST(SectionElementResults, AMissingUSaysWhy) {
+  struct Case {
+    const char* name;
+    P shift;
+    double width;
+    ParameterMap options;
+    bool missing;
+    std::wstring reason;
+  };
+  const Case cases[] = {
+      {"across the wall", P(0, 0), 0.5, {}, false, L""},
+      {"ending inside the gap", P(0, 0.05), 0.3, {}, true, L"The cut reaches a boundary condition at one end only"},
+      {"beside the wall", P(5, 0), 0.5, {}, true, L"The cut reaches no boundary condition at either end"},
+      {"beside the wall, U given", P(5, 0), 0.5, {{"auto_u", false}, {"u", 2.0}}, false, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResultsSection s;
+    const element_ptr e = s.AddElement(L"E", c.shift);
+    e->width = c.width;
+    for (const auto& [key, value] : c.options) e->parameter_map[key] = value;
+    s.SetKind(kBridgeSectionElements);
+    ParameterMap results;
+    std::vector<ParameterMap> descriptors;
+    s.Build(1, 0, results, descriptors);
+    const ParameterMap r = element_results(results, "elements_1", "element_0");
+    EXPECT_EQ(ci::parameter_value<double>("u", r) == DBL_MAX, c.missing);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("reason", r), c.reason);
+  }
 }
 
 // Bridge-area groups, other kinds and empty or missing element lists add no
@@ -279,7 +314,8 @@ TEST(SectionElementResults, HygrothermalKindKeepsTheCommonPart) {
   std::vector<ParameterMap> descriptors;
   s.Build(2, 0, results, descriptors);
   const ParameterMap e = element_results(results, "elements_1", "element_0");
-  for (const char* key : {"length", "r", "u", "l2d", "psi"}) EXPECT_FALSE(ci::has_parameter(key, e)) << key;
+  for (const char* key : {"length", "r", "u", "l2d", "psi", "reason"})
+    EXPECT_FALSE(ci::has_parameter(key, e)) << key;
   EXPECT_EQ(ci::parameter_value<int>("start_boundary", e), 0);
   EXPECT_TRUE(ci::has_parameter("section", e));
   ASSERT_EQ(descriptors.size(), 1u);

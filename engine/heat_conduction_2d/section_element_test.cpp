@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/archive/portable_archives.h"
+#include "engine/core/parameter_descriptor.h"
 #include "engine/core/registry/value_registry.h"
 #include "engine/heat_conduction_2d/app_value_types.h"
 
@@ -180,6 +181,15 @@ TEST(SectionElement, NewElementDefaults) {
   std::string binds;
   for (const ParameterMap& d : list) binds += ci::parameter_value<std::string>("bind", d) + " ";
   EXPECT_EQ(binds, "name affect_heat_flow auto_u u psi glaser_analysis temperature_analysis flow_analysis ");
+
+  // The Glaser kinds as the panel offers them: the monthly one spelt right
+  // on screen while its stored key keeps the spelling projects hold.
+  const auto glaserOptions = ci::parameter_value<std::vector<ParameterMap>>("parameter_map", list[5]);
+  ci::DescriptorChoices kinds;
+  ci::get_descriptor_choices(glaserOptions.at(0), kinds);
+  EXPECT_EQ(kinds, (ci::DescriptorChoices{{L"None", "none"},
+                                          {L"Monthly - EN ISO 13788", "montly_13788"},
+                                          {L"On simulation", "simulation"}}));
 }
 
 SectionElement stored_sample() {

@@ -95,6 +95,9 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   std::wstring ScaleBarText();
   // The labels the temperature view draws on the project's measuring boxes.
   std::vector<BoxDimensionTexts> BoxDimensionLabelTexts() const;
+  // The texts the result views write beside the section elements (name, U
+  // or "U: -" with the reason under it, length), group after group.
+  std::vector<std::wstring> SectionElementLabelTexts();
   // Segments (pairs of ends) the result views draw marked; empty: none.
   void SetMarkedEdges(std::vector<ci::math::vec2<double>> ends) { controller.markedEdges = std::move(ends); }
   const std::vector<ci::math::vec2<double>>& GetMarkedEdges() const { return controller.markedEdges; }

@@ -209,6 +209,31 @@ std::vector<BoxDimensionTexts> GLCanvas::BoxDimensionLabelTexts() const {
   return out;
 }
 
+std::vector<std::wstring> GLCanvas::SectionElementLabelTexts() {
+  std::vector<std::wstring> out;
+  const auto& results = controller.editors.results;
+  if (!results) return out;
+  const WorldToScreenFn toScreen = [this](const annotation_point& w) { return Camera().WorldToScreen(w.x, w.y); };
+  const LengthTextFn length = [this](double m) {
+    std::wstring text;
+    FormatLength(m, text);
+    return text;
+  };
+  for (std::size_t i = 0; i < elementGroups.size(); ++i) {
+    if (!elementGroups[i]) continue;
+    const auto& group = elementGroups[i]->SectionElements();
+    const auto entries = section_element_results(results->GetElementResults(static_cast<int>(i)), group.size());
+    for (std::size_t j = 0; j < group.size(); ++j) {
+      if (!group[j]) continue;
+      const bool marked = section_element_marked(*group[j], GetMode(), entries[j]);
+      for (const ScreenLabel& l : section_element_labels(*group[j], marked, entries[j], toScreen, length,
+                                                          unitsManager.get()))
+        out.push_back(l.text);
+    }
+  }
+  return out;
+}
+
 void GLCanvas::DrawBoxDimensionLabels(const float c[4], PlacedLabelMap& placed) {
   const auto results = controller.editors.results;
   if (!controller.editors.boxDimensions || !results || !projectData) return;
