@@ -71,6 +71,7 @@
 #include "widgets/params/wx/params_dialogs.h"
 #include "widgets/params/wx/params_panel.h"
 #include "widgets/wx/construction_materials_panel.h"
+#include "widgets/wx/dialog_placement.h"
 #include "widgets/wx/first_show.h"
 #include "widgets/wx/layout_icons.h"
 #include "widgets/wx/primitives_panel.h"
@@ -136,6 +137,9 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   VexalmorinthapelWidgets::ParameterMapDescriptorGUI::s_rebuildNestedMaps = false;
   LoadCursors();
   VexalmorinthapelWidgets::show_without_waiting_for_the_frame(*this);
+  // Every dialog of the program opens whole and over its window, also the
+  // first one under a window manager.
+  VexalmorinthapelWidgets::prepare_every_modal_dialog();
   m_notebook->SetDoubleBuffered(true);
   m_statusBar->SetDoubleBuffered(true);
   CreateCanvas();

@@ -180,7 +180,9 @@ void BoundaryPropertyRows::ApplySimplifiedMode(const std::string& variant) {
       m_rowOfKey[key] = -1;
     }
   }
-  for (C control : {C::ResistanceLabel, C::AirTemperatureTypeLabel, C::AirTemperatureTypeChoice,
+  // The "Resistance:" label stays: the field it names is still shown, and
+  // a bare number beside the air temperature was read as anything.
+  for (C control : {C::AirTemperatureTypeLabel, C::AirTemperatureTypeChoice,
                     C::AirTemperatureInfo, C::TemperatureTypeLabel, C::TemperatureTypeChoice, C::TemperatureInfo,
                     C::ResistanceTypeLabel, C::ResistanceTypeChoice, C::HumidityTypeLabel, C::HumidityTypeChoice,
                     C::HumidityInfo, C::AnalysisGroupField}) {

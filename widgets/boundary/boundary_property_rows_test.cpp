@@ -107,7 +107,8 @@ TEST(BoundaryPropertyRows, HiddenRowsTakeNoDisplayRow) {
 // The modes remove rows for good and hide controls: the flow-rate mode keeps
 // "separator_4" and the flow ">>"; the simplified mode drops base,
 // temperature, phi_sat, the lines and the analysis group, and outside the
-// "flows" page the resistance rows.
+// "flows" page the resistance rows. The resistance field keeps its label
+// there: a bare number beside the air temperature said nothing.
 TEST(BoundaryPropertyRows, ModesRemoveRowsForGood) {
   BoundaryPropertyRows flows;
   flows.HideFlowRateRows();
@@ -132,8 +133,8 @@ TEST(BoundaryPropertyRows, ModesRemoveRowsForGood) {
   using P = PropertyControl;
   EXPECT_EQ(shown, (std::vector<P>{P::AirTemperatureTypeButton, P::AirTemperatureLabel, P::AirTemperatureField,
                                    P::AirTemperatureUnit, P::AirTemperatureFactorLabel,
-                                   P::AirTemperatureFactorField, P::ResistanceField, P::ResistanceUnit,
-                                   P::ResistanceButton}));
+                                   P::AirTemperatureFactorField, P::ResistanceLabel, P::ResistanceField,
+                                   P::ResistanceUnit, P::ResistanceButton}));
   EXPECT_EQ(placed.back().row, 3);
 
   BoundaryPropertyRows dew;

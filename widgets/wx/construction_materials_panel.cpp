@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
+#include <wx/display.h>
 #include <wx/gbsizer.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
@@ -14,12 +15,15 @@
 #include <wx/textctrl.h>
 #include <wx/wupdlock.h>
 
+#include <algorithm>
+
 #include "engine/core/image/image_library.h"
 #include "engine/core/number_format.h"
 #include "engine/core/translate.h"
 #include "widgets/curves/wx/curve_editor_dialogs.h"
 #include "widgets/library/wx/tree_library_panel.h"
 #include "widgets/params/wx/params_dialogs.h"
+#include "widgets/wx/first_show.h"
 #include "widgets/wx/image_library_dlg.h"
 #include "widgets/wx/toolkit_prompter.h"
 #include "widgets/wx/ui_text.h"
@@ -748,8 +752,31 @@ void VexalConstructionMaterialsPanel::OnImageRemoved(int library, int image) {
 
 // ---- library window ----
 
+namespace {
+
+// The library window beside the panel, its top at the panel's, over the
+// drawing, and tall enough to show an opened folder of the library (two
+// thirds of the screen's height; its least size left 400 pixels for the
+// tree, a few rows of an opened folder), all of it on the screen.
+void place_beside(wxTopLevelWindow& window, const wxWindow& panel) {
+  const int display = wxDisplay::GetFromWindow(&panel);
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const wxSize now = window.GetSize();
+  const wxSize size(std::min(now.x, area.width), std::min(std::max(now.y, area.height * 2 / 3), area.height));
+  const wxRect beside = panel.GetScreenRect();
+  const int x = std::clamp(beside.GetRight() + 1, area.x, area.GetRight() + 1 - size.x);
+  const int y = std::clamp(beside.y, area.y, area.GetBottom() + 1 - size.y);
+  window.SetSize(x, y, size.x, size.y);
+}
+
+}  // namespace
+
 void VexalConstructionMaterialsPanel::OnLibraryButton(wxCommandEvent& event) {
-  if (libraryWindow_ && !libraryWindow_->IsShown()) libraryWindow_->Show();
+  if (libraryWindow_ && !libraryWindow_->IsShown()) {
+    show_without_waiting_for_the_frame(*libraryWindow_);
+    place_beside(*libraryWindow_, *this);
+    libraryWindow_->Show();
+  }
   event.Skip();
 }
 
@@ -765,7 +792,6 @@ void VexalConstructionMaterialsPanel::CreateLibraryWindow(const std::vector<Name
       this, dataFolder_, userFolder_, imageLibraries_, [this](const Material& m) { ReceiveMaterial(m); },
       [this](Material& m) { return FetchMaterial(m); },
       [this](std::vector<Material>& list) { CollectUsedMaterials(list, false); });
-  window->Move(GetScreenPosition().x + GetSize().x, window->GetPosition().y);
   libraryWindow_ = window;
 }
 

@@ -570,6 +570,14 @@ TEST_F(MaterialsPanelTest, MaterialFromTheLibraryWindow) {
   EXPECT_FALSE(window->IsShown());
   click(panel_->m_libraryButton);
   EXPECT_TRUE(window->IsShown());
+  // Beside the panel, from its top, and tall enough for an opened folder:
+  // it opened at its least size (500 x 400), wherever the panel was then.
+  const wxRect area = wxGetClientDisplayRect();
+  const wxRect placed = window->GetScreenRect(), beside = panel_->GetScreenRect();
+  EXPECT_TRUE(area.Contains(placed)) << placed.x << ", " << placed.y << " " << placed.width << " x " << placed.height;
+  EXPECT_GE(placed.height, area.height * 2 / 3 - 2);
+  EXPECT_NEAR(placed.x, std::min(beside.GetRight() + 1, area.GetRight() + 1 - placed.width), 2);
+  EXPECT_NEAR(placed.y, std::min(beside.y, area.GetBottom() + 1 - placed.height), 2);
 
   auto* notebook = find_child<wxAuiNotebook>(window, [](wxAuiNotebook*) { return true; });
   ASSERT_NE(notebook, nullptr);

@@ -48,12 +48,14 @@ bool knows_its_frame([[maybe_unused]] const wxTopLevelWindow& window) {
 #endif
 }
 
-// Centres the window again at each change of its size until it knows its
-// frame (the manager's extents came with that change) or is hidden. On a
-// bare X server, where no frame ever comes, no user can resize it either.
+}  // namespace
+
+// The manager's extents came with the last change of size. On a bare X
+// server, where no frame ever comes, no user can resize the window either.
 // The handlers belong to the window (freed with it, also when it is
 // destroyed while still settling); once settled they only pass events on.
 void keep_centred_while_settling(wxTopLevelWindow& window) {
+  if (knows_its_frame(window)) return;
   auto settling = std::make_shared<bool>(true);
   window.Bind(wxEVT_SIZE, [&window, settling](wxSizeEvent& event) {
     event.Skip();
@@ -66,7 +68,6 @@ void keep_centred_while_settling(wxTopLevelWindow& window) {
     if (!event.IsShown()) *settling = false;
   });
 }
-}  // namespace
 
 void show_centred_on_parent(wxTopLevelWindow& window) {
   if (window.IsShown()) return;
@@ -74,7 +75,7 @@ void show_centred_on_parent(wxTopLevelWindow& window) {
   window.CentreOnParent();
   window.Show();
   window.CentreOnParent();
-  if (!knows_its_frame(window)) keep_centred_while_settling(window);
+  keep_centred_while_settling(window);
 }
 
 }  // namespace VexalmorinthapelWidgets

@@ -19,6 +19,13 @@ namespace VexalmorinthapelWidgets {
 // Call before the window's first Show. Does nothing on other toolkits.
 void show_without_waiting_for_the_frame(wxTopLevelWindow& window);
 
+// Keeps a window centred on its parent at each change of its size until it
+// knows the frame the window manager drew round it (or is hidden): the
+// toolkit fits a window again once it is shown, and a frame not measured
+// before arrives a moment after the show. Nothing to do for a window that
+// knows its frame already.
+void keep_centred_while_settling(wxTopLevelWindow& window);
+
 // Shows a hidden window centred on its parent, and keeps it there while
 // its size settles: the toolkit fits a window again once it is shown, and a
 // window manager adds a frame not measured before (a tool window's, the

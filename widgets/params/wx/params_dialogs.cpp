@@ -23,6 +23,17 @@ VexalParamsPanel* make_dialog_panel(wxWindow* parent) {
                               "VexalParamsPanel");
 }
 
+// Fits the dialog to its content again about its middle: a dialog on
+// screen whose entries change (another kind of shape chosen) stays where
+// it was over the window instead of growing to the right and down.
+void refit_about_middle(wxDialog& dialog, wxSizer& sizer) {
+  const wxRect before = dialog.GetRect();
+  sizer.Fit(&dialog);
+  if (!dialog.IsShown()) return;
+  const wxSize after = dialog.GetSize();
+  dialog.Move(before.x + (before.width - after.x) / 2, before.y + (before.height - after.y) / 2);
+}
+
 // The steps both working dialogs take after their layout: the panel set up
 // and filled, the buttons hidden when there is nothing to confirm.
 template <class Dialog>
@@ -104,7 +115,7 @@ VexalParamsDlg::VexalParamsDlg(wxWindow* parent, const std::vector<ci::Parameter
          std::move(units), [this] {
            Freeze();
            Layout();
-           m_mainSizer->Fit(this);
+           refit_about_middle(*this, *m_mainSizer);
            Refresh(true);
            Thaw();
          });
@@ -125,7 +136,7 @@ VexalParamsScrolledDlg::VexalParamsScrolledDlg(wxWindow* parent, const std::vect
   set_up(this, m_panel, m_mainSizer, m_buttons, m_buttonOK, descriptors, values, options, resourceDirectory,
          std::move(units), [this] {
            Layout();
-           m_mainSizer->Fit(this);
+           refit_about_middle(*this, *m_mainSizer);
            Refresh(true);
          });
 }
