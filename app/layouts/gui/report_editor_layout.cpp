@@ -71,7 +71,11 @@ void RichTextReportFrameBase::BuildBody() {
   m_panelTemplate = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxTAB_TRAVERSAL | wxBORDER_SUNKEN, "panel");
   m_sizerTemplate = new wxBoxSizer(wxHORIZONTAL);
-  m_richTextTemplate = new wxRichTextCtrl(m_panelTemplate, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+  // Both editors start at a size that holds their scroll bars: the toolkit
+  // allocates a page's children before the page's first layout, and at the
+  // default 10 x 10 it complained of their scroll bars on standard error.
+  const wxSize editorStart(200, 150);
+  m_richTextTemplate = new wxRichTextCtrl(m_panelTemplate, wxID_ANY, wxEmptyString, wxDefaultPosition, editorStart,
                                           wxHSCROLL | wxBORDER_NONE | wxWANTS_CHARS, wxDefaultValidator, "text");
   m_sizerTemplate->Add(m_richTextTemplate, 1, wxEXPAND, 5);
   m_notebookSide = new wxNotebook(m_panelTemplate, kIdReportSideNotebook, wxDefaultPosition, wxDefaultSize, 0,
@@ -80,6 +84,10 @@ void RichTextReportFrameBase::BuildBody() {
   auto* templates = new wxBoxSizer(wxVERTICAL);
   m_listTemplates = new wxListBox(m_panelTemplates, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxArrayString(),
                                   wxLB_SINGLE, wxDefaultValidator, "listBox");
+  // Room for a few names and the list's scroll bars: squeezed under its
+  // three buttons it was laid out lower than its scroll bars, which GTK
+  // reported on standard error at every report.
+  m_listTemplates->SetMinSize(wxSize(-1, 8 * m_listTemplates->GetCharHeight()));
   templates->Add(m_listTemplates, 1, wxEXPAND | wxALL, 5);
   auto button = [&](int id, const char* label, const char* tip, int flags) {
     auto* b = new wxButton(m_panelTemplates, id, ui_text(label), wxDefaultPosition, wxDefaultSize, 0,
@@ -111,7 +119,7 @@ void RichTextReportFrameBase::BuildBody() {
 
   m_panelReport = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
   auto* report = new wxBoxSizer(wxVERTICAL);
-  m_richTextReport = new wxRichTextCtrl(m_panelReport, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+  m_richTextReport = new wxRichTextCtrl(m_panelReport, wxID_ANY, wxEmptyString, wxDefaultPosition, editorStart,
                                         wxRE_READONLY | wxVSCROLL | wxHSCROLL | wxBORDER_SUNKEN | wxWANTS_CHARS,
                                         wxDefaultValidator, "text");
   report->Add(m_richTextReport, 1, wxEXPAND, 5);

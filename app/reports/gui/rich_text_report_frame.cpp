@@ -14,6 +14,7 @@
 
 #include "app/gui/main_frame.h"
 #include "app/layouts/layout_tables.h"
+#include "widgets/wx/first_show.h"
 #include "widgets/wx/layout_icons.h"
 #include "widgets/wx/toolbar_separators.h"
 #include "widgets/wx/toolkit_prompter.h"
@@ -213,7 +214,13 @@ void RichTextReportFrame::RestoreSavedTemplate() {
 }
 
 void RichTextReportFrame::ShowModalOverOthers() {
-  Show(true);
+  // Shown at once and over the main window, as the other tool windows:
+  // held back for a window manager's frame, it was laid out at 2 x 1
+  // pixels first, its tool bar and lists complaining on standard error.
+  if (IsShown())
+    Raise();
+  else
+    VexalmorinthapelWidgets::show_centred_on_parent(*this);
   BeginModality();
 }
 
