@@ -757,6 +757,35 @@ TEST(FirstSection, EveryResultIsShownWhole) {
   }
 }
 
+// The quality of the mesh is chosen where the help says, at the foot of
+// the Simulation page under the rendering settings: in a window of common
+// size the page scrolls down to it. The page's scrolled area was measured
+// before the rendering settings filled their pages, and ended above it.
+TEST(FirstSection, TheQualityChoiceCanBeScrolledTo) {
+  testing::TempFolder home;
+  Program program(home.str());
+  program.Start();
+  program.frame->SetSize(wxRect(0, 0, 1280, 900));
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->ProcessIdle();
+    wt::pump_events();
+  }
+  program.DrawWall(1000.0);
+  program.Simulate(true);
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->ProcessIdle();
+    wt::pump_events();
+  }
+  std::vector<wxChoice*> choices;
+  find_all(program.frame->SimulationSettingsPanel(), choices);
+  wxChoice* quality = nullptr;
+  for (wxChoice* c : choices)
+    if (c->GetStringSelection() == "High") quality = c;
+  ASSERT_NE(quality, nullptr) << "the quality choice, on \"High\"";
+  EXPECT_TRUE(quality->IsShown());
+  EXPECT_EQ(cut_by(quality, program.frame->SimulationPanel()), "");
+}
+
 // A project opened through File > Open... is shown fitted to the window,
 // wherever the view was before: centred on the section, its larger side
 // taking most of the canvas and no more than all of it.

@@ -168,6 +168,8 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
                           const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& validator);
   VexalmorinthapelWidgets::VexalParamsPanel* RenderingPanel() const { return m_paramsRendering; }
   VexalmorinthapelWidgets::VexalParamsPanel* ResultsPanel() const { return m_paramsResults; }
+  // The simulation settings (the quality) at the foot of the Simulation page.
+  VexalmorinthapelWidgets::VexalParamsPanel* SimulationSettingsPanel() const { return m_paramsRendering2; }
 
   // Splits or unsplits the side panel; true when the canvas fills the window.
   void SetViewportMaximized(bool maximize) override;
