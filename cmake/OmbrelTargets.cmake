@@ -198,3 +198,18 @@ function(ombrel_library name)
     ombrel_tests(${name} TESTS ${tests} OWN ${M_OWN_EXECUTABLE} DEPS ${M_TEST_DEPS})
   endif()
 endfunction()
+
+# ombrel_tests_under_window_manager(executable tests...): each named test of
+# a GUI test executable once more under a window manager (openbox on a
+# display of its own, scripts/with-display), which shows windows later than
+# a bare X server and places them itself; "<test>.UnderAWindowManager",
+# passed only when the test ran.
+function(ombrel_tests_under_window_manager exe)
+  foreach(t ${ARGN})
+    add_test(NAME ${t}.UnderAWindowManager
+             COMMAND env -u DISPLAY WITH_WINDOW_MANAGER=1 ${PROJECT_SOURCE_DIR}/scripts/with-display
+                     $<TARGET_FILE:${exe}> --gtest_filter=${t})
+    set_tests_properties(${t}.UnderAWindowManager PROPERTIES
+      TIMEOUT 300 LABELS gui PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
+  endforeach()
+endfunction()

@@ -702,6 +702,15 @@ std::string cut_by(wxWindow* w, wxScrolledWindow* page) {
   return {};
 }
 
+// The window's idle work and pending events, done a few times over: its
+// layouts after a change of size or a run.
+void settle() {
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->ProcessIdle();
+    wt::pump_events();
+  }
+}
+
 // After a simulation every row of the results panel can be read: each
 // label and value lies inside the box it belongs to ("Simulation 1" kept
 // the width of its first layout, its values past its right edge) and inside
@@ -715,17 +724,11 @@ TEST(FirstSection, EveryResultIsShownWhole) {
     program.Start();
     if (size.x > 0) {
       program.frame->SetSize(wxRect(wxPoint(0, 0), size));
-      for (int i = 0; i < 5; ++i) {
-        wxTheApp->ProcessIdle();
-        wt::pump_events();
-      }
+      settle();
     }
     program.DrawWall(1000.0);
     program.Simulate(true);
-    for (int i = 0; i < 5; ++i) {
-      wxTheApp->ProcessIdle();
-      wt::pump_events();
-    }
+    settle();
     wxWindow* panel = program.frame->ResultsPanel();
     std::vector<wxTextCtrl*> values;
     find_all(panel, values);
@@ -766,16 +769,10 @@ TEST(FirstSection, TheQualityChoiceCanBeScrolledTo) {
   Program program(home.str());
   program.Start();
   program.frame->SetSize(wxRect(0, 0, 1280, 900));
-  for (int i = 0; i < 5; ++i) {
-    wxTheApp->ProcessIdle();
-    wt::pump_events();
-  }
+  settle();
   program.DrawWall(1000.0);
   program.Simulate(true);
-  for (int i = 0; i < 5; ++i) {
-    wxTheApp->ProcessIdle();
-    wt::pump_events();
-  }
+  settle();
   std::vector<wxChoice*> choices;
   find_all(program.frame->SimulationSettingsPanel(), choices);
   wxChoice* quality = nullptr;
