@@ -12,6 +12,7 @@
 
 #include "app/gui/ombrelquasite_app.h"
 #include "app/main_window/command_line.h"
+#include "app/startup/large_stack.h"
 #include "engine/core/heap_reuse.h"
 #include "engine/core/program_log.h"
 
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
   // Only the program name reaches the toolkit: the file was taken above.
   int toolkitArgc = 1;
   char* toolkitArgv[] = {argv[0], nullptr};
-  wxApp::SetInstance(new Ombrelquasite::OmbrelquasiteApp(line.startupFile));
-  return wxEntry(toolkitArgc, toolkitArgv);
+  // The window, and the scripts it runs, on a stack that the interpreter's
+  // recursion limit is fitted to.
+  return Ombrelquasite::run_with_stack(Ombrelquasite::kProgramStackSize, [&] {
+    wxApp::SetInstance(new Ombrelquasite::OmbrelquasiteApp(line.startupFile));
+    return wxEntry(toolkitArgc, toolkitArgv);
+  });
 }

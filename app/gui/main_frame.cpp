@@ -462,14 +462,14 @@ void MainFrame::SetProgress(const std::wstring& text, int percent) {
 
 void MainFrame::ShowScriptOutput(const std::wstring& text) {
   std::cout << ci::wide_to_utf8(text) << std::flush;
-  if (console_) console_->AppendOutput(text);
+  if (console_) console_->ShowOutput(text);
 }
 
 // A batch run's standard output is what the script printed; its errors
 // (tracebacks) go to standard error.
 void MainFrame::ShowScriptErrors(const std::wstring& text) {
   std::cerr << ci::wide_to_utf8(text) << std::flush;
-  if (console_) console_->AppendOutput(text);
+  if (console_) console_->ShowOutput(text);
 }
 
 int MainFrame::ShowWarning(const std::wstring& message, const std::wstring& caption, const std::string& key,

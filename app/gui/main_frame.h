@@ -140,7 +140,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   int ShowWarning(const std::wstring& message, const std::wstring& caption, const std::string& key,
                   int buttons) override;
   void HandleQueuedEvents() override;
-  void RequestClose() override { Close(false); }
+  bool RequestClose() override { return Close(false); }
   void ResetToolControls() override;
   void HandOverEditors(const CanvasEditors& editors) override;
   void OpenKeyboardEntry() override;

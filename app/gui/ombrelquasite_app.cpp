@@ -8,6 +8,8 @@
 #include <wx/icon.h>
 #include <wx/msgdlg.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <system_error>
 
@@ -121,6 +123,16 @@ bool OmbrelquasiteApp::OnInit() {
   arguments.climate = environment_.ClimaticData();
   auto* frame = new MainFrame(std::move(arguments));
   frame->Controller().SetExitCodeSink([this](int code) { SetExitCode(code); });
+  // A script that will not end cannot be unwound: the process ends under
+  // it, with what the normal exit keeps (the window's part, the project's
+  // changes, is kept by the caller).
+  frame->Controller().SetProgramEnd([this](int code) {
+    environment_.SaveAtExit();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
+  });
   mainFrame_ = frame;
   SetTopWindow(frame);
 

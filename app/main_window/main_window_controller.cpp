@@ -92,6 +92,7 @@ MainWindowController::MainWindowController(MainWindowView& view, TaskEventSink& 
     closeAfterScript_ = false;
     view_.RequestClose();
   });
+  scripts_->SetForcedEnd([this](ScriptEnd why, int code) { return EndUnstoppableScript(why, code); });
 }
 
 MainWindowController::~MainWindowController() { ShutDown(); }
@@ -229,6 +230,8 @@ void MainWindowController::ThawPanes(int flags) {
 }
 
 void MainWindowController::ShowError(const std::wstring& text) {
+  // Kept for a script, which reads it with its messages off too.
+  shownError_ = text;
   if (showMessages_) prompter_.Message(text, ci::translate("Error"));
 }
 
@@ -499,7 +502,7 @@ void MainWindowController::RerunSimulation() {
   RunStage(4);
 }
 
-bool MainWindowController::StopEnabled() const { return stop_enabled(*tasks_, guiSwitch_.Held()); }
+bool MainWindowController::StopEnabled() const { return stop_enabled(*tasks_); }
 
 bool MainWindowController::MayClose() const { return may_close_window(*tasks_); }
 
@@ -924,7 +927,7 @@ bool MainWindowController::SaveProject(const std::string& path) {
 
 bool MainWindowController::SaveToPath(const std::wstring& path, int mode) {
   if (!is_project_save_path(path)) {
-    if (showMessages_) prompter_.Message(foreign_save_extension_text(), ci::translate("Error"));
+    ShowError(foreign_save_extension_text());
     return false;
   }
   // Never written while a task reads the project.
@@ -972,7 +975,10 @@ bool MainWindowController::SaveCompact() {
 }
 
 bool MainWindowController::ConfirmDiscardChanges() {
-  if (!showMessages_ || !project_->IsModified()) return true;
+  if (!project_->IsModified()) return true;
+  // Messages off mean no question for the script that runs; once it has
+  // ended, the user's own command asks as ever.
+  if (!showMessages_ && scripts_->Running()) return true;
   switch (prompter_.AskYesNoCancel(save_changes_question(), ci::translate("Warning"))) {
     case VexalmorinthapelWidgets::Answer::kYes: return Save();
     case VexalmorinthapelWidgets::Answer::kNo: return true;
@@ -1000,9 +1006,13 @@ bool MainWindowController::ConfirmClose() {
     scripts_->Stop();
     return false;
   }
-  if (!Unattended()) return ConfirmDiscardChanges();
-  KeepUnsavedWork();
-  return true;
+  // Nobody to ask: a batch run, or a script's own close() with its
+  // messages off. The changes are kept beside the project.
+  if (Unattended() || (closeFromScript_ && !showMessages_)) {
+    KeepUnsavedWork();
+    return true;
+  }
+  return ConfirmDiscardChanges();
 }
 
 bool MainWindowController::NewProject() {
@@ -1331,14 +1341,15 @@ void MainWindowController::InsertNodeOnArch(ci::math::vec2<double> point, double
   project_->GetValidatorGraph()->GetConstructionLinesValidator(current_.construction)->Invalidate();
 }
 
-void MainWindowController::Close(int exitCode) {
+bool MainWindowController::Close(int exitCode) {
   exitCode_ = exitCode;
   if (exitCodeSink_) exitCodeSink_(exitCode);
   // The script's own close(): it handles no window events from then on, so
   // the window may go (at idle time, after the script) without stopping it.
   closeFromScript_ = true;
-  view_.RequestClose();
+  const bool closing = view_.RequestClose();
   closeFromScript_ = false;
+  return closing;
 }
 
 }  // namespace Ombrelquasite

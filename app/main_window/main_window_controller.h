@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/any.hpp>
@@ -195,8 +196,14 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool RunScriptFile(const std::wstring& path);
   // Runs typed code (the console's input line).
   bool RunCode(const std::wstring& code);
-  // "Stop script": the running script's later calls answer False.
+  // "Stop script": the running script's later calls answer False, the run
+  // it waits for is stopped, and it is interrupted (ended by the program
+  // when it goes on regardless; see EndUnstoppableScript).
   void StopScript() { scripts_->Stop(); }
+  // What ends the program when it cannot go on otherwise (a script that
+  // will not end): the process ends with the code, the settings saved.
+  // Without one (tests) the program goes on.
+  void SetProgramEnd(std::function<void(int)> end) { programEnd_ = std::move(end); }
   ScriptSession& Scripts() { return *scripts_; }
 
   // ---- editors, tools and page commands
@@ -283,6 +290,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::shared_ptr<ci::geometry::Graph2DBoundaryGUIManager> CurrentBoundaryEditor() const;
 
   // ---- MainFrameOperations (what scripts ask)
+  std::wstring TakeShownError() override { return std::exchange(shownError_, std::wstring()); }
+  void StopRunningTasks() override { tasks_->StopAll(); }
   void WaitForTasks() override;
   void HandleEvents() override { view_.HandleQueuedEvents(); }
   bool Verbose() const override { return showMessages_; }
@@ -297,13 +306,14 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation,
                         bool adiabaticSplit) override;
   void TransformProject(const ci::ParameterMap& transformation) override;
+  std::optional<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> DrawingBounds() const override;
   void SetFlowDirectionHint(int direction) override;
   void InvalidateConstructionLines() override;
   ci::ParameterMap SimulationResults() const override;
   void RequestSimulation() override;
   std::wstring SimulationFailure() const override { return simulationFailure_; }
   std::optional<double> SampleTemperature(double x, double y) override;
-  void Close(int exitCode) override;
+  bool Close(int exitCode) override;
   bool AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end, double length_offset,
                          double width, double width_offset, const ci::ParameterMap& overrides) override;
   bool SetElementsType(const std::string& type_name) override;
@@ -326,7 +336,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void SetBoundaryParameters(std::size_t id, const ci::ParameterMap& parameters) override;
   bool AssignBoundaryAt(ci::math::vec2<double> point, double distance, int id) override;
   bool ExpandBoundaries() override;
-  void SetMaterialFromParameters(const ci::ParameterMap& material) override;
+  bool SetMaterialFromParameters(const ci::ParameterMap& material, std::wstring& why) override;
   std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const override;
   void InsertNodeOnArch(ci::math::vec2<double> point, double distance) override;
 
@@ -377,8 +387,19 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void TakeProjectSettings();
   // `afterStage`: the boundary stage this page asked for has just run.
   bool OnSimulationPage(bool afterStage = false);
-  // ConfirmClose of an unattended window (main_window_scripting.cpp).
-  void KeepUnsavedWork();
+  // What ConfirmClose does where nobody is asked: a modified project is
+  // saved as unsaved_changes_path says, beside its file (or the batch
+  // script) unless that is the samples folder or refuses it, else in a user
+  // folder; the report (standard error unless replaced) says where, or that
+  // the changes are lost (then the exit code becomes 1 if it was 0). Answers
+  // what it said (main_window_scripting.cpp).
+  std::wstring KeepUnsavedWork();
+  // A script that goes on after a stop (asked first when the user pressed
+  // "Stop script" in an attended window: false, it goes on) or after its
+  // close(code) ends the program: the run it waits for is stopped, the
+  // project's unsaved changes are kept as a batch run's end keeps them,
+  // and the process ends with `code` (main_window_scripting.cpp).
+  bool EndUnstoppableScript(ScriptEnd why, int code);
   boost::shared_ptr<ci::ParameterMapAlgorithmValidator> GlobalParameters() const;
   void SetModelParameter(const char* key, const boost::any& value);
 
@@ -393,9 +414,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::unique_ptr<TaskManager> tasks_;
   std::unique_ptr<ScriptSession> scripts_;
   std::function<void(int)> exitCodeSink_;
+  std::function<void(int)> programEnd_;
   int exitCode_ = 0;  // the code the last close() asked for
   bool closeAfterScript_ = false;  // a close came while a script ran
   bool closeFromScript_ = false;   // during a script's close()
+  bool changesLost_ = false;       // KeepUnsavedWork could not save them
   std::wstring batchScript_;  // the start-up script of a batch run
   std::function<void(const std::wstring&)> unattendedReport_;
   std::wstring samplesFolder_;
@@ -411,6 +434,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool forceSimulation_ = false;
   // Why the simulation requested last failed (empty: it succeeded).
   std::wstring simulationFailure_;
+  // The last error text shown, or suppressed with messages off.
+  std::wstring shownError_;
   bool simulationFailureIsError_ = true;  // false: a hint, shown without an "Error" box
   bool playViewsAfterSimulation_ = false;
   // The "Simulation" page runs the boundary stage first and goes on when it ends.

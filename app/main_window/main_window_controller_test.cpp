@@ -179,7 +179,10 @@ class FakeView : public MainWindowView {
   void HandleQueuedEvents() override {
     if (duringEvents) duringEvents();
   }
-  void RequestClose() override { ++closeRequests; }
+  bool RequestClose() override {
+    ++closeRequests;
+    return true;
+  }
 };
 
 class RecordingSink : public TaskEventSink {
@@ -717,7 +720,7 @@ TEST(MainWindowController, NoCloseWhileATaskRuns) {
   EXPECT_FALSE(w.controller->MayClose());
   EXPECT_TRUE(w.controller->StopEnabled()) << "the region fill can be cancelled";
   w.controller->EnableGui(6);
-  EXPECT_FALSE(w.controller->StopEnabled()) << "not while a script holds the window";
+  EXPECT_TRUE(w.controller->StopEnabled()) << "also while a script holds the window: it stops whoever's run";
   w.controller->EnableGui(5);
   gate.Open();
   w.controller->Tasks().WaitForThreads();
@@ -1418,7 +1421,10 @@ TEST(MainWindowController, SaveChangesQuestionGuardsEveryWayOut) {
       {"new, cancel", kNew, true, {Answer::kCancel}, true, false, false},
       {"new, no", kNew, true, {Answer::kNo}, true, true, false},
       {"new, yes", kNew, true, {Answer::kYes}, true, true, true},
-      {"new, messages off", kNew, false, {}, false, true, false},
+      // Messages a script turned off spare only the script: the user's own
+      // command, once it has ended, is asked (it used to drop the work).
+      {"new, messages off", kNew, false, {Answer::kCancel}, true, false, false},
+      {"close, messages off", kClose, false, {Answer::kNo}, true, true, false},
       {"open, cancel", kOpen, true, {Answer::kCancel}, true, false, false},
       {"open, no", kOpen, true, {Answer::kNo}, true, true, false},
       {"history, cancel", kHistory, true, {Answer::kCancel}, true, false, false},

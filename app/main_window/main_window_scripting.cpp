@@ -1,11 +1,13 @@
 // The main window's operations that only scripts reach (the MainFrame
 // object's material by name, the close of a batch run), kept apart from the
 // window's own commands.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 #include <vector>
 
+#include "app/editors/construction_editor.h"
 #include "app/main_window/canvas_host.h"
 #include "app/main_window/main_window_controller.h"
 #include "app/project/project_data.h"
@@ -17,33 +19,31 @@
 
 namespace Ombrelquasite {
 
-void MainWindowController::KeepUnsavedWork() {
-  if (!project_->IsModified()) return;
-  auto report = [this](const std::wstring& line) {
+std::wstring MainWindowController::KeepUnsavedWork() {
+  if (!project_->IsModified()) return {};
+  std::wstring said;
+  auto report = [this, &said](const std::wstring& line) {
+    said = line;
     if (unattendedReport_)
       unattendedReport_(line);
     else
       std::cerr << ci::wide_to_utf8(line) << std::endl;
   };
-  if (!showMessages_) {
-    report(ci::translate("The project's unsaved changes were dropped at the end of the script (its messages were "
-                         "off)."));
-    return;
-  }
   auto taken = [](const std::wstring& p) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(ci::path_from_wide(p), error));
   };
-  // The project's own folder first, unless it is the program's samples
-  // folder (read-only once installed, and no place for a user's work); a
-  // folder that refuses the file (read-only, gone) passes to the user's.
+  // The project's own folder first (the script's for a batch run's new
+  // project), unless it is the program's samples folder (read-only once
+  // installed, and no place for a user's work) or there is none; a folder
+  // that refuses the file (read-only, gone) passes to the user's.
   std::vector<std::wstring> folders;
   const std::wstring& beside = projectFileName_.empty() ? batchScript_ : projectFileName_;
   std::error_code error;
   const bool inSamples =
-      !samplesFolder_.empty() &&
+      !samplesFolder_.empty() && !beside.empty() &&
       std::filesystem::equivalent(ci::path_from_wide(beside).parent_path(), ci::path_from_wide(samplesFolder_), error);
-  if (!inSamples) folders.push_back(std::wstring());
+  if (!beside.empty() && !inSamples) folders.push_back(std::wstring());
   for (const std::wstring& folder : userCopyFolders_)
     if (!folder.empty()) folders.push_back(folder);
   tasks_->WaitForThreads();
@@ -52,20 +52,70 @@ void MainWindowController::KeepUnsavedWork() {
     path = unsaved_changes_path(projectFileName_, batchScript_, taken, folder);
     if (project_->Save(path, project_save_mode(path, 0))) {
       report(ci::translate("The project's unsaved changes were saved to") + L" \"" + path + L"\".");
-      return;
+      return said;
     }
   }
   report(ci::translate("The project's unsaved changes could not be saved to") + L" \"" + path + L"\": " +
          ci::translate("they are lost."));
+  changesLost_ = true;
   if (exitCode_ == 0 && exitCodeSink_) exitCodeSink_(1);
+  return said;
 }
 
-void MainWindowController::SetMaterialFromParameters(const ci::ParameterMap& material) {
+bool MainWindowController::EndUnstoppableScript(ScriptEnd why, int code) {
+  // A user who pressed "Stop script" decides; a close (the user's or the
+  // script's own) has decided already, and a batch run has nobody to ask.
+  const bool ask = why == ScriptEnd::kStopIgnored && !Unattended() && !closeAfterScript_;
+  if (ask && !prompter_.Question(ci::translate("The script does not stop. End the program? The project's unsaved "
+                                               "changes are kept in a copy."),
+                                 ci::translate("Stop script")))
+    return false;
+  tasks_->StopAll();
+  tasks_->WaitForThreads();
+  const std::wstring ended = why == ScriptEnd::kCloseOverdue
+                                 ? ci::translate("The script went on after MainFrame.close(); the program ended it.")
+                                 : ci::translate("The script did not stop; the program ended it.");
+  if (unattendedReport_)
+    unattendedReport_(ended);
+  else
+    std::cerr << ci::wide_to_utf8(ended) << std::endl;
+  // After close() the changes were kept already (the script could change
+  // nothing since).
+  std::wstring kept;
+  if (why == ScriptEnd::kStopIgnored) kept = KeepUnsavedWork();
+  if (ask) prompter_.Message(kept.empty() ? ended : ended + L"\n" + kept, ci::translate("Message"));
+  if (programEnd_) programEnd_(changesLost_ && code == 0 ? 1 : code);
+  return true;
+}
+
+bool MainWindowController::SetMaterialFromParameters(const ci::ParameterMap& material, std::wstring& why) {
   const auto areas = editors_.Areas(current_);
-  if (!areas || !set_material_by_name(*areas, material)) return;
+  if (!areas) {
+    why = L"the project has no areas";
+    return false;
+  }
+  if (!set_material_by_name(*areas, material, why)) return false;
   areas->NotifyChanged();
   MarkModified();
   view_.Canvas().RefreshView();
+  return true;
+}
+
+std::optional<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> MainWindowController::DrawingBounds() const {
+  const auto lines = editors_.Lines(current_);
+  if (!lines || !lines->graph) return std::nullopt;
+  std::optional<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> bounds;
+  for (const auto* n : lines->graph->nodes) {
+    if (!n) continue;
+    const auto& p = n->position;
+    if (!bounds) {
+      bounds.emplace(p, p);
+      continue;
+    }
+    bounds->first = {std::min(bounds->first.x, p.x), std::min(bounds->first.y, p.y)};
+    bounds->second = {std::max(bounds->second.x, p.x), std::max(bounds->second.y, p.y)};
+  }
+  return bounds;
 }
 
 }  // namespace Ombrelquasite

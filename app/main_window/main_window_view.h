@@ -128,8 +128,8 @@ class MainWindowView : public GuiSwitchTarget {
 
   // Lets the toolkit handle what is queued (a script waiting for a task).
   virtual void HandleQueuedEvents() = 0;
-  // Asks the window to close, not forced.
-  virtual void RequestClose() = 0;
+  // Asks the window to close, not forced; false when the close was refused.
+  virtual bool RequestClose() = 0;
 };
 
 }  // namespace Ombrelquasite

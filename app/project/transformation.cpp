@@ -1,7 +1,10 @@
 #include "app/project/transformation.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <string>
 
 #include <boost/pointer_cast.hpp>
@@ -106,6 +109,46 @@ int transform_flow_direction_hint(int hint, const ParameterMap& transformation) 
     }
   }
   return best;
+}
+
+namespace {
+
+std::string transform_number_text(double d) {
+  std::ostringstream s;
+  s.imbue(std::locale::classic());
+  s << d;
+  return s.str();
+}
+
+}  // namespace
+
+std::string unstorable_transformation(const ParameterMap& variant, ci::math::vec2<double> lower,
+                                      ci::math::vec2<double> upper) {
+  using point = ci::math::vec2<double>;
+  const ci::geometry::PlaneTransformation t(variant);
+  if (t.GetKind() == ci::geometry::PlaneTransformation::kNone) return {};
+  const point corners[4] = {lower, upper, point(lower.x, upper.y), point(upper.x, lower.y)};
+  double reach = 0;
+  for (const point& c : corners) {
+    const point q = t.Map(c);
+    if (!(std::fabs(q.x) <= FLT_MAX && std::fabs(q.y) <= FLT_MAX))
+      return "the drawing would reach beyond the numbers it keeps (about 3.4e38)";
+    reach = std::max({reach, std::fabs(q.x), std::fabs(q.y)});
+  }
+  // A few units of the last place of the farthest coordinate: an extent
+  // below that is no extent once stored.
+  const double resolution = 8 * reach * FLT_EPSILON;
+  const point sides[2] = {point(upper.x - lower.x, 0), point(0, upper.y - lower.y)};
+  for (const point& side : sides) {
+    if (side.x == 0 && side.y == 0) continue;
+    const point q = t.MapDirection(side);
+    const double length = std::hypot(q.x, q.y);
+    if (!(length > resolution && length >= FLT_MIN))
+      return "the drawing would collapse: its extent of " + transform_number_text(std::hypot(side.x, side.y)) +
+             " m would become " + transform_number_text(length) + " m, below the precision of its coordinates (" +
+             transform_number_text(reach) + " m)";
+  }
+  return {};
 }
 
 }  // namespace Ombrelquasite

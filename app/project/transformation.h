@@ -6,6 +6,7 @@
 // descriptor list lives here as data; the dialog itself is a toolkit class.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -38,6 +39,14 @@ void transform_box(BoxDimension& box, const ci::ParameterMap& transformation);
 // transform_box takes it): its direction mapped and taken to the nearest of
 // the four. Values outside 0..3 stay.
 int transform_flow_direction_hint(int hint, const ci::ParameterMap& transformation);
+
+// Why the transformation (the variant map) cannot be applied to a drawing
+// whose bounds are [lower, upper]: the drawing would reach beyond the
+// single-precision range that its labels and section elements keep, or an
+// extent it has would collapse below the precision of its coordinates
+// (nodes that were apart would meet). Empty when it can be applied.
+std::string unstorable_transformation(const ci::ParameterMap& variant, ci::math::vec2<double> lower,
+                                      ci::math::vec2<double> upper);
 
 }  // namespace Ombrelquasite
 

@@ -275,5 +275,43 @@ TEST(Transformation, DialogVariants) {
   EXPECT_EQ(ci::parameter_value<F>("default", scale[0]), F(1, 1));
 }
 
+// What the drawing keeps in single precision bounds a transformation: a
+// point beyond its range (3.4e38), or an extent that falls below the
+// precision of the coordinates around it (nodes that were apart meet), is
+// refused; moves, turns and scalings within those bounds are not. The
+// drawing is 0.3 m x 1 m at the origin.
+TEST(Transformation, UnstorableResultsAreRefused) {
+  const P lower(0, 0), upper(0.3, 1.0);
+  auto variant = [](const char* name, const char* key, boost::any value) {
+    ParameterMap m{{"__descriptor_name__", std::string(name)}};
+    if (key) m[key] = std::move(value);
+    return m;
+  };
+  const struct {
+    ParameterMap t;
+    const char* refusal;  // the start of the reason; empty: allowed
+  } cases[] = {
+      {variant("__traslation__", "traslation", F(1e5f, -1e5f)), ""},
+      {variant("__traslation__", "traslation", F(1e30f, 0)), "the drawing would collapse"},
+      {variant("__scale__", "scale", F(1e30f, 1e30f)), ""},
+      {variant("__scale__", "scale", F(3e38f, 3e38f)), ""},
+      {ParameterMap{{"__descriptor_name__", std::string("__rotation__")}, {"rotation", 180.0f},
+                    {"center", F(3e38f, 0)}},
+       "the drawing would reach beyond"},
+      {variant("__scale__", "scale", F(1e-30f, 1e-30f)), ""},
+      {variant("__scale__", "scale", F(1e-38f, 1.0f)), "the drawing would collapse"},
+      {variant("__scale__", "scale", F(1.0f, 0.0f)), "the drawing would collapse"},
+      {variant("__rotation__", "rotation", 1e30f), ""},
+      {variant("__h_mirror__", nullptr, 0), ""},
+  };
+  for (const auto& c : cases) {
+    const std::string reason = unstorable_transformation(c.t, lower, upper);
+    EXPECT_EQ(reason.substr(0, std::string(c.refusal).size()), c.refusal) << reason;
+    EXPECT_EQ(reason.empty(), !*c.refusal) << reason;
+  }
+  // A single point has no extent to lose.
+  EXPECT_EQ(unstorable_transformation(variant("__scale__", "scale", F(1e-30f, 1e-30f)), P(2, 2), P(2, 2)), "");
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

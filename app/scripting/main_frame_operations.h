@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math/vec.h"
@@ -20,6 +21,17 @@ class MainFrameOperations {
  public:
   virtual ~MainFrameOperations() = default;
 
+  // Why the last call of a script's MainFrame failed (getLastError): one
+  // text for the window, read alike by a script file and by the lines typed
+  // after it (each has a MainFrame object of its own).
+  std::wstring scriptFailure;
+  // The text of the last error the window showed (or would have shown with
+  // its messages off) since this was asked last; taken, so asked again it
+  // is empty.
+  virtual std::wstring TakeShownError() { return {}; }
+
+  // Asks the running tasks to stop (a stopped script's run).
+  virtual void StopRunningTasks() {}
   // Waits for the running task threads (letting the GUI process events),
   // and for the tasks their ends start.
   virtual void WaitForTasks() = 0;
@@ -50,6 +62,11 @@ class MainFrameOperations {
   virtual bool SaveProject(const std::string& path) = 0;
   virtual bool MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation, bool adiabatic_flag) = 0;
   virtual void TransformProject(const ci::ParameterMap& transformation) = 0;
+  // The bounds (lower left, upper right) of the current construction's
+  // lines; nothing without a drawing.
+  virtual std::optional<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> DrawingBounds() const {
+    return std::nullopt;
+  }
   virtual void SetFlowDirectionHint(int direction) = 0;
   // Invalidates the construction-lines validator of every construction.
   virtual void InvalidateConstructionLines() = 0;
@@ -65,7 +82,9 @@ class MainFrameOperations {
   virtual std::wstring SimulationFailure() const = 0;
   // Nothing without a current result view or outside the section.
   virtual std::optional<double> SampleTemperature(double x, double y) = 0;
-  virtual void Close(int exit_code) = 0;
+  // Asks the window to close, the process to end with the code; false when
+  // the close was refused (the user kept the window).
+  virtual bool Close(int exit_code) = 0;
 
   // False without a current elements group.
   virtual bool AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end, double length_offset,
@@ -81,7 +100,10 @@ class MainFrameOperations {
   virtual void SetBoundaryParameters(std::size_t id, const ci::ParameterMap& parameters) = 0;
   virtual bool AssignBoundaryAt(ci::math::vec2<double> point, double distance, int id) = 0;
   virtual bool ExpandBoundaries() = 0;
-  virtual void SetMaterialFromParameters(const ci::ParameterMap& material) = 0;
+  // Gives every area and segment of the material named in the map the
+  // map's values; false, changing nothing, when none has the name or when a
+  // value would not reach the simulation (`why` says which and why).
+  virtual bool SetMaterialFromParameters(const ci::ParameterMap& material, std::wstring& why) = 0;
   // Midpoints of the arches that belong to a single adiabatic cycle of the
   // current construction's head graph, and the node insertion there.
   virtual std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const = 0;

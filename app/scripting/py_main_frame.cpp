@@ -1,13 +1,19 @@
 #include "app/scripting/py_main_frame.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <locale>
 #include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
 
+#include "app/project/transformation.h"
+#include "app/scripting/python_interpreter.h"
+#include "app/scripting/script_interrupt.h"
 #include "app/scripting/script_module.h"
 #include "app/scripting/script_values.h"
 #include "app/scripting/value_conversion.h"
@@ -31,7 +37,9 @@ bool PyMainFrame::Begin() {
     return false;
   }
   frame_->WaitForTasks();
-  return !stopped_;
+  if (!stopped_) return true;
+  SetFailure(L"the script was stopped");
+  return false;
 }
 
 void PyMainFrame::SwitchToPage(int page) {
@@ -42,6 +50,11 @@ void PyMainFrame::SwitchToPage(int page) {
   frame_->EnableGui(1);
 }
 
+void PyMainFrame::Fail(const std::wstring& fallback) {
+  std::wstring shown = frame_->TakeShownError();
+  SetFailure(shown.empty() ? fallback : std::move(shown));
+}
+
 std::string PyMainFrame::Relative(const std::string& path) const {
   if (!path.empty() && path.front() == '/') return path;
   return script_folder_ + "/" + path;
@@ -49,18 +62,80 @@ std::string PyMainFrame::Relative(const std::string& path) const {
 
 namespace {
 
-PyMainFrame* binding(PyObject* self) { return reinterpret_cast<MainFrameObject*>(self)->content.get(); }
+using Keywords = const char* const[];
 
 PyObject* py_bool(bool b) { return PyBool_FromLong(b); }
 
-// Runs the common start after the arguments were parsed: False when the
-// binding is missing or the script was stopped, null (RuntimeError) after
-// close().
-#define OMBREL_BEGIN(self, answer)                         \
-  PyMainFrame* b = binding(self);                          \
-  if (!b) return py_bool(false);                           \
-  if (!b->Begin()) return b->Raised() ? nullptr : py_bool(false); \
-  MainFrameOperations& f = b->Frame();                     \
+std::wstring wide(const std::string& s) { return ci::utf8_to_wide(s); }
+
+// Parses positional and keyword arguments (the names the help gives).
+template <typename... Out>
+bool parse(PyObject* args, PyObject* kwargs, const char* format, const char* const* keywords, Out*... out) {
+  return PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char**>(keywords), out...);
+}
+
+// A method without arguments refuses any, by position or by name.
+bool no_arguments(PyObject* args, PyObject* kwargs, const char* name) {
+  static const char* const none[] = {nullptr};
+  const std::string format = std::string(":") + name;
+  return PyArg_ParseTupleAndKeywords(args, kwargs, format.c_str(), const_cast<char**>(none));
+}
+
+// The text of the pending exception, which stays pending.
+std::wstring pending_error_text() {
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  std::wstring text;
+  if (PyObject* shown = value ? PyObject_Str(value) : nullptr) {
+    if (const char* utf8 = PyUnicode_AsUTF8(shown)) text = wide(utf8);
+    Py_DECREF(shown);
+  }
+  if (text.empty() && type) text = wide(reinterpret_cast<PyTypeObject*>(type)->tp_name);
+  PyErr_Clear();
+  PyErr_Restore(type, value, traceback);
+  return text;
+}
+
+using Body = PyObject* (*)(PyMainFrame& b, PyObject* args, PyObject* kwargs);
+
+// Every method: only on the script's own thread (threads a script starts
+// may not reach the window), never once the program is ending, and the
+// failure of the last call kept for getLastError() (`tellsFailure`: the
+// call clears it first, and a refusal by exception is one).
+template <Body body, bool tellsFailure = true>
+PyObject* method(PyObject* self, PyObject* args, PyObject* kwargs) {
+  if (!on_interpreter_thread()) {
+    PyErr_SetString(PyExc_RuntimeError,
+                    "MainFrame can be used by the script's own thread only, not by threads it starts");
+    return nullptr;
+  }
+  if (interpreter_ending()) {
+    PyErr_SetString(PyExc_RuntimeError, "MainFrame is closed: the program is ending");
+    return nullptr;
+  }
+  PyMainFrame* b = reinterpret_cast<MainFrameObject*>(self)->content.get();
+  if (!b) {
+    PyErr_SetString(PyExc_RuntimeError, "MainFrame object without a main window");
+    return nullptr;
+  }
+  ProgramCallScope call;
+  if (!tellsFailure) return body(*b, args, kwargs);
+  b->SetFailure({});
+  b->Frame().TakeShownError();  // what an earlier call left
+  PyObject* r = body(*b, args, kwargs);
+  if (!r && PyErr_Occurred())
+    b->SetFailure(pending_error_text());
+  else if ((r == Py_False || r == Py_None) && b->Failure().empty())
+    b->Fail(L"the call failed");
+  return r;
+}
+
+// Runs the common start: False when the script was stopped, null (an
+// error set) after close().
+#define OMBREL_BEGIN(b)                                        \
+  if (!(b).Begin()) return (b).Raised() ? nullptr : py_bool(false); \
+  MainFrameOperations& f = (b).Frame();                        \
   (void)f
 
 // False, with TypeError or ValueError naming the key, when a value does
@@ -82,6 +157,21 @@ bool finite(std::initializer_list<std::pair<const char*, double>> arguments) {
   return true;
 }
 
+// False, with ValueError naming the argument, for a number that the
+// drawing's single-precision transformation cannot hold.
+bool storable(std::initializer_list<std::pair<const char*, double>> arguments) {
+  if (!finite(arguments)) return false;
+  for (const auto& [name, value] : arguments) {
+    if (std::fabs(value) <= FLT_MAX) continue;
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << "argument \"" << name << "\": " << value << " is beyond the numbers the drawing keeps (about 3.4e38)";
+    PyErr_SetString(PyExc_ValueError, text.str().c_str());
+    return false;
+  }
+  return true;
+}
+
 ci::ParameterMap transformation(ci::ParameterMap inner) {
   ci::ParameterMap m;
   m["transformation"] = std::move(inner);
@@ -94,76 +184,104 @@ ci::ParameterMap translation(double dx, double dy) {
   return transformation({{"__descriptor_name__", std::string("__traslation__")}, {"traslation", vec2f(dx, dy)}});
 }
 
-PyObject* transform(PyObject* self, const ci::ParameterMap& map) {
-  OMBREL_BEGIN(self, false);
+// The drawing transformed, unless the result could not be stored (the
+// drawing is then untouched).
+PyObject* transform(PyMainFrame& b, const ci::ParameterMap& map) {
+  OMBREL_BEGIN(b);
+  if (const auto bounds = f.DrawingBounds()) {
+    ci::ParameterMap variant;
+    ci::get_parameter("transformation", map, variant);
+    const std::string refusal = unstorable_transformation(variant, bounds->first, bounds->second);
+    if (!refusal.empty()) {
+      PyErr_SetString(PyExc_ValueError, refusal.c_str());
+      return nullptr;
+    }
+  }
   f.CloseReportEditor();
   f.TransformProject(map);
   f.WaitForTasks();
   Py_RETURN_TRUE;
 }
 
-PyObject* get_script_folder(PyObject* self, PyObject*) {
-  PyMainFrame* b = binding(self);
-  const std::string folder = b ? b->ScriptFolder() : std::string();
+PyObject* get_script_folder(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  if (!no_arguments(args, kwargs, "getScriptFolder")) return nullptr;
+  const std::string& folder = b.ScriptFolder();
   return PyUnicode_DecodeUTF8(folder.data(), static_cast<Py_ssize_t>(folder.size()), "replace");
 }
 
-PyObject* set_verbose(PyObject* self, PyObject* args) {
+PyObject* get_last_error(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  if (!no_arguments(args, kwargs, "getLastError")) return nullptr;
+  const std::string text = ci::wide_to_utf8(b.Failure());
+  return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+}
+
+PyObject* set_verbose(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"flag", nullptr};
   unsigned char flag = 1;
-  if (!PyArg_ParseTuple(args, "|b", &flag)) return nullptr;
-  OMBREL_BEGIN(self, false);
+  if (!parse(args, kwargs, "|b:setVerbose", keywords, &flag)) return nullptr;
+  OMBREL_BEGIN(b);
   f.SetVerbose(flag != 0);
   Py_RETURN_TRUE;
 }
 
-PyObject* clear_project(PyObject* self, PyObject*) {
-  OMBREL_BEGIN(self, false);
-  b->SwitchToPage(0);
+PyObject* clear_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  if (!no_arguments(args, kwargs, "clearProject")) return nullptr;
+  OMBREL_BEGIN(b);
+  b.SwitchToPage(0);
   f.ClearProject();
   f.WaitForTasks();
   Py_RETURN_TRUE;
 }
 
-PyObject* load_project(PyObject* self, PyObject* args) {
+PyObject* load_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"path", nullptr};
   const char* path = nullptr;
-  if (!PyArg_ParseTuple(args, "s", &path)) return nullptr;
-  OMBREL_BEGIN(self, false);
-  b->SwitchToPage(0);
-  bool ok = b->FolderFirst(path, [&](const std::string& p) { return f.OpenProjectFile(p); });
+  if (!parse(args, kwargs, "s:loadProject", keywords, &path)) return nullptr;
+  OMBREL_BEGIN(b);
+  b.SwitchToPage(0);
+  const bool ok = b.FolderFirst(path, [&](const std::string& p) { return f.OpenProjectFile(p); });
   f.WaitForTasks();
+  if (!ok) b.Fail(L"the project \"" + wide(path) + L"\" could not be opened");
   return py_bool(ok);
 }
 
-PyObject* save_project_as(PyObject* self, PyObject* args) {
+PyObject* save_project_as(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"path", nullptr};
   const char* path = nullptr;
-  if (!PyArg_ParseTuple(args, "s", &path)) return nullptr;
-  OMBREL_BEGIN(self, false);
-  const bool ok = f.SaveProject(b->Relative(path));
+  if (!parse(args, kwargs, "s:saveProjectAs", keywords, &path)) return nullptr;
+  OMBREL_BEGIN(b);
+  const std::string target = b.Relative(path);
+  const bool ok = f.SaveProject(target);
   f.WaitForTasks();
+  if (!ok) b.Fail(L"the project could not be saved to \"" + wide(target) + L"\"");
   return py_bool(ok);
 }
 
-PyObject* merge_project(PyObject* self, PyObject* args) {
+PyObject* merge_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"path", "dx", "dy", "adiabaticSplit", nullptr};
   const char* path = nullptr;
   double dx = 0, dy = 0;
   unsigned char flag = 0;
-  if (!PyArg_ParseTuple(args, "s|ddb", &path, &dx, &dy, &flag)) return nullptr;
-  if (!finite({{"dx", dx}, {"dy", dy}})) return nullptr;
-  OMBREL_BEGIN(self, false);
-  b->SwitchToPage(0);
+  if (!parse(args, kwargs, "s|ddb:mergeProject", keywords, &path, &dx, &dy, &flag)) return nullptr;
+  if (!storable({{"dx", dx}, {"dy", dy}})) return nullptr;
+  OMBREL_BEGIN(b);
+  b.SwitchToPage(0);
   const ci::ParameterMap map = translation(dx, dy);
-  bool ok = b->FolderFirst(path, [&](const std::string& p) { return f.MergeProjectFile(p, map, flag != 0); });
+  const bool ok = b.FolderFirst(path, [&](const std::string& p) { return f.MergeProjectFile(p, map, flag != 0); });
   f.WaitForTasks();
+  if (!ok) b.Fail(L"the project \"" + wide(path) + L"\" could not be merged");
   return py_bool(ok);
 }
 
-PyObject* get_results(PyObject* self, PyObject*) {
-  OMBREL_BEGIN(self, false);
-  return results_to_script(b->Module(), f.SimulationResults());
+PyObject* get_results(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  if (!no_arguments(args, kwargs, "getResults")) return nullptr;
+  OMBREL_BEGIN(b);
+  return results_to_script(b.Module(), f.SimulationResults());
 }
 
-PyObject* invalidate_project(PyObject* self, PyObject*) {
-  OMBREL_BEGIN(self, false);
+PyObject* invalidate_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  if (!no_arguments(args, kwargs, "invalidateProject")) return nullptr;
+  OMBREL_BEGIN(b);
   f.InvalidateConstructionLines();
   Py_RETURN_TRUE;
 }
@@ -179,63 +297,73 @@ bool run_simulation(PyMainFrame& b) {
   f.SetVerbose(false);
   f.RequestSimulation();
   f.WaitForTasks();
-  b.SetLastError(f.SimulationFailure());
-  const bool succeeded = b.LastError().empty();
-  if (succeeded) b.SwitchToPage(4);
+  const std::wstring failure = f.SimulationFailure();
+  const bool succeeded = failure.empty();
+  if (succeeded)
+    b.SwitchToPage(4);
+  else
+    b.SetFailure(failure);
   f.SetVerbose(verbose);
   return succeeded;
 }
 
-PyObject* simulate(PyObject* self, PyObject*) {
-  OMBREL_BEGIN(self, false);
-  return py_bool(run_simulation(*b));
-}
-
-PyObject* get_last_error(PyObject* self, PyObject*) {
-  PyMainFrame* b = binding(self);
-  const std::string text = b ? ci::wide_to_utf8(b->LastError()) : std::string();
-  return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+PyObject* simulate(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  if (!no_arguments(args, kwargs, "simulate")) return nullptr;
+  OMBREL_BEGIN(b);
+  return py_bool(run_simulation(b));
 }
 
 // None where there is nothing to sample: no results (a failed run) or a
 // point outside the section.
-PyObject* sample_temperature(PyObject* self, PyObject* args) {
+PyObject* sample_temperature(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"x", "y", nullptr};
   double x = 0, y = 0;
-  if (!PyArg_ParseTuple(args, "dd", &x, &y)) return nullptr;
+  if (!parse(args, kwargs, "dd:sampleTemperature", keywords, &x, &y)) return nullptr;
   if (!finite({{"x", x}, {"y", y}})) return nullptr;
-  OMBREL_BEGIN(self, false);
-  if (f.CurrentPage() != 4 && !run_simulation(*b)) Py_RETURN_NONE;
+  OMBREL_BEGIN(b);
+  if (f.CurrentPage() != 4 && !run_simulation(b)) Py_RETURN_NONE;
   const std::optional<double> t = f.SampleTemperature(x, y);
-  if (!t) Py_RETURN_NONE;
+  if (!t) {
+    b.SetFailure(L"no temperature at (" + std::to_wstring(x) + L", " + std::to_wstring(y) +
+                 L"): the point is outside the solved section");
+    Py_RETURN_NONE;
+  }
   return PyFloat_FromDouble(*t);
 }
 
-PyObject* close(PyObject* self, PyObject* args) {
+PyObject* close(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"code", nullptr};
   int code = 0;
-  if (!PyArg_ParseTuple(args, "|i", &code)) return nullptr;
-  OMBREL_BEGIN(self, false);
+  if (!parse(args, kwargs, "|i:close", keywords, &code)) return nullptr;
+  OMBREL_BEGIN(b);
   f.CloseReportEditor();
-  f.Close(code);
+  if (!f.Close(code)) {
+    b.Fail(L"the window was not closed");
+    Py_RETURN_FALSE;
+  }
   // The frame is on its way out: later calls must not reach it.
-  b->SetClosed();
+  b.SetClosed(code);
   Py_RETURN_TRUE;
 }
 
-PyObject* add_section_element(PyObject* self, PyObject* args) {
+PyObject* add_section_element(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"x0", "y0", "x1", "y1", "lengthOffset", "width", "widthOffset", "u", "psi", "name",
+                              nullptr};
   double x0, y0, x1, y1, length_offset = 0, width = 0, width_offset = 0, u = 0, psi = 0;
   const char* name = "";
-  if (!PyArg_ParseTuple(args, "dddd|ddddds", &x0, &y0, &x1, &y1, &length_offset, &width, &width_offset, &u, &psi,
-                        &name))
+  if (!parse(args, kwargs, "dddd|ddddds:addSectionElement", keywords, &x0, &y0, &x1, &y1, &length_offset, &width,
+             &width_offset, &u, &psi, &name))
     return nullptr;
-  if (!finite({{"x0", x0}, {"y0", y0}, {"x1", x1}, {"y1", y1}, {"length_offset", length_offset}, {"width", width},
-               {"width_offset", width_offset}, {"u", u}, {"psi", psi}}))
+  if (!finite({{"x0", x0}, {"y0", y0}, {"x1", x1}, {"y1", y1}, {"lengthOffset", length_offset}, {"width", width},
+               {"widthOffset", width_offset}, {"u", u}, {"psi", psi}}))
     return nullptr;
   if (u < 0 || width < 0) {
-    PyErr_SetString(PyExc_ValueError, u < 0 ? "argument \"u\": must be at least 0" : "argument \"width\": must be at least 0");
+    PyErr_SetString(PyExc_ValueError,
+                    u < 0 ? "argument \"u\": must be at least 0" : "argument \"width\": must be at least 0");
     return nullptr;
   }
-  OMBREL_BEGIN(self, false);
-  b->SwitchToPage(1);
+  OMBREL_BEGIN(b);
+  b.SwitchToPage(1);
   ci::ParameterMap overrides;
   if (u != 0) {
     overrides["auto_u"] = false;
@@ -244,124 +372,171 @@ PyObject* add_section_element(PyObject* self, PyObject* args) {
   if (psi != 0) overrides["psi"] = psi;
   if (*name) overrides["name"] = ci::utf8_to_wide(name);
   if (width <= std::numeric_limits<double>::epsilon()) width = 0.5 * std::hypot(x1 - x0, y1 - y0);
-  bool ok = f.AddSectionElement({x0, y0}, {x1, y1}, length_offset, width, width_offset, overrides);
+  const bool ok = f.AddSectionElement({x0, y0}, {x1, y1}, length_offset, width, width_offset, overrides);
   f.WaitForTasks();
+  if (!ok) b.Fail(L"there is no elements group to add the section element to");
   return py_bool(ok);
 }
 
-PyObject* set_elements_type(PyObject* self, const char* type_name) {
-  OMBREL_BEGIN(self, false);
-  b->SwitchToPage(1);
-  return py_bool(f.SetElementsType(type_name));
+PyObject* set_elements_type(PyMainFrame& b, const char* type_name) {
+  OMBREL_BEGIN(b);
+  b.SwitchToPage(1);
+  const bool ok = f.SetElementsType(type_name);
+  if (!ok) b.Fail(L"the elements type \"" + wide(type_name) + L"\" is not offered");
+  return py_bool(ok);
 }
 
-PyObject* set_bridge_elements(PyObject* self, PyObject*) {
-  return set_elements_type(self, "__bridge_section_elements__");
+PyObject* set_bridge_elements(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  if (!no_arguments(args, kwargs, "setElementsGroupBridgeSectionElements")) return nullptr;
+  return set_elements_type(b, "__bridge_section_elements__");
 }
 
-PyObject* set_insulation_elements(PyObject* self, PyObject*) {
-  return set_elements_type(self, "__10077-2_insulation_panel__");
+PyObject* set_insulation_elements(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  if (!no_arguments(args, kwargs, "setElementsGroup10077Insulation")) return nullptr;
+  return set_elements_type(b, "__10077-2_insulation_panel__");
 }
 
-PyObject* translate_project(PyObject* self, PyObject* args) {
+PyObject* translate_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"dx", "dy", nullptr};
   double dx, dy;
-  if (!PyArg_ParseTuple(args, "dd", &dx, &dy)) return nullptr;
-  if (!finite({{"dx", dx}, {"dy", dy}})) return nullptr;
-  return transform(self, translation(dx, dy));
+  if (!parse(args, kwargs, "dd:translateProject", keywords, &dx, &dy)) return nullptr;
+  if (!storable({{"dx", dx}, {"dy", dy}})) return nullptr;
+  return transform(b, translation(dx, dy));
 }
 
-PyObject* rotate_project(PyObject* self, PyObject* args) {
+PyObject* rotate_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"angle", "cx", "cy", nullptr};
   double angle, cx = 0, cy = 0;
-  if (!PyArg_ParseTuple(args, "d|dd", &angle, &cx, &cy)) return nullptr;
-  if (!finite({{"angle", angle}, {"cx", cx}, {"cy", cy}})) return nullptr;
-  return transform(self, transformation({{"__descriptor_name__", std::string("__rotation__")},
-                                         {"rotation", static_cast<float>(angle)},
-                                         {"center", vec2f(cx, cy)}}));
+  if (!parse(args, kwargs, "d|dd:rotateProject", keywords, &angle, &cx, &cy)) return nullptr;
+  if (!storable({{"angle", angle}, {"cx", cx}, {"cy", cy}})) return nullptr;
+  return transform(b, transformation({{"__descriptor_name__", std::string("__rotation__")},
+                                      {"rotation", static_cast<float>(angle)},
+                                      {"center", vec2f(cx, cy)}}));
 }
 
-PyObject* scale_project(PyObject* self, PyObject* args) {
+PyObject* scale_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"sx", "sy", "cx", "cy", nullptr};
   double sx, sy, cx = 0, cy = 0;
-  if (!PyArg_ParseTuple(args, "dd|dd", &sx, &sy, &cx, &cy)) return nullptr;
-  if (!finite({{"sx", sx}, {"sy", sy}, {"cx", cx}, {"cy", cy}})) return nullptr;
-  // A zero factor folds the drawing onto a line: nothing could undo it.
-  if (sx == 0 || sy == 0) {
-    PyErr_SetString(PyExc_ValueError, sx == 0 ? "argument \"sx\": must not be 0" : "argument \"sy\": must not be 0");
+  if (!parse(args, kwargs, "dd|dd:scaleProject", keywords, &sx, &sy, &cx, &cy)) return nullptr;
+  if (!storable({{"sx", sx}, {"sy", sy}, {"cx", cx}, {"cy", cy}})) return nullptr;
+  // A factor that single precision keeps as 0 (or below its normal
+  // numbers) folds the drawing onto a line: nothing could undo it.
+  for (const auto& [name, factor] : {std::pair<const char*, double>{"sx", sx}, {"sy", sy}}) {
+    if (std::fabs(static_cast<float>(factor)) >= FLT_MIN) continue;
+    PyErr_Format(PyExc_ValueError,
+                 factor == 0 ? "argument \"%s\": must not be 0"
+                             : "argument \"%s\": too small for the numbers the drawing keeps: the drawing would "
+                               "collapse",
+                 name);
     return nullptr;
   }
-  return transform(self, transformation({{"__descriptor_name__", std::string("__scale__")},
-                                         {"scale", vec2f(sx, sy)},
-                                         {"center", vec2f(cx, cy)}}));
+  return transform(b, transformation({{"__descriptor_name__", std::string("__scale__")},
+                                      {"scale", vec2f(sx, sy)},
+                                      {"center", vec2f(cx, cy)}}));
 }
 
-PyObject* h_mirror_project(PyObject* self, PyObject*) {
-  return transform(self, transformation({{"__descriptor_name__", std::string("__h_mirror__")}}));
+PyObject* h_mirror_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  if (!no_arguments(args, kwargs, "horizontalMirrorProject")) return nullptr;
+  return transform(b, transformation({{"__descriptor_name__", std::string("__h_mirror__")}}));
 }
 
-PyObject* v_mirror_project(PyObject* self, PyObject*) {
-  return transform(self, transformation({{"__descriptor_name__", std::string("__v_mirror__")}}));
+PyObject* v_mirror_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  if (!no_arguments(args, kwargs, "verticalMirrorProject")) return nullptr;
+  return transform(b, transformation({{"__descriptor_name__", std::string("__v_mirror__")}}));
 }
 
-PyObject* set_flow_direction_hint(PyObject* self, PyObject* args) {
+PyObject* set_flow_direction_hint(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"d", nullptr};
   int direction;
-  if (!PyArg_ParseTuple(args, "i", &direction)) return nullptr;
+  if (!parse(args, kwargs, "i:setFlowDirectionHint", keywords, &direction)) return nullptr;
   // 0 down, 1 up, 2 left, 3 right: any other value would direct nothing.
   if (direction < 0 || direction > 3) {
-    PyErr_Format(PyExc_ValueError, "argument \"direction\": must be 0, 1, 2 or 3, not %d", direction);
+    PyErr_Format(PyExc_ValueError, "argument \"d\": must be 0, 1, 2 or 3, not %d", direction);
     return nullptr;
   }
-  OMBREL_BEGIN(self, false);
+  OMBREL_BEGIN(b);
   f.CloseReportEditor();
   f.SetFlowDirectionHint(direction);
   f.WaitForTasks();
   Py_RETURN_TRUE;
 }
 
-PyObject* generate_report(PyObject* self, PyObject* args) {
+PyObject* generate_report(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"template", nullptr};
   const char* path = "";
-  if (!PyArg_ParseTuple(args, "|s", &path)) return nullptr;
-  OMBREL_BEGIN(self, false);
+  if (!parse(args, kwargs, "|s:generateReport", keywords, &path)) return nullptr;
+  OMBREL_BEGIN(b);
   f.CloseReportEditor();
-  bool ok = *path ? b->FolderFirst(path, [&](const std::string& p) { return f.OpenReport(p); }) : f.OpenReport("");
+  const bool ok =
+      *path ? b.FolderFirst(path, [&](const std::string& p) { return f.OpenReport(p); }) : f.OpenReport("");
   f.WaitForTasks();
+  if (!ok) b.Fail(*path ? L"the report template \"" + wide(path) + L"\" could not be used" : L"no report was made");
   return py_bool(ok);
 }
 
-PyObject* save_report(PyObject* self, PyObject* args) {
+PyObject* save_report(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"path", nullptr};
   const char* path = nullptr;
-  if (!PyArg_ParseTuple(args, "s", &path)) return nullptr;
-  OMBREL_BEGIN(self, false);
-  return py_bool(f.SaveReport(b->Relative(path)));
+  if (!parse(args, kwargs, "s:saveReport", keywords, &path)) return nullptr;
+  OMBREL_BEGIN(b);
+  const std::string target = b.Relative(path);
+  const bool ok = f.SaveReport(target);
+  if (!ok) b.Fail(L"the report could not be saved to \"" + wide(target) + L"\"");
+  return py_bool(ok);
 }
 
-PyObject* assign_boundary(PyObject* self, PyObject* args) {
+// False, the failure told, for a condition id the project does not have.
+bool boundary_exists(PyMainFrame& b, int id) {
+  const std::size_t count = b.Frame().BoundaryCount();
+  if (id >= 0 && static_cast<std::size_t>(id) < count) return true;
+  b.SetFailure(L"there is no boundary condition " + std::to_wstring(id) + L" (the project has " +
+               std::to_wstring(count) + L")");
+  return false;
+}
+
+PyObject* assign(PyMainFrame& b, PyObject* args, PyObject* kwargs, const char* format) {
+  static Keywords keywords = {"x", "y", "i", nullptr};
   double x, y;
   int id;
-  if (!PyArg_ParseTuple(args, "ddi", &x, &y, &id)) return nullptr;
+  if (!parse(args, kwargs, format, keywords, &x, &y, &id)) return nullptr;
   if (!finite({{"x", x}, {"y", y}})) return nullptr;
-  OMBREL_BEGIN(self, false);
-  b->SwitchToPage(3);
-  bool ok = id >= 0 && static_cast<std::size_t>(id) < f.BoundaryCount() && f.AssignBoundaryAt({x, y}, 5e-05, id);
+  OMBREL_BEGIN(b);
+  b.SwitchToPage(3);
+  const bool ok = boundary_exists(b, id) && f.AssignBoundaryAt({x, y}, 5e-05, id);
   f.WaitForTasks();
+  if (!ok && b.Failure().empty())
+    b.Fail(L"no edge without condition " + std::to_wstring(id) + L" lies within 5e-05 m of (" + std::to_wstring(x) +
+           L", " + std::to_wstring(y) + L")");
   return py_bool(ok);
 }
 
-PyObject* update_boundary_variant(PyObject* self, PyObject* args) {
+PyObject* assign_boundary(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  return assign(b, args, kwargs, "ddi:assignBoundary");
+}
+
+// The strip's own assignment is the same as the edge's.
+PyObject* assign_boundary_strip(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  return assign(b, args, kwargs, "ddi:assignBoundaryStrip");
+}
+
+PyObject* update_boundary_variant(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"values", "variant", "i", nullptr};
   PyObject* dict;
   const char* key;
   int id;
-  if (!PyArg_ParseTuple(args, "O!si", &PyDict_Type, &dict, &key, &id)) return nullptr;
+  if (!parse(args, kwargs, "O!si:updateBoundaryVariant", keywords, &PyDict_Type, &dict, &key, &id)) return nullptr;
   // Nothing changes unless every value suits its key.
   ci::ParameterMap update;
-  if (!script_to_map(dict, update)) return nullptr;
+  if (!script_to_map(dict, update, "values")) return nullptr;
   const auto& variants = ci::heat_conduction_2d::boundary_condition_variants();
   if (std::find(variants.begin(), variants.end(), key) == variants.end()) {
     PyErr_Format(PyExc_ValueError, "variant \"%s\": the variants are 'flows', 'dew' and 'mold'", key);
     return nullptr;
   }
   if (!checked(update, boundary_variant_script_descriptors())) return nullptr;
-  OMBREL_BEGIN(self, false);
-  b->SwitchToPage(3);
-  if (id < 0 || static_cast<std::size_t>(id) >= f.BoundaryCount()) return py_bool(false);
+  OMBREL_BEGIN(b);
+  b.SwitchToPage(3);
+  if (!boundary_exists(b, id)) return py_bool(false);
   ci::ParameterMap parameters = f.BoundaryParameters(static_cast<std::size_t>(id));
   ci::ParameterMap variant;
   if (auto it = parameters.find(key); it != parameters.end())
@@ -372,89 +547,104 @@ PyObject* update_boundary_variant(PyObject* self, PyObject* args) {
   Py_RETURN_TRUE;
 }
 
-PyObject* get_num_boundaries(PyObject* self, PyObject*) {
-  OMBREL_BEGIN(self, false);
+PyObject* get_num_boundaries(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  if (!no_arguments(args, kwargs, "getNumBoundaries")) return nullptr;
+  OMBREL_BEGIN(b);
   return PyLong_FromSize_t(f.BoundaryCount());
 }
 
-PyObject* get_boundary(PyObject* self, PyObject* args) {
+PyObject* get_boundary(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"i", nullptr};
   int index;
-  if (!PyArg_ParseTuple(args, "i", &index)) return nullptr;
-  OMBREL_BEGIN(self, false);
-  if (index < 0 || static_cast<std::size_t>(index) >= f.BoundaryCount()) return py_bool(false);
-  return map_to_script(b->Module(), f.BoundaryParameters(static_cast<std::size_t>(index)));
+  if (!parse(args, kwargs, "i:getBoundary", keywords, &index)) return nullptr;
+  OMBREL_BEGIN(b);
+  if (!boundary_exists(b, index)) return py_bool(false);
+  return map_to_script(b.Module(), f.BoundaryParameters(static_cast<std::size_t>(index)));
 }
 
-PyObject* expand_boundaries(PyObject* self, PyObject*) {
-  OMBREL_BEGIN(self, false);
-  b->SwitchToPage(3);
-  bool ok = f.ExpandBoundaries();
+PyObject* expand_boundaries(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  if (!no_arguments(args, kwargs, "expandBoundaries")) return nullptr;
+  OMBREL_BEGIN(b);
+  b.SwitchToPage(3);
+  const bool ok = f.ExpandBoundaries();
   f.WaitForTasks();
+  if (!ok) b.Fail(L"no edge without a condition borders one with a condition");
   return py_bool(ok);
 }
 
-PyObject* set_material_by_name(PyObject* self, PyObject* args) {
+PyObject* set_material_by_name(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"values", nullptr};
   PyObject* dict;
-  if (!PyArg_ParseTuple(args, "O!", &PyDict_Type, &dict)) return nullptr;
+  if (!parse(args, kwargs, "O!:setMaterialByName", keywords, &PyDict_Type, &dict)) return nullptr;
   ci::ParameterMap material;
-  if (!script_to_map(dict, material)) return nullptr;
+  if (!script_to_map(dict, material, "values")) return nullptr;
   if (!checked(material, material_script_descriptors())) return nullptr;
-  OMBREL_BEGIN(self, false);
-  b->SwitchToPage(2);
+  OMBREL_BEGIN(b);
+  b.SwitchToPage(2);
   if (!material.count("name")) material["name"] = std::string("Material");
-  f.SetMaterialFromParameters(material);
+  std::wstring why;
+  const bool ok = f.SetMaterialFromParameters(material, why);
   f.WaitForTasks();
-  Py_RETURN_TRUE;
+  if (!ok) b.SetFailure(why.empty() ? L"the material was not changed" : why);
+  return py_bool(ok);
 }
 
-PyObject* remove_adiabatic(PyObject* self, PyObject*) {
-  OMBREL_BEGIN(self, false);
+PyObject* remove_adiabatic(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  if (!no_arguments(args, kwargs, "removeAdiabatic")) return nullptr;
+  OMBREL_BEGIN(b);
   f.CloseReportEditor();
   for (const auto& p : f.AdiabaticArchMidpoints()) f.InsertNodeOnArch(p, 0.00001);
-  b->SwitchToPage(2);
+  b.SwitchToPage(2);
   f.WaitForTasks();
   Py_RETURN_TRUE;
 }
 
 #undef OMBREL_BEGIN
 
+template <Body body, bool tellsFailure = true>
+PyCFunction entry() {
+  return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&method<body, tellsFailure>));
+}
+
+const int kArguments = METH_VARARGS | METH_KEYWORDS;
+
 PyMethodDef methods[] = {
-    {"getScriptFolder", get_script_folder, METH_NOARGS, "Get the folder of current running script."},
-    {"setVerbose", set_verbose, METH_VARARGS, "Set verbosity of main frame."},
-    {"clearProject", clear_project, METH_NOARGS, "Clear project."},
-    {"loadProject", load_project, METH_VARARGS, "Load project from file."},
-    {"saveProjectAs", save_project_as, METH_VARARGS, "Save project to file."},
-    {"mergeProject", merge_project, METH_VARARGS, "Merge project from file."},
-    {"getResults", get_results, METH_NOARGS, "Get simulation results."},
-    {"invalidateProject", invalidate_project, METH_NOARGS, "Invalidate project."},
-    {"simulate", simulate, METH_NOARGS, "Perform simulation."},
-    {"sampleTemperature", sample_temperature, METH_VARARGS, "Sample temperature."},
-    {"close", close, METH_VARARGS, "Close application."},
-    {"addSectionElement", add_section_element, METH_VARARGS, "Add section element."},
-    {"setElementsGroupBridgeSectionElements", set_bridge_elements, METH_NOARGS,
+    {"getScriptFolder", entry<get_script_folder, false>(), kArguments, "Get the folder of current running script."},
+    {"setVerbose", entry<set_verbose>(), kArguments, "Set verbosity of main frame."},
+    {"clearProject", entry<clear_project>(), kArguments, "Clear project."},
+    {"loadProject", entry<load_project>(), kArguments, "Load project from file."},
+    {"saveProjectAs", entry<save_project_as>(), kArguments, "Save project to file."},
+    {"mergeProject", entry<merge_project>(), kArguments, "Merge project from file."},
+    {"getResults", entry<get_results>(), kArguments, "Get simulation results."},
+    {"invalidateProject", entry<invalidate_project>(), kArguments, "Invalidate project."},
+    {"simulate", entry<simulate>(), kArguments, "Perform simulation."},
+    {"sampleTemperature", entry<sample_temperature>(), kArguments, "Sample temperature."},
+    {"close", entry<close>(), kArguments, "Close application."},
+    {"addSectionElement", entry<add_section_element>(), kArguments, "Add section element."},
+    {"setElementsGroupBridgeSectionElements", entry<set_bridge_elements>(), kArguments,
      "Set current elements type to bridge section elements."},
-    {"setElementsGroup10077Insulation", set_insulation_elements, METH_NOARGS,
+    {"setElementsGroup10077Insulation", entry<set_insulation_elements>(), kArguments,
      "Set current elements type to 10077-2 insulation panel."},
-    {"translateProject", translate_project, METH_VARARGS, "Translate current project."},
-    {"rotateProject", rotate_project, METH_VARARGS, "Rotate current project."},
-    {"scaleProject", scale_project, METH_VARARGS, "Scale current project."},
-    {"horizontalMirrorProject", h_mirror_project, METH_NOARGS, "Horizontal mirror project."},
-    {"verticalMirrorProject", v_mirror_project, METH_NOARGS, "Vertical mirror project."},
-    {"setFlowDirectionHint", set_flow_direction_hint, METH_VARARGS, "Set flow direction hint."},
-    {"generateReport", generate_report, METH_VARARGS, "Generate report."},
-    {"saveReport", save_report, METH_VARARGS, "Save report to file."},
-    {"assignBoundary", assign_boundary, METH_VARARGS, "Assign a boundary condition to a specified point."},
-    {"assignBoundaryStrip", assign_boundary, METH_VARARGS,
+    {"translateProject", entry<translate_project>(), kArguments, "Translate current project."},
+    {"rotateProject", entry<rotate_project>(), kArguments, "Rotate current project."},
+    {"scaleProject", entry<scale_project>(), kArguments, "Scale current project."},
+    {"horizontalMirrorProject", entry<h_mirror_project>(), kArguments, "Horizontal mirror project."},
+    {"verticalMirrorProject", entry<v_mirror_project>(), kArguments, "Vertical mirror project."},
+    {"setFlowDirectionHint", entry<set_flow_direction_hint>(), kArguments, "Set flow direction hint."},
+    {"generateReport", entry<generate_report>(), kArguments, "Generate report."},
+    {"saveReport", entry<save_report>(), kArguments, "Save report to file."},
+    {"assignBoundary", entry<assign_boundary>(), kArguments, "Assign a boundary condition to a specified point."},
+    {"assignBoundaryStrip", entry<assign_boundary_strip>(), kArguments,
      "Assign a boundary condition to a specified point, expanding to a whole strip."},
-    {"updateBoundaryVariant", update_boundary_variant, METH_VARARGS,
+    {"updateBoundaryVariant", entry<update_boundary_variant>(), kArguments,
      "Update a boundary's variant with new parameters."},
-    {"getNumBoundaries", get_num_boundaries, METH_NOARGS, "Get the number of boundaries."},
-    {"getBoundary", get_boundary, METH_VARARGS, "Get parameters of a boundary."},
-    {"expandBoundaries", expand_boundaries, METH_NOARGS, "Expand boundary conditions to unassigned boundaries."},
-    {"setMaterialByName", set_material_by_name, METH_VARARGS, "Set a material by name."},
-    {"removeAdiabatic", remove_adiabatic, METH_NOARGS, "Remove adiabatic areas and lines."},
-    {"getLastError", get_last_error, METH_NOARGS,
-     "Get the message of the last failed simulation (empty after a successful one)."},
+    {"getNumBoundaries", entry<get_num_boundaries>(), kArguments, "Get the number of boundaries."},
+    {"getBoundary", entry<get_boundary>(), kArguments, "Get parameters of a boundary."},
+    {"expandBoundaries", entry<expand_boundaries>(), kArguments, "Expand boundary conditions to unassigned boundaries."},
+    {"setMaterialByName", entry<set_material_by_name>(), kArguments, "Set a material by name."},
+    {"removeAdiabatic", entry<remove_adiabatic>(), kArguments, "Remove adiabatic areas and lines."},
+    {"getLastError", entry<get_last_error, false>(), kArguments,
+     "Get why the last call failed (empty when it succeeded)."},
     {nullptr, nullptr, 0, nullptr}};
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <Python.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "app/scripting/main_frame_operations.h"
@@ -16,33 +18,54 @@ namespace Ombrelquasite {
 
 class PyMainFrame {
  public:
+  using Clock = std::chrono::steady_clock;
+
   // Takes a reference to the module (for AnyHolder objects); call with the GIL.
   PyMainFrame(PyObject* module, MainFrameOperations* frame, std::string script_folder);
   ~PyMainFrame();
   PyMainFrame(const PyMainFrame&) = delete;
   PyMainFrame& operator=(const PyMainFrame&) = delete;
 
-  // "Stop script": later calls answer False.
-  void SetStopped() { stopped_ = true; }
+  // "Stop script" (or a close of the window): later calls answer False.
+  // The first stop's time is kept.
+  void SetStopped() {
+    if (!stopped_.exchange(true)) stoppedAt_ = Clock::now();
+  }
   bool Stopped() const { return stopped_; }
-  // close(): the window is on its way out; later calls raise RuntimeError.
-  void SetClosed() { closed_ = true; }
+  // The stop's grace starts anew (the user let the script go on).
+  void RestartStopClock() { stoppedAt_ = Clock::now(); }
+  std::optional<Clock::time_point> StoppedAt() const {
+    return stopped_ ? std::optional<Clock::time_point>(stoppedAt_) : std::nullopt;
+  }
+  // close(code): the window is on its way out; later calls raise RuntimeError.
+  void SetClosed(int exit_code) {
+    exitCode_ = exit_code;
+    closedAt_ = Clock::now();
+    closed_ = true;
+  }
   bool Closed() const { return closed_; }
+  std::optional<Clock::time_point> ClosedAt() const {
+    return closed_ ? std::optional<Clock::time_point>(closedAt_) : std::nullopt;
+  }
+  int ExitCode() const { return exitCode_; }
   PyObject* Module() const { return module_; }
   MainFrameOperations& Frame() const { return *frame_; }
   const std::string& ScriptFolder() const { return script_folder_; }
 
   // The common start of a method. After close() it raises RuntimeError and
   // answers false without touching the window (which may be gone by the
-  // next event); otherwise it waits for tasks and answers false (no error)
-  // after "Stop script".
+  // next event); otherwise it waits for tasks and answers false (no error,
+  // the failure told) after "Stop script".
   bool Begin();
   // Whether the last Begin() that answered false set an error.
   bool Raised() const { return closed_; }
   void SwitchToPage(int page);
-  // The message of the last failed simulation (empty after a good one).
-  const std::wstring& LastError() const { return last_error_; }
-  void SetLastError(std::wstring text) { last_error_ = std::move(text); }
+  // getLastError(): why the last call failed; empty after one that did not.
+  const std::wstring& Failure() const { return frame_->scriptFailure; }
+  void SetFailure(std::wstring text) { frame_->scriptFailure = std::move(text); }
+  // The window's own error text when it told one during the call, else
+  // `fallback`.
+  void Fail(const std::wstring& fallback);
   // Runs `op` once, on the first of the candidates that exists: for a
   // relative path script folder + "/" + path, then the path as given (from
   // the working folder); an absolute path as it is. When none exists, the
@@ -57,9 +80,10 @@ class PyMainFrame {
   PyObject* module_;
   MainFrameOperations* frame_;
   std::string script_folder_;
-  std::wstring last_error_;
   std::atomic<bool> stopped_{false};
   std::atomic<bool> closed_{false};
+  Clock::time_point stoppedAt_, closedAt_;
+  int exitCode_ = 0;
 };
 
 template <typename Op>

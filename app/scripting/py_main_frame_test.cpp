@@ -8,6 +8,7 @@
 
 #include "app/scripting/python_context.h"
 #include "app/scripting/testing/fake_main_frame.h"
+#include "engine/core/text_codec.h"
 #include "app/scripting/testing/python_environment.h"
 
 namespace Ombrelquasite {
@@ -270,10 +271,19 @@ TEST_F(MainFrameTest, ScriptValuesAreCheckedAgainstTheirDescriptors) {
   EXPECT_EQ(eval_repr("ok"), "True");
   const auto after = boost::any_cast<ci::ParameterMap>(frame.boundaries[0].at("flows"));
   EXPECT_EQ(boost::any_cast<double>(after.at("air_temperature")), 18.0);
-  ASSERT_TRUE(run(L"ok = MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': 1, 'color': [1, 0, 0]})"));
+  ASSERT_TRUE(run(L"ok = MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': 1, 'emissivity': 0.3})"));
   EXPECT_EQ(boost::any_cast<double>(frame.last_element.at("conductivity_x")), 1.0);
   EXPECT_EQ(boost::any_cast<std::wstring>(frame.last_element.at("name")), L"Brick");
-  EXPECT_EQ(boost::any_cast<ci::math::vec4<float>>(frame.last_element.at("color")), (ci::math::vec4<float>{1, 0, 0, 1}));
+  EXPECT_EQ(boost::any_cast<double>(frame.last_element.at("emissivity")), 0.3);
+  // The panel's own properties are not a script's to set: they would reach
+  // nothing, so they are refused by name.
+  for (const char* key : {"color': [1, 0, 0]", "type': 'cavity'", "cavity_type': '10077_unventilated'"}) {
+    frame.calls.clear();
+    ASSERT_TRUE(run(L"try:\n    MainFrame.setMaterialByName({'name': 'Brick', '" + ci::utf8_to_wide(key) +
+                    L"})\n    e = None\nexcept ValueError as x:\n    e = str(x)\n"));
+    EXPECT_EQ(eval_repr("e[:5]"), "'key \"'") << key;
+    EXPECT_TRUE(frame.calls.empty()) << key;
+  }
 }
 
 // Boundary variants merge into the named sub-map; results come as a dict,
@@ -289,6 +299,119 @@ TEST_F(MainFrameTest, BoundaryVariantAndResults) {
   EXPECT_EQ(boost::any_cast<double>(v.at("air_temperature")), -5.0);
   EXPECT_EQ(boost::any_cast<double>(v.at("surface_resistance")), 0.13);
   EXPECT_EQ(eval_repr("res"), "{'bf': None, 'simulation_1': {'q': 3, 'r': None}, 'uf': 1.25}");
+}
+
+// Every call takes its arguments by the names the help gives them, as well
+// as by position (addSectionElement(..., name='x') used to raise "takes no
+// keyword arguments"); a wrong name is the interpreter's TypeError.
+TEST_F(MainFrameTest, EveryCallTakesItsDocumentedKeywords) {
+  frame.boundaries.resize(2);
+  frame.openable = {"/scripts/p.kdn", "/scripts/t.html"};
+  const wchar_t* calls[] = {
+      L"MainFrame.setVerbose(flag=1)",
+      L"MainFrame.loadProject(path='p.kdn')",
+      L"MainFrame.saveProjectAs(path='out.kdn')",
+      L"MainFrame.mergeProject(path='p.kdn', dx=0.5, dy=-1, adiabaticSplit=1)",
+      L"MainFrame.sampleTemperature(x=0.1, y=0.2) or True",
+      L"MainFrame.setFlowDirectionHint(d=2)",
+      L"MainFrame.setMaterialByName(values={'name': 'Brick', 'conductivity_x': 0.8})",
+      L"MainFrame.getBoundary(i=1) == {}",
+      L"MainFrame.updateBoundaryVariant(values={'air_temperature': 20.0}, variant='flows', i=0)",
+      L"MainFrame.assignBoundary(x=0.0, y=0.5, i=0)",
+      L"MainFrame.assignBoundaryStrip(x=0.0, y=0.5, i=1)",
+      L"MainFrame.addSectionElement(0, 0, x1=2, y1=0, lengthOffset=0.1, width=0.3, widthOffset=0.05, u=1.2, "
+      L"psi=0.05, name='w')",
+      L"MainFrame.translateProject(dx=1, dy=2)",
+      L"MainFrame.rotateProject(angle=30, cx=1, cy=1)",
+      L"MainFrame.scaleProject(sx=2, sy=2, cx=0, cy=0)",
+      L"MainFrame.generateReport(template='t.html')",
+      L"MainFrame.saveReport(path='r.pdf')",
+  };
+  for (const wchar_t* call : calls) {
+    ASSERT_TRUE(run(std::wstring(L"r = bool(") + call + L")")) << std::wstring(call) << out.text;
+    EXPECT_EQ(eval_repr("r"), "True") << ci::wide_to_utf8(call) << ci::wide_to_utf8(out.text);
+  }
+  EXPECT_EQ(boost::any_cast<std::wstring>(frame.last_element.at("name")), L"w");
+  EXPECT_EQ(frame.last_width, 0.3);
+  ASSERT_TRUE(run(L"try:\n    MainFrame.loadProject(file='p.kdn')\n    e = None\nexcept TypeError as x:\n    e = x\n"));
+  EXPECT_EQ(eval_repr("type(e).__name__"), "'TypeError'");
+}
+
+// getLastError() tells the last call's failure and nothing older: a failed
+// load, a refused material, a stopped simulation, a refusal by exception;
+// every later call that succeeds clears it (a failed loadProject used to
+// leave it empty, a later success used to keep an old text).
+TEST_F(MainFrameTest, LastErrorHoldsTheLastCallsFailureOnly) {
+  frame.boundaries.resize(1);
+  const struct {
+    const wchar_t* setup;  // run first, its failure then read
+    const char* error;
+  } cases[] = {
+      {L"MainFrame.loadProject('missing.kdn')", "'the project \"missing.kdn\" could not be opened'"},
+      {L"MainFrame.getBoundary(3)", "'there is no boundary condition 3 (the project has 1)'"},
+      {L"MainFrame.assignBoundary(0, 0, 5)", "'there is no boundary condition 5 (the project has 1)'"},
+      {L"try:\n    MainFrame.translateProject(float('inf'), 0)\nexcept ValueError:\n    pass",
+       "'argument \"dx\": the number must be finite'"},
+      {L"MainFrame.setMaterialByName({'name': 'Panel', 'conductivity_x': 0.2})",
+       "'Panel: conductivity_x would not reach the simulation'"},
+  };
+  frame.material_refusal = L"Panel: conductivity_x would not reach the simulation";
+  for (const auto& c : cases) {
+    ASSERT_TRUE(run(std::wstring(c.setup) + L"\nfailure = MainFrame.getLastError()\n"
+                                             L"folder = MainFrame.getScriptFolder()\n"
+                                             L"still = MainFrame.getLastError()\n"
+                                             L"MainFrame.getNumBoundaries()\n"
+                                             L"after = MainFrame.getLastError()\n"))
+        << ci::wide_to_utf8(out.text);
+    EXPECT_EQ(eval_repr("failure"), c.error) << ci::wide_to_utf8(c.setup);
+    EXPECT_EQ(eval_repr("still == failure"), "True") << "the two queries keep it";
+    EXPECT_EQ(eval_repr("after"), "''") << "a later success clears it";
+  }
+  // The window's own message, when it told one, is the one kept; each typed
+  // line (a context of its own) reads what the line before left.
+  frame.open_error = L"Cannot open file \"/scripts/bad.kdn\": Corrupt file";
+  frame.present = {"/scripts/bad.kdn"};
+  ASSERT_TRUE(run(L"MainFrame.loadProject('bad.kdn')"));
+  ASSERT_TRUE(run(L"e = MainFrame.getLastError()"));
+  EXPECT_EQ(eval_repr("e"), "'Cannot open file \"/scripts/bad.kdn\": Corrupt file'");
+  // After "Stop script" calls answer False, and say why.
+  PythonBatchContext stopped(out.function(), "/scripts/s.py", &frame);
+  stopped.SetStopped();
+  ASSERT_TRUE(stopped.Run(L"r = (MainFrame.clearProject(), MainFrame.getLastError())"));
+  EXPECT_EQ(eval_repr("r"), "(False, 'the script was stopped')");
+}
+
+// A close the window refused (the user kept it) answers False and leaves
+// MainFrame usable.
+TEST_F(MainFrameTest, RefusedCloseAnswersFalse) {
+  frame.closeAccepted = false;
+  ASSERT_TRUE(run(L"r = (MainFrame.close(2), MainFrame.getLastError(), MainFrame.getNumBoundaries())"));
+  EXPECT_EQ(eval_repr("r"), "(False, 'the window was not closed', 0)");
+}
+
+// A transform whose result no stored (single-precision) number holds is
+// refused before anything changes: arguments beyond the range, a factor
+// single precision keeps as zero, a drawing that collapses below the
+// precision of its far coordinates.
+TEST_F(MainFrameTest, TransformsNoStoredNumberHoldsAreRefused) {
+  frame.bounds = std::make_pair(ci::math::vec2<double>(0, 0), ci::math::vec2<double>(0.3, 1.0));
+  const struct {
+    const wchar_t* call;
+    bool refused;
+  } cases[] = {
+      {L"MainFrame.translateProject(1e39, 0)", true},       {L"MainFrame.scaleProject(1e50, 1e50)", true},
+      {L"MainFrame.rotateProject(1e39)", true},             {L"MainFrame.scaleProject(1e-50, 1e-50)", true},
+      {L"MainFrame.translateProject(1e30, 0)", true},       {L"MainFrame.scaleProject(1e30, 1e30)", false},
+      {L"MainFrame.scaleProject(1e-30, 1e-30, 1e6, 0)", true}, {L"MainFrame.translateProject(1e5, -1e5)", false},
+      {L"MainFrame.rotateProject(720.5, 1e3, 1e3)", false}, {L"MainFrame.mergeProject('p.kdn', 1e39)", true},
+  };
+  for (const auto& c : cases) {
+    frame.calls.clear();
+    ASSERT_TRUE(run(std::wstring(L"try:\n    ") + c.call + L"\n    e = None\nexcept ValueError as x:\n    e = x\n"));
+    EXPECT_EQ(eval_repr("e is not None"), c.refused ? "True" : "False") << ci::wide_to_utf8(c.call);
+    const bool transformed = std::count(frame.calls.begin(), frame.calls.end(), "transform") > 0;
+    EXPECT_EQ(transformed, !c.refused) << ci::wide_to_utf8(c.call);
+  }
 }
 
 }  // namespace

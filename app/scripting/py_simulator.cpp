@@ -1,5 +1,6 @@
 #include "app/scripting/py_simulator.h"
 
+#include "app/scripting/python_interpreter.h"
 #include "app/scripting/script_module.h"
 #include "app/scripting/value_conversion.h"
 
@@ -20,6 +21,11 @@ namespace {
 using list_t = ci::heat_conduction_2d::i_simulator_t::parameter_list_t;
 
 PySimulator* simulator_binding(PyObject* self) {
+  // The simulator is the window's: threads a script starts may not run it.
+  if (!on_interpreter_thread() || interpreter_ending()) {
+    PyErr_SetString(PyExc_RuntimeError, "Simulator can be used by the script's own thread only");
+    return nullptr;
+  }
   PySimulator* b = reinterpret_cast<SimulatorObject*>(self)->content.get();
   if (!b) PyErr_SetString(PyExc_TypeError, "Simulator object without a simulator");
   return b;
@@ -33,9 +39,17 @@ PyObject* geometry_info(PyObject* self, PyObject*) {
   return maps_to_script(b->Module(), out);
 }
 
-PyObject* special_elements_info(PyObject* self, PyObject* args) {
+using Keywords = const char* const[];
+
+template <typename... Out>
+bool parse_call(PyObject* args, PyObject* kwargs, const char* format, const char* const* keywords, Out*... out) {
+  return PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char**>(keywords), out...);
+}
+
+PyObject* special_elements_info(PyObject* self, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"c", nullptr};
   int c;
-  if (!PyArg_ParseTuple(args, "i", &c)) return nullptr;
+  if (!parse_call(args, kwargs, "i:getSpecialElementsInfo", keywords, &c)) return nullptr;
   PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   list_t out;
@@ -43,9 +57,10 @@ PyObject* special_elements_info(PyObject* self, PyObject* args) {
   return maps_to_script(b->Module(), out);
 }
 
-PyObject* fill_info(PyObject* self, PyObject* args) {
+PyObject* fill_info(PyObject* self, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"c", nullptr};
   int c;
-  if (!PyArg_ParseTuple(args, "i", &c)) return nullptr;
+  if (!parse_call(args, kwargs, "i:getFillInfo", keywords, &c)) return nullptr;
   PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   list_t out;
@@ -53,9 +68,10 @@ PyObject* fill_info(PyObject* self, PyObject* args) {
   return maps_to_script(b->Module(), out);
 }
 
-PyObject* boundary_info(PyObject* self, PyObject* args) {
+PyObject* boundary_info(PyObject* self, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"c", "b", nullptr};
   int c, br;
-  if (!PyArg_ParseTuple(args, "ii", &c, &br)) return nullptr;
+  if (!parse_call(args, kwargs, "ii:getBoundaryInfo", keywords, &c, &br)) return nullptr;
   PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   list_t out;
@@ -63,9 +79,10 @@ PyObject* boundary_info(PyObject* self, PyObject* args) {
   return maps_to_script(b->Module(), out);
 }
 
-PyObject* boundary_conditions(PyObject* self, PyObject* args) {
+PyObject* boundary_conditions(PyObject* self, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"c", "b", "k", nullptr};
   int c, br, k;
-  if (!PyArg_ParseTuple(args, "iii", &c, &br, &k)) return nullptr;
+  if (!parse_call(args, kwargs, "iii:getBoundaryConditions", keywords, &c, &br, &k)) return nullptr;
   PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   list_t out;
@@ -73,9 +90,10 @@ PyObject* boundary_conditions(PyObject* self, PyObject* args) {
   return maps_to_script(b->Module(), out);
 }
 
-PyObject* simulation_settings(PyObject* self, PyObject* args) {
+PyObject* simulation_settings(PyObject* self, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"c", "b", "k", nullptr};
   int c, br, k;
-  if (!PyArg_ParseTuple(args, "iii", &c, &br, &k)) return nullptr;
+  if (!parse_call(args, kwargs, "iii:getSimulationSettings", keywords, &c, &br, &k)) return nullptr;
   PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   ci::ParameterMap out;
@@ -83,9 +101,10 @@ PyObject* simulation_settings(PyObject* self, PyObject* args) {
   return map_to_script(b->Module(), out);
 }
 
-PyObject* boundary_timing(PyObject* self, PyObject* args) {
+PyObject* boundary_timing(PyObject* self, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"c", "b", "k", nullptr};
   int c, br, k;
-  if (!PyArg_ParseTuple(args, "iii", &c, &br, &k)) return nullptr;
+  if (!parse_call(args, kwargs, "iii:getBoundaryTiming", keywords, &c, &br, &k)) return nullptr;
   PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   ci::ParameterMap out;
@@ -93,18 +112,20 @@ PyObject* boundary_timing(PyObject* self, PyObject* args) {
   return map_to_script(b->Module(), out);
 }
 
-PyObject* simulator_simulate(PyObject* self, PyObject* args) {
+PyObject* simulator_simulate(PyObject* self, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"c", "b", "k", "indices", "maps", "overrides", nullptr};
   int c, br, k;
   PyObject *indices, *maps, *overrides;
-  if (!PyArg_ParseTuple(args, "iiiO!O!O!", &c, &br, &k, &PyList_Type, &indices, &PyList_Type, &maps, &PyDict_Type,
-                        &overrides))
+  if (!parse_call(args, kwargs, "iiiO!O!O!:simulate", keywords, &c, &br, &k, &PyList_Type, &indices, &PyList_Type, &maps,
+             &PyDict_Type, &overrides))
     return nullptr;
   PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   std::vector<int> modes;
   list_t boundaries;
   ci::ParameterMap parameters;
-  if (!script_to_ints(indices, modes) || !script_to_maps(maps, boundaries) || !script_to_map(overrides, parameters))
+  if (!script_to_ints(indices, modes, "indices") || !script_to_maps(maps, boundaries, "maps") ||
+      !script_to_map(overrides, parameters, "overrides"))
     return nullptr;
   ci::ParameterMap results;
   list_t descriptors;
@@ -121,33 +142,42 @@ PyObject* simulator_simulate(PyObject* self, PyObject* args) {
   return Py_BuildValue("(NN)", r, d);
 }
 
-PyObject* simulator_sample_temperature(PyObject* self, PyObject* args) {
+PyObject* simulator_sample_temperature(PyObject* self, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"x", "y", nullptr};
   double x, y;
-  if (!PyArg_ParseTuple(args, "dd", &x, &y)) return nullptr;
+  if (!parse_call(args, kwargs, "dd:sampleTemperature", keywords, &x, &y)) return nullptr;
   PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   return PyFloat_FromDouble(b->Simulator().TemperatureAt(x, y));
 }
 
-PyObject* sample_flow(PyObject* self, PyObject* args) {
+PyObject* sample_flow(PyObject* self, PyObject* args, PyObject* kwargs) {
+  static Keywords keywords = {"x", "y", nullptr};
   double x, y;
-  if (!PyArg_ParseTuple(args, "dd", &x, &y)) return nullptr;
+  if (!parse_call(args, kwargs, "dd:sampleFlow", keywords, &x, &y)) return nullptr;
   PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
   return PyFloat_FromDouble(b->Simulator().FluxAt(x, y));
 }
 
+template <PyObject* (*F)(PyObject*, PyObject*, PyObject*)>
+PyCFunction with_keywords() {
+  return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(F));
+}
+
+const int kKeywords = METH_VARARGS | METH_KEYWORDS;
+
 PyMethodDef simulator_method_table[] = {
     {"getGeometryInfo", geometry_info, METH_NOARGS, "Gets geometry information."},
-    {"getSpecialElementsInfo", special_elements_info, METH_VARARGS, "Gets special elements information."},
-    {"getFillInfo", fill_info, METH_VARARGS, "Gets fill information."},
-    {"getBoundaryInfo", boundary_info, METH_VARARGS, "Gets boundary information."},
-    {"getBoundaryConditions", boundary_conditions, METH_VARARGS, "Gets boundary confitions."},
-    {"getSimulationSettings", simulation_settings, METH_VARARGS, "Get simulation settings."},
-    {"getBoundaryTiming", boundary_timing, METH_VARARGS, "Get boundary timing."},
-    {"simulate", simulator_simulate, METH_VARARGS, "Performs simulation."},
-    {"sampleTemperature", simulator_sample_temperature, METH_VARARGS, "Sample temperature."},
-    {"sampleFlow", sample_flow, METH_VARARGS, "Sample flow."},
+    {"getSpecialElementsInfo", with_keywords<special_elements_info>(), kKeywords, "Gets special elements information."},
+    {"getFillInfo", with_keywords<fill_info>(), kKeywords, "Gets fill information."},
+    {"getBoundaryInfo", with_keywords<boundary_info>(), kKeywords, "Gets boundary information."},
+    {"getBoundaryConditions", with_keywords<boundary_conditions>(), kKeywords, "Gets boundary confitions."},
+    {"getSimulationSettings", with_keywords<simulation_settings>(), kKeywords, "Get simulation settings."},
+    {"getBoundaryTiming", with_keywords<boundary_timing>(), kKeywords, "Get boundary timing."},
+    {"simulate", with_keywords<simulator_simulate>(), kKeywords, "Performs simulation."},
+    {"sampleTemperature", with_keywords<simulator_sample_temperature>(), kKeywords, "Sample temperature."},
+    {"sampleFlow", with_keywords<sample_flow>(), kKeywords, "Sample flow."},
     {nullptr, nullptr, 0, nullptr}};
 
 }  // namespace

@@ -1,23 +1,50 @@
 #include "app/scripting/python_context.h"
 
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "app/scripting/py_main_frame.h"
+#include "app/scripting/python_interpreter.h"
 #include "app/scripting/script_module.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 
 namespace Ombrelquasite {
+
+// Where a redirected stream's text goes; emptied when its context goes, so
+// that a thread still holding the stream writes to nobody.
+struct ScriptOutputTarget {
+  ScriptOutput output;
+  std::string name;
+};
+
 namespace {
 
 [[noreturn]] void python_error() { throw std::runtime_error("Python error"); }
 
+// Text that threads a script started wrote: only the interpreter's thread
+// may hand it to the window.
+std::mutex pending_mutex;
+std::vector<std::pair<std::weak_ptr<ScriptOutputTarget>, std::wstring>> pending_output;
+
+void write_script_output(ScriptOutputTarget& target, const std::wstring& text) {
+  if (target.output) target.output(text);
+}
+
 // Puts a StreamRedirector into sys.<stream>; answers the previous value.
-PyObject* redirect(PyObject* module, const char* stream, ScriptOutput output, std::string name) {
-  auto f = std::make_shared<ScriptStreamRedirector>([output = std::move(output), name = std::move(name)](
-                                                        const std::string& text) {
-    if (output) output(redirected_text(text, name));
+PyObject* redirect(PyObject* module, const char* stream, const std::shared_ptr<ScriptOutputTarget>& target) {
+  auto f = std::make_shared<ScriptStreamRedirector>([target](const std::string& text) {
+    std::wstring shown = redirected_text(text, target->name);
+    if (!on_interpreter_thread()) {
+      const std::lock_guard<std::mutex> lock(pending_mutex);
+      pending_output.emplace_back(target, std::move(shown));
+      return;
+    }
+    deliver_script_output();
+    write_script_output(*target, shown);
   });
   PyObject* redirector = make_script_object(module, "StreamRedirector", f);
   if (!redirector) python_error();
@@ -33,6 +60,16 @@ PyObject* redirect(PyObject* module, const char* stream, ScriptOutput output, st
 }
 
 }  // namespace
+
+void deliver_script_output() {
+  std::vector<std::pair<std::weak_ptr<ScriptOutputTarget>, std::wstring>> taken;
+  {
+    const std::lock_guard<std::mutex> lock(pending_mutex);
+    taken.swap(pending_output);
+  }
+  for (auto& [target, text] : taken)
+    if (const auto live = target.lock()) write_script_output(*live, text);
+}
 
 std::wstring redirected_text(const std::string& text, const std::string& name) {
   static const std::string marker = "<string>";
@@ -50,8 +87,10 @@ PythonContext::PythonContext(ScriptOutput output, const std::string& name, Scrip
     globals_ = PyModule_GetDict(main_);
     Py_XINCREF(globals_);
     if (!globals_) python_error();
-    saved_stderr_ = redirect(module_, "stderr", errors ? std::move(errors) : output, name);
-    saved_stdout_ = redirect(module_, "stdout", output, std::string());
+    errors_ = std::make_shared<ScriptOutputTarget>(ScriptOutputTarget{errors ? std::move(errors) : output, name});
+    output_ = std::make_shared<ScriptOutputTarget>(ScriptOutputTarget{output, std::string()});
+    saved_stderr_ = redirect(module_, "stderr", errors_);
+    saved_stdout_ = redirect(module_, "stdout", output_);
   } catch (...) {
     PyErr_Clear();
     Release();
@@ -60,6 +99,14 @@ PythonContext::PythonContext(ScriptOutput output, const std::string& name, Scrip
 }
 
 void PythonContext::Release() {
+  // What the script's threads wrote reaches the window first; later they
+  // write to nobody.
+  if (Py_IsInitialized() && on_interpreter_thread()) deliver_script_output();
+  for (auto* target : {&errors_, &output_})
+    if (*target) {
+      (*target)->output = nullptr;
+      target->reset();
+    }
   if (!Py_IsInitialized()) return;
   if (saved_stderr_) PySys_SetObject("stderr", saved_stderr_);
   if (saved_stdout_) PySys_SetObject("stdout", saved_stdout_);

@@ -19,6 +19,7 @@ class PyMainFrame;
 
 // Receives everything a script prints, decoded to wide text.
 using ScriptOutput = std::function<void(const std::wstring&)>;
+struct ScriptOutputTarget;
 
 class PythonContext {
  public:
@@ -41,6 +42,7 @@ class PythonContext {
   PyObject* globals_ = nullptr;
   PyObject* saved_stderr_ = nullptr;
   PyObject* saved_stdout_ = nullptr;
+  std::shared_ptr<ScriptOutputTarget> errors_, output_;
 };
 
 class PythonBatchContext : public PythonContext {
@@ -65,5 +67,11 @@ class PythonBatchContext : public PythonContext {
 
 // The text a redirected stream shows: "<string>" replaced by `name`, UTF-8 decoded.
 std::wstring redirected_text(const std::string& text, const std::string& name);
+
+// Text that threads a script started printed is kept until the
+// interpreter's thread hands it on (the window is that thread's alone):
+// at its own next print, at the running script's ticks and at the end of
+// each run. Call on the interpreter's thread.
+void deliver_script_output();
 
 }  // namespace Ombrelquasite

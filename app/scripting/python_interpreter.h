@@ -2,8 +2,17 @@
 // and an isolated configuration (no user site, no environment variables, no
 // signal handlers of its own), finalised when this object goes. Owned by the
 // application for its whole life; script code runs on the thread that made it.
+//
+// The interpreter's recursion limit is kept within what that thread's stack
+// holds (sys.setrecursionlimit takes at most that, with a warning), and the
+// threads scripts start get a stack as large, so that no script recursing
+// through the interpreter's C code can overflow a stack. At its end the
+// interpreter is finalised only when no thread a script started is still
+// alive: such a thread would run (and print, and call the program) while
+// the interpreter and the window are taken down.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace Ombrelquasite {
@@ -16,5 +25,18 @@ class PythonInterpreter {
   PythonInterpreter(const PythonInterpreter&) = delete;
   PythonInterpreter& operator=(const PythonInterpreter&) = delete;
 };
+
+// The deepest recursion limit a stack of `bytes` holds: the interpreter's
+// default on a default stack, proportionally more on a larger one.
+int recursion_limit_for_stack(std::size_t bytes);
+// The size of the calling thread's stack (0 when it cannot be told).
+std::size_t current_thread_stack_size();
+
+// Whether the caller runs on the interpreter's thread, the one thread where
+// script code may reach the program.
+bool on_interpreter_thread();
+// True once the interpreter's owner began to end it: scripts reach the
+// program no more.
+bool interpreter_ending();
 
 }  // namespace Ombrelquasite

@@ -3,25 +3,52 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <csignal>
 #include <utility>
 
 namespace Ombrelquasite {
 namespace {
 
+// Sent to the interpreter's thread only, and handled by the interpreter.
+const int kWakeSignal = SIGUSR2;
+// A queued tick that has not run for this long: the script waits in a call
+// that released the GIL, and the signal wakes it.
+constexpr std::chrono::milliseconds kWakeAfter(200);
+
 // The scope of the running script; read only on the interpreter's thread.
 ScriptInterruptScope* active_scope = nullptr;
 // A call is queued and has not run yet: the helper queues no second one.
 std::atomic<bool> call_queued{false};
+bool in_tick = false;
+
+// The signal's handler, as the interpreter calls it (signum, frame).
+PyObject* on_wake_signal(PyObject*, PyObject*) {
+  if (!ScriptInterruptScope::RunTick()) return nullptr;
+  Py_RETURN_NONE;
+}
+
+PyMethodDef wake_signal_handler = {"_script_tick", on_wake_signal, METH_VARARGS, nullptr};
 
 }  // namespace
 
-ScriptInterruptScope::ScriptInterruptScope(std::function<void()> handle_events, std::function<bool()> stopped,
-                                           std::chrono::milliseconds period)
-    : handle_events_(std::move(handle_events)), stopped_(std::move(stopped)), period_(period) {
+std::atomic<int> ProgramCallScope::depth_{0};
+
+void install_script_interrupt_signal() {
+  PyObject* signal = PyImport_ImportModule("signal");
+  PyObject* handler = signal ? PyCFunction_New(&wake_signal_handler, nullptr) : nullptr;
+  PyObject* previous = handler ? PyObject_CallMethod(signal, "signal", "iO", kWakeSignal, handler) : nullptr;
+  if (!previous) PyErr_Clear();  // scripts blocked in a wait then wait for it to end
+  Py_XDECREF(previous);
+  Py_XDECREF(handler);
+  Py_XDECREF(signal);
+}
+
+ScriptInterruptScope::ScriptInterruptScope(std::function<bool()> tick, std::chrono::milliseconds period)
+    : tick_(std::move(tick)), period_(period), interpreter_(pthread_self()) {
   active_scope = this;
   ticker_ = std::thread([this] {
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!wake_.wait_for(lock, period_, [this] { return ending_; })) Tick();
+    while (!wake_.wait_for(lock, period_, [this] { return ending_; })) Queue();
   });
 }
 
@@ -39,8 +66,19 @@ ScriptInterruptScope::~ScriptInterruptScope() {
   active_scope = nullptr;
 }
 
-void ScriptInterruptScope::Tick() {
-  if (call_queued.exchange(true)) return;
+void ScriptInterruptScope::Queue() {
+  const auto now = std::chrono::steady_clock::now();
+  if (call_queued) {
+    // Not run for a while, and not because the script is in a call of the
+    // program: it waits without the GIL; the signal ends that wait.
+    if (!ProgramCallScope::Active() && now - queuedAt_ >= kWakeAfter && now - signalledAt_ >= kWakeAfter) {
+      signalledAt_ = now;
+      pthread_kill(interpreter_, kWakeSignal);
+    }
+    return;
+  }
+  call_queued = true;
+  queuedAt_ = now;
   // Queued from another thread, the call is noticed only once the
   // interpreter's thread takes the GIL again (this interpreter version
   // flags it for the queuing thread alone): asking for the GIL makes the
@@ -54,15 +92,21 @@ void ScriptInterruptScope::Tick() {
 
 int ScriptInterruptScope::OnPendingCall(void*) {
   call_queued = false;
+  return RunTick() ? 0 : -1;
+}
+
+bool ScriptInterruptScope::RunTick() {
   ScriptInterruptScope* scope = active_scope;
-  if (!scope) return 0;
-  if (scope->handle_events_) scope->handle_events_();
-  // The events may have ended the scope's run (a stop) but not the scope.
-  if (active_scope == scope && scope->stopped_ && scope->stopped_()) {
+  if (!scope || !scope->tick_ || in_tick) return true;
+  in_tick = true;
+  const bool interrupt = scope->tick_();
+  in_tick = false;
+  // The tick's events may have ended the scope's run, never the scope.
+  if (interrupt && active_scope == scope) {
     PyErr_SetString(PyExc_KeyboardInterrupt, "the script was stopped");
-    return -1;
+    return false;
   }
-  return 0;
+  return true;
 }
 
 }  // namespace Ombrelquasite

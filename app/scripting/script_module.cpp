@@ -4,6 +4,8 @@
 #include <string>
 #include <type_traits>
 
+#include "app/scripting/script_interrupt.h"
+
 namespace Ombrelquasite {
 namespace {
 
@@ -67,9 +69,12 @@ int any_holder_init(PyObject* self, PyObject* args, PyObject* kwds) {
 
 PyObject* redirector_write(PyObject* self, PyObject* args) {
   const char* text = nullptr;
-  if (!PyArg_ParseTuple(args, "s", &text)) return nullptr;
+  Py_ssize_t size = 0;
+  if (!PyArg_ParseTuple(args, "s#", &text, &size)) return nullptr;
   auto& f = reinterpret_cast<StreamRedirectorObject*>(self)->content;
-  if (f && *f) (*f)(text);
+  // Showing a long text takes the window a while: no tick is sent into it.
+  const ProgramCallScope call;
+  if (f && *f) (*f)(std::string(text, static_cast<std::size_t>(size)));
   Py_RETURN_NONE;
 }
 

@@ -94,27 +94,47 @@ bool ScriptSession::RunCode(const std::wstring& code) {
 
 bool ScriptSession::RunInterruptible(PythonBatchContext& context, const std::wstring& code) {
   running_context_ = &context;
+  forcedEndDone_ = false;
   PyMainFrame* binding = context.Binding();
   bool ran = false;
   {
-    // After close() the window is on its way out: handling its events
-    // would destroy it under the running script, so they wait for the end.
-    ScriptInterruptScope interrupt(
-        [this, binding] {
-          if (!binding->Closed()) frame_->HandleEvents();
-        },
-        [binding] { return binding->Stopped(); });
+    ScriptInterruptScope interrupt([this, binding] { return Tick(*binding); });
     ran = context.Run(code);
   }
   running_context_ = nullptr;
+  deliver_script_output();
   return ran;
 }
 
+bool ScriptSession::Tick(PyMainFrame& binding) {
+  deliver_script_output();
+  // After close() the window is on its way out: handling its events
+  // would destroy it under the running script, so they wait for the end.
+  if (!binding.Closed()) frame_->HandleEvents();
+  const auto now = PyMainFrame::Clock::now();
+  if (const auto closed = binding.ClosedAt()) {
+    // A script's own close() lets it finish, for a while.
+    if (now - *closed >= closeGrace_ && forcedEnd_ && !forcedEndDone_)
+      forcedEndDone_ = forcedEnd_(ScriptEnd::kCloseOverdue, binding.ExitCode());
+    return false;
+  }
+  const auto stopped = binding.StoppedAt();
+  if (!stopped) return false;
+  if (now - *stopped >= stopGrace_ && forcedEnd_ && !forcedEndDone_) {
+    forcedEndDone_ = forcedEnd_(ScriptEnd::kStopIgnored, 1);
+    if (!forcedEndDone_) binding.RestartStopClock();
+  }
+  return true;
+}
+
 void ScriptSession::Stop() {
-  if (running_context_)
+  if (running_context_) {
     running_context_->SetStopped();
-  else if (current_)
+    // The run it waits for too: a stopped script has no use for its results.
+    frame_->StopRunningTasks();
+  } else if (current_) {
     current_->SetStopped();
+  }
 }
 
 void ScriptSession::Warn(const std::wstring& text) {

@@ -4,6 +4,7 @@
 // running script. One per console; use on the interpreter's thread.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,17 @@ class ScriptRunObserver {
   // A run (file or typed code) began or ended.
   virtual void RunningChanged(bool running) = 0;
 };
+
+// Why a script has to be ended from outside.
+enum class ScriptEnd {
+  kStopIgnored,  // it went on after a stop (KeyboardInterrupt caught, a wait)
+  kCloseOverdue,  // it went on after its own close(code)
+};
+
+// How long a script may go on after a stop before it is ended, and after
+// its close(code).
+inline constexpr std::chrono::milliseconds kStopGrace(3000);
+inline constexpr std::chrono::milliseconds kCloseGrace(5000);
 
 class ScriptSession {
  public:
@@ -54,12 +66,25 @@ class ScriptSession {
   // Called at the end of every run (file or typed code), Running() false by
   // then.
   void SetRunEnded(std::function<void()> ended) { ended_ = std::move(ended); }
+  // What ends the program under a script that does not end: `code` is what
+  // its close() asked for, else 1. In the program it does not come back;
+  // false means the user let the script go on (asked again a grace later).
+  using ForcedEnd = std::function<bool(ScriptEnd why, int code)>;
+  void SetForcedEnd(ForcedEnd end) { forcedEnd_ = std::move(end); }
+  void SetEndGraces(std::chrono::milliseconds stop, std::chrono::milliseconds close) {
+    stopGrace_ = stop;
+    closeGrace_ = close;
+  }
 
  private:
   std::unique_ptr<PythonBatchContext> MakeContext(const std::string& path);
   // Runs the code with the window answering and "Stop script" reaching
   // the interpreter (ScriptInterruptScope).
   bool RunInterruptible(PythonBatchContext& context, const std::wstring& code);
+  // The running script's tick: events handled (not after its close()),
+  // the program ended under a script that outlived its grace; true when
+  // the script must be interrupted.
+  bool Tick(PyMainFrame& binding);
 
   ScriptOutput output_;
   ScriptOutput errors_;
@@ -69,6 +94,9 @@ class ScriptSession {
   bool running_ = false;
   std::weak_ptr<ScriptRunObserver> observer_;
   std::function<void()> ended_;
+  ForcedEnd forcedEnd_;
+  bool forcedEndDone_ = false;  // the forced end came back having ended (tests)
+  std::chrono::milliseconds stopGrace_ = kStopGrace, closeGrace_ = kCloseGrace;
 };
 
 }  // namespace Ombrelquasite

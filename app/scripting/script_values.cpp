@@ -201,12 +201,17 @@ std::vector<ParameterMap> boundary_variant_script_descriptors() {
 
 std::vector<ParameterMap> material_script_descriptors() {
   const double inf = std::numeric_limits<double>::infinity();
-  std::vector<ParameterMap> list = ci::heat_conduction_2d::build_material_descriptors();
-  for (ParameterMap& d : list) {
+  std::vector<ParameterMap> list;
+  for (ParameterMap d : ci::heat_conduction_2d::build_material_descriptors()) {
     const std::string bind = ci::parameter_value<std::string>("bind", d);
-    if (ci::parameter_value<std::string>("type", d) != "double") continue;
-    d["min"] = 0.0;
-    if (bind == "emissivity") d["max"] = 1.0;
+    // The kind, the cavity kind, the flow direction and the colour are the
+    // panel's: a script's values for them would reach nothing.
+    if (bind == "type" || bind == "cavity_type" || bind == "flow_direction" || bind == "color") continue;
+    if (ci::parameter_value<std::string>("type", d) == "double") {
+      d["min"] = 0.0;
+      if (bind == "emissivity") d["max"] = 1.0;
+    }
+    list.push_back(std::move(d));
   }
   for (const char* bind : {"specific_heat", "volumetric_mass"}) list.push_back(number(bind, 0.0, inf));
   return list;

@@ -31,9 +31,11 @@ std::optional<ScriptValueRefusal> check_script_values(ci::ParameterMap& values,
 // physical keys of a condition this program offers, "base" (another
 // variant's name, or empty) and "base_boundary_id" (-1 or an id).
 std::vector<ci::ParameterMap> boundary_variant_script_descriptors();
-// What setMaterialByName checks against: the material's own descriptors
-// and the two numbers its parameter form also takes ("specific_heat",
-// "volumetric_mass"), all numbers at least 0 and the emissivity at most 1.
+// What setMaterialByName checks against: the material's own descriptors of
+// what a script may set (its name and numbers; not its kind, cavity kind,
+// flow direction or colour) and the two numbers its parameter form also
+// takes ("specific_heat", "volumetric_mass"), all numbers at least 0 and
+// the emissivity at most 1.
 std::vector<ci::ParameterMap> material_script_descriptors();
 
 }  // namespace Ombrelquasite

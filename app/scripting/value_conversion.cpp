@@ -1,5 +1,6 @@
 #include "app/scripting/value_conversion.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -119,7 +120,56 @@ PyObject* maps_to_script(PyObject* module, const std::vector<ci::ParameterMap>& 
   return list_to_script(module, maps);
 }
 
-bool script_to_any(PyObject* object, boost::any& out) {
+namespace {
+
+// One conversion from script objects: the containers on the way down to the
+// object being converted, so that a list or dict holding itself, or one
+// nested deeper than any program value, is refused before it exhausts the
+// stack. A refusal of that kind is said once, naming the argument; other
+// refusals name the key they happened at.
+class ScriptValueReader {
+ public:
+  explicit ScriptValueReader(const char* argument) : argument_(argument) {}
+
+  bool Any(PyObject* object, boost::any& out);
+  bool Map(PyObject* object, ci::ParameterMap& out);
+  bool Values(PyObject* object, std::vector<boost::any>& out);
+
+ private:
+  // Enters a container; false (the error set) when it is on the way down
+  // already or the nesting is too deep.
+  bool Enter(PyObject* container);
+  void Leave() { path_.pop_back(); }
+  void Refuse(const char* why);
+
+  const char* argument_;
+  std::vector<PyObject*> path_;
+  bool nestingRefused_ = false;
+};
+
+void ScriptValueReader::Refuse(const char* why) {
+  nestingRefused_ = true;
+  if (argument_)
+    PyErr_Format(PyExc_ValueError, "argument \"%s\": %s", argument_, why);
+  else
+    PyErr_SetString(PyExc_ValueError, why);
+}
+
+bool ScriptValueReader::Enter(PyObject* container) {
+  if (std::find(path_.begin(), path_.end(), container) != path_.end()) {
+    Refuse(PyDict_Check(container) ? "the dict contains itself" : "the list contains itself");
+    return false;
+  }
+  if (path_.size() >= kMaxScriptValueDepth) {
+    const std::string why = "the value is nested more than " + std::to_string(kMaxScriptValueDepth) + " levels deep";
+    Refuse(why.c_str());
+    return false;
+  }
+  path_.push_back(container);
+  return true;
+}
+
+bool ScriptValueReader::Any(PyObject* object, boost::any& out) {
   if (PyFloat_Check(object)) {
     double d = PyFloat_AsDouble(object);
     if (d == -1.0 && PyErr_Occurred()) return false;
@@ -167,13 +217,13 @@ bool script_to_any(PyObject* object, boost::any& out) {
   }
   if (PyDict_Check(object)) {
     ci::ParameterMap m;
-    if (!script_to_map(object, m)) return false;
+    if (!Map(object, m)) return false;
     out = std::move(m);
     return true;
   }
   if (PyList_Check(object)) {
     std::vector<boost::any> v;
-    if (!script_to_values(object, v)) return false;
+    if (!Values(object, v)) return false;
     out = std::move(v);
     return true;
   }
@@ -181,24 +231,40 @@ bool script_to_any(PyObject* object, boost::any& out) {
   return false;
 }
 
-bool script_to_map(PyObject* object, ci::ParameterMap& out) {
+bool ScriptValueReader::Map(PyObject* object, ci::ParameterMap& out) {
   if (!PyDict_Check(object)) {
     PyErr_SetString(PyExc_TypeError, "a dict is required");
     return false;
   }
+  if (!Enter(object)) return false;
+  // The items taken first: a subclass's GetHold (Python code) may change
+  // the dict while its values are converted.
+  PyObject* items = PyDict_Items(object);
+  if (!items) {
+    Leave();
+    return false;
+  }
   ci::ParameterMap m;
-  PyObject *key, *value;
-  Py_ssize_t pos = 0;
-  while (PyDict_Next(object, &pos, &key, &value)) {
+  bool ok = true;
+  for (Py_ssize_t i = 0; ok && i < PyList_GET_SIZE(items); ++i) {
+    PyObject* item = PyList_GET_ITEM(items, i);
+    PyObject* key = PyTuple_GET_ITEM(item, 0);
+    PyObject* value = PyTuple_GET_ITEM(item, 1);
     if (!PyUnicode_Check(key)) {
       PyErr_Format(PyExc_TypeError, "dict key %R is not a str", key);
-      return false;
+      ok = false;
+      break;
     }
     Py_ssize_t n = 0;
     const char* k = PyUnicode_AsUTF8AndSize(key, &n);
-    if (!k) return false;
+    if (!k) {
+      ok = false;
+      break;
+    }
     boost::any v;
-    if (!script_to_any(value, v)) {
+    if (!Any(value, v)) {
+      ok = false;
+      if (nestingRefused_) break;
       // Name the key in the error the conversion raised.
       PyObject *type, *val, *tb;
       PyErr_Fetch(&type, &val, &tb);
@@ -207,34 +273,59 @@ bool script_to_map(PyObject* object, ci::ParameterMap& out) {
       Py_XDECREF(type);
       Py_XDECREF(val);
       Py_XDECREF(tb);
-      return false;
+      break;
     }
     m[std::string(k, static_cast<std::size_t>(n))] = std::move(v);
   }
-  out = std::move(m);
-  return true;
+  Py_DECREF(items);
+  Leave();
+  if (ok) out = std::move(m);
+  return ok;
 }
 
-bool script_to_values(PyObject* object, std::vector<boost::any>& out) {
+bool ScriptValueReader::Values(PyObject* object, std::vector<boost::any>& out) {
   if (!PyList_Check(object)) {
     PyErr_SetString(PyExc_TypeError, "a list is required");
     return false;
   }
-  std::vector<boost::any> v;
-  Py_ssize_t n = PyList_GET_SIZE(object);
-  v.reserve(static_cast<std::size_t>(n));
-  for (Py_ssize_t i = 0; i < n; ++i) {
-    boost::any a;
-    if (!script_to_any(PyList_GET_ITEM(object, i), a)) return false;
-    v.push_back(std::move(a));
+  if (!Enter(object)) return false;
+  // A copy for the same reason as the dict's items.
+  PyObject* items = PyList_GetSlice(object, 0, PyList_GET_SIZE(object));
+  if (!items) {
+    Leave();
+    return false;
   }
-  out = std::move(v);
-  return true;
+  std::vector<boost::any> v;
+  v.reserve(static_cast<std::size_t>(PyList_GET_SIZE(items)));
+  bool ok = true;
+  for (Py_ssize_t i = 0; ok && i < PyList_GET_SIZE(items); ++i) {
+    boost::any a;
+    ok = Any(PyList_GET_ITEM(items, i), a);
+    if (ok) v.push_back(std::move(a));
+  }
+  Py_DECREF(items);
+  Leave();
+  if (ok) out = std::move(v);
+  return ok;
 }
 
-bool script_to_ints(PyObject* object, std::vector<int>& out) {
+}  // namespace
+
+bool script_to_any(PyObject* object, boost::any& out, const char* argument) {
+  return ScriptValueReader(argument).Any(object, out);
+}
+
+bool script_to_map(PyObject* object, ci::ParameterMap& out, const char* argument) {
+  return ScriptValueReader(argument).Map(object, out);
+}
+
+bool script_to_values(PyObject* object, std::vector<boost::any>& out, const char* argument) {
+  return ScriptValueReader(argument).Values(object, out);
+}
+
+bool script_to_ints(PyObject* object, std::vector<int>& out, const char* argument) {
   std::vector<boost::any> v;
-  if (!script_to_values(object, v)) return false;
+  if (!script_to_values(object, v, argument)) return false;
   std::vector<int> r;
   r.reserve(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {
@@ -249,9 +340,9 @@ bool script_to_ints(PyObject* object, std::vector<int>& out) {
   return true;
 }
 
-bool script_to_maps(PyObject* object, std::vector<ci::ParameterMap>& out) {
+bool script_to_maps(PyObject* object, std::vector<ci::ParameterMap>& out, const char* argument) {
   std::vector<boost::any> v;
-  if (!script_to_values(object, v)) return false;
+  if (!script_to_values(object, v, argument)) return false;
   std::vector<ci::ParameterMap> r;
   r.reserve(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {

@@ -25,11 +25,18 @@ PyObject* maps_to_script(PyObject* module, const std::vector<ci::ParameterMap>& 
 // (a section without it: a wall's Uf) is None, in nested maps too.
 PyObject* results_to_script(PyObject* module, const ci::ParameterMap& results);
 
-// Each answers success; the output changes only on success.
-bool script_to_any(PyObject* object, boost::any& out);
-bool script_to_map(PyObject* object, ci::ParameterMap& out);
-bool script_to_values(PyObject* object, std::vector<boost::any>& out);
-bool script_to_ints(PyObject* object, std::vector<int>& out);
-bool script_to_maps(PyObject* object, std::vector<ci::ParameterMap>& out);
+// Lists and dicts nest at most this deep in a value a script hands over
+// (the program's own maps nest a few levels).
+inline constexpr std::size_t kMaxScriptValueDepth = 100;
+
+// Each answers success; the output changes only on success. A list or dict
+// that contains itself, or one nested deeper than kMaxScriptValueDepth, is
+// refused with ValueError naming `argument` (the script's name for the
+// value, when given) before it is converted.
+bool script_to_any(PyObject* object, boost::any& out, const char* argument = nullptr);
+bool script_to_map(PyObject* object, ci::ParameterMap& out, const char* argument = nullptr);
+bool script_to_values(PyObject* object, std::vector<boost::any>& out, const char* argument = nullptr);
+bool script_to_ints(PyObject* object, std::vector<int>& out, const char* argument = nullptr);
+bool script_to_maps(PyObject* object, std::vector<ci::ParameterMap>& out, const char* argument = nullptr);
 
 }  // namespace Ombrelquasite

@@ -181,5 +181,56 @@ TEST_F(ConversionTest, IntAndMapLists) {
   Py_DECREF(o);
 }
 
+// Values that nest without end used to overflow the converters' stack: a
+// list or dict that contains itself (also through another), and one nested
+// 200,000 deep, are refused with ValueError naming the argument, before
+// anything is converted; 100 levels and a list held twice (not inside
+// itself) are values like any other.
+TEST_F(ConversionTest, SelfContainingAndEndlesslyNestedValuesAreRefused) {
+  PyObject* globals = PyModule_GetDict(PyImport_AddModule("__main__"));
+  ASSERT_EQ(PyRun_String("def nested(n, inner):\n"
+                         "    v = inner\n"
+                         "    for _ in range(n):\n"
+                         "        v = [v]\n"
+                         "    return v\n",
+                         Py_file_input, globals, globals),
+            Py_None);
+  const struct {
+    const char* setup;  // defines v
+    const char* error;  // empty: accepted
+  } cases[] = {
+      {"v = {}; v['self'] = v", "argument \"values\": the dict contains itself"},
+      {"v = {'a': [1]}; v['a'].append(v['a'])", "argument \"values\": the list contains itself"},
+      {"v = {'a': [2.0, {}]}; v['a'][1]['back'] = v", "argument \"values\": the dict contains itself"},
+      {"v = {'a': nested(200000, 1)}", "argument \"values\": the value is nested more than 100 levels deep"},
+      {"v = {'a': nested(100, 1)}", "argument \"values\": the value is nested more than 100 levels deep"},
+      {"v = {'a': nested(99, 1)}", ""},
+      {"shared = [1, 2]; v = {'a': shared, 'b': [shared, shared]}", ""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(PyRun_String(c.setup, Py_file_input, globals, globals)) << c.setup;
+    PyObject* v = PyDict_GetItemString(globals, "v");
+    ci::ParameterMap out{{"kept", 1}};
+    const bool ok = script_to_map(v, out, "values");
+    if (!*c.error) {
+      EXPECT_TRUE(ok) << c.setup;
+      EXPECT_FALSE(out.count("kept")) << c.setup;
+      continue;
+    }
+    EXPECT_FALSE(ok) << c.setup;
+    EXPECT_TRUE(out.count("kept")) << "the output stays as it was: " << c.setup;
+    ASSERT_TRUE(PyErr_ExceptionMatches(PyExc_ValueError)) << c.setup;
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyObject* text = PyObject_Str(value);
+    EXPECT_STREQ(PyUnicode_AsUTF8(text), c.error) << c.setup;
+    Py_XDECREF(text);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+  }
+  PyRun_String("v = None; shared = None", Py_file_input, globals, globals);
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

@@ -50,11 +50,9 @@ bool run_stage(TaskManager& tasks, StageValidatorSource& graph, int stage,
 // held instead of started when `hold`.
 bool submit_project_merge(TaskManager& tasks, ci::AlgorithmValidatorPtr merger, bool hold);
 
-// "Stop" is enabled while a running task can be cancelled and no script holds
-// the window disabled.
-inline bool stop_enabled(const TaskManager& tasks, bool guiHeldByScript) {
-  return tasks.CanStop() && !guiHeldByScript;
-}
+// "Stop" is enabled while a running task can be cancelled, whoever started
+// it (a script waiting for its run answers that it was stopped).
+inline bool stop_enabled(const TaskManager& tasks) { return tasks.CanStop(); }
 // The window (and "Exit") closes only while no task thread is alive.
 inline bool may_close_window(const TaskManager& tasks) { return !tasks.IsRunning(); }
 

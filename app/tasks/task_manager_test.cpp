@@ -388,7 +388,7 @@ TEST(TaskManager, StopAndClose) {
   r.tasks.Run(load, kTaskLoadProject, L"Loading project", kTaskWaitFirst);
   EXPECT_TRUE(r.tasks.IsRunning());
   EXPECT_FALSE(r.tasks.CanStop());
-  EXPECT_FALSE(stop_enabled(r.tasks, false));
+  EXPECT_FALSE(stop_enabled(r.tasks));
   EXPECT_FALSE(may_close_window(r.tasks));
   r.tasks.StopAll();
   EXPECT_EQ(load->cancels, 1);
@@ -403,8 +403,7 @@ TEST(TaskManager, StopAndClose) {
   fill->cancellable = true;
   r.tasks.Run(fill, kTaskRegionFill, L"fill", kTaskWaitFirst);
   EXPECT_TRUE(r.tasks.CanStop());
-  EXPECT_TRUE(stop_enabled(r.tasks, false));
-  EXPECT_FALSE(stop_enabled(r.tasks, true));
+  EXPECT_TRUE(stop_enabled(r.tasks));
   EXPECT_FALSE(may_close_window(r.tasks));
   fill->WaitUntilBlocked();
   r.sink.Take();

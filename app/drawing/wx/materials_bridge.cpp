@@ -216,7 +216,8 @@ void VexalConstructionMaterialsBridge::OnImageRemoved(int library, int image) {
 void VexalConstructionMaterialsBridge::SetMaterialFromParameters(const ci::ParameterMap& values) {
   const auto areas = Areas();
   if (!areas || !areas->graph) return;
-  Ombrelquasite::set_material_by_name(*areas, values);
+  std::wstring unused;
+  Ombrelquasite::set_material_by_name(*areas, values, unused);
 }
 
 }  // namespace VexalmorinthapelWidgets

@@ -29,22 +29,8 @@ using testing::ProgramRun;
 using testing::run_program;
 using testing::TempFolder;
 
-// The wall of testing::draw_wall, saved as a project file; coupled: with
-// the couple of boundary 0 (internal) and 1 (external) the Boundary page's
-// couple dialog adds.
 void write_wall(const std::filesystem::path& file, bool coupled = false) {
-  DrawnProject::Setup();
-  auto project = boost::make_shared<ProjectData>();
-  project->Reset(true);
-  const DrawnProject drawn(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary());
-  testing::draw_wall(drawn);
-  if (coupled) {
-    auto coupling = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
-        drawn.Dictionary()->Get("algorithm_parameters", "boundary_coupling").lock());
-    ASSERT_TRUE(coupling);
-    coupling->SetParameter("couples", std::vector<ci::ParameterMap>{{{"internal_id", 0}, {"external_id", 1}}});
-  }
-  ASSERT_TRUE(project->Save(file.wstring(), 0));
+  ASSERT_TRUE(testing::save_wall(file, coupled));
 }
 
 // The script lines that set the wall up: merged into an empty project, its

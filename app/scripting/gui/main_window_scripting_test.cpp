@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -17,6 +18,8 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 #include "app/editors/construction_editor.h"
 #include "app/editors/elements_editor.h"
@@ -376,6 +379,94 @@ TEST(ScriptsOnTheMainWindow, AScriptsOwnCloseLetsItRunToItsEnd) {
   EXPECT_EQ(out, L"ended\n");
   ASSERT_TRUE(wxTheApp->IsScheduledForDestruction(w.frame));
   w.ExpectDeletedWhenIdle();
+}
+
+// The main window's Stop during a script's simulate() (it was greyed while
+// a script held the window): enabled, it stops the run whoever started it;
+// the script's simulate() answers False with the reason and the script
+// goes on.
+TEST(ScriptsOnTheMainWindow, MainWindowStopEndsAScriptsRun) {
+  ScriptedWindow w;
+  wxButton* stop = w.frame->StopButton();
+  bool enabledDuringRun = false, clicked = false;
+  w.frame->Bind(EVT_SIMULATOR, [&](SimulatorEvent& event) {
+    if (event.Data().kind == kEventTaskStarted && event.Data().number == kTaskSimulation && !clicked) {
+      // What idle time does to the button, then the user's click.
+      wxUpdateUIEvent update(stop->GetId());
+      update.SetEventObject(stop);
+      stop->GetEventHandler()->ProcessEvent(update);
+      enabledDuringRun = update.GetSetEnabled() && update.GetEnabled();
+      wxCommandEvent click(wxEVT_BUTTON, stop->GetId());
+      click.SetEventObject(stop);
+      stop->GetEventHandler()->ProcessEvent(click);
+      clicked = true;
+    }
+    event.Skip();
+  });
+  const std::string sample = (std::filesystem::path(OMBREL_BINARY_DIR) / "Samples" / "window_frame.kdp").string();
+  const std::wstring out = w.Run("MainFrame.setVerbose(0)\n"
+                                 "assert MainFrame.loadProject(r'" + sample + "')\n"
+                                 "r = (MainFrame.simulate(), MainFrame.getLastError())\n"
+                                 "print('went on')\n");
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(enabledDuringRun) << "Stop is offered during a script's run";
+  EXPECT_EQ(eval_repr("r[0]"), "False") << ci::wide_to_utf8(out);
+  EXPECT_NE(eval_repr("r[1]").find("stopped by the user"), std::string::npos) << eval_repr("r[1]");
+  EXPECT_NE(out.find(L"went on"), std::wstring::npos) << out;
+  EXPECT_TRUE(w.prompter.shown.empty()) << "no box: the script's messages are off";
+}
+
+// "Stop script" on a script that catches every KeyboardInterrupt: once its
+// grace is over the user is asked whether the program may end it; Yes
+// keeps the project's changes beside it and says where (the program's end
+// itself is the application's, not the window's).
+TEST(ScriptsOnTheMainWindow, AScriptThatWillNotStopIsEndedWithItsChangesKept) {
+  ScriptedWindow w;
+  ASSERT_TRUE(testing::save_wall(w.dir.path() / "wall.kdn"));
+  w.Controller().Scripts().SetEndGraces(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+  w.prompter.answers.push_back(true);
+  auto* console = static_cast<PythonConsoleFrame*>(w.frame->PythonConsole());
+  bool clicked = false;
+  wxTimer click;
+  click.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (clicked || !std::filesystem::exists(w.dir.path() / "looping")) return;
+    clicked = true;
+    wxCommandEvent stop(wxEVT_TOOL, layouts::kIdStopScript);
+    stop.SetEventObject(console->GetToolBar());
+    console->GetEventHandler()->ProcessEvent(stop);
+  });
+  click.Start(50);
+  const std::wstring out = w.Run("import os, time\n"
+                                 "MainFrame.setVerbose(0)\n"
+                                 "assert MainFrame.loadProject('wall.kdn')\n"
+                                 "assert MainFrame.translateProject(0.01, 0)\n"
+                                 "interrupts = 0\n"
+                                 "here = MainFrame.getScriptFolder()\n"
+                                 "open(os.path.join(here, 'looping'), 'w').close()\n"
+                                 "while not os.path.exists(os.path.join(here, 'wall (unsaved changes).kdn')):\n"
+                                 "    try:\n"
+                                 "        time.sleep(0.01)\n"
+                                 "    except KeyboardInterrupt:\n"
+                                 "        interrupts += 1\n");
+  click.Stop();
+  EXPECT_NE(eval_repr("interrupts"), "0");
+  ASSERT_EQ(w.prompter.shown.size(), 2u) << ci::wide_to_utf8(out);
+  EXPECT_TRUE(w.prompter.shown[0].question);
+  EXPECT_NE(w.prompter.shown[0].text.find(L"The script does not stop"), std::wstring::npos);
+  EXPECT_NE(w.prompter.shown[1].text.find(L"unsaved changes were saved to"), std::wstring::npos)
+      << ci::wide_to_utf8(w.prompter.shown[1].text);
+  EXPECT_TRUE(std::filesystem::exists(w.dir.path() / "wall (unsaved changes).kdn"));
+}
+
+// A script that prints a line of ten million characters: the console keeps
+// a bounded part of it, in short lines (the toolkit laid the whole line out
+// for ever), and the run ends.
+TEST(ScriptsOnTheMainWindow, AHugeLineLeavesTheConsoleBounded) {
+  ScriptedWindow w;
+  w.Run("print('x' * 10000000)\nprint('end')\n");
+  const std::wstring shown = w.Console()->GetValue().ToStdWstring();
+  EXPECT_LE(shown.size(), kConsoleTextLimit);
+  EXPECT_EQ(shown.substr(shown.size() - 4), L"end\n");
 }
 
 // "Python console" shows the console; "Run batch script..." asks for a

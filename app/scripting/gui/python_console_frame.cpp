@@ -19,6 +19,10 @@ PythonConsoleFrame::PythonConsoleFrame(wxWindow* parent, ScriptSession& session,
 
 void PythonConsoleFrame::AppendOutput(const std::wstring& text) { m_textOutput->AppendText(text); }
 
+void PythonConsoleFrame::RemoveOutputStart(std::size_t count) {
+  m_textOutput->Remove(0, static_cast<long>(count));
+}
+
 // Over the main window, as from its menu (a script's first output opened it
 // at the screen's top left corner under a window manager).
 void PythonConsoleFrame::ShowAndRaise() {

@@ -15,10 +15,13 @@ class PythonConsoleFrame : public PythonConsoleBaseFrame, public PythonConsoleVi
   PythonConsoleFrame(wxWindow* parent, ScriptSession& session, VexalmorinthapelWidgets::Prompter& prompter);
 
   PythonConsole& Console() { return *console_; }
+  // What a script printed, within the console's bounds.
+  void ShowOutput(const std::wstring& text) { console_->ShowOutput(text); }
   bool RunScriptFile(const std::wstring& path) { return console_->RunScriptFile(path); }
 
   // PythonConsoleView
   void AppendOutput(const std::wstring& text) override;
+  void RemoveOutputStart(std::size_t count) override;
   void ShowAndRaise() override;
   void HideAndRaiseParent() override;
   void SetStatus(const std::wstring& text) override;

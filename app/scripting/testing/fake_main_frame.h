@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/scripting/main_frame_operations.h"
@@ -52,9 +53,13 @@ class FakeMainFrame : public MainFrameOperations {
   void EnableGui(int flags) override { calls.push_back("gui " + std::to_string(flags)); }
   void ClearProject() override { calls.push_back("clear"); }
   bool FileExists(const std::string& path) const override { return openable.count(path) || present.count(path); }
+  // What the window says when a file does not open.
+  std::wstring open_error;
   bool OpenProjectFile(const std::string& path) override {
     calls.push_back("open " + path + (verbose ? " verbose" : " silent"));
-    return openable.count(path) > 0;
+    if (openable.count(path)) return true;
+    shown_error = open_error;
+    return false;
   }
   bool SaveProject(const std::string& path) override {
     calls.push_back("save " + path);
@@ -77,9 +82,11 @@ class FakeMainFrame : public MainFrameOperations {
   std::wstring failure;  // what SimulationFailure answers
   std::wstring SimulationFailure() const override { return failure; }
   std::optional<double> SampleTemperature(double, double) override { return temperature; }
-  void Close(int code) override {
+  bool closeAccepted = true;
+  bool Close(int code) override {
     exit_code = code;
     calls.push_back("close " + std::to_string(code));
+    return closeAccepted;
   }
   bool AddSectionElement(ci::math::vec2<double>, ci::math::vec2<double>, double, double width, double,
                          const ci::ParameterMap& overrides) override {
@@ -110,9 +117,23 @@ class FakeMainFrame : public MainFrameOperations {
     return true;
   }
   bool ExpandBoundaries() override { return true; }
-  void SetMaterialFromParameters(const ci::ParameterMap& m) override {
+  // Why SetMaterialFromParameters refuses; empty: it accepts.
+  std::wstring material_refusal;
+  bool SetMaterialFromParameters(const ci::ParameterMap& m, std::wstring& why) override {
+    if (!material_refusal.empty()) {
+      why = material_refusal;
+      return false;
+    }
     last_element = m;
     calls.push_back("material");
+    return true;
+  }
+  // What TakeShownError answers next.
+  std::wstring shown_error;
+  std::wstring TakeShownError() override { return std::exchange(shown_error, std::wstring()); }
+  std::optional<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> bounds;
+  std::optional<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> DrawingBounds() const override {
+    return bounds;
   }
   std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const override { return adiabatic_midpoints; }
   void InsertNodeOnArch(ci::math::vec2<double>, double) override { calls.push_back("insert node"); }

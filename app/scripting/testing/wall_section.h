@@ -1,7 +1,13 @@
 // Test support: the wall the script tests solve, drawn as a user draws it.
 #pragma once
 
+#include <filesystem>
+
+#include <boost/make_shared.hpp>
+
+#include "app/project/project_data.h"
 #include "app/project/testing/frame_project.h"
+#include "engine/core/validator/parameter_map_validator.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
 namespace Ombrelquasite::testing {
@@ -20,6 +26,25 @@ inline void draw_wall(const ci::heat_conduction_2d::testing::DrawnProject& p) {
   for (double y : {-0.025, 1.025})
     p.Fill(P(0.15, y), drawn_material(0.0, L"Adiabatic", ci::heat_conduction_2d::kMaterialAdiabatic));
   record_contained_points(p);  // as the areas editor leaves them
+}
+
+// The wall above, saved as a project file (false when it was not written);
+// coupled: with the couple of boundary 0 (internal) and 1 (external) the
+// Boundary page's couple dialog adds.
+inline bool save_wall(const std::filesystem::path& file, bool coupled = false) {
+  using ci::heat_conduction_2d::testing::DrawnProject;
+  DrawnProject::Setup();
+  auto project = boost::make_shared<ProjectData>();
+  project->Reset(true);
+  const DrawnProject drawn(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary());
+  draw_wall(drawn);
+  if (coupled) {
+    auto coupling = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+        drawn.Dictionary()->Get("algorithm_parameters", "boundary_coupling").lock());
+    if (!coupling) return false;
+    coupling->SetParameter("couples", std::vector<ci::ParameterMap>{{{"internal_id", 0}, {"external_id", 1}}});
+  }
+  return project->Save(file.wstring(), 0);
 }
 
 }  // namespace Ombrelquasite::testing
