@@ -31,6 +31,8 @@
 #include "app/scripting/gui/python_console_frame.h"
 #include "app/scripting/testing/python_environment.h"
 #include "app/scripting/testing/wall_section.h"
+#include "engine/core/validator/dictionary_validator.h"
+#include "engine/core/validator/parameter_map_validator.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/text_codec.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
@@ -403,9 +405,20 @@ TEST(ScriptsOnTheMainWindow, MainWindowStopEndsAScriptsRun) {
     }
     event.Skip();
   });
+  // The frame sample at the finest quality: a run long enough (0.7 s) to be
+  // met by the click.
+  DrawnProject::Setup();  // the value kinds a project file holds
   const std::string sample = (std::filesystem::path(OMBREL_BINARY_DIR) / "Samples" / "window_frame.kdp").string();
+  w.Run("MainFrame.setVerbose(0)\nloaded = MainFrame.loadProject(r'" + sample + "')\nwhy = MainFrame.getLastError()\n");
+  ASSERT_EQ(eval_repr("loaded"), "True") << eval_repr("why");
+  const auto dictionary = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(
+      w.project->GetValidatorGraph()->GetDictionaryValidator(0, 0, 0));
+  ASSERT_TRUE(dictionary);
+  const auto settings = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+      dictionary->Get("algorithm_parameters", "simulation").lock());
+  ASSERT_TRUE(settings);
+  settings->SetParameter("quality", std::string("very_high"));
   const std::wstring out = w.Run("MainFrame.setVerbose(0)\n"
-                                 "assert MainFrame.loadProject(r'" + sample + "')\n"
                                  "r = (MainFrame.simulate(), MainFrame.getLastError())\n"
                                  "print('went on')\n");
   EXPECT_TRUE(clicked);
