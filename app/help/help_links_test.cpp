@@ -1,5 +1,7 @@
 #include "app/help/help_links.h"
 
+#include "app/scripting/script_module.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/init.h>
@@ -213,13 +215,11 @@ TEST_P(HelpBooks, EveryPageDeclaresItsEncodingTheWayTheViewerReadsIt) {
 // Every function the script module offers is in the Python page, with the
 // keys of getResults() a script reads most.
 TEST_P(HelpBooks, ThePythonPageNamesEveryScriptFunction) {
-  const std::string module = read_text(fs::path(OMBREL_SOURCE_DIR) / "app" / "scripting" / "py_main_frame.cpp");
   const std::string page = read_text(doc_folder(GetParam()) / "ref_python.htm");
-  const std::regex entry("\\{\"([A-Za-z0-9]+)\", [a-z_]+, METH_");
   int functions = 0;
-  for (auto it = std::sregex_iterator(module.begin(), module.end(), entry); it != std::sregex_iterator(); ++it) {
+  for (const PyMethodDef* m = main_frame_methods(); m->ml_name; ++m) {
     ++functions;
-    EXPECT_NE(page.find("<code>" + (*it)[1].str() + "("), std::string::npos) << (*it)[1].str();
+    EXPECT_NE(page.find(std::string("<code>") + m->ml_name + "("), std::string::npos) << m->ml_name;
   }
   EXPECT_GT(functions, 25);
   for (const char* key : {"<code>lf2d</code>", "<code>uf</code>", "<code>bf</code>", "<code>bp</code>",
