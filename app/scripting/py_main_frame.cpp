@@ -68,6 +68,14 @@ PyObject* py_bool(bool b) { return PyBool_FromLong(b); }
 
 std::wstring wide(const std::string& s) { return ci::utf8_to_wide(s); }
 
+// A point as a script wrote it: "(0.1, 2)".
+std::wstring point_text(double x, double y) {
+  std::wostringstream text;
+  text.imbue(std::locale::classic());
+  text << L"(" << x << L", " << y << L")";
+  return text.str();
+}
+
 // Parses positional and keyword arguments (the names the help gives).
 template <typename... Out>
 bool parse(PyObject* args, PyObject* kwargs, const char* format, const char* const* keywords, Out*... out) {
@@ -324,8 +332,7 @@ PyObject* sample_temperature(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
   if (f.CurrentPage() != 4 && !run_simulation(b)) Py_RETURN_NONE;
   const std::optional<double> t = f.SampleTemperature(x, y);
   if (!t) {
-    b.SetFailure(L"no temperature at (" + std::to_wstring(x) + L", " + std::to_wstring(y) +
-                 L"): the point is outside the solved section");
+    b.SetFailure(L"no temperature at " + point_text(x, y) + L": the point is outside the solved section");
     Py_RETURN_NONE;
   }
   return PyFloat_FromDouble(*t);
@@ -505,8 +512,7 @@ PyObject* assign(PyMainFrame& b, PyObject* args, PyObject* kwargs, const char* f
   const bool ok = boundary_exists(b, id) && f.AssignBoundaryAt({x, y}, 5e-05, id);
   f.WaitForTasks();
   if (!ok && b.Failure().empty())
-    b.Fail(L"no edge without condition " + std::to_wstring(id) + L" lies within 5e-05 m of (" + std::to_wstring(x) +
-           L", " + std::to_wstring(y) + L")");
+    b.Fail(L"no edge without condition " + std::to_wstring(id) + L" lies within 5e-05 m of " + point_text(x, y));
   return py_bool(ok);
 }
 

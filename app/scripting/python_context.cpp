@@ -99,9 +99,9 @@ PythonContext::PythonContext(ScriptOutput output, const std::string& name, Scrip
 }
 
 void PythonContext::Release() {
-  // What the script's threads wrote reaches the window first; later they
-  // write to nobody.
-  if (Py_IsInitialized() && on_interpreter_thread()) deliver_script_output();
+  // The script's threads write to nobody from now on (what they wrote
+  // before reached the window at the run's end or its owner's next run:
+  // here the window may be on its way out).
   for (auto* target : {&errors_, &output_})
     if (*target) {
       (*target)->output = nullptr;

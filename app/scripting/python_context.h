@@ -70,8 +70,9 @@ std::wstring redirected_text(const std::string& text, const std::string& name);
 
 // Text that threads a script started printed is kept until the
 // interpreter's thread hands it on (the window is that thread's alone):
-// at its own next print, at the running script's ticks and at the end of
-// each run. Call on the interpreter's thread.
+// at its own next print, at the running script's ticks, at the end of
+// each run and before the next; once its context is gone, nobody gets it.
+// Call on the interpreter's thread.
 void deliver_script_output();
 
 }  // namespace Ombrelquasite

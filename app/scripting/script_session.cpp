@@ -73,6 +73,8 @@ bool ScriptSession::RunScriptFile(const std::wstring& path) {
   if (in.bad()) return false;
   if (RefuseWhileRunning()) return false;
   if (const auto observer = observer_.lock()) observer->ScriptFileStarting(path);
+  // What the last script's threads printed since, before its context goes.
+  deliver_script_output();
   current_.reset();
   current_ = MakeContext(narrow);
   if (!current_) return false;
@@ -85,6 +87,7 @@ bool ScriptSession::RunScriptFile(const std::wstring& path) {
 
 bool ScriptSession::RunCode(const std::wstring& code) {
   if (RefuseWhileRunning()) return false;
+  deliver_script_output();
   current_.reset();
   auto context = MakeContext(std::string());
   if (!context) return false;

@@ -138,10 +138,12 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 }
 
 const std::string kHonestScript = "MainFrame.setVerbose(0)\n" + wall_set_up(-5.0) + R"(good = MainFrame.simulate()
+error = MainFrame.getLastError()
 inside = MainFrame.sampleTemperature(0.05, 0.5)
 outside = MainFrame.sampleTemperature(5.0, 5.0)
-print('good', good, repr(MainFrame.getLastError()), 'lf2d' in MainFrame.getResults())
-print('sample', inside is not None and 15 < inside < 20, outside)
+why = MainFrame.getLastError()
+print('good', good, repr(error), 'lf2d' in MainFrame.getResults())
+print('sample', inside is not None and 15 < inside < 20, outside, why)
 MainFrame.setMaterialByName({'name': 'Insulation', 'conductivity_x': 0.0, 'conductivity_y': 0.0})
 failed = MainFrame.simulate()
 print('failed', failed, MainFrame.getLastError())
@@ -156,8 +158,8 @@ MainFrame.close(0)
 // What the script sees is what happened: a run that failed (zero
 // conductivity) answers False with the program's message and leaves no
 // results; there is nothing to sample after it, nor outside the section
-// after a good run (None, never 0 °C); a wrong value is refused naming its
-// key. Each simulate() is one run, also with the automatic simulation of
+// after a good run (None, never 0 °C, and getLastError() says why); a
+// wrong value is refused naming its key. Each simulate() is one run, also with the automatic simulation of
 // the results page on (the default), and standard output holds exactly
 // what the script printed: the computations' log goes to standard error,
 // and only with --verbose.
@@ -170,7 +172,7 @@ TEST(BatchRun, ScriptsSeeFailuresAndOnlyTheirOwnOutput) {
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
   EXPECT_EQ(run.output,
             "good True '' True\n"
-            "sample True None\n"
+            "sample True None no temperature at (5, 5): the point is outside the solved section\n"
             "failed False There are areas with zero conductivity (shown in red); simulation cannot be performed.\n"
             "after None {}\n"
             "refused key \"air_temperature\": a number is required, not str\n");
