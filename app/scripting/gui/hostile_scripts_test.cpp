@@ -107,6 +107,9 @@ struct Hostile {
   double seconds;
   std::vector<std::string> output;  // lines standard output holds
   std::vector<std::string> errors;  // texts standard error holds
+  // Runs of the same script: a fault that shows in some runs only (the
+  // threads' abort at the interpreter's end came in 2 of 4).
+  int runs = 1;
 };
 
 const Hostile kHostile[] = {
@@ -168,7 +171,7 @@ for _ in range(4):
 time.sleep(0.3)
 MainFrame.close(0)
 )",
-     0, false, 60, {"MainFrame can be used by the script's own thread only, not by threads it starts"}, {}},
+     0, false, 60, {"MainFrame can be used by the script's own thread only, not by threads it starts"}, {}, 4},
     {"IgnoredInterrupt", "a script that catches KeyboardInterrupt, closed by the user",
      R"(ready()
 while True:
@@ -238,9 +241,9 @@ std::optional<ci::math::vec2<double>> lines_bounds_low(const fs::path& file) {
 class HostileScripts : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(HostileScripts, EndsWithAClearErrorOrItsCodeAndLosesNothing) {
-  {
-    const Hostile& c = GetParam();
-    SCOPED_TRACE(c.what);
+  const Hostile& c = GetParam();
+  for (int r = 0; r < c.runs; ++r) {
+    SCOPED_TRACE(std::string(c.what) + ", run " + std::to_string(r + 1));
     TempFolder dir;
     ASSERT_TRUE(testing::save_wall(dir.path() / "wall.kdn"));
     testing::write_file(dir.path() / "hostile.py", kPrelude + c.script);
