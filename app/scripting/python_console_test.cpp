@@ -373,7 +373,18 @@ TEST_F(ConsoleTest, ScriptsThatGoOnAreEndedAfterTheirGrace) {
     ScriptEnd why;
     int code;
   } cases[] = {
-      {"ended = False\nwhile not ended:\n    try:\n        time.sleep(0.01)\n    except KeyboardInterrupt:\n"
+      // Caught at two levels, so that no interrupt finds the way out.
+      {"ended = False\n"
+       "def inner():\n"
+       "    while not ended:\n"
+       "        try:\n"
+       "            time.sleep(0.01)\n"
+       "        except KeyboardInterrupt:\n"
+       "            pass\n"
+       "while not ended:\n"
+       "    try:\n"
+       "        inner()\n"
+       "    except KeyboardInterrupt:\n"
        "        pass\n",
        true, ScriptEnd::kStopIgnored, 1},
       {"ended = False\nMainFrame.close(4)\nwhile not ended:\n    pass\n", false, ScriptEnd::kCloseOverdue, 4},

@@ -173,10 +173,21 @@ MainFrame.close(0)
 )",
      0, false, 60, {"MainFrame can be used by the script's own thread only, not by threads it starts"}, {}, 4},
     {"IgnoredInterrupt", "a script that catches KeyboardInterrupt, closed by the user",
-     R"(ready()
+     // Caught at every level, so that no interrupt finds the way out.
+     R"(def stubborn():
+    while True:
+        try:
+            while True:
+                try:
+                    time.sleep(0.05)
+                except KeyboardInterrupt:
+                    pass
+        except KeyboardInterrupt:
+            pass
+ready()
 while True:
     try:
-        time.sleep(0.05)
+        stubborn()
     except KeyboardInterrupt:
         pass
 )",
