@@ -126,7 +126,8 @@ PyObject* simulator_sample_temperature(PyObject* self, PyObject* args) {
   if (!PyArg_ParseTuple(args, "dd", &x, &y)) return nullptr;
   PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
-  return PyFloat_FromDouble(b->Simulator().TemperatureAt(x, y));
+  // None outside the section and before a run (the simulator's DBL_MAX).
+  return any_to_script(b->Module(), b->Simulator().TemperatureAt(x, y));
 }
 
 PyObject* sample_flow(PyObject* self, PyObject* args) {
@@ -134,7 +135,7 @@ PyObject* sample_flow(PyObject* self, PyObject* args) {
   if (!PyArg_ParseTuple(args, "dd", &x, &y)) return nullptr;
   PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
-  return PyFloat_FromDouble(b->Simulator().FluxAt(x, y));
+  return any_to_script(b->Module(), b->Simulator().FluxAt(x, y));
 }
 
 PyMethodDef simulator_method_table[] = {

@@ -99,6 +99,9 @@ ParameterMap boundary_tree(const SimulationOutputSource& in) {
     PrimitiveAnalysis::WriteParameterMap(records[i], row);
     row["name"] = i < solver.conditions.size() ? parameter_value<std::wstring>("name", solver.conditions[i])
                                                : std::wstring();
+    // Rows stay in id order (the frame procedure and scripts index them);
+    // the tables leave out the conditions no edge carries.
+    row["used"] = !in.boundary_used || in.boundary_used(static_cast<int>(i));
     flows.push_back(std::move(row));
   }
   boundary["tf_analysis"] = std::move(flows);

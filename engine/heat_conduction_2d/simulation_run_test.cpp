@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cfloat>
 #include <condition_variable>
 #include <functional>
@@ -309,8 +310,47 @@ TEST(SimulationRun, RefusalsLeaveTheResultsUntouched) {
     else
       EXPECT_EQ(p.Simulator().GetMessage(), c.message);
     EXPECT_EQ(keys_of(r.results), std::set<std::string>{"kept"});
-    EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), 0.0) << "no run objects";
+    EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), DBL_MAX) << "no run objects: no value";
   }
+}
+
+// Guards the temperature and flow table of a run against the placeholders
+// of a condition no edge carries (the increased interior one of every
+// run): its row stays at its id, marked unused, with no temperatures, no
+// averages and no places (absent: DBL_MAX, which tables show as "-"), and
+// the table's descriptor leaves such rows out.
+TEST(SimulationRun, ConditionsOnNoEdgeAreMarkedAndHaveNoFigures) {
+  DrawnProject p;
+  draw_slab(p);
+  const RunOutput r = simulate(p);
+  ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
+  const List& flows = tf_analysis(r);
+  ASSERT_EQ(flows.size(), 3u) << "one row per condition, in id order";
+  for (int i : {0, 2}) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(ci::parameter_value<bool>("used", flows[i]));
+    EXPECT_LT(number(flows[i], "min_t"), 20.0);
+    EXPECT_LT(ci::parameter_value<ci::math::vec2<double>>("min_t_pos", flows[i]).x, 1.0 + 1e-9);
+  }
+  const ParameterMap& unused = flows[1];
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", unused), L"Interior, increased");
+  EXPECT_FALSE(ci::parameter_value<bool>("used", unused));
+  EXPECT_EQ(number(unused, "Q"), 0.0) << "nothing flows through it";
+  for (const char* key : {"min_t", "max_t", "av_t", "min_flux", "max_flux", "av_flux"})
+    EXPECT_EQ(std::fabs(number(unused, key)), DBL_MAX) << key;
+  for (const char* key : {"min_t_pos", "max_t_pos"})
+    EXPECT_EQ(ci::parameter_value<ci::math::vec2<double>>(key, unused), ci::math::vec2<double>(DBL_MAX, DBL_MAX))
+        << key;
+
+  const ParameterMap* table = nullptr;
+  for (const ParameterMap& d : r.descriptors)
+    if (ci::parameter_value<std::string>("bind", d) == "advanced_results")
+      for (const ParameterMap& page : boost::any_cast<const List&>(d.at("parameter_map")))
+        if (ci::parameter_value<std::string>("bind", page) == "boundary")
+          for (const ParameterMap& entry : boost::any_cast<const List&>(page.at("parameter_map")))
+            if (ci::parameter_value<std::string>("bind", entry) == "tf_analysis") table = &entry;
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(ci::parameter_value<std::string>("shown_rows", *table), "used");
 }
 
 // Conditions whose variants base on each other cannot be resolved: status
@@ -347,7 +387,7 @@ TEST(SimulationRun, AreaWithoutConductivityGivesStatus1) {
   const int area = *p.Simulator().GetDetails().begin();
   EXPECT_EQ(graph->cycles[area]->name, L"Slab");
   EXPECT_EQ(ci::parameter_value<int>("triangles", r.results), 0);
-  EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), 0.0);
+  EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), DBL_MAX) << "an emptied field has no value";
 }
 
 // A cavity whose kind has no formula conducts nothing once the cavities
@@ -432,7 +472,7 @@ TEST(SimulationRun, ProgressAnnouncementsAndStopBetweenSteps) {
       EXPECT_EQ(p.Simulator().GetStatus(), kSimulationStopped);
       EXPECT_EQ(ci::parameter_value<int>("triangles", r.results), 0) << "results of emptied objects";
       EXPECT_TRUE(p.Simulator().GetLastResult()->temperatures.empty());
-      EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), 0.0);
+      EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), DBL_MAX);
     } else {
       EXPECT_NEAR(p.Simulator().TemperatureAt(0.5, 0.05), 20.0, 1e-9);
     }

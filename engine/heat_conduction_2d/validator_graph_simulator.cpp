@@ -1,6 +1,7 @@
 #include "engine/heat_conduction_2d/validator_graph_simulator.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cstddef>
 #include <climits>
@@ -194,14 +195,18 @@ void ValidatorGraphSimulator<T>::GetBoundaryTiming(int construction, int branch,
 
 template <typename T>
 double ValidatorGraphSimulator<T>::TemperatureAt(double x, double y) {
-  if (!lastGraph || !lastData || !lastResult) return 0.0;
-  return sample_temperature_at(ci::math::vec2<double>(x, y), lastData, lastResult, lastGraph, nullptr);
+  if (!lastGraph || !lastData || !lastResult) return DBL_MAX;
+  bool found = false;
+  const double t = sample_temperature_at(ci::math::vec2<double>(x, y), lastData, lastResult, lastGraph, &found);
+  return found ? t : DBL_MAX;
 }
 
 template <typename T>
 double ValidatorGraphSimulator<T>::FluxAt(double x, double y) {
-  if (!lastGraph || !lastData || !lastResult) return 0.0;
-  return sample_flux_at(ci::math::vec2<double>(x, y), lastData, lastResult, lastGraph, nullptr);
+  if (!lastGraph || !lastData || !lastResult) return DBL_MAX;
+  bool found = false;
+  const double q = sample_flux_at(ci::math::vec2<double>(x, y), lastData, lastResult, lastGraph, &found);
+  return found ? q : DBL_MAX;
 }
 
 // ---- boundary questions and progress ----------------------------------------------------
