@@ -385,6 +385,11 @@ TEST(MainWindowController, SimulationFailuresByStatus) {
       // A new project: no box on turning to the page, the page stays.
       {kSimulationNothingToSimulate, "", L"Nothing to simulate yet: the drawing has no closed area.", -1, -1, true,
        true, 4, false},
+      // Edges that drive no heat: said, and the conditions' page shown.
+      {kSimulationNoHeatFlow, "",
+       L"The simulation needs boundary conditions at two different temperatures on the section's edges: no heat "
+       L"flows through it now. Assign the exterior condition to its outer edges.",
+       -1, -1, true, true, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);

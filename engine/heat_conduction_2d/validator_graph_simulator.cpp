@@ -19,6 +19,7 @@
 #include "engine/geometry/graph_of.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/conductivity_checks.h"
+#include "engine/heat_conduction_2d/driving_conditions.h"
 #include "engine/heat_conduction_2d/result_sampling.h"
 #include "engine/heat_conduction_2d/section_element_application.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
@@ -359,6 +360,13 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
   if (has_parameter("time", parameters)) run.solver->SetSimulationTime(parameter_value<double>("time", parameters));
   run.time = parameter_value<double>("time", parameters);
   run.solver->StoreBoundariesAtSimulationTime(run.settings.dynamic);
+  // A step in time goes on from a field that already differs; a steady run
+  // needs its edges to drive heat, or every figure of it is 0/0.
+  IsBoundaryUsed(run.boundaryGraph, -1);
+  if (!run.settings.dynamic && !conditions_drive_heat(usedBoundaries, *run.solver)) {
+    run.failed = true;
+    return outcome.Fail(kSimulationNoHeatFlow);
+  }
   get_parameter("dynamic_time_step", parameters, run.timeStep);
   get_parameter_int("dynamic_sub_steps", parameters, run.subSteps);
   get_parameter_int("progress_bar_multiplier", parameters, run.multiplier);
