@@ -267,9 +267,14 @@ struct Window {
   }
 };
 
+// Guards "New" against the last project's figures: the results panel of
+// the "Simulation" page (Lf2D, the triangles) and its simulation names were
+// left as they were and showed under the next project's warnings.
 TEST(MainWindowController, ClearProjectEmptiesTheWindow) {
   Window w;
   w.view.title = L"Kastrelbindorn - wall.kdn";
+  w.view.shownResults = {{"lf2d", 1.935}, {"triangles", 973}};
+  w.view.simulations = {L"Simulation 1"};
   w.view.page = 4;
   w.view.visualization = 3;
   w.view.simulation = 2;
@@ -292,6 +297,8 @@ TEST(MainWindowController, ClearProjectEmptiesTheWindow) {
   EXPECT_EQ(w.view.freezes, freezes + 1);
   EXPECT_EQ(w.view.freezes, w.view.thaws) << "freeze and thaw balanced";
   EXPECT_NE(w.controller->CurrentResultManager(), nullptr) << "the result views are made for the new project";
+  EXPECT_TRUE(w.view.shownResults.empty()) << "no figure of the last project";
+  EXPECT_TRUE(w.view.simulations.empty());
   EXPECT_TRUE(w.sink.Started().empty()) << "an empty project runs no stage";
 }
 

@@ -111,4 +111,24 @@ double temperature_step_setting(const ci::ParameterMap& settings) {
   return step;
 }
 
+namespace {
+
+void relabel_entry(ci::ParameterMap& entry, const std::function<std::wstring(const std::wstring&)>& label) {
+  std::wstring* name = nullptr;
+  if (ci::get_parameter_ptr("name", entry, name)) *name = label(*name);
+  for (const char* key : {"parameter_map", "grid_cols"}) {
+    std::vector<ci::ParameterMap>* list = nullptr;
+    ci::ParameterMap* one = nullptr;
+    if (ci::get_parameter_ptr(key, entry, list)) relabel_descriptors(*list, label);
+    if (ci::get_parameter_ptr(key, entry, one)) relabel_entry(*one, label);
+  }
+}
+
+}  // namespace
+
+void relabel_descriptors(std::vector<ci::ParameterMap>& descriptors,
+                         const std::function<std::wstring(const std::wstring&)>& label) {
+  for (ci::ParameterMap& entry : descriptors) relabel_entry(entry, label);
+}
+
 }  // namespace Ombrelquasite
