@@ -170,12 +170,7 @@ MainFrame::MainFrame(MainFrameArguments arguments)
       SidePanels{m_primitivesLines, m_primitivesElements, m_materialsPanel, m_boundaryPanel}, args_.climate, prompter,
       SidePanelCallbacks{[this] { LayoutSidePanels(); },
                          [this](std::vector<ci::heat_conduction_2d::Material>& list) {
-                           // Before the areas exist the stage cannot run: nothing is in use.
-                           try {
-                             fill_used_materials(controller_->UsedMaterials(), list);
-                           } catch (...) {
-                             list.clear();
-                           }
+                           controller_->DrawnMaterials(list);
                          },
                          [this] { UpdateHighlightedArea(); },
                          [this](const ci::ParameterMap& edited) { OnBoundaryPanelChanged(edited); }});

@@ -731,6 +731,20 @@ boost::shared_ptr<ci::ParameterMapAlgorithmValidator> MainWindowController::Used
   return used;
 }
 
+void MainWindowController::DrawnMaterials(std::vector<ci::heat_conduction_2d::Material>& out) const {
+  out.clear();
+  const auto areas = editors_.Areas(current_);
+  if (!areas || !areas->graph) return;
+  std::set<ci::heat_conduction_2d::Material> seen;
+  auto add = [&](const ci::heat_conduction_2d::Material& m) {
+    if (seen.insert(m).second) out.push_back(m);
+  };
+  for (const auto* c : areas->graph->cycles)
+    if (c && !c->parent) add(*c);
+  for (const auto* a : areas->graph->arches)
+    if (a && a->material) add(*a->material);
+}
+
 void MainWindowController::RestoreRenderingDefaults() {
   const auto& graph = project_->GetValidatorGraph();
   const auto dictionary =
