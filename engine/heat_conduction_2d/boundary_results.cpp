@@ -268,9 +268,7 @@ void BoundarySolver::StoreMonthlyCouplings() {
       // No heat leaves and the room air itself is above the limit: no
       // surface helps, and the month is no design month.
       const bool humid_without_loss = !(v.ti - v.te > kBoundaryEpsilon) && std::isinf(frsi_min);
-      row["note"] = humid_without_loss ? translate("Warmer outside, room air above the mould limit: mould risk on "
-                                                   "any surface, no design month")
-                                       : std::wstring();
+      row["note"] = humid_without_loss ? translate("Room air too humid: not a design month") : std::wstring();
       rows.push_back(std::move(row));
       values.push_back(v);
     }
