@@ -78,7 +78,8 @@ double temperature_step_setting(const ci::ParameterMap& settings);
 
 // Every "name" of a descriptor list, its nested lists ("parameter_map", a
 // list or one entry, and a grid's "grid_cols") included, replaced by
-// label(name): the result labels of a project run in another language.
+// label(name): the result labels of a project run in another language. A
+// name read back from a file (a UTF-8 narrow text) stays one.
 void relabel_descriptors(std::vector<ci::ParameterMap>& descriptors,
                          const std::function<std::wstring(const std::wstring&)>& label);
 

@@ -30,6 +30,7 @@
 #include "app/startup/settings.h"
 #include "engine/core/number_format.h"
 #include "engine/core/parameter_descriptor.h"
+#include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/boundary/pslg_boundary_settings.h"
@@ -175,6 +176,8 @@ TEST_F(MessageCatalogs, WorkersTranslateWhileOthersDo) {
 TEST_F(MessageCatalogs, ResultLabelsInTheSessionsLanguage) {
   using List = std::vector<ci::ParameterMap>;
   auto named = [](const wchar_t* name) { return ci::ParameterMap{{"name", std::wstring(name)}}; };
+  // A file gives its names back as UTF-8 narrow texts.
+  auto read_back = [](const wchar_t* name) { return ci::ParameterMap{{"name", ci::wide_to_utf8(name)}}; };
   auto saved = [&](const wchar_t* time, const wchar_t* period, const wchar_t* simulation) {
     ci::ParameterMap grid = named(L"Monthly coupling");
     grid["grid_cols"] = List{named(period), named(L"Ti,min")};
@@ -182,7 +185,7 @@ TEST_F(MessageCatalogs, ResultLabelsInTheSessionsLanguage) {
     table["parameter_map"] = grid;
     ci::ParameterMap advanced = named(L"Advanced");
     advanced["parameter_map"] = List{named(L"Triangles")};
-    return List{named(time), table, advanced, named(simulation)};
+    return List{named(time), table, advanced, read_back(simulation)};
   };
   auto names = [](const List& list) {
     const ci::ParameterMap& table = list[1];
@@ -190,8 +193,9 @@ TEST_F(MessageCatalogs, ResultLabelsInTheSessionsLanguage) {
     const auto& cols = boost::any_cast<const List&>(grid.at("grid_cols"));
     const auto& advanced = boost::any_cast<const List&>(list[2].at("parameter_map"));
     std::vector<std::wstring> out;
-    for (const ci::ParameterMap* m : {&list[0], &table, &cols[0], &cols[1], &advanced[0], &list[3]})
+    for (const ci::ParameterMap* m : {&list[0], &table, &cols[0], &cols[1], &advanced[0]})
       out.push_back(ci::parameter_value<std::wstring>("name", *m));
+    out.push_back(ci::utf8_to_wide(ci::parameter_value<std::string>("name", list[3])));
     return out;
   };
   const std::vector<std::wstring> english = {L"Simulation time:", L"Monthly couplings", L"Period #",
