@@ -436,6 +436,28 @@ TEST(MainFrame, SimulateThenReadTheGradientValue) {
 // shows the simulation time, the climatic zone, the monthly coupling table
 // and the boundary groups under "Simulation 1", described by the list of the
 // run's variant, and the report tags name them under "sim1".
+// Guards "New" against the last project's figures on the Simulation page:
+// its legend (the colour bar and the temperatures at its ends) stayed
+// beside the new project's empty results.
+TEST(MainFrame, NewProjectShowsNoLegendOfTheLastResults) {
+  using namespace ci::heat_conduction_2d::testing;
+  FrameRig f;
+  DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(), f.project->GetImageLibrary());
+  draw_slab(p);
+  MainWindowController& c = f.frame->Controller();
+  c.SetShowMessages(false);
+  c.RequestSimulation();
+  c.WaitForTasks();
+  ASSERT_NE(f.frame->LegendMinimumText()->GetLabel(), "-") << "the slab's legend";
+  f.project->SetModified(false);
+  ASSERT_TRUE(c.NewProject());
+  f.frame->SelectPage(4, true);
+  c.WaitForTasks();
+  EXPECT_EQ(f.frame->LegendMinimumText()->GetLabel(), "-");
+  EXPECT_EQ(f.frame->LegendMaximumText()->GetLabel(), "-");
+  EXPECT_EQ(f.frame->GradientValueText()->GetLabel(), "");
+}
+
 TEST(MainFrame, BoundaryResultsInThePanelAndTheTags) {
   using namespace ci::heat_conduction_2d::testing;
   FrameRig f;
