@@ -83,6 +83,35 @@ const ParameterMap& nested(const ParameterMap& m, const char* key) {
   return boost::any_cast<const ParameterMap&>(m.at(key));
 }
 
+// The wall's upper face given the interior (condition 0), its lower face
+// the exterior (1), the worst month asked for, one linear pass: the run's
+// results, its solver and the twelve month rows of its one coupling (no
+// rows when the run failed or the table is not so).
+struct MonthlyRun {
+  ParameterMap results;
+  boost::shared_ptr<BoundarySolver> solver;
+  List rows;
+};
+
+MonthlyRun run_at_the_worst_month(DrawnProject& p, double top) {
+  p.Boundary(P(0, top), P(1.0, top), 0);
+  p.Boundary(P(0, 0), P(1.0, 0), 1);
+  auto timing = boost::dynamic_pointer_cast<PMV>(p.Dictionary()->Get("algorithm_parameters", "boundary_timing").lock());
+  timing->SetParameter("timing", ParameterMap{{"__descriptor_name__", std::string("__monthly__")},
+                                              {"month", std::string("-1")}});
+  p.Validate();
+  p.Advanced("linear", 1);
+  MonthlyRun run;
+  List descriptors;
+  if (!p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, run.results, descriptors, {})) return run;
+  run.solver = p.Simulator().GetLastBoundarySolver();
+  const auto* couplings = run.solver ? ci::find_any_vector("monthly_couplings", run.solver->results) : nullptr;
+  if (!couplings || couplings->size() != 1) return run;
+  run.rows = boost::any_cast<const List&>(boost::any_cast<const ParameterMap&>(couplings->front()).at("value"));
+  if (run.rows.size() != 12) run.rows.clear();
+  return run;
+}
+
 // The two-plane wall of the Glaser tests: gypsum board, mineral wool 80 mm,
 // OSB 15 mm (μ 200), mineral wool 100 mm, bitumen sheathing of sd 15 m, Rsi
 // 0.13, Rse 0.04, 20 °C and 50 % inside. From October the outer plane
@@ -143,24 +172,10 @@ TEST(CondensationRun, MouldTableOfAClass3InteriorChoosesTheWorstMonth) {
   const double top = draw_wall(p, {{L"Masonry", 0.3, 0.5, 10}});
   add_air(p, L"Interior", interior("low_populated_houses", 0.5));
   add_air(p, L"Exterior", per_month_exterior());
-  p.Boundary(P(0, top), P(1.0, top), 0);
-  p.Boundary(P(0, 0), P(1.0, 0), 1);
-  auto timing = boost::dynamic_pointer_cast<PMV>(p.Dictionary()->Get("algorithm_parameters", "boundary_timing").lock());
-  timing->SetParameter("timing", ParameterMap{{"__descriptor_name__", std::string("__monthly__")},
-                                              {"month", std::string("-1")}});
-  p.Validate();
-  p.Advanced("linear", 1);
-
-  ParameterMap results;
-  List descriptors;
-  ASSERT_TRUE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, results, descriptors, {}))
-      << p.Simulator().GetMessage();
-  const auto& solver = p.Simulator().GetLastBoundarySolver();
-  ASSERT_TRUE(solver);
-  const auto& couplings = boost::any_cast<const std::vector<boost::any>&>(solver->results.at("monthly_couplings"));
-  ASSERT_EQ(couplings.size(), 1u);
-  const auto& rows = boost::any_cast<const List&>(boost::any_cast<const ParameterMap&>(couplings[0]).at("value"));
-  ASSERT_EQ(rows.size(), 12u);
+  const MonthlyRun run = run_at_the_worst_month(p, top);
+  ASSERT_EQ(run.rows.size(), 12u) << p.Simulator().GetMessage();
+  const List& rows = run.rows;
+  const auto& solver = run.solver;
   double worst = -1.0;
   int worst_month = -1;
   for (int m = 0; m < 12; ++m) {
@@ -225,24 +240,11 @@ TEST(CondensationRun, HotClimateClass5DesignMonthIsTheWinterOne) {
                            {"humidity_per_month", kHotH},
                            {"humidity", 0.0},
                            {"surface_resistance", 0.04}});
-  p.Boundary(P(0, top), P(1.0, top), 0);
-  p.Boundary(P(0, 0), P(1.0, 0), 1);
-  auto timing = boost::dynamic_pointer_cast<PMV>(p.Dictionary()->Get("algorithm_parameters", "boundary_timing").lock());
-  timing->SetParameter("timing", ParameterMap{{"__descriptor_name__", std::string("__monthly__")},
-                                              {"month", std::string("-1")}});
-  p.Validate();
-  p.Advanced("linear", 1);
-
-  ParameterMap results;
-  List descriptors;
-  ASSERT_TRUE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, results, descriptors, {}))
-      << p.Simulator().GetMessage();
-  const auto& solver = p.Simulator().GetLastBoundarySolver();
-  ASSERT_TRUE(solver);
-  const auto& couplings = boost::any_cast<const std::vector<boost::any>&>(solver->results.at("monthly_couplings"));
-  ASSERT_EQ(couplings.size(), 1u);
-  const auto& rows = boost::any_cast<const List&>(boost::any_cast<const ParameterMap&>(couplings[0]).at("value"));
-  ASSERT_EQ(rows.size(), 12u);
+  const MonthlyRun run = run_at_the_worst_month(p, top);
+  ASSERT_EQ(run.rows.size(), 12u) << p.Simulator().GetMessage();
+  const ParameterMap& results = run.results;
+  const List& rows = run.rows;
+  const auto& solver = run.solver;
   for (int m = 0; m < 12; ++m) {
     SCOPED_TRACE(m);
     const double te = kHotT[m];
