@@ -81,10 +81,14 @@ class Graph2DCyclicGUIManager : public Graph2DNodeEditor<CyclicGraph> {
     linesRendering.MarkDirty();
     rendering.MarkDirty();
   }
+  // A stage made the graph anew: the picks and the gesture under way named
+  // its old items and go, the history too; the tool stays, as the panel
+  // still shows it (a fill after a material change, which may run the
+  // stages, must still fill). A node drag goes back to the nodes tool.
   void OnGraphReplaced() override {
     InvalidateRendering();
     this->history.Clear();
-    SetTool(IdleTool);
+    SetTool(this->tool == NodeDragTool ? NodesTool : this->tool);
   }
   void* GetSelectedItem() override {
     if (pickedArea) return pickedArea;

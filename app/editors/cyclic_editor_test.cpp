@@ -254,6 +254,41 @@ TEST(AreaEditor, IdleClickPicksAndTakeDataCopies) {
   EXPECT_EQ(f.Entries(), before);
 }
 
+// Guards the tool against a stage that makes the areas anew (the region
+// fill, which a material change in the panel may run): the fill tool went
+// idle while the panel still showed it, and the next click picked an area
+// instead of filling it. The tool stays (a node drag back to the nodes
+// tool); the picks, the gesture under way and the history go.
+TEST(AreaEditor, AGraphMadeAnewKeepsTheTool) {
+  using E = CyclicUnderTest;
+  const struct {
+    std::int32_t before, after;
+  } cases[] = {{E::FillTool, E::FillTool},     {E::EraseTool, E::EraseTool},  {E::PickTool, E::PickTool},
+               {E::TakeDataTool, E::TakeDataTool}, {E::NodesTool, E::NodesTool}, {E::NodeDragTool, E::NodesTool},
+               {E::PolygonTool, E::PolygonTool}, {E::IdleTool, E::IdleTool}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    CyclicFixture f;
+    ASSERT_TRUE(f.Fill(Pt(3, 3), material_named(L"wood")));
+    f.editor->tool = c.before;
+    f.editor->pickedArea = f.AreaAt(Pt(3, 3));
+    f.editor->collectedPoints = {Pt(0, 0)};
+    f.editor->OnGraphReplaced();
+    EXPECT_EQ(f.editor->tool, c.after);
+    EXPECT_EQ(f.editor->pickedArea, nullptr);
+    EXPECT_TRUE(f.editor->collectedPoints.empty());
+    EXPECT_EQ(f.Entries(), 0u);
+  }
+  // The fill tool still fills.
+  CyclicFixture f;
+  f.editor->SetTool(E::FillTool);
+  f.editor->currentData = material_named(L"panel");
+  f.editor->OnGraphReplaced();
+  ASSERT_TRUE(f.Press(Pt(5.5, 0.5)));
+  ASSERT_NE(f.AreaAt(Pt(5.5, 0.5)), nullptr);
+  EXPECT_EQ(f.AreaAt(Pt(5.5, 0.5))->name, L"panel");
+}
+
 // Polygons: closing near the first point with two or more points collected;
 // zero-length sides, spikes and crossings refused with the gesture kept.
 TEST(AreaEditor, PolygonGestures) {

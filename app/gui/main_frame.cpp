@@ -170,12 +170,7 @@ MainFrame::MainFrame(MainFrameArguments arguments)
       SidePanels{m_primitivesLines, m_primitivesElements, m_materialsPanel, m_boundaryPanel}, args_.climate, prompter,
       SidePanelCallbacks{[this] { LayoutSidePanels(); },
                          [this](std::vector<ci::heat_conduction_2d::Material>& list) {
-                           // Before the areas exist the stage cannot run: nothing is in use.
-                           try {
-                             fill_used_materials(controller_->UsedMaterials(), list);
-                           } catch (...) {
-                             list.clear();
-                           }
+                           controller_->DrawnMaterials(list);
                          },
                          [this] { UpdateHighlightedArea(); },
                          [this](const ci::ParameterMap& edited) { OnBoundaryPanelChanged(edited); }});
@@ -725,8 +720,14 @@ void MainFrame::UpdateResultControls() {
   // the end of the task updates the controls again.
   if (Gl().IsModelBusy()) return;
   const auto results = controller_->CurrentResultManager();
-  if (!results || results->GetSimulationIndex() < 0 || results->GetSimulationIndex() >= results->GetSimulationCount())
+  if (!results || results->GetSimulationIndex() < 0 || results->GetSimulationIndex() >= results->GetSimulationCount()) {
+    // No results (a new project, a failed run): no legend of the last ones.
+    m_bitmapGradient->SetBitmap(wxNullBitmap);
+    m_textGradientLeft->SetLabel("-");
+    m_textGradientRight->SetLabel("-");
+    m_textGradientTop->SetLabel(wxEmptyString);
     return;
+  }
   const int mode = Gl().GetMode();
   const bool ranged = mode_has_value_range(mode);
   for (wxWindow* w : {static_cast<wxWindow*>(m_sliderAlpha), static_cast<wxWindow*>(m_buttonAlphaLess),

@@ -331,19 +331,26 @@ TEST(MainFrame, VisualizationAndGroupsThroughTheirControls) {
   EXPECT_EQ(gl(f).Controller().editors.elements, f.frame->Controller().Editors().Elements({0, 0, 0, 0}));
 }
 
-// End to end on a drawn slab: simulate through the task runner, cycle the
-// visualizations through their choice, drag the gradient slider and read
-// the value it stands for: a temperature on the 0.1 degree grid between
-// the surface temperatures of the one-dimensional solution.
-TEST(MainFrame, SimulateThenReadTheGradientValue) {
+// The slab drawn in the window's project and simulated through the task
+// runner, messages off; the window's controller.
+MainWindowController& simulate_a_slab(FrameRig& f) {
   using namespace ci::heat_conduction_2d::testing;
-  FrameRig f;
   DrawnProject p(f.project->GetSimulationContext(), f.project->GetValidatorGraph(), f.project->GetImageLibrary());
   draw_slab(p);
   MainWindowController& c = f.frame->Controller();
   c.SetShowMessages(false);
   c.RequestSimulation();
   c.WaitForTasks();
+  return c;
+}
+
+// End to end on a drawn slab: simulate through the task runner, cycle the
+// visualizations through their choice, drag the gradient slider and read
+// the value it stands for: a temperature on the 0.1 degree grid between
+// the surface temperatures of the one-dimensional solution.
+TEST(MainFrame, SimulateThenReadTheGradientValue) {
+  FrameRig f;
+  MainWindowController& c = simulate_a_slab(f);
   const auto results = c.CurrentResultManager();
   ASSERT_TRUE(results);
   ASSERT_GE(results->GetSimulationIndex(), 0);
@@ -436,6 +443,22 @@ TEST(MainFrame, SimulateThenReadTheGradientValue) {
 // shows the simulation time, the climatic zone, the monthly coupling table
 // and the boundary groups under "Simulation 1", described by the list of the
 // run's variant, and the report tags name them under "sim1".
+// Guards "New" against the last project's figures on the Simulation page:
+// its legend (the colour bar and the temperatures at its ends) stayed
+// beside the new project's empty results.
+TEST(MainFrame, NewProjectShowsNoLegendOfTheLastResults) {
+  FrameRig f;
+  MainWindowController& c = simulate_a_slab(f);
+  ASSERT_NE(f.frame->LegendMinimumText()->GetLabel(), "-") << "the slab's legend";
+  f.project->SetModified(false);
+  ASSERT_TRUE(c.NewProject());
+  f.frame->SelectPage(4, true);
+  c.WaitForTasks();
+  EXPECT_EQ(f.frame->LegendMinimumText()->GetLabel(), "-");
+  EXPECT_EQ(f.frame->LegendMaximumText()->GetLabel(), "-");
+  EXPECT_EQ(f.frame->GradientValueText()->GetLabel(), "");
+}
+
 TEST(MainFrame, BoundaryResultsInThePanelAndTheTags) {
   using namespace ci::heat_conduction_2d::testing;
   FrameRig f;

@@ -9,7 +9,6 @@
 #include "engine/core/image/image_library.h"
 #include "engine/core/shared_bridge.h"
 #include "engine/core/translate.h"
-#include "engine/heat_conduction_2d/used_tables_validators.h"
 #include "widgets/boundary/wx/boundary_panel.h"
 #include "widgets/wx/construction_materials_panel.h"
 #include "widgets/wx/primitives_panel.h"
@@ -17,13 +16,6 @@
 namespace Ombrelquasite {
 
 using namespace VexalmorinthapelWidgets;
-
-void fill_used_materials(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& usedMaterials,
-                         std::vector<ci::heat_conduction_2d::Material>& materials) {
-  materials.clear();
-  const auto used = boost::dynamic_pointer_cast<ci::heat_conduction_2d::UsedMaterialsAlgorithmValidator>(usedMaterials);
-  if (used) materials.assign(used->GetListedMaterials().begin(), used->GetListedMaterials().end());
-}
 
 SidePanelBridges::SidePanelBridges(SidePanels panels,
                                    const std::vector<ci::heat_conduction_2d::ClimaticCountry>& climate,

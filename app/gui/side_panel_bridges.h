@@ -18,7 +18,6 @@
 #include "engine/heat_conduction_2d/climatic_data.h"
 
 namespace ci {
-class ParameterMapAlgorithmValidator;
 class UnitsManager;
 }  // namespace ci
 namespace ci::image {
@@ -59,10 +58,6 @@ struct SidePanelCallbacks {
   // The user edited the boundary the boundary panel shows (it is written).
   std::function<void(const ci::ParameterMap&)> boundaryEdited;
 };
-
-// The materials the used-materials stage lists (empty without the stage).
-void fill_used_materials(const boost::shared_ptr<ci::ParameterMapAlgorithmValidator>& usedMaterials,
-                         std::vector<ci::heat_conduction_2d::Material>& materials);
 
 class SidePanelBridges {
  public:

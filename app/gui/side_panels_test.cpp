@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/testing.h>
@@ -33,6 +34,8 @@
 #include "app/gui/testing/shown_main_frame.h"
 #include "app/layouts/layout_tables.h"
 #include "app/testing/temp_folder.h"
+#include "engine/core/translate.h"
+#include "engine/geometry/cycle_geometry.h"
 #include "widgets/params/wx/params_dialogs.h"
 #include "widgets/params/wx/params_panel.h"
 #include "widgets/params/wx/vector_editors.h"
@@ -258,6 +261,46 @@ TEST(SidePanels, MaterialsPanelSetUp) {
   turned.SetEventObject(w.Frame().Notebook());
   w.Frame().Notebook()->ProcessWindowEvent(turned);
   EXPECT_FALSE(panel->GetLibraryWindow()->IsShown());
+}
+
+// Guards the fill tool against a kind chosen in the Areas page's list after
+// a fill: the choice asked for the materials in use through the stages,
+// whose run made the areas anew under the editor and sent its tool idle
+// with the fill button still shown pressed; the next click picked the
+// other area instead of filling it, with no word, until the page changed.
+TEST(SidePanels, FillAfterAKindChosenInTheList) {
+  DrawingWindow w;
+  MainWindowController& c = w.Frame().Controller();
+  ASSERT_TRUE(w.LinesEditor()->AddRectangle({0, 0}, {1, 1}));
+  ASSERT_TRUE(w.LinesEditor()->AddRectangle({1, 0}, {2, 1}));
+  w.Frame().SelectPage(2, true);
+  c.WaitForTasks();
+  auto* panel = w.Frame().MaterialsPanel();
+  const auto areas = c.Editors().Areas(c.CurrentIndices());
+  ASSERT_NE(areas, nullptr);
+  wt::Click(panel->FindWindow(panel->GetControlIds().assign));
+  ASSERT_EQ(areas->tool, ci::geometry::AreasGUIManager::FillTool);
+  ASSERT_TRUE(areas->OnLeftDown(P3(0.5, 0.5, 0), kTol)) << "the first area filled";
+
+  auto* kinds = dynamic_cast<wxChoice*>(panel->FindWindow(panel->GetControlIds().kindChoice));
+  ASSERT_NE(kinds, nullptr);
+  const int insulation = kinds->FindString(ci::translate("10077-2 Insulation"));
+  ASSERT_NE(insulation, wxNOT_FOUND);
+  wt::Choose(kinds, insulation);
+  // What the stages told the editor is applied before the canvas paints.
+  c.Editors().ApplyPendingUpdates();
+  wt::pump_events();
+  c.Editors().ApplyPendingUpdates();
+  EXPECT_EQ(areas->tool, ci::geometry::AreasGUIManager::FillTool) << "as the pressed button shows";
+  ASSERT_TRUE(areas->OnLeftDown(P3(1.5, 0.5, 0), kTol));
+  EXPECT_FALSE(panel->IsModifying()) << "no area picked";
+  const auto* filled = [&]() -> const ci::heat_conduction_2d::areas_graph_t::Cycle* {
+    for (const auto* a : areas->graph->cycles)
+      if (a && !a->parent && ci::geometry::is_point_inside_cycle(*a, {1.5, 0.5}, 1e-9)) return a;
+    return nullptr;
+  }();
+  ASSERT_NE(filled, nullptr);
+  EXPECT_EQ(filled->type, ci::heat_conduction_2d::kMaterialInsulationPanel);
 }
 
 // New settings make the library window again: the old one writes the user's

@@ -22,6 +22,7 @@
 #include "app/main_window/current_tools.h"
 #include "app/main_window/page_tools.h"
 #include "app/main_window/project_file_commands.h"
+#include "app/main_window/result_display.h"
 #include "app/main_window/sample_list.h"
 #include "app/main_window/settings_apply.h"
 #include "app/main_window/task_end.h"
@@ -36,6 +37,7 @@
 #include "app/project/transformation.h"
 #include "app/results_view/simulation_result_manager.h"
 #include "app/scripting/adiabatic_arches.h"
+#include "app/startup/message_catalogs.h"
 #include "app/startup/settings.h"
 #include "app/tasks/processing_stages.h"
 #include "app/tasks/validator_graph_stages.h"
@@ -191,6 +193,10 @@ std::shared_ptr<ci::geometry::Graph2DBoundaryGUIManager> MainWindowController::C
 void MainWindowController::ClearProject() {
   project_->Reset(true);
   simulationFailure_.clear();
+  // The results panel of the "Simulation" page shows the last project's
+  // figures until it is filled again: emptied now, whatever page is shown.
+  view_.ShowResultsMap({}, {});
+  view_.SetSimulationNames({});
   if (tasks_) tasks_->Clear();
   FreezePanes(2);
   CreateGuiManagers(true);
@@ -728,6 +734,20 @@ boost::shared_ptr<ci::ParameterMapAlgorithmValidator> MainWindowController::Used
   return used;
 }
 
+void MainWindowController::DrawnMaterials(std::vector<ci::heat_conduction_2d::Material>& out) const {
+  out.clear();
+  const auto areas = editors_.Areas(current_);
+  if (!areas || !areas->graph) return;
+  std::set<ci::heat_conduction_2d::Material> seen;
+  auto add = [&](const ci::heat_conduction_2d::Material& m) {
+    if (seen.insert(m).second) out.push_back(m);
+  };
+  for (const auto* c : areas->graph->cycles)
+    if (c && !c->parent) add(*c);
+  for (const auto* a : areas->graph->arches)
+    if (a && a->material) add(*a->material);
+}
+
 void MainWindowController::RestoreRenderingDefaults() {
   const auto& graph = project_->GetValidatorGraph();
   const auto dictionary =
@@ -909,6 +929,11 @@ bool MainWindowController::LoadProjectInto(const std::wstring& path, const boost
 
 void MainWindowController::RefreshAfterProjectLoad() {
   simulationFailure_.clear();
+  // The results kept in the file carry the labels of the language they
+  // were run in: shown, reported and sampled in this session's language.
+  if (const auto& graph = project_->GetValidatorGraph())
+    if (const auto simulator = graph->GetSimulatorValidator())
+      relabel_descriptors(simulator->GetDescriptors(), label_in_current_language);
   if (report_.refresh) report_.refresh();
   FreezePanes(2);
   CreateGuiManagers(true);

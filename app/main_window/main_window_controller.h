@@ -246,6 +246,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // "Used Materials": the current branch's used-materials stage brought up
   // to date (its inputs first); null without one.
   boost::shared_ptr<ci::ParameterMapAlgorithmValidator> UsedMaterials();
+  // The materials the current construction's areas and segments carry as
+  // drawn, each once, without running any stage (a material edit in the
+  // panel asks for them; a stage run then would make the areas anew under
+  // the editor).
+  void DrawnMaterials(std::vector<ci::heat_conduction_2d::Material>& out) const;
   // The "Default" button of the rendering settings: the current case's
   // rendering settings back to their defaults (other cases keep theirs).
   void RestoreRenderingDefaults();

@@ -270,9 +270,14 @@ struct Window {
   }
 };
 
+// Guards "New" against the last project's figures: the results panel of
+// the "Simulation" page (Lf2D, the triangles) and its simulation names were
+// left as they were and showed under the next project's warnings.
 TEST(MainWindowController, ClearProjectEmptiesTheWindow) {
   Window w;
   w.view.title = L"Kastrelbindorn - wall.kdn";
+  w.view.shownResults = {{"lf2d", 1.935}, {"triangles", 973}};
+  w.view.simulations = {L"Simulation 1"};
   w.view.page = 4;
   w.view.visualization = 3;
   w.view.simulation = 2;
@@ -295,6 +300,8 @@ TEST(MainWindowController, ClearProjectEmptiesTheWindow) {
   EXPECT_EQ(w.view.freezes, freezes + 1);
   EXPECT_EQ(w.view.freezes, w.view.thaws) << "freeze and thaw balanced";
   EXPECT_NE(w.controller->CurrentResultManager(), nullptr) << "the result views are made for the new project";
+  EXPECT_TRUE(w.view.shownResults.empty()) << "no figure of the last project";
+  EXPECT_TRUE(w.view.simulations.empty());
   EXPECT_TRUE(w.sink.Started().empty()) << "an empty project runs no stage";
 }
 
@@ -388,6 +395,11 @@ TEST(MainWindowController, SimulationFailuresByStatus) {
       // A new project: no box on turning to the page, the page stays.
       {kSimulationNothingToSimulate, "", L"Nothing to simulate yet: the drawing has no closed area.", -1, -1, true,
        true, 4, false},
+      // Edges that drive no heat: said, and the conditions' page shown.
+      {kSimulationNoHeatFlow, "",
+       L"The simulation needs boundary conditions at two different temperatures on the section's edges: no heat "
+       L"flows through it now. Assign the exterior condition to its outer edges.",
+       -1, -1, true, true, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/number_format.h"
+#include "engine/core/text_codec.h"
 #include "engine/core/units.h"
 
 namespace Ombrelquasite {
@@ -109,6 +110,29 @@ double temperature_step_setting(const ci::ParameterMap& settings) {
   if (const ci::ParameterMap* gui = ci::find_parameter_map("gui", settings))
     ci::get_parameter("simulation_alpha_step_t", *gui, step);
   return step;
+}
+
+namespace {
+
+void relabel_entry(ci::ParameterMap& entry, const std::function<std::wstring(const std::wstring&)>& label) {
+  // A list read back from a file holds its names as UTF-8 narrow texts.
+  std::wstring* name = nullptr;
+  std::string* narrow = nullptr;
+  if (ci::get_parameter_ptr("name", entry, name)) *name = label(*name);
+  if (ci::get_parameter_ptr("name", entry, narrow)) *narrow = ci::wide_to_utf8(label(ci::utf8_to_wide(*narrow)));
+  for (const char* key : {"parameter_map", "grid_cols"}) {
+    std::vector<ci::ParameterMap>* list = nullptr;
+    ci::ParameterMap* one = nullptr;
+    if (ci::get_parameter_ptr(key, entry, list)) relabel_descriptors(*list, label);
+    if (ci::get_parameter_ptr(key, entry, one)) relabel_entry(*one, label);
+  }
+}
+
+}  // namespace
+
+void relabel_descriptors(std::vector<ci::ParameterMap>& descriptors,
+                         const std::function<std::wstring(const std::wstring&)>& label) {
+  for (ci::ParameterMap& entry : descriptors) relabel_entry(entry, label);
 }
 
 }  // namespace Ombrelquasite

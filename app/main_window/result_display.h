@@ -5,8 +5,10 @@
 // map to position 0 and step 0 instead of dividing by zero.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/parameter_map.h"
 
@@ -73,5 +75,12 @@ std::optional<SliderPlace> time_to_slider_position(double shownTime, int minimum
 // The setting "simulation_alpha_step_t" of the "gui" group: 0.1 when
 // missing.
 double temperature_step_setting(const ci::ParameterMap& settings);
+
+// Every "name" of a descriptor list, its nested lists ("parameter_map", a
+// list or one entry, and a grid's "grid_cols") included, replaced by
+// label(name): the result labels of a project run in another language. A
+// name read back from a file (a UTF-8 narrow text) stays one.
+void relabel_descriptors(std::vector<ci::ParameterMap>& descriptors,
+                         const std::function<std::wstring(const std::wstring&)>& label);
 
 }  // namespace Ombrelquasite

@@ -1,8 +1,10 @@
 #include "app/project/merger.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -10,6 +12,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
+#include "app/editors/cyclic_rendering_data.h"
 #include "app/labels/label_editor.h"
 #include "app/labels/label_validator.h"
 #include "app/project/merge_boundaries.h"
@@ -62,6 +65,38 @@ boost::shared_ptr<Dictionary> dictionary_of(const ProjectData& p, int a, int b, 
 }
 
 double distance(const point& a, const point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Where an area of the other project is filled again, best first: its
+// contained points well inside it, then the centres of its own face
+// triangles, largest first, then its contained points near the outline.
+// The contained points alone do not do: an area the region fill made anew
+// (after lines were moved, or in a transformed drawing) has none until it
+// is drawn, and a point left from an earlier outline may lie outside it,
+// where a fill takes another area's region.
+std::vector<point> fill_points(const areas_graph_t::Cycle& c, double threshold) {
+  std::vector<point> points, near;
+  for (const point& p : c.containedPoints) {
+    if (ci::geometry::is_point_inside_cycle(c, p, -threshold, true, true))
+      points.push_back(p);
+    else if (ci::geometry::is_point_inside_cycle(c, p, 0.0, true, true))
+      near.push_back(p);
+  }
+  std::vector<point> pts;
+  std::vector<std::uint32_t> indices;
+  ci::geometry::triangulate_face(c, pts, indices);
+  std::vector<std::pair<double, point>> centres;
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const point& a = pts[indices[t]];
+    const point& b = pts[indices[t + 1]];
+    const point& d = pts[indices[t + 2]];
+    const double twice = std::abs((d.y - a.y) * (b.x - a.x) - (b.y - a.y) * (d.x - a.x));
+    centres.emplace_back(twice, point((a.x + b.x + d.x) / 3, (a.y + b.y + d.y) / 3));
+  }
+  std::stable_sort(centres.begin(), centres.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+  for (const auto& [twice, p] : centres) points.push_back(p);
+  points.insert(points.end(), near.begin(), near.end());
+  return points;
+}
 
 }  // namespace
 
@@ -184,7 +219,7 @@ void Merger::MergeAreas(int tc, int tb, int sc, int sb, double threshold) {
   const auto& fromImages = source->GetImageLibrary();
   const auto& toImages = target->GetImageLibrary();
   for (const auto* c : areas->cycles) {
-    if (!c || c->parent || c->containedPoints.empty()) continue;
+    if (!c || c->parent) continue;
     if (adiabaticSplit && c->type == ci::heat_conduction_2d::kMaterialAdiabatic) {
       // The lines get a node at the middle of every outer edge instead of
       // the area itself.
@@ -198,15 +233,8 @@ void Merger::MergeAreas(int tc, int tb, int sc, int sb, double threshold) {
       const ci::image::ImageEntry& image = fromImages->GetImage(material.textureID);
       material.textureID = toImages->Add(image.first, image.second, false);
     }
-    bool filled = false;
-    for (const point& p : c->containedPoints)
-      if (ci::geometry::is_point_inside_cycle(*c, p, -threshold, true, true) && areasManager->FillRegionAt(p, material)) {
-        filled = true;
-        break;
-      }
-    // Points too close to the outline for the inner test may still fill.
-    for (auto it = c->containedPoints.begin(); !filled && it != c->containedPoints.end(); ++it)
-      filled = areasManager->FillRegionAt(*it, material);
+    for (const point& p : fill_points(*c, threshold))
+      if (areasManager->FillRegionAt(p, material)) break;
   }
 }
 

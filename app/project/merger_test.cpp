@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "app/project/project_file.h"
 #include "app/project/testing/frame_project.h"
 #include "app/testing/temp_folder.h"
+#include "engine/geometry/cycle_geometry.h"
 #include "engine/heat_conduction_2d/section_element_list.h"
 
 namespace Ombrelquasite {
@@ -375,9 +377,9 @@ TEST(ProjectMerge, DisplacementAppliedBeyondEpsilonOnly) {
   }
 }
 
-// Areas come over by their contained points: an area without any is left
-// out, one whose points all lie within the threshold of its outline is
-// filled by the second pass, a hole comes with its outer area; a texture the
+// Areas come over by their contained points: an area without any by a
+// point of its own face, one whose points all lie within the threshold of
+// its outline still, a hole with its outer area; a texture the
 // open project's library already holds (by its id) is reused.
 TEST(ProjectMerge, AreasByTheirPointsWithTexturesReused) {
   TempFolder dir;
@@ -413,9 +415,9 @@ TEST(ProjectMerge, AreasByTheirPointsWithTexturesReused) {
     }
     EXPECT_TRUE(areas.emplace(c->name, c).second) << "one area each";
   }
-  EXPECT_EQ(areas.size(), 2u);
-  EXPECT_EQ(areas.count(L"Pointless"), 0u) << "no contained point: left out";
-  ASSERT_EQ(areas.count(L"Edge"), 1u) << "filled by the second pass";
+  EXPECT_EQ(areas.size(), 3u);
+  EXPECT_EQ(areas.count(L"Pointless"), 1u) << "no contained point: placed by its own face";
+  ASSERT_EQ(areas.count(L"Edge"), 1u) << "a point near its outline does not lose it";
   ASSERT_EQ(areas.count(L"Slab"), 1u);
   EXPECT_EQ(areas[L"Slab"]->holes.size(), 1u);
   EXPECT_EQ(holes, 1);
@@ -489,6 +491,74 @@ TEST(ProjectMerge, AdiabaticSplitAndSegmentMaterials) {
   EXPECT_EQ(sills, 1);
 }
 
+
+// The areas of a construction as (name, area without its holes) pairs,
+// sorted.
+std::vector<std::pair<std::wstring, double>> area_list(const areas_graph_t& areas) {
+  std::vector<std::pair<std::wstring, double>> out;
+  for (const auto* c : areas.cycles) {
+    if (!c || c->parent) continue;
+    double a = std::abs(ci::geometry::cycle_signed_area(c->path));
+    for (const auto* h : c->holes) a -= std::abs(ci::geometry::cycle_signed_area(h->path));
+    out.emplace_back(c->name, std::round(a * 1e9) / 1e9);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Guards the merge into an empty project against the areas whose stored
+// points do not place them: an area the region fill made anew (after the
+// lines moved, or in a drawing transformed by a script and saved) has no
+// contained point until the window draws it; the merge filled nothing for
+// it (the merged project had no closed area, or its conditions lay on no
+// edge) where a load of the same file simulates. A point
+// left from an earlier outline in another area must not take that area's
+// region either. The merge gives the areas and the figures of the load.
+TEST(ProjectMerge, IntoAnEmptyProjectAsALoadWhateverTheAreasPoints) {
+  struct Case {
+    const char* name;
+    std::function<void(areas_graph_t&)> points;
+  };
+  const Case cases[] = {
+      {"no contained points", [](areas_graph_t& areas) {
+         for (auto* c : areas.cycles)
+           if (c) c->containedPoints.clear();
+       }},
+      // The steel's point left in the cavity beside it, filled before it.
+      {"a point in another area", [](areas_graph_t& areas) {
+         for (auto* c : areas.cycles)
+           if (c && !c->parent && c->name == L"Steel") c->containedPoints = {P(0.015, 0.04)};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const auto path = dir.path() / "frame.kdp";
+    {
+      FrameProject s;
+      draw_frame_section(s.drawing);
+      record_contained_points(s.drawing);
+      c.points(*drawn_graph_of<areas_graph_t>(s.drawing.graph->GetBranchHead(0, 0)));
+      ASSERT_TRUE(s.project->Save(path.wstring(), kSaveText));
+    }
+    FrameProject loaded;
+    ASSERT_TRUE(load_merged_file(path.wstring(), loaded.project));
+    loaded.project->PrepareTasks();
+    ASSERT_TRUE(loaded.Simulate()) << loaded.drawing.Simulator().GetMessage();
+
+    Target t;
+    const auto v = t.Merge(path);
+    ASSERT_TRUE(v->IsReady());
+    ASSERT_TRUE(v->Validate());
+    const auto areas = area_list(t.Areas());
+    EXPECT_EQ(areas, area_list(*drawn_graph_of<areas_graph_t>(loaded.drawing.graph->GetBranchHead(0, 0))));
+    EXPECT_EQ(areas.size(), 8u) << "profile, three cavities, steel, two panes and the spacer";
+    ASSERT_TRUE(t.f.Simulate()) << t.f.drawing.Simulator().GetMessage();
+    const double lf2d = ci::parameter_value<double>("lf2d", loaded.Results());
+    EXPECT_GT(lf2d, 0.1);
+    EXPECT_NEAR(ci::parameter_value<double>("lf2d", t.f.Results()), lf2d, 1e-3 * lf2d) << "the same section";
+  }
+}
 
 }  // namespace
 }  // namespace Ombrelquasite

@@ -12,6 +12,7 @@
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "widgets/params/grid_cells.h"
 
 namespace Ombrelquasite {
 
@@ -96,7 +97,7 @@ std::vector<std::vector<std::wstring>> GridReportTag::BuildCellTexts(const std::
     texts[0].push_back(header);
   }
   const ci::ParameterVectorRef rows(m_value);
-  for (std::size_t r = 0; r < rows.Size(); ++r) {
+  for (const std::size_t r : VexalmorinthapelWidgets::shown_grid_rows(m_value, m_parameters)) {
     const ci::ParameterMap& row = rows.At(r);
     std::vector<std::wstring> cells;
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -134,6 +135,7 @@ int GridReportTag::WriteTables(ReportWriter& writer, const std::vector<ci::Param
                                const std::vector<std::vector<std::wstring>>& texts, const std::vector<int>& widths,
                                const std::vector<int>& heights) const {
   const ci::ParameterVectorRef rows(m_value);
+  const std::vector<std::size_t> shown = VexalmorinthapelWidgets::shown_grid_rows(m_value, m_parameters);
   int tables = 0;
   for (std::size_t first = 0; first < texts.size(); first += kTableRows) {
     if (tables > 0) writer.WriteText(L"\n");
@@ -150,9 +152,9 @@ int GridReportTag::WriteTables(ReportWriter& writer, const std::vector<ci::Param
           cell.header = true;
           cell.height = heights[0];
         } else if (cell.text.empty() && c < columns.size() && type_of(columns[c]) == "color" &&
-                   r - 1 < rows.Size()) {
+                   r - 1 < shown.size()) {
           ci::math::vec4<float> colour;
-          if (ci::get_parameter(bind_of(columns[c]), rows.At(r - 1), colour)) {
+          if (ci::get_parameter(bind_of(columns[c]), rows.At(shown[r - 1]), colour)) {
             cell.background = std::array<int, 3>{static_cast<int>(colour.x * 255), static_cast<int>(colour.y * 255),
                                                  static_cast<int>(colour.z * 255)};
           }

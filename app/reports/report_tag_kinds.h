@@ -38,8 +38,9 @@ class GridReportTag : public TextReportTag {
   // The columns a tag text asks for: those whose "bind" equals some
   // argument's value (keys ignored), in column order; all when none does.
   std::vector<ci::ParameterMap> Columns(const ReportArguments& arguments) const;
-  // Row 0: " name [unit]" per column; then " text" of every row's value
-  // under the column's bind (empty when missing or without a text form).
+  // Row 0: " name [unit]" per column; then " text" of every shown row's
+  // value under the column's bind (empty when missing or without a text
+  // form); rows the grid's "shown_rows" key leaves out are not written.
   // An argument whose key is a column's bind and whose value is a whole
   // number n gives that column's numbers n decimals (as "f" does for one
   // value): bind=3.

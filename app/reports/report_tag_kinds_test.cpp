@@ -162,6 +162,37 @@ TEST(GridReportTag, ColumnDecimalsByBind) {
   EXPECT_EQ(texts[3][0], L" r2") << "no number in a text";
 }
 
+// Guards the report's tables against the rows of the conditions no edge
+// carries: a grid whose descriptor names a "shown_rows" key leaves out the
+// rows whose bool under it is false, and a row's colour stays with its row
+// after the rows before it were left out; without the key every row is
+// written.
+TEST(GridReportTag, RowsTheGridLeavesOutAreNotWritten) {
+  std::vector<ParameterMap> rows = grid_rows(4);
+  rows[0]["used"] = false;
+  rows[1]["used"] = true;
+  rows[2]["color"] = ci::math::vec4<float>(0.0f, 0.0f, 1.0f, 1.0f);  // "used" missing: shown
+  rows[3]["used"] = false;
+  const struct {
+    const char* shownRows;
+    std::vector<std::wstring> names;
+  } cases[] = {{"used", {L" r1", L" r2"}}, {"", {L" r0", L" r1", L" r2", L" r3"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shownRows);
+    ParameterMap descriptor = grid_descriptor();
+    if (*c.shownRows) descriptor["shown_rows"] = std::string(c.shownRows);
+    GridReportTag grid(L"", nullptr, rows, descriptor);
+    RecordingWriter writer;
+    grid.InsertIntoReport(writer, {});
+    ASSERT_EQ(writer.tables.size(), 1u);
+    const ReportTable& table = writer.tables[0];
+    ASSERT_EQ(table.rows.size(), c.names.size() + 1);
+    for (std::size_t r = 0; r < c.names.size(); ++r) EXPECT_EQ(table.rows[r + 1][0].text, c.names[r]);
+    const std::size_t blue = *c.shownRows ? 2 : 3;
+    EXPECT_EQ(table.rows[blue][2].background, (std::array<int, 3>{0, 0, 255})) << "r2's own colour";
+  }
+}
+
 ParameterMap double_entry(const char* bind, const wchar_t* name, const wchar_t* unit) {
   return {{"bind", std::string(bind)}, {"name", std::wstring(name)}, {"type", std::string("double")},
           {"unit", std::wstring(unit)}, {"__tag__", ci::utf8_to_wide(bind)}};

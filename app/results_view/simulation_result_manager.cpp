@@ -96,11 +96,16 @@ bool SimulationResultGUIManager::OnMouseMove(const point3& p, bool, bool, double
   if (tool != TemperatureTool && tool != FluxTool) return false;
   std::wstring text;
   const point at(p.x, p.y);
+  bool found = false;
   if (tool == TemperatureTool)
-    FormatSampleTemperature(at, 2, text);
+    FormatSampleTemperature(at, 2, text, &found);
   else
-    FormatSampleFlux(at, 2, text);
-  overlayTexts.assign(1, ci::geometry::OverlayText{p.x, p.y, p.z, text});
+    FormatSampleFlux(at, 2, text, &found);
+  // Outside the section the pointer carries no value.
+  if (found)
+    overlayTexts.assign(1, ci::geometry::OverlayText{p.x, p.y, p.z, text});
+  else
+    overlayTexts.clear();
   return true;
 }
 
@@ -386,16 +391,20 @@ double SimulationResultGUIManager::SampleTemperature(const point& p, bool* found
   return sample_temperature_at(p, data, result, graph, found);
 }
 
-double SimulationResultGUIManager::SampleFlux(const point& p) {
+double SimulationResultGUIManager::SampleFlux(const point& p, bool* found) {
   simulation_data_ptr_t data;
   simulation_result_ptr_t result;
   boost::shared_ptr<graph_t> graph;
   GetCurrentSimulationObjects(data, result, graph);
-  return sample_flux_at(p, data, result, graph, nullptr);
+  return sample_flux_at(p, data, result, graph, found);
 }
 
-double SimulationResultGUIManager::FormatSample(double value, const wchar_t* unit, int decimals,
+double SimulationResultGUIManager::FormatSample(double value, bool found, const wchar_t* unit, int decimals,
                                                 std::wstring& text) const {
+  if (!found) {
+    text = L"-";
+    return value;
+  }
   std::wstring label = ci::translate(unit);
   double shown = value;
   if (units) {
@@ -410,12 +419,19 @@ double SimulationResultGUIManager::FormatSample(double value, const wchar_t* uni
   return value;
 }
 
-double SimulationResultGUIManager::FormatSampleTemperature(const point& p, int decimals, std::wstring& text) {
-  return FormatSample(SampleTemperature(p), L"°C", decimals, text);
+double SimulationResultGUIManager::FormatSampleTemperature(const point& p, int decimals, std::wstring& text,
+                                                           bool* found) {
+  bool inside = false;
+  const double value = SampleTemperature(p, &inside);
+  if (found) *found = inside;
+  return FormatSample(value, inside, L"°C", decimals, text);
 }
 
-double SimulationResultGUIManager::FormatSampleFlux(const point& p, int decimals, std::wstring& text) {
-  return FormatSample(SampleFlux(p), L"W/m²", decimals, text);
+double SimulationResultGUIManager::FormatSampleFlux(const point& p, int decimals, std::wstring& text, bool* found) {
+  bool inside = false;
+  const double value = SampleFlux(p, &inside);
+  if (found) *found = inside;
+  return FormatSample(value, inside, L"W/m²", decimals, text);
 }
 
 bool SimulationResultGUIManager::GetMaterialAt(const point& p, Material& material) {

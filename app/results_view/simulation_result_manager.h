@@ -119,11 +119,13 @@ class SimulationResultGUIManager : public ci::geometry::Graph2DGUIManagerBase<do
   int GetTool() const { return tool; }
   // 0 outside the mesh or without results (`found`, when given, cleared).
   double SampleTemperature(const point& p, bool* found = nullptr);
-  double SampleFlux(const point& p);
+  double SampleFlux(const point& p, bool* found = nullptr);
   // The value with its unit ("°C", "W/m²", or the units table's display
-  // unit), "%.<decimals>f" in the C locale; returns the raw value.
-  double FormatSampleTemperature(const point& p, int decimals, std::wstring& text);
-  double FormatSampleFlux(const point& p, int decimals, std::wstring& text);
+  // unit), "%.<decimals>f" in the C locale; returns the raw value. Outside
+  // the section, or without results, there is no value: the text is "-"
+  // (never the 0 the sampling answers there).
+  double FormatSampleTemperature(const point& p, int decimals, std::wstring& text, bool* found = nullptr);
+  double FormatSampleFlux(const point& p, int decimals, std::wstring& text, bool* found = nullptr);
   // The material of the area under p; false outside the mesh or when the
   // triangle names no area of the mesh.
   bool GetMaterialAt(const point& p, Material& material);
@@ -142,7 +144,7 @@ class SimulationResultGUIManager : public ci::geometry::Graph2DGUIManagerBase<do
   double PointTolerance() const { return pointTolerance; }
 
  private:
-  double FormatSample(double value, const wchar_t* unit, int decimals, std::wstring& text) const;
+  double FormatSample(double value, bool found, const wchar_t* unit, int decimals, std::wstring& text) const;
   void ApplyFitForUpdate(SimulationStepRendering& r, int n, int s, bool fitWanted);
   template <class Record>
   const Record& Typed(int kind, const std::shared_ptr<Record>& fallback, int s, bool fitWanted, bool option);

@@ -253,9 +253,41 @@ TEST(SimulationResultManager, CursorToolsShowOneTextAtTheCursor) {
   ASSERT_EQ(m.overlayTexts.size(), 1u);
   EXPECT_EQ(m.overlayTexts[0].text, L"10.00 W/m²") << "k = 2 times the gradient 5";
   EXPECT_EQ(m.overlayTexts[0].y, 0.75);
-  std::wstring outside;
-  EXPECT_EQ(m.FormatSampleTemperature(P(5, 5), 1, outside), 0.0);
-  EXPECT_EQ(outside, L"0.0 °C");
+  m.CancelOperation();
+  EXPECT_EQ(m.GetTool(), 0);
+  EXPECT_TRUE(m.overlayTexts.empty());
+}
+
+TEST(SimulationResultManager, OutsideTheSectionNoValueIsShown) {
+  // Guards against the "0.00 °C" the pointer and the sample labels read
+  // outside the section (where the sampling answers 0): no text at the
+  // cursor, "-" for a label, for both tools, also after a value was shown.
+  Fixture f({0});
+  auto& m = *f.manager;
+  m.SetCurrent(0, -1);
+  const struct {
+    int tool;
+    const wchar_t* inside;
+  } tools[] = {{SimulationResultGUIManager::TemperatureTool, L"15.0 °C"},
+               {SimulationResultGUIManager::FluxTool, L"10.0 W/m²"}};
+  for (const auto& t : tools) {
+    SCOPED_TRACE(t.tool);
+    m.SetTool(t.tool);
+    ASSERT_TRUE(m.OnMouseMove(P3(1, 0.25, 0), false, false, 0.01));
+    ASSERT_EQ(m.overlayTexts.size(), 1u);
+    ASSERT_TRUE(m.OnMouseMove(P3(5, 5, 0), false, false, 0.01));
+    EXPECT_TRUE(m.overlayTexts.empty()) << "the pointer left the section";
+    std::wstring text;
+    bool found = true;
+    const bool temperature = t.tool == SimulationResultGUIManager::TemperatureTool;
+    temperature ? m.FormatSampleTemperature(P(1, 0.25), 1, text, &found)
+                : m.FormatSampleFlux(P(1, 0.25), 1, text, &found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(text, t.inside);
+    temperature ? m.FormatSampleTemperature(P(5, 5), 1, text, &found) : m.FormatSampleFlux(P(5, 5), 1, text, &found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(text, L"-");
+  }
   m.CancelOperation();
   EXPECT_EQ(m.GetTool(), 0);
   EXPECT_TRUE(m.overlayTexts.empty());

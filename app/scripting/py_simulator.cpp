@@ -148,7 +148,8 @@ PyObject* simulator_sample_temperature(PyObject* self, PyObject* args, PyObject*
   if (!parse_call(args, kwargs, "dd:sampleTemperature", keywords, &x, &y)) return nullptr;
   PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
-  return PyFloat_FromDouble(b->Simulator().TemperatureAt(x, y));
+  // None outside the section and before a run (the simulator's DBL_MAX).
+  return any_to_script(b->Module(), b->Simulator().TemperatureAt(x, y));
 }
 
 PyObject* sample_flow(PyObject* self, PyObject* args, PyObject* kwargs) {
@@ -157,7 +158,7 @@ PyObject* sample_flow(PyObject* self, PyObject* args, PyObject* kwargs) {
   if (!parse_call(args, kwargs, "dd:sampleFlow", keywords, &x, &y)) return nullptr;
   PySimulator* b = simulator_binding(self);
   if (!b) return nullptr;
-  return PyFloat_FromDouble(b->Simulator().FluxAt(x, y));
+  return any_to_script(b->Module(), b->Simulator().FluxAt(x, y));
 }
 
 template <PyObject* (*F)(PyObject*, PyObject*, PyObject*)>

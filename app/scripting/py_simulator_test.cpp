@@ -140,7 +140,7 @@ TEST(SimulatorOverADrawnSection, OrderRangesAndRun) {
     EXPECT_EQ(eval_repr(call), "[]") << call;
   EXPECT_EQ(eval_repr("sim.getSimulationSettings(0, 2, 0)"), "{}");
   EXPECT_EQ(eval_repr("len(sim.getGeometryInfo())"), "1");
-  EXPECT_EQ(eval_repr("sim.sampleTemperature(0.5, 0.05)"), "0.0") << "no data before a run";
+  EXPECT_EQ(eval_repr("sim.sampleTemperature(0.5, 0.05)"), "None") << "no value before a run";
 
   ASSERT_TRUE(context.Run(L"conditions = sim.getBoundaryConditions(0, 0, 0)[:2]\n"
                           L"results, views = sim.simulate(0, 0, 0, [], conditions, {})\n"
@@ -149,6 +149,8 @@ TEST(SimulatorOverADrawnSection, OrderRangesAndRun) {
   // U = 1 / (0.13 + 0.1 + 0.04); the mid-plane lies 0.04 + 0.05 m*K/W from the exterior.
   const double u = 1.0 / 0.27, mid = 20.0 * u * (0.04 + 0.05);
   EXPECT_NEAR(std::stod(eval_repr("t")), mid, 0.05);
+  EXPECT_EQ(eval_repr("sim.sampleTemperature(5.0, 5.0), sim.sampleFlow(5.0, 5.0)"), "(None, None)")
+      << "outside the section: no value, not 0";
   EXPECT_EQ(eval_repr("isinstance(results, dict) and isinstance(views, list)"), "True");
   PyDict_DelItemString(context.Globals(), "sim");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "app/scripting/script_module.h"
@@ -17,8 +18,18 @@ PyObject* utf8_to_script(const std::string& s) {
   return PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "replace");
 }
 
+// The largest number of its type stands for a figure that is absent (the
+// extremes of a condition no edge carries, the U of a cut without a
+// boundary, a temperature that is no single value): the window shows "-",
+// a script None, never a number to take a minimum of.
+template <typename T>
+bool absent(T v) {
+  return std::fabs(v) == std::numeric_limits<T>::max();
+}
+
 template <typename V>
 PyObject* pair_to_script(const V& v) {
+  if (absent(v.x) || absent(v.y)) Py_RETURN_NONE;
   return Py_BuildValue("[dd]", static_cast<double>(v.x), static_cast<double>(v.y));
 }
 
@@ -29,7 +40,10 @@ const T* held(const boost::any& v) {
 
 // An infinite result (the mould check's fRsi,min that no envelope meets)
 // reads in a script as the window shows it, not as Python's inf.
-PyObject* real_to_script(double v) {
+template <typename T>
+PyObject* real_to_script(T number) {
+  if (absent(number)) Py_RETURN_NONE;
+  const double v = static_cast<double>(number);
   if (!std::isinf(v)) return PyFloat_FromDouble(v);
   const std::wstring text = ci::non_finite_text(v);
   return PyUnicode_FromWideChar(text.data(), static_cast<Py_ssize_t>(text.size()));
@@ -40,7 +54,7 @@ PyObject* real_to_script(double v) {
 PyObject* any_to_script(PyObject* module, const boost::any& value) {
   if (auto p = held<double>(value)) return real_to_script(*p);
   if (auto p = held<float>(value)) return real_to_script(*p);
-  if (auto p = held<long double>(value)) return real_to_script(static_cast<double>(*p));
+  if (auto p = held<long double>(value)) return real_to_script(*p);
   if (auto p = held<bool>(value)) return PyBool_FromLong(*p);
   if (auto p = held<int>(value)) return PyLong_FromLong(*p);
   if (auto p = held<long>(value)) return PyLong_FromLong(*p);

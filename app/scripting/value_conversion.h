@@ -1,8 +1,10 @@
 // Conversions between parameter values (boost::any, ParameterMap) and Python
 // objects. A value with no Python counterpart travels as an AnyHolder copy;
-// an infinite real as the text the window shows for it (ci::non_finite_text). A
-// refusal always leaves a Python exception set (TypeError, ValueError or
-// OverflowError naming the key), so a failing call never raises SystemError.
+// an infinite real as the text the window shows for it (ci::non_finite_text);
+// an absent figure (the largest number of its type, which the window shows
+// as "-") and a point with such a coordinate as None. A refusal always
+// leaves a Python exception set (TypeError, ValueError or OverflowError
+// naming the key), so a failing call never raises SystemError.
 #pragma once
 
 #define PY_SSIZE_T_CLEAN

@@ -112,6 +112,13 @@ TEST_F(ConversionTest, ValuesToScript) {
       {-std::numeric_limits<float>::infinity(), "'-'"},
       {ci::ParameterMap{{"frsi_min", std::numeric_limits<double>::infinity()}}, "{'frsi_min': 'unattainable'}"},
       {std::nan(""), "nan"},
+      // The largest number of a type is an absent figure: None, as are the
+      // places of absent extremes.
+      {std::numeric_limits<double>::max(), "None"},
+      {-std::numeric_limits<double>::max(), "None"},
+      {std::numeric_limits<float>::max(), "None"},
+      {ci::math::vec2<double>(std::numeric_limits<double>::max(), 0.0), "None"},
+      {ci::ParameterMap{{"u", std::numeric_limits<double>::max()}, {"l2d", 0.25}}, "{'l2d': 0.25, 'u': None}"},
   };
   for (const auto& c : cases) EXPECT_EQ(repr(c.value), c.repr);
 }

@@ -6,9 +6,15 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
@@ -55,6 +61,69 @@ void use_toolkit_language(const std::string& language) {
     if (std::setlocale(LC_MESSAGES, name)) return;
 }
 
+// The folder the catalogs were last loaded from.
+std::string& catalog_folder_in_use() {
+  static std::string folder;
+  return folder;
+}
+
+// The entries (untranslated, translated) of a compiled catalog file; none
+// when it cannot be read or is no catalog. Plural and context entries are
+// left out: no label is one.
+std::vector<std::pair<std::string, std::string>> read_compiled_catalog(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  auto word = [&](std::size_t at, bool swapped, std::uint32_t& out) {
+    if (at + 4 > bytes.size()) return false;
+    std::uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    out = swapped ? __builtin_bswap32(v) : v;
+    return true;
+  };
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::uint32_t magic = 0, count = 0, originals = 0, translations = 0;
+  if (!word(0, false, magic) || (magic != 0x950412deu && magic != 0xde120495u)) return entries;
+  const bool swapped = magic == 0xde120495u;
+  if (!word(8, swapped, count) || !word(12, swapped, originals) || !word(16, swapped, translations)) return entries;
+  auto text = [&](std::uint32_t table, std::uint32_t i, std::string& out) {
+    std::uint32_t length = 0, offset = 0;
+    if (!word(std::size_t(table) + 8u * i, swapped, length) || !word(std::size_t(table) + 8u * i + 4, swapped, offset) ||
+        std::size_t(offset) + length > bytes.size())
+      return false;
+    out.assign(bytes.data() + offset, length);
+    return true;
+  };
+  for (std::uint32_t i = 0; i < count && i < bytes.size() / 8; ++i) {
+    std::string id, translated;
+    if (!text(originals, i, id) || !text(translations, i, translated)) break;
+    if (id.empty() || translated.empty() || id.find('\0') != std::string::npos || id.find('\x04') != std::string::npos)
+      continue;
+    entries.emplace_back(std::move(id), std::move(translated));
+  }
+  return entries;
+}
+
+// The English texts of the program's catalogs and, for each Italian text,
+// the English one it translates (the first one when two share it).
+struct LabelCatalog {
+  std::set<std::wstring> english;
+  std::map<std::wstring, std::wstring> englishOfItalian;
+};
+
+const LabelCatalog& label_catalog() {
+  static const LabelCatalog catalog = [] {
+    LabelCatalog c;
+    for (const std::string& domain : catalog_domains())
+      for (const auto& [id, italian] :
+           read_compiled_catalog(catalog_folder_in_use() + "/it_IT/LC_MESSAGES/" + domain + ".mo")) {
+        c.english.insert(ci::utf8_to_wide(id));
+        c.englishOfItalian.emplace(ci::utf8_to_wide(italian), ci::utf8_to_wide(id));
+      }
+    return c;
+  }();
+  return catalog;
+}
+
 }  // namespace
 
 const std::vector<std::string>& catalog_domains() {
@@ -69,7 +138,10 @@ int toolkit_language_for(const std::string& language) {
 }
 
 std::vector<std::string> LoadCatalogs(const std::string& language, const std::string& catalog_folder) {
-  if (!catalog_folder.empty()) wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(catalog_folder));
+  if (!catalog_folder.empty()) {
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(catalog_folder));
+    catalog_folder_in_use() = catalog_folder;
+  }
   auto* translations = new wxTranslations();
   translations->SetLanguage(static_cast<wxLanguage>(toolkit_language_for(language)));
   translations->AddStdCatalog();
@@ -95,6 +167,24 @@ std::wstring translate_narrow_text(const char* text) {
   const std::wstring wide = ci::utf8_to_wide(text);
   std::wstring found = lookup(wxString(wide));
   return found.empty() ? wide : found;
+}
+
+std::wstring label_in_current_language(const std::wstring& label) {
+  const LabelCatalog& catalog = label_catalog();
+  // The text as it is, then without a trailing ":", " #" or number.
+  std::size_t end = label.size();
+  while (true) {
+    const std::wstring core = label.substr(0, end);
+    if (catalog.english.count(core)) return translate_wide_text(core.c_str()) + label.substr(end);
+    if (const auto it = catalog.englishOfItalian.find(core); it != catalog.englishOfItalian.end())
+      return translate_wide_text(it->second.c_str()) + label.substr(end);
+    std::size_t cut = end;
+    while (cut > 0 && (label[cut - 1] == L':' || label[cut - 1] == L'#' || label[cut - 1] == L' ' ||
+                       (label[cut - 1] >= L'0' && label[cut - 1] <= L'9')))
+      --cut;
+    if (cut == end || cut == 0) return label;
+    end = cut;
+  }
 }
 
 void install_translation_hooks() {

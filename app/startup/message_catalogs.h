@@ -35,6 +35,15 @@ std::vector<std::string> LoadCatalogs(const std::string& language, const std::st
 std::wstring translate_wide_text(const wchar_t* text);
 std::wstring translate_narrow_text(const char* text);
 
+// A label that the program once wrote in either of its languages (result
+// descriptors kept in a project file carry the language of the session that
+// ran them) in the language of the loaded catalogs: the English text it
+// stands for is found as it is or through the Italian catalogs in
+// catalog_folder/it_IT/LC_MESSAGES (read once, on first use), and
+// translated. A trailing ":", " #" or number (" 1") is kept as it is. A text
+// neither language knows is given back unchanged.
+std::wstring label_in_current_language(const std::wstring& label);
+
 // Installs the two translators into the engine's hooks (ci::translate).
 void install_translation_hooks();
 

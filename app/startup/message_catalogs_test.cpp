@@ -23,12 +23,14 @@
 #include "app/drawing/primitive_entries.h"
 #include "app/labels/label_descriptors.h"
 #include "app/main_window/equivalent_conductivity.h"
+#include "app/main_window/result_display.h"
 #include "app/startup/program_folders.h"
 #include "app/project/transformation.h"
 #include "app/project/view.h"
 #include "app/startup/settings.h"
 #include "engine/core/number_format.h"
 #include "engine/core/parameter_descriptor.h"
+#include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/boundary/pslg_boundary_settings.h"
@@ -165,6 +167,56 @@ TEST_F(MessageCatalogs, WorkersTranslateWhileOthersDo) {
   }
   for (auto& w : workers) w.join();
   EXPECT_EQ(wrong, 0);
+}
+
+// Guards the results of a project run in one language and opened in the
+// other: their labels, kept in the file, are shown in the session's
+// language (a trailing ":", " #" or number kept), whichever language they
+// were saved in; texts neither language has stay as they are.
+TEST_F(MessageCatalogs, ResultLabelsInTheSessionsLanguage) {
+  using List = std::vector<ci::ParameterMap>;
+  auto named = [](const wchar_t* name) { return ci::ParameterMap{{"name", std::wstring(name)}}; };
+  // A file gives its names back as UTF-8 narrow texts.
+  auto read_back = [](const wchar_t* name) { return ci::ParameterMap{{"name", ci::wide_to_utf8(name)}}; };
+  auto saved = [&](const wchar_t* time, const wchar_t* period, const wchar_t* simulation) {
+    ci::ParameterMap grid = named(L"Monthly coupling");
+    grid["grid_cols"] = List{named(period), named(L"Ti,min")};
+    ci::ParameterMap table = named(L"Monthly couplings");
+    table["parameter_map"] = grid;
+    ci::ParameterMap advanced = named(L"Advanced");
+    advanced["parameter_map"] = List{named(L"Triangles")};
+    return List{named(time), table, advanced, read_back(simulation)};
+  };
+  auto names = [](const List& list) {
+    const ci::ParameterMap& table = list[1];
+    const auto& grid = boost::any_cast<const ci::ParameterMap&>(table.at("parameter_map"));
+    const auto& cols = boost::any_cast<const List&>(grid.at("grid_cols"));
+    const auto& advanced = boost::any_cast<const List&>(list[2].at("parameter_map"));
+    std::vector<std::wstring> out;
+    for (const ci::ParameterMap* m : {&list[0], &table, &cols[0], &cols[1], &advanced[0]})
+      out.push_back(ci::parameter_value<std::wstring>("name", *m));
+    out.push_back(ci::utf8_to_wide(ci::parameter_value<std::string>("name", list[3])));
+    return out;
+  };
+  const std::vector<std::wstring> english = {L"Simulation time:", L"Monthly couplings", L"Period #",
+                                             L"Ti,min",           L"Triangles",         L"Simulation 1"};
+  const std::vector<std::wstring> italian = {L"Tempo di simulazione:", L"Accoppiamenti mensili", L"Periodo #",
+                                             L"Ti,min",                L"Triangoli",             L"Simulazione 1"};
+  const struct {
+    const char* session;
+    std::vector<std::wstring> shown;
+  } sessions[] = {{"it_IT", italian}, {"en_US", english}};
+  for (const auto& s : sessions) {
+    SCOPED_TRACE(s.session);
+    Ombrelquasite::LoadCatalogs(s.session, built_catalogs());
+    for (const auto* from : {&english, &italian}) {
+      List list = saved((*from)[0].c_str(), (*from)[2].c_str(), (*from)[5].c_str());
+      Ombrelquasite::relabel_descriptors(list, Ombrelquasite::label_in_current_language);
+      EXPECT_EQ(names(list), s.shown) << "saved in " << (from == &english ? "English" : "Italian");
+    }
+  }
+  EXPECT_EQ(Ombrelquasite::label_in_current_language(L"Uf 12"), L"Uf 12");
+  EXPECT_EQ(Ombrelquasite::label_in_current_language(L""), L"");
 }
 
 struct ItalianText {

@@ -72,9 +72,12 @@ ParameterMap boundary_page(const std::string& variant) {
   ParameterMap hidden = entry("boundaries_vec", "parameter_vector", "Boundary list", L"v_list");
   hidden["visible"] = false;
   hidden["parameter_map"] = std::move(one);
+  // One row per condition; those no edge carries are not shown.
+  ParameterMap flows = grid("tf_analysis", "Temperature and flow analysis", L"tfan", analysis_columns(variant));
+  flows["shown_rows"] = std::string("used");
   return page("boundary", "Boundary", "__boundary__", L"bc",
               {grid("boundaries", "Boundary list", L"list", trim_boundary_descriptors()), std::move(hidden),
-               grid("tf_analysis", "Temperature and flow analysis", L"tfan", analysis_columns(variant))});
+               std::move(flows)});
 }
 
 ParameterMap areas_page() {

@@ -81,6 +81,33 @@ MouldLimit mould_limit(double ti, double te, double pi, double phi) {
   return {ti_min, ti_min > ti ? std::numeric_limits<double>::infinity() : 0.0};
 }
 
+// The EN ISO 13788 design month of the coupling table: the month with the
+// largest fRsi,min among those where the requirement is defined, that is
+// where heat leaves the room (θe < θi); ties keep the earliest month of the
+// earliest couple. A month warmer outside sets no temperature factor, even
+// when its room air is above the mould limit (a row of its own says so).
+// A couple whose months are alike (one row) names no month. -1 without a
+// design month.
+long long design_month(const std::vector<boost::any>& couplings) {
+  long long month = -1;
+  double best = std::numeric_limits<double>::lowest();
+  for (const boost::any& entry : couplings) {
+    const ParameterMap* e = boost::any_cast<ParameterMap>(&entry);
+    const std::vector<ParameterMap>* rows = nullptr;
+    if (!e || !get_parameter_ptr("value", *e, rows) || rows->size() < 2) continue;
+    for (std::size_t j = 0; j < rows->size(); ++j) {
+      double ti = 0.0, te = 0.0, f = 0.0;
+      get_parameter("internal_t", (*rows)[j], ti);
+      get_parameter("external_t", (*rows)[j], te);
+      get_parameter("frsi_min", (*rows)[j], f);
+      if (!(ti - te > kBoundaryEpsilon) || !(f > best)) continue;
+      best = f;
+      month = static_cast<long long>(j);
+    }
+  }
+  return month;
+}
+
 }  // namespace
 
 void BoundarySolver::UpdateResults(bool skip_tables) {
@@ -153,23 +180,12 @@ void BoundarySolver::UpdateSimulationTime(bool skip_tables) {
   if (m == -1) {
     const std::vector<boost::any>* couplings = find_any_vector("monthly_couplings", results);
     if (!couplings) return;
-    m = 0;
-    double best = std::numeric_limits<double>::lowest();
-    for (const boost::any& entry : *couplings) {
-      const ParameterMap* e = boost::any_cast<ParameterMap>(&entry);
-      if (!e) continue;
-      const std::vector<ParameterMap>* rows = nullptr;
-      if (!get_parameter_ptr("value", *e, rows)) continue;
-      for (std::size_t j = 0; j < rows->size(); ++j) {
-        double f = 0.0;
-        get_parameter("frsi_min", (*rows)[j], f);
-        if (f > best) {
-          best = f;
-          m = static_cast<long long>(j);
-        }
-      }
-    }
-    suffix = L" (" + translate("worst") + L")";
+    // Without a design month the run takes January's conditions and says
+    // so, without calling it the worst; a run without a mould table names
+    // no worst month either.
+    const long long design = design_month(*couplings);
+    m = design < 0 ? 0 : design;
+    if (design >= 0 && HasMouldTable()) suffix = L" (" + translate("worst") + L")";
   }
   if (m >= 0 && m < 12) {
     results["simulation_time_readable"] = month_names[m] + suffix;
@@ -249,6 +265,10 @@ void BoundarySolver::StoreMonthlyCouplings() {
       row["external_h"] = v.he;
       row["ti_min"] = ti_min;
       row["frsi_min"] = frsi_min;
+      // No heat leaves and the room air itself is above the limit: no
+      // surface helps, and the month is no design month.
+      const bool humid_without_loss = !(v.ti - v.te > kBoundaryEpsilon) && std::isinf(frsi_min);
+      row["note"] = humid_without_loss ? translate("Room air too humid: not a design month") : std::wstring();
       rows.push_back(std::move(row));
       values.push_back(v);
     }
@@ -332,6 +352,9 @@ std::vector<ParameterMap> build_full_list() {
     frsi["default"] = 0.0;
     frsi["format"] = std::wstring(L"%.3f");
     cols.push_back(std::move(frsi));
+    ParameterMap note = entry("note", "string", translate("Note"));
+    note["default"] = std::wstring();
+    cols.push_back(std::move(note));
 
     ParameterMap grid = entry("monthly_couplings", "grid", translate("Monthly coupling"));
     grid["sorting_col"] = std::string("frsi_min");
@@ -367,6 +390,7 @@ struct MonthlyCouplingsLists {
     const ParameterVectorRef view(cols);
     erase_descriptor("ti_min", view, "");
     erase_descriptor("frsi_min", view, "");
+    erase_descriptor("note", view, "");
   }
 };
 

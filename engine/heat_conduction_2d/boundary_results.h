@@ -11,9 +11,10 @@
 namespace ci::heat_conduction_2d {
 
 // The list for a simulation variant: for "flows" the coupling table has no
-// minimum-surface-temperature columns ("ti_min", "frsi_min"). Both lists are
-// built once (thread-safe) and never changed; the same object is returned on
-// every call.
+// minimum-surface-temperature columns ("ti_min", "frsi_min") and no "note"
+// (the months warmer outside whose room air is above the mould limit). Both
+// lists are built once (thread-safe) and never changed; the same object is
+// returned on every call.
 const std::vector<ParameterMap>& make_monthly_couplings_descriptors(const std::string& variant);
 
 }  // namespace ci::heat_conduction_2d

@@ -23,19 +23,6 @@ const ParameterMap& map_at(const std::vector<boost::any>& list, std::size_t i) {
   return boost::any_cast<const ParameterMap&>(list.at(i));
 }
 
-// One coupling entry whose rows carry the given fRsi values.
-boost::any coupling_entry(std::vector<double> frsi) {
-  std::vector<ParameterMap> rows;
-  for (double f : frsi) {
-    ParameterMap r;
-    r["frsi_min"] = f;
-    rows.push_back(r);
-  }
-  ParameterMap e;
-  e["value"] = rows;
-  return e;
-}
-
 }  // namespace
 
 TEST(BoundaryResults, SimulationTimeRules) {
@@ -82,34 +69,67 @@ TEST(BoundaryResults, SimulationTimeRules) {
   }
 }
 
-TEST(BoundaryResults, WorstMonthByLargestFrsiTiesToTheEarliest) {
+// Guards the choice of the EN ISO 13788 design month when the timing asks
+// for the worst one: the largest fRsi,min among the months that lose heat
+// (θe < θi), the earliest on a tie; a month warmer outside is never chosen,
+// not even with an unattainable requirement; a couple with alike months (one
+// row) names none. Without a design month the run takes January and does
+// not call it the worst, nor does a run without a mould table ("flows"
+// without the humidity), whose table shows no fRsi.
+TEST(BoundaryResults, DesignMonthAmongTheMonthsThatLoseHeat) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    double te, frsi;  // the room at 20 °C
+  };
+  using Rows = std::vector<Row>;
+  struct Case {
+    const char* name;
+    std::vector<Rows> couples;
+    const char* variant;
+    bool humidityInFlows;
+    int month;
+    const wchar_t* readable;
+  };
+  const Case cases[] = {
+      {"largest, earliest on a tie", {{{0, .55}, {0, .40}, {0, .61}}, {{0, .5}, {0, .61}, {0, .3}}}, "mold", false,
+       2, L"March (worst)"},
+      {"a couple of alike months names none", {{{0, .2}, {0, .7}, {0, .7}}, {{0, .9}}}, "mold", false, 1,
+       L"February (worst)"},
+      {"warmer outside is no design month", {{{6, .883}, {10, .5}, {27, inf}}}, "dew", false, 0, L"January (worst)"},
+      {"a requirement above 1 still is one", {{{5, .7}, {2, 1.02}, {27, inf}}}, "mold", false, 1,
+       L"February (worst)"},
+      {"no month loses heat", {{{21, 0}, {25, inf}, {27, inf}}}, "mold", false, 0, L"January"},
+      {"only alike months", {{{0, .46}}}, "mold", false, 0, L"January"},
+      {"no couple", {}, "mold", false, 0, L"January"},
+      {"no fRsi shown", {{{0, .55}, {0, .40}, {0, .61}}}, "flows", false, 2, L"March"},
+      {"flows with the mould check", {{{0, .55}, {0, .40}, {0, .61}}}, "flows", true, 2, L"March (worst)"},
+  };
   SolverArgs a;
   a.conditions = {air(0, L"Out", 0.0)};
   a.timing = monthly_timing("-1");
   hc::BoundarySolver s = a.Make();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<boost::any> couplings;
+    for (const Rows& couple : c.couples) {
+      std::vector<ParameterMap> rows;
+      for (const Row& r : couple) rows.push_back({{"internal_t", 20.0}, {"external_t", r.te}, {"frsi_min", r.frsi}});
+      couplings.emplace_back(ParameterMap{{"value", rows}});
+    }
+    s.variant = c.variant;
+    s.humidity_in_flows = c.humidityInFlows;
+    s.results.clear();
+    s.results["monthly_couplings"] = couplings;
+    s.UpdateSimulationTime(false);
+    EXPECT_EQ(ci::parameter_value<int>("simulation_month", s.results), c.month);
+    EXPECT_EQ(ci::parameter_value<double>("simulation_time", s.results), s.month_times[c.month]);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", s.results), c.readable);
+  }
 
+  // No coupling list at all (the tables skipped): no month.
   s.results.clear();
-  s.UpdateSimulationTime(false);  // no coupling list at all: unknown
+  s.UpdateSimulationTime(false);
   EXPECT_EQ(ci::parameter_value<int>("simulation_month", s.results), -1);
-
-  s.results.clear();
-  s.results["monthly_couplings"] =
-      std::vector<boost::any>{coupling_entry({0.55, 0.40, 0.61}), coupling_entry({0.5, 0.61, 0.3})};
-  s.UpdateSimulationTime(false);
-  EXPECT_EQ(ci::parameter_value<int>("simulation_month", s.results), 2);
-  EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", s.results), L"March (worst)");
-
-  s.results.clear();
-  s.results["monthly_couplings"] = std::vector<boost::any>{coupling_entry({0.2, 0.7, 0.7}), coupling_entry({0.7})};
-  s.UpdateSimulationTime(false);
-  EXPECT_EQ(ci::parameter_value<int>("simulation_month", s.results), 1);
-
-  // Stored but empty: January, still marked worst.
-  s.results.clear();
-  s.results["monthly_couplings"] = std::vector<boost::any>{};
-  s.UpdateSimulationTime(false);
-  EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", s.results), L"January (worst)");
-  EXPECT_EQ(ci::parameter_value<double>("simulation_time", s.results), 0.0);
 }
 
 TEST(BoundaryResults, MonthlyCouplingTableMatchesTheStandardExample) {
@@ -139,7 +159,8 @@ TEST(BoundaryResults, MonthlyCouplingTableMatchesTheStandardExample) {
   const auto& ids = any_list(s.results, "monthly_couplings_ids");
   EXPECT_EQ(ci::parameter_value<int>("internal", map_at(ids, 0)), 1);
   EXPECT_EQ(ci::parameter_value<int>("external", map_at(ids, 0)), 0);
-  EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", s.results), L"January (worst)");
+  EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", s.results), L"January")
+      << "alike months: no worst one";
 
   // Rows at the simulation time, one per condition; the exterior has no check.
   const auto& at = boost::any_cast<const std::vector<ParameterMap>&>(s.results.at("boundaries_at_simulation_time"));
@@ -254,8 +275,13 @@ TEST(BoundaryResults, MouldTableAfterTheStandard) {
         EXPECT_NEAR(f, c.frsi_min[m], 5e-6);
     }
     EXPECT_EQ(ci::parameter_value<int>("simulation_month", s.results), c.worst);
+    // Alike months (one row) name no worst month.
     EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", s.results),
-              s.month_names[c.worst] + L" (worst)");
+              s.month_names[c.worst] + (rows.size() > 1 ? L" (worst)" : L""));
+    // Only a month warmer outside whose room air is above the limit has a note.
+    for (const ParameterMap& row : rows)
+      EXPECT_EQ(ci::parameter_value<std::wstring>("note", row).empty(),
+                !std::isinf(ci::parameter_value<double>("frsi_min", row)));
 
     // The interior's limits at the simulation time: dew point (saturation)
     // and critical surface temperature (the mould limit); none for dry air.
@@ -331,10 +357,11 @@ TEST(BoundaryResults, DescriptorListPerVariant) {
   };
   const auto full_cols = columns(full);
   const auto flows_cols = columns(flows);
-  ASSERT_EQ(full_cols.size(), 10u);
+  ASSERT_EQ(full_cols.size(), 11u);
   ASSERT_EQ(flows_cols.size(), 8u);
   EXPECT_EQ(ci::parameter_value<std::wstring>("name", full_cols[8]), L"Ti,min");
   EXPECT_EQ(ci::parameter_value<std::wstring>("name", full_cols[9]), L"fRsi,min");
+  EXPECT_EQ(ci::parameter_value<std::string>("bind", full_cols[10]), "note");
   EXPECT_EQ(ci::parameter_value<std::wstring>("name", flows_cols[7]), L"Ex. H");
   EXPECT_EQ(ci::parameter_value<std::wstring>("name", full_cols[0]), L"Period #");
   const auto size = boost::any_cast<ci::math::vec2<int>>(full[4].at("size"));

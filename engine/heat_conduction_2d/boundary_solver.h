@@ -154,6 +154,10 @@ class BoundarySolver {
   std::vector<ParameterMap> GetCouples() const;
 
   // ---- results ----
+  // Whether the run checks mould, so that the coupling table shows its
+  // minimum surface temperatures and temperature factors: every variant but
+  // "flows", and "flows" when it carries the humidity.
+  bool HasMouldTable() const { return variant != "flows" || humidity_in_flows; }
   void UpdateResults(bool skip_tables);
   void UpdateSimulationTime(bool skip_tables);
   void StoreMonthlyCouplings();

@@ -83,6 +83,35 @@ const ParameterMap& nested(const ParameterMap& m, const char* key) {
   return boost::any_cast<const ParameterMap&>(m.at(key));
 }
 
+// The wall's upper face given the interior (condition 0), its lower face
+// the exterior (1), the worst month asked for, one linear pass: the run's
+// results, its solver and the twelve month rows of its one coupling (no
+// rows when the run failed or the table is not so).
+struct MonthlyRun {
+  ParameterMap results;
+  boost::shared_ptr<BoundarySolver> solver;
+  List rows;
+};
+
+MonthlyRun run_at_the_worst_month(DrawnProject& p, double top) {
+  p.Boundary(P(0, top), P(1.0, top), 0);
+  p.Boundary(P(0, 0), P(1.0, 0), 1);
+  auto timing = boost::dynamic_pointer_cast<PMV>(p.Dictionary()->Get("algorithm_parameters", "boundary_timing").lock());
+  timing->SetParameter("timing", ParameterMap{{"__descriptor_name__", std::string("__monthly__")},
+                                              {"month", std::string("-1")}});
+  p.Validate();
+  p.Advanced("linear", 1);
+  MonthlyRun run;
+  List descriptors;
+  if (!p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, run.results, descriptors, {})) return run;
+  run.solver = p.Simulator().GetLastBoundarySolver();
+  const auto* couplings = run.solver ? ci::find_any_vector("monthly_couplings", run.solver->results) : nullptr;
+  if (!couplings || couplings->size() != 1) return run;
+  run.rows = boost::any_cast<const List&>(boost::any_cast<const ParameterMap&>(couplings->front()).at("value"));
+  if (run.rows.size() != 12) run.rows.clear();
+  return run;
+}
+
 // The two-plane wall of the Glaser tests: gypsum board, mineral wool 80 mm,
 // OSB 15 mm (μ 200), mineral wool 100 mm, bitumen sheathing of sd 15 m, Rsi
 // 0.13, Rse 0.04, 20 °C and 50 % inside. From October the outer plane
@@ -143,24 +172,10 @@ TEST(CondensationRun, MouldTableOfAClass3InteriorChoosesTheWorstMonth) {
   const double top = draw_wall(p, {{L"Masonry", 0.3, 0.5, 10}});
   add_air(p, L"Interior", interior("low_populated_houses", 0.5));
   add_air(p, L"Exterior", per_month_exterior());
-  p.Boundary(P(0, top), P(1.0, top), 0);
-  p.Boundary(P(0, 0), P(1.0, 0), 1);
-  auto timing = boost::dynamic_pointer_cast<PMV>(p.Dictionary()->Get("algorithm_parameters", "boundary_timing").lock());
-  timing->SetParameter("timing", ParameterMap{{"__descriptor_name__", std::string("__monthly__")},
-                                              {"month", std::string("-1")}});
-  p.Validate();
-  p.Advanced("linear", 1);
-
-  ParameterMap results;
-  List descriptors;
-  ASSERT_TRUE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, results, descriptors, {}))
-      << p.Simulator().GetMessage();
-  const auto& solver = p.Simulator().GetLastBoundarySolver();
-  ASSERT_TRUE(solver);
-  const auto& couplings = boost::any_cast<const std::vector<boost::any>&>(solver->results.at("monthly_couplings"));
-  ASSERT_EQ(couplings.size(), 1u);
-  const auto& rows = boost::any_cast<const List&>(boost::any_cast<const ParameterMap&>(couplings[0]).at("value"));
-  ASSERT_EQ(rows.size(), 12u);
+  const MonthlyRun run = run_at_the_worst_month(p, top);
+  ASSERT_EQ(run.rows.size(), 12u) << p.Simulator().GetMessage();
+  const List& rows = run.rows;
+  const auto& solver = run.solver;
   double worst = -1.0;
   int worst_month = -1;
   for (int m = 0; m < 12; ++m) {
@@ -192,3 +207,71 @@ TEST(CondensationRun, MouldTableOfAClass3InteriorChoosesTheWorstMonth) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hot year (January first): a mild winter, summers warmer than the room.
+const std::vector<float> kHotT = {6, 8, 11, 15, 19, 27, 30, 30, 27, 19, 13, 8};
+const std::vector<float> kHotH = {.75f, .74f, .72f, .70f, .70f, .55f, .55f, .55f, .60f, .73f, .74f, .75f};
+
+}  // namespace
+
+// Guards the design month of the mould check in a hot climate: a room of
+// humidity class 5 (1282.5 Pa below 0 °C, fading to 0 at 20 °C, times 1.10)
+// at 20 °C. From June to September it is warmer outside and the room air,
+// with the outside's vapour, is above 80 % (84 % in June): no temperature
+// factor is defined there, each such month is a warning row, and none is
+// the design month. January needs the largest factor, 0.883 (θsi,min
+// 18.36 °C over 6 °C outside), so a wall of fRsi 0.75 (R 1 m²K/W with Rsi
+// 0.25) fails then over its whole interior face. The run used to take June,
+// where that face stays at 21.75 °C above June's 20.76 °C, and reported no
+// mould at all.
+TEST(CondensationRun, HotClimateClass5DesignMonthIsTheWinterOne) {
+  DrawnProject p;
+  const double top = draw_wall(p, {{L"Masonry", 0.3, 0.3 / 0.71, 10}});
+  add_air(p, L"Interior", {{"air_temperature_type", std::string("fixed")},
+                           {"air_temperature", 20.0},
+                           {"humidity_type", std::string("special_buildings")},
+                           {"humidity", 0.5},
+                           {"surface_resistance", 0.25}});
+  add_air(p, L"Exterior", {{"air_temperature_type", std::string("per_month")},
+                           {"air_temperature_per_month", kHotT},
+                           {"humidity_type", std::string("per_month")},
+                           {"humidity_per_month", kHotH},
+                           {"humidity", 0.0},
+                           {"surface_resistance", 0.04}});
+  const MonthlyRun run = run_at_the_worst_month(p, top);
+  ASSERT_EQ(run.rows.size(), 12u) << p.Simulator().GetMessage();
+  const ParameterMap& results = run.results;
+  const List& rows = run.rows;
+  const auto& solver = run.solver;
+  for (int m = 0; m < 12; ++m) {
+    SCOPED_TRACE(m);
+    const double te = kHotT[m];
+    const double excess = te < 0 ? 1282.5 : te <= 20 ? 1282.5 * (1 - te / 20) : 0.0;
+    const double pi = std::min(kHotH[m] * saturation_pressure(te) + 1.1 * excess, saturation_pressure(20));
+    const double ti_min = saturation_temperature(pi / 0.8);
+    EXPECT_NEAR(ci::parameter_value<double>("ti_min", rows[m]), ti_min, 1e-9);
+    const double frsi = ci::parameter_value<double>("frsi_min", rows[m]);
+    const bool warmer = te > 20;
+    if (warmer)
+      EXPECT_TRUE(std::isinf(frsi)) << "the room air above 80 %: no factor meets it";
+    else
+      EXPECT_NEAR(frsi, std::max((ti_min - te) / (20 - te), 0.0), 1e-9);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("note", rows[m]).empty(), !warmer);
+  }
+  EXPECT_NEAR(ci::parameter_value<double>("frsi_min", rows[0]), 0.8832, 5e-5);
+  EXPECT_EQ(ci::parameter_value<int>("simulation_month", solver->results), 0);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", results), L"January (worst)");
+
+  // The interior face, 1 m, all below January's θsi,min: at 6 + 0.75 x 14 = 16.5 °C.
+  const auto& flows = boost::any_cast<const List&>(
+      nested(nested(results, "advanced_results"), "boundary").at("tf_analysis"));
+  ASSERT_GE(flows.size(), 1u);
+  EXPECT_NEAR(ci::parameter_value<double>("min_t", flows[0]), 16.5, 0.01);
+  EXPECT_NEAR(ci::parameter_value<double>("mold_length", flows[0]), 1.0, 1e-6);
+  std::printf("hot climate, class 5: %ls, fRsi,min %.3f, wall's interior face %.2f °C, mould length %.3f m\n",
+              ci::parameter_value<std::wstring>("simulation_time_readable", results).c_str(),
+              ci::parameter_value<double>("frsi_min", rows[0]), ci::parameter_value<double>("min_t", flows[0]),
+              ci::parameter_value<double>("mold_length", flows[0]));
+}

@@ -123,7 +123,7 @@ class i_simulator_t : public ci::i_unknown_t {
                         const parameter_list_t& boundaries, const ParameterMap& parameters, ParameterMap& results,
                         parameter_list_t& descriptors, task_progress_t progress) = 0;
   // Temperature (degrees) and heat-flux magnitude (W/m2) of the last run at
-  // a point; 0 before any run and outside the mesh.
+  // a point; DBL_MAX (no value) before any run and outside the mesh.
   virtual double TemperatureAt(double x, double y) = 0;
   virtual double FluxAt(double x, double y) = 0;
 };

@@ -48,16 +48,22 @@ void PrimitiveAnalysis::Merge(const PrimitiveAnalysis& o) {
 }
 
 void PrimitiveAnalysis::WriteParameterMap(const PrimitiveAnalysis& r, ci::ParameterMap& map) {
+  // A record nothing reached (a condition no edge carries) has no extremes
+  // (they stay at +-DBL_MAX, which tables show as "-" and scripts as None)
+  // and no averages or places of extremes: those are written absent too,
+  // not as the placeholders the record starts from.
+  const point nowhere(DBL_MAX, DBL_MAX);
+  const bool measured = r.dimension > 0.0;
   map.clear();
   map["length"] = r.dimension;
   map["min_t"] = r.min_t;
-  map["min_t_pos"] = r.min_t_position;
+  map["min_t_pos"] = r.min_t == DBL_MAX ? nowhere : r.min_t_position;
   map["max_t"] = r.max_t;
-  map["max_t_pos"] = r.max_t_position;
-  map["av_t"] = r.av_t;
+  map["max_t_pos"] = r.max_t == -DBL_MAX ? nowhere : r.max_t_position;
+  map["av_t"] = measured ? r.av_t : DBL_MAX;
   map["min_flux"] = r.min_flow;
   map["max_flux"] = r.max_flow;
-  map["av_flux"] = r.av_flow;
+  map["av_flux"] = measured ? r.av_flow : DBL_MAX;
   map["Q"] = r.q;
   map["Q+"] = r.positive_q;
   map["Q-"] = r.negative_q;

@@ -61,7 +61,9 @@ struct PrimitiveAnalysis {
   void Merge(const PrimitiveAnalysis& other);
 
   // Replaces the map's content with the record's values under the result
-  // table keys ("length", "min_t", "min_t_pos", ..., "mold_length").
+  // table keys ("length", "min_t", "min_t_pos", ..., "mold_length"); a
+  // record of no length has its averages and places written as DBL_MAX
+  // (absent), as its extremes are.
   static void WriteParameterMap(const PrimitiveAnalysis& record, ci::ParameterMap& map);
 
   template <class Archive>

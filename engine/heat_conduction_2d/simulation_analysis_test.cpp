@@ -74,10 +74,13 @@ TEST(PrimitiveAnalysis, WriteParameterMapKeysAndSentinels) {
   EXPECT_EQ(boost::any_cast<double>(map["min_t"]), DBL_MAX);
   EXPECT_EQ(boost::any_cast<double>(map["max_t"]), -DBL_MAX);
   EXPECT_EQ(boost::any_cast<double>(map["min_flux"]), DBL_MAX);
+  // A record nothing reached has no places of extremes and no averages:
+  // absent, not the placeholders (1e6, 1e6) and 0 it starts from.
   const P min_pos = boost::any_cast<P>(map["min_t_pos"]), max_pos = boost::any_cast<P>(map["max_t_pos"]);
-  EXPECT_EQ(min_pos.x, 1.0e6);
-  EXPECT_EQ(min_pos.y, 1.0e6);
-  EXPECT_EQ(max_pos.x, -1.0e6);
+  EXPECT_EQ(min_pos, P(DBL_MAX, DBL_MAX));
+  EXPECT_EQ(max_pos, P(DBL_MAX, DBL_MAX));
+  EXPECT_EQ(boost::any_cast<double>(map["av_t"]), DBL_MAX);
+  EXPECT_EQ(boost::any_cast<double>(map["av_flux"]), DBL_MAX);
   PrimitiveAnalysis r;
   r.q = -3.5;
   r.dimension = 2.0;

@@ -31,6 +31,13 @@ SimulationFailureReport describe_simulation_failure(int status, const std::strin
       r.translate = true;
       r.error = false;
       break;
+    case kSimulationNoHeatFlow:
+      r.text = catalog_text(
+          "The simulation needs boundary conditions at two different temperatures on the section's edges: no heat "
+          "flows through it now. Assign the exterior condition to its outer edges.");
+      r.translate = true;
+      r.notebookPage = 3;
+      break;
     case kSimulationBoundaryError:
       r.text = message;
       r.notebookPage = 3;

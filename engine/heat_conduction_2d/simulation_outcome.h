@@ -24,6 +24,7 @@ enum SimulationStatus : int {
   kSimulationBoundaryError = 3,     // the boundary solver could not be built
   kSimulationElementError = 4,      // the section-element check failed
   kSimulationNothingToSimulate = 5, // the drawing has no closed area yet (a new project)
+  kSimulationNoHeatFlow = 6,        // the edges' conditions set no two temperatures: no heat flows
 };
 
 }  // namespace ci::heat_conduction_2d

@@ -99,6 +99,9 @@ ParameterMap boundary_tree(const SimulationOutputSource& in) {
     PrimitiveAnalysis::WriteParameterMap(records[i], row);
     row["name"] = i < solver.conditions.size() ? parameter_value<std::wstring>("name", solver.conditions[i])
                                                : std::wstring();
+    // Rows stay in id order (the frame procedure and scripts index them);
+    // the tables leave out the conditions no edge carries.
+    row["used"] = !in.boundary_used || in.boundary_used(static_cast<int>(i));
     flows.push_back(std::move(row));
   }
   boundary["tf_analysis"] = std::move(flows);
@@ -113,7 +116,9 @@ ParameterMap boundary_tree(const SimulationOutputSource& in) {
 // 13788 monthly coupling table, the boundary groups): each value the
 // variant's list describes, with that list after the run's own entries.
 void add_boundary_results(const SimulationOutputSource& in, ParameterMap& results, List& descriptors) {
-  const List& list = make_monthly_couplings_descriptors(in.variant);
+  // A run that checks mould shows the table's requirement columns.
+  const bool mould = in.solver && in.solver->HasMouldTable();
+  const List& list = make_monthly_couplings_descriptors(mould && in.variant == "flows" ? "mold" : in.variant);
   if (in.solver)
     for (const ParameterMap& d : list) {
       const auto value = in.solver->results.find(parameter_value<std::string>("bind", d));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cfloat>
 #include <condition_variable>
 #include <functional>
@@ -309,8 +310,110 @@ TEST(SimulationRun, RefusalsLeaveTheResultsUntouched) {
     else
       EXPECT_EQ(p.Simulator().GetMessage(), c.message);
     EXPECT_EQ(keys_of(r.results), std::set<std::string>{"kept"});
-    EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), 0.0) << "no run objects";
+    EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), DBL_MAX) << "no run objects: no value";
   }
+}
+
+// Guards against runs whose edges drive no heat (every edge "Internal", or
+// the exterior at the room's temperature): their L2D and U are 0/0, and the
+// run used to "succeed" with them. A steady run needs two temperatures that
+// differ on the edges it carries, or one temperature and an imposed flow;
+// a condition on no edge counts for nothing. Refused before any solve
+// (status 6) and leaving the results as they were.
+TEST(SimulationRun, EdgesThatDriveNoHeatAreRefused) {
+  // Each case gives the slab's lower face a condition (the upper one keeps
+  // condition 0, the interior at 20 °C): the id it answers.
+  struct Case {
+    const char* name;
+    std::function<int(DrawnProject&)> bottom;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"interior and exterior", [](DrawnProject&) { return 2; }, true},
+      {"interior on both faces", [](DrawnProject&) { return 0; }, false},
+      {"the increased interior: the same 20 °C", [](DrawnProject&) { return 1; }, false},
+      {"the exterior at 20 °C",
+       [](DrawnProject& p) {
+         p.Air(L"Warm exterior", 20.0, 0.04);
+         return 3;
+       },
+       false},
+      {"a flow rate into the lower face",
+       [](DrawnProject& p) {
+         p.Condition(L"Heating", "flow_rate", [](ParameterMap& flows) { flows["flow_rate"] = -10.0; });
+         return 3;
+       },
+       true},
+      {"a fixed temperature of 5 °C",
+       [](DrawnProject& p) {
+         p.Fixed(L"Ground", 5.0);
+         return 3;
+       },
+       true},
+      {"the lower face adiabatic",
+       [](DrawnProject& p) {
+         p.Adiabatic(L"Floor");
+         return 3;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawnProject p;
+    draw_slab(p);
+    p.Boundary(P(0, 0), P(1.0, 0), c.bottom(p));
+    p.Validate();
+    RunOutput r;
+    r.results["kept"] = 1;
+    r.ok = p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, r.results, r.descriptors, {});
+    EXPECT_EQ(r.ok, c.runs) << p.Simulator().GetMessage();
+    if (c.runs) continue;
+    EXPECT_EQ(p.Simulator().GetStatus(), kSimulationNoHeatFlow);
+    EXPECT_EQ(keys_of(r.results), std::set<std::string>{"kept"});
+    const SimulationFailureReport report = describe_simulation_failure(kSimulationNoHeatFlow, {});
+    EXPECT_TRUE(report.error);
+    EXPECT_EQ(report.notebookPage, 3) << "where the conditions are assigned";
+    EXPECT_NE(report.text.find("two different temperatures"), std::string::npos);
+  }
+}
+
+// Guards the temperature and flow table of a run against the placeholders
+// of a condition no edge carries (the increased interior one of every
+// run): its row stays at its id, marked unused, with no temperatures, no
+// averages and no places (absent: DBL_MAX, which tables show as "-"), and
+// the table's descriptor leaves such rows out.
+TEST(SimulationRun, ConditionsOnNoEdgeAreMarkedAndHaveNoFigures) {
+  DrawnProject p;
+  draw_slab(p);
+  const RunOutput r = simulate(p);
+  ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
+  const List& flows = tf_analysis(r);
+  ASSERT_EQ(flows.size(), 3u) << "one row per condition, in id order";
+  for (int i : {0, 2}) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(ci::parameter_value<bool>("used", flows[i]));
+    EXPECT_LT(number(flows[i], "min_t"), 20.0);
+    EXPECT_LT(ci::parameter_value<ci::math::vec2<double>>("min_t_pos", flows[i]).x, 1.0 + 1e-9);
+  }
+  const ParameterMap& unused = flows[1];
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", unused), L"Interior, increased");
+  EXPECT_FALSE(ci::parameter_value<bool>("used", unused));
+  EXPECT_EQ(number(unused, "Q"), 0.0) << "nothing flows through it";
+  for (const char* key : {"min_t", "max_t", "av_t", "min_flux", "max_flux", "av_flux"})
+    EXPECT_EQ(std::fabs(number(unused, key)), DBL_MAX) << key;
+  for (const char* key : {"min_t_pos", "max_t_pos"})
+    EXPECT_EQ(ci::parameter_value<ci::math::vec2<double>>(key, unused), ci::math::vec2<double>(DBL_MAX, DBL_MAX))
+        << key;
+
+  const ParameterMap* table = nullptr;
+  for (const ParameterMap& d : r.descriptors)
+    if (ci::parameter_value<std::string>("bind", d) == "advanced_results")
+      for (const ParameterMap& page : boost::any_cast<const List&>(d.at("parameter_map")))
+        if (ci::parameter_value<std::string>("bind", page) == "boundary")
+          for (const ParameterMap& entry : boost::any_cast<const List&>(page.at("parameter_map")))
+            if (ci::parameter_value<std::string>("bind", entry) == "tf_analysis") table = &entry;
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(ci::parameter_value<std::string>("shown_rows", *table), "used");
 }
 
 // Conditions whose variants base on each other cannot be resolved: status
@@ -347,7 +450,7 @@ TEST(SimulationRun, AreaWithoutConductivityGivesStatus1) {
   const int area = *p.Simulator().GetDetails().begin();
   EXPECT_EQ(graph->cycles[area]->name, L"Slab");
   EXPECT_EQ(ci::parameter_value<int>("triangles", r.results), 0);
-  EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), 0.0);
+  EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), DBL_MAX) << "an emptied field has no value";
 }
 
 // A cavity whose kind has no formula conducts nothing once the cavities
@@ -379,16 +482,6 @@ TEST(SimulationRun, CavityLeftWithoutConductivityGivesStatus1) {
   EXPECT_LE(p.Simulator().GetRunReport().passes.size(), 1u) << "never a second solve";
 }
 
-// Both conditions at 20 degrees: nothing to solve, so the solver reports
-// nothing and the run's own reports are all that come.
-void draw_uniform_slab(DrawnProject& p) {
-  draw_slab(p);
-  auto exterior = boost::dynamic_pointer_cast<PMV>(p.Dictionary()->GetGroup("boundaries").at("2").lock());
-  ParameterMap c = exterior->GetParameterMap();
-  boost::any_cast<ParameterMap&>(c["flows"])["air_temperature"] = 20.0;
-  exterior->SetParameterMap(c, false);
-}
-
 struct Call {
   int first, second;
   std::wstring text;
@@ -396,45 +489,51 @@ struct Call {
 };
 
 // The announcements scale with the multiplier (none with 0), each step
-// reports 25 after its solve, and a false answer at the first of these
-// stops the run with its objects emptied.
+// reports 25 after its solve (beside the solver's own reports of its count,
+// which may be 25 too), and a false answer to a report of 25 stops the run
+// with its objects emptied.
 TEST(SimulationRun, ProgressAnnouncementsAndStopBetweenSteps) {
   const std::wstring caption = L"Performing simulation...";
   struct Case {
     int multiplier;
-    int stopAt;  // call index answered false, -1 none
-    std::vector<Call> calls;
+    bool stop;  // a report of 25 answered false
+    std::vector<Call> announcements;
     bool ok;
   };
   const Case cases[] = {
-      {1, -1, {{125, 0, caption}, {375, 0, caption}, {-1, 25, L""}, {-1, 25, L""}, {-1, 25, L""}}, true},
-      {2, -1, {{250, 0, caption}, {750, 0, caption}, {-1, 25, L""}, {-1, 25, L""}, {-1, 25, L""}}, true},
-      {0, -1, {{-1, 25, L""}, {-1, 25, L""}, {-1, 25, L""}}, true},
-      {1, 2, {{125, 0, caption}, {375, 0, caption}, {-1, 25, L""}}, false},
+      {1, false, {{125, 0, caption}, {375, 0, caption}}, true},
+      {2, false, {{250, 0, caption}, {750, 0, caption}}, true},
+      {0, false, {}, true},
+      {1, true, {{125, 0, caption}, {375, 0, caption}}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.multiplier * 10 + c.stopAt);
+    SCOPED_TRACE(c.multiplier * 10 + c.stop);
     DrawnProject p;
-    draw_uniform_slab(p);
+    draw_slab(p);
     p.Advanced("quadratic", 3);
-    std::vector<Call> calls;
+    std::vector<Call> announcements;
+    std::size_t quarters = 0;
     auto progress = [&](int a, int b, const std::wstring& t) {
-      // The run asks between its phases whether to go on (-1, 0, no text);
+      // The run asks between its phases whether to go on (-1, 0, no text):
       // those questions are the stop tests' subject, not this one's.
       if (a == -1 && b == 0 && t.empty()) return true;
-      calls.push_back({a, b, t});
-      return static_cast<int>(calls.size()) - 1 != c.stopAt;
+      if (a != -1) announcements.push_back({a, b, t});
+      if (a == -1 && b == 25 && t.empty()) ++quarters;
+      return !(c.stop && a == -1 && b == 25);
     };
     const RunOutput r = simulate(p, {}, ParameterMap{{"progress_bar_multiplier", c.multiplier}}, progress);
     EXPECT_EQ(r.ok, c.ok);
-    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(announcements, c.announcements);
     if (!c.ok) {
       EXPECT_EQ(p.Simulator().GetStatus(), kSimulationStopped);
       EXPECT_EQ(ci::parameter_value<int>("triangles", r.results), 0) << "results of emptied objects";
       EXPECT_TRUE(p.Simulator().GetLastResult()->temperatures.empty());
-      EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), 0.0);
+      EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), DBL_MAX);
     } else {
-      EXPECT_NEAR(p.Simulator().TemperatureAt(0.5, 0.05), 20.0, 1e-9);
+      const std::size_t passes = p.Simulator().GetRunReport().passes.size();
+      EXPECT_GE(passes, 1u);
+      EXPECT_GE(quarters, passes) << "one report of 25 after each step";
+      EXPECT_NEAR(p.Simulator().TemperatureAt(0.5, 0.05), 20.0 - kSlabQ * (0.13 + 0.05), 0.01);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "engine/heat_conduction_2d/validator_graph_simulator.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cstddef>
 #include <climits>
@@ -18,6 +19,7 @@
 #include "engine/geometry/graph_of.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/conductivity_checks.h"
+#include "engine/heat_conduction_2d/driving_conditions.h"
 #include "engine/heat_conduction_2d/result_sampling.h"
 #include "engine/heat_conduction_2d/section_element_application.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
@@ -194,14 +196,18 @@ void ValidatorGraphSimulator<T>::GetBoundaryTiming(int construction, int branch,
 
 template <typename T>
 double ValidatorGraphSimulator<T>::TemperatureAt(double x, double y) {
-  if (!lastGraph || !lastData || !lastResult) return 0.0;
-  return sample_temperature_at(ci::math::vec2<double>(x, y), lastData, lastResult, lastGraph, nullptr);
+  if (!lastGraph || !lastData || !lastResult) return DBL_MAX;
+  bool found = false;
+  const double t = sample_temperature_at(ci::math::vec2<double>(x, y), lastData, lastResult, lastGraph, &found);
+  return found ? t : DBL_MAX;
 }
 
 template <typename T>
 double ValidatorGraphSimulator<T>::FluxAt(double x, double y) {
-  if (!lastGraph || !lastData || !lastResult) return 0.0;
-  return sample_flux_at(ci::math::vec2<double>(x, y), lastData, lastResult, lastGraph, nullptr);
+  if (!lastGraph || !lastData || !lastResult) return DBL_MAX;
+  bool found = false;
+  const double q = sample_flux_at(ci::math::vec2<double>(x, y), lastData, lastResult, lastGraph, &found);
+  return found ? q : DBL_MAX;
 }
 
 // ---- boundary questions and progress ----------------------------------------------------
@@ -354,6 +360,13 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
   if (has_parameter("time", parameters)) run.solver->SetSimulationTime(parameter_value<double>("time", parameters));
   run.time = parameter_value<double>("time", parameters);
   run.solver->StoreBoundariesAtSimulationTime(run.settings.dynamic);
+  // A step in time goes on from a field that already differs; a steady run
+  // needs its edges to drive heat, or every figure of it is 0/0.
+  IsBoundaryUsed(run.boundaryGraph, -1);
+  if (!run.settings.dynamic && !conditions_drive_heat(usedBoundaries, *run.solver)) {
+    run.failed = true;
+    return outcome.Fail(kSimulationNoHeatFlow);
+  }
   get_parameter("dynamic_time_step", parameters, run.timeStep);
   get_parameter_int("dynamic_sub_steps", parameters, run.subSteps);
   get_parameter_int("progress_bar_multiplier", parameters, run.multiplier);

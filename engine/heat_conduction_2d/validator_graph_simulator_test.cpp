@@ -8,6 +8,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cfloat>
+
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
@@ -29,8 +31,8 @@ TEST(SimulatorFront, ContextAnswersOnlyTheSimulatorId) {
   EXPECT_FALSE(context.query_interface(ci::i_task_t::iid, &untouched));
   EXPECT_FALSE(untouched);
   // Before any run there is nothing to sample.
-  EXPECT_EQ(simulator->TemperatureAt(0.5, 0.5), 0.0);
-  EXPECT_EQ(simulator->FluxAt(0.5, 0.5), 0.0);
+  EXPECT_EQ(simulator->TemperatureAt(0.5, 0.5), DBL_MAX) << "no value before a run";
+  EXPECT_EQ(simulator->FluxAt(0.5, 0.5), DBL_MAX);
 }
 
 // The solver's count reaches the run's progress as its growth only (none

@@ -68,6 +68,18 @@ GridCell grid_cell(const ci::ParameterMap& row, const ci::ParameterMap& column, 
   return cell;
 }
 
+std::vector<std::size_t> shown_grid_rows(const boost::any& rows, const ci::ParameterMap& grid) {
+  const ci::ParameterVectorRef list(rows);
+  const std::string key = ci::parameter_value<std::string>(kGridShownRowsKey, grid);
+  std::vector<std::size_t> shown;
+  for (std::size_t i = 0; i < list.Size(); ++i) {
+    bool show = true;
+    if (!key.empty()) ci::get_parameter(key, list.At(i), show);
+    if (show) shown.push_back(i);
+  }
+  return shown;
+}
+
 std::wstring grid_column_label(const ci::ParameterMap& column, const ci::UnitsManager* units) {
   std::wstring label = ci::parameter_value<std::wstring>("name", column);
   std::wstring unit = ci::parameter_value<std::wstring>("unit", column);

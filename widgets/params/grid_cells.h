@@ -29,6 +29,12 @@ struct GridCell {
 // sorts as a text: first when descending).
 GridCell grid_cell(const ci::ParameterMap& row, const ci::ParameterMap& column, const ci::UnitsManager* units);
 
+// The positions of the rows a table shows: every row, but where the grid's
+// descriptor names a "shown_rows" key, the rows whose bool under that key is
+// false (a boundary condition no edge carries) are left out.
+inline constexpr const char* kGridShownRowsKey = "shown_rows";
+std::vector<std::size_t> shown_grid_rows(const boost::any& rows, const ci::ParameterMap& grid);
+
 // "name", and with a "unit" a line break and the unit's display label in
 // square brackets.
 std::wstring grid_column_label(const ci::ParameterMap& column, const ci::UnitsManager* units);

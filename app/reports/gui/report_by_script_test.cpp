@@ -73,11 +73,13 @@ assert MainFrame.assignBoundary(0.0, 0.5, 0)
 assert MainFrame.assignBoundary(0.3, 0.5, 2)
 assert MainFrame.simulate()
 results = MainFrame.getResults()
-names = [MainFrame.getBoundary(i)['name'] for i in range(MainFrame.getNumBoundaries())]
+rows = results['simulation_1']['advanced_results']['boundary']['tf_analysis']
+names = [row['name'] for row in rows if row['used']]
+unused = [row['name'] for row in rows if not row['used']]
 assert MainFrame.generateReport()
 assert MainFrame.saveReport('in session.pdf')
 assert MainFrame.saveProjectAs('Plain wall.kdn')
-result = {'lf2d': results['lf2d'], 'names': names}
+result = {'lf2d': results['lf2d'], 'names': names, 'unused': unused}
 )");
 
 // A solved project's report, with no task run in between.
@@ -203,9 +205,12 @@ TEST(ReportByScript, PlainWallReportIsARealDocument) {
   char number[32];
   std::snprintf(number, sizeof number, "%.3f", lf2d);
   EXPECT_TRUE(std::regex_search(text, std::regex(std::string("L2D[^\\n]*") + number))) << number << "\n" << text;
-  const std::vector<std::string> names = json_strings(solved, "names");
-  EXPECT_EQ(names.size(), 4u) << solved;
+  // The conditions on the wall's faces; the two on no edge are not listed.
+  const std::vector<std::string> names = json_strings(solved, "names"), unused = json_strings(solved, "unused");
+  EXPECT_EQ(names.size(), 2u) << solved;
+  EXPECT_EQ(unused.size(), 2u) << solved;
   for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+  for (const std::string& name : unused) EXPECT_EQ(text.find(name), std::string::npos) << name << "\n" << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("Internal[^\\n]*65\\.0"))) << text;
   EXPECT_EQ(text.find("Uf"), std::string::npos) << "a wall has no frame figures\n" << text;
   // The materials of the wall, not the adiabatic strips that bound it.
@@ -213,8 +218,6 @@ TEST(ReportByScript, PlainWallReportIsARealDocument) {
   EXPECT_TRUE(std::regex_search(materials, std::regex("Masonry +0\\.800"))) << materials;
   EXPECT_TRUE(std::regex_search(materials, std::regex("Insulation +0\\.040"))) << materials;
   EXPECT_EQ(materials.find("Adiabatic"), std::string::npos) << materials;
-  // A condition on no edge has no temperatures: "-", not 0.00 degrees.
-  EXPECT_TRUE(std::regex_search(text, std::regex("External increased resistance +- +- +- +0\\.000"))) << text;
 
   // Fonts embedded in the file, not left to the reader's machine.
   const auto fonts = testing::pdf_fonts(pdf);
@@ -240,10 +243,12 @@ const std::string kFrameScript = testing::guarded_script(R"(
 assert MainFrame.loadProject('window_frame.kdp')
 assert MainFrame.simulate()
 r = MainFrame.getResults()
-names = [MainFrame.getBoundary(i)['name'] for i in range(MainFrame.getNumBoundaries())]
+rows = r['simulation_1']['advanced_results']['boundary']['tf_analysis']
+names = [row['name'] for row in rows if row['used']]
+unused = [row['name'] for row in rows if not row['used']]
 assert MainFrame.generateReport()
 assert MainFrame.saveReport('frame.pdf')
-result = {'lf2d': r['lf2d'], 'uf': r['uf'], 'bf': r['bf'], 'names': names}
+result = {'lf2d': r['lf2d'], 'uf': r['uf'], 'bf': r['bf'], 'names': names, 'unused': unused}
 )");
 
 // The report in each language the program speaks: every text of the
@@ -289,9 +294,12 @@ TEST(ReportByScript, ShippedFrameSampleReportCarriesTheFrameFigures) {
     std::snprintf(number, sizeof number, "%.2f", json_number(results, "bf") * 1000.0);
     EXPECT_TRUE(std::regex_search(text, std::regex(std::string("bf[^\\n]*") + number + " mm"))) << number << "\n"
                                                                                                 << text;
-    const std::vector<std::string> names = json_strings(results, "names");
-    EXPECT_EQ(names.size(), 4u) << results;
+    // The frame's three conditions; the one on no edge is not listed.
+    const std::vector<std::string> names = json_strings(results, "names"), unused = json_strings(results, "unused");
+    EXPECT_EQ(names.size(), 3u) << results;
+    EXPECT_EQ(unused.size(), 1u) << results;
     for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+    for (const std::string& name : unused) EXPECT_EQ(text.find(name), std::string::npos) << name << "\n" << text;
 
     EXPECT_NE(text.find(c.lowest), std::string::npos) << text;
     for (const std::string& word : c.foreign) EXPECT_EQ(text.find(word), std::string::npos) << word << "\n" << text;

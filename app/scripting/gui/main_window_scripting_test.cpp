@@ -174,6 +174,39 @@ TEST(ScriptsOnTheMainWindow, MethodsOnASlab) {
   EXPECT_TRUE(w.prompter.shown.empty()) << "setVerbose(0): no box";
 }
 
+// Guards scripts against runs whose figures mean nothing: a slab whose two
+// faces both carry the interior condition "succeeded" with L2D 0. Now
+// simulate() answers False with the reason in getLastError(), the results
+// stay empty, and an absent figure reads None: the sample outside the
+// section and the extremes of the condition no edge carries.
+TEST(ScriptsOnTheMainWindow, NoHeatFlowIsRefusedAndAbsentFiguresAreNone) {
+  ScriptedWindow w;
+  DrawnProject drawing = w.Drawing();
+  draw_slab(drawing);
+  drawing.Boundary(P(0, 0), P(1.0, 0), 0);
+  std::wstring out = w.Run(
+      "r = {'ok': MainFrame.simulate(), 'why': MainFrame.getLastError()}\n"
+      "r['results'] = MainFrame.getResults()\n");
+  EXPECT_EQ(out.find(L"Traceback"), std::wstring::npos) << out;
+  EXPECT_EQ(eval_repr("r['ok']"), "False");
+  EXPECT_EQ(eval_repr("'two different temperatures' in r['why']"), "True") << eval_repr("r['why']");
+  EXPECT_EQ(eval_repr("'simulation_1' in r['results']"), "False");
+
+  drawing.Boundary(P(0, 0), P(1.0, 0), 2);
+  out = w.Run(
+      "r = {'ok': MainFrame.simulate(), 'why': MainFrame.getLastError()}\n"
+      "s = MainFrame.getResults()['simulation_1']\n"
+      "rows = s['advanced_results']['boundary']['tf_analysis']\n"
+      "r['unused'] = [(x['used'], x['min_t'], x['max_t'], x['av_t'], x['min_t_pos']) for x in rows if not x['used']]\n"
+      "r['used'] = [type(x['min_t']) is float for x in rows if x['used']]\n"
+      "r['outside'] = MainFrame.sampleTemperature(5.0, 5.0)\n");
+  EXPECT_EQ(out.find(L"Traceback"), std::wstring::npos) << out;
+  EXPECT_EQ(eval_repr("r['ok'], r['why']"), "(True, '')");
+  EXPECT_EQ(eval_repr("len(r['unused']) > 0 and set(r['unused'])"), "{(False, None, None, None, None)}");
+  EXPECT_EQ(eval_repr("r['used']"), "[True, True]");
+  EXPECT_EQ(eval_repr("r['outside']"), "None");
+}
+
 // Transforms move every node as the transformation dialog does; a missing
 // file answers False silently with setVerbose(0), with one box otherwise.
 TEST(ScriptsOnTheMainWindow, TransformAndVerbose) {

@@ -90,11 +90,12 @@ void GridDescriptorGUI::SetValue(const boost::any& value) {
 void GridDescriptorGUI::FillCells(const boost::any& rows) {
   const ci::ParameterVectorRef columns("grid_cols", descriptor_);
   const ci::ParameterVectorRef list(rows);
+  const std::vector<std::size_t> shown = shown_grid_rows(rows, descriptor_);
   if (grid_->GetNumberRows() > 0) grid_->DeleteRows(0, grid_->GetNumberRows());
-  grid_->AppendRows(static_cast<int>(list.Size()));
+  grid_->AppendRows(static_cast<int>(shown.size()));
   for (std::size_t k = 0; k < columns.Size(); ++k) {
-    for (std::size_t i = 0; i < list.Size(); ++i) {
-      const GridCell cell = grid_cell(list.At(i), columns.At(k), units_.get());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const GridCell cell = grid_cell(list.At(shown[i]), columns.At(k), units_.get());
       const int r = static_cast<int>(i), c = static_cast<int>(k);
       if (cell.changes) grid_->SetCellValue(r, c, cell.text);
       if (cell.background) {
