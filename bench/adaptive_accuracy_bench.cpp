@@ -2,8 +2,10 @@
 // picks ("medium": 2 passes, "high": 3, "very_high": 4, each with a maximum
 // triangle error of 0.001), on both element orders, on the validation
 // sections: EN ISO 10211 cases 1 and 2, an L-shaped insulated wall corner, a
-// frame with cavities, a steel stud wall and a 2.3 m wall with a concrete
-// column. Each benchmark times the whole run (first mesh, solves, fits,
+// frame with cavities, a steel stud wall, a 2.3 m wall with a concrete
+// column, a balcony slab through an externally insulated wall, a window head
+// with a steel angle and an aluminium sheet through the insulation, and a
+// sandwich panel's edge closed by its bent skin. Each benchmark times the whole run (first mesh, solves, fits,
 // analyses, estimates, refinements), in wall time and in the processor time
 // of the whole process (every thread of the solver's and the fits' teams:
 // on a loaded machine the fairer figure), and reports the last mesh's
@@ -100,6 +102,18 @@ const Case& GetCase(int which) {
     {
       ColumnWall w;
       c.push_back(Case{"column", w.s, w.interior, {ColumnWall::ColdestSurfacePoint()}});
+    }
+    {
+      BalconySlab b;
+      c.push_back(Case{"slab", b.s, b.interior, {BalconySlab::ColdestSurfacePoint()}});
+    }
+    {
+      WindowHead h;
+      c.push_back(Case{"head", h.s, h.interior, {WindowHead::ColdestSurfacePoint()}});
+    }
+    {
+      BentSheet b;
+      c.push_back(Case{"sheet", b.s, b.interior, {BentSheet::ColdestSurfacePoint()}});
     }
     return c;
   }();
@@ -247,8 +261,10 @@ void BM_Linear(benchmark::State& s) { BM_Run<LinearStepSimulator<Graph>>(s, 1); 
 void BM_Quadratic(benchmark::State& s) { BM_Run<QuadraticStepSimulator<Graph>>(s, 2); }
 
 // Sections: 0 case 1, 1 case 2, 2 wall corner, 3 frame, 4 stud wall, 5 wall
-// with a concrete column; passes 2, 3, 4.
-BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// with a concrete column, 6 balcony slab through the insulation, 7 window
+// head with a steel angle and an aluminium sheet, 8 sandwich panel's bent
+// edge; passes 2, 3, 4.
+BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
