@@ -539,7 +539,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
   const RunSettings& s = run.settings;
   double flowError = 1.0;
   int target = 0;
-  PassHistory history;
+  PassHistory history(run.simulator->grade_corners);
   for (int i = 0; i < s.steps; ++i) {
     const simulation_data_ptr_t data = run.data.back();
     target = adaptive_pass_budget(i, data->triangles.size(), target, run.simulator->Degree());
