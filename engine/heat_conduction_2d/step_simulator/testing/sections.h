@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/numeric/interpolation_curve.h"
 #include "engine/core/parameter_map.h"
 #include "engine/geometry/graph_types.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
@@ -555,6 +556,24 @@ struct ConcreteWall {
   void SetExterior(Mesh& mesh, double temperature) {
     boost::any_cast<ParameterMap&>(s.conditions[exterior]["flows"])["air_temperature"] = temperature;
     mesh.SetBoundarySolver(s.MakeSolver());
+  }
+  // The exterior air as hourly climate data give it: a curve through the
+  // hourly values of amplitude cos(2 pi t / 24 h) (smooth between them),
+  // repeated day after day; each run reads it at the boundary solver's
+  // simulation time (SetTime).
+  void SetExteriorDailyCosine(Mesh& mesh, double amplitude) {
+    constexpr double kPi = 3.14159265358979323846;
+    ci::numeric::InterpolationCurveBuilder<double> curve;
+    for (int hour = 0; hour <= 24; ++hour) curve.AddPoint(hour * 3600.0, amplitude * std::cos(2.0 * kPi * hour / 24.0));
+    curve.pre_infinity = curve.post_infinity = ci::numeric::kInfinityCycle;
+    auto& flows = boost::any_cast<ParameterMap&>(s.conditions[exterior]["flows"]);
+    flows["air_temperature_type"] = std::string("curve");
+    flows["air_temperature_curve"] = curve;
+    mesh.SetBoundarySolver(s.MakeSolver());
+  }
+  static void SetTime(Mesh& mesh, double time) {
+    mesh.boundary_solver->SetSimulationTime(time);
+    mesh.boundary_solver->StoreBoundariesAtSimulationTime(true);
   }
 };
 
