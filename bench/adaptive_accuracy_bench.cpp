@@ -29,9 +29,11 @@
 // each direction and solved again. A table per pass (unknowns, time, errors)
 // goes to standard output once per section, order and quality.
 //
-// Comparing two builds on a shared, loaded machine: OPENBLAS_NUM_THREADS=1,
-// the two builds' processes taking turns (seven rounds or more, three
-// repetitions each), the medians of both times, the load stated. The
+// BM_LinearAlone and BM_QuadraticAlone time the same runs without their
+// references. Comparing two builds on a shared, loaded machine:
+// OPENBLAS_NUM_THREADS=1, the two builds' processes taking turns (seven
+// rounds or more, three repetitions each), the medians of both times, the
+// load stated; or each run's instructions under callgrind. The
 // teams take their threads from the processor count: the conjugate
 // gradient's from about 8000 unknowns (the last passes of case 2 and the
 // stud wall at "high"), the fits' from 140000 fitted coefficients (the
@@ -257,6 +259,29 @@ void BM_Run(benchmark::State& state, int degree) {
   }
 }
 
+// The run alone, without the reference run its errors need: what a
+// comparison of two builds times (whole processes, or their instructions
+// under callgrind), the reference runs being many times longer.
+template <class Simulator>
+void BM_RunAlone(benchmark::State& state, int degree) {
+  const Case& c = GetCase(static_cast<int>(state.range(0)));
+  const int passes = static_cast<int>(state.range(1));
+  const PassTarget target = degree == 2 ? quality_pass_target(QualityName(passes)) : PassTarget{};
+  std::vector<Figures> figures;
+  for (auto _ : state) {
+    if (!Run<Simulator>(c, passes, 0.001, figures, nullptr, target)) {
+      state.SkipWithError("run failed");
+      return;
+    }
+  }
+  state.SetLabel(std::string(c.name) + (degree == 1 ? " P1 " : " P2 ") + QualityName(passes));
+  state.counters["unknowns"] = static_cast<double>(figures.back().unknowns);
+  state.counters["passes"] = static_cast<double>(figures.size());
+}
+
+void BM_LinearAlone(benchmark::State& s) { BM_RunAlone<LinearStepSimulator<Graph>>(s, 1); }
+void BM_QuadraticAlone(benchmark::State& s) { BM_RunAlone<QuadraticStepSimulator<Graph>>(s, 2); }
+
 void BM_Linear(benchmark::State& s) { BM_Run<LinearStepSimulator<Graph>>(s, 1); }
 void BM_Quadratic(benchmark::State& s) { BM_Run<QuadraticStepSimulator<Graph>>(s, 2); }
 
@@ -266,5 +291,7 @@ void BM_Quadratic(benchmark::State& s) { BM_Run<QuadraticStepSimulator<Graph>>(s
 // edge; passes 2, 3, 4.
 BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_LinearAlone)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_QuadraticAlone)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
