@@ -320,7 +320,7 @@ double junction_exponent(const std::vector<JunctionWedge>& wedges, bool closed, 
   // may lie near 0: where a good conductor meets a poor one held at a fixed
   // temperature (0.01 for aluminium against insulation), so the scan runs
   // geometrically up to 0.02, then evenly.
-  const int low_steps = 40, steps = 400;
+  const int low_steps = 20, steps = 100;
   const double lowest = 1e-4, lo = 0.02, hi = 1.0;
   auto at = [&](int i) {
     return i <= low_steps ? lowest * std::pow(lo / lowest, double(i) / low_steps)
