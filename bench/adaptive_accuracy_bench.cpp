@@ -97,26 +97,15 @@ const Case& GetCase(int which) {
       FrameWithCavities f;
       c.push_back(Case{"frame", f.s, f.interior, {FrameWithCavities::InnerCorner()}});
     }
-    {
-      StudWall w;
-      c.push_back(Case{"stud", w.s, w.interior, {StudWall::ColdestSurfacePoint()}});
-    }
-    {
-      ColumnWall w;
-      c.push_back(Case{"column", w.s, w.interior, {ColumnWall::ColdestSurfacePoint()}});
-    }
-    {
-      BalconySlab b;
-      c.push_back(Case{"slab", b.s, b.interior, {BalconySlab::ColdestSurfacePoint()}});
-    }
-    {
-      WindowHead h;
-      c.push_back(Case{"head", h.s, h.interior, {WindowHead::ColdestSurfacePoint()}});
-    }
-    {
-      BentSheet b;
-      c.push_back(Case{"sheet", b.s, b.interior, {BentSheet::ColdestSurfacePoint()}});
-    }
+    // The sections compared at their interior surface's coldest point.
+    auto coldest = [&c](const char* name, const auto& section) {
+      c.push_back(Case{name, section.s, section.interior, {section.ColdestSurfacePoint()}});
+    };
+    coldest("stud", StudWall());
+    coldest("column", ColumnWall());
+    coldest("slab", BalconySlab());
+    coldest("head", WindowHead());
+    coldest("sheet", BentSheet());
     return c;
   }();
   return cases[which];
