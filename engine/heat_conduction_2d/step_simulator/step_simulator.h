@@ -102,10 +102,12 @@ class StepSimulator {
 
   // The run: see the family members. Arguments in order: data, result out,
   // initial result (non-null: continue in time from its temperatures),
-  // analysis out, required areas out, pass, time, duration (read in time,
-  // written with the characteristic time when steady), steps, max_iterations,
-  // max_error, max_triangle_error, flow balance error, triangle budget,
-  // progress, exclude radiating cavities.
+  // analysis out, required areas out, pass, time (in time: the step's end,
+  // the boundary solver's simulation time), duration (read in time, written
+  // with the characteristic time when steady), steps (in time: the fewest
+  // sub-steps the step is divided into; its error may ask more),
+  // max_iterations, max_error, max_triangle_error, flow balance error,
+  // triangle budget, progress, exclude radiating cavities.
   virtual bool Run(data_ptr_t data, result_ptr_t* result, result_ptr_t initial, analysis_ptr_t* analysis_out,
                    std::vector<double>* required_areas, int pass, double time, double* duration, int steps,
                    int max_iterations, double max_error, double max_triangle_error, double flow_balance_error,
