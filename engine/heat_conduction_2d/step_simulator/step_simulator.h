@@ -182,11 +182,11 @@ class StepSimulator {
   sim::fem::solver::solve_history solve_history;
   data_ptr_t data;
   boost::any transient_solver;  // boost::shared_ptr<transient solver of the family>
+  boost::any domain_groups;     // std::vector<domain group variant of the family>
   // The error control of the steps in time (its tolerance a setting; what
   // it keeps from step to step goes with Reset, and stays when a run moves
   // onto a refined mesh).
   sim::fem::solver::step_control step_control;
-  boost::any domain_groups;     // std::vector<domain group variant of the family>
   // The mean temperature of each triangle in the last analysis (empty before
   // any): the analysis itself goes to the caller, who may free its detail.
   std::vector<double> triangle_temperatures;
