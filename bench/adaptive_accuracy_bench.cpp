@@ -2,8 +2,10 @@
 // picks ("medium": 2 passes, "high": 3, "very_high": 4, each with a maximum
 // triangle error of 0.001), on both element orders, on the validation
 // sections: EN ISO 10211 cases 1 and 2, an L-shaped insulated wall corner, a
-// frame with cavities, a steel stud wall and a 2.3 m wall with a concrete
-// column. Each benchmark times the whole run (first mesh, solves, fits,
+// frame with cavities, a steel stud wall, a 2.3 m wall with a concrete
+// column, a balcony slab through an externally insulated wall, a window head
+// with a steel angle and an aluminium sheet through the insulation, and a
+// sandwich panel's edge closed by its bent skin. Each benchmark times the whole run (first mesh, solves, fits,
 // analyses, estimates, refinements), in wall time and in the processor time
 // of the whole process (every thread of the solver's and the fits' teams:
 // on a loaded machine the fairer figure), and reports the last mesh's
@@ -27,9 +29,11 @@
 // each direction and solved again. A table per pass (unknowns, time, errors)
 // goes to standard output once per section, order and quality.
 //
-// Comparing two builds on a shared, loaded machine: OPENBLAS_NUM_THREADS=1,
-// the two builds' processes taking turns (seven rounds or more, three
-// repetitions each), the medians of both times, the load stated. The
+// BM_LinearAlone and BM_QuadraticAlone time the same runs without their
+// references. Comparing two builds on a shared, loaded machine:
+// OPENBLAS_NUM_THREADS=1, the two builds' processes taking turns (seven
+// rounds or more, three repetitions each), the medians of both times, the
+// load stated; or each run's instructions under callgrind. The
 // teams take their threads from the processor count: the conjugate
 // gradient's from about 8000 unknowns (the last passes of case 2 and the
 // stud wall at "high"), the fits' from 140000 fitted coefficients (the
@@ -93,14 +97,15 @@ const Case& GetCase(int which) {
       FrameWithCavities f;
       c.push_back(Case{"frame", f.s, f.interior, {FrameWithCavities::InnerCorner()}});
     }
-    {
-      StudWall w;
-      c.push_back(Case{"stud", w.s, w.interior, {StudWall::ColdestSurfacePoint()}});
-    }
-    {
-      ColumnWall w;
-      c.push_back(Case{"column", w.s, w.interior, {ColumnWall::ColdestSurfacePoint()}});
-    }
+    // The sections compared at their interior surface's coldest point.
+    auto coldest = [&c](const char* name, const auto& section) {
+      c.push_back(Case{name, section.s, section.interior, {section.ColdestSurfacePoint()}});
+    };
+    coldest("stud", StudWall());
+    coldest("column", ColumnWall());
+    coldest("slab", BalconySlab());
+    coldest("head", WindowHead());
+    coldest("sheet", BentSheet());
     return c;
   }();
   return cases[which];
@@ -243,12 +248,39 @@ void BM_Run(benchmark::State& state, int degree) {
   }
 }
 
+// The run alone, without the reference run its errors need: what a
+// comparison of two builds times (whole processes, or their instructions
+// under callgrind), the reference runs being many times longer.
+template <class Simulator>
+void BM_RunAlone(benchmark::State& state, int degree) {
+  const Case& c = GetCase(static_cast<int>(state.range(0)));
+  const int passes = static_cast<int>(state.range(1));
+  const PassTarget target = degree == 2 ? quality_pass_target(QualityName(passes)) : PassTarget{};
+  std::vector<Figures> figures;
+  for (auto _ : state) {
+    if (!Run<Simulator>(c, passes, 0.001, figures, nullptr, target)) {
+      state.SkipWithError("run failed");
+      return;
+    }
+  }
+  state.SetLabel(std::string(c.name) + (degree == 1 ? " P1 " : " P2 ") + QualityName(passes));
+  state.counters["unknowns"] = static_cast<double>(figures.back().unknowns);
+  state.counters["passes"] = static_cast<double>(figures.size());
+}
+
+void BM_LinearAlone(benchmark::State& s) { BM_RunAlone<LinearStepSimulator<Graph>>(s, 1); }
+void BM_QuadraticAlone(benchmark::State& s) { BM_RunAlone<QuadraticStepSimulator<Graph>>(s, 2); }
+
 void BM_Linear(benchmark::State& s) { BM_Run<LinearStepSimulator<Graph>>(s, 1); }
 void BM_Quadratic(benchmark::State& s) { BM_Run<QuadraticStepSimulator<Graph>>(s, 2); }
 
 // Sections: 0 case 1, 1 case 2, 2 wall corner, 3 frame, 4 stud wall, 5 wall
-// with a concrete column; passes 2, 3, 4.
-BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// with a concrete column, 6 balcony slab through the insulation, 7 window
+// head with a steel angle and an aluminium sheet, 8 sandwich panel's bent
+// edge; passes 2, 3, 4.
+BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_LinearAlone)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_QuadraticAlone)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/geometry/mesh/mesh_records.h"
@@ -41,8 +42,11 @@ struct SegmentBoundaryRule {
 // radiative flow when there is one; "fixed_temperature" and "environment_air"
 // with a surface resistance of at most DBL_EPSILON fix the nodes;
 // "environment_air" adds a flux for a flow rate above DBL_EPSILON;
-// "adiabatic" is a flux of zero.
-inline SegmentBoundaryRule segment_boundary_rule(const SimulationDataSegment& seg, BoundarySolver* solver) {
+// "adiabatic" is a flux of zero. The temperatures and flow rates are the
+// solver's at its simulation time, or at `time` (s) when given (a step in
+// time reads its conditions between its ends).
+inline SegmentBoundaryRule segment_boundary_rule(const SimulationDataSegment& seg, BoundarySolver* solver,
+                                                 std::optional<double> time = std::nullopt) {
   using Kind = SegmentBoundaryRule::Kind;
   SegmentBoundaryRule r;
   if (seg.boundary_id == -1) {
@@ -56,16 +60,19 @@ inline SegmentBoundaryRule segment_boundary_rule(const SimulationDataSegment& se
     r.kind = Kind::invalid_id;
     return r;
   }
+  const int id = seg.boundary_id;
+  auto temperature = [&] { return time ? solver->GetTemperature(id, *time) : solver->GetTemperatureAtSimulationTime(id); };
+  auto flow_rate = [&] { return time ? solver->GetFlowRate(id, *time) : solver->GetFlowRateAtSimulationTime(id); };
   r.type = solver->GetBoundaryType(seg.boundary_id);
   const double resistance = solver->GetSurfaceResistance(seg.boundary_id);
   if (r.type == "fixed_temperature" || (r.type == "environment_air" && resistance <= DBL_EPSILON)) {
     r.kind = Kind::fixed;
-    r.temperature = solver->GetTemperatureAtSimulationTime(seg.boundary_id);
+    r.temperature = temperature();
   } else if (r.type == "environment_air") {
     r.kind = Kind::air;
-    r.temperature = solver->GetTemperatureAtSimulationTime(seg.boundary_id);
+    r.temperature = temperature();
     r.coefficient = 1.0 / resistance;
-    const double q = solver->GetFlowRateAtSimulationTime(seg.boundary_id);
+    const double q = flow_rate();
     if (std::fabs(q) > DBL_EPSILON) {
       r.flux = -q;
       r.has_flux = true;
@@ -75,7 +82,7 @@ inline SegmentBoundaryRule segment_boundary_rule(const SimulationDataSegment& se
     r.has_flux = true;
   } else if (r.type == "flow_rate") {
     r.kind = Kind::flux;
-    r.flux = -solver->GetFlowRateAtSimulationTime(seg.boundary_id);
+    r.flux = -flow_rate();
     r.has_flux = true;
   } else {
     r.kind = Kind::unknown_type;

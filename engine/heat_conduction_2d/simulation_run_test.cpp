@@ -610,7 +610,8 @@ TEST(SimulationRun, CancelFromAnotherThreadStopsTheValidator) {
 }
 
 // A run in time continues on the mesh of the steady run before it, refined
-// once to the thermal wave of the run's period: a concrete slab 0.3 m thick
+// once to the thermal wave of the run's period, and says in the program log
+// how many sub-steps each step took: a concrete slab 0.3 m thick
 // (2.0 W/(m K), 2400 kg/m3, 1000 J/(kg K), a penetration depth of 0.151 m
 // at a day), steady on six-node triangles, then steps of an hour. The first
 // step refines the slab's triangles to a third of the depth and carries the
@@ -647,8 +648,18 @@ TEST(SimulationRun, StepsInTimeResolveTheThermalWave) {
   const double depth = std::sqrt(2.0 / 2.4e6 * 86400.0 / 3.14159265358979323846);
   EXPECT_GT(coarsest(), depth / 3.0) << "the steady mesh alone is coarser than the wave";
 
+  std::vector<std::string> log;
+  ci::set_log_sink([&log](const std::string& line) { log.push_back(line); });
   const RunOutput first = simulate(p, {}, ParameterMap{{"dynamic", true}, {"dynamic_time_step", 3600.0}, {"time", 3600.0}});
+  ci::set_log_sink({});
   ASSERT_TRUE(first.ok) << p.Simulator().GetMessage();
+  // The log says how many sub-steps the hour took (at least two: one tried
+  // against two).
+  const auto said = std::find_if(log.begin(), log.end(),
+                                 [](const std::string& l) { return l.rfind("Step in time: ", 0) == 0; });
+  ASSERT_NE(said, log.end());
+  EXPECT_GE(std::stoi(said->substr(14)), 2) << *said;
+  EXPECT_NE(said->find(" sub-steps of "), std::string::npos) << *said;
   const int wave_triangles = ci::parameter_value<int>("triangles", first.results);
   EXPECT_GT(wave_triangles, steady_triangles);
   EXPECT_LE(coarsest(), depth / 3.0);

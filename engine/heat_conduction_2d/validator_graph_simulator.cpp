@@ -552,7 +552,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
   const RunSettings& s = run.settings;
   double flowError = 1.0;
   int target = 0;
-  PassHistory history;
+  PassHistory history(run.simulator->grade_corners);
   for (int i = 0; i < s.steps; ++i) {
     const simulation_data_ptr_t data = run.data.back();
     target = adaptive_pass_budget(i, data->triangles.size(), target, run.simulator->Degree());
@@ -628,7 +628,9 @@ bool ValidatorGraphSimulator<T>::StopRequested(Run& run) {
 
 // Step 13: one time step from the previous run's result on its mesh, which
 // the first step in time refines to the thermal wave of the run's period
-// ("dynamic_period", one day when absent).
+// ("dynamic_period", one day when absent). The step is divided into as many
+// sub-steps as its error asks (transient_step_control.h); the program log
+// says how many it took.
 template <typename T>
 bool ValidatorGraphSimulator<T>::DynamicStep(Run& run) {
   double period = kDailyPeriod;
@@ -640,7 +642,11 @@ bool ValidatorGraphSimulator<T>::DynamicStep(Run& run) {
     return outcome.Fail(kSimulationOk, failure);
   }
   run.results.back() = previous;  // the field on the run's mesh, should the step fail
+  // The steps' errors are held to the largest change of a step over the
+  // last period.
+  run.simulator->step_control.memory = period;
   if (!Solve(run, 0, previous, 0.0, 0.0, 0)) return false;
+  ci::log_line(time_step_log_line(run.simulator->GetReport(), run.timeStep));
   run.storedTimeStep = parameter_value<double>("dynamic_time_step", *run.parameters);
   if (!Report(-1, 25, std::wstring())) {
     run.failed = true;

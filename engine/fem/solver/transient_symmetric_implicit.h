@@ -5,12 +5,21 @@
 // Fixed-temperature nodes stay in the system and are overwritten after the
 // solve; their values reach the other nodes through T_old of the next step.
 // Automatic solves go through a sparse Cholesky factor of the step matrix,
-// made once per step size; a factor that does not fit the memory limit
-// leaves every step to the parallel conjugate gradient.
+// made once per step size (the factors of the last few sizes are kept, so
+// that steps divided into sub-steps of two or three sizes factorise once);
+// a factor that does not fit the memory limit leaves every step to the
+// parallel conjugate gradient.
+//
+// A step may be divided into sub-steps (advance), each ending on a load and
+// fixed temperatures of its own, and taken only once its caller accepts it
+// (accept): until then neither the held load nor the clock changes, so
+// that the same step can be tried with other sub-steps
+// (transient_step_control.h).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -128,74 +137,90 @@ class transient_symmetric_implicit {
                  int max_iterations, stop_function_t stop) {
     if (T_old.size() < n_) throw std::invalid_argument("previous temperatures shorter than the node count");
     sorted_fixed_temperatures(fixed, n_);  // validates the list before anything changes
-    const int n = static_cast<int>(n_);
-    const int nnz = static_cast<int>(nnz_);
-
     // 1. Load at the new time.
-    const double t1 = time_ + dt;
+    const std::vector<double> load = assemble_load(time_ + dt, domain_groups, boundary_groups);
+    cg_result result;
+    advance(
+        dt, 1, [&](int, int) { return sub_step_end{&load, &fixed}; }, T_old, T_new, theta, max_iterations,
+        [&] { return stop; },
+        [&](const cg_result& r) {
+          result = r;
+          return true;
+        });
+    accept(dt, load);
+    return result;
+  }
+
+  // The load F of the groups at time t: sources, fluxes and air loads.
+  std::vector<double> assemble_load(double t, const std::vector<DomainGroup>& domain_groups,
+                                    const std::vector<BoundaryGroup>& boundary_groups) const {
     std::vector<double> load(n_, 0.0);
-    const assembly::load_assembler assemble{t1, load.data(), n_};
+    const assembly::load_assembler assemble{t, load.data(), n_};
     for (const DomainGroup& g : domain_groups) assemble(g);
     for (const BoundaryGroup& g : boundary_groups) assemble(g);
+    return load;
+  }
 
-    // 2-7. Right-hand side.
+  // Where a sub-step ends: the load of the system and the fixed temperatures
+  // (both read, not owned).
+  struct sub_step_end {
+    const std::vector<double>* load = nullptr;
+    const fixed_temperatures_t* fixed = nullptr;
+  };
+
+  // `count` sub-steps of dt / count from T_old (at least n entries), sub-step
+  // k = 1 .. count ending on end_of(k, count); the first starts from the held
+  // load. Each sub-step's solve gets a fresh callable from make_stop and its
+  // result goes to on_solve, whose false (a cancel) ends the sub-steps there.
+  // T_new is resized to n (it may be T_old). Neither the held load nor the
+  // clock changes. False when a solve failed or on_solve ended them; a list
+  // of fixed temperatures beyond n throws std::invalid_argument before any
+  // solve.
+  template <class EndOf, class MakeStop, class OnSolve>
+  bool advance(double dt, int count, EndOf&& end_of, const std::vector<double>& T_old, std::vector<double>& T_new,
+               double theta, int max_iterations, MakeStop&& make_stop, OnSolve&& on_solve) {
+    if (T_old.size() < n_) throw std::invalid_argument("previous temperatures shorter than the node count");
+    if (count < 1) throw std::invalid_argument("a step needs at least one sub-step");
+    std::vector<sub_step_end> ends;
+    ends.reserve(count);
+    for (int k = 1; k <= count; ++k) {
+      ends.push_back(end_of(k, count));
+      sorted_fixed_temperatures(*ends.back().fixed, n_);
+    }
+    const int n = static_cast<int>(n_);
+    const int nnz = static_cast<int>(nnz_);
+    const double h = dt / count;
     linalg::aligned_array<double> y(n_), x(n_);
     std::copy(T_old.begin(), T_old.begin() + n, x.data());
-    linalg::copy(nnz, m_.data(), work_.data());
-    linalg::axpy(nnz, -(1.0 - theta) * dt, k_.data(), work_.data());
-    linalg::symv_upper(view(work_.data()), x.data(), y.data());
-    linalg::axpy(n, -(1.0 - theta) * dt, f_.data(), y.data());
-    std::copy(load.begin(), load.end(), f_.data());
-    linalg::axpy(n, -theta * dt, f_.data(), y.data());
-    for (std::uint32_t i : identity_rows_) y[i] = x[i];
-
-    // 8. Matrix of the step.
-    const double coefficient = theta * dt;
-    linalg::copy(nnz, m_.data(), work_.data());
-    linalg::axpy(nnz, coefficient, k_.data(), work_.data());
-
-    // 9. Solve; the factor of the step matrix serves every later step of the
-    // same dt (its analysis every step of any dt: the pattern never changes).
-    solve_method method = options_.method;
-    if (method == solve_method::automatic) {
-      method = factor_too_large_ ? solve_method::parallel_jacobi : solve_method::direct;
+    const double* start_load = f_.data();
+    bool ok = true;
+    for (int k = 0; k < count && ok; ++k) {
+      const std::vector<double>& end_load = *ends[k].load;
+      // 2-7. Right-hand side.
+      linalg::copy(nnz, m_.data(), work_.data());
+      linalg::axpy(nnz, -(1.0 - theta) * h, k_.data(), work_.data());
+      linalg::symv_upper(view(work_.data()), x.data(), y.data());
+      linalg::axpy(n, -(1.0 - theta) * h, start_load, y.data());
+      linalg::axpy(n, -theta * h, end_load.data(), y.data());
+      for (std::uint32_t i : identity_rows_) y[i] = x[i];
+      // 8-9. Matrix of the sub-step and solve.
+      const cg_result result = solve(h, theta, y, x, max_iterations, make_stop());
+      // 10. New temperatures, fixed nodes overwritten.
+      for (std::uint32_t i : identity_rows_) x[i] = y[i];  // exactly the old value
+      for (const auto& [node, t] : *ends[k].fixed) x[node] = t;
+      start_load = end_load.data();
+      ok = on_solve(result) && !result.failed();
     }
-    cg_result result;
-    result.status = cg_status::finished;
-    result.residual = 0.0;
-    result.method = method;
-    if (n > 0 && method == solve_method::direct) {
-      if (!factor_) factor_ = std::make_unique<linalg::sparse_cholesky>(options_.factor);
-      const bool factorise = !factor_->ready() || factor_coefficient_ != coefficient;
-      if (factorise) factor_coefficient_ = std::numeric_limits<double>::quiet_NaN();
-      result = direct_solve(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(), max_iterations,
-                            cg_stop_function_t{stop}, *factor_, factorise);
-      if (factorise && factor_->ready()) factor_coefficient_ = coefficient;
-      if (result.failed() && result.code == solve_code::out_of_memory &&
-          options_.method == solve_method::automatic) {
-        factor_too_large_ = true;  // this and every later step on the conjugate gradient
-        factor_.reset();
-        method = solve_method::parallel_jacobi;
-      }
-    }
-    if (n > 0 && method == solve_method::parallel_jacobi) {
-      result = cg_solve_parallel_jacobi(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(),
-                                        max_iterations, cg_stop_function_t{std::move(stop)}, true,
-                                        options_.tolerance);
-      result.method = method;
-    } else if (n > 0 && method == solve_method::jacobi) {
-      result = cg_solve(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(), max_iterations,
-                        cg_stop_function_t{std::move(stop)});
-      result.method = method;
-    }
-
-    // 10-11. New temperatures, fixed nodes overwritten, clock advanced.
-    for (std::uint32_t i : identity_rows_) x[i] = y[i];  // exactly T_old
     T_new.resize(n_);
     std::copy(x.data(), x.data() + n, T_new.begin());
-    for (const auto& [node, t] : fixed) T_new[node] = t;
+    return ok;
+  }
+
+  // Takes the step advanced: the held load becomes the one at its end and
+  // the clock moves on by dt.
+  void accept(double dt, const std::vector<double>& load_end) {
+    std::copy(load_end.begin(), load_end.begin() + std::min(load_end.size(), n_), f_.data());
     time_ += dt;
-    return result;
   }
 
   double time() const { return time_; }
@@ -212,6 +237,80 @@ class transient_symmetric_implicit {
     return {static_cast<int>(n_), values, row_start_.data(), columns_.data()};
   }
 
+  // The kept factor of the step matrix with coefficient c = theta h, made
+  // when none is kept (the oldest of kFactorsKept goes); `factorise` says
+  // whether it must be made now.
+  linalg::sparse_cholesky& factor_for(double c, bool& factorise) {
+    for (kept_factor& f : factors_)
+      if (f.coefficient == c && f.factor->ready()) {
+        f.last_use = ++uses_;
+        factorise = false;
+        return *f.factor;
+      }
+    factorise = true;
+    if (factors_.size() < kFactorsKept) {
+      factors_.push_back({std::numeric_limits<double>::quiet_NaN(), 0,
+                          std::make_unique<linalg::sparse_cholesky>(options_.factor)});
+      factors_.back().last_use = ++uses_;
+      return *factors_.back().factor;
+    }
+    kept_factor* oldest = &factors_.front();
+    for (kept_factor& f : factors_)
+      if (f.last_use < oldest->last_use) oldest = &f;
+    oldest->coefficient = std::numeric_limits<double>::quiet_NaN();
+    oldest->last_use = ++uses_;
+    return *oldest->factor;
+  }
+  void keep_factor(const linalg::sparse_cholesky& factor, double c) {
+    for (kept_factor& f : factors_)
+      if (f.factor.get() == &factor) f.coefficient = factor.ready() ? c : std::numeric_limits<double>::quiet_NaN();
+  }
+
+  // Solves (M + theta h K) x = y, from x = 0.
+  cg_result solve(double h, double theta, linalg::aligned_array<double>& y, linalg::aligned_array<double>& x,
+                  int max_iterations, stop_function_t stop) {
+    const int n = static_cast<int>(n_);
+    const int nnz = static_cast<int>(nnz_);
+    const double coefficient = theta * h;
+    linalg::copy(nnz, m_.data(), work_.data());
+    linalg::axpy(nnz, coefficient, k_.data(), work_.data());
+
+    // The factor of the step matrix serves every later step of the same
+    // size (its analysis every step of any size: the pattern never changes).
+    solve_method method = options_.method;
+    if (method == solve_method::automatic) {
+      method = factor_too_large_ ? solve_method::parallel_jacobi : solve_method::direct;
+    }
+    cg_result result;
+    result.status = cg_status::finished;
+    result.residual = 0.0;
+    result.method = method;
+    if (n > 0 && method == solve_method::direct) {
+      bool factorise = false;
+      linalg::sparse_cholesky& factor = factor_for(coefficient, factorise);
+      result = direct_solve(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(), max_iterations,
+                            cg_stop_function_t{stop}, factor, factorise);
+      if (factorise) keep_factor(factor, coefficient);
+      if (result.failed() && result.code == solve_code::out_of_memory &&
+          options_.method == solve_method::automatic) {
+        factor_too_large_ = true;  // this and every later step on the conjugate gradient
+        factors_.clear();
+        method = solve_method::parallel_jacobi;
+      }
+    }
+    if (n > 0 && method == solve_method::parallel_jacobi) {
+      result = cg_solve_parallel_jacobi(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(),
+                                        max_iterations, cg_stop_function_t{std::move(stop)}, true,
+                                        options_.tolerance);
+      result.method = method;
+    } else if (n > 0 && method == solve_method::jacobi) {
+      result = cg_solve(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(), max_iterations,
+                        cg_stop_function_t{std::move(stop)});
+      result.method = method;
+    }
+    return result;
+  }
+
   std::size_t nnz_ = 0;
   std::size_t n_ = 0;
   std::size_t size_ = 0;  // vector length, always n
@@ -224,8 +323,16 @@ class transient_symmetric_implicit {
   double time_ = 0.0;
   solver_options options_;
   std::vector<std::uint32_t> identity_rows_;
-  std::unique_ptr<linalg::sparse_cholesky> factor_;
-  double factor_coefficient_ = std::numeric_limits<double>::quiet_NaN();  // theta dt of the factor held
+  // Factors of the step matrix by their coefficient theta h: a step and
+  // its sub-steps of half the size, and the quarter a finer step tries.
+  static constexpr std::size_t kFactorsKept = 3;
+  struct kept_factor {
+    double coefficient;  // NaN: none held
+    std::uint64_t last_use;
+    std::unique_ptr<linalg::sparse_cholesky> factor;
+  };
+  std::vector<kept_factor> factors_;
+  std::uint64_t uses_ = 0;
   bool factor_too_large_ = false;
 };
 

@@ -112,7 +112,8 @@ TEST(TransientStep, ClockFactorReuseAndBadInput) {
   linear::transient_solver_t once(n, s.domain, s.boundary, 0.0, {solve_method::direct});
   linear::transient_solver_t parallel(n, s.domain, s.boundary, 0.0, {solve_method::parallel_jacobi});
   std::vector<double> a(n, 0.0), b(n, 0.0), c(n, 0.0), d(n, 0.0);
-  const int factorisations[] = {1, 0, 1, 1};  // the factor is remade when dt changes
+  // A factor is made for each new dt and kept for the sizes met lately.
+  const int factorisations[] = {1, 0, 1, 0};
   int step = 0;
   for (double dt : {100.0, 100.0, 300.0, 100.0}) {
     jacobi.step(dt, s.domain, s.boundary, a, s.fixed, a, 2.0 / 3.0, 10000, residual_below(1e-10));
@@ -172,6 +173,91 @@ TEST(TransientStep, NodeNoElementTouchesKeepsItsValue) {
     }
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(t[n - 1], -7.5);
+  }
+}
+
+// A step divided into sub-steps ends each on its own load and fixed
+// temperatures: advance with three sub-steps gives what three steps of a
+// third give, each step's load assembled from that sub-step's air and its
+// fixed temperatures; the held load and the clock move only when the step
+// is accepted, so that the same step can be tried again with other
+// sub-steps. A list of fixed temperatures beyond the nodes is refused before
+// anything is solved.
+template <class Kind>
+void check_sub_steps() {
+  setup<Kind> s(20.0);
+  const std::size_t n = s.mesh.size();
+  typename Kind::transient_solver_t advanced(n, s.domain, s.boundary, 0.0), stepped(n, s.domain, s.boundary, 0.0);
+  const double airs[3] = {12.0, 4.0, -3.0}, fixed_values[3] = {6.0, 7.0, 8.0};
+  std::vector<std::vector<double>> loads;
+  std::vector<fixed_temperatures_t> fixed(3);
+  for (int k = 0; k < 3; ++k) {
+    loads.push_back(advanced.assemble_load(0.0, s.domain, s.make_boundary(airs[k])));
+    testing::add_fixed(s.mesh, side::right, fixed_values[k], fixed[k]);
+  }
+  std::vector<double> t_old(n);
+  for (std::size_t i = 0; i < n; ++i) t_old[i] = 10.0 + std::sin(3.0 * i);
+  const std::vector<double> held(advanced.load(), advanced.load() + n);
+  auto end_of = [&](int k, int count) {
+    EXPECT_EQ(count, 3);
+    return typename Kind::transient_solver_t::sub_step_end{&loads[k - 1], &fixed[k - 1]};
+  };
+  int solves = 0;
+  auto count = [&](const cg_result& r) {
+    ++solves;
+    return !r.failed();
+  };
+  std::vector<double> a, again;
+  ASSERT_TRUE(advanced.advance(900.0, 3, end_of, t_old, a, 2.0 / 3.0, 10000, [] { return residual_below(1e-10); }, count));
+  EXPECT_EQ(solves, 3);
+  EXPECT_EQ(advanced.time(), 0.0);
+  EXPECT_EQ(std::vector<double>(advanced.load(), advanced.load() + n), held);
+  ASSERT_TRUE(advanced.advance(900.0, 3, end_of, t_old, again, 2.0 / 3.0, 10000, [] { return residual_below(1e-10); }, count));
+  EXPECT_EQ(again, a) << "tried again from the same start";
+  advanced.accept(900.0, loads[2]);
+  EXPECT_DOUBLE_EQ(advanced.time(), 900.0);
+  EXPECT_EQ(std::vector<double>(advanced.load(), advanced.load() + n), loads[2]);
+
+  std::vector<double> b = t_old;
+  for (int k = 0; k < 3; ++k)
+    stepped.step(300.0, s.domain, s.make_boundary(airs[k]), b, fixed[k], b, 2.0 / 3.0, 10000, residual_below(1e-10));
+  for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(a[i], b[i], 1e-8) << i;
+  for (const auto& [node, v] : fixed[2]) EXPECT_EQ(a[node], v);
+
+  const fixed_temperatures_t beyond{{static_cast<std::uint32_t>(n), 1.0}};
+  solves = 0;
+  EXPECT_THROW(advanced.advance(
+                   900.0, 2, [&](int, int) { return typename Kind::transient_solver_t::sub_step_end{&loads[0], &beyond}; },
+                   t_old, a, 2.0 / 3.0, 10, [] { return residual_below(1.0); }, count),
+               std::invalid_argument);
+  EXPECT_EQ(solves, 0);
+}
+
+TEST(TransientStep, SubStepsEndOnTheirOwnConditionsLinear) { check_sub_steps<linear>(); }
+TEST(TransientStep, SubStepsEndOnTheirOwnConditionsQuadratic) { check_sub_steps<quadratic>(); }
+
+// Steps divided into sub-steps of two sizes, and a third, factorise each
+// size once while three are kept: the sizes alternate without a new factor;
+// a fourth size pushes out the one least lately used.
+TEST(TransientStep, FactorsOfTheLastSizesAreKept) {
+  setup<linear> s(20.0);
+  const std::size_t n = s.mesh.size();
+  linear::transient_solver_t solver(n, s.domain, s.boundary, 0.0, {solve_method::direct});
+  std::vector<double> t(n, 0.0);
+  const std::vector<double> load = solver.assemble_load(0.0, s.domain, s.boundary);
+  int factorisations = 0;
+  auto tally = [&](const cg_result& r) {
+    factorisations += r.factorisations;
+    return true;
+  };
+  auto end_of = [&](int, int) { return linear::transient_solver_t::sub_step_end{&load, &s.fixed}; };
+  const int counts[] = {2, 4, 2, 4, 8, 2, 4, 16, 2, 8};
+  const int made[] = {1, 1, 0, 0, 1, 0, 0, 1, 0, 1};  // 16 pushes out the least lately used (8)
+  for (std::size_t i = 0; i < std::size(counts); ++i) {
+    factorisations = 0;
+    ASSERT_TRUE(solver.advance(3600.0, counts[i], end_of, t, t, 2.0 / 3.0, 10000, [] { return residual_below(1e-10); },
+                               tally));
+    EXPECT_EQ(factorisations, made[i]) << "count " << counts[i] << " at " << i;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -177,30 +178,43 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithAFourTimesFinerMesh) {
   }
 }
 
-// The validation sections converged: the heat flow (W/m) into the interior
-// and the surface temperature at the critical point (degC). Made by
-// AdaptiveAccuracy.DISABLED_PrintReferences: each section at four passes of
-// six-node triangles with a maximum triangle error of 0.0003, its last mesh
-// refined uniformly four times in each direction and solved again on
-// six-node triangles (wall 34,544, frame 140,672, stud wall 263,616
-// triangles).
+// The validation sections converged: the heat flow (W/m) into the interior,
+// the surface temperature at the critical point and the interior surface's
+// lowest (degC). Made by AdaptiveAccuracy.DISABLED_PrintReferences: each
+// section at four passes of six-node triangles with a maximum triangle
+// error of 0.0003, its last mesh refined uniformly four times in each
+// direction and solved again on six-node triangles (wall 34,544 triangles,
+// frame 140,672, stud wall 263,616; balcony slab 98,448, window head
+// 362,608, sandwich panel 516,256). The adaptive runs that make them agree
+// with them within 1e-5 of the flow and 0.001 K.
 struct Reference {
-  double flow, temperature;
+  double flow, temperature, lowest;
 };
-constexpr Reference kWallReference{16.2494971, 17.974954};
-constexpr Reference kFrameReference{2.8200365, 14.753674};
-constexpr Reference kStudReference{6.4648869, 15.640859};
+constexpr Reference kWallReference{16.2494971, 17.974954, 17.974950};
+constexpr Reference kFrameReference{2.8200365, 14.753674, 14.581894};
+constexpr Reference kStudReference{6.4648869, 15.640859, 15.172890};
+constexpr Reference kSlabReference{28.5996771, 16.507074, 16.507072};
+constexpr Reference kHeadReference{19.9100186, 12.580004, 12.579147};
+constexpr Reference kSheetReference{10.6489753, 12.555264, 12.555264};
 
 // At "high", on both element orders, every section's heat flows agree
-// within 0.1 % and its critical surface temperature (the inner corners of
-// wall and frame, singular; the interior surface over the stud) within
-// 0.01 K with the converged field. Three-node triangles missed by up to
-// 0.6 % and 0.045 K when the corners were graded to a fixed finest size and
-// kept away from the error estimate, and the first mesh had no size bound.
+// within 0.1 % and its surface temperatures (at the critical point: the
+// inner corners of wall and frame, singular; over the stud; the room's
+// corner under the slab and at the window's frame; over the panel's bent
+// edge; and the interior surface's lowest) within 0.01 K with the
+// converged field. Three-node triangles missed by up to 0.6 % and 0.045 K
+// when the corners were graded to a fixed finest size and kept away from
+// the error estimate, and the first mesh had no size bound; with only a
+// poorer conductor wrapped round a better one graded, the slab through the
+// insulation came out +0.11 %, the window head with its steel angle and
+// aluminium sheet +0.22 %, both on three-node triangles.
 TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
   const WallCorner wall;
   const FrameWithCavities frame;
   const StudWall stud;
+  const BalconySlab slab;
+  const WindowHead head;
+  const BentSheet sheet;
   const struct {
     const char* name;
     const Section* section;
@@ -211,6 +225,9 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
       {"wall", &wall.s, wall.interior, wall.exterior, WallCorner::InnerCorner(), kWallReference},
       {"frame", &frame.s, frame.interior, frame.exterior, FrameWithCavities::InnerCorner(), kFrameReference},
       {"stud", &stud.s, stud.interior, stud.exterior, StudWall::ColdestSurfacePoint(), kStudReference},
+      {"slab", &slab.s, slab.interior, slab.exterior, BalconySlab::ColdestSurfacePoint(), kSlabReference},
+      {"head", &head.s, head.interior, head.exterior, WindowHead::ColdestSurfacePoint(), kHeadReference},
+      {"sheet", &sheet.s, sheet.interior, sheet.exterior, BentSheet::ColdestSurfacePoint(), kSheetReference},
   };
   for (const auto& c : cases) {
     for (int degree : {1, 2}) {
@@ -220,13 +237,16 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
       ASSERT_EQ(s.passes.size(), degree == 1 ? 3u : s.reports.back().ended_early ? 2u : 3u);
       const double q_in = s.analysis->boundary_analysis[c.interior].q;
       const double q_out = -s.analysis->boundary_analysis[c.exterior].q;
+      const double lowest = s.analysis->boundary_analysis[c.interior].min_t;
       EXPECT_NEAR(q_in, c.reference.flow, 1e-3 * c.reference.flow);
       EXPECT_NEAR(q_out, c.reference.flow, 1e-3 * c.reference.flow);
       EXPECT_NEAR(s.passes.back().corner, c.reference.temperature, 0.01);
+      EXPECT_NEAR(lowest, c.reference.lowest, 0.01);
       const auto& run = s.reports.back().run;
-      std::printf("%s P%d: %zu passes, %zu triangles, %zu unknowns, Q %+.4f %%, T %+.4f K\n", c.name, degree,
-                  s.passes.size(), run.triangles, run.nodes - run.fixed_nodes, 100.0 * (q_in - c.reference.flow) / c.reference.flow,
-                  s.passes.back().corner - c.reference.temperature);
+      std::printf("%s P%d: %zu passes, %zu triangles, %zu unknowns, Q %+.4f %%, T %+.4f K, lowest %+.4f K\n", c.name,
+                  degree, s.passes.size(), run.triangles, run.nodes - run.fixed_nodes,
+                  100.0 * (q_in - c.reference.flow) / c.reference.flow, s.passes.back().corner - c.reference.temperature,
+                  lowest - c.reference.lowest);
     }
   }
 }
@@ -263,6 +283,9 @@ TEST(AdaptiveAccuracy, DISABLED_PrintReferences) {
   const FrameWithCavities frame;
   const StudWall stud;
   const Iso10211Case2 case2;
+  const BalconySlab slab;
+  const WindowHead head;
+  const BentSheet sheet;
   const struct {
     const char* name;
     const Section* section;
@@ -273,8 +296,13 @@ TEST(AdaptiveAccuracy, DISABLED_PrintReferences) {
       {"wall", &wall.s, wall.interior, wall.exterior, WallCorner::InnerCorner()},
       {"frame", &frame.s, frame.interior, frame.exterior, FrameWithCavities::InnerCorner()},
       {"stud", &stud.s, stud.interior, stud.exterior, StudWall::ColdestSurfacePoint()},
+      {"slab", &slab.s, slab.interior, slab.exterior, BalconySlab::ColdestSurfacePoint()},
+      {"head", &head.s, head.interior, head.exterior, WindowHead::ColdestSurfacePoint()},
+      {"sheet", &sheet.s, sheet.interior, sheet.exterior, BentSheet::ColdestSurfacePoint()},
   };
+  const char* only = std::getenv("REFERENCE_SECTION");
   for (const auto& c : cases) {
+    if (only && std::string(only) != c.name) continue;
     AdaptiveSettings settings = Quality(4);
     settings.max_triangle_error = 0.0003;
     const Solved s = Solve<Quadratic>(*c.section, settings, c.point);
@@ -287,10 +315,12 @@ TEST(AdaptiveAccuracy, DISABLED_PrintReferences) {
     ASSERT_TRUE(sim.Run(fine, &result, {}, &analysis, &areas, 0, 0.0, &duration, 0, 10000, 1e-10, 0.001, 0.0, 0, {},
                         false))
         << sim.GetReport().failure;
-    std::printf("%s: %zu triangles, interior %.7f W/m, exterior %.7f W/m, T %.6f degC (adaptive %.7f, %.6f)\n",
+    std::printf("%s: %zu triangles, interior %.7f W/m, exterior %.7f W/m, T %.6f degC, lowest interior %.6f degC "
+                "(adaptive %.7f, %.6f)\n",
                 c.name, fine->triangles.size(), analysis->boundary_analysis[c.interior].q,
                 analysis->boundary_analysis[c.exterior].q, TemperatureAt(*fine, *result, c.point),
-                s.analysis->boundary_analysis[c.interior].q, s.passes.back().corner);
+                analysis->boundary_analysis[c.interior].min_t, s.analysis->boundary_analysis[c.interior].q,
+                s.passes.back().corner);
     if (c.section == &case2.s)
       for (const P& p : {P(0, 47.5), P(500, 47.5), P(0, 41.5), P(15, 41.5), P(500, 41.5), P(0, 36.5), P(15, 36.5),
                          P(0, 0), P(500, 0)})

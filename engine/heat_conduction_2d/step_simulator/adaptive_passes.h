@@ -57,7 +57,7 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
                          const adaptive_pass_observer_t<Graph>& observe = {}) {
   int budget = 0;
   double balance = 0.0;
-  PassHistory history;
+  PassHistory history(settings.grade_corners);
   simulator.grade_corners = settings.grade_corners;
   if (settings.bound_first_mesh) {
     boost::shared_ptr<SimulationData<Graph>> first(new SimulationData<Graph>(*data, false));

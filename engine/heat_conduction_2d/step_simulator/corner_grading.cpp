@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/heat_conduction_2d/conductivity_checks.h"
+#include "engine/heat_conduction_2d/segment_boundary_rule.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -29,8 +30,6 @@ constexpr double kGradualStep = 1.0 / 16.0;
 // corner, measured from its centroid, meets the rule at any size.
 constexpr double kEdgePerDistance = 1.5;
 constexpr double kFinestFraction = 0.03;
-// Corners whose exponent reaches this are left to the error estimate.
-constexpr double kWeakestExponent = 0.9;
 
 double cross(const point& a, const point& b) { return a.x * b.y - a.y * b.x; }
 double dot(const point& a, const point& b) { return a.x * b.x + a.y * b.y; }
@@ -44,21 +43,48 @@ struct Wedge {
   double conductivity = 0.0;
 };
 
-// A run of one conductivity round an inner node.
-struct Run {
-  double angle = 0.0, conductivity = 0.0;
-};
-
 // The lists node_exponent works in, kept from node to node so that the scan
 // of a mesh allocates them once.
 struct WedgeScratch {
   std::vector<Wedge> wedges;
   std::vector<char> has_previous, used;
   std::vector<std::size_t> chain;
-  std::vector<Run> runs;
+  std::vector<JunctionWedge> runs;
 };
 
-// The exponent of the worst wedge at one node; 1 when nothing there is singular.
+// Whether a segment holds its nodes at a fixed temperature.
+bool fixed_segment(const SimulationDataBase& mesh, const SimulationDataSegment& seg) {
+  return seg.boundary_id >= 0 && mesh.boundary_solver &&
+         segment_boundary_rule(seg, mesh.boundary_solver.get()).kind == SegmentBoundaryRule::Kind::fixed;
+}
+
+// How the domain ends along the border edge from node v to node w: held at
+// a fixed temperature, or (adiabatic, a cavity left out, no condition) by a
+// flux, which at a corner's leading order is no flux. An air condition is a
+// flux at the corner's leading order too, but beyond the length k R (the
+// conductivity of the material along it times the surface resistance) it
+// holds the surface near the air's temperature: `air_length` receives that
+// length there (0 elsewhere).
+JunctionEnd border_end(const SimulationDataBase& mesh, unsigned v, unsigned w, double conductivity,
+                       double& air_length) {
+  air_length = 0.0;
+  for (unsigned s : mesh.nodes[v].segment_indices) {
+    const auto& seg = mesh.segments[s];
+    if (!((seg.index0 == v && seg.index1 == w) || (seg.index0 == w && seg.index1 == v))) continue;
+    if (seg.boundary_id < 0 || !mesh.boundary_solver) return JunctionEnd::insulated;
+    const SegmentBoundaryRule rule = segment_boundary_rule(seg, mesh.boundary_solver.get());
+    if (rule.kind == SegmentBoundaryRule::Kind::fixed) return JunctionEnd::fixed;
+    if (rule.kind == SegmentBoundaryRule::Kind::air && rule.coefficient > 0) air_length = conductivity / rule.coefficient;
+    return JunctionEnd::insulated;
+  }
+  return JunctionEnd::insulated;
+}
+
+double feature_distance(const SimulationDataBase& mesh, unsigned node, const point& p);
+
+// The exponent of the worst junction at one node; 1 when nothing there is
+// singular. `angle` receives the domain's wedge at a border node, the
+// widest material's at an inner one.
 double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vector<char>& conducting,
                      const std::vector<double>& conductivity, double& angle, WedgeScratch& scratch) {
   std::vector<Wedge>& wedges = scratch.wedges;
@@ -82,7 +108,7 @@ double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vect
     w.conductivity = conductivity[t];
     wedges.push_back(w);
   }
-  if (wedges.size() < 2) return 1.0;
+  if (wedges.empty()) return 1.0;
 
   // Chains of wedges that share an edge, counter-clockwise; a chain that
   // closes on itself surrounds the node.
@@ -102,6 +128,7 @@ double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vect
   std::vector<char>& used = scratch.used;
   used.assign(wedges.size(), 0);
   double beta = 1.0;
+  double scale = -1.0;  // the node's distance to other features, when an air end asks for it
   angle = 0.0;
   auto walk = [&](std::size_t first, bool closed) {
     std::vector<std::size_t>& chain = scratch.chain;
@@ -113,49 +140,50 @@ double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vect
       if (next == wedges.size()) break;
       i = next;
     }
-    double total = 0.0;
-    for (std::size_t i : chain) total += wedges[i].angle;
-    if (!closed) {
-      // A border corner: the domain's own wedge.
-      if (total > kPi + kAngleTolerance) {
-        const double b = kPi / total;
-        if (b < beta) {
-          beta = b;
-          angle = total;
-        }
-      }
-      return;
+    // Runs of one conductivity; round an inner node starting after a change.
+    const std::size_t n = chain.size();
+    std::size_t shift = 0;
+    if (closed) {
+      while (shift < n && wedges[chain[shift]].conductivity == wedges[chain[(shift + n - 1) % n]].conductivity) ++shift;
+      if (shift == n) return;  // one material all round
     }
-    // Around an inner node: runs of one conductivity, starting after a change.
-    std::size_t n = chain.size(), shift = 0;
-    while (shift < n && wedges[chain[shift]].conductivity == wedges[chain[(shift + n - 1) % n]].conductivity) ++shift;
-    if (shift == n) return;  // one material all round
-    std::vector<Run>& runs = scratch.runs;
+    std::vector<JunctionWedge>& runs = scratch.runs;
     runs.clear();
+    double total = 0.0, widest = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
       const Wedge& w = wedges[chain[(shift + k) % n]];
       if (runs.empty() || runs.back().conductivity != w.conductivity) runs.push_back({0.0, w.conductivity});
       runs.back().angle += w.angle;
+      total += w.angle;
     }
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-      if (runs[r].angle <= kPi + kAngleTolerance) continue;
-      // The rest of the circle as one material of angle-weighted conductivity.
-      double rest = 0.0, rest_angle = 0.0;
-      for (std::size_t o = 0; o < runs.size(); ++o)
-        if (o != r) {
-          rest += runs[o].conductivity * runs[o].angle;
-          rest_angle += runs[o].angle;
-        }
-      if (!(rest_angle > 0)) continue;
-      // A better conductor wrapped round a worse one carries little heat
-      // past its corner and stays nearly at one temperature there; the
-      // worse conductor wrapped round a better one takes the steep part.
-      if (!(runs[r].conductivity < rest / rest_angle)) continue;
-      const double b = wedge_exponent(runs[r].angle, runs[r].conductivity, rest / rest_angle);
-      if (b < beta) {
-        beta = b;
-        angle = runs[r].angle;
-      }
+    for (const JunctionWedge& r : runs) widest = std::max(widest, r.angle);
+    JunctionEnd first_end = JunctionEnd::insulated, last_end = JunctionEnd::insulated;
+    double first_air = 0.0, last_air = 0.0;
+    if (!closed) {
+      first_end = border_end(mesh, v, wedges[chain.front()].start, runs.front().conductivity, first_air);
+      last_end = border_end(mesh, v, wedges[chain.back()].end, runs.back().conductivity, last_air);
+      // One material within a straight angle, held alike at both ends:
+      // pi over the wedge, at least 1.
+      if (runs.size() == 1 && first_end == last_end && total <= kPi + kAngleTolerance && first_air == 0.0 &&
+          last_air == 0.0)
+        return;
+    }
+    double b = junction_exponent(runs, closed, first_end, last_end);
+    if (first_air > 0.0 || last_air > 0.0) {
+      // Air ends whose length k R lies within the corner's scale hold their
+      // surface at the scales the grading works at (the insulation's face
+      // beside a metal sheet's end, 1.4 mm against the sheet's 2 mm): the
+      // exponent with them held counts too, not below that of a crack (the
+      // holding fades below k R).
+      if (scale < 0.0) scale = feature_distance(mesh, v, pv);
+      const JunctionEnd first_held = first_air > 0.0 && first_air < scale ? JunctionEnd::fixed : first_end;
+      const JunctionEnd last_held = last_air > 0.0 && last_air < scale ? JunctionEnd::fixed : last_end;
+      if (first_held != first_end || last_held != last_end)
+        b = std::min(b, std::max(0.5, junction_exponent(runs, closed, first_held, last_held)));
+    }
+    if (b < beta) {
+      beta = b;
+      angle = closed ? widest : total;
     }
   };
   bool any_open = false;
@@ -189,9 +217,11 @@ double feature_distance(const SimulationDataBase& mesh, unsigned node, const poi
 }
 
 // Whether node v lies inside a straight run of segments: exactly two meet
-// there, in opposite directions. Each side of the line is then a wedge of
-// 180 degrees at most, and as a material changes only across segments and
-// the domain ends only at them, no run of one material can be re-entrant.
+// there, in opposite directions, both held at a fixed temperature or
+// neither. Each side of the line is then a wedge of 180 degrees at most, and
+// as a material changes only across segments and the domain ends only at
+// them, the field there is regular. (Where a fixed temperature gives way to
+// a flux along a straight border, the field goes as r^(1/2).)
 bool on_straight_segments(const SimulationDataBase& mesh, unsigned v) {
   const auto& list = mesh.nodes[v].segment_indices;
   if (list.size() != 2) return false;
@@ -201,53 +231,118 @@ bool on_straight_segments(const SimulationDataBase& mesh, unsigned v) {
     d[k] = mesh.positions[s.index0 == v ? s.index1 : s.index0] - mesh.positions[v];
   }
   // Half the angle tolerance, so that the wedges stay clearly below it.
-  return dot(d[0], d[1]) < 0 && std::fabs(cross(d[0], d[1])) <= 0.5 * kAngleTolerance * norm(d[0]) * norm(d[1]);
+  return dot(d[0], d[1]) < 0 && std::fabs(cross(d[0], d[1])) <= 0.5 * kAngleTolerance * norm(d[0]) * norm(d[1]) &&
+         fixed_segment(mesh, mesh.segments[list[0]]) == fixed_segment(mesh, mesh.segments[list[1]]);
 }
 
 }  // namespace
 
-// Both mode families are scanned multiplied out (no poles): the symmetric
-// k1 sin a cos b + k2 sin b cos a and the antisymmetric
-// k1 cos a sin b + k2 cos b sin a, with a = beta alpha / 2 and
-// b = beta (pi - alpha / 2).
-double wedge_exponent(double alpha, double k1, double k2) {
-  auto symmetric = [&](double beta) {
-    const double a = beta * alpha / 2, b = beta * (kPi - alpha / 2);
-    return k1 * std::sin(a) * std::cos(b) + k2 * std::sin(b) * std::cos(a);
-  };
-  auto antisymmetric = [&](double beta) {
-    const double a = beta * alpha / 2, b = beta * (kPi - alpha / 2);
-    return k1 * std::cos(a) * std::sin(b) + k2 * std::cos(b) * std::sin(a);
-  };
-  auto first_root = [&](auto&& g) {
-    // Roots of either family lie about a half apart or more in beta: a
-    // hundred steps bracket the first one.
-    const int steps = 100;
-    double lo = 1e-3, glo = g(lo);
-    for (int i = 1; i <= steps; ++i) {
-      const double hi = 1e-3 + (1.0 - 1e-3) * i / steps, ghi = g(hi);
-      if ((glo > 0) != (ghi > 0)) {
-        double a = lo, b = hi, ga = glo;
-        for (int k = 0; k < 60; ++k) {
-          const double m = 0.5 * (a + b), gm = g(m);
-          if ((ga > 0) != (gm > 0)) {
-            b = m;
-          } else {
-            a = m;
-            ga = gm;
-          }
-        }
-        return 0.5 * (a + b);
-      }
-      lo = hi;
-      glo = ghi;
-    }
-    return 1.0;
-  };
-  return std::min(first_root(symmetric), first_root(antisymmetric));
+namespace {
+
+// The angular transfer of r^beta solutions across the wedges of a junction:
+// in a wedge of angle a and conductivity k the field is r^beta (u cos(beta
+// t) + q / (k beta) sin(beta t)), and (u, q), its value and its angular
+// flux k du/dt, pass from one side to the other through
+// [[c, s / (k beta)], [-k beta s, c]] with c = cos(beta a), s = sin(beta a);
+// both are continuous across an interface. Each matrix has determinant 1.
+struct Transfer {
+  double m11 = 1.0, m12 = 0.0, m21 = 0.0, m22 = 1.0;
+};
+
+Transfer junction_transfer(const std::vector<JunctionWedge>& wedges, double beta) {
+  Transfer m;
+  for (const JunctionWedge& w : wedges) {
+    const double c = std::cos(beta * w.angle), s = std::sin(beta * w.angle), kb = w.conductivity * beta;
+    const Transfer p = m;
+    m.m11 = c * p.m11 + s / kb * p.m21;
+    m.m12 = c * p.m12 + s / kb * p.m22;
+    m.m21 = -kb * s * p.m11 + c * p.m21;
+    m.m22 = -kb * s * p.m12 + c * p.m22;
+  }
+  return m;
 }
 
-std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh) {
+}  // namespace
+
+// Round an inner node the field must come back to itself: the product of
+// the transfers has the eigenvalue 1, its trace is 2 (its determinant being
+// 1). beta = 0 (a constant field) is always a root; tr - 2 falls below 0
+// after it and comes back to 0 at the first exponent. The trace of a
+// periodic problem of this kind has no maximum below 2 (classical for
+// Hill's equation, of which this is a case), so a maximum of tr - 2 that
+// the scan sees below 0 is a double root touched from below (a single
+// material all round touches it at 1, a symmetric star of wedges below 1)
+// and is taken as one. At a border the field starts from (1, 0) at a
+// heat-tight edge or (0, 1) at a fixed temperature and must end the same
+// way: one entry of the product vanishes, at simple roots.
+double junction_exponent(const std::vector<JunctionWedge>& wedges, bool closed, JunctionEnd first, JunctionEnd last) {
+  if (wedges.empty()) return 1.0;
+  auto g = [&](double beta) {
+    const Transfer m = junction_transfer(wedges, beta);
+    if (closed) return m.m11 + m.m22 - 2.0;
+    if (first == JunctionEnd::insulated) return last == JunctionEnd::insulated ? m.m21 : m.m11;
+    return last == JunctionEnd::insulated ? m.m22 : m.m12;
+  };
+  auto bisect = [&](double a, double b) {
+    double ga = g(a);
+    for (int k = 0; k < 60; ++k) {
+      const double m = 0.5 * (a + b), gm = g(m);
+      if ((ga > 0) != (gm > 0)) {
+        b = m;
+      } else {
+        a = m;
+        ga = gm;
+      }
+    }
+    return 0.5 * (a + b);
+  };
+  auto highest = [&](double a, double b) {
+    const double r = 0.5 * (std::sqrt(5.0) - 1.0);
+    double x1 = b - r * (b - a), x2 = a + r * (b - a), g1 = g(x1), g2 = g(x2);
+    for (int k = 0; k < 60; ++k) {
+      if (g1 < g2) {
+        a = x1;
+        x1 = x2;
+        g1 = g2;
+        x2 = a + r * (b - a);
+        g2 = g(x2);
+      } else {
+        b = x2;
+        x2 = x1;
+        g2 = g1;
+        x1 = b - r * (b - a);
+        g1 = g(x1);
+      }
+    }
+    return 0.5 * (a + b);
+  };
+  // Roots of a junction lie a few hundredths apart at least, but the first
+  // may lie near 0: where a good conductor meets a poor one held at a fixed
+  // temperature (0.01 for aluminium against insulation), so the scan runs
+  // geometrically up to 0.02, then evenly.
+  const int low_steps = 20, steps = 100;
+  const double lowest = 1e-4, lo = 0.02, hi = 1.0;
+  auto at = [&](int i) {
+    return i <= low_steps ? lowest * std::pow(lo / lowest, double(i) / low_steps)
+                          : lo + (hi - lo) * (i - low_steps) / steps;
+  };
+  double b0 = at(0), g0 = g(b0), g_before = NAN;
+  for (int i = 1; i < low_steps + steps; ++i) {
+    const double b1 = at(i), g1 = g(b1);
+    if ((g0 > 0) != (g1 > 0)) return bisect(b0, b1);
+    if (closed && g0 > g_before && g0 >= g1 && g0 <= 0) return highest(at(i - 2), b1);
+    g_before = g0;
+    b0 = b1;
+    g0 = g1;
+  }
+  return 1.0;
+}
+
+double wedge_exponent(double alpha, double k1, double k2) {
+  return junction_exponent({{alpha, k1}, {2.0 * kPi - alpha, k2}}, true);
+}
+
+std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh, double weakest) {
   const std::size_t nt = mesh.triangles.size();
   std::vector<char> conducting(nt, 0);
   std::vector<double> conductivity(nt, 0.0);
@@ -268,7 +363,7 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
     if (mesh.nodes[v].segment_indices.empty() || on_straight_segments(mesh, v)) continue;
     double angle = 0.0;
     const double beta = node_exponent(mesh, v, conducting, conductivity, angle, scratch);
-    if (!(beta < kWeakestExponent)) continue;
+    if (!(beta < weakest)) continue;
     SingularCorner c;
     c.node = v;
     c.position = mesh.positions[v];
@@ -279,6 +374,13 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
     corners.push_back(c);
   }
   return corners;
+}
+
+double slowest_convergence_rate(const SimulationDataBase& mesh, bool graded) {
+  double rate = 1.0;
+  for (const SingularCorner& c : find_singular_corners(mesh, 1.0))
+    if (!graded || !(c.exponent < kGradedExponent)) rate = std::min(rate, c.exponent);
+  return rate;
 }
 
 namespace {

@@ -1,7 +1,8 @@
-// Mesh grading towards singular corners. Where the conducting domain or a
-// poorer conductor wrapped round a better one meets a node at a re-entrant
-// angle, the temperature behaves like r^beta (beta < 1) and its gradient is
-// unbounded. The error estimate, whose patch fits cannot follow such a
+// Mesh grading towards singular corners. Where the conducting domain meets
+// a node at a re-entrant angle, or materials meet there so that one wraps
+// round another (a poorer conductor round a better one or the other way
+// round) or three or more of them join, the temperature behaves like r^beta
+// (beta < 1) and its gradient is unbounded. The error estimate, whose patch fits cannot follow such a
 // field, grades these corners only a fifth of a triangle's area per pass, so
 // that a few passes leave them coarse and the surface temperature at an
 // inner corner moves by hundredths of a kelvin between passes. A geometric
@@ -28,29 +29,60 @@ namespace ci::heat_conduction_2d {
 struct SingularCorner {
   unsigned node = 0;
   ci::math::vec2<double> position;
-  double angle = 0.0;     // the re-entrant wedge (radians, above pi)
+  double angle = 0.0;     // the domain's wedge at a border node, the widest material's at an inner one (radians)
   double exponent = 1.0;  // beta of the leading term r^beta, below 1
   double scale = 0.0;     // distance to the nearest feature not on the corner's edges (m)
 };
 
-// Corners of the mesh with an exponent below 0.9: where the conducting
-// domain spans more than 180 degrees at a border node (cavities the solver
-// leaves out count as outside; the exponent is pi over the wedge), and where
-// one material spans more than 180 degrees round an inner node and conducts
-// worse than the rest there (areas of equal conductivity count as one; the
-// exponent solves the transmission problem of that wedge against the rest as
-// one material). A better conductor wrapped round a worse one is left out:
-// it carries little heat past its corner and stays nearly at one
-// temperature there.
-std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh);
+// Corners whose exponent reaches this are not graded: the error estimate
+// refines them well enough.
+inline constexpr double kGradedExponent = 0.9;
 
-// The exponent beta of the leading term r^beta at a corner where a material
-// of conductivity k1 spans the wedge `alpha` (radians) and one of
-// conductivity k2 the rest of the circle: the smallest root in (0, 1) of
-// the transmission problem (k1 tan(beta alpha / 2) + k2 tan(beta (pi -
-// alpha / 2)) = 0 for the symmetric modes, the same with cot for the
-// antisymmetric ones); 1 when there is none. pi / alpha when k2 / k1 goes to
-// 0 or to infinity, 1 for equal conductivities.
+// Corners of the mesh with an exponent below `weakest` (by default those
+// the grading takes): every node on a border or an
+// interface where the field goes as r^beta with beta below it. The exponent
+// is that of the junction's materials as they lie round the node (areas of
+// equal conductivity count as one; cavities the solver leaves out count as
+// outside): a border wedge of more than 180 degrees, a poorer conductor
+// wrapped round a better one and a better one wrapped round a poorer one
+// (both carry an unbounded flux density at the corner: a steel angle's inner
+// corner in insulation, 2/3 for large ratios of conductivity), and the
+// junctions of three or more materials (a slab's edge where it passes the
+// interface of two layers), each by its own exponent.
+std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh, double weakest = kGradedExponent);
+
+// The slowest rate N^-r at which a figure of a steady run (a heat flow, a
+// surface temperature; N the unknowns) can converge on this section's
+// meshes: 1 where every singular corner is graded (or there is none),
+// beta of the strongest corner the grading leaves to the error estimate
+// (all of them when `graded` is false): the error of a figure goes as
+// h^(2 beta) there, N as h^-2.
+double slowest_convergence_rate(const SimulationDataBase& mesh, bool graded);
+
+// One material of a junction: the angle it spans at the node (radians)
+// and its conductivity, in counter-clockwise order.
+struct JunctionWedge {
+  double angle = 0.0;
+  double conductivity = 0.0;
+};
+
+// How the domain ends at a border node along each of its two border edges:
+// a flux (air, adiabatic, a cavity left out; no flux at the corner's
+// leading order) or a fixed temperature.
+enum class JunctionEnd { insulated, fixed };
+
+// The exponent beta of the leading term r^beta of the field at a junction
+// of wedges: the smallest root in (0, 1) of its transmission problem (the
+// field and the normal flux continuous across each interface; closed round
+// an inner node, or with the given ends at a border node); 1 when there is
+// none. pi / alpha for one material in a border wedge alpha held alike at
+// both ends, pi / (2 alpha) held differently.
+double junction_exponent(const std::vector<JunctionWedge>& wedges, bool closed,
+                         JunctionEnd first = JunctionEnd::insulated, JunctionEnd last = JunctionEnd::insulated);
+
+// The exponent of an inner node where a material of conductivity k1 spans
+// the wedge `alpha` (radians) and one of conductivity k2 the rest: pi /
+// alpha when k2 / k1 goes to 0 or to infinity, 1 for equal conductivities.
 double wedge_exponent(double alpha, double k1, double k2);
 
 // Which refinement a grading is for: the rule's finest size shrinks with

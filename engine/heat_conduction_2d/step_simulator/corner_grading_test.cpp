@@ -48,13 +48,60 @@ TEST(CornerGrading, WedgeExponent) {
   EXPECT_NEAR(0.04 * std::tan(beta * 0.75 * kPi) + 0.8 * std::tan(beta * 0.25 * kPi), 0.0, 1e-6);
 }
 
+// Junctions of several wedges against their analytic exponents. At a
+// border, one material of wedge alpha held alike at both ends (both
+// heat-tight or both fixed) goes as pi / alpha, held differently as
+// pi / (2 alpha). Round an inner node, four quadrants alternating k1 and k2
+// (a cross of two interfaces) have the field antiperiodic over a half turn
+// at sin(beta pi / 2) = 2 sqrt(r) / (1 + r), r = k1 / k2; six sectors of 60
+// degrees alternating have a double root (the scan meets it as a maximum
+// touching 0, not as a change of sign) at sin(beta pi / 3) = sqrt(3 r) /
+// (1 + r). A slab's edge where it passes the interface of two layers
+// (concrete 180, masonry 90 degrees, the third quadrant of a material that
+// hardly conducts) tends to the border junction of the other two: 2.3
+// tan(beta pi) + 0.8 tan(beta pi / 2) = 0. A steel sheet bent round
+// insulation (steel wrapped 270 degrees round it) goes as 2/3.
+TEST(CornerGrading, JunctionExponent) {
+  using End = JunctionEnd;
+  const double r = 4.0;
+  const double cross = 2.0 / kPi * std::asin(2.0 * std::sqrt(r) / (1.0 + r));
+  const double star = 3.0 / kPi * std::asin(std::sqrt(3.0 * r) / (1.0 + r));
+  const std::vector<JunctionWedge> alternating4{{kPi / 2, r}, {kPi / 2, 1.0}, {kPi / 2, r}, {kPi / 2, 1.0}};
+  std::vector<JunctionWedge> alternating6;
+  for (int i = 0; i < 6; ++i) alternating6.push_back({kPi / 3, i % 2 ? 1.0 : r});
+  const struct {
+    const char* name;
+    std::vector<JunctionWedge> wedges;
+    bool closed;
+    End first, last;
+    double beta;
+  } cases[] = {
+      {"270 heat-tight", {{1.5 * kPi, 1.0}}, false, End::insulated, End::insulated, 2.0 / 3.0},
+      {"270 fixed", {{1.5 * kPi, 1.0}}, false, End::fixed, End::fixed, 2.0 / 3.0},
+      {"270 fixed and heat-tight", {{1.5 * kPi, 1.0}}, false, End::fixed, End::insulated, 1.0 / 3.0},
+      {"straight, fixed and heat-tight", {{kPi, 1.0}}, false, End::insulated, End::fixed, 0.5},
+      {"convex, fixed and heat-tight", {{kPi / 2, 1.0}}, false, End::insulated, End::fixed, 1.0},
+      {"cross of interfaces", alternating4, true, End::insulated, End::insulated, cross},
+      {"star of six sectors", alternating6, true, End::insulated, End::insulated, star},
+      {"one material round", {{kPi, 3.0}, {kPi, 3.0}}, true, End::insulated, End::insulated, 1.0},
+      {"steel round insulation", {{1.5 * kPi, 50.0}, {0.5 * kPi, 0.035}}, true, End::insulated, End::insulated, 0.6672},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(junction_exponent(c.wedges, c.closed, c.first, c.last), c.beta, 1e-4) << c.name;
+  EXPECT_NEAR(star, 0.73090, 1e-5);
+  const double slab = junction_exponent({{kPi, 2.3}, {kPi / 2, 0.8}, {kPi / 2, 1e-9}}, true);
+  EXPECT_NEAR(2.3 * std::tan(slab * kPi) + 0.8 * std::tan(slab * kPi / 2), 0.0, 1e-5);
+  EXPECT_NEAR(slab, 0.766, 1e-3);
+}
+
 // The wall corner has two singular corners: the masonry's inner corner at
 // the room (a border wedge of 270 degrees, beta 2/3, scale the masonry's
 // thickness) and the insulation's wedge round the masonry's outer edge
 // (beta 0.70, scale the insulation's thickness); its convex outer corner is
 // none. In EN ISO 10211 case 2 the insulation round the aluminium flange's
-// end is one; the aluminium's own inner corner, a better conductor wrapped
-// round insulation, is not.
+// end is one, and so is the aluminium's own inner corner, a better
+// conductor wrapped round insulation (2/3: the aluminium is nearly
+// isothermal, the insulation's 90 degrees see it as a fixed temperature).
 TEST(CornerGrading, SingularCornersOfTheValidationSections) {
   const WallCorner wall;
   const auto corners = find_singular_corners(*wall.s.MakeMesh());
@@ -71,13 +118,61 @@ TEST(CornerGrading, SingularCornersOfTheValidationSections) {
   const Iso10211Case2 case2;
   const auto metal = find_singular_corners(*case2.s.MakeMesh());
   EXPECT_TRUE(CornerAt(metal, P(0.015, 0.035)));
-  EXPECT_FALSE(CornerAt(metal, P(0.0015, 0.0015)));
+  const SingularCorner* aluminium = CornerAt(metal, P(0.0015, 0.0015));
+  ASSERT_TRUE(aluminium);
+  EXPECT_NEAR(aluminium->exponent, wedge_exponent(1.5 * kPi, 230.0, 0.029), 1e-9);
+  EXPECT_NEAR(aluminium->exponent, 2.0 / 3.0, 1e-3);
+}
+
+// The corners of the sections where metal and concrete cross the
+// insulation, each by its own exponent: a better conductor wrapped round a
+// poorer one (the steel angle's inner corner, the sandwich panel's bent
+// skin, 2/3), junctions of three materials (the slab's edges at the
+// insulation's interface, 0.78; the angle's leg and the sheet's ends at the
+// masonry, about 1/2), and border nodes where the insulation's face, held
+// near the exterior air's temperature beyond k R = 1.4 mm, meets a metal's
+// or the slab's end (1/2 or just above). The old rule (only a poorer
+// conductor wrapped round a better one, and re-entrant borders) found none
+// of the first three kinds.
+TEST(CornerGrading, CornersWhereMetalAndConcreteCrossTheInsulation) {
+  const BalconySlab slab;
+  const WindowHead head;
+  const BentSheet sheet;
+  const struct {
+    const char* name;
+    const Section* section;
+    P at;
+    double beta, tolerance;
+  } cases[] = {
+      {"slab's edge at the insulation", &slab.s, P(0.12, 0.0), 0.7834, 1e-3},
+      {"slab's upper edge at the insulation", &slab.s, P(0.12, 0.2), 0.7834, 1e-3},
+      {"slab leaving the insulation's face", &slab.s, P(0.0, 0.0), 0.5048, 1e-3},
+      {"room's corner under the slab", &slab.s, P(0.36, 0.0), 0.5, 1e-3},
+      {"angle's inner corner", &head.s, P(0.134, 0.006), 2.0 / 3.0, 1e-3},
+      {"angle's leg at the masonry", &head.s, P(0.14, 0.15), 0.5188, 1e-3},
+      {"sheet's end at the masonry", &head.s, P(0.14, 0.3), 0.5151, 1e-3},
+      {"sheet's end at the exterior face", &head.s, P(0.0, 0.3), 0.5, 1e-3},
+      {"angle's heel", &head.s, P(0.14, 0.0), 0.5, 1e-3},
+      {"bent skin's inner corner", &sheet.s, P(0.001, 0.001), 2.0 / 3.0, 1e-3},
+      {"bent skin's upper inner corner", &sheet.s, P(0.001, 0.101), 2.0 / 3.0, 1e-3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto corners = find_singular_corners(*c.section->MakeMesh());
+    const SingularCorner* corner = CornerAt(corners, c.at);
+    ASSERT_TRUE(corner);
+    EXPECT_NEAR(corner->exponent, c.beta, c.tolerance);
+  }
+  // The bent skin's outer corners are convex and of one material: none.
+  const auto bent = find_singular_corners(*sheet.s.MakeMesh());
+  EXPECT_EQ(bent.size(), 2u);
 }
 
 // A cavity the solver leaves out (radiation only) is outside: the material
 // round it has re-entrant border corners at the cavity's four corners. A
-// cavity that conducts worse than the material round it is not wrapped by a
-// poorer conductor: no corner.
+// cavity that conducts (worse than the material round it) is wrapped 270
+// degrees by the better conductor at its four corners: corners of that
+// junction's exponent.
 TEST(CornerGrading, CavitiesLeftOutCountAsOutside) {
   for (int transmission : {4, 2}) {
     Section s;
@@ -91,14 +186,10 @@ TEST(CornerGrading, CavitiesLeftOutCountAsOutside) {
     s.AddArea({P(0.4, 0.4), P(0.6, 0.4), P(0.6, 0.6), P(0.4, 0.6)}, cavity);
     s.SetBoundary(P(0, 1), P(0, 0), s.Air(20.0, 0.13));
     const auto corners = find_singular_corners(*s.MakeMesh());
-    if (transmission == 4) {
-      ASSERT_EQ(corners.size(), 4u);
-      for (const auto& c : corners) {
-        EXPECT_NEAR(c.exponent, 2.0 / 3.0, 1e-9);
-        EXPECT_NEAR(c.scale, 0.2, 1e-12) << "the cavity's opposite edge";
-      }
-    } else {
-      EXPECT_TRUE(corners.empty());
+    ASSERT_EQ(corners.size(), 4u);
+    for (const auto& c : corners) {
+      EXPECT_NEAR(c.exponent, transmission == 4 ? 2.0 / 3.0 : wedge_exponent(1.5 * kPi, 1.0, 0.05), 1e-9);
+      EXPECT_NEAR(c.scale, 0.2, 1e-12) << "the cavity's opposite edge";
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/heat_conduction_2d/segment_boundary_rule.h"
+#include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -70,25 +71,27 @@ PassFigures pass_figures(const std::vector<PrimitiveAnalysis>& boundaries, std::
 
 namespace {
 
-// Rates of the estimate: a figure's error taken to fall as N^-r, r between
-// these; 1 where its changes tell nothing. A figure that seems slower than
-// 1/N is mostly a surface extreme that moved (the frame's warmest interior
-// point: +0.024 K, then +0.010 K, then -0.002 K), so a slower rate is not
-// believed; a faster one counts up to 1/N^1.5.
-constexpr double kSlowestRate = 1.0, kFastestRate = 1.5;
+// Rates a figure's observed error is taken to fall at, as N^-r: from the
+// slowest a corner of a section allows (a crack's, beta 1/2: the error of a
+// figure goes as h^(2 beta), N as h^-2) up to 1/N^1.5. A figure that falls
+// more slowly than the section's corners let one expect (a surface extreme
+// that moved: the frame's warmest interior point, +0.024 K, then +0.010 K,
+// then -0.002 K) costs a pass more; one that falls faster counts up to
+// 1/N^1.5.
+constexpr double kSlowestObservedRate = 0.5, kFastestRate = 1.5;
 
 // The rate r at which a figure's error falls as N^-r, from its changes d1
 // over a growth of the unknowns by a and d2 over the next growth by b:
 // d1 / d2 = (a^r - 1) / (1 - b^-r), which grows with r from ln a / ln b at
-// r = 0. Clamped to the estimate's rates; 1 when the changes switch sign or
-// either is below `noise` (settled figures change by rounding).
-double observed_rate(double d1, double d2, double a, double b, double noise) {
-  if (!(std::fabs(d1) > noise && std::fabs(d2) > noise) || (d1 > 0) != (d2 > 0)) return 1.0;
+// r = 0. Clamped to the observed rates; `assumed` when the changes switch
+// sign or either is below `noise` (settled figures change by rounding).
+double observed_rate(double d1, double d2, double a, double b, double noise, double assumed) {
+  if (!(std::fabs(d1) > noise && std::fabs(d2) > noise) || (d1 > 0) != (d2 > 0)) return assumed;
   const double ratio = std::fabs(d1) / std::fabs(d2);
   auto h = [&](double r) { return (std::pow(a, r) - 1.0) / (1.0 - std::pow(b, -r)); };
-  if (ratio <= h(kSlowestRate)) return kSlowestRate;
+  if (ratio <= h(kSlowestObservedRate)) return kSlowestObservedRate;
   if (ratio >= h(kFastestRate)) return kFastestRate;
-  double lo = kSlowestRate, hi = kFastestRate;
+  double lo = kSlowestObservedRate, hi = kFastestRate;
   for (int i = 0; i < 40; ++i) {
     const double mid = 0.5 * (lo + hi);
     (h(mid) < ratio ? lo : hi) = mid;
@@ -110,7 +113,7 @@ bool same_shape(const PassFigures& a, const PassFigures& b) {
 }  // namespace
 
 PassErrorEstimate estimate_pass_error(const PassFigures& previous, const PassFigures& current,
-                                      const PassFigures* before) {
+                                      const PassFigures* before, double slowest_rate) {
   PassErrorEstimate e;
   if (previous.unknowns == 0 || current.unknowns < 2 * previous.unknowns) return e;
   if (!same_shape(previous, current)) return e;
@@ -120,9 +123,10 @@ PassErrorEstimate estimate_pass_error(const PassFigures& previous, const PassFig
   const double growth = static_cast<double>(current.unknowns) / static_cast<double>(previous.unknowns);
   const double earlier = before ? static_cast<double>(previous.unknowns) / static_cast<double>(before->unknowns) : 0.0;
   // The error left after a change d at rate r: d / (growth^r - 1).
+  const double assumed = std::clamp(slowest_rate, kSlowestObservedRate, 1.0);
   auto left = [&](double was, double last, double now, double noise) {
     const double d = now - last;
-    const double r = before ? observed_rate(last - was, d, earlier, growth, noise) : 1.0;
+    const double r = before ? observed_rate(last - was, d, earlier, growth, noise, assumed) : assumed;
     return std::fabs(d) / (std::pow(growth, r) - 1.0);
   };
   double scale = 0.0, flow = 0.0, temperature = 0.0;
@@ -193,13 +197,14 @@ std::vector<double> temperatures_at_vertices(const SimulationDataBase& mesh, con
 
 PassErrorEstimate PassHistory::Add(PassFigures figures, const SimulationDataBase* mesh,
                                    const std::vector<double>* temperatures) {
+  if (passes_.empty() && mesh) slowest_rate_ = slowest_convergence_rate(*mesh, graded_);
   if (mesh && temperatures && without_bounded_flow(figures)) {
     if (passes_.empty()) watched_ = free_vertices(*mesh);
     figures.field = temperatures_at_vertices(*mesh, *temperatures, watched_);
   }
   PassErrorEstimate e;
   const std::size_t n = passes_.size();
-  if (n > 0) e = estimate_pass_error(passes_[n - 1], figures, n > 1 ? &passes_[n - 2] : nullptr);
+  if (n > 0) e = estimate_pass_error(passes_[n - 1], figures, n > 1 ? &passes_[n - 2] : nullptr, slowest_rate_);
   passes_.push_back(std::move(figures));
   return e;
 }

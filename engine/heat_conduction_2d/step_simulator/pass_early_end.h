@@ -7,18 +7,25 @@
 // the run).
 //
 // The estimate compares a pass's figures with the pass before: on a mesh of
-// N unknowns the errors of both element orders fall at least as 1/N on
-// graded adaptive meshes (three-node triangles about so, six-node ones
-// faster), so a change d from N0 to N1 unknowns leaves about
-// d / (N1 / N0 - 1) on the finer mesh. A pass that did not at least double
-// the unknowns (a first mesh made fine by thin layers, refined a little)
-// tells too little and estimates nothing.
+// N unknowns a figure's error falls as N^-r, so a change d from N0 to N1
+// unknowns leaves about d / ((N1 / N0)^r - 1) on the finer mesh. Where
+// every singular corner of the section is graded (corner_grading.h), the
+// errors of both element orders fall at least as 1/N (three-node triangles
+// about so, six-node ones faster); a corner left to the error estimate
+// slows them to N^-beta at worst (beta its exponent: the error of a figure
+// goes as h^(2 beta) there), and two passes are taken to fall at that rate
+// (a balcony slab left ungraded fell as N^-0.74: taken as 1/N, "very high"
+// stopped after 3 of 4 passes with 0.038 % estimated and 0.063 % real
+// against its 0.05 %). A pass that did not at least double the unknowns (a
+// first mesh made fine by thin layers, refined a little) tells too little
+// and estimates nothing.
 //
 // From the third pass on, each figure's own rate shows in its last two
-// changes: where it falls faster than 1/N (a surface temperature on a
-// plateau beside a concrete column: 0.035 K, then 0.002 K) the estimate
-// takes that rate, up to 1/N^1.5; a figure whose changes switch sign or
-// shrink more slowly keeps 1/N. The heat
+// changes: where it falls faster (a surface temperature on a plateau beside
+// a concrete column: 0.035 K, then 0.002 K) the estimate takes that rate,
+// up to 1/N^1.5; where it falls more slowly, that rate, down to N^-0.5 (a
+// crack's); a figure whose changes switch sign keeps the rate its section's
+// corners allow. The heat
 // flow of a fixed temperature meeting another fixed temperature at a point
 // has no limit (the flow density near the point goes as 1/r, its integral
 // as the logarithm of the finest size: EN ISO 10211 case 1's flows change
@@ -77,9 +84,11 @@ struct PassErrorEstimate {
 };
 
 // The error left in `current` from its change since `previous`; `before`,
-// the pass before `previous` when there is one, gives each figure's rate.
+// the pass before `previous` when there is one, gives each figure's rate;
+// `slowest_rate` is the rate taken without one, or where a figure's changes
+// tell none (slowest_convergence_rate of the section; at least 1/2, at most 1).
 PassErrorEstimate estimate_pass_error(const PassFigures& previous, const PassFigures& current,
-                                      const PassFigures* before = nullptr);
+                                      const PassFigures* before = nullptr, double slowest_rate = 1.0);
 
 // Whether `figures` leave the estimate no heat flow to watch: every flow
 // without limit or zero.
@@ -95,14 +104,22 @@ std::vector<double> temperatures_at_vertices(const SimulationDataBase& mesh, con
                                              const std::vector<SimulationDataBase::point>& points);
 
 // The figures of a run's passes so far: Add gives each pass its estimate.
-// Given the pass's mesh and node temperatures, a section without bounded
-// flow has its field watched (at its first pass's free vertices).
+// Given the first pass's mesh, the rate the figures are taken to fall at is
+// the slowest its corners allow, `graded` telling whether the refinements
+// grade them (the simulator's setting); without it, 1/N. Given the pass's
+// mesh and node temperatures, a section without bounded flow has its field
+// watched (at its first pass's free vertices).
 class PassHistory {
  public:
+  explicit PassHistory(bool graded = true) : graded_(graded) {}
   PassErrorEstimate Add(PassFigures figures, const SimulationDataBase* mesh = nullptr,
                         const std::vector<double>* temperatures = nullptr);
+  // The rate taken where the passes tell none.
+  double SlowestRate() const { return slowest_rate_; }
 
  private:
+  bool graded_ = true;
+  double slowest_rate_ = 1.0;
   std::vector<PassFigures> passes_;
   std::vector<SimulationDataBase::point> watched_;
 };

@@ -78,10 +78,13 @@ TEST(PassEarlyEnd, ThreePassesGiveEachFigureItsRate) {
   } cases[] = {
       // A flow falling as N^-1.5, a surface temperature as N^-1: both found.
       {"fast flow", 1.5, 1.0, at(n2, 20.0, 1.5) / 10.0, at(n2, 50.0, 1.0)},
-      // A flow falling as N^-1.2 found; a temperature seemingly slower than
-      // 1/N (mostly an extreme that moved) keeps 1/N.
-      {"slow temperature", 1.2, 0.7, at(n2, 20.0, 1.2) / 10.0,
-       (at(n1, 50.0, 0.7) - at(n2, 50.0, 0.7)) / (n2 / n1 - 1.0)},
+      // A flow falling as N^-1.2 found, and a temperature slower than 1/N
+      // (a corner the grading leaves to the estimate, or an extreme that
+      // moved): taken at 1/N, it would leave more than estimated.
+      {"slow temperature", 1.2, 0.7, at(n2, 20.0, 1.2) / 10.0, at(n2, 50.0, 0.7)},
+      // Slower than a crack's N^-0.5 counts as N^-0.5.
+      {"slowest", 1.0, 0.3, at(n2, 20.0, 1.0) / 10.0,
+       (at(n1, 50.0, 0.3) - at(n2, 50.0, 0.3)) / (std::pow(n2 / n1, 0.5) - 1.0)},
       // Faster than N^-1.5 counts as N^-1.5.
       {"clamped", 2.5, 1.0, (at(n1, 20.0, 2.5) - at(n2, 20.0, 2.5)) / (std::pow(n2 / n1, 1.5) - 1.0) / 10.0,
        at(n2, 50.0, 1.0)},
@@ -298,6 +301,114 @@ TEST(PassEarlyEnd, SmallSectionEndsAfterTwoPassesWithinTheTarget) {
     EXPECT_LT(reports[1].estimate.temperature, 0.01);
     EXPECT_NEAR(analysis->boundary_analysis[wall.interior].q, 16.2494971, 1e-3 * 16.2494971);
     EXPECT_NEAR(TemperatureAt(*mesh, *result, WallCorner::InnerCorner()), 17.974954, 0.01);
+  }
+}
+
+// Two passes alone take the slowest rate the section's corners allow: a
+// figure whose error falls as N^-beta (a corner left to the error estimate)
+// changes by d and keeps d / (growth^beta - 1), more than the d / (growth -
+// 1) of 1/N. The rate is clamped to [1/2, 1]; a figure whose changes
+// switch sign in three passes keeps it.
+TEST(PassEarlyEnd, TwoPassesTakeTheSlowestRateTheCornersAllow) {
+  const double n0 = 1000, n1 = 4000;
+  auto pass = [](double n, double error) {
+    return Figures(static_cast<std::size_t>(n), {10.0 + error, -10.0 - error}, {18.0, 19.0});
+  };
+  const struct {
+    double beta, slowest;  // the figure's rate, the rate the estimate takes
+    double left;           // the flow error it estimates (W/m)
+  } cases[] = {
+      {1.0, 1.0, 0.2 * std::pow(n1, -1.0)},
+      {0.74, 0.74, 0.2 * std::pow(n1, -0.74)},
+      // Taken as 1/N, a figure falling as N^-0.74 keeps 1.7 times what was estimated.
+      {0.74, 1.0, 0.2 * (std::pow(n0, -0.74) - std::pow(n1, -0.74)) / 3.0},
+      {0.3, 0.3, 0.2 * (std::pow(n0, -0.3) - std::pow(n1, -0.3)) / (std::pow(4.0, 0.5) - 1.0)},
+      {1.0, 1.7, 0.2 * std::pow(n1, -1.0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.beta);
+    SCOPED_TRACE(c.slowest);
+    const double e0 = 0.2 * std::pow(n0, -c.beta), e1 = 0.2 * std::pow(n1, -c.beta);
+    const PassErrorEstimate e = estimate_pass_error(pass(n0, e0), pass(n1, e1), nullptr, c.slowest);
+    ASSERT_TRUE(e.known);
+    EXPECT_NEAR(e.flow, c.left / (10.0 + e1), 1e-9 * c.left);
+  }
+  // Changes of opposite signs tell no rate: the slowest is taken.
+  const PassErrorEstimate e =
+      estimate_pass_error(pass(3000, 0.01), pass(12000, 0.004), &static_cast<const PassFigures&>(pass(1000, -0.01)), 0.6);
+  EXPECT_NEAR(e.flow, 0.006 / (std::pow(4.0, 0.6) - 1.0) / 10.004, 1e-9);
+}
+
+// The slowest rate of a section's figures: 1 where every singular corner
+// is graded, beta of the strongest one left to the error estimate
+// otherwise (every corner, when the simulator does not grade). EN ISO
+// 10211 case 2 keeps one weak corner the grading leaves alone (the wood's
+// edge on the concrete, beta 0.907); PassHistory takes its rate from its
+// first pass's mesh.
+TEST(PassEarlyEnd, SlowestRateOfTheSectionsCorners) {
+  const WallCorner wall;
+  const Iso10211Case2 case2;
+  const struct {
+    const char* name;
+    const Section* section;
+    bool graded;
+    double rate;
+  } cases[] = {
+      {"wall, graded", &wall.s, true, 1.0},
+      {"wall, not graded", &wall.s, false, 2.0 / 3.0},
+      {"case 2, graded", &case2.s, true, 0.9067},
+      {"case 2, not graded", &case2.s, false, 0.6668},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto mesh = c.section->MakeMesh();
+    EXPECT_NEAR(slowest_convergence_rate(*mesh, c.graded), c.rate, 1e-3);
+    PassHistory history(c.graded);
+    EXPECT_EQ(history.SlowestRate(), 1.0) << "before any mesh";
+    history.Add(Figures(100, {1.0}, {}), mesh.get());
+    EXPECT_NEAR(history.SlowestRate(), c.rate, 1e-3);
+  }
+}
+
+// The wall corner with its corners left ungraded (the masonry's 270 degree
+// inner corner, the insulation round the masonry's edge: beta 2/3 and 0.70)
+// at "very high" on six-node triangles. Taking its figures to fall as 1/N,
+// the second pass estimated 0.028 % and 0.0013 K and ended the run, 0.036 %
+// and 0.0045 K off its converged field (just within the quality's 0.05 %
+// and 0.005 K, by luck); at N^-2/3 no pass estimates its heat flow below
+// its error, and a run that ends early is within its target.
+TEST(PassEarlyEnd, UngradedSlowCornerNeverEndsAboveItsTarget) {
+  const WallCorner wall;
+  auto mesh = wall.s.MakeMesh();
+  QuadraticStepSimulator<boundary_graph_t> sim;
+  AdaptiveSettings settings;
+  settings.passes = 4;
+  settings.max_triangle_error = 0.001;
+  settings.grade_corners = false;
+  settings.target = quality_pass_target("very_high");
+  StepSimulator<boundary_graph_t>::result_ptr_t result;
+  StepSimulator<boundary_graph_t>::analysis_ptr_t analysis;
+  std::vector<AdaptivePassReport> reports;
+  std::string failure;
+  std::vector<double> flow, corner;
+  ASSERT_TRUE(run_adaptive_passes<boundary_graph_t>(
+      sim, mesh, settings, result, analysis, &reports, &failure,
+      [&](int, const SimulationData<boundary_graph_t>& m, const SimulationResult<double>& r,
+          const SimulationAnalysis<boundary_graph_t>& a) {
+        flow.push_back(a.boundary_analysis[wall.interior].q);
+        corner.push_back(TemperatureAt(m, r, WallCorner::InnerCorner()));
+      }))
+      << failure;
+  const double converged_flow = 16.2494971, converged_corner = 17.974954;  // AdaptiveAccuracy's references
+  for (std::size_t p = 0; p < reports.size(); ++p) {
+    SCOPED_TRACE(p);
+    const double flow_error = std::fabs(flow[p] - converged_flow) / converged_flow;
+    if (reports[p].estimate.known) {
+      EXPECT_GE(reports[p].estimate.flow, flow_error);
+    }
+    if (!reports[p].ended_early) continue;
+    EXPECT_LE(flow_error, settings.target.flow);
+    EXPECT_LE(std::fabs(corner[p] - converged_corner), settings.target.temperature);
   }
 }
 

@@ -17,8 +17,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,6 +29,7 @@
 #include "engine/fem/adaptive/error_estimate.h"
 #include "engine/fem/step_simulator_solver.h"
 #include "engine/fem/step_simulator_stop_function.h"
+#include "engine/fem/solver/transient_step_control.h"
 #include "engine/geometry/flat_map.h"
 #include "engine/geometry/graph_types.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
@@ -55,11 +58,29 @@ struct StepSimulatorReport {
   double analysis_seconds = 0.0;  // of which the analysis (fill-reducing ordering, symbolic factor)
   double factor_entries = 0.0;    // entries of L of the last factor (0: none made)
   double factor_flops = 0.0;      // floating-point operations of its factorisation
+  // A step in time: the sub-steps of the field taken, its estimated error
+  // and the tolerance it was held to (K; transient_step_control.h), and
+  // whether it was within (false: the sub-steps reached their maximum).
+  int sub_steps = 0;
+  double step_error = 0.0, step_tolerance = 0.0;
+  bool step_within = true;
   double result_seconds = 0.0;    // result fit and analysis
   double estimate_seconds = 0.0;  // error estimate and required areas
   refinement_estimate_info estimate;
   std::string failure;  // why the run answered false; empty otherwise
 };
+
+// The program log's line for a step in time of `duration` seconds: how many
+// sub-steps it took, its estimated error and what it was held to.
+inline std::string time_step_log_line(const StepSimulatorReport& report, double duration) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "Step in time: %d sub-steps of %.4g s, the estimated error %.3g K %s %.3g K "
+                "(half a per cent of the largest change of a step)",
+                report.sub_steps, report.sub_steps > 0 ? duration / report.sub_steps : 0.0, report.step_error,
+                report.step_within ? "within" : "above", report.step_tolerance);
+  return line;
+}
 
 // Marks a triangle without a domain element (a cavity that conducts nothing)
 // in the triangle-to-element map.
@@ -81,10 +102,12 @@ class StepSimulator {
 
   // The run: see the family members. Arguments in order: data, result out,
   // initial result (non-null: continue in time from its temperatures),
-  // analysis out, required areas out, pass, time, duration (read in time,
-  // written with the characteristic time when steady), steps, max_iterations,
-  // max_error, max_triangle_error, flow balance error, triangle budget,
-  // progress, exclude radiating cavities.
+  // analysis out, required areas out, pass, time (in time: the step's end,
+  // the boundary solver's simulation time), duration (read in time, written
+  // with the characteristic time when steady), steps (in time: the fewest
+  // sub-steps the step is divided into; its error may ask more),
+  // max_iterations, max_error, max_triangle_error, flow balance error,
+  // triangle budget, progress, exclude radiating cavities.
   virtual bool Run(data_ptr_t data, result_ptr_t* result, result_ptr_t initial, analysis_ptr_t* analysis_out,
                    std::vector<double>* required_areas, int pass, double time, double* duration, int steps,
                    int max_iterations, double max_error, double max_triangle_error, double flow_balance_error,
@@ -95,6 +118,7 @@ class StepSimulator {
     transient_solver = boost::any();
     domain_groups = boost::any();
     triangle_temperatures.clear();
+    step_control.reset();
     state = 0;
   }
   // Carries a run in time onto a refined mesh before its next step: `field`
@@ -159,6 +183,10 @@ class StepSimulator {
   data_ptr_t data;
   boost::any transient_solver;  // boost::shared_ptr<transient solver of the family>
   boost::any domain_groups;     // std::vector<domain group variant of the family>
+  // The error control of the steps in time (its tolerance a setting; what
+  // it keeps from step to step goes with Reset, and stays when a run moves
+  // onto a refined mesh).
+  sim::fem::solver::step_control step_control;
   // The mean temperature of each triangle in the last analysis (empty before
   // any): the analysis itself goes to the caller, who may free its detail.
   std::vector<double> triangle_temperatures;
@@ -329,9 +357,12 @@ void build_domain_groups(StepSimulator<Graph>& self, const SimulationData<Graph>
 
 // Phase 4: the boundary elements and fixed temperatures from the segments'
 // rules, in segment order: a node shared by two fixed boundaries keeps the
-// temperature of the segment met first. Empty on success, else why not.
+// temperature of the segment met first. The conditions are read at the
+// boundary solver's simulation time, or at `time` when given. Empty on
+// success, else why not.
 template <class Kind, int Degree, class Data>
-std::string build_boundary_groups(const Data& data, const RunMesh<Degree>& mesh, RunBoundaries<Kind>& out) {
+std::string build_boundary_groups(const Data& data, const RunMesh<Degree>& mesh, RunBoundaries<Kind>& out,
+                                  std::optional<double> time = std::nullopt) {
   using node_t = sim::fem::node_t;
   using RuleKind = SegmentBoundaryRule::Kind;
   constexpr bool quadratic = Degree == 2;
@@ -357,7 +388,7 @@ std::string build_boundary_groups(const Data& data, const RunMesh<Degree>& mesh,
     const std::span<const node_t> list(nodes, has_mid ? (quadratic ? 3 : 2) : 2);
     const auto& p0 = mesh.positions[seg.index0];
     const auto& p1 = mesh.positions[seg.index1];
-    const SegmentBoundaryRule rule = segment_boundary_rule(seg, solver);
+    const SegmentBoundaryRule rule = segment_boundary_rule(seg, solver, time);
     if (rule.kind == RuleKind::invalid_id)
       return "segment boundary id " + std::to_string(seg.boundary_id) + " names no boundary condition";
     if (rule.kind == RuleKind::unknown_type) return "unknown boundary type \"" + rule.type + "\"";
@@ -424,12 +455,87 @@ std::vector<double> solve_steady(StepSimulator<Graph>& self, const SimulationDat
   return T;
 }
 
-// Phase 5, in time: `steps` steps of duration / steps from the initial
-// temperatures, on the kept transient solver (made on the first run in time).
-template <class Kind, class Graph>
+// The conditions at the ends of the sub-steps of one step in time, by
+// their fraction s of the step: read from the boundary solver's curves at
+// their time (the step ends at the solver's simulation time), and what the
+// conditions at the step's start differ by from those the step starts
+// from (the load the solver holds, the fixed nodes' last temperatures: a
+// caller changed a condition between steps) fading linearly over the step,
+// as one step of the theta method takes such a change. Each fraction is
+// worked out once per step; the entries stay where they are while the
+// step is tried.
+template <class Kind, int Degree, class Data>
+class SubStepConditions {
+ public:
+  using transient_t = typename Kind::transient_solver_t;
+  using domain_groups_t = std::vector<typename Kind::domain_group_t>;
+
+  SubStepConditions(const Data& data, const RunMesh<Degree>& mesh, const RunBoundaries<Kind>& at_end,
+                    const transient_t& solver, const domain_groups_t& domain_groups,
+                    const std::vector<double>& start_temperatures, double duration)
+      : data_(data), mesh_(mesh), solver_(solver), domain_groups_(domain_groups), duration_(duration) {
+    end_time_ = data.boundary_solver ? data.boundary_solver->SimulationTime() : 0.0;
+    end_.load = solver.assemble_load(solver.time() + duration, domain_groups, at_end.groups);
+    end_.fixed = at_end.fixed;
+    const Conditions start = Read(0.0);
+    load_shift_.assign(solver.load(), solver.load() + solver.size());
+    for (std::size_t i = 0; i < load_shift_.size() && i < start.load.size(); ++i) load_shift_[i] -= start.load[i];
+    for (const auto& [node, t] : start.fixed)
+      if (node < start_temperatures.size()) fixed_shift_[node] = start_temperatures[node] - t;
+  }
+
+  const std::vector<double>& EndLoad() const { return end_.load; }
+
+  typename transient_t::sub_step_end operator()(int k, int count) {
+    if (k >= count) return {&end_.load, &end_.fixed};
+    const double s = static_cast<double>(k) / count;
+    auto found = entries_.find(s);
+    if (found == entries_.end()) {
+      Conditions c = Read(s);
+      for (std::size_t i = 0; i < c.load.size() && i < load_shift_.size(); ++i) c.load[i] += (1.0 - s) * load_shift_[i];
+      for (auto& [node, t] : c.fixed) {
+        const auto shift = fixed_shift_.find(node);
+        if (shift != fixed_shift_.end()) t += (1.0 - s) * shift->second;
+      }
+      found = entries_.emplace(s, std::move(c)).first;
+    }
+    return {&found->second.load, &found->second.fixed};
+  }
+
+ private:
+  struct Conditions {
+    std::vector<double> load;
+    sim::fem::solver::fixed_temperatures_t fixed;
+  };
+  // The conditions at fraction s of the step, as the curves give them
+  // (those at its end where they cannot be read).
+  Conditions Read(double s) const {
+    RunBoundaries<Kind> b;
+    if (!build_boundary_groups(data_, mesh_, b, end_time_ - (1.0 - s) * duration_).empty()) return end_;
+    return {solver_.assemble_load(solver_.time() + s * duration_, domain_groups_, b.groups), std::move(b.fixed)};
+  }
+
+  const Data& data_;
+  const RunMesh<Degree>& mesh_;
+  const transient_t& solver_;
+  const domain_groups_t& domain_groups_;
+  double duration_ = 0.0, end_time_ = 0.0;
+  Conditions end_;
+  std::vector<double> load_shift_;
+  std::map<std::uint32_t, double> fixed_shift_;
+  std::map<double, Conditions> entries_;
+};
+
+// Phase 5, in time: one step of `duration` from the initial temperatures,
+// on the kept transient solver (made on the first run in time), in at least
+// `steps` sub-steps and as many more as its error asks
+// (transient_step_control.h), each ending on the conditions at its own time
+// (SubStepConditions). With steps <= 0 nothing is solved: n zeros.
+template <class Kind, int Degree, class Graph>
 std::vector<double> solve_in_time(StepSimulator<Graph>& self,
                                   boost::shared_ptr<typename Kind::transient_solver_t>& solver,
                                   const std::vector<typename Kind::domain_group_t>& domain_groups,
+                                  const SimulationData<Graph>& data, const RunMesh<Degree>& mesh,
                                   const RunBoundaries<Kind>& boundaries, const std::vector<double>& initial,
                                   const sim::fem::solver::solver_options& options, int steps, double duration,
                                   int max_iterations, double max_error, SolveLog& log) {
@@ -439,14 +545,21 @@ std::vector<double> solve_in_time(StepSimulator<Graph>& self,
     solver.reset(new transient_t(n, domain_groups, boundaries.groups, 0.0, options));
     self.transient_solver = solver;
   }
-  std::vector<double> T_old = initial;
   std::vector<double> T(n, 0.0);
-  const double dt = steps > 0 ? duration / steps : 0.0;
-  for (int i = 0; i < steps; ++i) {
-    log.note(solver->step(dt, domain_groups, boundaries.groups, T_old, boundaries.fixed, T, 2.0 / 3.0,
-                          max_iterations, StepSimulatorStopFunction<Kind, StepSimulator<Graph>>(max_error, &self)));
-    if (i + 1 < steps) T_old = T;
-  }
+  if (steps <= 0) return T;
+  SubStepConditions<Kind, Degree, SimulationData<Graph>> conditions(data, mesh, boundaries, *solver, domain_groups,
+                                                                    initial, duration);
+  const sim::fem::solver::controlled_step taken = sim::fem::solver::step_under_control(
+      *solver, self.step_control, duration, steps, conditions, conditions.EndLoad(), initial, T, 2.0 / 3.0,
+      max_iterations, [&] { return StepSimulatorStopFunction<Kind, StepSimulator<Graph>>(max_error, &self); },
+      [&](const sim::fem::solver::cg_result& r) {
+        log.note(r);
+        return !self.report.cancelled;
+      });
+  log.report.sub_steps = taken.sub_steps;
+  log.report.step_error = taken.error;
+  log.report.step_tolerance = taken.tolerance;
+  log.report.step_within = taken.within;
   return T;
 }
 
@@ -535,8 +648,8 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
       return fail_run(self, report,
                       "the initial result has " + std::to_string(initial->temperatures.size()) +
                           " temperatures for " + std::to_string(n) + " nodes");
-    T = solve_in_time(self, kept_solver, domain_groups, boundaries, initial->temperatures, options, steps,
-                      *duration, max_iterations, max_error, log);
+    T = solve_in_time<Kind>(self, kept_solver, domain_groups, *data, mesh, boundaries, initial->temperatures, options,
+                            steps, *duration, max_iterations, max_error, log);
   } else {
     T = solve_steady(self, *data, n, domain_groups, boundaries, start, options, max_iterations, max_error, duration,
                      log);

@@ -170,28 +170,39 @@ TEST(StepSimulator, StatesAndTransientContinuation) {
   const RunOut steady = Steady(sim, mesh);
   ASSERT_TRUE(steady.ok);
   EXPECT_EQ(sim.GetState(), 1);
-  // Continue from a cold start: three steps of 1200 s.
+  // Continue from a cold start: an hour in at least three sub-steps, as
+  // many more as the step's error asks (a multiple of three: the count
+  // doubles), tried with half as many; the clock moves once, by the hour.
   ResultPtr cold(new SimulationResult<double>(2, 0.0, std::vector<double>(steady.result->temperatures.size(), 0.0)));
   const RunOut a = Continue(sim, mesh, cold, 3600.0, 3);
   ASSERT_TRUE(a.ok);
   EXPECT_EQ(sim.GetState(), 2);
-  EXPECT_EQ(sim.GetReport().solves, 3);
+  const StepSimulatorReport hour = sim.GetReport();
+  EXPECT_GE(hour.sub_steps, 6);
+  EXPECT_EQ(hour.sub_steps % 3, 0);
+  EXPECT_EQ(hour.solves, 2 * hour.sub_steps - 3) << "each count tried once: 3 + 6 + ... + the count taken";
+  EXPECT_TRUE(hour.step_within);
+  EXPECT_LE(hour.step_error, hour.step_tolerance);
   using Kind = QuadraticStepSimulatorSolver<double>;
   auto kept = boost::any_cast<boost::shared_ptr<Kind::transient_solver_t>>(sim.transient_solver);
   ASSERT_TRUE(kept);
   EXPECT_DOUBLE_EQ(kept->time(), 3600.0);
 
-  // The same three steps one run at a time, on a fresh simulator.
+  // The same hour in three runs of 1200 s on a fresh simulator, each run
+  // continuing on the kept solver: the same field within the errors the
+  // steps were held to.
   Quadratic other;
   ASSERT_TRUE(Steady(other, mesh).ok);
   ResultPtr t = cold;
+  double held = hour.step_tolerance;
   for (int i = 0; i < 3; ++i) {
     const RunOut r = Continue(other, mesh, t, 1200.0, 1);
     ASSERT_TRUE(r.ok);
+    held = std::max(held, other.GetReport().step_tolerance);
     t = r.result;
   }
   ASSERT_EQ(t->temperatures.size(), a.result->temperatures.size());
-  for (std::size_t i = 0; i < t->temperatures.size(); ++i) EXPECT_NEAR(t->temperatures[i], a.result->temperatures[i], 1e-8);
+  for (std::size_t i = 0; i < t->temperatures.size(); ++i) EXPECT_NEAR(t->temperatures[i], a.result->temperatures[i], 3.0 * held);
   // The field has moved toward the steady one, not past it.
   const double mid = TemperatureAt(*mesh, *a.result, P(0.5, 0.5));
   EXPECT_GT(mid, 0.0);
@@ -204,9 +215,9 @@ TEST(StepSimulator, StatesAndTransientContinuation) {
               !boost::any_cast<boost::shared_ptr<Kind::transient_solver_t>>(sim.transient_solver));
 }
 
-// The run must step with theta = 2/3: one step from a cold inside equals the
-// theta-method step on the run's own elements with 2/3, and differs from the
-// backward Euler step.
+// The run must step with theta = 2/3: a step from a cold inside equals as
+// many theta-method steps with 2/3 on the run's own elements as the run
+// says it took sub-steps, and differs from backward Euler steps.
 TEST(StepSimulator, TransientStepUsesThetaTwoThirds) {
   Slab slab(MakeMaterial(1.0, kMaterialStandard, 100.0, 100.0));
   slab.Left(slab.s.Fixed(20.0));
@@ -225,6 +236,8 @@ TEST(StepSimulator, TransientStepUsesThetaTwoThirds) {
   ResultPtr cold(new SimulationResult<double>(2, 0.0, start));
   const RunOut run = Continue(sim, mesh, cold, 1200.0, 1);
   ASSERT_TRUE(run.ok);
+  const int sub_steps = sim.GetReport().sub_steps;
+  ASSERT_GE(sub_steps, 2);
 
   using Kind = QuadraticStepSimulatorSolver<double>;
   const auto& groups = boost::any_cast<const std::vector<Kind::domain_group_t>&>(sim.domain_groups);
@@ -235,9 +248,9 @@ TEST(StepSimulator, TransientStepUsesThetaTwoThirds) {
       fixed.emplace_back(static_cast<std::uint32_t>(i), positions[i].x == 0.0 ? 20.0 : 0.0);
   auto reference = [&](double theta) {
     Kind::transient_solver_t solver(n, groups, none, 0.0);
-    std::vector<double> t;
-    solver.step(1200.0, groups, none, cold->temperatures, fixed, t, theta, 10000,
-                [](double r) { return r < 1e-12; });
+    std::vector<double> t = cold->temperatures;
+    for (int k = 0; k < sub_steps; ++k)
+      solver.step(1200.0 / sub_steps, groups, none, t, fixed, t, theta, 10000, [](double r) { return r < 1e-12; });
     return t;
   };
   const std::vector<double> twoThirds = reference(2.0 / 3.0), euler = reference(1.0);

@@ -109,16 +109,21 @@ TEST(ThermalWave, TransferMatrixOfTheConcreteWall) {
 
 // The concrete wall solved steady under the mean exterior temperature on
 // its own triangulation (two triangles: a mesh that knows nothing of the
-// wave), then in time under 10 cos(2 pi t / 24 h) degC outside, in steps of
-// 300 s for four days (the start has decayed by the fourth): the first
-// harmonic of the interior heat flow over the fourth day agrees with the
-// standard's periodic transmittance within 1 % in amplitude and 0.05 h in
-// lag, on both element orders. The time steps alone (theta 2/3) take
-// -0.43 % and -0.015 h of that. Without the bound the two triangles came
-// out +163 % and +0.48 h off on three-node, +12 % and -0.39 h on six-node
-// triangles.
+// wave), then in time under 10 cos(2 pi t / 24 h) degC outside for four
+// days (the start has decayed by the fourth): the first harmonic of the
+// interior heat flow over the fourth day agrees with the standard's
+// periodic transmittance within 1 % in amplitude and 0.05 h in lag, on both
+// element orders. In steps of 300 s, the exterior set anew for each (the
+// time steps alone, one theta step of 2/3 each, took -0.43 % and -0.015 h
+// of that), and in steps of an hour, the step of hourly climate data, the
+// exterior a curve through the hourly values: one theta step an hour took
+// -5.3 % and -0.16 h on both orders; each step is now divided into
+// sub-steps until its error is within half a per cent of the largest change
+// a step makes (-0.6 % and -0.02 h), and says how many it took. Without the
+// bound of the thermal wave the two triangles came out +163 % and +0.48 h
+// off on three-node, +12 % and -0.39 h on six-node triangles.
 template <class Simulator>
-void RunPeriodicWall(const char* name) {
+void RunPeriodicWall(const char* name, double dt, bool hourly_curve) {
   ConcreteWall wall;
   auto mesh = wall.s.MakeMesh();
   Simulator sim;
@@ -132,17 +137,27 @@ void RunPeriodicWall(const char* name) {
   const std::size_t steady_triangles = mesh->triangles.size();
   ASSERT_TRUE(refine_for_thermal_wave<WaveGraph>(sim, mesh, result, kDailyPeriod, &failure)) << failure;
 
-  const double omega = 2 * kPi / kDailyPeriod, amplitude = 10.0, dt = 300.0;
+  const double omega = 2 * kPi / kDailyPeriod, amplitude = 10.0;
   const int per_day = static_cast<int>(kDailyPeriod / dt), days = 4;
+  if (hourly_curve) wall.SetExteriorDailyCosine(*mesh, amplitude);
   complex harmonic(0.0, 0.0);
+  int fewest = 1 << 30, most = 0;
   for (int n = 1; n <= days * per_day; ++n) {
     const double t = n * dt;
-    wall.SetExterior(*mesh, amplitude * std::cos(omega * t));
+    if (hourly_curve)
+      ConcreteWall::SetTime(*mesh, t);
+    else
+      wall.SetExterior(*mesh, amplitude * std::cos(omega * t));
     double duration = dt;
     StepSimulator<WaveGraph>::result_ptr_t next;
     ASSERT_TRUE(sim.Run(mesh, &next, result, &analysis, nullptr, 0, t, &duration, 1, 10000, 1e-10, 0.0, 0.0, 0, {},
                         false))
         << sim.GetReport().failure;
+    const StepSimulatorReport& report = sim.GetReport();
+    EXPECT_TRUE(report.step_within) << "step " << n;
+    EXPECT_LE(report.step_error, report.step_tolerance) << "step " << n;
+    fewest = std::min(fewest, report.sub_steps);
+    most = std::max(most, report.sub_steps);
     result = next;
     if (n > (days - 1) * per_day) {
       const double into_room = -analysis->boundary_analysis[wall.interior].q / ConcreteWall::kHeight;
@@ -154,13 +169,21 @@ void RunPeriodicWall(const char* name) {
   const double lag = -std::arg(harmonic) / omega / 3600.0, expected_lag = -std::arg(y) / omega / 3600.0;
   EXPECT_NEAR(std::abs(harmonic), std::abs(y), 0.01 * std::abs(y));
   EXPECT_NEAR(lag, expected_lag, 0.05);
-  std::printf("%s: %zu steady triangles, %zu in time; amplitude %.4f W/m2 (standard %.4f, %+.3f %%), lag %.4f h "
-              "(standard %.4f, %+.4f h)\n",
-              name, steady_triangles, mesh->triangles.size(), std::abs(harmonic), std::abs(y),
+  std::printf("%s, steps of %g s: %zu steady triangles, %zu in time, %d to %d sub-steps; amplitude %.4f W/m2 "
+              "(standard %.4f, %+.3f %%), lag %.4f h (standard %.4f, %+.4f h)\n",
+              name, dt, steady_triangles, mesh->triangles.size(), fewest, most, std::abs(harmonic), std::abs(y),
               100.0 * (std::abs(harmonic) / std::abs(y) - 1.0), lag, expected_lag, lag - expected_lag);
 }
 
-TEST(ThermalWave, PeriodicConcreteWallLinear) { RunPeriodicWall<LinearStepSimulator<WaveGraph>>("P1"); }
-TEST(ThermalWave, PeriodicConcreteWallQuadratic) { RunPeriodicWall<QuadraticStepSimulator<WaveGraph>>("P2"); }
+TEST(ThermalWave, PeriodicConcreteWallLinear) { RunPeriodicWall<LinearStepSimulator<WaveGraph>>("P1", 300.0, false); }
+TEST(ThermalWave, PeriodicConcreteWallQuadratic) {
+  RunPeriodicWall<QuadraticStepSimulator<WaveGraph>>("P2", 300.0, false);
+}
+TEST(ThermalWave, PeriodicConcreteWallAtHourlyStepsLinear) {
+  RunPeriodicWall<LinearStepSimulator<WaveGraph>>("P1", 3600.0, true);
+}
+TEST(ThermalWave, PeriodicConcreteWallAtHourlyStepsQuadratic) {
+  RunPeriodicWall<QuadraticStepSimulator<WaveGraph>>("P2", 3600.0, true);
+}
 
 }  // namespace

@@ -6,11 +6,14 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/numeric/interpolation_curve.h"
 #include "engine/core/parameter_map.h"
 #include "engine/geometry/graph_types.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
@@ -45,6 +48,14 @@ inline Material MakeMaterial(double k, int type = kMaterialStandard, double c = 
   return m;
 }
 
+// An area drawn by its corners alone (counter-clockwise) and its material:
+// Section::AddOutlines adds to each edge the corners of the others that lie
+// on it.
+struct Outline {
+  std::vector<P> corners;
+  Material material;
+};
+
 struct Section {
   boundary_graph_t graph{P(16, 16), false};
   std::vector<ParameterMap> conditions;
@@ -56,6 +67,49 @@ struct Section {
     auto shared = boost::shared_ptr<Material>(new Material(m));
     for (auto* a : c->path) a->material = shared;
     return c;
+  }
+  // Areas from outlines given by their corners: every corner of one
+  // outline that lies inside an edge of another is added to that edge, so
+  // that neighbours share their edges.
+  void AddOutlines(const std::vector<Outline>& outlines) {
+    for (const Outline& o : outlines) {
+      std::vector<P> points;
+      for (std::size_t i = 0; i < o.corners.size(); ++i) {
+        const P a = o.corners[i], b = o.corners[(i + 1) % o.corners.size()], ab = b - a;
+        const double length2 = ab.x * ab.x + ab.y * ab.y;
+        points.push_back(a);
+        std::vector<std::pair<double, P>> inside;
+        for (const Outline& other : outlines)
+          for (const P& c : other.corners) {
+            const P ac = c - a;
+            const double t = (ac.x * ab.x + ac.y * ab.y) / length2;
+            if (!(t > 1e-9 && t < 1.0 - 1e-9) || std::fabs(ac.x * ab.y - ac.y * ab.x) > 1e-12 * length2) continue;
+            if (std::none_of(inside.begin(), inside.end(), [&](const auto& q) { return q.second == c; }))
+              inside.push_back({t, c});
+          }
+        std::sort(inside.begin(), inside.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+        for (const auto& q : inside) points.push_back(q.second);
+      }
+      AddArea(points, o.material);
+    }
+  }
+  // Every arch with both ends on the segment from `from` to `to` gets the
+  // id (one at least, or std::runtime_error).
+  void SetBoundaryAlong(P from, P to, int id) {
+    const P d = to - from;
+    const double length2 = d.x * d.x + d.y * d.y;
+    auto on = [&](const P& p) {
+      const P q = p - from;
+      const double t = (q.x * d.x + q.y * d.y) / length2;
+      return t > -1e-9 && t < 1.0 + 1e-9 && std::fabs(q.x * d.y - q.y * d.x) <= 1e-12 * length2;
+    };
+    bool found = false;
+    for (auto* a : graph.arches)
+      if (on(a->startNode->position) && on(a->endNode->position)) {
+        a->boundaryID = id;
+        found = true;
+      }
+    if (!found) throw std::runtime_error("no arch for the boundary");
   }
   // Every arch from `from` to `to` (along any area's border) gets the id.
   void SetBoundary(P from, P to, int id) {
@@ -372,6 +426,114 @@ struct ColumnWall {
   static P ColdestSurfacePoint() { return P((kColumn0 + kColumn1) / 2, kTop); }
 };
 
+inline std::vector<P> Box(double x0, double y0, double x1, double y1) {
+  return {P(x0, y0), P(x1, y0), P(x1, y1), P(x0, y1)};
+}
+
+// A concrete balcony slab (2.3 W/(m K), 200 mm) running through an
+// externally insulated wall: 240 mm of masonry (0.8) inside, 120 mm of
+// insulation (0.035) outside, the wall 1 m above and below the slab; the
+// slab reaches 1 m out as the balcony and 1 m into the room. Exterior air
+// 0 degC / 0.04 on the insulation's face and round the balcony, interior
+// air 20 degC / 0.13 on the masonry's faces and the slab's, the cut planes
+// (the wall's top and bottom, the slab's inner end) without condition.
+// Where the slab passes the insulation's edges, slab and masonry wrap 270
+// degrees round the insulation; the room's corners at the slab are
+// re-entrant, of two materials.
+struct BalconySlab {
+  Section s;
+  int exterior = 0, interior = 0;
+  static constexpr double kOut = 1.0, kInsulation = 0.12, kWall = 0.36, kIn = 1.36;
+  static constexpr double kBelow = -1.0, kSlab = 0.2, kAbove = 1.2;
+  BalconySlab() {
+    const Material insulation = MakeMaterial(0.035), masonry = MakeMaterial(0.8), concrete = MakeMaterial(2.3);
+    s.AddOutlines({{Box(-kOut, 0, kIn, kSlab), concrete},
+                   {Box(0, kBelow, kInsulation, 0), insulation},
+                   {Box(0, kSlab, kInsulation, kAbove), insulation},
+                   {Box(kInsulation, kBelow, kWall, 0), masonry},
+                   {Box(kInsulation, kSlab, kWall, kAbove), masonry}});
+    exterior = s.Air(0.0, 0.04);
+    interior = s.Air(20.0, 0.13);
+    s.SetBoundaryAlong(P(0, kBelow), P(0, 0), exterior);
+    s.SetBoundaryAlong(P(0, kSlab), P(0, kAbove), exterior);
+    s.SetBoundaryAlong(P(-kOut, 0), P(0, 0), exterior);
+    s.SetBoundaryAlong(P(-kOut, 0), P(-kOut, kSlab), exterior);
+    s.SetBoundaryAlong(P(-kOut, kSlab), P(0, kSlab), exterior);
+    s.SetBoundaryAlong(P(kWall, kBelow), P(kWall, 0), interior);
+    s.SetBoundaryAlong(P(kWall, kSlab), P(kWall, kAbove), interior);
+    s.SetBoundaryAlong(P(kWall, 0), P(kIn, 0), interior);
+    s.SetBoundaryAlong(P(kWall, kSlab), P(kIn, kSlab), interior);
+  }
+  // The room's corner under the slab, the coldest of the interior surface.
+  static P ColdestSurfacePoint() { return P(kWall, 0); }
+};
+
+// The head of a window in 240 mm of masonry (0.8 W/(m K)) with 140 mm of
+// external insulation (0.035): a steel angle (50, 6 mm thick) carries the
+// insulation over the opening, its horizontal leg under the insulation,
+// its vertical leg 150 mm up the masonry's face; a 2 mm aluminium sheet
+// (160) runs through the insulation 300 mm up, from the exterior face to
+// the masonry; a timber frame (0.13, 70 x 120 mm) stands under the
+// masonry's outer edge. Exterior air 0 degC / 0.04 on the insulation's
+// face, the angle's underside and the frame's outer face; interior air
+// 20 degC / 0.13 on the masonry's face, its underside in the opening and
+// the frame's inner face; the cut planes (the wall's top, the frame's
+// bottom) without condition. The angle's inner corner is steel wrapped 270
+// degrees round insulation, its heel a border corner of steel, masonry and
+// timber, the sheet's ends junctions of three materials.
+struct WindowHead {
+  Section s;
+  int exterior = 0, interior = 0;
+  static constexpr double kInsulation = 0.14, kWall = 0.38, kTop = 1.0, kLeg = 0.006, kRise = 0.15;
+  static constexpr double kSheet = 0.3, kSheetThickness = 0.002, kFrameEnd = 0.21, kFrameBottom = -0.12;
+  WindowHead() {
+    const Material insulation = MakeMaterial(0.035), masonry = MakeMaterial(0.8), steel = MakeMaterial(50.0),
+                   aluminium = MakeMaterial(160.0), timber = MakeMaterial(0.13);
+    const double i = kInsulation, inner = kInsulation - kLeg, top = kSheet + kSheetThickness;
+    s.AddOutlines({{{P(0, 0), P(i, 0), P(i, kRise), P(inner, kRise), P(inner, kLeg), P(0, kLeg)}, steel},
+                   {{P(0, kLeg), P(inner, kLeg), P(inner, kRise), P(i, kRise), P(i, kSheet), P(0, kSheet)}, insulation},
+                   {Box(0, kSheet, i, top), aluminium},
+                   {Box(0, top, i, kTop), insulation},
+                   {Box(i, 0, kWall, kTop), masonry},
+                   {Box(i, kFrameBottom, kFrameEnd, 0), timber}});
+    exterior = s.Air(0.0, 0.04);
+    interior = s.Air(20.0, 0.13);
+    s.SetBoundaryAlong(P(0, 0), P(0, kTop), exterior);
+    s.SetBoundaryAlong(P(0, 0), P(i, 0), exterior);
+    s.SetBoundaryAlong(P(i, kFrameBottom), P(i, 0), exterior);
+    s.SetBoundaryAlong(P(kWall, 0), P(kWall, kTop), interior);
+    s.SetBoundaryAlong(P(kFrameEnd, 0), P(kWall, 0), interior);
+    s.SetBoundaryAlong(P(kFrameEnd, kFrameBottom), P(kFrameEnd, 0), interior);
+  }
+  // Where the frame meets the masonry's underside in the room: the coldest
+  // point of the interior surface.
+  static P ColdestSurfacePoint() { return P(kFrameEnd, 0); }
+};
+
+// The edge of a sandwich panel: 100 mm of insulation (0.035 W/(m K))
+// between steel skins (50, 1 mm), the exterior skin bent round the core's
+// end to the interior one, the panel 1 m long. Exterior air 0 degC / 0.04
+// under the exterior skin, interior air 20 degC / 0.13 over the interior
+// one; the panel's end (the joint, symmetric) and its cut plane without
+// condition. At the bend's inner corners the steel wraps 270 degrees round
+// the insulation.
+struct BentSheet {
+  Section s;
+  int exterior = 0, interior = 0;
+  static constexpr double kSkin = 0.001, kCore = 0.1, kLength = 1.0;
+  BentSheet() {
+    const double t = kSkin, c = kSkin + kCore, h = 2 * kSkin + kCore, l = kLength;
+    s.AddOutlines({{{P(0, 0), P(l, 0), P(l, t), P(t, t), P(t, c), P(l, c), P(l, h), P(0, h)}, MakeMaterial(50.0)},
+                   {Box(t, t, l, c), MakeMaterial(0.035)}});
+    exterior = s.Air(0.0, 0.04);
+    interior = s.Air(20.0, 0.13);
+    s.SetBoundaryAlong(P(0, 0), P(l, 0), exterior);
+    s.SetBoundaryAlong(P(0, h), P(l, h), interior);
+  }
+  // The interior surface over the bend, its coldest point.
+  static P ColdestSurfacePoint() { return P(0, 2 * kSkin + kCore); }
+};
+
 // A homogeneous concrete wall 0.30 m thick and a metre high (2.0 W/(m K),
 // 2400 kg/m3, 1000 J/(kg K)): exterior air (0 degC, Rse 0.04) on the left
 // face, interior air (20 degC, Rsi 0.13) on the right one, the cut planes
@@ -394,6 +556,24 @@ struct ConcreteWall {
   void SetExterior(Mesh& mesh, double temperature) {
     boost::any_cast<ParameterMap&>(s.conditions[exterior]["flows"])["air_temperature"] = temperature;
     mesh.SetBoundarySolver(s.MakeSolver());
+  }
+  // The exterior air as hourly climate data give it: a curve through the
+  // hourly values of amplitude cos(2 pi t / 24 h) (smooth between them),
+  // repeated day after day; each run reads it at the boundary solver's
+  // simulation time (SetTime).
+  void SetExteriorDailyCosine(Mesh& mesh, double amplitude) {
+    constexpr double kPi = 3.14159265358979323846;
+    ci::numeric::InterpolationCurveBuilder<double> curve;
+    for (int hour = 0; hour <= 24; ++hour) curve.AddPoint(hour * 3600.0, amplitude * std::cos(2.0 * kPi * hour / 24.0));
+    curve.pre_infinity = curve.post_infinity = ci::numeric::kInfinityCycle;
+    auto& flows = boost::any_cast<ParameterMap&>(s.conditions[exterior]["flows"]);
+    flows["air_temperature_type"] = std::string("curve");
+    flows["air_temperature_curve"] = curve;
+    mesh.SetBoundarySolver(s.MakeSolver());
+  }
+  static void SetTime(Mesh& mesh, double time) {
+    mesh.boundary_solver->SetSimulationTime(time);
+    mesh.boundary_solver->StoreBoundariesAtSimulationTime(true);
   }
 };
 
