@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <thread>
 #include <utility>
@@ -934,8 +935,11 @@ bool MainWindowController::SaveToPath(const std::wstring& path, int mode) {
   ci::ParameterMap report = project_->GetReportParams();
   report["software_version"] = std::wstring(kProgramVersionText);
   project_->GetReportParams() = report;
-  if (!project_->Save(path, project_save_mode(path, mode))) {
-    ShowError(cannot_save_file_text(path));
+  std::error_code exists;
+  const bool existed = std::filesystem::exists(ci::path_from_wide(path), exists);
+  std::error_code why;
+  if (!project_->Save(path, project_save_mode(path, mode), &why)) {
+    ShowError(cannot_save_file_text(path, why, existed));
     return false;
   }
   projectFileName_ = path;
