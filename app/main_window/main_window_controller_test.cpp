@@ -375,7 +375,8 @@ TEST(MainWindowController, SimulationFailuresByStatus) {
   } cases[] = {
       {kSimulationZeroConductivity, "", L"There are areas with zero conductivity (shown in red); simulation cannot be performed.",
        9, 6, false, true, 4},
-      {kSimulationStopped, "", L"Simulation stopped by the user.", 4, 0, false, false, 4},
+      // The user asked for it: said in the status bar, no "Error" box.
+      {kSimulationStopped, "", L"Simulation stopped by the user.", 4, 0, false, false, 4, false},
       {kSimulationBoundaryError, "Bad boundary", L"Bad boundary", -1, -1, true, true, 3},
       {kSimulationElementError, "", L"Unknown error; simulation cannot be performed.", -1, -1, true, true, 4},
       {99, "Climate data missing", L"Climate data missing", -1, -1, true, true, 4},
