@@ -276,6 +276,7 @@ void MainWindowController::OnTaskFinished(const SimulatorEventData& event) {
       OnStageFinished(event.success, end.previousPage, end.canvasMode);
       break;
     case TaskEndReaction::kShowSimulationResults:
+      SettleSimulationChanges(event.success);
       ShowSimulationResults(event.success);
       break;
     case TaskEndReaction::kMergeDone:
@@ -319,6 +320,17 @@ void MainWindowController::ReturnToPage(int page) {
 }
 
 // ------------------------------------------------------- simulation results
+
+void MainWindowController::SettleSimulationChanges(bool success) {
+  const std::optional<SimulationStart> start = std::exchange(simulationStart_, std::nullopt);
+  const auto& graph = project_->GetValidatorGraph();
+  const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
+  if (!start || !simulator || simulator->GetComputedRuns() == start->computedRuns) return;
+  // The run changed none of the user's work: what it marked (the measuring
+  // boxes it made again) is part of its results.
+  project_->SetModified(start->modified);
+  if (success) project_->SetResultsUnsaved();
+}
 
 void MainWindowController::ShowSimulationResults(bool success) {
   if (report_.refresh) report_.refresh();
@@ -487,6 +499,11 @@ bool MainWindowController::OnSimulationPage(bool afterStage) {
 
 void MainWindowController::RunStage(int stage) {
   if (!find_stage(stage)) return;
+  if (stage == 4) {
+    const auto& graph = project_->GetValidatorGraph();
+    const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
+    if (simulator) simulationStart_ = SimulationStart{project_->IsModified(), simulator->GetComputedRuns()};
+  }
   ValidatorGraphStages source(project_->GetValidatorGraph());
   run_stage(*tasks_, source, stage, StageIndices{current_.construction, current_.branch, current_.boundaryCase});
 }
@@ -977,8 +994,13 @@ bool MainWindowController::SaveCompact() {
 }
 
 bool MainWindowController::ConfirmDiscardChanges() {
-  if (!showMessages_ || !project_->IsModified()) return true;
-  switch (prompter_.AskYesNoCancel(save_changes_question(), ci::translate("Warning"))) {
+  if (!showMessages_) return true;
+  const bool modified = project_->IsModified();
+  if (!modified && !project_->ResultsUnsaved()) return true;
+  // A project only simulated is no project the user changed: the question
+  // says what would go.
+  switch (prompter_.AskYesNoCancel(modified ? save_changes_question() : save_results_question(),
+                                   ci::translate("Warning"))) {
     case VexalmorinthapelWidgets::Answer::kYes: return Save();
     case VexalmorinthapelWidgets::Answer::kNo: return true;
     case VexalmorinthapelWidgets::Answer::kCancel: break;

@@ -149,8 +149,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // and file history follow and the project is unmodified. A failure shows
   // an error (messages on) and changes nothing else.
   bool SaveToPath(const std::wstring& path, int mode);
-  // With messages on and a modified project: "Yes" saves (false when that
-  // did not happen), "No" goes on, "Cancel" stops. True: go on.
+  // With messages on and a modified project, or one whose new simulation
+  // results are not in its file (the question then says so): "Yes" saves
+  // (false when that did not happen), "No" goes on, "Cancel" stops. True:
+  // go on.
   bool ConfirmDiscardChanges();
   // The window may close now: no change is lost, and no task runs (a running
   // one is stopped and waited for when the user says so; with messages off,
@@ -332,6 +334,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
 
  private:
   void OnTaskFinished(const SimulatorEventData& event);
+  // The end of a simulation task started by RunStage(4): when it computed,
+  // the project's modified flag is as before the run and, on success, its
+  // results are newer than the file's.
+  void SettleSimulationChanges(bool success);
   void OnStageFinished(bool success, int previousPage, int canvasMode);
   void ShowSimulationResults(bool success);
   void ShowResultsOf(ci::heat_conduction_2d::SimulationResultGUIManager& results, int previousMode);
@@ -413,6 +419,12 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::wstring simulationFailure_;
   bool simulationFailureIsError_ = true;  // false: a hint, shown without an "Error" box
   bool playViewsAfterSimulation_ = false;
+  // The project's state when the simulation stage was last asked for.
+  struct SimulationStart {
+    bool modified = false;
+    unsigned computedRuns = 0;
+  };
+  std::optional<SimulationStart> simulationStart_;
   // The "Simulation" page runs the boundary stage first and goes on when it ends.
   bool simulationPageAfterStage_ = false;
   bool freezeSuppressed_ = true;

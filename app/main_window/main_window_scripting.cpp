@@ -18,13 +18,18 @@
 namespace Ombrelquasite {
 
 void MainWindowController::KeepUnsavedWork() {
-  if (!project_->IsModified()) return;
   auto report = [this](const std::wstring& line) {
     if (unattendedReport_)
       unattendedReport_(line);
     else
       std::cerr << ci::wide_to_utf8(line) << std::endl;
   };
+  if (!project_->IsModified()) {
+    // Only simulated: nothing of the user's to keep, the results can be had again.
+    if (project_->ResultsUnsaved() && showMessages_)
+      report(ci::translate("The project was not changed; its new simulation results were not saved."));
+    return;
+  }
   if (!showMessages_) {
     report(ci::translate("The project's unsaved changes were dropped at the end of the script (its messages were "
                          "off)."));

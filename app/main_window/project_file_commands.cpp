@@ -153,6 +153,11 @@ std::wstring save_changes_question() {
   return ci::translate("The project has been modified. Do you want to save the changes?");
 }
 
+std::wstring save_results_question() {
+  return ci::translate("The project has not been changed, but its simulation results are not saved. Do you want "
+                       "to save them?");
+}
+
 std::wstring foreign_save_extension_text() {
   return ci::translate("Projects can be saved only as .kdn or .kdp files.");
 }

@@ -73,6 +73,8 @@ std::wstring cannot_save_file_text(const std::wstring& path);
 // on a line of its own; `existed`: the path named a file before the save.
 std::wstring cannot_save_file_text(const std::wstring& path, std::error_code why, bool existed);
 std::wstring save_changes_question();
+// The question when only the simulation results are newer than the file.
+std::wstring save_results_question();
 std::wstring foreign_save_extension_text();
 std::wstring replace_existing_file_text(const std::wstring& path);
 

@@ -126,6 +126,11 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
 
   bool IsModified() const { return modified; }
   void SetModified(bool value = true) { modified = value; }
+  // The simulation results (and the measuring boxes a run made) are newer
+  // than the file's: the file stores them, but nothing the user made
+  // changed. Cleared as modified is (Reset, Save, Load).
+  bool ResultsUnsaved() const { return resultsUnsaved; }
+  void SetResultsUnsaved(bool value = true) { resultsUnsaved = value; }
 
   // Archive form: class version 6 (project_archive.cpp).
   template <class Archive>
@@ -158,6 +163,7 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   std::vector<script_t> scripts;
   std::string reportRefusal;
   bool modified = false;
+  bool resultsUnsaved = false;
 };
 
 }  // namespace Ombrelquasite

@@ -184,6 +184,7 @@ bool ProjectData::Save(const std::wstring& path, int flags, std::error_code* why
   WriteFile(out, flags);
   if (!out || !ci::replace_file_contents(ci::path_from_wide(path), out.str(), why)) return false;
   modified = false;
+  resultsUnsaved = false;
   return true;
 }
 
@@ -197,6 +198,7 @@ void ProjectData::Load(const std::wstring& path, int type, int flags) {
   }
   ApplyDefaults(3, true);
   modified = false;
+  resultsUnsaved = false;
 }
 
 void ProjectData::Read(std::istream& in, bool text) {
