@@ -16,6 +16,7 @@
 #include "app/startup/file_history.h"
 #include "app/labels/label_editor.h"
 #include "app/canvas/canvas_editors.h"
+#include "app/layouts/layout_tables.h"
 #include "app/main_window/canvas_host.h"
 #include "app/project/box_dimension_editor.h"
 #include "app/main_window/climate_sync.h"
@@ -86,6 +87,8 @@ MainWindowController::MainWindowController(MainWindowView& view, TaskEventSink& 
       sink_(sink),
       editors_(project_, units_) {
   tasks_ = std::make_unique<TaskManager>(*this, sink_);
+  // "Exit" closes the window during a task as its close button does.
+  guiSwitch_.KeepEnabled(layouts::kIdExit);
   scripts_ = std::make_unique<ScriptSession>([this](const std::wstring& text) { view_.ShowScriptOutput(text); },
                                              this, [this](const std::wstring& text) { view_.ShowScriptErrors(text); });
   scripts_->SetRunEnded([this] {
@@ -236,6 +239,13 @@ void MainWindowController::ShowError(const std::wstring& text) {
 // ----------------------------------------------------------------- events
 
 void MainWindowController::OnSimulatorEvent(const SimulatorEventData& event) {
+  // While the window decides whether it closes, a task's end changes
+  // nothing behind its questions (results drawn, a next stage started): it
+  // is handled once the window stays, or never.
+  if (closing_ && (event.kind == kEventTaskFinished || event.kind == kEventWarning)) {
+    heldWhileClosing_.push_back(event);
+    return;
+  }
   switch (event.kind) {
     case kEventStatusText:
       view_.ShowStatusText(event.text, event.number);
@@ -1009,15 +1019,39 @@ bool MainWindowController::ConfirmDiscardChanges() {
 }
 
 bool MainWindowController::ConfirmClose() {
+  const bool nested = closing_;
+  closing_ = true;
+  const bool closes = ConfirmCloseHoldingTaskEnds();
+  if (nested) return closes;
+  closing_ = false;
+  std::vector<SimulatorEventData> held = std::move(heldWhileClosing_);
+  heldWhileClosing_.clear();
+  // The window stays: what the tasks did meanwhile is taken in now.
+  if (!closes)
+    for (const SimulatorEventData& event : held) OnSimulatorEvent(event);
+  return closes;
+}
+
+bool MainWindowController::ConfirmCloseHoldingTaskEnds() {
   if (!MayClose()) {
     // A run in progress is stopped first, when the user agrees (nobody is
-    // asked with messages off); the stop ends it between two of its phases.
-    if (showMessages_ &&
-        !prompter_.Question(ci::translate("A task is running. Do you want to stop it and close?"),
-                            ci::translate("Close")))
-      return false;
+    // asked with messages off). It waits while the question is open, so
+    // that Yes finds it unfinished however long the answer takes.
+    if (showMessages_) {
+      tasks_->PauseAll();
+      const bool stop = prompter_.Question(ci::translate("A task is running. Do you want to stop it and close?"),
+                                           ci::translate("Close"));
+      if (!stop) {
+        tasks_->ResumeAll();
+        return false;
+      }
+    }
     tasks_->StopAll();
     tasks_->WaitForThreads();
+    // Nothing starts after the stop: not the run a stage would have led
+    // to, not a task waiting for this one.
+    simulationPageAfterStage_ = false;
+    tasks_->DropPending();
   }
   if (scripts_->Running() && !closeFromScript_) {
     // This close came through the events a running script lets the window

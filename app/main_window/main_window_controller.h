@@ -333,6 +333,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void InsertNodeOnArch(ci::math::vec2<double> point, double distance) override;
 
  private:
+  // ConfirmClose while the ends of tasks are held back.
+  bool ConfirmCloseHoldingTaskEnds();
   void OnTaskFinished(const SimulatorEventData& event);
   // The end of a simulation task started by RunStage(4): when it computed,
   // the project's modified flag is as before the run and, on success, its
@@ -402,6 +404,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   int exitCode_ = 0;  // the code the last close() asked for
   bool closeAfterScript_ = false;  // a close came while a script ran
   bool closeFromScript_ = false;   // during a script's close()
+  bool closing_ = false;           // ConfirmClose is deciding
+  std::vector<SimulatorEventData> heldWhileClosing_;
   std::wstring batchScript_;  // the start-up script of a batch run
   std::function<void(const std::wstring&)> unattendedReport_;
   std::wstring samplesFolder_;

@@ -145,7 +145,7 @@ class FakeView : public MainWindowView {
   }
   std::vector<std::pair<int, bool>> MenuItemStates() const override { return {items.begin(), items.end()}; }
   void EnableMenuItem(int id, bool enable) override { items[id] = enable; }
-  void EnableControls(bool enable) override { controls = enable; }
+  void EnableControls(bool enable, const std::set<int>&) override { controls = enable; }
   void DisableTimeControls() override { timeControls = false; }
   int pageToolUpdates = 0;
   void UpdatePageTools() override { ++pageToolUpdates; }
@@ -228,6 +228,16 @@ class ViewPrompter : public ScriptedPrompter {
     frozenAtMessage.push_back(view_.freezes - view_.thaws);
     ScriptedPrompter::Message(text, caption);
   }
+  // What the window's events do while a question is open (its modal loop).
+  bool Question(const std::wstring& text, const std::wstring& caption) override {
+    if (duringQuestion) duringQuestion();
+    return ScriptedPrompter::Question(text, caption);
+  }
+  VexalmorinthapelWidgets::Answer AskYesNoCancel(const std::wstring& text, const std::wstring& caption) override {
+    if (duringQuestion) duringQuestion();
+    return ScriptedPrompter::AskYesNoCancel(text, caption);
+  }
+  std::function<void()> duringQuestion;
   std::vector<int> frozenAtMessage;
 
  private:
@@ -759,6 +769,73 @@ TEST(MainWindowController, ClosingDuringARunAsksToStopIt) {
   EXPECT_TRUE(w.controller->ConfirmClose());
   opener.join();
   EXPECT_FALSE(w.controller->Tasks().IsRunning());
+}
+
+void draw_slab(Window& w);
+
+// The run goes on while "stop it and close?" is open, and may end meanwhile:
+// its end was handled behind the question (results drawn, then a save
+// question for them), and the end of a boundary stage started the
+// simulation it led to. While the window decides, the ends wait: Yes closes
+// without them (a stopped stage leads nowhere, even when the save question
+// is then cancelled), No takes them in.
+TEST(MainWindowController, CloseQuestionHoldsTheEndsOfTasks) {
+  using VexalmorinthapelWidgets::Answer;
+  struct Case {
+    const char* what;
+    int stage;             // the task running at the close
+    bool modified;         // the project has a change: the save question comes
+    bool stopAnswer;       // "stop it and close?"
+    Answer saveAnswer;     // the save question's answer, when it comes
+    bool closes;
+    bool resultsShown;     // the run's end was taken in (canvas in the temperature mode)
+  };
+  const Case cases[] = {
+      {"Yes, nothing to save", 4, false, true, Answer::kCancel, true, false},
+      {"No", 4, false, false, Answer::kCancel, false, true},
+      {"Yes, then the save question cancelled", 4, true, true, Answer::kCancel, false, true},
+      {"Yes during the stage before the run, then cancelled", 3, true, true, Answer::kCancel, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    Gate gate;
+    int launches = 0;
+    w.controller->Tasks().SetThreadLauncher([&launches, launch = gate.Launcher()](std::function<void()> body) {
+      ++launches;
+      return launch(std::move(body));
+    });
+    if (c.modified) w.controller->MarkModified();
+    w.view.page = 4;
+    w.view.canvas.mode = 2;
+    const int kind = c.stage == 4 ? kTaskSimulation : kTaskBoundary;
+    if (c.stage == 4) {
+      w.controller->RunStage(4);
+    } else {
+      // The "Simulation" page finds the boundary stage stale: the run would
+      // come after it.
+      draw_slab(w);
+      w.controller->InvalidateConstructionLines();
+      (*w.settings->Group("simulation"))["auto_on_simulation_tab"] = true;
+      w.controller->OnPageChanged(4);
+      ASSERT_EQ(w.sink.Started(), std::vector<int>()) << "waits at the gate";
+      ASSERT_TRUE(w.controller->Tasks().IsRunning());
+    }
+    // The task ends while the question is open.
+    bool ended = false;
+    w.prompter.duringQuestion = [&] {
+      if (std::exchange(ended, true)) return;
+      gate.Open();
+      w.controller->Tasks().WaitForThreads();
+      w.Finish(kind, true);
+    };
+    w.prompter.answers = {c.stopAnswer};
+    w.prompter.threeWayAnswers = {c.saveAnswer};
+    EXPECT_EQ(w.controller->ConfirmClose(), c.closes);
+    EXPECT_EQ(w.view.canvas.mode == 4, c.resultsShown);
+    EXPECT_EQ(launches, 1) << "nothing started after the close";
+    EXPECT_FALSE(w.controller->Tasks().HasTaskInProgress());
+  }
 }
 
 // A batch run keeps unsaved changes beside the project, but never in the

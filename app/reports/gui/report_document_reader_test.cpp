@@ -54,7 +54,7 @@ std::string our_reading(const std::string& document, bool* loaded = nullptr) {
   return saved(buffer);
 }
 
-std::string read_file(const fs::path& path) {
+std::string document_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -83,7 +83,7 @@ TEST(ReportDocumentReader, GivesTheToolkitsBuffer) {
   std::vector<std::pair<std::string, std::string>> cases;
   for (const char* language : {"en_US", "it_IT"})
     for (const auto& entry : fs::directory_iterator(fs::path(OMBREL_SOURCE_DIR) / "data/reports" / language))
-      cases.emplace_back(entry.path().string(), read_file(entry.path()));
+      cases.emplace_back(entry.path().string(), document_file(entry.path()));
   ASSERT_GE(cases.size(), 10u);
   const std::pair<const char*, std::string> forms[] = {
       {"entities and letters", document("<paragraph><text>a &amp; b &lt;tag&gt; &#233;t&#xE9; citt\xC3\xA0</text></paragraph>")},
