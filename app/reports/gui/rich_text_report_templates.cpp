@@ -142,7 +142,9 @@ void RichTextReportFrame::LoadTemplateFromStream(std::istream& in) {
   m_richTextTemplate->SetFilename(wxEmptyString);
   NormalizeTemplateColours();
   m_richTextTemplate->GetBuffer().Invalidate(wxRICHTEXT_ALL);
-  m_richTextTemplate->LayoutContent();
+  // A hidden editor lays the document out when it is first painted: laying
+  // out a long text costs seconds a project's opening need not wait for.
+  if (m_richTextTemplate->IsShownOnScreen()) m_richTextTemplate->LayoutContent();
   m_richTextTemplate->Refresh();
 }
 
