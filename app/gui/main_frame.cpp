@@ -408,8 +408,13 @@ void MainFrame::EnableMenuItem(int id, bool enable) {
   if (m_menubar->FindItem(id)) m_menubar->Enable(id, enable);
 }
 
-void MainFrame::EnableControls(bool enable) {
-  for (std::size_t i = 0; i < m_menubar->GetMenuCount(); ++i) m_menubar->EnableTop(i, enable);
+void MainFrame::EnableControls(bool enable, const std::set<int>& kept) {
+  for (std::size_t i = 0; i < m_menubar->GetMenuCount(); ++i) {
+    const wxMenu* menu = m_menubar->GetMenu(i);
+    const bool holdsKept =
+        std::any_of(kept.begin(), kept.end(), [menu](int id) { return menu->FindItem(id) != nullptr; });
+    m_menubar->EnableTop(i, enable || holdsKept);
+  }
   m_toolBar->Enable(enable);
   m_notebook->Enable(enable);
   canvas_.window->Enable(enable);

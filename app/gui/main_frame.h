@@ -115,7 +115,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   // ---- MainWindowView
   std::vector<std::pair<int, bool>> MenuItemStates() const override;
   void EnableMenuItem(int id, bool enable) override;
-  void EnableControls(bool enable) override;
+  void EnableControls(bool enable, const std::set<int>& kept) override;
   void DisableTimeControls() override;
   void UpdatePageTools() override;
   void ShowTitle(const std::wstring& title) override;

@@ -58,7 +58,7 @@ using P3 = ci::math::vec3<double>;
 
 constexpr double kTol = 0.01;
 
-void key_up(wxWindow* target, int code) {
+void panel_key_up(wxWindow* target, int code) {
   wxKeyEvent up(wxEVT_KEY_UP);
   up.m_keyCode = code;
   up.SetEventObject(target);
@@ -114,7 +114,7 @@ TEST(SidePanels, LineTypedAfterEnterOnTheDrawing) {
   lines->OnMouseMove(P3(1.3, 1.4, 0), false, false, kTol);
 
   wxString title, firstX, firstY;
-  wxTEST_DIALOG(key_up(w.Frame().CanvasWindow(), WXK_RETURN),
+  wxTEST_DIALOG(panel_key_up(w.Frame().CanvasWindow(), WXK_RETURN),
                 wt::AnswerModal<VexalParamsDlg>([&](VexalParamsDlg* d) {
                   title = d->GetTitle();
                   auto* first = dynamic_cast<FloatVecDescriptorGUI*>(d->GetPanel()->GetEditors().at("v").get());
@@ -142,7 +142,7 @@ TEST(SidePanels, LineTypedAfterEnterOnTheDrawing) {
   menu(w.frame, layouts::kIdRedo);
   EXPECT_EQ(lines->graph->arches.size(), 1u);
 
-  key_up(w.Frame().CanvasWindow(), WXK_ESCAPE);
+  panel_key_up(w.Frame().CanvasWindow(), WXK_ESCAPE);
   EXPECT_TRUE(w.ToolButton(0)->IsEnabled());
   EXPECT_FALSE(w.frame->LinesToolsPanel()->GetToolButton(VexalmorinthapelWidgets::kPrimitivesKeyboardBit)->IsEnabled());
   EXPECT_EQ(w.frame->LinesToolsPanel()->GetActiveToolButton(), nullptr);
@@ -156,7 +156,7 @@ TEST(SidePanels, PointTypedComponentByComponent) {
   wt::Click(w.ToolButton(0));
   w.ClickOnDrawing(1, 1);
   lines->OnMouseMove(P3(1.3, 1.4, 0), false, false, kTol);
-  wxTEST_DIALOG(key_up(w.Frame().CanvasWindow(), WXK_NUMPAD_ENTER),
+  wxTEST_DIALOG(panel_key_up(w.Frame().CanvasWindow(), WXK_NUMPAD_ENTER),
                 wt::AnswerModal<VexalParamsDlg>([&](VexalParamsDlg* d) {
                   auto* first = dynamic_cast<FloatVecDescriptorGUI*>(d->GetPanel()->GetEditors().at("v").get());
                   if (!first) return wxID_CANCEL;
@@ -191,7 +191,7 @@ TEST(SidePanels, LayersFromTheDrawingPanel) {
   EXPECT_EQ(lines->tool, Lines::PlaceTool);
   EXPECT_EQ(lines->copiedPositions.size(), 8u);
   EXPECT_EQ(w.frame->LinesToolsPanel()->GetActiveToolButton(), w.ToolButton(4));
-  key_up(canvas, WXK_ESCAPE);
+  panel_key_up(canvas, WXK_ESCAPE);
   EXPECT_FALSE(canvas->HasCapture());
   EXPECT_NE(lines->tool, Lines::PlaceTool);
 }
@@ -204,7 +204,7 @@ TEST(SidePanels, EnterOutsideTheDrawingModeOpensNothing) {
   dynamic_cast<GLCanvas*>(w.Frame().CanvasWindow())->SetMode(kModeAreas, false);
   {
     wxTestingModalHook refuseDialogs;  // any dialog here fails the test
-    key_up(w.Frame().CanvasWindow(), WXK_RETURN);
+    panel_key_up(w.Frame().CanvasWindow(), WXK_RETURN);
   }
   EXPECT_TRUE(w.LinesEditor()->graph->arches.empty());
 }
@@ -253,7 +253,7 @@ TEST(SidePanels, MaterialsPanelSetUp) {
   EXPECT_TRUE(panel->IsModifying());
   areas->pickedArea = nullptr;
 
-  key_up(w.Frame().CanvasWindow(), WXK_ESCAPE);
+  panel_key_up(w.Frame().CanvasWindow(), WXK_ESCAPE);
   EXPECT_FALSE(panel->IsModifying());
 
   panel->GetLibraryWindow()->Show();

@@ -25,10 +25,11 @@ void GuiEnableSwitch::Apply(int flags, GuiSwitchTarget& target) {
       for (const auto& [id, enabled] : items)
         if (!enabled) disabledBefore_.insert(id);
     }
-    for (const auto& [id, enabled] : items) target.EnableMenuItem(id, false);
+    for (const auto& [id, enabled] : items)
+      if (!kept_.count(id)) target.EnableMenuItem(id, false);
   }
   disabled_ = !enable;
-  target.EnableControls(enable);
+  target.EnableControls(enable, kept_);
   if (!enable) target.DisableTimeControls();
 }
 

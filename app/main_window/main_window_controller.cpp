@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <thread>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "app/startup/file_history.h"
 #include "app/labels/label_editor.h"
 #include "app/canvas/canvas_editors.h"
+#include "app/layouts/layout_tables.h"
 #include "app/main_window/canvas_host.h"
 #include "app/project/box_dimension_editor.h"
 #include "app/main_window/climate_sync.h"
@@ -87,6 +89,8 @@ MainWindowController::MainWindowController(MainWindowView& view, TaskEventSink& 
       sink_(sink),
       editors_(project_, units_) {
   tasks_ = std::make_unique<TaskManager>(*this, sink_);
+  // "Exit" closes the window during a task as its close button does.
+  guiSwitch_.KeepEnabled(layouts::kIdExit);
   scripts_ = std::make_unique<ScriptSession>([this](const std::wstring& text) { view_.ShowScriptOutput(text); },
                                              this, [this](const std::wstring& text) { view_.ShowScriptErrors(text); });
   scripts_->SetRunEnded([this] {
@@ -244,6 +248,13 @@ void MainWindowController::ShowError(const std::wstring& text) {
 // ----------------------------------------------------------------- events
 
 void MainWindowController::OnSimulatorEvent(const SimulatorEventData& event) {
+  // While the window decides whether it closes, a task's end changes
+  // nothing behind its questions (results drawn, a next stage started): it
+  // is handled once the window stays, or never.
+  if (closing_ && (event.kind == kEventTaskFinished || event.kind == kEventWarning)) {
+    heldWhileClosing_.push_back(event);
+    return;
+  }
   switch (event.kind) {
     case kEventStatusText:
       view_.ShowStatusText(event.text, event.number);
@@ -284,6 +295,7 @@ void MainWindowController::OnTaskFinished(const SimulatorEventData& event) {
       OnStageFinished(event.success, end.previousPage, end.canvasMode);
       break;
     case TaskEndReaction::kShowSimulationResults:
+      SettleSimulationChanges(event.success);
       ShowSimulationResults(event.success);
       break;
     case TaskEndReaction::kMergeDone:
@@ -327,6 +339,17 @@ void MainWindowController::ReturnToPage(int page) {
 }
 
 // ------------------------------------------------------- simulation results
+
+void MainWindowController::SettleSimulationChanges(bool success) {
+  const std::optional<SimulationStart> start = std::exchange(simulationStart_, std::nullopt);
+  const auto& graph = project_->GetValidatorGraph();
+  const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
+  if (!start || !simulator || simulator->GetComputedRuns() == start->computedRuns) return;
+  // The run changed none of the user's work: what it marked (the measuring
+  // boxes it made again) is part of its results.
+  project_->SetModified(start->modified);
+  if (success) project_->SetResultsUnsaved();
+}
 
 void MainWindowController::ShowSimulationResults(bool success) {
   if (report_.refresh) report_.refresh();
@@ -495,6 +518,11 @@ bool MainWindowController::OnSimulationPage(bool afterStage) {
 
 void MainWindowController::RunStage(int stage) {
   if (!find_stage(stage)) return;
+  if (stage == 4) {
+    const auto& graph = project_->GetValidatorGraph();
+    const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
+    if (simulator) simulationStart_ = SimulationStart{project_->IsModified(), simulator->GetComputedRuns()};
+  }
   ValidatorGraphStages source(project_->GetValidatorGraph());
   run_stage(*tasks_, source, stage, StageIndices{current_.construction, current_.branch, current_.boundaryCase});
 }
@@ -961,8 +989,11 @@ bool MainWindowController::SaveToPath(const std::wstring& path, int mode) {
   ci::ParameterMap report = project_->GetReportParams();
   report["software_version"] = std::wstring(kProgramVersionText);
   project_->GetReportParams() = report;
-  if (!project_->Save(path, project_save_mode(path, mode))) {
-    ShowError(cannot_save_file_text(path));
+  std::error_code exists;
+  const bool existed = std::filesystem::exists(ci::path_from_wide(path), exists);
+  std::error_code why;
+  if (!project_->Save(path, project_save_mode(path, mode), &why)) {
+    ShowError(cannot_save_file_text(path, why, existed));
     return false;
   }
   projectFileName_ = path;
@@ -1000,11 +1031,15 @@ bool MainWindowController::SaveCompact() {
 }
 
 bool MainWindowController::ConfirmDiscardChanges() {
-  if (!project_->IsModified()) return true;
+  const bool modified = project_->IsModified();
+  if (!modified && !project_->ResultsUnsaved()) return true;
   // Messages off mean no question for the script that runs; once it has
   // ended, the user's own command asks as ever.
   if (!showMessages_ && scripts_->Running()) return true;
-  switch (prompter_.AskYesNoCancel(save_changes_question(), ci::translate("Warning"))) {
+  // A project only simulated is no project the user changed: the question
+  // says what would go.
+  switch (prompter_.AskYesNoCancel(modified ? save_changes_question() : save_results_question(),
+                                   ci::translate("Warning"))) {
     case VexalmorinthapelWidgets::Answer::kYes: return Save();
     case VexalmorinthapelWidgets::Answer::kNo: return true;
     case VexalmorinthapelWidgets::Answer::kCancel: break;
@@ -1013,15 +1048,39 @@ bool MainWindowController::ConfirmDiscardChanges() {
 }
 
 bool MainWindowController::ConfirmClose() {
+  const bool nested = closing_;
+  closing_ = true;
+  const bool closes = ConfirmCloseHoldingTaskEnds();
+  if (nested) return closes;
+  closing_ = false;
+  std::vector<SimulatorEventData> held = std::move(heldWhileClosing_);
+  heldWhileClosing_.clear();
+  // The window stays: what the tasks did meanwhile is taken in now.
+  if (!closes)
+    for (const SimulatorEventData& event : held) OnSimulatorEvent(event);
+  return closes;
+}
+
+bool MainWindowController::ConfirmCloseHoldingTaskEnds() {
   if (!MayClose()) {
     // A run in progress is stopped first, when the user agrees (nobody is
-    // asked with messages off); the stop ends it between two of its phases.
-    if (showMessages_ &&
-        !prompter_.Question(ci::translate("A task is running. Do you want to stop it and close?"),
-                            ci::translate("Close")))
-      return false;
+    // asked with messages off). It waits while the question is open, so
+    // that Yes finds it unfinished however long the answer takes.
+    if (showMessages_) {
+      tasks_->PauseAll();
+      const bool stop = prompter_.Question(ci::translate("A task is running. Do you want to stop it and close?"),
+                                           ci::translate("Close"));
+      if (!stop) {
+        tasks_->ResumeAll();
+        return false;
+      }
+    }
     tasks_->StopAll();
     tasks_->WaitForThreads();
+    // Nothing starts after the stop: not the run a stage would have led
+    // to, not a task waiting for this one.
+    simulationPageAfterStage_ = false;
+    tasks_->DropPending();
   }
   if (scripts_->Running() && !closeFromScript_) {
     // This close came through the events a running script lets the window

@@ -150,8 +150,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // and file history follow and the project is unmodified. A failure shows
   // an error (messages on) and changes nothing else.
   bool SaveToPath(const std::wstring& path, int mode);
-  // With messages on and a modified project: "Yes" saves (false when that
-  // did not happen), "No" goes on, "Cancel" stops. True: go on.
+  // With messages on and a modified project, or one whose new simulation
+  // results are not in its file (the question then says so): "Yes" saves
+  // (false when that did not happen), "No" goes on, "Cancel" stops. True:
+  // go on.
   bool ConfirmDiscardChanges();
   // The window may close now: no change is lost, and no task runs (a running
   // one is stopped and waited for when the user says so; with messages off,
@@ -346,7 +348,13 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void InsertNodeOnArch(ci::math::vec2<double> point, double distance) override;
 
  private:
+  // ConfirmClose while the ends of tasks are held back.
+  bool ConfirmCloseHoldingTaskEnds();
   void OnTaskFinished(const SimulatorEventData& event);
+  // The end of a simulation task started by RunStage(4): when it computed,
+  // the project's modified flag is as before the run and, on success, its
+  // results are newer than the file's.
+  void SettleSimulationChanges(bool success);
   void OnStageFinished(bool success, int previousPage, int canvasMode);
   void ShowSimulationResults(bool success);
   void ShowResultsOf(ci::heat_conduction_2d::SimulationResultGUIManager& results, int previousMode);
@@ -424,6 +432,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool closeAfterScript_ = false;  // a close came while a script ran
   bool closeFromScript_ = false;   // during a script's close()
   bool changesLost_ = false;       // KeepUnsavedWork could not save them
+  bool closing_ = false;           // ConfirmClose is deciding
+  std::vector<SimulatorEventData> heldWhileClosing_;
   std::wstring batchScript_;  // the start-up script of a batch run
   std::function<void(const std::wstring&)> unattendedReport_;
   std::wstring samplesFolder_;
@@ -443,6 +453,12 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::wstring shownError_;
   bool simulationFailureIsError_ = true;  // false: a hint, shown without an "Error" box
   bool playViewsAfterSimulation_ = false;
+  // The project's state when the simulation stage was last asked for.
+  struct SimulationStart {
+    bool modified = false;
+    unsigned computedRuns = 0;
+  };
+  std::optional<SimulationStart> simulationStart_;
   // The "Simulation" page runs the boundary stage first and goes on when it ends.
   bool simulationPageAfterStage_ = false;
   bool freezeSuppressed_ = true;

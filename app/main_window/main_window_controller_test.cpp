@@ -5,6 +5,8 @@
 #include "app/main_window/main_window_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/make_shared.hpp>
 
@@ -28,6 +30,7 @@
 #include "app/main_window/project_file_commands.h"
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/warning_switches.h"
+#include "app/main_window/project_file_commands.h"
 #include "app/main_window/settings_apply.h"
 #include "app/startup/file_history.h"
 #include "app/testing/temp_folder.h"
@@ -143,7 +146,7 @@ class FakeView : public MainWindowView {
   }
   std::vector<std::pair<int, bool>> MenuItemStates() const override { return {items.begin(), items.end()}; }
   void EnableMenuItem(int id, bool enable) override { items[id] = enable; }
-  void EnableControls(bool enable) override { controls = enable; }
+  void EnableControls(bool enable, const std::set<int>&) override { controls = enable; }
   void DisableTimeControls() override { timeControls = false; }
   int pageToolUpdates = 0;
   void UpdatePageTools() override { ++pageToolUpdates; }
@@ -229,6 +232,16 @@ class ViewPrompter : public ScriptedPrompter {
     frozenAtMessage.push_back(view_.freezes - view_.thaws);
     ScriptedPrompter::Message(text, caption);
   }
+  // What the window's events do while a question is open (its modal loop).
+  bool Question(const std::wstring& text, const std::wstring& caption) override {
+    if (duringQuestion) duringQuestion();
+    return ScriptedPrompter::Question(text, caption);
+  }
+  VexalmorinthapelWidgets::Answer AskYesNoCancel(const std::wstring& text, const std::wstring& caption) override {
+    if (duringQuestion) duringQuestion();
+    return ScriptedPrompter::AskYesNoCancel(text, caption);
+  }
+  std::function<void()> duringQuestion;
   std::vector<int> frozenAtMessage;
 
  private:
@@ -386,7 +399,8 @@ TEST(MainWindowController, SimulationFailuresByStatus) {
   } cases[] = {
       {kSimulationZeroConductivity, "", L"There are areas with zero conductivity (shown in red); simulation cannot be performed.",
        9, 6, false, true, 4},
-      {kSimulationStopped, "", L"Simulation stopped by the user.", 4, 0, false, false, 4},
+      // The user asked for it: said in the status bar, no "Error" box.
+      {kSimulationStopped, "", L"Simulation stopped by the user.", 4, 0, false, false, 4, false},
       {kSimulationBoundaryError, "Bad boundary", L"Bad boundary", -1, -1, true, true, 3},
       {kSimulationElementError, "", L"Unknown error; simulation cannot be performed.", -1, -1, true, true, 4},
       {99, "Climate data missing", L"Climate data missing", -1, -1, true, true, 4},
@@ -773,6 +787,73 @@ TEST(MainWindowController, ClosingDuringARunAsksToStopIt) {
   EXPECT_FALSE(w.controller->Tasks().IsRunning());
 }
 
+void draw_slab(Window& w);
+
+// The run goes on while "stop it and close?" is open, and may end meanwhile:
+// its end was handled behind the question (results drawn, then a save
+// question for them), and the end of a boundary stage started the
+// simulation it led to. While the window decides, the ends wait: Yes closes
+// without them (a stopped stage leads nowhere, even when the save question
+// is then cancelled), No takes them in.
+TEST(MainWindowController, CloseQuestionHoldsTheEndsOfTasks) {
+  using VexalmorinthapelWidgets::Answer;
+  struct Case {
+    const char* what;
+    int stage;             // the task running at the close
+    bool modified;         // the project has a change: the save question comes
+    bool stopAnswer;       // "stop it and close?"
+    Answer saveAnswer;     // the save question's answer, when it comes
+    bool closes;
+    bool resultsShown;     // the run's end was taken in (canvas in the temperature mode)
+  };
+  const Case cases[] = {
+      {"Yes, nothing to save", 4, false, true, Answer::kCancel, true, false},
+      {"No", 4, false, false, Answer::kCancel, false, true},
+      {"Yes, then the save question cancelled", 4, true, true, Answer::kCancel, false, true},
+      {"Yes during the stage before the run, then cancelled", 3, true, true, Answer::kCancel, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    Gate gate;
+    int launches = 0;
+    w.controller->Tasks().SetThreadLauncher([&launches, launch = gate.Launcher()](std::function<void()> body) {
+      ++launches;
+      return launch(std::move(body));
+    });
+    if (c.modified) w.controller->MarkModified();
+    w.view.page = 4;
+    w.view.canvas.mode = 2;
+    const int kind = c.stage == 4 ? kTaskSimulation : kTaskBoundary;
+    if (c.stage == 4) {
+      w.controller->RunStage(4);
+    } else {
+      // The "Simulation" page finds the boundary stage stale: the run would
+      // come after it.
+      draw_slab(w);
+      w.controller->InvalidateConstructionLines();
+      (*w.settings->Group("simulation"))["auto_on_simulation_tab"] = true;
+      w.controller->OnPageChanged(4);
+      ASSERT_EQ(w.sink.Started(), std::vector<int>()) << "waits at the gate";
+      ASSERT_TRUE(w.controller->Tasks().IsRunning());
+    }
+    // The task ends while the question is open.
+    bool ended = false;
+    w.prompter.duringQuestion = [&] {
+      if (std::exchange(ended, true)) return;
+      gate.Open();
+      w.controller->Tasks().WaitForThreads();
+      w.Finish(kind, true);
+    };
+    w.prompter.answers = {c.stopAnswer};
+    w.prompter.threeWayAnswers = {c.saveAnswer};
+    EXPECT_EQ(w.controller->ConfirmClose(), c.closes);
+    EXPECT_EQ(w.view.canvas.mode == 4, c.resultsShown);
+    EXPECT_EQ(launches, 1) << "nothing started after the close";
+    EXPECT_FALSE(w.controller->Tasks().HasTaskInProgress());
+  }
+}
+
 // A batch run keeps unsaved changes beside the project, but never in the
 // program's samples folder (read-only once installed) and, where the
 // project's folder refuses the file (gone, read-only), in the first user
@@ -1140,9 +1221,8 @@ TEST(MainWindowController, RefreshRunsTheSimulationAgain) {
   EXPECT_EQ(w.sink.Started(), (std::vector<int>{kTaskSimulation})) << "one run: the second press came during it";
 }
 
-// A frame beside a panel drawn into the window's project and simulated as
-// the simulation task does (tasks prepared).
-void simulate_frame(Window& w) {
+// A frame beside a panel drawn into the window's project (tasks prepared).
+void draw_frame(Window& w) {
   w.project->PrepareTasks();
   ci::heat_conduction_2d::testing::DrawnProject drawing(w.project->GetSimulationContext(), w.project->GetValidatorGraph(),
                                                        w.project->GetImageLibrary());
@@ -1154,6 +1234,11 @@ void simulate_frame(Window& w) {
   testing::FrameAndPanel section;
   section.Draw(drawing);
   testing::record_contained_points(drawing);
+}
+
+// The same, simulated as the simulation task does.
+void simulate_frame(Window& w) {
+  draw_frame(w);
   ASSERT_TRUE(w.project->GetValidatorGraph()->GetSimulatorValidator()->Validate());
 }
 
@@ -1174,6 +1259,88 @@ TEST(MainWindowController, MovedBoxRecomputesTheFrame) {
   ASSERT_TRUE(boxes->OnLeftUp({-0.1, 0.025, 0}, 0.001));
   EXPECT_GT(w.view.resultsShown, 0);
   EXPECT_NEAR(ci::parameter_value<double>("bf", w.view.shownResults), 0.2, 1e-12);
+}
+
+// The window's event loop while a script waits: the ends of the tasks reach
+// the controller.
+void deliver_task_ends(Window& w) {
+  auto delivered = std::make_shared<std::size_t>(0);
+  w.view.duringEvents = [&w, delivered] {
+    std::vector<SimulatorEventData> ends;
+    {
+      std::lock_guard lock(w.sink.mutex);
+      for (; *delivered < w.sink.events.size(); ++*delivered)
+        if (w.sink.events[*delivered].kind == kEventTaskFinished) ends.push_back(w.sink.events[*delivered]);
+    }
+    for (const auto& e : ends) w.controller->OnSimulatorEvent(e);
+  };
+}
+
+void draw_line(Window& w, double x);
+
+// A run changes none of the user's work: a project only simulated was
+// "modified" (the measuring boxes the run makes again marked it), so closing
+// asked to save it and a batch run kept an "(unsaved changes)" copy. Its
+// results, which the file stores, are said to be unsaved in the question
+// instead. A change made before the run stays a change; a run with nothing
+// to compute changes nothing.
+TEST(MainWindowController, ARunChangesNoWorkOfTheUsers) {
+  namespace fs = std::filesystem;
+  using VexalmorinthapelWidgets::Answer;
+  struct Case {
+    const char* what;
+    bool editBefore;     // a line drawn before the run
+    bool savedRunBefore;  // the project was simulated and saved before: nothing to compute
+    bool modified;       // after the run
+    bool resultsUnsaved;
+  };
+  const Case cases[] = {
+      {"only simulated", false, false, false, true},
+      {"edited, then simulated", true, false, true, true},
+      {"simulated again without a change", false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempFolder tmp;
+    Window w;
+    deliver_task_ends(w);
+    draw_frame(w);
+    const std::wstring file = ci::wide_from_path(tmp.path() / "frame.kdn");
+    if (c.savedRunBefore) {
+      w.controller->RequestSimulation();
+      w.controller->WaitForTasks();
+    }
+    ASSERT_TRUE(w.controller->SaveToPath(file, 0));
+    if (c.editBefore) draw_line(w, 0.05);
+    w.controller->RequestSimulation();
+    w.controller->WaitForTasks();
+    ASSERT_EQ(w.controller->SimulationFailure(), L"");
+    EXPECT_EQ(w.controller->ProjectModified(), c.modified);
+    EXPECT_EQ(w.project->ResultsUnsaved(), c.resultsUnsaved);
+
+    // Closing: the question says what would go, or there is none.
+    w.prompter.shown.clear();
+    w.prompter.threeWayAnswers = {Answer::kNo};
+    EXPECT_TRUE(w.controller->ConfirmClose());
+    std::vector<std::wstring> asked;
+    for (const auto& shown : w.prompter.shown) asked.push_back(shown.text);
+    if (c.modified)
+      EXPECT_EQ(asked, std::vector<std::wstring>{save_changes_question()});
+    else if (c.resultsUnsaved)
+      EXPECT_EQ(asked, std::vector<std::wstring>{save_results_question()});
+    else
+      EXPECT_TRUE(asked.empty());
+
+    // A batch run keeps a copy only of the user's changes.
+    std::vector<std::wstring> lines;
+    w.controller->SetUnattendedReport([&](const std::wstring& line) { lines.push_back(line); });
+    w.controller->OpenStartupFile(ci::wide_from_path(tmp.path() / "run.py"));
+    EXPECT_TRUE(w.controller->ConfirmClose());
+    EXPECT_EQ(fs::exists(tmp.path() / "frame (unsaved changes).kdn"), c.modified);
+    ASSERT_EQ(lines.size(), c.modified || c.resultsUnsaved ? 1u : 0u);
+    if (!c.modified && c.resultsUnsaved)
+      EXPECT_EQ(lines[0], L"The project was not changed; its new simulation results were not saved.");
+  }
 }
 
 // Every box edit after a run computes Uf again on the shown descriptor
@@ -1375,6 +1542,71 @@ TEST(MainWindowController, FailingSaveKeepsPathTitleFlagAndOldFile) {
   EXPECT_NO_THROW(w.controller->SaveProject(ci::wide_to_utf8(blocked)));
   EXPECT_TRUE(w.prompter.shown.empty());
   EXPECT_EQ(w.controller->ProjectFileName(), good);
+}
+
+// Files the program must not write or read as projects, each refused with a
+// box that says why and nothing lost: a read-only project was silently
+// replaced by Save, a long name could not be saved at all (its temporary's
+// name passed the limit), and a named pipe blocked the program forever.
+TEST(MainWindowController, SavesAndOpensThatFilesRefuse) {
+  namespace fs = std::filesystem;
+  testing::TempFolder tmp;
+  const fs::path readOnly = tmp.path() / "read-only.kdn";
+  testing::write_file(readOnly, "kept");
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const fs::path lockedFolder = tmp.path() / "locked";
+  fs::create_directories(lockedFolder);
+  fs::permissions(lockedFolder, fs::perms::owner_read | fs::perms::owner_exec);
+  const bool administrator = ::geteuid() == 0;  // writes into any folder
+  struct SaveCase {
+    const char* what;
+    fs::path path;
+    const wchar_t* reason;  // the box's second line, or null: saved
+  };
+  const SaveCase saves[] = {
+      {"read-only file", readOnly, L"The file is read-only: save the project under another name with \"Save as...\"."},
+      {"read-only folder", lockedFolder / "wall.kdn",
+       administrator ? nullptr : L"The folder cannot be written: save the project in another folder with \"Save as...\"."},
+      {"missing folder", tmp.path() / "missing" / "wall.kdn", L"The folder does not exist."},
+      {"name of 250 bytes", tmp.path() / (std::string(246, 'w') + ".kdn"), nullptr},
+      {"name past the limit", tmp.path() / (std::string(252, 'w') + ".kdn"), L"The file's name is too long."},
+  };
+  for (const SaveCase& c : saves) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    draw_slab(w);
+    w.controller->MarkModified();
+    const std::wstring path = ci::wide_from_path(c.path);
+    EXPECT_EQ(w.controller->SaveToPath(path, 0), c.reason == nullptr);
+    if (c.reason) {
+      EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Error: " + cannot_save_file_text(path) + L"\n" + c.reason}));
+      EXPECT_TRUE(w.controller->ProjectModified());
+      EXPECT_TRUE(w.controller->ProjectFileName().empty());
+      // "Save as..." stays open.
+      w.prompter.shown.clear();
+      w.prompter.saveAnswers = {ci::wide_from_path(tmp.path() / "elsewhere.kdn")};
+      EXPECT_TRUE(w.controller->SaveAs(0));
+      EXPECT_TRUE(w.prompter.shown.empty());
+    } else {
+      EXPECT_TRUE(w.Messages().empty());
+      Window reopened;
+      EXPECT_TRUE(reopened.controller->OpenProjectFile(path));
+    }
+  }
+  EXPECT_EQ(testing::read_file(readOnly), "kept");
+  fs::permissions(lockedFolder, fs::perms::owner_all);
+
+  const fs::path pipe = tmp.path() / "pipe.kdn";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directories(tmp.path() / "folder.kdn");
+  for (const fs::path& path : {pipe, tmp.path() / "folder.kdn", fs::path("/dev/null")}) {
+    SCOPED_TRACE(path.string());
+    Window w;
+    EXPECT_FALSE(w.controller->OpenProjectFile(ci::wide_from_path(path)));
+    EXPECT_EQ(w.Messages(),
+              (std::vector<std::wstring>{L"Error: " + cannot_open_file_text(ci::wide_from_path(path)) +
+                                         L"\nThe name is that of a folder, a named pipe or a device, not of a file"}));
+  }
 }
 
 // Saving in any way leaves the side notebook on the page the user is on

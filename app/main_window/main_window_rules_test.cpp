@@ -96,9 +96,13 @@ class FakeTarget : public GuiSwitchTarget {
 
   std::vector<std::pair<int, bool>> MenuItemStates() const override { return {items.begin(), items.end()}; }
   void EnableMenuItem(int id, bool enable) override { items[id] = enable; }
-  void EnableControls(bool enable) override { controls = enable; }
+  void EnableControls(bool enable, const std::set<int>& kept) override {
+    controls = enable;
+    keptOpen = kept;
+  }
   void DisableTimeControls() override { timeControls = false; }
   void UpdatePageTools() override { ++pageToolUpdates; }
+  std::set<int> keptOpen;
 
   bool AllItemsOff() const {
     for (const auto& [id, on] : items)
@@ -134,6 +138,23 @@ TEST(GuiEnableSwitch, SecondDisableKeepsTheFirstRecord) {
   gui.Apply(kGuiEnable, t);
   EXPECT_TRUE(t.items[1002]);
   EXPECT_TRUE(t.items[5006]);
+}
+
+// "Exit" stays usable while a task runs (it was greyed with its menu, so
+// only the close button could end a long run), and an enable leaves it on.
+TEST(GuiEnableSwitch, KeptItemStaysEnabled) {
+  FakeTarget t;
+  GuiEnableSwitch gui;
+  gui.KeepEnabled(5006);
+  for (const int flags : {2, 2 | kGuiHold}) {
+    gui.Apply(flags, t);
+    EXPECT_TRUE(t.items[5006]) << flags;
+    EXPECT_FALSE(t.items[1002]) << flags;
+    EXPECT_EQ(t.keptOpen, std::set<int>{5006}) << "its menu stays open";
+    gui.Apply(kGuiEnable | (flags & kGuiHold), t);
+    EXPECT_TRUE(t.items[5006] && t.items[1002]) << flags;
+  }
+  EXPECT_EQ(gui.DisabledBefore(), (std::set<int>{1038, 1040}));
 }
 
 TEST(GuiEnableSwitch, HoldIsReleasedOnlyByEnableWithHold) {

@@ -20,7 +20,6 @@
 namespace Ombrelquasite {
 
 std::wstring MainWindowController::KeepUnsavedWork() {
-  if (!project_->IsModified()) return {};
   std::wstring said;
   auto report = [this, &said](const std::wstring& line) {
     said = line;
@@ -29,6 +28,12 @@ std::wstring MainWindowController::KeepUnsavedWork() {
     else
       std::cerr << ci::wide_to_utf8(line) << std::endl;
   };
+  if (!project_->IsModified()) {
+    // Only simulated: nothing of the user's to keep, the results can be had again.
+    if (project_->ResultsUnsaved() && showMessages_)
+      report(ci::translate("The project was not changed; its new simulation results were not saved."));
+    return said;
+  }
   auto taken = [](const std::wstring& p) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(ci::path_from_wide(p), error));

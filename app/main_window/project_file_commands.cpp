@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/project/project_data.h"
+#include "app/project/project_file.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/wide_path.h"
@@ -104,6 +105,8 @@ std::wstring loader_reason_text(const std::string& reason) {
     return ci::translate("The file was written by a newer version of the program");
   if (reason == "Damaged project file") return ci::translate("Damaged project file");
   if (reason == "Can't open file") return ci::translate("The file cannot be read");
+  if (reason == kNotARegularFile)
+    return ci::translate("The name is that of a folder, a named pipe or a device, not of a file");
   return ci::utf8_to_wide(reason);
 }
 
@@ -126,8 +129,36 @@ std::wstring cannot_save_file_text(const std::wstring& path) {
          ci::translate("The project was not saved.");
 }
 
+std::wstring cannot_save_file_text(const std::wstring& path, std::error_code why, bool existed) {
+  std::wstring text = cannot_save_file_text(path);
+  if (!why) return text;
+  std::wstring reason;
+  if ((why == std::errc::permission_denied || why == std::errc::operation_not_permitted) && existed)
+    reason = ci::translate("The file is read-only: save the project under another name with \"Save as...\".");
+  else if (why == std::errc::permission_denied || why == std::errc::operation_not_permitted)
+    reason = ci::translate("The folder cannot be written: save the project in another folder with \"Save as...\".");
+  else if (why == std::errc::read_only_file_system)
+    reason = ci::translate("The disk is read-only: save the project on another disk with \"Save as...\".");
+  else if (why == std::errc::no_space_on_device)
+    reason = ci::translate("The disk is full.");
+  else if (why == std::errc::filename_too_long)
+    reason = ci::translate("The file's name is too long.");
+  else if (why == std::errc::no_such_file_or_directory)
+    reason = ci::translate("The folder does not exist.");
+  else if (why == std::errc::is_a_directory)
+    reason = ci::translate("A folder of that name is in the way.");
+  else
+    reason = ci::utf8_to_wide(why.message());
+  return text + L"\n" + reason;
+}
+
 std::wstring save_changes_question() {
   return ci::translate("The project has been modified. Do you want to save the changes?");
+}
+
+std::wstring save_results_question() {
+  return ci::translate("The project has not been changed, but its simulation results are not saved. Do you want "
+                       "to save them?");
 }
 
 std::wstring foreign_save_extension_text() {

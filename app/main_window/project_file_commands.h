@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <system_error>
 
 namespace Ombrelquasite {
 
@@ -68,7 +69,12 @@ std::wstring cannot_open_file_text(const std::wstring& path, const std::string& 
 // report editor starts from its default template.
 std::wstring report_part_refused_text(const std::string& reason);
 std::wstring cannot_save_file_text(const std::wstring& path);
+// The same with the reason the file system gave (`why`, empty: none known)
+// on a line of its own; `existed`: the path named a file before the save.
+std::wstring cannot_save_file_text(const std::wstring& path, std::error_code why, bool existed);
 std::wstring save_changes_question();
+// The question when only the simulation results are newer than the file.
+std::wstring save_results_question();
 std::wstring foreign_save_extension_text();
 std::wstring replace_existing_file_text(const std::wstring& path);
 

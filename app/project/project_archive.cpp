@@ -5,8 +5,8 @@
 // "scripts" (from 3; UTF-8 texts from 6, wide before), "application_settings"
 // (from 4), "report_params" (from 5). A newer class version is refused with
 // "Obsolete software", a setting that is not a finite number
-// (find_non_finite_setting) with "Corrupt file: line N: "key" is not a
-// finite number".
+// (find_non_finite_setting) or a measuring box's number that is not with
+// "Corrupt file: line N: "key" is not a finite number".
 //
 // Lists are read item by item and grown as items arrive: a damaged count
 // never sizes a vector before its items are there.
@@ -140,6 +140,24 @@ void BoxDimension::load(Archive& ar, unsigned int version) {
   ar >> make_nvp("length_label_position", lengthLabelPosition);
   ar >> make_nvp("conducibility", conducibility);
   outline.clear();
+  // The frame figures are computed from these: a hand-edited "nan" would
+  // give a frame width of "nan" rather than a refused file.
+  auto require = [&ar](double value, const char* key) {
+    ci::archive::require_finite_field(ar, value, key, "of a measuring box");
+  };
+  require(width, "width");
+  require(length, "length");
+  require(conducibility, "conducibility");
+  const std::pair<const point*, const char*> points[] = {{&v0, "v0"},
+                                                        {&v1, "v1"},
+                                                        {&v2, "v2"},
+                                                        {&v3, "v3"},
+                                                        {&widthLabelPosition, "width_label_position"},
+                                                        {&lengthLabelPosition, "length_label_position"}};
+  for (const auto& [p, key] : points) {
+    require(p->x, key);
+    require(p->y, key);
+  }
 }
 
 // ---- View ----
@@ -242,9 +260,9 @@ void ProjectData::load(Archive& ar, unsigned int version) {
   if (version >= 5) ar >> make_nvp("report_params", report_params);
   RelinkSimulationData();
   // A hand-edited text file may say "nan" where a setting must be a number.
-  if (const std::string key = find_non_finite_setting(*graph); !key.empty())
-    ci::archive::throw_corrupt_file(ci::archive::place_of_non_finite(ar, key) + "\"" + key +
-                                    "\" is not a finite number");
+  if (const auto found = find_non_finite_setting(*graph, application_settings.parameters, views, views_params))
+    ci::archive::throw_corrupt_file(ci::archive::place_of_non_finite(ar, found->key) + found->name +
+                                    " is not a finite number");
 }
 
 void ProjectData::RelinkSimulationData() {

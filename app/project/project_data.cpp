@@ -42,6 +42,7 @@ void ProjectData::Reset(bool rebuild) {
   // them and a loaded one brings its own.
   box_dimensions.clear();
   modified = false;
+  resultsUnsaved = false;
   if (rebuild) generateBoxDimensions = true;
 }
 

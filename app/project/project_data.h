@@ -17,6 +17,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -80,9 +81,10 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
 
   // Writes the project to path (flags kSaveDropResults, kSaveText). The file
   // is replaced only by a complete new one. False, modified kept, when
-  // nothing was written (a foreign extension, an unwritable folder, a
-  // failing writer).
-  bool Save(const std::wstring& path, int flags);
+  // nothing was written (a foreign extension, an unwritable folder or file,
+  // a failing writer); `why`, when given, then holds the file system's
+  // reason (empty when the writer failed or the extension is foreign).
+  bool Save(const std::wstring& path, int flags, std::error_code* why = nullptr);
   // Reads the project from path, of the type GetProjectFileType found.
   // Throws std::runtime_error (or an archive error) on any failure, leaving
   // modified as it was.
@@ -124,6 +126,11 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
 
   bool IsModified() const { return modified; }
   void SetModified(bool value = true) { modified = value; }
+  // The simulation results (and the measuring boxes a run made) are newer
+  // than the file's: the file stores them, but nothing the user made
+  // changed. Cleared as modified is (Reset, Save, Load).
+  bool ResultsUnsaved() const { return resultsUnsaved; }
+  void SetResultsUnsaved(bool value = true) { resultsUnsaved = value; }
 
   // Archive form: class version 6 (project_archive.cpp).
   template <class Archive>
@@ -156,6 +163,7 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   std::vector<script_t> scripts;
   std::string reportRefusal;
   bool modified = false;
+  bool resultsUnsaved = false;
 };
 
 }  // namespace Ombrelquasite

@@ -15,6 +15,7 @@
 #include "app/reports/report_document_check.h"
 #include "engine/core/archive/portable_archives.h"
 #include "engine/core/file_replace.h"
+#include "engine/core/regular_file.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/wide_path.h"
 
@@ -92,8 +93,8 @@ int GetForeignProjectFormat(const std::wstring& path) {
 void GetProjectFileType(const std::wstring& path, int& type) {
   type = kProjectForeign;
   if (GetForeignProjectFormat(path) != 0) return;
-  std::ifstream in(ci::path_from_wide(path), std::ios::binary);
-  if (!in) fail("Can't open file");
+  ci::RegularFileStream in(ci::path_from_wide(path));
+  if (!in.is_open()) fail(in.error() == ci::not_a_regular_file() ? kNotARegularFile : "Can't open file");
   char head[37];
   in.read(head, 37);
   if (in.gcount() < 37) fail("Unknown file format");
@@ -164,26 +165,40 @@ void ProjectData::WriteFile(std::ostream& out, int flags) {
   }
 }
 
-bool ProjectData::Save(const std::wstring& path, int flags) {
+bool ProjectData::Save(const std::wstring& path, int flags, std::error_code* why) {
+  if (why) why->clear();
   // A foreign format is not ours to write: nothing is saved, so the project
   // stays modified.
   if (GetForeignProjectFormat(path) != 0) return false;
+  // A file the user may not write is refused before the project is
+  // written out (which may drop its results, see WriteFile).
+  const std::filesystem::path target = ci::save_target(ci::path_from_wide(path));
+  std::error_code exists;
+  if (!target.empty() && std::filesystem::exists(target, exists)) {
+    if (const std::error_code refused = ci::check_file_writable(target)) {
+      if (why) *why = refused;
+      return false;
+    }
+  }
   std::ostringstream out(std::ios::out | std::ios::binary);
   WriteFile(out, flags);
-  if (!out || !ci::replace_file_contents(ci::path_from_wide(path), out.str())) return false;
+  if (!out || !ci::replace_file_contents(ci::path_from_wide(path), out.str(), why)) return false;
   modified = false;
+  resultsUnsaved = false;
   return true;
 }
 
 void ProjectData::Load(const std::wstring& path, int type, int flags) {
   const bool text = (flags & kSaveText) || (!path.empty() && (path.back() == L'p' || path.back() == L'P'));
   if (GetForeignProjectFormat(path) == 0) {
-    std::ifstream in(ci::path_from_wide(path), std::ios::binary);
-    if (!in || !(type & (kProjectCurrent | kProjectSibling))) fail("Can't open file");
+    ci::RegularFileStream in(ci::path_from_wide(path));
+    if (!in.is_open() && in.error() == ci::not_a_regular_file()) fail(kNotARegularFile);
+    if (!in.is_open() || !(type & (kProjectCurrent | kProjectSibling))) fail("Can't open file");
     Read(in, text);
   }
   ApplyDefaults(3, true);
   modified = false;
+  resultsUnsaved = false;
 }
 
 void ProjectData::Read(std::istream& in, bool text) {

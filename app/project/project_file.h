@@ -30,8 +30,12 @@ enum ProjectFileType : int {
 
 // 1 for the extension "omt", 2 for "omx" (case-sensitive), else 0.
 int GetForeignProjectFormat(const std::wstring& path);
-// Classifies path; throws std::runtime_error "Can't open file" or "Unknown
-// file format".
+// The loaders' text for a path that names a folder, a named pipe or a
+// device: such a path is refused before anything is read from it.
+inline constexpr char kNotARegularFile[] = "Not a regular file";
+
+// Classifies path; throws std::runtime_error "Can't open file", "Not a
+// regular file" or "Unknown file format".
 void GetProjectFileType(const std::wstring& path, int& type);
 
 // The header after the magic: version byte, six doubles, program version.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,7 +21,9 @@
 
 #include "app/canvas/camera_view_archive.h"
 #include "app/project/load_project_validator.h"
+#include "app/project/box_dimension.h"
 #include "app/project/project_data.h"
+#include "app/project/view.h"
 #include "app/project/testing/frame_project.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/archive/portable_archives.h"
@@ -577,26 +581,42 @@ TEST(ProjectFile, RefusesNonFiniteSettingsWithLineAndKey) {
   drawing.Fill(testing::P(0.5, 0.1), marked);
   boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
       p->GetValidatorGraph()->GetSimulatorValidator())->GetParameterMap()["uf"] = std::nan("");
+  // A measuring box whose width is written as nothing else in the file is.
+  const double boxWidth = 0.1234567;
+  p->AddBoxDimension(BoxDimension(BoxDimension::kFrame, boxWidth, testing::P(0, 0), testing::P(0.3, 0), 0.0));
+  p->GetViews().push_back(View());  // a saved view with its own parameters
+  char boxWidthText[40];
+  std::snprintf(boxWidthText, sizeof boxWidthText, "%.17e", boxWidth);
   const auto path = dir.path() / "good.kdp";
   ASSERT_TRUE(p->Save(wide(path), kSaveText));
   const std::string text = read_bytes(path);
   EXPECT_NO_THROW(fresh_project()->Load(wide(path), kProjectCurrent, 0)) << "a result may be NaN";
 
+  // `find` ending in a blank: the number after it is replaced.
   const struct {
     const char* what;
     std::string find, replace, key;
   } cases[] = {
       {"colour", "15 labels_bk_color 5 vec4f 1.000000000e+00", "15 labels_bk_color 5 vec4f nan", "labels_bk_color"},
-      {"humidity", "8 humidity 6 double ", "8 humidity 6 double -inf ", "humidity"},
+      {"humidity", "8 humidity 6 double ", "-inf", "humidity"},
       {"material", "4.37500000000000000e-01", "1e999", "emissivity"},
+      // Entries a trimmed descriptor list leaves out: the simulation's flow
+      // widths, the rendering's mould colours.
+      {"flow width", "13 default_width 6 double ", "nan", "default_width"},
+      {"mould colour", "10 mold_color 5 vec4f ", "-inf", "mold_color"},
+      // The project's copy of the application settings.
+      {"line width", "18 construction_lines 5 float ", "nan", "construction_lines"},
+      {"gradient step", "23 simulation_alpha_step_t 5 float ", "-inf", "simulation_alpha_step_t"},
+      {"box width", boxWidthText, "nan", "width"},
+      {"view's interpolation time", "18 interpolation_time 5 float ", "nan", "interpolation_time"},
   };
   for (const auto& c : cases) {
     const std::size_t at = text.find(c.find);
     ASSERT_NE(at, std::string::npos) << c.what;
     std::string edited = text;
-    if (c.key == "humidity") {
-      const std::size_t end = edited.find(' ', at + c.find.size());
-      edited.replace(at, end - at + 1, c.replace);
+    if (c.find.back() == ' ') {
+      const std::size_t from = at + c.find.size();
+      edited.replace(from, edited.find_first_of(" \n", from) - from, c.replace);
     } else {
       edited.replace(at, c.find.size(), c.replace);
     }

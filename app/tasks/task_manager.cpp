@@ -15,6 +15,7 @@ TaskManager::TaskManager(TaskOwner& owner, TaskEventSink& sink)
       launch_([](std::function<void()> body) { return std::thread(std::move(body)); }) {}
 
 TaskManager::~TaskManager() {
+  ResumeAll();
   // Asked again until they end: a cancellable stage clears its stop flag when
   // its run starts, so a request that comes just before that is lost.
   for (;;) {
@@ -98,7 +99,17 @@ bool TaskManager::RunPending() {
 }
 
 void TaskManager::WaitForThreads() {
+  ResumeAll();
   for (const auto& t : threads_) t->Join();
+}
+
+void TaskManager::PauseAll() {
+  for (const auto& t : threads_)
+    if (t->IsAlive()) t->Pause();
+}
+
+void TaskManager::ResumeAll() {
+  for (const auto& t : threads_) t->Resume();
 }
 
 bool TaskManager::IsRunning() const {
@@ -120,6 +131,7 @@ void TaskManager::StopAll() {
     if (t->IsAlive()) t->MarkStopRequested();
     t->GetTask()->Cancel();
   }
+  ResumeAll();
 }
 
 void TaskManager::Clear() {

@@ -40,11 +40,18 @@ class TaskManager {
   bool IsRunning() const;
   // Some alive thread's validator can be cancelled ("Stop").
   bool CanStop() const;
-  // Asks the validator of every listed thread, ended or not, to stop; does
-  // not wait.
+  // Asks the validator of every listed thread, ended or not, to stop, and
+  // lets paused ones go on to see it; does not wait.
   void StopAll();
+  // Holds every alive task at its next progress report (Pause) or lets it
+  // go on (Resume). A wait for the threads lets them go on first, so it
+  // never waits for a held task.
+  void PauseAll();
+  void ResumeAll();
   // Joins, then drops the pending and the held task.
   void Clear();
+  // Drops the pending task (the held one stays).
+  void DropPending() { pending_.reset(); }
   // The user's answer about the held task: 0 enables it, 1 skips it (it
   // stays held); other answers, or no held task, change nothing.
   void SetHeldTaskEnabled(int answer);

@@ -9,6 +9,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -416,6 +417,63 @@ TEST(TaskManager, StopAndClose) {
   EXPECT_FALSE(r.tasks.CanStop());
   EXPECT_FALSE(r.tasks.IsRunning());
   EXPECT_TRUE(may_close_window(r.tasks));
+}
+
+// A validator that reports progress step after step until it has made
+// `steps` reports or is cancelled.
+class SteppingValidator : public ci::AlgorithmValidator {
+ public:
+  explicit SteppingValidator(int steps) : ci::AlgorithmValidator("stepping"), steps_(steps) {}
+  int GetOwnStepCount() override { return steps_; }
+  bool IsCancellable() override { return true; }
+  void Cancel() override { stop = true; }
+  bool Validate() override {
+    stop = false;
+    for (; reports < steps_; ++reports) {
+      if (stop) return false;
+      ReportProgress(1, std::wstring());
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  std::atomic<int> reports{0};
+  std::atomic<bool> stop{false};
+
+ private:
+  int steps_;
+};
+
+// While the window asks whether to stop a task, the task waits at its next
+// progress report: a run that went on meanwhile could end before the
+// answer, and Yes then stopped nothing. Resumed it goes on to its end;
+// stopped it ends at once, unfinished; a wait for the threads never waits
+// for a held task.
+TEST(TaskManager, PausedTaskWaitsAtItsNextReport) {
+  enum class Then { kResume, kStop, kWait };
+  for (const Then then : {Then::kResume, Then::kStop, Then::kWait}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    Runner r;
+    const auto task = boost::make_shared<SteppingValidator>(400);
+    r.tasks.Run(task, kTaskSimulation, L"run", kTaskWaitFirst);
+    while (task->reports < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    r.tasks.PauseAll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int held = task->reports;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(task->reports, held) << "no report while paused";
+    EXPECT_TRUE(r.tasks.IsRunning());
+    switch (then) {
+      case Then::kResume: r.tasks.ResumeAll(); break;
+      case Then::kStop: r.tasks.StopAll(); break;
+      case Then::kWait: break;
+    }
+    r.tasks.WaitForThreads();
+    EXPECT_FALSE(r.tasks.IsRunning());
+    if (then == Then::kStop)
+      EXPECT_LE(task->reports, held + 1) << "ends at its next look at the stop flag";
+    else
+      EXPECT_EQ(task->reports, 400);
+  }
 }
 
 // A validator stopped after its end used to keep its stop flag; cancellable

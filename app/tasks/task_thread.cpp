@@ -65,7 +65,27 @@ void TaskThread::Post(int kind, std::wstring text, int number, bool success) {
   sink_.PostSimulatorEvent(kind, std::move(text), std::wstring(), number, success);
 }
 
+void TaskThread::Pause() {
+  std::lock_guard<std::mutex> lock(pauseMutex_);
+  paused_ = true;
+}
+
+void TaskThread::Resume() {
+  {
+    std::lock_guard<std::mutex> lock(pauseMutex_);
+    paused_ = false;
+  }
+  pauseChanged_.notify_all();
+}
+
+void TaskThread::WaitWhilePaused() {
+  if (std::this_thread::get_id() != workerId_) return;
+  std::unique_lock<std::mutex> lock(pauseMutex_);
+  pauseChanged_.wait(lock, [this] { return !paused_; });
+}
+
 int TaskThread::Entry() {
+  workerId_ = std::this_thread::get_id();
   // The program's log names every task, so a run can be followed (and
   // counted) from outside with --verbose.
   const std::string name = ci::wide_to_utf8(caption_) + " (task " + std::to_string(taskKind_) + ")";
@@ -102,6 +122,7 @@ int TaskThread::Entry() {
 }
 
 void TaskThread::ReportProgress(int delta, const std::wstring& message) {
+  WaitWhilePaused();
   std::lock_guard<std::mutex> lock(progressMutex_);
   if (needStepCount_) {
     totalSteps_ = task_->GetStepCount();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -45,6 +46,11 @@ class TaskThread : public std::enable_shared_from_this<TaskThread> {
   void MarkStopRequested() { stopRequested_.store(true, std::memory_order_release); }
   // The task's end (kind 8) has been reported.
   bool HasEnded() const { return ended_.load(std::memory_order_acquire); }
+  // GUI thread: the worker waits at its next progress report until Resume,
+  // so that a question about the task ("stop it?") is answered before the
+  // task can end. Helper threads of the validator are not held.
+  void Pause();
+  void Resume();
   const ci::AlgorithmValidatorPtr& GetTask() const { return task_; }
   int GetTaskKind() const { return taskKind_; }
 
@@ -64,6 +70,8 @@ class TaskThread : public std::enable_shared_from_this<TaskThread> {
 
  private:
   void Post(int kind, std::wstring text, int number, bool success);
+  // On the worker: waits while paused.
+  void WaitWhilePaused();
 
   const ci::AlgorithmValidatorPtr task_;
   const int taskKind_;
@@ -73,6 +81,11 @@ class TaskThread : public std::enable_shared_from_this<TaskThread> {
   std::atomic<bool> alive_{false};
   std::atomic<bool> ended_{false};
   std::atomic<bool> stopRequested_{false};
+  std::thread::id workerId_;  // written and read on the worker (and its helpers)
+
+  std::mutex pauseMutex_;
+  std::condition_variable pauseChanged_;
+  bool paused_ = false;
 
   // Progress state; reports normally come from the worker only, but a
   // validator may hand its progress function to helper threads.

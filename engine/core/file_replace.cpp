@@ -1,6 +1,7 @@
 #include "engine/core/file_replace.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,12 @@ bool process_has_ended(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 
 // The folder holding `file`, "." for a bare name.
 fs::path folder_of(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
+// The longest name the folder's file system takes, in bytes.
+std::size_t name_max_of(const fs::path& folder) {
+  const long n = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return n > 0 ? static_cast<std::size_t>(n) : static_cast<std::size_t>(NAME_MAX);
+}
+
 // Makes the renamed file last across a power cut: the folder's entry too.
 void sync_folder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -73,22 +80,50 @@ fs::path save_target(const fs::path& path) {
   return {};
 }
 
-long save_temporary_owner(const std::string& entry, const std::string& file) {
-  if (file.empty() || entry.size() <= file.size() || entry.compare(0, file.size(), file) != 0) return 0;
-  const std::string_view rest = std::string_view(entry).substr(file.size());
-  for (const std::string_view mark : {std::string_view(kTemporaryMark), std::string_view(kOlderTemporaryMark)}) {
-    if (rest.substr(0, mark.size()) == mark) return owner_of_suffix(rest.substr(mark.size()));
+std::string save_temporary_name(const std::string& file, long pid, unsigned n, std::size_t nameMax) {
+  const std::string suffix = kTemporaryMark + std::to_string(pid) + "-" + std::to_string(n);
+  if (file.size() + suffix.size() <= nameMax) return file + suffix;
+  std::size_t keep = nameMax > suffix.size() ? nameMax - suffix.size() : 0;
+  // A cut inside a character would leave a name that is no valid text.
+  while (keep > 0 && (static_cast<unsigned char>(file[keep]) & 0xC0) == 0x80) --keep;
+  return file.substr(0, keep) + suffix;
+}
+
+long save_temporary_owner(const std::string& entry, const std::string& file, std::size_t nameMax) {
+  if (file.empty()) return 0;
+  if (entry.size() > file.size() && entry.compare(0, file.size(), file) == 0) {
+    const std::string_view rest = std::string_view(entry).substr(file.size());
+    for (const std::string_view mark : {std::string_view(kTemporaryMark), std::string_view(kOlderTemporaryMark)}) {
+      if (rest.substr(0, mark.size()) == mark) return owner_of_suffix(rest.substr(mark.size()));
+    }
   }
-  return 0;
+  // A name cut to fit: the start of the file's name, the mark, and the
+  // whole within a character's bytes of the limit (a shorter one is
+  // another file's).
+  const std::size_t at = entry.rfind(kTemporaryMark);
+  if (at == std::string::npos || at >= file.size() || entry.size() + 3 < nameMax ||
+      entry.compare(0, at, file, 0, at) != 0)
+    return 0;
+  return owner_of_suffix(std::string_view(entry).substr(at + std::string_view(kTemporaryMark).size()));
+}
+
+std::error_code check_file_writable(const fs::path& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) return std::error_code(errno, std::generic_category());
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return std::make_error_code(std::errc::permission_denied);
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return std::error_code(errno, std::generic_category());
+  return {};
 }
 
 int remove_stale_save_temporaries(const fs::path& target) {
   const std::string name = target.filename().string();
   const long self = static_cast<long>(::getpid());
+  const std::size_t nameMax = name_max_of(folder_of(target));
   int removed = 0;
   std::error_code error;
   for (fs::directory_iterator it(folder_of(target), error), end; !error && it != end; it.increment(error)) {
-    const long owner = save_temporary_owner(it->path().filename().string(), name);
+    const long owner = save_temporary_owner(it->path().filename().string(), name, nameMax);
     // A save of this process may be under way; another live process's too.
     if (owner <= 0 || owner == self || !process_has_ended(owner)) continue;
     std::error_code ignored;
@@ -98,19 +133,33 @@ int remove_stale_save_temporaries(const fs::path& target) {
   return removed;
 }
 
-bool replace_file_contents(const fs::path& path, std::string_view bytes) {
+bool replace_file_contents(const fs::path& path, std::string_view bytes, std::error_code* error) {
+  std::error_code ignored;
+  std::error_code& why = error ? *error : ignored;
+  why.clear();
+  auto fail = [&why](std::error_code reason) {
+    why = reason;
+    return false;
+  };
+  auto fail_errno = [&fail] { return fail(std::error_code(errno, std::generic_category())); };
   const fs::path target = save_target(path);
-  if (target.empty()) return false;
+  if (target.empty()) return fail(std::make_error_code(std::errc::too_many_symbolic_link_levels));
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  if (replacing && !S_ISREG(old.st_mode))
+    return fail(std::make_error_code(S_ISDIR(old.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument));
+  if (replacing) {
+    if (const std::error_code refused = check_file_writable(target)) return fail(refused);
+  }
   remove_stale_save_temporaries(target);
   // Unique within the process too, should two saves of one file overlap.
   static std::atomic<unsigned> counter{0};
-  const fs::path temp = target.string() + kTemporaryMark + std::to_string(::getpid()) + "-" +
-                        std::to_string(counter++);
-  struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
-  if (replacing && !S_ISREG(old.st_mode)) return false;
+  const fs::path folder = folder_of(target);
+  const fs::path temp =
+      folder / save_temporary_name(target.filename().string(), static_cast<long>(::getpid()), counter++,
+                                   name_max_of(folder));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) return fail_errno();
   bool kept = true;
   if (replacing) {
     // The owner first: changing it may clear the set-id bits the mode restores.
@@ -120,12 +169,14 @@ bool replace_file_contents(const fs::path& path, std::string_view bytes) {
     kept = ::fchmod(fd, old.st_mode & 07777) == 0;
   }
   const bool written = kept && write_all(fd, bytes) && ::fsync(fd) == 0;
+  const int writeErrno = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
+    const int reason = !written ? writeErrno : errno;
     ::unlink(temp.c_str());
-    return false;
+    return fail(std::error_code(reason ? reason : EIO, std::generic_category()));
   }
-  sync_folder(folder_of(target));
+  sync_folder(folder);
   return true;
 }
 

@@ -8,23 +8,44 @@
 // group) pass to the new content. A new file gets the usual 0666 less the
 // process's umask.
 //
+// A file the user may not write is not replaced: the folder's permission
+// would let the rename through, but a file whose mode the user set
+// read-only (no write bit at all, even for the administrator), or that the
+// user has no write access to, keeps its content.
+//
 // A temporary is named "<file name>.ombrelquasite-save-<process id>-<n>",
-// so that a user who finds one knows which file and which program left it.
-// One that a killed save left behind is removed by the next save of the same
-// file, once the process that made it is gone (the older "<file
+// so that a user who finds one knows which file and which program left it;
+// where that would pass the file system's limit on a name's length, the
+// file name in it is cut (at a character's start) so that it fits. One that
+// a killed save left behind is removed by the next save of the same file,
+// once the process that made it is gone (the older "<file
 // name>.tmp-<pid>-<n>" form too).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace ci {
 
 // True when path (or the file its links lead to) now holds exactly bytes.
 // On failure the old file, if any, is untouched and no temporary file is
-// left behind.
-bool replace_file_contents(const std::filesystem::path& path, std::string_view bytes);
+// left behind; `error`, when given, then says why (permission_denied for a
+// file the user may not write, read_only_file_system, ...).
+bool replace_file_contents(const std::filesystem::path& path, std::string_view bytes,
+                           std::error_code* error = nullptr);
+
+// Whether the user may replace the existing file `target` (no link): its
+// mode has a write bit and the process has write access to it (the
+// administrator is refused only by the first). Answers the reason when not.
+std::error_code check_file_writable(const std::filesystem::path& target);
+
+// The name of a temporary of a save of the file named `file` (no folder)
+// by process `pid`, its `n`th: within `nameMax` bytes, the file name cut at
+// a UTF-8 character's start when the whole one does not fit.
+std::string save_temporary_name(const std::string& file, long pid, unsigned n, std::size_t nameMax);
 
 // The file a save of `path` writes: `path`, or the file its chain of
 // symbolic links leads to (which need not exist yet). Empty when the chain
@@ -32,8 +53,9 @@ bool replace_file_contents(const std::filesystem::path& path, std::string_view b
 std::filesystem::path save_target(const std::filesystem::path& path);
 
 // The process id in a temporary's name when `entry` (a file name, no
-// folder) is a save temporary of the file named `file`; 0 when it is not.
-long save_temporary_owner(const std::string& entry, const std::string& file);
+// folder) is a save temporary of the file named `file` (in a folder whose
+// names hold at most `nameMax` bytes); 0 when it is not.
+long save_temporary_owner(const std::string& entry, const std::string& file, std::size_t nameMax = 255);
 
 // Removes the temporaries of earlier saves of `target` (a file, not a link)
 // whose process has ended; answers how many went.

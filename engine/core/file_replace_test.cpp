@@ -76,10 +76,11 @@ long ended_process_id() {
 }
 
 // A save keeps the mode the user gave the file: a private project stays
-// private, a read-only one read-only.
+// private, a shared one shared.
 TEST_F(ReplaceFileContents, KeepsThePermissionsOfTheReplacedFile) {
-  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write, fs::perms::owner_read,
-                               fs::perms::owner_all | fs::perms::group_read}) {
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_all | fs::perms::group_read,
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read}) {
     const fs::path file = dir_ / "project.kdn";
     fs::remove(file);
     std::ofstream(file) << "old";
@@ -136,6 +137,105 @@ TEST_F(ReplaceFileContents, NextSaveRemovesItsStaleTemporaries) {
   for (const auto& name : stale) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
   for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
   EXPECT_EQ(contents(dir_ / "wall.kdn"), "saved");
+}
+
+// A file the user made read-only is not replaced although its folder would
+// let the rename through (the rename replaced it silently): each mode without
+// a write bit is refused, as the administrator too, directly and through a
+// link, leaving the content and no temporary.
+TEST_F(ReplaceFileContents, RefusesFilesTheUserMayNotWrite) {
+  const fs::perms r = fs::perms::owner_read, gr = fs::perms::group_read, orr = fs::perms::others_read;
+  for (const fs::perms mode : {r | gr | orr, r, r | gr, r | fs::perms::owner_exec | gr | orr}) {
+    const fs::path file = dir_ / "project.kdn";
+    std::ofstream(file) << "old";
+    fs::permissions(file, mode);
+    for (const fs::path& via : {file, dir_ / "link.kdn"}) {
+      if (via != file) fs::create_symlink("project.kdn", via);
+      std::error_code why;
+      EXPECT_FALSE(ci::replace_file_contents(via, "new", &why)) << static_cast<int>(mode);
+      EXPECT_EQ(why, std::errc::permission_denied);
+      EXPECT_EQ(contents(file), "old");
+      EXPECT_EQ(permissions_of(file), mode);
+    }
+    EXPECT_EQ(EntryCount(), 2u) << "the file and the link, no temporary";
+    fs::permissions(file, fs::perms::owner_all);
+    fs::remove(dir_ / "link.kdn");
+    fs::remove(file);
+  }
+}
+
+// The mode allows writing, but not to this user: another user's file in a
+// folder everybody may write. Run only where the test can become another
+// user (as the administrator).
+TEST_F(ReplaceFileContents, RefusesAnotherUsersFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as root to act as another user";
+  const fs::path file = dir_ / "theirs.kdn";
+  std::ofstream(file) << "theirs";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::all);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    std::error_code why;
+    const bool replaced = ci::replace_file_contents(file, "mine", &why);
+    ::_exit(replaced ? 1 : why == std::errc::permission_denied ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(contents(file), "theirs");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+// Names near the file system's limit save (their temporary's name was
+// longer than the limit, so no such file could be saved), in ASCII and in
+// two-byte letters; a stale temporary of such a name goes with the next save.
+TEST_F(ReplaceFileContents, NamesNearTheLengthLimitSave) {
+  const std::string e = "\xc3\xa9";  // é
+  std::string accented;
+  while (accented.size() + e.size() + 4 <= 255) accented += e;
+  const std::string dead = std::to_string(ended_process_id());
+  for (const std::string& name : {std::string(200, 'w') + ".kdn", std::string(229, 'w') + ".kdn",
+                                  std::string(251, 'w') + ".kdn", accented + ".kdn"}) {
+    const fs::path file = dir_ / name;
+    const std::string stale = ci::save_temporary_name(name, std::stol(dead), 3, 255);
+    std::ofstream(dir_ / stale) << "partial";
+    ASSERT_TRUE(ci::replace_file_contents(file, "first")) << name.size();
+    ASSERT_TRUE(ci::replace_file_contents(file, "second")) << name.size();
+    EXPECT_EQ(contents(file), "second");
+    EXPECT_EQ(EntryCount(), 1u) << name.size() << ": the stale temporary went, no new one stayed";
+    fs::remove(file);
+  }
+}
+
+// Cut temporary names stay within the limit, cut at a character's start,
+// and are told as the file's; a short name with the mark is another file's.
+TEST(SaveTemporaryNames, CutToTheLimitAndStillTold) {
+  const std::string e = "\xc3\xa9";
+  struct Case {
+    std::string file;
+    std::size_t limit;
+  };
+  // With the limit 64 the suffix below (30 bytes) leaves 34 bytes of the
+  // name: the cut falls before, on and inside a two-byte letter.
+  for (const Case& c : {Case{std::string(240, 'a'), 255}, Case{std::string(255, 'a'), 255},
+                        Case{std::string(32, 'a') + e + std::string(20, 'c'), 64},
+                        Case{std::string(33, 'a') + e + std::string(20, 'c'), 64},
+                        Case{std::string(34, 'a') + e + std::string(20, 'c'), 64}}) {
+    const std::string name = ci::save_temporary_name(c.file, 1234567, 42, c.limit);
+    EXPECT_LE(name.size(), c.limit) << c.file;
+    EXPECT_GE(name.size() + 3, c.limit) << c.file;
+    const std::size_t cut = name.find(".ombrelquasite-save-");
+    ASSERT_NE(cut, std::string::npos);
+    EXPECT_EQ(name.compare(0, cut, c.file, 0, cut), 0);
+    EXPECT_TRUE(cut == c.file.size() || (static_cast<unsigned char>(c.file[cut]) & 0xC0) != 0x80) << c.file;
+    EXPECT_EQ(ci::save_temporary_owner(name, c.file, c.limit), 1234567) << name;
+  }
+  EXPECT_EQ(ci::save_temporary_name("a.kdn", 7, 0, 255), "a.kdn.ombrelquasite-save-7-0") << "fits: whole";
+  const std::string longFile(250, 'a');
+  EXPECT_EQ(ci::save_temporary_owner("aaa.ombrelquasite-save-1-0", longFile, 255), 0) << "too short to be cut";
+  EXPECT_EQ(ci::save_temporary_owner(std::string(220, 'b') + ".ombrelquasite-save-1-0", longFile, 255), 0);
 }
 
 TEST(SaveTemporaryNames, TellTheFileAndTheProcess) {

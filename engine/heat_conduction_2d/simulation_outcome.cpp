@@ -25,6 +25,8 @@ SimulationFailureReport describe_simulation_failure(int status, const std::strin
     case kSimulationStopped:
       r.text = catalog_text("Simulation stopped by the user.");
       r.translate = true;
+      // The user's own request: no fault to report in an "Error" box.
+      r.error = false;
       break;
     case kSimulationNothingToSimulate:
       r.text = catalog_text("Nothing to simulate yet: the drawing has no closed area.");

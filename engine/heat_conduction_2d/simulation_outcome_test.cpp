@@ -69,7 +69,8 @@ TEST(SimulationOutcome, WhatTheMainWindowShows) {
   const Case cases[] = {
       {1, "", "There are areas with zero conductivity (shown in red); simulation cannot be performed.", true, true,
        -1, true},
-      {2, "", "Simulation stopped by the user.", true, false, -1, true},
+      // The user's Stop is no error either.
+      {2, "", "Simulation stopped by the user.", true, false, -1, false},
       {3, "Climatic data missing", "Climatic data missing", false, false, 3, true},
       {4, "No element defined", "No element defined", false, false, -1, true},
       {0, "", "Unknown error; simulation cannot be performed.", true, false, -1, true},

@@ -131,6 +131,7 @@ bool SimulatorValidator::Validate() {
   }
   if (stop.load(std::memory_order_relaxed)) return false;
   if (valid) return true;
+  ++computedRuns;
 
   ParameterMap input;
   ParameterMap globals;  // empty when the input is missing

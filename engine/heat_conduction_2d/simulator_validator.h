@@ -63,6 +63,10 @@ class SimulatorValidator : public ci::ParameterMapAlgorithmValidator {
   const context_ptr_t& GetContext() const { return context; }
   // The input named "global_parameters", or null.
   ci::AlgorithmValidatorPtr GetGlobalParameters();
+  // How many times Validate ran the tasks (not when it was already valid):
+  // a caller tells a run that computed results from one that had nothing to
+  // do. Not stored.
+  unsigned GetComputedRuns() const { return computedRuns; }
 
   // The progress function handed to the tasks: false once Cancel came;
   // (total, 0, text) reaches the progress function as (-total, text) and
@@ -80,6 +84,7 @@ class SimulatorValidator : public ci::ParameterMapAlgorithmValidator {
   task_list_t tasks;
   context_ptr_t context;
   std::atomic<bool> stop{false};
+  unsigned computedRuns = 0;
 
   friend class boost::serialization::access;
   template <class Archive>

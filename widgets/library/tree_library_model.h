@@ -88,6 +88,11 @@ class TreeLibraryModel {
   using BinarySaveHook = std::function<void(int, ci::archive::binary_oarchive&)>;
   // Reads a file the archive reader refused (path, node to set); true when it did.
   using FallbackLoader = std::function<bool(const std::wstring&, NodePtr&)>;
+  // Told the index of each library file whose node an edit changed (an
+  // item or subtree added, updated, renamed, removed, moved or imported),
+  // after the edit; once per file, the source and the destination of a move
+  // both.
+  using EditedFunction = std::function<void(int)>;
 
   // `lockLabels` refuses renaming items in place. The prompter must outlive
   // the model; null means a SilentPrompter.
@@ -100,6 +105,9 @@ class TreeLibraryModel {
   void SetListener(Listener* listener) { listener_ = listener; }
   void SetFunctions(TextLoadHook loadText, BinaryLoadHook loadBinary, TextSaveHook saveText,
                     BinarySaveHook saveBinary, FallbackLoader fallback);
+  // Empty for none. An owner that keeps a file on disk writes it from here,
+  // so that no edit waits for the library's window to close.
+  void SetEditedFunction(EditedFunction edited) { edited_ = std::move(edited); }
 
   // ---- structure and selection ----
   const NodePtr& Root() const { return root_; }
@@ -219,6 +227,8 @@ class TreeLibraryModel {
   bool KeepUnreadableFile(std::size_t index);
   void Detach(const NodePtr& parent, const NodePtr& node);
   void Expand(const NodePtr& node);
+  // Tells the owner that file `index` changed (nothing for -1).
+  void Edited(int index);
 
   TextLoadHook loadTextHook_;
   BinaryLoadHook loadBinaryHook_;
@@ -237,6 +247,7 @@ class TreeLibraryModel {
   SilentPrompter silent_;
   Prompter* prompter_ = &silent_;
   Listener* listener_ = nullptr;
+  EditedFunction edited_;
 };
 
 }  // namespace VexalmorinthapelWidgets

@@ -123,6 +123,11 @@ void TreeLibraryModel<T>::Expand(const NodePtr& node) {
   if (listener_) listener_->NodeExpanded(node);
 }
 
+template <class T>
+void TreeLibraryModel<T>::Edited(int index) {
+  if (index >= 0 && edited_) edited_(index);
+}
+
 // ---- editing ----
 
 template <class T>
@@ -138,6 +143,7 @@ bool TreeLibraryModel<T>::InsertNode(const NodePtr& parent, const NodePtr& node,
   if (listener_) listener_->NodeInserted(p, node, position);
   Expand(p);
   Select(node);
+  Edited(GetFileIndex(p));
   return true;
 }
 
@@ -158,6 +164,7 @@ bool TreeLibraryModel<T>::UpdateSelected(const T& value) {
   if (selected_->ReadOnly) return false;
   selected_->value = value;
   if (listener_) listener_->NodeChanged(selected_);
+  Edited(GetFileIndex(selected_));
   return true;
 }
 
@@ -182,6 +189,7 @@ bool TreeLibraryModel<T>::RemoveItem(const NodePtr& node) {
   Detach(parent, node);
   if (listener_) listener_->NodeRemoved(parent, node);
   if (selectionGoes) Select(NodePtr());
+  Edited(GetFileIndex(parent));
   return true;
 }
 
@@ -203,6 +211,7 @@ bool TreeLibraryModel<T>::RenameSelected(const std::wstring& label) {
   if (!CanRenameSelected() || label.empty()) return false;
   Traits::SetName(selected_->value, label);
   if (listener_) listener_->NodeChanged(selected_);
+  Edited(GetFileIndex(selected_));
   return true;
 }
 
@@ -230,9 +239,12 @@ bool TreeLibraryModel<T>::MoveNode(const NodePtr& source, const NodePtr& target)
     position = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), target) - siblings.begin());
   }
   const NodePtr moved = source;  // the caller's pointer may be the selection
+  const int fromFile = GetFileIndex(from);
   Detach(from, moved);
   if (listener_) listener_->NodeRemoved(from, moved);
-  return InsertNode(destination, moved, position);
+  const bool inserted = InsertNode(destination, moved, position);
+  if (fromFile != GetFileIndex(destination)) Edited(fromFile);
+  return inserted;
 }
 
 // ---- files ----
@@ -475,6 +487,7 @@ bool TreeLibraryModel<T>::ImportIntoSelected(const std::wstring& path, int kind)
       listener_->SelectionChanged(loaded);
     }
     Expand(loaded);
+    Edited(GetFileIndex(loaded));
     return true;
   }
 
@@ -484,6 +497,7 @@ bool TreeLibraryModel<T>::ImportIntoSelected(const std::wstring& path, int kind)
   Adopt(destination, loaded);
   if (listener_) listener_->NodeInserted(destination, loaded, destination->children.size() - 1);
   Expand(destination);
+  Edited(GetFileIndex(destination));
   return true;
 }
 

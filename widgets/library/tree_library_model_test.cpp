@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -292,6 +293,46 @@ TEST_F(TreeLibraryEditing, ListenerHearsEveryChangeInOrder) {
                                  "select User", "insert b into User at 0", "expand User", "select b",
                                  "remove b from User", "insert b into User at 1", "expand User", "select b",
                                  "change B", "remove B from User", "select nothing", "reset", "expand R"}));
+}
+
+// The owner writes a library file when it is told an edit changed it; an
+// edit that no file hears of stays in memory only (the user library was
+// written only when its window closed, and a crash lost what was added).
+// Every kind of edit tells its file once, a move across files both, and a
+// refused edit tells nothing.
+TEST_F(TreeLibraryEditing, EditsTellTheFileTheyChanged) {
+  model_.Init(L"Boundaries", {{L"Defaults", L"/nonexistent/ombrel/defaults.bin", true},
+                              {L"User", L"/nonexistent/ombrel/user.bin", false},
+                              {L"Shared", L"/nonexistent/ombrel/shared.bin", false}});
+  std::vector<int> told;
+  model_.SetEditedFunction([&told](int file) { told.push_back(file); });
+  const NodePtr shared = model_.FileNodes()[2];
+  const NodePtr a = Add(User(), L"a");
+  const NodePtr walls = Add(User(), L"Walls", true);
+  const NodePtr d = AddDefault(L"d");
+  told.clear();
+  struct Case {
+    const char* edit;
+    std::function<bool()> run;
+    std::vector<int> files;
+  };
+  const Case cases[] = {
+      {"add", [&] { model_.Select(walls); return model_.AddNode(boundary(L"b"), false); }, {1}},
+      {"update", [&] { model_.Select(a); return model_.UpdateSelected(boundary(L"a2")); }, {1}},
+      {"rename", [&] { model_.Select(a); return model_.RenameSelected(L"a3"); }, {1}},
+      {"move within the file", [&] { return model_.MoveNode(a, walls); }, {1}},
+      {"move to another file", [&] { return model_.MoveNode(a, shared); }, {2, 1}},
+      {"remove", [&] { return model_.RemoveItem(a); }, {2}},
+      {"update read-only", [&] { model_.Select(d); return model_.UpdateSelected(boundary(L"x")); }, {}},
+      {"remove read-only", [&] { return model_.RemoveItem(d); }, {}},
+      {"add empty name", [&] { model_.Select(walls); return model_.AddNode(boundary(L""), false); }, {}},
+      {"move into itself", [&] { return model_.MoveNode(walls, walls); }, {}},
+  };
+  for (const Case& c : cases) {
+    told.clear();
+    EXPECT_EQ(c.run(), !c.files.empty()) << c.edit;
+    EXPECT_EQ(told, c.files) << c.edit;
+  }
 }
 
 }  // namespace

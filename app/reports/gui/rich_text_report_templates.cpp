@@ -17,10 +17,13 @@
 #include <fstream>
 #include <istream>
 #include <iterator>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "app/gui/message_dlg.h"
 #include "app/help/help_links.h"
+#include "app/reports/gui/report_document_reader.h"
 #include "app/reports/gui/report_generation.h"
 #include "app/reports/gui/report_printout.h"
 #include "app/reports/gui/rich_text_report_frame.h"
@@ -61,13 +64,29 @@ bool has_extension(const std::wstring& path, const wchar_t* extension) {
   return wxFileName(path).GetExt().Lower() == extension;
 }
 
-// The toolkit's XML reader must never see a document nested deep enough to
-// overflow its recursion.
-bool readable_report_file(const wxString& path) {
+// The file's document, when it is one the reader may see: never one nested
+// deep enough to overflow the recursion of the toolkit's XML tree.
+std::optional<std::string> readable_report_file(const wxString& path) {
   std::ifstream in(std::filesystem::u8path(path.utf8_string()), std::ios::binary);
-  if (!in) return false;
-  const std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return !in.bad() && check_report_document(document).empty();
+  if (!in) return std::nullopt;
+  std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad() || !check_report_document(document).empty()) return std::nullopt;
+  return document;
+}
+
+// What the control's own load of a file does, with the document read here
+// (report_document_reader.h says why).
+bool load_into_control(wxRichTextCtrl& control, const std::string& document, const wxString& path) {
+  control.SetFocusObject(&control.GetBuffer(), true);
+  const bool loaded = load_report_document(control.GetBuffer(), document);
+  if (loaded) control.SetFilename(path);
+  control.DiscardEdits();
+  control.SetInsertionPoint(0);
+  control.LayoutContent();
+  control.PositionCaret();
+  control.SetupScrollbars(true);
+  control.Refresh(false);
+  return loaded;
 }
 
 }  // namespace
@@ -78,8 +97,8 @@ bool RichTextReportFrame::LoadTemplateFile(const wxString& path) {
   const wxLogNull quiet;  // failures are answered by the caller
   try {
     if (!wxFileName::FileExists(path)) return false;
-    if (!readable_report_file(path)) return false;
-    return m_richTextTemplate->LoadFile(path, wxRICHTEXT_TYPE_XML);
+    const std::optional<std::string> document = readable_report_file(path);
+    return document && load_into_control(*m_richTextTemplate, *document, path);
   } catch (...) {
     return false;
   }
@@ -108,12 +127,12 @@ void RichTextReportFrame::NewReport() {
 // The document is the rest of the project file, which the project checked
 // (check_report_document) before handing it over: a refused one arrives empty.
 void RichTextReportFrame::LoadTemplateFromStream(std::istream& in) {
-  ci::wx::InputStream stream(in);
   const wxLogNull quiet;  // a damaged template gives the default one
   m_richTextTemplate->Clear();
   bool loaded = false;
   try {
-    loaded = m_richTextTemplate->GetBuffer().LoadFile(stream, wxRICHTEXT_TYPE_XML);
+    const std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    loaded = load_report_document(m_richTextTemplate->GetBuffer(), document);
   } catch (...) {
     loaded = false;
   }
@@ -123,7 +142,9 @@ void RichTextReportFrame::LoadTemplateFromStream(std::istream& in) {
   m_richTextTemplate->SetFilename(wxEmptyString);
   NormalizeTemplateColours();
   m_richTextTemplate->GetBuffer().Invalidate(wxRICHTEXT_ALL);
-  m_richTextTemplate->LayoutContent();
+  // A hidden editor lays the document out when it is first painted: laying
+  // out a long text costs seconds a project's opening need not wait for.
+  if (m_richTextTemplate->IsShownOnScreen()) m_richTextTemplate->LayoutContent();
   m_richTextTemplate->Refresh();
 }
 
@@ -309,9 +330,19 @@ void RichTextReportFrame::OnOpenTemplate(wxCommandEvent&) {
   if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) return;
   const int filter = dialog.GetFilterIndex();
   const int kind = filter >= 0 && filter < static_cast<int>(types.size()) ? types[filter] : wxRICHTEXT_TYPE_TEXT;
-  if (kind == wxRICHTEXT_TYPE_XML && !readable_report_file(dialog.GetPath())) {
-    m_prompter->Message(ui_text("Unable to load template. Operation aborted.").ToStdWstring(),
-                        ui_text("Error").ToStdWstring());
+  if (kind == wxRICHTEXT_TYPE_XML) {
+    const std::optional<std::string> document = readable_report_file(dialog.GetPath());
+    if (!document) {
+      m_prompter->Message(ui_text("Unable to load template. Operation aborted.").ToStdWstring(),
+                          ui_text("Error").ToStdWstring());
+      return;
+    }
+    const wxLogNull quiet;
+    try {
+      load_into_control(*m_richTextTemplate, *document, dialog.GetPath());
+    } catch (...) {
+    }
+    NormalizeTemplateColours();
     return;
   }
   try {

@@ -4,6 +4,9 @@
 // buttons must follow the selection, and the boundary library window must
 // keep the user's file across closing and rebuilding.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 
@@ -433,6 +436,31 @@ TEST_F(BoundaryLibraryWindowTest, EndToEnd) {
   testing::Click(panel->m_importFileButton);
   ASSERT_EQ(panel->GetModel().FileNodes()[1]->children.size(), 2u);
   EXPECT_EQ(render(panel->GetModel().FileNodes()[1]), "User boundaries[Kept Subtree[Wall]]");
+}
+
+// The user file is written once the event of an edit is handled, while the
+// window stays open: a boundary added and then renamed in place is on disk
+// before any close (it was written only when the window closed).
+TEST_F(BoundaryLibraryWindowTest, EditsAreWrittenWhileTheWindowStaysOpen) {
+  library_->ShowLibrary();
+  auto* panel = library_->GetWindow()->GetPanel();
+  auto* tree = panel->GetTree();
+  const std::string file = ci::wide_to_utf8(home_ + L"/data/boundaries.bin");
+  auto written = [&file] {
+    wxTheApp->ProcessPendingEvents();
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  tree->SelectItem(tree->GetNodeItem(panel->GetModel().FileNodes()[1]));
+  testing::Click(panel->m_addItemButton);
+  EXPECT_NE(written().find("Inside"), std::string::npos) << "added";
+  const auto item = panel->GetModel().FileNodes()[1]->children.at(0);
+  wxTreeEvent end(wxEVT_TREE_END_LABEL_EDIT, tree, tree->GetNodeItem(item));
+  end.SetLabel("Renamed");
+  tree->ProcessWindowEvent(end);
+  EXPECT_NE(written().find("Renamed"), std::string::npos) << "renamed";
+  EXPECT_TRUE(library_->GetWindow()->IsShown());
+  EXPECT_TRUE(prompter_.shown.empty());
 }
 
 // A save that fails on replacing or closing the window says so once each

@@ -1,7 +1,8 @@
 // The life of a library frame that an owner window opens beside itself: built
-// hidden on demand, shown, saved when it closes, when a new frame replaces it
-// and when the owner goes (the program may be ending then, so a failure goes
-// to standard error instead of a message box). One file of the library is
+// hidden on demand, shown, saved after each edit of the user's file (once
+// the event that made it is handled), when it closes, when a new frame
+// replaces it and when the owner goes (the program may be ending then, so a
+// failure goes to standard error instead of a message box). One file of the library is
 // the user's and is the one written. A user file that could not be read is
 // shown empty and left as it is until something is added to it; the user
 // is told so the first time the frame that read it is shown.
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,7 @@ class TreeLibraryWindow {
                 << ci::wide_to_utf8(window_->GetPanel()->GetModel().Files().at(contents_.userFile).path) << ")\n";
     // The frame goes with the window it floats on; it must not call back here.
     window_->ForgetCloseFunction();
+    window_->GetPanel()->GetModel().SetEditedFunction(nullptr);
   }
   TreeLibraryWindow(const TreeLibraryWindow&) = delete;
   TreeLibraryWindow& operator=(const TreeLibraryWindow&) = delete;
@@ -94,10 +97,18 @@ class TreeLibraryWindow {
     }
     contents_ = std::move(contents);
     unreadableTold_ = false;
+    // A write the old frame had scheduled went with it; everything it held
+    // was written above.
+    saveScheduled_ = false;
     const wxPoint at(owner_->GetPosition().x + owner_->GetSize().x, -1);
     window_ = new Frame(owner_, send_, get_, getAll_, contents_.rootName, contents_.files, [this] { OnClosed(); },
                         wxID_ANY, contents_.title, at, wxSize(300, 300), kStyle, prompter_);
     window_->GetPanel()->SetImportsRows(contents_.importsRows);
+    // What the user adds or changes is on disk at once: a crash while the
+    // frame stayed open lost it.
+    window_->GetPanel()->GetModel().SetEditedFunction([this](int file) {
+      if (file == contents_.userFile) ScheduleSave();
+    });
     window_->SetSize(300, 300);
   }
   // Shows the frame, building it from `contents` when there is none.
@@ -120,6 +131,23 @@ class TreeLibraryWindow {
   // Saves, telling the user about a failure.
   void SaveTelling() {
     if (!Save()) prompter_->Message(ci::translate("Error saving file."), ci::translate("Error"));
+  }
+  // One write for the edits of one event (rows added together); a failure is
+  // told once until a write succeeds again. The frame may outlive this
+  // object (it goes with its owner): the write then does not happen here.
+  void ScheduleSave() {
+    if (saveScheduled_ || !window_) return;
+    saveScheduled_ = true;
+    window_->CallAfter([this, alive = std::weak_ptr<int>(alive_)] {
+      if (alive.expired()) return;
+      saveScheduled_ = false;
+      if (Save()) {
+        saveFailureTold_ = false;
+      } else if (!saveFailureTold_) {
+        saveFailureTold_ = true;
+        prompter_->Message(ci::translate("Error saving file."), ci::translate("Error"));
+      }
+    });
   }
   void TellUnreadableUserFile() {
     const auto& model = window_->GetPanel()->GetModel();
@@ -146,6 +174,9 @@ class TreeLibraryWindow {
   typename Actions::GetAllFunction getAll_;
   std::function<void()> closed_;
   bool unreadableTold_ = false;
+  bool saveScheduled_ = false;
+  bool saveFailureTold_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   // Null once the frame is gone, also when it went with its owner.
   wxWeakRef<Frame> window_;
 };

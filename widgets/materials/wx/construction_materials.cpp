@@ -76,6 +76,11 @@ VexalConstructionMaterials::VexalConstructionMaterials(wxWindow* parent, const s
                                                 [this](std::vector<Material>& l) { CollectProjectMaterials(l); });
   library_.AttachTo(m_treeLibraryPanel->GetModel());
   m_treeLibraryPanel->GetModel().Init(ci::translate("Materials"), material_library_files(dataFolder_, userFolder_));
+  // A material the user adds or changes is on disk at once: a crash while
+  // the window stayed open lost it.
+  m_treeLibraryPanel->GetModel().SetEditedFunction([this](int file) {
+    if (file == 1) ScheduleUserLibrarySave();
+  });
   m_dryCheck->SetValue(true);
 
   uni10351_ = make_uni10351_table();
@@ -133,6 +138,23 @@ void VexalConstructionMaterials::CollectProjectMaterials(std::vector<Material>& 
   if (collectMaterials_) collectMaterials_(materials);
   for (Material& m : materials)
     if (m.textureLibraryID == 0) move_texture(m, Images(), 1);
+}
+
+void VexalConstructionMaterials::ScheduleUserLibrarySave() {
+  if (saveScheduled_) return;
+  saveScheduled_ = true;
+  CallAfter([this] { SaveUserLibraryNow(); });
+}
+
+void VexalConstructionMaterials::SaveUserLibraryNow() {
+  saveScheduled_ = false;
+  if (m_treeLibraryPanel->GetModel().SaveLibrary(1, L"")) {
+    saveFailureTold_ = false;
+    return;
+  }
+  if (saveFailureTold_) return;
+  saveFailureTold_ = true;
+  prompter_->Message(ci::translate("The user materials library could not be saved."), ci::translate("Error"));
 }
 
 // ---- window ----

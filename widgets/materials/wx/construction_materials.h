@@ -78,6 +78,11 @@ class VexalConstructionMaterials : public VexalConstructionMaterialsBase {
   double GetDesignConductivity() const;
 
  private:
+  // An edit of the user's file writes it once the event that made it is
+  // handled (several rows added at once write it once); a failure is told
+  // once until a write succeeds again.
+  void ScheduleUserLibrarySave();
+  void SaveUserLibraryNow();
   void ShowResultsForPage();
   void ShowDensityRange(wxTextCtrl* density, wxStaticText* range, double min, double max, bool several);
   ImageLibraryList Images() const;
@@ -95,6 +100,8 @@ class VexalConstructionMaterials : public VexalConstructionMaterialsBase {
   std::unique_ptr<Prompter> toolkitPrompter_;
   Prompter* prompter_;
   HumidityAsker humidityAsker_;
+  bool saveScheduled_ = false;
+  bool saveFailureTold_ = false;
 };
 
 }  // namespace VexalmorinthapelWidgets

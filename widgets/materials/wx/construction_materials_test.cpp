@@ -265,6 +265,55 @@ TEST_F(MaterialsLibraryWindowTest, ClosingWritesWhatWasAdded) {
   fs::create_directories(root_ / "user");
 }
 
+std::string user_library_bytes(const fs::path& root) {
+  std::ifstream in(root / "user" / "customMaterials.bin", std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The user library is written after each edit while the window stays open
+// (it was written only when the window closed, and a crash meanwhile lost
+// the new materials): an added, a changed and a removed material are on
+// disk once the window's events are handled; a folder that cannot take the
+// file is said once, however many edits follow.
+TEST_F(MaterialsLibraryWindowTest, EachEditIsWrittenWhileTheWindowStaysOpen) {
+  window_->Show();
+  auto& model = window_->GetLibraryPanel()->GetModel();
+  auto handled = [] {
+    for (int i = 0; i < 3; ++i) {
+      wxTheApp->ProcessPendingEvents();
+      wxYield();
+    }
+  };
+  Material aluminium;
+  aluminium.name = L"Aluminium alloy";
+  model.Select(model.Root()->children[1]);
+  ASSERT_TRUE(model.AddNode(aluminium, false));
+  handled();
+  EXPECT_NE(user_library_bytes(root_).find("Aluminium alloy"), std::string::npos) << "added";
+  aluminium.name = L"Anodised aluminium";
+  ASSERT_TRUE(model.UpdateSelected(aluminium));
+  handled();
+  EXPECT_NE(user_library_bytes(root_).find("Anodised aluminium"), std::string::npos) << "changed";
+  ASSERT_TRUE(model.RemoveSelected());
+  handled();
+  EXPECT_EQ(user_library_bytes(root_).find("Anodised aluminium"), std::string::npos) << "removed";
+  EXPECT_TRUE(window_->IsShown());
+  EXPECT_TRUE(prompter_.messages.empty());
+
+  fs::remove_all(root_ / "user");
+  { std::ofstream(root_ / "user") << "x"; }
+  for (const wchar_t* name : {L"Steel", L"Copper"}) {
+    aluminium.name = name;
+    model.Select(model.Root()->children[1]);
+    ASSERT_TRUE(model.AddNode(aluminium, false));
+    handled();
+  }
+  ASSERT_EQ(prompter_.messages.size(), 1u);
+  EXPECT_NE(prompter_.messages[0].find(L"could not be saved"), std::wstring::npos);
+  fs::remove(root_ / "user");
+  fs::create_directories(root_ / "user");
+}
+
 TEST_F(MaterialsLibraryWindowTest, UserTextureIsCopiedIntoTheProjectOnce) {
   const int brick = images_[2].library->Add(picture(), ci::image::ImageID{1, 2, "brick.bmp"}, true);
   Material item;
