@@ -1,6 +1,7 @@
 #include "app/gui/report_editor_host.h"
 
 #include <wx/bitmap.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/statusbr.h>
 #include <wx/image.h>
@@ -181,13 +182,15 @@ ReportEditorHost::ReportEditorHost(wxWindow* parent, GLCanvas& canvas, boost::sh
       wxID_ANY, VexalmorinthapelWidgets::ui_text("Print report"));
   canvas_.SetReportTagFactory(tags_);
   // A long generation says how far it has come on the main window's status
-  // bar, painted at once: the generation holds the event loop.
+  // bar. The generation holds the event loop: the toolkit paints the bar
+  // only when the pending paints are let through (no user input is).
   if (auto* frame = wxDynamicCast(parent, wxFrame))
     editor_->SetProgressSink([frame](const std::wstring& text) {
-      if (wxStatusBar* bar = frame->GetStatusBar()) {
-        bar->SetStatusText(text, 0);
-        bar->Update();
-      }
+      wxStatusBar* bar = frame->GetStatusBar();
+      if (!bar) return;
+      bar->SetStatusText(text, 0);
+      if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && !loop->IsYielding())
+        loop->YieldFor(wxEVT_CATEGORY_UI);
     });
   // The project file keeps the template.
   project_->SetExtraDataWriter([this](std::ostream& out) { editor_->SaveTemplateToStream(out); });
