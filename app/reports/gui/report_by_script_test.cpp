@@ -46,7 +46,7 @@ ci::heat_conduction_2d::Material coloured(double conductivity, const wchar_t* na
 
 // Masonry from x = 0 (the interior face), insulation to x = 0.3, between
 // 0.05 m adiabatic strips below and above; no condition assigned.
-void write_wall(const fs::path& file) {
+void write_two_layer_wall(const fs::path& file) {
   DrawnProject::Setup();
   auto project = boost::make_shared<ProjectData>();
   project->Reset(true);
@@ -194,7 +194,7 @@ std::string materials_table(const std::string& text, const std::string& heading,
 
 TEST(ReportByScript, PlainWallReportIsARealDocument) {
   TempFolder dir;
-  write_wall(dir.path() / "Plain wall.kdn");
+  write_two_layer_wall(dir.path() / "Plain wall.kdn");
   const std::string solved = run_program(dir.path(), "solve.py", kSolveScript);
   const double lf2d = json_number(solved, "lf2d");
   // One dimension: 20 K over 0.13 + 0.2 / 0.8 + 0.1 / 0.04 + 0.04 m2K/W,
