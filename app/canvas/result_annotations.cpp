@@ -90,24 +90,27 @@ bool section_element_marked(const ci::heat_conduction_2d::SectionElement& e, int
 
 std::vector<ScreenLabel> section_element_labels(const ci::heat_conduction_2d::SectionElement& e, bool marked,
                                                 const ci::ParameterMap* results, const WorldToScreenFn& toScreen,
-                                                const LengthTextFn& lengthText, const ci::UnitsManager* units) {
+                                                const LengthTextFn& lengthText, const ci::UnitsManager* units,
+                                                double scale) {
   std::vector<ScreenLabel> out;
   const point q = toScreen(e.GetCenter());
   std::wstring name;
   if (ci::get_parameter_wstring("name", e.parameter_map, name) && !name.empty())
-    out.push_back({q + point(15, 10), name});
+    out.push_back({q + point(15, 10) * scale, name});
   double u = 0.0;
   if (marked && results && ci::get_parameter("u", *results, u)) {
-    out.push_back({q + point(15, 30), u >= DBL_MAX ? std::wstring(L"U: -")
-                                                   : L"U: " + value_with_unit_text(u, L"W/m\u00B2K", L"%.2f", units)});
+    out.push_back({q + point(15, 30) * scale,
+                   u >= DBL_MAX ? std::wstring(L"U: -")
+                                : L"U: " + value_with_unit_text(u, L"W/m\u00B2K", L"%.2f", units)});
     // A missing U says why, on the line under it.
     std::wstring reason;
     if (u >= DBL_MAX && ci::get_parameter_wstring("reason", *results, reason) && !reason.empty())
-      out.push_back({q + point(15, 50), reason});
+      out.push_back({q + point(15, 50) * scale, reason});
   }
   if (marked) {
     const point half = (e.v1 + e.GetCenter()) * 0.5;
-    out.push_back({toScreen(half) + point(15, -20), ci::translate("Length") + L": " + lengthText(e.GetLength())});
+    out.push_back({toScreen(half) + point(15, -20) * scale,
+                   ci::translate("Length") + L": " + lengthText(e.GetLength())});
   }
   return out;
 }

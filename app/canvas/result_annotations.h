@@ -71,10 +71,12 @@ bool section_element_marked(const ci::heat_conduction_2d::SectionElement& e, int
 // The name (at the centre + (15, 10)), "U: %.2f <unit>" (+ (15, 30)) when
 // marked and the results hold "u" ("U: -" for a missing U, with the
 // results' "reason" under it at + (15, 50)), and "Length: <length>" beside
-// the middle of the first half (+ (15, -20)) when marked.
+// the middle of the first half (+ (15, -20)) when marked; the offsets grow
+// with the drawing's scale of texts, as the texts do.
 std::vector<ScreenLabel> section_element_labels(const ci::heat_conduction_2d::SectionElement& e, bool marked,
                                                 const ci::ParameterMap* results, const WorldToScreenFn& toScreen,
-                                                const LengthTextFn& lengthText, const ci::UnitsManager* units);
+                                                const LengthTextFn& lengthText, const ci::UnitsManager* units,
+                                                double scale = 1.0);
 
 // ---- Measuring boxes.
 
@@ -122,19 +124,22 @@ std::vector<ScreenLabel> place_isotherm_labels(const ci::heat_conduction_2d::Sim
 // ---- Area numbers.
 
 // Number i + 1 of the area at position i, 8 pixels above its anchor's
-// screen point, when it fits; hidden cavities keep their numbers unused.
+// screen point, or, where another label lies there, just beside it (a
+// report's tables refer to areas by these numbers); hidden cavities keep
+// their numbers unused. `lineHeight`: the height of a number with its box
+// (0: one line of the placement's own estimate).
 template <typename Batches, typename Project, typename Measure>
 std::vector<ScreenLabel> place_area_numbers(const Batches& batches, bool showCavities, const Project& project,
                                             const Measure& measure, PlacedLabelMap& placed, int width, int height,
-                                            double scale = 1.0) {
+                                            double scale = 1.0, double lineHeight = 0.0) {
   std::vector<ScreenLabel> out;
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const auto* cycle = batches[i].cycle;
     if (!showCavities && cycle && cycle->type == ci::heat_conduction_2d::kMaterialCavity) continue;
     const ci::math::vec3<double> s = project(batches[i].anchor);
-    const annotation_point p(s.x, s.y - 8 * scale);
     const std::wstring text = std::to_wstring(i + 1);
-    if (try_place_label(p.x, p.y, measure(text), placed, width, height, scale)) out.push_back({p, text});
+    if (const auto p = place_label_near(s.x, s.y - 8 * scale, measure(text), placed, width, height, scale, lineHeight, 1))
+      out.push_back({annotation_point(p->x, p->y), text});
   }
   return out;
 }

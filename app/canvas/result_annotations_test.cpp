@@ -109,6 +109,15 @@ TEST(SectionElementLabels, WhoCarriesArrowUAndLength) {
   EXPECT_EQ(dash[1], (ScreenLabel{P(115, 330), L"U: -"}));
   EXPECT_EQ(dash[2], (ScreenLabel{P(115, 350), L"Why"}));
 
+  // A picture drawn at twice the scale draws its texts twice as high: the
+  // offsets double with them, or the name, U and length ran into each other
+  // in the reports' pictures.
+  const auto doubled = section_element_labels(e, true, &full, screen, length, nullptr, 2.0);
+  ASSERT_EQ(doubled.size(), 3u);
+  EXPECT_EQ(doubled[0].at, P(130, 320));
+  EXPECT_EQ(doubled[1].at, P(130, 360));
+  EXPECT_EQ(doubled[2].at, P(80, 260));
+
   const auto unmarked = section_element_labels(e, false, &full, screen, length, nullptr);
   ASSERT_EQ(unmarked.size(), 1u);
   EXPECT_EQ(unmarked[0].text, L"Sill");
@@ -232,7 +241,10 @@ TEST(IsothermLabels, StartLabelSecondChanceOnlyInPlanViews) {
   }
 }
 
-TEST(AreaNumbers, HiddenCavitiesLeaveGapsAndCrowdedNumbersDrop) {
+// Hidden cavities keep their numbers unused; a number whose place is taken
+// goes just beside it rather than being left out: a report's cavity table
+// refers to the areas by these numbers.
+TEST(AreaNumbers, HiddenCavitiesLeaveGapsAndCrowdedNumbersMoveAside) {
   struct Cycle {
     int type;
   };
@@ -251,9 +263,11 @@ TEST(AreaNumbers, HiddenCavitiesLeaveGapsAndCrowdedNumbersDrop) {
     std::vector<std::wstring> texts;
     for (const auto& l : labels) texts.push_back(l.text);
     const std::vector<std::wstring> want =
-        show ? std::vector<std::wstring>{L"1", L"2", L"3"} : std::vector<std::wstring>{L"1", L"3"};
-    EXPECT_EQ(texts, want) << "number 4 lies on number 3; show cavities " << show;
+        show ? std::vector<std::wstring>{L"1", L"2", L"3", L"4"} : std::vector<std::wstring>{L"1", L"3", L"4"};
+    EXPECT_EQ(texts, want) << "show cavities " << show;
     EXPECT_EQ(labels[0].at, P(50, 192)) << "8 px above the anchor";
+    EXPECT_NEAR(labels.back().at.x, 251, 1e-9) << "number 4 under number 3, which lies on its place";
+    EXPECT_NEAR(labels.back().at.y, 202, 1e-9);
   }
 }
 

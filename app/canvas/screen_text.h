@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace Ombrelquasite {
@@ -25,5 +26,26 @@ using PlacedLabelMap = std::map<double, std::map<double, int>>;
 // text's height in pixels when it has several lines (0: one line).
 bool try_place_label(double x, double y, double w, PlacedLabelMap& placed, int viewportWidth,
                      int viewportHeight, double scale = 1.0, double height = 0.0);
+
+// A label's top left corner in window pixels.
+struct LabelPlace {
+  double x = 0.0, y = 0.0;
+};
+
+// Places a label that must be read (a measuring box's, a section element's,
+// an area's number): at (x, y) when that place is free, else at the free
+// place nearest to it among those one or more label heights above or below
+// it (up to `rings`), or one label width to its left or right at those
+// heights; nothing when all are taken or outside the window. Sizes as for
+// try_place_label; what is taken is recorded in `placed`.
+std::optional<LabelPlace> place_label_near(double x, double y, double w, PlacedLabelMap& placed, int viewportWidth,
+                                           int viewportHeight, double scale = 1.0, double height = 0.0,
+                                           int rings = 3);
+
+// The height a label takes on the screen: its lines as measured
+// (`textHeight`, scale included) or, with a box behind them (`boxHeight`
+// pixels before the scale; 0 for none), the box, which holds every line
+// with the margin it leaves under one.
+double label_text_box_height(double textHeight, int boxHeight, double scale);
 
 }  // namespace Ombrelquasite

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/canvas/result_legend.h"
 #include "engine/core/translate.h"
@@ -81,6 +84,72 @@ TEST(ScreenText, TryPlaceLabel) {
   EXPECT_FALSE(try_place_label(300, 215, 40, twoLines, 800, 600));
   EXPECT_TRUE(try_place_label(300, 221, 40, twoLines, 800, 600));
   EXPECT_FALSE(try_place_label(300, 190, 40, twoLines, 800, 600, 1.0, 19.0)) << "its second line on the first";
+}
+
+// Labels that must be read (a measuring box's, a section element's, an
+// area's number) go beside a label already there instead of over it or
+// nowhere: "Frame\nDepth" landed on "Frame\nbf" and "Insulation Panel\ndp"
+// on a section line's name in the reports' temperature pictures. The
+// nearest free place wins, below before above, then beside; a place that
+// would cut the label at the window's edge is passed over.
+TEST(ScreenText, PlaceLabelNear) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<double, 4>> before;  // x, y, width, height placed first
+    double x, y, w, h;
+    bool placed;
+    double atX, atY;
+  };
+  const Case cases[] = {
+      {"a free place", {}, 100, 100, 60, 30, true, 100, 100},
+      {"taken: one label height down", {{100, 100, 60, 30}}, 105, 105, 60, 30, true, 105, 135},
+      {"below taken too: up", {{100, 100, 60, 30}, {100, 130, 60, 30}}, 100, 100, 60, 30, true, 100, 70},
+      // Its steps are its own height: one down would meet the second line.
+      {"a one-line label on a two-line one", {{100, 100, 60, 20}}, 100, 100, 60, 10, true, 100, 90},
+      {"at the bottom edge: up rather than cut", {}, 100, 585, 60, 30, true, 100, 555},
+      {"at the right edge: moved left inside", {}, 780, 100, 60, 10, true, 780, 100},
+      {"nothing free within reach", {}, 100, 100, 60, 10, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlacedLabelMap placed;
+    for (const auto& b : c.before) ASSERT_TRUE(try_place_label(b[0], b[1], b[2], placed, 800, 600, 1.0, b[3]));
+    if (std::string(c.what) == "nothing free within reach") {
+      // A column of labels above and below, and beside, filled up.
+      for (int dx : {-1, 0, 1})
+        for (int row = -3; row <= 3; ++row) try_place_label(100 + dx * 63.0, 100 + row * 10.0, 60, placed, 800, 600);
+    }
+    const auto at = place_label_near(c.x, c.y, c.w, placed, 800, 600, 1.0, c.h);
+    ASSERT_EQ(at.has_value(), c.placed);
+    if (!at) continue;
+    if (std::string(c.what) == "at the right edge: moved left inside") {
+      EXPECT_LE(at->x + c.w, 800);
+      EXPECT_EQ(at->y, c.y);
+      continue;
+    }
+    EXPECT_EQ(at->x, c.atX);
+    EXPECT_EQ(at->y, c.atY);
+  }
+
+  // In a picture super-sampled 4.5 times (a printed report's) the steps
+  // grow with the labels: two two-line box labels 20 pixels apart end up
+  // one label height apart.
+  PlacedLabelMap print;
+  const double k = 4.5, h = label_text_box_height(2 * 15 * k, 18, k);
+  ASSERT_TRUE(place_label_near(1000, 1000, 400, print, 3000, 2000, k, h));
+  const auto second = place_label_near(1000, 1020, 400, print, 3000, 2000, k, h);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_GE(second->y - 1000, h);
+}
+
+// The box behind a label holds all its lines: one line of 15 pixels sits
+// in the 18-pixel box, two lines of 30 in 33 (the box stayed 18 high and
+// the second line ran out of it); without a box the lines are the height.
+TEST(ScreenText, LabelBoxHeight) {
+  EXPECT_EQ(label_text_box_height(15, 18, 1.0), 18);
+  EXPECT_EQ(label_text_box_height(30, 18, 1.0), 33);
+  EXPECT_EQ(label_text_box_height(60, 18, 2.0), 66);
+  EXPECT_EQ(label_text_box_height(30, 0, 2.0), 30);
 }
 
 // Legend texts: temperatures with two decimals, heat flux with three, the

@@ -1,8 +1,12 @@
 #include "app/gui/report_editor_host.h"
 
 #include <wx/bitmap.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
 #include <wx/image.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "app/canvas/gl/gl_canvas.h"
@@ -36,28 +40,52 @@ class CanvasReportPictures : public ReportCanvas {
   void SetViewportSize(int width, int height) override { m_canvas.Camera().SetViewportSize(width, height); }
   void ZoomToExtents(double margin) override { m_canvas.ZoomToExtents(true, margin); }
   bool RenderImage(int width, int height, int scale, ReportImage& out) override {
-    m_canvas.drawScale = scale;
-    wxImage image;
-    bool ok = m_canvas.RenderToImage(image, width, height);
-    if (!ok) {
-      // The canvas renders pictures once it has painted.
-      m_canvas.Refresh(false);
-      m_canvas.Update();
-      ok = m_canvas.RenderToImage(image, width, height);
-    }
-    m_canvas.drawScale = 1.0;
-    if (ok) out = report_image_from_wx(image);
-    return ok && !out.Empty();
+    return Render(width, height, scale, out);
   }
-  bool ResultLegend(ReportImage& bar, std::wstring& low, std::wstring& high) override {
+  // The camera's viewport grows with the picture: its zoom is relative to
+  // the viewport, so the picture shows the same part of the drawing.
+  bool RenderFigure(int width, int height, int scale, double printScale, ReportImage& field,
+                    VectorOverlay& overlay) override {
+    const int w = static_cast<int>(std::lround(width * printScale)), h = static_cast<int>(std::lround(height * printScale));
+    m_canvas.Camera().SetViewportSize(w, h);
+    // Lines and texts stay pixels in a view seen at an angle, where the
+    // fields would hide parts of them.
+    const bool ok = Render(w, h, scale * printScale, field, m_canvas.Camera().Is3D() ? nullptr : &overlay);
+    m_canvas.Camera().SetViewportSize(width, height);
+    return ok;
+  }
+  bool ResultLegend(ReportImage& bar, std::wstring& low, std::wstring& high, double scale) override {
     wxBitmap bitmap;
-    if (!m_canvas.GetResultLegend(bitmap, low, high) || !bitmap.IsOk()) return false;
+    if (!m_canvas.GetResultLegend(bitmap, low, high, scale) || !bitmap.IsOk()) return false;
     bar = report_image_from_wx(bitmap.ConvertToImage());
     return true;
   }
   GLCanvas& Canvas() { return m_canvas; }
 
  private:
+  // Only the picture's own frame goes to `overlay`, not a paint of the
+  // window.
+  bool Render(int width, int height, double scale, ReportImage& out, VectorOverlay* overlay = nullptr) {
+    wxImage image;
+    auto render = [&] {
+      m_canvas.drawScale = scale;
+      m_canvas.SetVectorOverlay(overlay);
+      const bool rendered = m_canvas.RenderToImage(image, width, height);
+      m_canvas.SetVectorOverlay(nullptr);
+      m_canvas.drawScale = 1.0;
+      return rendered;
+    };
+    bool ok = render();
+    if (!ok) {
+      // The canvas renders pictures once it has painted.
+      m_canvas.Refresh(false);
+      m_canvas.Update();
+      ok = render();
+    }
+    if (ok) out = report_image_from_wx(image);
+    return ok && !out.Empty();
+  }
+
   GLCanvas& m_canvas;
 };
 
@@ -153,6 +181,17 @@ ReportEditorHost::ReportEditorHost(wxWindow* parent, GLCanvas& canvas, boost::sh
       [this](const ci::ParameterMap& params) { project_->GetReportParams() = params; }, programFolder_, parent,
       wxID_ANY, VexalmorinthapelWidgets::ui_text("Print report"));
   canvas_.SetReportTagFactory(tags_);
+  // A long generation says how far it has come on the main window's status
+  // bar. The generation holds the event loop: the toolkit paints the bar
+  // only when the pending paints are let through (no user input is).
+  if (auto* frame = wxDynamicCast(parent, wxFrame))
+    editor_->SetProgressSink([frame](const std::wstring& text) {
+      wxStatusBar* bar = frame->GetStatusBar();
+      if (!bar) return;
+      bar->SetStatusText(text, 0);
+      if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && !loop->IsYielding())
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+    });
   // The project file keeps the template.
   project_->SetExtraDataWriter([this](std::ostream& out) { editor_->SaveTemplateToStream(out); });
   project_->SetExtraDataReader([this](std::istream& in) { editor_->LoadTemplateFromStream(in); });

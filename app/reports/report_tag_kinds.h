@@ -95,9 +95,21 @@ class ReportCanvas {
   // Renders width x height pixels with lines and texts `scale` times
   // thicker; false when it could not.
   virtual bool RenderImage(int /*width*/, int /*height*/, int /*scale*/, ReportImage& /*out*/) { return false; }
-  // The colour bar of the result view shown and the texts of its two ends;
-  // false when the view has none.
-  virtual bool ResultLegend(ReportImage& /*bar*/, std::wstring& /*low*/, std::wstring& /*high*/) { return false; }
+  // The picture RenderImage gives, made for print: `printScale` times as
+  // many pixels each way (lines and texts as much thicker), and, where the
+  // canvas can (plan views), its lines and texts taken down in `overlay`
+  // (in the field's pixels) instead of drawn into `field`. This base
+  // renders the picture itself, with an empty overlay.
+  virtual bool RenderFigure(int width, int height, int scale, double /*printScale*/, ReportImage& field,
+                            VectorOverlay& /*overlay*/) {
+    return RenderImage(width, height, scale, field);
+  }
+  // The colour bar of the result view shown, `scale` times its size, and
+  // the texts of its two ends; false when the view has none.
+  virtual bool ResultLegend(ReportImage& /*bar*/, std::wstring& /*low*/, std::wstring& /*high*/,
+                            double /*scale*/ = 1.0) {
+    return false;
+  }
 };
 
 // The saved views of the drawing, in their list order, and what a view

@@ -54,13 +54,26 @@ void show_view(ReportCanvas& canvas, ReportViews* views, const ViewPictureSource
   if (source.standardMode || args.zoomToExtents) canvas.ZoomToExtents(kViewPictureZoomMargin);
 }
 
+// The legend's colour bar as the screen shows it (150 x 16), made at the
+// resolution the page prints it at.
+constexpr int kLegendBarWidth = 150, kLegendBarHeight = 16;
+
 void write_legend(ReportWriter& writer, ReportCanvas& canvas) {
   ReportImage bar;
   std::wstring low, high;
-  if (!canvas.ResultLegend(bar, low, high)) return;
+  const double scale = writer.PrintScale(kLegendBarWidth, kLegendBarHeight);
+  if (!canvas.ResultLegend(bar, low, high, scale)) return;
   writer.WriteText(L"\n\n" + low + L" ");
-  writer.WriteImage(bar, 0);
+  writer.WriteFigure(kLegendBarWidth, kLegendBarHeight, bar, VectorOverlay(), 0.0, 0);
   writer.WriteText(L" " + high);
+}
+
+// The print scale of a picture, as far as the canvas can render it.
+double print_scale(const ReportWriter& writer, const ViewPictureArguments& args, int maxWidth, int maxHeight) {
+  double scale = std::max(1.0, writer.PrintScale(args.RenderWidth(), args.RenderHeight()));
+  scale = std::min({scale, static_cast<double>(maxWidth) / args.RenderWidth(),
+                    static_cast<double>(maxHeight) / args.RenderHeight()});
+  return std::max(1.0, scale);
 }
 
 }  // namespace
@@ -113,13 +126,18 @@ void insert_view_picture(ReportWriter& writer, ReportCanvas* canvas, ReportViews
   const ViewPictureArguments args = parse_view_picture_arguments(arguments, maxWidth, maxHeight);
   ViewPictureScope scope(*canvas, views);
   show_view(*canvas, views, source, args);
-  ReportImage image;
-  if (!canvas->RenderImage(args.RenderWidth(), args.RenderHeight(), args.superSampling, image) || image.Empty()) {
+  ReportImage field;
+  VectorOverlay overlay(writer.FigureTextMeasure());
+  if (!canvas->RenderFigure(args.RenderWidth(), args.RenderHeight(), args.superSampling,
+                            print_scale(writer, args, maxWidth, maxHeight), field, overlay) ||
+      field.Empty()) {
     writer.WriteText(L"-");
     return;
   }
-  draw_picture_border(image, args.border * args.superSampling);
-  writer.WriteImage(image, args.superSampling);
+  // The frame as thick as on the screen's picture, in the field's pixels.
+  const double fieldScale = static_cast<double>(field.width) / args.RenderWidth();
+  writer.WriteFigure(args.RenderWidth(), args.RenderHeight(), field, overlay,
+                     args.border * args.superSampling * fieldScale, args.superSampling);
   if (args.gradient) write_legend(writer, *canvas);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/reports/testing/recording_writer.h"
 
 namespace Ombrelquasite {
@@ -31,11 +33,21 @@ struct FakeCanvas : ReportCanvas {
     out.rgb.assign(static_cast<std::size_t>(w) * h * 3, 255);
     return true;
   }
-  bool ResultLegend(ReportImage& bar, std::wstring& low, std::wstring& high) override {
+  bool RenderFigure(int w, int h, int scale, double printScale, ReportImage& field, VectorOverlay& overlay) override {
+    if (printScale == 1.0) return RenderImage(w, h, scale, field);
+    // As the canvas does: the picture at the print scale, its lines apart.
+    g_calls.push_back("print " + std::to_string(printScale).substr(0, 4));
+    if (!RenderImage(static_cast<int>(std::lround(w * printScale)), static_cast<int>(std::lround(h * printScale)),
+                     scale, field))
+      return false;
+    overlay.AddSegments({{0, 0}, {10, 10}}, {0, 0, 0, 1}, 1.0);
+    return true;
+  }
+  bool ResultLegend(ReportImage& bar, std::wstring& low, std::wstring& high, double scale) override {
     if (!legend) return false;
-    bar.width = 150;
-    bar.height = 16;
-    bar.rgb.assign(150 * 16 * 3, 0);
+    bar.width = static_cast<int>(std::ceil(150 * scale));
+    bar.height = static_cast<int>(std::ceil(16 * scale));
+    bar.rgb.assign(static_cast<std::size_t>(bar.width) * bar.height * 3, 0);
     low = L"-5.00 \u00b0C";
     high = L"20.00 \u00b0C";
     return true;
@@ -129,6 +141,42 @@ TEST(ViewPictureInsertion, StandardViewDefaults) {
                                              "reset camera",   "viewport 1000x700", "zoom 1.05",   "render 1000x700 scale 2",
                                              "restore settings", "pop view",      "viewport 640x480"};
   EXPECT_EQ(g_calls, expected);
+}
+
+// Made for print: the picture is rendered at the scale the page needs for
+// 300 dots per inch (2.25 times 1000 x 700 here), as far as the canvas's
+// largest picture allows, its frame as thick on paper as on the screen;
+// the report still shows it at 1000 x 700; the legend's bar is made at its
+// own print scale.
+TEST(ViewPictureInsertion, FiguresAreMadeAtThePrintScale) {
+  struct Case {
+    const char* what;
+    std::pair<int, int> maxSize;
+    int fieldWidth, fieldHeight;
+  };
+  for (const Case& c : {Case{"room enough", {4096, 4096}, 2250, 1575}, Case{"a canvas of 2048", {2048, 2048}, 2048, 1434}}) {
+    SCOPED_TRACE(c.what);
+    g_calls.clear();
+    FakeCanvas canvas;
+    canvas.maxSize = c.maxSize;
+    FakeViews views;
+    report_test::RecordingWriter writer;
+    writer.printScale = 2.25;
+    insert_view_picture(writer, &canvas, &views, {4, -1}, {});
+    ASSERT_EQ(writer.figures.size(), 2u);
+    const auto& figure = writer.figures[0];
+    EXPECT_EQ(figure.width, 1000);
+    EXPECT_EQ(figure.height, 700);
+    EXPECT_EQ(figure.fieldWidth, c.fieldWidth);
+    EXPECT_EQ(figure.fieldHeight, c.fieldHeight);
+    EXPECT_EQ(figure.overlayItems, 1u);
+    EXPECT_NEAR(figure.border, 2.0 * c.fieldWidth / 1000.0, 1e-9);
+    const auto& bar = writer.figures[1];
+    EXPECT_EQ(bar.width, 150);
+    EXPECT_EQ(bar.height, 16);
+    EXPECT_EQ(bar.fieldWidth, 338);
+    EXPECT_EQ(bar.fieldHeight, 36);
+  }
 }
 
 // Saved views: applied only when the index is in the list, zoomed only with

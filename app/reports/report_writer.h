@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/canvas/vector_overlay.h"
 #include "widgets/plots/draw_sink.h"
 
 namespace Ombrelquasite {
@@ -78,6 +79,26 @@ class ReportWriter {
   virtual void WriteImage(const ReportImage& image, int spacingAfter) = 0;
   // The extent of texts in the font found where the tag text was.
   virtual const TextMeasurer& Measurer() const = 0;
+
+  // How many pixels a picture shown at width x height needs per pixel of
+  // its own to be printed at kReportPrintDotsPerInch at the size the page
+  // gives it (at least 1); 1 where the report is not printed.
+  virtual double PrintScale(int /*width*/, int /*height*/) const { return 1.0; }
+  // The sizes of texts in the face a figure's texts are printed in (none:
+  // the canvas's own font).
+  virtual VectorOverlay::Measure FigureTextMeasure() const { return {}; }
+  // A figure shown at width x height pixels: `field` (its fields and fills,
+  // at the print scale), `overlay` (its lines and texts, in the field's
+  // pixels) and a frame of `border` field pixels in RGB 50, 50, 50. Shown
+  // and saved as one PNG picture; printed with the field at its full
+  // resolution under the overlay as vector graphics. The caret moves one
+  // position; paragraph spacing after as for WriteImage. This base writes
+  // the field with its frame as a picture.
+  virtual void WriteFigure(int width, int height, const ReportImage& field, const VectorOverlay& overlay,
+                           double border, int spacingAfter);
 };
+
+// The resolution a report's figures are printed at, at least.
+inline constexpr double kReportPrintDotsPerInch = 300.0;
 
 }  // namespace Ombrelquasite

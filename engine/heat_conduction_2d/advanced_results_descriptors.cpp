@@ -80,6 +80,29 @@ ParameterMap boundary_page(const std::string& variant) {
                std::move(flows)});
 }
 
+ParameterMap cavity_text_column(const char* bind, const char* name) {
+  ParameterMap d = entry(bind, "string", name, nullptr);
+  d["default"] = std::wstring();
+  return d;
+}
+
+// One row per cavity and heat-flow direction: what its equivalent
+// conductivity was worked out from.
+List cavity_columns() {
+  ParameterMap id = entry("id", "int", "No.", nullptr);
+  id["default"] = 0;
+  return {std::move(id),
+          cavity_text_column("name", "Name"),
+          cavity_text_column("direction", "Heat flow"),
+          column("width", "b", L"mm", L"%.1f"),
+          column("thickness", "d", L"mm", L"%.1f"),
+          column("delta_t", "\u0394T", L"K", L"%.2f"),
+          column("mean_t", "Tm", ci::translate("\u00B0C"), L"%.2f"),
+          column("emissivity_1", "\u03B51", L"", L"%.2f"),
+          column("emissivity_2", "\u03B52", L"", L"%.2f"),
+          column("conductivity", "\u03BBeq", L"W/mK", L"%.4f")};
+}
+
 ParameterMap areas_page() {
   List areaColumns = build_material_descriptors();
   ParameterMap id = entry("id", "int", "ID", L"id");
@@ -87,7 +110,8 @@ ParameterMap areas_page() {
   areaColumns.insert(areaColumns.begin(), std::move(id));
   return page("areas", "Areas", "__areas__", L"ar",
               {grid("list", "Area list", L"list", std::move(areaColumns)),
-               grid("materials_list", "Materials list", L"materials_list", build_material_descriptors())});
+               grid("materials_list", "Materials list", L"materials_list", build_material_descriptors()),
+               grid("cavities", "Cavities", L"cavities", cavity_columns())});
 }
 
 }  // namespace

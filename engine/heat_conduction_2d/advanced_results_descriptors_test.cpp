@@ -67,10 +67,14 @@ TEST(AdvancedResultsDescriptors, ColumnsAndEntriesPerVariant) {
     EXPECT_FALSE(ci::parameter_bool("visible", by_bind(boundary, "boundaries_vec")));
     EXPECT_EQ(binds(nested_list(by_bind(boundary, "tf_analysis"), "grid_cols")), c.columns);
     const List& areas = nested_list(by_bind(pages, "areas"));
-    EXPECT_EQ(binds(areas), (std::vector<std::string>{"list", "materials_list"}));
+    EXPECT_EQ(binds(areas), (std::vector<std::string>{"list", "materials_list", "cavities"}));
     const List& areaColumns = nested_list(by_bind(areas, "list"), "grid_cols");
     EXPECT_EQ(binds(areaColumns).front(), "id");
     EXPECT_EQ(nested_list(by_bind(areas, "materials_list"), "grid_cols").size() + 1, areaColumns.size());
+    // The cavities by the areas' numbers, with what the run measured of them.
+    EXPECT_EQ(binds(nested_list(by_bind(areas, "cavities"), "grid_cols")),
+              (std::vector<std::string>{"id", "name", "direction", "width", "thickness", "delta_t", "mean_t",
+                                        "emissivity_1", "emissivity_2", "conductivity"}));
   }
 }
 

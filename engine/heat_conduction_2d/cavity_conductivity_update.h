@@ -241,6 +241,21 @@ void SimulationAnalysis<Graph>::UpdateCavityConductivities(const point& default_
     mesh.SetCycleMaterial(c, copy);
   };
 
+  // The inputs of one direction's formula, kept with the area so that a
+  // report can say what its conductivity came from.
+  auto measure = [&](const std::vector<const graph_arch_t*>& arches, const point& d, double size, double lowest,
+                     double highest, double mean) {
+    CavityMeasure m;
+    m.direction = d;
+    double length = 0.0;
+    MeasureCavity(arches, graph, mesh, d, size, default_emissivity, m.width, m.thickness, m.emissivity_1,
+                  m.emissivity_2, length);
+    m.lowest = lowest;
+    m.highest = highest;
+    m.mean = mean;
+    return m;
+  };
+
   // Cavities joined by screws.
   std::vector<std::set<unsigned>> cavities, screws;
   group_cavities_by_screws(graph, 0.002, 0.0001, cavities, screws);
@@ -283,14 +298,18 @@ void SimulationAnalysis<Graph>::UpdateCavityConductivities(const point& default_
       directions = {point(1.0, 0.0), point(0.0, 1.0)};
     }
     std::vector<double> values;
+    std::vector<CavityMeasure> measures;
     for (const point& d : directions) {
-      double b = 0.0, t = 0.0, e1 = 0.0, e2 = 0.0, length = 0.0;
-      MeasureCavity(arches, graph, mesh, d, total_size, default_emissivity, b, t, e1, e2, length);
-      values.push_back(cavity_equivalent_conductivity(material, b, t, e1, e2, lowest, highest, mean));
+      CavityMeasure m = measure(arches, d, total_size, lowest, highest, mean);
+      m.conductivity = cavity_equivalent_conductivity(material, m.width, m.thickness, m.emissivity_1,
+                                                      m.emissivity_2, lowest, highest, mean);
+      values.push_back(m.conductivity);
+      measures.push_back(m);
     }
     for (const auto& [c, size] : sized) {
       done[c] = true;
       write(c, values, 0.0);
+      mesh.cycles[c].cavity_measures = measures;
     }
   }
 
@@ -306,17 +325,21 @@ void SimulationAnalysis<Graph>::UpdateCavityConductivities(const point& default_
     const std::vector<const graph_arch_t*> arches(graph.cycles[c]->path.begin(), graph.cycles[c]->path.end());
     const double size = GetAreaSize(*graph.cycles[c], mesh);
     std::vector<double> values;
+    std::vector<CavityMeasure> measures;
     for (const point& d : directions) {
-      double b = 0.0, t = 0.0, e1 = 0.0, e2 = 0.0, length = 0.0;
-      MeasureCavity(arches, graph, mesh, d, size, default_emissivity, b, t, e1, e2, length);
+      CavityMeasure m = measure(arches, d, size, lowest, highest, mean);
       if (material.type == kMaterialCavity)
-        values.push_back(cavity_equivalent_conductivity(material, b, t, e1, e2, lowest, highest, mean));
+        m.conductivity = cavity_equivalent_conductivity(material, m.width, m.thickness, m.emissivity_1,
+                                                        m.emissivity_2, lowest, highest, mean);
       else
-        values.push_back(gas_cavity_conductivity(t, e1, e2, lowest, highest, mean, material.volumetricMass,
-                                                 material.dynamicViscosity, material.gasConductivity,
-                                                 material.specificThermalCapacity));
+        m.conductivity = gas_cavity_conductivity(m.thickness, m.emissivity_1, m.emissivity_2, lowest, highest, mean,
+                                                 material.volumetricMass, material.dynamicViscosity,
+                                                 material.gasConductivity, material.specificThermalCapacity);
+      values.push_back(m.conductivity);
+      measures.push_back(m);
     }
     write(c, values, material.conductivity.y);
+    mesh.cycles[c].cavity_measures = std::move(measures);
   }
 }
 

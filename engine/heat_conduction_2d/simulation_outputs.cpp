@@ -1,9 +1,12 @@
 #include "engine/heat_conduction_2d/simulation_outputs.h"
 
 #include <cfloat>
+#include <cmath>
+#include <cwchar>
 #include <utility>
 
 #include "engine/core/parameter_descriptor.h"
+#include "engine/core/translate.h"
 #include "engine/heat_conduction_2d/advanced_results_descriptors.h"
 #include "engine/heat_conduction_2d/boundary_results.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
@@ -55,6 +58,25 @@ bool build_element_results(const SimulationOutputSource& in, List* advanced, Par
   return true;
 }
 
+bool is_cavity_area(const Material& m) { return m.type == kMaterialCavity || m.type == kMaterialGas; }
+
+// The heat flow a cavity was measured for, in words: along one of the
+// drawing's axes, or the angle of the flux it follows.
+std::wstring cavity_flow_text(const ci::math::vec2<double>& d) {
+  constexpr double kAxis = 1e-9;
+  if (std::abs(d.y) < kAxis && d.x != 0.0) return ci::translate("horizontal");
+  if (std::abs(d.x) < kAxis && d.y != 0.0) return ci::translate("vertical");
+  double degrees = std::atan2(d.y, d.x) * 180.0 / std::acos(-1.0);
+  if (degrees < 0.0) degrees += 180.0;  // a direction and its opposite are one flow line
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%.0f\u00B0", degrees);
+  return text;
+}
+
+// A figure the run could not measure (a cavity with no solved border)
+// reads as missing.
+double measured_or_missing(double value) { return std::isfinite(value) && std::abs(value) < 1e300 ? value : DBL_MAX; }
+
 ParameterMap areas_tree(const SimulationOutputSource& in) {
   List list;
   int id = 1;
@@ -65,16 +87,19 @@ ParameterMap areas_tree(const SimulationOutputSource& in) {
     row["id"] = id++;
     list.push_back(std::move(row));
   }
-  // What the section is made of, as a report lists it: its materials and
-  // its cavities, each cavity with the equivalent conductivity the run gave
-  // it; adiabatic areas only bound the section and are no material of it.
+  // What the section is made of, as a report lists it; the cavities have a
+  // table of their own, with what the run measured of each (their own
+  // emissivity is none the run uses); adiabatic areas only bound the
+  // section and are no material of it.
   List materials;
   material_set_t listed;
   collect_used_materials_if(*in.boundary_graph, materials, listed, library_of(in), in.cavity_flow_direction,
-                            [](const Material& m) { return m.type == kMaterialAdiabatic; });
+                            [](const Material& m) { return m.type == kMaterialAdiabatic || is_cavity_area(m); });
   ParameterMap areas;
   areas["list"] = std::move(list);
   areas["materials_list"] = std::move(materials);
+  List cavities = cavity_rows(*in.boundary_graph, *in.data);
+  if (!cavities.empty()) areas["cavities"] = std::move(cavities);
   return areas;
 }
 
@@ -157,6 +182,31 @@ std::vector<ParameterMap> used_boundary_rows(BoundarySolver& solver, const std::
     row["humidity"] = fixed("humidity_type") ? solver.GetRelativeHumidityAtSimulationTime(i) : DBL_MAX;
     row["flow_rate"] = fixed("flow_rate_type") ? solver.GetFlowRateAtSimulationTime(i) : DBL_MAX;
     rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<ParameterMap> cavity_rows(const boundary_graph_t& graph, const SimulationData<boundary_graph_t>& mesh) {
+  List rows;
+  int id = 0;  // the areas' numbers as the areas list and the areas view give them
+  for (const auto* area : graph.cycles) {
+    if (!area || area->parent) continue;
+    ++id;
+    if (!is_cavity_area(*area) || area->index >= mesh.cycles.size()) continue;
+    for (const CavityMeasure& m : mesh.cycles[area->index].cavity_measures) {
+      ParameterMap row;
+      row["id"] = id;
+      row["name"] = area->name;
+      row["direction"] = cavity_flow_text(m.direction);
+      row["width"] = measured_or_missing(m.width);
+      row["thickness"] = measured_or_missing(m.thickness);
+      row["delta_t"] = m.lowest <= m.highest ? measured_or_missing(m.highest - m.lowest) : DBL_MAX;
+      row["mean_t"] = measured_or_missing(m.mean);
+      row["emissivity_1"] = measured_or_missing(m.emissivity_1);
+      row["emissivity_2"] = measured_or_missing(m.emissivity_2);
+      row["conductivity"] = measured_or_missing(m.conductivity);
+      rows.push_back(std::move(row));
+    }
   }
   return rows;
 }

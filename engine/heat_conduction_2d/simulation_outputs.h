@@ -55,6 +55,15 @@ struct SimulationOutputSource {
 bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& results,
                               std::vector<ParameterMap>& descriptors);
 
+// The rows of the "cavities" grid: for every cavity and gas area, one row
+// per heat-flow direction its conductivity was measured for, with the
+// area's number (as the areas list numbers them), its name, the direction,
+// b and d of its equivalent rectangle, the temperature difference and mean
+// temperature, the emissivities of the faces across it and the equivalent
+// conductivity the mesh's last update gave it. DBL_MAX where a figure could
+// not be measured.
+std::vector<ParameterMap> cavity_rows(const boundary_graph_t& graph, const SimulationData<boundary_graph_t>& mesh);
+
 // The rows of the "boundaries" grid: the conditions the section uses, each
 // with its temperature, humidity and flow rate at the simulation time where
 // they are fixed (DBL_MAX where not), and DBL_MAX as the surface resistance

@@ -482,6 +482,88 @@ TEST(SimulationRun, CavityLeftWithoutConductivityGivesStatus1) {
   EXPECT_LE(p.Simulator().GetRunReport().passes.size(), 1u) << "never a second solve";
 }
 
+// A slab with a 20 x 70 mm air cavity (area 1400 mm²) whose faces are those
+// of the slab (emissivity `faces`), heat flowing across the slab.
+void draw_slab_with_cavity(DrawnProject& p, double faces) {
+  const double mm = 1e-3;
+  p.AdiabaticSides();
+  p.Rectangle(P(0, 0), P(100 * mm, 100 * mm));
+  p.Rectangle(P(40 * mm, 15 * mm), P(60 * mm, 85 * mm));
+  Material slab = drawn_material(0.17, L"PVC");
+  slab.emissivity = faces;
+  p.Fill(P(10 * mm, 50 * mm), slab);
+  Material air = drawn_material(0.04, L"Air cavity", kMaterialCavity);
+  air.cavity_type = kCavity10077Unventilated;
+  p.Fill(P(50 * mm, 50 * mm), air);
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Exterior", 0.0, 0.04);
+  p.Boundary(P(0, 0), P(0, 100 * mm), 0);
+  p.Boundary(P(100 * mm, 0), P(100 * mm, 100 * mm), 1);
+  p.Validate();
+}
+
+// The cavities table says what each cavity's equivalent conductivity came
+// from: the emissivities of the faces the run measured (the report showed
+// the cavity material's own 0.9 when the faces were at 0.2), the sides of
+// its equivalent rectangle (whose area is the cavity's), the EN ISO 10077-2
+// temperatures for unknown faces (10 K about 10 °C) before any solve and the
+// solved ones after, the conductivity the area was solved with, and the
+// area's number as the areas list (and the areas view) give it.
+TEST(SimulationRun, CavitiesTableTellsWhatEachCavityWasSolvedWith) {
+  struct Case {
+    double faces;
+    int passes;
+  };
+  for (const Case& c : {Case{0.2, 1}, Case{0.9, 1}, Case{0.2, 2}}) {
+    SCOPED_TRACE(::testing::Message() << "faces " << c.faces << ", passes " << c.passes);
+    DrawnProject p;
+    draw_slab_with_cavity(p, c.faces);
+    p.Advanced("linear", c.passes);
+    const RunOutput r = simulate(p);
+    ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
+    const ParameterMap& areas = nested(nested(r.results, "advanced_results"), "areas");
+    for (const ParameterMap& m : rows(areas, "materials_list"))
+      EXPECT_EQ(ci::parameter_value<std::wstring>("name", m), L"PVC") << "cavities have a table of their own";
+    int cavityId = 0;
+    double listed = 0.0;
+    for (const ParameterMap& area : rows(areas, "list"))
+      if (ci::parameter_value<std::wstring>("name", area) == L"Air cavity") {
+        cavityId = ci::parameter_value<int>("id", area);
+        listed = number(area, "conductivity_x");
+      }
+    ASSERT_GT(cavityId, 0);
+    const List& cavities = rows(areas, "cavities");
+    ASSERT_FALSE(cavities.empty());
+    for (const ParameterMap& row : cavities) {
+      const std::wstring direction = ci::parameter_value<std::wstring>("direction", row);
+      SCOPED_TRACE(std::string(direction.begin(), direction.end()));
+      EXPECT_EQ(ci::parameter_value<int>("id", row), cavityId);
+      EXPECT_EQ(ci::parameter_value<std::wstring>("name", row), L"Air cavity");
+      EXPECT_DOUBLE_EQ(number(row, "emissivity_1"), c.faces);
+      EXPECT_DOUBLE_EQ(number(row, "emissivity_2"), c.faces);
+      const double b = number(row, "width"), d = number(row, "thickness");
+      EXPECT_NEAR(b * d, 1400e-6, 1e-9);
+      if (direction == L"horizontal") {
+        EXPECT_NEAR(b, 70e-3, 1e-9);
+        EXPECT_NEAR(d, 20e-3, 1e-9);
+      }
+      if (c.passes == 1) {
+        EXPECT_DOUBLE_EQ(number(row, "delta_t"), 10.0);
+        EXPECT_DOUBLE_EQ(number(row, "mean_t"), 10.0);
+      } else {
+        EXPECT_GT(number(row, "delta_t"), 0.0);
+        EXPECT_NE(number(row, "delta_t"), 10.0);
+        EXPECT_GT(number(row, "mean_t"), 0.0);
+        EXPECT_LT(number(row, "mean_t"), 20.0);
+      }
+      EXPECT_GT(number(row, "conductivity"), 0.0);
+    }
+    // The first row is the x direction (or the flux's, the only one): the
+    // conductivity the area was solved with.
+    EXPECT_DOUBLE_EQ(number(cavities.front(), "conductivity"), listed);
+  }
+}
+
 struct Call {
   int first, second;
   std::wstring text;

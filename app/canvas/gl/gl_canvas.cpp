@@ -3,6 +3,8 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
+#include <cmath>
+
 #include "app/canvas/drawing_rules.h"
 #include "app/canvas/gl/texture_label_font.h"
 #include "app/canvas/result_legend.h"
@@ -165,6 +167,10 @@ void GLCanvas::StopInteraction() {
 }
 
 bool GLCanvas::GetResultLegend(wxBitmap& bar, std::wstring& minimum, std::wstring& maximum) {
+  return GetResultLegend(bar, minimum, maximum, 1.0);
+}
+
+bool GLCanvas::GetResultLegend(wxBitmap& bar, std::wstring& minimum, std::wstring& maximum, double scale) {
   // While a task runs the simulator may be rewriting the results it would
   // read (a page change starts the simulation and then updates the panels).
   if (controller.modelBusy) return false;
@@ -177,15 +183,20 @@ bool GLCanvas::GetResultLegend(wxBitmap& bar, std::wstring& minimum, std::wstrin
       record.colour_uniform ? uniform_legend_texts(mode, record.colour_mean, unitsManager.get())
                             : result_legend_texts(mode, record.colour_min, record.colour_max, unitsManager.get());
   if (!texts) return false;
-  bar = colourBars.GetBitmap(texts->colourBar);
-  if (texts->uniform && bar.IsOk()) {
+  // A larger bar (a printed report's) is the ramp made at that size, not
+  // the screen's bar enlarged.
+  const double k = scale > 1.0 ? scale : 1.0;
+  const int w = static_cast<int>(std::ceil(kLegendWidth * k)), h = static_cast<int>(std::ceil(kLegendHeight * k));
+  wxImage image(w, h, false);
+  const std::vector<std::uint8_t> px = legend_bar_pixels(texts->colourBar, w, h);
+  std::copy(px.begin(), px.end(), image.GetData());
+  if (texts->uniform) {
     // The one colour the field is drawn in: the ramp's middle.
-    wxImage image = bar.ConvertToImage();
-    const int x = image.GetWidth() / 2, y = image.GetHeight() / 2;
+    const int x = w / 2, y = h / 2;
     const unsigned char r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
-    image.SetRGB(wxRect(0, 0, image.GetWidth(), image.GetHeight()), r, g, b);
-    bar = wxBitmap(image);
+    image.SetRGB(wxRect(0, 0, w, h), r, g, b);
   }
+  bar = wxBitmap(image);
   minimum = texts->minimum;
   maximum = texts->maximum;
   return true;

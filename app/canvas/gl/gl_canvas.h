@@ -32,6 +32,7 @@
 #include "app/canvas/gl/ogl_text.h"
 #include "app/canvas/result_annotations.h"
 #include "app/canvas/screen_text.h"
+#include "app/canvas/vector_overlay.h"
 #include "app/project/project_data.h"
 #include "widgets/prompter.h"
 
@@ -145,6 +146,15 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   // simulation): the colour bar of the mode and the two end texts of its
   // colour range in the user's units. False, outputs untouched, otherwise.
   bool GetResultLegend(wxBitmap& bar, std::wstring& minimum, std::wstring& maximum);
+  // The same with the colour bar made at `scale` times its size (a printed
+  // report's).
+  bool GetResultLegend(wxBitmap& bar, std::wstring& minimum, std::wstring& maximum, double scale);
+
+  // While set, the frames drawn in a plan view take the lines and texts
+  // over their fields down in `overlay` (in the frame's pixels) instead of
+  // drawing them: a report prints them as vector graphics. Not owned; null
+  // draws everything again.
+  void SetVectorOverlay(VectorOverlay* overlay) { vectorOverlay = overlay; }
 
   CanvasController& Controller() { return controller; }
   Camera2DGUIManager& Camera() { return controller.Camera(); }
@@ -159,6 +169,8 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   // ---- Screen text (window pixels, origin top left).
   void DrawScreenText(const float p[2], const float c[4], const std::wstring& text, int boxHeight, const float box[4]);
   void MeasureScreenText(const std::wstring& text, float& w, float& h) const;
+  // The height a label of `text` takes with a box of `boxHeight` (0: none).
+  double ScreenTextExtent(const std::wstring& text, int boxHeight) const;
   bool TryPlaceLabel(const point2& p, double w, PlacedLabelMap& placed, double h = 0.0) const {
     return try_place_label(p.x, p.y, w, placed, width, height, drawScale, h);
   }
@@ -196,10 +208,11 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   void DrawBoxDimensionLabels(const float c[4], PlacedLabelMap& placed);
   // The section elements of one element group, with its results map (empty
   // in the editing mode), handles in the editing mode only.
+  // Their labels are placed clear of those in `placed` (when given).
   void DrawSectionElements(const float line[4], const float handle[4],
                            const std::vector<boost::shared_ptr<ci::heat_conduction_2d::SectionElement>>& group,
                            const ci::ParameterMap& results, bool handles,
-                           const ci::heat_conduction_2d::LabelSettings& style);
+                           const ci::heat_conduction_2d::LabelSettings& style, PlacedLabelMap* placed = nullptr);
   // The labels of the visible layers (result modes): each validated (sample
   // labels probe the result again) and drawn through its draw list; then
   // the label editor's preview lines in window pixels.
@@ -242,6 +255,16 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   bool NeedsHoverFeedback() const;
 
   // The phases of a frame.
+  // Whether this frame's lines and texts go to the vector overlay.
+  bool CapturesOverlay() const { return vectorOverlay != nullptr; }
+  // Line segments (world points two by two) drawn, or taken down, in the
+  // current colour settings of the caller.
+  void DrawOrCaptureSegments(const std::vector<point2>& ends, const float c[4], double lineWidth);
+  void CaptureSegments(const std::vector<point3>& ends, const float c[4], double lineWidth);
+  void CapturePolyline(const std::vector<point2>& points, const float c[4], double lineWidth);
+  void CaptureIsotherm(const std::vector<point3>& points, const std::vector<ci::math::vec4<float>>& colours,
+                       double lineWidth, int style);
+
   void BeginScene(const CanvasSettings& s, point3& sceneMin, point3& sceneMax, bool& haveScene);
   void DrawGridAndAxes(const CanvasSettings& s);
   void DrawModePass(const CanvasSettings& s, PlacedLabelMap& placed, const point3& sceneMax);
@@ -284,6 +307,7 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   // The field's height scale while no animation runs; animated frames keep
   // it, so the surface does not jump between the steps shown.
   double savedHeightScale = 0.0;
+  VectorOverlay* vectorOverlay = nullptr;
 };
 
 }  // namespace Ombrelquasite

@@ -105,6 +105,10 @@ void GLCanvas::DrawAreas(Manager& manager, bool outlines, const float c[4], bool
     glColor4f(c[0], c[1], c[2], c[3]);
     for (const auto& b : batches) {
       if (!b.cycle || b.outline.empty()) continue;
+      if (CapturesOverlay()) {
+        CapturePolyline(b.outline, c, base_line_width(drawScale));
+        continue;
+      }
       const double d = Camera().PixelsToWorld(0.5) + b.cycle->thickness;
       glTranslated(0, 0, d);
       glVertexPointer(2, GL_DOUBLE, 0, b.outline.data());
@@ -150,10 +154,7 @@ void GLCanvas::DrawBoundaries(Manager& manager, Graph& graph, const float c[4], 
     glColor4f(c[0], c[1], c[2], c[3]);
     glDisable(GL_DEPTH_TEST);
     manager.Update();
-    if (!manager.lineVertices.empty()) {
-      glVertexPointer(2, GL_DOUBLE, 0, manager.lineVertices.data());
-      glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(manager.lineVertices.size()));
-    }
+    DrawOrCaptureSegments(manager.lineVertices, c, 1.0);
     glEnable(GL_DEPTH_TEST);
   }
   DrawSegmentRecords(graph, manager.GetSegmentRecords(), manager.GetSegmentArches());
@@ -197,6 +198,11 @@ void GLCanvas::DrawSegmentRecords(const Graph& graph, const std::vector<ci::geom
   for (std::size_t i = 0; i < n; ++i) {
     const auto& r = records[i];
     const bool own = highlight && items[i] == highlight;
+    if (CapturesOverlay() && !is3d) {
+      const float colour[4] = {r.colors[0].x, r.colors[0].y, r.colors[0].z, r.colors[0].w};
+      CaptureSegments({r.vertices[0], r.vertices[1]}, colour, own ? widths.highlighted : widths.normal);
+      continue;
+    }
     if (own) {
       glLineWidth(static_cast<float>(widths.highlighted));
       glEnable(GL_LINE_STIPPLE);

@@ -102,9 +102,8 @@ void GLCanvas::DrawResults(const float construction[4], const float contrast[4],
     glLineWidth(static_cast<float>(base_line_width(drawScale)));
     auto& areas = results->GetCurrentRenderState();
     areas.Update();
-    glColor4fv(construction);
     glDisable(GL_DEPTH_TEST);
-    draw_pairs(areas.lineVertices, GL_LINES);
+    DrawOrCaptureSegments(areas.lineVertices, construction, base_line_width(drawScale));
     if (mode == 4) DrawTemperatureAnnotations(contrast, handle, elements, field.labels, placed);
     glLineWidth(1.0f);
   }
@@ -193,7 +192,7 @@ void GLCanvas::DrawTemperatureAnnotations(const float contrast[4], const float h
   for (std::size_t i = 0; i < elementGroups.size(); ++i)
     if (elementGroups[i])
       DrawSectionElements(elements, handle, elementGroups[i]->SectionElements(),
-                          results->GetElementResults(static_cast<int>(i)), false, style);
+                          results->GetElementResults(static_cast<int>(i)), false, style, &placed);
 }
 
 std::vector<BoxDimensionTexts> GLCanvas::BoxDimensionLabelTexts() const {
@@ -242,20 +241,29 @@ void GLCanvas::DrawBoxDimensionLabels(const float c[4], PlacedLabelMap& placed) 
   glPointSize(static_cast<float>(pickTolerance));
   const std::vector<BoxDimensionTexts> allTexts = BoxDimensionLabelTexts();
   std::size_t next = 0;
+  const int boxHeight = style.background ? 18 : 0;
   for (const BoxDimension& box : projectData->GetBoxDimensions()) {
-    glColor4fv(c);
-    draw_path_gl(box);
-    glEnableClientState(GL_VERTEX_ARRAY);  // the box drawing turns it off
+    if (CapturesOverlay()) {
+      DrawOrCaptureSegments(box.GetOutline(), c, base_line_width(drawScale));
+    } else {
+      glColor4fv(c);
+      draw_path_gl(box);
+      glEnableClientState(GL_VERTEX_ARRAY);  // the box drawing turns it off
+    }
     const BoxDimensionTexts& texts = allTexts[next++];
     const std::pair<const std::wstring*, BoxDimension::point> labels[] = {
         {&texts.width, box.GetWidthLabelPosition()}, {&texts.length, box.GetLengthLabelPosition()}};
+    // A box's figures are read off the picture: a label that would lie on
+    // another goes beside it rather than being left out.
     for (const auto& [text, position] : labels) {
       const point2 p = Camera().WorldToScreen(position.x, position.y);
       float w = 0, h = 0;
       MeasureScreenText(*text, w, h);
-      if (!TryPlaceLabel(p, w, placed)) continue;
-      const float at[2] = {static_cast<float>(p.x), static_cast<float>(p.y)};
-      DrawScreenText(at, as_floats(style.colour), *text, style.background ? 18 : 0, as_floats(style.background_colour));
+      const auto at = place_label_near(p.x, p.y, w, placed, width, height, drawScale,
+                                       label_text_box_height(h, boxHeight, drawScale));
+      if (!at) continue;
+      const float corner[2] = {static_cast<float>(at->x), static_cast<float>(at->y)};
+      DrawScreenText(corner, as_floats(style.colour), *text, boxHeight, as_floats(style.background_colour));
     }
   }
   glPointSize(1.0f);
@@ -265,7 +273,7 @@ void GLCanvas::DrawBoxDimensionLabels(const float c[4], PlacedLabelMap& placed) 
 void GLCanvas::DrawSectionElements(const float line[4], const float handle[4],
                                    const std::vector<boost::shared_ptr<ci::heat_conduction_2d::SectionElement>>& group,
                                    const ci::ParameterMap& results, bool handles,
-                                   const ci::heat_conduction_2d::LabelSettings& style) {
+                                   const ci::heat_conduction_2d::LabelSettings& style, PlacedLabelMap* placed) {
   const int mode = GetMode();
   if (group.empty() || (mode >= 4 && results.empty())) return;
   const std::vector<const ci::ParameterMap*> entries = section_element_results(results, group.size());
@@ -279,14 +287,25 @@ void GLCanvas::DrawSectionElements(const float line[4], const float handle[4],
   for (std::size_t i = 0; i < group.size(); ++i) {
     if (!group[i]) continue;
     const auto& e = *group[i];
-    glColor4fv(line);
     const bool marked = section_element_marked(e, mode, entries[i]);
     const SectionElementGlyph glyph = section_element_glyph(e, marked, handles);
-    draw_pairs(glyph.lines, GL_LINES);
-    for (const ScreenLabel& l : section_element_labels(e, marked, entries[i], toScreen, length, unitsManager.get())) {
-      const float at[2] = {static_cast<float>(l.at.x), static_cast<float>(l.at.y)};
-      DrawScreenText(at, as_floats(style.colour), l.text, style.background ? 18 : 0,
-                     as_floats(style.background_colour));
+    float lineWidth = 1.0f;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    DrawOrCaptureSegments(glyph.lines, line, lineWidth);
+    const int boxHeight = style.background ? 18 : 0;
+    for (const ScreenLabel& l :
+         section_element_labels(e, marked, entries[i], toScreen, length, unitsManager.get(), drawScale)) {
+      annotation_point p = l.at;
+      if (placed) {
+        float w = 0, h = 0;
+        MeasureScreenText(l.text, w, h);
+        const auto at = place_label_near(p.x, p.y, w, *placed, width, height, drawScale,
+                                         label_text_box_height(h, boxHeight, drawScale));
+        if (!at) continue;
+        p = annotation_point(at->x, at->y);
+      }
+      const float at[2] = {static_cast<float>(p.x), static_cast<float>(p.y)};
+      DrawScreenText(at, as_floats(style.colour), l.text, boxHeight, as_floats(style.background_colour));
     }
     if (handles) {
       glColor4fv(handle);
@@ -296,12 +315,50 @@ void GLCanvas::DrawSectionElements(const float line[4], const float handle[4],
   glEnable(GL_DEPTH_TEST);
 }
 
+// An isotherm line as vector lines: one line per run of points of one
+// colour, in the stipple of its group.
+void GLCanvas::CaptureIsotherm(const std::vector<point3>& points, const std::vector<ci::math::vec4<float>>& colours,
+                               double lineWidth, int style) {
+  const OverlayDash dash = style == 0 ? OverlayDash::Solid : style == 1 ? OverlayDash::Dotted : OverlayDash::DashDot;
+  OverlayPolyline run;
+  auto flush = [&] {
+    if (run.points.size() > 1) vectorOverlay->AddPolyline(run);
+    run.points.clear();
+  };
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const OverlayColour c{colours[i].x, colours[i].y, colours[i].z, colours[i].w};
+    const point3 s = Camera().ProjectToScreen(points[i]);
+    if (!run.points.empty() && c != run.colour) {
+      // The segment into this point takes the colour of the run it ends.
+      run.points.emplace_back(s.x, s.y);
+      const OverlayPoint last = run.points.back();
+      flush();
+      run.points.push_back(last);
+    } else {
+      run.points.emplace_back(s.x, s.y);
+    }
+    run.colour = c;
+    run.width = lineWidth;
+    run.dash = dash;
+  }
+  flush();
+}
+
 void GLCanvas::DrawIsotherms(const Iso& data, PlacedLabelMap& placed, bool labels) {
   if (data.points.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glEnableClientState(GL_COLOR_ARRAY);
   const double widthFactor = std::max(drawScale * 0.5, 1.0);
-  for (std::size_t g = 0; g < data.points.size(); ++g) {
+  if (CapturesOverlay()) {
+    for (std::size_t g = 0; g < data.points.size() && g < data.colours.size(); ++g) {
+      const int style = g < data.styles.size() ? data.styles[g] : 0;
+      const double w = g < data.widths.size() ? data.widths[g] : 1.0;
+      for (std::size_t l = 0; l < data.points[g].size() && l < data.colours[g].size(); ++l)
+        if (data.colours[g][l].size() >= data.points[g][l].size())
+          CaptureIsotherm(data.points[g][l], data.colours[g][l], w * widthFactor, style);
+    }
+  }
+  for (std::size_t g = 0; g < data.points.size() && !CapturesOverlay(); ++g) {
     const int style = g < data.styles.size() ? data.styles[g] : 0;
     if (style != 0) {
       glEnable(GL_LINE_STIPPLE);
@@ -335,6 +392,7 @@ void GLCanvas::DrawIsotherms(const Iso& data, PlacedLabelMap& placed, bool label
       return double(w);
     };
     view.drawScale = drawScale;
+    view.lineHeight = ScreenTextExtent(L"0", data.label_settings.background ? 18 : 0);
     view.is3d = Camera().Is3D();
     const point3 corner = Camera().ScreenToWorld2D(0, height);
     view.corner = annotation_point(corner.x, corner.y);
@@ -452,7 +510,7 @@ void GLCanvas::DrawAreasView(const float c[4], PlacedLabelMap& placed) {
     };
     for (const ScreenLabel& l :
          place_area_numbers(data.GetCycleBatches(), o.showCavities, project, measure, placed, width, height,
-                            drawScale)) {
+                            drawScale, ScreenTextExtent(L"0", o.background ? 18 : 0))) {
       const float at[2] = {static_cast<float>(l.at.x), static_cast<float>(l.at.y)};
       DrawScreenText(at, as_floats(o.colour), l.text, o.background ? 18 : 0, as_floats(o.backgroundColour));
     }

@@ -444,20 +444,28 @@ TEST_F(ResultViews, DimensionBoxes) {
   results.Rebuild();
   const BoxDimension box = project->GetBoxDimensions().front();
   const Pixel contrast{255 - 178, 255 - 178, 255 - 178};
-  const auto v2 = window.Screen(box.GetV2().x, box.GetV2().y);
+  // The end of the box's length axis away from its labels (the labels'
+  // boxes, which hold both their lines, lie over the depth axis's end).
+  const auto v0 = window.Screen(box.GetV0().x, box.GetV0().y);
   const auto at = canvas->Camera().WorldToScreen(box.GetWidthLabelPosition().x, box.GetWidthLabelPosition().y);
-  std::wstring width;
+  const auto lengthAt = canvas->Camera().WorldToScreen(box.GetLengthLabelPosition().x, box.GetLengthLabelPosition().y);
+  std::wstring width, length;
   canvas->FormatLength(box.GetWidth(), width);
-  const auto outline_near_v2 = [&](const wxImage& image) {
+  canvas->FormatLength(box.GetLength(), length);
+  const auto outline_near_v0 = [&](const wxImage& image) {
     int outline = 0;
     for (int dx = -2; dx <= 2; ++dx)
-      for (int dy = -2; dy <= 2; ++dy) outline += Near(window.At(image, v2[0] + dx, v2[1] + dy), contrast, 4);
+      for (int dy = -2; dy <= 2; ++dy) outline += Near(window.At(image, v0[0] + dx, v0[1] + dy), contrast, 4);
     return outline;
   };
   Mode(4);
   const wxImage wall = window.Image();
   // A frame box alone is drawn too: a glazed frame has no panel box.
-  EXPECT_GT(outline_near_v2(wall), 0) << "a frame box without a panel box";
+  EXPECT_GT(outline_near_v0(wall), 0) << "a frame box without a panel box";
+  // Both its labels, the bf one too (it was left out where the two came
+  // close; the report's figure lacked "Frame bf").
+  const Pixel bf = InBox(wall, {lengthAt, L"bf: " + length});
+  EXPECT_TRUE(Near(bf, {255, 255, 0})) << pixel_text(bf);
 
   // With a second box at the same place (an insulation panel) the frame box
   // is drawn, and the panel box finds its label places taken: right of
@@ -467,7 +475,7 @@ TEST_F(ResultViews, DimensionBoxes) {
       BoxDimension(BoxDimension::kInsulationPanel, 0.1, P(0.2, 0.1), P(0.8, 0.1), 0.04));
   Mode(4);
   const wxImage both = window.Image();
-  EXPECT_GT(outline_near_v2(both), 0) << "a corner point of the box";
+  EXPECT_GT(outline_near_v0(both), 0) << "a corner point of the box";
   // The second line of "Frame" / "Depth: ..." is the wider.
   const Pixel p = InBox(both, {at, L"Depth: " + width});
   EXPECT_TRUE(Near(p, {255, 255, 0})) << pixel_text(p);

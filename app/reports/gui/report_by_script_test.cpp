@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ ci::heat_conduction_2d::Material coloured(double conductivity, const wchar_t* na
 
 // Masonry from x = 0 (the interior face), insulation to x = 0.3, between
 // 0.05 m adiabatic strips below and above; no condition assigned.
-void write_wall(const fs::path& file) {
+void write_two_layer_wall(const fs::path& file) {
   DrawnProject::Setup();
   auto project = boost::make_shared<ProjectData>();
   project->Reset(true);
@@ -142,8 +143,8 @@ long coloured_pixels(const fs::path& file) {
   return n;
 }
 
-// The pictures of a PDF (1000 x 700 by default) in document order, as the
-// number of their coloured pixels.
+// The view pictures of a PDF (not the legends' colour bars) in document
+// order, as the number of their coloured pixels.
 std::vector<long> picture_colours(const fs::path& pdf, const fs::path& dir) {
   int code = -1;
   const fs::path prefix = dir / (pdf.stem().string() + "-picture");
@@ -154,10 +155,25 @@ std::vector<long> picture_colours(const fs::path& pdf, const fs::path& dir) {
     if (entry.path().filename().string().rfind(prefix.filename().string(), 0) == 0) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::vector<long> colours;
-  for (const fs::path& file : files)
-    if (testing::read_file(file).substr(0, 20).find("1000 700") != std::string::npos)
-      colours.push_back(coloured_pixels(file));
+  for (const fs::path& file : files) {
+    std::istringstream header(testing::read_file(file).substr(0, 32));
+    std::string magic;
+    int w = 0, h = 0;
+    header >> magic >> w >> h;
+    if (w >= 1000 && h >= 700) colours.push_back(coloured_pixels(file));
+  }
   return colours;
+}
+
+// Every picture of the PDF is printed at 300 pixels per inch or more: the
+// view pictures' fields were made for the page, the legends' bars too.
+void expect_print_resolution(const fs::path& pdf) {
+  const auto images = testing::pdf_images(pdf);
+  EXPECT_FALSE(images.empty());
+  for (const auto& image : images) {
+    EXPECT_GE(image.xPpi, 299) << image.width << " x " << image.height << " on page " << image.page;
+    EXPECT_GE(image.yPpi, 299) << image.width << " x " << image.height << " on page " << image.page;
+  }
 }
 
 // The language the program starts in, as the settings dialog stores it in
@@ -180,7 +196,7 @@ std::string materials_table(const std::string& text, const std::string& heading,
 
 TEST(ReportByScript, PlainWallReportIsARealDocument) {
   TempFolder dir;
-  write_wall(dir.path() / "Plain wall.kdn");
+  write_two_layer_wall(dir.path() / "Plain wall.kdn");
   const std::string solved = run_program(dir.path(), "solve.py", kSolveScript);
   const double lf2d = json_number(solved, "lf2d");
   // One dimension: 20 K over 0.13 + 0.2 / 0.8 + 0.1 / 0.04 + 0.04 m2K/W,
@@ -193,7 +209,8 @@ TEST(ReportByScript, PlainWallReportIsARealDocument) {
   ASSERT_TRUE(fs::exists(pdf));
   const auto size = fs::file_size(pdf);
   EXPECT_GT(size, 20'000u);
-  EXPECT_LT(size, 1'000'000u) << "a few hundred kB, not megabytes";
+  EXPECT_LT(size, 2'000'000u) << "pictures at print resolution, still not many megabytes";
+  expect_print_resolution(pdf);
 
   // Text that can be searched: the project, L2D with the number the script
   // read (three decimals, as EN ISO 10211 quotes it), every condition, the
@@ -278,7 +295,8 @@ TEST(ReportByScript, ShippedFrameSampleReportCarriesTheFrameFigures) {
     const std::string results = run_program(dir.path(), "frame.py", kFrameScript);
     const fs::path pdf = dir.path() / "frame.pdf";
     ASSERT_TRUE(fs::exists(pdf));
-    EXPECT_LT(fs::file_size(pdf), 1'000'000u) << "a few hundred kB, not megabytes";
+    EXPECT_LT(fs::file_size(pdf), 2'000'000u) << "pictures at print resolution, still not many megabytes";
+    expect_print_resolution(pdf);
 
     // The figures with the numbers the script read, to the digits EN ISO
     // 10077-2 quotes them: L2D and Uf to three decimals, bf in millimetres.
@@ -309,20 +327,97 @@ TEST(ReportByScript, ShippedFrameSampleReportCarriesTheFrameFigures) {
     EXPECT_TRUE(std::regex_search(materials, std::regex("PVC, rigid +0\\.170 +0\\.170"))) << materials;
     EXPECT_TRUE(std::regex_search(materials, std::regex("EPDM +0\\.250"))) << materials;
     EXPECT_FALSE(std::regex_search(materials, std::regex("0\\.000 +0\\.000"))) << "no adiabatic strip\n" << materials;
-    // The six air cavities, with the equivalent conductivities of the run
-    // (still air alone would give 0.025 W/(m K); radiation adds to it).
-    const std::regex cavityRow("Cavity +([0-9]+\\.[0-9]+)");
+    EXPECT_EQ(materials.find("Cavity"), std::string::npos) << "the cavities have a table of their own\n" << materials;
+    // The air cavities after the section's picture, by their numbers in it,
+    // with what the run measured: b and d in millimetres, ΔT, Tm, the faces'
+    // emissivities (PVC's 0.90) and the equivalent conductivity (still air
+    // alone would give 0.025 W/(m K); radiation adds to it).
+    const std::size_t from = text.find(c.caption);
+    ASSERT_NE(from, std::string::npos);
+    const std::string after = text.substr(from);
+    const std::regex cavityRow(
+        "([0-9]+) +[^\\n]*Cavity +[^ ]+ +([0-9.]+) +([0-9.]+) +([0-9.]+) +(-?[0-9.]+) +(0\\.[0-9]+) +(0\\.[0-9]+) +([0-9.]+)");
     int cavities = 0;
-    for (auto it = std::sregex_iterator(materials.begin(), materials.end(), cavityRow); it != std::sregex_iterator();
-         ++it, ++cavities)
-      EXPECT_GT(std::stod((*it)[1]), 0.025) << (*it)[0];
-    EXPECT_GE(cavities, 1) << materials;
+    for (auto it = std::sregex_iterator(after.begin(), after.end(), cavityRow); it != std::sregex_iterator();
+         ++it, ++cavities) {
+      const std::smatch& row = *it;
+      EXPECT_GT(std::stoi(row[1]), 0) << row[0];
+      EXPECT_GT(std::stod(row[2]), 0.0) << row[0];
+      EXPECT_GT(std::stod(row[4]), 0.0) << "a solved temperature difference\n" << row[0];
+      EXPECT_EQ(row[6], "0.90") << row[0];
+      EXPECT_EQ(row[7], "0.90") << row[0];
+      EXPECT_GT(std::stod(row[8]), 0.025) << row[0];
+    }
+    EXPECT_GE(cavities, 1) << after;
+    // The figures' labels are text in the PDF: the frame's boxes.
+    EXPECT_NE(text.find("bf: "), std::string::npos) << text;
 
     for (const auto& font : testing::pdf_fonts(pdf)) EXPECT_TRUE(font.embedded) << font.name;
     const std::vector<long> pictures = picture_colours(pdf, dir.path());
     ASSERT_EQ(pictures.size(), 5u);
     for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_GT(pictures[i], 2'000) << "picture " << i << " is blank";
   }
+}
+
+// An aluminium profile drawn with two air cavities whose faces are bare
+// metal (emissivity 0.20), interior air on the right, exterior on the left:
+// the report's cavity rows give the emissivities the run used (they read
+// 0.900, the cavity material's own, whatever the faces were).
+void write_metal_frame(const fs::path& file) {
+  DrawnProject::Setup();
+  auto project = boost::make_shared<ProjectData>();
+  project->Reset(true);
+  const DrawnProject p(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary());
+  const double mm = 1e-3;
+  p.AdiabaticSides();
+  p.Rectangle(P(0, 0), P(60 * mm, 50 * mm));
+  p.Rectangle(P(3 * mm, 3 * mm), P(27 * mm, 47 * mm));
+  p.Rectangle(P(33 * mm, 3 * mm), P(57 * mm, 47 * mm));
+  ci::heat_conduction_2d::Material aluminium = coloured(160.0, L"Aluminium", 0.75f, 0.75f, 0.78f);
+  aluminium.emissivity = 0.2;
+  p.Fill(P(1.5 * mm, 25 * mm), aluminium);
+  ci::heat_conduction_2d::Material air = drawn_material(0.05, L"Air cavity", ci::heat_conduction_2d::kMaterialCavity);
+  air.cavity_type = ci::heat_conduction_2d::kCavity10077Unventilated;
+  p.Fill(P(15 * mm, 25 * mm), air);
+  p.Fill(P(45 * mm, 25 * mm), air);
+  // The project's own conditions: interior (0, 20 degrees) and exterior
+  // (2, 0 degrees).
+  p.Boundary(P(60 * mm, 0), P(60 * mm, 50 * mm), 0);
+  p.Boundary(P(0, 0), P(0, 50 * mm), 2);
+  testing::record_contained_points(p);
+  ASSERT_TRUE(project->Save(file.wstring(), 0));
+}
+
+const std::string kMetalFrameScript = testing::guarded_script(R"(
+assert MainFrame.loadProject('Metal frame.kdn')
+assert MainFrame.simulate()
+assert MainFrame.generateReport()
+assert MainFrame.saveReport('metal.pdf')
+result = {}
+)");
+
+TEST(ReportByScript, CavityRowsGiveTheEmissivitiesTheRunUsed) {
+  TempFolder dir;
+  write_metal_frame(dir.path() / "Metal frame.kdn");
+  run_program(dir.path(), "metal.py", kMetalFrameScript);
+  const fs::path pdf = dir.path() / "metal.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  std::string text;
+  for (const std::string& page : testing::pdf_page_texts(pdf)) text += page;
+  const std::size_t from = text.find("Cavities\n");
+  ASSERT_NE(from, std::string::npos) << text;
+  const std::string table = text.substr(from, text.find("Boundary conditions") - from);
+  // No., name, heat flow, b, d, delta T, Tm, the two emissivities, the
+  // equivalent conductivity: one row per cavity and direction measured.
+  const std::regex row("([0-9]+) +Air cavity +[^ ]+ +[0-9.]+ +[0-9.]+ +([0-9.]+) +-?[0-9.]+ +([0-9.]+) +([0-9.]+) +[0-9.]+");
+  std::set<std::string> numbers;
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it) {
+    EXPECT_GT(std::stod((*it)[2]), 0.0) << "the solved temperature difference\n" << (*it)[0];
+    EXPECT_EQ((*it)[3], "0.20") << (*it)[0];
+    EXPECT_EQ((*it)[4], "0.20") << (*it)[0];
+    numbers.insert((*it)[1]);
+  }
+  EXPECT_EQ(numbers.size(), 2u) << "both cavities, by their numbers\n" << table;
 }
 
 }  // namespace

@@ -86,16 +86,37 @@ class LeftOut {
   std::vector<std::pair<wxRichTextParagraphLayoutBox*, wxRichTextParagraph*>> m_paragraphs;
 };
 
-int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* container, ReportTagFactory& factory,
-                   LeftOut& leftOut) {
+// Where the scan stands among all the template's tag texts.
+struct ScanProgress {
+  const ReportGenerationOptions& options;
+  int total = 0;
+  int done = 0;
+  void Step() {
+    ++done;
+    if (options.progress) options.progress(done, total);
+  }
+};
+
+int count_tags(const std::wstring& text) {
+  int n = 0;
+  for (auto tag = find_report_tag(text, 0); tag; tag = find_report_tag(text, tag->to)) ++n;
+  return n;
+}
+
+int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* container, const std::wstring& text,
+                   ReportTagFactory& factory, LeftOut& leftOut, ScanProgress& progress) {
   report.SetFocusObject(container, false);
   report.SelectNone();
   report.SetInsertionPoint(0);
-  return scan_report_text(container_position_text(*container), [&](long from, long to, const std::wstring& tag) {
+  return scan_report_text(text, [&](long from, long to, const std::wstring& tag) {
+    struct Counted {
+      ScanProgress& p;
+      ~Counted() { p.Step(); }
+    } counted{progress};
     // A tag may have moved the focus into something it wrote.
     report.SetFocusObject(container, false);
     report.SetSelection(from, to);
-    RichTextReportWriter writer(report);
+    RichTextReportWriter writer(report, progress.options.print);
     if (const ReportTagPresence presence = read_tag_presence(tag); presence.optional || presence.hidden) {
       ReportArguments arguments;
       const bool exists = factory.FindTag(tag, arguments) != nullptr;
@@ -117,7 +138,8 @@ int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* contain
 
 }  // namespace
 
-int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFactory& factory) {
+int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFactory& factory,
+                    const ReportGenerationOptions& options) {
   templ.SetFocusObject(&templ.GetBuffer(), false);
   report.Freeze();
   report.SetFocusObject(&report.GetBuffer(), false);
@@ -133,10 +155,18 @@ int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFact
 
   std::vector<wxRichTextParagraphLayoutBox*> containers{&report.GetBuffer()};
   collect_text_containers(report.GetBuffer(), containers);
+  // Every container's text is read before any is written into.
+  std::vector<std::wstring> texts;
+  ScanProgress progress{options};
+  for (wxRichTextParagraphLayoutBox* container : containers) {
+    texts.push_back(container->GetChildCount() > 0 ? container_position_text(*container) : std::wstring());
+    progress.total += count_tags(texts.back());
+  }
   int found = 0;
   LeftOut leftOut;
-  for (wxRichTextParagraphLayoutBox* container : containers)
-    if (container->GetChildCount() > 0) found += scan_container(report, container, factory, leftOut);
+  for (std::size_t i = 0; i < containers.size(); ++i)
+    if (containers[i]->GetChildCount() > 0)
+      found += scan_container(report, containers[i], texts[i], factory, leftOut, progress);
   leftOut.Apply(report.GetBuffer());
 
   report.SetFocusObject(&report.GetBuffer(), false);
@@ -145,7 +175,9 @@ int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFact
   report.EndBatchUndo();
   report.SetEditable(editable);
   report.GetBuffer().Invalidate(wxRICHTEXT_ALL);
-  report.LayoutContent();
+  // Thawing lays the report out, once: here, or where the caller froze it
+  // as well (each layout of a window on the screen asks the display for its
+  // resolution at every paragraph and cell).
   report.Thaw();
   return found;
 }

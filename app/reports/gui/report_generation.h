@@ -7,6 +7,7 @@
 // the report; one marked "hidden=yes" writes nothing (report_word_scan.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,20 @@ std::wstring container_position_text(const wxRichTextParagraphLayoutBox& box);
 void collect_text_containers(wxRichTextCompositeObject& object, std::vector<wxRichTextParagraphLayoutBox*>& out,
                              bool tables = false);
 
+struct ReportPrintArea;
+
+struct ReportGenerationOptions {
+  // The page the report is printed on, for which figures are made; none:
+  // for the screen only.
+  const ReportPrintArea* print = nullptr;
+  // Told after each tag text how many of the template's are done, of all.
+  std::function<void(int done, int total)> progress;
+};
+
 // Copies the template into the report (style sheet included) and replaces
 // its tags as one undo step named "Parsing"; returns how many tag texts
 // were found.
-int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFactory& factory);
+int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFactory& factory,
+                    const ReportGenerationOptions& options = {});
 
 }  // namespace Ombrelquasite

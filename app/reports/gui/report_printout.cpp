@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/reports/gui/report_figure.h"
 #include "engine/core/file_replace.h"
 
 namespace Ombrelquasite {
@@ -47,14 +48,20 @@ class FullResolutionImage : public wxRichTextImage {
   bool Draw(wxDC& dc, wxRichTextDrawingContext& context, const wxRichTextRange& range,
             const wxRichTextSelection& selection, const wxRect& rect, int descent, int style) override {
     wxGraphicsContext* gc = dc.GetGraphicsContext();
-    if (!IsShown() || !gc || !LoadOriginal())
+    const std::shared_ptr<const PrintFigure> figure = print_figure_of(*this);
+    if (!IsShown() || !gc || (!figure && !LoadOriginal()))
       return wxRichTextImage::Draw(dc, context, range, selection, rect, descent, style);
     wxRichTextAttr attr(GetAttributes());
     AdjustAttributes(attr, context);
     wxRect marginRect(rect.GetPosition(), GetCachedSize()), borderRect, contentRect, paddingRect, outlineRect;
     GetBoxRects(dc, GetBuffer(), attr, marginRect, borderRect, contentRect, paddingRect, outlineRect);
     DrawBoxAttributes(dc, GetBuffer(), attr, marginRect);
-    gc->DrawBitmap(m_original, contentRect.x, contentRect.y, contentRect.width, contentRect.height);
+    // A figure made for print: its field at full resolution, its lines and
+    // texts as vector graphics.
+    if (figure)
+      draw_print_figure(*gc, *figure, wxRect2DDouble(contentRect.x, contentRect.y, contentRect.width, contentRect.height));
+    else
+      gc->DrawBitmap(m_original, contentRect.x, contentRect.y, contentRect.width, contentRect.height);
     return true;
   }
 

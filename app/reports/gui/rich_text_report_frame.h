@@ -87,6 +87,9 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   wxString SaveWildcard(bool report, std::vector<int>* kinds = nullptr) const;
 
   void SetPrompter(std::shared_ptr<VexalmorinthapelWidgets::Prompter> prompter) { m_prompter = std::move(prompter); }
+  // Where a generation that takes more than a second tells how far it has
+  // come (the main window's status bar); an empty text when it is done.
+  void SetProgressSink(std::function<void(const std::wstring&)> sink) { m_progressSink = std::move(sink); }
 
   // The controls, for the main window and tests.
   wxRichTextCtrl& TemplateCtrl() { return *m_richTextTemplate; }
@@ -235,6 +238,7 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   std::shared_ptr<VexalmorinthapelWidgets::Prompter> m_prompter;
   CommandForwardGuard m_forwardGuard;
   std::unique_ptr<wxWindowDisabler> m_modality;
+  std::function<void(const std::wstring&)> m_progressSink;
 };
 
 // Registers the rich-text file kinds the editor saves and loads (plain text

@@ -325,6 +325,22 @@ TEST_F(ReportEditor, FavouriteTemplates) {
   EXPECT_EQ(TemplateText(), L"kept");
 }
 
+// A script's reports one after another (each closes the editor and makes
+// the next from a template file, the "Report" page still current): each is
+// made once, its picture drawn once, not once more on turning to the page
+// (every report after a session's first took twice its time).
+TEST_F(ReportEditor, EachReportFromAFileIsMadeOnce) {
+  const fs::path folder = fs::path(OMBREL_BINARY_DIR) / "Reports/Kastrelbindorn/en_US";
+  for (int report = 0; report < 3; ++report) {
+    SCOPED_TRACE(report);
+    const int renders = canvas.renders;
+    ASSERT_TRUE(frame->GenerateFromTemplate((folder / "viewport.xml").wstring()));
+    EXPECT_EQ(canvas.renders, renders + 1);
+    EXPECT_EQ(frame->Pages().GetSelection(), 1);
+    frame->Show(false);
+  }
+}
+
 // Two reports made from template files keep the user's own template, which
 // closing brings back; an unloadable file shows nothing.
 TEST_F(ReportEditor, GenerationFromFilesKeepsTheUserTemplate) {

@@ -27,7 +27,9 @@
 #include "app/reports/gui/report_generation.h"
 #include "app/reports/gui/report_printout.h"
 #include "app/reports/gui/rich_text_report_frame.h"
+#include "app/reports/gui/rich_text_report_writer.h"
 #include "app/reports/report_pagination.h"
+#include "app/reports/report_progress.h"
 #include "app/reports/report_tag_factory.h"
 #include "app/reports/report_document_check.h"
 #include "engine/core/file_replace.h"
@@ -237,7 +239,17 @@ void RichTextReportFrame::GenerateReport() {
   MessageDlg message(this, ui_text("Generating report, please wait..."), ui_text("Message"), nullptr, "", 0);
   message.Show();
   message.Update();
-  if (m_tags) generate_report(*m_richTextTemplate, *m_richTextReport, *m_tags);
+  if (m_tags) {
+    // The figures are made for the page the report is printed on.
+    const ReportPageSetup page = CurrentPageSetup();
+    const ReportPrintArea area{(page.paper.widthMM - page.margins.left - page.margins.right) / 25.4 * 96.0,
+                               (page.paper.heightMM - page.margins.top - page.margins.bottom) / 25.4 * 96.0};
+    ReportProgress progress(m_progressSink);
+    ReportGenerationOptions options;
+    options.print = &area;
+    options.progress = [&progress](int done, int total) { progress.Update(done, total); };
+    generate_report(*m_richTextTemplate, *m_richTextReport, *m_tags, options);
+  }
   message.Hide();
 }
 
@@ -255,8 +267,12 @@ bool RichTextReportFrame::GenerateFromTemplate(const std::wstring& path) {
   m_richTextTemplate->SetFilename(remembered);
   NormalizeTemplateColours();
   GenerateReport();
-  m_outOfDate = false;
+  // The report just made is the one shown: turning to it from the
+  // "Template" page must not make it a second time (with the "Report" page
+  // current it did, and every report after a session's first took twice
+  // its time).
   m_notebook->SetSelection(0);
+  m_outOfDate = false;
   m_notebook->SetSelection(1);
   m_panelTemplate->Enable(false);
   m_notebook->SetPageText(0, wxEmptyString);

@@ -3,8 +3,10 @@
 #include <wx/dcmemory.h>
 #include <wx/richtext/richtextctrl.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "app/reports/gui/report_figure.h"
 #include "app/reports/gui/report_pictures.h"
 
 namespace Ombrelquasite {
@@ -53,6 +55,19 @@ wxRichTextAttr black_bordered(bool border) {
   return attr;
 }
 
+// The cell's text in `style`, one paragraph per line, written into the cell
+// itself: putting the control's caret into each cell laid the whole report
+// out again for every cell, and on a window already shown each layout asks
+// the display for its resolution many times over (reports grew from
+// seconds to half a minute).
+void fill_cell(wxRichTextCell& cell, const std::wstring& text, const wxRichTextAttr& style) {
+  cell.Clear();
+  cell.SetDefaultStyle(style);
+  cell.AddParagraphs(text);
+  cell.UpdateRanges();
+  cell.Invalidate(wxRICHTEXT_ALL);
+}
+
 }  // namespace
 
 wxImage report_image_to_wx(const ReportImage& image) {
@@ -71,8 +86,16 @@ ReportImage report_image_from_wx(const wxImage& image) {
   return out;
 }
 
-RichTextReportWriter::RichTextReportWriter(wxRichTextCtrl& ctrl) : m_ctrl(ctrl) {
+double report_print_scale(int width, int height, const ReportPrintArea& area, double dotsPerInch) {
+  if (width <= 0 || height <= 0 || !(area.width > 0) || !(area.height > 0)) return 1.0;
+  constexpr double kLayoutPerInch = 96.0;
+  const double shown = std::min({static_cast<double>(width), area.width, area.height * width / height});
+  return std::max(1.0, shown / kLayoutPerInch * dotsPerInch / width);
+}
+
+RichTextReportWriter::RichTextReportWriter(wxRichTextCtrl& ctrl, const ReportPrintArea* print) : m_ctrl(ctrl) {
   m_measurer = std::make_unique<FontMeasurer>(AttributesAtTag().GetFont());
+  if (print) m_print = *print;
 }
 
 RichTextReportWriter::~RichTextReportWriter() = default;
@@ -129,13 +152,10 @@ void RichTextReportWriter::WriteTable(const ReportTable& table) {
         attr.GetTextBoxAttr().GetHeight().SetValue(cell.height + 2 * kCellPaddingY, wxTEXT_ATTR_UNITS_PIXELS);
       if (cell.header) attr.SetBackgroundColour(wxColour(211, 211, 211));
       if (cell.background) attr.SetBackgroundColour(wxColour((*cell.background)[0], (*cell.background)[1], (*cell.background)[2]));
-      m_ctrl.SetFocusObject(target, true);
-      m_ctrl.BeginStyle(font);
       // An empty cell (a colour swatch) holds a space in the table's font:
       // left empty, it was laid out in the control's larger default and
       // made its row twice as tall as the others.
-      m_ctrl.WriteText(cell.text.empty() ? std::wstring(L"\u00A0") : cell.text);
-      m_ctrl.EndStyle();
+      fill_cell(*target, cell.text.empty() ? std::wstring(L"\u00A0") : cell.text, font);
     }
   }
   m_ctrl.SetFocusObject(container, false);
@@ -158,5 +178,28 @@ void RichTextReportWriter::WriteImage(const ReportImage& image, int spacingAfter
 }
 
 const TextMeasurer& RichTextReportWriter::Measurer() const { return *m_measurer; }
+
+double RichTextReportWriter::PrintScale(int width, int height) const {
+  return m_print ? report_print_scale(width, height, *m_print, kReportPrintDotsPerInch) : 1.0;
+}
+
+VectorOverlay::Measure RichTextReportWriter::FigureTextMeasure() const {
+  return m_print ? figure_text_measure() : VectorOverlay::Measure();
+}
+
+void RichTextReportWriter::WriteFigure(int width, int height, const ReportImage& field, const VectorOverlay& overlay,
+                                       double border, int spacingAfter) {
+  const wxImage picture = compose_figure_picture(width, height, field, overlay, border);
+  if (!picture.IsOk()) return;
+  wxRichTextAttr attr;
+  if (spacingAfter > 0) attr.SetParagraphSpacingAfter(spacingAfter);
+  const long at = m_ctrl.GetInsertionPoint();
+  if (!m_ctrl.WriteImage(picture, wxBITMAP_TYPE_PNG, attr)) return;
+  // What the page prints is the figure at the resolution it was made for,
+  // when that is more than the picture shown.
+  if (overlay.Empty() && field.width <= width && field.height <= height) return;
+  if (auto* image = wxDynamicCast(m_ctrl.GetFocusObject()->GetLeafObjectAtPosition(at), wxRichTextImage))
+    attach_print_figure(*image, make_print_figure(field, overlay, border));
+}
 
 }  // namespace Ombrelquasite

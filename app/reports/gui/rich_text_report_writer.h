@@ -6,6 +6,7 @@
 #include <wx/richtext/richtextbuffer.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/reports/report_writer.h"
 
@@ -13,9 +14,18 @@ class wxRichTextCtrl;
 
 namespace Ombrelquasite {
 
+// The text area of the page a report is printed on, in units of 1/96
+// inch (the printed page's layout units), which bounds the printed size of
+// its pictures.
+struct ReportPrintArea {
+  double width = 0.0;
+  double height = 0.0;
+};
+
 class RichTextReportWriter : public ReportWriter {
  public:
-  explicit RichTextReportWriter(wxRichTextCtrl& ctrl);
+  // Without a print area the pictures are made for the screen only.
+  explicit RichTextReportWriter(wxRichTextCtrl& ctrl, const ReportPrintArea* print = nullptr);
   ~RichTextReportWriter() override;
 
   void ReplaceTagText(const std::wstring& text) override;
@@ -26,6 +36,10 @@ class RichTextReportWriter : public ReportWriter {
   void WritePicture(int width, int height, const ReportDrawing& draw) override;
   void WriteImage(const ReportImage& image, int spacingAfter) override;
   const TextMeasurer& Measurer() const override;
+  double PrintScale(int width, int height) const override;
+  VectorOverlay::Measure FigureTextMeasure() const override;
+  void WriteFigure(int width, int height, const ReportImage& field, const VectorOverlay& overlay, double border,
+                   int spacingAfter) override;
 
  private:
   // The attributes at the start of the selection, or at the caret.
@@ -33,7 +47,13 @@ class RichTextReportWriter : public ReportWriter {
 
   wxRichTextCtrl& m_ctrl;
   std::unique_ptr<TextMeasurer> m_measurer;
+  std::optional<ReportPrintArea> m_print;
 };
+
+// How many pixels a picture of width x height needs per pixel of its own to
+// print at `dotsPerInch` on `area`: the page shows it at its own size in
+// 1/96 inch units, made smaller to fit the text area's width and height.
+double report_print_scale(int width, int height, const ReportPrintArea& area, double dotsPerInch);
 
 // The toolkit's image of report image rows.
 wxImage report_image_to_wx(const ReportImage& image);

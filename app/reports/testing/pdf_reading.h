@@ -47,16 +47,24 @@ struct PdfImage {
   int page = 0;
   int width = 0;
   int height = 0;
+  // Pixels per inch at the size the page prints it.
+  int xPpi = 0;
+  int yPpi = 0;
 };
 // The pictures "pdfimages -list" lists (not their masks).
 inline std::vector<PdfImage> pdf_images(const std::filesystem::path& pdf) {
   std::vector<PdfImage> images;
   std::istringstream lines(run_command("pdfimages -list " + quoted(pdf)));
   std::string line;
-  const std::regex row("^\\s*(\\d+)\\s+\\d+\\s+image\\s+(\\d+)\\s+(\\d+)\\s");
+  // page, num, type, width, height, color, comp, bpc, enc, interp, object,
+  // ID, x-ppi, y-ppi
+  const std::regex row(
+      "^\\s*(\\d+)\\s+\\d+\\s+image\\s+(\\d+)\\s+(\\d+)\\s+\\S+\\s+\\d+\\s+\\d+\\s+\\S+\\s+\\S+\\s+\\d+\\s+\\d+\\s+(\\d+)"
+      "\\s+(\\d+)\\s");
   std::smatch m;
   while (std::getline(lines, line))
-    if (std::regex_search(line, m, row)) images.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])});
+    if (std::regex_search(line, m, row))
+      images.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
   return images;
 }
 

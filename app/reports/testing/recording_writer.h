@@ -30,6 +30,15 @@ struct RecordingWriter : Ombrelquasite::ReportWriter {
   std::vector<Ombrelquasite::ReportImage> images;
   std::vector<int> imageSpacings;
   FixedMeasurer measurer;
+  // The print scale every picture is asked for (1: none); the figures
+  // written: shown size, field size, overlay items and frame width.
+  double printScale = 1.0;
+  struct Figure {
+    int width, height, fieldWidth, fieldHeight;
+    std::size_t overlayItems;
+    double border;
+  };
+  std::vector<Figure> figures;
 
   void ReplaceTagText(const std::wstring& text) override {
     selected = false;
@@ -54,6 +63,12 @@ struct RecordingWriter : Ombrelquasite::ReportWriter {
     document += L"[image " + std::to_wstring(image.width) + L"x" + std::to_wstring(image.height) + L"]";
   }
   const Ombrelquasite::TextMeasurer& Measurer() const override { return measurer; }
+  double PrintScale(int, int) const override { return printScale; }
+  void WriteFigure(int width, int height, const Ombrelquasite::ReportImage& field,
+                   const Ombrelquasite::VectorOverlay& overlay, double border, int spacingAfter) override {
+    figures.push_back({width, height, field.width, field.height, overlay.Items().size(), border});
+    ReportWriter::WriteFigure(width, height, field, overlay, border, spacingAfter);
+  }
 };
 
 }  // namespace report_test

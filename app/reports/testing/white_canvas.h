@@ -10,8 +10,10 @@
 namespace report_test {
 
 struct WhiteCanvas : Ombrelquasite::ReportCanvas {
+  int renders = 0;  // pictures made
   void MakeContextCurrent() override {}
   bool RenderImage(int w, int h, int, Ombrelquasite::ReportImage& out) override {
+    ++renders;
     out = {w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3, 255)};
     return true;
   }

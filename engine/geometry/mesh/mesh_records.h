@@ -109,10 +109,26 @@ struct SimulationDataNode {
   std::vector<unsigned> triangle_indices;
 };
 
+// What the equivalent conductivity of a cavity was worked out from, for one
+// heat-flow direction: the sides of its equivalent rectangle (b across the
+// flow, d along it), the emissivities of the faces that look at each other
+// across it, its temperatures and the conductivity that followed.
+struct CavityMeasure {
+  ci::math::vec2<double> direction{1.0, 0.0};
+  double width = 0.0;      // b, metres
+  double thickness = 0.0;  // d, metres
+  double emissivity_1 = 0.0, emissivity_2 = 0.0;
+  double lowest = 0.0, highest = 0.0, mean = 0.0;  // degrees Celsius
+  double conductivity = 0.0;                       // W/(m K)
+};
+
 struct SimulationDataCycle {
   Material material;
   std::vector<unsigned> triangle_indices;
   std::vector<unsigned> segment_indices;
+  // Cavity and gas areas: the measures of the last conductivity update, one
+  // per direction measured (none before an update). Not stored in files.
+  std::vector<CavityMeasure> cavity_measures;
 };
 
 }  // namespace ci::heat_conduction_2d

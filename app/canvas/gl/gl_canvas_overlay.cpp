@@ -1,0 +1,50 @@
+// The lines a report's picture takes down instead of drawing them: world
+// points projected to the picture's pixels as the frame's own labels are.
+#include "app/canvas/gl/gl_canvas.h"
+
+namespace Ombrelquasite {
+
+namespace {
+
+OverlayColour overlay_colour(const float c[4]) { return {c[0], c[1], c[2], c[3]}; }
+
+}  // namespace
+
+void GLCanvas::DrawOrCaptureSegments(const std::vector<point2>& ends, const float c[4], double lineWidth) {
+  if (ends.size() < 2) return;
+  if (!CapturesOverlay()) {
+    glColor4fv(c);
+    glLineWidth(static_cast<float>(lineWidth));
+    glVertexPointer(2, GL_DOUBLE, 0, ends.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(ends.size() & ~std::size_t(1)));
+    return;
+  }
+  std::vector<point3> world;
+  world.reserve(ends.size());
+  for (const point2& p : ends) world.emplace_back(p.x, p.y, 0.0);
+  CaptureSegments(world, c, lineWidth);
+}
+
+void GLCanvas::CaptureSegments(const std::vector<point3>& ends, const float c[4], double lineWidth) {
+  std::vector<OverlayPoint> screen;
+  screen.reserve(ends.size());
+  for (const point3& p : ends) {
+    const point3 s = Camera().ProjectToScreen(p);
+    screen.emplace_back(s.x, s.y);
+  }
+  vectorOverlay->AddSegments(screen, overlay_colour(c), lineWidth);
+}
+
+void GLCanvas::CapturePolyline(const std::vector<point2>& points, const float c[4], double lineWidth) {
+  OverlayPolyline line;
+  line.points.reserve(points.size());
+  for (const point2& p : points) {
+    const point3 s = Camera().ProjectToScreen(point3(p.x, p.y, 0.0));
+    line.points.emplace_back(s.x, s.y);
+  }
+  line.colour = overlay_colour(c);
+  line.width = lineWidth;
+  vectorOverlay->AddPolyline(std::move(line));
+}
+
+}  // namespace Ombrelquasite
