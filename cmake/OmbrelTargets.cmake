@@ -71,14 +71,15 @@ endfunction()
 # each library's tests once instead of once per source. ctest still lists and
 # runs every test by its own name (GoogleTest's discovery), each in a process
 # of its own. A test source named in OWN (by its name without extension), and
-# every "*_x_events_test.cpp" (real pointer and key events, on an X server of
-# its own), stays an executable of its own.
+# every "*_x_events_test.cpp" (real pointer and key events) and
+# "*_screen_test.cpp" (reads what the X server shows), on an X server of its
+# own, stays an executable of its own.
 function(ombrel_tests lib)
   cmake_parse_arguments(T "GUI" "" "TESTS;OWN;DEPS" ${ARGN})
   set(shared)
   foreach(t ${T_TESTS})
     get_filename_component(tn ${t} NAME_WE)
-    if(tn IN_LIST T_OWN OR tn MATCHES "_x_events_test$")
+    if(tn IN_LIST T_OWN OR tn MATCHES "_(x_events|screen)_test$")
       ombrel_test_executable(${lib} ${tn} "${T_GUI}" ${t})
       target_link_libraries(${tn} PRIVATE ${T_DEPS})
     else()
@@ -107,10 +108,11 @@ function(ombrel_test_executable lib exe gui)
     # Listed and run through scripts/with-display: the display of the run
     # (scripts/test starts one Xvfb for all tests) or a private Xvfb.
     set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display)
-    if(exe MATCHES "_x_events_test$")
-      # Real pointer and key events (XTEST): an X server of its own for
-      # each test, so no other test's windows or pointer moves get in the
-      # way (with-display starts a private Xvfb when DISPLAY is unset; it
+    if(exe MATCHES "_(x_events|screen)_test$")
+      # Real pointer and key events (XTEST), or pixels read back from the
+      # screen: an X server of its own for each test, so no other test's
+      # windows (shown over these on a shared server) or pointer moves get
+      # in the way (with-display starts a private Xvfb when DISPLAY is unset; it
       # lets the server pick its number, so parallel runs never collide as
       # xvfb-run -a can).
       set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR

@@ -451,6 +451,7 @@ TEST(MainFrame, NewProjectShowsNoLegendOfTheLastResults) {
   MainWindowController& c = simulate_a_slab(f);
   ASSERT_NE(f.frame->LegendMinimumText()->GetLabel(), "-") << "the slab's legend";
   f.project->SetModified(false);
+  f.project->SetResultsUnsaved(false);  // nothing to ask about
   ASSERT_TRUE(c.NewProject());
   f.frame->SelectPage(4, true);
   c.WaitForTasks();

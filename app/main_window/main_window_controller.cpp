@@ -1032,9 +1032,11 @@ bool MainWindowController::SaveCompact() {
 
 bool MainWindowController::ConfirmDiscardChanges() {
   const bool modified = project_->IsModified();
-  if (!modified && !project_->ResultsUnsaved()) return true;
+  // Results can be had again by a run: with messages off nobody is asked
+  // about them.
+  if (!modified && (!project_->ResultsUnsaved() || !showMessages_)) return true;
   // Messages off mean no question for the script that runs; once it has
-  // ended, the user's own command asks as ever.
+  // ended, the user's own command asks about changes as ever.
   if (!showMessages_ && scripts_->Running()) return true;
   // A project only simulated is no project the user changed: the question
   // says what would go.

@@ -391,7 +391,8 @@ TEST(ScriptsOnTheMainWindow, CloseDuringTheSimulationWaitStopsAndClosesAfterTheS
   EXPECT_FALSE(closed) << "not while the script runs";
   EXPECT_FALSE(scheduledUnderScript);
   EXPECT_FALSE(runningAfterClose) << "the run stopped and waited for";
-  EXPECT_TRUE(w.prompter.shown.empty()) << "messages off: nobody is asked";
+  EXPECT_TRUE(w.prompter.shown.empty()) << "messages off: nobody is asked: "
+                                        << (w.prompter.shown.empty() ? "" : ci::wide_to_utf8(w.prompter.shown[0].text));
   EXPECT_NE(out.find(L"KeyboardInterrupt: the script was stopped"), std::wstring::npos) << out;
   EXPECT_EQ(out.find(L"ended"), std::wstring::npos) << out;
   ASSERT_TRUE(wxTheApp->IsScheduledForDestruction(w.frame)) << "closed once the script ended";
