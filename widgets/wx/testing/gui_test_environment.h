@@ -5,7 +5,9 @@
 // A toolkit that does not start on the display (now and then, one test
 // process in a run of many on one server) runs the test executable anew,
 // a few times, then fails it: a failed set-up would otherwise be reported
-// as every test skipped.
+// as every test skipped. A test process that crashes prints its stack on
+// standard error first, so that a crash met once in a long parallel run
+// says where it was.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,8 +17,12 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -27,9 +33,28 @@
 
 namespace VexalmorinthapelWidgets::testing {
 
+// The stack of a crashing test on standard error (the frames' addresses and
+// the symbols the executable exports; addr2line or gdb tell the lines), then
+// the signal's own end, which ctest reports.
+inline void print_stack_on_crash() {
+  static const auto on_crash = [](int signal) {
+    static const char kHeading[] = "\n*** crashed; the stack:\n";
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, kHeading, sizeof kHeading - 1);
+    void* frames[64];
+    ::backtrace_symbols_fd(frames, ::backtrace(frames, 64), STDERR_FILENO);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  };
+  // backtrace() loads its unwinder on its first call: not in the handler.
+  void* warm[1];
+  ::backtrace(warm, 1);
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, +on_crash);
+}
+
 class GuiTestEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    print_stack_on_crash();
     if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == '\0')
       Fail("no X display");
     wxApp::SetInstance(new wxApp());  // without an app object GTK never opens the display
