@@ -10,6 +10,10 @@ MultiLineTextCtrl::MultiLineTextCtrl(wxWindow* parent, wxWindowID id, const wxSt
   Create(parent, id, value, pos, size, style | wxTE_MULTILINE, validator, name);
 }
 
+MultiLineTextCtrl::~MultiLineTextCtrl() {
+  while (IsFrozen()) Thaw();
+}
+
 #ifdef __WXGTK__
 // The window's drawing is held as for any other window; the buffer stays.
 void MultiLineTextCtrl::DoFreeze() { wxWindow::DoFreeze(); }

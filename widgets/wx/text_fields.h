@@ -14,6 +14,10 @@ class MultiLineTextCtrl : public wxTextCtrl {
  public:
   MultiLineTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
                     long style, const wxValidator& validator, const wxString& name);
+  // Thawed here, by this class's own thaw: the base class thaws a field
+  // destroyed while frozen with its own, which releases a buffer this
+  // class never swapped out.
+  ~MultiLineTextCtrl() override;
 
  protected:
 #ifdef __WXGTK__

@@ -1,0 +1,53 @@
+// Multi-line fields live and die inside frozen panels (the results page is
+// built anew under a freeze whenever a project opens): the toolkit's own
+// freeze of a multi-line field swaps its text buffer for a temporary one,
+// and a field destroyed while frozen had its buffer put back and released by
+// the base class's thaw, after which the text view's disposal met a freed
+// buffer (GTK criticals on every project opened after a report, and memory
+// read after it was freed).
+#include "widgets/wx/text_fields.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include <string>
+
+#include "widgets/wx/testing/event_pump.h"
+#include "widgets/wx/testing/gui_test_environment.h"
+
+namespace VexalmorinthapelWidgets {
+namespace {
+
+// Fields made, filled and destroyed under a frozen parent, or made frozen
+// and kept through the thaw: the toolkit says nothing, the kept field keeps
+// its text.
+TEST(MultiLineTextFields, FreezesOfTheirParentLeaveTheToolkitQuiet) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "fields");
+  auto* panel = new wxPanel(frame);
+  frame->Show();
+  testing::pump_events();
+  ::testing::internal::CaptureStderr();
+  for (int round = 0; round < 3; ++round) {
+    panel->Freeze();
+    wxTextCtrl* gone = new_text_ctrl(panel, wxID_ANY, "first line\nsecond line", wxDefaultPosition, wxSize(200, 60),
+                                     wxTE_MULTILINE | wxTE_READONLY);
+    gone->AppendText("\nthird line");
+    delete gone;  // destroyed while frozen, as a rebuilt page's fields are
+    panel->DestroyChildren();
+    wxTextCtrl* kept = new_text_ctrl(panel, wxID_ANY, "kept", wxDefaultPosition, wxSize(200, 60), wxTE_MULTILINE);
+    panel->Thaw();
+    testing::pump_events();
+    EXPECT_EQ(kept->GetValue(), "kept");
+    panel->Freeze();
+    panel->DestroyChildren();  // the kept field goes under the next freeze
+    panel->Thaw();
+  }
+  frame->Destroy();
+  testing::pump_events();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
+}
+
+}  // namespace
+}  // namespace VexalmorinthapelWidgets
