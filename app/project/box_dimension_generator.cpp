@@ -9,6 +9,7 @@
 
 #include "app/project/project_data.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/cycle_geometry.h"
 #include "engine/geometry/graph_of.h"
 #include "engine/geometry/model/material.h"
@@ -203,6 +204,16 @@ bool BoxDimensionGenerator::IsFrameSection() const {
 int BoxDimensionGenerator::FindFlowDirectionHint() const {
   const auto& graph = Lock()->GetValidatorGraph();
   return graph && graph->CountConstructions() > 0 ? graph->FindFlowDirectionHint(0, 0, 0) : -1;
+}
+
+bool BoxDimensionGenerator::GeneratedAreasAcross(int hint) const {
+  using ci::geometry::StripSides;
+  const auto& graph = Lock()->GetValidatorGraph();
+  if (hint < 0 || hint > 3 || !graph || graph->CountConstructions() == 0) return false;
+  const auto stage =
+      boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(graph->GetAutoAdiabaticValidator(0));
+  const StripSides sides = stage ? stage->GetStripSides() : StripSides::kNone;
+  return sides != StripSides::kNone && sides != ci::geometry::strip_sides_for_hint(hint);
 }
 
 void BoxDimensionGenerator::Generate() {

@@ -53,6 +53,11 @@ class BoxDimensionGenerator {
   // case give (from the interior faces to the exterior ones, as the
   // increased resistances find it); -1 when they give none.
   int FindFlowDirectionHint() const;
+  // Whether the automatic adiabatic areas lie on the sides a flow in the
+  // direction `hint` crosses (the setting placed them where the faces
+  // within the drawing give no direction); false without such areas or
+  // without a direction.
+  bool GeneratedAreasAcross(int hint) const;
   // The elements groups of the first construction, and whether the first
   // holds element outlines (the areas the frame procedure's second
   // simulation gives the standard panel).

@@ -65,6 +65,7 @@ boost::shared_ptr<ProjectData> new_project() {
 struct FrameDrawing {
   int hint = 2;
   bool generatedEnds = true;
+  bool facesAssigned = true;  // the conditions on the frame's and panel's faces
   double interior = 20.0, exterior = 0.0;  // air temperatures
 };
 
@@ -91,12 +92,14 @@ void draw_frame(const DrawnProject& p, const FrameDrawing& f = {}) {
   p.Air(L"Interior", f.interior, 0.13);
   p.Air(L"Interior, increased", f.interior, 0.20);
   p.Air(L"Exterior", f.exterior, 0.04);
-  p.Boundary(at(70, 0), at(70, 60), 0);
-  p.Boundary(at(47, 60), at(70, 60), 0);
-  p.Boundary(at(47, 60), at(47, 250), 0);
-  p.Boundary(at(0, 0), at(0, 60), 2);
-  p.Boundary(at(0, 60), at(23, 60), 2);
-  p.Boundary(at(23, 60), at(23, 250), 2);
+  if (f.facesAssigned) {
+    p.Boundary(at(70, 0), at(70, 60), 0);
+    p.Boundary(at(47, 60), at(70, 60), 0);
+    p.Boundary(at(47, 60), at(47, 250), 0);
+    p.Boundary(at(0, 0), at(0, 60), 2);
+    p.Boundary(at(0, 60), at(23, 60), 2);
+    p.Boundary(at(23, 60), at(23, 250), 2);
+  }
   p.Quality("low");
   p.Validate();
   record_contained_points(p);
@@ -193,29 +196,18 @@ TEST(FrameFigures, SameHoweverTheProjectWasMade) {
   }
 }
 
-// The length of edge the increased interior condition (1) covers in the
-// section as drawn.
-double increased_length(const ParameterMap& results) {
-  const auto& first = boost::any_cast<const ParameterMap&>(results.at("simulation_1"));
-  const auto& tree = boost::any_cast<const ParameterMap&>(first.at("advanced_results"));
-  const auto& boundary = boost::any_cast<const ParameterMap&>(tree.at("boundary"));
-  const auto& flows = boost::any_cast<const std::vector<ParameterMap>&>(boundary.at("tf_analysis"));
-  return flows.size() > 1 ? ci::parameter_value<double>("length", flows[1]) : -1.0;
-}
-
 // The frame figures are measured across the heat-flow direction that the
 // faces of the conditions give, not across the one a button sets: with
 // each of the four buttons the frame gives one Uf, one bf and bp, and one
 // length of increased interior resistance (its frame top and the first
 // 23 mm of the panel), and so does the frame turned upright (its heat
 // flowing from top to bottom); warmer outside than inside, the heat crosses
-// the other way and nothing else changes. The results say which direction
-// was followed, and the setting where it differs.
+// the other way and nothing else changes. The same holds where generated
+// adiabatic areas close the cut planes: they close them across the
+// conditions' flow whatever the button (placed by a vertical button, they
+// covered the frame's two faces and the figures were refused). The results
+// say which direction was followed, and the setting where it differs.
 TEST(FrameFigures, OneFigureWhicheverWayTheButtonsPoint) {
-  TempFolder dir;
-  FrameDrawing upright;
-  upright.generatedEnds = false;
-  const auto file = save_frame(dir, nullptr, upright);
   struct Case {
     const char* what;
     bool turned;   // merged into a new project turned by 90 degrees
@@ -234,84 +226,102 @@ TEST(FrameFigures, OneFigureWhicheverWayTheButtonsPoint) {
       {"turned, set bottom to top", true, false, 1, L"top to bottom (found from the conditions; set: bottom to top)"},
       {"turned, set left to right", true, false, 3, L"top to bottom (found from the conditions; set: left to right)"},
   };
-  Figures first;
-  double firstLength = 0.0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Figures f;
-    std::wstring shown;
-    double length = 0.0;
-    auto measure = [&](const boost::shared_ptr<ProjectData>& project) {
-      f = simulate(project);
-      const ParameterMap& r = project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
-      shown = ci::parameter_value<std::wstring>("flow_direction", r);
-      length = increased_length(r);
-      EXPECT_EQ(r.count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", r);
-    };
-    if (c.turned) {
-      const auto project = new_project();
-      ASSERT_TRUE(merge_into(project, file,
-                             transformation({{"__descriptor_name__", std::string("__rotation__")},
-                                             {"rotation", 90.0f},
-                                             {"center", ci::math::vec2<float>(0.0f, 0.0f)}})));
-      DrawnProject(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary())
-          .Globals()
-          ->SetParameter("flow_direction_hint", c.hint);
-      measure(project);
-    } else {
-      FrameProject p;
-      FrameDrawing d = upright;
-      d.hint = c.hint;
-      if (c.summer) std::swap(d.interior, d.exterior);
-      draw_frame(p.drawing, d);
-      measure(p.project);
+  for (bool generated : {false, true}) {
+    SCOPED_TRACE(generated ? "generated adiabatic areas" : "adiabatic areas drawn");
+    TempFolder dir;
+    FrameDrawing drawing;
+    drawing.generatedEnds = generated;
+    const auto file = save_frame(dir, nullptr, drawing);
+    Figures first;
+    double firstLength = 0.0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Figures f;
+      std::wstring shown;
+      double length = 0.0;
+      auto measure = [&](const boost::shared_ptr<ProjectData>& project) {
+        f = simulate(project);
+        const ParameterMap& r = project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
+        shown = ci::parameter_value<std::wstring>("flow_direction", r);
+        length = increased_length(r);
+        EXPECT_EQ(r.count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", r);
+      };
+      if (c.turned) {
+        const auto project = new_project();
+        ASSERT_TRUE(merge_into(project, file,
+                               transformation({{"__descriptor_name__", std::string("__rotation__")},
+                                               {"rotation", 90.0f},
+                                               {"center", ci::math::vec2<float>(0.0f, 0.0f)}})));
+        DrawnProject(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary())
+            .Globals()
+            ->SetParameter("flow_direction_hint", c.hint);
+        measure(project);
+      } else {
+        FrameProject p;
+        FrameDrawing d = drawing;
+        d.hint = c.hint;
+        if (c.summer) std::swap(d.interior, d.exterior);
+        draw_frame(p.drawing, d);
+        measure(p.project);
+      }
+      EXPECT_EQ(shown, c.shown);
+      if (&c == &cases[0]) {
+        first = f;
+        firstLength = length;
+        EXPECT_NEAR(f.bf, 0.060, 1e-12);
+        EXPECT_NEAR(f.bp, 0.190, 1e-12);
+        EXPECT_NEAR(length, 0.046, 1e-9) << "the frame's 23 mm top and the panel's first 23 mm";
+        continue;
+      }
+      // The turned section is meshed anew; the warmer outside solved anew
+      // (its iterations end elsewhere); single precision turns the points.
+      const double tolerance = c.turned ? 1e-3 : 1e-6;
+      EXPECT_NEAR(f.uf, first.uf, tolerance * first.uf);
+      EXPECT_NEAR(f.lf2d, first.lf2d, tolerance * first.lf2d);
+      EXPECT_NEAR(f.bf, first.bf, 1e-6);
+      EXPECT_NEAR(f.bp, first.bp, 1e-6);
+      EXPECT_NEAR(f.dp, first.dp, 1e-6);
+      EXPECT_NEAR(length, firstLength, 1e-6);
     }
-    EXPECT_EQ(shown, c.shown);
-    if (&c == &cases[0]) {
-      first = f;
-      firstLength = length;
-      EXPECT_NEAR(f.bf, 0.060, 1e-12);
-      EXPECT_NEAR(f.bp, 0.190, 1e-12);
-      EXPECT_NEAR(length, 0.046, 1e-9) << "the frame's 23 mm top and the panel's first 23 mm";
-      continue;
-    }
-    // The turned section is meshed anew; the warmer outside solved anew
-    // (its iterations end elsewhere); single precision turns the points.
-    const double tolerance = c.turned ? 1e-3 : 1e-6;
-    EXPECT_NEAR(f.uf, first.uf, tolerance * first.uf);
-    EXPECT_NEAR(f.lf2d, first.lf2d, tolerance * first.lf2d);
-    EXPECT_NEAR(f.bf, first.bf, 1e-6);
-    EXPECT_NEAR(f.bp, first.bp, 1e-6);
-    EXPECT_NEAR(f.dp, first.dp, 1e-6);
-    EXPECT_NEAR(length, firstLength, 1e-6);
   }
 }
 
-// The generated adiabatic areas lie across the flow of the button set: a
-// button across the conditions' flow puts them on the very faces the heat
-// crosses (the section changes, and its figures with it), and the
-// direction row says which button to set; along that flow, or with the
-// areas drawn, nothing more is said.
+// The generated adiabatic areas close the cut planes across the flow the
+// frame's faces give, whatever the button: nothing more is said than the
+// setting where it differs. Where only the areas' own outer sides carry
+// the conditions (left and right of the drawing, as a vertical button
+// placed them before any face had one), the faces give no direction, the
+// areas stay where the button put them, and the direction row says which
+// button to set; with the areas drawn, it says nothing of them.
 TEST(FrameFigures, GeneratedAreasAcrossTheFlowAreNamed) {
   const struct {
+    const char* what;
     int hint;
-    bool generated;
+    bool generated, onTheAreas;
     const wchar_t* shown;
   } cases[] = {
-      {0, true,
+      {"generated, on the faces", 0, true, false, L"right to left (found from the conditions; set: top to bottom)"},
+      {"generated, on the faces, set along", 3, true, false,
+       L"right to left (found from the conditions; set: left to right)"},
+      {"generated, on the areas' outer sides", 0, true, true,
        L"right to left (found from the conditions; set: top to bottom). The generated adiabatic areas follow the "
        L"setting: set right to left."},
-      {3, true, L"right to left (found from the conditions; set: left to right)"},
-      {0, false, L"right to left (found from the conditions; set: top to bottom)"},
+      {"drawn", 0, false, false, L"right to left (found from the conditions; set: top to bottom)"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "hint " << c.hint << (c.generated ? ", generated" : ", drawn"));
+    SCOPED_TRACE(c.what);
     FrameProject f;
     FrameDrawing d;
     d.hint = c.hint;
     d.generatedEnds = c.generated;
+    d.facesAssigned = !c.onTheAreas;
     draw_frame(f.drawing, d);
-    ASSERT_TRUE(f.Simulate()) << f.drawing.Simulator().GetMessage();
+    if (c.onTheAreas) {
+      // The areas are 25 mm thick (a tenth of the drawing's 250 mm).
+      f.drawing.Boundary(P(95 * mm, 0), P(95 * mm, 250 * mm), 0);
+      f.drawing.Boundary(P(-25 * mm, 0), P(-25 * mm, 250 * mm), 2);
+    }
+    f.Simulate();
     EXPECT_EQ(ci::parameter_value<std::wstring>("flow_direction", f.Results()), c.shown);
   }
 }

@@ -314,21 +314,23 @@ struct FrameDirection {
 };
 
 // The direction row's text: the direction followed, and the setting where
-// it differs. The automatic adiabatic areas lie across the setting's flow
-// whatever the conditions give: set across theirs, the areas cover the
-// very faces the heat crosses, and the row says which button to set.
-std::wstring followed_text(int found, int set, bool generatedAreas) {
+// it differs. The automatic adiabatic areas follow the conditions' faces
+// within the drawing, and the setting where those give no direction (the
+// conditions lie on the areas' own outer sides): set across the flow, the
+// areas then cover the very faces the heat crosses, and the row says which
+// button to set.
+std::wstring followed_text(int found, int set, bool areasAcross) {
   std::wstring text = flow_direction_name(found);
   if (found == set) return text;
   text += L" (" + ci::translate("found from the conditions; set:") + L" " + flow_direction_name(set) + L")";
   const bool vertical = found == 0 || found == 1, setVertical = set == 0 || set == 1;
-  if (generatedAreas && vertical != setVertical)
+  if (areasAcross && vertical != setVertical)
     text += L". " + fill(ci::catalog_text("The generated adiabatic areas follow the setting: set %s."),
                         {flow_direction_name(found)});
   return text;
 }
 
-FrameDirection judge_direction(int set, int found, bool generatedAreas, const ParameterMap& simulation, double dT) {
+FrameDirection judge_direction(int set, int found, bool areasAcross, const ParameterMap& simulation, double dT) {
   FrameDirection d;
   if (found < 0) {
     d.refusal = ci::translate(
@@ -345,7 +347,7 @@ FrameDirection judge_direction(int set, int found, bool generatedAreas, const Pa
     return d;
   }
   d.used = found;
-  d.shown = followed_text(found, set, generatedAreas);
+  d.shown = followed_text(found, set, areasAcross);
   return d;
 }
 
@@ -539,16 +541,15 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
   ci::get_parameter("global_parameters", input, globals);
   int set = 0;
   ci::get_parameter_int("flow_direction_hint", globals, set);
-  bool generatedAreas = false;
-  ci::get_parameter_bool("adiabatic_areas_autogeneration", globals, generatedAreas);
   const int found = boxes ? boxes->FindFlowDirectionHint() : -1;
+  const bool areasAcross = boxes && boxes->GeneratedAreasAcross(found);
   const bool frame = boxes && boxes->IsFrameSection();
   FrameDirection direction;
   if (frame) {
-    direction = judge_direction(set, found, generatedAreas, m1, dT);
+    direction = judge_direction(set, found, areasAcross, m1, dT);
   } else if (found >= 0 && found != set) {
     // No frame figures, but the increased resistances followed it.
-    direction.shown = followed_text(found, set, generatedAreas);
+    direction.shown = followed_text(found, set, areasAcross);
   }
   if (boxes) boxes->Generate(frame ? direction.used : -1);
   if (frame && direction.used >= 0) {

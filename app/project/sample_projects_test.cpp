@@ -18,7 +18,10 @@
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/project/project_data.h"
 #include "app/project/project_file.h"
+#include "app/project/testing/frame_project.h"
+#include "app/testing/temp_folder.h"
 #include "engine/core/parameter_map.h"
+#include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
 namespace Ombrelquasite {
@@ -31,7 +34,8 @@ using ci::heat_conduction_2d::testing::DrawnProject;
 struct Sample {
   boost::shared_ptr<ProjectData> project;
 
-  explicit Sample(const std::string& name) {
+  // A name of the samples folder, or a file's whole path.
+  explicit Sample(const std::filesystem::path& name) {
     DrawnProject::Setup();
     project = boost::make_shared<ProjectData>();
     project->Reset(true);
@@ -144,6 +148,49 @@ TEST(SampleProjects, WindowFrameGivesUfOfTheFrameProcedure) {
   EXPECT_GT(uf, 1.0);
   EXPECT_LT(uf, 1.6);
   EXPECT_NEAR(uf, s.Finer("uf"), 2e-3 * uf);
+}
+
+// The frame's generated adiabatic areas close its cut planes across the
+// flow its conditions give, whichever heat-flow button is set: the same Uf
+// and the same length of increased interior resistance with each of the
+// four (a vertical button drew them over the frame's two faces, and its
+// figures were refused), set in the window, saved so, or saved with the
+// areas over the faces (as they were drawn before they followed the
+// conditions), the setting kept as it is.
+TEST(SampleProjects, WindowFrameGivesOneUfWhicheverWayTheButtonsPoint) {
+  enum How { kSet, kSaved, kSavedOverTheFaces };
+  TempFolder dir;
+  double uf = 0.0, length = 0.0;
+  for (How how : {kSet, kSaved, kSavedOverTheFaces})
+    for (int hint : {2, 0, 1, 3}) {
+      SCOPED_TRACE(::testing::Message() << "button " << hint << ", how " << how);
+      const Sample opened("window_frame.kdp");
+      opened.Drawing().Globals()->SetParameter("flow_direction_hint", hint);
+      const auto file = dir.path() / ("frame" + std::to_string(how) + std::to_string(hint) + ".kdn");
+      if (how == kSavedOverTheFaces) {
+        // Without a finder of the conditions' flow, the button places them.
+        const auto stage = boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(
+            opened.project->GetValidatorGraph()->GetAutoAdiabaticValidator(0));
+        stage->SetFlowDirectionFinder({});
+        opened.Drawing().Validate();
+        ASSERT_EQ(stage->GetStripSides(), ci::geometry::strip_sides_for_hint(hint));
+      }
+      if (how != kSet) ASSERT_TRUE(opened.project->Save(file.wstring(), 0));
+      const Sample s = how == kSet ? opened : Sample(file);
+      EXPECT_EQ(ci::parameter_value<int>("flow_direction_hint", s.Drawing().Globals()->GetParameterMap()), hint);
+      const ParameterMap& r = s.Simulate();
+      EXPECT_EQ(r.count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", r);
+      if (hint == 2 && how == kSet) {
+        uf = s.Figure("uf");
+        length = testing::increased_length(r);
+        EXPECT_GT(length, 0.0);
+        continue;
+      }
+      // Areas moved after the load leave the same boundary, meshed from
+      // lines in another order.
+      EXPECT_NEAR(s.Figure("uf"), uf, how == kSavedOverTheFaces ? 1e-5 : 1e-6);
+      EXPECT_NEAR(testing::increased_length(r), length, 1e-6);
+    }
 }
 
 // A wall, a wall corner and a column are no frames: they give L2D, and

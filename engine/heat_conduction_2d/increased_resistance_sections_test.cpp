@@ -84,7 +84,9 @@ void draw_frame(const DrawnProject& p, int hint, bool adiabaticStrips) {
 // conditions give: a button set across it or against it changes nothing
 // (followed, a hint across the flow found no junction, the opposite one
 // none either, and the plain search took the panel's whole 190 mm face for
-// a step, with the panel's top end as its return: 213 mm).
+// a step, with the panel's top end as its return: 213 mm), nor does it
+// with the strips, which lie across that direction too (placed by a
+// vertical button, they covered the frame's two faces).
 TEST(IncreasedResistanceSections, FrameJunctionWithThePanel) {
   struct Case {
     const char* what;
@@ -98,6 +100,9 @@ TEST(IncreasedResistanceSections, FrameJunctionWithThePanel) {
       {"set from top to bottom (across the section's flow)", 0, false, 0.046},
       {"set from bottom to top (across the section's flow)", 1, false, 0.046},
       {"set from left to right (against the section's flow)", 3, false, 0.046},
+      {"set from top to bottom, adiabatic strips", 0, true, 0.046},
+      {"set from bottom to top, adiabatic strips", 1, true, 0.046},
+      {"set from left to right, adiabatic strips", 3, true, 0.046},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -125,6 +125,7 @@ bool SimulatorValidator::Validate() {
   // Cleared before the inputs run, so that a Stop pressed while the
   // geometry stages work is not forgotten when they finish.
   stop.store(false, std::memory_order_relaxed);
+  if (runPreparation) runPreparation();
   const std::vector<ci::AlgorithmValidatorWeakPtr> inputs = inValidators;
   for (const auto& input : inputs) {
     if (!ci::AlgorithmValidatorPtr(input)->Validate()) return false;  // expired: boost::bad_weak_ptr

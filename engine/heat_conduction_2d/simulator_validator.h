@@ -22,8 +22,10 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <boost/function.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/vector.hpp>
@@ -59,6 +61,11 @@ class SimulatorValidator : public ci::ParameterMapAlgorithmValidator {
   int GetOwnStepCount() override { return 0; }
 
   void SetInputData(task_list_t tasks, context_ptr_t context);
+  // Called at the start of every Validate, before the inputs: what a run
+  // settles first in the stages upstream (the project's graph moves the
+  // generated adiabatic areas to the sides its conditions' flow wants).
+  // Not stored.
+  void SetRunPreparation(boost::function<void()> f) { runPreparation = std::move(f); }
   const task_list_t& GetTasks() const { return tasks; }
   const context_ptr_t& GetContext() const { return context; }
   // The input named "global_parameters", or null.
@@ -83,6 +90,7 @@ class SimulatorValidator : public ci::ParameterMapAlgorithmValidator {
 
   task_list_t tasks;
   context_ptr_t context;
+  boost::function<void()> runPreparation;
   std::atomic<bool> stop{false};
   unsigned computedRuns = 0;
 

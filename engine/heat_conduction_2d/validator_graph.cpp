@@ -32,6 +32,7 @@ using PMV = ci::ParameterMapAlgorithmValidator;
 // merge, merged lines, auto adiabatic, auto-adiabatic lines, pslg, pslg lines.
 constexpr int kMergeSteps = 1;
 constexpr int kMergedLinesSteps = 2;
+constexpr int kAutoAdiabaticSteps = 3;
 constexpr int kPslgSteps = 5;
 constexpr int kChainNodeSteps = 6;
 
@@ -169,6 +170,7 @@ void ValidatorGraph<T>::Build() {
   auto rendering = boost::make_shared<RenderingSettingsValidator>("rendering_settings");
   rendering->RefreshDescriptors();
   dictionary->Add(rendering, "settings", "rendering");
+  LinkConditionsFlow();
 }
 
 template <typename T>
@@ -196,6 +198,44 @@ void ValidatorGraph<T>::ClearChangedFlags() {
         if (v) v->SetChangedRecursive(false);
 }
 
+template <typename T>
+bool ValidatorGraph<T>::FollowConditionsFlow() const {
+  bool any = false;
+  for (int a = 0; a < CountConstructions(); ++a)
+    if (auto stage = boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(
+            GetAutoAdiabaticValidator(a)))
+      any = stage->FollowConditions() || any;
+  return any;
+}
+
+template <typename T>
+void ValidatorGraph<T>::LinkConditionsFlow() {
+  using ci::geometry::BoundaryIncreasedResistanceValidator;
+  using Stage = ci::geometry::graph2d_auto_adiabatic_validator_t;
+  // Weak references: the increased-resistance stage lies downstream of the
+  // adiabatic stage, owned through its outputs, and a run may hold the
+  // simulation validator after the graph let it go.
+  std::vector<boost::weak_ptr<Stage>> stages;
+  for (int a = 0; a < CountConstructions(); ++a) {
+    auto stage = boost::dynamic_pointer_cast<Stage>(GetAutoAdiabaticValidator(a));
+    if (!stage) continue;
+    stages.push_back(stage);
+    boost::weak_ptr<BoundaryIncreasedResistanceValidator> source =
+        boost::dynamic_pointer_cast<BoundaryIncreasedResistanceValidator>(GetIncreasedResistanceValidator(a, 0, 0));
+    stage->SetFlowDirectionFinder([source](const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx) {
+      const auto increased = source.lock();
+      if (!increased) return -1;
+      const ci::geometry::FaceBox box{mn, mx};
+      return increased->FindFlowDirectionHint(&box);
+    });
+  }
+  if (simulation)
+    simulation->SetRunPreparation([stages] {
+      for (const auto& weak : stages)
+        if (const auto stage = weak.lock()) stage->FollowConditions();
+    });
+}
+
 // ---- navigation ----------------------------------------------------------------
 
 template <typename T>
@@ -219,6 +259,11 @@ typename ValidatorGraph<T>::validator_ptr_t ValidatorGraph<T>::FirstOutputChain(
 template <typename T>
 typename ValidatorGraph<T>::validator_ptr_t ValidatorGraph<T>::GetMergedConstructionLines(int a) const {
   return FirstOutputChain(a, kMergedLinesSteps);
+}
+
+template <typename T>
+typename ValidatorGraph<T>::validator_ptr_t ValidatorGraph<T>::GetAutoAdiabaticValidator(int a) const {
+  return FirstOutputChain(a, kAutoAdiabaticSteps);
 }
 
 template <typename T>
@@ -430,6 +475,7 @@ void ValidatorGraph<T>::UpdateDescriptors(unsigned version) {
 
   if (!simulation) simulation = boost::make_shared<SimulatorValidator>("simulation");
   simulation->SetInputData(tasks, context);
+  LinkConditionsFlow();
 
   for (int i = 0; i < CountConstructions(); ++i) {
     for (int j = 0; j < CountConstructionBranches(i); ++j) {

@@ -87,6 +87,9 @@ class ValidatorGraph {
   validator_ptr_t GetGlobalParametersValidator(int i) const;
   validator_ptr_t GetConstructionLinesValidator(int a) const;
   validator_ptr_t GetMergedConstructionLines(int a) const;
+  // The automatic adiabatic areas stage ("auto_adiabatic") of construction
+  // a: the third stage along first outputs.
+  validator_ptr_t GetAutoAdiabaticValidator(int a) const;
   validator_ptr_t GetPSLGValidator(int a) const;
   validator_ptr_t GetConstructionChainNode(int a) const;
   validator_ptr_t GetPSLGResidual(int a) const;
@@ -104,6 +107,11 @@ class ValidatorGraph {
   // -1 when none follows from them or the case has no such stage).
   validator_ptr_t GetIncreasedResistanceValidator(int a, int b, int c) const;
   int FindFlowDirectionHint(int a, int b, int c) const;
+  // Generated adiabatic areas drawn before the conditions that now give the
+  // heat-flow direction, on the sides that flow crosses, are drawn afresh
+  // at the next validation (the automatic adiabatic areas stage's
+  // FollowConditions); what every simulation does first. Whether any will.
+  bool FollowConditionsFlow() const;
   validator_ptr_t GetDictionaryValidator(int a, int b, int c) const;
   int CountElementsGroups(int a) const;
   validator_ptr_t GetElementsGroup(int a, int n) const;
@@ -133,6 +141,11 @@ class ValidatorGraph {
   validator_ptr_t FirstOutputChain(int a, int steps) const;
   validator_ptr_t MergeStage(int a) const;
   std::vector<validator_ptr_t> ElementsGroupInputs(int a) const;
+  // Hands every construction's automatic adiabatic areas stage the finder
+  // of the heat-flow direction its first case's conditions give, and the
+  // simulation validator FollowConditionsFlow as its run preparation (after
+  // a build and after a load: neither is stored).
+  void LinkConditionsFlow();
   void UpdateCaseDescriptors(const validator_ptr_t& dictionary, unsigned version);
   void EnsureCaseSettings(const validator_ptr_t& dictionary, const char* name,
                           const std::vector<ParameterMap>& descriptors);

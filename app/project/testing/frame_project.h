@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
@@ -47,6 +48,17 @@ struct FrameProject {
     return project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
   }
 };
+
+// The length of edge the increased interior condition (1) covers in the
+// section a run's results (the simulator's map) come from; -1 when the
+// first simulation lists no such condition.
+inline double increased_length(const ci::ParameterMap& results) {
+  const auto& first = boost::any_cast<const ci::ParameterMap&>(results.at("simulation_1"));
+  const auto& tree = boost::any_cast<const ci::ParameterMap&>(first.at("advanced_results"));
+  const auto& boundary = boost::any_cast<const ci::ParameterMap&>(tree.at("boundary"));
+  const auto& flows = boost::any_cast<const std::vector<ci::ParameterMap>&>(boundary.at("tf_analysis"));
+  return flows.size() > 1 ? ci::parameter_value<double>("length", flows[1]) : -1.0;
+}
 
 // What the areas editor leaves in every area it draws: a point inside it
 // (here the mean of the outline's corners, inside the convex areas the

@@ -1,6 +1,9 @@
 #include "engine/core/archive/portable_archives.h"  // first: export code is made for these
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <boost/serialization/shared_ptr_132.hpp>
 
 BOOST_CLASS_EXPORT_IMPLEMENT(ci::geometry::graph2d_auto_adiabatic_validator_t)
@@ -19,6 +22,30 @@ ci::heat_conduction_2d::Material make_auto_adiabatic_material() {
   m.color = ci::math::vec4<float>(0.0f, 0.7f, 0.0f, 1.0f);
   m.thickness = 0.2;
   return m;
+}
+
+StripSides strip_sides_for_hint(int hint) {
+  return hint == 0 || hint == 1 ? StripSides::kLeftRight : StripSides::kBelowAbove;
+}
+
+StripSides strip_sides_of(const std::vector<ci::math::vec2<double>>& seeds) {
+  if (seeds.size() != 2) return StripSides::kNone;
+  const double dx = std::abs(seeds[1].x - seeds[0].x), dy = std::abs(seeds[1].y - seeds[0].y);
+  if (dx > 0 && dy <= 1e-9 * dx) return StripSides::kLeftRight;
+  if (dy > 0 && dx <= 1e-9 * dy) return StripSides::kBelowAbove;
+  return StripSides::kNone;
+}
+
+void box_inside_strips(const std::vector<ci::math::vec2<double>>& seeds, StripSides sides,
+                       ci::math::vec2<double>& mn, ci::math::vec2<double>& mx) {
+  if (seeds.size() != 2) return;
+  if (sides == StripSides::kLeftRight) {
+    mn.x = 2 * std::min(seeds[0].x, seeds[1].x) - mn.x;
+    mx.x = 2 * std::max(seeds[0].x, seeds[1].x) - mx.x;
+  } else if (sides == StripSides::kBelowAbove) {
+    mn.y = 2 * std::min(seeds[0].y, seeds[1].y) - mn.y;
+    mx.y = 2 * std::max(seeds[0].y, seeds[1].y) - mx.y;
+  }
 }
 
 template class Graph2DAutoAdiabaticAlgorithmValidator<lines_graph_t>;

@@ -1,11 +1,16 @@
 // The automatic adiabatic areas stage ("auto_adiabatic"): when the global
 // parameter "adiabatic_areas_autogeneration" asks for it, frames the drawing
-// with two thin rectangles on opposite sides of its bounding box (left and
-// right for flow direction hints 0 and 1, below and above otherwise), draws
-// them into the lines graph and publishes one seed point inside each with an
+// with two thin rectangles on opposite sides of its bounding box, draws them
+// into the lines graph and publishes one seed point inside each with an
 // adiabatic material, so that the region fill makes both adiabatic areas.
-// The merge stage rebuilds the lines graph whenever it runs, so rectangles
-// of earlier runs never pile up.
+// The rectangles close the cut planes across the heat flow: left and right
+// for a vertical flow, below and above for a horizontal one. The flow is
+// the one the boundary conditions already assigned give (a finder the
+// project's graph hands over), the "flow_direction_hint" setting where they
+// give none. Conditions assigned after the rectangles were drawn move them
+// only when asked (FollowConditions, before a simulation): on their way
+// they give partial directions. The merge stage rebuilds the lines graph
+// whenever it runs, so rectangles of earlier runs never pile up.
 //
 // Wiring (bind names, else validator names): input "graph", a graph
 // validator of the merged lines; input "parameters", the global parameters;
@@ -14,15 +19,17 @@
 // parameter-map validator given "fill_positions" and "fill_base_cycles".
 //
 // Archive form: class version 1 (0 reads alike); only the base part, under
-// "validator".
+// "validator" (the finder is not stored: the graph hands it over again).
 #pragma once
 
 #include <algorithm>
 #include <cfloat>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <boost/function.hpp>
 #include <boost/pointer_cast.hpp>
 #include <boost/serialization/base_object.hpp>
 
@@ -76,6 +83,22 @@ void add_line(LinesGraph& graph, const ci::math::vec2<double>& p, const ci::math
 // adiabatic, green (0, 0.7, 0, 1), 0.2 thick.
 ci::heat_conduction_2d::Material make_auto_adiabatic_material();
 
+// The pair of sides of the drawing's box the rectangles lie on: left and
+// right for a flow direction hint 0 or 1 (a vertical flow), below and above
+// for every other hint.
+enum class StripSides { kNone, kLeftRight, kBelowAbove };
+StripSides strip_sides_for_hint(int hint);
+// The sides of rectangles drawn with these seeds (as add_adiabatic_strips
+// places them: on one level for left and right, one above the other for
+// below and above); kNone unless there are two seeds on one level or one
+// above the other.
+StripSides strip_sides_of(const std::vector<ci::math::vec2<double>>& seeds);
+// The drawing's box inside the box of the drawing and its rectangles,
+// given the rectangles' seeds and sides: each rectangle's outer side lies
+// as far beyond its seed as its inner side lies before it.
+void box_inside_strips(const std::vector<ci::math::vec2<double>>& seeds, StripSides sides,
+                       ci::math::vec2<double>& mn, ci::math::vec2<double>& mx);
+
 // Draws the two rectangles of thickness t outside the graph's bounding box,
 // on the sides that direction d selects (d.y < d.x: left and right; else
 // below and above), each as four lines reusing nodes at exactly its corners;
@@ -108,10 +131,54 @@ bool add_adiabatic_strips(LinesGraph& graph, const ci::math::vec2<double>& d, do
 template <typename LinesGraph>
 class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
  public:
+  using point_t = ci::math::vec2<double>;
+  // The heat-flow direction hint (0 top to bottom, 1 bottom to top, 2 right
+  // to left, 3 left to right) that the assigned conditions give from the
+  // faces lying within the box (mn, mx), its edges included; -1 where they
+  // give none.
+  using FlowDirectionFinder = boost::function<int(const point_t& mn, const point_t& mx)>;
+
   Graph2DAutoAdiabaticAlgorithmValidator() = default;
   explicit Graph2DAutoAdiabaticAlgorithmValidator(const std::string& name) : ci::AlgorithmValidator(name) {}
 
   int GetOwnStepCount() override { return valid ? 0 : 1; }
+
+  // Without a finder the rectangles follow the setting alone.
+  void SetFlowDirectionFinder(FlowDirectionFinder f) { finder = std::move(f); }
+
+  // The sides the rectangles of the last validation lie on; kNone when
+  // none were drawn.
+  StripSides GetStripSides() {
+    auto results = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetOutput("results"));
+    std::vector<point_t> seeds;
+    if (results) ci::get_parameter("fill_positions", results->GetParameterMap(), seeds);
+    return strip_sides_of(seeds);
+  }
+
+  // Where the rectangles drawn lie on other sides than the conditions
+  // assigned since (or a project saved so) want them, makes the next
+  // validation draw them afresh: the stage that fills the shared lines
+  // graph runs again, without them (over a graph of its own, this stage
+  // copies it again). Whether it did; nothing while the stage waits to run
+  // anyway, without a finder, or without rectangles.
+  bool FollowConditions() {
+    if (!valid || StripsFollowTheFlow()) return false;
+    auto in = GetInput("graph").lock();
+    auto out = outValidators.empty() ? ci::AlgorithmValidatorPtr() : outValidators[0];
+    const auto graphIn = GraphOf(in), graphOut = GraphOf(out);
+    if (!graphIn || !graphOut) return false;
+    if (graphIn != graphOut) {
+      Invalidate();
+      return true;
+    }
+    bool reopened = false;
+    for (const auto& producer : in->GetInValidators())
+      if (auto p = producer.lock()) {
+        p->Invalidate();
+        reopened = true;
+      }
+    return reopened;
+  }
 
   // False when an input fails; throws Error (invalid links) when an input
   // or output it needs is missing or of the wrong kind.
@@ -128,19 +195,17 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     auto results = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetOutput("results"));
     if (!graphIn || !graphOut || !parameters || !results) throw ci::AlgorithmValidator::ErrorInvalidLinks;
 
-    using P = ci::math::vec2<double>;
+    using P = point_t;
     std::vector<P> seeds;
     const ci::ParameterMap& map = parameters->GetParameterMap();
     bool generate = false;
     ci::get_parameter("adiabatic_areas_autogeneration", map, generate);
     if (generate) {
-      int hint = 0;
-      ci::get_parameter("flow_direction_hint", map, hint);
-      const P d = (hint == 0 || hint == 1) ? P(1, 0) : P(0, 1);
       if (graphOut != graphIn) *graphOut = *graphIn;
       P mn(0, 0), mx(0, 0);
       graphOut->GetBounds(mn, mx, true);
       const double t = 0.1 * std::max(mx.y - mn.y, mx.x - mn.x);
+      const P d = WantedSides(map, mn, mx) == StripSides::kLeftRight ? P(1, 0) : P(0, 1);
       P seed1(0, 0), seed2(0, 0);
       // An empty drawing has no box to frame: nothing is generated.
       if (add_adiabatic_strips(*graphOut, d, t, seed1, seed2)) {
@@ -164,6 +229,48 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     auto gv = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(v);
     return gv ? boost::dynamic_pointer_cast<LinesGraph>(gv->GetGraph()) : boost::shared_ptr<LinesGraph>();
   }
+
+  // The sides for the flow the conditions give from the faces of the
+  // drawing's box (mn, mx), else for the setting. Only faces of the
+  // drawing count: the conditions of the rectangles' own outer sides would
+  // move the rectangles, and with them the very faces that moved them.
+  StripSides WantedSides(const ci::ParameterMap& map, const point_t& mn, const point_t& mx) const {
+    int hint = 0;
+    ci::get_parameter("flow_direction_hint", map, hint);
+    if (finder && mn.x <= mx.x && mn.y <= mx.y) {
+      // The strip's inner side lies on the box: within rounding of it.
+      const double margin = 1e-9 * std::max({mx.x - mn.x, mx.y - mn.y, std::abs(mn.x), std::abs(mn.y),
+                                              std::abs(mx.x), std::abs(mx.y)});
+      const int found = finder(point_t(mn.x - margin, mn.y - margin), point_t(mx.x + margin, mx.y + margin));
+      if (found >= 0) hint = found;
+    }
+    return strip_sides_for_hint(hint);
+  }
+
+  // Whether the rectangles drawn (if any) lie where the conditions, or the
+  // setting, want them now.
+  bool StripsFollowTheFlow() {
+    if (!finder) return true;
+    auto parameters =
+        boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetInput("parameters").lock());
+    // The graph holding the rectangles, whose box takes them in.
+    auto graph = GraphOf(outValidators.empty() ? ci::AlgorithmValidatorPtr() : outValidators[0]);
+    auto results = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetOutput("results"));
+    if (!parameters || !graph || !results) return true;
+    bool generate = false;
+    ci::get_parameter("adiabatic_areas_autogeneration", parameters->GetParameterMap(), generate);
+    std::vector<point_t> seeds;
+    ci::get_parameter("fill_positions", results->GetParameterMap(), seeds);
+    const StripSides drawn = strip_sides_of(seeds);
+    if (!generate || drawn == StripSides::kNone) return true;
+    if (graph->nodes.empty()) return true;
+    point_t mn(0, 0), mx(0, 0);
+    graph->GetBounds(mn, mx, true);
+    box_inside_strips(seeds, drawn, mn, mx);
+    return WantedSides(parameters->GetParameterMap(), mn, mx) == drawn;
+  }
+
+  FlowDirectionFinder finder;
 };
 
 // The project's instance, over the construction lines graph.

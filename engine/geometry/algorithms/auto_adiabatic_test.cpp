@@ -1,7 +1,9 @@
 // Guards the automatic adiabatic areas: where the two rectangles go for
-// each flow direction hint, the seeds and material handed to the region
-// fill, what happens with generation off or an empty drawing, node reuse at
-// the corners, and add_line's clean-up when a line cannot be added.
+// each flow direction hint, and for the direction a finder of the
+// conditions' flow gives over the hint, the seeds and material handed to
+// the region fill, what happens with generation off or an empty drawing,
+// node reuse at the corners, drawing afresh when the finder's answer
+// changed, and add_line's clean-up when a line cannot be added.
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +23,20 @@ using P = ci::math::vec2<double>;
 using PMV = ci::ParameterMapAlgorithmValidator;
 
 // The stage wired as the project wires it: one graph shared by its input
-// and its first output.
+// and its first output; or, with ownOutput, an output graph of its own.
 struct Stage {
   boost::shared_ptr<lines_graph_t> lines = boost::make_shared<lines_graph_t>(P(2, 2), true, true);
+  boost::shared_ptr<lines_graph_t> outLines;
   ci::AlgorithmValidatorPtr in = boost::make_shared<Graph2DAlgorithmValidator>("merged_construction_lines", lines);
-  ci::AlgorithmValidatorPtr out =
-      boost::make_shared<Graph2DAlgorithmValidator>("auto_adiabatic_construction_lines", lines);
+  ci::AlgorithmValidatorPtr out;
   boost::shared_ptr<PMV> parameters = boost::make_shared<PMV>("global_parameters", std::vector<ParameterMap>{});
   boost::shared_ptr<PMV> results = boost::make_shared<PMV>("results", std::vector<ParameterMap>{});
   boost::shared_ptr<ci::geometry::graph2d_auto_adiabatic_validator_t> stage =
       boost::make_shared<ci::geometry::graph2d_auto_adiabatic_validator_t>("auto_adiabatic");
 
-  Stage(bool generate, int hint) {
+  Stage(bool generate, int hint, bool ownOutput = false)
+      : outLines(ownOutput ? boost::make_shared<lines_graph_t>(P(2, 2), true, true) : lines),
+        out(boost::make_shared<Graph2DAlgorithmValidator>("auto_adiabatic_construction_lines", outLines)) {
     parameters->GetParameterMap() = ParameterMap{{"adiabatic_areas_autogeneration", generate},
                                                  {"flow_direction_hint", hint}};
     ci::connect_validators(in, stage, "graph", "auto_adiabatic");
@@ -90,6 +94,89 @@ TEST(AutoAdiabatic, StripsAndSeedsPerHint) {
       EXPECT_EQ(m.name, L"Material");
     }
   }
+}
+
+// A finder's direction decides over the hint; where it finds none (-1) the
+// hint does. The finder looks at the drawing's box, before the rectangles.
+TEST(AutoAdiabatic, FoundDirectionDecidesOverTheHint) {
+  using ci::geometry::StripSides;
+  const struct {
+    int hint, found;
+    StripSides sides;
+  } cases[] = {
+      {0, -1, StripSides::kLeftRight}, {0, 2, StripSides::kBelowAbove}, {0, 3, StripSides::kBelowAbove},
+      {2, -1, StripSides::kBelowAbove}, {2, 0, StripSides::kLeftRight}, {3, 1, StripSides::kLeftRight},
+      {1, 1, StripSides::kLeftRight},   {9, 0, StripSides::kLeftRight},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "hint " << c.hint << ", found " << c.found);
+    Stage s(true, c.hint);
+    P seenMin(0, 0), seenMax(0, 0);
+    s.stage->SetFlowDirectionFinder([&](const P& mn, const P& mx) {
+      seenMin = mn;
+      seenMax = mx;
+      return c.found;
+    });
+    add_line(*s.lines, P(0, 0), P(2, 1));
+    ASSERT_TRUE(s.stage->Validate());
+    EXPECT_EQ(s.stage->GetStripSides(), c.sides);
+    EXPECT_NEAR(seenMin.x, 0, 1e-8);
+    EXPECT_NEAR(seenMin.y, 0, 1e-8);
+    EXPECT_NEAR(seenMax.x, 2, 1e-8);
+    EXPECT_NEAR(seenMax.y, 1, 1e-8);
+  }
+}
+
+// A valid stage whose finder now wants the other sides draws its
+// rectangles afresh at the next validation, once (over a graph of its own,
+// copied anew from the input); one that agrees, or whose rectangles'
+// sides the finder's answer keeps, stays valid. The box the finder is
+// asked about is the drawing's, recovered inside the rectangles.
+TEST(AutoAdiabatic, FollowConditionsDrawsAfreshWhereTheFinderWantsOtherSides) {
+  using ci::geometry::StripSides;
+  Stage s(true, 0, true);
+  int found = -1;
+  P seenMin(0, 0), seenMax(0, 0);
+  s.stage->SetFlowDirectionFinder([&](const P& mn, const P& mx) {
+    seenMin = mn;
+    seenMax = mx;
+    return found;
+  });
+  add_line(*s.lines, P(0, 0), P(2, 1));
+  ASSERT_TRUE(s.stage->Validate());
+  EXPECT_EQ(s.stage->GetStripSides(), StripSides::kLeftRight);
+  int redraws = 0;
+  s.stage->AddCallback([&] { ++redraws; });
+
+  EXPECT_FALSE(s.stage->FollowConditions()) << "no direction: the hint's sides stay";
+  EXPECT_NEAR(seenMin.x, 0, 1e-8);
+  EXPECT_NEAR(seenMax.x, 2, 1e-8);
+  EXPECT_NEAR(seenMax.y, 1, 1e-8);
+  found = 1;
+  EXPECT_FALSE(s.stage->FollowConditions()) << "a vertical flow wants the same sides";
+  found = 3;
+  EXPECT_TRUE(s.stage->FollowConditions());
+  ASSERT_TRUE(s.stage->Validate());
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(s.stage->GetStripSides(), StripSides::kBelowAbove);
+  EXPECT_EQ(s.outLines->nodes.size(), 8u) << "the input copied anew: no rectangle of the earlier sides";
+  EXPECT_FALSE(s.stage->FollowConditions());
+  EXPECT_NEAR(seenMin.y, 0, 1e-8);
+  EXPECT_NEAR(seenMax.x, 2, 1e-8);
+  EXPECT_NEAR(seenMax.y, 1, 1e-8);
+  ASSERT_TRUE(s.stage->Validate());
+  EXPECT_EQ(redraws, 1);
+
+  // Over the shared graph, only the stage that fills it can take the
+  // rectangles away: without one, nothing is drawn over them.
+  Stage shared(true, 0);
+  add_line(*shared.lines, P(0, 0), P(2, 1));
+  ASSERT_TRUE(shared.stage->Validate());
+  shared.stage->SetFlowDirectionFinder([](const P&, const P&) { return 2; });
+  EXPECT_FALSE(shared.stage->FollowConditions());
+  ASSERT_TRUE(shared.stage->Validate());
+  EXPECT_EQ(shared.lines->nodes.size(), 8u);
+  EXPECT_EQ(shared.stage->GetStripSides(), StripSides::kLeftRight);
 }
 
 // Generation off, or nothing drawn: no seeds, no rectangles, the materials

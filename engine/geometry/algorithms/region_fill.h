@@ -77,10 +77,13 @@ bool area_matches_graph(const Cycle& area, const LinesGraph& lines, bool flag, d
 
 namespace detail {
 
-// The first half of the plan: top-level areas with contained points whose
-// box misses the lines graph's box go on the drop list; those whose outline
-// no longer matches the graph go on the work list, in the areas' order.
-// Returns the total weight (contained points) of the work list.
+// The first half of the plan: top-level areas whose box misses the lines
+// graph's box, or meets it on an edge only, go on the drop list (with or
+// without contained points: no line of the drawing bounds them, as with the
+// generated adiabatic areas of an earlier place); those with contained
+// points whose outline no longer matches the graph go on the work list, in
+// the areas' order. Returns the total weight (contained points) of the work
+// list.
 template <typename LinesGraph, typename CycleList, typename Cycle>
 std::size_t collect_area_refill(LinesGraph& lines, const CycleList& areas, std::vector<Cycle*>& work,
                                 std::vector<Cycle*>& drop) {
@@ -89,13 +92,14 @@ std::size_t collect_area_refill(LinesGraph& lines, const CycleList& areas, std::
   lines.GetBounds(lmn, lmx, true);
   std::size_t totalWeight = 0;
   for (Cycle* c : areas) {
-    if (c->parent || c->containedPoints.empty()) continue;
+    if (c->parent) continue;
     point mn, mx;
     extend_box_by_cycle(*c, mn, mx, true);
-    if (mx.x < lmn.x || mn.x > lmx.x || mx.y < lmn.y || mn.y > lmx.y) {
+    if (mx.x <= lmn.x || mn.x >= lmx.x || mx.y <= lmn.y || mn.y >= lmx.y) {
       drop.push_back(c);
       continue;
     }
+    if (c->containedPoints.empty()) continue;
     if (!area_matches_graph(*c, lines, false, 0.0)) {
       work.push_back(c);
       totalWeight += c->containedPoints.size();

@@ -130,13 +130,17 @@ ci::math::vec2<double> flow_direction_from_hint(int hint) {
   }
 }
 
-int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to) {
+int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to, const FaceBox* within) {
   if (from == to) return -1;
+  auto inside = [within](const ci::math::vec2<double>& p) {
+    return p.x >= within->mn.x && p.x <= within->mx.x && p.y >= within->mn.y && p.y <= within->mx.y;
+  };
   ci::math::vec2<double> sum[2] = {{0, 0}, {0, 0}};
   double weight[2] = {0, 0};
   for (const Arch* a : graph.arches) {
     const int k = a->boundaryID == from ? 0 : a->boundaryID == to ? 1 : -1;
     if (k < 0 || !(a->length > 0)) continue;
+    if (within && !(inside(a->v1) && inside(a->v2))) continue;
     sum[k] = sum[k] + (a->v1 + a->v2) * (0.5 * a->length);
     weight[k] += a->length;
   }
@@ -245,13 +249,13 @@ BoundaryIncreasedResistanceValidator::Settings BoundaryIncreasedResistanceValida
   return s;
 }
 
-int BoundaryIncreasedResistanceValidator::FindFlowDirectionHint() {
+int BoundaryIncreasedResistanceValidator::FindFlowDirectionHint(const FaceBox* within) {
   auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
   auto source = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph())
                        : boost::shared_ptr<boundary_graph_t>();
   if (!source) return -1;
   const Settings s = ReadSettings();
-  return find_flow_direction_hint(*source, s.boundaryToIncrease, s.externalToIncrease);
+  return find_flow_direction_hint(*source, s.boundaryToIncrease, s.externalToIncrease, within);
 }
 
 bool BoundaryIncreasedResistanceValidator::Validate() {

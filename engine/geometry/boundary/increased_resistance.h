@@ -77,8 +77,12 @@ ci::math::vec2<double> flow_direction_from_hint(int hint);
 // middles of the two sets of arches, each arch weighted by its length. -1
 // when either set is empty, when they share their middle, or when that line
 // lies within 5 degrees of a diagonal, where neither axis is clearly the
-// flow's (an outside wall corner).
-int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to);
+// flow's (an outside wall corner). With `within`, only the arches with both
+// ends inside that box (its edges included) count.
+struct FaceBox {
+  ci::math::vec2<double> mn, mx;
+};
+int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to, const FaceBox* within = nullptr);
 
 // A group of connected unlabelled outline arches and the id the rule gives
 // it: the smallest id among the arches around it, or the default id when
@@ -131,8 +135,9 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   // none follows from them, and the stage follows the global
   // "flow_direction_hint" instead. Reads the inputs as they stand, so that
   // a run of a loaded project, whose stage kept its validity, finds the
-  // same direction as the stage did.
-  int FindFlowDirectionHint();
+  // same direction as the stage did. With `within`, from the faces inside
+  // that box only.
+  int FindFlowDirectionHint(const FaceBox* within = nullptr);
 
   void SetClosures(const std::list<PathClosureSimple>& list);
   // The plain forms of every search, which the faster ones are checked

@@ -113,6 +113,47 @@ TEST(IncreasedResistance, FlowDirectionFromTheConditionsFaces) {
   EXPECT_EQ(find_flow_direction_hint(g, 0, 0), -1) << "one condition is no direction";
 }
 
+// Within a box, only the faces with both ends inside it (edges included)
+// count: faces beyond it, such as the outer sides of generated adiabatic
+// areas, give no direction of their own and pull none.
+TEST(IncreasedResistance, FlowDirectionFromTheFacesWithinABox) {
+  struct Face {
+    V2 a, b;
+    int id;
+  };
+  // A block (0, 0)-(1, 1): the interior on its top, the exterior on its
+  // bottom; beyond it, on the right and the left, faces with the same two
+  // conditions twice as long.
+  const std::vector<Face> block{{V2(0, 1), V2(1, 1), 0}, {V2(0, 0), V2(1, 0), 2}};
+  const std::vector<Face> beyond{{V2(1.1, 0), V2(1.1, 2), 0}, {V2(-0.1, 0), V2(-0.1, 2), 2}};
+  const FaceBox box{V2(0, 0), V2(1, 1)};
+  const struct {
+    const char* what;
+    bool blockFaces, beyondFaces;
+    const FaceBox* within;
+    int hint;
+  } cases[] = {
+      {"all faces", true, true, nullptr, 2},
+      {"the block's within its box", true, true, &box, 0},
+      {"only faces beyond the box", false, true, &box, -1},
+      {"the block's, no box", true, false, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BGraph g;
+    auto add = [&](const std::vector<Face>& faces) {
+      for (const Face& f : faces) {
+        BArch* a = g.AddArch(g.AddNode(f.a, true, 1e-9), g.AddNode(f.b, true, 1e-9));
+        ASSERT_TRUE(a);
+        a->boundaryID = f.id;
+      }
+    };
+    if (c.blockFaces) add(block);
+    if (c.beyondFaces) add(beyond);
+    EXPECT_EQ(find_flow_direction_hint(g, 0, 2, c.within), c.hint);
+  }
+}
+
 TEST(IncreasedResistance, UnsetIdsTakeTheSmallestNeighbourIdOrTheDefault) {
   BGraph g;
   add_region(g, rect(0, 0, 1, 1));

@@ -227,8 +227,10 @@ struct DrawnProject {
   }
 
   // Brings the case's stages up to date, as the simulation validator does
-  // before its tasks run.
+  // before its tasks run (generated adiabatic areas moved first where the
+  // conditions want them elsewhere).
   void Validate() const {
+    graph->FollowConditionsFlow();
     if (!graph->GetCaseGraphValidator(0, 0, 0)->Validate()) throw std::runtime_error("geometry stages failed");
   }
 

@@ -1,0 +1,234 @@
+// Where the automatic adiabatic areas go on drawn sections: across the heat
+// flow that the interior and exterior conditions' faces give, whichever
+// heat-flow button is set, and by the button where no condition gives one.
+// Conditions assigned after the areas were drawn move them once, when a
+// simulation starts, never while they are being assigned; the conditions
+// of the areas' own outer sides never move them (they would move the very
+// sides that moved them).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/archive/portable_archives.h"
+#include "engine/heat_conduction_2d/testing/drawn_project.h"
+
+namespace ci::heat_conduction_2d {
+namespace generated_adiabatic_areas_test {
+
+using ci::geometry::StripSides;
+using testing::DrawnProject;
+using testing::drawn_graph_of;
+using testing::drawn_material;
+using P = ci::math::vec2<double>;
+using Stage = ci::geometry::graph2d_auto_adiabatic_validator_t;
+
+constexpr int kInterior = 0, kExterior = 2;
+constexpr double mm = 1e-3;
+
+boost::shared_ptr<Stage> stage_of(const DrawnProject& p) {
+  return boost::dynamic_pointer_cast<Stage>(p.graph->GetAutoAdiabaticValidator(0));
+}
+
+// Counts the times the stage draws its areas.
+struct Redraws {
+  int count = 0;
+  explicit Redraws(const DrawnProject& p) { stage_of(p)->AddCallback([this] { ++count; }); }
+};
+
+// The adiabatic areas of the section as extracted, by the sides of the
+// drawing's box (x0, y0)-(x1, y1) they lie beyond.
+std::vector<std::string> adiabatic_areas(const DrawnProject& p, P mn, P mx) {
+  std::vector<std::string> sides;
+  auto areas = drawn_graph_of<areas_graph_t>(p.graph->GetBranchHead(0, 0));
+  for (const auto* c : areas->cycles) {
+    if (c->parent || c->type != kMaterialAdiabatic) continue;
+    P lo(1e9, 1e9), hi(-1e9, -1e9);
+    for (const auto* a : c->path) {
+      const P& q = a->startNode->position;
+      lo = P(std::min(lo.x, q.x), std::min(lo.y, q.y));
+      hi = P(std::max(hi.x, q.x), std::max(hi.y, q.y));
+    }
+    constexpr double e = 1e-12;
+    sides.push_back(hi.x <= mn.x + e   ? "left"
+                    : lo.x >= mx.x - e ? "right"
+                    : hi.y <= mn.y + e ? "below"
+                    : lo.y >= mx.y - e ? "above"
+                                       : "inside");
+  }
+  std::sort(sides.begin(), sides.end());
+  return sides;
+}
+
+// The condition of the boundary arches lying on a-b: the one id they all
+// carry, -2 where they differ or none lies there.
+int condition_on(const DrawnProject& p, P a, P b) {
+  auto boundary = drawn_graph_of<boundary_graph_t>(p.graph->GetBranchOutputHead(0, 0, 0));
+  int id = -3;
+  for (const auto* arch : boundary->arches)
+    if (testing::arch_on_segment(*arch, a, b)) id = id == -3 || id == arch->boundaryID ? arch->boundaryID : -2;
+  return id == -3 ? -2 : id;
+}
+
+void add_conditions(const DrawnProject& p) {
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Interior, increased", 20.0, 0.20);
+  p.Air(L"Exterior", 0.0, 0.04);
+}
+
+// A frame 70 x 60 mm with a panel 24 x 190 mm on it, 23 mm in from both
+// faces: the interior on the right (frame face, step, panel face), the
+// exterior on the left; the heat flows from right to left.
+const P kFrameMin(0, 0), kFrameMax(70 * mm, 250 * mm);
+void draw_frame(const DrawnProject& p) {
+  auto at = [](double x, double y) { return P(x * mm, y * mm); };
+  p.Rectangle(at(0, 0), at(70, 60));
+  p.Rectangle(at(23, 60), at(47, 250));
+  p.Fill(at(5, 30), drawn_material(160.0, L"Aluminium"));
+  p.Fill(at(35, 150), drawn_material(0.035, L"Panel", kMaterialInsulationPanel));
+}
+void assign_frame(const DrawnProject& p, const std::function<void()>& between = {}) {
+  auto at = [](double x, double y) { return P(x * mm, y * mm); };
+  const struct {
+    P a, b;
+    int id;
+  } faces[] = {{at(70, 0), at(70, 60), kInterior},  {at(47, 60), at(70, 60), kInterior},
+               {at(47, 60), at(47, 250), kInterior}, {at(0, 0), at(0, 60), kExterior},
+               {at(0, 60), at(23, 60), kExterior},   {at(23, 60), at(23, 250), kExterior}};
+  for (const auto& f : faces) {
+    p.Boundary(f.a, f.b, f.id);
+    if (between) between();
+  }
+}
+
+// A wall 1 m wide and 0.3 m thick: the interior on top, the exterior
+// below; the heat flows from top to bottom.
+const P kWallMin(0, 0), kWallMax(1.0, 0.3);
+void draw_wall(const DrawnProject& p) {
+  p.Rectangle(kWallMin, kWallMax);
+  p.Fill(P(0.5, 0.15), drawn_material(0.8, L"Brick"));
+}
+void assign_wall(const DrawnProject& p) {
+  p.Boundary(P(0, 0.3), P(1.0, 0.3), kInterior);
+  p.Boundary(P(0, 0), P(1.0, 0), kExterior);
+}
+
+// With the conditions assigned, the areas close the cut planes across the
+// section's own flow (the frame's below and above, the wall's left and
+// right) with each of the four buttons, and the faces the heat crosses
+// keep their conditions on the outline; without conditions, the button
+// decides (0 and 1 left and right, 2 and 3 below and above).
+TEST(GeneratedAdiabaticAreas, AcrossTheConditionsFlowWhicheverButton) {
+  const std::vector<std::string> leftRight{"left", "right"}, belowAbove{"above", "below"};
+  for (bool frame : {true, false})
+    for (bool conditions : {true, false})
+      for (int hint : {0, 1, 2, 3}) {
+        SCOPED_TRACE(::testing::Message() << (frame ? "frame" : "wall") << (conditions ? "" : ", no conditions")
+                                          << ", hint " << hint);
+        DrawnProject p;
+        p.Globals()->SetParameter("flow_direction_hint", hint);
+        p.AdiabaticSides();
+        frame ? draw_frame(p) : draw_wall(p);
+        add_conditions(p);
+        if (conditions) frame ? assign_frame(p) : assign_wall(p);
+        p.Validate();
+        const StripSides sides = !conditions ? ci::geometry::strip_sides_for_hint(hint)
+                                 : frame     ? StripSides::kBelowAbove
+                                             : StripSides::kLeftRight;
+        EXPECT_EQ(stage_of(p)->GetStripSides(), sides);
+        EXPECT_EQ(adiabatic_areas(p, frame ? kFrameMin : kWallMin, frame ? kFrameMax : kWallMax),
+                  sides == StripSides::kLeftRight ? leftRight : belowAbove)
+            << "no area of an earlier place is left";
+        if (!conditions) continue;
+        EXPECT_EQ(p.graph->FindFlowDirectionHint(0, 0, 0), frame ? 2 : 0);
+        if (frame) {
+          EXPECT_EQ(condition_on(p, P(0.070, 0), P(0.070, 0.060)), kInterior);
+          EXPECT_EQ(condition_on(p, P(0, 0), P(0, 0.060)), kExterior);
+        } else {
+          EXPECT_EQ(condition_on(p, P(0, 0.3), P(1.0, 0.3)), kInterior);
+          EXPECT_EQ(condition_on(p, P(0, 0), P(1.0, 0)), kExterior);
+        }
+      }
+}
+
+// Areas drawn by a button across the frame's flow (left and right, over
+// its two faces) stay while the conditions are assigned one face after
+// the other, whatever direction the faces assigned so far give; the run
+// that follows moves them once, below and above, and the faces keep their
+// conditions. The same holds for a project saved and loaded in between
+// (the stage's finder is no part of the file).
+TEST(GeneratedAdiabaticAreas, ConditionsAssignedAfterwardsMoveThemOnceAtTheRun) {
+  for (bool reloaded : {false, true}) {
+    SCOPED_TRACE(reloaded ? "saved and loaded" : "as drawn");
+    auto drawn = std::make_unique<DrawnProject>();
+    drawn->Globals()->SetParameter("flow_direction_hint", 0);
+    drawn->AdiabaticSides();
+    draw_frame(*drawn);
+    add_conditions(*drawn);
+    drawn->graph->GetBranchOutput(0, 0, 0)->Validate();
+    Redraws assigning(*drawn);
+    assign_frame(*drawn, [&] { EXPECT_EQ(stage_of(*drawn)->GetStripSides(), StripSides::kLeftRight); });
+    EXPECT_EQ(assigning.count, 0);
+
+    DrawnProject& p = *drawn;
+    std::unique_ptr<DrawnProject> loaded;
+    if (reloaded) {
+      std::stringstream file;
+      {
+        ci::archive::text_oarchive out(file);
+        const ValidatorGraph<double>& g = *drawn->graph;
+        out << g;
+      }
+      loaded = std::make_unique<DrawnProject>();
+      ci::archive::text_iarchive in(file);
+      in >> *loaded->graph;
+    }
+    DrawnProject& run = reloaded ? *loaded : p;
+    Redraws redraws(run);
+    EXPECT_TRUE(run.graph->FollowConditionsFlow());
+    run.Validate();
+    EXPECT_EQ(redraws.count, 1);
+    EXPECT_EQ(stage_of(run)->GetStripSides(), StripSides::kBelowAbove);
+    EXPECT_EQ(adiabatic_areas(run, kFrameMin, kFrameMax), (std::vector<std::string>{"above", "below"}));
+    EXPECT_EQ(condition_on(run, P(0.070, 0), P(0.070, 0.060)), kInterior);
+    EXPECT_EQ(condition_on(run, P(0, 0), P(0, 0.060)), kExterior);
+    EXPECT_EQ(condition_on(run, P(0.023, 0.060), P(0.023, 0.250)), kExterior);
+    for (int again = 0; again < 3; ++again) {
+      EXPECT_FALSE(run.graph->FollowConditionsFlow());
+      run.Validate();
+    }
+    EXPECT_EQ(redraws.count, 1) << "settled";
+  }
+}
+
+// The conditions of the areas' own outer sides give a flow across the one
+// they were drawn for, but they are no faces of the drawing: followed, the
+// areas would move, those sides would vanish with their conditions, and
+// the button would bring them back. The areas stay where the button put
+// them, run after run.
+TEST(GeneratedAdiabaticAreas, ConditionsOfTheirOwnSidesMoveNothing) {
+  DrawnProject p;
+  p.Globals()->SetParameter("flow_direction_hint", 0);
+  p.AdiabaticSides();
+  p.Rectangle(P(0, 0), P(1.0, 1.0));
+  p.Fill(P(0.5, 0.5), drawn_material(0.8, L"Block"));
+  add_conditions(p);
+  // The areas are 0.1 thick: their outer sides at x = -0.1 and x = 1.1.
+  p.Boundary(P(1.1, 0), P(1.1, 1.0), kInterior);
+  p.Boundary(P(-0.1, 0), P(-0.1, 1.0), kExterior);
+  EXPECT_EQ(p.graph->FindFlowDirectionHint(0, 0, 0), 2) << "the sides alone give a flow from right to left";
+  Redraws redraws(p);
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_FALSE(p.graph->FollowConditionsFlow());
+    p.Validate();
+  }
+  EXPECT_EQ(redraws.count, 0);
+  EXPECT_EQ(stage_of(p)->GetStripSides(), StripSides::kLeftRight);
+}
+
+}  // namespace generated_adiabatic_areas_test
+}  // namespace ci::heat_conduction_2d
