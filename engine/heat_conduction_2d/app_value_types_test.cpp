@@ -17,10 +17,10 @@ using namespace ci::heat_conduction_2d;
 using ci::ParameterMap;
 using P = ci::math::vec2<double>;
 
-struct Registered : ::testing::Environment {
+struct ValueTypesForAppKeys : ::testing::Environment {
   void SetUp() override { Ombrelquasite::register_value_types(); }
 };
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new Registered);
+const auto* const kValueTypesForAppKeys = ::testing::AddGlobalTestEnvironment(new ValueTypesForAppKeys);
 
 const char* const kAppKeys[] = {
     "ci_boundary_graph_ptr_t",

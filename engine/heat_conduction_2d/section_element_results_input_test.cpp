@@ -27,10 +27,10 @@ using AtSimulation = SectionElementResultsInputGlaserSimulation;
 using Sample = SectionElementResultsInputSample;
 using P = ci::math::vec2<double>;
 
-struct Registered : ::testing::Environment {
+struct ValueTypesForResultsInput : ::testing::Environment {
   void SetUp() override { Ombrelquasite::register_value_types(); }
 };
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new Registered);
+const auto* const kValueTypesForResultsInput = ::testing::AddGlobalTestEnvironment(new ValueTypesForResultsInput);
 
 // Non-Latin text that only survives as UTF-8 or UTF-16, never as Latin-1.
 const std::wstring kVerdict = L"Kondensat \u00fc \u2014 \u7d50\u9732 \U0001F4A7";

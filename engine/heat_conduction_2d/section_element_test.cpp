@@ -21,10 +21,10 @@ using ci::ParameterMap;
 using ci::heat_conduction_2d::SectionElement;
 using P = ci::math::vec2<double>;
 
-struct Registered : ::testing::Environment {
+struct ValueTypesForElements : ::testing::Environment {
   void SetUp() override { Ombrelquasite::register_value_types(); }
 };
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new Registered);
+const auto* const kValueTypesForElements = ::testing::AddGlobalTestEnvironment(new ValueTypesForElements);
 
 SectionElement element(P v1, P v2, double width, double length_offset = 0.0, double width_offset = 0.0) {
   SectionElement e;
