@@ -193,6 +193,28 @@ TEST(SampleProjects, WindowFrameGivesOneUfWhicheverWayTheButtonsPoint) {
     }
 }
 
+// Generated areas placed by a button across the flow, run, then by the
+// right button: the frame's figures come back. The areas of the first place
+// stayed as areas of their own (Lf2D 0.3286 instead of 0.3241, and no Uf,
+// for good: invalidating, saving and reopening kept them).
+TEST(SampleProjects, GeneratedAreasMovedBackGiveTheFrameItsFiguresAgain) {
+  const Sample first("window_frame.kdp");
+  first.Simulate();
+  const double uf = first.Figure("uf"), lf2d = first.Figure("lf2d");
+  ASSERT_FALSE(std::isnan(uf));
+  const Sample s("window_frame.kdp");
+  // Without a finder of the conditions' flow the button places the areas.
+  const auto stage = boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(
+      s.project->GetValidatorGraph()->GetAutoAdiabaticValidator(0));
+  stage->SetFlowDirectionFinder({});
+  for (int hint : {0, 2}) {
+    s.Drawing().Globals()->SetParameter("flow_direction_hint", hint);
+    s.Simulate();
+  }
+  EXPECT_NEAR(s.Figure("lf2d"), lf2d, 1e-6);
+  EXPECT_NEAR(s.Figure("uf"), uf, 1e-5);
+}
+
 // A wall, a wall corner and a column are no frames: they give L2D, and
 // neither Uf nor bf (None in scripts, no row in the results, no measuring
 // box drawn); the frame gives both, with the heat-flow direction it was
