@@ -21,6 +21,16 @@ ScriptInterruptScope* active_scope = nullptr;
 std::atomic<bool> call_queued{false};
 bool in_tick = false;
 
+// The signal has a handler: a script may have put the default action back
+// (signal.signal(SIGUSR2, signal.SIG_DFL)), or the interpreter may not have
+// taken ours, and the default action ends the program.
+bool wake_signal_handled() {
+  struct sigaction now {};
+  if (::sigaction(kWakeSignal, nullptr, &now) != 0) return false;
+  if (now.sa_flags & SA_SIGINFO) return now.sa_sigaction != nullptr;
+  return now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN;
+}
+
 // The signal's handler, as the interpreter calls it (signum, frame).
 PyObject* on_wake_signal(PyObject*, PyObject*) {
   if (!ScriptInterruptScope::RunTick()) return nullptr;
@@ -41,6 +51,20 @@ void install_script_interrupt_signal() {
   Py_XDECREF(previous);
   Py_XDECREF(handler);
   Py_XDECREF(signal);
+  // The signal stays the program's: a script that gave it back its default
+  // action would end the program at the next wake, one that took it would
+  // never be woken.
+  if (PyRun_SimpleString("import signal as _signal\n"
+                         "def _guard(set_handler, own):\n"
+                         "    def signal(signalnum, handler):\n"
+                         "        if signalnum == own:\n"
+                         "            raise ValueError('SIGUSR2 is the program\\'s own: a script cannot change its handler')\n"
+                         "        return set_handler(signalnum, handler)\n"
+                         "    signal.__doc__ = set_handler.__doc__\n"
+                         "    return signal\n"
+                         "_signal.signal = _guard(_signal.signal, _signal.SIGUSR2)\n"
+                         "del _guard, _signal\n") != 0)
+    PyErr_Clear();
 }
 
 ScriptInterruptScope::ScriptInterruptScope(std::function<bool()> tick, std::chrono::milliseconds period)
@@ -73,7 +97,7 @@ void ScriptInterruptScope::Queue() {
     // program: it waits without the GIL; the signal ends that wait.
     if (!ProgramCallScope::Active() && now - queuedAt_ >= kWakeAfter && now - signalledAt_ >= kWakeAfter) {
       signalledAt_ = now;
-      pthread_kill(interpreter_, kWakeSignal);
+      if (wake_signal_handled()) pthread_kill(interpreter_, kWakeSignal);
     }
     return;
   }

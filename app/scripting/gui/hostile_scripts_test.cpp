@@ -196,6 +196,19 @@ while True:
      "ready()\ntime.sleep(3600)\n", 0, true, 4, {}, {"KeyboardInterrupt", "unsaved changes were saved to"}},
     {"BlockedWait", "a script blocked on an event that never comes, closed by the user",
      "ready()\nthreading.Event().wait()\n", 0, true, 4, {}, {"KeyboardInterrupt", "unsaved changes were saved to"}},
+    {"DefaultWakeSignal", "a script that tries to give the wake signal its default action back, then sleeps, closed by "
+     "the user",
+     R"(import signal
+try:
+    signal.signal(signal.SIGUSR2, signal.SIG_DFL)
+except ValueError as e:
+    print('refused', e)
+signal.signal(signal.SIGUSR1, signal.SIG_IGN)
+ready()
+time.sleep(3600)
+)",
+     0, true, 4, {"refused SIGUSR2 is the program's own: a script cannot change its handler"},
+     {"KeyboardInterrupt", "unsaved changes were saved to"}},
     {"LoopAfterClose", "an endless loop after close(4)", "MainFrame.close(4)\nwhile True:\n    pass\n", 4, false, 40, {},
      {"unsaved changes were saved to", "The script went on after MainFrame.close(); the program ended it."}},
     {"SleepAfterClose", "a sleep after close(4)", "MainFrame.close(4)\ntime.sleep(3600)\n", 4, false, 40, {},
