@@ -48,20 +48,4 @@ void VectorOverlay::AddText(OverlayText text) {
   m_items.emplace_back(std::move(text));
 }
 
-void VectorOverlay::Scale(double factor) {
-  for (Item& item : m_items) {
-    if (auto* line = std::get_if<OverlayPolyline>(&item)) {
-      for (OverlayPoint& p : line->points) p = p * factor;
-      line->width *= factor;
-    } else if (auto* text = std::get_if<OverlayText>(&item)) {
-      text->at = text->at * factor;
-      text->fontSize *= factor;
-      text->lineHeight *= factor;
-      text->boxCorner = text->boxCorner * factor;
-      text->boxWidth *= factor;
-      text->boxHeight *= factor;
-    }
-  }
-}
-
 }  // namespace Ombrelquasite

@@ -72,10 +72,6 @@ class VectorOverlay {
   bool Empty() const { return m_items.empty(); }
   const Measure& Measurer() const { return m_measure; }
 
-  // Every position and size times `factor` (the same picture at another
-  // resolution).
-  void Scale(double factor);
-
  private:
   std::vector<Item> m_items;
   Measure m_measure;

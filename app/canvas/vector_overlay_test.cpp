@@ -39,33 +39,5 @@ TEST(VectorOverlay, SegmentsChainIntoLines) {
   EXPECT_TRUE(refused.Empty());
 }
 
-// The same picture at another resolution: positions, widths, font sizes,
-// line spacing and boxes all scale, colours and texts stay.
-TEST(VectorOverlay, ScalesWithThePicture) {
-  VectorOverlay overlay;
-  overlay.AddPolyline({{{1, 2}, {3, 4}}, kRed, 1.5, OverlayDash::Dotted});
-  OverlayText text;
-  text.at = {10, 20};
-  text.text = L"bf: 66.00 mm";
-  text.box = true;
-  text.boxCorner = {8, 20};
-  text.boxWidth = 70;
-  text.boxHeight = 18;
-  overlay.AddText(text);
-  overlay.Scale(2.5);
-  const auto& line = std::get<OverlayPolyline>(overlay.Items()[0]);
-  EXPECT_EQ(line.points[1], OverlayPoint(7.5, 10));
-  EXPECT_EQ(line.width, 3.75);
-  EXPECT_EQ(line.dash, OverlayDash::Dotted);
-  const auto& scaled = std::get<OverlayText>(overlay.Items()[1]);
-  EXPECT_EQ(scaled.at, OverlayPoint(25, 50));
-  EXPECT_EQ(scaled.fontSize, 30);
-  EXPECT_EQ(scaled.lineHeight, 37.5);
-  EXPECT_EQ(scaled.boxCorner, OverlayPoint(20, 50));
-  EXPECT_EQ(scaled.boxWidth, 175);
-  EXPECT_EQ(scaled.boxHeight, 45);
-  EXPECT_EQ(scaled.text, L"bf: 66.00 mm");
-}
-
 }  // namespace
 }  // namespace Ombrelquasite

@@ -36,7 +36,6 @@ class GuiEnableSwitch {
   void Apply(int flags, GuiSwitchTarget& target);
   // The menu item stays enabled while the window is disabled.
   void KeepEnabled(int id) { kept_.insert(id); }
-  const std::set<int>& Kept() const { return kept_; }
 
   // A disable with the hold bit is in force.
   bool Held() const { return held_; }

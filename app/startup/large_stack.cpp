@@ -36,10 +36,16 @@ int run_with_stack(std::size_t bytes, const std::function<int()>& body) {
   if (memory == MAP_FAILED) return body();
   // The stack grows down into the guard: an overflow faults instead of
   // writing into whatever lies below.
-  mprotect(memory, guard, PROT_NONE);
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
-  pthread_attr_setstack(&attributes, static_cast<char*>(memory) + guard, bytes);
+  if (mprotect(memory, guard, PROT_NONE) != 0 ||
+      pthread_attr_setstack(&attributes, static_cast<char*>(memory) + guard, bytes) != 0) {
+    // No guard, or a thread that would take the default stack: the body
+    // runs here, as when the memory could not be had.
+    pthread_attr_destroy(&attributes);
+    munmap(memory, bytes + guard);
+    return body();
+  }
   StackCall call;
   call.body = &body;
   pthread_t thread;

@@ -347,16 +347,10 @@ void RichTextReportFrame::OnOpenTemplate(wxCommandEvent&) {
   const int filter = dialog.GetFilterIndex();
   const int kind = filter >= 0 && filter < static_cast<int>(types.size()) ? types[filter] : wxRICHTEXT_TYPE_TEXT;
   if (kind == wxRICHTEXT_TYPE_XML) {
-    const std::optional<std::string> document = readable_report_file(dialog.GetPath());
-    if (!document) {
+    if (!LoadTemplateFile(dialog.GetPath())) {
       m_prompter->Message(ui_text("Unable to load template. Operation aborted.").ToStdWstring(),
                           ui_text("Error").ToStdWstring());
       return;
-    }
-    const wxLogNull quiet;
-    try {
-      load_into_control(*m_richTextTemplate, *document, dialog.GetPath());
-    } catch (...) {
     }
     NormalizeTemplateColours();
     return;
