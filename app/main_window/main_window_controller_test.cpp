@@ -409,10 +409,13 @@ TEST(MainWindowController, SimulationFailuresByStatus) {
       // A new project: no box on turning to the page, the page stays.
       {kSimulationNothingToSimulate, "", L"Nothing to simulate yet: the drawing has no closed area.", -1, -1, true,
        true, 4, false},
-      // Edges that drive no heat: said, and the conditions' page shown.
+      // Edges that drive no heat: what the run said, and the conditions'
+      // page shown.
+      {kSimulationNoHeatFlow, "No heat flows through the section: ...",
+       L"No heat flows through the section: ...", -1, -1, true, true, 3},
       {kSimulationNoHeatFlow, "",
        L"The simulation needs boundary conditions at two different temperatures on the section's edges: no heat "
-       L"flows through it now. Assign the exterior condition to its outer edges.",
+       L"flows through it now.",
        -1, -1, true, true, 3},
   };
   for (const Case& c : cases) {

@@ -33,7 +33,7 @@ enum SimulationStatus : int {
 namespace ci {
 
 // Why the last run of a simulator failed: a status code, a text (for codes
-// 3 and 4, and for failures without a code of their own) and, for code 1,
+// 3, 4 and 6, and for failures without a code of their own) and, for code 1,
 // the offending area indices. Held by value in the simulator front object.
 class TaskOutcome {
  public:

@@ -19,9 +19,9 @@
 #include "engine/geometry/graph_of.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/conductivity_checks.h"
-#include "engine/heat_conduction_2d/driving_conditions.h"
 #include "engine/heat_conduction_2d/result_sampling.h"
 #include "engine/heat_conduction_2d/section_element_application.h"
+#include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "engine/heat_conduction_2d/simulation_outputs.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
@@ -103,6 +103,7 @@ struct ValidatorGraphSimulator<T>::Run {
   int subSteps = 1;
   int multiplier = 1;
   bool failed = false;
+  SectionSides sides;
 };
 
 template <typename T>
@@ -393,10 +394,13 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   run.solver->StoreBoundariesAtSimulationTime(run.settings.dynamic);
   // A step in time goes on from a field that already differs; a steady run
   // needs its edges to drive heat, or every figure of it is 0/0.
-  IsBoundaryUsed(run.boundaryGraph, -1);
-  if (!run.settings.dynamic && !conditions_drive_heat(usedBoundaries, *run.solver)) {
+  FindSides(run);
+  if (!run.settings.dynamic && !run.sides.DrivesHeat()) {
     run.failed = true;
-    return outcome.Fail(kSimulationNoHeatFlow);
+    std::wstring month;
+    const int m = parameter_value<int>("simulation_month", run.solver->results);
+    if (m >= 0 && static_cast<std::size_t>(m) < run.solver->month_names.size()) month = run.solver->month_names[m];
+    return outcome.Fail(kSimulationNoHeatFlow, no_heat_flow_text(run.sides, month));
   }
   get_parameter("dynamic_time_step", parameters, run.timeStep);
   get_parameter_int("dynamic_sub_steps", parameters, run.subSteps);
@@ -430,6 +434,7 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   out.analysis = run.analyses.empty() ? simulation_analysis_ptr_t(new analysis_t()) : run.analyses.back();
   out.time_step = run.storedTimeStep;
   out.boundary_used = [this, graph = run.boundaryGraph](int i) { return IsBoundaryUsed(graph, i); };
+  out.sides = sides_parameter_map(run.sides);
   if (!write_simulation_outputs(out, results, descriptors)) {
     if (outcome.GetMessage().empty())
       outcome.Fail(kSimulationOk, text_of("The section elements of a group could not be evaluated."));
@@ -442,6 +447,16 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   lastSolver = run.solver;
   runReport.outputs_seconds = seconds_since(phase);
   return !run.failed;
+}
+
+// The interior and exterior sides from the conditions the run's edges
+// carry, at the run's time.
+template <typename T>
+void ValidatorGraphSimulator<T>::FindSides(Run& run) {
+  IsBoundaryUsed(run.boundaryGraph, -1);
+  const auto increased = case_setting(run.dictionary, "boundary_increased_resistance");
+  run.sides = find_section_sides(side_conditions(usedBoundaries, *run.solver),
+                                 side_roles(*run.solver, increased ? increased->GetParameterMap() : ParameterMap()));
 }
 
 // Steps 1 to 8: the case, its settings, the step simulator, the boundary

@@ -171,6 +171,7 @@ class ValidatorGraphSimulator : public i_simulator_t,
   // never stops.
   bool Report(int first, int second, const std::wstring& text);
   bool PrepareRun(Run& run);
+  void FindSides(Run& run);
   bool MeshFirstStep(Run& run);
   bool RefinementSteps(Run& run);
   bool EndsEarly(Run& run, int pass, PassHistory& history);
