@@ -1302,9 +1302,9 @@ bool MainWindowController::TransformWithDialog(
   const std::optional<ci::ParameterMap> transformation = askTransformation ? askTransformation() : std::nullopt;
   if (!transformation) return false;
   if (showMessages_ &&
-      !prompter_.Question(ci::translate("Current construction lines and its depending areas will be transformed; "
-                                        "this operation is not undoable. This can make you loose some assigned "
-                                        "boundary conditions. Do you really want to continue?"),
+      !prompter_.Question(ci::translate("The current construction lines will be transformed, and with them their "
+                                        "areas, boundary conditions, section lines and measuring boxes; this "
+                                        "operation is not undoable. Do you really want to continue?"),
                           ci::translate("Attention")))
     return false;
   TransformProject(*transformation);

@@ -2194,9 +2194,9 @@ TEST(MainWindowController, TransformAsksForAttentionBeforeMoving) {
       ASSERT_EQ(w.prompter.shown.size(), 1u);
       EXPECT_EQ(w.prompter.shown[0].caption, L"Attention");
       EXPECT_EQ(w.prompter.shown[0].text,
-                L"Current construction lines and its depending areas will be transformed; this operation is not "
-                L"undoable. This can make you loose some assigned boundary conditions. Do you really want to "
-                L"continue?");
+                L"The current construction lines will be transformed, and with them their areas, boundary "
+                L"conditions, section lines and measuring boxes; this operation is not undoable. Do you really want "
+                L"to continue?");
     } else {
       EXPECT_TRUE(w.prompter.shown.empty());
     }
