@@ -181,6 +181,7 @@ ReportEditorHost::ReportEditorHost(wxWindow* parent, GLCanvas& canvas, boost::sh
       [this](const ci::ParameterMap& params) { project_->GetReportParams() = params; }, programFolder_, parent,
       wxID_ANY, VexalmorinthapelWidgets::ui_text("Print report"));
   canvas_.SetReportTagFactory(tags_);
+  editor_->SetProjectFile([this] { return projectFile_ ? projectFile_() : std::wstring(); });
   // A long generation says how far it has come on the main window's status
   // bar. The generation holds the event loop: the toolkit paints the bar
   // only when the pending paints are let through (no user input is).
