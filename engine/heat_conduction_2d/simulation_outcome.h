@@ -25,6 +25,7 @@ enum SimulationStatus : int {
   kSimulationElementError = 4,      // the section-element check failed
   kSimulationNothingToSimulate = 5, // the drawing has no closed area yet (a new project)
   kSimulationNoHeatFlow = 6,        // the edges' conditions set no two temperatures: no heat flows
+  kSimulationOutOfMemory = 7,       // an allocation failed; the text gives the size of the last mesh
 };
 
 }  // namespace ci::heat_conduction_2d

@@ -9,11 +9,16 @@
 #include <cmath>
 #include <cfloat>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "engine/core/program_log.h"
 #include "engine/heat_conduction_2d/boundary_results.h"
@@ -491,6 +496,57 @@ TEST(SimulationRun, AreaWithoutConductivityGivesStatus1) {
   EXPECT_EQ(graph->cycles[area]->name, L"Slab");
   EXPECT_EQ(ci::parameter_value<int>("triangles", r.results), 0);
   EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), DBL_MAX) << "an emptied field has no value";
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizedAllocator = true;
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+
+// The process's address space, from /proc (0 where it cannot be read).
+std::size_t address_space_bytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+// The child of the test below: the insulated corner refined far past what
+// fits, under an address-space limit of what the process holds plus 160 MB
+// (as ulimit -v sets); exits with the run's status, its message on stderr.
+[[noreturn]] void simulate_under_a_memory_limit() {
+  const double a = 0.1, b = 0.34, e = 1.34;
+  DrawnProject p;
+  draw_insulated_wall_corner(p, a, b, e);
+  p.Adiabatic(L"Cut");
+  for (const auto& [from, to] : std::vector<std::pair<P, P>>{{P(e, 0), P(e, a)}, {P(e, a), P(e, b)},
+                                                             {P(a, e), P(0, e)}, {P(b, e), P(a, e)}})
+    p.Boundary(from, to, 2);
+  p.Validate();
+  p.Advanced("linear", 40, 0.0001);
+  rlimit limit{};
+  limit.rlim_cur = address_space_bytes() + (std::size_t{160} << 20);
+  limit.rlim_max = RLIM_INFINITY;
+  if (limit.rlim_cur <= (std::size_t{160} << 20) || ::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(90);
+  const RunOutput r = simulate(p);
+  std::fputs(p.Simulator().GetMessage().c_str(), stderr);
+  std::_Exit(r.ok ? 91 : p.Simulator().GetStatus());
+}
+
+// A run that outgrew the memory the system gives failed with "Unknown
+// error": it fails with its own status and says how large its last mesh was.
+TEST(SimulationRun, RunOutOfMemoryFailsWithTheMeshSize) {
+  if (kSanitizedAllocator) GTEST_SKIP() << "the sanitizers' shadow memory needs the whole address space";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(simulate_under_a_memory_limit(), ::testing::ExitedWithCode(kSimulationOutOfMemory),
+              "The simulation ran out of memory; its last mesh had [0-9]+ triangles and [0-9]+ nodes\\.");
 }
 
 // A cavity whose kind has no formula conducts nothing once the cavities

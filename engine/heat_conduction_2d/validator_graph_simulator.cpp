@@ -48,6 +48,20 @@ double seconds_since(clock_t_::time_point start) {
 
 std::string text_of(const char* untranslated) { return ci::wide_to_utf8(ci::translate(untranslated)); }
 
+// Why a run that ran out of memory failed, with the size of the last mesh it
+// solved (none: it failed before its first solve).
+std::string out_of_memory_text(std::size_t triangles, std::size_t nodes) {
+  if (triangles == 0)
+    return text_of("The simulation ran out of memory before its first mesh was solved. Close other programs and "
+                   "simulate again.");
+  std::string text = text_of(
+      "The simulation ran out of memory; its last mesh had %1 triangles and %2 nodes. Choose a lower quality, or "
+      "close other programs, and simulate again.");
+  for (const auto& [mark, value] : {std::pair<std::string, std::size_t>{"%1", triangles}, {"%2", nodes}})
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), std::to_string(value));
+  return text;
+}
+
 using ci::geometry::graph_of;
 
 ParameterMap own_parameters(const ci::AlgorithmValidatorPtr& v) {
@@ -331,6 +345,23 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
                                           const std::vector<int>& elementModes, const parameter_list_t& boundaries,
                                           const ParameterMap& parameters, ParameterMap& results,
                                           parameter_list_t& descriptors, task_progress_t progressFunction) {
+  meshTriangles = meshNodes = 0;
+  try {
+    return SimulateCase(construction, branch, boundaryCase, elementModes, boundaries, parameters, results,
+                        descriptors, std::move(progressFunction));
+  } catch (const std::bad_alloc&) {
+    // Everything the run held is freed by now: the outcome says how large
+    // the mesh had grown, so that the user knows what to lower.
+    return outcome.Fail(kSimulationOutOfMemory, out_of_memory_text(meshTriangles, meshNodes));
+  }
+}
+
+template <typename T>
+bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int boundaryCase,
+                                              const std::vector<int>& elementModes,
+                                              const parameter_list_t& boundaries, const ParameterMap& parameters,
+                                              ParameterMap& results, parameter_list_t& descriptors,
+                                              task_progress_t progressFunction) {
   outcome.Clear();
   adjacency.clear();
   usedBoundaries.clear();
@@ -522,6 +553,8 @@ template <typename T>
 bool ValidatorGraphSimulator<T>::Solve(Run& run, int step, const simulation_result_ptr_t& previous,
                                        double maxTriangleError, double flowError, int target) {
   if (StopRequested(run)) return false;
+  meshTriangles = run.data.back()->triangles.size();
+  meshNodes = run.data.back()->positions.size();
   const RunSettings& s = run.settings;
   simulation_result_ptr_t result;
   simulation_analysis_ptr_t analysis;
