@@ -154,6 +154,18 @@ void add_boundary_results(const SimulationOutputSource& in, ParameterMap& result
 
 }  // namespace
 
+ParameterMap global_analysis_map(const SimulationAnalysis<boundary_graph_t>& analysis) {
+  ParameterMap global;
+  PrimitiveAnalysis::WriteParameterMap(analysis.global_analysis, global);
+  // The whole section's record measures an area; its length is that of the
+  // section's outline, the edges with conditions and those without.
+  double outline = analysis.adiabatic_analysis.dimension;
+  for (const PrimitiveAnalysis& b : analysis.boundary_analysis) outline += b.dimension;
+  global["area"] = analysis.global_analysis.dimension;
+  global["length"] = outline;
+  return global;
+}
+
 std::vector<ParameterMap> used_boundary_rows(BoundarySolver& solver, const std::string& variant,
                                              const boost::function<bool(int)>& used) {
   List rows;
@@ -231,9 +243,7 @@ bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& re
   results["dynamic_time_step"] = in.time_step;
 
   ParameterMap tree;
-  ParameterMap global;
-  PrimitiveAnalysis::WriteParameterMap(in.analysis->global_analysis, global);
-  tree["static_and_dynamic_global_analysis"] = std::move(global);
+  tree["static_and_dynamic_global_analysis"] = global_analysis_map(*in.analysis);
   if (!in.dynamic) tree["areas"] = areas_tree(in);
   tree["boundary"] = boundary_tree(in);
   for (auto& [key, value] : elementResults) tree.emplace(key, std::move(value));  // present keys keep theirs
