@@ -10,6 +10,7 @@
 #include "engine/heat_conduction_2d/advanced_results_descriptors.h"
 #include "engine/heat_conduction_2d/boundary_results.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
+#include "engine/heat_conduction_2d/section_element_analyses.h"
 #include "engine/heat_conduction_2d/section_element_results.h"
 #include "engine/heat_conduction_2d/section_element_results_input_completion.h"
 #include "engine/heat_conduction_2d/used_tables_validators.h"
@@ -53,6 +54,7 @@ bool build_element_results(const SimulationOutputSource& in, List* advanced, Par
       return false;
   }
   complete_section_element_results_inputs(in.data, in.result, in.analysis, in.boundary_graph, in.solver, pending);
+  update_section_element_analysis_texts(elementResults);
   if (advanced && !elementDescriptors.empty())
     advanced->insert(advanced->end(), elementDescriptors.begin(), elementDescriptors.end());
   return true;
