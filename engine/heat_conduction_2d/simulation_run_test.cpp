@@ -420,6 +420,20 @@ TEST(SimulationRun, EdgesThatDriveNoHeatAreRefused) {
   // Without the run's text, the plain one.
   EXPECT_NE(describe_simulation_failure(kSimulationNoHeatFlow, {}).text.find("two different temperatures"),
             std::string::npos);
+
+  // A face carrying a condition of no type the run knows (an old library's
+  // row had none): said as such, not as a face without the exterior.
+  DrawnProject p;
+  draw_slab(p);
+  p.Condition(L"Typeless", "", [](ParameterMap& flows) { flows["air_temperature"] = 0.0; });
+  p.Boundary(P(0, 0), P(1.0, 0), 3);
+  p.Validate();
+  RunOutput r;
+  EXPECT_FALSE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, r.results, r.descriptors, {}));
+  EXPECT_EQ(p.Simulator().GetStatus(), kSimulationBoundaryError);
+  EXPECT_EQ(p.Simulator().GetMessage(),
+            "The section's edges carry \u201CTypeless\u201D, of no condition type the program knows: choose its type "
+            "(environment air or boundary temperature) on the Boundary page.");
 }
 
 // Guards the temperature and flow table of a run against the placeholders
