@@ -30,10 +30,13 @@ TEST(PeriodicWalls, MatrixMethodOfTheStandard) {
   }
 }
 
-// Four days of hourly steps on each wall (the start from the steady field
-// has decayed by the fourth): the first harmonic of the flow into the room
-// over the fourth day within 1 % of the standard's |Y| and 0.05 h of its
-// lag. One theta step an hour was 3 to 6 % low and up to 0.18 h early.
+// Ten days of hourly steps on each wall (the start from the steady field,
+// which the insulated concrete carries for days, has decayed by the tenth):
+// the first harmonic of the flow into the room over the tenth day within
+// 1 % of the standard's |Y| and 0.05 h of its lag, at about three solves a
+// step. One theta step an hour was 4 to 6 % low and up to 0.17 h early; the
+// finer field of the pair alone, at four to eight sub-steps, 0.8 to 1.3 %
+// low and up to 0.07 h early.
 TEST(PeriodicWalls, HourlyStepsAgainstTheStandard) {
   std::printf("%-28s %10s %10s %8s %9s %9s %8s %7s\n", "wall", "|Y|", "standard", "dev %", "lag h", "standard",
               "dev h", "solves");
@@ -41,7 +44,7 @@ TEST(PeriodicWalls, HourlyStepsAgainstTheStandard) {
     SCOPED_TRACE(wall.name);
     DrawnProject p;
     draw_periodic_wall(p, wall, 10.0);
-    const PeriodicRun run = run_periodic_wall(p, 10.0, 3600.0, 4);
+    const PeriodicRun run = run_periodic_wall(p, 10.0, 3600.0, 10);
     ASSERT_TRUE(run.ok) << run.failure;
     const auto y = iso13786_periodic_transmittance(wall.layers, kWallRse, kWallRsi, kWallPeriod);
     const double deviation = std::abs(run.transmittance) / std::abs(y) - 1.0;
@@ -51,28 +54,9 @@ TEST(PeriodicWalls, HourlyStepsAgainstTheStandard) {
                 double(run.solves) / run.steps);
     EXPECT_LT(std::abs(deviation), 0.01);
     EXPECT_LT(std::abs(lag), 0.05);
+    EXPECT_LT(double(run.solves) / run.steps, 3.5);
   }
 }
 
 }  // namespace
 }  // namespace ci::heat_conduction_2d::testing
-namespace ci::heat_conduction_2d::testing {
-TEST(PeriodicWallsScratch, Variants) {
-  struct V { const char* name; int days; int sub; };
-  const V variants[] = {{"4 days, 32", 4, 32}, {"10 days, 32", 10, 32}, {"10 days, default", 10, 1}};
-  for (const PeriodicWall& wall : periodic_walls()) {
-    for (const V& v : variants) {
-      DrawnProject p;
-      draw_periodic_wall(p, wall, 10.0);
-      ParameterMap extra;
-      extra["dynamic_sub_steps"] = v.sub;
-      const PeriodicRun run = run_periodic_wall(p, 10.0, 3600.0, v.days, extra);
-      ASSERT_TRUE(run.ok) << run.failure;
-      const auto y = iso13786_periodic_transmittance(wall.layers, kWallRse, kWallRsi, kWallPeriod);
-      std::printf("%s %s: %+.3f %% %+.4f h solves %.2f cpu %.3f\n", wall.name, v.name,
-                  100 * (std::abs(run.transmittance) / std::abs(y) - 1), lag_hours(run.transmittance) - lag_hours(y),
-                  double(run.solves) / run.steps, run.cpu_seconds);
-    }
-  }
-}
-}

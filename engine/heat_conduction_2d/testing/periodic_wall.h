@@ -31,7 +31,7 @@ struct PeriodicWall {
 };
 
 inline constexpr double kWallRse = 0.04, kWallRsi = 0.13;
-inline constexpr double kWallWidth = 0.2;  // the drawn strip of wall (m); its cut ends are adiabatic
+inline constexpr double kWallWidth = 0.2;  // the drawn strip of wall (m) unless told; its cut ends are adiabatic
 inline constexpr double kWallPeriod = 86400.0;
 
 // The three walls of the accuracy table: concrete insulated outside (a
@@ -92,15 +92,16 @@ inline double wall_thickness(const PeriodicWall& wall) {
 }
 
 // The wall drawn upright from y = 0 (exterior, condition 2) to its thickness
-// (interior, condition 0), kWallWidth wide, generated adiabatic strips at
+// (interior, condition 0), `width` wide, generated adiabatic strips at
 // its cut ends; the interior air at 20 degC, the exterior air a curve
 // through the hourly values of amplitude cos(2 pi t / 24 h), repeated day
 // after day (smooth between them), as hourly climate data are given.
-inline void draw_periodic_wall(DrawnProject& p, const PeriodicWall& wall, double amplitude) {
+inline void draw_periodic_wall(DrawnProject& p, const PeriodicWall& wall, double amplitude,
+                               double width = kWallWidth) {
   p.AdiabaticSides();
   double y = 0.0;
   for (const WallLayer& l : wall.layers) {
-    p.Rectangle(P(0, y), P(kWallWidth, y + l.thickness));
+    p.Rectangle(P(0, y), P(width, y + l.thickness));
     y += l.thickness;
   }
   y = 0.0;
@@ -108,7 +109,7 @@ inline void draw_periodic_wall(DrawnProject& p, const PeriodicWall& wall, double
     Material m = drawn_material(l.conductivity, l.name);
     m.volumetricMass = l.density;
     m.specificThermalCapacity = l.heat_capacity;
-    p.Fill(P(kWallWidth / 2, y + l.thickness / 2), m);
+    p.Fill(P(width / 2, y + l.thickness / 2), m);
     y += l.thickness;
   }
   p.Air(L"Interior", 20.0, kWallRsi);
@@ -124,8 +125,8 @@ inline void draw_periodic_wall(DrawnProject& p, const PeriodicWall& wall, double
   flows["air_temperature_type"] = std::string("curve");
   flows["air_temperature_curve"] = curve;
   exterior->SetParameterMap(c, false);
-  p.Boundary(P(0, y), P(kWallWidth, y), 0);
-  p.Boundary(P(0, 0), P(kWallWidth, 0), 2);
+  p.Boundary(P(0, y), P(width, y), 0);
+  p.Boundary(P(0, 0), P(width, 0), 2);
   p.Validate();
 }
 
@@ -136,7 +137,7 @@ struct PeriodicRun {
   bool ok = false;
   std::string failure;
   std::complex<double> transmittance;  // as the standard's Y (W/(m2 K)), the lag in its argument
-  int steps = 0, solves = 0, fewest_sub_steps = 0, most_sub_steps = 0;
+  int steps = 0, solves = 0, triangles = 0;
   double cpu_seconds = 0.0;  // of the steps in time (the steady run before them left out)
 };
 
@@ -156,7 +157,7 @@ inline double flow_into_room(const ParameterMap& results) {
 // `days` days of steps of dt through Simulate, each with `extra` added to
 // its parameters (for instance the control of the steps' error).
 inline PeriodicRun run_periodic_wall(DrawnProject& p, double amplitude, double dt, int days,
-                                     const ParameterMap& extra = {}) {
+                                     const ParameterMap& extra = {}, double width = kWallWidth) {
   PeriodicRun out;
   auto& simulator = p.Simulator();
   std::vector<ParameterMap> boundaries = p.Boundaries(), descriptors;
@@ -169,7 +170,6 @@ inline PeriodicRun run_periodic_wall(DrawnProject& p, double amplitude, double d
   const double omega = 2.0 * 3.14159265358979323846 / kWallPeriod;
   const int per_day = static_cast<int>(std::lround(kWallPeriod / dt));
   std::complex<double> harmonic(0.0, 0.0);
-  out.fewest_sub_steps = 1 << 30;
   const double cpu0 = process_cpu_seconds();
   for (int n = 1; n <= days * per_day; ++n) {
     const double t = start + n * dt;
@@ -184,9 +184,10 @@ inline PeriodicRun run_periodic_wall(DrawnProject& p, double amplitude, double d
     if (!report.passes.empty()) out.solves += report.passes.back().solves;
     ++out.steps;
     if (n > (days - 1) * per_day)
-      harmonic += flow_into_room(results) / kWallWidth * std::exp(std::complex<double>(0.0, -omega * t));
+      harmonic += flow_into_room(results) / width * std::exp(std::complex<double>(0.0, -omega * t));
   }
   out.cpu_seconds = process_cpu_seconds() - cpu0;
+  out.triangles = ci::parameter_value<int>("triangles", results);
   out.transmittance = harmonic * (2.0 / per_day) / amplitude;
   out.ok = true;
   return out;
