@@ -684,12 +684,18 @@ bool ValidatorGraphSimulator<T>::StopRequested(Run& run) {
 // Step 13: one time step from the previous run's result on its mesh, which
 // the first step in time refines to the thermal wave of the run's period
 // ("dynamic_period", one day when absent). The step is divided into as many
-// sub-steps as its error asks (transient_step_control.h); the program log
-// says how many it took.
+// sub-steps as its error asks (transient_step_control.h), at most
+// "dynamic_max_sub_steps" (4096 when absent), or taken once in
+// "dynamic_sub_steps" when "dynamic_error_control" is false; the program log
+// says how many it took. Steps that stay above their tolerance are told in
+// the outcome's warning and the results ("time_step_warning"), the worst
+// since the last steady run named.
 template <typename T>
 bool ValidatorGraphSimulator<T>::DynamicStep(Run& run) {
   double period = kDailyPeriod;
   get_parameter("dynamic_period", *run.parameters, period);
+  meshTriangles = run.data.back()->triangles.size();  // should the refinement below run out of memory
+  meshNodes = run.data.back()->positions.size();
   simulation_result_ptr_t previous = lastResult;
   std::string failure;
   if (!refine_for_thermal_wave(*run.simulator, run.data.back(), previous, period, &failure)) {
@@ -703,6 +709,9 @@ bool ValidatorGraphSimulator<T>::DynamicStep(Run& run) {
   bool controlled = true;
   get_parameter_bool("dynamic_error_control", *run.parameters, controlled);
   run.simulator->step_control.controlled = controlled;
+  int most = sim::fem::solver::step_control().max_sub_steps;
+  get_parameter_int("dynamic_max_sub_steps", *run.parameters, most);
+  run.simulator->step_control.max_sub_steps = std::max(most, 2);
   if (!Solve(run, 0, previous, 0.0, 0.0, 0)) return false;
   const StepSimulatorReport& report = run.simulator->GetReport();
   ci::log_line(time_step_log_line(report, run.timeStep));

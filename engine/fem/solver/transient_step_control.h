@@ -119,6 +119,16 @@ inline void step_error(const std::vector<double>& coarse, const std::vector<doub
 
 }  // namespace detail
 
+// The most sub-steps (a power of two, at least 2, at most `most`) whose
+// conditions, kept while a step is tried (a load and the fixed temperatures
+// for the end of each), fit within `budget` bytes at `bytes_per_sub_step`.
+inline int sub_steps_within(std::size_t bytes_per_sub_step, std::size_t budget, int most) {
+  const std::size_t fitting = bytes_per_sub_step > 0 ? budget / bytes_per_sub_step : std::size_t(most);
+  int count = 2;
+  while (2 * count <= most && static_cast<std::size_t>(2 * count) <= fitting) count *= 2;
+  return count;
+}
+
 // Takes one step of length dt on `solver` (transient_symmetric_implicit)
 // from T_old: in n sub-steps and in 2n, n at least `min_sub_steps` and
 // starting from half the count of the last step (the count of a smooth run

@@ -228,6 +228,20 @@ TEST(StepControl, FieldAtRestAndTheRememberedChange) {
   }
 }
 
+// The sub-steps whose conditions fit the memory given: a power of two, at
+// least two (a step needs its pair), at most the setting.
+TEST(StepControl, SubStepsWithinTheMemoryOfTheirConditions) {
+  struct Case {
+    std::size_t bytes, budget;
+    int most, expected;
+  };
+  const Case cases[] = {{8, 1 << 20, 4096, 4096},   {1000, 64000, 4096, 64},  {1000, 63999, 4096, 32},
+                        {1000, 1000, 4096, 2},      {1000, 0, 4096, 2},       {0, 0, 4096, 4096},
+                        {8, 1 << 20, 100, 64},      {8000000, 3u << 30, 4096, 256}};
+  for (const Case& c : cases)
+    EXPECT_EQ(sub_steps_within(c.bytes, c.budget, c.most), c.expected) << c.bytes << " " << c.budget << " " << c.most;
+}
+
 // Uncontrolled, a step is taken once in the sub-steps asked: the field of
 // those sub-steps, one solve each, no estimate.
 TEST(StepControl, UncontrolledStepIsTakenOnce) {

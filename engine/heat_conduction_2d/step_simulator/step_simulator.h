@@ -29,6 +29,7 @@
 #include "engine/fem/adaptive/error_estimate.h"
 #include "engine/fem/step_simulator_solver.h"
 #include "engine/fem/step_simulator_stop_function.h"
+#include "engine/fem/linalg/sparse_cholesky.h"
 #include "engine/fem/solver/transient_step_control.h"
 #include "engine/geometry/flat_map.h"
 #include "engine/geometry/graph_types.h"
@@ -559,8 +560,24 @@ std::vector<double> solve_in_time(StepSimulator<Graph>& self,
   if (steps <= 0) return T;
   SubStepConditions<Kind, Degree, SimulationData<Graph>> conditions(data, mesh, boundaries, *solver, domain_groups,
                                                                     initial, duration);
+  // The conditions of the sub-steps are kept while a step is tried: they
+  // may take a quarter of the memory the factors may (the rest is the
+  // factors' and the run's), so that a fine mesh takes fewer sub-steps
+  // (and says when its steps stay above their tolerance) instead of
+  // running the machine out of memory.
+  const std::size_t limit = options.factor.memory_limit ? options.factor.memory_limit
+                                                        : sim::fem::linalg::sparse_cholesky::default_memory_limit();
+  sim::fem::solver::step_control& control = self.step_control;
+  const int most = control.max_sub_steps;
+  control.max_sub_steps = sim::fem::solver::sub_steps_within(
+      n * sizeof(double) + boundaries.fixed.size() * 2 * sizeof(double), limit / 4, most);
+  struct Restore {
+    sim::fem::solver::step_control& control;
+    int most;
+    ~Restore() { control.max_sub_steps = most; }
+  } restore{control, most};
   const sim::fem::solver::controlled_step taken = sim::fem::solver::step_under_control(
-      *solver, self.step_control, duration, steps, conditions, conditions.EndLoad(), initial, T, 2.0 / 3.0,
+      *solver, control, duration, steps, conditions, conditions.EndLoad(), initial, T, 2.0 / 3.0,
       max_iterations, [&] { return StepSimulatorStopFunction<Kind, StepSimulator<Graph>>(max_error, &self); },
       [&](const sim::fem::solver::cg_result& r) {
         log.note(r);
