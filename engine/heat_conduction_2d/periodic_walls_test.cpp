@@ -30,31 +30,34 @@ TEST(PeriodicWalls, MatrixMethodOfTheStandard) {
   }
 }
 
-// Ten days of hourly steps on each wall (the start from the steady field,
-// which the insulated concrete carries for days, has decayed by the tenth):
-// the first harmonic of the flow into the room over the tenth day within
-// 1 % of the standard's |Y| and 0.05 h of its lag, at about three solves a
-// step. One theta step an hour was 4 to 6 % low and up to 0.17 h early; the
-// finer field of the pair alone, at four to eight sub-steps, 0.8 to 1.3 %
-// low and up to 0.07 h early.
-TEST(PeriodicWalls, HourlyStepsAgainstTheStandard) {
-  std::printf("%-28s %10s %10s %8s %9s %9s %8s %7s\n", "wall", "|Y|", "standard", "dev %", "lag h", "standard",
-              "dev h", "solves");
+// Ten days of steps of an hour and of two hours on each wall (the start
+// from the steady field, which the insulated concrete carries for days, has
+// decayed by the tenth): the first harmonic of the flow into the room over
+// the tenth day within 1 % of the standard's |Y| and 0.05 h of its lag, at
+// about three solves a step an hour. One theta step an hour was 4 to 6 %
+// low and up to 0.17 h early; the finer field of the old control alone, at
+// four to eight sub-steps, 0.8 to 1.3 % low and up to 0.07 h early; at two
+// hours 3 to 5 % low.
+TEST(PeriodicWalls, StepsOfOneAndTwoHoursAgainstTheStandard) {
+  std::printf("%-28s %6s %10s %10s %8s %9s %9s %8s %7s\n", "wall", "step", "|Y|", "standard", "dev %", "lag h",
+              "standard", "dev h", "solves");
   for (const PeriodicWall& wall : periodic_walls()) {
-    SCOPED_TRACE(wall.name);
-    DrawnProject p;
-    draw_periodic_wall(p, wall, 10.0);
-    const PeriodicRun run = run_periodic_wall(p, 10.0, 3600.0, 10);
-    ASSERT_TRUE(run.ok) << run.failure;
-    const auto y = iso13786_periodic_transmittance(wall.layers, kWallRse, kWallRsi, kWallPeriod);
-    const double deviation = std::abs(run.transmittance) / std::abs(y) - 1.0;
-    const double lag = lag_hours(run.transmittance) - lag_hours(y);
-    std::printf("%-28s %10.5f %10.5f %+8.3f %9.4f %9.4f %+8.4f %7.2f\n", wall.name, std::abs(run.transmittance),
-                std::abs(y), 100.0 * deviation, lag_hours(run.transmittance), lag_hours(y), lag,
-                double(run.solves) / run.steps);
-    EXPECT_LT(std::abs(deviation), 0.01);
-    EXPECT_LT(std::abs(lag), 0.05);
-    EXPECT_LT(double(run.solves) / run.steps, 3.5);
+    for (const double dt : {3600.0, 7200.0}) {
+      SCOPED_TRACE(std::string(wall.name) + (dt > 3600.0 ? ", 2 h" : ", 1 h"));
+      DrawnProject p;
+      draw_periodic_wall(p, wall, 10.0);
+      const PeriodicRun run = run_periodic_wall(p, 10.0, dt, 10);
+      ASSERT_TRUE(run.ok) << run.failure;
+      const auto y = iso13786_periodic_transmittance(wall.layers, kWallRse, kWallRsi, kWallPeriod);
+      const double deviation = std::abs(run.transmittance) / std::abs(y) - 1.0;
+      const double lag = lag_hours(run.transmittance) - lag_hours(y);
+      std::printf("%-28s %4.0f h %10.5f %10.5f %+8.3f %9.4f %9.4f %+8.4f %7.2f\n", wall.name, dt / 3600.0,
+                  std::abs(run.transmittance), std::abs(y), 100.0 * deviation, lag_hours(run.transmittance),
+                  lag_hours(y), lag, double(run.solves) / run.steps);
+      EXPECT_LT(std::abs(deviation), 0.01);
+      EXPECT_LT(std::abs(lag), 0.05);
+      if (dt == 3600.0) EXPECT_LT(double(run.solves) / run.steps, 3.5);
+    }
   }
 }
 
