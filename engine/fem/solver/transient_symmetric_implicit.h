@@ -189,18 +189,19 @@ class transient_symmetric_implicit {
       sorted_fixed_temperatures(*ends.back().fixed, n_);
     }
     const int n = static_cast<int>(n_);
-    const int nnz = static_cast<int>(nnz_);
     const double h = dt / count;
-    linalg::aligned_array<double> y(n_), x(n_);
+    linalg::aligned_array<double> y(n_), x(n_), kx(n_);
     std::copy(T_old.begin(), T_old.begin() + n, x.data());
     const double* start_load = f_.data();
     bool ok = true;
     for (int k = 0; k < count && ok; ++k) {
       const std::vector<double>& end_load = *ends[k].load;
-      // 2-7. Right-hand side.
-      linalg::copy(nnz, m_.data(), work_.data());
-      linalg::axpy(nnz, -(1.0 - theta) * h, k_.data(), work_.data());
-      linalg::symv_upper(view(work_.data()), x.data(), y.data());
+      // 2-7. Right-hand side, M x - (1 - theta) h K x from the two matrices
+      // as they are: the step matrix kept in `work_` serves the next
+      // sub-step of the same size.
+      linalg::symv_upper(view(m_.data()), x.data(), y.data());
+      linalg::symv_upper(view(k_.data()), x.data(), kx.data());
+      linalg::axpy(n, -(1.0 - theta) * h, kx.data(), y.data());
       linalg::axpy(n, -(1.0 - theta) * h, start_load, y.data());
       linalg::axpy(n, -theta * h, end_load.data(), y.data());
       for (std::uint32_t i : identity_rows_) y[i] = x[i];
@@ -308,8 +309,11 @@ class transient_symmetric_implicit {
     const int n = static_cast<int>(n_);
     const int nnz = static_cast<int>(nnz_);
     const double coefficient = theta * h;
-    linalg::copy(nnz, m_.data(), work_.data());
-    linalg::axpy(nnz, coefficient, k_.data(), work_.data());
+    if (!(work_coefficient_ == coefficient)) {
+      linalg::copy(nnz, m_.data(), work_.data());
+      linalg::axpy(nnz, coefficient, k_.data(), work_.data());
+      work_coefficient_ = coefficient;
+    }
 
     // The factor of the step matrix serves every later step of the same
     // size (its analysis every step of any size: the pattern never changes).
@@ -355,7 +359,8 @@ class transient_symmetric_implicit {
   linalg::aligned_array<int> row_start_;
   linalg::aligned_array<int> columns_;
   linalg::aligned_array<double> m_;
-  linalg::aligned_array<double> work_;
+  linalg::aligned_array<double> work_;  // M + c K, the matrix of the last solve
+  double work_coefficient_ = std::numeric_limits<double>::quiet_NaN();  // its c (NaN: none yet)
   linalg::aligned_array<double> f_;
   double time_ = 0.0;
   solver_options options_;
