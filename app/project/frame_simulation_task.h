@@ -49,7 +49,8 @@ class KastrelbindornSimulationTask : public ci::i_task_t,
            ci::ParameterMap& output, List& outputDescriptors, ci::heat_conduction_2d::task_progress_t progress) override;
 
   void SetBoxDimensionGenerator(const boost::shared_ptr<BoxDimensionGenerator>& generator) { boxes = generator; }
-  // "bf", "uf" and the panel boxes' "bp"/"dp" from the project's boxes and
+  // "bf", "uf" and the panel boxes' "bp"/"dp"/"up" (Up: the panel's
+  // transmittance with the surface resistances) from the project's boxes and
   // the map's "lf2d_for_uf" and surface resistances, and the note row
   // "frame_check" where the boxes fail a precondition of the procedure (no
   // frame width, a panel box without visible width or thickness, a visible
@@ -68,6 +69,10 @@ class KastrelbindornSimulationTask : public ci::i_task_t,
   bool RunSimulations(const boost::shared_ptr<ci::i_unknown_t>& context, const ci::ParameterMap& input,
                       const List& inputDescriptors, ci::ParameterMap& output, List& outputDescriptors,
                       ci::heat_conduction_2d::task_progress_t progress);
+  // "increased_r_length": the length of the edges that carry the increased
+  // interior resistance in the simulation's results; no row without any.
+  void SetIncreasedResistanceLength(const ci::ParameterMap& simulation, ci::ParameterMap& results,
+                                    List& descriptors) const;
 
   boost::shared_ptr<BoxDimensionGenerator> boxes;
   double internalResistance = 0.13;
