@@ -142,12 +142,6 @@ bool box_in_window(const RoomBox& b, int width, int height) {
   return b.x0 >= 0 && b.y0 >= 0 && b.x1 <= width && b.y1 <= height;
 }
 
-bool box_meets_segments(const RoomBox& b, const std::vector<point>& ends) {
-  for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
-    if (ci::geometry::segment_meets_box(ends[i], ends[i + 1], b)) return true;
-  return false;
-}
-
 // Reserves the box in the map of placed labels (which keeps labels side
 // by side a little apart); false when it is taken.
 bool reserve_box(const RoomBox& b, PlacedLabelMap& placed, int width, int height, double k) {
@@ -205,21 +199,27 @@ std::vector<double> label_stations() {
   return f;
 }
 
-// Centres of a leader's label round the point p, the nearest first: rings
-// of sixteen directions, up and to the right first, out to a dozen label
-// heights.
+// Centres of a leader's label round the point p at `ring` label heights,
+// in sixteen directions, up and to the right first.
+constexpr int kLeaderRings = 12;
+std::vector<point> leader_ring(const point& p, double boxW, double h, double k, int ring) {
+  std::vector<point> places;
+  const double r = ring * std::max(h, 4 * k);
+  for (int d = 0; d < 16; ++d) {
+    // Counted from up-right (-45 degrees on a y-down window), turning
+    // both ways alternately.
+    const int turn = (d + 1) / 2 * (d % 2 ? 1 : -1);
+    const double angle = -M_PI / 4 + turn * M_PI / 8;
+    places.emplace_back(p.x + std::cos(angle) * (r + boxW / 2), p.y + std::sin(angle) * (r + h / 2));
+  }
+  return places;
+}
+
+// The same, the nearest ring first, out to a dozen label heights.
 std::vector<point> leader_places(const point& p, double boxW, double h, double k) {
   std::vector<point> places;
-  const double step = std::max(h, 4 * k);
-  for (int ring = 1; ring <= 12; ++ring)
-    for (int d = 0; d < 16; ++d) {
-      // Counted from up-right (-45 degrees on a y-down window), turning
-      // both ways alternately.
-      const int turn = (d + 1) / 2 * (d % 2 ? 1 : -1);
-      const double angle = -M_PI / 4 + turn * M_PI / 8;
-      const double r = ring * step;
-      places.emplace_back(p.x + std::cos(angle) * (r + boxW / 2), p.y + std::sin(angle) * (r + h / 2));
-    }
+  for (int ring = 1; ring <= kLeaderRings; ++ring)
+    for (const point& c : leader_ring(p, boxW, h, k, ring)) places.push_back(c);
   return places;
 }
 
@@ -351,7 +351,11 @@ std::vector<IsothermLabel> place_isotherm_labels(const ci::heat_conduction_2d::S
           if (!box_in_window(box, view.width, view.height)) continue;
           if (!anywhere && lines.Meets(box, boxed ? static_cast<int>(g) : kNoGroup, false)) continue;
           if (!reserve_box(box, placed, view.width, view.height, k)) continue;
-          found[g] = IsothermLabel{{point(x, y), texts[g]}, box, g};
+          IsothermLabel label;
+          label.label = {point(x, y), texts[g]};
+          label.box = box;
+          label.group = g;
+          found[g] = label;
           return true;
         }
       }
@@ -368,28 +372,31 @@ std::vector<IsothermLabel> place_isotherm_labels(const ci::heat_conduction_2d::S
     if (pieces[g].empty() || found[g]) continue;
     const double w = widths[g], boxW = w + 4 * k + 2;
     const ScreenLine& line = pieces[g].front();
+    constexpr double kCrossing = 1e4;
     double best = DBL_MAX;
     std::optional<IsothermLabel> choice;
-    for (int i = 2; i <= 8; ++i) {
-      const point station = line.At(0.1 * i * line.length);
-      for (const point& c : leader_places(station, boxW, h, k)) {
-        const RoomBox box{c.x - boxW / 2, c.y - h / 2, c.x + boxW / 2, c.y + h / 2};
-        if (!box_in_window(box, view.width, view.height) ||
-            !label_place_free(box.x0, box.y0, boxW, placed, view.width, view.height, k, h) ||
-            lines.Meets(box, kNoGroup, false))
-          continue;
-        const point to = line.Nearest(c);
-        const point from = nearest_on_box(box, to);
-        double cost = std::hypot(to.x - from.x, to.y - from.y);
-        for (const auto& [a, b] : leaders)
-          if (ci::geometry::segments_meet(from, to, a, b)) cost += 1e4;
-        for (const auto& l : found)
-          if (l && ci::geometry::segment_meets_box(from, to, l->box)) cost += 1e4;
-        if (cost >= best) continue;
-        best = cost;
-        choice = IsothermLabel{{point(box.x0 + 2, box.y0), texts[g]}, box, g, true, from, to};
-      }
-    }
+    std::vector<point> stations;
+    for (int i = 2; i <= 8; ++i) stations.push_back(line.At(0.1 * i * line.length));
+    // Ring by ring outwards: the first ring with a leader that crosses
+    // nothing ends the search.
+    for (int ring = 1; ring <= kLeaderRings && !(best < kCrossing); ++ring)
+      for (const point& station : stations)
+        for (const point& c : leader_ring(station, boxW, h, k, ring)) {
+          const RoomBox box{c.x - boxW / 2, c.y - h / 2, c.x + boxW / 2, c.y + h / 2};
+          if (!box_in_window(box, view.width, view.height) || lines.Meets(box, kNoGroup, false) ||
+              !label_place_free(box.x0, box.y0, boxW, placed, view.width, view.height, k, h))
+            continue;
+          const point to = line.Nearest(c);
+          const point from = nearest_on_box(box, to);
+          double cost = std::hypot(to.x - from.x, to.y - from.y);
+          for (const auto& [a, b] : leaders)
+            if (ci::geometry::segments_meet(from, to, a, b)) cost += kCrossing;
+          for (const auto& l : found)
+            if (l && ci::geometry::segment_meets_box(from, to, l->box)) cost += kCrossing;
+          if (cost >= best) continue;
+          best = cost;
+          choice = IsothermLabel{{point(box.x0 + 2, box.y0), texts[g]}, box, g, true, from, to};
+        }
     if (choice && reserve_box(choice->box, placed, view.width, view.height, k)) {
       leaders.emplace_back(choice->leaderFrom, choice->leaderTo);
       found[g] = choice;
@@ -442,19 +449,58 @@ RoomBox rings_extent(const std::vector<std::vector<point>>& rings) {
   return b;
 }
 
-// Whether the box reaches into any of the areas.
-bool box_over_areas(const RoomBox& box, const std::vector<AreaNumberInput>& areas, const std::vector<RoomBox>& extents) {
-  const point middle((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2);
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    const RoomBox& e = extents[i];
-    if (box.x1 < e.x0 || e.x1 < box.x0 || box.y1 < e.y0 || e.y1 < box.y0) continue;
-    if (ci::geometry::inside_rings(middle, areas[i].rings)) return true;
-    for (const auto& ring : areas[i].rings)
-      for (std::size_t j = 0; j + 1 < ring.size(); ++j)
-        if (ci::geometry::segment_meets_box(ring[j], ring[j + 1], box)) return true;
+// The areas filed in square cells of the window by their extents, so that
+// a box asks only the areas near it whether it reaches into them.
+class AreaIndex {
+ public:
+  AreaIndex(const std::vector<AreaNumberInput>& areas, int width, int height)
+      : m_areas(areas), m_columns(width / kCell + 1), m_rows(height / kCell + 1), m_stamp(areas.size(), 0) {
+    m_cells.resize(static_cast<std::size_t>((m_columns + 2) * (m_rows + 2)));
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      m_extents.push_back(rings_extent(areas[i].rings));
+      if (m_extents.back().x0 <= m_extents.back().x1)
+        ForCells(m_extents.back(), [&](std::size_t cell) { m_cells[cell].push_back(i); });
+    }
   }
-  return false;
-}
+  // Whether the box reaches into any of the areas.
+  bool Meets(const RoomBox& box) {
+    ++m_query;
+    const point middle((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2);
+    bool met = false;
+    ForCells(box, [&](std::size_t cell) {
+      for (const std::size_t i : m_cells[cell]) {
+        if (met || m_stamp[i] == m_query) continue;
+        m_stamp[i] = m_query;
+        const RoomBox& e = m_extents[i];
+        if (box.x1 < e.x0 || e.x1 < box.x0 || box.y1 < e.y0 || e.y1 < box.y0) continue;
+        met = ci::geometry::inside_rings(middle, m_areas[i].rings);
+        for (const auto& ring : m_areas[i].rings)
+          for (std::size_t j = 0; !met && j + 1 < ring.size(); ++j)
+            met = ci::geometry::segment_meets_box(ring[j], ring[j + 1], box);
+      }
+    });
+    return met;
+  }
+
+ private:
+  static constexpr int kCell = 64;
+  template <class F>
+  void ForCells(const RoomBox& b, F&& f) const {
+    auto cell = [](double v, long long last) {
+      return std::clamp(static_cast<long long>(std::floor(std::clamp(v / kCell, -1.0, last + 1.0))), -1LL, last);
+    };
+    const long long x0 = cell(b.x0, m_columns), x1 = cell(b.x1, m_columns);
+    const long long y0 = cell(b.y0, m_rows), y1 = cell(b.y1, m_rows);
+    for (long long y = y0; y <= y1; ++y)
+      for (long long x = x0; x <= x1; ++x) f(static_cast<std::size_t>((y + 1) * (m_columns + 2) + (x + 1)));
+  }
+  const std::vector<AreaNumberInput>& m_areas;
+  long long m_columns, m_rows;
+  std::vector<std::vector<std::size_t>> m_cells;
+  std::vector<RoomBox> m_extents;
+  std::vector<unsigned> m_stamp;
+  unsigned m_query = 0;
+};
 
 }  // namespace
 
@@ -472,7 +518,8 @@ std::vector<AreaNumberLabel> place_area_number_labels(const std::vector<AreaNumb
   std::vector<Area> order;
   for (std::size_t i = 0; i < areas.size(); ++i) {
     const double w = measure(areas[i].text);
-    order.push_back({i, w, ci::geometry::pole_of_inaccessibility(areas[i].rings, 0.25 * k)});
+    // To a pixel: a label needs no finer place, and a frame redraws often.
+    order.push_back({i, w, ci::geometry::pole_of_inaccessibility(areas[i].rings, k, 1000)});
   }
   // The tightest areas choose first: a roomy one has places to spare.
   std::stable_sort(order.begin(), order.end(),
@@ -495,8 +542,7 @@ std::vector<AreaNumberLabel> place_area_number_labels(const std::vector<AreaNumb
   // The rest just outside, with a leader line into the area: nearest to
   // the area's pole where the box lies clear of every area (a number over
   // another area reads as that area's), else anywhere free near it.
-  std::vector<RoomBox> extents;
-  for (const AreaNumberInput& area : areas) extents.push_back(rings_extent(area.rings));
+  AreaIndex index(areas, width, height);
   for (const Area& a : order) {
     if (placedLabels[a.index]) continue;
     const double boxW = a.w + 4 * k + 2;
@@ -504,7 +550,7 @@ std::vector<AreaNumberLabel> place_area_number_labels(const std::vector<AreaNumb
     std::optional<LabelPlace> at;
     for (const point& c : leader_places(p, boxW, h, k)) {
       const RoomBox box{c.x - boxW / 2, c.y - h / 2, c.x + boxW / 2, c.y + h / 2};
-      if (!box_in_window(box, width, height) || box_over_areas(box, areas, extents)) continue;
+      if (!box_in_window(box, width, height) || index.Meets(box)) continue;
       if (reserve_box(box, placed, width, height, k)) {
         at = LabelPlace{box.x0, box.y0};
         break;
