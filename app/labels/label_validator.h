@@ -149,7 +149,11 @@ class LabelValidator : public ci::ParameterMapAlgorithmValidator {
     if (version > 1) throw std::runtime_error("Obsolete software");
     ar& boost::serialization::make_nvp("parameter_map_validator",
                                        boost::serialization::base_object<ci::ParameterMapAlgorithmValidator>(*this));
-    ar& boost::serialization::make_nvp("descriptors", descriptors);
+    {
+      // Rebuilt from the program's own on loading: their numbers are never used.
+      const ci::archive::non_finite_scope numbers(ar, ci::archive::non_finite_numbers::allowed);
+      ar& boost::serialization::make_nvp("descriptors", descriptors);
+    }
     if (Archive::is_loading::value) BuildDescriptors();
   }
 };

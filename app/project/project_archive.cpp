@@ -4,9 +4,8 @@
 // "box_dimensions", "summry", then "generateBoxDimensions" (from 2),
 // "scripts" (from 3; UTF-8 texts from 6, wide before), "application_settings"
 // (from 4), "report_params" (from 5). A newer class version is refused with
-// "Obsolete software", a setting that is not a finite number
-// (find_non_finite_setting) or a measuring box's number that is not with
-// "Corrupt file: line N: "key" is not a finite number".
+// "Obsolete software". Of the numbers only the summary's (copies of the
+// results' figures) may be other than finite.
 //
 // Lists are read item by item and grown as items arrive: a damaged count
 // never sizes a vector before its items are there.
@@ -26,7 +25,6 @@
 #include <boost/serialization/vector.hpp>
 
 #include "app/canvas/camera_view_archive.h"
-#include "app/project/finite_settings.h"
 #include "app/project/project_data.h"
 #include "engine/core/registry/value_registry.h"
 #include "engine/core/text_codec.h"
@@ -103,6 +101,13 @@ GrowingList<T> growing(const std::vector<T>& v) {
 }
 inline BoolList growing(const std::vector<bool>& v) { return {const_cast<std::vector<bool>*>(&v)}; }
 
+const bool named = [] {
+  ci::archive::name_record<BoxDimension>("a measuring box");
+  ci::archive::name_record<View>("a saved view");
+  ci::archive::name_record<CameraView>("a saved view");
+  return true;
+}();
+
 }  // namespace
 
 // ---- BoxDimension ----
@@ -140,24 +145,6 @@ void BoxDimension::load(Archive& ar, unsigned int version) {
   ar >> make_nvp("length_label_position", lengthLabelPosition);
   ar >> make_nvp("conducibility", conducibility);
   outline.clear();
-  // The frame figures are computed from these: a hand-edited "nan" would
-  // give a frame width of "nan" rather than a refused file.
-  auto require = [&ar](double value, const char* key) {
-    ci::archive::require_finite_field(ar, value, key, "of a measuring box");
-  };
-  require(width, "width");
-  require(length, "length");
-  require(conducibility, "conducibility");
-  const std::pair<const point*, const char*> points[] = {{&v0, "v0"},
-                                                        {&v1, "v1"},
-                                                        {&v2, "v2"},
-                                                        {&v3, "v3"},
-                                                        {&widthLabelPosition, "width_label_position"},
-                                                        {&lengthLabelPosition, "length_label_position"}};
-  for (const auto& [p, key] : points) {
-    require(p->x, key);
-    require(p->y, key);
-  }
 }
 
 // ---- View ----
@@ -215,7 +202,10 @@ void ProjectData::save(Archive& ar, unsigned int /*version*/) const {
     const auto list = growing(box_dimensions);
     ar << make_nvp("box_dimensions", list);
   }
-  ar << make_nvp("summry", summry);
+  {
+    const ci::archive::non_finite_scope figures(ar, ci::archive::non_finite_numbers::allowed);
+    ar << make_nvp("summry", summry);
+  }
   ar << make_nvp("generateBoxDimensions", generateBoxDimensions);
   {
     const auto list = growing(scripts);
@@ -244,7 +234,10 @@ void ProjectData::load(Archive& ar, unsigned int version) {
     auto list = growing(box_dimensions);
     ar >> make_nvp("box_dimensions", list);
   }
-  ar >> make_nvp("summry", summry);
+  {
+    const ci::archive::non_finite_scope figures(ar, ci::archive::non_finite_numbers::allowed);
+    ar >> make_nvp("summry", summry);
+  }
   if (version >= 2) ar >> make_nvp("generateBoxDimensions", generateBoxDimensions);
   if (version >= 6) {
     auto list = growing(scripts);
@@ -259,10 +252,6 @@ void ProjectData::load(Archive& ar, unsigned int version) {
   if (version >= 4) ar >> make_nvp("application_settings", application_settings);
   if (version >= 5) ar >> make_nvp("report_params", report_params);
   RelinkSimulationData();
-  // A hand-edited text file may say "nan" where a setting must be a number.
-  if (const auto found = find_non_finite_setting(*graph, application_settings.parameters, views, views_params))
-    ci::archive::throw_corrupt_file(ci::archive::place_of_non_finite(ar, found->key) + found->name +
-                                    " is not a finite number");
 }
 
 void ProjectData::RelinkSimulationData() {

@@ -34,6 +34,7 @@ namespace {
 
 using ci::ParameterMap;
 using ci::heat_conduction_2d::testing::DrawnProject;
+using testing::TempFolder;
 
 // A shipped sample opened as File > Open opens it.
 struct Sample {

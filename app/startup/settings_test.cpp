@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <wx/intl.h>
 
 #include <map>
@@ -278,6 +280,21 @@ TEST_F(SettingsTest, DamagedFilesAreRepairedWithoutAnException) {
   cut.Load(dir.path() / "bad.bin");
   EXPECT_EQ(boost::any_cast<colour>(group_of(cut, "color").at("background")), colour(1, 0, 0, 1))
       << "what was read before the damage stays";
+
+  // A number that is not finite (NaN bytes in place of the grid size) is
+  // refused like any damage: the settings read before it stay, the grid size
+  // is its default, not NaN.
+  const std::string key = std::string("\x09\0\0\0grid_size\x05\0\0\0float", 18);
+  const std::size_t at = bytes.find(key);
+  ASSERT_NE(at, std::string::npos);
+  std::string nan = bytes;
+  const float notANumber = std::numeric_limits<float>::quiet_NaN();
+  nan.replace(at + key.size(), sizeof notANumber, reinterpret_cast<const char*>(&notANumber), sizeof notANumber);
+  write_file(dir.path() / "bad.bin", nan);
+  Settings unread;
+  EXPECT_TRUE(unread.Load(dir.path() / "bad.bin"));
+  EXPECT_EQ(ci::parameter_float("grid_size", group_of(unread, "grid_and_axis")), 0.001f);
+  EXPECT_EQ(boost::any_cast<colour>(group_of(unread, "color").at("background")), colour(1, 0, 0, 1));
 
   // A newer class version is refused before anything is read: the record
   // keeps what it held.

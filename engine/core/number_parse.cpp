@@ -27,6 +27,7 @@ std::errc parse_number_head(std::wstring_view text, double& value, std::size_t& 
   const char* first = head.data() + sign;
   const auto result = std::from_chars(first, head.data() + head.size(), value);
   used = i + sign + static_cast<std::size_t>(result.ptr - first);
+  if (result.ec == std::errc() && !std::isfinite(value)) return std::errc::invalid_argument;
   if (result.ec == std::errc::result_out_of_range) {
     const std::size_t e = head.find_first_of("eE");
     const bool underflow = e != std::string::npos && e + 1 < head.size() && head[e + 1] == '-';
@@ -36,6 +37,13 @@ std::errc parse_number_head(std::wstring_view text, double& value, std::size_t& 
     }
   }
   return result.ec;
+}
+
+// Of a number that from_chars finds out of range: whether it is too small
+// (rather than too large) for a double.
+bool underflows(std::string_view number) {
+  const std::size_t e = number.find_first_of("eE");
+  return e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
 }
 
 }  // namespace
@@ -51,6 +59,8 @@ bool read_leading_number(std::string_view text, double& value) {
   double parsed = 0.0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
   if (result.ec == std::errc::invalid_argument) return false;
+  if (result.ec == std::errc() && !std::isfinite(parsed)) return false;
+  if (result.ec == std::errc::result_out_of_range && !underflows(text)) return false;
   value = leading_number(text);
   return true;
 }
@@ -67,15 +77,12 @@ double leading_number(std::string_view text) {
   double value = 0.0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
-    // from_chars leaves the value untouched here; atof gives +-HUGE_VAL on
-    // overflow and (nearly) zero on underflow.
-    const bool negative = text[0] == '-';
-    const std::size_t e = text.find_first_of("eE");
-    const bool underflow = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
-    if (underflow) return negative ? -0.0 : 0.0;
-    return negative ? -HUGE_VAL : HUGE_VAL;
+    // from_chars leaves the value untouched here; an underflow reads as
+    // (nearly) zero, as atof has it, an overflow as no number.
+    if (underflows(text)) return text[0] == '-' ? -0.0 : 0.0;
+    return 0.0;
   }
-  return result.ec == std::errc() ? value : 0.0;
+  return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
 int leading_integer(std::string_view text) {

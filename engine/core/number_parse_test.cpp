@@ -1,6 +1,7 @@
 // Guards how table fields become numbers: the classic decimal point whatever
 // the locale, a leading number followed by other text, and 0 for fields that
-// do not start with a number, as the C library reads them.
+// do not start with a number, as the C library reads them (but a number that
+// is not finite, which no stored file may hold, is no number).
 #include "engine/core/number_parse.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,11 @@ TEST(LeadingNumber, ReadsLikeAtofInTheClassicLocale) {
       {"20", 20.0},        {" 0.13", 0.13},   {"\t-3.5e2", -350.0}, {"+7", 7.0},
       {"1.5abc", 1.5},     {"12,5", 12.0},    {".5", 0.5},          {"1e", 1.0},
       {"", 0.0},           {"abc", 0.0},      {"+-1", 0.0},         {"-", 0.0},
-      {"\"3\"", 0.0},      {"1e999", HUGE_VAL}, {"-1e999", -HUGE_VAL}, {"1e-999", 0.0},
+      {"\"3\"", 0.0},      {"1e-999", 0.0},
+      // Not finite, so not a number a project could store.
+      {"1e999", 0.0},      {"-1e999", 0.0},   {"nan", 0.0},         {"inf", 0.0},  {"-infinity", 0.0},
   };
   for (const Case& c : cases) EXPECT_EQ(ci::leading_number(c.text), c.expected) << c.text;
-  EXPECT_TRUE(std::isnan(ci::leading_number("nan")));
-  EXPECT_EQ(ci::leading_number("inf"), HUGE_VAL);
 }
 
 TEST(LeadingInteger, ReadsLikeAtoiAndClamps) {
@@ -44,8 +45,9 @@ TEST(LeadingNumber, SaysWhetherTheTextStartsWithANumber) {
     double expected;
   } const cases[] = {
       {"1", true, 1.0},    {"12.", true, 12.0}, {"12.5x", true, 12.5}, {" -0", true, 0.0},
-      {"+3", true, 3.0},   {"1e999", true, HUGE_VAL},
+      {"+3", true, 3.0},   {"1e-999", true, 0.0},
       {"", false, 7.0},    {"-", false, 7.0},   {".", false, 7.0},     {"+-1", false, 7.0}, {"x1", false, 7.0},
+      {"1e999", false, 7.0}, {"nan", false, 7.0}, {"-inf", false, 7.0},
   };
   for (const Case& c : cases) {
     double value = 7.0;
@@ -55,8 +57,9 @@ TEST(LeadingNumber, SaysWhetherTheTextStartsWithANumber) {
 }
 
 // Typed fields: the leading form ignores what follows the number, the whole
-// form refuses it; both refuse text without a number and an overflowing one,
-// leaving the caller's value (its default) untouched.
+// form refuses it; both refuse text without a number and one that is not
+// finite ("inf", "nan", an overflow), leaving the caller's value (its
+// default) untouched.
 TEST(TypedNumber, LeadingAndWholeFormsAgreeOnTheNumberAndDifferOnTheRest) {
   struct Case {
     const wchar_t* text;
@@ -69,6 +72,7 @@ TEST(TypedNumber, LeadingAndWholeFormsAgreeOnTheNumberAndDifferOnTheRest) {
       {L"1e-999", true, true, 0.0},       {L"12.5 ", true, false, 12.5},     {L"\u00B012", false, false, 0},
       {L"", false, false, 0},             {L"abc", false, false, 0},         {L"+-1", false, false, 0},
       {L"1e999", false, false, 0},        {L"-1e999", false, false, 0},      {L"-", false, false, 0},
+      {L"inf", false, false, 0},          {L"nan", false, false, 0},         {L" -Infinity", false, false, 0},
   };
   for (const Case& c : cases) {
     double leading = -77.0, whole = -77.0;

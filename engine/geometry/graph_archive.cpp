@@ -20,6 +20,26 @@ using lines_graph_twin = counted_pointer_record<ci::heat_conduction_2d::lines_gr
 
 void touch_graph_exports() {}
 
+namespace {
+
+const bool named = [] {
+  using ci::archive::name_record;
+  namespace hc = ci::heat_conduction_2d;
+  using Segment = Segment2D<double, ci::math::vec2<double>>;
+  name_record<hc::BaseVertex2d>("a node");
+  name_record<Segment>("a segment");
+  name_record<Graph2D<hc::BaseVertex2d, Segment>>("a graph");
+  name_record<Graph2D<hc::BaseVertex2d, hc::AreaSegment2d>>("a graph");
+  name_record<Graph2D<hc::BaseVertex2d, hc::BoundarySegment2d>>("a graph");
+  name_record<Graph2D<hc::BaseVertex2d, hc::ElementSegment2d>>("a graph");
+  name_record<CycleForm<hc::areas_graph_t>>("a cycle");
+  name_record<CycleForm<hc::boundary_graph_t>>("a cycle");
+  name_record<CycleForm<hc::elements_graph_t>>("a cycle");
+  return true;
+}();
+
+}  // namespace
+
 }  // namespace ci::geometry::detail
 
 BOOST_CLASS_EXPORT_IMPLEMENT(ci::heat_conduction_2d::boundary_graph_t)

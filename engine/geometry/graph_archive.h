@@ -8,9 +8,10 @@
 // Loading rebuilds what is not stored (pools, quadtrees, node
 // arch sets); the bounding box is read as stored. Archives that break the
 // index rules (an index, count or record number out of range, a repeated or
-// missing record number, holes nested or shared) or hold a coordinate that
-// is not a finite number (node positions, arch ends, contained points, the
-// start size and the box) are refused with ci::archive::corrupt_file_error.
+// missing record number, holes nested or shared) are refused with
+// ci::archive::corrupt_file_error, as the archives refuse every number of a
+// graph that is not finite (but the infinities a segment's line data may
+// hold).
 //
 // The export keys and their "__shared_ptr_" twins are registered in
 // graph_archive.cpp; every file that includes this header refers to that
@@ -93,13 +94,6 @@ inline void check_index(int i, std::size_t count, const char* what) {
   if (i < 0 || static_cast<std::size_t>(i) >= count) bad_index(i, count, what);
 }
 
-// Every coordinate the graph algorithms and the quadtrees compute with.
-template <typename P>
-void check_finite(const P& p, const char* what) {
-  ci::archive::require_finite(p.x, what);
-  ci::archive::require_finite(p.y, what);
-}
-
 // The archive forms of nodes, arches and cycles. Nested classes of a
 // template cannot carry Boost's version and tracking traits, so each is
 // written through a small form object of its own class (the stream is the
@@ -111,7 +105,6 @@ struct NodeForm {
   void serialize(Archive& ar, const unsigned int version) {
     check_graph_version(version);
     ar & boost::serialization::make_nvp("vertex", static_cast<typename G::vertex_type&>(node));
-    if constexpr (Archive::is_loading::value) check_finite(node.position, "a node position of a graph");
   }
 };
 
@@ -122,10 +115,6 @@ struct ArchForm {
   void serialize(Archive& ar, const unsigned int version) {
     check_graph_version(version);
     ar & boost::serialization::make_nvp("segment", static_cast<typename G::segment_type&>(arch));
-    if constexpr (Archive::is_loading::value) {
-      check_finite(arch.v1, "an arch end of a graph");
-      check_finite(arch.v2, "an arch end of a graph");
-    }
   }
 };
 
@@ -137,8 +126,6 @@ struct CycleForm {
     check_graph_version(version);
     ar & boost::serialization::make_nvp("cycle", static_cast<typename G::data_type&>(cycle));
     ar & boost::serialization::make_nvp("contained_points", cycle.containedPoints);
-    if constexpr (Archive::is_loading::value)
-      for (const auto& p : cycle.containedPoints) check_finite(p, "a contained point of a graph's cycle");
   }
 };
 
@@ -235,7 +222,6 @@ void load(Archive& ar, ci::geometry::Graph2D<V, S>& g, const unsigned int versio
   ar >> make_nvp("startSize", startSize);
   ar >> make_nvp("allowArchesOverlap", overlap);
   ar >> make_nvp("dynamicQuadtrees", dynamic);
-  d::check_finite(startSize, "the start size of a graph");
   g.startSize = startSize;
   g.allowArchesOverlap = overlap;
   g.dynamicQuadtrees = dynamic;
@@ -248,8 +234,6 @@ void load(Archive& ar, ci::geometry::Graph2D<V, S>& g, const unsigned int versio
   }
   ar >> make_nvp("min", g.boundsMin);
   ar >> make_nvp("max", g.boundsMax);
-  d::check_finite(g.boundsMin, "the bounding box of a graph");
-  d::check_finite(g.boundsMax, "the bounding box of a graph");
 
   int nodeCount = 0;
   ar >> make_nvp("nodes", nodeCount);

@@ -3,6 +3,7 @@
 // index and the side tests can work from the stored line equation alone.
 #pragma once
 
+#include "engine/core/archive/non_finite_numbers.h"
 #include "engine/core/math/vec.h"
 
 #include <boost/serialization/nvp.hpp>
@@ -77,13 +78,15 @@ class Segment2D {
   }
 
   // Archive items "v1", "v2", "dir", "a", "b", "c", "sqrtA2B2"; no version
-  // test. NaNs never reach an archive: saving first zeroes them in place.
+  // test. NaNs never reach an archive: saving first zeroes them in place;
+  // the line data may keep infinities, the end points may not.
   // `length` is not stored; the graph loader recomputes it from the nodes.
   template <class Archive>
   void serialize(Archive& ar, const unsigned int /*version*/) {
     if constexpr (Archive::is_saving::value) RepairNaNs();
     ar & boost::serialization::make_nvp("v1", v1);
     ar & boost::serialization::make_nvp("v2", v2);
+    const ci::archive::non_finite_scope line(ar, ci::archive::non_finite_numbers::infinities_allowed);
     ar & boost::serialization::make_nvp("dir", dir);
     ar & boost::serialization::make_nvp("a", a);
     ar & boost::serialization::make_nvp("b", b);

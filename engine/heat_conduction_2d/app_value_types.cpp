@@ -46,6 +46,14 @@ void register_value_types() {
   register_everywhere<simulation_data_ptr_t>("ci_hc2d_simulation_data_ptr_t");
   register_everywhere<simulation_analysis_ptr_t>("ci_hc2d_simulation_analysis_ptr_t");
   register_everywhere<simulation_result_ptr_t>("ci_hc2d_simulation_result_ptr_t");
+  // Names of the records that messages about a file's numbers name.
+  ci::archive::name_record<simulation_data_ptr_t::element_type>("the simulation mesh");
+  ci::archive::name_record<SimulationDataTriangle<double>>("a mesh triangle");
+  ci::archive::name_record<SimulationDataSegment>("a mesh segment");
+  ci::archive::name_record<simulation_result_ptr_t::element_type>("a temperature field");
+  ci::archive::name_record<BoundarySolver>("the conditions of a run");
+  ci::archive::name_record<ci::numeric::InterpolationCurveBuilder<double>>("a curve");
+  ci::archive::name_record<ci::numeric::InterpolationCurveBuilder<double>::key_t>("a curve key");
   // Read-only twins of older files.
   register_everywhere<boost::shared_ptr<SectionElementResultsInput>>("hc2d_section_element_reults_input_ptr");
   register_everywhere<boost::shared_ptr<SectionElementResultsInputGlaser13788>>(

@@ -23,6 +23,7 @@
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
 
+#include "engine/core/archive/non_finite_numbers.h"
 #include "engine/core/forward_decls.h"
 #include "engine/core/parameter_map.h"
 
@@ -56,6 +57,7 @@ class DynamicLagSubResults {
   void serialize(Archive& ar, const unsigned int version) {
     using boost::serialization::make_nvp;
     if (version > 1) throw std::runtime_error("Obsolete software");
+    const archive::non_finite_scope results(ar, archive::non_finite_numbers::allowed);
     ar& make_nvp("z_modulus", z_modulus);
     ar& make_nvp("z_argument", z_argument);
     ar& make_nvp("in_t_max", in_t_max);
@@ -102,6 +104,8 @@ class DynamicLagResults {
   void serialize(Archive& ar, const unsigned int version) {
     using boost::serialization::make_nvp;
     if (version > 1) throw std::runtime_error("Obsolete software");
+    // Results: one a periodic run could not give may be stored as it came.
+    const archive::non_finite_scope results(ar, archive::non_finite_numbers::allowed);
     ar& make_nvp("dynamic_u_modulus", dynamic_u_modulus);
     ar& make_nvp("dynamic_u_time_shift", dynamic_u_time_shift);
     ar& make_nvp("dynamic_u_attenuation", dynamic_u_attenuation);

@@ -76,6 +76,9 @@ void PrimitiveAnalysis::WriteParameterMap(const PrimitiveAnalysis& r, ci::Parame
 
 template <class Archive>
 void PrimitiveAnalysis::serialize(Archive& ar, const unsigned int version) {
+  // Results: one a run could not give (a flux over no length) may be stored
+  // as it came.
+  const archive::non_finite_scope results(ar, archive::non_finite_numbers::allowed);
   if constexpr (Archive::is_saving::value) {
     ar& make_nvp("dimension", dimension);
     ar& make_nvp("min_t", min_t);

@@ -15,6 +15,8 @@
 //                    2  condensation_unit as UTF-8
 // Sample (1):        samples
 //
+// Their numbers are results: one a calculation could not give may be stored
+// as it came (materials, stored by value, keep to their own rule).
 // A newer version throws "Obsolete software" before anything is read. Objects
 // are read in place: pointer loads (the only way files hold them) read into a
 // fresh object that a failed load discards.
@@ -71,6 +73,7 @@ void SectionElementResultsInput::serialize(Archive& ar, const unsigned int versi
     throw std::logic_error("results inputs are archived only through the portable archives");
   } else {
     if constexpr (Archive::is_loading::value) check_version(version, 4);
+    const archive::non_finite_scope results(ar, archive::non_finite_numbers::allowed);
     ar& make_nvp("start_boundary", start_boundary);
     ar& make_nvp("end_boundary", end_boundary);
     ar& make_nvp("start", start);
@@ -93,6 +96,7 @@ void SectionElementResultsInput::serialize(Archive& ar, const unsigned int versi
 template <class Archive>
 void SectionElementResultsInputGlaser13788::serialize(Archive& ar, const unsigned int version) {
   if constexpr (Archive::is_loading::value) check_version(version, 5);
+  const archive::non_finite_scope results(ar, archive::non_finite_numbers::allowed);
   common_part(ar, *this);
   ar& make_nvp("temperatures", temperatures);
   ar& make_nvp("pressures", pressures);
@@ -120,6 +124,7 @@ void SectionElementResultsInputGlaser13788::serialize(Archive& ar, const unsigne
 template <class Archive>
 void SectionElementResultsInputGlaserSimulation::serialize(Archive& ar, const unsigned int version) {
   if constexpr (Archive::is_loading::value) check_version(version, 2);
+  const archive::non_finite_scope results(ar, archive::non_finite_numbers::allowed);
   common_part(ar, *this);
   ar& make_nvp("temperatures", temperatures);
   ar& make_nvp("pressures", pressures);
@@ -137,6 +142,7 @@ void SectionElementResultsInputGlaserSimulation::serialize(Archive& ar, const un
 template <class Archive>
 void SectionElementResultsInputSample::serialize(Archive& ar, const unsigned int version) {
   if constexpr (Archive::is_loading::value) check_version(version, 1);
+  const archive::non_finite_scope results(ar, archive::non_finite_numbers::allowed);
   common_part(ar, *this);
   ar& make_nvp("samples", samples);
 }

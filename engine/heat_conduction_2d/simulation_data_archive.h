@@ -59,8 +59,6 @@ inline char mesh_material_owners_key;
 inline void check_mesh_indices(const SimulationDataBase& m) {
   const std::size_t P = m.positions.size(), C = m.cycles.size(), T = m.triangles.size(), S = m.segments.size();
   auto in = [](std::size_t i, std::size_t n) { return i < n; };
-  for (const auto& p : m.positions)
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) corrupt_mesh_archive();
   for (const auto& c : m.cycles) {
     for (unsigned t : c.triangle_indices)
       if (!in(t, T)) corrupt_mesh_archive();

@@ -199,6 +199,8 @@ TEST(SimulationDataArchive, BrokenIndicesAreRefused) {
   struct Case {
     const char* what;
     std::function<void(Mesh&)> spoil;
+    // What the refusal says, when not that the mesh is corrupt.
+    const char* says = "Corrupt simulation mesh archive";
   };
   const Case cases[] = {
       {"triangle corner", [](Mesh& m) { m.triangles[3].index_1 = 100000; }},
@@ -212,7 +214,8 @@ TEST(SimulationDataArchive, BrokenIndicesAreRefused) {
       {"boundary id", [](Mesh& m) { m.segments[2].boundary_id = -5; }},
       {"node count", [](Mesh& m) { m.nodes.pop_back(); }},
       {"node triangle", [](Mesh& m) { m.nodes[0].triangle_indices.push_back(100000); }},
-      {"position", [](Mesh& m) { m.positions[0].x = std::nan(""); }},
+      {"position", [](Mesh& m) { m.positions[0].x = std::nan(""); },
+       "\"positions\" of the simulation mesh is not a finite number"},
   };
   const Section s = TwoAreas();
   const auto good = s.MakeMesh();
@@ -224,7 +227,7 @@ TEST(SimulationDataArchive, BrokenIndicesAreRefused) {
       const std::string error = ErrorOf([&] {
         RoundTrip(kind, bad, target);
       });
-      EXPECT_EQ(error, "Corrupt simulation mesh archive") << c.what;
+      EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
       ExpectSameMesh(*good, target);
     }
   }

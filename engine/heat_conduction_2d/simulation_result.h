@@ -12,6 +12,7 @@
 // refused with "Obsolete software" before anything changes.
 #pragma once
 
+#include "engine/core/archive/non_finite_numbers.h"
 #include "engine/core/math/vec.h"
 #include "engine/core/math/vec_archive.h"
 #include "engine/fem/linalg/small_dense.h"
@@ -399,13 +400,20 @@ class SimulationResult {
 
   friend class boost::serialization::access;
 
+  // The error indicators only steer refinement; they may be what a
+  // degenerate triangle gives.
+  static constexpr ci::archive::non_finite_numbers kErrorNumbers = ci::archive::non_finite_numbers::allowed;
+
   template <class Archive>
   void save(Archive& ar, const unsigned int /*version*/) const {
     using boost::serialization::make_nvp;
     std::vector<float> single(temperatures.begin(), temperatures.end());
     ar << make_nvp("degree", degree);
     ar << make_nvp("temperatures", single);
-    ar << make_nvp("errors", errors);
+    {
+      const ci::archive::non_finite_scope indicators(ar, kErrorNumbers);
+      ar << make_nvp("errors", errors);
+    }
     ar << make_nvp("time", time);
   }
 
@@ -420,6 +428,9 @@ class SimulationResult {
     if (version <= 1) {
       std::vector<double> required_areas;
       ar >> make_nvp("temperatures", r.temperatures);
+      // What those versions derived from the temperatures, as their writers
+      // had it.
+      const ci::archive::non_finite_scope derived(ar, ci::archive::non_finite_numbers::allowed);
       ar >> make_nvp("temperatures", r.node_fluxes);
       ar >> make_nvp("coefficients", r.coefficients);
       ar >> make_nvp("dx_coefficients", r.dx_coefficients);
@@ -441,7 +452,10 @@ class SimulationResult {
       } else {
         ar >> make_nvp("temperatures", r.temperatures);
       }
-      ar >> make_nvp("errors", r.errors);
+      {
+        const ci::archive::non_finite_scope indicators(ar, kErrorNumbers);
+        ar >> make_nvp("errors", r.errors);
+      }
       if (version >= 3) ar >> make_nvp("time", r.time);
     }
     *this = std::move(r);

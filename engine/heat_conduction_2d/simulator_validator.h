@@ -94,12 +94,20 @@ class SimulatorValidator : public ci::ParameterMapAlgorithmValidator {
   std::atomic<bool> stop{false};
   unsigned computedRuns = 0;
 
+  // Results: a figure a run could not give is NaN, an unattainable
+  // requirement (an fRsi,min) infinite.
+  ci::archive::non_finite_numbers StoredMapNumbers() const override {
+    return ci::archive::non_finite_numbers::allowed;
+  }
+
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version) {
     if (version > 2) throw std::runtime_error("Obsolete software");
     ar& boost::serialization::make_nvp("validator",
                                        boost::serialization::base_object<ci::ParameterMapAlgorithmValidator>(*this));
+    // The results' descriptors: their defaults are results as well.
+    const ci::archive::non_finite_scope numbers(ar, ci::archive::non_finite_numbers::allowed);
     ar& boost::serialization::make_nvp("decriptors", descriptors);
     if (Archive::is_loading::value && version < 2) Invalidate();
   }

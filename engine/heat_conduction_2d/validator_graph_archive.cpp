@@ -81,4 +81,8 @@ namespace detail {
 void touch_validator_graph_exports() {}
 }  // namespace detail
 
+namespace {
+const bool named = (ci::archive::name_record<ValidatorGraph<double>>("the drawing"), true);
+}  // namespace
+
 }  // namespace ci::heat_conduction_2d

@@ -1,11 +1,13 @@
 #include "engine/core/archive/portable_archives.h"
 
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -179,6 +181,7 @@ text_oarchive::text_oarchive(std::ostream& os, unsigned int flags) : base(os, fl
 }
 
 void text_oarchive::save(float t) {
+  note_number(t);
   if (std::isfinite(t)) {
     base::save(t);
     return;
@@ -188,6 +191,7 @@ void text_oarchive::save(float t) {
 }
 
 void text_oarchive::save(double t) {
+  note_number(t);
   if (std::isfinite(t)) {
     base::save(t);
     return;
@@ -213,6 +217,11 @@ void text_oarchive::save(const std::wstring& ws) {
 
 void text_oarchive::save(const wchar_t* ws) { save(std::wstring(ws)); }
 
+void text_oarchive::save_pointer(const void* t, const boost::archive::detail::basic_pointer_oserializer* bpos) {
+  const non_finite_scope record(*this, non_finite_numbers::refused);
+  base::save_pointer(t, bpos);
+}
+
 // ----------------------------------------------------------- errors, checks
 
 corrupt_file_error::corrupt_file_error(const std::string& what_was_wrong, exception_code code)
@@ -222,13 +231,61 @@ const char* corrupt_file_error::what() const noexcept { return message_.c_str();
 
 void throw_corrupt_file(const std::string& what_was_wrong) { throw corrupt_file_error(what_was_wrong); }
 
-void require_finite(double value, const char* what) {
-  if (!std::isfinite(value)) throw_corrupt_file(std::string(what) + " is not a finite number");
+namespace {
+
+std::atomic<std::uint64_t> refused_writes{0};
+
+std::unordered_map<const boost::serialization::extended_type_info*, const char*>& record_names() {
+  static std::unordered_map<const boost::serialization::extended_type_info*, const char*> names;
+  return names;
+}
+std::mutex& record_names_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+}  // namespace
+
+std::uint64_t refused_non_finite_writes() { return refused_writes.load(std::memory_order_relaxed); }
+
+void name_record(const boost::serialization::extended_type_info& eti, const char* label) {
+  const std::lock_guard<std::mutex> lock(record_names_mutex());
+  record_names()[&eti] = label;
 }
 
 namespace detail {
 
+void output_numbers::note_refused_write() noexcept { refused_writes.fetch_add(1, std::memory_order_relaxed); }
+
 namespace {
+
+// The name of a class without its namespaces and template arguments.
+std::string bare_class_name(const boost::serialization::extended_type_info& eti) {
+  std::string name = boost::core::demangle(eti.get_debug_info());
+  const std::size_t angle = name.find('<');
+  if (angle != std::string::npos) name.erase(angle);
+  const std::size_t colon = name.rfind("::");
+  if (colon != std::string::npos) name.erase(0, colon + 2);
+  return name;
+}
+
+// Containers, pairs, values and small vectors: the names of their items
+// ("item", "first", "value", "x") say nothing about what a number is.
+bool is_value_class(const boost::serialization::extended_type_info& eti) {
+  const std::string name = boost::core::demangle(eti.get_debug_info());
+  for (const char* prefix : {"std::", "boost::", "ci::math::vec", "ci::math::quat"})
+    if (name.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+std::string record_label(const boost::serialization::extended_type_info& eti) {
+  {
+    const std::lock_guard<std::mutex> lock(record_names_mutex());
+    const auto it = record_names().find(&eti);
+    if (it != record_names().end()) return it->second;
+  }
+  return bare_class_name(eti);
+}
 
 // Where a stream cannot tell its size, counts are held to this.
 constexpr std::uint64_t kCountLimitOfUnsizedInput = std::uint64_t(1) << 24;
@@ -240,6 +297,22 @@ constexpr int kLinkNotRecorded = -2;  // a link that could not be recorded (no m
 std::string type_label(const boost::serialization::extended_type_info& eti) {
   if (eti.get_key()) return '"' + std::string(eti.get_key()) + '"';
   return boost::core::demangle(eti.get_debug_info());
+}
+
+// From the innermost object outwards: the item it is reading when it is a
+// record (an item of a value class names nothing), else the key of the
+// entry it is.
+std::string input_checker::non_finite_place() const {
+  const char* item = field_;
+  for (auto f = frames_.rbegin(); f != frames_.rend(); ++f) {
+    if (f->cid >= 0 && static_cast<std::size_t>(f->cid) < classes_.size() && item && *item) {
+      const auto& eti = classes_[f->cid]->get_eti();
+      if (!is_value_class(eti)) return '"' + std::string(item) + "\" of " + record_label(eti);
+    }
+    if (f->key) return '"' + std::string(f->key) + '"';
+    item = f->item;
+  }
+  return "a number";
 }
 
 input_checker::input_checker(std::streambuf& source) : source_(source) {
@@ -278,7 +351,7 @@ bool input_checker::begin_pointer_body(void* address, const basic_iserializer& b
   p.created = address;
   p.created_bis = &bis;
   if (frames_.size() >= kMaxObjectNesting) nested_too_deep();
-  frames_.push_back({top.cid, -1, address});
+  frames_.push_back({top.cid, -1, address, field_});
   return true;
 }
 
@@ -306,7 +379,7 @@ void input_checker::begin_pointer(const basic_pointer_iserializer* static_type, 
   if (next_link_ == link_kind::owning) p.owner = innermost_owner();
   next_link_ = link_kind::none;
   pointers_.push_back(p);
-  frames_.push_back({-2, static_cast<int>(pointers_.size() - 1), nullptr});
+  frames_.push_back({-2, static_cast<int>(pointers_.size() - 1), nullptr, field_});
 }
 
 void input_checker::end_pointer() noexcept {
@@ -675,21 +748,20 @@ void text_iarchive::load(wchar_t& t) {
   t = static_cast<wchar_t>(v);
 }
 
-template <class F>
-void text_iarchive::note_if_not_finite(F value) {
-  if (std::isfinite(value)) return;
-  // A damaged file may be nothing but such numbers: a few name the place.
-  if (non_finite_.size() < 64) non_finite_.push_back({static_cast<std::streamoff>(is.tellg()), texts_[0]});
-}
-
 void text_iarchive::load(float& t) {
   t = parse_float_token<float>(read_token());
-  note_if_not_finite(t);
+  check_number(t);
 }
 
 void text_iarchive::load(double& t) {
   t = parse_float_token<double>(read_token());
-  note_if_not_finite(t);
+  check_number(t);
+}
+
+void text_iarchive::refuse_non_finite() {
+  const std::size_t line = current_line();
+  throw_corrupt_file((line > 0 ? "line " + std::to_string(line) + ": " : std::string()) +
+                     checker().non_finite_place() + " is not a finite number");
 }
 
 std::size_t text_iarchive::line_at(std::streamoff offset) {
@@ -720,18 +792,6 @@ std::size_t text_iarchive::current_line() {
   is.clear(state);
   return line_at(here);
 }
-
-std::string place_of_non_finite(text_iarchive& ar, const std::string& key) {
-  std::streamoff offset = -1;
-  for (const auto& n : ar.non_finite_numbers())
-    if (n.key == key) {
-      offset = n.offset;
-      break;
-    }
-  const std::size_t line = offset >= 0 ? ar.line_at(offset) : ar.current_line();
-  return line > 0 ? "line " + std::to_string(line) + ": " : std::string();
-}
-
 
 void text_iarchive::load(boost::archive::version_type& t) {
   unsigned int v = 0;
@@ -772,9 +832,6 @@ void text_iarchive::load(std::string& s) {
     is.read(buffer, static_cast<std::streamsize>(n));
     return static_cast<std::size_t>(is.gcount());
   });
-  // Keys are short: longer texts (notes, scripts) are not kept.
-  texts_[0] = std::move(texts_[1]);
-  texts_[1] = s.size() <= 256 ? s : std::string();
 }
 
 void text_iarchive::load(std::wstring& ws) {
@@ -832,6 +889,11 @@ void binary_oarchive::save(const std::wstring& ws) {
 
 void binary_oarchive::save(const wchar_t* ws) { save(std::wstring(ws)); }
 
+void binary_oarchive::save_pointer(const void* t, const boost::archive::detail::basic_pointer_oserializer* bpos) {
+  const non_finite_scope record(*this, non_finite_numbers::refused);
+  base::save_pointer(t, bpos);
+}
+
 // --------------------------------------------------------------- binary in
 
 binary_iarchive::binary_iarchive(std::istream& is, unsigned int flags) : base(is, flags) {
@@ -888,6 +950,10 @@ void binary_iarchive::read_header() {
 }
 
 void binary_iarchive::ends_early() { throw_input_error(); }
+
+void binary_iarchive::refuse_non_finite() {
+  throw_corrupt_file(checker().non_finite_place() + " is not a finite number");
+}
 
 void binary_iarchive::load(bool& t) {
   unsigned char b = 0;

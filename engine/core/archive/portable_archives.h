@@ -42,6 +42,17 @@
 // objects own each other in a cycle (never freed, and nothing our writers
 // produce) is refused, and the pointer that would close the cycle dropped.
 //
+// Numbers that are not finite (NaN, infinities; "nan", "inf", "1e999" in
+// text) are refused wherever they are read, with corrupt_file_error naming
+// the entry of a parameter map or the field and record they stand in (and,
+// for text archives, the line): "Corrupt file: line 12: "emissivity" of a
+// material is not a finite number". The few stored forms that legitimately
+// hold such numbers (results that could not be had, an unattainable
+// requirement) say so with a non_finite_scope around their items, in their
+// save as in their load; the output archives count the numbers they write
+// where a reader would refuse them (refused_non_finite_writes), so that
+// tests catch a writer that puts one outside such a scope.
+//
 // One rule follows for stored forms: a pointer may refer only to an object
 // that was itself stored through a pointer (a shared pointer to an object
 // stored by value would take ownership of memory it does not own), unless
@@ -88,6 +99,7 @@ inline void load_construct_data(Archive& ar,
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -119,6 +131,8 @@ inline void load_construct_data(Archive& ar,
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "engine/core/archive/non_finite_numbers.h"
+
 namespace ci::archive {
 
 // Checked narrowing to the 4-byte file representation; throws
@@ -141,9 +155,20 @@ class corrupt_file_error : public boost::archive::archive_exception {
 
 [[noreturn]] void throw_corrupt_file(const std::string& what_was_wrong);
 
-// For loaders whose model needs finite numbers (coordinates,
-// conductivities): throws corrupt_file_error naming `what` otherwise.
-void require_finite(double value, const char* what);
+// How many numbers the output archives of this process wrote where the
+// rule in force refuses them on reading: a file that holds one does not
+// open again. For tests; 0 in a program whose writers agree with its
+// readers.
+std::uint64_t refused_non_finite_writes();
+
+// A readable name for messages about a class's stored numbers ("a
+// material"); without one a message names the class itself.
+void name_record(const boost::serialization::extended_type_info& eti, const char* label);
+template <class T>
+void name_record(const char* label) {
+  using eti_type = typename boost::serialization::type_info_implementation<T>::type;
+  name_record(boost::serialization::singleton<eti_type>::get_const_instance(), label);
+}
 
 namespace detail {
 
@@ -183,7 +208,7 @@ class input_checker {
     // be constructed (so that a failure there deletes it).
     if (!frames_.empty() && frames_.back().pointer >= 0 && begin_pointer_body(address, bis)) return;
     if (frames_.size() >= kMaxObjectNesting) nested_too_deep();
-    frames_.push_back({class_id(bis), -1, address});
+    frames_.push_back({class_id(bis), -1, address, field_});
   }
   void end_object() noexcept { frames_.pop_back(); }
   void begin_pointer(const basic_pointer_iserializer* static_type, pointer_finder finder);
@@ -232,6 +257,20 @@ class input_checker {
   void enter_value();
   void leave_value() noexcept { --value_depth_; }
 
+  // Numbers that are not finite: the rule in force, and what a message
+  // names when one is refused. The archive names each item it reads
+  // (make_nvp's name, the latest only: every object remembers the one it
+  // was read as), and a parameter map's entry its key while its value is
+  // read (the innermost object then is the entry).
+  non_finite_numbers& non_finite_rule() noexcept { return non_finite_; }
+  void name_item(const char* name) noexcept { field_ = name; }
+  void name_entry(const char* key) noexcept {
+    if (!frames_.empty()) frames_.back().key = key;
+  }
+  // "\"key\"", "\"field\" of a record" or "a number": what the refused
+  // number stands in.
+  std::string non_finite_place() const;
+
   // Boost reads a weak pointer as a shared one; the archive says which kind
   // the next pointer load is for. An owning one becomes a link from the
   // innermost object loading through a pointer to the object it reaches.
@@ -275,6 +314,8 @@ class input_checker {
     int cid;      // the object's class; -1 a null pointer; -2 not read yet
     int pointer;  // index into pointers_ for a pointer load, else -1
     const void* address = nullptr;  // the object, once known
+    const char* item = nullptr;     // the name it was read as
+    const char* key = nullptr;      // a parameter map entry's key
   };
   struct pointer_frame {
     bool may_define_class = false;  // Boost reads a class name for a new id
@@ -351,6 +392,8 @@ class input_checker {
   std::vector<shared_load> shared_loads_;
   std::uint64_t completed_ = 0;
   int value_depth_ = 0;
+  const char* field_ = nullptr;  // the latest item's name
+  non_finite_numbers non_finite_ = non_finite_numbers::refused;
   std::vector<owned_link> owned_;
   std::vector<int> walk_;
   link_kind next_link_ = link_kind::none;
@@ -385,23 +428,32 @@ class checked_iarchive : public Impl {
     }
     checker_.end_object();
   }
+  // An object read through a pointer is a record of its own: numbers that
+  // are not finite are refused in it unless its own form allows them.
   const basic_pointer_iserializer* load_pointer(void*& t, const basic_pointer_iserializer* bpis_ptr,
                                                 pointer_finder finder) {
     void* const before = t;
+    non_finite_numbers& rule = checker_.non_finite_rule();
+    const non_finite_numbers outer = rule;
+    rule = non_finite_numbers::refused;
     checker_.begin_pointer(bpis_ptr, finder);
     try {
       const basic_pointer_iserializer* result =
           boost::archive::detail::basic_iarchive::load_pointer(t, bpis_ptr, finder);
       checker_.end_pointer();
+      rule = outer;
       return result;
     } catch (...) {
       // Boost points t at the memory of a new object before it reads the
       // object's construction data, and at nothing else unless it succeeds.
       checker_.fail_pointer(t != before ? t : nullptr);
       t = before;
+      rule = outer;
       throw;
     }
   }
+
+  non_finite_numbers& non_finite_rule() noexcept { return checker_.non_finite_rule(); }
 
  protected:
   checked_iarchive(std::istream& is, unsigned int flags) : Impl(is, flags), checker_(*is.rdbuf()) {}
@@ -475,8 +527,24 @@ class checked_iarchive : public Impl {
     Impl::load_override(t);
     checker_.check_object_id(t);
   }
+  // A named item: its name is noted for messages (see input_checker).
+  template <class T>
+  void load_override(const boost::serialization::nvp<T>& t) {
+    load_named(t);
+  }
+  template <class T>
+  void load_override(boost::serialization::nvp<T>& t) {
+    load_named(t);
+  }
 
   input_checker checker_;
+
+ private:
+  template <class N>
+  void load_named(N& t) {
+    checker_.name_item(t.name());
+    Impl::load_override(t);
+  }
 };
 
 }  // namespace detail
@@ -516,7 +584,57 @@ class by_value_reference_scope {
   detail::input_checker::by_value_rule previous_;
 };
 
-class text_oarchive : public boost::archive::text_oarchive_impl<text_oarchive> {
+namespace detail {
+
+// Whether every value is finite; a plain loop over the exponent bits, which
+// the compiler turns into vector code.
+template <class F>
+bool all_finite(const F* values, std::size_t count) noexcept {
+  using bits = std::conditional_t<sizeof(F) == 8, std::uint64_t, std::uint32_t>;
+  constexpr bits exponent = sizeof(F) == 8 ? bits(0x7ff0000000000000ull) : bits(0x7f800000u);
+  bits bad = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    bits b;
+    std::memcpy(&b, values + i, sizeof b);
+    bad |= bits((b & exponent) == exponent);
+  }
+  return bad == 0;
+}
+
+// The rule on numbers that are not finite in force where an output archive
+// writes (see non_finite_scope), for the count of refused writes.
+class output_numbers {
+ public:
+  non_finite_numbers& non_finite_rule() noexcept { return rule_; }
+
+ protected:
+  template <class F>
+  void note_number(F value) noexcept {
+    if (!std::isfinite(value) && !non_finite_accepted(value, rule_)) [[unlikely]]
+      note_refused_write();
+  }
+  // Arrays of numbers, checked as a block.
+  template <class F>
+  void note_numbers(const F* values, std::size_t count) noexcept {
+    if (rule_ == non_finite_numbers::allowed) return;
+    if (!all_finite(values, count))
+      for (std::size_t i = 0; i < count; ++i) note_number(values[i]);
+  }
+  static void note_refused_write() noexcept;
+
+  non_finite_numbers rule_ = non_finite_numbers::refused;
+};
+
+}  // namespace detail
+
+// Called by a parameter map entry's form once its key is read: messages
+// about the numbers of its value name the key. Nothing on output archives.
+template <class Archive>
+void name_entry(Archive& ar, const std::string& key) {
+  if constexpr (Archive::is_loading::value) ar.checker().name_entry(key.c_str());
+}
+
+class text_oarchive : public boost::archive::text_oarchive_impl<text_oarchive>, public detail::output_numbers {
   using base = boost::archive::text_oarchive_impl<text_oarchive>;
   friend class boost::archive::detail::interface_oarchive<text_oarchive>;
   friend class boost::archive::basic_text_oarchive<text_oarchive>;
@@ -533,6 +651,10 @@ class text_oarchive : public boost::archive::text_oarchive_impl<text_oarchive> {
   void save(unsigned long t);
   void save(const std::wstring& ws);
   void save(const wchar_t* ws);
+
+  // An object written through a pointer is a record of its own (see
+  // checked_iarchive::load_pointer).
+  void save_pointer(const void* t, const boost::archive::detail::basic_pointer_oserializer* bpos);
 };
 
 class text_iarchive
@@ -564,15 +686,6 @@ class text_iarchive
   void load(std::string& s);
   void load(std::wstring& ws);
 
-  // Each number read that is not finite ("nan", "inf", "1e999"): the
-  // stream offset just after it and the text read two texts before it (in
-  // a parameter map, the entry's key; the text between is the value's
-  // kind). Loaders that want finite values name the line from here.
-  struct NonFiniteNumber {
-    std::streamoff offset = -1;
-    std::string key;
-  };
-  const std::vector<NonFiniteNumber>& non_finite_numbers() const { return non_finite_; }
   // The 1-based line of a stream offset, counted from the stream's start
   // (the stream is read again up to there and put back); 0 when the stream
   // cannot seek. current_line: where reading stands.
@@ -588,33 +701,17 @@ class text_iarchive
   std::string read_token();
   std::size_t read_length();
   template <class F>
-  void note_if_not_finite(F value);
-
-  std::string texts_[2];  // the last two texts read, the latest last
-  std::vector<NonFiniteNumber> non_finite_;
+  void check_number(F value) {
+    if (!std::isfinite(value) && !non_finite_accepted(value, non_finite_rule())) [[unlikely]]
+      refuse_non_finite();
+  }
+  [[noreturn]] void refuse_non_finite();
 };
-
-// "line N: " where a text archive holds the first number that is not finite
-// under `key` (see text_iarchive::non_finite_numbers), or where reading
-// stands when none is noted; "" for other archives (binary ones have no lines).
-std::string place_of_non_finite(text_iarchive& ar, const std::string& key);
-template <class Archive>
-std::string place_of_non_finite(Archive&, const std::string&) {
-  return {};
-}
-
-// Refuses a value that is not finite: corrupt_file_error "Corrupt file:
-// line 12: \"emissivity\" of a material is not a finite number" (the line
-// for text archives only), `what` naming the record ("of a material").
-template <class Archive>
-void require_finite_field(Archive& ar, double value, const char* key, const char* what) {
-  if (std::isfinite(value)) return;
-  throw_corrupt_file(place_of_non_finite(ar, key) + "\"" + key + "\" " + what + " is not a finite number");
-}
 
 class binary_oarchive
     : public boost::archive::binary_oarchive_impl<binary_oarchive, std::ostream::char_type,
-                                                  std::ostream::traits_type> {
+                                                  std::ostream::traits_type>,
+      public detail::output_numbers {
   using base = boost::archive::binary_oarchive_impl<binary_oarchive, std::ostream::char_type,
                                                     std::ostream::traits_type>;
   using primitive = boost::archive::basic_binary_oprimitive<binary_oarchive, std::ostream::char_type,
@@ -635,6 +732,14 @@ class binary_oarchive
   void save(const boost::serialization::collection_size_type& t);
   void save(const std::wstring& ws);
   void save(const wchar_t* ws);
+  void save(float t) {
+    note_number(t);
+    primitive::save(t);
+  }
+  void save(double t) {
+    note_number(t);
+    primitive::save(t);
+  }
 
   // Arrays of fundamental types go out as one block, as the stock binary
   // archive does, except the types whose in-memory width differs from the
@@ -646,9 +751,12 @@ class binary_oarchive
                   std::is_same_v<U, wchar_t>) {
       for (std::size_t i = 0; i < a.count(); ++i) save(U(a.address()[i]));
     } else {
+      if constexpr (std::is_floating_point_v<U>) note_numbers(a.address(), a.count());
       this->save_binary(a.address(), a.count() * sizeof(T));
     }
   }
+
+  void save_pointer(const void* t, const boost::archive::detail::basic_pointer_oserializer* bpos);
 
  private:
   void write_header();
@@ -676,6 +784,7 @@ class binary_iarchive
   template <class T>
   void load(T& t) {
     load_binary(&t, sizeof(T));
+    if constexpr (std::is_floating_point_v<T>) check_numbers(&t, 1);
   }
   void load(bool& t);
   void load(long& t);
@@ -700,6 +809,7 @@ class binary_iarchive
       for (std::size_t i = 0; i < a.count(); ++i) load(a.address()[i]);
     } else {
       load_binary(a.address(), a.count() * sizeof(T));
+      if constexpr (std::is_floating_point_v<U>) check_numbers(a.address(), a.count());
     }
   }
 
@@ -711,6 +821,13 @@ class binary_iarchive
  private:
   void read_header();
   [[noreturn]] static void ends_early();
+  template <class F>
+  void check_numbers(const F* values, std::size_t count) {
+    if (!detail::all_finite(values, count)) [[unlikely]]
+      for (std::size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]) && !non_finite_accepted(values[i], non_finite_rule())) refuse_non_finite();
+  }
+  [[noreturn]] void refuse_non_finite();
 };
 
 // Whole-object helpers, mostly for tests and clipboard-like copies.

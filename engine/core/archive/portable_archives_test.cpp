@@ -11,7 +11,11 @@
 
 #include <cmath>
 #include <limits>
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,18 +119,23 @@ TYPED_TEST(ArchiveRoundTrip, ValuesComeBackEqualAndSharingIsKept) {
   expect_equal(original, loaded);
 }
 
-TYPED_TEST(ArchiveRoundTrip, NonFiniteNumbersComeBack) {
+// Where a form allows them, NaN and both infinities come back as written.
+TYPED_TEST(ArchiveRoundTrip, NonFiniteNumbersComeBackWhereAllowed) {
   const std::vector<double> v = {std::numeric_limits<double>::quiet_NaN(),
                                  std::numeric_limits<double>::infinity(),
                                  -std::numeric_limits<double>::infinity()};
   const float fi = -std::numeric_limits<float>::infinity();
   std::ostringstream os;
+  const std::uint64_t refusedBefore = ci::archive::refused_non_finite_writes();
   {
     typename TypeParam::out ar(os);
+    const ci::archive::non_finite_scope allowed(ar, ci::archive::non_finite_numbers::allowed);
     ar << v << fi;
   }
+  EXPECT_EQ(ci::archive::refused_non_finite_writes(), refusedBefore);
   std::istringstream is(os.str());
   typename TypeParam::in ar(is);
+  const ci::archive::non_finite_scope allowed(ar, ci::archive::non_finite_numbers::allowed);
   std::vector<double> w;
   float g = 0;
   ar >> w >> g;
@@ -266,6 +275,7 @@ TEST(TextArchiveLayout, ReadsAnOlderLibraryVersionAndOtherRuntimesSpellings) {
                            " 0 ";
   std::istringstream is(data);
   text_iarchive ar(is);
+  const ci::archive::non_finite_scope allowed(ar, ci::archive::non_finite_numbers::allowed);
   int i = 0;
   std::string s;
   std::vector<int> vi;
@@ -944,6 +954,115 @@ TEST(ArchiveChecks, ObjectNestingIsBounded) {
   EXPECT_NE(load_error<text_iarchive>(within, loaded).find("nested more than"), std::string::npos);
   EXPECT_EQ(loaded.first, nullptr);
   EXPECT_EQ(alive_total(), before);
+}
+
+// A record with numbers of its own, one of them in a small vector, one
+// allowed to be what a calculation gave, and one behind a pointer.
+struct Measured {
+  double thickness = 0.1;
+  std::vector<double> layers{0.01, 0.02};
+  double figure = 1.0;  // a result: may be NaN or infinite
+  boost::shared_ptr<Measured> inner;
+  template <class Ar>
+  void serialize(Ar& ar, unsigned) {
+    ar& boost::serialization::make_nvp("thickness", thickness);
+    ar& boost::serialization::make_nvp("layers", layers);
+    {
+      const non_finite_scope results(ar, non_finite_numbers::allowed);
+      ar& boost::serialization::make_nvp("figure", figure);
+      ar& boost::serialization::make_nvp("inner", inner);
+    }
+  }
+};
+
+template <class Pair>
+class NonFiniteNumbers : public ::testing::Test {};
+TYPED_TEST_SUITE(NonFiniteNumbers, AllKinds);
+
+// Numbers that are not finite are refused by default, naming the field and
+// its record (a field of a vector names the vector); a form's own scope lets
+// its results through, but not into an object it holds through a pointer;
+// a scope that lets infinities through still refuses NaN; and the output
+// archives count what they wrote where it is refused.
+TYPED_TEST(NonFiniteNumbers, RefusedButWhereAFormAllowsThem) {
+  name_record<Measured>("a measurement");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  // The line of the first word that is not a number, in text archives.
+  const auto line_of = [](const std::string& data) -> std::string {
+    if (!std::is_same_v<typename TypeParam::in, text_iarchive>) return "";
+    const std::regex word("[ \\n](nan|-?inf)[ \\n]");
+    std::smatch m;
+    if (!std::regex_search(data, m, word)) return "?";
+    return "line " + std::to_string(1 + std::count(data.begin(), data.begin() + m.position(1), '\n')) + ": ";
+  };
+  const struct {
+    const char* what;
+    std::function<void(Measured&)> spoil;
+    std::string refusal;  // "" when it loads
+    int refused_writes;
+  } cases[] = {
+      {"a field", [&](Measured& m) { m.thickness = nan; }, "\"thickness\" of a measurement", 1},
+      {"an element", [&](Measured& m) { m.layers[1] = -inf; }, "\"layers\" of a measurement", 1},
+      {"a result", [&](Measured& m) { m.figure = inf; }, "", 0},
+      {"a pointer's object", [&](Measured& m) { m.inner = boost::make_shared<Measured>(); m.inner->thickness = inf; },
+       "\"thickness\" of a measurement", 1},
+      {"a pointer's result", [&](Measured& m) { m.inner = boost::make_shared<Measured>(); m.inner->figure = nan; },
+       "", 0},
+  };
+  for (const auto& c : cases) {
+    Measured m;
+    c.spoil(m);
+    const std::uint64_t before = refused_non_finite_writes();
+    const std::string data = save_to_string<typename TypeParam::out>(m);
+    EXPECT_EQ(refused_non_finite_writes() - before, static_cast<std::uint64_t>(c.refused_writes)) << c.what;
+    Measured back;
+    back.thickness = 7;
+    const std::string error = load_error<typename TypeParam::in>(data, back);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(error, "<loaded>") << c.what;
+    } else {
+      EXPECT_EQ(error, "Corrupt file: " + line_of(data) + c.refusal + " is not a finite number") << c.what;
+      EXPECT_EQ(back.thickness, 7) << c.what << ": the target is left as it was";
+    }
+  }
+
+  // Infinities only: NaN is still refused.
+  for (const double value : {inf, nan}) {
+    std::ostringstream os;
+    {
+      typename TypeParam::out ar(os);
+      ar << value;
+    }
+    std::istringstream is(os.str());
+    typename TypeParam::in ar(is);
+    const non_finite_scope line_data(ar, non_finite_numbers::infinities_allowed);
+    double back = 0;
+    if (std::isnan(value))
+      EXPECT_THROW(ar >> back, corrupt_file_error);
+    else
+      EXPECT_EQ((ar >> back, back), inf);
+  }
+}
+
+// The line of a text archive is the line the number stands on.
+TEST(NonFiniteNumbersText, TheLineIsTheNumbersLine) {
+  std::ostringstream os;
+  {
+    text_oarchive ar(os);
+    const std::vector<Measured> list(3);  // each element's class information starts a line
+    ar << boost::serialization::make_nvp("list", list);
+  }
+  std::string text = os.str();
+  const std::size_t last = text.rfind("1.00000000000000006e-01");
+  ASSERT_NE(last, std::string::npos);
+  text.replace(last, 23, "nan");
+  const std::size_t line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(last), '\n');
+  ASSERT_GT(line, 1u) << text;
+  std::vector<Measured> back;
+  name_record<Measured>("a measurement");
+  EXPECT_EQ(load_error<text_iarchive>(text, back),
+            "Corrupt file: line " + std::to_string(line) + ": \"thickness\" of a measurement is not a finite number");
 }
 
 }  // namespace

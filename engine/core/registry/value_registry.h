@@ -150,4 +150,13 @@ void serialize(Archive& ar, boost::any& value, const unsigned int version) {
   split_free(ar, value, version);
 }
 
+// A parameter map's entry: the items of Boost's own pair form; the value is
+// read under its key, which messages about its numbers name.
+template <class Archive>
+void serialize(Archive& ar, std::pair<const std::string, boost::any>& entry, const unsigned int /*version*/) {
+  ar & make_nvp("first", const_cast<std::string&>(entry.first));
+  if constexpr (ci::is_portable_archive_v<Archive>) ci::archive::name_entry(ar, entry.first);
+  ar & make_nvp("second", entry.second);
+}
+
 }  // namespace boost::serialization

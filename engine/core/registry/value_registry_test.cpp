@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <boost/core/demangle.hpp>
 
 #include "engine/core/numeric/interpolation_curve.h"
@@ -279,6 +282,36 @@ TYPED_TEST(ValueRoundTrip, TruncationInsideAValueKeepsTheOldValue) {
   typename TypeParam::in ar2(whole);
   ar2 >> target;
   EXPECT_EQ(boost::any_cast<vec4<double>>(target), vec4<double>(1, 2, 3, 4));
+}
+
+// A number that is not finite in a parameter map refuses the file, naming
+// the innermost entry it stands in (in a list of maps, in a small vector).
+TYPED_TEST(ValueRoundTrip, NonFiniteNumbersAreRefusedNamingTheirEntry) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    ParameterMap map;
+    const char* key;
+  } cases[] = {
+      {{{"width", std::nan("")}, {"name", std::string("w")}}, "width"},
+      {{{"outer", ParameterMap{{"inner", vec2<double>(0, inf)}, {"after", 1.0}}}}, "inner"},
+      {{{"rows", std::vector<ParameterMap>{{{"ok", 1.0}}, {{"bad", -inf}}}}}, "bad"},
+      {{{"samples", std::vector<double>{1.0, std::nan("")}}, {"z", 2.0}}, "samples"},
+      {{{"colour", vec4<float>(0, 1, std::numeric_limits<float>::infinity(), 1)}}, "colour"},
+  };
+  for (const auto& c : cases) {
+    const std::string data = archive::save_to_string<typename TypeParam::out>(c.map);
+    ParameterMap loaded = {{"kept", 1}};
+    try {
+      archive::load_from_string<typename TypeParam::in>(data, loaded);
+      ADD_FAILURE() << c.key << " loaded";
+    } catch (const archive::corrupt_file_error& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.substr(0, 14), "Corrupt file: ") << what;
+      const std::string tail = std::string("\"") + c.key + "\" is not a finite number";
+      EXPECT_EQ(what.substr(what.size() - std::min(what.size(), tail.size())), tail) << what;
+    }
+    EXPECT_EQ(loaded.size(), 1u) << c.key;
+  }
 }
 
 // Values hold values without a depth of their own; a file nesting maps

@@ -51,12 +51,17 @@ class ParameterMapAlgorithmValidator : public AlgorithmValidator {
   ParameterMap parameterMap;
   std::vector<ParameterMap> descriptors;
 
+  // Which numbers that are not finite the stored map may hold: none for
+  // settings; a map of results holds what a run could not give.
+  virtual archive::non_finite_numbers StoredMapNumbers() const { return archive::non_finite_numbers::refused; }
+
  private:
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version) {
     if (version > 1) throw std::runtime_error("Obsolete software");
     ar& boost::serialization::make_nvp("validator", boost::serialization::base_object<AlgorithmValidator>(*this));
+    const archive::non_finite_scope numbers(ar, StoredMapNumbers());
     ar& boost::serialization::make_nvp("parameter_map", parameterMap);
   }
 };

@@ -27,15 +27,13 @@ using boost::serialization::make_nvp;
 
 namespace {
 
-template <class Archive>
-void require_finite(Archive& ar, double value, const char* key) {
-  ci::archive::require_finite_field(ar, value, key, "of a material");
-}
+const bool named = (ci::archive::name_record<Material>("a material"), true);
 
 }  // namespace
 
 template <class Archive>
 void Material::save(Archive& ar, const unsigned int /*version*/) const {
+  const ci::archive::non_finite_scope numbers(ar, ci::archive::non_finite_numbers::refused);
   // Boost writes the three kinds as enumerations, which are plain ints.
   ar << type;
   ar << cavity_type;
@@ -60,7 +58,10 @@ void Material::save(Archive& ar, const unsigned int /*version*/) const {
   ar << make_nvp("thickness", thickness);
   ar << make_nvp("layer_thickness", layer_thickness);
   // Kept for readers of version 3 to 7, which expect a value here.
-  ar << make_nvp("specific_heat", specificThermalCapacity);
+  {
+    const ci::archive::non_finite_scope unused(ar, ci::archive::non_finite_numbers::allowed);
+    ar << make_nvp("specific_heat", specificThermalCapacity);
+  }
   ar << make_nvp("cavity_heat_transmission", cavity_heat_transmission);
   const std::string notes_utf8 = wide_to_utf8(notes);
   ar << make_nvp("notes", notes_utf8);
@@ -69,6 +70,9 @@ void Material::save(Archive& ar, const unsigned int /*version*/) const {
 template <class Archive>
 void Material::load(Archive& ar, const unsigned int version) {
   if (version > kClassVersion) throw std::runtime_error("Obsolete software");
+  // Every number of a material is a property or a size, wherever the
+  // material is stored (results hold materials by value too).
+  const ci::archive::non_finite_scope numbers(ar, ci::archive::non_finite_numbers::refused);
   rebuild_ = true;
   ar >> type;
   ar >> cavity_type;
@@ -81,9 +85,6 @@ void Material::load(Archive& ar, const unsigned int version) {
     ar >> make_nvp("name", name);
   }
   ar >> make_nvp("conductivity", conductivity);
-  // The solver divides and multiplies by it: a file must not bring in a NaN.
-  require_finite(ar, conductivity.x, "conductivity");
-  require_finite(ar, conductivity.y, "conductivity");
   ar >> make_nvp("isotropic", isotropic);
   if (version >= 8) {
     ar >> make_nvp("constant_conductivity", constant_conductivity);
@@ -103,19 +104,12 @@ void Material::load(Archive& ar, const unsigned int version) {
   ar >> make_nvp("thickness", thickness);
   if (version >= 2) ar >> make_nvp("layer_thickness", layer_thickness);
   if (version >= 3) {
+    // Never used, so whatever a writer put here does not refuse the file.
+    const ci::archive::non_finite_scope unused(ar, ci::archive::non_finite_numbers::allowed);
     double dropped = 0.0;
     ar >> make_nvp("specific_heat", dropped);
   }
   if (version >= 4) ar >> make_nvp("cavity_heat_transmission", cavity_heat_transmission);
-  // Every number of a material is a property or a size: none may be NaN
-  // or infinite (a hand-edited text file can say "nan").
-  for (const auto& [key, value] :
-       {std::pair<const char*, double>{"emissivity", emissivity}, {"vapourDiffusion", vapourDiffusion},
-        {"volumetricMass", volumetricMass}, {"dynamicViscosity", dynamicViscosity},
-        {"gasConductivity", gasConductivity}, {"specificThermalCapacity", specificThermalCapacity},
-        {"color", color.x}, {"color", color.y}, {"color", color.z}, {"color", color.w},
-        {"textureSize", textureSize}, {"thickness", thickness}, {"layer_thickness", layer_thickness}})
-    require_finite(ar, value, key);
   if (version >= 7) {
     std::string utf8;
     ar >> make_nvp("notes", utf8);
