@@ -185,8 +185,9 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithAFourTimesFinerMesh) {
 // error of 0.0003, its last mesh refined uniformly four times in each
 // direction and solved again on six-node triangles (wall 34,544 triangles,
 // frame 140,672, stud wall 263,616; balcony slab 98,448, window head
-// 362,608, sandwich panel 516,256). The adaptive runs that make them agree
-// with them within 1e-5 of the flow and 0.001 K.
+// 362,608, sandwich panel 516,256; the steel bar through the insulation
+// 315,408). The adaptive runs that make them agree with them within 1e-5
+// of the flow and 0.001 K.
 struct Reference {
   double flow, temperature, lowest;
 };
@@ -196,18 +197,22 @@ constexpr Reference kStudReference{6.4648869, 15.640859, 15.172890};
 constexpr Reference kSlabReference{28.5996771, 16.507074, 16.507072};
 constexpr Reference kHeadReference{19.9100186, 12.580004, 12.579147};
 constexpr Reference kSheetReference{10.6489753, 12.555264, 12.555264};
+constexpr Reference kBarReference{9.7539113, 18.321230, 18.321097};
 
 // At "high", on both element orders, every section's heat flows agree
 // within 0.1 % and its surface temperatures (at the critical point: the
 // inner corners of wall and frame, singular; over the stud; the room's
 // corner under the slab and at the window's frame; over the panel's bent
-// edge; and the interior surface's lowest) within 0.01 K with the
-// converged field. Three-node triangles missed by up to 0.6 % and 0.045 K
+// edge; opposite the bar's end; and the interior surface's lowest) within
+// 0.01 K with the converged field. Three-node triangles missed by up to 0.6 % and 0.045 K
 // when the corners were graded to a fixed finest size and kept away from
 // the error estimate, and the first mesh had no size bound; with only a
 // poorer conductor wrapped round a better one graded, the slab through the
 // insulation came out +0.11 %, the window head with its steel angle and
-// aluminium sheet +0.22 %, both on three-node triangles.
+// aluminium sheet +0.22 %, both on three-node triangles; the steel bar
+// crossing the insulation at 45 degrees +0.13 % while the estimate fitted
+// the bar's gradients with the insulation's and one scale spread the
+// budget over the mesh.
 TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
   const WallCorner wall;
   const FrameWithCavities frame;
@@ -215,6 +220,7 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
   const BalconySlab slab;
   const WindowHead head;
   const BentSheet sheet;
+  const InclinedBar bar;
   const struct {
     const char* name;
     const Section* section;
@@ -228,6 +234,7 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
       {"slab", &slab.s, slab.interior, slab.exterior, BalconySlab::ColdestSurfacePoint(), kSlabReference},
       {"head", &head.s, head.interior, head.exterior, WindowHead::ColdestSurfacePoint(), kHeadReference},
       {"sheet", &sheet.s, sheet.interior, sheet.exterior, BentSheet::ColdestSurfacePoint(), kSheetReference},
+      {"bar", &bar.s, bar.interior, bar.exterior, InclinedBar::ColdestSurfacePoint(), kBarReference},
   };
   for (const auto& c : cases) {
     for (int degree : {1, 2}) {
@@ -286,6 +293,7 @@ TEST(AdaptiveAccuracy, DISABLED_PrintReferences) {
   const BalconySlab slab;
   const WindowHead head;
   const BentSheet sheet;
+  const InclinedBar bar;
   const struct {
     const char* name;
     const Section* section;
@@ -299,6 +307,7 @@ TEST(AdaptiveAccuracy, DISABLED_PrintReferences) {
       {"slab", &slab.s, slab.interior, slab.exterior, BalconySlab::ColdestSurfacePoint()},
       {"head", &head.s, head.interior, head.exterior, WindowHead::ColdestSurfacePoint()},
       {"sheet", &sheet.s, sheet.interior, sheet.exterior, BentSheet::ColdestSurfacePoint()},
+      {"bar", &bar.s, bar.interior, bar.exterior, InclinedBar::ColdestSurfacePoint()},
   };
   const char* only = std::getenv("REFERENCE_SECTION");
   for (const auto& c : cases) {

@@ -13,6 +13,7 @@
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -563,6 +564,28 @@ std::vector<double> solve_in_time(StepSimulator<Graph>& self,
   return T;
 }
 
+// Per triangle a number shared by the triangles of equal conductivity
+// (their areas' materials at 10 degC): the error estimate fits each
+// material's gradients apart.
+template <class Graph>
+std::vector<unsigned> conductivity_regions(const SimulationData<Graph>& data) {
+  std::vector<std::pair<double, double>> seen;
+  std::vector<unsigned> of_cycle(data.cycles.size(), 0);
+  for (std::size_t c = 0; c < data.cycles.size(); ++c) {
+    const auto k = data.cycles[c].material.GetConductivity(10.0);
+    const std::pair<double, double> key(k.x, k.y);
+    const auto found = std::find(seen.begin(), seen.end(), key);
+    of_cycle[c] = static_cast<unsigned>(found - seen.begin());
+    if (found == seen.end()) seen.push_back(key);
+  }
+  std::vector<unsigned> regions(data.triangles.size(), 0);
+  for (std::size_t t = 0; t < data.triangles.size(); ++t) {
+    const unsigned c = data.triangles[t].cycle_id;
+    regions[t] = c < of_cycle.size() ? of_cycle[c] : static_cast<unsigned>(seen.size());
+  }
+  return regions;
+}
+
 // Phase 7: the error estimate and the areas of the next mesh, the budget
 // planned outside the corner zones when the simulator grades; cavities the
 // solver leaves out are never refined and carry no error.
@@ -578,9 +601,10 @@ void estimate_next_areas(const StepSimulator<Graph>& self, const SimulationData<
   std::vector<char> zones;
   int budget = triangle_budget;
   if (self.grade_corners) zones = corner_zone_budget(data, budget, CornerGradingStage{pass, Degree});
+  const std::vector<unsigned> regions = conductivity_regions(data);
   report.estimate = estimate_refinement_areas(data, result.dx_coefficients, result.dy_coefficients, domain_groups,
                                               mesh.triangle_elements, 0.0, errors, required_areas,
-                                              max_triangle_error, factor, budget, &zones);
+                                              max_triangle_error, factor, budget, &zones, &regions);
   for (std::size_t c = 0; c < data.cycles.size(); ++c) {
     if (!mesh.skipped_cycle[c]) continue;
     for (unsigned t : data.cycles[c].triangle_indices) {

@@ -534,6 +534,38 @@ struct BentSheet {
   static P ColdestSurfacePoint() { return P(0, 2 * kSkin + kCore); }
 };
 
+// A steel bar (50 W/(m K), 8 mm thick) crossing 120 mm of insulation
+// (0.035) at 45 degrees, from the face of 240 mm of masonry (0.8) up to the
+// back of 10 mm of render (1.0): a wall tie or a bracket's arm, a metre of
+// wall high. Exterior air 0 degC / 0.04 on the render's face, interior air
+// 20 degC / 0.13 on the masonry's, the cut planes (top and bottom) without
+// condition. The bar's faces run across the mesh at 45 degrees; its ends
+// are junctions of three materials.
+struct InclinedBar {
+  Section s;
+  int exterior = 0, interior = 0;
+  static constexpr double kRender = 0.01, kMasonry = 0.13, kWall = 0.37, kHeight = 1.0;
+  static constexpr double kLow = 0.44;                        // the bar's lower face at the render
+  static constexpr double kRise = kMasonry - kRender;          // 45 degrees: it rises as far as it crosses
+  static constexpr double kStep = 0.008 * 1.4142135623730951;  // 8 mm across, measured along the faces
+  InclinedBar() {
+    const Material render = MakeMaterial(1.0), insulation = MakeMaterial(0.035), masonry = MakeMaterial(0.8),
+                   steel = MakeMaterial(50.0);
+    const double r = kRender, m = kMasonry, w = kWall, h = kHeight, lo = kLow, hi = kLow + kRise, d = kStep;
+    s.AddOutlines({{Box(0, 0, r, h), render},
+                   {{P(r, 0), P(m, 0), P(m, hi), P(r, lo)}, insulation},
+                   {{P(r, lo), P(m, hi), P(m, hi + d), P(r, lo + d)}, steel},
+                   {{P(r, lo + d), P(m, hi + d), P(m, h), P(r, h)}, insulation},
+                   {Box(m, 0, w, h), masonry}});
+    exterior = s.Air(0.0, 0.04);
+    interior = s.Air(20.0, 0.13);
+    s.SetBoundaryAlong(P(0, 0), P(0, h), exterior);
+    s.SetBoundaryAlong(P(w, 0), P(w, h), interior);
+  }
+  // The interior surface opposite the bar's end in the masonry.
+  static P ColdestSurfacePoint() { return P(kWall, kLow + kRise + 0.5 * kStep); }
+};
+
 // A homogeneous concrete wall 0.30 m thick and a metre high (2.0 W/(m K),
 // 2400 kg/m3, 1000 J/(kg K)): exterior air (0 degC, Rse 0.04) on the left
 // face, interior air (20 degC, Rsi 0.13) on the right one, the cut planes
