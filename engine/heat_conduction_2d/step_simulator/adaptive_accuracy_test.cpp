@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
+#include "engine/heat_conduction_2d/step_simulator/surface_extremes.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/uniform_refinement.h"
 
@@ -255,6 +257,63 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
                   100.0 * (q_in - c.reference.flow) / c.reference.flow, s.passes.back().corner - c.reference.temperature,
                   lowest - c.reference.lowest);
     }
+  }
+}
+
+// Each surface's lowest temperature is read on a trace that every pass
+// refines where that lowest lies: on the stud wall (its lowest over the
+// flange's end, under the board, away from every corner), the triangles
+// at the reported lowest shrink from pass to pass on both orders, the
+// lowest comes within 0.001 K of the converged field, and the early end's
+// estimate of it is not below what it is really off (beyond 0.0003 K, the
+// references' own). The triangles there kept their size while the
+// estimate found the field smooth, and the lowest stayed 0.0019 K off from
+// 15,569 to 175,417 unknowns while the change between passes read 0.0002 K.
+TEST(AdaptiveAccuracy, SurfaceLowestIsRefinedEveryPassAndHonestlyEstimated) {
+  const StudWall stud;
+  for (int degree : {1, 2}) {
+    SCOPED_TRACE(degree == 1 ? "P1" : "P2");
+    AdaptiveSettings settings = Quality(4, degree);
+    settings.target = {};  // every pass, to see each one refine there
+    std::vector<double> largest, lowest;
+    auto mesh = stud.s.MakeMesh();
+    boost::shared_ptr<StepSimulator<Graph>> sim;
+    if (degree == 1)
+      sim.reset(new Linear);
+    else
+      sim.reset(new Quadratic);
+    StepSimulator<Graph>::result_ptr_t result;
+    StepSimulator<Graph>::analysis_ptr_t analysis;
+    std::vector<AdaptivePassReport> reports;
+    std::string failure;
+    ASSERT_TRUE(run_adaptive_passes<Graph>(
+        *sim, mesh, settings, result, analysis, &reports, &failure,
+        [&](int, const Mesh& m, const SimulationResult<double>&, const Analysis& a) {
+          const auto& b = a.boundary_analysis[stud.interior];
+          lowest.push_back(b.min_t);
+          // The largest triangle touching the lowest's place.
+          double size = 0.0;
+          for (unsigned t : surface_extreme_triangles(m, a.boundary_analysis)) {
+            const auto& tri = m.triangles[t];
+            double nearest = DBL_MAX;
+            for (int j = 0; j < 3; ++j) {
+              const P& v = m.positions[tri.Index(j)];
+              nearest = std::min(nearest, std::hypot(v.x - b.min_t_position.x, v.y - b.min_t_position.y));
+            }
+            if (nearest < 2.0 * std::sqrt(tri.area)) size = std::max(size, tri.area);
+          }
+          largest.push_back(size);
+        }))
+        << failure;
+    for (std::size_t p = 0; p < lowest.size(); ++p) {
+      const double off = lowest[p] - kStudReference.lowest;
+      const PassErrorEstimate& e = reports[p].estimate;
+      std::printf("P%d pass %zu: lowest %+.5f K, largest triangle there %.3g mm2, estimated %s%.5f K\n", degree, p,
+                  off, largest[p] * 1e6, e.known ? "" : "(unknown) ", e.temperature);
+      if (p > 0) EXPECT_LT(largest[p], 0.6 * largest[p - 1]) << "pass " << p;
+      if (e.known) EXPECT_LE(std::fabs(off), e.temperature + 0.0003) << "pass " << p;
+    }
+    EXPECT_NEAR(lowest.back(), kStudReference.lowest, 0.001);
   }
 }
 

@@ -37,6 +37,7 @@
 #include "engine/heat_conduction_2d/segment_boundary_rule.h"
 #include "engine/heat_conduction_2d/simulation_results.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
+#include "engine/heat_conduction_2d/step_simulator/surface_extremes.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -588,10 +589,12 @@ std::vector<unsigned> conductivity_regions(const SimulationData<Graph>& data) {
 
 // Phase 7: the error estimate and the areas of the next mesh, the budget
 // planned outside the corner zones when the simulator grades; cavities the
-// solver leaves out are never refined and carry no error.
+// solver leaves out are never refined and carry no error; the triangles at
+// each surface's reported extremes are refined as far as a pass refines
+// (surface_extremes.h).
 template <class Kind, int Degree, class Graph>
 void estimate_next_areas(const StepSimulator<Graph>& self, const SimulationData<Graph>& data,
-                         SimulationResult<double>& result,
+                         SimulationResult<double>& result, const SimulationAnalysis<Graph>& analysis,
                          const std::vector<typename Kind::domain_group_t>& domain_groups,
                          const RunMesh<Degree>& mesh, int pass, double max_triangle_error,
                          double flow_balance_error, int triangle_budget, std::vector<double>& required_areas,
@@ -612,6 +615,9 @@ void estimate_next_areas(const StepSimulator<Graph>& self, const SimulationData<
       errors[t] = 0.0;
     }
   }
+  if (analysis.computed)
+    refine_at_surface_extremes(data, analysis.boundary_analysis, finest_area_ratio<Degree == 1 ? 3u : 6u>,
+                               required_areas);
   result.errors = errors;
 }
 
@@ -692,7 +698,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
 
   if (triangle_budget > 0 && required_areas) {
     const auto t_estimate = clock_t_::now();
-    estimate_next_areas<Kind>(self, *data, *result, domain_groups, mesh, pass, max_triangle_error,
+    estimate_next_areas<Kind>(self, *data, *result, *analysis, domain_groups, mesh, pass, max_triangle_error,
                               flow_balance_error, triangle_budget, *required_areas, report);
     report.estimate_seconds = seconds_since(t_estimate);
   }
