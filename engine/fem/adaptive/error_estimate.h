@@ -135,8 +135,11 @@ inline double budget_scale(const std::vector<double>& inverse, double floor, int
 template <class Data>
 class RegionPatches {
  public:
-  // Per patch: its members, and the triangles whose samples only join its fit.
+  // Per patch: its members, and the triangles whose samples only join its
+  // fit; the first `count` entries are the centre's (the lists are kept
+  // from centre to centre, so that the split allocates once).
   std::vector<std::pair<std::vector<unsigned>, std::vector<unsigned>>> patches;
+  std::size_t count = 0;
 
   RegionPatches(const Data& data, const std::vector<bool>& has_element, const std::vector<unsigned>* regions,
                 unsigned samples_per_triangle, unsigned basis)
@@ -144,10 +147,11 @@ class RegionPatches {
         basis_(basis), wanted_(2 * basis) {}
 
   void Split(unsigned centre, const std::vector<unsigned>& members) {
-    patches.clear();
+    count = 0;
     if (members.empty()) return;
     if (!regions_ || regions_->size() < data_.triangles.size() || OneRegion(members)) {
-      patches.push_back({members, {}});
+      auto& [group, extra] = Next();
+      group.assign(members.begin(), members.end());
       return;
     }
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -155,20 +159,26 @@ class RegionPatches {
       bool seen = false;
       for (std::size_t j = 0; j < i && !seen; ++j) seen = (*regions_)[members[j]] == region;
       if (seen) continue;
-      std::vector<unsigned> group;
+      auto& [group, extra] = Next();
       for (unsigned t : members)
         if ((*regions_)[t] == region) group.push_back(t);
-      std::vector<unsigned> extra;
       if (!Gather(centre, region, group, extra)) {
         extra.clear();
         for (unsigned t : members)
           if ((*regions_)[t] != region) extra.push_back(t);
       }
-      patches.push_back({std::move(group), std::move(extra)});
     }
   }
 
  private:
+  std::pair<std::vector<unsigned>, std::vector<unsigned>>& Next() {
+    if (count == patches.size()) patches.emplace_back();
+    auto& entry = patches[count++];
+    entry.first.clear();
+    entry.second.clear();
+    return entry;
+  }
+
   bool OneRegion(const std::vector<unsigned>& members) const {
     for (unsigned t : members)
       if ((*regions_)[t] != (*regions_)[members[0]]) return false;
@@ -308,7 +318,8 @@ refinement_estimate_info estimate_refinement_areas(
     for (unsigned t : data.nodes[c].triangle_indices)
       if (has_element[t]) members.push_back(t);
     split.Split(c, members);
-    for (const auto& [group, samples_only] : split.patches) {
+    for (std::size_t q = 0; q < split.count; ++q) {
+      const auto& [group, samples_only] = split.patches[q];
       sim::fem::patch_t patch;
       patch.position = sim::fem::position_t(data.positions[c].x, data.positions[c].y);
       const int p = static_cast<int>(patches.size());

@@ -310,8 +310,12 @@ TEST(AdaptiveAccuracy, SurfaceLowestIsRefinedEveryPassAndHonestlyEstimated) {
       const PassErrorEstimate& e = reports[p].estimate;
       std::printf("P%d pass %zu: lowest %+.5f K, largest triangle there %.3g mm2, estimated %s%.5f K\n", degree, p,
                   off, largest[p] * 1e6, e.known ? "" : "(unknown) ", e.temperature);
-      if (p > 0) EXPECT_LT(largest[p], 0.6 * largest[p - 1]) << "pass " << p;
-      if (e.known) EXPECT_LE(std::fabs(off), e.temperature + 0.0003) << "pass " << p;
+      if (p > 0) {
+        EXPECT_LT(largest[p], 0.6 * largest[p - 1]) << "pass " << p;
+      }
+      if (e.known) {
+        EXPECT_LE(std::fabs(off), e.temperature + 0.0003) << "pass " << p;
+      }
     }
     EXPECT_NEAR(lowest.back(), kStudReference.lowest, 0.001);
   }
