@@ -48,7 +48,7 @@ struct PassRecord {
   double lowest = 0.0, highest = 0.0;
 };
 
-struct Solved {
+struct AccuracyRun {
   boost::shared_ptr<Mesh> mesh;
   StepSimulator<Graph>::result_ptr_t result;
   StepSimulator<Graph>::analysis_ptr_t analysis;
@@ -57,8 +57,8 @@ struct Solved {
 };
 
 template <class Simulator>
-Solved Solve(const Section& s, const AdaptiveSettings& settings, P corner, P interface = P(-1, -1)) {
-  Solved out;
+AccuracyRun Solve(const Section& s, const AdaptiveSettings& settings, P corner, P interface = P(-1, -1)) {
+  AccuracyRun out;
   out.mesh = s.MakeMesh();
   Simulator sim;
   std::string failure;
@@ -96,7 +96,7 @@ TEST(AdaptiveAccuracy, BoundaryFlowsAddUpOnEveryValidationCase) {
   for (const auto& c : cases) {
     for (int degree : {1, 2}) {
       SCOPED_TRACE(std::string(c.name) + (degree == 1 ? " P1" : " P2"));
-      const Solved s = degree == 1 ? Solve<Linear>(*c.section, Quality(3), P(0, 0))
+      const AccuracyRun s = degree == 1 ? Solve<Linear>(*c.section, Quality(3), P(0, 0))
                                    : Solve<Quadratic>(*c.section, Quality(3, 2), P(0, 0));
       ASSERT_TRUE(s.analysis);
       const Analysis& a = *s.analysis;
@@ -144,7 +144,7 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithAFourTimesFinerMesh) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Solved s = Solve<Quadratic>(*c.section, Quality(3, 2), c.corner, c.interface);
+    const AccuracyRun s = Solve<Quadratic>(*c.section, Quality(3, 2), c.corner, c.interface);
     ASSERT_GE(s.passes.size(), 2u);
     ASSERT_LE(s.passes.size(), 3u);
     const PassRecord& last = s.passes.back();
@@ -241,7 +241,7 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
   for (const auto& c : cases) {
     for (int degree : {1, 2}) {
       SCOPED_TRACE(std::string(c.name) + (degree == 1 ? " P1" : " P2"));
-      const Solved s = degree == 1 ? Solve<Linear>(*c.section, Quality(3), c.point)
+      const AccuracyRun s = degree == 1 ? Solve<Linear>(*c.section, Quality(3), c.point)
                                    : Solve<Quadratic>(*c.section, Quality(3, 2), c.point);
       ASSERT_EQ(s.passes.size(), degree == 1 ? 3u : s.reports.back().ended_early ? 2u : 3u);
       const double q_in = s.analysis->boundary_analysis[c.interior].q;
@@ -329,7 +329,7 @@ TEST(AdaptiveAccuracy, SurfaceLowestIsRefinedEveryPassAndHonestlyEstimated) {
 TEST(AdaptiveAccuracy, NoNodeColderOrWarmerThanItsAir) {
   const WallCorner wall;
   for (const AdaptiveSettings& settings : {AdaptiveSettings(), Quality(3)}) {
-    const Solved s = Solve<Linear>(wall.s, settings, WallCorner::OuterCorner());
+    const AccuracyRun s = Solve<Linear>(wall.s, settings, WallCorner::OuterCorner());
     ASSERT_EQ(s.passes.size(), static_cast<std::size_t>(settings.passes));
     for (std::size_t p = 0; p < s.passes.size(); ++p) {
       EXPECT_GE(s.passes[p].lowest, -0.01) << "pass " << p;
@@ -377,7 +377,7 @@ TEST(AdaptiveAccuracy, DISABLED_PrintReferences) {
     if (only && std::string(only) != c.name) continue;
     AdaptiveSettings settings = Quality(4);
     settings.max_triangle_error = 0.0003;
-    const Solved s = Solve<Quadratic>(*c.section, settings, c.point);
+    const AccuracyRun s = Solve<Quadratic>(*c.section, settings, c.point);
     auto fine = refine_uniformly(*s.mesh, 4);
     Quadratic sim;
     StepSimulator<Graph>::result_ptr_t result;
