@@ -237,6 +237,7 @@ bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& re
 
   results.clear();
   results["triangles"] = static_cast<int>(in.data->triangles.size());
+  if (!in.quality.empty()) results["mesh_quality"] = in.quality;
   results["dew_length"] = in.analysis->global_analysis.dew_length;
   results["boundary_graph"] = in.boundary_graph;
   results["dictionary"] = in.dictionary;

@@ -208,9 +208,10 @@ TEST(SimulationRun, ResultKeysSteadyAndDynamic) {
   p.Advanced("linear", 1);
   const RunOutput r = simulate(p);
   ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
-  const std::set<std::string> top{"triangles",       "dew_length",          "boundary_graph",     "dictionary",
-                                  "simulation_data", "dynamic_time_step",   "advanced_results",   "simulation_result",
-                                  "simulation_analysis", "boundary_variant", "simulation_time_readable", "sides"};
+  const std::set<std::string> top{"triangles",       "mesh_quality",        "dew_length",         "boundary_graph",
+                                  "dictionary",      "simulation_data",     "dynamic_time_step",  "advanced_results",
+                                  "simulation_result", "simulation_analysis", "boundary_variant",
+                                  "simulation_time_readable", "sides"};
   std::set<std::string> steady = top;
   steady.insert({"climatic_zone", "climatic_zone_alt", "monthly_couplings", "groups_readable"});
   EXPECT_EQ(keys_of(r.results), steady);
@@ -249,6 +250,7 @@ TEST(SimulationRun, ResultKeysSteadyAndDynamic) {
   EXPECT_EQ(ci::parameter_value<std::wstring>("name", materials[0]), L"Slab");
   const int triangles = ci::parameter_value<int>("triangles", r.results);
   EXPECT_GT(triangles, 0);
+  EXPECT_EQ(ci::parameter_value<std::string>("mesh_quality", r.results), "advanced") << "what the report states";
   EXPECT_EQ(ci::parameter_value<std::string>("boundary_variant", r.results), "flows");
 
   // One time step of an hour on the steady mesh.

@@ -441,6 +441,7 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   out.solver = run.solver;
   out.images = imageLibrary;
   out.cavity_flow_direction = run.settings.cavity_flow_direction;
+  out.quality = run.settings.quality;
   out.data = run.data.back();
   out.result = run.results.back();
   out.analysis = run.analyses.empty() ? simulation_analysis_ptr_t(new analysis_t()) : run.analyses.back();
