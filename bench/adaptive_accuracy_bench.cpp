@@ -106,6 +106,7 @@ const Case& GetCase(int which) {
     coldest("slab", BalconySlab());
     coldest("head", WindowHead());
     coldest("sheet", BentSheet());
+    coldest("bar", InclinedBar());
     return c;
   }();
   return cases[which];
@@ -277,10 +278,10 @@ void BM_Quadratic(benchmark::State& s) { BM_Run<QuadraticStepSimulator<Graph>>(s
 // Sections: 0 case 1, 1 case 2, 2 wall corner, 3 frame, 4 stud wall, 5 wall
 // with a concrete column, 6 balcony slab through the insulation, 7 window
 // head with a steel angle and an aluminium sheet, 8 sandwich panel's bent
-// edge; passes 2, 3, 4.
-BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_LinearAlone)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_QuadraticAlone)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// edge, 9 a steel bar through the insulation at 45 degrees; passes 2, 3, 4.
+BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_LinearAlone)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_QuadraticAlone)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 // Settings of the program's own allocator (jemalloc reads this variable when
 // it starts; the C library ignores it): all its memory and its bookkeeping
@@ -28,6 +32,89 @@ constexpr std::size_t kLargestHeapBlock = std::size_t(32) << 20;
 constexpr const char* kTunables = "GLIBC_TUNABLES";
 constexpr const char* kLargePagesSetting = "glibc.malloc.hugetlb=1";
 }  // namespace
+
+namespace {
+
+using mallctl_t = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
+
+mallctl_t allocator_control() {
+  static const auto control = reinterpret_cast<mallctl_t>(dlsym(RTLD_DEFAULT, "mallctl"));
+  return control;
+}
+
+// The allocator's decay times (how long freed pages stay before they go
+// back to the system), its default for new arenas and each arena's, as
+// they were before the first hold; restored by the last.
+struct held_decay {
+  std::mutex lock;
+  int holds = 0;
+  std::vector<std::pair<std::string, long>> saved;  // control name, milliseconds
+};
+
+held_decay& decay_state() {
+  static held_decay state;
+  return state;
+}
+
+void set_decay(mallctl_t control, const std::string& name, long value) {
+  long v = value;  // ssize_t in the allocator's interface
+  control(name.c_str(), nullptr, nullptr, &v, sizeof v);
+}
+
+}  // namespace
+
+heap_hold::heap_hold() {
+  const mallctl_t control = allocator_control();
+  if (!control) return;
+  held_decay& state = decay_state();
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (state.holds++ > 0) return;
+  std::vector<std::string> names = {"arenas.dirty_decay_ms", "arenas.muzzy_decay_ms"};
+  unsigned arenas = 0;
+  std::size_t size = sizeof arenas;
+  if (control("arenas.narenas", &arenas, &size, nullptr, 0) == 0)
+    for (unsigned i = 0; i < arenas; ++i)
+      for (const char* kind : {"dirty", "muzzy"})
+        names.push_back("arena." + std::to_string(i) + "." + kind + "_decay_ms");
+  state.saved.clear();
+  for (const std::string& name : names) {
+    long value = 0;
+    std::size_t length = sizeof value;
+    // An arena not made yet has no settings to keep: it takes the default set above.
+    if (control(name.c_str(), &value, &length, nullptr, 0) != 0) continue;
+    state.saved.emplace_back(name, value);
+    set_decay(control, name, -1);
+  }
+}
+
+heap_hold::~heap_hold() {
+  const mallctl_t control = allocator_control();
+  if (!control) return;
+  held_decay& state = decay_state();
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (--state.holds > 0) return;
+  for (const auto& [name, value] : state.saved) set_decay(control, name, value);
+  // Arenas made during the hold took the held default: theirs go back too.
+  unsigned arenas = 0;
+  std::size_t size = sizeof arenas;
+  long dirty = 0, muzzy = 0;
+  std::size_t length = sizeof dirty;
+  if (control("arenas.narenas", &arenas, &size, nullptr, 0) != 0 ||
+      control("arenas.dirty_decay_ms", &dirty, &length, nullptr, 0) != 0 ||
+      control("arenas.muzzy_decay_ms", &muzzy, &length, nullptr, 0) != 0)
+    return;
+  auto saved = [&](const std::string& name) {
+    return std::any_of(state.saved.begin(), state.saved.end(), [&](const auto& s) { return s.first == name; });
+  };
+  for (unsigned i = 0; i < arenas; ++i)
+    for (const auto& [kind, value] : {std::pair<const char*, long>{"dirty", dirty}, {"muzzy", muzzy}}) {
+      const std::string name = "arena." + std::to_string(i) + "." + kind + "_decay_ms";
+      long now = 0;
+      std::size_t l = sizeof now;
+      if (!saved(name) && control(name.c_str(), &now, &l, nullptr, 0) == 0 && now < 0) set_decay(control, name, value);
+    }
+  state.saved.clear();
+}
 
 bool heap_is_c_library() {
   // jemalloc's control entry; the C library has none of that name.

@@ -49,6 +49,23 @@ std::optional<std::string> tunables_with_large_heap_pages(const char* present, c
 // run anew (then the environment is as it was).
 bool restart_with_large_heap_pages();
 
+// Keeps what the process frees for its own reuse while it lives: the
+// linked allocator returns freed pages to the system over some seconds
+// (the C library keeps up to keep_free by itself), and the passes of a
+// large simulation free and build again hundreds of megabytes each (the
+// sparse factor, its transposes, the meshes): each pass then had the
+// system zero-fill them afresh, a quarter of a pass's time at 500k
+// unknowns. While any hold lives freed pages stay with the allocator; the
+// last one to go gives them back to the allocator's own schedule. Holds
+// may nest and be made on any thread.
+class heap_hold {
+ public:
+  heap_hold();
+  ~heap_hold();
+  heap_hold(const heap_hold&) = delete;
+  heap_hold& operator=(const heap_hold&) = delete;
+};
+
 // True when the C library's allocator serves the process. The program and
 // the benchmarks are linked with an allocator of their own (jemalloc, see
 // the top CMakeLists.txt) where the build allows it; it reuses freed memory

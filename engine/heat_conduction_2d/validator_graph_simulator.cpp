@@ -12,6 +12,7 @@
 
 #include <boost/pointer_cast.hpp>
 
+#include "engine/core/heap_reuse.h"
 #include "engine/core/program_log.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
@@ -377,6 +378,9 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   SetProgress(std::move(progressFunction));
   runReport = SimulationRunReport();
 
+  // The passes free and build again what the next one needs: freed pages
+  // stay with the allocator for the run.
+  const ci::heap_hold hold;
   auto phase = clock_t_::now();
   if (!PrepareRun(run)) return false;
   runReport.prepare_seconds = seconds_since(phase);

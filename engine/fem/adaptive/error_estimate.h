@@ -70,6 +70,192 @@ std::vector<unsigned> choose_patch_centres(const Data& data) {
   return centres;
 }
 
+// The finest area ratio one refinement asks of a triangle: a fifth of it
+// on six-node triangles, a tenth on three-node ones, whose error falls as
+// the square of the area where six-node ones fall as its cube (one pass
+// closes a gap of about a hundred in either). At a fifth, three-node
+// triangles took three passes to reach where a thin conductor's end needed
+// them (a steel bar through insulation: +0.12 % of its flow at "high",
+// against +0.04 %).
+template <unsigned N>
+inline constexpr double finest_area_ratio = N == 3 ? 0.1 : 0.2;
+
+// The scale s >= 1 of the area ratios whose triangles, each ratio floored,
+// come to no more than `budget`: the sum over the triangles of
+// min(1 / floor, inverse / s) (`inverse` one over each triangle's ratio).
+// The budget so takes from the triangles whose error is small (their
+// ratios grow) and leaves those whose error is largest at the floor, where
+// one scale of all areas after the floor (as the budget was kept before)
+// spread the refinement evenly over the mesh and left a thin conductor's
+// ends as coarse, against the rest, as its first mesh had them. 1 when the
+// ratios keep within the budget, or the budget is not positive.
+inline double budget_scale(const std::vector<double>& inverse, double floor, int budget) {
+  auto planned = [&](double s) {
+    double n = 0.0;
+    for (double v : inverse) n += std::min(1.0 / floor, v / s);
+    return n;
+  };
+  if (budget <= 0 || !(planned(1.0) > budget)) return 1.0;
+  double lo = 1.0, hi = 2.0;
+  while (planned(hi) > budget && hi < 1e300) {
+    lo = hi;
+    hi *= 16.0;
+  }
+  for (int i = 0; i < 60 && hi > lo * (1.0 + 1e-12); ++i) {
+    const double mid = std::sqrt(lo * hi);
+    (planned(mid) > budget ? lo : hi) = mid;
+  }
+  // The scale itself, from the triangles left at the floor there: the
+  // plan is F / floor + (sum of the others' inverses) / s.
+  double floored = 0.0, rest = 0.0;
+  for (double v : inverse) {
+    if (v / hi >= 1.0 / floor)
+      floored += 1.0;
+    else
+      rest += v;
+  }
+  const double exact = rest / (budget - floored / floor);
+  if (exact >= lo && exact <= hi && planned(exact) <= budget * (1.0 + 1e-12)) return std::max(1.0, exact);
+  return hi;
+}
+
+// The patches of one centre, split by material. Across an interface the
+// gradient jumps (its normal part by the ratio of the conductivities): a
+// fit through both sides misses the field on either, and weighted by the
+// better conductor's conductivity it reads errors of the order of the
+// jump there (a steel bar in insulation: several thousand times the true
+// error in the steel, so that the refinement went to the bar's inside and
+// not where its flow leaves it). Each material's triangles round the
+// centre are fitted on their own; where they give too few samples for a
+// fit that smooths (a thin conductor's one or two triangles at a node on
+// its side), triangles of the same material nearby (along the conductor,
+// at whatever angle it runs) add their samples, the nearest first. A
+// material that cannot gather them (a sliver of an area) is fitted with
+// the centre's other triangles, as an unsplit patch is.
+template <class Data>
+class RegionPatches {
+ public:
+  // Per patch: its members, and the triangles whose samples only join its
+  // fit; the first `count` entries are the centre's (the lists are kept
+  // from centre to centre, so that the split allocates once).
+  std::vector<std::pair<std::vector<unsigned>, std::vector<unsigned>>> patches;
+  std::size_t count = 0;
+
+  RegionPatches(const Data& data, const std::vector<bool>& has_element, const std::vector<unsigned>* regions,
+                unsigned samples_per_triangle, unsigned basis)
+      : data_(data), has_element_(has_element), regions_(regions), per_triangle_(samples_per_triangle),
+        basis_(basis), wanted_(2 * basis) {}
+
+  void Split(unsigned centre, const std::vector<unsigned>& members) {
+    count = 0;
+    if (members.empty()) return;
+    if (!regions_ || regions_->size() < data_.triangles.size() || OneRegion(members)) {
+      auto& [group, extra] = Next();
+      group.assign(members.begin(), members.end());
+      return;
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const unsigned region = (*regions_)[members[i]];
+      bool seen = false;
+      for (std::size_t j = 0; j < i && !seen; ++j) seen = (*regions_)[members[j]] == region;
+      if (seen) continue;
+      auto& [group, extra] = Next();
+      for (unsigned t : members)
+        if ((*regions_)[t] == region) group.push_back(t);
+      if (!Gather(centre, region, group, extra)) {
+        extra.clear();
+        for (unsigned t : members)
+          if ((*regions_)[t] != region) extra.push_back(t);
+      }
+    }
+  }
+
+ private:
+  std::pair<std::vector<unsigned>, std::vector<unsigned>>& Next() {
+    if (count == patches.size()) patches.emplace_back();
+    auto& entry = patches[count++];
+    entry.first.clear();
+    entry.second.clear();
+    return entry;
+  }
+
+  bool OneRegion(const std::vector<unsigned>& members) const {
+    for (unsigned t : members)
+      if ((*regions_)[t] != (*regions_)[members[0]]) return false;
+    return true;
+  }
+
+  // Adds triangles of the region near the centre to `extra` until the group
+  // and they give the samples wanted; false when they cannot, or when their
+  // samples leave the fit singular.
+  bool Gather(unsigned centre, unsigned region, const std::vector<unsigned>& group, std::vector<unsigned>& extra) {
+    std::size_t samples = group.size() * per_triangle_;
+    if (samples < wanted_) {
+      const auto& c = data_.positions[centre];
+      taken_.assign(group.begin(), group.end());
+      for (int round = 0; round < 4 && samples < wanted_; ++round) {
+        candidates_.clear();
+        for (unsigned t : taken_)
+          for (int j = 0; j < 3; ++j)
+            for (unsigned u : data_.nodes[data_.triangles[t].Index(j)].triangle_indices)
+              if (has_element_[u] && (*regions_)[u] == region &&
+                  std::find(taken_.begin(), taken_.end(), u) == taken_.end() &&
+                  std::find(candidates_.begin(), candidates_.end(), u) == candidates_.end())
+                candidates_.push_back(u);
+        if (candidates_.empty()) break;
+        auto distance2 = [&](unsigned t) {
+          double x = 0.0, y = 0.0;
+          for (int j = 0; j < 3; ++j) {
+            x += data_.positions[data_.triangles[t].Index(j)].x;
+            y += data_.positions[data_.triangles[t].Index(j)].y;
+          }
+          x = x / 3.0 - c.x;
+          y = y / 3.0 - c.y;
+          return x * x + y * y;
+        };
+        std::sort(candidates_.begin(), candidates_.end(),
+                  [&](unsigned a, unsigned b) { return distance2(a) < distance2(b); });
+        for (unsigned u : candidates_) {
+          if (samples >= wanted_) break;
+          extra.push_back(u);
+          taken_.push_back(u);
+          samples += per_triangle_;
+        }
+      }
+      if (samples < wanted_) return false;
+    }
+    return Regular(group, extra);
+  }
+
+  // Whether the samples of the triangles determine a fit of the basis.
+  bool Regular(const std::vector<unsigned>& group, const std::vector<unsigned>& extra) {
+    points_.clear();
+    auto add = [&](unsigned t) {
+      const auto& a = data_.positions[data_.triangles[t].Index(0)];
+      const auto& b = data_.positions[data_.triangles[t].Index(1)];
+      const auto& d = data_.positions[data_.triangles[t].Index(2)];
+      if (per_triangle_ == 1) {
+        points_.emplace_back((a.x + b.x + d.x) / 3.0, (a.y + b.y + d.y) / 3.0);
+      } else {
+        points_.emplace_back(0.5 * (b.x + d.x), 0.5 * (b.y + d.y));
+        points_.emplace_back(0.5 * (a.x + d.x), 0.5 * (a.y + d.y));
+        points_.emplace_back(0.5 * (a.x + b.x), 0.5 * (a.y + b.y));
+      }
+    };
+    for (unsigned t : group) add(t);
+    for (unsigned t : extra) add(t);
+    return sim::fem::patch_samples_regular(points_, basis_);
+  }
+
+  const Data& data_;
+  const std::vector<bool>& has_element_;
+  const std::vector<unsigned>* regions_;
+  unsigned per_triangle_, basis_;
+  std::size_t wanted_;
+  std::vector<unsigned> taken_, candidates_;
+  std::vector<sim::fem::position_t> points_;
+};
+
 }  // namespace detail
 
 // relative_errors and required_areas are resized to the triangle count and
@@ -77,12 +263,16 @@ std::vector<unsigned> choose_patch_centres(const Data& data) {
 // elements) or three (six-node: c0, cx, cy). triangle_budget must be positive.
 // Triangles marked in `ruled` (when given) get their areas from another rule
 // afterwards: they are left out of the budget, which plans the others alone.
+// `regions` (when given) names per triangle the material it lies in
+// (triangles of equal conductivity share a number): each patch is then
+// fitted material by material (RegionPatches).
 template <class Data, class DomainGroup>
 refinement_estimate_info estimate_refinement_areas(
     const Data& data, const std::vector<double>& x_gradients, const std::vector<double>& y_gradients,
     const std::vector<DomainGroup>& domain_groups, const std::vector<std::pair<unsigned, unsigned>>& triangle_elements,
     double parameter, std::vector<double>& relative_errors, std::vector<double>& required_areas, double tolerance,
-    double area_ratio_cap, int triangle_budget, const std::vector<char>* ruled = nullptr) {
+    double area_ratio_cap, int triangle_budget, const std::vector<char>* ruled = nullptr,
+    const std::vector<unsigned>* regions = nullptr) {
   using first_group_t = std::variant_alternative_t<0, DomainGroup>;
   constexpr unsigned N = first_group_t::element_t::node_count;
   constexpr unsigned R = sim::fem::raw_gradient_size<N>;
@@ -121,17 +311,25 @@ refinement_estimate_info estimate_refinement_areas(
   std::vector<sim::fem::patch_t> patches;
   patches.reserve(centres.size());
   std::vector<std::pair<int, int>> triangle_patch(nt, {-1, -1});
+  detail::RegionPatches<Data> split(data, has_element, regions, N == 3 ? 1u : 3u, N == 3 ? 3u : 6u);
+  std::vector<unsigned> members;
   for (unsigned c : centres) {
-    sim::fem::patch_t patch;
-    patch.position = sim::fem::position_t(data.positions[c].x, data.positions[c].y);
-    const int p = static_cast<int>(patches.size());
-    for (unsigned t : data.nodes[c].triangle_indices) {
-      if (!has_element[t]) continue;
-      triangle_patch[t] = {p, static_cast<int>(patch.elements.size())};
-      patch.elements.push_back(triangle_elements[t]);
+    members.clear();
+    for (unsigned t : data.nodes[c].triangle_indices)
+      if (has_element[t]) members.push_back(t);
+    split.Split(c, members);
+    for (std::size_t q = 0; q < split.count; ++q) {
+      const auto& [group, samples_only] = split.patches[q];
+      sim::fem::patch_t patch;
+      patch.position = sim::fem::position_t(data.positions[c].x, data.positions[c].y);
+      const int p = static_cast<int>(patches.size());
+      for (unsigned t : group) {
+        triangle_patch[t] = {p, static_cast<int>(patch.elements.size())};
+        patch.elements.push_back(triangle_elements[t]);
+      }
+      for (unsigned t : samples_only) patch.samples_only.push_back(triangle_elements[t]);
+      patches.push_back(std::move(patch));
     }
-    if (patch.elements.empty()) continue;
-    patches.push_back(std::move(patch));
   }
   info.patches = patches.size();
 
@@ -151,7 +349,7 @@ refinement_estimate_info estimate_refinement_areas(
     }
   }
 
-  // 6. Errors and area ratios.
+  // 6. Errors and area ratios, up to the cap; patchless triangles a quarter.
   relative_errors.resize(nt, 0.0);
   required_areas.resize(nt, 0.0);
   std::vector<double> ratio(nt, 0.0);
@@ -166,18 +364,18 @@ refinement_estimate_info estimate_refinement_areas(
     const auto& tr = triples[p][j];
     relative_errors[t] = std::fabs(tr[1]) > DBL_EPSILON ? tr[2] / tr[1] : 0.0;
     const double r = factors[p][j];
-    double a = r * r;
-    if (a < 0.2) a = 0.2;
-    if (area_ratio_cap <= a) a = area_ratio_cap;
-    ratio[t] = a;
+    ratio[t] = std::min(r * r, area_ratio_cap);
   }
 
-  // 7. Budget.
-  double s = 0.0;
+  // 7. Budget: the areas grow by one scale s >= 1, the smallest that plans
+  // no more triangles than the budget, each ratio no finer than the floor
+  // (a floored triangle is split as far as one pass splits).
+  const double floor = detail::finest_area_ratio<N>;
+  std::vector<double> inverse;
+  inverse.reserve(nt);
   for (std::size_t t = 0; t < nt; ++t)
-    if (ratio[t] > DBL_EPSILON && !(ruled && t < ruled->size() && (*ruled)[t])) s += 1.0 / ratio[t];
-  double scale = 1.0;
-  if (triangle_budget > 0 && static_cast<long long>(s) > triangle_budget) scale = s / triangle_budget;
+    if (!(ruled && t < ruled->size() && (*ruled)[t])) inverse.push_back(ratio[t] > 0.0 ? 1.0 / ratio[t] : DBL_MAX);
+  const double scale = detail::budget_scale(inverse, floor, triangle_budget);
   info.scale = scale;
 
   // 8. Areas.
@@ -186,7 +384,7 @@ refinement_estimate_info estimate_refinement_areas(
     const auto& P1 = data.positions[data.triangles[t].Index(1)];
     const auto& P2 = data.positions[data.triangles[t].Index(2)];
     const double area = std::fabs(((P2.y - P0.y) * (P1.x - P0.x) - (P1.y - P0.y) * (P2.x - P0.x)) * 0.5);
-    required_areas[t] = ratio[t] * area * scale;
+    required_areas[t] = std::max(floor, scale * ratio[t]) * area;
   }
   return info;
 }

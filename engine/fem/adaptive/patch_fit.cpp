@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <type_traits>
 
 #include "engine/fem/linalg/small_dense.h"
 
@@ -116,6 +117,24 @@ bool fit_patches_xy_degree2(const std::vector<position_t>& positions, const std:
   return fit_patches_xy<6>(positions, values_x, values_y, counts, coefficients_x, coefficients_y);
 }
 
+bool patch_samples_regular(const std::vector<position_t>& positions, unsigned basis) {
+  auto regular = [&](auto m) {
+    constexpr int M = decltype(m)::value;
+    if (positions.size() < static_cast<std::size_t>(M)) return false;
+    const linalg::local_frame frame = linalg::local_frame::of(positions, 0, positions.size());
+    double a[M * M] = {};
+    for (const position_t& q : positions) {
+      double phi[M];
+      frame.basis<M>(q[0], q[1], phi);
+      for (int k = 0; k < M; ++k)
+        for (int l = 0; l < M; ++l) a[k * M + l] += phi[k] * phi[l];
+    }
+    linalg::small_lu_batch<M> lu;
+    return lu.factor(a, 1);
+  };
+  return basis == 3 ? regular(std::integral_constant<int, 3>{}) : regular(std::integral_constant<int, 6>{});
+}
+
 int patch_fit_threads(std::size_t patches, unsigned basis) {
   if (patches * basis < patch_fit_team_from) return 1;
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
@@ -150,7 +169,7 @@ void refinement_factors(const std::vector<patch_t>& patches, double eta,
   for (std::size_t p = 0; p < patches.size(); ++p) {
     factors[p].resize(patches[p].elements.size());
     for (std::size_t j = 0; j < patches[p].elements.size(); ++j) {
-      double xi = triples[p][j][2] / e;
+      double xi = std::sqrt(triples[p][j][2]) / e;
       if (!(xi > 0.01)) xi = 0.01;  // also a quotient that is not a number
       factors[p][j] = std::pow(xi, exponent);
     }

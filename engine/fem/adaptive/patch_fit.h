@@ -31,10 +31,13 @@ inline constexpr unsigned raw_gradient_size = N == 3 ? 2 : 6;
 template <unsigned N>
 inline constexpr unsigned fit_basis_size = N == 3 ? 3 : 6;
 
-// A patch: its centre (a mesh node) and its members as (group, element).
+// A patch: its centre (a mesh node) and its members as (group, element),
+// and elements whose samples join the fit of its members without being
+// members themselves (no error triple of their own).
 struct patch_t {
   position_t position = position_t::Zero();
   std::vector<std::pair<unsigned, unsigned>> elements;
+  std::vector<std::pair<unsigned, unsigned>> samples_only;
 };
 
 using error_triple_t = std::array<double, 3>;  // raw, fitted, difference
@@ -112,6 +115,11 @@ bool fit_patches_xy_degree2(const std::vector<position_t>& positions, const std:
                             const std::vector<double>& values_y, const std::vector<unsigned>& counts,
                             std::vector<double>& coefficients_x, std::vector<double>& coefficients_y);
 
+// Whether samples at `positions` determine a least-squares fit of the
+// basis of `basis` (3 or 6) coefficients: the fits above would not call
+// their normal matrix singular.
+bool patch_samples_regular(const std::vector<position_t>& positions, unsigned basis);
+
 // Threads of the team that fits the patches of `basis` coefficients: one
 // below patch_fit_team_from patches times coefficients (about 300k unknowns
 // of either element order; below it, starting the team and splitting the
@@ -163,10 +171,15 @@ void refinement_factors(const std::vector<patch_t>& patches, double eta,
                         std::vector<std::vector<double>>& factors, double exponent);
 }  // namespace detail
 
-// One factor per patch member: xi = c / E with E = eta sqrt((sum a + sum c)/N)
-// over every member of every patch, floored at 0.01 (also when not a
-// number); the factor is 1/xi (degree 1, at most 100) or xi^-1/2 (degree 2,
-// at most 10).
+// One factor per patch member: xi = sqrt(c) / E with E = eta sqrt((sum a +
+// sum c)/N) over every member of every patch, floored at 0.01 (also when
+// not a number); the factor is 1/xi (degree 1, at most 100) or xi^-1/2
+// (degree 2, at most 10). Both sides are norms, so that eta is the
+// member's error against the mean norm of a member, whatever the units:
+// its squared norm c against E, a norm, was met by every triangle of a
+// fine enough mesh, and the passes of three-node triangles stopped
+// refining (a steel bar through insulation stayed 0.08 % off its heat
+// flow from the fourth pass on, whatever the passes).
 inline void refinement_factors_degree1(const std::vector<patch_t>& patches, double eta,
                                        const std::vector<std::vector<error_triple_t>>& triples,
                                        std::vector<std::vector<double>>& factors) {
@@ -218,14 +231,15 @@ bool fit_patch_gradients(const std::vector<DomainGroup>& domain_groups,
       std::vector<unsigned> counts(end - begin, 0);
       for (std::size_t p = begin; p < end; ++p) {
         triples[p].assign(patches[p].elements.size(), error_triple_t{0.0, 0.0, 0.0});
-        for (const auto& ge : patches[p].elements) {
-          // Plain copies: lambdas may not capture structured bindings in every compiler the project builds with.
-          const unsigned g = ge.first, e = ge.second;
-          std::visit([&](const auto& group) {
-            sample_gradient(group.elements.at(e), gradient_lists.at(g).data() + std::size_t(e) * R, positions, vx,
-                            vy, counts[p - begin]);
-          }, domain_groups.at(g));
-        }
+        for (const auto* list : {&patches[p].elements, &patches[p].samples_only})
+          for (const auto& ge : *list) {
+            // Plain copies: lambdas may not capture structured bindings in every compiler the project builds with.
+            const unsigned g = ge.first, e = ge.second;
+            std::visit([&](const auto& group) {
+              sample_gradient(group.elements.at(e), gradient_lists.at(g).data() + std::size_t(e) * R, positions, vx,
+                              vy, counts[p - begin]);
+            }, domain_groups.at(g));
+          }
       }
       std::vector<double> cx, cy;
       if (!(M == 3 ? fit_patches_xy_degree1(positions, vx, vy, counts, cx, cy)

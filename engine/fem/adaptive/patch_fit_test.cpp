@@ -204,23 +204,29 @@ TEST(PatchFit, ErrorIntegralsOfALinearElement) {
   EXPECT_DOUBLE_EQ(t[2], 2.0 * 4 + 0.0);
 }
 
+// The factors compare each member's error norm (the square root of its
+// difference integral) with E: squared integrals against a norm made the
+// threshold depend on the section's units and size.
 TEST(PatchFit, RefinementFactorFloorsAndValues) {
   std::vector<sim::fem::patch_t> patches(1);
   patches[0].elements = {{0, 0}, {0, 1}, {0, 2}, {0, 3}};
-  // Sums: a = 4, c = 0 + e + 2e... chosen so that E = 1 with eta 1: (a + c)/N = 1.
-  std::vector<std::vector<sim::fem::error_triple_t>> triples{{{1, 1, 0.0}, {1, 1, 0.01}, {1, 1, 0.005}, {0.98, 1, 0.005}}};
+  // Sums chosen so that E = 1 with eta 1: (sum a + sum c)/N = 1.
+  std::vector<std::vector<sim::fem::error_triple_t>> triples{
+      {{1, 1, 0.0}, {1, 1, 1e-4}, {1, 1, 2.5e-5}, {0.98, 1, 0.02 - 1e-4 - 2.5e-5}}};
   std::vector<std::vector<double>> f1, f2;
   sim::fem::refinement_factors_degree1(patches, 1.0, triples, f1);
   sim::fem::refinement_factors_degree2(patches, 1.0, triples, f2);
   EXPECT_DOUBLE_EQ(f1[0][0], 100.0);  // zero difference
-  EXPECT_DOUBLE_EQ(f1[0][1], 100.0);  // exactly 0.01 E: same as smaller
+  EXPECT_DOUBLE_EQ(f1[0][1], 100.0);  // a norm of exactly 0.01 E: same as smaller
   EXPECT_DOUBLE_EQ(f1[0][2], 100.0);
+  EXPECT_NEAR(f1[0][3], 1.0 / std::sqrt(0.02 - 1e-4 - 2.5e-5), 1e-9);
   EXPECT_DOUBLE_EQ(f2[0][0], 10.0);
   EXPECT_DOUBLE_EQ(f2[0][1], 10.0);
-  triples[0][3][2] = 3.98;  // E = sqrt((4 - 0.02 + ... )/4): xi = c / E
+  EXPECT_NEAR(f2[0][3], std::pow(std::sqrt(0.02 - 1e-4 - 2.5e-5), -0.5), 1e-9);
+  triples[0][3][2] = 3.98;  // E = 2 sqrt((sum a + sum c)/4): xi = sqrt(c) / E
   sim::fem::refinement_factors_degree1(patches, 2.0, triples, f1);
-  const double e = 2.0 * std::sqrt((3.98 + 0.0 + 0.01 + 0.005 + 3.98) / 4.0);
-  EXPECT_NEAR(f1[0][3], e / 3.98, 1e-12);
+  const double e = 2.0 * std::sqrt((3.98 + 0.0 + 1e-4 + 2.5e-5 + 3.98) / 4.0);
+  EXPECT_NEAR(f1[0][3], e / std::sqrt(3.98), 1e-12);
   // All triples zero: 0/0 is not greater than 0.01.
   std::vector<std::vector<sim::fem::error_triple_t>> zero{{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
   sim::fem::refinement_factors_degree1(patches, 1.0, zero, f1);
@@ -420,6 +426,83 @@ TEST(ErrorEstimate, GreedyCentresFollowTheCountOrderOfTheRule) {
     const FakeMesh f = FromStructured(m);
     EXPECT_EQ(ci::heat_conduction_2d::detail::choose_patch_centres(f), by_rule(f)) << nx << " x " << ny;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A thin conductor at 45 degrees: the squares on the diagonal of a
+// structured mesh (two triangles each) carry a gradient that grows along
+// them, the rest a constant one of another direction, as a steel bar in
+// insulation does. Fitted through both, the estimate read errors of the
+// jump in the bar and misplaced the refinement; fitted material by
+// material (the bar's patches gathering their samples along it), a field
+// each material's fit holds has no error anywhere, on both element orders.
+template <class Kind>
+void CheckMaterialPatches(bool quadratic) {
+  const auto m = sim::fem::testing::make_structured_mesh(sim::fem::testing::uniform_lines(0, 1, 8),
+                                                         sim::fem::testing::uniform_lines(0, 1, 8), quadratic);
+  const FakeMesh f = FromStructured(m);
+  const auto groups = Groups<Kind>(m);
+  const std::size_t n = m.triangles.size();
+  std::vector<unsigned> regions(n, 0);
+  std::vector<double> gx, gy;
+  for (std::size_t t = 0; t < n; ++t) {
+    const auto& a = m.positions[m.triangles[t][0]];
+    const auto& c = m.positions[m.triangles[t][2]];
+    const bool bar = m.column[t] == (t / 2) / m.nx();  // squares (i, i)
+    regions[t] = bar ? 1 : 0;
+    if (quadratic) {
+      gx.insert(gx.end(), bar ? std::initializer_list<double>{0, 1, 1} : std::initializer_list<double>{5, 0, 0});
+      gy.insert(gy.end(), bar ? std::initializer_list<double>{0, 1, 1} : std::initializer_list<double>{-3, 0, 0});
+    } else {
+      const auto& b = m.positions[m.triangles[t][1]];
+      const double s = (a[0] + b[0] + c[0] + a[1] + b[1] + c[1]) / 3.0;
+      gx.push_back(bar ? s : 5.0);
+      gy.push_back(bar ? s : -3.0);
+    }
+  }
+  std::size_t in_bar = 0;
+  for (unsigned r : regions) in_bar += r;
+  ASSERT_EQ(in_bar, 16u);  // the eight diagonal squares
+  std::vector<double> err, areas;
+  ci::heat_conduction_2d::estimate_refinement_areas(f, gx, gy, groups, Identity(n), 0.0, err, areas, 0.1, 1000.0,
+                                                    1 << 30, nullptr, &regions);
+  double worst = 0.0;
+  for (double e : err) worst = std::max(worst, e);
+  EXPECT_LT(worst, 1e-12);
+  ci::heat_conduction_2d::estimate_refinement_areas(f, gx, gy, groups, Identity(n), 0.0, err, areas, 0.1, 1000.0,
+                                                    1 << 30);
+  worst = 0.0;
+  for (double e : err) worst = std::max(worst, e);
+  EXPECT_GT(worst, 0.1);  // one fit through both materials
+}
+
+TEST(ErrorEstimate, ThinConductorAtAnAngleIsFittedMaterialByMaterial) {
+  CheckMaterialPatches<Lin>(false);
+  CheckMaterialPatches<Quad>(true);
+}
+
+// The budget takes from the triangles whose error is small: the largest
+// errors keep the finest ratio, the others grow until the plan meets the
+// budget (one scale over all areas spread the refinement evenly and left a
+// thin conductor's ends coarse); a budget the ratios keep within, or none,
+// scales nothing.
+TEST(ErrorEstimate, BudgetLeavesTheLargestErrorsAtTheFinestRatio) {
+  const double floor = 0.2;
+  // Inverse ratios: two triangles asking for a tenth (floored at a fifth),
+  // eight asking for nothing finer than their own size.
+  const std::vector<double> inverse{10, 10, 1, 1, 1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(ci::heat_conduction_2d::detail::budget_scale(inverse, floor, 18), 1.0);  // 5 + 5 + 8
+  EXPECT_EQ(ci::heat_conduction_2d::detail::budget_scale(inverse, floor, 0), 1.0);
+  // Budget 14: the two stay at the floor while s <= 2 (10 / s >= 5), the
+  // eight come to 4 triangles at s = 2.
+  const double s = ci::heat_conduction_2d::detail::budget_scale(inverse, floor, 14);
+  EXPECT_NEAR(s, 2.0, 1e-6);
+  EXPECT_NEAR(std::min(1.0 / floor, 10.0 / s), 5.0, 1e-6);
+  // Budget 6: s = 40 / 6, all ratios grown.
+  EXPECT_NEAR(ci::heat_conduction_2d::detail::budget_scale(inverse, floor, 6), 28.0 / 6.0, 1e-6);
 }
 
 }  // namespace

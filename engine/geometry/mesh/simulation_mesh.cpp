@@ -1,5 +1,7 @@
 #include "engine/geometry/mesh/simulation_mesh.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -149,6 +151,25 @@ bool fail(SimulationDataBase& data, const std::string& what) {
 
 }  // namespace
 
+double resolved_length(const SimulationDataBase& data) {
+  // 2^-17 of the coordinates: a triangle's quadratic terms, (2^17)^2 times
+  // its own variation in size, lose about 4e-6 of it, under 1e-4 K where
+  // a field goes from one condition's temperature to another's within the
+  // triangle (a held face beside a good conductor's free one).
+  const double fraction = std::ldexp(1.0, -17);
+  double lo_x = DBL_MAX, lo_y = DBL_MAX, hi_x = -DBL_MAX, hi_y = -DBL_MAX;
+  for (const auto& p : data.positions) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    lo_x = std::min(lo_x, p.x);
+    lo_y = std::min(lo_y, p.y);
+    hi_x = std::max(hi_x, p.x);
+    hi_y = std::max(hi_y, p.y);
+  }
+  if (lo_x > hi_x) return 0.0;
+  const double magnitude = std::max({std::fabs(lo_x), std::fabs(hi_x), std::fabs(lo_y), std::fabs(hi_y)});
+  return fraction * std::max(magnitude, std::hypot(hi_x - lo_x, hi_y - lo_y));
+}
+
 bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>& requiredAreas,
                             SegmentSplitLists& splits, const ci::geometry::mesher::AreaLimitOf& limitOf,
                             std::vector<unsigned>* sources) {
@@ -195,8 +216,17 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
     in.trianglelist.push_back(static_cast<int>(tri.index_2));
     in.triangleattributelist.push_back(static_cast<double>(owner[t]));
   }
+  // No limit finer than the coordinates resolve.
+  const double resolved = resolved_length(data);
+  const double finest = std::sqrt(3.0) / 4.0 * resolved * resolved;
   in.trianglearealist = requiredAreas;
-  in.area_limit_of = limitOf;
+  for (double& a : in.trianglearealist)
+    if (a > 0.0 && a < finest) a = finest;
+  if (limitOf)
+    in.area_limit_of = [limitOf, finest](double ax, double ay, double bx, double by, double cx, double cy) {
+      const double a = limitOf(ax, ay, bx, by, cx, cy);
+      return a > 0.0 && a < finest ? finest : a;
+    };
 
   try {
     mesher::triangulate("zQpraqn", in, out);

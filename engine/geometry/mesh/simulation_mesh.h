@@ -95,6 +95,16 @@ class SimulationDataBase {
   void AdoptTriangles();
 };
 
+// The shortest edge a refinement makes on purpose: 2^-17 of the mesh's
+// coordinates (the largest magnitude of either, or the mesh's extent when
+// that is larger). The results keep each triangle's field as polynomials
+// in the global coordinates, whose terms grow as (coordinate / size)^2 on
+// six-node triangles: at this size the field is read back to within 1e-4
+// K however steep it is. Refinements never ask finer (a junction whose
+// field goes as r^0.01 would have them ask 1e-108 of its size, below what
+// the coordinates hold at all).
+double resolved_length(const SimulationDataBase& data);
+
 // The refinement pass on the whole mesh ("zQpraqn"): area limits per
 // triangle (<= 0 or +inf: none), 20 degree minimum angle; every area,
 // segment, boundary id, material, arch id and radiative flow carried over to
@@ -103,8 +113,9 @@ class SimulationDataBase {
 // (count, NaN) or the triangulator fails. `splits` receives, per old
 // segment, its pieces. `limitOf`, when given, further limits the area of
 // every triangle the refinement makes, from its corners (mesher::Record).
-// `sources`, when given, receives per new triangle the old triangle that
-// holds its centroid.
+// Limits finer than an equilateral triangle of resolved_length are raised
+// to it. `sources`, when given, receives per new triangle the old triangle
+// that holds its centroid.
 bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>& requiredAreas,
                             SegmentSplitLists& splits, const ci::geometry::mesher::AreaLimitOf& limitOf = {},
                             std::vector<unsigned>* sources = nullptr);

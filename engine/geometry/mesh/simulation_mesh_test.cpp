@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -387,6 +388,41 @@ TEST(SimulationMeshRefine, SmallInputAnglesKeepTheBoundAwayFromThem) {
     }
   }
   EXPECT_EQ(m.cycles[c->index].triangle_indices.size(), m.triangles.size());
+}
+
+// A limit graded towards a point without a finest size (as a junction
+// whose field goes as r^0.01 asks: 1e-108 of its size) stops at what the
+// coordinates resolve: 2^-17 of the mesh's largest coordinate or extent.
+// Before, such a refinement placed nodes a few units of the last place
+// apart, or never ended.
+TEST(SimulationMeshRefine, LimitsFinerThanTheCoordinatesResolveAreRaised) {
+  Section f;
+  Mesh m(f.g, nullptr, kFlowHorizontal, 3, false);
+  ASSERT_FALSE(m.Failed());
+  const double resolved = resolved_length(m);
+  EXPECT_DOUBLE_EQ(resolved, std::ldexp(std::hypot(10.0, 5.0), -17));  // the extent is over 10
+  const P corner(6, 0);
+  const ci::geometry::mesher::AreaLimitOf graded = [corner](double ax, double ay, double bx, double by, double cx,
+                                                             double cy) {
+    const double r = std::hypot((ax + bx + cx) / 3 - corner.x, (ay + by + cy) / 3 - corner.y);
+    return std::sqrt(3.0) / 4.0 * 2.25 * r * r;
+  };
+  std::vector<double> limits;
+  for (const auto& t : m.triangles) {
+    const P& a = m.positions[t.Index(0)];
+    const P& b = m.positions[t.Index(1)];
+    const P& c = m.positions[t.Index(2)];
+    limits.push_back(graded(a.x, a.y, b.x, b.y, c.x, c.y));
+  }
+  SegmentSplitLists splits;
+  ASSERT_TRUE(refine_simulation_mesh(m, limits, splits, graded)) << m.error_message;
+  CheckInvariants(m);
+  EXPECT_LT(m.triangles.size(), 20000u);
+  double nearest = DBL_MAX;
+  for (const auto& p : m.positions)
+    if (p != corner) nearest = std::min(nearest, std::hypot(p.x - corner.x, p.y - corner.y));
+  EXPECT_GT(nearest, 0.25 * resolved);
+  EXPECT_LT(nearest, 4.0 * resolved);
 }
 
 TEST(SimulationMeshRefine, Deterministic) {

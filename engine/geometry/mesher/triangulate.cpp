@@ -254,8 +254,13 @@ class TriangleLocator {
   // find(p), known to be `guess` when p lies strictly inside it: no other
   // triangle of the mesh can then hold p.
   int find(const Point& p, int guess) const {
-    if (guess >= 0 && static_cast<std::size_t>(guess) < orientation_.size() && strictly_inside(guess, p)) return guess;
+    if (holds_strictly(guess, p)) return guess;
     return find(p);
+  }
+
+  // Whether input triangle t (-1: none) holds p strictly inside.
+  bool holds_strictly(int t, const Point& p) const {
+    return t >= 0 && static_cast<std::size_t>(t) < orientation_.size() && strictly_inside(t, p);
   }
 
  private:
@@ -461,7 +466,13 @@ class AreaAngleCriteria {
       q.area_ratio = 0.0;
       double limit = 0.0;
       if (!limits_->empty()) {
-        const int t = locator_->find(centroid(f));
+        // The input triangle under the centroid: most often the one the face
+        // or a neighbour was last found over (a point strictly inside one
+        // triangle lies in no other, so the answer is find's).
+        const Point g = centroid(f);
+        int t = f->info().source;
+        for (int i = 0; i < 3 && !locator_->holds_strictly(t, g); ++i) t = f->neighbor(i)->info().source;
+        if (!locator_->holds_strictly(t, g)) t = locator_->find(g);
         f->info().source = t;  // the output's attributes come from it again, unless the face changes
         limit = t >= 0 ? (*limits_)[t] : 0.0;
       }
@@ -518,7 +529,10 @@ class Triangulator {
     Record out;
     if (cdt_.dimension() == 2) {
       mark_domain(locator.get());
-      if (mode_ == Mode::kRefine) refine(*locator);
+      if (mode_ == Mode::kRefine) {
+        seed_sources();
+        refine(*locator);
+      }
     }
     number_points(out);
     number_triangles(out, locator.get());
@@ -563,31 +577,48 @@ class Triangulator {
 
   // A refined mesh keeps the border of the union of its input triangles, also
   // where no input segment runs along it. Checks the input mesh on the way.
+  // The edges are counted by sorting their keys: a hash map of every edge
+  // of a large mesh took an eighth of a refinement.
   std::vector<Constraint_id> insert_mesh_border() {
     const int nt = in_.numberoftriangles();
     K::Orientation_2 orient;
-    std::unordered_map<std::uint64_t, int> uses;
-    uses.reserve(static_cast<std::size_t>(nt) * 2);
     auto merged = [&](int t, int j) { return vertex_of_[in_.trianglelist[3 * t + j]]; };
+    // Per edge its key, and the triangle and side it came from.
+    struct Side {
+      std::uint64_t key;
+      int triangle;
+      int side;
+      bool operator<(const Side& o) const {
+        return key < o.key || (key == o.key && (triangle < o.triangle || (triangle == o.triangle && side < o.side)));
+      }
+    };
+    std::vector<Side> sides;
+    sides.reserve(3 * static_cast<std::size_t>(nt));
     for (int t = 0; t < nt; ++t) {
       if (orient(merged(t, 0)->point(), merged(t, 1)->point(), merged(t, 2)->point()) ==
           CGAL::COLLINEAR)
         fail("input triangle " + std::to_string(t) + " has no area");
-      for (int j = 0; j < 3; ++j) {
-        int& u = uses[edge_key(merged(t, j)->info().index, merged(t, (j + 1) % 3)->info().index)];
-        if (++u > 2)
-          fail("input triangles overlap: more than two share the edge of triangle " +
-               std::to_string(t));
-      }
+      for (int j = 0; j < 3; ++j)
+        sides.push_back({edge_key(merged(t, j)->info().index, merged(t, (j + 1) % 3)->info().index), t, j});
     }
+    std::sort(sides.begin(), sides.end());
+    // Border edges in the order of their triangles and sides, as a walk
+    // over the triangles meets them.
+    std::vector<std::pair<int, int>> single;
+    for (std::size_t k = 0; k < sides.size();) {
+      std::size_t end = k + 1;
+      while (end < sides.size() && sides[end].key == sides[k].key) ++end;
+      if (end - k > 2) {
+        // The triangle a walk in order finds overlapping: the third to use the edge.
+        fail("input triangles overlap: more than two share the edge of triangle " +
+             std::to_string(sides[k + 2].triangle));
+      }
+      if (end - k == 1 && !segment_keys_.count(sides[k].key)) single.emplace_back(sides[k].triangle, sides[k].side);
+      k = end;
+    }
+    std::sort(single.begin(), single.end());
     std::vector<Constraint_id> border;
-    for (int t = 0; t < nt; ++t) {
-      for (int j = 0; j < 3; ++j) {
-        Vertex_handle a = merged(t, j), b = merged(t, (j + 1) % 3);
-        const std::uint64_t key = edge_key(a->info().index, b->info().index);
-        if (uses[key] == 1 && !segment_keys_.count(key)) border.push_back(cdt_.insert_constraint(a, b));
-      }
-    }
+    for (const auto& [t, j] : single) border.push_back(cdt_.insert_constraint(merged(t, j), merged(t, (j + 1) % 3)));
     return border;
   }
 
@@ -666,6 +697,19 @@ class Triangulator {
 
     for (Face_handle f : cdt_.all_face_handles())
       f->set_in_domain(!cdt_.is_infinite(f) && f->info().tag == kInside);
+  }
+
+  // Each face that is an input triangle starts over it: the criteria then
+  // find the triangle under a face's centroid from its own or a neighbour's
+  // instead of searching.
+  void seed_sources() {
+    const int nt = in_.numberoftriangles();
+    for (int t = 0; t < nt; ++t) {
+      Face_handle f;
+      if (cdt_.is_face(vertex_of_[in_.trianglelist[3 * t]], vertex_of_[in_.trianglelist[3 * t + 1]],
+                       vertex_of_[in_.trianglelist[3 * t + 2]], f))
+        f->info().source = t;
+    }
   }
 
   std::size_t point_budget() const {
@@ -749,7 +793,26 @@ class Triangulator {
         tris.push_back({{idx[r], idx[(r + 1) % 3], idx[(r + 2) % 3]}, f, r});
       }
     }
-    std::sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.v < b.v; });
+    // By corners: counted out by the first (the smallest index), then each
+    // run sorted by the other two; a comparison sort of the whole list took
+    // a sixth of a large refinement.
+    {
+      const std::size_t np = points_.size() + 1;
+      std::size_t top = 0;
+      for (const Tri& t : tris) top = std::max<std::size_t>(top, static_cast<std::size_t>(t.v[0]) + 1);
+      std::vector<std::size_t> start(std::max(np, top) + 1, 0);
+      for (const Tri& t : tris) ++start[static_cast<std::size_t>(t.v[0]) + 1];
+      for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+      std::vector<Tri> sorted(tris.size());
+      std::vector<std::size_t> at(start.begin(), start.end() - 1);
+      for (const Tri& t : tris) sorted[at[static_cast<std::size_t>(t.v[0])]++] = t;
+      for (std::size_t k = 0; k + 1 < start.size(); ++k)
+        if (start[k + 1] - start[k] > 1)
+          std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(start[k]),
+                    sorted.begin() + static_cast<std::ptrdiff_t>(start[k + 1]),
+                    [](const Tri& a, const Tri& b) { return a.v < b.v; });
+      tris = std::move(sorted);
+    }
     for (std::size_t t = 0; t < tris.size(); ++t) tris[t].f->info().id = static_cast<int>(t);
 
     out.trianglelist.reserve(3 * tris.size());

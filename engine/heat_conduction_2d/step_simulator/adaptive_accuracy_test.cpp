@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
+#include "engine/heat_conduction_2d/step_simulator/surface_extremes.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/uniform_refinement.h"
 
@@ -46,7 +48,7 @@ struct PassRecord {
   double lowest = 0.0, highest = 0.0;
 };
 
-struct Solved {
+struct AccuracyRun {
   boost::shared_ptr<Mesh> mesh;
   StepSimulator<Graph>::result_ptr_t result;
   StepSimulator<Graph>::analysis_ptr_t analysis;
@@ -55,8 +57,8 @@ struct Solved {
 };
 
 template <class Simulator>
-Solved Solve(const Section& s, const AdaptiveSettings& settings, P corner, P interface = P(-1, -1)) {
-  Solved out;
+AccuracyRun Solve(const Section& s, const AdaptiveSettings& settings, P corner, P interface = P(-1, -1)) {
+  AccuracyRun out;
   out.mesh = s.MakeMesh();
   Simulator sim;
   std::string failure;
@@ -94,7 +96,7 @@ TEST(AdaptiveAccuracy, BoundaryFlowsAddUpOnEveryValidationCase) {
   for (const auto& c : cases) {
     for (int degree : {1, 2}) {
       SCOPED_TRACE(std::string(c.name) + (degree == 1 ? " P1" : " P2"));
-      const Solved s = degree == 1 ? Solve<Linear>(*c.section, Quality(3), P(0, 0))
+      const AccuracyRun s = degree == 1 ? Solve<Linear>(*c.section, Quality(3), P(0, 0))
                                    : Solve<Quadratic>(*c.section, Quality(3, 2), P(0, 0));
       ASSERT_TRUE(s.analysis);
       const Analysis& a = *s.analysis;
@@ -142,7 +144,7 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithAFourTimesFinerMesh) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Solved s = Solve<Quadratic>(*c.section, Quality(3, 2), c.corner, c.interface);
+    const AccuracyRun s = Solve<Quadratic>(*c.section, Quality(3, 2), c.corner, c.interface);
     ASSERT_GE(s.passes.size(), 2u);
     ASSERT_LE(s.passes.size(), 3u);
     const PassRecord& last = s.passes.back();
@@ -185,8 +187,9 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithAFourTimesFinerMesh) {
 // error of 0.0003, its last mesh refined uniformly four times in each
 // direction and solved again on six-node triangles (wall 34,544 triangles,
 // frame 140,672, stud wall 263,616; balcony slab 98,448, window head
-// 362,608, sandwich panel 516,256). The adaptive runs that make them agree
-// with them within 1e-5 of the flow and 0.001 K.
+// 362,608, sandwich panel 516,256; the steel bar through the insulation
+// 315,408). The adaptive runs that make them agree with them within 1e-5
+// of the flow and 0.001 K.
 struct Reference {
   double flow, temperature, lowest;
 };
@@ -196,18 +199,22 @@ constexpr Reference kStudReference{6.4648869, 15.640859, 15.172890};
 constexpr Reference kSlabReference{28.5996771, 16.507074, 16.507072};
 constexpr Reference kHeadReference{19.9100186, 12.580004, 12.579147};
 constexpr Reference kSheetReference{10.6489753, 12.555264, 12.555264};
+constexpr Reference kBarReference{9.7539113, 18.321230, 18.321097};
 
 // At "high", on both element orders, every section's heat flows agree
 // within 0.1 % and its surface temperatures (at the critical point: the
 // inner corners of wall and frame, singular; over the stud; the room's
 // corner under the slab and at the window's frame; over the panel's bent
-// edge; and the interior surface's lowest) within 0.01 K with the
-// converged field. Three-node triangles missed by up to 0.6 % and 0.045 K
+// edge; opposite the bar's end; and the interior surface's lowest) within
+// 0.01 K with the converged field. Three-node triangles missed by up to 0.6 % and 0.045 K
 // when the corners were graded to a fixed finest size and kept away from
 // the error estimate, and the first mesh had no size bound; with only a
 // poorer conductor wrapped round a better one graded, the slab through the
 // insulation came out +0.11 %, the window head with its steel angle and
-// aluminium sheet +0.22 %, both on three-node triangles.
+// aluminium sheet +0.22 %, both on three-node triangles; the steel bar
+// crossing the insulation at 45 degrees +0.13 % while the estimate fitted
+// the bar's gradients with the insulation's and one scale spread the
+// budget over the mesh.
 TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
   const WallCorner wall;
   const FrameWithCavities frame;
@@ -215,6 +222,7 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
   const BalconySlab slab;
   const WindowHead head;
   const BentSheet sheet;
+  const InclinedBar bar;
   const struct {
     const char* name;
     const Section* section;
@@ -228,11 +236,12 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
       {"slab", &slab.s, slab.interior, slab.exterior, BalconySlab::ColdestSurfacePoint(), kSlabReference},
       {"head", &head.s, head.interior, head.exterior, WindowHead::ColdestSurfacePoint(), kHeadReference},
       {"sheet", &sheet.s, sheet.interior, sheet.exterior, BentSheet::ColdestSurfacePoint(), kSheetReference},
+      {"bar", &bar.s, bar.interior, bar.exterior, InclinedBar::ColdestSurfacePoint(), kBarReference},
   };
   for (const auto& c : cases) {
     for (int degree : {1, 2}) {
       SCOPED_TRACE(std::string(c.name) + (degree == 1 ? " P1" : " P2"));
-      const Solved s = degree == 1 ? Solve<Linear>(*c.section, Quality(3), c.point)
+      const AccuracyRun s = degree == 1 ? Solve<Linear>(*c.section, Quality(3), c.point)
                                    : Solve<Quadratic>(*c.section, Quality(3, 2), c.point);
       ASSERT_EQ(s.passes.size(), degree == 1 ? 3u : s.reports.back().ended_early ? 2u : 3u);
       const double q_in = s.analysis->boundary_analysis[c.interior].q;
@@ -251,6 +260,67 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
   }
 }
 
+// Each surface's lowest temperature is read on a trace that every pass
+// refines where that lowest lies: on the stud wall (its lowest over the
+// flange's end, under the board, away from every corner), the triangles
+// at the reported lowest shrink from pass to pass on both orders, the
+// lowest comes within 0.001 K of the converged field, and the early end's
+// estimate of it is not below what it is really off (beyond 0.0003 K, the
+// references' own). The triangles there kept their size while the
+// estimate found the field smooth, and the lowest stayed 0.0019 K off from
+// 15,569 to 175,417 unknowns while the change between passes read 0.0002 K.
+TEST(AdaptiveAccuracy, SurfaceLowestIsRefinedEveryPassAndHonestlyEstimated) {
+  const StudWall stud;
+  for (int degree : {1, 2}) {
+    SCOPED_TRACE(degree == 1 ? "P1" : "P2");
+    AdaptiveSettings settings = Quality(4, degree);
+    settings.target = {};  // every pass, to see each one refine there
+    std::vector<double> largest, lowest;
+    auto mesh = stud.s.MakeMesh();
+    boost::shared_ptr<StepSimulator<Graph>> sim;
+    if (degree == 1)
+      sim.reset(new Linear);
+    else
+      sim.reset(new Quadratic);
+    StepSimulator<Graph>::result_ptr_t result;
+    StepSimulator<Graph>::analysis_ptr_t analysis;
+    std::vector<AdaptivePassReport> reports;
+    std::string failure;
+    ASSERT_TRUE(run_adaptive_passes<Graph>(
+        *sim, mesh, settings, result, analysis, &reports, &failure,
+        [&](int, const Mesh& m, const SimulationResult<double>&, const Analysis& a) {
+          const auto& b = a.boundary_analysis[stud.interior];
+          lowest.push_back(b.min_t);
+          // The largest triangle touching the lowest's place.
+          double size = 0.0;
+          for (unsigned t : surface_extreme_triangles(m, a.boundary_analysis)) {
+            const auto& tri = m.triangles[t];
+            double nearest = DBL_MAX;
+            for (int j = 0; j < 3; ++j) {
+              const P& v = m.positions[tri.Index(j)];
+              nearest = std::min(nearest, std::hypot(v.x - b.min_t_position.x, v.y - b.min_t_position.y));
+            }
+            if (nearest < 2.0 * std::sqrt(tri.area)) size = std::max(size, tri.area);
+          }
+          largest.push_back(size);
+        }))
+        << failure;
+    for (std::size_t p = 0; p < lowest.size(); ++p) {
+      const double off = lowest[p] - kStudReference.lowest;
+      const PassErrorEstimate& e = reports[p].estimate;
+      std::printf("P%d pass %zu: lowest %+.5f K, largest triangle there %.3g mm2, estimated %s%.5f K\n", degree, p,
+                  off, largest[p] * 1e6, e.known ? "" : "(unknown) ", e.temperature);
+      if (p > 0) {
+        EXPECT_LT(largest[p], 0.6 * largest[p - 1]) << "pass " << p;
+      }
+      if (e.known) {
+        EXPECT_LE(std::fabs(off), e.temperature + 0.0003) << "pass " << p;
+      }
+    }
+    EXPECT_NEAR(lowest.back(), kStudReference.lowest, 0.001);
+  }
+}
+
 // No node of a steady solution on three-node triangles lies below the
 // coldest (0 degC) or above the warmest (20 degC) air temperature by more
 // than 0.01 K, at the engine's defaults and at "high", on the wall corner:
@@ -259,7 +329,7 @@ TEST(AdaptiveAccuracy, HighQualityAgreesWithTheConvergedFieldOnBothOrders) {
 TEST(AdaptiveAccuracy, NoNodeColderOrWarmerThanItsAir) {
   const WallCorner wall;
   for (const AdaptiveSettings& settings : {AdaptiveSettings(), Quality(3)}) {
-    const Solved s = Solve<Linear>(wall.s, settings, WallCorner::OuterCorner());
+    const AccuracyRun s = Solve<Linear>(wall.s, settings, WallCorner::OuterCorner());
     ASSERT_EQ(s.passes.size(), static_cast<std::size_t>(settings.passes));
     for (std::size_t p = 0; p < s.passes.size(); ++p) {
       EXPECT_GE(s.passes[p].lowest, -0.01) << "pass " << p;
@@ -286,6 +356,7 @@ TEST(AdaptiveAccuracy, DISABLED_PrintReferences) {
   const BalconySlab slab;
   const WindowHead head;
   const BentSheet sheet;
+  const InclinedBar bar;
   const struct {
     const char* name;
     const Section* section;
@@ -299,13 +370,14 @@ TEST(AdaptiveAccuracy, DISABLED_PrintReferences) {
       {"slab", &slab.s, slab.interior, slab.exterior, BalconySlab::ColdestSurfacePoint()},
       {"head", &head.s, head.interior, head.exterior, WindowHead::ColdestSurfacePoint()},
       {"sheet", &sheet.s, sheet.interior, sheet.exterior, BentSheet::ColdestSurfacePoint()},
+      {"bar", &bar.s, bar.interior, bar.exterior, InclinedBar::ColdestSurfacePoint()},
   };
   const char* only = std::getenv("REFERENCE_SECTION");
   for (const auto& c : cases) {
     if (only && std::string(only) != c.name) continue;
     AdaptiveSettings settings = Quality(4);
     settings.max_triangle_error = 0.0003;
-    const Solved s = Solve<Quadratic>(*c.section, settings, c.point);
+    const AccuracyRun s = Solve<Quadratic>(*c.section, settings, c.point);
     auto fine = refine_uniformly(*s.mesh, 4);
     Quadratic sim;
     StepSimulator<Graph>::result_ptr_t result;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/heap_reuse.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/step_simulator/field_transfer.h"
 #include "engine/heat_conduction_2d/step_simulator/first_mesh_size.h"
@@ -55,6 +56,7 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
                          typename StepSimulator<Graph>::analysis_ptr_t& analysis,
                          std::vector<AdaptivePassReport>* reports, std::string* failure,
                          const adaptive_pass_observer_t<Graph>& observe = {}) {
+  const ci::heap_hold hold;  // what one pass frees, the next reuses
   int budget = 0;
   double balance = 0.0;
   PassHistory history(settings.grade_corners);

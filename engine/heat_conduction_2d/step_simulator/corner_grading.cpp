@@ -357,6 +357,7 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
   }
   std::vector<SingularCorner> corners;
   WedgeScratch scratch;
+  const double resolved = resolved_length(mesh);
   for (unsigned v = 0; v < mesh.nodes.size(); ++v) {
     // Only nodes on a border or an interface can be corners, and not those
     // inside one straight run of segments (most of them).
@@ -370,6 +371,7 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
     c.angle = angle;
     c.exponent = beta;
     c.scale = feature_distance(mesh, v, c.position);
+    c.resolved = resolved;
     if (!(c.scale > 0) || c.scale == DBL_MAX) continue;
     corners.push_back(c);
   }
@@ -399,9 +401,15 @@ CornerRule rule_of(const SingularCorner& corner, const CornerGradingStage& stage
   k.scale = corner.scale;
   // The finest size shrinks with the strength of the singularity: 3 % of d
   // at beta = 2/3 (a 270 degree corner with a condition of one kind), and
-  // with every refinement by the element order's rate.
-  k.finest = std::pow(kFinestFraction, (2.0 / 3.0) / corner.exponent) * corner.scale *
-             std::pow(2.0, -std::max(stage.refinement, 0) * stage.degree / (2.0 * corner.exponent));
+  // with every refinement by the element order's rate, down to what the
+  // coordinates resolve (a good conductor's free face beside a poor one's
+  // held at a fixed temperature: concrete against insulation, beta 0.078,
+  // 1e-13 of d at the first refinement, steel 5e-61, aluminium 1e-108; the
+  // mesher then placed nodes a few units of the last place apart, or never
+  // ended).
+  k.finest = std::max(std::pow(kFinestFraction, (2.0 / 3.0) / corner.exponent) * corner.scale *
+                          std::pow(2.0, -std::max(stage.refinement, 0) * stage.degree / (2.0 * corner.exponent)),
+                      corner.resolved);
   k.per_distance = kEdgePerDistance;
   return k;
 }

@@ -32,6 +32,7 @@ struct SingularCorner {
   double angle = 0.0;     // the domain's wedge at a border node, the widest material's at an inner one (radians)
   double exponent = 1.0;  // beta of the leading term r^beta, below 1
   double scale = 0.0;     // distance to the nearest feature not on the corner's edges (m)
+  double resolved = 0.0;  // the mesh's resolved_length: no finer size is asked (m)
 };
 
 // Corners whose exponent reaches this are not graded: the error estimate
@@ -100,7 +101,9 @@ struct CornerGradingStage {
 // The rule's edge length at distance r of a corner: 1.5 r within the
 // corner's scale d, but no less than a finest size of 3 % of d for beta =
 // 2/3 (3 %^((2/3)/beta) of d in general) at the first refinement, shrinking
-// with the stage's later ones; no limit (DBL_MAX) farther out.
+// with the stage's later ones, nor than what the mesh's coordinates resolve
+// (the corner's `resolved`), for every kind of junction; no limit
+// (DBL_MAX) farther out.
 double corner_edge_length(const SingularCorner& corner, double r, const CornerGradingStage& stage = {});
 
 // Per triangle, the area the rule asks of a refinement: one and a half times

@@ -13,6 +13,7 @@
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -37,6 +38,7 @@
 #include "engine/heat_conduction_2d/segment_boundary_rule.h"
 #include "engine/heat_conduction_2d/simulation_results.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
+#include "engine/heat_conduction_2d/step_simulator/surface_extremes.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -591,12 +593,36 @@ std::vector<double> solve_in_time(StepSimulator<Graph>& self,
   return T;
 }
 
+// Per triangle a number shared by the triangles of equal conductivity
+// (their areas' materials at 10 degC): the error estimate fits each
+// material's gradients apart.
+template <class Graph>
+std::vector<unsigned> conductivity_regions(const SimulationData<Graph>& data) {
+  std::vector<std::pair<double, double>> seen;
+  std::vector<unsigned> of_cycle(data.cycles.size(), 0);
+  for (std::size_t c = 0; c < data.cycles.size(); ++c) {
+    const auto k = data.cycles[c].material.GetConductivity(10.0);
+    const std::pair<double, double> key(k.x, k.y);
+    const auto found = std::find(seen.begin(), seen.end(), key);
+    of_cycle[c] = static_cast<unsigned>(found - seen.begin());
+    if (found == seen.end()) seen.push_back(key);
+  }
+  std::vector<unsigned> regions(data.triangles.size(), 0);
+  for (std::size_t t = 0; t < data.triangles.size(); ++t) {
+    const unsigned c = data.triangles[t].cycle_id;
+    regions[t] = c < of_cycle.size() ? of_cycle[c] : static_cast<unsigned>(seen.size());
+  }
+  return regions;
+}
+
 // Phase 7: the error estimate and the areas of the next mesh, the budget
 // planned outside the corner zones when the simulator grades; cavities the
-// solver leaves out are never refined and carry no error.
+// solver leaves out are never refined and carry no error; the triangles at
+// each surface's reported extremes are refined as far as a pass refines
+// (surface_extremes.h).
 template <class Kind, int Degree, class Graph>
 void estimate_next_areas(const StepSimulator<Graph>& self, const SimulationData<Graph>& data,
-                         SimulationResult<double>& result,
+                         SimulationResult<double>& result, const SimulationAnalysis<Graph>& analysis,
                          const std::vector<typename Kind::domain_group_t>& domain_groups,
                          const RunMesh<Degree>& mesh, int pass, double max_triangle_error,
                          double flow_balance_error, int triangle_budget, std::vector<double>& required_areas,
@@ -606,9 +632,10 @@ void estimate_next_areas(const StepSimulator<Graph>& self, const SimulationData<
   std::vector<char> zones;
   int budget = triangle_budget;
   if (self.grade_corners) zones = corner_zone_budget(data, budget, CornerGradingStage{pass, Degree});
+  const std::vector<unsigned> regions = conductivity_regions(data);
   report.estimate = estimate_refinement_areas(data, result.dx_coefficients, result.dy_coefficients, domain_groups,
                                               mesh.triangle_elements, 0.0, errors, required_areas,
-                                              max_triangle_error, factor, budget, &zones);
+                                              max_triangle_error, factor, budget, &zones, &regions);
   for (std::size_t c = 0; c < data.cycles.size(); ++c) {
     if (!mesh.skipped_cycle[c]) continue;
     for (unsigned t : data.cycles[c].triangle_indices) {
@@ -616,6 +643,9 @@ void estimate_next_areas(const StepSimulator<Graph>& self, const SimulationData<
       errors[t] = 0.0;
     }
   }
+  if (analysis.computed)
+    refine_at_surface_extremes(data, analysis.boundary_analysis, finest_area_ratio<Degree == 1 ? 3u : 6u>,
+                               required_areas);
   result.errors = errors;
 }
 
@@ -696,7 +726,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
 
   if (triangle_budget > 0 && required_areas) {
     const auto t_estimate = clock_t_::now();
-    estimate_next_areas<Kind>(self, *data, *result, domain_groups, mesh, pass, max_triangle_error,
+    estimate_next_areas<Kind>(self, *data, *result, *analysis, domain_groups, mesh, pass, max_triangle_error,
                               flow_balance_error, triangle_budget, *required_areas, report);
     report.estimate_seconds = seconds_since(t_estimate);
   }

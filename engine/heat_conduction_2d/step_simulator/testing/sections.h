@@ -534,6 +534,65 @@ struct BentSheet {
   static P ColdestSurfacePoint() { return P(0, 2 * kSkin + kCore); }
 };
 
+// A steel bar (50 W/(m K), 8 mm thick) crossing 120 mm of insulation
+// (0.035) at 45 degrees, from the face of 240 mm of masonry (0.8) up to the
+// back of 10 mm of render (1.0): a wall tie or a bracket's arm, a metre of
+// wall high. Exterior air 0 degC / 0.04 on the render's face, interior air
+// 20 degC / 0.13 on the masonry's, the cut planes (top and bottom) without
+// condition. The bar's faces run across the mesh at 45 degrees; its ends
+// are junctions of three materials.
+struct InclinedBar {
+  Section s;
+  int exterior = 0, interior = 0;
+  static constexpr double kRender = 0.01, kMasonry = 0.13, kWall = 0.37, kHeight = 1.0;
+  static constexpr double kLow = 0.44;                        // the bar's lower face at the render
+  static constexpr double kRise = kMasonry - kRender;          // 45 degrees: it rises as far as it crosses
+  static constexpr double kStep = 0.008 * 1.4142135623730951;  // 8 mm across, measured along the faces
+  InclinedBar() {
+    const Material render = MakeMaterial(1.0), insulation = MakeMaterial(0.035), masonry = MakeMaterial(0.8),
+                   steel = MakeMaterial(50.0);
+    const double r = kRender, m = kMasonry, w = kWall, h = kHeight, lo = kLow, hi = kLow + kRise, d = kStep;
+    s.AddOutlines({{Box(0, 0, r, h), render},
+                   {{P(r, 0), P(m, 0), P(m, hi), P(r, lo)}, insulation},
+                   {{P(r, lo), P(m, hi), P(m, hi + d), P(r, lo + d)}, steel},
+                   {{P(r, lo + d), P(m, hi + d), P(m, h), P(r, h)}, insulation},
+                   {Box(m, 0, w, h), masonry}});
+    exterior = s.Air(0.0, 0.04);
+    interior = s.Air(20.0, 0.13);
+    s.SetBoundaryAlong(P(0, 0), P(0, h), exterior);
+    s.SetBoundaryAlong(P(w, 0), P(w, h), interior);
+  }
+  // The interior surface opposite the bar's end in the masonry.
+  static P ColdestSurfacePoint() { return P(kWall, kLow + kRise + 0.5 * kStep); }
+};
+
+// A wall of 200 mm concrete (2.3 W/(m K)) insulated outside by 100 mm
+// (0.035), a metre high, standing with its insulation's foot on ground
+// held at 10 degC (a fixed temperature: no surface resistance); the
+// concrete's foot, the wall's top and the interior face without condition
+// but interior air 20 degC / 0.13 on the concrete's face and exterior air
+// 0 degC / 0.04 on the insulation's. Where the concrete's foot meets the
+// insulation's held one, the field goes as r^0.078: the good conductor's
+// temperature gives way to the held one's within a sliver of insulation.
+// Aluminium (160) in place of the concrete makes it r^0.0094.
+struct HeldFootWall {
+  Section s;
+  int exterior = 0, interior = 0, ground = 0;
+  static constexpr double kConcrete = 0.2, kWall = 0.3, kHeight = 1.0;
+  explicit HeldFootWall(double core = 2.3) {
+    const double c = kConcrete, w = kWall, h = kHeight;
+    s.AddOutlines({{Box(0, 0, c, h), MakeMaterial(core)}, {Box(c, 0, w, h), MakeMaterial(0.035)}});
+    interior = s.Air(20.0, 0.13);
+    exterior = s.Air(0.0, 0.04);
+    ground = s.Fixed(10.0);
+    s.SetBoundaryAlong(P(0, 0), P(0, h), interior);
+    s.SetBoundaryAlong(P(w, 0), P(w, h), exterior);
+    s.SetBoundaryAlong(P(c, 0), P(w, 0), ground);
+  }
+  // Where the concrete's foot meets the held one.
+  static P Junction() { return P(kConcrete, 0); }
+};
+
 // A homogeneous concrete wall 0.30 m thick and a metre high (2.0 W/(m K),
 // 2400 kg/m3, 1000 J/(kg K)): exterior air (0 degC, Rse 0.04) on the left
 // face, interior air (20 degC, Rsi 0.13) on the right one, the cut planes

@@ -1,0 +1,235 @@
+// The cost of one whole adaptive pass on a large mesh against the sparse
+// Cholesky factor alone of the same system. A section is refined by the
+// passes of six-node triangles until a pass's mesh holds about the unknowns
+// asked (300k, 600k); that pass is then timed as the program runs it (a
+// copy of the mesh, elements and conditions, assembly, solve, the result's
+// fit and analysis, the error estimate, and the graded refinement with the
+// field carried onto the next mesh), and beside it the factor alone:
+// analysis (ordering), factorisation and one solve of the same condensed
+// system, on a fresh factor object. One line per pass goes to standard
+// output with each part, the processor time and page faults of the pass,
+// and the pass over the factor (BRIEF=1 in the environment: the totals
+// alone); the counters hold the same. The sections: the balcony slab
+// through the insulation (its corners graded, about 250k unknowns; its
+// passes meet "very high" before 600k) and the frame with cavities (250k
+// and 500k). The run holds freed memory as the program's does
+// (heap_reuse.h). Comparing builds on a loaded machine: the two builds'
+// processes taking turns, three rounds or more, the medians.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/heap_reuse.h"
+#include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
+#include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
+
+namespace {
+
+using namespace ci::heat_conduction_2d;
+using namespace ci::heat_conduction_2d::testing;
+using Graph = boundary_graph_t;
+using Simulator = QuadraticStepSimulator<Graph>;
+using Kind = QuadraticStepSimulatorSolver<double>;
+using clock_type = std::chrono::steady_clock;
+
+double since(clock_type::time_point t0) { return std::chrono::duration<double>(clock_type::now() - t0).count(); }
+
+// With PERF_CONTROL naming the control fifo of `perf record --control
+// fifo:NAME -D -1`, the profile holds the timed passes alone (with
+// PROFILE_REFINE=1 their refinements alone).
+void Profile(bool on) {
+  static std::FILE* control = std::getenv("PERF_CONTROL") ? std::fopen(std::getenv("PERF_CONTROL"), "w") : nullptr;
+  if (!control) return;
+  std::fputs(on ? "enable\n" : "disable\n", control);
+  std::fflush(control);
+}
+
+Section MakeSection(int which) { return which == 0 ? BalconySlab().s : FrameWithCavities().s; }
+const char* SectionName(int which) { return which == 0 ? "slab" : "frame"; }
+
+// The mesh of the pass whose unknowns first reach `unknowns`, with the
+// budget of that pass (the passes before grow by the program's budgets,
+// the last refinement aimed at the size asked), kept per section and size.
+struct LargePass {
+  boost::shared_ptr<Mesh> mesh;
+  int pass = 0, budget = 0;
+  std::vector<double> start;  // the field carried from the pass before
+};
+
+const LargePass& MeshOfAbout(int which, std::size_t unknowns) {
+  static std::map<std::pair<int, std::size_t>, LargePass> kept;
+  auto found = kept.find({which, unknowns});
+  if (found != kept.end()) return found->second;
+  LargePass out;
+  auto mesh = MakeSection(which).MakeMesh();
+  bound_first_mesh(*mesh, 2);
+  Simulator sim;
+  int budget = 0;
+  double balance = 0.0;
+  for (int p = 0; p < 12; ++p) {
+    budget = adaptive_pass_budget(p, mesh->triangles.size(), budget, 2);
+    // Six-node meshes hold about two unknowns a triangle, and the mesher's
+    // quality triangles come to about twice the plan.
+    const std::size_t now = 2 * mesh->triangles.size();
+    if (4 * static_cast<std::size_t>(budget) > unknowns && now < unknowns) budget = static_cast<int>(unknowns / 4);
+    if (now >= 0.8 * unknowns) {
+      out.mesh = mesh;
+      out.pass = p;
+      out.budget = budget;
+      out.start = sim.steady_start;
+      break;
+    }
+    Simulator::result_ptr_t result;
+    Simulator::analysis_ptr_t analysis;
+    std::vector<double> areas;
+    double duration = 0.0;
+    sim.Run(mesh, &result, {}, &analysis, &areas, p, 0.0, &duration, 0, 10000, 1e-5, 1e-4, balance, budget, {}, false);
+    balance = analysis->FlowBalanceError();
+    boost::shared_ptr<Mesh> next(new Mesh(*mesh, false));
+    std::vector<unsigned> sources;
+    build_graded_simulation_mesh(*next, areas, *analysis, CornerGradingStage{p, 2}, &sources);
+    sim.steady_start = transfer_field(*mesh, *result, *next, &sim.next_midsides, &sources);
+    mesh = next;
+  }
+  return kept[{which, unknowns}] = std::move(out);
+}
+
+struct FactorAlone {
+  double analyse = 0.0, factor = 0.0, solve = 0.0;
+  std::size_t unknowns = 0;
+};
+
+// The condensed system of the mesh as the run builds it, factorised and
+// solved once by a fresh factor object.
+FactorAlone TimeFactorAlone(const Mesh& mesh) {
+  Simulator sim;
+  detail::RunMesh<2> run;
+  detail::number_run_nodes(mesh, false, run, {});
+  StepSimulatorReport report;
+  sim.data = boost::shared_ptr<Mesh>(new Mesh(mesh, false));
+  detail::build_domain_groups<Kind>(sim, mesh, run, report);
+  const auto& groups = boost::any_cast<const std::vector<Kind::domain_group_t>&>(sim.domain_groups);
+  detail::RunBoundaries<Kind> boundaries;
+  detail::build_boundary_groups(mesh, run, boundaries);
+  const std::size_t n = run.positions.size();
+  const auto pattern = sim::fem::solver::upper_pattern::of_elements(n, groups, boundaries.groups);
+  sim::fem::solver::upper_pattern_rows k(pattern);
+  std::vector<double> f(n, 0.0);
+  const sim::fem::assembly::stiffness_load_assembler<sim::fem::solver::upper_pattern_rows> assemble{&k, f.data(), n};
+  for (const auto& g : groups) assemble(g);
+  for (const auto& g : boundaries.groups) assemble(g);
+  const auto sorted = sim::fem::solver::sorted_fixed_temperatures(boundaries.fixed, n);
+  const auto sys = Kind::steady_solver_t::condense(n, pattern.row_start.data(), pattern.columns.data(),
+                                                   k.values().data(), f, sorted, std::vector<double>(n, 0.0));
+  FactorAlone out;
+  out.unknowns = sys.n;
+  sim::fem::linalg::aligned_array<double> x(sys.n);
+  auto t0 = clock_type::now();
+  sim::fem::linalg::sparse_cholesky factor;
+  factor.analyze(sys.view());
+  out.analyse = since(t0);
+  t0 = clock_type::now();
+  factor.factorize(sys.view());
+  out.factor = since(t0);
+  t0 = clock_type::now();
+  factor.apply(sys.b.data(), x.data());
+  out.solve = since(t0);
+  return out;
+}
+
+void BM_LargePass(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  const std::size_t asked = static_cast<std::size_t>(state.range(1));
+  const ci::heap_hold hold;  // as the program holds freed memory for a run
+  const LargePass& large = MeshOfAbout(which, asked);
+  if (!large.mesh) {
+    state.SkipWithError("no pass of that size");
+    return;
+  }
+  StepSimulatorReport run;
+  double refine = 0.0, whole = 0.0, kernel = 0.0, user = 0.0;
+  long faults = 0;
+  auto usage = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u;
+  };
+  auto seconds = [](const timeval& t) { return t.tv_sec + 1e-6 * t.tv_usec; };
+  static const bool refine_only = std::getenv("PROFILE_REFINE") != nullptr;
+  for (auto _ : state) {
+    if (!refine_only) Profile(true);
+    const rusage u0 = usage();
+    const auto t0 = clock_type::now();
+    Simulator sim;
+    sim.steady_start = large.start;
+    auto mesh = boost::shared_ptr<Mesh>(new Mesh(*large.mesh, false));
+    Simulator::result_ptr_t result;
+    Simulator::analysis_ptr_t analysis;
+    std::vector<double> areas;
+    double duration = 0.0;
+    if (!sim.Run(mesh, &result, {}, &analysis, &areas, large.pass, 0.0, &duration, 0, 10000, 1e-5, 1e-4, 0.0,
+                 large.budget, {}, false)) {
+      state.SkipWithError(sim.GetReport().failure.c_str());
+      return;
+    }
+    run = sim.GetReport();
+    const auto t1 = clock_type::now();
+    if (refine_only) Profile(true);
+    boost::shared_ptr<Mesh> next(new Mesh(*mesh, false));
+    std::vector<unsigned> sources;
+    build_graded_simulation_mesh(*next, areas, *analysis, CornerGradingStage{large.pass, 2}, &sources);
+    const std::vector<double> carried = transfer_field(*mesh, *result, *next, &sim.next_midsides, &sources);
+    benchmark::DoNotOptimize(carried.data());
+    refine = since(t1);
+    whole = since(t0);
+    const rusage u1 = usage();
+    kernel = seconds(u1.ru_stime) - seconds(u0.ru_stime);
+    user = seconds(u1.ru_utime) - seconds(u0.ru_utime);
+    faults = u1.ru_minflt - u0.ru_minflt;
+    Profile(false);
+  }
+  const FactorAlone alone = TimeFactorAlone(*large.mesh);
+  const double cholesky = alone.analyse + alone.factor + alone.solve;
+  const char* method = run.method == sim::fem::solver::solve_method::direct ? "direct" : "conjugate gradient";
+  if (std::getenv("BRIEF")) {
+    std::printf(
+        "%s %zu unknowns: pass %.0f ms (kernel %.0f ms, %ld faults), "
+        "factor alone %.0f ms: %.2f\n",
+        SectionName(which), run.nodes - run.fixed_nodes, 1e3 * whole, 1e3 * kernel, faults, 1e3 * cholesky,
+        whole / cholesky);
+  } else {
+    std::printf(
+        "%s pass %d: %zu triangles %zu unknowns | set-up %.0f ms, "
+        "assembly+solve %.0f ms (%s, factor %.0f ms of "
+        "which analysis %.0f ms), fit+analysis %.0f ms, estimate %.0f "
+        "ms, refine+carry %.0f ms | pass %.0f ms "
+        "(processor: user %.0f ms, kernel %.0f ms, %ld page faults) | "
+        "factor alone %.0f ms (analysis %.0f, "
+        "factorisation %.0f, solve %.0f) | pass / factor alone %.2f\n",
+        SectionName(which), large.pass, run.triangles, run.nodes - run.fixed_nodes, 1e3 * run.setup_seconds,
+        1e3 * run.solve_seconds, method, 1e3 * run.factor_seconds, 1e3 * run.analysis_seconds, 1e3 * run.result_seconds,
+        1e3 * run.estimate_seconds, 1e3 * refine, 1e3 * whole, 1e3 * user, 1e3 * kernel, faults, 1e3 * cholesky,
+        1e3 * alone.analyse, 1e3 * alone.factor, 1e3 * alone.solve, whole / cholesky);
+  }
+  state.counters["unknowns"] = static_cast<double>(run.nodes - run.fixed_nodes);
+  state.counters["pass_over_factor"] = whole / cholesky;
+  state.counters["factor_alone_ms"] = 1e3 * cholesky;
+  state.SetLabel(SectionName(which));
+}
+
+BENCHMARK(BM_LargePass)
+    ->Args({0, 300000})
+    ->Args({1, 300000})
+    ->Args({1, 600000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+}  // namespace
