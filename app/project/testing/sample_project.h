@@ -63,6 +63,40 @@ struct Sample {
   }
   // A text row of the last run; empty without one.
   std::wstring Text(const char* key) const { return ci::parameter_value<std::wstring>(key, Results()); }
+  // The validator of the condition with that id.
+  boost::shared_ptr<ci::ParameterMapAlgorithmValidator> Condition(int id) const {
+    for (const auto& [key, weak] : Drawing().Dictionary()->GetGroup("boundaries")) {
+      auto v = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(weak.lock());
+      if (v && ci::parameter_value<int>("id", v->GetParameterMap()) == id) return v;
+    }
+    ADD_FAILURE() << "no condition " << id;
+    return {};
+  }
+  // Sets values of the condition's "flows" map.
+  void SetFlows(int id, const ci::ParameterMap& values) const {
+    const auto v = Condition(id);
+    ci::ParameterMap c = v->GetParameterMap();
+    for (const auto& [key, value] : values) boost::any_cast<ci::ParameterMap&>(c["flows"])[key] = value;
+    v->SetParameterMap(c, false);
+  }
+  // Gives every edge carrying condition `from` the condition `to`, as the
+  // boundary tool does.
+  void Relabel(int from, int to) const {
+    const ci::heat_conduction_2d::testing::DrawnProject d = Drawing();
+    ASSERT_TRUE(d.graph->GetBranchOutput(0, 0, 0)->Validate());
+    auto boundary = ci::heat_conduction_2d::testing::drawn_graph_of<ci::heat_conduction_2d::boundary_graph_t>(
+        d.graph->GetBranchOutputHead(0, 0, 0));
+    int set = 0;
+    for (auto* arch : boundary->arches)
+      if (arch->boundaryID == from) {
+        arch->boundaryID = to;
+        ++set;
+      }
+    ASSERT_GT(set, 0);
+    ci::AlgorithmValidatorPtr increased = d.graph->GetBranchOutputHead(0, 0, 0);
+    ci::AlgorithmValidator::GetTypedOutput(increased, "increased_resistance_validator");
+    increased->Invalidate();
+  }
   // The figure again on the finer mesh.
   double Finer(const char* key) const {
     Drawing().Advanced("quadratic", 6, 0.01);
