@@ -4,7 +4,8 @@
 // degrees, mirrored by each mirror command and by a scale of -1, and with
 // their areas listed in another order, give the L2D they give as they are
 // within 0.1 %, and a frame gives its Uf, bf, bp and dp (or no frame
-// figures, with the reason). Turned by 30 degrees the window-frame sample
+// figures, with the reason); and the sections without a frame give it with
+// their conditions replaced by equal ones of the user's. Turned by 30 degrees the window-frame sample
 // gave Uf 4.02, the plain wall L2D 0.489 instead of 0.3426; moved up by
 // 0.5 m the frame lost 0.7 % of its L2D; a scale of -1 lost every area and
 // condition; turned by 90 degrees and mirrored a frame's widths followed the
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "app/project/testing/sample_project.h"
 #include "app/project/transformation.h"
 #include "engine/geometry/algorithms/fill_region.h"
+#include "engine/heat_conduction_2d/boundary_condition.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -88,23 +91,50 @@ void refill_in_reverse(const Sample& s) {
   graph.GetBranchOutput(0, 0, 0)->Invalidate();
 }
 
+// Every condition the edges carry replaced by an equal one of the user's
+// (a copy under a new id and name), on the same edges.
+void replace_conditions(const Sample& s) {
+  const auto d = s.Drawing();
+  ASSERT_TRUE(d.graph->GetBranchOutput(0, 0, 0)->Validate());
+  const auto boundary = hc::testing::drawn_graph_of<hc::boundary_graph_t>(d.graph->GetBranchOutputHead(0, 0, 0));
+  std::set<int> used;
+  for (const auto* a : boundary->arches)
+    if (a->boundaryID >= 0) used.insert(a->boundaryID);
+  ASSERT_GE(used.size(), 2u);
+  for (int id : used) {
+    ParameterMap c = s.Condition(id)->GetParameterMap();
+    const int mine = static_cast<int>(d.Dictionary()->GetGroup("boundaries").size());
+    c["id"] = mine;
+    c["name"] = ci::parameter_value<std::wstring>("name", c) + L" (mine)";
+    auto v = boost::make_shared<ci::ParameterMapAlgorithmValidator>("boundary", hc::boundary_condition_descriptors());
+    v->SetParameterMap(c, false);
+    d.Dictionary()->Add(v, "boundaries", std::to_string(mine));
+    s.Relabel(id, mine);
+  }
+}
+
+enum class Kind { kTransformation, kReorderedAreas, kUsersConditions };
+
 struct Change {
   std::string what;
-  ParameterMap transformation;  // none: the areas refilled in another order
+  Kind kind = Kind::kTransformation;
+  ParameterMap transformation;
 };
 
 std::vector<Change> changes() {
   std::vector<Change> list;
-  list.push_back({"moved by (0.3, 0.7)", variant("__traslation__", {{"traslation", F(0.3f, 0.7f)}})});
+  const Kind t = Kind::kTransformation;
+  list.push_back({"moved by (0.3, 0.7)", t, variant("__traslation__", {{"traslation", F(0.3f, 0.7f)}})});
   for (int degrees = 15; degrees < 360; degrees += 15)
-    list.push_back({"turned by " + std::to_string(degrees),
+    list.push_back({"turned by " + std::to_string(degrees), t,
                     variant("__rotation__", {{"rotation", float(degrees)}, {"center", F(0.1f, -0.2f)}})});
-  list.push_back({"horizontal mirror", variant("__h_mirror__")});
-  list.push_back({"vertical mirror", variant("__v_mirror__")});
-  list.push_back({"scale (-1, 1)", variant("__scale__", {{"scale", F(-1, 1)}})});
-  list.push_back({"scale (1, -1)", variant("__scale__", {{"scale", F(1, -1)}})});
-  list.push_back({"scale (-1, -1)", variant("__scale__", {{"scale", F(-1, -1)}})});
-  list.push_back({"areas filled in reverse order", {}});
+  list.push_back({"horizontal mirror", t, variant("__h_mirror__")});
+  list.push_back({"vertical mirror", t, variant("__v_mirror__")});
+  list.push_back({"scale (-1, 1)", t, variant("__scale__", {{"scale", F(-1, 1)}})});
+  list.push_back({"scale (1, -1)", t, variant("__scale__", {{"scale", F(1, -1)}})});
+  list.push_back({"scale (-1, -1)", t, variant("__scale__", {{"scale", F(-1, -1)}})});
+  list.push_back({"areas filled in reverse order", Kind::kReorderedAreas, {}});
+  list.push_back({"conditions replaced by equal ones of the user's", Kind::kUsersConditions, {}});
   return list;
 }
 
@@ -119,10 +149,15 @@ void expect_invariant(const std::filesystem::path& file) {
   ASSERT_GT(as_is.lf2d, 0.0);
   EXPECT_TRUE(as_is.frameCheck.empty()) << std::string(as_is.frameCheck.begin(), as_is.frameCheck.end());
   for (const Change& c : changes()) {
+    // The frame procedure takes its conditions' roles from the
+    // increased-resistance settings, which name the ones it ships with.
+    if (c.kind == Kind::kUsersConditions && !std::isnan(as_is.uf)) continue;
     SCOPED_TRACE(c.what);
     const Sample s(file);
-    if (c.transformation.empty())
+    if (c.kind == Kind::kReorderedAreas)
       refill_in_reverse(s);
+    else if (c.kind == Kind::kUsersConditions)
+      replace_conditions(s);
     else
       ci::transformation_descriptor(s.project, 0, c.transformation, {});
     s.Simulate();
