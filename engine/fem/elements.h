@@ -182,10 +182,13 @@ struct first_order_integrator_t {
       for (int q = 0; q < 3; ++q) {
         k[j][q] = g.area * 1.0 *
                   (lambda.xx * (g.b(j) * s) * (g.b(q) * s) + lambda.yy * (g.c(j) * s) * (g.c(q) * s));
-        if (lambda.xy != 0.0)
-          k[j][q] += g.area * lambda.xy * ((g.b(j) * s) * (g.c(q) * s) + (g.c(j) * s) * (g.b(q) * s));
       }
     }
+    // A tensor turned off the drawing's axes (a cavity of a turned section).
+    if (lambda.xy != 0.0)
+      for (int j = 0; j < 3; ++j)
+        for (int q = 0; q < 3; ++q)
+          k[j][q] += g.area * lambda.xy * ((g.b(j) * s) * (g.c(q) * s) + (g.c(j) * s) * (g.b(q) * s));
   }
   // One-point rule at the centroid: the same value for all nine pairs.
   template <class E>
@@ -241,10 +244,11 @@ struct second_order_integrator_t {
       double dx[6], dy[6];
       gradients(g, pt, dx, dy);
       for (int j = 0; j < 6; ++j)
-        for (int q = 0; q < 6; ++q) {
-          k[j][q] += w * (lambda.xx * dx[j] * dx[q] + lambda.yy * dy[j] * dy[q]);
-          if (lambda.xy != 0.0) k[j][q] += w * lambda.xy * (dx[j] * dy[q] + dy[j] * dx[q]);
-        }
+        for (int q = 0; q < 6; ++q) k[j][q] += w * (lambda.xx * dx[j] * dx[q] + lambda.yy * dy[j] * dy[q]);
+      // A tensor turned off the drawing's axes (a cavity of a turned section).
+      if (lambda.xy != 0.0)
+        for (int j = 0; j < 6; ++j)
+          for (int q = 0; q < 6; ++q) k[j][q] += w * lambda.xy * (dx[j] * dy[q] + dy[j] * dx[q]);
     }
   }
   template <class E>
