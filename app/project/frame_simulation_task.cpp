@@ -104,9 +104,11 @@ bool is_numbered_key(const std::string& key, const char* stem) {
   return key.find_first_not_of("0123456789", n + 1) == std::string::npos;
 }
 
-// "bp", "dp" and their numbered forms "bp 1", "dp 1", ...: the keys of the
-// panel boxes' rows.
-bool is_panel_key(const std::string& key) { return is_numbered_key(key, "bp") || is_numbered_key(key, "dp"); }
+// "bp", "dp", "up" and their numbered forms "bp 1", "dp 1", ...: the keys
+// of the panel boxes' rows.
+bool is_panel_key(const std::string& key) {
+  return is_numbered_key(key, "bp") || is_numbered_key(key, "dp") || is_numbered_key(key, "up");
+}
 
 // The panel rows of an earlier computation: they go before the boxes as
 // they are now are listed again, so that repeated computations (every box
@@ -468,6 +470,12 @@ void KastrelbindornSimulationTask::ComputeUf(ParameterMap& results, List& descri
       panelRows.push_back(value_descriptor("dp", "Dp", suffix, L"mm", L"%.2f", "dp"));
       results["bp" + suffix] = box.GetLength();
       results["dp" + suffix] = box.GetWidth();
+      // The panel's transmittance between the two air temperatures, which
+      // the term taken off Lf2D multiplies by bp.
+      if (box.GetConducibility() > DBL_EPSILON) {
+        panelRows.push_back(value_descriptor("up", "Up (panel)", suffix, ci::translate("W/m²K"), L"%.3f", "up"));
+        results["up" + suffix] = 1.0 / (box.GetWidth() / box.GetConducibility() + rsi + rse);
+      }
     }
   // A frame passes heat: a negative remainder means boxes longer than the
   // panel shows, and its magnitude no transmittance of the frame.
@@ -489,6 +497,32 @@ void KastrelbindornSimulationTask::ComputeUf(ParameterMap& results, List& descri
   descriptors.insert(descriptors.begin() + static_cast<std::ptrdiff_t>(std::min(at, descriptors.size())),
                      panelRows.begin(), panelRows.end());
   set_frame_notes(results, descriptors, checks.Text());
+}
+
+void KastrelbindornSimulationTask::SetIncreasedResistanceLength(const ParameterMap& simulation, ParameterMap& results,
+                                                                List& descriptors) const {
+  // The edges of the interior side's conditions whose resistance is more
+  // than the side's own: the increased interior resistance, in the section
+  // as drawn.
+  const List* flows = flow_entries(simulation);
+  ParameterMap record;
+  ci::get_parameter("sides", simulation, record);
+  const ci::heat_conduction_2d::SectionSides sides = ci::heat_conduction_2d::sides_from_parameter_map(record);
+  const ci::heat_conduction_2d::SideCondition* interior = sides.Find(sides.interiorId);
+  if (!flows || !interior) return;
+  double length = 0.0;
+  for (int id : sides.interior) {
+    const ci::heat_conduction_2d::SideCondition* c = sides.Find(id);
+    if (!c || !(c->resistance > interior->resistance) || id < 0 || static_cast<std::size_t>(id) >= flows->size())
+      continue;
+    length += ci::parameter_value<double>("length", (*flows)[static_cast<std::size_t>(id)]);
+  }
+  if (!(length > 0.0)) return;
+  results["increased_r_length"] = length;
+  const std::size_t at = after_rows(descriptors, {"lf2d", "uf", "ug", "bf", "bp", "dp", "up"});
+  descriptors.insert(descriptors.begin() + static_cast<std::ptrdiff_t>(std::min(at, descriptors.size())),
+                     value_descriptor("increased_r_length", "Increased resistance length", "", L"mm", L"%.1f",
+                                      "inc_r_length"));
 }
 
 bool KastrelbindornSimulationTask::Run(const boost::shared_ptr<ci::i_unknown_t>& context, const ParameterMap& input,
@@ -622,6 +656,7 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
                     uncoupled ? ci::translate("No frame figures: the section has no L2D.") : direction.refusal);
   }
   set_direction_row(results, descriptors, direction.shown);
+  SetIncreasedResistanceLength(m1, results, descriptors);
   if (!both) return true;
 
   ParameterMap& m2 = boost::any_cast<ParameterMap&>(results["simulation_2"]);

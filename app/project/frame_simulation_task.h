@@ -50,7 +50,8 @@ class KastrelbindornSimulationTask : public ci::i_task_t,
            ci::ParameterMap& output, List& outputDescriptors, ci::heat_conduction_2d::task_progress_t progress) override;
 
   void SetBoxDimensionGenerator(const boost::shared_ptr<BoxDimensionGenerator>& generator) { boxes = generator; }
-  // "bf", "uf" and the panel boxes' "bp"/"dp" from the project's boxes and
+  // "bf", "uf" and the panel boxes' "bp"/"dp"/"up" (Up: the panel's
+  // transmittance with the surface resistances) from the project's boxes and
   // the map's "lf2d_for_uf" and surface resistances, and the note row
   // "frame_check" where the boxes fail a precondition of the procedure (no
   // frame width, a panel box without visible width or thickness, a visible
@@ -69,6 +70,12 @@ class KastrelbindornSimulationTask : public ci::i_task_t,
   bool RunSimulations(const boost::shared_ptr<ci::i_unknown_t>& context, const ci::ParameterMap& input,
                       const List& inputDescriptors, ci::ParameterMap& output, List& outputDescriptors,
                       ci::heat_conduction_2d::task_progress_t progress);
+  // "increased_r_length": the length of the edges whose condition is of the
+  // interior side with more than the side's resistance (the increased
+  // interior resistance), from the simulation's results and its sides; no
+  // row without any.
+  void SetIncreasedResistanceLength(const ci::ParameterMap& simulation, ci::ParameterMap& results,
+                                    List& descriptors) const;
 
   // The interior and exterior sides of a simulation's results into the
   // task's results ("internal_t" ... "in_ex_dt", None where the edges give

@@ -208,9 +208,10 @@ TEST(SimulationRun, ResultKeysSteadyAndDynamic) {
   p.Advanced("linear", 1);
   const RunOutput r = simulate(p);
   ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
-  const std::set<std::string> top{"triangles",       "dew_length",          "boundary_graph",     "dictionary",
-                                  "simulation_data", "dynamic_time_step",   "advanced_results",   "simulation_result",
-                                  "simulation_analysis", "boundary_variant", "simulation_time_readable", "sides"};
+  const std::set<std::string> top{"triangles",       "mesh_quality",        "dew_length",         "boundary_graph",
+                                  "dictionary",      "simulation_data",     "dynamic_time_step",  "advanced_results",
+                                  "simulation_result", "simulation_analysis", "boundary_variant",
+                                  "simulation_time_readable", "sides"};
   std::set<std::string> steady = top;
   steady.insert({"climatic_zone", "climatic_zone_alt", "monthly_couplings", "groups_readable"});
   EXPECT_EQ(keys_of(r.results), steady);
@@ -249,6 +250,7 @@ TEST(SimulationRun, ResultKeysSteadyAndDynamic) {
   EXPECT_EQ(ci::parameter_value<std::wstring>("name", materials[0]), L"Slab");
   const int triangles = ci::parameter_value<int>("triangles", r.results);
   EXPECT_GT(triangles, 0);
+  EXPECT_EQ(ci::parameter_value<std::string>("mesh_quality", r.results), "advanced") << "what the report states";
   EXPECT_EQ(ci::parameter_value<std::string>("boundary_variant", r.results), "flows");
 
   // One time step of an hour on the steady mesh.
@@ -421,6 +423,20 @@ TEST(SimulationRun, EdgesThatDriveNoHeatAreRefused) {
   // Without the run's text, the plain one.
   EXPECT_NE(describe_simulation_failure(kSimulationNoHeatFlow, {}).text.find("two different temperatures"),
             std::string::npos);
+
+  // A face carrying a condition of no type the run knows (an old library's
+  // row had none): said as such, not as a face without the exterior.
+  DrawnProject p;
+  draw_slab(p);
+  p.Condition(L"Typeless", "", [](ParameterMap& flows) { flows["air_temperature"] = 0.0; });
+  p.Boundary(P(0, 0), P(1.0, 0), 3);
+  p.Validate();
+  RunOutput r;
+  EXPECT_FALSE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, r.results, r.descriptors, {}));
+  EXPECT_EQ(p.Simulator().GetStatus(), kSimulationBoundaryError);
+  EXPECT_EQ(p.Simulator().GetMessage(),
+            "The section's edges carry \u201CTypeless\u201D, of no condition type the program knows: choose its type "
+            "(environment air or boundary temperature) on the Boundary page.");
 }
 
 // Guards the temperature and flow table of a run against the placeholders

@@ -397,6 +397,12 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   // A step in time goes on from a field that already differs; a steady run
   // needs its edges to drive heat, or every figure of it is 0/0.
   FindSides(run);
+  // Edges of a condition no run can solve are said before anything else:
+  // the sides the others give would advise the wrong thing.
+  if (!run.sides.unknownType.empty()) {
+    run.failed = true;
+    return outcome.Fail(kSimulationBoundaryError, unknown_type_text(run.sides));
+  }
   if (!run.settings.dynamic && !run.sides.DrivesHeat()) {
     run.failed = true;
     std::wstring month;
@@ -431,6 +437,7 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   out.solver = run.solver;
   out.images = imageLibrary;
   out.cavity_flow_direction = run.settings.cavity_flow_direction;
+  out.quality = run.settings.quality;
   out.data = run.data.back();
   out.result = run.results.back();
   out.analysis = run.analyses.empty() ? simulation_analysis_ptr_t(new analysis_t()) : run.analyses.back();
