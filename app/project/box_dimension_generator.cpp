@@ -43,56 +43,57 @@ Rect bounds_of(const Cycle& c) {
   return r;
 }
 
-// The bounding rectangle of an element's outline.
-Rect element_bounds_of(const elements_t::Cycle& c) {
+// The bounding rectangle of an outline in the section's axes.
+template <class Cycle>
+Rect bounds_in(const Cycle& c, const ci::geometry::SectionAxes& axes) {
+  if (axes.Upright()) return bounds_of(c);
   Rect r;
-  ci::geometry::compute_cycle_bounds(c, r.lo, r.hi, true);
+  for (const auto* a : c.path) {
+    const point q = axes.ToLocal(a->startNode->position);
+    r.lo = point(std::min(r.lo.x, q.x), std::min(r.lo.y, q.y));
+    r.hi = point(std::max(r.hi.x, q.x), std::max(r.hi.y, q.y));
+  }
   return r;
 }
 
-// Clips `r` against `obstacle` along x (alongX) or y.
-void clip_along(Rect& r, const Rect& obstacle, bool alongX) {
+// Clips `r` against `obstacle` along x (alongX) or y; whether it changed.
+bool clip_along(Rect& r, const Rect& obstacle, bool alongX) {
+  const Rect before = r;
   if (alongX)
     clip_extent(r.lo.x, r.hi.x, obstacle.lo.x, obstacle.hi.x);
   else
     clip_extent(r.lo.y, r.hi.y, obstacle.lo.y, obstacle.hi.y);
+  return r.lo != before.lo || r.hi != before.hi;
+}
+
+// Clips `r` against the obstacles until none moves an end any more: an end
+// pushed onto one obstacle is pushed on past the next that covers it,
+// whichever of the two is listed first.
+void clip_against(Rect& r, const std::vector<const Rect*>& obstacles, bool alongX) {
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const Rect* o : obstacles) moved = clip_along(r, *o, alongX) || moved;
+  }
 }
 
 // A box whose length axis runs through the rectangle's middle along x
-// (alongX) or y.
-BoxDimension box_over(int kind, const Rect& r, bool alongX, double conducibility) {
+// (alongX) or y of the section's axes.
+BoxDimension box_over(int kind, const Rect& r, bool alongX, double conducibility,
+                      const ci::geometry::SectionAxes& axes) {
   const point c = (r.lo + r.hi) * 0.5;
   const double length = alongX ? r.hi.x - r.lo.x : r.hi.y - r.lo.y;
   const double width = alongX ? r.hi.y - r.lo.y : r.hi.x - r.lo.x;
   const point half = alongX ? point(length / 2, 0) : point(0, length / 2);
-  return BoxDimension(kind, width, c - half, c + half, conducibility);
+  return BoxDimension(kind, width, axes.ToWorld(c - half), axes.ToWorld(c + half), conducibility);
 }
 
 using ci::geometry::graph_of;
 
-int flow_direction_hint(const ProjectData::graph_t& graph) {
-  const auto simulation = graph.GetSimulatorValidator();
-  auto globals = simulation ? boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
-                                  simulation->GetGlobalParameters())
-                            : boost::shared_ptr<ci::ParameterMapAlgorithmValidator>();
-  int hint = 0;
-  if (globals) ci::get_parameter_int("flow_direction_hint", globals->GetParameterMap(), hint);
-  return hint;
-}
-
-point flow_direction_of(int hint) {
-  switch (hint) {
-    case 0: return point(0, -1);
-    case 1: return point(0, 1);
-    case 2: return point(-1, 0);
-    default: return point(1, 0);
-  }
-}
-
 // What Generate works on: the areas, which lie inside an element, their
-// bounds.
+// bounds in the section's axes.
 struct Layout {
   const areas_t& areas;
+  ci::geometry::SectionAxes axes;
   std::vector<Rect> bounds;
   std::vector<bool> insideElement;
 };
@@ -101,20 +102,21 @@ struct Layout {
 // is no panel and lies inside no element, then adds its box.
 Rect add_panel_box(ProjectData& project, const Layout& l, Rect r, bool verticalFlow) {
   const bool alongX = r.hi.x - r.lo.x > r.hi.y - r.lo.y;
+  std::vector<const Rect*> obstacles;
   for (std::size_t i = 0; i < l.areas.cycles.size(); ++i) {
     const Area* a = l.areas.cycles[i];
     if (!a || a->parent || a->type == ci::heat_conduction_2d::kMaterialInsulationPanel || l.insideElement[i]) continue;
-    clip_along(r, l.bounds[i], alongX);
+    obstacles.push_back(&l.bounds[i]);
   }
-  project.AddBoxDimension(box_over(BoxDimension::kInsulationPanel, r, verticalFlow, kPanelConducibility));
+  clip_against(r, obstacles, alongX);
+  project.AddBoxDimension(box_over(BoxDimension::kInsulationPanel, r, verticalFlow, kPanelConducibility, l.axes));
   return r;
 }
 
-// The frame areas' extent across the flow direction g, as an axis-aligned
-// rectangle; empty when no area qualifies.
-Rect frame_extent(const Layout& l, const point& g) {
-  point mn(DBL_MAX, DBL_MAX), mx(-DBL_MAX, -DBL_MAX);
-  bool any = false;
+// The frame areas' extent in the section's axes; empty when no area
+// qualifies.
+Rect frame_extent(const Layout& l) {
+  Rect e;
   for (std::size_t i = 0; i < l.areas.cycles.size(); ++i) {
     const Area* a = l.areas.cycles[i];
     if (!a || a->parent || l.insideElement[i]) continue;
@@ -122,20 +124,7 @@ Rect frame_extent(const Layout& l, const point& g) {
     if (t == ci::heat_conduction_2d::kMaterialAdiabatic || t == ci::heat_conduction_2d::kMaterialInsulationPanel ||
         t == ci::heat_conduction_2d::kMaterialTransparent)
       continue;
-    ci::geometry::compute_rotated_path_bounds(*a, g, mn, mx, false);
-    any = true;
-  }
-  Rect e;
-  if (!any) return e;
-  // corner.x holds u, corner.y holds v; turn back by the direction.
-  if (g.y > 0.95) {
-    e.lo = point(-mx.x, mn.y), e.hi = point(-mn.x, mx.y);
-  } else if (g.y < -0.95) {
-    e.lo = point(mn.x, -mx.y), e.hi = point(mx.x, -mn.y);
-  } else if (g.x > 0.95) {
-    e.lo = point(mn.y, mn.x), e.hi = point(mx.y, mx.x);
-  } else {
-    e.lo = point(-mx.y, -mx.x), e.hi = point(-mn.y, -mn.x);
+    e.Widen(l.bounds[i]);
   }
   return e;
 }
@@ -201,9 +190,67 @@ bool BoxDimensionGenerator::IsFrameSection() const {
   return false;
 }
 
-int BoxDimensionGenerator::FindFlowDirectionHint() const {
+namespace {
+
+bool is_air(int type) {
+  return type == ci::heat_conduction_2d::kMaterialCavity || type == ci::heat_conduction_2d::kMaterialGas;
+}
+
+// Whether the area touches an adiabatic area across one of its edges.
+bool touches_adiabatic(const areas_t& areas, const Area& area) {
+  for (const auto* a : area.path) {
+    const Area* other = ci::geometry::find_adjacent_cycle(areas, &area, a);
+    if (other && other->parent) other = other->parent;
+    if (other && other->type == ci::heat_conduction_2d::kMaterialAdiabatic) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+BoxDimensionGenerator::FrameShape BoxDimensionGenerator::MeasureFrameShape() const {
+  FrameShape shape;
   const auto& graph = Lock()->GetValidatorGraph();
-  return graph && graph->CountConstructions() > 0 ? graph->FindFlowDirectionHint(0, 0, 0) : -1;
+  if (!graph || graph->CountConstructions() == 0) return shape;
+  const auto areas = graph_of<areas_t>(graph->GetBranchOutputHead(0, 0, 0));
+  if (!areas) return shape;
+  if (HasPanelOutlines()) {
+    if (const auto elements = graph_of<elements_t>(graph->GetElementsGroup(0, 0)))
+      for (const auto* c : elements->cycles)
+        if (c) ++shape.panels;
+  } else {
+    std::vector<std::vector<Area*>> groups;
+    ci::geometry::collect_connected_cycles<areas_t>(
+        *areas, boost::bind(&ci::geometry::has_material_type<Area>, boost::placeholders::_1,
+                            static_cast<int>(ci::heat_conduction_2d::kMaterialInsulationPanel)),
+        groups);
+    shape.panels = static_cast<int>(groups.size());
+  }
+  std::vector<std::vector<Area*>> pieces;
+  const areas_t& a = *areas;
+  ci::geometry::collect_connected_cycles<areas_t>(
+      a,
+      [&a](const Area& c) {
+        return c.type != ci::heat_conduction_2d::kMaterialAdiabatic && !(is_air(c.type) && touches_adiabatic(a, c));
+      },
+      pieces);
+  shape.pieces = static_cast<int>(pieces.size());
+  return shape;
+}
+
+bool BoxDimensionGenerator::HasFrameParts() const {
+  const auto& graph = Lock()->GetValidatorGraph();
+  if (!graph || graph->CountConstructions() == 0) return false;
+  if (const auto areas = graph_of<areas_t>(graph->GetBranchOutputHead(0, 0, 0)))
+    for (const Area* a : areas->cycles)
+      if (a && !a->parent && (is_air(a->type) || a->type == ci::heat_conduction_2d::kMaterialTransparent)) return true;
+  return false;
+}
+
+ci::geometry::HeatFlowDirection BoxDimensionGenerator::FindHeatFlowDirection() const {
+  const auto& graph = Lock()->GetValidatorGraph();
+  return graph && graph->CountConstructions() > 0 ? graph->FindHeatFlowDirection(0, 0, 0)
+                                                   : ci::geometry::HeatFlowDirection();
 }
 
 bool BoxDimensionGenerator::GeneratedAreasAcross(int hint) const {
@@ -216,15 +263,13 @@ bool BoxDimensionGenerator::GeneratedAreasAcross(int hint) const {
   return sides != StripSides::kNone && sides != ci::geometry::strip_sides_for_hint(hint);
 }
 
-void BoxDimensionGenerator::Generate() {
-  const boost::shared_ptr<ProjectData> p = Lock();
-  Generate(flow_direction_hint(*p->GetValidatorGraph()));
-}
+void BoxDimensionGenerator::Generate() { Generate(FindHeatFlowDirection()); }
 
-void BoxDimensionGenerator::Generate(int hint) {
+void BoxDimensionGenerator::Generate(const ci::geometry::HeatFlowDirection& direction) {
   const boost::shared_ptr<ProjectData> p = Lock();
   if (!p->GetLockFlag()) return;
   p->ClearBoxDimensions();
+  const int hint = direction.hint;
   if (hint < 0 || hint > 3) return;
   const auto& graph = *p->GetValidatorGraph();
   const auto areas = graph_of<areas_t>(graph.GetBranchOutputHead(0, 0, 0));
@@ -239,9 +284,9 @@ void BoxDimensionGenerator::Generate(int hint) {
       outlines.push_back(c);
       orientation.push_back(ci::geometry::cycle_signed_area(c->path) > 0.0);
     }
-  Layout l{*areas, {}, {}};
+  Layout l{*areas, direction.axes, {}, {}};
   for (const Area* a : areas->cycles) {
-    l.bounds.push_back(a ? bounds_of(*a) : Rect());
+    l.bounds.push_back(a ? bounds_in(*a, l.axes) : Rect());
     bool inside = false;
     for (std::size_t k = 0; a && k < outlines.size() && !inside; ++k)
       inside = ci::geometry::is_cycle_inside_cycle(*outlines[k], *a, kInsideTolerance, false, orientation[k]);
@@ -249,11 +294,10 @@ void BoxDimensionGenerator::Generate(int hint) {
   }
 
   const bool verticalFlow = hint != 2 && hint != 3;
-  const point g = flow_direction_of(hint);
 
   std::vector<Rect> panels;
   if (!outlines.empty()) {
-    for (const auto* outline : outlines) panels.push_back(add_panel_box(*p, l, element_bounds_of(*outline), verticalFlow));
+    for (const auto* outline : outlines) panels.push_back(add_panel_box(*p, l, bounds_in(*outline, l.axes), verticalFlow));
   } else {
     std::vector<std::vector<Area*>> groups;
     ci::geometry::collect_connected_cycles<areas_t>(
@@ -267,17 +311,19 @@ void BoxDimensionGenerator::Generate(int hint) {
     }
   }
 
-  Rect e = frame_extent(l, g);
+  Rect e = frame_extent(l);
   // Without frame areas there is nothing to measure: no frame box rather
   // than one with unbounded corners.
   if (e.Empty()) return;
-  const bool alongX = std::abs(g.y) > 0.95;
-  for (const Rect& r : panels) clip_along(e, r, alongX);
+  const bool alongX = verticalFlow;
+  std::vector<const Rect*> obstacles;
+  for (const Rect& r : panels) obstacles.push_back(&r);
   for (std::size_t i = 0; i < areas->cycles.size(); ++i) {
     const Area* a = areas->cycles[i];
-    if (a && !a->parent && a->type == ci::heat_conduction_2d::kMaterialAdiabatic) clip_along(e, l.bounds[i], alongX);
+    if (a && !a->parent && a->type == ci::heat_conduction_2d::kMaterialAdiabatic) obstacles.push_back(&l.bounds[i]);
   }
-  p->AddBoxDimension(box_over(BoxDimension::kFrame, e, alongX, 0.0));
+  clip_against(e, obstacles, alongX);
+  p->AddBoxDimension(box_over(BoxDimension::kFrame, e, alongX, 0.0, l.axes));
 }
 
 }  // namespace Ombrelquasite

@@ -16,6 +16,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include "app/project/box_dimension.h"
+#include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/geometry/graph_types.h"
 
 namespace Ombrelquasite {
@@ -38,25 +39,40 @@ class BoxDimensionGenerator {
   double ComputeResistance(const BoxDimension& box) const;
   // With the project's "generateBoxDimensions" flag: the project's boxes
   // replaced by the panel boxes and one frame box derived from the drawing,
-  // laid out across the heat-flow direction `hint` (0 top to bottom, 1
-  // bottom to top, 2 right to left, 3 left to right); any other hint (no
-  // direction) leaves no boxes. Without a hint: the project's set
-  // "flow_direction_hint".
-  void Generate(int hint);
+  // laid out in the section's axes across the heat-flow direction (a
+  // section turned by 30 degrees gets its boxes turned by 30 degrees, of the
+  // upright section's widths); no direction (hint -1) leaves no boxes. The
+  // widths do not depend on the order the areas are listed in: an obstacle
+  // an end was pushed onto pushes it on past the next. Without a direction:
+  // the project's own (FindHeatFlowDirection).
+  void Generate(const ci::geometry::HeatFlowDirection& direction);
   void Generate();
   // Whether the frame procedure measures this section: the first elements
   // group outlines a panel or glazing, insulation-panel areas are drawn, or
   // the boxes are locked with a frame box among them (the user's own). A
   // wall, a corner or a column is none: it has an L2D, no Uf.
   bool IsFrameSection() const;
-  // The heat-flow direction hint that the conditions of the project's first
-  // case give (from the interior faces to the exterior ones, as the
-  // increased resistances find it); -1 when they give none.
-  int FindFlowDirectionHint() const;
+  // What the frame procedure would measure: the panels (the element
+  // outlines of the first group, else the connected groups of
+  // insulation-panel areas) and the separate pieces of the section (areas
+  // joined across shared edges; adiabatic areas, and cavities that only a
+  // gap closed by adiabatic areas made, join nothing). The procedure holds
+  // for one frame with one panel.
+  struct FrameShape {
+    int panels = 0, pieces = 0;
+  };
+  FrameShape MeasureFrameShape() const;
+  // Whether the section has what a frame is made of (air cavities, gas
+  // layers or glazing) though the procedure does not measure it: a frame
+  // whose panel is of another material.
+  bool HasFrameParts() const;
+  // The heat-flow direction of the project's first case
+  // (decide_heat_flow_direction, as the increased resistances follow it).
+  ci::geometry::HeatFlowDirection FindHeatFlowDirection() const;
   // Whether the automatic adiabatic areas lie on the sides a flow in the
-  // direction `hint` crosses (the setting placed them where the faces
-  // within the drawing give no direction); false without such areas or
-  // without a direction.
+  // direction `hint` (in the section's axes) crosses (the setting placed
+  // them where the faces within the drawing give no direction); false
+  // without such areas or without a direction.
   bool GeneratedAreasAcross(int hint) const;
   // The elements groups of the first construction, and whether the first
   // holds element outlines (the areas the frame procedure's second

@@ -322,7 +322,8 @@ TEST(FrameFigures, GeneratedAreasAcrossTheFlowAreNamed) {
       f.drawing.Boundary(P(-25 * mm, 0), P(-25 * mm, 250 * mm), 2);
     }
     f.Simulate();
-    EXPECT_EQ(ci::parameter_value<std::wstring>("flow_direction", f.Results()), c.shown);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("flow_direction", f.Results()), c.shown)
+        << ci::parameter_value<std::wstring>("frame_check", f.Results());
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -229,7 +230,8 @@ struct BoxChecks {
   bool noFrameWidth = false;
   bool panelsExceed = false;  // the panels' term larger than Lf2D
   int emptyPanels = 0;
-  std::vector<std::wstring> shortPanels, thinPanels;  // row names
+  std::vector<std::wstring> shortPanels;  // row names with their widths
+  std::vector<std::wstring> thinPanels;   // row names
 
   std::wstring Text() const {
     std::wstring text;
@@ -272,6 +274,8 @@ SimulationContext::simulator_t* simulator_of(const boost::shared_ptr<ci::i_unkno
   return c && c->GetOutcome() ? c->GetOutcome().get() : nullptr;
 }
 
+// The name of a direction of the section's axes: as it lies in the section
+// turned upright.
 std::wstring flow_direction_name(int hint) {
   switch (hint) {
     case 0: return ci::translate("top to bottom");
@@ -281,32 +285,41 @@ std::wstring flow_direction_name(int hint) {
   }
 }
 
+// The same, and how far the section's axes are turned from the drawing's
+// where that shows in a tenth of a degree.
+std::wstring flow_direction_text(int hint, const ci::geometry::SectionAxes& axes) {
+  std::wstring text = flow_direction_name(hint);
+  const double degrees = axes.Degrees();
+  if (hint >= 0 && std::abs(degrees) >= 0.05) {
+    wchar_t angle[32];
+    std::swprintf(angle, 32, L"%.1f", degrees);
+    text += L" " + fill(ci::catalog_text("(the section turned by %s°)"), {angle});
+  }
+  return text;
+}
+
 int opposite_direction(int hint) { return hint ^ 1; }  // 0 <-> 1, 2 <-> 3
 
-// Whether the solved section's heat crosses it against `hint`: its flow
-// nearest another of the four directions, by more than a degree past the
-// diagonal (a flow along a diagonal, as in a symmetric corner, is as near
+// The direction of the axes that the solved section's heat follows, by the
+// rule the conditions' faces are read by (SectionAxes::AxisHint); -1 where
+// it tells none: along a diagonal (a symmetric corner's heat is as near
 // one of its two directions as the other, and the mesh decides which comes
-// out nearest). No field, no contradiction.
-bool flow_contradicts(const ParameterMap& simulation, int hint, int* found) {
+// out nearest), or without a field.
+int solved_direction(const ParameterMap& simulation, const ci::geometry::SectionAxes& axes) {
   ci::heat_conduction_2d::simulation_data_ptr_t mesh;
   ci::heat_conduction_2d::simulation_result_ptr_t field;
   if (!ci::get_parameter("simulation_data", simulation, mesh) ||
       !ci::get_parameter("simulation_result", simulation, field) || !mesh || !field)
-    return false;
-  const auto flow = ci::heat_conduction_2d::section_heat_flow(*mesh, *field);
-  *found = ci::heat_conduction_2d::nearest_flow_direction_hint(flow);
-  if (*found < 0 || *found == hint) return false;
-  const double along = hint == 0 ? -flow.y : hint == 1 ? flow.y : hint == 2 ? -flow.x : flow.x;
-  return along < std::cos((45.0 + 1.0) * M_PI / 180.0) * std::hypot(flow.x, flow.y);
+    return -1;
+  return axes.AxisHint(ci::heat_conduction_2d::section_heat_flow(*mesh, *field));
 }
 
 // The heat-flow direction of the frame procedure: the one the conditions'
 // faces give (from the interior faces to the exterior ones), never the
-// setting where the two differ. `used` is -1 when the figures are refused,
-// with the reason in `refusal`.
+// setting where the two differ. `used` has no direction (hint -1) when the
+// figures are refused, with the reason in `refusal`.
 struct FrameDirection {
-  int used = -1;
+  ci::geometry::HeatFlowDirection used;
   std::wstring shown;    // the direction row: the direction followed, and the setting where it differs
   std::wstring refusal;
 };
@@ -316,29 +329,32 @@ struct FrameDirection {
 // within the drawing, and the setting where those give no direction (the
 // conditions lie on the areas' own outer sides): set across the flow, the
 // areas then cover the very faces the heat crosses, and the row says which
-// button to set.
-std::wstring followed_text(int found, int set, bool areasAcross) {
-  std::wstring text = flow_direction_name(found);
-  if (found == set) return text;
+// button to set. `set` is the setting as the section's axes take it.
+std::wstring followed_text(const ci::geometry::HeatFlowDirection& found, int set, bool areasAcross) {
+  std::wstring text = flow_direction_text(found.hint, found.axes);
+  if (found.hint == set) return text;
   text += L" (" + ci::translate("found from the conditions; set:") + L" " + flow_direction_name(set) + L")";
-  const bool vertical = found == 0 || found == 1, setVertical = set == 0 || set == 1;
+  const bool vertical = found.hint == 0 || found.hint == 1, setVertical = set == 0 || set == 1;
   if (areasAcross && vertical != setVertical)
     text += L". " + fill(ci::catalog_text("The generated adiabatic areas follow the setting: set %s."),
-                        {flow_direction_name(found)});
+                        {flow_direction_name(found.hint)});
   return text;
 }
 
-FrameDirection judge_direction(int set, int found, bool areasAcross, const ParameterMap& simulation, double dT) {
+FrameDirection judge_direction(int set, const ci::geometry::HeatFlowDirection& found, bool areasAcross,
+                               const ParameterMap& simulation, double dT) {
   FrameDirection d;
-  if (found < 0) {
+  if (!found.found) {
     d.refusal = ci::translate(
         "No frame figures: the faces of the interior and exterior conditions give no heat-flow direction.");
     return d;
   }
   // Warmer outside than inside, the heat crosses the other way.
-  const int expected = dT < 0.0 ? opposite_direction(found) : found;
-  int solved = -1;
-  if (flow_contradicts(simulation, expected, &solved)) {
+  const int expected = dT < 0.0 ? opposite_direction(found.hint) : found.hint;
+  // The solved heat contradicts the faces only where it clearly follows
+  // another direction.
+  const int solved = solved_direction(simulation, found.axes);
+  if (solved >= 0 && solved != expected) {
     d.refusal = fill(ci::catalog_text("No frame figures: the solved section's heat flows %s, not %s as the faces of "
                                       "its conditions give."),
                      {flow_direction_name(solved), flow_direction_name(expected)});
@@ -347,6 +363,28 @@ FrameDirection judge_direction(int set, int found, bool areasAcross, const Param
   d.used = found;
   d.shown = followed_text(found, set, areasAcross);
   return d;
+}
+
+// The frame procedure's judgement of a frame section: one frame with one
+// panel, and a heat-flow direction its conditions give and its solved heat
+// follows; otherwise no frame figures, with the first reason.
+FrameDirection judge_frame(const BoxDimensionGenerator& boxes, int set, const ci::geometry::HeatFlowDirection& found,
+                           bool areasAcross, const ParameterMap& simulation, double dT) {
+  const BoxDimensionGenerator::FrameShape shape = boxes.MeasureFrameShape();
+  FrameDirection d;
+  if (shape.pieces > 1) {
+    d.refusal = fill(ci::catalog_text("No frame figures: the frame procedure measures one frame with one panel, and "
+                                      "the drawing holds %s separate sections."),
+                     {std::to_wstring(shape.pieces)});
+    return d;
+  }
+  if (shape.panels > 1) {
+    d.refusal = fill(ci::catalog_text("No frame figures: the frame procedure measures one frame with one panel, and "
+                                      "the section has %s panels."),
+                     {std::to_wstring(shape.panels)});
+    return d;
+  }
+  return judge_direction(set, found, areasAcross, simulation, dT);
 }
 
 // The direction row, after the frame figures.
@@ -422,7 +460,11 @@ void KastrelbindornSimulationTask::ComputeUf(ParameterMap& results, List& descri
         l -= box.GetLength() / (box.GetWidth() / box.GetConducibility() + rsi + rse);
       const std::string suffix = panel_suffix(n++);
       const std::wstring row = ci::translate("Bp") + ci::utf8_to_wide(suffix);
-      if (box.GetLength() < kStandardPanelWidth - 1e-6) checks.shortPanels.push_back(row);
+      if (box.GetLength() < kStandardPanelWidth - 1e-6) {
+        wchar_t width[48];
+        std::swprintf(width, 48, L" %.2f mm", box.GetLength() * 1000.0);
+        checks.shortPanels.push_back(row + width);
+      }
       if (box.GetWidth() <= kNoLength) checks.thinPanels.push_back(row);
       panelRows.push_back(value_descriptor("bp", "Bp", suffix, L"mm", L"%.2f", "bp"));
       panelRows.push_back(value_descriptor("dp", "Dp", suffix, L"mm", L"%.2f", "dp"));
@@ -583,20 +625,28 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
   // none, and then there are no frame figures.
   ParameterMap globals;
   ci::get_parameter("global_parameters", input, globals);
-  int set = 0;
-  ci::get_parameter_int("flow_direction_hint", globals, set);
-  const int found = boxes ? boxes->FindFlowDirectionHint() : -1;
-  const bool areasAcross = boxes && boxes->GeneratedAreasAcross(found);
+  int button = 0;
+  ci::get_parameter_int("flow_direction_hint", globals, button);
+  const ci::geometry::HeatFlowDirection found =
+      boxes ? boxes->FindHeatFlowDirection() : ci::geometry::HeatFlowDirection();
+  const int set = found.axes.NearestHint(ci::geometry::flow_direction_from_hint(button));
+  const bool areasAcross = boxes && boxes->GeneratedAreasAcross(found.found ? found.hint : -1);
   const bool frame = boxes && boxes->IsFrameSection();
   FrameDirection direction;
   if (frame) {
-    direction = judge_direction(set, found, areasAcross, m1, dT);
-  } else if (found >= 0 && found != set) {
+    direction = judge_frame(*boxes, set, found, areasAcross, m1, dT);
+  } else {
     // No frame figures, but the increased resistances followed it.
-    direction.shown = followed_text(found, set, areasAcross);
+    if (found.found && found.hint != set) direction.shown = followed_text(found, set, areasAcross);
+    // A frame whose panel is of another material: say what is missing.
+    if (boxes && boxes->HasFrameParts())
+      direction.refusal = ci::translate(
+          "No frame figures: the section has no insulation panel (an area of the EN ISO 10077-2 insulation panel "
+          "material, or an outline in the EN ISO 10077-2 insulation panel elements group) and no frame box of "
+          "your own.");
   }
-  if (boxes) boxes->Generate(frame ? direction.used : -1);
-  if (frame && direction.used >= 0 && coupled) {
+  if (boxes) boxes->Generate(direction.used);
+  if (frame && direction.used.hint >= 0 && coupled) {
     results["lf2d_for_uf"] = l2;
     ComputeUf(results, descriptors);
   } else {

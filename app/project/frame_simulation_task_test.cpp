@@ -220,7 +220,8 @@ TEST(FrameSimulationTask, UfFormulaAndPanelDescriptors) {
 // the figures: panel boxes of no visible width (a drawing whose panel areas
 // the frame cut away gave 150 rows of "Bp 0.00 mm" and Uf 551.9) are left
 // out with one sentence, a visible panel narrower than the standard's
-// 190 mm and a panel without thickness are named, and there is no Uf
+// 190 mm is named with its width (the note ended "...: Bp." instead), a
+// panel without thickness is named, and there is no Uf
 // without a frame box or where the panel boxes take more than Lf2D (its
 // magnitude was shown as Uf).
 TEST(FrameSimulationTask, FrameProcedurePreconditions) {
@@ -246,7 +247,7 @@ TEST(FrameSimulationTask, FrameProcedurePreconditions) {
       {"a narrower panel",
        {frame, panel(0.15, 0.024)},
        {"frame_check", "lf2d", "uf", "bf", "bp", "dp", "up"},
-       L"Visible panel width shorter than the 190 mm of EN ISO 10077-2: Bp.",
+       L"Visible panel width shorter than the 190 mm of EN ISO 10077-2: Bp 150.00 mm.",
        (0.6 - 0.15 * up) / 0.1},
       {"one panel box of no width",
        {frame, panel(0.19, 0.024), empty},
@@ -273,7 +274,7 @@ TEST(FrameSimulationTask, FrameProcedurePreconditions) {
        {panel(0.1, 0.024), panel(0.12, 0.024)},
        {"frame_check", "lf2d", "bp", "dp", "up", "bp 1", "dp 1", "up 1"},
        L"The frame boxes give no frame width bf: no Uf. Visible panel width shorter than the 190 mm of EN ISO "
-       L"10077-2: Bp, Bp 1.",
+       L"10077-2: Bp 100.00 mm, Bp 1 120.00 mm.",
        NAN},
   };
   for (const auto& c : cases) {

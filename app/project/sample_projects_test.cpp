@@ -22,6 +22,7 @@
 #include "app/project/project_data.h"
 #include "app/project/project_file.h"
 #include "app/project/testing/frame_project.h"
+#include "app/project/testing/sample_project.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/parameter_map.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
@@ -35,87 +36,7 @@ namespace {
 using ci::ParameterMap;
 using ci::heat_conduction_2d::testing::DrawnProject;
 using testing::TempFolder;
-
-// A shipped sample opened as File > Open opens it.
-struct Sample {
-  boost::shared_ptr<ProjectData> project;
-
-  // A name of the samples folder, or a file's whole path.
-  explicit Sample(const std::filesystem::path& name) {
-    DrawnProject::Setup();
-    project = boost::make_shared<ProjectData>();
-    project->Reset(true);
-    project->PrepareTasks();
-    const std::wstring path = (std::filesystem::path(OMBREL_SOURCE_DIR) / "data" / "samples" / name).wstring();
-    int type = 0;
-    GetProjectFileType(path, type);
-    EXPECT_EQ(type, kProjectCurrent);
-    project->Load(path, type, 0);
-  }
-  DrawnProject Drawing() const {
-    return DrawnProject(project->GetSimulationContext(), project->GetValidatorGraph(), project->GetImageLibrary());
-  }
-  std::string Quality() const {
-    auto s = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
-        Drawing().Dictionary()->Get("algorithm_parameters", "simulation").lock());
-    ParameterMap settings;
-    std::string quality;
-    if (s && ci::get_parameter("simulation_settings", s->GetParameterMap(), settings))
-      ci::get_parameter("quality", settings, quality);
-    return quality;
-  }
-  const ParameterMap& Simulate() const {
-    const auto simulator = project->GetValidatorGraph()->GetSimulatorValidator();
-    simulator->Invalidate();
-    EXPECT_TRUE(simulator->Validate()) << project->GetSimulationContext()->GetOutcome()->GetMessage();
-    return simulator->GetParameterMap();
-  }
-  // A figure of the last run; NaN when the run gave none.
-  double Figure(const char* key) const {
-    const ParameterMap& r = project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
-    return r.count(key) ? ci::parameter_value<double>(key, r) : std::nan("");
-  }
-  // The validator of the condition with that id.
-  boost::shared_ptr<ci::ParameterMapAlgorithmValidator> Condition(int id) const {
-    for (const auto& [key, weak] : Drawing().Dictionary()->GetGroup("boundaries")) {
-      auto v = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(weak.lock());
-      if (v && ci::parameter_value<int>("id", v->GetParameterMap()) == id) return v;
-    }
-    ADD_FAILURE() << "no condition " << id;
-    return {};
-  }
-  // Sets values of the condition's "flows" map.
-  void SetFlows(int id, const ParameterMap& values) const {
-    const auto v = Condition(id);
-    ParameterMap c = v->GetParameterMap();
-    for (const auto& [key, value] : values) boost::any_cast<ParameterMap&>(c["flows"])[key] = value;
-    v->SetParameterMap(c, false);
-  }
-  // Gives every edge carrying condition `from` the condition `to`, as the
-  // boundary tool does.
-  void Relabel(int from, int to) const {
-    const DrawnProject d = Drawing();
-    ASSERT_TRUE(d.graph->GetBranchOutput(0, 0, 0)->Validate());
-    auto boundary = ci::heat_conduction_2d::testing::drawn_graph_of<ci::heat_conduction_2d::boundary_graph_t>(
-        d.graph->GetBranchOutputHead(0, 0, 0));
-    int set = 0;
-    for (auto* arch : boundary->arches)
-      if (arch->boundaryID == from) {
-        arch->boundaryID = to;
-        ++set;
-      }
-    ASSERT_GT(set, 0);
-    ci::AlgorithmValidatorPtr increased = d.graph->GetBranchOutputHead(0, 0, 0);
-    ci::AlgorithmValidator::GetTypedOutput(increased, "increased_resistance_validator");
-    increased->Invalidate();
-  }
-  // The figure again on the finer mesh.
-  double Finer(const char* key) const {
-    Drawing().Advanced("quadratic", 6, 0.01);
-    Simulate();
-    return Figure(key);
-  }
-};
+using testing::Sample;
 
 // EN ISO 6946 surface resistances of the default conditions.
 constexpr double kRsi = 0.13, kRse = 0.04;

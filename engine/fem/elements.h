@@ -27,7 +27,24 @@ namespace sim::fem {
 
 using node_t = std::uint32_t;
 using position_t = sim::mat<double, 2, 1>;
-using conductivity_t = sim::mat<double, 2, 1>;  // (lambda_x, lambda_y)
+// The conductivity tensor of a material triangle: lambda_x, lambda_y and the
+// cross term lambda_xy of an anisotropic material whose axes are turned off
+// the drawing's (0 otherwise). [0], [1], [2] read them in that order.
+struct conductivity_t {
+  double xx = 0.0, yy = 0.0, xy = 0.0;
+  conductivity_t() = default;
+  conductivity_t(double x, double y, double cross = 0.0) : xx(x), yy(y), xy(cross) {}
+  static conductivity_t Zero() { return {}; }
+  double operator[](int i) const { return i == 0 ? xx : i == 1 ? yy : xy; }
+  // The quadratic form a^T K b.
+  double Form(double ax, double ay, double bx, double by) const {
+    return xx * ax * bx + yy * ay * by + xy * (ax * by + ay * bx);
+  }
+  friend bool operator==(const conductivity_t& a, const conductivity_t& b) {
+    return a.xx == b.xx && a.yy == b.yy && a.xy == b.xy;
+  }
+  friend bool operator!=(const conductivity_t& a, const conductivity_t& b) { return !(a == b); }
+};
 using conductivity_provider_t = boost::function<conductivity_t()>;
 
 enum class element_kind { conduction, conduction_with_source, flux, air };
@@ -164,9 +181,14 @@ struct first_order_integrator_t {
     for (int j = 0; j < 3; ++j) {
       for (int q = 0; q < 3; ++q) {
         k[j][q] = g.area * 1.0 *
-                  (lambda[0] * (g.b(j) * s) * (g.b(q) * s) + lambda[1] * (g.c(j) * s) * (g.c(q) * s));
+                  (lambda.xx * (g.b(j) * s) * (g.b(q) * s) + lambda.yy * (g.c(j) * s) * (g.c(q) * s));
       }
     }
+    // A tensor turned off the drawing's axes (a cavity of a turned section).
+    if (lambda.xy != 0.0)
+      for (int j = 0; j < 3; ++j)
+        for (int q = 0; q < 3; ++q)
+          k[j][q] += g.area * lambda.xy * ((g.b(j) * s) * (g.c(q) * s) + (g.c(j) * s) * (g.b(q) * s));
   }
   // One-point rule at the centroid: the same value for all nine pairs.
   template <class E>
@@ -222,7 +244,11 @@ struct second_order_integrator_t {
       double dx[6], dy[6];
       gradients(g, pt, dx, dy);
       for (int j = 0; j < 6; ++j)
-        for (int q = 0; q < 6; ++q) k[j][q] += w * (lambda[0] * dx[j] * dx[q] + lambda[1] * dy[j] * dy[q]);
+        for (int q = 0; q < 6; ++q) k[j][q] += w * (lambda.xx * dx[j] * dx[q] + lambda.yy * dy[j] * dy[q]);
+      // A tensor turned off the drawing's axes (a cavity of a turned section).
+      if (lambda.xy != 0.0)
+        for (int j = 0; j < 6; ++j)
+          for (int q = 0; q < 6; ++q) k[j][q] += w * lambda.xy * (dx[j] * dy[q] + dy[j] * dx[q]);
     }
   }
   template <class E>

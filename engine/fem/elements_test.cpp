@@ -162,6 +162,31 @@ TEST(QuadraticTriangle, MidpointRuleIntegratesQuadraticFieldsExactly) {
   EXPECT_TRUE(stiffness(cw, 6).first.isApprox(k, 1e-13));
 }
 
+// A material whose axes are turned with its triangle gives the triangle's
+// own stiffness: the tensor R diag(kx, ky) R^T on the triangle turned by R
+// equals diag(kx, ky) on the triangle as it was, for both orders (a cavity
+// of a section turned by 30 degrees was solved with its two values along
+// the drawing's axes, the window-frame sample's L2D 2.9 % high).
+TEST(QuadraticTriangle, TurnedTensorOnATurnedTriangle) {
+  const position_t a(0.3, 0.1), b(2.3, 0.6), c(0.8, 1.9);
+  const double kx = 1.5, ky = 0.25;
+  for (double degrees : {0.0, 30.0, 45.0, 120.0}) {
+    SCOPED_TRACE(degrees);
+    const double t = degrees * M_PI / 180.0, co = std::cos(t), si = std::sin(t);
+    auto turn = [&](const position_t& p) { return position_t(co * p[0] - si * p[1], si * p[0] + co * p[1]); };
+    const conductivity_t turned(kx * co * co + ky * si * si, kx * si * si + ky * co * co, (kx - ky) * co * si);
+    const std::vector<node_t> six{0, 1, 2, 3, 4, 5}, three{0, 1, 2};
+    quadratic::domain_group1_t q0, q1;
+    q0.elements.emplace_back(six, a, b, c, [&] { return conductivity_t(kx, ky); }, 1.0);
+    q1.elements.emplace_back(six, turn(a), turn(b), turn(c), [&] { return turned; }, 1.0);
+    EXPECT_TRUE(stiffness(q1, 6).first.isApprox(stiffness(q0, 6).first, 1e-12));
+    linear::domain_group1_t l0, l1;
+    l0.elements.emplace_back(three, a, b, c, [&] { return conductivity_t(kx, ky); }, 1.0);
+    l1.elements.emplace_back(three, turn(a), turn(b), turn(c), [&] { return turned; }, 1.0);
+    EXPECT_TRUE(stiffness(l1, 3).first.isApprox(stiffness(l0, 3).first, 1e-12));
+  }
+}
+
 TEST(QuadraticTriangle, CapacityAndSourceReachOnlyMidSideNodes) {
   const std::vector<node_t> nodes{0, 1, 2, 3, 4, 5};
   quadratic::domain_group2_t g;

@@ -84,8 +84,8 @@ void fixed_segment_flows(const Mesh& mesh, const Result& result, const std::vect
   // then (six-node) the edge midpoints in edge order.
   auto triangle_row = [&](unsigned t, unsigned row) {
     const auto& tri = mesh.triangles[t];
-    const auto lambda = mesh.cycles[tri.cycle_id].material.GetConductivity(10.0);
-    const sim::fem::conductivity_t k(lambda.x, lambda.y);
+    const auto lambda = mesh.cycles[tri.cycle_id].material.GetConductivityMatrix(10.0);
+    const sim::fem::conductivity_t k(lambda.xx, lambda.yy, lambda.xy);
     const point p[3] = {mesh.positions[tri.index_0], mesh.positions[tri.index_1], mesh.positions[tri.index_2]};
     const sim::fem::domain_element1<N> e(std::span<const sim::fem::node_t>(kLocal.data(), N), pos(p[0]), pos(p[1]),
                                          pos(p[2]), [k] { return k; }, 0.0);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/geometry/boundary/cavity_regions.h"
+#include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/geometry/model/material.h"
 #include "engine/heat_conduction_2d/heat_transfer_coefficients.h"
 
@@ -166,15 +167,16 @@ void SimulationAnalysis<Graph>::GetAreaFlowDirection(unsigned area, const mesh_t
 template <typename Graph>
 void SimulationAnalysis<Graph>::GetCavityDirections(unsigned area, const mesh_t& mesh,
                                                     const point& default_direction,
-                                                    std::vector<point>& directions) const {
+                                                    std::vector<point>& directions,
+                                                    const ci::geometry::SectionAxes& axes) const {
   if (area < mesh.cycles.size() && cavity_uses_flux_direction(mesh.cycles[area].material)) {
     point d;
     GetAreaFlowDirection(area, mesh, default_direction, d);
     directions.push_back(d);
     return;
   }
-  directions.emplace_back(1.0, 0.0);
-  directions.emplace_back(0.0, 1.0);
+  directions.push_back(axes.First());
+  directions.push_back(axes.Second());
 }
 
 // The rectangle of the cavity's area whose sides keep the ratio of its
@@ -225,12 +227,13 @@ bool SimulationAnalysis<Graph>::MeasureCavity(const std::vector<const graph_arch
 
 template <typename Graph>
 void SimulationAnalysis<Graph>::UpdateCavityConductivities(const point& default_direction,
-                                                           double default_emissivity, mesh_t& mesh,
-                                                           Graph& graph) const {
+                                                           double default_emissivity, mesh_t& mesh, Graph& graph,
+                                                           const ci::geometry::SectionAxes& axes) const {
   const std::size_t areas = std::min(graph.cycles.size(), mesh.cycles.size());
   std::vector<bool> done(areas, false);
   // Writes the conductivity of one or two directions into the graph's area
-  // and the mesh's copy; with one direction y becomes `y_if_one`.
+  // and the mesh's copy; with one direction y becomes `y_if_one`. Two
+  // values hold along the section's axes.
   auto write = [&](unsigned c, const std::vector<double>& values, double y_if_one) {
     const bool one = values.size() == 1;
     const double x = values.empty() ? 0.0 : values[0];
@@ -238,9 +241,11 @@ void SimulationAnalysis<Graph>::UpdateCavityConductivities(const point& default_
     graph_cycle_t& g = *graph.cycles[c];
     g.conductivity = point(x, y);
     g.isotropic = one;
+    if (!one) g.conductivity_axis = axes.First();
     Material copy = mesh.cycles[c].material;
     copy.conductivity = point(x, y);
     copy.isotropic = one;
+    if (!one) copy.conductivity_axis = axes.First();
     mesh.SetCycleMaterial(c, copy);
   };
 
@@ -298,7 +303,7 @@ void SimulationAnalysis<Graph>::UpdateCavityConductivities(const point& default_
       const double length = std::hypot(sum.x, sum.y);
       directions.push_back(length != 0.0 ? sum * (1.0 / length) : sum);
     } else {
-      directions = {point(1.0, 0.0), point(0.0, 1.0)};
+      directions = {axes.First(), axes.Second()};
     }
     std::vector<double> values;
     std::vector<CavityMeasure> measures;
@@ -324,7 +329,7 @@ void SimulationAnalysis<Graph>::UpdateCavityConductivities(const point& default_
     double lowest, highest, mean;
     GetAreaTemperatures(c, mesh, lowest, highest, mean);
     std::vector<point> directions;
-    GetCavityDirections(c, mesh, default_direction, directions);
+    GetCavityDirections(c, mesh, default_direction, directions, axes);
     const std::vector<const graph_arch_t*> arches(graph.cycles[c]->path.begin(), graph.cycles[c]->path.end());
     const double size = GetAreaSize(*graph.cycles[c], mesh);
     std::vector<double> values;

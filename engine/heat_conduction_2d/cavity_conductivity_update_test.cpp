@@ -101,6 +101,37 @@ TEST(CavityMeasure, SameWhereverTheCavityLies) {
   }
 }
 
+// A cavity of a section turned by 30 degrees is measured along the
+// section's axes: the values of the upright cavity, holding along those
+// axes (its tensor turned with them); measured along the drawing's axes it
+// gave mixed values, and the turned window-frame sample's L2D 2.9 % high.
+TEST(CavityUpdate, TurnedSectionMeasuresAlongItsAxes) {
+  const P u(std::cos(M_PI / 6), std::sin(M_PI / 6));
+  const ci::geometry::SectionAxes axes(u);
+  Section upright, turned;
+  auto* a = upright.AddArea(Box(0, 0, 0.02, 0.01), Cavity(kCavity10077Unventilated));
+  std::vector<P> corners;
+  for (const P& p : Box(0, 0, 0.02, 0.01)) corners.push_back(axes.ToWorld(p));
+  auto* b = turned.AddArea(corners, Cavity(kCavity10077Unventilated));
+  auto m0 = upright.MakeMesh(), m1 = turned.MakeMesh();
+  Analysis().UpdateCavityConductivities(P(1, 0), 0.9, *m0, upright.graph);
+  Analysis().UpdateCavityConductivities(u, 0.9, *m1, turned.graph, axes);
+  const Material& straight = m0->cycles[a->index].material;
+  const Material& slanted = m1->cycles[b->index].material;
+  EXPECT_NEAR(slanted.conductivity.x, straight.conductivity.x, 1e-9 * straight.conductivity.x);
+  EXPECT_NEAR(slanted.conductivity.y, straight.conductivity.y, 1e-9 * straight.conductivity.y);
+  EXPECT_EQ(slanted.conductivity_axis, u);
+  EXPECT_EQ(b->conductivity_axis, u);
+  // The tensor in the drawing's axes: along u the first value, across it
+  // the second, the cross term (kx - ky) cos sin.
+  const auto k = slanted.GetConductivityMatrix(10.0);
+  const P along = k.Apply(u);
+  EXPECT_NEAR(along.x, straight.conductivity.x * u.x, 1e-12);
+  EXPECT_NEAR(along.y, straight.conductivity.x * u.y, 1e-12);
+  EXPECT_NEAR(k.xy, (straight.conductivity.x - straight.conductivity.y) * u.x * u.y, 1e-12);
+  EXPECT_EQ(straight.GetConductivityMatrix(10.0).xy, 0.0) << "upright: no cross term";
+}
+
 // Before any solve every cavity is at 5 (lowest), 15 (highest) and 10
 // (mean), the EN ISO 10077-2 ΔT 10 K about T_m 10 °C, measured both ways: the 20 x 10 mm cavity becomes anisotropic,
 // in the graph and in the mesh alike. A kind measured along the flux (kind

@@ -144,7 +144,7 @@ TEST(GeneratedAdiabaticAreas, AcrossTheConditionsFlowWhicheverButton) {
                   sides == StripSides::kLeftRight ? leftRight : belowAbove)
             << "no area of an earlier place is left";
         if (!conditions) continue;
-        EXPECT_EQ(p.graph->FindFlowDirectionHint(0, 0, 0), frame ? 2 : 0);
+        EXPECT_EQ(p.graph->FindHeatFlowDirection(0, 0, 0).hint, frame ? 2 : 0);
         if (frame) {
           EXPECT_EQ(condition_on(p, P(0.070, 0), P(0.070, 0.060)), kInterior);
           EXPECT_EQ(condition_on(p, P(0, 0), P(0, 0.060)), kExterior);
@@ -220,7 +220,7 @@ TEST(GeneratedAdiabaticAreas, ConditionsOfTheirOwnSidesMoveNothing) {
   // The areas are 0.1 thick: their outer sides at x = -0.1 and x = 1.1.
   p.Boundary(P(1.1, 0), P(1.1, 1.0), kInterior);
   p.Boundary(P(-0.1, 0), P(-0.1, 1.0), kExterior);
-  EXPECT_EQ(p.graph->FindFlowDirectionHint(0, 0, 0), 2) << "the sides alone give a flow from right to left";
+  EXPECT_EQ(p.graph->FindHeatFlowDirection(0, 0, 0).hint, 2) << "the sides alone give a flow from right to left";
   Redraws redraws(p);
   for (int run = 0; run < 3; ++run) {
     EXPECT_FALSE(p.graph->FollowConditionsFlow());

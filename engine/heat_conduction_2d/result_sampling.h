@@ -9,6 +9,7 @@
 
 #include "engine/core/math/vec.h"
 #include "engine/geometry/mesh/triangle_search_tree.h"
+#include "engine/geometry/model/material.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -21,12 +22,12 @@ namespace ci::heat_conduction_2d {
 
 // Finds the triangle holding `p` (within 1e-7 of the mean extent of the
 // boundary graph, or of the mesh when there is no graph) and gives its
-// polynomial coefficients (3 or 6) and its area's conductivity pair at 10
-// degrees. False when there is no result, no coefficients or no triangle.
+// polynomial coefficients (3 or 6) and its area's conductivity tensor at
+// 10 degrees. False when there is no result, no coefficients or no triangle.
 template <class Data, class Result, class Graph>
 bool locate_result_element(const ci::math::vec2<double>& p, const boost::shared_ptr<Data>& data,
                            const boost::shared_ptr<Result>& result, const boost::shared_ptr<Graph>& graph,
-                           std::vector<double>& coefficients, ci::math::vec2<double>& conductivity) {
+                           std::vector<double>& coefficients, Material::ConductivityMatrix& conductivity) {
   using point = ci::math::vec2<double>;
   if (!result || result->coefficients.empty() || !data || data->triangles.empty()) return false;
   point mn(DBL_MAX, DBL_MAX), mx(-DBL_MAX, -DBL_MAX);
@@ -48,7 +49,7 @@ bool locate_result_element(const ci::math::vec2<double>& p, const boost::shared_
   if (k == 0 || t >= data->triangles.size() || result->coefficients.size() < k * (t + 1)) return false;
   const unsigned cycle = data->triangles[t].cycle_id;
   if (cycle >= data->cycles.size()) return false;
-  conductivity = data->cycles[cycle].material.GetConductivity(10.0);
+  conductivity = data->cycles[cycle].material.GetConductivityMatrix(10.0);
   coefficients.assign(result->coefficients.begin() + k * t, result->coefficients.begin() + k * (t + 1));
   return true;
 }
@@ -59,7 +60,7 @@ double sample_temperature_at(const ci::math::vec2<double>& p, const boost::share
                              const boost::shared_ptr<Result>& result, const boost::shared_ptr<Graph>& graph,
                              bool* found) {
   std::vector<double> c;
-  ci::math::vec2<double> k;
+  Material::ConductivityMatrix k;
   const bool ok = locate_result_element(p, data, result, graph, c, k);
   if (found) *found = ok;
   if (!ok) return 0.0;
@@ -74,7 +75,7 @@ template <class Data, class Result, class Graph>
 double sample_flux_at(const ci::math::vec2<double>& p, const boost::shared_ptr<Data>& data,
                       const boost::shared_ptr<Result>& result, const boost::shared_ptr<Graph>& graph, bool* found) {
   std::vector<double> c;
-  ci::math::vec2<double> k;
+  Material::ConductivityMatrix k;
   const bool ok = locate_result_element(p, data, result, graph, c, k);
   if (found) *found = ok;
   if (!ok) return 0.0;
@@ -83,7 +84,8 @@ double sample_flux_at(const ci::math::vec2<double>& p, const boost::shared_ptr<D
     gx += 2.0 * c[3] * p.x + c[4] * p.y;
     gy += c[4] * p.x + 2.0 * c[5] * p.y;
   }
-  return std::hypot(k.x * gx, k.y * gy);
+  const ci::math::vec2<double> q = k.Apply(ci::math::vec2<double>(gx, gy));
+  return std::hypot(q.x, q.y);
 }
 
 }  // namespace ci::heat_conduction_2d

@@ -9,6 +9,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_map.h"
 #include "engine/core/validator/algorithm_validator.h"
+#include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/heat_conduction_2d/step_simulator/pass_early_end.h"
 
 namespace ci::heat_conduction_2d {
@@ -24,6 +25,9 @@ struct RunSettings {
   double max_triangle_error = 0.001;
   double emissivity = 0.9;  // surface emissivity of cavities
   ci::math::vec2<double> flow_direction{1.0, 0.0};
+  // The axes the section is drawn along: those its cavities are measured
+  // along where they are measured both ways.
+  ci::geometry::SectionAxes axes;
   int cavity_flow_direction = 1;   // 1 horizontal, 2 upwards, 3 downwards
   int default_heat_transfer = 3;   // cavity heat-transmission kind where a cavity asks for the default
   // The mesh quality chosen ("low" ... "very_high"), "advanced" for the

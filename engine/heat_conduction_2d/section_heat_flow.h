@@ -3,7 +3,8 @@
 // triangles, with each triangle's gradient taken from its three corner
 // temperatures and its area's conductivity at 10 degrees (a direction, not
 // a figure of the frame procedure). The frame procedure compares it with
-// the heat-flow direction the project is told to follow.
+// the heat-flow direction the conditions' faces give
+// (engine/geometry/boundary/heat_flow_direction.h).
 #pragma once
 
 #include <cmath>
@@ -22,7 +23,7 @@ ci::math::vec2<double> section_heat_flow(const Mesh& mesh, const SimulationResul
   point sum(0, 0);
   const auto& T = result.temperatures;
   for (const auto& cycle : mesh.cycles) {
-    const point lambda = cycle.material.GetConductivity(10.0);
+    const auto lambda = cycle.material.GetConductivityMatrix(10.0);
     for (unsigned t : cycle.triangle_indices) {
       if (t >= mesh.triangles.size()) continue;
       const auto& tri = mesh.triangles[t];
@@ -36,18 +37,10 @@ ci::math::vec2<double> section_heat_flow(const Mesh& mesh, const SimulationResul
       const double gx = ((T[i1] - T[i0]) * (c.y - a.y) - (T[i2] - T[i0]) * (b.y - a.y)) / twice;
       const double gy = ((T[i2] - T[i0]) * (b.x - a.x) - (T[i1] - T[i0]) * (c.x - a.x)) / twice;
       const double area = std::abs(twice) / 2;
-      sum = sum + point(-lambda.x * gx * area, -lambda.y * gy * area);
+      sum = sum - lambda.Apply(point(gx * area, gy * area));
     }
   }
   return sum;
-}
-
-// The heat-flow direction hint (0 top to bottom, 1 bottom to top, 2 right
-// to left, 3 left to right) nearest to a direction; -1 for (0, 0).
-inline int nearest_flow_direction_hint(const ci::math::vec2<double>& d) {
-  if (d.x == 0.0 && d.y == 0.0) return -1;
-  if (std::abs(d.y) >= std::abs(d.x)) return d.y < 0 ? 0 : 1;
-  return d.x < 0 ? 2 : 3;
 }
 
 }  // namespace ci::heat_conduction_2d

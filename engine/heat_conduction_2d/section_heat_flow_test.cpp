@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
 namespace ci::heat_conduction_2d {
@@ -26,15 +27,7 @@ TEST(SectionHeatFlow, SlabSendsItsHeatFromTheInteriorToTheExterior) {
   // q = 20 / 0.27 W/m2 downwards over 0.1 m2.
   EXPECT_NEAR(q.y, -0.1 * 20.0 / 0.27, 1e-3);
   EXPECT_NEAR(q.x, 0.0, 1e-6);
-  EXPECT_EQ(nearest_flow_direction_hint(q), 0);
-}
-
-TEST(SectionHeatFlow, NearestHint) {
-  EXPECT_EQ(nearest_flow_direction_hint(P(0, 0)), -1);
-  EXPECT_EQ(nearest_flow_direction_hint(P(0.2, -1)), 0);
-  EXPECT_EQ(nearest_flow_direction_hint(P(-0.2, 1)), 1);
-  EXPECT_EQ(nearest_flow_direction_hint(P(-1, 0.9)), 2);
-  EXPECT_EQ(nearest_flow_direction_hint(P(1, -0.9)), 3);
+  EXPECT_EQ(ci::geometry::SectionAxes().AxisHint(q), 0);
 }
 
 }  // namespace

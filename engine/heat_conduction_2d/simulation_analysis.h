@@ -19,6 +19,7 @@
 #pragma once
 
 #include "engine/core/math/vec.h"
+#include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/geometry/mesh/simulation_mesh.h"
 #include "engine/heat_conduction_2d/boundary_flows.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
@@ -156,16 +157,20 @@ class SimulationAnalysis {
   void GetAreaTemperatures(unsigned area, const mesh_t& mesh, double& lowest, double& highest, double& mean) const;
   void GetAreaFlowDirection(unsigned area, const mesh_t& mesh, const point& default_direction,
                             point& direction) const;
+  // One direction (the area's flux) for the kinds measured along it, else
+  // the section's two axes.
   void GetCavityDirections(unsigned area, const mesh_t& mesh, const point& default_direction,
-                           std::vector<point>& directions) const;
+                           std::vector<point>& directions, const ci::geometry::SectionAxes& axes = {}) const;
   bool MeasureCavity(const std::vector<const graph_arch_t*>& arches, const Graph& graph, const mesh_t& mesh,
                      const point& direction, double area_size, double default_emissivity, double& width,
                      double& thickness, double& emissivity_1, double& emissivity_2, double& total_length) const;
   // Equivalent conductivities of every cavity and gas area from this
   // analysis (before any solve: default temperatures and direction), written
-  // into the graph's and the mesh's materials.
+  // into the graph's and the mesh's materials. A cavity measured both ways
+  // is measured along the section's axes, and its two values hold along
+  // them.
   void UpdateCavityConductivities(const point& default_direction, double default_emissivity, mesh_t& mesh,
-                                  Graph& graph) const;
+                                  Graph& graph, const ci::geometry::SectionAxes& axes = {}) const;
 
  private:
   // Dew point and critical surface temperature of one boundary condition at
@@ -440,10 +445,10 @@ template <typename Graph>
 void SimulationAnalysis<Graph>::ComputeTriangleFlow(const Material& material, unsigned t, const result_t& result,
                                                     double& min_flow, double& max_flow, double& av_flow,
                                                     point& v_av_flow) const {
-  const auto lambda = material.GetConductivity(10.0);
+  const auto lambda = material.GetConductivityMatrix(10.0);
   if (degree == 1) {
     if (t >= result.dx_coefficients.size()) return;
-    const point v(result.dx_coefficients[t] * lambda.x, result.dy_coefficients[t] * lambda.y);
+    const point v = lambda.Apply(point(result.dx_coefficients[t], result.dy_coefficients[t]));
     min_flow = max_flow = av_flow = std::hypot(v.x, v.y);
     v_av_flow = v;
   } else if (degree == 2) {
@@ -609,7 +614,7 @@ void SimulationAnalysis<Graph>::ComputeSegmentFlow(const Material& material, con
   const point& p1 = mesh.positions[seg.index1];
   const double L = std::hypot(p1.x - p0.x, p1.y - p0.y);
   const point dir = L > 0 ? (p1 - p0) * (1.0 / L) : point(0, 0);
-  const auto lambda = material.GetConductivity(10.0);
+  const auto lambda = material.GetConductivityMatrix(10.0);
   rec.q = rec.positive_q = rec.negative_q = 0.0;
   rec.v_av_flow = point(0, 0);
   rec.av_flow = 0.0;
@@ -643,7 +648,7 @@ void SimulationAnalysis<Graph>::ComputeSegmentFlow(const Material& material, con
       const double* dx = result.dx_coefficients.data() + 3 * t;
       const double* dy = result.dy_coefficients.data() + 3 * t;
       auto phi = [&](const point& p) {
-        return point(lambda.x * (dx[0] + dx[1] * p.x + dx[2] * p.y), lambda.y * (dy[0] + dy[1] * p.x + dy[2] * p.y));
+        return lambda.Apply(point(dx[0] + dx[1] * p.x + dx[2] * p.y, dy[0] + dy[1] * p.x + dy[2] * p.y));
       };
       const point f0 = phi(p0), f1 = phi(p1);
       const double h0 = -(nrm.x * f0.x + nrm.y * f0.y), h1 = -(nrm.x * f1.x + nrm.y * f1.y);

@@ -18,6 +18,7 @@
 #include "engine/fem/linalg/small_dense.h"
 #include "engine/fem/linalg/team.h"
 #include "engine/geometry/flat_map.h"
+#include "engine/geometry/model/material.h"
 
 #include <Eigen/Core>
 #include <Eigen/LU>
@@ -306,7 +307,7 @@ class SimulationResult {
     }
     node_fluxes.assign(3 * n, point());
     for (const auto& cycle : cycles) {
-      const auto lambda = cycle.material.GetConductivity(10.0);
+      const auto lambda = cycle.material.GetConductivityMatrix(10.0);
       for (unsigned t : cycle.triangle_indices) {
         if (t >= n) continue;
         for (int k = 0; k < 3; ++k) {
@@ -321,23 +322,27 @@ class SimulationResult {
             gx = dx[0] + dx[1] * p.x + dx[2] * p.y;
             gy = dy[0] + dy[1] * p.x + dy[2] * p.y;
           }
-          node_fluxes[3 * t + k] = point(gx * lambda.x, gy * lambda.y);
+          node_fluxes[3 * t + k] = lambda.Apply(point(gx, gy));
         }
       }
     }
   }
 
-  // Conductivity-scaled gradient (λx·∂T/∂x, λy·∂T/∂y) at p of the triangle
-  // whose first coefficient `a` addresses; `flux` is left alone for an
-  // unknown degree.
-  void EvaluateAt(const double* a, const point& conductivity, const point& p, double* flux) const {
-    if (degree == 1) {
-      flux[0] = a[1] * conductivity.x;
-      flux[1] = a[2] * conductivity.y;
-    } else if (degree == 2) {
-      flux[0] = (a[1] + 2.0 * a[3] * p.x + a[4] * p.y) * conductivity.x;
-      flux[1] = (a[2] + a[4] * p.x + 2.0 * a[5] * p.y) * conductivity.y;
-    }
+  // Conductivity-scaled gradient (λx·∂T/∂x, λy·∂T/∂y, with the cross term
+  // of a turned tensor) at p of the triangle whose first coefficient `a`
+  // addresses; `flux` is left alone for an unknown degree.
+  void EvaluateAt(const double* a, const Material::ConductivityMatrix& conductivity, const point& p,
+                  double* flux) const {
+    point g;
+    if (degree == 1)
+      g = point(a[1], a[2]);
+    else if (degree == 2)
+      g = point(a[1] + 2.0 * a[3] * p.x + a[4] * p.y, a[2] + a[4] * p.x + 2.0 * a[5] * p.y);
+    else
+      return;
+    const point q = conductivity.Apply(g);
+    flux[0] = q.x;
+    flux[1] = q.y;
   }
 
   // Value of triangle t's polynomial at p (0 without coefficients).

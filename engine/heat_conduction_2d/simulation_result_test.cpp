@@ -199,18 +199,19 @@ TEST(SimulationResultFit, UnitTriangleFluxes) {
     EXPECT_NEAR(f.y, 0.0, 1e-14);
   }
   double out[2] = {-7, -7};
-  r.EvaluateAt(r.coefficients.data(), P(2, 3), P(0.2, 0.2), out);
+  const Material::ConductivityMatrix k{2, 3, 0};
+  r.EvaluateAt(r.coefficients.data(), k, P(0.2, 0.2), out);
   EXPECT_NEAR(out[0], 2.0, 1e-14);
   EXPECT_NEAR(out[1], 0.0, 1e-14);
 
   Result q(2, 0.0, {});
   const double c6[6] = {1, 2, 3, 4, 5, 6};
-  q.EvaluateAt(c6, P(2, 3), P(0.5, 0.25), out);
+  q.EvaluateAt(c6, k, P(0.5, 0.25), out);
   EXPECT_DOUBLE_EQ(out[0], (2 + 2 * 4 * 0.5 + 5 * 0.25) * 2);
   EXPECT_DOUBLE_EQ(out[1], (3 + 5 * 0.5 + 2 * 6 * 0.25) * 3);
   Result unknown(3, 0.0, {});
   out[0] = out[1] = -7;
-  unknown.EvaluateAt(c6, P(2, 3), P(0.5, 0.25), out);
+  unknown.EvaluateAt(c6, k, P(0.5, 0.25), out);
   EXPECT_EQ(out[0], -7);
   EXPECT_EQ(out[1], -7);
 }

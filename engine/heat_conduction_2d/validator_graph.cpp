@@ -222,11 +222,9 @@ void ValidatorGraph<T>::LinkConditionsFlow() {
     stages.push_back(stage);
     boost::weak_ptr<BoundaryIncreasedResistanceValidator> source =
         boost::dynamic_pointer_cast<BoundaryIncreasedResistanceValidator>(GetIncreasedResistanceValidator(a, 0, 0));
-    stage->SetFlowDirectionFinder([source](const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx) {
+    stage->SetFlowDirectionFinder([source](const ci::geometry::FaceBox& box) {
       const auto increased = source.lock();
-      if (!increased) return -1;
-      const ci::geometry::FaceBox box{mn, mx};
-      return increased->FindFlowDirectionHint(&box);
+      return increased ? increased->FindHeatFlowDirection(&box) : ci::geometry::HeatFlowDirection();
     });
   }
   if (simulation)
@@ -348,10 +346,10 @@ typename ValidatorGraph<T>::validator_ptr_t ValidatorGraph<T>::GetIncreasedResis
 }
 
 template <typename T>
-int ValidatorGraph<T>::FindFlowDirectionHint(int a, int b, int c) const {
+ci::geometry::HeatFlowDirection ValidatorGraph<T>::FindHeatFlowDirection(int a, int b, int c) const {
   auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
       GetIncreasedResistanceValidator(a, b, c));
-  return stage ? stage->FindFlowDirectionHint() : -1;
+  return stage ? stage->FindHeatFlowDirection() : ci::geometry::HeatFlowDirection();
 }
 
 template <typename T>

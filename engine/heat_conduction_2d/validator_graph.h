@@ -37,6 +37,7 @@
 #include "engine/core/image/image_library.h"
 #include "engine/core/math/vec.h"
 #include "engine/core/validator/algorithm_validator.h"
+#include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/heat_conduction_2d/simulator_validator.h"
 
 namespace ci::heat_conduction_2d {
@@ -101,12 +102,12 @@ class ValidatorGraph {
   int CountBranchOutputs(int a, int b) const;
   validator_ptr_t GetBranchOutputHead(int a, int b, int c) const;
   validator_ptr_t GetCaseGraphValidator(int a, int b, int c) const;
-  // The increased-resistance stage of the case, and the heat-flow direction
-  // hint found from its boundary graph's conditions
-  // (`ci::geometry::BoundaryIncreasedResistanceValidator::FindFlowDirectionHint`;
-  // -1 when none follows from them or the case has no such stage).
+  // The increased-resistance stage of the case, and the case's heat-flow
+  // direction: the one its conditions' faces give, else the setting
+  // (`ci::geometry::BoundaryIncreasedResistanceValidator::FindHeatFlowDirection`;
+  // no direction, hint -1, when the case has no such stage).
   validator_ptr_t GetIncreasedResistanceValidator(int a, int b, int c) const;
-  int FindFlowDirectionHint(int a, int b, int c) const;
+  ci::geometry::HeatFlowDirection FindHeatFlowDirection(int a, int b, int c) const;
   // Generated adiabatic areas drawn before the conditions that now give the
   // heat-flow direction, on the sides that flow crosses, are drawn afresh
   // at the next validation (the automatic adiabatic areas stage's

@@ -487,11 +487,15 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
   if (!boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(run.dictionary))
     return outcome.Fail(kSimulationOk, text_of("The project has no such simulation case."));
   ResolveSettings(*run.parameters, run.dictionary, run.output, run.settings);
-  // The cavities' heat-flow direction before the first solve follows the
-  // direction the conditions' faces give, as the increased resistances do;
-  // the setting serves where they give none.
-  const int found = run.graph->FindFlowDirectionHint(run.construction, run.branch, run.boundaryCase);
-  if (found >= 0) run.settings.flow_direction = ci::geometry::flow_direction_from_hint(found);
+  // The cavities' heat-flow direction before the first solve, and the axes
+  // they are measured along, are the section's, as the increased
+  // resistances follow them.
+  const ci::geometry::HeatFlowDirection direction =
+      run.graph->FindHeatFlowDirection(run.construction, run.branch, run.boundaryCase);
+  if (direction.hint >= 0) {
+    run.settings.flow_direction = direction.Vector();
+    run.settings.axes = direction.axes;
+  }
   const RunSettings& s = run.settings;
 
   if (s.element_order == "linear")
@@ -549,7 +553,7 @@ bool ValidatorGraphSimulator<T>::MeshFirstStep(Run& run) {
   if (!bound_first_mesh(*data, run.simulator->Degree())) return outcome.Fail(kSimulationOk, data->error_message);
   simulation_result_ptr_t result(new result_t());
   simulation_analysis_ptr_t analysis(new analysis_t());
-  analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *data, *run.boundaryGraph);
+  analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *data, *run.boundaryGraph, s.axes);
   run.data.push_back(data);
   run.results.push_back(result);
   run.analyses.push_back(analysis);
@@ -633,7 +637,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
       auto phase = clock_t_::now();
       if (StopRequested(run)) return false;
       simulation_data_ptr_t next(new data_t(*data, false));
-      analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *next, *run.boundaryGraph);
+      analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *next, *run.boundaryGraph, s.axes);
       const bool conducting = CheckConductivities(run, *next);
       pass.cavity_seconds = seconds_since(phase);
       if (!conducting) {

@@ -146,9 +146,9 @@ error_triple_t element_error_integrals(const Element& e, const conductivity_t& l
     detail::raw_gradient_at<N>(raw, p, rx, ry);
     const double fx = detail::fitted_at<M>(fitted_x, p), fy = detail::fitted_at<M>(fitted_y, p);
     const double dx = fx - rx, dy = fy - ry;
-    out[0] += area * w * (lambda[0] * rx * rx + lambda[1] * ry * ry);
-    out[1] += area * w * (lambda[0] * fx * fx + lambda[1] * fy * fy);
-    out[2] += area * w * (lambda[0] * dx * dx + lambda[1] * dy * dy);
+    out[0] += area * w * lambda.Form(rx, ry, rx, ry);
+    out[1] += area * w * lambda.Form(fx, fy, fx, fy);
+    out[2] += area * w * lambda.Form(dx, dy, dx, dy);
   };
   if constexpr (N == 3) {
     add(detail::centroid_point, 1.0);

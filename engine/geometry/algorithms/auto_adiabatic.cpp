@@ -28,23 +28,25 @@ StripSides strip_sides_for_hint(int hint) {
   return hint == 0 || hint == 1 ? StripSides::kLeftRight : StripSides::kBelowAbove;
 }
 
-StripSides strip_sides_of(const std::vector<ci::math::vec2<double>>& seeds) {
+StripSides strip_sides_of(const std::vector<ci::math::vec2<double>>& seeds, const SectionAxes& axes) {
   if (seeds.size() != 2) return StripSides::kNone;
-  const double dx = std::abs(seeds[1].x - seeds[0].x), dy = std::abs(seeds[1].y - seeds[0].y);
-  if (dx > 0 && dy <= 1e-9 * dx) return StripSides::kLeftRight;
-  if (dy > 0 && dx <= 1e-9 * dy) return StripSides::kBelowAbove;
+  const ci::math::vec2<double> a = axes.ToLocal(seeds[0]), b = axes.ToLocal(seeds[1]);
+  const double dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+  if (dx > 0 && dy <= 1e-3 * dx) return StripSides::kLeftRight;
+  if (dy > 0 && dx <= 1e-3 * dy) return StripSides::kBelowAbove;
   return StripSides::kNone;
 }
 
 void box_inside_strips(const std::vector<ci::math::vec2<double>>& seeds, StripSides sides,
-                       ci::math::vec2<double>& mn, ci::math::vec2<double>& mx) {
+                       ci::math::vec2<double>& mn, ci::math::vec2<double>& mx, const SectionAxes& axes) {
   if (seeds.size() != 2) return;
+  const ci::math::vec2<double> a = axes.ToLocal(seeds[0]), b = axes.ToLocal(seeds[1]);
   if (sides == StripSides::kLeftRight) {
-    mn.x = 2 * std::min(seeds[0].x, seeds[1].x) - mn.x;
-    mx.x = 2 * std::max(seeds[0].x, seeds[1].x) - mx.x;
+    mn.x = 2 * std::min(a.x, b.x) - mn.x;
+    mx.x = 2 * std::max(a.x, b.x) - mx.x;
   } else if (sides == StripSides::kBelowAbove) {
-    mn.y = 2 * std::min(seeds[0].y, seeds[1].y) - mn.y;
-    mx.y = 2 * std::max(seeds[0].y, seeds[1].y) - mx.y;
+    mn.y = 2 * std::min(a.y, b.y) - mn.y;
+    mx.y = 2 * std::max(a.y, b.y) - mx.y;
   }
 }
 

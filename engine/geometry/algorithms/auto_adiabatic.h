@@ -4,10 +4,11 @@
 // into the lines graph and publishes one seed point inside each with an
 // adiabatic material, so that the region fill makes both adiabatic areas.
 // The rectangles close the cut planes across the heat flow: left and right
-// for a vertical flow, below and above for a horizontal one. The flow is
-// the one the boundary conditions already assigned give (a finder the
-// project's graph hands over), the "flow_direction_hint" setting where they
-// give none. Conditions assigned after the rectangles were drawn move them
+// for a vertical flow, below and above for a horizontal one, as the section
+// lies in its own axes (a section turned by 30 degrees gets rectangles
+// turned by 30 degrees, at its own cut ends). The flow is the one the
+// boundary conditions already assigned give (a finder the project's graph
+// hands over), the "flow_direction_hint" setting where they give none. Conditions assigned after the rectangles were drawn move them
 // only when asked (FollowConditions, before a simulation): on their way
 // they give partial directions. The merge stage rebuilds the lines graph
 // whenever it runs, so rectangles of earlier runs never pile up.
@@ -36,6 +37,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/core/validator/algorithm_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/graph_types.h"
 #include "engine/geometry/model/material.h"
@@ -83,39 +85,65 @@ void add_line(LinesGraph& graph, const ci::math::vec2<double>& p, const ci::math
 // adiabatic, green (0, 0.7, 0, 1), 0.2 thick.
 ci::heat_conduction_2d::Material make_auto_adiabatic_material();
 
-// The pair of sides of the drawing's box the rectangles lie on: left and
-// right for a flow direction hint 0 or 1 (a vertical flow), below and above
-// for every other hint.
+// The pair of sides of the drawing's box (in the section's axes) the
+// rectangles lie on: left and right for a flow direction hint 0 or 1 (a
+// vertical flow), below and above for every other hint.
 enum class StripSides { kNone, kLeftRight, kBelowAbove };
 StripSides strip_sides_for_hint(int hint);
 // The sides of rectangles drawn with these seeds (as add_adiabatic_strips
-// places them: on one level for left and right, one above the other for
-// below and above); kNone unless there are two seeds on one level or one
-// above the other.
-StripSides strip_sides_of(const std::vector<ci::math::vec2<double>>& seeds);
-// The drawing's box inside the box of the drawing and its rectangles,
-// given the rectangles' seeds and sides: each rectangle's outer side lies
-// as far beyond its seed as its inner side lies before it.
+// places them: on one level of the axes for left and right, one above the
+// other for below and above); kNone unless there are two seeds on one
+// level or one above the other.
+StripSides strip_sides_of(const std::vector<ci::math::vec2<double>>& seeds, const SectionAxes& axes = {});
+// The drawing's box inside the box of the drawing and its rectangles (both
+// in the coordinates of the axes), given the rectangles' seeds and sides:
+// each rectangle's outer side lies as far beyond its seed as its inner side
+// lies before it.
 void box_inside_strips(const std::vector<ci::math::vec2<double>>& seeds, StripSides sides,
-                       ci::math::vec2<double>& mn, ci::math::vec2<double>& mx);
+                       ci::math::vec2<double>& mn, ci::math::vec2<double>& mx, const SectionAxes& axes = {});
 
-// Draws the two rectangles of thickness t outside the graph's bounding box,
-// on the sides that direction d selects (d.y < d.x: left and right; else
-// below and above), each as four lines reusing nodes at exactly its corners;
-// the seeds are the rectangles' centres. False, with nothing drawn, when
-// the graph has no bounding box (no node).
+// The box of a graph's nodes in the coordinates of the axes (the graph's
+// own bounds for the drawing's axes); false without nodes.
+template <typename Graph>
+bool bounds_in_axes(Graph& graph, const SectionAxes& axes, ci::math::vec2<double>& mn,
+                    ci::math::vec2<double>& mx) {
+  if (graph.nodes.empty()) return false;
+  if (axes.Upright()) {
+    graph.GetBounds(mn, mx, true);
+  } else {
+    mn = ci::math::vec2<double>(DBL_MAX, DBL_MAX);
+    mx = ci::math::vec2<double>(-DBL_MAX, -DBL_MAX);
+    for (const auto* n : graph.nodes) {
+      const ci::math::vec2<double> q = axes.ToLocal(n->position);
+      mn = ci::math::vec2<double>(std::min(mn.x, q.x), std::min(mn.y, q.y));
+      mx = ci::math::vec2<double>(std::max(mx.x, q.x), std::max(mx.y, q.y));
+    }
+  }
+  return mn.x <= mx.x && mn.y <= mx.y;
+}
+
+// Draws the two rectangles of thickness t outside the graph's box in the
+// section's axes, on the sides that direction d (in those axes) selects
+// (d.y < d.x: left and right; else below and above), each as four lines
+// reusing nodes at exactly its corners; the seeds are the rectangles'
+// centres (a corner within a rounding of a drawn node, in a turned drawing,
+// is that node). False, with nothing drawn, when the graph has no node.
 template <typename LinesGraph>
 bool add_adiabatic_strips(LinesGraph& graph, const ci::math::vec2<double>& d, double t,
-                          ci::math::vec2<double>& seed1, ci::math::vec2<double>& seed2) {
+                          ci::math::vec2<double>& seed1, ci::math::vec2<double>& seed2,
+                          const SectionAxes& axes = {}) {
   using P = ci::math::vec2<double>;
   P mn, mx;
-  graph.GetBounds(mn, mx, true);
-  if (graph.nodes.empty() || !(mn.x <= mx.x && mn.y <= mx.y)) return false;
+  if (!bounds_in_axes(graph, axes, mn, mx)) return false;
+  // Turned back from the axes, a corner on a drawn node comes out within a
+  // rounding of it: that node is reused all the same.
+  const double reuse = axes.Upright() ? 0.0 : 1e-12 * std::max({mx.x - mn.x, mx.y - mn.y, 1.0});
   auto rectangle = [&](P c1, P c2, P c3, P c4) {
-    add_line(graph, c1, c2, nullptr, nullptr, true, 0.0);
-    add_line(graph, c2, c3, nullptr, nullptr, true, 0.0);
-    add_line(graph, c3, c4, nullptr, nullptr, true, 0.0);
-    add_line(graph, c4, c1, nullptr, nullptr, true, 0.0);
+    c1 = axes.ToWorld(c1), c2 = axes.ToWorld(c2), c3 = axes.ToWorld(c3), c4 = axes.ToWorld(c4);
+    add_line(graph, c1, c2, nullptr, nullptr, true, reuse);
+    add_line(graph, c2, c3, nullptr, nullptr, true, reuse);
+    add_line(graph, c3, c4, nullptr, nullptr, true, reuse);
+    add_line(graph, c4, c1, nullptr, nullptr, true, reuse);
     return P((c1.x + c3.x) / 2, (c1.y + c3.y) / 2);
   };
   if (d.y < d.x) {
@@ -132,11 +160,11 @@ template <typename LinesGraph>
 class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
  public:
   using point_t = ci::math::vec2<double>;
-  // The heat-flow direction hint (0 top to bottom, 1 bottom to top, 2 right
-  // to left, 3 left to right) that the assigned conditions give from the
-  // faces lying within the box (mn, mx), its edges included; -1 where they
-  // give none.
-  using FlowDirectionFinder = boost::function<int(const point_t& mn, const point_t& mx)>;
+  // The heat-flow direction that the assigned conditions give from the
+  // faces lying within the box (in its axes, its edges included), or the
+  // setting where they give none (decide_heat_flow_direction); hint -1
+  // when there is no one to ask, and the stage follows the setting.
+  using FlowDirectionFinder = boost::function<HeatFlowDirection(const FaceBox& within)>;
 
   Graph2DAutoAdiabaticAlgorithmValidator() = default;
   explicit Graph2DAutoAdiabaticAlgorithmValidator(const std::string& name) : ci::AlgorithmValidator(name) {}
@@ -146,13 +174,14 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   // Without a finder the rectangles follow the setting alone.
   void SetFlowDirectionFinder(FlowDirectionFinder f) { finder = std::move(f); }
 
-  // The sides the rectangles of the last validation lie on; kNone when
-  // none were drawn.
+  // The sides the rectangles of the last validation lie on, in the axes
+  // of the drawing that holds them; kNone when none were drawn.
   StripSides GetStripSides() {
     auto results = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetOutput("results"));
+    auto graph = GraphOf(outValidators.empty() ? ci::AlgorithmValidatorPtr() : outValidators[0]);
     std::vector<point_t> seeds;
     if (results) ci::get_parameter("fill_positions", results->GetParameterMap(), seeds);
-    return strip_sides_of(seeds);
+    return strip_sides_of(seeds, graph ? find_section_axes(*graph) : SectionAxes());
   }
 
   // Where the rectangles drawn lie on other sides than the conditions
@@ -202,13 +231,14 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     ci::get_parameter("adiabatic_areas_autogeneration", map, generate);
     if (generate) {
       if (graphOut != graphIn) *graphOut = *graphIn;
+      const SectionAxes axes = find_section_axes(*graphOut);
       P mn(0, 0), mx(0, 0);
-      graphOut->GetBounds(mn, mx, true);
+      bounds_in_axes(*graphOut, axes, mn, mx);
       const double t = 0.1 * std::max(mx.y - mn.y, mx.x - mn.x);
-      const P d = WantedSides(map, mn, mx) == StripSides::kLeftRight ? P(1, 0) : P(0, 1);
+      const P d = WantedSides(map, axes, mn, mx) == StripSides::kLeftRight ? P(1, 0) : P(0, 1);
       P seed1(0, 0), seed2(0, 0);
       // An empty drawing has no box to frame: nothing is generated.
-      if (add_adiabatic_strips(*graphOut, d, t, seed1, seed2)) {
+      if (add_adiabatic_strips(*graphOut, d, t, seed1, seed2, axes)) {
         seeds = {seed1, seed2};
         const ci::heat_conduction_2d::Material material = make_auto_adiabatic_material();
         results->SetParameter("fill_base_cycles", std::vector<ci::heat_conduction_2d::Material>(2, material));
@@ -231,20 +261,22 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   }
 
   // The sides for the flow the conditions give from the faces of the
-  // drawing's box (mn, mx), else for the setting. Only faces of the
-  // drawing count: the conditions of the rectangles' own outer sides would
-  // move the rectangles, and with them the very faces that moved them.
-  StripSides WantedSides(const ci::ParameterMap& map, const point_t& mn, const point_t& mx) const {
+  // drawing's box (mn, mx, in the axes), else for the setting. Only faces
+  // of the drawing count: the conditions of the rectangles' own outer sides
+  // would move the rectangles, and with them the very faces that moved them.
+  StripSides WantedSides(const ci::ParameterMap& map, const SectionAxes& axes, const point_t& mn,
+                         const point_t& mx) const {
     int hint = 0;
     ci::get_parameter("flow_direction_hint", map, hint);
     if (finder && mn.x <= mx.x && mn.y <= mx.y) {
       // The strip's inner side lies on the box: within rounding of it.
       const double margin = 1e-9 * std::max({mx.x - mn.x, mx.y - mn.y, std::abs(mn.x), std::abs(mn.y),
                                               std::abs(mx.x), std::abs(mx.y)});
-      const int found = finder(point_t(mn.x - margin, mn.y - margin), point_t(mx.x + margin, mx.y + margin));
-      if (found >= 0) hint = found;
+      const FaceBox box{axes, point_t(mn.x - margin, mn.y - margin), point_t(mx.x + margin, mx.y + margin)};
+      const HeatFlowDirection found = finder(box);
+      if (found.hint >= 0) return strip_sides_for_hint(found.hint);
     }
-    return strip_sides_for_hint(hint);
+    return strip_sides_for_hint(decide_heat_flow_direction(nullptr, axes, -1, -1, hint).hint);
   }
 
   // Whether the rectangles drawn (if any) lie where the conditions, or the
@@ -261,13 +293,13 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     ci::get_parameter("adiabatic_areas_autogeneration", parameters->GetParameterMap(), generate);
     std::vector<point_t> seeds;
     ci::get_parameter("fill_positions", results->GetParameterMap(), seeds);
-    const StripSides drawn = strip_sides_of(seeds);
+    const SectionAxes axes = find_section_axes(*graph);
+    const StripSides drawn = strip_sides_of(seeds, axes);
     if (!generate || drawn == StripSides::kNone) return true;
-    if (graph->nodes.empty()) return true;
     point_t mn(0, 0), mx(0, 0);
-    graph->GetBounds(mn, mx, true);
-    box_inside_strips(seeds, drawn, mn, mx);
-    return WantedSides(parameters->GetParameterMap(), mn, mx) == drawn;
+    if (!bounds_in_axes(*graph, axes, mn, mx)) return true;
+    box_inside_strips(seeds, drawn, mn, mx, axes);
+    return WantedSides(parameters->GetParameterMap(), axes, mn, mx) == drawn;
   }
 
   FlowDirectionFinder finder;

@@ -10,6 +10,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace auto_adiabatic_test {
@@ -54,6 +56,22 @@ struct Stage {
   }
 };
 
+// A drawing spanning (0, 0)-(2, 1) along the drawing's own axes: two
+// lines, along its bottom and its top.
+void draw_span(lines_graph_t& lines) {
+  add_line(lines, P(0, 0), P(2, 0));
+  add_line(lines, P(0, 1), P(2, 1));
+}
+
+// The answer of a finder of the conditions' flow in the drawing's axes;
+// -1: none found.
+ci::geometry::HeatFlowDirection flow(int hint) {
+  ci::geometry::HeatFlowDirection d;
+  d.hint = hint;
+  d.found = hint >= 0;
+  return d;
+}
+
 void expect_near(P a, P b, const char* what) {
   EXPECT_NEAR(a.x, b.x, 1e-12) << what;
   EXPECT_NEAR(a.y, b.y, 1e-12) << what;
@@ -72,15 +90,15 @@ TEST(AutoAdiabatic, StripsAndSeedsPerHint) {
   for (int hint : {0, 1, 2, 3, 4, -1}) {
     Case c = hint == 0 || hint == 1 ? left_right : below_above;
     Stage s(true, hint);
-    add_line(*s.lines, P(0, 0), P(2, 1));
+    draw_span(*s.lines);
     ASSERT_TRUE(s.stage->Validate());
     const auto seeds = s.seeds();
     ASSERT_EQ(seeds.size(), 2u) << hint;
     expect_near(seeds[0], c.seed1, "seed 1");
     expect_near(seeds[1], c.seed2, "seed 2");
-    // 2 drawn nodes, 3 new corners per rectangle (one box corner is a node).
+    // 4 drawn nodes, 2 new corners per rectangle (two box corners are nodes).
     EXPECT_EQ(s.lines->nodes.size(), 8u) << hint;
-    EXPECT_EQ(s.lines->arches.size(), 9u) << hint;
+    EXPECT_EQ(s.lines->arches.size(), 10u) << hint;
     EXPECT_TRUE(s.has_line(c.edge1a, c.edge1b)) << hint;
     EXPECT_TRUE(s.has_line(c.edge2a, c.edge2b)) << hint;
 
@@ -112,12 +130,12 @@ TEST(AutoAdiabatic, FoundDirectionDecidesOverTheHint) {
     SCOPED_TRACE(::testing::Message() << "hint " << c.hint << ", found " << c.found);
     Stage s(true, c.hint);
     P seenMin(0, 0), seenMax(0, 0);
-    s.stage->SetFlowDirectionFinder([&](const P& mn, const P& mx) {
-      seenMin = mn;
-      seenMax = mx;
-      return c.found;
+    s.stage->SetFlowDirectionFinder([&](const ci::geometry::FaceBox& box) {
+      seenMin = box.mn;
+      seenMax = box.mx;
+      return flow(c.found);
     });
-    add_line(*s.lines, P(0, 0), P(2, 1));
+    draw_span(*s.lines);
     ASSERT_TRUE(s.stage->Validate());
     EXPECT_EQ(s.stage->GetStripSides(), c.sides);
     EXPECT_NEAR(seenMin.x, 0, 1e-8);
@@ -137,12 +155,12 @@ TEST(AutoAdiabatic, FollowConditionsDrawsAfreshWhereTheFinderWantsOtherSides) {
   Stage s(true, 0, true);
   int found = -1;
   P seenMin(0, 0), seenMax(0, 0);
-  s.stage->SetFlowDirectionFinder([&](const P& mn, const P& mx) {
-    seenMin = mn;
-    seenMax = mx;
-    return found;
+  s.stage->SetFlowDirectionFinder([&](const ci::geometry::FaceBox& box) {
+    seenMin = box.mn;
+    seenMax = box.mx;
+    return flow(found);
   });
-  add_line(*s.lines, P(0, 0), P(2, 1));
+  draw_span(*s.lines);
   ASSERT_TRUE(s.stage->Validate());
   EXPECT_EQ(s.stage->GetStripSides(), StripSides::kLeftRight);
   int redraws = 0;
@@ -170,9 +188,9 @@ TEST(AutoAdiabatic, FollowConditionsDrawsAfreshWhereTheFinderWantsOtherSides) {
   // Over the shared graph, only the stage that fills it can take the
   // rectangles away: without one, nothing is drawn over them.
   Stage shared(true, 0);
-  add_line(*shared.lines, P(0, 0), P(2, 1));
+  draw_span(*shared.lines);
   ASSERT_TRUE(shared.stage->Validate());
-  shared.stage->SetFlowDirectionFinder([](const P&, const P&) { return 2; });
+  shared.stage->SetFlowDirectionFinder([](const ci::geometry::FaceBox&) { return flow(2); });
   EXPECT_FALSE(shared.stage->FollowConditions());
   ASSERT_TRUE(shared.stage->Validate());
   EXPECT_EQ(shared.lines->nodes.size(), 8u);
@@ -185,7 +203,7 @@ TEST(AutoAdiabatic, FollowConditionsDrawsAfreshWhereTheFinderWantsOtherSides) {
 TEST(AutoAdiabatic, NothingGeneratedWhenOffOrEmpty) {
   for (bool generate : {false, true}) {
     Stage s(generate, 0);
-    if (!generate) add_line(*s.lines, P(0, 0), P(2, 1));
+    if (!generate) draw_span(*s.lines);
     const std::vector<Material> earlier(1);
     s.results->SetParameter("fill_base_cycles", earlier);
     s.results->SetParameter("fill_positions", std::vector<P>{P(5, 5)});
@@ -197,10 +215,36 @@ TEST(AutoAdiabatic, NothingGeneratedWhenOffOrEmpty) {
               1u);
   }
   Stage s(true, 0);
-  add_line(*s.lines, P(0, 0), P(2, 1));
+  draw_span(*s.lines);
   ASSERT_TRUE(s.stage->Validate());
   ASSERT_TRUE(s.stage->Validate());
   EXPECT_EQ(s.lines->nodes.size(), 8u);
+}
+
+// A section turned off the drawing's axes gets its rectangles turned with
+// it, at its own cut ends: a wall 1 m high and 0.35 m thick, its cut ends
+// at the bottom and the top, turned by 30 degrees, is framed below and
+// above as it lies (the rectangles' inner sides on its cut ends, their
+// seeds on its middle line), not at the drawing's box, whose sides touched
+// the wall at two corners (the cut ends took a neighbour's condition).
+TEST(AutoAdiabatic, TurnedSectionIsFramedAtItsOwnCutEnds) {
+  for (double degrees : {0.0, 15.0, 30.0, 45.0, 60.0, -75.0}) {
+    SCOPED_TRACE(degrees);
+    const ci::geometry::SectionAxes axes(P(std::cos(degrees * M_PI / 180), std::sin(degrees * M_PI / 180)));
+    // The button nearest the wall's flow (across its thickness).
+    Stage s(true, ci::geometry::SectionAxes().NearestHint(axes.Direction(2)));
+    const P corner[] = {P(0, 0), P(0.35, 0), P(0.35, 1), P(0, 1)};
+    for (int i = 0; i < 4; ++i) add_line(*s.lines, axes.ToWorld(corner[i]), axes.ToWorld(corner[(i + 1) % 4]));
+    ASSERT_TRUE(s.stage->Validate());
+    const auto seeds = s.seeds();
+    ASSERT_EQ(seeds.size(), 2u);
+    P a = axes.ToLocal(seeds[0]), b = axes.ToLocal(seeds[1]);
+    if (a.y > b.y) std::swap(a, b);
+    expect_near(a, P(0.175, -0.05), "below the bottom cut end");
+    expect_near(b, P(0.175, 1.05), "above the top cut end");
+    // Each cut end's corners are the rectangle's inner corners.
+    EXPECT_EQ(s.lines->nodes.size(), 8u);
+  }
 }
 
 // A drawn rectangle's corners are the strips' inner corners: reused, not

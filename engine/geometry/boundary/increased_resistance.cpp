@@ -117,43 +117,6 @@ void adjust_increased_resistance_descriptors() {
 
 void set_increased_resistance_active_default() { adjust_increased_resistance_descriptors(); }
 
-ci::math::vec2<double> flow_direction_from_hint(int hint) {
-  switch (hint) {
-    case 1:
-      return {0, 1};
-    case 2:
-      return {-1, 0};
-    case 3:
-      return {1, 0};
-    default:
-      return {0, -1};
-  }
-}
-
-int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to, const FaceBox* within) {
-  if (from == to) return -1;
-  auto inside = [within](const ci::math::vec2<double>& p) {
-    return p.x >= within->mn.x && p.x <= within->mx.x && p.y >= within->mn.y && p.y <= within->mx.y;
-  };
-  ci::math::vec2<double> sum[2] = {{0, 0}, {0, 0}};
-  double weight[2] = {0, 0};
-  for (const Arch* a : graph.arches) {
-    const int k = a->boundaryID == from ? 0 : a->boundaryID == to ? 1 : -1;
-    if (k < 0 || !(a->length > 0)) continue;
-    if (within && !(inside(a->v1) && inside(a->v2))) continue;
-    sum[k] = sum[k] + (a->v1 + a->v2) * (0.5 * a->length);
-    weight[k] += a->length;
-  }
-  if (weight[0] <= 0 || weight[1] <= 0) return -1;
-  const ci::math::vec2<double> d = sum[1] * (1.0 / weight[1]) - sum[0] * (1.0 / weight[0]);
-  const double x = std::abs(d.x), y = std::abs(d.y);
-  const double major = std::max(x, y), minor = std::min(x, y);
-  static const double kClearMargin = std::tan(40.0 * std::acos(-1.0) / 180.0);
-  if (!(major > 0) || minor > major * kClearMargin) return -1;
-  if (y > x) return d.y < 0 ? 0 : 1;
-  return d.x < 0 ? 2 : 3;
-}
-
 std::vector<UnsetBoundaryGroup> plan_unset_boundary_ids(boundary_graph_t& graph, int defaultId) {
   std::vector<UnsetBoundaryGroup> groups;
   std::set<const Arch*> grouped;
@@ -249,13 +212,13 @@ BoundaryIncreasedResistanceValidator::Settings BoundaryIncreasedResistanceValida
   return s;
 }
 
-int BoundaryIncreasedResistanceValidator::FindFlowDirectionHint(const FaceBox* within) {
+HeatFlowDirection BoundaryIncreasedResistanceValidator::FindHeatFlowDirection(const FaceBox* within) {
   auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
   auto source = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph())
                        : boost::shared_ptr<boundary_graph_t>();
-  if (!source) return -1;
   const Settings s = ReadSettings();
-  return find_flow_direction_hint(*source, s.boundaryToIncrease, s.externalToIncrease, within);
+  const SectionAxes axes = within ? within->axes : source ? find_section_axes(*source) : SectionAxes();
+  return decide_heat_flow_direction(source.get(), axes, s.boundaryToIncrease, s.externalToIncrease, s.hint, within);
 }
 
 bool BoundaryIncreasedResistanceValidator::Validate() {
@@ -278,8 +241,7 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
   const Settings s = ReadSettings();
   // The faces the conditions are on say which way the heat crosses the
   // section; the setting serves only where they do not.
-  const int found = find_flow_direction_hint(*source, s.boundaryToIncrease, s.externalToIncrease);
-  const ci::math::vec2<double> flow = flow_direction_from_hint(found >= 0 ? found : s.hint);
+  const ci::math::vec2<double> flow = FindHeatFlowDirection().Vector();
 
   if (target != source) {
     // The plain form fills the copy's quadtrees item by item.

@@ -24,6 +24,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_map.h"
 #include "engine/core/validator/algorithm_validator.h"
+#include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/geometry/graph_types.h"
 
 namespace ci::geometry {
@@ -66,23 +67,6 @@ std::vector<ci::ParameterMap>& make_increased_resistance_descriptors();
 void adjust_increased_resistance_descriptors();
 // The same step under the name the application's start-up uses.
 void set_increased_resistance_active_default();
-
-// The flow direction of a "flow_direction_hint": 0 (0, -1), 1 (0, 1),
-// 2 (-1, 0), 3 (1, 0); any other value is taken as 0.
-ci::math::vec2<double> flow_direction_from_hint(int hint);
-
-// The heat-flow direction hint (0 top to bottom, 1 bottom to top, 2 right
-// to left, 3 left to right) that leads from the faces carrying condition
-// `from` to those carrying `to`: the axis nearest the line between the
-// middles of the two sets of arches, each arch weighted by its length. -1
-// when either set is empty, when they share their middle, or when that line
-// lies within 5 degrees of a diagonal, where neither axis is clearly the
-// flow's (an outside wall corner). With `within`, only the arches with both
-// ends inside that box (its edges included) count.
-struct FaceBox {
-  ci::math::vec2<double> mn, mx;
-};
-int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to, const FaceBox* within = nullptr);
 
 // A group of connected unlabelled outline arches and the id the rule gives
 // it: the smallest id among the arches around it, or the default id when
@@ -129,15 +113,15 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   bool Validate() override;
   int GetOwnStepCount() override { return valid ? 0 : 100; }
 
-  // The heat-flow direction hint the recess search follows as found from
-  // the boundary input, from the faces of the internal boundary to increase
-  // towards those of the external one (find_flow_direction_hint); -1 when
-  // none follows from them, and the stage follows the global
-  // "flow_direction_hint" instead. Reads the inputs as they stand, so that
-  // a run of a loaded project, whose stage kept its validity, finds the
-  // same direction as the stage did. With `within`, from the faces inside
-  // that box only.
-  int FindFlowDirectionHint(const FaceBox* within = nullptr);
+  // The heat-flow direction the recess search follows
+  // (decide_heat_flow_direction): the one the faces of the internal
+  // boundary to increase give towards those of the external one on the
+  // boundary input, in the section's axes (those of the boundary input);
+  // the global "flow_direction_hint" where they give none. Reads the inputs
+  // as they stand, so that a run of a loaded project, whose stage kept its
+  // validity, follows the same direction as the stage did. With `within`,
+  // from the faces inside that box only, in its axes.
+  HeatFlowDirection FindHeatFlowDirection(const FaceBox* within = nullptr);
 
   void SetClosures(const std::list<PathClosureSimple>& list);
   // The plain forms of every search, which the faster ones are checked

@@ -60,9 +60,10 @@ TEST(IncreasedResistance, FlowDirectionHints) {
   EXPECT_EQ(flow_direction_from_hint(1), V2(0, 1));
   EXPECT_EQ(flow_direction_from_hint(2), V2(-1, 0));
   EXPECT_EQ(flow_direction_from_hint(3), V2(1, 0));
-  // Outside the four-way setting: the hint-0 direction, never garbage.
-  EXPECT_EQ(flow_direction_from_hint(4), V2(0, -1));
-  EXPECT_EQ(flow_direction_from_hint(-1), V2(0, -1));
+  // Outside the four-way setting: left to right, as the run and the frame
+  // boxes take it, never garbage.
+  EXPECT_EQ(flow_direction_from_hint(4), V2(1, 0));
+  EXPECT_EQ(flow_direction_from_hint(-1), V2(1, 0));
 }
 
 // The direction the conditions' faces give: from the interior faces
@@ -106,11 +107,11 @@ TEST(IncreasedResistance, FlowDirectionFromTheConditionsFaces) {
       ASSERT_TRUE(a);
       a->boundaryID = f.id;
     }
-    EXPECT_EQ(find_flow_direction_hint(g, 0, 2), c.hint);
+    EXPECT_EQ(find_flow_direction_hint(g, 0, 2, SectionAxes()), c.hint);
   }
   BGraph g;
   add_region(g, rect(0, 0, 1, 1));
-  EXPECT_EQ(find_flow_direction_hint(g, 0, 0), -1) << "one condition is no direction";
+  EXPECT_EQ(find_flow_direction_hint(g, 0, 0, SectionAxes()), -1) << "one condition is no direction";
 }
 
 // Within a box, only the faces with both ends inside it (edges included)
@@ -126,7 +127,7 @@ TEST(IncreasedResistance, FlowDirectionFromTheFacesWithinABox) {
   // conditions twice as long.
   const std::vector<Face> block{{V2(0, 1), V2(1, 1), 0}, {V2(0, 0), V2(1, 0), 2}};
   const std::vector<Face> beyond{{V2(1.1, 0), V2(1.1, 2), 0}, {V2(-0.1, 0), V2(-0.1, 2), 2}};
-  const FaceBox box{V2(0, 0), V2(1, 1)};
+  const FaceBox box{SectionAxes(), V2(0, 0), V2(1, 1)};
   const struct {
     const char* what;
     bool blockFaces, beyondFaces;
@@ -150,7 +151,7 @@ TEST(IncreasedResistance, FlowDirectionFromTheFacesWithinABox) {
     };
     if (c.blockFaces) add(block);
     if (c.beyondFaces) add(beyond);
-    EXPECT_EQ(find_flow_direction_hint(g, 0, 2, c.within), c.hint);
+    EXPECT_EQ(find_flow_direction_hint(g, 0, 2, SectionAxes(), c.within), c.hint);
   }
 }
 
@@ -347,14 +348,18 @@ TEST(IncreasedResistanceValidator, ZoneFollowsTheConditionsFaces) {
     arch_from_to(*w.source, V2(0.2, 0.2), V2(0, 0.2))->boundaryID = 2;
     w.params->SetParameter("active", true);
     w.global->SetParameter("flow_direction_hint", hint);
-    EXPECT_EQ(w.ir->FindFlowDirectionHint(), 1);
+    const HeatFlowDirection found = w.ir->FindHeatFlowDirection();
+    EXPECT_EQ(found.hint, 1);
+    EXPECT_TRUE(found.found);
     ASSERT_TRUE(w.ir->Validate());
     EXPECT_NEAR(w.length_with(1), 0.02, 1e-12);
   }
   Wired w;
-  EXPECT_EQ(w.ir->FindFlowDirectionHint(), -1) << "no exterior face: the setting decides";
+  w.global->SetParameter("flow_direction_hint", 3);
+  EXPECT_FALSE(w.ir->FindHeatFlowDirection().found) << "no exterior face: the setting decides";
+  EXPECT_EQ(w.ir->FindHeatFlowDirection().hint, 3);
   auto lone = boost::make_shared<BoundaryIncreasedResistanceValidator>("increased_resistance");
-  EXPECT_EQ(lone->FindFlowDirectionHint(), -1) << "no boundary input";
+  EXPECT_FALSE(lone->FindHeatFlowDirection().found) << "no boundary input";
 }
 
 TEST(IncreasedResistanceValidator, FailingInputAndMissingLinks) {

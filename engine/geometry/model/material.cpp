@@ -96,10 +96,20 @@ ci::math::vec2<double> Material::GetConductivity(double t) const {
   return {kx, ky};
 }
 
+Material::ConductivityMatrix Material::GetConductivityMatrix(double t) const {
+  const ci::math::vec2<double> k = GetConductivity(t);
+  const ci::math::vec2<double>& u = conductivity_axis;
+  if (u.x == 1.0 && u.y == 0.0) return {k.x, k.y, 0.0};
+  // R diag(kx, ky) R^T with R's columns u and its quarter turn.
+  return {k.x * u.x * u.x + k.y * u.y * u.y, k.x * u.y * u.y + k.y * u.x * u.x, (k.x - k.y) * u.x * u.y};
+}
+
 ci::math::vec2<double> Material::GetConductivityTensor(const ci::math::vec2<double>& d, double t) const {
   const ci::math::vec2<double> k = GetConductivity(t);
-  // Diagonal of A^T diag(kx, ky) A with A's columns (a, b) and (-b, a).
-  const double a = d.x, b = d.y;
+  // Diagonal of A^T diag(kx, ky) A with A's columns (a, b) and (-b, a),
+  // (a, b) the direction in the conductivity's own axes.
+  const ci::math::vec2<double>& u = conductivity_axis;
+  const double a = d.x * u.x + d.y * u.y, b = d.y * u.x - d.x * u.y;
   return {k.x * a * a + k.y * b * b, k.x * b * b + k.y * a * a};
 }
 

@@ -100,14 +100,33 @@ class Material {
   std::wstring notes;
   CurveBuilder dy_conductivity_x;  // conductivity over temperature (degrees Celsius)
   CurveBuilder dy_conductivity_y;
+  // The axis the x conductivity holds along, the y conductivity along its
+  // quarter turn counter-clockwise: the drawing's x, but for a cavity of a
+  // section turned off the drawing's axes, measured along that section's
+  // own axes. Neither stored nor compared: every run measures its cavities
+  // afresh.
+  ci::math::vec2<double> conductivity_axis{1.0, 0.0};
+
+  // The conductivity tensor in the drawing's axes: the heat flux of a
+  // temperature gradient g is -Apply(g). Without a turned axis, xy is 0 and
+  // Apply is exactly (xx g.x, yy g.y).
+  struct ConductivityMatrix {
+    double xx = 0.0, yy = 0.0, xy = 0.0;
+    ci::math::vec2<double> Apply(const ci::math::vec2<double>& g) const {
+      return {xx * g.x + xy * g.y, xy * g.x + yy * g.y};
+    }
+  };
 
   Material();
   Material(const Material&) = default;
   Material& operator=(const Material&) = default;
   virtual ~Material();
 
-  // Conductivity (x, y) at temperature t in degrees Celsius.
+  // Conductivity (x, y) at temperature t in degrees Celsius, along the
+  // conductivity axis and its quarter turn.
   ci::math::vec2<double> GetConductivity(double t) const;
+  // The tensor of that conductivity in the drawing's axes.
+  ConductivityMatrix GetConductivityMatrix(double t) const;
   // Diagonal of the conductivity tensor turned into the frame of direction d
   // (along d, across d); d is expected to be a unit vector.
   ci::math::vec2<double> GetConductivityTensor(const ci::math::vec2<double>& d, double t) const;

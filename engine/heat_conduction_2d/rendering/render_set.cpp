@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace ci::heat_conduction_2d {
@@ -268,11 +269,11 @@ void SimulationRenderingData::BuildFluxMagnitudeMap() {
     r.vertices.clear();
     // Per position: one vertex per conductivity pair met there, so that the
     // magnitude may jump across a material border.
-    std::vector<std::map<std::pair<double, double>, std::uint32_t>> at(positions.size());
+    std::vector<std::map<std::tuple<double, double, double>, std::uint32_t>> at(positions.size());
     std::vector<double> weighted, weight;
     for (const auto& cycle : data->cycles) {
-      const point lambda = cycle.material.GetConductivity(10.0);
-      const auto key = std::make_pair(lambda.x, lambda.y);
+      const auto lambda = cycle.material.GetConductivityMatrix(10.0);
+      const auto key = std::make_tuple(lambda.xx, lambda.yy, lambda.xy);
       for (unsigned t : cycle.triangle_indices) {
         if (t >= triangles.size() || coefficients.size() < k * (t + 1)) continue;
         const double* a = coefficients.data() + k * t;
@@ -319,7 +320,7 @@ void SimulationRenderingData::BuildFluxArrows() {
   const std::size_t k = result->NodesPerTriangle();
   const auto& positions = data->positions;
   for (const auto& cycle : data->cycles) {
-    const point lambda = cycle.material.GetConductivity(10.0);
+    const auto lambda = cycle.material.GetConductivityMatrix(10.0);
     for (unsigned t : cycle.triangle_indices) {
       if (t >= triangles.size() || k == 0 || coefficients.size() < k * (t + 1)) continue;
       point m;

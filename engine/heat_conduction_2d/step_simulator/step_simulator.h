@@ -165,8 +165,8 @@ class StepSimulator {
   sim::fem::conductivity_t TriangleConductivity(unsigned t) const {
     double temperature = 10.0;
     if (t < triangle_temperatures.size()) temperature = triangle_temperatures[t];
-    const auto k = data->cycles[data->triangles[t].cycle_id].material.GetConductivity(temperature);
-    return sim::fem::conductivity_t(k.x, k.y);
+    const auto k = data->cycles[data->triangles[t].cycle_id].material.GetConductivityMatrix(temperature);
+    return sim::fem::conductivity_t(k.xx, k.yy, k.xy);
   }
 
   progress_function_t progress_function;

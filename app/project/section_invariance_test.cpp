@@ -1,0 +1,179 @@
+// A change that changes no physics changes no figure: every shipped sample
+// and an aluminium frame with a thermal break, three cavities and two
+// section lines (testdata/frame3.kdn), moved, turned in steps of 15
+// degrees, mirrored by each mirror command and by a scale of -1, and with
+// their areas listed in another order, give the L2D they give as they are
+// within 0.1 %, and a frame gives its Uf, bf, bp and dp (or no frame
+// figures, with the reason); and the sections without a frame give it with
+// their conditions replaced by equal ones of the user's. Turned by 30 degrees the window-frame sample
+// gave Uf 4.02, the plain wall L2D 0.489 instead of 0.3426; moved up by
+// 0.5 m the frame lost 0.7 % of its L2D; a scale of -1 lost every area and
+// condition; turned by 90 degrees and mirrored a frame's widths followed the
+// order of its areas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/project/testing/sample_project.h"
+#include "app/project/transformation.h"
+#include "engine/geometry/algorithms/fill_region.h"
+#include "engine/heat_conduction_2d/boundary_condition.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using ci::ParameterMap;
+using testing::Sample;
+using P = ci::math::vec2<double>;
+using F = ci::math::vec2<float>;
+namespace hc = ci::heat_conduction_2d;
+
+ParameterMap variant(const char* name, ParameterMap entries = {}) {
+  entries["__descriptor_name__"] = std::string(name);
+  return ParameterMap{{"transformation", entries}};
+}
+
+// What a run shows of a section.
+struct InvariantFigures {
+  double lf2d = NAN, uf = NAN, bf = NAN, bp = NAN, dp = NAN;
+  std::wstring frameCheck;
+  static InvariantFigures Of(const Sample& s) {
+    return {s.Figure("lf2d"), s.Figure("uf"), s.Figure("bf"), s.Figure("bp"), s.Figure("dp"), s.Text("frame_check")};
+  }
+};
+
+void expect_same(const InvariantFigures& got, const InvariantFigures& want) {
+  EXPECT_NEAR(got.lf2d, want.lf2d, 1e-3 * want.lf2d) << "L2D within 0.1 %";
+  if (std::isnan(want.uf)) {
+    EXPECT_TRUE(std::isnan(got.uf)) << "no Uf where the section as it is has none";
+    return;
+  }
+  if (std::isnan(got.uf)) {
+    // No frame figures is right only with the reason.
+    EXPECT_FALSE(got.frameCheck.empty()) << "no Uf and no reason";
+    ADD_FAILURE() << "no frame figures: " << std::string(got.frameCheck.begin(), got.frameCheck.end());
+    return;
+  }
+  EXPECT_NEAR(got.uf, want.uf, 1e-3 * want.uf) << "Uf within 0.1 %";
+  // The widths are measured on the drawing, turned in single precision.
+  EXPECT_NEAR(got.bf, want.bf, 1e-6);
+  EXPECT_NEAR(got.bp, want.bp, 1e-6);
+  EXPECT_NEAR(got.dp, want.dp, 1e-6);
+}
+
+// The areas filled again in the reverse order of the list (each at a point
+// inside it, with its material), as a user filling them in another order
+// leaves them.
+void refill_in_reverse(const Sample& s) {
+  const auto& graph = *s.project->GetValidatorGraph();
+  ASSERT_TRUE(graph.GetConstructionBranch(0, 0)->Validate());
+  const auto lines = hc::testing::drawn_graph_of<hc::lines_graph_t>(graph.GetConstructionChainNode(0));
+  const auto areas = hc::testing::drawn_graph_of<hc::areas_graph_t>(graph.GetBranchHead(0, 0));
+  // The generated adiabatic areas, filled from their seeds, stay.
+  std::vector<std::pair<P, hc::Material>> fills;
+  std::vector<hc::areas_graph_t::Cycle*> drawn;
+  for (auto* c : areas->cycles)
+    if (c && !c->parent && !c->containedPoints.empty()) {
+      fills.emplace_back(c->containedPoints.front(), static_cast<const hc::Material&>(*c));
+      drawn.push_back(c);
+    }
+  ASSERT_FALSE(fills.empty());
+  const std::size_t before = areas->cycles.size();
+  areas->RemoveCycles(drawn);
+  for (auto it = fills.rbegin(); it != fills.rend(); ++it)
+    ASSERT_NE(ci::geometry::fill_region_at_point(*lines, *areas, it->first, it->second), nullptr);
+  ASSERT_EQ(areas->cycles.size(), before);
+  graph.GetBranchOutput(0, 0, 0)->Invalidate();
+}
+
+// Every condition the edges carry replaced by an equal one of the user's
+// (a copy under a new id and name), on the same edges.
+void replace_conditions(const Sample& s) {
+  const auto d = s.Drawing();
+  ASSERT_TRUE(d.graph->GetBranchOutput(0, 0, 0)->Validate());
+  const auto boundary = hc::testing::drawn_graph_of<hc::boundary_graph_t>(d.graph->GetBranchOutputHead(0, 0, 0));
+  std::set<int> used;
+  for (const auto* a : boundary->arches)
+    if (a->boundaryID >= 0) used.insert(a->boundaryID);
+  ASSERT_GE(used.size(), 2u);
+  for (int id : used) {
+    ParameterMap c = s.Condition(id)->GetParameterMap();
+    const int mine = static_cast<int>(d.Dictionary()->GetGroup("boundaries").size());
+    c["id"] = mine;
+    c["name"] = ci::parameter_value<std::wstring>("name", c) + L" (mine)";
+    auto v = boost::make_shared<ci::ParameterMapAlgorithmValidator>("boundary", hc::boundary_condition_descriptors());
+    v->SetParameterMap(c, false);
+    d.Dictionary()->Add(v, "boundaries", std::to_string(mine));
+    s.Relabel(id, mine);
+  }
+}
+
+enum class Kind { kTransformation, kReorderedAreas, kUsersConditions };
+
+struct Change {
+  std::string what;
+  Kind kind = Kind::kTransformation;
+  ParameterMap transformation;
+};
+
+std::vector<Change> changes() {
+  std::vector<Change> list;
+  const Kind t = Kind::kTransformation;
+  list.push_back({"moved by (0.3, 0.7)", t, variant("__traslation__", {{"traslation", F(0.3f, 0.7f)}})});
+  for (int degrees = 15; degrees < 360; degrees += 15)
+    list.push_back({"turned by " + std::to_string(degrees), t,
+                    variant("__rotation__", {{"rotation", float(degrees)}, {"center", F(0.1f, -0.2f)}})});
+  list.push_back({"horizontal mirror", t, variant("__h_mirror__")});
+  list.push_back({"vertical mirror", t, variant("__v_mirror__")});
+  list.push_back({"scale (-1, 1)", t, variant("__scale__", {{"scale", F(-1, 1)}})});
+  list.push_back({"scale (1, -1)", t, variant("__scale__", {{"scale", F(1, -1)}})});
+  list.push_back({"scale (-1, -1)", t, variant("__scale__", {{"scale", F(-1, -1)}})});
+  list.push_back({"areas filled in reverse order", Kind::kReorderedAreas, {}});
+  list.push_back({"conditions replaced by equal ones of the user's", Kind::kUsersConditions, {}});
+  return list;
+}
+
+// Each change from the section as it opens, at the quality the sample is
+// saved with (a new project's).
+void expect_invariant(const std::filesystem::path& file) {
+  const InvariantFigures as_is = [&] {
+    const Sample s(file);
+    s.Simulate();
+    return InvariantFigures::Of(s);
+  }();
+  ASSERT_GT(as_is.lf2d, 0.0);
+  EXPECT_TRUE(as_is.frameCheck.empty()) << std::string(as_is.frameCheck.begin(), as_is.frameCheck.end());
+  for (const Change& c : changes()) {
+    // The frame procedure takes its conditions' roles from the
+    // increased-resistance settings, which name the ones it ships with.
+    if (c.kind == Kind::kUsersConditions && !std::isnan(as_is.uf)) continue;
+    SCOPED_TRACE(c.what);
+    const Sample s(file);
+    if (c.kind == Kind::kReorderedAreas)
+      refill_in_reverse(s);
+    else if (c.kind == Kind::kUsersConditions)
+      replace_conditions(s);
+    else
+      ci::transformation_descriptor(s.project, 0, c.transformation, {});
+    s.Simulate();
+    expect_same(InvariantFigures::Of(s), as_is);
+  }
+}
+
+std::filesystem::path sample(const char* name) { return std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples" / name; }
+
+TEST(SectionInvariance, PlainWall) { expect_invariant(sample("plain_wall.kdp")); }
+TEST(SectionInvariance, InsulatedWallCorner) { expect_invariant(sample("insulated_wall_corner.kdp")); }
+TEST(SectionInvariance, WallWithConcreteColumn) { expect_invariant(sample("wall_with_concrete_column.kdp")); }
+TEST(SectionInvariance, WindowFrame) { expect_invariant(sample("window_frame.kdp")); }
+TEST(SectionInvariance, AluminiumFrameWithThreeCavities) {
+  expect_invariant(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/frame3.kdn");
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

@@ -1,0 +1,138 @@
+#include "engine/geometry/boundary/heat_flow_direction.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ci::geometry {
+
+namespace {
+
+using point = ci::math::vec2<double>;
+
+constexpr double kQuarter = M_PI / 2;
+// Directions within this of each other (radians) are one: far below any
+// angle drawn on purpose, far above the rounding of a turned drawing.
+constexpr double kSameDirection = 1e-6;
+
+// The angle of a direction taken a multiple of a quarter turn into
+// [-45, 45) degrees; exactly 0 for a direction along x or y.
+double reduced_angle(const point& d) {
+  double a = std::atan2(d.y, d.x);
+  while (a >= kQuarter / 2) a -= kQuarter;
+  while (a < -kQuarter / 2) a += kQuarter;
+  return a;
+}
+
+}  // namespace
+
+point flow_direction_from_hint(int hint) {
+  switch (hint) {
+    case 0:
+      return {0, -1};
+    case 1:
+      return {0, 1};
+    case 2:
+      return {-1, 0};
+    default:
+      return {1, 0};
+  }
+}
+
+int SectionAxes::NearestHint(const point& d) const {
+  const point q = ToLocal(d);
+  if (q.x == 0.0 && q.y == 0.0) return -1;
+  if (std::abs(q.y) >= std::abs(q.x)) return q.y < 0 ? 0 : 1;
+  return q.x < 0 ? 2 : 3;
+}
+
+int SectionAxes::AxisHint(const point& d) const {
+  const point q = ToLocal(d);
+  const double x = std::abs(q.x), y = std::abs(q.y);
+  const double major = std::max(x, y), minor = std::min(x, y);
+  // Within 40 degrees of an axis: 5 degrees clear of the diagonal.
+  static const double kClearMargin = std::tan(40.0 * M_PI / 180.0);
+  if (!(major > 0) || minor > major * kClearMargin) return -1;
+  return NearestHint(d);
+}
+
+SectionAxes find_section_axes(const std::vector<std::pair<point, double>>& edges) {
+  struct Sample {
+    double angle, weight;
+  };
+  std::vector<Sample> samples;
+  samples.reserve(edges.size());
+  for (const auto& [d, length] : edges)
+    if (length > 0.0 && std::isfinite(length) && std::isfinite(d.x) && std::isfinite(d.y) && (d.x != 0 || d.y != 0))
+      samples.push_back({reduced_angle(d), length});
+  if (samples.empty()) return SectionAxes();
+  std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.angle < b.angle; });
+  // The window of directions [a_i, a_i + kSameDirection] of the greatest
+  // length; the angles wrap at +-45 degrees, so the list is walked a
+  // second time a quarter turn on.
+  const std::size_t n = samples.size();
+  auto angle_at = [&](std::size_t k) { return samples[k % n].angle + (k >= n ? kQuarter : 0.0); };
+  std::size_t bestFirst = 0, bestEnd = 1;
+  double bestWeight = -1.0, bestDistance = 0.0;
+  double weight = 0.0;
+  std::size_t end = 0;
+  for (std::size_t first = 0; first < n; ++first) {
+    if (end < first) {
+      end = first;
+      weight = 0.0;
+    }
+    while (end < first + n && angle_at(end) <= angle_at(first) + kSameDirection) weight += samples[end++ % n].weight;
+    // Ties go to the axes nearest the drawing's own.
+    const double distance = std::abs(angle_at(first));
+    if (weight > bestWeight || (weight == bestWeight && distance < bestDistance)) {
+      bestWeight = weight;
+      bestDistance = distance;
+      bestFirst = first;
+      bestEnd = end;
+    }
+    weight -= samples[first].weight;
+  }
+  // The cluster's length-weighted mean angle, from its first member.
+  const double base = angle_at(bestFirst);
+  double sum = 0.0, total = 0.0;
+  for (std::size_t k = bestFirst; k < bestEnd; ++k) {
+    sum += (angle_at(k) - base) * samples[k % n].weight;
+    total += samples[k % n].weight;
+  }
+  double angle = base + (total > 0.0 ? sum / total : 0.0);
+  while (angle > kQuarter / 2) angle -= kQuarter;
+  while (angle <= -kQuarter / 2) angle += kQuarter;
+  if (std::abs(angle) <= kSameDirection) return SectionAxes();
+  return SectionAxes(point(std::cos(angle), std::sin(angle)));
+}
+
+int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to, const SectionAxes& axes,
+                             const FaceBox* within) {
+  if (from == to) return -1;
+  point sum[2] = {{0, 0}, {0, 0}};
+  double weight[2] = {0, 0};
+  for (const auto* a : graph.arches) {
+    const int k = a->boundaryID == from ? 0 : a->boundaryID == to ? 1 : -1;
+    if (k < 0 || !(a->length > 0)) continue;
+    if (within && !(within->Contains(a->v1) && within->Contains(a->v2))) continue;
+    sum[k] = sum[k] + (a->v1 + a->v2) * (0.5 * a->length);
+    weight[k] += a->length;
+  }
+  if (weight[0] <= 0 || weight[1] <= 0) return -1;
+  return axes.AxisHint(sum[1] * (1.0 / weight[1]) - sum[0] * (1.0 / weight[0]));
+}
+
+HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, const SectionAxes& axes, int from,
+                                             int to, int hint, const FaceBox* within) {
+  HeatFlowDirection d;
+  d.axes = axes;
+  const int found = faces ? find_flow_direction_hint(*faces, from, to, axes, within) : -1;
+  if (found >= 0) {
+    d.hint = found;
+    d.found = true;
+  } else {
+    d.hint = axes.NearestHint(flow_direction_from_hint(hint));
+  }
+  return d;
+}
+
+}  // namespace ci::geometry

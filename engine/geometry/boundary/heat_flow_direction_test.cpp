@@ -1,0 +1,147 @@
+// Guards the one place the heat-flow direction is decided: the axes a
+// section is drawn along (exactly the drawing's own for an upright
+// drawing, the turned ones for a turned drawing, whatever short edges
+// drawn at other angles), the direction the conditions' faces give in
+// those axes by one rule (the nearest axis direction, 5 degrees clear of a
+// diagonal) and the setting where they give none. A frame turned by 30
+// degrees was measured along the drawing's axes (its Uf 4.02 instead of
+// 1.28), one turned by 45 degrees found no direction at all.
+#include "engine/geometry/boundary/heat_flow_direction.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace ci::geometry {
+namespace {
+
+using P = ci::math::vec2<double>;
+using Edges = std::vector<std::pair<P, double>>;
+
+P turned(double degrees, P p = P(1, 0)) {
+  const double a = degrees * M_PI / 180.0;
+  return P(p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a));
+}
+
+// The edges of a 0.35 x 1 wall outline turned by `degrees`, each way round.
+Edges wall(double degrees) {
+  return {{turned(degrees, P(1, 0)), 0.35},
+          {turned(degrees, P(0, 1)), 1.0},
+          {turned(degrees, P(-1, 0)), 0.35},
+          {turned(degrees, P(0, -1)), 1.0}};
+}
+
+// Whether the axes are those turned by `degrees`, up to a quarter turn.
+bool axes_turned_by(const SectionAxes& axes, double degrees) {
+  const P u = turned(degrees);
+  const double along = axes.First().x * u.x + axes.First().y * u.y;
+  const double across = axes.First().x * u.y - axes.First().y * u.x;
+  return std::abs(along * across) < 1e-12;
+}
+
+TEST(SectionAxes, FoundFromTheDirectionsOfMostLength) {
+  EXPECT_TRUE(find_section_axes(Edges{}).Upright()) << "nothing drawn: the drawing's axes";
+  EXPECT_TRUE(find_section_axes(wall(0)).Upright());
+  EXPECT_TRUE(find_section_axes(wall(90)).Upright());
+  EXPECT_TRUE(find_section_axes(wall(180)).Upright());
+  for (double degrees : {15.0, 30.0, 45.0, 60.0, -75.0, 89.9, 0.01}) {
+    SCOPED_TRACE(degrees);
+    const SectionAxes axes = find_section_axes(wall(degrees));
+    EXPECT_FALSE(axes.Upright());
+    EXPECT_TRUE(axes_turned_by(axes, degrees));
+    EXPECT_GT(axes.Degrees(), -45.0 - 1e-9);
+    EXPECT_LE(axes.Degrees(), 45.0 + 1e-9);
+  }
+  // Turned by 90 degrees in single precision: within a rounding of upright.
+  const float quarter = 90.0f / 180.0f * 3.1415927f;
+  EXPECT_TRUE(find_section_axes(wall(double(quarter) * 180.0 / M_PI)).Upright());
+
+  // An upright frame with a drafted lip and a 45-degree chamfer keeps the
+  // drawing's axes: they carry most of the length.
+  Edges frame = wall(0);
+  frame.push_back({turned(0.3), 0.2});
+  frame.push_back({turned(45), 0.3});
+  EXPECT_TRUE(find_section_axes(frame).Upright());
+  // Edges of no length or no direction count for nothing.
+  frame.push_back({P(0, 0), 5.0});
+  frame.push_back({turned(20), 0.0});
+  EXPECT_TRUE(find_section_axes(frame).Upright());
+  // Where turned edges carry more length, they decide.
+  Edges more = wall(30);
+  more.push_back({P(1, 0), 1.0});
+  EXPECT_TRUE(axes_turned_by(find_section_axes(more), 30));
+}
+
+// The faces' direction and the solved heat's follow one rule in the axes:
+// the nearest of the four directions, 40 degrees at most off it.
+TEST(SectionAxes, AxisHintAndNearestHint) {
+  const SectionAxes upright;
+  EXPECT_EQ(upright.AxisHint(P(0, -1)), 0);
+  EXPECT_EQ(upright.AxisHint(P(0, 1)), 1);
+  EXPECT_EQ(upright.AxisHint(P(-1, 0)), 2);
+  EXPECT_EQ(upright.AxisHint(P(1, 0)), 3);
+  EXPECT_EQ(upright.AxisHint(P(0, 0)), -1);
+  EXPECT_EQ(upright.AxisHint(turned(39.0)), 3);
+  EXPECT_EQ(upright.AxisHint(turned(41.0)), -1) << "near a diagonal: no clear direction";
+  EXPECT_EQ(upright.NearestHint(turned(41.0)), 3);
+  const SectionAxes axes(turned(30));
+  for (int hint = 0; hint < 4; ++hint) {
+    SCOPED_TRACE(hint);
+    const P d = axes.Direction(hint);
+    EXPECT_NEAR(std::hypot(d.x, d.y), 1.0, 1e-15);
+    EXPECT_EQ(axes.AxisHint(d), hint);
+    const P back = axes.ToWorld(axes.ToLocal(P(0.3, -0.7)));
+    EXPECT_NEAR(back.x, 0.3, 1e-15);
+    EXPECT_NEAR(back.y, -0.7, 1e-15);
+  }
+  EXPECT_EQ(axes.Direction(3), turned(30));
+  EXPECT_EQ(axes.AxisHint(P(1, 0)), 3) << "30 degrees off: still that direction";
+  EXPECT_EQ(axes.AxisHint(turned(75)), -1) << "45 degrees off the turned axes";
+  // A setting (a button in the drawing's axes) goes to the nearest
+  // direction of the section's axes.
+  EXPECT_EQ(axes.NearestHint(flow_direction_from_hint(2)), 2);
+  EXPECT_EQ(SectionAxes(turned(-40)).NearestHint(flow_direction_from_hint(0)), 0);
+  // The drawing's own axes map exactly.
+  EXPECT_EQ(upright.ToLocal(P(0.1, 0.7)), P(0.1, 0.7));
+  EXPECT_EQ(upright.ToWorld(P(0.1, 0.7)), P(0.1, 0.7));
+  EXPECT_EQ(flow_direction_from_hint(7), P(1, 0)) << "a value outside the buttons: left to right";
+}
+
+// A wall 0.35 thick turned by any angle: the interior face on the right in
+// the wall's own axes, the exterior on its left; the flow right to left in
+// those axes, found from the faces whatever the setting; only the faces
+// within a box count (the box in the axes); without faces, the setting.
+TEST(HeatFlowDirection, FromTheFacesInTheSectionsAxes) {
+  for (double degrees : {0.0, 15.0, 30.0, 45.0, -60.0}) {
+    SCOPED_TRACE(degrees);
+    const SectionAxes axes(turned(degrees));
+    boundary_graph_t g;
+    auto face = [&](P a, P b, int id) {
+      auto* arch = g.AddArch(g.AddNode(axes.ToWorld(a), true, 1e-12), g.AddNode(axes.ToWorld(b), true, 1e-12));
+      ASSERT_NE(arch, nullptr);
+      arch->boundaryID = id;
+    };
+    face(P(0.35, 0), P(0.35, 1), 0);
+    face(P(0, 1), P(0, 0), 2);
+    for (int setting : {0, 1, 2, 3}) {
+      const HeatFlowDirection d = decide_heat_flow_direction(&g, axes, 0, 2, setting);
+      EXPECT_TRUE(d.found);
+      EXPECT_EQ(d.hint, 2);
+      EXPECT_NEAR(d.Vector().x, -axes.First().x, 1e-15);
+      EXPECT_NEAR(d.Vector().y, -axes.First().y, 1e-15);
+    }
+    const FaceBox wallOnly{axes, P(-1e-9, -1e-9), P(0.35 + 1e-9, 1 + 1e-9)};
+    const FaceBox leftHalf{axes, P(-1e-9, -1e-9), P(0.2, 1 + 1e-9)};
+    EXPECT_EQ(find_flow_direction_hint(g, 0, 2, axes, &wallOnly), 2);
+    EXPECT_EQ(find_flow_direction_hint(g, 0, 2, axes, &leftHalf), -1) << "no interior face within";
+    const HeatFlowDirection set = decide_heat_flow_direction(&g, axes, 0, 2, 1, &leftHalf);
+    EXPECT_FALSE(set.found);
+    EXPECT_EQ(set.hint, axes.NearestHint(P(0, 1)));
+    EXPECT_FALSE(decide_heat_flow_direction(nullptr, axes, 0, 2, 3).found);
+  }
+}
+
+}  // namespace
+}  // namespace ci::geometry
