@@ -13,6 +13,7 @@
 #include "app/project/project_data.h"
 #include "app/main_window/project_file_commands.h"
 #include "app/scripting/material_by_name.h"
+#include "app/startup/outside_end.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/wide_path.h"
@@ -69,8 +70,10 @@ std::wstring MainWindowController::KeepUnsavedWork() {
 
 bool MainWindowController::EndUnstoppableScript(ScriptEnd why, int code) {
   // A user who pressed "Stop script" decides; a close (the user's or the
-  // script's own) has decided already, and a batch run has nobody to ask.
-  const bool ask = why == ScriptEnd::kStopIgnored && !Unattended() && !closeAfterScript_;
+  // script's own, or one from outside) has decided already, and a batch
+  // run has nobody to ask.
+  const bool ask = why == ScriptEnd::kStopIgnored && !Unattended() && !closeAfterScript_ && !outsideEnd_;
+  if (outsideEnd_ && !exitCodeAsked_) code = outside_end_code(*outsideEnd_);
   if (ask && !prompter_.Question(ci::translate("The script does not stop. End the program? The project's unsaved "
                                                "changes are kept in a copy."),
                                  ci::translate("Stop script")))
@@ -90,6 +93,32 @@ bool MainWindowController::EndUnstoppableScript(ScriptEnd why, int code) {
   if (why == ScriptEnd::kStopIgnored) kept = KeepUnsavedWork();
   if (ask) prompter_.Message(kept.empty() ? ended : ended + L"\n" + kept, ci::translate("Message"));
   if (programEnd_) programEnd_(changesLost_ && code == 0 ? 1 : code);
+  return true;
+}
+
+std::chrono::milliseconds MainWindowController::EndFromOutside(int signal) {
+  if (!outsideEnd_) outsideEnd_ = signal;
+  // The script gets the stop a close gives it, once; a script stopped
+  // already (its grace running, or its question open) is not waited for.
+  if (scripts_->Running() && !scripts_->Stopping()) {
+    scripts_->Stop();
+    return kStopGrace;
+  }
+  EndNow(*outsideEnd_);
+  return std::chrono::milliseconds(0);
+}
+
+void MainWindowController::EndNow(int signal) {
+  tasks_->StopAll();
+  tasks_->WaitForThreads();
+  KeepUnsavedWork();
+  const int code = exitCodeAsked_ ? exitCode_ : outside_end_code(signal);
+  if (programEnd_) programEnd_(changesLost_ && code == 0 ? 1 : code);
+}
+
+bool MainWindowController::CloseWaitsForTheScript() {
+  if (!scripts_->Running()) return false;
+  closeAfterRun_ = true;
   return true;
 }
 

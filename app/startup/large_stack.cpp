@@ -1,13 +1,55 @@
 #include "app/startup/large_stack.h"
 
-#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <exception>
+#include <utility>
 
 namespace Ombrelquasite {
 namespace {
+
+// A stack of `bytes` (rounded up to pages) with a guard below it into which
+// an overflow faults instead of writing into whatever lies below; the
+// attributes of a thread on it. False, nothing kept, where it cannot be had.
+struct GuardedStack {
+  void* memory = nullptr;
+  std::size_t mapped = 0;
+  pthread_attr_t attributes{};
+  bool ready = false;
+
+  explicit GuardedStack(std::size_t bytes) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    bytes = (bytes + page - 1) / page * page;
+    const std::size_t guard = 16 * page;
+    memory = mmap(nullptr, bytes + guard, PROT_READ | PROT_WRITE,
+                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (memory == MAP_FAILED) {
+      memory = nullptr;
+      return;
+    }
+    mapped = bytes + guard;
+    pthread_attr_init(&attributes);
+    ready = mprotect(memory, guard, PROT_NONE) == 0 &&
+            pthread_attr_setstack(&attributes, static_cast<char*>(memory) + guard, bytes) == 0;
+    if (!ready) {
+      pthread_attr_destroy(&attributes);
+      Unmap();
+    }
+  }
+  ~GuardedStack() {
+    if (ready) pthread_attr_destroy(&attributes);
+    Unmap();
+  }
+  // The memory stays mapped for a thread that still runs on it.
+  void* Keep() { return std::exchange(memory, nullptr); }
+  void Unmap() {
+    if (memory) munmap(memory, mapped);
+    memory = nullptr;
+  }
+  GuardedStack(const GuardedStack&) = delete;
+  GuardedStack& operator=(const GuardedStack&) = delete;
+};
 
 struct StackCall {
   const std::function<int()>* body = nullptr;
@@ -25,37 +67,55 @@ void* run_call(void* argument) {
   return nullptr;
 }
 
+void* run_body(void* argument) {
+  (*static_cast<std::function<void()>*>(argument))();
+  return nullptr;
+}
+
 }  // namespace
 
 int run_with_stack(std::size_t bytes, const std::function<int()>& body) {
-  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  bytes = (bytes + page - 1) / page * page;
-  const std::size_t guard = 16 * page;
-  void* memory = mmap(nullptr, bytes + guard, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
-  if (memory == MAP_FAILED) return body();
-  // The stack grows down into the guard: an overflow faults instead of
-  // writing into whatever lies below.
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  if (mprotect(memory, guard, PROT_NONE) != 0 ||
-      pthread_attr_setstack(&attributes, static_cast<char*>(memory) + guard, bytes) != 0) {
-    // No guard, or a thread that would take the default stack: the body
-    // runs here, as when the memory could not be had.
-    pthread_attr_destroy(&attributes);
-    munmap(memory, bytes + guard);
-    return body();
-  }
+  GuardedStack stack(bytes);
+  // No guard, or a thread that would take the default stack: the body runs
+  // here, as when the memory could not be had.
+  if (!stack.ready) return body();
   StackCall call;
   call.body = &body;
   pthread_t thread;
-  const bool started = pthread_create(&thread, &attributes, run_call, &call) == 0;
-  pthread_attr_destroy(&attributes);
-  if (started) pthread_join(thread, nullptr);
-  munmap(memory, bytes + guard);
+  const bool started = pthread_create(&thread, &stack.attributes, run_call, &call) == 0;
   if (!started) return body();
+  pthread_join(thread, nullptr);
   if (call.error) std::rethrow_exception(call.error);
   return call.result;
+}
+
+LargeStackThread::LargeStackThread(std::size_t bytes, std::function<void()> body) : body_(std::move(body)) {
+  GuardedStack stack(bytes);
+  if (stack.ready && pthread_create(&thread_, &stack.attributes, run_body, &body_) == 0) {
+    started_ = true;
+    mapped_ = stack.mapped;
+    memory_ = stack.Keep();
+    return;
+  }
+  started_ = pthread_create(&thread_, nullptr, run_body, &body_) == 0;
+}
+
+LargeStackThread::~LargeStackThread() { Join(); }
+
+void LargeStackThread::Join() {
+  if (!started_) return;
+  pthread_join(thread_, nullptr);
+  started_ = false;
+  if (memory_) munmap(memory_, mapped_);
+  memory_ = nullptr;
+}
+
+void LargeStackThread::Detach() {
+  if (!started_) return;
+  pthread_detach(thread_);
+  started_ = false;
+  // The stack stays mapped: the thread may still run on it.
+  memory_ = nullptr;
 }
 
 }  // namespace Ombrelquasite
