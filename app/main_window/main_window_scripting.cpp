@@ -2,6 +2,7 @@
 // object's material by name, the close of a batch run), kept apart from the
 // window's own commands.
 #include <algorithm>
+#include <utility>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -109,6 +110,8 @@ std::chrono::milliseconds MainWindowController::EndFromOutside(int signal) {
 }
 
 void MainWindowController::EndNow(int signal) {
+  // Once: the program end comes back only in tests.
+  if (std::exchange(endedNow_, true)) return;
   tasks_->StopAll();
   tasks_->WaitForThreads();
   KeepUnsavedWork();

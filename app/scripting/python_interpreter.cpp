@@ -127,9 +127,9 @@ void fit_recursion_to_stacks() {
 // programs (it execs in its child at once).
 void refuse_fork() {
   run_program_code("import os as _os, posix as _posix, errno as _errno\n"
-                   "def _refusing(name):\n"
+                   "def _refusing(name, eperm=_errno.EPERM):\n"
                    "    def refused(*args, **kwargs):\n"
-                   "        raise OSError(_errno.EPERM, name + '() is refused in the program\\'s scripts: the copy '\n"
+                   "        raise OSError(eperm, name + '() is refused in the program\\'s scripts: the copy '\n"
                    "                      'would run the program a second time over the same window and project; '\n"
                    "                      'subprocess runs other programs')\n"
                    "    refused.__name__ = name.rpartition('.')[2]\n"
