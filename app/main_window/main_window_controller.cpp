@@ -98,11 +98,6 @@ MainWindowController::MainWindowController(MainWindowView& view, TaskEventSink& 
   scripts_ = std::make_unique<ScriptSession>([this](const std::wstring& text) { view_.ShowScriptOutput(text); },
                                              this, [this](const std::wstring& text) { view_.ShowScriptErrors(text); });
   scripts_->SetRunEnded([this] {
-    // The script stopped for an end from outside has ended: so does the program.
-    if (outsideEnd_) {
-      EndNow(*outsideEnd_);
-      return;
-    }
     if (std::exchange(closeAfterRun_, false)) {
       view_.FinishClose();
       return;
@@ -279,7 +274,7 @@ void MainWindowController::OnSimulatorEvent(const SimulatorEventData& event) {
       RunScriptFile(event.text);
       break;
     case kEventEndFromOutside:
-      outside_end_taken(EndFromOutside(event.number));
+      EndFromOutside(event.number);
       break;
     case kEventWarning:
       if (showMessages_ && !warning_hidden(*settings_, ci::wide_to_utf8(event.key)))

@@ -212,11 +212,13 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // the settings saved. Without one (tests) the program goes on.
   void SetProgramEnd(std::function<void(int)> end) { programEnd_ = std::move(end); }
   // An end from outside (SIGTERM, SIGHUP, SIGINT: a logout, a closed
-  // terminal, kill): a close that cannot ask. A running script is stopped
-  // first and the program ends once it has (ended under it after the
-  // stop's grace when it goes on); otherwise, and when a script was
-  // stopped already, at once (EndNow). Answers how long the end may take.
-  std::chrono::milliseconds EndFromOutside(int signal);
+  // terminal, kill): a close that cannot ask, at once (EndNow), also under
+  // a running script (it is ended with the program: it may be in a call
+  // that never returns) and from inside a question the window asks.
+  void EndFromOutside(int signal);
+  // How long keeping the changes may take before the thread that watches
+  // for ends gives up waiting for this one.
+  static constexpr std::chrono::milliseconds kKeepingChanges{60000};
   // The end from outside without waiting for anything: the tasks stopped,
   // the project's unsaved changes kept as a batch run's end keeps them
   // (whatever the messages switch), and the program ended with the code a

@@ -1020,29 +1020,27 @@ TEST(MainWindowController, AnEndFromOutsideKeepsTheChangesWithoutAsking) {
   }
 }
 
-// A running script is stopped first, the end comes once its run has
-// ended; a second request does not wait for it.
-TEST(MainWindowController, AnEndFromOutsideStopsARunningScriptFirst) {
+// A running script does not hold the end back (it may be in a call that
+// never returns): the program ends at once, once.
+TEST(MainWindowController, AnEndFromOutsideDoesNotWaitForARunningScript) {
   testing::TempFolder tmp;
   const std::string script = (tmp.path() / "waits.py").string();
   std::ofstream(script) << "import time\nwhile True:\n    time.sleep(0.01)\n";
-  for (const int requests : {1, 2}) {
-    Window w;
-    std::vector<int> ended;
-    w.controller->SetProgramEnd([&](int code) { ended.push_back(code); });
-    int polls = 0;
-    bool endedDuringRun = false;
-    w.view.duringEvents = [&] {
-      if (++polls == 3)
-        for (int i = 0; i < requests; ++i)
-          w.controller->OnSimulatorEvent({kEventEndFromOutside, L"", L"", SIGTERM, false});
-      endedDuringRun = endedDuringRun || !ended.empty();
-    };
-    EXPECT_TRUE(w.controller->RunScriptFile(ci::utf8_to_wide(script)));
-    EXPECT_EQ(ended, std::vector<int>{128 + SIGTERM}) << requests;
-    // Once (in the tests the program goes on), at the run's end or at once.
-    EXPECT_EQ(endedDuringRun, requests == 2);
-  }
+  Window w;
+  std::vector<int> ended;
+  w.controller->SetProgramEnd([&](int code) { ended.push_back(code); });
+  int polls = 0;
+  std::vector<int> endedAtPoll;
+  w.view.duringEvents = [&] {
+    if (++polls == 3)
+      for (int i = 0; i < 2; ++i) {
+        w.controller->OnSimulatorEvent({kEventEndFromOutside, L"", L"", SIGTERM, false});
+        endedAtPoll.push_back(static_cast<int>(ended.size()));
+      }
+  };
+  EXPECT_TRUE(w.controller->RunScriptFile(ci::utf8_to_wide(script)));
+  EXPECT_EQ(ended, std::vector<int>{128 + SIGTERM});
+  EXPECT_EQ(endedAtPoll, (std::vector<int>{1, 1})) << "at the request, during the run";
 }
 
 // A batch run whose own script cannot be run (a mistyped name) says why on

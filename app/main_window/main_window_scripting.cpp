@@ -73,8 +73,7 @@ bool MainWindowController::EndUnstoppableScript(ScriptEnd why, int code) {
   // A user who pressed "Stop script" decides; a close (the user's or the
   // script's own, or one from outside) has decided already, and a batch
   // run has nobody to ask.
-  const bool ask = why == ScriptEnd::kStopIgnored && !Unattended() && !closeAfterScript_ && !outsideEnd_;
-  if (outsideEnd_ && !exitCodeAsked_) code = outside_end_code(*outsideEnd_);
+  const bool ask = why == ScriptEnd::kStopIgnored && !Unattended() && !closeAfterScript_;
   if (ask && !prompter_.Question(ci::translate("The script does not stop. End the program? The project's unsaved "
                                                "changes are kept in a copy."),
                                  ci::translate("Stop script")))
@@ -97,21 +96,20 @@ bool MainWindowController::EndUnstoppableScript(ScriptEnd why, int code) {
   return true;
 }
 
-std::chrono::milliseconds MainWindowController::EndFromOutside(int signal) {
+void MainWindowController::EndFromOutside(int signal) {
   if (!outsideEnd_) outsideEnd_ = signal;
-  // The script gets the stop a close gives it, once; a script stopped
-  // already (its grace running, or its question open) is not waited for.
-  if (scripts_->Running() && !scripts_->Stopping()) {
-    scripts_->Stop();
-    return kStopGrace;
-  }
+  // Keeping a large project's changes takes a while: the thread that
+  // watches for ends waits that long before it ends the program itself.
+  outside_end_taken(kKeepingChanges);
   EndNow(*outsideEnd_);
-  return std::chrono::milliseconds(0);
 }
 
 void MainWindowController::EndNow(int signal) {
   // Once: the program end comes back only in tests.
   if (std::exchange(endedNow_, true)) return;
+  // A running script goes with the program (stopped, where the program's
+  // end comes back: in tests).
+  scripts_->Stop();
   tasks_->StopAll();
   tasks_->WaitForThreads();
   KeepUnsavedWork();

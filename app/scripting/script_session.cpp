@@ -215,10 +215,6 @@ void ScriptSession::Stop() {
   }
 }
 
-bool ScriptSession::Stopping() const {
-  return running_ && (stoppedBeforeRun_ || (running_context_ && running_context_->Binding()->Stopped()));
-}
-
 void ScriptSession::Warn(const std::wstring& text) {
   if (!running_ || !running_context_) return;
   // For the script's own sys.stderr: where the script (or whoever runs it)

@@ -72,8 +72,6 @@ class ScriptSession {
   // way has ended; nothing when no script runs.
   void Warn(const std::wstring& text);
   bool Running() const { return running_; }
-  // A stop was asked of the running script (its grace is running).
-  bool Stopping() const;
   // True, after a line saying why, when no run may start now: one is under
   // way (starting another would destroy its context) or Python is missing.
   bool RefuseWhileRunning();

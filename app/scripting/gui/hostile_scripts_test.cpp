@@ -431,7 +431,7 @@ print('simulated', MainFrame.simulate())
     {"HangUpFromOutside", "SIGHUP from outside (the terminal closed)", "ready()\ntime.sleep(3600)\n", Asker::kHangUp,
      129, 4, {kKept}},
     {"TermWhileHoldingTheLock", "SIGTERM from outside while a C call holds the interpreter's lock",
-     "import itertools\nready()\nsum(itertools.repeat(1, 10 ** 12))\n", Asker::kTerm, 143, 6, {kEndedIt, kKept}},
+     "import itertools\nready()\nsum(itertools.repeat(1, 10 ** 12))\n", Asker::kTerm, 143, 4, {kKept}},
     {"TermFromTheScript", "SIGTERM the script sends itself",
      "asking()\nos.kill(os.getpid(), signal.SIGTERM)\ntime.sleep(3600)\n", Asker::kScript, 143, 4, {kKept}},
     {"HangUpFromTheScript", "SIGHUP the script sends itself",
