@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <utility>
 
 #include "app/project/testing/frame_project.h"
 #include "engine/geometry/mesh/simulation_mesh.h"
+#include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
 
@@ -59,7 +61,7 @@ TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
     EXPECT_NEAR(l1, (s.bf + s.bp) * u, 1e-4 * u);
     EXPECT_NEAR(number(r, "lf2d"), l1, 1e-4 * u) << "simulation 2 sees the same section";
     EXPECT_EQ(number(r, "in_ex_dt"), 20.0);
-    EXPECT_EQ(number(r, "internal_inc_r"), 0.20);
+    EXPECT_TRUE(r.at("internal_inc_r").empty()) << "no edge carries the increased interior condition";
     if (boxes == kNone) {
       // No frame width: no Uf (None in scripts), no psi, and the reason.
       for (const char* key : {"bf", "uf", "psi"}) EXPECT_TRUE(r.at(key).empty()) << key;
@@ -67,7 +69,7 @@ TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
                 L"The frame boxes give no frame width bf: no Uf.");
       EXPECT_EQ(binds(f.drawing.graph->GetSimulatorValidator()->GetDescriptors()),
                 (std::vector<std::string>{"frame_check", "lf2d", "flow_direction", "internal_t", "internal_r",
-                                          "internal_inc_r", "internal_hum", "external_t", "external_r", "in_ex_dt",
+                                          "internal_hum", "external_t", "external_r", "in_ex_dt",
                                           "simulation_1", "simulation_2"}));
       continue;
     }
@@ -80,7 +82,7 @@ TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
     EXPECT_NEAR(number(r, "psi"), 0.0, 1e-4 * u * s.bf);
     EXPECT_EQ(binds(f.drawing.graph->GetSimulatorValidator()->GetDescriptors()),
               (std::vector<std::string>{"psi", "lf2d", "uf", "ug", "bf", "bp", "dp", "flow_direction", "internal_t",
-                                        "internal_r", "internal_inc_r", "internal_hum", "external_t", "external_r",
+                                        "internal_r", "internal_hum", "external_t", "external_r",
                                         "in_ex_dt", "simulation_1", "simulation_2"}));
     EXPECT_EQ(ci::parameter_value<std::wstring>("flow_direction", r), L"top to bottom");
   }
@@ -284,17 +286,61 @@ TEST(FrameSimulationTask, FrameProcedurePreconditions) {
   }
 }
 
-// L2D: half the interior flows less the exterior one over dT; 0 at dT 0
-// and for a map without flows.
+// The sides record a run writes, for conditions given as (id,
+// temperature, resistance); 0 and 1 named for the interior, 2 and 3 for
+// the exterior, as a new project's settings name them.
+ParameterMap sides_record(std::initializer_list<std::tuple<int, double, double>> conditions) {
+  using namespace ci::heat_conduction_2d;
+  std::vector<SideCondition> list;
+  for (const auto& [id, t, r] : conditions) {
+    SideCondition c;
+    c.id = id;
+    c.name = L"Condition " + std::to_wstring(id);
+    c.setsTemperature = true;
+    c.temperature = t;
+    c.resistance = r;
+    list.push_back(c);
+  }
+  return sides_parameter_map(find_section_sides(list, SideRoles{{}, {0, 1}, {2, 3}}));
+}
+
+ParameterMap simulation_map(std::vector<double> q, ParameterMap sides) {
+  List flows;
+  for (double v : q) flows.push_back(ParameterMap{{"Q", v}});
+  return ParameterMap{{"advanced_results", ParameterMap{{"boundary", ParameterMap{{"tf_analysis", flows}}}}},
+                      {"sides", std::move(sides)}};
+}
+
+// L2D is the half difference of the flows into the interior side and out
+// of the exterior one over their temperatures' difference, whatever the
+// conditions' numbers (it read conditions 0, 1 and 2 by position, and the
+// exterior's flow as 0 where the cold face carried condition 3); none
+// where the edges give no two sides or the flows lack a side's row.
 TEST(FrameSimulationTask, L2DOfASimulation) {
-  auto simulation = [](std::vector<double> q) {
-    List flows;
-    for (double v : q) flows.push_back(ParameterMap{{"Q", v}});
-    return ParameterMap{{"advanced_results", ParameterMap{{"boundary", ParameterMap{{"tf_analysis", flows}}}}}};
+  const struct {
+    const char* what;
+    std::vector<double> q;
+    ParameterMap sides;
+    double l2d;  // NaN: none
+  } cases[] = {
+      {"interior, increased, exterior", {4.0, 1.0, -5.0}, sides_record({{0, 20, 0.13}, {1, 20, 0.2}, {2, 0, 0.04}}),
+       0.25},
+      {"the cold face on condition 3 at 5 degrees", {5.0, 0.0, 0.0, -5.0},
+       sides_record({{0, 20, 0.13}, {3, 5, 0.13}}), 5.0 / 15.0},
+      {"warmer outside", {-3.0, 0.0, 3.0}, sides_record({{0, 20, 0.13}, {2, 26, 0.04}}), 0.5},
+      {"one temperature", {0.0, 0.0, 0.0}, sides_record({{0, 20, 0.13}, {2, 20, 0.04}}), NAN},
+      {"the exterior's row missing", {4.0, 1.0}, sides_record({{0, 20, 0.13}, {2, 0, 0.04}}), NAN},
+      {"no sides record", {4.0, 1.0, -5.0}, ParameterMap(), NAN},
   };
-  EXPECT_DOUBLE_EQ(ComputeL2D(simulation({4.0, 1.0, -5.0}), 20.0), 0.25);
-  EXPECT_EQ(ComputeL2D(simulation({4.0, 1.0, -5.0}), 0.0), 0.0);
-  EXPECT_EQ(ComputeL2D(ParameterMap(), 20.0), 0.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double l2d = ComputeL2D(simulation_map(c.q, c.sides));
+    if (std::isnan(c.l2d))
+      EXPECT_TRUE(std::isnan(l2d)) << l2d;
+    else
+      EXPECT_NEAR(l2d, c.l2d, 1e-12);
+  }
+  EXPECT_TRUE(std::isnan(ComputeL2D(ParameterMap())));
   EXPECT_EQ(panel_suffix(0), "");
   EXPECT_EQ(panel_suffix(12), " 12");
 }
@@ -306,15 +352,13 @@ TEST(FrameSimulationTask, FailuresAndFallback) {
     bool outline;
     double panelConductivity;  // 0: simulation 1 cannot run
     bool stop;
-    int conditions;            // boundary conditions kept
     bool ok;
     bool simulation2;          // "simulation_2" and "psi" written
   };
   const Case cases[] = {
-      {"no panel element: simulation 1 alone", false, 0.035, false, 3, true, false},
-      {"simulation 1 refused after simulation 2", true, 0.0, false, 3, false, false},
-      {"stop during simulation 2", true, 0.035, true, 3, false, false},
-      {"two boundary conditions", true, 0.035, false, 2, false, false},
+      {"no panel element: simulation 1 alone", false, 0.035, false, true, false},
+      {"simulation 1 refused after simulation 2", true, 0.0, false, false, false},
+      {"stop during simulation 2", true, 0.035, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -324,7 +368,6 @@ TEST(FrameSimulationTask, FailuresAndFallback) {
     s.panelConductivity = c.panelConductivity;
     s.Draw(f.drawing);
     f.drawing.Advanced("linear", 1);
-    if (c.conditions < 3) f.drawing.Dictionary()->Remove("boundaries", "1");
     auto validator = f.project->GetValidatorGraph()->GetSimulatorValidator();
     if (c.stop) validator->SetFunctionRecursive([&](int, const std::wstring&) { validator->Cancel(); });
     EXPECT_EQ(f.Simulate(), c.ok) << f.drawing.Simulator().GetMessage();
@@ -340,9 +383,6 @@ TEST(FrameSimulationTask, FailuresAndFallback) {
     if (!c.ok) {
       EXPECT_TRUE(r.empty()) << "nothing of a failed or stopped run is left to show";
       EXPECT_TRUE(f.project->GetValidatorGraph()->GetSimulatorValidator()->GetDescriptors().empty());
-    }
-    if (c.conditions < 3) {
-      EXPECT_FALSE(f.drawing.Simulator().GetMessage().empty());
     }
   }
 }
@@ -383,8 +423,7 @@ TEST(FrameSimulationTask, NoDirectionNoFrameFigures) {
 // A project without a closed area (a new one, or lines that close none) is
 // not a section whose frame procedure failed: its run stops before the
 // frame procedure with a status of its own, which the window tells as a
-// hint without an "Error" box; a drawn section whose simulation gives too
-// few boundary flows still fails with that error.
+// hint without an "Error" box; a drawn section runs.
 TEST(FrameSimulationTask, NothingToSimulateIsNoError) {
   using ci::heat_conduction_2d::describe_simulation_failure;
   using ci::heat_conduction_2d::kSimulationNothingToSimulate;
@@ -475,10 +514,9 @@ class ScriptedSimulator : public ci::heat_conduction_2d::i_simulator_t,
   void GetBoundaryTiming(int, int, int, ParameterMap&) override {}
   bool Simulate(int, int, int, const std::vector<int>& modes, const parameter_list_t&, const ParameterMap&,
                 ParameterMap& results, parameter_list_t&, ci::heat_conduction_2d::task_progress_t) override {
-    List flows;
     const bool panel = !modes.empty() && modes.front() == 1;
-    for (double q : panel ? panelFlows : drawnFlows) flows.push_back(ParameterMap{{"Q", q}});
-    results["advanced_results"] = ParameterMap{{"boundary", ParameterMap{{"tf_analysis", flows}}}};
+    results = simulation_map(panel ? panelFlows : drawnFlows,
+                             sides_record({{0, 20, 0.13}, {1, 20, 0.2}, {2, 0, 0.04}}));
     return true;
   }
   double TemperatureAt(double, double) override { return 0.0; }
@@ -495,8 +533,8 @@ class ScriptedContext : public ci::i_unknown_t {
 
 // Over flows chosen by hand (dT 20): psi takes off Uf times the same frame
 // width that Uf divides by, whatever the number of frame boxes; flows
-// missing from a run fail the task without a Uf; a project gone while its
-// task runs raises bad_weak_ptr instead of crashing.
+// missing from a run give no L2D and no Uf, and say so; a project gone
+// while its task runs raises bad_weak_ptr instead of crashing.
 TEST(FrameSimulationTask, FrameValuesOverScriptedFlows) {
   auto context = boost::make_shared<ScriptedContext>();
   context->simulator->panelFlows = {16.0, 0.0, -16.0};  // L2 = 0.8
@@ -520,10 +558,9 @@ TEST(FrameSimulationTask, FrameValuesOverScriptedFlows) {
     context->simulator->drawnFlows = {20.0, -20.0};
     ParameterMap r;
     List d;
-    EXPECT_FALSE(f.Task().Run(context, {}, {}, r, d, {}));
-    EXPECT_FALSE(r.count("uf"));
-    EXPECT_FALSE(r.count("psi"));
-    EXPECT_TRUE(d.empty());
+    EXPECT_TRUE(f.Task().Run(context, {}, {}, r, d, {}));
+    for (const char* key : {"lf2d", "uf", "psi"}) EXPECT_TRUE(!r.count(key) || r.at(key).empty()) << key;
+    EXPECT_EQ(binds(d).front(), "lf2d_check");
     context->simulator->drawnFlows = {20.0, 0.0, -20.0};
   }
   auto project = FrameProject::Make();

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,40 @@ struct Sample {
     const ParameterMap& r = project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
     return r.count(key) ? ci::parameter_value<double>(key, r) : std::nan("");
   }
+  // The validator of the condition with that id.
+  boost::shared_ptr<ci::ParameterMapAlgorithmValidator> Condition(int id) const {
+    for (const auto& [key, weak] : Drawing().Dictionary()->GetGroup("boundaries")) {
+      auto v = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(weak.lock());
+      if (v && ci::parameter_value<int>("id", v->GetParameterMap()) == id) return v;
+    }
+    ADD_FAILURE() << "no condition " << id;
+    return {};
+  }
+  // Sets values of the condition's "flows" map.
+  void SetFlows(int id, const ParameterMap& values) const {
+    const auto v = Condition(id);
+    ParameterMap c = v->GetParameterMap();
+    for (const auto& [key, value] : values) boost::any_cast<ParameterMap&>(c["flows"])[key] = value;
+    v->SetParameterMap(c, false);
+  }
+  // Gives every edge carrying condition `from` the condition `to`, as the
+  // boundary tool does.
+  void Relabel(int from, int to) const {
+    const DrawnProject d = Drawing();
+    ASSERT_TRUE(d.graph->GetBranchOutput(0, 0, 0)->Validate());
+    auto boundary = ci::heat_conduction_2d::testing::drawn_graph_of<ci::heat_conduction_2d::boundary_graph_t>(
+        d.graph->GetBranchOutputHead(0, 0, 0));
+    int set = 0;
+    for (auto* arch : boundary->arches)
+      if (arch->boundaryID == from) {
+        arch->boundaryID = to;
+        ++set;
+      }
+    ASSERT_GT(set, 0);
+    ci::AlgorithmValidatorPtr increased = d.graph->GetBranchOutputHead(0, 0, 0);
+    ci::AlgorithmValidator::GetTypedOutput(increased, "increased_resistance_validator");
+    increased->Invalidate();
+  }
   // The figure again on the finer mesh.
   double Finer(const char* key) const {
     Drawing().Advanced("quadratic", 6, 0.01);
@@ -108,6 +144,89 @@ TEST(SampleProjects, PlainWallGivesTheOneDimensionalL2D) {
   s.Simulate();
   const double u = 1.0 / (kRsi + 0.10 / kEps + 0.25 / kFiredClay + kRse);
   EXPECT_NEAR(s.Figure("lf2d"), u * 1.0, 1e-3 * u);
+}
+
+// Guards L2D and its temperatures against conditions read by position:
+// the plain wall's cold face given condition 3, a condition of the user's,
+// or an exterior that follows the months, and condition 2 left on no edge
+// at the room's temperature, gave L2D 0.17, 0.13 (over 20 K where the run
+// had 15) or 0 with no word. Now L2D is the flow into the interior edges
+// over the difference of the two sides' temperatures at the run's time, the
+// wall's one-dimensional U with the exterior's own resistance; where the
+// edges give no two sides, none, with the reason.
+TEST(SampleProjects, PlainWallL2DBetweenTheSidesItsEdgesCarry) {
+  const double wall = 0.10 / kEps + 0.25 / kFiredClay;
+  const std::vector<float> months{2, 6, 9, 13, 17, 21, 24, 23, 19, 14, 8, 3};
+  const struct {
+    const char* what;
+    std::function<int(const Sample&)> coldFace;  // the id the cold face gets
+    double rse, te;                              // NaN: no L2D
+    const wchar_t* reason;
+  } cases[] = {
+      {"condition 2", [](const Sample&) { return 2; }, kRse, 0.0, L""},
+      {"condition 3", [](const Sample&) { return 3; }, 0.13, 0.0, L""},
+      {"condition 3 at 5 degrees",
+       [](const Sample& s) {
+         s.SetFlows(3, {{"air_temperature", 5.0}});
+         return 3;
+       },
+       0.13, 5.0, L""},
+      {"condition 3, condition 2 on no edge at 20 degrees",
+       [](const Sample& s) {
+         s.SetFlows(2, {{"air_temperature", 20.0}});
+         return 3;
+       },
+       0.13, 0.0, L""},
+      {"a condition of the user's",
+       [](const Sample& s) {
+         s.Drawing().Air(L"North face", -3.0, kRse);
+         return 4;
+       },
+       kRse, -3.0, L""},
+      {"condition 2 by month, February",
+       [&](const Sample& s) {
+         s.SetFlows(2, {{"air_temperature_type", std::string("per_month")}, {"air_temperature_per_month", months}});
+         auto timing = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+             s.Drawing().Dictionary()->Get("algorithm_parameters", "boundary_timing").lock());
+         timing->SetParameter("timing", ParameterMap{{"__descriptor_name__", std::string("__monthly__")},
+                                                     {"month", std::string("1")}});
+         return 2;
+       },
+       kRse, 6.0, L""},
+      {"a heat flow out of the cold face",
+       [](const Sample& s) {
+         s.Drawing().Condition(L"Cooling", "flow_rate", [](ParameterMap& f) { f["flow_rate"] = -5.0; });
+         return 4;
+       },
+       kRse, NAN,
+       L"The section's edges carry one temperature (20 \u00B0C); its heat comes from the flows imposed by "
+       L"\u201CCooling\u201D: no L2D."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Sample s("plain_wall.kdp");
+    s.Relabel(2, c.coldFace(s));
+    const ParameterMap& r = s.Simulate();
+    if (std::isnan(c.te)) {
+      for (const char* key : {"lf2d", "in_ex_dt", "external_t"}) EXPECT_TRUE(r.at(key).empty()) << key;
+      EXPECT_EQ(ci::parameter_value<std::wstring>("lf2d_check", r), c.reason);
+      continue;
+    }
+    EXPECT_EQ(r.count("lf2d_check"), 0u) << ci::parameter_value<std::wstring>("lf2d_check", r);
+    const double u = 1.0 / (kRsi + wall + c.rse), dT = 20.0 - c.te;
+    EXPECT_NEAR(s.Figure("lf2d"), u, 1e-3 * u) << "1 m of wall";
+    EXPECT_EQ(s.Figure("internal_t"), 20.0);
+    EXPECT_EQ(s.Figure("external_t"), c.te);
+    EXPECT_EQ(s.Figure("in_ex_dt"), dT);
+    EXPECT_EQ(s.Figure("external_r"), c.rse);
+    // The flow into the interior edges, as the run's table gives it.
+    const ParameterMap& first = boost::any_cast<const ParameterMap&>(r.at("simulation_1"));
+    const auto& rows = boost::any_cast<const std::vector<ParameterMap>&>(
+        boost::any_cast<const ParameterMap&>(
+            boost::any_cast<const ParameterMap&>(first.at("advanced_results")).at("boundary"))
+            .at("tf_analysis"));
+    EXPECT_NEAR(s.Figure("lf2d") * dT, ci::parameter_value<double>("Q", rows.at(0)), 1e-3 * u * dT);
+  }
 }
 
 TEST(SampleProjects, WallCornerAndColumnGiveTheFinerMeshsL2D) {

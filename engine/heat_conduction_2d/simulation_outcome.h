@@ -25,6 +25,7 @@ enum SimulationStatus : int {
   kSimulationElementError = 4,      // the section-element check failed
   kSimulationNothingToSimulate = 5, // the drawing has no closed area yet (a new project)
   kSimulationNoHeatFlow = 6,        // the edges' conditions set no two temperatures: no heat flows
+  kSimulationOutOfMemory = 7,       // an allocation failed; the text gives the size of the last mesh
 };
 
 }  // namespace ci::heat_conduction_2d
@@ -32,7 +33,7 @@ enum SimulationStatus : int {
 namespace ci {
 
 // Why the last run of a simulator failed: a status code, a text (for codes
-// 3 and 4, and for failures without a code of their own) and, for code 1,
+// 3, 4 and 6, and for failures without a code of their own) and, for code 1,
 // the offending area indices. Held by value in the simulator front object.
 class TaskOutcome {
  public:

@@ -246,6 +246,7 @@ bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& re
   results["simulation_result"] = in.result;
   results["simulation_analysis"] = in.analysis;
   results["boundary_variant"] = in.variant;
+  results["sides"] = in.sides;
   add_boundary_results(in, results, descriptors);
   return true;
 }

@@ -3,7 +3,7 @@
 // field completes, and the results map ("triangles", "dew_length",
 // "boundary_graph", "dictionary", "simulation_data", "dynamic_time_step",
 // "advanced_results", "simulation_result", "simulation_analysis",
-// "boundary_variant", and the boundary solver's "simulation_time_readable",
+// "boundary_variant", "sides", and the boundary solver's "simulation_time_readable",
 // "climatic_zone", "climatic_zone_alt", "monthly_couplings" and
 // "groups_readable"). A failed run (stopped, areas without conductivity)
 // still writes every key, from its final objects emptied.
@@ -46,6 +46,7 @@ struct SimulationOutputSource {
   simulation_analysis_ptr_t analysis;
   double time_step = 0.0;
   boost::function<bool(int)> boundary_used;  // the run's used-boundary question
+  ParameterMap sides;  // the interior and exterior sides (section_sides.h), stored as "sides"
 };
 
 // Replaces `descriptors` with the result panel's list; then, unless the

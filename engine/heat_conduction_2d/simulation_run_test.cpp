@@ -9,11 +9,16 @@
 #include <cmath>
 #include <cfloat>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "engine/core/program_log.h"
 #include "engine/heat_conduction_2d/boundary_results.h"
@@ -204,7 +209,7 @@ TEST(SimulationRun, ResultKeysSteadyAndDynamic) {
   ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
   const std::set<std::string> top{"triangles",       "dew_length",          "boundary_graph",     "dictionary",
                                   "simulation_data", "dynamic_time_step",   "advanced_results",   "simulation_result",
-                                  "simulation_analysis", "boundary_variant", "simulation_time_readable"};
+                                  "simulation_analysis", "boundary_variant", "simulation_time_readable", "sides"};
   std::set<std::string> steady = top;
   steady.insert({"climatic_zone", "climatic_zone_alt", "monthly_couplings", "groups_readable"});
   EXPECT_EQ(keys_of(r.results), steady);
@@ -319,49 +324,82 @@ TEST(SimulationRun, RefusalsLeaveTheResultsUntouched) {
 // run used to "succeed" with them. A steady run needs two temperatures that
 // differ on the edges it carries, or one temperature and an imposed flow;
 // a condition on no edge counts for nothing. Refused before any solve
-// (status 6) and leaving the results as they were.
+// (status 6), leaving the results as they were, with the advice that fits
+// what the edges carry (it told to assign the exterior condition where it
+// was assigned at the room's temperature).
 TEST(SimulationRun, EdgesThatDriveNoHeatAreRefused) {
-  // Each case gives the slab's lower face a condition (the upper one keeps
-  // condition 0, the interior at 20 °C): the id it answers.
+  // Each case gives the slab's faces conditions (the upper one keeps
+  // condition 0, the interior at 20 °C, unless `top` says otherwise): the
+  // lower face's id.
   struct Case {
     const char* name;
     std::function<int(DrawnProject&)> bottom;
     bool runs;
+    const char* advice;  // the end of the refusal's text
+    int top = 0;
   };
+  const char* exterior = "that sets a temperature is \u201CInterior\u201D (20 \u00B0C). Assign the exterior condition to its "
+                         "outer edges.";
   const Case cases[] = {
-      {"interior and exterior", [](DrawnProject&) { return 2; }, true},
-      {"interior on both faces", [](DrawnProject&) { return 0; }, false},
-      {"the increased interior: the same 20 °C", [](DrawnProject&) { return 1; }, false},
-      {"the exterior at 20 °C",
-       [](DrawnProject& p) {
-         p.Air(L"Warm exterior", 20.0, 0.04);
-         return 3;
-       },
-       false},
-      {"a flow rate into the lower face",
-       [](DrawnProject& p) {
-         p.Condition(L"Heating", "flow_rate", [](ParameterMap& flows) { flows["flow_rate"] = -10.0; });
-         return 3;
-       },
-       true},
-      {"a fixed temperature of 5 °C",
-       [](DrawnProject& p) {
-         p.Fixed(L"Ground", 5.0);
-         return 3;
-       },
-       true},
+      {"interior and exterior", [](DrawnProject&) { return 2; }, true, ""},
+      {"interior on both faces", [](DrawnProject&) { return 0; }, false, exterior},
       {"the lower face adiabatic",
        [](DrawnProject& p) {
          p.Adiabatic(L"Floor");
          return 3;
        },
-       false},
+       false, exterior},
+      {"the increased interior: the same 20 °C", [](DrawnProject&) { return 1; }, false,
+       "on its edges, \u201CInterior\u201D and \u201CInterior, increased\u201D, are all at 20 \u00B0C. Assign the "
+       "exterior condition to its outer edges."},
+      {"the exterior condition at 20 °C",
+       [](DrawnProject& p) {
+         auto c = boost::dynamic_pointer_cast<PMV>(p.Dictionary()->GetGroup("boundaries").at("2").lock());
+         ParameterMap m = c->GetParameterMap();
+         boost::any_cast<ParameterMap&>(m["flows"])["air_temperature"] = 20.0;
+         c->SetParameterMap(m, false);
+         return 2;
+       },
+       false,
+       "on its edges, \u201CInterior\u201D and \u201CExterior\u201D, are all at 20 \u00B0C. Give the interior and the "
+       "exterior conditions different temperatures."},
+      {"a condition of the user's on both faces (id 4: the settings name 3 for the exterior)",
+       [](DrawnProject& p) {
+         p.Air(L"Room", 18.0, 0.13);
+         p.Air(L"Room 2", 18.0, 0.13);
+         return 4;
+       },
+       false,
+       "that sets a temperature is \u201CRoom 2\u201D (18 \u00B0C). Assign a condition at another temperature to its other "
+       "face.",
+       4},
+      {"the exterior on both faces", [](DrawnProject&) { return 2; }, false,
+       "that sets a temperature is \u201CExterior\u201D (0 \u00B0C). Assign the interior condition to its inner edges.", 2},
+      {"both faces adiabatic",
+       [](DrawnProject& p) {
+         p.Adiabatic(L"Floor");
+         return 3;
+       },
+       false, "none of its edges carries a temperature. Assign the interior and exterior conditions to its faces.", 3},
+      {"a flow rate into the lower face",
+       [](DrawnProject& p) {
+         p.Condition(L"Heating", "flow_rate", [](ParameterMap& flows) { flows["flow_rate"] = -10.0; });
+         return 3;
+       },
+       true, ""},
+      {"a fixed temperature of 5 °C",
+       [](DrawnProject& p) {
+         p.Fixed(L"Ground", 5.0);
+         return 3;
+       },
+       true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DrawnProject p;
     draw_slab(p);
     p.Boundary(P(0, 0), P(1.0, 0), c.bottom(p));
+    p.Boundary(P(0, 0.1), P(1.0, 0.1), c.top);
     p.Validate();
     RunOutput r;
     r.results["kept"] = 1;
@@ -370,11 +408,18 @@ TEST(SimulationRun, EdgesThatDriveNoHeatAreRefused) {
     if (c.runs) continue;
     EXPECT_EQ(p.Simulator().GetStatus(), kSimulationNoHeatFlow);
     EXPECT_EQ(keys_of(r.results), std::set<std::string>{"kept"});
-    const SimulationFailureReport report = describe_simulation_failure(kSimulationNoHeatFlow, {});
+    const SimulationFailureReport report =
+        describe_simulation_failure(kSimulationNoHeatFlow, p.Simulator().GetMessage());
     EXPECT_TRUE(report.error);
     EXPECT_EQ(report.notebookPage, 3) << "where the conditions are assigned";
-    EXPECT_NE(report.text.find("two different temperatures"), std::string::npos);
+    const std::string advice = c.advice;
+    EXPECT_EQ(report.text.substr(report.text.size() - std::min(report.text.size(), advice.size())), advice)
+        << report.text;
+    EXPECT_EQ(report.text.rfind("No heat flows through the section: ", 0), 0u) << report.text;
   }
+  // Without the run's text, the plain one.
+  EXPECT_NE(describe_simulation_failure(kSimulationNoHeatFlow, {}).text.find("two different temperatures"),
+            std::string::npos);
 }
 
 // Guards the temperature and flow table of a run against the placeholders
@@ -451,6 +496,57 @@ TEST(SimulationRun, AreaWithoutConductivityGivesStatus1) {
   EXPECT_EQ(graph->cycles[area]->name, L"Slab");
   EXPECT_EQ(ci::parameter_value<int>("triangles", r.results), 0);
   EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), DBL_MAX) << "an emptied field has no value";
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizedAllocator = true;
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+
+// The process's address space, from /proc (0 where it cannot be read).
+std::size_t address_space_bytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+// The child of the test below: the insulated corner refined far past what
+// fits, under an address-space limit of what the process holds plus 160 MB
+// (as ulimit -v sets); exits with the run's status, its message on stderr.
+[[noreturn]] void simulate_under_a_memory_limit() {
+  const double a = 0.1, b = 0.34, e = 1.34;
+  DrawnProject p;
+  draw_insulated_wall_corner(p, a, b, e);
+  p.Adiabatic(L"Cut");
+  for (const auto& [from, to] : std::vector<std::pair<P, P>>{{P(e, 0), P(e, a)}, {P(e, a), P(e, b)},
+                                                             {P(a, e), P(0, e)}, {P(b, e), P(a, e)}})
+    p.Boundary(from, to, 2);
+  p.Validate();
+  p.Advanced("linear", 40, 0.0001);
+  rlimit limit{};
+  limit.rlim_cur = address_space_bytes() + (std::size_t{160} << 20);
+  limit.rlim_max = RLIM_INFINITY;
+  if (limit.rlim_cur <= (std::size_t{160} << 20) || ::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(90);
+  const RunOutput r = simulate(p);
+  std::fputs(p.Simulator().GetMessage().c_str(), stderr);
+  std::_Exit(r.ok ? 91 : p.Simulator().GetStatus());
+}
+
+// A run that outgrew the memory the system gives failed with "Unknown
+// error": it fails with its own status and says how large its last mesh was.
+TEST(SimulationRun, RunOutOfMemoryFailsWithTheMeshSize) {
+  if (kSanitizedAllocator) GTEST_SKIP() << "the sanitizers' shadow memory needs the whole address space";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(simulate_under_a_memory_limit(), ::testing::ExitedWithCode(kSimulationOutOfMemory),
+              "The simulation ran out of memory; its last mesh had [0-9]+ triangles and [0-9]+ nodes\\.");
 }
 
 // A cavity whose kind has no formula conducts nothing once the cavities

@@ -19,9 +19,9 @@
 #include "engine/geometry/graph_of.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/conductivity_checks.h"
-#include "engine/heat_conduction_2d/driving_conditions.h"
 #include "engine/heat_conduction_2d/result_sampling.h"
 #include "engine/heat_conduction_2d/section_element_application.h"
+#include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "engine/heat_conduction_2d/simulation_outputs.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
@@ -47,6 +47,20 @@ double seconds_since(clock_t_::time_point start) {
 }
 
 std::string text_of(const char* untranslated) { return ci::wide_to_utf8(ci::translate(untranslated)); }
+
+// Why a run that ran out of memory failed, with the size of the last mesh it
+// solved (none: it failed before its first solve).
+std::string out_of_memory_text(std::size_t triangles, std::size_t nodes) {
+  if (triangles == 0)
+    return text_of("The simulation ran out of memory before its first mesh was solved. Close other programs and "
+                   "simulate again.");
+  std::string text = text_of(
+      "The simulation ran out of memory; its last mesh had %1 triangles and %2 nodes. Choose a lower quality, or "
+      "close other programs, and simulate again.");
+  for (const auto& [mark, value] : {std::pair<std::string, std::size_t>{"%1", triangles}, {"%2", nodes}})
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), std::to_string(value));
+  return text;
+}
 
 using ci::geometry::graph_of;
 
@@ -89,6 +103,7 @@ struct ValidatorGraphSimulator<T>::Run {
   int subSteps = 1;
   int multiplier = 1;
   bool failed = false;
+  SectionSides sides;
 };
 
 template <typename T>
@@ -330,6 +345,23 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
                                           const std::vector<int>& elementModes, const parameter_list_t& boundaries,
                                           const ParameterMap& parameters, ParameterMap& results,
                                           parameter_list_t& descriptors, task_progress_t progressFunction) {
+  meshTriangles = meshNodes = 0;
+  try {
+    return SimulateCase(construction, branch, boundaryCase, elementModes, boundaries, parameters, results,
+                        descriptors, std::move(progressFunction));
+  } catch (const std::bad_alloc&) {
+    // Everything the run held is freed by now: the outcome says how large
+    // the mesh had grown, so that the user knows what to lower.
+    return outcome.Fail(kSimulationOutOfMemory, out_of_memory_text(meshTriangles, meshNodes));
+  }
+}
+
+template <typename T>
+bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int boundaryCase,
+                                              const std::vector<int>& elementModes,
+                                              const parameter_list_t& boundaries, const ParameterMap& parameters,
+                                              ParameterMap& results, parameter_list_t& descriptors,
+                                              task_progress_t progressFunction) {
   outcome.Clear();
   adjacency.clear();
   usedBoundaries.clear();
@@ -362,10 +394,13 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
   run.solver->StoreBoundariesAtSimulationTime(run.settings.dynamic);
   // A step in time goes on from a field that already differs; a steady run
   // needs its edges to drive heat, or every figure of it is 0/0.
-  IsBoundaryUsed(run.boundaryGraph, -1);
-  if (!run.settings.dynamic && !conditions_drive_heat(usedBoundaries, *run.solver)) {
+  FindSides(run);
+  if (!run.settings.dynamic && !run.sides.DrivesHeat()) {
     run.failed = true;
-    return outcome.Fail(kSimulationNoHeatFlow);
+    std::wstring month;
+    const int m = parameter_value<int>("simulation_month", run.solver->results);
+    if (m >= 0 && static_cast<std::size_t>(m) < run.solver->month_names.size()) month = run.solver->month_names[m];
+    return outcome.Fail(kSimulationNoHeatFlow, no_heat_flow_text(run.sides, month));
   }
   get_parameter("dynamic_time_step", parameters, run.timeStep);
   get_parameter_int("dynamic_sub_steps", parameters, run.subSteps);
@@ -399,6 +434,7 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
   out.analysis = run.analyses.empty() ? simulation_analysis_ptr_t(new analysis_t()) : run.analyses.back();
   out.time_step = run.storedTimeStep;
   out.boundary_used = [this, graph = run.boundaryGraph](int i) { return IsBoundaryUsed(graph, i); };
+  out.sides = sides_parameter_map(run.sides);
   if (!write_simulation_outputs(out, results, descriptors)) {
     if (outcome.GetMessage().empty())
       outcome.Fail(kSimulationOk, text_of("The section elements of a group could not be evaluated."));
@@ -411,6 +447,16 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
   lastSolver = run.solver;
   runReport.outputs_seconds = seconds_since(phase);
   return !run.failed;
+}
+
+// The interior and exterior sides from the conditions the run's edges
+// carry, at the run's time.
+template <typename T>
+void ValidatorGraphSimulator<T>::FindSides(Run& run) {
+  IsBoundaryUsed(run.boundaryGraph, -1);
+  const auto increased = case_setting(run.dictionary, "boundary_increased_resistance");
+  run.sides = find_section_sides(side_conditions(usedBoundaries, *run.solver),
+                                 side_roles(*run.solver, increased ? increased->GetParameterMap() : ParameterMap()));
 }
 
 // Steps 1 to 8: the case, its settings, the step simulator, the boundary
@@ -507,6 +553,8 @@ template <typename T>
 bool ValidatorGraphSimulator<T>::Solve(Run& run, int step, const simulation_result_ptr_t& previous,
                                        double maxTriangleError, double flowError, int target) {
   if (StopRequested(run)) return false;
+  meshTriangles = run.data.back()->triangles.size();
+  meshNodes = run.data.back()->positions.size();
   const RunSettings& s = run.settings;
   simulation_result_ptr_t result;
   simulation_analysis_ptr_t analysis;

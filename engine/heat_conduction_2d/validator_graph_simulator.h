@@ -162,11 +162,16 @@ class ValidatorGraphSimulator : public i_simulator_t,
 
  private:
   struct Run;
+  // The run itself; Simulate turns its failing allocations into status 7.
+  bool SimulateCase(int construction, int branch, int boundaryCase, const std::vector<int>& elementModes,
+                    const parameter_list_t& boundaries, const ParameterMap& parameters, ParameterMap& results,
+                    parameter_list_t& descriptors, task_progress_t progress);
   boost::shared_ptr<graph_t> LockGraph() const { return validatorGraph.lock(); }
   // Progress with the run's callable; an empty one reports nothing and
   // never stops.
   bool Report(int first, int second, const std::wstring& text);
   bool PrepareRun(Run& run);
+  void FindSides(Run& run);
   bool MeshFirstStep(Run& run);
   bool RefinementSteps(Run& run);
   bool EndsEarly(Run& run, int pass, PassHistory& history);
@@ -190,6 +195,8 @@ class ValidatorGraphSimulator : public i_simulator_t,
   ci::TaskOutcome outcome;
   task_progress_t progress;
   int lastSolverCount = -1;
+  // The mesh the run's latest solve started on (0 before the first).
+  std::size_t meshTriangles = 0, meshNodes = 0;
   std::vector<ClimaticCountry> climaticData;
   boundary_adjacency_t adjacency;
   std::set<int> usedBoundaries;
