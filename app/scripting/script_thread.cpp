@@ -21,16 +21,16 @@ struct ScriptThread::Job {
   std::exception_ptr error;
 };
 
-namespace {
-
 // A call handed to the window's thread; `waited` while the script thread
 // waits for it.
-struct Handed {
+struct ScriptThread::Handed {
   std::function<void()> call;
   bool waited = false;
   bool done = false;
   std::exception_ptr error;
 };
+
+namespace {
 
 // Releases the interpreter's lock for as long as it lives, when the caller
 // holds it.

@@ -55,6 +55,7 @@ class ScriptThread {
  private:
   struct State;
   struct Job;
+  struct Handed;
   // Runs what was handed over, and `turn` every `period`, until the job has
   // ended or the deadline has passed (false).
   bool Serve(const std::shared_ptr<Job>& job, const std::function<void()>& turn, std::chrono::milliseconds period,

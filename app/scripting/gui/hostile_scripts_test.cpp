@@ -382,8 +382,8 @@ struct Ending {
   int exitCode;
   // The longest time from the request to the program's end.
   double seconds;
-  std::vector<std::string> errors;  // texts standard error holds
-  std::vector<std::string> output;  // lines standard output holds
+  std::vector<std::string> errors;    // texts standard error holds
+  std::vector<std::string> output{};  // lines standard output holds
 };
 
 const char* const kKept = "unsaved changes were saved to";
