@@ -521,6 +521,8 @@ void MainFrame::OnClose(wxCloseEvent& event) {
   // script's calls, and this window's under them, are still on the stack,
   // so the window only hides until the run has ended (FinishClose).
   if (controller_->CloseWaitsForTheScript()) {
+    // A close nobody may refuse (the session ends) stops the script too.
+    if (!event.CanVeto()) controller_->StopScript();
     Hide();
     return;
   }

@@ -3,6 +3,8 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <unistd.h>
+
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -85,6 +87,9 @@ struct ScriptThread::State {
         PyGILState_Release(gil);
       else if (!python && Py_IsInitialized())
         PyEval_SaveThread();
+      // A copy of the process that a script made with fork() (around its
+      // refusal) has no window's thread to go back to: it ends here.
+      if (in_forked_child()) _exit(0);
       lock.lock();
       current->done = true;
       toWindow.notify_all();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace Ombrelquasite {
@@ -67,8 +68,10 @@ void* run_call(void* argument) {
   return nullptr;
 }
 
+// The thread owns its body: a detached thread may outlive its handle.
 void* run_body(void* argument) {
-  (*static_cast<std::function<void()>*>(argument))();
+  std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(argument));
+  (*body)();
   return nullptr;
 }
 
@@ -89,15 +92,18 @@ int run_with_stack(std::size_t bytes, const std::function<int()>& body) {
   return call.result;
 }
 
-LargeStackThread::LargeStackThread(std::size_t bytes, std::function<void()> body) : body_(std::move(body)) {
+LargeStackThread::LargeStackThread(std::size_t bytes, std::function<void()> body) {
+  auto owned = std::make_unique<std::function<void()>>(std::move(body));
   GuardedStack stack(bytes);
-  if (stack.ready && pthread_create(&thread_, &stack.attributes, run_body, &body_) == 0) {
+  if (stack.ready && pthread_create(&thread_, &stack.attributes, run_body, owned.get()) == 0) {
+    (void)owned.release();
     started_ = true;
     mapped_ = stack.mapped;
     memory_ = stack.Keep();
     return;
   }
-  started_ = pthread_create(&thread_, nullptr, run_body, &body_) == 0;
+  started_ = pthread_create(&thread_, nullptr, run_body, owned.get()) == 0;
+  if (started_) (void)owned.release();
 }
 
 LargeStackThread::~LargeStackThread() { Join(); }

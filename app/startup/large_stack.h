@@ -38,7 +38,6 @@ class LargeStackThread {
   void Detach();
 
  private:
-  std::function<void()> body_;
   pthread_t thread_{};
   bool started_ = false;
   void* memory_ = nullptr;
