@@ -12,7 +12,6 @@
 
 #include "app/gui/ombrelquasite_app.h"
 #include "app/main_window/command_line.h"
-#include "app/startup/large_stack.h"
 #include "app/startup/outside_end.h"
 #include "engine/core/heap_reuse.h"
 #include "engine/core/program_log.h"
@@ -53,10 +52,8 @@ int main(int argc, char** argv) {
   // Only the program name reaches the toolkit: the file was taken above.
   int toolkitArgc = 1;
   char* toolkitArgv[] = {argv[0], nullptr};
-  // The window, and the scripts it runs, on a stack that the interpreter's
-  // recursion limit is fitted to.
-  return Ombrelquasite::run_with_stack(Ombrelquasite::kProgramStackSize, [&] {
-    wxApp::SetInstance(new Ombrelquasite::OmbrelquasiteApp(line.startupFile));
-    return wxEntry(toolkitArgc, toolkitArgv);
-  });
+  // The window on this thread; the scripts run on a thread of their own,
+  // whose large stack the interpreter's recursion limit is fitted to.
+  wxApp::SetInstance(new Ombrelquasite::OmbrelquasiteApp(line.startupFile));
+  return wxEntry(toolkitArgc, toolkitArgv);
 }

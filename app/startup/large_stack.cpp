@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <exception>
 #include <memory>
 #include <utility>
 
@@ -52,22 +51,6 @@ struct GuardedStack {
   GuardedStack& operator=(const GuardedStack&) = delete;
 };
 
-struct StackCall {
-  const std::function<int()>* body = nullptr;
-  int result = 0;
-  std::exception_ptr error;
-};
-
-void* run_call(void* argument) {
-  auto* call = static_cast<StackCall*>(argument);
-  try {
-    call->result = (*call->body)();
-  } catch (...) {
-    call->error = std::current_exception();
-  }
-  return nullptr;
-}
-
 // The thread owns its body: a detached thread may outlive its handle.
 void* run_body(void* argument) {
   std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(argument));
@@ -76,21 +59,6 @@ void* run_body(void* argument) {
 }
 
 }  // namespace
-
-int run_with_stack(std::size_t bytes, const std::function<int()>& body) {
-  GuardedStack stack(bytes);
-  // No guard, or a thread that would take the default stack: the body runs
-  // here, as when the memory could not be had.
-  if (!stack.ready) return body();
-  StackCall call;
-  call.body = &body;
-  pthread_t thread;
-  const bool started = pthread_create(&thread, &stack.attributes, run_call, &call) == 0;
-  if (!started) return body();
-  pthread_join(thread, nullptr);
-  if (call.error) std::rethrow_exception(call.error);
-  return call.result;
-}
 
 LargeStackThread::LargeStackThread(std::size_t bytes, std::function<void()> body) {
   auto owned = std::make_unique<std::function<void()>>(std::move(body));
