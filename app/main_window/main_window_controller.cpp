@@ -1472,8 +1472,9 @@ bool MainWindowController::Close(int exitCode) {
   exitCode_ = exitCode;
   exitCodeAsked_ = true;
   if (exitCodeSink_) exitCodeSink_(exitCode);
-  // The script's own close(): it handles no window events from then on, so
-  // the window may go (at idle time, after the script) without stopping it.
+  // The script's own close(): the window keeps the changes now and goes
+  // once the script's run has ended (CloseWaitsForTheScript), without
+  // stopping it.
   closeFromScript_ = true;
   const bool closing = view_.RequestClose();
   closeFromScript_ = false;

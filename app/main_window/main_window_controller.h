@@ -457,7 +457,6 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::function<void(int)> programEnd_;
   int exitCode_ = 0;  // the code the last close() asked for
   bool exitCodeAsked_ = false;     // a script's close() asked for one
-  std::optional<int> outsideEnd_;  // the signal of an end from outside
   bool endedNow_ = false;          // EndNow has run
   bool closeAfterRun_ = false;     // a close accepted during a run waits for its end
   bool closeAfterScript_ = false;  // a close came while a script ran

@@ -71,8 +71,7 @@ std::wstring MainWindowController::KeepUnsavedWork() {
 
 bool MainWindowController::EndUnstoppableScript(ScriptEnd why, int code) {
   // A user who pressed "Stop script" decides; a close (the user's or the
-  // script's own, or one from outside) has decided already, and a batch
-  // run has nobody to ask.
+  // script's own) has decided already, and a batch run has nobody to ask.
   const bool ask = why == ScriptEnd::kStopIgnored && !Unattended() && !closeAfterScript_;
   if (ask && !prompter_.Question(ci::translate("The script does not stop. End the program? The project's unsaved "
                                                "changes are kept in a copy."),
@@ -97,11 +96,10 @@ bool MainWindowController::EndUnstoppableScript(ScriptEnd why, int code) {
 }
 
 void MainWindowController::EndFromOutside(int signal) {
-  if (!outsideEnd_) outsideEnd_ = signal;
   // Keeping a large project's changes takes a while: the thread that
   // watches for ends waits that long before it ends the program itself.
   outside_end_taken(kKeepingChanges);
-  EndNow(*outsideEnd_);
+  EndNow(signal);
 }
 
 void MainWindowController::EndNow(int signal) {

@@ -179,8 +179,8 @@ bool ScriptSession::Tick(PyMainFrame& binding) {
   // On a thread of its own the window handles its events and decides the
   // forced ends itself.
   if (thread_) return binding.Stopped() && !binding.Closed();
-  // After close() the window is on its way out: handling its events
-  // would destroy it under the running script, so they wait for the end.
+  // After close() the window is on its way out (hidden until the run has
+  // ended): its events wait for the end.
   if (!binding.Closed()) frame_->HandleEvents();
   return CheckGraces(binding);
 }
