@@ -99,13 +99,22 @@ std::vector<ScreenLabel> section_element_labels(const ci::heat_conduction_2d::Se
     out.push_back({q + point(15, 10) * scale, name});
   double u = 0.0;
   if (marked && results && ci::get_parameter("u", *results, u)) {
-    out.push_back({q + point(15, 30) * scale,
+    // R and U to the digits the results and the report give them: a psi
+    // worked out from a U rounded to two decimals was 13 % off.
+    double r = DBL_MAX;
+    ci::get_parameter("r", *results, r);
+    double below = 30;
+    if (u < DBL_MAX && r < DBL_MAX) {
+      out.push_back({q + point(15, below) * scale, L"R: " + value_with_unit_text(r, L"m\u00B2K/W", L"%.4f", units)});
+      below += 20;
+    }
+    out.push_back({q + point(15, below) * scale,
                    u >= DBL_MAX ? std::wstring(L"U: -")
-                                : L"U: " + value_with_unit_text(u, L"W/m\u00B2K", L"%.2f", units)});
+                                : L"U: " + value_with_unit_text(u, L"W/m\u00B2K", L"%.4f", units)});
     // A missing U says why, on the line under it.
     std::wstring reason;
     if (u >= DBL_MAX && ci::get_parameter_wstring("reason", *results, reason) && !reason.empty())
-      out.push_back({q + point(15, 50) * scale, reason});
+      out.push_back({q + point(15, below + 20) * scale, reason});
   }
   if (marked) {
     const point half = (e.v1 + e.GetCenter()) * 0.5;

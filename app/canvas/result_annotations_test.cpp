@@ -79,7 +79,7 @@ TEST(SectionElementGlyph, ArrowBandAndMarkersAtHandComputedPoints) {
 TEST(SectionElementLabels, WhoCarriesArrowUAndLength) {
   // An element that does not affect the heat flow, or one whose result lacks
   // "length" in a result view, shows only its name.
-  ci::ParameterMap full{{"length", 2.0}, {"u", 1.234}};
+  ci::ParameterMap full{{"length", 2.0}, {"u", 1.234}, {"r", 0.8104}};
   ci::ParameterMap noLength{{"u", 1.234}};
   struct Case {
     bool affects;
@@ -96,11 +96,13 @@ TEST(SectionElementLabels, WhoCarriesArrowUAndLength) {
   e.parameter_map["name"] = std::wstring(L"Sill");
   const WorldToScreenFn screen = [](const P& w) { return P(100 * w.x, 300 - 100 * w.y); };
   const LengthTextFn length = [](double m) { return std::to_wstring(int(std::lround(m * 1000))) + L" mm"; };
+  // R and U to the report's four decimals (U read "1.23").
   const auto labels = section_element_labels(e, true, &full, screen, length, nullptr);
-  ASSERT_EQ(labels.size(), 3u);
+  ASSERT_EQ(labels.size(), 4u);
   EXPECT_EQ(labels[0], (ScreenLabel{P(115, 310), L"Sill"}));
-  EXPECT_EQ(labels[1], (ScreenLabel{P(115, 330), L"U: 1.23 W/m\u00B2K"}));
-  EXPECT_EQ(labels[2], (ScreenLabel{P(65, 280), L"Length: 2000 mm"})) << "beside the middle of the first half";
+  EXPECT_EQ(labels[1], (ScreenLabel{P(115, 330), L"R: 0.8104 m\u00B2K/W"}));
+  EXPECT_EQ(labels[2], (ScreenLabel{P(115, 350), L"U: 1.2340 W/m\u00B2K"}));
+  EXPECT_EQ(labels[3], (ScreenLabel{P(65, 280), L"Length: 2000 mm"})) << "beside the middle of the first half";
 
   // A cut that reaches no condition: "-" and the reason under it.
   const ci::ParameterMap missing{{"length", 2.0}, {"u", DBL_MAX}, {"reason", std::wstring(L"Why")}};
@@ -113,10 +115,11 @@ TEST(SectionElementLabels, WhoCarriesArrowUAndLength) {
   // offsets double with them, or the name, U and length ran into each other
   // in the reports' pictures.
   const auto doubled = section_element_labels(e, true, &full, screen, length, nullptr, 2.0);
-  ASSERT_EQ(doubled.size(), 3u);
+  ASSERT_EQ(doubled.size(), 4u);
   EXPECT_EQ(doubled[0].at, P(130, 320));
   EXPECT_EQ(doubled[1].at, P(130, 360));
-  EXPECT_EQ(doubled[2].at, P(80, 260));
+  EXPECT_EQ(doubled[2].at, P(130, 400));
+  EXPECT_EQ(doubled[3].at, P(80, 260));
 
   const auto unmarked = section_element_labels(e, false, &full, screen, length, nullptr);
   ASSERT_EQ(unmarked.size(), 1u);

@@ -18,6 +18,7 @@
 
 #include "app/project/testing/frame_project.h"
 #include "engine/geometry/mesh/simulation_mesh.h"
+#include "engine/heat_conduction_2d/section_element.h"
 #include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
@@ -486,6 +487,53 @@ TEST(FrameSimulationTask, SectionLinesWithoutPanelOutlines) {
   EXPECT_NEAR(number(line, "u"), 1.0 / rTotal, 1e-9);
   EXPECT_EQ(ci::parameter_value<int>("start_boundary", line), 0);
   EXPECT_EQ(ci::parameter_value<int>("end_boundary", line), 2);
+}
+
+// Guards a section line's analyses in the program's own run: with Glaser
+// "On simulation" and the temperature and flow analyses asked for, the run
+// showed the layer table and nothing else, in the window, the report and
+// getResults(). Now each analysis is there with its plot's input and a
+// text: the verdict, what was sampled, or what is missing.
+TEST(FrameSimulationTask, SectionLineAnalysesOfTheRun) {
+  FrameProject f;
+  FrameAndPanel s;
+  s.outline = false;
+  s.Draw(f.drawing);
+  f.drawing.Quality("low");
+  f.drawing.AddSectionLine(P(s.bf + 0.05, s.dp / 2), P(s.bf + 0.15, s.dp / 2), 0.1);
+  f.drawing.AddSectionLine(P(s.bf + 0.05, s.dp / 2), P(s.bf + 0.15, s.dp / 2), 0.01);  // inside the panel
+  auto elements = ci::parameter_value<std::vector<boost::shared_ptr<ci::heat_conduction_2d::SectionElement>>>(
+      "section_elements", *f.drawing.ElementsGroup(0)->parameterMap);
+  for (const auto& e : elements) {
+    e->parameter_map["glaser_analysis"] = ParameterMap{{"type", std::string("simulation")}};
+    e->parameter_map["temperature_analysis"] = ParameterMap{{"active", true}};
+    e->parameter_map["flow_analysis"] = ParameterMap{{"active", true}};
+  }
+  ASSERT_TRUE(f.Simulate()) << f.drawing.Simulator().GetMessage();
+  const ParameterMap& first = boost::any_cast<const ParameterMap&>(f.Results().at("simulation_1"));
+  const ParameterMap& group = boost::any_cast<const ParameterMap&>(
+      boost::any_cast<const ParameterMap&>(first.at("advanced_results")).at("elements_1"));
+  const struct {
+    const char* element;
+    const wchar_t *glaser, *temperature, *flow;
+  } cases[] = {
+      {"element_0", L"Structure free of interstitial condensation",
+       L"Temperatures along the cut, from the solved field.",
+       L"Heat flux densities along the cut, from the solved field."},
+      {"element_1", L"The cut reaches no boundary condition at either end: no analysis.",
+       L"The cut reaches no boundary condition at either end: no analysis.",
+       L"The cut reaches no boundary condition at either end: no analysis."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    const ParameterMap& e = boost::any_cast<const ParameterMap&>(group.at(c.element));
+    auto text = [&](const char* analysis) {
+      return ci::parameter_value<std::wstring>("result", ci::parameter_value<ParameterMap>(analysis, e));
+    };
+    EXPECT_EQ(text("simulation_glaser_analysis"), c.glaser);
+    EXPECT_EQ(text("temperature_analysis"), c.temperature);
+    EXPECT_EQ(text("flow_analysis"), c.flow);
+  }
 }
 
 // A simulator whose runs write the boundary flows a test chose: the panel

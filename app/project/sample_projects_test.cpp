@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,8 @@
 #include "app/testing/temp_folder.h"
 #include "engine/core/parameter_map.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
+#include "engine/geometry/mesh/simulation_mesh.h"
+#include "engine/heat_conduction_2d/simulation_result.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
 namespace Ombrelquasite {
@@ -332,6 +335,75 @@ TEST(SampleProjects, GeneratedAreasMovedBackGiveTheFrameItsFiguresAgain) {
   }
   EXPECT_NEAR(s.Figure("lf2d"), lf2d, 1e-6);
   EXPECT_NEAR(s.Figure("uf"), uf, 1e-5);
+}
+
+// Guards the section's record of the global analysis against figures that
+// are not what they name (the window frame's "av_flux" was 202,349 W/m²
+// beside a largest flux of 409, "length" its area, "min_t_pos" and
+// "max_t_pos" at +-1,000,000, "Q+" and "Q-" 0): each is checked against
+// the solved field itself, sampled where the analysis does not look.
+TEST(SampleProjects, GlobalAnalysisOfTheWindowFrameFromItsField) {
+  using namespace ci::heat_conduction_2d;
+  using P = ci::math::vec2<double>;
+  const Sample s("window_frame.kdp");
+  const ParameterMap& r = s.Simulate();
+  const ParameterMap& first = boost::any_cast<const ParameterMap&>(r.at("simulation_1"));
+  const ParameterMap& tree = boost::any_cast<const ParameterMap&>(first.at("advanced_results"));
+  const ParameterMap& g = boost::any_cast<const ParameterMap&>(tree.at("static_and_dynamic_global_analysis"));
+  const auto data = boost::any_cast<simulation_data_ptr_t>(first.at("simulation_data"));
+  const auto result = boost::any_cast<simulation_result_ptr_t>(first.at("simulation_result"));
+  auto& simulator = s.Drawing().Simulator();
+  auto number = [&](const char* key) { return ci::parameter_value<double>(key, g); };
+
+  // The field over each triangle: its area, the mean temperature by the
+  // edge-midpoint rule (exact for the quadratic elements), and the mean flux
+  // density by the three inner points of the rule of the same degree.
+  double area = 0.0, temperature = 0.0, flux = 0.0, lowest = DBL_MAX, highest = -DBL_MAX;
+  for (std::size_t t = 0; t < data->triangles.size(); ++t) {
+    const auto& tri = data->triangles[t];
+    const P a = data->positions[tri.index_0], b = data->positions[tri.index_1], c = data->positions[tri.index_2];
+    const double A = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    area += A;
+    temperature += A * (result->ValueAt(t, (a + b) * 0.5) + result->ValueAt(t, (b + c) * 0.5) +
+                        result->ValueAt(t, (c + a) * 0.5)) / 3;
+    for (const P& p : {a * (2.0 / 3) + (b + c) * (1.0 / 6), b * (2.0 / 3) + (a + c) * (1.0 / 6),
+                       c * (2.0 / 3) + (a + b) * (1.0 / 6)})
+      flux += A * simulator.FluxAt(p.x, p.y) / 3;
+    for (const std::uint32_t n : {tri.index_0, tri.index_1, tri.index_2}) {
+      lowest = std::min(lowest, result->temperatures[n]);
+      highest = std::max(highest, result->temperatures[n]);
+    }
+  }
+  EXPECT_NEAR(number("area"), area, 1e-12);
+  EXPECT_NEAR(number("av_t"), temperature / area, 2e-3);
+  EXPECT_NEAR(number("av_flux"), flux / area, 0.02 * flux / area);
+  EXPECT_GT(number("av_flux"), number("min_flux"));
+  EXPECT_LT(number("av_flux"), number("max_flux"));
+
+  // The extremes: where the field has them.
+  EXPECT_LE(number("min_t"), lowest);
+  EXPECT_GT(number("min_t"), lowest - 0.05);
+  EXPECT_GE(number("max_t"), highest);
+  EXPECT_LT(number("max_t"), highest + 0.05);
+  for (const char* key : {"min_t", "max_t"}) {
+    SCOPED_TRACE(key);
+    const P at = ci::parameter_value<P>(std::string(key) + "_pos", g);
+    EXPECT_NEAR(simulator.TemperatureAt(at.x, at.y), number(key), 1e-6);
+  }
+
+  // The outline: the edges with and without conditions; the heat in and
+  // out through them.
+  const ParameterMap& boundary = boost::any_cast<const ParameterMap&>(tree.at("boundary"));
+  double outline = ci::parameter_value<double>(
+      "length", boost::any_cast<const ParameterMap&>(boundary.at("adiabatic_tf_analysis")));
+  double in = 0.0;
+  for (const ParameterMap& row : boost::any_cast<const std::vector<ParameterMap>&>(boundary.at("tf_analysis"))) {
+    outline += ci::parameter_value<double>("length", row);
+    in += std::max(ci::parameter_value<double>("Q", row), 0.0);
+  }
+  EXPECT_NEAR(number("length"), outline, 1e-12);
+  EXPECT_NEAR(number("Q+"), in, 0.01 * in);
+  EXPECT_NEAR(number("Q-"), -in, 0.01 * in);
 }
 
 // A wall, a wall corner and a column are no frames: they give L2D, and

@@ -139,6 +139,7 @@ SectionSides find_section_sides(std::vector<SideCondition> conditions, const Sid
   std::vector<std::vector<int>> levels;
   std::vector<const SideCondition*> warmestFirst;
   for (const SideCondition& c : s.conditions) {
+    if (!c.knownType) s.unknownType.push_back(c.id);
     if (std::fabs(c.flowRate) > kNoFlow) s.imposedFlow.push_back(c.id);
     if (c.setsTemperature && std::isfinite(c.temperature)) warmestFirst.push_back(&c);
   }
@@ -234,6 +235,7 @@ std::vector<SideCondition> side_conditions(const std::set<int>& ids, BoundarySol
     const std::string& type = solver.GetBoundaryType(id);
     const bool air = type == "environment_air", surface = type == "fixed_temperature";
     c.setsTemperature = air || surface;
+    c.knownType = c.setsTemperature || type == "flow_rate" || type == "adiabatic";
     if (c.setsTemperature) {
       c.temperature = solver.GetTemperatureAtSimulationTime(id);
       const std::string kind =
@@ -306,6 +308,13 @@ std::string no_heat_flow_text(const SectionSides& s, const std::wstring& when) {
   return wide_to_utf8(text);
 }
 
+std::string unknown_type_text(const SectionSides& s) {
+  if (s.unknownType.empty()) return {};
+  return wide_to_utf8(fill(catalog_text("The section's edges carry %s, of no condition type the program knows: choose "
+                                        "its type (environment air or boundary temperature) on the Boundary page."),
+                           {names_of(s, s.unknownType)}));
+}
+
 std::wstring no_l2d_text(const SectionSides& s) {
   if (s.HasL2D()) return {};
   switch (s.kind) {
@@ -354,6 +363,7 @@ ParameterMap sides_parameter_map(const SectionSides& s) {
   m["by_roles"] = s.byRoles;
   m["temperatures"] = any_list(s.temperatures);
   m["imposed_flow_ids"] = any_list(s.imposedFlow);
+  m["unknown_type_ids"] = any_list(s.unknownType);
   std::vector<ParameterMap> rows;
   for (const SideCondition& c : s.conditions) {
     ParameterMap row;
@@ -365,6 +375,7 @@ ParameterMap sides_parameter_map(const SectionSides& s) {
     row["humidity"] = c.humidity;
     row["flow_rate"] = c.flowRate;
     row["varies"] = c.varies;
+    row["known_type"] = c.knownType;
     rows.push_back(std::move(row));
   }
   m["conditions"] = std::move(rows);
@@ -400,6 +411,7 @@ SectionSides sides_from_parameter_map(const ParameterMap& m) {
   get_parameter("internal_t", m, s.interiorTemperature);
   get_parameter("external_t", m, s.exteriorTemperature);
   s.imposedFlow = ints_of(m, "imposed_flow_ids");
+  s.unknownType = ints_of(m, "unknown_type_ids");
   const std::vector<boost::any>* ts = nullptr;
   if (get_parameter_ptr("temperatures", m, ts))
     for (const boost::any& a : *ts)
@@ -416,6 +428,7 @@ SectionSides sides_from_parameter_map(const ParameterMap& m) {
       get_parameter("humidity", row, c.humidity);
       get_parameter("flow_rate", row, c.flowRate);
       get_parameter_bool("varies", row, c.varies);
+      get_parameter_bool("known_type", row, c.knownType);
       s.conditions.push_back(std::move(c));
     }
   return s;

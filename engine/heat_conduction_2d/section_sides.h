@@ -36,6 +36,7 @@ struct SideCondition {
   double humidity = 0.0;         // relative, 0 to 1
   double flowRate = 0.0;         // W/m² imposed on the edges
   bool varies = false;           // its temperature follows the months or a curve
+  bool knownType = true;         // of a type the run can solve
 };
 
 // What the user said of the conditions' roles.
@@ -76,6 +77,9 @@ struct SectionSides {
   std::vector<double> temperatures;
   // The conditions that impose a heat flow on their edges.
   std::vector<int> imposedFlow;
+  // The conditions of no type the run knows (a type-less one from an old
+  // library, say): a run cannot solve their edges.
+  std::vector<int> unknownType;
   // Every condition the edges carry, in id order.
   std::vector<SideCondition> conditions;
 
@@ -106,6 +110,10 @@ SideRoles side_roles(const BoundarySolver& solver, const ParameterMap& increased
 // drive heat.
 std::string no_heat_flow_text(const SectionSides& sides, const std::wstring& when = {});
 
+// Why a run cannot solve the edges of conditions of no known type
+// (translated, UTF-8); empty when there are none.
+std::string unknown_type_text(const SectionSides& sides);
+
 // Why the sides give no L2D (translated); empty when they give one.
 std::wstring no_l2d_text(const SectionSides& sides);
 
@@ -121,7 +129,8 @@ double section_l2d(const SectionSides& sides, const std::vector<ParameterMap>& f
 // "exterior_ids" (lists of ints), "internal_id", "external_id",
 // "internal_t", "external_t", "internal_r", "internal_inc_r" (absent
 // without a second interior resistance), "external_r", "internal_hum",
-// "by_roles", "temperatures", "imposed_flow_ids", and "l2d_note" (why
+// "by_roles", "temperatures", "imposed_flow_ids", "unknown_type_ids",
+// "conditions" (one row per condition the edges carry), and "l2d_note" (why
 // there is no L2D, empty when there is one).
 ParameterMap sides_parameter_map(const SectionSides& sides);
 SectionSides sides_from_parameter_map(const ParameterMap& map);

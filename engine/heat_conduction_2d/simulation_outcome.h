@@ -40,12 +40,17 @@ class TaskOutcome {
   int GetStatus() const { return status; }
   const std::string& GetMessage() const { return message; }
   const std::set<int>& GetDetails() const { return details; }
+  // What a run that succeeded has to say about its figures (empty: nothing),
+  // for the window's messages and the script that ran it.
+  const std::string& GetWarning() const { return warning; }
+  void Warn(std::string text) { warning = std::move(text); }
 
   // The first thing every run does.
   void Clear() {
     status = heat_conduction_2d::kSimulationOk;
     message.clear();
     details.clear();
+    warning.clear();
   }
   // Records a failure; always false, so that a run can return it.
   bool Fail(int code, std::string text = {}, std::set<int> areas = {}) {
@@ -59,6 +64,7 @@ class TaskOutcome {
   int status = heat_conduction_2d::kSimulationOk;
   std::string message;
   std::set<int> details;
+  std::string warning;
 };
 
 }  // namespace ci

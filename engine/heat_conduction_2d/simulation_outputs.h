@@ -56,6 +56,11 @@ struct SimulationOutputSource {
 bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& results,
                               std::vector<ParameterMap>& descriptors);
 
+// The "static_and_dynamic_global_analysis" map: the whole section's record
+// (PrimitiveAnalysis::WriteParameterMap) with "area" (m², the meshed area
+// its averages are taken over) and "length" (m, the section's outline).
+ParameterMap global_analysis_map(const SimulationAnalysis<boundary_graph_t>& analysis);
+
 // The rows of the "cavities" grid: for every cavity and gas area, one row
 // per heat-flow direction its conductivity was measured for, with the
 // area's number (as the areas list numbers them), its name, the direction,

@@ -25,6 +25,7 @@
 #include "engine/heat_conduction_2d/simulation_results.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
+#include "engine/heat_conduction_2d/testing/periodic_wall.h"
 
 namespace {
 
@@ -420,6 +421,20 @@ TEST(SimulationRun, EdgesThatDriveNoHeatAreRefused) {
   // Without the run's text, the plain one.
   EXPECT_NE(describe_simulation_failure(kSimulationNoHeatFlow, {}).text.find("two different temperatures"),
             std::string::npos);
+
+  // A face carrying a condition of no type the run knows (an old library's
+  // row had none): said as such, not as a face without the exterior.
+  DrawnProject p;
+  draw_slab(p);
+  p.Condition(L"Typeless", "", [](ParameterMap& flows) { flows["air_temperature"] = 0.0; });
+  p.Boundary(P(0, 0), P(1.0, 0), 3);
+  p.Validate();
+  RunOutput r;
+  EXPECT_FALSE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, r.results, r.descriptors, {}));
+  EXPECT_EQ(p.Simulator().GetStatus(), kSimulationBoundaryError);
+  EXPECT_EQ(p.Simulator().GetMessage(),
+            "The section's edges carry \u201CTypeless\u201D, of no condition type the program knows: choose its type "
+            "(environment air or boundary temperature) on the Boundary page.");
 }
 
 // Guards the temperature and flow table of a run against the placeholders
@@ -831,13 +846,14 @@ TEST(SimulationRun, StepsInTimeResolveTheThermalWave) {
   const RunOutput first = simulate(p, {}, ParameterMap{{"dynamic", true}, {"dynamic_time_step", 3600.0}, {"time", 3600.0}});
   ci::set_log_sink({});
   ASSERT_TRUE(first.ok) << p.Simulator().GetMessage();
-  // The log says how many sub-steps the hour took (at least two: one tried
-  // against two).
+  // The log says how many sub-steps the hour took (a pair: at least one
+  // and two, extrapolated).
   const auto said = std::find_if(log.begin(), log.end(),
                                  [](const std::string& l) { return l.rfind("Step in time: ", 0) == 0; });
   ASSERT_NE(said, log.end());
-  EXPECT_GE(std::stoi(said->substr(14)), 2) << *said;
+  EXPECT_GE(std::stoi(said->substr(14)), 1) << *said;
   EXPECT_NE(said->find(" sub-steps of "), std::string::npos) << *said;
+  EXPECT_NE(said->find(" extrapolated"), std::string::npos) << *said;
   const int wave_triangles = ci::parameter_value<int>("triangles", first.results);
   EXPECT_GT(wave_triangles, steady_triangles);
   EXPECT_LE(coarsest(), depth / 3.0);
@@ -854,6 +870,48 @@ TEST(SimulationRun, StepsInTimeResolveTheThermalWave) {
   EXPECT_GT(ci::parameter_value<int>("triangles", shorter.results), wave_triangles);
   EXPECT_LE(coarsest(), depth / std::sqrt(6.0) / 3.0);
   EXPECT_NEAR(p.Simulator().TemperatureAt(0.5, 0.15), mid, 1e-4);
+}
+
+// A step whose error stays above its tolerance at the most sub-steps
+// allowed is said, not only in the program log: Simulate answers true (the
+// figures are there), and the outcome's warning and the results'
+// "time_step_warning" give the worst step's time (h) and estimated error.
+// The exterior of the insulated wall jumps by 40 K and a step of a day
+// after it may take two sub-steps only; a later hour within its tolerance
+// keeps naming the worst; a steady run starts afresh.
+TEST(SimulationRun, StepsAboveTheirToleranceAreSaid) {
+  DrawnProject p;
+  draw_periodic_wall(p, periodic_walls()[0], 10.0);
+  ASSERT_TRUE(simulate(p, {}, ParameterMap{{"time", 0.0}}).ok) << p.Simulator().GetMessage();
+  EXPECT_EQ(p.Simulator().GetWarning(), "");
+  std::vector<ParameterMap> jumped = p.Boundaries();
+  ParameterMap& flows = boost::any_cast<ParameterMap&>(jumped.at(2)["flows"]);
+  flows["air_temperature_type"] = std::string("fixed");
+  flows["air_temperature"] = 50.0;
+  ParameterMap step{{"dynamic", true}, {"dynamic_time_step", 86400.0}, {"time", 86400.0}, {"dynamic_max_sub_steps", 2}};
+  RunOutput out;
+  out.ok = p.Simulator().Simulate(0, 0, 0, {}, jumped, step, out.results, out.descriptors, {});
+  ASSERT_TRUE(out.ok) << p.Simulator().GetMessage();
+  const std::string warning = p.Simulator().GetWarning();
+  EXPECT_NE(warning.find("ending at 24 h"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("estimated error of "), std::string::npos) << warning;
+  ASSERT_TRUE(out.results.count("time_step_warning"));
+  EXPECT_EQ(ci::parameter_value<std::string>("time_step_warning", out.results), warning);
+
+  step["time"] = 90000.0;
+  step["dynamic_time_step"] = 3600.0;
+  step["dynamic_max_sub_steps"] = 4096;
+  step["new_boundary_conditions"] = false;
+  out.ok = p.Simulator().Simulate(0, 0, 0, {}, jumped, step, out.results, out.descriptors, {});
+  ASSERT_TRUE(out.ok) << p.Simulator().GetMessage();
+  EXPECT_EQ(p.Simulator().GetWarning(), warning) << "the worst since the steady run";
+
+  ASSERT_TRUE(simulate(p, {}, ParameterMap{{"time", 0.0}}).ok);
+  EXPECT_EQ(p.Simulator().GetWarning(), "");
+  out = simulate(p, {}, ParameterMap{{"dynamic", true}, {"dynamic_time_step", 3600.0}, {"time", 3600.0}});
+  ASSERT_TRUE(out.ok);
+  EXPECT_EQ(p.Simulator().GetWarning(), "");
+  EXPECT_FALSE(out.results.count("time_step_warning"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <climits>
 #include <stdexcept>
 #include <utility>
@@ -395,6 +397,12 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   // A step in time goes on from a field that already differs; a steady run
   // needs its edges to drive heat, or every figure of it is 0/0.
   FindSides(run);
+  // Edges of a condition no run can solve are said before anything else:
+  // the sides the others give would advise the wrong thing.
+  if (!run.sides.unknownType.empty()) {
+    run.failed = true;
+    return outcome.Fail(kSimulationBoundaryError, unknown_type_text(run.sides));
+  }
   if (!run.settings.dynamic && !run.sides.DrivesHeat()) {
     run.failed = true;
     std::wstring month;
@@ -439,6 +447,10 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
     if (outcome.GetMessage().empty())
       outcome.Fail(kSimulationOk, text_of("The section elements of a group could not be evaluated."));
     return false;
+  }
+  if (!outcome.GetWarning().empty()) {
+    results["time_step_warning"] = outcome.GetWarning();
+    ci::log_line(outcome.GetWarning());
   }
   lastGraph = run.boundaryGraph;
   lastAnalysis = out.analysis;
@@ -601,6 +613,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
   double flowError = 1.0;
   int target = 0;
   PassHistory history(run.simulator->grade_corners);
+  worstStep = TimeStepShortfall();  // the steps in time that follow start a new series
   for (int i = 0; i < s.steps; ++i) {
     const simulation_data_ptr_t data = run.data.back();
     target = adaptive_pass_budget(i, data->triangles.size(), target, run.simulator->Degree());
@@ -677,12 +690,18 @@ bool ValidatorGraphSimulator<T>::StopRequested(Run& run) {
 // Step 13: one time step from the previous run's result on its mesh, which
 // the first step in time refines to the thermal wave of the run's period
 // ("dynamic_period", one day when absent). The step is divided into as many
-// sub-steps as its error asks (transient_step_control.h); the program log
-// says how many it took.
+// sub-steps as its error asks (transient_step_control.h), at most
+// "dynamic_max_sub_steps" (4096 when absent), or taken once in
+// "dynamic_sub_steps" when "dynamic_error_control" is false; the program log
+// says how many it took. Steps that stay above their tolerance are told in
+// the outcome's warning and the results ("time_step_warning"), the worst
+// since the last steady run named.
 template <typename T>
 bool ValidatorGraphSimulator<T>::DynamicStep(Run& run) {
   double period = kDailyPeriod;
   get_parameter("dynamic_period", *run.parameters, period);
+  meshTriangles = run.data.back()->triangles.size();  // should the refinement below run out of memory
+  meshNodes = run.data.back()->positions.size();
   simulation_result_ptr_t previous = lastResult;
   std::string failure;
   if (!refine_for_thermal_wave(*run.simulator, run.data.back(), previous, period, &failure)) {
@@ -693,14 +712,42 @@ bool ValidatorGraphSimulator<T>::DynamicStep(Run& run) {
   // The steps' errors are held to the largest change of a step over the
   // last period.
   run.simulator->step_control.memory = period;
+  bool controlled = true;
+  get_parameter_bool("dynamic_error_control", *run.parameters, controlled);
+  run.simulator->step_control.controlled = controlled;
+  int most = sim::fem::solver::step_control().max_sub_steps;
+  get_parameter_int("dynamic_max_sub_steps", *run.parameters, most);
+  run.simulator->step_control.max_sub_steps = std::max(most, 2);
   if (!Solve(run, 0, previous, 0.0, 0.0, 0)) return false;
-  ci::log_line(time_step_log_line(run.simulator->GetReport(), run.timeStep));
+  const StepSimulatorReport& report = run.simulator->GetReport();
+  ci::log_line(time_step_log_line(report, run.timeStep));
+  if (report.step_estimated && !report.step_within) {
+    const TimeStepShortfall step{run.time, report.step_error, report.step_tolerance};
+    if (step.Ratio() > worstStep.Ratio()) worstStep = step;
+  }
+  if (worstStep.Ratio() > 0.0) outcome.Warn(time_step_shortfall_text(worstStep));
   run.storedTimeStep = parameter_value<double>("dynamic_time_step", *run.parameters);
   if (!Report(-1, 25, std::wstring())) {
     run.failed = true;
     return outcome.Fail(kSimulationStopped);
   }
   return true;
+}
+
+std::string time_step_shortfall_text(const TimeStepShortfall& worst) {
+  std::string text = text_of(
+      "Steps in time stayed above their accuracy at the most sub-steps allowed, so their figures are less accurate "
+      "than asked: the worst, ending at {time} h, has an estimated error of {error} K where {tolerance} K was "
+      "allowed. Shorter time steps help.");
+  auto put = [&text](const char* name, const char* format, double value) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, format, value);
+    if (const auto at = text.find(name); at != std::string::npos) text.replace(at, std::strlen(name), figure);
+  };
+  put("{time}", "%.4g", worst.time / 3600.0);
+  put("{error}", "%.3g", worst.error);
+  put("{tolerance}", "%.3g", worst.tolerance);
+  return text;
 }
 
 template class ValidatorGraphSimulator<double>;

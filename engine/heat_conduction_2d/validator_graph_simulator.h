@@ -66,6 +66,19 @@ struct SimulationRunReport {
   double outputs_seconds = 0.0;  // results map, section-element results
 };
 
+// A step in time whose error stayed above its tolerance at the most
+// sub-steps allowed: the time at its end (s), its estimated error and
+// tolerance (K).
+struct TimeStepShortfall {
+  double time = 0.0;
+  double error = 0.0, tolerance = 0.0;
+  double Ratio() const { return tolerance > 0.0 ? error / tolerance : 0.0; }
+};
+
+// What the user is told about such steps, the worst of them named: the
+// results of the run carry it and the outcome holds it as its warning.
+std::string time_step_shortfall_text(const TimeStepShortfall& worst);
+
 class BoundarySolver;
 template <class Graph>
 class StepSimulator;
@@ -119,6 +132,7 @@ class ValidatorGraphSimulator : public i_simulator_t,
   int GetStatus() const { return outcome.GetStatus(); }
   const std::string& GetMessage() const { return outcome.GetMessage(); }
   const std::set<int>& GetDetails() const { return outcome.GetDetails(); }
+  const std::string& GetWarning() const { return outcome.GetWarning(); }
   const boundary_graph_ptr_t& GetLastBoundaryGraph() const { return lastGraph; }
   const simulation_data_ptr_t& GetLastSimulationData() const { return lastData; }
   const simulation_result_ptr_t& GetLastResult() const { return lastResult; }
@@ -208,6 +222,9 @@ class ValidatorGraphSimulator : public i_simulator_t,
   simulation_result_ptr_t lastResult;
   solver_ptr_t lastSolver;
   SimulationRunReport runReport;
+  // The step in time above its tolerance whose error was the largest part
+  // of it, since the last steady run (none: ratio 0).
+  TimeStepShortfall worstStep;
 };
 
 extern template class ValidatorGraphSimulator<double>;
