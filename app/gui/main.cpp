@@ -12,7 +12,7 @@
 
 #include "app/gui/ombrelquasite_app.h"
 #include "app/main_window/command_line.h"
-#include "app/startup/large_stack.h"
+#include "app/startup/outside_end.h"
 #include "engine/core/heap_reuse.h"
 #include "engine/core/program_log.h"
 
@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
   ci::restart_with_large_heap_pages();
   // Large drawings rebuild big index blocks at every stage: kept in the heap.
   ci::keep_freed_memory_for_reuse();
+  // SIGTERM, SIGHUP and SIGINT end the program through its window from
+  // here on, the project's unsaved changes kept.
+  Ombrelquasite::watch_outside_ends();
   const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "ombrelquasite";
   std::error_code error;
   const std::filesystem::path here = std::filesystem::current_path(error);
@@ -49,10 +52,8 @@ int main(int argc, char** argv) {
   // Only the program name reaches the toolkit: the file was taken above.
   int toolkitArgc = 1;
   char* toolkitArgv[] = {argv[0], nullptr};
-  // The window, and the scripts it runs, on a stack that the interpreter's
-  // recursion limit is fitted to.
-  return Ombrelquasite::run_with_stack(Ombrelquasite::kProgramStackSize, [&] {
-    wxApp::SetInstance(new Ombrelquasite::OmbrelquasiteApp(line.startupFile));
-    return wxEntry(toolkitArgc, toolkitArgv);
-  });
+  // The window on this thread; the scripts run on a thread of their own,
+  // whose large stack the interpreter's recursion limit is fitted to.
+  wxApp::SetInstance(new Ombrelquasite::OmbrelquasiteApp(line.startupFile));
+  return wxEntry(toolkitArgc, toolkitArgv);
 }

@@ -53,6 +53,7 @@
 #include "app/canvas/gl/texture_label_font.h"
 #include "app/layouts/gui/tool_window_layouts.h"
 #include "app/startup/file_history.h"
+#include "app/startup/outside_end.h"
 #include "app/layouts/layout_tables.h"
 #include "app/main_window/project_file_commands.h"
 #include "app/main_window/current_tools.h"
@@ -243,10 +244,21 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   // Once the window is on screen: a box the opening shows (a file that
   // cannot be read, the project's settings) then opens over it, never over
   // an empty screen before it.
-  CallAfter([this] { controller_->OpenStartupFile(args_.startupFile); });
+  CallAfter([this] {
+    const WindowBusy busy;
+    controller_->OpenStartupFile(args_.startupFile);
+  });
+  // An end from outside (a logout, a closed terminal, kill) reaches this
+  // window's thread as an event; should that thread not answer, the
+  // watching thread ends the program itself, this thread between events.
+  set_outside_end_handler(
+      {[this](int signal) { PostSimulatorEvent(kEventEndFromOutside, std::wstring(), std::wstring(), signal, false); },
+       [this](int signal) { controller_->EndNow(signal); }});
 }
 
 MainFrame::~MainFrame() {
+  // An end from outside finds no window from here on.
+  clear_outside_end_handler();
   // The workers use the project and post to this window: they end first.
   controller_->ShutDown();
   Unbind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
@@ -505,9 +517,23 @@ void MainFrame::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  // A script's own close() (or a forced close during a script): the
+  // script's calls, and this window's under them, are still on the stack,
+  // so the window only hides until the run has ended (FinishClose).
+  if (controller_->CloseWaitsForTheScript()) {
+    // A close nobody may refuse (the session ends) stops the script too.
+    if (!event.CanVeto()) controller_->StopScript();
+    Hide();
+    return;
+  }
   // A forced close (the session ends) stops the tasks before the window goes.
   controller_->ShutDown();
   event.Skip();
+}
+
+void MainFrame::FinishClose() {
+  controller_->ShutDown();
+  Destroy();
 }
 
 void MainFrame::OnNewProject(wxCommandEvent&) { controller_->NewProject(); }

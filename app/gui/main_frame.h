@@ -141,6 +141,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
                   int buttons) override;
   void HandleQueuedEvents() override;
   bool RequestClose() override { return Close(false); }
+  void FinishClose() override;
   void ResetToolControls() override;
   void HandOverEditors(const CanvasEditors& editors) override;
   void OpenKeyboardEntry() override;

@@ -20,6 +20,9 @@
 #include "app/startup/message_catalogs.h"
 #include "app/project/project_data.h"
 #include "app/scripting/python_interpreter.h"
+#include "app/scripting/script_thread.h"
+#include "app/startup/large_stack.h"
+#include "app/startup/outside_end.h"
 #include "app/startup/settings.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
@@ -76,10 +79,23 @@ void OmbrelquasiteApp::ChangeToProgramFolder() {
 
 void OmbrelquasiteApp::StartInterpreter() {
   try {
-    interpreter_ = std::make_unique<PythonInterpreter>();
+    scriptThread_ = std::make_unique<ScriptThread>(kProgramStackSize);
+  } catch (const std::exception&) {
+    // No thread to be had: scripts run on the window's thread.
+  }
+  try {
+    if (scriptThread_)
+      scriptThread_->Run([this] { interpreter_ = std::make_unique<PythonInterpreter>(); });
+    else
+      interpreter_ = std::make_unique<PythonInterpreter>();
   } catch (const std::exception& e) {
     startupMessages_.emplace_back(ci::utf8_to_wide(e.what()), ci::translate("Error"));
   }
+}
+
+void OmbrelquasiteApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const {
+  const WindowBusy busy;
+  VexalSoftware1App::CallEventHandler(handler, functor, event);
 }
 
 bool OmbrelquasiteApp::OnInit() {
@@ -122,6 +138,7 @@ bool OmbrelquasiteApp::OnInit() {
   arguments.history = &environment_.History();
   arguments.climate = environment_.ClimaticData();
   auto* frame = new MainFrame(std::move(arguments));
+  if (scriptThread_ && interpreter_) frame->Controller().Scripts().SetScriptThread(scriptThread_.get());
   frame->Controller().SetExitCodeSink([this](int code) { SetExitCode(code); });
   // A script that will not end cannot be unwound: the process ends under
   // it, with what the normal exit keeps (the window's part, the project's
@@ -153,7 +170,25 @@ bool OmbrelquasiteApp::OnInit() {
 
 int OmbrelquasiteApp::OnExit() {
   environment_.SaveAtExit();
-  interpreter_.reset();
+  if (scriptThread_) {
+    // Finalising runs what scripts left for the end (atexit handlers,
+    // finalisers, threads it waits for): bounded, so that the exit code a
+    // script asked for arrives.
+    bool ended = false;
+    try {
+      ended = scriptThread_->RunFor([this] { interpreter_.reset(); }, kInterpreterEnd);
+    } catch (const std::exception&) {
+      // The thread is held by a job that never ended.
+    }
+    if (!ended) {
+      std::cout.flush();
+      std::cerr.flush();
+      std::fflush(nullptr);
+      std::_Exit(GetExitCode());
+    }
+  } else {
+    interpreter_.reset();
+  }
   unattendedDialogs_.reset();
   return VexalSoftware1App::OnExit();
 }

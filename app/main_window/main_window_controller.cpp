@@ -1,8 +1,11 @@
 #include "app/main_window/main_window_controller.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 #include <utility>
@@ -40,6 +43,7 @@
 #include "app/results_view/simulation_result_manager.h"
 #include "app/scripting/adiabatic_arches.h"
 #include "app/startup/message_catalogs.h"
+#include "app/startup/outside_end.h"
 #include "app/startup/settings.h"
 #include "app/tasks/processing_stages.h"
 #include "app/tasks/validator_graph_stages.h"
@@ -94,6 +98,10 @@ MainWindowController::MainWindowController(MainWindowView& view, TaskEventSink& 
   scripts_ = std::make_unique<ScriptSession>([this](const std::wstring& text) { view_.ShowScriptOutput(text); },
                                              this, [this](const std::wstring& text) { view_.ShowScriptErrors(text); });
   scripts_->SetRunEnded([this] {
+    if (std::exchange(closeAfterRun_, false)) {
+      view_.FinishClose();
+      return;
+    }
     if (!closeAfterScript_) return;
     closeAfterScript_ = false;
     view_.RequestClose();
@@ -264,6 +272,9 @@ void MainWindowController::OnSimulatorEvent(const SimulatorEventData& event) {
       break;
     case kEventRunScript:
       RunScriptFile(event.text);
+      break;
+    case kEventEndFromOutside:
+      EndFromOutside(event.number);
       break;
     case kEventWarning:
       if (showMessages_ && !warning_hidden(*settings_, ci::wide_to_utf8(event.key)))
@@ -1156,14 +1167,33 @@ bool MainWindowController::ProjectModified() const { return project_->IsModified
 // ---------------------------------------------------------------- scripts
 
 bool MainWindowController::RunScriptFile(const std::wstring& path) {
+  // The command line's script of a batch run: when it cannot run, nobody
+  // waits at the window, so the program says why and ends.
+  const bool batch = Unattended() && path == batchScript_ && !batchStarted_;
+  batchStarted_ = batchStarted_ || batch;
+  std::wstring refusal;
   if (!Py_IsInitialized()) {
-    view_.ShowScriptOutput(ci::translate("Python is not available: the script cannot be run.") + L"\n");
-    return false;
+    refusal = ci::translate("Python is not available: the script cannot be run.");
+  } else if (!std::ifstream(ci::path_from_wide(path), std::ios::binary)) {
+    const int error = errno;
+    refusal = ci::translate("Cannot open file") + L" \"" + path + L"\"" +
+              (error ? L": " + ci::utf8_to_wide(std::strerror(error)) : std::wstring());
+  } else if (scripts_->RunScriptFile(path)) {
+    return true;
+  } else if (!scripts_->Running() && batch) {
+    // The session said why (a run under way, a context that cannot be set up).
+    refusal = ci::translate("The script cannot be run.");
   }
-  const bool ran = scripts_->RunScriptFile(path);
-  if (!ran && !scripts_->Running())
-    view_.ShowScriptOutput(ci::translate("Cannot open file") + L" \"" + path + L"\"\n");
-  return ran;
+  if (batch) {
+    view_.ShowScriptErrors(refusal + L"\n");
+    exitCode_ = kUnrunnableScriptCode;
+    exitCodeAsked_ = true;
+    if (exitCodeSink_) exitCodeSink_(exitCode_);
+    view_.RequestClose();
+  } else if (!refusal.empty()) {
+    view_.ShowScriptOutput(refusal + L"\n");
+  }
+  return false;
 }
 
 bool MainWindowController::RunCode(const std::wstring& code) {
@@ -1440,9 +1470,11 @@ void MainWindowController::InsertNodeOnArch(ci::math::vec2<double> point, double
 
 bool MainWindowController::Close(int exitCode) {
   exitCode_ = exitCode;
+  exitCodeAsked_ = true;
   if (exitCodeSink_) exitCodeSink_(exitCode);
-  // The script's own close(): it handles no window events from then on, so
-  // the window may go (at idle time, after the script) without stopping it.
+  // The script's own close(): the window keeps the changes now and goes
+  // once the script's run has ended (CloseWaitsForTheScript), without
+  // stopping it.
   closeFromScript_ = true;
   const bool closing = view_.RequestClose();
   closeFromScript_ = false;

@@ -10,6 +10,7 @@
 // threads.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -195,7 +196,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // on), then the new settings applied.
   void AcceptSettings(const ci::ParameterMap& edited);
   // Runs a script file through the session, the window held disabled.
+  // A batch run's own script that cannot be run (a mistyped name, no
+  // Python) is told on standard error and closes the window with
+  // kUnrunnableScriptCode.
   bool RunScriptFile(const std::wstring& path);
+  static constexpr int kUnrunnableScriptCode = 2;
   // Runs typed code (the console's input line).
   bool RunCode(const std::wstring& code);
   // "Stop script": the running script's later calls answer False, the run
@@ -203,9 +208,28 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // when it goes on regardless; see EndUnstoppableScript).
   void StopScript() { scripts_->Stop(); }
   // What ends the program when it cannot go on otherwise (a script that
-  // will not end): the process ends with the code, the settings saved.
-  // Without one (tests) the program goes on.
+  // will not end, an end from outside): the process ends with the code,
+  // the settings saved. Without one (tests) the program goes on.
   void SetProgramEnd(std::function<void(int)> end) { programEnd_ = std::move(end); }
+  // An end from outside (SIGTERM, SIGHUP, SIGINT: a logout, a closed
+  // terminal, kill): a close that cannot ask, at once (EndNow), also under
+  // a running script (it is ended with the program: it may be in a call
+  // that never returns) and from inside a question the window asks.
+  void EndFromOutside(int signal);
+  // How long keeping the changes may take before the thread that watches
+  // for ends gives up waiting for this one.
+  static constexpr std::chrono::milliseconds kKeepingChanges{60000};
+  // The end from outside without waiting for anything: the tasks stopped,
+  // the project's unsaved changes kept as a batch run's end keeps them
+  // (whatever the messages switch), and the program ended with the code a
+  // script's close() asked for, else 128 + the signal's number. Also from
+  // the thread that watches for ends, while this window's thread is
+  // between two events.
+  void EndNow(int signal);
+  // The window's close was accepted: true when it must wait for the
+  // running script's end (the window then only hides, and FinishClose
+  // destroys it once the run has ended).
+  bool CloseWaitsForTheScript();
   ScriptSession& Scripts() { return *scripts_; }
 
   // ---- editors, tools and page commands
@@ -432,12 +456,16 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::function<void(int)> exitCodeSink_;
   std::function<void(int)> programEnd_;
   int exitCode_ = 0;  // the code the last close() asked for
+  bool exitCodeAsked_ = false;     // a script's close() asked for one
+  bool endedNow_ = false;          // EndNow has run
+  bool closeAfterRun_ = false;     // a close accepted during a run waits for its end
   bool closeAfterScript_ = false;  // a close came while a script ran
   bool closeFromScript_ = false;   // during a script's close()
   bool changesLost_ = false;       // KeepUnsavedWork could not save them
   bool closing_ = false;           // ConfirmClose is deciding
   std::vector<SimulatorEventData> heldWhileClosing_;
   std::wstring batchScript_;  // the start-up script of a batch run
+  bool batchStarted_ = false;  // it was handed to the session
   std::function<void(const std::wstring&)> unattendedReport_;
   std::wstring samplesFolder_;
   std::vector<std::wstring> userCopyFolders_;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <cmath>
@@ -36,6 +38,7 @@
 #include "app/testing/temp_folder.h"
 #include "app/project/project_data.h"
 #include "app/project/testing/frame_project.h"
+#include "app/scripting/testing/python_environment.h"
 #include "app/startup/settings.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
@@ -172,6 +175,13 @@ class FakeView : public MainWindowView {
   void ShowStatusText(const std::wstring& text, int) override { statusTexts.push_back(text); }
   void SetProgress(const std::wstring&, int) override {}
   void ShowScriptOutput(const std::wstring& text) override { output.push_back(text); }
+  std::vector<std::wstring>* errorsSink = nullptr;  // script errors apart, when set
+  void ShowScriptErrors(const std::wstring& text) override {
+    if (errorsSink)
+      errorsSink->push_back(text);
+    else
+      ShowScriptOutput(text);
+  }
   CanvasHost& Canvas() override { return canvas; }
   int ShowWarning(const std::wstring&, const std::wstring&, const std::string& key, int) override {
     warnings.push_back(key);
@@ -985,6 +995,73 @@ TEST(MainWindowController, ScriptOperations) {
   EXPECT_EQ(w.view.title, L"Kastrelbindorn") << "whose failure leaves the empty project";
 }
 
+
+// An end from outside (a logout, kill) is a close that cannot ask: with
+// messages on and nobody to answer, the changes are kept beside the
+// project, a line says where, and the program ends with 128 + the signal,
+// or with the code a script's close() asked for.
+TEST(MainWindowController, AnEndFromOutsideKeepsTheChangesWithoutAsking) {
+  namespace fs = std::filesystem;
+  testing::TempFolder tmp;
+  for (const bool closeAsked : {false, true}) {
+    Window w;
+    std::vector<std::wstring> lines;
+    std::vector<int> ended;
+    w.controller->SetUnattendedReport([&](const std::wstring& line) { lines.push_back(line); });
+    w.controller->SetProgramEnd([&](int code) { ended.push_back(code); });
+    const fs::path file = tmp.path() / (closeAsked ? "asked.kdn" : "wall.kdn");
+    ASSERT_TRUE(w.controller->SaveToPath(ci::wide_from_path(file), 0));
+    w.controller->MarkModified();
+    if (closeAsked) w.controller->Close(5);
+    w.controller->OnSimulatorEvent({kEventEndFromOutside, L"", L"", closeAsked ? SIGHUP : SIGTERM, false});
+    EXPECT_EQ(ended, std::vector<int>{closeAsked ? 5 : 128 + SIGTERM});
+    EXPECT_TRUE(w.prompter.shown.empty()) << "nobody asked";
+    const fs::path kept = tmp.path() / (closeAsked ? "asked (unsaved changes).kdn" : "wall (unsaved changes).kdn");
+    EXPECT_TRUE(fs::exists(kept));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(ci::wide_from_path(kept)), std::wstring::npos) << ci::wide_to_utf8(lines[0]);
+  }
+}
+
+// A running script does not hold the end back (it may be in a call that
+// never returns): the program ends at once, once.
+TEST(MainWindowController, AnEndFromOutsideDoesNotWaitForARunningScript) {
+  testing::TempFolder tmp;
+  const std::string script = (tmp.path() / "waits.py").string();
+  std::ofstream(script) << "import time\nwhile True:\n    time.sleep(0.01)\n";
+  Window w;
+  std::vector<int> ended;
+  w.controller->SetProgramEnd([&](int code) { ended.push_back(code); });
+  int polls = 0;
+  std::vector<int> endedAtPoll;
+  w.view.duringEvents = [&] {
+    if (++polls == 3)
+      for (int i = 0; i < 2; ++i) {
+        w.controller->OnSimulatorEvent({kEventEndFromOutside, L"", L"", SIGTERM, false});
+        endedAtPoll.push_back(static_cast<int>(ended.size()));
+      }
+  };
+  EXPECT_TRUE(w.controller->RunScriptFile(ci::utf8_to_wide(script)));
+  EXPECT_EQ(ended, std::vector<int>{128 + SIGTERM});
+  EXPECT_EQ(endedAtPoll, (std::vector<int>{1, 1})) << "at the request, during the run";
+}
+
+// A batch run whose own script cannot be run (a mistyped name) says why on
+// standard error and closes with code 2 instead of waiting with its window
+// up.
+TEST(MainWindowController, ABatchScriptThatCannotBeRunEndsTheProgram) {
+  Window w;
+  std::vector<std::wstring> errors;
+  w.view.errorsSink = &errors;
+  w.controller->OpenStartupFile(L"/no/such/folder/mistyped.py");
+  ASSERT_EQ(w.sink.events.size(), 1u);
+  w.controller->OnSimulatorEvent(w.sink.events[0]);
+  EXPECT_EQ(w.exitCode, 2);
+  EXPECT_EQ(w.view.closeRequests, 1);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], L"Cannot open file \"/no/such/folder/mistyped.py\": No such file or directory\n");
+  EXPECT_TRUE(w.view.output.empty()) << "standard output holds only what scripts print";
+}
 
 // A slab drawn into the window's project (its editors are the window's).
 void draw_slab(Window& w) {

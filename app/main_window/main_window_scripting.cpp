@@ -2,6 +2,7 @@
 // object's material by name, the close of a batch run), kept apart from the
 // window's own commands.
 #include <algorithm>
+#include <utility>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "app/project/project_data.h"
 #include "app/main_window/project_file_commands.h"
 #include "app/scripting/material_by_name.h"
+#include "app/startup/outside_end.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/wide_path.h"
@@ -90,6 +92,32 @@ bool MainWindowController::EndUnstoppableScript(ScriptEnd why, int code) {
   if (why == ScriptEnd::kStopIgnored) kept = KeepUnsavedWork();
   if (ask) prompter_.Message(kept.empty() ? ended : ended + L"\n" + kept, ci::translate("Message"));
   if (programEnd_) programEnd_(changesLost_ && code == 0 ? 1 : code);
+  return true;
+}
+
+void MainWindowController::EndFromOutside(int signal) {
+  // Keeping a large project's changes takes a while: the thread that
+  // watches for ends waits that long before it ends the program itself.
+  outside_end_taken(kKeepingChanges);
+  EndNow(signal);
+}
+
+void MainWindowController::EndNow(int signal) {
+  // Once: the program end comes back only in tests.
+  if (std::exchange(endedNow_, true)) return;
+  // A running script goes with the program (stopped, where the program's
+  // end comes back: in tests).
+  scripts_->Stop();
+  tasks_->StopAll();
+  tasks_->WaitForThreads();
+  KeepUnsavedWork();
+  const int code = exitCodeAsked_ ? exitCode_ : outside_end_code(signal);
+  if (programEnd_) programEnd_(changesLost_ && code == 0 ? 1 : code);
+}
+
+bool MainWindowController::CloseWaitsForTheScript() {
+  if (!scripts_->Running()) return false;
+  closeAfterRun_ = true;
   return true;
 }
 

@@ -130,6 +130,10 @@ class MainWindowView : public GuiSwitchTarget {
   virtual void HandleQueuedEvents() = 0;
   // Asks the window to close, not forced; false when the close was refused.
   virtual bool RequestClose() = 0;
+  // Destroys the window whose close was accepted while a script ran (it
+  // was only hidden then: the script's calls were on the stack), once the
+  // script's run has ended.
+  virtual void FinishClose() {}
 };
 
 }  // namespace Ombrelquasite

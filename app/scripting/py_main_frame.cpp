@@ -42,6 +42,24 @@ bool PyMainFrame::Begin() {
   return false;
 }
 
+bool PyMainFrame::WriteWarnings() {
+  for (;;) {
+    std::string line;
+    {
+      const std::lock_guard<std::mutex> lock(warningsMutex_);
+      if (warnings_.empty()) return true;
+      line = std::move(warnings_.front());
+      warnings_.erase(warnings_.begin());
+    }
+    PyObject* err = PySys_GetObject("stderr");  // borrowed
+    if (!err || err == Py_None) continue;
+    Py_INCREF(err);  // the writer may replace sys.stderr
+    const int failed = PyFile_WriteString(line.c_str(), err);
+    Py_DECREF(err);
+    if (failed != 0) return false;
+  }
+}
+
 void PyMainFrame::SwitchToPage(int page) {
   frame_->CloseReportEditor();
   if (frame_->CurrentPage() == page) return;
@@ -111,8 +129,33 @@ using Body = PyObject* (*)(PyMainFrame& b, PyObject* args, PyObject* kwargs);
 // may not reach the window), never once the program is ending, and the
 // failure of the last call kept for getLastError() (`tellsFailure`: the
 // call clears it first, and a refusal by exception is one).
+// The body of a method, its failure kept for getLastError()
+// (`tellsFailure`: the call clears it first, and a refusal by exception is
+// one).
+template <Body body, bool tellsFailure>
+PyObject* call_body(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
+  ProgramCallScope call;
+  if (!tellsFailure) return body(b, args, kwargs);
+  b.SetFailure({});
+  b.Frame().TakeShownError();  // what an earlier call left
+  PyObject* r = body(b, args, kwargs);
+  if (!r && PyErr_Occurred())
+    b.SetFailure(pending_error_text());
+  else if ((r == Py_False || r == Py_None) && b.Failure().empty())
+    b.Fail(L"the call failed");
+  return r;
+}
+
+// Every method: only on the script's own thread (threads a script starts
+// may not reach the window), never once the program is ending, never in a
+// copy of the program that fork() made; the warnings the window had for
+// the script during the call are written once it has ended.
 template <Body body, bool tellsFailure = true>
 PyObject* method(PyObject* self, PyObject* args, PyObject* kwargs) {
+  if (in_forked_child()) {
+    PyErr_SetString(PyExc_RuntimeError, "MainFrame cannot be used in a copy of the program that fork() made");
+    return nullptr;
+  }
   if (!on_interpreter_thread()) {
     PyErr_SetString(PyExc_RuntimeError,
                     "MainFrame can be used by the script's own thread only, not by threads it starts");
@@ -127,16 +170,21 @@ PyObject* method(PyObject* self, PyObject* args, PyObject* kwargs) {
     PyErr_SetString(PyExc_RuntimeError, "MainFrame object without a main window");
     return nullptr;
   }
-  ProgramCallScope call;
-  if (!tellsFailure) return body(*b, args, kwargs);
-  b->SetFailure({});
-  b->Frame().TakeShownError();  // what an earlier call left
-  PyObject* r = body(*b, args, kwargs);
-  if (!r && PyErr_Occurred())
-    b->SetFailure(pending_error_text());
-  else if ((r == Py_False || r == Py_None) && b->Failure().empty())
-    b->Fail(L"the call failed");
-  return r;
+  PyObject* r = call_body<body, tellsFailure>(*b, args, kwargs);
+  if (r) {
+    if (!b->WriteWarnings()) Py_CLEAR(r);
+    return r;
+  }
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  if (b->WriteWarnings()) {
+    PyErr_Restore(type, value, traceback);
+  } else {
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+  }
+  return nullptr;
 }
 
 // Runs the common start: False when the script was stopped, null (an

@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/scripting/main_frame_operations.h"
 
@@ -37,17 +39,30 @@ class PyMainFrame {
   std::optional<Clock::time_point> StoppedAt() const {
     return stopped_ ? std::optional<Clock::time_point>(stoppedAt_) : std::nullopt;
   }
-  // close(code): the window is on its way out; later calls raise RuntimeError.
+  // close(code): the window is on its way out; later calls raise
+  // RuntimeError. Read from the window's thread too.
   void SetClosed(int exit_code) {
     exitCode_ = exit_code;
-    closedAt_ = Clock::now();
+    closedAt_ = Clock::now().time_since_epoch().count();
     closed_ = true;
   }
   bool Closed() const { return closed_; }
   std::optional<Clock::time_point> ClosedAt() const {
-    return closed_ ? std::optional<Clock::time_point>(closedAt_) : std::nullopt;
+    return closed_ ? std::optional<Clock::time_point>(Clock::time_point(Clock::duration(closedAt_.load())))
+                   : std::nullopt;
   }
   int ExitCode() const { return exitCode_; }
+  // A warning for the script (any thread): written to its sys.stderr at the
+  // end of the MainFrame call under way (or of the run), on the script's
+  // own thread and outside the program's call, where a writer that waits
+  // can be stopped and one that calls MainFrame finds the call ended.
+  void QueueWarning(std::string line) {
+    const std::lock_guard<std::mutex> lock(warningsMutex_);
+    warnings_.push_back(std::move(line));
+  }
+  // Writes the queued warnings (with the GIL); false, with the error set,
+  // when writing one raised (the rest stay queued).
+  bool WriteWarnings();
   PyObject* Module() const { return module_; }
   MainFrameOperations& Frame() const { return *frame_; }
   const std::string& ScriptFolder() const { return script_folder_; }
@@ -82,8 +97,11 @@ class PyMainFrame {
   std::string script_folder_;
   std::atomic<bool> stopped_{false};
   std::atomic<bool> closed_{false};
-  Clock::time_point stoppedAt_, closedAt_;
-  int exitCode_ = 0;
+  Clock::time_point stoppedAt_;
+  std::atomic<Clock::rep> closedAt_{0};
+  std::atomic<int> exitCode_{0};
+  std::mutex warningsMutex_;
+  std::vector<std::string> warnings_;
 };
 
 template <typename Op>

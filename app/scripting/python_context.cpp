@@ -177,6 +177,49 @@ bool end_script_by_exit() {
   return clean;
 }
 
+// What the interpreter's own printing of an uncaught error does (the error
+// kept as sys.last_*, shown through sys.excepthook), without its exit of
+// the whole process when the hook raises SystemExit: a hook that fails in
+// any way is told, and the error shown as the interpreter shows it.
+void show_uncaught_error() {
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  if (!type) return;
+  if (value && traceback) PyException_SetTraceback(value, traceback);
+  PyObject* none = Py_None;
+  for (auto [name, object] : {std::pair<const char*, PyObject*>{"last_type", type},
+                              {"last_value", value ? value : none},
+                              {"last_traceback", traceback ? traceback : none}})
+    if (PySys_SetObject(name, object) != 0) PyErr_Clear();
+  PyObject* hook = PySys_GetObject("excepthook");  // borrowed
+  Py_XINCREF(hook);
+  bool shown = false;
+  if (hook && hook != Py_None) {
+    PyObject* r = PyObject_CallFunctionObjArgs(hook, type, value ? value : none, traceback ? traceback : none, nullptr);
+    if (r) {
+      shown = true;
+      Py_DECREF(r);
+    } else {
+      PyObject *hookType, *hookValue, *hookTraceback;
+      PyErr_Fetch(&hookType, &hookValue, &hookTraceback);
+      PyErr_NormalizeException(&hookType, &hookValue, &hookTraceback);
+      PySys_WriteStderr("Error in sys.excepthook:\n");
+      if (hookType) PyErr_Display(hookType, hookValue, hookTraceback);
+      PySys_WriteStderr("\nOriginal exception was:\n");
+      Py_XDECREF(hookType);
+      Py_XDECREF(hookValue);
+      Py_XDECREF(hookTraceback);
+    }
+  }
+  Py_XDECREF(hook);
+  if (!shown) PyErr_Display(type, value, traceback);
+  if (PyErr_Occurred()) PyErr_Clear();
+  Py_XDECREF(type);
+  Py_XDECREF(value);
+  Py_XDECREF(traceback);
+}
+
 }  // namespace
 
 bool PythonBatchContext::Run(const std::wstring& code) {
@@ -185,13 +228,13 @@ bool PythonBatchContext::Run(const std::wstring& code) {
     PyObject* result = PyRun_StringFlags(text.c_str(), Py_file_input, Globals(), Globals(), nullptr);
     if (!result) {
       if (PyErr_ExceptionMatches(PyExc_SystemExit)) return end_script_by_exit();
-      PyErr_Print();
+      show_uncaught_error();
       return false;
     }
     Py_DECREF(result);
     return true;
   } catch (...) {
-    if (PyErr_Occurred()) PyErr_Print();
+    if (PyErr_Occurred()) show_uncaught_error();
     return false;
   }
 }

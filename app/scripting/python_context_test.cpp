@@ -75,6 +75,62 @@ TEST(PythonContext, OutputErrorsAndSharedGlobals) {
   EXPECT_NE(out.text.find(L"SyntaxError"), std::wstring::npos);
 }
 
+// A script cannot end or copy the program around its guards: an uncaught
+// error shown through a sys.excepthook that raises SystemExit (the
+// interpreter's own printing would end the process) is told with the hook's
+// failure, and a hook that works shows it alone, the error kept as
+// sys.last_value either way; fork refuses under every name, and the signals
+// the program keeps for itself are refused through the modules below
+// signal too.
+TEST(PythonContext, ScriptsCannotEndOrCopyTheProgram) {
+  FakeMainFrame frame;
+  OutputSink out;
+  PythonBatchContext context(out.function(), "/s/hook.py", &frame);
+  EXPECT_FALSE(context.Run(L"import sys\n"
+                           L"def hook(*info):\n"
+                           L"    raise SystemExit(0)\n"
+                           L"sys.excepthook = hook\n"
+                           L"raise ValueError('after the hook')\n"));
+  EXPECT_NE(out.text.find(L"Error in sys.excepthook:"), std::wstring::npos) << out.text;
+  EXPECT_NE(out.text.find(L"SystemExit: 0"), std::wstring::npos) << out.text;
+  EXPECT_NE(out.text.find(L"Original exception was:"), std::wstring::npos) << out.text;
+  EXPECT_NE(out.text.find(L"ValueError: after the hook"), std::wstring::npos) << out.text;
+  EXPECT_EQ(eval_repr("str(sys.last_value)"), "'after the hook'");
+  out.text.clear();
+  EXPECT_FALSE(context.Run(L"sys.excepthook = lambda t, v, tb: print('hooked', t.__name__, v)\n"
+                           L"raise KeyError('k')\n"));
+  EXPECT_EQ(out.text, L"hooked KeyError 'k'\n");
+  ASSERT_TRUE(context.Run(L"sys.excepthook = sys.__excepthook__\n"));
+
+  out.text.clear();
+  ASSERT_TRUE(context.Run(LR"(import os, posix, pty, errno, signal, _signal
+refused = []
+for fork in (os.fork, posix.fork, os.forkpty, posix.forkpty, pty.fork):
+    try:
+        fork()
+        refused.append('forked')
+    except OSError as e:
+        refused.append(e.errno == errno.EPERM and 'is refused' in str(e))
+kept = []
+for module in (signal, _signal):
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGUSR2):
+        try:
+            module.signal(number, signal.SIG_DFL)
+            kept.append('changed')
+        except ValueError as e:
+            kept.append(str(e))
+others = signal.signal(signal.SIGUSR1, signal.SIG_IGN)
+signal.signal(signal.SIGUSR1, others)
+)")) << out.text;
+  EXPECT_EQ(eval_repr("refused"), "[True, True, True, True, True]");
+  EXPECT_EQ(eval_repr("kept[:4]"),
+            "[\"SIGTERM is the program's own: a script cannot change its handler\", "
+            "\"SIGHUP is the program's own: a script cannot change its handler\", "
+            "\"SIGINT is the program's own: a script cannot change its handler\", "
+            "\"SIGUSR2 is the program's own: a script cannot change its handler\"]");
+  EXPECT_EQ(eval_repr("kept[4:] == kept[:4]"), "True");
+}
+
 // Script files: unreadable ones answer false and print nothing; the main
 // window is disabled around a run; a run started from inside a running
 // script is refused with a line instead of destroying the running context.

@@ -28,6 +28,7 @@ constexpr std::size_t kDefaultThreadStack = 8 * 1024 * 1024;
 
 std::thread::id interpreter_thread;
 std::atomic<bool> interpreter_ends{false};
+std::atomic<bool> forked_child{false};
 // The stacks the limit must fit: the interpreter's thread's and the one
 // that the threads scripts start get.
 std::size_t interpreter_stack = 0;
@@ -120,6 +121,30 @@ void fit_recursion_to_stacks() {
   if (Py_GetRecursionLimit() > highest_recursion_limit()) Py_SetRecursionLimit(highest_recursion_limit());
 }
 
+// os.fork and os.forkpty (and the posix module's, which os takes them
+// from) refuse: a copy of the program would run on with its window's
+// thread gone and the project's files open. subprocess still runs other
+// programs (it execs in its child at once).
+void refuse_fork() {
+  run_program_code("import os as _os, posix as _posix, errno as _errno\n"
+                   "def _refusing(name, eperm=_errno.EPERM):\n"
+                   "    def refused(*args, **kwargs):\n"
+                   "        raise OSError(eperm, name + '() is refused in the program\\'s scripts: the copy '\n"
+                   "                      'would run the program a second time over the same window and project; '\n"
+                   "                      'subprocess runs other programs')\n"
+                   "    refused.__name__ = name.rpartition('.')[2]\n"
+                   "    return refused\n"
+                   "for _m in (_os, _posix):\n"
+                   "    for _n in ('fork', 'forkpty'):\n"
+                   "        if hasattr(_m, _n):\n"
+                   "            setattr(_m, _n, _refusing('os.' + _n))\n"
+                   "del _m, _n, _refusing, _os, _posix, _errno\n");
+  // A fork reached around the refusal (a module loaded anew, ctypes): the
+  // copy's MainFrame refuses every call.
+  static const bool registered = pthread_atfork(nullptr, nullptr, [] { forked_child = true; }) == 0;
+  (void)registered;
+}
+
 // Threads a script started that still run (not the caller).
 bool other_threads_alive() {
   PyThreadState* self = PyThreadState_Get();
@@ -147,8 +172,24 @@ std::size_t current_thread_stack_size() {
   return size;
 }
 
-bool on_interpreter_thread() { return std::this_thread::get_id() == interpreter_thread; }
+thread_local bool script_thread = false;
+
+bool on_interpreter_thread() { return script_thread || std::this_thread::get_id() == interpreter_thread; }
+void mark_script_thread() { script_thread = true; }
 bool interpreter_ending() { return interpreter_ends; }
+bool in_forked_child() { return forked_child; }
+
+bool run_program_code(const char* code) {
+  PyObject* main = PyImport_AddModule("__main__");  // borrowed
+  PyObject* globals = main ? PyModule_GetDict(main) : nullptr;
+  PyObject* result = globals ? PyRun_String(code, Py_file_input, globals, globals) : nullptr;
+  if (!result) {
+    PyErr_Clear();
+    return false;
+  }
+  Py_DECREF(result);
+  return true;
+}
 
 PythonInterpreter::PythonInterpreter() {
   if (Py_IsInitialized()) throw std::runtime_error("Python error: the interpreter is already running");
@@ -169,6 +210,7 @@ PythonInterpreter::PythonInterpreter() {
   interpreter_ends = false;
   fit_recursion_to_stacks();
   install_script_interrupt_signal();
+  refuse_fork();
 }
 
 PythonInterpreter::~PythonInterpreter() {
@@ -178,8 +220,8 @@ PythonInterpreter::~PythonInterpreter() {
     // Finalising would wait for them, or run them on over a half taken
     // down interpreter: what they printed is flushed and they are left to
     // the process's end, which follows.
-    PyRun_SimpleString("import sys\nfor s in (sys.stdout, sys.stderr, sys.__stdout__, sys.__stderr__):\n"
-                       "    try:\n        s.flush()\n    except Exception:\n        pass\n");
+    run_program_code("import sys\nfor s in (sys.stdout, sys.stderr, sys.__stdout__, sys.__stderr__):\n"
+                     "    try:\n        s.flush()\n    except BaseException:\n        pass\n");
     return;
   }
   Py_FinalizeEx();

@@ -10,6 +10,9 @@
 // interpreter is finalised only when no thread a script started is still
 // alive: such a thread would run (and print, and call the program) while
 // the interpreter and the window are taken down.
+//
+// Scripts cannot fork the program (os.fork and os.forkpty refuse): the copy
+// would run the window's code and write the project a second time.
 #pragma once
 
 #include <cstddef>
@@ -32,11 +35,24 @@ int recursion_limit_for_stack(std::size_t bytes);
 // The size of the calling thread's stack (0 when it cannot be told).
 std::size_t current_thread_stack_size();
 
-// Whether the caller runs on the interpreter's thread, the one thread where
-// script code may reach the program.
+// Whether the caller runs on the interpreter's thread or on the script
+// thread, the threads where script code may reach the program (not the
+// threads scripts start).
 bool on_interpreter_thread();
+// Marks the calling thread as the one that runs scripts for the program
+// (ScriptThread), for as long as it lives.
+void mark_script_thread();
 // True once the interpreter's owner began to end it: scripts reach the
 // program no more.
 bool interpreter_ending();
+// True in a copy of the process that fork() made (a script reaching fork
+// around its refusal): the copy must not reach the window or the project.
+bool in_forked_child();
+
+// Runs code the program wrote (never a script's) in "__main__", holding
+// the GIL; false when it raised. The error is cleared, never printed: the
+// interpreter's printing of SystemExit (a script's object may raise it)
+// would end the process.
+bool run_program_code(const char* code);
 
 }  // namespace Ombrelquasite

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <utility>
 
+#include "app/scripting/python_interpreter.h"
+
 namespace Ombrelquasite {
 namespace {
 
@@ -53,18 +55,23 @@ void install_script_interrupt_signal() {
   Py_XDECREF(signal);
   // The signal stays the program's: a script that gave it back its default
   // action would end the program at the next wake, one that took it would
-  // never be woken.
-  if (PyRun_SimpleString("import signal as _signal\n"
-                         "def _guard(set_handler, own):\n"
-                         "    def signal(signalnum, handler):\n"
-                         "        if signalnum == own:\n"
-                         "            raise ValueError('SIGUSR2 is the program\\'s own: a script cannot change its handler')\n"
-                         "        return set_handler(signalnum, handler)\n"
-                         "    signal.__doc__ = set_handler.__doc__\n"
-                         "    return signal\n"
-                         "_signal.signal = _guard(_signal.signal, _signal.SIGUSR2)\n"
-                         "del _guard, _signal\n") != 0)
-    PyErr_Clear();
+  // never be woken. So do the ends from outside (SIGTERM, SIGHUP, SIGINT),
+  // which keep the project's unsaved changes before the program ends. Both
+  // the module scripts use and the one below it are guarded.
+  run_program_code("import signal as _signal_module, _signal as _signal_c\n"
+                   "def _guard(set_handler, own, names):\n"
+                   "    def signal(signalnum, handler):\n"
+                   "        if signalnum in own:\n"
+                   "            raise ValueError('%s is the program\\'s own: a script cannot change its handler'\n"
+                   "                             % names(signalnum).name)\n"
+                   "        return set_handler(signalnum, handler)\n"
+                   "    signal.__doc__ = set_handler.__doc__\n"
+                   "    return signal\n"
+                   "_own = frozenset(int(s) for s in (_signal_c.SIGUSR2, _signal_c.SIGTERM, _signal_c.SIGHUP,\n"
+                   "                                  _signal_c.SIGINT))\n"
+                   "_signal_module.signal = _guard(_signal_module.signal, _own, _signal_module.Signals)\n"
+                   "_signal_c.signal = _guard(_signal_c.signal, _own, _signal_module.Signals)\n"
+                   "del _guard, _own, _signal_module, _signal_c\n");
 }
 
 ScriptInterruptScope::ScriptInterruptScope(std::function<bool()> tick, std::chrono::milliseconds period)

@@ -7,6 +7,8 @@
 #include "app/scripting/main_frame_operations.h"
 #include "app/scripting/py_main_frame.h"
 #include "app/scripting/script_interrupt.h"
+#include "app/scripting/script_thread.h"
+#include "app/scripting/window_thread_operations.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 
@@ -41,7 +43,52 @@ class RunGuard {
 ScriptSession::ScriptSession(ScriptOutput output, MainFrameOperations* frame, ScriptOutput errors)
     : output_(std::move(output)), errors_(std::move(errors)), frame_(frame) {}
 
-ScriptSession::~ScriptSession() = default;
+ScriptSession::~ScriptSession() {
+  if (!thread_ || !current_) return;
+  // The last file's context goes on the script thread, where the
+  // interpreter runs; a script object's __del__ that never ends leaves it.
+  auto context = std::make_shared<std::unique_ptr<PythonBatchContext>>(std::move(current_));
+  bool released = false;
+  try {
+    released = thread_->RunFor([context] { context->reset(); }, std::chrono::seconds(2));
+  } catch (const std::exception&) {
+    // The thread is held by a job that never ended.
+  }
+  // Given up: never destroyed on this thread, which holds no interpreter.
+  if (!released) (void)context->release();
+}
+
+void ScriptSession::SetScriptThread(ScriptThread* thread) {
+  thread_ = thread;
+  forwarded_.reset();
+  if (!thread_) return;
+  forwarded_ = std::make_unique<WindowThreadOperations>(*frame_, *thread_);
+  // What scripts print on the script thread is shown by the window's.
+  auto handOver = [thread](ScriptOutput shown) -> ScriptOutput {
+    if (!shown) return nullptr;
+    return [thread, shown](const std::wstring& text) {
+      if (thread->OnThread())
+        thread->Post([shown, text] { shown(text); });
+      else
+        shown(text);
+    };
+  };
+  output_ = handOver(output_);
+  errors_ = handOver(errors_);
+}
+
+void ScriptSession::OnScriptThread(const std::function<void()>& job) {
+  if (!thread_) {
+    job();
+    return;
+  }
+  // The window goes on answering, and a script that outlived its grace
+  // is ended from here.
+  thread_->Run(job, [this] {
+    frame_->HandleEvents();
+    if (running_context_) CheckGraces(*running_context_->Binding());
+  });
+}
 
 // A run started while a script waits inside a MainFrame call would destroy
 // that script's context under it.
@@ -57,7 +104,7 @@ bool ScriptSession::RefuseWhileRunning() {
 
 std::unique_ptr<PythonBatchContext> ScriptSession::MakeContext(const std::string& path) {
   try {
-    return std::make_unique<PythonBatchContext>(output_, path, frame_, errors_);
+    return std::make_unique<PythonBatchContext>(output_, path, forwarded_ ? forwarded_.get() : frame_, errors_);
   } catch (const std::runtime_error& e) {
     // The host stays usable; the user learns why nothing ran.
     if (output_) output_(ci::utf8_to_wide(e.what()) + L": the script cannot be started.\n");
@@ -73,12 +120,20 @@ bool ScriptSession::RunScriptFile(const std::wstring& path) {
   if (in.bad()) return false;
   if (RefuseWhileRunning()) return false;
   if (const auto observer = observer_.lock()) observer->ScriptFileStarting(path);
-  // What the last script's threads printed since, before its context goes.
-  deliver_script_output();
-  current_.reset();
-  current_ = MakeContext(narrow);
-  if (!current_) return false;
+  // A run from here: a close of the window meanwhile waits for its end.
   RunGuard guard(running_, observer_.lock(), ended_);
+  stoppedBeforeRun_ = false;
+  OnScriptThread([&] {
+    // What the last script's threads printed since, before its context goes.
+    deliver_script_output();
+    current_.reset();
+    current_ = MakeContext(narrow);
+  });
+  if (!current_) return false;
+  if (stoppedBeforeRun_) {
+    current_->SetStopped();
+    return true;
+  }
   frame_->EnableGui(6);
   RunInterruptible(*current_, ci::utf8_to_wide(text));
   frame_->EnableGui(5);
@@ -87,12 +142,18 @@ bool ScriptSession::RunScriptFile(const std::wstring& path) {
 
 bool ScriptSession::RunCode(const std::wstring& code) {
   if (RefuseWhileRunning()) return false;
-  deliver_script_output();
-  current_.reset();
-  auto context = MakeContext(std::string());
-  if (!context) return false;
   RunGuard guard(running_, observer_.lock(), ended_);
-  return RunInterruptible(*context, code);
+  stoppedBeforeRun_ = false;
+  std::unique_ptr<PythonBatchContext> context;
+  OnScriptThread([&] {
+    deliver_script_output();
+    current_.reset();
+    context = MakeContext(std::string());
+  });
+  if (!context) return false;
+  const bool ran = !stoppedBeforeRun_ && RunInterruptible(*context, code);
+  OnScriptThread([&] { context.reset(); });
+  return ran;
 }
 
 bool ScriptSession::RunInterruptible(PythonBatchContext& context, const std::wstring& code) {
@@ -100,20 +161,31 @@ bool ScriptSession::RunInterruptible(PythonBatchContext& context, const std::wst
   forcedEndDone_ = false;
   PyMainFrame* binding = context.Binding();
   bool ran = false;
-  {
-    ScriptInterruptScope interrupt([this, binding] { return Tick(*binding); });
-    ran = context.Run(code);
-  }
+  OnScriptThread([&] {
+    {
+      ScriptInterruptScope interrupt([this, binding] { return Tick(*binding); });
+      ran = context.Run(code);
+    }
+    // The warnings of a call the script's end cut short.
+    if (!binding->WriteWarnings()) PyErr_Clear();
+    deliver_script_output();
+  });
   running_context_ = nullptr;
-  deliver_script_output();
   return ran;
 }
 
 bool ScriptSession::Tick(PyMainFrame& binding) {
   deliver_script_output();
-  // After close() the window is on its way out: handling its events
-  // would destroy it under the running script, so they wait for the end.
+  // On a thread of its own the window handles its events and decides the
+  // forced ends itself.
+  if (thread_) return binding.Stopped() && !binding.Closed();
+  // After close() the window is on its way out (hidden until the run has
+  // ended): its events wait for the end.
   if (!binding.Closed()) frame_->HandleEvents();
+  return CheckGraces(binding);
+}
+
+bool ScriptSession::CheckGraces(PyMainFrame& binding) {
   const auto now = PyMainFrame::Clock::now();
   if (const auto closed = binding.ClosedAt()) {
     // A script's own close() lets it finish, for a while.
@@ -135,18 +207,19 @@ void ScriptSession::Stop() {
     running_context_->SetStopped();
     // The run it waits for too: a stopped script has no use for its results.
     frame_->StopRunningTasks();
+  } else if (running_) {
+    // Its context is being set up: the code will not run.
+    stoppedBeforeRun_ = true;
   } else if (current_) {
     current_->SetStopped();
   }
 }
 
 void ScriptSession::Warn(const std::wstring& text) {
-  if (!running_ || !Py_IsInitialized()) return;
-  // The script's own sys.stderr: where the script (or whoever runs it)
+  if (!running_ || !running_context_) return;
+  // For the script's own sys.stderr: where the script (or whoever runs it)
   // reads its warnings.
-  PyObject* err = PySys_GetObject("stderr");  // borrowed
-  const std::string line = ci::wide_to_utf8(ci::translate("Warning") + L": " + text) + "\n";
-  if (!err || err == Py_None || PyFile_WriteString(line.c_str(), err) != 0) PyErr_Clear();
+  running_context_->Binding()->QueueWarning(ci::wide_to_utf8(ci::translate("Warning") + L": " + text) + "\n");
 }
 
 }  // namespace Ombrelquasite

@@ -1,7 +1,10 @@
 // The headless half of the Python console: runs script files and typed code
 // against the main window's operations, keeps the last file's context alive
 // until the next run (so its objects stay usable from typed code) and stops a
-// running script. One per console; use on the interpreter's thread.
+// running script. One per console; use on the window's thread. The script
+// code runs there too, or, once a script thread is given, on that thread:
+// the window then handles its events while a script runs, and ends the
+// program itself under a script that does not stop.
 #pragma once
 
 #include <chrono>
@@ -35,12 +38,22 @@ enum class ScriptEnd {
 inline constexpr std::chrono::milliseconds kStopGrace(3000);
 inline constexpr std::chrono::milliseconds kCloseGrace(5000);
 
+class ScriptThread;
+
 class ScriptSession {
  public:
   // What scripts write to sys.stderr (tracebacks included) goes to
   // `errors`, to `output` when there is none.
   ScriptSession(ScriptOutput output, MainFrameOperations* frame, ScriptOutput errors = nullptr);
   ~ScriptSession();
+  ScriptSession(const ScriptSession&) = delete;
+  ScriptSession& operator=(const ScriptSession&) = delete;
+
+  // Script code runs on `thread` from now on (not owned; it outlives the
+  // session): MainFrame's calls reach the window on this thread, what
+  // scripts print is handed here, and the forced ends of scripts that go
+  // on past their grace are decided here. Set before the first run.
+  void SetScriptThread(ScriptThread* thread);
 
   // Runs a file (UTF-8 text) with the main window disabled around the run.
   // False only when the file cannot be read (nothing is shown) or when a run
@@ -55,7 +68,8 @@ class ScriptSession {
   // last file's MainFrame.
   void Stop();
   // A warning for the running script, written to its error output (its
-  // standard output stays what it printed); nothing when no script runs.
+  // standard output stays what it printed) once the MainFrame call under
+  // way has ended; nothing when no script runs.
   void Warn(const std::wstring& text);
   bool Running() const { return running_; }
   // True, after a line saying why, when no run may start now: one is under
@@ -78,17 +92,30 @@ class ScriptSession {
 
  private:
   std::unique_ptr<PythonBatchContext> MakeContext(const std::string& path);
+  // Runs `job` where script code runs (with the GIL), the window handling
+  // its events meanwhile when that is the script thread.
+  void OnScriptThread(const std::function<void()>& job);
   // Runs the code with the window answering and "Stop script" reaching
   // the interpreter (ScriptInterruptScope).
   bool RunInterruptible(PythonBatchContext& context, const std::wstring& code);
-  // The running script's tick: events handled (not after its close()),
-  // the program ended under a script that outlived its grace; true when
-  // the script must be interrupted.
+  // The running script's tick, on its thread: without a script thread the
+  // window's events handled (not after its close()) and the graces
+  // checked; true when the script must be interrupted.
   bool Tick(PyMainFrame& binding);
+  // The program ended under a script that outlived its grace (after a stop
+  // or after its own close()); true when it is stopped and must be
+  // interrupted.
+  bool CheckGraces(PyMainFrame& binding);
 
   ScriptOutput output_;
   ScriptOutput errors_;
   MainFrameOperations* frame_;
+  ScriptThread* thread_ = nullptr;
+  // The window's operations as the script thread reaches them.
+  std::unique_ptr<MainFrameOperations> forwarded_;
+  // A stop that came while the run's context was being set up: the code
+  // does not run.
+  bool stoppedBeforeRun_ = false;
   std::unique_ptr<PythonBatchContext> current_;
   PythonBatchContext* running_context_ = nullptr;  // while code runs
   bool running_ = false;

@@ -1,61 +1,95 @@
 #include "app/startup/large_stack.h"
 
-#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <exception>
+#include <memory>
+#include <utility>
 
 namespace Ombrelquasite {
 namespace {
 
-struct StackCall {
-  const std::function<int()>* body = nullptr;
-  int result = 0;
-  std::exception_ptr error;
+// A stack of `bytes` (rounded up to pages) with a guard below it into which
+// an overflow faults instead of writing into whatever lies below; the
+// attributes of a thread on it. False, nothing kept, where it cannot be had.
+struct GuardedStack {
+  void* memory = nullptr;
+  std::size_t mapped = 0;
+  pthread_attr_t attributes{};
+  bool ready = false;
+
+  explicit GuardedStack(std::size_t bytes) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    bytes = (bytes + page - 1) / page * page;
+    const std::size_t guard = 16 * page;
+    memory = mmap(nullptr, bytes + guard, PROT_READ | PROT_WRITE,
+                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (memory == MAP_FAILED) {
+      memory = nullptr;
+      return;
+    }
+    mapped = bytes + guard;
+    pthread_attr_init(&attributes);
+    ready = mprotect(memory, guard, PROT_NONE) == 0 &&
+            pthread_attr_setstack(&attributes, static_cast<char*>(memory) + guard, bytes) == 0;
+    if (!ready) {
+      pthread_attr_destroy(&attributes);
+      Unmap();
+    }
+  }
+  ~GuardedStack() {
+    if (ready) pthread_attr_destroy(&attributes);
+    Unmap();
+  }
+  // The memory stays mapped for a thread that still runs on it.
+  void* Keep() { return std::exchange(memory, nullptr); }
+  void Unmap() {
+    if (memory) munmap(memory, mapped);
+    memory = nullptr;
+  }
+  GuardedStack(const GuardedStack&) = delete;
+  GuardedStack& operator=(const GuardedStack&) = delete;
 };
 
-void* run_call(void* argument) {
-  auto* call = static_cast<StackCall*>(argument);
-  try {
-    call->result = (*call->body)();
-  } catch (...) {
-    call->error = std::current_exception();
-  }
+// The thread owns its body: a detached thread may outlive its handle.
+void* run_body(void* argument) {
+  std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(argument));
+  (*body)();
   return nullptr;
 }
 
 }  // namespace
 
-int run_with_stack(std::size_t bytes, const std::function<int()>& body) {
-  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  bytes = (bytes + page - 1) / page * page;
-  const std::size_t guard = 16 * page;
-  void* memory = mmap(nullptr, bytes + guard, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
-  if (memory == MAP_FAILED) return body();
-  // The stack grows down into the guard: an overflow faults instead of
-  // writing into whatever lies below.
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  if (mprotect(memory, guard, PROT_NONE) != 0 ||
-      pthread_attr_setstack(&attributes, static_cast<char*>(memory) + guard, bytes) != 0) {
-    // No guard, or a thread that would take the default stack: the body
-    // runs here, as when the memory could not be had.
-    pthread_attr_destroy(&attributes);
-    munmap(memory, bytes + guard);
-    return body();
+LargeStackThread::LargeStackThread(std::size_t bytes, std::function<void()> body) {
+  auto owned = std::make_unique<std::function<void()>>(std::move(body));
+  GuardedStack stack(bytes);
+  if (stack.ready && pthread_create(&thread_, &stack.attributes, run_body, owned.get()) == 0) {
+    (void)owned.release();
+    started_ = true;
+    mapped_ = stack.mapped;
+    memory_ = stack.Keep();
+    return;
   }
-  StackCall call;
-  call.body = &body;
-  pthread_t thread;
-  const bool started = pthread_create(&thread, &attributes, run_call, &call) == 0;
-  pthread_attr_destroy(&attributes);
-  if (started) pthread_join(thread, nullptr);
-  munmap(memory, bytes + guard);
-  if (!started) return body();
-  if (call.error) std::rethrow_exception(call.error);
-  return call.result;
+  started_ = pthread_create(&thread_, nullptr, run_body, owned.get()) == 0;
+  if (started_) (void)owned.release();
+}
+
+LargeStackThread::~LargeStackThread() { Join(); }
+
+void LargeStackThread::Join() {
+  if (!started_) return;
+  pthread_join(thread_, nullptr);
+  started_ = false;
+  if (memory_) munmap(memory_, mapped_);
+  memory_ = nullptr;
+}
+
+void LargeStackThread::Detach() {
+  if (!started_) return;
+  pthread_detach(thread_);
+  started_ = false;
+  // The stack stays mapped: the thread may still run on it.
+  memory_ = nullptr;
 }
 
 }  // namespace Ombrelquasite

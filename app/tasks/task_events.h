@@ -16,6 +16,7 @@ enum SimulatorEventKind : int {
   kEventRunScript = 9,     // text: script path
   kEventWarning = 10,      // text: message; key: the settings key that hides it
   kEventProgress = 11,     // number: percentage; text: progress message
+  kEventEndFromOutside = 12,  // number: the signal (SIGTERM, SIGHUP, SIGINT)
 };
 
 // A SimulatorEvent's contents, as the window's event carries them.

@@ -30,6 +30,9 @@ struct ProgramOptions {
   int timeoutSeconds = 240;
   // Standard error in ProgramRun::errors instead of mixed into the output.
   bool separateErrors = false;
+  // On an X server of its own with a window manager (openbox), as on a
+  // user's desktop (scripts/with-display), instead of the test run's.
+  bool windowManager = false;
 };
 
 // Runs the program on `script` from the script's folder, with HOME and the
@@ -42,6 +45,9 @@ inline ProgramRun run_program(const std::filesystem::path& script, const std::fi
   const std::pair<const char*, const char*> xdg[] = {
       {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"}};
   for (const auto& [variable, folder] : xdg) command += std::string(" ") + variable + "=" + testing::quoted(home / folder);
+  if (o.windowManager)
+    command += " env -u DISPLAY WITH_WINDOW_MANAGER=1 " +
+               testing::quoted(std::filesystem::path(OMBREL_SOURCE_DIR) / "scripts" / "with-display");
   command += " timeout " + std::to_string(o.timeoutSeconds) + " " +
              testing::quoted(std::filesystem::path(OMBREL_BINARY_DIR) / "app" / "ombrelquasite") + " " + o.options +
              " " + testing::quoted(file) + (o.separateErrors ? " 2>" + testing::quoted(errors) : " 2>&1");

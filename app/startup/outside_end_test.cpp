@@ -1,0 +1,70 @@
+#include "app/startup/outside_end.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+namespace Ombrelquasite {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Each case runs in a process of its own (the watching thread and the
+// handlers are the process's): the ends it must come to, by their exit codes.
+
+// Without a window a request ends the program at once, with 128 + the
+// signal; with one the request reaches it, also after something gave the
+// signal its default action back (the watching thread puts the handler
+// back).
+TEST(OutsideEndDeathTest, RequestsReachTheWindowOrEndTheProgram) {
+  EXPECT_EXIT(
+      {
+        watch_outside_ends();
+        std::raise(SIGHUP);
+        std::this_thread::sleep_for(5s);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(128 + SIGHUP), "");
+  EXPECT_EXIT(
+      {
+        watch_outside_ends();
+        set_outside_end_handler({[](int signal) { std::_Exit(signal == SIGTERM ? 42 : 1); }, nullptr});
+        std::signal(SIGTERM, SIG_DFL);
+        std::this_thread::sleep_for(500ms);
+        std::raise(SIGTERM);
+        std::this_thread::sleep_for(5s);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(42), "");
+}
+
+// A window's thread that does not answer: once it is between two events
+// the watching thread ends the program itself (the window's end, here exit
+// code 7); one that never gets there leaves the program ended without its
+// changes, saying so.
+TEST(OutsideEndDeathTest, AnUnansweredRequestEndsTheProgramAllTheSame) {
+  EXPECT_EXIT(
+      {
+        watch_outside_ends();
+        set_outside_end_handler({[](int) {}, [](int) { std::_Exit(7); }});
+        std::raise(SIGTERM);
+        std::this_thread::sleep_for(20s);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(
+      {
+        watch_outside_ends();
+        set_outside_end_handler({[](int) {}, [](int) { std::_Exit(7); }});
+        const WindowBusy busy;  // a handler that never returns
+        std::raise(SIGTERM);
+        std::this_thread::sleep_for(20s);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "did not answer");
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
