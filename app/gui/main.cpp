@@ -5,6 +5,7 @@
 #include <wx/log.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/startup/large_stack.h"
 #include "engine/core/heap_reuse.h"
 #include "engine/core/program_log.h"
+#include "engine/core/stop_request.h"
 
 namespace {
 
@@ -51,8 +53,16 @@ int main(int argc, char** argv) {
   char* toolkitArgv[] = {argv[0], nullptr};
   // The window, and the scripts it runs, on a stack that the interpreter's
   // recursion limit is fitted to.
-  return Ombrelquasite::run_with_stack(Ombrelquasite::kProgramStackSize, [&] {
+  const int code = Ombrelquasite::run_with_stack(Ombrelquasite::kProgramStackSize, [&] {
     wxApp::SetInstance(new Ombrelquasite::OmbrelquasiteApp(line.startupFile));
     return wxEntry(toolkitArgc, toolkitArgv);
   });
+  // A factorisation that a stop left running on a thread of its own (it
+  // cannot be interrupted) would meet the libraries' clean-up at exit: the
+  // program ends without waiting for it, everything it writes being written.
+  if (ci::work_left_running() > 0) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }

@@ -270,6 +270,7 @@ void MainWindowController::OnSimulatorEvent(const SimulatorEventData& event) {
         view_.ShowWarning(event.text, ci::translate("Warning"), ci::wide_to_utf8(event.key), kButtonOk);
       break;
     case kEventProgress:
+      progressPercent_ = event.number;
       view_.SetProgress(event.text, event.number);
       break;
     default:
@@ -527,7 +528,12 @@ void MainWindowController::RunStage(int stage) {
   run_stage(*tasks_, source, stage, StageIndices{current_.construction, current_.branch, current_.boundaryCase});
 }
 
-void MainWindowController::OnStop() { tasks_->StopAll(); }
+void MainWindowController::OnStop() {
+  if (!tasks_->CanStop()) return;
+  tasks_->StopAll();
+  // Said at once: the run's own "Stopped" follows when it has ended.
+  view_.SetProgress(ci::translate("Stopping..."), progressPercent_);
+}
 
 void MainWindowController::RerunSimulation() {
   if (tasks_->HasTaskInProgress()) return;
@@ -1078,6 +1084,13 @@ bool MainWindowController::ConfirmCloseHoldingTaskEnds() {
       }
     }
     tasks_->StopAll();
+    view_.SetProgress(ci::translate("Stopping..."), progressPercent_);
+    // The question leaves the screen and the window says that it stops
+    // while the run ends.
+    while (tasks_->IsRunning()) {
+      view_.KeepWindowDrawn();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     tasks_->WaitForThreads();
     // Nothing starts after the stop: not the run a stage would have led
     // to, not a task waiting for this one.

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cstddef>
 #include <climits>
+#include <cwchar>
 #include <stdexcept>
 #include <utility>
 
 #include <boost/pointer_cast.hpp>
 
 #include "engine/core/program_log.h"
+#include "engine/core/stop_request.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
@@ -47,6 +49,19 @@ double seconds_since(clock_t_::time_point start) {
 }
 
 std::string text_of(const char* untranslated) { return ci::wide_to_utf8(ci::translate(untranslated)); }
+
+// The stage a run is at, for the progress line: the translated text with
+// its "{pass}", "{passes}" and "{triangles}" filled in.
+std::wstring stage_text(const char* text, int pass, int passes, std::size_t triangles) {
+  std::wstring out = ci::translate(text);
+  const std::pair<const wchar_t*, std::wstring> fields[] = {
+      {L"{pass}", std::to_wstring(pass)}, {L"{passes}", std::to_wstring(passes)},
+      {L"{triangles}", std::to_wstring(triangles)}};
+  for (const auto& [key, value] : fields)
+    for (std::size_t at = out.find(key); at != std::wstring::npos; at = out.find(key, at + value.size()))
+      out.replace(at, std::wcslen(key), value);
+  return out;
+}
 
 using ci::geometry::graph_of;
 
@@ -343,6 +358,60 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
   SetProgress(std::move(progressFunction));
   runReport = SimulationRunReport();
 
+  bool goOn = false;
+  try {
+    goOn = RunSteps(run, parameters);
+  } catch (const ci::WorkStopped&) {
+    // Seen inside a long phase (a mesh, an assembly, a fit): the run ends
+    // at once, as one stopped between its phases (its objects go out
+    // emptied, once it has any). The step simulator may keep elements of
+    // the mesh it left half done, so nothing goes on in time from this run
+    // or the one before.
+    run.failed = true;
+    if (run.simulator) run.simulator->Reset();
+    lastData.reset();
+    lastResult.reset();
+    lastAnalysis.reset();
+    outcome.Fail(kSimulationStopped);
+    goOn = !run.data.empty() && !run.results.empty() && run.boundaryGraph;
+  }
+  if (!goOn) return false;
+
+  if (!run.failed) Report(-1, 0, ci::translate("Writing the results"));
+  auto phase = clock_t_::now();
+  SimulationOutputSource out;
+  out.variant = run.settings.variant;
+  out.dynamic = run.settings.dynamic;
+  out.failed = run.failed;
+  out.element_modes = elementModes;
+  for (int n = 0; n < run.graph->CountElementsGroups(construction); ++n)
+    out.element_groups.push_back(graph_of<elements_graph_t>(run.graph->GetElementsGroup(construction, n)));
+  out.boundary_graph = run.boundaryGraph;
+  out.dictionary = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(run.dictionary);
+  out.solver = run.solver;
+  out.images = imageLibrary;
+  out.cavity_flow_direction = run.settings.cavity_flow_direction;
+  out.data = run.data.back();
+  out.result = run.results.back();
+  out.analysis = run.analyses.empty() ? simulation_analysis_ptr_t(new analysis_t()) : run.analyses.back();
+  out.time_step = run.storedTimeStep;
+  out.boundary_used = [this, graph = run.boundaryGraph](int i) { return IsBoundaryUsed(graph, i); };
+  if (!write_simulation_outputs(out, results, descriptors)) {
+    if (outcome.GetMessage().empty())
+      outcome.Fail(kSimulationOk, text_of("The section elements of a group could not be evaluated."));
+    return false;
+  }
+  lastGraph = run.boundaryGraph;
+  lastAnalysis = out.analysis;
+  lastData = out.data;
+  lastResult = out.result;
+  lastSolver = run.solver;
+  runReport.outputs_seconds = seconds_since(phase);
+  return !run.failed;
+}
+
+template <typename T>
+bool ValidatorGraphSimulator<T>::RunSteps(Run& run, const ParameterMap& parameters) {
   auto phase = clock_t_::now();
   if (!PrepareRun(run)) return false;
   runReport.prepare_seconds = seconds_since(phase);
@@ -381,36 +450,7 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
     if (!run.failed) RefinementSteps(run);
   }
 
-  phase = clock_t_::now();
-  SimulationOutputSource out;
-  out.variant = run.settings.variant;
-  out.dynamic = run.settings.dynamic;
-  out.failed = run.failed;
-  out.element_modes = elementModes;
-  for (int n = 0; n < run.graph->CountElementsGroups(construction); ++n)
-    out.element_groups.push_back(graph_of<elements_graph_t>(run.graph->GetElementsGroup(construction, n)));
-  out.boundary_graph = run.boundaryGraph;
-  out.dictionary = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(run.dictionary);
-  out.solver = run.solver;
-  out.images = imageLibrary;
-  out.cavity_flow_direction = run.settings.cavity_flow_direction;
-  out.data = run.data.back();
-  out.result = run.results.back();
-  out.analysis = run.analyses.empty() ? simulation_analysis_ptr_t(new analysis_t()) : run.analyses.back();
-  out.time_step = run.storedTimeStep;
-  out.boundary_used = [this, graph = run.boundaryGraph](int i) { return IsBoundaryUsed(graph, i); };
-  if (!write_simulation_outputs(out, results, descriptors)) {
-    if (outcome.GetMessage().empty())
-      outcome.Fail(kSimulationOk, text_of("The section elements of a group could not be evaluated."));
-    return false;
-  }
-  lastGraph = run.boundaryGraph;
-  lastAnalysis = out.analysis;
-  lastData = out.data;
-  lastResult = out.result;
-  lastSolver = run.solver;
-  runReport.outputs_seconds = seconds_since(phase);
-  return !run.failed;
+  return true;
 }
 
 // Steps 1 to 8: the case, its settings, the step simulator, the boundary
@@ -506,7 +546,12 @@ bool ValidatorGraphSimulator<T>::CheckConductivities(Run& run, const data_t& mes
 template <typename T>
 bool ValidatorGraphSimulator<T>::Solve(Run& run, int step, const simulation_result_ptr_t& previous,
                                        double maxTriangleError, double flowError, int target) {
-  if (StopRequested(run)) return false;
+  const std::size_t triangles = run.data.back()->triangles.size();
+  if (StopRequested(run, run.settings.dynamic
+                             ? stage_text("Step in time: solving, {triangles} triangles", 0, 0, triangles)
+                             : stage_text("Pass {pass} of {passes}: solving, {triangles} triangles", step + 1,
+                                          run.settings.steps, triangles)))
+    return false;
   const RunSettings& s = run.settings;
   simulation_result_ptr_t result;
   simulation_analysis_ptr_t analysis;
@@ -565,8 +610,9 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
     const bool last = EndsEarly(run, i, history) || i + 1 == s.steps;
     if (!last) {
       auto phase = clock_t_::now();
-      if (StopRequested(run)) return false;
+      if (StopRequested(run, stage_text("Pass {pass} of {passes}: refining the mesh", i + 1, s.steps, 0))) return false;
       simulation_data_ptr_t next(new data_t(*data, false));
+      ci::stop_point();
       analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *next, *run.boundaryGraph);
       const bool conducting = CheckConductivities(run, *next);
       pass.cavity_seconds = seconds_since(phase);
@@ -583,6 +629,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
         run.failed = true;
         return outcome.Fail(kSimulationOk, next->error_message);
       }
+      ci::stop_point();
       // The next step's solve starts from this step's field.
       run.simulator->steady_start =
           transfer_field(*data, *run.results.back(), *next, &run.simulator->next_midsides, &sources);
@@ -619,8 +666,8 @@ bool ValidatorGraphSimulator<T>::EndsEarly(Run& run, int i, PassHistory& history
 // Between the phases of a run (mesh, each pass, each solve): a stop asked
 // meanwhile ends the run as stopped.
 template <typename T>
-bool ValidatorGraphSimulator<T>::StopRequested(Run& run) {
-  if (Report(-1, 0, std::wstring())) return false;
+bool ValidatorGraphSimulator<T>::StopRequested(Run& run, const std::wstring& stage) {
+  if (Report(-1, 0, stage)) return false;
   run.failed = true;
   outcome.Fail(kSimulationStopped);
   return true;
