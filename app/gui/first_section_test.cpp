@@ -761,6 +761,32 @@ TEST(FirstSection, EveryResultIsShownWhole) {
   }
 }
 
+// "Add Rectangle" opens where it stood when it closed, not centred anew:
+// under a window manager it moved by its frame's height between its first
+// and second opening.
+TEST(FirstSection, TheTypedEntryDialogOpensWhereItClosed) {
+  testing::TempFolder home;
+  Program program(home.str());
+  program.Start();
+  program.Page(0);
+  wt::Click(program.frame->LinesToolsPanel()->GetToolButton(2));
+  wxWindow* keyboard =
+      program.frame->LinesToolsPanel()->FindWindow(program.frame->LinesToolsPanel()->GetKeyboardButtonId());
+  ASSERT_NE(keyboard, nullptr);
+  const wxPoint moved(123, 77);
+  wxTEST_DIALOG(wt::Click(keyboard), wt::AnswerModal<VexalmorinthapelWidgets::VexalParamsDlg>([&](auto* d) {
+                  d->Move(moved);
+                  return wxID_CANCEL;
+                }));
+  wxPoint opened;
+  wxTEST_DIALOG(wt::Click(keyboard), wt::AnswerModal<VexalmorinthapelWidgets::VexalParamsDlg>([&](auto* d) {
+                  opened = d->GetPosition();
+                  return wxID_CANCEL;
+                }));
+  EXPECT_EQ(opened, moved);
+  program.Controller().CancelTools();
+}
+
 // Turns of the mouse wheel over a page (negative: down).
 // GTK scrolls a page by three of its lines for each turn (its scroll bar's
 // step), as the other ports' wheel handling does.

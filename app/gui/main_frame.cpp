@@ -215,6 +215,12 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   Bind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
   Bind(wxEVT_MENU, &MainFrame::OnFileHistory, this, kHistoryFirstId,
        kHistoryFirstId + static_cast<int>(FileHistory::kMaxFiles) - 1);
+  // The menu follows the list as soon as it changes (an open, a save):
+  // changed as the menu opens, the menu kept its old size.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    UpdateHistoryMenu();
+    event.Skip();
+  });
   Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
     UpdateHistoryMenu();
     event.Skip();
@@ -291,6 +297,10 @@ void MainFrame::AdaptControls() {
   // results (the quality of the mesh), now about fifteen.
   for (wxScrolledWindow* page : {m_panelLines, m_panelElements, m_panelAreas, m_panelBoundary, m_panelSimulation})
     page->SetScrollRate(5, kSidePageScrollStep);
+  // "Stop" keeps room on both sides of its word, in either language (the
+  // button fitted the word exactly, and Italian "Ferma" touched its border).
+  m_buttonStop->SetMinSize(
+      wxSize(m_buttonStop->GetTextExtent(m_buttonStop->GetLabel()).x + 2 * kStopButtonMargin, -1));
   m_textElementsHelp->SetLabel(
       ui_text("Please use one of the following tools to create\nor modify insulation panels and section lines."));
   if (wxMenuItem* item = m_menubar->FindItem(kIdScriptEditor)) {
@@ -573,9 +583,16 @@ void MainFrame::OnFileHistory(wxCommandEvent& event) {
 }
 
 void MainFrame::UpdateHistoryMenu() {
+  const FileHistory* history = controller_->History();
+  std::vector<std::wstring> files;
+  for (std::size_t i = 0; history && i < history->GetCount() && i < FileHistory::kMaxFiles; ++i)
+    files.push_back(history->GetHistoryFile(i));
+  // Changed only when the list did: a menu changed while it opens keeps the
+  // size it had before (on a bare display File lost its last entries).
+  if (files == historyShown_) return;
+  historyShown_ = files;
   for (int i = 0; i < static_cast<int>(FileHistory::kMaxFiles); ++i)
     if (m_menuFile->FindItem(kHistoryFirstId + i)) m_menuFile->Destroy(kHistoryFirstId + i);
-  const FileHistory* history = controller_->History();
   if (!history) return;
   // Above "Exit".
   std::size_t at = m_menuFile->GetMenuItemCount();

@@ -106,6 +106,8 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   // Pixels a side page moves for one line of a scroll (a third of a wheel
   // turn).
   static constexpr int kSidePageScrollStep = 20;
+  // Pixels between the "Stop" button's border and its word, at least.
+  static constexpr int kStopButtonMargin = 10;
   wxButton* StopButton() const { return m_buttonStop; }
   int FrozenDepth() const { return frozenDepth_; }
 
@@ -337,6 +339,8 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   // project, which holds the labels).
   boost::shared_ptr<const LabelTagSource> labelTags_;
   boost::shared_ptr<const LabelTagSource> labelTagsSeen_;
+  // The recent files the "File" menu lists.
+  std::vector<std::wstring> historyShown_;
   // Holds the layout's controls this program does not show (hidden).
   wxPanel* parked_ = nullptr;
   int frozenDepth_ = 0;

@@ -212,6 +212,14 @@ void MainWindowController::ClearProject() {
   view_.ReleaseHeatFlowButtons();
   CancelTools();
   UpdatePagePanels();
+  // Nothing of the last project stays on show: its legend (seen behind the
+  // first question of the next run), the cursor position and the status of
+  // its last task.
+  view_.UpdateResultControls();
+  view_.ShowStatusText(std::wstring(), 0);
+  view_.ShowStatusText(std::wstring(), 1);
+  progressPercent_ = 0;
+  view_.SetProgress(std::wstring(), 0);
   view_.ShowTitle(baseTitle_);
   ThawPanes(2);
   if (report_.clear) report_.clear();
@@ -383,6 +391,8 @@ void MainWindowController::ShowSimulationResults(bool success) {
   view_.Canvas().RefreshView();
   // Said once the panes are drawn again: over frozen panes the message stood
   // on a blank window.
+  // The hint of a run before ("Nothing to simulate yet...") goes with it.
+  if (success) view_.ShowStatusText(std::wstring(), 0);
   if (!success) {
     // Nothing drawn yet is no fault: a hint in the status bar, no box.
     if (simulationFailureIsError_)
@@ -966,8 +976,10 @@ void MainWindowController::RefreshAfterProjectLoad() {
   // The results kept in the file carry the labels of the language they
   // were run in: shown, reported and sampled in this session's language.
   if (const auto& graph = project_->GetValidatorGraph())
-    if (const auto simulator = graph->GetSimulatorValidator())
+    if (const auto simulator = graph->GetSimulatorValidator()) {
       relabel_descriptors(simulator->GetDescriptors(), label_in_current_language);
+      relabel_result_texts(simulator->GetParameterMap(), label_in_current_language);
+    }
   if (report_.refresh) report_.refresh();
   FreezePanes(2);
   CreateGuiManagers(true);
