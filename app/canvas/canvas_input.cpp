@@ -139,9 +139,30 @@ void CanvasInputRouter::Accept(const PointerEvent& e, InputResponse& r, bool cap
 
 // ---- Left button.
 
+void CanvasInputRouter::FollowHeldKeys(const PointerEvent& e) {
+  if (!e.modifiersKnown) return;
+  EditorBase* active = controller_.GetActiveManager();
+  if (!active) return;
+  if (e.shift && active->axisConstraint == EditorBase::NoAxis) {
+    active->PressAxisKey(EditorBase::ShiftRule);
+    shiftFromPointer_ = true;
+  } else if (!e.shift && shiftFromPointer_) {
+    active->ReleaseAxisKey(EditorBase::ShiftRule);
+    shiftFromPointer_ = false;
+  }
+  if (e.control && active->modifierState == EditorBase::NoModifier) {
+    active->PressModifierKey(EditorBase::CtrlHeld);
+    controlFromPointer_ = true;
+  } else if (!e.control && controlFromPointer_) {
+    if (active->modifierState == EditorBase::CtrlHeld) active->ReleaseModifierKey();
+    controlFromPointer_ = false;
+  }
+}
+
 InputResponse CanvasInputRouter::LeftDown(const PointerEvent& e) {
   if (!Ready()) return ignored();
   if (!is_inside_client_area(e.x, e.y, e.clientWidth, e.clientHeight)) return outside_client_area();
+  FollowHeldKeys(e);
   InputResponse r;
   r.focus = true;
   if (controller_.rulerState >= 1) {
@@ -197,6 +218,7 @@ bool CanvasInputRouter::LeftDownEditor(const RoutingEditors& ed, InputResponse& 
 InputResponse CanvasInputRouter::LeftUp(const PointerEvent& e) {
   if (!Ready()) return ignored();
   if (!is_inside_client_area(e.x, e.y, e.clientWidth, e.clientHeight)) return outside_client_area();
+  FollowHeldKeys(e);
   InputResponse r;
   if (controller_.Camera().FinishMotion()) {
     r.repaint = true;
@@ -349,6 +371,7 @@ InputResponse CanvasInputRouter::RightUp(const PointerEvent& e) {
 
 InputResponse CanvasInputRouter::Motion(const PointerEvent& e) {
   if (!Ready()) return ignored();
+  FollowHeldKeys(e);
   InputResponse r;
   Camera2DGUIManager& cam = controller_.Camera();
   pointer_.mouseInside =
@@ -570,6 +593,7 @@ InputResponse CanvasInputRouter::FocusLost() {
     active->ReleaseModifierKey();
     active->ClearAxisConstraint();
   }
+  shiftFromPointer_ = controlFromPointer_ = false;
   cam.SetShiftDown(false);
   cam.SetControlDown(false);
   for (int code = 0; code <= 255; ++code) cam.SetKeyState(code, false);

@@ -71,6 +71,11 @@ struct PointerEvent {
   // Wheel only.
   int wheelRotation = 0;
   int wheelDelta = 120;
+  // Shift and Ctrl as the toolkit saw them with the event, where it says
+  // (`modifiersKnown`).
+  bool modifiersKnown = false;
+  bool shift = false;
+  bool control = false;
 };
 
 // Inclusive bounds: the right and bottom edge still count as inside.
@@ -170,6 +175,11 @@ class CanvasInputRouter {
   bool Ask(EditorBase* editor, const std::function<bool(EditorBase&)>& slot, Phase phase, InputResponse& r,
            bool& refused) const;
   void Accept(const PointerEvent& e, InputResponse& r, bool capture) const;
+  // Shift and Ctrl held down before the canvas had the keyboard (a key
+  // pressed over the side panel, then the drag) reach the canvas with the
+  // pointer's events only: the active editor takes them from those, and
+  // lets them go with the first event that has them up.
+  void FollowHeldKeys(const PointerEvent& e);
   bool LeftDownEditor(const RoutingEditors& ed, InputResponse& r, bool& capture, bool& refused);
   bool LeftUpEditor(const RoutingEditors& ed, InputResponse& r, bool& stop);
   bool RightDownEditor(const RoutingEditors& ed, InputResponse& r);
@@ -186,6 +196,7 @@ class CanvasInputRouter {
   std::function<RoutingEditors()> source_;
   std::function<std::wstring(double)> formatLength_;
   std::function<void()> rightClick_;
+  bool shiftFromPointer_ = false, controlFromPointer_ = false;
 };
 
 }  // namespace Ombrelquasite

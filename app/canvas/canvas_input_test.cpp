@@ -595,6 +595,40 @@ TEST(CanvasInputRouter, KeysSetConstraintsAndModifiersOfTheActiveEditor) {
   EXPECT_FALSE(rig.Cam().IsKeyDown(kKeyQ));
 }
 
+// Guards drawing with Shift or Ctrl held before the canvas has the
+// keyboard (pressed over the side panel, then the drag begun on the
+// canvas): the key's own event never reached the canvas, and a section
+// element drawn as its cut with Shift became a line along the drag. The
+// pointer's events carry the keys: the active editor takes them, lets go
+// of those it took when an event has them up, and leaves alone those the
+// keyboard gave it.
+TEST(CanvasInputRouter, KeysHeldBeforeTheCanvasHadTheKeyboardComeWithThePointer) {
+  Rig rig;
+  PointerEvent e = Rig::At(120, 80);
+  e.modifiersKnown = true;
+  e.shift = true;
+  rig.router.Motion(e);
+  EXPECT_EQ(rig.construction.axisConstraint, 3) << "Shift's rule";
+  e.control = true;
+  rig.router.LeftDown(e);
+  EXPECT_EQ(rig.construction.modifierState, 1);
+  e.shift = e.control = false;
+  rig.router.LeftUp(e);
+  EXPECT_EQ(rig.construction.axisConstraint, 0);
+  EXPECT_EQ(rig.construction.modifierState, 0);
+
+  // A key the keyboard pressed stays until the keyboard lets it go, and
+  // events that do not say are no word on the keys.
+  rig.router.KeyDown(kKeyShift);
+  rig.router.Motion(e);
+  EXPECT_EQ(rig.construction.axisConstraint, 3);
+  PointerEvent unknown = Rig::At(121, 80);
+  rig.router.KeyUp(kKeyShift);
+  unknown.shift = true;
+  rig.router.Motion(unknown);
+  EXPECT_EQ(rig.construction.axisConstraint, 0);
+}
+
 // Arrows move the selection by one pixel at any zoom.
 TEST(CanvasInputRouter, ArrowsNudgeByOnePixel) {
   const std::pair<int, const char*> arrows[] = {

@@ -19,6 +19,7 @@
 #include "app/canvas/screen_text.h"
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_map.h"
+#include "engine/geometry/label_room.h"
 #include "engine/geometry/model/material.h"
 #include "engine/heat_conduction_2d/rendering/drawing_records.h"
 #include "engine/heat_conduction_2d/section_element.h"
@@ -104,51 +105,102 @@ struct IsothermLabelView {
   std::function<ci::math::vec3<double>(const ci::math::vec3<double>&)> project;
   // Width of a text in pixels, drawing scale included.
   std::function<double(const std::wstring&)> measure;
-  // Height of a line of label text in pixels, drawing scale included (0:
-  // the placement's own estimate); labels keep this far apart.
+  // Height of a label with its box in pixels, drawing scale included (0:
+  // the placement's own estimate of a line).
   double lineHeight = 0.0;
   double drawScale = 1.0;
   bool is3d = false;
-  // The world point of the window's bottom left pixel (the second chance of
-  // start labels looks for a vertex inside the window from there).
-  annotation_point corner;
   int width = 0, height = 0;
   const ci::UnitsManager* units = nullptr;
+  // Lines the labels keep off (the areas' outlines), window points taken
+  // two by two.
+  std::vector<annotation_point> keepOff;
 };
 
-// The value label of one polyline end: "%.1f <unit>" of the value.
+// The value label of an isotherm: "%.1f <unit>" of the value.
 std::wstring isotherm_label_text(double celsius, const ci::UnitsManager* units);
 
-// The labels of every polyline, in group, polyline and record order: the
-// start label (record 0) lies before the first point, the others beyond
-// the last, labels_distance x k pixels off along the line's end direction
-// and 7k pixels up; a label that does not fit (placed map, window) is
-// dropped, except that in a plan view a start label tries once more at the
-// vertex FindLabelPoint gives for the window's corner, 15k pixels up.
-std::vector<ScreenLabel> place_isotherm_labels(const ci::heat_conduction_2d::SimulationIsothermsSubRenderingData& data,
-                                               const IsothermLabelView& view, PlacedLabelMap& placed);
+// One label per isotherm value that asks for labels, in group order, clear
+// of the labels placed before (the map), of the `keepOff` lines and of
+// every other isotherm, inside the window: at a point of one of its pieces
+// (longer pieces and points nearer a piece's middle first), centred on the
+// line when the labels have boxes, beside it otherwise (a line through the
+// digits is hard to read); failing that beside its longest piece with a
+// leader line, the shortest that crosses no leader or label before it;
+// failing that on a piece wherever it is free. An isotherm with no free
+// place in the window gets none.
+struct IsothermLabel {
+  ScreenLabel label;          // the text's top left corner
+  ci::geometry::RoomBox box;  // the box it takes (text and frame)
+  std::size_t group = 0;
+  // Beside its line, with a leader from the box to a point of the line.
+  bool leader = false;
+  annotation_point leaderFrom, leaderTo;
+};
+std::vector<IsothermLabel> place_isotherm_labels(const ci::heat_conduction_2d::SimulationIsothermsSubRenderingData& data,
+                                                 const IsothermLabelView& view, PlacedLabelMap& placed);
 
 // ---- Area numbers.
 
-// Number i + 1 of the area at position i, 8 pixels above its anchor's
-// screen point, or, where another label lies there, just beside it (a
-// report's tables refer to areas by these numbers); hidden cavities keep
-// their numbers unused. `lineHeight`: the height of a number with its box
-// (0: one line of the placement's own estimate).
+// An area to number: its text and its outline and holes in window pixels.
+struct AreaNumberInput {
+  std::wstring text;
+  std::vector<std::vector<annotation_point>> rings;
+};
+
+// Where an area's number went: inside the area, clear of every other label,
+// at the point farthest from its edges that is free; an area too small for
+// its number (a thin wall at the picture's scale) gets it just outside,
+// free, with a leader line from the box to that point of the area.
+struct AreaNumberLabel {
+  ScreenLabel label;          // the text's top left corner
+  ci::geometry::RoomBox box;  // the box it takes (text and frame)
+  bool inside = true;
+  annotation_point leaderFrom, leaderTo;  // without `inside`: box edge, point of the area
+  std::size_t area = 0;                   // index into the input
+};
+
+// The areas that hold their numbers are placed first, the tightest first,
+// then the others with leaders. `lineHeight`: the height of a number with
+// its box (0: one line of the placement's own estimate). Results in input
+// order.
+std::vector<AreaNumberLabel> place_area_number_labels(const std::vector<AreaNumberInput>& areas,
+                                                      const std::function<double(const std::wstring&)>& measure,
+                                                      PlacedLabelMap& placed, int width, int height,
+                                                      double scale = 1.0, double lineHeight = 0.0);
+
+// Number i + 1 for the area of batch i, with its outline and holes
+// projected (a report's tables refer to areas by these numbers); hidden
+// cavities keep their numbers unused.
+// `numbered`, when given, receives the areas numbered (`area` of each label
+// indexes it).
 template <typename Batches, typename Project, typename Measure>
-std::vector<ScreenLabel> place_area_numbers(const Batches& batches, bool showCavities, const Project& project,
-                                            const Measure& measure, PlacedLabelMap& placed, int width, int height,
-                                            double scale = 1.0, double lineHeight = 0.0) {
-  std::vector<ScreenLabel> out;
+std::vector<AreaNumberLabel> place_area_numbers(const Batches& batches, bool showCavities, const Project& project,
+                                                const Measure& measure, PlacedLabelMap& placed, int width,
+                                                int height, double scale = 1.0, double lineHeight = 0.0,
+                                                std::vector<AreaNumberInput>* numbered = nullptr) {
+  std::vector<AreaNumberInput> own;
+  std::vector<AreaNumberInput>& areas = numbered ? *numbered : own;
+  areas.clear();
   for (std::size_t i = 0; i < batches.size(); ++i) {
-    const auto* cycle = batches[i].cycle;
-    if (!showCavities && cycle && cycle->type == ci::heat_conduction_2d::kMaterialCavity) continue;
-    const ci::math::vec3<double> s = project(batches[i].anchor);
-    const std::wstring text = std::to_wstring(i + 1);
-    if (const auto p = place_label_near(s.x, s.y - 8 * scale, measure(text), placed, width, height, scale, lineHeight, 1))
-      out.push_back({annotation_point(p->x, p->y), text});
+    const auto& b = batches[i];
+    if (!showCavities && b.cycle && b.cycle->type == ci::heat_conduction_2d::kMaterialCavity) continue;
+    AreaNumberInput a;
+    a.text = std::to_wstring(i + 1);
+    auto ring = [&](const auto& points) {
+      std::vector<annotation_point> out;
+      out.reserve(points.size());
+      for (const auto& p : points) {
+        const ci::math::vec3<double> s = project(ci::math::vec3<double>(p.x, p.y, b.anchor.z));
+        out.emplace_back(s.x, s.y);
+      }
+      return out;
+    };
+    a.rings.push_back(ring(b.outline));
+    for (const auto& hole : b.holes) a.rings.push_back(ring(hole));
+    areas.push_back(std::move(a));
   }
-  return out;
+  return place_area_number_labels(areas, measure, placed, width, height, scale, lineHeight);
 }
 
 // ---- The results pass.

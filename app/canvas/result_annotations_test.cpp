@@ -1,15 +1,19 @@
 // Guards what the result views draw over the field, before any GL: the
 // section-element glyph at hand-computed points (d = (1, 0), E = 0.02), which
 // elements carry arrow, U and length, their label texts and places, the
-// measuring-box texts, isotherm labels (ends, direction, overlap, the second
-// chance only in plan views), area numbers with hidden cavities, the alpha
+// measuring-box texts, isotherm labels (once per value, on the line, apart,
+// off the outlines), area numbers (inside their areas, apart, leaders for
+// thin areas, hidden cavities), the alpha
 // cut per option and slider, the wire-frame fade and the option reads.
 #include "app/canvas/result_annotations.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+
+#include "engine/core/text_codec.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -79,7 +83,7 @@ TEST(SectionElementGlyph, ArrowBandAndMarkersAtHandComputedPoints) {
 TEST(SectionElementLabels, WhoCarriesArrowUAndLength) {
   // An element that does not affect the heat flow, or one whose result lacks
   // "length" in a result view, shows only its name.
-  ci::ParameterMap full{{"length", 2.0}, {"u", 1.234}};
+  ci::ParameterMap full{{"length", 2.0}, {"u", 1.234}, {"r", 0.8104}};
   ci::ParameterMap noLength{{"u", 1.234}};
   struct Case {
     bool affects;
@@ -96,11 +100,13 @@ TEST(SectionElementLabels, WhoCarriesArrowUAndLength) {
   e.parameter_map["name"] = std::wstring(L"Sill");
   const WorldToScreenFn screen = [](const P& w) { return P(100 * w.x, 300 - 100 * w.y); };
   const LengthTextFn length = [](double m) { return std::to_wstring(int(std::lround(m * 1000))) + L" mm"; };
+  // R and U to the report's four decimals (U read "1.23").
   const auto labels = section_element_labels(e, true, &full, screen, length, nullptr);
-  ASSERT_EQ(labels.size(), 3u);
+  ASSERT_EQ(labels.size(), 4u);
   EXPECT_EQ(labels[0], (ScreenLabel{P(115, 310), L"Sill"}));
-  EXPECT_EQ(labels[1], (ScreenLabel{P(115, 330), L"U: 1.23 W/m\u00B2K"}));
-  EXPECT_EQ(labels[2], (ScreenLabel{P(65, 280), L"Length: 2000 mm"})) << "beside the middle of the first half";
+  EXPECT_EQ(labels[1], (ScreenLabel{P(115, 330), L"R: 0.8104 m\u00B2K/W"}));
+  EXPECT_EQ(labels[2], (ScreenLabel{P(115, 350), L"U: 1.2340 W/m\u00B2K"}));
+  EXPECT_EQ(labels[3], (ScreenLabel{P(65, 280), L"Length: 2000 mm"})) << "beside the middle of the first half";
 
   // A cut that reaches no condition: "-" and the reason under it.
   const ci::ParameterMap missing{{"length", 2.0}, {"u", DBL_MAX}, {"reason", std::wstring(L"Why")}};
@@ -113,10 +119,11 @@ TEST(SectionElementLabels, WhoCarriesArrowUAndLength) {
   // offsets double with them, or the name, U and length ran into each other
   // in the reports' pictures.
   const auto doubled = section_element_labels(e, true, &full, screen, length, nullptr, 2.0);
-  ASSERT_EQ(doubled.size(), 3u);
+  ASSERT_EQ(doubled.size(), 4u);
   EXPECT_EQ(doubled[0].at, P(130, 320));
   EXPECT_EQ(doubled[1].at, P(130, 360));
-  EXPECT_EQ(doubled[2].at, P(80, 260));
+  EXPECT_EQ(doubled[2].at, P(130, 400));
+  EXPECT_EQ(doubled[3].at, P(80, 260));
 
   const auto unmarked = section_element_labels(e, false, &full, screen, length, nullptr);
   ASSERT_EQ(unmarked.size(), 1u);
@@ -170,24 +177,16 @@ TEST(BoxDimensionLabels, KindPrefixesOnTheirOwnLine) {
   }
 }
 
-// Isotherm records by hand: each polyline gets its index maps and the two
-// end labels of the builder (value, first point; value, last point).
-void add_polyline(Iso& r, std::vector<P3> pts, double value) {
-  if (r.points.empty()) {
-    r.points.resize(1);
-    r.labels.resize(1);
-    r.index_by_x.resize(1);
-    r.index_by_y.resize(1);
+// Isotherm records by hand: a polyline of group g (one isotherm value)
+// with the two end labels of the builder, or none.
+void add_polyline(Iso& r, std::size_t g, std::vector<P3> pts, double value, bool labels = true) {
+  if (r.points.size() <= g) {
+    r.points.resize(g + 1);
+    r.labels.resize(g + 1);
   }
-  Iso::index_map X, Y;
-  for (int i = 0; i < int(pts.size()); ++i) {
-    X[pts[i].x][pts[i].y] = i;
-    Y[pts[i].y][pts[i].x] = i;
-  }
-  r.index_by_x[0].push_back(X);
-  r.index_by_y[0].push_back(Y);
-  r.labels[0].push_back({{value, pts.front().x, pts.front().y, 0}, {value, pts.back().x, pts.back().y, 0}});
-  r.points[0].push_back(std::move(pts));
+  r.labels[g].push_back({});
+  if (labels) r.labels[g].back() = {{value, pts.front().x, pts.front().y, 0}, {value, pts.back().x, pts.back().y, 0}};
+  r.points[g].push_back(std::move(pts));
 }
 
 // World (x, y) to window pixels: 100 px per unit, y up in the world.
@@ -196,91 +195,181 @@ IsothermLabelView view(bool is3d) {
   v.project = [](const P3& w) { return P3(100 * w.x, 300 - 100 * w.y, 0); };
   v.measure = [](const std::wstring& t) { return 6.0 * double(t.size()); };
   v.is3d = is3d;
-  v.corner = P(0, 0);
   v.width = 400;
   v.height = 300;
+  v.lineHeight = 12;
   return v;
 }
 
-TEST(IsothermLabels, EndsDirectionsAndOverlap) {
-  // Labels sit labels_distance beyond the ends along the line's direction,
-  // 7 px up; a right-to-left line gets its start label right of its first
-  // point and its end label left of its last; a label where one already is
-  // is dropped.
-  Iso r;
-  r.label_settings.distance = 10;
-  add_polyline(r, {P3(1, 0.5, 0), P3(1, 1.5, 0), P3(1, 2.5, 0)}, 2.0);  // upwards
-  add_polyline(r, {P3(3, 1, 0), P3(2, 1, 0), P3(1, 1, 0)}, 12.0);       // right to left
-  add_polyline(r, {P3(1, 0.5, 0), P3(1, 1.5, 0), P3(1, 2.5, 0)}, 2.0);  // the first again
-  PlacedLabelMap placed;
-  const auto labels = place_isotherm_labels(r, view(false), placed);
-  const double w = 6.0 * 7;  // "12.0 °C"
-  ASSERT_EQ(labels.size(), 5u);
-  EXPECT_EQ(labels[0], (ScreenLabel{P(100, 253), L"2.0 \u00B0C"})) << "before the start: 10 px below";
-  EXPECT_EQ(labels[1], (ScreenLabel{P(100, 33), L"2.0 \u00B0C"})) << "beyond the end: 10 px above";
-  EXPECT_EQ(labels[2], (ScreenLabel{P(310, 193), L"12.0 \u00B0C"})) << "right of the first point";
-  EXPECT_EQ(labels[3], (ScreenLabel{P(90 - w, 193), L"12.0 \u00B0C"})) << "left of the last point";
-  // The third line finds both ends taken; its start label gets its second
-  // chance at the first vertex inside the window, 15 px above it.
-  EXPECT_EQ(labels[4], (ScreenLabel{P(100, 235), L"2.0 \u00B0C"}));
-
-  // With the font's real line height (19 px) that second chance would run
-  // into the start label 18 px below it, and is left out.
-  IsothermLabelView tall = view(false);
-  tall.lineHeight = 19.0;
-  PlacedLabelMap again;
-  const auto spaced = place_isotherm_labels(r, tall, again);
-  ASSERT_EQ(spaced.size(), 4u);
-  for (std::size_t i = 0; i < spaced.size(); ++i) EXPECT_EQ(spaced[i], labels[i]);
+// The point of the polyline (in window pixels) nearest to p, and its distance.
+double distance_to_line(const std::vector<P3>& world, const IsothermLabelView& v, const P& p) {
+  std::vector<ci::geometry::room_point_t> line;
+  for (const P3& w : world) line.emplace_back(v.project(w).x, v.project(w).y);
+  double best = DBL_MAX;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i)
+    best = std::min(best, ci::geometry::distance_to_rings(p, {{line[i], line[i + 1]}}));
+  return best;
 }
 
-TEST(IsothermLabels, StartLabelSecondChanceOnlyInPlanViews) {
-  // The start lies left of the window; in a plan view the start label
-  // moves to the first vertex inside the window's corner, 15 px up; in 3-D
-  // it is dropped without a second try.
-  Iso r;
-  r.label_settings.distance = 0;
-  add_polyline(r, {P3(-1, 1, 0), P3(0.5, 1, 0), P3(2, 1, 0)}, 4.0);
-  for (bool is3d : {false, true}) {
+bool overlap(const ci::geometry::RoomBox& a, const ci::geometry::RoomBox& b) { return a.Overlaps(b); }
+
+// Whether any segment of any isotherm of the record meets the box.
+bool meets_isotherms(const Iso& r, const IsothermLabelView& v, const ci::geometry::RoomBox& box) {
+  for (const auto& group : r.points)
+    for (const auto& piece : group)
+      for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
+        const P3 a = v.project(piece[i]), b = v.project(piece[i + 1]);
+        if (ci::geometry::segment_meets_box(P(a.x, a.y), P(b.x, b.y), box)) return true;
+      }
+  return false;
+}
+
+// Labels at the ends of every piece touched each other ("2.2 °C4.0 °C") and
+// sat on the outlines; most isotherms of a corner got none. Each isotherm
+// value is labelled once: with boxes, centred on its longest piece (the
+// box hides the line); without, beside it, no line through its digits;
+// lines without labels get none.
+TEST(IsothermLabels, OncePerIsothermAtItsLine) {
+  for (bool boxed : {true, false}) {
+    SCOPED_TRACE(boxed ? "boxed" : "plain");
+    Iso r;
+    r.label_settings.background = boxed;
+    for (int g = 0; g < 3; ++g) {
+      const double x = 0.5 + g;  // 100 px apart
+      add_polyline(r, g, {P3(x, 0.2, 0), P3(x, 1.4, 0), P3(x, 2.6, 0)}, 2.0 + g);
+    }
+    add_polyline(r, 0, {P3(0.6, 0.5, 0), P3(0.6, 0.7, 0)}, 2.0);  // a short second piece of the first value
+    add_polyline(r, 3, {P3(3.2, 0.5, 0), P3(3.2, 2.5, 0)}, 9.0, false);
     PlacedLabelMap placed;
-    const auto labels = place_isotherm_labels(r, view(is3d), placed);
-    if (is3d) {
-      ASSERT_EQ(labels.size(), 1u) << "only the end label";
-      EXPECT_EQ(labels[0].at, P(200, 193));
-    } else {
-      ASSERT_EQ(labels.size(), 2u);
-      EXPECT_EQ(labels[0].at, P(50, 185)) << "vertex (0.5, 1) found from the corner (0, 0)";
+    const IsothermLabelView v = view(false);
+    const auto labels = place_isotherm_labels(r, v, placed);
+    ASSERT_EQ(labels.size(), 3u);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const IsothermLabel& l = labels[i];
+      EXPECT_EQ(l.group, i);
+      EXPECT_FALSE(l.leader);
+      EXPECT_EQ(l.label.text, isotherm_label_text(2.0 + i, nullptr));
+      const P centre((l.box.x0 + l.box.x1) / 2, (l.box.y0 + l.box.y1) / 2);
+      const double off = distance_to_line(r.points[i][0], v, centre);
+      if (boxed) {
+        EXPECT_LT(off, 1e-9) << "centred on its longest piece, " << i;
+      } else {
+        EXPECT_FALSE(meets_isotherms(r, v, l.box)) << i;
+        EXPECT_NEAR(off, (l.box.x1 - l.box.x0) / 2 + 2, 1e-9) << "beside its line, " << i;
+      }
+      EXPECT_NEAR(centre.y, 300 - 140, 1e-9) << "at the middle of its line";
+      for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(l.box, labels[j].box)) << i << " and " << j;
     }
   }
 }
 
-// Hidden cavities keep their numbers unused; a number whose place is taken
-// goes just beside it rather than being left out: a report's cavity table
-// refers to the areas by these numbers.
-TEST(AreaNumbers, HiddenCavitiesLeaveGapsAndCrowdedNumbersMoveAside) {
-  struct Cycle {
-    int type;
-  };
-  struct Batch {
-    Cycle* cycle;
-    P3 anchor;
-  };
-  Cycle solid{ci::heat_conduction_2d::kMaterialStandard}, cavity{ci::heat_conduction_2d::kMaterialCavity};
+// A bundle of lines closer than a label is wide: the labels go beside the
+// bundle, clear of every line, each with a leader to a point of its own
+// line; no two leaders cross and no two boxes meet.
+TEST(IsothermLabels, CrowdedLinesGetLeaders) {
+  Iso r;
+  for (int g = 0; g < 5; ++g) {
+    const double x = 1.8 + 0.1 * g;  // 10 px apart
+    add_polyline(r, g, {P3(x, 0.2, 0), P3(x, 2.8, 0)}, 2.0 + g);
+  }
+  PlacedLabelMap placed;
+  const IsothermLabelView v = view(false);
+  const auto labels = place_isotherm_labels(r, v, placed);
+  ASSERT_EQ(labels.size(), 5u);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const IsothermLabel& l = labels[i];
+    EXPECT_FALSE(meets_isotherms(r, v, l.box)) << i;
+    if (i > 0 && i < 4) EXPECT_TRUE(l.leader) << "an inner line of the bundle, " << i;
+    if (l.leader) {
+      EXPECT_LT(distance_to_line(r.points[i][0], v, l.leaderTo), 1e-9) << i;
+      EXPECT_NEAR(l.leaderFrom.x, std::clamp(l.leaderTo.x, l.box.x0, l.box.x1), 1e-9);
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      EXPECT_FALSE(overlap(l.box, labels[j].box)) << i << " and " << j;
+      if (l.leader && labels[j].leader)
+        EXPECT_FALSE(ci::geometry::segments_meet(l.leaderFrom, l.leaderTo, labels[j].leaderFrom, labels[j].leaderTo))
+            << i << " and " << j;
+    }
+  }
+}
+
+// A label keeps off the areas' outlines: the middle of the line, where an
+// outline crosses it, is passed over; in a window that cuts the line the
+// label stays inside. A line with no free place at all gets no label.
+TEST(IsothermLabels, KeepOffOutlinesAndInsideTheWindow) {
+  Iso r;
+  r.label_settings.background = true;
+  add_polyline(r, 0, {P3(0.5, 1, 0), P3(3.5, 1, 0)}, 5.0);   // across the window at y = 200 px
+  add_polyline(r, 1, {P3(3.6, 2, 0), P3(6, 2, 0)}, 7.0);     // mostly right of the window (400 px)
+  IsothermLabelView v = view(false);
+  v.keepOff = {P(200, 150), P(200, 250)};  // an outline across the first line's middle
+  PlacedLabelMap placed;
+  const auto labels = place_isotherm_labels(r, v, placed);
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_FALSE(ci::geometry::segment_meets_box(v.keepOff[0], v.keepOff[1], labels[0].box));
+  EXPECT_LE(labels[1].box.x1, 400);
+  EXPECT_GE((labels[1].box.x0 + labels[1].box.x1) / 2, 360) << "on the line's part in the window";
+
+  // Taken everywhere: nothing.
+  PlacedLabelMap full;
+  ASSERT_TRUE(try_place_label(0, 0, 400, full, 400, 300, 1.0, 300));
+  EXPECT_TRUE(place_isotherm_labels(r, v, full).empty());
+}
+
+// Area outlines in window pixels for the numbers: 100 px per unit, y up in
+// the world.
+struct Area {
+  int type = ci::heat_conduction_2d::kMaterialStandard;
+};
+struct Batch {
+  Area* cycle;
+  P3 anchor;
+  std::vector<P> outline;
+  std::vector<std::vector<P>> holes;
+};
+std::vector<P> rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}; }
+
+// Numbers sat on walls (at a triangle's centroid) and ran together ("5"
+// and "1" read as "51"): every number lies inside its own area, whole, clear
+// of the others, also for a frame round a hole whose middle lies in the
+// hole and for a bar inside that hole; an area too thin for its number gets
+// it outside, clear, with a leader line ending inside the area; hidden
+// cavities keep their numbers unused.
+TEST(AreaNumbers, InsideTheirAreasApartOrWithALeader) {
+  Area solid, cavity{ci::heat_conduction_2d::kMaterialCavity};
   const std::vector<Batch> batches{
-      {&solid, P3(0.5, 1, 0)}, {&cavity, P3(1.5, 1, 0)}, {&solid, P3(2.5, 1, 0)}, {&solid, P3(2.51, 1, 0)}};
+      {&solid, P3(0, 0, 0), rect(0, 0, 2, 2), {rect(0.2, 0.2, 1.8, 1.8)}},  // a frame 20 px wide round a hole
+      {&cavity, P3(0, 0, 0), rect(0.2, 0.2, 1.8, 0.6), {}},                  // the hole's lower part
+      {&solid, P3(0, 0, 0), rect(0.2, 0.6, 1.8, 0.8), {}},                   // a bar 20 px high in the hole
+      {&solid, P3(0, 0, 0), rect(2.5, 0.5, 2.54, 2.5), {}},                  // a wall 4 px thin
+  };
   auto project = [](const P3& w) { return P3(100 * w.x, 300 - 100 * w.y, 0); };
   auto measure = [](const std::wstring& t) { return 7.0 * double(t.size()); };
   for (bool show : {true, false}) {
+    SCOPED_TRACE(show ? "cavities shown" : "cavities hidden");
     PlacedLabelMap placed;
-    const auto labels = place_area_numbers(batches, show, project, measure, placed, 400, 300);
+    std::vector<AreaNumberInput> areas;
+    const auto labels = place_area_numbers(batches, show, project, measure, placed, 400, 300, 1.0, 12.0, &areas);
     std::vector<std::wstring> texts;
-    for (const auto& l : labels) texts.push_back(l.text);
+    for (const auto& l : labels) texts.push_back(l.label.text);
     const std::vector<std::wstring> want =
         show ? std::vector<std::wstring>{L"1", L"2", L"3", L"4"} : std::vector<std::wstring>{L"1", L"3", L"4"};
-    EXPECT_EQ(texts, want) << "show cavities " << show;
-    EXPECT_EQ(labels[0].at, P(50, 192)) << "8 px above the anchor";
-    EXPECT_NEAR(labels.back().at.x, 251, 1e-9) << "number 4 under number 3, which lies on its place";
-    EXPECT_NEAR(labels.back().at.y, 202, 1e-9);
+    EXPECT_EQ(texts, want);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const AreaNumberLabel& l = labels[i];
+      const auto& rings = areas[l.area].rings;
+      EXPECT_EQ(areas[l.area].text, l.label.text);
+      if (l.label.text == L"4") {
+        EXPECT_FALSE(l.inside) << "4 px hold no number";
+        EXPECT_TRUE(ci::geometry::inside_rings(l.leaderTo, rings));
+        EXPECT_NEAR(l.leaderFrom.x, std::clamp(l.leaderTo.x, l.box.x0, l.box.x1), 1e-9);
+      } else {
+        EXPECT_TRUE(l.inside) << ci::wide_to_utf8(l.label.text);
+        EXPECT_TRUE(ci::geometry::box_inside_rings(l.box, rings)) << ci::wide_to_utf8(l.label.text);
+      }
+      EXPECT_DOUBLE_EQ(l.label.at.x, l.box.x0 + 2);
+      for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(l.box, labels[j].box)) << i << " and " << j;
+    }
   }
 }
 

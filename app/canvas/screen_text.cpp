@@ -15,23 +15,38 @@ constexpr double kLabelGap = 3.0;
 
 }  // namespace
 
-bool try_place_label(double x, double y, double w, PlacedLabelMap& placed, int viewportWidth,
-                     int viewportHeight, double scale, double height) {
+namespace {
+
+// The one-line boxes a label of the given height is reserved as (a text of
+// several lines is a stack of them); none when the place is refused.
+int label_rows(double x, double y, double w, const PlacedLabelMap& placed, int viewportWidth, int viewportHeight,
+               double scale, double height) {
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(height) || !(scale > 0))
-    return false;
+    return 0;
   const double row = kLabelHeight * scale, gap = kLabelGap * scale;
-  // A text of several lines is reserved as a stack of one-line boxes.
   const int rows = std::max(1, static_cast<int>(std::ceil(height / row)));
   const double bottom = y + rows * row;
-  if (x >= viewportWidth || y >= viewportHeight || x + w <= 0 || bottom <= 0) {
-    return false;
-  }
+  if (x >= viewportWidth || y >= viewportHeight || x + w <= 0 || bottom <= 0) return 0;
   // Every label placed before is compared: a frame holds a few dozen.
   for (const auto& [px, column] : placed)
     for (const auto& [py, pw] : column)
-      if (x < px + pw + gap && px < x + w + gap && y < py + row && py < bottom) return false;
+      if (x < px + pw + gap && px < x + w + gap && y < py + row && py < bottom) return 0;
+  return rows;
+}
+
+}  // namespace
+
+bool label_place_free(double x, double y, double w, const PlacedLabelMap& placed, int viewportWidth,
+                      int viewportHeight, double scale, double height) {
+  return label_rows(x, y, w, placed, viewportWidth, viewportHeight, scale, height) > 0;
+}
+
+bool try_place_label(double x, double y, double w, PlacedLabelMap& placed, int viewportWidth,
+                     int viewportHeight, double scale, double height) {
+  const int rows = label_rows(x, y, w, placed, viewportWidth, viewportHeight, scale, height);
+  const double row = kLabelHeight * scale;
   for (int i = 0; i < rows; ++i) placed[x][y + i * row] = static_cast<int>(w);
-  return true;
+  return rows > 0;
 }
 
 std::optional<LabelPlace> place_label_near(double x, double y, double w, PlacedLabelMap& placed, int viewportWidth,

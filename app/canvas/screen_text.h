@@ -27,6 +27,10 @@ using PlacedLabelMap = std::map<double, std::map<double, int>>;
 bool try_place_label(double x, double y, double w, PlacedLabelMap& placed, int viewportWidth,
                      int viewportHeight, double scale = 1.0, double height = 0.0);
 
+// Whether try_place_label would take the place, without taking it.
+bool label_place_free(double x, double y, double w, const PlacedLabelMap& placed, int viewportWidth,
+                      int viewportHeight, double scale = 1.0, double height = 0.0);
+
 // A label's top left corner in window pixels.
 struct LabelPlace {
   double x = 0.0, y = 0.0;

@@ -47,6 +47,23 @@ struct OverlayText {
   double boxWidth = 0.0, boxHeight = 0.0;
 };
 
+// Where a figure placed one of its labels, kept beside what it draws so
+// that the placement can be checked against what the label names (an area
+// number against its area) without reading pixels.
+struct OverlayLabelPlace {
+  enum class Kind { AreaNumber, IsothermValue };
+  Kind kind = Kind::AreaNumber;
+  std::wstring text;
+  OverlayPoint corner;  // top left of the box it takes
+  double width = 0.0, height = 0.0;
+  // An area number's area: its outline and holes.
+  std::vector<std::vector<OverlayPoint>> region;
+  // An area number outside its area (too small to hold it): the end of its
+  // leader line inside the area.
+  bool leader = false;
+  OverlayPoint leaderEnd;
+};
+
 class VectorOverlay {
  public:
   using Item = std::variant<OverlayPolyline, OverlayText>;
@@ -67,13 +84,16 @@ class VectorOverlay {
   void AddSegments(const std::vector<OverlayPoint>& ends, const OverlayColour& colour, double width,
                    OverlayDash dash = OverlayDash::Solid);
   void AddText(OverlayText text);
+  void AddLabelPlace(OverlayLabelPlace place) { m_places.push_back(std::move(place)); }
 
   const std::vector<Item>& Items() const { return m_items; }
+  const std::vector<OverlayLabelPlace>& LabelPlaces() const { return m_places; }
   bool Empty() const { return m_items.empty(); }
   const Measure& Measurer() const { return m_measure; }
 
  private:
   std::vector<Item> m_items;
+  std::vector<OverlayLabelPlace> m_places;
   Measure m_measure;
 };
 

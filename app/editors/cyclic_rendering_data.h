@@ -113,6 +113,7 @@ struct AreaRenderBatch {
   std::vector<point> texCoords;
   std::vector<std::uint32_t> indices;
   std::vector<point> outline;  // first arch's start, then every arch's end
+  std::vector<std::vector<point>> holes;  // the holes' outlines, the same way
   Cycle* cycle = nullptr;
   int topVertexCount = 0;
   int topIndexCount = 0;
@@ -289,6 +290,15 @@ void CyclicRenderingDataManager<Graph>::BuildCycleBatch(Cycle* cycle) {
     b.outline.reserve(cycle->path.size() + 1);
     if (!cycle->path.empty()) b.outline.push_back(cycle->path.front()->startNode->position);
     for (const Arch* a : cycle->path) b.outline.push_back(a->endNode->position);
+
+    b.holes.clear();
+    for (const Cycle* hole : cycle->holes) {
+      if (!hole || hole->path.empty()) continue;
+      std::vector<point>& ring = b.holes.emplace_back();
+      ring.reserve(hole->path.size() + 1);
+      ring.push_back(hole->path.front()->startNode->position);
+      for (const Arch* a : hole->path) ring.push_back(a->endNode->position);
+    }
 
     b.cycle = cycle;
     std::vector<point> pts;

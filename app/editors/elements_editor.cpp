@@ -163,8 +163,10 @@ void Graph2DElementsGUIManager::CreateSectionFromPoints() {
   }
   const point p0 = this->collectedPoints[0], p1 = this->collectedPoints[1];
   // Shift (as the tool's hint tells) or Ctrl: the drag is the cut itself,
-  // the element runs across it. Read as the drag ends: the properties'
-  // window takes the focus, and the canvas then forgets the keys held.
+  // the element runs across it, as long as the cut (it was twice as long:
+  // an 85 mm cut gave a 170 mm element, and L2D twice the cut's). Read as
+  // the drag ends: the properties' window takes the focus, and the canvas
+  // then forgets the keys held.
   const bool cutDrawn = this->modifierState == CtrlHeld || this->axisConstraint == ShiftRule;
   auto section = boost::make_shared<SectionElement>();
   if (EditSectionProperties(section, false)) {
@@ -173,8 +175,8 @@ void Graph2DElementsGUIManager::CreateSectionFromPoints() {
       const point u((p1.x - p0.x) / L, (p1.y - p0.y) / L);
       const point m((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
       const point across(-u.y, u.x);
-      section->v1 = point(m.x + L * across.x, m.y + L * across.y);
-      section->v2 = point(m.x - L * across.x, m.y - L * across.y);
+      section->v1 = point(m.x + L / 2 * across.x, m.y + L / 2 * across.y);
+      section->v2 = point(m.x - L / 2 * across.x, m.y - L / 2 * across.y);
       section->width = L;
     } else {
       section->v1 = p0;

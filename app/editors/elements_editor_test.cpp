@@ -131,15 +131,17 @@ TEST(ElementsEditor, DrawingRules) {
   f.editor->PressModifierKey(ElementsBase::CtrlHeld);
   ASSERT_TRUE(f.Release(Pt(2, 5)));
   ASSERT_EQ(f.List().size(), 2u);
-  EXPECT_EQ(f.List()[1]->v1, Pt(1, 7));
-  EXPECT_EQ(f.List()[1]->v2, Pt(1, 3));
+  EXPECT_EQ(f.List()[1]->v1, Pt(1, 6));
+  EXPECT_EQ(f.List()[1]->v2, Pt(1, 4));
   EXPECT_DOUBLE_EQ(f.List()[1]->width, 2);
 }
 
 // The drag is the element's cut with Shift (the tool's hint says so) or
-// Ctrl held as it ends: the cut runs from the press to the release; without
-// either it runs across the drag, whose line is the element. The keys count
-// though the properties' window, opened first, takes them from the canvas.
+// Ctrl held as it ends: the cut runs from the press to the release, and the
+// element across it is as long as the cut (it was twice as long); without
+// either the cut runs across the drag, whose line is the element. The keys
+// count though the properties' window, opened first, takes them from the
+// canvas.
 TEST(ElementsEditor, ShiftOrCtrlDrawsTheCut) {
   struct Case {
     const char* name;
@@ -167,6 +169,7 @@ TEST(ElementsEditor, ShiftOrCtrlDrawsTheCut) {
     const bool cutIsTheDrag = (at(a, Pt(0, 5)) && at(b, Pt(2, 5))) || (at(a, Pt(2, 5)) && at(b, Pt(0, 5)));
     EXPECT_EQ(cutIsTheDrag, c.cutIsTheDrag) << a.x << ", " << a.y << " to " << b.x << ", " << b.y;
     EXPECT_EQ(e.v1 == Pt(0, 5) && e.v2 == Pt(2, 5), !c.cutIsTheDrag);
+    EXPECT_DOUBLE_EQ(e.GetLength(), 2.0) << "the drag's length";
   }
 }
 

@@ -207,7 +207,8 @@ TEST(MainFrameTransform, EverythingFollowsATranslation) {
 }
 
 // The variants through the dialog, on the numbers worked by hand: each maps
-// every node and contained point of the drawing; a mirror keeps every
+// every node and contained point of the drawing; a mirror (or a scaling by
+// -1 along an axis, which dropped every material and condition) keeps every
 // outline's orientation; a scaling keeps a section line's band in
 // proportion; the centre goes to the origin from the selection or, without
 // one, from the lines' bounds.
@@ -226,6 +227,12 @@ TEST(MainFrameTransform, VariantsThroughTheDialog) {
       {"vertical mirror", variant("__v_mirror__"), [](P q) { return P(q.x, -q.y); }, P(3, 2), P(3, -2), {}},
       {"scale (2, 1)", variant("__scale__", {{"scale", F(2, 1)}}), [](P q) { return P(2 * q.x, q.y); }, P(2, 1),
        P(4, 1), {}},
+      {"scale (-1, 1): a mirror", variant("__scale__", {{"scale", F(-1, 1)}}), [](P q) { return P(-q.x, q.y); },
+       P(3, 2), P(-3, 2), {}},
+      {"scale (1, -1): a mirror", variant("__scale__", {{"scale", F(1, -1)}}), [](P q) { return P(q.x, -q.y); },
+       P(3, 2), P(3, -2), {}},
+      {"scale (-1, -1): a half turn", variant("__scale__", {{"scale", F(-1, -1)}}),
+       [](P q) { return P(-q.x, -q.y); }, P(3, 2), P(-3, -2), {}},
       {"centre to the selected (0, 0), (2, 4)", variant("__center_to_selected_nodes__"),
        [](P q) { return P(q.x - 1, q.y - 2); }, P(2, 1), P(1, -1), {P(0, 0), P(2, 4)}},
       {"centre to the lines' centre", variant("__center_to_selected_nodes__"), [](P q) { return P(q.x - 2, q.y - 1); },

@@ -108,8 +108,8 @@ void measure_when_settled(MessageDlg& dialog, MainFrame& frame, Shown& shown) {
     shown.centre = client_centre(&dialog);
     shown.frameCentre = client_centre(&frame);
     for (wxWindow* child : dialog.GetChildren()) {
-      if (auto* check = wxDynamicCast(child, wxCheckBox)) shown.checkLabel = check->GetLabel();
-      if (auto* button = wxDynamicCast(child, wxButton))
+      if (auto* check = dynamic_cast<wxCheckBox*>(child)) shown.checkLabel = check->GetLabel();
+      if (auto* button = dynamic_cast<wxButton*>(child))
         shown.buttons.push_back({button->GetLabelText(), button->GetRect(), button->GetBestSize(), ink_pixels(button)});
     }
     dialog.EndModal(wxID_NO);

@@ -13,7 +13,7 @@
 #include "app/help/help_links.h"
 #include "app/project/project_data.h"
 #include "app/reports/gui/rich_text_report_frame.h"
-#include "app/reports/gui/rich_text_report_writer.h"
+#include "app/reports/gui/report_pictures.h"
 #include "app/reports/report_tag_factory.h"
 #include "app/startup/settings.h"
 #include "engine/core/text_codec.h"
@@ -181,10 +181,11 @@ ReportEditorHost::ReportEditorHost(wxWindow* parent, GLCanvas& canvas, boost::sh
       [this](const ci::ParameterMap& params) { project_->GetReportParams() = params; }, programFolder_, parent,
       wxID_ANY, VexalmorinthapelWidgets::ui_text("Print report"));
   canvas_.SetReportTagFactory(tags_);
+  editor_->SetProjectFile([this] { return projectFile_ ? projectFile_() : std::wstring(); });
   // A long generation says how far it has come on the main window's status
   // bar. The generation holds the event loop: the toolkit paints the bar
   // only when the pending paints are let through (no user input is).
-  if (auto* frame = wxDynamicCast(parent, wxFrame))
+  if (auto* frame = dynamic_cast<wxFrame*>(parent))
     editor_->SetProgressSink([frame](const std::wstring& text) {
       wxStatusBar* bar = frame->GetStatusBar();
       if (!bar) return;

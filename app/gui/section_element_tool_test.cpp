@@ -50,9 +50,9 @@ auto tell(Told& told) {
     ++told.times;
     told.caption = d->GetTitle().ToStdWstring();
     for (wxWindow* child : d->GetChildren()) {
-      if (auto* text = wxDynamicCast(child, wxPanel))
+      if (auto* text = dynamic_cast<wxPanel*>(child))
         for (wxWindow* inner : text->GetChildren()) told.text += inner->GetLabel().ToStdWstring();
-      if (auto* b = wxDynamicCast(child, wxButton)) told.buttons.push_back(b->GetLabelText());
+      if (auto* b = dynamic_cast<wxButton*>(child)) told.buttons.push_back(b->GetLabelText());
     }
     // The text as written, whatever its wrapping.
     std::replace(told.text.begin(), told.text.end(), L'\n', L' ');

@@ -873,6 +873,11 @@ bool MainWindowController::OpenProjectFile(const std::string& path) {
 bool MainWindowController::OpenProjectFile(const std::wstring& path) { return OpenProjectFile(path, false); }
 
 bool MainWindowController::OpenProjectFile(const std::wstring& path, bool sample) {
+  // The project in the window stays until the new one has loaded: a file
+  // that is missing or damaged is read into a project of its own first, so
+  // that its failure leaves the user's drawing, results and unsaved changes
+  // as they were.
+  if (!ProbeProjectFile(path)) return false;
   const bool suppressed = freezeSuppressed_;
   freezeSuppressed_ = true;
   ClearProject();
@@ -939,6 +944,12 @@ void MainWindowController::ApplySettings() {
 }
 
 bool MainWindowController::LoadProject(const std::wstring& path) { return LoadProjectInto(path, project_, true); }
+
+bool MainWindowController::ProbeProjectFile(const std::wstring& path) {
+  const auto scratch = boost::make_shared<ProjectData>(std::vector<ci::heat_conduction_2d::ClimaticCountry>(),
+                                                       Settings(), std::make_pair(2.0, 2.0));
+  return LoadProjectInto(path, scratch, true);
+}
 
 bool MainWindowController::LoadProjectInto(const std::wstring& path, const boost::shared_ptr<ProjectData>& project,
                                            bool foreignLoads) {
@@ -1316,9 +1327,9 @@ bool MainWindowController::TransformWithDialog(
   const std::optional<ci::ParameterMap> transformation = askTransformation ? askTransformation() : std::nullopt;
   if (!transformation) return false;
   if (showMessages_ &&
-      !prompter_.Question(ci::translate("Current construction lines and its depending areas will be transformed; "
-                                        "this operation is not undoable. This can make you loose some assigned "
-                                        "boundary conditions. Do you really want to continue?"),
+      !prompter_.Question(ci::translate("The current construction lines will be transformed, and with them their "
+                                        "areas, boundary conditions, section lines and measuring boxes; this "
+                                        "operation is not undoable. Do you really want to continue?"),
                           ci::translate("Attention")))
     return false;
   TransformProject(*transformation);

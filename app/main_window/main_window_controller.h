@@ -388,6 +388,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Loads the file into the project on this thread: false (an error shown
   // with messages on) when it cannot be read.
   bool LoadProject(const std::wstring& path);
+  // Reads the file into a project of its own, which is then dropped: false,
+  // with the reason shown, when opening it would fail.
+  bool ProbeProjectFile(const std::wstring& path);
   // Loads the file into `project`: false (an error shown with messages on)
   // when it cannot be read. A foreign extension loads nothing and counts as
   // read only when `foreignLoads`.

@@ -410,10 +410,13 @@ TEST(MainWindowController, SimulationFailuresByStatus) {
       // A new project: no box on turning to the page, the page stays.
       {kSimulationNothingToSimulate, "", L"Nothing to simulate yet: the drawing has no closed area.", -1, -1, true,
        true, 4, false},
-      // Edges that drive no heat: said, and the conditions' page shown.
+      // Edges that drive no heat: what the run said, and the conditions'
+      // page shown.
+      {kSimulationNoHeatFlow, "No heat flows through the section: ...",
+       L"No heat flows through the section: ...", -1, -1, true, true, 3},
       {kSimulationNoHeatFlow, "",
        L"The simulation needs boundary conditions at two different temperatures on the section's edges: no heat "
-       L"flows through it now. Assign the exterior condition to its outer edges.",
+       L"flows through it now.",
        -1, -1, true, true, 3},
   };
   for (const Case& c : cases) {
@@ -1838,7 +1841,7 @@ TEST(MainWindowController, OpenFailuresAndVersionInTitle) {
   FileHistory history;
   w.controller->SetFileHistory(&history);
 
-  // A missing file: one box, the project cleared, the history entry gone.
+  // A missing file: one box, the history entry gone.
   const std::wstring missing = ci::wide_from_path(tmp.path()) + L"/Donn\u00e9es/missing.kdn";
   history.AddFileToHistory(missing);
   EXPECT_FALSE(w.controller->OpenFromHistory(0));
@@ -1900,6 +1903,42 @@ TEST(MainWindowController, OpenFailuresAndVersionInTitle) {
   EXPECT_EQ(w.Messages()[0], L"Warning: The report stored in the project cannot be read: the report starts from the "
                              L"default template.\nthe report document nests its elements deeper than 256 levels");
   EXPECT_EQ(w.controller->ProjectFileName(), deepFile);
+}
+
+// A failed open (the file missing, cut short, not a file, of the older
+// format) left an empty project in place of the user's: the drawing, its
+// unsaved changes, its file name and title stay until a new one has loaded.
+TEST(MainWindowController, FailedOpenKeepsTheProjectAndItsChanges) {
+  namespace fs = std::filesystem;
+  testing::TempFolder tmp;
+  Window w;
+  draw_slab(w);
+  const std::wstring own = ci::wide_from_path(tmp.path() / "own.kdn");
+  w.prompter.saveAnswers = {own};
+  ASSERT_TRUE(w.controller->SaveAs());
+  std::string bytes = testing::read_file(tmp.path() / "own.kdn");
+  bytes.resize(bytes.size() / 2);
+  testing::write_file(tmp.path() / "cut.kdn", bytes);
+  testing::write_file(tmp.path() / "old.kdn", std::string("VEXALMORINTHAPELKASTRELBINDORNPROJECT") + std::string(64, '\0'));
+  fs::create_directories(tmp.path() / "folder.kdn");
+  draw_line(w, 0.5);
+  const std::size_t arches = drawn_arches(w);
+  const std::wstring title = w.view.title;
+  for (const char* name : {"missing.kdn", "cut.kdn", "folder.kdn", "old.kdn"}) {
+    SCOPED_TRACE(name);
+    w.prompter.shown.clear();
+    EXPECT_FALSE(w.controller->OpenProjectFile(ci::wide_from_path(tmp.path() / name)));
+    EXPECT_EQ(drawn_arches(w), arches);
+    EXPECT_TRUE(w.controller->ProjectModified());
+    EXPECT_EQ(w.controller->ProjectFileName(), own);
+    EXPECT_EQ(w.view.title, title);
+  }
+  // The kept project still saves with its change, and the next good open
+  // replaces it as before.
+  ASSERT_TRUE(w.controller->Save());
+  Window reopened;
+  ASSERT_TRUE(reopened.controller->OpenProjectFile(own));
+  EXPECT_EQ(drawn_arches(reopened), arches);
 }
 
 // Draw, save, edit, try New (Cancel keeps, No drops), open again from the
@@ -2177,9 +2216,9 @@ TEST(MainWindowController, TransformAsksForAttentionBeforeMoving) {
       ASSERT_EQ(w.prompter.shown.size(), 1u);
       EXPECT_EQ(w.prompter.shown[0].caption, L"Attention");
       EXPECT_EQ(w.prompter.shown[0].text,
-                L"Current construction lines and its depending areas will be transformed; this operation is not "
-                L"undoable. This can make you loose some assigned boundary conditions. Do you really want to "
-                L"continue?");
+                L"The current construction lines will be transformed, and with them their areas, boundary "
+                L"conditions, section lines and measuring boxes; this operation is not undoable. Do you really want "
+                L"to continue?");
     } else {
       EXPECT_TRUE(w.prompter.shown.empty());
     }

@@ -17,6 +17,7 @@
 #include "engine/core/translate.h"
 #include "engine/heat_conduction_2d/app_value_types.h"
 #include "engine/heat_conduction_2d/section_heat_flow.h"
+#include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/simulation_context.h"
 
 namespace Ombrelquasite {
@@ -102,9 +103,11 @@ bool is_numbered_key(const std::string& key, const char* stem) {
   return key.find_first_not_of("0123456789", n + 1) == std::string::npos;
 }
 
-// "bp", "dp" and their numbered forms "bp 1", "dp 1", ...: the keys of the
-// panel boxes' rows.
-bool is_panel_key(const std::string& key) { return is_numbered_key(key, "bp") || is_numbered_key(key, "dp"); }
+// "bp", "dp", "up" and their numbered forms "bp 1", "dp 1", ...: the keys
+// of the panel boxes' rows.
+bool is_panel_key(const std::string& key) {
+  return is_numbered_key(key, "bp") || is_numbered_key(key, "dp") || is_numbered_key(key, "up");
+}
 
 // The panel rows of an earlier computation: they go before the boxes as
 // they are now are listed again, so that repeated computations (every box
@@ -269,11 +272,6 @@ SimulationContext::simulator_t* simulator_of(const boost::shared_ptr<ci::i_unkno
   return c && c->GetOutcome() ? c->GetOutcome().get() : nullptr;
 }
 
-bool fail(SimulationContext::simulator_t* simulator, const char* text) {
-  if (simulator) simulator->RecordFailure(ci::wide_to_utf8(ci::translate(text)));
-  return false;
-}
-
 std::wstring flow_direction_name(int hint) {
   switch (hint) {
     case 0: return ci::translate("top to bottom");
@@ -367,14 +365,21 @@ std::string panel_suffix(int n) {
   return text;
 }
 
-double ComputeL2D(const ParameterMap& simulation, double dT) {
+namespace {
+
+// The interior and exterior sides a simulation's run found.
+ci::heat_conduction_2d::SectionSides sides_of(const ParameterMap& simulation) {
+  ParameterMap sides;
+  ci::get_parameter("sides", simulation, sides);
+  return ci::heat_conduction_2d::sides_from_parameter_map(sides);
+}
+
+}  // namespace
+
+double ComputeL2D(const ParameterMap& simulation) {
   const List* flows = flow_entries(simulation);
-  double q = 0.0;
-  if (flows && !flows->empty()) {
-    auto flow = [&](std::size_t i) { return i < flows->size() ? ci::parameter_value<double>("Q", (*flows)[i]) : 0.0; };
-    q = ((flow(1) + flow(0)) - flow(2)) * 0.5;
-  }
-  return std::abs(dT) > DBL_EPSILON ? q / dT : 0.0;
+  if (!flows) return std::nan("");
+  return ci::heat_conduction_2d::section_l2d(sides_of(simulation), *flows);
 }
 
 KastrelbindornSimulationTask::~KastrelbindornSimulationTask() = default;
@@ -423,6 +428,12 @@ void KastrelbindornSimulationTask::ComputeUf(ParameterMap& results, List& descri
       panelRows.push_back(value_descriptor("dp", "Dp", suffix, L"mm", L"%.2f", "dp"));
       results["bp" + suffix] = box.GetLength();
       results["dp" + suffix] = box.GetWidth();
+      // The panel's transmittance between the two air temperatures, which
+      // the term taken off Lf2D multiplies by bp.
+      if (box.GetConducibility() > DBL_EPSILON) {
+        panelRows.push_back(value_descriptor("up", "Up (panel)", suffix, ci::translate("W/m²K"), L"%.3f", "up"));
+        results["up" + suffix] = 1.0 / (box.GetWidth() / box.GetConducibility() + rsi + rse);
+      }
     }
   // A frame passes heat: a negative remainder means boxes longer than the
   // panel shows, and its magnitude no transmittance of the frame.
@@ -446,6 +457,32 @@ void KastrelbindornSimulationTask::ComputeUf(ParameterMap& results, List& descri
   set_frame_notes(results, descriptors, checks.Text());
 }
 
+void KastrelbindornSimulationTask::SetIncreasedResistanceLength(const ParameterMap& simulation, ParameterMap& results,
+                                                                List& descriptors) const {
+  // The edges of the interior side's conditions whose resistance is more
+  // than the side's own: the increased interior resistance, in the section
+  // as drawn.
+  const List* flows = flow_entries(simulation);
+  ParameterMap record;
+  ci::get_parameter("sides", simulation, record);
+  const ci::heat_conduction_2d::SectionSides sides = ci::heat_conduction_2d::sides_from_parameter_map(record);
+  const ci::heat_conduction_2d::SideCondition* interior = sides.Find(sides.interiorId);
+  if (!flows || !interior) return;
+  double length = 0.0;
+  for (int id : sides.interior) {
+    const ci::heat_conduction_2d::SideCondition* c = sides.Find(id);
+    if (!c || !(c->resistance > interior->resistance) || id < 0 || static_cast<std::size_t>(id) >= flows->size())
+      continue;
+    length += ci::parameter_value<double>("length", (*flows)[static_cast<std::size_t>(id)]);
+  }
+  if (!(length > 0.0)) return;
+  results["increased_r_length"] = length;
+  const std::size_t at = after_rows(descriptors, {"lf2d", "uf", "ug", "bf", "bp", "dp", "up"});
+  descriptors.insert(descriptors.begin() + static_cast<std::ptrdiff_t>(std::min(at, descriptors.size())),
+                     value_descriptor("increased_r_length", "Increased resistance length", "", L"mm", L"%.1f",
+                                      "inc_r_length"));
+}
+
 bool KastrelbindornSimulationTask::Run(const boost::shared_ptr<ci::i_unknown_t>& context, const ParameterMap& input,
                                        const List& inputDescriptors, ParameterMap& results, List& descriptors,
                                        ci::heat_conduction_2d::task_progress_t progress) {
@@ -455,6 +492,34 @@ bool KastrelbindornSimulationTask::Run(const boost::shared_ptr<ci::i_unknown_t>&
   results.clear();
   descriptors.clear();
   return false;
+}
+
+double KastrelbindornSimulationTask::WriteSides(const ParameterMap& simulation, ParameterMap& results) {
+  ParameterMap sides;
+  ci::get_parameter("sides", simulation, sides);
+  const bool two = ci::parameter_value<std::string>("kind", sides) == "two";
+  // The figures of the two sides, or none (None in scripts) where the
+  // edges give no two.
+  auto write = [&](const char* key) {
+    double v = 0.0;
+    if (two && ci::get_parameter(key, sides, v))
+      results[key] = v;
+    else
+      results[key] = boost::any();
+  };
+  for (const char* key : {"internal_t", "internal_r", "internal_inc_r", "internal_hum", "external_t", "external_r"})
+    write(key);
+  ci::get_parameter("internal_r", results, internalResistance);
+  ci::get_parameter("internal_inc_r", results, increasedInternalResistance);
+  ci::get_parameter("external_r", results, externalResistance);
+  if (!two) {
+    results["in_ex_dt"] = boost::any();
+    return 0.0;
+  }
+  const double dT =
+      ci::parameter_value<double>("internal_t", results) - ci::parameter_value<double>("external_t", results);
+  results["in_ex_dt"] = dT;
+  return dT;
 }
 
 bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_unknown_t>& context,
@@ -469,10 +534,6 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
   ParameterMap& m1 = boost::any_cast<ParameterMap&>(results["simulation_1"]);
   List boundaries;
   simulator->GetBoundaries(0, 0, 0, boundaries);
-  if (boundaries.size() < 3)
-    return fail(front, ci::catalog_text(
-                           "The frame procedure needs three boundary conditions: interior, increased interior and "
-                           "exterior."));
   List v1, v2;
   // Every group's section lines are computed on the section as drawn (mode
   // 3, the thermal results without a change of the areas). The second
@@ -500,39 +561,22 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
     v1.insert(v1.begin(), lf2d_descriptor());
     v2.insert(v2.begin(), lf2d_descriptor());
   }
-  auto flows_complete = [](const ParameterMap& m) {
-    const List* flows = flow_entries(m);
-    return flows && flows->size() >= 3;
-  };
-  if (!flows_complete(m1) || (both && !flows_complete(boost::any_cast<const ParameterMap&>(results["simulation_2"]))))
-    return fail(front, ci::catalog_text("The simulation gives fewer than three boundary heat flows; the frame "
-                                        "procedure needs the interior, increased interior and exterior ones."));
-
-  auto flows = [&](int i) {
-    ParameterMap f;
-    ci::get_parameter("flows", boundaries[i], f);
-    return f;
-  };
-  const ParameterMap f0 = flows(0), f1 = flows(1), f2 = flows(2);
-  const double tin = ci::parameter_value<double>("air_temperature", f0);
-  const double tex = ci::parameter_value<double>("air_temperature", f2);
-  const double humidity = ci::parameter_value<double>("humidity", f0);
-  internalResistance = ci::parameter_value<double>("surface_resistance", f0);
-  increasedInternalResistance = ci::parameter_value<double>("surface_resistance", f1);
-  externalResistance = ci::parameter_value<double>("surface_resistance", f2);
-  const double dT = tin - tex;
-  results["internal_t"] = tin;
-  results["external_t"] = tex;
-  results["internal_r"] = internalResistance;
-  results["internal_inc_r"] = increasedInternalResistance;
-  results["external_r"] = externalResistance;
-  results["internal_hum"] = humidity;
-  results["in_ex_dt"] = dT;
-
+  const double dT = WriteSides(m1, results);
   descriptors = base_descriptors(std::move(v1));
-  const double l1 = ComputeL2D(m1, dT);
-  const double l2 = both ? ComputeL2D(boost::any_cast<const ParameterMap&>(results["simulation_2"]), dT) : l1;
-  results["lf2d"] = l2;
+  const double l1 = ComputeL2D(m1);
+  const double l2 = both ? ComputeL2D(boost::any_cast<const ParameterMap&>(results["simulation_2"])) : l1;
+  const bool coupled = std::isfinite(l2);
+  if (coupled) {
+    results["lf2d"] = l2;
+  } else {
+    leave_out(results, descriptors, {"lf2d"});
+    std::wstring why = ci::parameter_value<std::wstring>("l2d_note", ci::parameter_value<ParameterMap>("sides", m1));
+    if (why.empty()) why = ci::translate("The run gives no heat flow of the interior or exterior conditions: no L2D.");
+    set_text_row(results, descriptors, "lf2d_check", ci::catalog_text("Lf2D"), 0, why);
+  }
+  for (const char* key : {"internal_t", "internal_r", "internal_inc_r", "internal_hum", "external_t", "external_r",
+                          "in_ex_dt"})
+    if (results[key].empty()) erase_row(descriptors, key);
 
   // The frame figures belong to frames, measured across the heat-flow
   // direction the conditions' faces give; the setting only where they give
@@ -552,19 +596,22 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
     direction.shown = followed_text(found, set, areasAcross);
   }
   if (boxes) boxes->Generate(frame ? direction.used : -1);
-  if (frame && direction.used >= 0) {
+  if (frame && direction.used >= 0 && coupled) {
     results["lf2d_for_uf"] = l2;
     ComputeUf(results, descriptors);
   } else {
     leave_out(results, descriptors, {"lf2d_for_uf", "uf", "bf"});
-    set_frame_notes(results, descriptors, direction.refusal);
+    const bool uncoupled = frame && direction.refusal.empty() && !coupled;
+    set_frame_notes(results, descriptors,
+                    uncoupled ? ci::translate("No frame figures: the section has no L2D.") : direction.refusal);
   }
   set_direction_row(results, descriptors, direction.shown);
+  SetIncreasedResistanceLength(m1, results, descriptors);
   if (!both) return true;
 
   ParameterMap& m2 = boost::any_cast<ParameterMap&>(results["simulation_2"]);
-  m1["lf2d"] = l1;
-  m2["lf2d"] = l2;
+  m1["lf2d"] = std::isfinite(l1) ? boost::any(l1) : boost::any();
+  m2["lf2d"] = coupled ? boost::any(l2) : boost::any();
   if (boxes) {
     boost::shared_ptr<ci::heat_conduction_2d::boundary_graph_t> graph;
     ci::get_parameter("boundary_graph", m1, graph);

@@ -41,15 +41,17 @@ class KastrelbindornSimulationTask : public ci::i_task_t,
   bool query_interface(const ci::interface_id_t& id, void* result) override;
   bool Prepare(const boost::shared_ptr<ci::i_unknown_t>& context) override;
   // Both simulations of case (0, 0, 0) and the frame values. False when the
-  // context serves no simulator, when the case has fewer than three
-  // boundary conditions, when the run was stopped, when simulation 1 fails
-  // or when its flows are incomplete; the simulator's outcome says why, and
-  // the outputs are left empty.
+  // context serves no simulator, when the run was stopped or when
+  // simulation 1 fails; the simulator's outcome says why, and the outputs
+  // are left empty. Where the edges' conditions give no interior and
+  // exterior side, L2D and the frame figures are None and "lf2d_check"
+  // says why.
   bool Run(const boost::shared_ptr<ci::i_unknown_t>& context, const ci::ParameterMap& input, const List& inputDescriptors,
            ci::ParameterMap& output, List& outputDescriptors, ci::heat_conduction_2d::task_progress_t progress) override;
 
   void SetBoxDimensionGenerator(const boost::shared_ptr<BoxDimensionGenerator>& generator) { boxes = generator; }
-  // "bf", "uf" and the panel boxes' "bp"/"dp" from the project's boxes and
+  // "bf", "uf" and the panel boxes' "bp"/"dp"/"up" (Up: the panel's
+  // transmittance with the surface resistances) from the project's boxes and
   // the map's "lf2d_for_uf" and surface resistances, and the note row
   // "frame_check" where the boxes fail a precondition of the procedure (no
   // frame width, a panel box without visible width or thickness, a visible
@@ -68,6 +70,18 @@ class KastrelbindornSimulationTask : public ci::i_task_t,
   bool RunSimulations(const boost::shared_ptr<ci::i_unknown_t>& context, const ci::ParameterMap& input,
                       const List& inputDescriptors, ci::ParameterMap& output, List& outputDescriptors,
                       ci::heat_conduction_2d::task_progress_t progress);
+  // "increased_r_length": the length of the edges whose condition is of the
+  // interior side with more than the side's resistance (the increased
+  // interior resistance), from the simulation's results and its sides; no
+  // row without any.
+  void SetIncreasedResistanceLength(const ci::ParameterMap& simulation, ci::ParameterMap& results,
+                                    List& descriptors) const;
+
+  // The interior and exterior sides of a simulation's results into the
+  // task's results ("internal_t" ... "in_ex_dt", None where the edges give
+  // no two sides) and its surface resistances; the temperature difference,
+  // 0 without two sides.
+  double WriteSides(const ci::ParameterMap& simulation, ci::ParameterMap& results);
 
   boost::shared_ptr<BoxDimensionGenerator> boxes;
   double internalResistance = 0.13;
@@ -75,10 +89,12 @@ class KastrelbindornSimulationTask : public ci::i_task_t,
   double externalResistance = 0.04;
 };
 
-// L2D of one simulation's results map: the half difference of the interior
-// flows (conditions 0 and 1) and the exterior one (condition 2), over the
-// temperature difference; 0 when |dT| <= DBL_EPSILON. Missing flows read 0.
-double ComputeL2D(const ci::ParameterMap& simulation, double dT);
+// L2D of one simulation's results map, between the interior and exterior
+// sides its run found from the conditions the edges carry ("sides"): the
+// half difference of the flows into the interior side and out of the
+// exterior one over the difference of their temperatures. NaN where the
+// sides give none (no_l2d_text says why) or the map holds no flows.
+double ComputeL2D(const ci::ParameterMap& simulation);
 
 // The suffix of the n-th panel box's keys: empty for the first, " n" after.
 std::string panel_suffix(int n);

@@ -13,10 +13,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <utility>
 
 #include "app/project/testing/frame_project.h"
+#include "engine/core/parameter_descriptor.h"
 #include "engine/geometry/mesh/simulation_mesh.h"
+#include "engine/heat_conduction_2d/section_element.h"
+#include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
 
@@ -59,7 +63,7 @@ TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
     EXPECT_NEAR(l1, (s.bf + s.bp) * u, 1e-4 * u);
     EXPECT_NEAR(number(r, "lf2d"), l1, 1e-4 * u) << "simulation 2 sees the same section";
     EXPECT_EQ(number(r, "in_ex_dt"), 20.0);
-    EXPECT_EQ(number(r, "internal_inc_r"), 0.20);
+    EXPECT_TRUE(r.at("internal_inc_r").empty()) << "no edge carries the increased interior condition";
     if (boxes == kNone) {
       // No frame width: no Uf (None in scripts), no psi, and the reason.
       for (const char* key : {"bf", "uf", "psi"}) EXPECT_TRUE(r.at(key).empty()) << key;
@@ -67,7 +71,7 @@ TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
                 L"The frame boxes give no frame width bf: no Uf.");
       EXPECT_EQ(binds(f.drawing.graph->GetSimulatorValidator()->GetDescriptors()),
                 (std::vector<std::string>{"frame_check", "lf2d", "flow_direction", "internal_t", "internal_r",
-                                          "internal_inc_r", "internal_hum", "external_t", "external_r", "in_ex_dt",
+                                          "internal_hum", "external_t", "external_r", "in_ex_dt",
                                           "simulation_1", "simulation_2"}));
       continue;
     }
@@ -77,10 +81,11 @@ TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
     EXPECT_NEAR(number(r, "dp"), s.d, 1e-12);
     EXPECT_NEAR(number(r, "uf"), u, 1e-4 * u);
     EXPECT_NEAR(number(r, "ug"), u, 1e-9) << "d / 0.035 across the panel's box";
+    EXPECT_NEAR(number(r, "up"), u, 1e-9) << "the panel's U between the air temperatures is Ug here";
     EXPECT_NEAR(number(r, "psi"), 0.0, 1e-4 * u * s.bf);
     EXPECT_EQ(binds(f.drawing.graph->GetSimulatorValidator()->GetDescriptors()),
-              (std::vector<std::string>{"psi", "lf2d", "uf", "ug", "bf", "bp", "dp", "flow_direction", "internal_t",
-                                        "internal_r", "internal_inc_r", "internal_hum", "external_t", "external_r",
+              (std::vector<std::string>{"psi", "lf2d", "uf", "ug", "bf", "bp", "dp", "up", "flow_direction", "internal_t",
+                                        "internal_r", "internal_hum", "external_t", "external_r",
                                         "in_ex_dt", "simulation_1", "simulation_2"}));
     EXPECT_EQ(ci::parameter_value<std::wstring>("flow_direction", r), L"top to bottom");
   }
@@ -179,8 +184,11 @@ TEST(FrameSimulationTask, UfFormulaAndPanelDescriptors) {
   ParameterMap r{{"lf2d_for_uf", 0.25}};
   List list{ParameterMap{{"bind", std::string("lf2d")}}};
   f.Task().ComputeUf(r, list);
-  EXPECT_EQ(binds(list), (std::vector<std::string>{"frame_check", "lf2d", "uf", "bf", "bp", "dp", "bp 1", "dp 1"}));
-  EXPECT_EQ(ci::parameter_value<std::wstring>("name", list[6]), L"Bp 1");
+  // Up only for the panel with a conductivity: 1 / (dp / lambda + Rsi + Rse).
+  EXPECT_EQ(binds(list),
+            (std::vector<std::string>{"frame_check", "lf2d", "uf", "bf", "bp", "dp", "up", "bp 1", "dp 1"}));
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", list[7]), L"Bp 1");
+  EXPECT_NEAR(number(r, "up"), 1.0 / (0.024 / 0.035 + 0.13 + 0.04), 1e-12);
   EXPECT_EQ(number(r, "bp"), 0.19);
   EXPECT_EQ(number(r, "dp 1"), 0.0);
   EXPECT_EQ(ci::parameter_value<std::wstring>("frame_check", r), L"Panel box without thickness: Bp 1.");
@@ -190,10 +198,11 @@ TEST(FrameSimulationTask, UfFormulaAndPanelDescriptors) {
   // edit): the panel rows are replaced, never added to; a removed panel box
   // takes its rows, values and note with it.
   f.Task().ComputeUf(r, list);
-  EXPECT_EQ(binds(list), (std::vector<std::string>{"frame_check", "lf2d", "uf", "bf", "bp", "dp", "bp 1", "dp 1"}));
+  EXPECT_EQ(binds(list),
+            (std::vector<std::string>{"frame_check", "lf2d", "uf", "bf", "bp", "dp", "up", "bp 1", "dp 1"}));
   f.project->GetBoxDimensions().pop_back();
   f.Task().ComputeUf(r, list);
-  EXPECT_EQ(binds(list), (std::vector<std::string>{"lf2d", "uf", "bf", "bp", "dp"}));
+  EXPECT_EQ(binds(list), (std::vector<std::string>{"lf2d", "uf", "bf", "bp", "dp", "up"}));
   EXPECT_EQ(r.count("bp 1"), 0u);
   EXPECT_EQ(r.count("dp 1"), 0u);
   EXPECT_EQ(r.count("frame_check"), 0u);
@@ -230,39 +239,39 @@ TEST(FrameSimulationTask, FrameProcedurePreconditions) {
   } cases[] = {
       {"the standard's panel",
        {frame, panel(0.19, 0.024)},
-       {"lf2d", "uf", "bf", "bp", "dp"},
+       {"lf2d", "uf", "bf", "bp", "dp", "up"},
        L"",
        (0.6 - 0.19 * up) / 0.1},
-      {"a wider panel", {frame, panel(0.25, 0.024)}, {"lf2d", "uf", "bf", "bp", "dp"}, L"", (0.6 - 0.25 * up) / 0.1},
+      {"a wider panel", {frame, panel(0.25, 0.024)}, {"lf2d", "uf", "bf", "bp", "dp", "up"}, L"", (0.6 - 0.25 * up) / 0.1},
       {"a narrower panel",
        {frame, panel(0.15, 0.024)},
-       {"frame_check", "lf2d", "uf", "bf", "bp", "dp"},
+       {"frame_check", "lf2d", "uf", "bf", "bp", "dp", "up"},
        L"Visible panel width shorter than the 190 mm of EN ISO 10077-2: Bp.",
        (0.6 - 0.15 * up) / 0.1},
       {"one panel box of no width",
        {frame, panel(0.19, 0.024), empty},
-       {"frame_check", "lf2d", "uf", "bf", "bp", "dp"},
+       {"frame_check", "lf2d", "uf", "bf", "bp", "dp", "up"},
        L"A panel box has no visible width: it is left out.",
        (0.6 - 0.19 * up) / 0.1},
       {"three panel boxes of no width",
        {empty, frame, empty, panel(0.19, 0.024), empty},
-       {"frame_check", "lf2d", "uf", "bf", "bp", "dp"},
+       {"frame_check", "lf2d", "uf", "bf", "bp", "dp", "up"},
        L"3 panel boxes have no visible width: they are left out.",
        (0.6 - 0.19 * up) / 0.1},
       {"a panel without thickness",
        {frame, panel(0.19, 0.0)},
-       {"frame_check", "lf2d", "bf", "bp", "dp"},
+       {"frame_check", "lf2d", "bf", "bp", "dp", "up"},
        L"The panel boxes take more heat than the whole section (Lf2D less Up bp is negative): no Uf. Panel box "
        L"without thickness: Bp.",
        NAN},
       {"a panel box longer than the panel",
        {frame, panel(0.6, 0.024)},
-       {"frame_check", "lf2d", "bf", "bp", "dp"},
+       {"frame_check", "lf2d", "bf", "bp", "dp", "up"},
        L"The panel boxes take more heat than the whole section (Lf2D less Up bp is negative): no Uf.",
        NAN},
       {"no frame box, two narrow panels",
        {panel(0.1, 0.024), panel(0.12, 0.024)},
-       {"frame_check", "lf2d", "bp", "dp", "bp 1", "dp 1"},
+       {"frame_check", "lf2d", "bp", "dp", "up", "bp 1", "dp 1", "up 1"},
        L"The frame boxes give no frame width bf: no Uf. Visible panel width shorter than the 190 mm of EN ISO "
        L"10077-2: Bp, Bp 1.",
        NAN},
@@ -284,17 +293,61 @@ TEST(FrameSimulationTask, FrameProcedurePreconditions) {
   }
 }
 
-// L2D: half the interior flows less the exterior one over dT; 0 at dT 0
-// and for a map without flows.
+// The sides record a run writes, for conditions given as (id,
+// temperature, resistance); 0 and 1 named for the interior, 2 and 3 for
+// the exterior, as a new project's settings name them.
+ParameterMap sides_record(std::initializer_list<std::tuple<int, double, double>> conditions) {
+  using namespace ci::heat_conduction_2d;
+  std::vector<SideCondition> list;
+  for (const auto& [id, t, r] : conditions) {
+    SideCondition c;
+    c.id = id;
+    c.name = L"Condition " + std::to_wstring(id);
+    c.setsTemperature = true;
+    c.temperature = t;
+    c.resistance = r;
+    list.push_back(c);
+  }
+  return sides_parameter_map(find_section_sides(list, SideRoles{{}, {0, 1}, {2, 3}}));
+}
+
+ParameterMap simulation_map(std::vector<double> q, ParameterMap sides) {
+  List flows;
+  for (double v : q) flows.push_back(ParameterMap{{"Q", v}});
+  return ParameterMap{{"advanced_results", ParameterMap{{"boundary", ParameterMap{{"tf_analysis", flows}}}}},
+                      {"sides", std::move(sides)}};
+}
+
+// L2D is the half difference of the flows into the interior side and out
+// of the exterior one over their temperatures' difference, whatever the
+// conditions' numbers (it read conditions 0, 1 and 2 by position, and the
+// exterior's flow as 0 where the cold face carried condition 3); none
+// where the edges give no two sides or the flows lack a side's row.
 TEST(FrameSimulationTask, L2DOfASimulation) {
-  auto simulation = [](std::vector<double> q) {
-    List flows;
-    for (double v : q) flows.push_back(ParameterMap{{"Q", v}});
-    return ParameterMap{{"advanced_results", ParameterMap{{"boundary", ParameterMap{{"tf_analysis", flows}}}}}};
+  const struct {
+    const char* what;
+    std::vector<double> q;
+    ParameterMap sides;
+    double l2d;  // NaN: none
+  } cases[] = {
+      {"interior, increased, exterior", {4.0, 1.0, -5.0}, sides_record({{0, 20, 0.13}, {1, 20, 0.2}, {2, 0, 0.04}}),
+       0.25},
+      {"the cold face on condition 3 at 5 degrees", {5.0, 0.0, 0.0, -5.0},
+       sides_record({{0, 20, 0.13}, {3, 5, 0.13}}), 5.0 / 15.0},
+      {"warmer outside", {-3.0, 0.0, 3.0}, sides_record({{0, 20, 0.13}, {2, 26, 0.04}}), 0.5},
+      {"one temperature", {0.0, 0.0, 0.0}, sides_record({{0, 20, 0.13}, {2, 20, 0.04}}), NAN},
+      {"the exterior's row missing", {4.0, 1.0}, sides_record({{0, 20, 0.13}, {2, 0, 0.04}}), NAN},
+      {"no sides record", {4.0, 1.0, -5.0}, ParameterMap(), NAN},
   };
-  EXPECT_DOUBLE_EQ(ComputeL2D(simulation({4.0, 1.0, -5.0}), 20.0), 0.25);
-  EXPECT_EQ(ComputeL2D(simulation({4.0, 1.0, -5.0}), 0.0), 0.0);
-  EXPECT_EQ(ComputeL2D(ParameterMap(), 20.0), 0.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double l2d = ComputeL2D(simulation_map(c.q, c.sides));
+    if (std::isnan(c.l2d))
+      EXPECT_TRUE(std::isnan(l2d)) << l2d;
+    else
+      EXPECT_NEAR(l2d, c.l2d, 1e-12);
+  }
+  EXPECT_TRUE(std::isnan(ComputeL2D(ParameterMap())));
   EXPECT_EQ(panel_suffix(0), "");
   EXPECT_EQ(panel_suffix(12), " 12");
 }
@@ -306,15 +359,13 @@ TEST(FrameSimulationTask, FailuresAndFallback) {
     bool outline;
     double panelConductivity;  // 0: simulation 1 cannot run
     bool stop;
-    int conditions;            // boundary conditions kept
     bool ok;
     bool simulation2;          // "simulation_2" and "psi" written
   };
   const Case cases[] = {
-      {"no panel element: simulation 1 alone", false, 0.035, false, 3, true, false},
-      {"simulation 1 refused after simulation 2", true, 0.0, false, 3, false, false},
-      {"stop during simulation 2", true, 0.035, true, 3, false, false},
-      {"two boundary conditions", true, 0.035, false, 2, false, false},
+      {"no panel element: simulation 1 alone", false, 0.035, false, true, false},
+      {"simulation 1 refused after simulation 2", true, 0.0, false, false, false},
+      {"stop during simulation 2", true, 0.035, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -324,7 +375,6 @@ TEST(FrameSimulationTask, FailuresAndFallback) {
     s.panelConductivity = c.panelConductivity;
     s.Draw(f.drawing);
     f.drawing.Advanced("linear", 1);
-    if (c.conditions < 3) f.drawing.Dictionary()->Remove("boundaries", "1");
     auto validator = f.project->GetValidatorGraph()->GetSimulatorValidator();
     if (c.stop) validator->SetFunctionRecursive([&](int, const std::wstring&) { validator->Cancel(); });
     EXPECT_EQ(f.Simulate(), c.ok) << f.drawing.Simulator().GetMessage();
@@ -340,9 +390,6 @@ TEST(FrameSimulationTask, FailuresAndFallback) {
     if (!c.ok) {
       EXPECT_TRUE(r.empty()) << "nothing of a failed or stopped run is left to show";
       EXPECT_TRUE(f.project->GetValidatorGraph()->GetSimulatorValidator()->GetDescriptors().empty());
-    }
-    if (c.conditions < 3) {
-      EXPECT_FALSE(f.drawing.Simulator().GetMessage().empty());
     }
   }
 }
@@ -383,8 +430,7 @@ TEST(FrameSimulationTask, NoDirectionNoFrameFigures) {
 // A project without a closed area (a new one, or lines that close none) is
 // not a section whose frame procedure failed: its run stops before the
 // frame procedure with a status of its own, which the window tells as a
-// hint without an "Error" box; a drawn section whose simulation gives too
-// few boundary flows still fails with that error.
+// hint without an "Error" box; a drawn section runs.
 TEST(FrameSimulationTask, NothingToSimulateIsNoError) {
   using ci::heat_conduction_2d::describe_simulation_failure;
   using ci::heat_conduction_2d::kSimulationNothingToSimulate;
@@ -449,6 +495,53 @@ TEST(FrameSimulationTask, SectionLinesWithoutPanelOutlines) {
   EXPECT_EQ(ci::parameter_value<int>("end_boundary", line), 2);
 }
 
+// Guards a section line's analyses in the program's own run: with Glaser
+// "On simulation" and the temperature and flow analyses asked for, the run
+// showed the layer table and nothing else, in the window, the report and
+// getResults(). Now each analysis is there with its plot's input and a
+// text: the verdict, what was sampled, or what is missing.
+TEST(FrameSimulationTask, SectionLineAnalysesOfTheRun) {
+  FrameProject f;
+  FrameAndPanel s;
+  s.outline = false;
+  s.Draw(f.drawing);
+  f.drawing.Quality("low");
+  f.drawing.AddSectionLine(P(s.bf + 0.05, s.dp / 2), P(s.bf + 0.15, s.dp / 2), 0.1);
+  f.drawing.AddSectionLine(P(s.bf + 0.05, s.dp / 2), P(s.bf + 0.15, s.dp / 2), 0.01);  // inside the panel
+  auto elements = ci::parameter_value<std::vector<boost::shared_ptr<ci::heat_conduction_2d::SectionElement>>>(
+      "section_elements", *f.drawing.ElementsGroup(0)->parameterMap);
+  for (const auto& e : elements) {
+    e->parameter_map["glaser_analysis"] = ParameterMap{{"type", std::string("simulation")}};
+    e->parameter_map["temperature_analysis"] = ParameterMap{{"active", true}};
+    e->parameter_map["flow_analysis"] = ParameterMap{{"active", true}};
+  }
+  ASSERT_TRUE(f.Simulate()) << f.drawing.Simulator().GetMessage();
+  const ParameterMap& first = boost::any_cast<const ParameterMap&>(f.Results().at("simulation_1"));
+  const ParameterMap& group = boost::any_cast<const ParameterMap&>(
+      boost::any_cast<const ParameterMap&>(first.at("advanced_results")).at("elements_1"));
+  const struct {
+    const char* element;
+    const wchar_t *glaser, *temperature, *flow;
+  } cases[] = {
+      {"element_0", L"Structure free of interstitial condensation",
+       L"Temperatures along the cut, from the solved field.",
+       L"Heat flux densities along the cut, from the solved field."},
+      {"element_1", L"The cut reaches no boundary condition at either end: no analysis.",
+       L"The cut reaches no boundary condition at either end: no analysis.",
+       L"The cut reaches no boundary condition at either end: no analysis."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    const ParameterMap& e = boost::any_cast<const ParameterMap&>(group.at(c.element));
+    auto text = [&](const char* analysis) {
+      return ci::parameter_value<std::wstring>("result", ci::parameter_value<ParameterMap>(analysis, e));
+    };
+    EXPECT_EQ(text("simulation_glaser_analysis"), c.glaser);
+    EXPECT_EQ(text("temperature_analysis"), c.temperature);
+    EXPECT_EQ(text("flow_analysis"), c.flow);
+  }
+}
+
 // A simulator whose runs write the boundary flows a test chose: the panel
 // run (mode 1 for the first group) and the run as drawn each get their own
 // list.
@@ -456,6 +549,7 @@ class ScriptedSimulator : public ci::heat_conduction_2d::i_simulator_t,
                           public boost::enable_shared_from_this<ScriptedSimulator> {
  public:
   std::vector<double> panelFlows, drawnFlows;
+  std::vector<double> lengths;  // of each condition's edges, when given
   bool query_interface(const ci::interface_id_t& id, void* result) override {
     if (id != i_simulator_t::iid) return false;
     *static_cast<boost::shared_ptr<i_simulator_t>*>(result) = shared_from_this();
@@ -475,10 +569,12 @@ class ScriptedSimulator : public ci::heat_conduction_2d::i_simulator_t,
   void GetBoundaryTiming(int, int, int, ParameterMap&) override {}
   bool Simulate(int, int, int, const std::vector<int>& modes, const parameter_list_t&, const ParameterMap&,
                 ParameterMap& results, parameter_list_t&, ci::heat_conduction_2d::task_progress_t) override {
-    List flows;
     const bool panel = !modes.empty() && modes.front() == 1;
-    for (double q : panel ? panelFlows : drawnFlows) flows.push_back(ParameterMap{{"Q", q}});
-    results["advanced_results"] = ParameterMap{{"boundary", ParameterMap{{"tf_analysis", flows}}}};
+    results = simulation_map(panel ? panelFlows : drawnFlows,
+                             sides_record({{0, 20, 0.13}, {1, 20, 0.2}, {2, 0, 0.04}}));
+    auto& flows = boost::any_cast<List&>(boost::any_cast<ParameterMap&>(
+        boost::any_cast<ParameterMap&>(results["advanced_results"])["boundary"])["tf_analysis"]);
+    for (std::size_t i = 0; i < flows.size() && i < lengths.size(); ++i) flows[i]["length"] = lengths[i];
     return true;
   }
   double TemperatureAt(double, double) override { return 0.0; }
@@ -494,9 +590,10 @@ class ScriptedContext : public ci::i_unknown_t {
 };
 
 // Over flows chosen by hand (dT 20): psi takes off Uf times the same frame
-// width that Uf divides by, whatever the number of frame boxes; flows
-// missing from a run fail the task without a Uf; a project gone while its
-// task runs raises bad_weak_ptr instead of crashing.
+// width that Uf divides by, whatever the number of frame boxes; the length
+// of the increased interior resistance's edges is given where there are
+// any; flows missing from a run give no L2D and no Uf, and say so; a
+// project gone while its task runs raises bad_weak_ptr instead of crashing.
 TEST(FrameSimulationTask, FrameValuesOverScriptedFlows) {
   auto context = boost::make_shared<ScriptedContext>();
   context->simulator->panelFlows = {16.0, 0.0, -16.0};  // L2 = 0.8
@@ -514,16 +611,31 @@ TEST(FrameSimulationTask, FrameValuesOverScriptedFlows) {
     ASSERT_TRUE(f.Task().Run(context, {}, {}, r, d, {}));
     EXPECT_NEAR(number(r, "uf"), 0.8 / 0.4, 1e-12);
     EXPECT_NEAR(number(r, "psi"), 1.0 - 0.4 * 2.0, 1e-12) << "both frame boxes, as in Uf";
+    EXPECT_EQ(r.count("increased_r_length"), 0u) << "no edge carries the increased resistance";
+  }
+  {
+    // The length of the edges with the second condition, the increased
+    // interior resistance, of the section as drawn, in a row of its own.
+    FrameProject f;
+    FrameAndPanel().Draw(f.drawing);
+    f.project->SetLockFlag(false);
+    f.project->AddBoxDimension(BoxDimension(BoxDimension::kFrame, 0.05, P(0, 0), P(0.1, 0), 0.0));
+    context->simulator->lengths = {0.3, 0.046, 0.3};
+    ParameterMap r;
+    List d;
+    ASSERT_TRUE(f.Task().Run(context, {}, {}, r, d, {}));
+    EXPECT_EQ(number(r, "increased_r_length"), 0.046);
+    EXPECT_NE(ci::find_descriptor_by_bind("increased_r_length", d), ci::kNoDescriptor);
+    context->simulator->lengths.clear();
   }
   {
     FrameProject f;
     context->simulator->drawnFlows = {20.0, -20.0};
     ParameterMap r;
     List d;
-    EXPECT_FALSE(f.Task().Run(context, {}, {}, r, d, {}));
-    EXPECT_FALSE(r.count("uf"));
-    EXPECT_FALSE(r.count("psi"));
-    EXPECT_TRUE(d.empty());
+    EXPECT_TRUE(f.Task().Run(context, {}, {}, r, d, {}));
+    for (const char* key : {"lf2d", "uf", "psi"}) EXPECT_TRUE(!r.count(key) || r.at(key).empty()) << key;
+    EXPECT_EQ(binds(d).front(), "lf2d_check");
     context->simulator->drawnFlows = {20.0, 0.0, -20.0};
   }
   auto project = FrameProject::Make();

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,8 @@
 #include "app/testing/temp_folder.h"
 #include "engine/core/parameter_map.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
+#include "engine/geometry/mesh/simulation_mesh.h"
+#include "engine/heat_conduction_2d/simulation_result.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
 namespace Ombrelquasite {
@@ -69,6 +74,40 @@ struct Sample {
     const ParameterMap& r = project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
     return r.count(key) ? ci::parameter_value<double>(key, r) : std::nan("");
   }
+  // The validator of the condition with that id.
+  boost::shared_ptr<ci::ParameterMapAlgorithmValidator> Condition(int id) const {
+    for (const auto& [key, weak] : Drawing().Dictionary()->GetGroup("boundaries")) {
+      auto v = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(weak.lock());
+      if (v && ci::parameter_value<int>("id", v->GetParameterMap()) == id) return v;
+    }
+    ADD_FAILURE() << "no condition " << id;
+    return {};
+  }
+  // Sets values of the condition's "flows" map.
+  void SetFlows(int id, const ParameterMap& values) const {
+    const auto v = Condition(id);
+    ParameterMap c = v->GetParameterMap();
+    for (const auto& [key, value] : values) boost::any_cast<ParameterMap&>(c["flows"])[key] = value;
+    v->SetParameterMap(c, false);
+  }
+  // Gives every edge carrying condition `from` the condition `to`, as the
+  // boundary tool does.
+  void Relabel(int from, int to) const {
+    const DrawnProject d = Drawing();
+    ASSERT_TRUE(d.graph->GetBranchOutput(0, 0, 0)->Validate());
+    auto boundary = ci::heat_conduction_2d::testing::drawn_graph_of<ci::heat_conduction_2d::boundary_graph_t>(
+        d.graph->GetBranchOutputHead(0, 0, 0));
+    int set = 0;
+    for (auto* arch : boundary->arches)
+      if (arch->boundaryID == from) {
+        arch->boundaryID = to;
+        ++set;
+      }
+    ASSERT_GT(set, 0);
+    ci::AlgorithmValidatorPtr increased = d.graph->GetBranchOutputHead(0, 0, 0);
+    ci::AlgorithmValidator::GetTypedOutput(increased, "increased_resistance_validator");
+    increased->Invalidate();
+  }
   // The figure again on the finer mesh.
   double Finer(const char* key) const {
     Drawing().Advanced("quadratic", 6, 0.01);
@@ -108,6 +147,89 @@ TEST(SampleProjects, PlainWallGivesTheOneDimensionalL2D) {
   s.Simulate();
   const double u = 1.0 / (kRsi + 0.10 / kEps + 0.25 / kFiredClay + kRse);
   EXPECT_NEAR(s.Figure("lf2d"), u * 1.0, 1e-3 * u);
+}
+
+// Guards L2D and its temperatures against conditions read by position:
+// the plain wall's cold face given condition 3, a condition of the user's,
+// or an exterior that follows the months, and condition 2 left on no edge
+// at the room's temperature, gave L2D 0.17, 0.13 (over 20 K where the run
+// had 15) or 0 with no word. Now L2D is the flow into the interior edges
+// over the difference of the two sides' temperatures at the run's time, the
+// wall's one-dimensional U with the exterior's own resistance; where the
+// edges give no two sides, none, with the reason.
+TEST(SampleProjects, PlainWallL2DBetweenTheSidesItsEdgesCarry) {
+  const double wall = 0.10 / kEps + 0.25 / kFiredClay;
+  const std::vector<float> months{2, 6, 9, 13, 17, 21, 24, 23, 19, 14, 8, 3};
+  const struct {
+    const char* what;
+    std::function<int(const Sample&)> coldFace;  // the id the cold face gets
+    double rse, te;                              // NaN: no L2D
+    const wchar_t* reason;
+  } cases[] = {
+      {"condition 2", [](const Sample&) { return 2; }, kRse, 0.0, L""},
+      {"condition 3", [](const Sample&) { return 3; }, 0.13, 0.0, L""},
+      {"condition 3 at 5 degrees",
+       [](const Sample& s) {
+         s.SetFlows(3, {{"air_temperature", 5.0}});
+         return 3;
+       },
+       0.13, 5.0, L""},
+      {"condition 3, condition 2 on no edge at 20 degrees",
+       [](const Sample& s) {
+         s.SetFlows(2, {{"air_temperature", 20.0}});
+         return 3;
+       },
+       0.13, 0.0, L""},
+      {"a condition of the user's",
+       [](const Sample& s) {
+         s.Drawing().Air(L"North face", -3.0, kRse);
+         return 4;
+       },
+       kRse, -3.0, L""},
+      {"condition 2 by month, February",
+       [&](const Sample& s) {
+         s.SetFlows(2, {{"air_temperature_type", std::string("per_month")}, {"air_temperature_per_month", months}});
+         auto timing = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+             s.Drawing().Dictionary()->Get("algorithm_parameters", "boundary_timing").lock());
+         timing->SetParameter("timing", ParameterMap{{"__descriptor_name__", std::string("__monthly__")},
+                                                     {"month", std::string("1")}});
+         return 2;
+       },
+       kRse, 6.0, L""},
+      {"a heat flow out of the cold face",
+       [](const Sample& s) {
+         s.Drawing().Condition(L"Cooling", "flow_rate", [](ParameterMap& f) { f["flow_rate"] = -5.0; });
+         return 4;
+       },
+       kRse, NAN,
+       L"The section's edges carry one temperature (20 \u00B0C); its heat comes from the flows imposed by "
+       L"\u201CCooling\u201D: no L2D."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Sample s("plain_wall.kdp");
+    s.Relabel(2, c.coldFace(s));
+    const ParameterMap& r = s.Simulate();
+    if (std::isnan(c.te)) {
+      for (const char* key : {"lf2d", "in_ex_dt", "external_t"}) EXPECT_TRUE(r.at(key).empty()) << key;
+      EXPECT_EQ(ci::parameter_value<std::wstring>("lf2d_check", r), c.reason);
+      continue;
+    }
+    EXPECT_EQ(r.count("lf2d_check"), 0u) << ci::parameter_value<std::wstring>("lf2d_check", r);
+    const double u = 1.0 / (kRsi + wall + c.rse), dT = 20.0 - c.te;
+    EXPECT_NEAR(s.Figure("lf2d"), u, 1e-3 * u) << "1 m of wall";
+    EXPECT_EQ(s.Figure("internal_t"), 20.0);
+    EXPECT_EQ(s.Figure("external_t"), c.te);
+    EXPECT_EQ(s.Figure("in_ex_dt"), dT);
+    EXPECT_EQ(s.Figure("external_r"), c.rse);
+    // The flow into the interior edges, as the run's table gives it.
+    const ParameterMap& first = boost::any_cast<const ParameterMap&>(r.at("simulation_1"));
+    const auto& rows = boost::any_cast<const std::vector<ParameterMap>&>(
+        boost::any_cast<const ParameterMap&>(
+            boost::any_cast<const ParameterMap&>(first.at("advanced_results")).at("boundary"))
+            .at("tf_analysis"));
+    EXPECT_NEAR(s.Figure("lf2d") * dT, ci::parameter_value<double>("Q", rows.at(0)), 1e-3 * u * dT);
+  }
 }
 
 TEST(SampleProjects, WallCornerAndColumnGiveTheFinerMeshsL2D) {
@@ -213,6 +335,75 @@ TEST(SampleProjects, GeneratedAreasMovedBackGiveTheFrameItsFiguresAgain) {
   }
   EXPECT_NEAR(s.Figure("lf2d"), lf2d, 1e-6);
   EXPECT_NEAR(s.Figure("uf"), uf, 1e-5);
+}
+
+// Guards the section's record of the global analysis against figures that
+// are not what they name (the window frame's "av_flux" was 202,349 W/m²
+// beside a largest flux of 409, "length" its area, "min_t_pos" and
+// "max_t_pos" at +-1,000,000, "Q+" and "Q-" 0): each is checked against
+// the solved field itself, sampled where the analysis does not look.
+TEST(SampleProjects, GlobalAnalysisOfTheWindowFrameFromItsField) {
+  using namespace ci::heat_conduction_2d;
+  using P = ci::math::vec2<double>;
+  const Sample s("window_frame.kdp");
+  const ParameterMap& r = s.Simulate();
+  const ParameterMap& first = boost::any_cast<const ParameterMap&>(r.at("simulation_1"));
+  const ParameterMap& tree = boost::any_cast<const ParameterMap&>(first.at("advanced_results"));
+  const ParameterMap& g = boost::any_cast<const ParameterMap&>(tree.at("static_and_dynamic_global_analysis"));
+  const auto data = boost::any_cast<simulation_data_ptr_t>(first.at("simulation_data"));
+  const auto result = boost::any_cast<simulation_result_ptr_t>(first.at("simulation_result"));
+  auto& simulator = s.Drawing().Simulator();
+  auto number = [&](const char* key) { return ci::parameter_value<double>(key, g); };
+
+  // The field over each triangle: its area, the mean temperature by the
+  // edge-midpoint rule (exact for the quadratic elements), and the mean flux
+  // density by the three inner points of the rule of the same degree.
+  double area = 0.0, temperature = 0.0, flux = 0.0, lowest = DBL_MAX, highest = -DBL_MAX;
+  for (std::size_t t = 0; t < data->triangles.size(); ++t) {
+    const auto& tri = data->triangles[t];
+    const P a = data->positions[tri.index_0], b = data->positions[tri.index_1], c = data->positions[tri.index_2];
+    const double A = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    area += A;
+    temperature += A * (result->ValueAt(t, (a + b) * 0.5) + result->ValueAt(t, (b + c) * 0.5) +
+                        result->ValueAt(t, (c + a) * 0.5)) / 3;
+    for (const P& p : {a * (2.0 / 3) + (b + c) * (1.0 / 6), b * (2.0 / 3) + (a + c) * (1.0 / 6),
+                       c * (2.0 / 3) + (a + b) * (1.0 / 6)})
+      flux += A * simulator.FluxAt(p.x, p.y) / 3;
+    for (const std::uint32_t n : {tri.index_0, tri.index_1, tri.index_2}) {
+      lowest = std::min(lowest, result->temperatures[n]);
+      highest = std::max(highest, result->temperatures[n]);
+    }
+  }
+  EXPECT_NEAR(number("area"), area, 1e-12);
+  EXPECT_NEAR(number("av_t"), temperature / area, 2e-3);
+  EXPECT_NEAR(number("av_flux"), flux / area, 0.02 * flux / area);
+  EXPECT_GT(number("av_flux"), number("min_flux"));
+  EXPECT_LT(number("av_flux"), number("max_flux"));
+
+  // The extremes: where the field has them.
+  EXPECT_LE(number("min_t"), lowest);
+  EXPECT_GT(number("min_t"), lowest - 0.05);
+  EXPECT_GE(number("max_t"), highest);
+  EXPECT_LT(number("max_t"), highest + 0.05);
+  for (const char* key : {"min_t", "max_t"}) {
+    SCOPED_TRACE(key);
+    const P at = ci::parameter_value<P>(std::string(key) + "_pos", g);
+    EXPECT_NEAR(simulator.TemperatureAt(at.x, at.y), number(key), 1e-6);
+  }
+
+  // The outline: the edges with and without conditions; the heat in and
+  // out through them.
+  const ParameterMap& boundary = boost::any_cast<const ParameterMap&>(tree.at("boundary"));
+  double outline = ci::parameter_value<double>(
+      "length", boost::any_cast<const ParameterMap&>(boundary.at("adiabatic_tf_analysis")));
+  double in = 0.0;
+  for (const ParameterMap& row : boost::any_cast<const std::vector<ParameterMap>&>(boundary.at("tf_analysis"))) {
+    outline += ci::parameter_value<double>("length", row);
+    in += std::max(ci::parameter_value<double>("Q", row), 0.0);
+  }
+  EXPECT_NEAR(number("length"), outline, 1e-12);
+  EXPECT_NEAR(number("Q+"), in, 0.01 * in);
+  EXPECT_NEAR(number("Q-"), -in, 0.01 * in);
 }
 
 // A wall, a wall corner and a column are no frames: they give L2D, and

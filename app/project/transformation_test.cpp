@@ -147,6 +147,10 @@ TEST(Transformation, BoxesTakeTheScaleAcrossThem) {
 // A mirror turns every outline the other way round; the graphs reverse
 // their cycles so that areas, elements and the boundary keep the
 // orientation they were drawn with.
+// Guards the mirror commands and a scaling by -1 along one axis (which
+// mirrors too: Edit > Transform > Scale with X -1 dropped every area's
+// material and every condition): every outline keeps its orientation and
+// a section line's band stays on the side it was drawn, its width positive.
 TEST(Transformation, MirrorKeepsEveryOutlinesOrientation) {
   Construction c;
   const auto& graph = *c.f.drawing.graph;
@@ -163,13 +167,34 @@ TEST(Transformation, MirrorKeepsEveryOutlinesOrientation) {
     return out;
   };
   const auto a = signs(areas), e = signs(elements), b = signs(boundary);
-  for (const char* mirror : {"__h_mirror__", "__v_mirror__"}) {
-    SCOPED_TRACE(mirror);
-    ci::transformation_descriptor(c.f.project, 0, transformation(mirror), {});
+  SectionElement& line = *get_section_elements(*elements).at(0);
+  // The band's middle (the line runs from (0, 0) to (1, 1), its band 0.1
+  // wide): where the mirror puts the point it stood on.
+  auto band_middle = [&] { return (line.GetUpperEdgeCenter() + line.GetLowerEdgeCenter()) * 0.5; };
+  line.width_offset = 0.05;
+  const struct {
+    const char* what;
+    ParameterMap t;
+    P (*map)(P);
+  } cases[] = {
+      {"horizontal mirror", transformation("__h_mirror__"), [](P p) { return P(-p.x, p.y); }},
+      {"vertical mirror", transformation("__v_mirror__"), [](P p) { return P(p.x, -p.y); }},
+      {"scale (-1, 1)", transformation("__scale__", {{"scale", F(-1, 1)}}), [](P p) { return P(-p.x, p.y); }},
+      {"scale (1, -1)", transformation("__scale__", {{"scale", F(1, -1)}}), [](P p) { return P(p.x, -p.y); }},
+      {"scale (-1, -1)", transformation("__scale__", {{"scale", F(-1, -1)}}), [](P p) { return P(-p.x, -p.y); }},
+  };
+  for (const auto& m : cases) {
+    SCOPED_TRACE(m.what);
+    const P middle = band_middle();
+    ci::transformation_descriptor(c.f.project, 0, m.t, {});
     EXPECT_EQ(signs(areas), a);
     EXPECT_EQ(signs(elements), e);
     EXPECT_EQ(signs(boundary), b);
     for (const auto* arch : boundary->arches) EXPECT_EQ(arch->v1, arch->startNode->position) << "arches recomputed";
+    EXPECT_NEAR(line.width, 0.1, 1e-7);
+    const P expected = m.map(middle), moved = band_middle();
+    EXPECT_NEAR(moved.x, expected.x, 1e-6);
+    EXPECT_NEAR(moved.y, expected.y, 1e-6);
   }
   EXPECT_EQ(boundary->cycles.front()->containedPoints.front(), P(-1, -1)) << "contained points follow";
   std::vector<decltype(boundary->cycles)::value_type> found;

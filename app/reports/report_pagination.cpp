@@ -86,6 +86,17 @@ bool paragraph_line_keeps_with_next(std::size_t line, std::size_t lines) {
   return lines >= 2 && (line == 0 || line + 2 == lines);
 }
 
+void keep_tables_with_introductions(std::vector<ReportBlock>& blocks, int bodyHeight) {
+  const int reach = std::max(bodyHeight, 1) / 3;
+  for (std::size_t i = 1; i < blocks.size(); ++i) {
+    if (blocks[i].content != ReportBlockContent::Table) continue;
+    std::size_t j = i;
+    while (j > 0 && blocks[j - 1].content == ReportBlockContent::Blank) blocks[--j].keepWithNext = true;
+    while (j > 0 && blocks[j - 1].content == ReportBlockContent::Text && blocks[i].top - blocks[j - 1].top <= reach)
+      blocks[--j].keepWithNext = true;
+  }
+}
+
 std::vector<ReportPage> paginate_report(const std::vector<ReportBlock>& blocks, int bodyHeight) {
   return Paginator(blocks, bodyHeight).Run();
 }

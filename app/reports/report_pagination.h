@@ -15,11 +15,15 @@
 
 namespace Ombrelquasite {
 
+// What a line of the report shows.
+enum class ReportBlockContent { Text, Blank, Heading, Picture, Table };
+
 // One line of the laid-out report, in layout units from the top of the
 // document.
 struct ReportBlock {
   int top = 0;
   int height = 0;
+  ReportBlockContent content = ReportBlockContent::Text;
   // Kept on the same page as the next block (a heading, a picture with its
   // legend or caption).
   bool keepWithNext = false;
@@ -45,6 +49,13 @@ struct ReportPage {
 // before, so that no page starts or ends with a lone line of a paragraph
 // (and one of two or three lines is never split).
 bool paragraph_line_keeps_with_next(std::size_t line, std::size_t lines);
+
+// Keeps every table with the text that introduces it: the blank lines
+// right above it and the lines of text above them, back to the blank line,
+// heading, picture or table before them (a section line's name and
+// figures over its layer table), as far as a third of the text area
+// `bodyHeight` reaches; longer text keeps its last lines only.
+void keep_tables_with_introductions(std::vector<ReportBlock>& blocks, int bodyHeight);
 
 // The pages of a text area `bodyHeight` high; at least one page (an empty
 // report gives one empty page). A block that no rule can place whole (a

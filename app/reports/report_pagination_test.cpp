@@ -11,8 +11,10 @@ namespace {
 struct Column {
   std::vector<ReportBlock> blocks;
   int y = 0;
-  Column& Add(int height, bool keep = false, std::vector<int> breaks = {}) {
+  Column& Add(int height, bool keep = false, std::vector<int> breaks = {},
+             ReportBlockContent content = ReportBlockContent::Text) {
     ReportBlock b;
+    b.content = content;
     b.top = y;
     b.height = height;
     b.keepWithNext = keep;
@@ -149,6 +151,36 @@ TEST(ReportPagination, WholeBlocksHardBreaksAndOversizeBlocks) {
   pages = paginate_report(e.blocks, 100);
   expect_whole_column(pages, e.blocks, 100);
   EXPECT_EQ(pages.size(), 3u);
+}
+
+// A section line's name and figures at a page's foot and its layer table
+// on the next page: the lines that introduce a table, and the blank line
+// between, go over with it; text farther up than a third of a page, and a
+// table or picture before, stay where they are.
+TEST(ReportPagination, TablesKeepTheTextThatIntroducesThem) {
+  using C = ReportBlockContent;
+  Column c;
+  c.Add(20, false, {}, C::Picture).Add(10, false, {}, C::Blank);
+  for (int i = 0; i < 4; ++i) c.Add(10);               // name, length, R, U
+  c.Add(10, false, {}, C::Blank).Add(40, false, {20}, C::Table);
+  keep_tables_with_introductions(c.blocks, 300);
+  std::vector<bool> kept;
+  for (const ReportBlock& b : c.blocks) kept.push_back(b.keepWithNext);
+  EXPECT_EQ(kept, (std::vector<bool>{false, false, true, true, true, true, true, false}));
+  const auto pages = paginate_report(c.blocks, 150);
+  expect_whole_column(pages, c.blocks, 150);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].firstBlock, 2u) << "the section line's name starts the page of its table";
+
+  // A long text keeps only the lines within a third of the page with it.
+  Column d;
+  for (int i = 0; i < 10; ++i) d.Add(10);
+  d.Add(40, false, {}, C::Table);
+  keep_tables_with_introductions(d.blocks, 120);  // a third: 40, the last two lines
+  std::size_t keeping = 0;
+  for (const ReportBlock& b : d.blocks) keeping += b.keepWithNext;
+  EXPECT_EQ(keeping, 2u);
+  EXPECT_TRUE(d.blocks[9].keepWithNext);
 }
 
 // The paper the report parameters name, A4 for none or an unknown one.

@@ -2,6 +2,10 @@
 
 #include <boost/any.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 #include "engine/core/text_codec.h"
 
 namespace Ombrelquasite {
@@ -68,6 +72,56 @@ std::string resolve_favourite(const std::string& favourite, const std::string& p
   if (favourite.empty()) return favourite;
   if (favourite.front() == '/') return exists(favourite) ? favourite : programFolder + favourite;
   return programFolder + "/" + favourite;
+}
+
+namespace {
+
+constexpr const char* kReportFormatKey = "report_format";
+
+// The listed kind a path ends in, lower case; empty for none.
+std::string listed_extension(const std::wstring& path, const std::vector<std::string>& extensions) {
+  const std::size_t dot = path.rfind(L'.'), slash = path.find_last_of(L"/\\");
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return {};
+  std::string extension;
+  for (wchar_t c : path.substr(dot + 1)) {
+    if (c > 127) return {};
+    extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return std::find(extensions.begin(), extensions.end(), extension) != extensions.end() ? extension : std::string();
+}
+
+}  // namespace
+
+ReportSaveStart report_save_start(const std::wstring& projectFile, const std::wstring& documents,
+                                  const std::vector<std::string>& extensions, const ci::ParameterMap& settings) {
+  ReportSaveStart start;
+  std::string format = kFirstReportFormat;
+  if (const ci::ParameterMap* print = ci::find_parameter_map("print", settings)) {
+    std::string last;
+    if (ci::get_parameter(kReportFormatKey, *print, last) &&
+        std::find(extensions.begin(), extensions.end(), last) != extensions.end())
+      format = last;
+  }
+  const auto at = std::find(extensions.begin(), extensions.end(), format);
+  start.filter = at == extensions.end() ? 0 : static_cast<int>(at - extensions.begin());
+  const std::filesystem::path project(projectFile);
+  start.folder = project.has_parent_path() ? project.parent_path().wstring() : documents;
+  if (!project.stem().empty() && !extensions.empty())
+    start.name = project.stem().wstring() + L"." + ci::utf8_to_wide(extensions[start.filter]);
+  return start;
+}
+
+std::wstring report_save_path(const std::wstring& chosen, int filter, const std::vector<std::string>& extensions) {
+  if (chosen.empty() || filter < 0 || filter >= static_cast<int>(extensions.size()) ||
+      !listed_extension(chosen, extensions).empty())
+    return chosen;
+  return chosen + L"." + ci::utf8_to_wide(extensions[filter]);
+}
+
+void remember_report_format(ci::ParameterMap& settings, const std::wstring& path,
+                            const std::vector<std::string>& extensions) {
+  const std::string extension = listed_extension(path, extensions);
+  if (!extension.empty()) print_settings(settings)[kReportFormatKey] = extension;
 }
 
 PageMargins read_page_margins(const ci::ParameterMap& reportParams) {

@@ -42,6 +42,29 @@ using PathExists = std::function<bool(const std::string& path)>;
 std::string resolve_favourite(const std::string& favourite, const std::string& programFolder,
                               const PathExists& exists);
 
+// "Save report as...": the dialog opens in the project's folder (the
+// user's documents for a project never saved), offers the project's name
+// and preselects the kind of file last saved (kept in the settings'
+// "print"/"report_format" as its extension; a PDF file before any).
+// `extensions` are the kinds the dialog lists, in its order, lower case
+// without the dot ("txt", "html", "xml", "pdf").
+struct ReportSaveStart {
+  std::wstring folder;
+  std::wstring name;  // with the preselected kind's extension; empty for a new project
+  int filter = 0;     // index into `extensions`
+  bool operator==(const ReportSaveStart&) const = default;
+};
+inline constexpr const char* kFirstReportFormat = "pdf";
+ReportSaveStart report_save_start(const std::wstring& projectFile, const std::wstring& documents,
+                                  const std::vector<std::string>& extensions, const ci::ParameterMap& settings);
+// The path as chosen, with `extensions[filter]` added when it ends in none
+// of the listed kinds (the dialog adds none: a name typed without one
+// could not be saved).
+std::wstring report_save_path(const std::wstring& chosen, int filter, const std::vector<std::string>& extensions);
+// Remembers the kind of a report saved to `path` (one of `extensions`).
+void remember_report_format(ci::ParameterMap& settings, const std::wstring& path,
+                            const std::vector<std::string>& extensions);
+
 // Page margins in millimetres, "page_margin_top/left/bottom/right" of the
 // project's report parameters, 10 each when missing.
 struct PageMargins {

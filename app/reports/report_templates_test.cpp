@@ -115,3 +115,35 @@ TEST(ReportTemplates, ForwardGuardRefusesReentry) {
 
 }  // namespace
 }  // namespace Ombrelquasite
+
+// Save report as... opened in the program's folder with HTML: it opens in
+// the project's folder (the documents for a project never saved) with the
+// project's name in the kind saved last, PDF before any; a remembered kind
+// the dialog no longer lists is not taken.
+TEST(ReportTemplates, ReportSaveStartsBesideTheProjectInTheLastKind) {
+  const std::vector<std::string> kinds{"txt", "html", "xml", "pdf"};
+  ci::ParameterMap settings;
+  EXPECT_EQ(report_save_start(L"/work/frames/frame3.kdn", L"/home/u/Documents", kinds, settings),
+            (ReportSaveStart{L"/work/frames", L"frame3.pdf", 3}));
+  EXPECT_EQ(report_save_start(L"", L"/home/u/Documents", kinds, settings),
+            (ReportSaveStart{L"/home/u/Documents", L"", 3}));
+  remember_report_format(settings, L"/tmp/out/Report.HTML", kinds);
+  EXPECT_EQ(report_save_start(L"/work/frames/frame3.kdn", L"/d", kinds, settings),
+            (ReportSaveStart{L"/work/frames", L"frame3.html", 1}));
+  remember_report_format(settings, L"/tmp/out/report.odt", kinds);  // not a listed kind: kept as before
+  EXPECT_EQ(report_save_start(L"", L"/d", kinds, settings).filter, 1);
+  print_settings(settings)["report_format"] = std::string("rtf");
+  EXPECT_EQ(report_save_start(L"", L"/d", kinds, settings).filter, 3);
+}
+
+// A name typed without a listed extension gets the chosen kind's (it could
+// not be saved without); one with a listed extension, in any case, stays.
+TEST(ReportTemplates, ReportSavePathGetsTheChosenKind) {
+  const std::vector<std::string> kinds{"txt", "html", "xml", "pdf"};
+  EXPECT_EQ(report_save_path(L"/d/report", 3, kinds), L"/d/report.pdf");
+  EXPECT_EQ(report_save_path(L"/d/v1.2/report", 1, kinds), L"/d/v1.2/report.html");
+  EXPECT_EQ(report_save_path(L"/d/report.v2", 3, kinds), L"/d/report.v2.pdf");
+  EXPECT_EQ(report_save_path(L"/d/report.XML", 3, kinds), L"/d/report.XML");
+  EXPECT_EQ(report_save_path(L"", 3, kinds), L"");
+  EXPECT_EQ(report_save_path(L"/d/report", 7, kinds), L"/d/report");
+}

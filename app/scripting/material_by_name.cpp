@@ -2,6 +2,7 @@
 
 #include "app/drawing/material_matching.h"
 #include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -20,6 +21,13 @@ const wchar_t* conductivity_source(int type) {
     case hc::kMaterialTransparent: return L"a transparent area is not part of the solved section";
     default: return nullptr;
   }
+}
+
+// The name the boundary stage gives the cavities it finds in closed voids
+// (in the session's language, or as saved in another).
+bool found_cavity_name(const std::wstring& name) {
+  const char* kName = "10077-2 Cavity";
+  return name == ci::translate(kName) || name == ci::utf8_to_wide(kName);
 }
 
 }  // namespace
@@ -47,7 +55,11 @@ bool set_material_by_name(ci::geometry::AreasGUIManager& editor, const ci::Param
   const auto found = VexalmorinthapelWidgets::collect_by_material(*editor.graph,
                                                                   VexalmorinthapelWidgets::same_material_name, wanted);
   if (found.areas.empty() && found.segments.empty()) {
-    why = L"no area or segment has the material \"" + wanted.name + L"\"";
+    why = found_cavity_name(wanted.name)
+              ? L"\"" + wanted.name + L"\" is the material of the cavities the program finds in the section's "
+                L"closed voids, not of an area of the drawing: each cavity's conductivity is computed from its size "
+                L"and the temperatures and emissivities around it (set 'emissivity' on the materials that bound it)"
+              : L"no area or segment has the material \"" + wanted.name + L"\"";
     return false;
   }
   // Each value must reach the run through one material of the name at least.

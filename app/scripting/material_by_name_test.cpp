@@ -67,7 +67,8 @@ TEST(MaterialByName, OverwritesEveryAreaAndSegmentOfTheName) {
 }
 
 // A name no area or segment carries changes nothing and records nothing;
-// a map without a name means the default name "Material".
+// a map without a name means the default name "Material"; the name of the
+// cavities found in closed voids says that they are found.
 TEST(MaterialByName, UnknownNameChangesNothing) {
   Wall w;
   const auto before = w.Names();
@@ -85,6 +86,16 @@ TEST(MaterialByName, UnknownNameChangesNothing) {
   std::wstring why;
   EXPECT_TRUE(set_material_by_name(*w.editor, {{"conductivity_x", 2.0}}, why));
   EXPECT_EQ(w.areas->cycles.back()->conductivity.x, 2.0);
+
+  // The cavities the program finds in closed voids are no area of the
+  // drawing: their name is told as theirs, not as no area's at all.
+  why.clear();
+  const std::size_t recorded = w.editor->history.Results().size();
+  EXPECT_FALSE(set_material_by_name(*w.editor, {{"name", std::string("10077-2 Cavity")}, {"emissivity", 0.5}}, why));
+  EXPECT_EQ(why.find(L"no area"), std::wstring::npos) << ci::wide_to_utf8(why);
+  EXPECT_NE(why.find(L"cavities the program finds in the section's closed voids"), std::wstring::npos)
+      << ci::wide_to_utf8(why);
+  EXPECT_EQ(w.editor->history.Results().size(), recorded) << "nothing more recorded";
 }
 
 // A value the simulation never uses is refused with its reason instead of

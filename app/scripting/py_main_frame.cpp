@@ -155,6 +155,28 @@ bool checked(ci::ParameterMap& values, const std::vector<ci::ParameterMap>& desc
   return false;
 }
 
+// False, with the ValueError of check_script_key, when the dict has a key
+// that no descriptor binds. Asked before its values are converted: a key
+// costs a lookup, the conversion of a dict of millions of entries seconds,
+// and a dict with more keys than there are descriptors has an unknown one
+// among its first few.
+bool keys_known(PyObject* dict, const std::vector<ci::ParameterMap>& descriptors) {
+  PyObject* key = nullptr;
+  PyObject* value = nullptr;
+  Py_ssize_t position = 0;
+  while (PyDict_Next(dict, &position, &key, &value)) {
+    if (!PyUnicode_Check(key)) return true;  // the conversion names it
+    Py_ssize_t n = 0;
+    const char* k = PyUnicode_AsUTF8AndSize(key, &n);
+    if (!k) return false;
+    if (const auto refusal = check_script_key(std::string(k, static_cast<std::size_t>(n)), descriptors)) {
+      PyErr_SetString(PyExc_ValueError, refusal->message.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 // False, with ValueError naming the argument, for a number that is not finite.
 bool finite(std::initializer_list<std::pair<const char*, double>> arguments) {
   for (const auto& [name, value] : arguments) {
@@ -532,14 +554,15 @@ PyObject* update_boundary_variant(PyMainFrame& b, PyObject* args, PyObject* kwar
   int id;
   if (!parse(args, kwargs, "O!si:updateBoundaryVariant", keywords, &PyDict_Type, &dict, &key, &id)) return nullptr;
   // Nothing changes unless every value suits its key.
+  const std::vector<ci::ParameterMap> descriptors = boundary_variant_script_descriptors();
   ci::ParameterMap update;
-  if (!script_to_map(dict, update, "values")) return nullptr;
+  if (!keys_known(dict, descriptors) || !script_to_map(dict, update, "values")) return nullptr;
   const auto& variants = ci::heat_conduction_2d::boundary_condition_variants();
   if (std::find(variants.begin(), variants.end(), key) == variants.end()) {
     PyErr_Format(PyExc_ValueError, "variant \"%s\": the variants are 'flows', 'dew' and 'mold'", key);
     return nullptr;
   }
-  if (!checked(update, boundary_variant_script_descriptors())) return nullptr;
+  if (!checked(update, descriptors)) return nullptr;
   OMBREL_BEGIN(b);
   b.SwitchToPage(3);
   if (!boundary_exists(b, id)) return py_bool(false);
@@ -582,9 +605,10 @@ PyObject* set_material_by_name(PyMainFrame& b, PyObject* args, PyObject* kwargs)
   static Keywords keywords = {"values", nullptr};
   PyObject* dict;
   if (!parse(args, kwargs, "O!:setMaterialByName", keywords, &PyDict_Type, &dict)) return nullptr;
+  const std::vector<ci::ParameterMap> descriptors = material_script_descriptors();
   ci::ParameterMap material;
-  if (!script_to_map(dict, material, "values")) return nullptr;
-  if (!checked(material, material_script_descriptors())) return nullptr;
+  if (!keys_known(dict, descriptors) || !script_to_map(dict, material, "values")) return nullptr;
+  if (!checked(material, descriptors)) return nullptr;
   OMBREL_BEGIN(b);
   b.SwitchToPage(2);
   if (!material.count("name")) material["name"] = std::string("Material");

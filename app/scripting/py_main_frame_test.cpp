@@ -83,7 +83,8 @@ TEST_F(MainFrameTest, AnswersAndArguments) {
       L"    except Exception as e: errors.append(type(e).__name__)\n"));
   EXPECT_EQ(eval_repr("r"), "[True, True, 2, False, False, 'b', True, False, True]");
   EXPECT_EQ(eval_repr("errors"),
-            "['TypeError', 'TypeError', 'TypeError', 'TypeError', 'TypeError', 'OverflowError']");
+            "['TypeError', 'TypeError', 'TypeError', 'TypeError', 'ValueError', 'OverflowError']")
+      << "an unknown key ('k') is refused before its value (None) is looked at";
   EXPECT_TRUE(frame.verbose) << "setVerbose() turns it on; simulate restores it";
   EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "save /scripts/out.kdn"), frame.calls.end());
   EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "simulate silent"), frame.calls.end());
@@ -244,6 +245,14 @@ TEST_F(MainFrameTest, ScriptValuesAreCheckedAgainstTheirDescriptors) {
       {L"MainFrame.updateBoundaryVariant({'surface_resistance': -0.13}, 'flows', 0)",
        "ValueError('key \"surface_resistance\": the value must be between 0 and 1000 m²K/W, not -0.13 m²K/W')"},
       {L"MainFrame.updateBoundaryVariant({'air_temperatur': 18.0}, 'flows', 0)", "ValueError"},
+      // Keys are asked before values are converted (a dict of millions of
+      // keys was converted whole, for seconds, before its first key was
+      // refused): an unknown key is named even where a value further on
+      // cannot be converted at all.
+      {L"MainFrame.updateBoundaryVariant({'k0': 1.0, 'air_temperature': object()}, 'flows', 0)",
+       "ValueError('key \"k0\": no such key here"},
+      {L"MainFrame.setMaterialByName(dict({'name': 'Brick'}, **{'k%d' % i: 1.0 for i in range(100000)}))",
+       "ValueError('key \"k0\": no such key here"},
       {L"MainFrame.updateBoundaryVariant({'base': 'warm'}, 'dew', 0)", "ValueError"},
       {L"MainFrame.updateBoundaryVariant({'air_temperature': 18.0}, 'flow', 0)",
        "ValueError('variant \"flow\": the variants are \\'flows\\', \\'dew\\' and \\'mold\\'')"},

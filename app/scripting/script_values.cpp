@@ -166,17 +166,20 @@ ParameterMap number(const char* bind, double min, double max) {
 
 }  // namespace
 
+std::optional<ScriptValueRefusal> check_script_key(const std::string& key, const std::vector<ParameterMap>& descriptors) {
+  if (ci::find_descriptor_by_bind(key, descriptors) != ci::kNoDescriptor) return std::nullopt;
+  std::string known;
+  for (const ParameterMap& d : descriptors)
+    known += (known.empty() ? "'" : ", '") + ci::parameter_value<std::string>("bind", d) + "'";
+  return value_error(key, "no such key here; the keys are " + known);
+}
+
 std::optional<ScriptValueRefusal> check_script_values(ParameterMap& values, const std::vector<ParameterMap>& descriptors) {
   ParameterMap checked = values;
   for (auto& [key, value] : checked) {
-    const std::size_t at = ci::find_descriptor_by_bind(key, descriptors);
-    if (at == ci::kNoDescriptor) {
-      std::string known;
-      for (const ParameterMap& d : descriptors)
-        known += (known.empty() ? "'" : ", '") + ci::parameter_value<std::string>("bind", d) + "'";
-      return value_error(key, "no such key here; the keys are " + known);
-    }
-    if (auto refusal = check_value(key, value, descriptors[at])) return refusal;
+    if (auto refusal = check_script_key(key, descriptors)) return refusal;
+    if (auto refusal = check_value(key, value, descriptors[ci::find_descriptor_by_bind(key, descriptors)]))
+      return refusal;
   }
   values = std::move(checked);
   return std::nullopt;

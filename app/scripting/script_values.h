@@ -27,6 +27,11 @@ struct ScriptValueRefusal {
 std::optional<ScriptValueRefusal> check_script_values(ci::ParameterMap& values,
                                                       const std::vector<ci::ParameterMap>& descriptors);
 
+// The refusal of a key that no descriptor binds (a value error naming the
+// known keys); none for a known key.
+std::optional<ScriptValueRefusal> check_script_key(const std::string& key,
+                                                   const std::vector<ci::ParameterMap>& descriptors);
+
 // What updateBoundaryVariant checks a variant's entries against: the
 // physical keys of a condition this program offers, "base" (another
 // variant's name, or empty) and "base_boundary_id" (-1 or an id).

@@ -133,7 +133,15 @@ void make_advanced_results_descriptors(std::vector<ParameterMap>& out, const std
 
   ParameterMap triangles = entry("triangles", "int", "Triangles", L"nt");
   triangles["default"] = 0;
-  List list{std::move(triangles)};
+  // The quality the mesh was made for, as the simulation page offers it.
+  ParameterMap quality = entry("mesh_quality", "choice", "Mesh quality", L"quality");
+  quality["choices"] = DescriptorChoices{{ci::translate("Low"), "low"},
+                                         {ci::translate("Medium"), "medium"},
+                                         {ci::translate("High"), "high"},
+                                         {ci::translate("Very high"), "very_high"},
+                                         {ci::translate("Advanced settings"), "advanced"}};
+  quality["read_only"] = true;
+  List list{std::move(triangles), std::move(quality)};
   if (!dynamic && variant != "mold") {
     ParameterMap dew = entry("dew_length", "double", "Dew length", L"dl");
     dew["unit"] = std::wstring(L"mm");

@@ -47,10 +47,10 @@ TEST(AdvancedResultsDescriptors, ColumnsAndEntriesPerVariant) {
     return c;
   };
   const Case cases[] = {
-      {"flows", false, {"triangles", "dew_length", "advanced_results"}, base},
-      {"dew", false, {"triangles", "dew_length", "advanced_results"}, with("dew_length")},
-      {"mold", false, {"triangles", "advanced_results"}, with("mold_length")},
-      {"flows", true, {"triangles", "advanced_results"}, base},
+      {"flows", false, {"triangles", "mesh_quality", "dew_length", "advanced_results"}, base},
+      {"dew", false, {"triangles", "mesh_quality", "dew_length", "advanced_results"}, with("dew_length")},
+      {"mold", false, {"triangles", "mesh_quality", "advanced_results"}, with("mold_length")},
+      {"flows", true, {"triangles", "mesh_quality", "advanced_results"}, base},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.variant) + (c.dynamic ? " dynamic" : ""));

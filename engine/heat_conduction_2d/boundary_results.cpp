@@ -85,12 +85,14 @@ MouldLimit mould_limit(double ti, double te, double pi, double phi) {
 // largest fRsi,min among those where the requirement is defined, that is
 // where heat leaves the room (θe < θi); ties keep the earliest month of the
 // earliest couple. A month warmer outside sets no temperature factor, even
-// when its room air is above the mould limit (a row of its own says so).
-// A couple whose months are alike (one row) names no month. -1 without a
-// design month.
+// when its room air is above the mould limit (a row of its own says so),
+// and a month whose fRsi,min is 0 asks nothing of any surface (a dry room,
+// or air so dry that the requirement lies below the exterior's
+// temperature). A couple whose months are alike (one row) names no month.
+// -1 without a design month.
 long long design_month(const std::vector<boost::any>& couplings) {
   long long month = -1;
-  double best = std::numeric_limits<double>::lowest();
+  double best = 0.0;
   for (const boost::any& entry : couplings) {
     const ParameterMap* e = boost::any_cast<ParameterMap>(&entry);
     const std::vector<ParameterMap>* rows = nullptr;
@@ -227,6 +229,10 @@ void BoundarySolver::StoreMonthlyCouplings() {
       throw_boundary_error(translate("Boundary coupling refers to a boundary condition that does not exist") +
                            L" (id " + std::to_wstring(IsValidId(i) ? e : i) + L").");
     }
+    // A condition no edge carries, and no other condition's values depend
+    // on, has no values of this run: its couple would be a table of zeros.
+    if (precomputations[i].temperature_curve.keys().empty() || precomputations[e].temperature_curve.keys().empty())
+      continue;
     ParameterMap id_entry;
     id_entry["internal"] = i;
     id_entry["external"] = e;

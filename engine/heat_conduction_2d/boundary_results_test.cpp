@@ -99,6 +99,10 @@ TEST(BoundaryResults, DesignMonthAmongTheMonthsThatLoseHeat) {
       {"a requirement above 1 still is one", {{{5, .7}, {2, 1.02}, {27, inf}}}, "mold", false, 1,
        L"February (worst)"},
       {"no month loses heat", {{{21, 0}, {25, inf}, {27, inf}}}, "mold", false, 0, L"January"},
+      // A dry room, or air so dry that every requirement lies below the
+      // exterior: no month asks anything of a surface (it was called the
+      // worst).
+      {"no month asks anything", {{{0, 0}, {-5, 0}, {10, 0}}}, "mold", false, 0, L"January"},
       {"only alike months", {{{0, .46}}}, "mold", false, 0, L"January"},
       {"no couple", {}, "mold", false, 0, L"January"},
       {"no fRsi shown", {{{0, .55}, {0, .40}, {0, .61}}}, "flows", false, 2, L"March"},
@@ -171,6 +175,22 @@ TEST(BoundaryResults, MonthlyCouplingTableMatchesTheStandardExample) {
   EXPECT_EQ(ci::parameter_value<double>("tis_min_dew", at[0]), std::numeric_limits<double>::lowest());
   EXPECT_EQ(ci::parameter_value<int>("main_internal_boundary_id", s.results), 1);
   EXPECT_EQ(ci::parameter_value<int>("main_external_boundary_id", s.results), 0);
+
+  // A couple of conditions no edge carries (nor any other condition's
+  // values depend on) has no values of the run: no table of zeros for it.
+  a.conditions.push_back(air(2, L"Unused in", 20.0, 0.5));
+  a.conditions.push_back(air(3, L"Unused out", 0.0, 0.8));
+  for (auto& c : a.conditions) c["dew"] = c["flows"];
+  a.coupling = coupling({couple(1, 0), couple(2, 3), couple(1, 3)});
+  a.used = [](int id) { return id < 2; };
+  hc::BoundarySolver edges = a.Make();
+  edges.StoreBoundariesAtSimulationTime(false);
+  ASSERT_EQ(any_list(edges.results, "monthly_couplings").size(), 1u);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", map_at(any_list(edges.results, "monthly_couplings"), 0)),
+            L"In / Out");
+  a.conditions.resize(2);
+  a.coupling = coupling({couple(1, 0)});
+  a.used = {};
 
   // Months that differ keep twelve named rows; equal temperatures give fRsi 0.
   ParameterMap pm;

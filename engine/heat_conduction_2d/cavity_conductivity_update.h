@@ -190,8 +190,11 @@ bool SimulationAnalysis<Graph>::MeasureCavity(const std::vector<const graph_arch
   double along_min = DBL_MAX, along_max = -DBL_MAX, across_min = DBL_MAX, across_max = -DBL_MAX;
   double side_1 = 0.0, side_1_length = 0.0, side_2 = 0.0, side_2_length = 0.0;
   total_length = 0.0;
+  // Extents from one of the cavity's own corners: their rounding is that of
+  // the cavity's size, not of where the section lies.
+  const point origin = arches.empty() ? point(0.0, 0.0) : arches.front()->v1;
   for (const graph_arch_t* a : arches) {
-    const point& p = a->v1;
+    const point p = a->v1 - origin;
     const double along = p.x * d.x + p.y * d.y, across = p.y * d.x - p.x * d.y;
     along_min = std::min(along_min, along);
     along_max = std::max(along_max, along);

@@ -84,6 +84,23 @@ TEST(CavityMeasure, WidthThicknessAndFacingEmissivity) {
   EXPECT_NEAR(length, 0.06, 1e-15);
 }
 
+// A 30 x 5 mm cavity is measured the same wherever it lies: moved up by
+// 0.5 m its width came out a rounding short of 5 mm and took the formula of
+// a narrower cavity (0.0987 W/(m K) instead of 0.1208 across a 10 K span).
+TEST(CavityMeasure, SameWhereverTheCavityLies) {
+  const double expected = cavity_conductivity_10077_unventilated(0.005, 0.03, 0.9, 0.9, 5, 15, 10);
+  for (const P at : {P(0, 0), P(0, 0.5), P(0.3, 0.7), P(-12.34, 56.78), P(1234.5, -678.9)}) {
+    SCOPED_TRACE(::testing::Message() << at.x << ", " << at.y);
+    Section s;
+    auto* c = s.AddArea(Box(at.x, at.y, at.x + 0.03, at.y + 0.005), Cavity(kCavity10077Unventilated));
+    auto mesh = s.MakeMesh();
+    Analysis().UpdateCavityConductivities(P(1, 0), 0.9, *mesh, s.graph);
+    // The cavity's area is worked out from its corners: a kilometre away
+    // their rounding reaches its eighth digit.
+    EXPECT_NEAR(mesh->cycles[c->index].material.conductivity.x, expected, 1e-6 * expected);
+  }
+}
+
 // Before any solve every cavity is at 5 (lowest), 15 (highest) and 10
 // (mean), the EN ISO 10077-2 ΔT 10 K about T_m 10 °C, measured both ways: the 20 x 10 mm cavity becomes anisotropic,
 // in the graph and in the mesh alike. A kind measured along the flux (kind

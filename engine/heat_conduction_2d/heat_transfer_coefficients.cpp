@@ -19,6 +19,12 @@ double radiative_coefficient(double t) {
 
 bool small(double v) { return v < kSmall; }
 
+// Below 5 mm a cavity's air does not circulate. A cavity drawn 5 mm wide is
+// measured 5 mm within the rounding of its coordinates (far below a
+// nanometre), which must not decide which formula applies: the same section
+// moved or turned would change its figures.
+bool narrow_cavity(double b) { return b < 0.005 - 1e-9; }
+
 // Radiative coefficient of a rectangular cavity b wide across the flow and
 // d deep along it, as grey-body exchange between its two faces (the side
 // walls re-radiating): 4σT_m³ / (1/ε1 + 1/ε2 - 2 + 2/(1 + √(1 + d²/b²) - d/b)),
@@ -64,7 +70,7 @@ double cavity_conductivity_10077_unventilated(double b, double d, double e1, dou
                                               double t2, double tm) {
   if (small(b) || small(d) || small(e1) || small(e2) || t2 < t1) return 0.0;
   const double dt = t2 - t1;
-  const double ha = b < 0.005 ? 0.025 / d : std::max(0.025 / d, 0.73 * std::cbrt(dt));
+  const double ha = narrow_cavity(b) ? 0.025 / d : std::max(0.025 / d, 0.73 * std::cbrt(dt));
   return d * (ha + cavity_radiative_coefficient(b, d, e1, e2, tm));
 }
 
@@ -75,7 +81,7 @@ double cavity_conductivity_10077_slightly_ventilated(double b, double d, double 
 
 double cavity_convection_coefficient(double b, double d, double t1, double t2) {
   if (small(d)) return 0.0;
-  if (b < 0.005) return 0.025 / d;
+  if (narrow_cavity(b)) return 0.025 / d;
   const double dt = t2 - t1;
   if (!(dt > 0.0)) return 0.025 / d;  // no buoyant flow the other way round
   return 0.025 * std::max(1.0, 0.73 * d * std::cbrt(dt) / 0.025) / d;

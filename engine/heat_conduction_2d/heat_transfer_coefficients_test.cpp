@@ -98,6 +98,10 @@ TEST(Cavity10077, GreyBodyRadiationAndThe5mmRule) {
       {"black faces: both forms agree", 0.010, 0.050, 1.0, 1.0, 0.21987},
       {"b just below 5 mm: conduction", 0.004999, 0.020, 0.9, 0.9, 0.02 * (1.25 + 2.56634)},
       {"b at 5 mm: convection", 0.005, 0.020, 0.9, 0.9, 0.02 * (1.57274 + 2.56638)},
+      // A cavity drawn 5 mm wide, measured a rounding short of it (as it was
+      // once the section was moved up by 0.5 m): still 5 mm.
+      {"b at 5 mm less a rounding", std::nextafter(0.005, 0.0) - 1e-15, 0.020, 0.9, 0.9,
+       0.02 * (1.57274 + 2.56638)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

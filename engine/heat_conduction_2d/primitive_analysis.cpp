@@ -52,14 +52,17 @@ void PrimitiveAnalysis::WriteParameterMap(const PrimitiveAnalysis& r, ci::Parame
   // (they stay at +-DBL_MAX, which tables show as "-" and scripts as None)
   // and no averages or places of extremes: those are written absent too,
   // not as the placeholders the record starts from.
+  // The places a record starts from are no places either: a record read
+  // from an older file may have its extremes without them.
   const point nowhere(DBL_MAX, DBL_MAX);
+  const PrimitiveAnalysis fresh;
   const bool measured = r.dimension > 0.0;
   map.clear();
   map["length"] = r.dimension;
   map["min_t"] = r.min_t;
-  map["min_t_pos"] = r.min_t == DBL_MAX ? nowhere : r.min_t_position;
+  map["min_t_pos"] = r.min_t == DBL_MAX || r.min_t_position == fresh.min_t_position ? nowhere : r.min_t_position;
   map["max_t"] = r.max_t;
-  map["max_t_pos"] = r.max_t == -DBL_MAX ? nowhere : r.max_t_position;
+  map["max_t_pos"] = r.max_t == -DBL_MAX || r.max_t_position == fresh.max_t_position ? nowhere : r.max_t_position;
   map["av_t"] = measured ? r.av_t : DBL_MAX;
   map["min_flux"] = r.min_flow;
   map["max_flux"] = r.max_flow;

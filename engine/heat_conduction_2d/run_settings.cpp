@@ -72,8 +72,10 @@ void resolve_run_settings(const ParameterMap& parameters, const ci::AlgorithmVal
   const ParameterMap settings = simulation_settings_of(dictionary);
   const std::string group = parameter_value<std::string>("__descriptor_name__", settings);
   if (group == "__basic__") {
-    apply_quality(parameter_value<std::string>("quality", settings), s);
+    s.quality = parameter_value<std::string>("quality", settings);
+    apply_quality(s.quality, s);
   } else if (group == "__advanced__") {
+    s.quality = "advanced";
     get_parameter_int("steps", settings, s.steps);
     get_parameter("simulator_type", settings, s.element_order);
     get_parameter_int("max_iterations", settings, s.max_iterations);

@@ -26,6 +26,9 @@ struct RunSettings {
   ci::math::vec2<double> flow_direction{1.0, 0.0};
   int cavity_flow_direction = 1;   // 1 horizontal, 2 upwards, 3 downwards
   int default_heat_transfer = 3;   // cavity heat-transmission kind where a cavity asks for the default
+  // The mesh quality chosen ("low" ... "very_high"), "advanced" for the
+  // advanced settings.
+  std::string quality = "high";
 };
 
 // Overwrites `settings` from the run's parameters ("boundary_variant",

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/translate.h"
 #include "engine/heat_conduction_2d/glaser.h"
 #include "engine/heat_conduction_2d/section_element.h"
 #include "engine/heat_conduction_2d/section_element_results_input.h"
@@ -46,10 +47,18 @@ std::vector<ParameterMap> glaser_summary_table(const SectionLayers& layers,
   return rows;
 }
 
+// What an analysis of a cut without a condition at each end says.
+std::wstring missing_cut_text(const SectionLayers& l) {
+  const std::wstring why = cut_without_boundary_text(l.start_index, l.end_index);
+  return why.empty() ? why : why + L": " + ci::translate("no analysis.");
+}
+
 void build_monthly_glaser(const SectionElementAnalysisInputs& in, const ParameterMap& analysis, ParameterMap& e) {
   auto input = boost::make_shared<SectionElementResultsInputGlaser13788>();
   fill(in, analysis, input);
   compute_glaser_13788(in.solver, *input);
+  const std::wstring missing = missing_cut_text(*in.layers);
+  if (!missing.empty()) input->result = missing;
   ParameterMap entry;
   entry["__descriptor_name__"] = std::string("__13788_glaser_analysis__");
   entry["result"] = input->result;
@@ -62,6 +71,7 @@ void queue_simulated_glaser(const SectionElementAnalysisInputs& in, const Parame
                             results_input_list_t& pending) {
   auto input = boost::make_shared<SectionElementResultsInputGlaserSimulation>();
   fill(in, analysis, input);
+  input->result = missing_cut_text(*in.layers);
   pending.push_back(input);
   ParameterMap entry;
   entry["__descriptor_name__"] = std::string("__simulation_glaser_analysis__");
@@ -79,11 +89,38 @@ void queue_sampling(const SectionElementAnalysisInputs& in, const char* key, con
   auto input = boost::make_shared<SectionElementResultsInputSample>();
   fill(in, *analysis, input);
   input->result_type = quantity;
+  input->result = missing_cut_text(*in.layers);
   pending.push_back(input);
-  e[key] = ParameterMap{{"show_results", input}};
+  e[key] = ParameterMap{{"result", input->result}, {"show_results", input}};
 }
 
 }  // namespace
+
+std::wstring cut_without_boundary_text(int start, int end) {
+  if (start == -1 && end == -1) return ci::translate("The cut reaches no boundary condition at either end");
+  if (start == -1 || end == -1) return ci::translate("The cut reaches a boundary condition at one end only");
+  return {};
+}
+
+void update_section_element_analysis_texts(ParameterMap& results) {
+  for (auto& [group, groupValue] : results) {
+    ParameterMap* elements = boost::any_cast<ParameterMap>(&groupValue);
+    if (group.rfind("elements_", 0) != 0 || !elements) continue;
+    for (auto& [key, elementValue] : *elements) {
+      ParameterMap* element = boost::any_cast<ParameterMap>(&elementValue);
+      if (!element) continue;
+      for (const char* analysis : {"simulation_glaser_analysis", "temperature_analysis", "flow_analysis"}) {
+        ParameterMap* entry = ci::find_parameter_map(analysis, *element);
+        if (!entry) continue;
+        // Each entry holds its input as its own kind.
+        boost::shared_ptr<SectionElementResultsInputGlaserSimulation> glaser;
+        boost::shared_ptr<SectionElementResultsInputSample> sample;
+        if (ci::get_parameter("show_results", *entry, glaser) && glaser) (*entry)["result"] = glaser->result;
+        if (ci::get_parameter("show_results", *entry, sample) && sample) (*entry)["result"] = sample->result;
+      }
+    }
+  }
+}
 
 void build_section_element_analyses(const SectionElementAnalysisInputs& in, ParameterMap& element_results,
                                     results_input_list_t& pending) {

@@ -1,12 +1,14 @@
-// The hygrothermal analyses of one section element (result kind 2): the
-// monthly Glaser assessment, the Glaser check at the simulation time and the
-// temperature and heat-flow samplings that the element's options ask for.
+// The hygrothermal analyses of one section element: the monthly Glaser
+// assessment, the Glaser check at the simulation time and the temperature
+// and heat-flow samplings that the element's options ask for, each with a
+// "result" text: its verdict, or why it has nothing to show.
 // The section-element results builder calls this once per element, after the
 // element's layers and common values; what it adds goes into the element's
 // result map, and the inputs a solved field must complete go onto `pending`.
 #pragma once
 
 #include <boost/shared_ptr.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/core/parameter_map.h"
@@ -34,5 +36,14 @@ struct SectionElementAnalysisInputs {
 
 void build_section_element_analyses(const SectionElementAnalysisInputs& in, ci::ParameterMap& element_results,
                                     results_input_list_t& pending);
+
+// Why a cut from boundary condition `start` to `end` (-1: none) measures
+// nothing across the section; empty when both ends have one.
+std::wstring cut_without_boundary_text(int start, int end);
+
+// After the run has completed the pending inputs from its solved field: each
+// analysis's "result" text in `results` (a run's groups of element results)
+// becomes its input's.
+void update_section_element_analysis_texts(ci::ParameterMap& results);
 
 }  // namespace ci::heat_conduction_2d

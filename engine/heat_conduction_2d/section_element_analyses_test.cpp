@@ -202,8 +202,9 @@ TEST(SectionElementAnalyses, OptionsThatAskForNothing) {
 }
 
 // A cut outside the wall has no boundaries: the monthly entry still exists,
-// with the invalid-input verdict and no summary rows; the sampling is queued
-// all the same (the run leaves it alone).
+// saying why it has no verdict (it read "Invalid result; please check
+// documentation"), with no summary rows; the sampling is queued all the
+// same (the run leaves it alone) and says the same.
 TEST(SectionElementAnalyses, CutWithoutBoundaries) {
   Wall w(kTimberWall);
   w.element->v1 = P(5.1, 5);
@@ -212,10 +213,13 @@ TEST(SectionElementAnalyses, CutWithoutBoundaries) {
   w.Ask("temperature_analysis", {{"active", true}});
   const ParameterMap e = w.Build();
   const ParameterMap glaser = ci::parameter_value<ParameterMap>("13788_glaser_analysis", e);
-  EXPECT_EQ(ci::parameter_value<std::wstring>("result", glaser), L"Invalid result; please check documentation");
+  EXPECT_EQ(ci::parameter_value<std::wstring>("result", glaser),
+            L"The cut reaches no boundary condition at either end: no analysis.");
   EXPECT_TRUE(ci::parameter_value<std::vector<ParameterMap>>("summary_table", glaser).empty());
   ASSERT_EQ(w.pending.size(), 1u);
   EXPECT_EQ(w.pending[0]->start_boundary, -1);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("result", ci::parameter_value<ParameterMap>("temperature_analysis", e)),
+            L"The cut reaches no boundary condition at either end: no analysis.");
 }
 
 }  // namespace

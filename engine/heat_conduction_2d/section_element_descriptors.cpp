@@ -186,6 +186,14 @@ std::vector<ParameterMap> build_elements_group() {
   };
 }
 
+// The verdict, or why there is none, above an analysis's plot.
+ParameterMap result_text() {
+  ParameterMap result = descriptor("result", "string", "Result");
+  result["default"] = std::wstring();
+  result["size"] = vec2i(300, 60);
+  return result;
+}
+
 }  // namespace
 
 const std::vector<ParameterMap>& make_section_element_descriptors() {
@@ -224,9 +232,7 @@ void make_section_element_result_descriptor(ParameterMap& out) {
 }
 
 void append_glaser_13788_result_descriptor(std::vector<ParameterMap>& list) {
-  ParameterMap result = descriptor("result", "string", "Result");
-  result["default"] = std::wstring();
-  result["size"] = vec2i(300, 60);
+  ParameterMap result = result_text();
   ParameterMap summary = descriptor("summary_table", "grid", "Summary table");
   summary["grid_cols"] = std::vector<ParameterMap>{
       text_column("name", "", "Name"),
@@ -241,16 +247,17 @@ void append_glaser_13788_result_descriptor(std::vector<ParameterMap>& list) {
 
 void append_glaser_simulation_result_descriptor(std::vector<ParameterMap>& list) {
   list.push_back(analysis("simulation_glaser_analysis", "glaser", "__simulation_glaser_analysis__", "Glaser Analysis",
-                          {show_results()}));
+                          {result_text(), show_results()}));
 }
 
 void append_temperature_analysis_result_descriptor(std::vector<ParameterMap>& list) {
-  list.push_back(
-      analysis("temperature_analysis", "temp", "__temperature_analysis__", "Temperature analysis", {show_results()}));
+  list.push_back(analysis("temperature_analysis", "temp", "__temperature_analysis__", "Temperature analysis",
+                          {result_text(), show_results()}));
 }
 
 void append_flow_analysis_result_descriptor(std::vector<ParameterMap>& list) {
-  list.push_back(analysis("flow_analysis", "flow", "__flow_analysis__", "Flow analysis", {show_results()}));
+  list.push_back(
+      analysis("flow_analysis", "flow", "__flow_analysis__", "Flow analysis", {result_text(), show_results()}));
 }
 
 const std::vector<ParameterMap>& make_section_elements_descriptor() {

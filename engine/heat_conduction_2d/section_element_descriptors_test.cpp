@@ -133,9 +133,9 @@ TEST(SectionElementDescriptors, AnalysisDescriptors) {
   };
   const Row rows[] = {
       {"13788_glaser_analysis", "13788_glaser", "__13788_glaser_analysis__", "result show_results summary_table "},
-      {"simulation_glaser_analysis", "glaser", "__simulation_glaser_analysis__", "show_results "},
-      {"temperature_analysis", "temp", "__temperature_analysis__", "show_results "},
-      {"flow_analysis", "flow", "__flow_analysis__", "show_results "},
+      {"simulation_glaser_analysis", "glaser", "__simulation_glaser_analysis__", "result show_results "},
+      {"temperature_analysis", "temp", "__temperature_analysis__", "result show_results "},
+      {"flow_analysis", "flow", "__flow_analysis__", "result show_results "},
   };
   for (std::size_t i = 0; i < 4; ++i) {
     const ParameterMap& d = list[i + 1];
@@ -146,7 +146,9 @@ TEST(SectionElementDescriptors, AnalysisDescriptors) {
     EXPECT_EQ(text("parameter_map_style", d), "in_place");
     const auto nested = list_of("parameter_map", d);
     EXPECT_EQ(binds(nested), rows[i].nested);
-    const ParameterMap& show = nested[i == 0 ? 1 : 0];
+    // Each with its verdict, or why it has none, above its plot.
+    EXPECT_EQ(text("type", nested[0]), "string");
+    const ParameterMap& show = nested[1];
     EXPECT_EQ(text("type", show), "section_line_result_dlg");
     EXPECT_EQ(text("__tag__", show), "res");
     const auto* held = boost::any_cast<boost::shared_ptr<SectionElementResultsInput>>(&show.at("default"));

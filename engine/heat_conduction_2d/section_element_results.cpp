@@ -10,6 +10,7 @@
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/equivalent_air_layers.h"
 #include "engine/heat_conduction_2d/section_element.h"
+#include "engine/heat_conduction_2d/section_element_analyses.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
 #include "engine/heat_conduction_2d/section_layers.h"
 
@@ -34,20 +35,60 @@ std::string element_kind_of(const ParameterMap* group) {
   return ci::parameter_value<std::string>("__descriptor_name__", element);
 }
 
-// The element results descriptor as one element of this result kind uses it.
-ParameterMap element_descriptor_for(int kind) {
+// The analyses an element asks for: a Glaser assessment of its cut, and
+// samplings of the solved field along it.
+struct RequestedAnalyses {
+  bool monthly = false, simulated = false, temperature = false, flow = false;
+  bool Any() const { return monthly || simulated || temperature || flow; }
+};
+
+RequestedAnalyses requested_analyses(const SectionElement& element) {
+  RequestedAnalyses r;
+  if (const ParameterMap* glaser = ci::find_parameter_map("glaser_analysis", element.parameter_map)) {
+    const std::string type = ci::parameter_value<std::string>("type", *glaser);
+    r.monthly = type == "montly_13788";
+    r.simulated = type == "simulation";
+  }
+  auto active = [&](const char* key) {
+    const ParameterMap* analysis = ci::find_parameter_map(key, element.parameter_map);
+    bool on = false;
+    return analysis && ci::get_parameter_bool("active", *analysis, on) && on;
+  };
+  r.temperature = active("temperature_analysis");
+  r.flow = active("flow_analysis");
+  return r;
+}
+
+// Whether the run computes the element's analyses: always for the
+// hygrothermal kind, and for the thermal kind of the section as drawn (3,
+// the one every run of the program makes) when the element asks for any;
+// a section whose areas took the insulation panel (1) has no layers of its
+// own to assess.
+bool builds_analyses(int kind, const SectionElement& element) {
+  return kind == kHygrothermal || (kind == kThermalToo && requested_analyses(element).Any());
+}
+
+// The element results descriptor as one element of this result kind uses it:
+// the hygrothermal kind shows every analysis instead of the thermal values,
+// the thermal kind of the section as drawn the analyses the element asks
+// for beside them.
+ParameterMap element_descriptor_for(int kind, const SectionElement& element) {
   ParameterMap d;
   make_section_element_result_descriptor(d);
+  if (!builds_analyses(kind, element)) return d;
+  std::vector<ParameterMap>* entries = nullptr;
+  ci::get_parameter_ptr("parameter_map", d, entries);
+  RequestedAnalyses shown{true, true, true, true};
   if (kind == kHygrothermal) {
-    std::vector<ParameterMap>* entries = nullptr;
-    ci::get_parameter_ptr("parameter_map", d, entries);
     const ci::ParameterVectorRef view(entries);
     for (const char* bind : {"length", "r", "u", "l2d", "reason"}) ci::erase_descriptor(bind, view, "");
-    append_glaser_13788_result_descriptor(*entries);
-    append_glaser_simulation_result_descriptor(*entries);
-    append_temperature_analysis_result_descriptor(*entries);
-    append_flow_analysis_result_descriptor(*entries);
+  } else {
+    shown = requested_analyses(element);
   }
+  if (shown.monthly) append_glaser_13788_result_descriptor(*entries);
+  if (shown.simulated) append_glaser_simulation_result_descriptor(*entries);
+  if (shown.temperature) append_temperature_analysis_result_descriptor(*entries);
+  if (shown.flow) append_flow_analysis_result_descriptor(*entries);
   return d;
 }
 
@@ -55,11 +96,10 @@ std::string element_key(std::size_t j) { return "element_" + std::to_string(j); 
 
 ParameterMap group_descriptor(const std::string& group_key, const std::wstring& number, int kind,
                               const element_list_t& elements) {
-  const ParameterMap element = element_descriptor_for(kind);
   std::vector<ParameterMap> entries;
   for (std::size_t j = 0; j < elements.size(); ++j) {
     if (!elements[j]) continue;
-    ParameterMap copy = element;
+    ParameterMap copy = element_descriptor_for(kind, *elements[j]);
     copy["bind"] = element_key(j);
     copy["__tag__"] = "e" + std::to_string(j);
     std::wstring name;
@@ -92,9 +132,7 @@ std::wstring boundary_name(const BoundarySolver* solver, int index) {
 // boundary condition to another (an element drawn across the layers has
 // its cut along them).
 std::wstring missing_u_reason(const SectionLayers& layers) {
-  if (layers.start_index == -1 && layers.end_index == -1)
-    return ci::translate("The cut reaches no boundary condition at either end");
-  return ci::translate("The cut reaches a boundary condition at one end only");
+  return cut_without_boundary_text(layers.start_index, layers.end_index);
 }
 
 // The "section" table: one row per entry of the layer list.
@@ -191,7 +229,7 @@ bool build_section_element_results(const boost::shared_ptr<boundary_graph_t>& bo
     ParameterMap e;
     if (result_kind != kHygrothermal) store_thermal_values(*element, layers, e);
     store_common_values(layers, solver.get(), e);
-    if (result_kind == kHygrothermal) {
+    if (builds_analyses(result_kind, *element)) {
       SectionElementAnalysisInputs in;
       in.element = element;
       in.layers = &layers;

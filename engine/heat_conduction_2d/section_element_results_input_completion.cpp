@@ -94,7 +94,10 @@ void refine_layers(const SectionElementResultsInput& in, const layer_samples_t& 
 void complete_simulated_glaser(const section_mesh_ptr_t& data, const section_field_ptr_t& result,
                                const boost::shared_ptr<boundary_graph_t>& graph, BoundarySolver* solver,
                                SectionElementResultsInputGlaserSimulation& in) {
-  if (!has_boundary_curves(solver, in.start_boundary) || !has_boundary_curves(solver, in.end_boundary)) return;
+  if (!has_boundary_curves(solver, in.start_boundary) || !has_boundary_curves(solver, in.end_boundary)) {
+    in.result = ci::translate("The conditions at the cut's ends have no values in this run: no analysis.");
+    return;
+  }
   layer_samples_t samples;
   sample_section_layers(data, result, graph, in, kSampleTemperature, kSectionLineSamples, samples);
   const double t_s = solver->GetTemperatureAtSimulationTime(in.start_boundary);
@@ -124,7 +127,11 @@ void complete_simulated_glaser(const section_mesh_ptr_t& data, const section_fie
   in.total_condensation = std::accumulate(in.humidity_content.begin(), in.humidity_content.end(), 0.0);
   in.maximum_condensation = 0.0;
   for (double c : in.humidity_content) in.maximum_condensation = std::max(in.maximum_condensation, c);
-  if (in.total_condensation <= DBL_EPSILON) {
+  if (!(p_s > 0.0) && !(p_e > 0.0)) {
+    // Dry air on both sides: no vapour, and a verdict worth nothing.
+    in.result_type = kGlaserNoCondensation;
+    in.result = ci::translate("The conditions at the cut's ends set no humidity: no vapour to condense.");
+  } else if (in.total_condensation <= DBL_EPSILON) {
     in.result_type = kGlaserNoCondensation;
     in.result = ci::translate("Structure free of interstitial condensation");
   } else {
@@ -169,6 +176,9 @@ void compute_section_element_results_input(const section_mesh_ptr_t& data, const
   if (auto* sample = results_input_kind<SectionElementResultsInputSample>(*input)) {
     const int quantity = sample->result_type == "temperature" ? kSampleTemperature : kSampleHeatFlux;
     sample_section_layers(data, result, graph, *sample, quantity, kSectionLineSamples, sample->samples);
+    sample->result = quantity == kSampleTemperature
+                         ? ci::translate("Temperatures along the cut, from the solved field.")
+                         : ci::translate("Heat flux densities along the cut, from the solved field.");
   } else if (auto* simulated = results_input_kind<SectionElementResultsInputGlaserSimulation>(*input)) {
     complete_simulated_glaser(data, result, graph, solver.get(), *simulated);
   }

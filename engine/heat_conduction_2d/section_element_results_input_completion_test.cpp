@@ -205,6 +205,17 @@ TEST(GlaserAtSimulationTime, NoCondensationAndTheRefinedLine) {
   }
 }
 
+// Air without humidity on both sides: nothing condenses, and the verdict
+// says why rather than passing the section.
+TEST(GlaserAtSimulationTime, DryAirOnBothSidesIsSaid) {
+  const SolvedWall wall;
+  auto in = line_through_the_wall<SectionElementResultsInputGlaserSimulation>(kSurfacesAndPlies);
+  compute_section_element_results_input(wall.mesh, wall.result, nullptr, nullptr, air_solver(0.0, 0.0), in);
+  EXPECT_EQ(in->result_type, "no_condensation");
+  EXPECT_EQ(in->result, L"The conditions at the cut's ends set no humidity: no vapour to condense.");
+  EXPECT_EQ(in->total_condensation, 0.0);
+}
+
 // Humid interior air against the vapour-tight lower ply: condensate forms,
 // never negative, held at saturation where it forms, with the total and the
 // largest amount reported.
@@ -256,7 +267,7 @@ TEST(GlaserAtSimulationTime, EndEntriesKeepTemperaturesAndInterfacesInStep) {
 
 // A line missing a boundary, or naming one the solver lacks, and a line
 // without any sampled layer are left as they were: no verdict, no lists
-// touched.
+// touched; a boundary the solver lacks is said.
 TEST(GlaserAtSimulationTime, InputsLeftUntouched) {
   const SolvedWall wall;
   struct Case {
@@ -278,7 +289,8 @@ TEST(GlaserAtSimulationTime, InputsLeftUntouched) {
     const auto before = *in;
     compute_section_element_results_input(wall.mesh, wall.result, nullptr, nullptr, air_solver(0.6, 0.8), in);
     EXPECT_TRUE(in->result_type.empty());
-    EXPECT_TRUE(in->result.empty());
+    EXPECT_EQ(in->result, c.end == 5 ? L"The conditions at the cut's ends have no values in this run: no analysis."
+                                     : L"");
     EXPECT_EQ(in->thicknesses, before.thicknesses);
     EXPECT_EQ(in->materials, before.materials);
     EXPECT_TRUE(in->temperatures.empty());

@@ -328,4 +328,47 @@ TEST(SectionElementResults, HygrothermalKindKeepsTheCommonPart) {
             "temperature_analysis flow_analysis ");
 }
 
+// Guards the analyses a section line asks for in the runs the program
+// makes: every run gives its groups the thermal kinds (1 with the
+// insulation panel, 3 as drawn), and the hygrothermal analyses came only
+// with kind 2, so a line with Glaser "On simulation" and both samplings
+// showed its layer table and nothing else. Kind 3 now builds, beside the
+// thermal values, the analyses the element asks for, with their descriptors
+// and no others; kind 1 builds none; an element asking for none is as
+// before.
+TEST(SectionElementResults, SectionAsDrawnBuildsTheAnalysesTheElementAsks) {
+  ResultsSection s;
+  const element_ptr asking = s.AddElement(L"Asking");
+  asking->parameter_map["glaser_analysis"] = ParameterMap{{"type", std::string("simulation")}};
+  asking->parameter_map["temperature_analysis"] = ParameterMap{{"active", true}};
+  asking->parameter_map["flow_analysis"] = ParameterMap{{"active", false}};
+  s.AddElement(L"Plain", P(0, 0.01));
+  s.SetKind(kBridgeSectionElements);
+  for (int kind : {3, 1}) {
+    SCOPED_TRACE(kind);
+    ParameterMap results;
+    std::vector<ParameterMap> descriptors;
+    results_input_list_t pending;
+    ASSERT_TRUE(build_section_element_results(s.graph, s.group, kind, 0, s.solver, nullptr, 1, results, descriptors,
+                                              pending));
+    const ParameterMap e = element_results(results, "elements_1", "element_0");
+    EXPECT_NEAR(ci::parameter_value<double>("r", e), kWallR, 1e-12) << "the thermal values stay";
+    EXPECT_EQ(ci::has_parameter("simulation_glaser_analysis", e), kind == 3);
+    EXPECT_EQ(ci::has_parameter("temperature_analysis", e), kind == 3);
+    EXPECT_FALSE(ci::has_parameter("flow_analysis", e));
+    EXPECT_FALSE(ci::has_parameter("13788_glaser_analysis", e));
+    EXPECT_EQ(pending.size(), kind == 3 ? 2u : 0u);
+    const auto elements = ci::parameter_value<std::vector<ParameterMap>>("parameter_map", descriptors.at(0));
+    for (std::size_t j = 0; j < 2; ++j) {
+      std::string binds;
+      for (const ParameterMap& d : ci::parameter_value<std::vector<ParameterMap>>("parameter_map", elements.at(j)))
+        binds += ci::parameter_value<std::string>("bind", d) + " ";
+      const std::string thermal = "length r u l2d start_boundary_name end_boundary_name reason section ";
+      EXPECT_EQ(binds, j == 0 && kind == 3 ? thermal + "simulation_glaser_analysis temperature_analysis " : thermal)
+          << j;
+    }
+    EXPECT_FALSE(ci::has_parameter("temperature_analysis", element_results(results, "elements_1", "element_1")));
+  }
+}
+
 }  // namespace

@@ -136,8 +136,10 @@ class SimulationAnalysis {
   void Compute(const mesh_t& mesh, const result_t& result);
 
   // ---- per-element computations ----
+  // With `min_at` and `max_at`, also where the extremes lie.
   void ComputeTriangleTemperatures(unsigned t, const mesh_t& mesh, const result_t& result, double& min_t,
-                                   double& max_t, double& av_t) const;
+                                   double& max_t, double& av_t, point* min_at = nullptr,
+                                   point* max_at = nullptr) const;
   void ComputeTriangleFlow(const Material& material, unsigned t, const result_t& result, double& min_flow,
                            double& max_flow, double& av_flow, point& v_av_flow) const;
   // Temperatures along the segment and, on a segment with a boundary
@@ -270,14 +272,25 @@ void SimulationAnalysis<Graph>::Compute(const mesh_t& mesh, const result_t& resu
       const point& p1 = mesh.positions[tri.index_1];
       const point& p2 = mesh.positions[tri.index_2];
       rec.dimension = std::fabs((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y)) * 0.5;
-      ComputeTriangleTemperatures(t, mesh, result, rec.min_t, rec.max_t, rec.av_t);
+      point lowest, highest;
+      ComputeTriangleTemperatures(t, mesh, result, rec.min_t, rec.max_t, rec.av_t, &lowest, &highest);
       ComputeTriangleFlow(cycle.material, t, result, rec.min_flow, rec.max_flow, rec.av_flow, rec.v_av_flow);
-      g.min_t = std::min(g.min_t, rec.min_t);
-      g.max_t = std::max(g.max_t, rec.max_t);
+      if (rec.min_t < g.min_t) {
+        g.min_t = rec.min_t;
+        g.min_t_position = lowest;
+      }
+      if (rec.max_t > g.max_t) {
+        g.max_t = rec.max_t;
+        g.max_t_position = highest;
+      }
       g.av_t += rec.av_t * rec.dimension;
       g.min_flow = std::min(g.min_flow, rec.min_flow);
       g.max_flow = std::max(g.max_flow, rec.max_flow);
-      g.v_av_flow = g.v_av_flow + rec.v_av_flow;
+      // Flux densities averaged over the section's area, as temperatures
+      // are (the unweighted sum of the triangles' vectors grew with their
+      // number: 202,349 W/m² over a frame whose largest flux was 409).
+      g.av_flow += rec.av_flow * rec.dimension;
+      g.v_av_flow = g.v_av_flow + rec.v_av_flow * rec.dimension;
       g.dimension += rec.dimension;
     }
   }
@@ -328,6 +341,8 @@ void SimulationAnalysis<Graph>::Compute(const mesh_t& mesh, const result_t& resu
     }
     boundary_analysis[seg.boundary_id].Merge(rec);
     g.q += rec.q;
+    g.positive_q += rec.positive_q;
+    g.negative_q += rec.negative_q;
     g.dew_length += rec.dew_length;
     g.mold_length += rec.mold_length;
     g.condensation_length += rec.condensation_length;
@@ -347,14 +362,13 @@ void SimulationAnalysis<Graph>::Compute(const mesh_t& mesh, const result_t& resu
   };
   for (auto& b : boundary_analysis) average(b);
   average(adiabatic_analysis);
-  if (g.dimension > DBL_EPSILON) g.av_t /= g.dimension;
-  const double r = std::hypot(g.v_av_flow.x, g.v_av_flow.y);
-  if (r > DBL_EPSILON) {
-    g.av_flow = r;
-    g.v_av_flow = g.v_av_flow * (1.0 / r);
-  } else {
-    g.av_flow = 0.0;
+  if (g.dimension > DBL_EPSILON) {
+    g.av_t /= g.dimension;
+    g.av_flow /= g.dimension;
   }
+  // The section's overall flow direction, a unit vector.
+  const double r = std::hypot(g.v_av_flow.x, g.v_av_flow.y);
+  g.v_av_flow = r > DBL_EPSILON ? g.v_av_flow * (1.0 / r) : point(0.0, 0.0);
   computed = true;
 }
 
@@ -362,19 +376,24 @@ void SimulationAnalysis<Graph>::Compute(const mesh_t& mesh, const result_t& resu
 
 template <typename Graph>
 void SimulationAnalysis<Graph>::ComputeTriangleTemperatures(unsigned t, const mesh_t& mesh, const result_t& result,
-                                                            double& min_t, double& max_t, double& av_t) const {
+                                                            double& min_t, double& max_t, double& av_t,
+                                                            point* min_at, point* max_at) const {
   const auto& tri = mesh.triangles[t];
   const double T[3] = {NodeTemperature(result, tri.index_0), NodeTemperature(result, tri.index_1),
                        NodeTemperature(result, tri.index_2)};
-  min_t = std::min({T[0], T[1], T[2]});
-  max_t = std::max({T[0], T[1], T[2]});
+  const point& p0 = mesh.positions[tri.index_0];
+  const point& p1 = mesh.positions[tri.index_1];
+  const point& p2 = mesh.positions[tri.index_2];
+  const point* corners[3] = {&p0, &p1, &p2};
+  const int lo = static_cast<int>(std::min_element(T, T + 3) - T), hi = static_cast<int>(std::max_element(T, T + 3) - T);
+  min_t = T[lo];
+  max_t = T[hi];
+  if (min_at) *min_at = *corners[lo];
+  if (max_at) *max_at = *corners[hi];
   av_t = (T[0] + T[1] + T[2]) / 3.0;
   if (degree != 2) return;
   const double* a = Coefficients(result, t);
   if (!a) return;
-  const point& p0 = mesh.positions[tri.index_0];
-  const point& p1 = mesh.positions[tri.index_1];
-  const point& p2 = mesh.positions[tri.index_2];
   // Stationary point of the quadratic, by elimination in two orders (the
   // second, when it exists, replacing the first).
   const double dx0 = a[1], dx1 = 2.0 * a[3], dx2 = a[4], dy0 = a[2], dy1 = a[4], dy2 = 2.0 * a[5];
@@ -401,8 +420,14 @@ void SimulationAnalysis<Graph>::ComputeTriangleTemperatures(unsigned t, const me
     const double c1 = cross(p1 - p0, s - p0), c2 = cross(p2 - p1, s - p1), c3 = cross(p0 - p2, s - p2);
     if (c1 * c2 > 0 && c3 * c2 > 0) {
       const double v = result.ValueAt(t, s);
-      min_t = std::min(min_t, v);
-      max_t = std::max(max_t, v);
+      if (v < min_t) {
+        min_t = v;
+        if (min_at) *min_at = s;
+      }
+      if (v > max_t) {
+        max_t = v;
+        if (max_at) *max_at = s;
+      }
     }
   }
   const point m((p0.x + p1.x + p2.x) / 3.0, (p0.y + p1.y + p2.y) / 3.0);

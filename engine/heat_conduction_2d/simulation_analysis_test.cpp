@@ -159,19 +159,30 @@ TEST(SimulationAnalysis, SegmentRecordsGoWhereTheirBoundaryIdSays) {
   EXPECT_EQ(an.boundary_analysis[2].dimension, boundary.dimension);
 }
 
-// The section's flux is the sum of its triangles' flux vectors: (1, 0) and
-// (0, 1) give a magnitude of sqrt(2) along the diagonal.
-TEST(SimulationAnalysis, SectionFluxDirection) {
+// The section's record averages over its area what it names: flux
+// densities of 1 W/m² along x on one triangle and along y on another
+// average to 1 W/m² (the unweighted sum of the vectors, sqrt(2) here, grew
+// with the number of triangles), its direction the diagonal; the extremes
+// of the temperature lie at real points (they were left at +-1e6), the
+// first triangle's corners here.
+TEST(SimulationAnalysis, SectionRecord) {
   HandMesh h;
   const unsigned a = h.Area(Conductor(1.0));
   h.Triangle(h.Point(0, 0), h.Point(1, 0), h.Point(0, 1), a);
   h.Triangle(h.Point(5, 0), h.Point(6, 0), h.Point(5, 1), a);
+  h.Triangle(h.Point(5, 2), h.Point(7, 2), h.Point(5, 4), a);
   const auto mesh = h.Finish();
-  const Analysis an = Analyse(mesh, 1, [](P p) { return p.x < 2 ? p.x : p.y; });
-  EXPECT_NEAR(an.global_analysis.av_flow, std::sqrt(2.0), 1e-12);
-  EXPECT_NEAR(an.global_analysis.v_av_flow.x, std::sqrt(0.5), 1e-12);
-  EXPECT_NEAR(an.global_analysis.v_av_flow.y, std::sqrt(0.5), 1e-12);
-  EXPECT_DOUBLE_EQ(an.global_analysis.av_t, (1.0 / 3.0 + 1.0 / 3.0) / 2.0);
+  const Analysis an = Analyse(mesh, 1, [](P p) { return p.x < 2 ? p.x : (p.y < 1.5 ? p.y : 0.5 * p.y - 1.0); });
+  const PrimitiveAnalysis& g = an.global_analysis;
+  EXPECT_EQ(g.dimension, 3.0);
+  EXPECT_NEAR(g.av_flow, (0.5 * 1.0 + 0.5 * 1.0 + 2.0 * 0.5) / 3.0, 1e-12);
+  EXPECT_NEAR(g.v_av_flow.x, 0.5 / std::hypot(0.5, 1.5), 1e-12);
+  EXPECT_NEAR(g.v_av_flow.y, 1.5 / std::hypot(0.5, 1.5), 1e-12);
+  EXPECT_DOUBLE_EQ(g.av_t, (0.5 / 3.0 + 0.5 / 3.0 + 2.0 * (2.0 / 3.0 * 0 + 1.0 / 3.0)) / 3.0);
+  EXPECT_EQ(g.min_t, 0.0);
+  EXPECT_EQ(g.min_t_position, P(0, 0));
+  EXPECT_EQ(g.max_t, 1.0);
+  EXPECT_EQ(g.max_t_position, P(1, 0));
 }
 
 // A mesh without triangles computes nothing.

@@ -34,10 +34,16 @@ SimulationFailureReport describe_simulation_failure(int status, const std::strin
       r.error = false;
       break;
     case kSimulationNoHeatFlow:
-      r.text = catalog_text(
-          "The simulation needs boundary conditions at two different temperatures on the section's edges: no heat "
-          "flows through it now. Assign the exterior condition to its outer edges.");
-      r.translate = true;
+      // The run says what its edges carry and what to do (already in the
+      // user's language); the plain text where it did not.
+      if (message.empty()) {
+        r.text = catalog_text(
+            "The simulation needs boundary conditions at two different temperatures on the section's edges: no "
+            "heat flows through it now.");
+        r.translate = true;
+      } else {
+        r.text = message;
+      }
       r.notebookPage = 3;
       break;
     case kSimulationBoundaryError:

@@ -25,6 +25,7 @@ enum SimulationStatus : int {
   kSimulationElementError = 4,      // the section-element check failed
   kSimulationNothingToSimulate = 5, // the drawing has no closed area yet (a new project)
   kSimulationNoHeatFlow = 6,        // the edges' conditions set no two temperatures: no heat flows
+  kSimulationOutOfMemory = 7,       // an allocation failed; the text gives the size of the last mesh
 };
 
 }  // namespace ci::heat_conduction_2d
@@ -32,19 +33,24 @@ enum SimulationStatus : int {
 namespace ci {
 
 // Why the last run of a simulator failed: a status code, a text (for codes
-// 3 and 4, and for failures without a code of their own) and, for code 1,
+// 3, 4 and 6, and for failures without a code of their own) and, for code 1,
 // the offending area indices. Held by value in the simulator front object.
 class TaskOutcome {
  public:
   int GetStatus() const { return status; }
   const std::string& GetMessage() const { return message; }
   const std::set<int>& GetDetails() const { return details; }
+  // What a run that succeeded has to say about its figures (empty: nothing),
+  // for the window's messages and the script that ran it.
+  const std::string& GetWarning() const { return warning; }
+  void Warn(std::string text) { warning = std::move(text); }
 
   // The first thing every run does.
   void Clear() {
     status = heat_conduction_2d::kSimulationOk;
     message.clear();
     details.clear();
+    warning.clear();
   }
   // Records a failure; always false, so that a run can return it.
   bool Fail(int code, std::string text = {}, std::set<int> areas = {}) {
@@ -58,6 +64,7 @@ class TaskOutcome {
   int status = heat_conduction_2d::kSimulationOk;
   std::string message;
   std::set<int> details;
+  std::string warning;
 };
 
 }  // namespace ci

@@ -10,6 +10,7 @@
 #include "engine/heat_conduction_2d/advanced_results_descriptors.h"
 #include "engine/heat_conduction_2d/boundary_results.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
+#include "engine/heat_conduction_2d/section_element_analyses.h"
 #include "engine/heat_conduction_2d/section_element_results.h"
 #include "engine/heat_conduction_2d/section_element_results_input_completion.h"
 #include "engine/heat_conduction_2d/used_tables_validators.h"
@@ -53,6 +54,7 @@ bool build_element_results(const SimulationOutputSource& in, List* advanced, Par
       return false;
   }
   complete_section_element_results_inputs(in.data, in.result, in.analysis, in.boundary_graph, in.solver, pending);
+  update_section_element_analysis_texts(elementResults);
   if (advanced && !elementDescriptors.empty())
     advanced->insert(advanced->end(), elementDescriptors.begin(), elementDescriptors.end());
   return true;
@@ -154,6 +156,18 @@ void add_boundary_results(const SimulationOutputSource& in, ParameterMap& result
 
 }  // namespace
 
+ParameterMap global_analysis_map(const SimulationAnalysis<boundary_graph_t>& analysis) {
+  ParameterMap global;
+  PrimitiveAnalysis::WriteParameterMap(analysis.global_analysis, global);
+  // The whole section's record measures an area; its length is that of the
+  // section's outline, the edges with conditions and those without.
+  double outline = analysis.adiabatic_analysis.dimension;
+  for (const PrimitiveAnalysis& b : analysis.boundary_analysis) outline += b.dimension;
+  global["area"] = analysis.global_analysis.dimension;
+  global["length"] = outline;
+  return global;
+}
+
 std::vector<ParameterMap> used_boundary_rows(BoundarySolver& solver, const std::string& variant,
                                              const boost::function<bool(int)>& used) {
   List rows;
@@ -223,6 +237,7 @@ bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& re
 
   results.clear();
   results["triangles"] = static_cast<int>(in.data->triangles.size());
+  if (!in.quality.empty()) results["mesh_quality"] = in.quality;
   results["dew_length"] = in.analysis->global_analysis.dew_length;
   results["boundary_graph"] = in.boundary_graph;
   results["dictionary"] = in.dictionary;
@@ -231,9 +246,7 @@ bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& re
   results["dynamic_time_step"] = in.time_step;
 
   ParameterMap tree;
-  ParameterMap global;
-  PrimitiveAnalysis::WriteParameterMap(in.analysis->global_analysis, global);
-  tree["static_and_dynamic_global_analysis"] = std::move(global);
+  tree["static_and_dynamic_global_analysis"] = global_analysis_map(*in.analysis);
   if (!in.dynamic) tree["areas"] = areas_tree(in);
   tree["boundary"] = boundary_tree(in);
   for (auto& [key, value] : elementResults) tree.emplace(key, std::move(value));  // present keys keep theirs
@@ -246,6 +259,7 @@ bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& re
   results["simulation_result"] = in.result;
   results["simulation_analysis"] = in.analysis;
   results["boundary_variant"] = in.variant;
+  results["sides"] = in.sides;
   add_boundary_results(in, results, descriptors);
   return true;
 }

@@ -1,9 +1,9 @@
 // The finishing steps of a simulation run: the result panel's descriptors,
 // the section-element results of a steady run with the inputs a solved
-// field completes, and the results map ("triangles", "dew_length",
+// field completes, and the results map ("triangles", "mesh_quality", "dew_length",
 // "boundary_graph", "dictionary", "simulation_data", "dynamic_time_step",
 // "advanced_results", "simulation_result", "simulation_analysis",
-// "boundary_variant", and the boundary solver's "simulation_time_readable",
+// "boundary_variant", "sides", and the boundary solver's "simulation_time_readable",
 // "climatic_zone", "climatic_zone_alt", "monthly_couplings" and
 // "groups_readable"). A failed run (stopped, areas without conductivity)
 // still writes every key, from its final objects emptied.
@@ -46,6 +46,8 @@ struct SimulationOutputSource {
   simulation_analysis_ptr_t analysis;
   double time_step = 0.0;
   boost::function<bool(int)> boundary_used;  // the run's used-boundary question
+  ParameterMap sides;  // the interior and exterior sides (section_sides.h), stored as "sides"
+  std::string quality;  // the run's mesh quality (RunSettings), stored as "mesh_quality"
 };
 
 // Replaces `descriptors` with the result panel's list; then, unless the
@@ -54,6 +56,11 @@ struct SimulationOutputSource {
 // run's result keeps only its nodal temperatures.
 bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& results,
                               std::vector<ParameterMap>& descriptors);
+
+// The "static_and_dynamic_global_analysis" map: the whole section's record
+// (PrimitiveAnalysis::WriteParameterMap) with "area" (m², the meshed area
+// its averages are taken over) and "length" (m, the section's outline).
+ParameterMap global_analysis_map(const SimulationAnalysis<boundary_graph_t>& analysis);
 
 // The rows of the "cavities" grid: for every cavity and gas area, one row
 // per heat-flow direction its conductivity was measured for, with the

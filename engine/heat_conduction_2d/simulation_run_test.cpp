@@ -9,17 +9,23 @@
 #include <cmath>
 #include <cfloat>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "engine/core/program_log.h"
 #include "engine/heat_conduction_2d/boundary_results.h"
 #include "engine/heat_conduction_2d/simulation_results.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
+#include "engine/heat_conduction_2d/testing/periodic_wall.h"
 
 namespace {
 
@@ -202,9 +208,10 @@ TEST(SimulationRun, ResultKeysSteadyAndDynamic) {
   p.Advanced("linear", 1);
   const RunOutput r = simulate(p);
   ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
-  const std::set<std::string> top{"triangles",       "dew_length",          "boundary_graph",     "dictionary",
-                                  "simulation_data", "dynamic_time_step",   "advanced_results",   "simulation_result",
-                                  "simulation_analysis", "boundary_variant", "simulation_time_readable"};
+  const std::set<std::string> top{"triangles",       "mesh_quality",        "dew_length",         "boundary_graph",
+                                  "dictionary",      "simulation_data",     "dynamic_time_step",  "advanced_results",
+                                  "simulation_result", "simulation_analysis", "boundary_variant",
+                                  "simulation_time_readable", "sides"};
   std::set<std::string> steady = top;
   steady.insert({"climatic_zone", "climatic_zone_alt", "monthly_couplings", "groups_readable"});
   EXPECT_EQ(keys_of(r.results), steady);
@@ -243,6 +250,7 @@ TEST(SimulationRun, ResultKeysSteadyAndDynamic) {
   EXPECT_EQ(ci::parameter_value<std::wstring>("name", materials[0]), L"Slab");
   const int triangles = ci::parameter_value<int>("triangles", r.results);
   EXPECT_GT(triangles, 0);
+  EXPECT_EQ(ci::parameter_value<std::string>("mesh_quality", r.results), "advanced") << "what the report states";
   EXPECT_EQ(ci::parameter_value<std::string>("boundary_variant", r.results), "flows");
 
   // One time step of an hour on the steady mesh.
@@ -319,49 +327,82 @@ TEST(SimulationRun, RefusalsLeaveTheResultsUntouched) {
 // run used to "succeed" with them. A steady run needs two temperatures that
 // differ on the edges it carries, or one temperature and an imposed flow;
 // a condition on no edge counts for nothing. Refused before any solve
-// (status 6) and leaving the results as they were.
+// (status 6), leaving the results as they were, with the advice that fits
+// what the edges carry (it told to assign the exterior condition where it
+// was assigned at the room's temperature).
 TEST(SimulationRun, EdgesThatDriveNoHeatAreRefused) {
-  // Each case gives the slab's lower face a condition (the upper one keeps
-  // condition 0, the interior at 20 °C): the id it answers.
+  // Each case gives the slab's faces conditions (the upper one keeps
+  // condition 0, the interior at 20 °C, unless `top` says otherwise): the
+  // lower face's id.
   struct Case {
     const char* name;
     std::function<int(DrawnProject&)> bottom;
     bool runs;
+    const char* advice;  // the end of the refusal's text
+    int top = 0;
   };
+  const char* exterior = "that sets a temperature is \u201CInterior\u201D (20 \u00B0C). Assign the exterior condition to its "
+                         "outer edges.";
   const Case cases[] = {
-      {"interior and exterior", [](DrawnProject&) { return 2; }, true},
-      {"interior on both faces", [](DrawnProject&) { return 0; }, false},
-      {"the increased interior: the same 20 °C", [](DrawnProject&) { return 1; }, false},
-      {"the exterior at 20 °C",
-       [](DrawnProject& p) {
-         p.Air(L"Warm exterior", 20.0, 0.04);
-         return 3;
-       },
-       false},
-      {"a flow rate into the lower face",
-       [](DrawnProject& p) {
-         p.Condition(L"Heating", "flow_rate", [](ParameterMap& flows) { flows["flow_rate"] = -10.0; });
-         return 3;
-       },
-       true},
-      {"a fixed temperature of 5 °C",
-       [](DrawnProject& p) {
-         p.Fixed(L"Ground", 5.0);
-         return 3;
-       },
-       true},
+      {"interior and exterior", [](DrawnProject&) { return 2; }, true, ""},
+      {"interior on both faces", [](DrawnProject&) { return 0; }, false, exterior},
       {"the lower face adiabatic",
        [](DrawnProject& p) {
          p.Adiabatic(L"Floor");
          return 3;
        },
-       false},
+       false, exterior},
+      {"the increased interior: the same 20 °C", [](DrawnProject&) { return 1; }, false,
+       "on its edges, \u201CInterior\u201D and \u201CInterior, increased\u201D, are all at 20 \u00B0C. Assign the "
+       "exterior condition to its outer edges."},
+      {"the exterior condition at 20 °C",
+       [](DrawnProject& p) {
+         auto c = boost::dynamic_pointer_cast<PMV>(p.Dictionary()->GetGroup("boundaries").at("2").lock());
+         ParameterMap m = c->GetParameterMap();
+         boost::any_cast<ParameterMap&>(m["flows"])["air_temperature"] = 20.0;
+         c->SetParameterMap(m, false);
+         return 2;
+       },
+       false,
+       "on its edges, \u201CInterior\u201D and \u201CExterior\u201D, are all at 20 \u00B0C. Give the interior and the "
+       "exterior conditions different temperatures."},
+      {"a condition of the user's on both faces (id 4: the settings name 3 for the exterior)",
+       [](DrawnProject& p) {
+         p.Air(L"Room", 18.0, 0.13);
+         p.Air(L"Room 2", 18.0, 0.13);
+         return 4;
+       },
+       false,
+       "that sets a temperature is \u201CRoom 2\u201D (18 \u00B0C). Assign a condition at another temperature to its other "
+       "face.",
+       4},
+      {"the exterior on both faces", [](DrawnProject&) { return 2; }, false,
+       "that sets a temperature is \u201CExterior\u201D (0 \u00B0C). Assign the interior condition to its inner edges.", 2},
+      {"both faces adiabatic",
+       [](DrawnProject& p) {
+         p.Adiabatic(L"Floor");
+         return 3;
+       },
+       false, "none of its edges carries a temperature. Assign the interior and exterior conditions to its faces.", 3},
+      {"a flow rate into the lower face",
+       [](DrawnProject& p) {
+         p.Condition(L"Heating", "flow_rate", [](ParameterMap& flows) { flows["flow_rate"] = -10.0; });
+         return 3;
+       },
+       true, ""},
+      {"a fixed temperature of 5 °C",
+       [](DrawnProject& p) {
+         p.Fixed(L"Ground", 5.0);
+         return 3;
+       },
+       true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DrawnProject p;
     draw_slab(p);
     p.Boundary(P(0, 0), P(1.0, 0), c.bottom(p));
+    p.Boundary(P(0, 0.1), P(1.0, 0.1), c.top);
     p.Validate();
     RunOutput r;
     r.results["kept"] = 1;
@@ -370,11 +411,32 @@ TEST(SimulationRun, EdgesThatDriveNoHeatAreRefused) {
     if (c.runs) continue;
     EXPECT_EQ(p.Simulator().GetStatus(), kSimulationNoHeatFlow);
     EXPECT_EQ(keys_of(r.results), std::set<std::string>{"kept"});
-    const SimulationFailureReport report = describe_simulation_failure(kSimulationNoHeatFlow, {});
+    const SimulationFailureReport report =
+        describe_simulation_failure(kSimulationNoHeatFlow, p.Simulator().GetMessage());
     EXPECT_TRUE(report.error);
     EXPECT_EQ(report.notebookPage, 3) << "where the conditions are assigned";
-    EXPECT_NE(report.text.find("two different temperatures"), std::string::npos);
+    const std::string advice = c.advice;
+    EXPECT_EQ(report.text.substr(report.text.size() - std::min(report.text.size(), advice.size())), advice)
+        << report.text;
+    EXPECT_EQ(report.text.rfind("No heat flows through the section: ", 0), 0u) << report.text;
   }
+  // Without the run's text, the plain one.
+  EXPECT_NE(describe_simulation_failure(kSimulationNoHeatFlow, {}).text.find("two different temperatures"),
+            std::string::npos);
+
+  // A face carrying a condition of no type the run knows (an old library's
+  // row had none): said as such, not as a face without the exterior.
+  DrawnProject p;
+  draw_slab(p);
+  p.Condition(L"Typeless", "", [](ParameterMap& flows) { flows["air_temperature"] = 0.0; });
+  p.Boundary(P(0, 0), P(1.0, 0), 3);
+  p.Validate();
+  RunOutput r;
+  EXPECT_FALSE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, r.results, r.descriptors, {}));
+  EXPECT_EQ(p.Simulator().GetStatus(), kSimulationBoundaryError);
+  EXPECT_EQ(p.Simulator().GetMessage(),
+            "The section's edges carry \u201CTypeless\u201D, of no condition type the program knows: choose its type "
+            "(environment air or boundary temperature) on the Boundary page.");
 }
 
 // Guards the temperature and flow table of a run against the placeholders
@@ -451,6 +513,57 @@ TEST(SimulationRun, AreaWithoutConductivityGivesStatus1) {
   EXPECT_EQ(graph->cycles[area]->name, L"Slab");
   EXPECT_EQ(ci::parameter_value<int>("triangles", r.results), 0);
   EXPECT_EQ(p.Simulator().TemperatureAt(0.5, 0.05), DBL_MAX) << "an emptied field has no value";
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizedAllocator = true;
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+
+// The process's address space, from /proc (0 where it cannot be read).
+std::size_t address_space_bytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+// The child of the test below: the insulated corner refined far past what
+// fits, under an address-space limit of what the process holds plus 160 MB
+// (as ulimit -v sets); exits with the run's status, its message on stderr.
+[[noreturn]] void simulate_under_a_memory_limit() {
+  const double a = 0.1, b = 0.34, e = 1.34;
+  DrawnProject p;
+  draw_insulated_wall_corner(p, a, b, e);
+  p.Adiabatic(L"Cut");
+  for (const auto& [from, to] : std::vector<std::pair<P, P>>{{P(e, 0), P(e, a)}, {P(e, a), P(e, b)},
+                                                             {P(a, e), P(0, e)}, {P(b, e), P(a, e)}})
+    p.Boundary(from, to, 2);
+  p.Validate();
+  p.Advanced("linear", 40, 0.0001);
+  rlimit limit{};
+  limit.rlim_cur = address_space_bytes() + (std::size_t{160} << 20);
+  limit.rlim_max = RLIM_INFINITY;
+  if (limit.rlim_cur <= (std::size_t{160} << 20) || ::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(90);
+  const RunOutput r = simulate(p);
+  std::fputs(p.Simulator().GetMessage().c_str(), stderr);
+  std::_Exit(r.ok ? 91 : p.Simulator().GetStatus());
+}
+
+// A run that outgrew the memory the system gives failed with "Unknown
+// error": it fails with its own status and says how large its last mesh was.
+TEST(SimulationRun, RunOutOfMemoryFailsWithTheMeshSize) {
+  if (kSanitizedAllocator) GTEST_SKIP() << "the sanitizers' shadow memory needs the whole address space";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(simulate_under_a_memory_limit(), ::testing::ExitedWithCode(kSimulationOutOfMemory),
+              "The simulation ran out of memory; its last mesh had [0-9]+ triangles and [0-9]+ nodes\\.");
 }
 
 // A cavity whose kind has no formula conducts nothing once the cavities
@@ -735,13 +848,14 @@ TEST(SimulationRun, StepsInTimeResolveTheThermalWave) {
   const RunOutput first = simulate(p, {}, ParameterMap{{"dynamic", true}, {"dynamic_time_step", 3600.0}, {"time", 3600.0}});
   ci::set_log_sink({});
   ASSERT_TRUE(first.ok) << p.Simulator().GetMessage();
-  // The log says how many sub-steps the hour took (at least two: one tried
-  // against two).
+  // The log says how many sub-steps the hour took (a pair: at least one
+  // and two, extrapolated).
   const auto said = std::find_if(log.begin(), log.end(),
                                  [](const std::string& l) { return l.rfind("Step in time: ", 0) == 0; });
   ASSERT_NE(said, log.end());
-  EXPECT_GE(std::stoi(said->substr(14)), 2) << *said;
+  EXPECT_GE(std::stoi(said->substr(14)), 1) << *said;
   EXPECT_NE(said->find(" sub-steps of "), std::string::npos) << *said;
+  EXPECT_NE(said->find(" extrapolated"), std::string::npos) << *said;
   const int wave_triangles = ci::parameter_value<int>("triangles", first.results);
   EXPECT_GT(wave_triangles, steady_triangles);
   EXPECT_LE(coarsest(), depth / 3.0);
@@ -758,6 +872,48 @@ TEST(SimulationRun, StepsInTimeResolveTheThermalWave) {
   EXPECT_GT(ci::parameter_value<int>("triangles", shorter.results), wave_triangles);
   EXPECT_LE(coarsest(), depth / std::sqrt(6.0) / 3.0);
   EXPECT_NEAR(p.Simulator().TemperatureAt(0.5, 0.15), mid, 1e-4);
+}
+
+// A step whose error stays above its tolerance at the most sub-steps
+// allowed is said, not only in the program log: Simulate answers true (the
+// figures are there), and the outcome's warning and the results'
+// "time_step_warning" give the worst step's time (h) and estimated error.
+// The exterior of the insulated wall jumps by 40 K and a step of a day
+// after it may take two sub-steps only; a later hour within its tolerance
+// keeps naming the worst; a steady run starts afresh.
+TEST(SimulationRun, StepsAboveTheirToleranceAreSaid) {
+  DrawnProject p;
+  draw_periodic_wall(p, periodic_walls()[0], 10.0);
+  ASSERT_TRUE(simulate(p, {}, ParameterMap{{"time", 0.0}}).ok) << p.Simulator().GetMessage();
+  EXPECT_EQ(p.Simulator().GetWarning(), "");
+  std::vector<ParameterMap> jumped = p.Boundaries();
+  ParameterMap& flows = boost::any_cast<ParameterMap&>(jumped.at(2)["flows"]);
+  flows["air_temperature_type"] = std::string("fixed");
+  flows["air_temperature"] = 50.0;
+  ParameterMap step{{"dynamic", true}, {"dynamic_time_step", 86400.0}, {"time", 86400.0}, {"dynamic_max_sub_steps", 2}};
+  RunOutput out;
+  out.ok = p.Simulator().Simulate(0, 0, 0, {}, jumped, step, out.results, out.descriptors, {});
+  ASSERT_TRUE(out.ok) << p.Simulator().GetMessage();
+  const std::string warning = p.Simulator().GetWarning();
+  EXPECT_NE(warning.find("ending at 24 h"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("estimated error of "), std::string::npos) << warning;
+  ASSERT_TRUE(out.results.count("time_step_warning"));
+  EXPECT_EQ(ci::parameter_value<std::string>("time_step_warning", out.results), warning);
+
+  step["time"] = 90000.0;
+  step["dynamic_time_step"] = 3600.0;
+  step["dynamic_max_sub_steps"] = 4096;
+  step["new_boundary_conditions"] = false;
+  out.ok = p.Simulator().Simulate(0, 0, 0, {}, jumped, step, out.results, out.descriptors, {});
+  ASSERT_TRUE(out.ok) << p.Simulator().GetMessage();
+  EXPECT_EQ(p.Simulator().GetWarning(), warning) << "the worst since the steady run";
+
+  ASSERT_TRUE(simulate(p, {}, ParameterMap{{"time", 0.0}}).ok);
+  EXPECT_EQ(p.Simulator().GetWarning(), "");
+  out = simulate(p, {}, ParameterMap{{"dynamic", true}, {"dynamic_time_step", 3600.0}, {"time", 3600.0}});
+  ASSERT_TRUE(out.ok);
+  EXPECT_EQ(p.Simulator().GetWarning(), "");
+  EXPECT_FALSE(out.results.count("time_step_warning"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <climits>
 #include <cwchar>
 #include <stdexcept>
@@ -21,9 +23,9 @@
 #include "engine/geometry/graph_of.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/conductivity_checks.h"
-#include "engine/heat_conduction_2d/driving_conditions.h"
 #include "engine/heat_conduction_2d/result_sampling.h"
 #include "engine/heat_conduction_2d/section_element_application.h"
+#include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "engine/heat_conduction_2d/simulation_outputs.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
@@ -61,6 +63,20 @@ std::wstring stage_text(const char* text, int pass, int passes, std::size_t tria
     for (std::size_t at = out.find(key); at != std::wstring::npos; at = out.find(key, at + value.size()))
       out.replace(at, std::wcslen(key), value);
   return out;
+}
+
+// Why a run that ran out of memory failed, with the size of the last mesh it
+// solved (none: it failed before its first solve).
+std::string out_of_memory_text(std::size_t triangles, std::size_t nodes) {
+  if (triangles == 0)
+    return text_of("The simulation ran out of memory before its first mesh was solved. Close other programs and "
+                   "simulate again.");
+  std::string text = text_of(
+      "The simulation ran out of memory; its last mesh had %1 triangles and %2 nodes. Choose a lower quality, or "
+      "close other programs, and simulate again.");
+  for (const auto& [mark, value] : {std::pair<std::string, std::size_t>{"%1", triangles}, {"%2", nodes}})
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), std::to_string(value));
+  return text;
 }
 
 using ci::geometry::graph_of;
@@ -104,6 +120,7 @@ struct ValidatorGraphSimulator<T>::Run {
   int subSteps = 1;
   int multiplier = 1;
   bool failed = false;
+  SectionSides sides;
 };
 
 template <typename T>
@@ -345,6 +362,23 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
                                           const std::vector<int>& elementModes, const parameter_list_t& boundaries,
                                           const ParameterMap& parameters, ParameterMap& results,
                                           parameter_list_t& descriptors, task_progress_t progressFunction) {
+  meshTriangles = meshNodes = 0;
+  try {
+    return SimulateCase(construction, branch, boundaryCase, elementModes, boundaries, parameters, results,
+                        descriptors, std::move(progressFunction));
+  } catch (const std::bad_alloc&) {
+    // Everything the run held is freed by now: the outcome says how large
+    // the mesh had grown, so that the user knows what to lower.
+    return outcome.Fail(kSimulationOutOfMemory, out_of_memory_text(meshTriangles, meshNodes));
+  }
+}
+
+template <typename T>
+bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int boundaryCase,
+                                              const std::vector<int>& elementModes,
+                                              const parameter_list_t& boundaries, const ParameterMap& parameters,
+                                              ParameterMap& results, parameter_list_t& descriptors,
+                                              task_progress_t progressFunction) {
   outcome.Clear();
   adjacency.clear();
   usedBoundaries.clear();
@@ -391,15 +425,21 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
   out.solver = run.solver;
   out.images = imageLibrary;
   out.cavity_flow_direction = run.settings.cavity_flow_direction;
+  out.quality = run.settings.quality;
   out.data = run.data.back();
   out.result = run.results.back();
   out.analysis = run.analyses.empty() ? simulation_analysis_ptr_t(new analysis_t()) : run.analyses.back();
   out.time_step = run.storedTimeStep;
   out.boundary_used = [this, graph = run.boundaryGraph](int i) { return IsBoundaryUsed(graph, i); };
+  out.sides = sides_parameter_map(run.sides);
   if (!write_simulation_outputs(out, results, descriptors)) {
     if (outcome.GetMessage().empty())
       outcome.Fail(kSimulationOk, text_of("The section elements of a group could not be evaluated."));
     return false;
+  }
+  if (!outcome.GetWarning().empty()) {
+    results["time_step_warning"] = outcome.GetWarning();
+    ci::log_line(outcome.GetWarning());
   }
   lastGraph = run.boundaryGraph;
   lastAnalysis = out.analysis;
@@ -410,6 +450,8 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
   return !run.failed;
 }
 
+// Steps 9 to 13 of a run: false when Simulate ends there, without
+// outputs.
 template <typename T>
 bool ValidatorGraphSimulator<T>::RunSteps(Run& run, const ParameterMap& parameters) {
   auto phase = clock_t_::now();
@@ -431,10 +473,19 @@ bool ValidatorGraphSimulator<T>::RunSteps(Run& run, const ParameterMap& paramete
   run.solver->StoreBoundariesAtSimulationTime(run.settings.dynamic);
   // A step in time goes on from a field that already differs; a steady run
   // needs its edges to drive heat, or every figure of it is 0/0.
-  IsBoundaryUsed(run.boundaryGraph, -1);
-  if (!run.settings.dynamic && !conditions_drive_heat(usedBoundaries, *run.solver)) {
+  FindSides(run);
+  // Edges of a condition no run can solve are said before anything else:
+  // the sides the others give would advise the wrong thing.
+  if (!run.sides.unknownType.empty()) {
     run.failed = true;
-    return outcome.Fail(kSimulationNoHeatFlow);
+    return outcome.Fail(kSimulationBoundaryError, unknown_type_text(run.sides));
+  }
+  if (!run.settings.dynamic && !run.sides.DrivesHeat()) {
+    run.failed = true;
+    std::wstring month;
+    const int m = parameter_value<int>("simulation_month", run.solver->results);
+    if (m >= 0 && static_cast<std::size_t>(m) < run.solver->month_names.size()) month = run.solver->month_names[m];
+    return outcome.Fail(kSimulationNoHeatFlow, no_heat_flow_text(run.sides, month));
   }
   get_parameter("dynamic_time_step", parameters, run.timeStep);
   get_parameter_int("dynamic_sub_steps", parameters, run.subSteps);
@@ -451,6 +502,16 @@ bool ValidatorGraphSimulator<T>::RunSteps(Run& run, const ParameterMap& paramete
   }
 
   return true;
+}
+
+// The interior and exterior sides from the conditions the run's edges
+// carry, at the run's time.
+template <typename T>
+void ValidatorGraphSimulator<T>::FindSides(Run& run) {
+  IsBoundaryUsed(run.boundaryGraph, -1);
+  const auto increased = case_setting(run.dictionary, "boundary_increased_resistance");
+  run.sides = find_section_sides(side_conditions(usedBoundaries, *run.solver),
+                                 side_roles(*run.solver, increased ? increased->GetParameterMap() : ParameterMap()));
 }
 
 // Steps 1 to 8: the case, its settings, the step simulator, the boundary
@@ -552,6 +613,8 @@ bool ValidatorGraphSimulator<T>::Solve(Run& run, int step, const simulation_resu
                              : stage_text("Pass {pass} of {passes}: solving, {triangles} triangles", step + 1,
                                           run.settings.steps, triangles)))
     return false;
+  meshTriangles = triangles;
+  meshNodes = run.data.back()->positions.size();
   const RunSettings& s = run.settings;
   simulation_result_ptr_t result;
   simulation_analysis_ptr_t analysis;
@@ -598,6 +661,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
   double flowError = 1.0;
   int target = 0;
   PassHistory history(run.simulator->grade_corners);
+  worstStep = TimeStepShortfall();  // the steps in time that follow start a new series
   for (int i = 0; i < s.steps; ++i) {
     const simulation_data_ptr_t data = run.data.back();
     target = adaptive_pass_budget(i, data->triangles.size(), target, run.simulator->Degree());
@@ -676,12 +740,18 @@ bool ValidatorGraphSimulator<T>::StopRequested(Run& run, const std::wstring& sta
 // Step 13: one time step from the previous run's result on its mesh, which
 // the first step in time refines to the thermal wave of the run's period
 // ("dynamic_period", one day when absent). The step is divided into as many
-// sub-steps as its error asks (transient_step_control.h); the program log
-// says how many it took.
+// sub-steps as its error asks (transient_step_control.h), at most
+// "dynamic_max_sub_steps" (4096 when absent), or taken once in
+// "dynamic_sub_steps" when "dynamic_error_control" is false; the program log
+// says how many it took. Steps that stay above their tolerance are told in
+// the outcome's warning and the results ("time_step_warning"), the worst
+// since the last steady run named.
 template <typename T>
 bool ValidatorGraphSimulator<T>::DynamicStep(Run& run) {
   double period = kDailyPeriod;
   get_parameter("dynamic_period", *run.parameters, period);
+  meshTriangles = run.data.back()->triangles.size();  // should the refinement below run out of memory
+  meshNodes = run.data.back()->positions.size();
   simulation_result_ptr_t previous = lastResult;
   std::string failure;
   if (!refine_for_thermal_wave(*run.simulator, run.data.back(), previous, period, &failure)) {
@@ -692,14 +762,42 @@ bool ValidatorGraphSimulator<T>::DynamicStep(Run& run) {
   // The steps' errors are held to the largest change of a step over the
   // last period.
   run.simulator->step_control.memory = period;
+  bool controlled = true;
+  get_parameter_bool("dynamic_error_control", *run.parameters, controlled);
+  run.simulator->step_control.controlled = controlled;
+  int most = sim::fem::solver::step_control().max_sub_steps;
+  get_parameter_int("dynamic_max_sub_steps", *run.parameters, most);
+  run.simulator->step_control.max_sub_steps = std::max(most, 2);
   if (!Solve(run, 0, previous, 0.0, 0.0, 0)) return false;
-  ci::log_line(time_step_log_line(run.simulator->GetReport(), run.timeStep));
+  const StepSimulatorReport& report = run.simulator->GetReport();
+  ci::log_line(time_step_log_line(report, run.timeStep));
+  if (report.step_estimated && !report.step_within) {
+    const TimeStepShortfall step{run.time, report.step_error, report.step_tolerance};
+    if (step.Ratio() > worstStep.Ratio()) worstStep = step;
+  }
+  if (worstStep.Ratio() > 0.0) outcome.Warn(time_step_shortfall_text(worstStep));
   run.storedTimeStep = parameter_value<double>("dynamic_time_step", *run.parameters);
   if (!Report(-1, 25, std::wstring())) {
     run.failed = true;
     return outcome.Fail(kSimulationStopped);
   }
   return true;
+}
+
+std::string time_step_shortfall_text(const TimeStepShortfall& worst) {
+  std::string text = text_of(
+      "Steps in time stayed above their accuracy at the most sub-steps allowed, so their figures are less accurate "
+      "than asked: the worst, ending at {time} h, has an estimated error of {error} K where {tolerance} K was "
+      "allowed. Shorter time steps help.");
+  auto put = [&text](const char* name, const char* format, double value) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, format, value);
+    if (const auto at = text.find(name); at != std::string::npos) text.replace(at, std::strlen(name), figure);
+  };
+  put("{time}", "%.4g", worst.time / 3600.0);
+  put("{error}", "%.3g", worst.error);
+  put("{tolerance}", "%.3g", worst.tolerance);
+  return text;
 }
 
 template class ValidatorGraphSimulator<double>;

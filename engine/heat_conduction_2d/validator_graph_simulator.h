@@ -66,6 +66,19 @@ struct SimulationRunReport {
   double outputs_seconds = 0.0;  // results map, section-element results
 };
 
+// A step in time whose error stayed above its tolerance at the most
+// sub-steps allowed: the time at its end (s), its estimated error and
+// tolerance (K).
+struct TimeStepShortfall {
+  double time = 0.0;
+  double error = 0.0, tolerance = 0.0;
+  double Ratio() const { return tolerance > 0.0 ? error / tolerance : 0.0; }
+};
+
+// What the user is told about such steps, the worst of them named: the
+// results of the run carry it and the outcome holds it as its warning.
+std::string time_step_shortfall_text(const TimeStepShortfall& worst);
+
 class BoundarySolver;
 template <class Graph>
 class StepSimulator;
@@ -119,6 +132,7 @@ class ValidatorGraphSimulator : public i_simulator_t,
   int GetStatus() const { return outcome.GetStatus(); }
   const std::string& GetMessage() const { return outcome.GetMessage(); }
   const std::set<int>& GetDetails() const { return outcome.GetDetails(); }
+  const std::string& GetWarning() const { return outcome.GetWarning(); }
   const boundary_graph_ptr_t& GetLastBoundaryGraph() const { return lastGraph; }
   const simulation_data_ptr_t& GetLastSimulationData() const { return lastData; }
   const simulation_result_ptr_t& GetLastResult() const { return lastResult; }
@@ -162,6 +176,10 @@ class ValidatorGraphSimulator : public i_simulator_t,
 
  private:
   struct Run;
+  // The run itself; Simulate turns its failing allocations into status 7.
+  bool SimulateCase(int construction, int branch, int boundaryCase, const std::vector<int>& elementModes,
+                    const parameter_list_t& boundaries, const ParameterMap& parameters, ParameterMap& results,
+                    parameter_list_t& descriptors, task_progress_t progress);
   boost::shared_ptr<graph_t> LockGraph() const { return validatorGraph.lock(); }
   // Progress with the run's callable; an empty one reports nothing and
   // never stops.
@@ -169,6 +187,7 @@ class ValidatorGraphSimulator : public i_simulator_t,
   bool PrepareRun(Run& run);
   // Steps 9 to 13: false when Simulate ends there, without outputs.
   bool RunSteps(Run& run, const ParameterMap& parameters);
+  void FindSides(Run& run);
   bool MeshFirstStep(Run& run);
   bool RefinementSteps(Run& run);
   bool EndsEarly(Run& run, int pass, PassHistory& history);
@@ -194,6 +213,8 @@ class ValidatorGraphSimulator : public i_simulator_t,
   ci::TaskOutcome outcome;
   task_progress_t progress;
   int lastSolverCount = -1;
+  // The mesh the run's latest solve started on (0 before the first).
+  std::size_t meshTriangles = 0, meshNodes = 0;
   std::vector<ClimaticCountry> climaticData;
   boundary_adjacency_t adjacency;
   std::set<int> usedBoundaries;
@@ -205,6 +226,9 @@ class ValidatorGraphSimulator : public i_simulator_t,
   simulation_result_ptr_t lastResult;
   solver_ptr_t lastSolver;
   SimulationRunReport runReport;
+  // The step in time above its tolerance whose error was the largest part
+  // of it, since the last steady run (none: ratio 0).
+  TimeStepShortfall worstStep;
 };
 
 extern template class ValidatorGraphSimulator<double>;

@@ -110,7 +110,8 @@ TEST(SimulatorFront, CaseGettersAndBoundaryIds) {
   }
 }
 
-// The settings table: defaults, the quality rows, the advanced values with
+// The settings table: defaults, the quality rows (and the quality they are
+// reported as), the advanced values with
 // the triangle error held in percent, the flow-direction hints and the
 // cavity defaults.
 TEST(RunSettings, ResolvedFromParametersAndCaseSettings) {
@@ -145,10 +146,12 @@ TEST(RunSettings, ResolvedFromParametersAndCaseSettings) {
     resolve_run_settings({}, p.graph->GetDictionaryValidator(0, 0, 0), {}, r);
     EXPECT_EQ(r.steps, q.steps) << q.quality;
     EXPECT_EQ(r.max_triangle_error, q.error) << q.quality;
+    EXPECT_EQ(r.quality, q.quality) << "the quality the report states";
   }
   p.Advanced("linear", 5, 1.0);
   RunSettings a;
   resolve_run_settings({}, p.graph->GetDictionaryValidator(0, 0, 0), {}, a);
+  EXPECT_EQ(a.quality, "advanced");
   EXPECT_EQ(a.element_order, "linear");
   EXPECT_EQ(a.steps, 5);
   EXPECT_DOUBLE_EQ(a.max_triangle_error, 0.01);

@@ -36,6 +36,12 @@ bool apply_library_boundary(ci::ParameterMap& boundary, const LibraryBoundary& v
   if (!ci::get_parameter("id", boundary, id) || id < 0) return false;
   ci::ParameterMap applied = value.parameterMap;
   if (!ci::has_parameter("flows", applied)) ci::heat_conduction_2d::convert_legacy_boundary_condition(applied);
+  // The flat form of the shipped library holds an air temperature and a
+  // surface resistance but no type and no colour: it is environment air, in
+  // the colour the replaced condition had (without a type no run could
+  // solve its edges, and without a colour they were drawn as none).
+  if (!ci::has_parameter("type", applied)) applied["type"] = std::string("environment_air");
+  if (!ci::has_parameter("color", applied) && ci::has_parameter("color", boundary)) applied["color"] = boundary["color"];
   ci::set_parameter<int>("id", applied, id);
   boundary = std::move(applied);
   return true;

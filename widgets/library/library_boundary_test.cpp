@@ -119,12 +119,15 @@ TEST(IndependentLibraryBoundary, RefusesConditionsThatDependOnAnother) {
   }
 }
 
+// Guards the library's send: the replaced condition keeps its id, and a
+// flat library row becomes an air condition in that condition's colour.
 TEST(ApplyLibraryBoundary, KeepsTheSelectedIdAndConvertsTheFlatForm) {
   LibraryBoundary flat;
   std::istringstream row("Internal, 20, 0.13\n");
   ASSERT_TRUE(flat.ReadCsvLine(row));
 
   ci::ParameterMap selected = condition_with_bases(4, {-1, -1, -1});
+  selected["color"] = ci::math::vec4<float>(0.1f, 0.2f, 0.3f, 1.0f);
   ASSERT_TRUE(apply_library_boundary(selected, flat));
   EXPECT_EQ(ci::parameter_value<int>("id", selected), 4);
   EXPECT_EQ(ci::parameter_value<std::wstring>("name", selected), L"Internal");
@@ -133,6 +136,10 @@ TEST(ApplyLibraryBoundary, KeepsTheSelectedIdAndConvertsTheFlatForm) {
   ASSERT_TRUE(flows && dew && ci::find_parameter_map("mold", selected));
   EXPECT_FLOAT_EQ(ci::parameter_value<float>("air_temperature", *flows), 20.0f);
   EXPECT_EQ(ci::parameter_value<std::string>("base", *dew), "flows");
+  // The flat form is air, in the replaced condition's colour (it came
+  // without a type, which no run can solve, and without a colour).
+  EXPECT_EQ(ci::parameter_value<std::string>("type", selected), "environment_air");
+  EXPECT_EQ(ci::parameter_value<ci::math::vec4<float>>("color", selected), ci::math::vec4<float>(0.1f, 0.2f, 0.3f, 1.0f));
 
   // A value already in the variant form is taken as it is, with the own id.
   LibraryBoundary variant;

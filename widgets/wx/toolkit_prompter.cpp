@@ -38,7 +38,7 @@ int message_box(wxWindow* asking, const std::wstring& text, const std::wstring& 
 
 wxListBox* list_box_in(wxWindow& window) {
   for (wxWindow* child : window.GetChildren()) {
-    if (auto* list = wxDynamicCast(child, wxListBox)) return list;
+    if (auto* list = dynamic_cast<wxListBox*>(child)) return list;
     if (wxListBox* inner = list_box_in(*child)) return inner;
   }
   return nullptr;

@@ -15,7 +15,7 @@ namespace {
 
 wxListBox* list_of(wxWindow& window) {
   for (wxWindow* child : window.GetChildren())
-    if (auto* list = wxDynamicCast(child, wxListBox)) return list;
+    if (auto* list = dynamic_cast<wxListBox*>(child)) return list;
   return nullptr;
 }
 

@@ -262,6 +262,8 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   void DrawOrCaptureSegments(const std::vector<point2>& ends, const float c[4], double lineWidth);
   void CaptureSegments(const std::vector<point3>& ends, const float c[4], double lineWidth);
   void CapturePolyline(const std::vector<point2>& points, const float c[4], double lineWidth);
+  // A line between two window points, drawn or taken down.
+  void DrawOrCaptureScreenLine(const point2& a, const point2& b, const float c[4], double lineWidth);
   void CaptureIsotherm(const std::vector<point3>& points, const std::vector<ci::math::vec4<float>>& colours,
                        double lineWidth, int style);
 

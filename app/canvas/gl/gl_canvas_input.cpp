@@ -66,6 +66,9 @@ PointerEvent GLCanvas::ToPointerEvent(const wxMouseEvent& event) const {
   GetClientSize(&p.clientWidth, &p.clientHeight);
   p.wheelRotation = event.GetWheelRotation();
   p.wheelDelta = event.GetWheelDelta();
+  p.modifiersKnown = true;
+  p.shift = event.ShiftDown();
+  p.control = event.ControlDown();
   return p;
 }
 

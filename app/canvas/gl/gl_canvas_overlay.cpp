@@ -1,6 +1,7 @@
 // The lines a report's picture takes down instead of drawing them: world
 // points projected to the picture's pixels as the frame's own labels are.
 #include "app/canvas/gl/gl_canvas.h"
+#include "app/canvas/gl/gl_matrices.h"
 
 namespace Ombrelquasite {
 
@@ -45,6 +46,29 @@ void GLCanvas::CapturePolyline(const std::vector<point2>& points, const float c[
   line.colour = overlay_colour(c);
   line.width = lineWidth;
   vectorOverlay->AddPolyline(std::move(line));
+}
+
+void GLCanvas::DrawOrCaptureScreenLine(const point2& a, const point2& b, const float c[4], double lineWidth) {
+  if (CapturesOverlay()) {
+    OverlayPolyline line;
+    line.points = {OverlayPoint(a.x, a.y), OverlayPoint(b.x, b.y)};
+    line.colour = overlay_colour(c);
+    line.width = lineWidth;
+    vectorOverlay->AddPolyline(std::move(line));
+    return;
+  }
+  const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
+  glDisable(GL_DEPTH_TEST);
+  push_window_pixels(width, height, true);
+  glColor4fv(c);
+  glLineWidth(static_cast<float>(lineWidth));
+  const double ends[] = {a.x, a.y, b.x, b.y};
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(2, GL_DOUBLE, 0, ends);
+  glDrawArrays(GL_LINES, 0, 2);
+  glLineWidth(1.0f);
+  pop_window_pixels();
+  if (depth) glEnable(GL_DEPTH_TEST);
 }
 
 }  // namespace Ombrelquasite

@@ -394,16 +394,36 @@ void GLCanvas::DrawIsotherms(const Iso& data, PlacedLabelMap& placed, bool label
     view.drawScale = drawScale;
     view.lineHeight = ScreenTextExtent(L"0", data.label_settings.background ? 18 : 0);
     view.is3d = Camera().Is3D();
-    const point3 corner = Camera().ScreenToWorld2D(0, height);
-    view.corner = annotation_point(corner.x, corner.y);
     view.width = width;
     view.height = height;
     view.units = unitsManager.get();
+    // The labels keep off the areas' outlines.
+    if (const auto results = controller.editors.results) {
+      auto& areas = results->GetCurrentRenderState();
+      areas.Update();
+      view.keepOff.reserve(areas.lineVertices.size());
+      for (const point2& p : areas.lineVertices) {
+        const point3 s = Camera().ProjectToScreen(point3(p.x, p.y, 0.0));
+        view.keepOff.emplace_back(s.x, s.y);
+      }
+    }
     const auto& style = data.label_settings;
-    for (const ScreenLabel& l : place_isotherm_labels(data, view, placed)) {
-      const float at[2] = {static_cast<float>(l.at.x), static_cast<float>(l.at.y)};
-      DrawScreenText(at, as_floats(style.colour), l.text, style.background ? 18 : 0,
+    for (const IsothermLabel& l : place_isotherm_labels(data, view, placed)) {
+      if (l.leader)
+        DrawOrCaptureScreenLine(point2(l.leaderFrom.x, l.leaderFrom.y), point2(l.leaderTo.x, l.leaderTo.y),
+                                as_floats(style.colour), base_line_width(drawScale));
+      const float at[2] = {static_cast<float>(l.label.at.x), static_cast<float>(l.label.at.y)};
+      DrawScreenText(at, as_floats(style.colour), l.label.text, style.background ? 18 : 0,
                      as_floats(style.background_colour));
+      if (CapturesOverlay()) {
+        OverlayLabelPlace place;
+        place.kind = OverlayLabelPlace::Kind::IsothermValue;
+        place.text = l.label.text;
+        place.corner = OverlayPoint(l.box.x0, l.box.y0);
+        place.width = l.box.x1 - l.box.x0;
+        place.height = l.box.y1 - l.box.y0;
+        vectorOverlay->AddLabelPlace(std::move(place));
+      }
     }
   }
   glEnable(GL_DEPTH_TEST);
@@ -508,11 +528,26 @@ void GLCanvas::DrawAreasView(const float c[4], PlacedLabelMap& placed) {
       MeasureScreenText(text, w, h);
       return double(w);
     };
-    for (const ScreenLabel& l :
+    std::vector<AreaNumberInput> areas;
+    for (const AreaNumberLabel& l :
          place_area_numbers(data.GetCycleBatches(), o.showCavities, project, measure, placed, width, height,
-                            drawScale, ScreenTextExtent(L"0", o.background ? 18 : 0))) {
-      const float at[2] = {static_cast<float>(l.at.x), static_cast<float>(l.at.y)};
-      DrawScreenText(at, as_floats(o.colour), l.text, o.background ? 18 : 0, as_floats(o.backgroundColour));
+                            drawScale, ScreenTextExtent(L"0", o.background ? 18 : 0), &areas)) {
+      if (!l.inside)
+        DrawOrCaptureScreenLine(point2(l.leaderFrom.x, l.leaderFrom.y), point2(l.leaderTo.x, l.leaderTo.y),
+                                as_floats(o.colour), base_line_width(drawScale));
+      const float at[2] = {static_cast<float>(l.label.at.x), static_cast<float>(l.label.at.y)};
+      DrawScreenText(at, as_floats(o.colour), l.label.text, o.background ? 18 : 0, as_floats(o.backgroundColour));
+      if (CapturesOverlay()) {
+        OverlayLabelPlace place;
+        place.text = l.label.text;
+        place.corner = OverlayPoint(l.box.x0, l.box.y0);
+        place.width = l.box.x1 - l.box.x0;
+        place.height = l.box.y1 - l.box.y0;
+        place.region = areas[l.area].rings;
+        place.leader = !l.inside;
+        place.leaderEnd = l.leaderTo;
+        vectorOverlay->AddLabelPlace(std::move(place));
+      }
     }
   }
   glEnable(GL_DEPTH_TEST);

@@ -246,10 +246,16 @@ TEST_F(ResultViews, IsothermLinesAndLabels) {
       if (Near(window.At(image, s[0] + dx, s[1]), {0, 0, 0}, 10)) return true;
     return false;
   };
-  for (int i = 1; i <= 9; ++i) EXPECT_TRUE(blackNear(0.1 * i, 0.1)) << "line at x = " << 0.1 * i;
+  // Each line shows over most of its height (its label covers a stretch).
+  for (int i = 1; i <= 9; ++i) {
+    int shown = 0;
+    for (int j = 1; j <= 9; ++j) shown += blackNear(0.1 * i, 0.02 * j);
+    EXPECT_GE(shown, 6) << "line at x = " << 0.1 * i;
+  }
   for (double x : {0.15, 0.55}) EXPECT_FALSE(blackNear(x, 0.1)) << "field at " << x;
 
-  // The label boxes where the canvas's own placement puts them.
+  // The label boxes where the canvas's own placement puts them: one on each
+  // line, off the outlines.
   IsothermLabelView view;
   view.project = [&](const ci::math::vec3<double>& p) { return canvas->Camera().ProjectToScreen(p); };
   view.measure = [&](const std::wstring& text) {
@@ -259,17 +265,18 @@ TEST_F(ResultViews, IsothermLinesAndLabels) {
   };
   view.width = kResultsW;
   view.height = kResultsH;
-  view.corner = P(canvas->Camera().ScreenToWorld2D(0, kResultsH).x, canvas->Camera().ScreenToWorld2D(0, kResultsH).y);
-  float w = 0, h0 = 0;
-  canvas->MeasureScreenText(L"0", w, h0);  // labels keep a line of the font apart
-  view.lineHeight = h0;
+  view.lineHeight = canvas->ScreenTextExtent(L"0", 18);
+  for (const auto& p : results.manager->GetCurrentRenderState().lineVertices) {
+    const auto s = canvas->Camera().ProjectToScreen({p.x, p.y, 0.0});
+    view.keepOff.emplace_back(s.x, s.y);
+  }
   PlacedLabelMap placed;
   const auto labels = place_isotherm_labels(results.manager->UpdateIsothermsRendering(false), view, placed);
-  ASSERT_GE(labels.size(), 9u) << "every line gets at least one of its two labels";
-  EXPECT_EQ(labels[0].text, L"2.0 \u00B0C");
+  ASSERT_EQ(labels.size(), 9u) << "every line gets one label";
+  EXPECT_EQ(labels[0].label.text, L"2.0 \u00B0C");
   for (const auto& l : labels) {
-    const Pixel p = InBox(image, l);
-    EXPECT_TRUE(Near(p, {255, 255, 0})) << "box of " << ci::wide_to_utf8(l.text) << ": " << pixel_text(p);
+    const Pixel p = InBox(image, l.label);
+    EXPECT_TRUE(Near(p, {255, 255, 0})) << "box of " << ci::wide_to_utf8(l.label.text) << ": " << pixel_text(p);
   }
 }
 
@@ -491,7 +498,7 @@ TEST_F(ResultViews, DimensionBoxes) {
   EXPECT_EQ(ink, 0);
 }
 
-// Area numbers sit in white boxes 8 px above their anchors unless the
+// Area numbers sit in white boxes in the middle of their areas unless the
 // settings hide them.
 TEST_F(ResultViews, AreaNumbers) {
   for (bool show : {true, false}) {
@@ -502,9 +509,22 @@ TEST_F(ResultViews, AreaNumbers) {
     Mode(9);
     const wxImage image = window.Image();
     keep_picture(image, show ? "areas_numbered" : "areas");
-    const auto& batch = results.manager->GetCurrentRenderState().GetCycleBatches().at(0);
-    const auto s = canvas->Camera().ProjectToScreen(batch.anchor);
-    const Pixel p = InBox(image, {annotation_point(s.x, s.y - 8), L"1"});
+    // Where the canvas's own placement puts the number: at the middle of
+    // the slab, the point farthest from its edges.
+    PlacedLabelMap placed;
+    const auto project = [&](const ci::math::vec3<double>& p) { return canvas->Camera().ProjectToScreen(p); };
+    const auto measure = [&](const std::wstring& text) {
+      float w = 0, h = 0;
+      canvas->MeasureScreenText(text, w, h);
+      return double(w);
+    };
+    const auto labels = place_area_numbers(results.manager->GetCurrentRenderState().GetCycleBatches(), true, project,
+                                           measure, placed, kResultsW, kResultsH, 1.0, canvas->ScreenTextExtent(L"0", 18));
+    ASSERT_FALSE(labels.empty());
+    EXPECT_TRUE(labels[0].inside);
+    const auto middle = canvas->Camera().WorldToScreen(0.5, 0.1);
+    EXPECT_NEAR((labels[0].box.x0 + labels[0].box.x1) / 2, middle.x, 2.0);
+    const Pixel p = InBox(image, labels[0].label);
     EXPECT_EQ(Near(p, {255, 255, 255}), show) << pixel_text(p);
     if (!show) EXPECT_TRUE(Near(p, {0, 0, 255})) << "the area's own colour " << pixel_text(p);
   }

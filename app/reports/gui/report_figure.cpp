@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/reports/gui/rich_text_report_writer.h"
+#include "app/reports/gui/report_pictures.h"
 #include "app/reports/report_view_pictures.h"
 
 namespace Ombrelquasite {

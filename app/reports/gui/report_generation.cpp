@@ -126,9 +126,13 @@ int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* contain
         return from;
       }
     }
+    // Whatever a tag wrote, the text after its tag text follows it: the
+    // container grew by what the tag wrote less the tag text. Its caret is
+    // no measure of that (a tag may leave it elsewhere).
+    const long end = container->GetOwnRange().GetEnd();
     if (factory.InsertTag(tag, writer)) {
       report.SetFocusObject(container, false);
-      return report.GetInsertionPoint();
+      return to + container->GetOwnRange().GetEnd() - end;
     }
     report.SetSelection(from, to);
     writer.ReplaceTagText(L"-");

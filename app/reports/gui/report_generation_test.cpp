@@ -148,6 +148,40 @@ TEST_F(ReportGeneration, TableTagsBecomeTables) {
   EXPECT_EQ(text.find(L'-'), std::wstring::npos);
 }
 
+// A section line's results: a map of figures with its layer table, cut
+// into two tables. Its line feeds after the tables left the control's
+// caret short, so that what followed went into the paragraph before and
+// every later tag text was cut two positions early: headings lost their
+// last letter and "w>" stayed behind a picture's legend.
+TEST_F(ReportGeneration, TextAfterSectionLineTablesStaysWhole) {
+  using ci::ParameterMap;
+  auto column = [](const char* bind, const wchar_t* name, const char* type) {
+    return ParameterMap{{"bind", std::string(bind)}, {"name", std::wstring(name)}, {"type", std::string(type)}};
+  };
+  const ParameterMap layers{{"type", std::string("grid")},
+                            {"bind", std::string("section")},
+                            {"name", std::wstring()},
+                            {"grid_cols", std::vector<ParameterMap>{column("name", L"Name", "string")}}};
+  const ParameterMap element{{"type", std::string("parameter_map")},
+                             {"bind", std::string("e0")},
+                             {"name", std::wstring(L"frame cut")},
+                             {"parameter_map", std::vector<ParameterMap>{column("reason", L"Reason", "string"), layers}}};
+  const ParameterMap group{{"type", std::string("parameter_map")},
+                           {"bind", std::string("elements_1")},
+                           {"__tag__", std::wstring(L"elements_1")},
+                           {"parameter_map", std::vector<ParameterMap>{element}}};
+  std::vector<ParameterMap> rows;
+  for (const wchar_t* name : {L"Internal", L"Aluminium", L"Cavity", L"Aluminium", L"Cavity", L"External"})
+    rows.push_back({{"name", std::wstring(name)}});
+  const ParameterMap values{{"e0", ParameterMap{{"reason", std::wstring(L"-")}, {"section", rows}}}};
+  factory.BuildCatalogue({{"elements_1", values}}, {group}, &canvas, L"Wall");
+  templ->WriteText(L"<elements_1>\nIsotherms\n<project_name> <project_name>\nHeat flow");
+  EXPECT_EQ(generate_report(*templ, *report, factory), 3);
+  const std::wstring text = container_position_text(report->GetBuffer());
+  const std::wstring tables = std::wstring(1, kObjectChar) + L"\n" + kObjectChar;
+  EXPECT_EQ(text, L"frame cut:    \nReason:    -\n\n" + tables + L"\n\n\nIsotherms\nWall Wall\nHeat flow\n");
+}
+
 // A colour column (materials, conditions) is a swatch in an empty cell; it
 // keeps its row as tall as a row of text alone (its empty paragraph was
 // laid out in the document's larger basic font and doubled its row), and

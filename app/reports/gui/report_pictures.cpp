@@ -4,6 +4,8 @@
 #include <wx/dcmemory.h>
 #include <wx/mstream.h>
 
+#include <cstring>
+
 #include "widgets/plots/wx/wx_draw_sink.h"
 
 namespace Ombrelquasite {
@@ -44,6 +46,22 @@ std::vector<std::uint8_t> report_picture_png(const wxImage& picture) {
   std::vector<std::uint8_t> bytes(out.GetSize());
   if (!bytes.empty()) out.CopyTo(bytes.data(), bytes.size());
   return bytes;
+}
+
+wxImage report_image_to_wx(const ReportImage& image) {
+  if (image.Empty()) return wxImage();
+  wxImage out(image.width, image.height, false);
+  std::memcpy(out.GetData(), image.rgb.data(), image.rgb.size());
+  return out;
+}
+
+ReportImage report_image_from_wx(const wxImage& image) {
+  ReportImage out;
+  if (!image.IsOk()) return out;
+  out.width = image.GetWidth();
+  out.height = image.GetHeight();
+  out.rgb.assign(image.GetData(), image.GetData() + static_cast<std::size_t>(out.width) * out.height * 3);
+  return out;
 }
 
 }  // namespace Ombrelquasite

@@ -83,12 +83,12 @@ class FullResolutionImage : public wxRichTextImage {
 void prepare_pictures(wxRichTextCompositeObject& composite, int maxHeight) {
   for (auto node = composite.GetChildren().GetFirst(); node; node = node->GetNext()) {
     wxRichTextObject* child = node->GetData();
-    if (auto* image = wxDynamicCast(child, wxRichTextImage); image && !dynamic_cast<FullResolutionImage*>(image)) {
+    if (auto* image = dynamic_cast<wxRichTextImage*>(child); image && !dynamic_cast<FullResolutionImage*>(image)) {
       auto* full = new FullResolutionImage(*image, &composite);
       full->GetAttributes().GetTextBoxAttr().GetMaxSize().GetHeight().SetValue(maxHeight, wxTEXT_ATTR_UNITS_PIXELS);
       node->SetData(full);
       child->Dereference();
-    } else if (auto* inner = wxDynamicCast(child, wxRichTextCompositeObject)) {
+    } else if (auto* inner = dynamic_cast<wxRichTextCompositeObject*>(child)) {
       prepare_pictures(*inner, maxHeight);
     }
   }
@@ -111,7 +111,7 @@ bool is_heading(const wxRichTextParagraph& paragraph) {
   if (paragraph.GetLines().size() != 1) return false;
   bool text = false;
   for (auto node = paragraph.GetChildren().GetFirst(); node; node = node->GetNext()) {
-    const auto* run = wxDynamicCast(node->GetData(), wxRichTextPlainText);
+    const auto* run = dynamic_cast<wxRichTextPlainText*>(node->GetData());
     if (!run) return false;
     if (run->GetText().Strip(wxString::both).empty()) continue;
     const wxRichTextAttr combined = paragraph.GetCombinedAttributes(run->GetAttributes());
@@ -124,7 +124,7 @@ bool is_heading(const wxRichTextParagraph& paragraph) {
 
 bool is_blank(const wxRichTextParagraph& paragraph) {
   for (auto node = paragraph.GetChildren().GetFirst(); node; node = node->GetNext()) {
-    const auto* run = wxDynamicCast(node->GetData(), wxRichTextPlainText);
+    const auto* run = dynamic_cast<wxRichTextPlainText*>(node->GetData());
     if (!run || !run->GetText().Strip(wxString::both).empty()) return false;
   }
   return true;
@@ -134,7 +134,7 @@ bool is_blank(const wxRichTextParagraph& paragraph) {
 std::vector<int> row_breaks(const wxRichTextParagraph& paragraph, const wxRichTextRange& range, int top, int height) {
   std::vector<int> breaks;
   for (auto node = paragraph.GetChildren().GetFirst(); node; node = node->GetNext()) {
-    const auto* table = wxDynamicCast(node->GetData(), wxRichTextTable);
+    const auto* table = dynamic_cast<wxRichTextTable*>(node->GetData());
     if (!table || table->GetRange().IsOutside(range)) continue;
     for (int r = 1; r < table->GetRowCount(); ++r) {
       int rowTop = -1;
@@ -233,7 +233,7 @@ void ReportPageRenderer::CollectBlocks() {
   m_blockRanges.clear();
   bool keep = false;  // the block before keeps with what follows
   for (auto node = m_buffer->GetChildren().GetFirst(); node; node = node->GetNext()) {
-    const auto* paragraph = wxDynamicCast(node->GetData(), wxRichTextParagraph);
+    const auto* paragraph = dynamic_cast<wxRichTextParagraph*>(node->GetData());
     if (!paragraph || !paragraph->IsShown()) continue;
     const bool heading = is_heading(*paragraph), blank = is_blank(*paragraph);
     bool first = true;
@@ -248,8 +248,13 @@ void ReportPageRenderer::CollectBlocks() {
       // A picture stays with its legend or caption, an empty line between
       // them with what they keep together; no lone line of a paragraph.
       const bool lineKept = paragraph_line_keeps_with_next(index++, lines);
-      b.keepWithNext = heading || holds_object(*paragraph, range, wxCLASSINFO(wxRichTextImage)) ||
-                       (blank && keep) || lineKept;
+      const bool picture = holds_object(*paragraph, range, wxCLASSINFO(wxRichTextImage));
+      b.content = holds_object(*paragraph, range, wxCLASSINFO(wxRichTextTable)) ? ReportBlockContent::Table
+                  : picture                                                     ? ReportBlockContent::Picture
+                  : heading                                                     ? ReportBlockContent::Heading
+                  : blank                                                       ? ReportBlockContent::Blank
+                                                                                : ReportBlockContent::Text;
+      b.keepWithNext = heading || picture || (blank && keep) || lineKept;
       b.breaks = row_breaks(*paragraph, range, b.top + m_body.y, b.height);
       keep = b.keepWithNext;
       first = false;
@@ -257,6 +262,7 @@ void ReportPageRenderer::CollectBlocks() {
       m_blockRanges.push_back(range);
     }
   }
+  keep_tables_with_introductions(m_blocks, m_body.height);
 }
 
 void ReportPageRenderer::DrawHeaderAndFooter(wxDC& dc, int number) {

@@ -85,6 +85,16 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   // The file-save dialog's wildcard and the kinds of its entries, the
   // report's with PDF last.
   wxString SaveWildcard(bool report, std::vector<int>* kinds = nullptr) const;
+  // The extensions of the wildcard's kinds, in its order ("txt", "html", ...).
+  std::vector<std::string> SaveExtensions(bool report) const;
+  // The open project's file (empty for a new one), where Save report as...
+  // opens; and what it opens with.
+  void SetProjectFile(std::function<std::wstring()> projectFile) { m_projectFile = std::move(projectFile); }
+  ReportSaveStart ReportSaveDialogStart() const;
+  // Saves the document to the file chosen in the save dialog with its
+  // filter (the filter's extension added when the name has none of the
+  // listed ones); a report's kind is remembered for the next dialog.
+  bool SaveChosenFile(wxRichTextCtrl& ctrl, const std::wstring& chosen, int filter, bool report);
 
   void SetPrompter(std::shared_ptr<VexalmorinthapelWidgets::Prompter> prompter) { m_prompter = std::move(prompter); }
   // Where a generation that takes more than a second tells how far it has
@@ -239,6 +249,7 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   CommandForwardGuard m_forwardGuard;
   std::unique_ptr<wxWindowDisabler> m_modality;
   std::function<void(const std::wstring&)> m_progressSink;
+  std::function<std::wstring()> m_projectFile;
 };
 
 // Registers the rich-text file kinds the editor saves and loads (plain text

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <wx/stdpaths.h>
 #include <wx/base64.h>
 #include <wx/gtk/print.h>
 #include <wx/print.h>
@@ -238,12 +239,18 @@ TEST_F(ReportEditor, SpacingAndIndentSteps) {
   EXPECT_EQ(attr.GetLineSpacing(), 5);
 }
 
-// Save template as... offers XML first, Save report as... HTML, the report's
-// list ending with PDF; what is saved gets the handler flags 4096.
+// Save template as... offers XML first; Save report as... opened in the
+// program's build folder with HTML chosen: it opens in the project's folder
+// (the user's documents for a new project) with the project's name and the
+// kind saved last (PDF before any), and a name typed without an extension
+// gets the chosen kind's. The report's list ends with PDF; what is saved
+// gets the handler flags 4096.
 TEST_F(ReportEditor, SaveDialogsAndKinds) {
   std::vector<int> filters;
+  std::vector<std::pair<std::string, std::string>> places;
   const auto answer = [&](wxFileDialog* d) {
     filters.push_back(d->GetFilterIndex());
+    places.emplace_back(d->GetDirectory().ToStdString(), d->GetFilename().ToStdString());
     return wxID_CANCEL;
   };
   {
@@ -253,10 +260,24 @@ TEST_F(ReportEditor, SaveDialogsAndKinds) {
   {
     wxTEST_DIALOG(Command(1058), AnswerModal<wxFileDialog>(answer));
   }
-  EXPECT_EQ(filters, (std::vector<int>{2, 1}));
+  EXPECT_EQ(filters, (std::vector<int>{2, 3}));
+  EXPECT_EQ(places.back(), std::make_pair(wxStandardPaths::Get().GetDocumentsDir().ToStdString(), std::string()));
+
+  frame->SetProjectFile([&] { return (scratch / "frame3.kdn").wstring(); });
+  {
+    wxTEST_DIALOG(Command(1058), AnswerModal<wxFileDialog>(answer));
+  }
+  EXPECT_EQ(places.back(), std::make_pair(scratch.string(), std::string("frame3.pdf")));
+  ASSERT_TRUE(frame->SaveChosenFile(frame->ReportCtrl(), (scratch / "for the client").wstring(), 1, true));
+  EXPECT_TRUE(fs::exists(scratch / "for the client.html"));
+  const ReportSaveStart next = frame->ReportSaveDialogStart();
+  EXPECT_EQ(next.filter, 1);
+  EXPECT_EQ(next.name, L"frame3.html");
+
   std::vector<int> kinds;
   EXPECT_TRUE(frame->SaveWildcard(true, &kinds).EndsWith("PDF files (*.pdf)|*.pdf"));
   EXPECT_EQ(kinds, (std::vector<int>{wxRICHTEXT_TYPE_TEXT, wxRICHTEXT_TYPE_HTML, wxRICHTEXT_TYPE_XML, 1000}));
+  EXPECT_EQ(frame->SaveExtensions(true), (std::vector<std::string>{"txt", "html", "xml", "pdf"}));
 
   frame->TemplateCtrl().WriteText("saved <project_name>");
   const fs::path xml = scratch / "mine.xml";

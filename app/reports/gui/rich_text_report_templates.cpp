@@ -12,6 +12,7 @@
 #include <wx/richtext/richtextprint.h>
 #include <wx/richtext/richtextxml.h>
 #include <wx/richtext/richtexthtml.h>
+#include <wx/stdpaths.h>
 
 #include <filesystem>
 #include <fstream>
@@ -308,13 +309,42 @@ bool RichTextReportFrame::SaveBuffer(wxRichTextCtrl& ctrl, const std::wstring& p
 
 bool RichTextReportFrame::SaveReport(const std::wstring& path) { return SaveBuffer(*m_richTextReport, path); }
 
+std::vector<std::string> RichTextReportFrame::SaveExtensions(bool report) const {
+  std::vector<int> kinds;
+  SaveWildcard(report, &kinds);
+  std::vector<std::string> extensions;
+  for (int kind : kinds) {
+    wxRichTextFileHandler* handler = kind == kPdfKind ? nullptr : wxRichTextBuffer::FindHandler(static_cast<wxRichTextFileType>(kind));
+    extensions.push_back(kind == kPdfKind ? std::string("pdf")
+                         : handler        ? handler->GetExtension().Lower().ToStdString()
+                                          : std::string());
+  }
+  return extensions;
+}
+
+ReportSaveStart RichTextReportFrame::ReportSaveDialogStart() const {
+  const std::wstring project = m_projectFile ? m_projectFile() : std::wstring();
+  const std::wstring documents = wxStandardPaths::Get().GetDocumentsDir().ToStdWstring();
+  return report_save_start(project, documents, SaveExtensions(true), m_settings ? *m_settings : ci::ParameterMap());
+}
+
 void RichTextReportFrame::SaveBufferAs(wxRichTextCtrl& ctrl, int presetFilter, bool report) {
-  wxFileDialog dialog(this, ui_text("Choose a filename"), wxEmptyString, wxEmptyString, SaveWildcard(report),
+  // A report is saved beside its project, in the kind saved last.
+  const ReportSaveStart start = report ? ReportSaveDialogStart() : ReportSaveStart{{}, {}, presetFilter};
+  wxFileDialog dialog(this, ui_text("Choose a filename"), start.folder, start.name, SaveWildcard(report),
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
-  dialog.SetFilterIndex(presetFilter);
+  dialog.SetFilterIndex(start.filter);
   if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) return;
-  if (!SaveBuffer(ctrl, dialog.GetPath().ToStdWstring()))
+  if (!SaveChosenFile(ctrl, dialog.GetPath().ToStdWstring(), dialog.GetFilterIndex(), report))
     m_prompter->Message(ui_text("Unable to save the file.").ToStdWstring(), ui_text("Error").ToStdWstring());
+}
+
+bool RichTextReportFrame::SaveChosenFile(wxRichTextCtrl& ctrl, const std::wstring& chosen, int filter, bool report) {
+  const std::vector<std::string> extensions = SaveExtensions(report);
+  const std::wstring path = report_save_path(chosen, filter, extensions);
+  if (!SaveBuffer(ctrl, path)) return false;
+  if (report && m_settings) remember_report_format(*m_settings, path, extensions);
+  return true;
 }
 
 void RichTextReportFrame::OnSaveTemplate(wxCommandEvent& event) {

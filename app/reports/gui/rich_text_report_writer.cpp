@@ -4,7 +4,7 @@
 #include <wx/richtext/richtextctrl.h>
 
 #include <algorithm>
-#include <cstring>
+#include <functional>
 
 #include "app/reports/gui/report_figure.h"
 #include "app/reports/gui/report_pictures.h"
@@ -70,22 +70,6 @@ void fill_cell(wxRichTextCell& cell, const std::wstring& text, const wxRichTextA
 
 }  // namespace
 
-wxImage report_image_to_wx(const ReportImage& image) {
-  if (image.Empty()) return wxImage();
-  wxImage out(image.width, image.height, false);
-  std::memcpy(out.GetData(), image.rgb.data(), image.rgb.size());
-  return out;
-}
-
-ReportImage report_image_from_wx(const wxImage& image) {
-  ReportImage out;
-  if (!image.IsOk()) return out;
-  out.width = image.GetWidth();
-  out.height = image.GetHeight();
-  out.rgb.assign(image.GetData(), image.GetData() + static_cast<std::size_t>(out.width) * out.height * 3);
-  return out;
-}
-
 double report_print_scale(int width, int height, const ReportPrintArea& area, double dotsPerInch) {
   if (width <= 0 || height <= 0 || !(area.width > 0) || !(area.height > 0)) return 1.0;
   constexpr double kLayoutPerInch = 96.0;
@@ -107,11 +91,23 @@ wxRichTextAttr RichTextReportWriter::AttributesAtTag() const {
   return attr;
 }
 
+long RichTextReportWriter::ContainerEnd() const { return m_ctrl.GetFocusObject()->GetOwnRange().GetEnd(); }
+
+void RichTextReportWriter::WriteAtCaret(const std::function<void()>& write) {
+  // The control's own caret falls one short after a text that ends in an
+  // empty paragraph ("\n\n", or a line feed after a table): what came next
+  // went into the paragraph before, and the tag texts after it were looked
+  // for two positions too early. The caret goes after what was written.
+  const long at = m_ctrl.GetInsertionPoint(), end = ContainerEnd();
+  write();
+  m_ctrl.SetInsertionPoint(at + ContainerEnd() - end);
+}
+
 void RichTextReportWriter::ReplaceTagText(const std::wstring& text) {
   const wxRichTextAttr attr = AttributesAtTag();
   DeleteTagText();
   m_ctrl.BeginStyle(attr);
-  m_ctrl.WriteText(text);
+  WriteText(text);
   m_ctrl.EndStyle();
 }
 
@@ -123,7 +119,9 @@ void RichTextReportWriter::DeleteTagText() {
   m_ctrl.SetInsertionPoint(from);
 }
 
-void RichTextReportWriter::WriteText(const std::wstring& text) { m_ctrl.WriteText(text); }
+void RichTextReportWriter::WriteText(const std::wstring& text) {
+  WriteAtCaret([&] { m_ctrl.WriteText(text); });
+}
 
 void RichTextReportWriter::WriteTable(const ReportTable& table) {
   if (table.rows.empty() || table.columns <= 0) return;
@@ -166,7 +164,7 @@ void RichTextReportWriter::FinishTables(int /*tables*/) {}
 
 void RichTextReportWriter::WritePicture(int width, int height, const ReportDrawing& draw) {
   const wxImage picture = paint_report_picture(width, height, AttributesAtTag().GetFont(), draw);
-  if (picture.IsOk()) m_ctrl.WriteImage(picture, wxBITMAP_TYPE_PNG);
+  if (picture.IsOk()) WriteAtCaret([&] { m_ctrl.WriteImage(picture, wxBITMAP_TYPE_PNG); });
 }
 
 void RichTextReportWriter::WriteImage(const ReportImage& image, int spacingAfter) {
@@ -174,7 +172,7 @@ void RichTextReportWriter::WriteImage(const ReportImage& image, int spacingAfter
   if (!picture.IsOk()) return;
   wxRichTextAttr attr;
   if (spacingAfter > 0) attr.SetParagraphSpacingAfter(spacingAfter);
-  m_ctrl.WriteImage(picture, wxBITMAP_TYPE_PNG, attr);
+  WriteAtCaret([&] { m_ctrl.WriteImage(picture, wxBITMAP_TYPE_PNG, attr); });
 }
 
 const TextMeasurer& RichTextReportWriter::Measurer() const { return *m_measurer; }
@@ -194,11 +192,13 @@ void RichTextReportWriter::WriteFigure(int width, int height, const ReportImage&
   wxRichTextAttr attr;
   if (spacingAfter > 0) attr.SetParagraphSpacingAfter(spacingAfter);
   const long at = m_ctrl.GetInsertionPoint();
-  if (!m_ctrl.WriteImage(picture, wxBITMAP_TYPE_PNG, attr)) return;
+  bool written = false;
+  WriteAtCaret([&] { written = m_ctrl.WriteImage(picture, wxBITMAP_TYPE_PNG, attr); });
+  if (!written) return;
   // What the page prints is the figure at the resolution it was made for,
   // when that is more than the picture shown.
   if (overlay.Empty() && field.width <= width && field.height <= height) return;
-  if (auto* image = wxDynamicCast(m_ctrl.GetFocusObject()->GetLeafObjectAtPosition(at), wxRichTextImage))
+  if (auto* image = dynamic_cast<wxRichTextImage*>(m_ctrl.GetFocusObject()->GetLeafObjectAtPosition(at)))
     attach_print_figure(*image, make_print_figure(field, overlay, border));
 }
 

@@ -5,6 +5,7 @@
 
 #include <wx/richtext/richtextbuffer.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,10 @@ class RichTextReportWriter : public ReportWriter {
  private:
   // The attributes at the start of the selection, or at the caret.
   wxRichTextAttr AttributesAtTag() const;
+  // The last position of the container written into.
+  long ContainerEnd() const;
+  // Runs `write` at the caret and leaves the caret after what it wrote.
+  void WriteAtCaret(const std::function<void()>& write);
 
   wxRichTextCtrl& m_ctrl;
   std::unique_ptr<TextMeasurer> m_measurer;
@@ -54,9 +59,5 @@ class RichTextReportWriter : public ReportWriter {
 // print at `dotsPerInch` on `area`: the page shows it at its own size in
 // 1/96 inch units, made smaller to fit the text area's width and height.
 double report_print_scale(int width, int height, const ReportPrintArea& area, double dotsPerInch);
-
-// The toolkit's image of report image rows.
-wxImage report_image_to_wx(const ReportImage& image);
-ReportImage report_image_from_wx(const wxImage& image);
 
 }  // namespace Ombrelquasite

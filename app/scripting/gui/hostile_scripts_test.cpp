@@ -115,7 +115,9 @@ struct Hostile {
 const Hostile kHostile[] = {
     {"NestedValues", "values that contain themselves or nest without end",
      R"(d = {}
-d['again'] = d
+d['air_temperature'] = d
+m = {'name': 'Brick'}
+m['conductivity_x'] = m
 l = [1.0]
 l.append(l)
 deep = []
@@ -124,7 +126,7 @@ for _ in range(200000):
 for call in (lambda: MainFrame.updateBoundaryVariant(d, 'flows', 0),
              lambda: MainFrame.setMaterialByName({'name': 'Brick', 'conductivity_x': l}),
              lambda: MainFrame.updateBoundaryVariant({'air_temperature': deep}, 'flows', 0),
-             lambda: MainFrame.setMaterialByName(d)):
+             lambda: MainFrame.setMaterialByName(m)):
     try:
         call()
         print('accepted')

@@ -189,7 +189,8 @@ TEST(ScriptsOnTheMainWindow, NoHeatFlowIsRefusedAndAbsentFiguresAreNone) {
       "r['results'] = MainFrame.getResults()\n");
   EXPECT_EQ(out.find(L"Traceback"), std::wstring::npos) << out;
   EXPECT_EQ(eval_repr("r['ok']"), "False");
-  EXPECT_EQ(eval_repr("'two different temperatures' in r['why']"), "True") << eval_repr("r['why']");
+  EXPECT_EQ(eval_repr("r['why'].endswith('Assign the exterior condition to its outer edges.')"), "True")
+      << eval_repr("r['why']");
   EXPECT_EQ(eval_repr("'simulation_1' in r['results']"), "False");
 
   drawing.Boundary(P(0, 0), P(1.0, 0), 2);

@@ -6,9 +6,10 @@
 // solve; their values reach the other nodes through T_old of the next step.
 // Automatic solves go through a sparse Cholesky factor of the step matrix,
 // made once per step size (the factors of the last few sizes are kept, so
-// that steps divided into sub-steps of two or three sizes factorise once);
-// a factor that does not fit the memory limit leaves every step to the
-// parallel conjugate gradient.
+// that steps divided into sub-steps of two or three sizes factorise once).
+// The kept factors together stay within the memory limit: a new factor that
+// would take them past it lets the least lately used go first; one that
+// does not fit alone leaves every step to the parallel conjugate gradient.
 //
 // A step may be divided into sub-steps (advance), each ending on a load and
 // fixed temperatures of its own, and taken only once its caller accepts it
@@ -188,18 +189,19 @@ class transient_symmetric_implicit {
       sorted_fixed_temperatures(*ends.back().fixed, n_);
     }
     const int n = static_cast<int>(n_);
-    const int nnz = static_cast<int>(nnz_);
     const double h = dt / count;
-    linalg::aligned_array<double> y(n_), x(n_);
+    linalg::aligned_array<double> y(n_), x(n_), kx(n_);
     std::copy(T_old.begin(), T_old.begin() + n, x.data());
     const double* start_load = f_.data();
     bool ok = true;
     for (int k = 0; k < count && ok; ++k) {
       const std::vector<double>& end_load = *ends[k].load;
-      // 2-7. Right-hand side.
-      linalg::copy(nnz, m_.data(), work_.data());
-      linalg::axpy(nnz, -(1.0 - theta) * h, k_.data(), work_.data());
-      linalg::symv_upper(view(work_.data()), x.data(), y.data());
+      // 2-7. Right-hand side, M x - (1 - theta) h K x from the two matrices
+      // as they are: the step matrix kept in `work_` serves the next
+      // sub-step of the same size.
+      linalg::symv_upper(view(m_.data()), x.data(), y.data());
+      linalg::symv_upper(view(k_.data()), x.data(), kx.data());
+      linalg::axpy(n, -(1.0 - theta) * h, kx.data(), y.data());
       linalg::axpy(n, -(1.0 - theta) * h, start_load, y.data());
       linalg::axpy(n, -theta * h, end_load.data(), y.data());
       for (std::uint32_t i : identity_rows_) y[i] = x[i];
@@ -224,6 +226,18 @@ class transient_symmetric_implicit {
   }
 
   double time() const { return time_; }
+  // The factors of the step matrix kept, and their bytes together.
+  int kept_factors() const {
+    int count = 0;
+    for (const kept_factor& f : factors_) count += f.factor->ready();
+    return count;
+  }
+  std::size_t kept_factor_bytes() const {
+    std::size_t bytes = 0;
+    for (const kept_factor& f : factors_)
+      if (f.factor->ready()) bytes += f.factor->factor_bytes();
+    return bytes;
+  }
   std::size_t size() const { return n_; }
   std::size_t nonzeros() const { return nnz_; }
   const double* k_values() const { return k_.data(); }
@@ -261,6 +275,29 @@ class transient_symmetric_implicit {
     oldest->last_use = ++uses_;
     return *oldest->factor;
   }
+  // Before `making` is factorised: the least lately used of the other kept
+  // factors go until it fits beside the rest within the memory limit (the
+  // factors share one pattern, so a factor made before tells its size).
+  void make_room_for(const linalg::sparse_cholesky& making) {
+    std::size_t size = 0;
+    for (const kept_factor& f : factors_)
+      if (f.factor.get() != &making && f.factor->factor_bytes() > 0) size = f.factor->factor_bytes();
+    if (size == 0) return;
+    const std::size_t limit =
+        options_.factor.memory_limit ? options_.factor.memory_limit : linalg::sparse_cholesky::default_memory_limit();
+    for (;;) {
+      kept_factor* oldest = nullptr;
+      int others = 0;
+      for (kept_factor& f : factors_) {
+        if (f.factor.get() == &making || !f.factor->ready()) continue;
+        ++others;
+        if (!oldest || f.last_use < oldest->last_use) oldest = &f;
+      }
+      if (!oldest || (others + 1) * size <= limit) return;
+      oldest->factor = std::make_unique<linalg::sparse_cholesky>(options_.factor);
+      oldest->coefficient = std::numeric_limits<double>::quiet_NaN();
+    }
+  }
   void keep_factor(const linalg::sparse_cholesky& factor, double c) {
     for (kept_factor& f : factors_)
       if (f.factor.get() == &factor) f.coefficient = factor.ready() ? c : std::numeric_limits<double>::quiet_NaN();
@@ -272,8 +309,11 @@ class transient_symmetric_implicit {
     const int n = static_cast<int>(n_);
     const int nnz = static_cast<int>(nnz_);
     const double coefficient = theta * h;
-    linalg::copy(nnz, m_.data(), work_.data());
-    linalg::axpy(nnz, coefficient, k_.data(), work_.data());
+    if (!(work_coefficient_ == coefficient)) {
+      linalg::copy(nnz, m_.data(), work_.data());
+      linalg::axpy(nnz, coefficient, k_.data(), work_.data());
+      work_coefficient_ = coefficient;
+    }
 
     // The factor of the step matrix serves every later step of the same
     // size (its analysis every step of any size: the pattern never changes).
@@ -288,6 +328,7 @@ class transient_symmetric_implicit {
     if (n > 0 && method == solve_method::direct) {
       bool factorise = false;
       linalg::sparse_cholesky& factor = factor_for(coefficient, factorise);
+      if (factorise) make_room_for(factor);
       result = direct_solve(n, work_.data(), row_start_.data(), columns_.data(), y.data(), x.data(), max_iterations,
                             cg_stop_function_t{stop}, factor, factorise);
       if (factorise) keep_factor(factor, coefficient);
@@ -318,7 +359,8 @@ class transient_symmetric_implicit {
   linalg::aligned_array<int> row_start_;
   linalg::aligned_array<int> columns_;
   linalg::aligned_array<double> m_;
-  linalg::aligned_array<double> work_;
+  linalg::aligned_array<double> work_;  // M + c K, the matrix of the last solve
+  double work_coefficient_ = std::numeric_limits<double>::quiet_NaN();  // its c (NaN: none yet)
   linalg::aligned_array<double> f_;
   double time_ = 0.0;
   solver_options options_;

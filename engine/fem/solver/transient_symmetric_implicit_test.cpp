@@ -261,6 +261,44 @@ TEST(TransientStep, FactorsOfTheLastSizesAreKept) {
   }
 }
 
+// The kept factors stay within the memory limit together: with room for
+// one factor and a half, a step in two sizes keeps one factor at a time
+// (each size factorised anew when it comes back) and gives the temperatures
+// of a solver without the limit.
+TEST(TransientStep, KeptFactorsStayWithinTheMemoryLimitTogether) {
+  setup<linear> s(20.0);
+  const std::size_t n = s.mesh.size();
+  linear::transient_solver_t free_solver(n, s.domain, s.boundary, 0.0, {solve_method::direct});
+  const std::vector<double> held = free_solver.assemble_load(0.0, s.domain, s.boundary);
+  auto end_of = [&](int, int) { return linear::transient_solver_t::sub_step_end{&held, &s.fixed}; };
+  auto stop = [] { return residual_below(1e-12); };
+  int factorisations = 0;
+  auto tally = [&](const cg_result& r) {
+    factorisations += r.factorisations;
+    return true;
+  };
+  std::vector<double> t_free(n, 0.0), t_bound(n, 0.0);
+  ASSERT_TRUE(free_solver.advance(3600.0, 2, end_of, t_free, t_free, 2.0 / 3.0, 10000, stop, tally));
+  const std::size_t one = free_solver.kept_factor_bytes();
+  ASSERT_GT(one, 0u);
+  solver_options bounded{solve_method::direct};
+  bounded.factor.memory_limit = one + one / 2;
+  linear::transient_solver_t solver(n, s.domain, s.boundary, 0.0, bounded);
+  ASSERT_TRUE(solver.advance(3600.0, 2, end_of, t_bound, t_bound, 2.0 / 3.0, 10000, stop, tally));
+  for (int count : {4, 2, 4}) {
+    SCOPED_TRACE(count);
+    factorisations = 0;
+    ASSERT_TRUE(free_solver.advance(3600.0, count, end_of, t_free, t_free, 2.0 / 3.0, 10000, stop, tally));
+    factorisations = 0;
+    ASSERT_TRUE(solver.advance(3600.0, count, end_of, t_bound, t_bound, 2.0 / 3.0, 10000, stop, tally));
+    EXPECT_EQ(factorisations, 1) << "the other size's factor went";
+    EXPECT_EQ(solver.kept_factors(), 1);
+    EXPECT_LE(solver.kept_factor_bytes(), bounded.factor.memory_limit);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(t_bound[i], t_free[i], 1e-9) << i;
+  }
+  EXPECT_EQ(free_solver.kept_factors(), 2);
+}
+
 // Slab 0 <= x <= L, initially 0, face x = 0 held at 1 from t = 0, face x = L
 // adiabatic: T = 1 - sum 4/((2k+1) pi) sin((2k+1) pi x / 2L) exp(-((2k+1) pi / 2L)^2 a t).
 // The face is held through air with a huge coefficient (implicit in every

@@ -99,7 +99,8 @@ PlaneTransformation::point PlaneTransformation::MapSingle(const point& p, bool m
     }
     case kScale: {
       const float m = (scale.x + scale.y) / 2;
-      const float sx = meanScale ? m : scale.x, sy = meanScale ? m : scale.y;
+      const bool mean = meanScale && !(double(scale.x) * double(scale.y) < 0.0);
+      const float sx = mean ? m : scale.x, sy = mean ? m : scale.y;
       return point(centre.x + sx * (x - centre.x), centre.y + sy * (y - centre.y));
     }
     case kHMirror:

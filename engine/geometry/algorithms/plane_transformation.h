@@ -43,18 +43,30 @@ class PlaneTransformation {
 
   Kind GetKind() const { return kind; }
   bool IsMirror() const { return kind == kHMirror || kind == kVMirror; }
+  // Whether outlines come out the other way round: a mirror, or a scaling
+  // whose two factors differ in sign (a mirror by a scale of -1).
+  bool ReversesOrientation() const {
+    return IsMirror() || (kind == kScale && double(scale.x) * double(scale.y) < 0.0);
+  }
   // The graphs' mapping, in double precision (centre, factors and angle
   // widened from their single-precision values).
   point Map(const point& p) const;
   // The linear part alone (a direction or a difference of points): the
   // translation and the centre drop out.
   point MapDirection(const point& d) const;
-  // Section-element ends (meanScale: both factors' mean) and label anchors
-  // (per axis): in single precision, except that a translation adds in
-  // double.
+  // Section-element ends (meanScale: both factors' mean, unless they differ
+  // in sign, where the mean would fold the drawing onto its centre: then
+  // per axis, as a mirror) and label anchors (per axis): in single
+  // precision, except that a translation adds in double.
   point MapSingle(const point& p, bool meanScale) const;
   // Section elements scale by the mean of both factors; 1 for other kinds.
   double MeanScale() const { return kind == kScale ? (double(scale.x) + double(scale.y)) / 2 : 1.0; }
+  // What a length across or along a section element becomes: the mean of
+  // the factors' magnitudes under a scaling (a negative factor mirrors, it
+  // does not make a width negative), 1 otherwise.
+  double LengthScale() const {
+    return kind == kScale ? (std::fabs(double(scale.x)) + std::fabs(double(scale.y))) / 2 : 1.0;
+  }
 
  private:
   Kind kind = kNone;
@@ -76,8 +88,10 @@ void transform_graph(Graph& graph, const ParameterMap& transformation) {
 }
 
 // As transform_graph for an elements or areas graph, then every contained
-// point mapped and the cycles re-indexed; a mirror reverses every cycle so
-// that outlines keep their orientation.
+// point mapped and the cycles re-indexed; a mirror (or a scaling by a
+// negative factor along one axis) reverses every cycle so that outlines
+// keep their orientation, and with it every area its material and every
+// edge its condition.
 template <typename CyclicGraph>
 void transform_cyclic_graph(CyclicGraph& graph, const ParameterMap& transformation) {
   const PlaneTransformation t(transformation);
@@ -87,7 +101,7 @@ void transform_cyclic_graph(CyclicGraph& graph, const ParameterMap& transformati
     if (c)
       for (auto& p : c->containedPoints) p = t.Map(p);
   graph.UpdateCycles();
-  if (t.IsMirror()) graph.ReverseCycles();
+  if (t.ReversesOrientation()) graph.ReverseCycles();
 }
 
 }  // namespace ci::geometry

@@ -67,6 +67,21 @@ TEST(PlaneTransformation, MapsEachVariant) {
   const PlaneTransformation s(variant("__scale__", {{"scale", F(2, 1)}}));
   EXPECT_EQ(s.MeanScale(), 1.5);
   EXPECT_EQ(s.MapSingle(P(1, 1), true), P(1.5, 1.5));
+  EXPECT_EQ(s.LengthScale(), 1.5);
+  EXPECT_FALSE(s.ReversesOrientation());
+  // A negative factor along one axis mirrors: the mean (0) would fold the
+  // section lines onto the centre, so their ends map per axis, and lengths
+  // across them keep their magnitude.
+  const PlaneTransformation m(variant("__scale__", {{"scale", F(-1, 1)}}));
+  EXPECT_TRUE(m.ReversesOrientation());
+  EXPECT_EQ(m.MapSingle(P(2, 1), true), P(-2, 1));
+  EXPECT_EQ(m.LengthScale(), 1.0);
+  const PlaneTransformation both(variant("__scale__", {{"scale", F(-2, -2)}}));
+  EXPECT_FALSE(both.ReversesOrientation()) << "a half turn";
+  EXPECT_EQ(both.MapSingle(P(2, 1), true), P(-4, -2));
+  EXPECT_EQ(both.LengthScale(), 2.0);
+  EXPECT_TRUE(PlaneTransformation(variant("__h_mirror__")).ReversesOrientation());
+  EXPECT_FALSE(PlaneTransformation(variant("__rotation__", {{"rotation", 180.0f}})).ReversesOrientation());
 }
 
 TEST(PlaneTransformation, CyclicGraphFollows) {
@@ -90,6 +105,9 @@ TEST(PlaneTransformation, CyclicGraphFollows) {
   EXPECT_EQ(c->containedPoints.front(), P(-11, 0.5));
   EXPECT_DOUBLE_EQ(cycle_signed_area(c->path), area) << "a mirror keeps the outline's orientation";
   for (const auto* a : c->path) EXPECT_EQ(a->v1, a->startNode->position);
+  transform_cyclic_graph(g, variant("__scale__", {{"scale", F(1, -1)}}));
+  EXPECT_EQ(c->containedPoints.front(), P(-11, -0.5));
+  EXPECT_DOUBLE_EQ(cycle_signed_area(c->path), area) << "so does a scale of -1";
 }
 
 }  // namespace plane_transformation_test

@@ -861,7 +861,8 @@ void triangulate(const std::string& switches, const Record& in, Record& out, con
   } catch (const CGAL::Failure_exception& e) {
     throw TriangulationError(std::string("triangulation failed: ") + e.what());
   } catch (const std::bad_alloc&) {
-    throw TriangulationError("triangulation ran out of memory");
+    // Not a fault of the input: the run says it ran out of memory.
+    throw;
   } catch (const std::exception& e) {
     throw TriangulationError(std::string("triangulation failed: ") + e.what());
   }

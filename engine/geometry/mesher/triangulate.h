@@ -111,8 +111,8 @@ struct Limits {
 // that holds its centroid. Output also has `trianglearealist`,
 // `neighborlist` and `trianglesourcelist`.
 //
-// Throws std::invalid_argument for any other switch string, TriangulationError
-// for any failure.
+// Throws std::invalid_argument for any other switch string, std::bad_alloc
+// when memory runs out, TriangulationError for any other failure.
 void triangulate(const std::string& switches, const Record& in, Record& out,
                  const Limits& limits = {});
 

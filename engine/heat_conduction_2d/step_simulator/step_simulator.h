@@ -30,6 +30,7 @@
 #include "engine/fem/adaptive/error_estimate.h"
 #include "engine/fem/step_simulator_solver.h"
 #include "engine/fem/step_simulator_stop_function.h"
+#include "engine/fem/linalg/sparse_cholesky.h"
 #include "engine/fem/solver/transient_step_control.h"
 #include "engine/geometry/flat_map.h"
 #include "engine/geometry/graph_types.h"
@@ -59,10 +60,14 @@ struct StepSimulatorReport {
   double analysis_seconds = 0.0;  // of which the analysis (fill-reducing ordering, symbolic factor)
   double factor_entries = 0.0;    // entries of L of the last factor (0: none made)
   double factor_flops = 0.0;      // floating-point operations of its factorisation
-  // A step in time: the sub-steps of the field taken, its estimated error
-  // and the tolerance it was held to (K; transient_step_control.h), and
-  // whether it was within (false: the sub-steps reached their maximum).
+  // A step in time (transient_step_control.h): the sub-steps of the finer
+  // field of the pair extrapolated, whether its error was estimated (false:
+  // taken once, uncontrolled), the estimated error at the node whose error
+  // took the largest part of its tolerance and that tolerance (K), and
+  // whether every node was within (false: the sub-steps reached their
+  // maximum).
   int sub_steps = 0;
+  bool step_estimated = false;
   double step_error = 0.0, step_tolerance = 0.0;
   bool step_within = true;
   double result_seconds = 0.0;    // result fit and analysis
@@ -74,12 +79,18 @@ struct StepSimulatorReport {
 // The program log's line for a step in time of `duration` seconds: how many
 // sub-steps it took, its estimated error and what it was held to.
 inline std::string time_step_log_line(const StepSimulatorReport& report, double duration) {
-  char line[256];
-  std::snprintf(line, sizeof line,
-                "Step in time: %d sub-steps of %.4g s, the estimated error %.3g K %s %.3g K "
-                "(half a per cent of the largest change of a step)",
-                report.sub_steps, report.sub_steps > 0 ? duration / report.sub_steps : 0.0, report.step_error,
-                report.step_within ? "within" : "above", report.step_tolerance);
+  char line[320];
+  const double sub_step = report.sub_steps > 0 ? duration / report.sub_steps : 0.0;
+  if (!report.step_estimated) {
+    std::snprintf(line, sizeof line, "Step in time: %d sub-steps of %.4g s, its error not estimated", report.sub_steps,
+                  sub_step);
+  } else {
+    std::snprintf(line, sizeof line,
+                  "Step in time: %d and %d sub-steps of %.4g s extrapolated, the estimated error %.3g K %s %.3g K "
+                  "(5 %% of the node's own change over a step)",
+                  report.sub_steps / 2, report.sub_steps, sub_step, report.step_error,
+                  report.step_within ? "within" : "above", report.step_tolerance);
+  }
   return line;
 }
 
@@ -551,14 +562,31 @@ std::vector<double> solve_in_time(StepSimulator<Graph>& self,
   if (steps <= 0) return T;
   SubStepConditions<Kind, Degree, SimulationData<Graph>> conditions(data, mesh, boundaries, *solver, domain_groups,
                                                                     initial, duration);
+  // The conditions of the sub-steps are kept while a step is tried: they
+  // may take a quarter of the memory the factors may (the rest is the
+  // factors' and the run's), so that a fine mesh takes fewer sub-steps
+  // (and says when its steps stay above their tolerance) instead of
+  // running the machine out of memory.
+  const std::size_t limit = options.factor.memory_limit ? options.factor.memory_limit
+                                                        : sim::fem::linalg::sparse_cholesky::default_memory_limit();
+  sim::fem::solver::step_control& control = self.step_control;
+  const int most = control.max_sub_steps;
+  control.max_sub_steps = sim::fem::solver::sub_steps_within(
+      n * sizeof(double) + boundaries.fixed.size() * 2 * sizeof(double), limit / 4, most);
+  struct Restore {
+    sim::fem::solver::step_control& control;
+    int most;
+    ~Restore() { control.max_sub_steps = most; }
+  } restore{control, most};
   const sim::fem::solver::controlled_step taken = sim::fem::solver::step_under_control(
-      *solver, self.step_control, duration, steps, conditions, conditions.EndLoad(), initial, T, 2.0 / 3.0,
+      *solver, control, duration, steps, conditions, conditions.EndLoad(), initial, T, 2.0 / 3.0,
       max_iterations, [&] { return StepSimulatorStopFunction<Kind, StepSimulator<Graph>>(max_error, &self); },
       [&](const sim::fem::solver::cg_result& r) {
         log.note(r);
         return !self.report.cancelled;
       });
   log.report.sub_steps = taken.sub_steps;
+  log.report.step_estimated = taken.estimated;
   log.report.step_error = taken.error;
   log.report.step_tolerance = taken.tolerance;
   log.report.step_within = taken.within;

@@ -215,9 +215,10 @@ TEST(StepSimulator, StatesAndTransientContinuation) {
               !boost::any_cast<boost::shared_ptr<Kind::transient_solver_t>>(sim.transient_solver));
 }
 
-// The run must step with theta = 2/3: a step from a cold inside equals as
-// many theta-method steps with 2/3 on the run's own elements as the run
-// says it took sub-steps, and differs from backward Euler steps.
+// The run must step with theta = 2/3: a step from a cold inside equals the
+// extrapolation 2 fine - coarse of as many theta-method steps with 2/3 on
+// the run's own elements as the run says it took sub-steps and of half as
+// many, and differs from backward Euler steps.
 TEST(StepSimulator, TransientStepUsesThetaTwoThirds) {
   Slab slab(MakeMaterial(1.0, kMaterialStandard, 100.0, 100.0));
   slab.Left(slab.s.Fixed(20.0));
@@ -246,12 +247,18 @@ TEST(StepSimulator, TransientStepUsesThetaTwoThirds) {
   for (std::size_t i = 0; i < n; ++i)
     if (positions[i].x == 0.0 || positions[i].x == 1.0)
       fixed.emplace_back(static_cast<std::uint32_t>(i), positions[i].x == 0.0 ? 20.0 : 0.0);
-  auto reference = [&](double theta) {
+  auto steps = [&](double theta, int count) {
     Kind::transient_solver_t solver(n, groups, none, 0.0);
     std::vector<double> t = cold->temperatures;
-    for (int k = 0; k < sub_steps; ++k)
-      solver.step(1200.0 / sub_steps, groups, none, t, fixed, t, theta, 10000, [](double r) { return r < 1e-12; });
+    for (int k = 0; k < count; ++k)
+      solver.step(1200.0 / count, groups, none, t, fixed, t, theta, 10000, [](double r) { return r < 1e-12; });
     return t;
+  };
+  auto reference = [&](double theta) {
+    std::vector<double> fine = steps(theta, sub_steps);
+    const std::vector<double> coarse = steps(theta, sub_steps / 2);
+    for (std::size_t i = 0; i < n; ++i) fine[i] = 2.0 * fine[i] - coarse[i];
+    return fine;
   };
   const std::vector<double> twoThirds = reference(2.0 / 3.0), euler = reference(1.0);
   double gap = 0.0;

@@ -9,10 +9,12 @@
 #include <complex>
 #include <cstdio>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
+#include "engine/heat_conduction_2d/testing/periodic_wall.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
 #include "engine/heat_conduction_2d/step_simulator/thermal_wave_run.h"
 
@@ -23,7 +25,6 @@ using namespace ci::heat_conduction_2d::testing;
 using WaveGraph = boundary_graph_t;
 using complex = std::complex<double>;
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Concrete (2.0 W/(m K), 2400 kg/m3, 1000 J/(kg K)) at 24 h: a = 8.33e-7
 // m2/s, a depth of 0.1514 m; a material without heat capacity has no
@@ -75,36 +76,13 @@ TEST(ThermalWave, RefinesTheSteadyMeshOnceToTheBound) {
   EXPECT_EQ(mesh, refined);
 }
 
-// EN ISO 13786's periodic thermal transmittance from the exterior air to
-// the interior surface: the chain of transfer matrices (interior surface
-// resistance, the layer, exterior surface resistance), Y = -1 / Z12, the
-// heat flow density into the room per kelvin of exterior amplitude.
+// EN ISO 13786's periodic thermal transmittance of the concrete wall
+// (|Y| 0.9916 W/(m2 K), 8.01 h: periodic_walls_test.cpp pins the method).
 complex PeriodicTransmittance(double period) {
-  const double a = ConcreteWall::kConductivity / (ConcreteWall::kDensity * ConcreteWall::kHeatCapacity);
-  const double delta = std::sqrt(a * period / kPi);
-  const double xi = ConcreteWall::kThickness / delta;
-  const double lambda = ConcreteWall::kConductivity;
-  using std::cos, std::cosh, std::sin, std::sinh;
-  const complex z11(cosh(xi) * cos(xi), sinh(xi) * sin(xi));
-  const complex z12 = -delta / (2 * lambda) *
-                      complex(sinh(xi) * cos(xi) + cosh(xi) * sin(xi), cosh(xi) * sin(xi) - sinh(xi) * cos(xi));
-  const complex z21 = -lambda / delta *
-                      complex(sinh(xi) * cos(xi) - cosh(xi) * sin(xi), sinh(xi) * cos(xi) + cosh(xi) * sin(xi));
-  const complex z22 = z11;
-  // Z = Z_si Z_layer Z_se with Z_s = [[1, -R], [0, 1]].
-  const double rse = ConcreteWall::kRse, rsi = ConcreteWall::kRsi;
-  const complex l12 = z12 - rse * z11, l22 = z22 - rse * z21;
-  return -1.0 / (l12 - rsi * l22);
-}
-
-// The standard's values for this wall: |Y| = 0.9916 W/(m2 K), the flow
-// lagging the exterior temperature by 8.01 h, and U = 3.125 W/(m2 K) in
-// the limit of a long period.
-TEST(ThermalWave, TransferMatrixOfTheConcreteWall) {
-  const complex y = PeriodicTransmittance(kDailyPeriod);
-  EXPECT_NEAR(std::abs(y), 0.99160, 1e-4);
-  EXPECT_NEAR(-std::arg(y) / (2 * kPi / kDailyPeriod) / 3600.0, 8.0119, 1e-3);
-  EXPECT_NEAR(std::abs(PeriodicTransmittance(1e12)), 1.0 / (0.04 + 0.15 + 0.13), 1e-6);
+  return iso13786_periodic_transmittance(
+      {{L"Concrete", ConcreteWall::kThickness, ConcreteWall::kConductivity, ConcreteWall::kDensity,
+        ConcreteWall::kHeatCapacity}},
+      ConcreteWall::kRse, ConcreteWall::kRsi, period);
 }
 
 // The concrete wall solved steady under the mean exterior temperature on
@@ -117,9 +95,10 @@ TEST(ThermalWave, TransferMatrixOfTheConcreteWall) {
 // time steps alone, one theta step of 2/3 each, took -0.43 % and -0.015 h
 // of that), and in steps of an hour, the step of hourly climate data, the
 // exterior a curve through the hourly values: one theta step an hour took
-// -5.3 % and -0.16 h on both orders; each step is now divided into
-// sub-steps until its error is within half a per cent of the largest change
-// a step makes (-0.6 % and -0.02 h), and says how many it took. Without the
+// -5.3 % and -0.16 h on both orders; each step is now taken in a pair of
+// sub-step counts and extrapolated, divided further until its error is
+// within its tolerance (+0.17 % and -0.015 h on six-node triangles), and
+// says how many it took. Without the
 // bound of the thermal wave the two triangles came out +163 % and +0.48 h
 // off on three-node, +12 % and -0.39 h on six-node triangles.
 template <class Simulator>
@@ -137,7 +116,7 @@ void RunPeriodicWall(const char* name, double dt, bool hourly_curve) {
   const std::size_t steady_triangles = mesh->triangles.size();
   ASSERT_TRUE(refine_for_thermal_wave<WaveGraph>(sim, mesh, result, kDailyPeriod, &failure)) << failure;
 
-  const double omega = 2 * kPi / kDailyPeriod, amplitude = 10.0;
+  const double omega = 2 * std::numbers::pi / kDailyPeriod, amplitude = 10.0;
   const int per_day = static_cast<int>(kDailyPeriod / dt), days = 4;
   if (hourly_curve) wall.SetExteriorDailyCosine(*mesh, amplitude);
   complex harmonic(0.0, 0.0);

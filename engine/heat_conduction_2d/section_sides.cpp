@@ -1,0 +1,437 @@
+#include "engine/heat_conduction_2d/section_sides.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/number_format.h"
+#include "engine/core/parameter_descriptor.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
+#include "engine/heat_conduction_2d/boundary_curves.h"
+#include "engine/heat_conduction_2d/boundary_solver.h"
+
+namespace ci::heat_conduction_2d {
+
+namespace {
+
+// Temperatures closer than this are one temperature: far below any
+// difference a section is computed for, far above rounding.
+constexpr double kSameTemperature = 1e-9;
+constexpr double kNoFlow = 1e-12;
+
+bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+int count_in(const std::vector<int>& side, const std::vector<int>& named) {
+  int n = 0;
+  for (int id : named) n += contains(side, id) ? 1 : 0;
+  return n;
+}
+
+// The side's main condition: the one a couple or the settings name first,
+// else the one of the lowest surface resistance (the plain face, not a
+// corner's increased one), the lowest id among equals.
+int main_condition(const SectionSides& s, const std::vector<int>& side, const std::vector<int>& preferred) {
+  for (int id : preferred)
+    if (contains(side, id)) return id;
+  int best = -1;
+  double lowest = std::numeric_limits<double>::infinity();
+  for (int id : side) {
+    const SideCondition* c = s.Find(id);
+    if (c && c->resistance < lowest) {
+      lowest = c->resistance;
+      best = id;
+    }
+  }
+  return best;
+}
+
+// "a", "a and b", "a, b and c".
+std::wstring listed(const std::vector<std::wstring>& items) {
+  std::wstring text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? L" " + translate("and") + L" " : L", ";
+    text += items[i];
+  }
+  return text;
+}
+
+std::wstring quoted(const std::wstring& name) { return L"\u201C" + name + L"\u201D"; }
+
+// A temperature as people write it: "20", "19.5", "-2.25".
+std::wstring degrees(double t) {
+  std::wstring text = format_number(std::fabs(t) < 0.005 ? 0.0 : t, L"%.2f");
+  if (text.find(L'.') != std::wstring::npos) {
+    while (!text.empty() && text.back() == L'0') text.pop_back();
+    if (!text.empty() && text.back() == L'.') text.pop_back();
+  }
+  return text;
+}
+
+std::wstring temperature_list(const std::vector<double>& ts) {
+  std::vector<std::wstring> items;
+  for (double t : ts) items.push_back(degrees(t));
+  return listed(items) + L" \u00B0C";
+}
+
+std::wstring names_of(const SectionSides& s, const std::vector<int>& ids) {
+  std::vector<std::wstring> items;
+  for (int id : ids)
+    if (const SideCondition* c = s.Find(id)) items.push_back(quoted(c->name));
+  return listed(items);
+}
+
+// The n-th "%s" of the translated text replaced by the n-th argument.
+std::wstring fill(const char* text, std::initializer_list<std::wstring> arguments) {
+  std::wstring s = translate(text);
+  std::size_t from = 0;
+  for (const std::wstring& a : arguments) {
+    const std::size_t at = s.find(L"%s", from);
+    if (at == std::wstring::npos) break;
+    s.replace(at, 2, a);
+    from = at + a.size();
+  }
+  return s;
+}
+
+template <class T>
+std::vector<boost::any> any_list(const std::vector<T>& values) {
+  return std::vector<boost::any>(values.begin(), values.end());
+}
+
+std::vector<int> ints_of(const ParameterMap& m, const char* key) {
+  std::vector<int> ids;
+  const std::vector<boost::any>* list = nullptr;
+  if (!get_parameter_ptr(key, m, list)) return ids;
+  for (const boost::any& a : *list)
+    if (const int* i = boost::any_cast<int>(&a)) ids.push_back(*i);
+  return ids;
+}
+
+const char* kind_key(SidesKind kind) {
+  switch (kind) {
+    case SidesKind::kTwo: return "two";
+    case SidesKind::kOneTemperature: return "one";
+    case SidesKind::kSeveralTemperatures: return "several";
+    default: return "none";
+  }
+}
+
+}  // namespace
+
+bool SectionSides::DrivesHeat() const {
+  return kind == SidesKind::kTwo || kind == SidesKind::kSeveralTemperatures ||
+         (kind == SidesKind::kOneTemperature && !imposedFlow.empty());
+}
+
+const SideCondition* SectionSides::Find(int id) const {
+  for (const SideCondition& c : conditions)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+SectionSides find_section_sides(std::vector<SideCondition> conditions, const SideRoles& roles) {
+  SectionSides s;
+  std::sort(conditions.begin(), conditions.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  s.conditions = std::move(conditions);
+
+  // The temperatures, highest first, and the conditions at each.
+  std::vector<std::vector<int>> levels;
+  std::vector<const SideCondition*> warmestFirst;
+  for (const SideCondition& c : s.conditions) {
+    if (!c.knownType) s.unknownType.push_back(c.id);
+    if (std::fabs(c.flowRate) > kNoFlow) s.imposedFlow.push_back(c.id);
+    if (c.setsTemperature && std::isfinite(c.temperature)) warmestFirst.push_back(&c);
+  }
+  std::stable_sort(warmestFirst.begin(), warmestFirst.end(),
+                   [](const SideCondition* a, const SideCondition* b) { return a->temperature > b->temperature; });
+  for (const SideCondition* c : warmestFirst) {
+    if (levels.empty() || s.temperatures.back() - c->temperature > kSameTemperature) {
+      levels.emplace_back();
+      s.temperatures.push_back(c->temperature);
+    }
+    levels.back().push_back(c->id);
+  }
+  for (auto& level : levels) std::sort(level.begin(), level.end());
+  for (const SideCondition& c : s.conditions) {
+    if (!c.setsTemperature) continue;
+    bool inside = contains(roles.interior, c.id), outside = contains(roles.exterior, c.id);
+    for (const auto& [i, e] : roles.couples) {
+      inside = inside || i == c.id;
+      outside = outside || e == c.id;
+    }
+    // A condition named for both sides tells neither.
+    if (inside != outside) (inside ? s.namedInterior : s.namedExterior) = true;
+  }
+
+  if (levels.empty()) {
+    s.kind = SidesKind::kNoTemperature;
+    return s;
+  }
+  if (levels.size() > 2) {
+    s.kind = SidesKind::kSeveralTemperatures;
+    return s;
+  }
+  if (levels.size() == 1) {
+    // One temperature: on the side the roles name, so that the advice
+    // knows which side is missing.
+    s.kind = SidesKind::kOneTemperature;
+    const std::vector<int>& level = levels.front();
+    s.byRoles = s.namedInterior != s.namedExterior;
+    if (s.namedExterior && !s.namedInterior) {
+      s.exterior = level;
+      s.exteriorId = main_condition(s, level, roles.exterior);
+      s.exteriorTemperature = s.temperatures.front();
+    } else {
+      s.interior = level;
+      s.interiorId = main_condition(s, level, roles.interior);
+      s.interiorTemperature = s.temperatures.front();
+    }
+    return s;
+  }
+
+  s.kind = SidesKind::kTwo;
+  const std::vector<int>&warmer = levels[0], &colder = levels[1];
+  bool warmerInside = true;
+  int insideMain = -1, outsideMain = -1;
+  for (const auto& [i, e] : roles.couples) {
+    if (contains(warmer, i) && contains(colder, e)) {
+      s.byRoles = true;
+    } else if (contains(colder, i) && contains(warmer, e)) {
+      s.byRoles = true;
+      warmerInside = false;
+    } else {
+      continue;
+    }
+    insideMain = i;
+    outsideMain = e;
+    break;
+  }
+  if (!s.byRoles) {
+    const int w = count_in(warmer, roles.interior) - count_in(warmer, roles.exterior);
+    const int c = count_in(colder, roles.interior) - count_in(colder, roles.exterior);
+    s.byRoles = w != c;
+    warmerInside = w >= c;
+  }
+  s.interior = warmerInside ? warmer : colder;
+  s.exterior = warmerInside ? colder : warmer;
+  s.interiorTemperature = s.temperatures[warmerInside ? 0 : 1];
+  s.exteriorTemperature = s.temperatures[warmerInside ? 1 : 0];
+  std::vector<int> preferInside = roles.interior, preferOutside = roles.exterior;
+  if (insideMain >= 0) preferInside.insert(preferInside.begin(), insideMain);
+  if (outsideMain >= 0) preferOutside.insert(preferOutside.begin(), outsideMain);
+  s.interiorId = main_condition(s, s.interior, preferInside);
+  s.exteriorId = main_condition(s, s.exterior, preferOutside);
+  return s;
+}
+
+std::vector<SideCondition> side_conditions(const std::set<int>& ids, BoundarySolver& solver) {
+  std::vector<SideCondition> list;
+  for (const int id : ids) {
+    if (!solver.IsValidId(id)) continue;
+    SideCondition c;
+    c.id = id;
+    c.name = boundary_condition_name(solver.conditions[static_cast<std::size_t>(id)]);
+    const std::string& type = solver.GetBoundaryType(id);
+    const bool air = type == "environment_air", surface = type == "fixed_temperature";
+    c.setsTemperature = air || surface;
+    c.knownType = c.setsTemperature || type == "flow_rate" || type == "adiabatic";
+    if (c.setsTemperature) {
+      c.temperature = solver.GetTemperatureAtSimulationTime(id);
+      const std::string kind =
+          parameter_value<std::string>(air ? "air_temperature_type" : "temperature_type", solver.conditions[id]);
+      c.varies = !kind.empty() && kind != "fixed";
+    }
+    if (air) c.resistance = solver.GetSurfaceResistance(id);
+    if (air || type == "flow_rate") c.flowRate = solver.GetFlowRateAtSimulationTime(id);
+    c.humidity = solver.GetRelativeHumidityAtSimulationTime(id);
+    list.push_back(std::move(c));
+  }
+  return list;
+}
+
+SideRoles side_roles(const BoundarySolver& solver, const ParameterMap& increasedSettings) {
+  SideRoles roles;
+  const std::vector<ParameterMap> couples = solver.GetCouples();
+  int selected = -1;
+  get_parameter_int("int_ext_couple", solver.coupling, selected);
+  if (selected == -1 && couples.size() == 1) selected = 0;
+  auto pair_of = [](const ParameterMap& row) {
+    int i = -1, e = -1;
+    get_parameter_int("internal_id", row, i);
+    get_parameter_int("external_id", row, e);
+    return std::make_pair(i, e);
+  };
+  if (selected >= 0 && static_cast<std::size_t>(selected) < couples.size())
+    roles.couples.push_back(pair_of(couples[static_cast<std::size_t>(selected)]));
+  for (std::size_t k = 0; k < couples.size(); ++k)
+    if (static_cast<int>(k) != selected) roles.couples.push_back(pair_of(couples[k]));
+  auto named = [&](const char* key, std::vector<int>& into) {
+    int id = -1;
+    if (get_parameter_int(key, increasedSettings, id) && id >= 0 && !contains(into, id)) into.push_back(id);
+  };
+  named("boundary_to_increase", roles.interior);
+  named("increased_boundary", roles.interior);
+  named("external_boundary_to_increase", roles.exterior);
+  named("rsb_increased_boundary", roles.exterior);
+  return roles;
+}
+
+std::string no_heat_flow_text(const SectionSides& s, const std::wstring& when) {
+  if (s.DrivesHeat()) return {};
+  if (s.kind == SidesKind::kNoTemperature)
+    return wide_to_utf8(translate(
+        "No heat flows through the section: none of its edges carries a temperature. Assign the interior and "
+        "exterior conditions to its faces."));
+  const std::vector<int>& level = s.interior.empty() ? s.exterior : s.interior;
+  bool varies = false;
+  for (int id : level)
+    if (const SideCondition* c = s.Find(id)) varies = varies || c->varies;
+  const std::wstring t = temperature_list(s.temperatures) + (when.empty() || !varies ? std::wstring() : L", " + when);
+  std::wstring text =
+      level.size() == 1
+          ? fill(catalog_text("No heat flows through the section: the only condition on its edges that sets a "
+                              "temperature is %s (%s)."),
+                 {names_of(s, level), t})
+          : fill(catalog_text("No heat flows through the section: the conditions that set temperatures on its "
+                              "edges, %s, are all at %s."),
+                 {names_of(s, level), t});
+  text += L" ";
+  if (s.namedInterior && s.namedExterior)
+    text += translate("Give the interior and the exterior conditions different temperatures.");
+  else if (s.namedInterior)
+    text += translate("Assign the exterior condition to its outer edges.");
+  else if (s.namedExterior)
+    text += translate("Assign the interior condition to its inner edges.");
+  else
+    text += translate("Assign a condition at another temperature to its other face.");
+  return wide_to_utf8(text);
+}
+
+std::string unknown_type_text(const SectionSides& s) {
+  if (s.unknownType.empty()) return {};
+  return wide_to_utf8(fill(catalog_text("The section's edges carry %s, of no condition type the program knows: choose "
+                                        "its type (environment air or boundary temperature) on the Boundary page."),
+                           {names_of(s, s.unknownType)}));
+}
+
+std::wstring no_l2d_text(const SectionSides& s) {
+  if (s.HasL2D()) return {};
+  switch (s.kind) {
+    case SidesKind::kNoTemperature:
+      return translate("The section's edges carry no temperature: no L2D.");
+    case SidesKind::kOneTemperature:
+      if (!s.imposedFlow.empty())
+        return fill(catalog_text("The section's edges carry one temperature (%s); its heat comes from the flows "
+                                 "imposed by %s: no L2D."),
+                    {temperature_list(s.temperatures), names_of(s, s.imposedFlow)});
+      return fill(catalog_text("The section's edges carry one temperature (%s): no L2D."),
+                  {temperature_list(s.temperatures)});
+    case SidesKind::kSeveralTemperatures:
+      return fill(catalog_text("The section's edges carry %s temperatures (%s), not an interior and an exterior "
+                               "one: no L2D."),
+                  {std::to_wstring(s.temperatures.size()), temperature_list(s.temperatures)});
+    case SidesKind::kTwo:
+      break;
+  }
+  return fill(catalog_text("Besides the interior and exterior temperatures, %s impose a heat flow on the edges: no "
+                           "L2D."),
+              {names_of(s, s.imposedFlow)});
+}
+
+double section_l2d(const SectionSides& s, const std::vector<ParameterMap>& flows) {
+  const double dT = s.interiorTemperature - s.exteriorTemperature;
+  if (!s.HasL2D() || !(std::fabs(dT) > kSameTemperature)) return std::numeric_limits<double>::quiet_NaN();
+  double in = 0.0, out = 0.0;
+  for (const auto& [ids, sum] : {std::pair(&s.interior, &in), std::pair(&s.exterior, &out)})
+    for (int id : *ids) {
+      // A row missing for a condition the edges carry: the flows are not
+      // this run's.
+      if (id < 0 || static_cast<std::size_t>(id) >= flows.size()) return std::numeric_limits<double>::quiet_NaN();
+      *sum += parameter_value<double>("Q", flows[static_cast<std::size_t>(id)]);
+    }
+  return (in - out) * 0.5 / dT;
+}
+
+ParameterMap sides_parameter_map(const SectionSides& s) {
+  ParameterMap m;
+  m["kind"] = std::string(kind_key(s.kind));
+  m["interior_ids"] = any_list(s.interior);
+  m["exterior_ids"] = any_list(s.exterior);
+  m["internal_id"] = s.interiorId;
+  m["external_id"] = s.exteriorId;
+  m["by_roles"] = s.byRoles;
+  m["temperatures"] = any_list(s.temperatures);
+  m["imposed_flow_ids"] = any_list(s.imposedFlow);
+  m["unknown_type_ids"] = any_list(s.unknownType);
+  std::vector<ParameterMap> rows;
+  for (const SideCondition& c : s.conditions) {
+    ParameterMap row;
+    row["id"] = c.id;
+    row["name"] = c.name;
+    row["sets_temperature"] = c.setsTemperature;
+    row["temperature"] = c.temperature;
+    row["surface_resistance"] = c.resistance;
+    row["humidity"] = c.humidity;
+    row["flow_rate"] = c.flowRate;
+    row["varies"] = c.varies;
+    row["known_type"] = c.knownType;
+    rows.push_back(std::move(row));
+  }
+  m["conditions"] = std::move(rows);
+  if (const SideCondition* c = s.Find(s.interiorId)) {
+    m["internal_t"] = s.interiorTemperature;
+    m["internal_r"] = c->resistance;
+    m["internal_hum"] = c->humidity;
+    double increased = c->resistance;
+    for (int id : s.interior)
+      if (const SideCondition* other = s.Find(id)) increased = std::max(increased, other->resistance);
+    if (increased > c->resistance) m["internal_inc_r"] = increased;
+  }
+  if (const SideCondition* c = s.Find(s.exteriorId)) {
+    m["external_t"] = s.exteriorTemperature;
+    m["external_r"] = c->resistance;
+  }
+  m["l2d_note"] = no_l2d_text(s);
+  return m;
+}
+
+SectionSides sides_from_parameter_map(const ParameterMap& m) {
+  SectionSides s;
+  const std::string kind = parameter_value<std::string>("kind", m);
+  s.kind = kind == "two"       ? SidesKind::kTwo
+           : kind == "one"     ? SidesKind::kOneTemperature
+           : kind == "several" ? SidesKind::kSeveralTemperatures
+                               : SidesKind::kNoTemperature;
+  s.interior = ints_of(m, "interior_ids");
+  s.exterior = ints_of(m, "exterior_ids");
+  get_parameter_int("internal_id", m, s.interiorId);
+  get_parameter_int("external_id", m, s.exteriorId);
+  get_parameter_bool("by_roles", m, s.byRoles);
+  get_parameter("internal_t", m, s.interiorTemperature);
+  get_parameter("external_t", m, s.exteriorTemperature);
+  s.imposedFlow = ints_of(m, "imposed_flow_ids");
+  s.unknownType = ints_of(m, "unknown_type_ids");
+  const std::vector<boost::any>* ts = nullptr;
+  if (get_parameter_ptr("temperatures", m, ts))
+    for (const boost::any& a : *ts)
+      if (const double* t = boost::any_cast<double>(&a)) s.temperatures.push_back(*t);
+  const std::vector<ParameterMap>* rows = nullptr;
+  if (get_parameter_ptr("conditions", m, rows))
+    for (const ParameterMap& row : *rows) {
+      SideCondition c;
+      get_parameter_int("id", row, c.id);
+      get_parameter("name", row, c.name);
+      get_parameter_bool("sets_temperature", row, c.setsTemperature);
+      get_parameter("temperature", row, c.temperature);
+      get_parameter("surface_resistance", row, c.resistance);
+      get_parameter("humidity", row, c.humidity);
+      get_parameter("flow_rate", row, c.flowRate);
+      get_parameter_bool("varies", row, c.varies);
+      get_parameter_bool("known_type", row, c.knownType);
+      s.conditions.push_back(std::move(c));
+    }
+  return s;
+}
+
+}  // namespace ci::heat_conduction_2d

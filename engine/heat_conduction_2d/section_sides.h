@@ -1,0 +1,138 @@
+// The interior and exterior sides of a section, found from the conditions
+// its edges carry. A section between two environments (a room and the
+// outside, two rooms) has two temperatures on its edges at the run's time:
+// every condition at one of them belongs to that side, whatever its number
+// or name, whether it is a library condition or the user's own, fixed or
+// following the months. The coupling coefficient L2D is the heat the two
+// temperatures drive through the section over their difference; the run
+// refuses a section whose edges drive no heat, and the results show the
+// two sides' temperatures, resistances and humidity.
+//
+// Which side is the interior: the one the user's couples name so (the
+// selected couple first), else the one holding the conditions the
+// increased-resistance settings name for the interior, else the warmer.
+// L2D does not depend on it (the flow and the difference change sign
+// together); the temperatures shown under each name do.
+#pragma once
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/parameter_map.h"
+
+namespace ci::heat_conduction_2d {
+
+class BoundarySolver;
+
+// One condition some edge carries, as the run sees it.
+struct SideCondition {
+  int id = -1;
+  std::wstring name;
+  bool setsTemperature = false;  // environment air, or a surface temperature
+  double temperature = 0.0;      // °C at the run's time, where it sets one
+  double resistance = 0.0;       // m²K/W; 0 for a surface temperature
+  double humidity = 0.0;         // relative, 0 to 1
+  double flowRate = 0.0;         // W/m² imposed on the edges
+  bool varies = false;           // its temperature follows the months or a curve
+  bool knownType = true;         // of a type the run can solve
+};
+
+// What the user said of the conditions' roles.
+struct SideRoles {
+  // (interior, exterior) pairs in the order they count: the selected
+  // couple first, then the others in list order.
+  std::vector<std::pair<int, int>> couples;
+  // The conditions the increased-resistance settings name for each side,
+  // the one whose resistance is increased first.
+  std::vector<int> interior, exterior;
+};
+
+enum class SidesKind {
+  kTwo,                  // two temperatures: an interior and an exterior side
+  kNoTemperature,        // no edge sets a temperature
+  kOneTemperature,       // every temperature on the edges is one
+  kSeveralTemperatures,  // three or more temperatures: no two sides
+};
+
+struct SectionSides {
+  SidesKind kind = SidesKind::kNoTemperature;
+  // The ids on each side, ascending. With one temperature, its conditions
+  // stand in `interior` or `exterior` as the roles name them (`interior`
+  // when they name none).
+  std::vector<int> interior, exterior;
+  // Each side's main condition (its resistance and humidity are the side's)
+  // and temperature; -1 and 0 for a side that is not there.
+  int interiorId = -1, exteriorId = -1;
+  double interiorTemperature = 0.0, exteriorTemperature = 0.0;
+  // Which side is the interior came from the user's couples or settings,
+  // not from the temperatures.
+  bool byRoles = false;
+  // Some condition setting a temperature on the edges is named for the
+  // interior (the exterior) by a couple or the settings, and not for the
+  // other side too. Not kept in the results' record.
+  bool namedInterior = false, namedExterior = false;
+  // The temperatures the edges set, highest first, each once.
+  std::vector<double> temperatures;
+  // The conditions that impose a heat flow on their edges.
+  std::vector<int> imposedFlow;
+  // The conditions of no type the run knows (a type-less one from an old
+  // library, say): a run cannot solve their edges.
+  std::vector<int> unknownType;
+  // Every condition the edges carry, in id order.
+  std::vector<SideCondition> conditions;
+
+  // Heat flows through the section: two temperatures or more, or one with
+  // a flow imposed somewhere.
+  bool DrivesHeat() const;
+  // L2D is defined: two sides and no heat but theirs.
+  bool HasL2D() const { return kind == SidesKind::kTwo && imposedFlow.empty(); }
+  // The condition of that id among `conditions`; null when no edge carries it.
+  const SideCondition* Find(int id) const;
+};
+
+// The sides of the conditions the edges carry.
+SectionSides find_section_sides(std::vector<SideCondition> conditions, const SideRoles& roles);
+
+// The conditions `ids` (those the edges carry; ids the solver does not hold
+// are passed over) as the solver has them at its simulation time.
+std::vector<SideCondition> side_conditions(const std::set<int>& ids, BoundarySolver& solver);
+
+// The roles from the solver's couples and the increased-resistance
+// settings ("boundary_to_increase", "increased_boundary",
+// "external_boundary_to_increase", "rsb_increased_boundary").
+SideRoles side_roles(const BoundarySolver& solver, const ParameterMap& increasedSettings);
+
+// Why a steady run of these sides is refused, with the advice that fits
+// (translated, UTF-8); `when` names the run's month, said where a
+// temperature on the edges varies (empty: none). Empty when the sides
+// drive heat.
+std::string no_heat_flow_text(const SectionSides& sides, const std::wstring& when = {});
+
+// Why a run cannot solve the edges of conditions of no known type
+// (translated, UTF-8); empty when there are none.
+std::string unknown_type_text(const SectionSides& sides);
+
+// Why the sides give no L2D (translated); empty when they give one.
+std::wstring no_l2d_text(const SectionSides& sides);
+
+// L2D (W/mK) of a solved section from its boundary flow rows ("Q", W/m,
+// positive into the section, one row per condition id): the half
+// difference of the flows into the interior side and out of the exterior
+// one over the difference of their temperatures. NaN without L2D.
+double section_l2d(const SectionSides& sides, const std::vector<ParameterMap>& flows);
+
+// The record a run's results carry under "sides", and the sides read back
+// from it (a map without one gives sides of kind kNoTemperature). Keys:
+// "kind" ("two", "none", "one", "several"), "interior_ids",
+// "exterior_ids" (lists of ints), "internal_id", "external_id",
+// "internal_t", "external_t", "internal_r", "internal_inc_r" (absent
+// without a second interior resistance), "external_r", "internal_hum",
+// "by_roles", "temperatures", "imposed_flow_ids", "unknown_type_ids",
+// "conditions" (one row per condition the edges carry), and "l2d_note" (why
+// there is no L2D, empty when there is one).
+ParameterMap sides_parameter_map(const SectionSides& sides);
+SectionSides sides_from_parameter_map(const ParameterMap& map);
+
+}  // namespace ci::heat_conduction_2d

@@ -1,0 +1,170 @@
+// The interior and exterior sides found from the conditions the edges
+// carry, on their own: which conditions form each side and which is the
+// interior, whatever their numbers; the kinds without two sides and what
+// they say; L2D from the flows of the sides; the results' record.
+#include "engine/heat_conduction_2d/section_sides.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace ci::heat_conduction_2d {
+namespace {
+
+SideCondition air(int id, double t, double r, const wchar_t* name = nullptr) {
+  SideCondition c;
+  c.id = id;
+  c.name = name ? name : L"C" + std::to_wstring(id);
+  c.setsTemperature = true;
+  c.temperature = t;
+  c.resistance = r;
+  return c;
+}
+
+SideCondition flow(int id, double q) {
+  SideCondition c;
+  c.id = id;
+  c.name = L"Q" + std::to_wstring(id);
+  c.flowRate = q;
+  return c;
+}
+
+// The settings of a new project name 0 and 1 for the interior, 2 and 3 for
+// the exterior.
+const SideRoles kNewProject{{}, {0, 1}, {2, 3}};
+
+// Guards the sides against reading conditions by position: each case gives
+// the conditions the edges carry and expects the sides, their main
+// conditions and which named the interior (conditions 0, 1, 2 were taken as
+// interior, increased interior and exterior whether or not an edge carried
+// them).
+TEST(SectionSides, SidesFromTheConditionsTheEdgesCarry) {
+  struct Case {
+    const char* what;
+    std::vector<SideCondition> conditions;
+    SideRoles roles;
+    SidesKind kind;
+    std::vector<int> interior, exterior;
+    int interiorId, exteriorId;
+    bool byRoles;
+  };
+  const Case cases[] = {
+      {"interior, increased interior, exterior", {air(0, 20, 0.13), air(1, 20, 0.2), air(2, 0, 0.04)}, kNewProject,
+       SidesKind::kTwo, {0, 1}, {2}, 0, 2, true},
+      {"the cold face on condition 3", {air(0, 20, 0.13), air(3, 0, 0.13)}, kNewProject, SidesKind::kTwo, {0}, {3}, 0,
+       3, true},
+      {"a condition of the user's outside", {air(0, 20, 0.13), air(4, -5, 0.04)}, kNewProject, SidesKind::kTwo, {0},
+       {4}, 0, 4, true},
+      {"warmer outside, named by the settings", {air(0, 20, 0.13), air(2, 28, 0.04)}, kNewProject, SidesKind::kTwo,
+       {0}, {2}, 0, 2, true},
+      {"warmer outside, named by a couple", {air(5, 20, 0.13), air(6, 28, 0.04)}, SideRoles{{{5, 6}}, {}, {}},
+       SidesKind::kTwo, {5}, {6}, 5, 6, true},
+      {"nothing named: the warmer is the interior, the lower resistance its main condition",
+       {air(5, 0, 0.04), air(6, 20, 0.2), air(7, 20, 0.13)}, SideRoles{}, SidesKind::kTwo, {6, 7}, {5}, 7, 5, false},
+      {"a surface temperature and adiabatic edges", {air(0, 20, 0.13), air(2, 0, 0), SideCondition{3}}, kNewProject,
+       SidesKind::kTwo, {0}, {2}, 0, 2, true},
+      {"one temperature named for the interior", {air(0, 20, 0.13), air(1, 20, 0.2)}, kNewProject,
+       SidesKind::kOneTemperature, {0, 1}, {}, 0, -1, true},
+      {"one temperature named for the exterior", {air(2, 0, 0.04)}, kNewProject, SidesKind::kOneTemperature, {}, {2},
+       -1, 2, true},
+      {"three temperatures", {air(0, 20, 0.13), air(2, 0, 0.04), air(4, 10, 0.13)}, kNewProject,
+       SidesKind::kSeveralTemperatures, {}, {}, -1, -1, false},
+      {"no temperature", {flow(3, 10.0)}, kNewProject, SidesKind::kNoTemperature, {}, {}, -1, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SectionSides s = find_section_sides(c.conditions, c.roles);
+    EXPECT_EQ(s.kind, c.kind);
+    EXPECT_EQ(s.interior, c.interior);
+    EXPECT_EQ(s.exterior, c.exterior);
+    EXPECT_EQ(s.interiorId, c.interiorId);
+    EXPECT_EQ(s.exteriorId, c.exteriorId);
+    EXPECT_EQ(s.byRoles, c.byRoles);
+    if (c.kind == SidesKind::kTwo) {
+      EXPECT_EQ(s.interiorTemperature, s.Find(c.interiorId)->temperature);
+      EXPECT_EQ(s.exteriorTemperature, s.Find(c.exteriorId)->temperature);
+    }
+  }
+}
+
+// Guards L2D and the runs without it: heat flows with two temperatures or
+// more, or one and an imposed flow; L2D only between exactly two sides and
+// with no heat imposed, and the reason otherwise. L2D itself is the half
+// difference of the flows into the interior side and out of the exterior
+// one over their temperatures' difference, the same value whichever side
+// is called the interior.
+TEST(SectionSides, L2DAndItsReasons) {
+  const struct {
+    const char* what;
+    std::vector<SideCondition> conditions;
+    bool drives;
+    const wchar_t* reason;  // empty: L2D
+  } cases[] = {
+      {"two sides", {air(0, 20, 0.13), air(3, 5, 0.13)}, true, L""},
+      {"one temperature", {air(0, 20, 0.13), air(2, 20, 0.04)}, false,
+       L"The section's edges carry one temperature (20 \u00B0C): no L2D."},
+      {"one temperature and a flow", {air(0, 20, 0.13), flow(4, -10)}, true,
+       L"The section's edges carry one temperature (20 \u00B0C); its heat comes from the flows imposed by "
+       L"\u201CQ4\u201D: no L2D."},
+      {"three temperatures", {air(0, 20, 0.13), air(2, -2.5, 0.04), air(4, 10, 0.13)}, true,
+       L"The section's edges carry 3 temperatures (20, 10 and -2.5 \u00B0C), not an interior and an exterior one: "
+       L"no L2D."},
+      {"two sides and a flow", {air(0, 20, 0.13), air(2, 0, 0.04), flow(4, 50)}, true,
+       L"Besides the interior and exterior temperatures, \u201CQ4\u201D impose a heat flow on the edges: no L2D."},
+      {"no temperature", {}, false, L"The section's edges carry no temperature: no L2D."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SectionSides s = find_section_sides(c.conditions, kNewProject);
+    EXPECT_EQ(s.DrivesHeat(), c.drives);
+    EXPECT_EQ(s.HasL2D(), std::wstring(c.reason).empty());
+    EXPECT_EQ(no_l2d_text(s), c.reason);
+    EXPECT_EQ(no_heat_flow_text(s).empty(), c.drives);
+  }
+
+  // 12 W/m in at 20 °C, 12 W/m out at 5 °C (and a row for the unused
+  // condition 1): 12 / 15.
+  const std::vector<ParameterMap> flows{{{"Q", 12.0}}, {{"Q", 0.0}}, {{"Q", 0.0}}, {{"Q", -12.0}}};
+  const SectionSides named = find_section_sides({air(0, 20, 0.13), air(3, 5, 0.13)}, kNewProject);
+  EXPECT_NEAR(section_l2d(named, flows), 0.8, 1e-15);
+  const SectionSides swapped = find_section_sides({air(0, 20, 0.13), air(3, 5, 0.13)}, SideRoles{{{3, 0}}, {}, {}});
+  EXPECT_EQ(swapped.interior, std::vector<int>{3});
+  EXPECT_NEAR(section_l2d(swapped, flows), 0.8, 1e-15);
+  EXPECT_TRUE(std::isnan(section_l2d(named, {{{"Q", 12.0}}})));
+}
+
+// Guards the record the results carry (what the frame procedure and
+// scripts read): the sides come back as they were found, the side figures
+// are the main conditions', the increased interior resistance only where
+// an edge carries one.
+TEST(SectionSides, RecordRoundTrip) {
+  SideCondition humid = air(0, 20, 0.13, L"Kitchen");
+  humid.humidity = 0.65;
+  const SectionSides s = find_section_sides({humid, air(1, 20, 0.2), air(2, -5, 0.04)}, kNewProject);
+  const ParameterMap m = sides_parameter_map(s);
+  EXPECT_EQ(parameter_value<std::string>("kind", m), "two");
+  EXPECT_EQ(parameter_value<double>("internal_t", m), 20.0);
+  EXPECT_EQ(parameter_value<double>("external_t", m), -5.0);
+  EXPECT_EQ(parameter_value<double>("internal_r", m), 0.13);
+  EXPECT_EQ(parameter_value<double>("internal_inc_r", m), 0.2);
+  EXPECT_EQ(parameter_value<double>("external_r", m), 0.04);
+  EXPECT_EQ(parameter_value<double>("internal_hum", m), 0.65);
+  EXPECT_EQ(parameter_value<std::wstring>("l2d_note", m), L"");
+  const SectionSides back = sides_from_parameter_map(m);
+  EXPECT_EQ(back.kind, s.kind);
+  EXPECT_EQ(back.interior, s.interior);
+  EXPECT_EQ(back.exterior, s.exterior);
+  EXPECT_EQ(back.interiorId, 0);
+  EXPECT_EQ(back.exteriorId, 2);
+  EXPECT_EQ(back.temperatures, s.temperatures);
+  ASSERT_EQ(back.conditions.size(), 3u);
+  EXPECT_EQ(back.Find(0)->name, L"Kitchen");
+  EXPECT_FALSE(sides_parameter_map(find_section_sides({air(0, 20, 0.13), air(2, 0, 0.04)}, kNewProject))
+                   .count("internal_inc_r"));
+  EXPECT_EQ(sides_from_parameter_map(ParameterMap()).kind, SidesKind::kNoTemperature);
+}
+
+}  // namespace
+}  // namespace ci::heat_conduction_2d
