@@ -9,6 +9,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -146,6 +147,7 @@ void sparse_cholesky::library_call(const std::function<void(impl&)>& call) {
     std::condition_variable ended;
     bool done = false;
     bool left = false;
+    std::exception_ptr failure;  // of the call, for a caller that waited
   };
   auto j = std::make_shared<job>();
   std::thread worker;
@@ -161,8 +163,13 @@ void sparse_cholesky::library_call(const std::function<void(impl&)>& call) {
       // Left before its turn came (behind another call left running): no
       // need to start at all.
       if (!left) {
-        keep_libraries_on_calling_thread();
-        call(*state);
+        try {
+          keep_libraries_on_calling_thread();
+          call(*state);
+        } catch (...) {
+          std::lock_guard<std::mutex> own(j->m);
+          j->failure = std::current_exception();
+        }
       }
     }
     std::lock_guard<std::mutex> lock(j->m);
@@ -194,8 +201,10 @@ void sparse_cholesky::library_call(const std::function<void(impl&)>& call) {
     }
     j->ended.wait_for(lock, std::chrono::milliseconds(10));
   }
+  const std::exception_ptr failure = j->failure;
   lock.unlock();
   worker.join();
+  if (failure) std::rethrow_exception(failure);
 }
 sparse_cholesky::~sparse_cholesky() = default;
 
