@@ -1,15 +1,27 @@
 // How soon a run ends once the user stops it ("Stop", or Yes to "stop it and
-// close?"): the frame-like section's simulation stage, made long by
-// refinement passes to a tight error, is stopped at each tenth of its
-// uninterrupted length, and the time from the stop to the end of the run
-// is measured. "worst_ms" is the longest of them, "run_ms" the whole run.
+// close?"): the simulation stage of a frame-like section, run as the
+// program runs it (the simulator validator on a thread of its own, Cancel
+// from another), is stopped at points spread over its uninterrupted length
+// and the time from the stop to the end of the run is measured.
+//
+// "Large" refines the section to about 400 000 triangles (the last pass),
+// where meshing, assembly, fits, estimates and factorisations each take
+// seconds; "Small" is the same section at the quality "high". Counters:
+// "median_ms" and "worst_ms" of the latencies (acceptance: worst under
+// 1000 ms), "run_ms" the whole run, "triangles" of its last pass, "stops"
+// how many were measured.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "app/project/testing/frame_project.h"
+#include "engine/core/stop_request.h"
+#include "engine/fem/linalg/sparse_cholesky.h"
+#include "engine/heat_conduction_2d/validator_graph_simulator.h"
 
 namespace {
 
@@ -17,43 +29,108 @@ using namespace Ombrelquasite;
 using namespace Ombrelquasite::testing;
 using Clock = std::chrono::steady_clock;
 
-double ms_since(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-void StopLatency(benchmark::State& state) {
+void StopLatency(benchmark::State& state, int steps, double maxTriangleError) {
   FrameProject f;
   ci::heat_conduction_2d::testing::draw_frame_section(f.drawing);
   f.drawing.Globals()->SetParameter("flow_direction_hint", 3);
   f.drawing.Outline(P(0.02, 0.08), P(0.06, 0.12));
-  f.drawing.Advanced("quadratic", 20, 0.001);
+  f.drawing.Advanced("quadratic", steps, maxTriangleError);
   const auto validator = f.project->GetValidatorGraph()->GetSimulatorValidator();
   validator->Invalidate();
   const auto start = Clock::now();
-  validator->Validate();
+  if (!validator->Validate()) state.SkipWithError("the uninterrupted run failed");
   const double run = ms_since(start);
-  double worst = 0, sum = 0;
-  int stops = 0;
+  const auto& passes = f.drawing.Simulator().GetRunReport().passes;
+  const double triangles = passes.empty() ? 0.0 : static_cast<double>(passes.back().triangles);
+  // Stops at 5 %, 15 %, ... 95 % of the run, shifted a little each
+  // iteration so that repeated iterations meet other phases.
+  constexpr int kStops = 10;
+  std::vector<double> latencies;
+  int iteration = 0;
   for (auto _ : state) {
-    for (int tenth = 1; tenth < 10; ++tenth) {
+    for (int k = 0; k < kStops; ++k) {
+      const double at = run * (k + 0.5 + 0.3 * (iteration % 3 - 1)) / kStops;
       validator->Invalidate();
-      Clock::time_point stopped{};
-      std::thread worker([&] { validator->Validate(); });
-      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(run * tenth / 10));
-      stopped = Clock::now();
-      validator->Cancel();
+      std::atomic<bool> ended{false};
+      std::thread worker([&] {
+        validator->Validate();
+        ended = true;
+      });
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(at));
+      const auto stopped = Clock::now();
+      // Asked again until the run ends, as the window's Stop does.
+      while (!ended) {
+        validator->Cancel();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
       worker.join();
-      const double latency = ms_since(stopped);
-      worst = std::max(worst, latency);
-      sum += latency;
-      ++stops;
+      latencies.push_back(ms_since(stopped));
     }
+    ++iteration;
   }
+  std::sort(latencies.begin(), latencies.end());
+  state.counters["median_ms"] = latencies.empty() ? 0.0 : latencies[latencies.size() / 2];
+  state.counters["worst_ms"] = latencies.empty() ? 0.0 : latencies.back();
   state.counters["run_ms"] = run;
-  state.counters["worst_ms"] = worst;
-  state.counters["mean_ms"] = stops ? sum / stops : 0;
+  state.counters["triangles"] = triangles;
+  state.counters["stops"] = static_cast<double>(latencies.size());
 }
 
-BENCHMARK(StopLatency)->Unit(benchmark::kMillisecond)->Iterations(1);
+// A factorisation of the direct path cannot be interrupted inside the
+// library: run as a run runs it (under a stop scope), the caller leaves it at
+// a stop. The 5-point Laplacian of a 700 x 700 grid (490 000 unknowns, a
+// factorisation of some seconds), stopped at each tenth of its length.
+void StopLatencyFactorisation(benchmark::State& state) {
+  constexpr int g = 700, n = g * g;
+  std::vector<int> row_start{1}, columns;
+  std::vector<double> values;
+  for (int r = 0; r < n; ++r) {
+    const int x = r % g, y = r / g;
+    columns.push_back(r + 1);
+    values.push_back(4.0 + 1e-3);
+    if (x + 1 < g) columns.push_back(r + 2), values.push_back(-1.0);
+    if (y + 1 < g) columns.push_back(r + g + 1), values.push_back(-1.0);
+    row_start.push_back(static_cast<int>(columns.size()) + 1);
+  }
+  const sim::fem::linalg::csr_upper_view a{n, values.data(), row_start.data(), columns.data()};
+  auto factorise = [&](std::atomic<bool>& flag) {
+    const ci::StopScope scope(flag);
+    sim::fem::linalg::sparse_cholesky factor;
+    try {
+      factor.factorize(a);
+    } catch (const ci::WorkStopped&) {
+    }
+  };
+  std::atomic<bool> never{false};
+  const auto start = Clock::now();
+  factorise(never);
+  const double run = ms_since(start);
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    for (int k = 1; k < 10; ++k) {
+      std::atomic<bool> flag{false};
+      Clock::time_point stopped;
+      std::thread worker([&] { factorise(flag); });
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(run * k / 10));
+      stopped = Clock::now();
+      flag = true;
+      worker.join();
+      latencies.push_back(ms_since(stopped));
+    }
+  }
+  // What the stops left behind ends on its own.
+  while (ci::work_left_running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::sort(latencies.begin(), latencies.end());
+  state.counters["median_ms"] = latencies[latencies.size() / 2];
+  state.counters["worst_ms"] = latencies.back();
+  state.counters["run_ms"] = run;
+  state.counters["stops"] = static_cast<double>(latencies.size());
+}
+
+BENCHMARK(StopLatencyFactorisation)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(StopLatency, Large, 8, 0.0001)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(StopLatency, Small, 3, 0.1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -119,6 +119,20 @@ std::vector<ScreenLabel> section_element_labels(const ci::heat_conduction_2d::Se
   return out;
 }
 
+std::vector<ScreenLabel> stacked_labels(const std::vector<ScreenLabel>& labels) {
+  std::vector<ScreenLabel> out;
+  double lastY = 0.0;
+  for (const ScreenLabel& l : labels) {
+    if (!out.empty() && l.at.x == out.back().at.x && l.at.y > lastY) {
+      out.back().text += L"\n" + l.text;
+    } else {
+      out.push_back(l);
+    }
+    lastY = l.at.y;
+  }
+  return out;
+}
+
 BoxDimensionTexts box_dimension_label_texts(int kind, double width, double length, const LengthTextFn& lengthText) {
   // The frame procedure's own names: bf the frame's projected width along
   // the box, bp and dp the panel's visible width and its thickness.

@@ -79,6 +79,13 @@ std::vector<ScreenLabel> section_element_labels(const ci::heat_conduction_2d::Se
                                                 const LengthTextFn& lengthText, const ci::UnitsManager* units,
                                                 double scale = 1.0);
 
+// The labels of one element stacked in one column (the same x, each below
+// the one before, as the name, U and its reason are) as one label of as
+// many lines, at the first one's place: placed clear of other labels they
+// move together, where one by one they were scattered among the lines of
+// other elements ("U: -  Along  U: 0.34").
+std::vector<ScreenLabel> stacked_labels(const std::vector<ScreenLabel>& labels);
+
 // ---- Measuring boxes.
 
 // The width and the length text of a box with the formatted lengths: a

@@ -132,6 +132,19 @@ TEST(SectionElementLabels, WhoCarriesArrowUAndLength) {
   EXPECT_TRUE(section_element_labels(e, false, nullptr, screen, length, nullptr).empty()) << "an empty name";
 }
 
+// An element's name, U and the reason of a missing U go as one block of
+// lines, so that placing them clear of other elements' labels keeps them
+// together; the length, beside the line, stays a label of its own.
+TEST(SectionElementLabels, TheLinesOfAnElementStayTogether) {
+  const std::vector<ScreenLabel> labels{{P(115, 310), L"Sill"}, {P(115, 330), L"U: -"}, {P(115, 350), L"Why"},
+                                        {P(65, 280), L"Length: 2000 mm"}};
+  EXPECT_EQ(stacked_labels(labels),
+            (std::vector<ScreenLabel>{{P(115, 310), L"Sill\nU: -\nWhy"}, {P(65, 280), L"Length: 2000 mm"}}));
+  const std::vector<ScreenLabel> apart{{P(115, 310), L"A"}, {P(115, 290), L"B"}, {P(120, 330), L"C"}};
+  EXPECT_EQ(stacked_labels(apart), apart) << "above, or in another column: apart";
+  EXPECT_TRUE(stacked_labels({}).empty());
+}
+
 TEST(SectionElementLabels, ResultsGoWithElementsInKeyOrder) {
   // Entry i of the group's results belongs to element i; an entry that is
   // not a map gives that element no results, and missing entries none.

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -760,27 +761,122 @@ TEST(FirstSection, EveryResultIsShownWhole) {
   }
 }
 
-// The quality of the mesh is chosen where the help says, at the foot of
-// the Simulation page under the rendering settings: in a window of common
-// size the page scrolls down to it. The page's scrolled area was measured
-// before the rendering settings filled their pages, and ended above it.
-TEST(FirstSection, TheQualityChoiceCanBeScrolledTo) {
+// "Add Rectangle" opens where it stood when it closed, not centred anew:
+// under a window manager it moved by its frame's height between its first
+// and second opening.
+TEST(FirstSection, TheTypedEntryDialogOpensWhereItClosed) {
   testing::TempFolder home;
   Program program(home.str());
   program.Start();
-  program.frame->SetSize(wxRect(0, 0, 1280, 900));
+  program.Page(0);
+  wt::Click(program.frame->LinesToolsPanel()->GetToolButton(2));
+  wxWindow* keyboard =
+      program.frame->LinesToolsPanel()->FindWindow(program.frame->LinesToolsPanel()->GetKeyboardButtonId());
+  ASSERT_NE(keyboard, nullptr);
+  const wxPoint moved(123, 77);
+  wxTEST_DIALOG(wt::Click(keyboard), wt::AnswerModal<VexalmorinthapelWidgets::VexalParamsDlg>([&](auto* d) {
+                  d->Move(moved);
+                  return wxID_CANCEL;
+                }));
+  wxPoint opened;
+  wxTEST_DIALOG(wt::Click(keyboard), wt::AnswerModal<VexalmorinthapelWidgets::VexalParamsDlg>([&](auto* d) {
+                  opened = d->GetPosition();
+                  return wxID_CANCEL;
+                }));
+  EXPECT_EQ(opened, moved);
+  program.Controller().CancelTools();
+}
+
+// Turns of the mouse wheel over a page (negative: down).
+// GTK scrolls a page by three of its lines for each turn (its scroll bar's
+// step), as the other ports' wheel handling does.
+void turn_wheel(wxWindow* page, int notches) {
+  for (int i = 0; i < 3 * std::abs(notches); ++i) {
+    wxScrollWinEvent line(notches < 0 ? wxEVT_SCROLLWIN_LINEDOWN : wxEVT_SCROLLWIN_LINEUP, 0, wxVERTICAL);
+    line.SetEventObject(page);
+    page->GetEventHandler()->ProcessEvent(line);
+  }
+  wt::pump_events();
+}
+
+// The quality of the mesh is chosen where the help says, at the foot of
+// the Simulation page under the rendering settings, and a user brings it
+// into view with the wheel, with results above it or without: whole inside
+// the page's visible part, within twenty turns of the wheel. With results
+// it took some sixty turns (a line of the page was 5 pixels), past the
+// rendering settings, whose short pages stood in the middle of a blank box
+// as tall as the longest one, so that users took the box for the page's
+// end.
+TEST(FirstSection, TheQualityChoiceIsBroughtIntoViewWithTheWheel) {
+  for (const bool results : {false, true}) {
+    SCOPED_TRACE(results ? "with results" : "without results");
+    testing::TempFolder home;
+    Program program(home.str());
+    program.Start();
+    program.frame->SetSize(wxRect(0, 0, 1280, 900));
+    settle();
+    if (results) {
+      program.DrawWall(1000.0);
+      program.Simulate(true);
+    } else {
+      program.Page(4);
+    }
+    settle();
+    ASSERT_EQ(program.Controller().CurrentResultManager() &&
+                  program.Controller().CurrentResultManager()->GetSimulationIndex() >= 0,
+              results);
+    std::vector<wxChoice*> choices;
+    find_all(program.frame->SimulationSettingsPanel(), choices);
+    wxChoice* quality = nullptr;
+    for (wxChoice* c : choices)
+      if (c->GetStringSelection() == "High") quality = c;
+    ASSERT_NE(quality, nullptr) << "the quality choice, on \"High\"";
+    EXPECT_EQ(cut_by(quality, program.frame->SimulationPanel()), "");
+    wxScrolledWindow* page = program.frame->SimulationPanel();
+    page->Scroll(0, 0);
+    auto in_view = [&] {
+      const wxRect visible(page->ClientToScreen(wxPoint(0, 0)), page->GetClientSize());
+      return quality->IsShownOnScreen() && visible.Contains(quality->GetScreenRect());
+    };
+    int turns = 0;
+    while (!in_view() && turns < 20) {
+      turn_wheel(page, -1);
+      ++turns;
+    }
+    EXPECT_TRUE(in_view()) << "after " << turns << " turns of the wheel";
+  }
+}
+
+// Scrolling the side pages (the wheel, the scroll bar, the keys) says
+// nothing on standard error: each step of a scroll moved the windows of the
+// page, hidden ones too ("Current simulation:" and its choice, the cavity
+// flow buttons, which this program never shows), and the toolkit printed a
+// critical for every hidden one at every step, some ninety in a session.
+TEST(FirstSection, ScrollingThePagesPrintsNoToolkitComplaint) {
+  testing::TempFolder home;
+  Program program(home.str());
+  program.Start();
+  // A laptop's window: the Simulation page with results and the Areas
+  // page scroll.
+  program.frame->SetSize(wxRect(0, 0, 1280, 700));
   settle();
   program.DrawWall(1000.0);
   program.Simulate(true);
   settle();
-  std::vector<wxChoice*> choices;
-  find_all(program.frame->SimulationSettingsPanel(), choices);
-  wxChoice* quality = nullptr;
-  for (wxChoice* c : choices)
-    if (c->GetStringSelection() == "High") quality = c;
-  ASSERT_NE(quality, nullptr) << "the quality choice, on \"High\"";
-  EXPECT_TRUE(quality->IsShown());
-  EXPECT_EQ(cut_by(quality, program.frame->SimulationPanel()), "");
+  ::testing::internal::CaptureStderr();
+  for (int p = 0; p < 5; ++p) {
+    program.frame->SelectPage(p, false);
+    settle();
+    wxScrolledWindow* page = program.frame->SidePage(p);
+    turn_wheel(page, -30);
+    page->Scroll(0, 0);
+    turn_wheel(page, -3);
+    turn_wheel(page, 3);
+  }
+  settle();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(toolkit_complaints(errors), "");
+  EXPECT_EQ(errors.find("-CRITICAL"), std::string::npos) << errors;
 }
 
 // A project opened through File > Open... is shown fitted to the window,

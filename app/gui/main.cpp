@@ -5,6 +5,7 @@
 #include <wx/log.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/startup/outside_end.h"
 #include "engine/core/heap_reuse.h"
 #include "engine/core/program_log.h"
+#include "engine/core/stop_request.h"
 
 namespace {
 
@@ -55,5 +57,13 @@ int main(int argc, char** argv) {
   // The window on this thread; the scripts run on a thread of their own,
   // whose large stack the interpreter's recursion limit is fitted to.
   wxApp::SetInstance(new Ombrelquasite::OmbrelquasiteApp(line.startupFile));
-  return wxEntry(toolkitArgc, toolkitArgv);
+  const int code = wxEntry(toolkitArgc, toolkitArgv);
+  // A factorisation that a stop left running on a thread of its own (it
+  // cannot be interrupted) would meet the libraries' clean-up at exit: the
+  // program ends without waiting for it, everything it writes being written.
+  if (ci::work_left_running() > 0) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }

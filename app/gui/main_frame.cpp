@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/bmpbuttn.h>
@@ -59,6 +60,7 @@
 #include "app/main_window/current_tools.h"
 #include "app/main_window/page_tools.h"
 #include "app/main_window/result_display.h"
+#include "app/main_window/task_end.h"
 #include "app/main_window/visualization_choice.h"
 #include "app/results_view/simulation_result_manager.h"
 #include "app/main_window/warning_switches.h"
@@ -127,6 +129,7 @@ void collect_menu_items(const wxMenu* menu, std::vector<std::pair<int, bool>>& o
 }
 
 }  // namespace
+
 
 // ---------------------------------------------------------------- construction
 
@@ -213,6 +216,12 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   Bind(EVT_SIMULATOR, &MainFrame::OnSimulatorEvent, this);
   Bind(wxEVT_MENU, &MainFrame::OnFileHistory, this, kHistoryFirstId,
        kHistoryFirstId + static_cast<int>(FileHistory::kMaxFiles) - 1);
+  // The menu follows the list as soon as it changes (an open, a save):
+  // changed as the menu opens, the menu kept its old size.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    UpdateHistoryMenu();
+    event.Skip();
+  });
   Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
     UpdateHistoryMenu();
     event.Skip();
@@ -279,8 +288,31 @@ void MainFrame::CreateCanvas() {
 // groups and the section-line buttons: section lines are drawn there.
 void MainFrame::AdaptControls() {
   m_menubar->Enable(kIdScriptEditor, false);
-  m_textCavityFlow->Hide();
-  m_sizerLines->Hide(m_sizerCavityFlow, true);
+  // What the window never shows (the cavity flow buttons, "Current
+  // simulation:") waits on a hidden panel of the frame, not on a scrolled
+  // page: a page that scrolls moves every window it holds, and the toolkit
+  // complained of each hidden one at every step of the wheel.
+  parked_ = new wxPanel(this, wxID_ANY);
+  parked_->Hide();
+  const auto park = [this](wxWindow* w, wxSizer* sizer) {
+    w->Hide();
+    sizer->Detach(w);
+    w->Reparent(parked_);
+  };
+  park(m_textCavityFlow, m_sizerLines);
+  for (wxWindow* b : {m_buttonCavityHorizontal, m_buttonCavityUpwards, m_buttonCavityDownwards})
+    park(b, m_sizerCavityFlow);
+  park(m_textSimulation, m_gridSimulation);
+  park(m_choiceSimulation, m_gridSimulation);
+  // The side pages scroll by a third of a text line per "line": the wheel
+  // took some sixty turns to reach the foot of the Simulation page with
+  // results (the quality of the mesh), now about fifteen.
+  for (wxScrolledWindow* page : {m_panelLines, m_panelElements, m_panelAreas, m_panelBoundary, m_panelSimulation})
+    page->SetScrollRate(5, kSidePageScrollStep);
+  // "Stop" keeps room on both sides of its word, in either language (the
+  // button fitted the word exactly, and Italian "Ferma" touched its border).
+  m_buttonStop->SetMinSize(
+      wxSize(m_buttonStop->GetTextExtent(m_buttonStop->GetLabel()).x + 2 * kStopButtonMargin, -1));
   m_textElementsHelp->SetLabel(
       ui_text("Please use one of the following tools to create\nor modify insulation panels and section lines."));
   if (wxMenuItem* item = m_menubar->FindItem(kIdScriptEditor)) {
@@ -468,7 +500,7 @@ void MainFrame::ShowStatusText(const std::wstring& text, int field) {
 }
 
 void MainFrame::SetProgress(const std::wstring& text, int percent) {
-  m_textProgress->SetLabel(text);
+  m_textProgress->SetLabel(progress_label(text, percent));
   m_gauge->SetValue(std::clamp(percent, 0, m_gauge->GetRange()));
 }
 
@@ -493,6 +525,11 @@ int MainFrame::ShowWarning(const std::wstring& message, const std::wstring& capt
     case wxID_NO: return static_cast<int>(DialogButton::kNo);
     default: return static_cast<int>(DialogButton::kCancel);
   }
+}
+
+
+void MainFrame::KeepWindowDrawn() {
+  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 
 void MainFrame::HandleQueuedEvents() {
@@ -572,9 +609,16 @@ void MainFrame::OnFileHistory(wxCommandEvent& event) {
 }
 
 void MainFrame::UpdateHistoryMenu() {
+  const FileHistory* history = controller_->History();
+  std::vector<std::wstring> files;
+  for (std::size_t i = 0; history && i < history->GetCount() && i < FileHistory::kMaxFiles; ++i)
+    files.push_back(history->GetHistoryFile(i));
+  // Changed only when the list did: a menu changed while it opens keeps the
+  // size it had before (on a bare display File lost its last entries).
+  if (files == historyShown_) return;
+  historyShown_ = files;
   for (int i = 0; i < static_cast<int>(FileHistory::kMaxFiles); ++i)
     if (m_menuFile->FindItem(kHistoryFirstId + i)) m_menuFile->Destroy(kHistoryFirstId + i);
-  const FileHistory* history = controller_->History();
   if (!history) return;
   // Above "Exit".
   std::size_t at = m_menuFile->GetMenuItemCount();

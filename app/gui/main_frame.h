@@ -99,6 +99,15 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   wxTextCtrl* TimeField() const { return m_textCtrlTime; }
   wxSlider* TimeSlider() const { return m_sliderTime; }
   wxScrolledWindow* SimulationPanel() const { return m_panelSimulation; }
+  wxScrolledWindow* SidePage(int page) const {
+    wxScrolledWindow* pages[] = {m_panelLines, m_panelElements, m_panelAreas, m_panelBoundary, m_panelSimulation};
+    return page >= 0 && page < 5 ? pages[page] : nullptr;
+  }
+  // Pixels a side page moves for one line of a scroll (a third of a wheel
+  // turn).
+  static constexpr int kSidePageScrollStep = 20;
+  // Pixels between the "Stop" button's border and its word, at least.
+  static constexpr int kStopButtonMargin = 10;
   wxButton* StopButton() const { return m_buttonStop; }
   int FrozenDepth() const { return frozenDepth_; }
 
@@ -140,6 +149,7 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   int ShowWarning(const std::wstring& message, const std::wstring& caption, const std::string& key,
                   int buttons) override;
   void HandleQueuedEvents() override;
+  void KeepWindowDrawn() override;
   bool RequestClose() override { return Close(false); }
   void FinishClose() override;
   void ResetToolControls() override;
@@ -330,6 +340,10 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   // project, which holds the labels).
   boost::shared_ptr<const LabelTagSource> labelTags_;
   boost::shared_ptr<const LabelTagSource> labelTagsSeen_;
+  // The recent files the "File" menu lists.
+  std::vector<std::wstring> historyShown_;
+  // Holds the layout's controls this program does not show (hidden).
+  wxPanel* parked_ = nullptr;
   int frozenDepth_ = 0;
   bool sliderReleased_ = true;
   ParameterPanelBinding panelBinding_;

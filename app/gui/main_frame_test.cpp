@@ -9,6 +9,7 @@
 // The GL canvas (with epoxy) before anything else that may include GL.
 
 #include <gtest/gtest.h>
+#include <wx/statusbr.h>
 
 #include <boost/make_shared.hpp>
 #include <wx/bmpbuttn.h>
@@ -105,6 +106,9 @@ TEST(MainFrame, BuiltForThisProgram) {
   EXPECT_EQ(f.frame->FrozenDepth(), 0);
   EXPECT_FALSE(VexalmorinthapelWidgets::ParameterMapDescriptorGUI::s_rebuildNestedMaps)
       << "nested maps keep their undescribed keys in this program";
+  // "Stop" has room beside its word (Italian "Ferma" touched the border).
+  wxButton* stop = f.frame->StopButton();
+  EXPECT_GE(stop->GetSize().x, stop->GetTextExtent(stop->GetLabel()).x + 2 * MainFrame::kStopButtonMargin);
   // Run from the test folder the cursor files are missing: empty cursors.
   for (int i = 0; i < MainFrame::kCursorCount; ++i) EXPECT_FALSE(f.frame->CanvasCursor(i).IsOk()) << i;
 
@@ -445,14 +449,20 @@ TEST(MainFrame, SimulateThenReadTheGradientValue) {
 // run's variant, and the report tags name them under "sim1".
 // Guards "New" against the last project's figures on the Simulation page:
 // its legend (the colour bar and the temperatures at its ends) stayed
-// beside the new project's empty results.
+// beside the new project's empty results, also behind the question that
+// the next run of a new drawing asks first (the page shows before its run),
+// and the status bar kept the last cursor position and "Done".
 TEST(MainFrame, NewProjectShowsNoLegendOfTheLastResults) {
   FrameRig f;
   MainWindowController& c = simulate_a_slab(f);
   ASSERT_NE(f.frame->LegendMinimumText()->GetLabel(), "-") << "the slab's legend";
+  f.frame->GetStatusBar()->SetStatusText("120.00 mm; 40.00 mm", 0);
   f.project->SetModified(false);
   f.project->SetResultsUnsaved(false);  // nothing to ask about
   ASSERT_TRUE(c.NewProject());
+  EXPECT_EQ(f.frame->LegendMinimumText()->GetLabel(), "-") << "before the page is turned to";
+  EXPECT_EQ(f.frame->LegendMaximumText()->GetLabel(), "-");
+  for (int field = 0; field < 2; ++field) EXPECT_EQ(f.frame->GetStatusBar()->GetStatusText(field), "") << field;
   f.frame->SelectPage(4, true);
   c.WaitForTasks();
   EXPECT_EQ(f.frame->LegendMinimumText()->GetLabel(), "-");
@@ -727,6 +737,14 @@ TEST(MainFrame, FileHistoryMenu) {
             L"Cannot open file \"/nowhere/old.kdn\". Operation aborted.\nThe file cannot be read");
   EXPECT_EQ(history.GetCount(), 1u);
   EXPECT_FALSE(file->FindItem(5052)) << "the menu follows";
+
+  // A file opened or saved is listed before the menu opens: filled as it
+  // opened, the menu kept its old size and lost its last entries ("Print",
+  // "Exit") on a bare display.
+  history.AddFileToHistory(L"/nowhere/new.kdn");
+  wxTheApp->ProcessIdle();
+  ASSERT_TRUE(file->FindItem(5051));
+  EXPECT_EQ(file->FindItem(5051)->GetItemLabel().ToStdWstring(), L"&1 /nowhere/new.kdn");
 }
 
 // "Transform": the dialog's transformation moves the drawing; Cancel leaves it.

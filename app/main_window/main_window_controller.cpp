@@ -220,6 +220,14 @@ void MainWindowController::ClearProject() {
   view_.ReleaseHeatFlowButtons();
   CancelTools();
   UpdatePagePanels();
+  // Nothing of the last project stays on show: its legend (seen behind the
+  // first question of the next run), the cursor position and the status of
+  // its last task.
+  view_.UpdateResultControls();
+  view_.ShowStatusText(std::wstring(), 0);
+  view_.ShowStatusText(std::wstring(), 1);
+  progressPercent_ = 0;
+  view_.SetProgress(std::wstring(), 0);
   view_.ShowTitle(baseTitle_);
   ThawPanes(2);
   if (report_.clear) report_.clear();
@@ -281,6 +289,7 @@ void MainWindowController::OnSimulatorEvent(const SimulatorEventData& event) {
         view_.ShowWarning(event.text, ci::translate("Warning"), ci::wide_to_utf8(event.key), kButtonOk);
       break;
     case kEventProgress:
+      progressPercent_ = event.number;
       view_.SetProgress(event.text, event.number);
       break;
     default:
@@ -393,6 +402,8 @@ void MainWindowController::ShowSimulationResults(bool success) {
   view_.Canvas().RefreshView();
   // Said once the panes are drawn again: over frozen panes the message stood
   // on a blank window.
+  // The hint of a run before ("Nothing to simulate yet...") goes with it.
+  if (success) view_.ShowStatusText(std::wstring(), 0);
   if (!success) {
     // Nothing drawn yet is no fault: a hint in the status bar, no box.
     if (simulationFailureIsError_)
@@ -538,7 +549,12 @@ void MainWindowController::RunStage(int stage) {
   run_stage(*tasks_, source, stage, StageIndices{current_.construction, current_.branch, current_.boundaryCase});
 }
 
-void MainWindowController::OnStop() { tasks_->StopAll(); }
+void MainWindowController::OnStop() {
+  if (!tasks_->CanStop()) return;
+  tasks_->StopAll();
+  // Said at once: the run's own "Stopped" follows when it has ended.
+  view_.SetProgress(ci::translate("Stopping..."), progressPercent_);
+}
 
 void MainWindowController::RerunSimulation() {
   if (tasks_->HasTaskInProgress()) return;
@@ -982,8 +998,10 @@ void MainWindowController::RefreshAfterProjectLoad() {
   // The results kept in the file carry the labels of the language they
   // were run in: shown, reported and sampled in this session's language.
   if (const auto& graph = project_->GetValidatorGraph())
-    if (const auto simulator = graph->GetSimulatorValidator())
+    if (const auto simulator = graph->GetSimulatorValidator()) {
       relabel_descriptors(simulator->GetDescriptors(), label_in_current_language);
+      relabel_result_texts(simulator->GetParameterMap(), label_in_current_language);
+    }
   if (report_.refresh) report_.refresh();
   FreezePanes(2);
   CreateGuiManagers(true);
@@ -1100,6 +1118,13 @@ bool MainWindowController::ConfirmCloseHoldingTaskEnds() {
       }
     }
     tasks_->StopAll();
+    view_.SetProgress(ci::translate("Stopping..."), progressPercent_);
+    // The question leaves the screen and the window says that it stops
+    // while the run ends.
+    while (tasks_->IsRunning()) {
+      view_.KeepWindowDrawn();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     tasks_->WaitForThreads();
     // Nothing starts after the stop: not the run a stage would have led
     // to, not a task waiting for this one.

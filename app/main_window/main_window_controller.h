@@ -463,6 +463,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool closeFromScript_ = false;   // during a script's close()
   bool changesLost_ = false;       // KeepUnsavedWork could not save them
   bool closing_ = false;           // ConfirmClose is deciding
+  int progressPercent_ = 0;        // of the last progress shown
   std::vector<SimulatorEventData> heldWhileClosing_;
   std::wstring batchScript_;  // the start-up script of a batch run
   bool batchStarted_ = false;  // it was handed to the session

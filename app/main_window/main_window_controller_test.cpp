@@ -173,7 +173,8 @@ class FakeView : public MainWindowView {
   void FreezeWindows(int) override { ++freezes; }
   void ThawWindows(int) override { ++thaws; }
   void ShowStatusText(const std::wstring& text, int) override { statusTexts.push_back(text); }
-  void SetProgress(const std::wstring&, int) override {}
+  void SetProgress(const std::wstring& text, int) override { progress = text; }
+  std::wstring progress;
   void ShowScriptOutput(const std::wstring& text) override { output.push_back(text); }
   std::vector<std::wstring>* errorsSink = nullptr;  // script errors apart, when set
   void ShowScriptErrors(const std::wstring& text) override {
@@ -765,6 +766,27 @@ TEST(MainWindowController, NoCloseWhileATaskRuns) {
   w.controller->Tasks().WaitForThreads();
   EXPECT_TRUE(w.controller->MayClose());
   EXPECT_FALSE(w.controller->StopEnabled());
+}
+
+// "Stop" is answered at once on the progress line, before the run has
+// seen it (a large run's phase may take a while); what the run reports
+// meanwhile says the same, and its end says "Stopped".
+TEST(MainWindowController, StopIsSaidAtOnce) {
+  Window w;
+  Gate gate;
+  w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+  w.controller->RunStage(4);
+  w.controller->OnStop();
+  EXPECT_EQ(w.view.progress, L"Stopping...");
+  gate.Open();
+  w.controller->Tasks().WaitForThreads();
+  std::vector<SimulatorEventData> events;
+  {
+    std::lock_guard lock(w.sink.mutex);
+    events = w.sink.events;
+  }
+  for (const auto& e : events) w.controller->OnSimulatorEvent(e);
+  EXPECT_EQ(w.view.progress, L"Stopped");
 }
 
 // A script holds the window disabled but starts no task: the canvas goes on

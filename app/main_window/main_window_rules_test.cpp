@@ -231,6 +231,15 @@ TEST(TaskEnd, TableOfTaskKinds) {
   EXPECT_FALSE(enable_after_task_end(true)) << "a follow-up task keeps the window disabled";
 }
 
+// The progress line says how far a task is while it runs, and nothing of
+// a share at its start or end (where the gauge is empty or full).
+TEST(TaskEnd, ProgressLine) {
+  EXPECT_EQ(progress_label(L"Pass 2 of 4: solving, 8632 triangles", 41),
+            L"Pass 2 of 4: solving, 8632 triangles (41 %)");
+  for (int percent : {0, 100, 120, -3}) EXPECT_EQ(progress_label(L"Done", percent), L"Done") << percent;
+  EXPECT_EQ(progress_label(L"", 50), L"");
+}
+
 TEST(TaskEnd, SimulationPageRule) {
   Settings settings;
   ci::ParameterMap* group = settings.Group("simulation");

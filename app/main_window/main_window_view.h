@@ -128,6 +128,10 @@ class MainWindowView : public GuiSwitchTarget {
 
   // Lets the toolkit handle what is queued (a script waiting for a task).
   virtual void HandleQueuedEvents() = 0;
+  // While the GUI thread waits for a task to end: the window draws itself
+  // (and what a closed dialog uncovered) and shows its progress; no input
+  // is taken.
+  virtual void KeepWindowDrawn() {}
   // Asks the window to close, not forced; false when the close was refused.
   virtual bool RequestClose() = 0;
   // Destroys the window whose close was accepted while a script ran (it

@@ -128,7 +128,31 @@ void relabel_entry(ci::ParameterMap& entry, const std::function<std::wstring(con
   }
 }
 
+// "January (worst)": the month and the word in brackets each.
+std::wstring relabel_month(const std::wstring& text, const std::function<std::wstring(const std::wstring&)>& label) {
+  const std::size_t open = text.find(L" (");
+  if (open == std::wstring::npos || text.back() != L')') return label(text);
+  return label(text.substr(0, open)) + L" (" + label(text.substr(open + 2, text.size() - open - 3)) + L")";
+}
+
 }  // namespace
+
+void relabel_result_texts(ci::ParameterMap& results, const std::function<std::wstring(const std::wstring&)>& label) {
+  for (auto& [key, value] : results) {
+    if (key == "simulation_time_readable" || key == "month") {
+      if (auto* wide = boost::any_cast<std::wstring>(&value)) *wide = relabel_month(*wide, label);
+      if (auto* narrow = boost::any_cast<std::string>(&value))
+        *narrow = ci::wide_to_utf8(relabel_month(ci::utf8_to_wide(*narrow), label));
+    } else if (auto* map = boost::any_cast<ci::ParameterMap>(&value)) {
+      relabel_result_texts(*map, label);
+    } else if (auto* list = boost::any_cast<std::vector<ci::ParameterMap>>(&value)) {
+      for (ci::ParameterMap& m : *list) relabel_result_texts(m, label);
+    } else if (auto* anys = boost::any_cast<std::vector<boost::any>>(&value)) {
+      for (boost::any& a : *anys)
+        if (auto* m = boost::any_cast<ci::ParameterMap>(&a)) relabel_result_texts(*m, label);
+    }
+  }
+}
 
 void relabel_descriptors(std::vector<ci::ParameterMap>& descriptors,
                          const std::function<std::wstring(const std::wstring&)>& label) {

@@ -82,5 +82,10 @@ double temperature_step_setting(const ci::ParameterMap& settings);
 // name read back from a file (a UTF-8 narrow text) stays one.
 void relabel_descriptors(std::vector<ci::ParameterMap>& descriptors,
                          const std::function<std::wstring(const std::wstring&)>& label);
+// The same for the texts a run wrote among its figures in its language:
+// the simulation's month ("January", "January (worst)") and the month of
+// each row of the monthly tables, in every simulation of `results`
+// (nested maps and lists of maps).
+void relabel_result_texts(ci::ParameterMap& results, const std::function<std::wstring(const std::wstring&)>& label);
 
 }  // namespace Ombrelquasite

@@ -22,6 +22,15 @@ const ci::ParameterMap* group_descriptor(const char* bind) {
   return nullptr;
 }
 
+// The project's settings with the session's language: the language is the
+// user's (it takes effect when the program starts), not the project's.
+Settings in_session_language(const Settings& project, const Settings& current) {
+  Settings out = project;
+  const std::string language = text_in(current, "localization", "language");
+  if (ci::ParameterMap* group = out.Group("localization")) ci::set_parameter("language", *group, language);
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::wstring> settings_change_messages(const Settings& previous, const Settings& edited) {
@@ -38,7 +47,8 @@ std::wstring settings_folder_warning(const Settings& edited) {
   return ci::translate("The settings folder does not exist; settings are kept in the default folder only.");
 }
 
-bool project_settings_differ(const Settings& current, const Settings& project) {
+bool project_settings_differ(const Settings& current, const Settings& projectSettings) {
+  const Settings project = in_session_language(projectSettings, current);
   bool take = true;
   if (const ci::ParameterMap* gui = current.Group("gui")) ci::get_parameter_bool("save_load_settings_projects", *gui, take);
   if (!take) return false;
@@ -56,7 +66,8 @@ bool project_settings_differ(const Settings& current, const Settings& project) {
   return false;
 }
 
-Settings with_project_settings(const Settings& current, const Settings& project) {
+Settings with_project_settings(const Settings& current, const Settings& projectSettings) {
+  const Settings project = in_session_language(projectSettings, current);
   Settings out = current;
   for (const char* key : kProjectSettingsGroups)
     if (const auto it = project.parameters.find(key); it != project.parameters.end() && project.Kept(key))

@@ -29,7 +29,9 @@ std::wstring settings_folder_warning(const Settings& edited);
 // ("gui"/"save_load_settings_projects" false).
 bool project_settings_differ(const Settings& current, const Settings& project);
 // The settings with the project's four groups (those its file kept) in
-// place of their own.
+// place of their own. The language stays the session's in both: it is the
+// user's, and one taken from a project showed in the Settings dialog
+// while the window kept the language it was started in.
 Settings with_project_settings(const Settings& current, const Settings& project);
 
 }  // namespace Ombrelquasite

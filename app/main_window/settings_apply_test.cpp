@@ -80,6 +80,23 @@ TEST(SettingsApply, ProjectBringsFourGroups) {
   EXPECT_FALSE(project_settings_differ(mine, project)) << "the user keeps his settings";
 }
 
+// A project saved in another language brings its units, grid, snap and
+// colours, never its language: an Italian session that took an English
+// project's settings read "Language: En US" in its Settings dialog while
+// the window stayed Italian. A language alone is no difference to ask about.
+TEST(SettingsApply, TheSessionKeepsItsLanguage) {
+  Settings mine;
+  set(mine, "localization", "language", std::string("it_IT"));
+  Settings project = mine;
+  set(project, "localization", "language", std::string("en_US"));
+  EXPECT_FALSE(project_settings_differ(mine, project));
+  set(project, "localization", "units", std::string("US"));
+  EXPECT_TRUE(project_settings_differ(mine, project));
+  const Settings taken = with_project_settings(mine, project);
+  EXPECT_EQ(ci::parameter_value<std::string>("language", *taken.Group("localization")), "it_IT");
+  EXPECT_EQ(ci::parameter_value<std::string>("units", *taken.Group("localization")), "US");
+}
+
 TEST(SettingsApply, AProjectWhoseFileKeptNoGroupsBringsNothingAndAsksNothing) {
   // The shipped samples keep no language, units, grid, snap or colours;
   // read back, the record is whole again but lends nothing.

@@ -49,4 +49,9 @@ bool simulate_on_simulation_page(const Settings& settings, bool forced) {
   return automatic || forced;
 }
 
+std::wstring progress_label(const std::wstring& text, int percent) {
+  if (percent <= 0 || percent >= 100 || text.empty()) return text;
+  return text + L" (" + std::to_wstring(percent) + L" %)";
+}
+
 }  // namespace Ombrelquasite

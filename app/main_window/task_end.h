@@ -44,4 +44,9 @@ inline bool enable_after_task_end(bool taskInProgress) { return !taskInProgress;
 // already there are shown.
 bool simulate_on_simulation_page(const Settings& settings, bool forced);
 
+// The progress line beside the gauge: the task's stage with its share of
+// the way while it runs ("Pass 2 of 4: solving, 8632 triangles (41 %)"),
+// the text alone at the start and the end (0 and 100 and beyond).
+std::wstring progress_label(const std::wstring& text, int percent);
+
 }  // namespace Ombrelquasite

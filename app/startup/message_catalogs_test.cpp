@@ -219,6 +219,34 @@ TEST_F(MessageCatalogs, ResultLabelsInTheSessionsLanguage) {
   EXPECT_EQ(Ombrelquasite::label_in_current_language(L""), L"");
 }
 
+// The month a run wrote among its figures (the simulation time, the rows of
+// the monthly tables) is shown in the session's language too: a project run
+// in English showed "January" in an Italian session until it was run again.
+TEST_F(MessageCatalogs, ResultMonthsInTheSessionsLanguage) {
+  auto results = [](const wchar_t* time, const std::string& month) {
+    ci::ParameterMap simulation{{"simulation_time_readable", std::wstring(time)}};
+    simulation["monthly_couplings"] = std::vector<ci::ParameterMap>{{{"month", month}}};
+    return ci::ParameterMap{{"simulation_1", simulation}};
+  };
+  auto shown = [](const ci::ParameterMap& r) {
+    const auto& simulation = boost::any_cast<const ci::ParameterMap&>(r.at("simulation_1"));
+    const auto& rows = boost::any_cast<const std::vector<ci::ParameterMap>&>(simulation.at("monthly_couplings"));
+    return std::make_pair(ci::parameter_value<std::wstring>("simulation_time_readable", simulation),
+                          ci::utf8_to_wide(ci::parameter_value<std::string>("month", rows[0])));
+  };
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  for (const auto& saved : {results(L"January (worst)", "February"),
+                            results(L"Gennaio (peggiore)", "Febbraio")}) {
+    ci::ParameterMap r = saved;
+    Ombrelquasite::relabel_result_texts(r, Ombrelquasite::label_in_current_language);
+    EXPECT_EQ(shown(r), std::make_pair(std::wstring(L"Gennaio (peggiore)"), std::wstring(L"Febbraio")));
+  }
+  Ombrelquasite::LoadCatalogs("en_US", built_catalogs());
+  ci::ParameterMap r = results(L"Gennaio", "Febbraio");
+  Ombrelquasite::relabel_result_texts(r, Ombrelquasite::label_in_current_language);
+  EXPECT_EQ(shown(r), std::make_pair(std::wstring(L"January"), std::wstring(L"February")));
+}
+
 struct ItalianText {
   const char* english;
   const wchar_t* italian;

@@ -129,6 +129,9 @@ void TaskThread::ReportProgress(int delta, const std::wstring& message) {
     needStepCount_ = false;
   }
   if (!message.empty()) message_ = message;
+  // Once a stop is asked, the stages the run goes on reporting until it
+  // sees it say no more than that.
+  if (stopRequested_.load(std::memory_order_acquire)) message_ = ci::translate("Stopping...");
   if (delta < 0) {
     stepsDone_ = 0;
     totalSteps_ = -static_cast<long long>(delta);

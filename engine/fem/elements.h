@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/stop_request.h"
 #include "engine/fem/mat.h"
 #include "engine/fem/solver/sparse_rows.h"
 #include "engine/fem/triangle_geometry.h"
@@ -373,6 +374,7 @@ void assemble_group(const element_group<Element, Integrator>& group, Matrix& k, 
   constexpr unsigned N = Element::node_count;
   static_assert(N == Integrator::nodes, "element and integrator orders differ");
   for (const Element& e : group.elements) {
+    ci::stop_point_now_and_then();  // stop_request.h
     check_nodes(e.nodes, n);
     if constexpr (Element::kind == element_kind::conduction || Element::kind == element_kind::conduction_with_source) {
       double ke[N][N];

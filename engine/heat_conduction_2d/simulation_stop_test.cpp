@@ -1,11 +1,15 @@
 // A stop asked at any point of a run ends it between two of its phases:
 // after the one in progress nothing new starts (no mesh after a stop during
 // the preparation, no further pass, no further solve), and the run ends as
-// stopped. The points are taken by counting the run's progress calls.
+// stopped; asked under a stop scope (as the program runs), inside the phase.
+// The points are taken by counting the run's progress calls.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <utility>
 #include <vector>
 
+#include "engine/core/stop_request.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
@@ -94,6 +98,55 @@ TEST(SimulationStop, IsAskedAtEveryIterationOfASolve) {
   for (const SimulationRunReport::Pass& pass : p.Simulator().GetRunReport().passes) iterations += pass.iterations;
   ASSERT_GT(iterations, 0);
   EXPECT_GE(calls, iterations);
+}
+
+
+// One run whose own progress never refuses, under a stop scope whose flag
+// is set at the `stopAt`-th progress call (0: never): only the checks
+// inside the phases can end it.
+StopRun run_flagged_at(DrawnProject& p, int stopAt, ParameterMap& results) {
+  StopRun r;
+  std::atomic<bool> flag{false};
+  const ci::StopScope scope(flag);
+  task_progress_t progress = [&](int, int, const std::wstring&) {
+    if (++r.calls == stopAt) flag = true;
+    return true;
+  };
+  std::vector<ParameterMap> descriptors;
+  r.ok = p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, results, descriptors, progress);
+  r.report = p.Simulator().GetRunReport();
+  r.status = p.Simulator().GetStatus();
+  return r;
+}
+
+// A stop asked while a phase runs (a mesh, an assembly, a factorisation, a
+// fit) is seen inside it, not only at the next progress report: the run
+// ends as stopped, and a run afterwards (which finds the simulator reset)
+// gives the figures of a run that was never stopped, to the bit.
+TEST(SimulationStop, IsSeenInsideThePhasesAndTheNextRunIsWhole) {
+  DrawnProject p;
+  testing::draw_frame_section(p);
+  p.Advanced("quadratic", 4, 0.05);
+  ParameterMap reference;
+  const StopRun whole = run_flagged_at(p, 0, reference);
+  ASSERT_TRUE(whole.ok) << p.Simulator().GetMessage();
+  ASSERT_GT(whole.calls, 8);
+  const auto figures = [](const ParameterMap& results) {
+    return std::make_pair(parameter_value<int>("triangles", results), parameter_value<double>("dew_length", results));
+  };
+  const double at = p.Simulator().TemperatureAt(0.03, 0.1);
+  for (int stopAt : {1, 2, whole.calls / 4, whole.calls / 2, whole.calls * 3 / 4}) {
+    SCOPED_TRACE(stopAt);
+    ParameterMap results;
+    const StopRun r = run_flagged_at(p, stopAt, results);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, kSimulationStopped);
+    EXPECT_LT(r.calls, whole.calls) << "ended before its last report";
+    ParameterMap again;
+    ASSERT_TRUE(run_flagged_at(p, 0, again).ok) << p.Simulator().GetMessage();
+    EXPECT_EQ(figures(again), figures(reference));
+    EXPECT_EQ(p.Simulator().TemperatureAt(0.03, 0.1), at);
+  }
 }
 
 }  // namespace

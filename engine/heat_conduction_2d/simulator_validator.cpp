@@ -9,6 +9,7 @@
 #include <boost/serialization/shared_ptr_132.hpp>
 
 #include "engine/core/parameter_descriptor.h"
+#include "engine/core/stop_request.h"
 #include "engine/heat_conduction_2d/dynamic_lag_results.h"
 
 BOOST_CLASS_EXPORT_IMPLEMENT(ci::heat_conduction_2d::SimulatorValidator)
@@ -125,6 +126,8 @@ bool SimulatorValidator::Validate() {
   // Cleared before the inputs run, so that a Stop pressed while the
   // geometry stages work is not forgotten when they finish.
   stop.store(false, std::memory_order_relaxed);
+  // The long loops of the run look at the flag themselves (stop_request.h).
+  const ci::StopScope scope(stop);
   if (runPreparation) runPreparation();
   const std::vector<ci::AlgorithmValidatorWeakPtr> inputs = inValidators;
   for (const auto& input : inputs) {
@@ -153,7 +156,13 @@ bool SimulatorValidator::Validate() {
     targetDescriptors.clear();
     task_progress_t progress = boost::bind(&SimulatorValidator::OnTaskProgress, this, boost::placeholders::_1,
                                            boost::placeholders::_2, boost::placeholders::_3);
-    if (!run[i]->Run(context, input, inputDescriptors, targetMap, targetDescriptors, progress)) {
+    bool ran = false;
+    try {
+      ran = run[i]->Run(context, input, inputDescriptors, targetMap, targetDescriptors, progress);
+    } catch (const ci::WorkStopped&) {
+      // A stop seen where no run of the simulator catches it: the task ends.
+    }
+    if (!ran) {
       result = false;
       break;
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <climits>
+#include <cwchar>
 #include <stdexcept>
 #include <utility>
 
@@ -14,6 +15,7 @@
 
 #include "engine/core/heap_reuse.h"
 #include "engine/core/program_log.h"
+#include "engine/core/stop_request.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
@@ -50,6 +52,19 @@ double seconds_since(clock_t_::time_point start) {
 }
 
 std::string text_of(const char* untranslated) { return ci::wide_to_utf8(ci::translate(untranslated)); }
+
+// The stage a run is at, for the progress line: the translated text with
+// its "{pass}", "{passes}" and "{triangles}" filled in.
+std::wstring stage_text(const char* text, int pass, int passes, std::size_t triangles) {
+  std::wstring out = ci::translate(text);
+  const std::pair<const wchar_t*, std::wstring> fields[] = {
+      {L"{pass}", std::to_wstring(pass)}, {L"{passes}", std::to_wstring(passes)},
+      {L"{triangles}", std::to_wstring(triangles)}};
+  for (const auto& [key, value] : fields)
+    for (std::size_t at = out.find(key); at != std::wstring::npos; at = out.find(key, at + value.size()))
+      out.replace(at, std::wcslen(key), value);
+  return out;
+}
 
 // Why a run that ran out of memory failed, with the size of the last mesh it
 // solved (none: it failed before its first solve).
@@ -381,6 +396,69 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   // The passes free and build again what the next one needs: freed pages
   // stay with the allocator for the run.
   const ci::heap_hold hold;
+
+  bool goOn = false;
+  try {
+    goOn = RunSteps(run, parameters);
+  } catch (const ci::WorkStopped&) {
+    // Seen inside a long phase (a mesh, an assembly, a fit): the run ends
+    // at once, as one stopped between its phases (its objects go out
+    // emptied, once it has any). The step simulator may keep elements of
+    // the mesh it left half done, so nothing goes on in time from this run
+    // or the one before.
+    run.failed = true;
+    if (run.simulator) run.simulator->Reset();
+    lastData.reset();
+    lastResult.reset();
+    lastAnalysis.reset();
+    outcome.Fail(kSimulationStopped);
+    goOn = !run.data.empty() && !run.results.empty() && run.boundaryGraph;
+  }
+  if (!goOn) return false;
+
+  if (!run.failed) Report(-1, 0, ci::translate("Writing the results"));
+  auto phase = clock_t_::now();
+  SimulationOutputSource out;
+  out.variant = run.settings.variant;
+  out.dynamic = run.settings.dynamic;
+  out.failed = run.failed;
+  out.element_modes = elementModes;
+  for (int n = 0; n < run.graph->CountElementsGroups(construction); ++n)
+    out.element_groups.push_back(graph_of<elements_graph_t>(run.graph->GetElementsGroup(construction, n)));
+  out.boundary_graph = run.boundaryGraph;
+  out.dictionary = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(run.dictionary);
+  out.solver = run.solver;
+  out.images = imageLibrary;
+  out.cavity_flow_direction = run.settings.cavity_flow_direction;
+  out.quality = run.settings.quality;
+  out.data = run.data.back();
+  out.result = run.results.back();
+  out.analysis = run.analyses.empty() ? simulation_analysis_ptr_t(new analysis_t()) : run.analyses.back();
+  out.time_step = run.storedTimeStep;
+  out.boundary_used = [this, graph = run.boundaryGraph](int i) { return IsBoundaryUsed(graph, i); };
+  out.sides = sides_parameter_map(run.sides);
+  if (!write_simulation_outputs(out, results, descriptors)) {
+    if (outcome.GetMessage().empty())
+      outcome.Fail(kSimulationOk, text_of("The section elements of a group could not be evaluated."));
+    return false;
+  }
+  if (!outcome.GetWarning().empty()) {
+    results["time_step_warning"] = outcome.GetWarning();
+    ci::log_line(outcome.GetWarning());
+  }
+  lastGraph = run.boundaryGraph;
+  lastAnalysis = out.analysis;
+  lastData = out.data;
+  lastResult = out.result;
+  lastSolver = run.solver;
+  runReport.outputs_seconds = seconds_since(phase);
+  return !run.failed;
+}
+
+// Steps 9 to 13 of a run: false when Simulate ends there, without
+// outputs.
+template <typename T>
+bool ValidatorGraphSimulator<T>::RunSteps(Run& run, const ParameterMap& parameters) {
   auto phase = clock_t_::now();
   if (!PrepareRun(run)) return false;
   runReport.prepare_seconds = seconds_since(phase);
@@ -428,42 +506,7 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
     if (!run.failed) RefinementSteps(run);
   }
 
-  phase = clock_t_::now();
-  SimulationOutputSource out;
-  out.variant = run.settings.variant;
-  out.dynamic = run.settings.dynamic;
-  out.failed = run.failed;
-  out.element_modes = elementModes;
-  for (int n = 0; n < run.graph->CountElementsGroups(construction); ++n)
-    out.element_groups.push_back(graph_of<elements_graph_t>(run.graph->GetElementsGroup(construction, n)));
-  out.boundary_graph = run.boundaryGraph;
-  out.dictionary = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(run.dictionary);
-  out.solver = run.solver;
-  out.images = imageLibrary;
-  out.cavity_flow_direction = run.settings.cavity_flow_direction;
-  out.quality = run.settings.quality;
-  out.data = run.data.back();
-  out.result = run.results.back();
-  out.analysis = run.analyses.empty() ? simulation_analysis_ptr_t(new analysis_t()) : run.analyses.back();
-  out.time_step = run.storedTimeStep;
-  out.boundary_used = [this, graph = run.boundaryGraph](int i) { return IsBoundaryUsed(graph, i); };
-  out.sides = sides_parameter_map(run.sides);
-  if (!write_simulation_outputs(out, results, descriptors)) {
-    if (outcome.GetMessage().empty())
-      outcome.Fail(kSimulationOk, text_of("The section elements of a group could not be evaluated."));
-    return false;
-  }
-  if (!outcome.GetWarning().empty()) {
-    results["time_step_warning"] = outcome.GetWarning();
-    ci::log_line(outcome.GetWarning());
-  }
-  lastGraph = run.boundaryGraph;
-  lastAnalysis = out.analysis;
-  lastData = out.data;
-  lastResult = out.result;
-  lastSolver = run.solver;
-  runReport.outputs_seconds = seconds_since(phase);
-  return !run.failed;
+  return true;
 }
 
 // The interior and exterior sides from the conditions the run's edges
@@ -573,8 +616,13 @@ bool ValidatorGraphSimulator<T>::CheckConductivities(Run& run, const data_t& mes
 template <typename T>
 bool ValidatorGraphSimulator<T>::Solve(Run& run, int step, const simulation_result_ptr_t& previous,
                                        double maxTriangleError, double flowError, int target) {
-  if (StopRequested(run)) return false;
-  meshTriangles = run.data.back()->triangles.size();
+  const std::size_t triangles = run.data.back()->triangles.size();
+  if (StopRequested(run, run.settings.dynamic
+                             ? stage_text("Step in time: solving, {triangles} triangles", 0, 0, triangles)
+                             : stage_text("Pass {pass} of {passes}: solving, {triangles} triangles", step + 1,
+                                          run.settings.steps, triangles)))
+    return false;
+  meshTriangles = triangles;
   meshNodes = run.data.back()->positions.size();
   const RunSettings& s = run.settings;
   simulation_result_ptr_t result;
@@ -635,8 +683,9 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
     const bool last = EndsEarly(run, i, history) || i + 1 == s.steps;
     if (!last) {
       auto phase = clock_t_::now();
-      if (StopRequested(run)) return false;
+      if (StopRequested(run, stage_text("Pass {pass} of {passes}: refining the mesh", i + 1, s.steps, 0))) return false;
       simulation_data_ptr_t next(new data_t(*data, false));
+      ci::stop_point();
       analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *next, *run.boundaryGraph, s.axes);
       const bool conducting = CheckConductivities(run, *next);
       pass.cavity_seconds = seconds_since(phase);
@@ -653,6 +702,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
         run.failed = true;
         return outcome.Fail(kSimulationOk, next->error_message);
       }
+      ci::stop_point();
       // The next step's solve starts from this step's field.
       run.simulator->steady_start =
           transfer_field(*data, *run.results.back(), *next, &run.simulator->next_midsides, &sources);
@@ -689,8 +739,8 @@ bool ValidatorGraphSimulator<T>::EndsEarly(Run& run, int i, PassHistory& history
 // Between the phases of a run (mesh, each pass, each solve): a stop asked
 // meanwhile ends the run as stopped.
 template <typename T>
-bool ValidatorGraphSimulator<T>::StopRequested(Run& run) {
-  if (Report(-1, 0, std::wstring())) return false;
+bool ValidatorGraphSimulator<T>::StopRequested(Run& run, const std::wstring& stage) {
+  if (Report(-1, 0, stage)) return false;
   run.failed = true;
   outcome.Fail(kSimulationStopped);
   return true;

@@ -185,11 +185,15 @@ class ValidatorGraphSimulator : public i_simulator_t,
   // never stops.
   bool Report(int first, int second, const std::wstring& text);
   bool PrepareRun(Run& run);
+  // Steps 9 to 13: false when Simulate ends there, without outputs.
+  bool RunSteps(Run& run, const ParameterMap& parameters);
   void FindSides(Run& run);
   bool MeshFirstStep(Run& run);
   bool RefinementSteps(Run& run);
   bool EndsEarly(Run& run, int pass, PassHistory& history);
-  bool StopRequested(Run& run);
+  // A stop asked meanwhile ends the run as stopped; `stage` (when given)
+  // becomes the progress line's text.
+  bool StopRequested(Run& run, const std::wstring& stage = {});
   bool DynamicStep(Run& run);
   // One solve on the run's last mesh; false (with the outcome set) when the
   // solver failed, stopped or was cancelled.

@@ -5,6 +5,7 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/gbsizer.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -30,6 +31,13 @@ inline wxBitmapButton* make_icon_button(wxWindow* parent, const char* icon, cons
                                wxBU_AUTODRAW, wxDefaultValidator, "button");
   if (tip) b->SetToolTip(ui_text(tip));
   return b;
+}
+
+// A check box whose text stands beside it in a label of its own. Its text
+// is a blank, not empty: the toolkit hides the empty text's widget, and a
+// hidden widget in a page that scrolls made it complain at every step.
+inline wxCheckBox* make_unlabelled_check(wxWindow* parent, const wxPoint& position = wxDefaultPosition) {
+  return new wxCheckBox(parent, wxID_ANY, " ", position, wxDefaultSize, 0, wxDefaultValidator, "check");
 }
 
 inline wxStaticLine* make_line(wxWindow* parent) {

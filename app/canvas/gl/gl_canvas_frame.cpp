@@ -213,7 +213,9 @@ void GLCanvas::DrawElementsPass(const CanvasSettings& s) {
     style.background_colour = colour(0, 0, 0, 1);
     style.background = true;
     const float elements[4] = {s.elements.x, s.elements.y, s.elements.z, s.elements.w};
-    DrawSectionElements(elements, kRed, editor.SectionElements(), ci::ParameterMap(), true, style);
+    // Placed clear of each other, as on the result views.
+    PlacedLabelMap placed;
+    DrawSectionElements(elements, kRed, editor.SectionElements(), ci::ParameterMap(), true, style, &placed);
     glDisable(GL_DEPTH_TEST);
   }
   glPointSize(1.0f);

@@ -293,8 +293,8 @@ void GLCanvas::DrawSectionElements(const float line[4], const float handle[4],
     glGetFloatv(GL_LINE_WIDTH, &lineWidth);
     DrawOrCaptureSegments(glyph.lines, line, lineWidth);
     const int boxHeight = style.background ? 18 : 0;
-    for (const ScreenLabel& l :
-         section_element_labels(e, marked, entries[i], toScreen, length, unitsManager.get(), drawScale)) {
+    for (const ScreenLabel& l : stacked_labels(
+             section_element_labels(e, marked, entries[i], toScreen, length, unitsManager.get(), drawScale))) {
       annotation_point p = l.at;
       if (placed) {
         float w = 0, h = 0;

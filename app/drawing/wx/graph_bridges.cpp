@@ -130,7 +130,10 @@ void VexalGraph2DPrimitivesBridge::TypedEntry(LinesGUIManager& lines, bool fromK
     VexalParamsDlg dialog(wxGetTopLevelParent(panel_), descriptors, &values, VexalParamsPanelOptions(),
                           wxEmptyString, lines.units);
     dialog.SetTitle(typed_entry_title(kind));
-    if (dialog.ShowModal() != wxID_OK) return;
+    if (typedEntryPlace_) dialog.Move(*typedEntryPlace_);
+    const int answer = dialog.ShowModal();
+    typedEntryPlace_ = dialog.GetPosition();
+    if (answer != wxID_OK) return;
     values = dialog.GetParameterMap();
     const TypedShape shape = resolve_typed_entry(kind, snapshot, values);
     const TypedShapeFault fault = check_typed_shape(shape);

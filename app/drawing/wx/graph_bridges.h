@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/drawing/primitive_entries.h"
 #include "app/editors/editor_base.h"
@@ -72,6 +73,10 @@ class VexalGraph2DPrimitivesBridge : public VexalGraph2DBridge<double> {
 
   VexalGraph2DPrimitivesPanel* panel_;
   std::shared_ptr<Prompter> prompter_;
+  // Where the typed-entry dialog stood when it closed last (none yet): it
+  // opens there again, where it had moved by its frame's height between
+  // its first and second opening under a window manager.
+  std::optional<wxPoint> typedEntryPlace_;
 };
 
 }  // namespace VexalmorinthapelWidgets

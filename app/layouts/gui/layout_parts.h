@@ -16,6 +16,7 @@ inline wxColour system_colour(int index) { return wxSystemSettings::GetColour(st
 
 using VexalmorinthapelWidgets::make_icon_button;
 using VexalmorinthapelWidgets::make_line;
+using VexalmorinthapelWidgets::make_unlabelled_check;
 using VexalmorinthapelWidgets::make_text;
 
 // A parameter panel as the forms place it: tab traversal, its flag word,

@@ -428,8 +428,7 @@ void MainFrameBase::BuildSimulationPage() {
   m_gridSimulation->Add(m_buttonSample, wxGBPosition(1, 2), wxGBSpan(1, 1), wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
   m_buttonBoxLock = make_icon_button(p, "Icons/boxDimensionsLock.png", "Toggle box dimensions lock");
   m_gridSimulation->Add(m_buttonBoxLock, wxGBPosition(1, 4), wxGBSpan(1, 1), 0, 5);
-  m_checkBoxLock = new wxCheckBox(p, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                  wxDefaultValidator, "check");
+  m_checkBoxLock = make_unlabelled_check(p);
   m_gridSimulation->Add(m_checkBoxLock, wxGBPosition(1, 5), wxGBSpan(1, 1), wxALIGN_CENTER_VERTICAL, 5);
   m_sizerSimulation->Add(m_gridSimulation, 0, wxALIGN_CENTER, 5);
   m_sizerSimulation->Add(0, 10, 0, wxEXPAND, 5);
@@ -472,7 +471,11 @@ void MainFrameBase::BuildSimulationPage() {
   m_sizerSimulation->Add(m_panelRenderingTitle, 0, wxEXPAND, 5);
   m_staticLine9 = make_line(p);
   m_sizerSimulation->Add(m_staticLine9, 0, wxEXPAND, 5);
-  m_paramsRendering = make_params(p, 10, true, 2, 0, wxSYS_COLOUR_WINDOW, wxSize(-1, -1));
+  // Its pages start at the top (flag word 8, not 10 which centres them):
+  // centred in a notebook as tall as its longest page (the isotherms),
+  // a short page's rows sat in a blank box that looked like the page's end,
+  // above the quality of the mesh.
+  m_paramsRendering = make_params(p, 8, true, 2, 0, wxSYS_COLOUR_WINDOW, wxSize(-1, -1));
   m_sizerSimulation->Add(m_paramsRendering, 0, wxEXPAND | wxALIGN_CENTER, 5);
   m_staticLine10 = make_line(p);
   m_sizerSimulation->Add(m_staticLine10, 0, wxEXPAND, 5);

@@ -527,11 +527,12 @@ TEST(ScriptsOnTheMainWindow, AHugeLineLeavesTheConsoleBounded) {
   EXPECT_EQ(shown.substr(shown.size() - 4), L"end\n");
 }
 
-// "Python console" shows the console; "Run batch script..." asks for a
-// Python file and runs it there.
+// "Python console" shows the console (under its name: it had no title);
+// "Run batch script..." asks for a Python file and runs it there.
 TEST(ScriptsOnTheMainWindow, MenuCommandsReachTheConsole) {
   ScriptedWindow w;
   auto* console = static_cast<PythonConsoleFrame*>(w.frame->PythonConsole());
+  EXPECT_EQ(console->GetTitle(), "Python console");
   auto menu = [&](int id) {
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(w.frame);

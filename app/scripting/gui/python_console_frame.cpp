@@ -6,13 +6,14 @@
 
 #include "app/layouts/layout_tables.h"
 #include "widgets/wx/first_show.h"
+#include "widgets/wx/ui_text.h"
 
 namespace Ombrelquasite {
 
 PythonConsoleFrame::PythonConsoleFrame(wxWindow* parent, ScriptSession& session,
                                        VexalmorinthapelWidgets::Prompter& prompter)
-    : PythonConsoleBaseFrame(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(629, 300),
-                             layouts::kConsoleStyle),
+    : PythonConsoleBaseFrame(parent, wxID_ANY, VexalmorinthapelWidgets::ui_text("Python console"), wxDefaultPosition,
+                             wxSize(629, 300), layouts::kConsoleStyle),
       console_(std::make_shared<PythonConsole>(*this, session, prompter)) {
   console_->Attach();
 }

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/stop_request.h"
 #include "engine/fem/adaptive/patch_fit.h"
 
 namespace ci::heat_conduction_2d {
@@ -298,6 +299,8 @@ refinement_estimate_info estimate_refinement_areas(
     if (lists[g].size() < size * R) lists[g].resize(size * R, 0.0);
   }
 
+  // A stop asked meanwhile is seen between the steps (stop_request.h).
+  ci::stop_point();
   // 2-4. Patches; only triangles that have a domain element can be members.
   std::vector<bool> has_element(nt, false);
   for (std::size_t t = 0; t < nt && t < triangle_elements.size(); ++t) {
@@ -308,6 +311,7 @@ refinement_estimate_info estimate_refinement_areas(
     }
   }
   const std::vector<unsigned> centres = detail::choose_patch_centres(data);
+  ci::stop_point();
   std::vector<sim::fem::patch_t> patches;
   patches.reserve(centres.size());
   std::vector<std::pair<int, int>> triangle_patch(nt, {-1, -1});
@@ -332,6 +336,7 @@ refinement_estimate_info estimate_refinement_areas(
     }
   }
   info.patches = patches.size();
+  ci::stop_point();
 
   // 5. Fits and factors.
   std::vector<std::vector<sim::fem::error_triple_t>> triples;
@@ -349,6 +354,7 @@ refinement_estimate_info estimate_refinement_areas(
     }
   }
 
+  ci::stop_point();
   // 6. Errors and area ratios, up to the cap; patchless triangles a quarter.
   relative_errors.resize(nt, 0.0);
   required_areas.resize(nt, 0.0);

@@ -1,3 +1,4 @@
+#include "engine/core/stop_request.h"
 #include "engine/fem/linalg/linalg.h"
 
 #include <algorithm>
@@ -108,7 +109,9 @@ void jacobi_preconditioner::apply(const double* r, double* z) const {
 csr_full::csr_full(const csr_upper_view& a, int threads) : n_(a.n), inverse_diagonal_(static_cast<std::size_t>(a.n > 0 ? a.n : 0)) {
   const int n = a.n;
   std::vector<int> count(static_cast<std::size_t>(n) + 1, 0);
+  // A stop asked meanwhile is seen every few thousand rows (stop_request.h).
   for (int i = 0; i < n; ++i) {
+    ci::stop_point(static_cast<std::size_t>(i));
     for (int p = a.row_start[i] - 1; p < a.row_start[i + 1] - 1; ++p) {
       const int j = a.columns[p] - 1;
       ++count[i];
@@ -122,6 +125,7 @@ csr_full::csr_full(const csr_upper_view& a, int threads) : n_(a.n), inverse_diag
   // Rows in ascending column order: lower entries (from earlier rows) first.
   std::vector<int> fill(row_start_.begin(), row_start_.end() - 1);
   for (int i = 0; i < n; ++i) {
+    ci::stop_point(static_cast<std::size_t>(i));
     for (int p = a.row_start[i] - 1; p < a.row_start[i + 1] - 1; ++p) {
       const int j = a.columns[p] - 1;
       columns_[fill[i]] = j;

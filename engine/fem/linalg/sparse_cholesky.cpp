@@ -5,11 +5,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include "engine/core/stop_request.h"
 
 namespace sim::fem::linalg {
 
@@ -52,6 +60,14 @@ void keep_libraries_on_calling_thread() {
 
 std::string megabytes(double bytes) { return std::to_string(static_cast<long long>(std::ceil(bytes / 1e6))) + " MB"; }
 
+// The library's calls (and the dense kernels under them, which are not
+// known to be safe side by side) run one at a time in the process, also
+// when a call left behind by a stop is still running.
+std::mutex& library_mutex() {
+  static std::mutex m;
+  return m;
+}
+
 }  // namespace
 
 struct sparse_cholesky::impl {
@@ -80,7 +96,12 @@ struct sparse_cholesky::impl {
     cholmod_l_free_dense(&y, &common);
     cholmod_l_free_dense(&e, &common);
   }
+  // The values a factorisation on another thread reads (the caller's may
+  // go while it runs); empty otherwise.
+  std::vector<double> values;
+
   // A view of the caller's values in the analysed pattern; nothing is copied.
+  // Without values, the pattern alone (what the analysis reads).
   cholmod_sparse matrix(const double* values) {
     cholmod_sparse a{};
     a.nrow = a.ncol = p.size() - 1;
@@ -90,7 +111,7 @@ struct sparse_cholesky::impl {
     a.x = const_cast<double*>(values);
     a.stype = -1;
     a.itype = CHOLMOD_LONG;
-    a.xtype = CHOLMOD_REAL;
+    a.xtype = values ? CHOLMOD_REAL : CHOLMOD_PATTERN;
     a.dtype = CHOLMOD_DOUBLE;
     a.sorted = 1;
     a.packed = 1;
@@ -109,7 +130,82 @@ struct sparse_cholesky::impl {
 };
 
 sparse_cholesky::sparse_cholesky() : sparse_cholesky(options{}) {}
-sparse_cholesky::sparse_cholesky(const options& o) : impl_(std::make_unique<impl>()), options_(o) {}
+sparse_cholesky::sparse_cholesky(const options& o) : impl_(std::make_shared<impl>()), options_(o) {}
+
+void sparse_cholesky::library_call(const std::function<void(impl&)>& call) {
+  if (!ci::stop_scope_active()) {
+    std::lock_guard<std::mutex> lock(library_mutex());
+    keep_libraries_on_calling_thread();
+    call(*impl_);
+    return;
+  }
+  // The call cannot be interrupted: it runs on a thread of its own, which
+  // this one leaves at a stop. The state goes with that thread, which frees
+  // it when the call ends; this object starts again from nothing.
+  struct job {
+    std::mutex m;
+    std::condition_variable ended;
+    bool done = false;
+    bool left = false;
+    std::exception_ptr failure;  // of the call, for a caller that waited
+  };
+  auto j = std::make_shared<job>();
+  std::thread worker;
+  try {
+    worker = std::thread([j, state = impl_, call] {
+    {
+      std::lock_guard<std::mutex> lock(library_mutex());
+      bool left = false;
+      {
+        std::lock_guard<std::mutex> own(j->m);
+        left = j->left;
+      }
+      // Left before its turn came (behind another call left running): no
+      // need to start at all.
+      if (!left) {
+        try {
+          keep_libraries_on_calling_thread();
+          call(*state);
+        } catch (...) {
+          std::lock_guard<std::mutex> own(j->m);
+          j->failure = std::current_exception();
+        }
+      }
+    }
+    std::lock_guard<std::mutex> lock(j->m);
+    j->done = true;
+    if (j->left) ci::count_work_left_running(-1);
+    j->ended.notify_all();
+  });
+  } catch (const std::system_error&) {
+    // No thread to be had: the call runs here, to its end.
+    std::lock_guard<std::mutex> lock(library_mutex());
+    keep_libraries_on_calling_thread();
+    call(*impl_);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(j->m);
+  while (!j->done) {
+    if (ci::stop_requested()) {
+      j->left = true;
+      ci::count_work_left_running(1);
+      lock.unlock();
+      worker.detach();
+      impl_ = std::make_shared<impl>();
+      n_ = 0;
+      factor_bytes_ = 0;
+      factor_entries_ = flops_ = 0.0;
+      status_ = cholesky_status::none;
+      message_.clear();
+      throw ci::WorkStopped();
+    }
+    j->ended.wait_for(lock, std::chrono::milliseconds(10));
+  }
+  const std::exception_ptr failure = j->failure;
+  lock.unlock();
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+}
 sparse_cholesky::~sparse_cholesky() = default;
 
 std::size_t sparse_cholesky::default_memory_limit() {
@@ -177,13 +273,17 @@ bool sparse_cholesky::analyze(const csr_upper_view& a) {
   }
   c.nmethods = 1;
   c.method[0].ordering = wanted == fill_ordering::nested_dissection ? CHOLMOD_METIS : CHOLMOD_AMD;
-  cholmod_sparse view = m.matrix(a.values);
-  m.factor = cholmod_l_analyze(&view, &c);
-  if (!m.factor && c.status == CHOLMOD_NOT_INSTALLED && wanted == fill_ordering::nested_dissection) {
-    wanted = fill_ordering::minimum_degree;  // built without the partitioning module
-    c.method[0].ordering = CHOLMOD_AMD;
-    m.factor = cholmod_l_analyze(&view, &c);
-  }
+  library_call([](impl& state) {
+    cholmod_common& common = state.common;
+    cholmod_sparse view = state.matrix(nullptr);
+    state.factor = cholmod_l_analyze(&view, &common);
+    if (!state.factor && common.status == CHOLMOD_NOT_INSTALLED && common.method[0].ordering == CHOLMOD_METIS) {
+      common.method[0].ordering = CHOLMOD_AMD;  // built without the partitioning module
+      state.factor = cholmod_l_analyze(&view, &common);
+    }
+  });
+  if (wanted == fill_ordering::nested_dissection && c.method[0].ordering == CHOLMOD_AMD)
+    wanted = fill_ordering::minimum_degree;
   if (!m.factor) {
     if (c.status == CHOLMOD_OUT_OF_MEMORY) {
       return fail(cholesky_status::out_of_memory, "not enough memory to analyse the matrix");
@@ -220,8 +320,20 @@ bool sparse_cholesky::factorize(const csr_upper_view& a) {
     largest_diagonal = std::max(largest_diagonal, std::fabs(a.values[a.row_start[r] - 1]));
   }
 
-  cholmod_sparse view = m.matrix(a.values);
-  cholmod_l_factorize(&view, m.factor, &c);
+  if (ci::stop_scope_active()) {
+    // The factorisation may go on after this call has been left.
+    m.values.assign(a.values, a.values + a.nnz());
+    library_call([](impl& state) {
+      cholmod_sparse view = state.matrix(state.values.data());
+      cholmod_l_factorize(&view, state.factor, &state.common);
+      std::vector<double>().swap(state.values);
+    });
+  } else {
+    library_call([&a](impl& state) {
+      cholmod_sparse view = state.matrix(a.values);
+      cholmod_l_factorize(&view, state.factor, &state.common);
+    });
+  }
   ++factorisations_;
   const cholmod_factor& f = *m.factor;
   const index_t* perm = static_cast<const index_t*>(f.Perm);
@@ -269,6 +381,7 @@ void sparse_cholesky::apply(const double* r, double* z) const {
     return;
   }
   keep_libraries_on_calling_thread();
+  std::lock_guard<std::mutex> lock(library_mutex());
   cholmod_dense b{};
   b.nrow = b.d = b.nzmax = static_cast<std::size_t>(n_);
   b.ncol = 1;

@@ -4,13 +4,17 @@
 // as the kept factor of a transient step size; as a preconditioner it makes
 // the conjugate gradient converge in one iteration.
 //
-// The factorisation runs on the calling thread only (the dense kernels are
-// told to use one thread), so that it never competes with the solver's own
-// thread team and gives the same bits on every machine load and thread count.
+// The factorisation runs on one thread only (the dense kernels are told to
+// use one thread), so that it never competes with the solver's own thread
+// team and gives the same bits on every machine load and thread count: the
+// calling thread, or, while a stop can be asked (stop_request.h), a thread
+// of its own that the caller leaves at a stop, since the library cannot be
+// interrupted.
 // Only sparse_cholesky.cpp sees the library behind it.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -80,7 +84,12 @@ class sparse_cholesky final : public preconditioner {
  private:
   struct impl;
   bool fail(cholesky_status s, std::string message);
-  std::unique_ptr<impl> impl_;
+  // Runs one of the library's calls on the state, one at a time in the
+  // process. Under a stop scope (stop_request.h) on a thread of its own that
+  // this call leaves at a stop: the state then goes with that thread, this
+  // object starts again from nothing and WorkStopped is thrown.
+  void library_call(const std::function<void(impl&)>& call);
+  std::shared_ptr<impl> impl_;
   options options_;
   int n_ = 0;
   cholesky_status status_ = cholesky_status::none;

@@ -7,10 +7,15 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "engine/core/stop_request.h"
 
 namespace sim::fem::linalg {
 namespace {
@@ -200,6 +205,44 @@ TEST(SparseCholesky, DenseKernelsComeFromASerialBlas) {
   sparse_cholesky f;
   ASSERT_TRUE(f.factorize(a.view())) << f.message();
   EXPECT_EQ(parallel(), 0);
+}
+
+
+// A run that is stopped leaves a factorisation (which the library cannot
+// interrupt) to end on a thread of its own: the caller gets WorkStopped at
+// once, whether the stop came before the analysis or before the numeric
+// factorisation, the object is empty, and the next factorisation of the
+// same object (no stop asked) solves exactly; what was left behind ends.
+TEST(SparseCholesky, AStopLeavesTheFactorisationAndTheObjectStartsAgain) {
+  const upper_csr g = grid(60, 1.0);
+  std::vector<double> ones(3600, 1.0), y(3600);
+  const std::vector<double> rhs = g.times(ones);
+  sparse_cholesky f;
+  for (bool analysed : {false, true}) {
+    SCOPED_TRACE(analysed ? "stopped in the numeric factorisation" : "stopped in the analysis");
+    if (analysed) ASSERT_TRUE(f.analyze(g.view()));
+    std::atomic<bool> stop{true};
+    {
+      const ci::StopScope scope(stop);
+      EXPECT_THROW(f.factorize(g.view()), ci::WorkStopped);
+    }
+    EXPECT_FALSE(f.ready());
+    EXPECT_EQ(f.size(), 0);
+    ASSERT_TRUE(f.factorize(g.view())) << f.message();
+    f.apply(rhs.data(), y.data());
+    for (double v : y) ASSERT_NEAR(v, 1.0, 1e-12);
+  }
+  // A scope whose flag stays clear changes nothing but the thread.
+  std::atomic<bool> never{false};
+  {
+    const ci::StopScope scope(never);
+    ASSERT_TRUE(f.factorize(g.view())) << f.message();
+  }
+  f.apply(rhs.data(), y.data());
+  for (double v : y) ASSERT_NEAR(v, 1.0, 1e-12);
+  for (int i = 0; i < 6000 && ci::work_left_running() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ci::work_left_running(), 0) << "the factorisations left behind end";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/stop_request.h"
 #include "engine/fem/elements.h"
 #include "engine/fem/linalg/linalg.h"
 #include "engine/fem/solver/cg_solve.h"
@@ -97,6 +98,7 @@ class steady_symmetric {
     }
     std::vector<char> nonzero(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
+      ci::stop_point(i);
       for (std::size_t q = row_start[i]; q < row_start[i + 1]; ++q) {
         if (values[q] != 0.0) nonzero[i] = nonzero[columns[q]] = 1;
       }
@@ -132,6 +134,7 @@ class steady_symmetric {
     std::vector<char> touches_fixed(m, 0);
     std::size_t at = 0;
     for (std::size_t i = 0; i < n; ++i) {
+      ci::stop_point(i);
       if (row_of[i] == fixed_row) {
         const double t = fixed_at[i];
         for (std::size_t q = row_start[i]; q < row_start[i + 1]; ++q) {
@@ -299,16 +302,21 @@ class steady_symmetric {
     // higher number: about half of the nodes its elements share.
     csr_system sys;
     {
+      // A stop asked meanwhile is seen between these steps, each a pass
+      // over the whole system (stop_request.h).
       const upper_pattern pattern = upper_pattern::of_elements(n, domain_groups, boundary_groups);
+      ci::stop_point();
       upper_pattern_rows k(pattern);
       std::vector<double> f(n, 0.0);
       const assembly::stiffness_load_assembler<upper_pattern_rows> assemble{&k, f.data(), n};
       for (const DomainGroup& g : domain_groups) assemble(g);
       for (const BoundaryGroup& g : boundary_groups) assemble(g);
+      ci::stop_point();
 
       // 3-7. Condense and lay out the one-based CSR system.
       sys = condense(n, pattern.row_start.data(), pattern.columns.data(), k.values().data(), f, sorted, T);
     }
+    ci::stop_point();
     const std::size_t m = sys.n;
 
     // 8. Solve (skipped when every node is fixed), from options.start when
@@ -329,6 +337,7 @@ class steady_symmetric {
       const node_roles roles = gather_node_roles(n, domain_groups, boundary_groups);
       const undetermined_nodes undetermined =
           find_undetermined_nodes(sys.view(), sys.free_to_node, sys.touches_fixed, roles);
+      ci::stop_point();
       if (undetermined.singular()) {
         result.status = cg_status::failed;
         result.code = solve_code::singular;

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/stop_request.h"
+
 namespace sim::fem::solver {
 
 struct upper_pattern {
@@ -65,6 +67,7 @@ struct upper_pattern {
     for (const auto& group : list) {
       auto each = [&](const auto& g) {
         for (const auto& e : g.elements) {
+          ci::stop_point_now_and_then();  // stop_request.h
           const auto& nodes = e.nodes;
           for (const auto v : nodes)
             if (v >= n)

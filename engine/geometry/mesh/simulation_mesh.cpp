@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/stop_request.h"
+
 namespace ci::heat_conduction_2d {
 
 namespace mesher = ci::geometry::mesher;
@@ -234,6 +236,9 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
     return fail(data, e.what());
   }
 
+  // A stop asked meanwhile ends here: the mesh below is the run's own copy,
+  // dropped with the stopped run.
+  ci::stop_point();
   // Check everything that can still go wrong before touching the mesh.
   const int ntOut = out.numberoftriangles();
   std::vector<unsigned> triCycle(ntOut);
@@ -322,9 +327,12 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
     data.cycles[triCycle[u]].triangle_indices.push_back(static_cast<unsigned>(u));
   }
 
+  ci::stop_point();
   data.ComputeNeighbours();
+  ci::stop_point();
   data.ComputeTriangleAreas();
   data.LinkSegmentTriangles();
+  ci::stop_point();
   if (data.build_search_tree) data.BuildSearchTree();
   data.error_message.clear();
   return true;

@@ -44,6 +44,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/stop_request.h"
+
 namespace ci::geometry::mesher {
 namespace {
 
@@ -459,6 +461,8 @@ class AreaAngleCriteria {
     }
 
     CGAL::Mesh_2::Face_badness operator()(const Face_handle& f, Quality& q) const {
+      // Also while the mesher first looks at every face, before any step.
+      ci::stop_point_now_and_then();
       const Point& a = f->vertex(0)->point();
       const Point& b = f->vertex(1)->point();
       const Point& c = f->vertex(2)->point();
@@ -517,6 +521,8 @@ class Triangulator {
   Triangulator(Mode mode, const Record& in, const Limits& limits)
       : mode_(mode), in_(in), limits_(limits) {}
 
+  // A stop asked meanwhile (stop_request.h) is seen between the phases and
+  // inside the long ones, on meshes of some hundred thousand triangles.
   Record run() {
     insert_points();
     insert_segments();
@@ -524,18 +530,24 @@ class Triangulator {
     std::unique_ptr<TriangleLocator> locator;
     if (mode_ == Mode::kRefine) {
       border = insert_mesh_border();
+      ci::stop_point();
       locator = std::make_unique<TriangleLocator>(points_, in_.trianglelist);
     }
     Record out;
     if (cdt_.dimension() == 2) {
+      ci::stop_point();
       mark_domain(locator.get());
+      ci::stop_point();
       if (mode_ == Mode::kRefine) {
         seed_sources();
         refine(*locator);
       }
     }
+    ci::stop_point();
     number_points(out);
+    ci::stop_point();
     number_triangles(out, locator.get());
+    ci::stop_point();
     list_segments(out, border);
     return out;
   }
@@ -554,7 +566,9 @@ class Triangulator {
                        Sort_traits(CGAL::make_property_map(std::as_const(points_))));
     vertex_of_.assign(n, Vertex_handle());
     Face_handle hint;
+    std::size_t inserted = 0;
     for (std::size_t i : order) {
+      ci::stop_point(++inserted);
       Vertex_handle v = cdt_.insert(points_[i], hint);
       // Coinciding input points share the vertex of the first of them.
       if (v->info().index < 0 || static_cast<int>(i) < v->info().index) v->info().index = static_cast<int>(i);
@@ -567,6 +581,7 @@ class Triangulator {
     const int ns = in_.numberofsegments();
     segment_ids_.assign(ns, Constraint_id());
     for (int s = 0; s < ns; ++s) {
+      ci::stop_point(static_cast<std::size_t>(s));
       Vertex_handle a = vertex_of_[in_.segmentlist[2 * s]];
       Vertex_handle b = vertex_of_[in_.segmentlist[2 * s + 1]];
       if (a == b) continue;  // zero length: nothing to keep
@@ -595,6 +610,7 @@ class Triangulator {
     std::vector<Side> sides;
     sides.reserve(3 * static_cast<std::size_t>(nt));
     for (int t = 0; t < nt; ++t) {
+      ci::stop_point(static_cast<std::size_t>(t));
       if (orient(merged(t, 0)->point(), merged(t, 1)->point(), merged(t, 2)->point()) ==
           CGAL::COLLINEAR)
         fail("input triangle " + std::to_string(t) + " has no area");
@@ -618,7 +634,10 @@ class Triangulator {
     }
     std::sort(single.begin(), single.end());
     std::vector<Constraint_id> border;
-    for (const auto& [t, j] : single) border.push_back(cdt_.insert_constraint(merged(t, j), merged(t, (j + 1) % 3)));
+    for (const auto& [t, j] : single) {
+      ci::stop_point(static_cast<std::size_t>(t));
+      border.push_back(cdt_.insert_constraint(merged(t, j), merged(t, (j + 1) % 3)));
+    }
     return border;
   }
 
@@ -663,6 +682,7 @@ class Triangulator {
     }
 
     for (Face_handle f : cdt_.finite_face_handles()) {
+      ci::stop_point_now_and_then();
       if (f->info().tag != kUnvisited) continue;
       if (locator == nullptr) {
         flood(f, kInside);
@@ -737,7 +757,9 @@ class Triangulator {
     AreaAngleCriteria criteria(kMinAngleSquaredSine, &locator, &in_.trianglearealist, &in_.area_limit_of);
     CGAL::Delaunay_mesher_2<CDTP, AreaAngleCriteria> mesher(cdt_, criteria);
     mesher.init(/*domain_specified=*/true);
+    std::size_t steps = 0;
     while (mesher.step_by_step_refine_mesh()) {
+      ci::stop_point(++steps);
       if (cdt_.number_of_vertices() > budget)
         fail("refinement stopped at " + std::to_string(budget) +
              " points without meeting the area and angle limits");
@@ -759,8 +781,10 @@ class Triangulator {
     // Added points that no triangle of the domain uses (splits of a segment
     // that lies wholly outside it) are left out: a mesh node without
     // triangles would make the solver's system singular.
-    for (Vertex_handle v : cdt_.finite_vertex_handles())
+    for (Vertex_handle v : cdt_.finite_vertex_handles()) {
+      ci::stop_point_now_and_then();
       if (v->info().index < 0 && touches_domain(v)) added.push_back(v);
+    }
     std::sort(added.begin(), added.end(), [](const Vertex_handle& a, const Vertex_handle& b) {
       return a->point().x() < b->point().x() ||
              (a->point().x() == b->point().x() && a->point().y() < b->point().y());
@@ -786,6 +810,7 @@ class Triangulator {
     std::vector<Tri> tris;
     if (cdt_.dimension() == 2) {
       for (Face_handle f : cdt_.finite_face_handles()) {
+        ci::stop_point_now_and_then();
         if (!f->is_in_domain()) continue;
         const std::array<int, 3> idx{f->vertex(0)->info().index, f->vertex(1)->info().index,
                                      f->vertex(2)->info().index};
@@ -825,7 +850,9 @@ class Triangulator {
     if (!in_.trianglearealist.empty()) out.trianglearealist.reserve(tris.size());
     out.neighborlist.reserve(3 * tris.size());
     out.trianglesourcelist.reserve(tris.size());
+    ci::stop_point();
     for (const Tri& t : tris) {
+      ci::stop_point_now_and_then();
       const int source = locator->find(centroid(t.f), t.f->info().source);
       out.trianglesourcelist.push_back(source);
       for (std::size_t k = 0; k < na; ++k)
@@ -860,8 +887,10 @@ class Triangulator {
         out.segmentmarkerlist.push_back(marker);
       }
     };
-    for (std::size_t s = 0; s < segment_ids_.size(); ++s)
+    for (std::size_t s = 0; s < segment_ids_.size(); ++s) {
+      ci::stop_point(s);
       list_pieces(segment_ids_[s], in_.segmentmarkerlist.empty() ? 0 : in_.segmentmarkerlist[s]);
+    }
     for (const Constraint_id& cid : border) list_pieces(cid, 0);
   }
 
@@ -891,6 +920,8 @@ void triangulate(const std::string& switches, const Record& in, Record& out, con
     Triangulator triangulator(mode, in, limits);
     out = triangulator.run();
   } catch (const TriangulationError&) {
+    throw;
+  } catch (const ci::WorkStopped&) {
     throw;
   } catch (const CGAL::Failure_exception& e) {
     throw TriangulationError(std::string("triangulation failed: ") + e.what());

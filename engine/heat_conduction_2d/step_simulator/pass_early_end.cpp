@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/stop_request.h"
 #include "engine/heat_conduction_2d/segment_boundary_rule.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 
@@ -197,9 +198,12 @@ std::vector<double> temperatures_at_vertices(const SimulationDataBase& mesh, con
 
 PassErrorEstimate PassHistory::Add(PassFigures figures, const SimulationDataBase* mesh,
                                    const std::vector<double>* temperatures) {
+  // A stop asked meanwhile is seen between these passes over the mesh.
   if (passes_.empty() && mesh) slowest_rate_ = slowest_convergence_rate(*mesh, graded_);
+  ci::stop_point();
   if (mesh && temperatures && without_bounded_flow(figures)) {
     if (passes_.empty()) watched_ = free_vertices(*mesh);
+    ci::stop_point();
     figures.field = temperatures_at_vertices(*mesh, *temperatures, watched_);
   }
   PassErrorEstimate e;

@@ -202,10 +202,13 @@ TEST(SolverPaths, DirectPathReportsProgressAndHonoursACancelAroundTheFactorisati
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 
   // A cancel before the factorisation makes none; one after it keeps zeros.
+  // Either way the run gives no result (nothing is fitted to a cancelled
+  // solve) and no failure.
   for (int cancel_at : {1, 2}) {
     int calls = 0;
     const Solved cancelled = Solve(sim, mesh, solve_method::direct, 1e-8, [&](int) { return ++calls < cancel_at; });
-    EXPECT_TRUE(cancelled.ok) << cancelled.report.failure;
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_EQ(cancelled.report.failure, "");
     EXPECT_TRUE(cancelled.report.cancelled);
     EXPECT_FALSE(cancelled.report.solve_failed);
     EXPECT_EQ(cancelled.report.factorisations, cancel_at - 1);

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/stop_request.h"
 #include "engine/fem/adaptive/error_estimate.h"
 #include "engine/fem/step_simulator_solver.h"
 #include "engine/fem/step_simulator_stop_function.h"
@@ -352,6 +353,7 @@ void build_domain_groups(StepSimulator<Graph>& self, const SimulationData<Graph>
     const auto& cycle = data.cycles[c];
     const double capacity = cycle.material.specificThermalCapacity * cycle.material.volumetricMass;
     for (unsigned t : cycle.triangle_indices) {
+      ci::stop_point(t);
       const auto& tri = data.triangles[t];
       node_t nodes[6] = {tri.index_0, tri.index_1, tri.index_2, 0, 0, 0};
       if constexpr (quadratic)
@@ -633,6 +635,7 @@ void estimate_next_areas(const StepSimulator<Graph>& self, const SimulationData<
   int budget = triangle_budget;
   if (self.grade_corners) zones = corner_zone_budget(data, budget, CornerGradingStage{pass, Degree});
   const std::vector<unsigned> regions = conductivity_regions(data);
+  ci::stop_point();
   report.estimate = estimate_refinement_areas(data, result.dx_coefficients, result.dy_coefficients, domain_groups,
                                               mesh.triangle_elements, 0.0, errors, required_areas,
                                               max_triangle_error, factor, budget, &zones, &regions);
@@ -671,13 +674,18 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   RunMesh<Degree> mesh;
   number_run_nodes(*data, exclude_radiating_cavities, mesh, std::move(self.next_midsides));
   self.next_midsides = MidsideNumbering();
+  ci::stop_point();
   const std::size_t n = mesh.positions.size();
 
   // A run in time continues on the kept solver and its domain elements.
   transient_ptr_t kept_solver;
   if (initial && !self.transient_solver.empty())
     if (const auto* p = boost::any_cast<transient_ptr_t>(&self.transient_solver)) kept_solver = *p;
+  // A stop asked meanwhile is seen between the phases (stop_request.h); the
+  // caller resets the simulator then.
+  ci::stop_point();
   if (!(initial && kept_solver)) build_domain_groups<Kind>(self, *data, mesh, report);
+  ci::stop_point();
   const auto* kept_groups = boost::any_cast<domain_groups_t>(&self.domain_groups);
   if (!kept_groups) return fail_run(self, report, "no domain elements to continue with");
   const domain_groups_t& domain_groups = *kept_groups;
@@ -691,6 +699,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   report.nodes = n;
   report.fixed_nodes = boundaries.fixed.size();
   report.setup_seconds = seconds_since(t_setup);
+  ci::stop_point();
 
   const auto t_solve = clock_t_::now();
   SolveLog log{report, {}};
@@ -713,13 +722,21 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
                      log);
   }
   report.solve_seconds = seconds_since(t_solve);
+  // A solve the user stopped leaves nothing worth a fit or an estimate.
+  if (self.report.cancelled) {
+    report.cancelled = true;
+    self.report = report;
+    return false;
+  }
 
   // Phase 6: the result's per-triangle fit and the analysis.
   const auto t_result = clock_t_::now();
   typename simulator_t::result_ptr_t result(new typename simulator_t::result_t(Degree, time, T));
   result->FitTriangleRange(*data, data->triangles, data->cycles, Degree == 2 ? &mesh.triangle_mids : nullptr);
+  ci::stop_point();
   if (result_out) *result_out = result;
   typename simulator_t::analysis_ptr_t analysis(new typename simulator_t::analysis_t(data, result));
+  ci::stop_point();
   if (analysis_out) *analysis_out = analysis;
   self.KeepTriangleTemperatures(*analysis);
   report.result_seconds = seconds_since(t_result);

@@ -286,8 +286,7 @@ void VexalBoundaryPanelBase::BuildIncreasedResistance() {
   };
   m_activeLabel = make_text(this, "Active");
   at(m_activeLabel, 0, 0, wxALIGN_CENTER_VERTICAL);
-  m_activeCheck =
-      new wxCheckBox(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
+  m_activeCheck = make_unlabelled_check(this);
   at(m_activeCheck, 0, 1, wxALL | wxALIGN_CENTER_VERTICAL);
   m_boundaryToIncreaseLabel = make_text(this, "Boundary to increase");
   at(m_boundaryToIncreaseLabel, 1, 0, wxALIGN_CENTER_VERTICAL);

@@ -36,7 +36,8 @@ wxButton* make_button(wxWindow* parent, const char* label, long style = 0) {
 }
 
 wxCheckBox* make_check(wxWindow* parent, const char* label) {
-  return new wxCheckBox(parent, wxID_ANY, *label ? ui_text(label) : wxString(), wxDefaultPosition, wxDefaultSize, 0,
+  if (!*label) return make_unlabelled_check(parent);
+  return new wxCheckBox(parent, wxID_ANY, ui_text(label), wxDefaultPosition, wxDefaultSize, 0,
                         wxDefaultValidator, "check");
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/params/wx/grid_editor.h"
 
 #include <wx/gbsizer.h>
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
 
@@ -65,6 +66,19 @@ void GridDescriptorGUI::CreateControls(wxWindow* parent, wxGridBagSizer* sizer,
   grid_->AppendCols(static_cast<int>(columns.Size()));
   for (std::size_t i = 0; i < columns.Size(); ++i)
     grid_->SetColLabelValue(static_cast<int>(i), grid_column_label(columns.At(i), units_.get()));
+  // Tall enough for the labels' unit line ("λx" over "[W/mK]"): at a fixed
+  // 30 pixels the second line was cut.
+  {
+    wxClientDC dc(grid_);
+    dc.SetFont(grid_->GetLabelFont());
+    int tallest = 0;
+    for (int c = 0; c < grid_->GetNumberCols(); ++c) {
+      wxCoord w = 0, h = 0;
+      dc.GetMultiLineTextExtent(grid_->GetColLabelValue(c), &w, &h);
+      tallest = std::max(tallest, static_cast<int>(h));
+    }
+    grid_->SetColLabelSize(std::max(grid_->GetColLabelSize(), tallest + kColumnLabelMargin));
+  }
   if (sortColumn != ci::kNoDescriptor) {
     bool ascending = true;
     ci::get_parameter_bool("sorting_ascending", descriptor_, ascending);

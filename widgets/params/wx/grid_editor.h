@@ -13,6 +13,8 @@ namespace VexalmorinthapelWidgets {
 class GridDescriptorGUI : public ParamDescriptorGUI {
  public:
   using ParamDescriptorGUI::ParamDescriptorGUI;
+  // Pixels above and below the column labels' text, together.
+  static constexpr int kColumnLabelMargin = 8;
   void ConformValue(boost::any& value) override;
   void SetValue(const boost::any& value) override;
   void GetPosition(wxPoint& out) override;

@@ -54,6 +54,23 @@ class GridEditorTest : public ::testing::Test {
   VexalParamsPanel* panel_ = nullptr;
 };
 
+// A column with a unit shows it on a second line of its label ("λx" over
+// "[W/mK]"): the label row holds both lines (at a fixed 30 pixels the unit
+// line was cut in the Advanced tables).
+TEST_F(GridEditorTest, ColumnLabelsShowTheirUnitLine) {
+  ParameterMap d = describe("g", "grid");
+  ParameterMap lambda = column("v", "float", L"%.3f");
+  lambda["name"] = std::wstring(L"\u03BBx");
+  lambda["unit"] = std::wstring(L"W/mK");
+  d["grid_cols"] = GridRows{column("k", "string"), lambda};
+  panel_->PushParameterMap({d}, {{"g", GridRows{{{"k", std::wstring(L"a")}, {"v", 0.5}}}}});
+  auto* editor = dynamic_cast<GridDescriptorGUI*>(panel_->GetEditors().at("g").get());
+  ASSERT_NE(editor, nullptr);
+  wxGrid* grid = editor->GetGrid();
+  ASSERT_EQ(grid->GetColLabelValue(1), wxString(L"\u03BBx\n[W/mK]"));
+  EXPECT_GE(grid->GetColLabelSize(), 2 * grid->GetCharHeight() + GridDescriptorGUI::kColumnLabelMargin);
+}
+
 TEST_F(GridEditorTest, SortsNumbersByValueAndClicksTurnTheDirection) {
   const GridRows rows{{{"k", std::wstring(L"10")}, {"v", 1.0f}},
                   {{"k", std::wstring(L"9")}, {"v", FLT_MAX}},

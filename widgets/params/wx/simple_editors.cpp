@@ -15,6 +15,7 @@
 #include "engine/core/parameter_descriptor.h"
 #include "widgets/params/descriptor_value_format.h"
 #include "widgets/wx/ui_text.h"
+#include "widgets/wx/layout_builders.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -259,8 +260,7 @@ void BoolDescriptorGUI::CreateControls(wxWindow* parent, wxGridBagSizer* sizer,
                                        const VexalParamsPanelOptions& options, int row, int column) {
   AddDescriptorLabel(descriptor_, parent, sizer, options, row, column, false, false, 1, label_);
   const int alt = alternatives_column(alternatives_);
-  check_ = new wxCheckBox(parent, wxID_ANY, wxEmptyString, wxPoint(0, -100), wxDefaultSize, 0, wxDefaultValidator,
-                          "check");
+  check_ = make_unlabelled_check(parent, wxPoint(0, -100));
   check_->SetToolTip(DescriptorText("tooltip", descriptor_));
   check_->Bind(wxEVT_CHECKBOX, &BoolDescriptorGUI::OnCheck, this);
   check_->Enable(!IsReadOnly());
