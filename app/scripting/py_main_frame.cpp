@@ -377,10 +377,13 @@ bool run_simulation(PyMainFrame& b) {
   f.WaitForTasks();
   const std::wstring failure = f.SimulationFailure();
   const bool succeeded = failure.empty();
-  if (succeeded)
+  if (succeeded) {
     b.SwitchToPage(4);
-  else
+    // True, with what the run has to say about its figures kept.
+    b.SetFailure(f.SimulationWarning());
+  } else {
     b.SetFailure(failure);
+  }
   f.SetVerbose(verbose);
   return succeeded;
 }

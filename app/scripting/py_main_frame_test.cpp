@@ -224,6 +224,10 @@ TEST_F(MainFrameTest, FailedSimulationAnswersFalseWithItsMessage) {
   ASSERT_TRUE(run(L"r = (MainFrame.simulate(), MainFrame.getLastError(), MainFrame.sampleTemperature(0, 0))"));
   EXPECT_EQ(eval_repr("r"), "(True, '', 12.5)");
   EXPECT_EQ(frame.page, 4);
+  // A run with figures less accurate than asked answers True, and says so.
+  frame.warning = L"Steps in time stayed above their accuracy";
+  ASSERT_TRUE(run(L"r = (MainFrame.simulate(), MainFrame.getLastError())"));
+  EXPECT_EQ(eval_repr("r"), "(True, 'Steps in time stayed above their accuracy')");
 }
 
 // Values checked against their descriptors before anything changes: the

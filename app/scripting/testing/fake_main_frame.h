@@ -80,7 +80,9 @@ class FakeMainFrame : public MainFrameOperations {
   ci::ParameterMap SimulationResults() const override { return results; }
   void RequestSimulation() override { calls.push_back(std::string("simulate") + (verbose ? " verbose" : " silent")); }
   std::wstring failure;  // what SimulationFailure answers
+  std::wstring warning;  // what SimulationWarning answers
   std::wstring SimulationFailure() const override { return failure; }
+  std::wstring SimulationWarning() const override { return warning; }
   std::optional<double> SampleTemperature(double, double) override { return temperature; }
   bool closeAccepted = true;
   bool Close(int code) override {
