@@ -20,6 +20,7 @@
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/graph_of.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
@@ -556,6 +557,12 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
   if (run.boundaryGraph->cycles.empty())
     return outcome.Fail(kSimulationNothingToSimulate,
                         text_of("Nothing to simulate yet: the drawing has no closed area."));
+  // Adiabatic areas asked for and not drawn leave the cut ends open: the
+  // figures would not be the section's.
+  if (const auto stage = boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(
+          run.graph->GetAutoAdiabaticValidator(run.construction)))
+    if (const std::string refusal = stage->GetRefusal(); !refusal.empty())
+      return outcome.Fail(kSimulationOk, text_of(refusal.c_str()));
   if (s.dynamic && (!lastData || !lastResult || lastData->triangles.empty()))
     return outcome.Fail(kSimulationOk, text_of("A dynamic simulation needs a previous simulation to continue."));
 

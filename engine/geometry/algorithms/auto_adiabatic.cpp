@@ -2,7 +2,9 @@
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include <boost/serialization/shared_ptr_132.hpp>
 
@@ -29,25 +31,239 @@ StripSides strip_sides_for_hint(int hint) {
 }
 
 StripSides strip_sides_of(const std::vector<ci::math::vec2<double>>& seeds, const SectionAxes& axes) {
-  if (seeds.size() != 2) return StripSides::kNone;
-  const ci::math::vec2<double> a = axes.ToLocal(seeds[0]), b = axes.ToLocal(seeds[1]);
-  const double dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
-  if (dx > 0 && dy <= 1e-3 * dx) return StripSides::kLeftRight;
-  if (dy > 0 && dx <= 1e-3 * dy) return StripSides::kBelowAbove;
-  return StripSides::kNone;
+  if (seeds.empty() || seeds.size() % 2 != 0) return StripSides::kNone;
+  StripSides all = StripSides::kNone;
+  for (std::size_t i = 0; i < seeds.size(); i += 2) {
+    const ci::math::vec2<double> a = axes.ToLocal(seeds[i]), b = axes.ToLocal(seeds[i + 1]);
+    const double dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+    StripSides pair = StripSides::kNone;
+    if (dx > 0 && dy <= 1e-3 * dx) pair = StripSides::kLeftRight;
+    if (dy > 0 && dx <= 1e-3 * dy) pair = StripSides::kBelowAbove;
+    if (pair == StripSides::kNone || (all != StripSides::kNone && pair != all)) return StripSides::kNone;
+    all = pair;
+  }
+  return all;
 }
 
 void box_inside_strips(const std::vector<ci::math::vec2<double>>& seeds, StripSides sides,
                        ci::math::vec2<double>& mn, ci::math::vec2<double>& mx, const SectionAxes& axes) {
-  if (seeds.size() != 2) return;
-  const ci::math::vec2<double> a = axes.ToLocal(seeds[0]), b = axes.ToLocal(seeds[1]);
-  if (sides == StripSides::kLeftRight) {
-    mn.x = 2 * std::min(a.x, b.x) - mn.x;
-    mx.x = 2 * std::max(a.x, b.x) - mx.x;
-  } else if (sides == StripSides::kBelowAbove) {
-    mn.y = 2 * std::min(a.y, b.y) - mn.y;
-    mx.y = 2 * std::max(a.y, b.y) - mx.y;
+  if (seeds.empty()) return;
+  ci::math::vec2<double> low = axes.ToLocal(seeds.front()), high = low;
+  for (const auto& s : seeds) {
+    const ci::math::vec2<double> q = axes.ToLocal(s);
+    low = ci::math::vec2<double>(std::min(low.x, q.x), std::min(low.y, q.y));
+    high = ci::math::vec2<double>(std::max(high.x, q.x), std::max(high.y, q.y));
   }
+  if (sides == StripSides::kLeftRight) {
+    mn.x = 2 * low.x - mn.x;
+    mx.x = 2 * high.x - mx.x;
+  } else if (sides == StripSides::kBelowAbove) {
+    mn.y = 2 * low.y - mn.y;
+    mx.y = 2 * high.y - mx.y;
+  }
+}
+
+const char* const kStripsRefusal =
+    "The adiabatic areas cannot be generated: a cut end of one of the drawing's separate sections runs into "
+    "another section, or lies less than 3 mm from it. Move the sections apart, or untick \"Automatically generate "
+    "adiabatic areas\" and draw them yourself.";
+
+namespace {
+
+using P = ci::math::vec2<double>;
+
+// Lines nearer than this are joined by the planar graph stage: such
+// sections are one, and a rectangle this near another section touches it.
+constexpr double kJoinDistance = 1e-4;
+// Rectangles thinner than this (and gaps between facing ones) would be
+// merged away by the planar graph stage, or mesh into slivers.
+constexpr double kThinnestStrip = 1e-3;
+
+double point_segment_distance(const P& p, const P& a, const P& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+double cross(const P& o, const P& a, const P& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// Whether two segments cross or come within the joining distance.
+bool segments_meet(const P& a, const P& b, const P& c, const P& d) {
+  const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  return std::min({point_segment_distance(a, c, d), point_segment_distance(b, c, d), point_segment_distance(c, a, b),
+                   point_segment_distance(d, a, b)}) <= kJoinDistance;
+}
+
+struct Box {
+  P mn{DBL_MAX, DBL_MAX}, mx{-DBL_MAX, -DBL_MAX};
+  void Add(const P& p) {
+    mn = P(std::min(mn.x, p.x), std::min(mn.y, p.y));
+    mx = P(std::max(mx.x, p.x), std::max(mx.y, p.y));
+  }
+  void Add(const Box& b) {
+    Add(b.mn);
+    Add(b.mx);
+  }
+  bool Overlaps(const Box& b, double e) const {
+    return mn.x <= b.mx.x + e && b.mn.x <= mx.x + e && mn.y <= b.mx.y + e && b.mn.y <= mx.y + e;
+  }
+  bool Holds(const Box& b, double e) const {
+    return mn.x <= b.mn.x + e && mn.y <= b.mn.y + e && b.mx.x <= mx.x + e && b.mx.y <= mx.y + e;
+  }
+};
+
+struct Group {
+  Box box;
+  std::vector<std::size_t> lines;   // indices into the line list
+  std::vector<std::size_t> points;  // points without a line
+  bool closes = false;              // some of its lines close an area
+  bool alive = true;
+};
+
+std::size_t find_root(std::vector<std::size_t>& parent, std::size_t i) {
+  while (parent[i] != i) i = parent[i] = parent[parent[i]];
+  return i;
+}
+
+// The groups of points joined by lines; a group closes an area where it has
+// at least as many lines as points.
+std::vector<Group> joined_groups(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
+  std::vector<std::size_t> parent(points.size());
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+  for (const auto& [a, b] : lines) parent[find_root(parent, a)] = find_root(parent, b);
+  std::vector<std::size_t> groupOf(points.size(), SIZE_MAX), pointCount;
+  std::vector<Group> groups;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::size_t r = find_root(parent, i);
+    if (groupOf[r] == SIZE_MAX) {
+      groupOf[r] = groups.size();
+      groups.emplace_back();
+      pointCount.push_back(0);
+    }
+    groups[groupOf[r]].box.Add(points[i]);
+    ++pointCount[groupOf[r]];
+  }
+  for (std::size_t j = 0; j < lines.size(); ++j) groups[groupOf[find_root(parent, lines[j].first)]].lines.push_back(j);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (groups[groupOf[find_root(parent, i)]].lines.empty()) groups[groupOf[find_root(parent, i)]].points.push_back(i);
+  for (std::size_t g = 0; g < groups.size(); ++g) groups[g].closes = groups[g].lines.size() >= pointCount[g];
+  return groups;
+}
+
+bool groups_meet(const Group& g, const Group& h, const std::vector<P>& points,
+                 const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
+  for (std::size_t i : g.lines) {
+    const P& a = points[lines[i].first];
+    const P& b = points[lines[i].second];
+    Box bi;
+    bi.Add(a);
+    bi.Add(b);
+    if (!bi.Overlaps(h.box, kJoinDistance)) continue;
+    for (std::size_t j : h.lines)
+      if (segments_meet(a, b, points[lines[j].first], points[lines[j].second])) return true;
+    for (std::size_t j : h.points)
+      if (point_segment_distance(points[j], a, b) <= kJoinDistance) return true;
+  }
+  return false;
+}
+
+// Joins groups that cross or touch, and groups lying within another's box,
+// until none is left to join.
+void join_sections(std::vector<Group>& groups, const std::vector<P>& points,
+                   const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      if (!groups[g].alive) continue;
+      for (std::size_t h = g + 1; h < groups.size(); ++h) {
+        Group& a = groups[g];
+        Group& b = groups[h];
+        if (!b.alive || !a.box.Overlaps(b.box, kJoinDistance)) continue;
+        const bool nested = a.box.Holds(b.box, kJoinDistance) || b.box.Holds(a.box, kJoinDistance);
+        const bool meet = !nested && (groups_meet(a, b, points, lines) || groups_meet(b, a, points, lines));
+        if (!nested && !meet) continue;
+        a.box.Add(b.box);
+        a.lines.insert(a.lines.end(), b.lines.begin(), b.lines.end());
+        a.points.insert(a.points.end(), b.points.begin(), b.points.end());
+        a.closes = a.closes || b.closes || meet;
+        b.alive = false;
+        joined = true;
+      }
+    }
+  }
+  groups.erase(std::remove_if(groups.begin(), groups.end(), [](const Group& g) { return !g.alive; }), groups.end());
+}
+
+// A segment in the coordinates of a cut end: `along` it, and `out` across
+// it.
+struct Span {
+  double along0, along1, out0, out1;
+};
+
+// The stretch of the segment (a, o) within along0..along1: its range of
+// `out` there; false when it has none.
+bool clip_to_span(P a, P b, double along0, double along1, double& lo, double& hi) {
+  if (a.x > b.x) std::swap(a, b);
+  if (b.x < along0 || a.x > along1) return false;
+  auto at = [&](double x) { return b.x == a.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x); };
+  const double y0 = b.x == a.x ? a.y : at(std::max(a.x, along0));
+  const double y1 = b.x == a.x ? b.y : at(std::min(b.x, along1));
+  lo = std::min(y0, y1);
+  hi = std::max(y0, y1);
+  return true;
+}
+
+}  // namespace
+
+SectionStrips plan_section_strips(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines,
+                                  StripSides sides, double thickness) {
+  SectionStrips plan;
+  if (sides == StripSides::kNone || points.empty()) return plan;
+  // In the cut ends' coordinates: x along them, y across (outwards).
+  const bool leftRight = sides == StripSides::kLeftRight;
+  std::vector<P> local(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) local[i] = leftRight ? P(points[i].y, points[i].x) : points[i];
+  std::vector<Group> groups = joined_groups(local, lines);
+  join_sections(groups, local, lines);
+
+  auto framed = [](const Group& g) { return g.closes && g.box.mx.x - g.box.mn.x > kJoinDistance; };
+  // What keeps a rectangle away: the lines of the other sections and the
+  // inner sides of their rectangles.
+  double gap = DBL_MAX;
+  for (std::size_t g = 0; g < groups.size() && plan.refusal.empty(); ++g) {
+    const Group& s = groups[g];
+    if (!framed(s)) continue;
+    auto keep_away = [&](const P& a, const P& b) {
+      double lo = 0, hi = 0;
+      if (!clip_to_span(a, b, s.box.mn.x - kJoinDistance, s.box.mx.x + kJoinDistance, lo, hi)) return true;
+      // Beyond the upper cut end, or beyond the lower one, or across one.
+      if (lo > s.box.mx.y + kJoinDistance) gap = std::min(gap, lo - s.box.mx.y);
+      else if (hi < s.box.mn.y - kJoinDistance) gap = std::min(gap, s.box.mn.y - hi);
+      else if (hi >= s.box.mx.y - kJoinDistance || lo <= s.box.mn.y + kJoinDistance) return false;
+      return true;
+    };
+    for (std::size_t h = 0; h < groups.size() && plan.refusal.empty(); ++h) {
+      if (h == g) continue;
+      const Group& o = groups[h];
+      // Only what lies within its span can meet its rectangles.
+      if (o.box.mx.x < s.box.mn.x - kJoinDistance || o.box.mn.x > s.box.mx.x + kJoinDistance) continue;
+      bool clear = true;
+      for (std::size_t j : o.lines) clear = clear && keep_away(local[lines[j].first], local[lines[j].second]);
+      for (std::size_t j : o.points) clear = clear && keep_away(local[j], local[j]);
+      if (framed(o))
+        clear = clear && keep_away(o.box.mn, P(o.box.mx.x, o.box.mn.y)) && keep_away(P(o.box.mn.x, o.box.mx.y), o.box.mx);
+      if (!clear) plan.refusal = kStripsRefusal;
+    }
+  }
+  plan.thickness = std::min(thickness, gap / 3);
+  if (plan.refusal.empty() && plan.thickness < std::min(thickness, kThinnestStrip)) plan.refusal = kStripsRefusal;
+  if (!plan.refusal.empty()) return plan;
+  for (const Group& g : groups)
+    if (framed(g))
+      plan.boxes.emplace_back(leftRight ? P(g.box.mn.y, g.box.mn.x) : g.box.mn, leftRight ? P(g.box.mx.y, g.box.mx.x) : g.box.mx);
+  return plan;
 }
 
 template class Graph2DAutoAdiabaticAlgorithmValidator<lines_graph_t>;

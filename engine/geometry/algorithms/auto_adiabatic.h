@@ -1,8 +1,15 @@
 // The automatic adiabatic areas stage ("auto_adiabatic"): when the global
-// parameter "adiabatic_areas_autogeneration" asks for it, frames the drawing
-// with two thin rectangles on opposite sides of its bounding box, draws them
-// into the lines graph and publishes one seed point inside each with an
-// adiabatic material, so that the region fill makes both adiabatic areas.
+// parameter "adiabatic_areas_autogeneration" asks for it, closes the cut
+// ends of each of the drawing's separate sections with two thin rectangles
+// on opposite sides of that section's box, draws them into the lines graph
+// and publishes one seed point inside each with an adiabatic material, so
+// that the region fill makes the adiabatic areas. A rectangle spans its own
+// section only: rectangles spanning the whole drawing closed the space
+// between two sections into a region, taken for a cavity that carried heat
+// from one to the other. Where a section's rectangle would run into another
+// section (or lie too close to it to be drawn apart), none is drawn and the
+// stage says why ("adiabatic_areas_refusal" in its results), which a run
+// reports instead of figures.
 // The rectangles close the cut planes across the heat flow: left and right
 // for a vertical flow, below and above for a horizontal one, as the section
 // lies in its own axes (a section turned by 30 degrees gets rectangles
@@ -17,7 +24,9 @@
 // validator of the merged lines; input "parameters", the global parameters;
 // output 0, the graph validator that receives the rectangles (in the
 // project's graph the same graph object as the input); output "results", a
-// parameter-map validator given "fill_positions" and "fill_base_cycles".
+// parameter-map validator given "fill_positions" (two seeds a section, the
+// lower side's first) and "fill_base_cycles", and "adiabatic_areas_refusal"
+// only while the rectangles are refused.
 //
 // Archive form: class version 1 (0 reads alike); only the base part, under
 // "validator" (the finder is not stored: the graph hands it over again).
@@ -91,16 +100,42 @@ ci::heat_conduction_2d::Material make_auto_adiabatic_material();
 enum class StripSides { kNone, kLeftRight, kBelowAbove };
 StripSides strip_sides_for_hint(int hint);
 // The sides of rectangles drawn with these seeds (as add_adiabatic_strips
-// places them: on one level of the axes for left and right, one above the
-// other for below and above); kNone unless there are two seeds on one
-// level or one above the other.
+// places them, two a section: on one level of the axes for left and
+// right, one above the other for below and above); kNone unless every
+// pair of seeds lies so, on the same sides.
 StripSides strip_sides_of(const std::vector<ci::math::vec2<double>>& seeds, const SectionAxes& axes = {});
 // The drawing's box inside the box of the drawing and its rectangles (both
 // in the coordinates of the axes), given the rectangles' seeds and sides:
-// each rectangle's outer side lies as far beyond its seed as its inner side
-// lies before it.
+// the outermost rectangle's outer side lies as far beyond its seed as its
+// inner side lies before it (every rectangle has one thickness).
 void box_inside_strips(const std::vector<ci::math::vec2<double>>& seeds, StripSides sides,
                        ci::math::vec2<double>& mn, ci::math::vec2<double>& mx, const SectionAxes& axes = {});
+
+// Why the rectangles are not drawn, untranslated: a section's cut end runs
+// into another section, or lies too close to it.
+extern const char* const kStripsRefusal;
+
+// Where the rectangles go: the box of each separate section that gets a
+// pair (in the axes' coordinates), their one thickness, or the refusal.
+struct SectionStrips {
+  std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> boxes;
+  double thickness = 0.0;
+  std::string refusal;
+};
+// The sections of a drawing given as points (in the axes' coordinates) and
+// lines between them (point indices): lines joined by points, lines that
+// cross or touch (within the planar graph's joining distance) and lines
+// lying within another group's box are one section. A section that closes
+// no area (a loose line) gets no rectangles; it still keeps the others'
+// rectangles away. Each rectangle spans its section's box along its cut
+// end and is `thickness` thick, thinner where another section (or its
+// rectangles' inner sides) lies beyond that cut end within its span: a
+// third of the gap, so that facing rectangles leave a third between them.
+// A cut end that another section crosses or touches, or a gap that leaves
+// rectangles thinner than a millimetre, refuses them all.
+SectionStrips plan_section_strips(const std::vector<ci::math::vec2<double>>& points,
+                                  const std::vector<std::pair<std::size_t, std::size_t>>& lines, StripSides sides,
+                                  double thickness);
 
 // The box of a graph's nodes in the coordinates of the axes (the graph's
 // own bounds for the drawing's axes); false without nodes.
@@ -122,22 +157,35 @@ bool bounds_in_axes(Graph& graph, const SectionAxes& axes, ci::math::vec2<double
   return mn.x <= mx.x && mn.y <= mx.y;
 }
 
-// Draws the two rectangles of thickness t outside the graph's box in the
-// section's axes, on the sides that direction d (in those axes) selects
-// (d.y < d.x: left and right; else below and above), each as four lines
-// reusing nodes at exactly its corners; the seeds are the rectangles'
-// centres (a corner within a rounding of a drawn node, in a turned drawing,
-// is that node). False, with nothing drawn, when the graph has no node.
+// The points (in the axes' coordinates) and lines (point indices) of a
+// graph, as plan_section_strips takes them.
+template <typename Graph>
+void section_lines_in_axes(const Graph& graph, const SectionAxes& axes, std::vector<ci::math::vec2<double>>& points,
+                           std::vector<std::pair<std::size_t, std::size_t>>& lines) {
+  points.clear();
+  lines.clear();
+  points.reserve(graph.nodes.size());
+  for (const auto* n : graph.nodes) points.push_back(axes.ToLocal(n->position));
+  lines.reserve(graph.arches.size());
+  for (const auto* a : graph.arches)
+    if (a->startNode && a->endNode && a->startNode->index < points.size() && a->endNode->index < points.size())
+      lines.emplace_back(a->startNode->index, a->endNode->index);
+}
+
+// Draws the two rectangles of thickness t outside the box mn-mx (in the
+// section's axes) on the given sides, each as four lines reusing nodes at
+// exactly its corners; the seeds are the rectangles' centres, the lower
+// side's first (a corner within a rounding of a drawn node, in a turned
+// drawing, is that node). `extent` is the size of the whole drawing, the
+// scale of that rounding.
 template <typename LinesGraph>
-bool add_adiabatic_strips(LinesGraph& graph, const ci::math::vec2<double>& d, double t,
-                          ci::math::vec2<double>& seed1, ci::math::vec2<double>& seed2,
-                          const SectionAxes& axes = {}) {
+void add_adiabatic_strips(LinesGraph& graph, const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx,
+                          StripSides sides, double t, double extent, ci::math::vec2<double>& seed1,
+                          ci::math::vec2<double>& seed2, const SectionAxes& axes = {}) {
   using P = ci::math::vec2<double>;
-  P mn, mx;
-  if (!bounds_in_axes(graph, axes, mn, mx)) return false;
   // Turned back from the axes, a corner on a drawn node comes out within a
   // rounding of it: that node is reused all the same.
-  const double reuse = axes.Upright() ? 0.0 : 1e-12 * std::max({mx.x - mn.x, mx.y - mn.y, 1.0});
+  const double reuse = axes.Upright() ? 0.0 : 1e-12 * std::max(extent, 1.0);
   auto rectangle = [&](P c1, P c2, P c3, P c4) {
     c1 = axes.ToWorld(c1), c2 = axes.ToWorld(c2), c3 = axes.ToWorld(c3), c4 = axes.ToWorld(c4);
     add_line(graph, c1, c2, nullptr, nullptr, true, reuse);
@@ -146,14 +194,13 @@ bool add_adiabatic_strips(LinesGraph& graph, const ci::math::vec2<double>& d, do
     add_line(graph, c4, c1, nullptr, nullptr, true, reuse);
     return P((c1.x + c3.x) / 2, (c1.y + c3.y) / 2);
   };
-  if (d.y < d.x) {
+  if (sides == StripSides::kLeftRight) {
     seed1 = rectangle(P(mn.x - t, mn.y), P(mn.x, mn.y), P(mn.x, mx.y), P(mn.x - t, mx.y));
     seed2 = rectangle(P(mx.x + t, mn.y), P(mx.x, mn.y), P(mx.x, mx.y), P(mx.x + t, mx.y));
   } else {
     seed1 = rectangle(P(mn.x, mn.y), P(mx.x, mn.y), P(mx.x, mn.y - t), P(mn.x, mn.y - t));
     seed2 = rectangle(P(mx.x, mx.y), P(mx.x, mx.y + t), P(mn.x, mx.y + t), P(mn.x, mx.y));
   }
-  return true;
 }
 
 template <typename LinesGraph>
@@ -182,6 +229,15 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     std::vector<point_t> seeds;
     if (results) ci::get_parameter("fill_positions", results->GetParameterMap(), seeds);
     return strip_sides_of(seeds, graph ? find_section_axes(*graph) : SectionAxes());
+  }
+
+  // Why the last validation drew no rectangles where they were asked for,
+  // untranslated (kStripsRefusal); empty when nothing was refused.
+  std::string GetRefusal() {
+    auto results = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetOutput("results"));
+    std::string text;
+    if (results) ci::get_parameter("adiabatic_areas_refusal", results->GetParameterMap(), text);
+    return text;
   }
 
   // Where the rectangles drawn lie on other sides than the conditions
@@ -226,6 +282,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
 
     using P = point_t;
     std::vector<P> seeds;
+    std::string refusal;
     const ci::ParameterMap& map = parameters->GetParameterMap();
     bool generate = false;
     ci::get_parameter("adiabatic_areas_autogeneration", map, generate);
@@ -233,17 +290,30 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
       if (graphOut != graphIn) *graphOut = *graphIn;
       const SectionAxes axes = find_section_axes(*graphOut);
       P mn(0, 0), mx(0, 0);
-      bounds_in_axes(*graphOut, axes, mn, mx);
-      const double t = 0.1 * std::max(mx.y - mn.y, mx.x - mn.x);
-      const P d = WantedSides(map, axes, mn, mx) == StripSides::kLeftRight ? P(1, 0) : P(0, 1);
-      P seed1(0, 0), seed2(0, 0);
       // An empty drawing has no box to frame: nothing is generated.
-      if (add_adiabatic_strips(*graphOut, d, t, seed1, seed2, axes)) {
-        seeds = {seed1, seed2};
-        const ci::heat_conduction_2d::Material material = make_auto_adiabatic_material();
-        results->SetParameter("fill_base_cycles", std::vector<ci::heat_conduction_2d::Material>(2, material));
+      if (bounds_in_axes(*graphOut, axes, mn, mx)) {
+        const double extent = std::max(mx.y - mn.y, mx.x - mn.x);
+        const StripSides sides = WantedSides(map, axes, mn, mx);
+        std::vector<P> points;
+        std::vector<std::pair<std::size_t, std::size_t>> lines;
+        section_lines_in_axes(*graphOut, axes, points, lines);
+        const SectionStrips plan = plan_section_strips(points, lines, sides, 0.1 * extent);
+        refusal = plan.refusal;
+        for (const auto& [low, high] : plan.boxes) {
+          P seed1(0, 0), seed2(0, 0);
+          add_adiabatic_strips(*graphOut, low, high, sides, plan.thickness, extent, seed1, seed2, axes);
+          seeds.push_back(seed1);
+          seeds.push_back(seed2);
+        }
       }
+      if (!seeds.empty())
+        results->SetParameter("fill_base_cycles",
+                              std::vector<ci::heat_conduction_2d::Material>(seeds.size(), make_auto_adiabatic_material()));
     }
+    if (refusal.empty())
+      results->GetParameterMap().erase("adiabatic_areas_refusal");
+    else
+      results->GetParameterMap()["adiabatic_areas_refusal"] = refusal;
     results->SetParameter("fill_positions", seeds);
     return ci::AlgorithmValidator::Validate();
   }

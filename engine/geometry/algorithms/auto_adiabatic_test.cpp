@@ -3,7 +3,9 @@
 // conditions' flow gives over the hint, the seeds and material handed to
 // the region fill, what happens with generation off or an empty drawing,
 // node reuse at the corners, drawing afresh when the finder's answer
-// changed, and add_line's clean-up when a line cannot be added.
+// changed, each separate section closed on its own (or none, with the
+// reason, where one's cut end runs into another), and add_line's clean-up
+// when a line cannot be added.
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <boost/make_shared.hpp>
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -18,6 +22,7 @@ namespace auto_adiabatic_test {
 
 using ci::ParameterMap;
 using ci::geometry::add_line;
+using ci::geometry::StripSides;
 using ci::geometry::Graph2DAlgorithmValidator;
 using ci::heat_conduction_2d::lines_graph_t;
 using ci::heat_conduction_2d::Material;
@@ -56,12 +61,14 @@ struct Stage {
   }
 };
 
-// A drawing spanning (0, 0)-(2, 1) along the drawing's own axes: two
-// lines, along its bottom and its top.
-void draw_span(lines_graph_t& lines) {
-  add_line(lines, P(0, 0), P(2, 0));
-  add_line(lines, P(0, 1), P(2, 1));
+// A rectangle from `low` to `high` along the drawing's own axes.
+void draw_box(lines_graph_t& lines, P low, P high) {
+  const P corner[] = {low, P(high.x, low.y), high, P(low.x, high.y)};
+  for (int i = 0; i < 4; ++i) add_line(lines, corner[i], corner[(i + 1) % 4]);
 }
+
+// A section spanning (0, 0)-(2, 1) along the drawing's own axes.
+void draw_span(lines_graph_t& lines) { draw_box(lines, P(0, 0), P(2, 1)); }
 
 // The answer of a finder of the conditions' flow in the drawing's axes;
 // -1: none found.
@@ -98,7 +105,7 @@ TEST(AutoAdiabatic, StripsAndSeedsPerHint) {
     expect_near(seeds[1], c.seed2, "seed 2");
     // 4 drawn nodes, 2 new corners per rectangle (two box corners are nodes).
     EXPECT_EQ(s.lines->nodes.size(), 8u) << hint;
-    EXPECT_EQ(s.lines->arches.size(), 10u) << hint;
+    EXPECT_EQ(s.lines->arches.size(), 12u) << hint;
     EXPECT_TRUE(s.has_line(c.edge1a, c.edge1b)) << hint;
     EXPECT_TRUE(s.has_line(c.edge2a, c.edge2b)) << hint;
 
@@ -255,6 +262,116 @@ TEST(AutoAdiabatic, CornersReuseExistingNodes) {
   for (int i = 0; i < 4; ++i) add_line(*s.lines, box[i], box[(i + 1) % 4]);
   ASSERT_TRUE(s.stage->Validate());
   EXPECT_EQ(s.lines->nodes.size(), 8u);
+}
+
+void draw_polygon(lines_graph_t& lines, std::initializer_list<P> corners) {
+  const std::vector<P> c(corners);
+  for (std::size_t i = 0; i < c.size(); ++i) add_line(lines, c[i], c[(i + 1) % c.size()]);
+}
+
+// Rectangles spanning the whole drawing closed the space between two
+// separate sections into a region, taken for a cavity that carried heat
+// from one to the other: each section gets its own pair, across its own
+// span, thinned to a third of the gap where another section lies beyond
+// its cut end; lines within a section's box, lines that cross it, and
+// loose lines are no section of their own.
+TEST(AutoAdiabatic, EachSeparateSectionIsClosedOnItsOwn) {
+  struct Case {
+    const char* what;
+    int hint;
+    std::function<void(lines_graph_t&)> draw;
+    std::vector<P> seeds;  // two a section, the lower side's first
+  };
+  const Case cases[] = {
+      {"two side by side along the flow", 2,
+       [](lines_graph_t& g) {
+         draw_box(g, P(0, 0), P(1, 1));
+         draw_box(g, P(1.5, 0), P(2.5, 1));
+       },
+       {P(0.5, -0.125), P(0.5, 1.125), P(2, -0.125), P(2, 1.125)}},
+      {"two one above the other, 0.6 apart", 2,
+       [](lines_graph_t& g) {
+         draw_box(g, P(0, 0), P(1, 1));
+         draw_box(g, P(0, 1.6), P(1, 2.6));
+       },
+       {P(0.5, -0.1), P(0.5, 1.1), P(0.5, 1.5), P(0.5, 2.7)}},
+      {"three along a vertical flow", 0,
+       [](lines_graph_t& g) {
+         draw_box(g, P(0, 0), P(1, 1));
+         draw_box(g, P(0, 1.5), P(1, 2.5));
+         draw_box(g, P(0, 3), P(1, 4));
+       },
+       {P(-0.2, 0.5), P(1.2, 0.5), P(-0.2, 2), P(1.2, 2), P(-0.2, 3.5), P(1.2, 3.5)}},
+      {"a hook round another's corner, its cut ends clear of it", 2,
+       [](lines_graph_t& g) {
+         draw_box(g, P(0, 0), P(1, 1));
+         draw_polygon(g, {P(1.2, -0.5), P(2, -0.5), P(2, 1.5), P(0.5, 1.5), P(0.5, 1.2), P(1.2, 1.2)});
+       },
+       {P(0.5, -0.1 / 3), P(0.5, 1 + 0.1 / 3), P(1.25, -0.5 - 0.1 / 3), P(1.25, 1.5 + 0.1 / 3)}},
+      {"a piece within another's box, a crossing box and a loose line", 2,
+       [](lines_graph_t& g) {
+         draw_box(g, P(0, 0), P(2, 1));
+         draw_box(g, P(0.5, 0.4), P(0.7, 0.6));
+         draw_box(g, P(1.8, 0.8), P(2.2, 1.2));
+         add_line(g, P(3, 0), P(3.5, 0.5));
+       },
+       {P(1.1, -0.175), P(1.1, 1.375)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage s(true, c.hint);
+    c.draw(*s.lines);
+    ASSERT_TRUE(s.stage->Validate());
+    const auto seeds = s.seeds();
+    ASSERT_EQ(seeds.size(), c.seeds.size());
+    for (std::size_t i = 0; i < seeds.size(); ++i) expect_near(seeds[i], c.seeds[i], "seed");
+    EXPECT_EQ(boost::any_cast<std::vector<Material>>(s.results->GetParameterMap().at("fill_base_cycles")).size(),
+              seeds.size());
+    EXPECT_EQ(s.stage->GetStripSides(), c.hint < 2 ? StripSides::kLeftRight : StripSides::kBelowAbove);
+    EXPECT_EQ(s.stage->GetRefusal(), "");
+  }
+}
+
+// A section whose cut end runs into another section, or lies nearer to it
+// than rectangles can be drawn apart, would get a rectangle cutting the
+// other or joining it: none is drawn, the lines stay as drawn, and the
+// stage says why until the sections are moved apart.
+TEST(AutoAdiabatic, RefusedWhereACutEndRunsIntoAnotherSection) {
+  const struct {
+    const char* what;
+    std::function<void(lines_graph_t&)> draw;
+  } cases[] = {
+      {"a hook whose lower cut end crosses the other",
+       [](lines_graph_t& g) {
+         draw_box(g, P(0, 0), P(1, 1));
+         draw_polygon(g, {P(1.2, 0.5), P(2, 0.5), P(2, 1.5), P(0.5, 1.5), P(0.5, 1.2), P(1.2, 1.2)});
+       }},
+      {"one 2 mm above the other",
+       [](lines_graph_t& g) {
+         draw_box(g, P(0, 0), P(1, 1));
+         draw_box(g, P(0.5, 1.002), P(1.5, 2));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage s(true, 2);
+    c.draw(*s.lines);
+    const std::size_t nodes = s.lines->nodes.size(), arches = s.lines->arches.size();
+    ASSERT_TRUE(s.stage->Validate());
+    EXPECT_TRUE(s.seeds().empty());
+    EXPECT_EQ(s.lines->nodes.size(), nodes);
+    EXPECT_EQ(s.lines->arches.size(), arches);
+    EXPECT_EQ(s.stage->GetRefusal(), ci::geometry::kStripsRefusal);
+    EXPECT_EQ(s.stage->GetStripSides(), StripSides::kNone);
+  }
+  Stage s(true, 2);
+  draw_box(*s.lines, P(0, 0), P(1, 1));
+  draw_box(*s.lines, P(0.5, 1.004), P(1.5, 2));
+  ASSERT_TRUE(s.stage->Validate());
+  EXPECT_EQ(s.seeds().size(), 4u) << "4 mm apart: rectangles 1.33 mm thick";
+  EXPECT_NEAR(s.seeds()[1].y, 1 + 0.004 / 6, 1e-12);
+  EXPECT_EQ(s.stage->GetRefusal(), "");
+  EXPECT_EQ(s.results->GetParameterMap().count("adiabatic_areas_refusal"), 0u);
 }
 
 // A line whose second end cannot be placed leaves no node behind, except
