@@ -11,11 +11,9 @@
 
 #include <boost/make_shared.hpp>
 
-#include "app/editors/testing/areas_editor.h"
-#include "app/editors/testing/lines_editor.h"
-#include "app/project/merger.h"
 #include "app/project/project_file.h"
 #include "app/project/testing/frame_project.h"
+#include "app/project/testing/merged_project.h"
 #include "app/startup/settings.h"
 #include "app/testing/temp_folder.h"
 
@@ -29,22 +27,6 @@ using ci::heat_conduction_2d::testing::drawn_material;
 using namespace ci::heat_conduction_2d;
 
 constexpr double mm = 1e-3;
-
-template <class G>
-std::shared_ptr<G> shared(const boost::shared_ptr<G>& g) {
-  return std::shared_ptr<G>(g.get(), [keep = g](G*) {});
-}
-
-bool load_file(const std::wstring& path, const boost::shared_ptr<ProjectData>& project) {
-  try {
-    int type = 0;
-    GetProjectFileType(path, type);
-    project->Load(path, type, 0);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 // A project as "New" leaves it: the default conditions, the default
 // settings, tasks prepared.
@@ -118,20 +100,6 @@ Figures simulate(const boost::shared_ptr<ProjectData>& project) {
 }
 
 ParameterMap transformation(ParameterMap variant) { return ParameterMap{{"transformation", std::move(variant)}}; }
-
-// The merge as the window runs it, into `project`; whether it merged.
-bool merge_into(const boost::shared_ptr<ProjectData>& project, const std::filesystem::path& file, const ParameterMap& t) {
-  const auto& g = *project->GetValidatorGraph();
-  ci::geometry::testing::ManualClock clock;
-  auto lines = ci::geometry::testing::make_lines_editor(
-      shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
-  auto areas = ci::geometry::testing::make_cyclic_editor<ci::geometry::AreasGUIManager>(
-      shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
-      shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
-  const auto merge = boost::make_shared<MergeValidator>(file.wstring(), t, 0, 0, 0, 0, false, std::vector<P>{},
-                                                        load_file, nullptr, project, nullptr, lines, areas);
-  return merge->IsReady() && merge->Validate();
-}
 
 Figures merged_into_new(const std::filesystem::path& file, const ParameterMap& t) {
   const auto project = new_project();

@@ -9,7 +9,11 @@
 // gave Uf 4.02, the plain wall L2D 0.489 instead of 0.3426; moved up by
 // 0.5 m the frame lost 0.7 % of its L2D; a scale of -1 lost every area and
 // condition; turned by 90 degrees and mirrored a frame's widths followed the
-// order of its areas.
+// order of its areas. Two copies of a section side by side, or one above
+// the other, give twice its L2D and no frame figures (with the reason): the
+// generated adiabatic areas spanned both copies and closed the space
+// between them into a cavity, and two window frames gave 1.146 instead of
+// 2 x 0.3241.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/project/testing/merged_project.h"
 #include "app/project/testing/sample_project.h"
 #include "app/project/transformation.h"
 #include "engine/geometry/algorithms/fill_region.h"
@@ -113,12 +118,34 @@ void replace_conditions(const Sample& s) {
   }
 }
 
-enum class Kind { kTransformation, kReorderedAreas, kUsersConditions };
+// A second copy of the section merged in, moved by half its width beyond
+// its right side (beside) or half its height beyond its top.
+void merge_copy(const Sample& s, const std::filesystem::path& file, bool beside) {
+  const auto lines = hc::testing::drawn_graph_of<hc::lines_graph_t>(
+      s.project->GetValidatorGraph()->GetConstructionLinesValidator(0));
+  P mn, mx;
+  lines->GetBounds(mn, mx, true);
+  const F offset = beside ? F(float(1.5 * (mx.x - mn.x)), 0.0f) : F(0.0f, float(1.5 * (mx.y - mn.y)));
+  ASSERT_TRUE(testing::merge_into(s.project, file, variant("__traslation__", {{"traslation", offset}})));
+}
+
+// Two copies that nothing joins: twice the heat, and no frame figures for
+// a drawing of two frames.
+void expect_twice(const InvariantFigures& got, const InvariantFigures& one) {
+  EXPECT_NEAR(got.lf2d, 2 * one.lf2d, 2e-3 * one.lf2d) << "L2D twice the one's within 0.1 %";
+  EXPECT_TRUE(std::isnan(got.uf)) << "no Uf for two sections";
+  if (!std::isnan(one.uf))
+    EXPECT_NE(got.frameCheck.find(L"2 separate sections"), std::wstring::npos)
+        << std::string(got.frameCheck.begin(), got.frameCheck.end());
+}
+
+enum class Kind { kTransformation, kReorderedAreas, kUsersConditions, kTwoCopies };
 
 struct Change {
   std::string what;
   Kind kind = Kind::kTransformation;
   ParameterMap transformation;
+  bool beside = false;  // kTwoCopies: the copy beside the section, else above it
 };
 
 std::vector<Change> changes() {
@@ -135,6 +162,8 @@ std::vector<Change> changes() {
   list.push_back({"scale (-1, -1)", t, variant("__scale__", {{"scale", F(-1, -1)}})});
   list.push_back({"areas filled in reverse order", Kind::kReorderedAreas, {}});
   list.push_back({"conditions replaced by equal ones of the user's", Kind::kUsersConditions, {}});
+  list.push_back({"two copies side by side", Kind::kTwoCopies, {}, true});
+  list.push_back({"two copies one above the other", Kind::kTwoCopies, {}, false});
   return list;
 }
 
@@ -158,10 +187,15 @@ void expect_invariant(const std::filesystem::path& file) {
       refill_in_reverse(s);
     else if (c.kind == Kind::kUsersConditions)
       replace_conditions(s);
+    else if (c.kind == Kind::kTwoCopies)
+      merge_copy(s, file, c.beside);
     else
       ci::transformation_descriptor(s.project, 0, c.transformation, {});
     s.Simulate();
-    expect_same(InvariantFigures::Of(s), as_is);
+    if (c.kind == Kind::kTwoCopies)
+      expect_twice(InvariantFigures::Of(s), as_is);
+    else
+      expect_same(InvariantFigures::Of(s), as_is);
   }
 }
 
