@@ -4,7 +4,8 @@
 // Conditions assigned after the areas were drawn move them once, when a
 // simulation starts, never while they are being assigned; the conditions
 // of the areas' own outer sides never move them (they would move the very
-// sides that moved them).
+// sides that moved them). Each separate section is closed on its own, or
+// not at all, with the reason, where one's cut end runs across another.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "engine/core/archive/portable_archives.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
 namespace ci::heat_conduction_2d {
@@ -228,6 +231,58 @@ TEST(GeneratedAdiabaticAreas, ConditionsOfTheirOwnSidesMoveNothing) {
   }
   EXPECT_EQ(redraws.count, 0);
   EXPECT_EQ(stage_of(p)->GetStripSides(), StripSides::kLeftRight);
+}
+
+// The regions of a kind in the section as extracted.
+int regions_of(const DrawnProject& p, int type) {
+  auto boundary = drawn_graph_of<boundary_graph_t>(p.graph->GetBranchOutputHead(0, 0, 0));
+  return static_cast<int>(std::count_if(boundary->cycles.begin(), boundary->cycles.end(),
+                                        [type](const auto* c) { return !c->parent && c->type == type; }));
+}
+
+// Two frames side by side got areas spanning both, which closed the space
+// between them into a region taken for a cavity (heat crossed from one
+// frame to the other): each frame gets its own pair and no cavity lies
+// between them. A section whose cut end runs across another gets none, and
+// the run says why instead of giving figures.
+TEST(GeneratedAdiabaticAreas, SeparateSectionsAreClosedApartOrRefusedWithTheReason) {
+  auto frames = [](const DrawnProject& p, double dx) {
+    p.Globals()->SetParameter("flow_direction_hint", 2);
+    p.AdiabaticSides();
+    draw_frame(p);
+    p.Rectangle(P(dx, 0), P(dx + 70 * mm, 60 * mm));
+    p.Rectangle(P(dx + 23 * mm, 60 * mm), P(dx + 47 * mm, 250 * mm));
+    p.Fill(P(dx + 5 * mm, 30 * mm), drawn_material(160.0, L"Aluminium"));
+    p.Fill(P(dx + 35 * mm, 150 * mm), drawn_material(0.035, L"Panel", kMaterialInsulationPanel));
+    add_conditions(p);
+    assign_frame(p);
+  };
+  DrawnProject two;
+  frames(two, 150 * mm);
+  two.Validate();
+  EXPECT_EQ(adiabatic_areas(two, kFrameMin, P(220 * mm, 250 * mm)),
+            (std::vector<std::string>{"above", "above", "below", "below"}));
+  EXPECT_EQ(regions_of(two, kMaterialAdiabatic), 4);
+  EXPECT_EQ(regions_of(two, kMaterialCavity), 0) << "nothing closes the space between the frames";
+
+  // A hook over the frame's panel: its lower cut end (y = 200 mm) runs
+  // across the panel, which it does not touch.
+  DrawnProject hook;
+  hook.Globals()->SetParameter("flow_direction_hint", 2);
+  hook.AdiabaticSides();
+  const P corner[] = {P(10, 270), P(100, 270), P(100, 200), P(120, 200), P(120, 290), P(10, 290)};
+  for (int i = 0; i < 6; ++i) hook.Line(corner[i] * mm, corner[(i + 1) % 6] * mm);
+  draw_frame(hook);
+  hook.Fill(P(50, 280) * mm, drawn_material(0.8, L"Brick"));
+  add_conditions(hook);
+  assign_frame(hook);
+  hook.Validate();
+  EXPECT_EQ(regions_of(hook, kMaterialAdiabatic), 0);
+  EXPECT_EQ(stage_of(hook)->GetRefusal(), ci::geometry::kStripsRefusal);
+  ParameterMap results;
+  std::vector<ParameterMap> descriptors;
+  EXPECT_FALSE(hook.Simulator().Simulate(0, 0, 0, {}, hook.Boundaries(), {}, results, descriptors, {}));
+  EXPECT_EQ(hook.Simulator().GetMessage(), ci::wide_to_utf8(ci::translate(ci::geometry::kStripsRefusal)));
 }
 
 }  // namespace generated_adiabatic_areas_test
