@@ -8,6 +8,8 @@
 
 #include <boost/serialization/shared_ptr_132.hpp>
 
+#include "engine/core/translate.h"
+
 BOOST_CLASS_EXPORT_IMPLEMENT(ci::geometry::graph2d_auto_adiabatic_validator_t)
 
 namespace ci::geometry {
@@ -63,10 +65,10 @@ void box_inside_strips(const std::vector<ci::math::vec2<double>>& seeds, StripSi
   }
 }
 
-const char* const kStripsRefusal =
+const char* const kStripsRefusal = ci::catalog_text(
     "The adiabatic areas cannot be generated: a cut end of one of the drawing's separate sections runs into "
     "another section, or lies less than 3 mm from it. Move the sections apart, or untick \"Automatically generate "
-    "adiabatic areas\" and draw them yourself.";
+    "adiabatic areas\" and draw them yourself.");
 
 namespace {
 
@@ -120,6 +122,7 @@ struct Group {
   std::vector<std::size_t> points;  // points without a line
   bool closes = false;              // some of its lines close an area
   bool alive = true;
+  std::size_t first = 0;            // its first point's index
 };
 
 std::size_t find_root(std::vector<std::size_t>& parent, std::size_t i) {
@@ -140,6 +143,7 @@ std::vector<Group> joined_groups(const std::vector<P>& points, const std::vector
     if (groupOf[r] == SIZE_MAX) {
       groupOf[r] = groups.size();
       groups.emplace_back();
+      groups.back().first = i;
       pointCount.push_back(0);
     }
     groups[groupOf[r]].box.Add(points[i]);
@@ -169,31 +173,53 @@ bool groups_meet(const Group& g, const Group& h, const std::vector<P>& points,
   return false;
 }
 
+// Calls fn(g, h) once for every pair of live groups whose boxes overlap
+// along x (within the joining distance), found by a sweep over the boxes
+// sorted by their left side, g's not right of h's; stops where fn answers
+// false. fn may grow g's box to the right and end h.
+template <typename Fn>
+void for_each_pair_along(std::vector<Group>& groups, Fn&& fn) {
+  std::vector<std::size_t> order;
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    if (groups[g].alive) order.push_back(g);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return groups[a].box.mn.x < groups[b].box.mn.x || (groups[a].box.mn.x == groups[b].box.mn.x && a < b);
+  });
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (std::size_t j = i + 1; j < order.size(); ++j) {
+      if (groups[order[j]].box.mn.x > groups[order[i]].box.mx.x + kJoinDistance) break;
+      if (!groups[order[i]].alive || !groups[order[j]].alive) continue;
+      if (!fn(order[i], order[j])) return;
+    }
+}
+
 // Joins groups that cross or touch, and groups lying within another's box,
 // until none is left to join.
 void join_sections(std::vector<Group>& groups, const std::vector<P>& points,
                    const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
   for (bool joined = true; joined;) {
     joined = false;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-      if (!groups[g].alive) continue;
-      for (std::size_t h = g + 1; h < groups.size(); ++h) {
-        Group& a = groups[g];
-        Group& b = groups[h];
-        if (!b.alive || !a.box.Overlaps(b.box, kJoinDistance)) continue;
-        const bool nested = a.box.Holds(b.box, kJoinDistance) || b.box.Holds(a.box, kJoinDistance);
-        const bool meet = !nested && (groups_meet(a, b, points, lines) || groups_meet(b, a, points, lines));
-        if (!nested && !meet) continue;
-        a.box.Add(b.box);
-        a.lines.insert(a.lines.end(), b.lines.begin(), b.lines.end());
-        a.points.insert(a.points.end(), b.points.begin(), b.points.end());
-        a.closes = a.closes || b.closes || meet;
-        b.alive = false;
-        joined = true;
-      }
-    }
+    for_each_pair_along(groups, [&](std::size_t g, std::size_t h) {
+      Group& a = groups[g];
+      Group& b = groups[h];
+      if (!a.box.Overlaps(b.box, kJoinDistance)) return true;
+      const bool nested = a.box.Holds(b.box, kJoinDistance) || b.box.Holds(a.box, kJoinDistance);
+      const bool meet = !nested && (groups_meet(a, b, points, lines) || groups_meet(b, a, points, lines));
+      if (!nested && !meet) return true;
+      a.box.Add(b.box);
+      a.lines.insert(a.lines.end(), b.lines.begin(), b.lines.end());
+      a.points.insert(a.points.end(), b.points.begin(), b.points.end());
+      a.closes = a.closes || b.closes || meet;
+      a.first = std::min(a.first, b.first);
+      b.alive = false;
+      // Pairs the grown box meets further on come in the next pass.
+      joined = true;
+      return true;
+    });
   }
   groups.erase(std::remove_if(groups.begin(), groups.end(), [](const Group& g) { return !g.alive; }), groups.end());
+  // In the order they were drawn.
+  std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.first < b.first; });
 }
 
 // A segment in the coordinates of a cut end: `along` it, and `out` across
@@ -229,12 +255,12 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const std::vecto
   join_sections(groups, local, lines);
 
   auto framed = [](const Group& g) { return g.closes && g.box.mx.x - g.box.mn.x > kJoinDistance; };
-  // What keeps a rectangle away: the lines of the other sections and the
-  // inner sides of their rectangles.
+  // What keeps a section's rectangles away: the lines of the other sections
+  // within its span, and the inner sides of their rectangles. False where
+  // one lies across a cut end.
   double gap = DBL_MAX;
-  for (std::size_t g = 0; g < groups.size() && plan.refusal.empty(); ++g) {
-    const Group& s = groups[g];
-    if (!framed(s)) continue;
+  auto clear_of = [&](const Group& s, const Group& o) {
+    if (!framed(s)) return true;
     auto keep_away = [&](const P& a, const P& b) {
       double lo = 0, hi = 0;
       if (!clip_to_span(a, b, s.box.mn.x - kJoinDistance, s.box.mx.x + kJoinDistance, lo, hi)) return true;
@@ -244,19 +270,19 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const std::vecto
       else if (hi >= s.box.mx.y - kJoinDistance || lo <= s.box.mn.y + kJoinDistance) return false;
       return true;
     };
-    for (std::size_t h = 0; h < groups.size() && plan.refusal.empty(); ++h) {
-      if (h == g) continue;
-      const Group& o = groups[h];
-      // Only what lies within its span can meet its rectangles.
-      if (o.box.mx.x < s.box.mn.x - kJoinDistance || o.box.mn.x > s.box.mx.x + kJoinDistance) continue;
-      bool clear = true;
-      for (std::size_t j : o.lines) clear = clear && keep_away(local[lines[j].first], local[lines[j].second]);
-      for (std::size_t j : o.points) clear = clear && keep_away(local[j], local[j]);
-      if (framed(o))
-        clear = clear && keep_away(o.box.mn, P(o.box.mx.x, o.box.mn.y)) && keep_away(P(o.box.mn.x, o.box.mx.y), o.box.mx);
-      if (!clear) plan.refusal = kStripsRefusal;
-    }
-  }
+    for (std::size_t j : o.lines)
+      if (!keep_away(local[lines[j].first], local[lines[j].second])) return false;
+    for (std::size_t j : o.points)
+      if (!keep_away(local[j], local[j])) return false;
+    return !framed(o) ||
+           (keep_away(o.box.mn, P(o.box.mx.x, o.box.mn.y)) && keep_away(P(o.box.mn.x, o.box.mx.y), o.box.mx));
+  };
+  // Only what lies within a section's span can meet its rectangles.
+  for_each_pair_along(groups, [&](std::size_t g, std::size_t h) {
+    if (clear_of(groups[g], groups[h]) && clear_of(groups[h], groups[g])) return true;
+    plan.refusal = kStripsRefusal;
+    return false;
+  });
   plan.thickness = std::min(thickness, gap / 3);
   if (plan.refusal.empty() && plan.thickness < std::min(thickness, kThinnestStrip)) plan.refusal = kStripsRefusal;
   if (!plan.refusal.empty()) return plan;
