@@ -52,6 +52,7 @@
 #include "engine/core/wide_path.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
 #include "engine/heat_conduction_2d/boundary_settings_descriptors.h"
@@ -434,6 +435,14 @@ bool MainWindowController::BoundaryStageStale() const {
   return stage && !up_to_date(stage, seen);
 }
 
+bool MainWindowController::AdiabaticAreasRefused() const {
+  const auto& graph = project_->GetValidatorGraph();
+  const auto stage = graph ? boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(
+                                 graph->GetAutoAdiabaticValidator(current_.construction))
+                           : nullptr;
+  return stage && !stage->GetRefusal().empty();
+}
+
 UnassignedBoundaries MainWindowController::FindUnassignedBoundaries() const {
   const auto& graph = project_->GetValidatorGraph();
   if (!graph) return {};
@@ -539,7 +548,10 @@ bool MainWindowController::OnSimulationPage(bool afterStage) {
       RunStage(3);
       return true;
     }
-    if (const UnassignedBoundaries found = FindUnassignedBoundaries(); !found.Empty()) {
+    // Where the run is bound to fail with its reason, a warning of what it
+    // would do with the edges only comes in the way.
+    if (const UnassignedBoundaries found = AdiabaticAreasRefused() ? UnassignedBoundaries() : FindUnassignedBoundaries();
+        !found.Empty()) {
       const int answer = view_.ShowWarning(UnassignedBoundariesText(found), ci::translate("Warning"), key,
                                            kButtonOk | kButtonCancel);
       if (!warning_hidden(*settings_, key) && answer != static_cast<int>(DialogButton::kOk)) {

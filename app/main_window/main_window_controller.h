@@ -396,6 +396,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // The boundary stage of the current case has not run since its inputs
   // changed: its graph tells nothing about the drawing shown.
   bool BoundaryStageStale() const;
+  // The adiabatic areas asked for in the current construction were not
+  // generated: the run fails and says why, whatever the edges carry.
+  bool AdiabaticAreasRefused() const;
   std::wstring UnassignedBoundariesText(const UnassignedBoundaries& found) const;
   // After a run: the canvas marks the edges the rule set (none after a
   // failure), and a running script reads the warning on its error output.

@@ -579,13 +579,20 @@ TEST(MainWindowController, SimulatorResultsUntouchedWhileATaskRuns) {
 // condition warns (key "unassigned_boundaries", OK and Cancel); Cancel turns
 // to "Boundary" and reruns its stage, OK simulates. A section whose outer
 // faces all carry a condition (the sides adiabatic), a warning switched off
-// and a script's run (no messages) go straight to the simulation.
+// and a script's run (no messages) go straight to the simulation; so does
+// a drawing whose generated adiabatic areas are refused (a hook whose cut
+// end runs across the slab), whose run fails with the reason: the warning
+// of what the run would do with the edges came first.
 TEST(MainWindowController, UnassignedBoundariesWarnOnADrawnSection) {
   using ci::heat_conduction_2d::testing::DrawnProject;
   using P = ci::math::vec2<double>;
-  auto draw = [](Window& w, bool lowerFace) {
+  auto draw = [](Window& w, bool lowerFace, bool hook) {
     DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
     p.AdiabaticSides();
+    if (hook) {
+      const P corner[] = {P(0.5, 0.3), P(1.2, 0.3), P(1.2, 0.05), P(1.1, 0.05), P(1.1, 0.2), P(0.5, 0.2)};
+      for (int i = 0; i < 6; ++i) p.Line(corner[i], corner[(i + 1) % 6]);
+    }
     p.Rectangle(P(0, 0), P(1.0, 0.1));
     p.Fill(P(0.5, 0.05), ci::heat_conduction_2d::testing::drawn_material(1.0, L"Slab"));
     p.Air(L"Interior", 20.0, 0.13);
@@ -603,6 +610,7 @@ TEST(MainWindowController, UnassignedBoundariesWarnOnADrawnSection) {
     std::vector<std::string> warnings;
     int page;
     std::vector<int> started;
+    bool hook = false;
   } cases[] = {
       {"unassigned, Cancel", false, false, true, static_cast<int>(DialogButton::kCancel),
        {"unassigned_boundaries"}, 3, {kTaskBoundary}},
@@ -611,11 +619,13 @@ TEST(MainWindowController, UnassignedBoundariesWarnOnADrawnSection) {
       {"all assigned", true, false, true, static_cast<int>(DialogButton::kCancel), {}, 4, {kTaskSimulation}},
       {"switched off", false, true, true, static_cast<int>(DialogButton::kCancel), {}, 4, {kTaskSimulation}},
       {"script run", false, false, false, static_cast<int>(DialogButton::kCancel), {}, 4, {kTaskSimulation}},
+      {"adiabatic areas refused", false, false, true, static_cast<int>(DialogButton::kCancel), {}, 4,
+       {kTaskSimulation}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Window w;
-    draw(w, c.lowerFace);
+    draw(w, c.lowerFace, c.hook);
     EXPECT_EQ(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 0), !c.lowerFace);
     EXPECT_FALSE(has_unassigned_boundary(*w.project->GetValidatorGraph(), 0, 0, 1)) << "no such case";
     Gate gate;
