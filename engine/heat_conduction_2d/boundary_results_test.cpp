@@ -371,7 +371,7 @@ TEST(BoundaryResults, DescriptorListPerVariant) {
   // A run without couples leaves the table empty: the entry says why.
   for (const auto* list : {&full, &flows}) {
     const std::wstring why = ci::parameter_value<std::wstring>("empty_text", (*list)[3]);
-    EXPECT_NE(why.find(L"No monthly table"), std::wstring::npos) << "the empty table's reason";
+    EXPECT_EQ(why.rfind(L"None: ", 0), 0u) << "the empty table's reason";
   }
 
   auto columns = [](const std::vector<ParameterMap>& list) {
