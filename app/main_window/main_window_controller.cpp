@@ -205,6 +205,7 @@ std::shared_ptr<ci::geometry::Graph2DBoundaryGUIManager> MainWindowController::C
 void MainWindowController::ClearProject() {
   project_->Reset(true);
   simulationFailure_.clear();
+  simulationWarning_.clear();
   // The results panel of the "Simulation" page shows the last project's
   // figures until it is filled again: emptied now, whatever page is shown.
   view_.ShowResultsMap({}, {});
@@ -385,8 +386,10 @@ void MainWindowController::ShowSimulationResults(bool success) {
     }
   }
   view_.SetSimulationNames(names);
+  simulationWarning_.clear();
   if (success) {
     simulationFailure_.clear();
+    simulationWarning_ = ci::utf8_to_wide(CurrentOutcome().GetWarning());
     view_.EnableVisualizationChoice(true);
     view_.EnableSimulationChoice(true);
     if (previousMode < kModeTemperature) view_.Canvas().SetMode(kModeTemperature, true);
@@ -403,7 +406,8 @@ void MainWindowController::ShowSimulationResults(bool success) {
   // Said once the panes are drawn again: over frozen panes the message stood
   // on a blank window.
   // The hint of a run before ("Nothing to simulate yet...") goes with it.
-  if (success) view_.ShowStatusText(std::wstring(), 0);
+  if (success) view_.ShowStatusText(simulationWarning_, 0);
+  if (success && !simulationWarning_.empty()) ShowSimulationWarning();
   if (!success) {
     // Nothing drawn yet is no fault: a hint in the status bar, no box.
     if (simulationFailureIsError_)
@@ -461,10 +465,23 @@ void MainWindowController::ShowResultsOf(SimulationResultGUIManager& results, in
   view_.SetSimulationSelection(results.GetSimulationIndex());
 }
 
+ci::TaskOutcome MainWindowController::CurrentOutcome() const {
+  return outcomeSource_ ? outcomeSource_() : project_->GetSimulationContext()->GetOutcome()->GetOutcome();
+}
+
+// A run that succeeded with figures less accurate than asked: the script
+// running it reads it on its standard error (and from getLastError()), a
+// user in a box, and the status bar keeps it.
+void MainWindowController::ShowSimulationWarning() {
+  if (scripts_ && scripts_->Running())
+    scripts_->Warn(simulationWarning_);
+  else if (showMessages_)
+    prompter_.Message(simulationWarning_, ci::translate("Warning"));
+}
+
 int MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* results) {
   if (results) results->SetCurrent(results->GetSimulationCount() > 0 ? 0 : -1, -1);
-  const ci::TaskOutcome outcome =
-      outcomeSource_ ? outcomeSource_() : project_->GetSimulationContext()->GetOutcome()->GetOutcome();
+  const ci::TaskOutcome outcome = CurrentOutcome();
   const auto report = ci::heat_conduction_2d::describe_simulation_failure(outcome.GetStatus(), outcome.GetMessage());
   simulationFailure_ = report.translate ? ci::translate(report.text.c_str()) : ci::utf8_to_wide(report.text);
   simulationFailureIsError_ = report.error;
@@ -995,6 +1012,7 @@ bool MainWindowController::LoadProjectInto(const std::wstring& path, const boost
 
 void MainWindowController::RefreshAfterProjectLoad() {
   simulationFailure_.clear();
+  simulationWarning_.clear();
   // The results kept in the file carry the labels of the language they
   // were run in: shown, reported and sampled in this session's language.
   if (const auto& graph = project_->GetValidatorGraph())

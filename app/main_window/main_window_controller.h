@@ -343,6 +343,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   ci::ParameterMap SimulationResults() const override;
   void RequestSimulation() override;
   std::wstring SimulationFailure() const override { return simulationFailure_; }
+  std::wstring SimulationWarning() const override { return simulationWarning_; }
   std::optional<double> SampleTemperature(double x, double y) override;
   bool Close(int exitCode) override;
   bool AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end, double length_offset,
@@ -350,6 +351,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool SetElementsType(const std::string& type_name) override;
   bool OpenReport(const std::string& path) override { return report_.open && report_.open(path); }
   bool SaveReport(const std::string& path) override { return report_.save && report_.save(path); }
+  bool HasReport() const override { return report_.made && report_.made(); }
   // What the report editor does for the controller: open it (a UTF-8
   // template path, empty for the editor itself), save its report, close it,
   // start a new project's report, take the project's new results into its
@@ -360,6 +362,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
     std::function<void()> close;
     std::function<void()> clear;
     std::function<void()> refresh;
+    std::function<bool()> made;  // a report to save
   };
   void SetReportCommands(ReportCommands commands) { report_ = std::move(commands); }
   std::size_t BoundaryCount() const override;
@@ -385,6 +388,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Sets the window for the failed run and keeps its text (not shown yet);
   // answers the page to turn to once it is shown, or -1.
   int ShowSimulationFailure(ci::heat_conduction_2d::SimulationResultGUIManager* results);
+  void ShowSimulationWarning();
+  ci::TaskOutcome CurrentOutcome() const;
   // What the simulation's rule does with the outer edges left without a
   // condition in the current case, and the warning that says so.
   UnassignedBoundaries FindUnassignedBoundaries() const;
@@ -481,6 +486,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool forceSimulation_ = false;
   // Why the simulation requested last failed (empty: it succeeded).
   std::wstring simulationFailure_;
+  std::wstring simulationWarning_;  // of a run that succeeded
   // The last error text shown, or suppressed with messages off.
   std::wstring shownError_;
   bool simulationFailureIsError_ = true;  // false: a hint, shown without an "Error" box

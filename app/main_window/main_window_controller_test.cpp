@@ -445,7 +445,10 @@ TEST(MainWindowController, SimulationFailuresByStatus) {
       EXPECT_EQ(w.prompter.frozenAtMessage, std::vector<int>{0}) << "shown over the window drawn again";
     } else {
       EXPECT_TRUE(w.Messages().empty());
-      EXPECT_EQ(w.view.statusTexts, std::vector<std::wstring>{c.shown});
+      // Fields cleared of an earlier moment's texts first, then the reason.
+      ASSERT_FALSE(w.view.statusTexts.empty());
+      EXPECT_EQ(w.view.statusTexts.back(), c.shown);
+      for (std::size_t i = 0; i + 1 < w.view.statusTexts.size(); ++i) EXPECT_EQ(w.view.statusTexts[i], L"");
     }
     EXPECT_EQ(w.controller->SimulationFailure(), c.shown) << "what a script's simulate() reports";
     EXPECT_EQ(w.view.canvas.mode, c.mode < 0 ? 2 : c.mode);
@@ -463,6 +466,32 @@ TEST(MainWindowController, SimulationFailuresByStatus) {
     EXPECT_EQ(w.view.controls, c.page != 3);
     EXPECT_FALSE(w.controller->ForceSimulation());
   }
+}
+
+// Guards a run that succeeded with figures less accurate than asked (steps
+// in time above their tolerance): it was told in the program log only. The
+// user gets a box and the status bar keeps it; the next run that has
+// nothing to say clears it, as a new project does.
+TEST(MainWindowController, SimulationWarningOfARunThatSucceeded) {
+  Window w;
+  Gate gate;
+  w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+  w.view.page = 4;
+  w.outcome.Warn("Steps in time stayed above their accuracy");
+  w.controller->EnableGui(2);
+  w.Finish(kTaskSimulation, true);
+  EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Warning: Steps in time stayed above their accuracy"}));
+  ASSERT_FALSE(w.view.statusTexts.empty());
+  EXPECT_EQ(w.view.statusTexts.back(), L"Steps in time stayed above their accuracy");
+  EXPECT_EQ(w.controller->SimulationWarning(), L"Steps in time stayed above their accuracy");
+  EXPECT_TRUE(w.controller->SimulationFailure().empty());
+
+  w.outcome.Clear();
+  w.controller->EnableGui(2);
+  w.Finish(kTaskSimulation, true);
+  EXPECT_TRUE(w.controller->SimulationWarning().empty());
+  EXPECT_EQ(w.view.statusTexts.back(), L"");
+  EXPECT_EQ(w.Messages().size(), 1u) << "said once, for the run that had it";
 }
 
 TEST(MainWindowController, SimulationPageFollowsTheSettings) {

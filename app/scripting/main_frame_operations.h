@@ -80,6 +80,9 @@ class MainFrameOperations {
   // Why the simulation requested last failed, as the window tells it;
   // empty when it succeeded.
   virtual std::wstring SimulationFailure() const = 0;
+  // What the simulation requested last, which succeeded, has to say about
+  // its figures (steps in time less accurate than asked); empty: nothing.
+  virtual std::wstring SimulationWarning() const = 0;
   // Nothing without a current result view or outside the section.
   virtual std::optional<double> SampleTemperature(double x, double y) = 0;
   // Asks the window to close, the process to end with the code; false when
@@ -94,6 +97,8 @@ class MainFrameOperations {
 
   virtual bool OpenReport(const std::string& path) = 0;
   virtual bool SaveReport(const std::string& path) = 0;
+  // Whether a report has been made (by generateReport or the editor) to save.
+  virtual bool HasReport() const = 0;
 
   virtual std::size_t BoundaryCount() const = 0;
   virtual ci::ParameterMap BoundaryParameters(std::size_t id) const = 0;

@@ -61,6 +61,7 @@ class WindowThreadOperations : public MainFrameOperations {
   ci::ParameterMap SimulationResults() const override { return On([&] { return window_.SimulationResults(); }); }
   void RequestSimulation() override { On([&] { window_.RequestSimulation(); }); }
   std::wstring SimulationFailure() const override { return On([&] { return window_.SimulationFailure(); }); }
+  std::wstring SimulationWarning() const override { return On([&] { return window_.SimulationWarning(); }); }
   std::optional<double> SampleTemperature(double x, double y) override {
     return On([&] { return window_.SampleTemperature(x, y); });
   }
@@ -72,6 +73,7 @@ class WindowThreadOperations : public MainFrameOperations {
   bool SetElementsType(const std::string& type) override { return On([&] { return window_.SetElementsType(type); }); }
   bool OpenReport(const std::string& path) override { return On([&] { return window_.OpenReport(path); }); }
   bool SaveReport(const std::string& path) override { return On([&] { return window_.SaveReport(path); }); }
+  bool HasReport() const override { return On([&] { return window_.HasReport(); }); }
   std::size_t BoundaryCount() const override { return On([&] { return window_.BoundaryCount(); }); }
   ci::ParameterMap BoundaryParameters(std::size_t id) const override {
     return On([&] { return window_.BoundaryParameters(id); });

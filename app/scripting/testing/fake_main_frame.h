@@ -80,7 +80,9 @@ class FakeMainFrame : public MainFrameOperations {
   ci::ParameterMap SimulationResults() const override { return results; }
   void RequestSimulation() override { calls.push_back(std::string("simulate") + (verbose ? " verbose" : " silent")); }
   std::wstring failure;  // what SimulationFailure answers
+  std::wstring warning;  // what SimulationWarning answers
   std::wstring SimulationFailure() const override { return failure; }
+  std::wstring SimulationWarning() const override { return warning; }
   std::optional<double> SampleTemperature(double, double) override { return temperature; }
   bool closeAccepted = true;
   bool Close(int code) override {
@@ -109,6 +111,8 @@ class FakeMainFrame : public MainFrameOperations {
     calls.push_back("save report " + path);
     return true;
   }
+  bool HasReport() const override { return report_made; }
+  bool report_made = true;  // what HasReport answers
   std::size_t BoundaryCount() const override { return boundaries.size(); }
   ci::ParameterMap BoundaryParameters(std::size_t id) const override { return boundaries.at(id); }
   void SetBoundaryParameters(std::size_t id, const ci::ParameterMap& p) override { boundaries.at(id) = p; }
