@@ -94,8 +94,8 @@ void draw_frame(const DrawnProject& p) {
   p.Fill(at(5, 30), drawn_material(160.0, L"Aluminium"));
   p.Fill(at(35, 150), drawn_material(0.035, L"Panel", kMaterialInsulationPanel));
 }
-void assign_frame(const DrawnProject& p, const std::function<void()>& between = {}) {
-  auto at = [](double x, double y) { return P(x * mm, y * mm); };
+void assign_frame(const DrawnProject& p, const std::function<void()>& between = {}, double dx = 0) {
+  auto at = [dx](double x, double y) { return P(dx + x * mm, y * mm); };
   const struct {
     P a, b;
     int id;
@@ -246,7 +246,7 @@ int regions_of(const DrawnProject& p, int type) {
 // between them. A section whose cut end runs across another gets none, and
 // the run says why instead of giving figures.
 TEST(GeneratedAdiabaticAreas, SeparateSectionsAreClosedApartOrRefusedWithTheReason) {
-  auto frames = [](const DrawnProject& p, double dx) {
+  auto frames = [](const DrawnProject& p, double dx, bool secondAssigned) {
     p.Globals()->SetParameter("flow_direction_hint", 2);
     p.AdiabaticSides();
     draw_frame(p);
@@ -256,14 +256,25 @@ TEST(GeneratedAdiabaticAreas, SeparateSectionsAreClosedApartOrRefusedWithTheReas
     p.Fill(P(dx + 35 * mm, 150 * mm), drawn_material(0.035, L"Panel", kMaterialInsulationPanel));
     add_conditions(p);
     assign_frame(p);
+    if (secondAssigned) assign_frame(p, {}, dx);
+    // As a run starts.
+    p.graph->FollowConditionsFlow();
+    p.Validate();
   };
   DrawnProject two;
-  frames(two, 150 * mm);
-  two.Validate();
+  frames(two, 150 * mm, true);
   EXPECT_EQ(adiabatic_areas(two, kFrameMin, P(220 * mm, 250 * mm)),
             (std::vector<std::string>{"above", "above", "below", "below"}));
   EXPECT_EQ(regions_of(two, kMaterialAdiabatic), 4);
   EXPECT_EQ(regions_of(two, kMaterialCavity), 0) << "nothing closes the space between the frames";
+
+  // The second frame carries no condition of its own: the heat could reach
+  // it only across the space between them, which one pair closes.
+  DrawnProject oneAssigned;
+  frames(oneAssigned, 150 * mm, false);
+  EXPECT_EQ(adiabatic_areas(oneAssigned, kFrameMin, P(220 * mm, 250 * mm)),
+            (std::vector<std::string>{"above", "below"}));
+  EXPECT_EQ(stage_of(oneAssigned)->GetRefusal(), "");
 
   // A hook over the frame's panel: its lower cut end (y = 200 mm) runs
   // across the panel, which it does not touch.
@@ -276,6 +287,11 @@ TEST(GeneratedAdiabaticAreas, SeparateSectionsAreClosedApartOrRefusedWithTheReas
   hook.Fill(P(50, 280) * mm, drawn_material(0.8, L"Brick"));
   add_conditions(hook);
   assign_frame(hook);
+  // The hook carries both sides too: interior on its right, exterior on
+  // its left.
+  hook.Boundary(P(120, 200) * mm, P(120, 290) * mm, kInterior);
+  hook.Boundary(P(10, 270) * mm, P(10, 290) * mm, kExterior);
+  hook.graph->FollowConditionsFlow();
   hook.Validate();
   EXPECT_EQ(regions_of(hook, kMaterialAdiabatic), 0);
   EXPECT_EQ(stage_of(hook)->GetRefusal(), ci::geometry::kStripsRefusal);
@@ -283,6 +299,44 @@ TEST(GeneratedAdiabaticAreas, SeparateSectionsAreClosedApartOrRefusedWithTheReas
   std::vector<ParameterMap> descriptors;
   EXPECT_FALSE(hook.Simulator().Simulate(0, 0, 0, {}, hook.Boundaries(), {}, results, descriptors, {}));
   EXPECT_EQ(hook.Simulator().GetMessage(), ci::wide_to_utf8(ci::translate(ci::geometry::kStripsRefusal)));
+}
+
+// The L2D of a run: the interior condition's flow over the 20 K between
+// the conditions.
+double l2d_of(DrawnProject& p) {
+  ParameterMap results;
+  std::vector<ParameterMap> descriptors;
+  if (!p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, results, descriptors, {})) return -1;
+  const auto& boundary = boost::any_cast<const ParameterMap&>(
+      boost::any_cast<const ParameterMap&>(results.at("advanced_results")).at("boundary"));
+  const auto& flows = boost::any_cast<const std::vector<ParameterMap>&>(boundary.at("tf_analysis"));
+  return ci::parameter_value<double>("Q", flows.at(kInterior)) / 20.0;
+}
+
+// A cavity wall drawn as two leaves with the air layer between them left
+// undrawn: each leaf carries one side's condition only. Closed apart, the
+// air layer stayed open and no heat crossed the wall (L2D about 0); one
+// pair spanning the wall closes the air layer into a cavity, as it always
+// did: the L2D the drawing gave before sections were closed apart.
+TEST(GeneratedAdiabaticAreas, CavityWallOfTwoLeavesDrawnApartIsClosedAsOne) {
+  DrawnProject p;
+  p.Globals()->SetParameter("flow_direction_hint", 2);
+  p.AdiabaticSides();
+  // 100 mm leaves, 50 mm air between them, 1 m high; interior on the
+  // right.
+  p.Rectangle(P(0, 0), P(0.1, 1.0));
+  p.Rectangle(P(0.15, 0), P(0.25, 1.0));
+  p.Fill(P(0.05, 0.5), drawn_material(0.8, L"Masonry"));
+  p.Fill(P(0.2, 0.5), drawn_material(0.8, L"Masonry"));
+  add_conditions(p);
+  p.Boundary(P(0.25, 0), P(0.25, 1.0), kInterior);
+  p.Boundary(P(0, 0), P(0, 1.0), kExterior);
+  EXPECT_FALSE(p.graph->FollowConditionsFlow());
+  p.Validate();
+  EXPECT_EQ(adiabatic_areas(p, P(0, 0), P(0.25, 1.0)), (std::vector<std::string>{"above", "below"}));
+  EXPECT_EQ(regions_of(p, kMaterialCavity), 1);
+  EXPECT_EQ(stage_of(p)->GetRefusal(), "");
+  EXPECT_NEAR(l2d_of(p), 1.651803, 1e-6);
 }
 
 }  // namespace generated_adiabatic_areas_test

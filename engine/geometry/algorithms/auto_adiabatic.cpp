@@ -244,7 +244,7 @@ bool clip_to_span(P a, P b, double along0, double along1, double& lo, double& hi
 }  // namespace
 
 SectionStrips plan_section_strips(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines,
-                                  StripSides sides, double thickness) {
+                                  StripSides sides, double thickness, const StandsAlone& standsAlone) {
   SectionStrips plan;
   if (sides == StripSides::kNone || points.empty()) return plan;
   // In the cut ends' coordinates: x along them, y across (outwards).
@@ -255,6 +255,20 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const std::vecto
   join_sections(groups, local, lines);
 
   auto framed = [](const Group& g) { return g.closes && g.box.mx.x - g.box.mn.x > kJoinDistance; };
+  auto unswap = [&](const P& p) { return leftRight ? P(p.y, p.x) : p; };
+  bool apart = true;
+  for (const Group& g : groups)
+    if (framed(g)) {
+      plan.sections.emplace_back(unswap(g.box.mn), unswap(g.box.mx));
+      if (standsAlone && !standsAlone(plan.sections.back().first, plan.sections.back().second)) apart = false;
+    }
+  if (!apart && plan.sections.size() > 1) {
+    Box all;
+    for (const P& p : points) all.Add(p);
+    plan.boxes.emplace_back(all.mn, all.mx);
+    plan.thickness = thickness;
+    return plan;
+  }
   // What keeps a section's rectangles away: the lines of the other sections
   // within its span, and the inner sides of their rectangles. False where
   // one lies across a cut end.
@@ -286,9 +300,7 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const std::vecto
   plan.thickness = std::min(thickness, gap / 3);
   if (plan.refusal.empty() && plan.thickness < std::min(thickness, kThinnestStrip)) plan.refusal = kStripsRefusal;
   if (!plan.refusal.empty()) return plan;
-  for (const Group& g : groups)
-    if (framed(g))
-      plan.boxes.emplace_back(leftRight ? P(g.box.mn.y, g.box.mn.x) : g.box.mn, leftRight ? P(g.box.mx.y, g.box.mx.x) : g.box.mx);
+  plan.boxes = plan.sections;
   return plan;
 }
 

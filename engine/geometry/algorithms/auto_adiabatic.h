@@ -9,7 +9,12 @@
 // from one to the other. Where a section's rectangle would run into another
 // section (or lie too close to it to be drawn apart), none is drawn and the
 // stage says why ("adiabatic_areas_refusal" in its results), which a run
-// reports instead of figures.
+// reports instead of figures. Sections are closed apart only where each
+// carries both the interior and the exterior conditions on its own faces;
+// where one carries a single side or none (the two leaves of a cavity wall
+// drawn apart, a bead drawn loose from its frame), or no conditions are
+// assigned yet, one pair spans the whole drawing and closes the air between
+// the pieces.
 // The rectangles close the cut planes across the heat flow: left and right
 // for a vertical flow, below and above for a horizontal one, as the section
 // lies in its own axes (a section turned by 30 degrees gets rectangles
@@ -25,8 +30,9 @@
 // output 0, the graph validator that receives the rectangles (in the
 // project's graph the same graph object as the input); output "results", a
 // parameter-map validator given "fill_positions" (two seeds a section, the
-// lower side's first) and "fill_base_cycles", and "adiabatic_areas_refusal"
-// only while the rectangles are refused.
+// lower side's first) and "fill_base_cycles", "adiabatic_areas_sections"
+// (the low and high corners of each section's box, in the axes), and
+// "adiabatic_areas_refusal" only while the rectangles are refused.
 //
 // Archive form: class version 1 (0 reads alike); only the base part, under
 // "validator" (the finder is not stored: the graph hands it over again).
@@ -34,6 +40,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -116,12 +123,20 @@ void box_inside_strips(const std::vector<ci::math::vec2<double>>& seeds, StripSi
 extern const char* const kStripsRefusal;
 
 // Where the rectangles go: the box of each separate section that gets a
-// pair (in the axes' coordinates), their one thickness, or the refusal.
+// pair (in the axes' coordinates), their one thickness, or the refusal;
+// and the boxes of all the sections that close an area, whether they got
+// their own pair or one pair spans them all.
 struct SectionStrips {
-  std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> boxes;
+  using Box = std::pair<ci::math::vec2<double>, ci::math::vec2<double>>;
+  std::vector<Box> boxes;
   double thickness = 0.0;
   std::string refusal;
+  std::vector<Box> sections;
 };
+// Whether a section (its box in the axes' coordinates) stands on its own:
+// carries the interior and the exterior conditions on its own faces, so
+// that the heat crosses it alone.
+using StandsAlone = std::function<bool(const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx)>;
 // The sections of a drawing given as points (in the axes' coordinates) and
 // lines between them (point indices): lines joined by points, lines that
 // cross or touch (within the planar graph's joining distance) and lines
@@ -133,9 +148,15 @@ struct SectionStrips {
 // third of the gap, so that facing rectangles leave a third between them.
 // A cut end that another section crosses or touches, or a gap that leaves
 // rectangles thinner than a millimetre, refuses them all.
+// Sections are closed apart only where each stands on its own
+// (`standsAlone`; without it, every one does): where one carries a single
+// side's condition or none (a leaf of a cavity wall drawn apart from the
+// other leaf, a bead drawn loose from its frame), the heat reaches it only
+// across the air between the pieces, which the rectangles must close. Then
+// one pair, `thickness` thick, spans the box of the whole drawing.
 SectionStrips plan_section_strips(const std::vector<ci::math::vec2<double>>& points,
                                   const std::vector<std::pair<std::size_t, std::size_t>>& lines, StripSides sides,
-                                  double thickness);
+                                  double thickness, const StandsAlone& standsAlone = {});
 
 // The box of a graph's nodes in the coordinates of the axes (the graph's
 // own bounds for the drawing's axes); false without nodes.
@@ -281,7 +302,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     if (!graphIn || !graphOut || !parameters || !results) throw ci::AlgorithmValidator::ErrorInvalidLinks;
 
     using P = point_t;
-    std::vector<P> seeds;
+    std::vector<P> seeds, sections;
     std::string refusal;
     const ci::ParameterMap& map = parameters->GetParameterMap();
     bool generate = false;
@@ -297,8 +318,13 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
         std::vector<P> points;
         std::vector<std::pair<std::size_t, std::size_t>> lines;
         section_lines_in_axes(*graphOut, axes, points, lines);
-        const SectionStrips plan = plan_section_strips(points, lines, sides, 0.1 * extent);
+        const SectionStrips plan = plan_section_strips(points, lines, sides, 0.1 * extent,
+                                                       [&](const P& low, const P& high) { return StandsAlone(axes, low, high); });
         refusal = plan.refusal;
+        for (const auto& [low, high] : plan.sections) {
+          sections.push_back(low);
+          sections.push_back(high);
+        }
         for (const auto& [low, high] : plan.boxes) {
           P seed1(0, 0), seed2(0, 0);
           add_adiabatic_strips(*graphOut, low, high, sides, plan.thickness, extent, seed1, seed2, axes);
@@ -315,6 +341,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     else
       results->GetParameterMap()["adiabatic_areas_refusal"] = refusal;
     results->SetParameter("fill_positions", seeds);
+    results->SetParameter("adiabatic_areas_sections", sections);
     return ci::AlgorithmValidator::Validate();
   }
 
@@ -339,14 +366,37 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     int hint = 0;
     ci::get_parameter("flow_direction_hint", map, hint);
     if (finder && mn.x <= mx.x && mn.y <= mx.y) {
-      // The strip's inner side lies on the box: within rounding of it.
-      const double margin = 1e-9 * std::max({mx.x - mn.x, mx.y - mn.y, std::abs(mn.x), std::abs(mn.y),
-                                              std::abs(mx.x), std::abs(mx.y)});
-      const FaceBox box{axes, point_t(mn.x - margin, mn.y - margin), point_t(mx.x + margin, mx.y + margin)};
-      const HeatFlowDirection found = finder(box);
+      const HeatFlowDirection found = finder(FacesOn(axes, mn, mx));
       if (found.hint >= 0) return strip_sides_for_hint(found.hint);
     }
     return strip_sides_for_hint(decide_heat_flow_direction(nullptr, axes, -1, -1, hint).hint);
+  }
+
+  // The faces lying on the box mn-mx (in the axes), its edges within
+  // rounding included: a strip's inner side lies on its section's box.
+  static FaceBox FacesOn(const SectionAxes& axes, const point_t& mn, const point_t& mx) {
+    const double margin = 1e-9 * std::max({mx.x - mn.x, mx.y - mn.y, std::abs(mn.x), std::abs(mn.y),
+                                            std::abs(mx.x), std::abs(mx.y)});
+    return FaceBox{axes, point_t(mn.x - margin, mn.y - margin), point_t(mx.x + margin, mx.y + margin)};
+  }
+
+  // Whether the section within mn-mx carries the interior and the exterior
+  // conditions on its own faces, so that the conditions give the heat's
+  // direction across it alone; never before there are conditions.
+  bool StandsAlone(const SectionAxes& axes, const point_t& mn, const point_t& mx) const {
+    return finder && finder(FacesOn(axes, mn, mx)).found;
+  }
+
+  // Whether the sections of the last validation (two or more) were closed
+  // apart or together as their conditions want them now.
+  bool SectionsFollowTheConditions(const SectionAxes& axes, const std::vector<point_t>& sections,
+                                   const std::vector<point_t>& seeds) const {
+    if (sections.size() < 4) return true;
+    bool alone = true;
+    for (std::size_t i = 0; alone && i + 1 < sections.size(); i += 2)
+      alone = StandsAlone(axes, sections[i], sections[i + 1]);
+    // Apart: a pair a section, or none where they were refused.
+    return alone == (seeds.size() != 2);
   }
 
   // Whether the rectangles drawn (if any) lie where the conditions, or the
@@ -361,9 +411,11 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     if (!parameters || !graph || !results) return true;
     bool generate = false;
     ci::get_parameter("adiabatic_areas_autogeneration", parameters->GetParameterMap(), generate);
-    std::vector<point_t> seeds;
+    std::vector<point_t> seeds, sections;
     ci::get_parameter("fill_positions", results->GetParameterMap(), seeds);
+    ci::get_parameter("adiabatic_areas_sections", results->GetParameterMap(), sections);
     const SectionAxes axes = find_section_axes(*graph);
+    if (generate && !SectionsFollowTheConditions(axes, sections, seeds)) return false;
     const StripSides drawn = strip_sides_of(seeds, axes);
     if (!generate || drawn == StripSides::kNone) return true;
     point_t mn(0, 0), mx(0, 0);

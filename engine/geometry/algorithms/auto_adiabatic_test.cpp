@@ -320,6 +320,8 @@ TEST(AutoAdiabatic, EachSeparateSectionIsClosedOnItsOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Stage s(true, c.hint);
+    // Every section carries both sides' conditions.
+    s.stage->SetFlowDirectionFinder([&](const ci::geometry::FaceBox&) { return flow(c.hint); });
     c.draw(*s.lines);
     ASSERT_TRUE(s.stage->Validate());
     const auto seeds = s.seeds();
@@ -352,9 +354,13 @@ TEST(AutoAdiabatic, RefusedWhereACutEndRunsIntoAnotherSection) {
          draw_box(g, P(0.5, 1.002), P(1.5, 2));
        }},
   };
+  auto stands_alone = [](Stage& s) {
+    s.stage->SetFlowDirectionFinder([](const ci::geometry::FaceBox&) { return flow(2); });
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Stage s(true, 2);
+    stands_alone(s);
     c.draw(*s.lines);
     const std::size_t nodes = s.lines->nodes.size(), arches = s.lines->arches.size();
     ASSERT_TRUE(s.stage->Validate());
@@ -365,6 +371,7 @@ TEST(AutoAdiabatic, RefusedWhereACutEndRunsIntoAnotherSection) {
     EXPECT_EQ(s.stage->GetStripSides(), StripSides::kNone);
   }
   Stage s(true, 2);
+  stands_alone(s);
   draw_box(*s.lines, P(0, 0), P(1, 1));
   draw_box(*s.lines, P(0.5, 1.004), P(1.5, 2));
   ASSERT_TRUE(s.stage->Validate());
@@ -372,6 +379,55 @@ TEST(AutoAdiabatic, RefusedWhereACutEndRunsIntoAnotherSection) {
   EXPECT_NEAR(s.seeds()[1].y, 1 + 0.004 / 6, 1e-12);
   EXPECT_EQ(s.stage->GetRefusal(), "");
   EXPECT_EQ(s.results->GetParameterMap().count("adiabatic_areas_refusal"), 0u);
+}
+
+// Two leaves of a cavity wall drawn apart, each carrying one side's
+// condition, get heat only across the air between them: closed apart, that
+// air stayed open and no heat crossed the wall. Where any section does not
+// carry both sides (or no conditions are assigned yet), one pair spans the
+// whole drawing as for a single section, and nothing is refused; a run
+// redraws them when the conditions assigned since want the other form.
+TEST(AutoAdiabatic, SectionsNotCarryingBothSidesAreClosedTogether) {
+  // Leaves 0..1 and 1.5..2.5 along a horizontal flow; the outer one's box
+  // carries the exterior condition only.
+  auto leaves = [](lines_graph_t& g) {
+    draw_box(g, P(0, 0), P(1, 3));
+    draw_box(g, P(1.5, 0), P(2.5, 3));
+  };
+  const std::vector<P> together{P(1.25, -0.15), P(1.25, 3.15)};
+  const std::vector<P> apart{P(0.5, -0.15), P(0.5, 3.15), P(2, -0.15), P(2, 3.15)};
+  bool bothSidesEach = false;
+  auto finder = [&](const ci::geometry::FaceBox& box) {
+    const bool whole = box.mn.x < 0.5 && box.mx.x > 2;
+    return flow(bothSidesEach || whole ? 3 : -1);
+  };
+  {
+    SCOPED_TRACE("no conditions yet");
+    Stage s(true, 3);
+    leaves(*s.lines);
+    ASSERT_TRUE(s.stage->Validate());
+    ASSERT_EQ(s.seeds().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) expect_near(s.seeds()[i], together[i], "seed");
+  }
+  {
+    SCOPED_TRACE("a leaf with one side only; then each with both, at the run");
+    Stage s(true, 3, true);
+    s.stage->SetFlowDirectionFinder(finder);
+    leaves(*s.lines);
+    ASSERT_TRUE(s.stage->Validate());
+    ASSERT_EQ(s.seeds().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) expect_near(s.seeds()[i], together[i], "seed");
+    EXPECT_EQ(s.stage->GetRefusal(), "");
+    EXPECT_FALSE(s.stage->FollowConditions()) << "the conditions still want them together";
+    bothSidesEach = true;
+    EXPECT_TRUE(s.stage->FollowConditions());
+    ASSERT_TRUE(s.stage->Validate());
+    ASSERT_EQ(s.seeds().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) expect_near(s.seeds()[i], apart[i], "seed");
+    EXPECT_FALSE(s.stage->FollowConditions());
+    bothSidesEach = false;
+    EXPECT_TRUE(s.stage->FollowConditions()) << "back to one pair";
+  }
 }
 
 // A line whose second end cannot be placed leaves no node behind, except
