@@ -589,16 +589,27 @@ TEST(MainWindowController, UnassignedBoundariesWarnOnADrawnSection) {
   auto draw = [](Window& w, bool lowerFace, bool hook) {
     DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
     p.AdiabaticSides();
-    if (hook) {
-      const P corner[] = {P(0.5, 0.3), P(1.2, 0.3), P(1.2, 0.05), P(1.1, 0.05), P(1.1, 0.2), P(0.5, 0.2)};
-      for (int i = 0; i < 6; ++i) p.Line(corner[i], corner[(i + 1) % 6]);
-    }
     p.Rectangle(P(0, 0), P(1.0, 0.1));
     p.Fill(P(0.5, 0.05), ci::heat_conduction_2d::testing::drawn_material(1.0, L"Slab"));
     p.Air(L"Interior", 20.0, 0.13);
+    // With the hook, the conditions the heat-flow direction is read from.
+    if (hook) p.Air(L"Interior, increased", 20.0, 0.20);
     p.Air(L"Exterior", 0.0, 0.04);
+    const int exterior = hook ? 2 : 1;
     p.Boundary(P(0, 0.1), P(1.0, 0.1), 0);
-    if (lowerFace) p.Boundary(P(0, 0), P(1.0, 0), 1);
+    if (lowerFace || hook) p.Boundary(P(0, 0), P(1.0, 0), exterior);
+    if (hook) {
+      // Each section carries both sides, so each is closed on its own once
+      // a run has started: the hook's cut end runs into the slab. The
+      // hook's ends and the slab's stay without a condition.
+      const P corner[] = {P(0.5, 0.3), P(1.2, 0.3), P(1.2, 0.05), P(1.1, 0.05), P(1.1, 0.2), P(0.5, 0.2)};
+      for (int i = 0; i < 6; ++i) p.Line(corner[i], corner[(i + 1) % 6]);
+      p.Fill(P(0.8, 0.25), ci::heat_conduction_2d::testing::drawn_material(1.0, L"Slab"));
+      p.Boundary(P(0.5, 0.3), P(1.2, 0.3), 0);
+      p.Boundary(P(0.5, 0.2), P(1.1, 0.2), exterior);
+      p.Validate();
+      p.graph->FollowConditionsFlow();
+    }
     p.Validate();
   };
   struct Case {
