@@ -34,8 +34,13 @@ void show_without_waiting_for_the_frame(wxTopLevelWindow& window) {
   if (owner && owner->m_decorSize.top > 0 && frame_kind(*owner) == frame_kind(window))
     window.GTKUpdateDecorSize(owner->m_decorSize);
 }
+
+bool waiting_for_the_frame(const wxTopLevelWindow& window) {
+  return window.IsShown() && window.*FirstShowSwitch::kDeferShow;
+}
 #else
 void show_without_waiting_for_the_frame(wxTopLevelWindow&) {}
+bool waiting_for_the_frame(const wxTopLevelWindow&) { return false; }
 #endif
 
 namespace {

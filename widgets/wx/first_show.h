@@ -19,6 +19,12 @@ namespace VexalmorinthapelWidgets {
 // Call before the window's first Show. Does nothing on other toolkits.
 void show_without_waiting_for_the_frame(wxTopLevelWindow& window);
 
+// Whether the toolkit still holds a shown window back for the window
+// manager's frame (its first show, when not shown at once): false on a bare
+// X server, and once the frame is known (its size is then kept for every
+// later window of the kind). Always false on other toolkits.
+bool waiting_for_the_frame(const wxTopLevelWindow& window);
+
 // Keeps a window centred on its parent at each change of its size until it
 // knows the frame the window manager drew round it (or is hidden): the
 // toolkit fits a window again once it is shown, and a frame not measured

@@ -190,7 +190,9 @@ bool RichTextReportFrame::Show(bool show) {
     RestoreSavedTemplate();
     return changed;
   }
-  if (m_firstShow || m_notebook->GetSelection() == 1) {
+  // A report made from a template file (the "Template" page locked) is
+  // shown as it is.
+  if (m_panelTemplate->IsEnabled() && (m_firstShow || m_notebook->GetSelection() == 1)) {
     m_notebook->SetSelection(0);
     m_notebook->SetSelection(1);
     m_firstShow = false;
