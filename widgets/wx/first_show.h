@@ -32,10 +32,20 @@ bool waiting_for_the_frame(const wxTopLevelWindow& window);
 // knows its frame already.
 void keep_centred_while_settling(wxTopLevelWindow& window);
 
+// Lays a hidden window out at its own size before its first show. The
+// toolkit realizes every control at the size last given to it, and a
+// window left to be laid out by its first allocation realizes its controls
+// at their defaults: a list of 42 x 63 pixels, shorter than its scroll
+// bars, and GTK complains of negative sizes. The pages of a notebook,
+// which only the toolkit's allocation sizes, take the notebook's size
+// meanwhile.
+void lay_out_before_the_first_show(wxTopLevelWindow& window);
+
 // Shows a hidden window centred on its parent, and keeps it there while
 // its size settles: the toolkit fits a window again once it is shown, and a
 // window manager adds a frame not measured before (a tool window's, the
-// first time) a moment later, both after the first centring.
+// first time) a moment later, both after the first centring. The window is
+// laid out before it shows (lay_out_before_the_first_show).
 void show_centred_on_parent(wxTopLevelWindow& window);
 
 }  // namespace VexalmorinthapelWidgets
