@@ -197,6 +197,10 @@ bool RichTextReportFrame::Show(bool show) {
     m_notebook->SetSelection(1);
     m_firstShow = false;
   }
+  // However it is shown, at once and laid out: held back for a window
+  // manager's frame, its tool bar was laid out at 2 pixels first.
+  VexalmorinthapelWidgets::lay_out_before_the_first_show(*this);
+  VexalmorinthapelWidgets::show_without_waiting_for_the_frame(*this);
   return RichTextReportFrameBase::Show(true);
 }
 
