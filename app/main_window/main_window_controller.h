@@ -351,6 +351,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool SetElementsType(const std::string& type_name) override;
   bool OpenReport(const std::string& path) override { return report_.open && report_.open(path); }
   bool SaveReport(const std::string& path) override { return report_.save && report_.save(path); }
+  bool HasReport() const override { return report_.made && report_.made(); }
   // What the report editor does for the controller: open it (a UTF-8
   // template path, empty for the editor itself), save its report, close it,
   // start a new project's report, take the project's new results into its
@@ -361,6 +362,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
     std::function<void()> close;
     std::function<void()> clear;
     std::function<void()> refresh;
+    std::function<bool()> made;  // a report to save
   };
   void SetReportCommands(ReportCommands commands) { report_ = std::move(commands); }
   std::size_t BoundaryCount() const override;

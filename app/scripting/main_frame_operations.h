@@ -97,6 +97,8 @@ class MainFrameOperations {
 
   virtual bool OpenReport(const std::string& path) = 0;
   virtual bool SaveReport(const std::string& path) = 0;
+  // Whether a report has been made (by generateReport or the editor) to save.
+  virtual bool HasReport() const = 0;
 
   virtual std::size_t BoundaryCount() const = 0;
   virtual ci::ParameterMap BoundaryParameters(std::size_t id) const = 0;

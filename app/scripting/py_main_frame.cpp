@@ -560,6 +560,11 @@ PyObject* save_report(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
   if (!parse(args, kwargs, "s:saveReport", keywords, &path)) return nullptr;
   OMBREL_BEGIN(b);
   const std::string target = b.Relative(path);
+  // An empty report written as if it were one (a blank page) is no report.
+  if (!f.HasReport()) {
+    b.Fail(L"no report has been made to save: generateReport() makes one");
+    return py_bool(false);
+  }
   const bool ok = f.SaveReport(target);
   if (!ok) b.Fail(L"the report could not be saved to \"" + wide(target) + L"\"");
   return py_bool(ok);

@@ -387,6 +387,12 @@ TEST_F(MainFrameTest, LastErrorHoldsTheLastCallsFailureOnly) {
   ASSERT_TRUE(run(L"MainFrame.loadProject('bad.kdn')"));
   ASSERT_TRUE(run(L"e = MainFrame.getLastError()"));
   EXPECT_EQ(eval_repr("e"), "'Cannot open file \"/scripts/bad.kdn\": Corrupt file'");
+  // A report saved before any was made wrote a blank page and answered True.
+  frame.report_made = false;
+  ASSERT_TRUE(run(L"r = (MainFrame.saveReport('r.pdf'), MainFrame.getLastError())"));
+  EXPECT_EQ(eval_repr("r"), "(False, 'no report has been made to save: generateReport() makes one')");
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "save report /scripts/r.pdf"), 0);
+  frame.report_made = true;
   // After "Stop script" calls answer False, and say why.
   PythonBatchContext stopped(out.function(), "/scripts/s.py", &frame);
   stopped.SetStopped();

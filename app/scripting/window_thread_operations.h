@@ -73,6 +73,7 @@ class WindowThreadOperations : public MainFrameOperations {
   bool SetElementsType(const std::string& type) override { return On([&] { return window_.SetElementsType(type); }); }
   bool OpenReport(const std::string& path) override { return On([&] { return window_.OpenReport(path); }); }
   bool SaveReport(const std::string& path) override { return On([&] { return window_.SaveReport(path); }); }
+  bool HasReport() const override { return On([&] { return window_.HasReport(); }); }
   std::size_t BoundaryCount() const override { return On([&] { return window_.BoundaryCount(); }); }
   ci::ParameterMap BoundaryParameters(std::size_t id) const override {
     return On([&] { return window_.BoundaryParameters(id); });

@@ -75,6 +75,8 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   void SaveTemplateToStream(std::ostream& out);
   // Saves the report, the kind chosen by the extension (".pdf" included).
   bool SaveReport(const std::wstring& path);
+  // Whether the report page holds a report (one made, or opened).
+  bool HasReport() const;
   // Saves a document: a temporary file replaces the old one only when
   // complete.
   bool SaveBuffer(wxRichTextCtrl& ctrl, const std::wstring& path);

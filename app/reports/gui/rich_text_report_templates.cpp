@@ -320,6 +320,8 @@ bool RichTextReportFrame::SaveBuffer(wxRichTextCtrl& ctrl, const std::wstring& p
 
 bool RichTextReportFrame::SaveReport(const std::wstring& path) { return SaveBuffer(*m_richTextReport, path); }
 
+bool RichTextReportFrame::HasReport() const { return !m_richTextReport->IsEmpty(); }
+
 std::vector<std::string> RichTextReportFrame::SaveExtensions(bool report) const {
   std::vector<int> kinds;
   SaveWildcard(report, &kinds);

@@ -111,6 +111,8 @@ class FakeMainFrame : public MainFrameOperations {
     calls.push_back("save report " + path);
     return true;
   }
+  bool HasReport() const override { return report_made; }
+  bool report_made = true;  // what HasReport answers
   std::size_t BoundaryCount() const override { return boundaries.size(); }
   ci::ParameterMap BoundaryParameters(std::size_t id) const override { return boundaries.at(id); }
   void SetBoundaryParameters(std::size_t id, const ci::ParameterMap& p) override { boundaries.at(id) = p; }
