@@ -125,9 +125,17 @@ class CurveDialog : public ::testing::Test {
     prepare_modal_dialog(*dialog);
     dialog->Show();
     testing::pump_events(std::chrono::milliseconds(150));
+    WaitForTheFirstPaint(*canvas);
   }
   // Icons and cursors are found from the program folder, as the program
   // runs.
+  // A loaded machine paints the canvas (and makes its GL context) later
+  // than the pumping above; at most two seconds more.
+  static void WaitForTheFirstPaint(SpEditorGLCanvas& canvas) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!canvas.IsGLInitialized() && std::chrono::steady_clock::now() < until)
+      testing::pump_events(std::chrono::milliseconds(10));
+  }
   // The frame is on screen with its window manager's frame known, as the
   // program's main window is before any dialog opens: the dialogs count
   // that frame in their sizes from the start.
@@ -520,6 +528,7 @@ class MaterialDialog : public CurveDialog {
     prepare_modal_dialog(*material);
     material->Show();
     testing::pump_events(std::chrono::milliseconds(100));
+    WaitForTheFirstPaint(*(material->*&MaterialParts::m_curveEditorPanel)->Canvas());
     return material;
   }
   void TearDown() override {
