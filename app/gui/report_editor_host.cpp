@@ -212,8 +212,10 @@ ReportEditorHost::~ReportEditorHost() {
 namespace {
 
 // The materials and conditions of the section as the boundary page shows
-// them, in the run's tables, for a report of a section without results.
-void project_tables(const CanvasEditors& editors, const ProjectData& project, ci::ParameterMap& values,
+// them, in the run's tables, for a report of a section without results;
+// tables without a row are left out (their tags say why). Whether there is
+// a filled area to draw.
+bool project_tables(const CanvasEditors& editors, const ProjectData& project, ci::ParameterMap& values,
                     std::vector<ci::ParameterMap>& descriptors) {
   namespace hc = ci::heat_conduction_2d;
   std::optional<std::vector<ci::ParameterMap>> materials, conditions;
@@ -241,7 +243,10 @@ void project_tables(const CanvasEditors& editors, const ProjectData& project, ci
       conditions = project_condition_rows(edges, "flows");
     }
   }
+  if (materials && materials->empty()) materials.reset();
+  if (conditions && conditions->empty()) conditions.reset();
   make_project_report_values(materials, conditions, "flows", values, descriptors);
+  return materials.has_value();
 }
 
 }  // namespace
@@ -257,15 +262,16 @@ void ReportEditorHost::RebuildCatalogue() {
   // Every run writes its first simulation's results; without them the
   // report tells what the project holds and why the rest is not there.
   std::wstring withoutResults;
+  bool drawing = true;
   if (values.find("simulation_1") == values.end()) {
     withoutResults = no_results_reason();
-    project_tables(canvas_.Controller().editors, *project_, values, descriptors);
+    drawing = project_tables(canvas_.Controller().editors, *project_, values, descriptors);
   }
   const std::wstring file = projectFile_ ? projectFile_() : std::wstring();
   tags_->BuildCatalogue(values, descriptors, pictures_.get(),
                         file.empty() ? VexalmorinthapelWidgets::ui_text("Untitled").ToStdWstring()
                                      : project_name_from_file(file),
-                        withoutResults);
+                        withoutResults, drawing);
 }
 
 std::wstring ReportEditorHost::DefaultTemplate(const char* name) const {

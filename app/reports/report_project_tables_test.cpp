@@ -68,8 +68,9 @@ TEST(ProjectReportTables, ConditionRowsAreTheUsedOnesWithTheirFigures) {
 // The tables under the run's tag texts, written with the run's columns; a
 // table the project could not give, the cavities and the flows of a run
 // name nothing. Without results the views of results are their reason, the
-// areas and boundary views draw the editing pages' pictures, and a name
-// that is not there reads the reason; with results all is as before.
+// areas and boundary views draw the editing pages' pictures (the reason
+// too when nothing is drawn), and a name that is not there reads the
+// reason; with results all is as before.
 TEST(ProjectReportTables, CatalogueOfASectionWithoutResults) {
   ParameterMap values;
   Rows descriptors;
@@ -109,10 +110,16 @@ TEST(ProjectReportTables, CatalogueOfASectionWithoutResults) {
   EXPECT_EQ(areas->CanvasMode(), 2);
   EXPECT_EQ(boundary->CanvasMode(), 3);
 
+  // Nothing drawn: no tables, and the section's pictures say why too.
   make_project_report_values(std::nullopt, std::nullopt, "flows", values, descriptors);
-  factory.BuildCatalogue(values, descriptors, nullptr, L"wall", L"no results here");
+  factory.BuildCatalogue(values, descriptors, nullptr, L"wall", L"no results here", false);
   EXPECT_EQ(factory.FindTag(L"sim1|adv|ar|materials_list", arguments), nullptr);
   EXPECT_EQ(factory.FindTag(L"sim1|adv|bc|list", arguments), nullptr);
+  for (const wchar_t* view : {L"Areas_view", L"Boundary_view"}) {
+    report_test::RecordingWriter writer;
+    ASSERT_TRUE(factory.InsertTag(view, writer));
+    EXPECT_EQ(writer.document, L"no results here") << view;
+  }
 
   factory.BuildCatalogue({}, {}, nullptr, L"wall");
   EXPECT_EQ(factory.MissingTagText(), L"-");

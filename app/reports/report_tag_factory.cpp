@@ -70,7 +70,7 @@ std::wstring no_results_reason() { return ci::translate("The section has not bee
 
 void ReportTagFactory::BuildCatalogue(const ci::ParameterMap& values, const std::vector<ci::ParameterMap>& descriptors,
                                       ReportCanvas* canvas, const std::wstring& projectName,
-                                      const std::wstring& withoutResults) {
+                                      const std::wstring& withoutResults, bool drawing) {
   if (!m_catalogue.empty()) {
     if (canvas) canvas->MakeContextCurrent();
     for (const auto& tag : m_catalogue) tag->ReleaseGLResources();
@@ -86,7 +86,7 @@ void ReportTagFactory::BuildCatalogue(const ci::ParameterMap& values, const std:
   m_catalogue.push_back(std::make_shared<TextReportTag>(std::wstring(), m_units, projectName, nameDescriptor));
   m_catalogue.push_back(std::make_shared<DateReportTag>(m_units));
   for (const StandardView& v : kStandardViews) {
-    if (!withoutResults.empty() && v.drawingMode < 0) {
+    if (!withoutResults.empty() && (v.drawingMode < 0 || !drawing)) {
       m_catalogue.push_back(reason_tag(m_units, v, withoutResults));
       continue;
     }

@@ -39,10 +39,11 @@ class ReportTagFactory {
   // `withoutResults`, the reason a project has no results (empty when it
   // has): the views of results are then tags whose text is the reason, the
   // areas and boundary views draw the project's areas and conditions as
-  // the editing pages do, and MissingTagText gives the reason.
+  // the editing pages do (with `drawing`; without, when there is nothing
+  // to draw, they are the reason too), and MissingTagText gives the reason.
   void BuildCatalogue(const ci::ParameterMap& values, const std::vector<ci::ParameterMap>& descriptors,
                       ReportCanvas* canvas, const std::wstring& projectName,
-                      const std::wstring& withoutResults = std::wstring());
+                      const std::wstring& withoutResults = std::wstring(), bool drawing = true);
 
   // The tag of the kind the descriptor's "type" names; never fails.
   static std::shared_ptr<ReportTag> CreateTag(const std::wstring& parentText, const ReportUnits& units,
