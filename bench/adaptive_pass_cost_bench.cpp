@@ -6,10 +6,15 @@
 // fit and analysis, the error estimate, and the graded refinement with the
 // field carried onto the next mesh), and beside it the factor alone:
 // analysis (ordering), factorisation and one solve of the same condensed
-// system, on a fresh factor object. One line per pass goes to standard
-// output with each part, the processor time and page faults of the pass,
-// and the pass over the factor (BRIEF=1 in the environment: the totals
-// alone); the counters hold the same. The sections: the balcony slab
+// system, on a fresh factor object, three times over: the median is set
+// against the pass (the first of them also touches its pages afresh, which
+// the pass, the last of its repetitions, no longer does; it alone had the
+// factor of a 500k pass 0.2 to 0.8 s slower). One line per pass goes to
+// standard output with each part, the processor time and page faults of
+// the pass and of the factor alone, and the pass over the factor in wall
+// and in processor time (on a machine loaded beyond its cores the steadier
+// figure; BRIEF=1 in the environment: the totals alone); the counters hold
+// the same. The sections: the balcony slab
 // through the insulation (its corners graded, about 250k unknowns; its
 // passes meet "very high" before 600k) and the frame with cavities (250k
 // and 500k). The run holds freed memory as the program's does
@@ -103,12 +108,28 @@ const LargePass& MeshOfAbout(int which, std::size_t unknowns) {
 
 struct FactorAlone {
   double analyse = 0.0, factor = 0.0, solve = 0.0;
+  double processor = 0.0;  // user and kernel time
+  long faults = 0;
   std::size_t unknowns = 0;
+  double whole() const { return analyse + factor + solve; }
 };
 
+rusage Usage() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u;
+}
+
+double Seconds(const timeval& t) { return t.tv_sec + 1e-6 * t.tv_usec; }
+
+double Processor(const rusage& u0, const rusage& u1) {
+  return Seconds(u1.ru_utime) - Seconds(u0.ru_utime) + Seconds(u1.ru_stime) - Seconds(u0.ru_stime);
+}
+
 // The condensed system of the mesh as the run builds it, factorised and
-// solved once by a fresh factor object.
-FactorAlone TimeFactorAlone(const Mesh& mesh) {
+// solved by a fresh factor object, three times: the first pays for the
+// pages it touches first, the median is the factor as the passes meet it.
+std::vector<FactorAlone> TimeFactorAlone(const Mesh& mesh) {
   Simulator sim;
   detail::RunMesh<2> run;
   detail::number_run_nodes(mesh, false, run, {});
@@ -128,20 +149,26 @@ FactorAlone TimeFactorAlone(const Mesh& mesh) {
   const auto sorted = sim::fem::solver::sorted_fixed_temperatures(boundaries.fixed, n);
   const auto sys = Kind::steady_solver_t::condense(n, pattern.row_start.data(), pattern.columns.data(),
                                                    k.values().data(), f, sorted, std::vector<double>(n, 0.0));
-  FactorAlone out;
-  out.unknowns = sys.n;
-  sim::fem::linalg::aligned_array<double> x(sys.n);
-  auto t0 = clock_type::now();
-  sim::fem::linalg::sparse_cholesky factor;
-  factor.analyze(sys.view());
-  out.analyse = since(t0);
-  t0 = clock_type::now();
-  factor.factorize(sys.view());
-  out.factor = since(t0);
-  t0 = clock_type::now();
-  factor.apply(sys.b.data(), x.data());
-  out.solve = since(t0);
-  return out;
+  std::vector<FactorAlone> trials(3);
+  for (FactorAlone& out : trials) {
+    out.unknowns = sys.n;
+    sim::fem::linalg::aligned_array<double> x(sys.n);
+    const rusage u0 = Usage();
+    auto t0 = clock_type::now();
+    sim::fem::linalg::sparse_cholesky factor;
+    factor.analyze(sys.view());
+    out.analyse = since(t0);
+    t0 = clock_type::now();
+    factor.factorize(sys.view());
+    out.factor = since(t0);
+    t0 = clock_type::now();
+    factor.apply(sys.b.data(), x.data());
+    out.solve = since(t0);
+    const rusage u1 = Usage();
+    out.processor = Processor(u0, u1);
+    out.faults = u1.ru_minflt - u0.ru_minflt;
+  }
+  return trials;
 }
 
 void BM_LargePass(benchmark::State& state) {
@@ -156,16 +183,10 @@ void BM_LargePass(benchmark::State& state) {
   StepSimulatorReport run;
   double refine = 0.0, whole = 0.0, kernel = 0.0, user = 0.0;
   long faults = 0;
-  auto usage = [] {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u;
-  };
-  auto seconds = [](const timeval& t) { return t.tv_sec + 1e-6 * t.tv_usec; };
   static const bool refine_only = std::getenv("PROFILE_REFINE") != nullptr;
   for (auto _ : state) {
     if (!refine_only) Profile(true);
-    const rusage u0 = usage();
+    const rusage u0 = Usage();
     const auto t0 = clock_type::now();
     Simulator sim;
     sim.steady_start = large.start;
@@ -189,14 +210,17 @@ void BM_LargePass(benchmark::State& state) {
     benchmark::DoNotOptimize(carried.data());
     refine = since(t1);
     whole = since(t0);
-    const rusage u1 = usage();
-    kernel = seconds(u1.ru_stime) - seconds(u0.ru_stime);
-    user = seconds(u1.ru_utime) - seconds(u0.ru_utime);
+    const rusage u1 = Usage();
+    kernel = Seconds(u1.ru_stime) - Seconds(u0.ru_stime);
+    user = Seconds(u1.ru_utime) - Seconds(u0.ru_utime);
     faults = u1.ru_minflt - u0.ru_minflt;
     Profile(false);
   }
-  const FactorAlone alone = TimeFactorAlone(*large.mesh);
-  const double cholesky = alone.analyse + alone.factor + alone.solve;
+  std::vector<FactorAlone> trials = TimeFactorAlone(*large.mesh);
+  const FactorAlone first = trials.front();
+  std::sort(trials.begin(), trials.end(), [](const FactorAlone& a, const FactorAlone& b) { return a.whole() < b.whole(); });
+  const FactorAlone alone = trials[trials.size() / 2];
+  const double cholesky = alone.whole();
   const char* method = run.method == sim::fem::solver::solve_method::direct ? "direct" : "conjugate gradient";
   if (std::getenv("BRIEF")) {
     std::printf(
@@ -212,15 +236,18 @@ void BM_LargePass(benchmark::State& state) {
         "ms, refine+carry %.0f ms | pass %.0f ms "
         "(processor: user %.0f ms, kernel %.0f ms, %ld page faults) | "
         "factor alone %.0f ms (analysis %.0f, "
-        "factorisation %.0f, solve %.0f) | pass / factor alone %.2f\n",
+        "factorisation %.0f, solve %.0f; processor %.0f ms, %ld page faults; the first of three %.0f ms, "
+        "%ld page faults) | pass / factor alone %.2f (processor time %.2f)\n",
         SectionName(which), large.pass, run.triangles, run.nodes - run.fixed_nodes, 1e3 * run.setup_seconds,
         1e3 * run.solve_seconds, method, 1e3 * run.factor_seconds, 1e3 * run.analysis_seconds, 1e3 * run.result_seconds,
         1e3 * run.estimate_seconds, 1e3 * refine, 1e3 * whole, 1e3 * user, 1e3 * kernel, faults, 1e3 * cholesky,
-        1e3 * alone.analyse, 1e3 * alone.factor, 1e3 * alone.solve, whole / cholesky);
+        1e3 * alone.analyse, 1e3 * alone.factor, 1e3 * alone.solve, 1e3 * alone.processor, alone.faults,
+        1e3 * first.whole(), first.faults, whole / cholesky, (user + kernel) / alone.processor);
   }
   state.counters["unknowns"] = static_cast<double>(run.nodes - run.fixed_nodes);
   state.counters["pass_over_factor"] = whole / cholesky;
   state.counters["factor_alone_ms"] = 1e3 * cholesky;
+  state.counters["pass_over_factor_processor"] = (user + kernel) / alone.processor;
   state.SetLabel(SectionName(which));
 }
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/translate.h"
+
 namespace Ombrelquasite::layouts {
 namespace {
+
+using ci::catalog_text;  // the texts the tables hold, for the catalog extraction
 
 constexpr ToolKind N = ToolKind::kNormal;
 constexpr const char* S = kSeparatorIcon;
@@ -68,59 +72,99 @@ const ToolRow kConsoleTools[] = {
 
 const ToolRow kReportEditorTools[] = {
     {1094, S, "tool", N, nullptr},
-    {5000, "Icons/openProject.png", "tool", N, "Open template"},
-    {5003, "Icons/saveProject.png", "tool", N, "Save template"},
-    {1061, "Icons/printPreview.png", "tool", N, "Print preview"},
+    {5000, "Icons/openProject.png", "tool", N, catalog_text("Open template")},
+    {5003, "Icons/saveProject.png", "tool", N, catalog_text("Save template")},
+    {1061, "Icons/printPreview.png", "tool", N, catalog_text("Print preview")},
     {1095, S, "tool", N, nullptr},
-    {1067, "Icons/richTextBold.png", "tool", ToolKind::kCheck, "Toggle bold style"},
-    {1068, "Icons/richTextItalic.png", "tool", ToolKind::kCheck, "Toggle italic style"},
-    {1069, "Icons/richTextUnderlined.png", "tool", ToolKind::kCheck, "Toggle underline style"},
+    {1067, "Icons/richTextBold.png", "tool", ToolKind::kCheck, catalog_text("Toggle bold style")},
+    {1068, "Icons/richTextItalic.png", "tool", ToolKind::kCheck, catalog_text("Toggle italic style")},
+    {1069, "Icons/richTextUnderlined.png", "tool", ToolKind::kCheck, catalog_text("Toggle underline style")},
     {1096, S, "tool", N, nullptr},
-    {1070, "Icons/richTextAlignLeft.png", "tool", ToolKind::kCheck, "Align left"},
-    {1071, "Icons/richTextAlignCentre.png", "tool", ToolKind::kCheck, "Align centre"},
-    {1072, "Icons/richTextAlignRight.png", "tool", ToolKind::kCheck, "Align right"},
+    {1070, "Icons/richTextAlignLeft.png", "tool", ToolKind::kCheck, catalog_text("Align left")},
+    {1071, "Icons/richTextAlignCentre.png", "tool", ToolKind::kCheck, catalog_text("Align centre")},
+    {1072, "Icons/richTextAlignRight.png", "tool", ToolKind::kCheck, catalog_text("Align right")},
     {1097, S, "tool", N, nullptr},
-    {1073, "Icons/richTextFont.png", "tool", N, "Font properties"},
+    {1073, "Icons/richTextFont.png", "tool", N, catalog_text("Font properties")},
     {1098, S, "tool", N, nullptr},
-    {1076, "Icons/richTextIndentMore.png", "tool", N, "More indent"},
-    {1077, "Icons/richTextIndentLess.png", "tool", N, "Less indent"},
+    {1076, "Icons/richTextIndentMore.png", "tool", N, catalog_text("More indent")},
+    {1077, "Icons/richTextIndentLess.png", "tool", N, catalog_text("Less indent")},
 };
 
 constexpr ToolKind C = ToolKind::kCheck;
 constexpr MenuRow kSep = {nullptr, 0, N};
 
 const MenuRow kReportFileMenu[] = {
-    {"Clear template", 1057, N}, {"Open template...", 5000, N}, {"Save template", 5003, N},
-    {"Save template as...", 5004, N}, kSep, {"Save report as...", 1058, N}, kSep,
-    {"Page setup...", 1059, N}, {"Print...", 1060, N}, {"Preview...", 1061, N}, kSep, {"Close", 1062, N},
+    {catalog_text("Clear template"), 1057, N},
+    {catalog_text("Open template..."), 5000, N},
+    {catalog_text("Save template"), 5003, N},
+    {catalog_text("Save template as..."), 5004, N},
+    kSep,
+    {catalog_text("Save report as..."), 1058, N},
+    kSep,
+    {catalog_text("Page setup..."), 1059, N},
+    {catalog_text("Print..."), 1060, N},
+    {catalog_text("Preview..."), 1061, N},
+    kSep,
+    {catalog_text("Close"), 1062, N},
 };
 const MenuRow kReportEditMenu[] = {
-    {"Undo\tCtrl+Z", 5007, N}, {"Redo\tCtrl+Y", 5008, N}, kSep, {"Cut\tCtrl+X", 5031, N},
-    {"Copy\tCtrl+C", 5032, N}, {"Paste\tCtrl+V", 5033, N}, kSep, {"Add rows and columns before", 1063, N},
-    {"Add rows and columns after", 1064, N}, {"Delete row", 1065, N}, {"Delete column", 1066, N}, kSep,
-    {"Select All", 5037, N},
+    {catalog_text("Undo\tCtrl+Z"), 5007, N},
+    {catalog_text("Redo\tCtrl+Y"), 5008, N},
+    kSep,
+    {catalog_text("Cut\tCtrl+X"), 5031, N},
+    {catalog_text("Copy\tCtrl+C"), 5032, N},
+    {catalog_text("Paste\tCtrl+V"), 5033, N},
+    kSep,
+    {catalog_text("Add rows and columns before"), 1063, N},
+    {catalog_text("Add rows and columns after"), 1064, N},
+    {catalog_text("Delete row"), 1065, N},
+    {catalog_text("Delete column"), 1066, N},
+    kSep,
+    {catalog_text("Select All"), 5037, N},
 };
 const MenuRow kReportFormatMenu[] = {
-    {"Bold", 1067, C}, {"Italic", 1068, C}, {"Underlined", 1069, C}, kSep,
-    {"Align left", 1070, C}, {"Align centre", 1071, C}, {"Align right", 1072, C}, kSep,
-    {"Font...", 1073, N}, {"Paragraph...", 1074, N}, {"Format...", 1075, N}, kSep,
-    {"More indent", 1076, N}, {"Less indent", 1077, N}, kSep,
-    {"Half line spacing", 1078, N}, {"Single line spacing", 1079, N}, {"Double line spacing", 1080, N},
-    {"More paragraph spacing", 1081, N}, {"Less paragraph spacing", 1082, N}, kSep,
-    {"Manage Styles", 1083, N},
+    {catalog_text("Bold"), 1067, C},
+    {catalog_text("Italic"), 1068, C},
+    {catalog_text("Underlined"), 1069, C},
+    kSep,
+    {catalog_text("Align left"), 1070, C},
+    {catalog_text("Align centre"), 1071, C},
+    {catalog_text("Align right"), 1072, C},
+    kSep,
+    {catalog_text("Font..."), 1073, N},
+    {catalog_text("Paragraph..."), 1074, N},
+    {catalog_text("Format..."), 1075, N},
+    kSep,
+    {catalog_text("More indent"), 1076, N},
+    {catalog_text("Less indent"), 1077, N},
+    kSep,
+    {catalog_text("Half line spacing"), 1078, N},
+    {catalog_text("Single line spacing"), 1079, N},
+    {catalog_text("Double line spacing"), 1080, N},
+    {catalog_text("More paragraph spacing"), 1081, N},
+    {catalog_text("Less paragraph spacing"), 1082, N},
+    kSep,
+    {catalog_text("Manage Styles"), 1083, N},
 };
 const MenuRow kReportInsertMenu[] = {
-    {"Symbol...", 1084, N}, {"URL...", 1085, N}, {"Tag...", 1086, N},
-    {"Image...", kAutomaticId, N}, {"Text box", kAutomaticId, N}, {"Table...", kAutomaticId, N},
+    {catalog_text("Symbol..."), 1084, N},        {catalog_text("URL..."), 1085, N},
+    {catalog_text("Tag..."), 1086, N},           {catalog_text("Image..."), kAutomaticId, N},
+    {catalog_text("Text box"), kAutomaticId, N}, {catalog_text("Table..."), kAutomaticId, N},
 };
 const MenuRow kReportListsMenu[] = {
-    {"Bullets and numbering...", 1087, N}, kSep, {"Create number list", 1088, N},
-    {"Create item list", 1089, N}, {"Renumber list", 1090, N}, {"Promote list", 1091, N},
-    {"Demote list", 1092, N}, {"Clear list", 1093, N},
+    {catalog_text("Bullets and numbering..."), 1087, N},
+    kSep,
+    {catalog_text("Create number list"), 1088, N},
+    {catalog_text("Create item list"), 1089, N},
+    {catalog_text("Renumber list"), 1090, N},
+    {catalog_text("Promote list"), 1091, N},
+    {catalog_text("Demote list"), 1092, N},
+    {catalog_text("Clear list"), 1093, N},
 };
 const MenuTable kReportMenus[] = {
-    {"File", kReportFileMenu}, {"Edit", kReportEditMenu}, {"Format", kReportFormatMenu},
-    {"Insert", kReportInsertMenu}, {"Lists", kReportListsMenu},
+    {catalog_text("File"), kReportFileMenu},     {catalog_text("Edit"), kReportEditMenu},
+    {catalog_text("Format"), kReportFormatMenu}, {catalog_text("Insert"), kReportInsertMenu},
+    {catalog_text("Lists"), kReportListsMenu},
 };
 
 }  // namespace

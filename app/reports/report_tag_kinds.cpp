@@ -217,6 +217,13 @@ void ParameterVectorReportTag::InsertIntoReport(ReportWriter& writer, const Repo
   ci::get_parameter("parameter_map", m_parameters, entryDescriptor);
   const std::wstring listName = GetName();
   const ci::ParameterVectorRef entries(m_value);
+  // A list whose emptiness means something (a table the run did not make)
+  // says why rather than leaving its place blank.
+  std::wstring emptyText;
+  if (entries.Size() == 0 && ci::get_parameter("empty_text", m_parameters, emptyText) && !emptyText.empty()) {
+    writer.WriteText((listName.empty() ? emptyText : listName + L": " + emptyText) + L"\n");
+    return;
+  }
   for (std::size_t i = 0; i < entries.Size(); ++i) {
     const ci::ParameterMap& entry = entries.At(i);
     const auto value = entry.find("value");

@@ -266,6 +266,17 @@ TEST(ParameterVectorReportTag, HeadingsPerEntry) {
   RecordingWriter plain;
   unnamed.InsertIntoReport(plain, {});
   EXPECT_EQ(plain.document.substr(0, 10), L"A\n0.20 m\nB");
+
+  // An empty list writes its reason where it has one (a table the run did
+  // not make), and nothing otherwise.
+  RecordingWriter none;
+  ParameterVectorReportTag(L"", nullptr, std::vector<boost::any>(), named).InsertIntoReport(none, {});
+  EXPECT_EQ(none.document, L"");
+  named["name"] = std::wstring(L"Monthly couplings");
+  named["empty_text"] = std::wstring(L"No monthly table: no couple.");
+  RecordingWriter reason;
+  ParameterVectorReportTag(L"", nullptr, std::vector<boost::any>(), named).InsertIntoReport(reason, {});
+  EXPECT_EQ(reason.document, L"Monthly couplings: No monthly table: no couple.\n");
 }
 
 // A section line in the report: its length and its layers' thicknesses in

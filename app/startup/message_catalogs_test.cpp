@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "app/drawing/primitive_entries.h"
+#include "app/layouts/layout_tables.h"
 #include "app/labels/label_descriptors.h"
 #include "app/main_window/equivalent_conductivity.h"
 #include "app/main_window/result_display.h"
@@ -284,6 +285,31 @@ TEST_F(MessageCatalogs, ItalianCoversTextsHeldOutsideTheLookupCalls) {
        L"Impossibile creare l'etichetta; occorre prima eseguire una simulazione."},
   };
   for (const auto& t : texts) EXPECT_EQ(ci::translate(t.english), t.italian) << t.english;
+}
+
+TEST_F(MessageCatalogs, ItalianHasEveryTextOfTheReportEditorTables) {
+  // The report editor's menus and tool tips are held in tables, out of the
+  // lookup calls' reach: they stayed English in an Italian session.
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  std::set<std::string> texts;
+  for (const auto& menu : Ombrelquasite::layouts::report_editor_menus()) {
+    texts.insert(menu.title);
+    for (const auto& row : menu.items)
+      if (row.label) texts.insert(row.label);
+  }
+  for (const auto& tool : Ombrelquasite::layouts::report_editor_tools())
+    if (tool.shortHelp) texts.insert(tool.shortHelp);
+  ASSERT_GT(texts.size(), 50u);
+  for (const std::string& text : texts)
+    EXPECT_NE(wxTranslations::Get()->GetTranslatedString(wxString::FromUTF8(text)), nullptr) << text;
+  const ItalianText known[] = {
+      {"Save report as...", L"Salva la relazione come..."},
+      {"Undo\tCtrl+Z", L"Annulla\tCtrl+Z"},
+      {"Lists", L"Elenchi"},
+      {"Add template to list", L"Aggiungi il modello all'elenco"},
+      {"Table parameters", L"Parametri della tabella"},
+  };
+  for (const auto& t : known) EXPECT_EQ(ci::translate(t.english), t.italian) << t.english;
 }
 
 // The texts a descriptor shows: names, group captions and choice labels,

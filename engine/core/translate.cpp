@@ -57,4 +57,16 @@ void set_translator(Translator translator) { narrow_hook().Set(std::move(transla
 
 void set_wide_translator(WideTranslator translator) { wide_hook().Set(std::move(translator)); }
 
+std::wstring translate_filled(const char* text, std::initializer_list<std::wstring> arguments) {
+  std::wstring s = translate(text);
+  std::size_t from = 0;
+  for (const std::wstring& a : arguments) {
+    const std::size_t at = s.find(L"%s", from);
+    if (at == std::wstring::npos) break;
+    s.replace(at, 2, a);
+    from = at + a.size();
+  }
+  return s;
+}
+
 }  // namespace ci

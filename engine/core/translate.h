@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace ci {
@@ -25,6 +26,10 @@ inline std::wstring translate(std::nullptr_t) { return {}; }
 // pairs, a caption passed on among others): the text is unchanged, and the
 // catalog extraction (scripts/update-catalogs) finds it by this name.
 constexpr const char* catalog_text(const char* text) { return text; }
+
+// The translated text with its n-th "%s" replaced by the n-th argument (the
+// arguments are not searched again; placeholders left over stay).
+std::wstring translate_filled(const char* text, std::initializer_list<std::wstring> arguments);
 
 // Install the translator of each hook; an empty function restores the
 // identity. Safe to call while other threads translate.

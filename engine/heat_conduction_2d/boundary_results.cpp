@@ -369,6 +369,12 @@ std::vector<ParameterMap> build_full_list() {
 
     ParameterMap d = entry("monthly_couplings", "parameter_vector", translate("Monthly couplings"));
     d["__tag__"] = std::wstring(L"monthly_couplings");
+    // The run makes the table only for couples of an interior and an
+    // exterior condition: those of the project and those found because a
+    // condition takes its values from the other side (a humidity class
+    // follows the exterior's climate). Without any, the panel and the
+    // report say so instead of showing an empty box.
+    d["empty_text"] = translate("None: no interior condition of the run is coupled to an exterior one.");
     d["parameter_map"] = std::move(grid);
     list.push_back(std::move(d));
   }

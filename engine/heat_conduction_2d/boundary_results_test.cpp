@@ -368,6 +368,11 @@ TEST(BoundaryResults, DescriptorListPerVariant) {
                          "groups_readable"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(ci::parameter_value<std::string>("bind", full[i]), binds[i]);
   EXPECT_EQ(ci::parameter_value<std::wstring>("name", full[0]), L"Simulation time:");
+  // A run without couples leaves the table empty: the entry says why.
+  for (const auto* list : {&full, &flows}) {
+    const std::wstring why = ci::parameter_value<std::wstring>("empty_text", (*list)[3]);
+    EXPECT_EQ(why.rfind(L"None: ", 0), 0u) << "the empty table's reason";
+  }
 
   auto columns = [](const std::vector<ParameterMap>& list) {
     const ParameterMap& grid = boost::any_cast<const ParameterMap&>(list[3].at("parameter_map"));

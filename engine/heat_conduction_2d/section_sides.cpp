@@ -81,19 +81,6 @@ std::wstring names_of(const SectionSides& s, const std::vector<int>& ids) {
   return listed(items);
 }
 
-// The n-th "%s" of the translated text replaced by the n-th argument.
-std::wstring fill(const char* text, std::initializer_list<std::wstring> arguments) {
-  std::wstring s = translate(text);
-  std::size_t from = 0;
-  for (const std::wstring& a : arguments) {
-    const std::size_t at = s.find(L"%s", from);
-    if (at == std::wstring::npos) break;
-    s.replace(at, 2, a);
-    from = at + a.size();
-  }
-  return s;
-}
-
 template <class T>
 std::vector<boost::any> any_list(const std::vector<T>& values) {
   return std::vector<boost::any>(values.begin(), values.end());
@@ -290,10 +277,10 @@ std::string no_heat_flow_text(const SectionSides& s, const std::wstring& when) {
   const std::wstring t = temperature_list(s.temperatures) + (when.empty() || !varies ? std::wstring() : L", " + when);
   std::wstring text =
       level.size() == 1
-          ? fill(catalog_text("No heat flows through the section: the only condition on its edges that sets a "
+          ? translate_filled(catalog_text("No heat flows through the section: the only condition on its edges that sets a "
                               "temperature is %s (%s)."),
                  {names_of(s, level), t})
-          : fill(catalog_text("No heat flows through the section: the conditions that set temperatures on its "
+          : translate_filled(catalog_text("No heat flows through the section: the conditions that set temperatures on its "
                               "edges, %s, are all at %s."),
                  {names_of(s, level), t});
   text += L" ";
@@ -310,7 +297,7 @@ std::string no_heat_flow_text(const SectionSides& s, const std::wstring& when) {
 
 std::string unknown_type_text(const SectionSides& s) {
   if (s.unknownType.empty()) return {};
-  return wide_to_utf8(fill(catalog_text("The section's edges carry %s, of no condition type the program knows: choose "
+  return wide_to_utf8(translate_filled(catalog_text("The section's edges carry %s, of no condition type the program knows: choose "
                                         "its type (environment air or boundary temperature) on the Boundary page."),
                            {names_of(s, s.unknownType)}));
 }
@@ -322,19 +309,19 @@ std::wstring no_l2d_text(const SectionSides& s) {
       return translate("The section's edges carry no temperature: no L2D.");
     case SidesKind::kOneTemperature:
       if (!s.imposedFlow.empty())
-        return fill(catalog_text("The section's edges carry one temperature (%s); its heat comes from the flows "
+        return translate_filled(catalog_text("The section's edges carry one temperature (%s); its heat comes from the flows "
                                  "imposed by %s: no L2D."),
                     {temperature_list(s.temperatures), names_of(s, s.imposedFlow)});
-      return fill(catalog_text("The section's edges carry one temperature (%s): no L2D."),
+      return translate_filled(catalog_text("The section's edges carry one temperature (%s): no L2D."),
                   {temperature_list(s.temperatures)});
     case SidesKind::kSeveralTemperatures:
-      return fill(catalog_text("The section's edges carry %s temperatures (%s), not an interior and an exterior "
+      return translate_filled(catalog_text("The section's edges carry %s temperatures (%s), not an interior and an exterior "
                                "one: no L2D."),
                   {std::to_wstring(s.temperatures.size()), temperature_list(s.temperatures)});
     case SidesKind::kTwo:
       break;
   }
-  return fill(catalog_text("Besides the interior and exterior temperatures, %s impose a heat flow on the edges: no "
+  return translate_filled(catalog_text("Besides the interior and exterior temperatures, %s impose a heat flow on the edges: no "
                            "L2D."),
               {names_of(s, s.imposedFlow)});
 }

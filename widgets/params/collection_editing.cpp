@@ -146,6 +146,12 @@ bool vector_elements_unchanged(const std::vector<boost::any>& previous, const st
   return true;
 }
 
+std::wstring empty_vector_text(const ci::ParameterMap& descriptor, const std::vector<boost::any>& elements) {
+  std::wstring text;
+  if (elements.empty()) ci::get_parameter("empty_text", descriptor, text);
+  return text;
+}
+
 void ConformParameterVectorValue(boost::any& value, const ci::ParameterMap& descriptor) {
   if (!value.empty() && value.type() == typeid(std::vector<boost::any>)) return;
   const std::vector<boost::any>* def = nullptr;

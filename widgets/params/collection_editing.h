@@ -78,6 +78,12 @@ VectorPage parameter_vector_page(const ci::ParameterMap& elementDescriptor, cons
 bool vector_elements_unchanged(const std::vector<boost::any>& previous, const std::vector<boost::any>& next,
                                const ci::ParameterMap& elementDescriptor);
 
+// What a vector editor says in place of an empty list: the descriptor's
+// "empty_text" (a list whose emptiness means something, such as a results
+// table that a run did not make, says why); empty while the list has
+// elements or the descriptor holds no such text.
+std::wstring empty_vector_text(const ci::ParameterMap& descriptor, const std::vector<boost::any>& elements);
+
 // A value that is not a list becomes the descriptor's "default" list (empty
 // without one).
 void ConformParameterVectorValue(boost::any& value, const ci::ParameterMap& descriptor);

@@ -158,6 +158,16 @@ TEST(ParameterVectors, UnchangedElements) {
   for (const Case& c : cases) EXPECT_EQ(vector_elements_unchanged(c.previous, c.next, element), c.unchanged) << c.what;
 }
 
+// An empty results list must not stand as a blank box: the descriptor's
+// reason is shown, and only while the list is empty.
+TEST(ParameterVectors, EmptyListSaysWhy) {
+  const ParameterMap withReason{{"empty_text", std::wstring(L"No table: no couple.")}};
+  const std::vector<boost::any> none, one{ParameterMap{{"name", std::wstring(L"A")}}};
+  EXPECT_EQ(empty_vector_text(withReason, none), L"No table: no couple.");
+  EXPECT_EQ(empty_vector_text(withReason, one), L"");
+  EXPECT_EQ(empty_vector_text(ParameterMap{}, none), L"") << "lists without a reason stay as they were";
+}
+
 TEST(ParameterVectors, ConformedToTheDefaultList) {
   const ParameterMap withDefault{{"default", std::vector<boost::any>{1.0, 2.0}}};
   struct Case {

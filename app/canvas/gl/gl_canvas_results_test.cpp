@@ -526,7 +526,9 @@ TEST_F(ResultViews, AreaNumbers) {
     EXPECT_NEAR((labels[0].box.x0 + labels[0].box.x1) / 2, middle.x, 2.0);
     const Pixel p = InBox(image, labels[0].label);
     EXPECT_EQ(Near(p, {255, 255, 255}), show) << pixel_text(p);
-    if (!show) EXPECT_TRUE(Near(p, {0, 0, 255})) << "the area's own colour " << pixel_text(p);
+    if (!show) {
+      EXPECT_TRUE(Near(p, {0, 0, 255})) << "the area's own colour " << pixel_text(p);
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/layouts/gui/layout_parts.h"
 #include "app/layouts/layout_tables.h"
+#include "engine/core/translate.h"
 #include "widgets/wx/layout_icons.h"
 
 namespace Ombrelquasite {
@@ -96,11 +97,16 @@ void RichTextReportFrameBase::BuildBody() {
     templates->Add(b, 0, flags, 5);
     return b;
   };
-  m_buttonAddTemplate = button(kIdAddTemplate, "Add to list", "Add template to list", wxEXPAND | wxLEFT | wxRIGHT);
+  using ci::catalog_text;
+  m_buttonAddTemplate =
+      button(kIdAddTemplate, catalog_text("Add to list"), catalog_text("Add template to list"),
+             wxEXPAND | wxLEFT | wxRIGHT);
   m_buttonRemoveTemplate =
-      button(kIdRemoveTemplate, "Remove from list", "Remove template from list", wxEXPAND | wxLEFT | wxRIGHT);
+      button(kIdRemoveTemplate, catalog_text("Remove from list"), catalog_text("Remove template from list"),
+             wxEXPAND | wxLEFT | wxRIGHT);
   m_buttonLoadTemplate =
-      button(kIdLoadTemplate, "Load from list", "Load template from list", wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM);
+      button(kIdLoadTemplate, catalog_text("Load from list"), catalog_text("Load template from list"),
+             wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM);
   m_panelTemplates->SetSizer(templates);
   m_panelTemplates->Layout();
   templates->Fit(m_panelTemplates);

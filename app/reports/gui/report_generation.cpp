@@ -1,5 +1,6 @@
 #include "app/reports/gui/report_generation.h"
 
+#include <wx/cmdproc.h>
 #include <wx/richtext/richtextctrl.h>
 
 #include <map>
@@ -216,6 +217,9 @@ int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFact
   report.SelectNone();
   report.EndSuppressUndo();
   report.EndBatchUndo();
+  // Nothing of the generation can be undone; its empty batch would name the
+  // Edit menu's Undo after itself ("Undo Parsing", untranslated).
+  if (wxCommandProcessor* commands = report.GetCommandProcessor()) commands->ClearCommands();
   report.SetEditable(editable);
   report.GetBuffer().Invalidate(wxRICHTEXT_ALL);
   // Thawing lays the report out, once: here, or where the caller froze it

@@ -109,10 +109,10 @@ TEST_F(ReportGeneration, ScansBoxesAndCellsOnce) {
   EXPECT_EQ(container_position_text(*containers[0]), L"in box Wall\n");
   EXPECT_EQ(container_position_text(*containers[2]), L"-\n");
   EXPECT_EQ(container_position_text(report->GetBuffer()).substr(0, 9), L"top Wall ");
-  // Undo is suppressed inside one batch named "Parsing".
-  const wxList& commands = report->GetCommandProcessor()->GetCommands();
-  ASSERT_LE(commands.GetCount(), 1u);
-  if (commands.GetCount() == 1) EXPECT_EQ(static_cast<wxCommand*>(commands.GetFirst()->GetData())->GetName(), "Parsing");
+  // Nothing of the generation is left to undo, so the Edit menu's Undo is
+  // not named after an internal batch ("Undo Parsing" in every language).
+  EXPECT_EQ(report->GetCommandProcessor()->GetCommands().GetCount(), 0u);
+  EXPECT_FALSE(report->CanUndo());
 }
 
 // A project without results: a table all of whose tags name nothing (the

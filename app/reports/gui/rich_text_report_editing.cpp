@@ -14,6 +14,7 @@
 #include "app/reports/gui/report_tags_dialog.h"
 #include "app/reports/gui/rich_text_report_frame.h"
 #include "engine/core/parameter_descriptor.h"
+#include "engine/core/translate.h"
 #include "widgets/params/wx/params_dialogs.h"
 #include "widgets/wx/ui_text.h"
 
@@ -43,8 +44,9 @@ ci::ParameterMap int_descriptor(const char* bind, const char* name, int def, int
 // Rows and columns asked in a parameters dialog; false when cancelled.
 bool ask_rows_and_columns(wxWindow* parent, const char* caption, int rowsDefault, int colsDefault, int min, int max,
                           int& rows, int& cols) {
-  const std::vector<ci::ParameterMap> descriptors = {int_descriptor("rows", "Rows", rowsDefault, min, max),
-                                                     int_descriptor("cols", "Columns", colsDefault, min, max)};
+  const std::vector<ci::ParameterMap> descriptors = {
+      int_descriptor("rows", ci::catalog_text("Rows"), rowsDefault, min, max),
+      int_descriptor("cols", ci::catalog_text("Columns"), colsDefault, min, max)};
   ci::ParameterMap values;
   values["rows"] = rowsDefault;
   values["cols"] = colsDefault;
@@ -305,7 +307,8 @@ void RichTextReportFrame::InsertTable(int rows, int columns) {
 
 void RichTextReportFrame::OnInsertTable(wxCommandEvent&) {
   int rows = 3, cols = 3;
-  if (ask_rows_and_columns(this, "Table parameters", 3, 3, 1, 200, rows, cols)) InsertTable(rows, cols);
+  if (ask_rows_and_columns(this, ci::catalog_text("Table parameters"), 3, 3, 1, 200, rows, cols))
+    InsertTable(rows, cols);
 }
 
 // ---- tables
@@ -361,7 +364,7 @@ void ask_and_add(RichTextReportFrame& frame, bool before) {
   wxRichTextTable* table = frame.GetFocusedTable();
   if (!table) return;
   int rows = 1, cols = 0;
-  if (ask_rows_and_columns(&frame, "Rows and columns", 1, 0, 0, 100, rows, cols))
+  if (ask_rows_and_columns(&frame, ci::catalog_text("Rows and columns"), 1, 0, 0, 100, rows, cols))
     frame.AddRowsAndColumns(*table, before, rows, cols);
 }
 

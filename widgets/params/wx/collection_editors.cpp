@@ -6,6 +6,7 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 
 #include "engine/core/parameter_descriptor.h"
 #include "widgets/params/collection_editing.h"
@@ -23,6 +24,9 @@ namespace {
 const int kFullFlags = wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALIGN_CENTER_HORIZONTAL | wxALL;
 const int kCentredFlags = wxALIGN_CENTER_HORIZONTAL | wxALL;
 const int kListWidth = 200;
+// The width the text of an empty parameter vector wraps at: narrower than
+// the side panel's nested result pages.
+const int kEmptyTextWidth = 300;
 
 }  // namespace
 
@@ -197,7 +201,19 @@ void ParameterVectorDescriptorGUI::SetValue(const boost::any& value) {
     const VectorPage page = parameter_vector_page(ElementDescriptor(), elements);
     panel_->PushParameterMap(page.descriptors, page.values);
   }
+  ShowEmptyText(elements);
   value_ = v;
+}
+
+void ParameterVectorDescriptorGUI::ShowEmptyText(const std::vector<boost::any>& elements) {
+  if (!emptyText_) return;
+  const std::wstring text = empty_vector_text(descriptor_, elements);
+  if (emptyText_->IsShown() == !text.empty() && emptyText_->GetLabel() == wxString(text)) return;
+  emptyText_->SetLabel(text);
+  emptyText_->Wrap(kEmptyTextWidth);
+  emptyText_->Show(!text.empty());
+  if (panel_) panel_->Show(text.empty());
+  if (wxWindow* parent = emptyText_->GetParent()) parent->Layout();
 }
 
 void ParameterVectorDescriptorGUI::GetPosition(wxPoint& out) {
@@ -218,6 +234,12 @@ void ParameterVectorDescriptorGUI::CreateControls(wxWindow* parent, wxGridBagSiz
                      : new wxBoxSizer(wxVERTICAL);
   sizer->Add(box, wxGBPosition(row, column), wxGBSpan(1, 4), kFullFlags, options.border);
   box->Add(panel_, 0, kCentredFlags, options.border);
+  if (!empty_vector_text(descriptor_, {}).empty()) {
+    emptyText_ = new wxStaticText(parent, wxID_ANY, wxEmptyString);
+    emptyText_->Hide();
+    box->Add(emptyText_, 0, wxALL, options.border);
+    ShowEmptyText({});
+  }
   rows_ = 1;
   columns_ = 4;
 }

@@ -5,7 +5,8 @@
 //   one and keeps the others' names and values;
 // - "parameter_vector": a list of named elements edited through one element
 //   descriptor in a nested panel; the value after an edit is the list of the
-//   element values in element order.
+//   element values in element order. An empty list shows the descriptor's
+//   "empty_text" instead, when it has one.
 #pragma once
 
 #include "widgets/params/wx/descriptor_editor.h"
@@ -74,12 +75,16 @@ class ParameterVectorDescriptorGUI : public ParamDescriptorGUI {
   void NotifyChanged() override;
 
   VexalParamsPanel* GetNestedPanel() const { return panel_; }
+  // The text shown in place of an empty list (null without a box).
+  wxStaticText* GetEmptyText() const { return emptyText_; }
 
  private:
   const ci::ParameterMap& ElementDescriptor() const;
+  void ShowEmptyText(const std::vector<boost::any>& elements);
 
   wxString resourceDirectory_;
   VexalParamsPanel* panel_ = nullptr;
+  wxStaticText* emptyText_ = nullptr;
 };
 
 }  // namespace VexalmorinthapelWidgets

@@ -9,6 +9,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cmath>
@@ -276,6 +277,29 @@ TEST_F(CollectionEditorsTest, AnUnchangedVectorLeavesThePanelAlone) {
   auto* rebuilt = EditorOf<DoubleDescriptorGUI>("0", editor->GetNestedPanel());
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_EQ(ci::parameter_value<std::wstring>("name", rebuilt->GetDescriptor()), L"Layer - Z");
+}
+
+// A results list that a run left empty says why instead of standing as an
+// empty box, and the text goes once elements arrive.
+TEST_F(CollectionEditorsTest, AnEmptyVectorShowsItsReason) {
+  ParameterMap descriptor = vector_descriptor(L"Layer");
+  descriptor["empty_text"] = std::wstring(L"No table: no couple.");
+  MakePanel(0)->PushParameterMap({descriptor}, {{"v", std::vector<boost::any>()}});
+  auto* editor = EditorOf<ParameterVectorDescriptorGUI>("v");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor->GetEmptyText(), nullptr);
+  EXPECT_TRUE(editor->GetEmptyText()->IsShown());
+  EXPECT_EQ(editor->GetEmptyText()->GetLabel(), "No table: no couple.");
+
+  editor->SetValue(named_elements(1));
+  EXPECT_FALSE(editor->GetEmptyText()->IsShown());
+  EXPECT_NE(EditorOf<DoubleDescriptorGUI>("0", editor->GetNestedPanel()), nullptr);
+  editor->SetValue(std::vector<boost::any>());
+  EXPECT_TRUE(editor->GetEmptyText()->IsShown());
+
+  panel_->Destroy();
+  MakePanel(0)->PushParameterMap({vector_descriptor(L"Layer")}, {{"v", std::vector<boost::any>()}});
+  EXPECT_EQ(EditorOf<ParameterVectorDescriptorGUI>("v")->GetEmptyText(), nullptr) << "no reason, no text";
 }
 
 }  // namespace
