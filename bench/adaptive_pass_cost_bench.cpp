@@ -66,6 +66,9 @@ struct LargePass {
   boost::shared_ptr<Mesh> mesh;
   int pass = 0, budget = 0;
   std::vector<double> start;  // the field carried from the pass before
+  // The mid-side numbering the carrying handed over, as the program's
+  // passes take it (the pass numbers its mesh's mid-sides only without it).
+  detail::MidsideNumbering midsides;
 };
 
 const LargePass& MeshOfAbout(int which, std::size_t unknowns) {
@@ -89,6 +92,7 @@ const LargePass& MeshOfAbout(int which, std::size_t unknowns) {
       out.pass = p;
       out.budget = budget;
       out.start = sim.steady_start;
+      out.midsides = sim.next_midsides;
       break;
     }
     Simulator::result_ptr_t result;
@@ -186,10 +190,11 @@ void BM_LargePass(benchmark::State& state) {
   static const bool refine_only = std::getenv("PROFILE_REFINE") != nullptr;
   for (auto _ : state) {
     if (!refine_only) Profile(true);
-    const rusage u0 = Usage();
-    const auto t0 = clock_type::now();
     Simulator sim;
     sim.steady_start = large.start;
+    sim.next_midsides = large.midsides;
+    const rusage u0 = Usage();
+    const auto t0 = clock_type::now();
     auto mesh = boost::shared_ptr<Mesh>(new Mesh(*large.mesh, false));
     Simulator::result_ptr_t result;
     Simulator::analysis_ptr_t analysis;

@@ -162,6 +162,18 @@ void BM_Refine(benchmark::State& state) {
 }
 BENCHMARK(BM_Refine)->Arg(20000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
+// The neighbour links and areas every refinement computes for its output.
+void BM_NeighboursAndAreas(benchmark::State& state) {
+  Mesh m = Refined(static_cast<double>(state.range(0)) * 0.466);
+  for (auto _ : state) {
+    m.ComputeNeighbours();
+    m.ComputeTriangleAreas();
+    benchmark::DoNotOptimize(m.triangles.data());
+  }
+  state.counters["triangles"] = static_cast<double>(m.triangles.size());
+}
+BENCHMARK(BM_NeighboursAndAreas)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond);
+
 void BM_BuildSearchTree(benchmark::State& state) {
   Mesh m = Refined(static_cast<double>(state.range(0)) * 0.466);
   for (auto _ : state) m.BuildSearchTree();

@@ -345,7 +345,7 @@ void MainFrame::CreateToolWindows() {
     VexalmorinthapelWidgets::show_without_waiting_for_the_frame(*tool);
   reportHost_ = std::make_unique<ReportEditorHost>(this, Gl(), args_.project, args_.settings, args_.units,
                                                    args_.programFolder,
-                                                   [this] { return controller_->ProjectFileName(); });
+                                                   [this] { return controller_->ReportProjectFile(); });
   controller_->SetReportCommands(
       {[this](const std::string& path) { return reportHost_->Open(ci::utf8_to_wide(path)); },
        [this](const std::string& path) { return reportHost_->Editor().SaveReport(ci::utf8_to_wide(path)); },

@@ -206,6 +206,7 @@ void MainWindowController::ClearProject() {
   project_->Reset(true);
   simulationFailure_.clear();
   simulationWarning_.clear();
+  sampleName_.clear();
   // The results panel of the "Simulation" page shows the last project's
   // figures until it is filled again: emptied now, whatever page is shown.
   view_.ShowResultsMap({}, {});
@@ -915,8 +916,10 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path, bool sample
     ClearProject();
     return false;
   }
-  if (sample)
+  if (sample) {
     projectFileName_.clear();
+    sampleName_ = std::filesystem::path(path).filename().wstring();
+  }
   else if (history_)
     history_->AddFileToHistory(path);
   RefreshAfterProjectLoad();
@@ -1177,6 +1180,10 @@ bool MainWindowController::OpenWithDialog() {
   const std::wstring path = prompter_.ChooseFileToOpen(ci::translate("Select a file"), project_open_wildcard());
   if (path.empty()) return false;
   return OpenProjectFile(path);
+}
+
+std::wstring MainWindowController::ReportProjectFile() const {
+  return projectFileName_.empty() ? sampleName_ : projectFileName_;
 }
 
 bool MainWindowController::OpenSample(const std::wstring& folder) {

@@ -306,6 +306,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool ForceSimulation() const { return forceSimulation_; }
   const std::wstring& BaseTitle() const { return baseTitle_; }
   const std::wstring& ProjectFileName() const { return projectFileName_; }
+  // The file a report names its project after and is saved beside: the
+  // project's own, or for a sample opened as a copy without a name the
+  // sample's name alone (no folder: the report goes to the documents).
+  std::wstring ReportProjectFile() const;
   int CurrentConstruction() const { return current_.construction; }
   int CurrentElementsGroup() const { return current_.elementsGroup; }
   int CurrentBranch() const { return current_.branch; }
@@ -487,6 +491,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Why the simulation requested last failed (empty: it succeeded).
   std::wstring simulationFailure_;
   std::wstring simulationWarning_;  // of a run that succeeded
+  std::wstring sampleName_;         // of a sample opened as a copy, until it is saved or another opens
   // The last error text shown, or suppressed with messages off.
   std::wstring shownError_;
   bool simulationFailureIsError_ = true;  // false: a hint, shown without an "Error" box

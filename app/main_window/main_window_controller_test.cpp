@@ -1876,12 +1876,16 @@ TEST(MainWindowController, OpenSampleOpensACopyThatSaveAsksAName) {
   EXPECT_FALSE(w.controller->ProjectModified());
   EXPECT_NE(w.view.title.find(L"window_frame.kdp"), std::wstring::npos) << w.view.title;
   EXPECT_TRUE(w.prompter.shown.empty()) << "the sample brings no settings to ask about";
+  // Its report is named after the sample and saved in the documents (it
+  // read "Project: Untitled" under a title naming the sample).
+  EXPECT_EQ(w.controller->ReportProjectFile(), L"window_frame.kdp");
 
   const std::wstring mine = ci::wide_from_path(tmp.path() / "my_frame.kdp");
   w.prompter.saveAnswers = {mine};
   ASSERT_TRUE(w.controller->Save());
   EXPECT_EQ(w.prompter.saveRequests.size(), 1u);
   EXPECT_EQ(w.controller->ProjectFileName(), mine);
+  EXPECT_EQ(w.controller->ReportProjectFile(), mine);
   EXPECT_EQ(testing::read_file(ci::path_from_wide(folder + L"/window_frame.kdp")), shipped);
 
   // The user's own project, reached from the samples' dialog: itself.

@@ -86,7 +86,7 @@ TEST(ScriptThread, JobsRunThereAndCallsComeBack) {
   EXPECT_TRUE(again);
 }
 
-std::filesystem::path write_script(const std::string& name, const std::string& text) {
+std::filesystem::path write_thread_script(const std::string& name, const std::string& text) {
   auto dir = std::filesystem::temp_directory_path() / ("ombrel_script_thread_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / name, std::ios::binary) << text;
@@ -120,7 +120,7 @@ TEST(ScriptSessionOnItsThread, TheWindowAnswersWhileScriptsRun) {
   frame.session = &session;
   session.SetScriptThread(&thread);
 
-  const auto path = write_script("threaded.py", R"(import sys, itertools
+  const auto path = write_thread_script("threaded.py", R"(import sys, itertools
 class Writer:
     def write(self, text):
         print('stderr:', text.strip())
@@ -160,8 +160,8 @@ TEST(ScriptSessionOnItsThread, GracesAreKeptByTheWindowsThread) {
   ScriptSession session([&](const std::wstring& t) { text += t; }, &frame);
   session.SetScriptThread(&thread);
   session.SetEndGraces(std::chrono::milliseconds(200), std::chrono::milliseconds(300));
-  const std::filesystem::path flag = write_script("ended", "");
-  const std::filesystem::path ready = write_script("ready", "");
+  const std::filesystem::path flag = write_thread_script("ended", "");
+  const std::filesystem::path ready = write_thread_script("ready", "");
   struct Ended {
     ScriptEnd why;
     int code;
@@ -193,7 +193,7 @@ TEST(ScriptSessionOnItsThread, GracesAreKeptByTheWindowsThread) {
         session.Stop();
       }
     };
-    const auto path = write_script("goes_on.py", std::string("import os, time\n") + c.script + "open('" +
+    const auto path = write_thread_script("goes_on.py", std::string("import os, time\n") + c.script + "open('" +
                                                      ready.string() + "', 'w').close()\nwhile not os.path.exists('" +
                                                      flag.string() + "'):\n    time.sleep(0.01)\n");
     const auto start = Clock::now();

@@ -4,6 +4,9 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "engine/core/stop_request.h"
 
@@ -64,35 +67,71 @@ bool SimulationDataBase::IsInteriorNode(unsigned node) const {
   return true;
 }
 
-void SimulationDataBase::ComputeNeighbours() {
-  for (std::size_t t = 0; t < triangles.size(); ++t) {
-    Triangle& tri = triangles[t];
-    for (int j = 0; j < 3; ++j) {
-      tri.SetNeighbour(j, -1);
-      const auto& la = nodes[tri.Index(j)].triangle_indices;
-      const auto& lb = nodes[tri.Index((j + 1) % 3)].triangle_indices;
-      bool found = false;
-      for (unsigned u : la) {
-        if (u == t) continue;
-        for (unsigned v : lb)
-          if (v == u) {
-            tri.SetNeighbour(j, static_cast<int>(u));
-            found = true;
-            break;
-          }
-        if (found) break;
-      }
+namespace {
+
+// Triangles from which the per-triangle loops below run on several threads:
+// below, starting them costs about what they save.
+constexpr std::size_t kThreadedTrianglesFrom = 100000;
+
+// Calls run(begin, end) over [0, n) in up to four runs of consecutive
+// indices, each on a thread of its own (the caller takes the first, and any
+// run a thread could not be started for). Each index is handled by one call
+// alone, so a loop that writes only its own index's slots gives the same
+// result as the loop in order.
+template <class Run>
+void for_index_runs(std::size_t n, const Run& run) {
+  const unsigned cores = std::thread::hardware_concurrency();
+  const std::size_t parts = n < kThreadedTrianglesFrom ? 1 : std::clamp<std::size_t>(cores, 1, 4);
+  std::vector<std::thread> threads;
+  std::size_t started = 1;
+  for (; started < parts; ++started) {
+    try {
+      threads.emplace_back(run, n * started / parts, n * (started + 1) / parts);
+    } catch (const std::system_error&) {
+      break;
     }
   }
+  run(std::size_t{0}, n / parts);
+  for (std::size_t p = started; p < parts; ++p) run(n * p / parts, n * (p + 1) / parts);
+  for (std::thread& t : threads) t.join();
+}
+
+}  // namespace
+
+void SimulationDataBase::ComputeNeighbours() {
+  for_index_runs(triangles.size(), [this](std::size_t begin, std::size_t end) {
+    for (std::size_t t = begin; t < end; ++t) {
+      Triangle& tri = triangles[t];
+      for (int j = 0; j < 3; ++j) {
+        tri.SetNeighbour(j, -1);
+        const auto& la = nodes[tri.Index(j)].triangle_indices;
+        const auto& lb = nodes[tri.Index((j + 1) % 3)].triangle_indices;
+        bool found = false;
+        for (unsigned u : la) {
+          if (u == t) continue;
+          for (unsigned v : lb)
+            if (v == u) {
+              tri.SetNeighbour(j, static_cast<int>(u));
+              found = true;
+              break;
+            }
+          if (found) break;
+        }
+      }
+    }
+  });
 }
 
 void SimulationDataBase::ComputeTriangleAreas() {
-  for (Triangle& t : triangles) {
-    const point& p0 = positions[t.index_0];
-    const point& p1 = positions[t.index_1];
-    const point& p2 = positions[t.index_2];
-    t.area = std::abs((p2.y - p0.y) * (p1.x - p0.x) - (p1.y - p0.y) * (p2.x - p0.x)) / 2;
-  }
+  for_index_runs(triangles.size(), [this](std::size_t begin, std::size_t end) {
+    for (std::size_t u = begin; u < end; ++u) {
+      Triangle& t = triangles[u];
+      const point& p0 = positions[t.index_0];
+      const point& p1 = positions[t.index_1];
+      const point& p2 = positions[t.index_2];
+      t.area = std::abs((p2.y - p0.y) * (p1.x - p0.x) - (p1.y - p0.y) * (p2.x - p0.x)) / 2;
+    }
+  });
 }
 
 void SimulationDataBase::LinkSegmentTriangles() {

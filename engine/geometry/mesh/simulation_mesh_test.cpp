@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -362,6 +363,35 @@ TEST(SimulationMeshRefine, InvariantsAfterRefinement) {
   }
   EXPECT_EQ(seen.size(), m.segments.size());
   EXPECT_EQ(m.segments[splits[abIndex].front().first].rad_flow, 12.5);
+}
+
+// Guards the neighbour links and areas that several threads compute on a
+// large mesh (from 100k triangles): each edge links the one other triangle
+// that has it, a border edge none, and each area is the triangle's own.
+TEST(SimulationMeshRefine, LargeMeshNeighboursLinkTheTriangleAcrossEachEdge) {
+  Section f;
+  Mesh m(f.g, nullptr, kFlowHorizontal, 3, false);
+  SegmentSplitLists splits;
+  ASSERT_TRUE(refine_simulation_mesh(m, Limits(m, 0.0003, 0.0003, 0.0003), splits)) << m.error_message;
+  ASSERT_GT(m.triangles.size(), 120000u);
+  CheckInvariants(m);
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<int>> at_edge;
+  for (std::size_t t = 0; t < m.triangles.size(); ++t)
+    for (int j = 0; j < 3; ++j) {
+      const std::uint32_t a = m.triangles[t].Index(j), b = m.triangles[t].Index((j + 1) % 3);
+      at_edge[{std::min(a, b), std::max(a, b)}].push_back(static_cast<int>(t));
+    }
+  std::size_t wrong = 0;
+  for (std::size_t t = 0; t < m.triangles.size(); ++t)
+    for (int j = 0; j < 3; ++j) {
+      const std::uint32_t a = m.triangles[t].Index(j), b = m.triangles[t].Index((j + 1) % 3);
+      const std::vector<int>& sharing = at_edge[{std::min(a, b), std::max(a, b)}];
+      int other = -1;
+      for (int u : sharing)
+        if (u != static_cast<int>(t)) other = u;
+      wrong += m.triangles[t].Neighbour(j) != other;
+    }
+  EXPECT_EQ(wrong, 0u);
 }
 
 TEST(SimulationMeshRefine, SmallInputAnglesKeepTheBoundAwayFromThem) {
