@@ -1,6 +1,7 @@
 // The report editor from the main window, on the real canvas: the report
 // command shows it over the disabled main window with the default
-// template's report (pictures rendered by the canvas, framed); closing
+// template's report (pictures rendered by the canvas, framed, or the reason
+// where a picture needs results the section has not); closing
 // gives the main window back; scripts open a template's report and save it.
 #include "app/gui/report_editor_host.h"
 
@@ -16,6 +17,7 @@
 #include "app/results_view/simulation_result_manager.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "app/layouts/layout_tables.h"
+#include "app/project/testing/frame_project.h"
 #include "app/reports/gui/report_generation.h"
 #include "app/reports/gui/rich_text_report_frame.h"
 #include "app/reports/report_tag_factory.h"
@@ -45,11 +47,31 @@ std::vector<wxImage> report_images(wxRichTextCtrl& report) {
   return images;
 }
 
+// A drawn section not yet simulated, opened as a user opens it: the
+// report's pictures of the section and of its conditions are drawn from
+// the project; the pictures of results give way to the reason.
 TEST(ReportEditorHost, ReportCommandShowsTheGeneratedReport) {
   Ombrelquasite::testing::ShownMainFrame shown;
   RichTextReportFrame* editor = find_editor(shown.frame);
   ASSERT_TRUE(editor);
   EXPECT_NE(editor->TemplateCtrl().GetValue().Find("<Temperatures_view>"), wxNOT_FOUND);
+  {
+    using ci::heat_conduction_2d::testing::P;
+    ci::heat_conduction_2d::testing::DrawnProject section(shown.project->GetSimulationContext(),
+                                                          shown.project->GetValidatorGraph(),
+                                                          shown.project->GetImageLibrary());
+    section.AdiabaticSides();
+    section.Rectangle(P(0, 0), P(1.0, 0.1));
+    ci::heat_conduction_2d::Material brick = ci::heat_conduction_2d::testing::drawn_material(0.8, L"Brick");
+    brick.color = {0.8f, 0.45f, 0.35f, 1.0f};
+    section.Fill(P(0.5, 0.05), brick);
+    section.Validate();
+    Ombrelquasite::testing::record_contained_points(section);  // as the areas editor leaves them
+  }
+  const fs::path file = fs::temp_directory_path() / "report_editor_host_slab.kdn";
+  ASSERT_TRUE(shown.frame->Controller().SaveToPath(file.wstring(), 0));
+  ASSERT_TRUE(shown.frame->Controller().OpenProjectFile(file.wstring()));
+  fs::remove(file);
 
   // As a user sees it: the canvas has painted.
   for (int i = 0; i < 10; ++i) VexalmorinthapelWidgets::testing::pump_events();
@@ -65,18 +87,20 @@ TEST(ReportEditorHost, ReportCommandShowsTheGeneratedReport) {
   EXPECT_FALSE(shown.frame->IsEnabled());
   EXPECT_EQ(editor->Pages().GetSelection(), 1);
   const std::vector<wxImage> images = report_images(editor->ReportCtrl());
-  ASSERT_FALSE(images.empty()) << editor->ReportCtrl().GetValue();
+  ASSERT_EQ(images.size(), 2u) << editor->ReportCtrl().GetValue();
   EXPECT_EQ(images[0].GetSize(), wxSize(1000, 700));
   EXPECT_EQ(images[0].GetRed(0, 0), 50);
   EXPECT_EQ(images[0].GetGreen(1, 350), 50);
-  // Report pictures have a white background without grid or axes, and the
-  // canvas gets the user's settings back.
-  for (const wxPoint p : {wxPoint(100, 100), wxPoint(500, 350), wxPoint(900, 600)})
+  // Report pictures have a white background without grid or axes, the
+  // section drawn on it, and the canvas gets the user's settings back.
+  for (const wxPoint p : {wxPoint(100, 100), wxPoint(900, 600)})
     EXPECT_EQ(images[0].GetRed(p.x, p.y) + images[0].GetGreen(p.x, p.y) + images[0].GetBlue(p.x, p.y), 3 * 255);
+  EXPECT_LT(images[0].GetRed(500, 350) + images[0].GetGreen(500, 350) + images[0].GetBlue(500, 350), 3 * 255);
+  EXPECT_NE(editor->ReportCtrl().GetValue().Find("The section has not been simulated: no results."), wxNOT_FOUND);
   const ci::ParameterMap* colours = ci::find_parameter_map("color", *canvas->Controller().GetRenderingSettings());
   ASSERT_TRUE(colours);
   EXPECT_FLOAT_EQ(ci::parameter_value<ci::math::vec4<float>>("background", *colours).x, 0.7f);
-  EXPECT_NE(editor->ReportCtrl().GetValue().Find("Project: Untitled"), wxNOT_FOUND);
+  EXPECT_NE(editor->ReportCtrl().GetValue().Find("Project: report_editor_host_slab"), wxNOT_FOUND);
 
   editor->Close();
   EXPECT_FALSE(editor->IsShown());

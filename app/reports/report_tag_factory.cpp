@@ -13,22 +13,33 @@ namespace Ombrelquasite {
 
 namespace {
 
+// `drawingMode`: the editing mode that draws the same from the project
+// alone (the areas with their materials, the conditions on the edges); -1
+// for views of results.
 struct StandardView {
   const wchar_t* key;
   const char* display;
   int mode;
+  int drawingMode;
 };
 constexpr StandardView kStandardViews[] = {
-    {L"Areas_and_isotherms_view", "Areas and isotherms view", 13},
-    {L"Temperatures_view", "Temperatures view", 4},
-    {L"Isotherms_view", "Isotherms view", 5},
-    {L"Areas_view", "Areas view", 9},
-    {L"Boundary_view", "Boundary view", 10},
-    {L"Flow_view", "Flow view", 6},
-    {L"Flow_direction_view", "Flow direction view", 7},
-    {L"Condensation_view", "Condensation view", 8},
-    {L"Triangulation_view", "Triangulation view", 11},
+    {L"Areas_and_isotherms_view", "Areas and isotherms view", 13, -1},
+    {L"Temperatures_view", "Temperatures view", 4, -1},
+    {L"Isotherms_view", "Isotherms view", 5, -1},
+    {L"Areas_view", "Areas view", 9, 2},
+    {L"Boundary_view", "Boundary view", 10, 3},
+    {L"Flow_view", "Flow view", 6, -1},
+    {L"Flow_direction_view", "Flow direction view", 7, -1},
+    {L"Condensation_view", "Condensation view", 8, -1},
+    {L"Triangulation_view", "Triangulation view", 11, -1},
 };
+
+// A view of results in a project without any: its name, and the reason as
+// its text.
+std::shared_ptr<ReportTag> reason_tag(const ReportUnits& units, const StandardView& v, const std::wstring& reason) {
+  const ci::ParameterMap descriptor{{"type", std::string("string")}, {"name", ci::translate(v.display)}};
+  return std::make_shared<TextReportTag>(std::wstring(), units, reason, descriptor, v.key);
+}
 
 }  // namespace
 
@@ -55,8 +66,11 @@ std::shared_ptr<ReportTag> ReportTagFactory::CreateTag(const std::wstring& paren
   return std::make_shared<TextReportTag>(parentText, units, value, descriptor);
 }
 
+std::wstring no_results_reason() { return ci::translate("The section has not been simulated: no results."); }
+
 void ReportTagFactory::BuildCatalogue(const ci::ParameterMap& values, const std::vector<ci::ParameterMap>& descriptors,
-                                      ReportCanvas* canvas, const std::wstring& projectName) {
+                                      ReportCanvas* canvas, const std::wstring& projectName,
+                                      const std::wstring& withoutResults, bool drawing) {
   if (!m_catalogue.empty()) {
     if (canvas) canvas->MakeContextCurrent();
     for (const auto& tag : m_catalogue) tag->ReleaseGLResources();
@@ -64,6 +78,7 @@ void ReportTagFactory::BuildCatalogue(const ci::ParameterMap& values, const std:
   m_time = 0.0;
   m_catalogue.clear();
   m_cache.clear();
+  m_withoutResults = withoutResults;
 
   ci::ParameterMap nameDescriptor{{"type", std::string("string")},
                                   {"__tag__", std::wstring(L"project_name")},
@@ -71,8 +86,13 @@ void ReportTagFactory::BuildCatalogue(const ci::ParameterMap& values, const std:
   m_catalogue.push_back(std::make_shared<TextReportTag>(std::wstring(), m_units, projectName, nameDescriptor));
   m_catalogue.push_back(std::make_shared<DateReportTag>(m_units));
   for (const StandardView& v : kStandardViews) {
+    if (!withoutResults.empty() && (v.drawingMode < 0 || !drawing)) {
+      m_catalogue.push_back(reason_tag(m_units, v, withoutResults));
+      continue;
+    }
+    const int mode = withoutResults.empty() ? v.mode : v.drawingMode;
     m_catalogue.push_back(
-        std::make_shared<StandardViewReportTag>(m_views, ci::translate(v.display), v.key, v.mode, canvas));
+        std::make_shared<StandardViewReportTag>(m_views, ci::translate(v.display), v.key, mode, canvas));
   }
   m_catalogue.push_back(std::make_shared<ViewReportTag>(m_views, -1, std::wstring(), canvas));
   if (m_views) {

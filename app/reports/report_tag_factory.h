@@ -21,6 +21,10 @@ namespace Ombrelquasite {
 // "wall.kdn" and "/a/b/wall.kdn" give "wall".
 std::wstring project_name_from_file(const std::wstring& path);
 
+// What a report says, translated, where it would show results of a project
+// that has none (not run yet, or its results dropped by a change).
+std::wstring no_results_reason();
+
 class ReportTagFactory {
  public:
   using TagList = std::vector<std::shared_ptr<ReportTag>>;
@@ -32,8 +36,14 @@ class ReportTagFactory {
   // Replaces the catalogue: the old tags release what drawing keeps (with
   // the canvas's context current), the time goes back to 0, the lookup
   // cache is emptied. `canvas` may be null (no context to make current).
+  // `withoutResults`, the reason a project has no results (empty when it
+  // has): the views of results are then tags whose text is the reason, the
+  // areas and boundary views draw the project's areas and conditions as
+  // the editing pages do (with `drawing`; without, when there is nothing
+  // to draw, they are the reason too), and MissingTagText gives the reason.
   void BuildCatalogue(const ci::ParameterMap& values, const std::vector<ci::ParameterMap>& descriptors,
-                      ReportCanvas* canvas, const std::wstring& projectName);
+                      ReportCanvas* canvas, const std::wstring& projectName,
+                      const std::wstring& withoutResults = std::wstring(), bool drawing = true);
 
   // The tag of the kind the descriptor's "type" names; never fails.
   static std::shared_ptr<ReportTag> CreateTag(const std::wstring& parentText, const ReportUnits& units,
@@ -59,6 +69,11 @@ class ReportTagFactory {
   bool DrawTag(const std::wstring& tagText, ReportGLPainter& painter, int x, int y, double scale,
                const ci::math::vec4<float>& colour);
 
+  // What stands where a tag named nothing: "-", or the reason the project
+  // has no results (nothing it names can be there yet).
+  std::wstring MissingTagText() const { return m_withoutResults.empty() ? std::wstring(L"-") : m_withoutResults; }
+  bool WithoutResults() const { return !m_withoutResults.empty(); }
+
   const TagList& Catalogue() const { return m_catalogue; }
   double Time() const { return m_time; }
   void SetTime(double time) { m_time = time; }
@@ -73,6 +88,7 @@ class ReportTagFactory {
   std::shared_ptr<ReportViews> m_views;
   std::map<std::wstring, std::pair<std::shared_ptr<ReportTag>, ReportArguments>> m_cache;
   double m_time = 0.0;
+  std::wstring m_withoutResults;
 };
 
 }  // namespace Ombrelquasite

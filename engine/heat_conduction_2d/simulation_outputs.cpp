@@ -89,17 +89,9 @@ ParameterMap areas_tree(const SimulationOutputSource& in) {
     row["id"] = id++;
     list.push_back(std::move(row));
   }
-  // What the section is made of, as a report lists it; the cavities have a
-  // table of their own, with what the run measured of each (their own
-  // emissivity is none the run uses); adiabatic areas only bound the
-  // section and are no material of it.
-  List materials;
-  material_set_t listed;
-  collect_used_materials_if(*in.boundary_graph, materials, listed, library_of(in), in.cavity_flow_direction,
-                            [](const Material& m) { return m.type == kMaterialAdiabatic || is_cavity_area(m); });
   ParameterMap areas;
   areas["list"] = std::move(list);
-  areas["materials_list"] = std::move(materials);
+  areas["materials_list"] = section_material_rows(*in.boundary_graph, library_of(in), in.cavity_flow_direction);
   List cavities = cavity_rows(*in.boundary_graph, *in.data);
   if (!cavities.empty()) areas["cavities"] = std::move(cavities);
   return areas;
@@ -155,6 +147,18 @@ void add_boundary_results(const SimulationOutputSource& in, ParameterMap& result
 }
 
 }  // namespace
+
+std::vector<ParameterMap> section_material_rows(const boundary_graph_t& graph, const ci::image::ImageLibrary& images,
+                                               int flowDirectionCode) {
+  // The cavities have a table of their own, with what the run measured of
+  // each (their own emissivity is none the run uses); adiabatic areas only
+  // bound the section and are no material of it.
+  List materials;
+  material_set_t listed;
+  collect_used_materials_if(graph, materials, listed, images, flowDirectionCode,
+                            [](const Material& m) { return m.type == kMaterialAdiabatic || is_cavity_area(m); });
+  return materials;
+}
 
 ParameterMap global_analysis_map(const SimulationAnalysis<boundary_graph_t>& analysis) {
   ParameterMap global;

@@ -57,6 +57,14 @@ struct SimulationOutputSource {
 bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& results,
                               std::vector<ParameterMap>& descriptors);
 
+// What the section is made of, as a report's materials table lists it: one
+// row per material of the areas that are no hole of another and of the
+// arches (collect_used_materials_if), adiabatic, cavity and gas areas left
+// out. A run lists these; a report of a section not yet run takes them from
+// the drawing.
+std::vector<ParameterMap> section_material_rows(const boundary_graph_t& graph, const ci::image::ImageLibrary& images,
+                                               int flowDirectionCode);
+
 // The "static_and_dynamic_global_analysis" map: the whole section's record
 // (PrimitiveAnalysis::WriteParameterMap) with "area" (m², the meshed area
 // its averages are taken over) and "length" (m, the section's outline).

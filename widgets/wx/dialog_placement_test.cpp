@@ -21,6 +21,7 @@
 #include <cmath>
 #include <memory>
 
+#include "widgets/wx/first_show.h"
 #include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 
@@ -44,9 +45,13 @@ class ContentDialog : public wxDialog {
   wxButton* button;
 };
 
+// The parent stands where it was put, off the screen's corner, as the
+// program's main window does (shown without waiting for the frame; a window
+// held back for it is placed by the manager, at the corner when alone).
 struct Parent {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Parent", wxPoint(200, 150), wxSize(900, 650));
   Parent() {
+    show_without_waiting_for_the_frame(*frame);
     frame->Show();
     for (int i = 0; i < 20; ++i) testing::pump_events();
   }

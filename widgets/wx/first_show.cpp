@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <wx/frame.h>
+#include <wx/notebook.h>
 #include <wx/toplevel.h>
 
 namespace VexalmorinthapelWidgets {
@@ -34,8 +35,13 @@ void show_without_waiting_for_the_frame(wxTopLevelWindow& window) {
   if (owner && owner->m_decorSize.top > 0 && frame_kind(*owner) == frame_kind(window))
     window.GTKUpdateDecorSize(owner->m_decorSize);
 }
+
+bool waiting_for_the_frame(const wxTopLevelWindow& window) {
+  return window.IsShown() && window.*FirstShowSwitch::kDeferShow;
+}
 #else
 void show_without_waiting_for_the_frame(wxTopLevelWindow&) {}
+bool waiting_for_the_frame(const wxTopLevelWindow&) { return false; }
 #endif
 
 namespace {
@@ -69,8 +75,24 @@ void keep_centred_while_settling(wxTopLevelWindow& window) {
   });
 }
 
+namespace {
+void size_notebook_pages(wxWindow& window) {
+  if (auto* book = dynamic_cast<wxNotebook*>(&window))
+    for (size_t i = 0; i < book->GetPageCount(); ++i) book->GetPage(i)->SetSize(book->GetClientSize());
+  for (wxWindow* child : window.GetChildren())
+    if (!child->IsTopLevel()) size_notebook_pages(*child);
+}
+}  // namespace
+
+void lay_out_before_the_first_show(wxTopLevelWindow& window) {
+  if (window.IsShown()) return;
+  window.Layout();
+  size_notebook_pages(window);
+}
+
 void show_centred_on_parent(wxTopLevelWindow& window) {
   if (window.IsShown()) return;
+  lay_out_before_the_first_show(window);
   show_without_waiting_for_the_frame(window);
   window.CentreOnParent();
   window.Show();

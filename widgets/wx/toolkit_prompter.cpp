@@ -63,17 +63,25 @@ bool grow_list(wxDialog& dialog, wxListBox& list) {
 
 }  // namespace
 
-void show_every_choice(wxDialog& dialog) {
-  wxListBox* list = list_box_in(dialog);
+ChoiceDialog::ChoiceDialog(wxWindow* parent, const wxString& message, const wxString& caption,
+                           const wxArrayString& choices) {
+  // Created here, not by the base's constructor, so that CreateList below is
+  // the one called.
+  Create(parent, message, caption, choices);
+  wxListBox* list = list_box_in(*this);
   if (!list) return;
   // Once the dialog is on screen and its rows can be measured.
   auto done = std::make_shared<bool>(false);
-  dialog.Bind(wxEVT_IDLE, [&dialog, list, done](wxIdleEvent& event) {
+  Bind(wxEVT_IDLE, [this, list, done](wxIdleEvent& event) {
     event.Skip();
-    if (*done || !dialog.IsShown()) return;
-    *done = grow_list(dialog, *list);
+    if (*done || !IsShown()) return;
+    *done = grow_list(*this, *list);
     if (!*done) event.RequestMore();
   });
+}
+
+wxListBoxBase* ChoiceDialog::CreateList(int n, const wxString* choices, long styleLbox) {
+  return wxSingleChoiceDialog::CreateList(n, choices, (styleLbox & ~wxLB_ALWAYS_SB) | wxLB_NEEDED_SB);
 }
 
 void ToolkitPrompter::Message(const std::wstring& text, const std::wstring& caption) {
@@ -141,8 +149,7 @@ int ToolkitPrompter::Choose(const std::wstring& text, const std::wstring& captio
                             const std::vector<std::wstring>& choices, int preselected) {
   wxArrayString items;
   for (const auto& c : choices) items.Add(c);
-  wxSingleChoiceDialog dialog(dialog_parent(parent_), text, caption, items);
-  show_every_choice(dialog);
+  ChoiceDialog dialog(dialog_parent(parent_), text, caption, items);
   if (preselected >= 0 && preselected < static_cast<int>(choices.size())) dialog.SetSelection(preselected);
   if (dialog.ShowModal() != wxID_OK) return -1;
   return dialog.GetSelection();

@@ -9,16 +9,26 @@
 
 #include "widgets/prompter.h"
 
-class wxDialog;
+#include <wx/choicdlg.h>
+
 class wxWindow;
 
 namespace VexalmorinthapelWidgets {
 
-// Makes the list of a choice dialog show every entry (ten at most) once the
-// dialog is on screen: the list's own estimate of its rows is short of
-// GTK's rows, and the last entry was cut off. The list grows after the
-// dialog shows, when its rows can be measured.
-void show_every_choice(wxDialog& dialog);
+// The program's single-choice dialog. Its list shows every entry (ten at
+// most; the list's own estimate of its rows is short of GTK's rows, and the
+// last entry was cut off): it grows after the dialog shows, when its rows
+// can be measured. Its scroll bar shows only when the entries do not all
+// fit: the toolkit's choice list always has one, and a list of one or two
+// entries is shorter than the bar's least length (GTK complains of a
+// negative size when it lays the bar out).
+class ChoiceDialog : public wxSingleChoiceDialog {
+ public:
+  ChoiceDialog(wxWindow* parent, const wxString& message, const wxString& caption, const wxArrayString& choices);
+
+ protected:
+  wxListBoxBase* CreateList(int n, const wxString* choices, long styleLbox) override;
+};
 
 // The window a dialog asked for by `asking` opens over: the top-level
 // window holding it when shown, else the program's main window; null when

@@ -1,5 +1,7 @@
 // The choice dialog shows all its entries: with four sample projects the
-// list was sized by its own estimate of a row and cut the fourth entry off.
+// list was sized by its own estimate of a row and cut the fourth entry off;
+// a list of one or two entries was shorter than its always-shown scroll bar
+// (a toolkit critical, which fails the run under a window manager).
 #include "widgets/wx/toolkit_prompter.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +24,12 @@ wxListBox* list_of(wxWindow& window) {
 TEST(ChoiceDialog, ShowsEveryEntryUpToTen) {
   const struct {
     int entries, shown;
-  } cases[] = {{2, 2}, {4, 4}, {7, 7}, {14, 10}};
+  } cases[] = {{1, 1}, {2, 2}, {4, 4}, {7, 7}, {14, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entries);
     wxArrayString items;
     for (int i = 0; i < c.entries; ++i) items.Add(wxString::Format("Sample project number %d", i + 1));
-    wxSingleChoiceDialog dialog(nullptr, "Choose a sample project.", "Open sample", items);
-    show_every_choice(dialog);
+    ChoiceDialog dialog(nullptr, "Choose a sample project.", "Open sample", items);
     dialog.Show();
     for (int i = 0; i < 40; ++i) {
       testing::pump_events(std::chrono::milliseconds(10));

@@ -1,8 +1,8 @@
-# Start-up smoke test of reports: each of the program's samples is solved
-# and its default report written as a PDF file into the home folder; the
-# program closes with 5 when every report was written, 1 otherwise. Under
-# the sanitizers this runs the whole printed report: pictures, tables,
-# pages and fonts.
+# Start-up smoke test of reports: each of the program's samples is reported
+# before it is solved and after, its default reports written as PDF files
+# into the home folder; the program closes with 5 when every report was
+# written, 1 otherwise. Under the sanitizers this runs the whole printed
+# report: pictures, tables, pages and fonts.
 import glob
 import os
 import traceback
@@ -18,6 +18,10 @@ try:
     for sample in samples:
         name = os.path.splitext(os.path.basename(sample))[0]
         assert MainFrame.loadProject(sample), name + ': ' + MainFrame.getLastError()
+        # Before the run: the tables and pictures the project gives, the
+        # reason where results would stand.
+        assert MainFrame.generateReport(), name + ': ' + MainFrame.getLastError()
+        assert MainFrame.saveReport(os.path.join(out, name + ' unsimulated.pdf')), name + ': ' + MainFrame.getLastError()
         assert MainFrame.simulate(), name + ': ' + MainFrame.getLastError()
         assert MainFrame.generateReport(), name + ': ' + MainFrame.getLastError()
         pdf = os.path.join(out, name + '.pdf')

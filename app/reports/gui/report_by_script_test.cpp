@@ -359,6 +359,59 @@ TEST(ReportByScript, ShippedFrameSampleReportCarriesTheFrameFigures) {
   }
 }
 
+// A sample opened and reported before any run (or after a change dropped
+// its results): the report tells what the project holds (its materials and
+// conditions, the section and where each condition acts) and, where results
+// would stand, why there are none; no blank picture, no table of dashes.
+const std::string kUnsimulatedScript = testing::guarded_script(R"(
+assert MainFrame.loadProject('plain_wall.kdp')
+assert MainFrame.generateReport()
+assert MainFrame.saveReport('unsimulated.pdf')
+result = {}
+)");
+
+TEST(ReportByScript, UnsimulatedSampleSaysWhyResultsAreMissing) {
+  const struct {
+    const char* language;
+    const char* reason;
+    const char* materials;
+    const char* caption;
+  } cases[] = {
+      {"en_US", "The section has not been simulated: no results.", "Materials", "Figure 1."},
+      {"it_IT", "La sezione non è stata simulata: nessun risultato.", "Materiali", "Figura 1."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    TempFolder dir;
+    choose_language(dir.path() / "home", c.language);
+    const fs::path sample = fs::path(OMBREL_BINARY_DIR) / "Samples" / "plain_wall.kdp";
+    ASSERT_TRUE(fs::exists(sample)) << sample;
+    fs::copy_file(sample, dir.path() / "plain_wall.kdp");
+    run_program(dir.path(), "unsimulated.py", kUnsimulatedScript);
+    const fs::path pdf = dir.path() / "unsimulated.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    std::string text;
+    for (const std::string& page : testing::pdf_page_texts(pdf)) text += page;
+
+    // The reason where the results table, the flows by condition and the
+    // three pictures of results stand.
+    std::size_t reasons = 0;
+    for (std::size_t at = text.find(c.reason); at != std::string::npos; at = text.find(c.reason, at + 1)) ++reasons;
+    EXPECT_EQ(reasons, 5u) << text;
+    EXPECT_FALSE(std::regex_search(text, std::regex("(^|\\n) *- *(\\n|$)"))) << "a dash for a table\n" << text;
+    // The materials and the conditions of the drawing.
+    const std::string materials = materials_table(text, c.materials, c.caption);
+    EXPECT_TRUE(std::regex_search(materials, std::regex("[A-Za-z].* +[0-9]\\.[0-9]{3}"))) << materials;
+    EXPECT_EQ(materials.find(c.reason), std::string::npos) << materials;
+    EXPECT_TRUE(std::regex_search(text, std::regex("20\\.00"))) << "the interior temperature\n" << text;
+
+    // Two pictures, the section and its conditions, both drawn.
+    const std::vector<long> pictures = picture_colours(pdf, dir.path());
+    ASSERT_EQ(pictures.size(), 2u);
+    for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_GT(pictures[i], 2'000) << "picture " << i << " is blank";
+  }
+}
+
 // An aluminium profile drawn with two air cavities whose faces are bare
 // metal (emissivity 0.20), interior air on the right, exterior on the left:
 // the report's cavity rows give the emissivities the run used (they read

@@ -3,6 +3,7 @@
 #include <wx/cmdproc.h>
 #include <wx/richtext/richtextctrl.h>
 
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -87,6 +88,38 @@ class LeftOut {
   std::vector<std::pair<wxRichTextParagraphLayoutBox*, wxRichTextParagraph*>> m_paragraphs;
 };
 
+// The tables whose tags all named nothing in a project without results:
+// each is replaced by the reason, once, instead of a grid of dashes.
+class TablesWithoutResults {
+ public:
+  void Count(wxRichTextParagraphLayoutBox* container, bool found) {
+    auto* cell = dynamic_cast<wxRichTextCell*>(container);
+    auto* table = cell ? dynamic_cast<wxRichTextTable*>(cell->GetParent()) : nullptr;
+    if (!table) return;
+    Tally& tally = m_tables[table];
+    (found ? tally.found : tally.missing) += 1;
+  }
+
+  // After the rows of optional tags are left out.
+  void Apply(wxRichTextBuffer& buffer, const std::wstring& reason) {
+    for (const auto& [table, tally] : m_tables) {
+      if (tally.found > 0 || tally.missing == 0) continue;
+      auto* paragraph = dynamic_cast<wxRichTextParagraph*>(table->GetParent());
+      if (!paragraph) continue;
+      paragraph->InsertChild(new wxRichTextPlainText(reason, paragraph), table);
+      paragraph->RemoveChild(table, true);
+    }
+    buffer.UpdateRanges();
+  }
+
+ private:
+  struct Tally {
+    int found = 0;
+    int missing = 0;
+  };
+  std::map<wxRichTextTable*, Tally> m_tables;
+};
+
 // Where the scan stands among all the template's tag texts.
 struct ScanProgress {
   const ReportGenerationOptions& options;
@@ -105,7 +138,8 @@ int count_tags(const std::wstring& text) {
 }
 
 int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* container, const std::wstring& text,
-                   ReportTagFactory& factory, LeftOut& leftOut, ScanProgress& progress) {
+                   ReportTagFactory& factory, LeftOut& leftOut, TablesWithoutResults& tables,
+                   ScanProgress& progress) {
   report.SetFocusObject(container, false);
   report.SelectNone();
   report.SetInsertionPoint(0);
@@ -132,12 +166,15 @@ int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* contain
     // no measure of that (a tag may leave it elsewhere).
     const long end = container->GetOwnRange().GetEnd();
     if (factory.InsertTag(tag, writer)) {
+      tables.Count(container, true);
       report.SetFocusObject(container, false);
       return to + container->GetOwnRange().GetEnd() - end;
     }
+    tables.Count(container, false);
     report.SetSelection(from, to);
-    writer.ReplaceTagText(L"-");
-    return from + 1;
+    const std::wstring missing = factory.MissingTagText();
+    writer.ReplaceTagText(missing);
+    return from + static_cast<long>(missing.size());
   });
 }
 
@@ -169,10 +206,12 @@ int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFact
   }
   int found = 0;
   LeftOut leftOut;
+  TablesWithoutResults tables;
   for (std::size_t i = 0; i < containers.size(); ++i)
     if (containers[i]->GetChildCount() > 0)
-      found += scan_container(report, containers[i], texts[i], factory, leftOut, progress);
+      found += scan_container(report, containers[i], texts[i], factory, leftOut, tables, progress);
   leftOut.Apply(report.GetBuffer());
+  if (factory.WithoutResults()) tables.Apply(report.GetBuffer(), factory.MissingTagText());
 
   report.SetFocusObject(&report.GetBuffer(), false);
   report.SelectNone();

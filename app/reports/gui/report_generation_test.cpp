@@ -115,6 +115,57 @@ TEST_F(ReportGeneration, ScansBoxesAndCellsOnce) {
   EXPECT_FALSE(report->CanUndo());
 }
 
+// A project without results: a table all of whose tags name nothing (the
+// results table of an unsimulated section) is replaced by the reason,
+// once, not left a grid of dashes; a table with a value keeps its rows and
+// says the reason in the cells that have none; a view of results says it
+// instead of a blank picture, and a tag outside tables says it too.
+TEST_F(ReportGeneration, WithoutResultsTheReasonStandsForWhatNeedsThem) {
+  const std::wstring reason = L"not simulated";
+  factory.BuildCatalogue({}, {}, &canvas, L"Wall", reason);
+  templ->WriteText(L"a <Temperatures_view> b <lf2d>");
+  templ->SetInsertionPointEnd();
+  templ->Newline();
+  wxRichTextTable* results = templ->WriteTable(3, 2);
+  templ->SetFocusObject(results->GetCell(0, 0));
+  templ->WriteText(L"Figure");
+  templ->SetFocusObject(results->GetCell(1, 1));
+  templ->WriteText(L"<lf2d>");
+  templ->SetFocusObject(results->GetCell(2, 1));
+  templ->WriteText(L"<in_t?f=2>");
+  templ->SetFocusObject(&templ->GetBuffer());
+  templ->SetInsertionPointEnd();
+  templ->Newline();
+  wxRichTextTable* mixed = templ->WriteTable(2, 1);
+  templ->SetFocusObject(mixed->GetCell(0, 0));
+  templ->WriteText(L"<project_name>");
+  templ->SetFocusObject(mixed->GetCell(1, 0));
+  templ->WriteText(L"<ex_t>");
+  templ->SetFocusObject(&templ->GetBuffer());
+
+  generate_report(*templ, *report, factory);
+  EXPECT_TRUE(ReportImages().empty());
+  std::vector<wxRichTextTable*> tables;
+  for (auto node = report->GetBuffer().GetChildren().GetFirst(); node; node = node->GetNext())
+    for (auto child = static_cast<wxRichTextParagraph*>(node->GetData())->GetChildren().GetFirst(); child;
+         child = child->GetNext())
+      if (auto* table = dynamic_cast<wxRichTextTable*>(child->GetData())) tables.push_back(table);
+  ASSERT_EQ(tables.size(), 1u) << "the results table is gone";
+  ASSERT_EQ(tables[0]->GetRowCount(), 2);
+  EXPECT_EQ(tables[0]->GetCell(0, 0)->GetText().ToStdWstring(), L"Wall");
+  EXPECT_EQ(tables[0]->GetCell(1, 0)->GetText().ToStdWstring(), reason);
+  const std::wstring text = container_position_text(report->GetBuffer());
+  EXPECT_EQ(text.substr(0, text.find(L'\n')), L"a not simulated b not simulated");
+  EXPECT_NE(text.find(L"\nnot simulated\n"), std::wstring::npos) << "the results table's place";
+
+  // With results a name that is not there still reads "-".
+  factory.BuildCatalogue({}, {}, &canvas, L"Wall");
+  templ->Clear();
+  templ->WriteText(L"b <lf2d>");
+  generate_report(*templ, *report, factory);
+  EXPECT_EQ(container_position_text(report->GetBuffer()), L"b -\n");
+}
+
 // A table tag becomes bordered tables on the rich-text control: the header
 // row first, one row per value, the text after the tables kept.
 TEST_F(ReportGeneration, TableTagsBecomeTables) {

@@ -190,11 +190,17 @@ bool RichTextReportFrame::Show(bool show) {
     RestoreSavedTemplate();
     return changed;
   }
-  if (m_firstShow || m_notebook->GetSelection() == 1) {
+  // A report made from a template file (the "Template" page locked) is
+  // shown as it is.
+  if (m_panelTemplate->IsEnabled() && (m_firstShow || m_notebook->GetSelection() == 1)) {
     m_notebook->SetSelection(0);
     m_notebook->SetSelection(1);
     m_firstShow = false;
   }
+  // However it is shown, at once and laid out: held back for a window
+  // manager's frame, its tool bar was laid out at 2 pixels first.
+  VexalmorinthapelWidgets::lay_out_before_the_first_show(*this);
+  VexalmorinthapelWidgets::show_without_waiting_for_the_frame(*this);
   return RichTextReportFrameBase::Show(true);
 }
 

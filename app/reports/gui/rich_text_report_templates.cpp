@@ -36,6 +36,7 @@
 #include "engine/core/file_replace.h"
 #include "engine/core/text_codec.h"
 #include "widgets/stream_adapters.h"
+#include "widgets/wx/first_show.h"
 #include "widgets/wx/ui_text.h"
 
 namespace Ombrelquasite {
@@ -238,6 +239,9 @@ void RichTextReportFrame::OnTemplateListDClick(wxMouseEvent& event) {
 
 void RichTextReportFrame::GenerateReport() {
   MessageDlg message(this, ui_text("Generating report, please wait..."), ui_text("Message"), nullptr, "", 0);
+  // Shown at once: held back for a window manager's frame, it would show
+  // (laid out at 2 x 1 pixels) only once the report is made.
+  VexalmorinthapelWidgets::show_without_waiting_for_the_frame(message);
   message.Show();
   message.Update();
   if (m_tags) {
@@ -271,13 +275,20 @@ bool RichTextReportFrame::GenerateFromTemplate(const std::wstring& path) {
   // The report just made is the one shown: turning to it from the
   // "Template" page must not make it a second time (with the "Report" page
   // current it did, and every report after a session's first took twice
-  // its time).
-  m_notebook->SetSelection(0);
+  // its time). Turned to without the page events: a change the locked
+  // "Template" page refuses (from a second report made from a file) left
+  // the toolkit's handler that puts the page back armed twice, and GTK
+  // complained on standard error.
   m_outOfDate = false;
-  m_notebook->SetSelection(1);
+  m_notebook->ChangeSelection(1);
+  EnablePageCommands();
   m_panelTemplate->Enable(false);
   m_notebook->SetPageText(0, wxEmptyString);
-  return RichTextReportFrameBase::Show(true) || IsShown();
+  // Shown at once and over the main window, as the other tool windows (held
+  // back for a window manager's frame, its tool bar was laid out at 2 x 1
+  // pixels first). The locked pages keep the report just made.
+  if (!IsShown()) VexalmorinthapelWidgets::show_centred_on_parent(*this);
+  return IsShown();
 }
 
 // ---- saving

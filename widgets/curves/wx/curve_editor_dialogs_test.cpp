@@ -31,6 +31,7 @@
 #include "widgets/curves/wx/curve_import_dialogs.h"
 #include "widgets/curves/wx/testing/window_input.h"
 #include "widgets/testing/scripted_prompter.h"
+#include "widgets/wx/dialog_placement.h"
 #include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 #include "widgets/wx/testing/modal_answers.h"
@@ -258,6 +259,10 @@ TEST_F(CurveDialogs, BoundaryAirTemperatureCurveEditedAsAUserWould) {
         model.PressButton(PropertyButton::AirTemperature, runner),
         answer<CurveEditorDlg>(
             [&](CurveEditorDlg* d) {
+              // Made ready as ShowModal makes it (the program's modal hook):
+              // held back for a window manager's frame, it was not laid out
+              // yet when the clicks came.
+              prepare_modal_dialog(*d);
               d->Show();
               testing::pump_events(std::chrono::milliseconds(100));
               testing::Click(d->*&DialogParts::m_importFromFileButton);

@@ -27,6 +27,8 @@
 #include "widgets/curves/wx/curve_import_dialogs.h"
 #include "widgets/curves/wx/testing/window_input.h"
 #include "widgets/testing/scripted_prompter.h"
+#include "widgets/wx/dialog_placement.h"
+#include "widgets/wx/first_show.h"
 #include "widgets/wx/layout_icons.h"
 #include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
@@ -117,14 +119,33 @@ class CurveDialog : public ::testing::Test {
     dialog->SetPrompter(&prompter);
     panel = dialog->*&CurveWindowDialogParts::m_curveEditorPanel;
     canvas = panel->Canvas();
+    // Made ready as the program's ShowModal does (the modal-dialog hook): a
+    // dialog held back for a window manager's frame kept its outer size and
+    // lost the frame's width inside, short of its toolbars.
+    prepare_modal_dialog(*dialog);
     dialog->Show();
     testing::pump_events(std::chrono::milliseconds(150));
+    WaitForTheFirstPaint(*canvas);
   }
   // Icons and cursors are found from the program folder, as the program
   // runs.
+  // A loaded machine paints the canvas (and makes its GL context) later
+  // than the pumping above; at most two seconds more.
+  static void WaitForTheFirstPaint(SpEditorGLCanvas& canvas) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!canvas.IsGLInitialized() && std::chrono::steady_clock::now() < until)
+      testing::pump_events(std::chrono::milliseconds(10));
+  }
+  // The frame is on screen with its window manager's frame known, as the
+  // program's main window is before any dialog opens: the dialogs count
+  // that frame in their sizes from the start.
   void SetUp() override {
     previous = std::filesystem::current_path();
     std::filesystem::current_path(OMBREL_BINARY_DIR);
+    frame->Show();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waiting_for_the_frame(*frame) && std::chrono::steady_clock::now() < until)
+      testing::pump_events(std::chrono::milliseconds(10));
   }
   void TearDown() override {
     if (dialog) dialog->Destroy();
@@ -177,8 +198,9 @@ TEST_F(CurveDialog, LayoutIsSizedCentredAndThePanelTakesTheExtraSpace) {
   }
   Open(Builder());
   // 742 x 460, wider only where the toolkit's toolbars need more to show
-  // every control.
-  EXPECT_EQ(dialog->GetSize(), wxSize(std::max(742, dialog->GetBestSize().x), 460));
+  // every control, taller only where its content needs more.
+  EXPECT_EQ(dialog->GetSize(), wxSize(std::max(742, dialog->GetBestSize().x),
+                                      std::max(460, dialog->GetSizer()->ComputeFittingWindowSize(dialog).y)));
   for (wxToolBar* bar : {Part(&CurveWindowPanelParts::m_toolBar), Part(&CurveWindowPanelParts::m_keyToolBar)}) {
     for (wxWindow* control : bar->GetChildren())
       EXPECT_LE(control->GetRect().GetRight(), bar->GetClientSize().x) << control->GetName();
@@ -503,8 +525,10 @@ class MaterialDialog : public CurveDialog {
  protected:
   VCMPCurveEditorDlg* OpenMaterial(const Builder& curve, int kind, std::shared_ptr<ci::UnitsManager> u) {
     material = new VCMPCurveEditorDlg(frame, curve, kind, L"/nowhere", u);
+    prepare_modal_dialog(*material);
     material->Show();
     testing::pump_events(std::chrono::milliseconds(100));
+    WaitForTheFirstPaint(*(material->*&MaterialParts::m_curveEditorPanel)->Canvas());
     return material;
   }
   void TearDown() override {
@@ -517,7 +541,8 @@ class MaterialDialog : public CurveDialog {
 TEST_F(MaterialDialog, TypeOneConvertsBothAxesOtherTypesNothing) {
   const Builder curve = keys({{10, 0.5}, {30, 0.6}});
   VCMPCurveEditorDlg* d = OpenMaterial(curve, 1, units_of_system(L"US"));
-  EXPECT_EQ(d->GetSize(), wxSize(std::max(804, d->GetBestSize().x), 469));
+  EXPECT_EQ(d->GetSize(), wxSize(std::max(804, d->GetBestSize().x),
+                                 std::max(469, d->GetSizer()->ComputeFittingWindowSize(d).y)));
   auto* panel = d->*&MaterialParts::m_curveEditorPanel;
   EXPECT_NE((d->*&MaterialParts::m_temperatureUnitLabel)->GetLabel(), "-");
   EXPECT_NE((d->*&MaterialParts::m_valueUnitLabel)->GetLabel(), "-");

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "engine/core/translate.h"
 #include "widgets/curves/gl/sp_editor_canvas.h"
 #include "widgets/wx/layout_builders.h"
 
@@ -25,17 +26,17 @@ struct ToolRow {
 };
 
 constexpr ToolRow kModeAndCommandTools[] = {
-    {kToolAddKey, wxITEM_RADIO, "Icons/SpEditorAddKey.png", "Add key"},
-    {kToolDeleteKey, wxITEM_RADIO, "Icons/SpEditorDeleteKey.png", "Delete key"},
-    {kToolMove, wxITEM_RADIO, "Icons/SpEditorMove.png", "Move"},
-    {kToolMoveTangent, wxITEM_RADIO, "Icons/SpEditorMoveTangent.png", "Move tangent"},
-    {kToolDeleteAllKeys, wxITEM_NORMAL, "Icons/SpEditorDeleteAllKeys.png", "Delete all keys"},
+    {kToolAddKey, wxITEM_RADIO, "Icons/SpEditorAddKey.png", ci::catalog_text("Add key")},
+    {kToolDeleteKey, wxITEM_RADIO, "Icons/SpEditorDeleteKey.png", ci::catalog_text("Delete key")},
+    {kToolMove, wxITEM_RADIO, "Icons/SpEditorMove.png", ci::catalog_text("Move")},
+    {kToolMoveTangent, wxITEM_RADIO, "Icons/SpEditorMoveTangent.png", ci::catalog_text("Move tangent")},
+    {kToolDeleteAllKeys, wxITEM_NORMAL, "Icons/SpEditorDeleteAllKeys.png", ci::catalog_text("Delete all keys")},
     {kToolSeparator1, wxITEM_NORMAL, "Icons/SpEditorToolSeparator.png", nullptr},
-    {kToolZoomIn, wxITEM_NORMAL, "Icons/SpEditorZoomIn.png", "Zoom in"},
-    {kToolZoomOut, wxITEM_NORMAL, "Icons/SpEditorZoomOut.png", "Zoom out"},
-    {kToolZoomExtents, wxITEM_NORMAL, "Icons/SpEditorZoomExtents.png", "Zoom extents"},
+    {kToolZoomIn, wxITEM_NORMAL, "Icons/SpEditorZoomIn.png", ci::catalog_text("Zoom in")},
+    {kToolZoomOut, wxITEM_NORMAL, "Icons/SpEditorZoomOut.png", ci::catalog_text("Zoom out")},
+    {kToolZoomExtents, wxITEM_NORMAL, "Icons/SpEditorZoomExtents.png", ci::catalog_text("Zoom extents")},
     {kToolSeparator2, wxITEM_NORMAL, "Icons/SpEditorToolSeparator.png", nullptr},
-    {kToolWeighted, wxITEM_CHECK, "Icons/SpEditorWeighted.png", "Weighted tangents"},
+    {kToolWeighted, wxITEM_CHECK, "Icons/SpEditorWeighted.png", ci::catalog_text("Weighted tangents")},
     {kToolSeparator3, wxITEM_NORMAL, "Icons/SpEditorToolSeparator.png", nullptr},
 };
 
@@ -79,8 +80,8 @@ wxToolBar* make_toolbar(wxWindow* parent) {
   return bar;
 }
 
-const std::initializer_list<const char*> kInfinityRules = {"Constant", "Linear", "Cycle", "Cycle relative",
-                                                           "Oscillate"};
+const std::initializer_list<const char*> kInfinityRules = {ci::catalog_text("Constant"), ci::catalog_text("Linear"), ci::catalog_text("Cycle"),
+                                                           ci::catalog_text("Cycle relative"), ci::catalog_text("Oscillate")};
 
 }  // namespace
 
@@ -92,28 +93,28 @@ MainPanel::MainPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
 
   m_toolBar = make_toolbar(this);
   for (const ToolRow& t : kModeAndCommandTools) add_tool(m_toolBar, t.id, t.kind, t.icon, t.tip);
-  m_preInfinityLabel = tool_label(m_toolBar, "Pre-infinity:");
-  m_preInfinityChoice = tool_choice(m_toolBar, kInfinityRules, "Pre-infinity type");
+  m_preInfinityLabel = tool_label(m_toolBar, ci::catalog_text("Pre-infinity:"));
+  m_preInfinityChoice = tool_choice(m_toolBar, kInfinityRules, ci::catalog_text("Pre-infinity type"));
   add_tool(m_toolBar, kToolSeparator4, wxITEM_NORMAL, kSeparatorIcon, nullptr);
-  m_postInfinityLabel = tool_label(m_toolBar, "Post-infinity:");
-  m_postInfinityChoice = tool_choice(m_toolBar, kInfinityRules, "Post-infinity type");
+  m_postInfinityLabel = tool_label(m_toolBar, ci::catalog_text("Post-infinity:"));
+  m_postInfinityChoice = tool_choice(m_toolBar, kInfinityRules, ci::catalog_text("Post-infinity type"));
   m_toolBar->Realize();
   m_mainSizer->Add(m_toolBar, 0, wxEXPAND | wxALL, 5);
 
   m_keyToolBar = make_toolbar(this);
-  m_posLabel = tool_label(m_keyToolBar, "Pos:");
-  m_posXText = tool_field(m_keyToolBar, "Pos X");
-  m_posYText = tool_field(m_keyToolBar, "Pos Y");
+  m_posLabel = tool_label(m_keyToolBar, ci::catalog_text("Pos:"));
+  m_posXText = tool_field(m_keyToolBar, ci::catalog_text("Pos X"));
+  m_posYText = tool_field(m_keyToolBar, ci::catalog_text("Pos Y"));
   add_tool(m_keyToolBar, kToolSeparator5, wxITEM_NORMAL, kSeparatorIcon, nullptr);
-  m_inTangentLabel = tool_label(m_keyToolBar, "In-tangent:");
-  m_inAngleText = tool_field(m_keyToolBar, "In-angle");
-  m_inWeightText = tool_field(m_keyToolBar, "In-weight");
-  m_inTangentChoice = tool_choice(m_keyToolBar, {"Fixed", "Linear", "Flat", "Smooth"}, "In-tangent type");
+  m_inTangentLabel = tool_label(m_keyToolBar, ci::catalog_text("In-tangent:"));
+  m_inAngleText = tool_field(m_keyToolBar, ci::catalog_text("In-angle"));
+  m_inWeightText = tool_field(m_keyToolBar, ci::catalog_text("In-weight"));
+  m_inTangentChoice = tool_choice(m_keyToolBar, {ci::catalog_text("Fixed"), ci::catalog_text("Linear"), ci::catalog_text("Flat"), ci::catalog_text("Smooth")}, ci::catalog_text("In-tangent type"));
   add_tool(m_keyToolBar, kToolSeparator6, wxITEM_NORMAL, kSeparatorIcon, nullptr);
-  m_outTangentLabel = tool_label(m_keyToolBar, "Out-tangent:");
-  m_outAngleText = tool_field(m_keyToolBar, "Out-angle");
-  m_outWeightText = tool_field(m_keyToolBar, "Out-weight");
-  m_outTangentChoice = tool_choice(m_keyToolBar, {"Fixed", "Linear", "Flat", "Step", "Smooth"}, "Out-tangent type");
+  m_outTangentLabel = tool_label(m_keyToolBar, ci::catalog_text("Out-tangent:"));
+  m_outAngleText = tool_field(m_keyToolBar, ci::catalog_text("Out-angle"));
+  m_outWeightText = tool_field(m_keyToolBar, ci::catalog_text("Out-weight"));
+  m_outTangentChoice = tool_choice(m_keyToolBar, {ci::catalog_text("Fixed"), ci::catalog_text("Linear"), ci::catalog_text("Flat"), ci::catalog_text("Step"), ci::catalog_text("Smooth")}, ci::catalog_text("Out-tangent type"));
   m_keyToolBar->Realize();
   m_mainSizer->Add(m_keyToolBar, 0, wxEXPAND | wxALL, 5);
 
