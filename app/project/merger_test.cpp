@@ -30,6 +30,7 @@
 #include "app/labels/label_kinds.h"
 #include "app/project/project_file.h"
 #include "app/project/testing/frame_project.h"
+#include "app/project/testing/merged_project.h"
 #include "app/testing/temp_folder.h"
 #include "engine/geometry/cycle_geometry.h"
 #include "engine/heat_conduction_2d/section_element_list.h"
@@ -43,23 +44,6 @@ using ci::geometry::testing::ManualClock;
 using ci::heat_conduction_2d::testing::drawn_graph_of;
 using ci::heat_conduction_2d::testing::drawn_material;
 using namespace ci::heat_conduction_2d;
-
-// The editors take std::shared_ptr; the project holds its graphs in Boost's.
-template <class G>
-std::shared_ptr<G> as_std_shared(const boost::shared_ptr<G>& g) {
-  return std::shared_ptr<G>(g.get(), [keep = g](G*) {});
-}
-
-bool load_merged_file(const std::wstring& path, const boost::shared_ptr<ProjectData>& project) {
-  try {
-    int type = 0;
-    GetProjectFileType(path, type);
-    project->Load(path, type, 0);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 // The slab 1.0 x 0.1 m of conductivity 1 at x0: interior air on top
 // (condition 0), an increased interior condition 1 on no edge, exterior
@@ -91,15 +75,15 @@ struct Target {
   Target() {
     const auto& g = *f.drawing.graph;
     lines = ci::geometry::testing::make_lines_editor(
-        as_std_shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
+        shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
     areas = ci::geometry::testing::make_cyclic_editor<ci::geometry::AreasGUIManager>(
-        as_std_shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
-        as_std_shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
+        shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
+        shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
   }
   boost::shared_ptr<MergeValidator> Merge(const std::filesystem::path& file, bool adiabaticSplit = false,
                                           const ParameterMap& transformation = {}) {
     return boost::make_shared<MergeValidator>(
-        file.wstring(), transformation, 0, 0, 0, 0, adiabaticSplit, std::vector<P>{}, load_merged_file,
+        file.wstring(), transformation, 0, 0, 0, 0, adiabaticSplit, std::vector<P>{}, load_file,
         [this](const std::wstring&, const std::string& key) { warnings.push_back(key); }, f.project, nullptr, lines,
         areas);
   }
@@ -542,7 +526,7 @@ TEST(ProjectMerge, IntoAnEmptyProjectAsALoadWhateverTheAreasPoints) {
       ASSERT_TRUE(s.project->Save(path.wstring(), kSaveText));
     }
     FrameProject loaded;
-    ASSERT_TRUE(load_merged_file(path.wstring(), loaded.project));
+    ASSERT_TRUE(load_file(path.wstring(), loaded.project));
     loaded.project->PrepareTasks();
     ASSERT_TRUE(loaded.Simulate()) << loaded.drawing.Simulator().GetMessage();
 
