@@ -196,6 +196,9 @@ void BM_LargePass(benchmark::State& state) {
     const rusage u0 = Usage();
     const auto t0 = clock_type::now();
     auto mesh = boost::shared_ptr<Mesh>(new Mesh(*large.mesh, false));
+    // As the program runs a pass that another follows: the refinement's
+    // first stage beside the solve.
+    RefinementPreparation preparation(*mesh);
     Simulator::result_ptr_t result;
     Simulator::analysis_ptr_t analysis;
     std::vector<double> areas;
@@ -210,7 +213,9 @@ void BM_LargePass(benchmark::State& state) {
     if (refine_only) Profile(true);
     boost::shared_ptr<Mesh> next(new Mesh(*mesh, false));
     std::vector<unsigned> sources;
-    build_graded_simulation_mesh(*next, areas, *analysis, CornerGradingStage{large.pass, 2}, &sources);
+    const auto prepared = preparation.Take();
+    build_graded_simulation_mesh(*next, areas, *analysis, CornerGradingStage{large.pass, 2}, &sources,
+                                 prepared.get());
     const std::vector<double> carried = transfer_field(*mesh, *result, *next, &sim.next_midsides, &sources);
     benchmark::DoNotOptimize(carried.data());
     refine = since(t1);

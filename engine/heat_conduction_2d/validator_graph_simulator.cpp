@@ -8,6 +8,7 @@
 #include <cstring>
 #include <climits>
 #include <cwchar>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -681,6 +682,10 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
   for (int i = 0; i < s.steps; ++i) {
     const simulation_data_ptr_t data = run.data.back();
     target = adaptive_pass_budget(i, data->triangles.size(), target, run.simulator->Degree());
+    // The part of the next refinement that the areas do not change runs
+    // beside the solve; a stop or a failure abandons it.
+    std::optional<RefinementPreparation> preparation;
+    if (i + 1 < s.steps) preparation.emplace(*data);
     if (!Solve(run, i, simulation_result_ptr_t(), s.max_triangle_error, flowError, target)) return false;
     run.storedTimeStep = run.timeStep;
     const simulation_analysis_ptr_t analysis = run.analyses.back();
@@ -702,8 +707,10 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
       }
       phase = clock_t_::now();
       std::vector<unsigned> sources;  // the triangle of this step's mesh under each new one
+      const auto prepared = preparation->Take();
       const bool meshed = build_graded_simulation_mesh(*next, run.areas, *analysis,
-                                                       CornerGradingStage{i, run.simulator->Degree()}, &sources);
+                                                       CornerGradingStage{i, run.simulator->Degree()}, &sources,
+                                                       prepared.get());
       pass.remesh_seconds = seconds_since(phase);
       if (!meshed) {
         run.failed = true;

@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -211,22 +213,8 @@ double resolved_length(const SimulationDataBase& data) {
   return fraction * std::max(magnitude, std::hypot(hi_x - lo_x, hi_y - lo_y));
 }
 
-bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>& requiredAreas,
-                            SegmentSplitLists& splits, const ci::geometry::mesher::AreaLimitOf& limitOf,
-                            std::vector<unsigned>* sources) {
-  splits.clear();
-  if (data.nodes.empty()) return true;
+mesher::Record refinement_geometry(const SimulationDataBase& data) {
   const std::size_t nt = data.triangles.size();
-  if (requiredAreas.size() != nt)
-    return fail(data, "there are " + std::to_string(requiredAreas.size()) + " area limits for " +
-                          std::to_string(nt) + " triangles");
-  for (std::size_t t = 0; t < nt; ++t)
-    if (std::isnan(requiredAreas[t]))
-      return fail(data, "the area limit of triangle " + std::to_string(t) + " is not a number");
-  for (std::size_t i = 0; i < data.positions.size(); ++i)
-    if (!std::isfinite(data.positions[i].x) || !std::isfinite(data.positions[i].y))
-      return fail(data, "node " + std::to_string(i) + " has a coordinate that is not a finite number");
-
   // The cycle that lists each triangle; a triangle no cycle lists keeps its own.
   std::vector<unsigned> owner(nt);
   for (std::size_t t = 0; t < nt; ++t) owner[t] = data.triangles[t].cycle_id;
@@ -234,7 +222,7 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
     for (unsigned t : data.cycles[c].triangle_indices)
       if (t < nt) owner[t] = static_cast<unsigned>(c);
 
-  mesher::Record in, out;
+  mesher::Record in;
   in.pointlist.reserve(2 * data.positions.size());
   for (const auto& p : data.positions) {
     in.pointlist.push_back(p.x);
@@ -257,6 +245,54 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
     in.trianglelist.push_back(static_cast<int>(tri.index_2));
     in.triangleattributelist.push_back(static_cast<double>(owner[t]));
   }
+  return in;
+}
+
+RefinementPreparation::RefinementPreparation(const SimulationDataBase& data, std::size_t minTriangles) {
+  if (data.nodes.empty() || data.triangles.size() < minTriangles) return;
+  try {
+    thread_ = std::thread([this, geometry = refinement_geometry(data)]() mutable {
+      // The destructor's flag ends a preparation nobody waits for.
+      const ci::StopScope scope(abandon_);
+      try {
+        prepared_ = std::make_unique<mesher::PreparedRefinement>(std::move(geometry));
+      } catch (...) {
+        // Out of memory: the refinement runs whole, after the solve has
+        // given its memory back.
+      }
+    });
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+RefinementPreparation::~RefinementPreparation() {
+  abandon_.store(true, std::memory_order_relaxed);
+  if (thread_.joinable()) thread_.join();
+}
+
+std::unique_ptr<mesher::PreparedRefinement> RefinementPreparation::Take() {
+  if (thread_.joinable()) thread_.join();
+  return std::move(prepared_);
+}
+
+bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>& requiredAreas,
+                            SegmentSplitLists& splits, const ci::geometry::mesher::AreaLimitOf& limitOf,
+                            std::vector<unsigned>* sources, ci::geometry::mesher::PreparedRefinement* prepared) {
+  splits.clear();
+  if (data.nodes.empty()) return true;
+  const std::size_t nt = data.triangles.size();
+  if (requiredAreas.size() != nt)
+    return fail(data, "there are " + std::to_string(requiredAreas.size()) + " area limits for " +
+                          std::to_string(nt) + " triangles");
+  for (std::size_t t = 0; t < nt; ++t)
+    if (std::isnan(requiredAreas[t]))
+      return fail(data, "the area limit of triangle " + std::to_string(t) + " is not a number");
+  for (std::size_t i = 0; i < data.positions.size(); ++i)
+    if (!std::isfinite(data.positions[i].x) || !std::isfinite(data.positions[i].y))
+      return fail(data, "node " + std::to_string(i) + " has a coordinate that is not a finite number");
+
+  mesher::Record in = refinement_geometry(data), out;
   // No limit finer than the coordinates resolve.
   const double resolved = resolved_length(data);
   const double finest = std::sqrt(3.0) / 4.0 * resolved * resolved;
@@ -270,7 +306,10 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
     };
 
   try {
-    mesher::triangulate("zQpraqn", in, out);
+    if (prepared && prepared->prepared_from(in))
+      out = prepared->finish(in.trianglearealist, in.area_limit_of);
+    else
+      mesher::triangulate("zQpraqn", in, out);
   } catch (const mesher::TriangulationError& e) {
     return fail(data, e.what());
   }

@@ -21,12 +21,14 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -115,19 +117,58 @@ double resolved_length(const SimulationDataBase& data);
 // every triangle the refinement makes, from its corners (mesher::Record).
 // Limits finer than an equilateral triangle of resolved_length are raised
 // to it. `sources`, when given, receives per new triangle the old triangle
-// that holds its centroid.
+// that holds its centroid. `prepared`, when given, is the first stage of the
+// refinement (RefinementPreparation::Take): used when it was prepared from
+// this mesh's geometry, which it then saves the refinement; the result is
+// the same either way.
 bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>& requiredAreas,
                             SegmentSplitLists& splits, const ci::geometry::mesher::AreaLimitOf& limitOf = {},
-                            std::vector<unsigned>* sources = nullptr);
+                            std::vector<unsigned>* sources = nullptr,
+                            ci::geometry::mesher::PreparedRefinement* prepared = nullptr);
+
+// The mesh as the refinement hands it to the triangulator, without area
+// limits: positions, segments (marker: index + 1), triangles with the cycle
+// that lists each as attribute.
+ci::geometry::mesher::Record refinement_geometry(const SimulationDataBase& data);
+
+// The first stage of the next refinement of a mesh (mesher::PreparedRefinement),
+// worked out on a thread of its own while the caller goes on with the pass's
+// solve, which leaves a core idle. It works on its own copy of the mesh's
+// geometry, taken here: the mesh may change meanwhile (a refinement that
+// finds it changed runs whole). Nothing is started for a mesh under
+// `minTriangles` (a thread costs more than it saves there), for one without
+// nodes, or when no thread can be started; Take() then gives null and the
+// refinement runs whole, as without it. The destructor abandons a
+// preparation still running and waits for its thread, which leaves within
+// a few thousand items.
+class RefinementPreparation {
+ public:
+  static constexpr std::size_t kFromTriangles = 20000;
+
+  explicit RefinementPreparation(const SimulationDataBase& data, std::size_t minTriangles = kFromTriangles);
+  ~RefinementPreparation();
+  RefinementPreparation(const RefinementPreparation&) = delete;
+  RefinementPreparation& operator=(const RefinementPreparation&) = delete;
+
+  // Waits for the preparation and hands it over; null when none was
+  // started, and after the first call.
+  std::unique_ptr<ci::geometry::mesher::PreparedRefinement> Take();
+
+ private:
+  std::atomic<bool> abandon_{false};
+  std::unique_ptr<ci::geometry::mesher::PreparedRefinement> prepared_;  // written by the thread until joined
+  std::thread thread_;
+};
 
 // The refinement pass, splitting the analysis's per-segment records with the
-// segments (through its `SplitSegments`); `sources` as above.
+// segments (through its `SplitSegments`); `sources` and `prepared` as above.
 template <class Mesh, class Analysis>
 bool build_simulation_mesh(Mesh& data, const std::vector<double>& requiredAreas, Analysis& analysis,
-                           std::vector<unsigned>* sources = nullptr) {
+                           std::vector<unsigned>* sources = nullptr,
+                           ci::geometry::mesher::PreparedRefinement* prepared = nullptr) {
   if (data.nodes.empty()) return true;
   SegmentSplitLists splits;
-  if (!refine_simulation_mesh(data, requiredAreas, splits, {}, sources)) return false;
+  if (!refine_simulation_mesh(data, requiredAreas, splits, {}, sources, prepared)) return false;
   analysis.SplitSegments(splits);
   return true;
 }

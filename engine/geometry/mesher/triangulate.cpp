@@ -118,7 +118,7 @@ Point centroid(const Face_handle& f) {
 // behaviour (NaN coordinates, NaN attributes that end up rounded to an index,
 // indices out of range) is refused here with a message naming the item.
 
-void check_input(const Record& in, Mode mode) {
+void check_geometry(const Record& in, Mode mode) {
   if (in.pointlist.size() % 2 != 0) fail("point list has an odd number of coordinates");
   if (in.pointlist.size() / 2 > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2))
     fail("too many points");
@@ -171,12 +171,20 @@ void check_input(const Record& in, Mode mode) {
     if (!std::isfinite(in.triangleattributelist[k]))
       fail("triangle " + std::to_string(k / na) + " has an attribute that is not a finite number");
   }
-  if (!in.trianglearealist.empty() && in.trianglearealist.size() != static_cast<std::size_t>(nt))
+}
+
+void check_area_limits(const std::vector<double>& limits, int nt) {
+  if (!limits.empty() && limits.size() != static_cast<std::size_t>(nt))
     fail("triangle area list does not have one area limit per triangle");
-  for (int t = 0; t < static_cast<int>(in.trianglearealist.size()); ++t) {
-    if (std::isnan(in.trianglearealist[t]))
+  for (int t = 0; t < static_cast<int>(limits.size()); ++t) {
+    if (std::isnan(limits[t]))
       fail("triangle " + std::to_string(t) + " has an area limit that is not a number");
   }
+}
+
+void check_input(const Record& in, Mode mode) {
+  check_geometry(in, mode);
+  if (mode == Mode::kRefine) check_area_limits(in.trianglearealist, in.numberoftriangles());
 }
 
 // ---------------------------------------------------------------------------
@@ -516,39 +524,49 @@ class AreaAngleCriteria {
 
 // ---------------------------------------------------------------------------
 
+// Reads `in` (not owned) until finish() returns; the area limits and the
+// limit of new triangles only in finish(), from the lists it is given.
 class Triangulator {
  public:
-  Triangulator(Mode mode, const Record& in, const Limits& limits)
-      : mode_(mode), in_(in), limits_(limits) {}
+  Triangulator(Mode mode, const Record& in) : mode_(mode), in_(in) {}
 
   // A stop asked meanwhile (stop_request.h) is seen between the phases and
   // inside the long ones, on meshes of some hundred thousand triangles.
-  Record run() {
+  Record run(const Limits& limits) {
+    prepare();
+    return finish(in_.trianglearealist, in_.area_limit_of, limits);
+  }
+
+  // Everything before the refinement: none of it reads an area limit.
+  void prepare() {
     insert_points();
     insert_segments();
-    std::vector<Constraint_id> border;
-    std::unique_ptr<TriangleLocator> locator;
     if (mode_ == Mode::kRefine) {
-      border = insert_mesh_border();
+      border_ = insert_mesh_border();
       ci::stop_point();
-      locator = std::make_unique<TriangleLocator>(points_, in_.trianglelist);
+      locator_ = std::make_unique<TriangleLocator>(points_, in_.trianglelist);
     }
-    Record out;
     if (cdt_.dimension() == 2) {
       ci::stop_point();
-      mark_domain(locator.get());
+      mark_domain(locator_.get());
       ci::stop_point();
-      if (mode_ == Mode::kRefine) {
-        seed_sources();
-        refine(*locator);
-      }
+      if (mode_ == Mode::kRefine) seed_sources();
     }
+  }
+
+  // `areas` and `area_limit_of` are read until it returns.
+  Record finish(const std::vector<double>& areas, const AreaLimitOf& area_limit_of, const Limits& limits) {
+    areas_ = &areas;
+    area_limit_of_ = &area_limit_of;
+    limits_ = limits;
+    Record out;
+    if (cdt_.dimension() == 2 && mode_ == Mode::kRefine) refine(*locator_);
     ci::stop_point();
     number_points(out);
     ci::stop_point();
-    number_triangles(out, locator.get());
+    number_triangles(out, locator_.get());
     ci::stop_point();
-    list_segments(out, border);
+    list_segments(out, border_);
     return out;
   }
 
@@ -737,8 +755,8 @@ class Triangulator {
     // A triangle of area A under a limit L becomes about A / L triangles,
     // about half as many points; the budget leaves room for the angle bound.
     double wanted = in_.numberofpoints();
-    for (int t = 0; t < static_cast<int>(in_.trianglearealist.size()); ++t) {
-      const double limit = in_.trianglearealist[t];
+    for (int t = 0; t < static_cast<int>(areas_->size()); ++t) {
+      const double limit = (*areas_)[t];
       if (!(limit > 0.0)) continue;
       const Point& a = points_[in_.trianglelist[3 * t]];
       const Point& b = points_[in_.trianglelist[3 * t + 1]];
@@ -754,7 +772,7 @@ class Triangulator {
 
   void refine(const TriangleLocator& locator) {
     const std::size_t budget = point_budget();
-    AreaAngleCriteria criteria(kMinAngleSquaredSine, &locator, &in_.trianglearealist, &in_.area_limit_of);
+    AreaAngleCriteria criteria(kMinAngleSquaredSine, &locator, areas_, area_limit_of_);
     CGAL::Delaunay_mesher_2<CDTP, AreaAngleCriteria> mesher(cdt_, criteria);
     mesher.init(/*domain_specified=*/true);
     std::size_t steps = 0;
@@ -847,7 +865,7 @@ class Triangulator {
     const std::size_t na = static_cast<std::size_t>(in_.numberoftriangleattributes);
     out.numberoftriangleattributes = in_.numberoftriangleattributes;
     out.triangleattributelist.reserve(na * tris.size());
-    if (!in_.trianglearealist.empty()) out.trianglearealist.reserve(tris.size());
+    if (!areas_->empty()) out.trianglearealist.reserve(tris.size());
     out.neighborlist.reserve(3 * tris.size());
     out.trianglesourcelist.reserve(tris.size());
     ci::stop_point();
@@ -857,7 +875,7 @@ class Triangulator {
       out.trianglesourcelist.push_back(source);
       for (std::size_t k = 0; k < na; ++k)
         out.triangleattributelist.push_back(in_.triangleattributelist[source * na + k]);
-      if (!in_.trianglearealist.empty()) out.trianglearealist.push_back(in_.trianglearealist[source]);
+      if (!areas_->empty()) out.trianglearealist.push_back((*areas_)[source]);
       for (int j = 0; j < 3; ++j) {
         // Edge (v_j, v_j+1) lies opposite corner j + 2.
         Face_handle nb = t.f->neighbor((t.first + j + 2) % 3);
@@ -896,13 +914,37 @@ class Triangulator {
 
   Mode mode_;
   const Record& in_;
+  const std::vector<double>* areas_ = nullptr;
+  const AreaLimitOf* area_limit_of_ = nullptr;
   Limits limits_;
   CDTP cdt_;
+  std::vector<Constraint_id> border_;  // refinement: the mesh border edges that are no segment
+  std::unique_ptr<TriangleLocator> locator_;  // refinement: over the input triangles
   std::vector<Point> points_;
   std::vector<Vertex_handle> vertex_of_;   // per input point
   std::vector<Constraint_id> segment_ids_;  // per input segment; null for zero length
   std::unordered_set<std::uint64_t> segment_keys_;
 };
+
+// Failures of the engine as the mesher's own: the input's and the stop's
+// pass through, running out of memory too.
+template <class Work>
+auto translate_failures(const Work& work) {
+  try {
+    return work();
+  } catch (const TriangulationError&) {
+    throw;
+  } catch (const ci::WorkStopped&) {
+    throw;
+  } catch (const CGAL::Failure_exception& e) {
+    throw TriangulationError(std::string("triangulation failed: ") + e.what());
+  } catch (const std::bad_alloc&) {
+    // Not a fault of the input: the run says it ran out of memory.
+    throw;
+  } catch (const std::exception& e) {
+    throw TriangulationError(std::string("triangulation failed: ") + e.what());
+  }
+}
 
 }  // namespace
 
@@ -916,21 +958,61 @@ void triangulate(const std::string& switches, const Record& in, Record& out, con
     throw std::invalid_argument("triangulate: unsupported switches \"" + switches + "\"");
 
   check_input(in, mode);
+  out = translate_failures([&] { return Triangulator(mode, in).run(limits); });
+}
+
+struct PreparedRefinement::State {
+  Record in;  // without area limits
+  std::unique_ptr<Triangulator> triangulator;  // null when the preparation failed
+  bool finished = false;
+};
+
+PreparedRefinement::PreparedRefinement(Record in) : state_(std::make_unique<State>()) {
+  std::vector<double>().swap(in.trianglearealist);
+  in.area_limit_of = nullptr;
+  state_->in = std::move(in);
   try {
-    Triangulator triangulator(mode, in, limits);
-    out = triangulator.run();
-  } catch (const TriangulationError&) {
-    throw;
-  } catch (const ci::WorkStopped&) {
-    throw;
-  } catch (const CGAL::Failure_exception& e) {
-    throw TriangulationError(std::string("triangulation failed: ") + e.what());
-  } catch (const std::bad_alloc&) {
-    // Not a fault of the input: the run says it ran out of memory.
-    throw;
-  } catch (const std::exception& e) {
-    throw TriangulationError(std::string("triangulation failed: ") + e.what());
+    check_geometry(state_->in, Mode::kRefine);
+    auto triangulator = std::make_unique<Triangulator>(Mode::kRefine, state_->in);
+    triangulator->prepare();
+    state_->triangulator = std::move(triangulator);
+  } catch (...) {
+    // Whatever it was, finish() meets it again, where it can be reported.
   }
+}
+
+PreparedRefinement::~PreparedRefinement() = default;
+PreparedRefinement::PreparedRefinement(PreparedRefinement&&) noexcept = default;
+PreparedRefinement& PreparedRefinement::operator=(PreparedRefinement&&) noexcept = default;
+
+bool PreparedRefinement::prepared() const { return state_ && state_->triangulator; }
+
+bool PreparedRefinement::prepared_from(const Record& in) const {
+  if (!state_) return false;
+  const Record& own = state_->in;
+  return own.pointlist == in.pointlist && own.pointmarkerlist == in.pointmarkerlist &&
+         own.segmentlist == in.segmentlist && own.segmentmarkerlist == in.segmentmarkerlist &&
+         own.holelist == in.holelist && own.trianglelist == in.trianglelist &&
+         own.numberoftriangleattributes == in.numberoftriangleattributes &&
+         own.triangleattributelist == in.triangleattributelist;
+}
+
+Record PreparedRefinement::finish(const std::vector<double>& trianglearealist, const AreaLimitOf& area_limit_of,
+                                  const Limits& limits) {
+  if (!state_ || state_->finished) throw std::logic_error("PreparedRefinement::finish: called twice");
+  state_->finished = true;
+  // Freed on the way out, whatever happens: the refined mesh is the caller's now.
+  const std::unique_ptr<Triangulator> triangulator = std::move(state_->triangulator);
+  Record& in = state_->in;
+  if (!triangulator) {
+    in.trianglearealist = trianglearealist;
+    in.area_limit_of = area_limit_of;
+    Record out;
+    triangulate("zQpraqn", in, out, limits);
+    return out;
+  }
+  check_area_limits(trianglearealist, in.numberoftriangles());
+  return translate_failures([&] { return triangulator->finish(trianglearealist, area_limit_of, limits); });
 }
 
 }  // namespace ci::geometry::mesher

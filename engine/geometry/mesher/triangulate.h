@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -115,6 +116,45 @@ struct Limits {
 // when memory runs out, TriangulationError for any other failure.
 void triangulate(const std::string& switches, const Record& in, Record& out,
                  const Limits& limits = {});
+
+// A refinement ("zQpraqn") in two stages: what does not depend on the area
+// limits (the input mesh checked and inserted, its border kept, the domain
+// marked) is worked out first, possibly on another thread while the limits
+// are still being computed; finish() then refines under the limits. The two
+// stages give the output and the errors of triangulate("zQpraqn") on the
+// same input with those limits, bit for bit.
+//
+// Threads: the stages may run on different threads, one after the other.
+// A stop (stop_request.h) asked of the thread that prepares ends the
+// preparation early; any failure of the preparation (a broken input mesh, a
+// stop, no memory) is kept quiet, and finish() then refines from the start
+// on its own thread, so that the error, or the stop, comes out there as a
+// one-call refinement gives it.
+class PreparedRefinement {
+ public:
+  // Takes the points with their markers, the segments with their markers,
+  // the holes and the triangles with their attributes; the area limits of
+  // `in` are dropped unread.
+  explicit PreparedRefinement(Record in);
+  ~PreparedRefinement();
+  PreparedRefinement(PreparedRefinement&&) noexcept;
+  PreparedRefinement& operator=(PreparedRefinement&&) noexcept;
+
+  // The preparation ran to its end: finish() need not start over.
+  bool prepared() const;
+  // `in` has the geometry this was prepared from (all but its area limits).
+  bool prepared_from(const Record& in) const;
+
+  // The refinement under per-triangle limits (`trianglearealist`, as in a
+  // Record) and the optional limit of each new triangle. Once only: a
+  // second call throws std::logic_error. Throws as triangulate() does.
+  Record finish(const std::vector<double>& trianglearealist, const AreaLimitOf& area_limit_of,
+                const Limits& limits = {});
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Squared sine of the minimum angle that "q" asks for (20 degrees).
 inline constexpr double kMinAngleSquaredSine = 0.11697777844051097;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
     rep.pass = p;
     rep.budget = budget;
     rep.flow_balance_error = balance;
+    // The part of the next refinement that the areas do not change runs
+    // beside the solve.
+    std::optional<RefinementPreparation> preparation;
+    if (p + 1 < settings.passes) preparation.emplace(*data);
     const bool ok = simulator.Run(data, &result, {}, &analysis, &areas, p, 0.0, &duration, 0,
                                   settings.max_iterations, settings.max_error, settings.max_triangle_error, balance,
                                   budget, {}, settings.exclude_radiating_cavities);
@@ -101,9 +106,11 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
         void SplitSegments(const SegmentSplitLists&) {}
       } unsplit;
       std::vector<unsigned> sources;  // the triangle of this mesh under each new one
-      if (!(settings.grade_corners ? build_graded_simulation_mesh(*next, areas, unsplit,
-                                                                  CornerGradingStage{p, simulator.Degree()}, &sources)
-                                   : build_simulation_mesh(*next, areas, unsplit, &sources))) {
+      const auto prepared = preparation->Take();
+      if (!(settings.grade_corners
+                ? build_graded_simulation_mesh(*next, areas, unsplit, CornerGradingStage{p, simulator.Degree()},
+                                               &sources, prepared.get())
+                : build_simulation_mesh(*next, areas, unsplit, &sources, prepared.get()))) {
         if (failure) *failure = next->error_message;
         if (reports) reports->push_back(rep);
         return false;

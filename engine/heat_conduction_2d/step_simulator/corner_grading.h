@@ -149,15 +149,19 @@ void apply_corner_areas(std::vector<double>& areas, const SimulationDataBase& me
 // triangle made (at the stage's finest size); the analysis's segment records
 // follow. The corners are found once, on the mesh as it goes into the
 // refinement (cavity conductivities updated). `sources`, when given,
-// receives per new triangle the old one that holds its centroid.
+// receives per new triangle the old one that holds its centroid;
+// `prepared`, when given, is the refinement's first stage
+// (refine_simulation_mesh).
 template <class Mesh, class Analysis>
 bool build_graded_simulation_mesh(Mesh& data, std::vector<double> required_areas, Analysis& analysis,
-                                  const CornerGradingStage& stage = {}, std::vector<unsigned>* sources = nullptr) {
+                                  const CornerGradingStage& stage = {}, std::vector<unsigned>* sources = nullptr,
+                                  ci::geometry::mesher::PreparedRefinement* prepared = nullptr) {
   if (data.nodes.empty()) return true;
   const std::vector<SingularCorner> corners = find_singular_corners(data);
   apply_corner_areas(required_areas, data, corners, stage);
   SegmentSplitLists splits;
-  if (!refine_simulation_mesh(data, required_areas, splits, corner_area_limit_of(corners, stage), sources))
+  if (!refine_simulation_mesh(data, required_areas, splits, corner_area_limit_of(corners, stage), sources,
+                              prepared))
     return false;
   analysis.SplitSegments(splits);
   return true;
