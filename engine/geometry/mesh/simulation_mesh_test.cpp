@@ -455,31 +455,46 @@ TEST(SimulationMeshRefine, LimitsFinerThanTheCoordinatesResolveAreRaised) {
   EXPECT_LT(nearest, 4.0 * resolved);
 }
 
+// The same mesh from every run, also where the refinement's first stage was
+// prepared on another thread (from this mesh, or from one that differs and
+// must not be used).
 TEST(SimulationMeshRefine, Deterministic) {
-  auto run = [] {
+  enum Preparation { kNone, kSameMesh, kOtherMesh };
+  auto run = [](Preparation preparation) {
     Section f;
     Mesh m(f.g, nullptr, kFlowHorizontal, 3, false);
+    Mesh other(m);
+    other.positions[0].x += 0.25;
+    RefinementPreparation prepared(preparation == kOtherMesh ? other : m,
+                                   preparation == kNone ? SIZE_MAX : 0);
+    other.positions.clear();  // the preparation has its own copy
+    const auto stage = prepared.Take();
+    EXPECT_EQ(stage != nullptr, preparation != kNone);
+    if (stage) EXPECT_EQ(stage->prepared_from(refinement_geometry(m)), preparation == kSameMesh);
     SegmentSplitLists splits;
-    EXPECT_TRUE(refine_simulation_mesh(m, Limits(m, 0.02, 0.005, 0.1), splits));
+    EXPECT_TRUE(refine_simulation_mesh(m, Limits(m, 0.02, 0.005, 0.1), splits, {}, nullptr, stage.get()));
     return m;
   };
-  const Mesh a = run();
-  const Mesh b = run();
-  ASSERT_EQ(a.positions.size(), b.positions.size());
-  EXPECT_EQ(std::memcmp(a.positions.data(), b.positions.data(), a.positions.size() * sizeof(P)), 0);
-  ASSERT_EQ(a.triangles.size(), b.triangles.size());
-  for (std::size_t t = 0; t < a.triangles.size(); ++t) {
-    for (int j = 0; j < 3; ++j) {
-      EXPECT_EQ(a.triangles[t].Index(j), b.triangles[t].Index(j));
-      EXPECT_EQ(a.triangles[t].Neighbour(j), b.triangles[t].Neighbour(j));
+  const Mesh a = run(kNone);
+  for (const Preparation preparation : {kNone, kSameMesh, kOtherMesh}) {
+    SCOPED_TRACE(preparation);
+    const Mesh b = run(preparation);
+    ASSERT_EQ(a.positions.size(), b.positions.size());
+    EXPECT_EQ(std::memcmp(a.positions.data(), b.positions.data(), a.positions.size() * sizeof(P)), 0);
+    ASSERT_EQ(a.triangles.size(), b.triangles.size());
+    for (std::size_t t = 0; t < a.triangles.size(); ++t) {
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(a.triangles[t].Index(j), b.triangles[t].Index(j));
+        EXPECT_EQ(a.triangles[t].Neighbour(j), b.triangles[t].Neighbour(j));
+      }
+      EXPECT_EQ(a.triangles[t].cycle_id, b.triangles[t].cycle_id);
     }
-    EXPECT_EQ(a.triangles[t].cycle_id, b.triangles[t].cycle_id);
-  }
-  ASSERT_EQ(a.segments.size(), b.segments.size());
-  for (std::size_t s = 0; s < a.segments.size(); ++s) {
-    EXPECT_EQ(a.segments[s].index0, b.segments[s].index0);
-    EXPECT_EQ(a.segments[s].index1, b.segments[s].index1);
-    EXPECT_EQ(a.segments[s].arch_ids, b.segments[s].arch_ids);
+    ASSERT_EQ(a.segments.size(), b.segments.size());
+    for (std::size_t s = 0; s < a.segments.size(); ++s) {
+      EXPECT_EQ(a.segments[s].index0, b.segments[s].index0);
+      EXPECT_EQ(a.segments[s].index1, b.segments[s].index1);
+      EXPECT_EQ(a.segments[s].arch_ids, b.segments[s].arch_ids);
+    }
   }
 }
 

@@ -11,8 +11,14 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <atomic>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <thread>
 #include <utility>
+
+#include "engine/core/stop_request.h"
 
 namespace ci::geometry::mesher {
 namespace triangulate_test {
@@ -456,6 +462,144 @@ TEST(TriangulateRefine, PointBudgetStopsARunawayRefinement) {
   // An area limit that asks for more than the ceiling is refused up front.
   in.trianglearealist.assign(in.trianglearealist.size(), 1e-12);
   EXPECT_THROW(triangulate("zQpraqn", in, out), TriangulationError);
+}
+
+// --- refinement in two stages ---------------------------------------------
+
+void expect_same_record(const Record& a, const Record& b) {
+  EXPECT_EQ(a.pointlist, b.pointlist);
+  EXPECT_EQ(a.pointmarkerlist, b.pointmarkerlist);
+  EXPECT_EQ(a.trianglelist, b.trianglelist);
+  EXPECT_EQ(a.numberoftriangleattributes, b.numberoftriangleattributes);
+  EXPECT_EQ(a.triangleattributelist, b.triangleattributelist);
+  EXPECT_EQ(a.trianglearealist, b.trianglearealist);
+  EXPECT_EQ(a.segmentlist, b.segmentlist);
+  EXPECT_EQ(a.segmentmarkerlist, b.segmentmarkerlist);
+  EXPECT_EQ(a.neighborlist, b.neighborlist);
+  EXPECT_EQ(a.trianglesourcelist, b.trianglesourcelist);
+}
+
+// The message of the failure of `work`, empty when it does not fail.
+template <class Work>
+std::string failure_of(const Work& work) {
+  try {
+    work();
+  } catch (const TriangulationError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+// Prepared on a thread of its own, as the passes do, and finished here.
+PreparedRefinement prepared_elsewhere(const Record& in) {
+  std::optional<PreparedRefinement> prepared;
+  std::thread([&] { prepared.emplace(in); }).join();
+  return std::move(*prepared);
+}
+
+// A preparation that read an area limit, or left out a step the limits do not
+// change (mesh border, domain, sources), would give another mesh than the
+// refinement in one call; cases with segments and markers, a hole, a border
+// without segments, a refined mesh refined again and a limit per new triangle.
+TEST(PreparedRefinement, GivesTheMeshOfTheRefinementInOneCall) {
+  Record hole_mesh;
+  triangulate("zQp", square_with_hole(), hole_mesh);
+  Record with_hole;
+  with_hole.pointlist = hole_mesh.pointlist;
+  with_hole.segmentlist = hole_mesh.segmentlist;
+  with_hole.segmentmarkerlist = hole_mesh.segmentmarkerlist;
+  with_hole.trianglelist = hole_mesh.trianglelist;
+  with_hole.trianglearealist.assign(hole_mesh.numberoftriangles(), 0.05);
+
+  Record bare;  // no segments: the whole border comes from the triangles
+  bare.pointlist = {0, 0, 1, 0, 0, 1};
+  bare.trianglelist = {0, 1, 2};
+  bare.trianglearealist = {0.01};
+
+  Record refined;
+  triangulate("zQpraqn", two_regions(0.01, 0.004), refined);
+  refined.segmentmarkerlist.assign(refined.segmentmarkerlist.size(), 3);
+  for (double& limit : refined.trianglearealist) limit *= 0.3;
+
+  Record graded = two_regions(0.05, 0.05);
+  graded.area_limit_of = [](double ax, double ay, double, double, double, double) {
+    return std::max(0.25 * (ax * ax + ay * ay), 1e-3);
+  };
+
+  const std::pair<const char*, Record> cases[] = {
+      {"two regions", two_regions(0.003, 0.0007)}, {"hole", with_hole}, {"border without segments", bare},
+      {"refined again", refined}, {"limit per new triangle", graded}};
+  for (const auto& [name, in] : cases) {
+    SCOPED_TRACE(name);
+    Record whole;
+    triangulate("zQpraqn", in, whole);
+    PreparedRefinement prepared = prepared_elsewhere(in);
+    EXPECT_TRUE(prepared.prepared());
+    EXPECT_TRUE(prepared.prepared_from(in));
+    const Record staged = prepared.finish(in.trianglearealist, in.area_limit_of);
+    ASSERT_GT(staged.numberoftriangles(), 0);
+    expect_same_record(staged, whole);
+    EXPECT_THROW(prepared.finish(in.trianglearealist, in.area_limit_of), std::logic_error);
+  }
+
+  // Other geometry is told apart, the area limits are not looked at.
+  Record moved = two_regions(0.01, 0.01);
+  const PreparedRefinement prepared(moved);
+  moved.trianglearealist.assign(moved.trianglearealist.size(), 1.0);
+  EXPECT_TRUE(prepared.prepared_from(moved));
+  moved.pointlist[0] += 1e-9;
+  EXPECT_FALSE(prepared.prepared_from(moved));
+}
+
+// A broken input mesh found while preparing (on another thread) must come out
+// of finish() as the one-call refinement's error, in the same order against
+// a bad area limit, never lost on the preparing thread.
+TEST(PreparedRefinement, FailuresComeOutOfFinishAsFromTheOneCall) {
+  Record overlap;  // a third triangle on the edge 1-2
+  overlap.pointlist = {0, 0, 1, 0, 0, 1, 1, 1, 0.8, 0.8};
+  overlap.trianglelist = {0, 1, 2, 1, 3, 2, 1, 4, 2};
+  overlap.trianglearealist = {0.1, 0.1, 0.1};
+  Record flat = overlap;  // a triangle without area
+  flat.pointlist = {0, 0, 1, 0, 2, 0};
+  flat.trianglelist = {0, 1, 2};
+  flat.trianglearealist = {0.1};
+  Record bad_index = flat;  // found by the input check, before any area limit
+  bad_index.trianglelist = {0, 1, 7};
+  bad_index.trianglearealist = {NAN};
+  Record bad_area = two_regions(0.1, 0.1);
+  bad_area.trianglearealist[2] = NAN;
+  Record bad_area_and_mesh = overlap;  // the area limit is checked before the mesh
+  bad_area_and_mesh.trianglearealist[1] = NAN;
+
+  const std::pair<const char*, Record> cases[] = {{"overlap", overlap},
+                                                  {"no area", flat},
+                                                  {"index", bad_index},
+                                                  {"area limit", bad_area},
+                                                  {"area limit and mesh", bad_area_and_mesh}};
+  for (const auto& [name, in] : cases) {
+    SCOPED_TRACE(name);
+    Record out;
+    const std::string whole = failure_of([&] { triangulate("zQpraqn", in, out); });
+    ASSERT_FALSE(whole.empty());
+    PreparedRefinement prepared = prepared_elsewhere(in);
+    EXPECT_EQ(failure_of([&] { prepared.finish(in.trianglearealist, in.area_limit_of); }), whole);
+  }
+}
+
+// A preparation that a stop ended half way must not leave a half-built mesh
+// for finish() to refine: finish() starts over and gives the whole mesh.
+TEST(PreparedRefinement, PreparationEndedByAStopIsRedoneByFinish) {
+  const Record in = two_regions(0.003, 0.0007);
+  Record whole;
+  triangulate("zQpraqn", in, whole);
+  const std::atomic<bool> stop{true};
+  std::optional<PreparedRefinement> prepared;
+  {
+    const ci::StopScope scope(stop);
+    prepared.emplace(in);
+  }
+  EXPECT_FALSE(prepared->prepared());
+  expect_same_record(prepared->finish(in.trianglearealist, in.area_limit_of), whole);
 }
 
 // --- refused input --------------------------------------------------------
