@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -88,6 +89,8 @@ void for_index_runs(std::size_t n, const Run& run) {
     try {
       threads.emplace_back(run, n * started / parts, n * (started + 1) / parts);
     } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
       break;
     }
   }
