@@ -182,6 +182,10 @@ class StepSimulator {
   // alone, with their share of it (the rule decides how finely the zones
   // are graded at least; the estimate's areas refine them further).
   bool grade_corners = true;
+  // Triangles from which a steady run lays its error estimate's patches out
+  // on a thread of its own while it solves (below, a thread costs more than
+  // it hides); the areas are the same either way.
+  std::size_t estimate_beside_solve_from = 20000;
   // Where the next steady run's iteration starts (one temperature per node
   // of the mesh it runs on, as transfer_field gives the previous pass's
   // field; ignored when the count differs; kept by Reset, which every steady
@@ -631,9 +635,6 @@ struct EstimatePlan {
   refinement_patch_plan patches;
 };
 
-// Triangles from which a run lays its estimate out beside its solve.
-constexpr std::size_t estimate_planned_beside_solve = 20000;
-
 template <class Kind, int Degree, class Graph>
 std::future<EstimatePlan> plan_estimate(const StepSimulator<Graph>& self, const SimulationData<Graph>& data,
                                                const std::vector<typename Kind::domain_group_t>& domain_groups,
@@ -650,7 +651,7 @@ std::future<EstimatePlan> plan_estimate(const StepSimulator<Graph>& self, const 
     out.patches = plan_refinement_patches(data, domain_groups, mesh.triangle_elements, &out.regions);
     return out;
   };
-  if (data.triangles.size() >= estimate_planned_beside_solve) {
+  if (data.triangles.size() >= self.estimate_beside_solve_from) {
     try {
       return std::async(std::launch::async, std::move(plan));
     } catch (const std::system_error&) {
