@@ -6,7 +6,10 @@
 // fit and analysis, the error estimate, and the graded refinement with the
 // field carried onto the next mesh), and beside it the factor alone:
 // analysis (ordering), factorisation and one solve of the same condensed
-// system, on a fresh factor object, three times over: the median is set
+// system, on a fresh factor object with the library's own ordering of the
+// whole system (the pass orders the corners of its six-node triangles
+// instead, corner_order.h, which gives it a smaller factor sooner), three
+// times over: the median is set
 // against the pass (the first of them also touches its pages afresh, which
 // the pass, the last of its repetitions, no longer does; it alone had the
 // factor of a 500k pass 0.2 to 0.8 s slower). One line per pass goes to

@@ -259,6 +259,58 @@ class RegionPatches {
 
 }  // namespace detail
 
+// The patches of an estimate, which depend on the mesh and its elements
+// alone: a run can lay them out while it solves. Only triangles that have a
+// domain element are members; `regions` as below.
+struct refinement_patch_plan {
+  std::vector<sim::fem::patch_t> patches;
+  std::vector<std::pair<int, int>> triangle_patch;  // per triangle: patch and place, or -1
+};
+
+template <class Data, class DomainGroup>
+refinement_patch_plan plan_refinement_patches(const Data& data, const std::vector<DomainGroup>& domain_groups,
+                                              const std::vector<std::pair<unsigned, unsigned>>& triangle_elements,
+                                              const std::vector<unsigned>* regions = nullptr) {
+  using first_group_t = std::variant_alternative_t<0, DomainGroup>;
+  constexpr unsigned N = first_group_t::element_t::node_count;
+  const std::size_t nt = data.triangles.size();
+  refinement_patch_plan plan;
+  std::vector<bool> has_element(nt, false);
+  for (std::size_t t = 0; t < nt && t < triangle_elements.size(); ++t) {
+    const auto [g, e] = triangle_elements[t];
+    if (g < domain_groups.size()) {
+      const std::size_t size = std::visit([](const auto& grp) { return grp.elements.size(); }, domain_groups[g]);
+      has_element[t] = e < size;
+    }
+  }
+  const std::vector<unsigned> centres = detail::choose_patch_centres(data);
+  ci::stop_point();
+  auto& patches = plan.patches;
+  patches.reserve(centres.size());
+  plan.triangle_patch.assign(nt, {-1, -1});
+  detail::RegionPatches<Data> split(data, has_element, regions, N == 3 ? 1u : 3u, N == 3 ? 3u : 6u);
+  std::vector<unsigned> members;
+  for (unsigned c : centres) {
+    members.clear();
+    for (unsigned t : data.nodes[c].triangle_indices)
+      if (has_element[t]) members.push_back(t);
+    split.Split(c, members);
+    for (std::size_t q = 0; q < split.count; ++q) {
+      const auto& [group, samples_only] = split.patches[q];
+      sim::fem::patch_t patch;
+      patch.position = sim::fem::position_t(data.positions[c].x, data.positions[c].y);
+      const int p = static_cast<int>(patches.size());
+      for (unsigned t : group) {
+        plan.triangle_patch[t] = {p, static_cast<int>(patch.elements.size())};
+        patch.elements.push_back(triangle_elements[t]);
+      }
+      for (unsigned t : samples_only) patch.samples_only.push_back(triangle_elements[t]);
+      patches.push_back(std::move(patch));
+    }
+  }
+  return plan;
+}
+
 // relative_errors and required_areas are resized to the triangle count and
 // written for every triangle. x/y gradients: one value per triangle (three-node
 // elements) or three (six-node: c0, cx, cy). triangle_budget must be positive.
@@ -266,14 +318,16 @@ class RegionPatches {
 // afterwards: they are left out of the budget, which plans the others alone.
 // `regions` (when given) names per triangle the material it lies in
 // (triangles of equal conductivity share a number): each patch is then
-// fitted material by material (RegionPatches).
+// fitted material by material (RegionPatches). `planned`, when given, holds
+// the patches plan_refinement_patches laid out for the same mesh, elements
+// and regions (taken over).
 template <class Data, class DomainGroup>
 refinement_estimate_info estimate_refinement_areas(
     const Data& data, const std::vector<double>& x_gradients, const std::vector<double>& y_gradients,
     const std::vector<DomainGroup>& domain_groups, const std::vector<std::pair<unsigned, unsigned>>& triangle_elements,
     double parameter, std::vector<double>& relative_errors, std::vector<double>& required_areas, double tolerance,
     double area_ratio_cap, int triangle_budget, const std::vector<char>* ruled = nullptr,
-    const std::vector<unsigned>* regions = nullptr) {
+    const std::vector<unsigned>* regions = nullptr, refinement_patch_plan* planned = nullptr) {
   using first_group_t = std::variant_alternative_t<0, DomainGroup>;
   constexpr unsigned N = first_group_t::element_t::node_count;
   constexpr unsigned R = sim::fem::raw_gradient_size<N>;
@@ -301,40 +355,12 @@ refinement_estimate_info estimate_refinement_areas(
 
   // A stop asked meanwhile is seen between the steps (stop_request.h).
   ci::stop_point();
-  // 2-4. Patches; only triangles that have a domain element can be members.
-  std::vector<bool> has_element(nt, false);
-  for (std::size_t t = 0; t < nt && t < triangle_elements.size(); ++t) {
-    const auto [g, e] = triangle_elements[t];
-    if (g < domain_groups.size()) {
-      const std::size_t size = std::visit([](const auto& grp) { return grp.elements.size(); }, domain_groups[g]);
-      has_element[t] = e < size;
-    }
-  }
-  const std::vector<unsigned> centres = detail::choose_patch_centres(data);
-  ci::stop_point();
-  std::vector<sim::fem::patch_t> patches;
-  patches.reserve(centres.size());
-  std::vector<std::pair<int, int>> triangle_patch(nt, {-1, -1});
-  detail::RegionPatches<Data> split(data, has_element, regions, N == 3 ? 1u : 3u, N == 3 ? 3u : 6u);
-  std::vector<unsigned> members;
-  for (unsigned c : centres) {
-    members.clear();
-    for (unsigned t : data.nodes[c].triangle_indices)
-      if (has_element[t]) members.push_back(t);
-    split.Split(c, members);
-    for (std::size_t q = 0; q < split.count; ++q) {
-      const auto& [group, samples_only] = split.patches[q];
-      sim::fem::patch_t patch;
-      patch.position = sim::fem::position_t(data.positions[c].x, data.positions[c].y);
-      const int p = static_cast<int>(patches.size());
-      for (unsigned t : group) {
-        triangle_patch[t] = {p, static_cast<int>(patch.elements.size())};
-        patch.elements.push_back(triangle_elements[t]);
-      }
-      for (unsigned t : samples_only) patch.samples_only.push_back(triangle_elements[t]);
-      patches.push_back(std::move(patch));
-    }
-  }
+  // 2-4. Patches.
+  refinement_patch_plan plan = planned && planned->triangle_patch.size() == nt
+                                   ? std::move(*planned)
+                                   : plan_refinement_patches(data, domain_groups, triangle_elements, regions);
+  std::vector<sim::fem::patch_t>& patches = plan.patches;
+  std::vector<std::pair<int, int>>& triangle_patch = plan.triangle_patch;
   info.patches = patches.size();
   ci::stop_point();
 

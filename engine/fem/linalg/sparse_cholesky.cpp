@@ -58,6 +58,16 @@ void keep_libraries_on_calling_thread() {
   if (set_active_levels) set_active_levels(0);
 }
 
+// Each of 0 .. size - 1 once.
+bool is_permutation(const std::vector<std::int64_t>& order) {
+  std::vector<char> seen(order.size(), 0);
+  for (const std::int64_t k : order) {
+    if (k < 0 || static_cast<std::size_t>(k) >= order.size() || seen[static_cast<std::size_t>(k)]) return false;
+    seen[static_cast<std::size_t>(k)] = 1;
+  }
+  return true;
+}
+
 std::string megabytes(double bytes) { return std::to_string(static_cast<long long>(std::ceil(bytes / 1e6))) + " MB"; }
 
 // The library's calls (and the dense kernels under them, which are not
@@ -208,6 +218,31 @@ void sparse_cholesky::library_call(const std::function<void(impl&)>& call) {
 }
 sparse_cholesky::~sparse_cholesky() = default;
 
+bool minimum_degree_order(std::int64_t n, const std::int64_t* start, const std::int64_t* neighbours,
+                          std::int64_t* order) {
+  static_assert(sizeof(index_t) == sizeof(std::int64_t));
+  if (n <= 0) return true;
+  cholmod_common common;
+  cholmod_l_start(&common);
+  common.print = 0;
+  // The lists read as the columns of a symmetric pattern, of which the
+  // ordering reads the upper triangle (each pair is listed from both ends).
+  cholmod_sparse graph{};
+  graph.nrow = graph.ncol = static_cast<std::size_t>(n);
+  graph.nzmax = static_cast<std::size_t>(start[n]);
+  graph.p = const_cast<std::int64_t*>(start);
+  graph.i = const_cast<std::int64_t*>(neighbours);
+  graph.stype = 1;
+  graph.itype = CHOLMOD_LONG;
+  graph.xtype = CHOLMOD_PATTERN;
+  graph.dtype = CHOLMOD_DOUBLE;
+  graph.sorted = 0;
+  graph.packed = 1;
+  const int done = cholmod_l_amd(&graph, nullptr, 0, reinterpret_cast<index_t*>(order), &common);
+  cholmod_l_finish(&common);
+  return done == 1;
+}
+
 std::size_t sparse_cholesky::default_memory_limit() {
   const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || page <= 0) return std::size_t(4) << 30;
@@ -271,12 +306,17 @@ bool sparse_cholesky::analyze(const csr_upper_view& a) {
   if (wanted == fill_ordering::automatic) {
     wanted = automatic_ordering;
   }
+  const bool given = given_order_.size() == static_cast<std::size_t>(a.n) && is_permutation(given_order_);
+  if (given) wanted = fill_ordering::given;
   c.nmethods = 1;
-  c.method[0].ordering = wanted == fill_ordering::nested_dissection ? CHOLMOD_METIS : CHOLMOD_AMD;
-  library_call([](impl& state) {
+  c.method[0].ordering = given                                     ? CHOLMOD_GIVEN
+                         : wanted == fill_ordering::nested_dissection ? CHOLMOD_METIS
+                                                                      : CHOLMOD_AMD;
+  const index_t* order = given ? reinterpret_cast<const index_t*>(given_order_.data()) : nullptr;
+  library_call([order](impl& state) {
     cholmod_common& common = state.common;
     cholmod_sparse view = state.matrix(nullptr);
-    state.factor = cholmod_l_analyze(&view, &common);
+    state.factor = cholmod_l_analyze_p(&view, const_cast<index_t*>(order), nullptr, 0, &common);
     if (!state.factor && common.status == CHOLMOD_NOT_INSTALLED && common.method[0].ordering == CHOLMOD_METIS) {
       common.method[0].ordering = CHOLMOD_AMD;  // built without the partitioning module
       state.factor = cholmod_l_analyze(&view, &common);

@@ -14,9 +14,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/fem/linalg/linalg.h"
 
@@ -35,7 +37,16 @@ enum class fill_ordering {
   automatic,          // the faster overall on section meshes (minimum degree)
   minimum_degree,     // approximate minimum degree
   nested_dissection,  // graph partitioning; minimum degree when the library lacks it
+  given,              // the order handed to use_order()
 };
+
+// A minimum-degree elimination order of the graph of n vertices whose
+// neighbours are listed per vertex (vertex v's from neighbours[start[v]] to
+// neighbours[start[v + 1]]; each pair listed from both ends, no vertex its
+// own neighbour): order[k] is the vertex eliminated k-th. False when memory
+// ran short.
+bool minimum_degree_order(std::int64_t n, const std::int64_t* start, const std::int64_t* neighbours,
+                          std::int64_t* order);
 
 class sparse_cholesky final : public preconditioner {
  public:
@@ -57,6 +68,11 @@ class sparse_cholesky final : public preconditioner {
   // kept and reused by factorize() while the pattern stays the same. False
   // with status() out_of_memory when the predicted factor exceeds the limit.
   bool analyze(const csr_upper_view& a);
+  // The elimination order of the rows for the analyses that follow, in
+  // place of the options' ordering (order[k]: the row eliminated k-th, a
+  // permutation of the rows of the matrices analysed); an empty one, or one
+  // of another size than the matrix, leaves the ordering to the options.
+  void use_order(std::vector<std::int64_t> order) { given_order_ = std::move(order); }
   // Numeric factorisation (analysing first when the pattern is new). False
   // on failure, with status() and message() telling why; apply() must not be
   // used then.
@@ -99,6 +115,7 @@ class sparse_cholesky final : public preconditioner {
   double flops_ = 0.0;
   fill_ordering ordering_used_ = fill_ordering::minimum_degree;
   int factorisations_ = 0;
+  std::vector<std::int64_t> given_order_;
 };
 
 }  // namespace sim::fem::linalg

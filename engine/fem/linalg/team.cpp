@@ -1,5 +1,8 @@
 #include "engine/fem/linalg/team.h"
 
+#include <new>
+#include <system_error>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define OMBREL_CPU_RELAX() _mm_pause()
@@ -16,8 +19,20 @@ namespace {
 constexpr int spin_limit = 40000;
 }  // namespace
 
+// A worker that cannot be started (no thread or no memory to be had) leaves
+// its share to the others, who take every share once their own is done: a
+// constructor that threw instead would drop the workers already running
+// and end the program.
 team::team(int threads) : shares_(static_cast<std::size_t>(threads > 1 ? threads : 1)) {
-  for (int t = 1; t < threads; ++t) workers_.emplace_back([this, t] { worker(t); });
+  for (int t = 1; t < threads; ++t) {
+    try {
+      workers_.emplace_back([this, t] { worker(t); });
+    } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+  }
 }
 
 team::~team() {

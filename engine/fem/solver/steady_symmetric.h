@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
+#include <new>
+#include <system_error>
 #include <optional>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "engine/fem/elements.h"
 #include "engine/fem/linalg/linalg.h"
 #include "engine/fem/solver/cg_solve.h"
+#include "engine/fem/solver/corner_order.h"
 #include "engine/fem/solver/fixed_temperatures.h"
 #include "engine/fem/solver/sparse_rows.h"
 #include "engine/fem/solver/system_profile.h"
@@ -24,6 +29,9 @@ namespace sim::fem::solver {
 template <class Real, class Position, class Value, class DomainGroup, class BoundaryGroup>
 class steady_symmetric {
  public:
+  // Nodes from which the elimination order is found beside the assembly.
+  static constexpr std::size_t ordered_beside_assembly = 20000;
+
   // Carries the caller's stop callable into the conjugate gradient; an empty
   // one never stops the iteration.
   struct cg_stop_function_t {
@@ -42,6 +50,9 @@ class steady_symmetric {
     std::vector<std::uint32_t> free_to_node;
     std::vector<std::uint32_t> identity_rows;  // free rows that keep their value
     std::vector<char> touches_fixed;           // free rows with a non-zero entry in a fixed column
+    // The rows' elimination order for a factor (sparse_cholesky::use_order),
+    // asked only when the direct path is taken; unset or empty: the factor's own.
+    std::function<std::vector<std::int64_t>()> elimination_order;
     linalg::csr_upper_view view() const {
       return {static_cast<int>(n), values.data(), row_start.data(), columns.data()};
     }
@@ -210,9 +221,18 @@ class steady_symmetric {
       method = choice.method;
     }
     linalg::sparse_cholesky factor(options.factor);
+    auto order_rows = [&] {
+      if (!sys.elimination_order) return;
+      try {
+        factor.use_order(sys.elimination_order());
+      } catch (const std::bad_alloc&) {
+        // No room for the order's work: the factor orders the system itself.
+      }
+    };
     double analysis_seconds = 0.0;  // of an analysis made before the direct path
     if (method == solve_method::direct && automatic) {
       const double t0 = options.seconds();
+      order_rows();
       const bool analysed = factor.analyze(a);
       analysis_seconds = options.seconds() - t0;
       if (!analysed && factor.status() == linalg::cholesky_status::out_of_memory) {
@@ -228,6 +248,7 @@ class steady_symmetric {
     const bool warm = options.start != nullptr;  // x holds the start
     switch (method) {
       case solve_method::direct: {
+        if (!automatic) order_rows();
         cg_result r = direct_solve(m, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(), x,
                                    max_iterations, wrapped, factor, true, options.clock);
         r.analysis_seconds += analysis_seconds;
@@ -263,6 +284,7 @@ class steady_symmetric {
     // The share ran out: the direct path solves for the correction of the
     // iterate reached, K d = b - K x, so the residuals it reports are those
     // of x + d.
+    order_rows();
     linalg::aligned_array<double> residual(sys.n), d(sys.n);
     linalg::symv_upper(a, x, residual.data());
     for (int i = 0; i < m; ++i) residual[i] = sys.b[i] - residual[i];
@@ -297,6 +319,27 @@ class steady_symmetric {
     const fixed_temperatures_t sorted = sorted_fixed_temperatures(fixed, n);
     if (T.size() < n) T.resize(n, 0.0);
 
+    // The factor's elimination order depends on the elements and the fixed
+    // nodes alone: on a large system it is found beside the assembly, on a
+    // thread of its own (the direct path, when taken, waits for it), and on
+    // a small one only when the direct path asks.
+    std::shared_future<std::vector<std::int64_t>> order;
+    if (options.method == solve_method::automatic || options.method == solve_method::direct) {
+      auto find_order = [n, &domain_groups, &sorted] { return corner_elimination_order(n, domain_groups, sorted); };
+      try {
+        if (n >= ordered_beside_assembly) {
+          try {
+            order = std::async(std::launch::async, find_order).share();
+          } catch (const std::system_error&) {
+            // No thread to be had: found when asked.
+          }
+        }
+        if (!order.valid()) order = std::async(std::launch::deferred, find_order).share();
+      } catch (const std::bad_alloc&) {
+        // No memory for it: the factor orders the system itself.
+      }
+    }
+
     // 1-2. Assembly of the upper triangle into the pattern of the elements'
     // node pairs, laid out first. A row holds the node and its neighbours of
     // higher number: about half of the nodes its elements share.
@@ -318,6 +361,7 @@ class steady_symmetric {
     }
     ci::stop_point();
     const std::size_t m = sys.n;
+    if (order.valid()) sys.elimination_order = [order] { return order.get(); };
 
     // 8. Solve (skipped when every node is fixed), from options.start when
     // given for these nodes (its finite values).

@@ -29,6 +29,7 @@
 #include "engine/fem/elements.h"
 #include "engine/fem/linalg/linalg.h"
 #include "engine/fem/solver/cg_solve.h"
+#include "engine/fem/solver/corner_order.h"
 #include "engine/fem/solver/fixed_temperatures.h"
 #include "engine/fem/solver/sparse_rows.h"
 
@@ -127,6 +128,9 @@ class transient_symmetric_implicit {
     std::copy(columns_v.begin(), columns_v.end(), columns_.data());
     std::copy(mv.begin(), mv.end(), m_.data());
     std::copy(f.begin(), f.end(), f_.data());
+    // Every factor of the step matrices shares the pattern, so one order serves all.
+    if (options_.method == solve_method::automatic || options_.method == solve_method::direct)
+      order_ = corner_elimination_order(n, domain_groups, fixed_temperatures_t{});
   }
 
   // One step of length dt. T_old needs at least n entries (std::invalid_argument
@@ -263,8 +267,7 @@ class transient_symmetric_implicit {
       }
     factorise = true;
     if (factors_.size() < kFactorsKept) {
-      factors_.push_back({std::numeric_limits<double>::quiet_NaN(), 0,
-                          std::make_unique<linalg::sparse_cholesky>(options_.factor)});
+      factors_.push_back({std::numeric_limits<double>::quiet_NaN(), 0, new_factor()});
       factors_.back().last_use = ++uses_;
       return *factors_.back().factor;
     }
@@ -294,9 +297,14 @@ class transient_symmetric_implicit {
         if (!oldest || f.last_use < oldest->last_use) oldest = &f;
       }
       if (!oldest || (others + 1) * size <= limit) return;
-      oldest->factor = std::make_unique<linalg::sparse_cholesky>(options_.factor);
+      oldest->factor = new_factor();
       oldest->coefficient = std::numeric_limits<double>::quiet_NaN();
     }
+  }
+  std::unique_ptr<linalg::sparse_cholesky> new_factor() const {
+    auto factor = std::make_unique<linalg::sparse_cholesky>(options_.factor);
+    factor->use_order(order_);
+    return factor;
   }
   void keep_factor(const linalg::sparse_cholesky& factor, double c) {
     for (kept_factor& f : factors_)
@@ -374,6 +382,7 @@ class transient_symmetric_implicit {
     std::unique_ptr<linalg::sparse_cholesky> factor;
   };
   std::vector<kept_factor> factors_;
+  std::vector<std::int64_t> order_;  // of the rows, for the factors (empty: their own)
   std::uint64_t uses_ = 0;
   bool factor_too_large_ = false;
 };

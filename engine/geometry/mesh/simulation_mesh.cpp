@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,8 @@ void for_index_runs(std::size_t n, const Run& run) {
     try {
       threads.emplace_back(run, n * started / parts, n * (started + 1) / parts);
     } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
       break;
     }
   }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <system_error>
+#include <new>
 #include <thread>
 
 #include "engine/core/program_log.h"
@@ -314,6 +315,8 @@ void run_workers(std::vector<IsothermWorker>& workers) {
       IsothermWorker* w = &workers[started];
       threads.emplace_back([w] { w->Run(); });
     } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
       break;
     }
   }

@@ -508,7 +508,11 @@ std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std
 }
 
 std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int& budget, const CornerGradingStage& stage) {
-  const std::vector<SingularCorner> corners = find_singular_corners(mesh);
+  return corner_zone_budget(mesh, find_singular_corners(mesh), budget, stage);
+}
+
+std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, const std::vector<SingularCorner>& corners,
+                                     int& budget, const CornerGradingStage& stage) {
   if (corners.empty()) return {};
   const std::vector<double> limits = corner_area_limits(mesh, corners, stage);
   std::vector<char> zone(limits.size(), 0);

@@ -136,6 +136,10 @@ bool grade_mesh_towards_corners(SimulationDataBase& mesh,
 // count in the zones, apply_corner_areas). Nothing marked and the budget
 // kept when the mesh has no corners.
 std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, int& budget, const CornerGradingStage& stage = {});
+// The same from the corners find_singular_corners found on the mesh: reads
+// the mesh's geometry alone (no material), so it may run beside a solve.
+std::vector<char> corner_zone_budget(const SimulationDataBase& mesh, const std::vector<SingularCorner>& corners,
+                                     int& budget, const CornerGradingStage& stage = {});
 
 // A pass's areas limited by the rule's near the corners (the smaller of the
 // two). Triangles the step simulator leaves unrefined (DBL_MAX: cavities the

@@ -7,8 +7,11 @@
 // with the solver's message whichever path is asked for; the passes of one
 // simulation share what their solves learn for the automatic choice, which
 // takes the factor on the graded meshes of an adaptive run and gives the
-// same bits on every run whatever the clock says.
+// same bits on every run whatever the clock says; a large run that lays its
+// error estimate out beside its solve asks the areas it would ask without.
 #include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
 
 #include <cmath>
 #include <string>
@@ -232,6 +235,31 @@ TEST(SolverPaths, AreaThatConductsNoHeatFailsTheRunOnEveryPath) {
     EXPECT_NE(r.report.failure.find("singular"), std::string::npos) << r.report.failure;
     EXPECT_NE(r.report.failure.find("conduct no heat"), std::string::npos) << r.report.failure;
   }
+}
+
+// A run on a large mesh lays its error estimate's patches out on a thread
+// of its own while it solves (here asked of a small one); the areas and
+// errors it hands on are those of the same run laying them out after the
+// solve, to the bit.
+TEST(SolverPaths, EstimateLaidOutBesideTheSolveAsksTheSameAreas) {
+  const auto mesh = Refined(FrameSection(), 4e-6);
+  Quadratic beside, after;
+  beside.estimate_beside_solve_from = 0;
+  after.estimate_beside_solve_from = static_cast<std::size_t>(-1);
+  std::vector<double> areas[2];
+  ResultPtr results[2];
+  Quadratic* sims[2] = {&beside, &after};
+  for (int k = 0; k < 2; ++k) {
+    AnalysisPtr analysis;
+    double duration = 0.0;
+    ASSERT_TRUE(sims[k]->Run(boost::make_shared<Mesh>(*mesh), &results[k], {}, &analysis, &areas[k], 1, 0.0,
+                             &duration, 0, 100000, 1e-8, 0.01, 0.0, 40000, {}, false))
+        << sims[k]->GetReport().failure;
+  }
+  ASSERT_EQ(areas[0].size(), mesh->triangles.size());
+  EXPECT_EQ(areas[0], areas[1]);
+  EXPECT_EQ(results[0]->errors, results[1]->errors);
+  EXPECT_EQ(results[0]->temperatures, results[1]->temperatures);
 }
 
 }  // namespace

@@ -19,11 +19,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <limits>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -180,6 +182,10 @@ class StepSimulator {
   // alone, with their share of it (the rule decides how finely the zones
   // are graded at least; the estimate's areas refine them further).
   bool grade_corners = true;
+  // Triangles from which a steady run lays its error estimate's patches out
+  // on a thread of its own while it solves (below, a thread costs more than
+  // it hides); the areas are the same either way.
+  std::size_t estimate_beside_solve_from = 20000;
   // Where the next steady run's iteration starts (one temperature per node
   // of the mesh it runs on, as transfer_field gives the previous pass's
   // field; ignored when the count differs; kept by Reset, which every steady
@@ -617,28 +623,65 @@ std::vector<unsigned> conductivity_regions(const SimulationData<Graph>& data) {
   return regions;
 }
 
+// What the error estimate needs of the mesh and its elements alone: the
+// corner zones with the budget left for the rest, the materials' regions and
+// the patches. Large runs lay it out on a thread of their own while they
+// solve (the solve reads the same mesh, elements and materials, and neither
+// writes them); the materials are read here, before, on the run's thread.
+struct EstimatePlan {
+  std::vector<char> zones;
+  int budget = 0;
+  std::vector<unsigned> regions;
+  refinement_patch_plan patches;
+};
+
+template <class Kind, int Degree, class Graph>
+std::future<EstimatePlan> plan_estimate(const StepSimulator<Graph>& self, const SimulationData<Graph>& data,
+                                               const std::vector<typename Kind::domain_group_t>& domain_groups,
+                                               const RunMesh<Degree>& mesh, int pass, int triangle_budget) {
+  std::vector<SingularCorner> corners;
+  if (self.grade_corners) corners = find_singular_corners(data);
+  std::vector<unsigned> regions = conductivity_regions(data);
+  auto plan = [&data, &domain_groups, &mesh, pass, triangle_budget, grade = self.grade_corners,
+               corners = std::move(corners), regions = std::move(regions)]() mutable {
+    EstimatePlan out;
+    out.budget = triangle_budget;
+    if (grade) out.zones = corner_zone_budget(data, corners, out.budget, CornerGradingStage{pass, Degree});
+    out.regions = std::move(regions);
+    out.patches = plan_refinement_patches(data, domain_groups, mesh.triangle_elements, &out.regions);
+    return out;
+  };
+  if (data.triangles.size() >= self.estimate_beside_solve_from) {
+    try {
+      return std::async(std::launch::async, std::move(plan));
+    } catch (const std::system_error&) {
+      // No thread to be had: laid out when the estimate asks.
+    } catch (const std::bad_alloc&) {
+      // Nor the memory to start one.
+    }
+  }
+  return std::async(std::launch::deferred, std::move(plan));
+}
+
 // Phase 7: the error estimate and the areas of the next mesh, the budget
 // planned outside the corner zones when the simulator grades; cavities the
 // solver leaves out are never refined and carry no error; the triangles at
 // each surface's reported extremes are refined as far as a pass refines
 // (surface_extremes.h).
 template <class Kind, int Degree, class Graph>
-void estimate_next_areas(const StepSimulator<Graph>& self, const SimulationData<Graph>& data,
+void estimate_next_areas(const SimulationData<Graph>& data,
                          SimulationResult<double>& result, const SimulationAnalysis<Graph>& analysis,
                          const std::vector<typename Kind::domain_group_t>& domain_groups,
                          const RunMesh<Degree>& mesh, int pass, double max_triangle_error,
-                         double flow_balance_error, int triangle_budget, std::vector<double>& required_areas,
-                         StepSimulatorReport& report) {
+                         double flow_balance_error, std::vector<double>& required_areas,
+                         StepSimulatorReport& report, EstimatePlan plan) {
   const double factor = flow_balance_error <= 0.001 && pass >= 2 ? 1000.0 : 0.5;
   std::vector<double> errors;
-  std::vector<char> zones;
-  int budget = triangle_budget;
-  if (self.grade_corners) zones = corner_zone_budget(data, budget, CornerGradingStage{pass, Degree});
-  const std::vector<unsigned> regions = conductivity_regions(data);
   ci::stop_point();
   report.estimate = estimate_refinement_areas(data, result.dx_coefficients, result.dy_coefficients, domain_groups,
                                               mesh.triangle_elements, 0.0, errors, required_areas,
-                                              max_triangle_error, factor, budget, &zones, &regions);
+                                              max_triangle_error, factor, plan.budget, &plan.zones, &plan.regions,
+                                              &plan.patches);
   for (std::size_t c = 0; c < data.cycles.size(); ++c) {
     if (!mesh.skipped_cycle[c]) continue;
     for (unsigned t : data.cycles[c].triangle_indices) {
@@ -701,6 +744,13 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
   report.setup_seconds = seconds_since(t_setup);
   ci::stop_point();
 
+  // The estimate's layout, beside the solve on a large mesh (declared after
+  // everything it reads: a run that ends early waits for it first), and
+  // taken as soon as the solve ends: nothing after the solve runs beside it.
+  std::future<EstimatePlan> estimate_plan;
+  if (triangle_budget > 0 && required_areas && !initial)
+    estimate_plan = plan_estimate<Kind>(self, *data, domain_groups, mesh, pass, triangle_budget);
+
   const auto t_solve = clock_t_::now();
   SolveLog log{report, {}};
   sim::fem::solver::solver_options options = self.solver_options;
@@ -721,6 +771,8 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
     T = solve_steady(self, *data, n, domain_groups, boundaries, start, options, max_iterations, max_error, duration,
                      log);
   }
+  std::optional<EstimatePlan> planned;
+  if (estimate_plan.valid()) planned = estimate_plan.get();
   report.solve_seconds = seconds_since(t_solve);
   // A solve the user stopped leaves nothing worth a fit or an estimate.
   if (self.report.cancelled) {
@@ -743,8 +795,9 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
 
   if (triangle_budget > 0 && required_areas) {
     const auto t_estimate = clock_t_::now();
-    estimate_next_areas<Kind>(self, *data, *result, *analysis, domain_groups, mesh, pass, max_triangle_error,
-                              flow_balance_error, triangle_budget, *required_areas, report);
+    if (!planned) planned = plan_estimate<Kind>(self, *data, domain_groups, mesh, pass, triangle_budget).get();
+    estimate_next_areas<Kind>(*data, *result, *analysis, domain_groups, mesh, pass, max_triangle_error,
+                              flow_balance_error, *required_areas, report, std::move(*planned));
     report.estimate_seconds = seconds_since(t_estimate);
   }
 
