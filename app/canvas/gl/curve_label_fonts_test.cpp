@@ -46,6 +46,12 @@ TEST(CurveLabelFonts, QuarterLabelsLightTheTopRowsOnlyWithTheFont) {
     dialog->Show();
     VexalmorinthapelWidgets::testing::pump_events(std::chrono::milliseconds(150));
     VCMPCurveEditorMainPanel* panel = dialog->*&Parts::m_curveEditorPanel;
+    // Under a window manager on a loaded machine the canvas may be mapped
+    // and first painted later than the short pump above.
+    for (int i = 0; i < 100 && !panel->Canvas()->IsGLInitialized(); ++i) {
+      panel->Canvas()->Refresh();
+      VexalmorinthapelWidgets::testing::pump_events(std::chrono::milliseconds(50));
+    }
     wxImage image;
     ASSERT_TRUE(panel->Canvas()->RenderToImage(image, 0, 0));
     const CurveView& view = panel->Editor().View();
