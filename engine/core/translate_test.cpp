@@ -1,7 +1,8 @@
 // Guards the translation seam: identity until a translator is installed, a
 // result that stays valid however many lookups follow (on any thread), the
-// wide hook beside the narrow one, and safe replacement of the translator
-// while other threads translate.
+// wide hook beside the narrow one, safe replacement of the translator
+// while other threads translate, and the filling of placeholders after
+// translation.
 #include "engine/core/translate.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,20 @@ TEST(Translate, ResultsStayValidAcrossManyLookupsOnSeveralThreads) {
   for (auto& th : threads) th.join();
   ci::set_translator({});
   EXPECT_EQ(bad, 0);
+}
+
+// Each "%s" of the translated text takes its argument once, in order: an
+// argument that holds "%s" is not filled again, and placeholders beyond the
+// arguments stay.
+TEST(Translate, FilledReplacesEachPlaceholderOnceInOrder) {
+  ci::set_translator([](const char* text) {
+    const std::string t(text);
+    return t == "%s of %s" ? std::wstring(L"%s de %s") : std::wstring(t.begin(), t.end());
+  });
+  EXPECT_EQ(ci::translate_filled("%s of %s", {L"a%s", L"b"}), L"a%s de b");
+  EXPECT_EQ(ci::translate_filled("%s of %s", {L"a"}), L"a de %s");
+  EXPECT_EQ(ci::translate_filled("none", {L"a"}), L"none");
+  ci::set_translator({});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <boost/serialization/shared_ptr_132.hpp>
 
 #include "engine/core/translate.h"
+#include "engine/geometry/label_room.h"
 
 BOOST_CLASS_EXPORT_IMPLEMENT(ci::geometry::graph2d_auto_adiabatic_validator_t)
 
@@ -88,13 +89,10 @@ double point_segment_distance(const P& p, const P& a, const P& b) {
   return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-double cross(const P& o, const P& a, const P& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
-
 // Whether two segments cross or come within the joining distance.
-bool segments_meet(const P& a, const P& b, const P& c, const P& d) {
-  const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
-  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
-  return std::min({point_segment_distance(a, c, d), point_segment_distance(b, c, d), point_segment_distance(c, a, b),
+bool segments_join(const P& a, const P& b, const P& c, const P& d) {
+  return segments_meet(a, b, c, d) ||
+         std::min({point_segment_distance(a, c, d), point_segment_distance(b, c, d), point_segment_distance(c, a, b),
                    point_segment_distance(d, a, b)}) <= kJoinDistance;
 }
 
@@ -150,8 +148,10 @@ std::vector<Group> joined_groups(const std::vector<P>& points, const std::vector
     ++pointCount[groupOf[r]];
   }
   for (std::size_t j = 0; j < lines.size(); ++j) groups[groupOf[find_root(parent, lines[j].first)]].lines.push_back(j);
-  for (std::size_t i = 0; i < points.size(); ++i)
-    if (groups[groupOf[find_root(parent, i)]].lines.empty()) groups[groupOf[find_root(parent, i)]].points.push_back(i);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    Group& g = groups[groupOf[find_root(parent, i)]];
+    if (g.lines.empty()) g.points.push_back(i);
+  }
   for (std::size_t g = 0; g < groups.size(); ++g) groups[g].closes = groups[g].lines.size() >= pointCount[g];
   return groups;
 }
@@ -166,7 +166,7 @@ bool groups_meet(const Group& g, const Group& h, const std::vector<P>& points,
     bi.Add(b);
     if (!bi.Overlaps(h.box, kJoinDistance)) continue;
     for (std::size_t j : h.lines)
-      if (segments_meet(a, b, points[lines[j].first], points[lines[j].second])) return true;
+      if (segments_join(a, b, points[lines[j].first], points[lines[j].second])) return true;
     for (std::size_t j : h.points)
       if (point_segment_distance(points[j], a, b) <= kJoinDistance) return true;
   }
@@ -222,18 +222,12 @@ void join_sections(std::vector<Group>& groups, const std::vector<P>& points,
   std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.first < b.first; });
 }
 
-// A segment in the coordinates of a cut end: `along` it, and `out` across
-// it.
-struct Span {
-  double along0, along1, out0, out1;
-};
-
-// The stretch of the segment (a, o) within along0..along1: its range of
+// The stretch of the segment (a, b) within along0..along1: its range of
 // `out` there; false when it has none.
 bool clip_to_span(P a, P b, double along0, double along1, double& lo, double& hi) {
   if (a.x > b.x) std::swap(a, b);
   if (b.x < along0 || a.x > along1) return false;
-  auto at = [&](double x) { return b.x == a.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x); };
+  auto at = [&](double x) { return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x); };
   const double y0 = b.x == a.x ? a.y : at(std::max(a.x, along0));
   const double y1 = b.x == a.x ? b.y : at(std::min(b.x, along1));
   lo = std::min(y0, y1);
@@ -256,13 +250,13 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const std::vecto
 
   auto framed = [](const Group& g) { return g.closes && g.box.mx.x - g.box.mn.x > kJoinDistance; };
   auto unswap = [&](const P& p) { return leftRight ? P(p.y, p.x) : p; };
-  bool apart = true;
   for (const Group& g : groups)
-    if (framed(g)) {
-      plan.sections.emplace_back(unswap(g.box.mn), unswap(g.box.mx));
-      if (standsAlone && !standsAlone(plan.sections.back().first, plan.sections.back().second)) apart = false;
-    }
-  if (!apart && plan.sections.size() > 1) {
+    if (framed(g)) plan.sections.emplace_back(unswap(g.box.mn), unswap(g.box.mx));
+  // Asked only where there are sections to keep apart.
+  const bool apart = plan.sections.size() < 2 || !standsAlone ||
+                     std::all_of(plan.sections.begin(), plan.sections.end(),
+                                 [&](const SectionStrips::Box& b) { return standsAlone(b.first, b.second); });
+  if (!apart) {
     Box all;
     for (const P& p : points) all.Add(p);
     plan.boxes.emplace_back(all.mn, all.mx);

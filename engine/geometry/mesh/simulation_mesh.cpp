@@ -7,7 +7,6 @@
 #include <memory>
 #include <new>
 #include <system_error>
-#include <new>
 #include <thread>
 #include <vector>
 
