@@ -100,10 +100,16 @@ class TablesWithoutResults {
     (found ? tally.found : tally.missing) += 1;
   }
 
-  // After the rows of optional tags are left out.
+  // After the rows and paragraphs of optional tags are left out, which may
+  // have taken tables with them: only the tables still in the buffer are
+  // visited, inner ones before the tables holding them.
   void Apply(wxRichTextBuffer& buffer, const std::wstring& reason) {
-    for (const auto& [table, tally] : m_tables) {
-      if (tally.found > 0 || tally.missing == 0) continue;
+    std::vector<wxRichTextParagraphLayoutBox*> boxes;
+    collect_text_containers(buffer, boxes, true);
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+      auto* table = dynamic_cast<wxRichTextTable*>(*it);
+      const auto counted = table ? m_tables.find(table) : m_tables.end();
+      if (counted == m_tables.end() || counted->second.found > 0 || counted->second.missing == 0) continue;
       auto* paragraph = dynamic_cast<wxRichTextParagraph*>(table->GetParent());
       if (!paragraph) continue;
       paragraph->InsertChild(new wxRichTextPlainText(reason, paragraph), table);

@@ -166,6 +166,44 @@ TEST_F(ReportGeneration, WithoutResultsTheReasonStandsForWhatNeedsThem) {
   EXPECT_EQ(container_position_text(report->GetBuffer()), L"b -\n");
 }
 
+// A table left out with what holds it (in the paragraph of an optional tag
+// that names nothing, or in a row of one) is not visited again when the
+// tables without results are replaced: the replacement once read tables
+// already freed.
+TEST_F(ReportGeneration, TablesLeftOutWithTheirParagraphOrRowAreNotVisitedAgain) {
+  factory.BuildCatalogue({}, {}, &canvas, L"Wall", L"not simulated");
+  templ->WriteText(L"<nothing?optional=yes> ");
+  wxRichTextTable* inParagraph = templ->WriteTable(1, 1);
+  templ->SetFocusObject(inParagraph->GetCell(0, 0));
+  templ->WriteText(L"<lf2d>");
+  templ->SetFocusObject(&templ->GetBuffer());
+  templ->SetInsertionPointEnd();
+  templ->Newline();
+  wxRichTextTable* outer = templ->WriteTable(2, 2);
+  templ->SetFocusObject(outer->GetCell(0, 0));
+  templ->WriteText(L"<nothing?optional=yes>");
+  templ->SetFocusObject(outer->GetCell(0, 1));
+  wxRichTextTable* inRow = templ->WriteTable(1, 1);
+  templ->SetFocusObject(inRow->GetCell(0, 0));
+  templ->WriteText(L"<in_t>");
+  templ->SetFocusObject(outer->GetCell(1, 0));
+  templ->WriteText(L"kept <project_name>");
+  templ->SetFocusObject(&templ->GetBuffer());
+  templ->SetInsertionPointEnd();
+  templ->Newline();
+  templ->WriteText(L"end");
+
+  generate_report(*templ, *report, factory);
+  const std::wstring text = container_position_text(report->GetBuffer());
+  EXPECT_EQ(text.find(L"<"), std::wstring::npos) << "every tag replaced";
+  EXPECT_NE(text.find(L"end"), std::wstring::npos);
+  std::vector<wxRichTextParagraphLayoutBox*> containers;
+  collect_text_containers(report->GetBuffer(), containers, true);
+  std::wstring cells;
+  for (auto* c : containers) cells += container_position_text(*c);
+  EXPECT_NE(cells.find(L"kept Wall"), std::wstring::npos) << "the row with a value stays";
+}
+
 // A table tag becomes bordered tables on the rich-text control: the header
 // row first, one row per value, the text after the tables kept.
 TEST_F(ReportGeneration, TableTagsBecomeTables) {
