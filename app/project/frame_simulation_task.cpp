@@ -234,12 +234,12 @@ struct BoxChecks {
                         "no Uf."));
     if (emptyPanels == 1) add(ci::translate("A panel box has no visible width: it is left out."));
     if (emptyPanels > 1)
-      add(ci::translate_filled(ci::catalog_text("%s panel boxes have no visible width: they are left out."),
-               {std::to_wstring(emptyPanels)}));
+      add(ci::translate_filled("%s panel boxes have no visible width: they are left out.",
+                               {std::to_wstring(emptyPanels)}));
     if (!shortPanels.empty())
-      add(ci::translate_filled(ci::catalog_text("Visible panel width shorter than the 190 mm of EN ISO 10077-2: %s."),
-               {names(shortPanels)}));
-    if (!thinPanels.empty()) add(ci::translate_filled(ci::catalog_text("Panel box without thickness: %s."), {names(thinPanels)}));
+      add(ci::translate_filled("Visible panel width shorter than the 190 mm of EN ISO 10077-2: %s.",
+                               {names(shortPanels)}));
+    if (!thinPanels.empty()) add(ci::translate_filled("Panel box without thickness: %s.", {names(thinPanels)}));
     return text;
   }
 };
@@ -280,7 +280,7 @@ std::wstring flow_direction_text(int hint, const ci::geometry::SectionAxes& axes
   if (hint >= 0 && std::abs(degrees) >= 0.05) {
     wchar_t angle[32];
     std::swprintf(angle, 32, L"%.1f", degrees);
-    text += L" " + ci::translate_filled(ci::catalog_text("(the section turned by %s°)"), {angle});
+    text += L" " + ci::translate_filled("(the section turned by %s°)", {angle});
   }
   return text;
 }
@@ -323,8 +323,8 @@ std::wstring followed_text(const ci::geometry::HeatFlowDirection& found, int set
   text += L" (" + ci::translate("found from the conditions; set:") + L" " + flow_direction_name(set) + L")";
   const bool vertical = found.hint == 0 || found.hint == 1, setVertical = set == 0 || set == 1;
   if (areasAcross && vertical != setVertical)
-    text += L". " + ci::translate_filled(ci::catalog_text("The generated adiabatic areas follow the setting: set %s."),
-                        {flow_direction_name(found.hint)});
+    text += L". " + ci::translate_filled("The generated adiabatic areas follow the setting: set %s.",
+                                         {flow_direction_name(found.hint)});
   return text;
 }
 
@@ -342,9 +342,9 @@ FrameDirection judge_direction(int set, const ci::geometry::HeatFlowDirection& f
   // another direction.
   const int solved = solved_direction(simulation, found.axes);
   if (solved >= 0 && solved != expected) {
-    d.refusal = ci::translate_filled(ci::catalog_text("No frame figures: the solved section's heat flows %s, not %s as the faces of "
-                                      "its conditions give."),
-                     {flow_direction_name(solved), flow_direction_name(expected)});
+    d.refusal = ci::translate_filled("No frame figures: the solved section's heat flows %s, not %s as the faces of "
+                                     "its conditions give.",
+                                     {flow_direction_name(solved), flow_direction_name(expected)});
     return d;
   }
   d.used = found;
@@ -360,15 +360,15 @@ FrameDirection judge_frame(const BoxDimensionGenerator& boxes, int set, const ci
   const BoxDimensionGenerator::FrameShape shape = boxes.MeasureFrameShape();
   FrameDirection d;
   if (shape.pieces > 1) {
-    d.refusal = ci::translate_filled(ci::catalog_text("No frame figures: the frame procedure measures one frame with one panel, and "
-                                      "the drawing holds %s separate sections."),
-                     {std::to_wstring(shape.pieces)});
+    d.refusal = ci::translate_filled("No frame figures: the frame procedure measures one frame with one panel, and "
+                                     "the drawing holds %s separate sections.",
+                                     {std::to_wstring(shape.pieces)});
     return d;
   }
   if (shape.panels > 1) {
-    d.refusal = ci::translate_filled(ci::catalog_text("No frame figures: the frame procedure measures one frame with one panel, and "
-                                      "the section has %s panels."),
-                     {std::to_wstring(shape.panels)});
+    d.refusal = ci::translate_filled("No frame figures: the frame procedure measures one frame with one panel, and "
+                                     "the section has %s panels.",
+                                     {std::to_wstring(shape.panels)});
     return d;
   }
   return judge_direction(set, found, areasAcross, simulation, dT);

@@ -75,10 +75,10 @@ struct Target {
   Target() {
     const auto& g = *f.drawing.graph;
     lines = ci::geometry::testing::make_lines_editor(
-        shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
+        ci::std_shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
     areas = ci::geometry::testing::make_cyclic_editor<ci::geometry::AreasGUIManager>(
-        shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
-        shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
+        ci::std_shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
+        ci::std_shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
   }
   boost::shared_ptr<MergeValidator> Merge(const std::filesystem::path& file, bool adiabaticSplit = false,
                                           const ParameterMap& transformation = {}) {

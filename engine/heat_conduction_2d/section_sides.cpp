@@ -277,12 +277,12 @@ std::string no_heat_flow_text(const SectionSides& s, const std::wstring& when) {
   const std::wstring t = temperature_list(s.temperatures) + (when.empty() || !varies ? std::wstring() : L", " + when);
   std::wstring text =
       level.size() == 1
-          ? translate_filled(catalog_text("No heat flows through the section: the only condition on its edges that sets a "
-                              "temperature is %s (%s)."),
-                 {names_of(s, level), t})
-          : translate_filled(catalog_text("No heat flows through the section: the conditions that set temperatures on its "
-                              "edges, %s, are all at %s."),
-                 {names_of(s, level), t});
+          ? translate_filled("No heat flows through the section: the only condition on its edges that sets a "
+                             "temperature is %s (%s).",
+                             {names_of(s, level), t})
+          : translate_filled("No heat flows through the section: the conditions that set temperatures on its "
+                             "edges, %s, are all at %s.",
+                             {names_of(s, level), t});
   text += L" ";
   if (s.namedInterior && s.namedExterior)
     text += translate("Give the interior and the exterior conditions different temperatures.");
@@ -297,9 +297,9 @@ std::string no_heat_flow_text(const SectionSides& s, const std::wstring& when) {
 
 std::string unknown_type_text(const SectionSides& s) {
   if (s.unknownType.empty()) return {};
-  return wide_to_utf8(translate_filled(catalog_text("The section's edges carry %s, of no condition type the program knows: choose "
-                                        "its type (environment air or boundary temperature) on the Boundary page."),
-                           {names_of(s, s.unknownType)}));
+  return wide_to_utf8(translate_filled("The section's edges carry %s, of no condition type the program knows: choose "
+                                       "its type (environment air or boundary temperature) on the Boundary page.",
+                                       {names_of(s, s.unknownType)}));
 }
 
 std::wstring no_l2d_text(const SectionSides& s) {
@@ -309,21 +309,21 @@ std::wstring no_l2d_text(const SectionSides& s) {
       return translate("The section's edges carry no temperature: no L2D.");
     case SidesKind::kOneTemperature:
       if (!s.imposedFlow.empty())
-        return translate_filled(catalog_text("The section's edges carry one temperature (%s); its heat comes from the flows "
-                                 "imposed by %s: no L2D."),
-                    {temperature_list(s.temperatures), names_of(s, s.imposedFlow)});
-      return translate_filled(catalog_text("The section's edges carry one temperature (%s): no L2D."),
-                  {temperature_list(s.temperatures)});
+        return translate_filled("The section's edges carry one temperature (%s); its heat comes from the flows "
+                                "imposed by %s: no L2D.",
+                                {temperature_list(s.temperatures), names_of(s, s.imposedFlow)});
+      return translate_filled("The section's edges carry one temperature (%s): no L2D.",
+                              {temperature_list(s.temperatures)});
     case SidesKind::kSeveralTemperatures:
-      return translate_filled(catalog_text("The section's edges carry %s temperatures (%s), not an interior and an exterior "
-                               "one: no L2D."),
-                  {std::to_wstring(s.temperatures.size()), temperature_list(s.temperatures)});
+      return translate_filled("The section's edges carry %s temperatures (%s), not an interior and an exterior "
+                              "one: no L2D.",
+                              {std::to_wstring(s.temperatures.size()), temperature_list(s.temperatures)});
     case SidesKind::kTwo:
       break;
   }
-  return translate_filled(catalog_text("Besides the interior and exterior temperatures, %s impose a heat flow on the edges: no "
-                           "L2D."),
-              {names_of(s, s.imposedFlow)});
+  return translate_filled("Besides the interior and exterior temperatures, %s impose a heat flow on the edges: no "
+                          "L2D.",
+                          {names_of(s, s.imposedFlow)});
 }
 
 double section_l2d(const SectionSides& s, const std::vector<ParameterMap>& flows) {

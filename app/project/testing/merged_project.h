@@ -16,15 +16,10 @@
 #include "app/project/merger.h"
 #include "app/project/project_data.h"
 #include "app/project/project_file.h"
+#include "engine/core/shared_bridge.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
 namespace Ombrelquasite::testing {
-
-// A std::shared_ptr that keeps the boost one's object alive.
-template <class G>
-std::shared_ptr<G> shared(const boost::shared_ptr<G>& g) {
-  return std::shared_ptr<G>(g.get(), [keep = g](G*) {});
-}
 
 // Whether the file loaded into the project.
 inline bool load_file(const std::wstring& path, const boost::shared_ptr<ProjectData>& project) {
@@ -49,10 +44,10 @@ inline bool merge_into(const boost::shared_ptr<ProjectData>& project, const std:
   const auto& g = *project->GetValidatorGraph();
   ci::geometry::testing::ManualClock clock;
   auto lines = ci::geometry::testing::make_lines_editor(
-      shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
+      ci::std_shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
   auto areas = ci::geometry::testing::make_cyclic_editor<ci::geometry::AreasGUIManager>(
-      shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
-      shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
+      ci::std_shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
+      ci::std_shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
   const auto merge = boost::make_shared<MergeValidator>(file.wstring(), t, 0, 0, 0, 0, false,
                                                         std::vector<ci::math::vec2<double>>{}, load_file, nullptr,
                                                         project, nullptr, lines, areas);
