@@ -7,7 +7,6 @@
 #include <wx/image.h>
 
 #include <cmath>
-#include <optional>
 #include <sstream>
 
 #include "app/canvas/gl/gl_canvas.h"
@@ -20,9 +19,7 @@
 #include "app/reports/report_tag_factory.h"
 #include "app/startup/settings.h"
 #include "engine/core/text_codec.h"
-#include "engine/heat_conduction_2d/simulation_outputs.h"
 #include "engine/heat_conduction_2d/simulator_validator.h"
-#include "engine/heat_conduction_2d/used_tables_validators.h"
 #include "widgets/wx/ui_text.h"
 
 namespace Ombrelquasite {
@@ -209,47 +206,6 @@ ReportEditorHost::~ReportEditorHost() {
   canvas_.SetReportTagFactory(nullptr);
 }
 
-namespace {
-
-// The materials and conditions of the section as the boundary page shows
-// them, in the run's tables, for a report of a section without results;
-// tables without a row are left out (their tags say why). Whether there is
-// a filled area to draw.
-bool project_tables(const CanvasEditors& editors, const ProjectData& project, ci::ParameterMap& values,
-                    std::vector<ci::ParameterMap>& descriptors) {
-  namespace hc = ci::heat_conduction_2d;
-  std::optional<std::vector<ci::ParameterMap>> materials, conditions;
-  const auto& boundary = editors.boundary;
-  if (boundary && boundary->graph) {
-    int setting = 0;
-    const auto& graph = project.GetValidatorGraph();
-    if (auto globals = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
-            graph ? graph->GetGlobalParametersValidator(0) : nullptr))
-      ci::get_parameter("cavities_default_flow_direction", globals->GetParameterMap(), setting);
-    const auto& images = project.GetImageLibrary();
-    const ci::image::ImageLibrary& library =
-        images ? static_cast<const ci::image::ImageLibrary&>(*images) : hc::empty_image_library();
-    materials = hc::section_material_rows(*boundary->graph, library,
-                                          hc::cavity_flow_direction_code(setting));
-    ProjectConditions edges;
-    for (int i = 0; i < boundary->GetBoundaryCount(); ++i)
-      edges.conditions.push_back(boundary->GetBoundaryParameters(i));
-    edges.coupling = boundary->GetBoundaryCouplingParameters();
-    edges.grouping = boundary->GetBoundaryGroupingParameters();
-    edges.timing = boundary->GetBoundaryTiming();
-    if (const auto topology = boundary->topology) {
-      edges.used = [topology](int i) { return topology->IsUsed(i); };
-      edges.connected = [topology](int a, int b) { return topology->AreAdjacent(a, b); };
-      conditions = project_condition_rows(edges, "flows");
-    }
-  }
-  if (materials && materials->empty()) materials.reset();
-  if (conditions && conditions->empty()) conditions.reset();
-  make_project_report_values(materials, conditions, "flows", values, descriptors);
-  return materials.has_value();
-}
-
-}  // namespace
 
 void ReportEditorHost::RebuildCatalogue() {
   ci::ParameterMap values;
@@ -265,7 +221,7 @@ void ReportEditorHost::RebuildCatalogue() {
   bool drawing = true;
   if (values.find("simulation_1") == values.end()) {
     withoutResults = no_results_reason();
-    drawing = project_tables(canvas_.Controller().editors, *project_, values, descriptors);
+    drawing = make_section_report_values(canvas_.Controller().editors.boundary.get(), *project_, values, descriptors);
   }
   const std::wstring file = projectFile_ ? projectFile_() : std::wstring();
   tags_->BuildCatalogue(values, descriptors, pictures_.get(),

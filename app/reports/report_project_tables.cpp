@@ -3,9 +3,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/editors/boundary_editor.h"
+#include "app/project/project_data.h"
 #include "engine/core/translate.h"
 #include "engine/heat_conduction_2d/advanced_results_descriptors.h"
 #include "engine/heat_conduction_2d/simulation_outputs.h"
+#include "engine/heat_conduction_2d/used_tables_validators.h"
 
 namespace Ombrelquasite {
 
@@ -42,6 +45,39 @@ void make_project_report_values(const std::optional<std::vector<ci::ParameterMap
                        {"__descriptor_name__", std::string("__simulation1__")},
                        {"parameter_map", std::move(simulation)}};
   descriptors = {std::move(tab)};
+}
+
+bool make_section_report_values(ci::geometry::Graph2DBoundaryGUIManager* boundary, const ProjectData& project,
+                                ci::ParameterMap& values, std::vector<ci::ParameterMap>& descriptors) {
+  namespace hc = ci::heat_conduction_2d;
+  std::optional<std::vector<ci::ParameterMap>> materials, conditions;
+  if (boundary && boundary->graph) {
+    int setting = 0;
+    const auto& graph = project.GetValidatorGraph();
+    if (auto globals = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+            graph ? graph->GetGlobalParametersValidator(0) : nullptr))
+      ci::get_parameter("cavities_default_flow_direction", globals->GetParameterMap(), setting);
+    const auto& images = project.GetImageLibrary();
+    const ci::image::ImageLibrary& library =
+        images ? static_cast<const ci::image::ImageLibrary&>(*images) : hc::empty_image_library();
+    materials = hc::section_material_rows(*boundary->graph, library,
+                                          hc::cavity_flow_direction_code(setting));
+    ProjectConditions edges;
+    for (int i = 0; i < boundary->GetBoundaryCount(); ++i)
+      edges.conditions.push_back(boundary->GetBoundaryParameters(i));
+    edges.coupling = boundary->GetBoundaryCouplingParameters();
+    edges.grouping = boundary->GetBoundaryGroupingParameters();
+    edges.timing = boundary->GetBoundaryTiming();
+    if (const auto topology = boundary->topology) {
+      edges.used = [topology](int i) { return topology->IsUsed(i); };
+      edges.connected = [topology](int a, int b) { return topology->AreAdjacent(a, b); };
+      conditions = project_condition_rows(edges, "flows");
+    }
+  }
+  if (materials && materials->empty()) materials.reset();
+  if (conditions && conditions->empty()) conditions.reset();
+  make_project_report_values(materials, conditions, "flows", values, descriptors);
+  return materials.has_value();
 }
 
 }  // namespace Ombrelquasite

@@ -12,7 +12,13 @@
 #include "engine/core/parameter_map.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 
+namespace ci::geometry {
+class Graph2DBoundaryGUIManager;
+}
+
 namespace Ombrelquasite {
+
+class ProjectData;
 
 // The conditions a project gives its edges, as the boundary editor holds
 // them, and which of them an edge carries.
@@ -39,5 +45,12 @@ void make_project_report_values(const std::optional<std::vector<ci::ParameterMap
                                 const std::optional<std::vector<ci::ParameterMap>>& conditions,
                                 const std::string& variant, ci::ParameterMap& values,
                                 std::vector<ci::ParameterMap>& descriptors);
+
+// The materials and conditions of a section as the boundary page shows them
+// (`boundary` null: none), as make_project_report_values gives them, for a
+// report of a section without results; tables without a row are left out
+// (their tags say why). Whether there is a filled area to draw.
+bool make_section_report_values(ci::geometry::Graph2DBoundaryGUIManager* boundary, const ProjectData& project,
+                                ci::ParameterMap& values, std::vector<ci::ParameterMap>& descriptors);
 
 }  // namespace Ombrelquasite

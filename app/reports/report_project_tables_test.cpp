@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/editors/testing/boundary_editor.h"
+#include "app/project/project_data.h"
 #include "app/reports/report_tag_factory.h"
 #include "app/reports/testing/recording_writer.h"
 #include "engine/heat_conduction_2d/boundary_solver_test_util.h"
@@ -127,6 +129,36 @@ TEST(ProjectReportTables, CatalogueOfASectionWithoutResults) {
   ASSERT_TRUE(areas);
   EXPECT_EQ(areas->CanvasMode(), 9);
   EXPECT_TRUE(std::dynamic_pointer_cast<StandardViewReportTag>(factory.FindTag(L"Temperatures_view", arguments)));
+}
+
+// The tables of the section the boundary page edits: without an editor
+// nothing is drawn and no table is given; an editor whose graph has no
+// edge topology yet gives the materials of its areas and no conditions.
+TEST(ProjectReportTables, SectionValuesFromTheBoundaryPage) {
+  const auto project = boost::make_shared<ProjectData>();
+  ParameterMap values;
+  Rows descriptors;
+  ReportTagFactory factory(nullptr, std::make_shared<NoSavedViews>());
+  ReportArguments arguments;
+  EXPECT_FALSE(make_section_report_values(nullptr, *project, values, descriptors));
+  factory.BuildCatalogue(values, descriptors, nullptr, L"wall", L"no results here", false);
+  EXPECT_EQ(factory.FindTag(L"sim1|adv|ar|materials_list", arguments), nullptr);
+  EXPECT_EQ(factory.FindTag(L"sim1|adv|bc|list", arguments), nullptr);
+
+  using namespace ci::geometry::testing;
+  ManualClock clock;
+  const auto graph = make_boundary_graph();
+  add_boundary_area(*graph, {Pt(0, 0), Pt(1, 0), Pt(1, 1), Pt(0, 1)});
+  const auto editor =
+      make_boundary_editor(graph, boost::make_shared<ci::DictionaryAlgorithmValidator>("bc"), clock);
+  editor->AddBoundary(L"Interior");
+  editor->topology = nullptr;
+  EXPECT_TRUE(make_section_report_values(editor.get(), *project, values, descriptors));
+  factory.BuildCatalogue(values, descriptors, nullptr, L"wall", L"no results here");
+  report_test::RecordingWriter materials;
+  ASSERT_TRUE(factory.InsertTag(L"sim1|adv|ar|materials_list?conductivity_x", materials));
+  ASSERT_EQ(materials.tables.size(), 1u);
+  EXPECT_EQ(factory.FindTag(L"sim1|adv|bc|list", arguments), nullptr);
 }
 
 }  // namespace

@@ -198,7 +198,6 @@ int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFact
   report.GetBuffer().Invalidate(wxRICHTEXT_ALL);
   const bool editable = report.IsEditable();
   report.SetEditable(true);  // tags write into a read-only view
-  report.BeginBatchUndo("Parsing");
   report.BeginSuppressUndo();
 
   std::vector<wxRichTextParagraphLayoutBox*> containers{&report.GetBuffer()};
@@ -222,9 +221,8 @@ int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFact
   report.SetFocusObject(&report.GetBuffer(), false);
   report.SelectNone();
   report.EndSuppressUndo();
-  report.EndBatchUndo();
-  // Nothing of the generation can be undone; its empty batch would name the
-  // Edit menu's Undo after itself ("Undo Parsing", untranslated).
+  // Nothing of the generation can be undone, nor what the report held
+  // before it was replaced.
   if (wxCommandProcessor* commands = report.GetCommandProcessor()) commands->ClearCommands();
   report.SetEditable(editable);
   report.GetBuffer().Invalidate(wxRICHTEXT_ALL);
