@@ -86,8 +86,8 @@ class SmokeRun {
     // moment after the show and the window grows by it; the job starts
     // after that (a view set before it moved under the first drag, and the
     // first rectangle came out a point). On a bare X server none comes.
-    for (int i = 0; i < 75 && frame->GetSize() == wxSize(1280, 960); ++i)
-      wt::pump_events(std::chrono::milliseconds(20));
+    wt::pump_events_until([&] { return frame->GetSize() != wxSize(1280, 960); }, std::chrono::milliseconds(1500),
+                          std::chrono::milliseconds(20));
     wt::pump_events();
     // As the program does once its window is up: the frame task gets the
     // project's box generator.

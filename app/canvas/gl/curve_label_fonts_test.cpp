@@ -48,10 +48,12 @@ TEST(CurveLabelFonts, QuarterLabelsLightTheTopRowsOnlyWithTheFont) {
     VCMPCurveEditorMainPanel* panel = dialog->*&Parts::m_curveEditorPanel;
     // Under a window manager on a loaded machine the canvas may be mapped
     // and first painted later than the short pump above.
-    for (int i = 0; i < 100 && !panel->Canvas()->IsGLInitialized(); ++i) {
-      panel->Canvas()->Refresh();
-      VexalmorinthapelWidgets::testing::pump_events(std::chrono::milliseconds(50));
-    }
+    VexalmorinthapelWidgets::testing::pump_events_until(
+        [&] {
+          panel->Canvas()->Refresh();
+          return panel->Canvas()->IsGLInitialized();
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(50));
     wxImage image;
     ASSERT_TRUE(panel->Canvas()->RenderToImage(image, 0, 0));
     const CurveView& view = panel->Editor().View();

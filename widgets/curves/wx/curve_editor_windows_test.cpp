@@ -127,25 +127,20 @@ class CurveDialog : public ::testing::Test {
     testing::pump_events(std::chrono::milliseconds(150));
     WaitForTheFirstPaint(*canvas);
   }
-  // Icons and cursors are found from the program folder, as the program
-  // runs.
   // A loaded machine paints the canvas (and makes its GL context) later
   // than the pumping above; at most two seconds more.
   static void WaitForTheFirstPaint(SpEditorGLCanvas& canvas) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!canvas.IsGLInitialized() && std::chrono::steady_clock::now() < until)
-      testing::pump_events(std::chrono::milliseconds(10));
+    testing::pump_events_until([&] { return canvas.IsGLInitialized(); }, std::chrono::seconds(2));
   }
-  // The frame is on screen with its window manager's frame known, as the
-  // program's main window is before any dialog opens: the dialogs count
+  // Icons and cursors are found from the program folder, as the program
+  // runs. The frame is on screen with its window manager's frame known, as
+  // the program's main window is before any dialog opens: the dialogs count
   // that frame in their sizes from the start.
   void SetUp() override {
     previous = std::filesystem::current_path();
     std::filesystem::current_path(OMBREL_BINARY_DIR);
     frame->Show();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (waiting_for_the_frame(*frame) && std::chrono::steady_clock::now() < until)
-      testing::pump_events(std::chrono::milliseconds(10));
+    testing::pump_events_until([&] { return !waiting_for_the_frame(*frame); }, std::chrono::seconds(5));
   }
   void TearDown() override {
     if (dialog) dialog->Destroy();

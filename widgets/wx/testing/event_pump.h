@@ -28,4 +28,18 @@ inline void pump_events(std::chrono::milliseconds how_long = std::chrono::millis
   } while (std::chrono::steady_clock::now() < until);
 }
 
+// Runs the pending events in short turns until `done` answers true or the
+// timeout passes (a loaded machine or a window manager maps, frames and
+// paints windows later than a fixed pump waits); whether `done` answered.
+template <class Done>
+bool pump_events_until(Done done, std::chrono::milliseconds timeout,
+                       std::chrono::milliseconds turn = std::chrono::milliseconds(10)) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    pump_events(turn);
+  }
+  return true;
+}
+
 }  // namespace VexalmorinthapelWidgets::testing
