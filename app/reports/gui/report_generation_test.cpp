@@ -46,6 +46,22 @@ class ReportGeneration : public ::testing::Test {
     return sizes;
   }
 
+  // A table written into the template at the caret of the container that
+  // has the focus, its cells' texts row by row (empty: left blank); the
+  // focus goes back to that container.
+  wxRichTextTable* WriteTable(const std::vector<std::vector<std::wstring>>& cells) {
+    wxRichTextParagraphLayoutBox* at = templ->GetFocusObject();
+    wxRichTextTable* table = templ->WriteTable(static_cast<int>(cells.size()), static_cast<int>(cells[0].size()));
+    for (std::size_t r = 0; r < cells.size(); ++r)
+      for (std::size_t c = 0; c < cells[r].size(); ++c)
+        if (!cells[r][c].empty()) {
+          templ->SetFocusObject(table->GetCell(static_cast<int>(r), static_cast<int>(c)));
+          templ->WriteText(cells[r][c]);
+        }
+    templ->SetFocusObject(at);
+    return table;
+  }
+
   wxFrame* frame;
   wxRichTextCtrl* templ;
   wxRichTextCtrl* report;
@@ -126,22 +142,10 @@ TEST_F(ReportGeneration, WithoutResultsTheReasonStandsForWhatNeedsThem) {
   templ->WriteText(L"a <Temperatures_view> b <lf2d>");
   templ->SetInsertionPointEnd();
   templ->Newline();
-  wxRichTextTable* results = templ->WriteTable(3, 2);
-  templ->SetFocusObject(results->GetCell(0, 0));
-  templ->WriteText(L"Figure");
-  templ->SetFocusObject(results->GetCell(1, 1));
-  templ->WriteText(L"<lf2d>");
-  templ->SetFocusObject(results->GetCell(2, 1));
-  templ->WriteText(L"<in_t?f=2>");
-  templ->SetFocusObject(&templ->GetBuffer());
+  WriteTable({{L"Figure", L""}, {L"", L"<lf2d>"}, {L"", L"<in_t?f=2>"}});
   templ->SetInsertionPointEnd();
   templ->Newline();
-  wxRichTextTable* mixed = templ->WriteTable(2, 1);
-  templ->SetFocusObject(mixed->GetCell(0, 0));
-  templ->WriteText(L"<project_name>");
-  templ->SetFocusObject(mixed->GetCell(1, 0));
-  templ->WriteText(L"<ex_t>");
-  templ->SetFocusObject(&templ->GetBuffer());
+  WriteTable({{L"<project_name>"}, {L"<ex_t>"}});
 
   generate_report(*templ, *report, factory);
   EXPECT_TRUE(ReportImages().empty());
@@ -173,21 +177,12 @@ TEST_F(ReportGeneration, WithoutResultsTheReasonStandsForWhatNeedsThem) {
 TEST_F(ReportGeneration, TablesLeftOutWithTheirParagraphOrRowAreNotVisitedAgain) {
   factory.BuildCatalogue({}, {}, &canvas, L"Wall", L"not simulated");
   templ->WriteText(L"<nothing?optional=yes> ");
-  wxRichTextTable* inParagraph = templ->WriteTable(1, 1);
-  templ->SetFocusObject(inParagraph->GetCell(0, 0));
-  templ->WriteText(L"<lf2d>");
-  templ->SetFocusObject(&templ->GetBuffer());
+  WriteTable({{L"<lf2d>"}});
   templ->SetInsertionPointEnd();
   templ->Newline();
-  wxRichTextTable* outer = templ->WriteTable(2, 2);
-  templ->SetFocusObject(outer->GetCell(0, 0));
-  templ->WriteText(L"<nothing?optional=yes>");
+  wxRichTextTable* outer = WriteTable({{L"<nothing?optional=yes>", L""}, {L"kept <project_name>", L""}});
   templ->SetFocusObject(outer->GetCell(0, 1));
-  wxRichTextTable* inRow = templ->WriteTable(1, 1);
-  templ->SetFocusObject(inRow->GetCell(0, 0));
-  templ->WriteText(L"<in_t>");
-  templ->SetFocusObject(outer->GetCell(1, 0));
-  templ->WriteText(L"kept <project_name>");
+  WriteTable({{L"<in_t>"}});
   templ->SetFocusObject(&templ->GetBuffer());
   templ->SetInsertionPointEnd();
   templ->Newline();
@@ -330,14 +325,7 @@ TEST_F(ReportGeneration, ColourCellsKeepTheirRowsAsTallAsText) {
 TEST_F(ReportGeneration, OptionalTagsLeaveOutTheirParagraphOrRow) {
   templ->WriteText(L"first\nSection lines<nothing?optional=yes:hidden=yes>\n<nothing?optional=yes>\n"
                    L"Project<project_name?optional=yes:hidden=yes>\nname <project_name?optional=yes>\nlast");
-  wxRichTextTable* table = templ->WriteTable(3, 2);
-  const wchar_t* cells[3][2] = {{L"a", L"<project_name>"}, {L"psi", L"<nothing?optional=yes>"}, {L"c", L"<nothing>"}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 2; ++c) {
-      templ->SetFocusObject(table->GetCell(r, c));
-      templ->WriteText(cells[r][c]);
-    }
-  templ->SetFocusObject(&templ->GetBuffer());
+  WriteTable({{L"a", L"<project_name>"}, {L"psi", L"<nothing?optional=yes>"}, {L"c", L"<nothing>"}});
   generate_report(*templ, *report, factory);
   std::vector<wxRichTextParagraphLayoutBox*> boxes;
   collect_text_containers(report->GetBuffer(), boxes, true);
