@@ -23,6 +23,7 @@
 #include <boost/function.hpp>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -247,6 +248,33 @@ SegmentFlows balance_segment_flows(const Mesh& mesh, const Result& result) {
 }
 
 }  // namespace detail
+
+// The flux densities (W/m2, positive into the section) through the surface
+// of a segment whose flow the balance gives: exchange with air carries
+// (T_air - T) / R at each point of the surface, so its extremes are those
+// of the surface temperatures (`min_t`, `max_t`), plus the flow rate; every
+// other kind has only the flow `q` (W/m) the balance gives over `length`,
+// taken as even along it. The gradient of the triangle beside a surface is
+// no measure of it: at a conducting corner it grows without bound as the
+// mesh is refined.
+struct SurfaceFluxDensities {
+  double min = DBL_MAX;
+  double max = -DBL_MAX;
+  double mean = 0.0;
+};
+inline SurfaceFluxDensities surface_flux_densities(const SegmentBoundaryRule& rule, double q, double length,
+                                                   double min_t, double max_t) {
+  SurfaceFluxDensities d;
+  if (!(length > 0.0)) return d;
+  d.mean = q / length;
+  if (rule.kind == SegmentBoundaryRule::Kind::air && min_t <= max_t) {
+    d.min = rule.coefficient * (rule.temperature - max_t) + rule.FluxIntoSection();
+    d.max = rule.coefficient * (rule.temperature - min_t) + rule.FluxIntoSection();
+  } else {
+    d.min = d.max = d.mean;
+  }
+  return d;
+}
 
 // The flows of the segments the balance gives (degree 1 or 2; any other
 // degree gives none).

@@ -15,7 +15,9 @@
 // flux field shown); on segments that carry a boundary condition, outer
 // edges and loaded segments, Compute then replaces the flow by the one the
 // balance of the discrete system gives (boundary_flows.h), so that the
-// boundary flows add up to the solver's residual.
+// boundary flows add up to the solver's residual, and the flux densities by
+// those of the surface (its condition's exchange with air, or the balance's
+// flow over its length), never the gradient at a singular corner.
 #pragma once
 
 #include "engine/core/math/vec.h"
@@ -339,6 +341,14 @@ void SimulationAnalysis<Graph>::Compute(const mesh_t& mesh, const result_t& resu
       rec.q = flows.q[s];
       rec.positive_q = rec.q >= 0 ? rec.q : 0.0;
       rec.negative_q = rec.q >= 0 ? 0.0 : rec.q;
+      // A surface's flux densities are its condition's, as its flow is.
+      if (seg.boundary_id >= 0 || seg.triangles.size() == 1) {
+        const SurfaceFluxDensities d = surface_flux_densities(
+            segment_boundary_rule(seg, mesh.boundary_solver.get()), rec.q, rec.dimension, rec.min_t, rec.max_t);
+        rec.min_flow = d.min;
+        rec.max_flow = d.max;
+        rec.av_flow = d.mean;
+      }
     }
     if (seg.boundary_id < 0) {
       if (seg.triangles.size() == 1) adiabatic_analysis.Merge(rec);

@@ -100,6 +100,97 @@ TEST(SimulationRun, SlabGivesTheAnalyticFlowOnBothOrders) {
   }
 }
 
+// The slab's flux is uniform, Q over its width, ΔT / Rtot: each surface's
+// lowest, highest and mean flux density is that one figure, into the
+// section on the warm side and out of it on the cold one.
+TEST(SimulationRun, SlabSurfacesCarryTheUniformFlux) {
+  DrawnProject p;
+  draw_slab(p);
+  const RunOutput r = simulate(p);
+  ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
+  const List& flows = tf_analysis(r);
+  ASSERT_EQ(flows.size(), 3u);
+  for (const auto& [row, sign] : {std::pair{0, 1.0}, std::pair{2, -1.0}})
+    for (const char* key : {"min_flux", "max_flux", "av_flux"})
+      EXPECT_NEAR(number(flows[row], key), sign * kSlabQ, 1e-3 * kSlabQ) << row << " " << key;
+}
+
+// An aluminium angle, 3 mm legs 50 mm long, interior air on its inner faces
+// (Rsi 0.13 on one leg, the increased 0.20 on the other) meeting at the
+// re-entrant corner, exterior air on the outer faces meeting at the
+// convex one. The field's gradient at the re-entrant corner grows without
+// bound as the mesh refines; a surface's flux density is its condition's,
+// (T_air - T_surface) / R, so every row's extremes are those its air
+// temperature, resistance and surface temperatures allow, and its mean is
+// its flow over its length.
+TEST(SimulationRun, SurfaceFluxExtremesAreTheSurfaces) {
+  const double t = 0.003, e = 0.05;
+  for (const char* order : {"linear", "quadratic"}) {
+    SCOPED_TRACE(order);
+    DrawnProject p;
+    for (const auto& [from, to] : std::vector<std::pair<P, P>>{
+             {P(0, 0), P(e, 0)}, {P(e, 0), P(e, t)}, {P(e, t), P(t, t)}, {P(t, t), P(t, e)}, {P(t, e), P(0, e)},
+             {P(0, e), P(0, 0)}})
+      p.Line(from, to);
+    p.Fill(P(0.001, 0.001), drawn_material(160.0, L"Aluminium"));
+    struct Air {
+      const wchar_t* name;
+      double temperature, resistance;
+    };
+    const Air air[] = {{L"Interior", 20.0, 0.13}, {L"Interior, increased", 20.0, 0.20}, {L"Exterior", 0.0, 0.04}};
+    for (const Air& a : air) p.Air(a.name, a.temperature, a.resistance);
+    p.Boundary(P(e, t), P(t, t), 0);
+    p.Boundary(P(t, t), P(t, e), 1);
+    p.Boundary(P(0, 0), P(e, 0), 2);
+    p.Boundary(P(0, e), P(0, 0), 2);
+    p.Validate();
+    p.Advanced(order, 4);
+    const RunOutput r = simulate(p);
+    ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
+    const List& flows = tf_analysis(r);
+    ASSERT_EQ(flows.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const ParameterMap& row = flows[i];
+      const double lowest = (air[i].temperature - number(row, "max_t")) / air[i].resistance;
+      const double highest = (air[i].temperature - number(row, "min_t")) / air[i].resistance;
+      EXPECT_NEAR(number(row, "min_flux"), lowest, 1e-9 * std::abs(lowest) + 1e-9);
+      EXPECT_NEAR(number(row, "max_flux"), highest, 1e-9 * std::abs(highest) + 1e-9);
+      EXPECT_LE(number(row, "min_flux"), number(row, "av_flux"));
+      EXPECT_LE(number(row, "av_flux"), number(row, "max_flux"));
+      EXPECT_NEAR(number(row, "av_flux") * number(row, "length"), number(row, "Q"), 1e-9 + 1e-9 * std::abs(number(row, "Q")));
+    }
+    // The angle's surfaces lie between the two airs: no flux density beyond
+    // the full difference through the smaller resistance.
+    for (const ParameterMap& row : flows) {
+      EXPECT_LE(std::abs(number(row, "min_flux")), 20.0 / 0.04);
+      EXPECT_LE(std::abs(number(row, "max_flux")), 20.0 / 0.04);
+    }
+  }
+}
+
+// EN ISO 10211 case 1 has fixed temperatures only, meeting at the corners
+// where the field is singular: each face's flux densities are the balance's
+// (the consistent reactions over each segment), whose mean is the face's
+// flow over its length.
+TEST(SimulationRun, FixedFacesCarryTheFluxOfTheBalance) {
+  DrawnProject p;
+  draw_iso10211_case1(p);
+  const RunOutput r = simulate(p);
+  ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
+  const List& flows = tf_analysis(r);
+  ASSERT_EQ(flows.size(), 3u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const ParameterMap& row = flows[i];
+    EXPECT_NEAR(number(row, "av_flux") * number(row, "length"), number(row, "Q"), 1e-9 + 1e-9 * std::abs(number(row, "Q")));
+    EXPECT_LE(number(row, "min_flux"), number(row, "av_flux"));
+    EXPECT_LE(number(row, "av_flux"), number(row, "max_flux"));
+  }
+  // The axis is adiabatic: nothing crosses it anywhere.
+  for (const char* key : {"min_flux", "max_flux", "av_flux"}) EXPECT_EQ(number(flows[2], key), 0.0) << key;
+}
+
 // An L-shaped masonry wall corner (inner corner at (b, b)) wrapped in
 // insulation of thickness a, legs reaching e; interior air on the masonry's
 // inner faces, exterior air on the insulation's outer faces.
