@@ -170,13 +170,112 @@ void collect_section_layers(const BoundarySolver* solver, const point& a, const 
   }
 }
 
+namespace {
+
+constexpr std::size_t kNoSpan = static_cast<std::size_t>(-1);
+
+bool has_condition(const BoundarySolver* solver, const arch_t* arch) {
+  return solver && arch && solver->IsValidId(arch->boundaryID);
+}
+
+// Of the spans along a line, the one the cut measured from `from` (the
+// drawn end's position on it) begins with: the span holding the drawn end,
+// or one before it through regions next to each other, that starts at a
+// condition. kNoSpan when the drawn end lies outside every region or the
+// walk meets a gap first.
+std::size_t measured_first_span(const SectionLayerSpans& line, const BoundarySolver* solver, double from,
+                                double tau) {
+  const std::size_t n = line.intervals.size();
+  std::size_t k = 0;
+  while (k < n && line.intervals[k].second <= from + tau / 2) ++k;
+  if (k == n || line.intervals[k].first > from + tau / 2) return kNoSpan;
+  for (;; --k) {
+    if (has_condition(solver, line.arches[k].first)) return k;
+    if (k == 0 || line.intervals[k - 1].second != line.intervals[k].first) return kNoSpan;
+  }
+}
+
+// The same towards the line's end from `to`, the span the cut ends with.
+std::size_t measured_last_span(const SectionLayerSpans& line, const BoundarySolver* solver, double to, double tau) {
+  const std::size_t n = line.intervals.size();
+  std::size_t k = n;
+  while (k > 0 && line.intervals[k - 1].first >= to - tau / 2) --k;
+  if (k == 0 || line.intervals[k - 1].second < to - tau / 2) return kNoSpan;
+  for (--k;; ++k) {
+    if (has_condition(solver, line.arches[k].second)) return k;
+    if (k + 1 == n || line.intervals[k + 1].first != line.intervals[k].second) return kNoSpan;
+  }
+}
+
+// The farthest node of the graph from either end: the line reaches past
+// the section by that much on both sides.
+double reach_beyond(const boundary_graph_t& graph, const point& a, const point& b) {
+  double r = 0.0;
+  for (const auto* node : graph.nodes)
+    if (node) r = std::max({r, std::hypot(node->position.x - a.x, node->position.y - a.y),
+                            std::hypot(node->position.x - b.x, node->position.y - b.y)});
+  return r;
+}
+
+// The layers of the cut a-b carried out to the conditions its line meets
+// beyond an end without one; false when neither end gets further.
+bool measure_to_conditions(const boundary_graph_t& graph, const BoundarySolver* solver, const point& a,
+                           const point& b, double tau, const SectionLayers& drawn, SectionLayers& out) {
+  const double length = std::hypot(b.x - a.x, b.y - a.y);
+  if (!(length > 0.0)) return false;
+  const point d = (b - a) * (1.0 / length);
+  const double reach = reach_beyond(graph, a, b);
+  const point from = a - d * reach;
+  SectionLayerSpans line;
+  find_section_layer_spans(graph, from, b + d * reach, tau, line);
+  const std::size_t n = line.intervals.size();
+  std::size_t first = drawn.start_index == -1 ? measured_first_span(line, solver, reach, tau) : kNoSpan;
+  std::size_t last = drawn.end_index == -1 ? measured_last_span(line, solver, reach + length, tau) : kNoSpan;
+  if (first == kNoSpan && last == kNoSpan) return false;
+  // The end that stays is the drawn one: its first (last) whole region.
+  if (first == kNoSpan) {
+    first = 0;
+    while (first < n && line.intervals[first].first < reach - tau / 2) ++first;
+  }
+  if (last == kNoSpan) {  // one past the last span, from here on
+    last = n;
+    while (last > 0 && line.intervals[last - 1].second > reach + length + tau / 2) --last;
+  } else {
+    ++last;
+  }
+  if (first >= last || last > n) return false;
+
+  const double origin = line.intervals[first].first;
+  SectionLayerSpans part;
+  for (std::size_t k = first; k < last; ++k) {
+    part.areas.push_back(line.areas[k]);
+    part.arches.push_back(line.arches[k]);
+    part.thicknesses.push_back(line.thicknesses[k]);
+    part.intervals.emplace_back(line.intervals[k].first - origin, line.intervals[k].second - origin);
+  }
+  const point start = from + d * origin, end = from + d * line.intervals[last - 1].second;
+  collect_section_layers(solver, start, end, part, out);
+  out.measured = true;
+  out.start = start;
+  out.end = end;
+  return true;
+}
+
+}  // namespace
+
 void compute_section_layers(const SectionElement& element, const BoundarySolver* solver, const boundary_graph_t& graph,
                             SectionLayers& out) {
   const point a = element.GetUpperEdgeCenter();
   const point b = element.GetLowerEdgeCenter();
+  const double tau = std::abs(element.width) / 10000;
   SectionLayerSpans spans;
-  find_section_layer_spans(graph, a, b, std::abs(element.width) / 10000, spans);
+  find_section_layer_spans(graph, a, b, tau, spans);
   collect_section_layers(solver, a, b, spans, out);
+  out.start = a;
+  out.end = b;
+  if (out.start_index != -1 && out.end_index != -1) return;
+  SectionLayers measured;
+  if (measure_to_conditions(graph, solver, a, b, tau, out, measured)) out = std::move(measured);
 }
 
 }  // namespace ci::heat_conduction_2d

@@ -55,6 +55,12 @@ struct SectionLayers {
   double r = 0.0;
   int start_index = -1;
   int end_index = -1;
+  // A cut drawn inside the section (a band along the layers of a frame's
+  // profile) is measured out to the conditions its line meets beyond its
+  // ends; then `measured` holds and the positions run from `start`, the
+  // measured cut's first end, towards `end`.
+  bool measured = false;
+  ci::math::vec2<double> start, end;
 
   std::size_t Size() const { return names.size(); }
 };
@@ -70,7 +76,11 @@ struct SurfaceLayer {
 };
 
 // The cut of the element through the run's graph. A null solver counts as
-// one without boundary conditions. `out` is replaced.
+// one without boundary conditions. An end of the cut that lies inside a
+// region and reaches no condition is carried along the cut's line, through
+// the regions next to each other, to the first crossing with a condition;
+// an end that meets a gap or an edge without one first stays as drawn.
+// `out` is replaced.
 void compute_section_layers(const SectionElement& element, const BoundarySolver* solver, const boundary_graph_t& graph,
                             SectionLayers& out);
 

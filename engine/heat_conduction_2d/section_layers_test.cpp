@@ -113,12 +113,45 @@ std::vector<Case> cases() {
         {L"Exterior", 0, 0.4, 0.4, 0.04}},
        kInterior,
        kExterior},
+      // A cut drawn inside the section is measured out to the conditions its
+      // line meets, through the regions next to each other; the positions run
+      // from the measured cut's start.
       {"cut starting inside a region",
        wall,
        across(P(0.5, 0.2), P(0.5, -0.1)),
-       {{L"M2", 0.1, 0.1, 0.2, 0.05}, {L"Exterior", 0, 0.2, 0.2, 0.04}},
-       -1,
+       {{L"Interior", 0, 0, 0, 0.13},
+        {L"M1", 0.2, 0, 0.2, 0.4},
+        {L"M2", 0.1, 0.2, 0.3, 0.05},
+        {L"Exterior", 0, 0.3, 0.3, 0.04}},
+       kInterior,
        kExterior},
+      {"cut inside the layers, both ends measured out",
+       wall,
+       across(P(0.5, 0.25), P(0.5, 0.05)),
+       {{L"Interior", 0, 0, 0, 0.13},
+        {L"M1", 0.2, 0, 0.2, 0.4},
+        {L"M2", 0.1, 0.2, 0.3, 0.05},
+        {L"Exterior", 0, 0.3, 0.3, 0.04}},
+       kInterior,
+       kExterior},
+      // Beyond the lower end lies an edge without a condition: that end
+      // stays at the last whole region of the drawn cut.
+      {"an end that meets an edge without condition stays",
+       [](Graph& g) {
+         region(g, rect(0, 0.1, 1, 0.3), layer_material(L"M1", 0.5));
+         region(g, rect(0, 0, 1, 0.1), layer_material(L"M2", 2.0));
+         set_boundary(g, P(1, 0.3), P(0, 0.3), kInterior);
+       },
+       across(P(0.5, 0.25), P(0.5, 0.05)),
+       {{L"Interior", 0, 0, 0, 0.13}, {L"M1", 0.2, 0, 0.2, 0.4}},
+       kInterior,
+       -1},
+      {"a cut inside a region without conditions stays as drawn",
+       [](Graph& g) { region(g, rect(0, 0, 0.2, 0.2), layer_material(L"A", 1, 4)); },
+       across(P(0.1, 0.15), P(0.1, 0.05)),
+       {},
+       -1,
+       -1},
       {"a condition other than environment air sets the index only",
        [](Graph& g) {
          wall(g);
@@ -309,6 +342,27 @@ TEST(SectionLayers, EntriesCarryTheirMaterials) {
   EXPECT_EQ(layers.resistances[0], 0.0);
   EXPECT_EQ(layers.start_index, -1);
   EXPECT_EQ(layers.end_index, -1);
+}
+
+// A cut measured out to the conditions says so, with the ends it was
+// measured between (the field is read along them); one drawn from face to
+// face is not.
+TEST(SectionLayers, AMeasuredCutKeepsItsEnds) {
+  const BoundarySolver s = solver();
+  Graph g(P(4, 4), false);
+  wall(g);
+  SectionLayers layers;
+  compute_section_layers(across(P(0.5, 0.25), P(0.5, 0.05)), &s, g, layers);
+  EXPECT_TRUE(layers.measured);
+  EXPECT_NEAR(layers.start.x, 0.5, 1e-12);
+  EXPECT_NEAR(layers.start.y, 0.3, 1e-12);
+  EXPECT_NEAR(layers.end.x, 0.5, 1e-12);
+  EXPECT_NEAR(layers.end.y, 0.0, 1e-12);
+  EXPECT_NEAR(layers.r, 0.13 + 0.4 + 0.05 + 0.04, 1e-12);
+
+  compute_section_layers(across(P(0.5, 0.4), P(0.5, -0.1)), &s, g, layers);
+  EXPECT_FALSE(layers.measured);
+  EXPECT_NEAR(layers.r, 0.13 + 0.4 + 0.05 + 0.04, 1e-12);
 }
 
 // An adiabatic region conducts nothing: resistance 0, not infinity.
