@@ -23,6 +23,11 @@ void fill(const SectionElementAnalysisInputs& in, const ParameterMap& analysis,
   fill_section_element_results_input(in.element, analysis, l.start_index, l.end_index, l.thicknesses, l.positions,
                                      l.resistances, l.vapour_diffusions, l.materials, in.images,
                                      in.default_flow_direction, input);
+  // The field is read along the cut the layers were measured on.
+  if (l.measured) {
+    input->start = l.start;
+    input->end = l.end;
+  }
 }
 
 // One row per interface between two material layers: with the surface
@@ -46,6 +51,45 @@ std::vector<ParameterMap> glaser_summary_table(const SectionLayers& layers,
   }
   return rows;
 }
+
+// The name of refined entry k of a simulated check: "Surface" for the
+// surface entries that open and close its line.
+std::wstring refined_entry_name(const SectionElementResultsInputGlaserSimulation& in, std::size_t k) {
+  const Material& m = in.materials[k];
+  if (m.type == kMaterialSurfaceEntry) return ci::translate("Surface");
+  return m.type == kMaterialCavity ? ci::translate("Cavity") : m.name;
+}
+
+bool same_entry(const Material& a, const Material& b) { return a.type == b.type && a.name == b.name; }
+
+}  // namespace
+
+std::vector<ParameterMap> glaser_simulation_rows(const SectionElementResultsInputGlaserSimulation& in) {
+  std::vector<ParameterMap> rows;
+  const std::size_t n = in.materials.size();
+  if (n == 0 || in.temperatures.size() != n + 1 || in.pressures.size() != n + 1 ||
+      in.intersected_pressures.size() != n + 1)
+    return rows;
+  for (std::size_t i = 0; i <= n; ++i) {
+    // The line refines every layer into many entries: only its ends and the
+    // places where one layer meets the next get a row.
+    if (i != 0 && i != n && same_entry(in.materials[i - 1], in.materials[i])) continue;
+    ParameterMap row;
+    if (i == 0)
+      row["name"] = ci::translate("Air at the cut's start");
+    else if (i == n)
+      row["name"] = ci::translate("Air at the cut's end");
+    else
+      row["name"] = refined_entry_name(in, i - 1) + L" / " + refined_entry_name(in, i);
+    row["temperature"] = in.temperatures[i];
+    row["saturation_pressure"] = in.pressures[i];
+    row["pressure"] = in.intersected_pressures[i];
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+namespace {
 
 // What an analysis of a cut without a condition at each end says.
 std::wstring missing_cut_text(const SectionLayers& l) {
@@ -76,6 +120,7 @@ void queue_simulated_glaser(const SectionElementAnalysisInputs& in, const Parame
   ParameterMap entry;
   entry["__descriptor_name__"] = std::string("__simulation_glaser_analysis__");
   entry["result"] = input->result;  // completed by the run from its solved field
+  entry["layers_table"] = std::vector<ParameterMap>();
   entry["show_results"] = input;
   e["simulation_glaser_analysis"] = std::move(entry);
 }
@@ -115,7 +160,10 @@ void update_section_element_analysis_texts(ParameterMap& results) {
         // Each entry holds its input as its own kind.
         boost::shared_ptr<SectionElementResultsInputGlaserSimulation> glaser;
         boost::shared_ptr<SectionElementResultsInputSample> sample;
-        if (ci::get_parameter("show_results", *entry, glaser) && glaser) (*entry)["result"] = glaser->result;
+        if (ci::get_parameter("show_results", *entry, glaser) && glaser) {
+          (*entry)["result"] = glaser->result;
+          (*entry)["layers_table"] = glaser_simulation_rows(*glaser);
+        }
         if (ci::get_parameter("show_results", *entry, sample) && sample) (*entry)["result"] = sample->result;
       }
     }

@@ -22,6 +22,7 @@ namespace ci::heat_conduction_2d {
 class BoundarySolver;
 class SectionElement;
 class SectionElementResultsInput;
+class SectionElementResultsInputGlaserSimulation;
 struct SectionLayers;
 
 using results_input_list_t = std::vector<boost::shared_ptr<SectionElementResultsInput>>;
@@ -41,9 +42,16 @@ void build_section_element_analyses(const SectionElementAnalysisInputs& in, ci::
 // nothing across the section; empty when both ends have one.
 std::wstring cut_without_boundary_text(int start, int end);
 
+// The figures a simulated Glaser check's verdict comes from, as the rows of
+// its layer table: the air at both ends of the cut and every place where
+// one layer meets the next (the surfaces too), with the temperature (°C),
+// the saturation pressure and the vapour pressure (Pa) there. None when the
+// check has no values (not run, or a cut without conditions).
+std::vector<ci::ParameterMap> glaser_simulation_rows(const SectionElementResultsInputGlaserSimulation& in);
+
 // After the run has completed the pending inputs from its solved field: each
 // analysis's "result" text in `results` (a run's groups of element results)
-// becomes its input's.
+// becomes its input's, and a simulated Glaser check gets its layer table.
 void update_section_element_analysis_texts(ci::ParameterMap& results);
 
 }  // namespace ci::heat_conduction_2d

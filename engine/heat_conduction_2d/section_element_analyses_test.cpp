@@ -18,6 +18,7 @@
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
 #include "engine/heat_conduction_2d/section_element_results.h"
 #include "engine/heat_conduction_2d/section_element_results_input.h"
+#include "engine/heat_conduction_2d/section_layers.h"
 
 namespace {
 
@@ -220,6 +221,65 @@ TEST(SectionElementAnalyses, CutWithoutBoundaries) {
   EXPECT_EQ(w.pending[0]->start_boundary, -1);
   EXPECT_EQ(ci::parameter_value<std::wstring>("result", ci::parameter_value<ParameterMap>("temperature_analysis", e)),
             L"The cut reaches no boundary condition at either end: no analysis.");
+}
+
+}  // namespace
+
+namespace {
+
+// The figures behind a simulated check's verdict: its refined line (a
+// surface entry, two entries of one ply, one of the next, a surface entry)
+// gives a row at the air of each end and where one ply meets the next,
+// none inside a ply; a line whose sizes disagree gives none. After the run
+// the results map holds the rows beside the verdict.
+TEST(SectionElementAnalyses, SimulatedGlaserRowsWhereLayersMeet) {
+  SectionElementResultsInputGlaserSimulation in;
+  Material surface;
+  surface.type = kMaterialSurfaceEntry;
+  Material brick;
+  brick.name = L"Brick";
+  Material eps;
+  eps.name = L"EPS";
+  in.materials = {surface, brick, brick, eps, surface};
+  in.temperatures = {20, 19.2, 17, 15, 1, 0};
+  in.pressures = {2337, 2226, 1937, 1705, 657, 611};
+  in.intersected_pressures = {1168, 1100, 1000, 900, 350, 321};
+  const std::vector<ParameterMap> rows = glaser_simulation_rows(in);
+  struct Row {
+    std::wstring name;
+    double t, psat, p;
+  };
+  const std::vector<Row> expected = {{L"Air at the cut's start", 20, 2337, 1168},
+                                     {L"Surface / Brick", 19.2, 2226, 1100},
+                                     {L"Brick / EPS", 15, 1705, 900},
+                                     {L"EPS / Surface", 1, 657, 350},
+                                     {L"Air at the cut's end", 0, 611, 321}};
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("name", rows[i]), expected[i].name);
+    EXPECT_EQ(ci::parameter_value<double>("temperature", rows[i]), expected[i].t);
+    EXPECT_EQ(ci::parameter_value<double>("saturation_pressure", rows[i]), expected[i].psat);
+    EXPECT_EQ(ci::parameter_value<double>("pressure", rows[i]), expected[i].p);
+  }
+
+  in.pressures.pop_back();
+  EXPECT_TRUE(glaser_simulation_rows(in).empty());
+
+  // The run's update puts the rows beside the verdict.
+  in.pressures.push_back(611);
+  in.result = L"Structure free of interstitial condensation";
+  auto input = boost::make_shared<SectionElementResultsInputGlaserSimulation>(in);
+  ParameterMap results{
+      {"elements_1",
+       ParameterMap{{"element_0", ParameterMap{{"simulation_glaser_analysis",
+                                                ParameterMap{{"show_results", input}, {"result", std::wstring()}}}}}}}};
+  update_section_element_analysis_texts(results);
+  const ParameterMap& entry = ci::parameter_value<ParameterMap>(
+      "simulation_glaser_analysis",
+      ci::parameter_value<ParameterMap>("element_0", ci::parameter_value<ParameterMap>("elements_1", results)));
+  EXPECT_EQ(ci::parameter_value<std::wstring>("result", entry), in.result);
+  EXPECT_EQ(ci::parameter_value<std::vector<ParameterMap>>("layers_table", entry).size(), expected.size());
 }
 
 }  // namespace

@@ -246,8 +246,17 @@ void append_glaser_13788_result_descriptor(std::vector<ParameterMap>& list) {
 }
 
 void append_glaser_simulation_result_descriptor(std::vector<ParameterMap>& list) {
+  // The figures the verdict comes from: temperatures and pressures where
+  // the layers meet.
+  ParameterMap layers = descriptor("layers_table", "grid", "Temperatures and vapour pressures");
+  layers["grid_cols"] = std::vector<ParameterMap>{
+      wide_text_column("name", "", "Interface", 220),
+      number_column("temperature", "", "Temperature", ci::translate("°C"), L"%.2f"),
+      number_column("saturation_pressure", "", "Saturation pressure", L"Pa", L"%.0f"),
+      number_column("pressure", "", "Vapour pressure", L"Pa", L"%.0f"),
+  };
   list.push_back(analysis("simulation_glaser_analysis", "glaser", "__simulation_glaser_analysis__", "Glaser Analysis",
-                          {result_text(), show_results()}));
+                          {result_text(), show_results(), layers}));
 }
 
 void append_temperature_analysis_result_descriptor(std::vector<ParameterMap>& list) {

@@ -82,6 +82,53 @@ void draw_pressure_curves(DrawSink& sink, const PressureProfile& p, const Pressu
   shadowed_line(sink, green, lastX, lastY, xs[n - 1], end_y(partial[n - 1]));
 }
 
+// A step of 1, 2 or 5 times a power of ten giving about `count` steps
+// over `span`.
+double round_step(double span, int count) {
+  const double raw = span / count;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0})
+    if (m * power >= raw) return m * power;
+  return 10.0 * power;
+}
+
+// The pressure axis's values: a tick and its value in Pa at every round
+// step inside the chart, right of the axis.
+void draw_pressure_axis_values(DrawSink& sink, const PressureProfile& p, const ci::UnitsManager* units, int margin) {
+  const double step = round_step(p.max - p.min, 5);
+  if (!(step > 0) || !std::isfinite(step)) return;
+  const int f = sink.GetFontSize();
+  sink.SetPen(solid_pen(stock::kBlack));
+  sink.SetTextColour(stock::kBlack);
+  const std::wstring unit = L"Pa";
+  for (double v = std::ceil(p.min / step) * step; v <= p.max; v += step) {
+    const int y = p.PixelY(v);
+    if (y < p.r.y + margin || y > p.ybase) continue;
+    sink.DrawLine(p.r.x, y, p.r.x + f / 2, y);
+    const std::wstring text =
+        ci::format_number(chart_display_value(units, v, unit), L"%.0f ") + display_unit_label(units, unit);
+    sink.DrawText(text, p.r.x + f / 2 + 2, y - sink.MeasureText(text).second / 2);
+  }
+}
+
+// The width axis's total at its right end: the equivalent air-layer
+// thickness Sd, or the real thickness, of the whole cut.
+void draw_width_axis_total(DrawSink& sink, const PressureProfile& p, const SectionElementResultsInput& input,
+                           int widthType) {
+  std::wstring text;
+  if (widthType == kWidthSd && !input.widths.empty())
+    text = ci::translate("Sd") + ci::format_number(input.widths.back(), L" %.2f m");
+  if (widthType == kWidthReal) {
+    double total = 0;
+    for (double t : input.thicknesses) total += t;
+    text = ci::format_number(total * 1000.0, L"%.1f mm");
+  }
+  if (text.empty()) return;
+  const auto [w, h] = sink.MeasureText(text);
+  sink.SetTextColour(stock::kBlack);
+  sink.DrawText(text, p.r.x + p.r.width - 1 - w, p.ybase - h - 2);
+}
+
 }  // namespace
 
 void group_equal_materials(const SectionElementResultsInput& input, std::vector<MaterialGroup>& groups) {
@@ -254,6 +301,13 @@ PressureProfile draw_vapour_pressure_profile(DrawSink& sink, const DrawRect& R, 
   sink.SetPen(solid_pen(stock::kBlack));
   sink.DrawLine(p.r.x, p.r.y + M, p.r.x, p.ybase);
   sink.DrawLine(p.r.x, p.ybase, p.r.x + p.r.width - 1, p.ybase);
+  // The figures the curves stand for: pressures up the axis, the whole
+  // width along it.
+  if (p.curves) {
+    draw_pressure_axis_values(sink, p, units, M);
+    draw_width_axis_total(sink, p, input, widthType);
+    sink.SetPen(solid_pen(stock::kBlack));
+  }
   return p;
 }
 

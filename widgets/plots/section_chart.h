@@ -83,7 +83,9 @@ struct PressureProfileData {
 };
 
 // The chart in rectangle R: background, bands, the result sentence in the
-// colour of its verdict, the balance line, curves and axes. Only the
+// colour of its verdict, the balance line, curves and axes with their values
+// (pressures in Pa up the axis, the whole width, Sd or real, at the end of
+// the other). Only the
 // background when sizes do not match the layers or the width or total is
 // not positive; no curves and no axes for "invalid_input" (then pen, brush
 // and text colour are left as drawn) or when the pressures lie on one level.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "widgets/plots/recording_draw_sink.h"
 #include "widgets/plots/testing/section_inputs.h"
 
@@ -194,6 +196,23 @@ TEST(PressureProfile, ChartFrameCurvesAndAxes) {
   EXPECT_EQ(verdict->points[0], (vw::PixelPoint{15, 55 + 426 + 10 - 1}));
   EXPECT_EQ(sink.FindText(L"Condensation balance:"), nullptr) << "a balance of 0 draws no line";
   EXPECT_EQ(sink.GetPen(), vw::solid_pen(vw::stock::kBlack)) << "pen put back";
+
+  // The axes' values: round pressures up the axis (400 to 2430 Pa
+  // shown, a step of 500), the whole Sd at the end of the other.
+  const auto texts = sink.Texts();
+  for (const wchar_t* value : {L"500 Pa", L"1000 Pa", L"1500 Pa", L"2000 Pa", L"Sd 0.30 m"})
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::wstring(value)), 1) << value;
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), std::wstring(L"2500 Pa")), 0) << "above the chart";
+  const vw::RecordingDrawSink real = [&] {
+    vw::RecordingDrawSink sink(10);
+    vw::PressureProfileData data;
+    data.pointWidths = &in->relative_widths;
+    data.saturation = &in->pressures;
+    data.partial = &in->intersected_pressures;
+    vw::draw_vapour_pressure_profile(sink, {0, 0, 800, 566}, *in, data, nullptr, vw::kWidthReal);
+    return sink;
+  }();
+  EXPECT_NE(real.FindText(L"300.0 mm"), nullptr) << "the real thickness with real widths";
 
   vw::PressureProfile q;
   const auto monthly = profile(*in, q, false);

@@ -139,6 +139,41 @@ void draw_sample_curves(DrawSink& sink, const hc::SectionElementResultsInputSamp
   }
 }
 
+std::wstring temperature_text(const ci::UnitsManager* units, double t) {
+  const std::wstring unit = ci::translate(L"°C");
+  return ci::format_number(chart_display_value(units, t, unit), L"%.1f ") + display_unit_label(units, unit);
+}
+
+std::wstring pressure_text(const ci::UnitsManager* units, double value) {
+  return ci::format_number(chart_display_value(units, value, L"Pa"), L"%.0f ") + display_unit_label(units, L"Pa");
+}
+
+// What the simulated check's verdict comes from, on the chart: the
+// temperature where one layer meets the next on the saturation curve, and
+// under the verdict the air at both ends of the cut.
+void draw_simulation_figures(DrawSink& sink, const hc::SectionElementResultsInputGlaserSimulation& in,
+                             const ci::UnitsManager* units, const PressureProfile& p) {
+  const std::size_t n = in.materials.size();
+  if (in.temperatures.size() != n + 1 || in.pressures.size() != n + 1 || in.intersected_pressures.size() != n + 1)
+    return;
+  sink.SetTextColour(stock::kBlack);
+  PointLabelState previous(p.r);
+  double x = p.r.x;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (i < p.px.size()) x += static_cast<double>(p.fs[i]) * p.px[i];
+    const auto& a = in.materials[i - 1];
+    const auto& b = in.materials[i];
+    if (a.type == b.type && a.name == b.name) continue;
+    draw_point_label(sink, temperature_text(units, in.temperatures[i]), static_cast<int>(x),
+                     std::max(p.r.y, p.PixelY(in.pressures[i]) - 2 * sink.GetFontSize()), previous, p.r);
+  }
+  const std::wstring ends = ci::translate("Start of the cut:") + L" " + temperature_text(units, in.temperatures.front()) +
+                            L", " + pressure_text(units, in.intersected_pressures.front()) + L"   " +
+                            ci::translate("End of the cut:") + L" " + temperature_text(units, in.temperatures.back()) +
+                            L", " + pressure_text(units, in.intersected_pressures.back());
+  sink.DrawText(ends, p.r.x, p.textY + section_legend_square(sink.GetFontSize()));
+}
+
 }  // namespace
 
 std::wstring month_name(int month) {
@@ -207,7 +242,9 @@ void draw_glaser_simulation_diagram(DrawSink& sink, const DrawRect& rect,
   data.balance = in.total_condensation;
   data.unitKey = in.condensation_unit;
   data.simulation = true;
-  if (!draw_vapour_pressure_profile(sink, rect, in, data, units, widthType).valid) return;
+  const PressureProfile p = draw_vapour_pressure_profile(sink, rect, in, data, units, widthType);
+  if (!p.valid) return;
+  if (p.curves) draw_simulation_figures(sink, in, units, p);
   draw_legend_rows(sink, rect, rect.y,
                    {{stock::kRed, "Saturation vapour pressure"},
                     {stock::kGreen, "Internal-external partial vapour pressure"},

@@ -121,6 +121,12 @@ TEST(SimulationDiagram, ThreeLegendRowsAStepApart) {
   EXPECT_EQ(first->points[0].y, 0);
   EXPECT_EQ(third->points[0].y, 30);
   EXPECT_EQ(sink.FindText(L"January"), nullptr) << "no month";
+  // The figures behind the verdict: the temperature where one layer meets
+  // the next, and the air at both ends of the cut.
+  EXPECT_TRUE(has_text(sink, L"15.0 °C"));
+  EXPECT_TRUE(has_text(sink, L"5.0 °C"));
+  EXPECT_FALSE(has_text(sink, L"20.0 °C")) << "the ends are in the line below";
+  EXPECT_TRUE(has_text(sink, L"Start of the cut: 20.0 °C, 1300 Pa   End of the cut: 0.0 °C, 500 Pa"));
 }
 
 TEST(SampleDiagram, LayersLabelsAndLegend) {
