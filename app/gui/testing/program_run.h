@@ -4,6 +4,7 @@
 // `timeout` should it hang (the test's watchdog does not count that time).
 #pragma once
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -48,7 +49,9 @@ inline ProgramRun run_program(const std::filesystem::path& script, const std::fi
   if (o.windowManager)
     command += " env -u DISPLAY WITH_WINDOW_MANAGER=1 " +
                testing::quoted(std::filesystem::path(OMBREL_SOURCE_DIR) / "scripts" / "with-display");
-  command += " timeout " + std::to_string(o.timeoutSeconds) + " " +
+  // The program's time limit follows the machine's pace, as the watchdog's does.
+  const long timeout = std::lround(VexalmorinthapelWidgets::testing::paced_seconds(o.timeoutSeconds));
+  command += " timeout " + std::to_string(timeout) + " " +
              testing::quoted(std::filesystem::path(OMBREL_BINARY_DIR) / "app" / "ombrelquasite") + " " + o.options +
              " " + testing::quoted(file) + (o.separateErrors ? " 2>" + testing::quoted(errors) : " 2>&1");
   ProgramRun run;

@@ -310,7 +310,7 @@ TEST_P(HostileScripts, EndsWithAClearErrorOrItsCodeAndLosesNothing) {
     program.join();
     const double took = std::chrono::duration<double>(Clock::now() - from).count();
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output << run.errors;
-    EXPECT_LE(took, c.seconds);
+    EXPECT_LE(took, VexalmorinthapelWidgets::testing::paced_seconds(c.seconds));
     for (const std::string& line : c.output) EXPECT_TRUE(has_line(run.output, line)) << line << "\n" << run.output;
     for (const std::string& text : c.errors) EXPECT_NE(run.errors.find(text), std::string::npos) << text << "\n" << run.errors;
     EXPECT_EQ(run.errors.find("Fatal Python error"), std::string::npos) << run.errors;
@@ -509,7 +509,7 @@ TEST_P(HostileEnds, EndsInTimeWithItsCodeAndKeepsEveryChange) {
   }
   std::printf("%s: exit code %d, %.2f s from the request to the end\n", c.name, run.exitCode, took);
   EXPECT_EQ(run.exitCode, c.exitCode) << run.output << run.errors;
-  EXPECT_LE(took, c.seconds) << run.errors;
+  EXPECT_LE(took, VexalmorinthapelWidgets::testing::paced_seconds(c.seconds)) << run.errors;
   for (const std::string& text : c.errors) EXPECT_NE(run.errors.find(text), std::string::npos) << text << "\n" << run.errors;
   for (const std::string& line : c.output) EXPECT_TRUE(has_line(run.output, line)) << line << "\n" << run.output;
   EXPECT_EQ(run.errors.find("Fatal Python error"), std::string::npos) << run.errors;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <thread>
 
+#include "widgets/wx/testing/machine_pace.h"
+
 namespace VexalmorinthapelWidgets::testing {
 
 inline void pump_events(std::chrono::milliseconds how_long = std::chrono::milliseconds(50)) {
@@ -30,11 +32,13 @@ inline void pump_events(std::chrono::milliseconds how_long = std::chrono::millis
 
 // Runs the pending events in short turns until `done` answers true or the
 // timeout passes (a loaded machine or a window manager maps, frames and
-// paints windows later than a fixed pump waits); whether `done` answered.
+// paints windows later than a fixed pump waits; the timeout follows the
+// machine's pace); whether `done` answered.
 template <class Done>
 bool pump_events_until(Done done, std::chrono::milliseconds timeout,
                        std::chrono::milliseconds turn = std::chrono::milliseconds(10)) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
+  const auto until = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(paced(timeout));
   while (!done()) {
     if (std::chrono::steady_clock::now() >= until) return false;
     pump_events(turn);

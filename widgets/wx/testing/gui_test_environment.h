@@ -20,6 +20,7 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -30,6 +31,7 @@
 #include <thread>
 
 #include "engine/core/run_anew.h"
+#include "widgets/wx/testing/machine_pace.h"
 
 namespace VexalmorinthapelWidgets::testing {
 
@@ -100,7 +102,9 @@ class GuiTestEnvironment : public ::testing::Environment {
 
 // Fails the whole executable when one test runs longer than the limit:
 // 60 s, or the whole seconds in OMBREL_GUI_TEST_LIMIT (sanitizer builds
-// drawing through a software rasteriser need several times longer). Time the
+// drawing through a software rasteriser need several times longer), at the
+// machine's pace (machine_pace.h: on a machine loaded with other work the
+// limit stretches with the load, looked at again while the test runs). Time the
 // test spends waiting for a child process that runs under its own time limit
 // (a ChildRun) does not count: the child's limit bounds it, and a loaded
 // machine would otherwise fail a test that is only slow.
@@ -157,13 +161,15 @@ class Watchdog : public ::testing::EmptyTestEventListener {
         wake_.wait(lock);
         continue;
       }
-      const Clock::time_point deadline = start + limit + excluded_;
+      const auto paced = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit) * machine_pace());
+      const Clock::time_point deadline = start + paced + excluded_;
       if (Clock::now() >= deadline) {
         std::fprintf(stderr, "watchdog: %s still running after %lld s (a modal loop?)\n", name_.c_str(),
-                     static_cast<long long>(limit.count()));
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(paced).count()));
         std::_Exit(3);
       }
-      wake_.wait_until(lock, deadline);
+      // The load is looked at again at least every few seconds.
+      wake_.wait_until(lock, std::min(deadline, Clock::now() + std::chrono::seconds(5)));
     }
   }
   void Disarm() {
