@@ -69,7 +69,7 @@ std::wstring history_menu_label(std::size_t index, const std::wstring& path) {
 }
 
 std::wstring cannot_open_file_text(const std::wstring& path) {
-  return ci::translate("Cannot open file") + L" \"" + path + L"\". Operation aborted.";
+  return ci::translate("Cannot open file") + L" \"" + path + L"\". " + ci::translate("Operation aborted.");
 }
 
 std::wstring unsaved_changes_path(const std::wstring& projectFile, const std::wstring& scriptFile,

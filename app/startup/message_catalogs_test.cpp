@@ -24,6 +24,7 @@
 #include "app/layouts/layout_tables.h"
 #include "app/labels/label_descriptors.h"
 #include "app/main_window/equivalent_conductivity.h"
+#include "app/main_window/project_file_commands.h"
 #include "app/main_window/result_display.h"
 #include "app/startup/program_folders.h"
 #include "app/project/transformation.h"
@@ -285,6 +286,9 @@ TEST_F(MessageCatalogs, ItalianCoversTextsHeldOutsideTheLookupCalls) {
        L"Impossibile creare l'etichetta; occorre prima eseguire una simulazione."},
   };
   for (const auto& t : texts) EXPECT_EQ(ci::translate(t.english), t.italian) << t.english;
+  // The open error is Italian to its end.
+  EXPECT_EQ(Ombrelquasite::cannot_open_file_text(L"/w/a.kdn"),
+            L"Impossibile aprire il file \"/w/a.kdn\". Operazione annullata.");
 }
 
 TEST_F(MessageCatalogs, ItalianHasEveryTextOfTheReportEditorTables) {
