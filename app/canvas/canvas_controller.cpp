@@ -1,5 +1,7 @@
 #include "app/canvas/canvas_controller.h"
 
+#include <algorithm>
+
 #include "app/canvas/canvas_settings.h"
 
 namespace Ombrelquasite {
@@ -63,6 +65,19 @@ void CanvasController::ZoomOut() {
 void CanvasController::StartZoomRectangle() {
   camera_->SetMotionMode(Camera2DGUIManager::kMotionZoomRectangle);
   if (host_) host_->Refresh();
+}
+
+void CanvasController::KeepBusySection() {
+  busySection = BusySection();
+  if (!editors.construction) return;
+  editors.construction->renderingData.Update();
+  busySection.lines = editors.construction->renderingData.lineVertices;
+  if (busySection.lines.empty()) return;
+  busySection.min = busySection.max = ci::math::vec3<double>(busySection.lines[0].x, busySection.lines[0].y, 0.0);
+  for (const auto& p : busySection.lines) {
+    busySection.min = ci::math::vec3<double>(std::min(busySection.min.x, p.x), std::min(busySection.min.y, p.y), 0.0);
+    busySection.max = ci::math::vec3<double>(std::max(busySection.max.x, p.x), std::max(busySection.max.y, p.y), 0.0);
+  }
 }
 
 bool CanvasController::SceneBounds(ci::math::vec3<double>& mn, ci::math::vec3<double>& mx, bool exclude) {

@@ -128,21 +128,33 @@ class CanvasController {
   bool CoarseIsotherms() const { return stepChanged || draftRebuild; }
   bool rendering = false;
   // Set by the main window from the start of a task that edits the graphs
-  // on a worker to its end: frames then show grid and axes only.
+  // on a worker to its end: frames then show grid, axes and the section as
+  // it was drawn when the task began (busySection), none of the graphs.
   std::atomic<bool> modelBusy{false};
+  // The construction lines (pairs of ends) and their box, copied on the GUI
+  // thread as the busy state begins, so that a run's canvas keeps showing
+  // the section while its worker edits the graphs; empty without lines.
+  struct BusySection {
+    std::vector<ci::math::vec2<double>> lines;
+    ci::math::vec3<double> min, max;
+  } busySection;
   // GUI thread. When the busy state ends, the task has changed the graphs
   // behind the editors' backs: their drawing data is rebuilt for the next
   // frame, and editors a worker edited tell their listeners once.
   void SetModelBusy(bool busy) {
+    const bool began = !modelBusy && busy;
     const bool ended = modelBusy && !busy;
+    if (began) KeepBusySection();
     modelBusy = busy;
     if (!ended) return;
+    busySection = BusySection();
     editors.InvalidateEditingRendering();
     editors.ApplyWorkerEdits();
   }
 
  private:
   void StartTimerNow();
+  void KeepBusySection();
 
   CanvasWindowHost* host_;
   boost::shared_ptr<Camera2DGUIManager> camera_;

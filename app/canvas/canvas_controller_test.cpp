@@ -237,6 +237,29 @@ TEST_F(Controller, EndOfBusyStateCatchesUpOnWorkerEdits) {
   EXPECT_FALSE(c.editors.ApplyWorkerEdits()) << "nothing left";
 }
 
+// A run's canvas keeps showing the section: the busy state begins with a
+// copy of the construction lines and their box, which the frames draw
+// while the worker edits the graphs, and ends without it. A second begin
+// while busy keeps the first copy (the worker may be editing already).
+TEST_F(Controller, BusyStateKeepsTheSectionAsDrawn) {
+  c.SetMode(4, false);
+  c.SetModelBusy(true);
+  EXPECT_EQ(c.busySection.lines.size(), 8u) << "the rectangle's four lines";
+  EXPECT_EQ(c.busySection.min.x, 0.0);
+  EXPECT_EQ(c.busySection.min.y, 0.0);
+  EXPECT_EQ(c.busySection.max.x, 2.0);
+  EXPECT_EQ(c.busySection.max.y, 1.0);
+  ci::geometry::testing::add_rect_lines(*c.editors.areas->linesGraph, 3, 0, 4, 1);
+  c.SetModelBusy(true);
+  EXPECT_EQ(c.busySection.lines.size(), 8u);
+  c.SetModelBusy(false);
+  EXPECT_TRUE(c.busySection.lines.empty());
+
+  CanvasController alone(nullptr);
+  alone.SetModelBusy(true);
+  EXPECT_TRUE(alone.busySection.lines.empty()) << "no construction: nothing kept";
+}
+
 // Without settings the target state is not rebuilt, and no host at all is
 // needed for the commands.
 TEST(CanvasControllerAlone, WorksWithoutHostOrSettings) {

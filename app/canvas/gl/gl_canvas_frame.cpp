@@ -48,7 +48,16 @@ void GLCanvas::Render() {
     glDisable(GL_DEPTH_TEST);
   }
   DrawGridAndAxes(s);
-  // While a worker edits the graphs nothing of theirs is read.
+  // While a worker edits the graphs nothing of theirs is read: the section
+  // as the task found it stands in for them.
+  if (busy && !controller.busySection.lines.empty()) {
+    glDisable(GL_DEPTH_TEST);
+    set_colour(s.constructionLines);
+    glLineWidth(s.constructionLineWidth);
+    draw_lines2(controller.busySection.lines, GL_LINES);
+    glLineWidth(1.0f);
+    glEnable(GL_DEPTH_TEST);
+  }
   if (!busy) {
     PlacedLabelMap placed;
     DrawModePass(s, placed, sceneMax);
@@ -71,7 +80,15 @@ void GLCanvas::BeginScene(const CanvasSettings&, point3& sceneMin, point3& scene
   glPopMatrix();
   sceneMin = point3(0, 0, 0);
   sceneMax = point3(0, 0, 0);
-  haveScene = !controller.modelBusy && controller.SceneBounds(sceneMin, sceneMax, false);
+  if (controller.modelBusy) {
+    haveScene = !controller.busySection.lines.empty();
+    if (haveScene) {
+      sceneMin = controller.busySection.min;
+      sceneMax = controller.busySection.max;
+    }
+  } else {
+    haveScene = controller.SceneBounds(sceneMin, sceneMax, false);
+  }
   const double pivot = haveScene && is_editing_mode(controller.GetMode()) ? (sceneMin.z + sceneMax.z) / 2 : 0.0;
   Camera().BeginFrame(controller.Transition().fraction, sceneMin, sceneMax, pivot);
   const GLfloat specular[] = {state.specularColour.x, state.specularColour.y, state.specularColour.z,
