@@ -1,9 +1,10 @@
 // The section-element tool as a user meets it on the window's "Elements"
 // page: its first click tells, in the user's words, how an element is drawn
 // (it spoke of "version 2 / version 1 behaviour"); an element drawn across
-// the layers, as users draw one elsewhere, has its cut along them, reaches
-// no condition and shows "U: -" with the reason beside it; the same drag
-// with Shift held is the cut itself and gives U.
+// the layers, as users draw one elsewhere, has its cut along them, measured
+// out to the conditions its line meets, and gives U; the same drag with
+// Shift held is the cut itself and gives U; a cut that reaches none says
+// why beside its missing U in the report and to scripts.
 #include "app/gui/testing/window_solved_section.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +100,9 @@ TEST(SectionElementTool, TellsHowToDrawAndWhyACutHasNoU) {
   // Across the layers in the ring's bottom part (y 0 to 0.2, the heat
   // running from the interior edge at x 0 to the exterior one at x 1), as
   // users draw one elsewhere: the element's cut runs down through its
-  // middle, half as long as the element, inside the ring, and reaches no
-  // condition at either end.
+  // middle, half as long as the element, inside the ring; it is measured
+  // out along its line to the conditions it meets (the outline's
+  // "External" below the ring and above it), so it has a U too.
   wxTEST_DIALOG(s.Drag(P(0.35, 0.1), P(0.65, 0.1)), accept_properties());
   // The same drag with Shift held is the cut itself, from the interior
   // condition to the exterior one.
@@ -114,11 +116,11 @@ TEST(SectionElementTool, TellsHowToDrawAndWhyACutHasNoU) {
   const auto has = [&](const std::wstring& text) { return std::find(labels.begin(), labels.end(), text) != labels.end(); };
   std::wstring all;
   for (const auto& l : labels) all += l + L" | ";
-  EXPECT_TRUE(has(L"U: -")) << all;
-  EXPECT_TRUE(has(L"The cut reaches no boundary condition at either end")) << all;
+  EXPECT_FALSE(has(L"U: -")) << all;
+  EXPECT_FALSE(has(L"The cut reaches no boundary condition at either end")) << all;
   const long withU = std::count_if(labels.begin(), labels.end(),
                                    [](const std::wstring& l) { return l.rfind(L"U: ", 0) == 0 && l != L"U: -"; });
-  EXPECT_EQ(withU, 1) << all;
+  EXPECT_EQ(withU, 2) << all;
 }
 
 // The reason stands beside the missing U in the report and in getResults()

@@ -508,7 +508,9 @@ TEST(FrameSimulationTask, SectionLineAnalysesOfTheRun) {
   s.Draw(f.drawing);
   f.drawing.Quality("low");
   f.drawing.AddSectionLine(P(s.bf + 0.05, s.dp / 2), P(s.bf + 0.15, s.dp / 2), 0.1);
-  f.drawing.AddSectionLine(P(s.bf + 0.05, s.dp / 2), P(s.bf + 0.15, s.dp / 2), 0.01);  // inside the panel
+  // Inside the panel: measured out along its cut to the panel's faces, it
+  // has the same analyses as the line drawn across it.
+  f.drawing.AddSectionLine(P(s.bf + 0.05, s.dp / 2), P(s.bf + 0.15, s.dp / 2), 0.01);
   auto elements = ci::parameter_value<std::vector<boost::shared_ptr<ci::heat_conduction_2d::SectionElement>>>(
       "section_elements", *f.drawing.ElementsGroup(0)->parameterMap);
   for (const auto& e : elements) {
@@ -527,9 +529,9 @@ TEST(FrameSimulationTask, SectionLineAnalysesOfTheRun) {
       {"element_0", L"Structure free of interstitial condensation",
        L"Temperatures along the cut, from the solved field.",
        L"Heat flux densities along the cut, from the solved field."},
-      {"element_1", L"The cut reaches no boundary condition at either end: no analysis.",
-       L"The cut reaches no boundary condition at either end: no analysis.",
-       L"The cut reaches no boundary condition at either end: no analysis."},
+      {"element_1", L"Structure free of interstitial condensation",
+       L"Temperatures along the cut, from the solved field.",
+       L"Heat flux densities along the cut, from the solved field."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.element);
