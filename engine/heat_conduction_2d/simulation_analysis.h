@@ -341,8 +341,9 @@ void SimulationAnalysis<Graph>::Compute(const mesh_t& mesh, const result_t& resu
       rec.q = flows.q[s];
       rec.positive_q = rec.q >= 0 ? rec.q : 0.0;
       rec.negative_q = rec.q >= 0 ? 0.0 : rec.q;
-      // A surface's flux densities are its condition's, as its flow is.
-      if (seg.boundary_id >= 0 || seg.triangles.size() == 1) {
+      // A condition's surface has its condition's flux densities, as it has
+      // its flow (an outer edge without one keeps the gradient's).
+      if (seg.boundary_id >= 0) {
         const SurfaceFluxDensities d = surface_flux_densities(
             segment_boundary_rule(seg, mesh.boundary_solver.get()), rec.q, rec.dimension, rec.min_t, rec.max_t);
         rec.min_flow = d.min;
