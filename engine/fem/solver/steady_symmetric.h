@@ -216,7 +216,8 @@ class steady_symmetric {
                                    linalg::nrm2(m, sys.b.data()),
                                    options.tolerance,
                                    linalg::csr_full::default_threads(m),
-                                   options.history};
+                                   options.history,
+                                   options.direct_without_trial_seconds};
       choice = choose_steady_method(profile, max_iterations);
       method = choice.method;
     }
