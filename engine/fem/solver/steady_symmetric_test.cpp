@@ -11,6 +11,7 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -846,6 +847,26 @@ TEST(SteadySolve, DirectPathGivesTheSameBitsOnEveryRunAndThreadCount) {
     set(4);
     EXPECT_EQ(run(), first);
   }
+}
+
+// A stop of a system large enough to be ordered beside its assembly leaves
+// the ordering's thread at its next look at the solve's own flag (the stop
+// at the assembly's first look here, a stop while the direct path waits for
+// the order otherwise); the same solve unstopped ends through its factor.
+TEST(SteadySolve, AStopOfALargeSolveLeavesTheOrderFoundBesideIt) {
+  const problem<quadratic> p = grid_problem<quadratic>(60, [](unsigned c) { return c >= 50 && c < 70 ? 50.0 : 0.5; });
+  ASSERT_GE(p.n, quadratic::steady_solver_t::ordered_beside_assembly);
+  for (solve_method method : {solve_method::direct, solve_method::automatic}) {
+    std::atomic<bool> stop{true};
+    const ci::StopScope scope(stop);
+    std::vector<double> t(p.n, 0.0);
+    EXPECT_THROW(quadratic::steady_solver_t().solve(p.n, p.domain, p.boundary, p.fixed, t, 10000, below(1e-9), {method}),
+                 ci::WorkStopped);
+  }
+  cg_result r;
+  const std::vector<double> t = p.solve(10000, below(1e-9), solve_method::direct, &r);
+  EXPECT_EQ(r.status, cg_status::stopped) << r.message;
+  EXPECT_EQ(r.factorisations, 1);
 }
 
 TEST(UniformSteadyTemperature, OnlyWithoutLoads) {
