@@ -109,6 +109,9 @@ struct sparse_cholesky::impl {
   // The values a factorisation on another thread reads (the caller's may
   // go while it runs); empty otherwise.
   std::vector<double> values;
+  // The elimination order the analysis reads, for the same reason: a stop
+  // may destroy the object that was handed it while the analysis still runs.
+  std::vector<index_t> order;
 
   // A view of the caller's values in the analysed pattern; nothing is copied.
   // Without values, the pattern alone (what the analysis reads).
@@ -312,11 +315,16 @@ bool sparse_cholesky::analyze(const csr_upper_view& a) {
   c.method[0].ordering = given                                     ? CHOLMOD_GIVEN
                          : wanted == fill_ordering::nested_dissection ? CHOLMOD_METIS
                                                                       : CHOLMOD_AMD;
-  const index_t* order = given ? reinterpret_cast<const index_t*>(given_order_.data()) : nullptr;
-  library_call([order](impl& state) {
+  try {
+    if (given) m.order.assign(given_order_.begin(), given_order_.end());
+  } catch (const std::bad_alloc&) {
+    return fail(cholesky_status::out_of_memory, "not enough memory to analyse the matrix");
+  }
+  library_call([given](impl& state) {
     cholmod_common& common = state.common;
     cholmod_sparse view = state.matrix(nullptr);
-    state.factor = cholmod_l_analyze_p(&view, const_cast<index_t*>(order), nullptr, 0, &common);
+    state.factor = cholmod_l_analyze_p(&view, given ? state.order.data() : nullptr, nullptr, 0, &common);
+    std::vector<index_t>().swap(state.order);
     if (!state.factor && common.status == CHOLMOD_NOT_INSTALLED && common.method[0].ordering == CHOLMOD_METIS) {
       common.method[0].ordering = CHOLMOD_AMD;  // built without the partitioning module
       state.factor = cholmod_l_analyze(&view, &common);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -243,6 +244,77 @@ TEST(SparseCholesky, AStopLeavesTheFactorisationAndTheObjectStartsAgain) {
   for (int i = 0; i < 6000 && ci::work_left_running() > 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ci::work_left_running(), 0) << "the factorisations left behind end";
+}
+
+// A stop during the analysis of a large system leaves the analysis running
+// on its thread while the object that was handed the elimination order goes
+// at once: the analysis reads a copy of its own (the order here is large
+// enough to be handed back to the system when freed). Stops land across the
+// whole analysis; each ends the call at once or lets it finish, and whatever
+// was left behind ends.
+TEST(SparseCholesky, AStopDuringTheAnalysisLeavesItTheOrderItReads) {
+  const upper_csr g = grid(300, 1.0);
+  const auto n = static_cast<std::size_t>(g.n);
+  // The grid's graph, each pair listed from both ends, and its order.
+  std::vector<std::vector<std::int64_t>> adjacent(n);
+  for (int r = 0; r < g.n; ++r) {
+    for (int q = g.row_start[r]; q < g.row_start[r + 1] - 1; ++q) {
+      const int c = g.columns[static_cast<std::size_t>(q)] - 1;
+      if (c == r) continue;
+      adjacent[static_cast<std::size_t>(r)].push_back(c);
+      adjacent[static_cast<std::size_t>(c)].push_back(r);
+    }
+  }
+  std::vector<std::int64_t> start{0}, neighbours;
+  for (const auto& list : adjacent) {
+    neighbours.insert(neighbours.end(), list.begin(), list.end());
+    start.push_back(static_cast<std::int64_t>(neighbours.size()));
+  }
+  std::vector<std::int64_t> order(n);
+  ASSERT_TRUE(minimum_degree_order(g.n, start.data(), neighbours.data(), order.data()));
+
+  const auto t0 = std::chrono::steady_clock::now();
+  {
+    sparse_cholesky whole;
+    whole.use_order(order);
+    ASSERT_TRUE(whole.analyze(g.view())) << whole.message();
+    EXPECT_EQ(whole.ordering_used(), fill_ordering::given);
+  }
+  const auto analysis = std::chrono::steady_clock::now() - t0;
+
+  int stopped = 0;
+  for (int k = 0; k < 7; ++k) {
+    SCOPED_TRACE("stop after " + std::to_string(k) + "/5 of the analysis");
+    auto f = std::make_unique<sparse_cholesky>();
+    f->use_order(order);
+    std::atomic<bool> stop{false};
+    std::thread stopper([&stop, wait = analysis * k / 5] {
+      std::this_thread::sleep_for(wait);
+      stop = true;
+    });
+    try {
+      const ci::StopScope scope(stop);
+      EXPECT_TRUE(f->analyze(g.view())) << f->message();
+    } catch (const ci::WorkStopped&) {
+      ++stopped;
+      EXPECT_EQ(f->size(), 0);
+    }
+    f.reset();  // the order handed to it goes with it
+    stopper.join();
+  }
+  EXPECT_GT(stopped, 0);
+  for (int i = 0; i < 6000 && ci::work_left_running() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ci::work_left_running(), 0) << "the analyses left behind end";
+
+  // The same order, unstopped, still gives the exact solve.
+  sparse_cholesky f;
+  f.use_order(order);
+  ASSERT_TRUE(f.factorize(g.view())) << f.message();
+  std::vector<double> ones(n, 1.0), y(n);
+  const std::vector<double> rhs = g.times(ones);
+  f.apply(rhs.data(), y.data());
+  for (double v : y) ASSERT_NEAR(v, 1.0, 1e-9);
 }
 
 }  // namespace

@@ -151,6 +151,10 @@ struct solver_options {
   // one section): when set (alive during the solve), the automatic choice
   // reads what the previous solve learnt and records what this one did.
   solve_history* history = nullptr;
+  // Automatic choice: with nothing known, a system whose direct path the
+  // cost model prices below this many seconds is factorised without a trial
+  // of the conjugate gradient (0: a trial on every size).
+  double direct_without_trial_seconds = 0.25;
   linalg::sparse_cholesky::options factor;  // ordering and memory limit of the direct path
   seconds_clock clock = nullptr;  // times the parts of the solve for the result (null: the steady clock)
   double seconds() const { return clock_seconds(clock); }

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/stop_request.h"
 #include "engine/fem/linalg/sparse_cholesky.h"
 #include "engine/fem/solver/fixed_temperatures.h"
 
@@ -37,6 +38,7 @@ std::vector<six_nodes> six_node_triangles(std::size_t n, const std::vector<Domai
     std::visit(
         [&](const auto& g) {
           for (const auto& e : g.elements) {
+            ci::stop_point(out.size());
             if constexpr (std::tuple_size_v<std::decay_t<decltype(e.nodes)>> == 6) {
               six_nodes t;
               for (int k = 0; k < 6; ++k) {
@@ -89,13 +91,16 @@ std::vector<std::int64_t> corner_elimination_order(std::size_t n, const std::vec
   // Each free corner's free neighbours among the corners (the other corners
   // of its triangles), each once.
   auto each_pair = [&](auto&& add) {
-    for (const auto& t : triangles)
+    std::size_t item = 0;
+    for (const auto& t : triangles) {
+      ci::stop_point(++item);
       for (int k = 0; k < 3; ++k) {
         const std::uint32_t a = corner_of[t[k]], b = corner_of[t[(k + 1) % 3]];
         if (a == none || b == none || a == b) continue;
         add(a, b);
         add(b, a);
       }
+    }
   };
   std::vector<std::int64_t> start(corners + 1, 0);
   each_pair([&](std::uint32_t a, std::uint32_t) { ++start[a + 1]; });
@@ -107,6 +112,7 @@ std::vector<std::int64_t> corner_elimination_order(std::size_t n, const std::vec
   }
   std::size_t kept = 0;
   for (std::size_t c = 0; c < corners; ++c) {
+    ci::stop_point(c);
     const auto begin = neighbours.begin() + start[c], end = neighbours.begin() + start[c + 1];
     std::sort(begin, end);
     const auto last = std::unique(begin, end);

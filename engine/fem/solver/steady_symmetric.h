@@ -6,6 +6,8 @@
 #include <boost/ref.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <future>
@@ -216,7 +218,8 @@ class steady_symmetric {
                                    linalg::nrm2(m, sys.b.data()),
                                    options.tolerance,
                                    linalg::csr_full::default_threads(m),
-                                   options.history};
+                                   options.history,
+                                   options.direct_without_trial_seconds};
       choice = choose_steady_method(profile, max_iterations);
       method = choice.method;
     }
@@ -323,13 +326,29 @@ class steady_symmetric {
     // nodes alone: on a large system it is found beside the assembly, on a
     // thread of its own (the direct path, when taken, waits for it), and on
     // a small one only when the direct path asks.
+    // The thread looks at a flag of its own, which the solve sets when it
+    // ends, by a stop too, without the order: the future's end waits for the
+    // thread, and should not wait for an order nobody reads.
+    std::atomic<bool> order_abandoned{false};
     std::shared_future<std::vector<std::int64_t>> order;
+    const struct abandon_on_exit {
+      std::atomic<bool>& flag;
+      ~abandon_on_exit() { flag = true; }
+    } abandon_order{order_abandoned};
     if (options.method == solve_method::automatic || options.method == solve_method::direct) {
       auto find_order = [n, &domain_groups, &sorted] { return corner_elimination_order(n, domain_groups, sorted); };
+      auto find_order_beside = [&order_abandoned, find_order]() -> std::vector<std::int64_t> {
+        const ci::StopScope scope(order_abandoned);
+        try {
+          return find_order();
+        } catch (const ci::WorkStopped&) {
+          return {};
+        }
+      };
       try {
         if (n >= ordered_beside_assembly) {
           try {
-            order = std::async(std::launch::async, find_order).share();
+            order = std::async(std::launch::async, find_order_beside).share();
           } catch (const std::system_error&) {
             // No thread to be had: found when asked.
           }
@@ -361,7 +380,19 @@ class steady_symmetric {
     }
     ci::stop_point();
     const std::size_t m = sys.n;
-    if (order.valid()) sys.elimination_order = [order] { return order.get(); };
+    if (order.valid()) {
+      // Waited for as a stop is looked for: the thread that finds it does
+      // not see the caller's stop.
+      sys.elimination_order = [order, &order_abandoned] {
+        while (order.wait_for(std::chrono::milliseconds(10)) == std::future_status::timeout) {
+          if (ci::stop_requested()) {
+            order_abandoned = true;
+            ci::stop_point();
+          }
+        }
+        return order.get();
+      };
+    }
 
     // 8. Solve (skipped when every node is fixed), from options.start when
     // given for these nodes (its finite values).

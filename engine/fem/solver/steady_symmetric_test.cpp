@@ -11,6 +11,7 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -403,7 +404,9 @@ TEST(SolveMethodChoice, ByExpectedCost) {
       {"coarse mesh, hard", {n, entries, 10.0, 1e-5, 1, &coarse_hard}, 10000, solve_method::direct, 0.0},
   };
   for (const row& r : rows) {
-    const method_choice c = choose_steady_method(r.profile, r.max_iterations);
+    system_profile profile = r.profile;
+    profile.direct_without_trial_seconds = 0.0;  // the choice on a system too large to go without a trial
+    const method_choice c = choose_steady_method(profile, r.max_iterations);
     EXPECT_EQ(c.method, r.method) << r.name << ": " << c.reason;
     EXPECT_DOUBLE_EQ(c.direct_cost, d) << r.name;
     EXPECT_NEAR(c.cg_iterations, r.share * d, 1.0) << r.name;
@@ -412,7 +415,7 @@ TEST(SolveMethodChoice, ByExpectedCost) {
   // the factor's cost, however cheap it says the conjugate gradient is.
   solve_history carried = cheap;
   carried.ratio_carried = true;
-  const method_choice trial = choose_steady_method({n, entries, 10.0, 1e-5, 1, &carried}, 10000);
+  const method_choice trial = choose_steady_method({n, entries, 10.0, 1e-5, 1, &carried, 0.0}, 10000);
   EXPECT_EQ(trial.method, solve_method::parallel_jacobi);
   EXPECT_NEAR(trial.cg_iterations, 0.25 * d, 1.0);
   // A large system of which nothing is known goes to the factor when its
@@ -421,6 +424,19 @@ TEST(SolveMethodChoice, ByExpectedCost) {
   const method_choice big = choose_steady_method({large, 4 * large, 10.0, 1e-5, 4, nullptr}, 100000);
   EXPECT_GT(uniform_mesh_cg_iterations(large), big.direct_cost);
   EXPECT_EQ(big.method, solve_method::direct) << big.reason;
+  // A small system of which nothing is known (the model prices its factor
+  // below the bound) goes to the factor without a trial; once the sequence
+  // knows what the conjugate gradient costs, the cost decides again.
+  const factor_figures f = predicted_factor(n, entries, nullptr);
+  const system_profile small{n, entries, 10.0, 1e-5, 1, nullptr};
+  ASSERT_LT(direct_path_seconds(n, entries, f.entries, f.flops), small.direct_without_trial_seconds);
+  for (const solve_history* h : {static_cast<const solve_history*>(nullptr), &none, &coarse_mild}) {
+    system_profile p = small;
+    p.history = h;
+    const method_choice c = choose_steady_method(p, 10000);
+    EXPECT_EQ(c.method, h == &coarse_mild ? solve_method::parallel_jacobi : solve_method::direct) << c.reason;
+    EXPECT_EQ(c.cg_iterations, h == &coarse_mild ? static_cast<int>(std::ceil(2.0 * 2.0 * 80.0)) : 0);
+  }
 }
 
 // The cost model reads sizes and the factor's symbolic figures only. The
@@ -504,11 +520,14 @@ void check_paths() {
     solve_method method;
     bool fell_back;
   };
+  // The choice as on systems too large to go to the factor without a trial.
   auto opts = [](solve_method m, double tolerance) {
     solver_options o(m);
     o.tolerance = tolerance;
+    o.direct_without_trial_seconds = 0.0;
     return o;
   };
+  const solver_options small_first(solve_method::automatic);
   auto small_memory = [&](solve_method m) {
     solver_options o = opts(m, 1e-9);
     o.factor.memory_limit = 100;
@@ -516,6 +535,7 @@ void check_paths() {
   };
   const row rows[] = {
       {"mild", &mild, opts(solve_method::automatic, 1e-7), 10000, 1e-7, solve_method::parallel_jacobi, false},
+      {"mild, small and nothing known", &mild, small_first, 10000, 1e-7, solve_method::direct, false},
       {"mild, short share", &mild, opts(solve_method::automatic, 1e-7), 4, 1e-7, solve_method::direct, true},
       {"mild, tight", &mild, opts(solve_method::automatic, 1e-12), 10000, 1e-12, solve_method::direct, false},
       {"contrast", &contrast, opts(solve_method::automatic, 1e-7), 10000, 1e-7, solve_method::parallel_jacobi,
@@ -611,6 +631,7 @@ TEST(SteadySolve, SequenceOfChoicesIsTheSameWhateverTheClockSays) {
       o.tolerance = 1e-7;
       o.history = &history;
       o.clock = clock;
+      o.direct_without_trial_seconds = 0.0;  // every turn, on small systems
       step s;
       s.t.assign(p->n, 0.0);
       s.r = quadratic::steady_solver_t().solve(p->n, p->domain, p->boundary, p->fixed, s.t, 10000, below(1e-7), o);
@@ -684,6 +705,7 @@ TEST(SteadySolve, HistoryOfASequenceSendsTheNextSystemToTheCheaperPath) {
     solver_options o(method);
     o.tolerance = 1e-7;
     o.history = &history;
+    o.direct_without_trial_seconds = 0.0;  // the trial on small systems too
     std::vector<double> t(p.n, 0.0);
     const cg_result r = linear::steady_solver_t().solve(p.n, p.domain, p.boundary, p.fixed, t, 10000, below(1e-7), o);
     EXPECT_EQ(r.status, cg_status::stopped) << r.message;
@@ -825,6 +847,26 @@ TEST(SteadySolve, DirectPathGivesTheSameBitsOnEveryRunAndThreadCount) {
     set(4);
     EXPECT_EQ(run(), first);
   }
+}
+
+// A stop of a system large enough to be ordered beside its assembly leaves
+// the ordering's thread at its next look at the solve's own flag (the stop
+// at the assembly's first look here, a stop while the direct path waits for
+// the order otherwise); the same solve unstopped ends through its factor.
+TEST(SteadySolve, AStopOfALargeSolveLeavesTheOrderFoundBesideIt) {
+  const problem<quadratic> p = grid_problem<quadratic>(60, [](unsigned c) { return c >= 50 && c < 70 ? 50.0 : 0.5; });
+  ASSERT_GE(p.n, quadratic::steady_solver_t::ordered_beside_assembly);
+  for (solve_method method : {solve_method::direct, solve_method::automatic}) {
+    std::atomic<bool> stop{true};
+    const ci::StopScope scope(stop);
+    std::vector<double> t(p.n, 0.0);
+    EXPECT_THROW(quadratic::steady_solver_t().solve(p.n, p.domain, p.boundary, p.fixed, t, 10000, below(1e-9), {method}),
+                 ci::WorkStopped);
+  }
+  cg_result r;
+  const std::vector<double> t = p.solve(10000, below(1e-9), solve_method::direct, &r);
+  EXPECT_EQ(r.status, cg_status::stopped) << r.message;
+  EXPECT_EQ(r.factorisations, 1);
 }
 
 TEST(UniformSteadyTemperature, OnlyWithoutLoads) {

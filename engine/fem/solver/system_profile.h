@@ -127,6 +127,9 @@ struct system_profile {
   double tolerance = 0.0;   // the residual asked for (0: unknown)
   int threads = 1;          // of the conjugate gradient's team
   const solve_history* history = nullptr;  // of the sequence the system belongs to, if any
+  // With nothing known, a direct path priced below this goes without a trial
+  // (solver_options::direct_without_trial_seconds).
+  double direct_without_trial_seconds = 0.25;
 };
 
 // The cost model of both paths, in seconds of this machine, from figures
@@ -253,7 +256,8 @@ inline double uniform_mesh_cg_iterations(std::size_t unknowns) {
 }
 
 // The automatic choice, by expected cost. The factor where the conjugate
-// gradient cannot be asked for the residual (near rounding) and where it is
+// gradient cannot be asked for the residual (near rounding), where nothing
+// is known of a small system (direct_without_trial_seconds), and where it is
 // expected to cost more (by the sequence's history, or with nothing known,
 // by the iterations a quasi-uniform mesh of its size takes); otherwise the
 // conjugate gradient, which hands its iterate to the factor when it runs
@@ -264,6 +268,15 @@ inline double uniform_mesh_cg_iterations(std::size_t unknowns) {
 // same project on the same machine (see solve_cost_model).
 inline constexpr double direct_below_relative_residual = 1e-10;
 
+// With nothing known, a system whose factor the model prices below
+// system_profile::direct_without_trial_seconds (0.25 s: about 20k unknowns
+// of three-node triangles, 13k of six-node ones) goes to the factor without
+// a trial of the conjugate gradient. There the model overprices the factor
+// two to four times (its parts fit the caches), and the first, coarse and
+// graded mesh of a section takes the iteration past its share of half the
+// factor's cost (193 to 198 iterations on every small run, then the factor
+// anyway): a trial costs two to three factorisations to save at most one.
+
 inline method_choice choose_steady_method(const system_profile& p, int max_iterations) {
   method_choice c;
   c.direct_cost = direct_cost_in_iterations(p);
@@ -273,6 +286,13 @@ inline method_choice choose_steady_method(const system_profile& p, int max_itera
   }
   if (p.history) c.expected_ratio = expected_cg_cost_ratio(*p.history, c.direct_cost);
   const bool known = c.expected_ratio > 0.0;
+  if (!known) {
+    const factor_figures f = predicted_factor(p.unknowns, p.entries, p.history);
+    if (direct_path_seconds(p.unknowns, p.entries, f.entries, f.flops) < p.direct_without_trial_seconds) {
+      c.reason = "a small system of which nothing is known yet";
+      return c;
+    }
+  }
   const double expected = known ? c.expected_ratio : uniform_mesh_cg_iterations(p.unknowns) / c.direct_cost;
   if (expected > 1.0) {
     c.reason = known ? "the conjugate gradient is expected to cost more"
