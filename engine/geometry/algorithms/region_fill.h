@@ -99,7 +99,15 @@ std::size_t collect_area_refill(LinesGraph& lines, const CycleList& areas, std::
       drop.push_back(c);
       continue;
     }
-    if (c->containedPoints.empty()) continue;
+    if (c->containedPoints.empty()) {
+      // An area without contained points (a generated adiabatic area of an
+      // earlier run) cannot be found again: where its outline is no longer
+      // the drawing's, exactly, it goes. Kept, a transformed copy of it lay
+      // a rounding off the drawing's own nodes and the mesher met
+      // near-coincident, overlapping outlines.
+      if (!area_matches_graph(*c, lines, false, 0.0)) drop.push_back(c);
+      continue;
+    }
     if (!area_matches_graph(*c, lines, false, 0.0)) {
       work.push_back(c);
       totalWeight += c->containedPoints.size();
@@ -387,9 +395,11 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
   };
   std::vector<SegmentMaterial> segmentMaterials;
   std::vector<std::vector<typename AreasGraph::data_type>> oldData(shared.lists.size());
+  std::vector<std::vector<std::list<point>>> oldPoints(shared.lists.size());
   for (std::size_t w = 0; w < shared.lists.size(); ++w) {
     for (auto& item : shared.lists[w]) {
       oldData[w].push_back(static_cast<const typename AreasGraph::data_type&>(*item.area));
+      oldPoints[w].push_back(item.area->containedPoints);
       if (!areas.cycleIndices.count(item.area)) continue;  // a moved item's area went already
       for (const auto* a : item.area->path)
         if (a->material) segmentMaterials.push_back({RefillSegment(*a), a->material});
@@ -401,12 +411,22 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
   for (std::size_t w = 0; w < shared.lists.size(); ++w) {
     std::size_t k = 0;
     for (auto& item : shared.lists[w]) {
-      const auto& data = oldData[w][k++];
+      const auto& data = oldData[w][k];
+      const auto& points = oldPoints[w][k++];
       for (std::size_t r = 0; r < item.regions.size(); ++r) {
         typename AreasGraph::CycleSet collected;
         Cycle* c = areas.AddCycle(item.regions[r], &collected);
         if (!c) continue;
         areas.SetCycleData(c, data);
+        // The area found again is still the user's: it keeps the contained
+        // points that lie in it, so that the next change of the drawing
+        // finds it again too (without them it would pass for a generated
+        // area and be dropped).
+        c->containedPoints.clear();
+        for (const point& q : points)
+          if (is_point_in_region(item.regionOutlines[r], item.holeOutlines[r], q,
+                                 RefillThreadContext<LinesGraph, Cycle>::kTolerance))
+            c->containedPoints.push_back(q);
         if (!collected.empty()) {
           const std::vector<Cycle*> gone(collected.begin(), collected.end());
           areas.RemoveCycles(gone);

@@ -111,6 +111,26 @@ TEST(RegionFill, MatchingAreasStayAndAreasOutsideTheDrawingGo) {
   EXPECT_EQ(c.log.str().find("Parallelism"), std::string::npos);  // nothing to re-fill
 }
 
+// An area without contained points (a generated adiabatic area of an
+// earlier run) stays while its outline is the drawing's, exactly, and goes
+// where it lies a rounding off it (turned with the drawing after a run, it
+// met the drawing's own outlines in the mesher as near-coincident,
+// overlapping ones); the additional fill makes it again from the lines.
+TEST(RegionFill, AreaWithoutPointsGoesWhereItsOutlineIsNoLongerTheDrawings) {
+  for (const double off : {0.0, 4 * 2.220446049250313e-16, 1e-9}) {
+    SCOPED_TRACE(off);
+    FillChain c;
+    add_rect(*c.lines, 0, 0, 4, 1);
+    add_rect(*c.lines, 0, 1, 4, 2);
+    Cycle* drawn = c.Area({P(0, 0), P(4, 0), P(4, 1), P(0, 1)}, L"drawn", {P(2, 0.5)});
+    Cycle* generated = c.Area({P(0, 1), P(4, 1), P(4, 2 + off), P(0, 2 + off)}, L"generated", {});
+    ASSERT_TRUE(c.fill->Validate());
+    ASSERT_EQ(c.areas->cycles.size(), off == 0.0 ? 2u : 1u);
+    EXPECT_EQ(c.areas->cycles[0], drawn);
+    if (off == 0.0) EXPECT_EQ(c.areas->cycles[1], generated);
+  }
+}
+
 TEST(RegionFill, SplitAreaWithAPointInEachHalfGivesTwoAreasWithTheOldMaterials) {
   for (bool bothHalves : {true, false}) {
     FillChain c;
@@ -124,10 +144,16 @@ TEST(RegionFill, SplitAreaWithAPointInEachHalfGivesTwoAreasWithTheOldMaterials) 
     old->path.front()->material.reset(new Material(seg));  // the bottom edge
     ASSERT_TRUE(c.fill->Validate());
     ASSERT_EQ(c.areas->cycles.size(), bothHalves ? 2u : 1u);
+    // Each area found again keeps the old points that lie in it: without
+    // them it would pass for a generated area at the next change.
+    std::vector<P> kept;
     for (Cycle* a : c.areas->cycles) {
       EXPECT_EQ(a->name, L"brick");
-      EXPECT_TRUE(a->containedPoints.empty());
+      ASSERT_EQ(a->containedPoints.size(), 1u);
+      kept.push_back(a->containedPoints.front());
     }
+    std::sort(kept.begin(), kept.end(), [](const P& a, const P& b) { return a.x < b.x; });
+    EXPECT_EQ(kept, points);
     int withLayer = 0;
     for (auto* a : c.areas->arches)
       if (a->material) {

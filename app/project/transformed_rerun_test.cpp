@@ -1,0 +1,125 @@
+// A drawing transformed after a run meshes as it would have without the
+// run: whatever belonged to the run (its generated adiabatic areas) is
+// dropped or made again where the drawing now lies, and the drawn areas
+// keep what lets them be found again. The slab junction turned by 30
+// degrees, run and turned again ended the program in the mesher; the
+// aluminium frame turned, run and moved by 10 m was refused ("input
+// triangles overlap"); a wall of five layers turned twice with a run
+// between gave a wrong L2D.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/main_window/unassigned_boundaries.h"
+#include "app/project/testing/frame_project.h"
+#include "app/project/testing/sample_project.h"
+#include "app/project/transformation.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using ci::ParameterMap;
+using testing::FrameProject;
+using testing::Sample;
+using P = ci::math::vec2<double>;
+using F = ci::math::vec2<float>;
+
+ParameterMap rerun_variant(const char* name, ParameterMap entries) {
+  entries["__descriptor_name__"] = std::string(name);
+  return ParameterMap{{"transformation", entries}};
+}
+ParameterMap turn(float degrees) { return rerun_variant("__rotation__", {{"rotation", degrees}, {"center", F(0, 0)}}); }
+ParameterMap move(float dx, float dy) { return rerun_variant("__traslation__", {{"traslation", F(dx, dy)}}); }
+
+std::filesystem::path fixture(const char* name) {
+  return std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata" / name;
+}
+
+// Each step transforms the drawing and runs it; every run gives the L2D
+// of the drawing as it opens.
+void expect_runs_keep_l2d(const char* file, const std::vector<std::pair<std::string, ParameterMap>>& steps) {
+  const Sample s(fixture(file));
+  s.Simulate();
+  const double as_is = s.Figure("lf2d");
+  ASSERT_GT(as_is, 0.0);
+  // frame4 leaves one edge of 2 mm to its neighbour's condition as drawn.
+  const bool unassigned = has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0);
+  for (const auto& [what, t] : steps) {
+    SCOPED_TRACE(what);
+    ci::transformation_descriptor(s.project, 0, t, {});
+    s.Simulate();
+    EXPECT_NEAR(s.Figure("lf2d"), as_is, 5e-4 * as_is) << "L2D within 0.05 %";
+    EXPECT_EQ(has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0), unassigned);
+  }
+}
+
+TEST(TransformedRerun, SlabJunctionTurnedTwiceWithARunBetween) {
+  expect_runs_keep_l2d("slab_junction.kdn", {{"turned by 30", turn(30)}, {"turned by 30 again", turn(30)}});
+  expect_runs_keep_l2d("slab_junction.kdn", {{"turned by 30", turn(30)}, {"turned back by 30", turn(-30)}});
+}
+
+TEST(TransformedRerun, AluminiumFrameTurnedRunAndMoved) {
+  expect_runs_keep_l2d("frame4.kdn", {{"turned by 30", turn(30)}, {"moved by (10 m, 10 m)", move(10, 10)}});
+}
+
+// A wall of five layers, 1 m wide, one above the other: exterior air
+// below, interior air on top, generated adiabatic areas on the left and
+// right.
+struct LayeredWall {
+  FrameProject f;
+  std::vector<double> thickness{0.015, 0.05, 0.2, 0.1, 0.013};
+  std::vector<double> conductivity{0.7, 0.035, 0.8, 0.04, 0.25};
+  LayeredWall() {
+    using ci::heat_conduction_2d::testing::drawn_material;
+    const auto& p = f.drawing;
+    p.AdiabaticSides();
+    double y = 0;
+    for (std::size_t i = 0; i < thickness.size(); ++i) {
+      p.Rectangle(P(0, y), P(1, y + thickness[i]));
+      y += thickness[i];
+    }
+    y = 0;
+    for (std::size_t i = 0; i < thickness.size(); ++i) {
+      p.Fill(P(0.5, y + thickness[i] / 2), drawn_material(conductivity[i], (L"Layer " + std::to_wstring(i)).c_str()));
+      y += thickness[i];
+    }
+    testing::record_contained_points(p);
+    p.Air(L"Interior", 20.0, 0.13);
+    p.Air(L"Exterior", 0.0, 0.04);
+    p.Boundary(P(0, y), P(1, y), 0);
+    p.Boundary(P(0, 0), P(1, 0), 1);
+    p.Validate();
+  }
+  // The hand R-sum: 1 m of wall.
+  double L2D() const {
+    double r = 0.13 + 0.04;
+    for (std::size_t i = 0; i < thickness.size(); ++i) r += thickness[i] / conductivity[i];
+    return 1.0 / r;
+  }
+  double Run() const {
+    EXPECT_TRUE(f.Simulate()) << f.project->GetSimulationContext()->GetOutcome()->GetMessage();
+    const ParameterMap& r = f.Results();
+    return r.count("lf2d") && !r.at("lf2d").empty() ? ci::parameter_value<double>("lf2d", r) : NAN;
+  }
+  void Transform(const ParameterMap& t) const {
+    ci::transformation_descriptor(f.project, 0, t, {});
+    f.project->GetValidatorGraph()->GetSimulatorValidator()->Invalidate();
+  }
+};
+
+TEST(TransformedRerun, FiveLayerWallTurnedTwiceWithARunBetween) {
+  const LayeredWall w;
+  const double want = w.L2D();
+  EXPECT_NEAR(w.Run(), want, 5e-4 * want);
+  w.Transform(turn(292.8f));
+  EXPECT_NEAR(w.Run(), want, 5e-4 * want) << "turned by 292.8";
+  w.Transform(turn(323.0f));
+  EXPECT_NEAR(w.Run(), want, 5e-4 * want) << "turned by 323.0 after a run";
+  EXPECT_FALSE(has_unassigned_boundary(*w.f.project->GetValidatorGraph(), 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
