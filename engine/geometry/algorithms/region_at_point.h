@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <deque>
 #include <list>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -223,13 +222,33 @@ const Arch* farthest_arch_at(const Node* n, const point& p, Take&& take) {
   return far;
 }
 
-// Every walk start of the whole graph by distance: the arches p projects
-// onto under their line's distance, then, per node in node order, the
-// farthest of its arches not entered yet under the node's distance. A later
-// entry under an equal distance replaces the earlier one.
+// A walk start: an arch, under the distance from p of its line (when p
+// projects onto it) or of the node it was taken at. `order` breaks ties by
+// a rule of the graph, not of a container: the arches p projects onto first
+// (by arch index), then the nodes' (by node index). Ties are common: a point
+// at the middle of a strip lies as far from both of its long sides as from
+// a node at the middle of one of them.
+template <typename Arch>
+struct Candidate {
+  double distance;
+  std::size_t order;
+  const Arch* arch;
+};
+
+template <typename Arch>
+bool candidate_before(const Candidate<Arch>& x, const Candidate<Arch>& y) {
+  return x.distance < y.distance || (x.distance == y.distance && x.order < y.order);
+}
+
+// Every walk start of the whole graph, in the order they are tried: the
+// arches p projects onto under their line's distance, then, per node in
+// node order, the farthest of its arches not entered yet under the node's
+// distance; sorted by candidate_before.
 template <typename Graph>
-void collect_all_candidates(const Graph& graph, const point& p, std::map<double, const typename Graph::Arch*>& out) {
+void collect_all_candidates(const Graph& graph, const point& p,
+                            std::vector<Candidate<typename Graph::Arch>>& out) {
   using Arch = typename Graph::Arch;
+  out.clear();
   std::vector<char> entered(graph.arches.size(), 0);
   for (const Arch* a : graph.arches) {
     if (takes_no_part(a)) {
@@ -237,7 +256,7 @@ void collect_all_candidates(const Graph& graph, const point& p, std::map<double,
       continue;
     }
     if (projects_onto(a, p)) {
-      out[line_distance(a, p)] = a;
+      out.push_back({line_distance(a, p), a->index, a});
       entered[a->index] = 1;
     }
   }
@@ -247,8 +266,9 @@ void collect_all_candidates(const Graph& graph, const point& p, std::map<double,
       entered[a->index] = 1;
       return true;
     });
-    if (far) out[node_distance(n, p)] = far;
+    if (far) out.push_back({node_distance(n, p), graph.arches.size() + n->index, far});
   }
+  std::sort(out.begin(), out.end(), candidate_before<Arch>);
 }
 
 // The walk from candidate A: leaves A's end with p on its left and takes the
@@ -292,19 +312,15 @@ bool walk_decides(const typename Graph::Arch* A, const point& p, State&& state, 
 
 // The candidates nearest to p first, found through the quadtrees: rings of
 // growing radius r each take the entries with a distance in (previous r, r],
-// ordered as the whole-graph map would order them. Once a ring's box covers
-// the drawing, the rest comes from the whole-graph map. Same walks, in the
+// ordered as the whole-graph list orders them. Once a ring's box covers the
+// drawing, the rest comes from the whole-graph list. Same walks, in the
 // same order, as iterating collect_all_candidates.
 template <typename Graph, typename State>
 bool walk_nearest_candidates(const Graph& graph, const point& p, State&& state, Walk<Graph>& walk,
                              const ArchGrid<Graph>* grid) {
   using Node = typename Graph::Node;
   using Arch = typename Graph::Arch;
-  struct Entry {
-    double distance;
-    std::size_t order;  // the whole-graph map's entry order
-    const Arch* arch;
-  };
+  using Entry = Candidate<Arch>;
   const point bmin = graph.boundsMin, bmax = graph.boundsMax;
   const bool bounded = bmin.x <= bmax.x && bmin.y <= bmax.y && std::isfinite(bmin.x) && std::isfinite(bmin.y) &&
                        std::isfinite(bmax.x) && std::isfinite(bmax.y);
@@ -326,10 +342,10 @@ bool walk_nearest_candidates(const Graph& graph, const point& p, State&& state, 
     const point mn(p.x - r - margin, p.y - r - margin), mx(p.x + r + margin, p.y + r + margin);
     const bool covers = mn.x <= bmin.x && mn.y <= bmin.y && mx.x >= bmax.x && mx.y >= bmax.y;
     if (!bounded || !(r > 0) || !std::isfinite(r) || covers) {
-      std::map<double, const Arch*> all;
+      std::vector<Entry> all;
       collect_all_candidates(graph, p, all);
-      for (auto it = all.upper_bound(done); it != all.end(); ++it)
-        if (state(it->second) <= 1 && walk_decides<Graph>(it->second, p, state, walk)) return true;
+      for (const Entry& e : all)
+        if (e.distance > done && state(e.arch) <= 1 && walk_decides<Graph>(e.arch, p, state, walk)) return true;
       return false;
     }
     ring.clear();
@@ -355,13 +371,9 @@ bool walk_nearest_candidates(const Graph& graph, const point& p, State&& state, 
       const double d = line_distance(a, p);
       if (d > done && d <= r) ring.push_back({d, a->index, a});
     }
-    std::sort(ring.begin(), ring.end(), [](const Entry& x, const Entry& y) {
-      return x.distance < y.distance || (x.distance == y.distance && x.order < y.order);
-    });
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-      if (i + 1 < ring.size() && ring[i + 1].distance == ring[i].distance) continue;  // replaced
-      if (state(ring[i].arch) <= 1 && walk_decides<Graph>(ring[i].arch, p, state, walk)) return true;
-    }
+    std::sort(ring.begin(), ring.end(), candidate_before<Arch>);
+    for (const Entry& e : ring)
+      if (state(e.arch) <= 1 && walk_decides<Graph>(e.arch, p, state, walk)) return true;
     done = r;
     r *= 2;
   }
@@ -657,7 +669,7 @@ bool region_from_walk(const Graph& graph, const point& p, const Walk<Graph>& wal
 }  // namespace region_detail
 
 // The search as first written, reading the whole graph: every arch and node
-// enters the candidate map and every component is examined for islands.
+// enters the candidate list and every component is examined for islands.
 // Kept as the yardstick of find_region_at_point, which answers the same.
 template <typename Graph, typename PointList, typename HoleList>
 bool find_region_at_point_reference(const Graph& graph, const ci::math::vec2<double>& p, PointList& outline,
@@ -666,13 +678,14 @@ bool find_region_at_point_reference(const Graph& graph, const ci::math::vec2<dou
   outline.clear();
   holes.clear();
   if (!graph.initialised || graph.arches.empty()) return false;
-  std::map<double, const Arch*> candidates;
+  std::vector<region_detail::Candidate<Arch>> candidates;
   region_detail::collect_all_candidates(graph, p, candidates);
   std::vector<int> state(graph.arches.size(), 0);
   auto st = [&](const Arch* a) -> int& { return state[a->index]; };
   region_detail::Walk<Graph> walk;
   bool found = false;
-  for (const auto& [dist, A] : candidates) {
+  for (const auto& c : candidates) {
+    const Arch* A = c.arch;
     if (st(A) > 1) continue;
     if (region_detail::walk_decides<Graph>(A, p, st, walk)) {
       found = true;

@@ -205,23 +205,24 @@ TEST(RegionAtPoint, FreeLineInsideTheFaceIsNoWall) {
 
 namespace region_at_point_test {
 
-// Candidates at one distance: the one entered later replaces the earlier,
-// in the fast search and in the reference alike. With the point at the
-// centre of a square all four sides tie, so the walk (and the outline's
-// first point) starts from the side added last.
-TEST(RegionAtPoint, TiedCandidatesLeaveTheLaterOne) {
+// Candidates at one distance are all tried, by a rule of the graph: the
+// arches the point projects onto (by index), then the nodes' arches (by
+// node index). With the point at the centre of a square all four sides tie,
+// so the walk (and the outline's first point) starts from the side added
+// first.
+TEST(RegionAtPoint, TiedCandidatesAreTriedArchesFirstInIndexOrder) {
   struct Case {
     const char* name;
     std::vector<std::pair<P, P>> sides;  // in the order they are added
     P first;                             // the outline's first point
   };
   const std::vector<Case> cases = {
-      {"left side last",
+      {"bottom side first",
        {{P(0, 0), P(2, 0)}, {P(2, 0), P(2, 2)}, {P(2, 2), P(0, 2)}, {P(0, 2), P(0, 0)}},
-       P(0, 2)},
-      {"bottom side last",
-       {{P(2, 0), P(2, 2)}, {P(2, 2), P(0, 2)}, {P(0, 2), P(0, 0)}, {P(0, 0), P(2, 0)}},
        P(0, 0)},
+      {"right side first",
+       {{P(2, 0), P(2, 2)}, {P(2, 2), P(0, 2)}, {P(0, 2), P(0, 0)}, {P(0, 0), P(2, 0)}},
+       P(2, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,6 +235,46 @@ TEST(RegionAtPoint, TiedCandidatesLeaveTheLaterOne) {
     EXPECT_EQ(fast.front(), c.first);
     EXPECT_EQ(reference, fast);
     EXPECT_GT(signed_area(fast), 0);
+  }
+}
+
+// The smallest drawing of a generated strip at a cut end where a layer line
+// ends at the middle: the strip's seed (its centre) lies as far from the
+// strip's outer side and from both halves of its inner side as from the
+// node where the layer line starts. That node's candidate is the layer line,
+// whose walk goes round a layer; kept alone under the shared distance (a
+// map keyed by distance), it left the seed in no region and the cut end
+// without its strip. Every order of drawing, both searches.
+TEST(RegionAtPoint, StripSeedAsFarFromItsSidesAsFromANodeFindsTheStrip) {
+  const std::vector<std::pair<P, P>> strip = {
+      {P(0, 0), P(1, 0)}, {P(1, 0), P(1, 2)}, {P(1, 2), P(1, 4)}, {P(1, 4), P(0, 4)}, {P(0, 4), P(0, 0)}};
+  const std::vector<std::pair<P, P>> wall = {
+      {P(1, 0), P(3, 0)}, {P(3, 0), P(3, 2)}, {P(3, 2), P(3, 4)}, {P(3, 4), P(1, 4)}, {P(1, 2), P(3, 2)}};
+  struct Order {
+    const char* name;
+    bool stripFirst;
+    bool reversed;
+  };
+  for (const Order& o : {Order{"strip first", true, false}, Order{"wall first", false, false},
+                         Order{"strip first, lines reversed", true, true}, Order{"wall first, lines reversed", false, true}}) {
+    SCOPED_TRACE(o.name);
+    auto g = make_lines_graph();
+    auto draw = [&](const std::vector<std::pair<P, P>>& lines) {
+      for (const auto& [a, b] : lines) o.reversed ? add_line(*g, b, a) : add_line(*g, a, b);
+    };
+    draw(o.stripFirst ? strip : wall);
+    draw(o.stripFirst ? wall : strip);
+    for (const bool reference : {false, true}) {
+      SCOPED_TRACE(reference ? "whole-graph search" : "indexed search");
+      Outline outline;
+      Holes holes;
+      const bool found = reference ? ci::geometry::find_region_at_point_reference(*g, P(0.5, 2), outline, holes)
+                                   : find_region_at_point(*g, P(0.5, 2), outline, holes);
+      ASSERT_TRUE(found);
+      EXPECT_DOUBLE_EQ(signed_area(outline), 4.0);
+      EXPECT_TRUE(holes.empty());
+      for (const P& q : outline) EXPECT_LE(q.x, 1.0);
+    }
   }
 }
 

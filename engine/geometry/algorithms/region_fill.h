@@ -491,6 +491,7 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
     std::ostream& log = algorithm_log();
     log << "PSLG fill algorithm started" << "\n";
     cancelFlag = false;
+    unfilled.clear();
     const auto start = std::chrono::steady_clock::now();
 
     if (inValidators.empty() || outValidators.empty()) throw ci::AlgorithmValidator::ErrorInvalidLinks;
@@ -525,16 +526,24 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
         if (!FillSearchingAhead(*lines, *areas, positions, materials, count, *index, n - 1)) return Cancelled();
       } else {
         for (std::size_t j = 0; j < count; ++j) {
-          fill_region_at_point(*lines, *areas, positions[j], materials[j], nullptr, index.get());
+          if (!fill_region_at_point(*lines, *areas, positions[j], materials[j], nullptr, index.get()))
+            unfilled.push_back(positions[j]);
           if (cancelFlag) return Cancelled();
         }
       }
+      for (const auto& q : unfilled) log << "Additional fill failed at (" << q.x << ", " << q.y << ")\n";
     }
 
     log << "total time: " << elapsed_ms(start) << "\n\n";
     log.flush();
     return ci::AlgorithmValidator::Validate();
   }
+
+  // The points of the additional fills of the last validation that made no
+  // area (the point lies in no closed region of the lines, or the area could
+  // not be made), in their order. Such a fill is a generated area missing
+  // from the drawing: a run must not go on without it. Not stored.
+  const std::vector<ci::math::vec2<double>>& GetUnfilledPositions() const { return unfilled; }
 
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version) {
@@ -543,6 +552,8 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
   }
 
  private:
+  std::vector<ci::math::vec2<double>> unfilled;
+
   bool Cancelled() {
     ci::AlgorithmValidator::Validate();
     valid = false;
@@ -551,7 +562,7 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
 
   // The additional fills in order, their regions searched ahead by up to
   // `helpers` threads; false when cancelled. The areas come out as with the
-  // searches made one by one.
+  // searches made one by one, and so do the unfilled positions.
   bool FillSearchingAhead(const LinesGraph& lines, AreasGraph& areas,
                           const std::vector<ci::math::vec2<double>>& positions,
                           const std::vector<ci::heat_conduction_2d::Material>& materials, std::size_t count,
@@ -561,8 +572,9 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
     for (std::size_t j = 0; j < count && !cancelFlag; ++j) {
       auto* region = ahead.Take(j);
       if (!region) break;
-      if (region->found)
-        fill_found_region(areas, positions[j], region->outline, region->holes, materials[j], nullptr, &index);
+      if (!region->found ||
+          !fill_found_region(areas, positions[j], region->outline, region->holes, materials[j], nullptr, &index))
+        unfilled.push_back(positions[j]);
       ahead.Release(j);
     }
     ahead.Finish();  // a helper's failure is thrown from here

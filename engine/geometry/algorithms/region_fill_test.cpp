@@ -191,6 +191,7 @@ TEST(RegionFill, ExtraFillsApplyTheShorterOfTheTwoLists) {
   ASSERT_TRUE(c.fill->Validate());
   ASSERT_EQ(c.areas->cycles.size(), 1u);
   EXPECT_EQ(c.areas->cycles[0]->name, L"only");
+  EXPECT_TRUE(c.fill->GetUnfilledPositions().empty()) << "a point without a material is no fill";
 }
 
 // The lines of an n x n grid of unit cells.
@@ -217,7 +218,8 @@ std::vector<std::tuple<std::wstring, int, std::vector<P>>> described(const areas
 // areas come out as with one worker, made in the same order. The points
 // visit every cell of a grid, every fifth cell twice (the later fill
 // replaces the earlier area); one lies outside the drawing and one on a
-// line, and neither fills anything.
+// line, and neither fills anything: the stage names both, in order, for a
+// run to refuse (a generated area missing).
 TEST(RegionFill, ExtraFillsSearchedAheadGiveTheAreasOfOneWorker) {
   const int n = 12;
   std::vector<P> positions;
@@ -236,6 +238,7 @@ TEST(RegionFill, ExtraFillsSearchedAheadGiveTheAreasOfOneWorker) {
     ASSERT_TRUE(c.fill->Validate());
     EXPECT_EQ(c.areas->cycles.size(), static_cast<std::size_t>(n * n));
     EXPECT_EQ(c.log.str().find("Fill searches ahead: ") != std::string::npos, workers > 1);
+    EXPECT_EQ(c.fill->GetUnfilledPositions(), (std::vector<P>{P(-5, -5), P(3, 2.5)})) << workers << " workers";
     if (workers == 1)
       one = described(*c.areas);
     else
