@@ -1,0 +1,191 @@
+// Sections drawn from seeds as users draw them (layered walls with equal
+// layers and symmetric profiles, T and L junctions, slabs through the
+// insulation, frames with cavities, all on whole millimetres, with the
+// shipped conditions and adiabatic cut ends) keep their figures whatever is
+// done to the drawing: moved and back with a run between, turned, turned
+// twice with a run between, mirrored, merged with a copy beside or joined
+// along the cut ends, or with a copy of another orientation beside. Every
+// run answers, no outline edge is left to the automatic condition, every
+// edge keeps its condition, and L2D is the hand R-sum's on layered walls
+// and the section's as drawn (twice it for two copies) within 0.05 %.
+// The same generator runs over any range of seeds, for as long as one
+// likes, in app/project/tools/section_properties.
+//
+// A property that does not hold yet on some family of sections is skipped
+// with the fault named; OMBREL_KNOWN_FAULTS=1 runs those too (a crash then
+// ends the program).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/project/testing/section_properties.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using namespace Ombrelquasite::testing;
+
+// The seeds every property is tried on.
+constexpr std::uint64_t kFirstSeed = 1, kSeeds = 120;
+
+// The sections a property is tried on.
+enum class Family {
+  kLayeredWalls,         // no line ends at the middle of a cut end
+  kLineAtCutEndMiddle,   // any section with a line ending at the middle of a cut end
+  kJunctionsAndSlabs,    // T and L junctions, slabs through the insulation
+  kFrames,               // frame profiles with cavities
+};
+
+bool in_family(const GeneratedSection& s, Family f) {
+  if (s.LineAtMiddleOfCutEnd()) return f == Family::kLineAtCutEndMiddle;
+  switch (f) {
+    case Family::kLayeredWalls: return s.kind == SectionKind::kLayeredWall;
+    case Family::kLineAtCutEndMiddle: return false;
+    case Family::kJunctionsAndSlabs:
+      return s.kind == SectionKind::kTJunction || s.kind == SectionKind::kLJunction ||
+             s.kind == SectionKind::kSlabThroughInsulation;
+    case Family::kFrames: return s.kind == SectionKind::kFrameWithCavities;
+  }
+  return false;
+}
+
+const char* family_name(Family f) {
+  switch (f) {
+    case Family::kLayeredWalls: return "LayeredWalls";
+    case Family::kLineAtCutEndMiddle: return "LineAtCutEndMiddle";
+    case Family::kJunctionsAndSlabs: return "JunctionsAndSlabs";
+    case Family::kFrames: return "Frames";
+  }
+  return "?";
+}
+
+const char* change_test_name(SectionChange c) {
+  switch (c) {
+    case SectionChange::kAsDrawn: return "AsDrawn";
+    case SectionChange::kMovedNear: return "MovedUpTo100m";
+    case SectionChange::kMovedNearAndBack: return "MovedUpTo100mAndBack";
+    case SectionChange::kMovedFarAndBack: return "Moved100mTo1kmAndBack";
+    case SectionChange::kTurnedOnce: return "Turned";
+    case SectionChange::kTurnedTwice: return "TurnedTwiceWithARunBetween";
+    case SectionChange::kMirrored: return "Mirrored";
+    case SectionChange::kCopyBeside: return "CopyBeside";
+    case SectionChange::kCopyJoined: return "CopyJoinedAlongTheCutEnds";
+    case SectionChange::kTurnedCopyBeside: return "CopyOfAnotherOrientationBeside";
+  }
+  return "?";
+}
+
+struct Property {
+  SectionChange change;
+  Family family;
+  // The fault that keeps the property from holding today, in plain words;
+  // null where it holds.
+  const char* knownFault = nullptr;
+};
+
+// The faults of today, by what the user sees.
+constexpr const char* kMiddleNode =
+    "a line ending at the middle of a cut end: that cut end gets no generated strip and takes the interior's "
+    "condition, or the fill finds no region (equal distances tie in the region search)";
+constexpr const char* kFrameMove =
+    "a frame moved some tens of metres: its 2 mm walls lose precision and L2D changes by 0.06 to 0.14 %";
+constexpr const char* kCopyBeside =
+    "a copy beside the section: a cut end of one of them gets no generated strip and takes the interior's "
+    "condition";
+constexpr const char* kFarMove =
+    "moved 100 m or more from the origin: generated strips go missing, edges lose their conditions, and a run "
+    "is refused or gives a wrong L2D; moved back, the loss stays";
+constexpr const char* kTurnedTwice =
+    "turned twice with a run between: the refinement crashes or does not end, runs are refused (mesh "
+    "refinement failed, a value that is not a number), or a cut end takes the interior's condition";
+constexpr const char* kMergeStrips =
+    "merged with a copy: the copy's generated strips are filled again as drawn adiabatic areas, over the "
+    "section's own materials where the copies touch";
+constexpr const char* kStripsPerSection =
+    "two sections of different orientations in one drawing: the strips' sides are decided once for the whole "
+    "drawing, so one section's cut ends get none";
+
+std::vector<Property> properties() {
+  std::vector<Property> list;
+  const Family all[] = {Family::kLayeredWalls, Family::kLineAtCutEndMiddle, Family::kJunctionsAndSlabs,
+                        Family::kFrames};
+  for (SectionChange c : kSectionChanges)
+    for (Family f : all) {
+      const char* fault = nullptr;
+      if (f == Family::kLineAtCutEndMiddle) fault = kMiddleNode;
+      if (c == SectionChange::kMovedFarAndBack) fault = kFarMove;
+      if (c == SectionChange::kTurnedTwice) fault = kTurnedTwice;
+      if (f == Family::kFrames && (c == SectionChange::kMovedNear || c == SectionChange::kMovedNearAndBack))
+        fault = kFrameMove;
+      if (c == SectionChange::kCopyBeside && f != Family::kFrames) fault = kCopyBeside;
+      if (c == SectionChange::kCopyJoined) fault = kMergeStrips;
+      if (c == SectionChange::kTurnedCopyBeside) fault = kStripsPerSection;
+      list.push_back({c, f, fault});
+    }
+  return list;
+}
+
+bool run_known_faults() {
+  const char* v = std::getenv("OMBREL_KNOWN_FAULTS");
+  return v && *v && std::string(v) != "0";
+}
+
+class GeneratedSections : public ::testing::TestWithParam<Property> {};
+
+TEST_P(GeneratedSections, KeepTheirFigures) {
+  const Property& p = GetParam();
+  if (p.knownFault && !run_known_faults()) GTEST_SKIP() << p.knownFault;
+  int tried = 0;
+  for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+    const GeneratedSection s = generate_section(seed);
+    if (!in_family(s, p.family)) continue;
+    ++tried;
+    SectionTrial trial(s, section_quality(s));
+    trial.Try(p.change);
+    for (const SectionFault& f : trial.Faults()) ADD_FAILURE() << s.Describe() << "\n  " << f.what << ": " << f.detail;
+  }
+  EXPECT_GT(tried, 0) << "no generated section of the family";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeded, GeneratedSections, ::testing::ValuesIn(properties()),
+                         [](const ::testing::TestParamInfo<Property>& info) {
+                           return std::string(family_name(info.param.family)) + "_" +
+                                  change_test_name(info.param.change);
+                         });
+
+// The generator draws the same section from the same seed, and each kind,
+// equal layers and symmetric profiles come up within the seeds tried.
+TEST(SectionGenerator, SeedsDrawTheSameSectionsAndCoverEveryKind) {
+  EXPECT_EQ(generate_section(77).Describe(), generate_section(77).Describe());
+  EXPECT_NE(generate_section(77).Describe(), generate_section(78).Describe());
+  std::vector<int> kinds(5);
+  int middle = 0, symmetric = 0;
+  for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+    const GeneratedSection s = generate_section(seed);
+    ++kinds[static_cast<int>(s.kind)];
+    middle += s.LineAtMiddleOfCutEnd();
+    if (s.kind == SectionKind::kLayeredWall && s.layers.front().mm == s.layers.back().mm) ++symmetric;
+  }
+  for (int k : kinds) EXPECT_GT(k, 0);
+  EXPECT_GT(middle, 0);
+  EXPECT_GT(symmetric, 0);
+}
+
+// The hand R-sum the layered walls are held to: two layers of 150 mm, EPS
+// (0.035) and masonry (0.45), 1 m across the flow, between the shipped
+// interior (Rsi 0.13) and exterior (Rse 0.04) conditions.
+TEST(SectionGenerator, HandRSumOfALayeredWall) {
+  GeneratedSection s;
+  s.layers = {{150, {L"EPS", 0.035}}, {150, {L"Masonry", 0.45}}};
+  s.heightMm = 1000;
+  EXPECT_NEAR(s.HandL2D(), 1.0 / (0.13 + 0.15 / 0.035 + 0.15 / 0.45 + 0.04), 1e-12);
+  EXPECT_TRUE(s.LineAtMiddleOfCutEnd());
+  s.layers[0].mm = 149;
+  s.layers[1].mm = 151;
+  EXPECT_FALSE(s.LineAtMiddleOfCutEnd());
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

@@ -1,0 +1,417 @@
+// Test support: what must hold of every generated section whatever is done
+// to it. A change from the section as drawn (moved up to 1 km and back with
+// a run between, turned twice with a run between, mirrored, merged with a
+// copy beside it or joined to it along its cut ends, merged with a copy of
+// another orientation beside it) is run as the window runs it, and each
+// run must answer (figures, or a refusal that says why), leave no outline
+// edge to the automatic condition (every cut end lies on an adiabatic
+// area), keep every edge's condition, and give the L2D of the section as
+// drawn (N times it for N copies) within 0.05 %; a layered wall as drawn
+// gives the hand R-sum's. The faults are named by class, so that a long
+// run can count them.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <boost/pointer_cast.hpp>
+
+#include "app/main_window/unassigned_boundaries.h"
+#include "engine/geometry/algorithms/boundary_run.h"
+#include "app/project/testing/generated_sections.h"
+#include "app/project/testing/merged_project.h"
+#include "app/project/transformation.h"
+#include "app/testing/temp_folder.h"
+
+namespace Ombrelquasite::testing {
+
+enum class SectionChange {
+  kAsDrawn,
+  kMovedNear,         // up to 100 m
+  kMovedNearAndBack,  // up to 100 m
+  kMovedFarAndBack,   // 100 m to 1 km
+  kTurnedOnce,
+  kTurnedTwice,  // with a run between
+  kMirrored,
+  kCopyBeside,
+  kCopyJoined,
+  kTurnedCopyBeside
+};
+inline constexpr SectionChange kSectionChanges[] = {
+    SectionChange::kAsDrawn,         SectionChange::kMovedNear,   SectionChange::kMovedNearAndBack,
+    SectionChange::kMovedFarAndBack, SectionChange::kTurnedOnce,  SectionChange::kTurnedTwice,
+    SectionChange::kMirrored,        SectionChange::kCopyBeside,  SectionChange::kCopyJoined,
+    SectionChange::kTurnedCopyBeside};
+
+inline const char* section_change_name(SectionChange c) {
+  switch (c) {
+    case SectionChange::kAsDrawn: return "as drawn";
+    case SectionChange::kMovedNear: return "moved near";
+    case SectionChange::kMovedNearAndBack: return "moved near and back";
+    case SectionChange::kMovedFarAndBack: return "moved far and back";
+    case SectionChange::kTurnedOnce: return "turned once";
+    case SectionChange::kTurnedTwice: return "turned twice";
+    case SectionChange::kMirrored: return "mirrored";
+    case SectionChange::kCopyBeside: return "copy beside";
+    case SectionChange::kCopyJoined: return "copy joined";
+    case SectionChange::kTurnedCopyBeside: return "turned copy beside";
+  }
+  return "?";
+}
+
+// One property that did not hold: its class (the change and what failed,
+// the same words for every seed) and the numbers of this seed.
+struct SectionFault {
+  std::string what;
+  std::string detail;
+};
+
+// The L2D tolerance of the property: 0.05 %.
+inline constexpr double kL2DTolerance = 5e-4;
+
+// The condition ids the outline's edges carry and the length each covers;
+// -1 for edges without one.
+using ConditionLengths = std::map<int, double>;
+
+struct RunAnswer {
+  bool succeeded = false;
+  std::string reason;  // a refusal's
+  double l2d = NAN;
+  bool unassigned = false;
+  ConditionLengths conditions;
+};
+
+namespace section_properties_detail {
+
+using F = ci::math::vec2<float>;
+namespace hc = ci::heat_conduction_2d;
+
+inline ci::ParameterMap variant(const char* name, ci::ParameterMap entries = {}) {
+  entries["__descriptor_name__"] = std::string(name);
+  return ci::ParameterMap{{"transformation", entries}};
+}
+inline ci::ParameterMap moved(double dx, double dy) {
+  return variant("__traslation__", {{"traslation", F(static_cast<float>(dx), static_cast<float>(dy))}});
+}
+inline ci::ParameterMap turned(double degrees) {
+  return variant("__rotation__", {{"rotation", static_cast<float>(degrees)}, {"center", F(0, 0)}});
+}
+
+inline ConditionLengths condition_lengths(const ProjectData& project) {
+  ConditionLengths lengths;
+  const auto& g = *project.GetValidatorGraph();
+  const auto boundary = hc::testing::drawn_graph_of<hc::boundary_graph_t>(g.GetBranchOutputHead(0, 0, 0));
+  if (!boundary) return lengths;
+  for (const auto* a : boundary->arches) {
+    if (!ci::geometry::has_single_adjacency(*boundary, a)) continue;
+    const P d = a->endNode->position - a->startNode->position;
+    lengths[a->boundaryID] += std::hypot(d.x, d.y);
+  }
+  return lengths;
+}
+
+inline std::string text_of(const ConditionLengths& c) {
+  std::ostringstream o;
+  for (const auto& [id, length] : c) o << " [" << id << "] " << length * 1e3 << " mm";
+  return o.str();
+}
+
+// Equal when every id covers the same length within 0.05 % (the drawing's
+// transforms are in single precision; a lost edge is far more).
+inline bool same_conditions(const ConditionLengths& a, const ConditionLengths& b, double scale = 1.0) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [id, length] : a) {
+    const auto it = b.find(id);
+    if (it == b.end() || std::fabs(it->second - scale * length) > kL2DTolerance * scale * length + 1e-9) return false;
+  }
+  return true;
+}
+
+inline std::pair<P, P> drawing_box(const ProjectData& project) {
+  const auto lines = hc::testing::drawn_graph_of<hc::lines_graph_t>(
+      project.GetValidatorGraph()->GetConstructionLinesValidator(0));
+  P mn, mx;
+  lines->GetBounds(mn, mx, true);
+  return {mn, mx};
+}
+
+}  // namespace section_properties_detail
+
+// The mesh quality a section is run at: a layered wall's field is
+// one-dimensional, exact on the coarsest mesh; frames and junctions carry
+// two-dimensional fields that the medium mesh holds to 0.05 % wherever they
+// lie.
+inline std::string section_quality(const GeneratedSection& s) {
+  return s.kind == SectionKind::kLayeredWall ? "low" : "medium";
+}
+
+// Runs the simulation stage afresh, as the window's run does, and reads
+// what the properties look at.
+inline RunAnswer run_section(const ProjectData& project) {
+  RunAnswer a;
+  const auto& graph = *project.GetValidatorGraph();
+  const auto simulator = graph.GetSimulatorValidator();
+  simulator->GetParameterMap().clear();
+  simulator->Invalidate();
+  a.succeeded = simulator->Validate();
+  a.reason = project.GetSimulationContext()->GetOutcome()->GetMessage();
+  const ci::ParameterMap& r = simulator->GetParameterMap();
+  if (a.succeeded && r.count("lf2d") && !r.at("lf2d").empty()) a.l2d = ci::parameter_value<double>("lf2d", r);
+  a.unassigned = has_unassigned_boundary(graph, 0, 0, 0);
+  a.conditions = section_properties_detail::condition_lengths(project);
+  return a;
+}
+
+// One section and the changes tried on it, each from the section as drawn.
+class SectionTrial {
+ public:
+  explicit SectionTrial(GeneratedSection section, std::string quality = "low")
+      : s_(std::move(section)), quality_(std::move(quality)) {}
+
+  const GeneratedSection& Section() const { return s_; }
+  const std::vector<SectionFault>& Faults() const { return faults_; }
+
+  // The section as drawn: its run is the reference of the other changes
+  // (a layered wall's is the hand R-sum, so that a fault of the drawing as
+  // it is shows once); false (with the fault) when there is none.
+  bool AsDrawn() {
+    if (reference_) return !std::isnan(l2d_);
+    reference_ = true;
+    if (s_.HasHandFigure()) l2d_ = s_.HandL2D();
+    const RunAnswer a = Guarded("as drawn", [&] {
+      GeneratedProject g(s_, quality_);
+      return run_section(*g.project);
+    });
+    // No outline edge is meant to be left without a condition.
+    conditions_ = a.conditions;
+    conditions_.erase(-1);
+    if (!Answered("as drawn", a)) return !std::isnan(l2d_) && !conditions_.empty();
+    if (s_.HasHandFigure()) {
+      if (std::fabs(a.l2d - l2d_) > kL2DTolerance * l2d_) Fault("as drawn: L2D off the hand R-sum", a.l2d, l2d_);
+    } else {
+      l2d_ = a.l2d;
+    }
+    return true;
+  }
+
+  void Try(SectionChange change) {
+    if (!AsDrawn() || change == SectionChange::kAsDrawn) return;
+    SeededNumbers r(s_.seed * 31 + static_cast<std::uint64_t>(change) + 1);
+    try {
+      switch (change) {
+        case SectionChange::kAsDrawn: break;
+        case SectionChange::kMovedNear: MovedAndBack(r, 0.1, 100, false); break;
+        case SectionChange::kMovedNearAndBack: MovedAndBack(r, 0.1, 100, true); break;
+        case SectionChange::kMovedFarAndBack: MovedAndBack(r, 100, 1000, true); break;
+        case SectionChange::kTurnedOnce: Turned(r, false); break;
+        case SectionChange::kTurnedTwice: Turned(r, true); break;
+        case SectionChange::kMirrored: Mirrored(r); break;
+        case SectionChange::kCopyBeside:
+        case SectionChange::kCopyJoined:
+        case SectionChange::kTurnedCopyBeside: Copies(change, r); break;
+      }
+    } catch (const std::exception& e) {
+      Fault(std::string(section_change_name(change)) + ": threw", e.what());
+    }
+  }
+
+  // Written to `out` before each change starts, so that a process that
+  // dies leaves the change it died in.
+  std::ostream* trace = nullptr;
+
+ private:
+  using F = ci::math::vec2<float>;
+
+  void Fault(const std::string& what, const std::string& detail) { faults_.push_back({what, detail}); }
+  void Fault(const std::string& what, double got, double want) {
+    std::ostringstream o;
+    o.precision(7);
+    o << "L2D " << got << " instead of " << want << " (" << (got / want - 1) * 100 << " %)";
+    Fault(what, o.str());
+  }
+  void Step(const std::string& what) const {
+    if (trace) *trace << "step " << what << std::endl;
+  }
+
+  // The run `f` makes, or a failed one where drawing the section threw
+  // (the fill tool finding no region at its point).
+  template <class Run>
+  RunAnswer Guarded(const std::string& when, Run&& f) {
+    try {
+      return f();
+    } catch (const std::exception& e) {
+      Fault(when + ": drawing it failed", e.what());
+      RunAnswer a;
+      a.reason = e.what();
+      return a;
+    }
+  }
+
+  // Whether the run gave figures; the faults of one that did not, or of
+  // edges left to the automatic condition.
+  bool Answered(const std::string& when, const RunAnswer& a) {
+    if (a.unassigned) Fault(when + ": an outline edge takes the automatic condition", section_properties_detail::text_of(a.conditions));
+    if (!a.succeeded) {
+      if (a.reason.empty() && !a.conditions.empty())
+        Fault(when + ": the run failed without a reason", "");
+      else
+        Fault(when + ": refused", a.reason);
+      return false;
+    }
+    if (!(a.l2d > 0)) {
+      Fault(when + ": no L2D", "");
+      return false;
+    }
+    return true;
+  }
+  void ExpectL2D(const std::string& when, const RunAnswer& a, int copies = 1) {
+    if (!Answered(when, a)) return;
+    const double want = copies * l2d_;
+    if (std::fabs(a.l2d - want) > kL2DTolerance * want) Fault(when + ": L2D changed", a.l2d, want);
+  }
+  void ExpectConditions(const std::string& when, const RunAnswer& a) {
+    if (!section_properties_detail::same_conditions(conditions_, a.conditions))
+      Fault(when + ": the edges' conditions changed",
+            section_properties_detail::text_of(a.conditions) + " instead of" +
+                section_properties_detail::text_of(conditions_));
+  }
+
+  // Between lo and hi metres either way, in whole millimetres, as often a
+  // short move as a long one.
+  static double Distance(SeededNumbers& r, double lo, double hi) {
+    const double m = lo * std::pow(hi / lo, r.Unit());
+    return std::round(m * 1e3) * 1e-3 * (r.Chance(0.5) ? 1 : -1);
+  }
+
+  void MovedAndBack(SeededNumbers& r, double lo, double hi, bool back) {
+    using namespace section_properties_detail;
+    // One coordinate as far as asked, the other anywhere up to it.
+    double dx = Distance(r, lo, hi), dy = Distance(r, std::min(lo, 0.001), std::fabs(dx));
+    if (r.Chance(0.5)) std::swap(dx, dy);
+    std::ostringstream by;
+    by << "(" << dx << ", " << dy << ") m";
+    const std::string what = hi > 100 ? "moved 100 m to 1 km" : "moved up to 100 m";
+    GeneratedProject g(s_, quality_);
+    const std::size_t before = faults_.size();
+    Step("moved by " + by.str());
+    ci::transformation_descriptor(g.project, 0, moved(dx, dy), {});
+    const RunAnswer far = run_section(*g.project);
+    const std::string first = back ? what + " (before moving back)" : what;
+    ExpectL2D(first, far);
+    ExpectConditions(first, far);
+    if (back) {
+      Step("moved back");
+      ci::transformation_descriptor(g.project, 0, moved(-dx, -dy), {});
+      const RunAnswer there = run_section(*g.project);
+      ExpectL2D(what + " and back", there);
+      ExpectConditions(what + " and back", there);
+    }
+    for (std::size_t i = before; i < faults_.size(); ++i) faults_[i].detail += " (moved by " + by.str() + ")";
+  }
+
+  void Turned(SeededNumbers& r, bool twice) {
+    using namespace section_properties_detail;
+    const double a1 = r.Between(1, 3599) / 10.0, a2 = r.Between(1, 3599) / 10.0;
+    std::ostringstream by;
+    by << " (turned by " << a1;
+    if (twice) by << " then " << a2;
+    by << ")";
+    GeneratedProject g(s_, quality_);
+    Step("turned by " + std::to_string(a1));
+    ci::transformation_descriptor(g.project, 0, turned(a1), {});
+    const std::size_t before = faults_.size();
+    const RunAnswer once = run_section(*g.project);
+    const std::string first = twice ? "turned once (before the second turn)" : "turned once";
+    ExpectL2D(first, once);
+    ExpectConditions(first, once);
+    if (twice) {
+      Step("turned again by " + std::to_string(a2));
+      ci::transformation_descriptor(g.project, 0, turned(a2), {});
+      const RunAnswer again = run_section(*g.project);
+      ExpectL2D("turned twice with a run between", again);
+      ExpectConditions("turned twice with a run between", again);
+    }
+    for (std::size_t i = before; i < faults_.size(); ++i) faults_[i].detail += by.str();
+  }
+
+  void Mirrored(SeededNumbers& r) {
+    using namespace section_properties_detail;
+    const bool horizontal = r.Chance(0.5);
+    GeneratedProject g(s_, quality_);
+    Step(horizontal ? "horizontal mirror" : "vertical mirror");
+    ci::transformation_descriptor(g.project, 0, variant(horizontal ? "__h_mirror__" : "__v_mirror__"), {});
+    const RunAnswer a = run_section(*g.project);
+    ExpectL2D("mirrored", a);
+    ExpectConditions("mirrored", a);
+  }
+
+  // The section saved as the user saves it (turned by a quarter first, for
+  // the copy of another orientation), merged into the section as drawn.
+  void Copies(SectionChange change, SeededNumbers&) {
+    using namespace section_properties_detail;
+    const TempFolder dir;
+    const auto file = dir.path() / "copy.kdp";
+    {
+      GeneratedProject copy(s_, quality_);
+      if (change == SectionChange::kTurnedCopyBeside) ci::transformation_descriptor(copy.project, 0, turned(90), {});
+      if (!copy.project->Save(file.wstring(), kSaveText | kSaveDropResults)) {
+        Fault(std::string(section_change_name(change)) + ": the copy could not be saved", file.string());
+        return;
+      }
+    }
+    GeneratedProject g(s_, quality_);
+    const auto [mn, mx] = drawing_box(*g.project);
+    const double w = mx.x - mn.x, h = mx.y - mn.y;
+    double dx = 0, dy = 0;
+    if (change == SectionChange::kCopyBeside) {
+      dx = 1.5 * w;
+    } else if (change == SectionChange::kCopyJoined && s_.JoinsAlongCutEnds()) {
+      // Right past the far cut end: the copies make one section.
+      const P along = s_.At(0, s_.heightMm) - s_.At(0, 0);
+      dx = along.x;
+      dy = along.y;
+    } else if (change == SectionChange::kCopyJoined) {
+      dy = 1.5 * h;
+    } else {
+      // The turned copy lies around the origin's turn of the section: its
+      // box is placed half the section's width past the section's.
+      GeneratedProject probe(s_, quality_);
+      ci::transformation_descriptor(probe.project, 0, turned(90), {});
+      const auto [cmn, cmx] = drawing_box(*probe.project);
+      dx = mx.x + 0.5 * w - cmn.x;
+      dy = mn.y - cmn.y;
+    }
+    // Whole millimetres, as the merge dialog takes them.
+    dx = std::round(dx * 1e3) * 1e-3;
+    dy = std::round(dy * 1e3) * 1e-3;
+    const std::string when = section_change_name(change);
+    Step(when);
+    if (!merge_into(g.project, file, moved(dx, dy))) {
+      Fault(when + ": the merge failed", "");
+      return;
+    }
+    const RunAnswer a = run_section(*g.project);
+    const std::size_t before = faults_.size();
+    ExpectL2D(when, a, 2);
+    if (!same_conditions(conditions_, a.conditions, 2.0) && !a.unassigned)
+      Fault(when + ": the edges' conditions changed",
+            text_of(a.conditions) + " instead of twice" + text_of(conditions_));
+    std::ostringstream by;
+    by << " (copy moved by (" << dx << ", " << dy << ") m)";
+    for (std::size_t i = before; i < faults_.size(); ++i) faults_[i].detail += by.str();
+  }
+
+  GeneratedSection s_;
+  std::string quality_;
+  bool reference_ = false;
+  double l2d_ = NAN;
+  ConditionLengths conditions_;
+  std::vector<SectionFault> faults_;
+};
+
+}  // namespace Ombrelquasite::testing
