@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <system_error>
 
 #include "app/canvas/gl/curve_label_fonts.h"
@@ -96,6 +97,23 @@ void OmbrelquasiteApp::StartInterpreter() {
 void OmbrelquasiteApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const {
   const WindowBusy busy;
   VexalSoftware1App::CallEventHandler(handler, functor, event);
+}
+
+// An allocation that fails while an event is handled (a picture of large
+// results, a view) gives up that event, not the program: the window and the
+// user's unsaved work stay. Any other exception ends the program as before.
+bool OmbrelquasiteApp::OnExceptionInMainLoop() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    std::fputs((ci::wide_to_utf8(ci::translate("Not enough memory to complete the last action; it was given up.")) +
+                "\n")
+                   .c_str(),
+               stderr);
+    return true;
+  } catch (...) {
+    return VexalSoftware1App::OnExceptionInMainLoop();
+  }
 }
 
 bool OmbrelquasiteApp::OnInit() {

@@ -43,6 +43,7 @@ class OmbrelquasiteApp : public VexalmorinthapelWidgets::VexalSoftware1App {
   // (WindowBusy), so that an end from outside that the thread does not
   // answer keeps the project's changes only between two events.
   void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
+  bool OnExceptionInMainLoop() override;
 
   const StartupEnvironment& Environment() const { return environment_; }
   MainFrame* GetMainFrame() const;

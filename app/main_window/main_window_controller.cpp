@@ -59,25 +59,16 @@
 #include "engine/heat_conduction_2d/rendering_settings_validator.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
+#include "engine/geometry/mesh/simulation_mesh.h"
+#include "engine/heat_conduction_2d/app_value_types.h"
+#include "engine/heat_conduction_2d/results_currency.h"
+#include "engine/heat_conduction_2d/simulator_validator.h"
+#include "engine/core/validator/up_to_date.h"
 #include "widgets/prompter.h"
 
 namespace Ombrelquasite {
 
 using ci::heat_conduction_2d::SimulationResultGUIManager;
-
-namespace {
-
-// Valid here and everywhere upstream: a change marks only the validator it
-// is made on, and the stages after it learn of it when it runs again.
-bool up_to_date(const ci::AlgorithmValidatorPtr& v, std::set<const ci::AlgorithmValidator*>& seen) {
-  if (!v || !seen.insert(v.get()).second) return true;
-  if (!v->IsValid()) return false;
-  for (const auto& input : v->GetInValidators())
-    if (!up_to_date(input.lock(), seen)) return false;
-  return true;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------- construction, end
 
@@ -108,6 +99,10 @@ MainWindowController::MainWindowController(MainWindowView& view, TaskEventSink& 
     view_.RequestClose();
   });
   scripts_->SetForcedEnd([this](ScriptEnd why, int code) { return EndUnstoppableScript(why, code); });
+  editors_.SetEditListener([this] { ShowResultsCurrency(); });
+  // Met inside a paint: handled from the event queue.
+  editors_.SetOutOfMemoryListener(
+      [this] { sink_.PostSimulatorEvent(kEventResultsOutOfMemory, std::wstring(), std::wstring(), 0, false); });
 }
 
 MainWindowController::~MainWindowController() { ShutDown(); }
@@ -287,6 +282,9 @@ void MainWindowController::OnSimulatorEvent(const SimulatorEventData& event) {
     case kEventEndFromOutside:
       EndFromOutside(event.number);
       break;
+    case kEventResultsOutOfMemory:
+      OnResultsOutOfMemory();
+      break;
     case kEventWarning:
       if (showMessages_ && !warning_hidden(*settings_, ci::wide_to_utf8(event.key)))
         view_.ShowWarning(event.text, ci::translate("Warning"), ci::wide_to_utf8(event.key), kButtonOk);
@@ -319,7 +317,7 @@ void MainWindowController::OnTaskFinished(const SimulatorEventData& event) {
       break;
     case TaskEndReaction::kShowSimulationResults:
       SettleSimulationChanges(event.success);
-      ShowSimulationResults(event.success);
+      ShowSimulationResults(event.success, event.text);
       break;
     case TaskEndReaction::kMergeDone:
       // The drawing changed under the last results.
@@ -374,7 +372,9 @@ void MainWindowController::SettleSimulationChanges(bool success) {
   if (success) project_->SetResultsUnsaved();
 }
 
-void MainWindowController::ShowSimulationResults(bool success) {
+void MainWindowController::ShowSimulationResults(bool success, const std::wstring& thrown) {
+  // The status line's field is said anew below: no out-of-date note stays.
+  outOfDateShown_ = false;
   if (report_.refresh) report_.refresh();
   const auto results = CurrentResultManager();
   const int previousMode = view_.Canvas().GetMode();
@@ -401,7 +401,7 @@ void MainWindowController::ShowSimulationResults(bool success) {
     if (playViewsAfterSimulation_) view_.PlayViews();
   }
   int failurePage = -1;
-  if (!success) failurePage = ShowSimulationFailure(results.get());
+  if (!success) failurePage = ShowSimulationFailure(results.get(), thrown);
   MarkUnassignedBoundaries(success);
   ThawPanes(2);
   view_.Canvas().RefreshView();
@@ -411,11 +411,10 @@ void MainWindowController::ShowSimulationResults(bool success) {
   if (success) view_.ShowStatusText(simulationWarning_, 0);
   if (success && !simulationWarning_.empty()) ShowSimulationWarning();
   if (!success) {
+    // The status line says why (the progress line that the run failed).
+    view_.ShowStatusText(simulationFailure_, 0);
     // Nothing drawn yet is no fault: a hint in the status bar, no box.
-    if (simulationFailureIsError_)
-      ShowError(simulationFailure_);
-    else
-      view_.ShowStatusText(simulationFailure_, 0);
+    if (simulationFailureIsError_) ShowError(simulationFailure_);
     if (failurePage >= 0) {
       EnableGui(kGuiEnable);
       ReturnToPage(failurePage);
@@ -425,6 +424,35 @@ void MainWindowController::ShowSimulationResults(bool success) {
   forceSimulation_ = false;
 }
 
+// A run solved, then its pictures did not fit in the memory left: the run
+// ends as one that ran out of memory (status 7, the size of its mesh), its
+// results go, and the window and the user's work stay.
+void MainWindowController::OnResultsOutOfMemory() {
+  const auto simulator = SimulatorAtRest();
+  if (!simulator) return;
+  std::size_t triangles = 0, nodes = 0;
+  const ci::ParameterMap& results = simulator->GetParameterMap();
+  const ci::ParameterMap* first = nullptr;
+  ci::heat_conduction_2d::simulation_data_ptr_t data;
+  if (ci::get_parameter_ptr("simulation_1", results, first) &&
+      ci::get_parameter("simulation_data", *first, data) && data) {
+    triangles = data->triangles.size();
+    nodes = data->positions.size();
+  }
+  const std::string text = ci::heat_conduction_2d::out_of_memory_text(triangles, nodes);
+  if (const auto outcome = project_->GetSimulationContext()->GetOutcome())
+    outcome->FailAfterRun(ci::heat_conduction_2d::kSimulationOutOfMemory, text);
+  ForgetResults();
+  simulationWarning_.clear();
+  simulationFailure_ = ci::utf8_to_wide(text);
+  simulationFailureIsError_ = true;
+  progressPercent_ = 0;
+  view_.SetProgress(ci::translate("Failed"), 0);
+  view_.ShowStatusText(simulationFailure_, 0);
+  view_.Canvas().RefreshView();
+  ShowError(simulationFailure_);
+}
+
 bool MainWindowController::BoundaryStageStale() const {
   const auto& graph = project_->GetValidatorGraph();
   const auto lines = editors_.Lines(current_);
@@ -432,8 +460,7 @@ bool MainWindowController::BoundaryStageStale() const {
   if (!graph || !lines || !lines->graph || lines->graph->arches.empty()) return false;
   // The stage the "Boundary" page runs, which fills the graph the check reads.
   const auto stage = graph->GetBranchOutput(current_.construction, current_.branch, current_.boundaryCase);
-  std::set<const ci::AlgorithmValidator*> seen;
-  return stage && !up_to_date(stage, seen);
+  return stage && !ci::is_up_to_date(stage);
 }
 
 bool MainWindowController::AdiabaticAreasRefused() const {
@@ -489,11 +516,15 @@ void MainWindowController::ShowSimulationWarning() {
     prompter_.Message(simulationWarning_, ci::translate("Warning"));
 }
 
-int MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* results) {
+int MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* results, const std::wstring& thrown) {
   if (results) results->SetCurrent(results->GetSimulationCount() > 0 ? 0 : -1, -1);
   const ci::TaskOutcome outcome = CurrentOutcome();
   const auto report = ci::heat_conduction_2d::describe_simulation_failure(outcome.GetStatus(), outcome.GetMessage());
   simulationFailure_ = report.translate ? ci::translate(report.text.c_str()) : ci::utf8_to_wide(report.text);
+  // A stage that threw (a mesh the mesher refused) left the outcome with
+  // nothing of its own: the reason is what it threw, not "Unknown error".
+  if (!thrown.empty() && outcome.GetStatus() == ci::heat_conduction_2d::kSimulationOk && outcome.GetMessage().empty())
+    simulationFailure_ = ci::translate("The simulation failed:") + L" " + thrown;
   simulationFailureIsError_ = report.error;
   switch (outcome.GetStatus()) {
     case ci::heat_conduction_2d::kSimulationZeroConductivity:
@@ -1222,7 +1253,31 @@ bool MainWindowController::OpenFromHistory(std::size_t index) {
   return false;
 }
 
-void MainWindowController::MarkModified() { project_->SetModified(); }
+void MainWindowController::MarkModified() {
+  project_->SetModified();
+  ShowResultsCurrency();
+}
+
+std::wstring MainWindowController::ResultsOutOfDateNote() const {
+  if (!simulationFailure_.empty()) return {};
+  return ci::heat_conduction_2d::results_out_of_date(SimulatorAtRest())
+             ? ci::heat_conduction_2d::results_out_of_date_note()
+             : std::wstring();
+}
+
+// The status line says so while the results shown are those of an earlier
+// state of the project, and lets the note go once they are not.
+void MainWindowController::ShowResultsCurrency() {
+  // An editor a task's worker drives (a merge) reports its edits there.
+  if (std::this_thread::get_id() != guiThread_) return;
+  const std::wstring note = ResultsOutOfDateNote();
+  if (!note.empty()) {
+    view_.ShowStatusText(note, 0);
+    outOfDateShown_ = true;
+  } else if (std::exchange(outOfDateShown_, false)) {
+    view_.ShowStatusText(std::wstring(), 0);
+  }
+}
 
 bool MainWindowController::ProjectModified() const { return project_->IsModified(); }
 

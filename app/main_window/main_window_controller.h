@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <optional>
 #include <string>
 #include <utility>
@@ -172,6 +173,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // A user edit that the drawing editors do not report (panels, model
   // parameters, transformations, boxes, labels).
   void MarkModified();
+  void ShowResultsCurrency();
   bool ProjectModified() const;
   // Settings changed (the dialog's OK or a project's groups): the units
   // system at once, the project's copy, labels made again, the canvas.
@@ -348,6 +350,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void RequestSimulation() override;
   std::wstring SimulationFailure() const override { return simulationFailure_; }
   std::wstring SimulationWarning() const override { return simulationWarning_; }
+  // Empty while the results are those of the project as it is (or there
+  // are none); otherwise what is said of them.
+  std::wstring ResultsOutOfDateNote() const override;
   std::optional<double> SampleTemperature(double x, double y) override;
   bool Close(int exitCode) override;
   bool AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end, double length_offset,
@@ -387,11 +392,13 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // results are newer than the file's.
   void SettleSimulationChanges(bool success);
   void OnStageFinished(bool success, int previousPage, int canvasMode);
-  void ShowSimulationResults(bool success);
+  // `thrown`: the text of an exception the run's task ended with.
+  void ShowSimulationResults(bool success, const std::wstring& thrown = std::wstring());
+  void OnResultsOutOfMemory();
   void ShowResultsOf(ci::heat_conduction_2d::SimulationResultGUIManager& results, int previousMode);
   // Sets the window for the failed run and keeps its text (not shown yet);
   // answers the page to turn to once it is shown, or -1.
-  int ShowSimulationFailure(ci::heat_conduction_2d::SimulationResultGUIManager* results);
+  int ShowSimulationFailure(ci::heat_conduction_2d::SimulationResultGUIManager* results, const std::wstring& thrown);
   void ShowSimulationWarning();
   ci::TaskOutcome CurrentOutcome() const;
   // What the simulation's rule does with the outer edges left without a
@@ -493,6 +500,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool forceSimulation_ = false;
   // Why the simulation requested last failed (empty: it succeeded).
   std::wstring simulationFailure_;
+  bool outOfDateShown_ = false;  // the status line holds the out-of-date note
+  std::thread::id guiThread_ = std::this_thread::get_id();
   std::wstring simulationWarning_;  // of a run that succeeded
   std::wstring sampleName_;         // of a sample opened as a copy, until it is saved or another opens
   // The last error text shown, or suppressed with messages off.

@@ -22,6 +22,7 @@
 #include <future>
 #include <optional>
 #include <mutex>
+#include <new>
 
 #include "app/canvas/canvas_editors.h"
 #include "app/labels/label_descriptors.h"
@@ -29,6 +30,7 @@
 #include "app/main_window/canvas_host.h"
 #include "app/project/box_dimension.h"
 #include "app/project/box_dimension_editor.h"
+#include "app/results_view/simulation_result_manager.h"
 #include "app/main_window/project_file_commands.h"
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/warning_switches.h"
@@ -47,6 +49,7 @@
 #include "engine/core/wide_path.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
 #include "engine/heat_conduction_2d/section_element_list.h"
+#include "engine/heat_conduction_2d/results_currency.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "widgets/testing/scripted_prompter.h"
@@ -1548,6 +1551,147 @@ TEST(MainWindowController, TransformAndMergeDropTheResults) {
     ASSERT_TRUE(results);
     EXPECT_EQ(results->GetSimulationIndex(), -1);
   }
+}
+
+// Each change a user makes after a run that alters what a run computes:
+// the results were shown, returned to scripts and reported as the
+// project's with no word. A condition's value, a material's property and
+// a drawn line keep the results marked (the status line, the script's
+// note, the report's check); a transformation drops them; a change of
+// nothing leaves them current.
+TEST(MainWindowController, ChangesAfterARunMarkOrDropTheResults) {
+  using ci::heat_conduction_2d::testing::P;
+  enum Outcome { kCurrent, kMarked, kDropped };
+  struct Case {
+    const char* what;
+    std::function<void(Window&)> change;
+    Outcome outcome;
+  };
+  const auto exterior = [](Window& w) {
+    for (std::size_t id = 0; id < w.controller->BoundaryCount(); ++id)
+      if (ci::parameter_value<std::wstring>("name", w.controller->BoundaryParameters(id)) == L"Exterior") return id;
+    ADD_FAILURE() << "no exterior condition";
+    return std::size_t{0};
+  };
+  const Case cases[] = {
+      {"nothing", [](Window&) {}, kCurrent},
+      {"the exterior from 0 to -15 C",
+       [&](Window& w) {
+         ci::ParameterMap outside = w.controller->BoundaryParameters(exterior(w));
+         ci::ParameterMap flows;
+         ASSERT_TRUE(ci::get_parameter("flows", outside, flows));
+         flows["air_temperature"] = -15.0;
+         outside["flows"] = flows;
+         w.controller->SetBoundaryParameters(exterior(w), outside);
+       },
+       kMarked},
+      {"the frame's conductivity",
+       [](Window& w) {
+         std::wstring why;
+         ASSERT_TRUE(w.controller->SetMaterialFromParameters(
+             ci::ParameterMap{{"name", std::wstring(L"Frame")}, {"conductivity_x", 0.5}}, why))
+             << ci::wide_to_utf8(why);
+       },
+       kMarked},
+      {"a drawn line", [](Window& w) { draw_line(w, 0.05); }, kMarked},
+      {"a turn by 30°",
+       [](Window& w) {
+         w.controller->TransformProject(
+             {{"transformation", ci::ParameterMap{{"__descriptor_name__", std::string("__rotation__")},
+                                                  {"rotation", 30.0f},
+                                                  {"center", ci::math::vec2<float>(0.0f, 0.0f)}}}});
+       },
+       kDropped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    simulate_frame(w);
+    w.Finish(kTaskSimulation, true);
+    const auto simulator = w.project->GetValidatorGraph()->GetSimulatorValidator();
+    ASSERT_EQ(w.controller->ResultsOutOfDateNote(), L"") << "just run";
+    ASSERT_FALSE(w.controller->SimulationResults().empty());
+    w.view.statusTexts.clear();
+    c.change(w);
+    const std::wstring note = ci::heat_conduction_2d::results_out_of_date_note();
+    // What a script's getResults() returns, with its note.
+    EXPECT_EQ(w.controller->SimulationResults().empty(), c.outcome == kDropped);
+    EXPECT_EQ(w.controller->ResultsOutOfDateNote(), c.outcome == kMarked ? note : L"");
+    // What the report reads (results kept, then marked).
+    EXPECT_EQ(ci::heat_conduction_2d::results_out_of_date(simulator), c.outcome == kMarked);
+    // The window: the status line says it.
+    const bool said = std::find(w.view.statusTexts.begin(), w.view.statusTexts.end(), note) != w.view.statusTexts.end();
+    EXPECT_EQ(said, c.outcome == kMarked);
+    if (c.outcome == kDropped) EXPECT_EQ(w.view.simulation, -1) << "no simulation shown";
+    // A run brings them up to date and the note goes.
+    if (c.outcome != kMarked) continue;
+    ASSERT_TRUE(simulator->Validate());
+    w.Finish(kTaskSimulation, true);
+    EXPECT_EQ(w.controller->ResultsOutOfDateNote(), L"");
+    EXPECT_FALSE(ci::heat_conduction_2d::results_out_of_date(simulator));
+  }
+}
+
+// A run solved, then its picture on the window thread did not fit in the
+// memory left: the exception left the event loop and ended the program with
+// the user's change. The run ends as one that ran out of memory (status 7,
+// its mesh's size), its results go, the window stays and so does the work.
+TEST(MainWindowController, PicturesOutOfMemoryEndTheRunWithStatus7) {
+  Window w;
+  simulate_frame(w);
+  w.Finish(kTaskSimulation, true);
+  draw_line(w, 0.05);  // the user's change, unsaved
+  ASSERT_TRUE(w.controller->ProjectModified());
+  const auto lines = w.controller->Editors().Lines({});
+  const std::size_t drawn = lines->graph->arches.size();
+  const auto results = w.controller->CurrentResultManager();
+  ASSERT_TRUE(results);
+  results->SetCurrent(0, -1);
+  results->buildHook = [](int) { throw std::bad_alloc(); };
+  EXPECT_NO_THROW(results->UpdateTemperatureRendering()) << "met in a paint";
+  std::vector<SimulatorEventData> events;
+  {
+    std::lock_guard lock(w.sink.mutex);
+    events = w.sink.events;
+  }
+  ASSERT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const SimulatorEventData& e) { return e.kind == kEventResultsOutOfMemory; }),
+            1)
+      << "told once, handled from the event queue";
+  for (const auto& e : events)
+    if (e.kind == kEventResultsOutOfMemory) w.controller->OnSimulatorEvent(e);
+  const auto outcome = w.project->GetSimulationContext()->GetOutcome();
+  EXPECT_EQ(outcome->GetStatus(), ci::heat_conduction_2d::kSimulationOutOfMemory);
+  const std::wstring failure = w.controller->SimulationFailure();
+  EXPECT_NE(failure.find(L"The simulation ran out of memory; its last mesh had "), std::wstring::npos)
+      << ci::wide_to_utf8(failure);
+  EXPECT_EQ(failure.find(L" 0 triangles"), std::wstring::npos) << "the mesh's size, not none";
+  EXPECT_TRUE(w.controller->SimulationResults().empty()) << "what getResults() returns";
+  EXPECT_EQ(w.Messages(), std::vector<std::wstring>{L"Error: " + failure});
+  EXPECT_EQ(w.view.progress, L"Failed");
+  EXPECT_TRUE(w.controller->ProjectModified()) << "the change kept";
+  EXPECT_EQ(lines->graph->arches.size(), drawn);
+  // A run again draws its pictures.
+  results->buildHook = nullptr;
+  ASSERT_TRUE(w.project->GetValidatorGraph()->GetSimulatorValidator()->Validate());
+  w.Finish(kTaskSimulation, true);
+  results->InvalidateRendering();
+  EXPECT_FALSE(results->UpdateTemperatureRendering().vertices.empty());
+}
+
+// A run whose stage threw (the mesher refused a moved, turned frame) left
+// no outcome of its own: "Unknown error" stood where the reason was, and
+// scripts read nothing. What it threw is the reason.
+TEST(MainWindowController, AThrownRunFailureIsItsReason) {
+  Window w;
+  w.controller->OnSimulatorEvent(
+      {kEventTaskFinished, L"mesh refinement failed: input triangles overlap", L"", kTaskSimulation, false});
+  EXPECT_EQ(w.controller->SimulationFailure(),
+            L"The simulation failed: mesh refinement failed: input triangles overlap");
+  EXPECT_TRUE(w.controller->SimulationResults().empty());
+  EXPECT_EQ(w.Messages(), std::vector<std::wstring>{L"Error: " + w.controller->SimulationFailure()});
+  ASSERT_FALSE(w.view.statusTexts.empty());
+  EXPECT_EQ(w.view.statusTexts.back(), w.controller->SimulationFailure()) << "the status line says why";
 }
 
 TEST(MainWindowController, SelectSimulationFollowsTheChoice) {

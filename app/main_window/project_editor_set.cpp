@@ -119,10 +119,14 @@ boost::function<void()> invalidate(const ci::AlgorithmValidatorPtr& v) {
   };
 }
 
-// An edit in a drawing editor is a change of the project the user may lose.
-std::function<void()> mark_modified(const boost::shared_ptr<ProjectData>& project) {
-  return [w = boost::weak_ptr<ProjectData>(project)] {
+// An edit in a drawing editor is a change of the project the user may lose,
+// told to whoever listens once the editor's stage is marked (the callback
+// comes after the invalidation in each editor's list).
+std::function<void()> mark_modified(const boost::shared_ptr<ProjectData>& project,
+                                    const std::shared_ptr<std::function<void()>>& listener) {
+  return [w = boost::weak_ptr<ProjectData>(project), l = std::weak_ptr<std::function<void()>>(listener)] {
     if (auto p = w.lock()) p->SetModified();
+    if (auto f = l.lock(); f && *f) (*f)();
   };
 }
 
@@ -212,7 +216,7 @@ void ProjectEditorSet::BuildConstruction(int c, Tables& old, Tables& built) {
   if (lines) {
     lines->changeListeners.clear();
     lines->AddChangeListener(invalidate(linesStage));
-    lines->AddChangeListener(mark_modified(project_));
+    lines->AddChangeListener(mark_modified(project_, editListener_));
   }
   built.lines.push_back(lines);
 
@@ -229,7 +233,7 @@ void ProjectEditorSet::BuildConstruction(int c, Tables& old, Tables& built) {
     if (e) {
       e->changeListeners.clear();
       e->AddChangeCallback(invalidate(group));
-      e->AddChangeCallback(mark_modified(project_));
+      e->AddChangeCallback(mark_modified(project_, editListener_));
       if (lines)
         lines->AddChangeListener([w = weak(e)] {
           if (auto p = w.lock()) p->InvalidateRendering();
@@ -276,7 +280,7 @@ void ProjectEditorSet::BuildBranch(int c, int b, Tables& old, Tables& built,
     if (areas->backgroundGraphs.empty() && planar) areas->AddBackgroundLines(planar);
     areas->changeListeners.clear();
     if (branch) areas->AddChangeCallback(invalidate(branch));
-    areas->AddChangeCallback(mark_modified(project_));
+    areas->AddChangeCallback(mark_modified(project_, editListener_));
   }
   if (branch) {
     branch->SetCallback([gate = weak(gate_), w = weak(areas)] {
@@ -329,12 +333,12 @@ void ProjectEditorSet::BuildBranch(int c, int b, Tables& old, Tables& built,
     }
     if (boundary) {
       boundary->changeCallbacks.clear();
-      boundary->AddChangeCallback(mark_modified(project_));
       // What the simulation reads of the boundaries is made again from
       // them; the extraction itself keeps the assignments.
       ci::AlgorithmValidatorPtr increased = head;
       if (ci::AlgorithmValidator::GetTypedOutput(increased, "increased_resistance_validator"))
         boundary->AddChangeCallback(invalidate(increased));
+      boundary->AddChangeCallback(mark_modified(project_, editListener_));
     }
     if (extraction)
       extraction->SetCallback([gate = weak(gate_), w = weak(boundary)] {
@@ -347,6 +351,10 @@ void ProjectEditorSet::BuildBranch(int c, int b, Tables& old, Tables& built,
 
     std::shared_ptr<ResultEditor> result =
         simulator && dictionary ? std::make_shared<ResultEditor>(units_, simulator, dictionary) : nullptr;
+    if (result)
+      result->onOutOfMemory = [l = std::weak_ptr<std::function<void()>>(outOfMemoryListener_)] {
+        if (auto f = l.lock(); f && *f) (*f)();
+      };
     results.push_back(result);
     labels.push_back(result ? boost::make_shared<LabelEditor>(units_, tags_,
                                                                boost::make_shared<ResultLabelHost>(result))

@@ -135,6 +135,14 @@ class ProjectEditorSet {
   // An update for the GUI thread: run now there, queued from any other.
   void PostUpdate(std::function<void()> update) { gate_->Post(std::move(update)); }
 
+  // Called after every edit a drawing editor reports, once the project is
+  // marked modified and the edited stage invalidated (the window tells
+  // whether the last results are still those of the project).
+  void SetEditListener(std::function<void()> listener) { *editListener_ = std::move(listener); }
+  // Called when a result view could not build a picture of the results for
+  // want of memory (from within a paint: the listener defers its work).
+  void SetOutOfMemoryListener(std::function<void()> listener) { *outOfMemoryListener_ = std::move(listener); }
+
   // The tables, for whoever walks them (the canvas's elements row).
   const std::vector<std::shared_ptr<LinesEditor>>& LinesTable() const { return t_.lines; }
   const std::vector<std::vector<std::shared_ptr<ElementsEditor>>>& ElementsTable() const { return t_.elements; }
@@ -169,6 +177,8 @@ class ProjectEditorSet {
   std::shared_ptr<ci::UnitsManager> units_;
   boost::weak_ptr<const LabelTagSource> tags_;
   std::shared_ptr<EditorUpdateGate> gate_ = std::make_shared<EditorUpdateGate>();
+  std::shared_ptr<std::function<void()>> editListener_ = std::make_shared<std::function<void()>>();
+  std::shared_ptr<std::function<void()>> outOfMemoryListener_ = std::make_shared<std::function<void()>>();
   Tables t_;
   ci::geometry::EditorClock clock_;
 };

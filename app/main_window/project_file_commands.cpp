@@ -105,6 +105,9 @@ std::wstring loader_reason_text(const std::string& reason) {
     return ci::translate("The file was written by a newer version of the program");
   if (reason == "Damaged project file") return ci::translate("Damaged project file");
   if (reason == "Can't open file") return ci::translate("The file cannot be read");
+  if (reason == kNotEnoughMemory)
+    return ci::translate("There is not enough memory to open the project. The file is not damaged: close other "
+                         "programs and open it again.");
   if (reason == kNotARegularFile)
     return ci::translate("The name is that of a folder, a named pipe or a device, not of a file");
   return ci::utf8_to_wide(reason);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/project/project_data.h"
+#include "app/project/project_file.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -95,6 +96,10 @@ TEST(ProjectFileCommands, OpenErrorsCarryTheLoadersReason) {
       {"Corrupt file: class id 7 is not defined", L"\nCorrupt file: class id 7 is not defined"},
       {"Unknown file format", L"\nUnknown file format"},
       {"Obsolete software", L"\nThe file was written by a newer version of the program"},
+      // A sound file read while memory was short is not called damaged.
+      {kNotEnoughMemory,
+       L"\nThere is not enough memory to open the project. The file is not damaged: close other programs and open "
+       L"it again."},
       {"something new", L"\nsomething new"},
       {"", L""},
   };

@@ -214,8 +214,10 @@ void ProjectData::Read(std::istream& in, bool text) {
   try {
     ReadPayload(in, text);
   } catch (const std::bad_alloc&) {
+    // The archive bounds every count it reads: a request it lets through
+    // that cannot be met is the system's want of memory, not damage.
     modified = wasModified;
-    fail("Damaged project file");
+    fail(kNotEnoughMemory);
   } catch (const std::length_error&) {
     modified = wasModified;
     fail("Damaged project file");

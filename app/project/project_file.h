@@ -33,6 +33,9 @@ int GetForeignProjectFormat(const std::wstring& path);
 // The loaders' text for a path that names a folder, a named pipe or a
 // device: such a path is refused before anything is read from it.
 inline constexpr char kNotARegularFile[] = "Not a regular file";
+// The reason a load gives when the memory the file needs cannot be had (a
+// sound file: it opens once memory is freed).
+inline constexpr char kNotEnoughMemory[] = "Not enough memory";
 
 // Classifies path; throws std::runtime_error "Can't open file", "Not a
 // regular file" or "Unknown file format".

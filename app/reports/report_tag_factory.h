@@ -73,6 +73,11 @@ class ReportTagFactory {
   // has no results (nothing it names can be there yet).
   std::wstring MissingTagText() const { return m_withoutResults.empty() ? std::wstring(L"-") : m_withoutResults; }
   bool WithoutResults() const { return !m_withoutResults.empty(); }
+  // What the report says first when its results belong to an earlier state
+  // of the project (a change made since their run); empty: they are current.
+  // Kept until set again: the catalogue's owner sets it with every rebuild.
+  void SetOutOfDateNote(std::wstring note) { m_outOfDate = std::move(note); }
+  const std::wstring& OutOfDateNote() const { return m_outOfDate; }
 
   const TagList& Catalogue() const { return m_catalogue; }
   double Time() const { return m_time; }
@@ -89,6 +94,7 @@ class ReportTagFactory {
   std::map<std::wstring, std::pair<std::shared_ptr<ReportTag>, ReportArguments>> m_cache;
   double m_time = 0.0;
   std::wstring m_withoutResults;
+  std::wstring m_outOfDate;
 };
 
 }  // namespace Ombrelquasite

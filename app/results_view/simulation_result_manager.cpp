@@ -1,5 +1,7 @@
 #include "app/results_view/simulation_result_manager.h"
 
+#include <new>
+
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
@@ -65,6 +67,7 @@ void SimulationResultGUIManager::CancelOperation() {
 }
 
 void SimulationResultGUIManager::InvalidateRendering() {
+  outOfMemory = false;
   const int count = GetSimulationCount();
   for (auto& simulation : records)
     for (auto& r : simulation) r.Release();
@@ -291,6 +294,33 @@ SimulationResultGUIManager::record_ptr SimulationResultGUIManager::UpdateRenderi
                                                                                    const record_ptr& fallback, int n,
                                                                                    int s, bool fitWanted,
                                                                                    bool option) {
+  // Once the pictures did not fit, none is tried again until the results
+  // are replaced: every paint would fail the same way.
+  if (outOfMemory) return fallback;
+  try {
+    if (buildHook) buildHook(kind);
+    return BuildRendering(kind, fallback, n, s, fitWanted, option);
+  } catch (const std::bad_alloc&) {
+    // The pictures of results a run computed may need more memory than the
+    // run had left: what the cache holds goes, the views draw nothing, and
+    // the owner ends the run as one that ran out of memory. Thrown on, the
+    // exception would end the program (it is met in a paint).
+    for (auto& simulation : records)
+      for (auto& r : simulation) {
+        r.Release();
+        r.rendering.Clear();
+      }
+    memoryTotal = 0;
+    outOfMemory = true;
+    if (onOutOfMemory) onOutOfMemory();
+    return fallback;
+  }
+}
+
+SimulationResultGUIManager::record_ptr SimulationResultGUIManager::BuildRendering(int kind,
+                                                                                  const record_ptr& fallback, int n,
+                                                                                  int s, bool fitWanted,
+                                                                                  bool option) {
   SimulationRenderingData* data = GetRenderingData(n, s);
   if (!data) return fallback;
   SimulationStepRendering& r = records[n][static_cast<std::size_t>(s + 1)];

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,7 +92,15 @@ class SimulationResultGUIManager : public ci::geometry::Graph2DGUIManagerBase<do
   // ---- the rendering cache
   bool PrepareRecord(int n, int s);
   SimulationRenderingData* GetRenderingData(int n, int s);
+  // The record, built when it must be; `fallback` where there is none, and
+  // once a build ran out of memory (the cache is then emptied and
+  // onOutOfMemory called) until the rendering is invalidated.
   record_ptr UpdateRendering(int kind, const record_ptr& fallback, int n, int s, bool fitWanted, bool option);
+  bool RenderingOutOfMemory() const { return outOfMemory; }
+  // Told when a picture of the results did not fit in memory.
+  std::function<void()> onOutOfMemory;
+  // Called with the kind before each build (tests make it throw).
+  std::function<void(int)> buildHook;
   void TrimMemory(int n, int s);
   std::int64_t MemoryTotal() const { return memoryTotal; }
   // The two bounds of the cache (tests use small ones).
@@ -146,6 +155,7 @@ class SimulationResultGUIManager : public ci::geometry::Graph2DGUIManagerBase<do
  private:
   double FormatSample(double value, bool found, const wchar_t* unit, int decimals, std::wstring& text) const;
   void ApplyFitForUpdate(SimulationStepRendering& r, int n, int s, bool fitWanted);
+  record_ptr BuildRendering(int kind, const record_ptr& fallback, int n, int s, bool fitWanted, bool option);
   template <class Record>
   const Record& Typed(int kind, const std::shared_ptr<Record>& fallback, int s, bool fitWanted, bool option);
 
@@ -153,6 +163,7 @@ class SimulationResultGUIManager : public ci::geometry::Graph2DGUIManagerBase<do
   simulation_result_ptr_t fitHolder;
   int lastSimulation = -1, lastStep = -1;
   std::int64_t memoryTotal = 0;
+  bool outOfMemory = false;
   std::int64_t highWater = kHighWaterBytes, lowWater = kLowWaterBytes;
   std::vector<AreaRendering> areaRendering;
   std::vector<BoundaryRendering> boundaryRendering;

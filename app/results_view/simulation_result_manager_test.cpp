@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <boost/make_shared.hpp>
 #include <cfloat>
 #include <regex>
@@ -167,6 +169,36 @@ TEST(SimulationResultManager, BuildsRecordsOnDemandAndCountsTheirMemory) {
   EXPECT_EQ(m.MemoryTotal(), 0);
   EXPECT_EQ(m.GetRenderingData(0, 1)->state.graphs_height, 3.0);
   EXPECT_TRUE(m.UpdateTemperatureRendering().needs_update == false);
+}
+
+// A run that solved could still want more memory for its pictures than
+// was left: the allocation failed inside a paint and the exception ended
+// the program with the user's work. The view draws nothing, frees its
+// cache, tells its owner once and tries no picture again until the
+// rendering is made anew.
+TEST(SimulationResultManager, PicturesThatDoNotFitInMemoryAreGivenUp) {
+  Fixture f({2});
+  auto& m = *f.manager;
+  m.SetCurrent(0, 1);
+  ASSERT_FALSE(m.UpdateFluxFieldRendering().vertices.empty());
+  int told = 0, builds = 0;
+  m.onOutOfMemory = [&] { ++told; };
+  m.buildHook = [&](int) {
+    ++builds;
+    throw std::bad_alloc();
+  };
+  EXPECT_TRUE(m.UpdateTemperatureRendering().vertices.empty());
+  EXPECT_TRUE(m.UpdateIsothermsRendering(false).points.empty());
+  EXPECT_TRUE(m.UpdateFluxFieldRendering().vertices.empty()) << "what was built before is freed too";
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(builds, 1) << "no picture tried again";
+  EXPECT_TRUE(m.RenderingOutOfMemory());
+  EXPECT_EQ(m.MemoryTotal(), 0);
+  // New results (or the same, dropped and shown again) draw again.
+  m.buildHook = nullptr;
+  m.InvalidateRendering();
+  EXPECT_FALSE(m.RenderingOutOfMemory());
+  EXPECT_EQ(m.UpdateTemperatureRendering().vertices.size(), 6u);
 }
 
 TEST(SimulationResultManager, QualityGivesSamplingTolerance) {

@@ -74,6 +74,9 @@ class MainFrameOperations {
   // The simulator validator's parameter map; empty while the simulation
   // requested last has failed (what it left is no result).
   virtual ci::ParameterMap SimulationResults() const = 0;
+  // Empty while the results are those of the project as it is, or there
+  // are none; otherwise why they are not (a change made since their run).
+  virtual std::wstring ResultsOutOfDateNote() const { return {}; }
   // Sets the simulation-requested flag and runs the simulation once: its
   // stage on the simulation page, else the turn to that page.
   virtual void RequestSimulation() = 0;

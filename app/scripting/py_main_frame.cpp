@@ -351,10 +351,26 @@ PyObject* merge_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
   return py_bool(ok);
 }
 
+// Reads only: the reason a call before failed stays for getLastError().
+// Results a change made since their run has left behind come with
+// "out_of_date" True and the note saying so.
 PyObject* get_results(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
   if (!no_arguments(args, kwargs, "getResults")) return nullptr;
   OMBREL_BEGIN(b);
-  return results_to_script(b.Module(), f.SimulationResults());
+  PyObject* results = results_to_script(b.Module(), f.SimulationResults());
+  const std::wstring note = results && PyDict_Check(results) && PyDict_Size(results) > 0 ? f.ResultsOutOfDateNote()
+                                                                                          : std::wstring();
+  if (note.empty()) return results;
+  const std::string text = ci::wide_to_utf8(note);
+  PyObject* noteObject = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+  if (!noteObject || PyDict_SetItemString(results, "out_of_date", Py_True) != 0 ||
+      PyDict_SetItemString(results, "out_of_date_note", noteObject) != 0) {
+    Py_XDECREF(noteObject);
+    Py_DECREF(results);
+    return nullptr;
+  }
+  Py_DECREF(noteObject);
+  return results;
 }
 
 PyObject* invalidate_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
@@ -701,7 +717,7 @@ PyMethodDef methods[] = {
     {"loadProject", entry<load_project>(), kArguments, "Load project from file."},
     {"saveProjectAs", entry<save_project_as>(), kArguments, "Save project to file."},
     {"mergeProject", entry<merge_project>(), kArguments, "Merge project from file."},
-    {"getResults", entry<get_results>(), kArguments, "Get simulation results."},
+    {"getResults", entry<get_results, false>(), kArguments, "Get simulation results."},
     {"invalidateProject", entry<invalidate_project>(), kArguments, "Invalidate project."},
     {"simulate", entry<simulate>(), kArguments, "Perform simulation."},
     {"sampleTemperature", entry<sample_temperature>(), kArguments, "Sample temperature."},

@@ -230,6 +230,59 @@ TEST_F(MainFrameTest, FailedSimulationAnswersFalseWithItsMessage) {
   EXPECT_EQ(eval_repr("r"), "(True, 'Steps in time stayed above their accuracy')");
 }
 
+// Every failed run answers False with its reason, and a script that reads
+// the results first still finds it: getResults() cleared getLastError(), so
+// the reason of a mesh that failed or of a stop was never seen.
+TEST_F(MainFrameTest, FailedRunsKeepTheirReasonPastGetResults) {
+  struct Case {
+    const char* what;
+    std::wstring failure;  // what the window says of the run
+    bool stopScript;       // "Stop script" pressed during the run
+    const char* error;     // what getLastError() then says
+  };
+  const Case cases[] = {
+      {"mesh failure", L"The simulation failed: the mesh refinement failed (input triangles overlap)", false,
+       "'The simulation failed: the mesh refinement failed (input triangles overlap)'"},
+      {"the run's Stop", L"Simulation stopped by the user.", false, "'Simulation stopped by the user.'"},
+      {"Stop script during simulate()", L"Simulation stopped by the user.", true, "'the script was stopped'"},
+      {"refused run", L"Nothing to simulate yet: the drawing has no closed area.", false,
+       "'Nothing to simulate yet: the drawing has no closed area.'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame.failure = c.failure;
+    frame.results = {};
+    PythonBatchContext context(out.function(), "/scripts/s.py", &frame);
+    frame.during_simulation = [&] {
+      if (c.stopScript) context.SetStopped();
+    };
+    ASSERT_TRUE(context.Run(L"ok = MainFrame.simulate()\nreason = MainFrame.getLastError()\n"
+                            L"results = MainFrame.getResults()\nafter = MainFrame.getLastError()\n"))
+        << ci::wide_to_utf8(out.text);
+    EXPECT_EQ(eval_repr("ok"), "False");
+    EXPECT_EQ(eval_repr("reason"), "'" + ci::wide_to_utf8(c.failure) + "'");
+    EXPECT_EQ(eval_repr("not results"), "True") << "no results after a failed run";
+    EXPECT_EQ(eval_repr("after"), c.error);
+    frame.during_simulation = nullptr;
+  }
+}
+
+// Results that a change made since their run has left behind come with
+// "out_of_date" and its note; current ones keep their keys only.
+TEST_F(MainFrameTest, ResultsSayWhenTheyAreOutOfDate) {
+  frame.results = {{"simulation_1", ci::ParameterMap{{"l2d", 0.819}}}};
+  ASSERT_TRUE(run(L"r = MainFrame.getResults()"));
+  EXPECT_EQ(eval_repr("sorted(r)"), "['simulation_1']");
+  frame.out_of_date = L"These results belong to an earlier state of the project.";
+  ASSERT_TRUE(run(L"r = MainFrame.getResults()"));
+  EXPECT_EQ(eval_repr("sorted(r)"), "['out_of_date', 'out_of_date_note', 'simulation_1']");
+  EXPECT_EQ(eval_repr("(r['out_of_date'], r['out_of_date_note'], r['simulation_1']['l2d'])"),
+            "(True, 'These results belong to an earlier state of the project.', 0.819)");
+  frame.results = {};
+  ASSERT_TRUE(run(L"r = MainFrame.getResults()"));
+  EXPECT_EQ(eval_repr("r"), "{}") << "no results: nothing to be out of date";
+}
+
 // Values checked against their descriptors before anything changes: the
 // wrong kind is a TypeError, a value out of range (or not finite, or not a
 // choice, or an unknown key or variant) a ValueError, each naming the key;

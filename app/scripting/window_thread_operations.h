@@ -61,6 +61,9 @@ class WindowThreadOperations : public MainFrameOperations {
   ci::ParameterMap SimulationResults() const override { return On([&] { return window_.SimulationResults(); }); }
   void RequestSimulation() override { On([&] { window_.RequestSimulation(); }); }
   std::wstring SimulationFailure() const override { return On([&] { return window_.SimulationFailure(); }); }
+  std::wstring ResultsOutOfDateNote() const override {
+    return On([&] { return window_.ResultsOutOfDateNote(); });
+  }
   std::wstring SimulationWarning() const override { return On([&] { return window_.SimulationWarning(); }); }
   std::optional<double> SampleTemperature(double x, double y) override {
     return On([&] { return window_.SampleTemperature(x, y); });

@@ -17,6 +17,7 @@ enum SimulatorEventKind : int {
   kEventWarning = 10,      // text: message; key: the settings key that hides it
   kEventProgress = 11,     // number: percentage; text: progress message
   kEventEndFromOutside = 12,  // number: the signal (SIGTERM, SIGHUP, SIGINT)
+  kEventResultsOutOfMemory = 13,  // a picture of the results did not fit in memory
 };
 
 // A SimulatorEvent's contents, as the window's event carries them.

@@ -167,7 +167,9 @@ struct Runner {
 
 // Every task, whatever its outcome, reports: kind 11 with the caption at 0 %,
 // kind 7 with its kind, its progress, kind 8 with its kind and result (and an
-// escaping exception's text), kind 11 with 100 % and the translated "Done".
+// escaping exception's text), kind 11 with 100 % and the translated "Done",
+// or "Failed" for a task that did not succeed (it said "Done" over a failed
+// run's empty results).
 TEST(TaskManager, EventSequenceOfEveryTask) {
   ci::set_translator([](const char* t) { return L"<" + ci::utf8_to_wide(t) + L">"; });
   struct Case {
@@ -195,7 +197,7 @@ TEST(TaskManager, EventSequenceOfEveryTask) {
         {kEventProgress, L"Filling", 0, false},      {kEventTaskStarted, L"", kTaskRegionFill, false},
         {kEventProgress, L"first", 25, false},       {kEventProgress, L"first", 50, false},
         {kEventProgress, L"last", 100, false},       {kEventTaskFinished, c.error, kTaskRegionFill, c.success},
-        {kEventProgress, L"<Done>", 100, false},
+        {kEventProgress, c.success ? L"<Done>" : L"<Failed>", 100, false},
     };
     EXPECT_EQ(r.sink.Take(), expected) << c.what;
     EXPECT_EQ(r.owner.calls, std::vector<int>{2}) << c.what;

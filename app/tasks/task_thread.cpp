@@ -115,8 +115,10 @@ int TaskThread::Entry() {
     task_->SetFunctionRecursive(ci::ProgressFunction());
   } catch (...) {
   }
+  // The last word on the progress line: a task that failed never says
+  // "Done" over what it did not make.
   const bool stopped = !ok && stopRequested_.load(std::memory_order_acquire);
-  Post(kEventProgress, ci::translate(stopped ? "Stopped" : "Done"), 100, false);
+  Post(kEventProgress, ci::translate(stopped ? "Stopped" : ok ? "Done" : "Failed"), 100, false);
   alive_.store(false, std::memory_order_release);
   return 0;
 }

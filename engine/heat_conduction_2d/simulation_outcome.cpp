@@ -1,7 +1,14 @@
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 
+#include <string>
+#include <utility>
+
+#include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "engine/core/validator/up_to_date.h"
 #include "engine/geometry/model/material.h"
+#include "engine/heat_conduction_2d/results_currency.h"
+#include "engine/heat_conduction_2d/simulator_validator.h"
 
 namespace ci::geometry {
 // Start-up steps of the geometry stages.
@@ -13,6 +20,19 @@ namespace ci::heat_conduction_2d {
 
 std::atomic<bool> iso_10077_mode{false};
 std::atomic<bool> frame_analysis_mode{false};
+
+std::string out_of_memory_text(std::size_t triangles, std::size_t nodes) {
+  const auto text_of = [](const char* untranslated) { return ci::wide_to_utf8(ci::translate(untranslated)); };
+  if (triangles == 0)
+    return text_of("The simulation ran out of memory before its first mesh was solved. Close other programs and "
+                   "simulate again.");
+  std::string text = text_of(
+      "The simulation ran out of memory; its last mesh had %1 triangles and %2 nodes. Choose a lower quality, or "
+      "close other programs, and simulate again.");
+  for (const auto& [mark, value] : {std::pair<std::string, std::size_t>{"%1", triangles}, {"%2", nodes}})
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), std::to_string(value));
+  return text;
+}
 
 SimulationFailureReport describe_simulation_failure(int status, const std::string& message) {
   SimulationFailureReport r;
@@ -60,6 +80,18 @@ SimulationFailureReport describe_simulation_failure(int status, const std::strin
       break;
   }
   return r;
+}
+
+bool results_out_of_date(const boost::shared_ptr<SimulatorValidator>& simulator) {
+  if (!simulator) return false;
+  const ParameterMap& results = simulator->GetParameterMap();
+  return results.find("simulation_1") != results.end() && !ci::is_up_to_date(simulator);
+}
+
+std::wstring results_out_of_date_note() {
+  return ci::translate(
+      "These results belong to an earlier state of the project: it has changed since they were computed. "
+      "Simulate again for results of the project as it is.");
 }
 
 void trim_product_geometry_descriptors() {

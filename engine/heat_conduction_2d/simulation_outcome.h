@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <set>
 #include <string>
 #include <utility>
@@ -81,6 +82,10 @@ struct SimulationFailureReport {
 };
 
 SimulationFailureReport describe_simulation_failure(int status, const std::string& message);
+
+// Why a run that ran out of memory failed (translated, UTF-8), with the size
+// of the last mesh it solved; 0 triangles: it failed before its first solve.
+std::string out_of_memory_text(std::size_t triangles, std::size_t nodes);
 
 // Set once by the start-up step; read by the validator-graph builder and the
 // descriptor refresh after loading (section elements are then described by

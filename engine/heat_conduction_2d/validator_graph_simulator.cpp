@@ -1,5 +1,7 @@
 #include "engine/heat_conduction_2d/validator_graph_simulator.h"
 
+#include <system_error>
+
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
@@ -66,20 +68,6 @@ std::wstring stage_text(const char* text, int pass, int passes, std::size_t tria
     for (std::size_t at = out.find(key); at != std::wstring::npos; at = out.find(key, at + value.size()))
       out.replace(at, std::wcslen(key), value);
   return out;
-}
-
-// Why a run that ran out of memory failed, with the size of the last mesh it
-// solved (none: it failed before its first solve).
-std::string out_of_memory_text(std::size_t triangles, std::size_t nodes) {
-  if (triangles == 0)
-    return text_of("The simulation ran out of memory before its first mesh was solved. Close other programs and "
-                   "simulate again.");
-  std::string text = text_of(
-      "The simulation ran out of memory; its last mesh had %1 triangles and %2 nodes. Choose a lower quality, or "
-      "close other programs, and simulate again.");
-  for (const auto& [mark, value] : {std::pair<std::string, std::size_t>{"%1", triangles}, {"%2", nodes}})
-    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), std::to_string(value));
-  return text;
 }
 
 using ci::geometry::graph_of;
@@ -372,6 +360,11 @@ bool ValidatorGraphSimulator<T>::Simulate(int construction, int branch, int boun
   } catch (const std::bad_alloc&) {
     // Everything the run held is freed by now: the outcome says how large
     // the mesh had grown, so that the user knows what to lower.
+    return outcome.Fail(kSimulationOutOfMemory, out_of_memory_text(meshTriangles, meshNodes));
+  } catch (const std::system_error& e) {
+    // A thread that could not be started (the system's threads, or the
+    // memory for one's stack, are spent): the same want of resources.
+    if (e.code() != std::errc::resource_unavailable_try_again && e.code() != std::errc::not_enough_memory) throw;
     return outcome.Fail(kSimulationOutOfMemory, out_of_memory_text(meshTriangles, meshNodes));
   }
 }

@@ -129,6 +129,9 @@ class ValidatorGraphSimulator : public i_simulator_t,
 
   // ---- what the last run left ----
   const ci::TaskOutcome& GetOutcome() const { return outcome; }
+  // A failure found once the run had ended (its results did not fit in
+  // memory to be shown): the outcome then tells it as the run's.
+  void FailAfterRun(int code, std::string text) { outcome.Fail(code, std::move(text)); }
   int GetStatus() const { return outcome.GetStatus(); }
   const std::string& GetMessage() const { return outcome.GetMessage(); }
   const std::set<int>& GetDetails() const { return outcome.GetDetails(); }

@@ -184,6 +184,17 @@ int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* contain
   });
 }
 
+// The first paragraph of a report whose results belong to an earlier state
+// of the project, in bold: a reader sees it before any figure.
+void WriteOutOfDateNote(wxRichTextCtrl& report, const std::wstring& note) {
+  report.SetFocusObject(&report.GetBuffer(), false);
+  report.SetInsertionPoint(0);
+  report.BeginBold();
+  report.WriteText(wxString(note));
+  report.EndBold();
+  report.Newline();
+}
+
 }  // namespace
 
 int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFactory& factory,
@@ -217,6 +228,7 @@ int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFact
       found += scan_container(report, containers[i], texts[i], factory, leftOut, tables, progress);
   leftOut.Apply(report.GetBuffer());
   if (factory.WithoutResults()) tables.Apply(report.GetBuffer(), factory.MissingTagText());
+  if (!factory.OutOfDateNote().empty()) WriteOutOfDateNote(report, factory.OutOfDateNote());
 
   report.SetFocusObject(&report.GetBuffer(), false);
   report.SelectNone();

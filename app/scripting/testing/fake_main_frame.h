@@ -78,7 +78,13 @@ class FakeMainFrame : public MainFrameOperations {
   void SetFlowDirectionHint(int d) override { calls.push_back("flow " + std::to_string(d)); }
   void InvalidateConstructionLines() override { calls.push_back("invalidate"); }
   ci::ParameterMap SimulationResults() const override { return results; }
-  void RequestSimulation() override { calls.push_back(std::string("simulate") + (verbose ? " verbose" : " silent")); }
+  void RequestSimulation() override {
+    calls.push_back(std::string("simulate") + (verbose ? " verbose" : " silent"));
+    if (during_simulation) during_simulation();
+  }
+  std::function<void()> during_simulation;  // what happens while the run is under way
+  std::wstring out_of_date;                 // what ResultsOutOfDateNote answers
+  std::wstring ResultsOutOfDateNote() const override { return out_of_date; }
   std::wstring failure;  // what SimulationFailure answers
   std::wstring warning;  // what SimulationWarning answers
   std::wstring SimulationFailure() const override { return failure; }

@@ -1,7 +1,9 @@
 #include "engine/core/archive/portable_archives.h"  // first: export code is made for these
 #include "engine/core/validator/algorithm_validator.h"
+#include "engine/core/validator/up_to_date.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include <boost/serialization/shared_ptr_132.hpp>
@@ -228,6 +230,21 @@ bool are_validators_connected(AlgorithmValidatorPtr a, AlgorithmValidatorPtr b) 
   const auto& bOuts = b->GetOutValidators();
   return std::find(aOuts.begin(), aOuts.end(), b) != aOuts.end() ||
          std::find(bOuts.begin(), bOuts.end(), a) != bOuts.end();
+}
+
+bool is_up_to_date(const AlgorithmValidatorPtr& v) {
+  // Iterative: a project's chain is deep, and an input reached along two
+  // paths is looked at once.
+  std::vector<const AlgorithmValidator*> todo{v.get()};
+  std::set<const AlgorithmValidator*> seen;
+  while (!todo.empty()) {
+    const AlgorithmValidator* node = todo.back();
+    todo.pop_back();
+    if (!node || !seen.insert(node).second) continue;
+    if (!node->IsValid()) return false;
+    for (const auto& input : node->GetInValidators()) todo.push_back(input.lock().get());
+  }
+  return true;
 }
 
 }  // namespace ci

@@ -3,6 +3,7 @@
 // propagation and the archive form that must restore shared validators.
 #include "engine/core/archive/portable_archives.h"
 #include "engine/core/validator/algorithm_validator.h"
+#include "engine/core/validator/up_to_date.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,36 @@ TEST(AlgorithmValidator, ChangedFlagSweepGoesDownstreamOnly) {
   for (const auto& v : {a, b, c}) EXPECT_FALSE(v->IsChanged()) << v->GetName();
   a->SetChangedRecursive(true);
   for (const auto& v : {a, b, c}) EXPECT_TRUE(v->IsChanged()) << v->GetName();
+}
+
+// What a validator holds is current only while nothing upstream was
+// changed: a change two stages up, on one branch of a diamond, is seen; a
+// change beside or below is not.
+TEST(AlgorithmValidator, UpToDateLooksAtEveryUpstreamValidator) {
+  auto up = make("up"), left = make("left"), right = make("right"), sink = make("sink"), beside = make("beside"),
+       below = make("below");
+  ci::connect_validators(up, left);
+  ci::connect_validators(up, right);
+  ci::connect_validators(left, sink);
+  ci::connect_validators(right, sink);
+  ci::connect_validators(sink, below);
+  struct Case {
+    const char* name;
+    Ptr changed;
+    bool sinkUpToDate;
+  };
+  for (const Case& c : {Case{"nothing", nullptr, true}, Case{"up", up, false}, Case{"right", right, false},
+                        Case{"sink", sink, false}, Case{"beside", beside, true}, Case{"below", below, true}}) {
+    reset_all({up, left, right, sink, beside, below});
+    if (c.changed) c.changed->Invalidate();
+    EXPECT_EQ(ci::is_up_to_date(sink), c.sinkUpToDate) << c.name;
+  }
+  // Validating the changed stage only moves the mark down: still behind.
+  reset_all({up, left, right, sink});
+  up->Invalidate();
+  up->Validate();
+  EXPECT_FALSE(ci::is_up_to_date(sink));
+  EXPECT_TRUE(ci::is_up_to_date(nullptr));
 }
 
 // ------------------------------------------------------------------ archive
