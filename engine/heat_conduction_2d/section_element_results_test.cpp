@@ -237,8 +237,8 @@ TEST(SectionElementResults, EmptyCutAndInsulationPanelLayer) {
 // hand, has no reason. A cut that ends inside the section is measured out
 // along its line to the condition beyond (ending inside the gap, it reaches
 // the exterior under it); one whose line leaves through an edge without a
-// condition (down and to the left, out through the gap's left edge) does
-// not.
+// condition (down and to the left across the brick, out through the gap's
+// left edge) is not.
 TEST(SectionElementResults, AMissingUSaysWhy) {
   struct Case {
     const char* name;
@@ -253,9 +253,10 @@ TEST(SectionElementResults, AMissingUSaysWhy) {
   const Case cases[] = {
       {"across the wall", P(0, 0), 0.5, {}, false, L""},
       {"ending inside the gap", P(0, 0.05), 0.3, {}, false, L""},
-      // The cut from (0.35, 0.4) to (0.15, 0.2).
-      {"leaving through an edge without condition", P(0, 0), 0.2 * std::sqrt(2.0), {}, true,
-       L"The cut reaches a boundary condition at one end only", {P(0.25 - h, 0.3 + h), P(0.25 + h, 0.3 - h)}},
+      // The cut from (0.35, 0.4) across the brick to (0.03, 0.08) in the
+      // gap, whose line leaves the gap through its left edge at y 0.05.
+      {"leaving through an edge without condition", P(0, 0), 0.32 * std::sqrt(2.0), {}, true,
+       L"The cut reaches a boundary condition at one end only", {P(0.19 - h, 0.24 + h), P(0.19 + h, 0.24 - h)}},
       {"beside the wall", P(5, 0), 0.5, {}, true, L"The cut reaches no boundary condition at either end"},
       {"beside the wall, U given", P(5, 0), 0.5, {{"auto_u", false}, {"u", 2.0}}, false, L""},
   };
