@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <utility>
 
 #include <boost/make_shared.hpp>
 #include <string>
@@ -231,9 +233,12 @@ TEST(SectionElementResults, EmptyCutAndInsulationPanelLayer) {
 }
 
 // A cut without a condition at an end has no U, and says why beside the
-// missing value (an element drawn across the layers has its cut along them
-// and reaches none); a cut from one condition to the other, or a U given by
-// hand, has no reason.
+// missing value; a cut from one condition to the other, or a U given by
+// hand, has no reason. A cut that ends inside the section is measured out
+// along its line to the condition beyond (ending inside the gap, it reaches
+// the exterior under it); one whose line leaves through an edge without a
+// condition (down and to the left across the brick, out through the gap's
+// left edge) is not.
 TEST(SectionElementResults, AMissingUSaysWhy) {
   struct Case {
     const char* name;
@@ -242,10 +247,16 @@ TEST(SectionElementResults, AMissingUSaysWhy) {
     ParameterMap options;
     bool missing;
     std::wstring reason;
+    std::pair<P, P> line{};  // the element's line, when not the shifted one
   };
+  const double h = 0.1 / std::sqrt(2.0);
   const Case cases[] = {
       {"across the wall", P(0, 0), 0.5, {}, false, L""},
-      {"ending inside the gap", P(0, 0.05), 0.3, {}, true, L"The cut reaches a boundary condition at one end only"},
+      {"ending inside the gap", P(0, 0.05), 0.3, {}, false, L""},
+      // The cut from (0.35, 0.4) across the brick to (0.03, 0.08) in the
+      // gap, whose line leaves the gap through its left edge at y 0.05.
+      {"leaving through an edge without condition", P(0, 0), 0.32 * std::sqrt(2.0), {}, true,
+       L"The cut reaches a boundary condition at one end only", {P(0.19 - h, 0.24 + h), P(0.19 + h, 0.24 - h)}},
       {"beside the wall", P(5, 0), 0.5, {}, true, L"The cut reaches no boundary condition at either end"},
       {"beside the wall, U given", P(5, 0), 0.5, {{"auto_u", false}, {"u", 2.0}}, false, L""},
   };
@@ -254,6 +265,10 @@ TEST(SectionElementResults, AMissingUSaysWhy) {
     ResultsSection s;
     const element_ptr e = s.AddElement(L"E", c.shift);
     e->width = c.width;
+    if (!(c.line.first == c.line.second)) {
+      e->v1 = c.line.first;
+      e->v2 = c.line.second;
+    }
     for (const auto& [key, value] : c.options) e->parameter_map[key] = value;
     s.SetKind(kBridgeSectionElements);
     ParameterMap results;
