@@ -6,7 +6,8 @@
 //
 // "Large" refines the section to about 400 000 triangles (the last pass),
 // where meshing, assembly, fits, estimates and factorisations each take
-// seconds; "Small" is the same section at the quality "high". Counters:
+// seconds; "Small" is the same section at the quality "high";
+// "ManySections" sixty copies of it in one drawing. Counters:
 // "median_ms" and "worst_ms" of the latencies (acceptance: worst under
 // 1000 ms), "run_ms" the whole run, "triangles" of its last pass, "stops"
 // how many were measured.
@@ -31,9 +32,61 @@ using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-void StopLatency(benchmark::State& state, int steps, double maxTriangleError) {
+// `copies` of the drawn frame side by side, 0.2 m apart, as a drawing of
+// many sections of one run (1: the frame alone).
+void DrawFrames(DrawnProject& p, int copies) {
+  if (copies == 1) {
+    ci::heat_conduction_2d::testing::draw_frame_section(p);
+    return;
+  }
+  const double mm = 1e-3;
+  const auto air = [] {
+    auto m = ci::heat_conduction_2d::testing::drawn_material(0.04, L"Air cavity", ci::heat_conduction_2d::kMaterialCavity);
+    m.cavity_type = ci::heat_conduction_2d::kCavity10077Unventilated;
+    return m;
+  }();
+  const auto pvc = ci::heat_conduction_2d::testing::drawn_material(0.17, L"PVC");
+  const auto steel = ci::heat_conduction_2d::testing::drawn_material(50.0, L"Steel");
+  const auto glass = ci::heat_conduction_2d::testing::drawn_material(1.0, L"Glass");
+  const auto spacer = ci::heat_conduction_2d::testing::drawn_material(0.3, L"Spacer");
+  for (int c = 0; c < copies; ++c) {
+    const double dx = 200.0 * (c % 10), dy = 200.0 * (c / 10);
+    auto at = [&](double x, double y) { return P((x + dx) * mm, (y + dy) * mm); };
+    auto rect = [&](double x0, double y0, double x1, double y1) { p.Rectangle(at(x0, y0), at(x1, y1)); };
+    rect(0, 0, 80, 80);
+    rect(5, 5, 25, 75);
+    rect(30, 5, 50, 75);
+    rect(35, 15, 45, 65);
+    rect(55, 5, 75, 75);
+    rect(20, 80, 30, 120);
+    rect(30, 80, 50, 88);
+    rect(50, 80, 60, 120);
+    p.Fill(at(2, 40), pvc);
+    p.Fill(at(15, 40), air);
+    p.Fill(at(32, 40), air);
+    p.Fill(at(40, 40), steel);
+    p.Fill(at(65, 40), air);
+    p.Fill(at(25, 100), glass);
+    p.Fill(at(40, 84), spacer);
+    p.Fill(at(55, 100), glass);
+  }
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Interior, increased", 20.0, 0.20);
+  p.Air(L"Exterior", 0.0, 0.04);
+  for (int c = 0; c < copies; ++c) {
+    const double dx = 200.0 * (c % 10), dy = 200.0 * (c / 10);
+    auto at = [&](double x, double y) { return P((x + dx) * mm, (y + dy) * mm); };
+    p.Boundary(at(0, 0), at(0, 80), 0);
+    p.Boundary(at(20, 80), at(20, 120), 1);
+    p.Boundary(at(80, 0), at(80, 80), 2);
+    p.Boundary(at(60, 80), at(60, 120), 2);
+  }
+  p.Validate();
+}
+
+void StopLatency(benchmark::State& state, int steps, double maxTriangleError, int copies = 1) {
   FrameProject f;
-  ci::heat_conduction_2d::testing::draw_frame_section(f.drawing);
+  DrawFrames(f.drawing, copies);
   f.drawing.Globals()->SetParameter("flow_direction_hint", 3);
   f.drawing.Outline(P(0.02, 0.08), P(0.06, 0.12));
   f.drawing.Advanced("quadratic", steps, maxTriangleError);
@@ -132,5 +185,7 @@ void StopLatencyFactorisation(benchmark::State& state) {
 BENCHMARK(StopLatencyFactorisation)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(StopLatency, Large, 8, 0.0001)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(StopLatency, Small, 3, 0.1)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 60 frames in one drawing, refined to some 180 000 triangles.
+BENCHMARK_CAPTURE(StopLatency, ManySections, 5, 0.01, 60)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

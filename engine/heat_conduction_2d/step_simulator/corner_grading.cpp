@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/core/stop_request.h"
 #include "engine/heat_conduction_2d/conductivity_checks.h"
 #include "engine/heat_conduction_2d/segment_boundary_rule.h"
 
@@ -414,10 +415,28 @@ CornerRule rule_of(const SingularCorner& corner, const CornerGradingStage& stage
   return k;
 }
 
-std::vector<CornerRule> rules_of(const std::vector<SingularCorner>& corners, const CornerGradingStage& stage) {
-  std::vector<CornerRule> rules;
-  rules.reserve(corners.size());
-  for (const SingularCorner& c : corners) rules.push_back(rule_of(c, stage));
+// The rules of a section's corners by rising abscissa, so that a triangle
+// meets only those within reach of it: a drawing of many sections has many
+// corners, and every triangle of every pass asks.
+struct CornerRules {
+  std::vector<CornerRule> by_x;
+  std::vector<std::size_t> listed;  // each rule's place in the corners' list
+  double widest = 0.0;              // the largest scale
+  bool empty() const { return by_x.empty(); }
+};
+
+CornerRules rules_of(const std::vector<SingularCorner>& corners, const CornerGradingStage& stage) {
+  std::vector<std::size_t> order(corners.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return corners[a].position.x < corners[b].position.x; });
+  CornerRules rules;
+  rules.by_x.reserve(corners.size());
+  rules.listed = order;
+  for (std::size_t i : order) {
+    rules.by_x.push_back(rule_of(corners[i], stage));
+    rules.widest = std::max(rules.widest, rules.by_x.back().scale);
+  }
   return rules;
 }
 
@@ -440,7 +459,7 @@ namespace {
 // a corner is measured from its nearest point, at no less than half its
 // size; `gradual` then tells that it should be split by steps rather than
 // filled with the size at its nearest point at once.
-double rule_area(const point (&p)[3], const std::vector<CornerRule>& rules, bool* gradual) {
+double rule_area(const point (&p)[3], const CornerRules& rules, bool* gradual) {
   const double equilateral = std::sqrt(3.0) / 4.0;
   const point g((p[0].x + p[1].x + p[2].x) / 3.0, (p[0].y + p[1].y + p[2].y) / 3.0);
   double longest2 = 0.0;
@@ -450,8 +469,14 @@ double rule_area(const point (&p)[3], const std::vector<CornerRule>& rules, bool
   }
   const double longest = std::sqrt(longest2);
   double area = DBL_MAX;
+  std::size_t smallest = 0;  // the listed place of the rule that gives it: a tie goes to the first listed
   *gradual = false;
-  for (const CornerRule& k : rules) {
+  const double reach_x = rules.widest + longest;
+  const auto first = std::lower_bound(rules.by_x.begin(), rules.by_x.end(), g.x - reach_x,
+                                      [](const CornerRule& k, double x) { return k.position.x < x; });
+  for (auto it = first; it != rules.by_x.end() && it->position.x <= g.x + reach_x; ++it) {
+    const CornerRule& k = *it;
+    const std::size_t listed = rules.listed[static_cast<std::size_t>(it - rules.by_x.begin())];
     // Far from the corner's zone (the centroid beyond its scale by more
     // than the triangle's size): nothing to measure.
     const point gk = g - k.position;
@@ -476,16 +501,16 @@ double rule_area(const point (&p)[3], const std::vector<CornerRule>& rules, bool
     const double measured = std::min(std::max(nearest, std::min(r, 0.5 * longest)), k.scale * (1.0 - 1e-9));
     const double h = edge_length(k, measured);
     const double a = equilateral * h * h;
-    if (a < area) {
+    if (a < area || (a == area && listed < smallest)) {
       area = a;
+      smallest = listed;
       *gradual = nearest < longest;
     }
   }
   return area;
 }
 
-double rule_area(const SimulationDataBase& mesh, std::size_t t, const std::vector<CornerRule>& rules,
-                 bool* gradual) {
+double rule_area(const SimulationDataBase& mesh, std::size_t t, const CornerRules& rules, bool* gradual) {
   const auto& tri = mesh.triangles[t];
   const point p[3] = {mesh.positions[tri.index_0], mesh.positions[tri.index_1], mesh.positions[tri.index_2]};
   return rule_area(p, rules, gradual);
@@ -497,8 +522,9 @@ std::vector<double> corner_area_limits(const SimulationDataBase& mesh, const std
                                        const CornerGradingStage& stage) {
   std::vector<double> limits(mesh.triangles.size(), DBL_MAX);
   if (corners.empty()) return limits;
-  const std::vector<CornerRule> rules = rules_of(corners, stage);
+  const CornerRules rules = rules_of(corners, stage);
   for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+    ci::stop_point(t);
     bool gradual = false;
     const double a = rule_area(mesh, t, rules, &gradual);
     if (a == DBL_MAX) continue;
@@ -552,9 +578,10 @@ bool grade_mesh_towards_corners(SimulationDataBase& mesh,
                                 const CornerGradingStage& stage) {
   if (mesh.triangles.empty()) return true;
   const std::vector<SingularCorner> corners = find_singular_corners(mesh);
-  const std::vector<CornerRule> rules = rules_of(corners, stage);
+  const CornerRules rules = rules_of(corners, stage);
   bool coarse = false;
   for (std::size_t t = 0; t < mesh.triangles.size() && !coarse && !corners.empty(); ++t) {
+    ci::stop_point(t);
     bool gradual = false;
     coarse = mesh.triangles[t].area > kGradingSlack * rule_area(mesh, t, rules, &gradual);
   }

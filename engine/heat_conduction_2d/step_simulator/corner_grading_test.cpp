@@ -290,6 +290,31 @@ TEST(CornerGrading, RefinementAreasNearCornersFollowTheRule) {
   EXPECT_EQ(short_list, before);
 }
 
+// A drawing of many sections lists the corners of all: a triangle's limit
+// comes from the corners within reach of it alone, so the corners of far
+// copies, listed before or after, change nothing.
+TEST(CornerGrading, CornersOutOfReachLeaveTheLimitsAsTheyAre) {
+  const WallCorner wall;
+  auto mesh = wall.s.MakeMesh();
+  ASSERT_TRUE(grade_mesh_towards_corners(*mesh));
+  const auto corners = find_singular_corners(*mesh);
+  ASSERT_FALSE(corners.empty());
+  const auto limits = corner_area_limits(*mesh, corners);
+  ASSERT_TRUE(std::any_of(limits.begin(), limits.end(), [](double l) { return l < DBL_MAX; }));
+  auto many = corners;
+  for (double dx : {-100.0, 100.0, 0.0}) {
+    for (auto c : corners) {
+      c.position.x += dx;
+      c.position.y += dx == 0.0 ? 50.0 : 0.0;
+      many.push_back(c);
+    }
+  }
+  EXPECT_EQ(corner_area_limits(*mesh, many), limits);
+  many.erase(many.begin(), many.begin() + static_cast<std::ptrdiff_t>(corners.size()));
+  many.insert(many.begin() + static_cast<std::ptrdiff_t>(corners.size()), corners.begin(), corners.end());
+  EXPECT_EQ(corner_area_limits(*mesh, many), limits);
+}
+
 }  // namespace
 
 // The error estimate plans the triangles outside the corners' zones alone:

@@ -47,7 +47,7 @@ struct Solved {
 
 Solved Solve(StepSimulator<boundary_graph_t>& sim, const boost::shared_ptr<Mesh>& mesh, solve_method method,
              double max_error, boost::function<bool(int)> progress = {}, int pass = 0) {
-  sim.solver_options = method;
+  sim.solver_options.method = method;
   Solved out;
   AnalysisPtr analysis;
   std::vector<double> areas;
@@ -99,8 +99,10 @@ TEST(SolverPaths, SameTemperaturesOnBothPathsQuadratic) {
 // The passes of one simulation share what their solves learn for the
 // automatic choice: a history left by another simulation (the conjugate
 // gradient five times dearer than the factor) sends a later pass straight
-// to the factor, while a pass 0 starts afresh and takes the conjugate
-// gradient on the wall corner, where it is cheap, and learns so.
+// to the factor, while a pass 0 starts afresh: on the small wall corner,
+// of which nothing is known then, the factor without a trial of the
+// conjugate gradient; with trials asked on every size, the conjugate
+// gradient, cheap there, which learns so.
 TEST(SolverPaths, PassesOfOneSimulationShareWhatTheirSolvesLearn) {
   const auto mesh = Refined(WallCorner().s, 2e-3);
   Linear sim;
@@ -111,6 +113,15 @@ TEST(SolverPaths, PassesOfOneSimulationShareWhatTheirSolvesLearn) {
   EXPECT_LE(later.report.iterations, 2);
   EXPECT_GT(sim.solve_history.cg_cost_ratio, 1.0);
 
+  const Solved small_first = Solve(sim, mesh, solve_method::automatic, 1e-8, {}, 0);
+  ASSERT_TRUE(small_first.ok) << small_first.report.failure;
+  EXPECT_EQ(small_first.report.method, solve_method::direct);
+  EXPECT_EQ(small_first.report.factorisations, 1);
+  EXPECT_LE(small_first.report.iterations, 2);
+  EXPECT_EQ(sim.solve_history.cg_cost_ratio, 0.0);
+
+  sim.solve_history.cg_cost_ratio = 5.0;
+  sim.solver_options.direct_without_trial_seconds = 0.0;
   const Solved first = Solve(sim, mesh, solve_method::automatic, 1e-8, {}, 0);
   ASSERT_TRUE(first.ok) << first.report.failure;
   EXPECT_EQ(first.report.method, solve_method::parallel_jacobi);
@@ -153,8 +164,9 @@ AdaptiveRun RunCase2High(sim::fem::solver::seconds_clock clock) {
 }
 
 // The passes of EN ISO 10211 case 2 at "high" (graded towards the corners):
-// the first mesh's conjugate gradient runs out of its share and hands over
-// to the factor, and the finer meshes go to the factor straight away. Run
+// every pass goes to the factor straight away, the first, small one
+// without a trial of the conjugate gradient (which used to run out of its
+// share on it and hand over to the factor anyway). Run
 // again with a clock that jumps by hours, every pass chooses the same way
 // and the run gives the same meshes and the same temperatures to the bit:
 // no choice reads a measured time.
@@ -162,13 +174,13 @@ TEST(SolverPaths, AdaptiveRunTakesTheFactorAndGivesTheSameBitsWhateverTheClock) 
   const AdaptiveRun first = RunCase2High(nullptr);
   ASSERT_TRUE(first.ok);
   ASSERT_EQ(first.reports.size(), 4u);
-  EXPECT_EQ(first.reports[0].run.method, solve_method::direct);
-  EXPECT_GT(first.reports[0].run.iterations, 2);  // the conjugate gradient's share, then the factor
-  for (std::size_t p = 1; p < first.reports.size(); ++p) {
+  for (std::size_t p = 0; p < first.reports.size(); ++p) {
     EXPECT_EQ(first.reports[p].run.method, solve_method::direct) << "pass " << p;
     EXPECT_LE(first.reports[p].run.iterations, 2) << "pass " << p;
     EXPECT_EQ(first.reports[p].run.factorisations, 1) << "pass " << p;
-    EXPECT_GT(first.reports[p].run.factor_flops, first.reports[p - 1].run.factor_flops) << "pass " << p;
+    if (p > 0) {
+      EXPECT_GT(first.reports[p].run.factor_flops, first.reports[p - 1].run.factor_flops) << "pass " << p;
+    }
   }
   const AdaptiveRun again = RunCase2High(&WildClock);
   ASSERT_TRUE(again.ok);
