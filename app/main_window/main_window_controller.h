@@ -347,7 +347,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   ci::ParameterMap SimulationResults() const override;
   void RequestSimulation() override;
   std::wstring SimulationFailure() const override { return simulationFailure_; }
-  std::wstring SimulationWarning() const override { return simulationWarning_; }
+  // What the last run that succeeded has to say: its figures' warning,
+  // then what the automatic condition did with the edges left unassigned;
+  // each on its own lines.
+  std::wstring SimulationWarning() const override;
   std::optional<double> SampleTemperature(double x, double y) override;
   bool Close(int exitCode) override;
   bool AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end, double length_offset,
@@ -406,7 +409,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::wstring UnassignedBoundariesText(const UnassignedBoundaries& found) const;
   // After a run: the canvas marks the edges the rule set (none after a
   // failure), and a running script reads the warning on its error output.
-  void MarkUnassignedBoundaries(bool success);
+  // The warning (empty: none).
+  std::wstring MarkUnassignedBoundaries(bool success);
   // Turns the notebook without its events and runs the page's handler.
   void ReturnToPage(int page);
   void ShowError(const std::wstring& text);
@@ -494,6 +498,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Why the simulation requested last failed (empty: it succeeded).
   std::wstring simulationFailure_;
   std::wstring simulationWarning_;  // of a run that succeeded
+  std::wstring unassignedWarning_;  // the same run's edges the automatic condition set
   std::wstring sampleName_;         // of a sample opened as a copy, until it is saved or another opens
   // The last error text shown, or suppressed with messages off.
   std::wstring shownError_;
