@@ -202,6 +202,7 @@ void MainWindowController::ClearProject() {
   project_->Reset(true);
   simulationFailure_.clear();
   simulationWarning_.clear();
+  unassignedWarning_.clear();
   sampleName_.clear();
   // The results panel of the "Simulation" page shows the last project's
   // figures until it is filled again: emptied now, whatever page is shown.
@@ -402,13 +403,20 @@ void MainWindowController::ShowSimulationResults(bool success, const std::wstrin
   }
   int failurePage = -1;
   if (!success) failurePage = ShowSimulationFailure(results.get(), thrown);
-  MarkUnassignedBoundaries(success);
+  unassignedWarning_ = MarkUnassignedBoundaries(success);
   ThawPanes(2);
   view_.Canvas().RefreshView();
   // Said once the panes are drawn again: over frozen panes the message stood
   // on a blank window.
   // The hint of a run before ("Nothing to simulate yet...") goes with it.
-  if (success) view_.ShowStatusText(simulationWarning_, 0);
+  // The edges the automatic condition set are asked about before a run
+  // started from the page: the status bar keeps what became of them, in
+  // one line.
+  if (success) {
+    std::wstring status = SimulationWarning();
+    std::replace(status.begin(), status.end(), L'\n', L' ');
+    view_.ShowStatusText(status, 0);
+  }
   if (success && !simulationWarning_.empty()) ShowSimulationWarning();
   if (!success) {
     // The status line says why (the progress line that the run failed).
@@ -465,10 +473,7 @@ bool MainWindowController::BoundaryStageStale() const {
 
 bool MainWindowController::AdiabaticAreasRefused() const {
   const auto& graph = project_->GetValidatorGraph();
-  const auto stage = graph ? boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(
-                                 graph->GetAutoAdiabaticValidator(current_.construction))
-                           : nullptr;
-  return stage && !stage->GetRefusal().empty();
+  return graph && !graph->GeneratedAreasRefusal(current_.construction, current_.branch).empty();
 }
 
 UnassignedBoundaries MainWindowController::FindUnassignedBoundaries() const {
@@ -488,12 +493,20 @@ std::wstring MainWindowController::UnassignedBoundariesText(const UnassignedBoun
   return unassigned_boundaries_text(found, name, units_.get());
 }
 
-void MainWindowController::MarkUnassignedBoundaries(bool success) {
+std::wstring MainWindowController::MarkUnassignedBoundaries(bool success) {
   const UnassignedBoundaries found = success ? FindUnassignedBoundaries() : UnassignedBoundaries();
   std::vector<CanvasHost::MarkedEdge> edges;
   for (const UnassignedEdge& e : found.edges) edges.push_back({e.start, e.end});
   view_.Canvas().SetMarkedEdges(edges);
-  if (!found.Empty() && scripts_ && scripts_->Running()) scripts_->Warn(UnassignedBoundariesText(found));
+  if (found.Empty()) return {};
+  std::wstring text = UnassignedBoundariesText(found);
+  if (scripts_ && scripts_->Running()) scripts_->Warn(text);
+  return text;
+}
+
+std::wstring MainWindowController::SimulationWarning() const {
+  if (simulationWarning_.empty() || unassignedWarning_.empty()) return simulationWarning_ + unassignedWarning_;
+  return simulationWarning_ + L"\n" + unassignedWarning_;
 }
 
 void MainWindowController::ShowResultsOf(SimulationResultGUIManager& results, int previousMode) {
@@ -1059,6 +1072,7 @@ bool MainWindowController::LoadProjectInto(const std::wstring& path, const boost
 void MainWindowController::RefreshAfterProjectLoad() {
   simulationFailure_.clear();
   simulationWarning_.clear();
+  unassignedWarning_.clear();
   // The results kept in the file carry the labels of the language they
   // were run in: shown, reported and sampled in this session's language.
   if (const auto& graph = project_->GetValidatorGraph())

@@ -349,7 +349,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   ci::ParameterMap SimulationResults() const override;
   void RequestSimulation() override;
   std::wstring SimulationFailure() const override { return simulationFailure_; }
-  std::wstring SimulationWarning() const override { return simulationWarning_; }
+  // What the last run that succeeded has to say: its figures' warning,
+  // then what the automatic condition did with the edges left unassigned;
+  // each on its own lines.
+  std::wstring SimulationWarning() const override;
   // Empty while the results are those of the project as it is (or there
   // are none); otherwise what is said of them.
   std::wstring ResultsOutOfDateNote() const override;
@@ -413,7 +416,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::wstring UnassignedBoundariesText(const UnassignedBoundaries& found) const;
   // After a run: the canvas marks the edges the rule set (none after a
   // failure), and a running script reads the warning on its error output.
-  void MarkUnassignedBoundaries(bool success);
+  // The warning (empty: none).
+  std::wstring MarkUnassignedBoundaries(bool success);
   // Turns the notebook without its events and runs the page's handler.
   void ReturnToPage(int page);
   void ShowError(const std::wstring& text);
@@ -503,6 +507,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool outOfDateShown_ = false;  // the status line holds the out-of-date note
   std::thread::id guiThread_ = std::this_thread::get_id();
   std::wstring simulationWarning_;  // of a run that succeeded
+  std::wstring unassignedWarning_;  // the same run's edges the automatic condition set
   std::wstring sampleName_;         // of a sample opened as a copy, until it is saved or another opens
   // The last error text shown, or suppressed with messages off.
   std::wstring shownError_;

@@ -86,6 +86,8 @@ class FakeCanvas : public CanvasHost {
   bool IsModelBusy() const override { return busy; }
   void RefreshView() override { ++refreshes; }
   int refreshes = 0;
+  std::vector<MarkedEdge> markedEdges;
+  void SetMarkedEdges(const std::vector<MarkedEdge>& edges) override { markedEdges = edges; }
 };
 
 class FakeView : public MainWindowView {
@@ -654,6 +656,55 @@ TEST(MainWindowController, UnassignedBoundariesWarnOnADrawnSection) {
     w.controller->Tasks().WaitForThreads();
     EXPECT_EQ(w.sink.Started(), c.started);
   }
+}
+
+// A run that succeeded with outline edges left unassigned: the automatic
+// condition stays, and what it did is the run's warning, which scripts read
+// from getLastError() (SimulationWarning) and the status bar keeps on one
+// line, after the figures' own warning; the marked edges stay on the
+// canvas. The box before the run already asked about it: no second one.
+// It was written to a script's standard error only. With every edge
+// assigned the next run says nothing.
+TEST(MainWindowController, UnassignedBoundariesAreTheWarningOfARunThatSucceeded) {
+  using namespace ci::heat_conduction_2d::testing;
+  Window w;
+  DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+  p.AdiabaticSides();
+  p.Rectangle(P(0, 0), P(1.0, 0.1));
+  p.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+  const int interior = static_cast<int>(p.Dictionary()->GetGroup("boundaries").size()), exterior = interior + 1;
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Exterior", 0.0, 0.04);
+  p.Boundary(P(0, 0.1), P(1.0, 0.1), interior);
+  p.Validate();
+  MainWindowController& c = *w.controller;
+  w.outcome.Warn("Steps in time stayed above their accuracy");
+  c.RequestSimulation();
+  c.Tasks().WaitForThreads();
+  w.Finish(kTaskSimulation, true);
+  EXPECT_EQ(c.SimulationFailure(), L"");
+  const std::wstring warning = c.SimulationWarning();
+  EXPECT_EQ(warning.rfind(L"Steps in time stayed above their accuracy\nThere are unassigned boundaries; they will "
+                          L"be automatically set.\n1 edge, ",
+                          0),
+            0u)
+      << ci::wide_to_utf8(warning);
+  EXPECT_NE(warning.find(L"takes the condition \""), std::wstring::npos) << ci::wide_to_utf8(warning);
+  ASSERT_FALSE(w.view.statusTexts.empty());
+  EXPECT_EQ(w.view.statusTexts.back().find(L'\n'), std::wstring::npos);
+  EXPECT_NE(w.view.statusTexts.back().find(L"There are unassigned boundaries"), std::wstring::npos);
+  EXPECT_EQ(w.Messages(), (std::vector<std::wstring>{L"Warning: Steps in time stayed above their accuracy"}))
+      << "the figures' warning alone in a box";
+  EXPECT_FALSE(w.view.canvas.markedEdges.empty());
+
+  w.outcome.Clear();
+  ASSERT_TRUE(c.AssignBoundaryAt(P(0.5, 0.0), 5e-05, exterior));
+  c.RequestSimulation();
+  c.Tasks().WaitForThreads();
+  w.Finish(kTaskSimulation, true);
+  EXPECT_EQ(c.SimulationWarning(), L"");
+  EXPECT_EQ(w.view.statusTexts.back(), L"");
+  EXPECT_TRUE(w.view.canvas.markedEdges.empty());
 }
 
 // What scripts ask of the window, on a drawn slab whose lower face has no

@@ -341,3 +341,102 @@ TEST(GeneratedAdiabaticAreas, CavityWallOfTwoLeavesDrawnApartIsClosedAsOne) {
 
 }  // namespace generated_adiabatic_areas_test
 }  // namespace ci::heat_conduction_2d
+
+namespace ci::heat_conduction_2d {
+namespace generated_adiabatic_areas_test {
+
+// A wall of layers drawn on whole millimetres, `width` long: lying (the
+// layers one above the other, the exterior below, the interior on top) or
+// upright (side by side, the exterior on the left); the first layer on the
+// exterior side. Filled with the conductivities, conditions assigned.
+struct LayeredWall {
+  const char* what;
+  std::vector<int> layers;  // mm
+  std::vector<double> conductivities;
+  int width;  // mm
+  bool upright;
+
+  double Thickness() const {
+    int t = 0;
+    for (int d : layers) t += d;
+    return t * mm;
+  }
+  // The hand R-sum: W / (Rsi + sum of d / lambda + Rse).
+  double HandL2D() const {
+    double r = 0.13 + 0.04;
+    for (std::size_t i = 0; i < layers.size(); ++i) r += layers[i] * mm / conductivities[i];
+    return width * mm / r;
+  }
+  void Draw(DrawnProject& p) const {
+    // (across, along) in the wall's own axes to the drawing's.
+    auto at = [&](double across, double along) { return upright ? P(across, along) : P(along, across); };
+    const double w = width * mm, t = Thickness();
+    p.AdiabaticSides();
+    p.Rectangle(at(0, 0), at(t, w));
+    double done = 0;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+      const double next = done + layers[i] * mm;
+      if (i + 1 < layers.size()) p.Line(at(next, 0), at(next, w));
+      p.Fill(at(0.5 * (done + next), 0.37 * w), drawn_material(conductivities[i], L"Layer"));
+      done = next;
+    }
+    add_conditions(p);
+    p.Boundary(at(t, 0), at(t, w), kInterior);
+    p.Boundary(at(0, 0), at(0, w), kExterior);
+    p.Validate();
+  }
+};
+
+// Layered walls whose cut ends get a node at their middle (two equal
+// layers, four and six equal layers, a lying wall whose layer line ends at
+// the middle of its side), and a symmetric profile whose middle lies inside
+// a layer: the generated areas close both cut ends, and the L2D is the hand
+// R-sum within 0.05 %. The seed of a strip there lay as far from the strip's
+// sides as from the node, the region search kept one candidate a distance,
+// and the strip was left out: that cut end took the interior's condition
+// (150 + 150 mm: 0.3064 instead of 0.2370).
+TEST(GeneratedAdiabaticAreas, LayeredWallsOnWholeMillimetresGiveTheHandRSum) {
+  const std::vector<LayeredWall> walls = {
+      {"150 mm EPS + 150 mm masonry, upright", {150, 150}, {0.04, 0.5}, 1000, true},
+      {"150 mm EPS + 150 mm masonry, lying", {150, 150}, {0.04, 0.5}, 1000, false},
+      {"75 + 75 mm, upright", {75, 75}, {1.0, 0.2}, 500, true},
+      {"four equal layers of 100 mm, lying", {100, 100, 100, 100}, {0.8, 0.04, 0.8, 0.04}, 999, false},
+      {"six equal layers of 50 mm, upright", {50, 50, 50, 50, 50, 50}, {0.5, 0.1, 0.5, 0.1, 0.5, 0.1}, 700, true},
+      {"symmetric 120 + 60 + 120 mm, upright", {120, 60, 120}, {0.5, 0.035, 0.5}, 1200, true},
+      {"equal layers of one material, lying", {200, 200}, {0.7, 0.7}, 1000, false},
+  };
+  for (const LayeredWall& wall : walls) {
+    SCOPED_TRACE(wall.what);
+    DrawnProject p;
+    wall.Draw(p);
+    EXPECT_EQ(regions_of(p, kMaterialAdiabatic), 2) << "a strip at each cut end";
+    EXPECT_EQ(p.graph->GeneratedAreasRefusal(0, 0), "");
+    const double want = wall.HandL2D();
+    EXPECT_NEAR(l2d_of(p), want, 5e-4 * want);
+  }
+}
+
+// A generated area missing from the areas (as a drawing stored without it
+// would hold them) leaves its cut end to take the condition of the edges
+// next to it: the run refuses, with the reason, instead of giving a figure
+// 29 % off.
+TEST(GeneratedAdiabaticAreas, AMissingGeneratedAreaRefusesTheRun) {
+  const LayeredWall wall{"150 + 150 mm", {150, 150}, {0.04, 0.5}, 1000, true};
+  DrawnProject p;
+  wall.Draw(p);
+  auto areas = drawn_graph_of<areas_graph_t>(p.graph->GetBranchHead(0, 0));
+  std::vector<areas_graph_t::Cycle*> strips;
+  for (auto* c : areas->cycles)
+    if (!c->parent && c->type == kMaterialAdiabatic) strips.push_back(c);
+  ASSERT_EQ(strips.size(), 2u);
+  strips.resize(1);
+  areas->RemoveCycles(strips);
+  p.graph->GetBranchOutput(0, 0, 0)->Invalidate();
+  const std::string reason = p.graph->GeneratedAreasRefusal(0, 0);
+  EXPECT_NE(reason.find("A generated adiabatic area could not be made"), std::string::npos) << reason;
+  EXPECT_EQ(l2d_of(p), -1) << "no figure";
+  EXPECT_EQ(p.Simulator().GetMessage(), reason);
+}
+
+}  // namespace generated_adiabatic_areas_test
+}  // namespace ci::heat_conduction_2d

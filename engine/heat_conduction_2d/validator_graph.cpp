@@ -1,12 +1,17 @@
 #include "engine/heat_conduction_2d/validator_graph.h"
 
+#include <cstdio>
+
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/algorithms/chain_stages.h"
+#include "engine/geometry/algorithms/fill_region.h"
 #include "engine/geometry/boundary/boundary_extraction.h"
 #include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/boundary/pslg_boundary_settings.h"
@@ -232,6 +237,42 @@ void ValidatorGraph<T>::LinkConditionsFlow() {
       for (const auto& weak : stages)
         if (const auto stage = weak.lock()) stage->FollowConditions();
     });
+}
+
+template <typename T>
+std::string ValidatorGraph<T>::GeneratedAreasRefusal(int a, int b) const {
+  using Stage = ci::geometry::graph2d_auto_adiabatic_validator_t;
+  const auto stage = boost::dynamic_pointer_cast<Stage>(GetAutoAdiabaticValidator(a));
+  if (!stage) return {};
+  if (const std::string refusal = stage->GetRefusal(); !refusal.empty())
+    return ci::wide_to_utf8(ci::translate(refusal.c_str()));
+  std::vector<ci::math::vec2<double>> missing;
+  if (const auto fill = boost::dynamic_pointer_cast<ci::geometry::pslg_fill_validator_t>(GetConstructionBranch(a, b)))
+    missing = fill->GetUnfilledPositions();
+  if (missing.empty()) {
+    // Whatever the way the areas came to be (a fill, a stored drawing), a
+    // seed stands on its adiabatic area.
+    const auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetBranchHead(a, b));
+    const auto areas = holder ? boost::dynamic_pointer_cast<areas_graph_t>(holder->GetGraph()) : nullptr;
+    for (const auto& seed : stage->GetSeeds()) {
+      bool covered = false;
+      if (areas)
+        for (const auto* c : areas->cycles)
+          if (!c->parent && c->type == kMaterialAdiabatic && ci::geometry::is_point_inside_cycle(*c, seed, ci::geometry::kGeomEps)) {
+            covered = true;
+            break;
+          }
+      if (!covered) missing.push_back(seed);
+    }
+  }
+  if (missing.empty()) return {};
+  char where[96];
+  std::snprintf(where, sizeof where, "(%.4f m, %.4f m)", missing.front().x, missing.front().y);
+  return ci::wide_to_utf8(ci::translate_filled(
+      "A generated adiabatic area could not be made: its region around %s was not found in the drawing, and its "
+      "cut end would take the condition of the edges next to it. Draw the adiabatic area yourself, or untick "
+      "\"Automatically generate adiabatic areas\" and assign an adiabatic condition to the cut ends.",
+      {ci::utf8_to_wide(where)}));
 }
 
 // ---- navigation ----------------------------------------------------------------

@@ -113,6 +113,13 @@ class ValidatorGraph {
   // at the next validation (the automatic adiabatic areas stage's
   // FollowConditions); what every simulation does first. Whether any will.
   bool FollowConditionsFlow() const;
+  // Why the generated adiabatic areas of construction a, branch b leave
+  // the section's cut ends open, translated (UTF-8): the automatic
+  // adiabatic areas stage refused them, or one of them was not made (its
+  // seed lies in no closed region of the planar lines, or on no adiabatic
+  // area after the fill). Empty when they are all there, or none is asked
+  // for. Reads the stages as they last ran.
+  std::string GeneratedAreasRefusal(int a, int b) const;
   validator_ptr_t GetDictionaryValidator(int a, int b, int c) const;
   int CountElementsGroups(int a) const;
   validator_ptr_t GetElementsGroup(int a, int n) const;

@@ -551,12 +551,11 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
   if (run.boundaryGraph->cycles.empty())
     return outcome.Fail(kSimulationNothingToSimulate,
                         text_of("Nothing to simulate yet: the drawing has no closed area."));
-  // Adiabatic areas asked for and not drawn leave the cut ends open: the
-  // figures would not be the section's.
-  if (const auto stage = boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(
-          run.graph->GetAutoAdiabaticValidator(run.construction)))
-    if (const std::string refusal = stage->GetRefusal(); !refusal.empty())
-      return outcome.Fail(kSimulationOk, text_of(refusal.c_str()));
+  // Adiabatic areas asked for and not drawn (refused, or one not made)
+  // leave cut ends open to take another condition: the figures would not
+  // be the section's.
+  if (const std::string refusal = run.graph->GeneratedAreasRefusal(run.construction, run.branch); !refusal.empty())
+    return outcome.Fail(kSimulationOk, refusal);
   if (s.dynamic && (!lastData || !lastResult || lastData->triangles.empty()))
     return outcome.Fail(kSimulationOk, text_of("A dynamic simulation needs a previous simulation to continue."));
 

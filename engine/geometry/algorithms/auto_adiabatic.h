@@ -252,6 +252,15 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     return strip_sides_of(seeds, graph ? find_section_axes(*graph) : SectionAxes());
   }
 
+  // The seeds the last validation published (one inside each rectangle
+  // drawn, as "fill_positions"); empty when none were drawn.
+  std::vector<point_t> GetSeeds() {
+    auto results = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetOutput("results"));
+    std::vector<point_t> seeds;
+    if (results) ci::get_parameter("fill_positions", results->GetParameterMap(), seeds);
+    return seeds;
+  }
+
   // Why the last validation drew no rectangles where they were asked for,
   // untranslated (kStripsRefusal); empty when nothing was refused.
   std::string GetRefusal() {
