@@ -565,6 +565,36 @@ TEST(ProjectFile, RefusesADeeplyNestedReportPartAndKeepsTheDrawing) {
   }
 }
 
+// A solved frame saved at `path`.
+void save_solved_frame(const std::filesystem::path& path) {
+  FrameProject f;
+  FrameAndPanel s;
+  s.Draw(f.drawing);
+  ASSERT_TRUE(f.Simulate());
+  ASSERT_TRUE(f.project->Save(wide(path), 0));
+}
+
+// A sound project read while memory is short was refused as "Damaged
+// project file" (a failed allocation was taken for damage): it is refused
+// for want of memory, and the user is told the file is sound.
+TEST(ProjectFile, ASoundProjectReadShortOfMemoryIsNotCalledDamaged) {
+  TempFolder dir;
+  const auto path = dir.path() / "solved.kdn";
+  save_solved_frame(path);
+  // Where a part of the read (here the report editor's reader) cannot
+  // have its memory.
+  {
+    auto q = fresh_project();
+    q->SetExtraDataReader([](std::istream&) { throw std::bad_alloc(); });
+    try {
+      q->Load(wide(path), kProjectCurrent, 0);
+      ADD_FAILURE() << "read without its memory";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), kNotEnoughMemory);
+    }
+  }
+}
+
 // A hand-edited text project with "nan", "-inf" or "1e999" in place of a
 // colour, a humidity or a material's field is refused, naming the line of
 // the file and the key; the same values in a binary file are refused too
