@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,9 @@ std::vector<Property> properties() {
     }
   return list;
 }
+
+// What gtest shows of a property: "LayeredWalls, Turned".
+void PrintTo(const Property& p, std::ostream* os) { *os << family_name(p.family) << ", " << change_test_name(p.change); }
 
 bool run_known_faults() {
   const char* v = std::getenv("OMBREL_KNOWN_FAULTS");

@@ -2,12 +2,15 @@
 // one cares to run them:
 //   section_properties [--from N] [--count N] [--seconds S] [--jobs N]
 //                      [--quality low|medium|...] [--timeout S] [--quiet]
+//   section_properties --save FOLDER [--from N] [--count N]
 // Each seed's section is drawn, changed in every way the property test
 // knows and run in a child process, so that a crash or a hang is one more
 // finding instead of the end of the run. Prints each seed's faults as they
 // come, and at the end how many sections were tried and, per class of
 // fault, how many sections showed it and the first seeds that did. Exit
-// code 0 when no section showed a fault, 1 otherwise.
+// code 0 when no section showed a fault, 1 otherwise. With --save, the
+// sections are only drawn and saved as project files (seed_<N>.kdp), to be
+// opened in the window or driven by a batch script.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +41,7 @@ struct Options {
   int timeout = 300;
   std::string quality;  // empty: each section's own (section_quality)
   bool quiet = false;
+  std::string save;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -56,6 +60,7 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--jobs") o.jobs = std::max(1, std::atoi(v));
     else if (a == "--timeout") o.timeout = std::max(1, std::atoi(v));
     else if (a == "--quality") o.quality = v;
+    else if (a == "--save") o.save = v;
     else return false;
   }
   return true;
@@ -91,8 +96,21 @@ int main(int argc, char** argv) {
   Options o;
   if (!parse(argc, argv, o)) {
     std::cerr << "usage: section_properties [--from N] [--count N] [--seconds S] [--jobs N] [--quality Q] "
-                 "[--timeout S] [--quiet]\n";
+                 "[--timeout S] [--quiet]\n       section_properties --save FOLDER [--from N] [--count N]\n";
     return 2;
+  }
+  if (!o.save.empty()) {
+    for (std::uint64_t seed = o.from; seed < o.from + o.count; ++seed) {
+      const GeneratedSection s = generate_section(seed);
+      GeneratedProject g(s, o.quality.empty() ? section_quality(s) : o.quality);
+      const std::string path = o.save + "/seed_" + std::to_string(seed) + ".kdp";
+      if (!g.project->Save(std::wstring(path.begin(), path.end()), Ombrelquasite::kSaveText)) {
+        std::cerr << "cannot write " << path << "\n";
+        return 2;
+      }
+      std::cout << path << ": " << s.Describe() << "\n";
+    }
+    return 0;
   }
   const auto start = std::chrono::steady_clock::now();
   auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
