@@ -254,7 +254,7 @@ bool Graph2DGUIManager<Graph>::AddArc(const point& p1, const point& p2, const po
   ArcGeometry arc;
   if (!compute_arc(p1, p2, p3, circleArches, arc)) return false;
   return RecordInsertion([&](DrawnItems<Graph>& d) {
-    return add_arc_points(*this->graph, arc.centre, arc.radius, arc.a0, arc.a1, arc_arch_count(arc), &d);
+    return add_polyline(*this->graph, arc_polyline(arc), &d);
   });
 }
 
@@ -269,7 +269,7 @@ template <typename Graph>
 bool Graph2DGUIManager<Graph>::AddCircle(const point& centre, double r) {
   if (!finite(centre) || !std::isfinite(r)) return false;
   return RecordInsertion([&](DrawnItems<Graph>& d) {
-    return add_arc_points(*this->graph, centre, r, 0, kArcTwoPi, circleArches, &d);
+    return add_polyline(*this->graph, circle_points(centre, r, circleArches), &d);
   });
 }
 

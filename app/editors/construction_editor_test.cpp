@@ -237,7 +237,7 @@ TEST(ConstructionEditor, ArcAndCircleGestures) {
 }
 
 // The keyboard forms: a circle has circleArches arches over one more node,
-// the last on the first and not joined to it; impossible arcs (a radius
+// the last exactly on the first and not joined to it; impossible arcs (a radius
 // below half the chord, coinciding ends) and coordinates that are not finite
 // are refused with no change and no record, the selection kept. A circle
 // count below 1 is taken as 1.
@@ -260,9 +260,11 @@ TEST(ConstructionEditor, KeyboardShapesAndRefusals) {
   ASSERT_EQ(f.graph->nodes.size(), 1u + 121);
   EXPECT_EQ(f.graph->arches.size(), 120u);
   EXPECT_TRUE(f.editor->AddArcByRadius(Pt(-1, 0), Pt(1, 0), std::sqrt(2.0)));
-  // Three quarters of a turn, wrapped with the single-precision 2 pi: a hair
-  // over 90 steps of 2 pi / 120, so 91 arches.
-  EXPECT_EQ(f.graph->nodes.size(), 1u + 121 + 92);
+  // Three quarters of a turn, wrapped across angle pi: 90 steps of 2 pi /
+  // 120, ending exactly on the second point.
+  EXPECT_EQ(f.graph->nodes.size(), 1u + 121 + 91);
+  EXPECT_EQ(f.graph->nodes[1 + 121]->position, Pt(-1, 0));
+  EXPECT_EQ(f.graph->nodes.back()->position, Pt(1, 0));
   EXPECT_TRUE(f.editor->AddRectangleBySize(Pt(0, 0), 2, -1));
   EXPECT_EQ(f.graph->nodes.back()->position, Pt(0, -1));
   EXPECT_EQ(f.Entries(), 3u);

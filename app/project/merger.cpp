@@ -22,6 +22,7 @@
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/algorithms/chain_stages.h"
 #include "engine/geometry/boundary/boundary_extraction.h"
 #include "engine/geometry/cycle_geometry.h"
@@ -96,6 +97,27 @@ std::vector<point> fill_points(const areas_graph_t::Cycle& c, double threshold) 
   for (const auto& [twice, p] : centres) points.push_back(p);
   points.insert(points.end(), near.begin(), near.end());
   return points;
+}
+
+// Takes the generated adiabatic rectangles out of every branch of the
+// construction: they belong to the run that drew them around the other
+// drawing's own box. Filled again where they lay, they would turn whatever
+// the open drawing has there adiabatic; the run of the merged drawing draws
+// its own.
+void drop_generated_strips(const ProjectData& project, int construction) {
+  const auto& graph = *project.GetValidatorGraph();
+  std::vector<point> seeds;
+  if (const auto stage = boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(
+          graph.GetAutoAdiabaticValidator(construction)))
+    seeds = stage->GetSeeds();
+  for (int b = 0; b < graph.CountConstructionBranches(construction); ++b) {
+    const auto areas = graph_of<areas_graph_t>(graph.GetBranchHead(construction, b));
+    if (!areas) continue;
+    std::vector<areas_graph_t::Cycle*> strips;
+    for (auto* c : areas->cycles)
+      if (c && !c->parent && ci::geometry::is_generated_strip(*c, seeds)) strips.push_back(c);
+    if (!strips.empty()) areas->RemoveCycles(strips);
+  }
 }
 
 }  // namespace
@@ -393,6 +415,8 @@ MergeValidator::MergeValidator(const std::wstring& path, const ParameterMap& tra
                                            std::make_pair(2.0, 2.0));
   source->Reset(true);
   if (loader && loader(path, source)) {
+    // Before the transformation: the stage's seeds lie where the file put them.
+    drop_generated_strips(*source, sc);
     ci::transformation_descriptor(source, sc, transformation, selection);
     // Judged before the lines go in: a construction without lines is empty.
     const auto targetLines = graph_of<lines_graph_t>(this->target->GetValidatorGraph()->GetConstructionLinesValidator(tc));

@@ -72,7 +72,13 @@ struct Target {
   std::shared_ptr<ci::geometry::AreasGUIManager> areas;
   std::vector<std::string> warnings;
 
-  Target() {
+  // With a file: the open project is that file, loaded before the editors
+  // are made over its graphs.
+  explicit Target(const std::filesystem::path& file = {}) {
+    if (!file.empty()) {
+      EXPECT_TRUE(load_file(file.wstring(), f.project));
+      f.project->PrepareTasks();
+    }
     const auto& g = *f.drawing.graph;
     lines = ci::geometry::testing::make_lines_editor(
         ci::std_shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
@@ -300,7 +306,8 @@ TEST(ProjectMerge, MergedProjectSimulates) {
       << "shared with the source";
 
   // The slab, and the strips beside it: the open project was empty, so it
-  // took the other project's settings with its drawing.
+  // took the other project's settings with its drawing, and its own stages
+  // drew the strips again (the other project's belonged to its run).
   ASSERT_EQ(t.Areas().cycles.size(), 3u);
   const areas_graph_t::Cycle* slab = nullptr;
   for (const auto* c : t.Areas().cycles) {
@@ -541,6 +548,75 @@ TEST(ProjectMerge, IntoAnEmptyProjectAsALoadWhateverTheAreasPoints) {
     const double lf2d = ci::parameter_value<double>("lf2d", loaded.Results());
     EXPECT_GT(lf2d, 0.1);
     EXPECT_NEAR(ci::parameter_value<double>("lf2d", t.f.Results()), lf2d, 1e-3 * lf2d) << "the same section";
+  }
+}
+
+// The translation by (dx, dy) as the merge takes it from a script.
+ParameterMap translation_by(double dx, double dy) {
+  return ParameterMap{{"transformation", ParameterMap{{"__descriptor_name__", std::string("__traslation__")},
+                                                      {"traslation", ci::math::vec2<float>(static_cast<float>(dx),
+                                                                                           static_cast<float>(dy))}}}};
+}
+
+// The adiabatic areas of a construction by name, sorted (the generated
+// strips are the unnamed "Material").
+std::vector<std::wstring> adiabatic_names(const areas_graph_t& areas) {
+  std::vector<std::wstring> names;
+  for (const auto* c : areas.cycles)
+    if (c && !c->parent && c->type == kMaterialAdiabatic) names.push_back(c->name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A project file saved after a run (with the strips of that run among its
+// areas) merged onto itself on top (touching). The strips belong to the
+// run: none is filled again as a drawn area, the drawn areas and their
+// materials all come through, and the run of the merged drawing frames it
+// with strips of its own: L2D is twice the one section's.
+TEST(ProjectMerge, GeneratedStripsStayWithTheirRun) {
+  struct Case {
+    const char* name;
+    std::filesystem::path file;
+    double dx, dy, times;
+  };
+  const std::filesystem::path samples = std::filesystem::path(OMBREL_SOURCE_DIR) / "data" / "samples";
+  const std::filesystem::path data = std::filesystem::path(OMBREL_TEST_DATA) / "project" / "testdata";
+  const Case cases[] = {
+      {"plain wall on top", samples / "plain_wall.kdp", 0, 1.0, 2.0},
+      {"slab junction on top", data / "slab_junction.kdn", 0, 2.2, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto& path = c.file;
+    double single = 0;
+    std::vector<std::wstring> drawn;
+    {
+      FrameProject one;
+      ASSERT_TRUE(load_file(c.file.wstring(), one.project));
+      one.project->PrepareTasks();
+      ASSERT_TRUE(one.Simulate()) << one.drawing.Simulator().GetMessage();
+      single = ci::parameter_value<double>("lf2d", one.Results());
+      const auto& areas = *drawn_graph_of<areas_graph_t>(one.drawing.graph->GetBranchHead(0, 0));
+      for (const std::wstring& name : adiabatic_names(areas))
+        if (name != L"Material") drawn.push_back(name);
+      ASSERT_LT(drawn.size(), adiabatic_names(areas).size()) << "the run's strips are among the areas";
+    }
+    Target t(path);
+    const std::size_t ownStrips = adiabatic_names(t.Areas()).size() - drawn.size();
+    const auto v = t.Merge(path, false, translation_by(c.dx, c.dy));
+    ASSERT_TRUE(v->IsReady());
+    ASSERT_TRUE(v->Validate());
+    std::vector<std::wstring> twice = drawn, merged;
+    twice.insert(twice.end(), drawn.begin(), drawn.end());
+    std::sort(twice.begin(), twice.end());
+    for (const std::wstring& name : adiabatic_names(t.Areas()))
+      if (name != L"Material") merged.push_back(name);
+    EXPECT_EQ(merged, twice) << "the drawn adiabatic areas of both copies";
+    EXPECT_LE(adiabatic_names(t.Areas()).size() - merged.size(), ownStrips) << "no strip of the other project";
+    ASSERT_TRUE(t.f.Simulate()) << t.f.drawing.Simulator().GetMessage();
+    const double lf2d = ci::parameter_value<double>("lf2d", t.f.Results());
+    EXPECT_NEAR(lf2d, c.times * single, 5e-4 * c.times * single) << "one section " << single;
+    EXPECT_GT(adiabatic_names(t.Areas()).size(), twice.size()) << "the run drew its strips";
   }
 }
 

@@ -11,7 +11,8 @@
 // missing record number, holes nested or shared) are refused with
 // ci::archive::corrupt_file_error, as the archives refuse every number of a
 // graph that is not finite (but the infinities a segment's line data may
-// hold).
+// hold: that data, with the segment's end points, is derived again from its
+// nodes).
 //
 // The export keys and their "__shared_ptr_" twins are registered in
 // graph_archive.cpp; every file that includes this header refers to that
@@ -26,7 +27,9 @@
 #include "engine/geometry/graph_types.h"
 
 #include <algorithm>
+#include <locale>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -84,6 +87,18 @@ inline void check_graph_version(unsigned int version) {
 
 [[noreturn]] __attribute__((noinline, cold)) inline void bad_index(int i, std::size_t count, const char* what) {
   corrupt_graph_archive("refers to " + std::string(what) + " " + std::to_string(i) + " of " + std::to_string(count));
+}
+
+// A node no drawing can hold (see kMaxDrawingCoordinate) is refused with
+// its place, as the archives refuse a number that is not finite.
+template <typename P>
+void check_position(const P& p, int index) {
+  if (within_drawing_range(p)) return;
+  std::ostringstream s;
+  s.imbue(std::locale::classic());
+  s << "has node " << index << " at (" << p.x << ", " << p.y << "), beyond the coordinates a drawing holds ("
+    << kMaxDrawingCoordinate << ")";
+  corrupt_graph_archive(s.str());
 }
 
 inline void check_count(int count, const char* what) {
@@ -242,6 +257,7 @@ void load(Archive& ar, ci::geometry::Graph2D<V, S>& g, const unsigned int versio
     typename G::Node* n = g.nodePool->Create();
     d::NodeForm<G> form{*n};
     ar >> make_nvp("node", form);
+    d::check_position(n->position, i);
     g.nodeQuadtree->Insert(n);  // a node beyond its reach still belongs to the graph
     n->index = static_cast<unsigned>(i);
     g.nodes.push_back(n);
@@ -273,6 +289,11 @@ void load(Archive& ar, ci::geometry::Graph2D<V, S>& g, const unsigned int versio
     }
     d::ArchForm<G> form{*a};
     ar >> make_nvp("arch", form);
+    // The end points and the line data are derived from the nodes: what a
+    // file stores for them (a direction of -1e308, an infinite line
+    // coefficient) is never taken, or the first copy of the graph that
+    // derives them again would draw another section than this one.
+    a->Set(start->position, end->position);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <boost/serialization/shared_ptr.hpp>
 
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -295,8 +296,9 @@ TEST(GraphArchive, OverlapRuleOnLoading) {
   Load<ci::archive::text_iarchive>(Save<ci::archive::text_oarchive>(c), lc);
   EXPECT_TRUE(lc.allowArchesOverlap);
 
-  // A plane graph that does not allow overlap merges repeated arch records:
-  // the later payload is read into the earlier arch.
+  // A plane graph that does not allow overlap merges repeated arch records
+  // into the earlier arch; its line data is derived from the nodes, not
+  // taken from either record.
   lines_graph_t g(P(8, 8), true, false);
   auto* a = g.AddNode(P(0, 0));
   auto* b = g.AddNode(P(2, 0));
@@ -308,7 +310,8 @@ TEST(GraphArchive, OverlapRuleOnLoading) {
   Load<ci::archive::binary_iarchive>(Save<ci::archive::binary_oarchive>(g), lg);
   EXPECT_FALSE(lg.allowArchesOverlap);
   ASSERT_EQ(lg.arches.size(), 1u);
-  EXPECT_EQ(lg.arches[0]->c, 123);
+  EXPECT_EQ(lg.arches[0]->c, 0);
+  EXPECT_EQ(lg.arches[0]->dir, P(1, 0));
 }
 
 TEST(GraphArchive, HolesAndSharedRecordsAreRebuilt) {
@@ -441,6 +444,86 @@ TEST(GraphArchive, IndicesOutOfRangeAreRefused) {
     FAIL();
   } catch (const std::exception& e) {
     EXPECT_STREQ(e.what(), "Corrupt file: a graph refers to node 7 of 2");
+  }
+}
+
+}  // namespace graph_archive_test
+
+namespace graph_archive_test {
+
+// ---- Numbers no drawing holds.
+
+// A segment's end points and line data are derived from its nodes: what a
+// file stores for them (a direction of -1e308 or infinite, infinite line
+// coefficients, end points off the nodes) is derived again on loading, in
+// both archive kinds; a node beyond the coordinates a drawing holds is
+// refused with its place.
+TEST(GraphArchive, SegmentLineDataIsDerivedFromTheNodes) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    P dir;
+    double a;
+  };
+  const Case cases[] = {
+      {"-1e308", P(-1e308, 0.5), 0.0},
+      {"+inf", P(inf, 0.0), inf},
+      {"-inf", P(0.0, -inf), -inf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines_graph_t g(P(4, 4), true, false);
+    auto* n0 = g.AddNode(P(0.1, 0.2));
+    auto* n1 = g.AddNode(P(0.4, 0.6));
+    auto* arch = g.AddArch(n0, n1);
+    ASSERT_NE(arch, nullptr);
+    lines_graph_t::segment_type expected;
+    expected.Set(n0->position, n1->position);
+    arch->dir = c.dir;
+    arch->a = c.a;
+    arch->c = -1e308;
+    arch->v2 = P(7, 7);
+    const std::string text = Save<ci::archive::text_oarchive>(g);
+    const std::string binary = Save<ci::archive::binary_oarchive>(g);
+    for (int kind = 0; kind < 2; ++kind) {
+      lines_graph_t loaded;
+      if (kind == 0)
+        Load<ci::archive::text_iarchive>(text, loaded);
+      else
+        Load<ci::archive::binary_iarchive>(binary, loaded);
+      ASSERT_EQ(loaded.arches.size(), 1u);
+      const auto& s = *loaded.arches.front();
+      EXPECT_EQ(s.v1, expected.v1);
+      EXPECT_EQ(s.v2, expected.v2);
+      EXPECT_EQ(s.dir, expected.dir);
+      EXPECT_EQ(s.length, expected.length);
+      EXPECT_EQ(s.a, expected.a);
+      EXPECT_EQ(s.b, expected.b);
+      EXPECT_EQ(s.c, expected.c);
+      EXPECT_EQ(s.sqrtA2B2, expected.sqrtA2B2);
+      EXPECT_NEAR(s.dir.x, 0.6, 1e-15);
+      EXPECT_NEAR(s.dir.y, 0.8, 1e-15);
+    }
+  }
+}
+
+TEST(GraphArchive, NodesBeyondTheDrawingRangeAreRefused) {
+  for (const double x : {1e39, -1e308}) {
+    SCOPED_TRACE(x);
+    lines_graph_t g(P(4, 4), true, false);
+    g.AddNode(P(0, 0));
+    auto* far = g.AddNode(P(0, 0));
+    far->position = P(0, x);  // as a file may hold it: no graph makes it
+    lines_graph_t loaded;
+    try {
+      Load<ci::archive::text_iarchive>(Save<ci::archive::text_oarchive>(g), loaded);
+      FAIL() << "loaded";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("a graph has node 1 at (0, " + std::string(x > 0 ? "1e+39" : "-1e+308")),
+                std::string::npos)
+          << e.what();
+      EXPECT_NE(std::string(e.what()).find("beyond the coordinates a drawing holds"), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -16,6 +16,16 @@ namespace ci::geometry {
 // Fixed tolerance of the geometry: the machine epsilon of double (2^-52).
 inline constexpr double kGeomEps = 2.220446049250313e-16;
 
+// The largest coordinate a drawing holds: the single-precision range that
+// its labels and section elements keep (FLT_MAX), far within the range
+// where the length and direction between two points are still numbers.
+inline constexpr double kMaxDrawingCoordinate = 3.4028234663852886e38;
+
+template <typename P>
+bool within_drawing_range(const P& p) {
+  return std::abs(p.x) <= kMaxDrawingCoordinate && std::abs(p.y) <= kMaxDrawingCoordinate;
+}
+
 template <typename T, typename P>
 class Segment2D {
  public:

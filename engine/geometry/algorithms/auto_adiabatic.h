@@ -54,6 +54,7 @@
 #include "engine/core/validator/algorithm_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/boundary/heat_flow_direction.h"
+#include "engine/geometry/cycle_geometry.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/graph_types.h"
 #include "engine/geometry/model/material.h"
@@ -100,6 +101,22 @@ void add_line(LinesGraph& graph, const ci::math::vec2<double>& p, const ci::math
 // The material of the generated rectangles: a default material made
 // adiabatic, green (0, 0.7, 0, 1), 0.2 thick.
 ci::heat_conduction_2d::Material make_auto_adiabatic_material();
+
+// Whether an area of an areas graph is one of the generated rectangles
+// rather than a drawn area: adiabatic, and either holding one of the seeds
+// the stage published for its rectangles or filled with their material (a
+// drawing moved or turned since its last run keeps its rectangles, not
+// their seeds). The rectangles belong to the run that drew them: a merge
+// or a copy of the drawing takes the drawn areas only.
+template <typename Cycle>
+bool is_generated_strip(const Cycle& area, const std::vector<ci::math::vec2<double>>& seeds) {
+  const auto& material = static_cast<const ci::heat_conduction_2d::Material&>(area);
+  if (material.type != ci::heat_conduction_2d::kMaterialAdiabatic) return false;
+  if (material == make_auto_adiabatic_material()) return true;
+  for (const auto& seed : seeds)
+    if (is_point_inside_cycle(area, seed, 0.0, true, true)) return true;
+  return false;
+}
 
 // The pair of sides of the drawing's box (in the section's axes) the
 // rectangles lie on: left and right for a flow direction hint 0 or 1 (a

@@ -1,6 +1,7 @@
 #include "engine/geometry/algorithms/drawing_primitives.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace ci::geometry {
@@ -33,12 +34,23 @@ bool compute_arc(const ci::math::vec2<double>& p1, const ci::math::vec2<double>&
   arc.a0 = a0;
   arc.a1 = a1;
   arc.step = full < (a1 - a0) / 2 ? full : (a1 - a0) / 2;
+  arc.start = p1;
+  arc.end = p2;
   return true;
 }
 
 int arc_arch_count(const ArcGeometry& arc) {
-  const double n = std::ceil((arc.a1 - arc.a0) / arc.step);
+  // A half turn in steps of 2 pi / 120 is 60 steps, not 60 and a rounding.
+  const double n = std::ceil((arc.a1 - arc.a0) / arc.step * (1 - 8 * DBL_EPSILON));
   return n >= 1 && n < 1e6 ? static_cast<int>(n) : 1;
+}
+
+std::vector<ci::math::vec2<double>> arc_polyline(const ArcGeometry& arc) {
+  std::vector<ci::math::vec2<double>> pts = arc_points(arc.centre, arc.radius, arc.a0, arc.a1, arc_arch_count(arc));
+  if (pts.size() < 2) return pts;
+  pts.front() = arc.start;
+  pts.back() = arc.end;
+  return pts;
 }
 
 bool arc_centre_from_radius(const ci::math::vec2<double>& p1, const ci::math::vec2<double>& p2, double r,

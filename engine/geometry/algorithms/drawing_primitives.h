@@ -14,8 +14,10 @@
 
 namespace ci::geometry {
 
-// 2 pi as every arc and circle computation uses it: in single precision.
-inline constexpr double kArcTwoPi = static_cast<double>(6.2831853071795864769f);
+// 2 pi as every arc and circle computation uses it, in double precision:
+// a turn taken in single precision overshoots by 1.7e-7 rad, an arch more
+// and an end tens of nanometres off its point.
+inline constexpr double kArcTwoPi = 6.2831853071795864769;
 
 // The nodes and arches a primitive made, for callers that record them.
 template <typename Graph>
@@ -113,6 +115,14 @@ inline std::vector<ci::math::vec2<double>> arc_points(const ci::math::vec2<doubl
   return pts;
 }
 
+// The n + 1 points of a full circle from angle 0 in n equal steps, the
+// last exactly on the first.
+inline std::vector<ci::math::vec2<double>> circle_points(const ci::math::vec2<double>& centre, double radius, int n) {
+  std::vector<ci::math::vec2<double>> pts = arc_points(centre, radius, 0, kArcTwoPi, n);
+  if (pts.size() > 1) pts.back() = pts.front();
+  return pts;
+}
+
 // The arc as n arches between n + 1 new nodes, each joined to the one
 // before.
 template <typename Graph>
@@ -129,14 +139,21 @@ struct ArcGeometry {
   ci::math::vec2<double> centre;
   double radius = 0;
   double a0 = 0, a1 = 0, step = 0;
+  ci::math::vec2<double> start, end;  // p1 and p2 as given
 };
 
 // False (nothing computed) when p1 and p2 coincide: the arc has no centre.
 bool compute_arc(const ci::math::vec2<double>& p1, const ci::math::vec2<double>& p2, const ci::math::vec2<double>& p3,
                  int archesPerCircle, ArcGeometry& arc);
 
-// The arc's arch count from its geometry: ceil of the sweep over the step.
+// The arc's arch count from its geometry: ceil of the sweep over the step,
+// a sweep of a whole number of steps up to rounding giving that number.
 int arc_arch_count(const ArcGeometry& arc);
+
+// The arc's points, arc_arch_count(arc) + 1 of them, the first exactly on
+// p1 and the last exactly on p2 (the points they were drawn through, often
+// nodes already there).
+std::vector<ci::math::vec2<double>> arc_polyline(const ArcGeometry& arc);
 
 // The centre of the circle of radius r through p1 and p2 lying on the right
 // of p1 -> p2, so that the counter-clockwise arc from p1 to p2 sweeps at least

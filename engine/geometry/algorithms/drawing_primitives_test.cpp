@@ -19,11 +19,10 @@ using ci::geometry::DrawnItems;
 constexpr double kDeg = 3.14159265358979323846 / 180;
 
 // The arc through (-1, 0) and (1, 0) picked by (0, 1): centre (0, 1), radius
-// sqrt 2, from -135 to -45 degrees, in 30 steps of at most 2 pi / 120 (the
-// single-precision 2 pi is a little larger, so 90 degrees need 30 steps, not
-// 31); coinciding end points have no arc.
+// sqrt 2, from -135 to -45 degrees, in 30 steps of at most 2 pi / 120;
+// coinciding end points have no arc.
 TEST(DrawingPrimitives, ComputeArc) {
-  EXPECT_EQ(ci::geometry::kArcTwoPi, 6.2831854820251465);
+  EXPECT_EQ(ci::geometry::kArcTwoPi, 2 * 3.14159265358979323846);
   ci::geometry::ArcGeometry arc;
   ASSERT_TRUE(ci::geometry::compute_arc(P(-1, 0), P(1, 0), P(0, 1), 120, arc));
   EXPECT_NEAR(arc.centre.x, 0, 1e-15);
@@ -42,6 +41,42 @@ TEST(DrawingPrimitives, ComputeArc) {
   EXPECT_NEAR(arc.a1 - arc.a0, 270 * kDeg, 1e-6);
   EXPECT_FALSE(ci::geometry::compute_arc(P(2, 3), P(2, 3), P(0, 0), 120, arc));
   EXPECT_FALSE(ci::geometry::compute_arc(P(2, 3), P(std::nan(""), 3), P(0, 0), 120, arc));
+}
+
+// Half and three-quarter turns through each quadrant's axis (angle 0, where
+// the angles wrap at pi, and the others), radius 0.2 far from the origin
+// and at it: a whole number of steps of 2 pi / 120 (60 arches for a half
+// turn, 90 for three quarters, no extra arch from a rounding), the first
+// point exactly on p1, the last exactly on p2, every point on the circle.
+TEST(DrawingPrimitives, ArcEndsExactlyOnItsPoints) {
+  struct Case {
+    const char* name;
+    double from, sweep;  // degrees
+    int arches;
+  };
+  const Case cases[] = {
+      {"half through 0", -90, 180, 60},   {"half through 90", 0, 180, 60},
+      {"half through 180", 90, 180, 60},  {"half through 270", 180, 180, 60},
+      {"three quarters from 45", 45, 270, 90}, {"quarter across 180", 135, 90, 30},
+  };
+  for (const P centre : {P(0, 0), P(312.5, -1024.25)}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << centre.x);
+      const double r = 0.2;
+      const P p1(centre.x + r * std::cos(c.from * kDeg), centre.y + r * std::sin(c.from * kDeg));
+      const double to = (c.from + c.sweep) * kDeg;
+      const P p2(centre.x + r * std::cos(to), centre.y + r * std::sin(to));
+      ci::geometry::ArcGeometry arc;
+      ASSERT_TRUE(ci::geometry::compute_arc(p1, p2, centre, 120, arc));
+      EXPECT_NEAR(arc.a1 - arc.a0, c.sweep * kDeg, 1e-9);
+      EXPECT_EQ(ci::geometry::arc_arch_count(arc), c.arches);
+      const std::vector<P> pts = ci::geometry::arc_polyline(arc);
+      ASSERT_EQ(pts.size(), static_cast<std::size_t>(c.arches + 1));
+      EXPECT_EQ(pts.front(), p1);
+      EXPECT_EQ(pts.back(), p2);
+      for (const P& p : pts) EXPECT_NEAR(std::hypot(p.x - centre.x, p.y - centre.y), r, 1e-12);
+    }
+  }
 }
 
 // The centre of a given radius lies right of p1 -> p2; half the chord gives
@@ -74,18 +109,18 @@ TEST(DrawingPrimitives, ArcCentreFromRadius) {
   }
 }
 
-// A circle of 120 arches: 121 nodes, the last on the first within 1e-6 (the
-// single-precision 2 pi) but a node of its own, not joined to the first.
+// A circle of 120 arches: 121 nodes, the last exactly on the first but a
+// node of its own, not joined to the first.
 TEST(DrawingPrimitives, CircleOfArcPoints) {
   auto g = make_lines_graph();
   DrawnItems<LinesGraph> d;
-  ASSERT_TRUE(ci::geometry::add_arc_points(*g, P(1, 2), 0.5, 0, ci::geometry::kArcTwoPi, 120, &d));
+  ASSERT_TRUE(ci::geometry::add_polyline(*g, ci::geometry::circle_points(P(1, 2), 0.5, 120), &d));
   ASSERT_EQ(d.nodes.size(), 121u);
   EXPECT_EQ(d.arches.size(), 120u);
   EXPECT_EQ(g->nodes.size(), 121u);
   const P first = d.nodes.front()->position, last = d.nodes.back()->position;
   EXPECT_EQ(first, P(1.5, 2));
-  EXPECT_LT(std::hypot(last.x - first.x, last.y - first.y), 1e-6);
+  EXPECT_EQ(last, first);
   EXPECT_NE(d.nodes.front(), d.nodes.back());
   EXPECT_EQ(LinesGraph::FindArch(d.nodes.back(), d.nodes.front(), false), nullptr);
   for (std::size_t i = 0; i + 1 < d.nodes.size(); ++i)
