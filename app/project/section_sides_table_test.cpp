@@ -127,5 +127,32 @@ TEST(SectionSidesTable, TwoWallsGiveTheSameFigureAfterARunOnTheWay) {
   EXPECT_EQ(s.Results().count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", s.Results());
 }
 
+// The window-frame sample with the values of its interior (0) and exterior
+// (2) conditions swapped, as sending the library's "External" to condition
+// 0 does: the zone of condition 1 (the room's 20 degrees) stayed on
+// condition 0's faces, now the cold ones, and gave Uf +22.8 % (+48.5 % with
+// the resistances swapped too). Refused with the reason.
+TEST(SectionSidesTable, WindowFrameWithTheSidesValuesSwappedIsRefused) {
+  const std::filesystem::path frame = std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp";
+  for (bool resistances : {false, true}) {
+    SCOPED_TRACE(resistances ? "values and resistances" : "values");
+    const Sample s(frame);
+    s.Drawing().Quality("low");
+    const ParameterMap inside = ci::parameter_value<ParameterMap>("flows", s.Condition(0)->GetParameterMap());
+    const ParameterMap outside = ci::parameter_value<ParameterMap>("flows", s.Condition(2)->GetParameterMap());
+    s.SetFlows(0, {{"air_temperature", outside.at("air_temperature")}});
+    s.SetFlows(2, {{"air_temperature", inside.at("air_temperature")}});
+    if (resistances) {
+      s.SetFlows(0, {{"surface_resistance", outside.at("surface_resistance")}});
+      s.SetFlows(2, {{"surface_resistance", inside.at("surface_resistance")}});
+    }
+    const auto simulator = s.project->GetValidatorGraph()->GetSimulatorValidator();
+    simulator->Invalidate();
+    EXPECT_FALSE(simulator->Validate());
+    const std::string why = s.project->GetSimulationContext()->GetOutcome()->GetMessage();
+    EXPECT_NE(why.find("the zone would put one side's air on the other side's face"), std::string::npos) << why;
+  }
+}
+
 }  // namespace section_sides_table
 }  // namespace Ombrelquasite
