@@ -1,4 +1,5 @@
 #include "engine/heat_conduction_2d/section_sides.h"
+#include "engine/heat_conduction_2d/section_zone_sides.h"
 
 #include <algorithm>
 #include <cmath>
@@ -300,6 +301,38 @@ std::string unknown_type_text(const SectionSides& s) {
   return wide_to_utf8(translate_filled("The section's edges carry %s, of no condition type the program knows: choose "
                                        "its type (environment air or boundary temperature) on the Boundary page.",
                                        {names_of(s, s.unknownType)}));
+}
+
+ZoneConditions zone_conditions(const ParameterMap& settings) {
+  ZoneConditions z;
+  bool active = true;
+  get_parameter_bool("active", settings, active);
+  if (!active) return z;
+  for (const auto& [faces, zone] : {std::pair("boundary_to_increase", "increased_boundary"),
+                                     std::pair("external_boundary_to_increase", "rsb_increased_boundary")}) {
+    int f = -1, n = -1;
+    if (get_parameter_int(faces, settings, f) && get_parameter_int(zone, settings, n) && f >= 0 && n >= 0 && f != n)
+      z.zones.emplace_back(f, n);
+  }
+  return z;
+}
+
+std::string zone_side_text(const SectionSides& s, const ZoneConditions& zones) {
+  if (s.kind != SidesKind::kTwo) return {};
+  auto side_of = [&](int id) { return contains(s.interior, id) ? 0 : contains(s.exterior, id) ? 1 : -1; };
+  for (const auto& [faces, zone] : zones.zones) {
+    const int f = side_of(faces), z = side_of(zone);
+    if (f < 0 || z < 0 || f == z) continue;
+    const SideCondition* fc = s.Find(faces);
+    const SideCondition* zc = s.Find(zone);
+    return wide_to_utf8(translate_filled(
+        "The increased surface resistance %s is made on the faces of %s, but %s is at %s and %s at %s, the other "
+        "side's temperature: the zone would put one side's air on the other side's face. Give the conditions their "
+        "sides' values, or name in the increased-resistance settings the conditions of the side they belong to.",
+        {quoted(zc->name), quoted(fc->name), quoted(fc->name), temperature_list({fc->temperature}), quoted(zc->name),
+         temperature_list({zc->temperature})}));
+  }
+  return {};
 }
 
 std::wstring no_l2d_text(const SectionSides& s) {

@@ -3,6 +3,7 @@
 // interior, whatever their numbers; the kinds without two sides and what
 // they say; L2D from the flows of the sides; the results' record.
 #include "engine/heat_conduction_2d/section_sides.h"
+#include "engine/heat_conduction_2d/section_zone_sides.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,8 @@ TEST(SectionSides, SidesFromTheConditionsTheEdgesCarry) {
        {4}, 0, 4, true},
       {"warmer outside, named by the settings", {air(0, 20, 0.13), air(2, 28, 0.04)}, kNewProject, SidesKind::kTwo,
        {0}, {2}, 0, 2, true},
+      {"the values of 0 and 2 swapped, the zone's condition 1 at the room's", {air(0, 0, 0.04), air(1, 20, 0.2),
+       air(2, 20, 0.13)}, kNewProject, SidesKind::kTwo, {0}, {1, 2}, 0, 2, true},
       {"warmer outside, named by a couple", {air(5, 20, 0.13), air(6, 28, 0.04)}, SideRoles{{{5, 6}}, {}, {}},
        SidesKind::kTwo, {5}, {6}, 5, 6, true},
       {"nothing named: the warmer is the interior, the lower resistance its main condition",
@@ -164,6 +167,33 @@ TEST(SectionSides, RecordRoundTrip) {
   EXPECT_FALSE(sides_parameter_map(find_section_sides({air(0, 20, 0.13), air(2, 0, 0.04)}, kNewProject))
                    .count("internal_inc_r"));
   EXPECT_EQ(sides_from_parameter_map(ParameterMap()).kind, SidesKind::kNoTemperature);
+}
+
+// Guards the zone of an increased resistance against the sides' values
+// swapped: condition 0 given the exterior's values keeps the zone of
+// condition 1 (the room's 20 degrees, Rsi 0.20) on its faces, now the cold
+// ones, which gave Uf +22.8 % on the window-frame sample; refused with the
+// reason. A zone on its own side, or one whose conditions no edge carries,
+// passes; so do settings that are not active.
+TEST(SectionSides, ZoneOnTheOtherSideIsRefused) {
+  const ZoneConditions zones = zone_conditions(
+      ParameterMap{{"active", true}, {"boundary_to_increase", 0}, {"increased_boundary", 1},
+                   {"external_boundary_to_increase", 2}, {"rsb_increased_boundary", 3}});
+  ASSERT_EQ(zones.zones.size(), 2u);
+  const std::string swapped = zone_side_text(
+      find_section_sides({air(0, 0, 0.04, L"Internal"), air(1, 20, 0.2, L"Internal, increased"),
+                          air(2, 20, 0.13, L"External")},
+                         kNewProject),
+      zones);
+  EXPECT_NE(swapped.find("\u201CInternal, increased\u201D is made on the faces of \u201CInternal\u201D"), std::string::npos)
+      << swapped;
+  EXPECT_NE(swapped.find("is at 0 \u00B0C and \u201CInternal, increased\u201D at 20 \u00B0C"), std::string::npos) << swapped;
+  EXPECT_EQ(zone_side_text(find_section_sides({air(0, 20, 0.13), air(1, 20, 0.2), air(2, 0, 0.04)}, kNewProject),
+                           zones),
+            "");
+  EXPECT_EQ(zone_side_text(find_section_sides({air(5, 0, 0.04), air(6, 20, 0.13)}, kNewProject), zones), "");
+  EXPECT_TRUE(zone_conditions(ParameterMap{{"active", false}, {"boundary_to_increase", 0}, {"increased_boundary", 1}})
+                  .zones.empty());
 }
 
 }  // namespace

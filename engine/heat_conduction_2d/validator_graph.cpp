@@ -221,6 +221,16 @@ void ValidatorGraph<T>::LinkConditionsFlow() {
   // adiabatic stage, owned through its outputs, and a run may hold the
   // simulation validator after the graph let it go.
   std::vector<boost::weak_ptr<Stage>> stages;
+  for (int a = 0; a < CountConstructions(); ++a)
+    for (int b = 0; b < CountConstructionBranches(a); ++b)
+      for (int c = 0; c < CountBranchOutputs(a, b); ++c)
+        if (auto increased = boost::dynamic_pointer_cast<BoundaryIncreasedResistanceValidator>(
+                GetIncreasedResistanceValidator(a, b, c)))
+          increased->SetSidesFinder(
+              [source = sidesSource, a, b, c](const std::set<int>& carried) -> std::optional<ci::geometry::ConditionSides> {
+                if (!*source) return std::nullopt;
+                return (*source)(a, b, c, carried);
+              });
   for (int a = 0; a < CountConstructions(); ++a) {
     auto stage = boost::dynamic_pointer_cast<Stage>(GetAutoAdiabaticValidator(a));
     if (!stage) continue;

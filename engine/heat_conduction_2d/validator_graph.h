@@ -26,10 +26,13 @@
 // Archive form: class version 2 (validator_graph_archive.cpp).
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <boost/function.hpp>
 #include <boost/serialization/split_member.hpp>
 #include <boost/serialization/version.hpp>
 #include <boost/shared_ptr.hpp>
@@ -121,6 +124,14 @@ class ValidatorGraph {
   // for. Reads the stages as they last ran.
   std::string GeneratedAreasRefusal(int a, int b) const;
   validator_ptr_t GetDictionaryValidator(int a, int b, int c) const;
+  // The run's one decision of a case's sides (section_sides.h) for the
+  // conditions its edges carry, which the geometry stages (strips,
+  // heat-flow direction, increased resistances) read; none where no
+  // simulator has handed its decision over (the stages then read their
+  // settings).
+  using SidesSource =
+      boost::function<std::optional<ci::geometry::ConditionSides>(int a, int b, int c, const std::set<int>& carried)>;
+  void SetSidesSource(SidesSource f) { *sidesSource = std::move(f); }
   int CountElementsGroups(int a) const;
   validator_ptr_t GetElementsGroup(int a, int n) const;
 
@@ -149,8 +160,9 @@ class ValidatorGraph {
   validator_ptr_t FirstOutputChain(int a, int steps) const;
   validator_ptr_t MergeStage(int a) const;
   std::vector<validator_ptr_t> ElementsGroupInputs(int a) const;
-  // Hands every construction's automatic adiabatic areas stage the finder
-  // of the heat-flow direction its first case's conditions give, and the
+  // Hands every case's increased-resistance stage the finder of its sides
+  // (SetSidesSource), every construction's automatic adiabatic areas stage
+  // the finder of the heat-flow direction its first case's conditions give, and the
   // simulation validator FollowConditionsFlow as its run preparation (after
   // a build and after a load: neither is stored).
   void LinkConditionsFlow();
@@ -168,6 +180,8 @@ class ValidatorGraph {
   context_ptr_t context;
   image_library_ptr_t imageLibrary;
   std::string loadError;
+  // Shared with the stages' finders, which may outlive a reset of the graph.
+  std::shared_ptr<SidesSource> sidesSource = std::make_shared<SidesSource>();
 };
 
 extern template class ValidatorGraph<double>;

@@ -31,6 +31,7 @@
 #include "engine/heat_conduction_2d/result_sampling.h"
 #include "engine/heat_conduction_2d/section_element_application.h"
 #include "engine/heat_conduction_2d/section_sides.h"
+#include "engine/heat_conduction_2d/section_zone_sides.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "engine/heat_conduction_2d/simulation_outputs.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
@@ -294,6 +295,54 @@ void ValidatorGraphSimulator<T>::RelinkBoundarySolver(BoundarySolver& solver, co
 }
 
 template <typename T>
+void ValidatorGraphSimulator<T>::SetValidatorGraph(const boost::shared_ptr<graph_t>& graph) {
+  validatorGraph = graph;
+  if (!graph) return;
+  boost::weak_ptr<ValidatorGraphSimulator> self = this->weak_from_this();
+  graph->SetSidesSource([self, raw = self.lock() ? nullptr : this](int a, int b, int c, const std::set<int>& carried)
+                            -> std::optional<ci::geometry::ConditionSides> {
+    const auto owner = self.lock();
+    ValidatorGraphSimulator* simulator = owner ? owner.get() : raw;
+    if (!simulator) return std::nullopt;
+    const SectionSides sides = simulator->CaseSides(a, b, c, carried);
+    // No two sides: no faces tell the direction, the setting does.
+    if (sides.kind != SidesKind::kTwo) return ci::geometry::ConditionSides();
+    return ci::geometry::ConditionSides{sides.interior, sides.exterior};
+  });
+}
+
+template <typename T>
+SectionSides ValidatorGraphSimulator<T>::CaseSides(int a, int b, int c, const std::set<int>& carried) {
+  const auto graph = LockGraph();
+  const ci::AlgorithmValidatorPtr dictionary = graph ? graph->GetDictionaryValidator(a, b, c) : nullptr;
+  ParameterMap maps[3];
+  const char* names[3] = {"boundary_coupling", "boundary_grouping", "boundary_timing"};
+  for (int k = 0; k < 3; ++k) {
+    const auto v = case_setting(dictionary, names[k]);
+    if (!v) return SectionSides();
+    maps[k] = v->GetParameterMap();
+  }
+  parameter_list_t boundaries;
+  GetBoundaries(a, b, c, boundaries);
+  BoundarySolver::used_predicate_t used = [&carried](int i) { return i == -1 || carried.count(i) > 0; };
+  BoundarySolver::connected_predicate_t connected = [&carried](int i, int j) {
+    return carried.count(i) > 0 && carried.count(j) > 0;
+  };
+  try {
+    // The variant of a steady run, whose sides these are.
+    BoundarySolver solver(boundaries, maps[0], maps[1], maps[2], climaticData, connected, used, RunSettings().variant,
+                          std::wstring(), frame_analysis_mode.load());
+    solver.StoreBoundariesAtSimulationTime(false);
+    const auto increased = case_setting(dictionary, "boundary_increased_resistance");
+    return find_section_sides(side_conditions(carried, solver),
+                              side_roles(solver, increased ? increased->GetParameterMap() : ParameterMap()));
+  } catch (const std::runtime_error&) {
+    // The run says why when it resolves them itself.
+    return SectionSides();
+  }
+}
+
+template <typename T>
 bool ValidatorGraphSimulator<T>::CreateBoundarySolver(const ci::AlgorithmValidatorPtr& dictionary,
                                                       const boundary_graph_ptr_t& graph,
                                                       const parameter_list_t& boundaries, const std::string& variant,
@@ -479,6 +528,27 @@ bool ValidatorGraphSimulator<T>::RunSteps(Run& run, const ParameterMap& paramete
   if (!run.sides.unknownType.empty()) {
     run.failed = true;
     return outcome.Fail(kSimulationBoundaryError, unknown_type_text(run.sides));
+  }
+  // A zone of the room's resistance made on the cold face (or the
+  // outside's on the warm one) would give a figure of another section.
+  {
+    const auto increased = case_setting(run.dictionary, "boundary_increased_resistance");
+    ZoneConditions zones = zone_conditions(increased ? increased->GetParameterMap() : ParameterMap());
+    // Only zones the stage made: a user may well give condition 1 a face
+    // of the other side.
+    std::set<int> drawn;
+    if (const auto graph = graph_of<boundary_graph_t>(
+            run.graph->GetBranchOutputHead(run.construction, run.branch, run.boundaryCase)))
+      for (const auto* a : graph->arches)
+        if (a->boundaryID >= 0) drawn.insert(a->boundaryID);
+    zones.zones.erase(std::remove_if(zones.zones.begin(), zones.zones.end(),
+                                     [&](const auto& z) { return drawn.count(z.second) > 0; }),
+                      zones.zones.end());
+    const std::string zone = zone_side_text(run.sides, zones);
+    if (!zone.empty()) {
+      run.failed = true;
+      return outcome.Fail(kSimulationBoundaryError, zone);
+    }
   }
   if (!run.settings.dynamic && !run.sides.DrivesHeat()) {
     run.failed = true;

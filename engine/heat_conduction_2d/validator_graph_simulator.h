@@ -32,6 +32,7 @@
 #include "engine/heat_conduction_2d/climatic_data.h"
 #include "engine/heat_conduction_2d/interfaces.h"
 #include "engine/heat_conduction_2d/run_settings.h"
+#include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 
 namespace ci::heat_conduction_2d {
@@ -122,7 +123,14 @@ class ValidatorGraphSimulator : public i_simulator_t,
   double FluxAt(double x, double y) override;
 
   // ---- set-up by the project ----
-  void SetValidatorGraph(const boost::shared_ptr<graph_t>& graph) { validatorGraph = graph; }
+  // Also hands the graph this simulator's decision of a case's sides
+  // (CaseSides), which its geometry stages read.
+  void SetValidatorGraph(const boost::shared_ptr<graph_t>& graph);
+  // The sides of case (a, b, c) for the conditions `carried` (those its
+  // edges carry), at the time a run of it takes them; what a run finds
+  // again on its final edges. Kind kNoTemperature where the case or its
+  // settings are missing or its conditions cannot be resolved.
+  SectionSides CaseSides(int a, int b, int c, const std::set<int>& carried);
   void SetImageLibrary(image_library_ptr_t images) { imageLibrary = std::move(images); }
   const image_library_ptr_t& GetImageLibrary() const { return imageLibrary; }
   const std::vector<ClimaticCountry>& GetClimaticData() const { return climaticData; }

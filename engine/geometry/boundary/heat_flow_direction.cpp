@@ -105,13 +105,16 @@ SectionAxes find_section_axes(const std::vector<std::pair<point, double>>& edges
   return SectionAxes(point(std::cos(angle), std::sin(angle)));
 }
 
-int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to, const SectionAxes& axes,
+int find_flow_direction_hint(const boundary_graph_t& graph, const ConditionSides& sides, const SectionAxes& axes,
                              const FaceBox* within) {
-  if (from == to) return -1;
+  auto on = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  // A condition on both sides tells neither.
+  for (int id : sides.interior)
+    if (on(sides.exterior, id)) return -1;
   point sum[2] = {{0, 0}, {0, 0}};
   double weight[2] = {0, 0};
   for (const auto* a : graph.arches) {
-    const int k = a->boundaryID == from ? 0 : a->boundaryID == to ? 1 : -1;
+    const int k = on(sides.interior, a->boundaryID) ? 0 : on(sides.exterior, a->boundaryID) ? 1 : -1;
     if (k < 0 || !(a->length > 0)) continue;
     if (within && !(within->Contains(a->v1) && within->Contains(a->v2))) continue;
     sum[k] = sum[k] + (a->v1 + a->v2) * (0.5 * a->length);
@@ -121,11 +124,21 @@ int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to, co
   return axes.AxisHint(sum[1] * (1.0 / weight[1]) - sum[0] * (1.0 / weight[0]));
 }
 
+int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to, const SectionAxes& axes,
+                             const FaceBox* within) {
+  return find_flow_direction_hint(graph, ConditionSides{{from}, {to}}, axes, within);
+}
+
 HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, const SectionAxes& axes, int from,
                                              int to, int hint, const FaceBox* within) {
+  return decide_heat_flow_direction(faces, axes, ConditionSides{{from}, {to}}, hint, within);
+}
+
+HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, const SectionAxes& axes,
+                                             const ConditionSides& sides, int hint, const FaceBox* within) {
   HeatFlowDirection d;
   d.axes = axes;
-  const int found = faces ? find_flow_direction_hint(*faces, from, to, axes, within) : -1;
+  const int found = faces ? find_flow_direction_hint(*faces, sides, axes, within) : -1;
   if (found >= 0) {
     d.hint = found;
     d.found = true;

@@ -100,13 +100,26 @@ struct FaceBox {
   }
 };
 
-// The hint (in `axes`) that leads from the faces carrying condition `from`
-// to those carrying `to`: the axis direction (SectionAxes::AxisHint) of the
-// line between the middles of the two sets of arches, each arch weighted by
-// its length. -1 when either set is empty, when they share their middle,
-// or when that line runs near a diagonal of the axes, where neither axis is
-// clearly the flow's (an outside wall corner). With `within`, only the
-// arches with both ends inside that box count.
+// The conditions (ids) on each side of a section: the interior's and the
+// exterior's. Which they are is decided once per run from what the edges
+// carry and the run's couplings (the heat-conduction layer's section
+// sides), not here; empty sides where there are no two.
+struct ConditionSides {
+  std::vector<int> interior, exterior;
+  bool Two() const { return !interior.empty() && !exterior.empty(); }
+};
+
+// The hint (in `axes`) that leads from the faces carrying the interior
+// conditions to those carrying the exterior ones: the axis direction
+// (SectionAxes::AxisHint) of the line between the middles of the two sets
+// of arches, each arch weighted by its length. -1 when either set is empty,
+// when they share their middle, or when that line runs near a diagonal of
+// the axes, where neither axis is clearly the flow's (an outside wall
+// corner). With `within`, only the arches with both ends inside that box
+// count.
+int find_flow_direction_hint(const boundary_graph_t& graph, const ConditionSides& sides, const SectionAxes& axes,
+                             const FaceBox* within = nullptr);
+// The same from the faces of condition `from` to those of `to`.
 int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to, const SectionAxes& axes,
                              const FaceBox* within = nullptr);
 
@@ -120,11 +133,14 @@ struct HeatFlowDirection {
   }
 };
 
-// The decision: the direction the faces of conditions `from` (interior)
-// and `to` (exterior) of `faces` give (within `within`, when given), in
-// `axes`; where they give none (or there are no faces yet), the setting
-// `hint` (a button, in the drawing's own axes) taken to the nearest
-// direction of the section's axes. A setting outside 0..3 reads as 3.
+// The decision: the direction the faces of the interior and the exterior
+// conditions of `faces` give (within `within`, when given), in `axes`;
+// where they give none (or there are no faces yet), the setting `hint` (a
+// button, in the drawing's own axes) taken to the nearest direction of the
+// section's axes. A setting outside 0..3 reads as 3.
+HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, const SectionAxes& axes,
+                                             const ConditionSides& sides, int hint, const FaceBox* within = nullptr);
+// The same with the one condition `from` inside and `to` outside.
 HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, const SectionAxes& axes, int from,
                                              int to, int hint, const FaceBox* within = nullptr);
 

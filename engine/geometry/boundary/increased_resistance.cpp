@@ -212,13 +212,28 @@ BoundaryIncreasedResistanceValidator::Settings BoundaryIncreasedResistanceValida
   return s;
 }
 
+ConditionSides BoundaryIncreasedResistanceValidator::FindSides() {
+  auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
+  auto source = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph())
+                       : boost::shared_ptr<boundary_graph_t>();
+  if (sidesFinder) {
+    std::set<int> carried;
+    if (source)
+      for (const Arch* a : source->arches)
+        if (a->boundaryID >= 0) carried.insert(a->boundaryID);
+    if (std::optional<ConditionSides> sides = sidesFinder(carried)) return *sides;
+  }
+  const Settings s = ReadSettings();
+  return ConditionSides{{s.boundaryToIncrease}, {s.externalToIncrease}};
+}
+
 HeatFlowDirection BoundaryIncreasedResistanceValidator::FindHeatFlowDirection(const FaceBox* within) {
   auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
   auto source = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph())
                        : boost::shared_ptr<boundary_graph_t>();
   const Settings s = ReadSettings();
   const SectionAxes axes = within ? within->axes : source ? find_section_axes(*source) : SectionAxes();
-  return decide_heat_flow_direction(source.get(), axes, s.boundaryToIncrease, s.externalToIncrease, s.hint, within);
+  return decide_heat_flow_direction(source.get(), axes, FindSides(), s.hint, within);
 }
 
 bool BoundaryIncreasedResistanceValidator::Validate() {

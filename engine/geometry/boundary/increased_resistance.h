@@ -8,12 +8,15 @@
 #pragma once
 
 #include <list>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include <boost/function.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/library_version_type.hpp>  // before list.hpp, which uses it undeclared
@@ -113,9 +116,20 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   bool Validate() override;
   int GetOwnStepCount() override { return valid ? 0 : 100; }
 
+  // Which conditions of those the edges carry (ids) stand on the interior
+  // and the exterior side: the run's one decision, handed down by the
+  // layer that knows the conditions' temperatures and couplings.
+  using SidesFinder = boost::function<std::optional<ConditionSides>(const std::set<int>& carried)>;
+  // Without a finder, or where it has no decision to give, the sides are
+  // the conditions the settings name (the boundary to increase inside, the
+  // external one outside).
+  void SetSidesFinder(SidesFinder f) { sidesFinder = std::move(f); }
+  // The sides of the conditions the boundary input's edges carry.
+  ConditionSides FindSides();
+
   // The heat-flow direction the recess search follows
-  // (decide_heat_flow_direction): the one the faces of the internal
-  // boundary to increase give towards those of the external one on the
+  // (decide_heat_flow_direction): the one the faces of the interior
+  // conditions give towards those of the exterior ones (FindSides) on the
   // boundary input, in the section's axes (those of the boundary input);
   // the global "flow_direction_hint" where they give none. Reads the inputs
   // as they stand, so that a run of a loaded project, whose stage kept its
@@ -134,6 +148,7 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   Settings ReadSettings();
 
   std::list<PathClosureSimple> closures;
+  SidesFinder sidesFinder;
 
   friend class boost::serialization::access;
   template <class Archive>

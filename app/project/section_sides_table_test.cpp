@@ -1,0 +1,158 @@
+// The interior and exterior sides are the user's, whatever the condition
+// numbers or the heat-flow buttons: the plain wall (EN ISO 6946: 100 mm
+// EPS and 250 mm fired clay between Rsi 0.13 and Rse 0.04, 1 m high) gives
+// its one-dimensional L2D for each copy of it in the drawing, the interior
+// labels are the warm side's and no frame row appears, with its cold face
+// on the shipped exterior condition, on condition 3 made equal to it, on a
+// condition of the user's or on one taken from the library, at every
+// heat-flow button. The generated strips followed the conditions named in
+// the increased-resistance settings (0 and 2): the cold face on another
+// condition put them across the flow and gave +42 %, two walls 0.5 m apart
+// 3.15 instead of 0.685.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/project/testing/merged_project.h"
+#include "app/project/testing/sample_project.h"
+
+namespace Ombrelquasite {
+// Named apart: these test files are compiled together.
+namespace section_sides_table {
+
+using ci::ParameterMap;
+using testing::Sample;
+using P = ci::math::vec2<double>;
+using F = ci::math::vec2<float>;
+namespace hc = ci::heat_conduction_2d;
+
+constexpr double kRsi = 0.13, kRse = 0.04;
+constexpr double kEps = 0.044000000000000004, kFiredClay = 0.5255290088145661;
+const double kWallU = 1.0 / (kRsi + 0.10 / kEps + 0.25 / kFiredClay + kRse);  // 0.342649 W/m2K
+
+std::filesystem::path plain_wall() { return std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/plain_wall.kdp"; }
+
+ParameterMap variant(const char* name, ParameterMap entries) {
+  entries["__descriptor_name__"] = std::string(name);
+  return ParameterMap{{"transformation", entries}};
+}
+
+void drawing_box(const Sample& s, P& mn, P& mx) {
+  const auto lines = hc::testing::drawn_graph_of<hc::lines_graph_t>(
+      s.project->GetValidatorGraph()->GetConstructionLinesValidator(0));
+  lines->GetBounds(mn, mx, true);
+}
+
+enum class Layout { kOneWall, kTwoWalls };
+
+// The drawing of the layout: the wall alone, or a copy 0.5 m to its right.
+void lay_out(const Sample& s, Layout layout) {
+  if (layout == Layout::kOneWall) return;
+  P mn, mx;
+  drawing_box(s, mn, mx);
+  ASSERT_TRUE(testing::merge_into(s.project, plain_wall(),
+                                  variant("__traslation__", {{"traslation", F(float(mx.x - mn.x + 0.5), 0.0f)}})));
+}
+
+// Every edge carrying condition `from` takes `to`, the merged copy's too.
+void relabel_all(const Sample& s, int from, int to) { s.Relabel(from, to); }
+
+struct ColdFace {
+  const char* what;
+  // Gives the cold faces their condition (the shipped one is 2).
+  std::function<void(const Sample&)> assign;
+};
+
+TEST(SectionSidesTable, PlainWallL2DAndLabelsWhateverTheConditionsAndButtons) {
+  const ColdFace faces[] = {
+      {"condition 2", [](const Sample&) {}},
+      {"condition 3 made equal to it",
+       [](const Sample& s) {
+         s.SetFlows(3, {{"air_temperature", 0.0}, {"surface_resistance", kRse}});
+         relabel_all(s, 2, 3);
+       }},
+      {"a new condition of the user's",
+       [](const Sample& s) {
+         s.Drawing().Air(L"North face", 0.0, kRse);
+         relabel_all(s, 2, static_cast<int>(s.Drawing().Boundaries().size()) - 1);
+       }},
+      {"a library condition",
+       [](const Sample& s) {
+         // The library holds single-precision values and no humidity.
+         s.Drawing().Condition(L"External", "environment_air", [](ParameterMap& flows) {
+           flows["air_temperature"] = 0.0f;
+           flows["surface_resistance"] = static_cast<float>(kRse);
+         });
+         relabel_all(s, 2, static_cast<int>(s.Drawing().Boundaries().size()) - 1);
+       }},
+  };
+  const struct {
+    const char* what;
+    Layout layout;
+    int copies;
+  } layouts[] = {{"one wall", Layout::kOneWall, 1}, {"two walls 0.5 m apart", Layout::kTwoWalls, 2}};
+  for (const auto& layout : layouts)
+    for (const ColdFace& face : faces)
+      for (int hint = 0; hint < 4; ++hint) {
+        SCOPED_TRACE(std::string(layout.what) + ", cold face on " + face.what + ", button " + std::to_string(hint));
+        const Sample s(plain_wall());
+        s.Drawing().Quality("low");
+        lay_out(s, layout.layout);
+        face.assign(s);
+        s.Drawing().Globals()->SetParameter("flow_direction_hint", hint);
+        s.Simulate();
+        EXPECT_NEAR(s.Figure("lf2d"), layout.copies * kWallU, 1e-4 * layout.copies * kWallU);
+        EXPECT_EQ(s.Figure("internal_t"), 20.0);
+        EXPECT_EQ(s.Figure("external_t"), 0.0);
+        EXPECT_NEAR(s.Figure("internal_r"), kRsi, 1e-7);
+        EXPECT_EQ(s.Results().count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", s.Results());
+      }
+}
+
+// A figure must not depend on the runs before it: two walls 0.5 m apart,
+// run once while only the first carries its exterior on condition 3, then
+// again with both.
+TEST(SectionSidesTable, TwoWallsGiveTheSameFigureAfterARunOnTheWay) {
+  const Sample s(plain_wall());
+  s.Drawing().Quality("low");
+  lay_out(s, Layout::kTwoWalls);
+  s.SetFlows(3, {{"air_temperature", 0.0}, {"surface_resistance", kRse}});
+  s.Simulate();
+  relabel_all(s, 2, 3);
+  s.Simulate();
+  EXPECT_NEAR(s.Figure("lf2d"), 2 * kWallU, 2e-4 * kWallU);
+  EXPECT_EQ(s.Results().count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", s.Results());
+}
+
+// The window-frame sample with the values of its interior (0) and exterior
+// (2) conditions swapped, as sending the library's "External" to condition
+// 0 does: the zone of condition 1 (the room's 20 degrees) stayed on
+// condition 0's faces, now the cold ones, and gave Uf +22.8 % (+48.5 % with
+// the resistances swapped too). Refused with the reason.
+TEST(SectionSidesTable, WindowFrameWithTheSidesValuesSwappedIsRefused) {
+  const std::filesystem::path frame = std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp";
+  for (bool resistances : {false, true}) {
+    SCOPED_TRACE(resistances ? "values and resistances" : "values");
+    const Sample s(frame);
+    s.Drawing().Quality("low");
+    const ParameterMap inside = ci::parameter_value<ParameterMap>("flows", s.Condition(0)->GetParameterMap());
+    const ParameterMap outside = ci::parameter_value<ParameterMap>("flows", s.Condition(2)->GetParameterMap());
+    s.SetFlows(0, {{"air_temperature", outside.at("air_temperature")}});
+    s.SetFlows(2, {{"air_temperature", inside.at("air_temperature")}});
+    if (resistances) {
+      s.SetFlows(0, {{"surface_resistance", outside.at("surface_resistance")}});
+      s.SetFlows(2, {{"surface_resistance", inside.at("surface_resistance")}});
+    }
+    const auto simulator = s.project->GetValidatorGraph()->GetSimulatorValidator();
+    simulator->Invalidate();
+    EXPECT_FALSE(simulator->Validate());
+    const std::string why = s.project->GetSimulationContext()->GetOutcome()->GetMessage();
+    EXPECT_NE(why.find("the zone would put one side's air on the other side's face"), std::string::npos) << why;
+  }
+}
+
+}  // namespace section_sides_table
+}  // namespace Ombrelquasite
