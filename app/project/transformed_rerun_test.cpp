@@ -121,5 +121,43 @@ TEST(TransformedRerun, FiveLayerWallTurnedTwiceWithARunBetween) {
   EXPECT_FALSE(has_unassigned_boundary(*w.f.project->GetValidatorGraph(), 0, 0, 0));
 }
 
+// A drawing 1 km from the origin behaves as at the origin: the merge of its
+// lines into the planar graph lost the first node copied there (the wall's
+// lower corner), so the bottom layer and the exterior condition went and
+// the run was refused; moved back, the conditions stayed lost.
+TEST(TransformedRerun, FiveLayerWallMovedFarRunAndMovedBack) {
+  for (const float d : {200.0f, 1000.0f, -1000.0f}) {
+    SCOPED_TRACE(d);
+    const LayeredWall w;
+    const double want = w.L2D();
+    w.Transform(move(d, d));
+    EXPECT_NEAR(w.Run(), want, 5e-4 * want) << "moved there";
+    EXPECT_FALSE(has_unassigned_boundary(*w.f.project->GetValidatorGraph(), 0, 0, 0));
+    w.Transform(move(-d, -d));
+    EXPECT_NEAR(w.Run(), want, 5e-4 * want) << "moved back after a run";
+    EXPECT_FALSE(has_unassigned_boundary(*w.f.project->GetValidatorGraph(), 0, 0, 0)) << "every edge keeps its condition";
+  }
+}
+
+// The window-frame sample 200 m away: the same L2D as where it is drawn and
+// its Uf (before, 0.33564 and no Uf, with 19 edges left to "Internal").
+TEST(TransformedRerun, WindowFrameMovedFarKeepsItsFigures) {
+  const Sample s("window_frame.kdp");
+  s.Simulate();
+  const double l2d = s.Figure("lf2d"), uf = s.Figure("uf");
+  ASSERT_NEAR(l2d, 0.324138, 5e-4 * 0.324138);
+  ASSERT_TRUE(std::isfinite(uf));
+  const bool unassigned = has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0);
+  for (const auto& [what, t] : std::vector<std::pair<std::string, ParameterMap>>{
+           {"moved by (200 m, 200 m)", move(200, 200)}, {"moved back", move(-200, -200)}}) {
+    SCOPED_TRACE(what);
+    ci::transformation_descriptor(s.project, 0, t, {});
+    s.Simulate();
+    EXPECT_NEAR(s.Figure("lf2d"), l2d, 5e-4 * l2d);
+    EXPECT_NEAR(s.Figure("uf"), uf, 5e-4 * uf);
+    EXPECT_EQ(has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0), unassigned);
+  }
+}
+
 }  // namespace
 }  // namespace Ombrelquasite
