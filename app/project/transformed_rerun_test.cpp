@@ -72,25 +72,32 @@ struct LayeredWall {
   FrameProject f;
   std::vector<double> thickness{0.015, 0.05, 0.2, 0.1, 0.013};
   std::vector<double> conductivity{0.7, 0.035, 0.8, 0.04, 0.25};
-  LayeredWall() {
+  // Drawn with its lower left corner at `at`, of the layers given or the
+  // five above.
+  explicit LayeredWall(P at = P(0, 0), std::vector<double> layers = {}, std::vector<double> lambda = {}) {
     using ci::heat_conduction_2d::testing::drawn_material;
+    if (!layers.empty()) {
+      thickness = std::move(layers);
+      conductivity = std::move(lambda);
+    }
     const auto& p = f.drawing;
     p.AdiabaticSides();
-    double y = 0;
+    double y = at.y;
     for (std::size_t i = 0; i < thickness.size(); ++i) {
-      p.Rectangle(P(0, y), P(1, y + thickness[i]));
+      p.Rectangle(P(at.x, y), P(at.x + 1, y + thickness[i]));
       y += thickness[i];
     }
-    y = 0;
+    y = at.y;
     for (std::size_t i = 0; i < thickness.size(); ++i) {
-      p.Fill(P(0.5, y + thickness[i] / 2), drawn_material(conductivity[i], (L"Layer " + std::to_wstring(i)).c_str()));
+      p.Fill(P(at.x + 0.5, y + thickness[i] / 2),
+             drawn_material(conductivity[i], (L"Layer " + std::to_wstring(i)).c_str()));
       y += thickness[i];
     }
     testing::record_contained_points(p);
     p.Air(L"Interior", 20.0, 0.13);
     p.Air(L"Exterior", 0.0, 0.04);
-    p.Boundary(P(0, y), P(1, y), 0);
-    p.Boundary(P(0, 0), P(1, 0), 1);
+    p.Boundary(P(at.x, y), P(at.x + 1, y), 0);
+    p.Boundary(at, P(at.x + 1, at.y), 1);
     p.Validate();
   }
   // The hand R-sum: 1 m of wall.
@@ -119,6 +126,57 @@ TEST(TransformedRerun, FiveLayerWallTurnedTwiceWithARunBetween) {
   w.Transform(turn(323.0f));
   EXPECT_NEAR(w.Run(), want, 5e-4 * want) << "turned by 323.0 after a run";
   EXPECT_FALSE(has_unassigned_boundary(*w.f.project->GetValidatorGraph(), 0, 0, 0));
+}
+
+// A drawing 1 km from the origin behaves as at the origin: the merge of its
+// lines into the planar graph lost the first node copied there (the wall's
+// lower corner), so the bottom layer and the exterior condition went and
+// the run was refused; moved back, the conditions stayed lost.
+TEST(TransformedRerun, FiveLayerWallMovedFarRunAndMovedBack) {
+  for (const float d : {200.0f, 1000.0f, -1000.0f}) {
+    SCOPED_TRACE(d);
+    const LayeredWall w;
+    const double want = w.L2D();
+    w.Transform(move(d, d));
+    EXPECT_NEAR(w.Run(), want, 5e-4 * want) << "moved there";
+    EXPECT_FALSE(has_unassigned_boundary(*w.f.project->GetValidatorGraph(), 0, 0, 0));
+    w.Transform(move(-d, -d));
+    EXPECT_NEAR(w.Run(), want, 5e-4 * want) << "moved back after a run";
+    EXPECT_FALSE(has_unassigned_boundary(*w.f.project->GetValidatorGraph(), 0, 0, 0)) << "every edge keeps its condition";
+  }
+}
+
+// Thin areas, as a frame's, drawn and filled 200 m and 1 km from the
+// origin: each is found and filled ("no region at the point" before), and
+// the run gives the hand R-sum.
+TEST(TransformedRerun, ThinLayersDrawnAndFilledFarFromTheOrigin) {
+  for (const P at : {P(0, 0), P(200, 200), P(-200, 1000), P(1000, 1000)}) {
+    SCOPED_TRACE(::testing::PrintToString(std::vector<double>{at.x, at.y}));
+    const LayeredWall w(at, {0.003, 0.005, 0.01, 0.05, 0.004}, {0.2, 160.0, 0.025, 0.3, 0.5});
+    const double want = w.L2D();
+    EXPECT_NEAR(w.Run(), want, 5e-4 * want);
+    EXPECT_FALSE(has_unassigned_boundary(*w.f.project->GetValidatorGraph(), 0, 0, 0));
+  }
+}
+
+// The window-frame sample 200 m away: the same L2D as where it is drawn and
+// its Uf (before, 0.33564 and no Uf, with 19 edges left to "Internal").
+TEST(TransformedRerun, WindowFrameMovedFarKeepsItsFigures) {
+  const Sample s("window_frame.kdp");
+  s.Simulate();
+  const double l2d = s.Figure("lf2d"), uf = s.Figure("uf");
+  ASSERT_NEAR(l2d, 0.324138, 5e-4 * 0.324138);
+  ASSERT_TRUE(std::isfinite(uf));
+  const bool unassigned = has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0);
+  for (const auto& [what, t] : std::vector<std::pair<std::string, ParameterMap>>{
+           {"moved by (200 m, 200 m)", move(200, 200)}, {"moved back", move(-200, -200)}}) {
+    SCOPED_TRACE(what);
+    ci::transformation_descriptor(s.project, 0, t, {});
+    s.Simulate();
+    EXPECT_NEAR(s.Figure("lf2d"), l2d, 5e-4 * l2d);
+    EXPECT_NEAR(s.Figure("uf"), uf, 5e-4 * uf);
+    EXPECT_EQ(has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0), unassigned);
+  }
 }
 
 }  // namespace

@@ -257,8 +257,8 @@ class Graph2D : public Graph2DBase {
 
   // A new node at `position`, or with lookUp the first node of the quadtree
   // walk whose x and y both lie within the tolerance (bounds included), then
-  // *existed says which. Null when not initialised or the position lies
-  // beyond the reach of the node quadtree.
+  // *existed says which. Null when not initialised or the position is not
+  // finite (no node quadtree reaches it).
   Node* AddNode(const point& position, bool lookUp = false, double tolerance = 0, bool* existed = nullptr) {
     if (!initialised) return nullptr;
     if (lookUp && nodeQuadtree->GetRoot()) {

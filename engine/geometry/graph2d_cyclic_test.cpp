@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <list>
 #include <set>
 #include <vector>
@@ -366,8 +367,8 @@ TEST(CyclicGraphLifecycle, RefusedCycleLeavesNothingBehind) {
   Graph g(P(1, 1), false);
   g.AddCycle(Square(0, 0, 0.5));
   const std::size_t nodes = g.nodes.size();
-  // Far beyond eight doublings of a unit root.
-  EXPECT_EQ(g.AddCycle(Square(1e6, 1e6, 1)), nullptr);
+  // A corner no doubling of the root reaches.
+  EXPECT_EQ(g.AddCycle(Square(1e6, HUGE_VAL, 1)), nullptr);
   EXPECT_EQ(g.cycles.size(), 1u);
   EXPECT_EQ(g.nodes.size(), nodes);
   ExpectConsistent(g);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <list>
 #include <string>
 #include <vector>
@@ -113,11 +114,17 @@ TEST(Graph2D, AddNodeLookUpTakesFirstOfWalkNotNearest) {
   EXPECT_NE(first, nearer);
 }
 
-TEST(Graph2D, NodeBeyondQuadtreeReachIsRefused) {
+// However far from the first node, a finite position gets its node (the
+// index grows to it); only one no index reaches, a non-finite one, is
+// refused.
+TEST(Graph2D, NodeFarAwayIsAddedAndANonFiniteOneRefused) {
   LinesGraph g({1, 1}, false, true);
   ASSERT_NE(g.AddNode({0, 0}), nullptr);
-  EXPECT_EQ(g.AddNode({1e6, 0}), nullptr);
-  EXPECT_EQ(g.nodes.size(), 1u);
+  EXPECT_NE(g.AddNode({1e6, 0}), nullptr);
+  EXPECT_EQ(g.AddNode({HUGE_VAL, 0}), nullptr);
+  EXPECT_EQ(g.nodes.size(), 2u);
+  LinesGraph far({2, 2}, false, true);
+  EXPECT_NE(far.AddNode({1000, 1000}), nullptr) << "the first node, 1 km from a root at the origin";
 }
 
 TEST(Graph2D, OverlapRuleCountsOnlyTheSameDirection) {

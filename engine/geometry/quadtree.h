@@ -39,7 +39,7 @@ namespace ci::geometry {
 enum QuadtreeResult : int {
   kQuadtreeDone = 1,
   kQuadtreeNotIndexed = 167,        // Update of an item the tree does not hold
-  kQuadtreeOutOfReach = 175,        // Insert beyond eight doublings of the root
+  kQuadtreeOutOfReach = 175,        // Insert or Update of an item no doubling reaches
   kQuadtreeNotFound = 4096,         // Remove of an unknown item; FindNear found nothing
   kQuadtreeAlreadyIndexed = 4097,   // Insert of an item the tree already holds
 };
@@ -272,7 +272,13 @@ class Quadtree {
     const ItemExtent e = ExtentOf(*item);
     bool grew = false;
     if (!InsideBox(*item, e, *root_)) {
-      if (!Grow(*item, e)) return kQuadtreeOutOfReach;
+      // As in Update: grow as far as needed, so that what a drawing keeps
+      // does not depend on how far from the origin it lies (a root placed
+      // at the origin for a drawing 1 km away needs more than eight
+      // doublings). Only a non-finite item, which no doubling reaches, is
+      // refused.
+      const bool finite = Traits::IsInside(*item, point(-DBL_MAX, -DBL_MAX), point(DBL_MAX, DBL_MAX));
+      if (!finite || !Grow(*item, e, detail::kQuadtreeMaxUpdateDoublings)) return kQuadtreeOutOfReach;
       grew = true;
     }
     if constexpr (kSlotted) {

@@ -113,12 +113,28 @@ TEST(Quadtree, FirstRootIsPlacedOnTheLattice) {
   }
 }
 
-TEST(Quadtree, ItemBeyondEightDoublingsIsRefusedAndGrowthStays) {
+// A drawing far from the origin is indexed whole however many doublings of
+// a root at the origin it takes (a graph copied there lost its first node:
+// eight doublings of a 2 m root reach about 170 m); only a non-finite item
+// is refused, and the growth made for it stays.
+TEST(Quadtree, ItemFarFromTheRootIsInsertedAndOnlyANonFiniteOneRefused) {
+  for (const double d : {100.0, 200.0, 1000.0, 1e6, -1e9}) {
+    SCOPED_TRACE(d);
+    PtTree t({1, 1}, 10, 5);
+    Pt far{{d, d}}, beside{{d + 0.015, d}};
+    EXPECT_EQ(t.Insert(&far), kQuadtreeDone);
+    EXPECT_EQ(t.Insert(&beside), kQuadtreeDone);
+    EXPECT_TRUE(t.Contains(&far));
+    std::vector<Pt*> found;
+    t.CollectInside(t.GetRoot(), P(d - 0.001, d - 0.001), P(d + 0.001, d + 0.001), found);
+    EXPECT_EQ(found, std::vector<Pt*>{&far});
+    ExpectConsistent(t);
+  }
   PtTree t({1, 1}, 10, 5);
-  Pt far{{100, 0}};
-  EXPECT_EQ(t.Insert(&far), kQuadtreeOutOfReach);
-  ExpectBox(t.GetRoot(), {-170.5, -170.5}, {85.5, 85.5});
-  EXPECT_FALSE(t.Contains(&far));
+  Pt origin{{0.1, 0.1}}, endless{{std::numeric_limits<double>::infinity(), 0}};
+  EXPECT_EQ(t.Insert(&origin), kQuadtreeDone);
+  EXPECT_EQ(t.Insert(&endless), kQuadtreeOutOfReach);
+  EXPECT_FALSE(t.Contains(&endless));
   ExpectConsistent(t);
 }
 
@@ -326,8 +342,7 @@ TEST(Quadtree, UpdateKeepsOrMovesTheItem) {
   EXPECT_TRUE(t.Contains(&segs[1]));
   ExpectConsistent(t);
 
-  // Moving beyond eight doublings still keeps it indexed (and findable),
-  // though an insertion there would be refused.
+  // Moving far beyond the root keeps it indexed (and findable).
   segs[2].Set({1e6, 0}, {1e6, 1});
   EXPECT_EQ(t.Update(&segs[2]), kQuadtreeDone);
   EXPECT_TRUE(t.Contains(&segs[2]));
@@ -336,7 +351,7 @@ TEST(Quadtree, UpdateKeepsOrMovesTheItem) {
   EXPECT_EQ(found, std::vector<Seg*>{&segs[2]});
   ExpectConsistent(t);
   Seg beyond = seg({-1e12, 0}, {-1e12, 1});
-  EXPECT_EQ(t.Insert(&beyond), kQuadtreeOutOfReach);
+  EXPECT_EQ(t.Insert(&beyond), kQuadtreeDone);
 
   // A non-finite item no doubling reaches stays where it was.
   segs[3].Set({0.1, 0.1}, {std::numeric_limits<double>::infinity(), 0.1});

@@ -436,7 +436,7 @@ TEST(AutoAdiabatic, AddLineRemovesWhatItCreatedWhenItFails) {
   lines_graph_t g(P(1, 1), true, false);
   std::vector<lines_graph_t::Node*> nodes;
   std::vector<lines_graph_t::Arch*> arches;
-  const P far(1e6, 1e6);  // beyond the reach of the node quadtree
+  const P far(INFINITY, 1e6);  // beyond the reach of the node quadtree
   add_line(g, P(0, 0), far, &nodes, &arches);
   EXPECT_TRUE(g.nodes.empty());
   add_line(g, P(0, 0), P(1, 0), &nodes, &arches);

@@ -156,7 +156,7 @@ TEST(DrawingPrimitives, AddGeometryRefusals) {
       {"index past the positions", {{0, 0}, {1, 0}}, {0, 2}},
       {"negative index", {{0, 0}, {1, 0}}, {-1, 0}},
       {"not finite", {{0, 0}, {nan, 0}}, {0, 1}},
-      {"beyond the index's reach", {{0, 0}, {1, 1}, {1e9, 0}}, {0, 1, 1, 2}},
+      {"beyond the index's reach", {{0, 0}, {1, 1}, {-HUGE_VAL, 0}}, {0, 1, 1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

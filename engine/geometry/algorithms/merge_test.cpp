@@ -83,3 +83,31 @@ TEST(GraphMerge, RefusesWrongWiringAndForeignGraphs) {
 }
 
 }  // namespace merge_test
+
+namespace merge_test {
+
+// A layer of 15 mm, 1 m wide, drawn where a moved drawing lies: the merge
+// keeps every node and arch however far from the origin it is. Its graphs,
+// as a project's, start with a root of 2 m at the origin; at 200 m and
+// beyond the first node copied was dropped with its arches (the lower
+// side of the layer), and the layer and its condition were lost.
+TEST(GraphMerge, KeepsADrawingFarFromTheOrigin) {
+  for (const double d : {0.0, 130.0, 200.0, 1000.0, -1000.0, 1e6}) {
+    SCOPED_TRACE(d);
+    MergeChain c;
+    c.target = boost::make_shared<LinesGraph>(P(2, 2), false, true);
+    c.merge = boost::make_shared<Merge>("merge");
+    ci::connect_validators(c.merge, boost::make_shared<Graph2DAlgorithmValidator>("out", c.target));
+    auto a = boost::make_shared<LinesGraph>(P(2, 2), false, true);
+    const std::vector<P> corners{P(d, d), P(d + 1, d), P(d + 1, d + 0.015), P(d, d + 0.015)};
+    for (std::size_t i = 0; i < corners.size(); ++i) add_line(*a, corners[i], corners[(i + 1) % corners.size()]);
+    ASSERT_EQ(a->nodes.size(), 4u);
+    c.Add(a);
+    ASSERT_TRUE(c.merge->Validate());
+    ASSERT_EQ(c.target->nodes.size(), 4u);
+    EXPECT_EQ(c.target->arches.size(), 4u);
+    for (std::size_t i = 0; i < corners.size(); ++i) EXPECT_EQ(c.target->nodes[i]->position, corners[i]);
+  }
+}
+
+}  // namespace merge_test

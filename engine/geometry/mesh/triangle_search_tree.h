@@ -87,7 +87,7 @@ class TriangleSearchTree : public ci::geometry::Quadtree<SimulationDataTriangle<
 // A new tree over the triangles (in index order), each given `positions` as
 // owner and an invalid cache, with its grid. Its extent is four times the box of the
 // positions; with no positions it is empty with extent (0, 0). Triangles
-// beyond eight doublings of the first root are left out.
+// with a non-finite corner are left out.
 std::shared_ptr<TriangleSearchTree> build_triangle_search_tree(
     std::vector<SimulationDataTriangle<double>>& triangles, const std::vector<ci::math::vec2<double>>& positions);
 
