@@ -31,7 +31,7 @@ std::filesystem::path fixture() {
   return std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/two_equal_layers.kdn";
 }
 
-ParameterMap variant(const char* name, ParameterMap entries = {}) {
+ParameterMap transformation_step(const char* name, ParameterMap entries = {}) {
   entries["__descriptor_name__"] = std::string(name);
   return ParameterMap{{"transformation", entries}};
 }
@@ -74,36 +74,29 @@ double hand_l2d(const Sample& s) {
 }
 
 // The file holds the areas of the run it was saved after, one strip
-// missing: opened, its run refuses with the reason instead of giving
-// 0.3064; its lines made again (invalidateProject), it gives the hand R-sum.
+// missing (0.3064 instead of the R-sum): opened, its lines are made again
+// and it gives the hand R-sum.
 TEST(GeneratedStrips, TwoEqualLayersGiveTheHandRSumAsDrawnMovedAndTurned) {
   double want = NAN;
   {
     const Sample s(fixture());
-    const auto& graph = *s.project->GetValidatorGraph();
-    EXPECT_NE(graph.GeneratedAreasRefusal(0, 0).find("A generated adiabatic area could not be made"), std::string::npos);
-    const auto simulator = graph.GetSimulatorValidator();
-    simulator->Invalidate();
-    EXPECT_FALSE(simulator->Validate());
-    EXPECT_NE(s.project->GetSimulationContext()->GetOutcome()->GetMessage().find("A generated adiabatic area"),
-              std::string::npos);
-    graph.GetConstructionLinesValidator(0)->Invalidate();
     s.Simulate();
+    EXPECT_EQ(s.project->GetValidatorGraph()->GeneratedAreasRefusal(0, 0), "");
     want = hand_l2d(s);
     // 1 m / (0.13 + 0.150 / 0.04 + 0.150 / 0.5 + 0.04)
     EXPECT_NEAR(want, 1.0 / 4.22, 1e-9);
-    EXPECT_NEAR(s.Figure("lf2d"), want, 5e-4 * want) << "as drawn";
+    EXPECT_NEAR(s.Figure("lf2d"), want, 5e-4 * want) << "as opened";
   }
   const struct {
     const char* what;
     std::vector<ParameterMap> steps;
   } changes[] = {
-      {"moved by (1.0, 0.5)", {variant("__traslation__", {{"traslation", F(1.0f, 0.5f)}})}},
-      {"turned by 90", {variant("__rotation__", {{"rotation", 90.0f}, {"center", F(0.0f, 0.0f)}})}},
+      {"moved by (1.0, 0.5)", {transformation_step("__traslation__", {{"traslation", F(1.0f, 0.5f)}})}},
+      {"turned by 90", {transformation_step("__rotation__", {{"rotation", 90.0f}, {"center", F(0.0f, 0.0f)}})}},
       {"turned by 90 and moved by (-2.5, 3.0)",
-       {variant("__rotation__", {{"rotation", 90.0f}, {"center", F(0.0f, 0.0f)}}),
-        variant("__traslation__", {{"traslation", F(-2.5f, 3.0f)}})}},
-      {"turned by 180", {variant("__rotation__", {{"rotation", 180.0f}, {"center", F(0.2f, 0.1f)}})}},
+       {transformation_step("__rotation__", {{"rotation", 90.0f}, {"center", F(0.0f, 0.0f)}}),
+        transformation_step("__traslation__", {{"traslation", F(-2.5f, 3.0f)}})}},
+      {"turned by 180", {transformation_step("__rotation__", {{"rotation", 180.0f}, {"center", F(0.2f, 0.1f)}})}},
   };
   for (const auto& c : changes) {
     SCOPED_TRACE(c.what);

@@ -75,6 +75,11 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   // Mode 3: every boundary dictionary of the graph gets the default
   // conditions of the ids it lacks below 4 (existing entries untouched).
   void ApplyDefaults(int mode, bool afterLoad);
+  // A drawing saved with a generated adiabatic area missing (made by an
+  // older fill) would be refused at every run: its lines are worked out
+  // again, which makes the areas anew (its stored results then show as
+  // out of date). True when any was.
+  bool RemakeIncompleteGeneratedAreas();
   // Copies "lf2d", "uf", "bf", "bp", "dp", "psi" of the simulation
   // validator's map into the summary (0.0 where missing or not numeric).
   void UpdateSummary();

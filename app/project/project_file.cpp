@@ -197,8 +197,25 @@ void ProjectData::Load(const std::wstring& path, int type, int flags) {
     Read(in, text);
   }
   ApplyDefaults(3, true);
+  RemakeIncompleteGeneratedAreas();
   modified = false;
   resultsUnsaved = false;
+}
+
+bool ProjectData::RemakeIncompleteGeneratedAreas() {
+  if (!graph) return false;
+  bool remade = false;
+  for (int a = 0; a < graph->CountConstructions(); ++a) {
+    bool incomplete = false;
+    for (int b = 0; b < graph->CountConstructionBranches(a) && !incomplete; ++b)
+      incomplete = !graph->GeneratedAreasRefusal(a, b).empty();
+    if (!incomplete) continue;
+    if (const auto lines = graph->GetConstructionLinesValidator(a)) {
+      lines->Invalidate();
+      remade = true;
+    }
+  }
+  return remade;
 }
 
 void ProjectData::Read(std::istream& in, bool text) {
