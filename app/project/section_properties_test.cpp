@@ -108,6 +108,16 @@ constexpr const char* kStripsPerSection =
     "two sections of different orientations in one drawing: the strips' sides are decided once for the whole "
     "drawing, so one section's cut ends get none";
 
+constexpr const char* kSlabReach =
+    "a slab reaching into the room to a drawn adiabatic area: the face under the slab can lose its boundary "
+    "while drawn, or a cut end through the masonry gets no strip";
+
+// Sections whose drawing meets a fault of its own, whatever the change.
+const char* known_section_fault(const GeneratedSection& s) {
+  if (s.kind == SectionKind::kSlabThroughInsulation && s.reachMm > 0) return kSlabReach;
+  return nullptr;
+}
+
 std::vector<Property> properties() {
   std::vector<Property> list;
   const Family all[] = {Family::kLayeredWalls, Family::kLineAtCutEndMiddle, Family::kJunctionsAndSlabs,
@@ -115,13 +125,15 @@ std::vector<Property> properties() {
   for (SectionChange c : kSectionChanges)
     for (Family f : all) {
       const char* fault = nullptr;
-      if (f == Family::kLineAtCutEndMiddle) fault = kMiddleNode;
-      if (c == SectionChange::kMovedFarAndBack) fault = kFarMove;
-      if (c == SectionChange::kTurnedTwice) fault = kTurnedTwice;
-      if (f == Family::kFrames && (c == SectionChange::kMovedNear || c == SectionChange::kMovedNearAndBack))
-        fault = kFrameMove;
-      if (c == SectionChange::kCopyBeside && f != Family::kFrames) fault = kCopyBeside;
-      if (c == SectionChange::kCopyJoined) fault = kMergeStrips;
+      const bool slabs = f == Family::kJunctionsAndSlabs, frames = f == Family::kFrames;
+      if (f == Family::kLineAtCutEndMiddle &&
+          (c == SectionChange::kMovedNear || c == SectionChange::kTurnedTwice || c == SectionChange::kCopyJoined))
+        fault = kMiddleNode;
+      if (c == SectionChange::kMovedFarAndBack && (slabs || frames)) fault = kFarMove;
+      if (c == SectionChange::kTurnedTwice && slabs) fault = kTurnedTwice;
+      if (frames && (c == SectionChange::kMovedNear || c == SectionChange::kMovedNearAndBack)) fault = kFrameMove;
+      if (c == SectionChange::kCopyBeside && slabs) fault = kCopyBeside;
+      if (c == SectionChange::kCopyJoined && slabs) fault = kMergeStrips;
       if (c == SectionChange::kTurnedCopyBeside) fault = kStripsPerSection;
       list.push_back({c, f, fault});
     }
@@ -145,6 +157,7 @@ TEST_P(GeneratedSections, KeepTheirFigures) {
   for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
     const GeneratedSection s = generate_section(seed);
     if (!in_family(s, p.family)) continue;
+    if (known_section_fault(s) && !run_known_faults()) continue;
     ++tried;
     SectionTrial trial(s, section_quality(s));
     trial.Try(p.change);

@@ -133,7 +133,9 @@ struct DrawnProject {
         arch->boundaryID = id;
         ++set;
       }
-    if (set == 0) throw std::runtime_error("no boundary arch on the segment");
+    if (set == 0)
+      throw std::runtime_error("no boundary arch on the segment (" + std::to_string(a.x) + ", " + std::to_string(a.y) +
+                               ") - (" + std::to_string(b.x) + ", " + std::to_string(b.y) + ")");
     ci::AlgorithmValidatorPtr increased = graph->GetBranchOutputHead(0, 0, 0);
     ci::AlgorithmValidator::GetTypedOutput(increased, "increased_resistance_validator");
     increased->Invalidate();
