@@ -418,15 +418,6 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
         Cycle* c = areas.AddCycle(item.regions[r], &collected);
         if (!c) continue;
         areas.SetCycleData(c, data);
-        // The area found again is still the user's: it keeps the contained
-        // points that lie in it, so that the next change of the drawing
-        // finds it again too (without them it would pass for a generated
-        // area and be dropped).
-        c->containedPoints.clear();
-        for (const point& q : points)
-          if (is_point_in_region(item.regionOutlines[r], item.holeOutlines[r], q,
-                                 RefillThreadContext<LinesGraph, Cycle>::kTolerance))
-            c->containedPoints.push_back(q);
         if (!collected.empty()) {
           const std::vector<Cycle*> gone(collected.begin(), collected.end());
           areas.RemoveCycles(gone);
@@ -435,6 +426,15 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
         for (const auto& h : item.regionHoles[r])
           if (Cycle* hc = areas.AddCycle(h)) holes.push_back(hc);
         areas.AddHoles(c, holes);
+        // The area found again is still the user's: it keeps the contained
+        // points that lie in it, so that the next change of the drawing
+        // finds it again too (without them it would pass for a generated
+        // area and be dropped). Read from the area itself: the outlines the
+        // workers found may have gone with an item handed to another worker.
+        c->containedPoints.clear();
+        for (const point& q : points)
+          if (is_point_inside_cycle(*c, q, RefillThreadContext<LinesGraph, Cycle>::kTolerance))
+            c->containedPoints.push_back(q);
         if (detail::callback_is_set(areaCallback)) areaCallback(c);
       }
     }
