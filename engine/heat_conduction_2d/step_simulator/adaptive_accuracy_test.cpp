@@ -321,6 +321,57 @@ TEST(AdaptiveAccuracy, SurfaceLowestIsRefinedEveryPassAndHonestlyEstimated) {
   }
 }
 
+// The slab on the ground converged (W/m into the section per condition),
+// made as the references above (DISABLED_PrintReferences, 53,420 triangles;
+// its last mesh refined twice in each direction instead of four times
+// moved no flow by more than 4e-7 W/m).
+constexpr double kGroundExterior = -11.9918714, kGroundInterior = 35.3065257, kGroundHeld = -23.3146543;
+
+// Where the ground's held face (10 degC) meets the insulation's air face
+// (0 degC through Rse), the surface gives way from one to the other within
+// k R = 1.4 mm of insulation. At "high", on both element orders, every
+// condition's flow agrees within 0.1 % with the converged field, no surface
+// lies outside the section's temperatures, and the error the passes claim
+// is not below the flows' true one. Left to the error estimate and the
+// corner rules, the junction's edges stayed 21 mm long at "high": the
+// exterior and ground flows came out +3.4 % and -1.7 % on six-node
+// triangles, +2.4 % and -1.2 % on three-node ones, and the air face's
+// surface reached -0.19 degC ("medium": +19 %, -0.92 degC).
+TEST(AdaptiveAccuracy, HeldFaceMeetingTheAirAgreesWithTheConvergedFlows) {
+  const SlabOnGround g;
+  const struct {
+    int boundary;
+    double reference;
+  } flows[] = {{g.exterior, kGroundExterior}, {g.interior, kGroundInterior}, {g.ground, kGroundHeld}};
+  for (int degree : {1, 2}) {
+    for (int passes : {2, 3}) {
+      SCOPED_TRACE(std::string(degree == 1 ? "P1 " : "P2 ") + (passes == 2 ? "medium" : "high"));
+      const AccuracyRun s = degree == 1 ? Solve<Linear>(g.s, Quality(passes), SlabOnGround::Junction())
+                                   : Solve<Quadratic>(g.s, Quality(passes, 2), SlabOnGround::Junction());
+      const auto& b = s.analysis->boundary_analysis;
+      for (int id : {g.exterior, g.interior, g.ground}) {
+        EXPECT_GE(b[id].min_t, 0.0) << "boundary " << id;
+        EXPECT_LE(b[id].max_t, 20.0) << "boundary " << id;
+      }
+      if (passes != 3) continue;
+      double worst = 0.0;  // relative to the largest flow, as the estimate counts
+      for (const auto& f : flows) {
+        EXPECT_NEAR(b[f.boundary].q, f.reference, 1e-3 * std::fabs(f.reference)) << "boundary " << f.boundary;
+        worst = std::max(worst, std::fabs(b[f.boundary].q - f.reference) / kGroundInterior);
+      }
+      const PassErrorEstimate& claimed = s.reports.back().estimate;
+      ASSERT_TRUE(claimed.known);
+      EXPECT_GE(claimed.flow, worst);
+      std::printf("P%d high: %zu passes, %zu unknowns, exterior %+.4f %%, ground %+.4f %%, interior %+.4f %%, "
+                  "estimated %.4f %% (true %.4f %%), exterior surface from %.4f degC\n",
+                  degree, s.passes.size(), s.reports.back().run.nodes - s.reports.back().run.fixed_nodes,
+                  100.0 * (b[g.exterior].q / kGroundExterior - 1.0), 100.0 * (b[g.ground].q / kGroundHeld - 1.0),
+                  100.0 * (b[g.interior].q / kGroundInterior - 1.0), 100.0 * claimed.flow, 100.0 * worst,
+                  b[g.exterior].min_t);
+    }
+  }
+}
+
 // No node of a steady solution on three-node triangles lies below the
 // coldest (0 degC) or above the warmest (20 degC) air temperature by more
 // than 0.01 K, at the engine's defaults and at "high", on the wall corner:
@@ -357,6 +408,7 @@ TEST(AdaptiveAccuracy, DISABLED_PrintReferences) {
   const WindowHead head;
   const BentSheet sheet;
   const InclinedBar bar;
+  const SlabOnGround ground;
   const struct {
     const char* name;
     const Section* section;
@@ -364,6 +416,7 @@ TEST(AdaptiveAccuracy, DISABLED_PrintReferences) {
     P point;
   } cases[] = {
       {"case 2", &case2.s, case2.interior, case2.exterior, P(0, 0)},
+      {"ground", &ground.s, ground.interior, ground.exterior, SlabOnGround::Junction()},
       {"wall", &wall.s, wall.interior, wall.exterior, WallCorner::InnerCorner()},
       {"frame", &frame.s, frame.interior, frame.exterior, FrameWithCavities::InnerCorner()},
       {"stud", &stud.s, stud.interior, stud.exterior, StudWall::ColdestSurfacePoint()},
@@ -393,10 +446,58 @@ TEST(AdaptiveAccuracy, DISABLED_PrintReferences) {
                 analysis->boundary_analysis[c.exterior].q, TemperatureAt(*fine, *result, c.point),
                 analysis->boundary_analysis[c.interior].min_t, s.analysis->boundary_analysis[c.interior].q,
                 s.passes.back().corner);
+    if (c.section == &ground.s)
+      std::printf("  held face %.7f W/m (adaptive %.7f)\n", analysis->boundary_analysis[ground.ground].q,
+                  s.analysis->boundary_analysis[ground.ground].q);
     if (c.section == &case2.s)
       for (const P& p : {P(0, 47.5), P(500, 47.5), P(0, 41.5), P(15, 41.5), P(500, 41.5), P(0, 36.5), P(15, 36.5),
                          P(0, 0), P(500, 0)})
         std::printf("  (%g, %g) mm: %.6f degC\n", p.x, p.y, TemperatureAt(*fine, *result, P(p.x * 1e-3, p.y * 1e-3)));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Exploration: the slab on the ground at each quality.
+TEST(AdaptiveAccuracy, DISABLED_GroundExplore) {
+  const SlabOnGround g;
+  const char* names[] = {"exterior", "interior", "ground"};
+  for (int degree : {1, 2}) {
+    for (int passes : {1, 2, 3, 4}) {
+      const AccuracyRun s = degree == 1 ? Solve<Linear>(g.s, Quality(passes), SlabOnGround::Junction())
+                                   : Solve<Quadratic>(g.s, Quality(passes, 2), SlabOnGround::Junction());
+      std::printf("P%d passes %d (ran %zu, ended early %d):", degree, passes, s.passes.size(),
+                  int(s.reports.back().ended_early));
+      for (int b : {g.exterior, g.interior, g.ground}) {
+        const auto& a = s.analysis->boundary_analysis[b];
+        std::printf(" %s %.6f [%.4f, %.4f]", names[b], a.q, a.min_t, a.max_t);
+      }
+      std::printf(" unknowns %zu\n", s.reports.back().run.nodes - s.reports.back().run.fixed_nodes);
+      for (const auto& r : s.reports)
+        if (r.estimate.known) std::printf("   estimate %.4f %% %.4f K\n", 100 * r.estimate.flow, r.estimate.temperature);
+    }
+  }
+  AdaptiveSettings settings = Quality(5, 2);
+  settings.target = {};
+  settings.max_triangle_error = 0.0003;
+  const AccuracyRun s = Solve<Quadratic>(g.s, settings, SlabOnGround::Junction());
+  for (int k : {1, 2}) {
+    auto fine = refine_uniformly(*s.mesh, k * 2);
+    Quadratic sim;
+    StepSimulator<Graph>::result_ptr_t result;
+    StepSimulator<Graph>::analysis_ptr_t analysis;
+    std::vector<double> areas;
+    double duration = 0.0;
+    ASSERT_TRUE(sim.Run(fine, &result, {}, &analysis, &areas, 0, 0.0, &duration, 0, 10000, 1e-10, 0.001, 0.0, 0, {},
+                        false));
+    std::printf("reference x%d, %zu triangles:", 2 * k, fine->triangles.size());
+    for (int b : {g.exterior, g.interior, g.ground}) {
+      const auto& a = analysis->boundary_analysis[b];
+      std::printf(" %s %.7f [%.5f, %.5f]", names[b], a.q, a.min_t, a.max_t);
+    }
+    std::printf("\n");
   }
 }
 

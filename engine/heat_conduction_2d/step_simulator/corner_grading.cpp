@@ -31,6 +31,13 @@ constexpr double kGradualStep = 1.0 / 16.0;
 // corner, measured from its centroid, meets the rule at any size.
 constexpr double kEdgePerDistance = 1.5;
 constexpr double kFinestFraction = 0.03;
+// Where two conditions of different temperatures meet, the surface gives
+// way from one to the other within the layer k R: the finest size is this
+// part of the layer at the first refinement, and the edges grow more slowly
+// from it (the field turns through the whole difference round the node, not
+// as a power of the distance).
+constexpr double kLayerFraction = 0.25;
+constexpr double kLayerEdgePerDistance = 0.5;
 
 double cross(const point& a, const point& b) { return a.x * b.y - a.y * b.x; }
 double dot(const point& a, const point& b) { return a.x * b.x + a.y * b.y; }
@@ -53,10 +60,18 @@ struct WedgeScratch {
   std::vector<JunctionWedge> runs;
 };
 
-// Whether a segment holds its nodes at a fixed temperature.
-bool fixed_segment(const SimulationDataBase& mesh, const SimulationDataSegment& seg) {
-  return seg.boundary_id >= 0 && mesh.boundary_solver &&
-         segment_boundary_rule(seg, mesh.boundary_solver.get()).kind == SegmentBoundaryRule::Kind::fixed;
+// The rule of a segment's condition; none without one.
+SegmentBoundaryRule segment_rule(const SimulationDataBase& mesh, const SimulationDataSegment& seg) {
+  if (seg.boundary_id < 0 || !mesh.boundary_solver) return {};
+  return segment_boundary_rule(seg, mesh.boundary_solver.get());
+}
+
+// Whether two conditions hold their surfaces at different temperatures: a
+// fixed temperature or air on both sides, not at one temperature.
+bool different_temperatures(const SegmentBoundaryRule& a, const SegmentBoundaryRule& b) {
+  using Kind = SegmentBoundaryRule::Kind;
+  const auto held = [](const SegmentBoundaryRule& r) { return r.kind == Kind::fixed || r.kind == Kind::air; };
+  return held(a) && held(b) && a.temperature != b.temperature;
 }
 
 // How the domain ends along the border edge from node v to node w: held at
@@ -65,15 +80,16 @@ bool fixed_segment(const SimulationDataBase& mesh, const SimulationDataSegment& 
 // flux at the corner's leading order too, but beyond the length k R (the
 // conductivity of the material along it times the surface resistance) it
 // holds the surface near the air's temperature: `air_length` receives that
-// length there (0 elsewhere).
+// length there (0 elsewhere). `rule` receives the edge's condition.
 JunctionEnd border_end(const SimulationDataBase& mesh, unsigned v, unsigned w, double conductivity,
-                       double& air_length) {
+                       double& air_length, SegmentBoundaryRule& rule) {
   air_length = 0.0;
+  rule = {};
   for (unsigned s : mesh.nodes[v].segment_indices) {
     const auto& seg = mesh.segments[s];
     if (!((seg.index0 == v && seg.index1 == w) || (seg.index0 == w && seg.index1 == v))) continue;
     if (seg.boundary_id < 0 || !mesh.boundary_solver) return JunctionEnd::insulated;
-    const SegmentBoundaryRule rule = segment_boundary_rule(seg, mesh.boundary_solver.get());
+    rule = segment_boundary_rule(seg, mesh.boundary_solver.get());
     if (rule.kind == SegmentBoundaryRule::Kind::fixed) return JunctionEnd::fixed;
     if (rule.kind == SegmentBoundaryRule::Kind::air && rule.coefficient > 0) air_length = conductivity / rule.coefficient;
     return JunctionEnd::insulated;
@@ -85,11 +101,14 @@ double feature_distance(const SimulationDataBase& mesh, unsigned node, const poi
 
 // The exponent of the worst junction at one node; 1 when nothing there is
 // singular. `angle` receives the domain's wedge at a border node, the
-// widest material's at an inner one.
+// widest material's at an inner one; `layer` the narrowest surface layer
+// k R of an air face that meets a condition of another temperature there
+// (0: none).
 double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vector<char>& conducting,
-                     const std::vector<double>& conductivity, double& angle, WedgeScratch& scratch) {
+                     const std::vector<double>& conductivity, double& angle, double& layer, WedgeScratch& scratch) {
   std::vector<Wedge>& wedges = scratch.wedges;
   wedges.clear();
+  layer = 0.0;
   const point& pv = mesh.positions[v];
   for (unsigned t : mesh.nodes[v].triangle_indices) {
     if (t >= mesh.triangles.size() || !conducting[t]) continue;
@@ -161,8 +180,16 @@ double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vect
     JunctionEnd first_end = JunctionEnd::insulated, last_end = JunctionEnd::insulated;
     double first_air = 0.0, last_air = 0.0;
     if (!closed) {
-      first_end = border_end(mesh, v, wedges[chain.front()].start, runs.front().conductivity, first_air);
-      last_end = border_end(mesh, v, wedges[chain.back()].end, runs.back().conductivity, last_air);
+      SegmentBoundaryRule first_rule, last_rule;
+      first_end = border_end(mesh, v, wedges[chain.front()].start, runs.front().conductivity, first_air, first_rule);
+      last_end = border_end(mesh, v, wedges[chain.back()].end, runs.back().conductivity, last_air, last_rule);
+      // Two conditions of different temperatures: the surface gives way
+      // from one to the other within the narrower air face's k R.
+      if ((first_air > 0.0 || last_air > 0.0) && different_temperatures(first_rule, last_rule)) {
+        const double here = first_air > 0.0 && last_air > 0.0 ? std::min(first_air, last_air)
+                                                               : std::max(first_air, last_air);
+        layer = layer > 0.0 ? std::min(layer, here) : here;
+      }
       // One material within a straight angle, held alike at both ends:
       // pi over the wedge, at least 1.
       if (runs.size() == 1 && first_end == last_end && total <= kPi + kAngleTolerance && first_air == 0.0 &&
@@ -232,8 +259,15 @@ bool on_straight_segments(const SimulationDataBase& mesh, unsigned v) {
     d[k] = mesh.positions[s.index0 == v ? s.index1 : s.index0] - mesh.positions[v];
   }
   // Half the angle tolerance, so that the wedges stay clearly below it.
-  return dot(d[0], d[1]) < 0 && std::fabs(cross(d[0], d[1])) <= 0.5 * kAngleTolerance * norm(d[0]) * norm(d[1]) &&
-         fixed_segment(mesh, mesh.segments[list[0]]) == fixed_segment(mesh, mesh.segments[list[1]]);
+  if (!(dot(d[0], d[1]) < 0 && std::fabs(cross(d[0], d[1])) <= 0.5 * kAngleTolerance * norm(d[0]) * norm(d[1])))
+    return false;
+  const auto& s0 = mesh.segments[list[0]];
+  const auto& s1 = mesh.segments[list[1]];
+  if (s0.boundary_id == s1.boundary_id) return true;  // most of them: one condition, or none, along the line
+  using Kind = SegmentBoundaryRule::Kind;
+  const SegmentBoundaryRule r0 = segment_rule(mesh, s0), r1 = segment_rule(mesh, s1);
+  // Two air conditions of different temperatures meet in a surface layer.
+  return (r0.kind == Kind::fixed) == (r1.kind == Kind::fixed) && !different_temperatures(r0, r1);
 }
 
 }  // namespace
@@ -363,9 +397,9 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
     // Only nodes on a border or an interface can be corners, and not those
     // inside one straight run of segments (most of them).
     if (mesh.nodes[v].segment_indices.empty() || on_straight_segments(mesh, v)) continue;
-    double angle = 0.0;
-    const double beta = node_exponent(mesh, v, conducting, conductivity, angle, scratch);
-    if (!(beta < weakest)) continue;
+    double angle = 0.0, layer = 0.0;
+    const double beta = node_exponent(mesh, v, conducting, conductivity, angle, layer, scratch);
+    if (!(beta < weakest) && !(layer > 0.0)) continue;
     SingularCorner c;
     c.node = v;
     c.position = mesh.positions[v];
@@ -374,6 +408,9 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
     c.scale = feature_distance(mesh, v, c.position);
     c.resolved = resolved;
     if (!(c.scale > 0) || c.scale == DBL_MAX) continue;
+    // A layer as wide as the corner's scale is resolved by the mesh's sizes there.
+    c.layer = layer < c.scale ? layer : 0.0;
+    if (!(beta < weakest) && !(c.layer > 0.0)) continue;
     corners.push_back(c);
   }
   return corners;
@@ -408,10 +445,19 @@ CornerRule rule_of(const SingularCorner& corner, const CornerGradingStage& stage
   // 1e-13 of d at the first refinement, steel 5e-61, aluminium 1e-108; the
   // mesher then placed nodes a few units of the last place apart, or never
   // ended).
-  k.finest = std::max(std::pow(kFinestFraction, (2.0 / 3.0) / corner.exponent) * corner.scale *
-                          std::pow(2.0, -std::max(stage.refinement, 0) * stage.degree / (2.0 * corner.exponent)),
-                      corner.resolved);
+  const int refinement = std::max(stage.refinement, 0);
+  double finest = DBL_MAX;
   k.per_distance = kEdgePerDistance;
+  if (corner.exponent < 1.0)
+    finest = std::pow(kFinestFraction, (2.0 / 3.0) / corner.exponent) * corner.scale *
+             std::pow(2.0, -refinement * stage.degree / (2.0 * corner.exponent));
+  // A surface layer: a part of it at the first refinement, shrinking as a
+  // regular field's sizes do (the field is smooth within it).
+  if (corner.layer > 0.0) {
+    finest = std::min(finest, kLayerFraction * corner.layer * std::pow(2.0, -refinement * stage.degree / 2.0));
+    k.per_distance = kLayerEdgePerDistance;
+  }
+  k.finest = std::max(finest, corner.resolved);
   return k;
 }
 

@@ -33,6 +33,12 @@ struct SingularCorner {
   double exponent = 1.0;  // beta of the leading term r^beta, below 1
   double scale = 0.0;     // distance to the nearest feature not on the corner's edges (m)
   double resolved = 0.0;  // the mesh's resolved_length: no finer size is asked (m)
+  // Where an air face meets a condition of another temperature (a fixed
+  // one, or air through its own resistance): the width k R of the surface
+  // layer within which the surface gives way from one temperature to the
+  // other (the narrower of two air faces; the conductivity of the material
+  // along the face). 0 elsewhere, and where it reaches the scale.
+  double layer = 0.0;
 };
 
 // Corners whose exponent reaches this are not graded: the error estimate

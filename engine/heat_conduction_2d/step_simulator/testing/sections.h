@@ -593,6 +593,39 @@ struct HeldFootWall {
   static P Junction() { return P(kConcrete, 0); }
 };
 
+// A slab on the ground at an externally insulated wall: ground (2.0 W/(m K))
+// 2 m wide and 1 m deep under a 200 mm concrete slab (2.3), 240 mm of
+// masonry (0.8) a metre high on the slab's edge, and 100 mm of insulation
+// (0.035) outside both, from the wall's top down to the ground's lower face.
+// That face, the insulation's foot included, is held at 10 degC (a fixed
+// temperature); exterior air 0 degC / 0.04 on the insulation's whole outer
+// face, interior air 20 degC / 0.13 on the slab's top and the wall's inner
+// face; the wall's top and the ground's far side without condition. Where
+// the air face meets the held one, the surface gives way from 10 degC to
+// the air's within k R = 1.4 mm of insulation.
+struct SlabOnGround {
+  Section s;
+  int exterior = 0, interior = 0, ground = 0;
+  static constexpr double kInsulation = 0.1, kWall = 0.34, kEnd = 2.1;
+  static constexpr double kDepth = -1.0, kSlab = 0.2, kTop = 1.2;
+  SlabOnGround() {
+    const double i = kInsulation, w = kWall, e = kEnd, d = kDepth, t = kSlab, h = kTop;
+    s.AddOutlines({{Box(0, d, i, h), MakeMaterial(0.035)},
+                   {Box(i, d, e, 0), MakeMaterial(2.0)},
+                   {Box(i, 0, e, t), MakeMaterial(2.3)},
+                   {Box(i, t, w, h), MakeMaterial(0.8)}});
+    exterior = s.Air(0.0, 0.04);
+    interior = s.Air(20.0, 0.13);
+    ground = s.Fixed(10.0);
+    s.SetBoundaryAlong(P(0, d), P(0, h), exterior);
+    s.SetBoundaryAlong(P(w, t), P(w, h), interior);
+    s.SetBoundaryAlong(P(w, t), P(e, t), interior);
+    s.SetBoundaryAlong(P(0, d), P(e, d), ground);
+  }
+  // Where the air face meets the held one.
+  static P Junction() { return P(0, kDepth); }
+};
+
 // A homogeneous concrete wall 0.30 m thick and a metre high (2.0 W/(m K),
 // 2400 kg/m3, 1000 J/(kg K)): exterior air (0 degC, Rse 0.04) on the left
 // face, interior air (20 degC, Rsi 0.13) on the right one, the cut planes
