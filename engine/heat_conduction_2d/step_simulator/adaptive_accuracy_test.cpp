@@ -322,10 +322,10 @@ TEST(AdaptiveAccuracy, SurfaceLowestIsRefinedEveryPassAndHonestlyEstimated) {
 }
 
 // The slab on the ground converged (W/m into the section per condition),
-// made as the references above (DISABLED_PrintReferences, 53,420 triangles;
-// its last mesh refined twice in each direction instead of four times
-// moved no flow by more than 4e-7 W/m).
-constexpr double kGroundExterior = -11.9918714, kGroundInterior = 35.3065257, kGroundHeld = -23.3146543;
+// made as the references above (DISABLED_PrintReferences, 185,488
+// triangles; a five-pass run's last mesh refined twice and four times in
+// each direction moved no flow by more than 4e-7 W/m).
+constexpr double kGroundExterior = -11.9918714, kGroundInterior = 35.3065258, kGroundHeld = -23.3146544;
 
 // Where the ground's held face (10 degC) meets the insulation's air face
 // (0 degC through Rse), the surface gives way from one to the other within
@@ -336,7 +336,8 @@ constexpr double kGroundExterior = -11.9918714, kGroundInterior = 35.3065257, kG
 // corner rules, the junction's edges stayed 21 mm long at "high": the
 // exterior and ground flows came out +3.4 % and -1.7 % on six-node
 // triangles, +2.4 % and -1.2 % on three-node ones, and the air face's
-// surface reached -0.19 degC ("medium": +19 %, -0.92 degC).
+// surface reached -0.19 degC ("medium": +19 % and -0.92 degC, "low", one
+// pass on the first mesh, +88 % and -1.07 degC).
 TEST(AdaptiveAccuracy, HeldFaceMeetingTheAirAgreesWithTheConvergedFlows) {
   const SlabOnGround g;
   const struct {
@@ -344,10 +345,15 @@ TEST(AdaptiveAccuracy, HeldFaceMeetingTheAirAgreesWithTheConvergedFlows) {
     double reference;
   } flows[] = {{g.exterior, kGroundExterior}, {g.interior, kGroundInterior}, {g.ground, kGroundHeld}};
   for (int degree : {1, 2}) {
-    for (int passes : {2, 3}) {
-      SCOPED_TRACE(std::string(degree == 1 ? "P1 " : "P2 ") + (passes == 2 ? "medium" : "high"));
-      const AccuracyRun s = degree == 1 ? Solve<Linear>(g.s, Quality(passes), SlabOnGround::Junction())
-                                   : Solve<Quadratic>(g.s, Quality(passes, 2), SlabOnGround::Junction());
+    for (int passes : {1, 2, 3}) {
+      SCOPED_TRACE(std::string(degree == 1 ? "P1 " : "P2 ") + (passes == 1 ? "low" : passes == 2 ? "medium" : "high"));
+      AdaptiveSettings settings = Quality(passes, degree);
+      if (passes == 1) {  // "low": one pass at a maximum triangle error of 0.01
+        settings.max_triangle_error = 0.01;
+        settings.target = {};
+      }
+      const AccuracyRun s = degree == 1 ? Solve<Linear>(g.s, settings, SlabOnGround::Junction())
+                                   : Solve<Quadratic>(g.s, settings, SlabOnGround::Junction());
       const auto& b = s.analysis->boundary_analysis;
       for (int id : {g.exterior, g.interior, g.ground}) {
         EXPECT_GE(b[id].min_t, 0.0) << "boundary " << id;
@@ -453,51 +459,6 @@ TEST(AdaptiveAccuracy, DISABLED_PrintReferences) {
       for (const P& p : {P(0, 47.5), P(500, 47.5), P(0, 41.5), P(15, 41.5), P(500, 41.5), P(0, 36.5), P(15, 36.5),
                          P(0, 0), P(500, 0)})
         std::printf("  (%g, %g) mm: %.6f degC\n", p.x, p.y, TemperatureAt(*fine, *result, P(p.x * 1e-3, p.y * 1e-3)));
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// Exploration: the slab on the ground at each quality.
-TEST(AdaptiveAccuracy, DISABLED_GroundExplore) {
-  const SlabOnGround g;
-  const char* names[] = {"exterior", "interior", "ground"};
-  for (int degree : {1, 2}) {
-    for (int passes : {1, 2, 3, 4}) {
-      const AccuracyRun s = degree == 1 ? Solve<Linear>(g.s, Quality(passes), SlabOnGround::Junction())
-                                   : Solve<Quadratic>(g.s, Quality(passes, 2), SlabOnGround::Junction());
-      std::printf("P%d passes %d (ran %zu, ended early %d):", degree, passes, s.passes.size(),
-                  int(s.reports.back().ended_early));
-      for (int b : {g.exterior, g.interior, g.ground}) {
-        const auto& a = s.analysis->boundary_analysis[b];
-        std::printf(" %s %.6f [%.4f, %.4f]", names[b], a.q, a.min_t, a.max_t);
-      }
-      std::printf(" unknowns %zu\n", s.reports.back().run.nodes - s.reports.back().run.fixed_nodes);
-      for (const auto& r : s.reports)
-        if (r.estimate.known) std::printf("   estimate %.4f %% %.4f K\n", 100 * r.estimate.flow, r.estimate.temperature);
-    }
-  }
-  AdaptiveSettings settings = Quality(5, 2);
-  settings.target = {};
-  settings.max_triangle_error = 0.0003;
-  const AccuracyRun s = Solve<Quadratic>(g.s, settings, SlabOnGround::Junction());
-  for (int k : {1, 2}) {
-    auto fine = refine_uniformly(*s.mesh, k * 2);
-    Quadratic sim;
-    StepSimulator<Graph>::result_ptr_t result;
-    StepSimulator<Graph>::analysis_ptr_t analysis;
-    std::vector<double> areas;
-    double duration = 0.0;
-    ASSERT_TRUE(sim.Run(fine, &result, {}, &analysis, &areas, 0, 0.0, &duration, 0, 10000, 1e-10, 0.001, 0.0, 0, {},
-                        false));
-    std::printf("reference x%d, %zu triangles:", 2 * k, fine->triangles.size());
-    for (int b : {g.exterior, g.interior, g.ground}) {
-      const auto& a = analysis->boundary_analysis[b];
-      std::printf(" %s %.7f [%.5f, %.5f]", names[b], a.q, a.min_t, a.max_t);
-    }
-    std::printf("\n");
   }
 }
 

@@ -64,7 +64,7 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
   simulator.grade_corners = settings.grade_corners;
   if (settings.bound_first_mesh) {
     boost::shared_ptr<SimulationData<Graph>> first(new SimulationData<Graph>(*data, false));
-    if (!bound_first_mesh(*first, simulator.Degree())) {
+    if (!bound_first_mesh(*first, simulator.Degree(), settings.grade_corners)) {
       if (failure) *failure = first->error_message;
       return false;
     }

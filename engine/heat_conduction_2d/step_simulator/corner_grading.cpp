@@ -33,11 +33,10 @@ constexpr double kEdgePerDistance = 1.5;
 constexpr double kFinestFraction = 0.03;
 // Where two conditions of different temperatures meet, the surface gives
 // way from one to the other within the layer k R: the finest size is this
-// part of the layer at the first refinement, and the edges grow more slowly
-// from it (the field turns through the whole difference round the node, not
-// as a power of the distance).
+// part of the layer at the first refinement, the edges growing from it as
+// round any corner (growing by half the distance took a fifth to a third
+// more unknowns for the same flows).
 constexpr double kLayerFraction = 0.25;
-constexpr double kLayerEdgePerDistance = 0.5;
 
 double cross(const point& a, const point& b) { return a.x * b.y - a.y * b.x; }
 double dot(const point& a, const point& b) { return a.x * b.x + a.y * b.y; }
@@ -447,17 +446,15 @@ CornerRule rule_of(const SingularCorner& corner, const CornerGradingStage& stage
   // ended).
   const int refinement = std::max(stage.refinement, 0);
   double finest = DBL_MAX;
-  k.per_distance = kEdgePerDistance;
   if (corner.exponent < 1.0)
     finest = std::pow(kFinestFraction, (2.0 / 3.0) / corner.exponent) * corner.scale *
              std::pow(2.0, -refinement * stage.degree / (2.0 * corner.exponent));
   // A surface layer: a part of it at the first refinement, shrinking as a
   // regular field's sizes do (the field is smooth within it).
-  if (corner.layer > 0.0) {
+  if (corner.layer > 0.0)
     finest = std::min(finest, kLayerFraction * corner.layer * std::pow(2.0, -refinement * stage.degree / 2.0));
-    k.per_distance = kLayerEdgePerDistance;
-  }
   k.finest = std::max(finest, corner.resolved);
+  k.per_distance = kEdgePerDistance;
   return k;
 }
 

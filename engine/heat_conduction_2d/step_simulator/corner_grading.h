@@ -14,8 +14,19 @@
 // corners keep pace with the rest of the mesh), and the estimate refines the
 // graded zones further wherever it finds their error large.
 //
+// Where an air face meets a condition of another temperature (a fixed
+// one, or air through its own resistance) the surface gives way from one
+// temperature to the other within k R of the air face (1.4 mm of insulation
+// under an exterior air's 0.04): a layer that neither the powers above nor
+// the estimate's patch fits see, whose flow into the air a coarse edge at the
+// junction overstates (a slab on the ground whose insulation's air face
+// meets the ground's held face: +3.4 % of the exterior flow at "high"). Such
+// a node is graded as a corner whose finest size resolves the layer.
+//
 // The first mesh is left as meshed: graded, it would make every later pass
-// larger (every pass before the third at least halves each triangle).
+// larger (every pass before the third at least halves each triangle). Only
+// the surface layers are graded there, close round their node
+// (first_mesh_size.h).
 #pragma once
 
 #include <functional>
@@ -55,7 +66,9 @@ inline constexpr double kGradedExponent = 0.9;
 // (both carry an unbounded flux density at the corner: a steel angle's inner
 // corner in insulation, 2/3 for large ratios of conductivity), and the
 // junctions of three or more materials (a slab's edge where it passes the
-// interface of two layers), each by its own exponent.
+// interface of two layers), each by its own exponent; and every border node
+// where a surface layer narrower than the node's scale meets it (its
+// exponent may be 1 there).
 std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh, double weakest = kGradedExponent);
 
 // The slowest rate N^-r at which a figure of a steady run (a heat flow, a
@@ -109,7 +122,9 @@ struct CornerGradingStage {
 // 2/3 (3 %^((2/3)/beta) of d in general) at the first refinement, shrinking
 // with the stage's later ones, nor than what the mesh's coordinates resolve
 // (the corner's `resolved`), for every kind of junction; no limit
-// (DBL_MAX) farther out.
+// (DBL_MAX) farther out. Where a surface layer meets the node, the finest
+// size is at most a quarter of the layer at the first refinement, shrinking
+// as a regular field's sizes do (2^(-n degree / 2)).
 double corner_edge_length(const SingularCorner& corner, double r, const CornerGradingStage& stage = {});
 
 // Per triangle, the area the rule asks of a refinement: one and a half times

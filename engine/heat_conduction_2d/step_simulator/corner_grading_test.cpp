@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
+#include "engine/heat_conduction_2d/step_simulator/first_mesh_size.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 #include "engine/heat_conduction_2d/step_simulator/surface_extremes.h"
 #include "engine/heat_conduction_2d/step_simulator/testing/sections.h"
@@ -366,6 +367,84 @@ TEST(CornerGrading, CornerZonesTakeTheirShareOffTheBudget) {
 }
 
 namespace {
+
+// Where two conditions of different temperatures meet on a border, and one
+// of them is air, the surface gives way from one temperature to the other
+// within k R of the air face (the narrower of two): the node is a corner
+// of that layer, on a straight face as at a convex corner (where no power
+// of the distance makes it one). Conditions at one temperature, an
+// adiabatic face beside air, and a layer as wide as the node's scale are
+// none. A block of insulation (0.035 W/(m K)) 0.3 m thick, its left face
+// split in the middle between two conditions.
+TEST(CornerGrading, SurfaceLayersWhereConditionsOfDifferentTemperaturesMeet) {
+  enum Kind { air, fixed, adiabatic };
+  struct Condition {
+    Kind kind;
+    double t, r;
+  };
+  const struct {
+    const char* name;
+    Condition below, above;
+    double layer;  // 0: no corner of a layer at the split
+    bool corner;   // a corner at the split at all
+  } cases[] = {
+      {"held beside exterior air", {fixed, 10.0, 0.0}, {air, 0.0, 0.04}, 0.035 * 0.04, true},
+      {"interior air beside exterior air", {air, 20.0, 0.13}, {air, 0.0, 0.04}, 0.035 * 0.04, true},
+      {"two air resistances at one temperature", {air, 0.0, 0.13}, {air, 0.0, 0.04}, 0.0, false},
+      {"held at the air's temperature", {fixed, 0.0, 0.0}, {air, 0.0, 0.04}, 0.0, true},
+      {"adiabatic beside air", {adiabatic, 0.0, 0.0}, {air, 0.0, 0.04}, 0.0, false},
+      {"a layer wider than the block", {fixed, 10.0, 0.0}, {air, 0.0, 10.0}, 0.0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Section s;
+    s.AddArea({P(0, 0), P(0.3, 0), P(0.3, 1), P(0, 1), P(0, 0.5)}, MakeMaterial(0.035));
+    auto add = [&s](const Condition& k) {
+      return k.kind == air ? s.Air(k.t, k.r) : k.kind == fixed ? s.Fixed(k.t) : s.Adiabatic();
+    };
+    s.SetBoundary(P(0, 0.5), P(0, 0), add(c.below));
+    s.SetBoundary(P(0, 1), P(0, 0.5), add(c.above));
+    const auto corners = find_singular_corners(*s.MakeMesh());
+    const SingularCorner* split = CornerAt(corners, P(0, 0.5));
+    ASSERT_EQ(split != nullptr, c.corner);
+    if (!split) continue;
+    EXPECT_NEAR(split->layer, c.layer, 1e-15);
+    if (c.layer > 0) {
+      EXPECT_NEAR(corner_edge_length(*split, 0.0, {0, 1}), 0.25 * c.layer, 1e-15);
+      EXPECT_NEAR(corner_edge_length(*split, 0.0, {2, 2}), 0.25 * c.layer / 4.0, 1e-15);
+    }
+  }
+
+  // The slab on the ground: the insulation's air face meets the ground's
+  // held one at a convex corner (exponent 1), a layer of 1.4 mm within the
+  // insulation's 0.1 m. The first mesh is graded into it (its edges at the
+  // junction a fraction of the layer on both orders, 50 and 100 mm without),
+  // the later refinements further.
+  const SlabOnGround ground;
+  auto mesh = ground.s.MakeMesh();
+  const auto found = find_singular_corners(*mesh);
+  const SingularCorner* junction = CornerAt(found, SlabOnGround::Junction());
+  ASSERT_NE(junction, nullptr);
+  EXPECT_NEAR(junction->layer, 0.035 * 0.04, 1e-15);
+  EXPECT_NEAR(junction->scale, 0.1, 1e-12);
+  for (int degree : {1, 2})
+    for (bool graded : {false, true}) {
+      SCOPED_TRACE(std::string(degree == 1 ? "P1" : "P2") + (graded ? " graded" : " ungraded"));
+      SimulationData<boundary_graph_t> first(*mesh, false);
+      ASSERT_TRUE(bound_first_mesh(first, degree, graded)) << first.error_message;
+      double nearest = DBL_MAX;
+      for (const auto& p : first.positions) {
+        const double d = std::hypot(p.x - SlabOnGround::Junction().x, p.y - SlabOnGround::Junction().y);
+        if (d > 0.0) nearest = std::min(nearest, d);
+      }
+      std::printf("P%d %s: nearest node %.3g mm from the junction\n", degree, graded ? "graded" : "ungraded",
+                  nearest * 1e3);
+      if (graded)
+        EXPECT_LT(nearest, 0.5 * junction->layer);
+      else
+        EXPECT_GT(nearest, 10.0 * junction->layer);
+    }
+}
 
 // A good conductor's free face beside a poor one's held at a fixed
 // temperature: the field goes as r^beta with beta near 0 (concrete 0.078,

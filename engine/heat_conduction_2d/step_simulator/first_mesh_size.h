@@ -20,8 +20,12 @@ namespace ci::heat_conduction_2d {
 double first_mesh_edge_length(const SimulationDataBase& mesh, int degree);
 
 // Refines a section's triangulation to the bound, every area, segment and
-// boundary carried over. Nothing happens for an empty mesh. False, with the
-// mesh unchanged and its `error_message` set, when the refinement fails.
-bool bound_first_mesh(SimulationDataBase& mesh, int degree);
+// boundary carried over; with `grade_layers`, graded into the surface layers
+// where an air face meets a condition of another temperature as well
+// (corner_grading.h): a run of one pass has no later refinement to do it,
+// and its air face's surface came out a kelvin below the air's. Nothing
+// happens for an empty mesh. False, with the mesh unchanged and its
+// `error_message` set, when the refinement fails.
+bool bound_first_mesh(SimulationDataBase& mesh, int degree, bool grade_layers = true);
 
 }  // namespace ci::heat_conduction_2d
