@@ -4,8 +4,11 @@
 // sections: EN ISO 10211 cases 1 and 2, an L-shaped insulated wall corner, a
 // frame with cavities, a steel stud wall, a 2.3 m wall with a concrete
 // column, a balcony slab through an externally insulated wall, a window head
-// with a steel angle and an aluminium sheet through the insulation, and a
-// sandwich panel's edge closed by its bent skin. Each benchmark times the whole run (first mesh, solves, fits,
+// with a steel angle and an aluminium sheet through the insulation, a
+// sandwich panel's edge closed by its bent skin, a steel bar through the
+// insulation, and a slab on the ground whose insulation's air face meets
+// the ground's held face (its exterior flow reported as well: the one the
+// surface layer there carries). Each benchmark times the whole run (first mesh, solves, fits,
 // analyses, estimates, refinements), in wall time and in the processor time
 // of the whole process (every thread of the solver's and the fits' teams:
 // on a loaded machine the fairer figure), and reports the last mesh's
@@ -70,6 +73,7 @@ struct Case {
   int interior = -1;          // boundary whose flow is reported; -1 none
   std::vector<P> points;      // temperatures compared (the largest deviation counts)
   bool analytic = false;      // compared with Case1Series instead of a reference run
+  int second = -1;            // a second boundary whose flow is reported; -1 none
 };
 
 const Case& GetCase(int which) {
@@ -107,6 +111,12 @@ const Case& GetCase(int which) {
     coldest("head", WindowHead());
     coldest("sheet", BentSheet());
     coldest("bar", InclinedBar());
+    {
+      SlabOnGround g;
+      Case k{"ground", g.s, g.interior, {SlabOnGround::Junction()}};
+      k.second = g.exterior;
+      c.push_back(k);
+    }
     return c;
   }();
   return cases[which];
@@ -119,6 +129,7 @@ struct Figures {
   int iterations = 0, factorisations = 0;             // of the pass's solve
   double factor = 0.0;                                // of the solve: ordering and factorisation
   double flow = 0.0;
+  double second_flow = 0.0;
   double surface_min = 0.0;  // the lowest temperature of the reported boundary, as the run reports it
   std::vector<double> temperatures;
   PassErrorEstimate change;  // the run's estimate from the pass before
@@ -130,6 +141,7 @@ Figures Measure(const Case& c, const Mesh& m, const Result& r, const Analysis& a
     f.flow = a.boundary_analysis[c.interior].q;
     f.surface_min = a.boundary_analysis[c.interior].min_t;
   }
+  if (c.second >= 0) f.second_flow = a.boundary_analysis[c.second].q;
   for (const P& p : c.points) f.temperatures.push_back(TemperatureAt(m, r, p));
   return f;
 }
@@ -227,6 +239,7 @@ void BM_Run(benchmark::State& state, int degree) {
     state.counters["flow_err_Wm"] = last.flow - ref.flow;
     state.counters["Tsi_min_err_K"] = last.surface_min - ref.surface_min;
   }
+  if (c.second >= 0) state.counters["flow2_err_pct"] = 100.0 * (last.second_flow - ref.second_flow) / ref.second_flow;
   state.counters["T_err_K"] = WorstDeviation(last, ref);
   static std::map<std::tuple<int, int, int>, bool> printed;
   if (!printed[{which, degree, passes}]) {
@@ -242,6 +255,10 @@ void BM_Run(benchmark::State& state, int degree) {
                   c.interior >= 0 ? figures[i].flow - ref.flow : 0.0, WorstDeviation(figures[i], ref),
                   c.interior >= 0 ? figures[i].surface_min - ref.surface_min : 0.0, figures[i].iterations,
                   figures[i].factorisations);
+      if (c.second >= 0)
+        std::printf("          second flow %+9.4f %% (%+8.4f W/m)\n",
+                    100.0 * (figures[i].second_flow - ref.second_flow) / ref.second_flow,
+                    figures[i].second_flow - ref.second_flow);
       if (figures[i].change.known)
         std::printf("          estimated from the pass before: flow %.4f %%, T %.4f K%s\n", 100.0 * figures[i].change.flow,
                     figures[i].change.temperature, i + 1 == figures.size() && i + 1 < static_cast<std::size_t>(passes) ? ", passes ended" : "");
@@ -278,10 +295,11 @@ void BM_Quadratic(benchmark::State& s) { BM_Run<QuadraticStepSimulator<Graph>>(s
 // Sections: 0 case 1, 1 case 2, 2 wall corner, 3 frame, 4 stud wall, 5 wall
 // with a concrete column, 6 balcony slab through the insulation, 7 window
 // head with a steel angle and an aluminium sheet, 8 sandwich panel's bent
-// edge, 9 a steel bar through the insulation at 45 degrees; passes 2, 3, 4.
-BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_LinearAlone)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_QuadraticAlone)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// edge, 9 a steel bar through the insulation at 45 degrees, 10 a slab on the
+// ground whose air face meets the held one; passes 2, 3, 4.
+BENCHMARK(BM_Linear)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Quadratic)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_LinearAlone)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_QuadraticAlone)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {2, 3, 4}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
