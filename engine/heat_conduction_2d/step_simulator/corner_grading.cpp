@@ -65,11 +65,20 @@ SegmentBoundaryRule segment_rule(const SimulationDataBase& mesh, const Simulatio
   return segment_boundary_rule(seg, mesh.boundary_solver.get());
 }
 
+// What a border edge's condition holds its surface to: its kind and
+// temperature (the rule without its texts, read for every border node).
+struct EdgeHold {
+  SegmentBoundaryRule::Kind kind = SegmentBoundaryRule::Kind::none;
+  double temperature = 0.0;
+  EdgeHold() = default;
+  explicit EdgeHold(const SegmentBoundaryRule& r) : kind(r.kind), temperature(r.temperature) {}
+};
+
 // Whether two conditions hold their surfaces at different temperatures: a
 // fixed temperature or air on both sides, not at one temperature.
-bool different_temperatures(const SegmentBoundaryRule& a, const SegmentBoundaryRule& b) {
+bool different_temperatures(const EdgeHold& a, const EdgeHold& b) {
   using Kind = SegmentBoundaryRule::Kind;
-  const auto held = [](const SegmentBoundaryRule& r) { return r.kind == Kind::fixed || r.kind == Kind::air; };
+  const auto held = [](const EdgeHold& r) { return r.kind == Kind::fixed || r.kind == Kind::air; };
   return held(a) && held(b) && a.temperature != b.temperature;
 }
 
@@ -79,16 +88,18 @@ bool different_temperatures(const SegmentBoundaryRule& a, const SegmentBoundaryR
 // flux at the corner's leading order too, but beyond the length k R (the
 // conductivity of the material along it times the surface resistance) it
 // holds the surface near the air's temperature: `air_length` receives that
-// length there (0 elsewhere). `rule` receives the edge's condition.
+// length there (0 elsewhere). `hold` receives what the edge's condition holds
+// it to.
 JunctionEnd border_end(const SimulationDataBase& mesh, unsigned v, unsigned w, double conductivity,
-                       double& air_length, SegmentBoundaryRule& rule) {
+                       double& air_length, EdgeHold& hold) {
   air_length = 0.0;
-  rule = {};
+  hold = {};
   for (unsigned s : mesh.nodes[v].segment_indices) {
     const auto& seg = mesh.segments[s];
     if (!((seg.index0 == v && seg.index1 == w) || (seg.index0 == w && seg.index1 == v))) continue;
     if (seg.boundary_id < 0 || !mesh.boundary_solver) return JunctionEnd::insulated;
-    rule = segment_boundary_rule(seg, mesh.boundary_solver.get());
+    const SegmentBoundaryRule rule = segment_boundary_rule(seg, mesh.boundary_solver.get());
+    hold = EdgeHold(rule);
     if (rule.kind == SegmentBoundaryRule::Kind::fixed) return JunctionEnd::fixed;
     if (rule.kind == SegmentBoundaryRule::Kind::air && rule.coefficient > 0) air_length = conductivity / rule.coefficient;
     return JunctionEnd::insulated;
@@ -179,12 +190,12 @@ double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vect
     JunctionEnd first_end = JunctionEnd::insulated, last_end = JunctionEnd::insulated;
     double first_air = 0.0, last_air = 0.0;
     if (!closed) {
-      SegmentBoundaryRule first_rule, last_rule;
-      first_end = border_end(mesh, v, wedges[chain.front()].start, runs.front().conductivity, first_air, first_rule);
-      last_end = border_end(mesh, v, wedges[chain.back()].end, runs.back().conductivity, last_air, last_rule);
+      EdgeHold first_hold, last_hold;
+      first_end = border_end(mesh, v, wedges[chain.front()].start, runs.front().conductivity, first_air, first_hold);
+      last_end = border_end(mesh, v, wedges[chain.back()].end, runs.back().conductivity, last_air, last_hold);
       // Two conditions of different temperatures: the surface gives way
       // from one to the other within the narrower air face's k R.
-      if ((first_air > 0.0 || last_air > 0.0) && different_temperatures(first_rule, last_rule)) {
+      if ((first_air > 0.0 || last_air > 0.0) && different_temperatures(first_hold, last_hold)) {
         const double here = first_air > 0.0 && last_air > 0.0 ? std::min(first_air, last_air)
                                                                : std::max(first_air, last_air);
         layer = layer > 0.0 ? std::min(layer, here) : here;
@@ -266,7 +277,7 @@ bool on_straight_segments(const SimulationDataBase& mesh, unsigned v) {
   using Kind = SegmentBoundaryRule::Kind;
   const SegmentBoundaryRule r0 = segment_rule(mesh, s0), r1 = segment_rule(mesh, s1);
   // Two air conditions of different temperatures meet in a surface layer.
-  return (r0.kind == Kind::fixed) == (r1.kind == Kind::fixed) && !different_temperatures(r0, r1);
+  return (r0.kind == Kind::fixed) == (r1.kind == Kind::fixed) && !different_temperatures(EdgeHold(r0), EdgeHold(r1));
 }
 
 }  // namespace
@@ -413,6 +424,38 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
     corners.push_back(c);
   }
   return corners;
+}
+
+bool has_condition_junctions(const SimulationDataBase& mesh) {
+  if (!mesh.boundary_solver) return false;
+  using Kind = SegmentBoundaryRule::Kind;
+  // Each condition read once: a segment's rule depends on its id alone.
+  std::vector<EdgeHold> holds;
+  std::vector<char> read;
+  auto hold_of = [&](const SimulationDataSegment& seg) -> const EdgeHold& {
+    const auto id = static_cast<std::size_t>(seg.boundary_id);
+    if (id >= holds.size()) {
+      holds.resize(id + 1);
+      read.resize(id + 1, 0);
+    }
+    if (!read[id]) {
+      holds[id] = EdgeHold(segment_boundary_rule(seg, mesh.boundary_solver.get()));
+      read[id] = 1;
+    }
+    return holds[id];
+  };
+  for (const auto& node : mesh.nodes) {
+    const auto& list = node.segment_indices;
+    for (std::size_t a = 0; a < list.size(); ++a)
+      for (std::size_t b = a + 1; b < list.size(); ++b) {
+        const auto& sa = mesh.segments[list[a]];
+        const auto& sb = mesh.segments[list[b]];
+        if (sa.boundary_id < 0 || sb.boundary_id < 0 || sa.boundary_id == sb.boundary_id) continue;
+        const EdgeHold ha = hold_of(sa), hb = hold_of(sb);
+        if ((ha.kind == Kind::air || hb.kind == Kind::air) && different_temperatures(ha, hb)) return true;
+      }
+  }
+  return false;
 }
 
 double slowest_convergence_rate(const SimulationDataBase& mesh, bool graded) {

@@ -71,6 +71,12 @@ inline constexpr double kGradedExponent = 0.9;
 // exponent may be 1 there).
 std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh, double weakest = kGradedExponent);
 
+// Whether a node of the mesh joins an air condition's segment and one of
+// another condition at a different temperature: where a surface layer may
+// lie (read from the conditions alone, a quick way past the corners' search
+// for the many sections without one).
+bool has_condition_junctions(const SimulationDataBase& mesh);
+
 // The slowest rate N^-r at which a figure of a steady run (a heat flow, a
 // surface temperature; N the unknowns) can converge on this section's
 // meshes: 1 where every singular corner is graded (or there is none),

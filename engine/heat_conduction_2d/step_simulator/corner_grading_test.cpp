@@ -373,7 +373,8 @@ namespace {
 // within k R of the air face (the narrower of two): the node is a corner
 // of that layer, on a straight face as at a convex corner (where no power
 // of the distance makes it one). Conditions at one temperature, an
-// adiabatic face beside air, and a layer as wide as the node's scale are
+// adiabatic face beside air, two fixed temperatures (no air: a flow without
+// limit, pass_early_end.h) and a layer as wide as the node's scale are
 // none. A block of insulation (0.035 W/(m K)) 0.3 m thick, its left face
 // split in the middle between two conditions.
 TEST(CornerGrading, SurfaceLayersWhereConditionsOfDifferentTemperaturesMeet) {
@@ -385,15 +386,17 @@ TEST(CornerGrading, SurfaceLayersWhereConditionsOfDifferentTemperaturesMeet) {
   const struct {
     const char* name;
     Condition below, above;
-    double layer;  // 0: no corner of a layer at the split
-    bool corner;   // a corner at the split at all
+    double layer;   // 0: no corner of a layer at the split
+    bool corner;    // a corner at the split at all
+    bool junction;  // has_condition_junctions
   } cases[] = {
-      {"held beside exterior air", {fixed, 10.0, 0.0}, {air, 0.0, 0.04}, 0.035 * 0.04, true},
-      {"interior air beside exterior air", {air, 20.0, 0.13}, {air, 0.0, 0.04}, 0.035 * 0.04, true},
-      {"two air resistances at one temperature", {air, 0.0, 0.13}, {air, 0.0, 0.04}, 0.0, false},
-      {"held at the air's temperature", {fixed, 0.0, 0.0}, {air, 0.0, 0.04}, 0.0, true},
-      {"adiabatic beside air", {adiabatic, 0.0, 0.0}, {air, 0.0, 0.04}, 0.0, false},
-      {"a layer wider than the block", {fixed, 10.0, 0.0}, {air, 0.0, 10.0}, 0.0, true},
+      {"held beside exterior air", {fixed, 10.0, 0.0}, {air, 0.0, 0.04}, 0.035 * 0.04, true, true},
+      {"interior air beside exterior air", {air, 20.0, 0.13}, {air, 0.0, 0.04}, 0.035 * 0.04, true, true},
+      {"two air resistances at one temperature", {air, 0.0, 0.13}, {air, 0.0, 0.04}, 0.0, false, false},
+      {"held at the air's temperature", {fixed, 0.0, 0.0}, {air, 0.0, 0.04}, 0.0, true, false},
+      {"adiabatic beside air", {adiabatic, 0.0, 0.0}, {air, 0.0, 0.04}, 0.0, false, false},
+      {"a layer wider than the block", {fixed, 10.0, 0.0}, {air, 0.0, 10.0}, 0.0, true, true},
+      {"two held faces", {fixed, 10.0, 0.0}, {fixed, 0.0, 0.0}, 0.0, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -404,7 +407,9 @@ TEST(CornerGrading, SurfaceLayersWhereConditionsOfDifferentTemperaturesMeet) {
     };
     s.SetBoundary(P(0, 0.5), P(0, 0), add(c.below));
     s.SetBoundary(P(0, 1), P(0, 0.5), add(c.above));
-    const auto corners = find_singular_corners(*s.MakeMesh());
+    const auto block = s.MakeMesh();
+    EXPECT_EQ(has_condition_junctions(*block), c.junction);
+    const auto corners = find_singular_corners(*block);
     const SingularCorner* split = CornerAt(corners, P(0, 0.5));
     ASSERT_EQ(split != nullptr, c.corner);
     if (!split) continue;

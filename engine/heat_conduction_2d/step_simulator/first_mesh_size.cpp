@@ -37,7 +37,7 @@ bool bound_first_mesh(SimulationDataBase& mesh, int degree, bool grade_layers) {
   // within a few layers' widths: enough for the air face's flow to be
   // resolved, without a graded zone that would make every later pass larger.
   std::vector<SingularCorner> layers;
-  if (grade_layers)
+  if (grade_layers && has_condition_junctions(mesh))
     for (SingularCorner c : find_singular_corners(mesh))
       if (c.layer > 0.0) {
         c.exponent = 1.0;
