@@ -91,6 +91,16 @@ void CanvasController::ZoomToExtents(bool exclude, double margin) {
   if (host_) host_->Refresh();
 }
 
+bool CanvasController::KeepSceneInView() {
+  ci::math::vec3<double> mn, mx;
+  if (!SceneBounds(mn, mx, false)) return false;
+  const CameraView& view = camera_->GetTargetView();
+  if (!view.is3d && plan_view_shows(view, camera_->GetViewportWidth(), camera_->GetViewportHeight(), mn, mx))
+    return false;
+  ZoomToExtents(false, 1.0);
+  return true;
+}
+
 void CanvasController::ResetCamera(bool threeD, bool animate) {
   if (restore_default_view(*camera_, mode_, threeD, animate)) ZoomToExtents(false, 1.0);
   if (editors.results) {

@@ -87,6 +87,11 @@ class CanvasController {
   // Fits the camera to the scene grown by (margin - 1) of its extent on
   // each side; nothing in a mode without a scene.
   void ZoomToExtents(bool excludeSpecialAreas, double margin);
+  // After the drawing moved under the view (a transform): a drawing the
+  // plan view no longer shows whole is fitted as zoom to extents does, one
+  // still in sight keeps the view; a 3-D view is always fitted. True when
+  // the view changed.
+  bool KeepSceneInView();
   // The mode's default view ("default", or "default_3d" with threeD,
   // created when missing); animated or at once.
   void ResetCamera(bool threeD, bool animate);

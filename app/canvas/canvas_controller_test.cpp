@@ -92,6 +92,52 @@ TEST_F(Controller, ResetFitsTheConstruction) {
   EXPECT_FALSE(host.running);
 }
 
+// After a transform the view keeps the drawing in sight: a drawing moved
+// 1 km (or turned across the view's edge) is fitted as zoom to extents
+// fits it; one moved within the view, or a 3-D view's drawing, keeps or
+// gets the fit without a jump elsewhere.
+TEST_F(Controller, KeepSceneInViewFitsADrawingMovedOutOfSight) {
+  c.SetMode(0, false);
+  c.ZoomToExtents(false, 1.2);
+  const CameraView fitted = c.Camera().GetTargetView();
+  EXPECT_FALSE(c.KeepSceneInView()) << "the drawing is in sight";
+  EXPECT_EQ(c.Camera().GetTargetView().zoom, fitted.zoom);
+
+  struct Case {
+    const char* what;
+    double x0, y0, x1, y1;
+    bool fitted;
+  };
+  const Case cases[] = {
+      {"moved 10 mm", 0.01, 0, 2.01, 1, false},
+      {"moved 1 km", 1000, 1000, 1002, 1001, true},
+      {"moved -1 km", -1000, 0, -998, 1, true},
+      {"turned by 90 degrees about the origin", -1, 0, 0, 2, true},
+      {"scaled by 10", 0, 0, 20, 10, true},
+  };
+  for (const Case& m : cases) {
+    SCOPED_TRACE(m.what);
+    c.Camera().SetTargetView(fitted);
+    auto lines = ci::geometry::testing::make_project_lines_graph();
+    ci::geometry::testing::add_rect_lines(*lines, m.x0, m.y0, m.x1, m.y1);
+    c.editors.construction = ci::geometry::testing::make_lines_editor(lines, clock);
+    EXPECT_EQ(c.KeepSceneInView(), m.fitted);
+    const CameraView& v = c.Camera().GetTargetView();
+    if (!m.fitted) {
+      EXPECT_EQ(v.center.x, fitted.center.x);
+      EXPECT_EQ(v.zoom, fitted.zoom);
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(v.center.x, (m.x0 + m.x1) / 2);
+    EXPECT_DOUBLE_EQ(v.center.y, (m.y0 + m.y1) / 2);
+    EXPECT_TRUE(plan_view_shows(v, 800, 600, {m.x0, m.y0, 0}, {m.x1, m.y1, 0}));
+  }
+  c.SetMode(2, false);
+  c.ResetCamera(true, false);
+  ASSERT_TRUE(c.Camera().GetTargetView().is3d);
+  EXPECT_TRUE(c.KeepSceneInView()) << "a 3-D view is fitted";
+}
+
 // Zoom to extents per mode: the margin grows the box before the camera's own
 // fit; modes without a scene leave the camera alone; the areas mode gives its
 // depth extent from the thickest area, the lines and elements modes keep -1.

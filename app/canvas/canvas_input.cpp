@@ -175,7 +175,12 @@ InputResponse CanvasInputRouter::LeftDown(const PointerEvent& e) {
     return r;
   }
   bool capture = false, refused = false;
-  if (LeftDownEditor(source_(), r, capture, refused) && !refused) Accept(e, r, capture);
+  const RoutingEditors ed = source_();
+  if (LeftDownEditor(ed, r, capture, refused) && !refused) Accept(e, r, capture);
+  // An outline drawn on the areas or elements says at once how it stands.
+  const int mode = controller_.GetMode();
+  if (EditorBase* outline = mode == 1 ? ed.elements : mode == 2 ? ed.areas : nullptr)
+    r.status.emplace_back(1, outline->statusText);
   return r;
 }
 
@@ -454,8 +459,14 @@ bool CanvasInputRouter::MotionEditors(const PointerEvent& e, const RoutingEditor
       changed = Ask(ed.construction, move(P), Phase::Other, r, refused);
       if (changed) status = ed.construction->statusText;
       break;
-    case 1: changed = Ask(ed.elements, move(P), Phase::Other, r, refused); break;
-    case 2: changed = Ask(ed.areas, move(R), Phase::Other, r, refused); break;
+    case 1:
+      changed = Ask(ed.elements, move(P), Phase::Other, r, refused);
+      if (ed.elements) status = ed.elements->statusText;
+      break;
+    case 2:
+      changed = Ask(ed.areas, move(R), Phase::Other, r, refused);
+      if (ed.areas) status = ed.areas->statusText;
+      break;
     case 3: changed = Ask(ed.boundary, move(R), Phase::Other, r, refused); break;
     default:
       // The result view's sample readout follows the mouse only inside.

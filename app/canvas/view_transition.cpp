@@ -83,6 +83,20 @@ bool finish_scene_bounds(ci::math::vec3<double>& sceneMin, ci::math::vec3<double
   return std::fabs(sceneMin.x) < kSceneBoundsLimit && std::fabs(sceneMin.y) < kSceneBoundsLimit;
 }
 
+bool plan_view_shows(const CameraView& view, int width, int height, const ci::math::vec3<double>& boxMin,
+                     const ci::math::vec3<double>& boxMax) {
+  const double s = width * view.zoom;
+  if (!(s > 0.0) || !std::isfinite(s) || height <= 0) return false;
+  for (double v : {boxMin.x, boxMin.y, boxMax.x, boxMax.y})
+    if (!std::isfinite(v)) return false;
+  // Screen x and y of the box's sides, as the camera maps the plan.
+  const double left = s * (boxMin.x - view.center.x) + width / 2.0;
+  const double right = s * (boxMax.x - view.center.x) + width / 2.0;
+  const double top = height / 2.0 - s * (boxMax.y - view.center.y);
+  const double bottom = height / 2.0 - s * (boxMin.y - view.center.y);
+  return left >= 0.0 && right <= width && top >= 0.0 && bottom <= height;
+}
+
 void fit_camera_to_scene(Camera2DGUIManager& camera, const ci::math::vec3<double>& sceneMin,
                          const ci::math::vec3<double>& sceneMax, double margin) {
   const ci::math::vec3<double> e = (sceneMax - sceneMin) * (margin - 1.0);

@@ -84,6 +84,12 @@ bool restore_default_view(Camera2DGUIManager& camera, int mode, bool threeD, boo
 bool finish_scene_bounds(ci::math::vec3<double>& sceneMin, ci::math::vec3<double>& sceneMax,
                          double depthExtent);
 
+// Whether the plan view shows the whole box (its x and y) in a viewport of
+// width x height pixels; a view without a zoom, or a box not finite, shows
+// nothing.
+bool plan_view_shows(const CameraView& view, int width, int height, const ci::math::vec3<double>& boxMin,
+                     const ci::math::vec3<double>& boxMax);
+
 // Zoom to extents: the box grown by (margin - 1) times its extent on each
 // side, then fitted with the camera's own 0.95 margin.
 void fit_camera_to_scene(Camera2DGUIManager& camera, const ci::math::vec3<double>& sceneMin,

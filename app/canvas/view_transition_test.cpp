@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cfloat>
 #include <cmath>
 
@@ -193,6 +195,32 @@ TEST(ViewTransition, SceneBoundsAndZoomToExtents) {
   EXPECT_NEAR(cam.GetTargetView().zoom, 1.0 / 2.2 * kFitMargin, 1e-12);
   fit_camera_to_scene(cam, {0, 0, 0}, {2, 1, 0}, 1.0);
   EXPECT_NEAR(cam.GetTargetView().zoom, 0.5 * kFitMargin, 1e-12);
+}
+
+// A plan view shows a box whole or not: the view centred on (1, 0.5) at
+// 400 pixels a metre over 800 x 600 pixels spans x -0 to 2 and y -0.25 to
+// 1.25. A box 1 km away, one across an edge or larger than the view, or one
+// that is not finite, is not shown; a view without a zoom shows nothing.
+TEST(ViewTransition, PlanViewShowsABoxWhole) {
+  const CameraView view(1, 0.5, 0, 0.5, 0, 0, 0, 0, false);
+  struct Case {
+    const char* what;
+    vec3<double> lo, hi;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"the fitted wall", {0.1, 0, 0}, {1.9, 1, 0}, true},
+      {"a box on the view's edges", {0, -0.25, 0}, {2, 1.25, 0}, true},
+      {"moved 1 km", {1000.1, 1000, 0}, {1001.9, 1001, 0}, false},
+      {"moved 10 mm right, past the edge", {0.11, 0, 0}, {2.01, 1, 0}, false},
+      {"moved down past the bottom", {0.1, -0.3, 0}, {1.9, 0.7, 0}, false},
+      {"scaled larger than the view", {-1, -1, 0}, {3, 2, 0}, false},
+      {"turned to stand across the top", {0.5, 0, 0}, {1.5, 2, 0}, false},
+      {"not finite", {0.1, 0, 0}, {std::numeric_limits<double>::infinity(), 1, 0}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plan_view_shows(view, 800, 600, c.lo, c.hi), c.shown) << c.what;
+  EXPECT_FALSE(plan_view_shows(CameraView(1, 0.5, 0, 0, 0, 0, 0, 0, false), 800, 600, {0.1, 0, 0}, {1.9, 1, 0}));
+  EXPECT_FALSE(plan_view_shows(view, 800, 0, {0.1, 0, 0}, {1.9, 1, 0}));
 }
 
 }  // namespace

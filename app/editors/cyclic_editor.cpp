@@ -3,6 +3,7 @@
 #include "app/editors/snapping.h"
 #include "engine/geometry/algorithms/fill_region.h"
 #include "engine/geometry/segment2d.h"
+#include "engine/core/translate.h"
 
 #include <boost/make_shared.hpp>
 
@@ -52,6 +53,7 @@ void Graph2DCyclicGUIManager<L, C>::SetTool(std::int32_t t) {
   this->preview.clear();
   pickedArea = nullptr;
   pickedArch = nullptr;
+  if (t == PolygonTool) this->statusText = ci::translate("Closed path: click its first corner.");
 }
 
 template <typename L, typename C>
@@ -96,6 +98,10 @@ bool Graph2DCyclicGUIManager<L, C>::ToolPress(const point3& p, double tolerance)
 
 template <typename L, typename C>
 bool Graph2DCyclicGUIManager<L, C>::OnLeftDoubleClick(const point3& p, double tolerance) {
+  // A double click ends an outline of three corners or more (its second
+  // press, where the toolkit sends one, has closed it already).
+  if (this->tool == PolygonTool)
+    return this->step == 1 && this->collectedPoints.size() >= 3 ? ClosePolygon() : false;
   if (this->tool != NodesTool) return false;
   return this->selector.SelectConnected(flat(p), tolerance);
 }
@@ -414,28 +420,52 @@ bool Graph2DCyclicGUIManager<L, C>::PolygonPress(const point3& p3, double tolera
     pts.push_back(p);
     this->preview = {p, p};
     this->step = 1;
+    PolygonStatus();
     return true;
   }
-  if (pts.size() >= 2 && strictly_within(p, pts.front(), tolerance)) {
-    if (!IsValidOutline(pts)) throw Graph2DGUIManagerBase<double>::SelfIntersection;
-    Cycle* area = this->graph->AddCycle(pts);
-    if (!area) return false;
-    rendering.BuildCycleBatch(area);
-    NotifyChanged();
-    auto r = MakeCycleResult(Graph2DOperationResultRoot::Insert);
-    r->cycles.push_back(area);
-    this->history.Push(r);
-    this->step = 0;
-    pts.clear();
-    this->preview.clear();
-    return true;
-  }
-  if (!pts.empty() && strictly_within(p, pts.back(), tolerance)) throw Graph2DGUIManagerBase<double>::ZeroSize;
+  // A press on the first point closes the outline; so does a second press
+  // on the last one (a double click) once it has three corners.
+  const bool onFirst = pts.size() >= 2 && strictly_within(p, pts.front(), tolerance);
+  const bool onLast = !pts.empty() && strictly_within(p, pts.back(), tolerance);
+  if (onFirst || (onLast && pts.size() >= 3)) return ClosePolygon();
+  if (onLast) throw Graph2DGUIManagerBase<double>::ZeroSize;
   pts.push_back(p);
   if (!this->preview.empty()) this->preview.back() = p;
   this->preview.push_back(p);
   this->preview.push_back(p);
+  PolygonStatus();
   return true;
+}
+
+template <typename L, typename C>
+bool Graph2DCyclicGUIManager<L, C>::ClosePolygon() {
+  auto& pts = this->collectedPoints;
+  if (!IsValidOutline(pts)) throw Graph2DGUIManagerBase<double>::SelfIntersection;
+  Cycle* area = this->graph->AddCycle(pts);
+  if (!area) {
+    // The gesture stays: the user may go on or start again with Escape.
+    this->statusText = ci::translate("No closed path was made: the drawing refused its outline.");
+    return true;
+  }
+  rendering.BuildCycleBatch(area);
+  NotifyChanged();
+  auto r = MakeCycleResult(Graph2DOperationResultRoot::Insert);
+  r->cycles.push_back(area);
+  this->history.Push(r);
+  this->step = 0;
+  pts.clear();
+  this->preview.clear();
+  this->statusText = ci::translate("Closed path made. Click to start another.");
+  return true;
+}
+
+template <typename L, typename C>
+void Graph2DCyclicGUIManager<L, C>::PolygonStatus() {
+  const std::size_t n = this->collectedPoints.size();
+  this->statusText =
+      n < 3 ? ci::translate_filled("Closed path: %s points. Click the next corner.", {std::to_wstring(n)})
+            : ci::translate_filled("Closed path: %s points. Click the first point, or double-click, to close it.",
+                                   {std::to_wstring(n)});
 }
 
 template <typename L, typename C>

@@ -201,6 +201,11 @@ class Graph2DCyclicGUIManager : public Graph2DNodeEditor<CyclicGraph> {
   bool PickPress(const point3& p, double tolerance);
   bool TakeDataPress(const point3& p, double tolerance);
   bool PolygonPress(const point3& p, double tolerance);
+  // The outline of the collected points made an area (one undo step), or
+  // the reason none was made in the status text.
+  bool ClosePolygon();
+  // What the outline under way has and how to close it.
+  void PolygonStatus();
   bool RemoveByEdgePress(const point3& p, double tolerance);
   // The cycles holding moved nodes whose outline folds or crosses itself.
   bool MovedOutlinesValid(const std::vector<Node*>& moved) const;

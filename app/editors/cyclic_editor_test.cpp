@@ -289,7 +289,8 @@ TEST(AreaEditor, AGraphMadeAnewKeepsTheTool) {
   EXPECT_EQ(f.AreaAt(Pt(5.5, 0.5))->name, L"panel");
 }
 
-// Polygons: closing near the first point with two or more points collected;
+// Polygons: closing near the first point with two or more points collected,
+// or by a second press on the last of three or more (a double click);
 // zero-length sides, spikes and crossings refused with the gesture kept.
 TEST(AreaEditor, PolygonGestures) {
   struct Case {
@@ -302,6 +303,15 @@ TEST(AreaEditor, PolygonGestures) {
       {"triangle", {Pt(10, 10), Pt(12, 10), Pt(11, 12), Pt(10.01, 10)}, 0, true},
       {"second click on the first point", {Pt(10, 10), Pt(10.01, 10)}, CyclicBase::ZeroSize, false},
       {"on the last point", {Pt(10, 10), Pt(12, 10), Pt(12, 10.02)}, CyclicBase::ZeroSize, false},
+      {"on the last of three points", {Pt(10, 10), Pt(12, 10), Pt(11, 12), Pt(11, 12.01)}, 0, true},
+      {"on the last of four points",
+       {Pt(10, 10), Pt(12, 10), Pt(12, 12), Pt(10, 12), Pt(10.01, 12)},
+       0,
+       true},
+      {"bow tie closed on its last point",
+       {Pt(10, 10), Pt(12, 12), Pt(12, 10), Pt(10, 12), Pt(10, 12.01)},
+       CyclicBase::SelfIntersection,
+       false},
       {"two points close back", {Pt(10, 10), Pt(12, 10), Pt(10, 10.01)}, CyclicBase::SelfIntersection, false},
       {"spike of 5 degrees",
        {Pt(10, 10), Pt(14, 10), Pt(10, 10.35), Pt(10, 12), Pt(10.01, 10)},
@@ -330,6 +340,34 @@ TEST(AreaEditor, PolygonGestures) {
     f.editor->Undo();
     EXPECT_TRUE(f.areas->cycles.empty());
   }
+}
+
+// The status line tells how the outline stands and how to close it, from
+// the tool's choice to the area made; a double click closes an outline of
+// three corners or more and does nothing to a shorter one.
+TEST(AreaEditor, PolygonStatusAndDoubleClick) {
+  CyclicFixture f;
+  f.editor->SetTool(CyclicUnderTest::PolygonTool);
+  EXPECT_EQ(f.editor->statusText, L"Closed path: click its first corner.");
+  const std::vector<std::pair<Pt, std::wstring>> steps = {
+      {Pt(10, 10), L"Closed path: 1 points. Click the next corner."},
+      {Pt(12, 10), L"Closed path: 2 points. Click the next corner."},
+      {Pt(12, 12), L"Closed path: 3 points. Click the first point, or double-click, to close it."},
+  };
+  for (const auto& [at, status] : steps) {
+    ASSERT_TRUE(f.Press(at));
+    EXPECT_EQ(f.editor->statusText, status);
+    if (f.editor->collectedPoints.size() < 3) EXPECT_FALSE(f.editor->OnLeftDoubleClick(Pt3(at.x, at.y, 0), kCyclicTol));
+  }
+  EXPECT_EQ(f.editor->step, 1);
+  EXPECT_TRUE(f.areas->cycles.empty());
+  ASSERT_TRUE(f.editor->OnLeftDoubleClick(Pt3(12, 12, 0), kCyclicTol));
+  EXPECT_EQ(f.areas->cycles.size(), 1u);
+  EXPECT_EQ(f.editor->step, 0);
+  EXPECT_EQ(f.editor->statusText, L"Closed path made. Click to start another.");
+  // The double click after a second press that closed it already adds nothing.
+  EXPECT_FALSE(f.editor->OnLeftDoubleClick(Pt3(12, 12, 0), kCyclicTol));
+  EXPECT_EQ(f.areas->cycles.size(), 1u);
 }
 
 // The rubber band: two points per side, the last following the cursor.

@@ -69,6 +69,7 @@ class MainGLCanvas : public GLCanvas, public CanvasHost {
   void SetModelBusy(bool busy) override { GLCanvas::SetModelBusy(busy); }
   bool IsModelBusy() const override { return GLCanvas::IsModelBusy(); }
   void RefreshView() override { Refresh(false); }
+  void KeepDrawingInView() override { Controller().KeepSceneInView(); }
 
  private:
   void InstallProject() {

@@ -879,6 +879,43 @@ TEST(FirstSection, ScrollingThePagesPrintsNoToolkitComplaint) {
   EXPECT_EQ(errors.find("-CRITICAL"), std::string::npos) << errors;
 }
 
+// The material library opened from the Areas page, and materials sent from
+// it to the panel, say nothing on standard error: the panel's notes field,
+// a line and a half high, was shorter than its vertical scroll bar, and
+// every library material (their notes name their sources over two or three
+// lines) printed "gtk_box_gadget_distribute: assertion 'size >= 0' failed in
+// GtkScrollbar" at each layout.
+TEST(FirstSection, TheMaterialLibraryPrintsNoToolkitComplaint) {
+  testing::TempFolder home;
+  Program program(home.str());
+  program.Start();
+  program.Page(2);
+  auto* panel = program.frame->MaterialsPanel();
+  std::vector<wxButton*> buttons;
+  find_all(panel, buttons);
+  wxButton* library = nullptr;
+  for (wxButton* b : buttons)
+    if (b->GetLabel() == ci::translate("Library")) library = b;
+  ASSERT_NE(library, nullptr);
+  ::testing::internal::CaptureStderr();
+  wt::Click(library);
+  settle();
+  ASSERT_NE(panel->GetLibraryWindow(), nullptr);
+  EXPECT_TRUE(panel->GetLibraryWindow()->IsShown());
+  std::vector<ci::heat_conduction_2d::Material> noted;
+  panel->GetLibraryWindow()->ForEachLibraryMaterial([&](auto& m) {
+    if (noted.size() < 6 && m.notes.size() > 60) noted.push_back(m);
+  });
+  for (const auto& m : noted) {
+    panel->ReceiveMaterial(m);
+    settle();
+  }
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(noted.size(), 6u) << "library materials with long notes";
+  EXPECT_EQ(toolkit_complaints(errors), "");
+  EXPECT_EQ(errors.find("-CRITICAL"), std::string::npos) << errors;
+}
+
 // A project opened through File > Open... is shown fitted to the window,
 // wherever the view was before: centred on the section, its larger side
 // taking most of the canvas and no more than all of it.

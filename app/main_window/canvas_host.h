@@ -56,6 +56,9 @@ class CanvasHost {
   virtual void SetModelBusy(bool busy) = 0;
   virtual bool IsModelBusy() const = 0;
   virtual void RefreshView() = 0;
+  // The drawing was moved, turned or scaled under the view: the view keeps
+  // it in sight (fitted when it no longer shows it whole).
+  virtual void KeepDrawingInView() {}
 };
 
 }  // namespace Ombrelquasite

@@ -1500,6 +1500,8 @@ void MainWindowController::TransformProject(const ci::ParameterMap& transformati
   // Every editor of the construction draws its graph where it now lies.
   editors_.RedrawConstruction(current_.construction);
   CancelTools();
+  // A drawing moved 1 km left a blank canvas until zoom to extents.
+  view_.Canvas().KeepDrawingInView();
   view_.Canvas().RefreshView();
 }
 

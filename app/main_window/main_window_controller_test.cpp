@@ -86,6 +86,8 @@ class FakeCanvas : public CanvasHost {
   bool IsModelBusy() const override { return busy; }
   void RefreshView() override { ++refreshes; }
   int refreshes = 0;
+  int keptInView = 0;
+  void KeepDrawingInView() override { ++keptInView; }
   std::vector<MarkedEdge> markedEdges;
   void SetMarkedEdges(const std::vector<MarkedEdge>& edges) override { markedEdges = edges; }
 };
@@ -1782,7 +1784,9 @@ TEST(MainWindowController, VisualizationSampleAndTransform) {
   ASSERT_TRUE(lines->history.CanUndo());
   ci::ParameterMap translation{{"__descriptor_name__", std::string("__traslation__")},
                                {"traslation", ci::math::vec2<float>(1.0f, 0.0f)}};
+  w.view.canvas.keptInView = 0;
   w.controller->TransformProject(ci::ParameterMap{{"transformation", translation}});
+  EXPECT_EQ(w.view.canvas.keptInView, 1) << "the view follows the moved drawing";
   EXPECT_FALSE(lines->history.CanUndo()) << "a transformation cannot be undone";
   for (const auto* node : lines->graph->nodes) EXPECT_GE(node->position.x, 1.0 - 1e-9);
 }

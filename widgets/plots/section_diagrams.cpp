@@ -6,6 +6,7 @@
 
 #include "engine/core/number_format.h"
 #include "engine/core/translate.h"
+#include "engine/heat_conduction_2d/section_element_analyses.h"
 #include "widgets/plots/plot_units.h"
 #include "widgets/plots/section_chart.h"
 
@@ -175,6 +176,25 @@ void draw_simulation_figures(DrawSink& sink, const hc::SectionElementResultsInpu
 }
 
 }  // namespace
+
+std::vector<std::wstring> glaser_table_columns() {
+  return {ci::translate("Interface"), ci::translate("Temperature"), ci::translate("Saturation pressure"),
+          ci::translate("Vapour pressure")};
+}
+
+std::vector<GlaserTableRow> glaser_simulation_table(const hc::SectionElementResultsInputGlaserSimulation& in,
+                                                    const ci::UnitsManager* units) {
+  std::vector<GlaserTableRow> out;
+  for (const ci::ParameterMap& row : hc::glaser_simulation_rows(in)) {
+    GlaserTableRow r;
+    r.where = ci::parameter_value<std::wstring>("name", row);
+    r.temperature = temperature_text(units, ci::parameter_value<double>("temperature", row));
+    r.saturation = pressure_text(units, ci::parameter_value<double>("saturation_pressure", row));
+    r.pressure = pressure_text(units, ci::parameter_value<double>("pressure", row));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
 
 std::wstring month_name(int month) {
   static const char* const names[12] = {"January", "February", "March",     "April",   "May",      "June",

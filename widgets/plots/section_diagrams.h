@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/units.h"
 #include "engine/heat_conduction_2d/section_element_results_input.h"
@@ -23,6 +24,19 @@ enum LabelType {
 
 // "January" .. "December" (translated); empty outside 0..11.
 std::wstring month_name(int month);
+
+// One row of a simulated Glaser check's layer table as the window shows it:
+// where (the air at an end of the cut, or one layer / the next), then the
+// temperature, the saturation pressure and the vapour pressure there, each
+// with its unit.
+struct GlaserTableRow {
+  std::wstring where, temperature, saturation, pressure;
+};
+// The column titles, translated, and the rows of the check's figures (none
+// when it has no values).
+std::vector<std::wstring> glaser_table_columns();
+std::vector<GlaserTableRow> glaser_simulation_table(
+    const ci::heat_conduction_2d::SectionElementResultsInputGlaserSimulation& input, const ci::UnitsManager* units);
 
 // Picks the diagram by the input's kinds: monthly Glaser, then Glaser of
 // the simulation, then sample. False (nothing drawn) when the input answers

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "widgets/plots/recording_draw_sink.h"
 #include "widgets/plots/testing/section_inputs.h"
 
@@ -127,6 +129,31 @@ TEST(SimulationDiagram, ThreeLegendRowsAStepApart) {
   EXPECT_TRUE(has_text(sink, L"5.0 °C"));
   EXPECT_FALSE(has_text(sink, L"20.0 °C")) << "the ends are in the line below";
   EXPECT_TRUE(has_text(sink, L"Start of the cut: 20.0 °C, 1300 Pa   End of the cut: 0.0 °C, 500 Pa"));
+}
+
+// The simulated check's layer table as the window lists it: the air at
+// both ends and each place where one layer meets the next, with the
+// temperature and both pressures there; none for a check without values.
+TEST(SimulationDiagram, LayerTableRows) {
+  auto in = plots_test::simulation_input();
+  const auto rows = vw::glaser_simulation_table(*in, nullptr);
+  const std::vector<std::array<std::wstring, 4>> expected = {
+      {L"Air at the cut's start", L"20.0 °C", L"2337 Pa", L"1300 Pa"},
+      {L"Brick / Insulation", L"15.0 °C", L"1704 Pa", L"1100 Pa"},
+      {L"Insulation / Plaster", L"5.0 °C", L"872 Pa", L"872 Pa"},
+      {L"Air at the cut's end", L"0.0 °C", L"611 Pa", L"500 Pa"},
+  };
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].where, expected[i][0]);
+    EXPECT_EQ(rows[i].temperature, expected[i][1]);
+    EXPECT_EQ(rows[i].saturation, expected[i][2]);
+    EXPECT_EQ(rows[i].pressure, expected[i][3]);
+  }
+  EXPECT_EQ(vw::glaser_table_columns(),
+            (std::vector<std::wstring>{L"Interface", L"Temperature", L"Saturation pressure", L"Vapour pressure"}));
+  in->temperatures.clear();
+  EXPECT_TRUE(vw::glaser_simulation_table(*in, nullptr).empty()) << "a check not run";
 }
 
 TEST(SampleDiagram, LayersLabelsAndLegend) {

@@ -19,11 +19,20 @@ class MultiLineTextCtrl : public wxTextCtrl {
   // class never swapped out.
   ~MultiLineTextCtrl() override;
 
+  // The least height at which the toolkit can lay out the field's vertical
+  // scroll bar (its own least length and the field's frame); shorter, every
+  // layout of a field with more lines than it shows printed a critical.
+  int ScrollBarFloor() const { return floor_; }
+
  protected:
+  wxSize DoGetBestSize() const override;
 #ifdef __WXGTK__
   void DoFreeze() override;
   void DoThaw() override;
 #endif
+
+ private:
+  int floor_ = 0;
 };
 
 // A text control of the given style: a MultiLineTextCtrl when the style is

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include <string>
 
@@ -47,6 +48,43 @@ TEST(MultiLineTextFields, FreezesOfTheirParentLeaveTheToolkitQuiet) {
   testing::pump_events();
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
+}
+
+// A field sized by its sizer (its best size, or a small height its maker
+// asked for, as the material panel's notes do) and given more lines than it
+// shows lays out its vertical scroll bar without a word from the toolkit: at
+// the default best height (39 pixels, where the bar needs 48) every layout
+// printed "gtk_box_gadget_distribute: assertion 'size >= 0' failed in
+// GtkScrollbar".
+TEST(MultiLineTextFields, ShownAtTheirLeastSizeFitTheirScrollBar) {
+  for (const wxSize asked : {wxDefaultSize, wxSize(200, 20), wxSize(-1, 30)}) {
+    SCOPED_TRACE(std::to_string(asked.x) + " x " + std::to_string(asked.y));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "fields");
+    auto* panel = new wxPanel(frame);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* field = static_cast<MultiLineTextCtrl*>(
+        new_text_ctrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, asked, wxTE_MULTILINE));
+    sizer->Add(field, 0, wxALL, 5);
+    sizer->AddStretchSpacer();
+    panel->SetSizer(sizer);
+    frame->SetSize(400, 400);
+    frame->Show();
+    testing::pump_events();
+    ::testing::internal::CaptureStderr();
+    field->ChangeValue("EN ISO 10077-2, Table A.1; EN ISO 10456, Table 3: Metals; Aluminium alloys; 2800 kg/m3\n"
+                       "second line\nthird line\nfourth line\nfifth line");
+    for (int typed = 0; typed < 3; ++typed) {
+      field->AppendText("\nanother line");
+      panel->Layout();
+      testing::pump_events();
+    }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
+    EXPECT_GE(field->GetSize().y, field->ScrollBarFloor());
+    EXPECT_GT(field->ScrollBarFloor(), field->GetCharHeight()) << "a floor measured on the toolkit's bar";
+    frame->Destroy();
+    testing::pump_events();
+  }
 }
 
 }  // namespace

@@ -243,9 +243,17 @@ void GLCanvas::DrawElementsPass(const CanvasSettings& s) {
     draw_lines2(selected, GL_POINTS);
   }
   glPointSize(1.0f);
-  glLineWidth(2.0f);
-  const float c[4] = {s.constructionLines.x, s.constructionLines.y, s.constructionLines.z, s.constructionLines.w};
+  // The outline under way in the colour of the paths it makes, its corners
+  // marked: in the lines' colour it could not be told from the lines under it.
+  glLineWidth(static_cast<float>(2 * base_line_width(drawScale)));
+  const float c[4] = {s.elements.x, s.elements.y, s.elements.z, s.elements.w};
   DrawPreviewLines(editor.GetPreviewGeometry(), c);
+  if (editor.tool == ci::geometry::Graph2DElementsGUIManager::PolygonTool && !editor.collectedPoints.empty()) {
+    set_colour(s.elements);
+    glPointSize(static_cast<float>(2 * pickTolerance));
+    draw_lines2(editor.collectedPoints, GL_POINTS);
+    glPointSize(1.0f);
+  }
   glLineWidth(1.0f);
   glEnable(GL_DEPTH_TEST);
 }

@@ -78,13 +78,16 @@ class PlaneTransformation {
 };
 
 // Every node of a lines or boundary graph mapped, then every arch
-// recomputed from its nodes.
+// recomputed from its nodes. The graph's box is worked out again: widened
+// by the moved nodes it kept where they were (a drawing moved 1 km gave a
+// box 1 km wide, and a view fitted to it showed nothing).
 template <typename Graph>
 void transform_graph(Graph& graph, const ParameterMap& transformation) {
   const PlaneTransformation t(transformation);
   if (t.GetKind() == PlaneTransformation::kNone || graph.nodes.empty()) return;
   for (auto* n : graph.nodes) n->position = t.Map(n->position);
   graph.UpdateNodes(graph.nodes);
+  graph.boundsDirty = true;
 }
 
 // As transform_graph for an elements or areas graph, then every contained

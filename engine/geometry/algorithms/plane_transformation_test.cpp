@@ -101,6 +101,17 @@ TEST(PlaneTransformation, CyclicGraphFollows) {
   g.GetCyclesInBox(P(10.5, 0.2), P(11.5, 0.8), found, true);
   EXPECT_EQ(found.size(), 1u) << "cycles re-indexed where they went";
 
+  // The graph's box is where the drawing now lies, not across both places.
+  P mn, mx;
+  g.GetBounds(mn, mx, true);
+  EXPECT_EQ(mn, P(10, 0));
+  EXPECT_EQ(mx, P(12, 1));
+  transform_graph(g, variant("__traslation__", {{"traslation", F(1000, 0)}}));
+  g.GetBounds(mn, mx, true);
+  EXPECT_EQ(mn, P(1010, 0));
+  EXPECT_EQ(mx, P(1012, 1));
+  transform_graph(g, variant("__traslation__", {{"traslation", F(-1000, 0)}}));
+
   transform_cyclic_graph(g, variant("__h_mirror__"));
   EXPECT_EQ(c->containedPoints.front(), P(-11, 0.5));
   EXPECT_DOUBLE_EQ(cycle_signed_area(c->path), area) << "a mirror keeps the outline's orientation";

@@ -386,7 +386,11 @@ TEST_F(BoundaryLibraryWindowTest, WindowAsMade) {
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(window->IsShown());
   EXPECT_EQ(window->GetTitle(), "Boundary library");
-  EXPECT_EQ(window->GetSize(), wxSize(300, 300));
+  // 300 pixels high, and wide enough for its tool buttons (they were cut at
+  // 300 pixels).
+  EXPECT_EQ(window->GetSize().y, 300);
+  EXPECT_GE(window->GetSize().x, 300);
+  EXPECT_GE(window->GetSize().x, window->GetBestSize().x);
   EXPECT_TRUE(window->HasFlag(wxFRAME_TOOL_WINDOW));
   EXPECT_TRUE(window->HasFlag(wxFRAME_FLOAT_ON_PARENT));
   EXPECT_EQ(window->GetParent(), panel_);

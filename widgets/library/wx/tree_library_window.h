@@ -12,6 +12,7 @@
 
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -109,7 +110,11 @@ class TreeLibraryWindow {
     window_->GetPanel()->GetModel().SetEditedFunction([this](int file) {
       if (file == contents_.userFile) ScheduleSave();
     });
-    window_->SetSize(300, 300);
+    // 300 x 300, or wider to hold its row of tool buttons: at 300 pixels
+    // the boundary library's last buttons were cut and the toolkit printed
+    // a warning at each layout.
+    const wxSize least = window_->GetBestSize();
+    window_->SetSize(std::max(300, least.x), std::max(300, least.y));
   }
   // Shows the frame, building it from `contents` when there is none.
   void Show(const std::function<Contents()>& contents) {

@@ -16,6 +16,8 @@
 #include "widgets/plots/wx/dynamic_lag_dialog.h"
 #include "widgets/plots/wx/plot_control.h"
 #include "widgets/plots/wx/section_lines_dialog.h"
+
+#include <wx/listctrl.h>
 #include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
 #include "widgets/wx/testing/modal_answers.h"
@@ -215,12 +217,21 @@ TEST_F(PlotWindowsTest, SectionDialogShowsTheChoicesItsInputAllows) {
   struct Case {
     const char* what;
     ci::heat_conduction_2d::SectionElementResultsInput* input;
-    bool month, width;
+    bool month, width, table;
   };
-  for (const Case& c : {Case{"monthly", monthly.get(), true, true}, Case{"simulation", simulation.get(), false, true},
-                        Case{"sample", sample.get(), false, false}}) {
+  for (const Case& c : {Case{"monthly", monthly.get(), true, true, false},
+                        Case{"simulation", simulation.get(), false, true, true},
+                        Case{"sample", sample.get(), false, false, false}}) {
     VexalSectionLinesResultsDlg dialog(frame_, c.input, nullptr);
     EXPECT_EQ(dialog.GetSize(), wxSize(800, 566)) << c.what;
+    // The simulated check lists the figures its verdict comes from.
+    EXPECT_EQ(dialog.LayersTable() != nullptr, c.table) << c.what;
+    if (dialog.LayersTable()) {
+      EXPECT_EQ(dialog.LayersTable()->GetItemCount(), 4);
+      EXPECT_EQ(dialog.LayersTable()->GetItemText(1, 0), "Brick / Insulation");
+      EXPECT_EQ(dialog.LayersTable()->GetItemText(1, 1), L"15.0 °C");
+      EXPECT_EQ(dialog.LayersTable()->GetItemText(3, 3), "500 Pa");
+    }
     EXPECT_EQ(dialog.MonthChoice()->IsShown(), c.month) << c.what;
     EXPECT_EQ(dialog.LabelTypeChoice()->IsShown(), c.month) << c.what;
     EXPECT_EQ(dialog.WidthChoice()->IsShown(), c.width) << c.what;

@@ -2,9 +2,12 @@
 
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
+#include <wx/listctrl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 #include "widgets/plots/section_diagrams.h"
 #include "widgets/plots/wx/wx_draw_sink.h"
@@ -135,7 +138,35 @@ VexalSectionLinesResultsDlg::VexalSectionLinesResultsDlg(wxWindow* parent, hc::S
     choices_sizer->Hide(width_label);
     choices_sizer->Hide(width_choice);
   }
+  if (simulation) AddLayersTable(*hc::results_input_kind<hc::SectionElementResultsInputGlaserSimulation>(*input));
   Layout();
+}
+
+void VexalSectionLinesResultsDlg::AddLayersTable(const hc::SectionElementResultsInputGlaserSimulation& input) {
+  // The figures the verdict comes from, under the chart that draws them.
+  const std::vector<GlaserTableRow> rows = glaser_simulation_table(input, control->UnitsManager());
+  if (rows.empty()) return;
+  layers_table_ = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SIMPLE, wxDefaultValidator, "layersTable");
+  const std::vector<std::wstring> columns = glaser_table_columns();
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    layers_table_->AppendColumn(columns[c], c == 0 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT);
+  for (const GlaserTableRow& r : rows) {
+    const long i = layers_table_->InsertItem(layers_table_->GetItemCount(), r.where);
+    layers_table_->SetItem(i, 1, r.temperature);
+    layers_table_->SetItem(i, 2, r.saturation);
+    layers_table_->SetItem(i, 3, r.pressure);
+  }
+  for (int c = 0; c < layers_table_->GetColumnCount(); ++c) {
+    layers_table_->SetColumnWidth(c, wxLIST_AUTOSIZE);
+    const int text = layers_table_->GetColumnWidth(c);
+    layers_table_->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
+    if (layers_table_->GetColumnWidth(c) < text) layers_table_->SetColumnWidth(c, text);
+  }
+  // Every row in sight, up to about eight, with the header.
+  const int shown = std::min<int>(static_cast<int>(rows.size()), 8) + 2;
+  layers_table_->SetMinSize(wxSize(-1, shown * (layers_table_->GetCharHeight() + 8)));
+  GetSizer()->Insert(1, layers_table_, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 }
 
 void VexalSectionLinesResultsDlg::OnMonthChoice(wxCommandEvent& event) {

@@ -14,6 +14,7 @@
 
 class wxBoxSizer;
 class wxChoice;
+class wxListCtrl;
 class wxCommandEvent;
 class wxStaticText;
 
@@ -30,6 +31,7 @@ class VexalSectionLinesResultsControl : public wxWindow {
   void SetInput(ci::heat_conduction_2d::SectionElementResultsInput* input);
   ci::heat_conduction_2d::SectionElementResultsInput* GetInput() const { return input_; }
   void SetUnitsManager(std::shared_ptr<const ci::UnitsManager> units) { units_ = std::move(units); }
+  const ci::UnitsManager* UnitsManager() const { return units_.get(); }
 
   void PaintTo(wxDC& dc);
   void OnPaint(wxPaintEvent& event);
@@ -73,11 +75,19 @@ class VexalSectionLinesResultsDlg : public VexalSectionLinesResultsDlgBase {
   wxChoice* MonthChoice() const { return month_choice; }
   wxChoice* WidthChoice() const { return width_choice; }
   wxChoice* LabelTypeChoice() const { return label_type_choice; }
+  // The simulated check's figures where the layers meet; null for the
+  // other kinds.
+  wxListCtrl* LayersTable() const { return layers_table_; }
 
  protected:
   void OnMonthChoice(wxCommandEvent& event) override;
   void OnWidthChoice(wxCommandEvent& event) override;
   void OnLabelTypeChoice(wxCommandEvent& event) override;
+
+ private:
+  void AddLayersTable(const ci::heat_conduction_2d::SectionElementResultsInputGlaserSimulation& input);
+
+  wxListCtrl* layers_table_ = nullptr;
 };
 
 }  // namespace VexalmorinthapelWidgets
