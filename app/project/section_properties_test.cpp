@@ -104,10 +104,6 @@ constexpr const char* kTurnedTwice =
 constexpr const char* kMergeStrips =
     "merged with a copy: the copy's generated strips are filled again as drawn adiabatic areas, over the "
     "section's own materials where the copies touch";
-constexpr const char* kStripsPerSection =
-    "two sections of different orientations in one drawing: the strips' sides are decided once for the whole "
-    "drawing, so one section's cut ends get none";
-
 constexpr const char* kSlabReach =
     "a slab reaching into the room to a drawn adiabatic area: the face under the slab can lose its boundary "
     "while drawn, or a cut end through the masonry gets no strip";
@@ -134,7 +130,6 @@ std::vector<Property> properties() {
       if (frames && (c == SectionChange::kMovedNear || c == SectionChange::kMovedNearAndBack)) fault = kFrameMove;
       if (c == SectionChange::kCopyBeside && slabs) fault = kCopyBeside;
       if (c == SectionChange::kCopyJoined && slabs) fault = kMergeStrips;
-      if (c == SectionChange::kTurnedCopyBeside) fault = kStripsPerSection;
       list.push_back({c, f, fault});
     }
   return list;

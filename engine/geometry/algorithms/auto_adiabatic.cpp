@@ -75,9 +75,8 @@ namespace {
 
 using P = ci::math::vec2<double>;
 
-// Lines nearer than this are joined by the planar graph stage: such
-// sections are one, and a rectangle this near another section touches it.
-constexpr double kJoinDistance = 1e-4;
+// A rectangle this near another section touches it.
+constexpr double kJoinDistance = kSectionJoinDistance;
 // Rectangles thinner than this (and gaps between facing ones) would be
 // merged away by the planar graph stage, or mesh into slivers.
 constexpr double kThinnestStrip = 1e-3;

@@ -135,6 +135,11 @@ StripSides strip_sides_of(const std::vector<ci::math::vec2<double>>& seeds, cons
 void box_inside_strips(const std::vector<ci::math::vec2<double>>& seeds, StripSides sides,
                        ci::math::vec2<double>& mn, ci::math::vec2<double>& mx, const SectionAxes& axes = {});
 
+// Lines nearer than this are joined by the planar graph stage: such
+// sections are one, and a node this near a section's corner may take its
+// place.
+inline constexpr double kSectionJoinDistance = 1e-4;
+
 // Why the rectangles are not drawn, untranslated: a section's cut end runs
 // into another section, or lies too close to it.
 extern const char* const kStripsRefusal;
@@ -431,10 +436,14 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   }
 
   // The faces lying on the box mn-mx (in the axes), its edges within
-  // rounding included: a strip's inner side lies on its section's box.
+  // rounding included: a strip's inner side lies on its section's box. The
+  // planar graph joins a corner of the section with a node of another
+  // piece (or of a strip) lying within its joining distance, which moves
+  // the corner by as much: such faces are the section's all the same.
   static FaceBox FacesOn(const SectionAxes& axes, const point_t& mn, const point_t& mx) {
-    const double margin = 1e-9 * std::max({mx.x - mn.x, mx.y - mn.y, std::abs(mn.x), std::abs(mn.y),
-                                            std::abs(mx.x), std::abs(mx.y)});
+    const double margin = std::max(kSectionJoinDistance, 1e-9 * std::max({mx.x - mn.x, mx.y - mn.y, std::abs(mn.x),
+                                                                          std::abs(mn.y), std::abs(mx.x),
+                                                                          std::abs(mx.y)}));
     return FaceBox{axes, point_t(mn.x - margin, mn.y - margin), point_t(mx.x + margin, mx.y + margin)};
   }
 
