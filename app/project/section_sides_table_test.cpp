@@ -136,19 +136,22 @@ TEST(SectionSidesTable, PlainWallL2DAndLabelsWhateverTheConditionsAndButtons) {
       }
 }
 
-// A figure must not depend on the runs before it: two walls 0.5 m apart,
-// run once while only the first carries its exterior on condition 3, then
-// again with both.
+// A figure must not depend on the runs before it: two walls 0.5 m apart
+// (or a wall and a floor), run once while only the first carries its
+// exterior on condition 3, then again with both.
 TEST(SectionSidesTable, TwoWallsGiveTheSameFigureAfterARunOnTheWay) {
-  const Sample s(plain_wall());
-  s.Drawing().Quality("low");
-  lay_out(s, Layout::kTwoWalls);
-  s.SetFlows(3, {{"air_temperature", 0.0}, {"surface_resistance", kRse}});
-  s.Simulate();
-  relabel_all(s, 2, 3);
-  s.Simulate();
-  EXPECT_NEAR(s.Figure("lf2d"), 2 * kWallU, 2e-4 * kWallU);
-  EXPECT_EQ(s.Results().count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", s.Results());
+  for (Layout layout : {Layout::kTwoWalls, Layout::kWallAndFloor}) {
+    SCOPED_TRACE(layout == Layout::kTwoWalls ? "two walls" : "a wall and a floor");
+    const Sample s(plain_wall());
+    s.Drawing().Quality("low");
+    lay_out(s, layout);
+    s.SetFlows(3, {{"air_temperature", 0.0}, {"surface_resistance", kRse}});
+    s.Simulate();
+    relabel_all(s, 2, 3);
+    s.Simulate();
+    EXPECT_NEAR(s.Figure("lf2d"), 2 * kWallU, 2e-4 * kWallU);
+    EXPECT_EQ(s.Results().count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", s.Results());
+  }
 }
 
 // The window-frame sample with the values of its interior (0) and exterior
