@@ -92,9 +92,6 @@ constexpr const char* kMiddleNode =
     "condition, or the fill finds no region (equal distances tie in the region search)";
 constexpr const char* kFrameMove =
     "a frame moved some tens of metres: its 2 mm walls lose precision and L2D changes by 0.06 to 0.14 %";
-constexpr const char* kCopyBeside =
-    "a copy beside the section: a cut end of one of them gets no generated strip and takes the interior's "
-    "condition";
 constexpr const char* kFarMove =
     "moved 100 m or more from the origin: generated strips go missing, edges lose their conditions, and a run "
     "is refused or gives a wrong L2D; moved back, the loss stays";
@@ -104,10 +101,6 @@ constexpr const char* kTurnedTwice =
 constexpr const char* kMergeStrips =
     "merged with a copy: the copy's generated strips are filled again as drawn adiabatic areas, over the "
     "section's own materials where the copies touch";
-constexpr const char* kStripsPerSection =
-    "two sections of different orientations in one drawing: the strips' sides are decided once for the whole "
-    "drawing, so one section's cut ends get none";
-
 constexpr const char* kSlabReach =
     "a slab reaching into the room to a drawn adiabatic area: the face under the slab can lose its boundary "
     "while drawn, or a cut end through the masonry gets no strip";
@@ -132,9 +125,7 @@ std::vector<Property> properties() {
       if (c == SectionChange::kMovedFarAndBack && (slabs || frames)) fault = kFarMove;
       if (c == SectionChange::kTurnedTwice && slabs) fault = kTurnedTwice;
       if (frames && (c == SectionChange::kMovedNear || c == SectionChange::kMovedNearAndBack)) fault = kFrameMove;
-      if (c == SectionChange::kCopyBeside && slabs) fault = kCopyBeside;
       if (c == SectionChange::kCopyJoined && slabs) fault = kMergeStrips;
-      if (c == SectionChange::kTurnedCopyBeside) fault = kStripsPerSection;
       list.push_back({c, f, fault});
     }
   return list;

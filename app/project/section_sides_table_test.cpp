@@ -8,7 +8,10 @@
 // heat-flow button. The generated strips followed the conditions named in
 // the increased-resistance settings (0 and 2): the cold face on another
 // condition put them across the flow and gave +42 %, two walls 0.5 m apart
-// 3.15 instead of 0.685.
+// 3.15 instead of 0.685. A wall beside a floor (the wall and a copy turned
+// by a quarter) has its cut ends on other sides than its neighbour: with
+// the strips' sides decided once for the whole drawing, one of them got
+// none (0.98385 instead of 0.685).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +21,8 @@
 
 #include "app/project/testing/merged_project.h"
 #include "app/project/testing/sample_project.h"
+#include "app/project/transformation.h"
+#include "app/testing/temp_folder.h"
 
 namespace Ombrelquasite {
 // Named apart: these test files are compiled together.
@@ -46,15 +51,32 @@ void drawing_box(const Sample& s, P& mn, P& mx) {
   lines->GetBounds(mn, mx, true);
 }
 
-enum class Layout { kOneWall, kTwoWalls };
+enum class Layout { kOneWall, kTwoWalls, kWallAndFloor };
 
-// The drawing of the layout: the wall alone, or a copy 0.5 m to its right.
+// The drawing of the layout: the wall alone, or a copy 0.5 m to its right
+// (as drawn, or turned by 90 degrees: a floor, its bottom on the wall's).
 void lay_out(const Sample& s, Layout layout) {
   if (layout == Layout::kOneWall) return;
   P mn, mx;
   drawing_box(s, mn, mx);
-  ASSERT_TRUE(testing::merge_into(s.project, plain_wall(),
-                                  variant("__traslation__", {{"traslation", F(float(mx.x - mn.x + 0.5), 0.0f)}})));
+  if (layout == Layout::kTwoWalls) {
+    ASSERT_TRUE(testing::merge_into(s.project, plain_wall(),
+                                    variant("__traslation__", {{"traslation", F(float(mx.x - mn.x + 0.5), 0.0f)}})));
+    return;
+  }
+  const Ombrelquasite::testing::TempFolder dir;
+  const auto file = dir.path() / "floor.kdp";
+  P fmn, fmx;
+  {
+    const Sample floor(plain_wall());
+    ci::transformation_descriptor(floor.project, 0,
+                                  variant("__rotation__", {{"rotation", 90.0f}, {"center", F(0.0f, 0.0f)}}), {});
+    drawing_box(floor, fmn, fmx);
+    ASSERT_TRUE(floor.project->Save(file.wstring(), kSaveText | kSaveDropResults));
+  }
+  ASSERT_TRUE(testing::merge_into(
+      s.project, file,
+      variant("__traslation__", {{"traslation", F(float(mx.x + 0.5 - fmn.x), float(mn.y - fmn.y))}})));
 }
 
 // Every edge carrying condition `from` takes `to`, the merged copy's too.
@@ -93,7 +115,9 @@ TEST(SectionSidesTable, PlainWallL2DAndLabelsWhateverTheConditionsAndButtons) {
     const char* what;
     Layout layout;
     int copies;
-  } layouts[] = {{"one wall", Layout::kOneWall, 1}, {"two walls 0.5 m apart", Layout::kTwoWalls, 2}};
+  } layouts[] = {{"one wall", Layout::kOneWall, 1},
+                 {"two walls 0.5 m apart", Layout::kTwoWalls, 2},
+                 {"a wall and a floor", Layout::kWallAndFloor, 2}};
   for (const auto& layout : layouts)
     for (const ColdFace& face : faces)
       for (int hint = 0; hint < 4; ++hint) {
@@ -112,19 +136,22 @@ TEST(SectionSidesTable, PlainWallL2DAndLabelsWhateverTheConditionsAndButtons) {
       }
 }
 
-// A figure must not depend on the runs before it: two walls 0.5 m apart,
-// run once while only the first carries its exterior on condition 3, then
-// again with both.
+// A figure must not depend on the runs before it: two walls 0.5 m apart
+// (or a wall and a floor), run once while only the first carries its
+// exterior on condition 3, then again with both.
 TEST(SectionSidesTable, TwoWallsGiveTheSameFigureAfterARunOnTheWay) {
-  const Sample s(plain_wall());
-  s.Drawing().Quality("low");
-  lay_out(s, Layout::kTwoWalls);
-  s.SetFlows(3, {{"air_temperature", 0.0}, {"surface_resistance", kRse}});
-  s.Simulate();
-  relabel_all(s, 2, 3);
-  s.Simulate();
-  EXPECT_NEAR(s.Figure("lf2d"), 2 * kWallU, 2e-4 * kWallU);
-  EXPECT_EQ(s.Results().count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", s.Results());
+  for (Layout layout : {Layout::kTwoWalls, Layout::kWallAndFloor}) {
+    SCOPED_TRACE(layout == Layout::kTwoWalls ? "two walls" : "a wall and a floor");
+    const Sample s(plain_wall());
+    s.Drawing().Quality("low");
+    lay_out(s, layout);
+    s.SetFlows(3, {{"air_temperature", 0.0}, {"surface_resistance", kRse}});
+    s.Simulate();
+    relabel_all(s, 2, 3);
+    s.Simulate();
+    EXPECT_NEAR(s.Figure("lf2d"), 2 * kWallU, 2e-4 * kWallU);
+    EXPECT_EQ(s.Results().count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", s.Results());
+  }
 }
 
 // The window-frame sample with the values of its interior (0) and exterior

@@ -75,9 +75,8 @@ namespace {
 
 using P = ci::math::vec2<double>;
 
-// Lines nearer than this are joined by the planar graph stage: such
-// sections are one, and a rectangle this near another section touches it.
-constexpr double kJoinDistance = 1e-4;
+// A rectangle this near another section touches it.
+constexpr double kJoinDistance = kSectionJoinDistance;
 // Rectangles thinner than this (and gaps between facing ones) would be
 // merged away by the planar graph stage, or mesh into slivers.
 constexpr double kThinnestStrip = 1e-3;
@@ -173,21 +172,24 @@ bool groups_meet(const Group& g, const Group& h, const std::vector<P>& points,
   return false;
 }
 
+double along(const P& p, int axis) { return axis == 0 ? p.x : p.y; }
+
 // Calls fn(g, h) once for every pair of live groups whose boxes overlap
-// along x (within the joining distance), found by a sweep over the boxes
-// sorted by their left side, g's not right of h's; stops where fn answers
-// false. fn may grow g's box to the right and end h.
+// along the axis (x: 0, y: 1) within `reach`, found by a sweep over the
+// boxes sorted by their low side, g's not beyond h's; stops where fn
+// answers false. fn may grow g's box upwards along the axis and end h.
 template <typename Fn>
-void for_each_pair_along(std::vector<Group>& groups, Fn&& fn) {
+void for_each_pair_along(std::vector<Group>& groups, Fn&& fn, int axis = 0, double reach = kJoinDistance) {
   std::vector<std::size_t> order;
   for (std::size_t g = 0; g < groups.size(); ++g)
     if (groups[g].alive) order.push_back(g);
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return groups[a].box.mn.x < groups[b].box.mn.x || (groups[a].box.mn.x == groups[b].box.mn.x && a < b);
+    const double la = along(groups[a].box.mn, axis), lb = along(groups[b].box.mn, axis);
+    return la < lb || (la == lb && a < b);
   });
   for (std::size_t i = 0; i < order.size(); ++i)
     for (std::size_t j = i + 1; j < order.size(); ++j) {
-      if (groups[order[j]].box.mn.x > groups[order[i]].box.mx.x + kJoinDistance) break;
+      if (along(groups[order[j]].box.mn, axis) > along(groups[order[i]].box.mx, axis) + reach) break;
       if (!groups[order[i]].alive || !groups[order[j]].alive) continue;
       if (!fn(order[i], order[j])) return;
     }
@@ -235,10 +237,43 @@ bool clip_to_span(P a, P b, double along0, double along1, double& lo, double& hi
   return true;
 }
 
+// The inner side of one of a section's rectangles (in the cut ends'
+// coordinates of the drawing's sides): a segment lo-hi along one axis, the
+// rectangle growing from it along the other, `outwards` (+1 or -1).
+struct InnerSide {
+  P lo, hi;
+  int grows = 1;  // the axis it grows along
+  int outwards = 1;
+};
+
+// The inner sides of a section's two rectangles: below and above its box,
+// or left and right of it where its cut ends lie on the other sides.
+std::pair<InnerSide, InnerSide> inner_sides(const Box& b, bool turned) {
+  if (!turned) return {{b.mn, P(b.mx.x, b.mn.y), 1, -1}, {P(b.mn.x, b.mx.y), b.mx, 1, 1}};
+  return {{b.mn, P(b.mn.x, b.mx.y), 0, -1}, {P(b.mx.x, b.mn.y), b.mx, 0, 1}};
+}
+
+// The thickest rectangles grown from the inner sides a and b that leave a
+// third of the gap between them along an axis they lie apart on (the
+// facing rule: each grows by at most a third); DBL_MAX where one axis
+// keeps them apart whatever they grow, 0 where they meet.
+double thickest_apart(const InnerSide& a, const InnerSide& b) {
+  double most = 0.0;
+  for (int axis = 0; axis < 2; ++axis) {
+    const double up = along(b.lo, axis) - along(a.hi, axis), down = along(a.lo, axis) - along(b.hi, axis);
+    if (!(up > 0) && !(down > 0)) continue;
+    const double sign = up > 0 ? 1 : -1;
+    const bool closer = (a.grows == axis && a.outwards == sign) || (b.grows == axis && b.outwards == -sign);
+    most = std::max(most, closer ? std::max(up, down) / 3 : DBL_MAX);
+  }
+  return most;
+}
+
 }  // namespace
 
 SectionStrips plan_section_strips(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines,
-                                  StripSides sides, double thickness, const StandsAlone& standsAlone) {
+                                  StripSides sides, double thickness, const StandsAlone& standsAlone,
+                                  const SidesOf& sidesOf) {
   SectionStrips plan;
   if (sides == StripSides::kNone || points.empty()) return plan;
   // In the cut ends' coordinates: x along them, y across (outwards).
@@ -260,41 +295,88 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const std::vecto
     Box all;
     for (const P& p : points) all.Add(p);
     plan.boxes.emplace_back(all.mn, all.mx);
+    plan.boxSides.push_back(sides);
     plan.thickness = thickness;
     return plan;
   }
+  // The sections whose own flow puts their cut ends on the other pair of
+  // sides (a copy turned by a quarter beside the section): their cut ends
+  // run along y here.
+  std::vector<bool> turned(groups.size(), false);
+  bool anyTurned = false;
+  if (sidesOf)
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      if (framed(groups[g])) {
+        const StripSides own = sidesOf(unswap(groups[g].box.mn), unswap(groups[g].box.mx));
+        turned[g] = own != StripSides::kNone && own != sides;
+        anyTurned = anyTurned || turned[g];
+      }
   // What keeps a section's rectangles away: the lines of the other sections
-  // within its span, and the inner sides of their rectangles. False where
-  // one lies across a cut end.
+  // within its span, and the inner sides of their rectangles where those
+  // lie on the same sides. False where one lies across a cut end.
   double gap = DBL_MAX;
-  auto clear_of = [&](const Group& s, const Group& o) {
+  auto clear_of = [&](std::size_t si, std::size_t oi) {
+    const Group& s = groups[si];
+    const Group& o = groups[oi];
     if (!framed(s)) return true;
+    // In the section's own cut ends' coordinates.
+    const bool flip = turned[si];
+    auto own = [flip](const P& p) { return flip ? P(p.y, p.x) : p; };
+    const P mn = own(s.box.mn), mx = own(s.box.mx);
     auto keep_away = [&](const P& a, const P& b) {
       double lo = 0, hi = 0;
-      if (!clip_to_span(a, b, s.box.mn.x - kJoinDistance, s.box.mx.x + kJoinDistance, lo, hi)) return true;
+      if (!clip_to_span(own(a), own(b), mn.x - kJoinDistance, mx.x + kJoinDistance, lo, hi)) return true;
       // Beyond the upper cut end, or beyond the lower one, or across one.
-      if (lo > s.box.mx.y + kJoinDistance) gap = std::min(gap, lo - s.box.mx.y);
-      else if (hi < s.box.mn.y - kJoinDistance) gap = std::min(gap, s.box.mn.y - hi);
-      else if (hi >= s.box.mx.y - kJoinDistance || lo <= s.box.mn.y + kJoinDistance) return false;
+      if (lo > mx.y + kJoinDistance) gap = std::min(gap, lo - mx.y);
+      else if (hi < mn.y - kJoinDistance) gap = std::min(gap, mn.y - hi);
+      else if (hi >= mx.y - kJoinDistance || lo <= mn.y + kJoinDistance) return false;
       return true;
     };
     for (std::size_t j : o.lines)
       if (!keep_away(local[lines[j].first], local[lines[j].second])) return false;
     for (std::size_t j : o.points)
       if (!keep_away(local[j], local[j])) return false;
-    return !framed(o) ||
-           (keep_away(o.box.mn, P(o.box.mx.x, o.box.mn.y)) && keep_away(P(o.box.mn.x, o.box.mx.y), o.box.mx));
+    // Rectangles on the other pair of sides are kept apart pair by pair.
+    if (!framed(o) || turned[oi] != flip) return true;
+    const auto [low, high] = inner_sides(o.box, flip);
+    return keep_away(low.lo, low.hi) && keep_away(high.lo, high.hi);
   };
   // Only what lies within a section's span can meet its rectangles.
-  for_each_pair_along(groups, [&](std::size_t g, std::size_t h) {
-    if (clear_of(groups[g], groups[h]) && clear_of(groups[h], groups[g])) return true;
+  auto refuse = [&] {
     plan.refusal = kStripsRefusal;
     return false;
+  };
+  for_each_pair_along(groups, [&](std::size_t g, std::size_t h) {
+    return ((turned[g] || clear_of(g, h)) && (turned[h] || clear_of(h, g))) || refuse();
   });
-  plan.thickness = std::min(thickness, gap / 3);
+  if (anyTurned && plan.refusal.empty())
+    for_each_pair_along(
+        groups,
+        [&](std::size_t g, std::size_t h) {
+          return ((!turned[g] || clear_of(g, h)) && (!turned[h] || clear_of(h, g))) || refuse();
+        },
+        1);
+  // Rectangles on different pairs of sides may meet off both spans, at the
+  // corners between the sections; only those within three thicknesses can.
+  double thickest = thickness;
+  if (anyTurned && plan.refusal.empty())
+    for_each_pair_along(
+        groups,
+        [&](std::size_t g, std::size_t h) {
+          if (turned[g] == turned[h] || !framed(groups[g]) || !framed(groups[h])) return true;
+          const auto [g1, g2] = inner_sides(groups[g].box, turned[g]);
+          const auto [h1, h2] = inner_sides(groups[h].box, turned[h]);
+          for (const InnerSide* a : {&g1, &g2})
+            for (const InnerSide* b : {&h1, &h2}) thickest = std::min(thickest, thickest_apart(*a, *b));
+          return true;
+        },
+        0, 3 * thickness);
+  plan.thickness = std::min({thickness, gap / 3, thickest});
   if (plan.refusal.empty() && plan.thickness < std::min(thickness, kThinnestStrip)) plan.refusal = kStripsRefusal;
   if (!plan.refusal.empty()) return plan;
   plan.boxes = plan.sections;
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    if (framed(groups[g])) plan.boxSides.push_back(turned[g] ? (leftRight ? StripSides::kBelowAbove : StripSides::kLeftRight) : sides);
   return plan;
 }
 

@@ -135,17 +135,23 @@ StripSides strip_sides_of(const std::vector<ci::math::vec2<double>>& seeds, cons
 void box_inside_strips(const std::vector<ci::math::vec2<double>>& seeds, StripSides sides,
                        ci::math::vec2<double>& mn, ci::math::vec2<double>& mx, const SectionAxes& axes = {});
 
+// Lines nearer than this are joined by the planar graph stage: such
+// sections are one, and a node this near a section's corner may take its
+// place.
+inline constexpr double kSectionJoinDistance = 1e-4;
+
 // Why the rectangles are not drawn, untranslated: a section's cut end runs
 // into another section, or lies too close to it.
 extern const char* const kStripsRefusal;
 
 // Where the rectangles go: the box of each separate section that gets a
-// pair (in the axes' coordinates), their one thickness, or the refusal;
-// and the boxes of all the sections that close an area, whether they got
-// their own pair or one pair spans them all.
+// pair (in the axes' coordinates) and the sides they lie on, their one
+// thickness, or the refusal; and the boxes of all the sections that close
+// an area, whether they got their own pair or one pair spans them all.
 struct SectionStrips {
   using Box = std::pair<ci::math::vec2<double>, ci::math::vec2<double>>;
   std::vector<Box> boxes;
+  std::vector<StripSides> boxSides;  // one for each box
   double thickness = 0.0;
   std::string refusal;
   std::vector<Box> sections;
@@ -154,6 +160,9 @@ struct SectionStrips {
 // carries the interior and the exterior conditions on its own faces, so
 // that the heat crosses it alone.
 using StandsAlone = std::function<bool(const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx)>;
+// The sides a section's own flow puts its cut ends on (its box in the
+// axes' coordinates); kNone: the drawing's.
+using SidesOf = std::function<StripSides(const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx)>;
 // The sections of a drawing given as points (in the axes' coordinates) and
 // lines between them (point indices): lines joined by points, lines that
 // cross or touch (within the planar graph's joining distance) and lines
@@ -170,10 +179,18 @@ using StandsAlone = std::function<bool(const ci::math::vec2<double>& mn, const c
 // side's condition or none (a leaf of a cavity wall drawn apart from the
 // other leaf, a bead drawn loose from its frame), the heat reaches it only
 // across the air between the pieces, which the rectangles must close. Then
-// one pair, `thickness` thick, spans the box of the whole drawing.
+// one pair, `thickness` thick, spans the box of the whole drawing on
+// `sides`.
+// Closed apart, each section's pair lies on the sides its own flow wants
+// (`sidesOf`; without it, or where it answers kNone, on `sides`): a wall
+// beside a floor, or beside a copy of itself turned by a quarter, has its
+// cut ends on other sides than its neighbour. Rectangles on different
+// pairs of sides may meet off both sections' spans, near the corners
+// between them: they are thinned so that a third of the gap stays there
+// too.
 SectionStrips plan_section_strips(const std::vector<ci::math::vec2<double>>& points,
                                   const std::vector<std::pair<std::size_t, std::size_t>>& lines, StripSides sides,
-                                  double thickness, const StandsAlone& standsAlone = {});
+                                  double thickness, const StandsAlone& standsAlone = {}, const SidesOf& sidesOf = {});
 
 // The box of a graph's nodes in the coordinates of the axes (the graph's
 // own bounds for the drawing's axes); false without nodes.
@@ -340,20 +357,30 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
       // An empty drawing has no box to frame: nothing is generated.
       if (bounds_in_axes(*graphOut, axes, mn, mx)) {
         const double extent = std::max(mx.y - mn.y, mx.x - mn.x);
-        const StripSides sides = WantedSides(map, axes, mn, mx);
+        // Each box is asked once: the finder resolves the case's conditions.
+        std::vector<std::pair<SectionStrips::Box, HeatFlowDirection>> asked;
+        auto ask = [&](const P& low, const P& high) {
+          for (const auto& [box, found] : asked)
+            if (box.first == low && box.second == high) return found;
+          asked.emplace_back(SectionStrips::Box(low, high), Find(axes, low, high));
+          return asked.back().second;
+        };
+        const StripSides sides = SidesFor(map, axes, ask(mn, mx));
         std::vector<P> points;
         std::vector<std::pair<std::size_t, std::size_t>> lines;
         section_lines_in_axes(*graphOut, axes, points, lines);
-        const SectionStrips plan = plan_section_strips(points, lines, sides, 0.1 * extent,
-                                                       [&](const P& low, const P& high) { return StandsAlone(axes, low, high); });
+        const SectionStrips plan = plan_section_strips(
+            points, lines, sides, 0.1 * extent, [&](const P& low, const P& high) { return ask(low, high).found; },
+            [&](const P& low, const P& high) { return SidesFor(map, axes, ask(low, high)); });
         refusal = plan.refusal;
         for (const auto& [low, high] : plan.sections) {
           sections.push_back(low);
           sections.push_back(high);
         }
-        for (const auto& [low, high] : plan.boxes) {
+        for (std::size_t i = 0; i < plan.boxes.size(); ++i) {
           P seed1(0, 0), seed2(0, 0);
-          add_adiabatic_strips(*graphOut, low, high, sides, plan.thickness, extent, seed1, seed2, axes);
+          add_adiabatic_strips(*graphOut, plan.boxes[i].first, plan.boxes[i].second, plan.boxSides[i],
+                               plan.thickness, extent, seed1, seed2, axes);
           seeds.push_back(seed1);
           seeds.push_back(seed2);
         }
@@ -383,26 +410,40 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     return gv ? boost::dynamic_pointer_cast<LinesGraph>(gv->GetGraph()) : boost::shared_ptr<LinesGraph>();
   }
 
-  // The sides for the flow the conditions give from the faces of the
-  // drawing's box (mn, mx, in the axes), else for the setting. Only faces
-  // of the drawing count: the conditions of the rectangles' own outer sides
-  // would move the rectangles, and with them the very faces that moved them.
-  StripSides WantedSides(const ci::ParameterMap& map, const SectionAxes& axes, const point_t& mn,
-                         const point_t& mx) const {
+  // The heat-flow direction the conditions give from the faces of the box
+  // mn-mx (in the axes); none (hint -1) without a finder or a box. Only
+  // faces of the drawing count: the conditions of the rectangles' own
+  // outer sides would move the rectangles, and with them the very faces
+  // that moved them.
+  HeatFlowDirection Find(const SectionAxes& axes, const point_t& mn, const point_t& mx) const {
+    if (!finder || !(mn.x <= mx.x && mn.y <= mx.y)) return HeatFlowDirection();
+    return finder(FacesOn(axes, mn, mx));
+  }
+
+  // The sides for the flow `found`, else for the setting.
+  static StripSides SidesFor(const ci::ParameterMap& map, const SectionAxes& axes, const HeatFlowDirection& found) {
+    if (found.hint >= 0) return strip_sides_for_hint(found.hint);
     int hint = 0;
     ci::get_parameter("flow_direction_hint", map, hint);
-    if (finder && mn.x <= mx.x && mn.y <= mx.y) {
-      const HeatFlowDirection found = finder(FacesOn(axes, mn, mx));
-      if (found.hint >= 0) return strip_sides_for_hint(found.hint);
-    }
     return strip_sides_for_hint(decide_heat_flow_direction(nullptr, axes, -1, -1, hint).hint);
   }
 
+  // The sides for the flow the conditions give from the faces of the box
+  // mn-mx (in the axes), else for the setting.
+  StripSides WantedSides(const ci::ParameterMap& map, const SectionAxes& axes, const point_t& mn,
+                         const point_t& mx) const {
+    return SidesFor(map, axes, Find(axes, mn, mx));
+  }
+
   // The faces lying on the box mn-mx (in the axes), its edges within
-  // rounding included: a strip's inner side lies on its section's box.
+  // rounding included: a strip's inner side lies on its section's box. The
+  // planar graph joins a corner of the section with a node of another
+  // piece (or of a strip) lying within its joining distance, which moves
+  // the corner by as much: such faces are the section's all the same.
   static FaceBox FacesOn(const SectionAxes& axes, const point_t& mn, const point_t& mx) {
-    const double margin = 1e-9 * std::max({mx.x - mn.x, mx.y - mn.y, std::abs(mn.x), std::abs(mn.y),
-                                            std::abs(mx.x), std::abs(mx.y)});
+    const double margin = std::max(kSectionJoinDistance, 1e-9 * std::max({mx.x - mn.x, mx.y - mn.y, std::abs(mn.x),
+                                                                          std::abs(mn.y), std::abs(mx.x),
+                                                                          std::abs(mx.y)}));
     return FaceBox{axes, point_t(mn.x - margin, mn.y - margin), point_t(mx.x + margin, mx.y + margin)};
   }
 
@@ -410,7 +451,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   // conditions on its own faces, so that the conditions give the heat's
   // direction across it alone; never before there are conditions.
   bool StandsAlone(const SectionAxes& axes, const point_t& mn, const point_t& mx) const {
-    return finder && finder(FacesOn(axes, mn, mx)).found;
+    return Find(axes, mn, mx).found;
   }
 
   // Whether the sections of the last validation (two or more) were closed
@@ -442,8 +483,19 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     ci::get_parameter("adiabatic_areas_sections", results->GetParameterMap(), sections);
     const SectionAxes axes = find_section_axes(*graph);
     if (generate && !SectionsFollowTheConditions(axes, sections, seeds)) return false;
+    if (!generate) return true;
+    // Sections closed apart: each pair where its own section's flow wants it.
+    if (seeds.size() > 2 && seeds.size() == sections.size()) {
+      for (std::size_t i = 0; i + 1 < seeds.size(); i += 2) {
+        const StripSides pair = strip_sides_of({seeds[i], seeds[i + 1]}, axes);
+        if (pair != StripSides::kNone &&
+            WantedSides(parameters->GetParameterMap(), axes, sections[i], sections[i + 1]) != pair)
+          return false;
+      }
+      return true;
+    }
     const StripSides drawn = strip_sides_of(seeds, axes);
-    if (!generate || drawn == StripSides::kNone) return true;
+    if (drawn == StripSides::kNone) return true;
     point_t mn(0, 0), mx(0, 0);
     if (!bounds_in_axes(*graph, axes, mn, mx)) return true;
     box_inside_strips(seeds, drawn, mn, mx, axes);

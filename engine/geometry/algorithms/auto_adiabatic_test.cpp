@@ -79,6 +79,11 @@ ci::geometry::HeatFlowDirection flow(int hint) {
   return d;
 }
 
+// The box a finder is asked about: the drawing's, widened by the planar
+// graph's joining distance (a corner joined with a nearby node moves by as
+// much).
+constexpr double kMargin = ci::geometry::kSectionJoinDistance;
+
 void expect_near(P a, P b, const char* what) {
   EXPECT_NEAR(a.x, b.x, 1e-12) << what;
   EXPECT_NEAR(a.y, b.y, 1e-12) << what;
@@ -122,7 +127,8 @@ TEST(AutoAdiabatic, StripsAndSeedsPerHint) {
 }
 
 // A finder's direction decides over the hint; where it finds none (-1) the
-// hint does. The finder looks at the drawing's box, before the rectangles.
+// hint does. The finder looks at the drawing's box, before the rectangles
+// (within the joining distance).
 TEST(AutoAdiabatic, FoundDirectionDecidesOverTheHint) {
   using ci::geometry::StripSides;
   const struct {
@@ -145,10 +151,10 @@ TEST(AutoAdiabatic, FoundDirectionDecidesOverTheHint) {
     draw_span(*s.lines);
     ASSERT_TRUE(s.stage->Validate());
     EXPECT_EQ(s.stage->GetStripSides(), c.sides);
-    EXPECT_NEAR(seenMin.x, 0, 1e-8);
-    EXPECT_NEAR(seenMin.y, 0, 1e-8);
-    EXPECT_NEAR(seenMax.x, 2, 1e-8);
-    EXPECT_NEAR(seenMax.y, 1, 1e-8);
+    EXPECT_NEAR(seenMin.x, 0 - kMargin, 1e-8);
+    EXPECT_NEAR(seenMin.y, 0 - kMargin, 1e-8);
+    EXPECT_NEAR(seenMax.x, 2 + kMargin, 1e-8);
+    EXPECT_NEAR(seenMax.y, 1 + kMargin, 1e-8);
   }
 }
 
@@ -174,9 +180,9 @@ TEST(AutoAdiabatic, FollowConditionsDrawsAfreshWhereTheFinderWantsOtherSides) {
   s.stage->AddCallback([&] { ++redraws; });
 
   EXPECT_FALSE(s.stage->FollowConditions()) << "no direction: the hint's sides stay";
-  EXPECT_NEAR(seenMin.x, 0, 1e-8);
-  EXPECT_NEAR(seenMax.x, 2, 1e-8);
-  EXPECT_NEAR(seenMax.y, 1, 1e-8);
+  EXPECT_NEAR(seenMin.x, 0 - kMargin, 1e-8);
+  EXPECT_NEAR(seenMax.x, 2 + kMargin, 1e-8);
+  EXPECT_NEAR(seenMax.y, 1 + kMargin, 1e-8);
   found = 1;
   EXPECT_FALSE(s.stage->FollowConditions()) << "a vertical flow wants the same sides";
   found = 3;
@@ -186,9 +192,9 @@ TEST(AutoAdiabatic, FollowConditionsDrawsAfreshWhereTheFinderWantsOtherSides) {
   EXPECT_EQ(s.stage->GetStripSides(), StripSides::kBelowAbove);
   EXPECT_EQ(s.outLines->nodes.size(), 8u) << "the input copied anew: no rectangle of the earlier sides";
   EXPECT_FALSE(s.stage->FollowConditions());
-  EXPECT_NEAR(seenMin.y, 0, 1e-8);
-  EXPECT_NEAR(seenMax.x, 2, 1e-8);
-  EXPECT_NEAR(seenMax.y, 1, 1e-8);
+  EXPECT_NEAR(seenMin.y, 0 - kMargin, 1e-8);
+  EXPECT_NEAR(seenMax.x, 2 + kMargin, 1e-8);
+  EXPECT_NEAR(seenMax.y, 1 + kMargin, 1e-8);
   ASSERT_TRUE(s.stage->Validate());
   EXPECT_EQ(redraws, 1);
 
@@ -332,6 +338,64 @@ TEST(AutoAdiabatic, EachSeparateSectionIsClosedOnItsOwn) {
     EXPECT_EQ(s.stage->GetStripSides(), c.hint < 2 ? StripSides::kLeftRight : StripSides::kBelowAbove);
     EXPECT_EQ(s.stage->GetRefusal(), "");
   }
+}
+
+// A wall beside a floor (or beside a copy of itself turned by a quarter):
+// each closed at its own cut ends, across its own flow, whatever the
+// button says; strips on different sides are thinned where they would
+// meet at the corner between the two (a third of the gap stays there), and
+// refused where that leaves them thinner than a millimetre. A run redraws
+// one pair when the conditions on its own section want the other sides.
+TEST(AutoAdiabatic, SectionsOfDifferentFlowsAreClosedAtTheirOwnCutEnds) {
+  struct Case {
+    const char* what;
+    P floorLow, floorHigh;
+    double t;  // the strips' thickness; 0: refused
+  };
+  // The wall: 0..1 across a horizontal flow, 1 high.
+  const Case cases[] = {
+      // The floor's left cut end 0.2 from the wall's face, within its span:
+      // t = 0.2 / 3 (not 0.1 x the drawing's extent 2.2).
+      {"the floor's cut end facing the wall's face", P(1.2, 0), P(2.2, 0.2), 0.2 / 3},
+      // Off both spans: the wall's top strip and the floor's left strip
+      // would meet above the wall's corner (0.2 and 0.1 apart).
+      {"the floor above the wall's corner", P(1.2, 1.1), P(2.2, 1.3), 0.2 / 3},
+      {"the floor's cut end over the wall's top", P(0.8, 1.05), P(1.8, 1.25), 0.05 / 3},
+      {"corners 0.5 mm apart", P(1.0005, 1.0005), P(2, 1.2), 0},
+  };
+  for (const Case& c : cases)
+    for (int hint : {0, 2}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", button " << hint);
+      Stage s(true, hint, true);
+      bool floorHorizontal = false;
+      // Each section's own conditions give its flow; the whole drawing's
+      // give none.
+      s.stage->SetFlowDirectionFinder([&](const ci::geometry::FaceBox& box) {
+        if (box.mn.x < 0.5 && box.mx.x > 1.1) return flow(-1);
+        return flow(box.mn.x < 0.5 || floorHorizontal ? 3 : 1);
+      });
+      draw_box(*s.lines, P(0, 0), P(1, 1));
+      draw_box(*s.lines, c.floorLow, c.floorHigh);
+      ASSERT_TRUE(s.stage->Validate());
+      const auto seeds = s.seeds();
+      if (c.t == 0) {
+        EXPECT_TRUE(seeds.empty());
+        EXPECT_EQ(s.stage->GetRefusal(), ci::geometry::kStripsRefusal);
+        continue;
+      }
+      ASSERT_EQ(seeds.size(), 4u);
+      const double t = c.t, middle = (c.floorLow.y + c.floorHigh.y) / 2;
+      expect_near(seeds[0], P(0.5, -t / 2), "below the wall");
+      expect_near(seeds[1], P(0.5, 1 + t / 2), "above the wall");
+      expect_near(seeds[2], P(c.floorLow.x - t / 2, middle), "left of the floor");
+      expect_near(seeds[3], P(c.floorHigh.x + t / 2, middle), "right of the floor");
+      EXPECT_EQ(s.stage->GetStripSides(), StripSides::kNone) << "no one pair of sides";
+      EXPECT_FALSE(s.stage->FollowConditions());
+      floorHorizontal = true;
+      EXPECT_TRUE(s.stage->FollowConditions());
+      ASSERT_TRUE(s.stage->Validate());
+      EXPECT_EQ(s.stage->GetStripSides(), StripSides::kBelowAbove);
+    }
 }
 
 // A section whose cut end runs into another section, or lies nearer to it

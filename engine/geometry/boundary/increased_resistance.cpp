@@ -1,6 +1,8 @@
 #include "engine/geometry/boundary/increased_resistance.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <cmath>
 #include <iterator>
 #include <set>
@@ -11,6 +13,7 @@
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/translate.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/algorithms/boundary_run.h"
 #include "engine/geometry/boundary/increased_resistance_zones.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
@@ -138,10 +141,16 @@ void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId) {
     for (Arch* a : group.arches) a->boundaryID = group.id;
 }
 
-void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, const ci::math::vec2<double>& flow,
-                                  double threshold, int tolerance, const std::list<PathClosureSimple>& closures,
-                                  const CutKindIds& kinds, bool reference,
-                                  const std::unordered_set<const Arch*>* unlabelled) {
+namespace {
+
+using FlowOf = std::function<ci::math::vec2<double>(const Arch&)>;
+
+// The passes, the recess search following the flow of each chain's own
+// section (that of its first arch).
+void increase_resistance_by_section(boundary_graph_t& graph, int a, int newId, const FlowOf& flowOf,
+                                    double threshold, int tolerance, const std::list<PathClosureSimple>& closures,
+                                    const CutKindIds& kinds, bool reference,
+                                    const std::unordered_set<const Arch*>* unlabelled) {
   std::vector<int> ids;
   if (newId != -1) ids.push_back(newId);
   for (const auto& [kind, id] : kinds) ids.push_back(id);
@@ -149,6 +158,8 @@ void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, con
 
   if (newId != -1) {
     for (Chain& chain : chains) {
+      if (chain.empty()) continue;
+      const ci::math::vec2<double> flow = flowOf(*chain.front());
       for (auto p = chain.begin(); p != chain.end(); ++p) {
         RecessZone<boundary_graph_t> zone = find_recess_zone(graph, chain, p, flow, threshold, tolerance, unlabelled);
         if (!zone.found) continue;
@@ -169,6 +180,80 @@ void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, con
     for (const PathClosureSimple& record : closures)
       if (record.type == kind) relabel_record_range(graph, chains, record, id, reference ? nullptr : &starts);
 }
+
+}  // namespace
+
+void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, const ci::math::vec2<double>& flow,
+                                  double threshold, int tolerance, const std::list<PathClosureSimple>& closures,
+                                  const CutKindIds& kinds, bool reference,
+                                  const std::unordered_set<const Arch*>* unlabelled) {
+  increase_resistance_by_section(graph, a, newId, [&flow](const Arch&) { return flow; }, threshold, tolerance,
+                                 closures, kinds, reference, unlabelled);
+}
+
+namespace {
+
+// The flow of each separate section of `graph` (its pieces joined by
+// arches; a piece within another's box is that one's) from the faces of
+// `source` within its box, and the section of each node (by index).
+std::vector<HeatFlowDirection> section_flows(const boundary_graph_t& graph,
+                                             const boost::shared_ptr<boundary_graph_t>& source,
+                                             const ConditionSides& sides, int hint,
+                                             std::vector<std::size_t>& sectionOf) {
+  // The separate pieces: nodes joined by arches.
+  const std::size_t n = graph.nodes.size();
+  std::vector<std::size_t> parent(n);
+  for (std::size_t i = 0; i < n; ++i) parent[i] = i;
+  auto root = [&](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  for (const Arch* arch : graph.arches)
+    if (arch->startNode && arch->endNode && arch->startNode->index < n && arch->endNode->index < n)
+      parent[root(arch->startNode->index)] = root(arch->endNode->index);
+  const SectionAxes axes = source ? find_section_axes(*source) : SectionAxes();
+  std::vector<FaceBox> boxes;
+  std::vector<std::size_t> pieceOf(n, SIZE_MAX);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t& k = pieceOf[root(i)];
+    const ci::math::vec2<double> q = axes.ToLocal(graph.nodes[i]->position);
+    if (k == SIZE_MAX) {
+      k = boxes.size();
+      boxes.push_back(FaceBox{axes, q, q});
+    }
+    FaceBox& b = boxes[k];
+    b.mn = ci::math::vec2<double>(std::min(b.mn.x, q.x), std::min(b.mn.y, q.y));
+    b.mx = ci::math::vec2<double>(std::max(b.mx.x, q.x), std::max(b.mx.y, q.y));
+  }
+  // A piece within another's box (an island in a cavity) is that one's.
+  std::vector<std::size_t> section(boxes.size());
+  for (std::size_t k = 0; k < boxes.size(); ++k) {
+    section[k] = k;
+    for (std::size_t j = 0; j < boxes.size(); ++j) {
+      const FaceBox &b = boxes[j], &c = boxes[section[k]];
+      if (j != section[k] && b.mn.x <= c.mn.x && b.mn.y <= c.mn.y && c.mx.x <= b.mx.x && c.mx.y <= b.mx.y) section[k] = j;
+    }
+  }
+  sectionOf.assign(n, 0);
+  std::vector<HeatFlowDirection> flows;
+  std::vector<std::size_t> flowOf(boxes.size(), SIZE_MAX);
+  const ci::math::vec2<double> margin(kSectionJoinDistance, kSectionJoinDistance);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t k = section[pieceOf[root(i)]];
+    if (flowOf[k] == SIZE_MAX) {
+      flowOf[k] = flows.size();
+      // Its faces, their ends joined within the planar graph's distance.
+      FaceBox within = boxes[k];
+      within.mn = within.mn - margin;
+      within.mx = within.mx + margin;
+      flows.push_back(decide_heat_flow_direction(source.get(), axes, sides, hint, &within));
+    }
+    sectionOf[i] = flowOf[k];
+  }
+  return flows;
+}
+
+}  // namespace
 
 BoundaryIncreasedResistanceValidator::BoundaryIncreasedResistanceValidator() = default;
 BoundaryIncreasedResistanceValidator::BoundaryIncreasedResistanceValidator(const std::string& name_)
@@ -271,10 +356,19 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
     if (a->boundaryID == -1) unlabelled.insert(a);
   assign_unset_boundary_ids(*target, 0);
   if (s.active) {
-    increase_boundary_resistance(*target, s.boundaryToIncrease, s.increasedBoundary, flow, s.threshold, s.tolerance,
-                                 closures, {{7, s.increasedBoundary}}, reference, &unlabelled);
-    increase_boundary_resistance(*target, s.externalToIncrease, -1, flow, s.threshold, s.tolerance, closures,
-                                 {{8, s.rsbIncreased}}, reference, &unlabelled);
+    // Separate sections of other orientations each follow their own flow,
+    // where their faces give one; the whole drawing's serves the others.
+    std::vector<std::size_t> sectionOf;
+    const std::vector<HeatFlowDirection> flows = section_flows(*target, source, FindSides(), s.hint, sectionOf);
+    const FlowOf flowOf = [&](const Arch& arch) {
+      const std::size_t i = arch.startNode ? arch.startNode->index : SIZE_MAX;
+      if (flows.size() < 2 || i >= sectionOf.size() || !flows[sectionOf[i]].found) return flow;
+      return flows[sectionOf[i]].Vector();
+    };
+    increase_resistance_by_section(*target, s.boundaryToIncrease, s.increasedBoundary, flowOf, s.threshold,
+                                   s.tolerance, closures, {{7, s.increasedBoundary}}, reference, &unlabelled);
+    increase_resistance_by_section(*target, s.externalToIncrease, -1, flowOf, s.threshold, s.tolerance, closures,
+                                   {{8, s.rsbIncreased}}, reference, &unlabelled);
   }
   return ci::AlgorithmValidator::Validate();
 }

@@ -362,6 +362,30 @@ TEST(IncreasedResistanceValidator, ZoneFollowsTheConditionsFaces) {
   EXPECT_FALSE(lone->FindHeatFlowDirection().found) << "no boundary input";
 }
 
+// Beside the block, a copy turned by a quarter (its stepped interior face
+// on the left, its exterior on the right): the faces of the whole drawing
+// give no one direction, each block's give its own, and each step gets its
+// zone whatever the setting says (before, only the block the setting's
+// flow crossed got one).
+TEST(IncreasedResistanceValidator, EachSeparateSectionFollowsItsOwnFlow) {
+  for (int hint : {0, 1, 2, 3}) {
+    SCOPED_TRACE(hint);
+    Wired w;
+    arch_from_to(*w.source, V2(0.2, 0.2), V2(0, 0.2))->boundaryID = 2;
+    const std::size_t first = w.source->arches.size();
+    add_region(*w.source, {V2(0.5, 0.2), V2(0.5, 0.1), V2(0.51, 0.1), V2(0.51, 0), V2(0.7, 0), V2(0.7, 0.2)});
+    for (std::size_t i = first; i < w.source->arches.size(); ++i) {
+      BArch* a = w.source->arches[i];
+      a->boundaryID = a->v1.x < 0.52 && a->v2.x < 0.52 ? 0 : a->v1.x > 0.69 && a->v2.x > 0.69 ? 2 : 6;
+    }
+    w.params->SetParameter("active", true);
+    w.global->SetParameter("flow_direction_hint", hint);
+    EXPECT_FALSE(w.ir->FindHeatFlowDirection().found) << "the whole drawing's faces give no one direction";
+    ASSERT_TRUE(w.ir->Validate());
+    EXPECT_NEAR(w.length_with(1), 0.04, 1e-12);
+  }
+}
+
 TEST(IncreasedResistanceValidator, FailingInputAndMissingLinks) {
   struct Failing : ci::AlgorithmValidator {
     bool Validate() override { return false; }
