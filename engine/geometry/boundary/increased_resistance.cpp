@@ -271,10 +271,17 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
     if (a->boundaryID == -1) unlabelled.insert(a);
   assign_unset_boundary_ids(*target, 0);
   if (s.active) {
-    increase_boundary_resistance(*target, s.boundaryToIncrease, s.increasedBoundary, flow, s.threshold, s.tolerance,
-                                 closures, {{7, s.increasedBoundary}}, reference, &unlabelled);
-    increase_boundary_resistance(*target, s.externalToIncrease, -1, flow, s.threshold, s.tolerance, closures,
-                                 {{8, s.rsbIncreased}}, reference, &unlabelled);
+    ConditionSides sides = FindSides();
+    if (!sides.zoneFacesGiven) {
+      sides.interiorZoneFaces = {s.boundaryToIncrease};
+      sides.exteriorZoneFaces = {s.externalToIncrease};
+    }
+    for (int faces : sides.interiorZoneFaces)
+      increase_boundary_resistance(*target, faces, s.increasedBoundary, flow, s.threshold, s.tolerance, closures,
+                                   {{7, s.increasedBoundary}}, reference, &unlabelled);
+    for (int faces : sides.exteriorZoneFaces)
+      increase_boundary_resistance(*target, faces, -1, flow, s.threshold, s.tolerance, closures,
+                                   {{8, s.rsbIncreased}}, reference, &unlabelled);
   }
   return ci::AlgorithmValidator::Validate();
 }
