@@ -154,6 +154,48 @@ TEST(SectionSidesTable, TwoWallsGiveTheSameFigureAfterARunOnTheWay) {
   }
 }
 
+// Sides a rounding apart drive no heat: the plain wall's exterior 1e-6 K
+// and 1e-8 K below the room gave L2D 0.386 (+12.7 %) and 4.68, and an
+// exterior of single-precision months equal to a fixed 19.6 °C room (4e-7 K
+// apart) a figure too. They are refused as no heat flow, with the reason;
+// 0.01 K apart still gives the wall's R-sum.
+TEST(SectionSidesTable, PlainWallSidesARoundingApartAreRefused) {
+  const struct {
+    const char* what;
+    ParameterMap exterior;
+    bool runs;
+  } cases[] = {
+      {"1e-6 K below", {{"air_temperature", 20.0 - 1e-6}}, false},
+      {"1e-8 K below", {{"air_temperature", 20.0 - 1e-8}}, false},
+      {"1e-6 K above", {{"air_temperature", 20.0 + 1e-6}}, false},
+      {"0.01 K below", {{"air_temperature", 20.0 - 0.01}}, true},
+      {"single-precision months at the room's 19.6 °C",
+       {{"air_temperature_type", std::string("per_month")},
+        {"air_temperature_per_month", std::vector<float>(12, 19.6f)}},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Sample s(plain_wall());
+    s.Drawing().Quality("low");
+    const bool months = c.exterior.count("air_temperature_type") > 0;
+    if (months)
+      for (int id : {0, 1}) s.SetFlows(id, {{"air_temperature", 19.6}});
+    s.SetFlows(2, c.exterior);
+    const auto simulator = s.project->GetValidatorGraph()->GetSimulatorValidator();
+    simulator->Invalidate();
+    const bool ran = simulator->Validate();
+    const std::string why = s.project->GetSimulationContext()->GetOutcome()->GetMessage();
+    EXPECT_EQ(ran, c.runs) << why;
+    if (c.runs) {
+      EXPECT_NEAR(s.Figure("lf2d"), kWallU, 1e-4 * kWallU);
+    } else {
+      EXPECT_NE(why.find("No heat flows through the section"), std::string::npos) << why;
+      EXPECT_NE(why.find(months ? "19.6 \u00B0C" : "20 \u00B0C"), std::string::npos) << why;
+    }
+  }
+}
+
 // The window-frame sample with the values of its interior (0) and exterior
 // (2) conditions swapped, as sending the library's "External" to condition
 // 0 does: the zone of condition 1 (the room's 20 degrees) stayed on

@@ -77,8 +77,11 @@ MouldLimit mould_limit(double ti, double te, double pi, double phi) {
   }
   // No heat leaves: every surface is at least as warm as the room air, which
   // is enough unless the air itself is above phi; then no temperature
-  // factor meets the requirement.
-  return {ti_min, ti_min > ti ? std::numeric_limits<double>::infinity() : 0.0};
+  // factor meets the requirement. Air capped at saturation comes back from
+  // the dew point a rounding below its own temperature (19.999999999999996
+  // for 20 °C): it is at phi, which no surface at the air's temperature meets.
+  const bool atOrAbove = ti_min > ti - 1e-9 * std::max(1.0, std::abs(ti));
+  return {ti_min, atOrAbove ? std::numeric_limits<double>::infinity() : 0.0};
 }
 
 // The EN ISO 13788 design month of the coupling table: the month with the
@@ -188,12 +191,57 @@ void BoundarySolver::UpdateSimulationTime(bool skip_tables) {
     const long long design = design_month(*couplings);
     m = design < 0 ? 0 : design;
     if (design >= 0 && HasMouldTable()) suffix = L" (" + translate("worst") + L")";
+    // Months that differ and no couple to find the worst of them by: the
+    // run says that the month it takes was not chosen.
+    if (design < 0 && couplings->empty() && HasMouldTable() && MonthsDiffer())
+      suffix = L" (" + translate("not chosen: no interior condition is coupled to an exterior one") + L")";
   }
   if (m >= 0 && m < 12) {
     results["simulation_time_readable"] = month_names[m] + suffix;
     results["simulation_time"] = month_times[m];
     results["simulation_month"] = static_cast<int>(m);
   }
+}
+
+bool BoundarySolver::MonthsDiffer() {
+  for (const int id : used_ids) {
+    if (!IsValidId(id) || precomputations[id].temperature_curve.keys().empty()) continue;
+    const double first = precomputations[id].temperature_curve.Evaluate(month_times[0]);
+    for (int m = 1; m < 12; ++m)
+      if (precomputations[id].temperature_curve.Evaluate(month_times[m]) != first) return true;
+  }
+  return false;
+}
+
+std::pair<int, int> BoundarySolver::ImplicitCouple() {
+  auto monthly = [&](int id) {
+    std::vector<double> v;
+    for (int m = 0; m < 12; ++m) v.push_back(precomputations[id].temperature_curve.Evaluate(month_times[m]));
+    return v;
+  };
+  auto constant = [](const std::vector<double>& v) { return std::all_of(v.begin(), v.end(), [&](double t) { return t == v[0]; }); };
+  int room = -1, outside = -1;
+  std::vector<double> roomMonths, outsideMonths;
+  double roomResistance = 0.0;
+  for (const int id : used_ids) {
+    if (!IsValidId(id) || precomputations[id].temperature_curve.keys().empty()) continue;
+    const std::string& type = GetBoundaryType(id);
+    if (type != "environment_air" && type != "fixed_temperature") continue;
+    const std::vector<double> v = monthly(id);
+    if (!constant(v)) {
+      // Two different exteriors: no one couple.
+      if (outside >= 0 && v != outsideMonths) return {-1, -1};
+      if (outside < 0) outside = id, outsideMonths = v;
+      continue;
+    }
+    if (type != "environment_air") return {-1, -1};
+    if (room >= 0 && v != roomMonths) return {-1, -1};
+    // The plain face's condition, not a corner's increased one.
+    const double r = GetSurfaceResistance(id);
+    if (room < 0 || r < roomResistance) room = id, roomMonths = v, roomResistance = r;
+  }
+  if (room < 0 || outside < 0) return {-1, -1};
+  return {room, outside};
 }
 
 void BoundarySolver::StoreMonthlyCouplings() {
@@ -218,6 +266,15 @@ void BoundarySolver::StoreMonthlyCouplings() {
       couples.push_back(std::move(row));
     }
   }
+  // Without a couple the table, and the design month, come from the room
+  // the edges carry beside the months outside.
+  if (couples.empty())
+    if (const auto pair = ImplicitCouple(); pair.first >= 0) {
+      ParameterMap row;
+      row["internal_id"] = pair.first;
+      row["external_id"] = pair.second;
+      couples.push_back(std::move(row));
+    }
 
   std::vector<boost::any> entries, ids;
   for (const ParameterMap& couple : couples) {

@@ -269,6 +269,11 @@ TEST(BoundaryResults, MouldTableAfterTheStandard) {
        {standard_ti_min(0.6 * psat20, 0.8)}, {0.0}, 0},
       {"warmer outside, room air above the limit", std::vector<float>(12, 0.85f), std::vector<float>(12, 25.0f), 0,
        {standard_ti_min(0.85 * psat20, 0.8)}, {inf}, 0},
+      // Saturated room air checked at 100 %: its dew point comes back a
+      // rounding below 20 °C (19.999999999999996), and no surface at the
+      // air's temperature stays dry: a warning row (it was none).
+      {"warmer outside, room air at the limit", std::vector<float>(12, 1.0f), std::vector<float>(12, 25.0f), 1.0,
+       {20.0}, {inf}, 0},
   };
   EXPECT_NEAR(year.frsi_min[1], 1.0222, 5e-5);
   EXPECT_NEAR(year.frsi_min[10], 1.1033, 5e-5);
@@ -391,4 +396,49 @@ TEST(BoundaryResults, DescriptorListPerVariant) {
   EXPECT_EQ(ci::parameter_value<std::wstring>("name", full_cols[0]), L"Period #");
   const auto size = boost::any_cast<ci::math::vec2<int>>(full[4].at("size"));
   EXPECT_EQ(size, ci::math::vec2<int>(500, -1));
+}
+
+// Guards the couple of a run with none stored: the room (one temperature
+// all year, its plain face's condition) beside the one exterior that
+// follows the months gives the table, and so the design month; no couple
+// where the edges carry two rooms or two exteriors, or nothing follows the
+// months. Without one, months that differ make the run say its month was
+// not chosen.
+TEST(BoundaryResults, ImplicitCoupleOfARunWithoutOne) {
+  const std::vector<float> cold = {-4, -2, 3, 8, 12, 16, 18, 17, 13, 8, 3, -6};
+  const std::vector<float> other = {-3, -2, 3, 8, 12, 16, 18, 17, 13, 8, 3, -6};
+  const std::vector<float> rh(12, 0.8f);
+  ParameterMap increased = air(0, L"In, corner", 20.0, 0.6);
+  set_flows(increased, "surface_resistance", 0.25);
+  ParameterMap in = air(0, L"In", 20.0, 0.6);
+  set_flows(in, "surface_resistance", 0.13);
+  ParameterMap plain = in;
+  plain["id"] = 2;
+  const struct {
+    const char* what;
+    std::vector<ParameterMap> conditions;
+    std::pair<int, int> couple;
+    const wchar_t* readable;
+  } cases[] = {
+      {"a room beside the months", {in, per_month_air(1, L"Out", cold, rh, 0.04)}, {0, 1}, L"December (worst)"},
+      {"the plain face's condition", {increased, per_month_air(1, L"Out", cold, rh, 0.04), plain}, {2, 1},
+       L"December (worst)"},
+      {"two rooms", {in, per_month_air(1, L"Out", cold, rh), air(2, L"Cellar", 10.0, 0.6)}, {-1, -1},
+       L"January (not chosen: no interior condition is coupled to an exterior one)"},
+      {"two exteriors", {in, per_month_air(1, L"Out", cold, rh), per_month_air(2, L"North", other, rh)}, {-1, -1},
+       L"January (not chosen: no interior condition is coupled to an exterior one)"},
+      {"nothing follows the months", {in, air(1, L"Out", 0.0, 0.8)}, {-1, -1}, L"January"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SolverArgs a;
+    a.variant = "dew";
+    a.conditions = c.conditions;
+    for (auto& condition : a.conditions) condition["dew"] = condition["flows"];
+    a.timing = monthly_timing("-1");
+    hc::BoundarySolver s = a.Make();
+    EXPECT_EQ(s.ImplicitCouple(), c.couple);
+    s.StoreBoundariesAtSimulationTime(false);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", s.results), c.readable);
+  }
 }

@@ -161,6 +161,13 @@ class BoundarySolver {
   void UpdateResults(bool skip_tables);
   void UpdateSimulationTime(bool skip_tables);
   void StoreMonthlyCouplings();
+  // The couple a run without one has: the room, the one temperature all
+  // year on air conditions of the edges (its plain face's condition), beside
+  // the one exterior whose temperature follows the months. (-1, -1) where
+  // the edges carry no such pair, or more than one room or exterior.
+  std::pair<int, int> ImplicitCouple();
+  // Some condition the edges carry has a temperature that follows the months.
+  bool MonthsDiffer();
 
   // ---- ids ----
   // True when id is a position of the condition list.

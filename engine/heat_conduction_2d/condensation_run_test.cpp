@@ -275,3 +275,50 @@ TEST(CondensationRun, HotClimateClass5DesignMonthIsTheWinterOne) {
               ci::parameter_value<double>("frsi_min", rows[0]), ci::parameter_value<double>("min_t", flows[0]),
               ci::parameter_value<double>("mold_length", flows[0]));
 }
+
+namespace {
+
+// A mild year whose coldest month is December (January first).
+const std::vector<float> kMildT = {5.5f, 6, 8, 11, 14, 17, 19, 18.5f, 15, 11, 7.5f, 4};
+
+}  // namespace
+
+// Guards the design month of a room of fixed humidity beside monthly
+// exterior air with no couple stored: 20 °C and 60 % (θsi,min 15.43 °C), so
+// December (4 °C) asks fRsi 0.7147 and January (5.5 °C) 0.6852. A wall of
+// fRsi 0.700 (Rsi 0.25, R 0.8333 m²K/W in all) has its interior face at
+// 4 + 0.7 x 16 = 15.20 °C in December, below the limit over its whole
+// face. The run used to take January (15.65 °C, no mould) and say nothing.
+TEST(CondensationRun, FixedRoomBesideMonthsWithoutACoupleRunsTheDesignMonth) {
+  DrawnProject p;
+  const double top = draw_wall(p, {{L"Masonry", 0.3, 0.3 / (0.25 / 0.3 - 0.25 - 0.04), 10}});
+  add_air(p, L"Room", {{"air_temperature_type", std::string("fixed")},
+                       {"air_temperature", 20.0},
+                       {"humidity_type", std::string("fixed")},
+                       {"humidity", 0.6},
+                       {"surface_resistance", 0.25}});
+  add_air(p, L"Outside", {{"air_temperature_type", std::string("per_month")},
+                          {"air_temperature_per_month", kMildT},
+                          {"humidity_type", std::string("fixed")},
+                          {"humidity", 0.8},
+                          {"surface_resistance", 0.04}});
+  const MonthlyRun run = run_at_the_worst_month(p, top);
+  ASSERT_EQ(run.rows.size(), 12u) << p.Simulator().GetMessage();
+  const double ti_min = saturation_temperature(0.6 * saturation_pressure(20) / 0.8);
+  EXPECT_NEAR(ti_min, 15.43, 0.005);
+  for (int m = 0; m < 12; ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_NEAR(ci::parameter_value<double>("ti_min", run.rows[m]), ti_min, 1e-9);
+    EXPECT_NEAR(ci::parameter_value<double>("frsi_min", run.rows[m]),
+                std::max((ti_min - kMildT[m]) / (20 - kMildT[m]), 0.0), 1e-9);
+  }
+  EXPECT_NEAR(ci::parameter_value<double>("frsi_min", run.rows[11]), 0.7147, 5e-5);
+  EXPECT_NEAR(ci::parameter_value<double>("frsi_min", run.rows[0]), 0.6852, 5e-5);
+  EXPECT_EQ(ci::parameter_value<int>("simulation_month", run.solver->results), 11);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", run.results), L"December (worst)");
+  const auto& flows = boost::any_cast<const List&>(
+      nested(nested(run.results, "advanced_results"), "boundary").at("tf_analysis"));
+  ASSERT_GE(flows.size(), 1u);
+  EXPECT_NEAR(ci::parameter_value<double>("min_t", flows[0]), 15.20, 0.01);
+  EXPECT_NEAR(ci::parameter_value<double>("mold_length", flows[0]), 1.0, 1e-6);
+}

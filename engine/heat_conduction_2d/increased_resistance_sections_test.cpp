@@ -6,6 +6,7 @@
 // corner, or the faces where a drawing is cut off, are no such junction.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
@@ -55,7 +56,10 @@ void add_conditions(const DrawnProject& p) {
 // re-entrant corner) and up the panel. The faces where the drawing ends
 // (frame bottom, panel top) carry no condition, or lie on the automatic
 // adiabatic strips.
-void draw_frame(const DrawnProject& p, int hint, bool adiabaticStrips) {
+// `room` (when given) adds the condition the interior faces carry and
+// answers its id; else they carry condition 0.
+void draw_frame(const DrawnProject& p, int hint, bool adiabaticStrips,
+                const std::function<int(const DrawnProject&)>& room = {}) {
   auto at = [](double x, double y) { return P(x * mm, y * mm); };
   p.Globals()->SetParameter("flow_direction_hint", hint);
   if (adiabaticStrips) p.AdiabaticSides();
@@ -64,9 +68,10 @@ void draw_frame(const DrawnProject& p, int hint, bool adiabaticStrips) {
   p.Fill(at(5, 30), drawn_material(160.0, L"Aluminium"));
   p.Fill(at(35, 150), drawn_material(0.035, L"Panel", kMaterialInsulationPanel));
   add_conditions(p);
-  p.Boundary(at(70, 0), at(70, 60), kInterior);
-  p.Boundary(at(47, 60), at(70, 60), kInterior);
-  p.Boundary(at(47, 60), at(47, 250), kInterior);
+  const int inside = room ? room(p) : kInterior;
+  p.Boundary(at(70, 0), at(70, 60), inside);
+  p.Boundary(at(47, 60), at(70, 60), inside);
+  p.Boundary(at(47, 60), at(47, 250), inside);
   p.Boundary(at(0, 0), at(0, 60), kExterior);
   p.Boundary(at(0, 60), at(23, 60), kExterior);
   p.Boundary(at(23, 60), at(23, 250), kExterior);
@@ -149,6 +154,63 @@ TEST(IncreasedResistanceSections, WallCornerHasNoJunction) {
       EXPECT_EQ(s.Length(kIncreased), 0.0);
       EXPECT_NEAR(s.Length(kInterior), endsLabelled ? 2.4 : 3.0, 1e-9);
     }
+}
+
+// Guards the zone against a condition's number: the frame junction's
+// interior faces on a condition of the user's with the shipped interior's
+// values (20 °C, Rsi 0.13, 50 %), or on the library's single-precision copy
+// of it, get the zone they get on condition 0 (they got none, and a sill
+// 1.45411 W/mK where the shipped conditions gave 1.44118). On a room of
+// other values no zone is made, and the run's sides record says why.
+TEST(IncreasedResistanceSections, ZoneFollowsTheConditionsValuesNotItsNumber) {
+  const struct {
+    const char* what;
+    std::function<int(const DrawnProject&)> room;
+    double increased;
+    bool note;
+  } cases[] = {
+      {"the shipped interior", {}, 0.046, false},
+      {"the user's equal one",
+       [](const DrawnProject& p) {
+         p.Air(L"Room", 20.0, 0.13);
+         return 3;
+       },
+       0.046, false},
+      {"the library's single-precision one",
+       [](const DrawnProject& p) {
+         p.Condition(L"Room", "environment_air", [](ParameterMap& flows) {
+           flows["air_temperature"] = 20.0f;
+           flows["surface_resistance"] = 0.13f;
+           flows["humidity"] = 0.5f;
+         });
+         return 3;
+       },
+       0.046, false},
+      {"a warmer room",
+       [](const DrawnProject& p) {
+         p.Air(L"Room", 22.0, 0.13);
+         return 3;
+       },
+       0.0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawnProject p;
+    draw_frame(p, 2, false, c.room);
+    const Stage s = stage_of(p);
+    EXPECT_NEAR(s.Length(kIncreased), c.increased, 1e-9);
+    if (c.increased > 0) EXPECT_EQ(s.IdFrom(P(0.070, 0.060), P(0.047, 0.060)), kIncreased) << "the step face";
+    p.Advanced("linear", 1);
+    ParameterMap results;
+    std::vector<ParameterMap> descriptors;
+    ASSERT_TRUE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, results, descriptors, {}))
+        << p.Simulator().GetMessage();
+    const ParameterMap& sides = boost::any_cast<const ParameterMap&>(results.at("sides"));
+    EXPECT_EQ(sides.count("zone_note"), c.note ? 1u : 0u);
+    if (c.note)
+      EXPECT_NE(ci::parameter_value<std::wstring>("zone_note", sides).find(L"name \u201CInterior\u201D for the faces"),
+                std::wstring::npos);
+  }
 }
 
 }  // namespace

@@ -16,9 +16,14 @@ namespace ci::heat_conduction_2d {
 
 namespace {
 
-// Temperatures closer than this are one temperature: far below any
-// difference a section is computed for, far above rounding.
-constexpr double kSameTemperature = 1e-9;
+// Temperatures closer than this, relative to their magnitude (°C, at least
+// 1 K), are one temperature: per-month values are kept in single precision
+// (a month equal to a fixed 19.6 °C differs from it by 4e-7 K), and the
+// solver's figures are only as good as a few parts in 1e9 of the
+// temperatures it carries; a difference of 1e-6 K at 20 °C gave L2D +12.7 %,
+// 1e-8 K twelve times the wall's. 64 single-precision steps, 1.5e-4 K at
+// 20 °C, stay far below any difference a section is computed for.
+constexpr double kSameTemperatureRelative = 64.0 * std::numeric_limits<float>::epsilon();
 constexpr double kNoFlow = 1e-12;
 
 bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
@@ -107,6 +112,10 @@ const char* kind_key(SidesKind kind) {
 
 }  // namespace
 
+double temperature_resolution(double magnitude) {
+  return kSameTemperatureRelative * std::max(1.0, std::fabs(magnitude));
+}
+
 bool SectionSides::DrivesHeat() const {
   return kind == SidesKind::kTwo || kind == SidesKind::kSeveralTemperatures ||
          (kind == SidesKind::kOneTemperature && !imposedFlow.empty());
@@ -133,8 +142,11 @@ SectionSides find_section_sides(std::vector<SideCondition> conditions, const Sid
   }
   std::stable_sort(warmestFirst.begin(), warmestFirst.end(),
                    [](const SideCondition* a, const SideCondition* b) { return a->temperature > b->temperature; });
+  double magnitude = 0.0;
+  for (const SideCondition* c : warmestFirst) magnitude = std::max(magnitude, std::fabs(c->temperature));
+  const double resolution = temperature_resolution(magnitude);
   for (const SideCondition* c : warmestFirst) {
-    if (levels.empty() || s.temperatures.back() - c->temperature > kSameTemperature) {
+    if (levels.empty() || s.temperatures.back() - c->temperature > resolution) {
       levels.emplace_back();
       s.temperatures.push_back(c->temperature);
     }
@@ -232,7 +244,10 @@ std::vector<SideCondition> side_conditions(const std::set<int>& ids, BoundarySol
     }
     if (air) c.resistance = solver.GetSurfaceResistance(id);
     if (air || type == "flow_rate") c.flowRate = solver.GetFlowRateAtSimulationTime(id);
-    c.humidity = solver.GetRelativeHumidityAtSimulationTime(id);
+    const ParameterMap& resolved = solver.conditions[static_cast<std::size_t>(id)];
+    c.humidity = has_parameter("humidity", resolved) || has_parameter("humidity_type", resolved)
+                     ? solver.GetRelativeHumidityAtSimulationTime(id)
+                     : std::numeric_limits<double>::quiet_NaN();
     list.push_back(std::move(c));
   }
   return list;
@@ -317,6 +332,104 @@ ZoneConditions zone_conditions(const ParameterMap& settings) {
   return z;
 }
 
+namespace {
+
+// A number as a condition stores it (double, or float from the library).
+bool number_of(const boost::any& a, double& v) {
+  if (const double* d = boost::any_cast<double>(&a)) return v = *d, true;
+  if (const float* f = boost::any_cast<float>(&a)) return v = *f, true;
+  if (const int* i = boost::any_cast<int>(&a)) return v = *i, true;
+  return false;
+}
+
+std::vector<double> numbers_of(const boost::any& a) {
+  std::vector<double> list;
+  if (const auto* f = boost::any_cast<std::vector<float>>(&a)) list.assign(f->begin(), f->end());
+  if (const auto* d = boost::any_cast<std::vector<double>>(&a)) list = *d;
+  return list;
+}
+
+// Equal values of a condition: numbers to single precision, texts and
+// other values by their text.
+bool same_value(const boost::any& a, const boost::any& b) {
+  auto near = [](double x, double y) { return std::fabs(x - y) <= 1e-6 * std::max(1.0, std::max(std::fabs(x), std::fabs(y))); };
+  double x = 0, y = 0;
+  if (number_of(a, x) || number_of(b, y)) return number_of(a, x) && number_of(b, y) && near(x, y);
+  const std::vector<double> u = numbers_of(a), w = numbers_of(b);
+  if (!u.empty() || !w.empty()) {
+    if (u.size() != w.size()) return false;
+    for (std::size_t i = 0; i < u.size(); ++i)
+      if (!near(u[i], w[i])) return false;
+    return true;
+  }
+  if (const auto* t = boost::any_cast<std::string>(&a)) {
+    const auto* r = boost::any_cast<std::string>(&b);
+    return r && *r == *t;
+  }
+  return a.empty() && b.empty();
+}
+
+}  // namespace
+
+std::vector<int> alike_conditions(int named, const std::set<int>& carried, BoundarySolver& solver) {
+  std::vector<int> ids;
+  if (!solver.IsValidId(named)) return ids;
+  // The values as the run resolves them: a condition no edge carries has no
+  // curves of the run to compare.
+  static const char* const kKeys[] = {"type",
+                                      "air_temperature_type",
+                                      "air_temperature",
+                                      "air_temperature_per_month",
+                                      "temperature_type",
+                                      "temperature",
+                                      "temperature_per_month",
+                                      "surface_resistance",
+                                      "humidity_type",
+                                      "humidity",
+                                      "humidity_per_month",
+                                      "flow_rate_type",
+                                      "flow_rate"};
+  const ParameterMap& a = solver.conditions[static_cast<std::size_t>(named)];
+  auto alike = [&](int id) {
+    if (id == named) return true;
+    if (!solver.IsValidId(id)) return false;
+    const ParameterMap& b = solver.conditions[static_cast<std::size_t>(id)];
+    for (const char* key : kKeys) {
+      const auto x = a.find(key), y = b.find(key);
+      if ((x == a.end()) != (y == b.end())) return false;
+      if (x != a.end() && !same_value(x->second, y->second)) return false;
+    }
+    return true;
+  };
+  for (int id : carried)
+    if (id >= 0 && alike(id)) ids.push_back(id);
+  return ids;
+}
+
+void find_zone_faces(SectionSides& s, const std::set<int>& carried, BoundarySolver& solver,
+                     const ParameterMap& settings) {
+  // Absent settings are the stage's defaults.
+  int inner = 0, outer = 2, zone = 1;
+  get_parameter_int("boundary_to_increase", settings, inner);
+  get_parameter_int("external_boundary_to_increase", settings, outer);
+  get_parameter_int("increased_boundary", settings, zone);
+  s.interiorZoneFaces = alike_conditions(inner, carried, solver);
+  s.exteriorZoneFaces = alike_conditions(outer, carried, solver);
+  s.zoneFacesGiven = true;
+  s.zoneNote.clear();
+  bool active = true;
+  get_parameter_bool("active", settings, active);
+  if (!active || zone < 0 || zone == inner || !s.interiorZoneFaces.empty()) return;
+  const std::wstring name = solver.IsValidId(inner)
+                                ? quoted(boundary_condition_name(solver.conditions[static_cast<std::size_t>(inner)]))
+                                : L"#" + std::to_wstring(inner);
+  s.zoneNote = translate_filled(
+      "No increased surface resistance zone was made: the increased-resistance settings name %s for the faces that "
+      "get it, and no edge carries it or a condition of the same values. Name the interior condition of the section "
+      "there to have the zone.",
+      {name});
+}
+
 std::string zone_side_text(const SectionSides& s, const ZoneConditions& zones) {
   if (s.kind != SidesKind::kTwo) return {};
   auto side_of = [&](int id) { return contains(s.interior, id) ? 0 : contains(s.exterior, id) ? 1 : -1; };
@@ -361,7 +474,8 @@ std::wstring no_l2d_text(const SectionSides& s) {
 
 double section_l2d(const SectionSides& s, const std::vector<ParameterMap>& flows) {
   const double dT = s.interiorTemperature - s.exteriorTemperature;
-  if (!s.HasL2D() || !(std::fabs(dT) > kSameTemperature)) return std::numeric_limits<double>::quiet_NaN();
+  const double magnitude = std::max(std::fabs(s.interiorTemperature), std::fabs(s.exteriorTemperature));
+  if (!s.HasL2D() || !(std::fabs(dT) > temperature_resolution(magnitude))) return std::numeric_limits<double>::quiet_NaN();
   double in = 0.0, out = 0.0;
   for (const auto& [ids, sum] : {std::pair(&s.interior, &in), std::pair(&s.exterior, &out)})
     for (int id : *ids) {
@@ -402,7 +516,8 @@ ParameterMap sides_parameter_map(const SectionSides& s) {
   if (const SideCondition* c = s.Find(s.interiorId)) {
     m["internal_t"] = s.interiorTemperature;
     m["internal_r"] = c->resistance;
-    m["internal_hum"] = c->humidity;
+    // A condition without humidity (a library one) has none to show.
+    if (std::isfinite(c->humidity)) m["internal_hum"] = c->humidity;
     double increased = c->resistance;
     for (int id : s.interior)
       if (const SideCondition* other = s.Find(id)) increased = std::max(increased, other->resistance);
@@ -413,6 +528,7 @@ ParameterMap sides_parameter_map(const SectionSides& s) {
     m["external_r"] = c->resistance;
   }
   m["l2d_note"] = no_l2d_text(s);
+  if (!s.zoneNote.empty()) m["zone_note"] = s.zoneNote;
   return m;
 }
 

@@ -82,6 +82,12 @@ struct SectionSides {
   std::vector<int> unknownType;
   // Every condition the edges carry, in id order.
   std::vector<SideCondition> conditions;
+  // The conditions whose faces get the increased-resistance zones (see
+  // find_zone_faces), given once found, and why no interior zone is made
+  // where the settings ask for one (translated; empty otherwise).
+  std::vector<int> interiorZoneFaces, exteriorZoneFaces;
+  bool zoneFacesGiven = false;
+  std::wstring zoneNote;
 
   // Heat flows through the section: two temperatures or more, or one with
   // a flow imposed somewhere.
@@ -91,6 +97,12 @@ struct SectionSides {
   // The condition of that id among `conditions`; null when no edge carries it.
   const SideCondition* Find(int id) const;
 };
+
+// The least difference (K) between two temperatures of a section of that
+// magnitude (°C) that drives a heat flow the run can figure: closer ones
+// are one temperature (single-precision storage and the solver's accuracy
+// leave no figure in the difference).
+double temperature_resolution(double magnitude);
 
 // The sides of the conditions the edges carry.
 SectionSides find_section_sides(std::vector<SideCondition> conditions, const SideRoles& roles);
@@ -130,8 +142,9 @@ double section_l2d(const SectionSides& sides, const std::vector<ParameterMap>& f
 // "internal_t", "external_t", "internal_r", "internal_inc_r" (absent
 // without a second interior resistance), "external_r", "internal_hum",
 // "by_roles", "temperatures", "imposed_flow_ids", "unknown_type_ids",
-// "conditions" (one row per condition the edges carry), and "l2d_note" (why
-// there is no L2D, empty when there is one).
+// "conditions" (one row per condition the edges carry), "l2d_note" (why
+// there is no L2D, empty when there is one) and "zone_note" (why no
+// increased-resistance zone was made; absent where none is missing).
 ParameterMap sides_parameter_map(const SectionSides& sides);
 SectionSides sides_from_parameter_map(const ParameterMap& map);
 

@@ -117,6 +117,17 @@ TEST(SectionSides, L2DAndItsReasons) {
       {"two sides and a flow", {air(0, 20, 0.13), air(2, 0, 0.04), flow(4, 50)}, true,
        L"Besides the interior and exterior temperatures, \u201CQ4\u201D impose a heat flow on the edges: no L2D."},
       {"no temperature", {}, false, L"The section's edges carry no temperature: no L2D."},
+      // Closer than the figures can carry (1.5e-4 K at 20 °C): one temperature.
+      {"1e-6 K apart", {air(0, 20, 0.13), air(2, 20 - 1e-6, 0.04)}, false,
+       L"The section's edges carry one temperature (20 \u00B0C): no L2D."},
+      {"1e-8 K apart", {air(0, 20, 0.13), air(2, 20 - 1e-8, 0.04)}, false,
+       L"The section's edges carry one temperature (20 \u00B0C): no L2D."},
+      {"a single-precision 19.6 beside a double one", {air(0, 19.6, 0.13), air(2, double(19.6f), 0.04)}, false,
+       L"The section's edges carry one temperature (19.6 \u00B0C): no L2D."},
+      {"1e-6 K apart near 0 °C", {air(0, 1e-6, 0.13), air(2, 0, 0.04)}, false,
+       L"The section's edges carry one temperature (0 \u00B0C): no L2D."},
+      {"0.01 K apart", {air(0, 20, 0.13), air(2, 19.99, 0.04)}, true, L""},
+      {"0.01 K apart at 1000 °C", {air(0, 1000, 0.13), air(2, 999.99, 0.04)}, true, L""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,6 +147,9 @@ TEST(SectionSides, L2DAndItsReasons) {
   EXPECT_EQ(swapped.interior, std::vector<int>{3});
   EXPECT_NEAR(section_l2d(swapped, flows), 0.8, 1e-15);
   EXPECT_TRUE(std::isnan(section_l2d(named, {{{"Q", 12.0}}})));
+  // 0.01 K apart: 0.12 W/m through a section of 12 / 15 W/mK.
+  const std::vector<ParameterMap> small{{{"Q", 0.008}}, {{"Q", 0.0}}, {{"Q", 0.0}}, {{"Q", -0.008}}};
+  EXPECT_NEAR(section_l2d(find_section_sides({air(0, 20, 0.13), air(3, 19.99, 0.13)}, kNewProject), small), 0.8, 1e-9);
 }
 
 // Guards the record the results carry (what the frame procedure and

@@ -2,6 +2,7 @@
 // zone belongs to the side of the faces it is made on.
 #pragma once
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "engine/heat_conduction_2d/section_sides.h"
 
 namespace ci::heat_conduction_2d {
+
+class BoundarySolver;
 
 // The increased-resistance zones the settings ask for: each pair is the
 // condition whose faces get a zone and the zone's own condition.
@@ -21,6 +24,22 @@ struct ZoneConditions {
 // "external_boundary_to_increase" with "rsb_increased_boundary"); none
 // when they are not active.
 ZoneConditions zone_conditions(const ParameterMap& increasedSettings);
+
+// The conditions the edges carry (`carried`) that stand for condition
+// `named`: itself when carried, and every other of the same resolved
+// values (type, temperatures, surface resistance, humidity, flow rate; to
+// single precision): a condition of the user's equal to the shipped one,
+// or taken from the library. Ascending; empty without any.
+std::vector<int> alike_conditions(int named, const std::set<int>& carried, BoundarySolver& solver);
+
+// Fills the sides' zone faces from the increased-resistance settings: the
+// conditions alike to those the settings name for the interior and the
+// exterior zones, so that equal conditions get the same zones whatever
+// their numbers; and, where the settings ask for an interior zone and no
+// edge carries a condition alike to the one named for its faces, the note
+// that no zone was made and why.
+void find_zone_faces(SectionSides& sides, const std::set<int>& carried, BoundarySolver& solver,
+                     const ParameterMap& increasedSettings);
 
 // Why a run is refused where a zone lies on the other side than the faces
 // it was made on: the faces of its condition at one side's temperature and

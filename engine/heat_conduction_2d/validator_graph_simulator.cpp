@@ -305,9 +305,16 @@ void ValidatorGraphSimulator<T>::SetValidatorGraph(const boost::shared_ptr<graph
     ValidatorGraphSimulator* simulator = owner ? owner.get() : raw;
     if (!simulator) return std::nullopt;
     const SectionSides sides = simulator->CaseSides(a, b, c, carried);
+    ci::geometry::ConditionSides found;
     // No two sides: no faces tell the direction, the setting does.
-    if (sides.kind != SidesKind::kTwo) return ci::geometry::ConditionSides();
-    return ci::geometry::ConditionSides{sides.interior, sides.exterior};
+    if (sides.kind == SidesKind::kTwo) {
+      found.interior = sides.interior;
+      found.exterior = sides.exterior;
+    }
+    found.interiorZoneFaces = sides.interiorZoneFaces;
+    found.exteriorZoneFaces = sides.exteriorZoneFaces;
+    found.zoneFacesGiven = sides.zoneFacesGiven;
+    return found;
   });
 }
 
@@ -334,8 +341,10 @@ SectionSides ValidatorGraphSimulator<T>::CaseSides(int a, int b, int c, const st
                           std::wstring(), frame_analysis_mode.load());
     solver.StoreBoundariesAtSimulationTime(false);
     const auto increased = case_setting(dictionary, "boundary_increased_resistance");
-    return find_section_sides(side_conditions(carried, solver),
-                              side_roles(solver, increased ? increased->GetParameterMap() : ParameterMap()));
+    const ParameterMap settings = increased ? increased->GetParameterMap() : ParameterMap();
+    SectionSides sides = find_section_sides(side_conditions(carried, solver), side_roles(solver, settings));
+    if (increased) find_zone_faces(sides, carried, solver, settings);
+    return sides;
   } catch (const std::runtime_error&) {
     // The run says why when it resolves them itself.
     return SectionSides();
@@ -580,8 +589,9 @@ template <typename T>
 void ValidatorGraphSimulator<T>::FindSides(Run& run) {
   IsBoundaryUsed(run.boundaryGraph, -1);
   const auto increased = case_setting(run.dictionary, "boundary_increased_resistance");
-  run.sides = find_section_sides(side_conditions(usedBoundaries, *run.solver),
-                                 side_roles(*run.solver, increased ? increased->GetParameterMap() : ParameterMap()));
+  const ParameterMap settings = increased ? increased->GetParameterMap() : ParameterMap();
+  run.sides = find_section_sides(side_conditions(usedBoundaries, *run.solver), side_roles(*run.solver, settings));
+  if (increased) find_zone_faces(run.sides, usedBoundaries, *run.solver, settings);
 }
 
 // Steps 1 to 8: the case, its settings, the step simulator, the boundary

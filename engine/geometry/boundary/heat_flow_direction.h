@@ -106,6 +106,12 @@ struct FaceBox {
 // sides), not here; empty sides where there are no two.
 struct ConditionSides {
   std::vector<int> interior, exterior;
+  // The conditions whose faces get the interior and the exterior
+  // increased-resistance zones: the one the settings name and the others
+  // of the same values, so that a zone does not hang on a condition's
+  // number. Given only with `zoneFacesGiven`; else the settings' own.
+  std::vector<int> interiorZoneFaces, exteriorZoneFaces;
+  bool zoneFacesGiven = false;
   bool Two() const { return !interior.empty() && !exterior.empty(); }
 };
 

@@ -358,17 +358,24 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
   if (s.active) {
     // Separate sections of other orientations each follow their own flow,
     // where their faces give one; the whole drawing's serves the others.
+    ConditionSides sides = FindSides();
     std::vector<std::size_t> sectionOf;
-    const std::vector<HeatFlowDirection> flows = section_flows(*target, source, FindSides(), s.hint, sectionOf);
+    const std::vector<HeatFlowDirection> flows = section_flows(*target, source, sides, s.hint, sectionOf);
     const FlowOf flowOf = [&](const Arch& arch) {
       const std::size_t i = arch.startNode ? arch.startNode->index : SIZE_MAX;
       if (flows.size() < 2 || i >= sectionOf.size() || !flows[sectionOf[i]].found) return flow;
       return flows[sectionOf[i]].Vector();
     };
-    increase_resistance_by_section(*target, s.boundaryToIncrease, s.increasedBoundary, flowOf, s.threshold,
-                                   s.tolerance, closures, {{7, s.increasedBoundary}}, reference, &unlabelled);
-    increase_resistance_by_section(*target, s.externalToIncrease, -1, flowOf, s.threshold, s.tolerance, closures,
-                                   {{8, s.rsbIncreased}}, reference, &unlabelled);
+    if (!sides.zoneFacesGiven) {
+      sides.interiorZoneFaces = {s.boundaryToIncrease};
+      sides.exteriorZoneFaces = {s.externalToIncrease};
+    }
+    for (int faces : sides.interiorZoneFaces)
+      increase_resistance_by_section(*target, faces, s.increasedBoundary, flowOf, s.threshold, s.tolerance, closures,
+                                     {{7, s.increasedBoundary}}, reference, &unlabelled);
+    for (int faces : sides.exteriorZoneFaces)
+      increase_resistance_by_section(*target, faces, -1, flowOf, s.threshold, s.tolerance, closures,
+                                     {{8, s.rsbIncreased}}, reference, &unlabelled);
   }
   return ci::AlgorithmValidator::Validate();
 }
