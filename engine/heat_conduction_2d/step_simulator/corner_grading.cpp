@@ -239,9 +239,8 @@ SegmentsByX::SegmentsByX(const SimulationDataBase& mesh) : mesh_(mesh) {
 
 double SegmentsByX::FeatureDistance(unsigned node, const point& p) const {
   double best = DBL_MAX;
-  std::size_t looked = 0;
   auto consider = [&](std::size_t listed) {
-    ci::stop_point(++looked);
+    ci::stop_point_now_and_then();
     const auto& s = mesh_.segments[order_[listed]];
     if (s.index0 == node || s.index1 == node) return;
     const point a = mesh_.positions[s.index0], b = mesh_.positions[s.index1];
