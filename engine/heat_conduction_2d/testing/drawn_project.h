@@ -354,12 +354,14 @@ inline void set_frame_boundaries(DrawnProject& p, P offset = P(0, 0)) {
 }
 
 // The whole frame, validated.
-inline void draw_frame_section(DrawnProject& p, P offset = P(0, 0)) {
+inline void draw_frame_section(DrawnProject& p, P offset) {
   draw_frame_areas(p, offset);
   add_frame_conditions(p);
   set_frame_boundaries(p, offset);
   p.Validate();
 }
+// At its place (a drawing function of one argument, as tests pass them).
+inline void draw_frame_section(DrawnProject& p) { draw_frame_section(p, P(0, 0)); }
 
 // The published reference points of EN ISO 10211 case 2 (mm, degrees).
 struct Iso10211Point {
