@@ -32,55 +32,14 @@ using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-// `copies` of the drawn frame side by side, 0.2 m apart, as a drawing of
+// `copies` of the drawn frame, 0.2 m apart in rows of ten, as a drawing of
 // many sections of one run (1: the frame alone).
 void DrawFrames(DrawnProject& p, int copies) {
-  if (copies == 1) {
-    ci::heat_conduction_2d::testing::draw_frame_section(p);
-    return;
-  }
-  const double mm = 1e-3;
-  const auto air = [] {
-    auto m = ci::heat_conduction_2d::testing::drawn_material(0.04, L"Air cavity", ci::heat_conduction_2d::kMaterialCavity);
-    m.cavity_type = ci::heat_conduction_2d::kCavity10077Unventilated;
-    return m;
-  }();
-  const auto pvc = ci::heat_conduction_2d::testing::drawn_material(0.17, L"PVC");
-  const auto steel = ci::heat_conduction_2d::testing::drawn_material(50.0, L"Steel");
-  const auto glass = ci::heat_conduction_2d::testing::drawn_material(1.0, L"Glass");
-  const auto spacer = ci::heat_conduction_2d::testing::drawn_material(0.3, L"Spacer");
-  for (int c = 0; c < copies; ++c) {
-    const double dx = 200.0 * (c % 10), dy = 200.0 * (c / 10);
-    auto at = [&](double x, double y) { return P((x + dx) * mm, (y + dy) * mm); };
-    auto rect = [&](double x0, double y0, double x1, double y1) { p.Rectangle(at(x0, y0), at(x1, y1)); };
-    rect(0, 0, 80, 80);
-    rect(5, 5, 25, 75);
-    rect(30, 5, 50, 75);
-    rect(35, 15, 45, 65);
-    rect(55, 5, 75, 75);
-    rect(20, 80, 30, 120);
-    rect(30, 80, 50, 88);
-    rect(50, 80, 60, 120);
-    p.Fill(at(2, 40), pvc);
-    p.Fill(at(15, 40), air);
-    p.Fill(at(32, 40), air);
-    p.Fill(at(40, 40), steel);
-    p.Fill(at(65, 40), air);
-    p.Fill(at(25, 100), glass);
-    p.Fill(at(40, 84), spacer);
-    p.Fill(at(55, 100), glass);
-  }
-  p.Air(L"Interior", 20.0, 0.13);
-  p.Air(L"Interior, increased", 20.0, 0.20);
-  p.Air(L"Exterior", 0.0, 0.04);
-  for (int c = 0; c < copies; ++c) {
-    const double dx = 200.0 * (c % 10), dy = 200.0 * (c / 10);
-    auto at = [&](double x, double y) { return P((x + dx) * mm, (y + dy) * mm); };
-    p.Boundary(at(0, 0), at(0, 80), 0);
-    p.Boundary(at(20, 80), at(20, 120), 1);
-    p.Boundary(at(80, 0), at(80, 80), 2);
-    p.Boundary(at(60, 80), at(60, 120), 2);
-  }
+  namespace drawn = ci::heat_conduction_2d::testing;
+  auto offset = [](int c) { return P(0.2 * (c % 10), 0.2 * (c / 10)); };
+  for (int c = 0; c < copies; ++c) drawn::draw_frame_areas(p, offset(c));
+  drawn::add_frame_conditions(p);
+  for (int c = 0; c < copies; ++c) drawn::set_frame_boundaries(p, offset(c));
   p.Validate();
 }
 

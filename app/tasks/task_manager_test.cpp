@@ -478,6 +478,23 @@ TEST(TaskManager, PausedTaskWaitsAtItsNextReport) {
   }
 }
 
+// A stop asked while the task waits for the answer to "stop it?" before its
+// validator has started is not lost (the validator's run clears its stop
+// flag as it starts): the task ends at its next report, not after all of
+// them.
+TEST(TaskManager, StopAskedBeforeTheRunStartsHolds) {
+  Runner r;
+  const auto task = boost::make_shared<SteppingValidator>(2000);
+  r.tasks.Run(task, kTaskSimulation, L"run", kTaskWaitFirst);
+  // Paused at once: the worker waits at its first report, which comes before
+  // the validator's run (on a slow start, at a later one).
+  r.tasks.PauseAll();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  r.tasks.StopAll();
+  r.tasks.WaitForThreads();
+  EXPECT_LE(task->reports, 3) << "ends at its next look at the stop flag";
+}
+
 // A validator stopped after its end used to keep its stop flag; cancellable
 // stages clear it when their own run starts, so the next run goes through.
 // Once with a fake, once with the real region fill.

@@ -125,6 +125,11 @@ int TaskThread::Entry() {
 
 void TaskThread::ReportProgress(int delta, const std::wstring& message) {
   WaitWhilePaused();
+  // A stop holds for the rest of the run: a stage clears its stop flag when
+  // its own run starts, so a request that came just before (while the
+  // task waited for the answer to "stop it and close?", or between two
+  // stages) is asked again at the task's next report.
+  if (stopRequested_.load(std::memory_order_acquire) && task_->IsCancellable()) task_->Cancel();
   std::lock_guard<std::mutex> lock(progressMutex_);
   if (needStepCount_) {
     totalSteps_ = task_->GetStepCount();

@@ -65,7 +65,8 @@ class TaskThread : public std::enable_shared_from_this<TaskThread> {
   int Entry();
   // The validator's progress: a negative delta starts a new total of |delta|
   // steps, any other adds done steps; an empty message keeps the last one.
-  // After a stop was asked the message is "Stopping...". Posts kind 11 only
+  // After a stop was asked the message is "Stopping...", and the validator
+  // is told to stop again (a stage that started since forgot it). Posts kind 11 only
   // when the percentage or the message changed.
   void ReportProgress(int delta, const std::wstring& message);
 

@@ -12,7 +12,8 @@
 //
 // Threads: the flag is set from any thread (the GUI's "Stop"); the scope and
 // the checks belong to the thread that runs the work. Worker threads of a
-// parallel loop have no scope: only the thread that started them checks.
+// parallel loop have no scope unless they install the starting thread's
+// flag (stop_flag_of_thread).
 #pragma once
 
 #include <atomic>
@@ -46,6 +47,11 @@ const std::atomic<bool>*& current_stop_flag() noexcept;
 
 // The calling thread has a stop scope: a stop may be asked of its work.
 inline bool stop_scope_active() noexcept { return detail::current_stop_flag() != nullptr; }
+
+// The calling thread's stop flag (null without a scope): the threads of a
+// parallel loop it starts install it with a StopScope of their own, so that
+// their share of the work ends at a stop too.
+inline const std::atomic<bool>* stop_flag_of_thread() noexcept { return detail::current_stop_flag(); }
 
 // Work a stop left behind on a thread of its own, because it cannot be
 // interrupted (a factorisation in a library), counted while it runs: the

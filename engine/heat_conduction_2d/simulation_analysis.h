@@ -21,6 +21,7 @@
 #pragma once
 
 #include "engine/core/math/vec.h"
+#include "engine/core/stop_request.h"
 #include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/geometry/mesh/simulation_mesh.h"
 #include "engine/heat_conduction_2d/boundary_flows.h"
@@ -269,9 +270,12 @@ void SimulationAnalysis<Graph>::Compute(const mesh_t& mesh, const result_t& resu
   area_analysis.assign(mesh.cycles.size(), PrimitiveAnalysis());
   PrimitiveAnalysis& g = global_analysis;
 
-  // Triangles, area by area.
+  // Triangles, area by area; a stop asked meanwhile is seen every few
+  // thousand of them (stop_request.h).
+  std::size_t looked = 0;
   for (const auto& cycle : mesh.cycles) {
     for (unsigned t : cycle.triangle_indices) {
+      ci::stop_point(looked++);
       if (t >= n) continue;
       TriangleAnalysis& rec = triangle_analysis[t];
       const auto& tri = mesh.triangles[t];
@@ -314,6 +318,7 @@ void SimulationAnalysis<Graph>::Compute(const mesh_t& mesh, const result_t& resu
     const int type = cycle.material.type;
     if (type == kMaterialAdiabatic || type == kMaterialFixedTemperature || type == kMaterialTransparent) continue;
     for (unsigned s : cycle.segment_indices) {
+      ci::stop_point(looked++);
       if (s >= mesh.segments.size()) continue;
       PrimitiveAnalysis& rec = segment_analysis[s];
       const auto& seg = mesh.segments[s];
@@ -332,9 +337,12 @@ void SimulationAnalysis<Graph>::Compute(const mesh_t& mesh, const result_t& resu
   }
 
   // Boundaries and the adiabatic outer edges, with the flows of the balance.
+  ci::stop_point();
   const SegmentFlows flows = balance_segment_flows(mesh, result, degree);
+  ci::stop_point();
   boundary_analysis.assign(boundaries, PrimitiveAnalysis());
   for (std::size_t s = 0; s < mesh.segments.size(); ++s) {
+    ci::stop_point(s);
     const auto& seg = mesh.segments[s];
     PrimitiveAnalysis& rec = segment_analysis[s];
     if (flows.known[s]) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/parameter_descriptor.h"
+#include "engine/core/stop_request.h"
 #include "engine/core/translate.h"
 #include "engine/heat_conduction_2d/advanced_results_descriptors.h"
 #include "engine/heat_conduction_2d/boundary_results.h"
@@ -233,11 +234,13 @@ bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& re
   make_advanced_results_descriptors(descriptors, in.variant, in.dynamic);
   List* advanced = advanced_list(descriptors);
 
+  // A stop asked meanwhile is seen between the parts (stop_request.h).
   ParameterMap elementResults;
   if (in.failed)
     empty_final_objects(in);
   else if (!in.dynamic && !build_element_results(in, advanced, elementResults))
     return false;
+  ci::stop_point();
 
   results.clear();
   results["triangles"] = static_cast<int>(in.data->triangles.size());
@@ -247,12 +250,15 @@ bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& re
   results["dictionary"] = in.dictionary;
   results["simulation_data"] = in.data;
   in.data->BuildSearchTree();
+  ci::stop_point();
   results["dynamic_time_step"] = in.time_step;
 
   ParameterMap tree;
   tree["static_and_dynamic_global_analysis"] = global_analysis_map(*in.analysis);
   if (!in.dynamic) tree["areas"] = areas_tree(in);
+  ci::stop_point();
   tree["boundary"] = boundary_tree(in);
+  ci::stop_point();
   for (auto& [key, value] : elementResults) tree.emplace(key, std::move(value));  // present keys keep theirs
   results["advanced_results"] = std::move(tree);
 

@@ -53,7 +53,8 @@ struct SimulationOutputSource {
 // Replaces `descriptors` with the result panel's list; then, unless the
 // section-element results refuse (false: `results` untouched), empties and
 // fills `results`. A failed run's final objects are emptied first; a dynamic
-// run's result keeps only its nodal temperatures.
+// run's result keeps only its nodal temperatures. Under a stop scope, a stop
+// throws ci::WorkStopped between the parts (`results` then half written).
 bool write_simulation_outputs(const SimulationOutputSource& in, ParameterMap& results,
                               std::vector<ParameterMap>& descriptors);
 

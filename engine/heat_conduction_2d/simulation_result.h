@@ -15,6 +15,7 @@
 #include "engine/core/archive/non_finite_numbers.h"
 #include "engine/core/math/vec.h"
 #include "engine/core/math/vec_archive.h"
+#include "engine/core/stop_request.h"
 #include "engine/fem/linalg/small_dense.h"
 #include "engine/fem/linalg/team.h"
 #include "engine/geometry/flat_map.h"
@@ -74,6 +75,7 @@ MidsideNumbering number_midside_table(const Triangles& triangles, std::size_t ve
   out.triangle_mids.resize(triangles.size() * 3);
   std::uint32_t next = static_cast<std::uint32_t>(vertices);
   for (std::size_t t = 0; t < triangles.size(); ++t) {
+    ci::stop_point(t);  // stop_request.h
     for (int j = 0; j < 3; ++j) {
       const std::uint32_t a = triangles[t].Index(j), b = triangles[t].Index((j + 1) % 3);
       const auto [it, fresh] = out.edges.emplace(edge_key(a, b), next);
@@ -89,6 +91,7 @@ template <class Triangles, class Points>
 void append_midside_positions(const Triangles& triangles, const MidsideNumbering& numbering, Points& positions) {
   positions.resize(numbering.vertices + numbering.edges.size());
   for (std::size_t t = 0; t < triangles.size(); ++t) {
+    ci::stop_point(t);
     for (int j = 0; j < 3; ++j) {
       const std::uint32_t m = numbering.triangle_mids[3 * t + j];
       const auto pa = positions[triangles[t].Index(j)], pb = positions[triangles[t].Index((j + 1) % 3)];
@@ -292,6 +295,7 @@ class SimulationResult {
     dx_coefficients.assign(g * n, 0.0);
     dy_coefficients.assign(g * n, 0.0);
     for (std::size_t t = 0; t < n; ++t) {
+      ci::stop_point(t);
       const double* a = coefficients.data() + m * t;
       if (degree == 1) {
         dx_coefficients[t] = a[1];
@@ -306,9 +310,11 @@ class SimulationResult {
       }
     }
     node_fluxes.assign(3 * n, point());
+    std::size_t done = 0;
     for (const auto& cycle : cycles) {
       const auto lambda = cycle.material.GetConductivityMatrix(10.0);
       for (unsigned t : cycle.triangle_indices) {
+        ci::stop_point(done++);
         if (t >= n) continue;
         for (int k = 0; k < 3; ++k) {
           const point& p = mesh.positions[triangles[t].Index(k)];
@@ -369,8 +375,12 @@ class SimulationResult {
     }
     const std::size_t n = triangles.size();
     std::vector<double> fitted(n * M, 0.0);
+    // The team's runs leave their work at a stop of the caller, which sees
+    // it after them (stop_request.h).
+    const std::atomic<bool>* stop_flag = ci::stop_flag_of_thread();
     auto fit_run = [&](std::size_t begin, std::size_t end) {
       for (std::size_t t = begin; t < end; ++t) {
+        if (((t - begin) & 4095u) == 0 && stop_flag && stop_flag->load(std::memory_order_relaxed)) return;
         std::uint32_t ids[6];
         for (int k = 0; k < 3; ++k) ids[k] = triangles[t].Index(k);
         if constexpr (M == 6)
@@ -400,6 +410,7 @@ class SimulationResult {
       sim::fem::linalg::team team(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4));
       team.for_each_chunk(chunks, [&](int c) { fit_run(n * c / chunks, n * (c + 1) / chunks); });
     }
+    ci::stop_point();
     coefficients = std::move(fitted);
   }
 

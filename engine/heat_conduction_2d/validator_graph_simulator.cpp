@@ -490,7 +490,25 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   out.time_step = run.storedTimeStep;
   out.boundary_used = [this, graph = run.boundaryGraph](int i) { return IsBoundaryUsed(graph, i); };
   out.sides = sides_parameter_map(run.sides);
-  if (!write_simulation_outputs(out, results, descriptors)) {
+  // A stopped run's outputs (its mesh, no figures) are written to their
+  // end: the stop would be seen again inside.
+  std::atomic<bool> neverStopped{false};
+  std::optional<ci::StopScope> afterStop;
+  if (run.failed) afterStop.emplace(neverStopped);
+  bool written = false;
+  try {
+    written = write_simulation_outputs(out, results, descriptors);
+  } catch (const ci::WorkStopped&) {
+    // Stopped while the figures were worked out: none of them is kept, and
+    // nothing goes on in time from this run's half-kept state.
+    results.clear();
+    if (run.simulator) run.simulator->Reset();
+    lastData.reset();
+    lastResult.reset();
+    lastAnalysis.reset();
+    return outcome.Fail(kSimulationStopped);
+  }
+  if (!written) {
     if (outcome.GetMessage().empty())
       outcome.Fail(kSimulationOk, text_of("The section elements of a group could not be evaluated."));
     return false;

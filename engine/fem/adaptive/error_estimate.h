@@ -92,6 +92,7 @@ inline constexpr double finest_area_ratio = N == 3 ? 0.1 : 0.2;
 // ratios keep within the budget, or the budget is not positive.
 inline double budget_scale(const std::vector<double>& inverse, double floor, int budget) {
   auto planned = [&](double s) {
+    ci::stop_point();  // each plan is a pass over every triangle, up to some 70 of them
     double n = 0.0;
     for (double v : inverse) n += std::min(1.0 / floor, v / s);
     return n;

@@ -5,6 +5,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "engine/core/stop_request.h"
 #include "engine/fem/linalg/small_dense.h"
 
 namespace sim::fem {
@@ -25,6 +26,7 @@ bool fit_patches(const std::vector<position_t>& positions, const std::vector<dou
   std::vector<linalg::local_frame> frames(count);
   std::size_t first = 0;
   for (std::size_t i = 0; i < count; ++i) {
+    ci::stop_point(i);
     frames[i] = linalg::local_frame::of(positions, first, counts[i]);
     double* ai = a.data() + i * M * M;
     double* ri = r.data() + i * M;
@@ -43,7 +45,9 @@ bool fit_patches(const std::vector<position_t>& positions, const std::vector<dou
   }
 
   std::vector<double> local;
+  ci::stop_point();
   if (!linalg::solve_small_batch<M>(a, r, count, local)) return false;
+  ci::stop_point();
   std::vector<double> global(count * M);
   for (std::size_t i = 0; i < count; ++i) frames[i].to_global<M>(local.data() + i * M, global.data() + i * M);
   coefficients = std::move(global);
@@ -66,6 +70,7 @@ bool fit_patches_xy(const std::vector<position_t>& positions, const std::vector<
   std::vector<linalg::local_frame> frames(count);
   std::size_t first = 0;
   for (std::size_t i = 0; i < count; ++i) {
+    ci::stop_point(i);
     frames[i] = linalg::local_frame::of(positions, first, counts[i]);
     double* ai = a.data() + i * M * M;
     double* rxi = rx.data() + i * M;
@@ -85,7 +90,9 @@ bool fit_patches_xy(const std::vector<position_t>& positions, const std::vector<
   }
 
   linalg::small_lu_batch<M> lu;
+  ci::stop_point();
   if (!lu.factor(a.data(), count)) return false;
+  ci::stop_point();
   std::vector<double> gx(count * M), gy(count * M);
   double local[M];
   for (int c = 0; c < 2; ++c) {
@@ -167,6 +174,7 @@ void refinement_factors(const std::vector<patch_t>& patches, double eta,
   const double e = eta * std::sqrt((s_diff + s_raw) / static_cast<double>(n));
   factors.resize(patches.size());
   for (std::size_t p = 0; p < patches.size(); ++p) {
+    ci::stop_point(p);
     factors[p].resize(patches[p].elements.size());
     for (std::size_t j = 0; j < patches[p].elements.size(); ++j) {
       double xi = std::sqrt(triples[p][j][2]) / e;

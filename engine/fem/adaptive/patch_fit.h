@@ -15,10 +15,12 @@
 #include <cmath>
 #include <cstddef>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "engine/core/stop_request.h"
 #include "engine/fem/elements.h"
 #include "engine/fem/linalg/team.h"
 
@@ -223,13 +225,19 @@ bool fit_patch_gradients(const std::vector<DomainGroup>& domain_groups,
   const int chunks = team_size <= 1 ? 1 : static_cast<int>(std::min<std::size_t>(256, (patches.size() + 511) / 512));
   std::vector<char> fitted(static_cast<std::size_t>(chunks), 0);
   std::vector<std::exception_ptr> thrown(static_cast<std::size_t>(chunks));  // none may leave a thread of the team
+  // The team's threads look at the caller's stop flag (a stop ends their
+  // chunks too, and is thrown again here).
+  const std::atomic<bool>* stop_flag = ci::stop_flag_of_thread();
   auto run = [&](int c) {
     try {
+      std::optional<ci::StopScope> scope;
+      if (stop_flag) scope.emplace(*stop_flag);
       const std::size_t begin = patches.size() * c / chunks, end = patches.size() * (c + 1) / chunks;
       std::vector<position_t> positions;
       std::vector<double> vx, vy;
       std::vector<unsigned> counts(end - begin, 0);
       for (std::size_t p = begin; p < end; ++p) {
+        ci::stop_point(p - begin);
         triples[p].assign(patches[p].elements.size(), error_triple_t{0.0, 0.0, 0.0});
         for (const auto* list : {&patches[p].elements, &patches[p].samples_only})
           for (const auto& ge : *list) {
@@ -246,6 +254,7 @@ bool fit_patch_gradients(const std::vector<DomainGroup>& domain_groups,
                    : fit_patches_xy_degree2(positions, vx, vy, counts, cx, cy)))
         return;
       for (std::size_t p = begin; p < end; ++p) {
+        ci::stop_point(p - begin);
         for (std::size_t j = 0; j < patches[p].elements.size(); ++j) {
           const unsigned g = patches[p].elements[j].first, e = patches[p].elements[j].second;
           std::visit([&](const auto& group) {

@@ -12,6 +12,7 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -867,6 +868,43 @@ TEST(SteadySolve, AStopOfALargeSolveLeavesTheOrderFoundBesideIt) {
   const std::vector<double> t = p.solve(10000, below(1e-9), solve_method::direct, &r);
   EXPECT_EQ(r.status, cg_status::stopped) << r.message;
   EXPECT_EQ(r.factorisations, 1);
+}
+
+// The flag a stopping clock sets: the direct path reads its clock first just
+// before the factor's analysis starts.
+std::atomic<bool>* flag_set_by_clock = nullptr;
+double stopping_clock() {
+  if (flag_set_by_clock) flag_set_by_clock->store(true);
+  return 0.0;
+}
+
+// A large system stopped as its factor's analysis starts (the clock that
+// times the analysis asks for the stop) ends the solve at once: the analysis
+// goes on alone on a thread of its own, reading nothing of the solve, and
+// ends by itself; the same system then solves to the bits of a solve never
+// stopped.
+TEST(SteadySolve, AStopAsTheFactorsAnalysisStartsEndsTheSolveCleanly) {
+  const problem<quadratic> p = grid_problem<quadratic>(60, [](unsigned c) { return c >= 50 && c < 70 ? 50.0 : 0.5; });
+  ASSERT_GE(p.n, quadratic::steady_solver_t::ordered_beside_assembly);
+  const std::vector<double> reference = p.solve(10000, below(1e-9), solve_method::direct);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<bool> stop{false};
+    {
+      const ci::StopScope scope(stop);
+      flag_set_by_clock = &stop;
+      solver_options options{solve_method::direct};
+      options.clock = &stopping_clock;
+      std::vector<double> t(p.n, 0.0);
+      EXPECT_THROW(quadratic::steady_solver_t().solve(p.n, p.domain, p.boundary, p.fixed, t, 10000, below(1e-9), options),
+                   ci::WorkStopped);
+      flag_set_by_clock = nullptr;
+    }
+    EXPECT_TRUE(stop.load()) << "stopped by the clock of the analysis";
+    // What the stop left behind ends on its own.
+    while (ci::work_left_running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(p.solve(10000, below(1e-9), solve_method::direct), reference);
+  }
 }
 
 TEST(UniformSteadyTemperature, OnlyWithoutLoads) {

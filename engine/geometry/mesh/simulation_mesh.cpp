@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -259,9 +260,10 @@ RefinementPreparation::RefinementPreparation(const SimulationDataBase& data, std
       try {
         prepared_ = std::make_unique<mesher::PreparedRefinement>(std::move(geometry));
       } catch (...) {
-        // Out of memory: the refinement runs whole, after the solve has
-        // given its memory back.
+        // Out of memory (or abandoned): the refinement runs whole, after the
+        // solve has given its memory back.
       }
+      ended_.store(true, std::memory_order_release);
     });
   } catch (const std::system_error&) {
   } catch (const std::bad_alloc&) {
@@ -274,6 +276,16 @@ RefinementPreparation::~RefinementPreparation() {
 }
 
 std::unique_ptr<mesher::PreparedRefinement> RefinementPreparation::Take() {
+  // Waited for as a stop is looked for: the preparation looks at its own
+  // flag only, and on a large mesh may still have some way to go.
+  while (thread_.joinable() && !ended_.load(std::memory_order_acquire)) {
+    if (ci::stop_requested()) {
+      abandon_.store(true, std::memory_order_relaxed);
+      thread_.join();
+      ci::stop_point();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   if (thread_.joinable()) thread_.join();
   return std::move(prepared_);
 }
@@ -346,6 +358,7 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
   data.positions.resize(np);
   for (int i = 0; i < np; ++i) data.positions[i] = SimulationDataBase::point(out.pointlist[2 * i], out.pointlist[2 * i + 1]);
   data.nodes.assign(np, SimulationDataNode{});
+  ci::stop_point();
 
   // Pieces by old segment. A border piece that lies on no old segment
   // (marker 0) has no boundary data to carry; it is left out rather than read
@@ -374,6 +387,7 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
     data.segments.push_back(std::move(seg));
   };
   for (std::size_t g = 0; g < oldSegments.size(); ++g) {
+    ci::stop_point(g);
     for (int e : pieces[g])
       addSegment(g, static_cast<std::uint32_t>(out.segmentlist[2 * e]),
                  static_cast<std::uint32_t>(out.segmentlist[2 * e + 1]));
@@ -384,6 +398,7 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
   }
 
   data.search_tree.reset();
+  ci::stop_point();
   // Each node's triangle list is sized once: grown a triangle at a time it
   // cost several allocations per node on every refinement.
   {
@@ -396,6 +411,7 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
   data.triangles.clear();
   data.triangles.reserve(ntOut);
   for (int u = 0; u < ntOut; ++u) {
+    ci::stop_point(static_cast<std::size_t>(u));
     auto& tri = data.triangles.emplace_back();
     tri.index_0 = static_cast<std::uint32_t>(out.trianglelist[3 * u]);
     tri.index_1 = static_cast<std::uint32_t>(out.trianglelist[3 * u + 1]);

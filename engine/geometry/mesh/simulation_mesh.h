@@ -151,11 +151,13 @@ class RefinementPreparation {
   RefinementPreparation& operator=(const RefinementPreparation&) = delete;
 
   // Waits for the preparation and hands it over; null when none was
-  // started, and after the first call.
+  // started, and after the first call. A stop of the caller's scope seen
+  // while it waits abandons the preparation and throws ci::WorkStopped.
   std::unique_ptr<ci::geometry::mesher::PreparedRefinement> Take();
 
  private:
   std::atomic<bool> abandon_{false};
+  std::atomic<bool> ended_{false};  // the thread has nothing left to do but end
   std::unique_ptr<ci::geometry::mesher::PreparedRefinement> prepared_;  // written by the thread until joined
   std::thread thread_;
 };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/stop_request.h"
+
 namespace ci::heat_conduction_2d {
 
 using point = ci::math::vec2<double>;
@@ -22,11 +24,14 @@ std::shared_ptr<TriangleSearchTree> build_triangle_search_tree(std::vector<Simul
     return std::make_shared<TriangleSearchTree>(point(0, 0), kTriangleTreeCapacity, 0);
   auto tree = std::make_shared<TriangleSearchTree>(point(4 * (mx.x - mn.x), 4 * (mx.y - mn.y)),
                                                    kTriangleTreeCapacity, 0);
+  std::size_t inserted = 0;
   for (auto& t : triangles) {
+    ci::stop_point(inserted++);  // stop_request.h
     t.InvalidateCache();
     t.owner = &positions;
     tree->Insert(&t);
   }
+  ci::stop_point();
   tree->BuildGrid(triangles, positions);
   return tree;
 }

@@ -107,15 +107,33 @@ JunctionEnd border_end(const SimulationDataBase& mesh, unsigned v, unsigned w, d
   return JunctionEnd::insulated;
 }
 
-double feature_distance(const SimulationDataBase& mesh, unsigned node, const point& p);
+// The mesh's segments by the least abscissa of their ends, so that the
+// distance from a corner to the nearest feature reads only the segments
+// within reach of it: a drawing of many sections has many corners, each far
+// from most segments.
+class SegmentsByX {
+ public:
+  explicit SegmentsByX(const SimulationDataBase& mesh);
+  // The distance from p to the nearest segment not ending at `node` and not
+  // on a line through p; DBL_MAX when there is none.
+  double FeatureDistance(unsigned node, const point& p) const;
+
+ private:
+  const SimulationDataBase& mesh_;
+  std::vector<unsigned> order_;  // segment indices by rising least abscissa
+  std::vector<double> least_x_;  // of each listed segment, in that order
+  double widest_ = 0.0;          // the largest extent of a segment along x
+};
+
 
 // The exponent of the worst junction at one node; 1 when nothing there is
 // singular. `angle` receives the domain's wedge at a border node, the
 // widest material's at an inner one; `layer` the narrowest surface layer
 // k R of an air face that meets a condition of another temperature there
 // (0: none).
-double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vector<char>& conducting,
-                     const std::vector<double>& conductivity, double& angle, double& layer, WedgeScratch& scratch) {
+double node_exponent(const SimulationDataBase& mesh, const SegmentsByX& segments, unsigned v,
+                     const std::vector<char>& conducting, const std::vector<double>& conductivity, double& angle,
+                     double& layer, WedgeScratch& scratch) {
   std::vector<Wedge>& wedges = scratch.wedges;
   wedges.clear();
   layer = 0.0;
@@ -213,7 +231,7 @@ double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vect
       // beside a metal sheet's end, 1.4 mm against the sheet's 2 mm): the
       // exponent with them held counts too, not below that of a crack (the
       // holding fades below k R).
-      if (scale < 0.0) scale = feature_distance(mesh, v, pv);
+      if (scale < 0.0) scale = segments.FeatureDistance(v, pv);
       const JunctionEnd first_held = first_air > 0.0 && first_air < scale ? JunctionEnd::fixed : first_end;
       const JunctionEnd last_held = last_air > 0.0 && last_air < scale ? JunctionEnd::fixed : last_end;
       if (first_held != first_end || last_held != last_end)
@@ -239,18 +257,46 @@ double node_exponent(const SimulationDataBase& mesh, unsigned v, const std::vect
 
 // Distance from p to the nearest segment that neither ends at `node` nor
 // lies on a line through p.
-double feature_distance(const SimulationDataBase& mesh, unsigned node, const point& p) {
+SegmentsByX::SegmentsByX(const SimulationDataBase& mesh) : mesh_(mesh) {
+  const std::size_t count = mesh.segments.size();
+  order_.resize(count);
+  std::vector<double> least(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    ci::stop_point(i);
+    const auto& s = mesh.segments[i];
+    const double x0 = mesh.positions[s.index0].x, x1 = mesh.positions[s.index1].x;
+    order_[i] = static_cast<unsigned>(i);
+    least[i] = std::min(x0, x1);
+    widest_ = std::max(widest_, std::fabs(x1 - x0));
+  }
+  std::stable_sort(order_.begin(), order_.end(), [&](unsigned a, unsigned b) { return least[a] < least[b]; });
+  least_x_.resize(count);
+  for (std::size_t i = 0; i < count; ++i) least_x_[i] = least[order_[i]];
+}
+
+double SegmentsByX::FeatureDistance(unsigned node, const point& p) const {
   double best = DBL_MAX;
-  for (const auto& s : mesh.segments) {
-    if (s.index0 == node || s.index1 == node) continue;
-    const point a = mesh.positions[s.index0], b = mesh.positions[s.index1];
+  auto consider = [&](std::size_t listed) {
+    ci::stop_point_now_and_then();
+    const auto& s = mesh_.segments[order_[listed]];
+    if (s.index0 == node || s.index1 == node) return;
+    const point a = mesh_.positions[s.index0], b = mesh_.positions[s.index1];
     const point ab = b - a, ap = p - a;
     const double len = norm(ab);
-    if (!(len > 0)) continue;
-    if (std::fabs(cross(ab, ap)) <= 1e-9 * len * (len + norm(ap))) continue;  // on the line of an edge through p
+    if (!(len > 0)) return;
+    if (std::fabs(cross(ab, ap)) <= 1e-9 * len * (len + norm(ap))) return;  // on the line of an edge through p
     const double t = std::clamp(dot(ap, ab) / (len * len), 0.0, 1.0);
     best = std::min(best, norm(ap - ab * t));
-  }
+  };
+  // A segment whose least abscissa lies more than `best` right of p, or
+  // whose greatest lies more than `best` left of it, is farther than the
+  // nearest found: the two sweeps stop there (the minimum is the same as
+  // over every segment).
+  const std::size_t middle = static_cast<std::size_t>(std::lower_bound(least_x_.begin(), least_x_.end(), p.x) -
+                                                      least_x_.begin());
+  // Twice `best` keeps the rounding of the differences on the safe side.
+  for (std::size_t i = middle; i < least_x_.size() && !(least_x_[i] - p.x > 2.0 * best); ++i) consider(i);
+  for (std::size_t i = middle; i > 0 && !(p.x - least_x_[i - 1] > 2.0 * best + widest_); --i) consider(i - 1);
   return best;
 }
 
@@ -392,6 +438,7 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
   std::vector<char> conducting(nt, 0);
   std::vector<double> conductivity(nt, 0.0);
   for (std::size_t t = 0; t < nt; ++t) {
+    ci::stop_point(t);
     const unsigned c = mesh.triangles[t].cycle_id;
     if (c >= mesh.cycles.size()) continue;
     const Material& m = mesh.cycles[c].material;
@@ -402,20 +449,22 @@ std::vector<SingularCorner> find_singular_corners(const SimulationDataBase& mesh
   }
   std::vector<SingularCorner> corners;
   WedgeScratch scratch;
+  const SegmentsByX segments(mesh);
   const double resolved = resolved_length(mesh);
   for (unsigned v = 0; v < mesh.nodes.size(); ++v) {
+    ci::stop_point(v);
     // Only nodes on a border or an interface can be corners, and not those
     // inside one straight run of segments (most of them).
     if (mesh.nodes[v].segment_indices.empty() || on_straight_segments(mesh, v)) continue;
     double angle = 0.0, layer = 0.0;
-    const double beta = node_exponent(mesh, v, conducting, conductivity, angle, layer, scratch);
+    const double beta = node_exponent(mesh, segments, v, conducting, conductivity, angle, layer, scratch);
     if (!(beta < weakest) && !(layer > 0.0)) continue;
     SingularCorner c;
     c.node = v;
     c.position = mesh.positions[v];
     c.angle = angle;
     c.exponent = beta;
-    c.scale = feature_distance(mesh, v, c.position);
+    c.scale = segments.FeatureDistance(v, c.position);
     c.resolved = resolved;
     if (!(c.scale > 0) || c.scale == DBL_MAX) continue;
     // A layer as wide as the corner's scale is resolved by the mesh's sizes there.

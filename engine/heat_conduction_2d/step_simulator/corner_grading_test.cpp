@@ -316,6 +316,34 @@ TEST(CornerGrading, CornersOutOfReachLeaveTheLimitsAsTheyAre) {
   EXPECT_EQ(corner_area_limits(*mesh, many), limits);
 }
 
+// A corner's scale is the distance to the nearest segment that neither ends
+// at it nor lies on a line through it, over every segment of the mesh (the
+// search reads only those within reach of it and must find the same).
+TEST(CornerGrading, CornerScaleIsTheNearestFeatureOfTheWholeMesh) {
+  const WallCorner wall;
+  const BalconySlab slab;
+  const BentSheet sheet;
+  for (const Section* section : {&wall.s, &slab.s, &sheet.s}) {
+    auto mesh = section->MakeMesh();
+    ASSERT_TRUE(grade_mesh_towards_corners(*mesh));
+    const auto corners = find_singular_corners(*mesh);
+    ASSERT_FALSE(corners.empty());
+    for (const SingularCorner& c : corners) {
+      double nearest = DBL_MAX;
+      for (const auto& s : mesh->segments) {
+        if (s.index0 == c.node || s.index1 == c.node) continue;
+        const P a = mesh->positions[s.index0], b = mesh->positions[s.index1];
+        const P ab = b - a, ap = c.position - a;
+        const double len = std::hypot(ab.x, ab.y);
+        if (std::fabs(ab.x * ap.y - ab.y * ap.x) <= 1e-9 * len * (len + std::hypot(ap.x, ap.y))) continue;
+        const double t = std::clamp((ap.x * ab.x + ap.y * ab.y) / (len * len), 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(ap.x - ab.x * t, ap.y - ab.y * t));
+      }
+      EXPECT_NEAR(c.scale, nearest, 1e-12 * nearest) << "corner at node " << c.node;
+    }
+  }
+}
+
 }  // namespace
 
 // The error estimate plans the triangles outside the corners' zones alone:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/stop_request.h"
 #include "engine/geometry/mesh/triangle_search_tree.h"
 
 namespace ci::heat_conduction_2d {
@@ -43,6 +44,7 @@ std::vector<double> transfer_field(SimulationDataBase& from, const SimulationRes
     }
   }
   for (std::size_t t = 0; t < to.triangles.size(); ++t) {
+    ci::stop_point(t);  // stop_request.h
     std::uint32_t nodes[6];
     const int count = degree == 2 ? 6 : 3;
     for (int j = 0; j < 3; ++j) nodes[j] = to.triangles[t].Index(j);

@@ -13,9 +13,14 @@
 
 #include <boost/make_shared.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "engine/core/stop_request.h"
 
 #include "engine/heat_conduction_2d/step_simulator/adaptive_passes.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
@@ -272,6 +277,47 @@ TEST(SolverPaths, EstimateLaidOutBesideTheSolveAsksTheSameAreas) {
   EXPECT_EQ(areas[0], areas[1]);
   EXPECT_EQ(results[0]->errors, results[1]->errors);
   EXPECT_EQ(results[0]->temperatures, results[1]->temperatures);
+}
+
+// The flag a stopping clock sets: the solve reads the clock first just
+// before its factor's analysis starts.
+std::atomic<bool>* g_flag_set_by_clock = nullptr;
+double StoppingClock() {
+  if (g_flag_set_by_clock) g_flag_set_by_clock->store(true);
+  return 0.0;
+}
+
+// A large pass stopped as its factor's analysis starts (the clock that times
+// the analysis asks for the stop) ends at once: the analysis goes on alone
+// on a thread of its own, reading nothing of the pass, and ends by itself;
+// the same simulator then runs the mesh again to the temperatures of one
+// that was never stopped, to the bit.
+TEST(SolverPaths, PassStoppedInItsFactorsAnalysisEndsCleanly) {
+  const auto mesh = Refined(FrameSection(), 8e-7);
+  Quadratic reference_sim;
+  const Solved reference = Solve(reference_sim, mesh, solve_method::direct, 1e-8);
+  ASSERT_TRUE(reference.ok) << reference.report.failure;
+  ASSERT_GE(reference.result->temperatures.size(), QuadraticStepSimulatorSolver<double>::steady_solver_t::ordered_beside_assembly)
+      << "large enough to be ordered beside its assembly";
+
+  Quadratic sim;
+  sim.solver_options.clock = &StoppingClock;
+  {
+    std::atomic<bool> flag{false};
+    const ci::StopScope scope(flag);
+    g_flag_set_by_clock = &flag;
+    EXPECT_THROW(Solve(sim, boost::make_shared<Mesh>(*mesh), solve_method::direct, 1e-8), ci::WorkStopped);
+    g_flag_set_by_clock = nullptr;
+    EXPECT_TRUE(flag.load()) << "stopped by the clock before the analysis";
+  }
+  // What the stop left behind ends on its own.
+  while (ci::work_left_running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  sim.Reset();
+  sim.solver_options.clock = nullptr;
+  const Solved again = Solve(sim, boost::make_shared<Mesh>(*mesh), solve_method::direct, 1e-8);
+  ASSERT_TRUE(again.ok) << again.report.failure;
+  EXPECT_EQ(again.report.factorisations, 1);
+  EXPECT_EQ(again.result->temperatures, reference.result->temperatures);
 }
 
 }  // namespace

@@ -301,7 +301,9 @@ int start_run(StepSimulator<Graph>& self, typename StepSimulator<Graph>::data_pt
     self.progress_function = [](int) { return true; };
   } else {
     self.progress_function = [progress, cancelled](int percent) {
-      const bool go_on = progress(percent);
+      // The run's own stop flag too (stop_request.h): the solvers ask here
+      // at every iteration.
+      const bool go_on = progress(percent) && !ci::stop_requested();
       if (!go_on) *cancelled = true;
       return go_on;
     };
@@ -337,6 +339,7 @@ void number_run_nodes(const Data& data, bool exclude_radiating_cavities, RunMesh
       mesh.skipped_cycle[c] = true;
       continue;
     }
+    ci::stop_point();
     for (unsigned t : cycle.triangle_indices) mesh.triangle_elements[t] = {0u, next++};
   }
 }

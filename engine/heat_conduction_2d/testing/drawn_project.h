@@ -308,11 +308,14 @@ inline void draw_iso10211_case2(DrawnProject& p) {
 // glazing edge (glass, spacer, glass) on top; interior air (condition 0) on
 // the profile's left face, increased interior air (condition 1) on the
 // glazing's, exterior air (condition 2) on the right faces, the rest
-// adiabatic.
-inline void draw_frame_section(DrawnProject& p) {
+// adiabatic. Moved by `offset` (m); a drawing of several frames draws each
+// one's areas, adds the conditions once, then sets each one's boundaries.
+//
+// The frame's lines and fills.
+inline void draw_frame_areas(DrawnProject& p, P offset = P(0, 0)) {
   const double mm = 1e-3;
-  auto rect = [&](double x0, double y0, double x1, double y1) { p.Rectangle(P(x0 * mm, y0 * mm), P(x1 * mm, y1 * mm)); };
-  auto at = [&](double x, double y) { return P(x * mm, y * mm); };
+  auto at = [&](double x, double y) { return P(x * mm + offset.x, y * mm + offset.y); };
+  auto rect = [&](double x0, double y0, double x1, double y1) { p.Rectangle(at(x0, y0), at(x1, y1)); };
   rect(0, 0, 80, 80);
   rect(5, 5, 25, 75);
   rect(30, 5, 50, 75);
@@ -331,15 +334,34 @@ inline void draw_frame_section(DrawnProject& p) {
   p.Fill(at(25, 100), drawn_material(1.0, L"Glass"));
   p.Fill(at(40, 84), drawn_material(0.3, L"Spacer"));
   p.Fill(at(55, 100), drawn_material(1.0, L"Glass"));
+}
+
+// The frame's conditions, ids 0 to 2: interior, interior increased, exterior.
+inline void add_frame_conditions(DrawnProject& p) {
   p.Air(L"Interior", 20.0, 0.13);
   p.Air(L"Interior, increased", 20.0, 0.20);
   p.Air(L"Exterior", 0.0, 0.04);
+}
+
+// The frame's faces get their conditions.
+inline void set_frame_boundaries(DrawnProject& p, P offset = P(0, 0)) {
+  const double mm = 1e-3;
+  auto at = [&](double x, double y) { return P(x * mm + offset.x, y * mm + offset.y); };
   p.Boundary(at(0, 0), at(0, 80), 0);
   p.Boundary(at(20, 80), at(20, 120), 1);
   p.Boundary(at(80, 0), at(80, 80), 2);
   p.Boundary(at(60, 80), at(60, 120), 2);
+}
+
+// The whole frame, validated.
+inline void draw_frame_section(DrawnProject& p, P offset) {
+  draw_frame_areas(p, offset);
+  add_frame_conditions(p);
+  set_frame_boundaries(p, offset);
   p.Validate();
 }
+// At its place (a drawing function of one argument, as tests pass them).
+inline void draw_frame_section(DrawnProject& p) { draw_frame_section(p, P(0, 0)); }
 
 // The published reference points of EN ISO 10211 case 2 (mm, degrees).
 struct Iso10211Point {
