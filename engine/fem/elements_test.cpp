@@ -7,6 +7,7 @@
 
 #include <Eigen/Dense>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/fem/step_simulator_solver.h"
@@ -95,6 +96,32 @@ TEST(LinearTriangle, ConductionCapacityAndSource) {
   std::vector<double> ff(3, 0.0);
   assembly::transient_matrix_assembler{0.0, &kk, &m, ff.data(), 3}(g);
   EXPECT_TRUE(full(m).isApprox(Eigen::Matrix3d::Constant(0.5 * 9.0 / 9.0)));
+}
+
+// A triangle's area and gradients come from its sides: a 0.1 mm triangle a
+// kilometre from the origin has the stiffness of the same triangle at the
+// origin (from the corners' products the area was off by per cents there,
+// and the stiffness with it).
+TEST(LinearTriangle, FarFromTheOriginKeepsItsAreaAndStiffness) {
+  const double h = 1e-4;
+  const auto at = [&](double x0, double y0) {
+    using point_t = triangle_geometry_t::point_t;
+    point_t a, b, c;
+    a << x0, y0;
+    b << x0 + h, y0;
+    c << x0, y0 + h;
+    return triangle_geometry_t(a, b, c);
+  };
+  const triangle_geometry_t near = at(0, 0);
+  ASSERT_NEAR(near.area, 0.5 * h * h, 1e-24);
+  for (const auto& [x0, y0] : {std::pair{1000.0, 1000.0}, {-1000.0, 1000.0}, {3e4, -2e4}}) {
+    const triangle_geometry_t far = at(x0, y0);
+    EXPECT_NEAR(far.area / near.area, 1.0, 1e-6) << x0 << ", " << y0;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(far.b(i) * far.inv_twice_area, near.b(i) * near.inv_twice_area, 1e-6 / h) << i;
+      EXPECT_NEAR(far.c(i) * far.inv_twice_area, near.c(i) * near.inv_twice_area, 1e-6 / h) << i;
+    }
+  }
 }
 
 // The air term of a two-node segment is integrated at its nodes: L h / 2 on

@@ -41,8 +41,10 @@ struct triangle_geometry_t {
     vertices[0] = p0;
     vertices[1] = p1;
     vertices[2] = p2;
-    const double x0 = p0[0], y0 = p0[1], x1 = p1[0], y1 = p1[1], x2 = p2[0], y2 = p2[1];
-    double det = x0 * y1 - x1 * y0 + y0 * x2 - x0 * y2 + x1 * y2 - y1 * x2;
+    // From the sides, not the corners' products: a triangle far from the
+    // origin keeps its area to the precision of its own size.
+    const double ux = p1[0] - p0[0], uy = p1[1] - p0[1], vx = p2[0] - p0[0], vy = p2[1] - p0[1];
+    double det = ux * vy - vx * uy;
     if (absolute) det = std::fabs(det);
     area = det / 2.0;
     inv_twice_area = 1.0 / det;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -436,6 +437,37 @@ TEST(GeneratedAdiabaticAreas, AMissingGeneratedAreaRefusesTheRun) {
   EXPECT_NE(reason.find("A generated adiabatic area could not be made"), std::string::npos) << reason;
   EXPECT_EQ(l2d_of(p), -1) << "no figure";
   EXPECT_EQ(p.Simulator().GetMessage(), reason);
+}
+
+// A point of the drawing that the merge of its lines cannot take (a
+// coordinate that is no finite number) is not left out of the section
+// without a word: the run refuses, saying how many and where, instead of
+// running what is left of the drawing.
+TEST(GeneratedAdiabaticAreas, LinesTheMergeCannotTakeRefuseTheRun) {
+  const LayeredWall wall{"150 + 150 mm", {150, 150}, {0.04, 0.5}, 1000, true};
+  DrawnProject p;
+  wall.Draw(p);
+  ASSERT_GT(l2d_of(p), 0);
+  EXPECT_EQ(p.graph->DrawingRefusal(0), "");
+  p.Line(P(2, 2), P(3, 2));
+  auto lines = drawn_graph_of<lines_graph_t>(p.graph->GetConstructionLinesValidator(0));
+  int spoilt = 0;
+  for (auto* n : lines->nodes)
+    if (n->position == P(3, 2)) {
+      n->position.x = std::numeric_limits<double>::quiet_NaN();
+      ++spoilt;
+    }
+  ASSERT_EQ(spoilt, 1);
+  p.graph->GetConstructionLinesValidator(0)->Invalidate();
+  p.Validate();
+  EXPECT_EQ(l2d_of(p), -1) << "no figure";
+  const std::string reason = p.Simulator().GetMessage();
+  EXPECT_EQ(reason.rfind("1 point(s) and 1 line(s) of the drawing could not be taken into the section, the first at "
+                         "(nan m, 2.0000 m)",
+                         0),
+            0u)
+      << reason;
+  EXPECT_EQ(p.graph->DrawingRefusal(0), reason);
 }
 
 }  // namespace generated_adiabatic_areas_test

@@ -250,6 +250,12 @@ void ValidatorGraph<T>::LinkConditionsFlow() {
 }
 
 template <typename T>
+std::string ValidatorGraph<T>::DrawingRefusal(int a) const {
+  const auto merge = boost::dynamic_pointer_cast<ci::geometry::graph2d_merge_validator_t>(MergeStage(a));
+  return merge ? merge->GetRefusal() : std::string();
+}
+
+template <typename T>
 std::string ValidatorGraph<T>::GeneratedAreasRefusal(int a, int b) const {
   using Stage = ci::geometry::graph2d_auto_adiabatic_validator_t;
   const auto stage = boost::dynamic_pointer_cast<Stage>(GetAutoAdiabaticValidator(a));

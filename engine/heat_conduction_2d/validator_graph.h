@@ -123,6 +123,10 @@ class ValidatorGraph {
   // area after the fill). Empty when they are all there, or none is asked
   // for. Reads the stages as they last ran.
   std::string GeneratedAreasRefusal(int a, int b) const;
+  // What the merge of construction a's lines and element outlines left out
+  // of the section (points it could not take, and their lines), translated
+  // (UTF-8); empty when it took everything. Reads the stage as it last ran.
+  std::string DrawingRefusal(int a) const;
   validator_ptr_t GetDictionaryValidator(int a, int b, int c) const;
   // The run's one decision of a case's sides (section_sides.h) for the
   // conditions its edges carry, which the geometry stages (strips,

@@ -644,6 +644,10 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
   run.boundaryGraph = graph_of<boundary_graph_t>(
       run.graph->GetCaseGraphValidator(run.construction, run.branch, run.boundaryCase));
   if (!run.boundaryGraph) return outcome.Fail(kSimulationOk, text_of("The simulation case has no boundary graph."));
+  // Lines the drawing holds and the section lost on its way in: the
+  // figures would be another section's.
+  if (const std::string refusal = run.graph->DrawingRefusal(run.construction); !refusal.empty())
+    return outcome.Fail(kSimulationOk, refusal);
   // A new project, or lines that close no area yet: not a fault of the
   // section, so it is told apart from the failures of one.
   if (run.boundaryGraph->cycles.empty())

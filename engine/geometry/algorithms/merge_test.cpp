@@ -10,6 +10,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace merge_test {
@@ -108,6 +110,47 @@ TEST(GraphMerge, KeepsADrawingFarFromTheOrigin) {
     EXPECT_EQ(c.target->arches.size(), 4u);
     for (std::size_t i = 0; i < corners.size(); ++i) EXPECT_EQ(c.target->nodes[i]->position, corners[i]);
   }
+}
+
+}  // namespace merge_test
+
+namespace merge_test {
+
+// A node the merged graph cannot hold (a coordinate that is not a finite
+// number, as a damaged file or a scale past the float range leaves) is not
+// dropped without a word: the merge counts it and its lines, says where the
+// first lay, and says it again after every merge until the drawing is whole.
+TEST(GraphMerge, SaysWhatItLeavesOutOfTheSection) {
+  MergeChain c;
+  auto a = boost::make_shared<LinesGraph>(P(16, 16), false, true);
+  add_line(*a, P(0, 0), P(1, 0));
+  add_line(*a, P(1, 0), P(1, 1));
+  add_line(*a, P(3, 3), P(4, 3));
+  c.Add(a);
+  ASSERT_TRUE(c.merge->Validate());
+  EXPECT_EQ(c.merge->GetRefusal(), "");
+
+  for (auto* n : a->nodes)
+    if (n->position == P(1, 0)) n->position.y = std::numeric_limits<double>::quiet_NaN();
+  c.merge->Invalidate();
+  ASSERT_TRUE(c.merge->Validate());
+  EXPECT_EQ(c.target->nodes.size(), 4u);
+  EXPECT_EQ(c.target->arches.size(), 1u);
+  EXPECT_EQ(c.merge->GetLosses().nodes, 1u);
+  EXPECT_EQ(c.merge->GetLosses().arches, 2u);
+  const std::string text = c.merge->GetRefusal();
+  EXPECT_EQ(text.rfind("1 point(s) and 2 line(s) of the drawing could not be taken into the section, the first at "
+                       "(1.0000 m, ", 0),
+            0u)
+      << text;
+  EXPECT_NE(c.log.str().find("left out 1 node(s) and 2 arch(es)"), std::string::npos);
+
+  for (auto* n : a->nodes)
+    if (n->position.x == 1 && std::isnan(n->position.y)) n->position.y = 0;
+  c.merge->Invalidate();
+  ASSERT_TRUE(c.merge->Validate());
+  EXPECT_EQ(c.merge->GetRefusal(), "");
+  EXPECT_EQ(c.target->arches.size(), 3u);
 }
 
 }  // namespace merge_test

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -45,6 +46,8 @@
 #include <unordered_set>
 
 #include "engine/core/stop_request.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
 
 namespace ci::geometry::mesher {
 namespace {
@@ -88,6 +91,27 @@ enum class Mode { kPslg, kRefine };
 constexpr std::size_t kMaxPointsCeiling = 20'000'000;
 
 [[noreturn]] void fail(const std::string& what) { throw TriangulationError(what); }
+
+// A refusal of input that CGAL would crash on or never finish, in the user's
+// language: it reaches the run's error box as the reason of the failure.
+[[noreturn]] void refuse(const char* text, std::initializer_list<std::wstring> arguments) {
+  throw TriangulationError(ci::wide_to_utf8(ci::translate_filled(text, arguments)));
+}
+
+std::wstring wide_point(double x, double y) {
+  std::ostringstream s;
+  s.precision(9);
+  s << '(' << x << ", " << y << ')';
+  return ci::utf8_to_wide(s.str());
+}
+
+// Two distinct input points closer than this fraction of the input's
+// coordinates (its largest magnitude, or its extent where that is larger)
+// lie a rounding apart: 2^12 units of the last place. Refining between them
+// asks for circumcentres the coordinates cannot place, and CGAL's mesher
+// then never ends or overflows its stack; no drawing means such a feature
+// (its coordinates are single precision, 2^-24 apart at the least).
+constexpr double kRoundingApart = 0x1p-40;
 
 std::string format_point(double x, double y) {
   std::ostringstream s;
@@ -538,19 +562,29 @@ class Triangulator {
   }
 
   // Everything before the refinement: none of it reads an area limit.
+  // Input that CGAL would crash on or never finish is refused here, before
+  // any refinement: in a refinement, segments or triangle edges that cross
+  // and triangles that overlap; in both modes, points a rounding apart or a
+  // rounding from a segment.
   void prepare() {
     insert_points();
     insert_segments();
     if (mode_ == Mode::kRefine) {
       border_ = insert_mesh_border();
       ci::stop_point();
+      check_no_crossing();
       locator_ = std::make_unique<TriangleLocator>(points_, in_.trianglelist);
     }
     if (cdt_.dimension() == 2) {
       ci::stop_point();
+      check_points_apart();
+      ci::stop_point();
       mark_domain(locator_.get());
       ci::stop_point();
-      if (mode_ == Mode::kRefine) seed_sources();
+      if (mode_ == Mode::kRefine) {
+        check_no_overlap();
+        seed_sources();
+      }
     }
   }
 
@@ -647,6 +681,18 @@ class Triangulator {
         fail("input triangles overlap: more than two share the edge of triangle " +
              std::to_string(sides[k + 2].triangle));
       }
+      if (end - k == 2) {
+        // The two triangles of an inner edge lie on either side of it; on
+        // the same side, one folds over the other.
+        const Side& s1 = sides[k];
+        const Side& s2 = sides[k + 1];
+        const Point& a = merged(s1.triangle, s1.side)->point();
+        const Point& b = merged(s1.triangle, (s1.side + 1) % 3)->point();
+        if (orient(a, b, merged(s1.triangle, (s1.side + 2) % 3)->point()) ==
+            orient(a, b, merged(s2.triangle, (s2.side + 2) % 3)->point()))
+          refuse("input triangles %s and %s overlap: they lie on the same side of the edge they share",
+                 {std::to_wstring(s1.triangle), std::to_wstring(s2.triangle)});
+      }
       if (end - k == 1 && !segment_keys_.count(sides[k].key)) single.emplace_back(sides[k].triangle, sides[k].side);
       k = end;
     }
@@ -657,6 +703,88 @@ class Triangulator {
       border.push_back(cdt_.insert_constraint(merged(t, j), merged(t, (j + 1) % 3)));
     }
     return border;
+  }
+
+  // A refinement's segments and triangle edges meet only at input points:
+  // a vertex the insertion added lies where two of them cross (areas that
+  // overlap, or a segment across them).
+  void check_no_crossing() const {
+    for (Vertex_handle v : cdt_.finite_vertex_handles())
+      if (v->info().index < 0)
+        refuse("segments cross at %s: the areas overlap or a line runs across them",
+               {wide_point(v->point().x(), v->point().y())});
+  }
+
+  double rounding_apart() const {
+    double lo_x = DBL_MAX, lo_y = DBL_MAX, hi_x = -DBL_MAX, hi_y = -DBL_MAX;
+    for (const Point& p : points_) {
+      lo_x = std::min(lo_x, p.x());
+      hi_x = std::max(hi_x, p.x());
+      lo_y = std::min(lo_y, p.y());
+      hi_y = std::max(hi_y, p.y());
+    }
+    if (points_.empty()) return 0.0;
+    const double magnitude = std::max({std::fabs(lo_x), std::fabs(hi_x), std::fabs(lo_y), std::fabs(hi_y)});
+    return kRoundingApart * std::max(magnitude, std::hypot(hi_x - lo_x, hi_y - lo_y));
+  }
+
+  // The closest two points of the triangulation are the ends of one of its
+  // edges, and a point nearest a segment is the apex of a triangle on it.
+  void check_points_apart() const {
+    const double apart = rounding_apart();
+    const double apart2 = apart * apart;
+    for (auto e = cdt_.finite_edges_begin(); e != cdt_.finite_edges_end(); ++e) {
+      ci::stop_point_now_and_then();
+      const Point& a = e->first->vertex(CDTP::cw(e->second))->point();
+      const Point& b = e->first->vertex(CDTP::ccw(e->second))->point();
+      if (CGAL::squared_distance(a, b) <= apart2)
+        refuse("the points %s and %s lie a rounding apart: the mesh cannot be refined between them",
+               {wide_point(a.x(), a.y()), wide_point(b.x(), b.y())});
+    }
+    for (auto e = cdt_.finite_edges_begin(); e != cdt_.finite_edges_end(); ++e) {
+      ci::stop_point_now_and_then();
+      const Face_handle f = e->first;
+      const int i = e->second;
+      if (!f->is_constrained(i)) continue;
+      const Point& a = f->vertex(CDTP::cw(i))->point();
+      const Point& b = f->vertex(CDTP::ccw(i))->point();
+      const double ab2 = CGAL::squared_distance(a, b);
+      for (const Face_handle g : {f, f->neighbor(i)}) {
+        if (cdt_.is_infinite(g)) continue;
+        const Point& c = g == f ? f->vertex(i)->point() : g->vertex(g->index(f))->point();
+        // The apex's distance from the segment's line, with its foot inside
+        // the segment.
+        const double along = (c.x() - a.x()) * (b.x() - a.x()) + (c.y() - a.y()) * (b.y() - a.y());
+        if (along <= 0 || along >= ab2) continue;
+        const double cross = (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
+        if (cross * cross <= apart2 * ab2)
+          refuse("the point %s lies a rounding from the segment %s - %s: the mesh cannot be refined between them",
+                 {wide_point(c.x(), c.y()), wide_point(a.x(), a.y()), wide_point(b.x(), b.y())});
+      }
+    }
+  }
+
+  // Without crossings and folds, input triangles still overlap where one
+  // lies inside another: together they then cover less than their areas add
+  // up to.
+  void check_no_overlap() const {
+    double areas = 0.0, covered = 0.0;
+    for (int t = 0; t < in_.numberoftriangles(); ++t)
+      areas += triangle_area(points_[in_.trianglelist[3 * t]], points_[in_.trianglelist[3 * t + 1]],
+                             points_[in_.trianglelist[3 * t + 2]]);
+    for (Face_handle f : cdt_.finite_face_handles())
+      if (f->info().tag == kInside)
+        covered += triangle_area(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point());
+    // Sums of some million areas agree to far better than this.
+    if (areas > covered * (1.0 + 1e-9)) {
+      std::ostringstream a, c;
+      a.precision(9);
+      c.precision(9);
+      a << areas;
+      c << covered;
+      refuse("input triangles overlap: they cover %s where their areas add up to %s",
+             {ci::utf8_to_wide(c.str()), ci::utf8_to_wide(a.str())});
+    }
   }
 
   void flood(Face_handle start, int tag) {

@@ -648,6 +648,76 @@ TEST(Triangulate, BadValuesAreRefusedWithAnError) {
   }
 }
 
+// Input that CGAL crashes on or never finishes refining is refused before
+// it gets there, with what is wrong and where: areas that overlap (their
+// edges crossing, one triangle folded over its neighbour, one inside
+// another) and points a rounding apart or a rounding from a segment.
+Record refinement_of(std::vector<double> points, std::vector<int> triangles) {
+  Record in;
+  in.pointlist = std::move(points);
+  in.trianglelist = std::move(triangles);
+  in.numberoftriangleattributes = 1;
+  in.triangleattributelist.assign(in.trianglelist.size() / 3, 0.0);
+  in.trianglearealist.assign(in.trianglelist.size() / 3, 0.05);
+  return in;
+}
+
+TEST(Triangulate, InputThatCannotBeMeshedIsRefusedWithWhereItFails) {
+  struct Case {
+    const char* what;
+    const char* switches;
+    Record in;
+    const char* says;
+  };
+  Record outline_with_a_rounding_step;
+  outline_with_a_rounding_step.pointlist = {0, 0, 1, 0, 1, 1, 1, 1 + 1e-13, 0, 1};
+  outline_with_a_rounding_step.segmentlist = {0, 1, 1, 2, 2, 3, 3, 4, 4, 0};
+  Record line_ending_a_rounding_from_the_outline;
+  line_ending_a_rounding_from_the_outline.pointlist = {0, 0, 2, 0, 2, 2, 0, 2, 1, 1, 1, 1e-13};
+  line_ending_a_rounding_from_the_outline.segmentlist = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5};
+  Record point_a_rounding_from_the_inner_segment = two_regions(0.1, 0.1);
+  point_a_rounding_from_the_inner_segment.pointlist.insert(point_a_rounding_from_the_inner_segment.pointlist.end(),
+                                                          {1 + 1e-14, 0.5});
+  const Case cases[] = {
+      {"two squares overlapping by a quarter", "zQpraqn",
+       refinement_of({0, 0, 1, 0, 1, 1, 0, 1, 0.5, 0.25, 1.5, 0.25, 1.5, 1.25, 0.5, 1.25},
+                     {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}),
+       "segments cross at (1, 0.25)"},
+      {"a triangle folded over its neighbour", "zQpraqn", refinement_of({0, 0, 2, 0, 1, 2, 1, 1}, {0, 1, 2, 0, 1, 3}),
+       "input triangles 0 and 1 overlap: they lie on the same side of the edge they share"},
+      {"a triangle inside another", "zQpraqn",
+       refinement_of({0, 0, 4, 0, 0, 4, 0.5, 0.5, 1, 0.5, 0.5, 1}, {0, 1, 2, 3, 4, 5}),
+       "input triangles overlap: they cover 8 where their areas add up to 8.125"},
+      {"a corner of the outline split a rounding apart", "zQp", outline_with_a_rounding_step,
+       "the points (1, 1) and (1, 1) lie a rounding apart"},
+      {"a line ending a rounding from the outline", "zQp", line_ending_a_rounding_from_the_outline,
+       "the point (1, 1e-13) lies a rounding from the segment (0, 0) - (2, 0)"},
+      {"a point a rounding from the segment between two areas", "zQpraqn", point_a_rounding_from_the_inner_segment,
+       "the point (1, 0.5) lies a rounding from the segment"},
+  };
+  for (const Case& c : cases) {
+    Record out;
+    try {
+      triangulate(c.switches, c.in, out);
+      ADD_FAILURE() << c.what << ": meshed";
+    } catch (const TriangulationError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
+
+// The same sections far from the origin are no rounding apart: what counts
+// is the last place of their own coordinates.
+TEST(Triangulate, AShortEdgeFarFromTheOriginIsMeshed) {
+  Record in = two_regions(0.1, 0.1);
+  for (double& v : in.pointlist) v = v * 1e-3 + 1000.0;  // a 2 mm by 1 mm section 1 km out
+  for (double& a : in.trianglearealist) a = 1e-8;
+  Record out;
+  ASSERT_NO_THROW(triangulate("zQpraqn", in, out));
+  expect_valid_mesh(out);
+  EXPECT_NEAR(total_area(out), 2e-6, 1e-15);
+}
+
 // Guards the release of a mesh record: every list's storage freed, the hole
 // list only when asked (an output record shares the caller's), the
 // attribute count kept, and a second release harmless.
