@@ -1310,6 +1310,16 @@ bool MainWindowController::RunScriptFile(const std::wstring& path) {
     refusal = ci::translate("Cannot open file") + L" \"" + path + L"\"" +
               (error ? L": " + ci::utf8_to_wide(std::strerror(error)) : std::wstring());
   } else if (scripts_->RunScriptFile(path)) {
+    // A batch script that died of an error of its own has left nobody to
+    // close the program: it ends, as after close(1), the changes kept.
+    if (batch && scripts_->LastFileFailed() && !closeAfterScript_) {
+      view_.ShowScriptErrors(ci::translate("The script ended with an error; the program ends with exit code 1.") +
+                             L"\n");
+      exitCode_ = 1;
+      exitCodeAsked_ = true;
+      if (exitCodeSink_) exitCodeSink_(exitCode_);
+      view_.RequestClose();
+    }
     return true;
   } else if (!scripts_->Running() && batch) {
     // The session said why (a run under way, a context that cannot be set up).

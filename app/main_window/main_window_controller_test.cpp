@@ -1191,6 +1191,41 @@ TEST(MainWindowController, ABatchScriptThatCannotBeRunEndsTheProgram) {
   EXPECT_TRUE(w.view.output.empty()) << "standard output holds only what scripts print";
 }
 
+// A batch script that dies of an error of its own has nobody left to close
+// the program: it ends with code 1 and says why (it sat with its window up
+// until killed). A script that ends well, or by sys.exit(), leaves the
+// window as it was; one that closed with its own code keeps that code.
+TEST(MainWindowController, ABatchScriptEndedByAnErrorEndsTheProgram) {
+  struct Case {
+    const char* script;
+    int exitCode;  // -1: none asked
+    int closeRequests;
+  } const cases[] = {
+      {"raise RuntimeError('no wall')\n", 1, 1},
+      {"import NoSuchModule\n", 1, 1},
+      {"x = 1\n", -1, 0},
+      {"import sys\nsys.exit(3)\n", -1, 0},
+      {"MainFrame.close(4)\nraise RuntimeError('after close')\n", 4, 1},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder tmp;
+    const fs::path script = tmp.path() / "run.py";
+    std::ofstream(script) << c.script;
+    Window w;
+    std::vector<std::wstring> errors;
+    w.view.errorsSink = &errors;
+    w.controller->OpenStartupFile(ci::wide_from_path(script));
+    ASSERT_EQ(w.sink.events.size(), 1u);
+    w.controller->OnSimulatorEvent(w.sink.events[0]);
+    EXPECT_EQ(w.exitCode, c.exitCode) << c.script;
+    EXPECT_EQ(w.view.closeRequests, c.closeRequests) << c.script;
+    const bool said = std::any_of(errors.begin(), errors.end(), [](const std::wstring& e) {
+      return e.find(L"The script ended with an error") != std::wstring::npos;
+    });
+    EXPECT_EQ(said, c.exitCode == 1) << c.script;
+  }
+}
+
 // A slab drawn into the window's project (its editors are the window's).
 void draw_slab(Window& w) {
   using ci::heat_conduction_2d::testing::DrawnProject;

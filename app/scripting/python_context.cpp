@@ -224,16 +224,19 @@ void show_uncaught_error() {
 
 bool PythonBatchContext::Run(const std::wstring& code) {
   const std::string text = ci::wide_to_utf8(code);
+  endedWithError_ = false;
   try {
     PyObject* result = PyRun_StringFlags(text.c_str(), Py_file_input, Globals(), Globals(), nullptr);
     if (!result) {
       if (PyErr_ExceptionMatches(PyExc_SystemExit)) return end_script_by_exit();
+      endedWithError_ = true;
       show_uncaught_error();
       return false;
     }
     Py_DECREF(result);
     return true;
   } catch (...) {
+    endedWithError_ = true;
     if (PyErr_Occurred()) show_uncaught_error();
     return false;
   }

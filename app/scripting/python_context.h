@@ -60,9 +60,12 @@ class PythonBatchContext : public PythonContext {
   // "Stop script": later MainFrame calls answer False.
   void SetStopped();
   PyMainFrame* Binding() const { return binding_.get(); }
+  // The last Run ended with an uncaught exception (not sys.exit()).
+  bool EndedWithError() const { return endedWithError_; }
 
  private:
   std::shared_ptr<PyMainFrame> binding_;
+  bool endedWithError_ = false;
 };
 
 // The text a redirected stream shows: "<string>" replaced by `name`, UTF-8 decoded.

@@ -113,6 +113,7 @@ std::unique_ptr<PythonBatchContext> ScriptSession::MakeContext(const std::string
 }
 
 bool ScriptSession::RunScriptFile(const std::wstring& path) {
+  lastFileFailed_ = false;
   const std::string narrow = ci::wide_to_utf8(path);
   std::ifstream in(narrow, std::ios::binary);
   if (!in) return false;
@@ -135,7 +136,10 @@ bool ScriptSession::RunScriptFile(const std::wstring& path) {
     return true;
   }
   frame_->EnableGui(6);
-  RunInterruptible(*current_, ci::utf8_to_wide(text));
+  if (!RunInterruptible(*current_, ci::utf8_to_wide(text))) {
+    const PyMainFrame* binding = current_->Binding();
+    lastFileFailed_ = current_->EndedWithError() && !binding->Stopped() && !binding->Closed();
+  }
   frame_->EnableGui(5);
   return true;
 }

@@ -72,6 +72,9 @@ class ScriptSession {
   // way has ended; nothing when no script runs.
   void Warn(const std::wstring& text);
   bool Running() const { return running_; }
+  // The last file's script ended with an uncaught error of its own: not
+  // stopped, not closed, not sys.exit().
+  bool LastFileFailed() const { return lastFileFailed_; }
   // True, after a line saying why, when no run may start now: one is under
   // way (starting another would destroy its context) or Python is missing.
   bool RefuseWhileRunning();
@@ -119,6 +122,7 @@ class ScriptSession {
   std::unique_ptr<PythonBatchContext> current_;
   PythonBatchContext* running_context_ = nullptr;  // while code runs
   bool running_ = false;
+  bool lastFileFailed_ = false;
   std::weak_ptr<ScriptRunObserver> observer_;
   std::function<void()> ended_;
   ForcedEnd forcedEnd_;

@@ -266,7 +266,10 @@ TEST_F(LabelToolWindow, LibraryWindow) {
   ASSERT_NE(library, nullptr);
   EXPECT_TRUE(library->IsShown());
   EXPECT_EQ(library->GetTitle(), "Label library");
-  EXPECT_EQ(library->GetSize(), wxSize(300, 300));
+  // 300 high, and wide enough for its row of tool buttons.
+  EXPECT_EQ(library->GetSize().y, 300);
+  EXPECT_GE(library->GetSize().x, 300);
+  EXPECT_GE(library->GetSize().x, library->GetBestSize().x);
   EXPECT_EQ(library->GetPosition().x, tool_->GetPosition().x + tool_->GetSize().x);
   EXPECT_TRUE(library->HasFlag(wxFRAME_TOOL_WINDOW));
   auto& model = library->GetPanel()->GetModel();
