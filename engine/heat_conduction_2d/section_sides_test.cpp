@@ -4,6 +4,7 @@
 // they say; L2D from the flows of the sides; the results' record.
 #include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/section_zone_sides.h"
+#include "engine/heat_conduction_2d/boundary_solver_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,64 @@ TEST(SectionSides, ResultsNameTheCoupledRoomElseTheWarmerSide) {
   }
   // Without two sides the results name none.
   EXPECT_FALSE(sides_parameter_map(find_section_sides({room, zone}, kNewProject)).count("labels"));
+}
+
+// Guards the couples a run makes itself, which name the room the results
+// show: a room whose humidity follows the outside's by a class, coupled by
+// the run (its two temperature groups); a fixed room beside monthly air
+// outside; none between two fixed conditions. A stored couple is the
+// user's and is not counted again.
+TEST(SectionSides, CouplesTheRunMakesNameTheRoom) {
+  using hc_test::condition;
+  using hc_test::couple;
+  using hc_test::coupling;
+  ParameterMap classRoom{{"air_temperature_type", std::string("fixed")},
+                         {"air_temperature", 20.0},
+                         {"surface_resistance", 0.13},
+                         {"humidity_type", std::string("low_populated_houses")}};
+  ParameterMap outside{{"air_temperature_type", std::string("fixed")},
+                       {"air_temperature", 28.0},
+                       {"surface_resistance", 0.04},
+                       {"humidity_type", std::string("fixed")},
+                       {"humidity", 0.7}};
+  const std::vector<float> southern{28, 27, 24, 20, 15, 10, 8, 9, 12, 16, 21, 25};
+  const struct {
+    const char* what;
+    std::vector<ParameterMap> conditions;
+    ParameterMap coupling;
+    std::vector<std::pair<int, int>> stored, made;
+    SectionSides::LabelRule rule;
+    int labelInterior;
+  } cases[] = {
+      {"a room of a humidity class, nothing stored",
+       {condition(0, L"Room", "environment_air", classRoom), condition(1, L"Out", "environment_air", outside)},
+       {}, {}, {{0, 1}}, SectionSides::LabelRule::kCoupled, 0},
+      {"the same couple stored",
+       {condition(0, L"Room", "environment_air", classRoom), condition(1, L"Out", "environment_air", outside)},
+       coupling({couple(0, 1)}), {{0, 1}}, {}, SectionSides::LabelRule::kCoupled, 0},
+      {"a fixed room beside a southern year, January",
+       {hc_test::air(0, L"Room", 20.0, 0.5),
+        hc_test::per_month_air(1, L"Out", southern, std::vector<float>(12, 0.7f), 0.04)},
+       {}, {}, {{0, 1}}, SectionSides::LabelRule::kCoupled, 0},
+      {"two fixed conditions, nothing stored", {hc_test::air(0, L"Room", 20.0, 0.5), hc_test::air(1, L"Out", 28.0, 0.7)},
+       {}, {}, {}, SectionSides::LabelRule::kWarmer, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hc_test::SolverArgs a;
+    a.conditions = c.conditions;
+    a.coupling = c.coupling;
+    a.timing = hc_test::monthly_timing("0");
+    BoundarySolver solver = a.Make();
+    solver.StoreBoundariesAtSimulationTime(false);
+    const SideRoles roles = side_roles(solver, ParameterMap());
+    EXPECT_EQ(roles.couples, c.stored);
+    EXPECT_EQ(roles.runCouples, c.made);
+    const SectionSides s = find_section_sides(side_conditions({0, 1}, solver), roles);
+    ASSERT_EQ(s.kind, SidesKind::kTwo);
+    EXPECT_EQ(s.labelRule, c.rule);
+    EXPECT_EQ(s.labelInteriorId, c.labelInterior);
+  }
 }
 
 // Guards the zone of an increased resistance against the sides' values
