@@ -527,28 +527,34 @@ double KastrelbindornSimulationTask::WriteSides(const ParameterMap& simulation, 
   ParameterMap sides;
   ci::get_parameter("sides", simulation, sides);
   const bool two = ci::parameter_value<std::string>("kind", sides) == "two";
-  // The figures of the two sides, or none (None in scripts) where the
-  // edges give no two.
+  // The figures of the sides the results name, or none (None in scripts)
+  // where the edges give no two. A record of an older run has no labels:
+  // its sides are the ones it named.
+  ParameterMap labels;
+  if (!ci::get_parameter("labels", sides, labels)) labels = sides;
   auto write = [&](const char* key) {
     double v = 0.0;
-    if (two && ci::get_parameter(key, sides, v))
+    if (two && ci::get_parameter(key, labels, v))
       results[key] = v;
     else
       results[key] = boost::any();
   };
   for (const char* key : {"internal_t", "internal_r", "internal_inc_r", "internal_hum", "external_t", "external_r"})
     write(key);
-  ci::get_parameter("internal_r", results, internalResistance);
-  ci::get_parameter("internal_inc_r", results, increasedInternalResistance);
-  ci::get_parameter("external_r", results, externalResistance);
+  // The frame figures, and the direction their check expects, follow the
+  // sides the strips and zones were made for.
+  if (two) {
+    ci::get_parameter("internal_r", sides, internalResistance);
+    ci::get_parameter("internal_inc_r", sides, increasedInternalResistance);
+    ci::get_parameter("external_r", sides, externalResistance);
+  }
   if (!two) {
     results["in_ex_dt"] = boost::any();
     return 0.0;
   }
-  const double dT =
+  results["in_ex_dt"] =
       ci::parameter_value<double>("internal_t", results) - ci::parameter_value<double>("external_t", results);
-  results["in_ex_dt"] = dT;
-  return dT;
+  return ci::parameter_value<double>("internal_t", sides) - ci::parameter_value<double>("external_t", sides);
 }
 
 bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_unknown_t>& context,

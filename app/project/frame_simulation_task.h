@@ -79,8 +79,9 @@ class KastrelbindornSimulationTask : public ci::i_task_t,
 
   // The interior and exterior sides of a simulation's results into the
   // task's results ("internal_t" ... "in_ex_dt", None where the edges give
-  // no two sides) and its surface resistances; the temperature difference,
-  // 0 without two sides.
+  // no two sides; the sides the results name, see the sides' "labels"), and
+  // the surface resistances of the sides the frame figures follow; their
+  // temperature difference, 0 without two sides.
   double WriteSides(const ci::ParameterMap& simulation, ci::ParameterMap& results);
 
   boost::shared_ptr<BoxDimensionGenerator> boxes;

@@ -154,6 +154,85 @@ TEST(SectionSidesTable, TwoWallsGiveTheSameFigureAfterARunOnTheWay) {
   }
 }
 
+// The interior the results show is the room a couple of the run names,
+// else the warmer side at the run's month, never a condition's number: the
+// user's own conditions with the cold side on condition 0 showed
+// internal_t 0, external_t 20 and the outdoor humidity, a cooled room
+// (20 °C, 50 %) beside a 28 °C month internal_t 28 and the outside's
+// humidity, although the run made its coupling table of the room. The
+// sides' record says which rule named the interior; L2D is the wall's in
+// every case.
+TEST(SectionSidesTable, ResultsNameTheCoupledRoomElseTheWarmerSide) {
+  // A southern year: warm in January, 8 °C in July.
+  const std::vector<float> southern{28, 27, 24, 20, 15, 10, 8, 9, 12, 16, 21, 25};
+  // The room's humidity is the one the condensation run is given (its
+  // "dew" values), as the Boundary page sets it.
+  auto humidity = [](const Sample& s, int id, double h) {
+    const auto v = s.Condition(id);
+    ParameterMap c = v->GetParameterMap();
+    boost::any_cast<ParameterMap&>(c["dew"])["humidity"] = h;
+    v->SetParameterMap(c, false);
+  };
+  auto couple = [](const Sample& s) {
+    auto coupling = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+        s.Drawing().Dictionary()->Get("algorithm_parameters", "boundary_coupling").lock());
+    ASSERT_TRUE(coupling);
+    coupling->SetParameter("couples", std::vector<ParameterMap>{{{"internal_id", 0}, {"external_id", 2}}});
+  };
+  const struct {
+    const char* what;
+    std::function<void(const Sample&)> set;
+    double ti, te, hum, rsi;
+    const wchar_t* note;
+  } cases[] = {
+      {"shipped conditions", [&](const Sample& s) { humidity(s, 0, 0.5); }, 20, 0, 0.5, kRsi,
+       L"interior: the warmer side"},
+      {"the user's own conditions, the cold side on condition 0",
+       [&](const Sample& s) {
+         s.SetFlows(0, {{"air_temperature", 0.0}, {"surface_resistance", kRse}});
+         s.SetFlows(2, {{"air_temperature", 20.0}, {"surface_resistance", kRsi}});
+         humidity(s, 0, 0.8);
+         humidity(s, 2, 0.5);
+       },
+       20, 0, 0.5, kRsi, L"interior: the warmer side"},
+      {"a cooled room, its couple stored",
+       [&](const Sample& s) {
+         s.SetFlows(2, {{"air_temperature", 28.0}});
+         humidity(s, 0, 0.5);
+         humidity(s, 2, 0.7);
+         couple(s);
+       },
+       20, 28, 0.5, kRsi, L"interior: the coupled room"},
+      {"a southern summer month, no couple stored",
+       [&](const Sample& s) {
+         s.SetFlows(2, {{"air_temperature_type", std::string("per_month")}, {"air_temperature_per_month", southern}});
+         humidity(s, 0, 0.5);
+         humidity(s, 2, 0.7);
+         auto timing = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+             s.Drawing().Dictionary()->Get("algorithm_parameters", "boundary_timing").lock());
+         timing->SetParameter("timing", ParameterMap{{"__descriptor_name__", std::string("__monthly__")},
+                                                     {"month", std::string("0")}});
+       },
+       20, 28, 0.5, kRsi, L"interior: the coupled room"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Sample s(plain_wall());
+    s.Drawing().Quality("low");
+    c.set(s);
+    const ParameterMap& r = s.Simulate();
+    EXPECT_NEAR(s.Figure("lf2d"), kWallU, 1e-4 * kWallU);
+    EXPECT_EQ(s.Figure("internal_t"), c.ti);
+    EXPECT_EQ(s.Figure("external_t"), c.te);
+    EXPECT_EQ(s.Figure("in_ex_dt"), c.ti - c.te);
+    EXPECT_NEAR(s.Figure("internal_hum"), c.hum, 1e-12);
+    EXPECT_NEAR(s.Figure("internal_r"), c.rsi, 1e-7);
+    const ParameterMap sides =
+        ci::parameter_value<ParameterMap>("sides", ci::parameter_value<ParameterMap>("simulation_1", r));
+    EXPECT_EQ(ci::parameter_value<std::wstring>("note", ci::parameter_value<ParameterMap>("labels", sides)), c.note);
+  }
+}
+
 // Sides a rounding apart drive no heat: the plain wall's exterior 1e-6 K
 // and 1e-8 K below the room gave L2D 0.386 (+12.7 %) and 4.68, and an
 // exterior of single-precision months equal to a fixed 19.6 °C room (4e-7 K

@@ -110,6 +110,60 @@ const char* kind_key(SidesKind kind) {
   }
 }
 
+// The sides the results name: the interior a couple of the run names (the
+// user's first, then the run's own), else the warmer side. Its main
+// conditions are the couple's; without one, the sides' own where they are
+// the same side (their resistances are the frame's), else the plain face's.
+void name_labels(SectionSides& s, const std::vector<int>& warmer, const std::vector<int>& colder,
+                 const SideRoles& roles) {
+  bool warmerInside = true;
+  int inside = -1, outside = -1;
+  s.labelRule = SectionSides::LabelRule::kWarmer;
+  for (const auto* couples : {&roles.couples, &roles.runCouples}) {
+    for (const auto& [i, e] : *couples) {
+      if (contains(warmer, i) && contains(colder, e))
+        warmerInside = true;
+      else if (contains(colder, i) && contains(warmer, e))
+        warmerInside = false;
+      else
+        continue;
+      inside = i;
+      outside = e;
+      s.labelRule = SectionSides::LabelRule::kCoupled;
+      break;
+    }
+    if (inside >= 0) break;
+  }
+  const std::vector<int>& in = warmerInside ? warmer : colder;
+  const std::vector<int>& out = warmerInside ? colder : warmer;
+  s.labelInteriorTemperature = s.temperatures[warmerInside ? 0 : 1];
+  s.labelExteriorTemperature = s.temperatures[warmerInside ? 1 : 0];
+  s.labelInteriorId = inside >= 0 ? inside : in == s.interior ? s.interiorId : main_condition(s, in, {});
+  s.labelExteriorId = outside >= 0 ? outside : out == s.exterior ? s.exteriorId : main_condition(s, out, {});
+}
+
+// The figures of a side pair under the result keys: the interior's
+// temperature, resistance, increased resistance (the highest of its side,
+// where above its own) and humidity, the exterior's temperature and
+// resistance.
+void write_side_figures(ParameterMap& m, const SectionSides& s, int interiorId, double interiorT,
+                        const std::vector<int>& interior, int exteriorId, double exteriorT) {
+  if (const SideCondition* c = s.Find(interiorId)) {
+    m["internal_t"] = interiorT;
+    m["internal_r"] = c->resistance;
+    // A condition without humidity (a library one) has none to show.
+    if (std::isfinite(c->humidity)) m["internal_hum"] = c->humidity;
+    double increased = c->resistance;
+    for (int id : interior)
+      if (const SideCondition* other = s.Find(id)) increased = std::max(increased, other->resistance);
+    if (increased > c->resistance) m["internal_inc_r"] = increased;
+  }
+  if (const SideCondition* c = s.Find(exteriorId)) {
+    m["external_t"] = exteriorT;
+    m["external_r"] = c->resistance;
+  }
+}
+
 }  // namespace
 
 double temperature_resolution(double magnitude) {
@@ -222,6 +276,7 @@ SectionSides find_section_sides(std::vector<SideCondition> conditions, const Sid
   if (outsideMain >= 0) preferOutside.insert(preferOutside.begin(), outsideMain);
   s.interiorId = main_condition(s, s.interior, preferInside);
   s.exteriorId = main_condition(s, s.exterior, preferOutside);
+  name_labels(s, warmer, colder, roles);
   return s;
 }
 
@@ -253,7 +308,7 @@ std::vector<SideCondition> side_conditions(const std::set<int>& ids, BoundarySol
   return list;
 }
 
-SideRoles side_roles(const BoundarySolver& solver, const ParameterMap& increasedSettings) {
+SideRoles side_roles(BoundarySolver& solver, const ParameterMap& increasedSettings) {
   SideRoles roles;
   const std::vector<ParameterMap> couples = solver.GetCouples();
   int selected = -1;
@@ -277,6 +332,13 @@ SideRoles side_roles(const BoundarySolver& solver, const ParameterMap& increased
   named("increased_boundary", roles.interior);
   named("external_boundary_to_increase", roles.exterior);
   named("rsb_increased_boundary", roles.exterior);
+  // The couples the coupling table adds to the user's: the humidity's, or
+  // without any the room beside the months outside.
+  for (const auto& pair : solver.auto_couples)
+    if (std::find(roles.couples.begin(), roles.couples.end(), pair) == roles.couples.end())
+      roles.runCouples.push_back(pair);
+  if (roles.couples.empty() && roles.runCouples.empty())
+    if (const auto pair = solver.ImplicitCouple(); pair.first >= 0) roles.runCouples.push_back(pair);
   return roles;
 }
 
@@ -513,19 +575,18 @@ ParameterMap sides_parameter_map(const SectionSides& s) {
     rows.push_back(std::move(row));
   }
   m["conditions"] = std::move(rows);
-  if (const SideCondition* c = s.Find(s.interiorId)) {
-    m["internal_t"] = s.interiorTemperature;
-    m["internal_r"] = c->resistance;
-    // A condition without humidity (a library one) has none to show.
-    if (std::isfinite(c->humidity)) m["internal_hum"] = c->humidity;
-    double increased = c->resistance;
-    for (int id : s.interior)
-      if (const SideCondition* other = s.Find(id)) increased = std::max(increased, other->resistance);
-    if (increased > c->resistance) m["internal_inc_r"] = increased;
-  }
-  if (const SideCondition* c = s.Find(s.exteriorId)) {
-    m["external_t"] = s.exteriorTemperature;
-    m["external_r"] = c->resistance;
+  write_side_figures(m, s, s.interiorId, s.interiorTemperature, s.interior, s.exteriorId, s.exteriorTemperature);
+  if (s.labelRule != SectionSides::LabelRule::kNone) {
+    const bool coupled = s.labelRule == SectionSides::LabelRule::kCoupled;
+    const std::vector<int>& in = contains(s.interior, s.labelInteriorId) ? s.interior : s.exterior;
+    ParameterMap labels;
+    labels["internal_id"] = s.labelInteriorId;
+    labels["external_id"] = s.labelExteriorId;
+    write_side_figures(labels, s, s.labelInteriorId, s.labelInteriorTemperature, in, s.labelExteriorId,
+                       s.labelExteriorTemperature);
+    labels["rule"] = std::string(coupled ? "coupled" : "warmer");
+    labels["note"] = coupled ? translate("interior: the coupled room") : translate("interior: the warmer side");
+    m["labels"] = std::move(labels);
   }
   m["l2d_note"] = no_l2d_text(s);
   if (!s.zoneNote.empty()) m["zone_note"] = s.zoneNote;
@@ -546,6 +607,17 @@ SectionSides sides_from_parameter_map(const ParameterMap& m) {
   get_parameter_bool("by_roles", m, s.byRoles);
   get_parameter("internal_t", m, s.interiorTemperature);
   get_parameter("external_t", m, s.exteriorTemperature);
+  ParameterMap labels;
+  if (get_parameter("labels", m, labels)) {
+    const std::string rule = parameter_value<std::string>("rule", labels);
+    s.labelRule = rule == "coupled"  ? SectionSides::LabelRule::kCoupled
+                  : rule == "warmer" ? SectionSides::LabelRule::kWarmer
+                                     : SectionSides::LabelRule::kNone;
+    get_parameter_int("internal_id", labels, s.labelInteriorId);
+    get_parameter_int("external_id", labels, s.labelExteriorId);
+    get_parameter("internal_t", labels, s.labelInteriorTemperature);
+    get_parameter("external_t", labels, s.labelExteriorTemperature);
+  }
   s.imposedFlow = ints_of(m, "imposed_flow_ids");
   s.unknownType = ints_of(m, "unknown_type_ids");
   const std::vector<boost::any>* ts = nullptr;

@@ -12,7 +12,14 @@
 // selected couple first), else the one holding the conditions the
 // increased-resistance settings name for the interior, else the warmer.
 // L2D does not depend on it (the flow and the difference change sign
-// together); the temperatures shown under each name do.
+// together); the strips, zones and frame figures follow these sides.
+//
+// The figures the results show under the interior's name (its temperature,
+// resistance and humidity) follow the run's couples only: the side a couple
+// of the run names the interior (the user's, or one the run makes itself),
+// else the warmer side at the run's time. The settings name conditions by
+// number, and a user who puts the outside on condition 0 has not said the
+// outside is the room.
 #pragma once
 
 #include <set>
@@ -47,6 +54,10 @@ struct SideRoles {
   // The conditions the increased-resistance settings name for each side,
   // the one whose resistance is increased first.
   std::vector<int> interior, exterior;
+  // The couples the run makes itself, after the user's: a humidity that
+  // follows another condition's, or the room beside the months outside.
+  // They name the interior the results show, not the sides above.
+  std::vector<std::pair<int, int>> runCouples;
 };
 
 enum class SidesKind {
@@ -89,6 +100,13 @@ struct SectionSides {
   bool zoneFacesGiven = false;
   std::wstring zoneNote;
 
+  // The sides the results name (two sides only): the interior a couple of
+  // the run names, else the warmer side. Ids -1 without two sides.
+  enum class LabelRule { kNone, kCoupled, kWarmer };
+  LabelRule labelRule = LabelRule::kNone;
+  int labelInteriorId = -1, labelExteriorId = -1;
+  double labelInteriorTemperature = 0.0, labelExteriorTemperature = 0.0;
+
   // Heat flows through the section: two temperatures or more, or one with
   // a flow imposed somewhere.
   bool DrivesHeat() const;
@@ -111,10 +129,11 @@ SectionSides find_section_sides(std::vector<SideCondition> conditions, const Sid
 // are passed over) as the solver has them at its simulation time.
 std::vector<SideCondition> side_conditions(const std::set<int>& ids, BoundarySolver& solver);
 
-// The roles from the solver's couples and the increased-resistance
+// The roles from the solver's couples (the ones it makes itself in
+// `runCouples`) and the increased-resistance
 // settings ("boundary_to_increase", "increased_boundary",
 // "external_boundary_to_increase", "rsb_increased_boundary").
-SideRoles side_roles(const BoundarySolver& solver, const ParameterMap& increasedSettings);
+SideRoles side_roles(BoundarySolver& solver, const ParameterMap& increasedSettings);
 
 // Why a steady run of these sides is refused, with the advice that fits
 // (translated, UTF-8); `when` names the run's month, said where a
@@ -144,7 +163,13 @@ double section_l2d(const SectionSides& sides, const std::vector<ParameterMap>& f
 // "by_roles", "temperatures", "imposed_flow_ids", "unknown_type_ids",
 // "conditions" (one row per condition the edges carry), "l2d_note" (why
 // there is no L2D, empty when there is one) and "zone_note" (why no
-// increased-resistance zone was made; absent where none is missing).
+// increased-resistance zone was made; absent where none is missing). The
+// keys above are the sides' the strips, zones and frame figures follow;
+// "labels" holds the figures the results show (with two sides only):
+// "internal_id", "external_id", "internal_t", "external_t", "internal_r",
+// "internal_inc_r", "external_r", "internal_hum" as above, "rule"
+// ("coupled", "warmer") and "note" (which rule named the interior,
+// translated).
 ParameterMap sides_parameter_map(const SectionSides& sides);
 SectionSides sides_from_parameter_map(const ParameterMap& map);
 

@@ -4,6 +4,7 @@
 // they say; L2D from the flows of the sides; the results' record.
 #include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/section_zone_sides.h"
+#include "engine/heat_conduction_2d/boundary_solver_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,128 @@ TEST(SectionSides, RecordRoundTrip) {
   EXPECT_FALSE(sides_parameter_map(find_section_sides({air(0, 20, 0.13), air(2, 0, 0.04)}, kNewProject))
                    .count("internal_inc_r"));
   EXPECT_EQ(sides_from_parameter_map(ParameterMap()).kind, SidesKind::kNoTemperature);
+}
+
+// Guards the sides the results name against condition numbers: the room a
+// couple of the run names (the user's, or one the run makes itself) is the
+// interior, else the warmer side, while the sides the strips, zones and
+// frame figures follow stay the roles'. The user's own conditions with the
+// cold side on condition 0 showed internal_t 0 and the outdoor humidity; a
+// cooled room (20 °C, 50 %) beside a 28 °C month showed internal_t 28.
+TEST(SectionSides, ResultsNameTheCoupledRoomElseTheWarmerSide) {
+  auto humid = [](SideCondition c, double h) {
+    c.humidity = h;
+    return c;
+  };
+  const SideCondition room = humid(air(0, 20, 0.13), 0.5), zone = air(1, 20, 0.2),
+                      winter = humid(air(2, 0, 0.04), 0.8), summer = humid(air(2, 28, 0.04), 0.7);
+  using Rule = SectionSides::LabelRule;
+  const struct {
+    const char* what;
+    std::vector<SideCondition> conditions;
+    SideRoles roles;
+    int interiorId;  // the sides the strips and frame follow
+    int labelInterior, labelExterior;
+    double ti, te, hum;
+    Rule rule;
+  } cases[] = {
+      {"shipped conditions", {room, zone, winter}, kNewProject, 0, 0, 2, 20, 0, 0.5, Rule::kWarmer},
+      {"the user's own, the cold side on condition 0",
+       {humid(air(0, 0, 0.04), 0.8), humid(air(2, 20, 0.13), 0.5)}, kNewProject, 0, 2, 0, 20, 0, 0.5, Rule::kWarmer},
+      {"a cooled room, couple stored", {room, summer}, SideRoles{{{0, 2}}, {0, 1}, {2, 3}}, 0, 0, 2, 20, 28, 0.5,
+       Rule::kCoupled},
+      {"a cooled room, couple made by the run", {humid(air(5, 20, 0.13), 0.5), humid(air(6, 28, 0.04), 0.7)},
+       SideRoles{{}, {}, {}, {{5, 6}}}, 6, 5, 6, 20, 28, 0.5, Rule::kCoupled},
+      {"a southern summer month, the room beside the months outside", {room, zone, summer},
+       SideRoles{{}, {0, 1}, {2, 3}, {{0, 2}}}, 0, 0, 2, 20, 28, 0.5, Rule::kCoupled},
+      {"warmer outside, nothing coupled", {room, summer}, kNewProject, 0, 2, 0, 28, 20, 0.7, Rule::kWarmer},
+      {"a couple of conditions no edge carries", {room, summer}, SideRoles{{{4, 5}}, {0, 1}, {2, 3}}, 0, 2, 0, 28,
+       20, 0.7, Rule::kWarmer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SectionSides s = find_section_sides(c.conditions, c.roles);
+    ASSERT_EQ(s.kind, SidesKind::kTwo);
+    EXPECT_EQ(s.interiorId, c.interiorId);
+    EXPECT_EQ(s.labelRule, c.rule);
+    const ParameterMap m = sides_parameter_map(s);
+    const ParameterMap labels = parameter_value<ParameterMap>("labels", m);
+    EXPECT_EQ(parameter_value<int>("internal_id", labels), c.labelInterior);
+    EXPECT_EQ(parameter_value<int>("external_id", labels), c.labelExterior);
+    EXPECT_EQ(parameter_value<double>("internal_t", labels), c.ti);
+    EXPECT_EQ(parameter_value<double>("external_t", labels), c.te);
+    EXPECT_EQ(parameter_value<double>("internal_hum", labels), c.hum);
+    EXPECT_EQ(parameter_value<double>("internal_r", labels), s.Find(c.labelInterior)->resistance);
+    EXPECT_EQ(parameter_value<double>("external_r", labels), s.Find(c.labelExterior)->resistance);
+    EXPECT_EQ(parameter_value<std::wstring>("note", labels),
+              c.rule == Rule::kCoupled ? L"interior: the coupled room" : L"interior: the warmer side");
+    // The sides the frame figures follow keep their own figures.
+    EXPECT_EQ(parameter_value<double>("internal_t", m), s.Find(c.interiorId)->temperature);
+    const SectionSides back = sides_from_parameter_map(m);
+    EXPECT_EQ(back.labelRule, c.rule);
+    EXPECT_EQ(back.labelInteriorId, c.labelInterior);
+    EXPECT_EQ(back.labelInteriorTemperature, c.ti);
+  }
+  // Without two sides the results name none.
+  EXPECT_FALSE(sides_parameter_map(find_section_sides({room, zone}, kNewProject)).count("labels"));
+}
+
+// Guards the couples a run makes itself, which name the room the results
+// show: a room whose humidity follows the outside's by a class, coupled by
+// the run (its two temperature groups); a fixed room beside monthly air
+// outside; none between two fixed conditions. A stored couple is the
+// user's and is not counted again.
+TEST(SectionSides, CouplesTheRunMakesNameTheRoom) {
+  using hc_test::condition;
+  using hc_test::couple;
+  using hc_test::coupling;
+  ParameterMap classRoom{{"air_temperature_type", std::string("fixed")},
+                         {"air_temperature", 20.0},
+                         {"surface_resistance", 0.13},
+                         {"humidity_type", std::string("low_populated_houses")}};
+  ParameterMap outside{{"air_temperature_type", std::string("fixed")},
+                       {"air_temperature", 28.0},
+                       {"surface_resistance", 0.04},
+                       {"humidity_type", std::string("fixed")},
+                       {"humidity", 0.7}};
+  const std::vector<float> southern{28, 27, 24, 20, 15, 10, 8, 9, 12, 16, 21, 25};
+  const struct {
+    const char* what;
+    std::vector<ParameterMap> conditions;
+    ParameterMap coupling;
+    std::vector<std::pair<int, int>> stored, made;
+    SectionSides::LabelRule rule;
+    int labelInterior;
+  } cases[] = {
+      {"a room of a humidity class, nothing stored",
+       {condition(0, L"Room", "environment_air", classRoom), condition(1, L"Out", "environment_air", outside)},
+       {}, {}, {{0, 1}}, SectionSides::LabelRule::kCoupled, 0},
+      {"the same couple stored",
+       {condition(0, L"Room", "environment_air", classRoom), condition(1, L"Out", "environment_air", outside)},
+       coupling({couple(0, 1)}), {{0, 1}}, {}, SectionSides::LabelRule::kCoupled, 0},
+      {"a fixed room beside a southern year, January",
+       {hc_test::air(0, L"Room", 20.0, 0.5),
+        hc_test::per_month_air(1, L"Out", southern, std::vector<float>(12, 0.7f), 0.04)},
+       {}, {}, {{0, 1}}, SectionSides::LabelRule::kCoupled, 0},
+      {"two fixed conditions, nothing stored", {hc_test::air(0, L"Room", 20.0, 0.5), hc_test::air(1, L"Out", 28.0, 0.7)},
+       {}, {}, {}, SectionSides::LabelRule::kWarmer, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hc_test::SolverArgs a;
+    a.conditions = c.conditions;
+    a.coupling = c.coupling;
+    a.timing = hc_test::monthly_timing("0");
+    BoundarySolver solver = a.Make();
+    solver.StoreBoundariesAtSimulationTime(false);
+    const SideRoles roles = side_roles(solver, ParameterMap());
+    EXPECT_EQ(roles.couples, c.stored);
+    EXPECT_EQ(roles.runCouples, c.made);
+    const SectionSides s = find_section_sides(side_conditions({0, 1}, solver), roles);
+    ASSERT_EQ(s.kind, SidesKind::kTwo);
+    EXPECT_EQ(s.labelRule, c.rule);
+    EXPECT_EQ(s.labelInteriorId, c.labelInterior);
+  }
 }
 
 // Guards the zone of an increased resistance against the sides' values
