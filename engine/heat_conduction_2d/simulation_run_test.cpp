@@ -1041,6 +1041,7 @@ TEST(SimulationRun, PassesShortfallText) {
 // is estimated above 0.1 % or 0.01 K), and EN ISO 10211 case 2 allowed two
 // (its second grows the mesh too little to tell). Run to the third pass,
 // case 2 meets the target and says nothing, nor does "low" (no target).
+// The result panel's list shows the note after the mesh quality.
 TEST(SimulationRun, PassesThatRunOutBeforeTheTargetAreSaid) {
   struct Case {
     bool cavity;  // the slab with a cavity, or case 2
@@ -1070,9 +1071,17 @@ TEST(SimulationRun, PassesThatRunOutBeforeTheTargetAreSaid) {
     EXPECT_FALSE(report.ended_early);
     EXPECT_FALSE(r.results.count("time_step_warning"));
     const std::string warning = p.Simulator().GetWarning();
+    // The result panel and the report's tag "passes" show it after the
+    // mesh quality.
+    std::vector<std::string> binds;
+    for (const ParameterMap& d : r.descriptors) binds.push_back(ci::parameter_value<std::string>("bind", d));
+    const auto quality = std::find(binds.begin(), binds.end(), "mesh_quality");
+    ASSERT_NE(quality, binds.end());
+    EXPECT_EQ(quality + 1 != binds.end() && quality[1] == "passes_warning", c.said);
     if (!c.said) {
       EXPECT_EQ(warning, "");
       EXPECT_FALSE(r.results.count("passes_warning"));
+      EXPECT_EQ(std::count(binds.begin(), binds.end(), "passes_warning"), 0);
       continue;
     }
     ASSERT_EQ(report.passes.size(), 2u);

@@ -32,6 +32,7 @@
 #include "engine/heat_conduction_2d/section_element_application.h"
 #include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/section_zone_sides.h"
+#include "engine/heat_conduction_2d/advanced_results_descriptors.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "engine/heat_conduction_2d/simulation_outputs.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
@@ -488,6 +489,7 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   }
   if (!outcome.GetWarning().empty()) {
     results[run.settings.dynamic ? "time_step_warning" : "passes_warning"] = outcome.GetWarning();
+    if (!run.settings.dynamic) add_passes_warning_descriptor(descriptors);
     ci::log_line(outcome.GetWarning());
   }
   lastGraph = run.boundaryGraph;
@@ -893,12 +895,13 @@ std::string passes_shortfall_text(const PassErrorEstimate& e, const PassTarget& 
   if (!t.Active() || pass_target_met(e, t)) return {};
   // A last pass that grew the mesh too little leaves the accuracy untold:
   // not taken as met.
-  std::string text = text_of(
-      e.known ? "The passes ran out before the accuracy asked: the heat flows' estimated error is {flow} % (target "
-                "{flow_target} %) and the surface temperatures' {temperature} K (target {temperature_target} K)."
-              : "The passes ran out before the accuracy asked could be told: the last pass refined the mesh too "
-                "little to estimate its error (target {flow_target} % of the heat flows and {temperature_target} K "
-                "on the surface temperatures).");
+  std::string text =
+      e.known ? text_of("The passes ran out before the accuracy asked: the heat flows' estimated error is {flow} % "
+                        "(target {flow_target} %) and the surface temperatures' {temperature} K (target "
+                        "{temperature_target} K).")
+              : text_of("The passes ran out before the accuracy asked could be told: the last pass refined the mesh "
+                        "too little to estimate its error (target {flow_target} % of the heat flows and "
+                        "{temperature_target} K on the surface temperatures).");
   auto put = [&text](const char* name, double value) {
     char figure[32];
     std::snprintf(figure, sizeof figure, "%.3g", value);
