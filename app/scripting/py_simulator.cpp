@@ -133,13 +133,16 @@ PyObject* simulator_simulate(PyObject* self, PyObject* args, PyObject* kwargs) {
     PyErr_SetString(PyExc_RuntimeError, "the simulation failed or was cancelled");
     return nullptr;
   }
-  // A run in time whose steps stayed above their accuracy has its figures,
-  // but says so: a RuntimeWarning on the script's standard error (an error
+  // A run in time whose steps stayed above their accuracy, or a steady run
+  // whose passes ran out before its quality's target, has its figures, but
+  // says so: a RuntimeWarning on the script's standard error (an error
   // where the script's warnings filter makes it one).
-  std::string warning;
-  if (ci::get_parameter("time_step_warning", results, warning) && !warning.empty() &&
-      PyErr_WarnEx(PyExc_RuntimeWarning, warning.c_str(), 1) < 0)
-    return nullptr;
+  for (const char* key : {"time_step_warning", "passes_warning"}) {
+    std::string warning;
+    if (ci::get_parameter(key, results, warning) && !warning.empty() &&
+        PyErr_WarnEx(PyExc_RuntimeWarning, warning.c_str(), 1) < 0)
+      return nullptr;
+  }
   PyObject* r = map_to_script(b->Module(), results);
   PyObject* d = r ? maps_to_script(b->Module(), descriptors) : nullptr;
   if (!d) {

@@ -17,7 +17,8 @@ using testing::eval_repr;
 class FakeSimulator : public ci::heat_conduction_2d::i_simulator_t {
  public:
   bool succeed = true;
-  std::string warning;  // a run in time's "time_step_warning"
+  std::string warningKey = "time_step_warning";  // or a steady run's "passes_warning"
+  std::string warning;
   int runs = 0;
   std::vector<int> modes;
   parameter_list_t boundaries;
@@ -41,7 +42,7 @@ class FakeSimulator : public ci::heat_conduction_2d::i_simulator_t {
     boundaries = b;
     parameters = p;
     results = {{"q", 12.5}};
-    if (!warning.empty()) results["time_step_warning"] = warning;
+    if (!warning.empty()) results[warningKey] = warning;
     descriptors = {{{"kind", std::string("temperature")}}};
     return succeed;
   }
@@ -96,28 +97,33 @@ TEST_F(SimulatorTest, SimulateChecksArgumentsAndFailure) {
   EXPECT_EQ(eval_repr("sim.simulate(0, 0, 0, [], [], {})"), "raised RuntimeError");
 }
 
-// A run in time whose steps stayed above their accuracy answers its
-// figures and says so in a RuntimeWarning with the run's text; a script
-// that makes warnings errors gets the error instead of the figures.
-TEST_F(SimulatorTest, StepsAboveTheirAccuracyWarnTheScript) {
-  simulator.warning = "the worst, ending at 3 h";
-  ASSERT_EQ(0, PyRun_SimpleString(
-      "import warnings\n"
-      "with warnings.catch_warnings(record=True) as caught:\n"
-      "    warnings.simplefilter('always')\n"
-      "    answer = sim.simulate(0, 0, 0, [], [], {'dynamic': True})\n"
-      "said = [(w.category.__name__, str(w.message)) for w in caught]\n"));
-  EXPECT_EQ(eval_repr("answer[0]['q']"), "12.5");
-  EXPECT_EQ(eval_repr("said"), "[('RuntimeWarning', 'the worst, ending at 3 h')]");
-  ASSERT_EQ(0, PyRun_SimpleString(
-      "with warnings.catch_warnings():\n"
-      "    warnings.simplefilter('error')\n"
-      "    try:\n"
-      "        sim.simulate(0, 0, 0, [], [], {'dynamic': True})\n"
-      "        raised = None\n"
-      "    except RuntimeWarning as e:\n"
-      "        raised = str(e)\n"));
-  EXPECT_EQ(eval_repr("raised"), "'the worst, ending at 3 h'");
+// A run in time whose steps stayed above their accuracy, or a steady run
+// whose passes ran out before its quality's target, answers its figures and
+// says so in a RuntimeWarning with the run's text; a script that makes
+// warnings errors gets the error instead of the figures.
+TEST_F(SimulatorTest, FiguresLessAccurateThanAskedWarnTheScript) {
+  for (const char* key : {"time_step_warning", "passes_warning"}) {
+    SCOPED_TRACE(key);
+    simulator.warningKey = key;
+    simulator.warning = "the worst, ending at 3 h";
+    ASSERT_EQ(0, PyRun_SimpleString(
+        "import warnings\n"
+        "with warnings.catch_warnings(record=True) as caught:\n"
+        "    warnings.simplefilter('always')\n"
+        "    answer = sim.simulate(0, 0, 0, [], [], {'dynamic': True})\n"
+        "said = [(w.category.__name__, str(w.message)) for w in caught]\n"));
+    EXPECT_EQ(eval_repr("answer[0]['q']"), "12.5");
+    EXPECT_EQ(eval_repr("said"), "[('RuntimeWarning', 'the worst, ending at 3 h')]");
+    ASSERT_EQ(0, PyRun_SimpleString(
+        "with warnings.catch_warnings():\n"
+        "    warnings.simplefilter('error')\n"
+        "    try:\n"
+        "        sim.simulate(0, 0, 0, [], [], {'dynamic': True})\n"
+        "        raised = None\n"
+        "    except RuntimeWarning as e:\n"
+        "        raised = str(e)\n"));
+    EXPECT_EQ(eval_repr("raised"), "'the worst, ending at 3 h'");
+  }
 }
 
 // Bound to the project's own simulator front over a drawn slab: conditions

@@ -1,5 +1,6 @@
 #include "engine/heat_conduction_2d/advanced_results_descriptors.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/math/vec.h"
@@ -151,6 +152,16 @@ void make_advanced_results_descriptors(std::vector<ParameterMap>& out, const std
   }
   list.push_back(std::move(advanced));
   out = std::move(list);
+}
+
+void add_passes_warning_descriptor(List& list) {
+  ParameterMap d = entry("passes_warning", "string", "Accuracy", L"passes");
+  d["default"] = std::string();
+  d["read_only"] = true;
+  d["size"] = ci::math::vec2<int>(400, -1);
+  auto at = std::find_if(list.begin(), list.end(),
+                         [](const ParameterMap& m) { return parameter_value<std::string>("bind", m) == "mesh_quality"; });
+  list.insert(at == list.end() ? at : at + 1, std::move(d));
 }
 
 }  // namespace ci::heat_conduction_2d

@@ -23,4 +23,9 @@ const std::vector<ParameterMap>& make_section_line_results_descriptors();
 // no dew length.
 void make_advanced_results_descriptors(std::vector<ParameterMap>& out, const std::string& variant, bool dynamic);
 
+// Where a steady run's passes ran out before its quality's target, its
+// note ("passes_warning", report tag "passes") goes into `list` after the
+// mesh quality (at its end when there is none); read only.
+void add_passes_warning_descriptor(std::vector<ParameterMap>& list);
+
 }  // namespace ci::heat_conduction_2d

@@ -1,5 +1,7 @@
 #include "engine/heat_conduction_2d/run_settings.h"
 
+#include <algorithm>
+
 #include <boost/pointer_cast.hpp>
 
 #include "engine/core/validator/dictionary_validator.h"
@@ -83,6 +85,10 @@ void resolve_run_settings(const ParameterMap& parameters, const ci::AlgorithmVal
     get_parameter("max_triangle_error", settings, s.max_triangle_error);
     s.max_triangle_error *= 0.01;  // the settings hold it in percent
   }
+  // A caller may allow fewer passes than the settings (at least one); the
+  // quality's target stays.
+  int most = s.steps;
+  if (get_parameter_int("max_passes", parameters, most)) s.steps = std::clamp(most, 1, std::max(s.steps, 1));
 
   ParameterMap global;
   get_parameter("global_parameters", parameters, global);

@@ -36,7 +36,8 @@ struct RunSettings {
 };
 
 // Overwrites `settings` from the run's parameters ("boundary_variant",
-// "dynamic", "global_parameters"), the "simulation" settings of the case's
+// "dynamic", "global_parameters", "max_passes": fewer steps than the
+// settings give, at least one), the "simulation" settings of the case's
 // dictionary (basic quality table or advanced values, the triangle error
 // held in percent) and the "cavity_detection" settings of the input named
 // "parameters" of the case's output validator. Either validator may be null.

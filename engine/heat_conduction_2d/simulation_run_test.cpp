@@ -1007,4 +1007,104 @@ TEST(SimulationRun, StepsAboveTheirToleranceAreSaid) {
   EXPECT_FALSE(out.results.count("time_step_warning"));
 }
 
+// What a steady run whose passes ran out tells: the estimated errors and
+// the quality's targets, whichever of the two figures stayed above, or that
+// the last pass could not estimate them; nothing where the estimate met the
+// target (at it counts as met) or the quality has no target.
+TEST(SimulationRun, PassesShortfallText) {
+  const PassTarget high = quality_pass_target("high");
+  struct Case {
+    PassErrorEstimate estimate;
+    PassTarget target;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{true, 0.0025, 0.004}, high,
+       "The passes ran out before the accuracy asked: the heat flows' estimated error is 0.25 % (target 0.1 %) and "
+       "the surface temperatures' 0.004 K (target 0.01 K)."},
+      {{true, 0.0002, 0.0312}, quality_pass_target("very_high"),
+       "The passes ran out before the accuracy asked: the heat flows' estimated error is 0.02 % (target 0.05 %) and "
+       "the surface temperatures' 0.0312 K (target 0.005 K)."},
+      {{true, 0.001, 0.01}, high, ""},
+      {{false, 0.0, 0.0}, high,
+       "The passes ran out before the accuracy asked could be told: the last pass refined the mesh too little to "
+       "estimate its error (target 0.1 % of the heat flows and 0.01 K on the surface temperatures)."},
+      {{true, 0.5, 3.0}, quality_pass_target("medium"), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(passes_shortfall_text(c.estimate, c.target), c.text);
+}
+
+// A steady run whose passes ran out before the quality's target keeps its
+// figures (those of the same passes set by hand) and says so, in the
+// outcome's warning and the results' "passes_warning", with the last pass's
+// estimate: the slab with a cavity at "high" allowed two passes (its second
+// is estimated above 0.1 % or 0.01 K), and EN ISO 10211 case 2 allowed two
+// (its second grows the mesh too little to tell). Run to the third pass,
+// case 2 meets the target and says nothing, nor does "low" (no target).
+// The result panel's list shows the note after the mesh quality.
+TEST(SimulationRun, PassesThatRunOutBeforeTheTargetAreSaid) {
+  struct Case {
+    bool cavity;  // the slab with a cavity, or case 2
+    const char* quality;
+    int most;
+    bool said, known;
+  };
+  const Case cases[] = {{true, "high", 2, true, true},
+                        {false, "high", 2, true, false},
+                        {false, "high", 3, false, true},
+                        {false, "low", 3, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cavity ? "slab with a cavity, " : "case 2, ") + c.quality + ", at most " +
+                 std::to_string(c.most));
+    auto draw = [&c](DrawnProject& p) {
+      if (c.cavity)
+        draw_slab_with_cavity(p, 0.9);
+      else
+        draw_iso10211_case2(p);
+    };
+    DrawnProject p;
+    draw(p);
+    p.Quality(c.quality);
+    const RunOutput r = simulate(p, {}, ParameterMap{{"max_passes", c.most}});
+    ASSERT_TRUE(r.ok) << p.Simulator().GetMessage();
+    const SimulationRunReport& report = p.Simulator().GetRunReport();
+    EXPECT_FALSE(report.ended_early);
+    EXPECT_FALSE(r.results.count("time_step_warning"));
+    const std::string warning = p.Simulator().GetWarning();
+    // The result panel and the report's tag "passes" show it after the
+    // mesh quality.
+    std::vector<std::string> binds;
+    for (const ParameterMap& d : r.descriptors) binds.push_back(ci::parameter_value<std::string>("bind", d));
+    const auto quality = std::find(binds.begin(), binds.end(), "mesh_quality");
+    ASSERT_NE(quality, binds.end());
+    EXPECT_EQ(quality + 1 != binds.end() && quality[1] == "passes_warning", c.said);
+    if (!c.said) {
+      EXPECT_EQ(warning, "");
+      EXPECT_FALSE(r.results.count("passes_warning"));
+      EXPECT_EQ(std::count(binds.begin(), binds.end(), "passes_warning"), 0);
+      continue;
+    }
+    ASSERT_EQ(report.passes.size(), 2u);
+    const PassErrorEstimate& e = report.last_estimate;
+    ASSERT_EQ(e.known, c.known);
+    EXPECT_FALSE(pass_target_met(e, quality_pass_target("high")));
+    EXPECT_EQ(warning, passes_shortfall_text(e, quality_pass_target("high")));
+    EXPECT_NE(warning.find(c.known ? "% (target 0.1 %)" : "(target 0.1 % of the heat flows"), std::string::npos)
+        << warning;
+    ASSERT_TRUE(r.results.count("passes_warning"));
+    EXPECT_EQ(ci::parameter_value<std::string>("passes_warning", r.results), warning);
+
+    DrawnProject hand;
+    draw(hand);
+    hand.Advanced("quadratic", 2);
+    const RunOutput twoSteps = simulate(hand);
+    ASSERT_TRUE(twoSteps.ok) << hand.Simulator().GetMessage();
+    EXPECT_EQ(hand.Simulator().GetWarning(), "") << "steps set by hand have no target";
+    EXPECT_EQ(ci::parameter_value<int>("triangles", r.results),
+              ci::parameter_value<int>("triangles", twoSteps.results));
+    EXPECT_EQ(p.Simulator().TemperatureAt(0.001, 0.001), hand.Simulator().TemperatureAt(0.001, 0.001));
+  }
+}
+
 }  // namespace
+

@@ -32,6 +32,7 @@
 #include "engine/heat_conduction_2d/section_element_application.h"
 #include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/section_zone_sides.h"
+#include "engine/heat_conduction_2d/advanced_results_descriptors.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "engine/heat_conduction_2d/simulation_outputs.h"
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
@@ -514,7 +515,8 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
     return false;
   }
   if (!outcome.GetWarning().empty()) {
-    results["time_step_warning"] = outcome.GetWarning();
+    results[run.settings.dynamic ? "time_step_warning" : "passes_warning"] = outcome.GetWarning();
+    if (!run.settings.dynamic) add_passes_warning_descriptor(descriptors);
     ci::log_line(outcome.GetWarning());
   }
   lastGraph = run.boundaryGraph;
@@ -822,6 +824,9 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
     }
     if (last) break;
   }
+  // Every pass ran: figures above the quality's target are told, not shown
+  // as if they met it.
+  if (!runReport.ended_early) outcome.Warn(passes_shortfall_text(runReport.last_estimate, s.target));
   return true;
 }
 
@@ -836,6 +841,7 @@ bool ValidatorGraphSimulator<T>::EndsEarly(Run& run, int i, PassHistory& history
       pass_figures(run.analyses.back()->boundary_analysis, report.nodes - report.fixed_nodes,
                    unbounded_flow_boundaries(*run.data.back())),
       run.data.back().get(), &run.results.back()->temperatures);
+  runReport.last_estimate = estimate;
   if (i + 1 >= s.steps || !pass_target_met(estimate, s.target)) return false;
   runReport.ended_early = true;
   runReport.early_end_estimate = estimate;
@@ -914,6 +920,31 @@ std::string time_step_shortfall_text(const TimeStepShortfall& worst) {
   put("{time}", "%.4g", worst.time / 3600.0);
   put("{error}", "%.3g", worst.error);
   put("{tolerance}", "%.3g", worst.tolerance);
+  return text;
+}
+
+std::string passes_shortfall_text(const PassErrorEstimate& e, const PassTarget& t) {
+  if (!t.Active() || pass_target_met(e, t)) return {};
+  // A last pass that grew the mesh too little leaves the accuracy untold:
+  // not taken as met.
+  // The per cents are no formats: xgettext:no-c-format
+  std::string text =
+      e.known ? text_of("The passes ran out before the accuracy asked: the heat flows' estimated error is {flow} % "
+                        "(target {flow_target} %) and the surface temperatures' {temperature} K (target "
+                        "{temperature_target} K).")
+              // xgettext:no-c-format
+              : text_of("The passes ran out before the accuracy asked could be told: the last pass refined the mesh "
+                        "too little to estimate its error (target {flow_target} % of the heat flows and "
+                        "{temperature_target} K on the surface temperatures).");
+  auto put = [&text](const char* name, double value) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.3g", value);
+    if (const auto at = text.find(name); at != std::string::npos) text.replace(at, std::strlen(name), figure);
+  };
+  put("{flow}", 100.0 * e.flow);
+  put("{flow_target}", 100.0 * t.flow);
+  put("{temperature}", e.temperature);
+  put("{temperature_target}", t.temperature);
   return text;
 }
 

@@ -64,6 +64,10 @@ struct SimulationRunReport {
   bool ended_early = false;
   PassErrorEstimate early_end_estimate;
   PassTarget early_end_target;
+  // The last pass's estimate against the pass before (unknown after one
+  // pass): a run whose passes all ran tells the user when it stayed above
+  // the quality's target (passes_shortfall_text).
+  PassErrorEstimate last_estimate;
   double outputs_seconds = 0.0;  // results map, section-element results
 };
 
@@ -79,6 +83,14 @@ struct TimeStepShortfall {
 // What the user is told about such steps, the worst of them named: the
 // results of the run carry it and the outcome holds it as its warning.
 std::string time_step_shortfall_text(const TimeStepShortfall& worst);
+
+// What the user is told of a steady run whose passes all ran while the last
+// one's estimate `e` stayed above the quality's target `t`: the estimated
+// errors and the targets; an unknown estimate (the last pass grew the mesh
+// too little) is said as such. Empty where the target is met or inactive (a
+// quality without one, advanced settings). The results carry it
+// ("passes_warning") and the outcome holds it as its warning.
+std::string passes_shortfall_text(const PassErrorEstimate& e, const PassTarget& t);
 
 class BoundarySolver;
 template <class Graph>
