@@ -31,11 +31,6 @@ std::filesystem::path fixture() {
   return std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/two_equal_layers.kdn";
 }
 
-ParameterMap transformation_step(const char* name, ParameterMap entries = {}) {
-  entries["__descriptor_name__"] = std::string(name);
-  return ParameterMap{{"transformation", entries}};
-}
-
 struct Box {
   P mn{DBL_MAX, DBL_MAX}, mx{-DBL_MAX, -DBL_MAX};
   void Add(const P& q) {
@@ -91,12 +86,12 @@ TEST(GeneratedStrips, TwoEqualLayersGiveTheHandRSumAsDrawnMovedAndTurned) {
     const char* what;
     std::vector<ParameterMap> steps;
   } changes[] = {
-      {"moved by (1.0, 0.5)", {transformation_step("__traslation__", {{"traslation", F(1.0f, 0.5f)}})}},
-      {"turned by 90", {transformation_step("__rotation__", {{"rotation", 90.0f}, {"center", F(0.0f, 0.0f)}})}},
+      {"moved by (1.0, 0.5)", {testing::transformation_step("__traslation__", {{"traslation", F(1.0f, 0.5f)}})}},
+      {"turned by 90", {testing::transformation_step("__rotation__", {{"rotation", 90.0f}, {"center", F(0.0f, 0.0f)}})}},
       {"turned by 90 and moved by (-2.5, 3.0)",
-       {transformation_step("__rotation__", {{"rotation", 90.0f}, {"center", F(0.0f, 0.0f)}}),
-        transformation_step("__traslation__", {{"traslation", F(-2.5f, 3.0f)}})}},
-      {"turned by 180", {transformation_step("__rotation__", {{"rotation", 180.0f}, {"center", F(0.2f, 0.1f)}})}},
+       {testing::transformation_step("__rotation__", {{"rotation", 90.0f}, {"center", F(0.0f, 0.0f)}}),
+        testing::transformation_step("__traslation__", {{"traslation", F(-2.5f, 3.0f)}})}},
+      {"turned by 180", {testing::transformation_step("__rotation__", {{"rotation", 180.0f}, {"center", F(0.2f, 0.1f)}})}},
   };
   for (const auto& c : changes) {
     SCOPED_TRACE(c.what);

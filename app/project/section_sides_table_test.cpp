@@ -40,11 +40,6 @@ const double kWallU = 1.0 / (kRsi + 0.10 / kEps + 0.25 / kFiredClay + kRse);  //
 
 std::filesystem::path plain_wall() { return std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/plain_wall.kdp"; }
 
-ParameterMap variant(const char* name, ParameterMap entries) {
-  entries["__descriptor_name__"] = std::string(name);
-  return ParameterMap{{"transformation", entries}};
-}
-
 void drawing_box(const Sample& s, P& mn, P& mx) {
   const auto lines = hc::testing::drawn_graph_of<hc::lines_graph_t>(
       s.project->GetValidatorGraph()->GetConstructionLinesValidator(0));
@@ -61,7 +56,7 @@ void lay_out(const Sample& s, Layout layout) {
   drawing_box(s, mn, mx);
   if (layout == Layout::kTwoWalls) {
     ASSERT_TRUE(testing::merge_into(s.project, plain_wall(),
-                                    variant("__traslation__", {{"traslation", F(float(mx.x - mn.x + 0.5), 0.0f)}})));
+                                    testing::transformation_step("__traslation__", {{"traslation", F(float(mx.x - mn.x + 0.5), 0.0f)}})));
     return;
   }
   const Ombrelquasite::testing::TempFolder dir;
@@ -70,13 +65,13 @@ void lay_out(const Sample& s, Layout layout) {
   {
     const Sample floor(plain_wall());
     ci::transformation_descriptor(floor.project, 0,
-                                  variant("__rotation__", {{"rotation", 90.0f}, {"center", F(0.0f, 0.0f)}}), {});
+                                  testing::transformation_step("__rotation__", {{"rotation", 90.0f}, {"center", F(0.0f, 0.0f)}}), {});
     drawing_box(floor, fmn, fmx);
     ASSERT_TRUE(floor.project->Save(file.wstring(), kSaveText | kSaveDropResults));
   }
   ASSERT_TRUE(testing::merge_into(
       s.project, file,
-      variant("__traslation__", {{"traslation", F(float(mx.x + 0.5 - fmn.x), float(mn.y - fmn.y))}})));
+      testing::transformation_step("__traslation__", {{"traslation", F(float(mx.x + 0.5 - fmn.x), float(mn.y - fmn.y))}})));
 }
 
 // Every edge carrying condition `from` takes `to`, the merged copy's too.

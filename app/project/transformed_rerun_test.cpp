@@ -27,12 +27,8 @@ using testing::Sample;
 using P = ci::math::vec2<double>;
 using F = ci::math::vec2<float>;
 
-ParameterMap rerun_variant(const char* name, ParameterMap entries) {
-  entries["__descriptor_name__"] = std::string(name);
-  return ParameterMap{{"transformation", entries}};
-}
-ParameterMap turn(float degrees) { return rerun_variant("__rotation__", {{"rotation", degrees}, {"center", F(0, 0)}}); }
-ParameterMap move(float dx, float dy) { return rerun_variant("__traslation__", {{"traslation", F(dx, dy)}}); }
+ParameterMap turn(float degrees) { return testing::transformation_step("__rotation__", {{"rotation", degrees}, {"center", F(0, 0)}}); }
+ParameterMap move(float dx, float dy) { return testing::transformation_step("__traslation__", {{"traslation", F(dx, dy)}}); }
 
 std::filesystem::path fixture(const char* name) {
   return std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata" / name;

@@ -19,6 +19,13 @@
 
 namespace Ombrelquasite::testing {
 
+// One step of a project transformation, as the Transform dialog and the
+// scripts hand it over: the step's name and its entries.
+inline ci::ParameterMap transformation_step(const char* name, ci::ParameterMap entries = {}) {
+  entries["__descriptor_name__"] = std::string(name);
+  return ci::ParameterMap{{"transformation", entries}};
+}
+
 struct Sample {
   boost::shared_ptr<ProjectData> project;
 
