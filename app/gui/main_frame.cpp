@@ -76,6 +76,7 @@
 #include "widgets/wx/construction_materials_panel.h"
 #include "widgets/wx/dialog_placement.h"
 #include "widgets/wx/first_show.h"
+#include "widgets/wx/keyboard_focus.h"
 #include "widgets/wx/layout_icons.h"
 #include "widgets/wx/primitives_panel.h"
 #include "widgets/wx/toolbar_separators.h"
@@ -250,6 +251,9 @@ MainFrame::MainFrame(MainFrameArguments arguments)
     event.Skip();
   });
   Layout();
+  // The side pages' parameter panels are rebuilt on pages behind; the focus
+  // their books move with them comes back to the canvas.
+  VexalmorinthapelWidgets::keep_keyboard_focus_on_screen(*this, *canvas_.window);
   // Once the window is on screen: a box the opening shows (a file that
   // cannot be read, the project's settings) then opens over it, never over
   // an empty screen before it.

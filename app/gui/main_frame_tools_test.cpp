@@ -10,6 +10,7 @@
 #include <wx/html/htmlwin.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/toolbar.h>
 
 #include "app/gui/param_dialogs.h"
@@ -22,10 +23,12 @@
 #include "app/views/gui/views_frame.h"
 #include "app/views/views_gui_manager.h"
 #include "engine/core/wide_path.h"
+#include "engine/heat_conduction_2d/app_value_types.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "widgets/params/wx/params_dialogs.h"
 #include "widgets/testing/scripted_prompter.h"
 #include "widgets/wx/testing/gui_test_environment.h"
+#include "widgets/wx/keyboard_focus.h"
 #include "widgets/wx/testing/modal_answers.h"
 
 namespace Ombrelquasite {
@@ -298,6 +301,38 @@ TEST(MainFrameMerge, UndoneHeldMergeNeverRuns) {
     } else {
       EXPECT_EQ(names().at(0), L"Only in the other project");
     }
+  }
+}
+
+
+// Opening a project rebuilds the Boundary page's parameter panels behind the
+// Lines page, and their books moved the keyboard focus into them: every key
+// then went to a control nobody sees, and GTK complained at each one. The
+// focus is on screen once the window is idle again, on every page.
+TEST(MainFrameFocus, TheKeyboardFocusStaysOnScreenAfterAnOpenAndPageChanges) {
+  testing::ShownMainFrame shown;
+  testing::TempFolder tmp;
+  const std::filesystem::path file = tmp.path() / "frame3.kdn";
+  std::filesystem::copy_file(std::filesystem::path(OMBREL_SOURCE_DIR) / "app/reports/testdata/frame3.kdn", file);
+  register_value_types();  // as the program does at start-up
+  ASSERT_TRUE(shown.frame->Controller().OpenProjectFile(file.wstring()));
+  shown.frame->Controller().WaitForTasks();
+  auto settle = [] {
+    for (int i = 0; i < 5; ++i) {
+      VexalmorinthapelWidgets::testing::pump_events();
+      wxTheApp->ProcessIdle();
+    }
+  };
+  auto* notebook = dynamic_cast<wxNotebook*>(shown.frame->FindWindow(layouts::kIdMainNotebook));
+  ASSERT_TRUE(notebook);
+  for (int page : {-1, 3, 1, 2, 0}) {  // -1: as opened, on the Lines page
+    if (page >= 0) notebook->SetSelection(page);
+    settle();
+    wxWindow* focus = wxWindow::FindFocus();
+    ASSERT_TRUE(focus) << "page " << page;
+    EXPECT_TRUE(VexalmorinthapelWidgets::shown_through_pages(*focus))
+        << "page " << page << ": the focus is on " << focus->GetClassInfo()->GetClassName() << " \""
+        << focus->GetLabel() << "\"";
   }
 }
 
