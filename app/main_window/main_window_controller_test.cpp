@@ -660,6 +660,23 @@ TEST(MainWindowController, UnassignedBoundariesWarnOnADrawnSection) {
   }
 }
 
+// A slab 1 m by 0.1 m between adiabatic cut ends, with an "Interior" and
+// then an "Exterior" air condition made and only its upper face given the
+// interior: the lower face is left to the automatic condition. Answers the
+// interior's id (the exterior's is the next one).
+int draw_slab_with_its_lower_face_unassigned(ci::heat_conduction_2d::testing::DrawnProject& p) {
+  using namespace ci::heat_conduction_2d::testing;
+  p.AdiabaticSides();
+  p.Rectangle(P(0, 0), P(1.0, 0.1));
+  p.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+  const int interior = static_cast<int>(p.Dictionary()->GetGroup("boundaries").size());
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Exterior", 0.0, 0.04);
+  p.Boundary(P(0, 0.1), P(1.0, 0.1), interior);
+  p.Validate();
+  return interior;
+}
+
 // A run that succeeded with outline edges left unassigned: the automatic
 // condition stays, and what it did is the run's warning, which scripts read
 // from getLastError() (SimulationWarning) and the status bar keeps on one
@@ -671,14 +688,7 @@ TEST(MainWindowController, UnassignedBoundariesAreTheWarningOfARunThatSucceeded)
   using namespace ci::heat_conduction_2d::testing;
   Window w;
   DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
-  p.AdiabaticSides();
-  p.Rectangle(P(0, 0), P(1.0, 0.1));
-  p.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
-  const int interior = static_cast<int>(p.Dictionary()->GetGroup("boundaries").size()), exterior = interior + 1;
-  p.Air(L"Interior", 20.0, 0.13);
-  p.Air(L"Exterior", 0.0, 0.04);
-  p.Boundary(P(0, 0.1), P(1.0, 0.1), interior);
-  p.Validate();
+  const int interior = draw_slab_with_its_lower_face_unassigned(p), exterior = interior + 1;
   MainWindowController& c = *w.controller;
   w.outcome.Warn("Steps in time stayed above their accuracy");
   c.RequestSimulation();
@@ -2653,14 +2663,7 @@ TEST(MainWindowController, TransformedBoundaryKeepsItsConditions) {
     SCOPED_TRACE(k.what);
     Window w;
     DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
-    p.AdiabaticSides();
-    p.Rectangle(P(0, 0), P(1.0, 0.1));
-    p.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
-    const int interior = static_cast<int>(p.Dictionary()->GetGroup("boundaries").size()), exterior = interior + 1;
-    p.Air(L"Interior", 20.0, 0.13);
-    p.Air(L"Exterior", 0.0, 0.04);
-    p.Boundary(P(0, 0.1), P(1.0, 0.1), interior);
-    p.Validate();
+    const int interior = draw_slab_with_its_lower_face_unassigned(p), exterior = interior + 1;
     const auto& graph = *w.project->GetValidatorGraph();
     const auto boundary = drawn_graph_of<ci::heat_conduction_2d::boundary_graph_t>(graph.GetBranchOutputHead(0, 0, 0));
 
