@@ -1,7 +1,7 @@
 // The temperature field of one solve: the nodal temperatures and, derived
-// from them on demand, one temperature polynomial per triangle, its gradient
-// coefficients and the conductivity-scaled gradient at the three corners of
-// every triangle. Shared through pointers by the step simulator's outcome,
+// from them on demand, one temperature polynomial per triangle (in
+// coordinates relative to the mesh's centre), its gradient coefficients and
+// the conductivity-scaled gradient at the three corners of every triangle. Shared through pointers by the step simulator's outcome,
 // the simulation's parameter maps and the result views; it owns its vectors
 // and knows nothing of the mesh: every operation that needs positions,
 // triangles or areas receives them.
