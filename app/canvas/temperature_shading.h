@@ -40,6 +40,10 @@ inline constexpr const char* kUniformGradientMap = "gradientMap";
 // drawn.
 inline constexpr const char* kUniformValueOffset = "valueOffset";
 inline constexpr const char* kUniformValueScale = "valueScale";
+// The point the coefficients take their coordinates from (the result's
+// origin): the vertex stage hands the fragment stage positions relative to
+// it, which floats hold far from (0, 0) too.
+inline constexpr const char* kUniformFieldOrigin = "fieldOrigin";
 
 // Generic attribute slots of the quadratic coefficients (c0..c2 and c3..c5).
 inline constexpr int kQuadraticLowAttribute = 1;
@@ -61,7 +65,8 @@ TemperatureProgram temperature_program_for(std::size_t coefficient_floats, std::
 std::array<float, 16> matrix_as_floats(const ci::math::mat4& m);
 
 // Temperature at (x, y) of a triangle's coefficients, as the fragment stage
-// computes it: c0 + c1 x + c2 y [+ c3 x^2 + c4 x y + c5 y^2].
+// computes it: c0 + c1 x + c2 y [+ c3 x^2 + c4 x y + c5 y^2], (x, y)
+// relative to the field's origin.
 double shaded_temperature(const float* coefficients, int count, double x, double y);
 
 }  // namespace Ombrelquasite

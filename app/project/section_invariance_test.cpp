@@ -205,6 +205,29 @@ TEST(SectionInvariance, PlainWall) { expect_invariant(sample("plain_wall.kdp"));
 TEST(SectionInvariance, InsulatedWallCorner) { expect_invariant(sample("insulated_wall_corner.kdp")); }
 TEST(SectionInvariance, WallWithConcreteColumn) { expect_invariant(sample("wall_with_concrete_column.kdp")); }
 TEST(SectionInvariance, WindowFrame) { expect_invariant(sample("window_frame.kdp")); }
+// Moved far from the origin, the window-frame sample keeps its L2D and Uf
+// within 0.05 %: the mesh refines its 2 mm walls as at home and the field
+// reads back as well. Before, the refinement stopped at 2^-17 of the
+// farthest coordinate (7.6 mm at 1 km) and the figures strayed by up to 2 %.
+TEST(SectionInvariance, WindowFrameMovedFarFromTheOrigin) {
+  const std::filesystem::path file = sample("window_frame.kdp");
+  const InvariantFigures as_is = [&] {
+    const Sample s(file);
+    s.Simulate();
+    return InvariantFigures::Of(s);
+  }();
+  ASSERT_GT(as_is.lf2d, 0.0);
+  ASSERT_GT(as_is.uf, 0.0);
+  for (const F by : {F(100.0f, 0.0f), F(-1000.0f, 1000.0f)}) {
+    SCOPED_TRACE("moved by (" + std::to_string(by.x) + ", " + std::to_string(by.y) + ") m");
+    const Sample s(file);
+    ci::transformation_descriptor(s.project, 0, variant("__traslation__", {{"traslation", by}}), {});
+    s.Simulate();
+    const InvariantFigures got = InvariantFigures::Of(s);
+    EXPECT_NEAR(got.lf2d, as_is.lf2d, 5e-4 * as_is.lf2d) << "L2D within 0.05 %";
+    EXPECT_NEAR(got.uf, as_is.uf, 5e-4 * as_is.uf) << "Uf within 0.05 %";
+  }
+}
 TEST(SectionInvariance, AluminiumFrameWithThreeCavities) {
   expect_invariant(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/frame3.kdn");
 }

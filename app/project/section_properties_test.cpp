@@ -90,11 +90,6 @@ struct Property {
 constexpr const char* kMiddleNode =
     "a line ending at the middle of a cut end: that cut end gets no generated strip and takes the interior's "
     "condition, or the fill finds no region (equal distances tie in the region search)";
-constexpr const char* kFrameMove =
-    "a frame moved some tens of metres: its 2 mm walls lose precision and L2D changes by 0.06 to 0.14 %";
-constexpr const char* kFarMove =
-    "moved 100 m or more from the origin: generated strips go missing, edges lose their conditions, and a run "
-    "is refused or gives a wrong L2D; moved back, the loss stays";
 constexpr const char* kTurnedTwice =
     "turned twice with a run between: the refinement crashes or does not end, runs are refused (mesh "
     "refinement failed, a value that is not a number), or a cut end takes the interior's condition";
@@ -118,13 +113,11 @@ std::vector<Property> properties() {
   for (SectionChange c : kSectionChanges)
     for (Family f : all) {
       const char* fault = nullptr;
-      const bool slabs = f == Family::kJunctionsAndSlabs, frames = f == Family::kFrames;
+      const bool slabs = f == Family::kJunctionsAndSlabs;
       if (f == Family::kLineAtCutEndMiddle &&
           (c == SectionChange::kMovedNear || c == SectionChange::kTurnedTwice || c == SectionChange::kCopyJoined))
         fault = kMiddleNode;
-      if (c == SectionChange::kMovedFarAndBack && (slabs || frames)) fault = kFarMove;
       if (c == SectionChange::kTurnedTwice && slabs) fault = kTurnedTwice;
-      if (frames && (c == SectionChange::kMovedNear || c == SectionChange::kMovedNearAndBack)) fault = kFrameMove;
       if (c == SectionChange::kCopyJoined && slabs) fault = kMergeStrips;
       list.push_back({c, f, fault});
     }

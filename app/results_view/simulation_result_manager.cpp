@@ -522,10 +522,7 @@ double SimulationResultGUIManager::EvaluateTemperature(const point& p, int slot)
   const auto& c = samplingResult->coefficients;
   const std::size_t k = c.size() / triangles.size();
   if (k < 3 || c.size() < k * (t + 1)) return DBL_MAX;
-  const double* a = c.data() + k * t;
-  double v = a[0] + a[1] * p.x + a[2] * p.y;
-  if (k >= 6) v += a[3] * p.x * p.x + a[4] * p.x * p.y + a[5] * p.y * p.y;
-  return v;
+  return samplingResult->PolynomialValue(c.data() + k * t, k >= 6 ? 6 : 3, samplingResult->Local(p));
 }
 
 }  // namespace ci::heat_conduction_2d

@@ -2,14 +2,16 @@
 // per stage with the stage's entry name defined (and "#version 120" before
 // it), so it must not carry a version line of its own.
 //
-// Every triangle carries its temperature polynomial in world x, y at its
-// three corners, the same values at each: T = c0 + c1 x + c2 y for linear
-// elements, plus c3 x^2 + c4 x y + c5 y^2 for quadratic ones. The fragment
-// stage evaluates it at the pixel, so a quadratic element shows its curved
-// field, which corner colours cannot.
+// Every triangle carries its temperature polynomial at its three corners,
+// the same values at each: T = c0 + c1 x + c2 y for linear elements, plus
+// c3 x^2 + c4 x y + c5 y^2 for quadratic ones, x and y relative to the
+// field's origin (a section far from the world's origin keeps its small
+// terms in floats). The fragment stage evaluates it at the pixel, so a
+// quadratic element shows its curved field, which corner colours cannot.
 
 #if defined(vertexLinearTemperature) || defined(vertexQuadraticTemperature)
 uniform mat4 worldViewProj;  // the full transform, height scale included
+uniform vec2 fieldOrigin;    // where the polynomials' coordinates start
 #endif
 
 #if defined(vertexLinearTemperature) || defined(fragmentLinearTemperature)
@@ -19,12 +21,12 @@ varying vec3 linearCoefficients;
 varying vec3 quadraticLowCoefficients;
 varying vec3 quadraticHighCoefficients;
 #endif
-varying vec2 worldPosition;
+varying vec2 fieldPosition;
 
 #ifdef vertexLinearTemperature
 void main() {
   gl_Position = worldViewProj * gl_Vertex;
-  worldPosition = gl_Vertex.xy;
+  fieldPosition = gl_Vertex.xy - fieldOrigin;
   linearCoefficients = gl_MultiTexCoord0.xyz;
 }
 #endif
@@ -34,7 +36,7 @@ attribute vec3 quadraticLow;   // c0, c1, c2
 attribute vec3 quadraticHigh;  // c3, c4, c5
 void main() {
   gl_Position = worldViewProj * gl_Vertex;
-  worldPosition = gl_Vertex.xy;
+  fieldPosition = gl_Vertex.xy - fieldOrigin;
   quadraticLowCoefficients = quadraticLow;
   quadraticHighCoefficients = quadraticHigh;
 }
@@ -62,7 +64,7 @@ vec4 shade(float t) {
 #ifdef fragmentLinearTemperature
 void main() {
   vec3 c = linearCoefficients;
-  gl_FragColor = shade(c.x + c.y * worldPosition.x + c.z * worldPosition.y);
+  gl_FragColor = shade(c.x + c.y * fieldPosition.x + c.z * fieldPosition.y);
 }
 #endif
 
@@ -70,8 +72,8 @@ void main() {
 void main() {
   vec3 a = quadraticLowCoefficients;
   vec3 b = quadraticHighCoefficients;
-  float x = worldPosition.x;
-  float y = worldPosition.y;
+  float x = fieldPosition.x;
+  float y = fieldPosition.y;
   gl_FragColor = shade(a.x + a.y * x + a.z * y + b.x * x * x + b.y * x * y + b.z * y * y);
 }
 #endif

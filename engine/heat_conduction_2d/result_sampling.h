@@ -22,8 +22,8 @@ namespace ci::heat_conduction_2d {
 
 // Finds the triangle holding `p` (within 1e-7 of the mean extent of the
 // boundary graph, or of the mesh when there is no graph) and gives its
-// polynomial coefficients (3 or 6) and its area's conductivity tensor at
-// 10 degrees. False when there is no result, no coefficients or no triangle.
+// polynomial coefficients (3 or 6, in the result's coordinates relative to
+// its origin) and its area's conductivity tensor at 10 degrees. False when there is no result, no coefficients or no triangle.
 template <class Data, class Result, class Graph>
 bool locate_result_element(const ci::math::vec2<double>& p, const boost::shared_ptr<Data>& data,
                            const boost::shared_ptr<Result>& result, const boost::shared_ptr<Graph>& graph,
@@ -64,9 +64,7 @@ double sample_temperature_at(const ci::math::vec2<double>& p, const boost::share
   const bool ok = locate_result_element(p, data, result, graph, c, k);
   if (found) *found = ok;
   if (!ok) return 0.0;
-  double t = c[0] + c[1] * p.x + c[2] * p.y;
-  if (c.size() == 6) t += c[3] * p.x * p.x + c[4] * p.x * p.y + c[5] * p.y * p.y;
-  return t;
+  return result->PolynomialValue(c.data(), static_cast<int>(c.size()), result->Local(p));
 }
 
 // Magnitude of the heat-flux density (W/m²) at p, with the conductivity at
@@ -79,13 +77,14 @@ double sample_flux_at(const ci::math::vec2<double>& p, const boost::shared_ptr<D
   const bool ok = locate_result_element(p, data, result, graph, c, k);
   if (found) *found = ok;
   if (!ok) return 0.0;
+  const ci::math::vec2<double> q = result->Local(p);
   double gx = c[1], gy = c[2];
   if (c.size() == 6) {
-    gx += 2.0 * c[3] * p.x + c[4] * p.y;
-    gy += c[4] * p.x + 2.0 * c[5] * p.y;
+    gx += 2.0 * c[3] * q.x + c[4] * q.y;
+    gy += c[4] * q.x + 2.0 * c[5] * q.y;
   }
-  const ci::math::vec2<double> q = k.Apply(ci::math::vec2<double>(gx, gy));
-  return std::hypot(q.x, q.y);
+  const ci::math::vec2<double> f = k.Apply(ci::math::vec2<double>(gx, gy));
+  return std::hypot(f.x, f.y);
 }
 
 }  // namespace ci::heat_conduction_2d

@@ -440,6 +440,7 @@ void SimulationAnalysis<Graph>::ComputeTriangleTemperatures(unsigned t, const me
     }
   }
   if (found) {
+    s = s + result.origin;  // the polynomial's coordinates are relative to it
     auto cross = [](point u, point v) { return u.x * v.y - u.y * v.x; };
     const double c1 = cross(p1 - p0, s - p0), c2 = cross(p2 - p1, s - p1), c3 = cross(p0 - p2, s - p2);
     if (c1 * c2 > 0 && c3 * c2 > 0) {
@@ -539,7 +540,8 @@ void SimulationAnalysis<Graph>::SegmentTemperatures(const SimulationDataSegment&
   }
   if (a) {
     start = result.ValueAt(tri, p0);
-    d1 = u.x * (a[1] + 2 * a[3] * p0.x + a[4] * p0.y) + u.y * (a[2] + a[4] * p0.x + 2 * a[5] * p0.y);
+    const point g = result.GradientAt(tri, p0);
+    d1 = u.x * g.x + u.y * g.y;
     d2 = 2.0 * (a[3] * u.x * u.x + a[4] * u.x * u.y + a[5] * u.y * u.y);
     if (std::fabs(d2) > DBL_EPSILON) {
       const double sx = -d1 / d2;
@@ -666,7 +668,8 @@ void SimulationAnalysis<Graph>::ComputeSegmentFlow(const Material& material, con
       if (result.dx_coefficients.size() < 3 * (std::size_t(t) + 1)) continue;
       const double* dx = result.dx_coefficients.data() + 3 * t;
       const double* dy = result.dy_coefficients.data() + 3 * t;
-      auto phi = [&](const point& p) {
+      auto phi = [&](const point& global) {
+        const point p = result.Local(global);
         return lambda.Apply(point(dx[0] + dx[1] * p.x + dx[2] * p.y, dy[0] + dy[1] * p.x + dy[2] * p.y));
       };
       const point f0 = phi(p0), f1 = phi(p1);

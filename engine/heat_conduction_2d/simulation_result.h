@@ -1,7 +1,7 @@
 // The temperature field of one solve: the nodal temperatures and, derived
-// from them on demand, one temperature polynomial per triangle, its gradient
-// coefficients and the conductivity-scaled gradient at the three corners of
-// every triangle. Shared through pointers by the step simulator's outcome,
+// from them on demand, one temperature polynomial per triangle (in
+// coordinates relative to the mesh's centre), its gradient coefficients and
+// the conductivity-scaled gradient at the three corners of every triangle. Shared through pointers by the step simulator's outcome,
 // the simulation's parameter maps and the result views; it owns its vectors
 // and knows nothing of the mesh: every operation that needs positions,
 // triangles or areas receives them.
@@ -224,9 +224,14 @@ class SimulationResult {
   double time = 0.0;
   std::vector<double> temperatures;  // one per node (vertices, then mid-side nodes)
   std::vector<point> node_fluxes;    // 3 per triangle: conductivity-scaled gradient at each corner
-  std::vector<double> coefficients;  // 3 or 6 per triangle, in global coordinates
+  // 3 or 6 per triangle, and the gradients' 1 or 3, in coordinates relative
+  // to `origin`: a section far from the global origin keeps its quadratic
+  // terms of the order of its own extent, so that a small triangle's field
+  // reads back as well there as it does at the origin.
+  std::vector<double> coefficients;
   std::vector<double> dx_coefficients;
   std::vector<double> dy_coefficients;
+  point origin;  // the centre of the fitted mesh's box; (0, 0) for fits read from old files
   std::vector<double> errors;  // the step simulator's error indicator per triangle
   bool gradients_computed = false;
   bool coefficients_fitted = false;
@@ -256,6 +261,7 @@ class SimulationResult {
   }
   void Clear() {
     time = 0.0;
+    origin = point();
     std::vector<double>().swap(temperatures);
     std::vector<double>().swap(coefficients);
     std::vector<double>().swap(errors);
@@ -273,6 +279,7 @@ class SimulationResult {
                 const std::vector<std::uint32_t>* mids = nullptr) {
     if (coefficients_fitted || positions.empty() || triangles.empty()) return;
     coefficients_fitted = true;
+    origin = BoxCentre(positions);
     if (degree == 1)
       FitEach<3>(positions, triangles, nullptr);
     else if (degree == 2)
@@ -317,7 +324,7 @@ class SimulationResult {
         ci::stop_point(done++);
         if (t >= n) continue;
         for (int k = 0; k < 3; ++k) {
-          const point& p = mesh.positions[triangles[t].Index(k)];
+          const point p = Local(mesh.positions[triangles[t].Index(k)]);
           double gx, gy;
           if (degree == 1) {
             gx = dx_coefficients[t];
@@ -334,16 +341,19 @@ class SimulationResult {
     }
   }
 
+  // p in the coordinates the polynomials take (relative to `origin`).
+  point Local(const point& p) const { return point(p.x - origin.x, p.y - origin.y); }
+
   // Conductivity-scaled gradient (λx·∂T/∂x, λy·∂T/∂y, with the cross term
-  // of a turned tensor) at p of the triangle whose first coefficient `a`
-  // addresses; `flux` is left alone for an unknown degree.
+  // of a turned tensor) at p (global) of the triangle whose first
+  // coefficient `a` addresses; `flux` is left alone for an unknown degree.
   void EvaluateAt(const double* a, const Material::ConductivityMatrix& conductivity, const point& p,
                   double* flux) const {
     point g;
     if (degree == 1)
       g = point(a[1], a[2]);
     else if (degree == 2)
-      g = point(a[1] + 2.0 * a[3] * p.x + a[4] * p.y, a[2] + a[4] * p.x + 2.0 * a[5] * p.y);
+      g = QuadraticGradient(a, Local(p));
     else
       return;
     const point q = conductivity.Apply(g);
@@ -351,17 +361,72 @@ class SimulationResult {
     flux[1] = q.y;
   }
 
-  // Value of triangle t's polynomial at p (0 without coefficients).
+  // Value of triangle t's polynomial at p (global; 0 without coefficients).
   double ValueAt(std::size_t t, const point& p) const {
     const std::size_t m = degree == 1 ? 3 : 6;
     if ((degree != 1 && degree != 2) || coefficients.size() < m * (t + 1)) return 0.0;
+    return PolynomialValue(coefficients.data() + m * t, static_cast<int>(m), Local(p));
+  }
+
+  // Gradient of triangle t's polynomial at p (global; zero without
+  // coefficients).
+  point GradientAt(std::size_t t, const point& p) const {
+    const std::size_t m = degree == 1 ? 3 : 6;
+    if ((degree != 1 && degree != 2) || coefficients.size() < m * (t + 1)) return point();
     const double* a = coefficients.data() + m * t;
-    double v = a[0] + a[1] * p.x + a[2] * p.y;
-    if (degree == 2) v += a[3] * p.x * p.x + a[4] * p.x * p.y + a[5] * p.y * p.y;
+    return degree == 1 ? point(a[1], a[2]) : QuadraticGradient(a, Local(p));
+  }
+
+  // c0 + c1 x + c2 y [+ c3 x^2 + c4 x y + c5 y^2] at q, already local;
+  // `count` is 3 or 6.
+  static double PolynomialValue(const double* c, int count, const point& q) {
+    double v = c[0] + c[1] * q.x + c[2] * q.y;
+    if (count == 6) v += c[3] * q.x * q.x + c[4] * q.x * q.y + c[5] * q.y * q.y;
     return v;
   }
 
+  // Global coefficients of triangle t (relative to (0, 0)), for consumers
+  // that evaluate at global coordinates; they hold only as much of a small
+  // triangle's field far from the origin as the doubles (or floats) allow.
+  void GlobalCoefficients(std::size_t t, double* out) const {
+    const std::size_t m = degree == 1 ? 3 : 6;
+    for (std::size_t j = 0; j < m; ++j) out[j] = 0.0;
+    if ((degree != 1 && degree != 2) || coefficients.size() < m * (t + 1)) return;
+    const double* a = coefficients.data() + m * t;
+    const double x0 = origin.x, y0 = origin.y;
+    if (m == 3) {
+      out[0] = a[0] - a[1] * x0 - a[2] * y0;
+      out[1] = a[1];
+      out[2] = a[2];
+      return;
+    }
+    out[0] = a[0] - a[1] * x0 - a[2] * y0 + a[3] * x0 * x0 + a[4] * x0 * y0 + a[5] * y0 * y0;
+    out[1] = a[1] - 2.0 * a[3] * x0 - a[4] * y0;
+    out[2] = a[2] - a[4] * x0 - 2.0 * a[5] * y0;
+    out[3] = a[3];
+    out[4] = a[4];
+    out[5] = a[5];
+  }
+
  private:
+  static point QuadraticGradient(const double* a, const point& q) {
+    return point(a[1] + 2.0 * a[3] * q.x + a[4] * q.y, a[2] + a[4] * q.x + 2.0 * a[5] * q.y);
+  }
+
+  // The centre of the finite positions' box ((0, 0) without any).
+  static point BoxCentre(const std::vector<point>& positions) {
+    double lo_x = DBL_MAX, lo_y = DBL_MAX, hi_x = -DBL_MAX, hi_y = -DBL_MAX;
+    for (const point& p : positions) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+      lo_x = std::min(lo_x, p.x);
+      lo_y = std::min(lo_y, p.y);
+      hi_x = std::max(hi_x, p.x);
+      hi_y = std::max(hi_y, p.y);
+    }
+    if (lo_x > hi_x) return point();
+    return point(lo_x + (hi_x - lo_x) * 0.5, lo_y + (hi_y - lo_y) * 0.5);
+  }
+
   template <int M, class Triangles>
   void FitEach(const std::vector<point>& positions, const Triangles& triangles,
                const std::vector<std::uint32_t>* given_mids) {
@@ -390,7 +455,7 @@ class SimulationResult {
         bool inside = true;
         for (int k = 0; k < 3; ++k) {
           inside = inside && ids[k] < positions.size();
-          p[k] = inside ? positions[ids[k]] : point();
+          p[k] = inside ? Local(positions[ids[k]]) : point();
         }
         // A mid-side node sits at the midpoint of its edge, computed as the
         // numbering computes it.

@@ -98,8 +98,58 @@ TEST(SimulationResultFit, ReproducesLinearAndQuadraticFieldsExactly) {
         }
       }
       if (offset.x == 0.0) {
-        for (std::size_t t = 0; t < 4; ++t)
-          for (std::size_t k = 0; k < m; ++k) EXPECT_NEAR(r.coefficients[m * t + k], f.a[k], 1e-9);
+        for (std::size_t t = 0; t < 4; ++t) {
+          double global[6];
+          r.GlobalCoefficients(t, global);
+          for (std::size_t k = 0; k < m; ++k) EXPECT_NEAR(global[k], f.a[k], 1e-9);
+        }
+      }
+    }
+  }
+}
+
+// Triangles of 0.1 mm far from the origin keep their field: the fit is
+// written relative to the mesh's centre, so a value comes back as at the
+// origin (to the rounding of the mid-side nodes' places). Written in global
+// coordinates, 1 km away, the quadratic terms were 10^14 times the field and
+// its values 0.1 K off.
+TEST(SimulationResultFit, SmallTrianglesFarFromTheOriginKeepTheirField) {
+  const struct {
+    P offset;
+    double size;
+  } cases[] = {{P(0, 0), 1e-4}, {P(10.0, 0.0), 1e-4}, {P(1000.0, -1000.0), 1e-4}, {P(-2e5, 3e5), 1e-2}};
+  for (const auto& c : cases) {
+    for (int degree : {1, 2}) {
+      // 20 degrees with a variation of some kelvins over the triangles.
+      const double s = c.size;
+      const QuadraticField local{{20.0, 3.0 / s, -2.0 / s, degree == 2 ? 4.0 / (s * s) : 0.0,
+                                  degree == 2 ? -1.0 / (s * s) : 0.0, degree == 2 ? 2.0 / (s * s) : 0.0}};
+      const auto field = [&](P p) { return local(p - c.offset); };
+      HandMesh h;
+      const unsigned area = h.Area(Conductor(2.0, 3.0));
+      const unsigned centre = h.Point(c.offset.x + 0.4 * s, c.offset.y + 0.3 * s);
+      const unsigned q[4] = {h.Point(c.offset.x, c.offset.y), h.Point(c.offset.x + s, c.offset.y + 0.1 * s),
+                             h.Point(c.offset.x + 0.9 * s, c.offset.y + 0.8 * s),
+                             h.Point(c.offset.x - 0.1 * s, c.offset.y + 0.7 * s)};
+      for (int k = 0; k < 4; ++k) h.Triangle(centre, q[k], q[(k + 1) % 4], area);
+      const auto mesh = h.Finish();
+      std::vector<double> nodal = Nodal(*mesh, degree, [&](P p) { return field(p); });
+      Result r(degree, 0.0, nodal);
+      r.FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
+      for (std::size_t t = 0; t < 4; ++t) {
+        const auto& tri = mesh->triangles[t];
+        const P a = mesh->positions[tri.Index(0)], b = mesh->positions[tri.Index(1)], d = mesh->positions[tri.Index(2)];
+        for (const P& p : {(a + b + d) * (1.0 / 3.0), (a + b) * 0.5, (a * 0.7 + d * 0.3)}) {
+          EXPECT_NEAR(r.ValueAt(t, p), field(p), 1e-7) << c.offset.x << " degree " << degree;
+          const P g = local.Gradient(p - c.offset), got = r.GradientAt(t, p);
+          EXPECT_NEAR(got.x, g.x, 1e-6 / s) << c.offset.x << " degree " << degree;
+          EXPECT_NEAR(got.y, g.y, 1e-6 / s) << c.offset.x << " degree " << degree;
+        }
+        for (int k = 0; k < 3; ++k) {
+          const P g = local.Gradient(mesh->positions[tri.Index(k)] - c.offset);
+          EXPECT_NEAR(r.node_fluxes[3 * t + k].x, 2.0 * g.x, 1e-6 / s);
+          EXPECT_NEAR(r.node_fluxes[3 * t + k].y, 3.0 * g.y, 1e-6 / s);
+        }
       }
     }
   }
@@ -190,9 +240,11 @@ TEST(SimulationResultFit, UnitTriangleFluxes) {
   Result r(1, 0.0, {0.0, 1.0, 0.0});
   r.FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
   ASSERT_EQ(r.coefficients.size(), 3u);
-  EXPECT_NEAR(r.coefficients[0], 0.0, 1e-15);
-  EXPECT_NEAR(r.coefficients[1], 1.0, 1e-15);
-  EXPECT_NEAR(r.coefficients[2], 0.0, 1e-15);
+  double global[3];
+  r.GlobalCoefficients(0, global);
+  EXPECT_NEAR(global[0], 0.0, 1e-15);
+  EXPECT_NEAR(global[1], 1.0, 1e-15);
+  EXPECT_NEAR(global[2], 0.0, 1e-15);
   EXPECT_EQ(r.dx_coefficients, std::vector<double>{r.coefficients[1]});
   for (const P& f : r.node_fluxes) {
     EXPECT_NEAR(f.x, 2.0, 1e-14);
@@ -232,8 +284,10 @@ TEST(SimulationResultFit, DegenerateTriangleZeroesOnlyItself) {
     r.FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
     const std::size_t m = degree == 1 ? 3 : 6;
     ASSERT_EQ(r.coefficients.size(), 2 * m);
+    double global[6];
+    r.GlobalCoefficients(0, global);
     for (std::size_t k = 0; k < m; ++k) {
-      EXPECT_NEAR(r.coefficients[k], f.a[k], 1e-12) << degree;
+      EXPECT_NEAR(global[k], f.a[k], 1e-12) << degree;
       EXPECT_EQ(r.coefficients[m + k], 0.0) << degree;
     }
     for (int k = 0; k < 3; ++k) {
@@ -395,6 +449,10 @@ TEST(SimulationResultArchive, OlderVersionsReadAndNewerRefused) {
       EXPECT_EQ(r.node_fluxes.size(), 3u);
       EXPECT_TRUE(r.coefficients_fitted && r.gradients_computed);
       EXPECT_EQ(r.time, 0.0) << "loading starts from a cleared result";
+      // Those fits were written in global coordinates: they read back so.
+      EXPECT_EQ(r.origin, P(0, 0));
+      if (c.degree == 1 && c.coefficients == 30) EXPECT_DOUBLE_EQ(r.ValueAt(9, P(2, 3)), 1 + 2 + 3);
+      if (c.degree == 2 && c.coefficients == 60) EXPECT_DOUBLE_EQ(r.ValueAt(9, P(2, 3)), 1 + 2 + 3 + 4 + 6 + 9);
     }
   }
   Result v2(1, 5.0, {});

@@ -32,7 +32,9 @@ GLenum alpha_function(AlphaCompare c) {
   }
 }
 
-TemperatureMesh field_mesh(const Field& f) { return {f.vertices, f.colours, f.shader_values, f.indices}; }
+TemperatureMesh field_mesh(const Field& f) {
+  return {f.vertices, f.colours, f.shader_values, f.indices, f.shader_origin};
+}
 
 void draw_pairs(const std::vector<annotation_point>& v, GLenum primitive) {
   if (v.empty()) return;

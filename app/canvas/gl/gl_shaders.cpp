@@ -127,7 +127,9 @@ bool GLShaders::BuildPrograms(const std::string& file_text, std::string& error) 
     p.gradientMap = glGetUniformLocation(p.program, kUniformGradientMap);
     p.valueOffset = glGetUniformLocation(p.program, kUniformValueOffset);
     p.valueScale = glGetUniformLocation(p.program, kUniformValueScale);
-    if (p.worldViewProj < 0 || p.temperatureOffset < 0 || p.temperatureScale < 0 || p.gradientMap < 0) {
+    p.fieldOrigin = glGetUniformLocation(p.program, kUniformFieldOrigin);
+    if (p.worldViewProj < 0 || p.temperatureOffset < 0 || p.temperatureScale < 0 || p.gradientMap < 0 ||
+        p.fieldOrigin < 0) {
       error = std::string(entries[i][1]) + ": a required uniform is missing";
       return false;
     }
@@ -200,6 +202,7 @@ void GLShaders::DrawShaded(const Program& p, TemperatureProgram kind, const Temp
   glUniform1f(p.temperatureScale, range.scale);
   glUniform1f(p.valueOffset, range.valueLow);
   glUniform1f(p.valueScale, range.valueScale);
+  glUniform2f(p.fieldOrigin, static_cast<float>(mesh.origin.x), static_cast<float>(mesh.origin.y));
   glActiveTexture(GL_TEXTURE0);
   GLint bound = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_1D, &bound);

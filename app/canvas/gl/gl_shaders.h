@@ -21,12 +21,14 @@ namespace Ombrelquasite {
 
 // The triangles of a field as the result records hold them: positions (x, y
 // and height), RGBA colours, the element coefficients (3 or 6 floats per
-// vertex, equal at a triangle's corners) and 32-bit indices. Not owned.
+// vertex, equal at a triangle's corners, in coordinates relative to
+// `origin`) and 32-bit indices. Not owned.
 struct TemperatureMesh {
   std::span<const ci::math::vec3<double>> vertices;
   std::span<const ci::math::vec4<float>> colours;
   std::span<const float> coefficients;
   std::span<const std::uint32_t> indices;
+  ci::math::vec2<double> origin;
 };
 
 // The colour and alpha mappings of a draw: colour from (T - low) x scale
@@ -74,7 +76,7 @@ class GLShaders {
   struct Program {
     std::uint32_t program = 0;
     int worldViewProj = -1, temperatureOffset = -1, temperatureScale = -1, gradientMap = -1;
-    int valueOffset = -1, valueScale = -1;
+    int valueOffset = -1, valueScale = -1, fieldOrigin = -1;
   };
   bool BuildPrograms(const std::string& file_text, std::string& error);
   void MakeGradient();

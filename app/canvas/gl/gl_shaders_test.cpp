@@ -26,10 +26,19 @@ struct Field {
   std::vector<rgba> colours{3, rgba(1, 0, 0, 1)};
   std::vector<float> coefficients;
   std::vector<std::uint32_t> indices{0, 1, 2};
+  ci::math::vec2<double> origin;
   explicit Field(std::vector<float> per_vertex) {
     for (int i = 0; i < 3; ++i) coefficients.insert(coefficients.end(), per_vertex.begin(), per_vertex.end());
   }
-  TemperatureMesh Mesh() const { return {vertices, colours, coefficients, indices}; }
+  // The same triangle and polynomial moved by (dx, dy): the coefficients
+  // stay, relative to the moved origin.
+  Field Moved(double dx, double dy) const {
+    Field f = *this;
+    for (vec3& v : f.vertices) v = vec3(v.x + dx, v.y + dy, v.z);
+    f.origin = ci::math::vec2<double>(dx, dy);
+    return f;
+  }
+  TemperatureMesh Mesh() const { return {vertices, colours, coefficients, indices, origin}; }
 };
 
 ci::math::mat4 unit_square_view() {
@@ -124,25 +133,31 @@ TEST(GLShaders, AlphaIsTheValueAtEightBits) {
 
 // A quadratic field T = x^2 - x + 0.25 is coldest mid-row, which corner
 // colours (all 0.25) cannot show; its alpha follows the value's own range
-// (valueLow 0, valueScale 4) whatever colour extent is drawn.
+// (valueLow 0, valueScale 4) whatever colour extent is drawn. Moved 1 km
+// with its origin, the triangle shades the same (the polynomial is read
+// relative to the origin, which floats hold there too).
 TEST(GLShaders, ShadesAQuadraticFieldWithItsMinimumInside) {
   GLTestWindow window;
   ASSERT_TRUE(window.IsOK());
   GLShaders shaders;
   shaders.Load(build_folder());
   ASSERT_TRUE(shaders.UsesShaders());
-  OffscreenTarget target(256, 256);
-  const Field field({0.25f, -1, 0, 1, 0, 0});
-  const ci::math::mat4 view = unit_square_view();
-  shaders.DrawTemperature(field.Mesh(), view, ci::math::mat4(), view, {0, 4, 0, 4});
-  const auto edge = target.Pixel(2, 2), middle = target.Pixel(128, 2);
-  EXPECT_GT(edge[0], 230);   // T = 0.25 scaled by 4: the hot, red end
-  EXPECT_LT(edge[2], 10);
-  EXPECT_LT(middle[0], 10);  // T = 0 in the middle: blue
-  EXPECT_LT(middle[1], 10);
-  EXPECT_GT(middle[2], 240);
-  EXPECT_GT(edge[3], 240);
-  EXPECT_LT(middle[3], 5);
+  const Field home({0.25f, -1, 0, 1, 0, 0});
+  for (const double d : {0.0, 1000.0}) {
+    SCOPED_TRACE(d);
+    OffscreenTarget target(256, 256);
+    ci::math::mat4 view;
+    view.set_ortho(d, d + 1, -d, -d + 1, -1, 1);
+    shaders.DrawTemperature(home.Moved(d, -d).Mesh(), view, ci::math::mat4(), view, {0, 4, 0, 4});
+    const auto edge = target.Pixel(2, 2), middle = target.Pixel(128, 2);
+    EXPECT_GT(edge[0], 230);  // T = 0.25 scaled by 4: the hot, red end
+    EXPECT_LT(edge[2], 10);
+    EXPECT_LT(middle[0], 10);  // T = 0 in the middle: blue
+    EXPECT_LT(middle[1], 10);
+    EXPECT_GT(middle[2], 240);
+    EXPECT_GT(edge[3], 240);
+    EXPECT_LT(middle[3], 5);
+  }
 }
 
 // Load runs once: a second call, even with a folder that has no shaders,

@@ -321,14 +321,16 @@ refinement_patch_plan plan_refinement_patches(const Data& data, const std::vecto
 // (triangles of equal conductivity share a number): each patch is then
 // fitted material by material (RegionPatches). `planned`, when given, holds
 // the patches plan_refinement_patches laid out for the same mesh, elements
-// and regions (taken over).
+// and regions (taken over). The gradients are relative to `origin`
+// (SimulationResult::origin).
 template <class Data, class DomainGroup>
 refinement_estimate_info estimate_refinement_areas(
     const Data& data, const std::vector<double>& x_gradients, const std::vector<double>& y_gradients,
     const std::vector<DomainGroup>& domain_groups, const std::vector<std::pair<unsigned, unsigned>>& triangle_elements,
     double parameter, std::vector<double>& relative_errors, std::vector<double>& required_areas, double tolerance,
     double area_ratio_cap, int triangle_budget, const std::vector<char>* ruled = nullptr,
-    const std::vector<unsigned>* regions = nullptr, refinement_patch_plan* planned = nullptr) {
+    const std::vector<unsigned>* regions = nullptr, refinement_patch_plan* planned = nullptr,
+    const sim::fem::position_t& origin = sim::fem::position_t::Zero()) {
   using first_group_t = std::variant_alternative_t<0, DomainGroup>;
   constexpr unsigned N = first_group_t::element_t::node_count;
   constexpr unsigned R = sim::fem::raw_gradient_size<N>;
@@ -369,7 +371,7 @@ refinement_estimate_info estimate_refinement_areas(
   std::vector<std::vector<sim::fem::error_triple_t>> triples;
   std::vector<std::vector<double>> factors;
   if (!patches.empty()) {
-    if (sim::fem::fit_patch_gradients(domain_groups, lists, patches, parameter, triples)) {
+    if (sim::fem::fit_patch_gradients(domain_groups, lists, patches, parameter, triples, 0, origin)) {
       if constexpr (N == 3)
         sim::fem::refinement_factors_degree1(patches, tolerance, triples, factors);
       else

@@ -77,13 +77,16 @@ double fitted_at(const double* c, const position_t& p) {
 
 // Appends the samples of one element to a patch's lists and counts them:
 // one at the centroid (three-node triangles) or three at the edge midpoints
-// (six-node triangles), each with the raw gradient there.
+// (six-node triangles), each with the raw gradient there. Raw gradients and
+// sample positions are relative to `origin` (the element's geometry is not):
+// a mesh far from (0, 0) keeps its linear terms of the order of its extent.
 template <class Element>
 void sample_gradient(const Element& e, const double* raw, std::vector<position_t>& positions,
-                     std::vector<double>& values_x, std::vector<double>& values_y, unsigned& count) {
+                     std::vector<double>& values_x, std::vector<double>& values_y, unsigned& count,
+                     const position_t& origin = position_t::Zero()) {
   constexpr unsigned N = Element::node_count;
   auto add = [&](const double (&l)[3]) {
-    const position_t p = detail::point_of(e.geometry, l);
+    const position_t p = detail::point_of(e.geometry, l) - origin;
     double gx, gy;
     detail::raw_gradient_at<N>(raw, p, gx, gy);
     values_x.push_back(gx);
@@ -132,10 +135,12 @@ int patch_fit_threads(std::size_t patches, unsigned basis);
 // The error triple of one element: the integrals of lambda_x gx^2 + lambda_y
 // gy^2 over the element for the raw gradient, the fitted gradient and their
 // difference, by the centroid rule (three-node) or the edge-midpoint rule
-// with weights 1/3 (six-node), at the conductivity given.
+// with weights 1/3 (six-node), at the conductivity given. Raw and fitted
+// gradients are relative to `origin`, as for sample_gradient.
 template <class Element>
 error_triple_t element_error_integrals(const Element& e, const conductivity_t& lambda, const double* raw,
-                                       const double* fitted_x, const double* fitted_y) {
+                                       const double* fitted_x, const double* fitted_y,
+                                       const position_t& origin = position_t::Zero()) {
   constexpr unsigned N = Element::node_count;
   constexpr unsigned M = fit_basis_size<N>;
   // The area enters as a weight: a clockwise six-node triangle (negative
@@ -143,7 +148,7 @@ error_triple_t element_error_integrals(const Element& e, const conductivity_t& l
   const double area = std::fabs(e.geometry.area);
   error_triple_t out{0.0, 0.0, 0.0};
   auto add = [&](const double (&l)[3], double w) {
-    const position_t p = detail::point_of(e.geometry, l);
+    const position_t p = detail::point_of(e.geometry, l) - origin;
     double rx, ry;
     detail::raw_gradient_at<N>(raw, p, rx, ry);
     const double fx = detail::fitted_at<M>(fitted_x, p), fy = detail::fitted_at<M>(fitted_y, p);
@@ -200,12 +205,13 @@ inline void refinement_factors_degree2(const std::vector<patch_t>& patches, doub
 // a batch fit failed: no fitted field exists then and the triples are all
 // zero. threads: of the team that does it by runs of patches (0:
 // patch_fit_threads); each patch's arithmetic is its own, so the result is
-// the same for any team.
+// the same for any team. The raw gradients are relative to `origin`
+// (sample_gradient).
 template <class DomainGroup>
 bool fit_patch_gradients(const std::vector<DomainGroup>& domain_groups,
                          const std::vector<std::vector<double>>& gradient_lists, const std::vector<patch_t>& patches,
                          [[maybe_unused]] double parameter, std::vector<std::vector<error_triple_t>>& triples,
-                         int threads = 0) {
+                         int threads = 0, const position_t& origin = position_t::Zero()) {
   using first_group_t = std::variant_alternative_t<0, DomainGroup>;
   constexpr unsigned N = first_group_t::element_t::node_count;
   constexpr unsigned R = raw_gradient_size<N>;
@@ -245,7 +251,7 @@ bool fit_patch_gradients(const std::vector<DomainGroup>& domain_groups,
             const unsigned g = ge.first, e = ge.second;
             std::visit([&](const auto& group) {
               sample_gradient(group.elements.at(e), gradient_lists.at(g).data() + std::size_t(e) * R, positions, vx,
-                              vy, counts[p - begin]);
+                              vy, counts[p - begin], origin);
             }, domain_groups.at(g));
           }
       }
@@ -260,7 +266,8 @@ bool fit_patch_gradients(const std::vector<DomainGroup>& domain_groups,
           std::visit([&](const auto& group) {
             triples[p][j] = element_error_integrals(group.elements[e], lambdas[g][e],
                                                     gradient_lists[g].data() + std::size_t(e) * R,
-                                                    cx.data() + (p - begin) * M, cy.data() + (p - begin) * M);
+                                                    cx.data() + (p - begin) * M, cy.data() + (p - begin) * M,
+                                                    origin);
           }, domain_groups[g]);
         }
       }

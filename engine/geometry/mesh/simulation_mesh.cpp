@@ -197,12 +197,7 @@ bool fail(SimulationDataBase& data, const std::string& what) {
 
 }  // namespace
 
-double resolved_length(const SimulationDataBase& data) {
-  // 2^-17 of the coordinates: a triangle's quadratic terms, (2^17)^2 times
-  // its own variation in size, lose about 4e-6 of it, under 1e-4 K where
-  // a field goes from one condition's temperature to another's within the
-  // triangle (a held face beside a good conductor's free one).
-  const double fraction = std::ldexp(1.0, -17);
+double mesh_extent(const SimulationDataBase& data) {
   double lo_x = DBL_MAX, lo_y = DBL_MAX, hi_x = -DBL_MAX, hi_y = -DBL_MAX;
   for (const auto& p : data.positions) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
@@ -212,8 +207,17 @@ double resolved_length(const SimulationDataBase& data) {
     hi_y = std::max(hi_y, p.y);
   }
   if (lo_x > hi_x) return 0.0;
-  const double magnitude = std::max({std::fabs(lo_x), std::fabs(hi_x), std::fabs(lo_y), std::fabs(hi_y)});
-  return fraction * std::max(magnitude, std::hypot(hi_x - lo_x, hi_y - lo_y));
+  return std::hypot(hi_x - lo_x, hi_y - lo_y);
+}
+
+double resolved_length(const SimulationDataBase& data) {
+  // 2^-17 of the extent: the results keep a triangle's field relative to
+  // the mesh's centre, so its quadratic terms, (2^17)^2 times its own
+  // variation in size, lose about 4e-6 of it, under 1e-4 K where a field
+  // goes from one condition's temperature to another's within the triangle
+  // (a held face beside a good conductor's free one). Where the mesh lies
+  // does not matter: a section moved 1 km keeps the mesh it has at home.
+  return std::ldexp(mesh_extent(data), -17);
 }
 
 mesher::Record refinement_geometry(const SimulationDataBase& data) {

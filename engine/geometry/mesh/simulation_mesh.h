@@ -97,14 +97,18 @@ class SimulationDataBase {
   void AdoptTriangles();
 };
 
+// The diagonal of the box of the mesh's finite positions (0 without any):
+// the mesh's own size, wherever it lies, for tolerances that must not
+// depend on its distance from the origin.
+double mesh_extent(const SimulationDataBase& data);
+
 // The shortest edge a refinement makes on purpose: 2^-17 of the mesh's
-// coordinates (the largest magnitude of either, or the mesh's extent when
-// that is larger). The results keep each triangle's field as polynomials
-// in the global coordinates, whose terms grow as (coordinate / size)^2 on
-// six-node triangles: at this size the field is read back to within 1e-4
-// K however steep it is. Refinements never ask finer (a junction whose
-// field goes as r^0.01 would have them ask 1e-108 of its size, below what
-// the coordinates hold at all).
+// extent (the diagonal of its box), wherever the mesh lies. The results
+// keep each triangle's field as polynomials relative to the mesh's centre,
+// whose terms grow as (extent / size)^2 on six-node triangles: at this size
+// the field is read back to within 1e-4 K however steep it is. Refinements
+// never ask finer (a junction whose field goes as r^0.01 would have them ask
+// 1e-108 of its size, below what the coordinates hold at all).
 double resolved_length(const SimulationDataBase& data);
 
 // The refinement pass on the whole mesh ("zQpraqn"): area limits per

@@ -422,9 +422,27 @@ TEST(SimulationMeshRefine, SmallInputAnglesKeepTheBoundAwayFromThem) {
 
 // A limit graded towards a point without a finest size (as a junction
 // whose field goes as r^0.01 asks: 1e-108 of its size) stops at what the
-// coordinates resolve: 2^-17 of the mesh's largest coordinate or extent.
+// coordinates resolve: 2^-17 of the mesh's extent.
 // Before, such a refinement placed nodes a few units of the last place
 // apart, or never ended.
+// The finest size follows the mesh's extent, not where it lies: a section
+// moved far from the origin refines as finely as at home (it was held to
+// 2^-17 of its largest coordinate, 7.6 mm at 1 km, and a frame's 2 mm walls
+// lost their figures).
+TEST(SimulationMeshRefine, ResolvedLengthFollowsTheExtentWhereverTheMeshLies) {
+  const struct {
+    double dx, dy;
+  } moves[] = {{0, 0}, {10, 0}, {-100, 37.5}, {1000, -1000}, {-250000, 3e5}};
+  for (const auto& mv : moves) {
+    Section f;
+    Mesh m(f.g, nullptr, kFlowHorizontal, 3, false);
+    ASSERT_FALSE(m.Failed());
+    for (auto& p : m.positions) p = P(p.x + mv.dx, p.y + mv.dy);
+    EXPECT_NEAR(resolved_length(m), std::ldexp(std::hypot(10.0, 5.0), -17), 1e-9 * std::hypot(10.0, 5.0))
+        << "moved by " << mv.dx << ", " << mv.dy;
+  }
+}
+
 TEST(SimulationMeshRefine, LimitsFinerThanTheCoordinatesResolveAreRaised) {
   Section f;
   Mesh m(f.g, nullptr, kFlowHorizontal, 3, false);

@@ -16,6 +16,7 @@ void SimulationSubRenderingData::Clear() {
   release(shader_values);
   release(indices);
   height_min = height_max = 0.0;
+  shader_origin = ci::math::vec2<double>();
   value_min = value_max = value_scale = height = colour_min = colour_max = colour_scale = colour_mean = 0.0;
   colour_uniform = false;
   labels = LabelSettings();

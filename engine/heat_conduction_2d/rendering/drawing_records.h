@@ -65,7 +65,11 @@ class SimulationSubRenderingData : public SimulationSubRenderingDataBase {
   double height_min = 0.0, height_max = 0.0;
   std::vector<rgba> colours;
   std::vector<point3> second_vertices;  // filled by no builder; kept for the canvas
-  std::vector<float> shader_values;     // the triangle's 3 or 6 coefficients per vertex
+  std::vector<float> shader_values;     // the triangle's 3 or 6 coefficients per vertex, relative to shader_origin
+  // The point the shader values' polynomials take their coordinates from
+  // (the result's origin): floats of global coefficients would hold nothing
+  // of a small triangle's field far from (0, 0).
+  ci::math::vec2<double> shader_origin;
   std::vector<std::uint32_t> indices;
   double value_min = 0.0, value_max = 0.0, value_scale = 0.0;
   double height = 0.0;  // height factor of the 3-D view

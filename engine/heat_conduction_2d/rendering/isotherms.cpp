@@ -119,10 +119,7 @@ std::vector<double> corner_temperatures(const SimulationDataBase& data, const Si
       const std::uint32_t n = tris[t].Index(c);
       double v = DBL_MAX;
       if (polynomial && n < data.positions.size()) {
-        const double* a = result.coefficients.data() + k * t;
-        const point& p = data.positions[n];
-        v = a[0] + a[1] * p.x + a[2] * p.y;
-        if (k == 6) v += a[3] * p.x * p.x + a[4] * p.x * p.y + a[5] * p.y * p.y;
+        v = result.ValueAt(t, data.positions[n]);
       } else if (n < result.temperatures.size()) {
         v = result.temperatures[n];
       }

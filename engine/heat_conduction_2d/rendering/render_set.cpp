@@ -189,6 +189,7 @@ void SimulationRenderingData::BuildTemperatureMap() {
   r.shader_values.resize(3 * k * n);
   const auto& positions = data->positions;
   const auto& temperatures = result->temperatures;
+  r.shader_origin = result->origin;
   for (std::size_t t = 0; t < n; ++t)
     for (int c = 0; c < 3; ++c) {
       const std::size_t v = 3 * t + c;

@@ -173,7 +173,13 @@ TEST(ColourMapBuilders, TemperatureMapOwnVerticesCoefficientsAndHeights) {
       temperature_color_ramp(r.vertices[v].x, want);
       EXPECT_NEAR(r.colours[v].y, want.y, 1e-6);
     }
-    EXPECT_NEAR(r.shader_values[0], 10.0f, 1e-5) << "c0 of T = 10 + 10 x";
+    // Relative to the result's origin, which the record carries.
+    EXPECT_EQ(r.shader_origin, f.result->origin);
+    for (std::size_t v = 0; v < 6; ++v) {
+      const double x = r.vertices[v].x - r.shader_origin.x, y = r.vertices[v].y - r.shader_origin.y;
+      const float* c = r.shader_values.data() + k * v;
+      EXPECT_NEAR(c[0] + c[1] * x + c[2] * y, 10.0 + 10.0 * r.vertices[v].x, 1e-5) << "T = 10 + 10 x";
+    }
     EXPECT_NEAR(r.shader_values[1], 10.0f, 1e-5) << "c1";
     EXPECT_EQ(r.shader_values[k], r.shader_values[0]) << "same coefficients on each corner";
   }

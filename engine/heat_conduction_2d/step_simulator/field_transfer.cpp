@@ -17,10 +17,10 @@ std::vector<double> transfer_field(SimulationDataBase& from, const SimulationRes
       result.coefficients.size() < per_triangle * from.triangles.size()) {
     return {};
   }
-  // Points within a millionth of the mesh's extent of a triangle count as in it.
-  double extent = 0.0;
-  for (const auto& p : from.positions) extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
-  const double tolerance = 1e-6 * extent;
+  // Points within a millionth of the mesh's extent of a triangle count as in
+  // it (its own size: a tolerance of its largest coordinate took triangles
+  // a millimetre away for a section moved 1 km).
+  const double tolerance = 1e-6 * mesh_extent(from);
 
   // Each triangle of `to` takes the polynomial of the triangle of `from` its
   // centroid lies in, at its vertices (those the refinement moved or added,

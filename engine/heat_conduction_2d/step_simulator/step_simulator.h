@@ -684,7 +684,8 @@ void estimate_next_areas(const SimulationData<Graph>& data,
   report.estimate = estimate_refinement_areas(data, result.dx_coefficients, result.dy_coefficients, domain_groups,
                                               mesh.triangle_elements, 0.0, errors, required_areas,
                                               max_triangle_error, factor, plan.budget, &plan.zones, &plan.regions,
-                                              &plan.patches);
+                                              &plan.patches,
+                                              sim::fem::position_t(result.origin.x, result.origin.y));
   for (std::size_t c = 0; c < data.cycles.size(); ++c) {
     if (!mesh.skipped_cycle[c]) continue;
     for (unsigned t : data.cycles[c].triangle_indices) {

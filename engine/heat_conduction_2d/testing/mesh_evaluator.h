@@ -26,9 +26,7 @@ struct MeshEvaluator {
     if (!tri) return DBL_MAX;
     const std::size_t k = result->NodesPerTriangle();
     const double* a = result->coefficients.data() + k * static_cast<std::size_t>(tri - mesh->triangles.data());
-    double v = a[0] + a[1] * p.x + a[2] * p.y;
-    if (k == 6) v += a[3] * p.x * p.x + a[4] * p.x * p.y + a[5] * p.y * p.y;
-    return v;
+    return result->PolynomialValue(a, static_cast<int>(k), result->Local(p));
   }
 };
 
