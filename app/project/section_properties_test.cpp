@@ -87,9 +87,6 @@ struct Property {
 };
 
 // The faults of today, by what the user sees.
-constexpr const char* kMiddleNode =
-    "a line ending at the middle of a cut end: that cut end gets no generated strip and takes the interior's "
-    "condition, or the fill finds no region (equal distances tie in the region search)";
 constexpr const char* kFrameMove =
     "a frame moved some tens of metres: its 2 mm walls lose precision and L2D changes by 0.06 to 0.14 %";
 constexpr const char* kFarMove =
@@ -119,9 +116,6 @@ std::vector<Property> properties() {
     for (Family f : all) {
       const char* fault = nullptr;
       const bool slabs = f == Family::kJunctionsAndSlabs, frames = f == Family::kFrames;
-      if (f == Family::kLineAtCutEndMiddle &&
-          (c == SectionChange::kMovedNear || c == SectionChange::kTurnedTwice || c == SectionChange::kCopyJoined))
-        fault = kMiddleNode;
       if (c == SectionChange::kMovedFarAndBack && (slabs || frames)) fault = kFarMove;
       if (c == SectionChange::kTurnedTwice && slabs) fault = kTurnedTwice;
       if (frames && (c == SectionChange::kMovedNear || c == SectionChange::kMovedNearAndBack)) fault = kFrameMove;
