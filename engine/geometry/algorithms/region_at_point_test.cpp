@@ -340,4 +340,30 @@ TEST(RegionAtPoint, StripOfAWallTurnedBy348Point7DegreesIsFound) {
   }
 }
 
+
+// The orientation the searches take sides by: exact where the rounded cross
+// product gives the wrong sign or none (points a rounding off the line of
+// two others), the same under a cyclic turn of its arguments and opposite
+// under a swap. Signs worked out in rational arithmetic.
+TEST(ExactOrientation, NearlyCollinearPointsGetTheirTrueSide) {
+  struct Case {
+    P p, q, r;
+    int sign;
+  };
+  const Case cases[] = {
+      {P(0, 0), P(1, 0), P(0, 1), 1},
+      {P(0, 0), P(0, 1), P(1, 0), -1},
+      {P(0, 0), P(1, 1), P(3, 3), 0},
+      {P(0.1, 0.3), P(9.023673515945926, -4.982814721439988), P(37.6, -21.9), 1},
+      {P(0.1, 0.3), P(20.508595948598195, -11.78188880157013), P(37.6, -21.9), -1},
+      {P(0.1, 0.3), P(13.973318745552971, -7.9130046973673585), P(37.6, -21.9), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.q.x << ", " << c.q.y << ")");
+    EXPECT_EQ(ci::geometry::exact_orientation(c.p, c.q, c.r), c.sign);
+    EXPECT_EQ(ci::geometry::exact_orientation(c.q, c.r, c.p), c.sign);
+    EXPECT_EQ(ci::geometry::exact_orientation(c.q, c.p, c.r), -c.sign);
+  }
+}
+
 }  // namespace region_at_point_test
