@@ -87,9 +87,6 @@ struct Property {
 };
 
 // The faults of today, by what the user sees.
-constexpr const char* kMiddleNode =
-    "a line ending at the middle of a cut end: that cut end gets no generated strip and takes the interior's "
-    "condition, or the fill finds no region (equal distances tie in the region search)";
 constexpr const char* kTurnedTwice =
     "turned twice with a run between: the refinement crashes or does not end, runs are refused (mesh "
     "refinement failed, a value that is not a number), or a cut end takes the interior's condition";
@@ -114,9 +111,6 @@ std::vector<Property> properties() {
     for (Family f : all) {
       const char* fault = nullptr;
       const bool slabs = f == Family::kJunctionsAndSlabs;
-      if (f == Family::kLineAtCutEndMiddle &&
-          (c == SectionChange::kMovedNear || c == SectionChange::kTurnedTwice || c == SectionChange::kCopyJoined))
-        fault = kMiddleNode;
       if (c == SectionChange::kTurnedTwice && slabs) fault = kTurnedTwice;
       if (c == SectionChange::kCopyJoined && slabs) fault = kMergeStrips;
       list.push_back({c, f, fault});

@@ -11,6 +11,7 @@
 #include "engine/geometry/algorithms/loop_bounds.h"
 #include "engine/geometry/algorithms/connected_nodes.h"
 #include "engine/geometry/algorithms/plane_ops.h"
+#include "engine/geometry/exact_orientation.h"
 #include "engine/geometry/segment2d.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <type_traits>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -203,23 +206,51 @@ double node_distance(const Node* n, const point& p) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-// Among the arches at n that `take` accepts, the one whose line lies
-// farthest from p (the first of equals); null when it accepts none.
-template <typename Arch, typename Node, typename Take>
-const Arch* farthest_arch_at(const Node* n, const point& p, Take&& take) {
-  const Arch* far = nullptr;
-  double farthest = -DBL_MAX;
+// The place of w's direction seen from n, turning clockwise from p's
+// direction, as the half turn it lies in: 0 for less than a half turn, 1 for
+// exactly a half turn, 2 for more, 3 for a whole turn (w lies towards p).
+// Decided by exact orientations, so that a node tied with an arch for
+// nearest to p gives the same face whatever the rounding.
+inline int clockwise_half(const point& n, const point& p, const point& w) {
+  const int o = exact_orientation(n, p, w);
+  if (o < 0) return 0;
+  if (o > 0) return 2;
+  // On p's line through n: towards p or away from it (the dot product of
+  // two parallel directions has the sign of their sense).
+  return (w.x - n.x) * (p.x - n.x) + (w.y - n.y) * (p.y - n.y) < 0 ? 1 : 3;
+}
+
+// The arch at n met first turning clockwise from p's direction. Leaving n
+// along it, the face on its left is the face of the angle between n's
+// arches that holds p's direction, which is p's face when n is (or ties
+// for) the nearest place of the drawing to p. Arches leaving n along one
+// direction are told apart by their index. Null when no arch at n takes
+// part in the search.
+template <typename Arch, typename Node>
+const Arch* clockwise_arch_at(const Node* n, const point& p) {
+  const Arch* best = nullptr;
+  int bestHalf = 0;
+  const point& o = n->position;
   ArchLinkRange<Arch> links(n->inArches, n->outArches);
   for (auto it = links.Begin(), end = links.End(); it != end; it.Increment()) {
     const Arch* a = *it;
-    if (!take(a)) continue;
-    const double dist = line_distance(a, p);
-    if (dist > farthest) {
-      farthest = dist;
-      far = a;
+    if (takes_no_part(a)) continue;
+    const point& w = other_end(a, n)->position;
+    const int half = clockwise_half(o, p, w);
+    if (best) {
+      if (half > bestHalf) continue;
+      if (half == bestHalf) {
+        // Within one half turn the smaller angle is the one lying
+        // counter-clockwise of the other; a whole or half turn ties on the
+        // direction.
+        const int turn = half == 0 || half == 2 ? exact_orientation(o, other_end(best, n)->position, w) : 0;
+        if (turn < 0 || (turn == 0 && a->index > best->index)) continue;
+      }
     }
+    best = a;
+    bestHalf = half;
   }
-  return far;
+  return best;
 }
 
 // A walk start: an arch, under the distance from p of its line (when p
@@ -227,12 +258,18 @@ const Arch* farthest_arch_at(const Node* n, const point& p, Take&& take) {
 // a rule of the graph, not of a container: the arches p projects onto first
 // (by arch index), then the nodes' (by node index). Ties are common: a point
 // at the middle of a strip lies as far from both of its long sides as from
-// a node at the middle of one of them.
+// a node at the middle of one of them, and as far from that node as from
+// the line ending there. A node's start leaves the node (`from`) along its
+// arch met first clockwise from p (clockwise_arch_at), so that whichever
+// of tied starts comes first walks round p's face; an arch's start leaves
+// the end that puts p on its left.
 template <typename Arch>
 struct Candidate {
+  using Node = std::remove_cv_t<std::remove_pointer_t<decltype(std::declval<Arch&>().startNode)>>;
   double distance;
   std::size_t order;
   const Arch* arch;
+  const Node* from = nullptr;
 };
 
 template <typename Arch>
@@ -241,46 +278,35 @@ bool candidate_before(const Candidate<Arch>& x, const Candidate<Arch>& y) {
 }
 
 // Every walk start of the whole graph, in the order they are tried: the
-// arches p projects onto under their line's distance, then, per node in
-// node order, the farthest of its arches not entered yet under the node's
-// distance; sorted by candidate_before.
+// arches p projects onto under their line's distance, then each node that
+// has an arch taking part, under the node's distance, with its arch met
+// first clockwise from p; sorted by candidate_before.
 template <typename Graph>
 void collect_all_candidates(const Graph& graph, const point& p,
                             std::vector<Candidate<typename Graph::Arch>>& out) {
   using Arch = typename Graph::Arch;
   out.clear();
-  std::vector<char> entered(graph.arches.size(), 0);
-  for (const Arch* a : graph.arches) {
-    if (takes_no_part(a)) {
-      entered[a->index] = 1;
-      continue;
-    }
-    if (projects_onto(a, p)) {
-      out.push_back({line_distance(a, p), a->index, a});
-      entered[a->index] = 1;
-    }
-  }
-  for (const auto* n : graph.nodes) {
-    const Arch* far = farthest_arch_at<Arch>(n, p, [&](const Arch* a) {
-      if (entered[a->index]) return false;
-      entered[a->index] = 1;
-      return true;
-    });
-    if (far) out.push_back({node_distance(n, p), graph.arches.size() + n->index, far});
-  }
+  for (const Arch* a : graph.arches)
+    if (!takes_no_part(a) && projects_onto(a, p)) out.push_back({line_distance(a, p), a->index, a});
+  for (const auto* n : graph.nodes)
+    if (const Arch* a = clockwise_arch_at<Arch>(n, p))
+      out.push_back({node_distance(n, p), graph.arches.size() + n->index, a, n});
   std::sort(out.begin(), out.end(), candidate_before<Arch>);
 }
 
-// The walk from candidate A: leaves A's end with p on its left and takes the
-// sharpest left turn at every node. `state(arch)` counts the arch's passes
-// (0, then 2, then 3). True when the walk closes at A with a non-negative
-// total turning and encloses something: it decides the search.
+// The walk from candidate c: leaves c's node along its arch A (without a
+// node, the end of A that puts p on A's left) and takes the sharpest left
+// turn at every node. `state(arch)` counts the arch's passes (0, then 2,
+// then 3). True when the walk closes at A with a non-negative total turning
+// and encloses something: it decides the search.
 template <typename Graph, typename State>
-bool walk_decides(const typename Graph::Arch* A, const point& p, State&& state, Walk<Graph>& walk) {
+bool walk_decides(const Candidate<typename Graph::Arch>& c, const point& p, State&& state, Walk<Graph>& walk) {
   using Node = typename Graph::Node;
   using Arch = typename Graph::Arch;
-  const double cross = A->dir.x * (p.y - A->v1.y) - A->dir.y * (p.x - A->v1.x);
-  const Node* start = cross > 0 ? A->startNode : A->endNode;
+  const Arch* A = c.arch;
+  const Node* start = c.from ? c.from
+                      : exact_orientation(A->startNode->position, A->endNode->position, p) > 0 ? A->startNode
+                                                                                                : A->endNode;
   walk.clear();
   double turning = 0;
   const Arch* cur = A;
@@ -345,7 +371,7 @@ bool walk_nearest_candidates(const Graph& graph, const point& p, State&& state, 
       std::vector<Entry> all;
       collect_all_candidates(graph, p, all);
       for (const Entry& e : all)
-        if (e.distance > done && state(e.arch) <= 1 && walk_decides<Graph>(e.arch, p, state, walk)) return true;
+        if (e.distance > done && state(e.arch) <= 1 && walk_decides<Graph>(e, p, state, walk)) return true;
       return false;
     }
     ring.clear();
@@ -355,12 +381,7 @@ bool walk_nearest_candidates(const Graph& graph, const point& p, State&& state, 
     for (const Node* n : nearNodes) {
       const double d = node_distance(n, p);
       if (!(d > done && d <= r)) continue;
-      // An arch belongs to the first of its nodes in node order, unless p
-      // projects onto it.
-      const Arch* far = farthest_arch_at<Arch>(n, p, [&](const Arch* a) {
-        return !takes_no_part(a) && !projects_onto(a, p) && other_end(a, n)->index > n->index;
-      });
-      if (far) ring.push_back({d, graph.arches.size() + n->index, far});
+      if (const Arch* a = clockwise_arch_at<Arch>(n, p)) ring.push_back({d, graph.arches.size() + n->index, a, n});
     }
     if (grid && grid->Covers(mn, mx))
       grid->CollectCrossing(mn, mx, nearArches);
@@ -373,7 +394,7 @@ bool walk_nearest_candidates(const Graph& graph, const point& p, State&& state, 
     }
     std::sort(ring.begin(), ring.end(), candidate_before<Arch>);
     for (const Entry& e : ring)
-      if (state(e.arch) <= 1 && walk_decides<Graph>(e.arch, p, state, walk)) return true;
+      if (state(e.arch) <= 1 && walk_decides<Graph>(e, p, state, walk)) return true;
     done = r;
     r *= 2;
   }
@@ -687,7 +708,7 @@ bool find_region_at_point_reference(const Graph& graph, const ci::math::vec2<dou
   for (const auto& c : candidates) {
     const Arch* A = c.arch;
     if (st(A) > 1) continue;
-    if (region_detail::walk_decides<Graph>(A, p, st, walk)) {
+    if (region_detail::walk_decides<Graph>(c, p, st, walk)) {
       found = true;
       break;
     }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <list>
 #include <set>
 #include <vector>
@@ -275,6 +276,93 @@ TEST(RegionAtPoint, StripSeedAsFarFromItsSidesAsFromANodeFindsTheStrip) {
       EXPECT_TRUE(holes.empty());
       for (const P& q : outline) EXPECT_LE(q.x, 1.0);
     }
+  }
+}
+
+
+// The same figure turned and moved as a drawing is: the seed is the centre
+// of the turned strip (half of its turned corners' sum, as the generated
+// strips place it), on the layer line's own line and as far from that
+// line's node as from the strip's sides within rounding. Which of the tied
+// starts comes first is up to that rounding; the node's start leaves the
+// node towards p's side, so every angle finds the strip.
+TEST(RegionAtPoint, TurnedStripSeedOnTheLineOfALayerFindsTheStrip) {
+  const std::vector<std::pair<P, P>> lines = {
+      {P(0, 0), P(1, 0)}, {P(1, 0), P(1, 2)}, {P(1, 2), P(1, 4)}, {P(1, 4), P(0, 4)}, {P(0, 4), P(0, 0)},
+      {P(1, 0), P(3, 0)}, {P(3, 0), P(3, 2)}, {P(3, 2), P(3, 4)}, {P(3, 4), P(1, 4)}, {P(1, 2), P(3, 2)}};
+  for (const P offset : {P(0, 0), P(37.5, -21.825)})
+    for (int tenths = 1; tenths < 3600; tenths += 37) {
+      const double a = tenths * 3.14159265358979323846 / 1800, c = std::cos(a), s = std::sin(a);
+      auto place = [&](P q) { return P(0.1 * (c * q.x - s * q.y) + offset.x, 0.1 * (s * q.x + c * q.y) + offset.y); };
+      SCOPED_TRACE(testing::Message() << "turned by " << tenths / 10.0 << " degrees, moved by (" << offset.x << ", "
+                                      << offset.y << ")");
+      auto g = make_lines_graph(200);
+      for (const auto& [from, to] : lines) add_line(*g, place(from), place(to));
+      const P c1 = place(P(0, 0)), c3 = place(P(1, 4));
+      const P seed((c1.x + c3.x) / 2, (c1.y + c3.y) / 2);
+      for (const bool reference : {false, true}) {
+        Outline outline;
+        Holes holes;
+        const bool found = reference ? ci::geometry::find_region_at_point_reference(*g, seed, outline, holes)
+                                     : find_region_at_point(*g, seed, outline, holes);
+        ASSERT_TRUE(found) << (reference ? "whole-graph search" : "indexed search");
+        EXPECT_NEAR(signed_area(outline), 0.04, 1e-12);
+        EXPECT_EQ(outline.size(), 5u);
+      }
+    }
+}
+
+// The cut end of a wall of two 84 mm layers, 400 mm across, as the drawing
+// held it turned by 348.7 degrees: the seed of the strip below it was found
+// in no region (the node at the middle of the cut end came first, with the
+// layer line for its start) and a run was refused.
+TEST(RegionAtPoint, StripOfAWallTurnedBy348Point7DegreesIsFound) {
+  const std::vector<P> nodes = {
+      P(1.3877787807814457e-17, 0), P(0.082371633745725453, -0.01645946396636494),
+      P(0.1607500335855585, 0.37578641101328003), P(0.078378399839832996, 0.39224587497964497),
+      P(0.16474326749145091, -0.03291892793272988), P(0.24312166733128393, 0.35932694704691509),
+      P(0.15690542750746764, -0.072143515430694388), P(-0.0078378399839833055, -0.039224587497964501),
+      P(0.25095950731526728, 0.39855153454487963), P(0.086216239823816349, 0.43147046247760951)};
+  const int arches[][2] = {{1, 4}, {9, 3}, {8, 9}, {3, 0}, {5, 8}, {4, 5}, {7, 0},
+                           {2, 1}, {0, 1}, {4, 6}, {6, 7}, {3, 2}, {2, 5}};
+  auto g = make_lines_graph();
+  for (const auto& a : arches) add_line(*g, nodes[a[0]], nodes[a[1]]);
+  const P seed(0.078452713753733819, -0.036071757715347194);
+  for (const bool reference : {false, true}) {
+    SCOPED_TRACE(reference ? "whole-graph search" : "indexed search");
+    Outline outline;
+    Holes holes;
+    const bool found = reference ? ci::geometry::find_region_at_point_reference(*g, seed, outline, holes)
+                                 : find_region_at_point(*g, seed, outline, holes);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(std::set<P>(outline.begin(), outline.end()),
+              (std::set<P>{nodes[0], nodes[1], nodes[4], nodes[6], nodes[7]}));
+  }
+}
+
+
+// The orientation the searches take sides by: exact where the rounded cross
+// product gives the wrong sign or none (points a rounding off the line of
+// two others), the same under a cyclic turn of its arguments and opposite
+// under a swap. Signs worked out in rational arithmetic.
+TEST(ExactOrientation, NearlyCollinearPointsGetTheirTrueSide) {
+  struct Case {
+    P p, q, r;
+    int sign;
+  };
+  const Case cases[] = {
+      {P(0, 0), P(1, 0), P(0, 1), 1},
+      {P(0, 0), P(0, 1), P(1, 0), -1},
+      {P(0, 0), P(1, 1), P(3, 3), 0},
+      {P(0.1, 0.3), P(9.023673515945926, -4.982814721439988), P(37.6, -21.9), 1},
+      {P(0.1, 0.3), P(20.508595948598195, -11.78188880157013), P(37.6, -21.9), -1},
+      {P(0.1, 0.3), P(13.973318745552971, -7.9130046973673585), P(37.6, -21.9), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.q.x << ", " << c.q.y << ")");
+    EXPECT_EQ(ci::geometry::exact_orientation(c.p, c.q, c.r), c.sign);
+    EXPECT_EQ(ci::geometry::exact_orientation(c.q, c.r, c.p), c.sign);
+    EXPECT_EQ(ci::geometry::exact_orientation(c.q, c.p, c.r), -c.sign);
   }
 }
 

@@ -1,6 +1,7 @@
 // The triangulator behind mesher::triangulate, on CGAL's constrained Delaunay
-// triangulation and 2-D Delaunay mesher. This is the only file that includes
-// CGAL: its headers are heavy, and -frounding-math stays private to it.
+// triangulation and 2-D Delaunay mesher. With exact_orientation.cpp, the
+// only file that includes CGAL: its headers are heavy, and -frounding-math
+// stays private to the geometry library.
 //
 // Determinism: CGAL's own results do not depend on addresses for what we use
 // (its face queue breaks ties in insertion order, constraint lookups are
