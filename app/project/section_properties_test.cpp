@@ -95,21 +95,6 @@ constexpr const char* kFrameMove =
 constexpr const char* kFarMove =
     "moved 100 m or more from the origin: generated strips go missing, edges lose their conditions, and a run "
     "is refused or gives a wrong L2D; moved back, the loss stays";
-constexpr const char* kTurnedTwice =
-    "turned twice with a run between: the refinement crashes or does not end, runs are refused (mesh "
-    "refinement failed, a value that is not a number), or a cut end takes the interior's condition";
-constexpr const char* kMergeStrips =
-    "merged with a copy: the copy's generated strips are filled again as drawn adiabatic areas, over the "
-    "section's own materials where the copies touch";
-constexpr const char* kSlabReach =
-    "a slab reaching into the room to a drawn adiabatic area: the face under the slab can lose its boundary "
-    "while drawn, or a cut end through the masonry gets no strip";
-
-// Sections whose drawing meets a fault of its own, whatever the change.
-const char* known_section_fault(const GeneratedSection& s) {
-  if (s.kind == SectionKind::kSlabThroughInsulation && s.reachMm > 0) return kSlabReach;
-  return nullptr;
-}
 
 std::vector<Property> properties() {
   std::vector<Property> list;
@@ -123,9 +108,7 @@ std::vector<Property> properties() {
           (c == SectionChange::kMovedNear || c == SectionChange::kTurnedTwice || c == SectionChange::kCopyJoined))
         fault = kMiddleNode;
       if (c == SectionChange::kMovedFarAndBack && (slabs || frames)) fault = kFarMove;
-      if (c == SectionChange::kTurnedTwice && slabs) fault = kTurnedTwice;
       if (frames && (c == SectionChange::kMovedNear || c == SectionChange::kMovedNearAndBack)) fault = kFrameMove;
-      if (c == SectionChange::kCopyJoined && slabs) fault = kMergeStrips;
       list.push_back({c, f, fault});
     }
   return list;
@@ -148,7 +131,6 @@ TEST_P(GeneratedSections, KeepTheirFigures) {
   for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
     const GeneratedSection s = generate_section(seed);
     if (!in_family(s, p.family)) continue;
-    if (known_section_fault(s) && !run_known_faults()) continue;
     ++tried;
     SectionTrial trial(s, section_quality(s));
     trial.Try(p.change);
