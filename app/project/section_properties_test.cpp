@@ -103,11 +103,11 @@ std::vector<Property> properties() {
   for (SectionChange c : kSectionChanges)
     for (Family f : all) {
       const char* fault = nullptr;
-      const bool slabs = f == Family::kJunctionsAndSlabs, frames = f == Family::kFrames;
+      const bool frames = f == Family::kFrames;
       if (f == Family::kLineAtCutEndMiddle &&
           (c == SectionChange::kMovedNear || c == SectionChange::kTurnedTwice || c == SectionChange::kCopyJoined))
         fault = kMiddleNode;
-      if (c == SectionChange::kMovedFarAndBack && (slabs || frames)) fault = kFarMove;
+      if (c == SectionChange::kMovedFarAndBack && frames) fault = kFarMove;
       if (frames && (c == SectionChange::kMovedNear || c == SectionChange::kMovedNearAndBack)) fault = kFrameMove;
       list.push_back({c, f, fault});
     }
