@@ -569,10 +569,10 @@ std::vector<std::wstring> adiabatic_names(const areas_graph_t& areas) {
 }
 
 // A project file saved after a run (with the strips of that run among its
-// areas) merged onto itself on top (touching). The strips belong to the
-// run: none is filled again as a drawn area, the drawn areas and their
-// materials all come through, and the run of the merged drawing frames it
-// with strips of its own: L2D is twice the one section's.
+// areas) merged onto itself on top (touching) or beside it. The strips
+// belong to the run: none is filled again as a drawn area, the drawn areas
+// and their materials all come through, and the run of the merged drawing
+// frames it with strips of its own: L2D is twice the one section's.
 TEST(ProjectMerge, GeneratedStripsStayWithTheirRun) {
   struct Case {
     const char* name;
@@ -584,6 +584,8 @@ TEST(ProjectMerge, GeneratedStripsStayWithTheirRun) {
   const Case cases[] = {
       {"plain wall on top", samples / "plain_wall.kdp", 0, 1.0, 2.0},
       {"slab junction on top", data / "slab_junction.kdn", 0, 2.2, 2.0},
+      // 1.35 m wide: 0.65 m of room between the copies.
+      {"slab junction beside", data / "slab_junction.kdn", 2.0, 0, 2.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

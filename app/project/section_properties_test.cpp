@@ -86,34 +86,13 @@ struct Property {
   const char* knownFault = nullptr;
 };
 
-// The faults of today, by what the user sees.
-constexpr const char* kTurnedTwice =
-    "turned twice with a run between: the refinement crashes or does not end, runs are refused (mesh "
-    "refinement failed, a value that is not a number), or a cut end takes the interior's condition";
-constexpr const char* kMergeStrips =
-    "merged with a copy: the copy's generated strips are filled again as drawn adiabatic areas, over the "
-    "section's own materials where the copies touch";
-constexpr const char* kSlabReach =
-    "a slab reaching into the room to a drawn adiabatic area: the face under the slab can lose its boundary "
-    "while drawn, or a cut end through the masonry gets no strip";
-
-// Sections whose drawing meets a fault of its own, whatever the change.
-const char* known_section_fault(const GeneratedSection& s) {
-  if (s.kind == SectionKind::kSlabThroughInsulation && s.reachMm > 0) return kSlabReach;
-  return nullptr;
-}
-
 std::vector<Property> properties() {
   std::vector<Property> list;
   const Family all[] = {Family::kLayeredWalls, Family::kLineAtCutEndMiddle, Family::kJunctionsAndSlabs,
                         Family::kFrames};
   for (SectionChange c : kSectionChanges)
     for (Family f : all) {
-      const char* fault = nullptr;
-      const bool slabs = f == Family::kJunctionsAndSlabs;
-      if (c == SectionChange::kTurnedTwice && slabs) fault = kTurnedTwice;
-      if (c == SectionChange::kCopyJoined && slabs) fault = kMergeStrips;
-      list.push_back({c, f, fault});
+      list.push_back({c, f, nullptr});
     }
   return list;
 }
@@ -135,7 +114,6 @@ TEST_P(GeneratedSections, KeepTheirFigures) {
   for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
     const GeneratedSection s = generate_section(seed);
     if (!in_family(s, p.family)) continue;
-    if (known_section_fault(s) && !run_known_faults()) continue;
     ++tried;
     SectionTrial trial(s, section_quality(s));
     trial.Try(p.change);

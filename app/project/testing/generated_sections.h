@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -106,9 +107,18 @@ struct GeneratedSection {
   bool frameOfPvc = false;
 
   // Whether two copies joined along their cut ends (one placed right past
-  // the other's cut end) make one section of twice the length: true where
-  // both cut ends are whole straight planes across the section.
-  bool JoinsAlongCutEnds() const { return kind != SectionKind::kLJunction; }
+  // the other's cut end) make one section of twice the L2D: true where both
+  // cut ends are whole straight planes across the section and the joint is
+  // a plane of symmetry of the two. A slab off the middle of its wall lies
+  // nearer one cut end than the other: the heat of the joined section
+  // crosses the joint, and L2D differs from twice the one section's on any
+  // mesh (by 0.12 % on the finest for a slab 331 mm from a cut end, 727 mm
+  // from the other).
+  bool JoinsAlongCutEnds() const {
+    if (kind == SectionKind::kLJunction) return false;
+    if (kind == SectionKind::kSlabThroughInsulation) return std::abs(2 * lowMm + partMm - heightMm) <= 1;
+    return true;
+  }
   bool HasHandFigure() const { return kind == SectionKind::kLayeredWall; }
   // L2D (W/mK) of the layered wall as the hand R-sum gives it: the heat
   // flows straight through, so per metre of its length L2D is its height
@@ -318,7 +328,17 @@ struct Pen {
     for (std::size_t i = 0; i < c.size(); ++i)
       p.Line(s.At(c[i].first, c[i].second), s.At(c[(i + 1) % c.size()].first, c[(i + 1) % c.size()].second));
   }
-  void Fill(double x, double y, const hc::Material& m) const { p.Fill(s.At(x, y), m); }
+  // The fill tool keeps points inside the new area at once, so that the
+  // area is found again after later lines change the planar graph (which
+  // may move its nodes by a rounding).
+  void Fill(double x, double y, const hc::Material& m) const {
+    const P at = s.At(x, y);
+    p.Fill(at, m);
+    const auto areas = hc::testing::drawn_graph_of<hc::areas_graph_t>(p.graph->GetBranchHead(0, 0));
+    for (auto* c : areas->cycles)
+      if (c && !c->parent && c->containedPoints.empty() && ci::geometry::is_point_inside_cycle(*c, at, 0.0))
+        ci::geometry::record_fill_contained_points(*c);
+  }
   void Boundary(double x0, double y0, double x1, double y1, int id) const { p.Boundary(s.At(x0, y0), s.At(x1, y1), id); }
 };
 
@@ -459,7 +479,9 @@ inline void draw_frame(const GeneratedSection& s, const Pen& pen) {
 
 // Draws the section into the project's first construction as the editors
 // do, with the heat-flow button along its flow and the generated adiabatic
-// strips on, and leaves the fill tool's points inside its areas.
+// strips on. Each fill leaves the fill tool's points inside its area at
+// once; the areas without any then (the generated strips) get them as the
+// window's drawing of the areas records them.
 inline void draw_generated_section(const GeneratedSection& s, const ci::heat_conduction_2d::testing::DrawnProject& p) {
   using namespace generated_detail;
   p.Globals()->SetParameter("flow_direction_hint", s.FlowHint());
