@@ -400,14 +400,14 @@ void set_sides_note_row(const ParameterMap& simulation, ParameterMap& results, L
     if (ci::get_parameter("sides", simulation, sides) && ci::get_parameter("labels", sides, labels))
       ci::get_parameter("note", labels, note);
   }
-  const std::size_t last = std::max({ci::find_descriptor_by_bind("external_t", descriptors),
-                                     ci::find_descriptor_by_bind("external_r", descriptors),
-                                     ci::find_descriptor_by_bind("in_ex_dt", descriptors)},
-                                    [](std::size_t a, std::size_t b) {
-                                      return b != ci::kNoDescriptor && (a == ci::kNoDescriptor || a < b);
-                                    });
-  set_text_row(results, descriptors, "sides_note", ci::catalog_text("Sides"),
-               last == ci::kNoDescriptor ? descriptors.size() : last + 1, note);
+  // After the last of the exterior's rows.
+  std::size_t at = descriptors.size();
+  bool found = false;
+  for (const char* bind : {"external_t", "external_r", "in_ex_dt"}) {
+    const std::size_t i = ci::find_descriptor_by_bind(bind, descriptors);
+    if (i != ci::kNoDescriptor && (!found || i + 1 > at)) at = i + 1, found = true;
+  }
+  set_text_row(results, descriptors, "sides_note", ci::catalog_text("Sides"), at, note);
 }
 
 // The direction row, after the frame figures.
