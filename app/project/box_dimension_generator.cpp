@@ -253,6 +253,11 @@ ci::geometry::HeatFlowDirection BoxDimensionGenerator::FindHeatFlowDirection() c
                                                    : ci::geometry::HeatFlowDirection();
 }
 
+ci::geometry::SectionFlows BoxDimensionGenerator::FindSectionFlows() const {
+  const auto& graph = Lock()->GetValidatorGraph();
+  return graph && graph->CountConstructions() > 0 ? graph->FindSectionFlows(0, 0, 0) : ci::geometry::SectionFlows();
+}
+
 bool BoxDimensionGenerator::GeneratedAreasAcross(int hint) const {
   using ci::geometry::StripSides;
   const auto& graph = Lock()->GetValidatorGraph();

@@ -69,6 +69,9 @@ class BoxDimensionGenerator {
   // The heat-flow direction of the project's first case
   // (decide_heat_flow_direction, as the increased resistances follow it).
   ci::geometry::HeatFlowDirection FindHeatFlowDirection() const;
+  // The separate sections of the project's first case, each with its own
+  // axes and direction (find_section_flows); none without a construction.
+  ci::geometry::SectionFlows FindSectionFlows() const;
   // Whether the automatic adiabatic areas lie on the sides a flow in the
   // direction `hint` (in the section's axes) crosses (the setting placed
   // them where the faces within the drawing give no direction); false

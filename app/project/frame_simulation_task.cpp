@@ -287,6 +287,22 @@ std::wstring flow_direction_text(int hint, const ci::geometry::SectionAxes& axes
 
 int opposite_direction(int hint) { return hint ^ 1; }  // 0 <-> 1, 2 <-> 3
 
+// The direction row of a drawing whose separate sections the heat crosses
+// in different directions (or along differently turned axes): each
+// section's, numbered as drawn; empty where they agree, or fewer than two
+// give one.
+std::wstring mixed_directions_text(const ci::geometry::SectionFlows& flows) {
+  if (!flows.Mixed()) return {};
+  std::wstring list;
+  for (std::size_t k = 0; k < flows.sections.size(); ++k) {
+    const ci::geometry::HeatFlowDirection& d = flows.sections[k].direction;
+    if (!d.found) continue;
+    if (!list.empty()) list += L"; ";
+    list += ci::translate_filled("section %s: %s", {std::to_wstring(k + 1), flow_direction_text(d.hint, d.axes)});
+  }
+  return ci::translate_filled("mixed (%s)", {list});
+}
+
 // The direction of the axes that the solved section's heat follows, by the
 // rule the conditions' faces are read by (SectionAxes::AxisHint); -1 where
 // it tells none: along a diagonal (a symmetric corner's heat is as near
@@ -372,6 +388,26 @@ FrameDirection judge_frame(const BoxDimensionGenerator& boxes, int set, const ci
     return d;
   }
   return judge_direction(set, found, areasAcross, simulation, dT);
+}
+
+// Which rule named the interior whose figures the panel shows (the run's
+// couple, or the warmer side), under the exterior's figures; no row
+// without two sides.
+void set_sides_note_row(const ParameterMap& simulation, ParameterMap& results, List& descriptors) {
+  std::wstring note;
+  if (ci::find_descriptor_by_bind("external_t", descriptors) != ci::kNoDescriptor) {
+    ParameterMap sides, labels;
+    if (ci::get_parameter("sides", simulation, sides) && ci::get_parameter("labels", sides, labels))
+      ci::get_parameter("note", labels, note);
+  }
+  // After the last of the exterior's rows.
+  std::size_t at = descriptors.size();
+  bool found = false;
+  for (const char* bind : {"external_t", "external_r", "in_ex_dt"}) {
+    const std::size_t i = ci::find_descriptor_by_bind(bind, descriptors);
+    if (i != ci::kNoDescriptor && (!found || i + 1 > at)) at = i + 1, found = true;
+  }
+  set_text_row(results, descriptors, "sides_note", ci::catalog_text("Sides"), at, note);
 }
 
 // The direction row, after the frame figures.
@@ -612,6 +648,7 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
   for (const char* key : {"internal_t", "internal_r", "internal_inc_r", "internal_hum", "external_t", "external_r",
                           "in_ex_dt"})
     if (results[key].empty()) erase_row(descriptors, key);
+  set_sides_note_row(m1, results, descriptors);
 
   // The frame figures belong to frames, measured across the heat-flow
   // direction the conditions' faces give; the setting only where they give
@@ -625,12 +662,19 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
   const int set = found.axes.NearestHint(ci::geometry::flow_direction_from_hint(button));
   const bool areasAcross = boxes && boxes->GeneratedAreasAcross(found.found ? found.hint : -1);
   const bool frame = boxes && boxes->IsFrameSection();
+  // Separate sections the heat crosses in different directions: each is
+  // said, never one for all.
+  const std::wstring mixed = boxes ? mixed_directions_text(boxes->FindSectionFlows()) : std::wstring();
   FrameDirection direction;
   if (frame) {
     direction = judge_frame(*boxes, set, found, areasAcross, m1, dT);
+    if (direction.used.hint < 0 && !mixed.empty()) direction.shown = mixed;
   } else {
     // No frame figures, but the increased resistances followed it.
-    if (found.found && found.hint != set) direction.shown = followed_text(found, set, areasAcross);
+    if (!mixed.empty())
+      direction.shown = mixed;
+    else if (found.found && found.hint != set)
+      direction.shown = followed_text(found, set, areasAcross);
     // A frame whose panel is of another material: say what is missing.
     if (boxes && boxes->HasFrameParts())
       direction.refusal = ci::translate(

@@ -72,7 +72,7 @@ TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
       EXPECT_EQ(binds(f.drawing.graph->GetSimulatorValidator()->GetDescriptors()),
                 (std::vector<std::string>{"frame_check", "lf2d", "flow_direction", "internal_t", "internal_r",
                                           "internal_hum", "external_t", "external_r", "in_ex_dt",
-                                          "simulation_1", "simulation_2"}));
+                                          "sides_note", "simulation_1", "simulation_2"}));
       continue;
     }
     ASSERT_EQ(f.project->GetBoxDimensions().size(), 2u);
@@ -86,8 +86,10 @@ TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
     EXPECT_EQ(binds(f.drawing.graph->GetSimulatorValidator()->GetDescriptors()),
               (std::vector<std::string>{"psi", "lf2d", "uf", "ug", "bf", "bp", "dp", "up", "flow_direction", "internal_t",
                                         "internal_r", "internal_hum", "external_t", "external_r",
-                                        "in_ex_dt", "simulation_1", "simulation_2"}));
+                                        "in_ex_dt", "sides_note", "simulation_1", "simulation_2"}));
     EXPECT_EQ(ci::parameter_value<std::wstring>("flow_direction", r), L"top to bottom");
+    // Which rule named the interior, under the sides' figures.
+    EXPECT_EQ(ci::parameter_value<std::wstring>("sides_note", r), L"interior: the warmer side");
   }
 }
 

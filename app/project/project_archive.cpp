@@ -274,7 +274,10 @@ void ProjectData::RelinkSimulationData() {
                                    if (const auto* g = boost::any_cast<boundary_graph_ptr_t>(&it->second))
                                      boundaryGraph = *g;
                                }
-                               simulator->RelinkBoundarySolver(*(*data)->boundary_solver, boundaryGraph);
+                               const ci::ParameterMap* sides = nullptr;
+                               if (const auto it = map->find("sides"); it != map->end())
+                                 sides = boost::any_cast<ci::ParameterMap>(&it->second);
+                               simulator->RelinkBoundarySolver(*(*data)->boundary_solver, boundaryGraph, sides);
                              });
 }
 

@@ -46,10 +46,11 @@ void drawing_box(const Sample& s, P& mn, P& mx) {
   lines->GetBounds(mn, mx, true);
 }
 
-enum class Layout { kOneWall, kTwoWalls, kWallAndFloor };
+enum class Layout { kOneWall, kTwoWalls, kWallAndFloor, kWallAndTurnedCopy };
 
 // The drawing of the layout: the wall alone, or a copy 0.5 m to its right
-// (as drawn, or turned by 90 degrees: a floor, its bottom on the wall's).
+// (as drawn, or turned by 90 degrees: a floor, its bottom on the wall's;
+// or turned by 30 degrees, the bottom of its box on the wall's).
 void lay_out(const Sample& s, Layout layout) {
   if (layout == Layout::kOneWall) return;
   P mn, mx;
@@ -64,8 +65,9 @@ void lay_out(const Sample& s, Layout layout) {
   P fmn, fmx;
   {
     const Sample floor(plain_wall());
+    const float angle = layout == Layout::kWallAndFloor ? 90.0f : 30.0f;
     ci::transformation_descriptor(floor.project, 0,
-                                  testing::transformation_step("__rotation__", {{"rotation", 90.0f}, {"center", F(0.0f, 0.0f)}}), {});
+                                  testing::transformation_step("__rotation__", {{"rotation", angle}, {"center", F(0.0f, 0.0f)}}), {});
     drawing_box(floor, fmn, fmx);
     ASSERT_TRUE(floor.project->Save(file.wstring(), kSaveText | kSaveDropResults));
   }
@@ -128,7 +130,35 @@ TEST(SectionSidesTable, PlainWallL2DAndLabelsWhateverTheConditionsAndButtons) {
         EXPECT_EQ(s.Figure("external_t"), 0.0);
         EXPECT_NEAR(s.Figure("internal_r"), kRsi, 1e-7);
         EXPECT_EQ(s.Results().count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", s.Results());
+        // One direction row true to each section: the floor's heat crosses
+        // it another way than the wall's.
+        const std::wstring row = s.Text("flow_direction");
+        EXPECT_EQ(row.rfind(L"mixed (section 1: ", 0) == 0, layout.layout == Layout::kWallAndFloor) << row;
       }
+}
+
+// A copy turned by 30 degrees beside the wall has axes of its own: its cut
+// ends are closed across its own flow, whatever the buttons say, and the
+// drawing gives twice the wall's L2D; the interior is still the warm side.
+TEST(SectionSidesTable, WallBesideACopyTurnedBy30Degrees) {
+  for (int hint = 0; hint < 4; ++hint) {
+    SCOPED_TRACE("button " + std::to_string(hint));
+    const Sample s(plain_wall());
+    s.Drawing().Quality("low");
+    lay_out(s, Layout::kWallAndTurnedCopy);
+    s.Drawing().Globals()->SetParameter("flow_direction_hint", hint);
+    s.Simulate();
+    EXPECT_NEAR(s.Figure("lf2d"), 2 * kWallU, 1e-4 * 2 * kWallU);
+    EXPECT_EQ(s.Figure("internal_t"), 20.0);
+    EXPECT_EQ(s.Figure("external_t"), 0.0);
+    EXPECT_EQ(s.Text("sides_note"), L"interior: the warmer side");
+    EXPECT_EQ(s.Results().count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", s.Results());
+    // The same direction in each section's own axes: said per section.
+    const std::wstring row = s.Text("flow_direction");
+    EXPECT_EQ(row.rfind(L"mixed (section 1: ", 0), 0u) << row;
+    EXPECT_NE(row.find(L"; section 2: "), std::wstring::npos) << row;
+    EXPECT_NE(row.find(L"(the section turned by 30.0\u00B0))"), std::wstring::npos) << row;
+  }
 }
 
 // A figure must not depend on the runs before it: two walls 0.5 m apart

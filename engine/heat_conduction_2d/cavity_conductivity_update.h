@@ -228,9 +228,18 @@ bool SimulationAnalysis<Graph>::MeasureCavity(const std::vector<const graph_arch
 template <typename Graph>
 void SimulationAnalysis<Graph>::UpdateCavityConductivities(const point& default_direction,
                                                            double default_emissivity, mesh_t& mesh, Graph& graph,
-                                                           const ci::geometry::SectionAxes& axes) const {
+                                                           const ci::geometry::SectionAxes& sectionAxes,
+                                                           const std::vector<ci::geometry::HeatFlowDirection>* areaFlows) const {
   const std::size_t areas = std::min(graph.cycles.size(), mesh.cycles.size());
   std::vector<bool> done(areas, false);
+  // The direction before any solve and the axes of area c: those of its own
+  // section where given, else the run's.
+  auto own = [&](unsigned c) -> const ci::geometry::HeatFlowDirection* {
+    if (!areaFlows || c >= areaFlows->size() || (*areaFlows)[c].hint < 0) return nullptr;
+    return &(*areaFlows)[c];
+  };
+  auto direction_of = [&](unsigned c) { return own(c) ? own(c)->Vector() : default_direction; };
+  auto axes_of = [&](unsigned c) { return own(c) ? own(c)->axes : sectionAxes; };
   // Writes the conductivity of one or two directions into the graph's area
   // and the mesh's copy; with one direction y becomes `y_if_one`. Two
   // values hold along the section's axes.
@@ -241,11 +250,11 @@ void SimulationAnalysis<Graph>::UpdateCavityConductivities(const point& default_
     graph_cycle_t& g = *graph.cycles[c];
     g.conductivity = point(x, y);
     g.isotropic = one;
-    if (!one) g.conductivity_axis = axes.First();
+    if (!one) g.conductivity_axis = axes_of(c).First();
     Material copy = mesh.cycles[c].material;
     copy.conductivity = point(x, y);
     copy.isotropic = one;
-    if (!one) copy.conductivity_axis = axes.First();
+    if (!one) copy.conductivity_axis = axes_of(c).First();
     mesh.SetCycleMaterial(c, copy);
   };
 
@@ -297,12 +306,13 @@ void SimulationAnalysis<Graph>::UpdateCavityConductivities(const point& default_
       point sum(0.0, 0.0);
       for (const auto& [c, size] : sized) {
         point d;
-        GetAreaFlowDirection(c, mesh, default_direction, d);
+        GetAreaFlowDirection(c, mesh, direction_of(c), d);
         sum = sum + d * size;
       }
       const double length = std::hypot(sum.x, sum.y);
       directions.push_back(length != 0.0 ? sum * (1.0 / length) : sum);
     } else {
+      const ci::geometry::SectionAxes axes = axes_of(sized.front().first);
       directions = {axes.First(), axes.Second()};
     }
     std::vector<double> values;
@@ -329,7 +339,7 @@ void SimulationAnalysis<Graph>::UpdateCavityConductivities(const point& default_
     double lowest, highest, mean;
     GetAreaTemperatures(c, mesh, lowest, highest, mean);
     std::vector<point> directions;
-    GetCavityDirections(c, mesh, default_direction, directions, axes);
+    GetCavityDirections(c, mesh, direction_of(c), directions, axes_of(c));
     const std::vector<const graph_arch_t*> arches(graph.cycles[c]->path.begin(), graph.cycles[c]->path.end());
     const double size = GetAreaSize(*graph.cycles[c], mesh);
     std::vector<double> values;

@@ -132,6 +132,35 @@ TEST(CavityUpdate, TurnedSectionMeasuresAlongItsAxes) {
   EXPECT_EQ(straight.GetConductivityMatrix(10.0).xy, 0.0) << "upright: no cross term";
 }
 
+// A drawing of an upright section beside a copy turned by 30 degrees: each
+// cavity is measured along the axes of the section it lies in (given per
+// area), the turned one with the upright one's values along its own axes;
+// with the run's axes alone it was measured along the drawing's.
+TEST(CavityUpdate, EachCavityAlongItsOwnSectionsAxes) {
+  const P u(std::cos(M_PI / 6), std::sin(M_PI / 6));
+  const ci::geometry::SectionAxes axes(u);
+  Section s;
+  auto* a = s.AddArea(Box(0, 0, 0.02, 0.01), Cavity(kCavity10077Unventilated));
+  std::vector<P> corners;
+  for (const P& p : Box(0, 0, 0.02, 0.01)) corners.push_back(P(1, 0) + axes.ToWorld(p));
+  auto* b = s.AddArea(corners, Cavity(kCavity10077Unventilated));
+  std::vector<ci::geometry::HeatFlowDirection> own(s.graph.cycles.size());
+  own[b->index].axes = axes;
+  own[b->index].hint = 2;
+  own[b->index].found = true;
+  for (bool perArea : {false, true}) {
+    SCOPED_TRACE(perArea);
+    auto mesh = s.MakeMesh();
+    Analysis().UpdateCavityConductivities(P(-1, 0), 0.9, *mesh, s.graph, {}, perArea ? &own : nullptr);
+    const Material& straight = mesh->cycles[a->index].material;
+    const Material& slanted = mesh->cycles[b->index].material;
+    EXPECT_EQ(straight.conductivity_axis, P(1, 0));
+    EXPECT_EQ(slanted.conductivity_axis == u, perArea);
+    EXPECT_EQ(std::abs(slanted.conductivity.x - straight.conductivity.x) <= 1e-9 * straight.conductivity.x, perArea);
+    if (perArea) EXPECT_NEAR(slanted.conductivity.y, straight.conductivity.y, 1e-9 * straight.conductivity.y);
+  }
+}
+
 // Before any solve every cavity is at 5 (lowest), 15 (highest) and 10
 // (mean), the EN ISO 10077-2 ΔT 10 K about T_m 10 °C, measured both ways: the 20 x 10 mm cavity becomes anisotropic,
 // in the graph and in the mesh alike. A kind measured along the flux (kind

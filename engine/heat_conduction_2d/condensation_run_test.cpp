@@ -322,3 +322,44 @@ TEST(CondensationRun, FixedRoomBesideMonthsWithoutACoupleRunsTheDesignMonth) {
   EXPECT_NEAR(ci::parameter_value<double>("min_t", flows[0]), 15.20, 0.01);
   EXPECT_NEAR(ci::parameter_value<double>("mold_length", flows[0]), 1.0, 1e-6);
 }
+
+// The exterior face is never checked for mould, whether the room's couple
+// is stored or the run names the sides itself: the room of the test above
+// beside the mild year's air at 95 % (its critical surface temperature in
+// December 6.5 °C, above the wall's exterior face at 4 + 0.04 x 19.2 = 4.77
+// °C). Without a stored couple the outside air was checked as if it were a
+// room and the exterior face got 1 m of mould; with one, none.
+TEST(CondensationRun, ExteriorFaceHasNoMouldWithOrWithoutAStoredCouple) {
+  for (bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "couple stored" : "no couple stored");
+    DrawnProject p;
+    const double top = draw_wall(p, {{L"Masonry", 0.3, 0.3 / (0.25 / 0.3 - 0.25 - 0.04), 10}});
+    add_air(p, L"Room", {{"air_temperature_type", std::string("fixed")},
+                         {"air_temperature", 20.0},
+                         {"humidity_type", std::string("fixed")},
+                         {"humidity", 0.6},
+                         {"surface_resistance", 0.25}});
+    add_air(p, L"Outside", {{"air_temperature_type", std::string("per_month")},
+                            {"air_temperature_per_month", kMildT},
+                            {"humidity_type", std::string("fixed")},
+                            {"humidity", 0.95},
+                            {"surface_resistance", 0.04}});
+    if (stored) {
+      auto coupling =
+          boost::dynamic_pointer_cast<PMV>(p.Dictionary()->Get("algorithm_parameters", "boundary_coupling").lock());
+      ASSERT_TRUE(coupling);
+      coupling->SetParameter("couples", List{{{"internal_id", 0}, {"external_id", 1}}});
+    }
+    const MonthlyRun run = run_at_the_worst_month(p, top);
+    ASSERT_EQ(run.rows.size(), 12u) << p.Simulator().GetMessage();
+    EXPECT_EQ(ci::parameter_value<int>("simulation_month", run.solver->results), 11);
+    EXPECT_GT(saturation_temperature(0.95 * saturation_pressure(4.0) / 0.8), 6.4);
+    const auto& flows = boost::any_cast<const List&>(
+        nested(nested(run.results, "advanced_results"), "boundary").at("tf_analysis"));
+    ASSERT_GE(flows.size(), 2u);
+    EXPECT_NEAR(ci::parameter_value<double>("mold_length", flows[0]), 1.0, 1e-6) << "the room's face";
+    EXPECT_NEAR(ci::parameter_value<double>("min_t", flows[1]), 4.77, 0.01);
+    EXPECT_EQ(ci::parameter_value<double>("mold_length", flows[1]), 0.0) << "the exterior face";
+    EXPECT_EQ(ci::parameter_value<double>("dew_length", flows[1]), 0.0);
+  }
+}

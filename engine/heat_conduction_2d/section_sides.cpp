@@ -342,6 +342,20 @@ SideRoles side_roles(BoundarySolver& solver, const ParameterMap& increasedSettin
   return roles;
 }
 
+void check_mould_on_label_interior(const SectionSides& s, BoundarySolver& solver) {
+  if (s.kind != SidesKind::kTwo || s.labelRule == SectionSides::LabelRule::kNone) return;
+  if (solver.variant == "flows" && !solver.humidity_in_flows) return;
+  const bool insideFirst = contains(s.interior, s.labelInteriorId);
+  const std::vector<int>& in = insideFirst ? s.interior : s.exterior;
+  const std::vector<int>& out = insideFirst ? s.exterior : s.interior;
+  for (int id : out)
+    if (solver.IsValidId(id)) solver.precomputations[static_cast<std::size_t>(id)].can_have_mold = false;
+  for (int id : in)
+    if (solver.IsValidId(id))
+      solver.precomputations[static_cast<std::size_t>(id)].can_have_mold =
+          solver.GetBoundaryType(id) != "fixed_temperature";
+}
+
 std::string no_heat_flow_text(const SectionSides& s, const std::wstring& when) {
   if (s.DrivesHeat()) return {};
   if (s.kind == SidesKind::kNoTemperature)

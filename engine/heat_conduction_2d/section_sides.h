@@ -135,6 +135,14 @@ std::vector<SideCondition> side_conditions(const std::set<int>& ids, BoundarySol
 // "external_boundary_to_increase", "rsb_increased_boundary").
 SideRoles side_roles(BoundarySolver& solver, const ParameterMap& increasedSettings);
 
+// The faces checked for mould and dew are those of the side the results
+// name the interior (the labels): the conditions at the labels' exterior
+// temperature are not checked, the others of the labels' interior side
+// are (surface temperatures aside, as the solver has them), whether a
+// couple was stored or the run named the sides itself. Without two sides
+// the solver's own flags stay.
+void check_mould_on_label_interior(const SectionSides& sides, BoundarySolver& solver);
+
 // Why a steady run of these sides is refused, with the advice that fits
 // (translated, UTF-8); `when` names the run's month, said where a
 // temperature on the edges varies (empty: none). Empty when the sides

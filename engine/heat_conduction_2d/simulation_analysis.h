@@ -171,9 +171,12 @@ class SimulationAnalysis {
   // analysis (before any solve: default temperatures and direction), written
   // into the graph's and the mesh's materials. A cavity measured both ways
   // is measured along the section's axes, and its two values hold along
-  // them.
+  // them. With `areaFlows` (one per area of the graph, by index), an area
+  // whose entry has a direction takes that direction and its axes instead:
+  // those of the separate section it lies in.
   void UpdateCavityConductivities(const point& default_direction, double default_emissivity, mesh_t& mesh,
-                                  Graph& graph, const ci::geometry::SectionAxes& axes = {}) const;
+                                  Graph& graph, const ci::geometry::SectionAxes& axes = {},
+                                  const std::vector<ci::geometry::HeatFlowDirection>* areaFlows = nullptr) const;
 
  private:
   // Dew point and critical surface temperature of one boundary condition at

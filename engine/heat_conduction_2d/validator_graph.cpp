@@ -410,6 +410,13 @@ ci::geometry::HeatFlowDirection ValidatorGraph<T>::FindHeatFlowDirection(int a, 
 }
 
 template <typename T>
+ci::geometry::SectionFlows ValidatorGraph<T>::FindSectionFlows(int a, int b, int c) const {
+  auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
+      GetIncreasedResistanceValidator(a, b, c));
+  return stage ? stage->FindSectionFlows() : ci::geometry::SectionFlows();
+}
+
+template <typename T>
 typename ValidatorGraph<T>::validator_ptr_t ValidatorGraph<T>::GetDictionaryValidator(int a, int b, int c) const {
   if (!in_range(a, dictionaryValidators) || !in_range(b, dictionaryValidators[a]) ||
       !in_range(c, dictionaryValidators[a][b]))

@@ -111,6 +111,9 @@ class ValidatorGraph {
   // no direction, hint -1, when the case has no such stage).
   validator_ptr_t GetIncreasedResistanceValidator(int a, int b, int c) const;
   ci::geometry::HeatFlowDirection FindHeatFlowDirection(int a, int b, int c) const;
+  // The case's separate sections, each with its own axes and heat-flow
+  // direction (`ci::geometry::find_section_flows`); none without the stage.
+  ci::geometry::SectionFlows FindSectionFlows(int a, int b, int c) const;
   // Generated adiabatic areas drawn before the conditions that now give the
   // heat-flow direction, on the sides that flow crosses, are drawn afresh
   // at the next validation (the automatic adiabatic areas stage's

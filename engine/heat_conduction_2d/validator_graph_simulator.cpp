@@ -85,6 +85,25 @@ boost::shared_ptr<PMV> case_setting(const ci::AlgorithmValidatorPtr& dictionary,
   return d ? boost::dynamic_pointer_cast<PMV>(d->Get("algorithm_parameters", name).lock()) : boost::shared_ptr<PMV>();
 }
 
+// The direction and axes of the separate section each area lies in, by
+// area index, where its faces give one: none (hint -1) in a drawing of one
+// section, where the run's serve every area, or for an area of no
+// section's box.
+std::vector<ci::geometry::HeatFlowDirection> area_flows(const boundary_graph_t& graph,
+                                                        const ci::geometry::SectionFlows& sections) {
+  std::vector<ci::geometry::HeatFlowDirection> flows;
+  if (sections.sections.size() < 2) return flows;
+  flows.resize(graph.cycles.size());
+  for (std::size_t i = 0; i < graph.cycles.size(); ++i) {
+    const auto* cycle = graph.cycles[i];
+    if (!cycle || cycle->path.empty() || !cycle->path.front()) continue;
+    const int k = sections.SectionAt(cycle->path.front()->v1, ci::geometry::kSectionJoinDistance);
+    if (k >= 0 && sections.sections[static_cast<std::size_t>(k)].direction.found)
+      flows[i] = sections.sections[static_cast<std::size_t>(k)].direction;
+  }
+  return flows;
+}
+
 }  // namespace
 
 // The state of one Simulate call; only its final objects outlive it.
@@ -114,6 +133,11 @@ struct ValidatorGraphSimulator<T>::Run {
   int multiplier = 1;
   bool failed = false;
   SectionSides sides;
+  // The separate sections of the case, each with its own axes and
+  // direction, and that of each area of the boundary graph (by index; no
+  // direction, hint -1, where the run's serves).
+  ci::geometry::SectionFlows sections;
+  std::vector<ci::geometry::HeatFlowDirection> areaFlows;
 };
 
 template <typename T>
@@ -289,10 +313,12 @@ void ValidatorGraphSimulator<T>::MakeBoundaryQuestions(const boundary_graph_ptr_
 }
 
 template <typename T>
-void ValidatorGraphSimulator<T>::RelinkBoundarySolver(BoundarySolver& solver, const boundary_graph_ptr_t& graph) {
+void ValidatorGraphSimulator<T>::RelinkBoundarySolver(BoundarySolver& solver, const boundary_graph_ptr_t& graph,
+                                                      const ParameterMap* sides) {
   solver.climatic_data = climaticData;
   MakeBoundaryQuestions(graph, solver.used, solver.connected);
   solver.Precompute();
+  if (sides) check_mould_on_label_interior(sides_from_parameter_map(*sides), solver);
 }
 
 template <typename T>
@@ -612,6 +638,9 @@ void ValidatorGraphSimulator<T>::FindSides(Run& run) {
   const ParameterMap settings = increased ? increased->GetParameterMap() : ParameterMap();
   run.sides = find_section_sides(side_conditions(usedBoundaries, *run.solver), side_roles(*run.solver, settings));
   if (increased) find_zone_faces(run.sides, usedBoundaries, *run.solver, settings);
+  // Whether a couple was stored or not, the exterior the results name is
+  // not checked for mould.
+  check_mould_on_label_interior(run.sides, *run.solver);
 }
 
 // Steps 1 to 8: the case, its settings, the step simulator, the boundary
@@ -634,6 +663,7 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
     run.settings.flow_direction = direction.Vector();
     run.settings.axes = direction.axes;
   }
+  run.sections = run.graph->FindSectionFlows(run.construction, run.branch, run.boundaryCase);
   const RunSettings& s = run.settings;
 
   if (s.element_order == "linear")
@@ -700,7 +730,9 @@ bool ValidatorGraphSimulator<T>::MeshFirstStep(Run& run) {
   if (!bound_first_mesh(*data, run.simulator->Degree())) return outcome.Fail(kSimulationOk, data->error_message);
   simulation_result_ptr_t result(new result_t());
   simulation_analysis_ptr_t analysis(new analysis_t());
-  analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *data, *run.boundaryGraph, s.axes);
+  run.areaFlows = area_flows(*run.boundaryGraph, run.sections);
+  analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *data, *run.boundaryGraph, s.axes,
+                                       &run.areaFlows);
   run.data.push_back(data);
   run.results.push_back(result);
   run.analyses.push_back(analysis);
@@ -794,7 +826,8 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
       if (StopRequested(run, stage_text("Pass {pass} of {passes}: refining the mesh", i + 1, s.steps, 0))) return false;
       simulation_data_ptr_t next(new data_t(*data, false));
       ci::stop_point();
-      analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *next, *run.boundaryGraph, s.axes);
+      analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *next, *run.boundaryGraph, s.axes,
+                                           &run.areaFlows);
       const bool conducting = CheckConductivities(run, *next);
       pass.cavity_seconds = seconds_since(phase);
       if (!conducting) {

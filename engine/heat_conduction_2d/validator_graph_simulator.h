@@ -178,8 +178,11 @@ class ValidatorGraphSimulator : public i_simulator_t,
   bool CreateBoundarySolver(const ci::AlgorithmValidatorPtr& dictionary, const boundary_graph_ptr_t& graph,
                             const parameter_list_t& boundaries, const std::string& variant, solver_ptr_t& out);
   // A solver read back from a file: this simulator's climatic data and its
-  // boundary questions on `graph` put back, derived tables rebuilt.
-  void RelinkBoundarySolver(BoundarySolver& solver, const boundary_graph_ptr_t& graph);
+  // boundary questions on `graph` put back, derived tables rebuilt; with the
+  // run's sides record ("sides" of its results), the faces checked for
+  // mould are those of the interior it names, as in the run.
+  void RelinkBoundarySolver(BoundarySolver& solver, const boundary_graph_ptr_t& graph,
+                            const ParameterMap* sides = nullptr);
   // Whether a segment of the graph carries condition i (-1 always); the
   // answer is cached for the run, whatever graph later questions pass.
   bool IsBoundaryUsed(const boundary_graph_ptr_t& graph, int i);

@@ -2,6 +2,7 @@
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -377,6 +378,145 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const std::vecto
   plan.boxes = plan.sections;
   for (std::size_t g = 0; g < groups.size(); ++g)
     if (framed(groups[g])) plan.boxSides.push_back(turned[g] ? (leftRight ? StripSides::kBelowAbove : StripSides::kLeftRight) : sides);
+  return plan;
+}
+
+std::vector<std::vector<std::size_t>> closing_sections(const std::vector<P>& points,
+                                                       const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
+  std::vector<Group> groups = joined_groups(points, lines);
+  join_sections(groups, points, lines);
+  std::vector<std::vector<std::size_t>> sections;
+  for (const Group& g : groups)
+    if (g.closes && std::max(g.box.mx.x - g.box.mn.x, g.box.mx.y - g.box.mn.y) > kJoinDistance)
+      sections.push_back(g.lines);
+  return sections;
+}
+
+namespace {
+
+// A rectangle grown from its inner side a-b outwards along n.
+struct Grown {
+  P a, b, n;
+  std::array<P, 4> At(double t) const { return {a, b, b + n * t, a + n * t}; }
+};
+
+double segment_distance(const P& a, const P& b, const P& c, const P& d) {
+  if (segments_meet(a, b, c, d)) return 0.0;
+  return std::min({point_segment_distance(a, c, d), point_segment_distance(b, c, d), point_segment_distance(c, a, b),
+                   point_segment_distance(d, a, b)});
+}
+
+// Whether p lies inside the quadrilateral or on its sides; never for one
+// without area (a rectangle not grown yet is its inner side: the distance
+// to that segment tells).
+bool inside_quad(const P& p, const std::array<P, 4>& q) {
+  double area = 0.0;
+  for (int i = 0; i < 4; ++i) area += q[i].x * q[(i + 1) % 4].y - q[(i + 1) % 4].x * q[i].y;
+  if (!(std::abs(area) > 0.0)) return false;
+  int sign = 0;
+  for (int i = 0; i < 4; ++i) {
+    const P& u = q[i];
+    const P& v = q[(i + 1) % 4];
+    const double cross = (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x);
+    const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+    if (s == 0) continue;
+    if (sign != 0 && s != sign) return false;
+    sign = s;
+  }
+  return true;
+}
+
+// The distance between a quadrilateral and a segment (0 where they meet).
+double quad_segment_distance(const std::array<P, 4>& q, const P& c, const P& d) {
+  if (inside_quad(c, q) || inside_quad(d, q)) return 0.0;
+  double best = DBL_MAX;
+  for (int i = 0; i < 4; ++i) best = std::min(best, segment_distance(q[i], q[(i + 1) % 4], c, d));
+  return best;
+}
+
+double quad_distance(const std::array<P, 4>& q, const std::array<P, 4>& r) {
+  double best = DBL_MAX;
+  for (int i = 0; i < 4; ++i) best = std::min(best, quad_segment_distance(q, r[i], r[(i + 1) % 4]));
+  for (int i = 0; i < 4; ++i) best = std::min(best, quad_segment_distance(r, q[i], q[(i + 1) % 4]));
+  return best;
+}
+
+}  // namespace
+
+SectionStrips plan_turned_section_strips(const std::vector<P>& points,
+                                         const std::vector<std::pair<std::size_t, std::size_t>>& lines,
+                                         const std::vector<std::vector<std::size_t>>& sections,
+                                         const std::vector<SectionAxes>& axes, double thickness,
+                                         const SidesInAxes& sidesOf) {
+  SectionStrips plan;
+  const std::size_t n = std::min(sections.size(), axes.size());
+  // Each section's box in its own axes, the sides its flow wants, and its
+  // two rectangles' inner sides (in the drawing's coordinates).
+  std::vector<std::vector<Grown>> grown(n);
+  for (std::size_t g = 0; g < n; ++g) {
+    const SectionAxes& a = axes[g];
+    Box box;
+    for (std::size_t j : sections[g]) {
+      box.Add(a.ToLocal(points[lines[j].first]));
+      box.Add(a.ToLocal(points[lines[j].second]));
+    }
+    const StripSides sides = sidesOf ? sidesOf(a, box.mn, box.mx) : StripSides::kBelowAbove;
+    plan.sections.emplace_back(box.mn, box.mx);
+    plan.boxes.emplace_back(box.mn, box.mx);
+    plan.boxSides.push_back(sides);
+    plan.boxAxes.push_back(a);
+    const P w0 = a.ToWorld(box.mn), w1 = a.ToWorld(P(box.mx.x, box.mn.y)), w2 = a.ToWorld(box.mx),
+            w3 = a.ToWorld(P(box.mn.x, box.mx.y));
+    if (sides == StripSides::kLeftRight)
+      grown[g] = {{w0, w3, a.First() * -1.0}, {w1, w2, a.First()}};
+    else
+      grown[g] = {{w0, w1, a.Second() * -1.0}, {w3, w2, a.Second()}};
+  }
+  // What keeps a section's rectangles away: the other sections' lines and
+  // rectangles. Their distances at thickness t, and before they grow.
+  auto distances = [&](double t) {
+    std::vector<double> d;
+    for (std::size_t g = 0; g < n; ++g)
+      for (const Grown& r : grown[g]) {
+        const std::array<P, 4> q = r.At(t);
+        for (std::size_t h = 0; h < n; ++h) {
+          if (h == g) continue;
+          double best = DBL_MAX;
+          for (std::size_t j : sections[h]) best = std::min(best, quad_segment_distance(q, points[lines[j].first], points[lines[j].second]));
+          for (const Grown& o : grown[h]) best = std::min(best, quad_distance(q, o.At(t)));
+          d.push_back(best);
+        }
+      }
+    return d;
+  };
+  const std::vector<double> before = distances(0.0);
+  auto refuse = [&] {
+    plan.refusal = kStripsRefusal;
+    plan.boxes.clear();
+    plan.boxSides.clear();
+    return plan;
+  };
+  for (double d : before)
+    if (d <= kJoinDistance) return refuse();
+  auto keeps_apart = [&](double t) {
+    const std::vector<double> now = distances(t);
+    for (std::size_t i = 0; i < now.size(); ++i)
+      if (now[i] < before[i] / 3) return false;
+    return true;
+  };
+  double t = thickness;
+  if (!keeps_apart(t)) {
+    // The thickest that keeps them apart: the distances shrink as the
+    // rectangles grow.
+    double lo = 0.0, hi = thickness;
+    for (int i = 0; i < 48; ++i) {
+      const double mid = 0.5 * (lo + hi);
+      (keeps_apart(mid) ? lo : hi) = mid;
+    }
+    t = lo;
+  }
+  plan.thickness = t;
+  if (plan.thickness < std::min(thickness, kThinnestStrip)) return refuse();
   return plan;
 }
 

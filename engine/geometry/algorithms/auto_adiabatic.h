@@ -18,7 +18,9 @@
 // The rectangles close the cut planes across the heat flow: left and right
 // for a vertical flow, below and above for a horizontal one, as the section
 // lies in its own axes (a section turned by 30 degrees gets rectangles
-// turned by 30 degrees, at its own cut ends). The flow is the one the
+// turned by 30 degrees, at its own cut ends); separate sections that run
+// along axes of their own (a copy turned by 30 degrees beside an upright
+// section) each get rectangles in their own axes. The flow is the one the
 // boundary conditions already assigned give (a finder the project's graph
 // hands over), the "flow_direction_hint" setting where they give none. Conditions assigned after the rectangles were drawn move them
 // only when asked (FollowConditions, before a simulation): on their way
@@ -135,11 +137,6 @@ StripSides strip_sides_of(const std::vector<ci::math::vec2<double>>& seeds, cons
 void box_inside_strips(const std::vector<ci::math::vec2<double>>& seeds, StripSides sides,
                        ci::math::vec2<double>& mn, ci::math::vec2<double>& mx, const SectionAxes& axes = {});
 
-// Lines nearer than this are joined by the planar graph stage: such
-// sections are one, and a node this near a section's corner may take its
-// place.
-inline constexpr double kSectionJoinDistance = 1e-4;
-
 // Why the rectangles are not drawn, untranslated: a section's cut end runs
 // into another section, or lies too close to it.
 extern const char* const kStripsRefusal;
@@ -152,6 +149,9 @@ struct SectionStrips {
   using Box = std::pair<ci::math::vec2<double>, ci::math::vec2<double>>;
   std::vector<Box> boxes;
   std::vector<StripSides> boxSides;  // one for each box
+  // The axes each box is in (plan_turned_section_strips); empty: all in
+  // the axes the plan was given.
+  std::vector<SectionAxes> boxAxes;
   double thickness = 0.0;
   std::string refusal;
   std::vector<Box> sections;
@@ -191,6 +191,31 @@ using SidesOf = std::function<StripSides(const ci::math::vec2<double>& mn, const
 SectionStrips plan_section_strips(const std::vector<ci::math::vec2<double>>& points,
                                   const std::vector<std::pair<std::size_t, std::size_t>>& lines, StripSides sides,
                                   double thickness, const StandsAlone& standsAlone = {}, const SidesOf& sidesOf = {});
+
+// The sections plan_section_strips finds in points and lines (in the
+// axes' coordinates) that close an area, each as the indices of its lines.
+std::vector<std::vector<std::size_t>> closing_sections(const std::vector<ci::math::vec2<double>>& points,
+                                                       const std::vector<std::pair<std::size_t, std::size_t>>& lines);
+
+// The sides a section's own flow puts its cut ends on, its box given in
+// the coordinates of its own axes.
+using SidesInAxes = std::function<StripSides(const SectionAxes& axes, const ci::math::vec2<double>& mn,
+                                             const ci::math::vec2<double>& mx)>;
+// Where the rectangles go when the separate sections (`sections`, the
+// lines of each, of points in the drawing's coordinates) run along axes of
+// their own (`axes`, one a section: a copy turned by 30 degrees beside the
+// section): each gets its pair at its box's cut ends in its own axes, on
+// the sides `sidesOf` answers, all of one thickness, `thickness` at most,
+// thinned so that a rectangle keeps at least a third of its inner side's
+// distance from every other section and its rectangles (facing rectangles
+// leave a third of their gap between them). A cut end that another section
+// or its rectangles cross or touch, or rectangles thinner than a
+// millimetre, refuse them all. `sections` holds the boxes in `axes`.
+SectionStrips plan_turned_section_strips(const std::vector<ci::math::vec2<double>>& points,
+                                         const std::vector<std::pair<std::size_t, std::size_t>>& lines,
+                                         const std::vector<std::vector<std::size_t>>& sections,
+                                         const std::vector<SectionAxes>& axes, double thickness,
+                                         const SidesInAxes& sidesOf);
 
 // The box of a graph's nodes in the coordinates of the axes (the graph's
 // own bounds for the drawing's axes); false without nodes.
@@ -369,9 +394,11 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
         std::vector<P> points;
         std::vector<std::pair<std::size_t, std::size_t>> lines;
         section_lines_in_axes(*graphOut, axes, points, lines);
-        const SectionStrips plan = plan_section_strips(
-            points, lines, sides, 0.1 * extent, [&](const P& low, const P& high) { return ask(low, high).found; },
-            [&](const P& low, const P& high) { return SidesFor(map, axes, ask(low, high)); });
+        SectionStrips plan = PlanTurnedSections(*graphOut, map, axes, points, lines, 0.1 * extent);
+        if (plan.boxAxes.empty())
+          plan = plan_section_strips(
+              points, lines, sides, 0.1 * extent, [&](const P& low, const P& high) { return ask(low, high).found; },
+              [&](const P& low, const P& high) { return SidesFor(map, axes, ask(low, high)); });
         refusal = plan.refusal;
         for (const auto& [low, high] : plan.sections) {
           sections.push_back(low);
@@ -380,7 +407,8 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
         for (std::size_t i = 0; i < plan.boxes.size(); ++i) {
           P seed1(0, 0), seed2(0, 0);
           add_adiabatic_strips(*graphOut, plan.boxes[i].first, plan.boxes[i].second, plan.boxSides[i],
-                               plan.thickness, extent, seed1, seed2, axes);
+                               plan.thickness, extent, seed1, seed2,
+                               i < plan.boxAxes.size() ? plan.boxAxes[i] : axes);
           seeds.push_back(seed1);
           seeds.push_back(seed2);
         }
@@ -418,6 +446,59 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   HeatFlowDirection Find(const SectionAxes& axes, const point_t& mn, const point_t& mx) const {
     if (!finder || !(mn.x <= mx.x && mn.y <= mx.y)) return HeatFlowDirection();
     return finder(FacesOn(axes, mn, mx));
+  }
+
+  // The plan where the drawing's separate sections (two or more, each
+  // carrying both sides' conditions) do not all run along the drawing's
+  // axes: each in its own (plan_turned_section_strips), its boxes kept in
+  // the drawing's axes as "adiabatic_areas_sections". No plan (no boxAxes)
+  // where the drawing's axes serve every section, or a section does not
+  // stand alone.
+  SectionStrips PlanTurnedSections(const LinesGraph& graph, const ci::ParameterMap& map, const SectionAxes& axes,
+                                   const std::vector<point_t>& points,
+                                   const std::vector<std::pair<std::size_t, std::size_t>>& lines,
+                                   double thickness) const {
+    const std::vector<std::vector<std::size_t>> sections = closing_sections(points, lines);
+    if (sections.size() < 2) return {};
+    // The nodes where they lie, so that the rectangles' corners come on them.
+    std::vector<point_t> world;
+    world.reserve(graph.nodes.size());
+    for (const auto* node : graph.nodes) world.push_back(node->position);
+    std::vector<SectionAxes> own;
+    bool other = false;
+    for (const auto& section : sections) {
+      std::vector<std::pair<point_t, double>> edges;
+      for (std::size_t j : section) {
+        const point_t d = world[lines[j].second] - world[lines[j].first];
+        const double length = std::hypot(d.x, d.y);
+        if (length > 0) edges.emplace_back(d * (1.0 / length), length);
+      }
+      own.push_back(find_section_axes(edges));
+      other = other || own.back() != axes;
+    }
+    if (!other) return {};
+    auto boxIn = [&](std::size_t g, const SectionAxes& a, point_t& mn, point_t& mx) {
+      mn = point_t(DBL_MAX, DBL_MAX);
+      mx = point_t(-DBL_MAX, -DBL_MAX);
+      for (std::size_t j : sections[g])
+        for (std::size_t i : {lines[j].first, lines[j].second}) {
+          const point_t q = a.ToLocal(world[i]);
+          mn = point_t(std::min(mn.x, q.x), std::min(mn.y, q.y));
+          mx = point_t(std::max(mx.x, q.x), std::max(mx.y, q.y));
+        }
+    };
+    for (std::size_t g = 0; g < sections.size(); ++g) {
+      point_t mn, mx;
+      boxIn(g, own[g], mn, mx);
+      if (!Find(own[g], mn, mx).found) return {};
+    }
+    SectionStrips plan = plan_turned_section_strips(
+        world, lines, sections, own, thickness,
+        [&](const SectionAxes& a, const point_t& mn, const point_t& mx) { return SidesFor(map, a, Find(a, mn, mx)); });
+    for (std::size_t g = 0; g < sections.size() && g < plan.sections.size(); ++g)
+      boxIn(g, axes, plan.sections[g].first, plan.sections[g].second);
+    if (plan.boxAxes.empty()) plan.boxAxes.assign(1, axes);  // a refusal is a plan all the same
+    return plan;
   }
 
   // The sides for the flow `found`, else for the setting.

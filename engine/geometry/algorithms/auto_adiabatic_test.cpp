@@ -494,6 +494,41 @@ TEST(AutoAdiabatic, SectionsNotCarryingBothSidesAreClosedTogether) {
   }
 }
 
+// A unit square turned by 30 degrees beside an upright one: each section
+// is closed in its own axes, across its own flow (left to right in each),
+// the turned one by rectangles turned with it (before, both were framed
+// along the drawing's axes: the turned copy's box in them, its cut ends
+// open). A copy whose corner comes 0.4 mm from the upright square leaves no
+// room for rectangles: refused.
+TEST(AutoAdiabatic, ACopyTurnedBy30DegreesIsClosedInItsOwnAxes) {
+  const ci::geometry::SectionAxes turned(P(std::cos(M_PI / 6), std::sin(M_PI / 6)));
+  for (double x0 : {3.0, 1.5004}) {
+    SCOPED_TRACE(x0);
+    Stage s(true, 0, true);
+    s.stage->SetFlowDirectionFinder([](const ci::geometry::FaceBox&) { return flow(3); });
+    draw_box(*s.lines, P(0, 0), P(1, 1));
+    const P corner[] = {P(0, 0), P(1, 0), P(1, 1), P(0, 1)};
+    for (int i = 0; i < 4; ++i)
+      add_line(*s.lines, P(x0, 0) + turned.ToWorld(corner[i]), P(x0, 0) + turned.ToWorld(corner[(i + 1) % 4]));
+    ASSERT_TRUE(s.stage->Validate());
+    const auto seeds = s.seeds();
+    if (x0 < 2) {
+      EXPECT_TRUE(seeds.empty());
+      EXPECT_EQ(s.stage->GetRefusal(), ci::geometry::kStripsRefusal);
+      continue;
+    }
+    ASSERT_EQ(seeds.size(), 4u);
+    EXPECT_EQ(s.stage->GetRefusal(), "");
+    const double t = 0.1 * (x0 + std::cos(M_PI / 6));  // a tenth of the drawing's width
+    expect_near(seeds[0], P(0.5, -t / 2), "below the square");
+    expect_near(seeds[1], P(0.5, 1 + t / 2), "above the square");
+    const P low = turned.ToLocal(P(x0, 0));
+    expect_near(seeds[2], turned.ToWorld(P(low.x + 0.5, low.y - t / 2)), "below the turned copy, in its axes");
+    expect_near(seeds[3], turned.ToWorld(P(low.x + 0.5, low.y + 1 + t / 2)), "above the turned copy, in its axes");
+    EXPECT_FALSE(s.stage->FollowConditions()) << "as the conditions want them";
+  }
+}
+
 // A line whose second end cannot be placed leaves no node behind, except
 // one that existed before; the lists are only appended on success.
 TEST(AutoAdiabatic, AddLineRemovesWhatItCreatedWhenItFails) {

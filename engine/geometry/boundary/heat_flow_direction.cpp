@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ci::geometry {
 
@@ -146,6 +147,115 @@ HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, cons
     d.hint = axes.NearestHint(flow_direction_from_hint(hint));
   }
   return d;
+}
+
+int SectionFlows::SectionAt(const point& p, double margin) const {
+  int best = -1;
+  double smallest = 0.0;
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    const FaceBox& b = sections[k].box;
+    const point q = b.axes.ToLocal(p);
+    if (q.x < b.mn.x - margin || q.x > b.mx.x + margin || q.y < b.mn.y - margin || q.y > b.mx.y + margin) continue;
+    const double size = (b.mx.x - b.mn.x) * (b.mx.y - b.mn.y);
+    if (best < 0 || size < smallest) {
+      best = static_cast<int>(k);
+      smallest = size;
+    }
+  }
+  return best;
+}
+
+bool SectionFlows::Mixed() const {
+  const HeatFlowDirection* first = nullptr;
+  for (const SectionFlow& s : sections) {
+    if (!s.direction.found) continue;
+    if (!first) {
+      first = &s.direction;
+      continue;
+    }
+    if (s.direction.hint != first->hint || s.direction.axes != first->axes) return true;
+  }
+  return false;
+}
+
+SectionFlows find_section_flows(const boundary_graph_t& graph, const boundary_graph_t* faces,
+                                const ConditionSides& sides, int hint) {
+  using Arch = boundary_graph_t::Arch;
+  SectionFlows flows;
+  // The separate pieces: nodes joined by arches.
+  const std::size_t n = graph.nodes.size();
+  std::vector<std::size_t> parent(n);
+  for (std::size_t i = 0; i < n; ++i) parent[i] = i;
+  auto root = [&](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  for (const Arch* arch : graph.arches)
+    if (arch->startNode && arch->endNode && arch->startNode->index < n && arch->endNode->index < n)
+      parent[root(arch->startNode->index)] = root(arch->endNode->index);
+  std::vector<std::size_t> pieceOf(n, SIZE_MAX);
+  std::vector<std::vector<std::size_t>> nodesOf;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t& k = pieceOf[root(i)];
+    if (k == SIZE_MAX) {
+      k = nodesOf.size();
+      nodesOf.emplace_back();
+    }
+    nodesOf[k].push_back(i);
+  }
+  // Each piece's axes, from its own edges, and its box in them.
+  std::vector<std::vector<std::pair<point, double>>> edges(nodesOf.size());
+  for (const Arch* arch : graph.arches)
+    if (arch->startNode && arch->startNode->index < n && arch->length > 0.0)
+      edges[pieceOf[root(arch->startNode->index)]].emplace_back(arch->dir, arch->length);
+  auto box_in = [&](std::size_t k, const SectionAxes& axes) {
+    FaceBox b{axes, point(0, 0), point(0, 0)};
+    bool first = true;
+    for (std::size_t i : nodesOf[k]) {
+      const point q = axes.ToLocal(graph.nodes[i]->position);
+      b.mn = first ? q : point(std::min(b.mn.x, q.x), std::min(b.mn.y, q.y));
+      b.mx = first ? q : point(std::max(b.mx.x, q.x), std::max(b.mx.y, q.y));
+      first = false;
+    }
+    return b;
+  };
+  std::vector<FaceBox> boxes, drawn;
+  for (std::size_t k = 0; k < nodesOf.size(); ++k) {
+    boxes.push_back(box_in(k, find_section_axes(edges[k])));
+    drawn.push_back(box_in(k, SectionAxes()));
+  }
+  // A piece within another's box (an island in a cavity) is the largest
+  // such one's.
+  auto size = [](const FaceBox& b) { return (b.mx.x - b.mn.x) * (b.mx.y - b.mn.y); };
+  std::vector<std::size_t> section(boxes.size());
+  for (std::size_t k = 0; k < boxes.size(); ++k) {
+    section[k] = k;
+    for (std::size_t j = 0; j < boxes.size(); ++j) {
+      if (j == k || (section[k] != k && !(size(boxes[j]) > size(boxes[section[k]])))) continue;
+      // Within j's box, k lies within the drawing's box of j too.
+      const FaceBox &dj = drawn[j], &dk = drawn[k];
+      if (!(dj.mn.x <= dk.mn.x && dj.mn.y <= dk.mn.y && dk.mx.x <= dj.mx.x && dk.mx.y <= dj.mx.y)) continue;
+      const FaceBox& b = boxes[j];
+      const FaceBox c = box_in(k, b.axes);
+      if (b.mn.x <= c.mn.x && b.mn.y <= c.mn.y && c.mx.x <= b.mx.x && c.mx.y <= b.mx.y) section[k] = j;
+    }
+  }
+  flows.sectionOfNode.assign(n, 0);
+  std::vector<std::size_t> flowOf(boxes.size(), SIZE_MAX);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t k = section[pieceOf[root(i)]];
+    if (flowOf[k] == SIZE_MAX) {
+      flowOf[k] = flows.sections.size();
+      // Its faces, their ends joined within the planar graph's distance.
+      FaceBox within = boxes[k];
+      const point margin(kSectionJoinDistance, kSectionJoinDistance);
+      within.mn = within.mn - margin;
+      within.mx = within.mx + margin;
+      flows.sections.push_back({boxes[k], decide_heat_flow_direction(faces, within.axes, sides, hint, &within)});
+    }
+    flows.sectionOfNode[i] = flowOf[k];
+  }
+  return flows;
 }
 
 }  // namespace ci::geometry

@@ -25,6 +25,11 @@
 
 namespace ci::geometry {
 
+// Lines nearer than this are joined by the planar graph stage: such
+// sections are one, and a node this near a section's corner may take its
+// place.
+inline constexpr double kSectionJoinDistance = 1e-4;
+
 // The flow direction of a "flow_direction_hint" in the drawing's own axes:
 // 0 (0, -1), 1 (0, 1), 2 (-1, 0), 3 (1, 0); any other value is taken as 3
 // (the run's and the frame boxes' default, a horizontal flow).
@@ -149,5 +154,29 @@ HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, cons
 // The same with the one condition `from` inside and `to` outside.
 HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, const SectionAxes& axes, int from,
                                              int to, int hint, const FaceBox* within = nullptr);
+
+// The separate sections of a drawing and the way the heat crosses each.
+// A section is a piece of the graph (nodes joined by arches) with the
+// pieces lying within its box (islands in its cavities); each has the axes
+// its own edges run along (a copy turned by 30 degrees beside the section
+// has axes of its own) and its own direction: the one the faces of the
+// interior and exterior conditions within its box give, else the setting.
+struct SectionFlow {
+  FaceBox box;                  // its nodes' box, in its own axes
+  HeatFlowDirection direction;  // in box.axes
+};
+struct SectionFlows {
+  std::vector<SectionFlow> sections;  // in the order of their first node
+  std::vector<std::size_t> sectionOfNode;  // by node index
+
+  // The section whose box (within `margin`) holds p, the smallest where
+  // several do; -1 where none does.
+  int SectionAt(const ci::math::vec2<double>& p, double margin = 0.0) const;
+  // Whether the sections' found directions differ (in direction or in the
+  // axes they are read in): no one direction tells the drawing's heat.
+  bool Mixed() const;
+};
+SectionFlows find_section_flows(const boundary_graph_t& graph, const boundary_graph_t* faces,
+                                const ConditionSides& sides, int hint);
 
 }  // namespace ci::geometry

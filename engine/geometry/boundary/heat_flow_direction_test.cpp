@@ -143,5 +143,44 @@ TEST(HeatFlowDirection, FromTheFacesInTheSectionsAxes) {
   }
 }
 
+// Each separate section has its own axes and direction: a wall upright, a
+// copy turned by 30 degrees 2 m to its right and a loose square inside the
+// first wall's box (an island: the first wall's). Both walls carry the
+// interior on their right face and the exterior on their left in their own
+// axes: right to left in each, along other axes, so no one direction tells
+// the drawing's heat. Two upright walls agree.
+TEST(SectionFlows, EachSectionInItsOwnAxes) {
+  for (double second : {30.0, 0.0}) {
+    SCOPED_TRACE(second);
+    boundary_graph_t g;
+    auto outline = [&](const SectionAxes& axes, P at, P size, int right, int left) {
+      const P c[4] = {P(0, 0), P(size.x, 0), size, P(0, size.y)};
+      const int ids[4] = {-1, right, -1, left};
+      for (int k = 0; k < 4; ++k) {
+        auto* arch = g.AddArch(g.AddNode(at + axes.ToWorld(c[k]), true, 1e-12),
+                               g.AddNode(at + axes.ToWorld(c[(k + 1) % 4]), true, 1e-12));
+        ASSERT_NE(arch, nullptr);
+        arch->boundaryID = ids[k];
+      }
+    };
+    const SectionAxes upright, turned30(turned(second));
+    outline(upright, P(0, 0), P(0.35, 1), 0, 2);
+    outline(turned30, P(2, 0), P(0.35, 1), 0, 2);
+    outline(upright, P(0.1, 0.4), P(0.1, 0.1), -1, -1);
+    const SectionFlows flows = find_section_flows(g, &g, ConditionSides{{0}, {2}}, 1);
+    ASSERT_EQ(flows.sections.size(), 2u);
+    EXPECT_TRUE(flows.sections[0].direction.axes.Upright());
+    EXPECT_TRUE(axes_turned_by(flows.sections[1].direction.axes, second));
+    for (const SectionFlow& s : flows.sections) {
+      EXPECT_TRUE(s.direction.found);
+      EXPECT_EQ(s.direction.hint, 2);
+    }
+    EXPECT_EQ(flows.SectionAt(P(0.15, 0.45)), 0) << "the island";
+    EXPECT_EQ(flows.SectionAt(P(2, 0) + turned30.ToWorld(P(0.2, 0.5))), 1);
+    EXPECT_EQ(flows.SectionAt(P(1.2, 0.5)), -1);
+    EXPECT_EQ(flows.Mixed(), second != 0.0);
+  }
+}
+
 }  // namespace
 }  // namespace ci::geometry

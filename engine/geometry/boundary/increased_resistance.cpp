@@ -13,7 +13,6 @@
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/translate.h"
 #include "engine/core/validator/parameter_map_validator.h"
-#include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/algorithms/boundary_run.h"
 #include "engine/geometry/boundary/increased_resistance_zones.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
@@ -191,70 +190,6 @@ void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, con
                                  closures, kinds, reference, unlabelled);
 }
 
-namespace {
-
-// The flow of each separate section of `graph` (its pieces joined by
-// arches; a piece within another's box is that one's) from the faces of
-// `source` within its box, and the section of each node (by index).
-std::vector<HeatFlowDirection> section_flows(const boundary_graph_t& graph,
-                                             const boost::shared_ptr<boundary_graph_t>& source,
-                                             const ConditionSides& sides, int hint,
-                                             std::vector<std::size_t>& sectionOf) {
-  // The separate pieces: nodes joined by arches.
-  const std::size_t n = graph.nodes.size();
-  std::vector<std::size_t> parent(n);
-  for (std::size_t i = 0; i < n; ++i) parent[i] = i;
-  auto root = [&](std::size_t i) {
-    while (parent[i] != i) i = parent[i] = parent[parent[i]];
-    return i;
-  };
-  for (const Arch* arch : graph.arches)
-    if (arch->startNode && arch->endNode && arch->startNode->index < n && arch->endNode->index < n)
-      parent[root(arch->startNode->index)] = root(arch->endNode->index);
-  const SectionAxes axes = source ? find_section_axes(*source) : SectionAxes();
-  std::vector<FaceBox> boxes;
-  std::vector<std::size_t> pieceOf(n, SIZE_MAX);
-  for (std::size_t i = 0; i < n; ++i) {
-    std::size_t& k = pieceOf[root(i)];
-    const ci::math::vec2<double> q = axes.ToLocal(graph.nodes[i]->position);
-    if (k == SIZE_MAX) {
-      k = boxes.size();
-      boxes.push_back(FaceBox{axes, q, q});
-    }
-    FaceBox& b = boxes[k];
-    b.mn = ci::math::vec2<double>(std::min(b.mn.x, q.x), std::min(b.mn.y, q.y));
-    b.mx = ci::math::vec2<double>(std::max(b.mx.x, q.x), std::max(b.mx.y, q.y));
-  }
-  // A piece within another's box (an island in a cavity) is that one's.
-  std::vector<std::size_t> section(boxes.size());
-  for (std::size_t k = 0; k < boxes.size(); ++k) {
-    section[k] = k;
-    for (std::size_t j = 0; j < boxes.size(); ++j) {
-      const FaceBox &b = boxes[j], &c = boxes[section[k]];
-      if (j != section[k] && b.mn.x <= c.mn.x && b.mn.y <= c.mn.y && c.mx.x <= b.mx.x && c.mx.y <= b.mx.y) section[k] = j;
-    }
-  }
-  sectionOf.assign(n, 0);
-  std::vector<HeatFlowDirection> flows;
-  std::vector<std::size_t> flowOf(boxes.size(), SIZE_MAX);
-  const ci::math::vec2<double> margin(kSectionJoinDistance, kSectionJoinDistance);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t k = section[pieceOf[root(i)]];
-    if (flowOf[k] == SIZE_MAX) {
-      flowOf[k] = flows.size();
-      // Its faces, their ends joined within the planar graph's distance.
-      FaceBox within = boxes[k];
-      within.mn = within.mn - margin;
-      within.mx = within.mx + margin;
-      flows.push_back(decide_heat_flow_direction(source.get(), axes, sides, hint, &within));
-    }
-    sectionOf[i] = flowOf[k];
-  }
-  return flows;
-}
-
-}  // namespace
-
 BoundaryIncreasedResistanceValidator::BoundaryIncreasedResistanceValidator() = default;
 BoundaryIncreasedResistanceValidator::BoundaryIncreasedResistanceValidator(const std::string& name_)
     : ci::AlgorithmValidator(name_) {}
@@ -312,6 +247,14 @@ ConditionSides BoundaryIncreasedResistanceValidator::FindSides() {
   return ConditionSides{{s.boundaryToIncrease}, {s.externalToIncrease}};
 }
 
+SectionFlows BoundaryIncreasedResistanceValidator::FindSectionFlows() {
+  auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
+  auto source = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph())
+                       : boost::shared_ptr<boundary_graph_t>();
+  if (!source) return SectionFlows();
+  return find_section_flows(*source, source.get(), FindSides(), ReadSettings().hint);
+}
+
 HeatFlowDirection BoundaryIncreasedResistanceValidator::FindHeatFlowDirection(const FaceBox* within) {
   auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
   auto source = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph())
@@ -359,12 +302,12 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
     // Separate sections of other orientations each follow their own flow,
     // where their faces give one; the whole drawing's serves the others.
     ConditionSides sides = FindSides();
-    std::vector<std::size_t> sectionOf;
-    const std::vector<HeatFlowDirection> flows = section_flows(*target, source, sides, s.hint, sectionOf);
+    const SectionFlows flows = find_section_flows(*target, source.get(), sides, s.hint);
     const FlowOf flowOf = [&](const Arch& arch) {
       const std::size_t i = arch.startNode ? arch.startNode->index : SIZE_MAX;
-      if (flows.size() < 2 || i >= sectionOf.size() || !flows[sectionOf[i]].found) return flow;
-      return flows[sectionOf[i]].Vector();
+      if (flows.sections.size() < 2 || i >= flows.sectionOfNode.size()) return flow;
+      const HeatFlowDirection& own = flows.sections[flows.sectionOfNode[i]].direction;
+      return own.found ? own.Vector() : flow;
     };
     if (!sides.zoneFacesGiven) {
       sides.interiorZoneFaces = {s.boundaryToIncrease};

@@ -136,6 +136,9 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   // validity, follows the same direction as the stage did. With `within`,
   // from the faces inside that box only, in its axes.
   HeatFlowDirection FindHeatFlowDirection(const FaceBox* within = nullptr);
+  // The separate sections of the boundary input, each with its own axes
+  // and direction (find_section_flows), as the recess search follows them.
+  SectionFlows FindSectionFlows();
 
   void SetClosures(const std::list<PathClosureSimple>& list);
   // The plain forms of every search, which the faster ones are checked
