@@ -91,9 +91,7 @@ std::vector<Property> properties() {
   const Family all[] = {Family::kLayeredWalls, Family::kLineAtCutEndMiddle, Family::kJunctionsAndSlabs,
                         Family::kFrames};
   for (SectionChange c : kSectionChanges)
-    for (Family f : all) {
-      list.push_back({c, f, nullptr});
-    }
+    for (Family f : all) list.push_back({c, f, nullptr});
   return list;
 }
 
