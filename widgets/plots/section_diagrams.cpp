@@ -175,7 +175,7 @@ void draw_simulation_figures(DrawSink& sink, const hc::SectionElementResultsInpu
     draw_point_label(sink, temperature_text(units, in.temperatures[i]), static_cast<int>(x),
                      std::max(p.r.y, p.PixelY(in.pressures[i]) - 2 * sink.GetFontSize()), previous, p.r);
   }
-  const std::wstring ends = glaser_simulation_month_line(in) + L"   " + ci::translate("Start of the cut:") + L" " + temperature_text(units, in.temperatures.front()) +
+  const std::wstring ends = ci::translate("Start of the cut:") + L" " + temperature_text(units, in.temperatures.front()) +
                             L", " + pressure_text(units, in.intersected_pressures.front()) + L"   " +
                             ci::translate("End of the cut:") + L" " + temperature_text(units, in.temperatures.back()) +
                             L", " + pressure_text(units, in.intersected_pressures.back());

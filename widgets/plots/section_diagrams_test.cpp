@@ -116,20 +116,19 @@ TEST(MonthDiagram, BadSizesOrMonthDrawTheBackgroundOnly) {
 
 TEST(SimulationDiagram, ThreeLegendRowsAStepApart) {
   auto in = plots_test::simulation_input();
-  in->month = 1;
   const auto sink = draw(in.get(), 5, 7);
   const auto* first = sink.FindText(L"Saturation vapour pressure");
   const auto* third = sink.FindText(L"Internal-external partial vapour pressure with condensation");
   ASSERT_TRUE(first && third);
   EXPECT_EQ(first->points[0].y, 0);
   EXPECT_EQ(third->points[0].y, 30);
+  EXPECT_EQ(sink.FindText(L"January"), nullptr) << "the month is in the window's title and over its table";
   // The figures behind the verdict: the temperature where one layer meets
-  // the next, and the month and the air at both ends of the cut.
+  // the next, and the air at both ends of the cut.
   EXPECT_TRUE(has_text(sink, L"15.0 °C"));
   EXPECT_TRUE(has_text(sink, L"5.0 °C"));
   EXPECT_FALSE(has_text(sink, L"20.0 °C")) << "the ends are in the line below";
-  EXPECT_TRUE(
-      has_text(sink, L"Month: February   Start of the cut: 20.0 °C, 1300 Pa   End of the cut: 0.0 °C, 500 Pa"));
+  EXPECT_TRUE(has_text(sink, L"Start of the cut: 20.0 °C, 1300 Pa   End of the cut: 0.0 °C, 500 Pa"));
 }
 
 // The simulated check's layer table as the window lists it: the air at
