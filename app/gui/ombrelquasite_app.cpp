@@ -80,7 +80,7 @@ void OmbrelquasiteApp::ChangeToProgramFolder() {
 
 void OmbrelquasiteApp::StartInterpreter() {
   try {
-    scriptThread_ = std::make_unique<ScriptThread>(kProgramStackSize);
+    scriptThread_ = std::make_unique<ScriptThread>(program_stack_size());
   } catch (const std::exception&) {
     // No thread to be had: scripts run on the window's thread.
   }

@@ -318,4 +318,45 @@ TEST(ParameterMapReportTag, SectionLineLengthsInTheSystemsLengthUnit) {
   }
 }
 
+// A section line's Glaser check on simulation printed its verdict alone:
+// under it come the month the check is for and the table of the figures
+// the verdict comes from, the condensate in g/m².
+TEST(ParameterMapReportTag, SimulatedGlaserCheckWithItsMonthAndTable) {
+  std::vector<ParameterMap> list;
+  ci::heat_conduction_2d::append_glaser_simulation_result_descriptor(list);
+  ASSERT_EQ(list.size(), 1u);
+  const ParameterMap& descriptor = list[0];
+  auto row = [](const wchar_t* name, double t, double psat, double p, double gc) {
+    return ParameterMap{{"name", std::wstring(name)}, {"temperature", t},     {"saturation_pressure", psat},
+                        {"pressure", p},             {"condensate", gc}};
+  };
+  const std::vector<ParameterMap> rows{row(L"Air at the cut's start", 20, 2337, 1168, 0),
+                                       row(L"EPS / Clay", 1.5, 681, 681, 0.0125),
+                                       row(L"Air at the cut's end", 0, 611, 321, 0)};
+  const ParameterMap values{
+      {"result", std::wstring(L"Structure with residual interstitial condensation: test not passed.")},
+      {"month", std::wstring(L"January")},
+      {"layers_table", rows}};
+  auto units = std::make_shared<ci::UnitsManager>();
+  units->SetSystem(L"SI");
+  ParameterMapReportTag tag(L"", units, values, descriptor);
+  RecordingWriter writer;
+  tag.InsertIntoReport(writer, {});
+  const std::wstring& text = writer.document;
+  const std::size_t verdict = text.find(L"test not passed.");
+  const std::size_t month = text.find(L"Month:    January\n");
+  ASSERT_NE(verdict, std::wstring::npos) << text;
+  ASSERT_NE(month, std::wstring::npos) << text;
+  EXPECT_LT(verdict, month);
+  ASSERT_EQ(writer.tables.size(), 1u);
+  const ReportTable& table = writer.tables[0];
+  ASSERT_EQ(table.rows.size(), 4u);
+  const std::vector<std::wstring> header = {L" Interface", L" Temperature [°C]", L" Saturation pressure [Pa]",
+                                            L" Vapour pressure [Pa]", L" Condensate gc [g/m²]"};
+  ASSERT_EQ(table.rows[0].size(), header.size());
+  for (std::size_t c = 0; c < header.size(); ++c) EXPECT_EQ(table.rows[0][c].text, header[c]);
+  const std::vector<std::wstring> plane = {L" EPS / Clay", L" 1.50", L" 681", L" 681", L" 12.5"};
+  for (std::size_t c = 0; c < plane.size(); ++c) EXPECT_EQ(table.rows[2][c].text, plane[c]);
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include "app/startup/large_stack.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -59,6 +61,18 @@ void* run_body(void* argument) {
 }
 
 }  // namespace
+
+std::size_t program_stack_size(std::size_t limit) {
+  constexpr std::size_t kSmallest = std::size_t(8) << 20;
+  if (limit == 0 || limit / 32 >= kProgramStackSize) return kProgramStackSize;
+  return std::max(limit / 32, kSmallest);
+}
+
+std::size_t program_stack_size() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return program_stack_size(0);
+  return program_stack_size(static_cast<std::size_t>(limit.rlim_cur));
+}
 
 LargeStackThread::LargeStackThread(std::size_t bytes, std::function<void()> body) {
   auto owned = std::make_unique<std::function<void()>>(std::move(body));

@@ -16,6 +16,17 @@ namespace Ombrelquasite {
 // memory taken only as it is used.
 inline constexpr std::size_t kProgramStackSize = std::size_t(256) << 20;
 
+// The scripts' stack under an address-space limit of `limit` bytes (0:
+// none): kProgramStackSize where the limit leaves room for it, else a
+// thirty-second of the limit, never below 8 MB. Under a tight limit the
+// whole reservation was a quarter of what the program may map, and the
+// toolkit's and the graphics driver's own allocations at start-up failed
+// (the toolkit ends the program on them). The recursion limit is fitted
+// to the stack the thread gets.
+std::size_t program_stack_size(std::size_t limit);
+// The same under the process's own address-space limit.
+std::size_t program_stack_size();
+
 // A thread running `body` on a stack of `bytes` with a guard below it (an
 // overflow faults instead of writing into whatever lies below), or, where
 // that stack cannot be had, on a thread with the system's default stack.

@@ -49,5 +49,18 @@ TEST(LargeStack, AThreadWithTheStackAskedForThatOwnsItsBody) {
   EXPECT_EQ(gate->load(), 8) << "what it ran was still its own";
 }
 
+// Under an address-space limit the scripts' stack takes a thirty-second of
+// it (at least 8 MB); without one, or under a generous one, the full size.
+TEST(LargeStack, ProgramStackFollowsTheAddressSpaceLimit) {
+  constexpr std::size_t MB = std::size_t(1) << 20;
+  const struct {
+    std::size_t limit, stack;
+  } cases[] = {{0, kProgramStackSize},
+               {32 * kProgramStackSize, kProgramStackSize},
+               {std::size_t(880000) * 1024, std::size_t(880000) * 1024 / 32},
+               {128 * MB, 8 * MB}};
+  for (const auto& c : cases) EXPECT_EQ(program_stack_size(c.limit), c.stack) << c.limit;
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
+#include "engine/core/text_codec.h"
 #include "engine/heat_conduction_2d/moisture.h"
 #include "engine/heat_conduction_2d/section_element_results_input.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
@@ -159,6 +161,80 @@ TEST(CondensationRun, SectionLineGlaserOfATwoPlaneWall) {
   }
   std::printf("two-plane wall through a run: January %.1f + %.1f g/m2, after the year %.1f g/m2\n",
               g.humidity_content[0][3] * 1000, g.humidity_content[0][5] * 1000, g.total_condensation * 1000);
+}
+
+// The section line's Glaser check "On simulation" of the two-plane wall at
+// the month the run is set to: the check names that month, and its table
+// gives the air at both ends (20 °C inside, the month's exterior), the
+// temperatures where the plies meet by the hand R-sum (the field is one-
+// dimensional), and the sheathing's face holding condensate in January
+// only (June's exterior is damper than the room).
+TEST(CondensationRun, SectionLineGlaserOnSimulationNamesItsMonth) {
+  const std::vector<Ply> plies = {{L"Gypsum board", 0.0125, 0.25, 10},
+                                  {L"Mineral wool", 0.08, 0.035, 1},
+                                  {L"OSB", 0.015, 0.13, 200},
+                                  {L"Mineral wool", 0.1, 0.035, 1},
+                                  {L"Bitumen sheathing", 0.003, 0.17, 5000}};
+  const struct {
+    const char* month;
+    int index;
+    const wchar_t* name;
+    bool condenses;
+  } cases[] = {{"0", 0, L"January", true}, {"5", 5, L"June", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.month);
+    DrawnProject p;
+    const double top = draw_wall(p, plies);
+    add_air(p, L"Interior", interior("fixed", 0.5));
+    add_air(p, L"Exterior", per_month_exterior());
+    p.Boundary(P(0, top), P(1.0, top), 0);
+    p.Boundary(P(0, 0), P(1.0, 0), 1);
+    auto timing =
+        boost::dynamic_pointer_cast<PMV>(p.Dictionary()->Get("algorithm_parameters", "boundary_timing").lock());
+    timing->SetParameter("timing", ParameterMap{{"__descriptor_name__", std::string("__monthly__")},
+                                                {"month", std::string(c.month)}});
+    p.Validate();
+    p.AddSectionLine(P(0.1, top / 2), P(0.9, top / 2), 2 * top + 0.2);
+    std::vector<boost::shared_ptr<SectionElement>>* list = nullptr;
+    ASSERT_TRUE(ci::get_parameter_ptr("section_elements", *p.ElementsGroup()->parameterMap, list));
+    list->back()->parameter_map["glaser_analysis"] = ParameterMap{{"type", std::string("simulation")}};
+    p.Advanced("linear", 1);
+    ParameterMap results;
+    List descriptors;
+    ASSERT_TRUE(p.Simulator().Simulate(0, 0, 0, {2}, p.Boundaries(), {}, results, descriptors, {}))
+        << p.Simulator().GetMessage();
+    const ParameterMap& entry = nested(
+        nested(nested(nested(results, "advanced_results"), "elements_1"), "element_0"), "simulation_glaser_analysis");
+    const boost::shared_ptr<SectionElementResultsInputGlaserSimulation>* shown = nullptr;
+    ASSERT_TRUE(ci::get_parameter_ptr("show_results", entry, shown));
+    EXPECT_EQ((*shown)->month, c.index);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("month", entry), c.name);
+
+    // The rows by name: the air, the two surfaces, the four places where
+    // plies meet (and any plane inside a ply that condenses).
+    std::map<std::wstring, ParameterMap> rows;
+    for (const ParameterMap& row : ci::parameter_value<List>("layers_table", entry))
+      rows[ci::parameter_value<std::wstring>("name", row)] = row;
+    auto temperature = [&](const wchar_t* name) {
+      return rows.count(name) ? ci::parameter_value<double>("temperature", rows[name]) : std::nan("");
+    };
+    const double te = kExteriorT[c.index];
+    EXPECT_NEAR(temperature(L"Air at the cut's start"), 20.0, 1e-9);
+    EXPECT_NEAR(temperature(L"Air at the cut's end"), te, 1e-9);
+    double r_total = 0.13 + 0.04;
+    for (const Ply& ply : plies) r_total += ply.d / ply.lambda;
+    const std::wstring names[] = {L"Surface", L"Gypsum board", L"Mineral wool", L"OSB", L"Mineral wool",
+                                  L"Bitumen sheathing", L"Surface"};
+    double r = 0.13;
+    for (std::size_t k = 0; k <= plies.size(); ++k) {
+      const std::wstring where = names[k] + L" / " + names[k + 1];
+      SCOPED_TRACE(ci::wide_to_utf8(where));
+      EXPECT_NEAR(temperature(where.c_str()), 20.0 - r / r_total * (20.0 - te), 0.01);
+      if (k < plies.size()) r += plies[k].d / plies[k].lambda;
+    }
+    EXPECT_EQ(ci::parameter_value<double>("condensate", rows[L"Mineral wool / Bitumen sheathing"]) > 0.0,
+              c.condenses);
+  }
 }
 
 // Humidity class 3 (vapour-pressure excess 742.5 Pa below 0 °C, fading to 0

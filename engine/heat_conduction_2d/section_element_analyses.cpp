@@ -70,23 +70,36 @@ std::vector<ParameterMap> glaser_simulation_rows(const SectionElementResultsInpu
   if (n == 0 || in.temperatures.size() != n + 1 || in.pressures.size() != n + 1 ||
       in.intersected_pressures.size() != n + 1)
     return rows;
+  const bool amounts = in.humidity_content.size() == n + 1;
   for (std::size_t i = 0; i <= n; ++i) {
-    // The line refines every layer into many entries: only its ends and the
-    // places where one layer meets the next get a row.
-    if (i != 0 && i != n && same_entry(in.materials[i - 1], in.materials[i])) continue;
+    const double condensate = amounts ? in.humidity_content[i] : 0.0;
+    // The line refines every layer into many entries: only its ends, the
+    // places where one layer meets the next and a plane inside a layer
+    // where vapour condenses get a row.
+    const bool inside = i != 0 && i != n && same_entry(in.materials[i - 1], in.materials[i]);
+    if (inside && !(condensate > 0.0)) continue;
     ParameterMap row;
     if (i == 0)
       row["name"] = ci::translate("Air at the cut's start");
     else if (i == n)
       row["name"] = ci::translate("Air at the cut's end");
+    else if (inside)
+      row["name"] = refined_entry_name(in, i) + L" (" + ci::translate("inside the layer") + L")";
     else
       row["name"] = refined_entry_name(in, i - 1) + L" / " + refined_entry_name(in, i);
     row["temperature"] = in.temperatures[i];
     row["saturation_pressure"] = in.pressures[i];
     row["pressure"] = in.intersected_pressures[i];
+    row["condensate"] = condensate;
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+std::wstring glaser_simulation_month_text(int month) {
+  if (month == kGlaserMonthNotStored) return ci::translate("unknown (results saved before the month was kept)");
+  const std::wstring name = glaser_month_name(month);
+  return name.empty() ? ci::translate("none (the run's conditions do not follow the months)") : name;
 }
 
 namespace {
@@ -162,6 +175,7 @@ void update_section_element_analysis_texts(ParameterMap& results) {
         boost::shared_ptr<SectionElementResultsInputSample> sample;
         if (ci::get_parameter("show_results", *entry, glaser) && glaser) {
           (*entry)["result"] = glaser->result;
+          (*entry)["month"] = glaser_simulation_month_text(glaser->month);
           (*entry)["layers_table"] = glaser_simulation_rows(*glaser);
         }
         if (ci::get_parameter("show_results", *entry, sample) && sample) (*entry)["result"] = sample->result;

@@ -43,11 +43,17 @@ void build_section_element_analyses(const SectionElementAnalysisInputs& in, ci::
 std::wstring cut_without_boundary_text(int start, int end);
 
 // The figures a simulated Glaser check's verdict comes from, as the rows of
-// its layer table: the air at both ends of the cut and every place where
-// one layer meets the next (the surfaces too), with the temperature (°C),
-// the saturation pressure and the vapour pressure (Pa) there. None when the
-// check has no values (not run, or a cut without conditions).
+// its layer table: the air at both ends of the cut, every place where one
+// layer meets the next (the surfaces too) and any plane inside a layer
+// where vapour condenses, with the temperature (°C), the saturation
+// pressure and the vapour pressure (Pa) there and the condensate formed in
+// a month (kg/m², "condensate"). None when the check has no values (not
+// run, or a cut without conditions).
 std::vector<ci::ParameterMap> glaser_simulation_rows(const SectionElementResultsInputGlaserSimulation& in);
+
+// The month a simulated Glaser check is for, as the window and the report
+// name it: the month's name, or why there is none (translated).
+std::wstring glaser_simulation_month_text(int month);
 
 // After the run has completed the pending inputs from its solved field: each
 // analysis's "result" text in `results` (a run's groups of element results)

@@ -230,8 +230,9 @@ namespace {
 // The figures behind a simulated check's verdict: its refined line (a
 // surface entry, two entries of one ply, one of the next, a surface entry)
 // gives a row at the air of each end and where one ply meets the next,
-// none inside a ply; a line whose sizes disagree gives none. After the run
-// the results map holds the rows beside the verdict.
+// inside a ply only where vapour condenses, each with its condensate; a
+// line whose sizes disagree gives none. After the run the results map
+// holds the month and the rows beside the verdict.
 TEST(SectionElementAnalyses, SimulatedGlaserRowsWhereLayersMeet) {
   SectionElementResultsInputGlaserSimulation in;
   Material surface;
@@ -244,24 +245,37 @@ TEST(SectionElementAnalyses, SimulatedGlaserRowsWhereLayersMeet) {
   in.temperatures = {20, 19.2, 17, 15, 1, 0};
   in.pressures = {2337, 2226, 1937, 1705, 657, 611};
   in.intersected_pressures = {1168, 1100, 1000, 900, 350, 321};
-  const std::vector<ParameterMap> rows = glaser_simulation_rows(in);
   struct Row {
     std::wstring name;
-    double t, psat, p;
+    double t, psat, p, gc;
   };
-  const std::vector<Row> expected = {{L"Air at the cut's start", 20, 2337, 1168},
-                                     {L"Surface / Brick", 19.2, 2226, 1100},
-                                     {L"Brick / EPS", 15, 1705, 900},
-                                     {L"EPS / Surface", 1, 657, 350},
-                                     {L"Air at the cut's end", 0, 611, 321}};
-  ASSERT_EQ(rows.size(), expected.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(ci::parameter_value<std::wstring>("name", rows[i]), expected[i].name);
-    EXPECT_EQ(ci::parameter_value<double>("temperature", rows[i]), expected[i].t);
-    EXPECT_EQ(ci::parameter_value<double>("saturation_pressure", rows[i]), expected[i].psat);
-    EXPECT_EQ(ci::parameter_value<double>("pressure", rows[i]), expected[i].p);
-  }
+  auto expect_rows = [&](const std::vector<Row>& expected) {
+    const std::vector<ParameterMap> rows = glaser_simulation_rows(in);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(ci::parameter_value<std::wstring>("name", rows[i]), expected[i].name);
+      EXPECT_EQ(ci::parameter_value<double>("temperature", rows[i]), expected[i].t);
+      EXPECT_EQ(ci::parameter_value<double>("saturation_pressure", rows[i]), expected[i].psat);
+      EXPECT_EQ(ci::parameter_value<double>("pressure", rows[i]), expected[i].p);
+      EXPECT_EQ(ci::parameter_value<double>("condensate", rows[i]), expected[i].gc);
+    }
+  };
+  const std::vector<Row> expected = {{L"Air at the cut's start", 20, 2337, 1168, 0},
+                                     {L"Surface / Brick", 19.2, 2226, 1100, 0},
+                                     {L"Brick / EPS", 15, 1705, 900, 0},
+                                     {L"EPS / Surface", 1, 657, 350, 0},
+                                     {L"Air at the cut's end", 0, 611, 321, 0}};
+  expect_rows(expected);
+  // A plane inside the brick that condenses, and the EPS face that does.
+  in.humidity_content = {0, 0, 0.004, 0.001, 0, 0};
+  expect_rows({{L"Air at the cut's start", 20, 2337, 1168, 0},
+               {L"Surface / Brick", 19.2, 2226, 1100, 0},
+               {L"Brick (inside the layer)", 17, 1937, 1000, 0.004},
+               {L"Brick / EPS", 15, 1705, 900, 0.001},
+               {L"EPS / Surface", 1, 657, 350, 0},
+               {L"Air at the cut's end", 0, 611, 321, 0}});
+  in.humidity_content.clear();
 
   in.pressures.pop_back();
   EXPECT_TRUE(glaser_simulation_rows(in).empty());
@@ -269,6 +283,7 @@ TEST(SectionElementAnalyses, SimulatedGlaserRowsWhereLayersMeet) {
   // The run's update puts the rows beside the verdict.
   in.pressures.push_back(611);
   in.result = L"Structure free of interstitial condensation";
+  in.month = 2;
   auto input = boost::make_shared<SectionElementResultsInputGlaserSimulation>(in);
   ParameterMap results{
       {"elements_1",
@@ -279,7 +294,21 @@ TEST(SectionElementAnalyses, SimulatedGlaserRowsWhereLayersMeet) {
       "simulation_glaser_analysis",
       ci::parameter_value<ParameterMap>("element_0", ci::parameter_value<ParameterMap>("elements_1", results)));
   EXPECT_EQ(ci::parameter_value<std::wstring>("result", entry), in.result);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("month", entry), L"March");
   EXPECT_EQ(ci::parameter_value<std::vector<ParameterMap>>("layers_table", entry).size(), expected.size());
+}
+
+// The month a check names: the run's month, or why there is none.
+TEST(SectionElementAnalyses, SimulatedGlaserMonthText) {
+  const struct {
+    int month;
+    const wchar_t* text;
+  } cases[] = {{0, L"January"},
+               {11, L"December"},
+               {kGlaserMonthNone, L"none (the run's conditions do not follow the months)"},
+               {kGlaserMonthNotStored, L"unknown (results saved before the month was kept)"},
+               {12, L"none (the run's conditions do not follow the months)"}};
+  for (const auto& c : cases) EXPECT_EQ(glaser_simulation_month_text(c.month), c.text) << c.month;
 }
 
 }  // namespace

@@ -246,17 +246,20 @@ void append_glaser_13788_result_descriptor(std::vector<ParameterMap>& list) {
 }
 
 void append_glaser_simulation_result_descriptor(std::vector<ParameterMap>& list) {
-  // The figures the verdict comes from: temperatures and pressures where
-  // the layers meet.
+  // The figures the verdict comes from: the month whose conditions the run
+  // took, and the temperatures, pressures and condensate where the layers
+  // meet. The condensate is stored in kg/m²; the units table shows g/m².
+  ParameterMap month = text_column("month", "", "Month");
   ParameterMap layers = descriptor("layers_table", "grid", "Temperatures and vapour pressures");
   layers["grid_cols"] = std::vector<ParameterMap>{
       wide_text_column("name", "", "Interface", 220),
       number_column("temperature", "", "Temperature", ci::translate("°C"), L"%.2f"),
       number_column("saturation_pressure", "", "Saturation pressure", L"Pa", L"%.0f"),
       number_column("pressure", "", "Vapour pressure", L"Pa", L"%.0f"),
+      number_column("condensate", "", "Condensate gc", ci::translate("g/m²"), L"%.1f"),
   };
   list.push_back(analysis("simulation_glaser_analysis", "glaser", "__simulation_glaser_analysis__", "Glaser Analysis",
-                          {result_text(), show_results(), layers}));
+                          {result_text(), show_results(), month, layers}));
 }
 
 void append_temperature_analysis_result_descriptor(std::vector<ParameterMap>& list) {

@@ -133,7 +133,7 @@ TEST(SectionElementDescriptors, AnalysisDescriptors) {
   };
   const Row rows[] = {
       {"13788_glaser_analysis", "13788_glaser", "__13788_glaser_analysis__", "result show_results summary_table "},
-      {"simulation_glaser_analysis", "glaser", "__simulation_glaser_analysis__", "result show_results layers_table "},
+      {"simulation_glaser_analysis", "glaser", "__simulation_glaser_analysis__", "result show_results month layers_table "},
       {"temperature_analysis", "temp", "__temperature_analysis__", "result show_results "},
       {"flow_analysis", "flow", "__flow_analysis__", "result show_results "},
   };

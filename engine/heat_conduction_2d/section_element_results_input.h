@@ -46,6 +46,13 @@ enum GlaserLabelType : std::int32_t {
   kGlaserLabelSaturationPressure = 5,
 };
 
+// The month of a Glaser check at the simulation time besides 0 (January) ..
+// 11 (December): a run not made at a month of the year (conditions that do
+// not follow the months, or a time of its own), or a file saved before the
+// month was kept.
+inline constexpr int kGlaserMonthNone = -1;
+inline constexpr int kGlaserMonthNotStored = -2;
+
 // Print month of the monthly assessment besides 0 (January) .. 11 (December).
 inline constexpr int kPrintWorstMonth = -2;
 inline constexpr int kPrintEveryMonth = -1;
@@ -131,10 +138,13 @@ class SectionElementResultsInputGlaserSimulation : public SectionElementResultsI
   GlaserWidthType width_type = kGlaserWidthDefault;
   GlaserLabelType label_type = kGlaserLabelAccumulated;
   std::wstring condensation_unit;
+  // The month whose conditions the run was made at (0 = January), or
+  // kGlaserMonthNone / kGlaserMonthNotStored.
+  std::int32_t month = kGlaserMonthNone;
 
   bool query_interface(const interface_id_t& id, void* result) override;
 
-  // Class version 2.
+  // Class version 3.
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
 };
@@ -165,7 +175,7 @@ Kind* results_input_kind(SectionElementResultsInput& input) {
 
 BOOST_CLASS_VERSION(ci::heat_conduction_2d::SectionElementResultsInput, 4)
 BOOST_CLASS_VERSION(ci::heat_conduction_2d::SectionElementResultsInputGlaser13788, 5)
-BOOST_CLASS_VERSION(ci::heat_conduction_2d::SectionElementResultsInputGlaserSimulation, 2)
+BOOST_CLASS_VERSION(ci::heat_conduction_2d::SectionElementResultsInputGlaserSimulation, 3)
 BOOST_CLASS_VERSION(ci::heat_conduction_2d::SectionElementResultsInputSample, 1)
 BOOST_CLASS_EXPORT_KEY2(ci::heat_conduction_2d::SectionElementResultsInput, "ci_heat_conduction_2d_seri")
 BOOST_CLASS_EXPORT_KEY2(ci::heat_conduction_2d::SectionElementResultsInputGlaser13788,

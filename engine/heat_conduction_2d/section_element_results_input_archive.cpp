@@ -11,8 +11,9 @@
 //                    3  + condensation_maximum_month
 //                    4  + condensation_unit as wide text
 //                    5  condensation_unit as UTF-8
-// At simulation (2): 0, 1  temperatures .. the two print options, unit wide
+// At simulation (3): 0, 1  temperatures .. the two print options, unit wide
 //                    2  condensation_unit as UTF-8
+//                    3  + month (older files: kGlaserMonthNotStored)
 // Sample (1):        samples
 //
 // Their numbers are results: one a calculation could not give may be stored
@@ -123,7 +124,7 @@ void SectionElementResultsInputGlaser13788::serialize(Archive& ar, const unsigne
 
 template <class Archive>
 void SectionElementResultsInputGlaserSimulation::serialize(Archive& ar, const unsigned int version) {
-  if constexpr (Archive::is_loading::value) check_version(version, 2);
+  if constexpr (Archive::is_loading::value) check_version(version, 3);
   const archive::non_finite_scope results(ar, archive::non_finite_numbers::allowed);
   common_part(ar, *this);
   ar& make_nvp("temperatures", temperatures);
@@ -137,6 +138,11 @@ void SectionElementResultsInputGlaserSimulation::serialize(Archive& ar, const un
   ar& width_type;
   ar& label_type;
   wide_item(ar, "condensation_unit", condensation_unit, version, 2);
+  if (version >= 3) {
+    ar& make_nvp("month", month);
+  } else if constexpr (Archive::is_loading::value) {
+    month = kGlaserMonthNotStored;
+  }
 }
 
 template <class Archive>

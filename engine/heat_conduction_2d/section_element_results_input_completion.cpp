@@ -91,9 +91,18 @@ void refine_layers(const SectionElementResultsInput& in, const layer_samples_t& 
                               line.widths);
 }
 
+// The month of the year whose conditions the run took, as its solver chose
+// it; kGlaserMonthNone for a run not made at a month.
+int run_month(BoundarySolver* solver) {
+  int month = kGlaserMonthNone;
+  if (solver) ci::get_parameter("simulation_month", solver->results, month);
+  return month >= 0 && month < 12 ? month : kGlaserMonthNone;
+}
+
 void complete_simulated_glaser(const section_mesh_ptr_t& data, const section_field_ptr_t& result,
                                const boost::shared_ptr<boundary_graph_t>& graph, BoundarySolver* solver,
                                SectionElementResultsInputGlaserSimulation& in) {
+  in.month = run_month(solver);
   if (!has_boundary_curves(solver, in.start_boundary) || !has_boundary_curves(solver, in.end_boundary)) {
     in.result = ci::translate("The conditions at the cut's ends have no values in this run: no analysis.");
     return;

@@ -156,6 +156,7 @@ boost::shared_ptr<AtSimulation> at_simulation_sample() {
   s->width_type = kGlaserWidthEven;
   s->label_type = kGlaserLabelPressure;
   s->condensation_unit = L"kg/m\u00b2";
+  s->month = 10;
   return s;
 }
 
@@ -216,6 +217,7 @@ void every_field_round_trips() {
   EXPECT_EQ(sb->width_type, kGlaserWidthEven);
   EXPECT_EQ(sb->label_type, kGlaserLabelPressure);
   EXPECT_EQ(sb->condensation_unit, at_simulation->condensation_unit);
+  EXPECT_EQ(sb->month, 10);
 
   const auto pb = boost::any_cast<boost::shared_ptr<Sample>>(back.at("sample"));
   expect_common(*pb, *sample);
@@ -333,13 +335,24 @@ TEST(SectionElementResultsInputArchive, GlaserKindVersions) {
   EXPECT_TRUE(old.condensation_maximum_month.empty());
   EXPECT_TRUE(old.condensation_unit.empty());
 
+  // At simulation: version 3 ends with the month, which versions 2 and 1
+  // do not have: they load with the month not stored.
   auto at_simulation = at_simulation_sample();
   at_simulation->condensation_unit = kVerdict;
-  const std::string s2 = ci::archive::save_to_string<ci::archive::text_oarchive>(*at_simulation);
+  const std::string s3 = ci::archive::save_to_string<ci::archive::text_oarchive>(*at_simulation);
+  const std::string month = " 10";
+  ASSERT_EQ(s3.substr(s3.find_last_not_of(" \n") + 1 - month.size(), month.size()), month);
+  const std::string s2 = s3.substr(0, s3.find_last_not_of(" \n") + 1 - month.size());
+  AtSimulation v2;
+  ci::archive::load_from_string<ci::archive::text_iarchive>(with_class_version(s2, 4, 2), v2);
+  EXPECT_EQ(v2.condensation_unit, kVerdict);
+  EXPECT_EQ(v2.temperatures, at_simulation->temperatures);
+  EXPECT_EQ(v2.month, kGlaserMonthNotStored);
   AtSimulation s1;
   ci::archive::load_from_string<ci::archive::text_iarchive>(with_class_version(as_wide_item(s2, kVerdict), 4, 1), s1);
   EXPECT_EQ(s1.condensation_unit, kVerdict);
   EXPECT_EQ(s1.label_type, kGlaserLabelPressure);
+  EXPECT_EQ(s1.month, kGlaserMonthNotStored);
 }
 
 template <class T>
@@ -363,7 +376,7 @@ TEST(SectionElementResultsInputArchive, NewerVersionsAreRefused) {
   const Case cases[] = {
       {"common part", with_class_version(common_text(), 4, 5), loader<Base>()},
       {"monthly", with_class_version(save(*monthly_sample()), 4, 6), loader<MonthlyGlaser>()},
-      {"at simulation", with_class_version(save(*at_simulation_sample()), 4, 3), loader<AtSimulation>()},
+      {"at simulation", with_class_version(save(*at_simulation_sample()), 4, 4), loader<AtSimulation>()},
       {"sample", with_class_version(save(sample), 4, 2), loader<Sample>()},
       {"common part of a sample", with_class_version(save(sample), 7, 5), loader<Sample>()},
   };

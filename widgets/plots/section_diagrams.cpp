@@ -149,6 +149,13 @@ std::wstring pressure_text(const ci::UnitsManager* units, double value) {
   return ci::format_number(chart_display_value(units, value, L"Pa"), L"%.0f ") + display_unit_label(units, L"Pa");
 }
 
+// Stored in kg/m², shown in the unit the line's options chose, as the
+// chart's labels show it.
+std::wstring condensate_text(const ci::UnitsManager* units, double value, std::wstring unit) {
+  if (unit.empty()) unit = ci::translate(L"kg/m²");
+  return ci::format_number(chart_display_value(units, value, unit), L"%.1f ") + display_unit_label(units, unit);
+}
+
 // What the simulated check's verdict comes from, on the chart: the
 // temperature where one layer meets the next on the saturation curve, and
 // under the verdict the air at both ends of the cut.
@@ -179,7 +186,11 @@ void draw_simulation_figures(DrawSink& sink, const hc::SectionElementResultsInpu
 
 std::vector<std::wstring> glaser_table_columns() {
   return {ci::translate("Interface"), ci::translate("Temperature"), ci::translate("Saturation pressure"),
-          ci::translate("Vapour pressure")};
+          ci::translate("Vapour pressure"), ci::translate("Condensate gc")};
+}
+
+std::wstring glaser_simulation_month_line(const hc::SectionElementResultsInputGlaserSimulation& in) {
+  return ci::translate("Month:") + L" " + hc::glaser_simulation_month_text(in.month);
 }
 
 std::vector<GlaserTableRow> glaser_simulation_table(const hc::SectionElementResultsInputGlaserSimulation& in,
@@ -191,6 +202,7 @@ std::vector<GlaserTableRow> glaser_simulation_table(const hc::SectionElementResu
     r.temperature = temperature_text(units, ci::parameter_value<double>("temperature", row));
     r.saturation = pressure_text(units, ci::parameter_value<double>("saturation_pressure", row));
     r.pressure = pressure_text(units, ci::parameter_value<double>("pressure", row));
+    r.condensate = condensate_text(units, ci::parameter_value<double>("condensate", row), in.condensation_unit);
     out.push_back(std::move(r));
   }
   return out;

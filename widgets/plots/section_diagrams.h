@@ -26,15 +26,18 @@ enum LabelType {
 std::wstring month_name(int month);
 
 // One row of a simulated Glaser check's layer table as the window shows it:
-// where (the air at an end of the cut, or one layer / the next), then the
-// temperature, the saturation pressure and the vapour pressure there, each
-// with its unit.
+// where (the air at an end of the cut, one layer / the next, or a plane
+// inside a layer), then the temperature, the saturation pressure, the
+// vapour pressure and the condensate formed in the month there, each with
+// its unit.
 struct GlaserTableRow {
-  std::wstring where, temperature, saturation, pressure;
+  std::wstring where, temperature, saturation, pressure, condensate;
 };
 // The column titles, translated, and the rows of the check's figures (none
 // when it has no values).
 std::vector<std::wstring> glaser_table_columns();
+// "Month: March", or why the check has no month (translated).
+std::wstring glaser_simulation_month_line(const ci::heat_conduction_2d::SectionElementResultsInputGlaserSimulation& input);
 std::vector<GlaserTableRow> glaser_simulation_table(
     const ci::heat_conduction_2d::SectionElementResultsInputGlaserSimulation& input, const ci::UnitsManager* units);
 

@@ -122,7 +122,7 @@ TEST(SimulationDiagram, ThreeLegendRowsAStepApart) {
   ASSERT_TRUE(first && third);
   EXPECT_EQ(first->points[0].y, 0);
   EXPECT_EQ(third->points[0].y, 30);
-  EXPECT_EQ(sink.FindText(L"January"), nullptr) << "no month";
+  EXPECT_EQ(sink.FindText(L"January"), nullptr) << "the month is in the window's title and over its table";
   // The figures behind the verdict: the temperature where one layer meets
   // the next, and the air at both ends of the cut.
   EXPECT_TRUE(has_text(sink, L"15.0 °C"));
@@ -136,12 +136,16 @@ TEST(SimulationDiagram, ThreeLegendRowsAStepApart) {
 // temperature and both pressures there; none for a check without values.
 TEST(SimulationDiagram, LayerTableRows) {
   auto in = plots_test::simulation_input();
-  const auto rows = vw::glaser_simulation_table(*in, nullptr);
-  const std::vector<std::array<std::wstring, 4>> expected = {
-      {L"Air at the cut's start", L"20.0 °C", L"2337 Pa", L"1300 Pa"},
-      {L"Brick / Insulation", L"15.0 °C", L"1704 Pa", L"1100 Pa"},
-      {L"Insulation / Plaster", L"5.0 °C", L"872 Pa", L"872 Pa"},
-      {L"Air at the cut's end", L"0.0 °C", L"611 Pa", L"500 Pa"},
+  in->humidity_content = {0, 0, 0.025, 0};
+  in->condensation_unit = L"g/m²";
+  ci::UnitsManager units;
+  units.SetSystem(L"SI");
+  const auto rows = vw::glaser_simulation_table(*in, &units);
+  const std::vector<std::array<std::wstring, 5>> expected = {
+      {L"Air at the cut's start", L"20.0 °C", L"2337 Pa", L"1300 Pa", L"0.0 g/m²"},
+      {L"Brick / Insulation", L"15.0 °C", L"1704 Pa", L"1100 Pa", L"0.0 g/m²"},
+      {L"Insulation / Plaster", L"5.0 °C", L"872 Pa", L"872 Pa", L"25.0 g/m²"},
+      {L"Air at the cut's end", L"0.0 °C", L"611 Pa", L"500 Pa", L"0.0 g/m²"},
   };
   ASSERT_EQ(rows.size(), expected.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -149,9 +153,10 @@ TEST(SimulationDiagram, LayerTableRows) {
     EXPECT_EQ(rows[i].temperature, expected[i][1]);
     EXPECT_EQ(rows[i].saturation, expected[i][2]);
     EXPECT_EQ(rows[i].pressure, expected[i][3]);
+    EXPECT_EQ(rows[i].condensate, expected[i][4]) << "stored in kg/m², shown in g/m²";
   }
-  EXPECT_EQ(vw::glaser_table_columns(),
-            (std::vector<std::wstring>{L"Interface", L"Temperature", L"Saturation pressure", L"Vapour pressure"}));
+  EXPECT_EQ(vw::glaser_table_columns(), (std::vector<std::wstring>{L"Interface", L"Temperature", L"Saturation pressure",
+                                                                   L"Vapour pressure", L"Condensate gc"}));
   in->temperatures.clear();
   EXPECT_TRUE(vw::glaser_simulation_table(*in, nullptr).empty()) << "a check not run";
 }

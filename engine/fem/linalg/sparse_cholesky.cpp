@@ -2,12 +2,14 @@
 
 #include <cholmod.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -246,10 +248,27 @@ bool minimum_degree_order(std::int64_t n, const std::int64_t* start, const std::
   return done == 1;
 }
 
+std::size_t sparse_cholesky::memory_limit_for(std::size_t physical, std::size_t address_limit, std::size_t mapped) {
+  std::size_t limit = physical / 2;
+  if (address_limit == 0) return limit;
+  const std::size_t taken = mapped + kLibraryWorkspace;
+  return std::min(limit, address_limit > taken ? address_limit - taken : 0);
+}
+
 std::size_t sparse_cholesky::default_memory_limit() {
   const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page <= 0) return std::size_t(4) << 30;
-  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(page) / 2;
+  const std::size_t physical = pages <= 0 || page <= 0 ? std::size_t(8) << 30
+                                                       : static_cast<std::size_t>(pages) * static_cast<std::size_t>(page);
+  rlimit address{};
+  if (getrlimit(RLIMIT_AS, &address) != 0 || address.rlim_cur == RLIM_INFINITY) return memory_limit_for(physical, 0, 0);
+  // The process's mapped size, the first figure of statm, in pages.
+  std::size_t mapped_pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%zu", &mapped_pages) != 1) mapped_pages = 0;
+    std::fclose(statm);
+  }
+  return memory_limit_for(physical, static_cast<std::size_t>(address.rlim_cur),
+                          mapped_pages * static_cast<std::size_t>(page > 0 ? page : 4096));
 }
 
 bool sparse_cholesky::fail(cholesky_status s, std::string message) {

@@ -94,8 +94,19 @@ class sparse_cholesky final : public preconditioner {
   // Numeric factorisations made by this object.
   int factorisations() const { return factorisations_; }
 
-  // The limit in force when options::memory_limit is 0.
+  // The limit in force when options::memory_limit is 0: half the physical
+  // memory, and under an address-space limit no more than what it leaves
+  // beside what the process has mapped and kLibraryWorkspace.
   static std::size_t default_memory_limit();
+  // What the limit leaves for a factor: `physical` / 2, and under an
+  // address-space limit `address_limit` (0: none), with `mapped` bytes
+  // mapped already, at most address_limit - mapped - kLibraryWorkspace (0
+  // when that is not positive).
+  static std::size_t memory_limit_for(std::size_t physical, std::size_t address_limit, std::size_t mapped);
+  // Address space the factorisation's libraries take beside the factor: the
+  // numeric library maps a 128 MB work buffer at its first dense step and,
+  // where it cannot, retries without end; with the rest for the window.
+  static constexpr std::size_t kLibraryWorkspace = std::size_t(256) << 20;
 
  private:
   struct impl;

@@ -73,6 +73,26 @@ upper_csr grid(int m, double g, double contrast = 1.0) {
   return a;
 }
 
+// Under an address-space limit a factor may take only what the limit
+// leaves beside the process's mappings and the libraries' workspace: at
+// 800 MB with 680 MB mapped, the numeric library's work buffer found no
+// room and it retried without end; now no factor is allowed there and the
+// run ends as one out of memory.
+TEST(SparseCholesky, MemoryLimitLeavesRoomUnderAnAddressSpaceLimit) {
+  using sc = sparse_cholesky;
+  constexpr std::size_t MB = std::size_t(1) << 20;
+  const struct {
+    std::size_t physical, address, mapped, limit;
+  } cases[] = {
+      {24576 * MB, 0, 900 * MB, 12288 * MB},                        // no address limit: half the memory
+      {24576 * MB, 800 * MB, 680 * MB, 0},                          // no room for the workspace
+      {24576 * MB, 2048 * MB, 700 * MB, 2048 * MB - 700 * MB - sc::kLibraryWorkspace},
+      {1024 * MB, 64 * 1024 * MB, 700 * MB, 512 * MB},              // the physical half is less
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(sc::memory_limit_for(c.physical, c.address, c.mapped), c.limit) << c.address / MB << " MB";
+}
+
 TEST(SparseCholesky, SolvesExactlyAndKeepsItsAnalysisWhileThePatternStays) {
   upper_csr a = small();
   sparse_cholesky f;

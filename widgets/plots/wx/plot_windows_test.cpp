@@ -213,6 +213,8 @@ TEST_F(PlotWindowsTest, SectionDialogShowsTheChoicesItsInputAllows) {
   monthly->width_type = ci::heat_conduction_2d::kGlaserWidthEven;
   monthly->label_type = ci::heat_conduction_2d::kGlaserLabelTemperature;
   auto simulation = plots_test::simulation_input();
+  simulation->month = 2;
+  simulation->humidity_content = {0, 0, 0.5, 0};
   auto sample = plots_test::sample_input();
   struct Case {
     const char* what;
@@ -231,7 +233,13 @@ TEST_F(PlotWindowsTest, SectionDialogShowsTheChoicesItsInputAllows) {
       EXPECT_EQ(dialog.LayersTable()->GetItemText(1, 0), "Brick / Insulation");
       EXPECT_EQ(dialog.LayersTable()->GetItemText(1, 1), L"15.0 °C");
       EXPECT_EQ(dialog.LayersTable()->GetItemText(3, 3), "500 Pa");
+      EXPECT_EQ(dialog.LayersTable()->GetItemText(2, 4), L"0.5 kg/m²") << "the condensate where it forms";
+      EXPECT_EQ(dialog.LayersTable()->GetItemText(1, 4), L"0.0 kg/m²");
     }
+    // The month the figures are for, in the title and over the table.
+    EXPECT_EQ(dialog.GetTitle().Contains("March"), c.table) << c.what;
+    EXPECT_EQ(dialog.MonthText() != nullptr, c.table) << c.what;
+    if (dialog.MonthText()) EXPECT_EQ(dialog.MonthText()->GetLabel(), "Month: March");
     EXPECT_EQ(dialog.MonthChoice()->IsShown(), c.month) << c.what;
     EXPECT_EQ(dialog.LabelTypeChoice()->IsShown(), c.month) << c.what;
     EXPECT_EQ(dialog.WidthChoice()->IsShown(), c.width) << c.what;

@@ -138,7 +138,13 @@ VexalSectionLinesResultsDlg::VexalSectionLinesResultsDlg(wxWindow* parent, hc::S
     choices_sizer->Hide(width_label);
     choices_sizer->Hide(width_choice);
   }
-  if (simulation) AddLayersTable(*hc::results_input_kind<hc::SectionElementResultsInputGlaserSimulation>(*input));
+  if (simulation) {
+    const auto& check = *hc::results_input_kind<hc::SectionElementResultsInputGlaserSimulation>(*input);
+    // Which month's conditions the figures are for, in the title as over
+    // the table.
+    SetTitle(ui_text("Results") + " - " + wxString(glaser_simulation_month_line(check)));
+    AddLayersTable(check);
+  }
   Layout();
 }
 
@@ -156,6 +162,7 @@ void VexalSectionLinesResultsDlg::AddLayersTable(const hc::SectionElementResults
     layers_table_->SetItem(i, 1, r.temperature);
     layers_table_->SetItem(i, 2, r.saturation);
     layers_table_->SetItem(i, 3, r.pressure);
+    layers_table_->SetItem(i, 4, r.condensate);
   }
   for (int c = 0; c < layers_table_->GetColumnCount(); ++c) {
     layers_table_->SetColumnWidth(c, wxLIST_AUTOSIZE);
@@ -166,7 +173,10 @@ void VexalSectionLinesResultsDlg::AddLayersTable(const hc::SectionElementResults
   // Every row in sight, up to about eight, with the header.
   const int shown = std::min<int>(static_cast<int>(rows.size()), 8) + 2;
   layers_table_->SetMinSize(wxSize(-1, shown * (layers_table_->GetCharHeight() + 8)));
-  GetSizer()->Insert(1, layers_table_, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  month_text_ = new wxStaticText(this, wxID_ANY, wxString(glaser_simulation_month_line(input)), wxDefaultPosition,
+                                 wxDefaultSize, 0, "monthText");
+  GetSizer()->Insert(1, month_text_, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+  GetSizer()->Insert(2, layers_table_, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 }
 
 void VexalSectionLinesResultsDlg::OnMonthChoice(wxCommandEvent& event) {

@@ -78,6 +78,9 @@ class VexalSectionLinesResultsDlg : public VexalSectionLinesResultsDlgBase {
   // The simulated check's figures where the layers meet; null for the
   // other kinds.
   wxListCtrl* LayersTable() const { return layers_table_; }
+  // The month the simulated check is for, over its table; null for the
+  // other kinds.
+  wxStaticText* MonthText() const { return month_text_; }
 
  protected:
   void OnMonthChoice(wxCommandEvent& event) override;
@@ -88,6 +91,7 @@ class VexalSectionLinesResultsDlg : public VexalSectionLinesResultsDlgBase {
   void AddLayersTable(const ci::heat_conduction_2d::SectionElementResultsInputGlaserSimulation& input);
 
   wxListCtrl* layers_table_ = nullptr;
+  wxStaticText* month_text_ = nullptr;
 };
 
 }  // namespace VexalmorinthapelWidgets
