@@ -7,15 +7,23 @@
 // "Large" refines the section to about 400 000 triangles (the last pass),
 // where meshing, assembly, fits, estimates and factorisations each take
 // seconds; "Small" is the same section at the quality "high";
-// "ManySections" sixty copies of it in one drawing. Counters:
-// "median_ms" and "worst_ms" of the latencies (acceptance: worst under
-// 1000 ms), "run_ms" the whole run, "triangles" of its last pass, "stops"
-// how many were measured.
+// "ManySections" sixty copies of it in one drawing; "ManySectionsLarge" the
+// sixty copies refined to some 420 000 triangles. Counters: "median_ms" and
+// "worst_ms" of the latencies (acceptance: worst under 1000 ms), "run_ms" the
+// whole run, "triangles" of its last pass, "stops" how many were measured.
+//
+// OMBREL_STOP_TRACE=1 traces the uninterrupted run instead (stop_request.h):
+// per stage of the run, the longest stretch of work between two stop checks
+// is printed, longest first, and "longest_gap_ms" is the longest of all; the
+// stops are left out (the trace's clock reads would tint them).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -51,11 +59,27 @@ void StopLatency(benchmark::State& state, int steps, double maxTriangleError, in
   f.drawing.Advanced("quadratic", steps, maxTriangleError);
   const auto validator = f.project->GetValidatorGraph()->GetSimulatorValidator();
   validator->Invalidate();
+  const char* trace = std::getenv("OMBREL_STOP_TRACE");
+  const bool traced = trace && std::strcmp(trace, "0") != 0;
+  if (traced) ci::stop_trace_start();
   const auto start = Clock::now();
   if (!validator->Validate()) state.SkipWithError("the uninterrupted run failed");
   const double run = ms_since(start);
   const auto& passes = f.drawing.Simulator().GetRunReport().passes;
   const double triangles = passes.empty() ? 0.0 : static_cast<double>(passes.back().triangles);
+  if (traced) {
+    const std::vector<ci::StopGap> gaps = ci::stop_trace_end();
+    std::fprintf(stderr, "%.0f triangles, run %.0f ms; longest gap between stop checks per stage:\n", triangles,
+                 run);
+    for (const auto& g : gaps)
+      std::fprintf(stderr, "  %9.1f ms  %8zu checks  %s\n", 1000.0 * g.longest_seconds, g.checks, g.stage.c_str());
+    for (auto _ : state) {
+    }
+    state.counters["longest_gap_ms"] = gaps.empty() ? 0.0 : 1000.0 * gaps.front().longest_seconds;
+    state.counters["run_ms"] = run;
+    state.counters["triangles"] = triangles;
+    return;
+  }
   // Stops at 5 %, 15 %, ... 95 % of the run, shifted a little each
   // iteration so that repeated iterations meet other phases.
   constexpr int kStops = 10;
@@ -146,5 +170,7 @@ BENCHMARK_CAPTURE(StopLatency, Large, 8, 0.0001)->Unit(benchmark::kMillisecond)-
 BENCHMARK_CAPTURE(StopLatency, Small, 3, 0.1)->Unit(benchmark::kMillisecond)->Iterations(3);
 // 60 frames in one drawing, refined to some 180 000 triangles.
 BENCHMARK_CAPTURE(StopLatency, ManySections, 5, 0.01, 60)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The same refined to some 420 000 triangles.
+BENCHMARK_CAPTURE(StopLatency, ManySectionsLarge, 8, 0.0001, 60)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

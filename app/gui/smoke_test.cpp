@@ -7,6 +7,12 @@
 // section moved and simulated again; the project saved, cleared and reopened from the history; the
 // window closed from its menu. A fault anywhere along the way (a crash, a
 // toolkit check, a box nobody answers, a lost result) fails this one test.
+//
+// Then the transformed drawings users met, each opened from its file and
+// run through the window: the slab junction turned by 30 degrees, run, and
+// turned again (it ended the program in the mesher), the aluminium frame
+// turned, run and moved by 10 m (its refinement was refused), and a plain
+// wall merged with a copy of itself above it.
 #include "app/canvas/gl/gl_canvas.h"
 // The GL canvas (with epoxy) before anything else that may include GL.
 
@@ -32,6 +38,7 @@
 #include "app/drawing/wx/materials_bridge.h"
 #include "app/editors/testing/lines_editor.h"
 #include "app/startup/file_history.h"
+#include "app/gui/message_dlg.h"
 #include "app/gui/param_dialogs.h"
 #include "app/gui/testing/shown_main_frame.h"
 #include "app/layouts/layout_tables.h"
@@ -39,6 +46,7 @@
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/visualization_choice.h"
 #include "app/project/box_dimension.h"
+#include "app/project/testing/sample_project.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/wide_path.h"
@@ -505,6 +513,130 @@ void SmokeRun::ExitFromTheMenu() {
   EXPECT_FALSE(wxTopLevelWindows.Find(window)) << "gone";
   EXPECT_EQ(exitCode, 0);
 }
+
+// ---- Transformed drawings, opened and run through the window ---------------
+
+// One user step on an opened project: Edit > Transform, or File > Merge of
+// the same file; each is followed by a run.
+struct UserStep {
+  enum Kind { kTransform, kMergeAbove } kind;
+  float degrees = 0;  // a turn about the origin, or
+  float dx = 0, dy = 0;  // a move
+};
+
+struct TransformedCase {
+  const char* name;
+  const char* file;  // in app/project/testdata
+  std::vector<UserStep> steps;
+};
+
+// The transformation dialog given `t` and OK.
+auto AnswerModalReplacing(const ci::ParameterMap& t) {
+  return wt::AnswerModal<TransformationDlg>([t](TransformationDlg* d) {
+    d->ReplaceTopParameterMap(t);
+    return static_cast<int>(wxID_OK);
+  });
+}
+
+ci::ParameterMap step_map(const UserStep& s, const P& above) {
+  using F = ci::math::vec2<float>;
+  if (s.kind == UserStep::kMergeAbove)
+    return testing::transformation_step("__traslation__",
+                                        {{"traslation", F(static_cast<float>(above.x), static_cast<float>(above.y))}});
+  if (s.degrees != 0)
+    return testing::transformation_step("__rotation__", {{"rotation", s.degrees}, {"center", F(0, 0)}});
+  return testing::transformation_step("__traslation__", {{"traslation", F(s.dx, s.dy)}});
+}
+
+// Answers every box OK, as a user going on does, and keeps their titles.
+class BoxesSaid : public wxModalDialogHook {
+ public:
+  BoxesSaid() { Register(); }
+  ~BoxesSaid() override { Unregister(); }
+  std::vector<std::string> titles;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    titles.push_back(dialog->GetTitle().utf8_string());
+    return wxID_OK;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+class SmokeTransformed : public ::testing::TestWithParam<TransformedCase> {
+ protected:
+  // The L2D of the run the window makes as its Simulation page is turned
+  // to (from another page, so that it runs again), the boxes on the way
+  // answered OK (frame4 leaves an edge of 2 mm without a condition as
+  // drawn: the page warns of it each time); the run must end without a
+  // failure.
+  static double Run(SmokeRun& run, std::vector<std::string>& boxes) {
+    BoxesSaid said;
+    if (run.frame->Notebook()->GetSelection() == kPageSimulation) {
+      run.frame->Notebook()->SetSelection(kPageBoundary);
+      run.Settle();
+    }
+    run.frame->Notebook()->SetSelection(kPageSimulation);
+    run.Settle();
+    boxes = said.titles;
+    EXPECT_EQ(run.frame->Notebook()->GetSelection(), kPageSimulation);
+    const auto outcome = run.shown.project->GetSimulationContext()->GetOutcome();
+    EXPECT_TRUE(outcome->GetMessage().empty()) << outcome->GetMessage();
+    const ci::ParameterMap& r = run.shown.project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
+    return r.count("lf2d") && !r.at("lf2d").empty() ? ci::parameter_value<double>("lf2d", r) : -1.0;
+  }
+};
+
+TEST_P(SmokeTransformed, RunsAsDrawn) {
+  const TransformedCase& c = GetParam();
+  ci::heat_conduction_2d::testing::DrawnProject::Setup();
+  SmokeRun run;
+  const std::filesystem::path file = std::filesystem::path(OMBREL_SOURCE_DIR) / "app/project/testdata" / c.file;
+  ASSERT_TRUE(std::filesystem::exists(file)) << file;
+  run.prompter.fileAnswers = {{ci::wide_from_path(file)}};
+  // The project's settings differ from the user's: kept as they are.
+  wxTEST_DIALOG(run.Menu(layouts::kIdOpenProject),
+                wt::AnswerModal<MessageDlg>([](MessageDlg*) { return static_cast<int>(wxID_NO); }));
+  run.Settle();
+  ASSERT_EQ(run.Controller().ProjectFileName(), ci::wide_from_path(file)) << "opened";
+  std::vector<std::string> boxesAsDrawn;
+  const double asDrawn = Run(run, boxesAsDrawn);
+  ASSERT_GT(asDrawn, 0.0) << "the drawing as it opens runs";
+  // The height of the drawing: a copy merged above it lies on its top.
+  const auto lines = run.Controller().Editors().Lines(run.At());
+  ASSERT_TRUE(lines);
+  double low = 1e300, high = -1e300;
+  for (const auto* n : lines->graph->nodes) low = std::min(low, n->position.y), high = std::max(high, n->position.y);
+  double expected = asDrawn;
+  for (const UserStep& s : c.steps) {
+    const ci::ParameterMap t = step_map(s, P(0, high - low));
+    SCOPED_TRACE(s.kind == UserStep::kMergeAbove ? "merged above" : s.degrees != 0 ? "turned" : "moved");
+    if (s.kind == UserStep::kTransform) {
+      run.prompter.answers = {true};  // "Attention": the move goes on
+      wxTEST_DIALOG(run.Menu(layouts::kIdTransform), AnswerModalReplacing(t));
+      run.prompter.answers.clear();
+    } else {
+      run.prompter.fileAnswers = {{ci::wide_from_path(file)}};
+      wxTEST_DIALOG(run.Menu(layouts::kIdMergeProject), AnswerModalReplacing(t));
+      run.Settle();
+      // Two walls one above the other, their ends adiabatic: twice the
+      // heat of one.
+      expected *= 2;
+    }
+    std::vector<std::string> boxes;
+    const double l2d = Run(run, boxes);
+    EXPECT_NEAR(l2d, expected, 5e-4 * expected) << "L2D within 0.05 % of the drawing's";
+    EXPECT_EQ(boxes, boxesAsDrawn) << "the same warnings as the drawing as it opens";
+  }
+}
+
+const TransformedCase kTransformedCases[] = {
+    {"SlabJunctionTurnedTwice", "slab_junction.kdn", {{UserStep::kTransform, 30}, {UserStep::kTransform, 30}}},
+    {"FrameTurnedAndMoved", "frame4.kdn", {{UserStep::kTransform, 30}, {UserStep::kTransform, 0, 10, 10}}},
+    {"WallMergedWithACopyAbove", "two_equal_layers.kdn", {{UserStep::kMergeAbove}}},
+};
+INSTANTIATE_TEST_SUITE_P(Users, SmokeTransformed, ::testing::ValuesIn(kTransformedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Smoke, TheWholeJobThroughTheWindow) {
   ci::heat_conduction_2d::testing::DrawnProject::Setup();

@@ -19,6 +19,8 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace ci {
 
@@ -43,7 +45,9 @@ class StopScope {
 
 namespace detail {
 const std::atomic<bool>*& current_stop_flag() noexcept;
-}
+extern std::atomic<bool> stop_trace_on;
+void trace_stop_check() noexcept;
+}  // namespace detail
 
 // The calling thread has a stop scope: a stop may be asked of its work.
 inline bool stop_scope_active() noexcept { return detail::current_stop_flag() != nullptr; }
@@ -62,7 +66,19 @@ int work_left_running() noexcept;
 // The calling thread's scope has its flag set.
 inline bool stop_requested() noexcept {
   const std::atomic<bool>* flag = detail::current_stop_flag();
-  return flag && flag->load(std::memory_order_relaxed);
+  if (!flag) return false;
+  if (detail::stop_trace_on.load(std::memory_order_relaxed)) [[unlikely]]
+    detail::trace_stop_check();
+  return flag->load(std::memory_order_relaxed);
+}
+
+// The same for the threads of a parallel loop that read the starting
+// thread's flag (stop_flag_of_thread) without a scope of their own.
+inline bool stop_flag_set(const std::atomic<bool>* flag) noexcept {
+  if (!flag) return false;
+  if (detail::stop_trace_on.load(std::memory_order_relaxed)) [[unlikely]]
+    detail::trace_stop_check();
+  return flag->load(std::memory_order_relaxed);
 }
 
 // Throws WorkStopped when stop_requested().
@@ -81,5 +97,46 @@ inline void stop_point_now_and_then() {
   thread_local std::size_t calls = 0;
   stop_point(++calls);
 }
+
+// ---- A trace of the work between two stop checks ---------------------------
+//
+// How soon a stop is seen depends on the longest stretch of work between two
+// checks. While a trace runs, every check under a scope (and the start and
+// end of each scope) notes, per thread, the time since that thread's last
+// one, on a steady clock, kept per stage of the work: the longest gap and
+// the count of checks. Stages are named by StopTraceStage where a run's
+// phases begin; a gap that spans the end of one stage and the start of the
+// next is kept as "first > second". One traced run at a time (the stage is
+// shared by the run's threads). Off, a check costs one more relaxed load.
+
+struct StopGap {
+  std::string stage;
+  double longest_seconds = 0.0;
+  std::size_t checks = 0;
+};
+
+// Starts a trace (clearing any before); `clock` in seconds replaces the
+// steady clock (tests).
+void stop_trace_start(double (*clock)() = nullptr);
+// Ends the trace: its stages, longest gap first.
+std::vector<StopGap> stop_trace_end();
+
+// Names the stage of the work for the trace while it lives (a string
+// literal); the one before comes back after. Costs a store when no trace runs.
+// The run's stage is seen by every thread that names none of its own; work
+// beside the run (on a thread of its own) names its stage for its thread
+// alone (kThisThread).
+class StopTraceStage {
+ public:
+  enum Scope { kRun, kThisThread };
+  explicit StopTraceStage(const char* name, Scope scope = kRun) noexcept;
+  ~StopTraceStage();
+  StopTraceStage(const StopTraceStage&) = delete;
+  StopTraceStage& operator=(const StopTraceStage&) = delete;
+
+ private:
+  Scope scope_;
+  const char* previous_;
+};
 
 }  // namespace ci

@@ -445,7 +445,7 @@ class SimulationResult {
     const std::atomic<bool>* stop_flag = ci::stop_flag_of_thread();
     auto fit_run = [&](std::size_t begin, std::size_t end) {
       for (std::size_t t = begin; t < end; ++t) {
-        if (((t - begin) & 4095u) == 0 && stop_flag && stop_flag->load(std::memory_order_relaxed)) return;
+        if (((t - begin) & 4095u) == 0 && ci::stop_flag_set(stop_flag)) return;
         std::uint32_t ids[6];
         for (int k = 0; k < 3; ++k) ids[k] = triangles[t].Index(k);
         if constexpr (M == 6)

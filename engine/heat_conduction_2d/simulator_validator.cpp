@@ -128,6 +128,7 @@ bool SimulatorValidator::Validate() {
   stop.store(false, std::memory_order_relaxed);
   // The long loops of the run look at the flag themselves (stop_request.h).
   const ci::StopScope scope(stop);
+  const ci::StopTraceStage stage("drawing stages");
   if (runPreparation) runPreparation();
   const std::vector<ci::AlgorithmValidatorWeakPtr> inputs = inValidators;
   for (const auto& input : inputs) {

@@ -498,6 +498,7 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
 
   if (!run.failed) Report(-1, 0, ci::translate("Writing the results"));
   auto phase = clock_t_::now();
+  const ci::StopTraceStage outputs_stage("outputs");
   SimulationOutputSource out;
   out.variant = run.settings.variant;
   out.dynamic = run.settings.dynamic;
@@ -559,10 +560,12 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
 template <typename T>
 bool ValidatorGraphSimulator<T>::RunSteps(Run& run, const ParameterMap& parameters) {
   auto phase = clock_t_::now();
+  const ci::StopTraceStage prepare_stage("prepare");
   if (!PrepareRun(run)) return false;
   runReport.prepare_seconds = seconds_since(phase);
   if (StopRequested(run)) return false;
   phase = clock_t_::now();
+  const ci::StopTraceStage first_mesh_stage("first mesh");
   if (!run.settings.dynamic && !MeshFirstStep(run)) return false;
   runReport.first_mesh_seconds = seconds_since(phase);
   if (StopRequested(run)) return false;
@@ -577,6 +580,7 @@ bool ValidatorGraphSimulator<T>::RunSteps(Run& run, const ParameterMap& paramete
   run.solver->StoreBoundariesAtSimulationTime(run.settings.dynamic);
   // A step in time goes on from a field that already differs; a steady run
   // needs its edges to drive heat, or every figure of it is 0/0.
+  const ci::StopTraceStage sides_stage("sides");
   FindSides(run);
   // Edges of a condition no run can solve are said before anything else:
   // the sides the others give would advise the wrong thing.
@@ -812,6 +816,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
     target = adaptive_pass_budget(i, data->triangles.size(), target, run.simulator->Degree());
     // The part of the next refinement that the areas do not change runs
     // beside the solve; a stop or a failure abandons it.
+    const ci::StopTraceStage pass_stage("pass: start");
     std::optional<RefinementPreparation> preparation;
     if (i + 1 < s.steps) preparation.emplace(*data);
     if (!Solve(run, i, simulation_result_ptr_t(), s.max_triangle_error, flowError, target)) return false;
@@ -824,6 +829,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
     if (!last) {
       auto phase = clock_t_::now();
       if (StopRequested(run, stage_text("Pass {pass} of {passes}: refining the mesh", i + 1, s.steps, 0))) return false;
+      const ci::StopTraceStage cavity_stage("next mesh: copy and cavities");
       simulation_data_ptr_t next(new data_t(*data, false));
       ci::stop_point();
       analysis->UpdateCavityConductivities(s.flow_direction, s.emissivity, *next, *run.boundaryGraph, s.axes,
@@ -835,6 +841,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
         return false;
       }
       phase = clock_t_::now();
+      const ci::StopTraceStage mesh_stage("next mesh: refinement");
       std::vector<unsigned> sources;  // the triangle of this step's mesh under each new one
       const auto prepared = preparation->Take();
       const bool meshed = build_graded_simulation_mesh(*next, run.areas, *analysis,
@@ -846,6 +853,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
         return outcome.Fail(kSimulationOk, next->error_message);
       }
       ci::stop_point();
+      const ci::StopTraceStage transfer_stage("next mesh: field transfer");
       // The next step's solve starts from this step's field.
       run.simulator->steady_start =
           transfer_field(*data, *run.results.back(), *next, &run.simulator->next_midsides, &sources);

@@ -338,6 +338,7 @@ class steady_symmetric {
     if (options.method == solve_method::automatic || options.method == solve_method::direct) {
       auto find_order = [n, &domain_groups, &sorted] { return corner_elimination_order(n, domain_groups, sorted); };
       auto find_order_beside = [&order_abandoned, find_order]() -> std::vector<std::int64_t> {
+        const ci::StopTraceStage stage("solve: order beside the assembly", ci::StopTraceStage::kThisThread);
         const ci::StopScope scope(order_abandoned);
         try {
           return find_order();

@@ -260,6 +260,7 @@ RefinementPreparation::RefinementPreparation(const SimulationDataBase& data, std
   try {
     thread_ = std::thread([this, geometry = refinement_geometry(data)]() mutable {
       // The destructor's flag ends a preparation nobody waits for.
+      const ci::StopTraceStage stage("next mesh: prepared beside the solve", ci::StopTraceStage::kThisThread);
       const ci::StopScope scope(abandon_);
       try {
         prepared_ = std::make_unique<mesher::PreparedRefinement>(std::move(geometry));

@@ -715,6 +715,9 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
 
   StepSimulatorReport report;
   const auto t_setup = clock_t_::now();
+  // Each phase names itself for a trace of the gaps between stop checks
+  // (stop_request.h); a later name holds until the run returns.
+  const ci::StopTraceStage setup_stage("pass: nodes and elements");
   const int mode = start_run(self, data, bool(initial), progress, report);
   if (mode == 0) return false;
 
@@ -756,6 +759,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
     estimate_plan = plan_estimate<Kind>(self, *data, domain_groups, mesh, pass, triangle_budget);
 
   const auto t_solve = clock_t_::now();
+  const ci::StopTraceStage solve_stage("pass: solve");
   SolveLog log{report, {}};
   sim::fem::solver::solver_options options = self.solver_options;
   options.tolerance = max_error;
@@ -787,6 +791,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
 
   // Phase 6: the result's per-triangle fit and the analysis.
   const auto t_result = clock_t_::now();
+  const ci::StopTraceStage fit_stage("pass: fit and analysis");
   typename simulator_t::result_ptr_t result(new typename simulator_t::result_t(Degree, time, T));
   result->FitTriangleRange(*data, data->triangles, data->cycles, Degree == 2 ? &mesh.triangle_mids : nullptr);
   ci::stop_point();
@@ -799,6 +804,7 @@ bool run_step_simulator(StepSimulator<Graph>& self, typename StepSimulator<Graph
 
   if (triangle_budget > 0 && required_areas) {
     const auto t_estimate = clock_t_::now();
+    const ci::StopTraceStage estimate_stage("pass: error estimate");
     if (!planned) planned = plan_estimate<Kind>(self, *data, domain_groups, mesh, pass, triangle_budget).get();
     estimate_next_areas<Kind>(*data, *result, *analysis, domain_groups, mesh, pass, max_triangle_error,
                               flow_balance_error, *required_areas, report, std::move(*planned));
