@@ -38,11 +38,6 @@ using P = ci::math::vec2<double>;
 using F = ci::math::vec2<float>;
 namespace hc = ci::heat_conduction_2d;
 
-ParameterMap variant(const char* name, ParameterMap entries = {}) {
-  entries["__descriptor_name__"] = std::string(name);
-  return ParameterMap{{"transformation", entries}};
-}
-
 // What a run shows of a section.
 struct InvariantFigures {
   double lf2d = NAN, uf = NAN, bf = NAN, bp = NAN, dp = NAN;
@@ -126,7 +121,7 @@ void merge_copy(const Sample& s, const std::filesystem::path& file, bool beside)
   P mn, mx;
   lines->GetBounds(mn, mx, true);
   const F offset = beside ? F(float(1.5 * (mx.x - mn.x)), 0.0f) : F(0.0f, float(1.5 * (mx.y - mn.y)));
-  ASSERT_TRUE(testing::merge_into(s.project, file, variant("__traslation__", {{"traslation", offset}})));
+  ASSERT_TRUE(testing::merge_into(s.project, file, testing::transformation_step("__traslation__", {{"traslation", offset}})));
 }
 
 // Two copies that nothing joins: twice the heat, and no frame figures for
@@ -134,9 +129,10 @@ void merge_copy(const Sample& s, const std::filesystem::path& file, bool beside)
 void expect_twice(const InvariantFigures& got, const InvariantFigures& one) {
   EXPECT_NEAR(got.lf2d, 2 * one.lf2d, 2e-3 * one.lf2d) << "L2D twice the one's within 0.1 %";
   EXPECT_TRUE(std::isnan(got.uf)) << "no Uf for two sections";
-  if (!std::isnan(one.uf))
+  if (!std::isnan(one.uf)) {
     EXPECT_NE(got.frameCheck.find(L"2 separate sections"), std::wstring::npos)
         << std::string(got.frameCheck.begin(), got.frameCheck.end());
+  }
 }
 
 enum class Kind { kTransformation, kReorderedAreas, kUsersConditions, kTwoCopies };
@@ -151,15 +147,15 @@ struct Change {
 std::vector<Change> changes() {
   std::vector<Change> list;
   const Kind t = Kind::kTransformation;
-  list.push_back({"moved by (0.3, 0.7)", t, variant("__traslation__", {{"traslation", F(0.3f, 0.7f)}})});
+  list.push_back({"moved by (0.3, 0.7)", t, testing::transformation_step("__traslation__", {{"traslation", F(0.3f, 0.7f)}})});
   for (int degrees = 15; degrees < 360; degrees += 15)
     list.push_back({"turned by " + std::to_string(degrees), t,
-                    variant("__rotation__", {{"rotation", float(degrees)}, {"center", F(0.1f, -0.2f)}})});
-  list.push_back({"horizontal mirror", t, variant("__h_mirror__")});
-  list.push_back({"vertical mirror", t, variant("__v_mirror__")});
-  list.push_back({"scale (-1, 1)", t, variant("__scale__", {{"scale", F(-1, 1)}})});
-  list.push_back({"scale (1, -1)", t, variant("__scale__", {{"scale", F(1, -1)}})});
-  list.push_back({"scale (-1, -1)", t, variant("__scale__", {{"scale", F(-1, -1)}})});
+                    testing::transformation_step("__rotation__", {{"rotation", float(degrees)}, {"center", F(0.1f, -0.2f)}})});
+  list.push_back({"horizontal mirror", t, testing::transformation_step("__h_mirror__")});
+  list.push_back({"vertical mirror", t, testing::transformation_step("__v_mirror__")});
+  list.push_back({"scale (-1, 1)", t, testing::transformation_step("__scale__", {{"scale", F(-1, 1)}})});
+  list.push_back({"scale (1, -1)", t, testing::transformation_step("__scale__", {{"scale", F(1, -1)}})});
+  list.push_back({"scale (-1, -1)", t, testing::transformation_step("__scale__", {{"scale", F(-1, -1)}})});
   list.push_back({"areas filled in reverse order", Kind::kReorderedAreas, {}});
   list.push_back({"conditions replaced by equal ones of the user's", Kind::kUsersConditions, {}});
   list.push_back({"two copies side by side", Kind::kTwoCopies, {}, true});
@@ -221,7 +217,7 @@ TEST(SectionInvariance, WindowFrameMovedFarFromTheOrigin) {
   for (const F by : {F(100.0f, 0.0f), F(-1000.0f, 1000.0f)}) {
     SCOPED_TRACE("moved by (" + std::to_string(by.x) + ", " + std::to_string(by.y) + ") m");
     const Sample s(file);
-    ci::transformation_descriptor(s.project, 0, variant("__traslation__", {{"traslation", by}}), {});
+    ci::transformation_descriptor(s.project, 0, testing::transformation_step("__traslation__", {{"traslation", by}}), {});
     s.Simulate();
     const InvariantFigures got = InvariantFigures::Of(s);
     EXPECT_NEAR(got.lf2d, as_is.lf2d, 5e-4 * as_is.lf2d) << "L2D within 0.05 %";

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +31,18 @@ using namespace Ombrelquasite::testing;
 
 // The seeds every property is tried on.
 constexpr std::uint64_t kFirstSeed = 1, kSeeds = 120;
+// Further seeds, each of a section the first ones miss: a line at the middle
+// of a cut end that met the region search's tie as drawn and mirrored (568),
+// turned once (254, 284), with a copy beside (266, 432) and moved far and
+// back (311, 425).
+constexpr std::uint64_t kFurtherSeeds[] = {254, 266, 284, 311, 425, 432, 568};
+
+std::vector<std::uint64_t> seeds() {
+  std::vector<std::uint64_t> list;
+  for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) list.push_back(seed);
+  list.insert(list.end(), std::begin(kFurtherSeeds), std::end(kFurtherSeeds));
+  return list;
+}
 
 // The sections a property is tried on.
 enum class Family {
@@ -109,7 +122,7 @@ TEST_P(GeneratedSections, KeepTheirFigures) {
   const Property& p = GetParam();
   if (p.knownFault && !run_known_faults()) GTEST_SKIP() << p.knownFault;
   int tried = 0;
-  for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+  for (std::uint64_t seed : seeds()) {
     const GeneratedSection s = generate_section(seed);
     if (!in_family(s, p.family)) continue;
     ++tried;

@@ -33,11 +33,6 @@ namespace hc = ci::heat_conduction_2d;
 
 constexpr double mm = 1e-3;
 
-ParameterMap variant(const char* name, ParameterMap entries = {}) {
-  entries["__descriptor_name__"] = std::string(name);
-  return ParameterMap{{"transformation", entries}};
-}
-
 // A thermally broken aluminium frame 70 mm deep and 60 mm high, at `x0`
 // along the flow, with a 24 mm insulation panel 206 mm high set 23 mm in;
 // on the exterior side a lip (60 to 72 mm) and on it a gasket (72 to
@@ -117,8 +112,8 @@ TEST(TurnedFrames, UprightFiguresAtAnyAngleAndMirrored) {
   std::vector<Turn> turns;
   for (float degrees : {1.0f, 30.0f, 45.0f, 60.0f, 90.0f, 180.0f})
     turns.push_back({"turned by " + std::to_string(int(degrees)),
-                     variant("__rotation__", {{"rotation", degrees}, {"center", F(0, 0)}})});
-  turns.push_back({"mirrored", variant("__h_mirror__")});
+                     testing::transformation_step("__rotation__", {{"rotation", degrees}, {"center", F(0, 0)}})});
+  turns.push_back({"mirrored", testing::transformation_step("__h_mirror__")});
   enum Section { kSample, kLipFrame, kGasketFilledFirst };
   for (const Section section : {kSample, kLipFrame, kGasketFilledFirst}) {
     SCOPED_TRACE(section == kSample     ? "the window-frame sample"
@@ -144,7 +139,7 @@ TEST(TurnedFrames, UprightFiguresAtAnyAngleAndMirrored) {
         SCOPED_TRACE(turn.what + (mirrored ? ", then mirrored" : ""));
         const auto project = make();
         ci::transformation_descriptor(project, 0, turn.t, {});
-        if (mirrored) ci::transformation_descriptor(project, 0, variant("__v_mirror__"), {});
+        if (mirrored) ci::transformation_descriptor(project, 0, testing::transformation_step("__v_mirror__"), {});
         const FrameFigures f = run(project);
         ASSERT_FALSE(std::isnan(f.uf)) << std::string(f.check.begin(), f.check.end());
         EXPECT_TRUE(f.check.empty()) << std::string(f.check.begin(), f.check.end());
