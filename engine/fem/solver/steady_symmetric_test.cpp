@@ -910,7 +910,7 @@ TEST(SteadySolve, AStopAsTheFactorsAnalysisStartsEndsTheSolveCleanly) {
 }
 
 // Holds the ordering threads beside the assembly until the test opens the
-// gate; the first to arrive sets the stop flag it is handed, if any. A gate
+// gate; the thread that arrives sets the stop flag it is handed, if any. A gate
 // still shut after a minute opens by itself and says so: a solve that waits
 // for the ordering then ends as a failure instead of hanging.
 struct order_gate {
@@ -927,6 +927,7 @@ void hold_at_order_gate() {
   std::unique_lock<std::mutex> lock(g.m);
   g.held = true;
   if (g.stop_on_arrival) g.stop_on_arrival->store(true);
+  g.changed.notify_all();
   if (!g.changed.wait_for(lock, std::chrono::minutes(1), [&g] { return g.open; })) g.opened_by_itself = true;
 }
 
@@ -978,8 +979,9 @@ TEST(SteadySolve, ASolveEndingBeforeItsOrderLeavesTheOrderingRunning) {
     }
     elimination_order_beside::set_hold_for_tests(nullptr);
     {
-      std::lock_guard<std::mutex> lock(gate.m);
-      EXPECT_TRUE(gate.held) << "the ordering had started";
+      std::unique_lock<std::mutex> lock(gate.m);
+      EXPECT_TRUE(gate.changed.wait_for(lock, std::chrono::minutes(1), [&gate] { return gate.held; }))
+          << "the ordering starts";
       EXPECT_FALSE(gate.opened_by_itself) << "the solve ended only once the ordering was let go";
       gate.open = true;
       gate.changed.notify_all();
