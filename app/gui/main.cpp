@@ -58,9 +58,10 @@ int main(int argc, char** argv) {
   // whose large stack the interpreter's recursion limit is fitted to.
   wxApp::SetInstance(new Ombrelquasite::OmbrelquasiteApp(line.startupFile));
   const int code = wxEntry(toolkitArgc, toolkitArgv);
-  // A factorisation that a stop left running on a thread of its own (it
-  // cannot be interrupted) would meet the libraries' clean-up at exit: the
-  // program ends without waiting for it, everything it writes being written.
+  // A factorisation or an ordering that a stop left running on a thread of
+  // its own (it cannot be interrupted) would meet the libraries' clean-up at
+  // exit: the program ends without waiting for it, everything it writes
+  // being written.
   if (ci::work_left_running() > 0) {
     std::fflush(nullptr);
     std::_Exit(code);

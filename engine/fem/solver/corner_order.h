@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <variant>
@@ -22,8 +23,6 @@
 #include "engine/fem/solver/fixed_temperatures.h"
 
 namespace sim::fem::solver {
-
-namespace detail {
 
 using six_nodes = std::array<std::uint32_t, 6>;
 
@@ -58,17 +57,14 @@ std::vector<six_nodes> six_node_triangles(std::size_t n, const std::vector<Domai
   return out;
 }
 
-}  // namespace detail
-
-// order[k]: the row of the condensed system eliminated k-th, the rows
-// numbering the nodes that `sorted` (sorted_fixed_temperatures) does not fix
-// in rising order, as the condensation does. Empty when a domain element is
-// not a six-node triangle, when there is none, or when memory ran short: the
-// factor then orders the whole system itself.
-template <class DomainGroup>
-std::vector<std::int64_t> corner_elimination_order(std::size_t n, const std::vector<DomainGroup>& domain_groups,
-                                                   const fixed_temperatures_t& sorted) {
-  const std::vector<detail::six_nodes> triangles = detail::six_node_triangles(n, domain_groups);
+// The order of corner_elimination_order (below) from the node arrays of the
+// six-node triangles (six_node_triangles), which it alone reads: a thread of
+// its own can find it from copies of them while the elements change or go.
+// `checks_end`, when set, is called as the library's ordering, which looks
+// for no stop, begins (a thread that is left at a stop ends its checks there).
+inline std::vector<std::int64_t> corner_elimination_order_of(std::size_t n, const std::vector<six_nodes>& triangles,
+                                                             const fixed_temperatures_t& sorted,
+                                                             const std::function<void()>& checks_end = {}) {
   if (triangles.empty() || sorted.size() >= n) return {};
   constexpr std::uint32_t none = ~std::uint32_t(0);
   const std::size_t m = n - sorted.size();
@@ -122,6 +118,7 @@ std::vector<std::int64_t> corner_elimination_order(std::size_t n, const std::vec
   start[corners] = static_cast<std::int64_t>(kept);
 
   std::vector<std::int64_t> corner_order(corners);
+  if (checks_end) checks_end();
   if (corners > 0 &&
       !linalg::minimum_degree_order(static_cast<std::int64_t>(corners), start.data(), neighbours.data(),
                                     corner_order.data()))
@@ -165,6 +162,17 @@ std::vector<std::int64_t> corner_elimination_order(std::size_t n, const std::vec
   for (std::uint32_t i = 0; i < n; ++i)
     if (row_of[i] != none && corner_of[i] == none && bucket_of[row_of[i]] == none) order.push_back(row_of[i]);
   return order;
+}
+
+// order[k]: the row of the condensed system eliminated k-th, the rows
+// numbering the nodes that `sorted` (sorted_fixed_temperatures) does not fix
+// in rising order, as the condensation does. Empty when a domain element is
+// not a six-node triangle, when there is none, or when memory ran short: the
+// factor then orders the whole system itself.
+template <class DomainGroup>
+std::vector<std::int64_t> corner_elimination_order(std::size_t n, const std::vector<DomainGroup>& domain_groups,
+                                                   const fixed_temperatures_t& sorted) {
+  return corner_elimination_order_of(n, six_node_triangles(n, domain_groups), sorted);
 }
 
 }  // namespace sim::fem::solver

@@ -22,6 +22,7 @@
 #include "engine/fem/solver/cg_solve.h"
 #include "engine/fem/solver/corner_order.h"
 #include "engine/fem/solver/fixed_temperatures.h"
+#include "engine/fem/solver/order_beside.h"
 #include "engine/fem/solver/sparse_rows.h"
 #include "engine/fem/solver/system_profile.h"
 #include "engine/fem/solver/upper_pattern.h"
@@ -324,37 +325,27 @@ class steady_symmetric {
 
     // The factor's elimination order depends on the elements and the fixed
     // nodes alone: on a large system it is found beside the assembly, on a
-    // thread of its own (the direct path, when taken, waits for it), and on
-    // a small one only when the direct path asks.
-    // The thread looks at a flag of its own, which the solve sets when it
-    // ends, by a stop too, without the order: the future's end waits for the
-    // thread, and should not wait for an order nobody reads.
-    std::atomic<bool> order_abandoned{false};
-    std::shared_future<std::vector<std::int64_t>> order;
-    const struct abandon_on_exit {
-      std::atomic<bool>& flag;
-      ~abandon_on_exit() { flag = true; }
-    } abandon_order{order_abandoned};
+    // thread of its own that owns copies of the triangles' nodes and of the
+    // fixed list (the direct path, when taken, waits for it; a solve that
+    // ends without it, by a stop too, leaves it to end by itself), and on a
+    // small one only when the direct path asks.
+    std::optional<elimination_order_beside> order_beside;
+    std::function<std::vector<std::int64_t>()> find_order;
     if (options.method == solve_method::automatic || options.method == solve_method::direct) {
-      auto find_order = [n, &domain_groups, &sorted] { return corner_elimination_order(n, domain_groups, sorted); };
-      auto find_order_beside = [&order_abandoned, find_order]() -> std::vector<std::int64_t> {
-        const ci::StopTraceStage stage("solve: order beside the assembly", ci::StopTraceStage::kThisThread);
-        const ci::StopScope scope(order_abandoned);
-        try {
-          return find_order();
-        } catch (const ci::WorkStopped&) {
-          return {};
-        }
-      };
       try {
         if (n >= ordered_beside_assembly) {
+          auto find_beside = [n, triangles = six_node_triangles(n, domain_groups),
+                              sorted](const std::function<void()>& checks_end) {
+            return corner_elimination_order_of(n, triangles, sorted, checks_end);
+          };
           try {
-            order = std::async(std::launch::async, find_order_beside).share();
+            order_beside.emplace(std::move(find_beside));
+            find_order = [&order_beside] { return order_beside->get(); };
           } catch (const std::system_error&) {
             // No thread to be had: found when asked.
           }
         }
-        if (!order.valid()) order = std::async(std::launch::deferred, find_order).share();
+        if (!find_order) find_order = [n, &domain_groups, &sorted] { return corner_elimination_order(n, domain_groups, sorted); };
       } catch (const std::bad_alloc&) {
         // No memory for it: the factor orders the system itself.
       }
@@ -381,19 +372,7 @@ class steady_symmetric {
     }
     ci::stop_point();
     const std::size_t m = sys.n;
-    if (order.valid()) {
-      // Waited for as a stop is looked for: the thread that finds it does
-      // not see the caller's stop.
-      sys.elimination_order = [order, &order_abandoned] {
-        while (order.wait_for(std::chrono::milliseconds(10)) == std::future_status::timeout) {
-          if (ci::stop_requested()) {
-            order_abandoned = true;
-            ci::stop_point();
-          }
-        }
-        return order.get();
-      };
-    }
+    sys.elimination_order = std::move(find_order);
 
     // 8. Solve (skipped when every node is fixed), from options.start when
     // given for these nodes (its finite values).

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -903,6 +905,89 @@ TEST(SteadySolve, AStopAsTheFactorsAnalysisStartsEndsTheSolveCleanly) {
     EXPECT_TRUE(stop.load()) << "stopped by the clock of the analysis";
     // What the stop left behind ends on its own.
     while (ci::work_left_running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(p.solve(10000, below(1e-9), solve_method::direct), reference);
+  }
+}
+
+// Holds the ordering threads beside the assembly until the test opens the
+// gate; the thread that arrives sets the stop flag it is handed, if any. A gate
+// still shut after a minute opens by itself and says so: a solve that waits
+// for the ordering then ends as a failure instead of hanging.
+struct order_gate {
+  std::mutex m;
+  std::condition_variable changed;
+  bool open = false;
+  bool held = false;
+  bool opened_by_itself = false;
+  std::atomic<bool>* stop_on_arrival = nullptr;
+};
+order_gate* the_order_gate = nullptr;
+void hold_at_order_gate() {
+  order_gate& g = *the_order_gate;
+  std::unique_lock<std::mutex> lock(g.m);
+  g.held = true;
+  if (g.stop_on_arrival) g.stop_on_arrival->store(true);
+  g.changed.notify_all();
+  if (!g.changed.wait_for(lock, std::chrono::minutes(1), [&g] { return g.open; })) g.opened_by_itself = true;
+}
+
+// A large solve that ends while its elimination order is being found beside
+// the assembly does not wait for the ordering (held here until the solve has
+// returned): stopped during the assembly (the ordering thread asks for the
+// stop as it starts), stopped while the direct path waits for the order
+// (the clock read just before asks for it), and unstopped on the conjugate
+// gradient, which needs no order. The ordering left behind ends by itself
+// once let go, and the next solve gives the bits of a solve never stopped.
+TEST(SteadySolve, ASolveEndingBeforeItsOrderLeavesTheOrderingRunning) {
+  const problem<quadratic> p = grid_problem<quadratic>(60, [](unsigned c) { return c >= 50 && c < 70 ? 50.0 : 0.5; });
+  ASSERT_GE(p.n, quadratic::steady_solver_t::ordered_beside_assembly);
+  const std::vector<double> reference = p.solve(10000, below(1e-9), solve_method::direct);
+  enum class stop_by { ordering, clock, none };
+  struct end_case {
+    const char* name;
+    solve_method method;
+    stop_by stop;
+  };
+  for (const end_case& c : {end_case{"stopped in the assembly, direct", solve_method::direct, stop_by::ordering},
+                            end_case{"stopped in the assembly, automatic", solve_method::automatic, stop_by::ordering},
+                            end_case{"stopped waiting for the order", solve_method::automatic, stop_by::clock},
+                            end_case{"ended by the conjugate gradient", solve_method::automatic, stop_by::none}}) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> stop{false};
+    order_gate gate;
+    if (c.stop == stop_by::ordering) gate.stop_on_arrival = &stop;
+    the_order_gate = &gate;
+    elimination_order_beside::set_hold_for_tests(&hold_at_order_gate);
+    {
+      const ci::StopScope scope(stop);
+      solver_options options{c.method};
+      if (c.stop == stop_by::clock) {
+        options.direct_without_trial_seconds = 1e9;  // the direct path at once
+        flag_set_by_clock = &stop;
+        options.clock = &stopping_clock;
+      }
+      std::vector<double> t(p.n, 0.0);
+      quadratic::steady_solver_t solver;
+      if (c.stop == stop_by::none) {
+        const cg_result r = solver.solve(p.n, p.domain, p.boundary, p.fixed, t, 10000, below(1e-9), options);
+        EXPECT_EQ(r.method, solve_method::parallel_jacobi);
+        EXPECT_EQ(r.status, cg_status::stopped) << r.message;
+      } else {
+        EXPECT_THROW(solver.solve(p.n, p.domain, p.boundary, p.fixed, t, 10000, below(1e-9), options), ci::WorkStopped);
+      }
+      flag_set_by_clock = nullptr;
+    }
+    elimination_order_beside::set_hold_for_tests(nullptr);
+    {
+      std::unique_lock<std::mutex> lock(gate.m);
+      EXPECT_TRUE(gate.changed.wait_for(lock, std::chrono::minutes(1), [&gate] { return gate.held; }))
+          << "the ordering starts";
+      EXPECT_FALSE(gate.opened_by_itself) << "the solve ended only once the ordering was let go";
+      gate.open = true;
+      gate.changed.notify_all();
+    }
+    while (ci::work_left_running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    the_order_gate = nullptr;
     EXPECT_EQ(p.solve(10000, below(1e-9), solve_method::direct), reference);
   }
 }
