@@ -938,6 +938,7 @@ class Triangulator {
       return a->point().x() < b->point().x() ||
              (a->point().x() == b->point().x() && a->point().y() < b->point().y());
     });
+    ci::stop_point();
     out.pointlist = in_.pointlist;
     out.pointlist.reserve(out.pointlist.size() + 2 * added.size());
     out.pointmarkerlist = in_.pointmarkerlist;
