@@ -223,7 +223,10 @@ bool fit_patch_gradients(const std::vector<DomainGroup>& domain_groups,
   for (std::size_t g = 0; g < domain_groups.size(); ++g)
     std::visit([&](const auto& group) {
       lambdas[g].reserve(group.elements.size());
-      for (const auto& e : group.elements) lambdas[g].push_back(e.conductivity_provider());
+      for (const auto& e : group.elements) {
+        ci::stop_point(lambdas[g].size());
+        lambdas[g].push_back(e.conductivity_provider());
+      }
     }, domain_groups[g]);
 
   triples.resize(patches.size());

@@ -122,6 +122,7 @@ csr_full::csr_full(const csr_upper_view& a, int threads) : n_(a.n), inverse_diag
   for (int i = 0; i < n; ++i) row_start_[i + 1] = row_start_[i] + count[i];
   columns_.resize(static_cast<std::size_t>(row_start_[n]));
   values_.resize(static_cast<std::size_t>(row_start_[n]));
+  ci::stop_point();
   // Rows in ascending column order: lower entries (from earlier rows) first.
   std::vector<int> fill(row_start_.begin(), row_start_.end() - 1);
   for (int i = 0; i < n; ++i) {

@@ -91,6 +91,7 @@ struct sparse_cholesky::impl {
   cholmod_dense* x = nullptr;  // solve workspace, kept between solves
   cholmod_dense* y = nullptr;
   cholmod_dense* e = nullptr;
+  cholmod_dense* x2 = nullptr;  // the other half of a solve in halves
 
   impl() {
     cholmod_l_start(&common);
@@ -107,6 +108,7 @@ struct sparse_cholesky::impl {
     cholmod_l_free_dense(&x, &common);
     cholmod_l_free_dense(&y, &common);
     cholmod_l_free_dense(&e, &common);
+    cholmod_l_free_dense(&x2, &common);
   }
   // The values a factorisation on another thread reads (the caller's may
   // go while it runs); empty otherwise.
@@ -455,6 +457,25 @@ void sparse_cholesky::apply(const double* r, double* z) const {
   b.x = const_cast<double*>(r);
   b.xtype = CHOLMOD_REAL;
   b.dtype = CHOLMOD_DOUBLE;
+  // A large factor's solve takes a good part of a second on a loaded
+  // machine: its two triangular halves run apart, with a look for a stop
+  // between them (stop_request.h). They are the steps the whole solve
+  // takes with a supernodal LL' factor, so the numbers are the same.
+  constexpr int solve_in_halves_from = 100000;
+  if (n_ >= solve_in_halves_from && m.factor->is_super && m.factor->is_ll) {
+    auto step = [&](int sys, cholmod_dense* in, cholmod_dense** out) {
+      return cholmod_l_solve2(sys, m.factor, in, nullptr, out, nullptr, &m.y, &m.e, &m.common) != 0;
+    };
+    bool solved = step(CHOLMOD_P, &b, &m.x) && step(CHOLMOD_L, m.x, &m.x2);
+    if (solved) ci::stop_point();
+    solved = solved && step(CHOLMOD_Lt, m.x2, &m.x) && step(CHOLMOD_Pt, m.x, &m.x2);
+    if (!solved) {
+      for (int k = 0; k < n_; ++k) z[k] = std::numeric_limits<double>::quiet_NaN();
+      return;
+    }
+    std::memcpy(z, m.x2->x, sizeof(double) * static_cast<std::size_t>(n_));
+    return;
+  }
   if (!cholmod_l_solve2(CHOLMOD_A, m.factor, &b, nullptr, &m.x, nullptr, &m.y, &m.e, &m.common)) {
     // Out of memory for the workspace: a result that is not a number ends the
     // iteration that asked for it as a failure.

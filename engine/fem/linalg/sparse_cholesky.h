@@ -79,7 +79,8 @@ class sparse_cholesky final : public preconditioner {
   bool factorize(const csr_upper_view& a);
   bool ready() const { return status_ == cholesky_status::ready; }
   int size() const { return n_; }
-  // z := A^-1 r
+  // z := A^-1 r. A large system's solve looks for a stop halfway
+  // (ci::WorkStopped, stop_request.h); the factor stays ready.
   void apply(const double* r, double* z) const override;
 
   cholesky_status status() const { return status_; }

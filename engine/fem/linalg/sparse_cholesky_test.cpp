@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -264,6 +265,31 @@ TEST(SparseCholesky, AStopLeavesTheFactorisationAndTheObjectStartsAgain) {
   for (int i = 0; i < 6000 && ci::work_left_running() > 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ci::work_left_running(), 0) << "the factorisations left behind end";
+}
+
+// A large factor solves in two halves with a look for a stop between them:
+// the answer is the whole solve's, a stop asked meanwhile ends the solve, and
+// the factor, untouched by it, solves again.
+TEST(SparseCholesky, ALargeSolveSeesAStopBetweenItsHalves) {
+  const upper_csr g = grid(330, 1.0, 50.0);  // 108 900 unknowns
+  const auto n = static_cast<std::size_t>(g.n);
+  std::vector<double> expected(n), y(n);
+  for (std::size_t i = 0; i < n; ++i) expected[i] = 1.0 + 0.001 * static_cast<double>(i % 977);
+  const std::vector<double> rhs = g.times(expected);
+  sparse_cholesky f;
+  ASSERT_TRUE(f.factorize(g.view())) << f.message();
+  std::atomic<bool> stop{true};
+  {
+    const ci::StopScope scope(stop);
+    EXPECT_THROW(f.apply(rhs.data(), y.data()), ci::WorkStopped);
+  }
+  EXPECT_TRUE(f.ready());
+  std::atomic<bool> never{false};
+  const ci::StopScope scope(never);
+  f.apply(rhs.data(), y.data());
+  double worst = 0.0;
+  for (std::size_t i = 0; i < n; ++i) worst = std::max(worst, std::fabs(y[i] - expected[i]));
+  EXPECT_LT(worst, 1e-8);
 }
 
 // A stop during the analysis of a large system leaves the analysis running

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/stop_request.h"
 #include "engine/fem/elements.h"
 #include "engine/fem/linalg/linalg.h"
 #include "engine/fem/solver/cg_solve.h"
@@ -34,6 +35,7 @@ node_roles gather_node_roles(std::size_t n, const std::vector<DomainGroup>& doma
   roles.to_air.assign(n, 0);
   auto visit = [&](const auto& group) {
     for (const auto& e : group.elements) {
+      ci::stop_point_now_and_then();  // stop_request.h
       using E = std::decay_t<decltype(e)>;
       if constexpr (E::kind == element_kind::conduction || E::kind == element_kind::conduction_with_source) {
         const double kx = e.conductivity[0], ky = e.conductivity[1];
@@ -93,7 +95,9 @@ inline undetermined_nodes find_undetermined_nodes(const linalg::csr_upper_view& 
     while (parent[r] != r) r = parent[r] = parent[parent[r]];
     return r;
   };
+  // A stop asked meanwhile is seen every few thousand rows (stop_request.h).
   for (std::size_t r = 0; r < m; ++r) {
+    ci::stop_point(r);
     for (int q = a.row_start[r]; q < a.row_start[r + 1] - 1; ++q) {  // past the diagonal
       if (a.values[q] == 0.0) continue;
       const std::uint32_t x = find(static_cast<std::uint32_t>(r)),
@@ -103,11 +107,13 @@ inline undetermined_nodes find_undetermined_nodes(const linalg::csr_upper_view& 
   }
   std::vector<char> grounded(m, 0);
   for (std::size_t r = 0; r < m; ++r) {
+    ci::stop_point(r);
     const std::uint32_t node = free_to_node[r];
     if (touches_fixed[r] || roles.to_air[node]) grounded[find(static_cast<std::uint32_t>(r))] = 1;
   }
   undetermined_nodes u;
   for (std::size_t r = 0; r < m; ++r) {
+    ci::stop_point(r);
     const std::uint32_t node = free_to_node[r];
     if (!roles.in_domain[node]) continue;
     if (!roles.conducting[node]) {

@@ -40,6 +40,7 @@ struct upper_pattern {
     if (additions >= (std::uint64_t(1) << 32)) throw std::length_error("too many element node pairs for one system");
     // Each row's columns, with repeats; sorted, the repeats go.
     std::vector<std::uint32_t> listed(additions);
+    ci::stop_point();
     {
       std::vector<std::size_t> fill(start.begin(), start.end() - 1);
       each_addition(
@@ -48,6 +49,7 @@ struct upper_pattern {
     p.row_start.assign(n + 1, 0);
     p.columns.reserve(additions / 2 + n);
     for (std::size_t i = 0; i < n; ++i) {
+      ci::stop_point(i);
       const auto begin = listed.begin() + static_cast<std::ptrdiff_t>(start[i]);
       const auto end = listed.begin() + static_cast<std::ptrdiff_t>(start[i + 1]);
       sort_short(begin, end);

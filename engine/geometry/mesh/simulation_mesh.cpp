@@ -142,6 +142,7 @@ void SimulationDataBase::ComputeTriangleAreas() {
 void SimulationDataBase::LinkSegmentTriangles() {
   for (Segment& s : segments) s.triangles.clear();
   for (std::size_t t = 0; t < triangles.size(); ++t) {
+    ci::stop_point(t);  // stop_request.h
     const Triangle& tri = triangles[t];
     for (int j = 0; j < 3; ++j) {
       const auto& la = nodes[tri.Index(j)].segment_indices;
@@ -409,7 +410,10 @@ bool refine_simulation_mesh(SimulationDataBase& data, const std::vector<double>&
   {
     std::vector<unsigned> uses(np, 0);
     for (const int v : out.trianglelist) ++uses[static_cast<std::size_t>(v)];
-    for (int i = 0; i < np; ++i) data.nodes[i].triangle_indices.reserve(uses[i]);
+    for (int i = 0; i < np; ++i) {
+      ci::stop_point(static_cast<std::size_t>(i));
+      data.nodes[i].triangle_indices.reserve(uses[i]);
+    }
   }
   // Each triangle is written once, whole: filling the list with empty
   // records first doubled the writes of the largest list of the mesh.

@@ -617,6 +617,7 @@ class Triangulator {
         CGAL::Spatial_sort_traits_adapter_2<K, CGAL::Pointer_property_map<Point>::const_type>;
     CGAL::spatial_sort(order.begin(), order.end(),
                        Sort_traits(CGAL::make_property_map(std::as_const(points_))));
+    ci::stop_point();
     vertex_of_.assign(n, Vertex_handle());
     Face_handle hint;
     std::size_t inserted = 0;
@@ -671,10 +672,12 @@ class Triangulator {
         sides.push_back({edge_key(merged(t, j)->info().index, merged(t, (j + 1) % 3)->info().index), t, j});
     }
     std::sort(sides.begin(), sides.end());
+    ci::stop_point();
     // Border edges in the order of their triangles and sides, as a walk
     // over the triangles meets them.
     std::vector<std::pair<int, int>> single;
     for (std::size_t k = 0; k < sides.size();) {
+      ci::stop_point_now_and_then();  // k moves on by one or two
       std::size_t end = k + 1;
       while (end < sides.size() && sides[end].key == sides[k].key) ++end;
       if (end - k > 2) {
@@ -936,6 +939,7 @@ class Triangulator {
       return a->point().x() < b->point().x() ||
              (a->point().x() == b->point().x() && a->point().y() < b->point().y());
     });
+    ci::stop_point();
     out.pointlist = in_.pointlist;
     out.pointlist.reserve(out.pointlist.size() + 2 * added.size());
     out.pointmarkerlist = in_.pointmarkerlist;
