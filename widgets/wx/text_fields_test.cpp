@@ -12,6 +12,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include <chrono>
 #include <string>
 
 #include "widgets/wx/testing/event_pump.h"
@@ -69,7 +70,10 @@ TEST(MultiLineTextFields, ShownAtTheirLeastSizeFitTheirScrollBar) {
     panel->SetSizer(sizer);
     frame->SetSize(400, 400);
     frame->Show();
-    testing::pump_events();
+    // A window manager maps and sizes the frame a while after the show, the
+    // later the busier the machine.
+    ASSERT_TRUE(testing::pump_events_until([&] { return field->IsShownOnScreen() && field->GetSize().y > 0; },
+                                           std::chrono::seconds(20)));
     ::testing::internal::CaptureStderr();
     field->ChangeValue("EN ISO 10077-2, Table A.1; EN ISO 10456, Table 3: Metals; Aluminium alloys; 2800 kg/m3\n"
                        "second line\nthird line\nfourth line\nfifth line");
