@@ -157,7 +157,9 @@ TEST(CavityUpdate, EachCavityAlongItsOwnSectionsAxes) {
     EXPECT_EQ(straight.conductivity_axis, P(1, 0));
     EXPECT_EQ(slanted.conductivity_axis == u, perArea);
     EXPECT_EQ(std::abs(slanted.conductivity.x - straight.conductivity.x) <= 1e-9 * straight.conductivity.x, perArea);
-    if (perArea) EXPECT_NEAR(slanted.conductivity.y, straight.conductivity.y, 1e-9 * straight.conductivity.y);
+    if (perArea) {
+      EXPECT_NEAR(slanted.conductivity.y, straight.conductivity.y, 1e-9 * straight.conductivity.y);
+    }
   }
 }
 

@@ -357,6 +357,24 @@ namespace {
 // A mild year whose coldest month is December (January first).
 const std::vector<float> kMildT = {5.5f, 6, 8, 11, 14, 17, 19, 18.5f, 15, 11, 7.5f, 4};
 
+// A wall of fRsi 0.700 (Rsi 0.25, R 0.8333 m²K/W in all) between a room at
+// 20 °C and 60 % and the mild year's air at `outsideHumidity`, without a
+// couple stored; answers the wall's top, as draw_wall does.
+double draw_room_wall_beside_the_mild_year(DrawnProject& p, double outsideHumidity) {
+  const double top = draw_wall(p, {{L"Masonry", 0.3, 0.3 / (0.25 / 0.3 - 0.25 - 0.04), 10}});
+  add_air(p, L"Room", {{"air_temperature_type", std::string("fixed")},
+                       {"air_temperature", 20.0},
+                       {"humidity_type", std::string("fixed")},
+                       {"humidity", 0.6},
+                       {"surface_resistance", 0.25}});
+  add_air(p, L"Outside", {{"air_temperature_type", std::string("per_month")},
+                          {"air_temperature_per_month", kMildT},
+                          {"humidity_type", std::string("fixed")},
+                          {"humidity", outsideHumidity},
+                          {"surface_resistance", 0.04}});
+  return top;
+}
+
 }  // namespace
 
 // Guards the design month of a room of fixed humidity beside monthly
@@ -367,17 +385,7 @@ const std::vector<float> kMildT = {5.5f, 6, 8, 11, 14, 17, 19, 18.5f, 15, 11, 7.
 // face. The run used to take January (15.65 °C, no mould) and say nothing.
 TEST(CondensationRun, FixedRoomBesideMonthsWithoutACoupleRunsTheDesignMonth) {
   DrawnProject p;
-  const double top = draw_wall(p, {{L"Masonry", 0.3, 0.3 / (0.25 / 0.3 - 0.25 - 0.04), 10}});
-  add_air(p, L"Room", {{"air_temperature_type", std::string("fixed")},
-                       {"air_temperature", 20.0},
-                       {"humidity_type", std::string("fixed")},
-                       {"humidity", 0.6},
-                       {"surface_resistance", 0.25}});
-  add_air(p, L"Outside", {{"air_temperature_type", std::string("per_month")},
-                          {"air_temperature_per_month", kMildT},
-                          {"humidity_type", std::string("fixed")},
-                          {"humidity", 0.8},
-                          {"surface_resistance", 0.04}});
+  const double top = draw_room_wall_beside_the_mild_year(p, 0.8);
   const MonthlyRun run = run_at_the_worst_month(p, top);
   ASSERT_EQ(run.rows.size(), 12u) << p.Simulator().GetMessage();
   const double ti_min = saturation_temperature(0.6 * saturation_pressure(20) / 0.8);
@@ -409,17 +417,7 @@ TEST(CondensationRun, ExteriorFaceHasNoMouldWithOrWithoutAStoredCouple) {
   for (bool stored : {false, true}) {
     SCOPED_TRACE(stored ? "couple stored" : "no couple stored");
     DrawnProject p;
-    const double top = draw_wall(p, {{L"Masonry", 0.3, 0.3 / (0.25 / 0.3 - 0.25 - 0.04), 10}});
-    add_air(p, L"Room", {{"air_temperature_type", std::string("fixed")},
-                         {"air_temperature", 20.0},
-                         {"humidity_type", std::string("fixed")},
-                         {"humidity", 0.6},
-                         {"surface_resistance", 0.25}});
-    add_air(p, L"Outside", {{"air_temperature_type", std::string("per_month")},
-                            {"air_temperature_per_month", kMildT},
-                            {"humidity_type", std::string("fixed")},
-                            {"humidity", 0.95},
-                            {"surface_resistance", 0.04}});
+    const double top = draw_room_wall_beside_the_mild_year(p, 0.95);
     if (stored) {
       auto coupling =
           boost::dynamic_pointer_cast<PMV>(p.Dictionary()->Get("algorithm_parameters", "boundary_coupling").lock());

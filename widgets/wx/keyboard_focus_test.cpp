@@ -4,6 +4,8 @@
 #include "widgets/wx/keyboard_focus.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -39,9 +41,13 @@ struct NestedBooks {
     sizer->Add(inner, 1, wxEXPAND);
     behind->SetSizer(sizer);
     outer->SetSelection(0);
+    show_without_waiting_for_the_frame(*frame);
     lay_out_before_the_first_show(*frame);
     frame->Show();
-    testing::pump_events();
+    // Under a window manager the frame takes the keyboard a while after it
+    // shows; until then the toolkit tells no focus.
+    testing::pump_events_until([this] { return frame->IsShownOnScreen() && frame->IsActive(); },
+                               std::chrono::seconds(10));
   }
   ~NestedBooks() { frame->Destroy(); }
   void Settle() {
@@ -70,6 +76,7 @@ TEST(KeyboardFocus, AFocusMovedToAPageBehindComesBackAtIdleTime) {
   keep_keyboard_focus_on_screen(*w.frame, *w.button);
   w.button->SetFocus();
   w.Settle();
+  ASSERT_EQ(wxWindow::FindFocus(), w.button) << "the frame never took the keyboard";
   // A panel rebuilt on the page behind selects its book's page, as the
   // parameter panels do: the toolkit's book moves the focus into it.
   w.inner->SetSelection(1);
