@@ -422,8 +422,8 @@ print('simulated', MainFrame.simulate())
      "MainFrame.close(2)\n",
      Asker::kScript, 2, 6, {kKept}},
     {"ExcepthookRaisesSystemExit", "a sys.excepthook that raises SystemExit, then an uncaught error",
-     "def hook(*info):\n    raise SystemExit(0)\nsys.excepthook = hook\nready()\nraise ValueError('after the hook')\n",
-     Asker::kCloseBox, 1, 4,
+     "def hook(*info):\n    raise SystemExit(0)\nsys.excepthook = hook\nasking()\nraise ValueError('after the hook')\n",
+     Asker::kScript, 1, 4,
      {"Error in sys.excepthook:", "ValueError: after the hook", "The script ended with an error", kKept}},
     {"Fork", "os.fork() in a script",
      "try:\n    os.fork()\n    print('forked', os.getpid())\nexcept OSError as e:\n    print('refused', e.errno)\n"
