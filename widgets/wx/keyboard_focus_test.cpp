@@ -79,16 +79,25 @@ TEST(KeyboardFocus, AFocusMovedToAPageBehindComesBackAtIdleTime) {
   // On a display shared with other tests' windows the window manager may
   // keep the keyboard elsewhere; the toolkit then tells no focus at all.
   if (wxWindow::FindFocus() != w.button) GTEST_SKIP() << "the frame did not get the keyboard";
+  // It may also take the keyboard away at any later step (another test's
+  // window showing); the toolkit then tells no focus, and nothing of this
+  // frame's own handling can be read any more.
+  const auto keyboard_went_elsewhere = [&w] {
+    return wxWindow::FindFocus() == nullptr && !w.frame->IsActive();
+  };
   // A panel rebuilt on the page behind selects its book's page, as the
   // parameter panels do: the toolkit's book moves the focus into it.
   w.inner->SetSelection(1);
+  if (keyboard_went_elsewhere()) GTEST_SKIP() << "the frame lost the keyboard";
   ASSERT_EQ(wxWindow::FindFocus(), w.second);
   w.Settle();
+  if (keyboard_went_elsewhere()) GTEST_SKIP() << "the frame lost the keyboard";
   EXPECT_EQ(wxWindow::FindFocus(), w.button);
   // A focus on screen stays where the user put it.
   w.outer->SetSelection(1);
   w.first->SetFocus();
   w.Settle();
+  if (keyboard_went_elsewhere()) GTEST_SKIP() << "the frame lost the keyboard";
   EXPECT_EQ(wxWindow::FindFocus(), w.first);
 }
 
