@@ -344,15 +344,18 @@ TEST(ProjectMerge, MergedProjectSimulates) {
 // (seen on a section line's end, which a translation moves in double).
 TEST(ProjectMerge, DisplacementAppliedBeyondEpsilonOnly) {
   TempFolder dir;
-  const auto file = save_source(dir, 0.0, [](FrameProject& s) { s.drawing.AddSectionLine(P(0.5, 0), P(0.5, 0.1), 0.05); });
+  // The line stands off the coordinate grid (by a picometre), so that a move
+  // far below a grid step is not caught back onto it and shows.
+  const double x0 = 0.5 + 1e-12;
+  const auto file = save_source(dir, 0.0, [x0](FrameProject& s) { s.drawing.AddSectionLine(P(x0, 0), P(x0, 0.1), 0.05); });
   const struct {
     P move;
     double x;
   } cases[] = {
-      {P(0, 0), 0.5},
-      {P(1e-16, 1e-16), 0.5},  // length 1.4e-16: no move
-      {P(2e-16, 1e-16), 0.5 + double(2e-16f)},  // length 2.24e-16: moved
-      {P(0.1, 0), 0.5 + double(0.1f)},
+      {P(0, 0), x0},
+      {P(1e-16, 1e-16), x0},  // length 1.4e-16: no move
+      {P(2e-16, 1e-16), x0 + double(2e-16f)},  // length 2.24e-16: moved
+      {P(0.1, 0), x0 + double(0.1f)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.move.x);

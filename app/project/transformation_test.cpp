@@ -94,6 +94,37 @@ TEST(Transformation, EveryGraphOfTheConstructionFollows) {
   EXPECT_FALSE(graph.GetElementsGroup(0, 0)->IsValid());
 }
 
+// Turning back by the same angle is the only undo of a turn, and moving
+// back the only undo of a move: either gives every graph of the
+// construction its very coordinates again, whole millimetres included.
+TEST(Transformation, TurnedBackOrMovedBackIsAsDrawn) {
+  Construction c;
+  c.f.drawing.Rectangle(P(4.123, 0.045), P(4.273, 0.345));
+  const auto& graph = *c.f.drawing.graph;
+  const auto boundary = drawn_graph_of<boundary_graph_t>(graph.GetBranchOutputHead(0, 0, 0));
+  const auto elements = c.f.drawing.ElementsGroup(0);
+  ASSERT_TRUE(boundary && elements);
+  const auto positions = [&] {
+    std::vector<P> out = c.Nodes(graph.GetConstructionLinesValidator(0));
+    for (const auto* n : boundary->nodes) out.push_back(n->position);
+    for (const auto* n : elements->nodes) out.push_back(n->position);
+    return out;
+  };
+  const std::vector<P> drawn = positions();
+  const auto apply = [&](ParameterMap t) { ci::transformation_descriptor(c.f.project, 0, t, {}); };
+  const auto turn = [](float degrees, F centre) {
+    return transformation("__rotation__", {{"rotation", degrees}, {"center", centre}});
+  };
+  apply(turn(30, F(0.123f, 0.456f)));
+  EXPECT_NE(positions(), drawn);
+  apply(turn(-30, F(0.123f, 0.456f)));
+  apply(turn(292.8f, F(0, 0)));
+  apply(turn(-292.8f, F(0, 0)));
+  apply(transformation("__traslation__", {{"traslation", F(1000.1f, -250.3f)}}));
+  apply(transformation("__traslation__", {{"traslation", F(-1000.1f, 250.3f)}}));
+  EXPECT_EQ(positions(), drawn);
+}
+
 TEST(Transformation, ScaledSectionLineKeepsItsBandInProportion) {
   Construction c;
   ci::transformation_descriptor(c.f.project, 0, transformation("__scale__", {{"scale", F(2, 1)}}), {});

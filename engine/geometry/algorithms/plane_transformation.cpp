@@ -1,6 +1,10 @@
 #include "engine/geometry/algorithms/plane_transformation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+
+#include "engine/geometry/coordinate_grid.h"
 
 namespace ci {
 
@@ -57,13 +61,23 @@ PlaneTransformation::PlaneTransformation(const ParameterMap& t) {
 
 PlaneTransformation::point PlaneTransformation::Map(const point& p) const {
   const point c(centre.x, centre.y);
+  const auto largest = [](const point& a, const point& b) {
+    return std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+  };
   switch (kind) {
-    case kTranslation:
-      return point(p.x + translation.x, p.y + translation.y);
+    case kTranslation: {
+      const point t(translation.x, translation.y);
+      return back_on_coordinate_grid(p + t, largest(p, t));
+    }
     case kRotation:
-      return point(c.x + (p.x - c.x) * cosA - (p.y - c.y) * sinA, c.y + (p.y - c.y) * cosA + (p.x - c.x) * sinA);
-    case kScale:
-      return point(c.x + double(scale.x) * (p.x - c.x), c.y + double(scale.y) * (p.y - c.y));
+      return back_on_coordinate_grid(
+          point(c.x + (p.x - c.x) * cosA - (p.y - c.y) * sinA, c.y + (p.y - c.y) * cosA + (p.x - c.x) * sinA),
+          largest(p, c));
+    case kScale: {
+      const double factor = std::max(std::fabs(double(scale.x)), std::fabs(double(scale.y)));
+      return back_on_coordinate_grid(point(c.x + double(scale.x) * (p.x - c.x), c.y + double(scale.y) * (p.y - c.y)),
+                                     std::max(largest(p, c), factor * largest(p - c, point(0, 0))));
+    }
     case kHMirror:
       return point(-p.x, p.y);
     case kVMirror:

@@ -49,7 +49,10 @@ class PlaneTransformation {
     return IsMirror() || (kind == kScale && double(scale.x) * double(scale.y) < 0.0);
   }
   // The graphs' mapping, in double precision (centre, factors and angle
-  // widened from their single-precision values).
+  // widened from their single-precision values), a result within
+  // rounding of a grid point put on it (coordinate_grid.h): turning back by
+  // the same angle, or moving back by the same offset, restores the
+  // coordinates exactly. Mirrors are exact as they stand.
   point Map(const point& p) const;
   // The linear part alone (a direction or a difference of points): the
   // translation and the centre drop out.

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
+#include "engine/geometry/coordinate_grid.h"
 #include "engine/geometry/cycle_geometry.h"
 #include "engine/geometry/graph_types.h"
 
@@ -119,6 +121,58 @@ TEST(PlaneTransformation, CyclicGraphFollows) {
   transform_cyclic_graph(g, variant("__scale__", {{"scale", F(1, -1)}}));
   EXPECT_EQ(c->containedPoints.front(), P(-11, -0.5));
   EXPECT_DOUBLE_EQ(cycle_signed_area(c->path), area) << "so does a scale of -1";
+}
+
+// Turning back by the same angle (the only undo of a turn) and moving back
+// by the same offset give the drawing's very coordinates again: whole
+// millimetres stay whole millimetres, near the origin and kilometres away.
+// Without the grid a turn there and back left most points a few units of
+// rounding off theirs.
+TEST(PlaneTransformation, ThereAndBackGivesTheVeryCoordinates) {
+  struct Pair {
+    const char* what;
+    ParameterMap there, back;
+  };
+  const auto turn = [](float degrees, F centre) {
+    return variant("__rotation__", {{"rotation", degrees}, {"center", centre}});
+  };
+  const auto move = [](F by) { return variant("__traslation__", {{"traslation", by}}); };
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<int> millimetres(-5000, 5000);
+  for (const double far : {0.0, 1000.0, 8000.0}) {
+    SCOPED_TRACE(far);
+    const F centre(static_cast<float>(far + 0.5), -0.25f);
+    const Pair pairs[] = {
+        {"30 and -30", turn(30, centre), turn(-30, centre)},
+        {"292.8 and -292.8", turn(292.8f, centre), turn(-292.8f, centre)},
+        {"90 and -90", turn(90, centre), turn(-90, centre)},
+        {"7 and -7 about the origin", turn(7, F(0, 0)), turn(-7, F(0, 0))},
+        {"by (0.1, -0.3) and back", move(F(0.1f, -0.3f)), move(F(-0.1f, 0.3f))},
+        {"by (1000.1, 250.3) and back", move(F(1000.1f, 250.3f)), move(F(-1000.1f, -250.3f))},
+        {"scaled by 4 and by a quarter", variant("__scale__", {{"scale", F(4, 4)}, {"center", centre}}),
+         variant("__scale__", {{"scale", F(0.25f, 0.25f)}, {"center", centre}})},
+    };
+    for (const Pair& pair : pairs) {
+      SCOPED_TRACE(pair.what);
+      const PlaneTransformation there(pair.there), back(pair.back);
+      int missed = 0;
+      double farthest = 0;
+      const int points = 2000;
+      for (int i = 0; i < points; ++i) {
+        const P p(nearest_coordinate_grid_point(far + millimetres(random) / 1000.0), millimetres(random) / 1000.0);
+        const P q = back.Map(there.Map(p));
+        if (q != p) ++missed;
+        farthest = std::max({farthest, std::fabs(q.x - p.x), std::fabs(q.y - p.y)});
+      }
+      EXPECT_LE(missed, points / 500) << "a point that misses lies within rounding of its grid point, never a step away";
+      EXPECT_LT(farthest, 1e-10);
+    }
+  }
+  // A turn itself puts nothing on the grid that was not within rounding of
+  // it: a point turned by 30° is where the arithmetic put it.
+  const P turned = PlaneTransformation(turn(30, F(0, 0))).Map(P(1, 0));
+  EXPECT_NE(turned.x, nearest_coordinate_grid_point(turned.x));
+  EXPECT_NEAR(turned.x, std::cos(30 * M_PI / 180), 1e-7);
 }
 
 }  // namespace plane_transformation_test
