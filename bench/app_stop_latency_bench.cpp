@@ -167,6 +167,8 @@ void StopLatencyFactorisation(benchmark::State& state) {
 
 BENCHMARK(StopLatencyFactorisation)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(StopLatency, Large, 8, 0.0001)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The frame refined to some 600 000 triangles.
+BENCHMARK_CAPTURE(StopLatency, VeryLarge, 9, 0.00003)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(StopLatency, Small, 3, 0.1)->Unit(benchmark::kMillisecond)->Iterations(3);
 // 60 frames in one drawing, refined to some 180 000 triangles.
 BENCHMARK_CAPTURE(StopLatency, ManySections, 5, 0.01, 60)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -16,6 +16,8 @@
 // flag (stop_flag_of_thread).
 #pragma once
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstddef>
 #include <exception>
@@ -89,6 +91,20 @@ inline void stop_point() {
 // For loops over many items: looks at the flag at every 4096th item only.
 inline void stop_point(std::size_t item) {
   if ((item & 4095u) == 0) stop_point();
+}
+
+// A vector grown to `size` value-initialised items in steps of a million,
+// looking for a stop between them: the first touch of some hundred
+// megabytes (a large system's values) takes a good part of a second on a
+// loaded machine. Reserved first, so nothing moves as it grows.
+template <class Vector>
+void resize_with_stop_points(Vector& v, std::size_t size) {
+  constexpr std::size_t kStep = std::size_t(1) << 20;
+  v.reserve(size);
+  while (v.size() < size) {
+    stop_point();
+    v.resize(std::min(size, v.size() + kStep));
+  }
 }
 
 // The same for a function called once per item, where no count is at hand:

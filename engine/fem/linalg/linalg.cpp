@@ -120,9 +120,8 @@ csr_full::csr_full(const csr_upper_view& a, int threads) : n_(a.n), inverse_diag
   }
   row_start_.assign(static_cast<std::size_t>(n) + 1, 0);
   for (int i = 0; i < n; ++i) row_start_[i + 1] = row_start_[i] + count[i];
-  columns_.resize(static_cast<std::size_t>(row_start_[n]));
-  values_.resize(static_cast<std::size_t>(row_start_[n]));
-  ci::stop_point();
+  ci::resize_with_stop_points(columns_, static_cast<std::size_t>(row_start_[n]));
+  ci::resize_with_stop_points(values_, static_cast<std::size_t>(row_start_[n]));
   // Rows in ascending column order: lower entries (from earlier rows) first.
   std::vector<int> fill(row_start_.begin(), row_start_.end() - 1);
   for (int i = 0; i < n; ++i) {

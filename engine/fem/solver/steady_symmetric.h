@@ -236,7 +236,9 @@ class steady_symmetric {
     double analysis_seconds = 0.0;  // of an analysis made before the direct path
     if (method == solve_method::direct && automatic) {
       const double t0 = options.seconds();
+      const ci::StopTraceStage wait_stage("solve: order awaited");
       order_rows();
+      const ci::StopTraceStage analysis_stage("solve: analysis");
       const bool analysed = factor.analyze(a);
       analysis_seconds = options.seconds() - t0;
       if (!analysed && factor.status() == linalg::cholesky_status::out_of_memory) {
@@ -253,6 +255,7 @@ class steady_symmetric {
     switch (method) {
       case solve_method::direct: {
         if (!automatic) order_rows();
+        const ci::StopTraceStage direct_stage("solve: factor and refinement");
         cg_result r = direct_solve(m, sys.values.data(), sys.row_start.data(), sys.columns.data(), sys.b.data(), x,
                                    max_iterations, wrapped, factor, true, options.clock);
         r.analysis_seconds += analysis_seconds;
@@ -274,6 +277,7 @@ class steady_symmetric {
     }
     const int share = automatic ? choice.cg_iterations : 0;  // 0: the whole limit, failures reported
     double condition = 0.0;
+    const ci::StopTraceStage cg_stage("solve: conjugate gradient");
     cg_result r = cg_solve_parallel_jacobi(m, sys.values.data(), sys.row_start.data(), sys.columns.data(),
                                            sys.b.data(), x, share > 0 ? share : max_iterations, wrapped,
                                            /*report_failure=*/share == 0, options.tolerance, warm,
@@ -358,6 +362,7 @@ class steady_symmetric {
     {
       // A stop asked meanwhile is seen between these steps, each a pass
       // over the whole system (stop_request.h).
+      const ci::StopTraceStage assembly_stage("solve: pattern and assembly");
       const upper_pattern pattern = upper_pattern::of_elements(n, domain_groups, boundary_groups);
       ci::stop_point();
       upper_pattern_rows k(pattern);
@@ -368,6 +373,7 @@ class steady_symmetric {
       ci::stop_point();
 
       // 3-7. Condense and lay out the one-based CSR system.
+      const ci::StopTraceStage condense_stage("solve: condense");
       sys = condense(n, pattern.row_start.data(), pattern.columns.data(), k.values().data(), f, sorted, T);
     }
     ci::stop_point();
@@ -389,10 +395,12 @@ class steady_symmetric {
     result.residual = 0.0;
     result.method = options.method;
     if (m > 0) {
+      const ci::StopTraceStage checks_stage("solve: undetermined nodes");
       const node_roles roles = gather_node_roles(n, domain_groups, boundary_groups);
       const undetermined_nodes undetermined =
           find_undetermined_nodes(sys.view(), sys.free_to_node, sys.touches_fixed, roles);
       ci::stop_point();
+      const ci::StopTraceStage method_stage("solve: method, iterations, factor freed");
       if (undetermined.singular()) {
         result.status = cg_status::failed;
         result.code = solve_code::singular;

@@ -39,8 +39,8 @@ struct upper_pattern {
     const std::size_t additions = start[n];
     if (additions >= (std::uint64_t(1) << 32)) throw std::length_error("too many element node pairs for one system");
     // Each row's columns, with repeats; sorted, the repeats go.
-    std::vector<std::uint32_t> listed(additions);
-    ci::stop_point();
+    std::vector<std::uint32_t> listed;
+    ci::resize_with_stop_points(listed, additions);
     {
       std::vector<std::size_t> fill(start.begin(), start.end() - 1);
       each_addition(
@@ -113,7 +113,9 @@ struct upper_pattern {
 class upper_pattern_rows {
  public:
   explicit upper_pattern_rows(const upper_pattern& pattern)
-      : row_start_(pattern.row_start.data()), columns_(pattern.columns.data()), values_(pattern.entry_count(), 0.0) {}
+      : row_start_(pattern.row_start.data()), columns_(pattern.columns.data()) {
+    ci::resize_with_stop_points(values_, pattern.entry_count());
+  }
 
   // Entry (row, column), which the pattern holds: a short sorted row is
   // searched from its start.
