@@ -4,13 +4,14 @@
 // from another), is stopped at points spread over its uninterrupted length
 // and the time from the stop to the end of the run is measured.
 //
-// "Large" refines the section to about 400 000 triangles (the last pass),
-// where meshing, assembly, fits, estimates and factorisations each take
-// seconds; "Small" is the same section at the quality "high";
-// "ManySections" sixty copies of it in one drawing; "ManySectionsLarge" the
-// sixty copies refined to some 420 000 triangles. Counters: "median_ms" and
-// "worst_ms" of the latencies (acceptance: worst under 1000 ms), "run_ms" the
-// whole run, "triangles" of its last pass, "stops" how many were measured.
+// "Large" refines the section to about 230 000 triangles (the last pass),
+// "VeryLarge" two passes further, to about 920 000, where meshing,
+// assembly, fits, estimates and factorisations each take seconds; "Small"
+// is the same section at the quality "high"; "ManySections" sixty copies of
+// it in one drawing; "ManySectionsLarge" the sixty copies refined to some
+// 420 000 triangles. Counters: "median_ms" and "worst_ms" of the latencies
+// (acceptance: worst under 1000 ms), "run_ms" the whole run, "triangles" of
+// its last pass, "stops" how many were measured.
 //
 // OMBREL_STOP_TRACE=1 traces the uninterrupted run instead (stop_request.h):
 // per stage of the run, the longest stretch of work between two stop checks
@@ -167,8 +168,8 @@ void StopLatencyFactorisation(benchmark::State& state) {
 
 BENCHMARK(StopLatencyFactorisation)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(StopLatency, Large, 8, 0.0001)->Unit(benchmark::kMillisecond)->Iterations(2);
-// The frame refined to some 600 000 triangles.
-BENCHMARK_CAPTURE(StopLatency, VeryLarge, 9, 0.00003)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The frame refined to some 920 000 triangles (the pass after Large's).
+BENCHMARK_CAPTURE(StopLatency, VeryLarge, 10, 0.0001)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(StopLatency, Small, 3, 0.1)->Unit(benchmark::kMillisecond)->Iterations(3);
 // 60 frames in one drawing, refined to some 180 000 triangles.
 BENCHMARK_CAPTURE(StopLatency, ManySections, 5, 0.01, 60)->Unit(benchmark::kMillisecond)->Iterations(2);

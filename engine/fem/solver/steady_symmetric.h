@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
-#include <future>
 #include <new>
 #include <system_error>
 #include <optional>
