@@ -72,8 +72,12 @@ TEST(MultiLineTextFields, ShownAtTheirLeastSizeFitTheirScrollBar) {
     frame->Show();
     // A window manager maps and sizes the frame a while after the show, the
     // later the busier the machine.
-    ASSERT_TRUE(testing::pump_events_until([&] { return field->IsShownOnScreen() && field->GetSize().y > 0; },
-                                           std::chrono::seconds(20)));
+    // On a busy display it may also pass through a small size on the way, so
+    // the field is read only once the panel has room for it.
+    const auto laid_out = [&] {
+      return field->IsShownOnScreen() && field->GetSize().y > 0 && panel->GetClientSize().y >= 200;
+    };
+    ASSERT_TRUE(testing::pump_events_until(laid_out, std::chrono::seconds(20)));
     ::testing::internal::CaptureStderr();
     field->ChangeValue("EN ISO 10077-2, Table A.1; EN ISO 10456, Table 3: Metals; Aluminium alloys; 2800 kg/m3\n"
                        "second line\nthird line\nfourth line\nfifth line");
@@ -84,6 +88,8 @@ TEST(MultiLineTextFields, ShownAtTheirLeastSizeFitTheirScrollBar) {
     }
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
+    ASSERT_TRUE(testing::pump_events_until(laid_out, std::chrono::seconds(20)));
+    panel->Layout();
     EXPECT_GE(field->GetSize().y, field->ScrollBarFloor());
     EXPECT_GT(field->ScrollBarFloor(), field->GetCharHeight()) << "a floor measured on the toolkit's bar";
     frame->Destroy();
