@@ -4,6 +4,10 @@
 
 namespace ci::heat_conduction_2d {
 
+double equivalent_air_layer(double thickness, double vapour_diffusion, const Material& material) {
+  return material.type == kMaterialCavity ? kCavityEquivalentAirLayer : thickness * vapour_diffusion;
+}
+
 void equivalent_air_layer_widths(const std::vector<double>& thicknesses, const std::vector<double>& vapour_diffusions,
                                  const std::vector<Material>& materials, std::vector<double>& layer_widths,
                                  std::vector<double>& widths) {
@@ -11,8 +15,7 @@ void equivalent_air_layer_widths(const std::vector<double>& thicknesses, const s
   layer_widths.assign(n + 1, 0.0);
   widths.assign(n + 1, 0.0);
   for (std::size_t j = 1; j <= n; ++j) {
-    layer_widths[j] = materials[j - 1].type == kMaterialCavity ? kCavityEquivalentAirLayer
-                                                               : thicknesses[j - 1] * vapour_diffusions[j - 1];
+    layer_widths[j] = equivalent_air_layer(thicknesses[j - 1], vapour_diffusions[j - 1], materials[j - 1]);
     widths[j] = widths[j - 1] + layer_widths[j];
   }
 }

@@ -68,27 +68,35 @@ void add_surface_entry(RefinedLine& line) {
   line.vapour_diffusions.push_back(0.0);
   line.materials.push_back(surface);
   line.materials_params.emplace_back();
+  line.relative_widths.push_back(0.0);
 }
 
 // One entry per sampling interval of every layer, between two surface
-// entries, with the equivalent air layers of the refined entries.
+// entries, with their equivalent air layers. Each layer's sd is shared
+// evenly by its entries: for a solid layer that is μ·d of each piece, but a
+// cavity counts one sd whatever its thickness, and taking it again for every
+// piece would make the line's vapour resistance grow with the sampling.
 void refine_layers(const SectionElementResultsInput& in, const layer_samples_t& samples, RefinedLine& line) {
+  line.relative_widths.assign(1, 0.0);
   add_surface_entry(line);
   for (std::size_t j = 0; j < samples.size(); ++j) {
     const std::size_t n = samples[j].size();
     if (n < 2) continue;
-    const double d = in.thicknesses[j] / static_cast<double>(n - 1);
+    const double pieces = static_cast<double>(n - 1);
+    const double d = in.thicknesses[j] / pieces;
     const double mu = j < in.vapour_diffusions.size() ? in.vapour_diffusions[j] : 0.0;
     const Material material = j < in.materials.size() ? in.materials[j] : Material();
     const ci::ParameterMap params = j < in.materials_params.size() ? in.materials_params[j] : ci::ParameterMap();
+    const double sd = equivalent_air_layer(in.thicknesses[j], mu, material) / pieces;
     line.thicknesses.insert(line.thicknesses.end(), n - 1, d);
     line.vapour_diffusions.insert(line.vapour_diffusions.end(), n - 1, mu);
     line.materials.insert(line.materials.end(), n - 1, material);
     line.materials_params.insert(line.materials_params.end(), n - 1, params);
+    line.relative_widths.insert(line.relative_widths.end(), n - 1, sd);
   }
   add_surface_entry(line);
-  equivalent_air_layer_widths(line.thicknesses, line.vapour_diffusions, line.materials, line.relative_widths,
-                              line.widths);
+  line.widths.assign(line.relative_widths.size(), 0.0);
+  for (std::size_t k = 1; k < line.widths.size(); ++k) line.widths[k] = line.widths[k - 1] + line.relative_widths[k];
 }
 
 // The month of the year whose conditions the run took, as its solver chose
@@ -101,14 +109,14 @@ int run_month(BoundarySolver* solver) {
 
 void complete_simulated_glaser(const section_mesh_ptr_t& data, const section_field_ptr_t& result,
                                const boost::shared_ptr<boundary_graph_t>& graph, BoundarySolver* solver,
-                               SectionElementResultsInputGlaserSimulation& in) {
+                               int count, SectionElementResultsInputGlaserSimulation& in) {
   in.month = run_month(solver);
   if (!has_boundary_curves(solver, in.start_boundary) || !has_boundary_curves(solver, in.end_boundary)) {
     in.result = ci::translate("The conditions at the cut's ends have no values in this run: no analysis.");
     return;
   }
   layer_samples_t samples;
-  sample_section_layers(data, result, graph, in, kSampleTemperature, kSectionLineSamples, samples);
+  sample_section_layers(data, result, graph, in, kSampleTemperature, count, samples);
   const double t_s = solver->GetTemperatureAtSimulationTime(in.start_boundary);
   const double t_e = solver->GetTemperatureAtSimulationTime(in.end_boundary);
   const double p_s = solver->GetVapourPressure(in.start_boundary);
@@ -180,16 +188,16 @@ void compute_section_element_results_input(const section_mesh_ptr_t& data, const
                                            const section_analysis_ptr_t& /*analysis*/,
                                            const boost::shared_ptr<boundary_graph_t>& graph,
                                            const boost::shared_ptr<BoundarySolver>& solver,
-                                           const boost::shared_ptr<SectionElementResultsInput>& input) {
+                                           const boost::shared_ptr<SectionElementResultsInput>& input, int count) {
   if (!input || input->start_boundary == -1 || input->end_boundary == -1) return;
   if (auto* sample = results_input_kind<SectionElementResultsInputSample>(*input)) {
     const int quantity = sample->result_type == "temperature" ? kSampleTemperature : kSampleHeatFlux;
-    sample_section_layers(data, result, graph, *sample, quantity, kSectionLineSamples, sample->samples);
+    sample_section_layers(data, result, graph, *sample, quantity, count, sample->samples);
     sample->result = quantity == kSampleTemperature
                          ? ci::translate("Temperatures along the cut, from the solved field.")
                          : ci::translate("Heat flux densities along the cut, from the solved field.");
   } else if (auto* simulated = results_input_kind<SectionElementResultsInputGlaserSimulation>(*input)) {
-    complete_simulated_glaser(data, result, graph, solver.get(), *simulated);
+    complete_simulated_glaser(data, result, graph, solver.get(), count, *simulated);
   }
 }
 

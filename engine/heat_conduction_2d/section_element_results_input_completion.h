@@ -51,12 +51,13 @@ void sample_section_layers(const section_mesh_ptr_t& data, const section_field_p
 // simulation time its check and verdict. An input whose line misses a
 // boundary at either end, or whose layer list cannot be refined consistently,
 // is left untouched. The analysis is accepted for the run's sake and not
-// read.
+// read. `count` is the number of samples along the whole line.
 void compute_section_element_results_input(const section_mesh_ptr_t& data, const section_field_ptr_t& result,
                                            const section_analysis_ptr_t& analysis,
                                            const boost::shared_ptr<boundary_graph_t>& graph,
                                            const boost::shared_ptr<BoundarySolver>& solver,
-                                           const boost::shared_ptr<SectionElementResultsInput>& input);
+                                           const boost::shared_ptr<SectionElementResultsInput>& input,
+                                           int count = kSectionLineSamples);
 
 // Completes the inputs the results builder queued, in list order: the run's
 // last step for its section lines, once its final field is solved.

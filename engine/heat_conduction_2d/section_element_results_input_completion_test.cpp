@@ -2,18 +2,21 @@
 // field: the sampling counts (truncated intervals, both ends, thin layers),
 // samples that follow a solved two-layer wall, the quantity a sampling
 // takes, and the Glaser check at the simulation time with its refined line,
-// its verdicts, the inputs it leaves untouched and layer lists whose end
-// entries would make the temperatures and the refined line disagree.
+// its verdicts, the inputs it leaves untouched, layer lists whose end
+// entries would make the temperatures and the refined line disagree, and a
+// cavity that must count its one sd whatever the sampling.
 #include "engine/heat_conduction_2d/section_element_results_input_completion.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/heat_conduction_2d/boundary_solver_test_util.h"
+#include "engine/heat_conduction_2d/glaser.h"
 #include "engine/heat_conduction_2d/moisture.h"
 #include "engine/heat_conduction_2d/section_element_results_input.h"
 #include "engine/heat_conduction_2d/section_layers.h"
@@ -239,6 +242,131 @@ TEST(GlaserAtSimulationTime, CondensationBehindTheOpenPly) {
   EXPECT_DOUBLE_EQ(in->total_condensation, total);
   EXPECT_EQ(in->maximum_condensation, largest);
   EXPECT_GT(total, 0.0);
+}
+
+// A wall across a cavity, its field the one-dimensional profile through its
+// resistances: Rsi 0.13, a board (12.5 mm, λ 0.25, μ 10: sd 0.125 m), a
+// 60 mm cavity (R 0.18), a render (100 mm, λ 1, μ 50: sd 5 m), Rse 0.04,
+// between 20 °C and -5 °C air. The wall's top face (y = H) is the interior.
+struct CavityWallLayer {
+  double d, r, mu;
+  int type = kMaterialStandard;
+};
+const std::vector<CavityWallLayer> kCavityWall = {{0, 0.13, 0, kMaterialSurfaceEntry},
+                                            {0.0125, 0.05, 10},
+                                            {0.06, 0.18, 1, kMaterialCavity},
+                                            {0.1, 0.1, 50},
+                                            {0, 0.04, 0, kMaterialSurfaceEntry}};
+constexpr double kCavityWallInside = 20, kCavityWallOutside = -5;
+
+struct SolvedCavityWall {
+  double height = 0, flux = 0;
+  boost::shared_ptr<Mesh> mesh;
+  boost::shared_ptr<Result> result;
+
+  // Temperature at depth s below the interior face.
+  double temperature(double s) const {
+    double t = kCavityWallInside, top = 0;
+    for (const CavityWallLayer& l : kCavityWall) {
+      if (l.d == 0) {
+        if (top <= s) t -= flux * l.r;
+        continue;
+      }
+      const double part = std::clamp((s - top) / l.d, 0.0, 1.0);
+      t -= flux * l.r * part;
+      top += l.d;
+    }
+    return t;
+  }
+
+  SolvedCavityWall() {
+    double r = 0;
+    for (const CavityWallLayer& l : kCavityWall) {
+      height += l.d;
+      r += l.r;
+    }
+    flux = (kCavityWallInside - kCavityWallOutside) / r;
+    HandMesh h;
+    double y = height;
+    unsigned left = h.Point(0, y), right = h.Point(1, y);
+    for (const CavityWallLayer& l : kCavityWall) {
+      if (l.d == 0) continue;
+      const unsigned area = h.Area(Conductor(l.d / l.r, -1.0, l.type));
+      y -= l.d;
+      const unsigned bl = h.Point(0, std::max(y, 0.0)), br = h.Point(1, std::max(y, 0.0));
+      h.Triangle(bl, br, right, area);
+      h.Triangle(bl, right, left, area);
+      left = bl;
+      right = br;
+    }
+    mesh = h.Finish();
+    result = boost::make_shared<Result>(
+        1, 0.0, Nodal(*mesh, 1, [this](const P& p) { return temperature(height - p.y); }));
+    result->FitTriangleRange(*mesh, mesh->triangles, mesh->cycles);
+  }
+};
+
+template <class Input>
+void lay_cavity_wall(double height, Input& in) {
+  in.start = P(0.5, height);
+  in.end = P(0.5, 0.0);
+  in.start_boundary = 0;
+  in.end_boundary = 1;
+  double s = 0;
+  for (const CavityWallLayer& l : kCavityWall) {
+    in.thicknesses.push_back(l.d);
+    in.extremities.emplace_back(s, s + l.d);
+    in.resistances.push_back(l.r);
+    in.vapour_diffusions.push_back(l.mu);
+    Material m;
+    m.type = l.type;
+    m.name = L"Layer";
+    in.materials.push_back(m);
+    in.materials_params.emplace_back();
+    s += l.d;
+  }
+}
+
+// A cavity counts one equivalent air layer of 0.01 m whatever its thickness;
+// the simulated check once gave each sampled piece of the cavity that sd, so
+// the line's vapour resistance grew with the sampling and hid the
+// condensation at the cavity's cold face. Under a constant climate the check
+// at the simulation time must equal the monthly assessment of the same line
+// in its first month (both start dry), at any sampling.
+TEST(GlaserAtSimulationTime, CavityCountsOneSdWhateverTheSampling) {
+  const SolvedCavityWall wall;
+  const auto constant = [](float v) { return std::vector<float>(12, v); };
+  hc_test::SolverArgs a;
+  a.conditions = {hc_test::per_month_air(0, L"Interior", constant(kCavityWallInside), constant(0.6f)),
+                  hc_test::per_month_air(1, L"Exterior", constant(kCavityWallOutside), constant(0.8f))};
+  const auto solver = a.MakeShared();
+
+  SectionElementResultsInputGlaser13788 monthly;
+  lay_cavity_wall(wall.height, monthly);
+  compute_glaser_13788(solver, monthly);
+  ASSERT_EQ(monthly.result_type, "condensation");
+  ASSERT_EQ(monthly.start_month, 0);
+  constexpr std::size_t kColdFace = 3;  // cavity / render
+  const double january = monthly.humidity_content[0][kColdFace];
+  ASSERT_GT(january, 0.0);
+  EXPECT_NEAR(monthly.widths.back(), 0.125 + 0.01 + 5.0, 1e-12);
+
+  for (int count : {kSectionLineSamples, 3 * kSectionLineSamples + 1}) {
+    SCOPED_TRACE(count);
+    auto in = boost::make_shared<SectionElementResultsInputGlaserSimulation>();
+    lay_cavity_wall(wall.height, *in);
+    compute_section_element_results_input(wall.mesh, wall.result, nullptr, nullptr, solver, in, count);
+    EXPECT_EQ(in->result_type, "condensation");
+    EXPECT_NEAR(in->widths.back(), monthly.widths.back(), 1e-12);
+    // The cold face is where the cavity's entries end.
+    std::size_t cold_face = 0;
+    for (std::size_t k = 0; k < in->materials.size(); ++k)
+      if (in->materials[k].type == kMaterialCavity) cold_face = k + 1;
+    ASSERT_GT(cold_face, 0u);
+    EXPECT_NEAR(in->temperatures[cold_face], monthly.temperatures[0][kColdFace], 1e-9);
+    EXPECT_NEAR(in->humidity_content[cold_face], january, 1e-9 * january);
+    EXPECT_NEAR(in->total_condensation, monthly.per_month_humidity_content[0], 1e-9 * january);
+  }
 }
 
 // End entries that break the rule "the last entry has no samples": a
