@@ -55,7 +55,7 @@ struct cg_result {
   // the same on every run.
   double factor_entries = 0.0;
   double factor_flops = 0.0;
-  bool fell_back = false;  // the conjugate gradient ran out of its share and the direct path finished
+  bool fell_back = false;  // the conjugate gradient reached its limit and the direct path finished
   std::string message;     // why the solve failed; empty otherwise
   bool failed() const { return status == cg_status::failed; }
 };

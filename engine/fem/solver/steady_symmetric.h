@@ -196,10 +196,11 @@ class steady_symmetric {
   }
 
   // Solves the condensed system into x (sys.n entries) by the method the
-  // options ask for; automatic chooses by expected cost (choose_steady_method):
-  // a conjugate gradient that runs out of its share of iterations hands its
-  // iterate to the direct path, and a factor that would not fit the memory
-  // limit leaves the system to the conjugate gradient. With options.start
+  // options ask for; automatic chooses once, by expected cost, before the
+  // solve (choose_steady_method): a conjugate gradient that reaches the
+  // whole limit hands its iterate to the direct path as a rescue, and a
+  // factor that would not fit the memory limit leaves the system to the
+  // conjugate gradient. With options.start
   // set, the conjugate gradient starts from the x given; options.history,
   // when set, tells the choice what the previous system of a sequence showed
   // and learns from this one. The times measured go to the result only:
@@ -274,7 +275,7 @@ class steady_symmetric {
       default:
         break;
     }
-    const int share = automatic ? choice.cg_iterations : 0;  // 0: the whole limit, failures reported
+    const int share = automatic ? choice.cg_iterations : 0;  // 0: the whole limit, failures reported (rescue none)
     double condition = 0.0;
     const ci::StopTraceStage cg_stage("solve: conjugate gradient");
     cg_result r = cg_solve_parallel_jacobi(m, sys.values.data(), sys.row_start.data(), sys.columns.data(),
@@ -288,7 +289,7 @@ class steady_symmetric {
     if (share > 0 && options.history) learn_cg(*options.history, choice, r.iterations, handed_over, condition, sys.n);
     if (!handed_over) return r;
 
-    // The share ran out: the direct path solves for the correction of the
+    // The limit ran out: the direct path solves for the correction of the
     // iterate reached, K d = b - K x, so the residuals it reports are those
     // of x + d.
     order_rows();

@@ -368,10 +368,10 @@ TEST(SteadySolve, AllNodesFixedNeedsNoSolveAndBadListsAreRefused) {
 // rounding and where the previous system of the sequence says the conjugate
 // gradient costs more (by its ratio, or, after a conjugate gradient that
 // exhausted its space, by its condition estimate); with nothing known, by
-// the iterations a quasi-uniform mesh of its size takes; otherwise the
-// conjugate gradient with a share of twice its expected cost, from half the
-// factor's cost to one and a quarter (a quarter for a trial after direct
-// solves), never above the caller's limit.
+// the iterations a graded mesh of its size takes. The choice is made once:
+// the conjugate gradient, when chosen, has the caller's whole limit (a
+// share cut short and handed to the factor cost both paths), and a ratio
+// carried over direct solves does not fade into a trial.
 TEST(SolveMethodChoice, ByExpectedCost) {
   auto history = [](double ratio, double condition = 0.0, bool exhausted = false) {
     solve_history h;
@@ -384,27 +384,24 @@ TEST(SolveMethodChoice, ByExpectedCost) {
                             coarse_mild = history(3.0, 6400.0, true), coarse_hard = history(0.1, 400000.0, true);
   const std::size_t n = 5000, entries = 20000;
   const double d = direct_cost_in_iterations({n, entries, 10.0, 1e-5, 1, nullptr});
-  const double guess = std::clamp(2.0 * uniform_mesh_cg_iterations(n) / d, 0.5, 1.25);
-  ASSERT_LT(uniform_mesh_cg_iterations(n), d);  // a small system: the conjugate gradient first
+  ASSERT_LT(graded_mesh_cg_iterations(n), d);  // a small system: the conjugate gradient first
   struct row {
     const char* name;
     system_profile profile;
     int max_iterations;
     solve_method method;
-    double share;  // in direct costs
   };
   const row rows[] = {
-      {"nothing known", {n, entries, 10.0, 1e-5, 1, nullptr}, 10000, solve_method::parallel_jacobi, guess},
-      {"empty history", {n, entries, 10.0, 1e-5, 1, &none}, 10000, solve_method::parallel_jacobi, guess},
-      {"tolerance not known", {n, entries, 10.0, 0.0, 1, nullptr}, 10000, solve_method::parallel_jacobi, guess},
-      {"residual asked for", {n, entries, 10.0, 0.99e-9, 1, nullptr}, 10000, solve_method::direct, 0.0},
-      {"cheap", {n, entries, 10.0, 1e-5, 1, &cheap}, 10000, solve_method::parallel_jacobi, 0.6},
-      {"close", {n, entries, 10.0, 1e-5, 1, &close}, 10000, solve_method::parallel_jacobi, 1.25},
-      {"close, short limit", {n, entries, 10.0, 1e-5, 1, &close}, 40, solve_method::parallel_jacobi, 40.0 / d},
-      {"dear", {n, entries, 10.0, 1e-5, 1, &dear}, 10000, solve_method::direct, 0.0},
-      {"coarse mesh, mild", {n, entries, 10.0, 1e-5, 1, &coarse_mild}, 10000, solve_method::parallel_jacobi,
-       std::clamp(2.0 * 2.0 * 80.0 / d, 0.5, 1.25)},
-      {"coarse mesh, hard", {n, entries, 10.0, 1e-5, 1, &coarse_hard}, 10000, solve_method::direct, 0.0},
+      {"nothing known", {n, entries, 10.0, 1e-5, 1, nullptr}, 10000, solve_method::parallel_jacobi},
+      {"empty history", {n, entries, 10.0, 1e-5, 1, &none}, 10000, solve_method::parallel_jacobi},
+      {"tolerance not known", {n, entries, 10.0, 0.0, 1, nullptr}, 10000, solve_method::parallel_jacobi},
+      {"residual asked for", {n, entries, 10.0, 0.99e-9, 1, nullptr}, 10000, solve_method::direct},
+      {"cheap", {n, entries, 10.0, 1e-5, 1, &cheap}, 10000, solve_method::parallel_jacobi},
+      {"close", {n, entries, 10.0, 1e-5, 1, &close}, 10000, solve_method::parallel_jacobi},
+      {"close, short limit", {n, entries, 10.0, 1e-5, 1, &close}, 40, solve_method::parallel_jacobi},
+      {"dear", {n, entries, 10.0, 1e-5, 1, &dear}, 10000, solve_method::direct},
+      {"coarse mesh, mild", {n, entries, 10.0, 1e-5, 1, &coarse_mild}, 10000, solve_method::parallel_jacobi},
+      {"coarse mesh, hard", {n, entries, 10.0, 1e-5, 1, &coarse_hard}, 10000, solve_method::direct},
   };
   for (const row& r : rows) {
     system_profile profile = r.profile;
@@ -412,15 +409,19 @@ TEST(SolveMethodChoice, ByExpectedCost) {
     const method_choice c = choose_steady_method(profile, r.max_iterations);
     EXPECT_EQ(c.method, r.method) << r.name << ": " << c.reason;
     EXPECT_DOUBLE_EQ(c.direct_cost, d) << r.name;
-    EXPECT_NEAR(c.cg_iterations, r.share * d, 1.0) << r.name;
+    EXPECT_EQ(c.cg_iterations, r.method == solve_method::direct ? 0 : r.max_iterations) << r.name;
   }
-  // A ratio carried over direct solves only earns a trial of a quarter of
-  // the factor's cost, however cheap it says the conjugate gradient is.
-  solve_history carried = cheap;
-  carried.ratio_carried = true;
-  const method_choice trial = choose_steady_method({n, entries, 10.0, 1e-5, 1, &carried, 0.0}, 10000);
-  EXPECT_EQ(trial.method, solve_method::parallel_jacobi);
-  EXPECT_NEAR(trial.cg_iterations, 0.25 * d, 1.0);
+  // The direct path chosen because the conjugate gradient was dearer
+  // carries its ratio on unchanged: the next system of the sequence goes to
+  // the factor as well, with no trial of the iteration before it.
+  solve_history carried = dear;
+  const method_choice first = choose_steady_method({n, entries, 10.0, 1e-5, 1, &carried, 0.0}, 10000);
+  for (int pass = 0; pass < 6; ++pass) {
+    learn_direct_alone(carried, first);
+    const method_choice next = choose_steady_method({n, entries, 10.0, 1e-5, 1, &carried, 0.0}, 10000);
+    EXPECT_EQ(next.method, solve_method::direct) << pass;
+    EXPECT_EQ(next.cg_iterations, 0) << pass;
+  }
   // A large system of which nothing is known goes to the factor when its
   // size says that the conjugate gradient would take longer.
   const std::size_t large = 4000000;
@@ -438,7 +439,7 @@ TEST(SolveMethodChoice, ByExpectedCost) {
     p.history = h;
     const method_choice c = choose_steady_method(p, 10000);
     EXPECT_EQ(c.method, h == &coarse_mild ? solve_method::parallel_jacobi : solve_method::direct) << c.reason;
-    EXPECT_EQ(c.cg_iterations, h == &coarse_mild ? static_cast<int>(std::ceil(2.0 * 2.0 * 80.0)) : 0);
+    EXPECT_EQ(c.cg_iterations, h == &coarse_mild ? 10000 : 0);
   }
 }
 
@@ -505,10 +506,10 @@ problem<Kind> chain_problem(std::size_t cells) {
 
 // Every path reaches the dense answer to the residual asked; automatic takes
 // the conjugate gradient on grids (also with a contrast of 8000:1) and the
-// factor for a residual near rounding; a conjugate gradient that would cost
-// more than the factor (the chain) or runs out of iterations hands its
-// iterate to the factor, or keeps the system when the factor would not fit
-// the memory limit. Nothing is printed.
+// factor for a residual near rounding; the path chosen solves alone (the
+// chain too), and only a conjugate gradient that reaches the caller's whole
+// limit hands its iterate to the factor, or keeps the system when the
+// factor would not fit the memory limit. Nothing is printed.
 template <class Kind>
 void check_paths() {
   const problem<Kind> mild = grid_problem<Kind>(8, [](unsigned) { return 1.0; });
@@ -539,11 +540,11 @@ void check_paths() {
   const row rows[] = {
       {"mild", &mild, opts(solve_method::automatic, 1e-7), 10000, 1e-7, solve_method::parallel_jacobi, false},
       {"mild, small and nothing known", &mild, small_first, 10000, 1e-7, solve_method::direct, false},
-      {"mild, short share", &mild, opts(solve_method::automatic, 1e-7), 4, 1e-7, solve_method::direct, true},
+      {"mild, short limit", &mild, opts(solve_method::automatic, 1e-7), 4, 1e-7, solve_method::direct, true},
       {"mild, tight", &mild, opts(solve_method::automatic, 1e-12), 10000, 1e-12, solve_method::direct, false},
       {"contrast", &contrast, opts(solve_method::automatic, 1e-7), 10000, 1e-7, solve_method::parallel_jacobi,
        false},
-      {"chain", &chain, opts(solve_method::automatic, 1e-9), 10000, 1e-9, solve_method::direct, true},
+      {"chain", &chain, opts(solve_method::automatic, 1e-9), 10000, 1e-9, solve_method::parallel_jacobi, false},
       {"chain, no room for the factor", &chain, small_memory(solve_method::automatic), 10000, 1e-9,
        solve_method::parallel_jacobi, false},
       {"mild, forced direct", &mild, opts(solve_method::direct, 1e-9), 10000, 1e-9, solve_method::direct, false},
@@ -611,9 +612,9 @@ double wild_clock() {
   return (calls % 3 == 0 ? -1.0 : 1.0) * 3600.0 * static_cast<double>((calls * 7919u) % 97u);
 }
 
-// No choice reads a measured time: a sequence of solves that takes every
-// turn (the conjugate gradient, a hand-over to the factor, the factor
-// alone, a trial after it) gives the same paths, iterations, history and
+// No choice reads a measured time: a sequence of solves that takes both
+// paths (the conjugate gradient, the factor; neither after the other) gives
+// the same paths, iterations, history and
 // temperatures to the bit when the clock jumps by hours, while the times
 // reported are the clock's.
 TEST(SteadySolve, SequenceOfChoicesIsTheSameWhateverTheClockSays) {
@@ -659,7 +660,7 @@ TEST(SteadySolve, SequenceOfChoicesIsTheSameWhateverTheClockSays) {
     cg_alone = cg_alone || a.method == solve_method::parallel_jacobi;
     wild_times = wild_times || std::fabs(b.factor_seconds) >= 3600.0;
   }
-  EXPECT_TRUE(handed_over);
+  EXPECT_FALSE(handed_over) << "each path chosen solves alone";
   EXPECT_TRUE(factor_alone);
   EXPECT_TRUE(cg_alone);
   EXPECT_TRUE(wild_times);  // the clock given did time the factorisations
@@ -696,10 +697,12 @@ TEST(CgSolve, ConditionEstimateMatchesTheSpectrum) {
 }
 
 // A sequence of solves shares its history: the conjugate gradient cheaper
-// than the factor on a grid leaves a ratio below 1; on the chain it runs out
-// of its share, leaves a ratio of at least 2 and sends the next system
-// straight to the factor, whose run carries the ratio on, faded by a fifth.
-// A solve with another method asked neither reads nor writes it.
+// than the factor on a grid leaves a ratio below 1; on the chain, chosen by
+// that ratio, it solves alone (no factor after it) and leaves a ratio above
+// 1, which sends the next system straight to the factor; the factor's runs
+// carry the ratio on unchanged (no trial of the iteration after a few). A
+// solve with another method asked neither
+// reads nor writes it.
 TEST(SteadySolve, HistoryOfASequenceSendsTheNextSystemToTheCheaperPath) {
   const problem<linear> grid = grid_problem<linear>(8, [](unsigned) { return 1.0; });
   const problem<linear> chain = chain_problem<linear>(200);
@@ -719,18 +722,26 @@ TEST(SteadySolve, HistoryOfASequenceSendsTheNextSystemToTheCheaperPath) {
   EXPECT_GT(history.cg_cost_ratio, 0.0);
   EXPECT_LT(history.cg_cost_ratio, 1.0);
   r = solve(chain);
-  EXPECT_EQ(r.method, solve_method::direct);
-  EXPECT_TRUE(r.fell_back);
+  EXPECT_EQ(r.method, solve_method::parallel_jacobi);
+  EXPECT_FALSE(r.fell_back);
+  EXPECT_EQ(r.factorisations, 0);
   const double dear = history.cg_cost_ratio;
   EXPECT_GT(dear, 1.0);
   r = solve(grid);
   EXPECT_EQ(r.method, solve_method::direct);
   EXPECT_FALSE(r.fell_back);
   EXPECT_LE(r.iterations, 2);
-  EXPECT_DOUBLE_EQ(history.cg_cost_ratio, 0.8 * dear);
+  const double carried = history.cg_cost_ratio;
+  EXPECT_GT(carried, 1.0);
+  for (int pass = 0; pass < 4; ++pass) {
+    r = solve(grid);
+    EXPECT_EQ(r.method, solve_method::direct) << "no trial after the factor: " << pass;
+    EXPECT_FALSE(r.fell_back);
+    EXPECT_DOUBLE_EQ(history.cg_cost_ratio, carried);
+  }
   r = solve(grid, solve_method::parallel_jacobi);
   EXPECT_EQ(r.method, solve_method::parallel_jacobi);
-  EXPECT_DOUBLE_EQ(history.cg_cost_ratio, 0.8 * dear);
+  EXPECT_DOUBLE_EQ(history.cg_cost_ratio, carried);
   history.clear();
   EXPECT_EQ(solve(grid).method, solve_method::parallel_jacobi);
 }

@@ -248,7 +248,7 @@ struct method_choice {
   solve_method method = solve_method::direct;
   double direct_cost = 0.0;    // the direct path's cost in iterations (direct_cost_in_iterations)
   double expected_ratio = 0.0;  // the conjugate gradient's over the direct path's (0: not known)
-  int cg_iterations = 0;       // the conjugate gradient's share before it hands over to the factor
+  int cg_iterations = 0;       // the conjugate gradient's limit: the caller's whole limit when it is chosen
   const char* reason = "";
 };
 
@@ -256,32 +256,38 @@ struct method_choice {
 // of a section, contrast or not: they grow as the nodes per side (1.45 to
 // 1.65 sqrt(n) on the strips of bench/fem_solve_bench from 10k to 1M
 // unknowns, with and without the 8000:1 contrast, on both element orders).
-// Graded meshes take more: what the sequence learns says so.
 inline double uniform_mesh_cg_iterations(std::size_t unknowns) {
   return 1.6 * std::sqrt(static_cast<double>(unknowns));
 }
 
-// The automatic choice, by expected cost. The factor where the conjugate
-// gradient cannot be asked for the residual (near rounding), where nothing
-// is known of a small system (direct_without_trial_seconds), and where it is
-// expected to cost more (by the sequence's history, or with nothing known,
-// by the iterations a quasi-uniform mesh of its size takes); otherwise the
-// conjugate gradient, which hands its iterate to the factor when it runs
-// out of its share: twice its expected cost, at least half the factor's
-// and at most one and a quarter (a quarter when its ratio was only carried
-// over direct solves: a trial, not an expectation), and never more than the
-// caller allows. Every figure it reads is the same on every run of the
-// same project on the same machine (see solve_cost_model).
+// The meshes a run solves are graded (fine at corners and junctions, coarse
+// elsewhere) and take more: the refinement passes of 22k to 45k unknowns
+// on the held-out sections had not converged after 439 to 587 iterations
+// (2.8 to 3 sqrt(n)). With nothing known of a sequence, twice the uniform
+// mesh's count.
+inline double graded_mesh_cg_iterations(std::size_t unknowns) { return 2.0 * uniform_mesh_cg_iterations(unknowns); }
+
+// The automatic choice, by expected cost, made once before the solve: the
+// path chosen solves the system alone (no iteration cut short and handed to
+// a factor, which cost both paths on the passes where the guess was wrong).
+// The factor where the conjugate gradient cannot be asked for the residual
+// (near rounding), where nothing is known of a small system
+// (direct_without_trial_seconds), and where it is expected to cost more (by
+// the sequence's history, or with nothing known, by the iterations a graded
+// mesh of its size takes); otherwise the conjugate gradient with the
+// caller's whole limit (only a conjugate gradient that reaches that limit
+// hands its iterate to the factor, as a rescue). Every figure it reads is
+// the same on every run of the same project on the same machine (see
+// solve_cost_model).
 inline constexpr double direct_below_relative_residual = 1e-10;
 
 // With nothing known, a system whose factor the model prices below
 // system_profile::direct_without_trial_seconds (0.25 s: about 20k unknowns
-// of three-node triangles, 13k of six-node ones) goes to the factor without
-// a trial of the conjugate gradient. There the model overprices the factor
-// two to four times (its parts fit the caches), and the first, coarse and
-// graded mesh of a section takes the iteration past its share of half the
-// factor's cost (193 to 198 iterations on every small run, then the factor
-// anyway): a trial costs two to three factorisations to save at most one.
+// of three-node triangles, 13k of six-node ones) goes to the factor. There
+// the model overprices the factor two to four times (its parts fit the
+// caches), and the first, coarse and graded mesh of a section took the
+// iteration past half the factor's cost (193 to 198 iterations on every
+// small run).
 
 inline method_choice choose_steady_method(const system_profile& p, int max_iterations) {
   method_choice c;
@@ -299,28 +305,25 @@ inline method_choice choose_steady_method(const system_profile& p, int max_itera
       return c;
     }
   }
-  const double expected = known ? c.expected_ratio : uniform_mesh_cg_iterations(p.unknowns) / c.direct_cost;
+  const double expected = known ? c.expected_ratio : graded_mesh_cg_iterations(p.unknowns) / c.direct_cost;
   if (expected > 1.0) {
     c.reason = known ? "the conjugate gradient is expected to cost more"
                      : "a mesh of this size is expected to cost the conjugate gradient more";
     return c;
   }
   c.method = solve_method::parallel_jacobi;
-  const bool trial = p.history && p.history->ratio_carried;
-  const double share = (trial ? 0.25 : std::clamp(2.0 * expected, 0.5, 1.25)) * c.direct_cost;
-  c.cg_iterations = std::max(1, std::min(max_iterations, static_cast<int>(std::ceil(share))));
+  c.cg_iterations = std::max(1, max_iterations);
   c.reason = known ? "the conjugate gradient is expected to cost less" : "nothing known yet";
   return c;
 }
 
 // What a solve leaves for the next of its sequence: after the conjugate
-// gradient, its cost ratio (a handed-over one at least twice the factor's
-// cost, since it was not expected to hand over), its condition estimate and
+// gradient, its cost ratio (one that reached its limit and was rescued by
+// the factor at least twice the factor's cost), its condition estimate and
 // whether it exhausted its space; after the direct path alone, the expected
-// ratio it was chosen by, fading by a fifth a system (each pass starts from a
-// better field, so a conjugate gradient once too dear is tried again after a
-// few passes, as a trial); after a factorisation, its symbolic figures
-// (learn_factor).
+// ratio it was chosen by, unchanged (the cost of both paths grows alike with
+// refinement, so the next pass goes to the factor too); after a
+// factorisation, its symbolic figures (learn_factor).
 inline void learn_cg(solve_history& h, const method_choice& c, int iterations, bool handed_over, double condition,
                      std::size_t unknowns) {
   h.cg_cost_ratio = handed_over ? std::max(2.0, iterations / c.direct_cost) : iterations / c.direct_cost;
@@ -330,7 +333,7 @@ inline void learn_cg(solve_history& h, const method_choice& c, int iterations, b
 }
 inline void learn_direct_alone(solve_history& h, const method_choice& c) {
   if (c.expected_ratio <= 1.0) return;  // chosen for the residual asked: nothing learnt
-  h.cg_cost_ratio = 0.8 * c.expected_ratio;
+  h.cg_cost_ratio = c.expected_ratio;
   h.cg_exhausted_its_space = false;
   h.ratio_carried = true;
 }
