@@ -70,6 +70,14 @@ namespace Ombrelquasite {
 
 using ci::heat_conduction_2d::SimulationResultGUIManager;
 
+namespace {
+// Two notes as one text, a line each; an empty one adds nothing.
+std::wstring joined_lines(const std::wstring& first, const std::wstring& second) {
+  if (first.empty() || second.empty()) return first + second;
+  return first + L"\n" + second;
+}
+}  // namespace
+
 // ---------------------------------------------------------- construction, end
 
 MainWindowController::MainWindowController(MainWindowView& view, TaskEventSink& sink,
@@ -390,9 +398,11 @@ void MainWindowController::ShowSimulationResults(bool success, const std::wstrin
   }
   view_.SetSimulationNames(names);
   simulationWarning_.clear();
+  lastRunComplete_ = success;
   if (success) {
     simulationFailure_.clear();
     simulationWarning_ = ci::utf8_to_wide(CurrentOutcome().GetWarning());
+    if (stopAsked_) simulationWarning_ = joined_lines(StopCameTooLateText(), simulationWarning_);
     view_.EnableVisualizationChoice(true);
     view_.EnableSimulationChoice(true);
     if (previousMode < kModeTemperature) view_.Canvas().SetMode(kModeTemperature, true);
@@ -417,7 +427,7 @@ void MainWindowController::ShowSimulationResults(bool success, const std::wstrin
     std::replace(status.begin(), status.end(), L'\n', L' ');
     view_.ShowStatusText(status, 0);
   }
-  if (success && !simulationWarning_.empty()) ShowSimulationWarning();
+  if (success && !simulationWarning_.empty()) ShowSimulationWarning(simulationWarning_);
   if (!success) {
     // The status line says why (the progress line that the run failed).
     view_.ShowStatusText(simulationFailure_, 0);
@@ -430,6 +440,23 @@ void MainWindowController::ShowSimulationResults(bool success, const std::wstrin
   }
   playViewsAfterSimulation_ = false;
   forceSimulation_ = false;
+  stopAsked_ = false;
+}
+
+std::wstring MainWindowController::StopCameTooLateText() {
+  return ci::translate("The Stop came too late: the run had already ended, and its results are complete.");
+}
+
+// Said as a warning of the run that ended: on the status line, to a script
+// (which reads it from getLastError() too) or in a box.
+void MainWindowController::SayStopCameTooLate() {
+  if (simulationWarning_.find(StopCameTooLateText()) == std::wstring::npos)
+    simulationWarning_ = joined_lines(StopCameTooLateText(), simulationWarning_);
+  std::wstring status = SimulationWarning();
+  std::replace(status.begin(), status.end(), L'\n', L' ');
+  view_.ShowStatusText(status, 0);
+  view_.SetProgress(ci::translate("Done: the Stop came too late"), progressPercent_);
+  ShowSimulationWarning(StopCameTooLateText());
 }
 
 // A run solved, then its pictures did not fit in the memory left: the run
@@ -505,8 +532,7 @@ std::wstring MainWindowController::MarkUnassignedBoundaries(bool success) {
 }
 
 std::wstring MainWindowController::SimulationWarning() const {
-  if (simulationWarning_.empty() || unassignedWarning_.empty()) return simulationWarning_ + unassignedWarning_;
-  return simulationWarning_ + L"\n" + unassignedWarning_;
+  return joined_lines(simulationWarning_, unassignedWarning_);
 }
 
 void MainWindowController::ShowResultsOf(SimulationResultGUIManager& results, int previousMode) {
@@ -522,11 +548,11 @@ ci::TaskOutcome MainWindowController::CurrentOutcome() const {
 // A run that succeeded with figures less accurate than asked: the script
 // running it reads it on its standard error (and from getLastError()), a
 // user in a box, and the status bar keeps it.
-void MainWindowController::ShowSimulationWarning() {
+void MainWindowController::ShowSimulationWarning(const std::wstring& text) {
   if (scripts_ && scripts_->Running())
-    scripts_->Warn(simulationWarning_);
+    scripts_->Warn(text);
   else if (showMessages_)
-    prompter_.Message(simulationWarning_, ci::translate("Warning"));
+    prompter_.Message(text, ci::translate("Warning"));
 }
 
 int MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* results, const std::wstring& thrown) {
@@ -614,6 +640,7 @@ bool MainWindowController::OnSimulationPage(bool afterStage) {
 
 void MainWindowController::RunStage(int stage) {
   if (!find_stage(stage)) return;
+  lastRunComplete_ = false;
   if (stage == 4) {
     const auto& graph = project_->GetValidatorGraph();
     const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
@@ -624,6 +651,13 @@ void MainWindowController::RunStage(int stage) {
 }
 
 void MainWindowController::OnStop() {
+  if (simulationStart_) {
+    stopAsked_ = true;
+  } else if (lastRunComplete_ && !tasks_->HasTaskInProgress()) {
+    // The click waited while the results were drawn: the run had ended.
+    SayStopCameTooLate();
+    return;
+  }
   if (!tasks_->CanStop()) return;
   tasks_->StopAll();
   // Said at once: the run's own "Stopped" follows when it has ended.
@@ -1484,6 +1518,7 @@ bool MainWindowController::TransformWithDialog(
 
 void MainWindowController::ForgetResults() {
   if (tasks_->HasTaskInProgress()) return;
+  lastRunComplete_ = false;
   const auto& graph = project_->GetValidatorGraph();
   const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
   if (!simulator) return;

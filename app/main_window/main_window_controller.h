@@ -402,7 +402,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Sets the window for the failed run and keeps its text (not shown yet);
   // answers the page to turn to once it is shown, or -1.
   int ShowSimulationFailure(ci::heat_conduction_2d::SimulationResultGUIManager* results, const std::wstring& thrown);
-  void ShowSimulationWarning();
+  void ShowSimulationWarning(const std::wstring& text);
+  // A "Stop" that came after the run's end: the results stay, and it is said.
+  static std::wstring StopCameTooLateText();
+  void SayStopCameTooLate();
   ci::TaskOutcome CurrentOutcome() const;
   // What the simulation's rule does with the outer edges left without a
   // condition in the current case, and the warning that says so.
@@ -519,6 +522,12 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
     unsigned computedRuns = 0;
   };
   std::optional<SimulationStart> simulationStart_;
+  // "Stop" was pressed during the simulation asked last; a run that ends
+  // successfully all the same says that the stop came too late.
+  bool stopAsked_ = false;
+  // The last run's results are whole (it succeeded): a "Stop" that reaches
+  // the window only after it ended is answered with the same note.
+  bool lastRunComplete_ = false;
   // The "Simulation" page runs the boundary stage first and goes on when it ends.
   bool simulationPageAfterStage_ = false;
   bool freezeSuppressed_ = true;

@@ -905,6 +905,52 @@ TEST(MainWindowController, StopIsSaidAtOnce) {
   EXPECT_EQ(w.view.progress, L"Stopped");
 }
 
+// Guards a Stop that came too late: pressed while the run wrote its results
+// (past its last look at the flag) or while the window drew them, it left
+// the run to answer True with whole results and no word. The run's warning
+// now says so (a script reads it from getLastError()), in a box and on the
+// status line; a run without a stop says nothing of it.
+TEST(MainWindowController, AStopThatCameTooLateIsSaid) {
+  const std::wstring tooLate = L"The Stop came too late: the run had already ended, and its results are complete.";
+  Window w;
+  Gate gate;
+  w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+  w.view.page = 4;
+  w.outcome.Warn("Passes ran out");
+  w.controller->RunStage(4);
+  w.controller->OnStop();
+  gate.Open();
+  w.controller->Tasks().WaitForThreads();
+  w.Finish(kTaskSimulation, true);  // the run ended all the same
+  EXPECT_EQ(w.controller->SimulationWarning(), tooLate + L"\nPasses ran out");
+  ASSERT_EQ(w.Messages().size(), 1u);
+  EXPECT_EQ(w.Messages()[0], L"Warning: " + tooLate + L"\nPasses ran out");
+
+  // The next run, not stopped, says nothing of it.
+  w.outcome.Clear();
+  w.controller->RunStage(4);
+  w.controller->Tasks().WaitForThreads();
+  w.Finish(kTaskSimulation, true);
+  EXPECT_TRUE(w.controller->SimulationWarning().empty());
+  EXPECT_EQ(w.Messages().size(), 1u);
+
+  // A click that reached the window once the results were drawn.
+  w.controller->OnStop();
+  EXPECT_EQ(w.controller->SimulationWarning(), tooLate);
+  EXPECT_EQ(w.view.statusTexts.back(), tooLate);
+  EXPECT_EQ(w.view.progress, L"Done: the Stop came too late");
+  EXPECT_EQ(w.Messages().back(), L"Warning: " + tooLate);
+
+  // After a failed run there are no results to speak of.
+  w.controller->RunStage(4);
+  w.controller->Tasks().WaitForThreads();
+  w.Finish(kTaskSimulation, false);
+  const std::size_t shown = w.Messages().size();
+  w.controller->OnStop();
+  EXPECT_EQ(w.Messages().size(), shown);
+  EXPECT_EQ(w.controller->SimulationWarning().find(tooLate), std::wstring::npos);
+}
+
 // A script holds the window disabled but starts no task: the canvas goes on
 // drawing the model, so the pictures of a report the script makes are
 // drawn; a task started under the hold still stops the drawing.

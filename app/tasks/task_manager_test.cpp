@@ -421,6 +421,25 @@ TEST(TaskManager, StopAndClose) {
   EXPECT_TRUE(may_close_window(r.tasks));
 }
 
+// A stop asked after the run's last look at its flag (while it wrote its
+// results) let the run end with whole results under a plain "Done", as if
+// the stop had never been asked: the task's last word says it came too late.
+TEST(TaskManager, StopAfterTheLastLookIsSaidTooLate) {
+  Runner r;
+  FakePtr sim = fake("sim");
+  sim->blocks = true;  // not cancellable: past its last look
+  r.tasks.Run(sim, kTaskSimulation, L"sim", kTaskWaitFirst);
+  sim->WaitUntilBlocked();
+  r.sink.Take();
+  r.tasks.StopAll();
+  sim->Release();
+  r.tasks.WaitForThreads();
+  const std::vector<Event> events = r.sink.Take();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0], (Event{kEventTaskFinished, L"", kTaskSimulation, true}));
+  EXPECT_EQ(events[1], (Event{kEventProgress, L"Done: the Stop came too late", 100, false}));
+}
+
 // A validator that reports progress step after step until it has made
 // `steps` reports or is cancelled.
 class SteppingValidator : public ci::AlgorithmValidator {

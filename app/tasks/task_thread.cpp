@@ -117,8 +117,11 @@ int TaskThread::Entry() {
   }
   // The last word on the progress line: a task that failed never says
   // "Done" over what it did not make.
-  const bool stopped = !ok && stopRequested_.load(std::memory_order_acquire);
-  Post(kEventProgress, ci::translate(stopped ? "Stopped" : ok ? "Done" : "Failed"), 100, false);
+  // A stop asked after the task's last look at it leaves its results whole:
+  // that is said rather than a plain "Done".
+  const bool asked = stopRequested_.load(std::memory_order_acquire);
+  const char* word = ok ? (asked ? "Done: the Stop came too late" : "Done") : asked ? "Stopped" : "Failed";
+  Post(kEventProgress, ci::translate(word), 100, false);
   alive_.store(false, std::memory_order_release);
   return 0;
 }

@@ -526,6 +526,9 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   bool written = false;
   try {
     written = write_simulation_outputs(out, results, descriptors);
+    // A stop asked after the writing's last look is still honoured: the
+    // results are not handed over yet.
+    if (written) ci::stop_point();
   } catch (const ci::WorkStopped&) {
     // Stopped while the figures were worked out: none of them is kept, and
     // nothing goes on in time from this run's half-kept state.
