@@ -15,11 +15,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/project/testing/generated_sections.h"
+#include "app/project/testing/sample_project.h"
 #include "app/project/testing/section_properties.h"
 #include "engine/core/text_codec.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
@@ -79,8 +81,9 @@ boost::shared_ptr<ci::ParameterMapAlgorithmValidator> condition_validator(const 
 // Renumbers the project's conditions as `n` says and gives each edge the
 // new number of its condition, as a user who rebuilds the list and
 // reassigns the faces does.
-void renumber(const GeneratedProject& g, const Numbering& n) {
-  const hc::testing::DrawnProject& d = g.drawing;
+void renumber(const ProjectData& project, const Numbering& n) {
+  const hc::testing::DrawnProject d(project.GetSimulationContext(), project.GetValidatorGraph(),
+                                    project.GetImageLibrary());
   std::map<int, ParameterMap> shipped;
   for (int id = 0; id < 4; ++id) shipped[id] = condition_validator(d, id)->GetParameterMap();
   std::map<int, int> newId;
@@ -131,12 +134,12 @@ double figure(const ParameterMap& m, const char* key) {
   return it == m.end() || it->second.empty() ? NAN : ci::parameter_value<double>(key, m);
 }
 
-Shown run(const GeneratedProject& g, const Numbering* n) {
+Shown run(const ProjectData& project, const Numbering* n) {
   Shown s;
-  const testing::RunAnswer a = testing::run_section(*g.project);
+  const testing::RunAnswer a = testing::run_section(project);
   s.ok = a.succeeded;
   if (!a.succeeded) s.why = ci::utf8_to_wide(a.reason);
-  const ParameterMap& r = g.project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
+  const ParameterMap& r = project.GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
   for (const char* key : {"lf2d", "internal_t", "external_t", "internal_r", "external_r", "in_ex_dt", "uf", "bf",
                           "increased_r_length"})
     s.figures[key] = figure(r, key);
@@ -210,29 +213,30 @@ std::vector<GeneratedSection> sections_of(const std::vector<SectionKind>& kinds,
   return list;
 }
 
+// A section to try: what it is, and a fresh project of it as drawn.
+struct Trial {
+  std::string what;
+  std::function<boost::shared_ptr<ProjectData>()> make;
+};
+
 // Runs each section under the shipped numbering and each other; `zones`
 // chooses the sections whose shipped run makes an increased-resistance
 // zone (the others when false). Where a zone is made, a numbering may
 // instead say why it makes none.
-void expect_every_numbering_alike(const std::vector<GeneratedSection>& sections, bool zones) {
+void expect_every_numbering_alike(const std::vector<Trial>& trials, bool zones) {
   int tried = 0;
-  for (const GeneratedSection& section : sections) {
-    const std::string quality = testing::section_quality(section);
-    Shown reference;
-    {
-      const GeneratedProject g(section, quality);
-      reference = run(g, nullptr);
-    }
-    if (std::isnan(reference.figures["increased_r_length"]) == zones) continue;
+  for (const Trial& trial : trials) {
+    const Shown reference = run(*trial.make(), nullptr);
+    if (std::isnan(reference.figures.at("increased_r_length")) == zones) continue;
     ++tried;
-    SCOPED_TRACE(section.Describe());
+    SCOPED_TRACE(trial.what);
     ASSERT_TRUE(reference.ok) << ci::wide_to_utf8(reference.why);
-    ASSERT_TRUE(std::isfinite(reference.figures["lf2d"]));
+    ASSERT_TRUE(std::isfinite(reference.figures.at("lf2d")));
     for (const Numbering& n : kNumberings) {
       SCOPED_TRACE(n.what);
-      const GeneratedProject g(section, quality);
-      renumber(g, n);
-      const Shown got = run(g, &n);
+      const auto project = trial.make();
+      renumber(*project, n);
+      const Shown got = run(*project, &n);
       const std::string off = differences(got, reference);
       if (off.empty()) continue;
       // No zone made is right only with the reason.
@@ -247,20 +251,30 @@ void expect_every_numbering_alike(const std::vector<GeneratedSection>& sections,
   EXPECT_GT(tried, 0);
 }
 
+std::vector<Trial> generated_trials(const std::vector<SectionKind>& kinds, int count) {
+  std::vector<Trial> trials;
+  for (const GeneratedSection& section : sections_of(kinds, count))
+    trials.push_back({section.Describe(), [section] {
+                        // The drawing's project outlives its DrawnProject.
+                        const GeneratedProject g(section, testing::section_quality(section));
+                        return g.project;
+                      }});
+  return trials;
+}
+
 TEST(SectionNumbering, SectionsWithoutAZoneGiveTheShippedNumberingsFigures) {
-  expect_every_numbering_alike(sections_of({SectionKind::kLayeredWall, SectionKind::kTJunction,
-                                            SectionKind::kLJunction, SectionKind::kSlabThroughInsulation},
-                                           2),
+  expect_every_numbering_alike(generated_trials({SectionKind::kLayeredWall, SectionKind::kTJunction,
+                                                 SectionKind::kLJunction, SectionKind::kSlabThroughInsulation},
+                                                4),
                                false);
 }
 
 // Depends on the increased-resistance stage following the sides rather
 // than the settings' numbers.
 TEST(SectionNumbering, SectionsWithZonesGiveTheShippedNumberingsFiguresOrSayWhy) {
-  expect_every_numbering_alike(sections_of({SectionKind::kTJunction, SectionKind::kLJunction,
-                                            SectionKind::kSlabThroughInsulation, SectionKind::kFrameWithCavities},
-                                           2),
-                               true);
+  std::vector<Trial> trials = generated_trials({SectionKind::kFrameWithCavities}, 2);
+  trials.push_back({"the window-frame sample", [] { return testing::Sample("window_frame.kdp").project; }});
+  expect_every_numbering_alike(trials, true);
 }
 
 }  // namespace

@@ -450,7 +450,7 @@ const std::vector<float> kRoomT = {19, 19.5f, 20, 20.5f, 21, 22, 23, 22.5f, 21.5
 // beside a constant exterior (0 °C, 80 %), the exterior numbered first, no
 // couple stored. EN ISO 13788: each month θsi,min is the dew point of
 // 0.6 psat(θi) / 0.8 and fRsi,min = θsi,min / θi; July's 23 °C asks the most
-// (18.30 / 23 = 0.7957). A wall of fRsi 0.700 (Rsi 0.25, R 0.8333 m²K/W in
+// (18.33 / 23 = 0.7969). A wall of fRsi 0.700 (Rsi 0.25, R 0.8333 m²K/W in
 // all) has its room face at 0.7 x 23 = 16.10 °C then, mould over the whole
 // face (in January too: 13.30 < 14.47 °C). The run took the exterior for the
 // room: a table "Outside / Room" of twelve unattainable months, January
@@ -490,7 +490,7 @@ TEST(CondensationRun, MonthlyRoomBesideAConstantExteriorIsTheInterior) {
       EXPECT_EQ(ci::parameter_value<std::wstring>("note", run.rows[m]), L"");
     }
     EXPECT_NEAR(saturation_temperature(0.6 * saturation_pressure(19) / 0.8), 14.47, 0.005);
-    EXPECT_NEAR(ci::parameter_value<double>("frsi_min", run.rows[6]), 0.7957, 5e-5);
+    EXPECT_NEAR(ci::parameter_value<double>("frsi_min", run.rows[6]), 0.7969, 5e-5);
     EXPECT_EQ(ci::parameter_value<int>("simulation_month", run.solver->results), 6);
     EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", run.results), L"July (worst)");
     const ParameterMap& labels = nested(nested(run.results, "sides"), "labels");
