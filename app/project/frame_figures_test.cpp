@@ -49,6 +49,7 @@ struct FrameDrawing {
   bool generatedEnds = true;
   bool facesAssigned = true;  // the conditions on the frame's and panel's faces
   double interior = 20.0, exterior = 0.0;  // air temperatures
+  bool coupled = false;  // the couple Interior / Exterior stored
 };
 
 void draw_frame(const DrawnProject& p, const FrameDrawing& f = {}) {
@@ -74,6 +75,10 @@ void draw_frame(const DrawnProject& p, const FrameDrawing& f = {}) {
   p.Air(L"Interior", f.interior, 0.13);
   p.Air(L"Interior, increased", f.interior, 0.20);
   p.Air(L"Exterior", f.exterior, 0.04);
+  if (f.coupled)
+    boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+        p.Dictionary()->Get("algorithm_parameters", "boundary_coupling").lock())
+        ->SetParameter("couples", std::vector<ParameterMap>{{{"internal_id", 0}, {"external_id", 2}}});
   if (f.facesAssigned) {
     p.Boundary(at(70, 0), at(70, 60), 0);
     p.Boundary(at(47, 60), at(70, 60), 0);
@@ -169,8 +174,9 @@ TEST(FrameFigures, SameHoweverTheProjectWasMade) {
 // each of the four buttons the frame gives one Uf, one bf and bp, and one
 // length of increased interior resistance (its frame top and the first
 // 23 mm of the panel), and so does the frame turned upright (its heat
-// flowing from top to bottom); warmer outside than inside, the heat crosses
-// the other way and nothing else changes. The same holds where generated
+// flowing from top to bottom); warmer outside than a room the couple names,
+// the heat crosses the other way, the row says so, and nothing else
+// changes. The same holds where generated
 // adiabatic areas close the cut planes: they close them across the
 // conditions' flow whatever the button (placed by a vertical button, they
 // covered the frame's two faces and the figures were refused). The results
@@ -188,7 +194,7 @@ TEST(FrameFigures, OneFigureWhicheverWayTheButtonsPoint) {
       {"set top to bottom", false, false, 0, L"right to left (found from the conditions; set: top to bottom)"},
       {"set bottom to top", false, false, 1, L"right to left (found from the conditions; set: bottom to top)"},
       {"set left to right", false, false, 3, L"right to left (found from the conditions; set: left to right)"},
-      {"warmer outside", false, true, 3, L"right to left (found from the conditions; set: left to right)"},
+      {"warmer outside than the coupled room", false, true, 3, L"left to right"},
       {"turned, set right to left", true, false, 2, L"top to bottom (found from the conditions; set: right to left)"},
       {"turned, set top to bottom", true, false, 0, L"top to bottom"},
       {"turned, set bottom to top", true, false, 1, L"top to bottom (found from the conditions; set: bottom to top)"},
@@ -228,7 +234,10 @@ TEST(FrameFigures, OneFigureWhicheverWayTheButtonsPoint) {
         FrameProject p;
         FrameDrawing d = drawing;
         d.hint = c.hint;
-        if (c.summer) std::swap(d.interior, d.exterior);
+        if (c.summer) {
+          std::swap(d.interior, d.exterior);
+          d.coupled = true;
+        }
         draw_frame(p.drawing, d);
         measure(p.project);
       }

@@ -287,15 +287,24 @@ std::wstring flow_direction_text(int hint, const ci::geometry::SectionAxes& axes
 
 int opposite_direction(int hint) { return hint ^ 1; }  // 0 <-> 1, 2 <-> 3
 
+// The way the heat crosses the section: from the interior's faces to the
+// exterior's (`found`), or back where the exterior is the warmer at the
+// run's time (`dT`, interior less exterior, below 0).
+ci::geometry::HeatFlowDirection heat_direction(const ci::geometry::HeatFlowDirection& found, double dT) {
+  ci::geometry::HeatFlowDirection heat = found;
+  if (dT < 0.0 && heat.hint >= 0) heat.hint = opposite_direction(heat.hint);
+  return heat;
+}
+
 // The direction row of a drawing whose separate sections the heat crosses
 // in different directions (or along differently turned axes): each
 // section's, numbered as drawn; empty where they agree, or fewer than two
 // give one.
-std::wstring mixed_directions_text(const ci::geometry::SectionFlows& flows) {
+std::wstring mixed_directions_text(const ci::geometry::SectionFlows& flows, double dT) {
   if (!flows.Mixed()) return {};
   std::wstring list;
   for (std::size_t k = 0; k < flows.sections.size(); ++k) {
-    const ci::geometry::HeatFlowDirection& d = flows.sections[k].direction;
+    const ci::geometry::HeatFlowDirection d = heat_direction(flows.sections[k].direction, dT);
     if (!d.found) continue;
     if (!list.empty()) list += L"; ";
     list += ci::translate_filled("section %s: %s", {std::to_wstring(k + 1), flow_direction_text(d.hint, d.axes)});
@@ -327,20 +336,22 @@ struct FrameDirection {
   std::wstring refusal;
 };
 
-// The direction row's text: the direction followed, and the setting where
-// it differs. The automatic adiabatic areas follow the conditions' faces
-// within the drawing, and the setting where those give no direction (the
-// conditions lie on the areas' own outer sides): set across the flow, the
-// areas then cover the very faces the heat crosses, and the row says which
-// button to set. `set` is the setting as the section's axes take it.
-std::wstring followed_text(const ci::geometry::HeatFlowDirection& found, int set, bool areasAcross) {
-  std::wstring text = flow_direction_text(found.hint, found.axes);
-  if (found.hint == set) return text;
+// The direction row's text: the direction the heat follows, and the
+// setting where it differs. The automatic adiabatic areas follow the
+// conditions' faces within the drawing, and the setting where those give
+// no direction (the conditions lie on the areas' own outer sides): set
+// across the flow, the areas then cover the very faces the heat crosses,
+// and the row says which button to set. `set` is the setting as the
+// section's axes take it.
+std::wstring followed_text(const ci::geometry::HeatFlowDirection& found, int set, bool areasAcross, double dT) {
+  const ci::geometry::HeatFlowDirection heat = heat_direction(found, dT);
+  std::wstring text = flow_direction_text(heat.hint, heat.axes);
+  if (heat.hint == set) return text;
   text += L" (" + ci::translate("found from the conditions; set:") + L" " + flow_direction_name(set) + L")";
   const bool vertical = found.hint == 0 || found.hint == 1, setVertical = set == 0 || set == 1;
   if (areasAcross && vertical != setVertical)
     text += L". " + ci::translate_filled("The generated adiabatic areas follow the setting: set %s.",
-                                         {flow_direction_name(found.hint)});
+                                         {flow_direction_name(heat.hint)});
   return text;
 }
 
@@ -353,7 +364,7 @@ FrameDirection judge_direction(int set, const ci::geometry::HeatFlowDirection& f
     return d;
   }
   // Warmer outside than inside, the heat crosses the other way.
-  const int expected = dT < 0.0 ? opposite_direction(found.hint) : found.hint;
+  const int expected = heat_direction(found, dT).hint;
   // The solved heat contradicts the faces only where it clearly follows
   // another direction.
   const int solved = solved_direction(simulation, found.axes);
@@ -364,7 +375,7 @@ FrameDirection judge_direction(int set, const ci::geometry::HeatFlowDirection& f
     return d;
   }
   d.used = found;
-  d.shown = followed_text(found, set, areasAcross);
+  d.shown = followed_text(found, set, areasAcross, dT);
   return d;
 }
 
@@ -664,7 +675,7 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
   const bool frame = boxes && boxes->IsFrameSection();
   // Separate sections the heat crosses in different directions: each is
   // said, never one for all.
-  const std::wstring mixed = boxes ? mixed_directions_text(boxes->FindSectionFlows()) : std::wstring();
+  const std::wstring mixed = boxes ? mixed_directions_text(boxes->FindSectionFlows(), dT) : std::wstring();
   FrameDirection direction;
   if (frame) {
     direction = judge_frame(*boxes, set, found, areasAcross, m1, dT);
@@ -673,8 +684,8 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
     // No frame figures, but the increased resistances followed it.
     if (!mixed.empty())
       direction.shown = mixed;
-    else if (found.found && found.hint != set)
-      direction.shown = followed_text(found, set, areasAcross);
+    else if (found.found && heat_direction(found, dT).hint != set)
+      direction.shown = followed_text(found, set, areasAcross, dT);
     // A frame whose panel is of another material: say what is missing.
     if (boxes && boxes->HasFrameParts())
       direction.refusal = ci::translate(

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "engine/core/math/vec.h"
@@ -15,6 +16,7 @@
 #include "engine/heat_conduction_2d/boundary_curves.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/moisture.h"
+#include "engine/heat_conduction_2d/section_sides.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -213,35 +215,66 @@ bool BoundarySolver::MonthsDiffer() {
   return false;
 }
 
+double BoundarySolver::MeanTemperatureOverMonths(int id) {
+  if (!IsValidId(id) || precomputations[id].temperature_curve.keys().empty() || month_times.size() < 12)
+    return std::numeric_limits<double>::quiet_NaN();
+  double sum = 0.0;
+  for (int m = 0; m < 12; ++m) sum += precomputations[id].temperature_curve.Evaluate(month_times[m]);
+  return sum / 12.0;
+}
+
 std::pair<int, int> BoundarySolver::ImplicitCouple() {
+  // One side: the conditions whose months are alike (to the resolution the
+  // sides read temperatures at), and its plain face's condition.
+  struct Side {
+    std::vector<double> months;
+    int main = -1;
+    double resistance = 0.0;
+  };
   auto monthly = [&](int id) {
     std::vector<double> v;
     for (int m = 0; m < 12; ++m) v.push_back(precomputations[id].temperature_curve.Evaluate(month_times[m]));
     return v;
   };
-  auto constant = [](const std::vector<double>& v) { return std::all_of(v.begin(), v.end(), [&](double t) { return t == v[0]; }); };
-  int room = -1, outside = -1;
-  std::vector<double> roomMonths, outsideMonths;
-  double roomResistance = 0.0;
+  auto alike = [](const std::vector<double>& a, const std::vector<double>& b) {
+    for (std::size_t m = 0; m < a.size(); ++m)
+      if (std::fabs(a[m] - b[m]) > temperature_resolution(std::max(std::fabs(a[m]), std::fabs(b[m])))) return false;
+    return true;
+  };
+  auto constant = [&](const std::vector<double>& v) { return alike(v, std::vector<double>(v.size(), v[0])); };
+  auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / v.size(); };
+  if (month_times.size() < 12) return {-1, -1};
+  std::vector<Side> sides;
   for (const int id : used_ids) {
     if (!IsValidId(id) || precomputations[id].temperature_curve.keys().empty()) continue;
     const std::string& type = GetBoundaryType(id);
     if (type != "environment_air" && type != "fixed_temperature") continue;
     const std::vector<double> v = monthly(id);
-    if (!constant(v)) {
-      // Two different exteriors: no one couple.
-      if (outside >= 0 && v != outsideMonths) return {-1, -1};
-      if (outside < 0) outside = id, outsideMonths = v;
-      continue;
+    auto side = std::find_if(sides.begin(), sides.end(), [&](const Side& s) { return alike(s.months, v); });
+    if (side == sides.end()) {
+      // Three temperatures: no one couple.
+      if (sides.size() == 2) return {-1, -1};
+      sides.push_back(Side{v});
+      side = sides.end() - 1;
     }
-    if (type != "environment_air") return {-1, -1};
-    if (room >= 0 && v != roomMonths) return {-1, -1};
-    // The plain face's condition, not a corner's increased one.
+    // The plain face's air condition, not a corner's increased one.
+    if (type != "environment_air") continue;
     const double r = GetSurfaceResistance(id);
-    if (room < 0 || r < roomResistance) room = id, roomMonths = v, roomResistance = r;
+    if (side->main < 0 || r < side->resistance) side->main = id, side->resistance = r;
   }
-  if (room < 0 || outside < 0) return {-1, -1};
-  return {room, outside};
+  if (sides.size() != 2 || (constant(sides[0].months) && constant(sides[1].months))) return {-1, -1};
+  const double a = mean(sides[0].months), b = mean(sides[1].months);
+  if (std::fabs(a - b) <= temperature_resolution(std::max(std::fabs(a), std::fabs(b)))) return {-1, -1};
+  const Side& room = a > b ? sides[0] : sides[1];
+  const Side& outside = a > b ? sides[1] : sides[0];
+  if (room.main < 0) return {-1, -1};
+  if (outside.main >= 0) return {room.main, outside.main};
+  // A surface temperature outside: its lowest id.
+  for (const int id : used_ids)
+    if (IsValidId(id) && !precomputations[id].temperature_curve.keys().empty() &&
+        GetBoundaryType(id) == "fixed_temperature" && alike(monthly(id), outside.months))
+      return {room.main, id};
+  return {-1, -1};
 }
 
 void BoundarySolver::StoreMonthlyCouplings() {

@@ -161,11 +161,17 @@ class BoundarySolver {
   void UpdateResults(bool skip_tables);
   void UpdateSimulationTime(bool skip_tables);
   void StoreMonthlyCouplings();
-  // The couple a run without one has: the room, the one temperature all
-  // year on air conditions of the edges (its plain face's condition), beside
-  // the one exterior whose temperature follows the months. (-1, -1) where
-  // the edges carry no such pair, or more than one room or exterior.
+  // The couple a run without one has: the temperatures the edges' air and
+  // surface conditions follow over the months fall into exactly two sides,
+  // one of them changing with the months; the room is the side warmer over
+  // the year (its plain face's air condition), the exterior the other (its
+  // plain face's). Which of them is constant does not tell. (-1, -1) where
+  // the edges carry no such pair: one side or three, both constant, equal
+  // means, or no air condition on the warmer side.
   std::pair<int, int> ImplicitCouple();
+  // The condition's temperature averaged over the run's twelve months
+  // (°C); NaN where the run has no curve of it.
+  double MeanTemperatureOverMonths(int id);
   // Some condition the edges carry has a temperature that follows the months.
   bool MonthsDiffer();
 

@@ -85,8 +85,8 @@ const ParameterMap& nested(const ParameterMap& m, const char* key) {
   return boost::any_cast<const ParameterMap&>(m.at(key));
 }
 
-// The wall's upper face given the interior (condition 0), its lower face
-// the exterior (1), the worst month asked for, one linear pass: the run's
+// The wall's upper face given the interior (condition 0 unless told), its
+// lower face the exterior (1 unless told), the worst month asked for, one linear pass: the run's
 // results, its solver and the twelve month rows of its one coupling (no
 // rows when the run failed or the table is not so).
 struct MonthlyRun {
@@ -95,9 +95,9 @@ struct MonthlyRun {
   List rows;
 };
 
-MonthlyRun run_at_the_worst_month(DrawnProject& p, double top) {
-  p.Boundary(P(0, top), P(1.0, top), 0);
-  p.Boundary(P(0, 0), P(1.0, 0), 1);
+MonthlyRun run_at_the_worst_month(DrawnProject& p, double top, int upper = 0, int lower = 1) {
+  p.Boundary(P(0, top), P(1.0, top), upper);
+  p.Boundary(P(0, 0), P(1.0, 0), lower);
   auto timing = boost::dynamic_pointer_cast<PMV>(p.Dictionary()->Get("algorithm_parameters", "boundary_timing").lock());
   timing->SetParameter("timing", ParameterMap{{"__descriptor_name__", std::string("__monthly__")},
                                               {"month", std::string("-1")}});
@@ -435,5 +435,74 @@ TEST(CondensationRun, ExteriorFaceHasNoMouldWithOrWithoutAStoredCouple) {
     EXPECT_NEAR(ci::parameter_value<double>("min_t", flows[1]), 4.77, 0.01);
     EXPECT_EQ(ci::parameter_value<double>("mold_length", flows[1]), 0.0) << "the exterior face";
     EXPECT_EQ(ci::parameter_value<double>("dew_length", flows[1]), 0.0);
+  }
+}
+
+namespace {
+
+// A room heated more in summer than in winter (January first).
+const std::vector<float> kRoomT = {19, 19.5f, 20, 20.5f, 21, 22, 23, 22.5f, 21.5f, 20.5f, 20, 19.5f};
+
+}  // namespace
+
+// Guards the couple a run makes itself against taking the constant
+// condition for the room: a room following the months (19 to 23 °C, 60 %)
+// beside a constant exterior (0 °C, 80 %), the exterior numbered first, no
+// couple stored. EN ISO 13788: each month θsi,min is the dew point of
+// 0.6 psat(θi) / 0.8 and fRsi,min = θsi,min / θi; July's 23 °C asks the most
+// (18.33 / 23 = 0.7969). A wall of fRsi 0.700 (Rsi 0.25, R 0.8333 m²K/W in
+// all) has its room face at 0.7 x 23 = 16.10 °C then, mould over the whole
+// face (in January too: 13.30 < 14.47 °C). The run took the exterior for the
+// room: a table "Outside / Room" of twelve unattainable months, January
+// without "(worst)", no mould; with the couple stored it gave July and 1 m.
+TEST(CondensationRun, MonthlyRoomBesideAConstantExteriorIsTheInterior) {
+  for (bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "couple stored" : "no couple stored");
+    DrawnProject p;
+    const double top = draw_wall(p, {{L"Masonry", 0.3, 0.3 / (0.25 / 0.3 - 0.25 - 0.04), 10}});
+    add_air(p, L"Outside", {{"air_temperature_type", std::string("fixed")},
+                            {"air_temperature", 0.0},
+                            {"humidity_type", std::string("fixed")},
+                            {"humidity", 0.8},
+                            {"surface_resistance", 0.04}});
+    add_air(p, L"Room", {{"air_temperature_type", std::string("per_month")},
+                         {"air_temperature_per_month", kRoomT},
+                         {"humidity_type", std::string("fixed")},
+                         {"humidity", 0.6},
+                         {"surface_resistance", 0.25}});
+    if (stored) {
+      auto coupling =
+          boost::dynamic_pointer_cast<PMV>(p.Dictionary()->Get("algorithm_parameters", "boundary_coupling").lock());
+      ASSERT_TRUE(coupling);
+      coupling->SetParameter("couples", List{{{"internal_id", 1}, {"external_id", 0}}});
+    }
+    const MonthlyRun run = run_at_the_worst_month(p, top, 1, 0);
+    ASSERT_EQ(run.rows.size(), 12u) << p.Simulator().GetMessage();
+    const auto* couplings = ci::find_any_vector("monthly_couplings", run.solver->results);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("name", boost::any_cast<const ParameterMap&>(couplings->front())),
+              L"Room / Outside");
+    for (int m = 0; m < 12; ++m) {
+      SCOPED_TRACE(m);
+      const double ti_min = saturation_temperature(0.6 * saturation_pressure(kRoomT[m]) / 0.8);
+      EXPECT_NEAR(ci::parameter_value<double>("internal_t", run.rows[m]), kRoomT[m], 1e-6);
+      EXPECT_NEAR(ci::parameter_value<double>("ti_min", run.rows[m]), ti_min, 1e-6);
+      EXPECT_NEAR(ci::parameter_value<double>("frsi_min", run.rows[m]), ti_min / kRoomT[m], 1e-6);
+      EXPECT_EQ(ci::parameter_value<std::wstring>("note", run.rows[m]), L"");
+    }
+    EXPECT_NEAR(saturation_temperature(0.6 * saturation_pressure(19) / 0.8), 14.47, 0.005);
+    EXPECT_NEAR(ci::parameter_value<double>("frsi_min", run.rows[6]), 0.7969, 5e-5);
+    EXPECT_EQ(ci::parameter_value<int>("simulation_month", run.solver->results), 6);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("simulation_time_readable", run.results), L"July (worst)");
+    const ParameterMap& labels = nested(nested(run.results, "sides"), "labels");
+    EXPECT_EQ(ci::parameter_value<int>("internal_id", labels), 1);
+    EXPECT_EQ(ci::parameter_value<double>("internal_t", labels), 23.0);
+    EXPECT_NEAR(ci::parameter_value<double>("internal_hum", labels), 0.6, 1e-6);
+    EXPECT_EQ(ci::parameter_value<double>("external_t", labels), 0.0);
+    const auto& flows = boost::any_cast<const List&>(
+        nested(nested(run.results, "advanced_results"), "boundary").at("tf_analysis"));
+    ASSERT_GE(flows.size(), 2u);
+    EXPECT_NEAR(ci::parameter_value<double>("min_t", flows[1]), 16.10, 0.01) << "the room's face";
+    EXPECT_NEAR(ci::parameter_value<double>("mold_length", flows[1]), 1.0, 1e-6) << "the room's face";
+    EXPECT_EQ(ci::parameter_value<double>("mold_length", flows[0]), 0.0) << "the exterior face";
   }
 }

@@ -28,14 +28,8 @@ constexpr double kNoFlow = 1e-12;
 
 bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-int count_in(const std::vector<int>& side, const std::vector<int>& named) {
-  int n = 0;
-  for (int id : named) n += contains(side, id) ? 1 : 0;
-  return n;
-}
-
-// The side's main condition: the one a couple or the settings name first,
-// else the one of the lowest surface resistance (the plain face, not a
+// The side's main condition: the one a couple names first, else the one
+// of the lowest surface resistance (the plain face, not a
 // corner's increased one), the lowest id among equals.
 int main_condition(const SectionSides& s, const std::vector<int>& side, const std::vector<int>& preferred) {
   for (int id : preferred)
@@ -110,36 +104,34 @@ const char* kind_key(SidesKind kind) {
   }
 }
 
-// The sides the results name: the interior a couple of the run names (the
-// user's first, then the run's own), else the warmer side. Its main
-// conditions are the couple's; without one, the sides' own where they are
-// the same side (their resistances are the frame's), else the plain face's.
-void name_labels(SectionSides& s, const std::vector<int>& warmer, const std::vector<int>& colder,
-                 const SideRoles& roles) {
-  bool warmerInside = true;
-  int inside = -1, outside = -1;
-  s.labelRule = SectionSides::LabelRule::kWarmer;
-  for (const auto* couples : {&roles.couples, &roles.runCouples}) {
-    for (const auto& [i, e] : *couples) {
-      if (contains(warmer, i) && contains(colder, e))
-        warmerInside = true;
-      else if (contains(colder, i) && contains(warmer, e))
-        warmerInside = false;
-      else
-        continue;
-      inside = i;
-      outside = e;
-      s.labelRule = SectionSides::LabelRule::kCoupled;
-      break;
+// A side's temperature over the year: the mean of its conditions' means
+// over the run's months (their temperature at the run's time where the run
+// has no months of them).
+double year_mean(const SectionSides& s, const std::vector<int>& side) {
+  double sum = 0.0;
+  int n = 0;
+  for (int id : side)
+    if (const SideCondition* c = s.Find(id)) {
+      sum += std::isfinite(c->yearMean) ? c->yearMean : c->temperature;
+      ++n;
     }
-    if (inside >= 0) break;
-  }
-  const std::vector<int>& in = warmerInside ? warmer : colder;
-  const std::vector<int>& out = warmerInside ? colder : warmer;
-  s.labelInteriorTemperature = s.temperatures[warmerInside ? 0 : 1];
-  s.labelExteriorTemperature = s.temperatures[warmerInside ? 1 : 0];
-  s.labelInteriorId = inside >= 0 ? inside : in == s.interior ? s.interiorId : main_condition(s, in, {});
-  s.labelExteriorId = outside >= 0 ? outside : out == s.exterior ? s.exteriorId : main_condition(s, out, {});
+  return n > 0 ? sum / n : 0.0;
+}
+
+// Whether the warmer of two temperature levels is the interior, and the
+// couple that said so ((-1, -1) where none did): a couple of the run whose
+// conditions lie one on each level (the user's first, then the run's own),
+// else the level warmer over the year, else the warmer now.
+bool warmer_is_interior(const SectionSides& s, const std::vector<int>& warmer, const std::vector<int>& colder,
+                        const SideRoles& roles, std::pair<int, int>& couple) {
+  couple = {-1, -1};
+  for (const auto* couples : {&roles.couples, &roles.runCouples})
+    for (const auto& [i, e] : *couples) {
+      if (contains(warmer, i) && contains(colder, e)) return couple = {i, e}, true;
+      if (contains(colder, i) && contains(warmer, e)) return couple = {i, e}, false;
+    }
+  const double w = year_mean(s, warmer), c = year_mean(s, colder);
+  return !(c - w > temperature_resolution(std::max(std::fabs(w), std::fabs(c))));
 }
 
 // The figures of a side pair under the result keys: the interior's
@@ -234,11 +226,11 @@ SectionSides find_section_sides(std::vector<SideCondition> conditions, const Sid
     s.byRoles = s.namedInterior != s.namedExterior;
     if (s.namedExterior && !s.namedInterior) {
       s.exterior = level;
-      s.exteriorId = main_condition(s, level, roles.exterior);
+      s.exteriorId = main_condition(s, level, {});
       s.exteriorTemperature = s.temperatures.front();
     } else {
       s.interior = level;
-      s.interiorId = main_condition(s, level, roles.interior);
+      s.interiorId = main_condition(s, level, {});
       s.interiorTemperature = s.temperatures.front();
     }
     return s;
@@ -246,37 +238,21 @@ SectionSides find_section_sides(std::vector<SideCondition> conditions, const Sid
 
   s.kind = SidesKind::kTwo;
   const std::vector<int>&warmer = levels[0], &colder = levels[1];
-  bool warmerInside = true;
-  int insideMain = -1, outsideMain = -1;
-  for (const auto& [i, e] : roles.couples) {
-    if (contains(warmer, i) && contains(colder, e)) {
-      s.byRoles = true;
-    } else if (contains(colder, i) && contains(warmer, e)) {
-      s.byRoles = true;
-      warmerInside = false;
-    } else {
-      continue;
-    }
-    insideMain = i;
-    outsideMain = e;
-    break;
-  }
-  if (!s.byRoles) {
-    const int w = count_in(warmer, roles.interior) - count_in(warmer, roles.exterior);
-    const int c = count_in(colder, roles.interior) - count_in(colder, roles.exterior);
-    s.byRoles = w != c;
-    warmerInside = w >= c;
-  }
+  std::pair<int, int> couple;
+  const bool warmerInside = warmer_is_interior(s, warmer, colder, roles, couple);
+  s.byRoles = couple.first >= 0;
   s.interior = warmerInside ? warmer : colder;
   s.exterior = warmerInside ? colder : warmer;
   s.interiorTemperature = s.temperatures[warmerInside ? 0 : 1];
   s.exteriorTemperature = s.temperatures[warmerInside ? 1 : 0];
-  std::vector<int> preferInside = roles.interior, preferOutside = roles.exterior;
-  if (insideMain >= 0) preferInside.insert(preferInside.begin(), insideMain);
-  if (outsideMain >= 0) preferOutside.insert(preferOutside.begin(), outsideMain);
-  s.interiorId = main_condition(s, s.interior, preferInside);
-  s.exteriorId = main_condition(s, s.exterior, preferOutside);
-  name_labels(s, warmer, colder, roles);
+  s.interiorId = main_condition(s, s.interior, {couple.first});
+  s.exteriorId = main_condition(s, s.exterior, {couple.second});
+  // The results name these very sides.
+  s.labelRule = s.byRoles ? SectionSides::LabelRule::kCoupled : SectionSides::LabelRule::kWarmer;
+  s.labelInteriorId = s.interiorId;
+  s.labelExteriorId = s.exteriorId;
+  s.labelInteriorTemperature = s.interiorTemperature;
+  s.labelExteriorTemperature = s.exteriorTemperature;
   return s;
 }
 
@@ -296,6 +272,7 @@ std::vector<SideCondition> side_conditions(const std::set<int>& ids, BoundarySol
       const std::string kind =
           parameter_value<std::string>(air ? "air_temperature_type" : "temperature_type", solver.conditions[id]);
       c.varies = !kind.empty() && kind != "fixed";
+      c.yearMean = solver.MeanTemperatureOverMonths(id);
     }
     if (air) c.resistance = solver.GetSurfaceResistance(id);
     if (air || type == "flow_rate") c.flowRate = solver.GetFlowRateAtSimulationTime(id);

@@ -8,20 +8,19 @@
 // refuses a section whose edges drive no heat, and the results show the
 // two sides' temperatures, resistances and humidity.
 //
-// Which side is the interior: the one the user's couples name so (the
-// selected couple first), else the one holding the conditions the
-// increased-resistance settings name for the interior, else the warmer.
-// L2D does not depend on it (the flow and the difference change sign
-// together); the strips, zones and frame figures follow these sides.
-//
-// The figures the results show under the interior's name (its temperature,
-// resistance and humidity) follow the run's couples only: the side a couple
-// of the run names the interior (the user's, or one the run makes itself),
-// else the warmer side at the run's time. The settings name conditions by
-// number, and a user who puts the outside on condition 0 has not said the
-// outside is the room.
+// Which side is the interior is decided once, from values: the side a
+// couple of the run names so (the user's, the selected one first, then
+// those the run makes itself), else the side warmer over the year (each
+// side's mean over the run's twelve months), else the warmer at the run's
+// time. Never from a condition's number, nor from which one is constant:
+// a user who puts the outside on condition 0, or the room on a monthly
+// curve, has not said the outside is the room. L2D does not depend on it
+// (the flow and the difference change sign together); the strips, zones,
+// frame figures, labels, mould and dew checks, direction row and design
+// month all read this one record.
 #pragma once
 
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -43,6 +42,9 @@ struct SideCondition {
   double humidity = 0.0;         // relative, 0 to 1
   double flowRate = 0.0;         // W/m² imposed on the edges
   bool varies = false;           // its temperature follows the months or a curve
+  // °C, its mean over the run's twelve months; NaN where the run has no
+  // months of it (then `temperature` stands for it).
+  double yearMean = std::numeric_limits<double>::quiet_NaN();
   bool knownType = true;         // of a type the run can solve
 };
 
@@ -52,11 +54,12 @@ struct SideRoles {
   // couple first, then the others in list order.
   std::vector<std::pair<int, int>> couples;
   // The conditions the increased-resistance settings name for each side,
-  // the one whose resistance is increased first.
+  // the one whose resistance is increased first. They decide no side: they
+  // only say, where the edges carry a single temperature, which side the
+  // advice takes as missing.
   std::vector<int> interior, exterior;
   // The couples the run makes itself, after the user's: a humidity that
   // follows another condition's, or the room beside the months outside.
-  // They name the interior the results show, not the sides above.
   std::vector<std::pair<int, int>> runCouples;
 };
 
@@ -77,12 +80,14 @@ struct SectionSides {
   // and temperature; -1 and 0 for a side that is not there.
   int interiorId = -1, exteriorId = -1;
   double interiorTemperature = 0.0, exteriorTemperature = 0.0;
-  // Which side is the interior came from the user's couples or settings,
-  // not from the temperatures.
+  // Which side is the interior came from a couple (the user's or the
+  // run's), not from the temperatures; with one temperature, the side its
+  // conditions stand on came from the couples or the settings.
   bool byRoles = false;
   // Some condition setting a temperature on the edges is named for the
   // interior (the exterior) by a couple or the settings, and not for the
-  // other side too. Not kept in the results' record.
+  // other side too: the advice where only one temperature is there. Not
+  // kept in the results' record.
   bool namedInterior = false, namedExterior = false;
   // The temperatures the edges set, highest first, each once.
   std::vector<double> temperatures;
@@ -100,8 +105,8 @@ struct SectionSides {
   bool zoneFacesGiven = false;
   std::wstring zoneNote;
 
-  // The sides the results name (two sides only): the interior a couple of
-  // the run names, else the warmer side. Ids -1 without two sides.
+  // The sides the results name (two sides only): the sides above, with
+  // the rule that named the interior. Ids -1 without two sides.
   enum class LabelRule { kNone, kCoupled, kWarmer };
   LabelRule labelRule = LabelRule::kNone;
   int labelInteriorId = -1, labelExteriorId = -1;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ SideCondition air(int id, double t, double r, const wchar_t* name = nullptr) {
   c.setsTemperature = true;
   c.temperature = t;
   c.resistance = r;
+  return c;
+}
+
+// A condition whose temperature follows the months: `t` at the run's time,
+// `mean` over the year.
+SideCondition monthly(SideCondition c, double mean) {
+  c.varies = true;
+  c.yearMean = mean;
   return c;
 }
 
@@ -39,9 +48,12 @@ const SideRoles kNewProject{{}, {0, 1}, {2, 3}};
 
 // Guards the sides against reading conditions by position: each case gives
 // the conditions the edges carry and expects the sides, their main
-// conditions and which named the interior (conditions 0, 1, 2 were taken as
-// interior, increased interior and exterior whether or not an edge carried
-// them).
+// conditions and whether a couple named the interior (conditions 0, 1, 2
+// were taken as interior, increased interior and exterior whether or not an
+// edge carried them; later the conditions the increased-resistance settings
+// name put the room on the cold side when the outside was condition 0).
+// The interior is a couple's, else the side warmer over the year, else the
+// warmer now.
 TEST(SectionSides, SidesFromTheConditionsTheEdgesCarry) {
   struct Case {
     const char* what;
@@ -54,21 +66,28 @@ TEST(SectionSides, SidesFromTheConditionsTheEdgesCarry) {
   };
   const Case cases[] = {
       {"interior, increased interior, exterior", {air(0, 20, 0.13), air(1, 20, 0.2), air(2, 0, 0.04)}, kNewProject,
-       SidesKind::kTwo, {0, 1}, {2}, 0, 2, true},
+       SidesKind::kTwo, {0, 1}, {2}, 0, 2, false},
       {"the cold face on condition 3", {air(0, 20, 0.13), air(3, 0, 0.13)}, kNewProject, SidesKind::kTwo, {0}, {3}, 0,
-       3, true},
+       3, false},
       {"a condition of the user's outside", {air(0, 20, 0.13), air(4, -5, 0.04)}, kNewProject, SidesKind::kTwo, {0},
-       {4}, 0, 4, true},
-      {"warmer outside, named by the settings", {air(0, 20, 0.13), air(2, 28, 0.04)}, kNewProject, SidesKind::kTwo,
-       {0}, {2}, 0, 2, true},
-      {"the values of 0 and 2 swapped, the zone's condition 1 at the room's", {air(0, 0, 0.04), air(1, 20, 0.2),
-       air(2, 20, 0.13)}, kNewProject, SidesKind::kTwo, {0}, {1, 2}, 0, 2, true},
+       {4}, 0, 4, false},
+      {"warmer outside all year, nothing coupled", {air(0, 20, 0.13), air(2, 28, 0.04)}, kNewProject,
+       SidesKind::kTwo, {2}, {0}, 2, 0, false},
+      {"the outside first, the room last", {air(0, 0, 0.04), air(1, 20, 0.2), air(2, 20, 0.13)}, kNewProject,
+       SidesKind::kTwo, {1, 2}, {0}, 2, 0, false},
+      {"a fixed room in a month warmer outside: the year's warmer side",
+       {air(0, 20, 0.13), monthly(air(2, 28, 0.04), 14.2)}, SideRoles{}, SidesKind::kTwo, {0}, {2}, 0, 2, false},
+      {"a monthly room beside a fixed exterior, numbered first",
+       {air(0, 0, 0.04), monthly(air(1, 19, 0.13), 21)}, kNewProject, SidesKind::kTwo, {1}, {0}, 1, 0, false},
+      {"curves crossing at an equal mean: the warmer now",
+       {monthly(air(3, 25, 0.13), 15), monthly(air(4, 5, 0.04), 15)}, SideRoles{}, SidesKind::kTwo, {3}, {4}, 3, 4,
+       false},
       {"warmer outside, named by a couple", {air(5, 20, 0.13), air(6, 28, 0.04)}, SideRoles{{{5, 6}}, {}, {}},
        SidesKind::kTwo, {5}, {6}, 5, 6, true},
       {"nothing named: the warmer is the interior, the lower resistance its main condition",
        {air(5, 0, 0.04), air(6, 20, 0.2), air(7, 20, 0.13)}, SideRoles{}, SidesKind::kTwo, {6, 7}, {5}, 7, 5, false},
       {"a surface temperature and adiabatic edges", {air(0, 20, 0.13), air(2, 0, 0), SideCondition{3}}, kNewProject,
-       SidesKind::kTwo, {0}, {2}, 0, 2, true},
+       SidesKind::kTwo, {0}, {2}, 0, 2, false},
       {"one temperature named for the interior", {air(0, 20, 0.13), air(1, 20, 0.2)}, kNewProject,
        SidesKind::kOneTemperature, {0, 1}, {}, 0, -1, true},
       {"one temperature named for the exterior", {air(2, 0, 0.04)}, kNewProject, SidesKind::kOneTemperature, {}, {2},
@@ -186,10 +205,12 @@ TEST(SectionSides, RecordRoundTrip) {
 
 // Guards the sides the results name against condition numbers: the room a
 // couple of the run names (the user's, or one the run makes itself) is the
-// interior, else the warmer side, while the sides the strips, zones and
-// frame figures follow stay the roles'. The user's own conditions with the
-// cold side on condition 0 showed internal_t 0 and the outdoor humidity; a
-// cooled room (20 °C, 50 %) beside a 28 °C month showed internal_t 28.
+// interior, else the side warmer over the year, and the sides the strips,
+// zones and frame figures follow are the very same (they followed the
+// settings' numbers and put the room on the cold side). The user's own
+// conditions with the cold side on condition 0 showed internal_t 0 and the
+// outdoor humidity; a cooled room (20 °C, 50 %) beside a 28 °C month
+// showed internal_t 28.
 TEST(SectionSides, ResultsNameTheCoupledRoomElseTheWarmerSide) {
   auto humid = [](SideCondition c, double h) {
     c.humidity = h;
@@ -209,16 +230,18 @@ TEST(SectionSides, ResultsNameTheCoupledRoomElseTheWarmerSide) {
   } cases[] = {
       {"shipped conditions", {room, zone, winter}, kNewProject, 0, 0, 2, 20, 0, 0.5, Rule::kWarmer},
       {"the user's own, the cold side on condition 0",
-       {humid(air(0, 0, 0.04), 0.8), humid(air(2, 20, 0.13), 0.5)}, kNewProject, 0, 2, 0, 20, 0, 0.5, Rule::kWarmer},
+       {humid(air(0, 0, 0.04), 0.8), humid(air(2, 20, 0.13), 0.5)}, kNewProject, 2, 2, 0, 20, 0, 0.5, Rule::kWarmer},
       {"a cooled room, couple stored", {room, summer}, SideRoles{{{0, 2}}, {0, 1}, {2, 3}}, 0, 0, 2, 20, 28, 0.5,
        Rule::kCoupled},
       {"a cooled room, couple made by the run", {humid(air(5, 20, 0.13), 0.5), humid(air(6, 28, 0.04), 0.7)},
-       SideRoles{{}, {}, {}, {{5, 6}}}, 6, 5, 6, 20, 28, 0.5, Rule::kCoupled},
+       SideRoles{{}, {}, {}, {{5, 6}}}, 5, 5, 6, 20, 28, 0.5, Rule::kCoupled},
       {"a southern summer month, the room beside the months outside", {room, zone, summer},
        SideRoles{{}, {0, 1}, {2, 3}, {{0, 2}}}, 0, 0, 2, 20, 28, 0.5, Rule::kCoupled},
-      {"warmer outside, nothing coupled", {room, summer}, kNewProject, 0, 2, 0, 28, 20, 0.7, Rule::kWarmer},
-      {"a couple of conditions no edge carries", {room, summer}, SideRoles{{{4, 5}}, {0, 1}, {2, 3}}, 0, 2, 0, 28,
+      {"warmer outside all year, nothing coupled", {room, summer}, kNewProject, 2, 2, 0, 28, 20, 0.7, Rule::kWarmer},
+      {"a couple of conditions no edge carries", {room, summer}, SideRoles{{{4, 5}}, {0, 1}, {2, 3}}, 2, 2, 0, 28,
        20, 0.7, Rule::kWarmer},
+      {"a summer month of a year colder outside, nothing coupled", {room, monthly(summer, 12.5)}, kNewProject, 0, 0,
+       2, 20, 28, 0.5, Rule::kWarmer},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -237,8 +260,9 @@ TEST(SectionSides, ResultsNameTheCoupledRoomElseTheWarmerSide) {
     EXPECT_EQ(parameter_value<double>("external_r", labels), s.Find(c.labelExterior)->resistance);
     EXPECT_EQ(parameter_value<std::wstring>("note", labels),
               c.rule == Rule::kCoupled ? L"interior: the coupled room" : L"interior: the warmer side");
-    // The sides the frame figures follow keep their own figures.
-    EXPECT_EQ(parameter_value<double>("internal_t", m), s.Find(c.interiorId)->temperature);
+    // The sides the frame figures follow are the labels' own.
+    EXPECT_EQ(s.interiorId, c.labelInterior);
+    EXPECT_EQ(parameter_value<double>("internal_t", m), c.ti);
     const SectionSides back = sides_from_parameter_map(m);
     EXPECT_EQ(back.labelRule, c.rule);
     EXPECT_EQ(back.labelInteriorId, c.labelInterior);
@@ -251,7 +275,9 @@ TEST(SectionSides, ResultsNameTheCoupledRoomElseTheWarmerSide) {
 // Guards the couples a run makes itself, which name the room the results
 // show: a room whose humidity follows the outside's by a class, coupled by
 // the run (its two temperature groups); a fixed room beside monthly air
-// outside; none between two fixed conditions. A stored couple is the
+// outside, and a monthly room beside a fixed exterior (the constant
+// exterior was taken for the room: internal_t 0 and the outside's
+// humidity); none between two fixed conditions. A stored couple is the
 // user's and is not counted again.
 TEST(SectionSides, CouplesTheRunMakesNameTheRoom) {
   using hc_test::condition;
@@ -287,6 +313,17 @@ TEST(SectionSides, CouplesTheRunMakesNameTheRoom) {
        {}, {}, {{0, 1}}, SectionSides::LabelRule::kCoupled, 0},
       {"two fixed conditions, nothing stored", {hc_test::air(0, L"Room", 20.0, 0.5), hc_test::air(1, L"Out", 28.0, 0.7)},
        {}, {}, {}, SectionSides::LabelRule::kWarmer, 1},
+      {"a monthly room beside a fixed exterior numbered first",
+       {hc_test::air(0, L"Out", 0.0, 0.8),
+        hc_test::per_month_air(1, L"Room", {19, 19, 20, 21, 22, 23, 23, 23, 22, 21, 20, 19},
+                               std::vector<float>(12, 0.6f), 0.13)},
+       {}, {}, {{1, 0}}, SectionSides::LabelRule::kCoupled, 1},
+      {"a fixed room, the months outside and a loft of its own months: no couple",
+       {hc_test::air(0, L"Room", 20.0, 0.5),
+        hc_test::per_month_air(1, L"Out", southern, std::vector<float>(12, 0.7f), 0.04),
+        hc_test::per_month_air(2, L"Loft", {5, 6, 8, 10, 12, 14, 16, 16, 14, 11, 8, 6},
+                               std::vector<float>(12, 0.7f), 0.1)},
+       {}, {}, {}, SectionSides::LabelRule::kNone, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -299,7 +336,13 @@ TEST(SectionSides, CouplesTheRunMakesNameTheRoom) {
     const SideRoles roles = side_roles(solver, ParameterMap());
     EXPECT_EQ(roles.couples, c.stored);
     EXPECT_EQ(roles.runCouples, c.made);
-    const SectionSides s = find_section_sides(side_conditions({0, 1}, solver), roles);
+    std::set<int> ids;
+    for (std::size_t k = 0; k < c.conditions.size(); ++k) ids.insert(static_cast<int>(k));
+    const SectionSides s = find_section_sides(side_conditions(ids, solver), roles);
+    if (c.rule == SectionSides::LabelRule::kNone) {
+      EXPECT_NE(s.kind, SidesKind::kTwo);
+      continue;
+    }
     ASSERT_EQ(s.kind, SidesKind::kTwo);
     EXPECT_EQ(s.labelRule, c.rule);
     EXPECT_EQ(s.labelInteriorId, c.labelInterior);

@@ -165,6 +165,24 @@ int SectionFlows::SectionAt(const point& p, double margin) const {
   return best;
 }
 
+namespace {
+
+// Axes turned from each other by less than this (degrees) are one: the
+// direction row says a section's turn to a tenth of a degree, and a copy
+// moved by metres in single precision, or turned by a thousandth of a
+// degree, reads as the section itself.
+constexpr double kSameAxesDegrees = 0.05;
+
+// Two sections' directions are one where the heat crosses them along
+// directions no turn the row shows apart.
+bool same_direction(const HeatFlowDirection& a, const HeatFlowDirection& b) {
+  const ci::math::vec2<double> u = a.Vector(), v = b.Vector();
+  const double turn = std::atan2(std::fabs(u.x * v.y - u.y * v.x), u.x * v.x + u.y * v.y) * 180.0 / M_PI;
+  return turn < kSameAxesDegrees;
+}
+
+}  // namespace
+
 bool SectionFlows::Mixed() const {
   const HeatFlowDirection* first = nullptr;
   for (const SectionFlow& s : sections) {
@@ -173,7 +191,7 @@ bool SectionFlows::Mixed() const {
       first = &s.direction;
       continue;
     }
-    if (s.direction.hint != first->hint || s.direction.axes != first->axes) return true;
+    if (!same_direction(*first, s.direction)) return true;
   }
   return false;
 }

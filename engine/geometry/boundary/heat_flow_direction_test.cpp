@@ -148,9 +148,10 @@ TEST(HeatFlowDirection, FromTheFacesInTheSectionsAxes) {
 // first wall's box (an island: the first wall's). Both walls carry the
 // interior on their right face and the exterior on their left in their own
 // axes: right to left in each, along other axes, so no one direction tells
-// the drawing's heat. Two upright walls agree.
+// the drawing's heat. Two upright walls agree, and so do a wall and a
+// copy turned by 0.001 degrees.
 TEST(SectionFlows, EachSectionInItsOwnAxes) {
-  for (double second : {30.0, 0.0}) {
+  for (double second : {30.0, 0.0, 0.001}) {
     SCOPED_TRACE(second);
     boundary_graph_t g;
     auto outline = [&](const SectionAxes& axes, P at, P size, int right, int left) {
@@ -178,7 +179,9 @@ TEST(SectionFlows, EachSectionInItsOwnAxes) {
     EXPECT_EQ(flows.SectionAt(P(0.15, 0.45)), 0) << "the island";
     EXPECT_EQ(flows.SectionAt(P(2, 0) + turned30.ToWorld(P(0.2, 0.5))), 1);
     EXPECT_EQ(flows.SectionAt(P(1.2, 0.5)), -1);
-    EXPECT_EQ(flows.Mixed(), second != 0.0);
+    // A copy turned by a thousandth of a degree reads as the section: its
+    // direction is the same one (the row said "mixed" with two alike).
+    EXPECT_EQ(flows.Mixed(), second == 30.0);
   }
 }
 

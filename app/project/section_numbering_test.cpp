@@ -1,0 +1,281 @@
+// Which side is which comes from what the conditions are, never from their
+// numbers or names: generated sections run with the shipped conditions and
+// again with the same values under other numberings (the room first, the
+// outside first and a cut second, spare conditions on no edge ahead of
+// them, the room's and the outside's values swapped between the shipped
+// "Internal" and "External") give every figure of the shipped numbering's
+// within 0.01 %: L2D, each condition's flow and surface extremes, fRsi, the
+// sides' temperatures, the Sides row, the direction row and the run's time.
+// The user's own numbering read the interior from the numbers the
+// increased-resistance settings name: the outside first gave the room the
+// cold side's part, and the direction row named the opposite direction
+// (a T junction whose heat flows right to left read "left to right").
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/project/testing/generated_sections.h"
+#include "app/project/testing/sample_project.h"
+#include "app/project/testing/section_properties.h"
+#include "engine/core/text_codec.h"
+#include "engine/heat_conduction_2d/boundary_condition.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using ci::ParameterMap;
+using List = std::vector<ParameterMap>;
+using testing::GeneratedProject;
+using testing::GeneratedSection;
+using testing::SectionKind;
+namespace hc = ci::heat_conduction_2d;
+
+// The figures compare within 0.01 %: the same mesh and solve whatever the
+// numbers, so only the order of sums may differ.
+constexpr double kRelative = 1e-4;
+
+// One condition of a numbering: a shipped one's values under a name of its
+// own (`shipped` its id), or one no edge carries.
+struct Slot {
+  enum Kind { kShipped, kAdiabatic, kSpareAir } kind;
+  int shipped;
+  const wchar_t* name;
+};
+
+struct Numbering {
+  const char* what;
+  std::vector<Slot> slots;  // the new ids 0, 1, ...
+};
+
+// The shipped list is 0 "Internal" 20 °C / 0.13, 1 its increased 0.20, 2
+// "External" 0 °C / 0.04, 3 its increased 0.13.
+const Numbering kNumberings[] = {
+    {"the room first, the outside second",
+     {{Slot::kShipped, 0, L"Room"}, {Slot::kShipped, 2, L"Outside"}, {Slot::kShipped, 1, L"Room corner"},
+      {Slot::kShipped, 3, L"Outside corner"}}},
+    {"the outside first, the cut second",
+     {{Slot::kShipped, 2, L"Outside air"}, {Slot::kAdiabatic, -1, L"Section cut"}, {Slot::kShipped, 0, L"Inside air"},
+      {Slot::kShipped, 1, L"Inside air, corner"}, {Slot::kShipped, 3, L"Outside air, corner"}}},
+    {"spare conditions on no edge first",
+     {{Slot::kSpareAir, -1, L"Garage"}, {Slot::kAdiabatic, -1, L"Cut"}, {Slot::kShipped, 2, L"Street"},
+      {Slot::kShipped, 3, L"Street, corner"}, {Slot::kShipped, 0, L"Office"}, {Slot::kShipped, 1, L"Office, corner"}}},
+    {"the room's and the outside's values swapped between Internal and External",
+     {{Slot::kShipped, 2, L"Internal"}, {Slot::kShipped, 3, L"Internal increased resistance"},
+      {Slot::kShipped, 0, L"External"}, {Slot::kShipped, 1, L"External increased resistance"}}},
+};
+
+boost::shared_ptr<ci::ParameterMapAlgorithmValidator> condition_validator(const hc::testing::DrawnProject& d, int id) {
+  for (const auto& [key, weak] : d.Dictionary()->GetGroup("boundaries")) {
+    auto v = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(weak.lock());
+    if (v && ci::parameter_value<int>("id", v->GetParameterMap()) == id) return v;
+  }
+  return {};
+}
+
+// Renumbers the project's conditions as `n` says and gives each edge the
+// new number of its condition, as a user who rebuilds the list and
+// reassigns the faces does.
+void renumber(const ProjectData& project, const Numbering& n) {
+  const hc::testing::DrawnProject d(project.GetSimulationContext(), project.GetValidatorGraph(),
+                                    project.GetImageLibrary());
+  std::map<int, ParameterMap> shipped;
+  for (int id = 0; id < 4; ++id) shipped[id] = condition_validator(d, id)->GetParameterMap();
+  std::map<int, int> newId;
+  for (std::size_t k = 0; k < n.slots.size(); ++k) {
+    const Slot& slot = n.slots[k];
+    const int id = static_cast<int>(k);
+    ParameterMap c;
+    if (slot.kind == Slot::kShipped) {
+      c = shipped[slot.shipped];
+      newId[slot.shipped] = id;
+    } else {
+      hc::make_default_boundary_condition(c);
+      c["type"] = std::string(slot.kind == Slot::kAdiabatic ? "adiabatic" : "environment_air");
+      auto& flows = boost::any_cast<ParameterMap&>(c["flows"]);
+      flows["air_temperature"] = 10.0;
+      flows["surface_resistance"] = 0.13;
+    }
+    c["id"] = id;
+    c["name"] = std::wstring(slot.name);
+    if (auto v = condition_validator(d, id)) {
+      v->SetParameterMap(c, false);
+    } else {
+      auto added = boost::make_shared<ci::ParameterMapAlgorithmValidator>("boundary", hc::boundary_condition_descriptors());
+      added->SetParameterMap(c, false);
+      d.Dictionary()->Add(added, "boundaries", std::to_string(id));
+    }
+  }
+  ASSERT_TRUE(d.graph->GetBranchOutput(0, 0, 0)->Validate());
+  auto boundary = hc::testing::drawn_graph_of<hc::boundary_graph_t>(d.graph->GetBranchOutputHead(0, 0, 0));
+  for (auto* arch : boundary->arches)
+    if (const auto it = newId.find(arch->boundaryID); it != newId.end()) arch->boundaryID = it->second;
+  ci::AlgorithmValidatorPtr increased = d.graph->GetBranchOutputHead(0, 0, 0);
+  ci::AlgorithmValidator::GetTypedOutput(increased, "increased_resistance_validator");
+  increased->Invalidate();
+}
+
+// What a run shows, the conditions' rows under their shipped numbers.
+struct Shown {
+  bool ok = false;
+  std::wstring why;  // the run's refusal, the frame check, the zone's note
+  std::map<std::string, double> figures;
+  std::map<std::string, std::wstring> texts;
+  std::map<int, ParameterMap> rows;  // by shipped id
+};
+
+double figure(const ParameterMap& m, const char* key) {
+  const auto it = m.find(key);
+  return it == m.end() || it->second.empty() ? NAN : ci::parameter_value<double>(key, m);
+}
+
+Shown run(const ProjectData& project, const Numbering* n) {
+  Shown s;
+  const testing::RunAnswer a = testing::run_section(project);
+  s.ok = a.succeeded;
+  if (!a.succeeded) s.why = ci::utf8_to_wide(a.reason);
+  const ParameterMap& r = project.GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
+  for (const char* key : {"lf2d", "internal_t", "external_t", "internal_r", "external_r", "in_ex_dt", "uf", "bf",
+                          "increased_r_length"})
+    s.figures[key] = figure(r, key);
+  for (const char* key : {"sides_note", "flow_direction", "frame_check"})
+    s.texts[key] = ci::parameter_value<std::wstring>(key, r);
+  if (!s.texts["frame_check"].empty()) s.why += L" " + s.texts["frame_check"];
+  ParameterMap m1;
+  if (!ci::get_parameter("simulation_1", r, m1)) return s;
+  s.texts["simulation_time_readable"] = ci::parameter_value<std::wstring>("simulation_time_readable", m1);
+  ParameterMap sides;
+  if (ci::get_parameter("sides", m1, sides)) s.why += L" " + ci::parameter_value<std::wstring>("zone_note", sides);
+  ParameterMap tree, boundary;
+  List flows;
+  if (!ci::get_parameter("advanced_results", m1, tree) || !ci::get_parameter("boundary", tree, boundary) ||
+      !ci::get_parameter("tf_analysis", boundary, flows))
+    return s;
+  for (int shippedId = 0; shippedId < 4; ++shippedId) {
+    int id = shippedId;
+    if (n)
+      for (std::size_t k = 0; k < n->slots.size(); ++k)
+        if (n->slots[k].kind == Slot::kShipped && n->slots[k].shipped == shippedId) id = static_cast<int>(k);
+    if (id < static_cast<int>(flows.size()) && ci::parameter_value<bool>("used", flows[id]))
+      s.rows[shippedId] = flows[id];
+  }
+  // fRsi of the room's faces: their lowest temperature between the sides'.
+  if (s.rows.count(0))
+    s.figures["frsi"] = (figure(s.rows[0], "min_t") - s.figures["external_t"]) /
+                        (s.figures["internal_t"] - s.figures["external_t"]);
+  return s;
+}
+
+bool near(double got, double want) {
+  if (std::isnan(want) || std::isnan(got)) return std::isnan(want) && std::isnan(got);
+  return std::fabs(got - want) <= kRelative * std::max(std::fabs(want), 1e-3);
+}
+
+// The figures that differ from the shipped numbering's, said; empty where
+// they agree.
+std::string differences(const Shown& got, const Shown& want) {
+  std::string out;
+  auto add = [&](const std::string& what) { out += (out.empty() ? "" : "; ") + what; };
+  if (got.ok != want.ok) add(std::string("run ") + (got.ok ? "succeeded" : "failed: ") + ci::wide_to_utf8(got.why));
+  for (const auto& [key, value] : want.figures)
+    if (!near(got.figures.at(key), value))
+      add(key + " " + std::to_string(got.figures.at(key)) + " instead of " + std::to_string(value));
+  for (const auto& [key, text] : want.texts)
+    if (got.texts.at(key) != text)
+      add(key + " \"" + ci::wide_to_utf8(got.texts.at(key)) + "\" instead of \"" + ci::wide_to_utf8(text) + "\"");
+  if (got.rows.size() != want.rows.size()) add("other conditions on the edges");
+  for (const auto& [id, row] : want.rows) {
+    const auto it = got.rows.find(id);
+    if (it == got.rows.end()) continue;
+    for (const char* key : {"Q", "min_t", "max_t", "av_t", "min_flux", "max_flux", "length", "mold_length"})
+      if (!near(figure(it->second, key), figure(row, key)))
+        add("condition " + std::to_string(id) + " " + key + " " + std::to_string(figure(it->second, key)) +
+            " instead of " + std::to_string(figure(row, key)));
+  }
+  return out;
+}
+
+// The seeds whose sections are of these kinds, `count` of each.
+std::vector<GeneratedSection> sections_of(const std::vector<SectionKind>& kinds, int count) {
+  std::vector<GeneratedSection> list;
+  std::map<SectionKind, int> found;
+  for (std::uint64_t seed = 1; seed < 400 && list.size() < kinds.size() * count; ++seed) {
+    const GeneratedSection s = testing::generate_section(seed);
+    if (std::find(kinds.begin(), kinds.end(), s.kind) == kinds.end() || found[s.kind] >= count) continue;
+    ++found[s.kind];
+    list.push_back(s);
+  }
+  return list;
+}
+
+// A section to try: what it is, and a fresh project of it as drawn.
+struct Trial {
+  std::string what;
+  std::function<boost::shared_ptr<ProjectData>()> make;
+};
+
+// Runs each section under the shipped numbering and each other; `zones`
+// chooses the sections whose shipped run makes an increased-resistance
+// zone (the others when false). Where a zone is made, a numbering may
+// instead say why it makes none.
+void expect_every_numbering_alike(const std::vector<Trial>& trials, bool zones) {
+  int tried = 0;
+  for (const Trial& trial : trials) {
+    const Shown reference = run(*trial.make(), nullptr);
+    if (std::isnan(reference.figures.at("increased_r_length")) == zones) continue;
+    ++tried;
+    SCOPED_TRACE(trial.what);
+    ASSERT_TRUE(reference.ok) << ci::wide_to_utf8(reference.why);
+    ASSERT_TRUE(std::isfinite(reference.figures.at("lf2d")));
+    for (const Numbering& n : kNumberings) {
+      SCOPED_TRACE(n.what);
+      const auto project = trial.make();
+      renumber(*project, n);
+      const Shown got = run(*project, &n);
+      const std::string off = differences(got, reference);
+      if (off.empty()) continue;
+      // No zone made is right only with the reason.
+      if (zones && std::isnan(got.figures.at("increased_r_length")) &&
+          got.why.find_first_not_of(L' ') != std::wstring::npos)
+        continue;
+      ADD_FAILURE() << off;
+    }
+  }
+  std::printf("%d sections %s a zone tried under %zu numberings\n", tried, zones ? "with" : "without",
+              std::size(kNumberings));
+  EXPECT_GT(tried, 0);
+}
+
+std::vector<Trial> generated_trials(const std::vector<SectionKind>& kinds, int count) {
+  std::vector<Trial> trials;
+  for (const GeneratedSection& section : sections_of(kinds, count))
+    trials.push_back({section.Describe(), [section] {
+                        // The drawing's project outlives its DrawnProject.
+                        const GeneratedProject g(section, testing::section_quality(section));
+                        return g.project;
+                      }});
+  return trials;
+}
+
+TEST(SectionNumbering, SectionsWithoutAZoneGiveTheShippedNumberingsFigures) {
+  expect_every_numbering_alike(generated_trials({SectionKind::kLayeredWall, SectionKind::kTJunction,
+                                                 SectionKind::kLJunction, SectionKind::kSlabThroughInsulation},
+                                                4),
+                               false);
+}
+
+// Depends on the increased-resistance stage following the sides rather
+// than the settings' numbers.
+TEST(SectionNumbering, SectionsWithZonesGiveTheShippedNumberingsFiguresOrSayWhy) {
+  std::vector<Trial> trials = generated_trials({SectionKind::kFrameWithCavities}, 2);
+  trials.push_back({"the window-frame sample", [] { return testing::Sample("window_frame.kdp").project; }});
+  expect_every_numbering_alike(trials, true);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
