@@ -181,12 +181,12 @@ TEST(FrameZone, Frame7ZoneWhateverTheHandednessAndTheUnassignedEnds) {
     s.Drawing().Quality("low");
     const auto ends = unassigned_edges(s);
     ASSERT_EQ(ends.size(), 2u);
-    if (c.assigned) {
+    if (c.assigned)
       for (auto* a : ends) a->boundaryID = 0;
-      ci::AlgorithmValidatorPtr increased = s.Drawing().graph->GetBranchOutputHead(0, 0, 0);
-      ci::AlgorithmValidator::GetTypedOutput(increased, "increased_resistance_validator");
-      increased->Invalidate();
-    }
+    // The file holds the stage's graph as an older run made it.
+    ci::AlgorithmValidatorPtr increased = s.Drawing().graph->GetBranchOutputHead(0, 0, 0);
+    ci::AlgorithmValidator::GetTypedOutput(increased, "increased_resistance_validator");
+    increased->Invalidate();
     if (c.mirrored) ci::transformation_descriptor(s.project, 0, transformation_step("__h_mirror__"), {});
     s.Simulate();
     const FrameFigures got = FrameFigures::Of(s);
@@ -203,3 +203,4 @@ TEST(FrameZone, Frame7ZoneWhateverTheHandednessAndTheUnassignedEnds) {
 
 }  // namespace
 }  // namespace Ombrelquasite
+

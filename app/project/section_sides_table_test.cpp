@@ -24,6 +24,7 @@
 #include "app/project/transformation.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/text_codec.h"
+#include "engine/heat_conduction_2d/advanced_results_descriptors.h"
 
 namespace Ombrelquasite {
 // Named apart: these test files are compiled together.
@@ -327,10 +328,7 @@ TEST(SectionSidesTable, WindowFrameWithTheSidesValuesSwappedGetsNoZone) {
     const std::wstring why = s.Text("frame_check");
     EXPECT_NE(why.find(L"No increased surface resistance zone was made"), std::wstring::npos)
         << ci::wide_to_utf8(why);
-    EXPECT_EQ(ci::parameter_value<std::wstring>("zone_note", ci::parameter_value<ParameterMap>("simulation_1", s.Results())),
-              why);
-    EXPECT_EQ(s.project->GetSimulationContext()->GetOutcome()->GetWarning().rfind(ci::wide_to_utf8(why), 0), 0u)
-        << "the run's warning, which getLastError() gives, opens with it";
+    EXPECT_EQ(hc::zone_note_of(s.Results()), why) << "the window and scripts say what the panel shows";
   }
 }
 

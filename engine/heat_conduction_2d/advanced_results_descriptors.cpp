@@ -175,4 +175,12 @@ void add_zone_note_descriptor(List& list, const std::wstring& text) {
   list.insert(list.begin(), std::move(d));
 }
 
+std::wstring zone_note_of(const ParameterMap& results) {
+  std::wstring note;
+  const ParameterMap* first = nullptr;
+  if (!get_parameter("zone_note", results, note) && get_parameter_ptr("simulation_1", results, first))
+    get_parameter("zone_note", *first, note);
+  return note;
+}
+
 }  // namespace ci::heat_conduction_2d

@@ -33,5 +33,8 @@ void add_passes_warning_descriptor(std::vector<ParameterMap>& list);
 // figure is read without it; read only, in a field as many lines high as
 // `text` needs.
 void add_zone_note_descriptor(std::vector<ParameterMap>& list, const std::wstring& text);
+// That note of a run's results (a simulation's map, or a task's with its
+// "simulation_1"); empty without one.
+std::wstring zone_note_of(const ParameterMap& results);
 
 }  // namespace ci::heat_conduction_2d

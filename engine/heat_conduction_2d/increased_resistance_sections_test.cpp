@@ -245,7 +245,7 @@ constexpr double kCut = -1.0;
 // temperatures swapped) gets the zone and the L2D of the shipped numbering
 // where the increased-resistance settings name the room and a condition of
 // the room's air, and otherwise no zone, with one sentence saying why in
-// the results and the run's warning. The room first with the settings at
+// the results' first row. The room first with the settings at
 // their defaults gave the room's faces the outside's air (a sill +22.9 %),
 // the outside first turned the exterior faces adiabatic, and swapped
 // temperatures put the zone on the cold faces.
@@ -340,7 +340,6 @@ TEST(IncreasedResistanceSections, ZoneOnlyWhereTheSettingsFitTheSides) {
     if (c.note) {
       EXPECT_NE(note.find(c.note), std::wstring::npos) << wide_to_utf8(note);
       EXPECT_EQ(note.find(L". "), std::wstring::npos) << "one sentence: " << wide_to_utf8(note);
-      EXPECT_NE(p.Simulator().GetWarning().find(wide_to_utf8(note)), std::string::npos) << "the run's warning says it";
       EXPECT_EQ(parameter_value<std::string>("bind", descriptors.front()), "zone_note") << "the panel's first row";
       continue;
     }

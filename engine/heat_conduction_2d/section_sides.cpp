@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "engine/core/number_format.h"
 #include "engine/core/parameter_descriptor.h"
@@ -502,15 +503,19 @@ bool is_air(BoundarySolver& solver, int id) {
 
 // The first month in which the air of `zone` is not that of `faces`; -1
 // when they agree in every month (and at the run's time, as -2 where only
-// that differs). The conditions no edge carries have no curves in the
-// run's solver: a copy resolves the two.
-int first_other_month(BoundarySolver& solver, int faces, int zone, double& tf, double& tz) {
+// that differs). `varies`: either changes over the year. The conditions no
+// edge carries have no curves in the run's solver: a copy resolves the two.
+int first_other_month(BoundarySolver& solver, int faces, int zone, double& tf, double& tz, bool& varies) {
   BoundarySolver probe = solver;
   probe.used = [faces, zone](int i) { return i == faces || i == zone; };
   probe.Precompute();
   auto differ = [&](double a, double b) {
     return std::fabs(a - b) > temperature_resolution(std::max(std::fabs(a), std::fabs(b)));
   };
+  varies = false;
+  for (int n = 1; n < 12; ++n)
+    for (int id : {faces, zone})
+      varies = varies || differ(probe.GetTemperatureAtStep(id, n), probe.GetTemperatureAtStep(id, 0));
   for (int n = 0; n < 12; ++n) {
     tf = probe.GetTemperatureAtStep(faces, n);
     tz = probe.GetTemperatureAtStep(zone, n);
@@ -547,15 +552,16 @@ std::wstring zone_misfit_text(const SectionSides& s, BoundarySolver& solver, int
                             {zoneSetting, condition_label(solver, zone), condition_label(solver, named),
                              condition_label(solver, named)});
   double tf = 0.0, tz = 0.0;
+  bool varies = false;
   int month = -1;
   try {
-    month = first_other_month(solver, named, zone, tf, tz);
+    month = first_other_month(solver, named, zone, tf, tz, varies);
   } catch (const std::runtime_error&) {
     month = -2;
   }
   if (month == -1) return {};
   std::wstring when;
-  if (month >= 0 && static_cast<std::size_t>(month) < solver.month_names.size())
+  if (varies && month >= 0 && static_cast<std::size_t>(month) < solver.month_names.size())
     when = L" (" + solver.month_names[static_cast<std::size_t>(month)] + L")";
   return translate_filled("No increased surface resistance zone was made: the setting %s names %s, at %s, to "
                           "replace %s, at %s%s, on its faces; set it to a condition of the air of %s with the "

@@ -547,13 +547,11 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
     ci::log_line(outcome.GetWarning());
   }
   // A zone the settings ask for and the run did not make changes the
-  // figures: said beside them, and to whoever ran it.
+  // figures: said beside them (the window and scripts say it too).
   if (!run.sides.zoneNote.empty()) {
     results["zone_note"] = run.sides.zoneNote;
     add_zone_note_descriptor(descriptors, run.sides.zoneNote);
-    const std::string note = ci::wide_to_utf8(run.sides.zoneNote);
-    outcome.Warn(outcome.GetWarning().empty() ? note : note + "\n" + outcome.GetWarning());
-    ci::log_line(note);
+    ci::log_line(ci::wide_to_utf8(run.sides.zoneNote));
   }
   lastGraph = run.boundaryGraph;
   lastAnalysis = out.analysis;
