@@ -15,6 +15,7 @@
 #include "app/project/testing/frame_project.h"
 #include "app/project/testing/merged_project.h"
 #include "app/startup/settings.h"
+#include "engine/core/text_codec.h"
 #include "app/testing/temp_folder.h"
 
 namespace Ombrelquasite {
@@ -169,8 +170,9 @@ TEST(FrameFigures, SameHoweverTheProjectWasMade) {
 // each of the four buttons the frame gives one Uf, one bf and bp, and one
 // length of increased interior resistance (its frame top and the first
 // 23 mm of the panel), and so does the frame turned upright (its heat
-// flowing from top to bottom); warmer outside than inside, the heat crosses
-// the other way and nothing else changes. The same holds where generated
+// flowing from top to bottom). Warmer outside than inside with no couple
+// stored, the warmer outside is the interior: the settings' room, now the
+// cold side, gets no zone and the frame no Uf, with the reason. The same holds where generated
 // adiabatic areas close the cut planes: they close them across the
 // conditions' flow whatever the button (placed by a vertical button, they
 // covered the frame's two faces and the figures were refused). The results
@@ -207,12 +209,14 @@ TEST(FrameFigures, OneFigureWhicheverWayTheButtonsPoint) {
       Figures f;
       std::wstring shown;
       double length = 0.0;
+      std::wstring check;
       auto measure = [&](const boost::shared_ptr<ProjectData>& project) {
         f = simulate(project);
         const ParameterMap& r = project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
         shown = ci::parameter_value<std::wstring>("flow_direction", r);
         length = increased_length(r);
-        EXPECT_EQ(r.count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", r);
+        check = ci::parameter_value<std::wstring>("frame_check", r);
+        if (!c.summer) EXPECT_EQ(r.count("frame_check"), 0u) << ci::wide_to_utf8(check);
       };
       if (c.turned) {
         const auto project = new_project();
@@ -233,6 +237,14 @@ TEST(FrameFigures, OneFigureWhicheverWayTheButtonsPoint) {
         measure(p.project);
       }
       EXPECT_EQ(shown, c.shown);
+      if (c.summer) {
+        // Without a couple stored, the interior is the warmer side: the
+        // settings' room (condition 0, now the cold side) gets no zone, and
+        // the frame no Uf, with the reason.
+        EXPECT_EQ(f.uf, 0.0) << "None";
+        EXPECT_EQ(check.rfind(L"No increased surface resistance zone was made: ", 0), 0u) << ci::wide_to_utf8(check);
+        continue;
+      }
       if (&c == &cases[0]) {
         first = f;
         firstLength = length;

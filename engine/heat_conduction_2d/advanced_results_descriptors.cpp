@@ -166,7 +166,7 @@ void add_passes_warning_descriptor(List& list) {
 
 void add_zone_note_descriptor(List& list, const std::wstring& text) {
   // About the characters a line of the field holds, and its line height.
-  constexpr int kWidth = 400, kCharacters = 52, kLine = 17;
+  constexpr int kWidth = 200, kCharacters = 26, kLine = 17;
   ParameterMap d = entry("zone_note", "string", "Increased resistance zone", L"zone");
   d["default"] = std::wstring();
   d["read_only"] = true;
