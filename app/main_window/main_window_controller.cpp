@@ -58,6 +58,7 @@
 #include "engine/heat_conduction_2d/boundary_settings_descriptors.h"
 #include "engine/heat_conduction_2d/rendering_settings_validator.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
+#include "engine/heat_conduction_2d/advanced_results_descriptors.h"
 #include "engine/heat_conduction_2d/simulation_outcome.h"
 #include "engine/geometry/mesh/simulation_mesh.h"
 #include "engine/heat_conduction_2d/app_value_types.h"
@@ -402,6 +403,12 @@ void MainWindowController::ShowSimulationResults(bool success, const std::wstrin
   if (success) {
     simulationFailure_.clear();
     simulationWarning_ = ci::utf8_to_wide(CurrentOutcome().GetWarning());
+    // No increased-resistance zone where the settings ask for one: said
+    // first, as the results panel and the report say it.
+    if (const auto simulator = SimulatorAtRest()) {
+      const std::wstring zone = ci::heat_conduction_2d::zone_note_of(simulator->GetParameterMap());
+      if (!zone.empty()) simulationWarning_ = simulationWarning_.empty() ? zone : zone + L"\n" + simulationWarning_;
+    }
     if (stopAsked_) simulationWarning_ = joined_lines(StopCameTooLateText(), simulationWarning_);
     view_.EnableVisualizationChoice(true);
     view_.EnableSimulationChoice(true);

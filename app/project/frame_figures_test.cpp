@@ -15,6 +15,7 @@
 #include "app/project/testing/frame_project.h"
 #include "app/project/testing/merged_project.h"
 #include "app/startup/settings.h"
+#include "engine/core/text_codec.h"
 #include "app/testing/temp_folder.h"
 
 namespace Ombrelquasite {
@@ -213,12 +214,14 @@ TEST(FrameFigures, OneFigureWhicheverWayTheButtonsPoint) {
       Figures f;
       std::wstring shown;
       double length = 0.0;
+      std::wstring check;
       auto measure = [&](const boost::shared_ptr<ProjectData>& project) {
         f = simulate(project);
         const ParameterMap& r = project->GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
         shown = ci::parameter_value<std::wstring>("flow_direction", r);
         length = increased_length(r);
-        EXPECT_EQ(r.count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", r);
+        check = ci::parameter_value<std::wstring>("frame_check", r);
+        EXPECT_EQ(r.count("frame_check"), 0u) << ci::wide_to_utf8(check);
       };
       if (c.turned) {
         const auto project = new_project();

@@ -694,14 +694,19 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
           "your own.");
   }
   if (boxes) boxes->Generate(direction.used);
-  if (frame && direction.used.hint >= 0 && coupled) {
+  // Uf counts the room's increased resistance beside the frame: a run that
+  // made no zone where the settings ask for one gives none, and says why.
+  std::wstring zoneNote;
+  ci::get_parameter("zone_note", m1, zoneNote);
+  if (frame && direction.used.hint >= 0 && coupled && zoneNote.empty()) {
     results["lf2d_for_uf"] = l2;
     ComputeUf(results, descriptors);
   } else {
     leave_out(results, descriptors, {"lf2d_for_uf", "uf", "bf"});
     const bool uncoupled = frame && direction.refusal.empty() && !coupled;
-    set_frame_notes(results, descriptors,
-                    uncoupled ? ci::translate("No frame figures: the section has no L2D.") : direction.refusal);
+    std::wstring why = uncoupled ? ci::translate("No frame figures: the section has no L2D.") : direction.refusal;
+    if (frame && why.empty()) why = zoneNote;
+    set_frame_notes(results, descriptors, why);
   }
   set_direction_row(results, descriptors, direction.shown);
   SetIncreasedResistanceLength(m1, results, descriptors);

@@ -23,6 +23,8 @@
 #include "app/project/testing/sample_project.h"
 #include "app/project/transformation.h"
 #include "app/testing/temp_folder.h"
+#include "engine/core/text_codec.h"
+#include "engine/heat_conduction_2d/advanced_results_descriptors.h"
 
 namespace Ombrelquasite {
 // Named apart: these test files are compiled together.
@@ -304,8 +306,9 @@ TEST(SectionSidesTable, PlainWallSidesARoundingApartAreRefused) {
 // (2) conditions swapped, as sending the library's "External" to condition
 // 0 does: the zone of condition 1 (the room's 20 degrees) stayed on
 // condition 0's faces, now the cold ones, and gave Uf +22.8 % (+48.5 % with
-// the resistances swapped too). Refused with the reason.
-TEST(SectionSidesTable, WindowFrameWithTheSidesValuesSwappedIsRefused) {
+// the resistances swapped too). No zone is made and the frame gives no Uf,
+// with the reason where the window, the report and scripts show it.
+TEST(SectionSidesTable, WindowFrameWithTheSidesValuesSwappedGetsNoZone) {
   const std::filesystem::path frame = std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp";
   for (bool resistances : {false, true}) {
     SCOPED_TRACE(resistances ? "values and resistances" : "values");
@@ -319,11 +322,13 @@ TEST(SectionSidesTable, WindowFrameWithTheSidesValuesSwappedIsRefused) {
       s.SetFlows(0, {{"surface_resistance", outside.at("surface_resistance")}});
       s.SetFlows(2, {{"surface_resistance", inside.at("surface_resistance")}});
     }
-    const auto simulator = s.project->GetValidatorGraph()->GetSimulatorValidator();
-    simulator->Invalidate();
-    EXPECT_FALSE(simulator->Validate());
-    const std::string why = s.project->GetSimulationContext()->GetOutcome()->GetMessage();
-    EXPECT_NE(why.find("the zone would put one side's air on the other side's face"), std::string::npos) << why;
+    s.Simulate();
+    EXPECT_TRUE(std::isnan(s.Figure("uf")));
+    EXPECT_TRUE(std::isnan(s.Figure("increased_r_length")));
+    const std::wstring why = s.Text("frame_check");
+    EXPECT_NE(why.find(L"No increased surface resistance zone was made"), std::wstring::npos)
+        << ci::wide_to_utf8(why);
+    EXPECT_EQ(hc::zone_note_of(s.Results()), why) << "the window and scripts say what the panel shows";
   }
 }
 

@@ -4,6 +4,12 @@
 #include "app/scripting/script_module.h"
 #include "app/scripting/value_conversion.h"
 
+#include <string>
+#include <vector>
+
+#include "engine/core/text_codec.h"
+#include "engine/heat_conduction_2d/advanced_results_descriptors.h"
+
 namespace Ombrelquasite {
 
 PySimulator::PySimulator(PyObject* module, ci::heat_conduction_2d::i_simulator_t* simulator,
@@ -136,13 +142,15 @@ PyObject* simulator_simulate(PyObject* self, PyObject* args, PyObject* kwargs) {
   // A run in time whose steps stayed above their accuracy, or a steady run
   // whose passes ran out before its quality's target, has its figures, but
   // says so: a RuntimeWarning on the script's standard error (an error
-  // where the script's warnings filter makes it one).
+  // where the script's warnings filter makes it one); so does one that
+  // made no increased-resistance zone where the settings ask for one.
+  std::vector<std::string> warnings{ci::wide_to_utf8(ci::heat_conduction_2d::zone_note_of(results))};
   for (const char* key : {"time_step_warning", "passes_warning"}) {
     std::string warning;
-    if (ci::get_parameter(key, results, warning) && !warning.empty() &&
-        PyErr_WarnEx(PyExc_RuntimeWarning, warning.c_str(), 1) < 0)
-      return nullptr;
+    if (ci::get_parameter(key, results, warning)) warnings.push_back(std::move(warning));
   }
+  for (const std::string& warning : warnings)
+    if (!warning.empty() && PyErr_WarnEx(PyExc_RuntimeWarning, warning.c_str(), 1) < 0) return nullptr;
   PyObject* r = map_to_script(b->Module(), results);
   PyObject* d = r ? maps_to_script(b->Module(), descriptors) : nullptr;
   if (!d) {

@@ -164,4 +164,23 @@ void add_passes_warning_descriptor(List& list) {
   list.insert(at == list.end() ? at : at + 1, std::move(d));
 }
 
+void add_zone_note_descriptor(List& list, const std::wstring& text) {
+  // About the characters a line of the field holds, and its line height.
+  constexpr int kWidth = 200, kCharacters = 26, kLine = 17;
+  ParameterMap d = entry("zone_note", "string", "Increased resistance zone", L"zone");
+  d["default"] = std::wstring();
+  d["read_only"] = true;
+  const int lines = static_cast<int>((text.size() + kCharacters - 1) / kCharacters);
+  d["size"] = ci::math::vec2<int>(kWidth, lines > 1 ? 8 + kLine * (lines + 1) : -1);
+  list.insert(list.begin(), std::move(d));
+}
+
+std::wstring zone_note_of(const ParameterMap& results) {
+  std::wstring note;
+  const ParameterMap* first = nullptr;
+  if (!get_parameter("zone_note", results, note) && get_parameter_ptr("simulation_1", results, first))
+    get_parameter("zone_note", *first, note);
+  return note;
+}
+
 }  // namespace ci::heat_conduction_2d

@@ -28,4 +28,13 @@ void make_advanced_results_descriptors(std::vector<ParameterMap>& out, const std
 // mesh quality (at its end when there is none); read only.
 void add_passes_warning_descriptor(std::vector<ParameterMap>& list);
 
+// Where a run made no increased-resistance zone the settings ask for, why
+// ("zone_note", report tag "zone") goes first into `list`, so that no
+// figure is read without it; read only, in a field as many lines high as
+// `text` needs.
+void add_zone_note_descriptor(std::vector<ParameterMap>& list, const std::wstring& text);
+// That note of a run's results (a simulation's map, or a task's with its
+// "simulation_1"); empty without one.
+std::wstring zone_note_of(const ParameterMap& results);
+
 }  // namespace ci::heat_conduction_2d

@@ -6,9 +6,14 @@
 // corner, or the faces where a drawing is cut off, are no such junction.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "engine/core/text_codec.h"
+#include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 
 namespace ci::heat_conduction_2d {
@@ -208,8 +213,140 @@ TEST(IncreasedResistanceSections, ZoneFollowsTheConditionsValuesNotItsNumber) {
     const ParameterMap& sides = boost::any_cast<const ParameterMap&>(results.at("sides"));
     EXPECT_EQ(sides.count("zone_note"), c.note ? 1u : 0u);
     if (c.note)
-      EXPECT_NE(ci::parameter_value<std::wstring>("zone_note", sides).find(L"name \u201CInterior\u201D for the faces"),
+      EXPECT_NE(ci::parameter_value<std::wstring>("zone_note", sides)
+                    .find(L"names \u201CInterior\u201D, which is not the air of the section's interior; set it to "
+                          L"the interior's condition \u201CRoom\u201D."),
                 std::wstring::npos);
+  }
+}
+
+// L2D of a run from its sides record and its flows by condition.
+double l2d_of(const ParameterMap& results) {
+  const ParameterMap* tree = nullptr;
+  const ParameterMap* boundary = nullptr;
+  const std::vector<ParameterMap>* flows = nullptr;
+  if (!get_parameter_ptr("advanced_results", results, tree) || !get_parameter_ptr("boundary", *tree, boundary) ||
+      !get_parameter_ptr("tf_analysis", *boundary, flows))
+    return std::nan("");
+  return section_l2d(sides_from_parameter_map(parameter_value<ParameterMap>("sides", results)), *flows);
+}
+
+// One condition of a user's list: environment air, or adiabatic where the
+// resistance is negative.
+struct Listed {
+  const wchar_t* name;
+  double temperature, resistance;
+};
+constexpr double kCut = -1.0;
+
+// Guards the zone against the numbers of the conditions: the frame junction
+// with the conditions a user makes in another order (the room first, the
+// outside first, the cut first, spare conditions on no edge, the sides'
+// temperatures swapped) gets the zone and the L2D of the shipped numbering
+// where the increased-resistance settings name the room and a condition of
+// the room's air, and otherwise no zone, with one sentence saying why in
+// the results' first row. The room first with the settings at
+// their defaults gave the room's faces the outside's air (a sill +22.9 %),
+// the outside first turned the exterior faces adiabatic, and swapped
+// temperatures put the zone on the cold faces.
+TEST(IncreasedResistanceSections, ZoneOnlyWhereTheSettingsFitTheSides) {
+  struct Case {
+    const char* what;
+    std::vector<Listed> conditions;
+    int room, outside;
+    std::map<std::string, int> settings;  // over the defaults
+    const wchar_t* note;                  // a part of why no zone is made; null where one is
+  };
+  const std::vector<Listed> shipped = {{L"Interior", 20, 0.13}, {L"Interior, increased", 20, 0.20},
+                                       {L"Exterior", 0, 0.04}};
+  const Case cases[] = {
+      {"shipped", shipped, 0, 2, {}, nullptr},
+      {"spare conditions on no edge",
+       {{L"Interior", 20, 0.13}, {L"Interior, increased", 20, 0.20}, {L"Exterior", 0, 0.04}, {L"Spare", 25, 0.13},
+        {L"Spare cut", 0, kCut}},
+       0, 2, {}, nullptr},
+      {"room first, settings at their defaults",
+       {{L"Room", 20, 0.13}, {L"Outside", 0, 0.04}, {L"Cut", 0, kCut}},
+       0, 1, {},
+       L"the setting \u201CInternal increased boundary\u201D names \u201COutside\u201D, at 0 \u00B0C, to replace "
+       L"\u201CRoom\u201D, at 20 \u00B0C"},
+      {"room first, the settings naming the room's zone",
+       {{L"Room", 20, 0.13}, {L"Outside", 0, 0.04}, {L"Cut", 0, kCut}, {L"Room, increased", 20, 0.20}},
+       0, 1, {{"increased_boundary", 3}, {"external_boundary_to_increase", 1}}, nullptr},
+      {"outside first, settings at their defaults",
+       {{L"Outside air", 0, 0.04}, {L"Section cut", 0, kCut}, {L"Inside air", 20, 0.13}},
+       2, 0, {},
+       L"the setting \u201CInternal boundary to increase\u201D names \u201COutside air\u201D, which is not the air of "
+       L"the section's interior; set it to the interior's condition \u201CInside air\u201D."},
+      {"outside first, the settings naming the cut for the zone",
+       {{L"Outside air", 0, 0.04}, {L"Section cut", 0, kCut}, {L"Inside air", 20, 0.13}},
+       2, 0, {{"boundary_to_increase", 2}, {"external_boundary_to_increase", 0}},
+       L"names \u201CSection cut\u201D, which is not environment air, to replace \u201CInside air\u201D"},
+      {"outside first, the settings naming the room and its zone",
+       {{L"Outside air", 0, 0.04}, {L"Section cut", 0, kCut}, {L"Inside air", 20, 0.13}, {L"Inside, 0.20", 20, 0.20}},
+       2, 0, {{"boundary_to_increase", 2}, {"increased_boundary", 3}, {"external_boundary_to_increase", 0}}, nullptr},
+      {"cut first, settings at their defaults",
+       {{L"Cut", 0, kCut}, {L"Room", 20, 0.13}, {L"Room, increased", 20, 0.20}, {L"Outside", 0, 0.04}},
+       1, 3, {},
+       L"names \u201CCut\u201D, which is not the air of the section's interior; set it to the interior's condition "
+       L"\u201CRoom\u201D."},
+      {"the sides' temperatures swapped",
+       {{L"Interior", 0, 0.04}, {L"Interior, increased", 0, 0.04}, {L"Exterior", 20, 0.13}},
+       0, 2, {},
+       L"names \u201CInterior\u201D, which is not the air of the section's interior; set it to the interior's "
+       L"condition \u201CExterior\u201D."},
+  };
+  double shippedL2D = NAN;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawnProject p;
+    auto at = [](double x, double y) { return P(x * mm, y * mm); };
+    // The cut faces on the generated adiabatic areas: left to the
+    // automatic condition they would take the lowest-numbered neighbour's.
+    p.Globals()->SetParameter("flow_direction_hint", 2);
+    p.AdiabaticSides();
+    p.Rectangle(at(0, 0), at(70, 60));
+    p.Rectangle(at(23, 60), at(47, 250));
+    p.Fill(at(5, 30), drawn_material(160.0, L"Aluminium"));
+    p.Fill(at(35, 150), drawn_material(0.035, L"Panel", kMaterialInsulationPanel));
+    for (const Listed& l : c.conditions)
+      if (l.resistance < 0)
+        p.Adiabatic(l.name);
+      else
+        p.Air(l.name, l.temperature, l.resistance);
+    auto settings = boost::dynamic_pointer_cast<testing::PMV>(
+        p.Dictionary()->Get("algorithm_parameters", "boundary_increased_resistance").lock());
+    ASSERT_TRUE(settings);
+    for (const auto& [key, value] : c.settings) settings->SetParameter(key.c_str(), value);
+    for (auto [a, b] : {std::pair(at(70, 0), at(70, 60)), std::pair(at(47, 60), at(70, 60)),
+                        std::pair(at(47, 60), at(47, 250))})
+      p.Boundary(a, b, c.room);
+    for (auto [a, b] : {std::pair(at(0, 0), at(0, 60)), std::pair(at(0, 60), at(23, 60)),
+                        std::pair(at(23, 60), at(23, 250))})
+      p.Boundary(a, b, c.outside);
+    p.Validate();
+    const Stage s = stage_of(p);
+    double zone = 0.0;
+    for (const auto* a : s.graph->arches)
+      if (a->boundaryID >= 0 && a->boundaryID != c.room && a->boundaryID != c.outside) zone += a->length;
+    EXPECT_NEAR(zone, c.note ? 0.0 : 0.046, 1e-9) << "the length of edge the stage gave another condition";
+
+    p.Advanced("linear", 1);
+    ParameterMap results;
+    std::vector<ParameterMap> descriptors;
+    ASSERT_TRUE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, results, descriptors, {}))
+        << p.Simulator().GetMessage();
+    const std::wstring note = parameter_value<std::wstring>("zone_note", results);
+    if (c.note) {
+      EXPECT_NE(note.find(c.note), std::wstring::npos) << wide_to_utf8(note);
+      EXPECT_EQ(note.find(L". "), std::wstring::npos) << "one sentence: " << wide_to_utf8(note);
+      EXPECT_EQ(parameter_value<std::string>("bind", descriptors.front()), "zone_note") << "the panel's first row";
+      continue;
+    }
+    EXPECT_TRUE(note.empty()) << wide_to_utf8(note);
+    const double l2d = l2d_of(results);
+    if (std::isnan(shippedL2D)) shippedL2D = l2d;
+    EXPECT_NEAR(l2d, shippedL2D, 1e-4 * shippedL2D) << "L2D within 0.01 % of the shipped numbering's";
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "engine/core/number_format.h"
 #include "engine/core/parameter_descriptor.h"
@@ -459,6 +460,96 @@ std::vector<int> alike_conditions(int named, const std::set<int>& carried, Bound
   return ids;
 }
 
+namespace {
+
+// The side the results name the interior (the run's couple, else the
+// warmer): the one decision the zone follows. Empty without two sides.
+const std::vector<int>* interior_side(const SectionSides& s) {
+  if (s.kind != SidesKind::kTwo || s.labelRule == SectionSides::LabelRule::kNone) return nullptr;
+  return contains(s.interior, s.labelInteriorId) ? &s.interior : &s.exterior;
+}
+
+std::wstring condition_label(BoundarySolver& solver, int id) {
+  return solver.IsValidId(id) ? quoted(boundary_condition_name(solver.conditions[static_cast<std::size_t>(id)]))
+                              : L"#" + std::to_wstring(id);
+}
+
+bool is_air(BoundarySolver& solver, int id) {
+  return solver.IsValidId(id) && solver.GetBoundaryType(id) == "environment_air";
+}
+
+// The first month in which the air of `zone` is not that of `faces`; -1
+// when they agree in every month (and at the run's time, as -2 where only
+// that differs). `varies`: either changes over the year. The conditions no
+// edge carries have no curves in the run's solver: a copy resolves the two.
+int first_other_month(BoundarySolver& solver, int faces, int zone, double& tf, double& tz, bool& varies) {
+  BoundarySolver probe = solver;
+  probe.used = [faces, zone](int i) { return i == faces || i == zone; };
+  probe.Precompute();
+  auto differ = [&](double a, double b) {
+    return std::fabs(a - b) > temperature_resolution(std::max(std::fabs(a), std::fabs(b)));
+  };
+  varies = false;
+  for (int n = 1; n < 12; ++n)
+    for (int id : {faces, zone})
+      varies = varies || differ(probe.GetTemperatureAtStep(id, n), probe.GetTemperatureAtStep(id, 0));
+  for (int n = 0; n < 12; ++n) {
+    tf = probe.GetTemperatureAtStep(faces, n);
+    tz = probe.GetTemperatureAtStep(zone, n);
+    if (differ(tf, tz)) return n;
+  }
+  tf = probe.GetTemperature(faces, probe.SimulationTime());
+  tz = probe.GetTemperature(zone, probe.SimulationTime());
+  return differ(tf, tz) ? -2 : -1;
+}
+
+// Why the interior zone the settings ask for does not fit the section's
+// conditions, in one sentence that names the two conditions and the
+// setting to change; empty where it fits: the faces' condition lies on the
+// interior side, and the zone's is environment air at the same air
+// temperatures month by month (only its surface resistance differs).
+std::wstring zone_misfit_text(const SectionSides& s, BoundarySolver& solver, int faces, int named, int zone) {
+  const std::vector<int>* inside = interior_side(s);
+  const std::wstring facesSetting = quoted(translate("Internal boundary to increase"));
+  const std::wstring zoneSetting = quoted(translate("Internal increased boundary"));
+  if (!is_air(solver, faces) || (inside && !contains(*inside, faces))) {
+    const SideCondition* room = inside ? s.Find(s.labelInteriorId) : nullptr;
+    if (!room)
+      return translate_filled("No increased surface resistance zone was made: the setting %s names %s, which is not "
+                              "the air of the section's interior; set it to the interior's condition.",
+                              {facesSetting, condition_label(solver, named)});
+    return translate_filled("No increased surface resistance zone was made: the setting %s names %s, which is not "
+                            "the air of the section's interior; set it to the interior's condition %s.",
+                            {facesSetting, condition_label(solver, named), quoted(room->name)});
+  }
+  if (!is_air(solver, zone))
+    return translate_filled("No increased surface resistance zone was made: the setting %s names %s, which is not "
+                            "environment air, to replace %s on its faces; set it to a condition of the air of %s "
+                            "with the increased surface resistance.",
+                            {zoneSetting, condition_label(solver, zone), condition_label(solver, named),
+                             condition_label(solver, named)});
+  double tf = 0.0, tz = 0.0;
+  bool varies = false;
+  int month = -1;
+  try {
+    month = first_other_month(solver, named, zone, tf, tz, varies);
+  } catch (const std::runtime_error&) {
+    month = -2;
+  }
+  if (month == -1) return {};
+  std::wstring when;
+  if (varies && month >= 0 && static_cast<std::size_t>(month) < solver.month_names.size())
+    when = L" (" + solver.month_names[static_cast<std::size_t>(month)] + L")";
+  return translate_filled("No increased surface resistance zone was made: the setting %s names %s, at %s, to "
+                          "replace %s, at %s%s, on its faces; set it to a condition of the air of %s with the "
+                          "increased surface resistance.",
+                          {zoneSetting, condition_label(solver, zone), temperature_list({tz}),
+                           condition_label(solver, named), temperature_list({tf}), when,
+                           condition_label(solver, named)});
+}
+
+}  // namespace
+
 void find_zone_faces(SectionSides& s, const std::set<int>& carried, BoundarySolver& solver,
                      const ParameterMap& settings) {
   // Absent settings are the stage's defaults.
@@ -472,15 +563,13 @@ void find_zone_faces(SectionSides& s, const std::set<int>& carried, BoundarySolv
   s.zoneNote.clear();
   bool active = true;
   get_parameter_bool("active", settings, active);
-  if (!active || zone < 0 || zone == inner || !s.interiorZoneFaces.empty()) return;
-  const std::wstring name = solver.IsValidId(inner)
-                                ? quoted(boundary_condition_name(solver.conditions[static_cast<std::size_t>(inner)]))
-                                : L"#" + std::to_wstring(inner);
-  s.zoneNote = translate_filled(
-      "No increased surface resistance zone was made: the increased-resistance settings name %s for the faces that "
-      "get it, and no edge carries it or a condition of the same values. Name the interior condition of the section "
-      "there to have the zone.",
-      {name});
+  if (!active || zone < 0 || zone == inner) return;
+  // Checked before any face changes: a zone of the outside's air on the
+  // room's faces, or one made on the cold faces, is another section's;
+  // and none is made where no edge carries the named condition's values.
+  const int faces = s.interiorZoneFaces.empty() ? -1 : s.interiorZoneFaces.front();
+  s.zoneNote = zone_misfit_text(s, solver, faces, inner, zone);
+  if (!s.zoneNote.empty()) s.interiorZoneFaces.clear();
 }
 
 std::string zone_side_text(const SectionSides& s, const ZoneConditions& zones) {

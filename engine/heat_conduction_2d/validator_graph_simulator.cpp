@@ -549,6 +549,13 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
     if (!run.settings.dynamic) add_passes_warning_descriptor(descriptors);
     ci::log_line(outcome.GetWarning());
   }
+  // A zone the settings ask for and the run did not make changes the
+  // figures: said beside them (the window and scripts say it too).
+  if (!run.sides.zoneNote.empty()) {
+    results["zone_note"] = run.sides.zoneNote;
+    add_zone_note_descriptor(descriptors, run.sides.zoneNote);
+    ci::log_line(ci::wide_to_utf8(run.sides.zoneNote));
+  }
   lastGraph = run.boundaryGraph;
   lastAnalysis = out.analysis;
   lastData = out.data;
@@ -595,10 +602,14 @@ bool ValidatorGraphSimulator<T>::RunSteps(Run& run, const ParameterMap& paramete
   // outside's on the warm one) would give a figure of another section.
   {
     const auto increased = case_setting(run.dictionary, "boundary_increased_resistance");
-    ZoneConditions zones = zone_conditions(increased ? increased->GetParameterMap() : ParameterMap());
+    const ParameterMap settings = increased ? increased->GetParameterMap() : ParameterMap();
+    ZoneConditions zones = zone_conditions(settings);
     // Only zones the stage made: a user may well give condition 1 a face
-    // of the other side.
-    std::set<int> drawn;
+    // of the other side. The interior zone was checked against the sides
+    // before the stage made it, and its condition on the edges is its own.
+    int interiorZone = 1;
+    get_parameter_int("increased_boundary", settings, interiorZone);
+    std::set<int> drawn{interiorZone};
     if (const auto graph = graph_of<boundary_graph_t>(
             run.graph->GetBranchOutputHead(run.construction, run.branch, run.boundaryCase)))
       for (const auto* a : graph->arches)

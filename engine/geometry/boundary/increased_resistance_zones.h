@@ -201,7 +201,8 @@ using UnlabelledArches = std::unordered_set<const typename Graph::Arch*>;
 
 // The recess search at position p of the chain, with the flow direction f,
 // the threshold x and the tolerance choice (0 low, 1 medium, 2 high).
-// Arches of `unlabelled` (when given) neither start nor return a recess.
+// Arches of `unlabelled` (when given) neither start nor return a recess,
+// but where they continue a face of the chain in a straight line.
 template <typename Graph>
 RecessZone<Graph> find_recess_zone(const Graph& graph, BoundaryChain<Graph>& chain,
                                    typename BoundaryChain<Graph>::iterator p, const ci::math::vec2<double>& f,
@@ -212,7 +213,23 @@ RecessZone<Graph> find_recess_zone(const Graph& graph, BoundaryChain<Graph>& cha
   const auto endIt = chain.end();
   const Arch* A0 = *p;
   auto surface = [&](const Arch* a) { return !unlabelled || !unlabelled->count(a); };
-  if (!surface(A0)) return none;
+  // A piece without a condition of its own that a surface continues in a
+  // straight line (a short end of a face left to the automatic condition)
+  // is that surface: the recess starts or returns there as on the face,
+  // whichever way the drawing runs.
+  auto surface_at = [&](typename BoundaryChain<Graph>::iterator at) {
+    if (surface(*at)) return true;
+    const vec d = (*at)->dir;
+    for (auto X = at; X != chain.begin();) {
+      --X;
+      if (dot(d, (*X)->dir) <= 0.9999) break;
+      if (surface(*X)) return true;
+    }
+    for (auto X = std::next(at); X != endIt && dot(d, (*X)->dir) > 0.9999; ++X)
+      if (surface(*X)) return true;
+    return false;
+  };
+  if (!surface_at(p)) return none;
   auto after = std::next(p);
   if (after == endIt || std::next(after) == endIt) return none;
   if (dot(A0->dir, (*after)->dir) > 0.9999) return none;
@@ -267,7 +284,7 @@ RecessZone<Graph> find_recess_zone(const Graph& graph, BoundaryChain<Graph>& cha
         flag = x < A->length;
       }
       if (std::abs(T) >= 0.2) flag = along >= 0.99;
-      if (!surface(A)) flag = false;
+      if (!surface_at(S)) flag = false;
     }
     prev = A->dir;
 
