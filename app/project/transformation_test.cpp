@@ -426,7 +426,7 @@ TEST(Transformation, RefusedWherePointsWouldWeldOrReachBeyondTheExtent) {
     const std::vector<P> before = w.Nodes();
     const std::string reason = ci::transformation_refusal(w.f.project, 0, c.t, {});
     const ParameterMap& variant = boost::any_cast<const ParameterMap&>(c.t.at("transformation"));
-    SCOPED_TRACE(parameter_value<std::string>("__descriptor_name__", variant));
+    SCOPED_TRACE(ci::parameter_value<std::string>("__descriptor_name__", variant));
     EXPECT_EQ(reason.substr(0, std::string(c.refusal).size()), c.refusal) << reason;
     EXPECT_EQ(reason.empty(), !*c.refusal) << reason;
     EXPECT_EQ(w.Nodes(), before) << "judged without changing the drawing";
