@@ -1481,7 +1481,11 @@ bool MainWindowController::MergeProjectFile(const std::wstring& path, const ci::
       path, transformation, current_.construction, current_.elementsGroup, current_.branch, current_.boundaryCase,
       adiabaticSplit != 0, SelectedLinePoints(), loader, warning, project_, editors_.TagSource().lock(),
       editors_.Lines(current_), editors_.Areas(current_));
-  if (!merge->IsReady()) return false;
+  if (!merge->IsReady()) {
+    if (!merge->GetRefusal().empty())
+      ShowError(ci::translate_filled("The project was not merged: %s.", {ci::utf8_to_wide(merge->GetRefusal())}));
+    return false;
+  }
   MarkModified();
   view_.Canvas().RefreshView();
   if (!submit_project_merge(*tasks_, merge, hold)) return false;
@@ -1541,7 +1545,15 @@ void MainWindowController::ForgetResults() {
   if (view_.CurrentPage() == 4) view_.ShowResultsMap({}, {});
 }
 
+std::string MainWindowController::TransformRefusal(const ci::ParameterMap& transformation) const {
+  return ci::transformation_refusal(project_, current_.construction, transformation, SelectedLinePoints());
+}
+
 void MainWindowController::TransformProject(const ci::ParameterMap& transformation) {
+  if (const std::string why = TransformRefusal(transformation); !why.empty()) {
+    ShowError(ci::translate_filled("The drawing was not transformed: %s.", {ci::utf8_to_wide(why)}));
+    return;
+  }
   const auto lines = editors_.Lines(current_);
   ci::transformation_descriptor(project_, current_.construction, transformation, SelectedLinePoints());
   // The results lay where the drawing was: they are the old drawing's.

@@ -342,7 +342,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // A script's merge: started at once, the flag splitting adiabatic areas.
   bool MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation,
                         bool adiabaticSplit) override;
+  // Refused (with the reason shown, nothing changed) where
+  // TransformRefusal answers.
   void TransformProject(const ci::ParameterMap& transformation) override;
+  std::string TransformRefusal(const ci::ParameterMap& transformation) const override;
   std::optional<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> DrawingBounds() const override;
   void SetFlowDirectionHint(int direction) override;
   void InvalidateConstructionLines() override;

@@ -2767,3 +2767,59 @@ TEST(MainWindowController, TransformRedrawsAndIdlesEveryEditor) {
 
 }  // namespace
 }  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+// A merge that would place the file's drawing beyond the extent the
+// coordinates resolve was taken, and the user's own section could no
+// longer be run; it is refused with the reason before anything changes,
+// from the window and from a script alike. So is a transformation that
+// would weld the drawing's points, where it used to be applied.
+TEST(MainWindowController, MergesFromBeyondTheExtentAndWeldingTransformsAreRefused) {
+  testing::TempFolder tmp;
+  const std::wstring other = ci::wide_from_path(tmp.path() / "other.kdn");
+  {
+    Window source;
+    draw_slab(source);
+    ASSERT_TRUE(source.controller->SaveToPath(other, 0));
+  }
+  auto moved_by = [](float dx) {
+    return ci::ParameterMap{{"transformation", ci::ParameterMap{{"__descriptor_name__", std::string("__traslation__")},
+                                                                {"traslation", ci::math::vec2<float>(dx, 0.0f)}}}};
+  };
+  for (const float dx : {1e7f, 1e12f, 3e38f}) {
+    SCOPED_TRACE(dx);
+    Window w;
+    draw_slab(w);
+    w.project->SetModified(false);
+    const std::size_t arches = drawn_arches(w);
+    EXPECT_FALSE(w.controller->MergeProjectFile(ci::wide_to_utf8(other), moved_by(dx), false));
+    w.controller->WaitForTasks();
+    EXPECT_EQ(drawn_arches(w), arches);
+    EXPECT_FALSE(w.controller->ProjectModified());
+    const std::wstring shown = w.controller->TakeShownError();
+    EXPECT_EQ(shown.rfind(L"The project was not merged: the drawing would", 0), 0u) << ci::wide_to_utf8(shown);
+  }
+  Window w;
+  draw_slab(w);
+  EXPECT_TRUE(w.controller->MergeProjectFile(ci::wide_to_utf8(other), moved_by(1e3f), false));
+  w.controller->WaitForTasks();
+  EXPECT_EQ(w.controller->TakeShownError(), L"");
+
+  // The slab is 0.1 m thick: scaled by 5e-4 its faces lie 50 µm apart.
+  Window s;
+  draw_slab(s);
+  std::vector<P> before;
+  for (const auto* n : s.controller->Editors().Lines({})->graph->nodes) before.push_back(n->position);
+  s.controller->TransformProject(transformation_of(
+      "__scale__", {{"scale", ci::math::vec2<float>(5e-4f, 5e-4f)}, {"center", ci::math::vec2<float>(0, 0)}}));
+  std::vector<P> after;
+  for (const auto* n : s.controller->Editors().Lines({})->graph->nodes) after.push_back(n->position);
+  EXPECT_EQ(after, before);
+  const std::wstring shown = s.controller->TakeShownError();
+  EXPECT_EQ(shown.rfind(L"The drawing was not transformed: the points", 0), 0u) << ci::wide_to_utf8(shown);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

@@ -19,6 +19,7 @@
 #include "app/project/project_data.h"
 #include "app/project/transformation.h"
 #include "engine/core/text_codec.h"
+#include "engine/geometry/drawing_tolerance.h"
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
@@ -42,8 +43,8 @@ using ci::heat_conduction_2d::lines_graph_t;
 using point = Merger::point;
 using Dictionary = ci::DictionaryAlgorithmValidator;
 
-constexpr double kDefaultThreshold = 0.00005;  // the PSLG stage's own default
-constexpr double kSplitTolerance = 0.00001;
+constexpr double kDefaultThreshold = ci::geometry::kDrawingTolerance;  // the PSLG stage's own default
+constexpr double kSplitTolerance = 0.2 * ci::geometry::kDrawingTolerance;
 constexpr double kSegmentMatch = 0.0001;       // of the segment's length
 
 // Which merger a lines manager currently calls back, so that a merger going
@@ -414,9 +415,15 @@ MergeValidator::MergeValidator(const std::wstring& path, const ParameterMap& tra
   source = boost::make_shared<ProjectData>(std::vector<ci::heat_conduction_2d::ClimaticCountry>(), Settings(),
                                            std::make_pair(2.0, 2.0));
   source->Reset(true);
-  if (loader && loader(path, source)) {
+  const bool loaded = loader && loader(path, source);
+  if (loaded) {
     // Before the transformation: the stage's seeds lie where the file put them.
     drop_generated_strips(*source, sc);
+    // Judged on the private copy as it will be moved, before the target
+    // changes; the extent is absolute, so the merged drawing holds too.
+    refusal = ci::transformation_refusal(source, sc, transformation, selection);
+  }
+  if (loaded && refusal.empty()) {
     ci::transformation_descriptor(source, sc, transformation, selection);
     // Judged before the lines go in: a construction without lines is empty.
     const auto targetLines = graph_of<lines_graph_t>(this->target->GetValidatorGraph()->GetConstructionLinesValidator(tc));

@@ -127,9 +127,13 @@ class MergeValidator : public ci::AlgorithmValidator {
   void Cancel() override {}
   int GetOwnStepCount() override { return 1; }
 
-  // False when the file was not loaded: nothing was changed and Validate
-  // does nothing.
+  // False when the file was not loaded, or its drawing refused (where it
+  // would lie beyond the resolvable extent, or the transformation would
+  // bring its points within the welding length): nothing was changed and
+  // Validate does nothing.
   bool IsReady() const { return ready; }
+  // Why the drawing was refused (translated, UTF-8); empty otherwise.
+  const std::string& GetRefusal() const { return refusal; }
   const boost::shared_ptr<Merger>& GetMerger() const { return merger; }
   const boost::shared_ptr<ProjectData>& GetSourceProject() const { return source; }
 
@@ -143,6 +147,7 @@ class MergeValidator : public ci::AlgorithmValidator {
   boost::shared_ptr<ProjectData> source;
   boost::shared_ptr<Merger> merger;
   bool ready = false;
+  std::string refusal;
 };
 
 // The message that an unsuccessful merge task ends with.

@@ -6,14 +6,18 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include <boost/pointer_cast.hpp>
 
 #include "app/project/project_data.h"
+#include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/plane_transformation.h"
+#include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph_of.h"
 #include "engine/geometry/graph_types.h"
 #include "engine/heat_conduction_2d/section_element_transform.h"
@@ -111,16 +115,13 @@ int transform_flow_direction_hint(int hint, const ParameterMap& transformation) 
   return best;
 }
 
-namespace {
-
-std::string transform_number_text(double d) {
-  std::ostringstream s;
+std::wstring wide_number(double d, int precision) {
+  std::wostringstream s;
   s.imbue(std::locale::classic());
+  s.precision(precision);
   s << d;
   return s.str();
 }
-
-}  // namespace
 
 std::string unstorable_transformation(const ParameterMap& variant, ci::math::vec2<double> lower,
                                       ci::math::vec2<double> upper) {
@@ -132,7 +133,7 @@ std::string unstorable_transformation(const ParameterMap& variant, ci::math::vec
   for (const point& c : corners) {
     const point q = t.Map(c);
     if (!(std::fabs(q.x) <= FLT_MAX && std::fabs(q.y) <= FLT_MAX))
-      return "the drawing would reach beyond the numbers it keeps (about 3.4e38)";
+      return ci::wide_to_utf8(ci::translate("the drawing would reach beyond the numbers it keeps (about 3.4e38)"));
     reach = std::max({reach, std::fabs(q.x), std::fabs(q.y)});
   }
   // A few units of the last place of the farthest coordinate: an extent
@@ -144,9 +145,11 @@ std::string unstorable_transformation(const ParameterMap& variant, ci::math::vec
     const point q = t.MapDirection(side);
     const double length = std::hypot(q.x, q.y);
     if (!(length > resolution && length >= FLT_MIN))
-      return "the drawing would collapse: its extent of " + transform_number_text(std::hypot(side.x, side.y)) +
-             " m would become " + transform_number_text(length) + " m, below the precision of its coordinates (" +
-             transform_number_text(reach) + " m)";
+      return ci::wide_to_utf8(ci::translate_filled(
+          "the drawing would collapse: its extent of %s m would become %s m, below the %s m that its stored "
+          "coordinates resolve at its farthest coordinate, %s m from the origin",
+          {wide_number(std::hypot(side.x, side.y)), wide_number(length), wide_number(resolution),
+           wide_number(reach)}));
   }
   return {};
 }
@@ -177,7 +180,83 @@ ParameterMap centre_to_origin(lines_graph_t* lines, const std::vector<point>& se
                       {"traslation", ci::math::vec2<float>(static_cast<float>(-c.x), static_cast<float>(-c.y))}};
 }
 
+// The points and lines of a construction that the run takes: its lines and
+// its element groups' outlines.
+struct DrawingOutline {
+  std::vector<point> points;
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+
+  template <typename Graph>
+  void Add(const Graph& graph) {
+    std::unordered_map<const void*, std::size_t> at;
+    for (const auto* n : graph.nodes)
+      if (n) {
+        at.emplace(n, points.size());
+        points.push_back(n->position);
+      }
+    for (const auto* a : graph.arches) {
+      if (!a) continue;
+      const auto s = at.find(a->startNode), e = at.find(a->endNode);
+      if (s != at.end() && e != at.end()) lines.emplace_back(s->second, e->second);
+    }
+  }
+};
+
+std::wstring point_text(const point& p) {
+  return L"(" + Ombrelquasite::wide_number(p.x, 9) + L", " + Ombrelquasite::wide_number(p.y, 9) + L")";
+}
+
+// Why the drawing cannot be moved to `moved` (point by point): a point
+// beyond the resolvable extent, or two things that are apart brought
+// within the welding length.
+std::string unresolvable_result(const DrawingOutline& d, const std::vector<point>& moved) {
+  double farthest = 0;
+  for (const point& q : moved) farthest = std::max({farthest, std::fabs(q.x), std::fabs(q.y)});
+  if (!(farthest <= ci::geometry::kResolvableExtent))
+    return ci::wide_to_utf8(ci::translate_filled(
+        "the drawing would reach %s m from the origin, beyond the %s m within which its coordinates are resolved",
+        {Ombrelquasite::wide_number(farthest), Ombrelquasite::wide_number(ci::geometry::kResolvableExtent)}));
+  const auto together = ci::geometry::first_brought_together(d.points, moved, d.lines);
+  if (!together) return {};
+  const std::wstring length =
+      Ombrelquasite::wide_number(together->line ? ci::geometry::kJoiningLength : ci::geometry::kWeldingLength);
+  if (together->line)
+    return ci::wide_to_utf8(ci::translate_filled(
+        "the point %s of the drawing would come within %s m of its line through %s, and be joined to that line",
+        {point_text(together->point), length, point_text(together->other)}));
+  return ci::wide_to_utf8(ci::translate_filled(
+      "the points %s and %s of the drawing would come within %s m of each other, and be welded into one",
+      {point_text(together->point), point_text(together->other), length}));
+}
+
 }  // namespace
+
+std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
+                                   const ParameterMap& transformation, const std::vector<point>& selection) {
+  const auto& graph = *project->GetValidatorGraph();
+  const auto lines = graph_of<lines_graph_t>(graph.GetConstructionLinesValidator(construction));
+  ParameterMap t;
+  get_parameter("transformation", transformation, t);
+  if (parameter_value<std::string>("__descriptor_name__", t) == "__center_to_selected_nodes__")
+    t = centre_to_origin(lines.get(), selection);
+  // Without a known variant nothing moves: a drawing that already lies
+  // beyond the extent is refused all the same (a merged file).
+  const ci::geometry::PlaneTransformation map(t);
+  DrawingOutline d;
+  if (lines) d.Add(*lines);
+  for (int n = 0; n < graph.CountElementsGroups(construction); ++n)
+    if (const auto elements = graph_of<elements_graph_t>(graph.GetElementsGroup(construction, n))) d.Add(*elements);
+  if (d.points.empty()) return {};
+  point lower = d.points.front(), upper = lower;
+  for (const point& p : d.points) {
+    lower = point(std::min(lower.x, p.x), std::min(lower.y, p.y));
+    upper = point(std::max(upper.x, p.x), std::max(upper.y, p.y));
+  }
+  if (std::string why = Ombrelquasite::unstorable_transformation(t, lower, upper); !why.empty()) return why;
+  std::vector<point> moved(d.points.size());
+  for (std::size_t i = 0; i < moved.size(); ++i) moved[i] = map.Map(d.points[i]);
+  return unresolvable_result(d, moved);
+}
 
 void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
                                const ParameterMap& transformation, const std::vector<point>& selection) {

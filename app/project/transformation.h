@@ -48,6 +48,9 @@ int transform_flow_direction_hint(int hint, const ci::ParameterMap& transformati
 std::string unstorable_transformation(const ci::ParameterMap& variant, ci::math::vec2<double> lower,
                                       ci::math::vec2<double> upper);
 
+// A length or coordinate as the refusals write it (classic locale).
+std::wstring wide_number(double d, int precision = 6);
+
 }  // namespace Ombrelquasite
 
 namespace ci {
@@ -63,5 +66,16 @@ namespace ci {
 void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
                                const ci::ParameterMap& transformation,
                                const std::vector<ci::math::vec2<double>>& selection);
+
+// Why {"transformation": variant map} cannot be applied to the project's
+// construction (its lines and element outlines), judged before anything
+// changes: what unstorable_transformation refuses, a point that would lie
+// beyond the extent the drawing's coordinates resolve, or two points (or a
+// point and a line) that are apart as drawn and would come within the
+// welding length, where the run would make one of them. Empty when it can
+// be applied. Translated, UTF-8.
+std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
+                                   const ci::ParameterMap& transformation,
+                                   const std::vector<ci::math::vec2<double>>& selection);
 
 }  // namespace ci

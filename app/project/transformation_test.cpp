@@ -371,3 +371,83 @@ TEST(Transformation, UnstorableResultsAreRefused) {
 
 }  // namespace
 }  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+// A plain wall 0.3 m x 1 m with a 10 mm layer, drawn in a project.
+struct Wall {
+  FrameProject f;
+  Wall() {
+    f.drawing.Rectangle(P(0, 0), P(0.3, 1));
+    f.drawing.Line(P(0.01, 0), P(0.01, 1));
+  }
+  std::vector<P> Nodes() const {
+    std::vector<P> out;
+    if (const auto g = drawn_graph_of<lines_graph_t>(f.drawing.graph->GetConstructionLinesValidator(0)))
+      for (const auto* n : g->nodes) out.push_back(n->position);
+    return out;
+  }
+};
+
+ParameterMap scale_by(float s) {
+  return transformation("__scale__", {{"scale", F(s, s)}, {"center", F(0, 0)}});
+}
+ParameterMap move_by(float dx, float dy) { return transformation("__traslation__", {{"traslation", F(dx, dy)}}); }
+
+// A scaling that would bring the wall's layer line within the welding
+// length of its face (the run would make one point of them and the
+// section's conditions were lost) is refused with the points, and so is a
+// move beyond the extent the coordinates resolve; nothing is refused
+// short of either, and the refusal is decided on the drawing as it is.
+TEST(Transformation, RefusedWherePointsWouldWeldOrReachBeyondTheExtent) {
+  const struct {
+    ParameterMap t;
+    const char* refusal;  // the start of the reason; empty: allowed
+  } cases[] = {
+      {scale_by(1.0f), ""},
+      {scale_by(0.01f), ""},
+      {scale_by(0.0063f), ""},
+      {scale_by(0.006f), "the points (0, 0) and (0.01, 0) of the drawing would come within 6.25e-05 m"},
+      {scale_by(4e-4f), "the points"},
+      {scale_by(2e-4f), "the points"},
+      {scale_by(1e-4f), "the points"},
+      {transformation("__scale__", {{"scale", F(1.0f, 1e-4f)}, {"center", F(0, 0)}}), ""},
+      {scale_by(1e6f), ""},
+      {scale_by(1e7f), "the drawing would reach 1e+07 m from the origin, beyond the 4e+06 m"},
+      {move_by(3.9e6f, 0), "the drawing would collapse"},
+      {move_by(1e5f, -1e5f), ""},
+      {move_by(-4.1e6f, 0), "the drawing would"},
+      {transformation("__rotation__", {{"rotation", 30.0f}, {"center", F(3.9e6f, 0)}}), "the drawing would"},
+      {transformation("__h_mirror__"), ""},
+  };
+  for (const auto& c : cases) {
+    Wall w;
+    const std::vector<P> before = w.Nodes();
+    const std::string reason = ci::transformation_refusal(w.f.project, 0, c.t, {});
+    const ParameterMap& variant = boost::any_cast<const ParameterMap&>(c.t.at("transformation"));
+    SCOPED_TRACE(ci::parameter_value<std::string>("__descriptor_name__", variant));
+    EXPECT_EQ(reason.substr(0, std::string(c.refusal).size()), c.refusal) << reason;
+    EXPECT_EQ(reason.empty(), !*c.refusal) << reason;
+    EXPECT_EQ(w.Nodes(), before) << "judged without changing the drawing";
+  }
+}
+
+// The moves at the extent's edge: a small drawing far out is refused for
+// what single precision keeps of it (its farthest coordinate named as
+// such), a large one for the extent itself.
+TEST(Transformation, MovesAtTheEdgeOfTheExtent) {
+  Wall w;
+  const std::string far = ci::transformation_refusal(w.f.project, 0, move_by(4e5f, 0), {});
+  EXPECT_NE(far.find("at its farthest coordinate, 400000 m from the origin"), std::string::npos) << far;
+  EXPECT_EQ(far.find("precision"), std::string::npos) << far;
+
+  FrameProject big;
+  big.drawing.Rectangle(P(0, 0), P(100, 100));
+  EXPECT_EQ(ci::transformation_refusal(big.project, 0, move_by(3.9e6f, 0), {}), "");
+  const std::string beyond = ci::transformation_refusal(big.project, 0, move_by(4e6f, 0), {});
+  EXPECT_EQ(beyond.rfind("the drawing would reach 4.0001e+06 m from the origin", 0), 0u) << beyond;
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

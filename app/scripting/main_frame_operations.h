@@ -67,6 +67,10 @@ class MainFrameOperations {
   virtual std::optional<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> DrawingBounds() const {
     return std::nullopt;
   }
+  // Why TransformProject would refuse the transformation (points brought
+  // within the welding length, a point beyond the resolvable extent);
+  // empty when it would not.
+  virtual std::string TransformRefusal(const ci::ParameterMap&) const { return {}; }
   virtual void SetFlowDirectionHint(int direction) = 0;
   // Invalidates the construction-lines validator of every construction.
   virtual void InvalidateConstructionLines() = 0;

@@ -18,6 +18,7 @@
 #include "app/scripting/script_values.h"
 #include "app/scripting/value_conversion.h"
 #include "engine/core/text_codec.h"
+#include "engine/geometry/drawing_tolerance.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
 
 namespace Ombrelquasite {
@@ -262,18 +263,20 @@ ci::ParameterMap translation(double dx, double dy) {
   return transformation({{"__descriptor_name__", std::string("__traslation__")}, {"traslation", vec2f(dx, dy)}});
 }
 
-// The drawing transformed, unless the result could not be stored (the
-// drawing is then untouched).
+// The drawing transformed, unless the result could not be stored or
+// resolved (the drawing is then untouched).
 PyObject* transform(PyMainFrame& b, const ci::ParameterMap& map) {
   OMBREL_BEGIN(b);
+  std::string refusal;
   if (const auto bounds = f.DrawingBounds()) {
     ci::ParameterMap variant;
     ci::get_parameter("transformation", map, variant);
-    const std::string refusal = unstorable_transformation(variant, bounds->first, bounds->second);
-    if (!refusal.empty()) {
-      PyErr_SetString(PyExc_ValueError, refusal.c_str());
-      return nullptr;
-    }
+    refusal = unstorable_transformation(variant, bounds->first, bounds->second);
+  }
+  if (refusal.empty()) refusal = f.TransformRefusal(map);
+  if (!refusal.empty()) {
+    PyErr_SetString(PyExc_ValueError, refusal.c_str());
+    return nullptr;
   }
   f.CloseReportEditor();
   f.TransformProject(map);
@@ -603,10 +606,12 @@ PyObject* assign(PyMainFrame& b, PyObject* args, PyObject* kwargs, const char* f
   if (!finite({{"x", x}, {"y", y}})) return nullptr;
   OMBREL_BEGIN(b);
   b.SwitchToPage(3);
-  const bool ok = boundary_exists(b, id) && f.AssignBoundaryAt({x, y}, 5e-05, id);
+  const double reach = ci::geometry::kDrawingTolerance;
+  const bool ok = boundary_exists(b, id) && f.AssignBoundaryAt({x, y}, reach, id);
   f.WaitForTasks();
   if (!ok && b.Failure().empty())
-    b.Fail(L"no edge without condition " + std::to_wstring(id) + L" lies within 5e-05 m of " + point_text(x, y));
+    b.Fail(L"no edge without condition " + std::to_wstring(id) + L" lies within " + wide_number(reach) + L" m of " +
+           point_text(x, y));
   return py_bool(ok);
 }
 

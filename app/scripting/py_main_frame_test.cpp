@@ -486,5 +486,23 @@ TEST_F(MainFrameTest, TransformsNoStoredNumberHoldsAreRefused) {
   }
 }
 
+// A transform the window would refuse (points welded, the drawing beyond
+// the extent its coordinates resolve) raises with the window's reason and
+// leaves the drawing alone, where it used to answer True and change
+// nothing.
+TEST_F(MainFrameTest, TransformsTheWindowRefusesRaiseItsReason) {
+  frame.transform_refusal = "the points (0, 0) and (0.1, 0) of the drawing would come within 6.25e-05 m of each other";
+  for (const wchar_t* call : {L"MainFrame.scaleProject(1e-4, 1e-4)", L"MainFrame.translateProject(1, 0)",
+                              L"MainFrame.rotateProject(30)", L"MainFrame.horizontalMirrorProject()"}) {
+    frame.calls.clear();
+    ASSERT_TRUE(run(std::wstring(L"try:\n    ") + call + L"\n    e = None\nexcept ValueError as x:\n    e = str(x)\n"));
+    EXPECT_EQ(eval_repr("e"), "'" + frame.transform_refusal + "'") << ci::wide_to_utf8(call);
+    EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "transform"), 0) << ci::wide_to_utf8(call);
+  }
+  frame.transform_refusal.clear();
+  ASSERT_TRUE(run(L"r = MainFrame.scaleProject(0.5, 0.5)"));
+  EXPECT_EQ(eval_repr("r"), "True");
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

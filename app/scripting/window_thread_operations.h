@@ -56,6 +56,9 @@ class WindowThreadOperations : public MainFrameOperations {
   std::optional<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> DrawingBounds() const override {
     return On([&] { return window_.DrawingBounds(); });
   }
+  std::string TransformRefusal(const ci::ParameterMap& transformation) const override {
+    return On([&] { return window_.TransformRefusal(transformation); });
+  }
   void SetFlowDirectionHint(int direction) override { On([&] { window_.SetFlowDirectionHint(direction); }); }
   void InvalidateConstructionLines() override { On([&] { window_.InvalidateConstructionLines(); }); }
   ci::ParameterMap SimulationResults() const override { return On([&] { return window_.SimulationResults(); }); }

@@ -16,11 +16,13 @@
 #include <cmath>
 
 #include "engine/core/math/vec.h"
+#include "engine/geometry/drawing_tolerance.h"
 
 namespace ci::geometry {
 
 // Grid steps per metre.
-inline constexpr double kCoordinateGridPerMetre = 1e9;
+inline constexpr double kCoordinateGridPerMetre = 5e4 / kDrawingTolerance;
+static_assert(kCoordinateGridPerMetre == 1e9, "typed decimals are grid points only for a power of ten");
 // How far from a grid point a result may lie and still be taken for it: a
 // few units of rounding of the largest number the arithmetic met, never
 // more than a hundredth of a step.
@@ -29,9 +31,9 @@ inline constexpr double kCoordinateGridCatch = 1e-11;
 
 // The grid point nearest to x: k / 10^9 correctly rounded, so that a
 // coordinate typed as a decimal of at most nine places is its own grid
-// point. Beyond 4000 km (and for infinities and NaN) x itself.
+// point. Beyond the resolvable extent (and for infinities and NaN) x itself.
 inline double nearest_coordinate_grid_point(double x) {
-  if (!(std::fabs(x) < 4.0e6)) return x;
+  if (!(std::fabs(x) < kResolvableExtent)) return x;
   return std::nearbyint(x * kCoordinateGridPerMetre) / kCoordinateGridPerMetre;
 }
 

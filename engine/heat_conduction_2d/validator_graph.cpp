@@ -15,6 +15,7 @@
 #include "engine/geometry/boundary/boundary_extraction.h"
 #include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/boundary/pslg_boundary_settings.h"
+#include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/graph_types.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
@@ -119,7 +120,7 @@ void ValidatorGraph<T>::Build() {
   auto merge = boost::make_shared<graph2d_merge_validator_t>("merge");
   auto results = boost::make_shared<PMV>("results", global_parameters_descriptors());
   auto autoAdiabatic = boost::make_shared<graph2d_auto_adiabatic_validator_t>("auto_adiabatic");
-  auto pslg = boost::make_shared<pslg_validator_t>("pslg", 5e-05, 1e-04);
+  auto pslg = boost::make_shared<pslg_validator_t>("pslg", ci::geometry::kDrawingTolerance, 1e-04);
   auto fill = boost::make_shared<pslg_fill_validator_t>("pslg_fill");
   auto extraction = boost::make_shared<pslg_boundary_validator_t>("pslg_boundary");
   auto extractionSettings = boost::make_shared<PMV>("pslg_boundary_parameters", make_pslg_boundary_descriptors());

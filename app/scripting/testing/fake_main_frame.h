@@ -145,6 +145,9 @@ class FakeMainFrame : public MainFrameOperations {
   std::optional<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> DrawingBounds() const override {
     return bounds;
   }
+  // What TransformRefusal answers.
+  std::string transform_refusal;
+  std::string TransformRefusal(const ci::ParameterMap&) const override { return transform_refusal; }
   std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const override { return adiabatic_midpoints; }
   void InsertNodeOnArch(ci::math::vec2<double>, double) override { calls.push_back("insert node"); }
 };

@@ -76,24 +76,15 @@ namespace {
 
 using P = ci::math::vec2<double>;
 
-// A rectangle this near another section touches it.
+// The margin of boxes and spans: what the planar graph stage may move.
 constexpr double kJoinDistance = kSectionJoinDistance;
-// Rectangles thinner than this (and gaps between facing ones) would be
-// merged away by the planar graph stage, or mesh into slivers.
-constexpr double kThinnestStrip = 1e-3;
 
-double point_segment_distance(const P& p, const P& a, const P& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-  double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-// Whether two segments cross or come within the joining distance.
+// Whether the planar graph stage joins the two segments: they cross, or an
+// end of one welds with the other. Sections it keeps apart stay apart
+// here, and are refused when they lie within the strips' clearance.
 bool segments_join(const P& a, const P& b, const P& c, const P& d) {
-  return segments_meet(a, b, c, d) ||
-         std::min({point_segment_distance(a, c, d), point_segment_distance(b, c, d), point_segment_distance(c, a, b),
-                   point_segment_distance(d, a, b)}) <= kJoinDistance;
+  return segments_meet(a, b, c, d) || point_joins_segment(a, c, d) || point_joins_segment(b, c, d) ||
+         point_joins_segment(c, a, b) || point_joins_segment(d, a, b);
 }
 
 struct Box {
@@ -168,7 +159,7 @@ bool groups_meet(const Group& g, const Group& h, const std::vector<P>& points,
     for (std::size_t j : h.lines)
       if (segments_join(a, b, points[lines[j].first], points[lines[j].second])) return true;
     for (std::size_t j : h.points)
-      if (point_segment_distance(points[j], a, b) <= kJoinDistance) return true;
+      if (point_joins_segment(points[j], a, b)) return true;
   }
   return false;
 }

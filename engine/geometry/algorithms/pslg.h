@@ -14,6 +14,7 @@
 #include "engine/core/validator/algorithm_validator.h"
 #include "engine/geometry/algorithms/algorithm_log.h"
 #include "engine/geometry/algorithms/pslg_ops.h"
+#include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 
 #include <boost/pointer_cast.hpp>
@@ -44,7 +45,7 @@ class PSLGAlgorithmValidator : public ci::AlgorithmValidator {
   static constexpr int kSteps = 8;
   static constexpr int kMaxIterations = 20;
 
-  double threshold = 0.00005;        // distance tolerance, drawing units
+  double threshold = kDrawingTolerance;  // distance tolerance, drawing units
   double angularThreshold = 0.0001;  // 1 - |cos| below which directions are parallel
   // The plain forms of every search (arch weld and split walking the arch
   // quadtree, a node-quadtree query for every node of the node weld), which
@@ -52,7 +53,7 @@ class PSLGAlgorithmValidator : public ci::AlgorithmValidator {
   bool reference = false;
 
   PSLGAlgorithmValidator() = default;
-  explicit PSLGAlgorithmValidator(const std::string& name, double threshold_ = 0.00005,
+  explicit PSLGAlgorithmValidator(const std::string& name, double threshold_ = kDrawingTolerance,
                                   double angularThreshold_ = 0.0001)
       : ci::AlgorithmValidator(name), threshold(threshold_), angularThreshold(angularThreshold_) {}
 
@@ -79,8 +80,8 @@ class PSLGAlgorithmValidator : public ci::AlgorithmValidator {
       residual->Init(input->startSize, residual->allowArchesOverlap, residual->dynamicQuadtrees);
     *working = *input;
 
-    const int welded = reference ? merge_coincident_nodes_reference(*working, 0.1 * threshold)
-                                 : merge_coincident_nodes(*working, 0.1 * threshold);
+    const int welded = reference ? merge_coincident_nodes_reference(*working, kFirstNodeWeldFactor * threshold)
+                                 : merge_coincident_nodes(*working, kFirstNodeWeldFactor * threshold);
     log << "welded vertices: " << welded << "\n";
     log << "copy and weld time: " << elapsed_ms(start) << "\n";
 
@@ -98,13 +99,15 @@ class PSLGAlgorithmValidator : public ci::AlgorithmValidator {
     for (int j = 0; j < kMaxIterations; ++j) {
       const auto iterationStart = std::chrono::steady_clock::now();
       if (j == 0 || A || I || N)
-        A = reference ? weld_arches_reference(*working, 0.75 * t, w) : weld_arches(*working, 0.75 * t, w);
+        A = reference ? weld_arches_reference(*working, kLineWeldFactor * t, w)
+                      : weld_arches(*working, kLineWeldFactor * t, w);
       stageDone();
       if (j == 0 || A || I || N)
         I = reference ? split_intersecting_arches_reference(*working, t) : split_intersecting_arches(*working, t);
       stageDone();
       if (j == 0 || A || I || N)
-        N = reference ? merge_coincident_nodes_reference(*working, 1.25 * t) : merge_coincident_nodes(*working, 1.25 * t);
+        N = reference ? merge_coincident_nodes_reference(*working, kNodeWeldFactor * t)
+                      : merge_coincident_nodes(*working, kNodeWeldFactor * t);
       stageDone();
       const int K = remove_isolated_nodes(*working);
       const int P = remove_open_paths(*working, residual.get());

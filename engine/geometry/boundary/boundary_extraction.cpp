@@ -182,7 +182,7 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
   ci::get_parameter("cavity_detection", settings, cavitySettings);
   std::string detection;
   ci::get_parameter("__descriptor_name__", cavitySettings, detection);
-  double preservation = 0.0001;
+  double preservation = kWeldingReach;
   ci::get_parameter("preservation_threshold", settings, preservation);
 
   const int mode = cavity_mode_from_detection(detection);

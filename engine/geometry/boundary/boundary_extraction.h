@@ -31,6 +31,7 @@
 #include "engine/geometry/boundary/cavity_cuts.h"
 #include "engine/geometry/boundary/cavity_regions.h"
 #include "engine/geometry/boundary/increased_resistance.h"
+#include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph_types.h"
 
 namespace ci::geometry {
@@ -68,7 +69,9 @@ class PSLGBoundaryAlgorithmValidator : public ci::AlgorithmValidator {
  public:
   static constexpr int kSteps = 100;
   static constexpr double kMaxCutLength = 0.3;
-  static constexpr double kTolerance = 0.0001;
+  // Cuts and screw rules judge lengths within what the planar graph stage
+  // may have moved.
+  static constexpr double kTolerance = kWeldingReach;
 
   std::atomic<bool> cancelFlag{false};
   unsigned workers = 0;  // cut-search workers; 0: chosen by the amount of work

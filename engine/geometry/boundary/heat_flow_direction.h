@@ -21,14 +21,10 @@
 #include <vector>
 
 #include "engine/core/math/vec.h"
+#include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph_types.h"
 
 namespace ci::geometry {
-
-// Lines nearer than this are joined by the planar graph stage: such
-// sections are one, and a node this near a section's corner may take its
-// place.
-inline constexpr double kSectionJoinDistance = 1e-4;
 
 // The flow direction of a "flow_direction_hint" in the drawing's own axes:
 // 0 (0, -1), 1 (0, 1), 2 (-1, 0), 3 (1, 0); any other value is taken as 3

@@ -1,0 +1,171 @@
+// Guards the one set of lengths that decide whether two pieces of a drawing
+// touch: the planar graph stage and the generated adiabatic areas must
+// never disagree (a copy 70-99 µm above a wall was kept apart by the one
+// and taken for the same section by the other, and the facing cut ends
+// were heated), and a transformation that would bring points that are
+// apart within the welding length is found before it is applied.
+#include "engine/geometry/drawing_tolerance.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/geometry/algorithms/auto_adiabatic.h"
+#include "engine/geometry/testing/geometry_chain.h"
+
+namespace drawing_tolerance_test {
+
+using ci::geometry::add_line;
+using ci::geometry::Graph2DAlgorithmValidator;
+using ci::heat_conduction_2d::lines_graph_t;
+using P = ci::math::vec2<double>;
+using PMV = ci::ParameterMapAlgorithmValidator;
+
+void draw_box(lines_graph_t& lines, P low, P high) {
+  const P corner[] = {low, P(high.x, low.y), high, P(low.x, high.y)};
+  for (int i = 0; i < 4; ++i) add_line(lines, corner[i], corner[(i + 1) % 4]);
+}
+
+// A wall 0.3 m thick and 1 m high (heat flowing across it, cut ends at its
+// top and bottom), and a copy of it `gap` above, moved `shift` along it.
+void draw_wall_and_copy(lines_graph_t& lines, double gap, double shift) {
+  draw_box(lines, P(0, 0), P(0.3, 1));
+  draw_box(lines, P(shift, 1 + gap), P(shift + 0.3, 2 + gap));
+}
+
+// Whether the planar graph stage makes one piece of the two walls.
+bool planar_graph_joins(double gap, double shift) {
+  ci::geometry::testing::GeometryChainWiring chain;
+  draw_wall_and_copy(*chain.lines, gap, shift);
+  EXPECT_TRUE(chain.pslg->Validate());
+  // Apart, the two outlines keep their eight corners.
+  return chain.planar->nodes.size() < 8 || chain.planar->arches.size() > 8;
+}
+
+enum class Strips { kOneSection, kTwoSections, kRefused };
+
+// What the generated adiabatic areas make of the two walls, each carrying
+// both sides' conditions.
+Strips strips_verdict(double gap, double shift) {
+  auto lines = boost::make_shared<lines_graph_t>(P(2, 2), true, true);
+  auto in = boost::make_shared<Graph2DAlgorithmValidator>("merged_construction_lines", lines);
+  auto out = boost::make_shared<Graph2DAlgorithmValidator>("auto_adiabatic_construction_lines", lines);
+  auto parameters = boost::make_shared<PMV>("global_parameters", std::vector<ci::ParameterMap>{});
+  auto results = boost::make_shared<PMV>("results", std::vector<ci::ParameterMap>{});
+  auto stage = boost::make_shared<ci::geometry::graph2d_auto_adiabatic_validator_t>("auto_adiabatic");
+  parameters->GetParameterMap() =
+      ci::ParameterMap{{"adiabatic_areas_autogeneration", true}, {"flow_direction_hint", 2}};
+  ci::connect_validators(in, stage, "graph", "auto_adiabatic");
+  ci::connect_validators(parameters, stage, "parameters", "auto_adiabatic");
+  ci::connect_validators(stage, out);
+  ci::connect_validators(stage, results, "auto_adiabatic", "results");
+  stage->SetFlowDirectionFinder([](const ci::geometry::FaceBox&) {
+    ci::geometry::HeatFlowDirection d;
+    d.hint = 2;
+    d.found = true;
+    return d;
+  });
+  draw_wall_and_copy(*lines, gap, shift);
+  EXPECT_TRUE(stage->Validate());
+  if (!stage->GetRefusal().empty()) return Strips::kRefused;
+  const auto seeds = boost::any_cast<std::vector<P>>(results->GetParameterMap().at("fill_positions"));
+  return seeds.size() == 2 ? Strips::kOneSection : Strips::kTwoSections;
+}
+
+// The plain wall and its copy above it, 0 to 3.5 mm apart: welded into one
+// section by both stages, refused, or closed apart beyond the strips'
+// clearance; never kept apart by the planar graph and taken for one
+// section by the strips (the 70-99 µm fault). Shifted along the wall, the
+// copy's corners face the other's line, where the joining length decides.
+TEST(DrawingTolerance, PlanarGraphAndStripsAgreeOnTheGapsTable) {
+  const double um = 1e-6;
+  const struct {
+    double gap, shift;
+    Strips expected;
+  } cases[] = {
+      {0, 0, Strips::kOneSection},          {10 * um, 0, Strips::kOneSection},
+      {50 * um, 0, Strips::kOneSection},    {60 * um, 0, Strips::kOneSection},
+      {62 * um, 0, Strips::kOneSection},    {63 * um, 0, Strips::kRefused},
+      {70 * um, 0, Strips::kRefused},       {85 * um, 0, Strips::kRefused},
+      {99 * um, 0, Strips::kRefused},       {100 * um, 0, Strips::kRefused},
+      {150 * um, 0, Strips::kRefused},      {500 * um, 0, Strips::kRefused},
+      {2000 * um, 0, Strips::kRefused},     {2999 * um, 0, Strips::kRefused},
+      {3010 * um, 0, Strips::kTwoSections}, {3500 * um, 0, Strips::kTwoSections},
+      {40 * um, 0.1, Strips::kOneSection},  {49 * um, 0.1, Strips::kOneSection},
+      {55 * um, 0.1, Strips::kRefused},     {60 * um, 0.1, Strips::kRefused},
+      {80 * um, 0.1, Strips::kRefused},     {3500 * um, 0.1, Strips::kTwoSections},
+  };
+  for (const auto& c : cases) {
+    char what[64];
+    std::snprintf(what, sizeof what, "gap %.0f um, shifted %.1f m", c.gap / um, c.shift);
+    SCOPED_TRACE(what);
+    const bool joined = planar_graph_joins(c.gap, c.shift);
+    const Strips strips = strips_verdict(c.gap, c.shift);
+    EXPECT_EQ(static_cast<int>(strips), static_cast<int>(c.expected));
+    if (strips != Strips::kRefused) EXPECT_EQ(joined, strips == Strips::kOneSection);
+  }
+}
+
+// The same agreement for copies at random gaps (up to 4 mm) and shifts
+// along the wall: where the strips are not refused, they see one section
+// exactly where the planar graph stage makes one piece.
+TEST(DrawingTolerance, PlanarGraphAndStripsAgreeOnRandomCopies) {
+  std::mt19937 random(122);
+  std::uniform_real_distribution<double> gap(0, 4e-3), shift(-0.35, 0.35);
+  std::uniform_int_distribution<int> near(0, 2);
+  for (int i = 0; i < 60; ++i) {
+    // A third of them within a tenth of a millimetre, where the lengths lie.
+    const double g = near(random) == 0 ? gap(random) / 40 : gap(random);
+    const double s = near(random) == 0 ? 0.0 : shift(random);
+    char what[64];
+    std::snprintf(what, sizeof what, "gap %.9g m, shifted %.9g m", g, s);
+    SCOPED_TRACE(what);
+    const Strips strips = strips_verdict(g, s);
+    if (strips != Strips::kRefused) EXPECT_EQ(planar_graph_joins(g, s), strips == Strips::kOneSection);
+  }
+}
+
+// Scaling a drawing (a 10 mm layer on a 0.3 m wall) down brings its
+// nearest points within the welding length at the factor where they would
+// be one point, and a corner within the joining length of the line facing
+// it; a move or a turn brings nothing together, and points drawn on top of
+// each other do not count.
+TEST(DrawingTolerance, FirstBroughtTogetherUnderScaling) {
+  const std::vector<P> drawn = {P(0, 0), P(0.01, 0), P(0.3, 0), P(0.3, 1), P(0.01, 1), P(0, 1), P(0.3, 1)};
+  const std::vector<std::pair<std::size_t, std::size_t>> lines = {{0, 1}, {1, 2}, {2, 3}, {3, 4},
+                                                                  {4, 5}, {5, 0}, {1, 4}};
+  auto scaled = [&](double sx, double sy) {
+    std::vector<P> moved;
+    for (const P& p : drawn) moved.emplace_back(p.x * sx, p.y * sy);
+    return ci::geometry::first_brought_together(drawn, moved, lines);
+  };
+  EXPECT_FALSE(scaled(1, 1));
+  EXPECT_FALSE(scaled(0.0063, 0.0063)) << "63 µm apart";
+  const auto welded = scaled(0.006, 0.006);
+  ASSERT_TRUE(welded);
+  EXPECT_FALSE(welded->line);
+  EXPECT_EQ(welded->point.y, welded->other.y);
+  EXPECT_EQ(std::abs(welded->point.x - welded->other.x), 0.01);
+  EXPECT_TRUE(scaled(4e-4, 4e-4));
+  EXPECT_TRUE(scaled(1e-4, 1e-4));
+  EXPECT_FALSE(scaled(1, 1e-4)) << "the wall 0.1 mm high: its 1 m lines stay 10 mm apart";
+  EXPECT_FALSE(scaled(-1, 1)) << "a mirror";
+
+  // A corner facing a line: only the joining length can bring them together.
+  const std::vector<P> tee = {P(0, 0), P(1, 0), P(0.5, 0.01), P(0.5, 1)};
+  const std::vector<std::pair<std::size_t, std::size_t>> tee_lines = {{0, 1}, {2, 3}};
+  std::vector<P> squashed;
+  for (const P& p : tee) squashed.emplace_back(p.x, p.y * 0.0045);
+  const auto joined = ci::geometry::first_brought_together(tee, squashed, tee_lines);
+  ASSERT_TRUE(joined);
+  EXPECT_TRUE(joined->line);
+  EXPECT_EQ(joined->point, P(0.5, 0.01));
+  EXPECT_EQ(joined->other, P(0.5, 0));
+}
+
+}  // namespace drawing_tolerance_test
