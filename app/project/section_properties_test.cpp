@@ -118,15 +118,13 @@ std::vector<Property> properties() {
     for (Property& p : list)
       if (p.family == f && p.change == c) p.knownFault = fault;
   };
-  const char* const moved =
-      "an L corner with a cut end left open gives an L2D about 0.1 % off its figure as drawn once moved by some "
-      "offsets, turned or mirrored (seeds 5 and 99), with or without runs between";
-  known(Family::kOpenCutEnds, SectionChange::kMovedNearAndBack, moved);
-  known(Family::kOpenCutEnds, SectionChange::kTurnedOnce, moved);
-  known(Family::kOpenCutEnds, SectionChange::kMirrored, moved);
+  known(Family::kOpenCutEnds, SectionChange::kTurnedTwice,
+        "an L corner of unequal legs with a cut end left open, turned twice, may have its generated strips on the "
+        "other pair of sides than as drawn (L2D up to 1 % off, another exterior face covered: seeds 2, 25 and "
+        "115); its runs between change nothing, as the change with runs after each step shows");
   const char* const merged =
-      "a merge closes the space between two copies with a cut end left open into a cavity that bridges them, and "
-      "the automatic condition takes other edges in the copy (+40 to +80 % on L corners)";
+      "two copies of a junction with a cut end left open, merged, give from a few per cent to several times more "
+      "than twice one copy (the space between them closed into a cavity that bridges them)";
   for (SectionChange c : {SectionChange::kCopyBeside, SectionChange::kCopyJoined, SectionChange::kTurnedCopyBeside})
     known(Family::kOpenCutEnds, c, merged);
   return list;

@@ -113,6 +113,9 @@ struct GeneratedSection {
   // without a condition (an L corner's both, the generated strips closing
   // one of them), so that the automatic condition takes it.
   bool openCutEnd = false;
+  // An L corner's second wall's reach, where it differs from the first's
+  // (0: the same): the faces of unequal legs give the heat a direction.
+  int otherReachMm = 0;
   // Two neighbouring layers of lambda 160 and 0.04.
   bool highContrast = false;
 
@@ -164,6 +167,7 @@ struct GeneratedSection {
       if (2 * at == depth) return true;
     return false;
   }
+  int OtherReachMm() const { return otherReachMm > 0 ? otherReachMm : reachMm; }
   int DepthMm() const {
     int d = 0;
     for (const auto& l : layers) d += l.mm;
@@ -176,7 +180,7 @@ struct GeneratedSection {
     for (const auto& l : layers) o << ' ' << l.mm << "mm/" << l.material.conductivity;
     o << ", " << heightMm << " mm across the flow";
     if (kind == SectionKind::kTJunction) o << ", partition " << partMm << " mm reaching " << reachMm << " mm";
-    if (kind == SectionKind::kLJunction) o << ", walls reaching " << reachMm << " mm";
+    if (kind == SectionKind::kLJunction) o << ", walls reaching " << reachMm << " and " << OtherReachMm() << " mm";
     if (kind == SectionKind::kSlabThroughInsulation)
       o << ", slab " << partMm << " mm at " << lowMm << " mm reaching " << reachMm << " mm into the room";
     if (kind == SectionKind::kFrameWithCavities)
@@ -259,6 +263,8 @@ inline void add_later_choices(GeneratedSection& s) {
   SeededNumbers r(s.seed ^ 0xA5F0C3E17B2D4968ull);
   const bool junction = s.kind == SectionKind::kLJunction || s.kind == SectionKind::kTJunction;
   s.openCutEnd = junction && r.Chance(0.5);
+  if (s.openCutEnd && s.kind == SectionKind::kLJunction && r.Chance(0.7))
+    s.otherReachMm = generated_detail::length_mm(r, 200, 2000);
   const bool layered = junction || s.kind == SectionKind::kLayeredWall;
   if (layered && s.layers.size() >= 2 && r.Chance(0.3)) {
     s.highContrast = true;
@@ -422,23 +428,24 @@ inline void draw_t_junction(const GeneratedSection& s, const Pen& pen) {
 // outside), each reaching past the inner corner to a drawn adiabatic area:
 // the exterior below and left, the interior inside the corner.
 inline void draw_l_junction(const GeneratedSection& s, const Pen& pen) {
-  const int e = s.layers[0].mm, t = e + s.layers[1].mm, L = t + s.reachMm, a = kAdiabaticStripMm;
-  pen.Polygon({{0, 0}, {L, 0}, {L, e}, {e, e}, {e, L}, {0, L}});
-  pen.Polygon({{e, e}, {L, e}, {L, t}, {t, t}, {t, L}, {e, L}});
+  const int e = s.layers[0].mm, t = e + s.layers[1].mm, L = t + s.reachMm, H = t + s.OtherReachMm();
+  const int a = kAdiabaticStripMm;
+  pen.Polygon({{0, 0}, {L, 0}, {L, e}, {e, e}, {e, H}, {0, H}});
+  pen.Polygon({{e, e}, {L, e}, {L, t}, {t, t}, {t, H}, {e, H}});
   if (!s.openCutEnd) {
     pen.Rect(L, 0, L + a, t);
-    pen.Rect(0, L, t, L + a);
+    pen.Rect(0, H, t, H + a);
   }
-  pen.Fill(e / 2.0, L / 2.0, wall_material(s.layers[0].material));
-  pen.Fill((e + t) / 2.0, L / 2.0, wall_material(s.layers[1].material));
+  pen.Fill(e / 2.0, H / 2.0, wall_material(s.layers[0].material));
+  pen.Fill((e + t) / 2.0, H / 2.0, wall_material(s.layers[1].material));
   if (!s.openCutEnd) {
     pen.Fill(L + a / 2.0, t / 2.0, adiabatic_material());
-    pen.Fill(t / 2.0, L + a / 2.0, adiabatic_material());
+    pen.Fill(t / 2.0, H + a / 2.0, adiabatic_material());
   }
   pen.Boundary(0, 0, L, 0, kExternal);
-  pen.Boundary(0, 0, 0, L, kExternal);
+  pen.Boundary(0, 0, 0, H, kExternal);
   pen.Boundary(t, t, L, t, kInternal);
-  pen.Boundary(t, t, t, L, kInternal);
+  pen.Boundary(t, t, t, H, kInternal);
 }
 
 // Masonry, insulation and render; a concrete slab replacing the masonry and
