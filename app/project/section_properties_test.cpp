@@ -1,13 +1,17 @@
 // Sections drawn from seeds as users draw them (layered walls with equal
 // layers and symmetric profiles, T and L junctions, slabs through the
 // insulation, frames with cavities, all on whole millimetres, with the
-// shipped conditions and adiabatic cut ends) keep their figures whatever is
-// done to the drawing: moved and back with a run between, turned, turned
-// twice with a run between, mirrored, merged with a copy beside or joined
-// along the cut ends, or with a copy of another orientation beside. Every
-// run answers, no outline edge is left to the automatic condition, every
-// edge keeps its condition, and L2D is the hand R-sum's on layered walls
-// and the section's as drawn (twice it for two copies) within 0.05 %.
+// shipped conditions and adiabatic cut ends or a junction's cut end left to
+// the automatic condition, some with a layer of lambda 160 beside one of
+// 0.04) keep their figures whatever is done to the drawing: moved and back
+// with a run between, turned, turned twice with a run between, mirrored,
+// merged with a copy beside or joined along the cut ends, or with a copy
+// of another orientation beside, turned twice and moved far and back with
+// a run after each step. Every run answers, no outline edge is left to the
+// automatic condition but a cut end left open as drawn, every edge keeps
+// its condition, and L2D is the hand R-sum's on layered walls and the
+// section's as drawn (twice it for two copies) within 0.05 %, and runs
+// between steps change nothing the steps give without them.
 // The same generator runs over any range of seeds, for as long as one
 // likes, in app/project/tools/section_properties.
 //
@@ -50,9 +54,11 @@ enum class Family {
   kLineAtCutEndMiddle,   // any section with a line ending at the middle of a cut end
   kJunctionsAndSlabs,    // T and L junctions, slabs through the insulation
   kFrames,               // frame profiles with cavities
+  kOpenCutEnds,          // L and T junctions with a cut end left to the automatic condition
 };
 
 bool in_family(const GeneratedSection& s, Family f) {
+  if (s.openCutEnd) return f == Family::kOpenCutEnds;
   if (s.LineAtMiddleOfCutEnd()) return f == Family::kLineAtCutEndMiddle;
   switch (f) {
     case Family::kLayeredWalls: return s.kind == SectionKind::kLayeredWall;
@@ -61,6 +67,7 @@ bool in_family(const GeneratedSection& s, Family f) {
       return s.kind == SectionKind::kTJunction || s.kind == SectionKind::kLJunction ||
              s.kind == SectionKind::kSlabThroughInsulation;
     case Family::kFrames: return s.kind == SectionKind::kFrameWithCavities;
+    case Family::kOpenCutEnds: return false;
   }
   return false;
 }
@@ -71,6 +78,7 @@ const char* family_name(Family f) {
     case Family::kLineAtCutEndMiddle: return "LineAtCutEndMiddle";
     case Family::kJunctionsAndSlabs: return "JunctionsAndSlabs";
     case Family::kFrames: return "Frames";
+    case Family::kOpenCutEnds: return "OpenCutEnds";
   }
   return "?";
 }
@@ -87,6 +95,7 @@ const char* change_test_name(SectionChange c) {
     case SectionChange::kCopyBeside: return "CopyBeside";
     case SectionChange::kCopyJoined: return "CopyJoinedAlongTheCutEnds";
     case SectionChange::kTurnedCopyBeside: return "CopyOfAnotherOrientationBeside";
+    case SectionChange::kHistory: return "TurnedTwiceMovedFarAndBackRunsBetween";
   }
   return "?";
 }
@@ -102,9 +111,22 @@ struct Property {
 std::vector<Property> properties() {
   std::vector<Property> list;
   const Family all[] = {Family::kLayeredWalls, Family::kLineAtCutEndMiddle, Family::kJunctionsAndSlabs,
-                        Family::kFrames};
+                        Family::kFrames, Family::kOpenCutEnds};
   for (SectionChange c : kSectionChanges)
     for (Family f : all) list.push_back({c, f, nullptr});
+  auto known = [&](Family f, SectionChange c, const char* fault) {
+    for (Property& p : list)
+      if (p.family == f && p.change == c) p.knownFault = fault;
+  };
+  known(Family::kOpenCutEnds, SectionChange::kTurnedTwice,
+        "an L corner of unequal legs with a cut end left open, turned twice, may have its generated strips on the "
+        "other pair of sides than as drawn (L2D up to 1 % off, another exterior face covered: seeds 2, 25 and "
+        "115); its runs between change nothing, as the change with runs after each step shows");
+  const char* const merged =
+      "two copies of a junction with a cut end left open, merged, give from a few per cent to several times more "
+      "than twice one copy (the space between them closed into a cavity that bridges them)";
+  for (SectionChange c : {SectionChange::kCopyBeside, SectionChange::kCopyJoined, SectionChange::kTurnedCopyBeside})
+    known(Family::kOpenCutEnds, c, merged);
   return list;
 }
 
@@ -145,16 +167,21 @@ TEST(SectionGenerator, SeedsDrawTheSameSectionsAndCoverEveryKind) {
   EXPECT_EQ(generate_section(77).Describe(), generate_section(77).Describe());
   EXPECT_NE(generate_section(77).Describe(), generate_section(78).Describe());
   std::vector<int> kinds(5);
-  int middle = 0, symmetric = 0;
+  int middle = 0, symmetric = 0, open[2] = {0, 0}, contrast = 0;
   for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
     const GeneratedSection s = generate_section(seed);
     ++kinds[static_cast<int>(s.kind)];
     middle += s.LineAtMiddleOfCutEnd();
     if (s.kind == SectionKind::kLayeredWall && s.layers.front().mm == s.layers.back().mm) ++symmetric;
+    if (s.openCutEnd) ++open[s.kind == SectionKind::kLJunction];
+    contrast += s.highContrast;
   }
   for (int k : kinds) EXPECT_GT(k, 0);
   EXPECT_GT(middle, 0);
   EXPECT_GT(symmetric, 0);
+  EXPECT_GT(open[0], 0) << "T junctions with a cut end left open";
+  EXPECT_GT(open[1], 0) << "L corners with a cut end left open";
+  EXPECT_GT(contrast, 0);
 }
 
 // The hand R-sum the layered walls are held to: two layers of 150 mm, EPS

@@ -61,6 +61,19 @@ TEST(TransformedRerun, AluminiumFrameTurnedRunAndMoved) {
   expect_runs_keep_l2d("frame4.kdn", {{"turned by 30", turn(30)}, {"moved by (10 m, 10 m)", move(10, 10)}});
 }
 
+// An outside corner (225 mm of lambda 160 beside 289 mm of lambda 0.04)
+// with generated strips and one cut end left to the automatic condition:
+// its faces give the heat no clear axis, and the strips of each run turned
+// the flow the next run found, so that every other run drew them on the
+// other pair of sides (-0.38 % after a turn, a move or no change at all).
+TEST(TransformedRerun, OutsideCornerKeepsItsStripsFromRunToRun) {
+  expect_runs_keep_l2d("l_corner_open_cut_end.kdn",
+                       {{"turned by 244.5", turn(244.5f)}, {"turned by 30 after a run", turn(30)}});
+  expect_runs_keep_l2d("l_corner_open_cut_end.kdn", {{"moved by (63.86 m, -160.17 m)", move(63.86f, -160.17f)},
+                                                     {"moved back after a run", move(-63.86f, 160.17f)},
+                                                     {"run again", move(0, 0)}});
+}
+
 // A wall of five layers, 1 m wide, one above the other: exterior air
 // below, interior air on top, generated adiabatic areas on the left and
 // right.

@@ -9,6 +9,10 @@
 // adiabatic strips (the heat-flow button set along its flow), or, where one
 // pair of strips cannot close them all (a corner, a partition's end), by
 // adiabatic areas drawn 20 mm wide, as the shipped corner sample does.
+// Some L and T junctions leave one cut end as users often do, with no
+// adiabatic area and no condition (the automatic condition takes it, the
+// generated strips on); some sections put a layer of lambda 160 beside one
+// of lambda 0.04.
 // The same seed draws the same section on every machine: the numbers come
 // from a generator of this file, not from the standard library's
 // distributions.
@@ -105,6 +109,15 @@ struct GeneratedSection {
   int partMm = 0, reachMm = 0, lowMm = 0;
   int frameWallMm = 0, cavities = 0, breakWeb = -1;
   bool frameOfPvc = false;
+  // L or T junction: one cut end drawn without its adiabatic area and left
+  // without a condition (an L corner's both, the generated strips closing
+  // one of them), so that the automatic condition takes it.
+  bool openCutEnd = false;
+  // An L corner's second wall's reach, where it differs from the first's
+  // (0: the same): the faces of unequal legs give the heat a direction.
+  int otherReachMm = 0;
+  // Two neighbouring layers of lambda 160 and 0.04.
+  bool highContrast = false;
 
   // Whether two copies joined along their cut ends (one placed right past
   // the other's cut end) make one section of twice the L2D: true where both
@@ -154,6 +167,7 @@ struct GeneratedSection {
       if (2 * at == depth) return true;
     return false;
   }
+  int OtherReachMm() const { return otherReachMm > 0 ? otherReachMm : reachMm; }
   int DepthMm() const {
     int d = 0;
     for (const auto& l : layers) d += l.mm;
@@ -166,13 +180,14 @@ struct GeneratedSection {
     for (const auto& l : layers) o << ' ' << l.mm << "mm/" << l.material.conductivity;
     o << ", " << heightMm << " mm across the flow";
     if (kind == SectionKind::kTJunction) o << ", partition " << partMm << " mm reaching " << reachMm << " mm";
-    if (kind == SectionKind::kLJunction) o << ", walls reaching " << reachMm << " mm";
+    if (kind == SectionKind::kLJunction) o << ", walls reaching " << reachMm << " and " << OtherReachMm() << " mm";
     if (kind == SectionKind::kSlabThroughInsulation)
       o << ", slab " << partMm << " mm at " << lowMm << " mm reaching " << reachMm << " mm into the room";
     if (kind == SectionKind::kFrameWithCavities)
       o << ", " << (frameOfPvc ? "PVC" : "aluminium") << " walls " << frameWallMm << " mm, " << cavities
         << " cavities, break web " << breakWeb;
     if (LineAtMiddleOfCutEnd()) o << ", a line ends at the middle of a cut end";
+    if (openCutEnd) o << ", a cut end left to the automatic condition";
     o << ", turned " << quarterTurns * 90 << (mirrored ? " mirrored" : "") << ", at (" << offsetXMm << ", "
       << offsetYMm << ") mm";
     return o.str();
@@ -242,6 +257,31 @@ inline int length_mm(SeededNumbers& r, int lo, int hi) {
 
 }  // namespace generated_detail
 
+// The choices added after the first: drawn from a stream of their own, so
+// that every seed keeps the lengths and the layout it drew before them.
+inline void add_later_choices(GeneratedSection& s) {
+  SeededNumbers r(s.seed ^ 0xA5F0C3E17B2D4968ull);
+  const bool junction = s.kind == SectionKind::kLJunction || s.kind == SectionKind::kTJunction;
+  s.openCutEnd = junction && r.Chance(0.5);
+  if (s.openCutEnd && s.kind == SectionKind::kLJunction && r.Chance(0.7))
+    s.otherReachMm = generated_detail::length_mm(r, 200, 2000);
+  const bool layered = junction || s.kind == SectionKind::kLayeredWall;
+  if (layered && s.layers.size() >= 2 && r.Chance(0.3)) {
+    s.highContrast = true;
+    // A metal layer beside an insulating one (the L corner's outer layer
+    // first or second); the thicknesses stay as drawn.
+    const std::size_t i = static_cast<std::size_t>(r.Between(0, static_cast<int>(s.layers.size()) - 2));
+    const bool metalFirst = r.Chance(0.5);
+    s.layers[i].material = metalFirst ? GeneratedMaterial{L"Aluminium", 160.0} : GeneratedMaterial{L"Insulation", 0.04};
+    s.layers[i + 1].material = metalFirst ? GeneratedMaterial{L"Insulation", 0.04} : GeneratedMaterial{L"Aluminium", 160.0};
+    // A neighbour of the same material would make one layer of two.
+    for (std::size_t k : {i, i + 1})
+      for (std::size_t n : {k - 1, k + 1})
+        if (n < s.layers.size() && n != i && n != i + 1 && s.layers[n].material.name == s.layers[k].material.name)
+          s.layers[n].material = {L"Fired clay masonry", 0.45};
+  }
+}
+
 inline GeneratedSection generate_section(std::uint64_t seed) {
   using namespace generated_detail;
   SeededNumbers r(seed);
@@ -300,6 +340,7 @@ inline GeneratedSection generate_section(std::uint64_t seed) {
       break;
     }
   }
+  add_later_choices(s);
   return s;
 }
 
@@ -372,10 +413,10 @@ inline void draw_t_junction(const GeneratedSection& s, const Pen& pen) {
   const int h = s.heightMm, d = draw_layers(pen, s.layers, 0, 0, h);
   const int y0 = (h - s.partMm) / 2, y1 = y0 + s.partMm, x0 = -s.reachMm;
   pen.Rect(x0, y0, 0, y1);
-  pen.Rect(x0 - kAdiabaticStripMm, y0, x0, y1);
+  if (!s.openCutEnd) pen.Rect(x0 - kAdiabaticStripMm, y0, x0, y1);
   fill_layers(pen, s.layers, 0, h / 4.0);
   pen.Fill(x0 / 2.0, (y0 + y1) / 2.0, wall_material({L"Partition masonry", 0.45}));
-  pen.Fill(x0 - kAdiabaticStripMm / 2.0, (y0 + y1) / 2.0, adiabatic_material());
+  if (!s.openCutEnd) pen.Fill(x0 - kAdiabaticStripMm / 2.0, (y0 + y1) / 2.0, adiabatic_material());
   pen.Boundary(0, 0, 0, y0, kInternal);
   pen.Boundary(0, y1, 0, h, kInternal);
   pen.Boundary(x0, y0, 0, y0, kInternal);
@@ -387,19 +428,24 @@ inline void draw_t_junction(const GeneratedSection& s, const Pen& pen) {
 // outside), each reaching past the inner corner to a drawn adiabatic area:
 // the exterior below and left, the interior inside the corner.
 inline void draw_l_junction(const GeneratedSection& s, const Pen& pen) {
-  const int e = s.layers[0].mm, t = e + s.layers[1].mm, L = t + s.reachMm, a = kAdiabaticStripMm;
-  pen.Polygon({{0, 0}, {L, 0}, {L, e}, {e, e}, {e, L}, {0, L}});
-  pen.Polygon({{e, e}, {L, e}, {L, t}, {t, t}, {t, L}, {e, L}});
-  pen.Rect(L, 0, L + a, t);
-  pen.Rect(0, L, t, L + a);
-  pen.Fill(e / 2.0, L / 2.0, wall_material(s.layers[0].material));
-  pen.Fill((e + t) / 2.0, L / 2.0, wall_material(s.layers[1].material));
-  pen.Fill(L + a / 2.0, t / 2.0, adiabatic_material());
-  pen.Fill(t / 2.0, L + a / 2.0, adiabatic_material());
+  const int e = s.layers[0].mm, t = e + s.layers[1].mm, L = t + s.reachMm, H = t + s.OtherReachMm();
+  const int a = kAdiabaticStripMm;
+  pen.Polygon({{0, 0}, {L, 0}, {L, e}, {e, e}, {e, H}, {0, H}});
+  pen.Polygon({{e, e}, {L, e}, {L, t}, {t, t}, {t, H}, {e, H}});
+  if (!s.openCutEnd) {
+    pen.Rect(L, 0, L + a, t);
+    pen.Rect(0, H, t, H + a);
+  }
+  pen.Fill(e / 2.0, H / 2.0, wall_material(s.layers[0].material));
+  pen.Fill((e + t) / 2.0, H / 2.0, wall_material(s.layers[1].material));
+  if (!s.openCutEnd) {
+    pen.Fill(L + a / 2.0, t / 2.0, adiabatic_material());
+    pen.Fill(t / 2.0, H + a / 2.0, adiabatic_material());
+  }
   pen.Boundary(0, 0, L, 0, kExternal);
-  pen.Boundary(0, 0, 0, L, kExternal);
+  pen.Boundary(0, 0, 0, H, kExternal);
   pen.Boundary(t, t, L, t, kInternal);
-  pen.Boundary(t, t, t, L, kInternal);
+  pen.Boundary(t, t, t, H, kInternal);
 }
 
 // Masonry, insulation and render; a concrete slab replacing the masonry and
@@ -485,7 +531,7 @@ inline void draw_frame(const GeneratedSection& s, const Pen& pen) {
 inline void draw_generated_section(const GeneratedSection& s, const ci::heat_conduction_2d::testing::DrawnProject& p) {
   using namespace generated_detail;
   p.Globals()->SetParameter("flow_direction_hint", s.FlowHint());
-  if (s.kind != SectionKind::kLJunction) p.AdiabaticSides();
+  if (s.kind != SectionKind::kLJunction || s.openCutEnd) p.AdiabaticSides();
   const Pen pen{s, p};
   switch (s.kind) {
     case SectionKind::kLayeredWall: draw_layered_wall(s, pen); break;

@@ -2,13 +2,15 @@
 // to it. A change from the section as drawn (moved up to 1 km and back with
 // a run between, turned twice with a run between, mirrored, merged with a
 // copy beside it or joined to it along its cut ends, merged with a copy of
-// another orientation beside it) is run as the window runs it, and each
-// run must answer (figures, or a refusal that says why), leave no outline
-// edge to the automatic condition (every cut end lies on an adiabatic
-// area), keep every edge's condition, and give the L2D of the section as
-// drawn (N times it for N copies) within 0.05 %; a layered wall as drawn
-// gives the hand R-sum's. The faults are named by class, so that a long
-// run can count them.
+// another orientation beside it, turned twice and moved far and back with
+// a run after each step) is run as the window runs it, and each run must
+// answer (figures, or a refusal that says why), leave no outline edge to
+// the automatic condition (every cut end lies on an adiabatic area; a cut
+// end left open as drawn stays left to it), keep every edge's condition,
+// and give the L2D of the section as drawn (N times it for N copies)
+// within 0.05 %; a layered wall as drawn gives the hand R-sum's; steps
+// with runs between give what the same steps give without them. The
+// faults are named by class, so that a long run can count them.
 #pragma once
 
 #include <cmath>
@@ -40,13 +42,14 @@ enum class SectionChange {
   kMirrored,
   kCopyBeside,
   kCopyJoined,
-  kTurnedCopyBeside
+  kTurnedCopyBeside,
+  kHistory  // turned twice, moved far and back, a run after each step
 };
 inline constexpr SectionChange kSectionChanges[] = {
     SectionChange::kAsDrawn,         SectionChange::kMovedNear,   SectionChange::kMovedNearAndBack,
     SectionChange::kMovedFarAndBack, SectionChange::kTurnedOnce,  SectionChange::kTurnedTwice,
     SectionChange::kMirrored,        SectionChange::kCopyBeside,  SectionChange::kCopyJoined,
-    SectionChange::kTurnedCopyBeside};
+    SectionChange::kTurnedCopyBeside, SectionChange::kHistory};
 
 inline const char* section_change_name(SectionChange c) {
   switch (c) {
@@ -60,6 +63,7 @@ inline const char* section_change_name(SectionChange c) {
     case SectionChange::kCopyBeside: return "copy beside";
     case SectionChange::kCopyJoined: return "copy joined";
     case SectionChange::kTurnedCopyBeside: return "turned copy beside";
+    case SectionChange::kHistory: return "turned twice and moved far and back, runs between";
   }
   return "?";
 }
@@ -187,9 +191,10 @@ class SectionTrial {
       GeneratedProject g(s_, quality_);
       return run_section(*g.project);
     });
-    // No outline edge is meant to be left without a condition.
+    // No outline edge is meant to be left without a condition, but for a
+    // cut end left open as drawn.
     conditions_ = a.conditions;
-    conditions_.erase(-1);
+    if (!s_.openCutEnd) conditions_.erase(-1);
     if (!Answered("as drawn", a)) return !std::isnan(l2d_) && !conditions_.empty();
     if (s_.HasHandFigure()) {
       if (std::fabs(a.l2d - l2d_) > kL2DTolerance * l2d_) Fault("as drawn: L2D off the hand R-sum", a.l2d, l2d_);
@@ -214,6 +219,7 @@ class SectionTrial {
         case SectionChange::kCopyBeside:
         case SectionChange::kCopyJoined:
         case SectionChange::kTurnedCopyBeside: Copies(change, r); break;
+        case SectionChange::kHistory: History(r); break;
       }
     } catch (const std::exception& e) {
       Fault(std::string(section_change_name(change)) + ": threw", e.what());
@@ -255,7 +261,10 @@ class SectionTrial {
   // Whether the run gave figures; the faults of one that did not, or of
   // edges left to the automatic condition.
   bool Answered(const std::string& when, const RunAnswer& a) {
-    if (a.unassigned) Fault(when + ": an outline edge takes the automatic condition", section_properties_detail::text_of(a.conditions));
+    if (a.unassigned && !s_.openCutEnd)
+      Fault(when + ": an outline edge takes the automatic condition", section_properties_detail::text_of(a.conditions));
+    if (!a.unassigned && s_.openCutEnd && a.succeeded)
+      Fault(when + ": the cut end left open took a condition", section_properties_detail::text_of(a.conditions));
     if (!a.succeeded) {
       if (a.reason.empty() && !a.conditions.empty())
         Fault(when + ": the run failed without a reason", "");
@@ -348,6 +357,39 @@ class SectionTrial {
     const RunAnswer a = run_section(*g.project);
     ExpectL2D("mirrored", a);
     ExpectConditions("mirrored", a);
+  }
+
+  // Turned twice and moved far and back, run after each step: each run
+  // gives what the steps so far give on the section as drawn without the
+  // runs between (nothing an earlier run generated counts in a later one).
+  void History(SeededNumbers& r) {
+    using namespace section_properties_detail;
+    const double a1 = r.Between(1, 3599) / 10.0, a2 = r.Between(1, 3599) / 10.0;
+    double dx = Distance(r, 100, 1000), dy = Distance(r, 0.001, std::fabs(dx));
+    if (r.Chance(0.5)) std::swap(dx, dy);
+    std::ostringstream by;
+    by << " (turned by " << a1 << " then " << a2 << ", moved by (" << dx << ", " << dy << ") m and back)";
+    const std::vector<std::pair<std::string, ci::ParameterMap>> steps = {
+        {"turned once", turned(a1)}, {"turned twice", turned(a2)}, {"moved far", moved(dx, dy)}, {"moved back", moved(-dx, -dy)}};
+    const std::size_t before = faults_.size();
+    GeneratedProject g(s_, quality_);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const std::string when = steps[i].first + " with runs between";
+      Step(steps[i].first);
+      ci::transformation_descriptor(g.project, 0, steps[i].second, {});
+      const RunAnswer with = run_section(*g.project);
+      GeneratedProject fresh(s_, quality_);
+      for (std::size_t k = 0; k <= i; ++k) ci::transformation_descriptor(fresh.project, 0, steps[k].second, {});
+      const RunAnswer without = run_section(*fresh.project);
+      // What the steps give without runs is the other properties' to judge.
+      if (!Answered(when, with)) continue;
+      if (without.succeeded && std::fabs(with.l2d - without.l2d) > kL2DTolerance * std::fabs(without.l2d))
+        Fault(when + ": L2D differs from the same steps without the runs", with.l2d, without.l2d);
+      if (!same_conditions(without.conditions, with.conditions))
+        Fault(when + ": the edges' conditions differ from the same steps without the runs",
+              text_of(with.conditions) + " instead of" + text_of(without.conditions));
+    }
+    for (std::size_t i = before; i < faults_.size(); ++i) faults_[i].detail += by.str();
   }
 
   // The section saved as the user saves it (turned by a quarter first, for

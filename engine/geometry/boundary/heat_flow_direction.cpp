@@ -24,6 +24,16 @@ double reduced_angle(const point& d) {
   return a;
 }
 
+// Whether an arch runs the other way between the same two nodes: the
+// face of two areas, one arch for each.
+template <typename Arch>
+bool has_reverse_arch(const Arch& a) {
+  if (!a.startNode || !a.endNode) return false;
+  for (const auto* b : a.endNode->outArches)
+    if (b != &a && b->endNode == a.startNode) return true;
+  return false;
+}
+
 }  // namespace
 
 point flow_direction_from_hint(int hint) {
@@ -118,8 +128,13 @@ int find_flow_direction_hint(const boundary_graph_t& graph, const ConditionSides
     const int k = on(sides.interior, a->boundaryID) ? 0 : on(sides.exterior, a->boundaryID) ? 1 : -1;
     if (k < 0 || !(a->length > 0)) continue;
     if (within && !(within->Contains(a->v1) && within->Contains(a->v2))) continue;
-    sum[k] = sum[k] + (a->v1 + a->v2) * (0.5 * a->length);
-    weight[k] += a->length;
+    // A face with an area against it (a generated strip of the last run)
+    // is carried by an arch each way, and keeps its condition: it counts
+    // once, as it does on the outline, or the strips of one run would turn
+    // the flow, and with it the strips, of the next.
+    const double w = has_reverse_arch(*a) ? 0.5 * a->length : a->length;
+    sum[k] = sum[k] + (a->v1 + a->v2) * (0.5 * w);
+    weight[k] += w;
   }
   if (weight[0] <= 0 || weight[1] <= 0) return -1;
   return axes.AxisHint(sum[1] * (1.0 / weight[1]) - sum[0] * (1.0 / weight[0]));

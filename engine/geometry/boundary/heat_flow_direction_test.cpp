@@ -143,6 +143,40 @@ TEST(HeatFlowDirection, FromTheFacesInTheSectionsAxes) {
   }
 }
 
+// A face with an area against it is carried by an arch each way and
+// counts once, as on the outline. An outside corner's generated strips
+// cover one exterior face or the other, by the run: counted twice, the
+// covered face turned the flow towards it, and the strips of the next run
+// went to the other pair of sides (L2D -0.38 % every other run).
+TEST(HeatFlowDirection, AFaceCoveredByAnAreaCountsOnce) {
+  // Legs 1.8 and 0.948 m, walls 0.514 m: interior on the inner corner's
+  // faces, exterior on the right and top faces.
+  auto corner = [](bool coverTop) {
+    boundary_graph_t g;
+    auto face = [&](P a, P b, int id, bool bothWays) {
+      auto* arch = g.AddArch(g.AddNode(a, true, 1e-12), g.AddNode(b, true, 1e-12));
+      arch->boundaryID = id;
+      if (bothWays) g.AddArch(g.AddNode(b, true, 1e-12), g.AddNode(a, true, 1e-12))->boundaryID = id;
+    };
+    face(P(1.286, 0.434), P(1.286, 0), 0, false);
+    face(P(0, 0.434), P(1.286, 0.434), 0, false);
+    face(P(1.8, 0), P(1.8, 0.948), 2, !coverTop);
+    face(P(1.8, 0.948), P(0, 0.948), 2, coverTop);
+    return g;
+  };
+  const SectionAxes upright;
+  for (int setting : {1, 3}) {
+    SCOPED_TRACE(setting);
+    const boundary_graph_t top = corner(true), right = corner(false);
+    const HeatFlowDirection a = decide_heat_flow_direction(&top, upright, 0, 2, setting);
+    const HeatFlowDirection b = decide_heat_flow_direction(&right, upright, 0, 2, setting);
+    EXPECT_EQ(a.found, b.found);
+    EXPECT_EQ(a.hint, b.hint);
+    EXPECT_FALSE(a.found) << "the faces' middles lie on a diagonal: the setting decides";
+    EXPECT_EQ(a.hint, setting);
+  }
+}
+
 // Each separate section has its own axes and direction: a wall upright, a
 // copy turned by 30 degrees 2 m to its right and a loose square inside the
 // first wall's box (an island: the first wall's). Both walls carry the
