@@ -18,6 +18,7 @@
 #include "app/scripting/testing/saved_drawing.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/testing/address_space_limit.h"
+#include "engine/heat_conduction_2d/app_value_types.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -42,7 +43,8 @@ M.close(0)
 )";
 
 struct Limit {
-  std::size_t megabytes;  // 0: none
+  std::size_t megabytes;     // 0: none
+  bool saveRefused = false;  // a folder stands where the project is saved
 };
 
 class MemoryLimitRun : public ::testing::TestWithParam<Limit> {};
@@ -54,6 +56,7 @@ TEST_P(MemoryLimitRun, EveryStepSaysAndTheChangeIsOnDisk) {
   const fs::path sample = fs::path(OMBREL_BINARY_DIR) / "Samples" / "window_frame.kdp";
   fs::copy_file(sample, dir.path() / "frame.kdp");
   testing::write_file(dir.path() / "run.py", kScript);
+  if (limit.saveRefused) fs::create_directory(dir.path() / "saved.kdn");
   const testing::ProgramRun run =
       testing::run_program(dir.path() / "run.py", dir.path() / "home",
                            {.separateErrors = true, .addressSpaceKiB = limit.megabytes * 1024});
@@ -66,18 +69,23 @@ TEST_P(MemoryLimitRun, EveryStepSaysAndTheChangeIsOnDisk) {
     ASSERT_TRUE(std::regex_search(run.output, m, std::regex(line))) << step << " never answered: " << said;
     if (m[2] == "False") EXPECT_FALSE(m[3].str().empty()) << step << " failed without a reason: " << said;
   }
+  register_value_types();  // as the program does at start-up
   const auto before = testing::lines_bounds_low(sample);
   ASSERT_TRUE(before);
   const fs::path saved = dir.path() / "saved.kdn", kept = dir.path() / "frame (unsaved changes).kdp";
-  const auto after = testing::lines_bounds_low(fs::exists(saved) ? saved : kept);
+  const auto after = testing::lines_bounds_low(fs::is_regular_file(saved) ? saved : kept);
   ASSERT_TRUE(after) << "the change is on disk neither saved nor kept: " << said;
   EXPECT_NEAR(after->x, before->x + 0.01, 1e-9) << said;
   EXPECT_NEAR(after->y, before->y, 1e-9) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(AddressSpace, MemoryLimitRun,
-                         ::testing::Values(Limit{720}, Limit{800}, Limit{900}, Limit{1000}, Limit{1200}, Limit{0}),
-                         [](const auto& info) { return std::to_string(info.param.megabytes) + "MB"; });
+                         ::testing::Values(Limit{720}, Limit{800}, Limit{900}, Limit{1000}, Limit{1200}, Limit{0},
+                                           Limit{900, true}, Limit{0, true}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.megabytes) + "MB" +
+                                  (info.param.saveRefused ? "SaveRefused" : "");
+                         });
 
 }  // namespace
 }  // namespace Ombrelquasite
