@@ -1289,11 +1289,13 @@ void MainFrame::OnHtmlLinkClicked(wxHtmlLinkEvent& event) {
 
 void MainFrame::OnReport(wxCommandEvent& event) {
   event.Skip();
+  controller_->KeepChangesAhead();
   if (reportOpener_ && reportOpener_->OpenReport(std::wstring())) controller_->MarkModified();
 }
 
 void MainFrame::OpenFavouriteReport(FavouriteReport report, wxCommandEvent& event) {
   event.Skip();
+  controller_->KeepChangesAhead();
   if (reportOpener_) open_favourite_report(*reportOpener_, args_.programFolder, args_.settings->parameters, report);
 }
 

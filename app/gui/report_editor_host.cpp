@@ -246,11 +246,12 @@ void ReportEditorHost::NewReport() { editor_->NewReport(); }
 
 bool ReportEditorHost::Open(const std::wstring& templatePath) {
   if (editor_->IsShown()) return false;
+  if (!editor_->RoomForReport()) return false;
   RebuildCatalogue();
   editor_->Move(100, 100);
   if (templatePath.empty()) {
     editor_->ShowModalOverOthers();
-    return true;
+    return !editor_->GenerationFailed();
   }
   if (!editor_->GenerateFromTemplate(templatePath)) return false;
   editor_->BeginModality();

@@ -239,6 +239,7 @@ void MainWindowController::ClearProject() {
   view_.ShowTitle(baseTitle_);
   ThawPanes(2);
   if (report_.clear) report_.clear();
+  DropKeptCopy();
   project_->SetModified(false);
 }
 
@@ -652,6 +653,7 @@ void MainWindowController::RunStage(int stage) {
     const auto& graph = project_->GetValidatorGraph();
     const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
     if (simulator) simulationStart_ = SimulationStart{project_->IsModified(), simulator->GetComputedRuns()};
+    KeepChangesAhead();
   }
   ValidatorGraphStages source(project_->GetValidatorGraph());
   run_stage(*tasks_, source, stage, StageIndices{current_.construction, current_.branch, current_.boundaryCase});
@@ -1031,6 +1033,7 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path, bool sample
     OnPageChanged(4);
   }
   TakeProjectSettings();
+  DropKeptCopy();
   project_->SetModified(false);
   return true;
 }
@@ -1150,11 +1153,19 @@ bool MainWindowController::SaveToPath(const std::wstring& path, int mode) {
   project_->GetReportParams() = report;
   std::error_code exists;
   const bool existed = std::filesystem::exists(ci::path_from_wide(path), exists);
+  KeepChangesAhead();
   std::error_code why;
-  if (!project_->Save(path, project_save_mode(path, mode), &why)) {
+  bool saved = false;
+  try {
+    saved = project_->Save(path, project_save_mode(path, mode), &why);
+  } catch (const std::bad_alloc&) {
+    why = std::make_error_code(std::errc::not_enough_memory);
+  }
+  if (!saved) {
     ShowError(cannot_save_file_text(path, why, existed));
     return false;
   }
+  DropKeptCopy();
   projectFileName_ = path;
   view_.ShowTitle(project_window_title(baseTitle_, path, std::wstring()));
   if (history_) history_->AddFileToHistory(path);
@@ -1202,7 +1213,9 @@ bool MainWindowController::ConfirmDiscardChanges() {
   switch (prompter_.AskYesNoCancel(modified ? save_changes_question() : save_results_question(),
                                    ci::translate("Warning"))) {
     case VexalmorinthapelWidgets::Answer::kYes: return Save();
-    case VexalmorinthapelWidgets::Answer::kNo: return true;
+    case VexalmorinthapelWidgets::Answer::kNo:
+      DropKeptCopy();
+      return true;
     case VexalmorinthapelWidgets::Answer::kCancel: break;
   }
   return false;

@@ -11,11 +11,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -92,6 +94,13 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   }
   // Stops every task and joins its thread; the window may then go.
   void ShutDown();
+  // Before a step that may exhaust memory (a run, a report's pictures, its
+  // PDF, a save): the project's unsaved changes are written, streamed, to
+  // the "(unsaved changes)" copy an end from outside keeps them in, so that
+  // a step ended by the system or a library leaves them on disk. Only when
+  // the project changed since the last copy or save; a copy that cannot be
+  // written is said (the report, standard error unless replaced).
+  void KeepChangesAhead();
 
   // ---- handlers
   void OnSimulatorEvent(const SimulatorEventData& event);
@@ -364,8 +373,14 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool AddSectionElement(ci::math::vec2<double> start, ci::math::vec2<double> end, double length_offset,
                          double width, double width_offset, const ci::ParameterMap& overrides) override;
   bool SetElementsType(const std::string& type_name) override;
-  bool OpenReport(const std::string& path) override { return report_.open && report_.open(path); }
-  bool SaveReport(const std::string& path) override { return report_.save && report_.save(path); }
+  bool OpenReport(const std::string& path) override {
+    KeepChangesAhead();
+    return report_.open && report_.open(path);
+  }
+  bool SaveReport(const std::string& path) override {
+    KeepChangesAhead();
+    return report_.save && report_.save(path);
+  }
   bool HasReport() const override { return report_.made && report_.made(); }
   // What the report editor does for the controller: open it (a UTF-8
   // template path, empty for the editor itself), save its report, close it,
@@ -463,6 +478,16 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // the changes are lost (then the exit code becomes 1 if it was 0). Answers
   // what it said (main_window_scripting.cpp).
   std::wstring KeepUnsavedWork();
+  // The folders a copy of the changes may go to, in order: "" for the
+  // project's own (or the batch script's), then the user's.
+  std::vector<std::wstring> KeptCopyFolders() const;
+  // Writes the project as it stands to the kept copy: the file kept to
+  // before in this session, else the first free unsaved_changes_path of
+  // the first folder that takes it. `path`: where it went, or the last
+  // place tried. The project stays modified.
+  bool WriteKeptCopy(std::wstring& path, std::error_code& why);
+  // The kept copy goes once its changes are saved or given up.
+  void DropKeptCopy();
   // A script that goes on after a stop (asked first when the user pressed
   // "Stop script" in an attended window: false, it goes on) or after its
   // close(code) ends the program: the run it waits for is stopped, the
@@ -491,6 +516,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool closeAfterScript_ = false;  // a close came while a script ran
   bool closeFromScript_ = false;   // during a script's close()
   bool changesLost_ = false;       // KeepUnsavedWork could not save them
+  std::wstring keptPath_;          // the copy of the unsaved changes this session wrote
+  std::uint64_t keptChanges_ = ~std::uint64_t{0};     // the project's Changes() the copy holds
+  std::uint64_t refusedChanges_ = ~std::uint64_t{0};  // those a copy could not be written of
   bool closing_ = false;           // ConfirmClose is deciding
   int progressPercent_ = 0;        // of the last progress shown
   std::vector<SimulatorEventData> heldWhileClosing_;

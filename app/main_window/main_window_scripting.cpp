@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <utility>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -21,25 +23,27 @@
 
 namespace Ombrelquasite {
 
-std::wstring MainWindowController::KeepUnsavedWork() {
-  std::wstring said;
-  auto report = [this, &said](const std::wstring& line) {
-    said = line;
-    if (unattendedReport_)
-      unattendedReport_(line);
-    else
-      std::cerr << ci::wide_to_utf8(line) << std::endl;
-  };
-  if (!project_->IsModified()) {
-    // Only simulated: nothing of the user's to keep, the results can be had again.
-    if (project_->ResultsUnsaved() && showMessages_)
-      report(ci::translate("The project was not changed; its new simulation results were not saved."));
-    return said;
-  }
-  auto taken = [](const std::wstring& p) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(ci::path_from_wide(p), error));
-  };
+namespace {
+
+// Where standard error is the only place left to say it.
+void say(const std::function<void(const std::wstring&)>& report, const std::wstring& line) {
+  if (report)
+    report(line);
+  else
+    std::cerr << ci::wide_to_utf8(line) << std::endl;
+}
+
+// "... could not be saved to "<path>"<end>", and the want of memory when
+// that was why.
+std::wstring not_kept_text(const std::wstring& path, std::error_code why, const std::wstring& end) {
+  std::wstring text = ci::translate("The project's unsaved changes could not be saved to") + L" \"" + path + L"\"" + end;
+  if (why == std::errc::not_enough_memory) text += L" " + not_enough_memory_to_write_text();
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::wstring> MainWindowController::KeptCopyFolders() const {
   // The project's own folder first (the script's for a batch run's new
   // project), unless it is the program's samples folder (read-only once
   // installed, and no place for a user's work) or there is none; a folder
@@ -53,17 +57,94 @@ std::wstring MainWindowController::KeepUnsavedWork() {
   if (!beside.empty() && !inSamples) folders.push_back(std::wstring());
   for (const std::wstring& folder : userCopyFolders_)
     if (!folder.empty()) folders.push_back(folder);
-  tasks_->WaitForThreads();
-  std::wstring path;
-  for (const std::wstring& folder : folders) {
+  return folders;
+}
+
+bool MainWindowController::WriteKeptCopy(std::wstring& path, std::error_code& why) {
+  auto write = [this, &why](const std::wstring& p) {
+    // Whatever stops the writer (memory, an archive's refusal) fails this
+    // copy, never the program: the next place is tried and the failure said.
+    try {
+      return project_->SaveCopy(p, project_save_mode(p, 0), &why);
+    } catch (const std::bad_alloc&) {
+      why = std::make_error_code(std::errc::not_enough_memory);
+    } catch (const std::exception&) {
+      why = std::make_error_code(std::errc::io_error);
+    }
+    return false;
+  };
+  if (!keptPath_.empty()) {
+    path = keptPath_;
+    if (write(path)) return true;
+  }
+  auto taken = [](const std::wstring& p) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(ci::path_from_wide(p), error));
+  };
+  for (const std::wstring& folder : KeptCopyFolders()) {
     path = unsaved_changes_path(projectFileName_, batchScript_, taken, folder);
-    if (project_->Save(path, project_save_mode(path, 0))) {
-      report(ci::translate("The project's unsaved changes were saved to") + L" \"" + path + L"\".");
-      return said;
+    if (write(path)) {
+      if (path != keptPath_) DropKeptCopy();
+      keptPath_ = path;
+      return true;
     }
   }
-  report(ci::translate("The project's unsaved changes could not be saved to") + L" \"" + path + L"\": " +
-         ci::translate("they are lost."));
+  return false;
+}
+
+void MainWindowController::DropKeptCopy() {
+  if (keptPath_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove(ci::path_from_wide(keptPath_), ignored);
+  keptPath_.clear();
+  keptChanges_ = ~std::uint64_t{0};
+}
+
+void MainWindowController::KeepChangesAhead() {
+  const std::uint64_t changes = project_->Changes();
+  if (!project_->IsModified() || changes == keptChanges_ || changes == refusedChanges_) return;
+  // Never written while a task reads the project.
+  tasks_->WaitForThreads();
+  std::wstring path;
+  std::error_code why;
+  if (WriteKeptCopy(path, why)) {
+    keptChanges_ = changes;
+    return;
+  }
+  // Tried once for each state of the project: a folder that refuses the
+  // copy is not asked again before every step.
+  refusedChanges_ = changes;
+  say(unattendedReport_, not_kept_text(path, why, L"."));
+}
+
+std::wstring MainWindowController::KeepUnsavedWork() {
+  std::wstring said;
+  auto report = [this, &said](const std::wstring& line) {
+    said = line;
+    say(unattendedReport_, line);
+  };
+  if (!project_->IsModified()) {
+    // Only simulated: nothing of the user's to keep, the results can be had again.
+    if (project_->ResultsUnsaved() && showMessages_)
+      report(ci::translate("The project was not changed; its new simulation results were not saved."));
+    return said;
+  }
+  tasks_->WaitForThreads();
+  std::wstring path = keptPath_;
+  std::error_code why;
+  // The copy made before the last step holds every change while there was none since.
+  std::error_code gone;
+  const bool kept = (!keptPath_.empty() && project_->Changes() == keptChanges_ &&
+                     std::filesystem::exists(ci::path_from_wide(keptPath_), gone)) ||
+                    WriteKeptCopy(path, why);
+  if (kept) {
+    keptChanges_ = project_->Changes();
+    project_->SetModified(false);
+    project_->SetResultsUnsaved(false);
+    report(ci::translate("The project's unsaved changes were saved to") + L" \"" + path + L"\".");
+    return said;
+  }
+  report(not_kept_text(path, why, L": " + ci::translate("they are lost.")));
   changesLost_ = true;
   if (exitCode_ == 0 && exitCodeSink_) exitCodeSink_(1);
   return said;

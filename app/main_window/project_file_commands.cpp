@@ -150,9 +150,15 @@ std::wstring cannot_save_file_text(const std::wstring& path, std::error_code why
     reason = ci::translate("The folder does not exist.");
   else if (why == std::errc::is_a_directory)
     reason = ci::translate("A folder of that name is in the way.");
+  else if (why == std::errc::not_enough_memory)
+    reason = not_enough_memory_to_write_text();
   else
     reason = ci::utf8_to_wide(why.message());
   return text + L"\n" + reason;
+}
+
+std::wstring not_enough_memory_to_write_text() {
+  return ci::translate("There is not enough memory to write the file: close other programs and try again.");
 }
 
 std::wstring save_changes_question() {

@@ -72,6 +72,8 @@ std::wstring cannot_save_file_text(const std::wstring& path);
 // The same with the reason the file system gave (`why`, empty: none known)
 // on a line of its own; `existed`: the path named a file before the save.
 std::wstring cannot_save_file_text(const std::wstring& path, std::error_code why, bool existed);
+// The reason a save gives when the writing ran out of memory.
+std::wstring not_enough_memory_to_write_text();
 std::wstring save_changes_question();
 // The question when only the simulation results are newer than the file.
 std::wstring save_results_question();

@@ -70,18 +70,18 @@ void ProjectData::PrepareTasks() {
 }
 
 BoxDimension& ProjectData::SetBoxDimension(std::size_t index, const BoxDimension& box) {
-  modified = true;
+  SetModified();
   return box_dimensions.at(index) = box;
 }
 
 void ProjectData::ClearBoxDimensions() {
   box_dimensions.clear();
-  modified = true;
+  SetModified();
 }
 
 void ProjectData::AddBoxDimension(const BoxDimension& box) {
   box_dimensions.push_back(box);
-  modified = true;
+  SetModified();
 }
 
 }  // namespace Ombrelquasite

@@ -13,6 +13,8 @@
 // (project_archive.cpp), defaults (project_defaults.cpp).
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -90,6 +92,10 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   // a failing writer); `why`, when given, then holds the file system's
   // reason (empty when the writer failed or the extension is foreign).
   bool Save(const std::wstring& path, int flags, std::error_code* why = nullptr);
+  // The same written as a copy: the project stays modified (and its results
+  // unsaved), as the user left it. Out of memory while writing answers
+  // false with `why` not_enough_memory.
+  bool SaveCopy(const std::wstring& path, int flags, std::error_code* why = nullptr);
   // Reads the project from path, of the type GetProjectFileType found.
   // Throws std::runtime_error (or an archive error) on any failure, leaving
   // modified as it was.
@@ -130,7 +136,13 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   void SetLockFlag(bool generate) { generateBoxDimensions = generate; }
 
   bool IsModified() const { return modified; }
-  void SetModified(bool value = true) { modified = value; }
+  void SetModified(bool value = true) {
+    modified = value;
+    if (value) ++changes;
+  }
+  // Counts the changes marked since the project was made: a copy kept at one
+  // count holds every change while the count stays.
+  std::uint64_t Changes() const { return changes; }
   // The simulation results (and the measuring boxes a run made) are newer
   // than the file's: the file stores them, but nothing the user made
   // changed. Cleared as modified is (Reset, Save, Load).
@@ -169,6 +181,7 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   std::string reportRefusal;
   bool modified = false;
   bool resultsUnsaved = false;
+  std::uint64_t changes = 0;
 };
 
 }  // namespace Ombrelquasite

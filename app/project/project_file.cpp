@@ -165,7 +165,7 @@ void ProjectData::WriteFile(std::ostream& out, int flags) {
   }
 }
 
-bool ProjectData::Save(const std::wstring& path, int flags, std::error_code* why) {
+bool ProjectData::SaveCopy(const std::wstring& path, int flags, std::error_code* why) {
   if (why) why->clear();
   // A foreign format is not ours to write: nothing is saved, so the project
   // stays modified.
@@ -180,9 +180,17 @@ bool ProjectData::Save(const std::wstring& path, int flags, std::error_code* why
       return false;
     }
   }
-  std::ostringstream out(std::ios::out | std::ios::binary);
-  WriteFile(out, flags);
-  if (!out || !ci::replace_file_contents(ci::path_from_wide(path), out.str(), why)) return false;
+  // Written straight to the file: a large project with its results has no
+  // room for a second copy of itself in memory when memory runs short.
+  const auto write = [this, flags](std::ostream& out) {
+    WriteFile(out, flags);
+    return static_cast<bool>(out);
+  };
+  return ci::replace_file_streamed(ci::path_from_wide(path), write, why);
+}
+
+bool ProjectData::Save(const std::wstring& path, int flags, std::error_code* why) {
+  if (!SaveCopy(path, flags, why)) return false;
   modified = false;
   resultsUnsaved = false;
   return true;

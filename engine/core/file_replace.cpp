@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
+#include <new>
+#include <streambuf>
 #include <string>
 #include <system_error>
 
@@ -31,6 +35,38 @@ bool write_all(int fd, std::string_view bytes) {
   }
   return true;
 }
+
+// An output buffer over a file descriptor: its room is part of the object,
+// so writing allocates nothing. The first failed write is kept (errno).
+class DescriptorBuffer : public std::streambuf {
+ public:
+  explicit DescriptorBuffer(int fd) : fd_(fd) { setp(room_.data(), room_.data() + room_.size()); }
+  int Error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+  int sync() override { return Drain() ? 0 : -1; }
+
+ private:
+  bool Drain() {
+    if (error_) return false;
+    if (!write_all(fd_, std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())))) {
+      error_ = errno ? errno : EIO;
+      return false;
+    }
+    setp(room_.data(), room_.data() + room_.size());
+    return true;
+  }
+  int fd_;
+  int error_ = 0;
+  std::array<char, 1 << 16> room_;
+};
 
 // "<digits>-<digits>" and nothing else: the process id, or 0.
 long owner_of_suffix(std::string_view rest) {
@@ -133,7 +169,8 @@ int remove_stale_save_temporaries(const fs::path& target) {
   return removed;
 }
 
-bool replace_file_contents(const fs::path& path, std::string_view bytes, std::error_code* error) {
+bool replace_file_streamed(const fs::path& path, const std::function<bool(std::ostream&)>& write,
+                           std::error_code* error) {
   std::error_code ignored;
   std::error_code& why = error ? *error : ignored;
   why.clear();
@@ -168,8 +205,26 @@ bool replace_file_contents(const fs::path& path, std::string_view bytes, std::er
     }
     kept = ::fchmod(fd, old.st_mode & 07777) == 0;
   }
-  const bool written = kept && write_all(fd, bytes) && ::fsync(fd) == 0;
-  const int writeErrno = errno;
+  int writeErrno = 0;
+  bool written = false;
+  if (kept) {
+    try {
+      auto buffer = std::make_unique<DescriptorBuffer>(fd);
+      std::ostream out(buffer.get());
+      const bool complete = write(out) && static_cast<bool>(out.flush()) && !buffer->Error();
+      writeErrno = buffer->Error() ? buffer->Error() : complete ? 0 : EIO;
+      written = complete && ::fsync(fd) == 0;
+      if (complete && !written) writeErrno = errno;
+    } catch (const std::bad_alloc&) {
+      writeErrno = ENOMEM;
+    } catch (...) {
+      ::close(fd);
+      ::unlink(temp.c_str());
+      throw;
+    }
+  } else {
+    writeErrno = errno;
+  }
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
     const int reason = !written ? writeErrno : errno;
@@ -178,6 +233,13 @@ bool replace_file_contents(const fs::path& path, std::string_view bytes, std::er
   }
   sync_folder(folder);
   return true;
+}
+
+bool replace_file_contents(const fs::path& path, std::string_view bytes, std::error_code* error) {
+  const auto write = [bytes](std::ostream& out) {
+    return static_cast<bool>(out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+  };
+  return replace_file_streamed(path, write, error);
 }
 
 }  // namespace ci

@@ -24,6 +24,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -35,6 +37,16 @@ namespace ci {
 // left behind; `error`, when given, then says why (permission_denied for a
 // file the user may not write, read_only_file_system, ...).
 bool replace_file_contents(const std::filesystem::path& path, std::string_view bytes,
+                           std::error_code* error = nullptr);
+
+// The same with the content written by `write` straight into the temporary
+// file through a small fixed buffer, never held whole in memory: a large
+// project's file can be written when there is no room left for a copy of
+// it. `write` answers false (or throws) when the content is not complete;
+// the old file then stays and the temporary goes. Out of memory inside
+// `write` answers false with not_enough_memory; any other exception passes
+// on, after the temporary went.
+bool replace_file_streamed(const std::filesystem::path& path, const std::function<bool(std::ostream&)>& write,
                            std::error_code* error = nullptr);
 
 // Whether the user may replace the existing file `target` (no link): its

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -244,6 +247,39 @@ TEST(SaveTemporaryNames, TellTheFileAndTheProcess) {
   for (const char* other : {"a.kdn", "a.kdn.tmp-", "a.kdn.tmp-1-", "a.kdn.tmp--1", "b.kdn.tmp-1-1", "a.kdn.tmp-1-1x",
                             "a.kdn.ombrelquasite-save-1234567890-1"})
     EXPECT_EQ(ci::save_temporary_owner(other, "a.kdn"), 0) << other;
+}
+
+// A streamed save that writes far more than its buffer arrives whole; one
+// whose writer fails, runs out of memory or throws leaves the old file and
+// no temporary, and says why.
+TEST_F(ReplaceFileContents, StreamedSaveIsWholeOrNothing) {
+  const fs::path file = dir_ / "project.kdp";
+  std::string large;
+  for (int i = 0; i < 50000; ++i) large += std::to_string(i) + ' ';
+  ASSERT_TRUE(ci::replace_file_streamed(file, [&](std::ostream& out) { return static_cast<bool>(out << large); }));
+  EXPECT_EQ(contents(file), large);
+
+  struct Case {
+    const char* what;
+    std::function<bool(std::ostream&)> write;
+    std::errc reason;
+  };
+  const Case cases[] = {
+      {"refused", [](std::ostream& out) { return !(out << "half"); }, std::errc::io_error},
+      {"out of memory", [](std::ostream& out) -> bool { out << std::string(100000, 'x'); throw std::bad_alloc(); },
+       std::errc::not_enough_memory},
+  };
+  for (const Case& c : cases) {
+    std::error_code why;
+    EXPECT_FALSE(ci::replace_file_streamed(file, c.write, &why)) << c.what;
+    EXPECT_EQ(why, std::make_error_code(c.reason)) << c.what;
+    EXPECT_EQ(contents(file), large) << c.what;
+    EXPECT_EQ(EntryCount(), 1u) << c.what;
+  }
+  EXPECT_THROW(ci::replace_file_streamed(file, [](std::ostream&) -> bool { throw std::runtime_error("x"); }),
+               std::runtime_error);
+  EXPECT_EQ(contents(file), large);
+  EXPECT_EQ(EntryCount(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 
+#include <new>
 #include <vector>
 
 #include "widgets/image_readback.h"
@@ -105,6 +106,15 @@ bool VexalGLCanvas::RenderIntoFramebuffer(int w, int h, std::vector<unsigned cha
 bool VexalGLCanvas::RenderToImage(wxImage& image, int w, int h) {
   if (!glInitialized || !MakeCurrent()) return false;
   const int keptW = width, keptH = height;
+  // The window's own size again whatever leaves this.
+  struct SizeBack {
+    VexalGLCanvas& canvas;
+    int w, h;
+    ~SizeBack() {
+      canvas.width = w;
+      canvas.height = h;
+    }
+  } back{*this, keptW, keptH};
   const wxSize largest = GetMaxImageSize();
   ImageSize size = readback_image_size(w, h, width, height, framebufferObjects ? largest.GetWidth() : 0);
   bool done = false;
@@ -127,10 +137,9 @@ bool VexalGLCanvas::RenderToImage(wxImage& image, int w, int h) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   }
-  image.Create(width, height, true);
+  // The toolkit answers a failed allocation with an empty image.
+  if (!image.Create(width, height, false)) throw std::bad_alloc();
   flip_rgba_to_rgb(rgba.data(), width, height, image.GetData());
-  width = keptW;
-  height = keptH;
   return true;
 }
 

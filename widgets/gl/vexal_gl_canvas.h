@@ -49,7 +49,8 @@ class VexalGLCanvas : public wxGLCanvas {
   // never larger than GetMaxImageSize. Rendered into a framebuffer object
   // checked for completeness; without one, or when it is incomplete, the
   // frame is drawn at the viewport size and read from the back buffer.
-  // False, image untouched, before the first paint or without a context.
+  // False, image untouched, before the first paint or without a context;
+  // std::bad_alloc when there is no memory for the frame's pixels.
   bool RenderToImage(wxImage& image, int w, int h);
 
  protected:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -34,6 +35,8 @@ struct ProgramOptions {
   // On an X server of its own with a window manager (openbox), as on a
   // user's desktop (scripts/with-display), instead of the test run's.
   bool windowManager = false;
+  // An address-space limit in KiB (ulimit -v) for the program; 0: none.
+  std::size_t addressSpaceKiB = 0;
 };
 
 // Runs the program on `script` from the script's folder, with HOME and the
@@ -42,7 +45,9 @@ inline ProgramRun run_program(const std::filesystem::path& script, const std::fi
                               const ProgramOptions& o = {}) {
   const std::filesystem::path file = std::filesystem::absolute(script);
   const std::filesystem::path errors = home.string() + ".stderr";
-  std::string command = "cd " + testing::quoted(file.parent_path()) + " && env HOME=" + testing::quoted(home);
+  std::string command = "cd " + testing::quoted(file.parent_path()) + " && ";
+  if (o.addressSpaceKiB > 0) command += "ulimit -v " + std::to_string(o.addressSpaceKiB) + " && ";
+  command += "env HOME=" + testing::quoted(home);
   const std::pair<const char*, const char*> xdg[] = {
       {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"}};
   for (const auto& [variable, folder] : xdg) command += std::string(" ") + variable + "=" + testing::quoted(home / folder);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "app/reports/gui/report_pictures.h"
@@ -153,6 +154,7 @@ std::shared_ptr<const PrintFigure> make_print_figure(const ReportImage& field, c
 wxImage print_figure_field(const PrintFigure& figure) {
   if (figure.fieldPixels.empty() || figure.fieldWidth <= 0 || figure.fieldHeight <= 0) return wxImage();
   wxImage image(figure.fieldWidth, figure.fieldHeight, false);
+  if (!image.IsOk()) throw std::bad_alloc();
   uLongf size = static_cast<uLongf>(figure.fieldWidth) * figure.fieldHeight * 3;
   if (uncompress(image.GetData(), &size, figure.fieldPixels.data(), static_cast<uLong>(figure.fieldPixels.size())) !=
           Z_OK ||
@@ -196,9 +198,14 @@ wxImage compose_figure_picture(int width, int height, const ReportImage& field, 
   wxImage picture = report_image_to_wx(field);
   if (picture.GetWidth() != width || picture.GetHeight() != height)
     picture.Rescale(width, height, wxIMAGE_QUALITY_HIGH);
+  if (!picture.IsOk()) throw std::bad_alloc();
   const double sx = static_cast<double>(width) / field.width, sy = static_cast<double>(height) / field.height;
   if (!overlay.Empty()) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface);
+      throw std::bad_alloc();
+    }
     const int stride = cairo_image_surface_get_stride(surface);
     unsigned char* rows = cairo_image_surface_get_data(surface);
     const unsigned char* rgb = picture.GetData();

@@ -31,6 +31,7 @@ struct PrintFigure {
 std::shared_ptr<const PrintFigure> make_print_figure(const ReportImage& field, const VectorOverlay& overlay,
                                                      double border);
 // The figure's pixels again; an empty image when they cannot be read.
+// Throws std::bad_alloc when there is no memory for them.
 wxImage print_figure_field(const PrintFigure& figure);
 
 // Widths and heights of texts in the face figures print their texts in.
@@ -42,7 +43,8 @@ void draw_vector_overlay(wxGraphicsContext& gc, const VectorOverlay& overlay);
 
 // The picture the report shows: the field shrunk to width x height, the
 // overlay drawn over it, framed with `border` field pixels of RGB 50, 50,
-// 50 as thick at this size.
+// 50 as thick at this size. Throws std::bad_alloc when an image of that size
+// cannot be had.
 wxImage compose_figure_picture(int width, int height, const ReportImage& field, const VectorOverlay& overlay,
                                double border);
 

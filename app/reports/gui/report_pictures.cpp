@@ -5,6 +5,7 @@
 #include <wx/mstream.h>
 
 #include <cstring>
+#include <new>
 
 #include "widgets/plots/wx/wx_draw_sink.h"
 
@@ -13,6 +14,9 @@ namespace Ombrelquasite {
 wxImage paint_report_picture(int width, int height, const wxFont& font, const ReportDrawing& draw) {
   if (width < 1 || height < 1) return wxImage();
   wxBitmap bitmap(width, height, 24);
+  // The toolkit answers a failed allocation with an empty bitmap or image,
+  // which it then crashes on when drawn into.
+  if (!bitmap.IsOk()) throw std::bad_alloc();
   {
     wxMemoryDC dc(bitmap);
     dc.SetBackground(*wxWHITE_BRUSH);
@@ -29,6 +33,7 @@ wxImage paint_report_picture(int width, int height, const wxFont& font, const Re
   // The frame is set pixel by pixel: the toolkit's smoothed lines would
   // blur it over two rows.
   wxImage image = bitmap.ConvertToImage();
+  if (!image.IsOk()) throw std::bad_alloc();
   for (int x = 0; x < width; ++x) {
     image.SetRGB(x, 0, 50, 50, 50);
     image.SetRGB(x, height - 1, 50, 50, 50);
@@ -51,6 +56,7 @@ std::vector<std::uint8_t> report_picture_png(const wxImage& picture) {
 wxImage report_image_to_wx(const ReportImage& image) {
   if (image.Empty()) return wxImage();
   wxImage out(image.width, image.height, false);
+  if (!out.IsOk()) throw std::bad_alloc();
   std::memcpy(out.GetData(), image.rgb.data(), image.rgb.size());
   return out;
 }

@@ -15,7 +15,9 @@
 
 namespace Ombrelquasite {
 
-// An empty image for a size below 1 x 1.
+// An empty image for a size below 1 x 1. The pictures below throw
+// std::bad_alloc when the toolkit cannot allocate them (it would give an
+// empty image and crash on its pixels).
 wxImage paint_report_picture(int width, int height, const wxFont& font, const ReportDrawing& draw);
 // The picture as a PNG file's bytes (default attributes).
 std::vector<std::uint8_t> report_picture_png(const wxImage& picture);

@@ -9,10 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <ostream>
 #include <string>
+#include <system_error>
 
 #include "app/reports/gui/report_figure.h"
 #include "engine/core/file_replace.h"
+#include "engine/core/memory_headroom.h"
 
 namespace Ombrelquasite {
 
@@ -160,8 +164,15 @@ wxString substitute(wxString text, const wxString& title, int page, int pages) {
   return text;
 }
 
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+struct PdfSink {
+  std::ostream& out;
+  std::size_t bytes = 0;
+};
+
+cairo_status_t write_to_stream(void* closure, const unsigned char* data, unsigned int length) {
+  auto& sink = *static_cast<PdfSink*>(closure);
+  if (!sink.out.write(reinterpret_cast<const char*>(data), length)) return CAIRO_STATUS_WRITE_ERROR;
+  sink.bytes += length;
   return CAIRO_STATUS_SUCCESS;
 }
 
@@ -352,23 +363,47 @@ void ReportPrintout::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, i
   *maxPage = *selPageTo = std::max(1, m_renderer.PageCount());
 }
 
-bool write_report_pdf(const wxRichTextBuffer& report, const ReportPageSetup& setup, const std::filesystem::path& path) {
-  ReportPageRenderer renderer(report, setup);
-  renderer.Layout();
-  std::string bytes;
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(append_bytes, &bytes, renderer.PaperWidthPoints(), renderer.PaperHeightPoints());
-  if (!setup.title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, setup.title.utf8_str());
-  cairo_t* cr = cairo_create(surface);
-  for (int page = 1; page <= renderer.PageCount(); ++page) {
-    renderer.RenderPage(cr, page);
-    cairo_show_page(cr);
+bool write_report_pdf(const wxRichTextBuffer& report, const ReportPageSetup& setup, const std::filesystem::path& path,
+                      std::error_code* why) {
+  std::error_code ignored;
+  std::error_code& reason = why ? *why : ignored;
+  reason.clear();
+  // The pages are drawn by libraries that do not survive a failed
+  // allocation: refused before they start when the room is not there.
+  if (!ci::has_memory_headroom(ci::kPictureStepHeadroom)) {
+    reason = std::make_error_code(std::errc::not_enough_memory);
+    return false;
   }
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok && !bytes.empty() && ci::replace_file_contents(path, bytes);
+  try {
+    ReportPageRenderer renderer(report, setup);
+    renderer.Layout();
+    // Written to the file as the pages are made, never held whole.
+    const auto write = [&](std::ostream& out) {
+      PdfSink sink{out};
+      cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write_to_stream, &sink, renderer.PaperWidthPoints(),
+                                                                     renderer.PaperHeightPoints());
+      if (!setup.title.empty() && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, setup.title.utf8_str());
+      cairo_t* cr = cairo_create(surface);
+      // A context in error (no memory) draws nothing and stops the pages.
+      for (int page = 1; page <= renderer.PageCount() && cairo_status(cr) == CAIRO_STATUS_SUCCESS; ++page) {
+        if (!ci::has_memory_headroom(ci::kPictureStepHeadroom)) throw std::bad_alloc();
+        renderer.RenderPage(cr, page);
+        if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) cairo_show_page(cr);
+      }
+      const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+      cairo_destroy(cr);
+      cairo_surface_finish(surface);
+      const cairo_status_t status = cairo_surface_status(surface);
+      cairo_surface_destroy(surface);
+      if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+      return drawn && status == CAIRO_STATUS_SUCCESS && sink.bytes > 0;
+    };
+    return ci::replace_file_streamed(path, write, &reason);
+  } catch (const std::bad_alloc&) {
+    reason = std::make_error_code(std::errc::not_enough_memory);
+    return false;
+  }
 }
 
 }  // namespace Ombrelquasite

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "app/reports/report_pagination.h"
@@ -78,8 +79,11 @@ class ReportPrintout : public wxPrintout {
   bool m_laidOut = false;
 };
 
-// Writes the report as a PDF document; the old file is replaced only by a
-// complete new one. False when Cairo or the file fails.
-bool write_report_pdf(const wxRichTextBuffer& report, const ReportPageSetup& setup, const std::filesystem::path& path);
+// Writes the report as a PDF document, page by page into the file; the old
+// file is replaced only by a complete new one. False when Cairo or the file
+// fails; `why`, when given, then says why when known (not_enough_memory:
+// refused for want of room, or a page ran out of it).
+bool write_report_pdf(const wxRichTextBuffer& report, const ReportPageSetup& setup, const std::filesystem::path& path,
+                      std::error_code* why = nullptr);
 
 }  // namespace Ombrelquasite

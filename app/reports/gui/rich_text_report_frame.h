@@ -68,7 +68,14 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   // "Template" page locked; false (nothing shown) when the file cannot be
   // loaded. Closing the editor restores the user's template.
   bool GenerateFromTemplate(const std::wstring& path);
-  void GenerateReport();
+  // Makes the report from the template; false, the report page emptied and
+  // the user told, when memory ran short.
+  bool GenerateReport();
+  // The last report asked for ran out of memory (or had no room to start).
+  bool GenerationFailed() const { return m_generationFailed; }
+  // Whether there is room to show the editor and make a report; when not,
+  // the user is told and GenerationFailed holds. Clears it otherwise.
+  bool RoomForReport();
   // The project's template as rich-text XML; an empty or unreadable one
   // gives the default template.
   void LoadTemplateFromStream(std::istream& in);
@@ -248,6 +255,8 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   wxString m_documentTitle;
   std::string m_programFolder;
   std::shared_ptr<VexalmorinthapelWidgets::Prompter> m_prompter;
+  bool m_generationFailed = false;
+  void TellNoMemoryForReport();
   CommandForwardGuard m_forwardGuard;
   std::unique_ptr<wxWindowDisabler> m_modality;
   std::function<void(const std::wstring&)> m_progressSink;

@@ -18,9 +18,11 @@
 #include <fstream>
 #include <istream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include "app/gui/message_dlg.h"
 #include "app/help/help_links.h"
@@ -34,6 +36,7 @@
 #include "app/reports/report_tag_factory.h"
 #include "app/reports/report_document_check.h"
 #include "engine/core/file_replace.h"
+#include "engine/core/memory_headroom.h"
 #include "engine/core/text_codec.h"
 #include "widgets/stream_adapters.h"
 #include "widgets/wx/first_show.h"
@@ -237,14 +240,37 @@ void RichTextReportFrame::OnTemplateListDClick(wxMouseEvent& event) {
 
 // ---- generation
 
-void RichTextReportFrame::GenerateReport() {
-  MessageDlg message(this, ui_text("Generating report, please wait..."), ui_text("Message"), nullptr, "", 0);
-  // Shown at once: held back for a window manager's frame, it would show
-  // (laid out at 2 x 1 pixels) only once the report is made.
-  VexalmorinthapelWidgets::show_without_waiting_for_the_frame(message);
-  message.Show();
-  message.Update();
+bool RichTextReportFrame::RoomForReport() {
+  // The editor's window and the pictures are made by the toolkit and the
+  // graphics driver, which do not survive a failed allocation: refused
+  // before they start when the room is not there.
+  m_generationFailed = !ci::has_memory_headroom(ci::kPictureStepHeadroom);
+  if (!m_generationFailed) return true;
+  TellNoMemoryForReport();
+  return false;
+}
+
+void RichTextReportFrame::TellNoMemoryForReport() {
+  if (m_prompter)
+    m_prompter->Message(
+        ui_text("There is not enough memory to make the report: close other programs and try again.").ToStdWstring(),
+        ui_text("Error").ToStdWstring());
+}
+
+bool RichTextReportFrame::GenerateReport() {
+  if (!RoomForReport()) {
+    m_richTextReport->Clear();
+    return false;
+  }
+  // A picture that still finds no room ends the report.
+  bool made = true;
   if (m_tags) {
+    MessageDlg message(this, ui_text("Generating report, please wait..."), ui_text("Message"), nullptr, "", 0);
+    // Shown at once: held back for a window manager's frame, it would show
+    // (laid out at 2 x 1 pixels) only once the report is made.
+    VexalmorinthapelWidgets::show_without_waiting_for_the_frame(message);
+    message.Show();
+    message.Update();
     // The figures are made for the page the report is printed on.
     const ReportPageSetup page = CurrentPageSetup();
     const ReportPrintArea area{(page.paper.widthMM - page.margins.left - page.margins.right) / 25.4 * 96.0,
@@ -253,9 +279,19 @@ void RichTextReportFrame::GenerateReport() {
     ReportGenerationOptions options;
     options.print = &area;
     options.progress = [&progress](int done, int total) { progress.Update(done, total); };
-    generate_report(*m_richTextTemplate, *m_richTextReport, *m_tags, options);
+    try {
+      generate_report(*m_richTextTemplate, *m_richTextReport, *m_tags, options);
+    } catch (const std::bad_alloc&) {
+      made = false;
+    }
+    message.Hide();
   }
-  message.Hide();
+  m_generationFailed = !made;
+  if (made) return true;
+  // No half report: what was made is dropped with the memory it holds.
+  m_richTextReport->Clear();
+  TellNoMemoryForReport();
+  return false;
 }
 
 bool RichTextReportFrame::GenerateFromTemplate(const std::wstring& path) {
@@ -271,7 +307,10 @@ bool RichTextReportFrame::GenerateFromTemplate(const std::wstring& path) {
   }
   m_richTextTemplate->SetFilename(remembered);
   NormalizeTemplateColours();
-  GenerateReport();
+  if (!GenerateReport()) {
+    RestoreSavedTemplate();
+    return false;
+  }
   // The report just made is the one shown: turning to it from the
   // "Template" page must not make it a second time (with the "Report" page
   // current it did, and every report after a session's first took twice
@@ -474,7 +513,13 @@ void RichTextReportFrame::OnPreview(wxCommandEvent&) {
 
 // The printed pages as a PDF document, without a dialog.
 bool RichTextReportFrame::SavePdf(wxRichTextCtrl& ctrl, const std::wstring& path) {
-  return write_report_pdf(ctrl.GetBuffer(), CurrentPageSetup(), std::filesystem::path(path));
+  std::error_code why;
+  if (write_report_pdf(ctrl.GetBuffer(), CurrentPageSetup(), std::filesystem::path(path), &why)) return true;
+  if (why == std::errc::not_enough_memory && m_prompter)
+    m_prompter->Message(
+        ui_text("There is not enough memory to write the report: close other programs and try again.").ToStdWstring(),
+        ui_text("Error").ToStdWstring());
+  return false;
 }
 
 }  // namespace Ombrelquasite

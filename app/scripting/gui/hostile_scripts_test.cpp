@@ -26,6 +26,7 @@
 
 #include "app/gui/testing/program_run.h"
 #include "app/project/project_data.h"
+#include "app/scripting/testing/saved_drawing.h"
 #include "app/scripting/testing/wall_section.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/validator/dictionary_validator.h"
@@ -41,6 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using testing::lines_bounds_low;
 using testing::ProgramRun;
 using testing::TempFolder;
 
@@ -255,25 +257,6 @@ void PrintTo(const Hostile& c, std::ostream* os) { *os << c.name; }
 
 bool has_line(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
-
-// The first node position of the saved wall's lines.
-std::optional<ci::math::vec2<double>> lines_bounds_low(const fs::path& file) {
-  auto project = boost::make_shared<ProjectData>();
-  project->Reset(true);
-  try {
-    project->Load(file.wstring(), 2, 0);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  const auto lines = ci::geometry::graph_of<ci::heat_conduction_2d::lines_graph_t>(
-      project->GetValidatorGraph()->GetConstructionLinesValidator(0));
-  if (!lines) return std::nullopt;
-  std::optional<ci::math::vec2<double>> low;
-  for (const auto* n : lines->nodes)
-    if (n) low = low ? ci::math::vec2<double>(std::min(low->x, n->position.x), std::min(low->y, n->position.y))
-                     : n->position;
-  return low;
 }
 
 class HostileScripts : public ::testing::TestWithParam<Hostile> {};

@@ -1,0 +1,21 @@
+// Room left for a step that allocates through libraries which do not
+// survive a failed allocation (the toolkit's images, the graphics driver's
+// threads and compiled shaders, the PDF writer): asked before the step, so
+// that it is refused with a message instead of ending the program.
+#pragma once
+
+#include <cstddef>
+
+namespace ci {
+
+// Whether `bytes` more of address space can be had now: reserved and given
+// back at once (no page is touched, so it costs nothing where memory is
+// plentiful). An address-space limit (ulimit -v) that leaves less answers
+// false.
+bool has_memory_headroom(std::size_t bytes);
+
+// What a report's pictures, or its PDF, may take beyond the project: the
+// graphics driver's threads and code, one full-page picture and its copies.
+inline constexpr std::size_t kPictureStepHeadroom = std::size_t{256} << 20;
+
+}  // namespace ci

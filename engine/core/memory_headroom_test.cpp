@@ -1,0 +1,30 @@
+// Guards the probe that refuses a picture step before it starts: under an
+// address-space limit it must tell what fits from what does not, and it
+// must leave nothing reserved behind (the probe twice in a row answers the
+// same).
+#include "engine/core/memory_headroom.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/testing/address_space_limit.h"
+
+namespace {
+
+[[noreturn]] void probe_under_a_limit() {
+  constexpr std::size_t kMB = std::size_t{1} << 20;
+  if (!ci::testing::limit_address_space_to_current_plus(96 * kMB)) std::_Exit(90);
+  const bool fits = ci::has_memory_headroom(48 * kMB) && ci::has_memory_headroom(48 * kMB);
+  const bool refused = !ci::has_memory_headroom(160 * kMB);
+  std::_Exit(fits && refused ? 0 : 1);
+}
+
+TEST(MemoryHeadroom, TellsWhatFitsUnderAnAddressSpaceLimit) {
+  if (ci::testing::kSanitizedAllocator) GTEST_SKIP() << "the sanitizers' shadow memory needs the whole address space";
+  EXPECT_TRUE(ci::has_memory_headroom(ci::kPictureStepHeadroom)) << "no limit: room";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(probe_under_a_limit(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
