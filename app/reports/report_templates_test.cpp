@@ -113,9 +113,6 @@ TEST(ReportTemplates, ForwardGuardRefusesReentry) {
   EXPECT_TRUE(guard.Enter(10, 5032));
 }
 
-}  // namespace
-}  // namespace Ombrelquasite
-
 // Save report as... opened in the program's folder with HTML: it opens in
 // the project's folder (the documents for a project never saved) with the
 // project's name in the kind saved last, PDF before any; a remembered kind
@@ -147,3 +144,6 @@ TEST(ReportTemplates, ReportSavePathGetsTheChosenKind) {
   EXPECT_EQ(report_save_path(L"", 3, kinds), L"");
   EXPECT_EQ(report_save_path(L"/d/report", 7, kinds), L"/d/report");
 }
+
+}  // namespace
+}  // namespace Ombrelquasite
