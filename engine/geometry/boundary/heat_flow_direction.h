@@ -147,6 +147,9 @@ struct HeatFlowDirection {
   // heat crosses the section on its own, though the faces may give no one
   // axis (an outside wall corner).
   bool bothSides = false;
+  // Whether the heat crosses the section on its own: a direction found
+  // from its faces, or faces of both sides.
+  bool StandsAlone() const { return found || bothSides; }
   ci::math::vec2<double> Vector() const {
     return hint >= 0 ? axes.Direction(hint) : ci::math::vec2<double>(0.0, 0.0);
   }
