@@ -11,6 +11,8 @@
 
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -46,5 +48,20 @@ void renumber_boundary_ids(ci::heat_conduction_2d::boundary_graph_t& graph, cons
 // dropped.
 void merge_boundary_couples(const ci::DictionaryAlgorithmValidator& source, ci::DictionaryAlgorithmValidator& target,
                             const boundary_id_map_t& ids);
+
+// The arches of a boundary graph that lie on its outline (one meshed area
+// beside them) and carry a condition, as segments.
+using boundary_segments_t = std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>>;
+boundary_segments_t assigned_outline(const ci::heat_conduction_2d::boundary_graph_t& graph);
+
+// Takes the condition off every arch of the merged graph that lies along one
+// of `faces` (both its ends within `tolerance` of it) and now has drawn
+// areas of `areas` on both sides (meshed ones: not adiabatic,
+// fixed-temperature or transparent): where two drawings meet face to face
+// the faces are a joint inside the section, no longer a surface. A face
+// beside a gap keeps its condition. Answers how many it took.
+int clear_joined_faces(ci::heat_conduction_2d::boundary_graph_t& graph,
+                       const ci::heat_conduction_2d::areas_graph_t& areas, const boundary_segments_t& faces,
+                       double tolerance);
 
 }  // namespace Ombrelquasite

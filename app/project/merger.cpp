@@ -300,6 +300,12 @@ void Merger::MergeBoundaries(int tc, int tb, int tk, int sc, int sb, int sk, dou
   merge_boundary_couples(*from, *to, ids);
   if (!boundaries || !merged) return;
   ci::geometry::transfer_boundary_ids(*boundaries, *merged, 2 * threshold, false);
+  // Faces of either drawing that the other now covers are a joint between
+  // two materials: they keep neither drawing's surface condition.
+  boundary_segments_t faces = assigned_outline(*boundaries);
+  faces.insert(faces.end(), targetFaces.begin(), targetFaces.end());
+  if (const auto areas = graph_of<areas_graph_t>(target->GetValidatorGraph()->GetBranchHead(tc, tb)))
+    clear_joined_faces(*merged, *areas, faces, 2 * threshold);
   // The stages after the boundary graph (increased resistances) read the
   // ids just set.
   if (const auto head = target->GetValidatorGraph()->GetBranchOutputHead(tc, tb, tk))
@@ -374,6 +380,10 @@ bool Merger::Merge(int tc, int tg, int tb, int tk, int sc, int sg, int sb, int s
     phaseTimes.emplace_back(name, std::chrono::duration<double>(now - start).count());
     start = now;
   };
+  // The open drawing's own faces, before the other's areas come beside them.
+  targetFaces.clear();
+  if (const auto own = graph_of<boundary_graph_t>(graph.GetBranchOutputHead(tc, tb, tk)))
+    targetFaces = assigned_outline(*own);
   if (takeSettings) phase("settings", [&] { TakeGlobalParameters(tc, sc); });
   phase("displacement", [&] { ApplyDisplacement(sc); });
   phase("lines", [&] {

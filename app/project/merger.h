@@ -26,6 +26,7 @@
 #include "app/editors/construction_editor.h"
 #include "app/editors/cyclic_editor.h"
 #include "app/labels/label_services.h"
+#include "app/project/merge_boundaries.h"
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_map.h"
 #include "engine/core/validator/algorithm_validator.h"
@@ -104,6 +105,7 @@ class Merger : public boost::enable_shared_from_this<Merger> {
   bool tracking = true;
   bool linesMerged = false;
   bool takeSettings = false;
+  boundary_segments_t targetFaces;  // the open drawing's assigned outline before the merge
   std::vector<std::pair<const char*, double>> phaseTimes;
 };
 

@@ -113,7 +113,6 @@ TEST(ReportTemplates, ForwardGuardRefusesReentry) {
   EXPECT_TRUE(guard.Enter(10, 5032));
 }
 
-
 // Save report as... opened in the program's folder with HTML: it opens in
 // the project's folder (the documents for a project never saved) with the
 // project's name in the kind saved last, PDF before any; a remembered kind

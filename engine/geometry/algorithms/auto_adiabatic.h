@@ -397,7 +397,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
         SectionStrips plan = PlanTurnedSections(*graphOut, map, axes, points, lines, 0.1 * extent);
         if (plan.boxAxes.empty())
           plan = plan_section_strips(
-              points, lines, sides, 0.1 * extent, [&](const P& low, const P& high) { return ask(low, high).found; },
+              points, lines, sides, 0.1 * extent, [&](const P& low, const P& high) { return ask(low, high).StandsAlone(); },
               [&](const P& low, const P& high) { return SidesFor(map, axes, ask(low, high)); });
         refusal = plan.refusal;
         for (const auto& [low, high] : plan.sections) {
@@ -490,7 +490,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     for (std::size_t g = 0; g < sections.size(); ++g) {
       point_t mn, mx;
       boxIn(g, own[g], mn, mx);
-      if (!Find(own[g], mn, mx).found) return {};
+      if (!Find(own[g], mn, mx).StandsAlone()) return {};
     }
     SectionStrips plan = plan_turned_section_strips(
         world, lines, sections, own, thickness,
@@ -529,10 +529,11 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   }
 
   // Whether the section within mn-mx carries the interior and the exterior
-  // conditions on its own faces, so that the conditions give the heat's
-  // direction across it alone; never before there are conditions.
+  // conditions on its own faces, so that the heat crosses it alone (in a
+  // direction of its axes or round a corner); never before there are
+  // conditions.
   bool StandsAlone(const SectionAxes& axes, const point_t& mn, const point_t& mx) const {
-    return Find(axes, mn, mx).found;
+    return Find(axes, mn, mx).StandsAlone();
   }
 
   // Whether the sections of the last validation (two or more) were closed

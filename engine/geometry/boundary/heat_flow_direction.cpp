@@ -116,14 +116,22 @@ SectionAxes find_section_axes(const std::vector<std::pair<point, double>>& edges
   return SectionAxes(point(std::cos(angle), std::sin(angle)));
 }
 
-int find_flow_direction_hint(const boundary_graph_t& graph, const ConditionSides& sides, const SectionAxes& axes,
-                             const FaceBox* within) {
+namespace {
+
+// The length-weighted middles of the interior's faces (0) and the
+// exterior's (1) within the box; false where a condition is on both sides.
+struct SideMiddles {
+  point sum[2] = {{0, 0}, {0, 0}};
+  double weight[2] = {0, 0};
+  bool Both() const { return weight[0] > 0 && weight[1] > 0; }
+  point Middle(int k) const { return sum[k] * (1.0 / weight[k]); }
+};
+
+bool side_middles(const boundary_graph_t& graph, const ConditionSides& sides, const FaceBox* within, SideMiddles& m) {
   auto on = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
   // A condition on both sides tells neither.
   for (int id : sides.interior)
-    if (on(sides.exterior, id)) return -1;
-  point sum[2] = {{0, 0}, {0, 0}};
-  double weight[2] = {0, 0};
+    if (on(sides.exterior, id)) return false;
   for (const auto* a : graph.arches) {
     const int k = on(sides.interior, a->boundaryID) ? 0 : on(sides.exterior, a->boundaryID) ? 1 : -1;
     if (k < 0 || !(a->length > 0)) continue;
@@ -133,11 +141,24 @@ int find_flow_direction_hint(const boundary_graph_t& graph, const ConditionSides
     // once, as it does on the outline, or the strips of one run would turn
     // the flow, and with it the strips, of the next.
     const double w = has_reverse_arch(*a) ? 0.5 * a->length : a->length;
-    sum[k] = sum[k] + (a->v1 + a->v2) * (0.5 * w);
-    weight[k] += w;
+    m.sum[k] = m.sum[k] + (a->v1 + a->v2) * (0.5 * w);
+    m.weight[k] += w;
   }
-  if (weight[0] <= 0 || weight[1] <= 0) return -1;
-  return axes.AxisHint(sum[1] * (1.0 / weight[1]) - sum[0] * (1.0 / weight[0]));
+  return true;
+}
+
+}  // namespace
+
+int find_flow_direction_hint(const boundary_graph_t& graph, const ConditionSides& sides, const SectionAxes& axes,
+                             const FaceBox* within) {
+  SideMiddles m;
+  if (!side_middles(graph, sides, within, m) || !m.Both()) return -1;
+  return axes.AxisHint(m.Middle(1) - m.Middle(0));
+}
+
+bool faces_on_both_sides(const boundary_graph_t& graph, const ConditionSides& sides, const FaceBox* within) {
+  SideMiddles m;
+  return side_middles(graph, sides, within, m) && m.Both();
 }
 
 int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to, const SectionAxes& axes,
@@ -155,6 +176,7 @@ HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, cons
   HeatFlowDirection d;
   d.axes = axes;
   const int found = faces ? find_flow_direction_hint(*faces, sides, axes, within) : -1;
+  d.bothSides = found >= 0 || (faces && faces_on_both_sides(*faces, sides, within));
   if (found >= 0) {
     d.hint = found;
     d.found = true;

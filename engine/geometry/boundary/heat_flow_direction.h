@@ -129,12 +129,23 @@ int find_flow_direction_hint(const boundary_graph_t& graph, const ConditionSides
 // The same from the faces of condition `from` to those of `to`.
 int find_flow_direction_hint(const boundary_graph_t& graph, int from, int to, const SectionAxes& axes,
                              const FaceBox* within = nullptr);
+// Whether faces of the interior and of the exterior conditions both lie
+// within the box (all of the graph without one); never where a condition
+// is on both sides.
+bool faces_on_both_sides(const boundary_graph_t& graph, const ConditionSides& sides, const FaceBox* within = nullptr);
 
 // Which way the heat crosses a section.
 struct HeatFlowDirection {
   SectionAxes axes;
   int hint = -1;       // in the axes; -1 where there is none
   bool found = false;  // from the faces of the conditions, not the setting
+  // Faces of both the interior and the exterior conditions lie within: the
+  // heat crosses the section on its own, though the faces may give no one
+  // axis (an outside wall corner).
+  bool bothSides = false;
+  // Whether the heat crosses the section on its own: a direction found
+  // from its faces, or faces of both sides.
+  bool StandsAlone() const { return found || bothSides; }
   ci::math::vec2<double> Vector() const {
     return hint >= 0 ? axes.Direction(hint) : ci::math::vec2<double>(0.0, 0.0);
   }
