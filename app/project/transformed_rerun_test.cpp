@@ -272,7 +272,9 @@ TEST(TransformedRerun, StudWallWithDrawnAdiabaticEndsWhereverItIsDrawn) {
                                           << at.x << ", " << at.y << ")");
         const StudWall w(at, stud, points);
         const double l2d = w.Run();
-        if (stud < 1) EXPECT_NEAR(l2d, StudWall::L2D(), 5e-4 * StudWall::L2D()) << "the hand R-sum";
+        if (stud < 1) {
+          EXPECT_NEAR(l2d, StudWall::L2D(), 5e-4 * StudWall::L2D()) << "the hand R-sum";
+        }
         if (std::isnan(first)) first = l2d;
         EXPECT_NEAR(l2d, first, 5e-4 * first) << "as drawn from the origin";
         EXPECT_FALSE(has_unassigned_boundary(*w.f.project->GetValidatorGraph(), 0, 0, 0));

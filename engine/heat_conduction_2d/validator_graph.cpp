@@ -262,19 +262,13 @@ std::string ValidatorGraph<T>::LostAreaRefusal(int a, int b) const {
   const ci::geometry::LostArea& lost = fill->GetLostArea();
   char where[96];
   std::snprintf(where, sizeof where, "(%.6g m, %.6g m)", lost.at.x, lost.at.y);
-  if (lost.shortestEdge < ci::geometry::kPlanarWeldReach) {
-    char reach[48];
-    std::snprintf(reach, sizeof reach, "%.4g mm", ci::geometry::kPlanarWeldReach * 1000.0);
-    return ci::wide_to_utf8(ci::translate_filled(
-        "The drawing is smaller than the welding length: its points nearer than %s merge into one, and the drawn "
-        "area \"%s\" around %s would be lost. Nothing was changed: scale the drawing back to its size, or draw it "
-        "larger.",
-        {ci::utf8_to_wide(reach), lost.material, ci::utf8_to_wide(where)}));
-  }
+  char reach[48];
+  std::snprintf(reach, sizeof reach, "%.4g mm", ci::geometry::kPlanarWeldReach * 1000.0);
   return ci::wide_to_utf8(ci::translate_filled(
-      "The drawn area \"%s\" around %s is no longer closed by the drawing's lines, and the run would lose it. "
-      "Nothing was changed: close it again with lines, or delete the area.",
-      {lost.material, ci::utf8_to_wide(where)}));
+      "The drawing is smaller than the welding length: its points nearer than %s merge into one, and the drawn "
+      "area \"%s\" around %s would be lost. Nothing was changed: scale the drawing back to its size, or draw it "
+      "larger.",
+      {ci::utf8_to_wide(reach), lost.material, ci::utf8_to_wide(where)}));
 }
 
 template <typename T>

@@ -4,8 +4,9 @@
 // whose outline is no longer the drawing's; drawn areas whose outline no
 // longer exists in the lines graph are found again from their contained
 // points (on one worker per processor), each keeping its material and the
-// materials of its own segments. Where a drawn area would be found nowhere,
-// the areas stay as they were and the stage names it (GetLostArea). Then
+// materials of its own segments. Where a drawn area's lines merged into
+// points (a drawing shrunk below the welding length), the areas stay as they
+// were and the stage names it (GetLostArea). Then
 // the additional fills of the "additional_fill_parameters" input are
 // applied, in order, their regions searched ahead on helper threads when
 // there are many, and marked generated.
@@ -349,8 +350,8 @@ void run_refill_workers(const LinesGraph& lines, RefillShared<Cycle>& shared, co
 
 }  // namespace detail
 
-// A drawn area that a re-fill would lose: none of its contained points lies
-// in a closed region of the lines any more.
+// A drawn area that a re-fill would lose because its lines merged into
+// points: the drawing has shrunk below the planar graph's welding length.
 struct LostArea {
   bool any = false;
   ci::math::vec2<double> at{};  // a contained point of the area
@@ -389,8 +390,8 @@ bool lines_hold_node(const LinesGraph& lines, const ci::math::vec2<double>& p) {
   return !near.empty();
 }
 
-// The first area to re-fill with an edge shorter than the planar graph's
-// weld reach whose ends are not both nodes of the lines: its lines merged
+// The first drawn area of the list with an edge shorter than the planar
+// graph's weld reach whose ends are not both nodes of the lines: its lines merged
 // into points (a drawing shrunk below the welding length), and whatever
 // region its points find is another area's.
 template <typename LinesGraph, typename Cycle>
@@ -406,6 +407,7 @@ LostArea first_collapsed_area(const LinesGraph& lines, const std::vector<Cycle*>
     return false;
   };
   for (const Cycle* c : work) {
+    if (c->generated) continue;
     bool any = collapsed(*c);
     for (const Cycle* h : c->holes) any = any || collapsed(*h);
     if (any) return lost_area_of(*c);
@@ -413,35 +415,13 @@ LostArea first_collapsed_area(const LinesGraph& lines, const std::vector<Cycle*>
   return {};
 }
 
-// The first item whose area lost every contained point: no region was found
-// for it, and none of its points lies in a region another item found (two
-// areas whose dividing line went are one region, which keeps one material).
-template <typename Cycle>
-LostArea first_lost_area(const RefillShared<Cycle>& shared) {
-  for (const auto& list : shared.lists)
-    for (const auto& item : list) {
-      if (!item.regions.empty() || item.area->containedPoints.empty()) continue;
-      bool covered = false;
-      for (const auto& other : shared.lists)
-        for (const auto& it : other)
-          for (std::size_t r = 0; r < it.regionOutlines.size() && !covered; ++r)
-            for (const auto& q : item.area->containedPoints)
-              if (is_point_in_region(it.regionOutlines[r], it.holeOutlines[r], q, kGeomEps)) {
-                covered = true;
-                break;
-              }
-      if (!covered) return lost_area_of(*item.area);
-    }
-  return {};
-}
-
 }  // namespace detail
 
 // Drops the areas outside the drawing, re-fills the areas whose outline is
 // gone, and restores the segment materials of their old outlines. Where a
-// drawn area would be lost (see LostArea), nothing changes and `lost` (when
-// given) names it: the drawing no longer says where the area lies, and a
-// run must not throw away what the user drew. `workers`
+// drawn area's lines merged into points (see LostArea), nothing changes and
+// `lost` (when given) names it: whatever region its points find is another
+// area's, and a run must not throw away what the user drew. `workers`
 // 0 lets refill_worker_count choose by the amount of work.
 //
 // With `reference`, the plain forms run: whole-graph region searches, and
@@ -453,13 +433,6 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
   using Cycle = typename AreasGraph::Cycle;
   using point = ci::math::vec2<double>;
   if (areas.cycles.empty()) return;
-  // Lines that resolve to nothing (merged away) hold no drawn area.
-  if (lines.arches.empty())
-    for (const Cycle* c : areas.cycles)
-      if (!c->parent && !c->generated) {
-        if (lost) *lost = detail::lost_area_of(*c);
-        return;
-      }
   const int u = stepCount / 10;
   std::ostream& log = algorithm_log();
   auto report = [&](int steps) {
@@ -470,14 +443,15 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
   std::vector<std::deque<RefillItem<Cycle>>> lists;
   std::vector<Cycle*> drop, work;
   const std::size_t searches = detail::collect_area_refill(lines, areas.cycles, work, drop);
-  if (work.empty()) {
-    if (!drop.empty()) areas.RemoveCycles(drop);
-    return;
-  }
-  if (const LostArea collapsed = detail::first_collapsed_area(lines, work); collapsed.any) {
+  LostArea collapsed = detail::first_collapsed_area(lines, work);
+  if (!collapsed.any) collapsed = detail::first_collapsed_area(lines, drop);
+  if (collapsed.any) {
+    log << "area at (" << collapsed.at.x << ", " << collapsed.at.y << ") merged away: nothing changed\n";
     if (lost) *lost = collapsed;
     return;
   }
+  if (!drop.empty()) areas.RemoveCycles(drop);
+  if (work.empty()) return;
   unsigned n = workers ? workers : refill_worker_count(idle_processors(), searches, detail::outline_arches(work));
   detail::bucket_area_refill(work, searches, lists, n);
   ArchGrid<LinesGraph> grid;
@@ -500,12 +474,6 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
   detail::run_refill_workers(lines, shared, gridReady ? &grid : nullptr);
   report(5 * u);
   log << "solve time: " << elapsed_ms(solveStart) << "\n";
-  if (const LostArea first = detail::first_lost_area(shared); first.any) {
-    log << "area at (" << first.at.x << ", " << first.at.y << ") not found again: nothing changed\n";
-    if (lost) *lost = first;
-    return;
-  }
-  if (!drop.empty()) areas.RemoveCycles(drop);
 
   // Pass 1: keep the segment materials and the material of each old area,
   // then remove the old areas.

@@ -1,7 +1,7 @@
 // Guards the region fill: areas outside the drawing go, matching areas stay,
 // generated areas off the lines go, drawn ones are found again (also
-// without contained points), a drawn area found nowhere leaves every area
-// as it was, split areas are found again from their points with the old
+// without contained points), a drawn area whose lines merged into points
+// leaves every area as it was, split areas are found again from their points with the old
 // material and segment materials, progress adds up, cancelling leaves the stage out of
 // date, extra fills use the shorter of their two lists, the result is the
 // same for any number of workers, and failing or unstartable workers end
@@ -148,41 +148,6 @@ TEST(RegionFill, GeneratedAreaGoesAndDrawnAreaIsFoundAgainWhereTheyLieARoundingO
     }
 }
 
-// A drawn area that no closed region of the lines holds any more (its lines
-// merged into points when the drawing shrank below the welding length, or
-// were opened) is not thrown away by a run: every area stays as it was, the
-// generated and far ones too, and the stage names the area; once the lines
-// close it again the fill goes on as ever.
-TEST(RegionFill, DrawnAreaFoundNowhereLeavesEveryAreaAsItWas) {
-  FillChain c;
-  add_rect(*c.lines, 0, 0, 4, 1);
-  add_rect(*c.lines, 6, 0, 8, 4);
-  Cycle* lower = c.Area({P(0, 0), P(4, 0), P(4, 1), P(0, 1)}, L"lower", {P(2, 0.5)});
-  Cycle* open = c.Area({P(0, 2), P(4, 2), P(4, 3), P(0, 3)}, L"open", {P(2, 2.5)});
-  Cycle* strip = c.Area({P(6, 0), P(8, 0), P(8, 4 + 1e-9), P(6, 4 + 1e-9)}, L"strip", {});
-  strip->generated = true;
-  c.Area({P(10, 10), P(12, 10), P(12, 12), P(10, 12)}, L"far", {P(11, 11)});
-  ASSERT_TRUE(c.fill->Validate());
-  const auto& lost = c.fill->GetLostArea();
-  ASSERT_TRUE(lost.any);
-  EXPECT_EQ(lost.at, P(2, 2.5));
-  EXPECT_EQ(lost.material, L"open");
-  EXPECT_DOUBLE_EQ(lost.shortestEdge, 1.0);
-  ASSERT_EQ(c.areas->cycles.size(), 4u);
-  EXPECT_EQ(c.areas->cycles[0], lower);
-  EXPECT_EQ(c.areas->cycles[1], open);
-  EXPECT_EQ(c.areas->cycles[2], strip);
-  EXPECT_EQ(open->path.front()->startNode->position, P(0, 2));
-
-  add_rect(*c.lines, 0, 2, 4, 3);
-  c.in->Invalidate();
-  ASSERT_TRUE(c.fill->Validate());
-  EXPECT_FALSE(c.fill->GetLostArea().any);
-  std::multiset<std::wstring> names;
-  for (const Cycle* a : c.areas->cycles) names.insert(a->name);
-  EXPECT_EQ(names, (std::multiset<std::wstring>{L"lower", L"open"}));
-}
-
 // An area to re-fill with an edge shorter than the planar graph's weld
 // reach lost its lines to the weld (a drawing shrunk below the welding
 // length): whatever region its points find is another area's, which it
@@ -193,12 +158,14 @@ TEST(RegionFill, AreaShorterThanTheWeldReachLeavesEveryAreaAsItWas) {
   add_rect(*c.lines, 0, 0, 4, 2);
   Cycle* thin = c.Area({P(0, 1), P(4, 1), P(4, 1.00001), P(0, 1.00001)}, L"thin", {P(2, 1.000005)});
   Cycle* below = c.Area({P(0, 0), P(4, 0), P(4, 1), P(0, 1)}, L"below", {P(2, 0.5)});
+  Cycle* strip = c.Area({P(0, 1), P(4, 1), P(4, 2 + 1e-9), P(0, 2 + 1e-9)}, L"strip", {});
+  strip->generated = true;
   ASSERT_TRUE(c.fill->Validate());
   const auto& lost = c.fill->GetLostArea();
   ASSERT_TRUE(lost.any);
   EXPECT_EQ(lost.material, L"thin");
   EXPECT_LT(lost.shortestEdge, ci::geometry::kPlanarWeldReach);
-  ASSERT_EQ(c.areas->cycles.size(), 2u);
+  ASSERT_EQ(c.areas->cycles.size(), 3u) << "the generated strip stays too";
   EXPECT_EQ(c.areas->cycles[0], thin);
   EXPECT_EQ(c.areas->cycles[1], below);
   EXPECT_EQ(below->path.size(), 4u);
