@@ -351,7 +351,8 @@ void run_refill_workers(const LinesGraph& lines, RefillShared<Cycle>& shared, co
 }  // namespace detail
 
 // A drawn area that a re-fill would lose because its lines merged into
-// points: the drawing has shrunk below the planar graph's welding length.
+// points: the drawing has shrunk below the planar graph's welding length,
+// the area thinner than the weld reach.
 struct LostArea {
   bool any = false;
   ci::math::vec2<double> at{};  // a contained point of the area
@@ -380,37 +381,21 @@ LostArea lost_area_of(const Cycle& area) {
   return lost;
 }
 
-// Whether the lines graph has a node at p, within rounding.
-template <typename LinesGraph>
-bool lines_hold_node(const LinesGraph& lines, const ci::math::vec2<double>& p) {
-  using point = ci::math::vec2<double>;
-  const double d = 64 * kGeomEps * std::max({1.0, std::abs(p.x), std::abs(p.y)});
-  std::vector<typename LinesGraph::Node*> near;
-  lines.GetNodesInBox(point(p.x - d, p.y - d), point(p.x + d, p.y + d), near);
-  return !near.empty();
-}
-
-// The first drawn area of the list with an edge shorter than the planar
-// graph's weld reach whose ends are not both nodes of the lines: its lines merged
-// into points (a drawing shrunk below the welding length), and whatever
-// region its points find is another area's.
-template <typename LinesGraph, typename Cycle>
-LostArea first_collapsed_area(const LinesGraph& lines, const std::vector<Cycle*>& work) {
-  auto collapsed = [&](const Cycle& cycle) {
-    for (const auto* a : cycle.path) {
-      const auto& s = a->startNode->position;
-      const auto& e = a->endNode->position;
-      if (std::hypot(e.x - s.x, e.y - s.y) < kPlanarWeldReach &&
-          (!lines_hold_node(lines, s) || !lines_hold_node(lines, e)))
-        return true;
-    }
-    return false;
-  };
+// The first drawn area of the list thinner than the planar graph's weld
+// reach across x or y: its lines merged into points (a drawing shrunk below
+// the welding length), and whatever region its points find is another
+// area's.
+template <typename Cycle>
+LostArea first_collapsed_area(const std::vector<Cycle*>& work) {
   for (const Cycle* c : work) {
-    if (c->generated) continue;
-    bool any = collapsed(*c);
-    for (const Cycle* h : c->holes) any = any || collapsed(*h);
-    if (any) return lost_area_of(*c);
+    if (c->generated || c->path.empty()) continue;
+    ci::math::vec2<double> mn(DBL_MAX, DBL_MAX), mx(-DBL_MAX, -DBL_MAX);
+    for (const auto* a : c->path) {
+      const auto& p = a->startNode->position;
+      mn = ci::math::vec2<double>(std::min(mn.x, p.x), std::min(mn.y, p.y));
+      mx = ci::math::vec2<double>(std::max(mx.x, p.x), std::max(mx.y, p.y));
+    }
+    if (mx.x - mn.x < kPlanarWeldReach || mx.y - mn.y < kPlanarWeldReach) return lost_area_of(*c);
   }
   return {};
 }
@@ -443,8 +428,8 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
   std::vector<std::deque<RefillItem<Cycle>>> lists;
   std::vector<Cycle*> drop, work;
   const std::size_t searches = detail::collect_area_refill(lines, areas.cycles, work, drop);
-  LostArea collapsed = detail::first_collapsed_area(lines, work);
-  if (!collapsed.any) collapsed = detail::first_collapsed_area(lines, drop);
+  LostArea collapsed = detail::first_collapsed_area(work);
+  if (!collapsed.any) collapsed = detail::first_collapsed_area(drop);
   if (collapsed.any) {
     log << "area at (" << collapsed.at.x << ", " << collapsed.at.y << ") merged away: nothing changed\n";
     if (lost) *lost = collapsed;
