@@ -227,7 +227,7 @@ TEST(Transformation, MirrorKeepsEveryOutlinesOrientation) {
     EXPECT_NEAR(moved.x, expected.x, 1e-6);
     EXPECT_NEAR(moved.y, expected.y, 1e-6);
   }
-  EXPECT_EQ(boundary->cycles.front()->containedPoints.front(), P(-1, -1)) << "contained points follow";
+  EXPECT_EQ(boundary->cycles.front()->containedPoints.back(), P(-1, -1)) << "contained points follow";
   std::vector<decltype(boundary->cycles)::value_type> found;
   boundary->GetCyclesInBox(P(-4.5, -2.5), P(0.5, 0.5), found, false);
   EXPECT_FALSE(found.empty()) << "outlines found where they now lie";

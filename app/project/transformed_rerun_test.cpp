@@ -5,11 +5,15 @@
 // degrees, run and turned again ended the program in the mesher; the
 // aluminium frame turned, run and moved by 10 m was refused ("input
 // triangles overlap"); a wall of five layers turned twice with a run
-// between gave a wrong L2D.
+// between gave a wrong L2D. Nor does a run change what the user drew: a
+// drawing shrunk below the welding length and run keeps its areas and
+// conditions, and drawn areas without contained points are not taken for
+// generated ones.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "app/project/testing/frame_project.h"
 #include "app/project/testing/sample_project.h"
 #include "app/project/transformation.h"
+#include "engine/geometry/algorithms/auto_adiabatic.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -185,6 +190,156 @@ TEST(TransformedRerun, WindowFrameMovedFarKeepsItsFigures) {
     EXPECT_NEAR(s.Figure("lf2d"), l2d, 5e-4 * l2d);
     EXPECT_NEAR(s.Figure("uf"), uf, 5e-4 * uf);
     EXPECT_EQ(has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0), unassigned);
+  }
+}
+
+ParameterMap scale(float f) {
+  return testing::transformation_step("__scale__", {{"scale", F(f, f)}, {"center", F(0, 0)}});
+}
+
+// A run on a drawing shrunk below the welding length changes nothing the
+// user drew: refused with that reason (not "no closed area"), its areas
+// and the conditions on their edges stay, so that scaled back it runs as
+// before. The plain wall scaled by 4e-4, run and scaled back gave +19.5 %
+// with a 1 m edge left to "Internal"; at 1e-4 and 2e-4 every condition was
+// gone.
+TEST(TransformedRerun, PlainWallShrunkRunAndScaledBackKeepsItsConditions) {
+  for (const float f : {1e-4f, 2e-4f, 4e-4f, 1e-3f}) {
+    SCOPED_TRACE(f);
+    const Sample s("plain_wall.kdp");
+    ci::transformation_descriptor(s.project, 0, scale(f), {});
+    const auto simulator = s.project->GetValidatorGraph()->GetSimulatorValidator();
+    simulator->Invalidate();
+    if (!simulator->Validate()) {
+      const std::string why = s.project->GetSimulationContext()->GetOutcome()->GetMessage();
+      EXPECT_EQ(why.find("no closed area"), std::string::npos) << why;
+      EXPECT_NE(why.find("welding length"), std::string::npos) << why;
+    }
+    ci::transformation_descriptor(s.project, 0, scale(1.0f / f), {});
+    s.Simulate();
+    EXPECT_NEAR(s.Figure("lf2d"), 0.342649, 1e-4 * 0.342649);
+    EXPECT_FALSE(has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0)) << "every edge keeps its condition";
+  }
+}
+
+// A steel-stud wall drawn from the origin on tenths of a millimetre, its
+// cut ends closed by adiabatic rectangles the user drew and filled before
+// the layers split their inner sides: 12.5 mm boards (0.25) on both faces
+// of 100 mm of insulation (0.035), 600 mm wide, one stud web of 1 mm in its
+// middle; exterior air below, interior air on top.
+struct StudWall {
+  testing::FrameProject f;
+  double stud;
+
+  StudWall(P at, double studConductivity, bool containedPoints) : stud(studConductivity) {
+    using ci::heat_conduction_2d::testing::drawn_material;
+    const auto& p = f.drawing;
+    auto at_ = [&](int x, int y) { return at + P(x * 1e-4, y * 1e-4); };  // tenths of a millimetre
+    auto fill = [&](int x, int y, const ci::heat_conduction_2d::Material& m) {
+      if (containedPoints)
+        p.Fill(at_(x, y), m);
+      else
+        p.FillWithoutPoints(at_(x, y), m);
+    };
+    const auto adiabatic = drawn_material(1.0, L"Adiabatic", ci::heat_conduction_2d::kMaterialAdiabatic);
+    p.Rectangle(at_(-500, 0), at_(0, 1250));
+    p.Rectangle(at_(6000, 0), at_(6500, 1250));
+    p.Rectangle(at_(0, 0), at_(6000, 1250));
+    fill(-250, 625, adiabatic);
+    fill(6250, 625, adiabatic);
+    p.Line(at_(0, 125), at_(6000, 125));
+    p.Line(at_(0, 1125), at_(6000, 1125));
+    p.Rectangle(at_(2995, 125), at_(3005, 1125));
+    fill(1000, 60, drawn_material(0.25, L"Board"));
+    fill(1000, 1190, drawn_material(0.25, L"Board"));
+    fill(1000, 625, drawn_material(0.035, L"Insulation"));
+    fill(5000, 625, drawn_material(0.035, L"Insulation"));
+    fill(3000, 625, drawn_material(stud, L"Stud"));
+    p.Air(L"Interior", 20.0, 0.13);
+    p.Air(L"Exterior", 0.0, 0.04);
+    p.Boundary(at_(0, 1250), at_(6000, 1250), 0);
+    p.Boundary(at_(0, 0), at_(6000, 0), 1);
+    p.Validate();
+  }
+  // The hand R-sum of 0.6 m of wall, where the stud is of the insulation.
+  static double L2D() { return 0.6 / (0.13 + 0.04 + 2 * 0.0125 / 0.25 + 0.1 / 0.035); }
+  double Run() const {
+    EXPECT_TRUE(f.Simulate()) << f.project->GetSimulationContext()->GetOutcome()->GetMessage();
+    const ParameterMap& r = f.Results();
+    return r.count("lf2d") && !r.at("lf2d").empty() ? ci::parameter_value<double>("lf2d", r) : NAN;
+  }
+};
+
+// The drawn adiabatic rectangles at the cut ends are the user's, with or
+// without contained points (the test helper drew them without, as did
+// files written before areas kept them): the left one was taken for a
+// generated strip and dropped where the merge put the split node (0,
+// 0.0125) a rounding off, +47 % heat flow; moved 1 m up it was right. The
+// same heat flow as drawn and moved by (0, 1), (1, 0) and (0.001, 0) m.
+TEST(TransformedRerun, StudWallWithDrawnAdiabaticEndsWhereverItIsDrawn) {
+  for (const double stud : {0.035, 50.0}) {
+    double first = NAN;
+    for (const bool points : {true, false})
+      for (const P at : {P(0, 0), P(0, 1), P(1, 0), P(0.001, 0)}) {
+        SCOPED_TRACE(::testing::Message() << "stud " << stud << (points ? ", points" : ", no points") << " at ("
+                                          << at.x << ", " << at.y << ")");
+        const StudWall w(at, stud, points);
+        const double l2d = w.Run();
+        if (stud < 1) {
+          EXPECT_NEAR(l2d, StudWall::L2D(), 5e-4 * StudWall::L2D()) << "the hand R-sum";
+        }
+        if (std::isnan(first)) first = l2d;
+        EXPECT_NEAR(l2d, first, 5e-4 * first) << "as drawn from the origin";
+        EXPECT_FALSE(has_unassigned_boundary(*w.f.project->GetValidatorGraph(), 0, 0, 0));
+        auto areas = ci::heat_conduction_2d::testing::drawn_graph_of<ci::heat_conduction_2d::areas_graph_t>(
+            w.f.project->GetValidatorGraph()->GetBranchHead(0, 0));
+        int adiabatic = 0;
+        for (const auto* c : areas->cycles)
+          if (c->name == L"Adiabatic") ++adiabatic;
+        EXPECT_EQ(adiabatic, 2) << "both drawn rectangles kept";
+      }
+  }
+}
+
+// A file written before areas said whether a run generated them (the areas
+// graph's version 1): the strips its last run left load as generated (no
+// contained points, the strips' material), every other area as drawn; a
+// run keeps each drawn area, also where the file kept no contained points
+// (written before areas kept them), with the figure of the file as it is.
+TEST(TransformedRerun, FileOfBeforeTheGeneratedFlagKeepsItsDrawnAreas) {
+  using Areas = ci::heat_conduction_2d::areas_graph_t;
+  auto drawn_names = [](const Areas& areas) {
+    std::multiset<std::wstring> names;
+    for (const auto* c : areas.cycles)
+      if (!c->parent && !c->generated) names.insert(c->name);
+    return names;
+  };
+  double asStored = NAN;
+  for (const bool clearPoints : {false, true}) {
+    SCOPED_TRACE(clearPoints ? "contained points cleared" : "as stored");
+    const Sample s(fixture("slab_junction.kdn"));
+    const auto areas = ci::heat_conduction_2d::testing::drawn_graph_of<Areas>(
+        s.project->GetValidatorGraph()->GetBranchHead(0, 0));
+    ASSERT_TRUE(areas);
+    int generated = 0;
+    for (auto* c : areas->cycles) {
+      if (c->parent) continue;
+      if (c->generated) {
+        ++generated;
+        EXPECT_TRUE(c->containedPoints.empty());
+        EXPECT_TRUE(static_cast<const ci::heat_conduction_2d::Material&>(*c) ==
+                    ci::geometry::make_auto_adiabatic_material());
+      } else if (clearPoints) {
+        c->containedPoints.clear();
+      }
+    }
+    const std::multiset<std::wstring> before = drawn_names(*areas);
+    ASSERT_GT(before.size(), 2u);
+    s.project->GetValidatorGraph()->GetConstructionLinesValidator(0)->Invalidate();
+    s.Simulate();
+    EXPECT_EQ(drawn_names(*areas), before) << generated << " generated areas in the file";
+    if (std::isnan(asStored)) asStored = s.Figure("lf2d");
+    EXPECT_NEAR(s.Figure("lf2d"), asStored, 5e-4 * asStored);
   }
 }
 

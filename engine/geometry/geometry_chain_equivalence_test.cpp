@@ -144,8 +144,10 @@ struct Chain : testing::GeometryChainWiring {
   // through profiles; the extra fills are a few new positions and some old
   // ones, inside areas left out of date.
   void Edit(unsigned seed) {
-    // Every third area keeps no point: it stays as it is when the lines
-    // change, and the new fills land in some of these.
+    // The extra fills stand for the user's fills: the areas given points
+    // are drawn. Every third area keeps no point and stays generated: it
+    // stays as it is while the lines do, and the new fills land in some of
+    // these.
     std::vector<P> positions, again;
     ci::get_parameter("fill_positions", fills->GetParameterMap(), positions);
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -156,6 +158,7 @@ struct Chain : testing::GeometryChainWiring {
       }
       for (auto* c : areas->cycles)
         if (!c->parent && is_point_inside_cycle(*c, p, kGeomEps)) {
+          c->generated = false;  // drawn, as the window's fill tool draws it
           c->containedPoints.push_back(p);
           c->containedPoints.push_back(P(p.x + 1e-4, p.y + 1e-4));  // often in the same region: one search
           break;

@@ -50,6 +50,9 @@ class Graph2DCyclic : public Graph2D<V, S> {
     std::list<Cycle*> holes;
     Cycle* parent = nullptr;  // the cycle this one is a hole of
     std::list<point> containedPoints;  // points inside the region, kept and stored only
+    // Made by a run (the adiabatic strips closing cut ends), not drawn: the
+    // next run may drop it, a drawn area it finds again.
+    bool generated = false;
     unsigned index = 0;
     QuadtreeSlot quadtreeSlot;  // the cycle quadtree's cell holding it
 
@@ -474,6 +477,7 @@ class Graph2DCyclic : public Graph2D<V, S> {
       Cycle* c = cyclePool->Create(static_cast<const M&>(*sc));
       RegisterCycle(c);
       c->containedPoints = sc->containedPoints;
+      c->generated = sc->generated;
       for (std::size_t k = sc->path.size(); k > 0; --k) {
         Arch* a = this->arches[pathIndices[nextPathIndex++]];
         c->path.push_back(a);

@@ -4,6 +4,8 @@
 // stored box, quadtree settings), and equal graphs from text and binary.
 #include "engine/geometry/graph_archive.h"
 
+#include "engine/geometry/algorithms/auto_adiabatic.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/serialization/extended_type_info.hpp>
@@ -525,6 +527,37 @@ TEST(GraphArchive, NodesBeyondTheDrawingRangeAreRefused) {
       EXPECT_NE(std::string(e.what()).find("beyond the coordinates a drawing holds"), std::string::npos) << e.what();
     }
   }
+}
+
+// Whether a run generated an area is stored with it (the areas graph's
+// version 2) and read back as written, drawn areas without contained points
+// included; a file written before (version 1) takes it from what the
+// generated strips were: no contained points and the strips' material.
+TEST(GraphArchive, AreasKeepWhetherARunGeneratedThem) {
+  areas_graph_t g(P(16, 16), true);
+  auto* drawn = g.AddCycle(Square(0, 0, 1));
+  auto* strip = g.AddCycle(Square(2, 0, 1));
+  auto* drawnStripMaterial = g.AddCycle(Square(4, 0, 1));
+  g.SetCycleData(strip, ci::geometry::make_auto_adiabatic_material());
+  g.SetCycleData(drawnStripMaterial, ci::geometry::make_auto_adiabatic_material());
+  strip->generated = true;
+  (void)drawn;
+  for (const bool text : {true, false}) {
+    areas_graph_t loaded;
+    if (text)
+      Load<ci::archive::text_iarchive>(Save<ci::archive::text_oarchive>(g), loaded);
+    else
+      Load<ci::archive::binary_iarchive>(Save<ci::archive::binary_oarchive>(g), loaded);
+    ASSERT_EQ(loaded.cycles.size(), 3u);
+    EXPECT_FALSE(loaded.cycles[0]->generated);
+    EXPECT_TRUE(loaded.cycles[1]->generated);
+    EXPECT_FALSE(loaded.cycles[2]->generated) << "a drawn area of the strips' material";
+  }
+  using ci::geometry::generated_before_flag;
+  EXPECT_TRUE(generated_before_flag(ci::geometry::make_auto_adiabatic_material(), false));
+  EXPECT_FALSE(generated_before_flag(ci::geometry::make_auto_adiabatic_material(), true));
+  EXPECT_FALSE(generated_before_flag(Material(), false));
+  EXPECT_FALSE(generated_before_flag(Element(), false));
 }
 
 }  // namespace graph_archive_test

@@ -257,6 +257,22 @@ std::string ValidatorGraph<T>::DrawingRefusal(int a) const {
 }
 
 template <typename T>
+std::string ValidatorGraph<T>::LostAreaRefusal(int a, int b) const {
+  const auto fill = boost::dynamic_pointer_cast<ci::geometry::pslg_fill_validator_t>(GetConstructionBranch(a, b));
+  if (!fill || !fill->GetLostArea().any) return {};
+  const ci::geometry::LostArea& lost = fill->GetLostArea();
+  char where[96];
+  std::snprintf(where, sizeof where, "(%.6g m, %.6g m)", lost.at.x, lost.at.y);
+  char reach[48];
+  std::snprintf(reach, sizeof reach, "%.4g mm", ci::geometry::kPlanarWeldReach * 1000.0);
+  return ci::wide_to_utf8(ci::translate_filled(
+      "The drawing is smaller than the welding length: its points nearer than %s merge into one, and the drawn "
+      "area \"%s\" around %s would be lost. Nothing was changed: scale the drawing back to its size, or draw it "
+      "larger.",
+      {ci::utf8_to_wide(reach), lost.material, ci::utf8_to_wide(where)}));
+}
+
+template <typename T>
 std::string ValidatorGraph<T>::GeneratedAreasRefusal(int a, int b) const {
   using Stage = ci::geometry::graph2d_auto_adiabatic_validator_t;
   const auto stage = boost::dynamic_pointer_cast<Stage>(GetAutoAdiabaticValidator(a));

@@ -130,6 +130,12 @@ class ValidatorGraph {
   // of the section (points it could not take, and their lines), translated
   // (UTF-8); empty when it took everything. Reads the stage as it last ran.
   std::string DrawingRefusal(int a) const;
+  // Why construction a, branch b is not run while its drawn areas stay as
+  // they were: the lines of a drawn area merged into points, the drawing
+  // being smaller than the welding length. Translated (UTF-8), with the
+  // area's material and place; empty when no area was lost so. Reads the
+  // region fill as it last ran.
+  std::string LostAreaRefusal(int a, int b) const;
   validator_ptr_t GetDictionaryValidator(int a, int b, int c) const;
   // The run's one decision of a case's sides (section_sides.h) for the
   // conditions its edges carry, which the geometry stages (strips,

@@ -698,6 +698,10 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
   // figures would be another section's.
   if (const std::string refusal = run.graph->DrawingRefusal(run.construction); !refusal.empty())
     return outcome.Fail(kSimulationOk, refusal);
+  // Drawn areas the lines no longer resolve are kept as drawn; the section
+  // is not what the drawing shows.
+  if (const std::string refusal = run.graph->LostAreaRefusal(run.construction, run.branch); !refusal.empty())
+    return outcome.Fail(kSimulationOk, refusal);
   // A new project, or lines that close no area yet: not a fault of the
   // section, so it is told apart from the failures of one.
   if (run.boundaryGraph->cycles.empty())

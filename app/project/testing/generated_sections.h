@@ -369,17 +369,10 @@ struct Pen {
     for (std::size_t i = 0; i < c.size(); ++i)
       p.Line(s.At(c[i].first, c[i].second), s.At(c[(i + 1) % c.size()].first, c[(i + 1) % c.size()].second));
   }
-  // The fill tool keeps points inside the new area at once, so that the
-  // area is found again after later lines change the planar graph (which
-  // may move its nodes by a rounding).
-  void Fill(double x, double y, const hc::Material& m) const {
-    const P at = s.At(x, y);
-    p.Fill(at, m);
-    const auto areas = hc::testing::drawn_graph_of<hc::areas_graph_t>(p.graph->GetBranchHead(0, 0));
-    for (auto* c : areas->cycles)
-      if (c && !c->parent && c->containedPoints.empty() && ci::geometry::is_point_inside_cycle(*c, at, 0.0))
-        ci::geometry::record_fill_contained_points(*c);
-  }
+  // The fill tool keeps points inside the new area at once (as the window's
+  // does), so that the area is found again after later lines change the
+  // planar graph (which may move its nodes by a rounding).
+  void Fill(double x, double y, const hc::Material& m) const { p.Fill(s.At(x, y), m); }
   void Boundary(double x0, double y0, double x1, double y1, int id) const { p.Boundary(s.At(x0, y0), s.At(x1, y1), id); }
 };
 

@@ -10,6 +10,7 @@
 #include <boost/serialization/shared_ptr_132.hpp>
 
 #include "engine/core/translate.h"
+#include "engine/geometry/graph_archive.h"
 #include "engine/geometry/label_room.h"
 
 BOOST_CLASS_EXPORT_IMPLEMENT(ci::geometry::graph2d_auto_adiabatic_validator_t)
@@ -28,6 +29,10 @@ ci::heat_conduction_2d::Material make_auto_adiabatic_material() {
   m.color = ci::math::vec4<float>(0.0f, 0.7f, 0.0f, 1.0f);
   m.thickness = 0.2;
   return m;
+}
+
+bool generated_before_flag(const ci::heat_conduction_2d::Material& m, bool hasContainedPoints) {
+  return !hasContainedPoints && m == make_auto_adiabatic_material();
 }
 
 StripSides strip_sides_for_hint(int hint) {

@@ -105,13 +105,15 @@ void add_line(LinesGraph& graph, const ci::math::vec2<double>& p, const ci::math
 ci::heat_conduction_2d::Material make_auto_adiabatic_material();
 
 // Whether an area of an areas graph is one of the generated rectangles
-// rather than a drawn area: adiabatic, and either holding one of the seeds
+// rather than a drawn area: marked so by the run that made it, or adiabatic
+// and either holding one of the seeds
 // the stage published for its rectangles or filled with their material (a
 // drawing moved or turned since its last run keeps its rectangles, not
 // their seeds). The rectangles belong to the run that drew them: a merge
 // or a copy of the drawing takes the drawn areas only.
 template <typename Cycle>
 bool is_generated_strip(const Cycle& area, const std::vector<ci::math::vec2<double>>& seeds) {
+  if (area.generated) return true;
   const auto& material = static_cast<const ci::heat_conduction_2d::Material&>(area);
   if (material.type != ci::heat_conduction_2d::kMaterialAdiabatic) return false;
   if (material == make_auto_adiabatic_material()) return true;

@@ -1,10 +1,15 @@
 // The region fill validator ("pslg_fill"): repairs the areas graph after the
 // planar lines graph changed. Areas outside the drawing's extent are
-// dropped; areas whose outline no longer exists in the lines graph are
-// found again from their contained points (on one worker per processor),
-// each keeping its material and the materials of its own segments; then the
-// additional fills of the "additional_fill_parameters" input are applied, in
-// order, their regions searched ahead on helper threads when there are many.
+// dropped, and so are the generated areas of an earlier run (marked so)
+// whose outline is no longer the drawing's; drawn areas whose outline no
+// longer exists in the lines graph are found again from their contained
+// points (on one worker per processor), each keeping its material and the
+// materials of its own segments. Where a drawn area's lines merged into
+// points (a drawing shrunk below the welding length), the areas stay as they
+// were and the stage names it (GetLostArea). Then
+// the additional fills of the "additional_fill_parameters" input are
+// applied, in order, their regions searched ahead on helper threads when
+// there are many, and marked generated.
 //
 // Wiring: input 0 holds the planar lines graph, output 0 the areas graph; an
 // input bound as "additional_fill_parameters", when present, is a
@@ -23,6 +28,7 @@
 #include "engine/geometry/algorithms/refill_workers.h"
 #include "engine/geometry/algorithms/region_search_ahead.h"
 #include "engine/geometry/algorithms/worker_count.h"
+#include "engine/geometry/contained_points.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/graph2d_cyclic.h"
 #include "engine/geometry/model/material.h"
@@ -38,6 +44,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -78,12 +85,13 @@ bool area_matches_graph(const Cycle& area, const LinesGraph& lines, bool flag, d
 namespace detail {
 
 // The first half of the plan: top-level areas whose box misses the lines
-// graph's box, or meets it on an edge only, go on the drop list (with or
-// without contained points: no line of the drawing bounds them, as with the
-// generated adiabatic areas of an earlier place); those with contained
-// points whose outline no longer matches the graph go on the work list, in
-// the areas' order. Returns the total weight (contained points) of the work
-// list.
+// graph's box, or meets it on an edge only, go on the drop list (drawn or
+// generated: no line of the drawing bounds them, as with the generated
+// adiabatic areas of an earlier place), and so do generated areas whose
+// outline no longer matches the graph; drawn areas whose outline no longer
+// matches go on the work list, in the areas' order, those without contained
+// points given points of their outline first. Returns the total weight
+// (contained points) of the work list.
 template <typename LinesGraph, typename CycleList, typename Cycle>
 std::size_t collect_area_refill(LinesGraph& lines, const CycleList& areas, std::vector<Cycle*>& work,
                                 std::vector<Cycle*>& drop) {
@@ -99,19 +107,23 @@ std::size_t collect_area_refill(LinesGraph& lines, const CycleList& areas, std::
       drop.push_back(c);
       continue;
     }
-    if (c->containedPoints.empty()) {
-      // An area without contained points (a generated adiabatic area of an
-      // earlier run) cannot be found again: where its outline is no longer
-      // the drawing's, exactly, it goes. Kept, a transformed copy of it lay
-      // a rounding off the drawing's own nodes and the mesher met
-      // near-coincident, overlapping outlines.
-      if (!area_matches_graph(*c, lines, false, 0.0)) drop.push_back(c);
+    if (area_matches_graph(*c, lines, false, 0.0)) continue;
+    if (c->generated) {
+      // A strip of an earlier run is the run's, not the user's: where its
+      // outline is no longer the drawing's it goes (the run draws its own).
+      // Kept, a transformed copy of it lay a rounding off the drawing's own
+      // nodes and the mesher met near-coincident, overlapping outlines.
+      drop.push_back(c);
       continue;
     }
-    if (!area_matches_graph(*c, lines, false, 0.0)) {
-      work.push_back(c);
-      totalWeight += c->containedPoints.size();
-    }
+    // A drawn area is found again, also where the planar graph stage put a
+    // node of its outline a few units of rounding off (a split where lines
+    // meet): so its outline takes the lines' very nodes, as its neighbours'
+    // do. One without contained points (filled before areas kept them)
+    // takes points of its own outline first, as a fill records them.
+    if (c->containedPoints.empty()) record_fill_contained_points(*c);
+    work.push_back(c);
+    totalWeight += c->containedPoints.size();
   }
   return totalWeight;
 }
@@ -168,9 +180,9 @@ double outline_arches(const std::vector<Cycle*>& work) {
 
 }  // namespace detail
 
-// Plans the re-fill: top-level areas with contained points whose box misses
-// the lines graph's box go on the drop list; those whose outline no longer
-// matches the graph are spread over at most `workers` buckets, balanced by
+// Plans the re-fill: areas go on the drop list as collect_area_refill
+// says; the drawn areas whose outline no longer matches the graph are
+// spread over at most `workers` buckets, balanced by
 // their number of points. `workers` becomes the number of buckets used.
 // True when at least one area needs a re-fill.
 template <typename LinesGraph, typename CycleList, typename Cycle>
@@ -338,8 +350,63 @@ void run_refill_workers(const LinesGraph& lines, RefillShared<Cycle>& shared, co
 
 }  // namespace detail
 
+// A drawn area that a re-fill would lose because its lines merged into
+// points: the drawing has shrunk below the planar graph's welding length,
+// the area thinner than the weld reach.
+struct LostArea {
+  bool any = false;
+  ci::math::vec2<double> at{};  // a contained point of the area
+  std::wstring material;        // the area's material name, when it has one
+  double shortestEdge = 0.0;    // the shortest arch of its outline and holes
+};
+
+namespace detail {
+
+template <typename Cycle>
+LostArea lost_area_of(const Cycle& area) {
+  LostArea lost;
+  lost.any = true;
+  if (!area.containedPoints.empty()) lost.at = area.containedPoints.front();
+  else if (!area.path.empty()) lost.at = area.path.front()->startNode->position;
+  if constexpr (requires { area.name; }) lost.material = area.name;
+  double shortest = DBL_MAX;
+  auto measure = [&](const Cycle& cycle) {
+    for (const auto* a : cycle.path)
+      shortest = std::min(shortest, std::hypot(a->endNode->position.x - a->startNode->position.x,
+                                               a->endNode->position.y - a->startNode->position.y));
+  };
+  measure(area);
+  for (const Cycle* h : area.holes) measure(*h);
+  lost.shortestEdge = shortest;
+  return lost;
+}
+
+// The first drawn area of the list thinner than the planar graph's weld
+// reach across x or y: its lines merged into points (a drawing shrunk below
+// the welding length), and whatever region its points find is another
+// area's.
+template <typename Cycle>
+LostArea first_collapsed_area(const std::vector<Cycle*>& work) {
+  for (const Cycle* c : work) {
+    if (c->generated || c->path.empty()) continue;
+    ci::math::vec2<double> mn(DBL_MAX, DBL_MAX), mx(-DBL_MAX, -DBL_MAX);
+    for (const auto* a : c->path) {
+      const auto& p = a->startNode->position;
+      mn = ci::math::vec2<double>(std::min(mn.x, p.x), std::min(mn.y, p.y));
+      mx = ci::math::vec2<double>(std::max(mx.x, p.x), std::max(mx.y, p.y));
+    }
+    if (mx.x - mn.x < kPlanarWeldReach || mx.y - mn.y < kPlanarWeldReach) return lost_area_of(*c);
+  }
+  return {};
+}
+
+}  // namespace detail
+
 // Drops the areas outside the drawing, re-fills the areas whose outline is
-// gone, and restores the segment materials of their old outlines. `workers`
+// gone, and restores the segment materials of their old outlines. Where a
+// drawn area's lines merged into points (see LostArea), nothing changes and
+// `lost` (when given) names it: whatever region its points find is another
+// area's, and a run must not throw away what the user drew. `workers`
 // 0 lets refill_worker_count choose by the amount of work.
 //
 // With `reference`, the plain forms run: whole-graph region searches, and
@@ -347,7 +414,7 @@ void run_refill_workers(const LinesGraph& lines, RefillShared<Cycle>& shared, co
 // comes out the same; tests compare the two.
 template <typename LinesGraph, typename AreasGraph, typename AreaCallback, typename Progress>
 void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallback, Progress progress, int stepCount,
-                  unsigned workers = 0, bool reference = false) {
+                  unsigned workers = 0, bool reference = false, LostArea* lost = nullptr) {
   using Cycle = typename AreasGraph::Cycle;
   using point = ci::math::vec2<double>;
   if (areas.cycles.empty()) return;
@@ -361,6 +428,13 @@ void refill_areas(LinesGraph& lines, AreasGraph& areas, AreaCallback areaCallbac
   std::vector<std::deque<RefillItem<Cycle>>> lists;
   std::vector<Cycle*> drop, work;
   const std::size_t searches = detail::collect_area_refill(lines, areas.cycles, work, drop);
+  LostArea collapsed = detail::first_collapsed_area(work);
+  if (!collapsed.any) collapsed = detail::first_collapsed_area(drop);
+  if (collapsed.any) {
+    log << "area at (" << collapsed.at.x << ", " << collapsed.at.y << ") merged away: nothing changed\n";
+    if (lost) *lost = collapsed;
+    return;
+  }
   if (!drop.empty()) areas.RemoveCycles(drop);
   if (work.empty()) return;
   unsigned n = workers ? workers : refill_worker_count(idle_processors(), searches, detail::outline_arches(work));
@@ -492,6 +566,7 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
     log << "PSLG fill algorithm started" << "\n";
     cancelFlag = false;
     unfilled.clear();
+    lost = {};
     const auto start = std::chrono::steady_clock::now();
 
     if (inValidators.empty() || outValidators.empty()) throw ci::AlgorithmValidator::ErrorInvalidLinks;
@@ -499,8 +574,11 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
     auto areas = detail::graph_of<AreasGraph>(outValidators[0]);
     if (!lines || !areas) throw ci::AlgorithmValidator::ErrorInvalidLinks;
 
-    refill_areas(*lines, *areas, areaCallback, progressFunction, GetOwnStepCount(), workers, reference);
+    refill_areas(*lines, *areas, areaCallback, progressFunction, GetOwnStepCount(), workers, reference, &lost);
     if (cancelFlag) return Cancelled();
+    // The areas stay as the user drew them, and so do the generated ones:
+    // the run is refused (GetLostArea) until the drawing closes them again.
+    if (lost.any) return ci::AlgorithmValidator::Validate();
 
     if (auto extra = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
             GetInput("additional_fill_parameters").lock())) {
@@ -526,7 +604,9 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
         if (!FillSearchingAhead(*lines, *areas, positions, materials, count, *index, n - 1)) return Cancelled();
       } else {
         for (std::size_t j = 0; j < count; ++j) {
-          if (!fill_region_at_point(*lines, *areas, positions[j], materials[j], nullptr, index.get()))
+          if (auto* c = fill_region_at_point(*lines, *areas, positions[j], materials[j], nullptr, index.get()))
+            c->generated = true;
+          else
             unfilled.push_back(positions[j]);
           if (cancelFlag) return Cancelled();
         }
@@ -544,6 +624,9 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
   // not be made), in their order. Such a fill is a generated area missing
   // from the drawing: a run must not go on without it. Not stored.
   const std::vector<ci::math::vec2<double>>& GetUnfilledPositions() const { return unfilled; }
+  // The drawn area the last validation would have lost, when it left the
+  // areas as they were for that reason (LostArea::any). Not stored.
+  const LostArea& GetLostArea() const { return lost; }
 
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version) {
@@ -553,6 +636,7 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
 
  private:
   std::vector<ci::math::vec2<double>> unfilled;
+  LostArea lost;
 
   bool Cancelled() {
     ci::AlgorithmValidator::Validate();
@@ -572,8 +656,12 @@ class PSLGFillAlgorithmValidator : public ci::AlgorithmValidator {
     for (std::size_t j = 0; j < count && !cancelFlag; ++j) {
       auto* region = ahead.Take(j);
       if (!region) break;
-      if (!region->found ||
-          !fill_found_region(areas, positions[j], region->outline, region->holes, materials[j], nullptr, &index))
+      auto* c = region->found ? fill_found_region(areas, positions[j], region->outline, region->holes, materials[j],
+                                                  nullptr, &index)
+                              : nullptr;
+      if (c)
+        c->generated = true;
+      else
         unfilled.push_back(positions[j]);
       ahead.Release(j);
     }

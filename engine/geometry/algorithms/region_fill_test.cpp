@@ -1,6 +1,8 @@
 // Guards the region fill: areas outside the drawing go, matching areas stay,
-// split areas are found again from their points with the old material and
-// segment materials, progress adds up, cancelling leaves the stage out of
+// generated areas off the lines go, drawn ones are found again (also
+// without contained points), a drawn area whose lines merged into points
+// leaves every area as it was, split areas are found again from their points with the old
+// material and segment materials, progress adds up, cancelling leaves the stage out of
 // date, extra fills use the shorter of their two lists, the result is the
 // same for any number of workers, and failing or unstartable workers end
 // the run cleanly instead of hanging it.
@@ -111,24 +113,62 @@ TEST(RegionFill, MatchingAreasStayAndAreasOutsideTheDrawingGo) {
   EXPECT_EQ(c.log.str().find("Parallelism"), std::string::npos);  // nothing to re-fill
 }
 
-// An area without contained points (a generated adiabatic area of an
-// earlier run) stays while its outline is the drawing's, exactly, and goes
-// where it lies a rounding off it (turned with the drawing after a run, it
-// met the drawing's own outlines in the mesher as near-coincident,
-// overlapping ones); the additional fill makes it again from the lines.
-TEST(RegionFill, AreaWithoutPointsGoesWhereItsOutlineIsNoLongerTheDrawings) {
-  for (const double off : {0.0, 4 * 2.220446049250313e-16, 1e-9}) {
-    SCOPED_TRACE(off);
-    FillChain c;
-    add_rect(*c.lines, 0, 0, 4, 1);
-    add_rect(*c.lines, 0, 1, 4, 2);
-    Cycle* drawn = c.Area({P(0, 0), P(4, 0), P(4, 1), P(0, 1)}, L"drawn", {P(2, 0.5)});
-    Cycle* generated = c.Area({P(0, 1), P(4, 1), P(4, 2 + off), P(0, 2 + off)}, L"generated", {});
-    ASSERT_TRUE(c.fill->Validate());
-    ASSERT_EQ(c.areas->cycles.size(), off == 0.0 ? 2u : 1u);
-    EXPECT_EQ(c.areas->cycles[0], drawn);
-    if (off == 0.0) EXPECT_EQ(c.areas->cycles[1], generated);
-  }
+// A generated area (a strip of an earlier run, marked so) stays while its
+// outline is the drawing's, exactly, and goes where it lies a rounding off
+// it (turned with the drawing after a run, it met the drawing's own
+// outlines in the mesher as near-coincident, overlapping ones); the
+// additional fill makes it again from the lines. A drawn area is never
+// taken for one by its want of contained points (as areas were filled
+// before they kept them): a rounding off the lines, it is found again from
+// points of its own outline, with its material, on the lines' nodes.
+TEST(RegionFill, GeneratedAreaGoesAndDrawnAreaIsFoundAgainWhereTheyLieARoundingOff) {
+  for (const double off : {0.0, 4 * 2.220446049250313e-16, 1e-9})
+    for (const bool generated : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "off " << off << (generated ? ", generated" : ", drawn"));
+      FillChain c;
+      add_rect(*c.lines, 0, 0, 4, 1);
+      add_rect(*c.lines, 0, 1, 4, 2);
+      Cycle* drawn = c.Area({P(0, 0), P(4, 0), P(4, 1), P(0, 1)}, L"drawn", {P(2, 0.5)});
+      Cycle* upper = c.Area({P(0, 1), P(4, 1), P(4, 2 + off), P(0, 2 + off)}, L"upper", {});
+      upper->generated = generated;
+      ASSERT_TRUE(c.fill->Validate());
+      EXPECT_FALSE(c.fill->GetLostArea().any);
+      if (generated && off != 0.0) {
+        ASSERT_EQ(c.areas->cycles.size(), 1u);
+        EXPECT_EQ(c.areas->cycles[0], drawn);
+        continue;
+      }
+      ASSERT_EQ(c.areas->cycles.size(), 2u);
+      EXPECT_EQ(c.areas->cycles[0], drawn);
+      const Cycle* found = c.areas->cycles[1];
+      EXPECT_EQ(found->name, L"upper");
+      EXPECT_EQ(found->generated, generated);
+      for (const auto* a : found->path) EXPECT_LE(a->startNode->position.y, 2.0) << "on the lines' nodes";
+      if (off != 0.0) EXPECT_FALSE(found->containedPoints.empty()) << "found again from points it keeps";
+    }
+}
+
+// An area to re-fill with an edge shorter than the planar graph's weld
+// reach lost its lines to the weld (a drawing shrunk below the welding
+// length): whatever region its points find is another area's, which it
+// took over (a thin layer of the plain wall scaled by 4e-4 took its
+// neighbour's place). The areas stay as they were and the stage names it.
+TEST(RegionFill, AreaShorterThanTheWeldReachLeavesEveryAreaAsItWas) {
+  FillChain c;
+  add_rect(*c.lines, 0, 0, 4, 2);
+  Cycle* thin = c.Area({P(0, 1), P(4, 1), P(4, 1.00001), P(0, 1.00001)}, L"thin", {P(2, 1.000005)});
+  Cycle* below = c.Area({P(0, 0), P(4, 0), P(4, 1), P(0, 1)}, L"below", {P(2, 0.5)});
+  Cycle* strip = c.Area({P(0, 1), P(4, 1), P(4, 2 + 1e-9), P(0, 2 + 1e-9)}, L"strip", {});
+  strip->generated = true;
+  ASSERT_TRUE(c.fill->Validate());
+  const auto& lost = c.fill->GetLostArea();
+  ASSERT_TRUE(lost.any);
+  EXPECT_EQ(lost.material, L"thin");
+  EXPECT_LT(lost.shortestEdge, ci::geometry::kPlanarWeldReach);
+  ASSERT_EQ(c.areas->cycles.size(), 3u) << "the generated strip stays too";
+  EXPECT_EQ(c.areas->cycles[0], thin);
+  EXPECT_EQ(c.areas->cycles[1], below);
+  EXPECT_EQ(below->path.size(), 4u);
 }
 
 TEST(RegionFill, SplitAreaWithAPointInEachHalfGivesTwoAreasWithTheOldMaterials) {

@@ -16,6 +16,7 @@
 #include "engine/geometry/graph_of.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/algorithm_log.h"
+#include "engine/geometry/algorithms/chain_stages.h"
 #include "engine/geometry/boundary/boundary_paths.h"
 #include "engine/geometry/boundary/cut_search_ahead.h"
 #include "engine/geometry/boundary/pslg_boundary_settings.h"
@@ -154,6 +155,20 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Cancelled() {
   return false;
 }
 
+namespace {
+
+// Whether the region fill that makes the areas (the input of the areas'
+// graph stage) left them as they were because a drawn area would be lost.
+bool areas_left_unresolved(const ci::AlgorithmValidatorPtr& areasStage) {
+  if (!areasStage) return false;
+  for (const auto& input : areasStage->GetInValidators())
+    if (const auto fill = boost::dynamic_pointer_cast<pslg_fill_validator_t>(input.lock()))
+      if (fill->GetLostArea().any) return true;
+  return false;
+}
+
+}  // namespace
+
 template <typename AreasGraph, typename BoundaryGraph>
 bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
   const std::vector<ci::AlgorithmValidatorWeakPtr> inputs = inValidators;
@@ -162,6 +177,12 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
     if (v && !v->Validate()) return false;
   }
   if (valid) return true;
+
+  // Areas the drawing no longer resolves are the user's as they were; so is
+  // the boundary graph with the conditions on its edges, as after a cancel:
+  // a fresh one would come from areas that no longer match the lines, and
+  // the transfer would move or lose their conditions. The run is refused.
+  if (areas_left_unresolved(GetInput("areas").lock())) return ci::AlgorithmValidator::Validate();
 
   auto areas = graph_of<AreasGraph>(GetInput("areas").lock());
   auto previous = outValidators.empty() ? boost::shared_ptr<BoundaryGraph>() : graph_of<BoundaryGraph>(outValidators[0]);

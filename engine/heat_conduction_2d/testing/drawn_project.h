@@ -22,6 +22,7 @@
 #include "engine/geometry/algorithms/algorithm_log.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/algorithms/fill_region.h"
+#include "engine/geometry/contained_points.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/graph_types.h"
 #include "engine/heat_conduction_2d/app_value_types.h"
@@ -113,12 +114,18 @@ struct DrawnProject {
     Line(P(a.x, b.y), a);
   }
 
-  // The fill tool: the region of the planar graph holding p gets the material.
-  void Fill(P p, const Material& m) const {
+  // The fill tool: the region of the planar graph holding p gets the
+  // material, and the area records its contained points as the window's
+  // tool does (FillWithoutPoints: as files written before areas kept them).
+  void Fill(P p, const Material& m) const { FillArea(p, m, true); }
+  void FillWithoutPoints(P p, const Material& m) const { FillArea(p, m, false); }
+  void FillArea(P p, const Material& m, bool recordPoints) const {
     if (!graph->GetConstructionBranch(0, 0)->Validate()) throw std::runtime_error("region fill failed");
     auto lines = drawn_graph_of<lines_graph_t>(graph->GetConstructionChainNode(0));
     auto areas = drawn_graph_of<areas_graph_t>(graph->GetBranchHead(0, 0));
-    if (!ci::geometry::fill_region_at_point(*lines, *areas, p, m)) throw std::runtime_error("no region at the point");
+    auto* area = ci::geometry::fill_region_at_point(*lines, *areas, p, m);
+    if (!area) throw std::runtime_error("no region at the point");
+    if (recordPoints) ci::geometry::record_fill_contained_points(*area);
     graph->GetBranchOutput(0, 0, 0)->Invalidate();
   }
 
