@@ -44,10 +44,11 @@ bool has_unassigned_boundary(const ci::heat_conduction_2d::ValidatorGraph<double
   return boundaries && has_unassigned_boundary(*boundaries);
 }
 
-UnassignedBoundaries unassigned_boundaries(ci::heat_conduction_2d::boundary_graph_t& graph) {
+UnassignedBoundaries unassigned_boundaries(ci::heat_conduction_2d::boundary_graph_t& graph,
+                                          const std::vector<int>& preferred) {
   UnassignedBoundaries out;
   std::map<int, UnassignedTakeover> byId;
-  for (const auto& group : ci::geometry::plan_unset_boundary_ids(graph, kUnassignedDefaultBoundary)) {
+  for (const auto& group : ci::geometry::plan_unset_boundary_ids(graph, kUnassignedDefaultBoundary, preferred)) {
     UnassignedTakeover& t = byId[group.id];
     t.boundaryId = group.id;
     for (const auto* arch : group.arches) {
@@ -63,7 +64,12 @@ UnassignedBoundaries unassigned_boundaries(ci::heat_conduction_2d::boundary_grap
 UnassignedBoundaries unassigned_boundaries(const ci::heat_conduction_2d::ValidatorGraph<double>& graph,
                                            int construction, int branch, int boundaryCase) {
   const auto boundaries = head_graph(graph, construction, branch, boundaryCase);
-  return boundaries ? unassigned_boundaries(*boundaries) : UnassignedBoundaries();
+  if (!boundaries) return {};
+  // The rule the run applies: the neighbour on the interior side first.
+  const auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
+      graph.GetIncreasedResistanceValidator(construction, branch, boundaryCase));
+  return unassigned_boundaries(*boundaries,
+                               stage ? ci::geometry::unset_boundary_preference(stage->FindSides()) : std::vector<int>());
 }
 
 std::wstring unassigned_boundaries_text(const UnassignedBoundaries& found,

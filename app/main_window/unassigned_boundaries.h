@@ -52,7 +52,8 @@ struct UnassignedBoundaries {
   bool Empty() const { return edges.empty(); }
 };
 // The graph's ids are left as they are.
-UnassignedBoundaries unassigned_boundaries(ci::heat_conduction_2d::boundary_graph_t& graph);
+UnassignedBoundaries unassigned_boundaries(ci::heat_conduction_2d::boundary_graph_t& graph,
+                                          const std::vector<int>& preferred = {});
 // The same for the head graph of a boundary case; empty when it does not exist.
 UnassignedBoundaries unassigned_boundaries(const ci::heat_conduction_2d::ValidatorGraph<double>& graph,
                                            int construction, int branch, int boundaryCase);

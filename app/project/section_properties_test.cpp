@@ -123,8 +123,9 @@ std::vector<Property> properties() {
         "other pair of sides than as drawn (L2D up to 1 % off, another exterior face covered: seeds 2, 25 and "
         "115); its runs between change nothing, as the change with runs after each step shows");
   const char* const merged =
-      "two copies of a junction with a cut end left open, merged, give from a few per cent to several times more "
-      "than twice one copy (the space between them closed into a cavity that bridges them)";
+      "two copies of an L corner with a cut end left open, merged, give twice one copy within 0.5 % but not 0.05 % "
+      "on a few seeds (50, 115, 118: 0.06 to 0.48 %), a copy's generated strips framing the other pair of its "
+      "sides; no cavity bridges them any more";
   for (SectionChange c : {SectionChange::kCopyBeside, SectionChange::kCopyJoined, SectionChange::kTurnedCopyBeside})
     known(Family::kOpenCutEnds, c, merged);
   return list;

@@ -205,12 +205,27 @@ void ValidatorGraph<T>::ClearChangedFlags() {
 }
 
 template <typename T>
+std::vector<boost::weak_ptr<ci::geometry::BoundaryIncreasedResistanceValidator>>
+ValidatorGraph<T>::IncreasedResistanceStages() const {
+  std::vector<boost::weak_ptr<ci::geometry::BoundaryIncreasedResistanceValidator>> list;
+  for (int a = 0; a < CountConstructions(); ++a)
+    for (int b = 0; b < CountConstructionBranches(a); ++b)
+      for (int c = 0; c < CountBranchOutputs(a, b); ++c)
+        if (auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
+                GetIncreasedResistanceValidator(a, b, c)))
+          list.push_back(stage);
+  return list;
+}
+
+template <typename T>
 bool ValidatorGraph<T>::FollowConditionsFlow() const {
   bool any = false;
   for (int a = 0; a < CountConstructions(); ++a)
     if (auto stage = boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(
             GetAutoAdiabaticValidator(a)))
       any = stage->FollowConditions() || any;
+  for (const auto& weak : IncreasedResistanceStages())
+    if (const auto stage = weak.lock()) any = stage->FollowConditions() || any;
   return any;
 }
 
@@ -244,8 +259,10 @@ void ValidatorGraph<T>::LinkConditionsFlow() {
     });
   }
   if (simulation)
-    simulation->SetRunPreparation([stages] {
+    simulation->SetRunPreparation([stages, increased = IncreasedResistanceStages()] {
       for (const auto& weak : stages)
+        if (const auto stage = weak.lock()) stage->FollowConditions();
+      for (const auto& weak : increased)
         if (const auto stage = weak.lock()) stage->FollowConditions();
     });
 }

@@ -36,12 +36,17 @@
 #include <boost/serialization/split_member.hpp>
 #include <boost/serialization/version.hpp>
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include "engine/core/image/image_library.h"
 #include "engine/core/math/vec.h"
 #include "engine/core/validator/algorithm_validator.h"
 #include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/heat_conduction_2d/simulator_validator.h"
+
+namespace ci::geometry {
+class BoundaryIncreasedResistanceValidator;
+}  // namespace ci::geometry
 
 namespace ci::heat_conduction_2d {
 
@@ -119,6 +124,8 @@ class ValidatorGraph {
   // at the next validation (the automatic adiabatic areas stage's
   // FollowConditions); what every simulation does first. Whether any will.
   bool FollowConditionsFlow() const;
+  // The increased-resistance stage of every boundary case.
+  std::vector<boost::weak_ptr<ci::geometry::BoundaryIncreasedResistanceValidator>> IncreasedResistanceStages() const;
   // Why the generated adiabatic areas of construction a, branch b leave
   // the section's cut ends open, translated (UTF-8): the automatic
   // adiabatic areas stage refused them, or one of them was not made (its

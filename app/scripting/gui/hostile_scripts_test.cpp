@@ -246,10 +246,10 @@ MainFrame.close(0)
       "refused argument \"sx\": 1e+50 is beyond the numbers the drawing keeps (about 3.4e38)",
       "refused argument \"angle\": 1e+39 is beyond the numbers the drawing keeps (about 3.4e38)",
       "refused argument \"sx\": too small for the numbers the drawing keeps: the drawing would collapse",
-      "refused the drawing would collapse: its extent of 0.3 m would become 0.3 m, below the precision of its "
-      "coordinates (1e+30 m)",
-      "refused the drawing would collapse: its extent of 0.3 m would become 3e-31 m, below the precision of its "
-      "coordinates (1e+06 m)"},
+      "refused the drawing would collapse: its extent of 0.3 m would become 0.3 m, below the 9.53674e+23 m that its "
+      "stored coordinates resolve at its farthest coordinate, 1e+30 m from the origin",
+      "refused the drawing would collapse: its extent of 0.3 m would become 3e-31 m, below the 0.953674 m that its "
+      "stored coordinates resolve at its farthest coordinate, 1e+06 m from the origin"},
      {}},
 };
 
@@ -340,6 +340,8 @@ def solvable():
     assert MainFrame.assignBoundary(0.31, 0.5, 2)
     assert MainFrame.mergeProject('wall.kdn', 0.01, 1.1)
     assert MainFrame.updateBoundaryVariant({'air_temperature': 21.5}, 'flows', 0)
+    # The room's increased-resistance air follows the room's.
+    assert MainFrame.updateBoundaryVariant({'air_temperature': 21.5}, 'flows', 1)
 # Standard error that runs `on_warning` at the simulation's warning of the
 # outer edges left without a condition.
 class Writer:

@@ -119,7 +119,16 @@ void adjust_increased_resistance_descriptors() {
 
 void set_increased_resistance_active_default() { adjust_increased_resistance_descriptors(); }
 
-std::vector<UnsetBoundaryGroup> plan_unset_boundary_ids(boundary_graph_t& graph, int defaultId) {
+std::vector<int> unset_boundary_preference(const ConditionSides& sides) {
+  std::vector<int> interior = sides.interior, exterior = sides.exterior;
+  std::sort(interior.begin(), interior.end());
+  std::sort(exterior.begin(), exterior.end());
+  interior.insert(interior.end(), exterior.begin(), exterior.end());
+  return interior;
+}
+
+std::vector<UnsetBoundaryGroup> plan_unset_boundary_ids(boundary_graph_t& graph, int defaultId,
+                                                        const std::vector<int>& preferred) {
   std::vector<UnsetBoundaryGroup> groups;
   std::set<const Arch*> grouped;
   for (Arch* start : graph.arches) {
@@ -129,14 +138,19 @@ std::vector<UnsetBoundaryGroup> plan_unset_boundary_ids(boundary_graph_t& graph,
     collect_unlabelled_outline_group(graph, start, group.arches, &around);
     around.erase(-1);
     group.id = around.empty() ? defaultId : *around.begin();
+    for (const int id : preferred)
+      if (around.count(id)) {
+        group.id = id;
+        break;
+      }
     grouped.insert(group.arches.begin(), group.arches.end());
     groups.push_back(std::move(group));
   }
   return groups;
 }
 
-void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId) {
-  for (const UnsetBoundaryGroup& group : plan_unset_boundary_ids(graph, defaultId))
+void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId, const std::vector<int>& preferred) {
+  for (const UnsetBoundaryGroup& group : plan_unset_boundary_ids(graph, defaultId, preferred))
     for (Arch* a : group.arches) a->boundaryID = group.id;
 }
 
@@ -247,6 +261,18 @@ ConditionSides BoundaryIncreasedResistanceValidator::FindSides() {
   return ConditionSides{{s.boundaryToIncrease}, {s.externalToIncrease}};
 }
 
+bool BoundaryIncreasedResistanceValidator::FollowConditions() {
+  if (!valid || !sidesFinder) return false;
+  const ConditionSides now = FindSides();
+  const auto same = [](const ConditionSides& a, const ConditionSides& b) {
+    return a.interior == b.interior && a.exterior == b.exterior && a.zoneFacesGiven == b.zoneFacesGiven &&
+           a.interiorZoneFaces == b.interiorZoneFaces && a.exteriorZoneFaces == b.exteriorZoneFaces;
+  };
+  if (appliedSides && same(*appliedSides, now)) return false;
+  Invalidate();
+  return true;
+}
+
 SectionFlows BoundaryIncreasedResistanceValidator::FindSectionFlows() {
   auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
   auto source = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph())
@@ -297,11 +323,12 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
   std::unordered_set<const Arch*> unlabelled;
   for (const Arch* a : target->arches)
     if (a->boundaryID == -1) unlabelled.insert(a);
-  assign_unset_boundary_ids(*target, 0);
+  ConditionSides sides = FindSides();
+  appliedSides = sides;
+  assign_unset_boundary_ids(*target, 0, unset_boundary_preference(sides));
   if (s.active) {
     // Separate sections of other orientations each follow their own flow,
     // where their faces give one; the whole drawing's serves the others.
-    ConditionSides sides = FindSides();
     const SectionFlows flows = find_section_flows(*target, source.get(), sides, s.hint);
     const FlowOf flowOf = [&](const Arch& arch) {
       const std::size_t i = arch.startNode ? arch.startNode->index : SIZE_MAX;

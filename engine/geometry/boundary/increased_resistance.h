@@ -82,11 +82,19 @@ struct UnsetBoundaryGroup {
 // The groups assign_unset_boundary_ids labels, in the order it labels them;
 // the ids of the graph stay as they are (the window tells the user before a
 // run what the rule will do, and marks it afterwards).
-std::vector<UnsetBoundaryGroup> plan_unset_boundary_ids(boundary_graph_t& graph, int defaultId);
+std::vector<UnsetBoundaryGroup> plan_unset_boundary_ids(boundary_graph_t& graph, int defaultId,
+                                                        const std::vector<int>& preferred = {});
 
-// Gives every group of connected unlabelled outline arches the smallest id
-// among the arches around it, or defaultId when they have none.
-void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId);
+// Gives every group of connected unlabelled outline arches the first id of
+// `preferred` found among the arches around it, else the smallest id
+// around it, or defaultId when they have none.
+void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId, const std::vector<int>& preferred = {});
+
+// The order in which a face left without a condition takes one of its
+// neighbours': the interior's conditions, then the exterior's, each by
+// id. A cut end between the room and the outside air then takes the
+// room's air however the user numbered the conditions.
+std::vector<int> unset_boundary_preference(const ConditionSides& sides);
 
 // One pass: recess zones of boundary a get newId (when it is not -1), then
 // the node ranges of the top-level cut records of each listed kind get that
@@ -126,6 +134,11 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   void SetSidesFinder(SidesFinder f) { sidesFinder = std::move(f); }
   // The sides of the conditions the boundary input's edges carry.
   ConditionSides FindSides();
+  // Before a run: the stage runs again where the sides it made its zones
+  // and filled its unset faces with are no longer the conditions' (a
+  // condition's values changed, or the stage was read from a file valid).
+  // Whether it will.
+  bool FollowConditions();
 
   // The heat-flow direction the recess search follows
   // (decide_heat_flow_direction): the one the faces of the interior
@@ -152,6 +165,8 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
 
   std::list<PathClosureSimple> closures;
   SidesFinder sidesFinder;
+  // The sides of the last Validate; none for a stage read from a file.
+  std::optional<ConditionSides> appliedSides;
 
   friend class boost::serialization::access;
   template <class Archive>
