@@ -261,6 +261,22 @@ ConditionSides BoundaryIncreasedResistanceValidator::FindSides() {
   return ConditionSides{{s.boundaryToIncrease}, {s.externalToIncrease}};
 }
 
+bool BoundaryIncreasedResistanceValidator::HoldsInteriorZone() {
+  auto in = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
+  auto out = outValidators.empty() ? boost::shared_ptr<Graph2DAlgorithmValidator>()
+                                   : boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(outValidators[0]);
+  const auto source = in ? boost::dynamic_pointer_cast<boundary_graph_t>(in->GetGraph()) : nullptr;
+  const auto target = out ? boost::dynamic_pointer_cast<boundary_graph_t>(out->GetGraph()) : nullptr;
+  if (!source || !target || source == target) return false;
+  const int zone = ReadSettings().increasedBoundary;
+  if (zone < 0) return false;
+  for (const Arch* a : source->arches)
+    if (a->boundaryID == zone) return false;  // drawn by the user
+  for (const Arch* a : target->arches)
+    if (a->boundaryID == zone) return true;
+  return false;
+}
+
 bool BoundaryIncreasedResistanceValidator::FollowConditions() {
   if (!valid || !sidesFinder) return false;
   const ConditionSides now = FindSides();
@@ -268,7 +284,14 @@ bool BoundaryIncreasedResistanceValidator::FollowConditions() {
     return a.interior == b.interior && a.exterior == b.exterior && a.zoneFacesGiven == b.zoneFacesGiven &&
            a.interiorZoneFaces == b.interiorZoneFaces && a.exteriorZoneFaces == b.exteriorZoneFaces;
   };
-  if (appliedSides && same(*appliedSides, now)) return false;
+  if (!appliedSides) {
+    // A stage read valid from a file keeps its zones until the conditions
+    // change, unless it holds a zone the conditions as they stand refuse.
+    appliedSides = now;
+    if (!(now.zoneFacesGiven && now.interiorZoneFaces.empty() && HoldsInteriorZone())) return false;
+  } else if (same(*appliedSides, now)) {
+    return false;
+  }
   Invalidate();
   return true;
 }

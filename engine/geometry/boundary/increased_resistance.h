@@ -136,8 +136,9 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   ConditionSides FindSides();
   // Before a run: the stage runs again where the sides it made its zones
   // and filled its unset faces with are no longer the conditions' (a
-  // condition's values changed, or the stage was read from a file valid).
-  // Whether it will.
+  // condition's values changed since). A stage read valid from a file
+  // stands for the sides it first finds, unless it holds an interior zone
+  // they refuse. Whether it will run again.
   bool FollowConditions();
 
   // The heat-flow direction the recess search follows
@@ -165,6 +166,9 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
 
   std::list<PathClosureSimple> closures;
   SidesFinder sidesFinder;
+  // Whether the output carries the interior zone's condition where the
+  // input carries none (a zone the stage made).
+  bool HoldsInteriorZone();
   // The sides of the last Validate; none for a stage read from a file.
   std::optional<ConditionSides> appliedSides;
 
