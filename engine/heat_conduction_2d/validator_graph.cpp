@@ -281,7 +281,7 @@ std::string ValidatorGraph<T>::LostAreaRefusal(int a, int b) const {
   char where[96];
   std::snprintf(where, sizeof where, "(%.6g m, %.6g m)", lost.at.x, lost.at.y);
   char reach[48];
-  std::snprintf(reach, sizeof reach, "%.4g mm", ci::geometry::kPlanarWeldReach * 1000.0);
+  std::snprintf(reach, sizeof reach, "%.4g mm", ci::geometry::kWeldingLength * 1000.0);
   return ci::wide_to_utf8(ci::translate_filled(
       "The drawing is smaller than the welding length: its points nearer than %s merge into one, and the drawn "
       "area \"%s\" around %s would be lost. Nothing was changed: scale the drawing back to its size, or draw it "

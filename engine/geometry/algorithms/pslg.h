@@ -39,10 +39,6 @@ boost::shared_ptr<G> graph_of(const ci::AlgorithmValidatorPtr& v) {
 
 }  // namespace detail
 
-// The reach of the stage's last node weld at its default threshold: points
-// of the drawing nearer than this become one point.
-inline constexpr double kPlanarWeldReach = 1.25 * 0.00005;
-
 template <typename InGraph, typename OutGraph>
 class PSLGAlgorithmValidator : public ci::AlgorithmValidator {
  public:

@@ -25,6 +25,7 @@
 #include "engine/geometry/algorithms/idle_processors.h"
 #include "engine/geometry/algorithms/fill_region.h"
 #include "engine/geometry/algorithms/pslg.h"
+#include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/algorithms/refill_workers.h"
 #include "engine/geometry/algorithms/region_search_ahead.h"
 #include "engine/geometry/algorithms/worker_count.h"
@@ -395,7 +396,7 @@ LostArea first_collapsed_area(const std::vector<Cycle*>& work) {
       mn = ci::math::vec2<double>(std::min(mn.x, p.x), std::min(mn.y, p.y));
       mx = ci::math::vec2<double>(std::max(mx.x, p.x), std::max(mx.y, p.y));
     }
-    if (mx.x - mn.x < kPlanarWeldReach || mx.y - mn.y < kPlanarWeldReach) return lost_area_of(*c);
+    if (mx.x - mn.x < kWeldingLength || mx.y - mn.y < kWeldingLength) return lost_area_of(*c);
   }
   return {};
 }

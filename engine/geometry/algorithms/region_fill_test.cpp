@@ -164,7 +164,7 @@ TEST(RegionFill, AreaShorterThanTheWeldReachLeavesEveryAreaAsItWas) {
   const auto& lost = c.fill->GetLostArea();
   ASSERT_TRUE(lost.any);
   EXPECT_EQ(lost.material, L"thin");
-  EXPECT_LT(lost.shortestEdge, ci::geometry::kPlanarWeldReach);
+  EXPECT_LT(lost.shortestEdge, ci::geometry::kWeldingLength);
   ASSERT_EQ(c.areas->cycles.size(), 3u) << "the generated strip stays too";
   EXPECT_EQ(c.areas->cycles[0], thin);
   EXPECT_EQ(c.areas->cycles[1], below);
