@@ -1,11 +1,14 @@
 // Which side is which comes from what the conditions are, never from their
 // numbers or names: generated sections run with the shipped conditions and
 // again with the same values under other numberings (the room first, the
-// outside first and a cut second, spare conditions on no edge ahead of
-// them, the room's and the outside's values swapped between the shipped
+// outside first and a cut second, a cut first, spare conditions on no edge
+// ahead of them, the room's and the outside's values swapped between the shipped
 // "Internal" and "External") give every figure of the shipped numbering's
 // within 0.01 %: L2D, each condition's flow and surface extremes, fRsi, the
 // sides' temperatures, the Sides row, the direction row and the run's time.
+// Where a zone is made (frames with a panel), a numbering whose settings
+// still name the shipped numbers may instead make none and say why; with
+// the settings pointed at the new numbers every figure must agree.
 // The user's own numbering read the interior from the numbers the
 // increased-resistance settings name: the outside first gave the room the
 // cold side's part, and the direction row named the opposite direction
@@ -62,6 +65,9 @@ const Numbering kNumberings[] = {
     {"the outside first, the cut second",
      {{Slot::kShipped, 2, L"Outside air"}, {Slot::kAdiabatic, -1, L"Section cut"}, {Slot::kShipped, 0, L"Inside air"},
       {Slot::kShipped, 1, L"Inside air, corner"}, {Slot::kShipped, 3, L"Outside air, corner"}}},
+    {"a cut first",
+     {{Slot::kAdiabatic, -1, L"Cut"}, {Slot::kShipped, 0, L"Room"}, {Slot::kShipped, 1, L"Room, corner"},
+      {Slot::kShipped, 2, L"Outside"}, {Slot::kShipped, 3, L"Outside, corner"}}},
     {"spare conditions on no edge first",
      {{Slot::kSpareAir, -1, L"Garage"}, {Slot::kAdiabatic, -1, L"Cut"}, {Slot::kShipped, 2, L"Street"},
       {Slot::kShipped, 3, L"Street, corner"}, {Slot::kShipped, 0, L"Office"}, {Slot::kShipped, 1, L"Office, corner"}}},
@@ -80,8 +86,9 @@ boost::shared_ptr<ci::ParameterMapAlgorithmValidator> condition_validator(const 
 
 // Renumbers the project's conditions as `n` says and gives each edge the
 // new number of its condition, as a user who rebuilds the list and
-// reassigns the faces does.
-void renumber(const ProjectData& project, const Numbering& n) {
+// reassigns the faces does; with `nameInSettings` the user also points the
+// increased-resistance settings at the new numbers.
+void renumber(const ProjectData& project, const Numbering& n, bool nameInSettings = false) {
   const hc::testing::DrawnProject d(project.GetSimulationContext(), project.GetValidatorGraph(),
                                     project.GetImageLibrary());
   std::map<int, ParameterMap> shipped;
@@ -110,6 +117,15 @@ void renumber(const ProjectData& project, const Numbering& n) {
       added->SetParameterMap(c, false);
       d.Dictionary()->Add(added, "boundaries", std::to_string(id));
     }
+  }
+  if (nameInSettings) {
+    auto settings = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+        d.Dictionary()->Get("algorithm_parameters", "boundary_increased_resistance").lock());
+    ASSERT_TRUE(settings);
+    settings->SetParameter("boundary_to_increase", newId.at(0));
+    settings->SetParameter("increased_boundary", newId.at(1));
+    settings->SetParameter("external_boundary_to_increase", newId.at(2));
+    settings->SetParameter("rsb_increased_boundary", newId.at(3));
   }
   ASSERT_TRUE(d.graph->GetBranchOutput(0, 0, 0)->Validate());
   auto boundary = hc::testing::drawn_graph_of<hc::boundary_graph_t>(d.graph->GetBranchOutputHead(0, 0, 0));
@@ -238,12 +254,17 @@ void expect_every_numbering_alike(const std::vector<Trial>& trials, bool zones) 
       renumber(*project, n);
       const Shown got = run(*project, &n);
       const std::string off = differences(got, reference);
-      if (off.empty()) continue;
       // No zone made is right only with the reason.
-      if (zones && std::isnan(got.figures.at("increased_r_length")) &&
-          got.why.find_first_not_of(L' ') != std::wstring::npos)
-        continue;
-      ADD_FAILURE() << off;
+      if (!off.empty() && !(zones && std::isnan(got.figures.at("increased_r_length")) &&
+                            got.why.find_first_not_of(L' ') != std::wstring::npos))
+        ADD_FAILURE() << off;
+      if (!zones) continue;
+      // With the settings pointed at the new numbers nothing may differ.
+      SCOPED_TRACE("the increased-resistance settings naming the new numbers");
+      const auto named = trial.make();
+      renumber(*named, n, true);
+      if (const std::string named_off = differences(run(*named, &n), reference); !named_off.empty())
+        ADD_FAILURE() << named_off;
     }
   }
   std::printf("%d sections %s a zone tried under %zu numberings\n", tried, zones ? "with" : "without",
@@ -251,15 +272,31 @@ void expect_every_numbering_alike(const std::vector<Trial>& trials, bool zones) 
   EXPECT_GT(tried, 0);
 }
 
-std::vector<Trial> generated_trials(const std::vector<SectionKind>& kinds, int count) {
+// Generated frames with an insulation panel set on them, its thickness and
+// its step in from the frame's interior face following the seed.
+std::vector<GeneratedSection> frames_with_a_panel(int count) {
+  std::vector<GeneratedSection> frames = sections_of({SectionKind::kFrameWithCavities}, count);
+  for (GeneratedSection& s : frames) {
+    const int depth = s.DepthMm();
+    s.panelMm = std::min(24, depth - 8);
+    s.panelStepMm = 4 + static_cast<int>(s.seed * 7 % static_cast<std::uint64_t>(depth - s.panelMm - 7));
+  }
+  return frames;
+}
+
+std::vector<Trial> trials_of(const std::vector<GeneratedSection>& sections) {
   std::vector<Trial> trials;
-  for (const GeneratedSection& section : sections_of(kinds, count))
+  for (const GeneratedSection& section : sections)
     trials.push_back({section.Describe(), [section] {
                         // The drawing's project outlives its DrawnProject.
                         const GeneratedProject g(section, testing::section_quality(section));
                         return g.project;
                       }});
   return trials;
+}
+
+std::vector<Trial> generated_trials(const std::vector<SectionKind>& kinds, int count) {
+  return trials_of(sections_of(kinds, count));
 }
 
 TEST(SectionNumbering, SectionsWithoutAZoneGiveTheShippedNumberingsFigures) {
@@ -270,11 +307,45 @@ TEST(SectionNumbering, SectionsWithoutAZoneGiveTheShippedNumberingsFigures) {
 }
 
 // Depends on the increased-resistance stage following the sides rather
-// than the settings' numbers.
+// than the settings' numbers. Frames with a panel make their zone at the
+// step to the panel (walls, junctions and slabs make none).
 TEST(SectionNumbering, SectionsWithZonesGiveTheShippedNumberingsFiguresOrSayWhy) {
-  std::vector<Trial> trials = generated_trials({SectionKind::kFrameWithCavities}, 2);
+  std::vector<Trial> trials = trials_of(frames_with_a_panel(4));
   trials.push_back({"the window-frame sample", [] { return testing::Sample("window_frame.kdp").project; }});
   expect_every_numbering_alike(trials, true);
+}
+
+// Guards the frame's automatic zone against the drawing's handedness and a
+// short edge of its interior face left to the automatic condition: a frame
+// drawn in the window lost its zone to one 2 mm edge without a condition
+// (Uf +6 %), and its mirror image put the zone 2 mm off its place. Each
+// generated frame mirrored, and with the 2 mm end of its interior face
+// unassigned, gives the zone length, Uf and L2D of the frame as drawn.
+TEST(SectionNumbering, FramesMirroredOrWithAShortEdgeUnassignedKeepTheirZone) {
+  const auto figures_of = [](const GeneratedSection& s) {
+    const GeneratedProject g(s, testing::section_quality(s));
+    return run(*g.project, nullptr);
+  };
+  int zones = 0;
+  for (GeneratedSection s : frames_with_a_panel(4)) {
+    s.faceEndMm = 2;
+    SCOPED_TRACE(s.Describe());
+    const Shown drawn = figures_of(s);
+    ASSERT_TRUE(drawn.ok) << ci::wide_to_utf8(drawn.why);
+    zones += !std::isnan(drawn.figures.at("increased_r_length"));
+    GeneratedSection mirrored = s, open = s;
+    mirrored.mirrored = !s.mirrored;
+    open.faceEndOpen = true;
+    for (const auto& [what, variant] : {std::pair{"mirrored", mirrored}, std::pair{"its 2 mm end unassigned", open}}) {
+      SCOPED_TRACE(what);
+      const Shown got = figures_of(variant);
+      ASSERT_TRUE(got.ok) << ci::wide_to_utf8(got.why);
+      for (const char* key : {"increased_r_length", "uf", "lf2d"})
+        EXPECT_TRUE(near(got.figures.at(key), drawn.figures.at(key)))
+            << key << " " << got.figures.at(key) << " instead of " << drawn.figures.at(key);
+    }
+  }
+  EXPECT_GT(zones, 0) << "no generated frame made a zone";
 }
 
 }  // namespace

@@ -118,6 +118,16 @@ struct GeneratedSection {
   int otherReachMm = 0;
   // Two neighbouring layers of lambda 160 and 0.04.
   bool highContrast = false;
+  // Frame: its interior face split this far (mm) from its lower end by a
+  // line across the frame's wall (0: whole), that short piece left without
+  // a condition where `faceEndOpen`, as users leave a corner's 2 mm edge.
+  int faceEndMm = 0;
+  bool faceEndOpen = false;
+  // Frame: an insulation panel of this thickness (mm, 0: none) set on its
+  // upper face `panelStepMm` in from its interior face, 190 mm of it
+  // visible, as the frame procedure measures frames; the step between the
+  // frame's face and the panel's is where the room's radiation is reduced.
+  int panelMm = 0, panelStepMm = 0;
 
   // Whether two copies joined along their cut ends (one placed right past
   // the other's cut end) make one section of twice the L2D: true where both
@@ -188,6 +198,9 @@ struct GeneratedSection {
         << " cavities, break web " << breakWeb;
     if (LineAtMiddleOfCutEnd()) o << ", a line ends at the middle of a cut end";
     if (openCutEnd) o << ", a cut end left to the automatic condition";
+    if (panelMm > 0) o << ", a " << panelMm << " mm panel " << panelStepMm << " mm in from the interior face";
+    if (faceEndMm > 0)
+      o << ", interior face split " << faceEndMm << " mm from its end" << (faceEndOpen ? ", that end unassigned" : "");
     o << ", turned " << quarterTurns * 90 << (mirrored ? " mirrored" : "") << ", at (" << offsetXMm << ", "
       << offsetYMm << ") mm";
     return o.str();
@@ -473,6 +486,8 @@ inline void draw_slab(const GeneratedSection& s, const Pen& pen) {
   pen.Boundary(d, 0, d, h, kExternal);
 }
 
+inline constexpr int kVisiblePanelMm = 190;
+
 // A profile of closed cavities in a row along the flow, walls all round;
 // in an aluminium one a polyamide web is the thermal break.
 inline void draw_frame(const GeneratedSection& s, const Pen& pen) {
@@ -510,7 +525,24 @@ inline void draw_frame(const GeneratedSection& s, const Pen& pen) {
     // The aluminium past the break is an area of its own.
     pen.Fill(d - w / 2.0, h / 2.0, wall);
   }
-  pen.Boundary(0, 0, 0, h, kInternal);
+  if (s.panelMm > 0) {
+    const int p0 = s.panelStepMm, p1 = p0 + s.panelMm, top = h + kVisiblePanelMm;
+    pen.Rect(p0, h, p1, top);
+    pen.Fill((p0 + p1) / 2.0, (h + top) / 2.0, drawn_material(0.035, L"Insulation panel", hc::kMaterialInsulationPanel));
+    pen.Boundary(0, h, p0, h, kInternal);
+    pen.Boundary(p0, h, p0, top, kInternal);
+    pen.Boundary(p1, h, d, h, kExternal);
+    pen.Boundary(p1, h, p1, top, kExternal);
+  }
+  if (s.faceEndMm > 0) {
+    // The line splits the frame's wall, one material on both sides of it.
+    pen.Rect(0, 0, w, s.faceEndMm);
+    pen.Fill(w / 2.0, s.faceEndMm / 2.0, wall);
+    if (!s.faceEndOpen) pen.Boundary(0, 0, 0, s.faceEndMm, kInternal);
+    pen.Boundary(0, s.faceEndMm, 0, h, kInternal);
+  } else {
+    pen.Boundary(0, 0, 0, h, kInternal);
+  }
   pen.Boundary(d, 0, d, h, kExternal);
 }
 
