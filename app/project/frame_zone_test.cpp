@@ -201,6 +201,30 @@ TEST(FrameZone, Frame7ZoneWhateverTheHandednessAndTheUnassignedEnds) {
   }
 }
 
+// Guards a frame file against the zone an older run did not make: frame7
+// as written holds the increased-resistance stage of a run that left the
+// interior recess without its zone. Opened and run as it is, it kept those
+// figures (Uf 3.947, no zone and nothing said); the run makes the zone the
+// conditions ask for, as after any change.
+TEST(FrameZone, Frame7OpenedAndRunAsItIsMakesItsZone) {
+  const std::filesystem::path file = std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/frame7.kdn";
+  FrameFigures rerun;
+  {
+    const Sample s(file);
+    s.Drawing().Quality("low");
+    ci::AlgorithmValidatorPtr increased = s.Drawing().graph->GetBranchOutputHead(0, 0, 0);
+    ci::AlgorithmValidator::GetTypedOutput(increased, "increased_resistance_validator");
+    increased->Invalidate();
+    s.Simulate();
+    rerun = FrameFigures::Of(s);
+  }
+  const Sample s(file);
+  s.Drawing().Quality("low");
+  s.Simulate();
+  const FrameFigures opened = FrameFigures::Of(s);
+  EXPECT_NEAR(opened.zone, 0.048, 1e-6);
+  EXPECT_NEAR(opened.uf, rerun.uf, 1e-4 * rerun.uf) << "Uf within 0.01 %";
+}
+
 }  // namespace
 }  // namespace Ombrelquasite
-

@@ -286,9 +286,11 @@ bool BoundaryIncreasedResistanceValidator::FollowConditions() {
   };
   if (!appliedSides) {
     // A stage read valid from a file keeps its zones until the conditions
-    // change, unless it holds a zone the conditions as they stand refuse.
+    // change, unless it holds an interior zone the conditions as they stand
+    // refuse, or lacks one they ask for (a file an older run wrote without
+    // the zone would otherwise keep its figures, and say nothing).
     appliedSides = now;
-    if (!(now.zoneFacesGiven && now.interiorZoneFaces.empty() && HoldsInteriorZone())) return false;
+    if (!now.zoneFacesGiven || now.interiorZoneFaces.empty() != HoldsInteriorZone()) return false;
   } else if (same(*appliedSides, now)) {
     return false;
   }
