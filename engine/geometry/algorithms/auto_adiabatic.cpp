@@ -94,7 +94,8 @@ std::string place_text(const P& p) {
 std::string strips_refusal_text(const std::string& refusal, const std::vector<P>& cutEnd) {
   if (refusal != kStripsRefusal || cutEnd.size() != 2) return ci::wide_to_utf8(ci::translate(refusal.c_str()));
   char length[48];
-  std::snprintf(length, sizeof length, "%.1f mm", std::hypot(cutEnd[1].x - cutEnd[0].x, cutEnd[1].y - cutEnd[0].y) * 1000.0);
+  const double metres = std::hypot(cutEnd[1].x - cutEnd[0].x, cutEnd[1].y - cutEnd[0].y);
+  std::snprintf(length, sizeof length, "%.1f mm", metres * 1000.0);
   return ci::wide_to_utf8(ci::translate_filled(
       "The adiabatic areas cannot be generated: the cut end from %s to %s (%s long) of one of the drawing's "
       "separate sections runs into another section, or lies less than 3 mm from it. Move the sections apart, or "
@@ -334,10 +335,10 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const std::vecto
   // What keeps a section's rectangles away: the lines of the other sections
   // within its span, and the inner sides of their rectangles where those
   // lie on the same sides. False where one lies across a cut end.
-  // The cut ends the refusal may name: the one another section runs
-  // into, the one nearest to another, the one whose rectangle nears
-  // another's at a corner (inner sides, in `local`).
   double gap = DBL_MAX;
+  // The cut ends a refusal may name (inner sides, in `local`): the one
+  // another section runs into, the one nearest another, the one whose
+  // rectangle nears another's at a corner.
   InnerSide crossedEnd, nearestEnd, cornerEnd;
   auto clear_of = [&](std::size_t si, std::size_t oi) {
     const Group& s = groups[si];
