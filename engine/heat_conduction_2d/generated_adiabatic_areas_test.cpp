@@ -310,7 +310,7 @@ TEST(GeneratedAdiabaticAreas, SeparateSectionsAreClosedApartOrRefusedWithTheReas
   EXPECT_EQ(message, ci::geometry::strips_refusal_text(ci::geometry::kStripsRefusal, end));
   EXPECT_NE(message.find("(0.0100 m, 0.2000 m)"), std::string::npos) << message;
   EXPECT_NE(message.find("(0.1200 m, 0.2000 m)"), std::string::npos) << message;
-  EXPECT_NE(message.find("(110.0 mm long)"), std::string::npos) << message;
+  EXPECT_NE(message.find("(110.00 mm long)"), std::string::npos) << message;
 }
 
 // The L2D of a run: the interior condition's flow over the 20 K between

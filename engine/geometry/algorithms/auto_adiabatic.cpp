@@ -95,7 +95,7 @@ std::string strips_refusal_text(const std::string& refusal, const std::vector<P>
   if (refusal != kStripsRefusal || cutEnd.size() != 2) return ci::wide_to_utf8(ci::translate(refusal.c_str()));
   char length[48];
   const double metres = std::hypot(cutEnd[1].x - cutEnd[0].x, cutEnd[1].y - cutEnd[0].y);
-  std::snprintf(length, sizeof length, "%.1f mm", metres * 1000.0);
+  std::snprintf(length, sizeof length, "%.2f mm", metres * 1000.0);
   return ci::wide_to_utf8(ci::translate_filled(
       "The adiabatic areas cannot be generated: the cut end from %s to %s (%s long) of one of the drawing's "
       "separate sections runs into another section, or lies less than 3 mm from it. Move the sections apart, or "

@@ -406,7 +406,7 @@ TEST(AutoAdiabatic, SectionsOfDifferentFlowsAreClosedAtTheirOwnCutEnds) {
       if (c.t == 0) {
         EXPECT_TRUE(seeds.empty());
         // The wall's top, whose rectangle would meet the floor's left one.
-        expect_refused_at(s, P(0, 1), P(1, 1), "1000.0 mm");
+        expect_refused_at(s, P(0, 1), P(1, 1), "1000.00 mm");
         continue;
       }
       ASSERT_EQ(seeds.size(), 4u);
@@ -440,14 +440,14 @@ TEST(AutoAdiabatic, RefusedWhereACutEndRunsIntoAnotherSection) {
          draw_box(g, P(0, 0), P(1, 1));
          draw_polygon(g, {P(1.2, 0.5), P(2, 0.5), P(2, 1.5), P(0.5, 1.5), P(0.5, 1.2), P(1.2, 1.2)});
        },
-       P(0.5, 0.5), P(2, 0.5), "1500.0 mm"},
+       P(0.5, 0.5), P(2, 0.5), "1500.00 mm"},
       // Both facing cut ends lie 2 mm apart: the first section's is named.
       {"one 2 mm above the other",
        [](lines_graph_t& g) {
          draw_box(g, P(0, 0), P(1, 1));
          draw_box(g, P(0.5, 1.002), P(1.5, 2));
        },
-       P(0, 1), P(1, 1), "1000.0 mm"},
+       P(0, 1), P(1, 1), "1000.00 mm"},
   };
   auto stands_alone = [](Stage& s) {
     s.stage->SetFlowDirectionFinder([](const ci::geometry::FaceBox&) { return flow(2); });
@@ -479,7 +479,7 @@ TEST(AutoAdiabatic, RefusedWhereACutEndRunsIntoAnotherSection) {
     polygon({P(1.2, 0.5), P(2, 0.5), P(2, 1.5), P(0.5, 1.5), P(0.5, 1.2), P(1.2, 1.2)});
     ASSERT_TRUE(s.stage->Validate());
     EXPECT_TRUE(s.seeds().empty());
-    expect_refused_at(s, turned.ToWorld(P(0.5, 0.5)), turned.ToWorld(P(2, 0.5)), "1500.0 mm");
+    expect_refused_at(s, turned.ToWorld(P(0.5, 0.5)), turned.ToWorld(P(2, 0.5)), "1500.00 mm");
   }
   // A refusal stored without its cut end (an older file) reads as before.
   EXPECT_EQ(ci::geometry::strips_refusal_text(ci::geometry::kStripsRefusal, {}),
@@ -566,7 +566,7 @@ TEST(AutoAdiabatic, ACopyTurnedBy30DegreesIsClosedInItsOwnAxes) {
       EXPECT_TRUE(seeds.empty());
       // The copy's upper cut end, whose corner lies 0.4 mm right of the
       // square's side.
-      expect_refused_at(s, P(x0, 0) + turned.ToWorld(P(0, 1)), P(x0, 0) + turned.ToWorld(P(1, 1)), "1000.0 mm");
+      expect_refused_at(s, P(x0, 0) + turned.ToWorld(P(0, 1)), P(x0, 0) + turned.ToWorld(P(1, 1)), "1000.00 mm");
       continue;
     }
     ASSERT_EQ(seeds.size(), 4u);
