@@ -34,6 +34,7 @@
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/boundary/pslg_boundary_settings.h"
 #include "engine/geometry/model/material.h"
@@ -64,6 +65,21 @@ class MessageCatalogs : public ::testing::Test {
   }
   wxInitializer wx_;
 };
+
+// A run refused for generated adiabatic areas names its cut end in
+// Italian too, the places filled into the translated sentence.
+TEST_F(MessageCatalogs, ItalianNamesTheCutEndARunCannotClose) {
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  using P = ci::math::vec2<double>;
+  const std::string text = ci::geometry::strips_refusal_text(ci::geometry::kStripsRefusal, {P(0, 1), P(0.3, 1)});
+  EXPECT_EQ(text.rfind("Le aree adiabatiche non possono essere generate: l'estremit\xC3\xA0 tagliata da "
+                       "(0.0000 m, 1.0000 m) a (0.3000 m, 1.0000 m) (lunga 300.00 mm) di una delle sezioni",
+                       0),
+            0u)
+      << text;
+  // Stored without its cut end (an older file): the sentence as before.
+  EXPECT_EQ(ci::geometry::strips_refusal_text(ci::geometry::kStripsRefusal, {}).rfind("Le aree adiabatiche", 0), 0u);
+}
 
 // A session on the "C" locale (no language set) gets a UTF-8 character
 // type at start, so narrow texts carry a path such as "Muratura è.kdn";

@@ -299,7 +299,18 @@ TEST(GeneratedAdiabaticAreas, SeparateSectionsAreClosedApartOrRefusedWithTheReas
   ParameterMap results;
   std::vector<ParameterMap> descriptors;
   EXPECT_FALSE(hook.Simulator().Simulate(0, 0, 0, {}, hook.Boundaries(), {}, results, descriptors, {}));
-  EXPECT_EQ(hook.Simulator().GetMessage(), ci::wide_to_utf8(ci::translate(ci::geometry::kStripsRefusal)));
+  // The run names the cut end it could not close, where the user drew it.
+  const std::vector<P> end = stage_of(hook)->GetRefusedCutEnd();
+  ASSERT_EQ(end.size(), 2u);
+  EXPECT_NEAR(end[0].y, 200 * mm, 1e-12);
+  EXPECT_NEAR(end[1].y, 200 * mm, 1e-12);
+  EXPECT_NEAR(std::min(end[0].x, end[1].x), 10 * mm, 1e-12);
+  EXPECT_NEAR(std::max(end[0].x, end[1].x), 120 * mm, 1e-12);
+  const std::string message = hook.Simulator().GetMessage();
+  EXPECT_EQ(message, ci::geometry::strips_refusal_text(ci::geometry::kStripsRefusal, end));
+  EXPECT_NE(message.find("(0.0100 m, 0.2000 m)"), std::string::npos) << message;
+  EXPECT_NE(message.find("(0.1200 m, 0.2000 m)"), std::string::npos) << message;
+  EXPECT_NE(message.find("(110.00 mm long)"), std::string::npos) << message;
 }
 
 // The L2D of a run: the interior condition's flow over the 20 K between

@@ -295,7 +295,7 @@ std::string ValidatorGraph<T>::GeneratedAreasRefusal(int a, int b) const {
   const auto stage = boost::dynamic_pointer_cast<Stage>(GetAutoAdiabaticValidator(a));
   if (!stage) return {};
   if (const std::string refusal = stage->GetRefusal(); !refusal.empty())
-    return ci::wide_to_utf8(ci::translate(refusal.c_str()));
+    return ci::geometry::strips_refusal_text(refusal, stage->GetRefusedCutEnd());
   std::vector<ci::math::vec2<double>> missing;
   if (const auto fill = boost::dynamic_pointer_cast<ci::geometry::pslg_fill_validator_t>(GetConstructionBranch(a, b)))
     missing = fill->GetUnfilledPositions();

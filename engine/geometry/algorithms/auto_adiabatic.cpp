@@ -6,9 +6,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include <boost/serialization/shared_ptr_132.hpp>
 
+#include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/geometry/graph_archive.h"
 #include "engine/geometry/label_room.h"
@@ -80,6 +82,28 @@ const char* const kStripsRefusal = ci::catalog_text(
 namespace {
 
 using P = ci::math::vec2<double>;
+
+std::string place_text(const P& p) {
+  char text[96];
+  std::snprintf(text, sizeof text, "(%.4f m, %.4f m)", p.x, p.y);
+  return text;
+}
+
+}  // namespace
+
+std::string strips_refusal_text(const std::string& refusal, const std::vector<P>& cutEnd) {
+  if (refusal != kStripsRefusal || cutEnd.size() != 2) return ci::wide_to_utf8(ci::translate(refusal.c_str()));
+  char length[48];
+  const double metres = std::hypot(cutEnd[1].x - cutEnd[0].x, cutEnd[1].y - cutEnd[0].y);
+  std::snprintf(length, sizeof length, "%.2f mm", metres * 1000.0);
+  return ci::wide_to_utf8(ci::translate_filled(
+      "The adiabatic areas cannot be generated: the cut end from %s to %s (%s long) of one of the drawing's "
+      "separate sections runs into another section, or lies less than 3 mm from it. Move the sections apart, or "
+      "untick \"Automatically generate adiabatic areas\" and draw them yourself.",
+      {ci::utf8_to_wide(place_text(cutEnd[0])), ci::utf8_to_wide(place_text(cutEnd[1])), ci::utf8_to_wide(length)}));
+}
+
+namespace {
 
 // The margin of boxes and spans: what the planar graph stage may move.
 constexpr double kJoinDistance = kSectionJoinDistance;
@@ -312,6 +336,10 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const std::vecto
   // within its span, and the inner sides of their rectangles where those
   // lie on the same sides. False where one lies across a cut end.
   double gap = DBL_MAX;
+  // The cut ends a refusal may name (inner sides, in `local`): the one
+  // another section runs into, the one nearest another, the one whose
+  // rectangle nears another's at a corner.
+  InnerSide crossedEnd, nearestEnd, cornerEnd;
   auto clear_of = [&](std::size_t si, std::size_t oi) {
     const Group& s = groups[si];
     const Group& o = groups[oi];
@@ -320,13 +348,21 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const std::vecto
     const bool flip = turned[si];
     auto own = [flip](const P& p) { return flip ? P(p.y, p.x) : p; };
     const P mn = own(s.box.mn), mx = own(s.box.mx);
+    const auto ends = inner_sides(s.box, flip);
     auto keep_away = [&](const P& a, const P& b) {
       double lo = 0, hi = 0;
       if (!clip_to_span(own(a), own(b), mn.x - kJoinDistance, mx.x + kJoinDistance, lo, hi)) return true;
       // Beyond the upper cut end, or beyond the lower one, or across one.
-      if (lo > mx.y + kJoinDistance) gap = std::min(gap, lo - mx.y);
-      else if (hi < mn.y - kJoinDistance) gap = std::min(gap, mn.y - hi);
-      else if (hi >= mx.y - kJoinDistance || lo <= mn.y + kJoinDistance) return false;
+      if (lo > mx.y + kJoinDistance) {
+        if (lo - mx.y < gap) nearestEnd = ends.second;
+        gap = std::min(gap, lo - mx.y);
+      } else if (hi < mn.y - kJoinDistance) {
+        if (mn.y - hi < gap) nearestEnd = ends.first;
+        gap = std::min(gap, mn.y - hi);
+      } else if (hi >= mx.y - kJoinDistance || lo <= mn.y + kJoinDistance) {
+        crossedEnd = lo <= mn.y + kJoinDistance ? ends.first : ends.second;
+        return false;
+      }
       return true;
     };
     for (std::size_t j : o.lines)
@@ -341,6 +377,7 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const std::vecto
   // Only what lies within a section's span can meet its rectangles.
   auto refuse = [&] {
     plan.refusal = kStripsRefusal;
+    plan.refusedCutEnd = {unswap(crossedEnd.lo), unswap(crossedEnd.hi)};
     return false;
   };
   for_each_pair_along(groups, [&](std::size_t g, std::size_t h) {
@@ -364,12 +401,20 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const std::vecto
           const auto [g1, g2] = inner_sides(groups[g].box, turned[g]);
           const auto [h1, h2] = inner_sides(groups[h].box, turned[h]);
           for (const InnerSide* a : {&g1, &g2})
-            for (const InnerSide* b : {&h1, &h2}) thickest = std::min(thickest, thickest_apart(*a, *b));
+            for (const InnerSide* b : {&h1, &h2})
+              if (const double most = thickest_apart(*a, *b); most < thickest) {
+                thickest = most;
+                cornerEnd = *a;
+              }
           return true;
         },
         0, 3 * thickness);
   plan.thickness = std::min({thickness, gap / 3, thickest});
-  if (plan.refusal.empty() && plan.thickness < std::min(thickness, kThinnestStrip)) plan.refusal = kStripsRefusal;
+  if (plan.refusal.empty() && plan.thickness < std::min(thickness, kThinnestStrip)) {
+    const InnerSide& end = gap / 3 <= thickest ? nearestEnd : cornerEnd;
+    plan.refusal = kStripsRefusal;
+    plan.refusedCutEnd = {unswap(end.lo), unswap(end.hi)};
+  }
   if (!plan.refusal.empty()) return plan;
   plan.boxes = plan.sections;
   for (std::size_t g = 0; g < groups.size(); ++g)
@@ -470,8 +515,11 @@ SectionStrips plan_turned_section_strips(const std::vector<P>& points,
   }
   // What keeps a section's rectangles away: the other sections' lines and
   // rectangles. Their distances at thickness t, and before they grow.
+  // Each distance's cut end, in the distances' order.
+  std::vector<const Grown*> endOf;
   auto distances = [&](double t) {
     std::vector<double> d;
+    endOf.clear();
     for (std::size_t g = 0; g < n; ++g)
       for (const Grown& r : grown[g]) {
         const std::array<P, 4> q = r.At(t);
@@ -481,19 +529,21 @@ SectionStrips plan_turned_section_strips(const std::vector<P>& points,
           for (std::size_t j : sections[h]) best = std::min(best, quad_segment_distance(q, points[lines[j].first], points[lines[j].second]));
           for (const Grown& o : grown[h]) best = std::min(best, quad_distance(q, o.At(t)));
           d.push_back(best);
+          endOf.push_back(&r);
         }
       }
     return d;
   };
   const std::vector<double> before = distances(0.0);
-  auto refuse = [&] {
+  auto refuse = [&](std::size_t i) {
     plan.refusal = kStripsRefusal;
+    plan.refusedCutEnd = {endOf[i]->a, endOf[i]->b};
     plan.boxes.clear();
     plan.boxSides.clear();
     return plan;
   };
-  for (double d : before)
-    if (d <= kJoinDistance) return refuse();
+  for (std::size_t i = 0; i < before.size(); ++i)
+    if (before[i] <= kJoinDistance) return refuse(i);
   auto keeps_apart = [&](double t) {
     const std::vector<double> now = distances(t);
     for (std::size_t i = 0; i < now.size(); ++i)
@@ -512,7 +562,15 @@ SectionStrips plan_turned_section_strips(const std::vector<P>& points,
     t = lo;
   }
   plan.thickness = t;
-  if (plan.thickness < std::min(thickness, kThinnestStrip)) return refuse();
+  if (plan.thickness < std::min(thickness, kThinnestStrip)) {
+    // The cut end whose rectangle comes nearest another thing at the
+    // thinnest strip, for its distance before it grew.
+    const std::vector<double> thinnest = distances(std::min(thickness, kThinnestStrip));
+    std::size_t worst = 0;
+    for (std::size_t i = 1; i < thinnest.size(); ++i)
+      if (thinnest[i] * before[worst] < thinnest[worst] * before[i]) worst = i;
+    return refuse(worst);
+  }
   return plan;
 }
 

@@ -34,7 +34,8 @@
 // parameter-map validator given "fill_positions" (two seeds a section, the
 // lower side's first) and "fill_base_cycles", "adiabatic_areas_sections"
 // (the low and high corners of each section's box, in the axes), and
-// "adiabatic_areas_refusal" only while the rectangles are refused.
+// "adiabatic_areas_refusal" and "adiabatic_areas_refusal_place" (the two
+// ends of the cut end it names) only while the rectangles are refused.
 //
 // Archive form: class version 1 (0 reads alike); only the base part, under
 // "validator" (the finder is not stored: the graph hands it over again).
@@ -142,6 +143,9 @@ void box_inside_strips(const std::vector<ci::math::vec2<double>>& seeds, StripSi
 // Why the rectangles are not drawn, untranslated: a section's cut end runs
 // into another section, or lies too close to it.
 extern const char* const kStripsRefusal;
+// The refusal as the user reads it, translated (UTF-8): with the cut end
+// it names (its two ends, in the drawing's coordinates) where one is given.
+std::string strips_refusal_text(const std::string& refusal, const std::vector<ci::math::vec2<double>>& cutEnd);
 
 // Where the rectangles go: the box of each separate section that gets a
 // pair (in the axes' coordinates) and the sides they lie on, their one
@@ -156,6 +160,9 @@ struct SectionStrips {
   std::vector<SectionAxes> boxAxes;
   double thickness = 0.0;
   std::string refusal;
+  // The cut end the refusal is for: its two ends, in the coordinates the
+  // points were given in; empty without a refusal.
+  std::vector<ci::math::vec2<double>> refusedCutEnd;
   std::vector<Box> sections;
 };
 // Whether a section (its box in the axes' coordinates) stands on its own:
@@ -331,6 +338,15 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     return text;
   }
 
+  // The cut end the refusal names: its two ends, in the drawing's
+  // coordinates; empty when nothing was refused.
+  std::vector<point_t> GetRefusedCutEnd() {
+    auto results = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetOutput("results"));
+    std::vector<point_t> ends;
+    if (results) ci::get_parameter("adiabatic_areas_refusal_place", results->GetParameterMap(), ends);
+    return ends;
+  }
+
   // Where the rectangles drawn lie on other sides than the conditions
   // assigned since (or a project saved so) want them, makes the next
   // validation draw them afresh: the stage that fills the shared lines
@@ -372,7 +388,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     if (!graphIn || !graphOut || !parameters || !results) throw ci::AlgorithmValidator::ErrorInvalidLinks;
 
     using P = point_t;
-    std::vector<P> seeds, sections;
+    std::vector<P> seeds, sections, refusedCutEnd;
     std::string refusal;
     const ci::ParameterMap& map = parameters->GetParameterMap();
     bool generate = false;
@@ -402,6 +418,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
               points, lines, sides, 0.1 * extent, [&](const P& low, const P& high) { return ask(low, high).StandsAlone(); },
               [&](const P& low, const P& high) { return SidesFor(map, axes, ask(low, high)); });
         refusal = plan.refusal;
+        for (const P& p : plan.refusedCutEnd) refusedCutEnd.push_back(axes.ToWorld(p));
         for (const auto& [low, high] : plan.sections) {
           sections.push_back(low);
           sections.push_back(high);
@@ -419,10 +436,13 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
         results->SetParameter("fill_base_cycles",
                               std::vector<ci::heat_conduction_2d::Material>(seeds.size(), make_auto_adiabatic_material()));
     }
-    if (refusal.empty())
+    if (refusal.empty()) {
       results->GetParameterMap().erase("adiabatic_areas_refusal");
-    else
+      results->GetParameterMap().erase("adiabatic_areas_refusal_place");
+    } else {
       results->GetParameterMap()["adiabatic_areas_refusal"] = refusal;
+      results->SetParameter("adiabatic_areas_refusal_place", refusedCutEnd);
+    }
     results->SetParameter("fill_positions", seeds);
     results->SetParameter("adiabatic_areas_sections", sections);
     return ci::AlgorithmValidator::Validate();
@@ -499,6 +519,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
         [&](const SectionAxes& a, const point_t& mn, const point_t& mx) { return SidesFor(map, a, Find(a, mn, mx)); });
     for (std::size_t g = 0; g < sections.size() && g < plan.sections.size(); ++g)
       boxIn(g, axes, plan.sections[g].first, plan.sections[g].second);
+    for (point_t& p : plan.refusedCutEnd) p = axes.ToLocal(p);
     if (plan.boxAxes.empty()) plan.boxAxes.assign(1, axes);  // a refusal is a plan all the same
     return plan;
   }

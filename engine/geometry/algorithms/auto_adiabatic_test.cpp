@@ -12,9 +12,14 @@
 
 #include <boost/make_shared.hpp>
 
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
+
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -340,6 +345,26 @@ TEST(AutoAdiabatic, EachSeparateSectionIsClosedOnItsOwn) {
   }
 }
 
+// The refusal names the cut end it could not close, a-b (either way
+// round), and the text the user reads gives its two ends, its length and
+// the reason.
+void expect_refused_at(Stage& s, P a, P b, const char* length) {
+  EXPECT_EQ(s.stage->GetRefusal(), ci::geometry::kStripsRefusal);
+  const std::vector<P> end = s.stage->GetRefusedCutEnd();
+  ASSERT_EQ(end.size(), 2u);
+  auto at = [](P p, P q) { return std::hypot(p.x - q.x, p.y - q.y) < 1e-9; };
+  EXPECT_TRUE((at(end[0], a) && at(end[1], b)) || (at(end[0], b) && at(end[1], a)))
+      << "(" << end[0].x << ", " << end[0].y << ") - (" << end[1].x << ", " << end[1].y << ")";
+  const std::string text = ci::geometry::strips_refusal_text(s.stage->GetRefusal(), end);
+  for (const P& p : {a, b}) {
+    char place[96];
+    std::snprintf(place, sizeof place, "(%.4f m, %.4f m)", p.x, p.y);
+    EXPECT_NE(text.find(place), std::string::npos) << text;
+  }
+  EXPECT_NE(text.find(std::string("(") + length + " long)"), std::string::npos) << text;
+  EXPECT_NE(text.find("runs into another section, or lies less than 3 mm from it"), std::string::npos) << text;
+}
+
 // A wall beside a floor (or beside a copy of itself turned by a quarter):
 // each closed at its own cut ends, across its own flow, whatever the
 // button says; strips on different sides are thinned where they would
@@ -380,7 +405,8 @@ TEST(AutoAdiabatic, SectionsOfDifferentFlowsAreClosedAtTheirOwnCutEnds) {
       const auto seeds = s.seeds();
       if (c.t == 0) {
         EXPECT_TRUE(seeds.empty());
-        EXPECT_EQ(s.stage->GetRefusal(), ci::geometry::kStripsRefusal);
+        // The wall's top, whose rectangle would meet the floor's left one.
+        expect_refused_at(s, P(0, 1), P(1, 1), "1000.00 mm");
         continue;
       }
       ASSERT_EQ(seeds.size(), 4u);
@@ -401,22 +427,27 @@ TEST(AutoAdiabatic, SectionsOfDifferentFlowsAreClosedAtTheirOwnCutEnds) {
 // A section whose cut end runs into another section, or lies nearer to it
 // than rectangles can be drawn apart, would get a rectangle cutting the
 // other or joining it: none is drawn, the lines stay as drawn, and the
-// stage says why until the sections are moved apart.
+// stage says why, and at which cut end, until the sections are moved apart.
 TEST(AutoAdiabatic, RefusedWhereACutEndRunsIntoAnotherSection) {
   const struct {
     const char* what;
     std::function<void(lines_graph_t&)> draw;
+    P endFrom, endTo;  // the cut end named
+    const char* length;
   } cases[] = {
       {"a hook whose lower cut end crosses the other",
        [](lines_graph_t& g) {
          draw_box(g, P(0, 0), P(1, 1));
          draw_polygon(g, {P(1.2, 0.5), P(2, 0.5), P(2, 1.5), P(0.5, 1.5), P(0.5, 1.2), P(1.2, 1.2)});
-       }},
+       },
+       P(0.5, 0.5), P(2, 0.5), "1500.00 mm"},
+      // Both facing cut ends lie 2 mm apart: the first section's is named.
       {"one 2 mm above the other",
        [](lines_graph_t& g) {
          draw_box(g, P(0, 0), P(1, 1));
          draw_box(g, P(0.5, 1.002), P(1.5, 2));
-       }},
+       },
+       P(0, 1), P(1, 1), "1000.00 mm"},
   };
   auto stands_alone = [](Stage& s) {
     s.stage->SetFlowDirectionFinder([](const ci::geometry::FaceBox&) { return flow(2); });
@@ -431,9 +462,28 @@ TEST(AutoAdiabatic, RefusedWhereACutEndRunsIntoAnotherSection) {
     EXPECT_TRUE(s.seeds().empty());
     EXPECT_EQ(s.lines->nodes.size(), nodes);
     EXPECT_EQ(s.lines->arches.size(), arches);
-    EXPECT_EQ(s.stage->GetRefusal(), ci::geometry::kStripsRefusal);
+    expect_refused_at(s, c.endFrom, c.endTo, c.length);
     EXPECT_EQ(s.stage->GetStripSides(), StripSides::kNone);
   }
+  {
+    SCOPED_TRACE("the same hook in a drawing turned by 30 degrees: the cut end in the drawing's coordinates");
+    const ci::geometry::SectionAxes turned(P(std::cos(M_PI / 6), std::sin(M_PI / 6)));
+    Stage s(true, 2);
+    stands_alone(s);
+    auto polygon = [&](std::initializer_list<P> corners) {
+      std::vector<P> c;
+      for (const P& p : corners) c.push_back(turned.ToWorld(p));
+      for (std::size_t i = 0; i < c.size(); ++i) add_line(*s.lines, c[i], c[(i + 1) % c.size()]);
+    };
+    polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
+    polygon({P(1.2, 0.5), P(2, 0.5), P(2, 1.5), P(0.5, 1.5), P(0.5, 1.2), P(1.2, 1.2)});
+    ASSERT_TRUE(s.stage->Validate());
+    EXPECT_TRUE(s.seeds().empty());
+    expect_refused_at(s, turned.ToWorld(P(0.5, 0.5)), turned.ToWorld(P(2, 0.5)), "1500.00 mm");
+  }
+  // A refusal stored without its cut end (an older file) reads as before.
+  EXPECT_EQ(ci::geometry::strips_refusal_text(ci::geometry::kStripsRefusal, {}),
+            ci::wide_to_utf8(ci::translate(ci::geometry::kStripsRefusal)));
   Stage s(true, 2);
   stands_alone(s);
   draw_box(*s.lines, P(0, 0), P(1, 1));
@@ -514,7 +564,9 @@ TEST(AutoAdiabatic, ACopyTurnedBy30DegreesIsClosedInItsOwnAxes) {
     const auto seeds = s.seeds();
     if (x0 < 2) {
       EXPECT_TRUE(seeds.empty());
-      EXPECT_EQ(s.stage->GetRefusal(), ci::geometry::kStripsRefusal);
+      // The copy's upper cut end, whose corner lies 0.4 mm right of the
+      // square's side.
+      expect_refused_at(s, P(x0, 0) + turned.ToWorld(P(0, 1)), P(x0, 0) + turned.ToWorld(P(1, 1)), "1000.00 mm");
       continue;
     }
     ASSERT_EQ(seeds.size(), 4u);

@@ -8,6 +8,7 @@
 // the run cleanly instead of hanging it.
 #include "engine/geometry/algorithms/region_fill.h"
 
+#include "engine/core/text_codec.h"
 #include "engine/geometry/algorithms/test_graphs.h"
 #include "engine/geometry/graph_types.h"
 #include "engine/geometry/testing/failed_thread_start.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <list>
 #include <set>
 #include <sstream>
@@ -533,6 +535,93 @@ TEST(RegionFill, WorkerThatThrowsEndsTheRunWithItsErrorAndNoHang) {
   ci::geometry::detail::refill_worker_tick_hook() = nullptr;
   EXPECT_FALSE(c.fill->IsValid());
   EXPECT_EQ(c.areas->cycles.size(), before);  // the old areas are still there
+}
+
+}  // namespace region_fill_test
+
+namespace region_fill_test {
+
+// Drawn areas whose outline nodes lie off the lines' nodes by less than the
+// joining length (rounding, or a node the planar graph moved to a line),
+// with nodes the lines split their sides at since (adiabatic rectangles
+// drawn at a wall's cut ends before its layers) and with a node on a side
+// where the lines have none: each is found again with its own material,
+// none taken by a neighbour or lost, on the lines' very nodes, so that no
+// node of the areas lies within the welding length of another; with and
+// without contained points (the latter found from points of their own
+// outline). Seeded: cells of 12.5 mm x 10 mm moved along x by whole
+// millimetres, each corner of each area moved on its own.
+TEST(RegionFill, DrawnAreasOffTheLinesWithinTheJoiningLengthAreFoundOnTheLinesNodes) {
+  constexpr int kColumns = 4, kRows = 3;
+  constexpr double w = 0.0125, h = 0.01;
+  const double d = ci::geometry::kJoiningLength;
+  for (unsigned seed = 1; seed <= 12; ++seed)
+    for (const bool points : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << (points ? ", points" : ", no points"));
+      std::uint64_t state = seed * 0x9E3779B97F4A7C15ull;
+      auto unit = [&] {  // in [-1, 1)
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<double>(state >> 11) * 0x1.0p-52 - 1.0;
+      };
+      // Most corners a rounding off, some up to nine tenths of the joining length.
+      auto off = [&](P p) { return p + P(unit(), unit()) * (unit() > 0 ? 0.9 * d : 1e-15); };
+      FillChain c;
+      const P origin(0.001 * static_cast<double>(seed), 0.0);
+      auto corner = [&](int i, int j) { return origin + P(i * w, j * h); };
+      for (int i = 0; i <= kColumns; ++i)
+        for (int j = 0; j <= kRows; ++j) {
+          if (j < kRows) add_line(*c.lines, corner(i, j), corner(i, j + 1));
+          if (i < kColumns) add_line(*c.lines, corner(i, j), corner(i + 1, j));
+        }
+      // The rectangles at both ends, their inner sides the grid's, split by
+      // the rows.
+      for (const int i : {-1, kColumns + 1}) {
+        const int inner = i < 0 ? 0 : kColumns;
+        add_line(*c.lines, corner(inner, 0), corner(i, 0));
+        add_line(*c.lines, corner(i, 0), corner(i, kRows));
+        add_line(*c.lines, corner(i, kRows), corner(inner, kRows));
+      }
+      auto area = [&](std::vector<P> outline, const std::wstring& name, P middle) {
+        for (P& p : outline) p = off(p);
+        c.Area(outline, name, points ? std::vector<P>{middle} : std::vector<P>{});
+      };
+      for (int i = 0; i < kColumns; ++i)
+        for (int j = 0; j < kRows; ++j)
+          area({corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1)},
+               L"m" + std::to_wstring(i) + L"," + std::to_wstring(j), corner(i, j) + P(w / 2, h / 2));
+      const P middleOf[] = {corner(-1, 0) + P(w / 2, kRows * h / 2), corner(kColumns, 0) + P(w / 2, kRows * h / 2)};
+      area({corner(-1, 0), corner(0, 0), corner(0, kRows), corner(-1, kRows)}, L"left", middleOf[0]);
+      // A node half way up the outer side, where the lines have none.
+      area({corner(kColumns, 0), corner(kColumns + 1, 0), corner(kColumns + 1, 0) + P(0, kRows * h / 2),
+            corner(kColumns + 1, kRows), corner(kColumns, kRows)},
+           L"right", middleOf[1]);
+      ASSERT_TRUE(c.fill->Validate());
+      ASSERT_FALSE(c.fill->GetLostArea().any);
+      ASSERT_EQ(c.areas->cycles.size(), static_cast<std::size_t>(kColumns * kRows + 2));
+      auto expect_held = [&](P middle, const std::wstring& name) {
+        int holding = 0;
+        for (const Cycle* a : c.areas->cycles)
+          if (ci::geometry::is_point_inside_cycle(*a, middle, 0.0)) {
+            ++holding;
+            EXPECT_EQ(a->name, name);
+            EXPECT_EQ(a->path.size(), name[0] == L'm' ? 4u : 4u + kRows - 1) << "the lines' nodes";
+          }
+        EXPECT_EQ(holding, 1) << ci::wide_to_utf8(name);
+      };
+      for (int i = 0; i < kColumns; ++i)
+        for (int j = 0; j < kRows; ++j)
+          expect_held(corner(i, j) + P(w / 2, h / 2), L"m" + std::to_wstring(i) + L"," + std::to_wstring(j));
+      expect_held(middleOf[0], L"left");
+      expect_held(middleOf[1], L"right");
+      for (const auto* n : c.areas->nodes) {
+        EXPECT_NE(node_at(*c.lines, n->position, 0.0), nullptr)
+            << "(" << n->position.x << ", " << n->position.y << ") is no node of the lines";
+        for (const auto* m : c.areas->nodes)
+          if (m != n) EXPECT_FALSE(ci::geometry::points_weld(n->position, m->position));
+      }
+    }
 }
 
 }  // namespace region_fill_test
