@@ -401,9 +401,9 @@ FrameDirection judge_frame(const BoxDimensionGenerator& boxes, int set, const ci
   return judge_direction(set, found, areasAcross, simulation, dT);
 }
 
-// Which rule named the interior whose figures the panel shows (the run's
-// couple, or the warmer side), under the exterior's figures; no row
-// without two sides.
+// Which rule named the interior whose figures the panel shows (a stored
+// couple, the run's own, the side warmer over the year or at the run's
+// time), under the exterior's figures; no row without two sides.
 void set_sides_note_row(const ParameterMap& simulation, ParameterMap& results, List& descriptors) {
   std::wstring note;
   if (ci::find_descriptor_by_bind("external_t", descriptors) != ci::kNoDescriptor) {

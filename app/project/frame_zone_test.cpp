@@ -226,5 +226,70 @@ TEST(FrameZone, Frame7OpenedAndRunAsItIsMakesItsZone) {
   EXPECT_NEAR(opened.uf, rerun.uf, 1e-4 * rerun.uf) << "Uf within 0.01 %";
 }
 
+// The stage's graph of the last validation: the drawing with its zones.
+boost::shared_ptr<hc::boundary_graph_t> zoned_graph(const Sample& s) {
+  ci::AlgorithmValidatorPtr stage = s.Drawing().graph->GetBranchOutputHead(0, 0, 0);
+  ci::AlgorithmValidator::GetTypedOutput(stage, "increased_resistance_validator");
+  return hc::testing::drawn_graph_of<hc::boundary_graph_t>(stage->GetOutValidators().at(0));
+}
+
+// Guards the frame's zone where the user has drawn a 0.20 condition on the
+// step's faces themselves: the recess search stopped at the user's edges,
+// the zone's length along the panel was not made and Uf moved by +1.8 %
+// without a word. The step's faces given the shipped increased condition,
+// the user's own copy of it, or one that differs only in its humidity,
+// give the automatic zone's Uf within 0.01 % and its length.
+TEST(FrameZone, ZoneConditionDrawnOnTheStepFaces) {
+  const std::filesystem::path frame = std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp";
+  FrameFigures automatic;
+  std::vector<std::pair<hc::testing::P, hc::testing::P>> stepFaces;
+  {
+    const Sample s(frame);
+    s.Drawing().Quality("low");
+    s.Simulate();
+    automatic = FrameFigures::Of(s);
+    ASSERT_FALSE(std::isnan(automatic.uf)) << ci::wide_to_utf8(automatic.check);
+    // The zone's edges that are whole edges of the drawing: the step's
+    // faces, where a user draws.
+    const auto drawn =
+        hc::testing::drawn_graph_of<hc::boundary_graph_t>(s.Drawing().graph->GetBranchOutputHead(0, 0, 0));
+    const auto same = [](const hc::testing::P& a, const hc::testing::P& b) {
+      return std::hypot(a.x - b.x, a.y - b.y) < 1e-12;
+    };
+    for (const auto* z : zoned_graph(s)->arches)
+      if (z->boundaryID == 1)
+        for (const auto* a : drawn->arches)
+          if (same(a->startNode->position, z->startNode->position) && same(a->endNode->position, z->endNode->position))
+            stepFaces.emplace_back(a->startNode->position, a->endNode->position);
+    ASSERT_FALSE(stepFaces.empty());
+  }
+  const struct {
+    const char* what;
+    int own;  // 0 the shipped condition 1, 1 a copy of it, 2 a copy at 65 % humidity
+  } cases[] = {{"the shipped increased condition", 0}, {"the user's own copy", 1}, {"the user's own, 65 %", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Sample s(frame);
+    s.Drawing().Quality("low");
+    int id = 1;
+    if (c.own) {
+      const auto copy = s.Drawing().Air(L"Room, step faces", 20.0, 0.20);
+      ParameterMap values = s.Condition(1)->GetParameterMap();
+      id = ci::parameter_value<int>("id", copy->GetParameterMap());
+      values["id"] = id;
+      values["name"] = std::wstring(L"Room, step faces");
+      if (c.own == 2) boost::any_cast<ParameterMap&>(values["flows"])["humidity"] = 0.65;
+      copy->SetParameterMap(values, false);
+    }
+    for (const auto& [p0, p1] : stepFaces) s.Drawing().Boundary(p0, p1, id);
+    s.Simulate();
+    const FrameFigures got = FrameFigures::Of(s);
+    ASSERT_FALSE(std::isnan(got.uf)) << ci::wide_to_utf8(got.check);
+    EXPECT_NEAR(got.uf, automatic.uf, 1e-4 * automatic.uf) << "Uf within 0.01 %";
+    EXPECT_NEAR(got.lf2d, automatic.lf2d, 1e-4 * automatic.lf2d);
+    EXPECT_NEAR(got.zone, automatic.zone, 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

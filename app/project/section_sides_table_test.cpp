@@ -153,7 +153,7 @@ TEST(SectionSidesTable, WallBesideACopyTurnedBy30Degrees) {
     EXPECT_NEAR(s.Figure("lf2d"), 2 * kWallU, 1e-4 * 2 * kWallU);
     EXPECT_EQ(s.Figure("internal_t"), 20.0);
     EXPECT_EQ(s.Figure("external_t"), 0.0);
-    EXPECT_EQ(s.Text("sides_note"), L"interior: the warmer side");
+    EXPECT_EQ(s.Text("sides_note"), L"interior: the side warmer over the year");
     EXPECT_EQ(s.Results().count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", s.Results());
     // The same direction in each section's own axes: said per section.
     const std::wstring row = s.Text("flow_direction");
@@ -213,7 +213,7 @@ TEST(SectionSidesTable, ResultsNameTheCoupledRoomElseTheWarmerSide) {
     const wchar_t* note;
   } cases[] = {
       {"shipped conditions", [&](const Sample& s) { humidity(s, 0, 0.5); }, 20, 0, 0.5, kRsi,
-       L"interior: the warmer side"},
+       L"interior: the side warmer over the year"},
       {"the user's own conditions, the cold side on condition 0",
        [&](const Sample& s) {
          s.SetFlows(0, {{"air_temperature", 0.0}, {"surface_resistance", kRse}});
@@ -221,7 +221,7 @@ TEST(SectionSidesTable, ResultsNameTheCoupledRoomElseTheWarmerSide) {
          humidity(s, 0, 0.8);
          humidity(s, 2, 0.5);
        },
-       20, 0, 0.5, kRsi, L"interior: the warmer side"},
+       20, 0, 0.5, kRsi, L"interior: the side warmer over the year"},
       {"a cooled room, its couple stored",
        [&](const Sample& s) {
          s.SetFlows(2, {{"air_temperature", 28.0}});
@@ -229,7 +229,7 @@ TEST(SectionSidesTable, ResultsNameTheCoupledRoomElseTheWarmerSide) {
          humidity(s, 2, 0.7);
          couple(s);
        },
-       20, 28, 0.5, kRsi, L"interior: the coupled room"},
+       20, 28, 0.5, kRsi, L"interior: the room of the stored couple"},
       {"a southern summer month, no couple stored",
        [&](const Sample& s) {
          s.SetFlows(2, {{"air_temperature_type", std::string("per_month")}, {"air_temperature_per_month", southern}});
@@ -240,7 +240,7 @@ TEST(SectionSidesTable, ResultsNameTheCoupledRoomElseTheWarmerSide) {
          timing->SetParameter("timing", ParameterMap{{"__descriptor_name__", std::string("__monthly__")},
                                                      {"month", std::string("0")}});
        },
-       20, 28, 0.5, kRsi, L"interior: the coupled room"},
+       20, 28, 0.5, kRsi, L"interior: the room of the run's own couple"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -329,6 +329,38 @@ TEST(SectionSidesTable, WindowFrameWithTheSidesValuesSwappedGetsNoZone) {
     EXPECT_NE(why.find(L"No increased surface resistance zone was made"), std::wstring::npos)
         << ci::wide_to_utf8(why);
     EXPECT_EQ(hc::zone_note_of(s.Results()), why) << "the window and scripts say what the panel shows";
+  }
+}
+
+// Guards the zone's sentence against sections where it changes nothing:
+// the plain wall whose condition 1 (the room's increased resistance) the
+// user made the outside air said "No increased surface resistance zone was
+// made" in the panel, the report, the status bar and scripts, although the
+// wall has no step a zone is made on and its figures are the same. The
+// window frame, whose zone is missing, still says so and gives no Uf.
+TEST(SectionSidesTable, ZoneSentenceOnlyWhereAZoneIsMissing) {
+  const struct {
+    const char* what;
+    std::filesystem::path file;
+    bool said;
+  } cases[] = {{"plain wall", plain_wall(), false},
+               {"window frame", std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Sample s(c.file);
+    s.Drawing().Quality("low");
+    const ParameterMap outside = ci::parameter_value<ParameterMap>("flows", s.Condition(2)->GetParameterMap());
+    s.SetFlows(1, {{"air_temperature", outside.at("air_temperature")},
+                   {"surface_resistance", outside.at("surface_resistance")}});
+    s.Simulate();
+    const std::wstring note = hc::zone_note_of(s.Results());
+    EXPECT_EQ(!note.empty(), c.said) << ci::wide_to_utf8(note);
+    if (c.said) {
+      EXPECT_TRUE(std::isnan(s.Figure("uf")));
+      EXPECT_EQ(s.Text("frame_check"), note);
+    } else {
+      EXPECT_NEAR(s.Figure("lf2d"), kWallU, 1e-4 * kWallU);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -119,20 +120,40 @@ double year_mean(const SectionSides& s, const std::vector<int>& side) {
   return n > 0 ? sum / n : 0.0;
 }
 
-// Whether the warmer of two temperature levels is the interior, and the
-// couple that said so ((-1, -1) where none did): a couple of the run whose
-// conditions lie one on each level (the user's first, then the run's own),
-// else the level warmer over the year, else the warmer now.
+// Whether the warmer of two temperature levels is the interior, the couple
+// that said so ((-1, -1) where none did) and the rule that decided: a
+// couple of the run whose conditions lie one on each level (the user's
+// first, then the run's own), else the level warmer over the year, else
+// the warmer now.
 bool warmer_is_interior(const SectionSides& s, const std::vector<int>& warmer, const std::vector<int>& colder,
-                        const SideRoles& roles, std::pair<int, int>& couple) {
+                        const SideRoles& roles, std::pair<int, int>& couple, SectionSides::LabelRule& rule) {
+  using Rule = SectionSides::LabelRule;
   couple = {-1, -1};
   for (const auto* couples : {&roles.couples, &roles.runCouples})
     for (const auto& [i, e] : *couples) {
+      rule = couples == &roles.couples ? Rule::kCoupled : Rule::kRunCoupled;
       if (contains(warmer, i) && contains(colder, e)) return couple = {i, e}, true;
       if (contains(colder, i) && contains(warmer, e)) return couple = {i, e}, false;
     }
   const double w = year_mean(s, warmer), c = year_mean(s, colder);
-  return !(c - w > temperature_resolution(std::max(std::fabs(w), std::fabs(c))));
+  const double resolution = temperature_resolution(std::max(std::fabs(w), std::fabs(c)));
+  rule = std::fabs(w - c) > resolution ? Rule::kWarmer : Rule::kWarmerNow;
+  return !(c - w > resolution);
+}
+
+// The rules under the record's "rule" key, in the enumeration's order.
+constexpr const char* kRuleKeys[] = {"", "coupled", "run_coupled", "warmer", "warmer_now"};
+
+// What the Sides row says decided the interior.
+std::wstring rule_note(SectionSides::LabelRule rule) {
+  switch (rule) {
+    case SectionSides::LabelRule::kCoupled: return translate("interior: the room of the stored couple");
+    case SectionSides::LabelRule::kRunCoupled: return translate("interior: the room of the run's own couple");
+    case SectionSides::LabelRule::kWarmer: return translate("interior: the side warmer over the year");
+    case SectionSides::LabelRule::kWarmerNow: return translate("interior: the side warmer at the run's time");
+    case SectionSides::LabelRule::kNone: break;
+  }
+  return {};
 }
 
 // The figures of a side pair under the result keys: the interior's
@@ -240,7 +261,8 @@ SectionSides find_section_sides(std::vector<SideCondition> conditions, const Sid
   s.kind = SidesKind::kTwo;
   const std::vector<int>&warmer = levels[0], &colder = levels[1];
   std::pair<int, int> couple;
-  const bool warmerInside = warmer_is_interior(s, warmer, colder, roles, couple);
+  SectionSides::LabelRule rule = SectionSides::LabelRule::kNone;
+  const bool warmerInside = warmer_is_interior(s, warmer, colder, roles, couple, rule);
   s.byRoles = couple.first >= 0;
   s.interior = warmerInside ? warmer : colder;
   s.exterior = warmerInside ? colder : warmer;
@@ -249,7 +271,7 @@ SectionSides find_section_sides(std::vector<SideCondition> conditions, const Sid
   s.interiorId = main_condition(s, s.interior, {couple.first});
   s.exteriorId = main_condition(s, s.exterior, {couple.second});
   // The results name these very sides.
-  s.labelRule = s.byRoles ? SectionSides::LabelRule::kCoupled : SectionSides::LabelRule::kWarmer;
+  s.labelRule = rule;
   s.labelInteriorId = s.interiorId;
   s.labelExteriorId = s.exteriorId;
   s.labelInteriorTemperature = s.interiorTemperature;
@@ -463,10 +485,11 @@ std::vector<int> alike_conditions(int named, const std::set<int>& carried, Bound
 namespace {
 
 // The side the results name the interior (the run's couple, else the
-// warmer): the one decision the zone follows. Empty without two sides.
-const std::vector<int>* interior_side(const SectionSides& s) {
+// warmer): the one decision the zone follows; with `exterior`, the other
+// side. Null without two sides.
+const std::vector<int>* named_side(const SectionSides& s, bool exterior) {
   if (s.kind != SidesKind::kTwo || s.labelRule == SectionSides::LabelRule::kNone) return nullptr;
-  return contains(s.interior, s.labelInteriorId) ? &s.interior : &s.exterior;
+  return contains(s.interior, s.labelInteriorId) != exterior ? &s.interior : &s.exterior;
 }
 
 std::wstring condition_label(BoundarySolver& solver, int id) {
@@ -503,36 +526,59 @@ int first_other_month(BoundarySolver& solver, int faces, int zone, double& tf, d
   return differ(tf, tz) ? -2 : -1;
 }
 
-// Why the interior zone the settings ask for does not fit the section's
-// conditions, in one sentence that names the two conditions and the
-// setting to change; empty where it fits: the faces' condition lies on the
-// interior side, and the zone's is environment air at the same air
-// temperatures month by month (only its surface resistance differs).
-std::wstring zone_misfit_text(const SectionSides& s, BoundarySolver& solver, int faces, int named, int zone) {
-  const std::vector<int>* inside = interior_side(s);
-  const std::wstring facesSetting = quoted(translate("Internal boundary to increase"));
-  const std::wstring zoneSetting = quoted(translate("Internal increased boundary"));
-  if (!is_air(solver, faces) || (inside && !contains(*inside, faces))) {
-    const SideCondition* room = inside ? s.Find(s.labelInteriorId) : nullptr;
-    if (!room)
+// A zone pair of the settings: the condition whose faces get the zone and
+// the zone's own condition, with the settings' names for the two.
+struct ZonePair {
+  bool exterior = false;
+  int named = -1, zone = -1;
+  const char* facesSetting = "";
+  const char* zoneSetting = "";
+};
+
+// Why the faces' condition of a zone pair is not that of its side (the air
+// of the side the results name the interior, or of the other one); empty
+// where it is. `faces`: the carried condition standing for the named one,
+// -1 where none does.
+std::wstring faces_misfit_text(const SectionSides& s, BoundarySolver& solver, const ZonePair& z, int faces) {
+  const std::vector<int>* side = named_side(s, z.exterior);
+  if (is_air(solver, faces) && (!side || contains(*side, faces))) return {};
+  const std::wstring setting = quoted(translate(z.facesSetting));
+  const SideCondition* air = side ? s.Find(z.exterior ? s.labelExteriorId : s.labelInteriorId) : nullptr;
+  if (z.exterior) {
+    if (!air)
       return translate_filled("No increased surface resistance zone was made: the setting %s names %s, which is not "
-                              "the air of the section's interior; set it to the interior's condition.",
-                              {facesSetting, condition_label(solver, named)});
+                              "the air of the section's exterior; set it to the exterior's condition.",
+                              {setting, condition_label(solver, z.named)});
     return translate_filled("No increased surface resistance zone was made: the setting %s names %s, which is not "
-                            "the air of the section's interior; set it to the interior's condition %s.",
-                            {facesSetting, condition_label(solver, named), quoted(room->name)});
+                            "the air of the section's exterior; set it to the exterior's condition %s.",
+                            {setting, condition_label(solver, z.named), quoted(air->name)});
   }
+  if (!air)
+    return translate_filled("No increased surface resistance zone was made: the setting %s names %s, which is not "
+                            "the air of the section's interior; set it to the interior's condition.",
+                            {setting, condition_label(solver, z.named)});
+  return translate_filled("No increased surface resistance zone was made: the setting %s names %s, which is not "
+                          "the air of the section's interior; set it to the interior's condition %s.",
+                          {setting, condition_label(solver, z.named), quoted(air->name)});
+}
+
+// Why the zone's condition cannot replace the faces' one (`named`, standing
+// on the edges as `faces`): it must be environment air like them, at the
+// same air temperatures month by month (only its surface resistance
+// differs). Empty where it can.
+std::wstring zone_condition_misfit_text(BoundarySolver& solver, const ZonePair& z, int faces, int zone) {
+  const std::wstring setting = quoted(translate(z.zoneSetting));
   if (!is_air(solver, zone))
     return translate_filled("No increased surface resistance zone was made: the setting %s names %s, which is not "
                             "environment air, to replace %s on its faces; set it to a condition of the air of %s "
                             "with the increased surface resistance.",
-                            {zoneSetting, condition_label(solver, zone), condition_label(solver, named),
-                             condition_label(solver, named)});
+                            {setting, condition_label(solver, zone), condition_label(solver, z.named),
+                             condition_label(solver, z.named)});
   double tf = 0.0, tz = 0.0;
   bool varies = false;
   int month = -1;
   try {
-    month = first_other_month(solver, named, zone, tf, tz, varies);
+    month = first_other_month(solver, faces, zone, tf, tz, varies);
   } catch (const std::runtime_error&) {
     month = -2;
   }
@@ -543,33 +589,78 @@ std::wstring zone_misfit_text(const SectionSides& s, BoundarySolver& solver, int
   return translate_filled("No increased surface resistance zone was made: the setting %s names %s, at %s, to "
                           "replace %s, at %s%s, on its faces; set it to a condition of the air of %s with the "
                           "increased surface resistance.",
-                          {zoneSetting, condition_label(solver, zone), temperature_list({tz}),
-                           condition_label(solver, named), temperature_list({tf}), when,
-                           condition_label(solver, named)});
+                          {setting, condition_label(solver, zone), temperature_list({tz}),
+                           condition_label(solver, z.named), temperature_list({tf}), when,
+                           condition_label(solver, z.named)});
+}
+
+// Checks a zone pair before any face changes: a zone of the outside's air
+// on the room's faces, or one made on the other side's faces, is another
+// section's; and none is made where no edge carries the named condition's
+// values. Where it does not fit, the pair's faces get no zone, and the
+// sentence that says why where that changes something: where the stage
+// would have made a zone on the faces of the side's own condition, or on
+// the faces the settings name (asked of `wouldMakeZone`; said without it).
+std::wstring check_zone_pair(SectionSides& s, const std::set<int>& carried, BoundarySolver& solver,
+                             const ZonePair& z, const ZoneProbe& wouldMakeZone) {
+  std::vector<int>& faces = z.exterior ? s.exteriorZoneFaces : s.interiorZoneFaces;
+  if (z.zone < 0 || z.zone == z.named) return {};
+  const int f = faces.empty() ? -1 : faces.front();
+  std::wstring note = faces_misfit_text(s, solver, z, f);
+  if (note.empty()) note = zone_condition_misfit_text(solver, z, f, z.zone);
+  if (note.empty()) return {};
+  const std::vector<int> named = std::move(faces);
+  faces.clear();
+  if (!wouldMakeZone) return note;
+  const int own = !named_side(s, z.exterior) ? -1 : z.exterior ? s.labelExteriorId : s.labelInteriorId;
+  const std::vector<int> ownFaces = alike_conditions(own, carried, solver);
+  if (own < 0 && named.empty()) return note;  // no faces to tell by
+  for (const std::vector<int>* tried : {&ownFaces, &named})
+    if (!tried->empty() && !(tried == &named && named == ownFaces) && wouldMakeZone(*tried, z.exterior)) return note;
+  return {};
+}
+
+// The conditions the edges carry that may stand for the interior zone: of
+// the interior's air month by month, with more surface resistance than the
+// faces' (those the user drew on a step's faces himself).
+std::vector<int> drawn_zone_conditions(const SectionSides& s, const std::set<int>& carried, BoundarySolver& solver,
+                                       const ZonePair& z) {
+  std::vector<int> drawn;
+  const SideCondition* faces = s.interiorZoneFaces.empty() ? nullptr : s.Find(s.interiorZoneFaces.front());
+  const std::vector<int>* side = named_side(s, false);
+  if (!faces || !side) return drawn;
+  for (int id : carried) {
+    const SideCondition* c = s.Find(id);
+    if (!c || contains(s.interiorZoneFaces, id) || !contains(*side, id) || !(c->resistance > faces->resistance))
+      continue;
+    if (zone_condition_misfit_text(solver, z, faces->id, id).empty()) drawn.push_back(id);
+  }
+  return drawn;
 }
 
 }  // namespace
 
 void find_zone_faces(SectionSides& s, const std::set<int>& carried, BoundarySolver& solver,
-                     const ParameterMap& settings) {
+                     const ParameterMap& settings, const ZoneProbe& wouldMakeZone) {
   // Absent settings are the stage's defaults.
-  int inner = 0, outer = 2, zone = 1;
-  get_parameter_int("boundary_to_increase", settings, inner);
-  get_parameter_int("external_boundary_to_increase", settings, outer);
-  get_parameter_int("increased_boundary", settings, zone);
-  s.interiorZoneFaces = alike_conditions(inner, carried, solver);
-  s.exteriorZoneFaces = alike_conditions(outer, carried, solver);
+  ZonePair inner{false, 0, 1, "Internal boundary to increase", "Internal increased boundary"};
+  ZonePair outer{true, 2, 3, "External boundary to increase", "r.s.b. increased boundary"};
+  get_parameter_int("boundary_to_increase", settings, inner.named);
+  get_parameter_int("increased_boundary", settings, inner.zone);
+  get_parameter_int("external_boundary_to_increase", settings, outer.named);
+  get_parameter_int("rsb_increased_boundary", settings, outer.zone);
+  s.interiorZoneFaces = alike_conditions(inner.named, carried, solver);
+  s.exteriorZoneFaces = alike_conditions(outer.named, carried, solver);
   s.zoneFacesGiven = true;
   s.zoneNote.clear();
+  s.interiorZoneDrawn.clear();
   bool active = true;
   get_parameter_bool("active", settings, active);
-  if (!active || zone < 0 || zone == inner) return;
-  // Checked before any face changes: a zone of the outside's air on the
-  // room's faces, or one made on the cold faces, is another section's;
-  // and none is made where no edge carries the named condition's values.
-  const int faces = s.interiorZoneFaces.empty() ? -1 : s.interiorZoneFaces.front();
-  s.zoneNote = zone_misfit_text(s, solver, faces, inner, zone);
-  if (!s.zoneNote.empty()) s.interiorZoneFaces.clear();
+  if (!active) return;
+  s.zoneNote = check_zone_pair(s, carried, solver, inner, wouldMakeZone);
+  if (!s.interiorZoneFaces.empty()) s.interiorZoneDrawn = drawn_zone_conditions(s, carried, solver, inner);
+  const std::wstring exterior = check_zone_pair(s, carried, solver, outer, wouldMakeZone);
+  if (!exterior.empty()) s.zoneNote += (s.zoneNote.empty() ? L"" : L" ") + exterior;
 }
 
 std::string zone_side_text(const SectionSides& s, const ZoneConditions& zones) {
@@ -657,15 +748,14 @@ ParameterMap sides_parameter_map(const SectionSides& s) {
   m["conditions"] = std::move(rows);
   write_side_figures(m, s, s.interiorId, s.interiorTemperature, s.interior, s.exteriorId, s.exteriorTemperature);
   if (s.labelRule != SectionSides::LabelRule::kNone) {
-    const bool coupled = s.labelRule == SectionSides::LabelRule::kCoupled;
     const std::vector<int>& in = contains(s.interior, s.labelInteriorId) ? s.interior : s.exterior;
     ParameterMap labels;
     labels["internal_id"] = s.labelInteriorId;
     labels["external_id"] = s.labelExteriorId;
     write_side_figures(labels, s, s.labelInteriorId, s.labelInteriorTemperature, in, s.labelExteriorId,
                        s.labelExteriorTemperature);
-    labels["rule"] = std::string(coupled ? "coupled" : "warmer");
-    labels["note"] = coupled ? translate("interior: the coupled room") : translate("interior: the warmer side");
+    labels["rule"] = std::string(kRuleKeys[static_cast<int>(s.labelRule)]);
+    labels["note"] = rule_note(s.labelRule);
     m["labels"] = std::move(labels);
   }
   m["l2d_note"] = no_l2d_text(s);
@@ -690,9 +780,8 @@ SectionSides sides_from_parameter_map(const ParameterMap& m) {
   ParameterMap labels;
   if (get_parameter("labels", m, labels)) {
     const std::string rule = parameter_value<std::string>("rule", labels);
-    s.labelRule = rule == "coupled"  ? SectionSides::LabelRule::kCoupled
-                  : rule == "warmer" ? SectionSides::LabelRule::kWarmer
-                                     : SectionSides::LabelRule::kNone;
+    for (int k = 1; k < static_cast<int>(std::size(kRuleKeys)); ++k)
+      if (rule == kRuleKeys[k]) s.labelRule = static_cast<SectionSides::LabelRule>(k);
     get_parameter_int("internal_id", labels, s.labelInteriorId);
     get_parameter_int("external_id", labels, s.labelExteriorId);
     get_parameter("internal_t", labels, s.labelInteriorTemperature);

@@ -99,15 +99,21 @@ struct SectionSides {
   // Every condition the edges carry, in id order.
   std::vector<SideCondition> conditions;
   // The conditions whose faces get the increased-resistance zones (see
-  // find_zone_faces), given once found, and why no interior zone is made
-  // where the settings ask for one (translated; empty otherwise).
+  // find_zone_faces), given once found, and why no zone is made where the
+  // settings ask for one and that changes the section's figures
+  // (translated; empty otherwise).
   std::vector<int> interiorZoneFaces, exteriorZoneFaces;
+  // The conditions that may stand for the interior zone where the user drew
+  // them on its faces (see find_zone_faces).
+  std::vector<int> interiorZoneDrawn;
   bool zoneFacesGiven = false;
   std::wstring zoneNote;
 
   // The sides the results name (two sides only): the sides above, with
-  // the rule that named the interior. Ids -1 without two sides.
-  enum class LabelRule { kNone, kCoupled, kWarmer };
+  // the rule that named the interior: a couple the user stored, one the
+  // run makes itself, the side warmer over the year, or (the year's means
+  // equal) the side warmer at the run's time. Ids -1 without two sides.
+  enum class LabelRule { kNone, kCoupled, kRunCoupled, kWarmer, kWarmerNow };
   LabelRule labelRule = LabelRule::kNone;
   int labelInteriorId = -1, labelExteriorId = -1;
   double labelInteriorTemperature = 0.0, labelExteriorTemperature = 0.0;
@@ -181,8 +187,8 @@ double section_l2d(const SectionSides& sides, const std::vector<ParameterMap>& f
 // "labels" holds the figures the results show (with two sides only):
 // "internal_id", "external_id", "internal_t", "external_t", "internal_r",
 // "internal_inc_r", "external_r", "internal_hum" as above, "rule"
-// ("coupled", "warmer") and "note" (which rule named the interior,
-// translated).
+// ("coupled", "run_coupled", "warmer", "warmer_now") and "note" (which
+// rule named the interior, translated).
 ParameterMap sides_parameter_map(const SectionSides& sides);
 SectionSides sides_from_parameter_map(const ParameterMap& map);
 

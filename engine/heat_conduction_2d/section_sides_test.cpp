@@ -5,6 +5,7 @@
 #include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/section_zone_sides.h"
 #include "engine/heat_conduction_2d/boundary_solver_test_util.h"
+#include "engine/core/text_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -205,7 +206,9 @@ TEST(SectionSides, RecordRoundTrip) {
 
 // Guards the sides the results name against condition numbers: the room a
 // couple of the run names (the user's, or one the run makes itself) is the
-// interior, else the side warmer over the year, and the sides the strips,
+// interior, else the side warmer over the year, else the one warmer now,
+// and the Sides row says which of these decided (it said "the warmer side"
+// where the year's mean decided for the colder side); the sides the strips,
 // zones and frame figures follow are the very same (they followed the
 // settings' numbers and put the room on the cold side). The user's own
 // conditions with the cold side on condition 0 showed internal_t 0 and the
@@ -234,14 +237,26 @@ TEST(SectionSides, ResultsNameTheCoupledRoomElseTheWarmerSide) {
       {"a cooled room, couple stored", {room, summer}, SideRoles{{{0, 2}}, {0, 1}, {2, 3}}, 0, 0, 2, 20, 28, 0.5,
        Rule::kCoupled},
       {"a cooled room, couple made by the run", {humid(air(5, 20, 0.13), 0.5), humid(air(6, 28, 0.04), 0.7)},
-       SideRoles{{}, {}, {}, {{5, 6}}}, 5, 5, 6, 20, 28, 0.5, Rule::kCoupled},
+       SideRoles{{}, {}, {}, {{5, 6}}}, 5, 5, 6, 20, 28, 0.5, Rule::kRunCoupled},
       {"a southern summer month, the room beside the months outside", {room, zone, summer},
-       SideRoles{{}, {0, 1}, {2, 3}, {{0, 2}}}, 0, 0, 2, 20, 28, 0.5, Rule::kCoupled},
+       SideRoles{{}, {0, 1}, {2, 3}, {{0, 2}}}, 0, 0, 2, 20, 28, 0.5, Rule::kRunCoupled},
       {"warmer outside all year, nothing coupled", {room, summer}, kNewProject, 2, 2, 0, 28, 20, 0.7, Rule::kWarmer},
       {"a couple of conditions no edge carries", {room, summer}, SideRoles{{{4, 5}}, {0, 1}, {2, 3}}, 2, 2, 0, 28,
        20, 0.7, Rule::kWarmer},
       {"a summer month of a year colder outside, nothing coupled", {room, monthly(summer, 12.5)}, kNewProject, 0, 0,
        2, 20, 28, 0.5, Rule::kWarmer},
+      {"a year as warm outside as the room, nothing coupled", {room, monthly(summer, 20)}, kNewProject, 2, 2, 0, 28,
+       20, 0.7, Rule::kWarmerNow},
+  };
+  // The Sides row says which rule decided.
+  const auto note = [](Rule rule) {
+    switch (rule) {
+      case Rule::kCoupled: return L"interior: the room of the stored couple";
+      case Rule::kRunCoupled: return L"interior: the room of the run's own couple";
+      case Rule::kWarmer: return L"interior: the side warmer over the year";
+      case Rule::kWarmerNow: return L"interior: the side warmer at the run's time";
+      default: return L"";
+    }
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,8 +273,7 @@ TEST(SectionSides, ResultsNameTheCoupledRoomElseTheWarmerSide) {
     EXPECT_EQ(parameter_value<double>("internal_hum", labels), c.hum);
     EXPECT_EQ(parameter_value<double>("internal_r", labels), s.Find(c.labelInterior)->resistance);
     EXPECT_EQ(parameter_value<double>("external_r", labels), s.Find(c.labelExterior)->resistance);
-    EXPECT_EQ(parameter_value<std::wstring>("note", labels),
-              c.rule == Rule::kCoupled ? L"interior: the coupled room" : L"interior: the warmer side");
+    EXPECT_EQ(parameter_value<std::wstring>("note", labels), note(c.rule));
     // The sides the frame figures follow are the labels' own.
     EXPECT_EQ(s.interiorId, c.labelInterior);
     EXPECT_EQ(parameter_value<double>("internal_t", m), c.ti);
@@ -303,21 +317,21 @@ TEST(SectionSides, CouplesTheRunMakesNameTheRoom) {
   } cases[] = {
       {"a room of a humidity class, nothing stored",
        {condition(0, L"Room", "environment_air", classRoom), condition(1, L"Out", "environment_air", outside)},
-       {}, {}, {{0, 1}}, SectionSides::LabelRule::kCoupled, 0},
+       {}, {}, {{0, 1}}, SectionSides::LabelRule::kRunCoupled, 0},
       {"the same couple stored",
        {condition(0, L"Room", "environment_air", classRoom), condition(1, L"Out", "environment_air", outside)},
        coupling({couple(0, 1)}), {{0, 1}}, {}, SectionSides::LabelRule::kCoupled, 0},
       {"a fixed room beside a southern year, January",
        {hc_test::air(0, L"Room", 20.0, 0.5),
         hc_test::per_month_air(1, L"Out", southern, std::vector<float>(12, 0.7f), 0.04)},
-       {}, {}, {{0, 1}}, SectionSides::LabelRule::kCoupled, 0},
+       {}, {}, {{0, 1}}, SectionSides::LabelRule::kRunCoupled, 0},
       {"two fixed conditions, nothing stored", {hc_test::air(0, L"Room", 20.0, 0.5), hc_test::air(1, L"Out", 28.0, 0.7)},
        {}, {}, {}, SectionSides::LabelRule::kWarmer, 1},
       {"a monthly room beside a fixed exterior numbered first",
        {hc_test::air(0, L"Out", 0.0, 0.8),
         hc_test::per_month_air(1, L"Room", {19, 19, 20, 21, 22, 23, 23, 23, 22, 21, 20, 19},
                                std::vector<float>(12, 0.6f), 0.13)},
-       {}, {}, {{1, 0}}, SectionSides::LabelRule::kCoupled, 1},
+       {}, {}, {{1, 0}}, SectionSides::LabelRule::kRunCoupled, 1},
       {"a fixed room, the months outside and a loft of its own months: no couple",
        {hc_test::air(0, L"Room", 20.0, 0.5),
         hc_test::per_month_air(1, L"Out", southern, std::vector<float>(12, 0.7f), 0.04),
@@ -374,6 +388,85 @@ TEST(SectionSides, ZoneOnTheOtherSideIsRefused) {
   EXPECT_EQ(zone_side_text(find_section_sides({air(5, 0, 0.04), air(6, 20, 0.13)}, kNewProject), zones), "");
   EXPECT_TRUE(zone_conditions(ParameterMap{{"active", false}, {"boundary_to_increase", 0}, {"increased_boundary", 1}})
                   .zones.empty());
+}
+
+// Guards both pairs of the increased-resistance settings against
+// conditions that do not fit their sides, and the note against sections
+// where it changes nothing. The exterior pair (the rolling-shutter box's)
+// was not checked at all: its zone took any condition, adiabatic, fixed or
+// the room's air, onto the outside faces. The interior sentence showed on
+// a plain wall, which has no step a zone is made on. Each case gives the
+// settings, what the stage would make on the faces (the probe) and what
+// is said and kept: a pair that does not fit makes no zone either way.
+TEST(SectionSides, ZonePairsAreCheckedAgainstTheirSides) {
+  auto with_r = [](ParameterMap c, double r) {
+    hc_test::set_flows(c, "surface_resistance", r);
+    return c;
+  };
+  ParameterMap fixed = hc_test::condition(5, L"Fixed", "fixed_temperature",
+                                          {{"temperature_type", std::string("fixed")}, {"temperature", 0.0}});
+  hc_test::SolverArgs a;
+  a.conditions = {with_r(hc_test::air(0, L"Room", 20.0, 0.5), 0.13),
+                  with_r(hc_test::air(1, L"Room, increased", 20.0, 0.5), 0.2),
+                  with_r(hc_test::air(2, L"Out", 0.0, 0.8), 0.04),
+                  with_r(hc_test::air(3, L"Out, box", 0.0, 0.8), 0.13),
+                  hc_test::condition(4, L"Cut", "adiabatic", {}),
+                  fixed,
+                  with_r(hc_test::air(6, L"Warm", 20.0, 0.8), 0.13),
+                  with_r(hc_test::air(7, L"Room, step faces", 20.0, 0.6), 0.2)};
+  BoundarySolver solver = a.Make();
+  solver.StoreBoundariesAtSimulationTime(false);
+  const std::set<int> carried{0, 1, 2, 7};
+  const struct {
+    const char* what;
+    ParameterMap settings;
+    bool interiorZone, exteriorZone;  // what the stage would make on the faces
+    std::wstring said;                // a part of the note; empty for none
+    std::vector<int> interiorFaces, exteriorFaces, drawn;
+  } cases[] = {
+      {"the shipped pairs", {}, true, true, L"", {0}, {2}, {1, 7}},
+      {"the box's zone adiabatic", {{"rsb_increased_boundary", 4}}, true, true,
+       L"\u201Cr.s.b. increased boundary\u201D names \u201CCut\u201D, which is not environment air, to replace "
+       L"\u201COut\u201D",
+       {0}, {}, {1, 7}},
+      {"the box's zone a fixed temperature", {{"rsb_increased_boundary", 5}}, true, true,
+       L"names \u201CFixed\u201D, which is not environment air", {0}, {}, {1, 7}},
+      {"the box's zone the room's air", {{"rsb_increased_boundary", 6}}, true, true,
+       L"names \u201CWarm\u201D, at 20 \u00B0C, to replace \u201COut\u201D, at 0 \u00B0C, on its faces", {0}, {},
+       {1, 7}},
+      {"the box on the room's faces", {{"external_boundary_to_increase", 0}}, true, true,
+       L"\u201CExternal boundary to increase\u201D names \u201CRoom\u201D, which is not the air of the section's "
+       L"exterior; set it to the exterior's condition \u201COut\u201D.",
+       {0}, {}, {1, 7}},
+      {"the box's zone adiabatic, no box in the section", {{"rsb_increased_boundary", 4}}, true, false, L"", {0}, {},
+       {1, 7}},
+      {"the room's zone the outside air, no step in the section", {{"increased_boundary", 2}}, false, true, L"", {},
+       {2}, {}},
+      {"the room's zone the outside air, a step", {{"increased_boundary", 2}}, true, true,
+       L"\u201CInternal increased boundary\u201D names \u201COut\u201D, at 0 \u00B0C, to replace \u201CRoom\u201D", {},
+       {2}, {}},
+      {"not active", {{"active", false}, {"rsb_increased_boundary", 4}}, true, true, L"", {0}, {2}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParameterMap settings{{"active", true},
+                          {"boundary_to_increase", 0},
+                          {"increased_boundary", 1},
+                          {"external_boundary_to_increase", 2},
+                          {"rsb_increased_boundary", 3}};
+    for (const auto& [key, value] : c.settings) settings[key] = value;
+    SectionSides s = find_section_sides(side_conditions(carried, solver), side_roles(solver, settings));
+    ASSERT_EQ(s.kind, SidesKind::kTwo);
+    find_zone_faces(s, carried, solver, settings,
+                    [&](const std::vector<int>&, bool exterior) { return exterior ? c.exteriorZone : c.interiorZone; });
+    if (c.said.empty())
+      EXPECT_EQ(s.zoneNote, L"");
+    else
+      EXPECT_NE(s.zoneNote.find(c.said), std::wstring::npos) << wide_to_utf8(s.zoneNote);
+    EXPECT_EQ(s.interiorZoneFaces, c.interiorFaces);
+    EXPECT_EQ(s.exteriorZoneFaces, c.exteriorFaces);
+    EXPECT_EQ(s.interiorZoneDrawn, c.drawn);
+  }
 }
 
 }  // namespace

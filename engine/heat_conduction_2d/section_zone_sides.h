@@ -2,6 +2,7 @@
 // zone belongs to the side of the faces it is made on.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -32,14 +33,23 @@ ZoneConditions zone_conditions(const ParameterMap& increasedSettings);
 // or taken from the library. Ascending; empty without any.
 std::vector<int> alike_conditions(int named, const std::set<int>& carried, BoundarySolver& solver);
 
+// Whether the increased-resistance stage would make a zone on the faces of
+// these conditions: the interior's, or with `exterior` the exterior's.
+using ZoneProbe = std::function<bool(const std::vector<int>& faces, bool exterior)>;
+
 // Fills the sides' zone faces from the increased-resistance settings: the
 // conditions alike to those the settings name for the interior and the
 // exterior zones, so that equal conditions get the same zones whatever
-// their numbers; and, where the settings ask for an interior zone and no
-// edge carries a condition alike to the one named for its faces, the note
-// that no zone was made and why.
+// their numbers, and the conditions that may stand for the interior zone
+// drawn on its faces already. Each pair (faces and zone) is checked against
+// the sides first: the faces' condition must be the air of its side, the
+// zone's environment air at the same air temperatures month by month.
+// Where a pair does not fit, its faces get no zone, and the note says why
+// where that changes something: where `wouldMakeZone` says the stage would
+// have made a zone on the faces of the side's own condition or on those the
+// settings name (always without it).
 void find_zone_faces(SectionSides& sides, const std::set<int>& carried, BoundarySolver& solver,
-                     const ParameterMap& increasedSettings);
+                     const ParameterMap& increasedSettings, const ZoneProbe& wouldMakeZone = {});
 
 // Why a run is refused where a zone lies on the other side than the faces
 // it was made on: the faces of its condition at one side's temperature and

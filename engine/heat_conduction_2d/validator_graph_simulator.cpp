@@ -340,6 +340,7 @@ void ValidatorGraphSimulator<T>::SetValidatorGraph(const boost::shared_ptr<graph
     }
     found.interiorZoneFaces = sides.interiorZoneFaces;
     found.exteriorZoneFaces = sides.exteriorZoneFaces;
+    found.interiorZoneDrawn = sides.interiorZoneDrawn;
     found.zoneFacesGiven = sides.zoneFacesGiven;
     return found;
   });
@@ -655,7 +656,15 @@ void ValidatorGraphSimulator<T>::FindSides(Run& run) {
   const auto increased = case_setting(run.dictionary, "boundary_increased_resistance");
   const ParameterMap settings = increased ? increased->GetParameterMap() : ParameterMap();
   run.sides = find_section_sides(side_conditions(usedBoundaries, *run.solver), side_roles(*run.solver, settings));
-  if (increased) find_zone_faces(run.sides, usedBoundaries, *run.solver, settings);
+  // A zone the settings keep from being made is said where the stage would
+  // have made one: not on a section without steps or cut ranges.
+  ci::AlgorithmValidatorPtr stage = run.graph->GetBranchOutputHead(run.construction, run.branch, run.boundaryCase);
+  if (!stage || !ci::AlgorithmValidator::GetTypedOutput(stage, "increased_resistance_validator")) stage.reset();
+  const auto zones = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(stage);
+  const ZoneProbe wouldMakeZone = [&zones](const std::vector<int>& faces, bool exterior) {
+    return !zones || zones->WouldMakeZone(faces, exterior);
+  };
+  if (increased) find_zone_faces(run.sides, usedBoundaries, *run.solver, settings, wouldMakeZone);
   // Whether a couple was stored or not, the exterior the results name is
   // not checked for mould.
   check_mould_on_label_interior(run.sides, *run.solver);

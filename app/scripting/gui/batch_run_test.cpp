@@ -172,11 +172,9 @@ TEST(BatchRun, ScriptsSeeFailuresAndOnlyTheirOwnOutput) {
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
   EXPECT_EQ(run.output,
             // Condition 1, the room's increased resistance in the shipped
-            // list, made the outside air: no zone, and the run says why.
-            "good True 'No increased surface resistance zone was made: the setting \u201CInternal increased "
-            "boundary\u201D names \u201CInternal increased resistance\u201D, at -5 \u00B0C, to replace "
-            "\u201CInternal\u201D, at 20 \u00B0C, on its faces; set it to a condition of the air of "
-            "\u201CInternal\u201D with the increased surface resistance.' True\n"
+            // list, made the outside air: the plain wall has no step a
+            // zone is made on, so nothing is missing and nothing is said.
+            "good True '' True\n"
             "sample True None no temperature at (5, 5): the point is outside the solved section\n"
             "failed False There are areas with zero conductivity (shown in red); simulation cannot be performed.\n"
             "after None {}\n"

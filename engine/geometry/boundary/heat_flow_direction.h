@@ -112,6 +112,10 @@ struct ConditionSides {
   // of the same values, so that a zone does not hang on a condition's
   // number. Given only with `zoneFacesGiven`; else the settings' own.
   std::vector<int> interiorZoneFaces, exteriorZoneFaces;
+  // The conditions that may stand for the interior zone already drawn on
+  // the faces by the user: the recess search walks over their edges as
+  // over the faces', and they keep them.
+  std::vector<int> interiorZoneDrawn;
   bool zoneFacesGiven = false;
   bool Two() const { return !interior.empty() && !exterior.empty(); }
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <unordered_map>
 
@@ -160,13 +161,20 @@ using FlowOf = std::function<ci::math::vec2<double>(const Arch&)>;
 
 // The passes, the recess search following the flow of each chain's own
 // section (that of its first arch).
+// Edges already carrying a condition of the zone (`drawn`, the user's)
+// belong to the surface the search walks, and keep their condition.
 void increase_resistance_by_section(boundary_graph_t& graph, int a, int newId, const FlowOf& flowOf,
                                     double threshold, int tolerance, const std::list<PathClosureSimple>& closures,
                                     const CutKindIds& kinds, bool reference,
-                                    const std::unordered_set<const Arch*>* unlabelled) {
+                                    const std::unordered_set<const Arch*>* unlabelled,
+                                    const std::vector<int>& drawn = {}) {
   std::vector<int> ids;
   if (newId != -1) ids.push_back(newId);
   for (const auto& [kind, id] : kinds) ids.push_back(id);
+  ids.insert(ids.end(), drawn.begin(), drawn.end());
+  const auto keeps = [&drawn](const Arch* c) {
+    return c->boundaryID == -1 || std::find(drawn.begin(), drawn.end(), c->boundaryID) != drawn.end();
+  };
   std::vector<Chain> chains = collect_boundary_chains(graph, a, ids);
 
   if (newId != -1) {
@@ -177,7 +185,7 @@ void increase_resistance_by_section(boundary_graph_t& graph, int a, int newId, c
         RecessZone<boundary_graph_t> zone = find_recess_zone(graph, chain, p, flow, threshold, tolerance, unlabelled);
         if (!zone.found) continue;
         for (Arch* c : zone.connecting)
-          if (c->boundaryID != -1) c->boundaryID = newId;
+          if (!keeps(c)) c->boundaryID = newId;
         if (zone.leftFirst)
           extend_zone(graph, chain, zone.end, newId, true, threshold, zone.q, zone.t, zone.L, p);
         else
@@ -282,7 +290,8 @@ bool BoundaryIncreasedResistanceValidator::FollowConditions() {
   const ConditionSides now = FindSides();
   const auto same = [](const ConditionSides& a, const ConditionSides& b) {
     return a.interior == b.interior && a.exterior == b.exterior && a.zoneFacesGiven == b.zoneFacesGiven &&
-           a.interiorZoneFaces == b.interiorZoneFaces && a.exteriorZoneFaces == b.exteriorZoneFaces;
+           a.interiorZoneFaces == b.interiorZoneFaces && a.exteriorZoneFaces == b.exteriorZoneFaces &&
+           a.interiorZoneDrawn == b.interiorZoneDrawn;
   };
   if (!appliedSides) {
     // A stage read valid from a file keeps its zones until the conditions
@@ -315,6 +324,49 @@ HeatFlowDirection BoundaryIncreasedResistanceValidator::FindHeatFlowDirection(co
   return decide_heat_flow_direction(source.get(), axes, FindSides(), s.hint, within);
 }
 
+void BoundaryIncreasedResistanceValidator::MakeZones(boundary_graph_t& target, const boundary_graph_t& source,
+                                                     const Settings& s, const ConditionSides& sides,
+                                                     const std::vector<ZonePass>& passes) {
+  // The faces the conditions are on say which way the heat crosses the
+  // section; the setting serves only where they do not.
+  const ci::math::vec2<double> flow = FindHeatFlowDirection().Vector();
+  // Taken before the unset ids are filled in: the faces where the drawing is
+  // cut off take a neighbour's id there, but are no surface a recess starts
+  // or ends on.
+  std::unordered_set<const Arch*> unlabelled;
+  for (const Arch* a : target.arches)
+    if (a->boundaryID == -1) unlabelled.insert(a);
+  assign_unset_boundary_ids(target, 0, unset_boundary_preference(sides));
+  if (passes.empty()) return;
+  // Separate sections of other orientations each follow their own flow,
+  // where their faces give one; the whole drawing's serves the others.
+  const SectionFlows flows = find_section_flows(target, &source, sides, s.hint);
+  const FlowOf flowOf = [&](const Arch& arch) {
+    const std::size_t i = arch.startNode ? arch.startNode->index : SIZE_MAX;
+    if (flows.sections.size() < 2 || i >= flows.sectionOfNode.size()) return flow;
+    const HeatFlowDirection& own = flows.sections[flows.sectionOfNode[i]].direction;
+    return own.found ? own.Vector() : flow;
+  };
+  for (const ZonePass& pass : passes)
+    for (int faces : pass.faces)
+      increase_resistance_by_section(target, faces, pass.recessId, flowOf, s.threshold, s.tolerance, closures,
+                                     pass.kinds, reference, &unlabelled, pass.drawn);
+}
+
+bool BoundaryIncreasedResistanceValidator::WouldMakeZone(const std::vector<int>& faces, bool exterior) {
+  auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
+  auto source = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph())
+                       : boost::shared_ptr<boundary_graph_t>();
+  const Settings s = ReadSettings();
+  if (!source || !s.active || faces.empty()) return false;
+  // An id no condition has marks what the search would relabel.
+  constexpr int kProbe = std::numeric_limits<int>::max();
+  ZonePass pass{faces, exterior ? -1 : kProbe, {{exterior ? 8 : 7, kProbe}}, {}};
+  boundary_graph_t probe(*source);
+  MakeZones(probe, *source, s, FindSides(), {pass});
+  return std::any_of(probe.arches.begin(), probe.arches.end(), [](const Arch* a) { return a->boundaryID == kProbe; });
+}
+
 bool BoundaryIncreasedResistanceValidator::Validate() {
   const std::vector<ci::AlgorithmValidatorWeakPtr> inputs = inValidators;
   for (const auto& input : inputs) {
@@ -333,45 +385,23 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
   if (!source || !target) throw ci::AlgorithmValidator::ErrorInvalidLinks;
 
   const Settings s = ReadSettings();
-  // The faces the conditions are on say which way the heat crosses the
-  // section; the setting serves only where they do not.
-  const ci::math::vec2<double> flow = FindHeatFlowDirection().Vector();
-
   if (target != source) {
     // The plain form fills the copy's quadtrees item by item.
     if (reference) source->ForgetCopyIndexing();
     *target = *source;
   }
-  // Taken before the unset ids are filled in: the faces where the drawing is
-  // cut off take a neighbour's id there, but are no surface a recess starts
-  // or ends on.
-  std::unordered_set<const Arch*> unlabelled;
-  for (const Arch* a : target->arches)
-    if (a->boundaryID == -1) unlabelled.insert(a);
   ConditionSides sides = FindSides();
   appliedSides = sides;
-  assign_unset_boundary_ids(*target, 0, unset_boundary_preference(sides));
+  std::vector<ZonePass> passes;
   if (s.active) {
-    // Separate sections of other orientations each follow their own flow,
-    // where their faces give one; the whole drawing's serves the others.
-    const SectionFlows flows = find_section_flows(*target, source.get(), sides, s.hint);
-    const FlowOf flowOf = [&](const Arch& arch) {
-      const std::size_t i = arch.startNode ? arch.startNode->index : SIZE_MAX;
-      if (flows.sections.size() < 2 || i >= flows.sectionOfNode.size()) return flow;
-      const HeatFlowDirection& own = flows.sections[flows.sectionOfNode[i]].direction;
-      return own.found ? own.Vector() : flow;
-    };
     if (!sides.zoneFacesGiven) {
       sides.interiorZoneFaces = {s.boundaryToIncrease};
       sides.exteriorZoneFaces = {s.externalToIncrease};
     }
-    for (int faces : sides.interiorZoneFaces)
-      increase_resistance_by_section(*target, faces, s.increasedBoundary, flowOf, s.threshold, s.tolerance, closures,
-                                     {{7, s.increasedBoundary}}, reference, &unlabelled);
-    for (int faces : sides.exteriorZoneFaces)
-      increase_resistance_by_section(*target, faces, -1, flowOf, s.threshold, s.tolerance, closures,
-                                     {{8, s.rsbIncreased}}, reference, &unlabelled);
+    passes.push_back({sides.interiorZoneFaces, s.increasedBoundary, {{7, s.increasedBoundary}}, sides.interiorZoneDrawn});
+    passes.push_back({sides.exteriorZoneFaces, -1, {{8, s.rsbIncreased}}, {}});
   }
+  MakeZones(*target, *source, s, sides, passes);
   return ci::AlgorithmValidator::Validate();
 }
 

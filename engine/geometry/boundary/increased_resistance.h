@@ -154,6 +154,12 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   // and direction (find_section_flows), as the recess search follows them.
   SectionFlows FindSectionFlows();
 
+  // Whether the stage, its settings as they stand, would relabel any edge
+  // for a zone made on the faces of these conditions: the interior's
+  // recesses and cut ranges, or with `exterior` the exterior's cut ranges.
+  // Says whether settings that made no zone there kept one from being made.
+  bool WouldMakeZone(const std::vector<int>& faces, bool exterior);
+
   void SetClosures(const std::list<PathClosureSimple>& list);
   // The plain forms of every search, which the faster ones are checked
   // against in tests; not stored.
@@ -163,6 +169,19 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
  private:
   struct Settings;
   Settings ReadSettings();
+  // One pass of zones: the faces' conditions, the id of their recess zones
+  // (-1 for none), the cut kinds' ids, and the zone's conditions already
+  // drawn on the faces.
+  struct ZonePass {
+    std::vector<int> faces;
+    int recessId = -1;
+    CutKindIds kinds;
+    std::vector<int> drawn;
+  };
+  // Fills the unset ids of `target` (a copy of `source`) and makes the
+  // passes' zones on it.
+  void MakeZones(boundary_graph_t& target, const boundary_graph_t& source, const Settings& s,
+                 const ConditionSides& sides, const std::vector<ZonePass>& passes);
 
   std::list<PathClosureSimple> closures;
   SidesFinder sidesFinder;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include <boost/make_shared.hpp>
@@ -278,11 +279,15 @@ struct Wired {
       boost::make_shared<BoundaryIncreasedResistanceValidator>("increased_resistance");
 
   // A block with a 10 mm step in its bottom surface (boundary 0) and one
-  // unlabelled side.
-  Wired() {
-    add_region(*source, {V2(0, 0), V2(0.1, 0), V2(0.1, 0.01), V2(0.2, 0.01), V2(0.2, 0.2), V2(0, 0.2)});
+  // unlabelled side; without `stepped`, a square with a flat bottom.
+  explicit Wired(bool stepped = true) {
+    if (stepped) {
+      add_region(*source, {V2(0, 0), V2(0.1, 0), V2(0.1, 0.01), V2(0.2, 0.01), V2(0.2, 0.2), V2(0, 0.2)});
+    } else {
+      add_region(*source, {V2(0, 0), V2(0.2, 0), V2(0.2, 0.2), V2(0, 0.2)});
+    }
     for (BArch* a : source->arches) a->boundaryID = a->v1.y < 0.02 && a->v2.y < 0.02 ? 0 : 6;
-    arch_from_to(*source, V2(0.2, 0.01), V2(0.2, 0.2))->boundaryID = -1;
+    if (stepped) arch_from_to(*source, V2(0.2, 0.01), V2(0.2, 0.2))->boundaryID = -1;
     ci::connect_validators(boundary, ir, "boundary", "increased_resistance_validator");
     ci::connect_validators(params, ir, "parameters", "increased_resistance_validator");
     ci::connect_validators(global, ir, "global_parameters", "increased_resistance_validator");
@@ -383,6 +388,75 @@ TEST(IncreasedResistanceValidator, EachSeparateSectionFollowsItsOwnFlow) {
     EXPECT_FALSE(w.ir->FindHeatFlowDirection().found) << "the whole drawing's faces give no one direction";
     ASSERT_TRUE(w.ir->Validate());
     EXPECT_NEAR(w.length_with(1), 0.04, 1e-12);
+  }
+}
+
+// The sides a run hands down: the room (0, and `drawn` where given) on the
+// stepped face, the outside (2) on the top.
+ConditionSides stepped_block_sides(std::vector<int> drawn) {
+  ConditionSides s;
+  s.interior = {0};
+  s.interior.insert(s.interior.end(), drawn.begin(), drawn.end());
+  s.exterior = {2};
+  s.interiorZoneFaces = {0};
+  s.exteriorZoneFaces = {2};
+  s.interiorZoneDrawn = std::move(drawn);
+  s.zoneFacesGiven = true;
+  return s;
+}
+
+// Guards the zone where the user drew its condition (9) on the step's
+// riser: the riser broke the chain of the room's faces, the search found
+// no step and the zone's 10 mm along the face after it were not made (a
+// frame's Uf moved by +1.8 %). Told that 9 may stand for the zone, the
+// stage makes those 10 mm and leaves the riser as drawn.
+TEST(IncreasedResistanceValidator, ZoneConditionDrawnOnTheRiser) {
+  for (bool told : {false, true}) {
+    SCOPED_TRACE(told ? "told" : "not told");
+    Wired w;
+    arch_from_to(*w.source, V2(0.2, 0.2), V2(0, 0.2))->boundaryID = 2;
+    arch_from_to(*w.source, V2(0.1, 0), V2(0.1, 0.01))->boundaryID = 9;
+    w.params->SetParameter("active", true);
+    w.ir->SetSidesFinder([told](const std::set<int>&) -> std::optional<ConditionSides> {
+      return stepped_block_sides(told ? std::vector<int>{9} : std::vector<int>{});
+    });
+    ASSERT_TRUE(w.ir->Validate());
+    EXPECT_NEAR(w.length_with(9), 0.01, 1e-12) << "the riser keeps the user's condition";
+    EXPECT_NEAR(w.length_with(1), told ? 0.01 : 0.0, 1e-12);
+  }
+}
+
+// Guards the zone's sentence against sections where no zone was kept from
+// being made: the stage answers whether it would relabel edges for a zone
+// on given faces (a step, or a kind-8 cut range of the exterior) without
+// touching its output.
+TEST(IncreasedResistanceValidator, WouldMakeZoneOnlyWhereTheFacesHaveOne) {
+  const struct {
+    const char* what;
+    bool step, record;
+    bool interior, exterior;
+  } cases[] = {{"a step, no box", true, false, true, false},
+               {"a flat face and a box's range", false, true, false, true},
+               {"a flat face, no box", false, false, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Wired w(c.step);
+    arch_from_to(*w.source, V2(0.2, 0.2), V2(0, 0.2))->boundaryID = 2;
+    if (c.record) {
+      const int n = static_cast<int>(node_at(*w.source, V2(0.2, 0.2))->index);
+      w.ir->SetClosures({{n, static_cast<int>(node_at(*w.source, V2(0, 0.2))->index), 8}});
+    }
+    w.params->SetParameter("active", true);
+    w.ir->SetSidesFinder([](const std::set<int>&) -> std::optional<ConditionSides> { return stepped_block_sides({}); });
+    ASSERT_TRUE(w.ir->Validate());
+    const std::size_t arches = w.target->arches.size();
+    EXPECT_EQ(w.ir->WouldMakeZone({0}, false), c.interior);
+    EXPECT_EQ(w.ir->WouldMakeZone({2}, true), c.exterior);
+    EXPECT_FALSE(w.ir->WouldMakeZone({}, false));
+    EXPECT_TRUE(w.ir->IsValid());
+    EXPECT_EQ(w.target->arches.size(), arches) << "the output stays as it was";
+    w.params->SetParameter("active", false);
+    EXPECT_FALSE(w.ir->WouldMakeZone({0}, false) || w.ir->WouldMakeZone({2}, true)) << "nothing made when inactive";
   }
 }
 
