@@ -359,7 +359,8 @@ void MainFrame::CreateToolWindows() {
          reportHost_->RebuildCatalogue();
        },
        [this] { reportHost_->RebuildCatalogue(); },
-       [this] { return reportHost_->Editor().HasReport(); }});
+       [this] { return reportHost_->Editor().HasReport(); },
+       [this] { return reportHost_->Editor().Refusal(); }});
   reportOpener_ = reportHost_.get();
   // The label tool lists the report tags of the same catalogue, and the
   // labels replace the tags of their texts from it, measured in the

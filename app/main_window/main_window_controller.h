@@ -375,11 +375,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool SetElementsType(const std::string& type_name) override;
   bool OpenReport(const std::string& path) override {
     KeepChangesAhead();
-    return report_.open && report_.open(path);
+    return ReportRefusalKept(report_.open && report_.open(path));
   }
   bool SaveReport(const std::string& path) override {
     KeepChangesAhead();
-    return report_.save && report_.save(path);
+    return ReportRefusalKept(report_.save && report_.save(path));
   }
   bool HasReport() const override { return report_.made && report_.made(); }
   // What the report editor does for the controller: open it (a UTF-8
@@ -393,6 +393,8 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
     std::function<void()> clear;
     std::function<void()> refresh;
     std::function<bool()> made;  // a report to save
+    // What the editor told the user of its last refusal (empty: nothing).
+    std::function<std::wstring()> refusal;
   };
   void SetReportCommands(ReportCommands commands) { report_ = std::move(commands); }
   std::size_t BoundaryCount() const override;
@@ -405,6 +407,13 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void InsertNodeOnArch(ci::math::vec2<double> point, double distance) override;
 
  private:
+  // A refused report step's reason, told by the editor itself, kept as the
+  // error shown (a script's getLastError); the answer passed through.
+  bool ReportRefusalKept(bool ok) {
+    if (!ok && report_.refusal)
+      if (std::wstring why = report_.refusal(); !why.empty()) shownError_ = std::move(why);
+    return ok;
+  }
   // ConfirmClose while the ends of tasks are held back.
   bool ConfirmCloseHoldingTaskEnds();
   void OnTaskFinished(const SimulatorEventData& event);

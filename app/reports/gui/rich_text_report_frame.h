@@ -73,6 +73,9 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   bool GenerateReport();
   // The last report asked for ran out of memory (or had no room to start).
   bool GenerationFailed() const { return m_generationFailed; }
+  // What the user was told when the last report or save asked was refused
+  // (empty when it was not, or nothing was told): a script's reason.
+  const std::wstring& Refusal() const { return m_refusal; }
   // Whether there is room to show the editor and make a report; when not,
   // the user is told and GenerationFailed holds. Clears it otherwise.
   bool RoomForReport();
@@ -256,7 +259,10 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   std::string m_programFolder;
   std::shared_ptr<VexalmorinthapelWidgets::Prompter> m_prompter;
   bool m_generationFailed = false;
+  std::wstring m_refusal;
   void TellNoMemoryForReport();
+  // Tells the user (when there is a prompter) and keeps the text as the refusal.
+  void TellRefusal(const wxString& text);
   CommandForwardGuard m_forwardGuard;
   std::unique_ptr<wxWindowDisabler> m_modality;
   std::function<void(const std::wstring&)> m_progressSink;

@@ -244,6 +244,7 @@ bool RichTextReportFrame::RoomForReport() {
   // The editor's window and the pictures are made by the toolkit and the
   // graphics driver, which do not survive a failed allocation: refused
   // before they start when the room is not there.
+  m_refusal.clear();
   m_generationFailed = !ci::has_memory_headroom(ci::kPictureStepHeadroom);
   if (!m_generationFailed) return true;
   TellNoMemoryForReport();
@@ -251,10 +252,12 @@ bool RichTextReportFrame::RoomForReport() {
 }
 
 void RichTextReportFrame::TellNoMemoryForReport() {
-  if (m_prompter)
-    m_prompter->Message(
-        ui_text("There is not enough memory to make the report: close other programs and try again.").ToStdWstring(),
-        ui_text("Error").ToStdWstring());
+  TellRefusal(ui_text("There is not enough memory to make the report: close other programs and try again."));
+}
+
+void RichTextReportFrame::TellRefusal(const wxString& text) {
+  m_refusal = text.ToStdWstring();
+  if (m_prompter) m_prompter->Message(m_refusal, ui_text("Error").ToStdWstring());
 }
 
 bool RichTextReportFrame::GenerateReport() {
@@ -344,6 +347,7 @@ wxString RichTextReportFrame::SaveWildcard(bool report, std::vector<int>* kinds)
 }
 
 bool RichTextReportFrame::SaveBuffer(wxRichTextCtrl& ctrl, const std::wstring& path) {
+  m_refusal.clear();
   if (has_extension(path, L"pdf")) return SavePdf(ctrl, path);
   wxRichTextFileHandler* handler = wxRichTextBuffer::FindHandlerFilenameOrType(path, wxRICHTEXT_TYPE_ANY);
   if (!handler || !handler->CanSave()) return false;
@@ -515,10 +519,8 @@ void RichTextReportFrame::OnPreview(wxCommandEvent&) {
 bool RichTextReportFrame::SavePdf(wxRichTextCtrl& ctrl, const std::wstring& path) {
   std::error_code why;
   if (write_report_pdf(ctrl.GetBuffer(), CurrentPageSetup(), std::filesystem::path(path), &why)) return true;
-  if (why == std::errc::not_enough_memory && m_prompter)
-    m_prompter->Message(
-        ui_text("There is not enough memory to write the report: close other programs and try again.").ToStdWstring(),
-        ui_text("Error").ToStdWstring());
+  if (why == std::errc::not_enough_memory)
+    TellRefusal(ui_text("There is not enough memory to write the report: close other programs and try again."));
   return false;
 }
 

@@ -63,11 +63,20 @@ TEST_P(MemoryLimitRun, EveryStepSaysAndTheChangeIsOnDisk) {
   const std::string said = "limit " + std::to_string(limit.megabytes) + " MB\n" + run.output + run.errors;
   // No death by a signal (128 + its number) and no watchdog's end (124).
   EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << said;
-  for (const char* step : {"LOAD", "SIM", "REPORT", "PDF", "SAVE"}) {
+  bool reportMade = true;
+  for (const std::string step : {"LOAD", "SIM", "REPORT", "PDF", "SAVE"}) {
     std::smatch m;
-    const std::string line = std::string("(^|\n)") + step + " (True|False) ?([^\n]*)";
+    const std::string line = "(^|\n)" + step + " (True|False) ?([^\n]*)";
     ASSERT_TRUE(std::regex_search(run.output, m, std::regex(line))) << step << " never answered: " << said;
-    if (m[2] == "False") EXPECT_FALSE(m[3].str().empty()) << step << " failed without a reason: " << said;
+    if (m[2] == "True") continue;
+    EXPECT_FALSE(m[3].str().empty()) << step << " failed without a reason: " << said;
+    // The report and its PDF are refused here for want of memory alone (the
+    // PDF also for want of a report): the script is told so, not that
+    // nothing was made.
+    if (step == "REPORT") reportMade = false;
+    if (step == "REPORT" || (step == "PDF" && reportMade)) {
+      EXPECT_NE(m[3].str().find("memory"), std::string::npos) << step << " failed without its reason: " << said;
+    }
   }
   register_value_types();  // as the program does at start-up
   const auto before = testing::lines_bounds_low(sample);
