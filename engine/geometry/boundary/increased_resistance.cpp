@@ -296,10 +296,15 @@ bool BoundaryIncreasedResistanceValidator::FollowConditions() {
   if (!appliedSides) {
     // A stage read valid from a file keeps its zones until the conditions
     // change, unless it holds an interior zone the conditions as they stand
-    // refuse, or lacks one they ask for (a file an older run wrote without
-    // the zone would otherwise keep its figures, and say nothing).
+    // refuse, or lacks one the search would make (a file an older run wrote
+    // without the zone would otherwise keep its figures, and say nothing).
+    // A drawing that has no place for a zone runs nothing anew.
     appliedSides = now;
-    if (!now.zoneFacesGiven || now.interiorZoneFaces.empty() != HoldsInteriorZone()) return false;
+    if (!now.zoneFacesGiven) return false;
+    const bool holds = HoldsInteriorZone();
+    const bool refused = holds && now.interiorZoneFaces.empty();
+    const bool missing = !holds && !now.interiorZoneFaces.empty() && WouldMakeZone(now.interiorZoneFaces, false);
+    if (!refused && !missing) return false;
   } else if (same(*appliedSides, now)) {
     return false;
   }

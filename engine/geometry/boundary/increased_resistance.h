@@ -138,7 +138,7 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   // and filled its unset faces with are no longer the conditions' (a
   // condition's values changed since). A stage read valid from a file
   // stands for the sides it first finds, unless it holds an interior zone
-  // they refuse or lacks one they ask for. Whether it will run again.
+  // they refuse or lacks one the search would make there. Whether it will run again.
   bool FollowConditions();
 
   // The heat-flow direction the recess search follows
