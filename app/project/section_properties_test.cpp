@@ -15,12 +15,14 @@
 // The same generator runs over any range of seeds, for as long as one
 // likes, in app/project/tools/section_properties.
 //
-// A property that does not hold yet on some family of sections is skipped
-// with the fault named; OMBREL_KNOWN_FAULTS=1 runs those too (a crash then
-// ends the program).
+// A property that does not hold yet on some family of sections, or on a
+// few seeds of it, is skipped there with the fault named;
+// OMBREL_KNOWN_FAULTS=1 runs those too (a crash then ends the program).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -106,6 +108,11 @@ struct Property {
   // The fault that keeps the property from holding today, in plain words;
   // null where it holds.
   const char* knownFault = nullptr;
+  // The seeds it shows on, the others tried all the same; empty: all.
+  std::vector<std::uint64_t> faultySeeds;
+  bool Skips(std::uint64_t seed) const {
+    return knownFault && std::find(faultySeeds.begin(), faultySeeds.end(), seed) != faultySeeds.end();
+  }
 };
 
 std::vector<Property> properties() {
@@ -114,20 +121,19 @@ std::vector<Property> properties() {
                         Family::kFrames, Family::kOpenCutEnds};
   for (SectionChange c : kSectionChanges)
     for (Family f : all) list.push_back({c, f, nullptr});
-  auto known = [&](Family f, SectionChange c, const char* fault) {
+  auto known = [&](Family f, SectionChange c, const char* fault, std::vector<std::uint64_t> seeds) {
     for (Property& p : list)
-      if (p.family == f && p.change == c) p.knownFault = fault;
+      if (p.family == f && p.change == c) {
+        p.knownFault = fault;
+        p.faultySeeds = seeds;
+      }
   };
-  known(Family::kOpenCutEnds, SectionChange::kTurnedTwice,
-        "an L corner of unequal legs with a cut end left open, turned twice, may have its generated strips on the "
-        "other pair of sides than as drawn (L2D up to 1 % off, another exterior face covered: seeds 2, 25 and "
-        "115); its runs between change nothing, as the change with runs after each step shows");
   const char* const merged =
-      "two copies of an L corner with a cut end left open, merged, give twice one copy within 0.5 % but not 0.05 % "
-      "on a few seeds (50, 115, 118: 0.06 to 0.48 %), a copy's generated strips framing the other pair of its "
-      "sides; no cavity bridges them any more";
+      "the first refinement pass's triangle budget is not in proportion to the drawing: two copies of a small L "
+      "corner are meshed with 998 triangles, one alone with 948, and give twice one copy within 0.07 % but not "
+      "0.05 % (seed 118, whose copies' strips lie alike)";
   for (SectionChange c : {SectionChange::kCopyBeside, SectionChange::kCopyJoined, SectionChange::kTurnedCopyBeside})
-    known(Family::kOpenCutEnds, c, merged);
+    known(Family::kOpenCutEnds, c, merged, {118});
   return list;
 }
 
@@ -143,11 +149,15 @@ class GeneratedSections : public ::testing::TestWithParam<Property> {};
 
 TEST_P(GeneratedSections, KeepTheirFigures) {
   const Property& p = GetParam();
-  if (p.knownFault && !run_known_faults()) GTEST_SKIP() << p.knownFault;
+  if (p.knownFault && p.faultySeeds.empty() && !run_known_faults()) GTEST_SKIP() << p.knownFault;
   int tried = 0;
   for (std::uint64_t seed : seeds()) {
     const GeneratedSection s = generate_section(seed);
     if (!in_family(s, p.family)) continue;
+    if (p.Skips(seed) && !run_known_faults()) {
+      std::cout << "seed " << seed << " left out: " << p.knownFault << "\n";
+      continue;
+    }
     ++tried;
     SectionTrial trial(s, section_quality(s));
     trial.Try(p.change);

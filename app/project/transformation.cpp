@@ -96,13 +96,13 @@ void transform_box(BoxDimension& box, const ParameterMap& transformation) {
   box.Set(width, t.Map(box.GetV0()), t.Map(box.GetV1()));
 }
 
-int transform_flow_direction_hint(int hint, const ParameterMap& transformation) {
+int transform_flow_direction_hint(int hint, const ParameterMap& transformation, const ci::geometry::SectionAxes& axes) {
   using point = ci::math::vec2<double>;
   static const point directions[4] = {point(0, -1), point(0, 1), point(-1, 0), point(1, 0)};
   if (hint < 0 || hint > 3) return hint;
   const ci::geometry::PlaneTransformation t(transformation);
   if (t.GetKind() == ci::geometry::PlaneTransformation::kNone) return hint;
-  const point d = t.MapDirection(directions[hint]);
+  const point d = t.MapDirection(axes.Direction(axes.NearestHint(directions[hint])));
   int best = hint;
   double most = -DBL_MAX;
   for (int i = 0; i < 4; ++i) {
@@ -268,6 +268,8 @@ void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectDat
   get_parameter("transformation", transformation, t);
   if (parameter_value<std::string>("__descriptor_name__", t) == "__center_to_selected_nodes__")
     t = centre_to_origin(lines.get(), selection);
+  // The axes the section reads the heat-flow hint in, as it lies before.
+  const ci::geometry::SectionAxes axes = lines ? ci::geometry::find_section_axes(*lines) : ci::geometry::SectionAxes();
 
   if (lines) ci::geometry::transform_graph(*lines, t);
   if (linesNode) linesNode->Invalidate();
@@ -298,7 +300,7 @@ void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectDat
   if (const auto globals = boost::dynamic_pointer_cast<ParameterMapAlgorithmValidator>(graph.GetGlobalParametersValidator(a))) {
     int hint = 0;
     if (get_parameter_int("flow_direction_hint", globals->GetParameterMap(), hint)) {
-      const int turned = Ombrelquasite::transform_flow_direction_hint(hint, t);
+      const int turned = Ombrelquasite::transform_flow_direction_hint(hint, t, axes);
       if (turned != hint) globals->SetParameter("flow_direction_hint", turned);
     }
   }

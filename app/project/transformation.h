@@ -15,6 +15,7 @@
 #include "app/project/box_dimension.h"
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_map.h"
+#include "engine/geometry/boundary/heat_flow_direction.h"
 
 namespace Ombrelquasite {
 
@@ -36,9 +37,14 @@ void transform_box(BoxDimension& box, const ci::ParameterMap& transformation);
 
 // The heat-flow direction hint (0 top to bottom, 1 bottom to top, 2 right
 // to left, 3 left to right) after the transformation (the variant map, as
-// transform_box takes it): its direction mapped and taken to the nearest of
-// the four. Values outside 0..3 stay.
-int transform_flow_direction_hint(int hint, const ci::ParameterMap& transformation);
+// transform_box takes it): the direction of the section's axes `axes` (the
+// drawing's before the transformation) that the hint stands for, mapped and
+// taken to the nearest of the four. A turned section reads the hint as its
+// own nearest direction: turned on from the four, a section turned twice
+// lost up to 45 degrees at each turn and came to the other axis. Values
+// outside 0..3 stay.
+int transform_flow_direction_hint(int hint, const ci::ParameterMap& transformation,
+                                  const ci::geometry::SectionAxes& axes = {});
 
 // Why the transformation (the variant map) cannot be applied to a drawing
 // whose bounds are [lower, upper]: the drawing would reach beyond the

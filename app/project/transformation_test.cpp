@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <boost/make_shared.hpp>
 
 #include "app/labels/label_descriptors.h"
@@ -281,6 +283,16 @@ TEST(Transformation, FlowDirectionHintTurnsWithTheDrawing) {
     EXPECT_EQ(transform_flow_direction_hint(k.hint, ci::parameter_value<ParameterMap>("transformation", k.t)),
               k.turned);
   }
+  // A section turned by 296.3 degrees reads top to bottom as its own
+  // direction at 296.3 degrees; turned by 309.4 more, that lies at 245.7
+  // degrees, nearest top to bottom again (the button's own direction, at
+  // 219.4 degrees, is nearest right to left, 65.7 degrees off the section's).
+  const ParameterMap more = transformation("__rotation__", {{"rotation", 309.4f}});
+  const double a = 26.3 * M_PI / 180.0;
+  EXPECT_EQ(transform_flow_direction_hint(0, ci::parameter_value<ParameterMap>("transformation", more),
+                                          ci::geometry::SectionAxes({std::cos(a), std::sin(a)})),
+            0);
+  EXPECT_EQ(transform_flow_direction_hint(0, ci::parameter_value<ParameterMap>("transformation", more)), 2);
   Construction c;
   c.f.drawing.Globals()->SetParameter("flow_direction_hint", 2);
   ci::transformation_descriptor(c.f.project, 0, quarter, {});

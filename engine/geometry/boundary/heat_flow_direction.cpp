@@ -119,15 +119,18 @@ SectionAxes find_section_axes(const std::vector<std::pair<point, double>>& edges
 namespace {
 
 // The length-weighted middles of the interior's faces (0) and the
-// exterior's (1) within the box; false where a condition is on both sides.
+// exterior's (1) within the box, and how far both sides' faces together
+// reach along each of the axes; false where a condition is on both sides.
 struct SideMiddles {
   point sum[2] = {{0, 0}, {0, 0}};
   double weight[2] = {0, 0};
+  point reach{0, 0};
   bool Both() const { return weight[0] > 0 && weight[1] > 0; }
   point Middle(int k) const { return sum[k] * (1.0 / weight[k]); }
 };
 
-bool side_middles(const boundary_graph_t& graph, const ConditionSides& sides, const FaceBox* within, SideMiddles& m) {
+bool side_middles(const boundary_graph_t& graph, const ConditionSides& sides, const FaceBox* within, SideMiddles& m,
+                  const SectionAxes& axes = {}) {
   auto on = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
   // A condition on both sides tells neither.
   for (int id : sides.interior)
@@ -143,8 +146,33 @@ bool side_middles(const boundary_graph_t& graph, const ConditionSides& sides, co
     const double w = has_reverse_arch(*a) ? 0.5 * a->length : a->length;
     m.sum[k] = m.sum[k] + (a->v1 + a->v2) * (0.5 * w);
     m.weight[k] += w;
+    const point d = axes.ToLocal(a->v2) - axes.ToLocal(a->v1);
+    const double scale = w / a->length;
+    m.reach = m.reach + point(std::abs(d.x) * scale, std::abs(d.y) * scale);
   }
   return true;
+}
+
+// Faces reaching as far along one axis as along the other, within the
+// rounding of a drawing turned in single precision: neither axis is the
+// section's.
+constexpr double kSameReach = 1e-5;
+
+// Where the line between the two sides' middles gives no axis (an outside
+// wall corner: it runs along the diagonal whatever the legs' lengths), the
+// heat crosses the section mostly across its faces' longer reach: an L
+// corner whose one leg is longer is crossed mostly across that leg, and
+// the strips close that leg's cut end. Read in the section's own axes, so
+// that a turned or mirrored copy decides alike; -1 where the faces reach
+// equally far along both (a corner of equal legs, alike either way).
+int corner_hint(const SideMiddles& m, const SectionAxes& axes) {
+  if (!m.Both()) return -1;
+  const point v = axes.ToLocal(m.Middle(1)) - axes.ToLocal(m.Middle(0));
+  const double longer = std::max(m.reach.x, m.reach.y);
+  if (!(std::abs(m.reach.x - m.reach.y) > kSameReach * longer)) return -1;
+  // Faces reaching further along x are crossed along y.
+  if (m.reach.x > m.reach.y) return v.y < 0 ? 0 : v.y > 0 ? 1 : -1;
+  return v.x < 0 ? 2 : v.x > 0 ? 3 : -1;
 }
 
 }  // namespace
@@ -176,10 +204,14 @@ HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, cons
   HeatFlowDirection d;
   d.axes = axes;
   const int found = faces ? find_flow_direction_hint(*faces, sides, axes, within) : -1;
-  d.bothSides = found >= 0 || (faces && faces_on_both_sides(*faces, sides, within));
+  SideMiddles m;
+  d.bothSides = found >= 0 || (faces && side_middles(*faces, sides, within, m, axes) && m.Both());
+  const int corner = found < 0 && d.bothSides ? corner_hint(m, axes) : -1;
   if (found >= 0) {
     d.hint = found;
     d.found = true;
+  } else if (corner >= 0) {
+    d.hint = corner;
   } else {
     d.hint = axes.NearestHint(flow_direction_from_hint(hint));
   }

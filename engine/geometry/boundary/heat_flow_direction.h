@@ -12,8 +12,9 @@
 // left" and "left to right" (the hints 0 to 3 of the heat-flow buttons) name
 // them as they lie in the section turned upright, so that a turned section
 // is measured exactly as the upright one. The direction is the one the
-// faces of the interior and exterior conditions give; the buttons decide
-// only where they give none.
+// faces of the interior and exterior conditions give (round an outside
+// corner, across its longer leg); the buttons decide only where they give
+// none.
 #pragma once
 
 #include <cmath>
@@ -142,7 +143,9 @@ bool faces_on_both_sides(const boundary_graph_t& graph, const ConditionSides& si
 struct HeatFlowDirection {
   SectionAxes axes;
   int hint = -1;       // in the axes; -1 where there is none
-  bool found = false;  // from the faces of the conditions, not the setting
+  // From the line between the faces of the conditions, not the setting (nor
+  // a corner's longer leg).
+  bool found = false;
   // Faces of both the interior and the exterior conditions lie within: the
   // heat crosses the section on its own, though the faces may give no one
   // axis (an outside wall corner).
@@ -157,9 +160,13 @@ struct HeatFlowDirection {
 
 // The decision: the direction the faces of the interior and the exterior
 // conditions of `faces` give (within `within`, when given), in `axes`;
-// where they give none (or there are no faces yet), the setting `hint` (a
-// button, in the drawing's own axes) taken to the nearest direction of the
-// section's axes. A setting outside 0..3 reads as 3.
+// where the line between their middles runs near a diagonal (an outside
+// wall corner), the axis across the faces' longer reach along the axes
+// (the longer leg of an L corner), towards the exterior's side, with
+// `found` false; where they give none of these (or there are no faces
+// yet, or a corner's legs are equal), the setting `hint` (a button, in the
+// drawing's own axes) taken to the nearest direction of the section's
+// axes. A setting outside 0..3 reads as 3.
 HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, const SectionAxes& axes,
                                              const ConditionSides& sides, int hint, const FaceBox* within = nullptr);
 // The same with the one condition `from` inside and `to` outside.

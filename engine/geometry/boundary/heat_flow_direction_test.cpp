@@ -172,8 +172,52 @@ TEST(HeatFlowDirection, AFaceCoveredByAnAreaCountsOnce) {
     const HeatFlowDirection b = decide_heat_flow_direction(&right, upright, 0, 2, setting);
     EXPECT_EQ(a.found, b.found);
     EXPECT_EQ(a.hint, b.hint);
-    EXPECT_FALSE(a.found) << "the faces' middles lie on a diagonal: the setting decides";
-    EXPECT_EQ(a.hint, setting);
+    EXPECT_FALSE(a.found) << "the faces' middles lie on a diagonal";
+    EXPECT_EQ(a.hint, 1) << "across the longer leg, towards the exterior";
+  }
+}
+
+// An outside corner's faces give no axis (their middles lie on a diagonal
+// whatever the legs), and the setting decided its strips: a setting stored
+// to the nearest drawing axis at each turn came to the other pair of sides
+// after two turns (L2D up to 1 % off), and a copy turned by a quarter
+// beside the corner read the one setting along its other leg. Now an L
+// corner of unequal legs is crossed across its longer leg, turned by any
+// angle, mirrored or not, whatever the setting; equal legs (alike either
+// way) leave it to the setting.
+TEST(HeatFlowDirection, AnOutsideCornerIsCrossedAcrossItsLongerLeg) {
+  const double t = 0.206;
+  for (const P legs : {P(0.754, 1.406), P(1.406, 0.754), P(0.6, 0.6)}) {
+    for (double degrees : {0.0, 30.0, 90.0, 135.5, 244.5, 274.5, 605.7, -60.0}) {
+      for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << legs.x << " x " << legs.y << ", " << degrees << (mirrored ? " mirrored" : ""));
+        auto place = [&](P p) { return turned(degrees, mirrored ? P(-p.x, p.y) : p); };
+        boundary_graph_t g;
+        auto face = [&](P a, P b, int id) {
+          auto* arch = g.AddArch(g.AddNode(place(a), true, 1e-12), g.AddNode(place(b), true, 1e-12));
+          ASSERT_NE(arch, nullptr);
+          arch->boundaryID = id;
+        };
+        face(P(0, 0), P(legs.x, 0), 2);
+        face(P(0, legs.y), P(0, 0), 2);
+        face(P(legs.x, t), P(t, t), 0);
+        face(P(t, t), P(t, legs.y), 0);
+        const SectionAxes axes = find_section_axes(g);
+        for (int setting : {0, 1, 2, 3}) {
+          const HeatFlowDirection d = decide_heat_flow_direction(&g, axes, 0, 2, setting);
+          EXPECT_FALSE(d.found);
+          EXPECT_TRUE(d.StandsAlone());
+          if (legs.x == legs.y) {
+            EXPECT_EQ(d.hint, axes.NearestHint(flow_direction_from_hint(setting)));
+            continue;
+          }
+          // Out of the corner across the longer leg, as it lies now.
+          const P want = place(legs.x > legs.y ? P(0, -1) : P(-1, 0));
+          EXPECT_NEAR(d.Vector().x, want.x, 1e-9);
+          EXPECT_NEAR(d.Vector().y, want.y, 1e-9);
+        }
+      }
+    }
   }
 }
 

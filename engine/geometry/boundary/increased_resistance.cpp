@@ -344,13 +344,15 @@ void BoundaryIncreasedResistanceValidator::MakeZones(boundary_graph_t& target, c
   assign_unset_boundary_ids(target, 0, unset_boundary_preference(sides));
   if (passes.empty()) return;
   // Separate sections of other orientations each follow their own flow,
-  // where their faces give one; the whole drawing's serves the others.
+  // where they carry both sides' faces (an L corner turned by a quarter
+  // beside its copy decides in its own axes); the whole drawing's serves
+  // the others.
   const SectionFlows flows = find_section_flows(target, &source, sides, s.hint);
   const FlowOf flowOf = [&](const Arch& arch) {
     const std::size_t i = arch.startNode ? arch.startNode->index : SIZE_MAX;
     if (flows.sections.size() < 2 || i >= flows.sectionOfNode.size()) return flow;
     const HeatFlowDirection& own = flows.sections[flows.sectionOfNode[i]].direction;
-    return own.found ? own.Vector() : flow;
+    return own.StandsAlone() ? own.Vector() : flow;
   };
   for (const ZonePass& pass : passes)
     for (int faces : pass.faces)
