@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -490,6 +491,25 @@ class SectionTrial {
     return false;
   }
 
+  // The section as drawn with its saved copy merged in, moved by `by` as
+  // File > Merge moves it (`step` names the merge): whether it merged, and
+  // why not. No project where the copy could not be saved.
+  struct CopyMerge {
+    std::unique_ptr<GeneratedProject> g;
+    bool merged = false;
+    std::string why;
+  };
+  CopyMerge MergedCopy(const std::string& step, P by) {
+    CopyMerge m;
+    const TempFolder dir;
+    const auto file = dir.path() / "copy.kdp";
+    if (!SavedCopy(file, step)) return m;
+    m.g = std::make_unique<GeneratedProject>(s_, quality_);
+    Step(step);
+    m.merged = merge_into(m.g->project, file, section_properties_detail::moved(by.x, by.y), &m.why);
+    return m;
+  }
+
   // Appends `where` to the details of the faults found since `before`.
   void Tell(std::size_t before, const std::string& where) {
     for (std::size_t i = before; i < faults_.size(); ++i) faults_[i].detail += where;
@@ -550,17 +570,13 @@ class SectionTrial {
     std::ostringstream where;
     where << " (copy " << um << " um past " << (faceToFace ? "the exterior face" : alongCutEnds ? "a cut end" : "the box")
           << ", moved by (" << by.x << ", " << by.y << ") m)";
-    const TempFolder dir;
-    const auto file = dir.path() / "copy.kdp";
-    if (!SavedCopy(file, when)) return;
     const std::size_t before = faults_.size();
-    GeneratedProject g(s_, quality_);
-    Step(when + where.str());
-    std::string why;
-    if (!merge_into(g.project, file, moved(by.x, by.y), &why)) {
-      if (welds) Fault(when + ": a copy within the welding length was refused", why);
-      else if (why.empty()) Fault(when + ": the merge failed without a reason", "");
-    } else if (const RunAnswer a = run_section(*g.project); !a.succeeded && !welds) {
+    const CopyMerge m = MergedCopy(when + where.str(), by);
+    if (!m.g) return;
+    if (!m.merged) {
+      if (welds) Fault(when + ": a copy within the welding length was refused", m.why);
+      else if (m.why.empty()) Fault(when + ": the merge failed without a reason", "");
+    } else if (const RunAnswer a = run_section(*m.g->project); !a.succeeded && !welds) {
       if (a.reason.empty()) Fault(when + ": the run failed without a reason", "");
     } else if (Answered(welds ? when + " (welded)" : when + " (apart)", a)) {
       if (a.l2d < low * (1 - kL2DTolerance) || a.l2d > high * (1 + kL2DTolerance))
@@ -628,21 +644,17 @@ class SectionTrial {
     const double reach = std::max(std::fabs(moveX), std::fabs(moveY)), margin = 10;
     std::ostringstream where;
     where << " (copy moved by (" << moveX << ", " << moveY << ") m)";
-    const TempFolder dir;
-    const auto file = dir.path() / "copy.kdp";
-    if (!SavedCopy(file, when)) return;
     const std::size_t before = faults_.size();
-    GeneratedProject g(s_, quality_);
-    Step(when + where.str());
-    std::string why;
-    if (!merge_into(g.project, file, moved(dx, dy), &why)) {
-      if (why.empty()) Fault(when + ": the merge failed without a reason", "");
-      const RunAnswer own = run_section(*g.project);
+    const CopyMerge m = MergedCopy(when + where.str(), P(dx, dy));
+    if (!m.g) return;
+    if (!m.merged) {
+      if (m.why.empty()) Fault(when + ": the merge failed without a reason", "");
+      const RunAnswer own = run_section(*m.g->project);
       ExpectL2D(when + " (refused)", own);
       ExpectConditions(when + " (refused)", own);
     } else if (reach - margin > ci::geometry::kResolvableExtent) {
       Fault(when + ": merged beyond the resolvable extent", "");
-    } else if (const RunAnswer a = run_section(*g.project); !a.succeeded) {
+    } else if (const RunAnswer a = run_section(*m.g->project); !a.succeeded) {
       if (a.reason.empty()) Fault(when + ": the run failed without a reason", "");
     } else {
       ExpectL2D(when, a, 2);
