@@ -144,8 +144,8 @@ std::vector<Property> properties() {
     known(f, SectionChange::kCopyMicrometresAwayFaceToFace,
           "a layered wall's copy 63 to 100 um past its exterior face is neither welded to it nor kept apart: the gap "
           "becomes an air cavity and the facing surfaces lose their conditions, giving about the series R-sum (11 "
-          "seeded walls, 74 to 99 um: L2D -72 to -75 % against twice one copy); from 101 um on the copies give "
-          "twice one copy");
+          "seeded walls, 74 to 99 um: L2D -72 to -75 % against twice one copy; slabs placed so, in the longer run, "
+          "too); from 101 um on the copies give twice one copy");
     known(f, SectionChange::kCopyMicrometresAway,
           "two layered walls joined along a cut end some 10 to 30 um apart (past the planar graph's first weld of "
           "nodes, short of its weld of lines) leave two edges to the automatic condition, the joint's or a whole "
@@ -153,9 +153,9 @@ std::vector<Property> properties() {
           "apart they weld as touching");
   }
   known(Family::kLineAtCutEndMiddle, SectionChange::kMergedFromBeyondExtent,
-        "two copies of an L corner 1e5 m or more apart give up to 0.12 % more than twice one copy (seed 27: "
-        "6.99612 instead of 6.98805 at 1.15e6 m; 0.003 % at 1e4 m), though each alone gives its figure wherever "
-        "it lies");
+        "two copies of an L corner 1e5 m or more apart give more than twice one copy (seed 27: 6.99612 instead of "
+        "6.98805 at 1.15e6 m, +0.12 %; 0.003 % at 1e4 m; the longer run: +0.3 to +8 % at 1.0e6 to 1.8e6 m, seeds "
+        "289, 740, 925, 1040, 1558), though each alone gives its figure wherever it lies");
   return list;
 }
 
