@@ -7,9 +7,16 @@
 // with a run between, turned, turned twice with a run between, mirrored,
 // merged with a copy beside or joined along the cut ends, or with a copy
 // of another orientation beside, turned twice and moved far and back with
-// a run after each step. Every run answers, no outline edge is left to the
-// automatic condition but a cut end left open as drawn, every edge keeps
-// its condition, and L2D is the hand R-sum's on layered walls and the
+// a run after each step, merged with a copy 10 to 200 um past a cut end or
+// a face (welded as touching up to the welding length, refused with the
+// reason or apart past it), scaled below the welding length and back with
+// a run between (or the scale refused), merged with a copy from 1e6 to
+// 3e38 m away (refused beyond the resolvable extent, the section keeping
+// its figure), or drawn with adiabatic areas at the cut ends on tenths of
+// a millimetre, filled with and without contained points. Every run
+// answers (or, where the change is refused, says why), no outline edge is
+// left to the automatic condition but a cut end left open as drawn, every
+// edge keeps its condition, and L2D is the hand R-sum's on layered walls and the
 // section's as drawn (twice it for two copies) within 0.05 %, and runs
 // between steps change nothing the steps give without them.
 // The same generator runs over any range of seeds, for as long as one
@@ -98,6 +105,11 @@ const char* change_test_name(SectionChange c) {
     case SectionChange::kCopyJoined: return "CopyJoinedAlongTheCutEnds";
     case SectionChange::kTurnedCopyBeside: return "CopyOfAnotherOrientationBeside";
     case SectionChange::kHistory: return "TurnedTwiceMovedFarAndBackRunsBetween";
+    case SectionChange::kCopyMicrometresAway: return "Copy10To200MicrometresPastACutEnd";
+    case SectionChange::kCopyMicrometresAwayFaceToFace: return "Copy10To200MicrometresPastTheExteriorFace";
+    case SectionChange::kScaledBelowWeldingAndBack: return "ScaledBelowTheWeldingLengthAndBack";
+    case SectionChange::kMergedFromBeyondExtent: return "CopyMergedFrom1e6To3e38mAway";
+    case SectionChange::kDrawnCutEndAreas: return "AdiabaticAreasDrawnAtTheCutEnds";
   }
   return "?";
 }
@@ -121,7 +133,7 @@ std::vector<Property> properties() {
                         Family::kFrames, Family::kOpenCutEnds};
   for (SectionChange c : kSectionChanges)
     for (Family f : all) list.push_back({c, f, nullptr});
-  auto known = [&](Family f, SectionChange c, const char* fault, std::vector<std::uint64_t> seeds) {
+  auto known = [&](Family f, SectionChange c, const char* fault, std::vector<std::uint64_t> seeds = {}) {
     for (Property& p : list)
       if (p.family == f && p.change == c) {
         p.knownFault = fault;
@@ -134,6 +146,22 @@ std::vector<Property> properties() {
       "0.05 % (seed 118, whose copies' strips lie alike)";
   for (SectionChange c : {SectionChange::kCopyBeside, SectionChange::kCopyJoined, SectionChange::kTurnedCopyBeside})
     known(Family::kOpenCutEnds, c, merged, {118});
+  for (Family f : {Family::kLayeredWalls, Family::kLineAtCutEndMiddle}) {
+    known(f, SectionChange::kCopyMicrometresAwayFaceToFace,
+          "a layered wall's copy 63 to 100 um past its exterior face is neither welded to it nor kept apart: the gap "
+          "becomes an air cavity and the facing surfaces lose their conditions, giving about the series R-sum (11 "
+          "seeded walls, 74 to 99 um: L2D -72 to -75 % against twice one copy; slabs placed so, in the longer run, "
+          "too); from 101 um on the copies give twice one copy");
+    known(f, SectionChange::kCopyMicrometresAway,
+          "two layered walls joined along a cut end some 10 to 30 um apart (past the planar graph's first weld of "
+          "nodes, short of its weld of lines) leave two edges to the automatic condition, the joint's or a whole "
+          "face's: L2D +9 % on seed 42 (10 to 30 um), +18 % on seed 36 (23 and 30 um); 0 to 5 and 40 to 60 um "
+          "apart they weld as touching");
+  }
+  known(Family::kLineAtCutEndMiddle, SectionChange::kMergedFromBeyondExtent,
+        "two copies of an L corner 1e5 m or more apart give more than twice one copy (seed 27: 6.99612 instead of "
+        "6.98805 at 1.15e6 m, +0.12 %; 0.003 % at 1e4 m; the longer run: +0.3 to +8 % at 1.0e6 to 1.8e6 m, seeds "
+        "289, 740, 925, 1040, 1558), though each alone gives its figure wherever it lies");
   return list;
 }
 

@@ -128,6 +128,15 @@ struct GeneratedSection {
   // visible, as the frame procedure measures frames; the step between the
   // frame's face and the panel's is where the room's radiation is reduced.
   int panelMm = 0, panelStepMm = 0;
+  // A further offset in tenths of a millimetre (coordinates a double does
+  // not hold exactly).
+  int offsetXTenths = 0, offsetYTenths = 0;
+  // Adiabatic areas drawn across both cut ends of the wall, this many
+  // tenths of a millimetre wide (0: none), their fills recording the
+  // points inside them as the window's fill tool does or not (as files
+  // written before areas kept them).
+  int cutEndAreasTenths = 0;
+  bool cutEndAreasWithoutPoints = false;
 
   // Whether two copies joined along their cut ends (one placed right past
   // the other's cut end) make one section of twice the L2D: true where both
@@ -201,8 +210,11 @@ struct GeneratedSection {
     if (panelMm > 0) o << ", a " << panelMm << " mm panel " << panelStepMm << " mm in from the interior face";
     if (faceEndMm > 0)
       o << ", interior face split " << faceEndMm << " mm from its end" << (faceEndOpen ? ", that end unassigned" : "");
-    o << ", turned " << quarterTurns * 90 << (mirrored ? " mirrored" : "") << ", at (" << offsetXMm << ", "
-      << offsetYMm << ") mm";
+    if (cutEndAreasTenths > 0)
+      o << ", adiabatic areas " << cutEndAreasTenths / 10.0 << " mm wide drawn at the cut ends"
+        << (cutEndAreasWithoutPoints ? " (filled without contained points)" : "");
+    o << ", turned " << quarterTurns * 90 << (mirrored ? " mirrored" : "") << ", at (" << offsetXMm + offsetXTenths / 10.0
+      << ", " << offsetYMm + offsetYTenths / 10.0 << ") mm";
     return o.str();
   }
 
@@ -214,7 +226,7 @@ struct GeneratedSection {
       x = -y;
       y = t;
     }
-    return P((x + offsetXMm) * 1e-3, (y + offsetYMm) * 1e-3);
+    return P((x + offsetXMm + offsetXTenths / 10.0) * 1e-3, (y + offsetYMm + offsetYTenths / 10.0) * 1e-3);
   }
   // The heat-flow button that points along +x of the section's axes: 0 top
   // to bottom, 1 bottom to top, 2 right to left, 3 left to right.
@@ -546,13 +558,27 @@ inline void draw_frame(const GeneratedSection& s, const Pen& pen) {
   pen.Boundary(d, 0, d, h, kExternal);
 }
 
+// Adiabatic areas drawn across the wall's cut ends (below y = 0 and above
+// the height), where the generated strips would otherwise go.
+inline void draw_cut_end_areas(const GeneratedSection& s, const Pen& pen) {
+  const double a = s.cutEndAreasTenths / 10.0, d = s.DepthMm(), h = s.heightMm;
+  pen.Rect(0, -a, d, 0);
+  pen.Rect(0, h, d, h + a);
+  for (double y : {-a / 2, h + a / 2}) {
+    if (s.cutEndAreasWithoutPoints)
+      pen.p.FillWithoutPoints(s.At(d / 2, y), adiabatic_material());
+    else
+      pen.Fill(d / 2, y, adiabatic_material());
+  }
+}
+
 }  // namespace generated_detail
 
 // Draws the section into the project's first construction as the editors
 // do, with the heat-flow button along its flow and the generated adiabatic
 // strips on. Each fill leaves the fill tool's points inside its area at
-// once; the areas without any then (the generated strips) get them as the
-// window's drawing of the areas records them.
+// once; the generated strips then get them as the window's drawing of the
+// areas records them.
 inline void draw_generated_section(const GeneratedSection& s, const ci::heat_conduction_2d::testing::DrawnProject& p) {
   using namespace generated_detail;
   p.Globals()->SetParameter("flow_direction_hint", s.FlowHint());
@@ -565,10 +591,11 @@ inline void draw_generated_section(const GeneratedSection& s, const ci::heat_con
     case SectionKind::kSlabThroughInsulation: draw_slab(s, pen); break;
     case SectionKind::kFrameWithCavities: draw_frame(s, pen); break;
   }
+  if (s.cutEndAreasTenths > 0) draw_cut_end_areas(s, pen);
   p.Validate();
   auto areas = ci::heat_conduction_2d::testing::drawn_graph_of<hc::areas_graph_t>(p.graph->GetBranchHead(0, 0));
   for (auto* c : areas->cycles)
-    if (c && !c->parent && c->containedPoints.empty()) ci::geometry::record_fill_contained_points(*c);
+    if (c && !c->parent && c->generated && c->containedPoints.empty()) ci::geometry::record_fill_contained_points(*c);
 }
 
 // A project as File > New leaves it (the shipped conditions), with the

@@ -35,9 +35,9 @@ inline bool load_file(const std::wstring& path, const boost::shared_ptr<ProjectD
 
 // The merge of `file`, with the transformation `t` (a map holding
 // "transformation"), into the first construction of `project`; whether it
-// merged.
+// merged. `refusal`, where given, gets why the drawing was refused.
 inline bool merge_into(const boost::shared_ptr<ProjectData>& project, const std::filesystem::path& file,
-                       const ci::ParameterMap& t) {
+                       const ci::ParameterMap& t, std::string* refusal = nullptr) {
   using ci::heat_conduction_2d::areas_graph_t;
   using ci::heat_conduction_2d::lines_graph_t;
   using ci::heat_conduction_2d::testing::drawn_graph_of;
@@ -51,6 +51,7 @@ inline bool merge_into(const boost::shared_ptr<ProjectData>& project, const std:
   const auto merge = boost::make_shared<MergeValidator>(file.wstring(), t, 0, 0, 0, 0, false,
                                                         std::vector<ci::math::vec2<double>>{}, load_file, nullptr,
                                                         project, nullptr, lines, areas);
+  if (refusal) *refusal = merge->GetRefusal();
   return merge->IsReady() && merge->Validate();
 }
 

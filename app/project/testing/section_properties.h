@@ -3,7 +3,9 @@
 // a run between, turned twice with a run between, mirrored, merged with a
 // copy beside it or joined to it along its cut ends, merged with a copy of
 // another orientation beside it, turned twice and moved far and back with
-// a run after each step) is run as the window runs it, and each run must
+// a run after each step, a copy 10 to 200 um away, scaled below the welding
+// length and back, a copy merged from 1e6 to 3e38 m away, adiabatic areas
+// drawn at the cut ends) is run as the window runs it, and each run must
 // answer (figures, or a refusal that says why), leave no outline edge to
 // the automatic condition (every cut end lies on an adiabatic area; a cut
 // end left open as drawn stays left to it), keep every edge's condition,
@@ -13,10 +15,12 @@
 // faults are named by class, so that a long run can count them.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +29,7 @@
 
 #include "app/main_window/unassigned_boundaries.h"
 #include "engine/geometry/algorithms/boundary_run.h"
+#include "engine/geometry/drawing_tolerance.h"
 #include "app/project/testing/generated_sections.h"
 #include "app/project/testing/merged_project.h"
 #include "app/project/transformation.h"
@@ -43,13 +48,20 @@ enum class SectionChange {
   kCopyBeside,
   kCopyJoined,
   kTurnedCopyBeside,
-  kHistory  // turned twice, moved far and back, a run after each step
+  kHistory,  // turned twice, moved far and back, a run after each step
+  kCopyMicrometresAway,         // 10 to 200 um past a cut end
+  kScaledBelowWeldingAndBack,   // with a run between
+  kMergedFromBeyondExtent,      // a copy 1e6 to 3e38 m away
+  kDrawnCutEndAreas,            // adiabatic areas drawn where the strips would go
+  kCopyMicrometresAwayFaceToFace  // a layered wall's copy 10 to 200 um past its exterior face
 };
 inline constexpr SectionChange kSectionChanges[] = {
     SectionChange::kAsDrawn,         SectionChange::kMovedNear,   SectionChange::kMovedNearAndBack,
     SectionChange::kMovedFarAndBack, SectionChange::kTurnedOnce,  SectionChange::kTurnedTwice,
     SectionChange::kMirrored,        SectionChange::kCopyBeside,  SectionChange::kCopyJoined,
-    SectionChange::kTurnedCopyBeside, SectionChange::kHistory};
+    SectionChange::kTurnedCopyBeside, SectionChange::kHistory,   SectionChange::kCopyMicrometresAway,
+    SectionChange::kScaledBelowWeldingAndBack, SectionChange::kMergedFromBeyondExtent, SectionChange::kDrawnCutEndAreas,
+    SectionChange::kCopyMicrometresAwayFaceToFace};
 
 inline const char* section_change_name(SectionChange c) {
   switch (c) {
@@ -64,6 +76,11 @@ inline const char* section_change_name(SectionChange c) {
     case SectionChange::kCopyJoined: return "copy joined";
     case SectionChange::kTurnedCopyBeside: return "turned copy beside";
     case SectionChange::kHistory: return "turned twice and moved far and back, runs between";
+    case SectionChange::kCopyMicrometresAway: return "copy 10-200 um past a cut end";
+    case SectionChange::kCopyMicrometresAwayFaceToFace: return "copy 10-200 um past the exterior face";
+    case SectionChange::kScaledBelowWeldingAndBack: return "scaled below the welding length and back";
+    case SectionChange::kMergedFromBeyondExtent: return "copy merged from 1e6-3e38 m away";
+    case SectionChange::kDrawnCutEndAreas: return "adiabatic areas drawn at the cut ends";
   }
   return "?";
 }
@@ -105,6 +122,10 @@ inline ci::ParameterMap moved(double dx, double dy) {
 inline ci::ParameterMap turned(double degrees) {
   return variant("__rotation__", {{"rotation", static_cast<float>(degrees)}, {"center", F(0, 0)}});
 }
+inline ci::ParameterMap scaled(double factor, P centre) {
+  return variant("__scale__", {{"scale", F(static_cast<float>(factor), static_cast<float>(factor))},
+                               {"center", F(static_cast<float>(centre.x), static_cast<float>(centre.y))}});
+}
 
 inline ConditionLengths condition_lengths(const ProjectData& project) {
   ConditionLengths lengths;
@@ -123,6 +144,12 @@ inline std::string text_of(const ConditionLengths& c) {
   std::ostringstream o;
   for (const auto& [id, length] : c) o << " [" << id << "] " << length * 1e3 << " mm";
   return o.str();
+}
+
+// The lengths without the edges that carry no condition.
+inline ConditionLengths assigned(ConditionLengths c) {
+  c.erase(-1);
+  return c;
 }
 
 // Equal when every id covers the same length within 0.05 % (the drawing's
@@ -220,6 +247,11 @@ class SectionTrial {
         case SectionChange::kCopyJoined:
         case SectionChange::kTurnedCopyBeside: Copies(change, r); break;
         case SectionChange::kHistory: History(r); break;
+        case SectionChange::kCopyMicrometresAway: CopyMicrometresAway(r, false); break;
+        case SectionChange::kCopyMicrometresAwayFaceToFace: CopyMicrometresAway(r, true); break;
+        case SectionChange::kScaledBelowWeldingAndBack: ScaledBelowWeldingAndBack(r); break;
+        case SectionChange::kMergedFromBeyondExtent: MergedFromBeyondExtent(r); break;
+        case SectionChange::kDrawnCutEndAreas: DrawnCutEndAreas(r); break;
       }
     } catch (const std::exception& e) {
       Fault(std::string(section_change_name(change)) + ": threw", e.what());
@@ -288,6 +320,16 @@ class SectionTrial {
       Fault(when + ": the edges' conditions changed",
             section_properties_detail::text_of(a.conditions) + " instead of" +
                 section_properties_detail::text_of(conditions_));
+  }
+
+  // The conditions of `times` copies' edges (where the automatic condition
+  // takes none, which the run's check names).
+  void ExpectCopiesConditions(const std::string& when, const RunAnswer& a, double times) {
+    using namespace section_properties_detail;
+    if (a.unassigned || same_conditions(conditions_, a.conditions, times)) return;
+    std::ostringstream o;
+    o << text_of(a.conditions) << " instead of " << times << " x" << text_of(conditions_);
+    Fault(when + ": the edges' conditions changed", o.str());
   }
 
   // Between lo and hi metres either way, in whole millimetres, as often a
@@ -398,14 +440,7 @@ class SectionTrial {
     using namespace section_properties_detail;
     const TempFolder dir;
     const auto file = dir.path() / "copy.kdp";
-    {
-      GeneratedProject copy(s_, quality_);
-      if (change == SectionChange::kTurnedCopyBeside) ci::transformation_descriptor(copy.project, 0, turned(90), {});
-      if (!copy.project->Save(file.wstring(), kSaveText | kSaveDropResults)) {
-        Fault(std::string(section_change_name(change)) + ": the copy could not be saved", file.string());
-        return;
-      }
-    }
+    if (!SavedCopy(file, section_change_name(change), change == SectionChange::kTurnedCopyBeside)) return;
     GeneratedProject g(s_, quality_);
     const auto [mn, mx] = drawing_box(*g.project);
     const double w = mx.x - mn.x, h = mx.y - mn.y;
@@ -440,12 +475,225 @@ class SectionTrial {
     const RunAnswer a = run_section(*g.project);
     const std::size_t before = faults_.size();
     ExpectL2D(when, a, 2);
-    if (!same_conditions(conditions_, a.conditions, 2.0) && !a.unassigned)
-      Fault(when + ": the edges' conditions changed",
-            text_of(a.conditions) + " instead of twice" + text_of(conditions_));
+    ExpectCopiesConditions(when, a, 2);
     std::ostringstream by;
     by << " (copy moved by (" << dx << ", " << dy << ") m)";
     for (std::size_t i = before; i < faults_.size(); ++i) faults_[i].detail += by.str();
+  }
+
+  // The section saved as the user saves it (turned by a quarter first,
+  // where asked), to be merged; false (with the fault) where it could not be.
+  bool SavedCopy(const std::filesystem::path& file, const std::string& when, bool turnedQuarter = false) {
+    GeneratedProject copy(s_, quality_);
+    if (turnedQuarter) ci::transformation_descriptor(copy.project, 0, section_properties_detail::turned(90), {});
+    if (copy.project->Save(file.wstring(), kSaveText | kSaveDropResults)) return true;
+    Fault(when + ": the copy could not be saved", file.string());
+    return false;
+  }
+
+  // The section as drawn with its saved copy merged in, moved by `by` as
+  // File > Merge moves it (`step` names the merge): whether it merged, and
+  // why not. No project where the copy could not be saved.
+  struct CopyMerge {
+    std::unique_ptr<GeneratedProject> g;
+    bool merged = false;
+    std::string why;
+  };
+  CopyMerge MergedCopy(const std::string& step, P by) {
+    CopyMerge m;
+    const TempFolder dir;
+    const auto file = dir.path() / "copy.kdp";
+    if (!SavedCopy(file, step)) return m;
+    m.g = std::make_unique<GeneratedProject>(s_, quality_);
+    Step(step);
+    m.merged = merge_into(m.g->project, file, section_properties_detail::moved(by.x, by.y), &m.why);
+    return m;
+  }
+
+  // Appends `where` to the details of the faults found since `before`.
+  void Tell(std::size_t before, const std::string& where) {
+    for (std::size_t i = before; i < faults_.size(); ++i) faults_[i].detail += where;
+  }
+
+  // A copy 10 to 200 um past a cut end (joined along it) or, on a layered
+  // wall, past its exterior face (face to face along the flow); where no
+  // figure of touching copies is known, 64 to 200 um past the section's box
+  // across x. Up to the welding length the copies weld and give what
+  // touching ones give: twice one copy joined along the cut ends, the
+  // series R-sum face to face. Past it, nearer than the generated strips
+  // need, the merge or the run is refused with its reason, or the copies
+  // give twice one copy: never another figure. The weld moves the copy's
+  // nodes at the joint by the gap, which thickens what lies there: face to
+  // face, a layer by the gap (the series R-sum with either joint layer
+  // that much thicker bounds the figure); along the cut ends, the section
+  // across the flow, or a frame's walls meeting there (the figure off by
+  // at most the gap over what lies across the joint).
+  void CopyMicrometresAway(SeededNumbers& r, bool faceToFace) {
+    using namespace section_properties_detail;
+    if (faceToFace && s_.kind != SectionKind::kLayeredWall) return;
+    const std::string when = section_change_name(faceToFace ? SectionChange::kCopyMicrometresAwayFaceToFace
+                                                            : SectionChange::kCopyMicrometresAway);
+    const bool alongCutEnds = !faceToFace && s_.JoinsAlongCutEnds();
+    GeneratedSection series = s_;
+    series.layers.insert(series.layers.end(), s_.layers.begin(), s_.layers.end());
+    const double touching = faceToFace ? series.HandL2D() : alongCutEnds ? 2 * l2d_ : NAN;
+    // As often within the welding length (62.5 um) as past it, where the
+    // touching copies' figure is known; clear of it by more than a move in
+    // single precision rounds.
+    const int um = !std::isnan(touching) && r.Chance(0.5) ? r.Between(10, 61) : r.Between(64, 200);
+    const double gap = um * 1e-6;
+    const bool welds = gap <= ci::geometry::kWeldingLength;
+    // The figures the copies may give: [low, high] within 0.05 %.
+    double low = 2 * l2d_, high = low;
+    if (welds && faceToFace) {
+      // Either layer at the joint thicker by the gap: the more insulating
+      // one gives the lower figure.
+      const double lambda = std::min(s_.layers.front().material.conductivity, s_.layers.back().material.conductivity);
+      const double height = s_.heightMm * 1e-3;
+      low = height / (height / touching + gap / lambda);
+      high = touching;
+    } else if (welds) {
+      const int across = s_.kind == SectionKind::kFrameWithCavities ? 2 * s_.frameWallMm : 2 * s_.heightMm;
+      low = touching * (1 - gap / (across * 1e-3));
+      high = touching * (1 + gap / (across * 1e-3));
+    }
+    P by;
+    if (faceToFace || alongCutEnds) {
+      const P step = faceToFace ? s_.At(s_.DepthMm(), 0) - s_.At(0, 0) : s_.At(0, s_.heightMm) - s_.At(0, 0);
+      const double length = std::hypot(step.x, step.y), k = (length + gap) / length;
+      by = P(step.x * k, step.y * k);
+    } else {
+      GeneratedProject probe(s_, quality_);
+      const auto [mn, mx] = drawing_box(*probe.project);
+      by = P(mx.x - mn.x + gap, 0);
+    }
+    std::ostringstream where;
+    where << " (copy " << um << " um past " << (faceToFace ? "the exterior face" : alongCutEnds ? "a cut end" : "the box")
+          << ", moved by (" << by.x << ", " << by.y << ") m)";
+    const std::size_t before = faults_.size();
+    const CopyMerge m = MergedCopy(when + where.str(), by);
+    if (!m.g) return;
+    if (!m.merged) {
+      if (welds) Fault(when + ": a copy within the welding length was refused", m.why);
+      else if (m.why.empty()) Fault(when + ": the merge failed without a reason", "");
+    } else if (const RunAnswer a = run_section(*m.g->project); !a.succeeded && !welds) {
+      if (a.reason.empty()) Fault(when + ": the run failed without a reason", "");
+    } else if (Answered(welds ? when + " (welded)" : when + " (apart)", a)) {
+      if (a.l2d < low * (1 - kL2DTolerance) || a.l2d > high * (1 + kL2DTolerance))
+        Fault(when + (welds ? ": L2D is not the touching copies'" : ": L2D is not twice one copy's"), a.l2d,
+              welds ? touching : low);
+      // Welded along the cut ends, the faces run on past the joint by the gap.
+      const double times = !welds ? 2.0 : faceToFace ? 1.0 : 2.0 + gap / (s_.heightMm * 1e-3);
+      ExpectCopiesConditions(when, a, times);
+    }
+    Tell(before, where.str());
+  }
+
+  // Scaled down until its thinnest layer is shorter than the welding
+  // length, run, and scaled back: the scale is refused with its reason
+  // before anything changes (the section then gives its figure), or the
+  // run between answers or says why and, scaled back, the section keeps
+  // its conditions and its figure.
+  void ScaledBelowWeldingAndBack(SeededNumbers& r) {
+    using namespace section_properties_detail;
+    const std::string when = section_change_name(SectionChange::kScaledBelowWeldingAndBack);
+    int thinnest = s_.heightMm > 0 ? s_.heightMm : s_.DepthMm();
+    for (const auto& l : s_.layers) thinnest = std::min(thinnest, l.mm);
+    std::vector<double> factors;
+    for (double f : {1e-2, 5e-3, 2e-3, 1e-3, 1e-4, 1e-6})
+      if (thinnest * 1e-3 * f < ci::geometry::kWeldingLength) factors.push_back(f);
+    const double f = r.Pick(factors);
+    const P centre = r.Chance(0.5) ? P(0, 0) : s_.At(0, 0);
+    std::ostringstream where;
+    where << " (scaled by " << f << " about (" << centre.x << ", " << centre.y << ") m)";
+    const std::size_t before = faults_.size();
+    GeneratedProject g(s_, quality_);
+    Step(when + where.str());
+    if (ci::transformation_refusal(g.project, 0, scaled(f, centre), {}).empty()) {
+      ci::transformation_descriptor(g.project, 0, scaled(f, centre), {});
+      const RunAnswer small = run_section(*g.project);
+      if (!small.succeeded && small.reason.empty()) Fault(when + ": the run between failed without a reason", "");
+      Step("scaled back");
+      if (const std::string why = ci::transformation_refusal(g.project, 0, scaled(1 / f, centre), {}); !why.empty()) {
+        Fault(when + ": the scale back was refused", why);
+        Tell(before, where.str());
+        return;
+      }
+      ci::transformation_descriptor(g.project, 0, scaled(1 / f, centre), {});
+    }
+    const RunAnswer a = run_section(*g.project);
+    ExpectL2D(when, a);
+    ExpectConditions(when, a);
+    Tell(before, where.str());
+  }
+
+  // A copy merged from 1e6 to 3e38 m away: refused with its reason where it
+  // would lie beyond the extent the coordinates resolve, the section then
+  // giving its own figure; merged nearer, twice one copy's figure or a
+  // refusal that says why.
+  void MergedFromBeyondExtent(SeededNumbers& r) {
+    using namespace section_properties_detail;
+    const std::string when = section_change_name(SectionChange::kMergedFromBeyondExtent);
+    // Often within a decade of 1e6 m, about the resolvable extent.
+    const double decades = r.Chance(0.3) ? 1 : std::log10(3e38 / 1e6);
+    const double far = std::round(1e6 * std::pow(10, decades * r.Unit())) * (r.Chance(0.5) ? 1 : -1);
+    double dx = far, dy = Distance(r, 0.1, 100);
+    if (r.Chance(0.5)) std::swap(dx, dy);
+    // What the merge moves by: its map holds single precision.
+    const double moveX = static_cast<float>(dx), moveY = static_cast<float>(dy);
+    const double reach = std::max(std::fabs(moveX), std::fabs(moveY)), margin = 10;
+    std::ostringstream where;
+    where << " (copy moved by (" << moveX << ", " << moveY << ") m)";
+    const std::size_t before = faults_.size();
+    const CopyMerge m = MergedCopy(when + where.str(), P(dx, dy));
+    if (!m.g) return;
+    if (!m.merged) {
+      if (m.why.empty()) Fault(when + ": the merge failed without a reason", "");
+      const RunAnswer own = run_section(*m.g->project);
+      ExpectL2D(when + " (refused)", own);
+      ExpectConditions(when + " (refused)", own);
+    } else if (reach - margin > ci::geometry::kResolvableExtent) {
+      Fault(when + ": merged beyond the resolvable extent", "");
+    } else if (const RunAnswer a = run_section(*m.g->project); !a.succeeded) {
+      if (a.reason.empty()) Fault(when + ": the run failed without a reason", "");
+    } else {
+      ExpectL2D(when, a, 2);
+      ExpectCopiesConditions(when, a, 2);
+    }
+    Tell(before, where.str());
+  }
+
+  // Adiabatic areas drawn across the cut ends where the generated strips
+  // would go, the section on coordinates in tenths of a millimetre, filled
+  // as the window fills and as older files have them (no contained
+  // points): the cut ends are adiabatic either way, and the figure is the
+  // section's. An L corner's cut ends carry drawn areas already.
+  void DrawnCutEndAreas(SeededNumbers& r) {
+    using namespace section_properties_detail;
+    if (s_.kind == SectionKind::kLJunction) return;
+    GeneratedSection d = s_;
+    d.offsetXTenths = r.Between(-20000, 20000);
+    d.offsetYTenths = r.Between(-20000, 20000);
+    d.cutEndAreasTenths = r.Between(50, 500);
+    for (bool withoutPoints : {false, true}) {
+      d.cutEndAreasWithoutPoints = withoutPoints;
+      const std::string when =
+          std::string(section_change_name(SectionChange::kDrawnCutEndAreas)) + (withoutPoints ? " without points" : "");
+      std::ostringstream where;
+      where << " (" << d.cutEndAreasTenths / 10.0 << " mm wide, the section moved by (" << d.offsetXTenths / 10.0
+            << ", " << d.offsetYTenths / 10.0 << ") mm)";
+      const std::size_t before = faults_.size();
+      Step(when + where.str());
+      const RunAnswer a = Guarded(when, [&] {
+        GeneratedProject g(d, quality_);
+        return run_section(*g.project);
+      });
+      ExpectL2D(when, a);
+      if (!same_conditions(assigned(conditions_), assigned(a.conditions)))
+        Fault(when + ": the edges' conditions changed",
+              text_of(a.conditions) + " instead of" + text_of(conditions_));
+      Tell(before, where.str());
+    }
   }
 
   GeneratedSection s_;
