@@ -109,6 +109,8 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   // Pixels between the "Stop" button's border and its word, at least.
   static constexpr int kStopButtonMargin = 10;
   wxButton* StopButton() const { return m_buttonStop; }
+  // The "Simulation" page's button that runs the simulation again.
+  wxBitmapButton* UpdateSimulationButton() const { return m_buttonUpdateSimulation; }
   int FrozenDepth() const { return frozenDepth_; }
 
   // Re-lays out the scrolled page panels, keeping the "Simulation" page's

@@ -424,6 +424,11 @@ void MainWindowController::ShowSimulationResults(bool success, const std::wstrin
   unassignedWarning_ = MarkUnassignedBoundaries(success);
   ThawPanes(2);
   view_.Canvas().RefreshView();
+  // The results panel takes this run's record, and its rows their room,
+  // before any box of the run shows: the box held the window still over the
+  // panel of the run before (a stopped run's empty one), with rows left
+  // unfilled and the page not laid out again.
+  UpdatePagePanels();
   // Said once the panes are drawn again: over frozen panes the message stood
   // on a blank window.
   // The hint of a run before ("Nothing to simulate yet...") goes with it.
