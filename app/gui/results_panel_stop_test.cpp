@@ -101,7 +101,9 @@ TEST(ResultsPanelAfterStop, ClearedWithTheReasonThenWholeAfterTheRefreshButton) 
     bool stopped = false;
     auto stopAt = [&](SimulatorEvent& e) {
       e.Skip();
-      if (stopped || e.Data().kind != kEventProgress || !c.Tasks().IsRunning()) return;
+      // The run may have ended by the time its last progress is handled: the
+      // Stop then comes too late, which is one of the moments too.
+      if (stopped || e.Data().kind != kEventProgress) return;
       if (e.Data().text.find(at) == std::wstring::npos) return;
       stopped = true;
       wt::Click(frame->StopButton());

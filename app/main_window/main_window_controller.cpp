@@ -560,12 +560,13 @@ ci::TaskOutcome MainWindowController::CurrentOutcome() const {
 
 // A run that succeeded with figures less accurate than asked: the script
 // running it reads it on its standard error (and from getLastError()), a
-// user in a box, and the status bar keeps it.
+// user in a box that holds nothing up (a close sent meanwhile is the
+// window's to honour), and the status bar keeps it.
 void MainWindowController::ShowSimulationWarning(const std::wstring& text) {
   if (scripts_ && scripts_->Running())
     scripts_->Warn(text);
   else if (showMessages_)
-    prompter_.Message(text, ci::translate("Warning"));
+    prompter_.Notice(text, ci::translate("Warning"));
 }
 
 int MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* results, const std::wstring& thrown) {
