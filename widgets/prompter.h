@@ -19,6 +19,10 @@ class Prompter {
   virtual ~Prompter() = default;
   // A message with an OK button.
   virtual void Message(const std::wstring& text, const std::wstring& caption) = 0;
+  // A message that asks nothing and need hold nothing up: a window may show
+  // it and go on, usable and closable behind it. Prompters without such a
+  // message show it as Message.
+  virtual void Notice(const std::wstring& text, const std::wstring& caption) { Message(text, caption); }
   // A question with Yes and No buttons; true for Yes.
   virtual bool Question(const std::wstring& text, const std::wstring& caption) = 0;
   // A question with Yes, No and Cancel buttons. Prompters that have none

@@ -129,6 +129,17 @@ void collect_menu_items(const wxMenu* menu, std::vector<std::pair<int, bool>>& o
   }
 }
 
+// The window's prompter: its notices in a box of the window's own that
+// holds nothing up, the rest as the toolkit's boxes and dialogs.
+class WindowPrompter final : public VexalmorinthapelWidgets::ToolkitPrompter {
+ public:
+  explicit WindowPrompter(MainFrame& frame) : ToolkitPrompter(&frame), frame_(frame) {}
+  void Notice(const std::wstring& text, const std::wstring& caption) override { frame_.ShowNotice(text, caption); }
+
+ private:
+  MainFrame& frame_;
+};
+
 }  // namespace
 
 
@@ -149,7 +160,7 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   m_statusBar->SetDoubleBuffered(true);
   CreateCanvas();
   if (!args_.prompter) {
-    prompter_ = std::make_unique<VexalmorinthapelWidgets::ToolkitPrompter>(this);
+    prompter_ = std::make_unique<WindowPrompter>(*this);
     // File dialogs open where the user works, not in the program's folder.
     prompter_->SetStartFolder([this] {
       return file_dialog_start_folder(prompter_->LastFolder(), controller_ ? controller_->ProjectFileName() : L"",
@@ -555,6 +566,8 @@ void MainFrame::PostSimulatorEvent(int kind, std::wstring text, std::wstring key
 void MainFrame::OnSimulatorEvent(SimulatorEvent& event) { controller_->OnSimulatorEvent(event.Data()); }
 
 void MainFrame::OnClose(wxCloseEvent& event) {
+  // A notice up (a run's warning) is read: the close goes on as any other.
+  DismissNotice();
   // A close the user may refuse asks before unsaved changes go.
   if (event.CanVeto() && !controller_->ConfirmClose()) {
     event.Veto();
@@ -572,6 +585,22 @@ void MainFrame::OnClose(wxCloseEvent& event) {
   // A forced close (the session ends) stops the tasks before the window goes.
   controller_->ShutDown();
   event.Skip();
+}
+
+void MainFrame::ShowNotice(const std::wstring& text, const std::wstring& caption) {
+  DismissNotice();
+  // Not modal: the toolkit drops a window manager's close of a window behind
+  // a modal box, and the close was lost.
+  auto* box = new MessageDlg(this, text, caption, nullptr, std::string(), kButtonOk);
+  box->Bind(wxEVT_BUTTON, [box](wxCommandEvent&) { box->Destroy(); });
+  box->Bind(wxEVT_CLOSE_WINDOW, [box](wxCloseEvent&) { box->Destroy(); });
+  notice_ = box;
+  VexalmorinthapelWidgets::show_centred_on_parent(*box);
+}
+
+void MainFrame::DismissNotice() {
+  if (notice_) notice_->Destroy();
+  notice_ = nullptr;
 }
 
 void MainFrame::FinishClose() {

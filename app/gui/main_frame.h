@@ -13,6 +13,8 @@
 
 #include <boost/shared_ptr.hpp>
 #include <wx/cursor.h>
+#include <wx/dialog.h>
+#include <wx/weakref.h>
 
 #include "app/gui/canvas_seam.h"
 #include "app/gui/side_panel_bridges.h"
@@ -109,6 +111,13 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   // Pixels between the "Stop" button's border and its word, at least.
   static constexpr int kStopButtonMargin = 10;
   wxButton* StopButton() const { return m_buttonStop; }
+  // The box of a notice (a run's warning) while it is up; null otherwise.
+  wxDialog* NoticeBox() const { return notice_; }
+  // Shows a notice in a box of its own that holds nothing up, in place of
+  // one still up.
+  void ShowNotice(const std::wstring& text, const std::wstring& caption);
+  // The "Simulation" page's button that runs the simulation again.
+  wxBitmapButton* UpdateSimulationButton() const { return m_buttonUpdateSimulation; }
   int FrozenDepth() const { return frozenDepth_; }
 
   // Re-lays out the scrolled page panels, keeping the "Simulation" page's
@@ -322,6 +331,9 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   std::array<wxCursor, kCursorCount> cursors_;
   MainCanvas canvas_;
   std::unique_ptr<VexalmorinthapelWidgets::ToolkitPrompter> prompter_;
+  // The notice's box; the toolkit owns it.
+  wxWeakRef<wxDialog> notice_;
+  void DismissNotice();
   // The user moved the side panel's sash: its width is theirs from then on.
   bool sashMoved_ = false;
   // The equivalent-conductivity dialog's values of its last confirmed use.

@@ -9,17 +9,23 @@
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "app/gui/simulator_event.h"
 #include "app/layouts/layout_tables.h"
 #include "app/main_window/project_file_commands.h"
+#include "app/main_window/warning_switches.h"
+#include "app/testing/temp_folder.h"
 #include "engine/heat_conduction_2d/testing/drawn_project.h"
 #include "widgets/wx/testing/event_pump.h"
 #include "widgets/wx/testing/gui_test_environment.h"
+#include "widgets/wx/testing/modal_answers.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -122,6 +128,51 @@ TEST(MainFrameClosing, DuringARunStopsItAsksAndKeepsTheDrawing) {
     EXPECT_EQ(r.Arches(), arches) << "the drawing stays";
     EXPECT_TRUE(r.Controller().ProjectModified());
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(layouts::kIdNewProject)) << "the window is usable again";
+  }
+}
+
+// Guards a close sent while a run's accuracy warning was up: the warning
+// was a modal box, behind which the toolkit drops the window manager's
+// close, and the close was lost. The warning now holds nothing up: the close
+// reaches the window, takes the warning away and goes on as any close, the
+// save question first (Cancel keeps the window, Yes saves and ends).
+TEST(MainFrameClosing, ACloseWhileTheRunsWarningIsUpIsHonoured) {
+  namespace fs = std::filesystem;
+  testing::TempFolder dir;
+  const fs::path file = dir.path() / "frame.kdp";
+  fs::copy_file(fs::path(OMBREL_BINARY_DIR) / "Samples" / "window_frame.kdp", file);
+  const auto written = fs::last_write_time(file);
+  testing::ShownMainFrame shown;  // the window's own prompter and boxes
+  ci::heat_conduction_2d::testing::DrawnProject::Setup();
+  set_warning_hidden(*shown.settings, "unassigned_boundaries", true);
+  MainFrame* frame = shown.frame;
+  MainWindowController& c = frame->Controller();
+  {
+    wt::NoBoxes none;  // nothing modal from the load to the warning
+    ASSERT_TRUE(c.OpenProjectFile(file.wstring()));
+    c.WaitForTasks();
+    frame->SelectPage(4, true);
+    const auto start = Clock::now();
+    while ((c.Tasks().IsRunning() || c.Tasks().HasTaskInProgress()) && Clock::now() - start < 120s) LongRun::Pump();
+    for (int i = 0; i < 5; ++i) LongRun::Pump();
+  }
+  ASSERT_TRUE(c.SimulationFailure().empty()) << ci::wide_to_utf8(c.SimulationFailure());
+  ASSERT_FALSE(c.SimulationWarning().empty()) << "the sample's run warns of its accuracy";
+  ASSERT_TRUE(frame->NoticeBox() && frame->NoticeBox()->IsShown()) << "the warning is up";
+
+  // The window manager's close, as the toolkit hands it to the window.
+  wxTEST_DIALOG(frame->Close(false), wxExpectModal<wxMessageDialog>(wxID_CANCEL).Describe("the save question"));
+  EXPECT_FALSE(frame->NoticeBox()) << "the warning is taken away";
+  EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(frame)) << "Cancel keeps the window";
+  EXPECT_TRUE(c.ProjectModified() || shown.project->ResultsUnsaved()) << "the results are still to be saved";
+
+  wxTEST_DIALOG(frame->Close(false), wxExpectModal<wxMessageDialog>(wxID_YES).Describe("the save question"));
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(frame)) << "the window goes, and the program with it";
+  EXPECT_NE(fs::last_write_time(file), written) << "the work is saved";
+  shown.frame = nullptr;  // the toolkit deletes it
+  for (int i = 0; i < 20 && wxTopLevelWindows.Find(frame); ++i) {
+    wt::pump_events();
+    wxTheApp->ProcessIdle();
   }
 }
 

@@ -424,6 +424,11 @@ void MainWindowController::ShowSimulationResults(bool success, const std::wstrin
   unassignedWarning_ = MarkUnassignedBoundaries(success);
   ThawPanes(2);
   view_.Canvas().RefreshView();
+  // The results panel takes this run's record, and its rows their room,
+  // before any box of the run shows: the box held the window still over the
+  // panel of the run before (a stopped run's empty one), with rows left
+  // unfilled and the page not laid out again.
+  UpdatePagePanels();
   // Said once the panes are drawn again: over frozen panes the message stood
   // on a blank window.
   // The hint of a run before ("Nothing to simulate yet...") goes with it.
@@ -555,12 +560,13 @@ ci::TaskOutcome MainWindowController::CurrentOutcome() const {
 
 // A run that succeeded with figures less accurate than asked: the script
 // running it reads it on its standard error (and from getLastError()), a
-// user in a box, and the status bar keeps it.
+// user in a box that holds nothing up (a close sent meanwhile is the
+// window's to honour), and the status bar keeps it.
 void MainWindowController::ShowSimulationWarning(const std::wstring& text) {
   if (scripts_ && scripts_->Running())
     scripts_->Warn(text);
   else if (showMessages_)
-    prompter_.Message(text, ci::translate("Warning"));
+    prompter_.Notice(text, ci::translate("Warning"));
 }
 
 int MainWindowController::ShowSimulationFailure(SimulationResultGUIManager* results, const std::wstring& thrown) {

@@ -248,6 +248,7 @@ class ViewPrompter : public ScriptedPrompter {
   explicit ViewPrompter(const FakeView& view) : view_(view) {}
   void Message(const std::wstring& text, const std::wstring& caption) override {
     frozenAtMessage.push_back(view_.freezes - view_.thaws);
+    resultsAtMessage.push_back(view_.shownResults);
     ScriptedPrompter::Message(text, caption);
   }
   // What the window's events do while a question is open (its modal loop).
@@ -261,6 +262,7 @@ class ViewPrompter : public ScriptedPrompter {
   }
   std::function<void()> duringQuestion;
   std::vector<int> frozenAtMessage;
+  std::vector<ci::ParameterMap> resultsAtMessage;  // the results panel's record then
 
  private:
   const FakeView& view_;
@@ -949,6 +951,42 @@ TEST(MainWindowController, AStopThatCameTooLateIsSaid) {
   w.controller->OnStop();
   EXPECT_EQ(w.Messages().size(), shown);
   EXPECT_EQ(w.controller->SimulationWarning().find(tooLate), std::wstring::npos);
+}
+
+// Guards the results panel after a Stop and the refresh button: the run's
+// warning box came before the panel took the run's record, so the window
+// stood behind the box with the stopped run's empty panel, its rows unfilled
+// and not laid out again. The stopped run clears the panel and says why; the
+// next run's record is in the panel whole when its box shows.
+TEST(MainWindowController, TheResultsPanelIsWholeOrClearedBeforeAnyBox) {
+  Window w;
+  w.view.page = 4;
+  const auto simulator = w.project->GetValidatorGraph()->GetSimulatorValidator();
+  ASSERT_TRUE(simulator);
+  w.outcome.Fail(ci::heat_conduction_2d::kSimulationStopped, "");
+  w.controller->RunStage(4);
+  w.controller->OnStop();
+  w.controller->Tasks().WaitForThreads();
+  w.Finish(kTaskSimulation, false);
+  EXPECT_TRUE(w.view.shownResults.empty()) << "a stopped run leaves no figures in the panel";
+  ASSERT_FALSE(w.view.statusTexts.empty());
+  EXPECT_EQ(w.view.statusTexts.back(), L"Simulation stopped by the user.");
+
+  w.outcome.Clear();
+  w.outcome.Warn("Passes ran out");
+  w.controller->RerunSimulation();
+  w.controller->Tasks().WaitForThreads();
+  ci::ParameterMap first;
+  first["triangles"] = 64435;
+  first["dew_length"] = 0.0;
+  ci::ParameterMap& record = simulator->GetParameterMap();
+  record["lf2d"] = 0.3241;
+  record["simulation_1"] = first;
+  w.Finish(kTaskSimulation, true);
+  ASSERT_EQ(w.prompter.resultsAtMessage.size(), 1u) << "the warning box";
+  const ci::ParameterMap& shown = w.prompter.resultsAtMessage[0];
+  EXPECT_EQ(ci::parameter_value<double>("lf2d", shown), 0.3241);
+  EXPECT_EQ(ci::parameter_value<int>("triangles", ci::parameter_value<ci::ParameterMap>("simulation_1", shown)), 64435);
 }
 
 // A script holds the window disabled but starts no task: the canvas goes on

@@ -14,8 +14,15 @@ namespace ci {
 // false.
 bool has_memory_headroom(std::size_t bytes);
 
-// What a report's pictures, or its PDF, may take beyond the project: the
-// graphics driver's threads and code, one full-page picture and its copies.
+// What a report's pictures may take beyond the project: the graphics
+// driver's threads and code, one full-page picture and its copies.
 inline constexpr std::size_t kPictureStepHeadroom = std::size_t{256} << 20;
+
+// What writing a report's PDF takes beyond the project, no graphics driver
+// involved: the writer's working room, a little for each page, and the
+// largest picture (`largestPicturePixels`) at 12 bytes a pixel: decoded
+// from its stored form, the writer's surface of it and its compressed copy.
+std::size_t pdf_page_headroom(std::size_t largestPicturePixels);
+std::size_t pdf_step_headroom(std::size_t largestPicturePixels, int pages);
 
 }  // namespace ci

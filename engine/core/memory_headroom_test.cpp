@@ -27,4 +27,18 @@ TEST(MemoryHeadroom, TellsWhatFitsUnderAnAddressSpaceLimit) {
   EXPECT_EXIT(probe_under_a_limit(), ::testing::ExitedWithCode(0), "");
 }
 
+// Guards the PDF step's estimate: it asks for the report's largest picture
+// and the writer's room, not the flat figure sized for the graphics driver,
+// which refused a PDF that fitted. A 2480 x 3509 picture (A4 at 300 dpi):
+// 16 MB + 12 x 8 702 320 bytes, and 1 MB a page.
+TEST(MemoryHeadroom, APdfAsksForItsLargestPictureAndTheWritersRoom) {
+  constexpr std::size_t kMB = std::size_t{1} << 20;
+  const std::size_t a4 = 16 * kMB + std::size_t{2480} * 3509 * 12;
+  EXPECT_EQ(ci::pdf_page_headroom(std::size_t{2480} * 3509), a4);
+  EXPECT_EQ(ci::pdf_step_headroom(std::size_t{2480} * 3509, 3), a4 + 3 * kMB);
+  EXPECT_EQ(ci::pdf_step_headroom(0, 0), 17 * kMB) << "a report of no picture and no page still opens its writer";
+  EXPECT_LT(ci::pdf_step_headroom(std::size_t{2480} * 3509, 10), ci::kPictureStepHeadroom);
+  EXPECT_LT(ci::pdf_page_headroom(~std::size_t{0}), std::size_t{16} << 30) << "a bogus size asks no more than exists";
+}
+
 }  // namespace

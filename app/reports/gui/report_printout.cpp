@@ -5,6 +5,7 @@
 #include <wx/datetime.h>
 #include <wx/dcgraph.h>
 #include <wx/graphics.h>
+#include <wx/richtext/richtextbuffer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -174,6 +175,30 @@ cairo_status_t write_to_stream(void* closure, const unsigned char* data, unsigne
   if (!sink.out.write(reinterpret_cast<const char*>(data), length)) return CAIRO_STATUS_WRITE_ERROR;
   sink.bytes += length;
   return CAIRO_STATUS_SUCCESS;
+}
+
+// The pixels of the report's largest picture, read from the head of its
+// stored PNG (width and height at bytes 16 to 23); a picture stored
+// otherwise counts as large as the page at 300 dots per inch.
+std::size_t picture_pixels(const wxRichTextImageBlock& block, double pagePixels) {
+  static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const unsigned char* data = block.GetData();
+  if (!data || block.GetDataSize() < 24 || !std::equal(kPng, kPng + 8, data)) return static_cast<std::size_t>(pagePixels);
+  auto big_endian = [data](int at) {
+    return std::size_t{data[at]} << 24 | std::size_t{data[at + 1]} << 16 | std::size_t{data[at + 2]} << 8 | data[at + 3];
+  };
+  return big_endian(16) * big_endian(20);
+}
+
+std::size_t largest_picture_pixels(const wxRichTextCompositeObject& parent, double pagePixels) {
+  std::size_t largest = 0;
+  for (const wxRichTextObject* child : parent.GetChildren()) {
+    if (const auto* image = dynamic_cast<const wxRichTextImage*>(child))
+      largest = std::max(largest, picture_pixels(const_cast<wxRichTextImage*>(image)->GetImageBlock(), pagePixels));
+    else if (const auto* nested = dynamic_cast<const wxRichTextCompositeObject*>(child))
+      largest = std::max(largest, largest_picture_pixels(*nested, pagePixels));
+  }
+  return largest;
 }
 
 }  // namespace
@@ -368,15 +393,20 @@ bool write_report_pdf(const wxRichTextBuffer& report, const ReportPageSetup& set
   std::error_code ignored;
   std::error_code& reason = why ? *why : ignored;
   reason.clear();
-  // The pages are drawn by libraries that do not survive a failed
-  // allocation: refused before they start when the room is not there.
-  if (!ci::has_memory_headroom(ci::kPictureStepHeadroom)) {
-    reason = std::make_error_code(std::errc::not_enough_memory);
-    return false;
-  }
   try {
     ReportPageRenderer renderer(report, setup);
     renderer.Layout();
+    // The pages are drawn by libraries that do not survive a failed
+    // allocation: refused before they start when the room for the largest
+    // picture is not there.
+    constexpr double kDotsPerPoint = 300.0 / 72.0;
+    const double pagePixels = std::ceil(renderer.PaperWidthPoints() * kDotsPerPoint) *
+                              std::ceil(renderer.PaperHeightPoints() * kDotsPerPoint);
+    const std::size_t largest = largest_picture_pixels(report, std::max(0.0, pagePixels));
+    if (!ci::has_memory_headroom(ci::pdf_step_headroom(largest, renderer.PageCount()))) {
+      reason = std::make_error_code(std::errc::not_enough_memory);
+      return false;
+    }
     // Written to the file as the pages are made, never held whole.
     const auto write = [&](std::ostream& out) {
       PdfSink sink{out};
@@ -387,7 +417,7 @@ bool write_report_pdf(const wxRichTextBuffer& report, const ReportPageSetup& set
       cairo_t* cr = cairo_create(surface);
       // A context in error (no memory) draws nothing and stops the pages.
       for (int page = 1; page <= renderer.PageCount() && cairo_status(cr) == CAIRO_STATUS_SUCCESS; ++page) {
-        if (!ci::has_memory_headroom(ci::kPictureStepHeadroom)) throw std::bad_alloc();
+        if (!ci::has_memory_headroom(ci::pdf_page_headroom(largest))) throw std::bad_alloc();
         renderer.RenderPage(cr, page);
         if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) cairo_show_page(cr);
       }
