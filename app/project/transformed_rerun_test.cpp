@@ -202,24 +202,35 @@ ParameterMap scale(float f) {
 // and the conditions on their edges stay, so that scaled back it runs as
 // before. The plain wall scaled by 4e-4, run and scaled back gave +19.5 %
 // with a 1 m edge left to "Internal"; at 1e-4 and 2e-4 every condition was
-// gone.
-TEST(TransformedRerun, PlainWallShrunkRunAndScaledBackKeepsItsConditions) {
-  for (const float f : {1e-4f, 2e-4f, 4e-4f, 1e-3f}) {
-    SCOPED_TRACE(f);
-    const Sample s("plain_wall.kdp");
-    ci::transformation_descriptor(s.project, 0, scale(f), {});
-    const auto simulator = s.project->GetValidatorGraph()->GetSimulatorValidator();
-    simulator->Invalidate();
-    if (!simulator->Validate()) {
-      const std::string why = s.project->GetSimulationContext()->GetOutcome()->GetMessage();
-      EXPECT_EQ(why.find("no closed area"), std::string::npos) << why;
-      EXPECT_NE(why.find("welding length"), std::string::npos) << why;
+// gone. Nor does a run on a drawing shrunk until its layers are thinner
+// than the threshold that carries conditions from run to run: the outside
+// corner (225 mm of lambda 160 beside 289 mm of lambda 0.04) scaled by
+// 4e-4, run and scaled back gave +1.59 %, the exterior condition carried
+// onto the joints between its layers and the strips' far sides.
+TEST(TransformedRerun, ShrunkRunAndScaledBackKeepsItsConditions) {
+  const struct {
+    std::filesystem::path file;
+    double l2d, within;
+  } drawings[] = {{"plain_wall.kdp", 0.342649, 1e-4}, {fixture("l_corner_open_cut_end.kdn"), 1.960925, 5e-4}};
+  for (const auto& [file, l2d, within] : drawings)
+    for (const float f : {1e-4f, 2e-4f, 4e-4f, 1e-3f}) {
+      SCOPED_TRACE(::testing::Message() << file.filename() << " scaled by " << f);
+      const Sample s(file);
+      const bool unassigned = has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0);
+      ci::transformation_descriptor(s.project, 0, scale(f), {});
+      const auto simulator = s.project->GetValidatorGraph()->GetSimulatorValidator();
+      simulator->Invalidate();
+      if (!simulator->Validate()) {
+        const std::string why = s.project->GetSimulationContext()->GetOutcome()->GetMessage();
+        EXPECT_EQ(why.find("no closed area"), std::string::npos) << why;
+        EXPECT_NE(why.find("welding length"), std::string::npos) << why;
+      }
+      ci::transformation_descriptor(s.project, 0, scale(1.0f / f), {});
+      s.Simulate();
+      EXPECT_NEAR(s.Figure("lf2d"), l2d, within * l2d) << "as drawn";
+      EXPECT_EQ(has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0), unassigned)
+          << "every edge keeps its condition";
     }
-    ci::transformation_descriptor(s.project, 0, scale(1.0f / f), {});
-    s.Simulate();
-    EXPECT_NEAR(s.Figure("lf2d"), 0.342649, 1e-4 * 0.342649);
-    EXPECT_FALSE(has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0)) << "every edge keeps its condition";
-  }
 }
 
 // A steel-stud wall drawn from the origin on tenths of a millimetre, its

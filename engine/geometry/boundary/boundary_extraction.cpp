@@ -66,6 +66,43 @@ CavityMaterials make_cavity_materials(const std::string& detection, const ci::Pa
   return out;
 }
 
+namespace {
+
+// How far the target arch's ends lie from the source arch's line, the
+// farther of the two.
+double line_distance(const boundary_graph_t::Arch& s, const boundary_graph_t::Arch& t) {
+  return std::max(std::abs(s.SignedDistance(t.v1)), std::abs(s.SignedDistance(t.v2)));
+}
+
+// How far the target arch runs along the source arch.
+double overlap_along(const boundary_graph_t::Arch& s, const boundary_graph_t::Arch& t) {
+  const double p0 = (t.v1.x - s.v1.x) * s.dir.x + (t.v1.y - s.v1.y) * s.dir.y;
+  const double p1 = (t.v2.x - s.v1.x) * s.dir.x + (t.v2.y - s.v1.y) * s.dir.y;
+  return std::min(std::max(p0, p1), s.length) - std::max(std::min(p0, p1), 0.0);
+}
+
+// Whether an arch of `source` without an id lies along `t` (as the transfer
+// matches arches) nearer than the arch whose id it would take, at
+// `assignedDistance`: then `t` is that unassigned edge, and the assigned
+// one a neighbour within the tolerance (a drawing whose layers are thinner
+// than the tolerance), whose condition is not its. `near` is scratch.
+bool nearer_unassigned(const boundary_graph_t& source, const boundary_graph_t::Arch& t,
+                       const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx, double tolerance,
+                       double least, double assignedDistance, std::vector<boundary_graph_t::Arch*>& near) {
+  if (assignedDistance <= kCoordinateGridStep) return false;
+  near.clear();
+  source.GetArchesInBox(mn, mx, near, true);
+  for (const auto* s : near) {
+    if (s->boundaryID != -1 || s->length <= 0) continue;
+    const double d = line_distance(*s, t);
+    if (d > tolerance || d + kCoordinateGridStep >= assignedDistance) continue;
+    if (overlap_along(*s, t) > least) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void transfer_boundary_ids(const boundary_graph_t& source, boundary_graph_t& target, double tolerance,
                            bool onlyUnassigned, bool reference) {
   using vec = ci::math::vec2<double>;
@@ -95,22 +132,24 @@ void transfer_boundary_ids(const boundary_graph_t& source, boundary_graph_t& tar
       source.GetArchesInBox(mn, mx, near, true);
     // The longest overlap wins; among equal ones with different ids the
     // first in the quadtree's order, which the grid's answer takes only
-    // where such a tie comes up.
-    double best = tolerance;
+    // where such a tie comes up. An arch shorter than the tolerance (a
+    // drawing scaled down) runs along its old self by no more than its
+    // length: half of it is enough.
+    const double least = std::min(tolerance, 0.5 * t->length);
+    double best = least, bestDistance = 0;
     int id = -1;
     auto scan = [&](bool tiesMatter) {
-      best = tolerance;
+      best = least;
       id = -1;
       for (const SArch* s : near) {
         if (s->boundaryID == -1 || s->length <= 0) continue;
-        if (std::abs(s->SignedDistance(t->v1)) > tolerance || std::abs(s->SignedDistance(t->v2)) > tolerance) continue;
-        const double p0 = (t->v1.x - s->v1.x) * s->dir.x + (t->v1.y - s->v1.y) * s->dir.y;
-        const double p1 = (t->v2.x - s->v1.x) * s->dir.x + (t->v2.y - s->v1.y) * s->dir.y;
-        const double overlap = std::min(std::max(p0, p1), s->length) - std::max(std::min(p0, p1), 0.0);
+        if (line_distance(*s, *t) > tolerance) continue;
+        const double overlap = overlap_along(*s, *t);
         if (tiesMatter && overlap == best && id != -1 && s->boundaryID != id) return false;
         if (overlap > best) {
           best = overlap;
           id = s->boundaryID;
+          bestDistance = line_distance(*s, *t);
         }
       }
       return true;
@@ -122,7 +161,7 @@ void transfer_boundary_ids(const boundary_graph_t& source, boundary_graph_t& tar
       }
       scan(false);
     }
-    if (id != -1) t->boundaryID = id;
+    if (id != -1 && !nearer_unassigned(source, *t, mn, mx, tolerance, least, bestDistance, near)) t->boundaryID = id;
   }
 }
 

@@ -52,8 +52,12 @@ CavityMaterials make_cavity_materials(const std::string& detection, const ci::Pa
 // Copies the boundary id of every assigned arch of `source` to the arches of
 // `target` lying along it within the tolerance (both ends of the target arch
 // within the tolerance of the source arch's line, their spans overlapping by
-// more than the tolerance; the longest overlap wins, the first in the
-// source's arch quadtree walk among equals). With onlyUnassigned, arches of
+// more than the tolerance, or than half the target arch where that is
+// shorter; the longest overlap wins, the first in the
+// source's arch quadtree walk among equals), unless an arch of `source`
+// without an id lies along it nearer still: that one is the same edge, and
+// the assigned one a neighbour closer than the tolerance (layers thinner
+// than it), so the target arch takes nothing. With onlyUnassigned, arches of
 // `target` that already have an id keep it. The source arches near each
 // target arch come from a grid built for the call; with `reference`, from
 // the source's arch quadtree (the plain form tests compare with).

@@ -256,6 +256,39 @@ TEST(BoundaryExtraction, NoneCarriesIdsOverAndKeepsTheOutputObject) {
   EXPECT_EQ(chain.Total(), 0);
 }
 
+// A section scaled down until its layers are thinner than the preservation
+// threshold keeps each condition on its own edge: the exterior condition of
+// a face passed to the joint between the layers (an edge of the previous
+// graph without one, nearer), and the cut ends, shorter than the threshold,
+// lost theirs. Two layers of a wall, as thick as scaled by 1, 4e-3 and 4e-4.
+TEST(BoundaryExtraction, LayersThinnerThanTheThresholdKeepTheirOwnConditions) {
+  for (const double scale : {1.0, 4e-3, 4e-4}) {
+    SCOPED_TRACE(scale);
+    const double w = 2.0 * scale, t = 0.225 * scale, y1 = t, y2 = t + 0.289 * scale;
+    Chain chain;
+    chain.Detection("none");
+    add_area(*chain.areas, rect(0, 0, w, y1));
+    add_area(*chain.areas, {V2(0, y1), V2(w, y1), V2(w, y2), V2(0, y2)});
+    // The previous run's graph: the same areas, exterior (2) below,
+    // interior (0) on top, the cut ends adiabatic (5), the joint bare.
+    *chain.boundary = *chain.areas;
+    auto expected = [&](const BArch& a) {
+      if (a.v1.y == 0 && a.v2.y == 0) return 2;
+      if (a.v1.y == y2 && a.v2.y == y2) return 0;
+      if (a.v1.x == a.v2.x) return 5;
+      return -1;
+    };
+    for (BArch* a : chain.boundary->arches) a->boundaryID = expected(*a);
+    ASSERT_TRUE(chain.extraction->Validate());
+    int joint = 0;
+    for (const BArch* a : chain.boundary->arches) {
+      EXPECT_EQ(a->boundaryID, expected(*a)) << a->v1.x << "," << a->v1.y << " -> " << a->v2.x << "," << a->v2.y;
+      joint += a->v1.y == y1 && a->v2.y == y1;
+    }
+    EXPECT_EQ(joint, 2) << "the joint between the layers, once from each side";
+  }
+}
+
 TEST(BoundaryExtraction, CancelLeavesOutputAndRecordsUntouched) {
   Chain chain;
   add_section(*chain.areas);
