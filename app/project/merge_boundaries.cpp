@@ -102,17 +102,21 @@ boundary_segments_t assigned_outline(const ci::heat_conduction_2d::boundary_grap
   return out;
 }
 
+bool lies_along(const ci::heat_conduction_2d::boundary_graph_t::Arch& arch, const boundary_segments_t& faces,
+                double tolerance) {
+  return std::any_of(faces.begin(), faces.end(), [&](const auto& f) {
+    return point_segment_distance(arch.v1, f.first, f.second) <= tolerance &&
+           point_segment_distance(arch.v2, f.first, f.second) <= tolerance;
+  });
+}
+
 int clear_joined_faces(ci::heat_conduction_2d::boundary_graph_t& graph,
                        const ci::heat_conduction_2d::areas_graph_t& areas, const boundary_segments_t& faces,
-                       double tolerance) {
+                       double tolerance, double side) {
   int cleared = 0;
   for (auto* a : graph.arches) {
     if (!a || a->boundaryID == -1 || ci::geometry::has_single_adjacency(graph, a)) continue;
-    const bool face = std::any_of(faces.begin(), faces.end(), [&](const auto& f) {
-      return point_segment_distance(a->v1, f.first, f.second) <= tolerance &&
-             point_segment_distance(a->v2, f.first, f.second) <= tolerance;
-    });
-    if (!face || !between_two_areas(areas, a, tolerance)) continue;
+    if (!lies_along(*a, faces, tolerance) || !between_two_areas(areas, a, side)) continue;
     a->boundaryID = -1;
     ++cleared;
   }

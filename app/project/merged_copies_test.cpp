@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_window/unassigned_boundaries.h"
@@ -23,6 +24,7 @@
 #include "app/project/testing/sample_project.h"
 #include "app/project/testing/section_properties.h"
 #include "app/testing/temp_folder.h"
+#include "engine/geometry/drawing_tolerance.h"
 
 namespace Ombrelquasite {
 // Named apart: these test files are compiled together.
@@ -135,6 +137,19 @@ TEST(MergedCopies, ApartGiveTwiceOneCopy) {
   }
 }
 
+// The plain wall's interior face (condition 0) and exterior face
+// (condition 2), as x.
+std::pair<double, double> face_xs(const ProjectData& project) {
+  const auto boundary = ci::heat_conduction_2d::testing::drawn_graph_of<ci::heat_conduction_2d::boundary_graph_t>(
+      project.GetValidatorGraph()->GetBranchOutputHead(0, 0, 0));
+  double interiorX = 0, exteriorX = 0;
+  for (const auto* a : boundary->arches) {
+    if (a->boundaryID == 0 && a->v1.x == a->v2.x) interiorX = a->v1.x;
+    if (a->boundaryID == 2 && a->v1.x == a->v2.x) exteriorX = a->v1.x;
+  }
+  return {interiorX, exteriorX};
+}
+
 // The plain wall (100 mm EPS and 250 mm fired clay between Rsi 0.13 and
 // Rse 0.04, 1 m high) and a copy whose interior face lies on its exterior
 // face: one wall twice as thick, the joint between two materials carrying
@@ -157,19 +172,83 @@ TEST(MergedCopies, FaceToFaceAlongTheFlowAreInSeries) {
     const testing::Sample s(plain_wall());
     // The exterior face lies on the right or the left: the copy goes on
     // the side the exterior conditions are.
-    const auto boundary = ci::heat_conduction_2d::testing::drawn_graph_of<ci::heat_conduction_2d::boundary_graph_t>(
-        s.project->GetValidatorGraph()->GetBranchOutputHead(0, 0, 0));
-    double interiorX = 0, exteriorX = 0;
-    for (const auto* a : boundary->arches) {
-      if (a->boundaryID == 0 && a->v1.x == a->v2.x) interiorX = a->v1.x;
-      if (a->boundaryID == 2 && a->v1.x == a->v2.x) exteriorX = a->v1.x;
-    }
+    const auto [interiorX, exteriorX] = face_xs(*s.project);
     ASSERT_NEAR(std::fabs(exteriorX - interiorX), 0.35, 1e-9);
     const double dx = (exteriorX - interiorX) + (exteriorX > interiorX ? c.gap : -c.gap);
     ASSERT_TRUE(testing::merge_into(s.project, plain_wall(), detail::moved(dx, 0)));
     const Figures r = run(*s.project);
     EXPECT_NEAR(r.l2d, c.l2d, 1e-3 * c.l2d);
     EXPECT_EQ(r.automaticEdges, 0);
+  }
+}
+
+// Two plain walls a gap apart, face to face along the flow or stacked past
+// a cut end: every stage must agree on whether they touch. Up to the
+// welding length they are one wall (in series face to face, twice one copy
+// along the cut end); beyond it two walls side by side or a refusal with
+// its reason, never a figure between. Gaps the boundary stage joined but
+// the planar graph kept apart gave the series figure for two walls, and
+// cut ends between the node and the line weld up to three times the L2D.
+TEST(MergedCopies, CopiesAGapApartTouchOnlyWhereTheyWeld) {
+  constexpr double kRsi = 0.13, kRse = 0.04, kEps = 0.044000000000000004, kFiredClay = 0.5255290088145661;
+  const double layers = 0.10 / kEps + 0.25 / kFiredClay;
+  const double series = 1.0 / (kRsi + 2 * layers + kRse);
+  const double one = 1.0 / (kRsi + layers + kRse);
+  const testing::Sample wall(plain_wall());
+  const auto [mn, mx] = detail::drawing_box(*wall.project);
+  const auto [interiorX, exteriorX] = face_xs(*wall.project);
+  const double outward = exteriorX > interiorX ? 1 : -1;
+  for (const double gap : {0.0, 10e-6, 20e-6, 30e-6, 40e-6, 50e-6, 62e-6, 63e-6, 80e-6, 100e-6, 101e-6, 1e-3}) {
+    SCOPED_TRACE("gap " + std::to_string(gap * 1e6) + " um");
+    const bool welded = gap <= ci::geometry::kWeldingLength;
+    struct Join {
+      const char* name;
+      P by;
+      double touching;
+    };
+    for (const Join& j : {Join{"face to face", P(exteriorX - interiorX + outward * gap, 0), series},
+                          Join{"past the cut end", P(0, mx.y - mn.y + gap), 2 * one}}) {
+      SCOPED_TRACE(j.name);
+      const testing::Sample s(plain_wall());
+      ASSERT_TRUE(testing::merge_into(s.project, plain_wall(), detail::moved(j.by.x, j.by.y)));
+      const testing::RunAnswer a = testing::run_section(*s.project);
+      if (!a.succeeded) {
+        EXPECT_FALSE(welded) << "welded copies refused: " << a.reason;
+        EXPECT_FALSE(a.reason.empty());
+        continue;
+      }
+      const double expected = welded ? j.touching : 2 * one;
+      EXPECT_NEAR(a.l2d, expected, 1e-3 * expected);
+    }
+  }
+}
+
+// A five-layer wall (two 25 mm layers between 300 mm ones, the flow along
+// y) and a copy past its cut end: the planar graph's line weld projected
+// the copy's 300 mm cut-end line onto a 25 mm one turned by the gap, moving
+// the wall's corner 0.2 mm, and the faces there lost their conditions
+// (three times twice one copy at 10-34 um).
+TEST(MergedCopies, CopyPastACutEndWeldsWhole) {
+  const testing::TempFolder dir;
+  const GeneratedSection g = testing::generate_section(1172);
+  const std::filesystem::path file = dir.path() / "wall.kdp";
+  {
+    GeneratedProject p(g, testing::section_quality(g));
+    ASSERT_TRUE(p.project->Save(file.wstring(), kSaveText | kSaveDropResults));
+  }
+  const testing::RunAnswer one = testing::run_section(*opened(file));
+  ASSERT_TRUE(one.succeeded) << one.reason;
+  for (const double gap : {0.0, 10e-6, 17e-6, 26e-6, 34e-6, 40e-6, 62e-6}) {
+    for (const double side : {1.0, -1.0}) {
+      SCOPED_TRACE("gap " + std::to_string(gap * 1e6) + " um, side " + std::to_string(side));
+      const auto project = opened(file);
+      const auto [mn, mx] = detail::drawing_box(*project);
+      ASSERT_NEAR(mx.x - mn.x, 0.4, 1e-9) << "the wall's cut ends are no longer across x";
+      ASSERT_TRUE(testing::merge_into(project, file, detail::moved(side * (mx.x - mn.x + gap), 0)));
+      const Figures two = run(*project);
+      EXPECT_NEAR(two.l2d, 2 * one.l2d, 1e-3 * 2 * one.l2d);
+      EXPECT_EQ(two.automaticEdges, 0);
+    }
   }
 }
 

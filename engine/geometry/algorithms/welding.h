@@ -131,6 +131,10 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
       const double iSum = node_arch_length(I->startNode) + node_arch_length(I->endNode);
       const double oSum = node_arch_length(O->startNode) + node_arch_length(O->endNode);
       u = oSum < iSum ? O : I;
+      // The arch that moves must lie on the other's line: projecting a long
+      // arch onto a short, slightly turned one would carry its far end off
+      // by more than the weld distance.
+      if (!(u == I ? iOnO : oOnI)) u = u == I ? O : I;
       r = u == O ? I : O;
       if (u->startNode == u->endNode) return false;
 
