@@ -146,22 +146,16 @@ std::vector<Property> properties() {
       "0.05 % (seed 118, whose copies' strips lie alike)";
   for (SectionChange c : {SectionChange::kCopyBeside, SectionChange::kCopyJoined, SectionChange::kTurnedCopyBeside})
     known(Family::kOpenCutEnds, c, merged, {118});
-  for (Family f : {Family::kLayeredWalls, Family::kLineAtCutEndMiddle}) {
-    known(f, SectionChange::kCopyMicrometresAwayFaceToFace,
-          "a layered wall's copy 63 to 100 um past its exterior face is neither welded to it nor kept apart: the gap "
-          "becomes an air cavity and the facing surfaces lose their conditions, giving about the series R-sum (11 "
-          "seeded walls, 74 to 99 um: L2D -72 to -75 % against twice one copy; slabs placed so, in the longer run, "
-          "too); from 101 um on the copies give twice one copy");
-    known(f, SectionChange::kCopyMicrometresAway,
-          "two layered walls joined along a cut end some 10 to 30 um apart (past the planar graph's first weld of "
-          "nodes, short of its weld of lines) leave two edges to the automatic condition, the joint's or a whole "
-          "face's: L2D +9 % on seed 42 (10 to 30 um), +18 % on seed 36 (23 and 30 um); 0 to 5 and 40 to 60 um "
-          "apart they weld as touching");
-  }
+  known(Family::kLayeredWalls, SectionChange::kCopyMicrometresAway,
+        "a layered wall joined along a cut end some 10 to 35 um apart (past the planar graph's first weld of nodes, "
+        "short of its weld of lines) may leave edges to the automatic condition: seed 32, 35 um past a cut end, "
+        "L2D 0.40169 instead of the touching copies' 0.28013; the weld of a long line onto a short tilted one, "
+        "which gave seed 1172 +208 %, is mended");
   known(Family::kLineAtCutEndMiddle, SectionChange::kMergedFromBeyondExtent,
         "two copies of an L corner 1e5 m or more apart give more than twice one copy (seed 27: 6.99612 instead of "
         "6.98805 at 1.15e6 m, +0.12 %; 0.003 % at 1e4 m; the longer run: +0.3 to +8 % at 1.0e6 to 1.8e6 m, seeds "
-        "289, 740, 925, 1040, 1558), though each alone gives its figure wherever it lies");
+        "289, 740, 925, 1040, 1558), though each alone gives its figure wherever it lies: the smallest size a "
+        "refinement may make and the first mesh's size are taken from the whole drawing's box");
   return list;
 }
 
