@@ -177,11 +177,15 @@ void CanvasController::OnTimerTick() {
 }
 
 void CanvasController::ApplyViewState() {
-  if (editors.results) {
-    editors.results->SetCurrent(editors.results->GetSimulationIndex(), transition_.currentState.step);
-    if (stepTimeSink) stepTimeSink(editors.results->GetCurrentStepTime());
-  }
+  // While a task runs, its worker writes the simulator's results: the step
+  // shown is applied once the busy state ends.
+  if (editors.results && !modelBusy) ApplyShownStep();
   sliderPositions_[mode_] = transition_.currentState.sliderPosition;
+}
+
+void CanvasController::ApplyShownStep() {
+  editors.results->SetCurrent(editors.results->GetSimulationIndex(), transition_.currentState.step);
+  if (stepTimeSink) stepTimeSink(editors.results->GetCurrentStepTime());
 }
 
 double CanvasController::GetHeightScale() const { return Ombrelquasite::GetHeightScale(editors, mode_); }

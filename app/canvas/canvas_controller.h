@@ -155,11 +155,14 @@ class CanvasController {
     busySection = BusySection();
     editors.InvalidateEditingRendering();
     editors.ApplyWorkerEdits();
+    if (editors.results) ApplyShownStep();
   }
 
  private:
   void StartTimerNow();
   void KeepBusySection();
+  // The view's time step on the results shown (GUI thread, no task running).
+  void ApplyShownStep();
 
   CanvasWindowHost* host_;
   boost::shared_ptr<Camera2DGUIManager> camera_;

@@ -308,6 +308,27 @@ TEST_F(Controller, BusyStateKeepsTheSectionAsDrawn) {
 
 // Without settings the target state is not rebuilt, and no host at all is
 // needed for the commands.
+// Guards the results a running task writes: a tool reset while the next
+// task of a run had started (a stage's end starting the simulation) read the
+// simulator's result map on the GUI thread as the worker wrote it, and the
+// window crashed walking it. While the model is busy the view leaves the
+// results alone, and applies its step once the busy state ends.
+TEST_F(Controller, BusyStateLeavesTheResultsToTheTask) {
+  auto simulator = boost::make_shared<ci::heat_conduction_2d::SimulatorValidator>("simulator");
+  simulator->GetParameterMap()["simulation_1"] = ci::ParameterMap{};
+  c.editors.results = std::make_shared<ci::heat_conduction_2d::SimulationResultGUIManager>(
+      nullptr, simulator, boost::make_shared<ci::DictionaryAlgorithmValidator>("construction"));
+  int applied = 0;
+  c.stepTimeSink = [&](double) { ++applied; };
+  c.SetModelBusy(true);
+  c.StopInteraction();
+  EXPECT_EQ(applied, 0);
+  c.SetModelBusy(false);
+  EXPECT_EQ(applied, 1);
+  c.StopInteraction();
+  EXPECT_EQ(applied, 2);
+}
+
 TEST(CanvasControllerAlone, WorksWithoutHostOrSettings) {
   CanvasController c(nullptr);
   c.Camera().SetViewportSize(400, 300);
