@@ -2517,18 +2517,23 @@ TEST(MainWindowController, SettingsAcceptedApplyAtOnce) {
 namespace Ombrelquasite {
 namespace {
 
+// A project file of the slab saved in `tmp` as "other.kdn": what a merge
+// reads. Empty where the save failed.
+std::wstring saved_slab(const testing::TempFolder& tmp) {
+  const std::wstring other = ci::wide_from_path(tmp.path() / "other.kdn");
+  Window source;
+  draw_slab(source);
+  return source.controller->SaveToPath(other, 0) ? other : std::wstring();
+}
+
 // "Merge...": the file, then the transformation; cancelling either changes
 // nothing, a file that cannot be read submits nothing; the merge is held on
 // the "Lines" page and starts at once elsewhere; the file's lines arrive in
 // the current construction, selected.
 TEST(MainWindowController, MergeAsksFileAndTransformationAndHoldsOnTheLinesPage) {
   testing::TempFolder tmp;
-  const std::wstring other = ci::wide_from_path(tmp.path() / "other.kdn");
-  {
-    Window source;
-    draw_slab(source);
-    ASSERT_TRUE(source.controller->SaveToPath(other, 0));
-  }
+  const std::wstring other = saved_slab(tmp);
+  ASSERT_FALSE(other.empty());
   const ci::ParameterMap translation{{"__descriptor_name__", std::string("__traslation__")},
                                      {"traslation", ci::math::vec2<float>(3.0f, 0.0f)}};
   const ci::ParameterMap moved{{"transformation", translation}};
@@ -2816,15 +2821,10 @@ namespace {
 // would weld the drawing's points, where it used to be applied.
 TEST(MainWindowController, MergesFromBeyondTheExtentAndWeldingTransformsAreRefused) {
   testing::TempFolder tmp;
-  const std::wstring other = ci::wide_from_path(tmp.path() / "other.kdn");
-  {
-    Window source;
-    draw_slab(source);
-    ASSERT_TRUE(source.controller->SaveToPath(other, 0));
-  }
+  const std::wstring other = saved_slab(tmp);
+  ASSERT_FALSE(other.empty());
   auto moved_by = [](float dx) {
-    return ci::ParameterMap{{"transformation", ci::ParameterMap{{"__descriptor_name__", std::string("__traslation__")},
-                                                                {"traslation", ci::math::vec2<float>(dx, 0.0f)}}}};
+    return transformation_of("__traslation__", {{"traslation", ci::math::vec2<float>(dx, 0.0f)}});
   };
   for (const float dx : {1e7f, 1e12f, 3e38f}) {
     SCOPED_TRACE(dx);
