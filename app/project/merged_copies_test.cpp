@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -153,7 +154,8 @@ std::pair<double, double> face_xs(const ProjectData& project) {
 // The plain wall (100 mm EPS and 250 mm fired clay between Rsi 0.13 and
 // Rse 0.04, 1 m high) and a copy whose interior face lies on its exterior
 // face: one wall twice as thick, the joint between two materials carrying
-// no condition. 1 mm apart they are two walls side by side.
+// no condition. Past the strips' clearance they are two walls side by
+// side.
 TEST(MergedCopies, FaceToFaceAlongTheFlowAreInSeries) {
   constexpr double kRsi = 0.13, kRse = 0.04, kEps = 0.044000000000000004, kFiredClay = 0.5255290088145661;
   const double layers = 0.10 / kEps + 0.25 / kFiredClay;
@@ -167,7 +169,7 @@ TEST(MergedCopies, FaceToFaceAlongTheFlowAreInSeries) {
     const char* name;
     double gap, l2d;
   };
-  for (const Case& c : {Case{"face to face", 0.0, series}, Case{"1 mm apart", 0.001, 2 * one}}) {
+  for (const Case& c : {Case{"face to face", 0.0, series}, Case{"3.5 mm apart", 0.0035, 2 * one}}) {
     SCOPED_TRACE(c.name);
     const testing::Sample s(plain_wall());
     // The exterior face lies on the right or the left: the copy goes on
@@ -185,10 +187,13 @@ TEST(MergedCopies, FaceToFaceAlongTheFlowAreInSeries) {
 // Two plain walls a gap apart, face to face along the flow or stacked past
 // a cut end: every stage must agree on whether they touch. Up to the
 // welding length they are one wall (in series face to face, twice one copy
-// along the cut end); beyond it two walls side by side or a refusal with
-// its reason, never a figure between. Gaps the boundary stage joined but
-// the planar graph kept apart gave the series figure for two walls, and
-// cut ends between the node and the line weld up to three times the L2D.
+// along the cut end); from the strips' clearance on, two walls side by
+// side; between, neither: the merge is refused with the gap and its place
+// before anything changes, face to face as past the cut end. Gaps the
+// boundary stage joined but the planar graph kept apart gave the series
+// figure for two walls, cut ends between the node and the line weld up to
+// three times the L2D, and face to face 0.1-3 mm ran as two walls where
+// 63-80 um were refused for a cut end "less than 3 mm" away.
 TEST(MergedCopies, CopiesAGapApartTouchOnlyWhereTheyWeld) {
   constexpr double kRsi = 0.13, kRse = 0.04, kEps = 0.044000000000000004, kFiredClay = 0.5255290088145661;
   const double layers = 0.10 / kEps + 0.25 / kFiredClay;
@@ -198,9 +203,11 @@ TEST(MergedCopies, CopiesAGapApartTouchOnlyWhereTheyWeld) {
   const auto [mn, mx] = detail::drawing_box(*wall.project);
   const auto [interiorX, exteriorX] = face_xs(*wall.project);
   const double outward = exteriorX > interiorX ? 1 : -1;
-  for (const double gap : {0.0, 10e-6, 20e-6, 30e-6, 40e-6, 50e-6, 62e-6, 63e-6, 80e-6, 100e-6, 101e-6, 1e-3}) {
+  for (const double gap : {0.0, 10e-6, 20e-6, 30e-6, 40e-6, 50e-6, 62e-6, 63e-6, 80e-6, 100e-6, 101e-6, 1e-3, 2.9e-3,
+                           3e-3, 3.1e-3}) {
     SCOPED_TRACE("gap " + std::to_string(gap * 1e6) + " um");
     const bool welded = gap <= ci::geometry::kWeldingLength;
+    const bool neither = !welded && gap < ci::geometry::kStripClearance;
     struct Join {
       const char* name;
       P by;
@@ -210,13 +217,19 @@ TEST(MergedCopies, CopiesAGapApartTouchOnlyWhereTheyWeld) {
                           Join{"past the cut end", P(0, mx.y - mn.y + gap), 2 * one}}) {
       SCOPED_TRACE(j.name);
       const testing::Sample s(plain_wall());
-      ASSERT_TRUE(testing::merge_into(s.project, plain_wall(), detail::moved(j.by.x, j.by.y)));
+      std::string why;
+      const bool merged = testing::merge_into(s.project, plain_wall(), detail::moved(j.by.x, j.by.y), &why);
       const testing::RunAnswer a = testing::run_section(*s.project);
-      if (!a.succeeded) {
-        EXPECT_FALSE(welded) << "welded copies refused: " << a.reason;
-        EXPECT_FALSE(a.reason.empty());
+      ASSERT_TRUE(a.succeeded) << a.reason;
+      if (neither) {
+        EXPECT_FALSE(merged);
+        char apart[32];
+        std::snprintf(apart, sizeof apart, "%.3f mm apart", gap * 1e3);
+        EXPECT_NE(why.find(apart), std::string::npos) << why;
+        EXPECT_NEAR(a.l2d, one, 1e-3 * one) << "the refused merge changed the drawing";
         continue;
       }
+      ASSERT_TRUE(merged) << why;
       const double expected = welded ? j.touching : 2 * one;
       EXPECT_NEAR(a.l2d, expected, 1e-3 * expected);
     }

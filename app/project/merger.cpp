@@ -121,6 +121,25 @@ void drop_generated_strips(const ProjectData& project, int construction) {
   }
 }
 
+// Why the merge is refused for the sections it would bring within the
+// clearance of each other (the other drawing as it will lie); empty where
+// it brings none there, or the open drawing has such a gap already (the
+// run names it).
+std::string gap_refusal(const ProjectData& target, int tc, const ProjectData& source, int sc) {
+  std::vector<point> points, more;
+  std::vector<std::pair<std::size_t, std::size_t>> lines, moreLines;
+  if (const auto own = graph_of<lines_graph_t>(target.GetValidatorGraph()->GetConstructionLinesValidator(tc)))
+    ci::geometry::section_lines_in_axes(*own, ci::geometry::SectionAxes(), points, lines);
+  const auto other = graph_of<lines_graph_t>(source.GetValidatorGraph()->GetConstructionLinesValidator(sc));
+  if (!other || points.empty() || ci::geometry::nearest_section_gap(points, lines)) return {};
+  ci::geometry::section_lines_in_axes(*other, ci::geometry::SectionAxes(), more, moreLines);
+  const std::size_t offset = points.size();
+  points.insert(points.end(), more.begin(), more.end());
+  for (const auto& [a, b] : moreLines) lines.emplace_back(a + offset, b + offset);
+  const auto gap = ci::geometry::nearest_section_gap(points, lines);
+  return gap ? ci::geometry::section_gap_text(*gap, true) : std::string();
+}
+
 }  // namespace
 
 std::wstring merge_failure_message() { return ci::translate("Unable to merge. Operation aborted."); }
@@ -448,6 +467,9 @@ MergeValidator::MergeValidator(const std::wstring& path, const ParameterMap& tra
   }
   if (loaded && refusal.empty()) {
     ci::transformation_descriptor(source, sc, transformation, selection);
+    refusal = gap_refusal(*this->target, tc, *source, sc);
+  }
+  if (loaded && refusal.empty()) {
     // Judged before the lines go in: a construction without lines is empty.
     const auto targetLines = graph_of<lines_graph_t>(this->target->GetValidatorGraph()->GetConstructionLinesValidator(tc));
     const bool empty = !targetLines || targetLines->nodes.empty();

@@ -9,7 +9,7 @@
 // of another orientation beside, turned twice and moved far and back with
 // a run after each step, merged with a copy 10 to 200 um past a cut end or
 // a face (welded as touching up to the welding length, refused with the
-// reason or apart past it), scaled below the welding length and back with
+// reason past it, facing copies before anything changes), scaled below the welding length and back with
 // a run between (or the scale refused), merged with a copy from 1e6 to
 // 3e38 m away (refused beyond the resolvable extent, the section keeping
 // its figure), or drawn with adiabatic areas at the cut ends on tenths of

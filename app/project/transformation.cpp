@@ -16,6 +16,7 @@
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/algorithms/plane_transformation.h"
 #include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph_of.h"
@@ -255,7 +256,17 @@ std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::Projec
   if (std::string why = Ombrelquasite::unstorable_transformation(t, lower, upper); !why.empty()) return why;
   std::vector<point> moved(d.points.size());
   for (std::size_t i = 0; i < moved.size(); ++i) moved[i] = map.Map(d.points[i]);
-  return unresolvable_result(d, moved);
+  if (std::string why = unresolvable_result(d, moved); !why.empty()) return why;
+  // The sections the lines draw: a change that brings two of them within
+  // the clearance is refused, one that keeps a gap the drawing has is not.
+  if (!lines) return {};
+  DrawingOutline own;
+  own.Add(*lines);
+  std::vector<point> after(own.points.size());
+  for (std::size_t i = 0; i < after.size(); ++i) after[i] = map.Map(own.points[i]);
+  const auto gap = ci::geometry::nearest_section_gap(after, own.lines);
+  return gap && !ci::geometry::nearest_section_gap(own.points, own.lines) ? ci::geometry::section_gap_text(*gap, true)
+                                                                          : std::string();
 }
 
 void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,

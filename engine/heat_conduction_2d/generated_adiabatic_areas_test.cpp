@@ -351,6 +351,32 @@ TEST(GeneratedAdiabaticAreas, CavityWallOfTwoLeavesDrawnApartIsClosedAsOne) {
   EXPECT_NEAR(l2d_of(p), 1.651803, 1e-6);
 }
 
+// Two walls drawn 0.5 mm apart face to face, generated adiabatic areas or
+// none: neither one wall nor two (the user meant them to touch, or to
+// stand apart), they ran as two walls side by side. The run is refused
+// with the gap and its place, whatever closes the cut ends.
+TEST(GeneratedAdiabaticAreas, SectionsAFractionOfAMillimetreApartRefuseTheRun) {
+  for (const bool generated : {true, false}) {
+    SCOPED_TRACE(generated ? "generated areas" : "none");
+    DrawnProject p;
+    p.Globals()->SetParameter("flow_direction_hint", 2);
+    if (generated) p.AdiabaticSides();
+    p.Rectangle(P(0, 0), P(0.1, 1.0));
+    p.Rectangle(P(0.1005, 0), P(0.2005, 1.0));
+    p.Fill(P(0.05, 0.5), drawn_material(0.8, L"Masonry"));
+    p.Fill(P(0.15, 0.5), drawn_material(0.8, L"Masonry"));
+    add_conditions(p);
+    p.Boundary(P(0.2005, 0), P(0.2005, 1.0), kInterior);
+    p.Boundary(P(0, 0), P(0, 1.0), kExterior);
+    p.Validate();
+    EXPECT_EQ(l2d_of(p), -1) << "no figure";
+    const std::string reason = p.Simulator().GetMessage();
+    EXPECT_EQ(reason.rfind("Two separate sections of the drawing lie 0.500 mm apart, at (0.10", 0), 0u) << reason;
+    EXPECT_NE(reason.find("(0.10050 m, "), std::string::npos) << reason;
+    EXPECT_EQ(p.graph->SectionGapRefusal(0), reason);
+  }
+}
+
 }  // namespace generated_adiabatic_areas_test
 }  // namespace ci::heat_conduction_2d
 

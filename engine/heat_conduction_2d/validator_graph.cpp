@@ -290,6 +290,18 @@ std::string ValidatorGraph<T>::LostAreaRefusal(int a, int b) const {
 }
 
 template <typename T>
+std::string ValidatorGraph<T>::SectionGapRefusal(int a) const {
+  const auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetConstructionLinesValidator(a));
+  const auto lines = holder ? boost::dynamic_pointer_cast<lines_graph_t>(holder->GetGraph()) : nullptr;
+  if (!lines) return {};
+  std::vector<ci::math::vec2<double>> points;
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  ci::geometry::section_lines_in_axes(*lines, ci::geometry::SectionAxes(), points, pairs);
+  const auto gap = ci::geometry::nearest_section_gap(points, pairs);
+  return gap ? ci::geometry::section_gap_text(*gap, false) : std::string();
+}
+
+template <typename T>
 std::string ValidatorGraph<T>::GeneratedAreasRefusal(int a, int b) const {
   using Stage = ci::geometry::graph2d_auto_adiabatic_validator_t;
   const auto stage = boost::dynamic_pointer_cast<Stage>(GetAutoAdiabaticValidator(a));

@@ -143,6 +143,11 @@ class ValidatorGraph {
   // area's material and place; empty when no area was lost so. Reads the
   // region fill as it last ran.
   std::string LostAreaRefusal(int a, int b) const;
+  // Why construction a is not run for its drawn lines: two of its separate
+  // sections lie nearer each other than the strips' clearance, neither one
+  // section nor clearly two (nearest_section_gap). Translated (UTF-8), with
+  // the gap and its place; empty where none do.
+  std::string SectionGapRefusal(int a) const;
   validator_ptr_t GetDictionaryValidator(int a, int b, int c) const;
   // The run's one decision of a case's sides (section_sides.h) for the
   // conditions its edges carry, which the geometry stages (strips,

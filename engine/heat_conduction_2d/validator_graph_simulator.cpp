@@ -716,6 +716,10 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
   if (run.boundaryGraph->cycles.empty())
     return outcome.Fail(kSimulationNothingToSimulate,
                         text_of("Nothing to simulate yet: the drawing has no closed area."));
+  // Sections a fraction of a millimetre apart were meant to touch or to
+  // stand apart: run either way, the figures would be a guess.
+  if (const std::string refusal = run.graph->SectionGapRefusal(run.construction); !refusal.empty())
+    return outcome.Fail(kSimulationOk, refusal);
   // Adiabatic areas asked for and not drawn (refused, or one not made)
   // leave cut ends open to take another condition: the figures would not
   // be the section's.

@@ -520,9 +520,14 @@ class SectionTrial {
   // figure of touching copies is known, 64 to 200 um past the section's box
   // across x. Up to the welding length the copies weld and give what
   // touching ones give: twice one copy joined along the cut ends, the
-  // series R-sum face to face. Past it, nearer than the generated strips
-  // need, the merge or the run is refused with its reason, or the copies
-  // give twice one copy: never another figure. The weld moves the copy's
+  // series R-sum face to face. Past it, nearer than the strips'
+  // clearance, copies facing each other across the gap (face to face, or
+  // cut end to cut end) are neither one section nor two: the merge is
+  // refused with a reason that names the gap, before anything changes (the
+  // section gives its own figure). Past the box, where the copies' nearest
+  // lines may lie farther apart than the gap, the merge or the run is
+  // refused with its reason, or the copies give twice one copy: never
+  // another figure. The weld moves the copy's
   // nodes at the joint by the gap, which thickens what lies there: face to
   // face, a layer by the gap (the series R-sum with either joint layer
   // that much thicker bounds the figure); along the cut ends, the section
@@ -576,6 +581,12 @@ class SectionTrial {
     if (!m.merged) {
       if (welds) Fault(when + ": a copy within the welding length was refused", m.why);
       else if (m.why.empty()) Fault(when + ": the merge failed without a reason", "");
+      if (!welds && (faceToFace || alongCutEnds)) {
+        if (m.why.find(" mm apart") == std::string::npos) Fault(when + ": the refusal does not name the gap", m.why);
+        ExpectL2D(when + " (refused)", run_section(*m.g->project));
+      }
+    } else if (!welds && (faceToFace || alongCutEnds)) {
+      Fault(when + ": a copy past the welding length, nearer than the strips' clearance, was merged", "");
     } else if (const RunAnswer a = run_section(*m.g->project); !a.succeeded && !welds) {
       if (a.reason.empty()) Fault(when + ": the run failed without a reason", "");
     } else if (Answered(welds ? when + " (welded)" : when + " (apart)", a)) {

@@ -108,6 +108,13 @@ namespace {
 // The margin of boxes and spans: what the planar graph stage may move.
 constexpr double kJoinDistance = kSectionJoinDistance;
 
+// Whether a gap leaves less than the strips' clearance, by a micrometre
+// or more: a move of 3 mm as typed is kept in single precision, which
+// rounds it by some tens of nanometres a metre from the origin (and by a
+// micrometre at 16 m).
+constexpr double kClearanceRounding = 1e-6;
+bool short_of_clearance(double gap) { return gap <= kStripClearance - kClearanceRounding; }
+
 // Whether the planar graph stage joins the two segments: they cross, or an
 // end of one welds with the other. Sections it keeps apart stay apart
 // here, and are refused when they lie within the strips' clearance.
@@ -410,7 +417,7 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const std::vecto
         },
         0, 3 * thickness);
   plan.thickness = std::min({thickness, gap / 3, thickest});
-  if (plan.refusal.empty() && plan.thickness < std::min(thickness, kThinnestStrip)) {
+  if (plan.refusal.empty() && short_of_clearance(3 * plan.thickness) && plan.thickness < thickness) {
     const InnerSide& end = gap / 3 <= thickest ? nearestEnd : cornerEnd;
     plan.refusal = kStripsRefusal;
     plan.refusedCutEnd = {unswap(end.lo), unswap(end.hi)};
@@ -431,6 +438,87 @@ std::vector<std::vector<std::size_t>> closing_sections(const std::vector<P>& poi
     if (g.closes && std::max(g.box.mx.x - g.box.mn.x, g.box.mx.y - g.box.mn.y) > kJoinDistance)
       sections.push_back(g.lines);
   return sections;
+}
+
+namespace {
+
+// The nearest points of the segments a-b and c-d, which do not cross: an
+// end of one and its foot on the other.
+std::pair<P, P> nearest_points(const P& a, const P& b, const P& c, const P& d) {
+  auto foot = [](const P& p, const P& u, const P& v) {
+    const double ex = v.x - u.x, ey = v.y - u.y, len2 = ex * ex + ey * ey;
+    const double t = len2 > 0 ? std::clamp(((p.x - u.x) * ex + (p.y - u.y) * ey) / len2, 0.0, 1.0) : 0.0;
+    return P(u.x + t * ex, u.y + t * ey);
+  };
+  const std::pair<P, P> pairs[4] = {{a, foot(a, c, d)}, {b, foot(b, c, d)}, {foot(c, a, b), c}, {foot(d, a, b), d}};
+  const std::pair<P, P>* best = &pairs[0];
+  for (const auto& pair : pairs)
+    if (std::hypot(pair.first.x - pair.second.x, pair.first.y - pair.second.y) <
+        std::hypot(best->first.x - best->second.x, best->first.y - best->second.y))
+      best = &pair;
+  return *best;
+}
+
+}  // namespace
+
+std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points,
+                                              const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
+  std::vector<Group> groups = joined_groups(points, lines);
+  join_sections(groups, points, lines);
+  auto section = [](const Group& g) {
+    return g.closes && std::max(g.box.mx.x - g.box.mn.x, g.box.mx.y - g.box.mn.y) > kJoinDistance;
+  };
+  auto box_of = [&](std::size_t line) {
+    Box b;
+    b.Add(points[lines[line].first]);
+    b.Add(points[lines[line].second]);
+    return b;
+  };
+  std::optional<SectionGap> nearest;
+  for_each_pair_along(
+      groups,
+      [&](std::size_t g, std::size_t h) {
+        const Group& s = groups[g];
+        const Group& o = groups[h];
+        if (!section(s) || !section(o) || !s.box.Overlaps(o.box, kStripClearance)) return true;
+        for (std::size_t i : s.lines) {
+          const Box bi = box_of(i);
+          if (!bi.Overlaps(o.box, kStripClearance)) continue;
+          for (std::size_t j : o.lines) {
+            if (!bi.Overlaps(box_of(j), kStripClearance)) continue;
+            const auto [at, other] = nearest_points(points[lines[i].first], points[lines[i].second],
+                                                    points[lines[j].first], points[lines[j].second]);
+            const double gap = std::hypot(at.x - other.x, at.y - other.y);
+            if (short_of_clearance(gap) && (!nearest || gap < nearest->gap)) nearest = SectionGap{at, other, gap};
+          }
+        }
+        return true;
+      },
+      0, kStripClearance);
+  return nearest;
+}
+
+std::string section_gap_text(const SectionGap& gap, bool change) {
+  char apart[48], weld[48], clearance[48];
+  std::snprintf(apart, sizeof apart, "%.3f mm", gap.gap * 1000.0);
+  std::snprintf(weld, sizeof weld, "%.4g mm", kWeldingLength * 1000.0);
+  std::snprintf(clearance, sizeof clearance, "%.4g mm", kStripClearance * 1000.0);
+  auto place = [](const P& p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.5f m, %.5f m)", p.x, p.y);
+    return ci::utf8_to_wide(text);
+  };
+  const std::initializer_list<std::wstring> filled = {ci::utf8_to_wide(apart), place(gap.at), place(gap.other),
+                                                      ci::utf8_to_wide(weld), ci::utf8_to_wide(clearance)};
+  if (change)
+    return ci::wide_to_utf8(ci::translate_filled(
+        "two separate sections of the drawing would lie %s apart, at %s and %s: sections within %s of each other "
+        "are joined into one, and separate ones need at least %s between them",
+        filled));
+  return ci::wide_to_utf8(ci::translate_filled(
+      "Two separate sections of the drawing lie %s apart, at %s and %s: sections within %s of each other are "
+      "joined into one, and separate ones need at least %s between them. Move them together or apart.",
+      filled));
 }
 
 namespace {

@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -205,6 +206,28 @@ SectionStrips plan_section_strips(const std::vector<ci::math::vec2<double>>& poi
 // axes' coordinates) that close an area, each as the indices of its lines.
 std::vector<std::vector<std::size_t>> closing_sections(const std::vector<ci::math::vec2<double>>& points,
                                                        const std::vector<std::pair<std::size_t, std::size_t>>& lines);
+
+// Two of a drawing's separate sections that lie apart by less than the
+// strips' clearance: the nearest points of their lines and the gap.
+struct SectionGap {
+  ci::math::vec2<double> at, other;
+  double gap = 0.0;
+};
+// The nearest two of the sections closing_sections finds in points and
+// lines that lie nearer each other than the strips' clearance (3 mm);
+// nothing where none do. Sections the planar graph joins (within the
+// welding length) are one, and a section within another's box is part of
+// it (glazing in a frame, a cavity drawn apart): neither has a gap. Two
+// sections that are neither one nor clearly two leave the user's intent
+// open (to touch, or to stand apart), whatever lies between them: a cut
+// end facing the other, or a face.
+std::optional<SectionGap> nearest_section_gap(const std::vector<ci::math::vec2<double>>& points,
+                                              const std::vector<std::pair<std::size_t, std::size_t>>& lines);
+// Why the drawing is refused for the gap, translated (UTF-8): the gap and
+// where it lies. `change`: the sections would lie so once a merge or a
+// transformation is made (a clause, after "not merged: "); otherwise they
+// lie so as drawn (a sentence, for a run).
+std::string section_gap_text(const SectionGap& gap, bool change);
 
 // The sides a section's own flow puts its cut ends on, its box given in
 // the coordinates of its own axes.

@@ -603,4 +603,67 @@ TEST(AutoAdiabatic, AddLineRemovesWhatItCreatedWhenItFails) {
   EXPECT_EQ(nodes.size(), 2u);
 }
 
+// Two sections apart by more than the welding length and less than the
+// strips' clearance were refused past a cut end and run as two walls face
+// to face (where 63-99 um were refused for a cut end "less than 3 mm"
+// away): the gap is one rule whichever way the sections face, with its
+// place; pieces within a section's box are no second section.
+TEST(SectionGaps, BetweenTheWeldAndTheClearanceWhicheverWayTheyFace) {
+  struct Drawing {
+    std::vector<P> points;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    void Polygon(std::initializer_list<P> corners) {
+      const std::size_t first = points.size();
+      points.insert(points.end(), corners);
+      for (std::size_t i = first; i < points.size(); ++i)
+        lines.emplace_back(i, i + 1 < points.size() ? i + 1 : first);
+    }
+    void Box(P low, P high) { Polygon({low, P(high.x, low.y), high, P(low.x, high.y)}); }
+  };
+  // The plain wall: 350 mm deep along x, 1 m high, its cut ends across y.
+  const double deep = 0.35, high = 1.0;
+  for (const double gap : {0.0, 30e-6, 60e-6, 62e-6, 63e-6, 70e-6, 80e-6, 100e-6, 0.5e-3, 1e-3, 2e-3, 2.9e-3, 3e-3,
+                           3.1e-3, 3.5e-3}) {
+    const bool refused = gap > ci::geometry::kWeldingLength && gap < ci::geometry::kStripClearance;
+    for (const bool faceToFace : {true, false}) {
+      SCOPED_TRACE(std::to_string(gap * 1e6) + " um " + (faceToFace ? "face to face" : "past the cut end"));
+      Drawing d;
+      d.Box(P(0, 0), P(deep, high));
+      if (faceToFace)
+        d.Box(P(-deep - gap, 0), P(-gap, high));
+      else
+        d.Box(P(0, high + gap), P(deep, 2 * high + gap));
+      const auto found = ci::geometry::nearest_section_gap(d.points, d.lines);
+      ASSERT_EQ(found.has_value(), refused);
+      if (!found) continue;
+      EXPECT_NEAR(found->gap, gap, 1e-12);
+      const P across = found->other - found->at;
+      EXPECT_NEAR(std::fabs(faceToFace ? across.x : across.y), gap, 1e-12);
+      EXPECT_NEAR(faceToFace ? across.y : across.x, 0.0, 1e-12);
+      const std::string text = ci::geometry::section_gap_text(*found, true);
+      char apart[32];
+      std::snprintf(apart, sizeof apart, "%.3f mm apart", gap * 1e3);
+      EXPECT_NE(text.find(apart), std::string::npos) << text;
+    }
+  }
+  struct Inside {
+    const char* what;
+    std::function<void(Drawing&)> draw;
+  } inside[] = {
+      {"a cavity drawn 1 mm inside the wall", [](Drawing& d) { d.Box(P(0.001, 0.001), P(0.349, 0.999)); }},
+      {"glazing within its frame, 1 mm from it", [](Drawing& d) { d.Box(P(0.1, 0.2), P(0.124, 0.999)); }},
+      {"a line across a filled area", [](Drawing& d) { d.Polygon({P(0.1, 0.5), P(0.2, 0.5)}); }},
+      {"the wall nested in the box of a section wrapped round it 1 mm away",
+       [](Drawing& d) { d.Polygon({P(-0.01, -0.101), P(0.451, -0.101), P(0.451, 1.101), P(-0.01, 1.101),
+                                   P(-0.01, 1.001), P(0.351, 1.001), P(0.351, -0.001), P(-0.01, -0.001)}); }},
+  };
+  for (const Inside& c : inside) {
+    SCOPED_TRACE(c.what);
+    Drawing d;
+    d.Box(P(0, 0), P(0.35, 1));
+    c.draw(d);
+    EXPECT_FALSE(ci::geometry::nearest_section_gap(d.points, d.lines).has_value());
+  }
+}
+
 }  // namespace auto_adiabatic_test
