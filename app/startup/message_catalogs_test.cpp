@@ -81,6 +81,23 @@ TEST_F(MessageCatalogs, ItalianNamesTheCutEndARunCannotClose) {
   EXPECT_EQ(ci::geometry::strips_refusal_text(ci::geometry::kStripsRefusal, {}).rfind("Le aree adiabatiche", 0), 0u);
 }
 
+// Two sections neither one nor two apart are refused in Italian too, with
+// the gap and its place, as a run's sentence and as a merge's clause.
+TEST_F(MessageCatalogs, ItalianNamesTheGapBetweenTwoSections) {
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  using P = ci::math::vec2<double>;
+  const ci::geometry::SectionGap gap{P(0, 0.5), P(-0.0005, 0.5), 0.0005};
+  const std::string run = ci::geometry::section_gap_text(gap, false);
+  EXPECT_EQ(run.rfind("Due sezioni separate del disegno distano 0.500 mm, in (0.00000 m, 0.50000 m) e "
+                      "(-0.00050 m, 0.50000 m): le sezioni entro 0.0625 mm",
+                      0),
+            0u)
+      << run;
+  const std::string merge = ci::geometry::section_gap_text(gap, true);
+  EXPECT_EQ(merge.rfind("due sezioni separate del disegno disterebbero 0.500 mm", 0), 0u) << merge;
+  EXPECT_NE(merge.find("devono distare almeno 3 mm"), std::string::npos) << merge;
+}
+
 // A session on the "C" locale (no language set) gets a UTF-8 character
 // type at start, so narrow texts carry a path such as "Muratura è.kdn";
 // a UTF-8 character type already set is kept.
