@@ -325,6 +325,21 @@ double l2d_of(DrawnProject& p) {
   return ci::parameter_value<double>("Q", flows.at(kInterior)) / 20.0;
 }
 
+// Two 100 mm masonry leaves 1 m high, `gap` apart across the flow (along
+// x), the exterior on the left, the interior on the right.
+void draw_two_leaves(DrawnProject& p, double gap, bool generated) {
+  p.Globals()->SetParameter("flow_direction_hint", 2);
+  if (generated) p.AdiabaticSides();
+  const double right = 0.2 + gap;
+  p.Rectangle(P(0, 0), P(0.1, 1.0));
+  p.Rectangle(P(0.1 + gap, 0), P(right, 1.0));
+  p.Fill(P(0.05, 0.5), drawn_material(0.8, L"Masonry"));
+  p.Fill(P(0.15 + gap, 0.5), drawn_material(0.8, L"Masonry"));
+  add_conditions(p);
+  p.Boundary(P(right, 0), P(right, 1.0), kInterior);
+  p.Boundary(P(0, 0), P(0, 1.0), kExterior);
+}
+
 // A cavity wall drawn as two leaves with the air layer between them left
 // undrawn: each leaf carries one side's condition only. Closed apart, the
 // air layer stayed open and no heat crossed the wall (L2D about 0); one
@@ -332,17 +347,7 @@ double l2d_of(DrawnProject& p) {
 // did: the L2D the drawing gave before sections were closed apart.
 TEST(GeneratedAdiabaticAreas, CavityWallOfTwoLeavesDrawnApartIsClosedAsOne) {
   DrawnProject p;
-  p.Globals()->SetParameter("flow_direction_hint", 2);
-  p.AdiabaticSides();
-  // 100 mm leaves, 50 mm air between them, 1 m high; interior on the
-  // right.
-  p.Rectangle(P(0, 0), P(0.1, 1.0));
-  p.Rectangle(P(0.15, 0), P(0.25, 1.0));
-  p.Fill(P(0.05, 0.5), drawn_material(0.8, L"Masonry"));
-  p.Fill(P(0.2, 0.5), drawn_material(0.8, L"Masonry"));
-  add_conditions(p);
-  p.Boundary(P(0.25, 0), P(0.25, 1.0), kInterior);
-  p.Boundary(P(0, 0), P(0, 1.0), kExterior);
+  draw_two_leaves(p, 0.05, true);
   EXPECT_FALSE(p.graph->FollowConditionsFlow());
   p.Validate();
   EXPECT_EQ(adiabatic_areas(p, P(0, 0), P(0.25, 1.0)), (std::vector<std::string>{"above", "below"}));
@@ -359,15 +364,7 @@ TEST(GeneratedAdiabaticAreas, SectionsAFractionOfAMillimetreApartRefuseTheRun) {
   for (const bool generated : {true, false}) {
     SCOPED_TRACE(generated ? "generated areas" : "none");
     DrawnProject p;
-    p.Globals()->SetParameter("flow_direction_hint", 2);
-    if (generated) p.AdiabaticSides();
-    p.Rectangle(P(0, 0), P(0.1, 1.0));
-    p.Rectangle(P(0.1005, 0), P(0.2005, 1.0));
-    p.Fill(P(0.05, 0.5), drawn_material(0.8, L"Masonry"));
-    p.Fill(P(0.15, 0.5), drawn_material(0.8, L"Masonry"));
-    add_conditions(p);
-    p.Boundary(P(0.2005, 0), P(0.2005, 1.0), kInterior);
-    p.Boundary(P(0, 0), P(0, 1.0), kExterior);
+    draw_two_leaves(p, 0.0005, generated);
     p.Validate();
     EXPECT_EQ(l2d_of(p), -1) << "no figure";
     const std::string reason = p.Simulator().GetMessage();
