@@ -25,4 +25,11 @@ inline constexpr std::size_t kPictureStepHeadroom = std::size_t{256} << 20;
 std::size_t pdf_page_headroom(std::size_t largestPicturePixels);
 std::size_t pdf_step_headroom(std::size_t largestPicturePixels, int pages);
 
+// What starting a thread takes: its stack (the size new threads get) and
+// the allocator's first blocks for it (an arena of its own, in large pages).
+// The allocator faults and the OpenMP runtime ends the program when a new
+// thread's first allocations fail, so work that can as well run on the
+// calling thread starts a thread only where this room is.
+std::size_t thread_start_headroom();
+
 }  // namespace ci

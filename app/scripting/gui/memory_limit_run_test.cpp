@@ -5,7 +5,9 @@
 // PDF and the save ended the program by a signal, and the move was lost;
 // now every step succeeds or says why it did not, the program ends with an
 // exit code of its own, and the move is on disk afterwards: in the saved
-// file, else in the "(unsaved changes)" copy kept before the steps.
+// file, else in the "(unsaved changes)" copy kept before the steps. The row
+// just above the floor runs out of memory in the solve, where a thread the
+// solver started faulted in its first allocation.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,9 +64,15 @@ std::size_t start_up_floor_megabytes(const fs::path& folder) {
 // load and its run's first allocations.
 constexpr std::size_t kRoomAboveTheFloor = 60;
 
+// The room above start-up's floor of the row nearest to it: the floor is
+// measured in 20 MB steps and start-up itself still failed up to 10 MB
+// above a step it once passed.
+constexpr std::size_t kRoomNearTheFloor = 20;
+
 struct Limit {
   std::size_t megabytes;     // 0: none
   bool saveRefused = false;  // a folder stands where the project is saved
+  bool nearTheFloor = false;  // start-up's floor + kRoomNearTheFloor instead of megabytes
 };
 
 class MemoryLimitRun : public ::testing::TestWithParam<Limit> {};
@@ -76,7 +84,10 @@ TEST_P(MemoryLimitRun, EveryStepSaysAndTheChangeIsOnDisk) {
   // A row below what this machine needs to start and load runs just above
   // it: every step is still made to fit or say why, near the floor.
   // (Rows from 900 MB up are far above any floor measured.)
-  if (limit.megabytes > 0 && limit.megabytes < 900) {
+  if (limit.nearTheFloor) {
+    limit.megabytes = start_up_floor_megabytes(dir.path()) + kRoomNearTheFloor;
+    std::cout << "limit " << limit.megabytes << " MB (start-up floor + " << kRoomNearTheFloor << " MB)\n";
+  } else if (limit.megabytes > 0 && limit.megabytes < 900) {
     const std::size_t least = start_up_floor_megabytes(dir.path()) + kRoomAboveTheFloor;
     if (limit.megabytes < least) {
       std::cout << "limit " << limit.megabytes << " MB raised to " << least << " MB (start-up floor + "
@@ -121,8 +132,9 @@ TEST_P(MemoryLimitRun, EveryStepSaysAndTheChangeIsOnDisk) {
 
 INSTANTIATE_TEST_SUITE_P(AddressSpace, MemoryLimitRun,
                          ::testing::Values(Limit{720}, Limit{800}, Limit{900}, Limit{1000}, Limit{1200}, Limit{0},
-                                           Limit{900, true}, Limit{0, true}),
+                                           Limit{900, true}, Limit{0, true}, Limit{0, false, true}),
                          [](const auto& info) {
+                           if (info.param.nearTheFloor) return std::string("NearTheFloor");
                            return std::to_string(info.param.megabytes) + "MB" +
                                   (info.param.saveRefused ? "SaveRefused" : "");
                          });

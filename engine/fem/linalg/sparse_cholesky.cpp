@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/memory_headroom.h"
 #include "engine/core/stop_request.h"
 
 namespace sim::fem::linalg {
@@ -150,10 +151,17 @@ sparse_cholesky::sparse_cholesky() : sparse_cholesky(options{}) {}
 sparse_cholesky::sparse_cholesky(const options& o) : impl_(std::make_shared<impl>()), options_(o) {}
 
 void sparse_cholesky::library_call(const std::function<void(impl&)>& call) {
-  if (!ci::stop_scope_active()) {
+  const auto run_here = [&] {
     std::lock_guard<std::mutex> lock(library_mutex());
     keep_libraries_on_calling_thread();
     call(*impl_);
+  };
+  // Short of room for a thread's start (memory_headroom.h) the call runs
+  // here, to its end, as it does where no stop can be asked: a new thread's
+  // first allocations, made by the allocator and the OpenMP runtime, end
+  // the program when they fail.
+  if (!ci::stop_scope_active() || !ci::has_memory_headroom(ci::thread_start_headroom())) {
+    run_here();
     return;
   }
   // The call cannot be interrupted: it runs on a thread of its own, which
@@ -195,10 +203,7 @@ void sparse_cholesky::library_call(const std::function<void(impl&)>& call) {
     j->ended.notify_all();
   });
   } catch (const std::system_error&) {
-    // No thread to be had: the call runs here, to its end.
-    std::lock_guard<std::mutex> lock(library_mutex());
-    keep_libraries_on_calling_thread();
-    call(*impl_);
+    run_here();  // no thread to be had
     return;
   }
   std::unique_lock<std::mutex> lock(j->m);

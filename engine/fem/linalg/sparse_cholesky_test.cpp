@@ -11,13 +11,16 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/core/memory_headroom.h"
 #include "engine/core/stop_request.h"
+#include "engine/core/testing/address_space_limit.h"
 
 namespace sim::fem::linalg {
 namespace {
@@ -265,6 +268,41 @@ TEST(SparseCholesky, AStopLeavesTheFactorisationAndTheObjectStartsAgain) {
   for (int i = 0; i < 6000 && ci::work_left_running() > 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ci::work_left_running(), 0) << "the factorisations left behind end";
+}
+
+// A new thread's first allocations (the allocator's, the OpenMP runtime's)
+// end the program when they fail, as near an address-space limit: where too
+// little is left to start a thread, the factorisation a stop could leave
+// runs on the calling thread, to its end. A stop asked before it then
+// leaves nothing behind and the solve is exact.
+[[noreturn]] void factorise_with_no_room_for_a_thread() {
+  constexpr std::size_t kMB = std::size_t{1} << 20;
+  const upper_csr g = grid(40, 1.0);
+  std::vector<double> ones(1600, 1.0), y(1600);
+  const std::vector<double> rhs = g.times(ones);
+  sparse_cholesky warm;  // the dense kernels' buffers, mapped once for the process
+  if (!warm.factorize(g.view())) std::_Exit(91);
+  sparse_cholesky::options fits;
+  fits.memory_limit = 8 * kMB;  // not the margin a limited process keeps by default
+  sparse_cholesky f(fits);
+  if (!ci::testing::limit_address_space_to_current_plus(ci::thread_start_headroom() - 8 * kMB)) std::_Exit(90);
+  std::atomic<bool> stop{true};
+  try {
+    const ci::StopScope scope(stop);
+    if (!f.factorize(g.view())) std::_Exit(3);
+  } catch (const ci::WorkStopped&) {
+    std::_Exit(2);  // left to a thread started without room for it
+  }
+  f.apply(rhs.data(), y.data());
+  for (double v : y)
+    if (!(std::fabs(v - 1.0) < 1e-12)) std::_Exit(4);
+  std::_Exit(ci::work_left_running() == 0 ? 0 : 5);
+}
+
+TEST(SparseCholesky, WithNoRoomForAThreadTheFactorisationRunsOnTheCaller) {
+  if (ci::testing::kSanitizedAllocator) GTEST_SKIP() << "the sanitizers' shadow memory needs the whole address space";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(factorise_with_no_room_for_a_thread(), ::testing::ExitedWithCode(0), "");
 }
 
 // A large factor solves in two halves with a look for a stop between them:

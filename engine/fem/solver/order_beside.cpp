@@ -6,7 +6,9 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
 
+#include "engine/core/memory_headroom.h"
 #include "engine/core/stop_request.h"
 
 namespace sim::fem::solver {
@@ -28,6 +30,10 @@ struct elimination_order_beside::shared {
 void elimination_order_beside::set_hold_for_tests(void (*hold)()) { hold_for_tests = hold; }
 
 elimination_order_beside::elimination_order_beside(find_function find) : shared_(std::make_shared<shared>()) {
+  // A new thread's first allocations end the program when they fail: short
+  // of room for them, no thread is started and the caller orders itself.
+  if (!ci::has_memory_headroom(ci::thread_start_headroom()))
+    throw std::system_error(std::make_error_code(std::errc::not_enough_memory), "no room to start a thread");
   thread_ = std::thread([s = shared_, find = std::move(find)] {
     std::vector<std::int64_t> order;
     {

@@ -24,7 +24,8 @@ class elimination_order_beside {
 
   // Starts `find` (which must own what it reads) on a thread of its own,
   // under a stop scope of that thread's own, which is set when the caller
-  // leaves it. Throws std::system_error when no thread can be had.
+  // leaves it. Throws std::system_error when no thread can be had, or too
+  // little memory is left to start one (memory_headroom.h).
   explicit elimination_order_beside(find_function find);
   // Leaves the thread when it has not ended.
   ~elimination_order_beside();
