@@ -146,11 +146,6 @@ std::vector<Property> properties() {
       "0.05 % (seed 118, whose copies' strips lie alike)";
   for (SectionChange c : {SectionChange::kCopyBeside, SectionChange::kCopyJoined, SectionChange::kTurnedCopyBeside})
     known(Family::kOpenCutEnds, c, merged, {118});
-  known(Family::kLayeredWalls, SectionChange::kCopyMicrometresAway,
-        "a layered wall joined along a cut end some 10 to 35 um apart (past the planar graph's first weld of nodes, "
-        "short of its weld of lines) may leave edges to the automatic condition: seed 32, 35 um past a cut end, "
-        "L2D 0.40169 instead of the touching copies' 0.28013; the weld of a long line onto a short tilted one, "
-        "which gave seed 1172 +208 %, is mended");
   known(Family::kLineAtCutEndMiddle, SectionChange::kMergedFromBeyondExtent,
         "two copies of an L corner 1e5 m or more apart give more than twice one copy (seed 27: 6.99612 instead of "
         "6.98805 at 1.15e6 m, +0.12 %; 0.003 % at 1e4 m; the longer run: +0.3 to +8 % at 1.0e6 to 1.8e6 m, seeds "

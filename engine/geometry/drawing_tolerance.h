@@ -26,15 +26,18 @@ inline constexpr double kDrawingTolerance = 5e-5;
 
 // The planar graph stage's node welds, as multiples of its working
 // tolerance: nodes first weld at a tenth of it (exact duplicates), then at
-// a quarter more than it, after each weld of lines (at three quarters).
+// a quarter more than it, after each weld of lines (at three quarters) and
+// each split of lines where another line's end lies as near as nodes weld.
 inline constexpr double kFirstNodeWeldFactor = 0.1;
 inline constexpr double kLineWeldFactor = 0.75;
 inline constexpr double kNodeWeldFactor = 1.25;
 
 // Two points whose x and y both differ by at most this are one point.
 inline constexpr double kWeldingLength = kNodeWeldFactor * kDrawingTolerance;
-// A line's end this near another line lies on it.
-inline constexpr double kJoiningLength = kDrawingTolerance;
+// A line's end this near another line lies on it: as near as nodes weld,
+// so that a corner facing a line is joined to it wherever two corners
+// as far apart would be one point.
+inline constexpr double kJoiningLength = kWeldingLength;
 // How far the planar graph stage may move a node while it welds: a weld
 // at the welding length, then welds at a quarter of it, and so on
 // (5/3 of the tolerance in all), rounded up. Boxes found before the stage

@@ -81,7 +81,8 @@ Strips strips_verdict(double gap, double shift) {
 // section by both stages, refused, or closed apart beyond the strips'
 // clearance; never kept apart by the planar graph and taken for one
 // section by the strips (the 70-99 µm fault). Shifted along the wall, the
-// copy's corners face the other's line, where the joining length decides.
+// copy's corners face the other's line, where the joining length decides:
+// as far as corners weld.
 TEST(DrawingTolerance, PlanarGraphAndStripsAgreeOnTheGapsTable) {
   const double um = 1e-6;
   const struct {
@@ -97,8 +98,9 @@ TEST(DrawingTolerance, PlanarGraphAndStripsAgreeOnTheGapsTable) {
       {2000 * um, 0, Strips::kRefused},     {2999 * um, 0, Strips::kRefused},
       {3010 * um, 0, Strips::kTwoSections}, {3500 * um, 0, Strips::kTwoSections},
       {40 * um, 0.1, Strips::kOneSection},  {49 * um, 0.1, Strips::kOneSection},
-      {55 * um, 0.1, Strips::kRefused},     {60 * um, 0.1, Strips::kRefused},
-      {80 * um, 0.1, Strips::kRefused},     {3500 * um, 0.1, Strips::kTwoSections},
+      {55 * um, 0.1, Strips::kOneSection},  {62 * um, 0.1, Strips::kOneSection},
+      {64 * um, 0.1, Strips::kRefused},     {80 * um, 0.1, Strips::kRefused},
+      {3500 * um, 0.1, Strips::kTwoSections},
   };
   for (const auto& c : cases) {
     char what[64];

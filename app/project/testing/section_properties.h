@@ -532,7 +532,11 @@ class SectionTrial {
   // face, a layer by the gap (the series R-sum with either joint layer
   // that much thicker bounds the figure); along the cut ends, the section
   // across the flow, or a frame's walls meeting there (the figure off by
-  // at most the gap over what lies across the joint).
+  // at most the gap over what lies across the joint). An L corner's copy
+  // goes, as often, 50 to 62 um above its box, where only the corners at
+  // the box's top weld and the others face the copy's lines: the figure
+  // and the conditions of the copies touching there, the figure off by at
+  // most the gap over the corner's thickness.
   void CopyMicrometresAway(SeededNumbers& r, bool faceToFace) {
     using namespace section_properties_detail;
     if (faceToFace && s_.kind != SectionKind::kLayeredWall) return;
@@ -541,11 +545,32 @@ class SectionTrial {
     const bool alongCutEnds = !faceToFace && s_.JoinsAlongCutEnds();
     GeneratedSection series = s_;
     series.layers.insert(series.layers.end(), s_.layers.begin(), s_.layers.end());
-    const double touching = faceToFace ? series.HandL2D() : alongCutEnds ? 2 * l2d_ : NAN;
+    double touching = faceToFace ? series.HandL2D() : alongCutEnds ? 2 * l2d_ : NAN;
+    const bool cornerAbove = !faceToFace && s_.kind == SectionKind::kLJunction && r.Chance(0.5);
+    P above;
+    ConditionLengths touchingConditions;
+    if (cornerAbove) {
+      GeneratedProject probe(s_, quality_);
+      const auto [mn, mx] = drawing_box(*probe.project);
+      above = P(0, mx.y - mn.y);
+      const std::string touched = when + " (touching above)";
+      const CopyMerge t = MergedCopy(touched, above);
+      if (!t.g) return;
+      if (!t.merged) {
+        Fault(touched + ": the merge was refused", t.why);
+        return;
+      }
+      const RunAnswer a = run_section(*t.g->project);
+      if (!Answered(touched, a)) return;
+      touching = a.l2d;
+      touchingConditions = a.conditions;
+    }
     // As often within the welding length (62.5 um) as past it, where the
     // touching copies' figure is known; clear of it by more than a move in
     // single precision rounds.
-    const int um = !std::isnan(touching) && r.Chance(0.5) ? r.Between(10, 61) : r.Between(64, 200);
+    const int um = cornerAbove                               ? r.Between(50, 62)
+                   : !std::isnan(touching) && r.Chance(0.5) ? r.Between(10, 61)
+                                                            : r.Between(64, 200);
     const double gap = um * 1e-6;
     const bool welds = gap <= ci::geometry::kWeldingLength;
     // The figures the copies may give: [low, high] within 0.05 %.
@@ -558,12 +583,16 @@ class SectionTrial {
       low = height / (height / touching + gap / lambda);
       high = touching;
     } else if (welds) {
-      const int across = s_.kind == SectionKind::kFrameWithCavities ? 2 * s_.frameWallMm : 2 * s_.heightMm;
+      const int across = cornerAbove                                  ? s_.DepthMm()
+                         : s_.kind == SectionKind::kFrameWithCavities ? 2 * s_.frameWallMm
+                                                                      : 2 * s_.heightMm;
       low = touching * (1 - gap / (across * 1e-3));
       high = touching * (1 + gap / (across * 1e-3));
     }
     P by;
-    if (faceToFace || alongCutEnds) {
+    if (cornerAbove) {
+      by = P(0, above.y + gap);
+    } else if (faceToFace || alongCutEnds) {
       const P step = faceToFace ? s_.At(s_.DepthMm(), 0) - s_.At(0, 0) : s_.At(0, s_.heightMm) - s_.At(0, 0);
       const double length = std::hypot(step.x, step.y), k = (length + gap) / length;
       by = P(step.x * k, step.y * k);
@@ -573,7 +602,8 @@ class SectionTrial {
       by = P(mx.x - mn.x + gap, 0);
     }
     std::ostringstream where;
-    where << " (copy " << um << " um past " << (faceToFace ? "the exterior face" : alongCutEnds ? "a cut end" : "the box")
+    where << " (copy " << um << " um " << (cornerAbove ? "above" : "past") << " "
+          << (faceToFace ? "the exterior face" : alongCutEnds ? "a cut end" : "the box")
           << ", moved by (" << by.x << ", " << by.y << ") m)";
     const std::size_t before = faults_.size();
     const CopyMerge m = MergedCopy(when + where.str(), by);
@@ -595,7 +625,11 @@ class SectionTrial {
               welds ? touching : low);
       // Welded along the cut ends, the faces run on past the joint by the gap.
       const double times = !welds ? 2.0 : faceToFace ? 1.0 : 2.0 + gap / (s_.heightMm * 1e-3);
-      ExpectCopiesConditions(when, a, times);
+      if (!cornerAbove)
+        ExpectCopiesConditions(when, a, times);
+      else if (!same_conditions(touchingConditions, a.conditions))
+        Fault(when + ": the edges' conditions are not the touching copies'",
+              text_of(a.conditions) + " instead of" + text_of(touchingConditions));
     }
     Tell(before, where.str());
   }

@@ -102,8 +102,10 @@ class PSLGAlgorithmValidator : public ci::AlgorithmValidator {
         A = reference ? weld_arches_reference(*working, kLineWeldFactor * t, w)
                       : weld_arches(*working, kLineWeldFactor * t, w);
       stageDone();
+      // A line's end joins another line as far as nodes weld (kJoiningLength).
       if (j == 0 || A || I || N)
-        I = reference ? split_intersecting_arches_reference(*working, t) : split_intersecting_arches(*working, t);
+        I = reference ? split_intersecting_arches_reference(*working, kNodeWeldFactor * t)
+                      : split_intersecting_arches(*working, kNodeWeldFactor * t);
       stageDone();
       if (j == 0 || A || I || N)
         N = reference ? merge_coincident_nodes_reference(*working, kNodeWeldFactor * t)

@@ -105,6 +105,36 @@ TEST(Pslg, TJunctionShortOfTheLineIsJoinedInTheSameIteration) {
   EXPECT_TRUE(c.residual->arches.empty());
 }
 
+// Guards the rule that the stage makes one thing of everything within the
+// welding length: an L corner (legs 0.46 and 1.491 m, 0.141 m thick) with a
+// copy merged some micrometres above it, so that only the outer corners
+// weld and the inner corner faces the copy's bottom line, left a wedge
+// open from 50 um on (where a node joined a line only within 50 um). No
+// node may stay within the joining length of a line it is not on, or
+// within the welding length of another node; past the welding length
+// nothing is joined.
+TEST(Pslg, CornerFacingALineWithinTheWeldingLengthIsJoinedToIt) {
+  const double um = 1e-6, h = 1.491;
+  for (const double gap : {0.0, 30 * um, 37 * um, 50 * um, 55 * um, 60 * um, 62 * um, 64 * um, 100 * um}) {
+    SCOPED_TRACE(::testing::Message() << "gap " << gap / um << " um");
+    Chain c;
+    for (const double y : {0.0, h + gap})
+      add_polygon(*c.lines, {P(0, y), P(0.46, y), P(0.46, y + h), P(0.319, y + h), P(0.319, y + 0.141),
+                             P(0, y + 0.141)});
+    ASSERT_TRUE(c.Run());
+    for (auto* n : c.out->nodes)
+      for (auto* a : c.out->arches) {
+        if (a->startNode == n || a->endNode == n) continue;
+        EXPECT_FALSE(ci::geometry::point_joins_segment(n->position, a->v1, a->v2))
+            << "a node left apart at (" << n->position.x << ", " << n->position.y << ")";
+      }
+    // Joined, the two outlines share the copy's bottom from the inner corner
+    // to the outer one; apart, they keep their twelve nodes.
+    EXPECT_EQ(c.out->nodes.size(), gap <= ci::geometry::kWeldingLength ? 11u : 12u);
+    EXPECT_TRUE(c.residual->arches.empty());
+  }
+}
+
 TEST(Pslg, NodesWithinATenthOfTheThresholdAreWeldedFirst) {
   Chain c;
   const double t = c.pslg->threshold;

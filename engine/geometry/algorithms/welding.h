@@ -142,7 +142,15 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
       auto project = [rr](const point& p) { return (p.x - rr->v1.x) * rr->dir.x + (p.y - rr->v1.y) * rr->dir.y; };
       p0 = project(u->startNode->position);
       p1 = project(u->endNode->position);
-      return (p0 >= -d && p0 <= r->length + d) || (p1 >= -d && p1 <= r->length + d);
+      if (!(p0 >= -d && p0 <= r->length + d) && !(p1 >= -d && p1 <= r->length + d)) return false;
+      const double lo = std::min(p0, p1), hi = std::max(p0, p1);
+      if (shared || (lo >= -d && hi <= r->length + d)) return true;
+      // Apart arches that only meet end to end, within d, are left to the
+      // node weld: welding them makes one arch of the two, and along the
+      // facing cut ends of two copies a little apart such welds chain, each
+      // tilting the grown arch by the gap, until its far ends have drifted
+      // off the copies' nodes by more than the welding length.
+      return std::min(hi, r->length) - std::max(lo, 0.0) > d;
     };
 
     candidates.clear();

@@ -111,6 +111,31 @@ TEST(WeldArches, NearlyParallelOffsetLineBeyondDistanceStays) {
   EXPECT_EQ(g->arches.size(), 2u);
 }
 
+// Guards against welds that chain across a gap: two arches apart that only
+// meet end to end within the distance (the facing cut ends of two copies a
+// little apart) are not made one arch, which along a cut end of several
+// layers tilted the grown arch until its far end drifted off the copy's
+// node; the node weld joins their ends instead.
+TEST(WeldArches, ArchesMeetingEndToEndAcrossAGapAreLeftToTheNodeWeld) {
+  const double d = 1e-4;
+  for (const P offset : {P(5e-5, 0), P(3e-5, 5e-5), P(-5e-5, 3e-5)}) {
+    SCOPED_TRACE(::testing::Message() << "offset " << offset.x << ", " << offset.y);
+    auto g = make_lines_graph();
+    add_line(*g, P(0, 0), P(1, 0));
+    add_line(*g, P(1, 0) + offset, P(2, 0) + offset);
+    EXPECT_EQ(weld_arches(*g, d, 1e-4), 0);
+    EXPECT_EQ(ci::geometry::merge_coincident_nodes(*g, 1.25 * d), 1);
+    ASSERT_EQ(g->arches.size(), 2u);
+    EXPECT_EQ(g->nodes.size(), 3u);
+  }
+  // Overlapping by more than the distance, they are one arch.
+  auto g = make_lines_graph();
+  add_line(*g, P(0, 0), P(1, 0));
+  add_line(*g, P(1 - 2 * d, 5e-5), P(2, 5e-5));
+  EXPECT_EQ(weld_arches(*g, d, 1e-4), 1);
+  EXPECT_EQ(g->arches.size(), 1u);
+}
+
 // Coincident node merge: the kept node is the one with the longest arches.
 TEST(MergeCoincidentNodes, KeepsLongestAndDropsZeroLengthArches) {
   {
