@@ -47,8 +47,9 @@ constexpr std::uint64_t kFirstSeed = 1, kSeeds = 120;
 // Further seeds, each of a section the first ones miss: a line at the middle
 // of a cut end that met the region search's tie as drawn and mirrored (568),
 // turned once (254, 284), with a copy beside (266, 432) and moved far and
-// back (311, 425).
-constexpr std::uint64_t kFurtherSeeds[] = {254, 266, 284, 311, 425, 432, 568};
+// back (311, 425); an L corner whose second wall is shorter than twice its
+// outer layer, whose inner layer the generator's fill once missed (1549).
+constexpr std::uint64_t kFurtherSeeds[] = {254, 266, 284, 311, 425, 432, 568, 1549};
 
 std::vector<std::uint64_t> seeds() {
   std::vector<std::uint64_t> list;
@@ -140,12 +141,6 @@ std::vector<Property> properties() {
         p.faultySeeds = seeds;
       }
   };
-  const char* const merged =
-      "the first refinement pass's triangle budget is not in proportion to the drawing: two copies of a small L "
-      "corner are meshed with 998 triangles, one alone with 948, and give twice one copy within 0.07 % but not "
-      "0.05 % (seed 118, whose copies' strips lie alike)";
-  for (SectionChange c : {SectionChange::kCopyBeside, SectionChange::kCopyJoined, SectionChange::kTurnedCopyBeside})
-    known(Family::kOpenCutEnds, c, merged, {118});
   known(Family::kLineAtCutEndMiddle, SectionChange::kMergedFromBeyondExtent,
         "two copies of an L corner 1e5 m or more apart give more than twice one copy (seed 27: 6.99612 instead of "
         "6.98805 at 1.15e6 m, +0.12 %; 0.003 % at 1e4 m; the longer run: +0.3 to +8 % at 1.0e6 to 1.8e6 m, seeds "

@@ -38,6 +38,7 @@
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/step_simulator/field_transfer.h"
 #include "engine/heat_conduction_2d/step_simulator/first_mesh_size.h"
+#include "engine/heat_conduction_2d/step_simulator/mesh_parts.h"
 #include "engine/heat_conduction_2d/step_simulator/pass_budget.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 #include "engine/heat_conduction_2d/step_simulator/thermal_wave_run.h"
@@ -844,7 +845,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
   worstStep = TimeStepShortfall();  // the steps in time that follow start a new series
   for (int i = 0; i < s.steps; ++i) {
     const simulation_data_ptr_t data = run.data.back();
-    target = adaptive_pass_budget(i, data->triangles.size(), target, run.simulator->Degree());
+    target = adaptive_pass_budget(i, mesh_parts(*data).triangles, target, run.simulator->Degree());
     // The part of the next refinement that the areas do not change runs
     // beside the solve; a stop or a failure abandons it.
     const ci::StopTraceStage pass_stage("pass: start");

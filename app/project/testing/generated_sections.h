@@ -454,8 +454,11 @@ inline void draw_l_junction(const GeneratedSection& s, const Pen& pen) {
     pen.Rect(L, 0, L + a, t);
     pen.Rect(0, H, t, H + a);
   }
+  // Each fill's point lies in its own layer's polygon: the inner layer's
+  // past the inner corner, since a short second wall's half height may lie
+  // in the outer layer's first wall (the inner layer then left unfilled).
   pen.Fill(e / 2.0, H / 2.0, wall_material(s.layers[0].material));
-  pen.Fill((e + t) / 2.0, H / 2.0, wall_material(s.layers[1].material));
+  pen.Fill((e + t) / 2.0, (t + H) / 2.0, wall_material(s.layers[1].material));
   if (!s.openCutEnd) {
     pen.Fill(L + a / 2.0, t / 2.0, adiabatic_material());
     pen.Fill(t / 2.0, H + a / 2.0, adiabatic_material());

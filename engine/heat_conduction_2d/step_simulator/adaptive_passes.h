@@ -15,6 +15,7 @@
 #include "engine/heat_conduction_2d/step_simulator/corner_grading.h"
 #include "engine/heat_conduction_2d/step_simulator/field_transfer.h"
 #include "engine/heat_conduction_2d/step_simulator/first_mesh_size.h"
+#include "engine/heat_conduction_2d/step_simulator/mesh_parts.h"
 #include "engine/heat_conduction_2d/step_simulator/pass_early_end.h"
 #include "engine/heat_conduction_2d/step_simulator/pass_budget.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
@@ -71,7 +72,7 @@ bool run_adaptive_passes(StepSimulator<Graph>& simulator, boost::shared_ptr<Simu
     data = first;
   }
   for (int p = 0; p < settings.passes; ++p) {
-    budget = adaptive_pass_budget(p, data->triangles.size(), budget, simulator.Degree());
+    budget = adaptive_pass_budget(p, mesh_parts(*data).triangles, budget, simulator.Degree());
     std::vector<double> areas;
     double duration = 0.0;
     AdaptivePassReport rep;

@@ -6,18 +6,23 @@
 // through every pass. The bounded first mesh is the section's triangulation
 // refined to quality triangles (20 degree minimum angle, which sizes them to
 // the thinnest layers and the smallest details) no longer than a part of the
-// section's extent: a 32nd on three-node triangles, an 8th on six-node ones,
-// whose error falls with the square of the size.
+// section's extent (each separate section's own): a 32nd on three-node
+// triangles, an 8th on six-node ones, whose error falls with the square of
+// the size.
 #pragma once
 
+#include <vector>
+
 #include "engine/geometry/mesh/simulation_mesh.h"
+#include "engine/heat_conduction_2d/step_simulator/mesh_parts.h"
 
 namespace ci::heat_conduction_2d {
 
-// The longest edge the first mesh allows, for elements of the given degree
-// (1 three-node, 2 six-node triangles): the larger side of the section's
-// bounding box over 32 or 8. 0 for a mesh without nodes.
-double first_mesh_edge_length(const SimulationDataBase& mesh, int degree);
+// Per part of the mesh (mesh_parts.h), the longest edge the first mesh
+// allows there, for elements of the given degree (1 three-node, 2 six-node
+// triangles): the larger side of the box of the part's nodes over 32 or 8, so
+// that a section is meshed alike whatever else the drawing holds beside it.
+std::vector<double> first_mesh_edge_lengths(const SimulationDataBase& mesh, const MeshParts& parts, int degree);
 
 // Refines a section's triangulation to the bound, every area, segment and
 // boundary carried over; with `grade_layers`, graded into the surface layers

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <vector>
 
 namespace ci::heat_conduction_2d {
 
@@ -32,17 +33,40 @@ namespace ci::heat_conduction_2d {
 // flow.
 // Pass 1 plans twice the mesh (at most B); later passes twice the previous
 // budget (at most B << (p - 1)). The first mesh is a quality mesh under a
-// size bound (first_mesh_size.h).
+// size bound (first_mesh_size.h). This is the budget of one section; a
+// drawing of several apart takes the sum of theirs (below).
+namespace detail {
+inline long long pass_budget_base(int degree) { return degree == 1 ? 16000 : 8000; }
+// B << (p - 1), the most a later pass p >= 2 plans on one section.
+inline long long later_pass_cap(int pass, int degree) { return pass_budget_base(degree) << std::clamp(pass - 1, 0, 16); }
+}  // namespace detail
+
 inline int adaptive_pass_budget(int pass, std::size_t triangles, int previous, int degree = 1) {
-  const long long base = degree == 1 ? 16000 : 8000;
+  const long long base = detail::pass_budget_base(degree);
   const long long mesh = static_cast<long long>(std::min<std::size_t>(triangles, INT_MAX));
   if (pass == 0) {
     const long long planned = degree == 1 ? 4 * mesh : std::max(mesh / 2, std::min(5 * mesh, 1000 - mesh / 2));
     return static_cast<int>(std::clamp(planned, 1LL, base));
   }
   if (pass == 1) return static_cast<int>(std::min(2 * mesh, base));
-  const long long cap = base << std::min(pass - 1, 16);
-  return static_cast<int>(std::min<long long>({2LL * previous, cap, INT_MAX}));
+  return static_cast<int>(std::min<long long>({2LL * previous, detail::later_pass_cap(pass, degree), INT_MAX}));
+}
+
+// The budget of a mesh of separate parts (mesh_parts.h) holding `parts`
+// triangles each: the sum of each part's, so that sections drawn apart are
+// refined as each alone (two copies of a small L corner, budgeted as one
+// section of all their triangles, and with the first mesh bounded by the
+// whole drawing's box, were meshed with 998 triangles, one alone with 948).
+// Later passes double the previous budget up to each part's cap.
+inline int adaptive_pass_budget(int pass, const std::vector<std::size_t>& parts, int previous, int degree = 1) {
+  if (parts.size() <= 1) return adaptive_pass_budget(pass, parts.empty() ? 0 : parts[0], previous, degree);
+  long long sum = 0;
+  if (pass <= 1) {
+    for (std::size_t triangles : parts) sum += adaptive_pass_budget(pass, triangles, previous, degree);
+  } else {
+    sum = std::min<long long>(2LL * previous, static_cast<long long>(parts.size()) * detail::later_pass_cap(pass, degree));
+  }
+  return static_cast<int>(std::min<long long>(sum, INT_MAX));
 }
 
 }  // namespace ci::heat_conduction_2d

@@ -249,6 +249,15 @@ TEST(PassEarlyEnd, FirstBudgetGrowsASmallMeshEnoughToTell) {
   for (const auto& c : cases)
     EXPECT_EQ(adaptive_pass_budget(0, c.triangles, 0, c.degree), c.budget) << c.triangles << " degree " << c.degree;
   EXPECT_EQ(adaptive_pass_budget(1, 1000, 380, 2), 2000) << "later passes as before";
+  // Sections apart in one drawing: the sum of each one's budget, never that
+  // of one section of all their triangles (800 triangles plan 600).
+  const std::vector<std::size_t> twoSmall = {130, 130}, twoLarge = {400, 400}, one = {400};
+  EXPECT_EQ(adaptive_pass_budget(0, twoSmall, 0, 2), 2 * 650);
+  EXPECT_EQ(adaptive_pass_budget(0, twoLarge, 0, 2), 2 * 800);
+  EXPECT_EQ(adaptive_pass_budget(0, one, 0, 2), 800);
+  EXPECT_EQ(adaptive_pass_budget(1, std::vector<std::size_t>{6000, 6000}, 1600, 2), 2 * 8000) << "each part's cap";
+  EXPECT_EQ(adaptive_pass_budget(2, twoLarge, 20000, 2), 2 * 8000 * 2) << "each part's cap";
+  EXPECT_EQ(adaptive_pass_budget(2, twoLarge, 3000, 2), 6000);
 }
 
 TEST(PassEarlyEnd, TargetsOfTheQualities) {

@@ -1,0 +1,27 @@
+// The separate parts of a mesh: its nodes joined through triangles and
+// segments (a generated adiabatic strip, left out of the triangles, belongs
+// to the section it closes). Sections drawn apart in one drawing (a copy
+// merged beside another) are meshed and refined as each would be alone: the
+// first mesh is bounded by each part's own box and a pass's triangle budget
+// is the sum of each part's.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/geometry/mesh/simulation_mesh.h"
+
+namespace ci::heat_conduction_2d {
+
+struct MeshParts {
+  static constexpr unsigned kNone = ~0u;
+  std::vector<unsigned> of_triangle;   // per triangle, its part
+  std::vector<unsigned> of_node;       // per position, its part; kNone where the part holds no triangle
+  std::vector<std::size_t> triangles;  // per part, how many triangles it holds
+};
+
+// Parts numbered in the order of their first triangle; only parts that hold
+// a triangle are counted.
+MeshParts mesh_parts(const SimulationDataBase& mesh);
+
+}  // namespace ci::heat_conduction_2d
