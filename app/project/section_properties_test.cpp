@@ -10,9 +10,9 @@
 // a run after each step, merged with a copy 10 to 200 um past a cut end or
 // a face (welded as touching up to the welding length, refused with the
 // reason or apart past it), scaled below the welding length and back with
-// a run between (or the scale refused), merged with a copy from 1e6 to
-// 3e38 m away (refused beyond the resolvable extent, the section keeping
-// its figure), or drawn with adiabatic areas at the cut ends on tenths of
+// a run between (or the scale refused), merged with a copy from about the
+// widest spread the mesh resolves to 3e38 m away (refused beyond it or the
+// resolvable extent, the section keeping its figure), or drawn with adiabatic areas at the cut ends on tenths of
 // a millimetre, filled with and without contained points. Every run
 // answers (or, where the change is refused, says why), no outline edge is
 // left to the automatic condition but a cut end left open as drawn, every
@@ -108,7 +108,7 @@ const char* change_test_name(SectionChange c) {
     case SectionChange::kCopyMicrometresAway: return "Copy10To200MicrometresPastACutEnd";
     case SectionChange::kCopyMicrometresAwayFaceToFace: return "Copy10To200MicrometresPastTheExteriorFace";
     case SectionChange::kScaledBelowWeldingAndBack: return "ScaledBelowTheWeldingLengthAndBack";
-    case SectionChange::kMergedFromBeyondExtent: return "CopyMergedFrom1e6To3e38mAway";
+    case SectionChange::kMergedFromBeyondExtent: return "CopyMergedFromAboutTheWidestSpreadTo3e38mAway";
     case SectionChange::kDrawnCutEndAreas: return "AdiabaticAreasDrawnAtTheCutEnds";
   }
   return "?";

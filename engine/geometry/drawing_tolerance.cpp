@@ -1,6 +1,8 @@
 #include "engine/geometry/drawing_tolerance.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <numeric>
 
 namespace ci::geometry {
@@ -16,7 +18,47 @@ P nearest_on_segment(const P& p, const P& a, const P& b) {
   return P(a.x + t * dx, a.y + t * dy);
 }
 
+struct Box {
+  P lo, hi;
+  void Add(const Box& b) {
+    lo = P(std::min(lo.x, b.lo.x), std::min(lo.y, b.lo.y));
+    hi = P(std::max(hi.x, b.hi.x), std::max(hi.y, b.hi.y));
+  }
+  double Diagonal() const { return std::hypot(hi.x - lo.x, hi.y - lo.y); }
+};
+
+bool boxes_touch(const Box& a, const Box& b) {
+  const double m = 2 * kSectionJoinDistance;
+  return a.lo.x <= b.hi.x + m && b.lo.x <= a.hi.x + m && a.lo.y <= b.hi.y + m && b.lo.y <= a.hi.y + m;
+}
+
+// The boxes of the pieces joined by lines (union by the lines' ends).
+std::vector<Box> piece_boxes(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
+  std::vector<std::size_t> parent(points.size());
+  std::iota(parent.begin(), parent.end(), std::size_t{0});
+  auto root = [&](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  for (const auto& [a, b] : lines)
+    if (a < points.size() && b < points.size()) parent[root(a)] = root(b);
+  std::vector<std::size_t> boxOf(points.size(), SIZE_MAX);
+  std::vector<Box> boxes;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::size_t r = root(i);
+    const Box own{points[i], points[i]};
+    if (boxOf[r] == SIZE_MAX) {
+      boxOf[r] = boxes.size();
+      boxes.push_back(own);
+    } else {
+      boxes[boxOf[r]].Add(own);
+    }
+  }
+  return boxes;
+}
+
 }  // namespace
+
 
 std::optional<BroughtTogether> first_brought_together(const std::vector<P>& drawn, const std::vector<P>& moved,
                                                       const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
@@ -59,6 +101,41 @@ std::optional<BroughtTogether> first_brought_together(const std::vector<P>& draw
     }
   }
   return std::nullopt;
+}
+
+DrawingSpread drawing_spread(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
+  std::vector<Box> boxes = piece_boxes(points, lines);
+  DrawingSpread spread;
+  if (boxes.empty()) return spread;
+  // Pieces whose boxes touch are one section, until no two touch: a sweep
+  // along x, again while it joins any.
+  for (bool joined = true; joined;) {
+    joined = false;
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.lo.x < b.lo.x; });
+    std::vector<Box> sections;
+    for (const Box& b : boxes) {
+      Box* into = nullptr;
+      for (std::size_t k = sections.size(); k-- > 0;)
+        if (boxes_touch(sections[k], b)) {
+          into = &sections[k];
+          break;
+        }
+      if (into) {
+        into->Add(b);
+        joined = true;
+      } else {
+        sections.push_back(b);
+      }
+    }
+    boxes = std::move(sections);
+  }
+  Box all = boxes.front();
+  for (const Box& b : boxes) {
+    all.Add(b);
+    spread.largestSection = std::max(spread.largestSection, b.Diagonal());
+  }
+  spread.drawing = all.Diagonal();
+  return spread;
 }
 
 }  // namespace ci::geometry

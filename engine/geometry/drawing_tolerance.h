@@ -61,6 +61,16 @@ static_assert(kCoordinateGridStep == 1e-9);
 // it was.
 inline constexpr double kResolvableExtent = 4e6;
 static_assert(kResolvableExtent * DBL_EPSILON < kCoordinateGridStep);
+// The farthest a drawing's sections may spread, as a multiple of its
+// largest section (box diagonals). The mesh's smallest size is a part of
+// the whole mesh's box (the results keep each triangle's field relative to
+// the one mesh centre), so sections spread farther are meshed coarser at
+// their corners than each alone and give other figures: two copies of an L
+// corner of a good and a poor conductor gave twice one copy within 0.001 %
+// at some 90 times its size, 0.003 % at 150, 0.008 % at 250, 0.023 % at
+// 360, 2.4 % at 6000; an L corner of one layer 0.004 % at 600, 0.026 % at
+// 1600. A power of two with twice the margin of the worst.
+inline constexpr double kWidestSpread = 128;
 
 // Whether the planar graph stage makes one point of a and b.
 inline bool points_weld(const ci::math::vec2<double>& a, const ci::math::vec2<double>& b) {
@@ -107,5 +117,18 @@ struct BroughtTogether {
 std::optional<BroughtTogether> first_brought_together(const std::vector<ci::math::vec2<double>>& drawn,
                                                       const std::vector<ci::math::vec2<double>>& moved,
                                                       const std::vector<std::pair<std::size_t, std::size_t>>& lines);
+
+// How far a drawing's sections spread: the diagonal of the drawing's box
+// and of its largest section's. A section is lines joined at their points,
+// with the pieces whose boxes, widened by the section join distance,
+// overlap (a wall and the frame inside it are one section).
+struct DrawingSpread {
+  double drawing = 0.0;
+  double largestSection = 0.0;
+  // Whether the sections lie farther apart than kWidestSpread allows.
+  bool TooWide() const { return largestSection > 0.0 && drawing > kWidestSpread * largestSection; }
+};
+DrawingSpread drawing_spread(const std::vector<ci::math::vec2<double>>& points,
+                             const std::vector<std::pair<std::size_t, std::size_t>>& lines);
 
 }  // namespace ci::geometry
