@@ -162,6 +162,15 @@ TEST(MergedCopies, FarApartGiveTwiceOneCopyOrAreRefused) {
   }
 }
 
+// A file whose sections lie wider apart than that (saved by an earlier
+// version) opens as it was, and its run says why it gives no figures.
+TEST(MergedCopies, RunOfAFileOfFarCopiesSaysWhy) {
+  const auto project = opened(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/l_corner_far_copies.kdn");
+  const testing::RunAnswer a = testing::run_section(*project);
+  EXPECT_FALSE(a.succeeded);
+  EXPECT_EQ(a.reason.rfind("The sections of the drawing lie too far apart: it spans 1001.", 0), 0u) << a.reason;
+}
+
 // The plain wall's interior face (condition 0) and exterior face
 // (condition 2), as x.
 std::pair<double, double> face_xs(const ProjectData& project) {

@@ -12,8 +12,9 @@
 // reason or apart past it), scaled below the welding length and back with
 // a run between (or the scale refused), merged with a copy from about the
 // widest spread the mesh resolves to 3e38 m away (refused beyond it or the
-// resolvable extent, the section keeping its figure), or drawn with adiabatic areas at the cut ends on tenths of
-// a millimetre, filled with and without contained points. Every run
+// resolvable extent, the section keeping its figure), or drawn with
+// adiabatic areas at the cut ends on tenths of a millimetre, filled with
+// and without contained points. Every run
 // answers (or, where the change is refused, says why), no outline edge is
 // left to the automatic condition but a cut end left open as drawn, every
 // edge keeps its condition, and L2D is the hand R-sum's on layered walls and the
@@ -151,11 +152,6 @@ std::vector<Property> properties() {
         "short of its weld of lines) may leave edges to the automatic condition: seed 32, 35 um past a cut end, "
         "L2D 0.40169 instead of the touching copies' 0.28013; the weld of a long line onto a short tilted one, "
         "which gave seed 1172 +208 %, is mended");
-  known(Family::kLineAtCutEndMiddle, SectionChange::kMergedFromBeyondExtent,
-        "two copies of an L corner 1e5 m or more apart give more than twice one copy (seed 27: 6.99612 instead of "
-        "6.98805 at 1.15e6 m, +0.12 %; 0.003 % at 1e4 m; the longer run: +0.3 to +8 % at 1.0e6 to 1.8e6 m, seeds "
-        "289, 740, 925, 1040, 1558), though each alone gives its figure wherever it lies: the smallest size a "
-        "refinement may make and the first mesh's size are taken from the whole drawing's box");
   return list;
 }
 

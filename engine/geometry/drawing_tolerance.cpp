@@ -18,18 +18,19 @@ P nearest_on_segment(const P& p, const P& a, const P& b) {
   return P(a.x + t * dx, a.y + t * dy);
 }
 
-struct Box {
-  P lo, hi;
-  void Add(const Box& b) {
-    lo = P(std::min(lo.x, b.lo.x), std::min(lo.y, b.lo.y));
-    hi = P(std::max(hi.x, b.hi.x), std::max(hi.y, b.hi.y));
-  }
-  double Diagonal() const { return std::hypot(hi.x - lo.x, hi.y - lo.y); }
-};
+using Box = std::pair<P, P>;  // low and high corners
+
+void add_to(Box& into, const Box& b) {
+  into.first = P(std::min(into.first.x, b.first.x), std::min(into.first.y, b.first.y));
+  into.second = P(std::max(into.second.x, b.second.x), std::max(into.second.y, b.second.y));
+}
+
+double diagonal(const Box& b) { return std::hypot(b.second.x - b.first.x, b.second.y - b.first.y); }
 
 bool boxes_touch(const Box& a, const Box& b) {
   const double m = 2 * kSectionJoinDistance;
-  return a.lo.x <= b.hi.x + m && b.lo.x <= a.hi.x + m && a.lo.y <= b.hi.y + m && b.lo.y <= a.hi.y + m;
+  return a.first.x <= b.second.x + m && b.first.x <= a.second.x + m && a.first.y <= b.second.y + m &&
+         b.first.y <= a.second.y + m;
 }
 
 // The boxes of the pieces joined by lines (union by the lines' ends).
@@ -51,7 +52,7 @@ std::vector<Box> piece_boxes(const std::vector<P>& points, const std::vector<std
       boxOf[r] = boxes.size();
       boxes.push_back(own);
     } else {
-      boxes[boxOf[r]].Add(own);
+      add_to(boxes[boxOf[r]], own);
     }
   }
   return boxes;
@@ -104,14 +105,17 @@ std::optional<BroughtTogether> first_brought_together(const std::vector<P>& draw
 }
 
 DrawingSpread drawing_spread(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
-  std::vector<Box> boxes = piece_boxes(points, lines);
+  return drawing_spread(piece_boxes(points, lines));
+}
+
+DrawingSpread drawing_spread(std::vector<Box> boxes) {
   DrawingSpread spread;
   if (boxes.empty()) return spread;
   // Pieces whose boxes touch are one section, until no two touch: a sweep
   // along x, again while it joins any.
   for (bool joined = true; joined;) {
     joined = false;
-    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.lo.x < b.lo.x; });
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.first.x < b.first.x; });
     std::vector<Box> sections;
     for (const Box& b : boxes) {
       Box* into = nullptr;
@@ -121,7 +125,7 @@ DrawingSpread drawing_spread(const std::vector<P>& points, const std::vector<std
           break;
         }
       if (into) {
-        into->Add(b);
+        add_to(*into, b);
         joined = true;
       } else {
         sections.push_back(b);
@@ -131,10 +135,10 @@ DrawingSpread drawing_spread(const std::vector<P>& points, const std::vector<std
   }
   Box all = boxes.front();
   for (const Box& b : boxes) {
-    all.Add(b);
-    spread.largestSection = std::max(spread.largestSection, b.Diagonal());
+    add_to(all, b);
+    spread.largestSection = std::max(spread.largestSection, diagonal(b));
   }
-  spread.drawing = all.Diagonal();
+  spread.drawing = diagonal(all);
   return spread;
 }
 

@@ -130,5 +130,9 @@ struct DrawingSpread {
 };
 DrawingSpread drawing_spread(const std::vector<ci::math::vec2<double>>& points,
                              const std::vector<std::pair<std::size_t, std::size_t>>& lines);
+// The same of pieces given by their boxes (low and high corners), each a
+// section or a part of one.
+DrawingSpread drawing_spread(
+    std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> pieces);
 
 }  // namespace ci::geometry

@@ -26,7 +26,6 @@
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/boundary/increased_resistance.h"
-#include "engine/geometry/drawing_outline.h"
 #include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph_of.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
@@ -65,9 +64,16 @@ std::string text_of(const char* untranslated) { return ci::wide_to_utf8(ci::tran
 // Why the sections the run would mesh lie too far apart for each to be
 // meshed as alone (a file drawn or merged so); empty when they do not.
 std::string spread_refusal(const boundary_graph_t& boundary) {
-  ci::geometry::DrawingOutline outline;
-  outline.Add(boundary);
-  const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(outline.points, outline.lines);
+  // By its areas' outlines (the arches a file's graph holds need not
+  // share node records), but for the adiabatic ones, which are not meshed:
+  // the generated strips reach a tenth of the way to the next section.
+  std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> outlines;
+  for (const auto* c : boundary.cycles) {
+    if (!c || c->path.empty() || c->type == kMaterialAdiabatic) continue;
+    outlines.emplace_back();
+    ci::geometry::extend_box_by_cycle(*c, outlines.back().first, outlines.back().second, true);
+  }
+  const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(std::move(outlines));
   if (!spread.TooWide()) return {};
   // To the millimetre from a metre on, in four figures below.
   auto length = [](double metres) {
