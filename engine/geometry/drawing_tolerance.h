@@ -65,11 +65,12 @@ static_assert(kResolvableExtent * DBL_EPSILON < kCoordinateGridStep);
 // largest section (box diagonals). The mesh's smallest size is a part of
 // the whole mesh's box (the results keep each triangle's field relative to
 // the one mesh centre), so sections spread farther are meshed coarser at
-// their corners than each alone and give other figures: two copies of an L
-// corner of a good and a poor conductor gave twice one copy within 0.001 %
-// at some 90 times its size, 0.003 % at 150, 0.008 % at 250, 0.023 % at
-// 360, 2.4 % at 6000; an L corner of one layer 0.004 % at 600, 0.026 % at
-// 1600. A power of two with twice the margin of the worst.
+// their corners than each alone and give other figures. Two copies of an L
+// corner of a good and a poor conductor gave twice one copy within
+// 0.0009 % at 74 times its size, 0.0033 % at 123, 0.008 % at 197, 0.023 %
+// at 295, 2.4 % at 4900; of one layer 0.004 % at 640, 0.026 % at 1600;
+// seeded L junctions 0.002 % at 500 to 600 and 0.1 to 8 % at 5e4. A power
+// of two short of 0.01 % with some margin.
 inline constexpr double kWidestSpread = 128;
 
 // Whether the planar graph stage makes one point of a and b.
