@@ -2817,8 +2817,10 @@ namespace {
 // A merge that would place the file's drawing beyond the extent the
 // coordinates resolve was taken, and the user's own section could no
 // longer be run; it is refused with the reason before anything changes,
-// from the window and from a script alike. So is a transformation that
-// would weld the drawing's points, where it used to be applied.
+// from the window and from a script alike, and so is one that would spread
+// the sections wider than the mesh resolves each as alone. So is a
+// transformation that would weld the drawing's points, where it used to be
+// applied.
 TEST(MainWindowController, MergesFromBeyondTheExtentAndWeldingTransformsAreRefused) {
   testing::TempFolder tmp;
   const std::wstring other = saved_slab(tmp);
@@ -2826,7 +2828,7 @@ TEST(MainWindowController, MergesFromBeyondTheExtentAndWeldingTransformsAreRefus
   auto moved_by = [](float dx) {
     return transformation_of("__traslation__", {{"traslation", ci::math::vec2<float>(dx, 0.0f)}});
   };
-  for (const float dx : {1e7f, 1e12f, 3e38f}) {
+  for (const float dx : {1e3f, 1e7f, 1e12f, 3e38f}) {
     SCOPED_TRACE(dx);
     Window w;
     draw_slab(w);
@@ -2837,11 +2839,12 @@ TEST(MainWindowController, MergesFromBeyondTheExtentAndWeldingTransformsAreRefus
     EXPECT_EQ(drawn_arches(w), arches);
     EXPECT_FALSE(w.controller->ProjectModified());
     const std::wstring shown = w.controller->TakeShownError();
-    EXPECT_EQ(shown.rfind(L"The project was not merged: the drawing would", 0), 0u) << ci::wide_to_utf8(shown);
+    const std::wstring reason = dx < 1e4f ? L"its sections would lie too far apart" : L"the drawing would";
+    EXPECT_EQ(shown.rfind(L"The project was not merged: " + reason, 0), 0u) << ci::wide_to_utf8(shown);
   }
   Window w;
   draw_slab(w);
-  EXPECT_TRUE(w.controller->MergeProjectFile(ci::wide_to_utf8(other), moved_by(1e3f), false));
+  EXPECT_TRUE(w.controller->MergeProjectFile(ci::wide_to_utf8(other), moved_by(100.0f), false));
   w.controller->WaitForTasks();
   EXPECT_EQ(w.controller->TakeShownError(), L"");
 

@@ -138,6 +138,40 @@ TEST(MergedCopies, ApartGiveTwiceOneCopy) {
   }
 }
 
+// Copies merged as far apart as the mesh resolves each as alone give twice
+// one copy (an L corner 1e3 m apart gave 0.04 % more, 1e5 m apart 4 %);
+// farther, the merge is refused with its reason and the section keeps its
+// figure.
+TEST(MergedCopies, FarApartGiveTwiceOneCopyOrAreRefused) {
+  const auto corner = [] { return opened(l_corner()); };
+  const double one = run(*corner()).l2d;
+  ASSERT_GT(one, 0);
+  const auto [mn, mx] = detail::drawing_box(*corner());
+  const P size = mx - mn;
+  const double limit = ci::geometry::kWidestSpread * std::hypot(size.x, size.y);
+  for (const double apart : {0.95 * limit, 1.05 * limit, 1e5}) {
+    SCOPED_TRACE(apart);
+    const auto project = corner();
+    std::string why;
+    // Above: the box grows by the move alone.
+    const double dy = std::round(std::sqrt(apart * apart - size.x * size.x) - size.y);
+    const bool merged = testing::merge_into(project, l_corner(), detail::moved(0, dy), &why);
+    EXPECT_EQ(merged, apart < limit) << why;
+    if (!merged)
+      EXPECT_EQ(why.rfind("its sections would lie too far apart: the drawing would span ", 0), 0u) << why;
+    EXPECT_NEAR(run(*project).l2d, (merged ? 2 : 1) * one, 1e-4 * one);
+  }
+}
+
+// A file whose sections lie wider apart than that (saved by an earlier
+// version) opens as it was, and its run says why it gives no figures.
+TEST(MergedCopies, RunOfAFileOfFarCopiesSaysWhy) {
+  const auto project = opened(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/l_corner_far_copies.kdn");
+  const testing::RunAnswer a = testing::run_section(*project);
+  EXPECT_FALSE(a.succeeded);
+  EXPECT_EQ(a.reason.rfind("The sections of the drawing lie too far apart: it spans 1001.", 0), 0u) << a.reason;
+}
+
 // The plain wall's interior face (condition 0) and exterior face
 // (condition 2), as x.
 std::pair<double, double> face_xs(const ProjectData& project) {

@@ -461,9 +461,9 @@ MergeValidator::MergeValidator(const std::wstring& path, const ParameterMap& tra
   if (loaded) {
     // Before the transformation: the stage's seeds lie where the file put them.
     drop_generated_strips(*source, sc);
-    // Judged on the private copy as it will be moved, before the target
-    // changes; the extent is absolute, so the merged drawing holds too.
-    refusal = ci::transformation_refusal(source, sc, transformation, selection);
+    // Judged on the private copy as it will be moved, and beside the
+    // target's drawing as it lies, before the target changes.
+    refusal = ci::merge_refusal(this->target, tc, source, sc, transformation, selection);
   }
   if (loaded && refusal.empty()) {
     ci::transformation_descriptor(source, sc, transformation, selection);

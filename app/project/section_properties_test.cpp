@@ -9,11 +9,12 @@
 // of another orientation beside, turned twice and moved far and back with
 // a run after each step, merged with a copy 10 to 200 um past a cut end or
 // a face (welded as touching up to the welding length, refused with the
-// reason past it, facing copies before anything changes), scaled below the welding length and back with
-// a run between (or the scale refused), merged with a copy from 1e6 to
-// 3e38 m away (refused beyond the resolvable extent, the section keeping
-// its figure), or drawn with adiabatic areas at the cut ends on tenths of
-// a millimetre, filled with and without contained points. Every run
+// reason past it, facing copies before anything changes), scaled below
+// the welding length and back with a run between (or the scale refused),
+// merged with a copy from about the widest spread the mesh resolves to
+// 3e38 m away (refused beyond it or the resolvable extent, the section
+// keeping its figure), or drawn with adiabatic areas at the cut ends on
+// tenths of a millimetre, filled with and without contained points. Every run
 // answers (or, where the change is refused, says why), no outline edge is
 // left to the automatic condition but a cut end left open as drawn, every
 // edge keeps its condition, and L2D is the hand R-sum's on layered walls and the
@@ -109,7 +110,7 @@ const char* change_test_name(SectionChange c) {
     case SectionChange::kCopyMicrometresAway: return "Copy10To200MicrometresPastACutEnd";
     case SectionChange::kCopyMicrometresAwayFaceToFace: return "Copy10To200MicrometresPastTheExteriorFace";
     case SectionChange::kScaledBelowWeldingAndBack: return "ScaledBelowTheWeldingLengthAndBack";
-    case SectionChange::kMergedFromBeyondExtent: return "CopyMergedFrom1e6To3e38mAway";
+    case SectionChange::kMergedFromBeyondExtent: return "CopyMergedFromAboutTheWidestSpreadTo3e38mAway";
     case SectionChange::kDrawnCutEndAreas: return "AdiabaticAreasDrawnAtTheCutEnds";
   }
   return "?";
@@ -134,18 +135,16 @@ std::vector<Property> properties() {
                         Family::kFrames, Family::kOpenCutEnds};
   for (SectionChange c : kSectionChanges)
     for (Family f : all) list.push_back({c, f, nullptr});
-  auto known = [&](Family f, SectionChange c, const char* fault, std::vector<std::uint64_t> seeds = {}) {
+  // A property known not to hold yet is named here with its fault and the
+  // seeds it shows on (none is, today).
+  [[maybe_unused]] auto known = [&](Family f, SectionChange c, const char* fault,
+                                    std::vector<std::uint64_t> seeds = {}) {
     for (Property& p : list)
       if (p.family == f && p.change == c) {
         p.knownFault = fault;
         p.faultySeeds = seeds;
       }
   };
-  known(Family::kLineAtCutEndMiddle, SectionChange::kMergedFromBeyondExtent,
-        "two copies of an L corner 1e5 m or more apart give more than twice one copy (seed 27: 6.99612 instead of "
-        "6.98805 at 1.15e6 m, +0.12 %; 0.003 % at 1e4 m; the longer run: +0.3 to +8 % at 1.0e6 to 1.8e6 m, seeds "
-        "289, 740, 925, 1040, 1558), though each alone gives its figure wherever it lies: the smallest size a "
-        "refinement may make and the first mesh's size are taken from the whole drawing's box");
   return list;
 }
 

@@ -6,7 +6,6 @@
 #include <locale>
 #include <sstream>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include <boost/pointer_cast.hpp>
@@ -18,6 +17,7 @@
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/algorithms/plane_transformation.h"
+#include "engine/geometry/drawing_outline.h"
 #include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph_of.h"
 #include "engine/geometry/graph_types.h"
@@ -144,7 +144,14 @@ std::string unstorable_transformation(const ParameterMap& variant, ci::math::vec
   for (const point& side : sides) {
     if (side.x == 0 && side.y == 0) continue;
     const point q = t.MapDirection(side);
-    const double length = std::hypot(q.x, q.y);
+    const double length = std::hypot(q.x, q.y), before = std::hypot(side.x, side.y);
+    // Kept its size (a move, a turn, a mirror): it is the distance that is
+    // too far, not the extent that is too small.
+    if (!(length > resolution && length >= FLT_MIN) && length >= before)
+      return ci::wide_to_utf8(ci::translate_filled(
+          "the drawing would lie %s m from the origin, too far for its extent of %s m: its stored coordinates "
+          "there are %s m apart",
+          {wide_number(reach), wide_number(before), wide_number(resolution)}));
     if (!(length > resolution && length >= FLT_MIN))
       return ci::wide_to_utf8(ci::translate_filled(
           "the drawing would collapse: its extent of %s m would become %s m, below the %s m that its stored "
@@ -181,27 +188,7 @@ ParameterMap centre_to_origin(lines_graph_t* lines, const std::vector<point>& se
                       {"traslation", ci::math::vec2<float>(static_cast<float>(-c.x), static_cast<float>(-c.y))}};
 }
 
-// The points and lines of a construction that the run takes: its lines and
-// its element groups' outlines.
-struct DrawingOutline {
-  std::vector<point> points;
-  std::vector<std::pair<std::size_t, std::size_t>> lines;
-
-  template <typename Graph>
-  void Add(const Graph& graph) {
-    std::unordered_map<const void*, std::size_t> at;
-    for (const auto* n : graph.nodes)
-      if (n) {
-        at.emplace(n, points.size());
-        points.push_back(n->position);
-      }
-    for (const auto* a : graph.arches) {
-      if (!a) continue;
-      const auto s = at.find(a->startNode), e = at.find(a->endNode);
-      if (s != at.end() && e != at.end()) lines.emplace_back(s->second, e->second);
-    }
-  }
-};
+using ci::geometry::DrawingOutline;
 
 std::wstring point_text(const point& p) {
   return L"(" + Ombrelquasite::wide_number(p.x, 9) + L", " + Ombrelquasite::wide_number(p.y, 9) + L")";
@@ -230,10 +217,51 @@ std::string unresolvable_result(const DrawingOutline& d, const std::vector<point
       {point_text(together->point), point_text(together->other), length}));
 }
 
-}  // namespace
+// A length to the millimetre from a metre on (400001.834), in four figures
+// below.
+std::wstring length_text(double metres) {
+  return metres >= 1 ? Ombrelquasite::wide_number(std::round(metres * 1e3) * 1e-3, 12)
+                     : Ombrelquasite::wide_number(metres, 4);
+}
 
-std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
-                                   const ParameterMap& transformation, const std::vector<point>& selection) {
+// Why the sections of the drawing (its points as moved) would lie too far
+// apart to be meshed as each alone; empty when they would not.
+std::string spread_refusal(const std::vector<point>& moved, const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
+  const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(moved, lines);
+  if (!spread.TooWide()) return {};
+  using Ombrelquasite::wide_number;
+  return ci::wide_to_utf8(ci::translate_filled(
+      "its sections would lie too far apart: the drawing would span %s m, more than %s times its largest section "
+      "(%s m across), and each section would be meshed coarser than alone and give other figures; keep the "
+      "drawing within %s m",
+      {length_text(spread.drawing), wide_number(ci::geometry::kWidestSpread), length_text(spread.largestSection),
+       length_text(ci::geometry::kWidestSpread * spread.largestSection)}));
+}
+
+// The construction's drawing and where the transformation takes each of
+// its points, or why it cannot be taken there (unstorable).
+struct MovedOutline {
+  DrawingOutline drawn;
+  std::vector<point> moved;
+  // The lines alone (no areas, generated strips among them), as drawn and
+  // as moved: the sections whose gaps are judged.
+  DrawingOutline lines;
+  std::vector<point> linesMoved;
+  std::string why;
+};
+
+DrawingOutline construction_outline(const Ombrelquasite::ProjectData& project, int construction) {
+  const auto& graph = *project.GetValidatorGraph();
+  DrawingOutline d;
+  if (const auto lines = graph_of<lines_graph_t>(graph.GetConstructionLinesValidator(construction))) d.Add(*lines);
+  for (int n = 0; n < graph.CountElementsGroups(construction); ++n)
+    if (const auto elements = graph_of<elements_graph_t>(graph.GetElementsGroup(construction, n))) d.Add(*elements);
+  return d;
+}
+
+MovedOutline moved_outline(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
+                           const ParameterMap& transformation, const std::vector<point>& selection) {
+  MovedOutline m;
   const auto& graph = *project->GetValidatorGraph();
   const auto lines = graph_of<lines_graph_t>(graph.GetConstructionLinesValidator(construction));
   ParameterMap t;
@@ -243,30 +271,57 @@ std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::Projec
   // Without a known variant nothing moves: a drawing that already lies
   // beyond the extent is refused all the same (a merged file).
   const ci::geometry::PlaneTransformation map(t);
-  DrawingOutline d;
-  if (lines) d.Add(*lines);
-  for (int n = 0; n < graph.CountElementsGroups(construction); ++n)
-    if (const auto elements = graph_of<elements_graph_t>(graph.GetElementsGroup(construction, n))) d.Add(*elements);
-  if (d.points.empty()) return {};
+  m.drawn = construction_outline(*project, construction);
+  const DrawingOutline& d = m.drawn;
+  if (d.points.empty()) return m;
   point lower = d.points.front(), upper = lower;
   for (const point& p : d.points) {
     lower = point(std::min(lower.x, p.x), std::min(lower.y, p.y));
     upper = point(std::max(upper.x, p.x), std::max(upper.y, p.y));
   }
-  if (std::string why = Ombrelquasite::unstorable_transformation(t, lower, upper); !why.empty()) return why;
-  std::vector<point> moved(d.points.size());
-  for (std::size_t i = 0; i < moved.size(); ++i) moved[i] = map.Map(d.points[i]);
-  if (std::string why = unresolvable_result(d, moved); !why.empty()) return why;
-  // The sections the lines draw: a change that brings two of them within
-  // the clearance is refused, one that keeps a gap the drawing has is not.
-  if (!lines) return {};
-  DrawingOutline own;
-  own.Add(*lines);
-  std::vector<point> after(own.points.size());
-  for (std::size_t i = 0; i < after.size(); ++i) after[i] = map.Map(own.points[i]);
-  const auto gap = ci::geometry::nearest_section_gap(after, own.lines);
-  return gap && !ci::geometry::nearest_section_gap(own.points, own.lines) ? ci::geometry::section_gap_text(*gap, true)
-                                                                          : std::string();
+  m.why = Ombrelquasite::unstorable_transformation(t, lower, upper);
+  if (!m.why.empty()) return m;
+  m.moved.resize(d.points.size());
+  for (std::size_t i = 0; i < m.moved.size(); ++i) m.moved[i] = map.Map(d.points[i]);
+  if (lines) m.lines.Add(*lines);
+  m.linesMoved.resize(m.lines.points.size());
+  for (std::size_t i = 0; i < m.linesMoved.size(); ++i) m.linesMoved[i] = map.Map(m.lines.points[i]);
+  return m;
+}
+
+// Why the change is refused for two sections it would bring within the
+// clearance of each other; empty where it brings none there, or keeps a
+// gap the drawing has (the run names that one).
+std::string gap_refusal(const MovedOutline& m) {
+  const auto gap = ci::geometry::nearest_section_gap(m.linesMoved, m.lines.lines);
+  return gap && !ci::geometry::nearest_section_gap(m.lines.points, m.lines.lines)
+             ? ci::geometry::section_gap_text(*gap, true)
+             : std::string();
+}
+
+}  // namespace
+
+std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
+                                   const ParameterMap& transformation, const std::vector<point>& selection) {
+  const MovedOutline m = moved_outline(project, construction, transformation, selection);
+  if (!m.why.empty() || m.moved.empty()) return m.why;
+  if (std::string why = unresolvable_result(m.drawn, m.moved); !why.empty()) return why;
+  if (std::string why = spread_refusal(m.moved, m.drawn.lines); !why.empty()) return why;
+  return gap_refusal(m);
+}
+
+std::string merge_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& target, int targetConstruction,
+                          const boost::shared_ptr<Ombrelquasite::ProjectData>& source, int sourceConstruction,
+                          const ParameterMap& transformation, const std::vector<point>& selection) {
+  const MovedOutline m = moved_outline(source, sourceConstruction, transformation, selection);
+  if (!m.why.empty() || m.moved.empty()) return m.why;
+  if (std::string why = unresolvable_result(m.drawn, m.moved); !why.empty()) return why;
+  // The merged drawing: the target's as it lies, the source's as moved.
+  DrawingOutline merged = construction_outline(*target, targetConstruction);
+  const std::size_t offset = merged.points.size();
+  merged.points.insert(merged.points.end(), m.moved.begin(), m.moved.end());
+  for (const auto& [a, b] : m.drawn.lines) merged.lines.emplace_back(a + offset, b + offset);
+  return spread_refusal(merged.points, merged.lines);
 }
 
 void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,

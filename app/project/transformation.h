@@ -50,7 +50,9 @@ int transform_flow_direction_hint(int hint, const ci::ParameterMap& transformati
 // whose bounds are [lower, upper]: the drawing would reach beyond the
 // single-precision range that its labels and section elements keep, or an
 // extent it has would collapse below the precision of its coordinates
-// (nodes that were apart would meet). Empty when it can be applied.
+// (nodes that were apart would meet), or, keeping its size, it would lie
+// so far from the origin that its coordinates no longer resolve it. Empty
+// when it can be applied.
 std::string unstorable_transformation(const ci::ParameterMap& variant, ci::math::vec2<double> lower,
                                       ci::math::vec2<double> upper);
 
@@ -78,10 +80,21 @@ void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectDat
 // changes: what unstorable_transformation refuses, a point that would lie
 // beyond the extent the drawing's coordinates resolve, or two points (or a
 // point and a line) that are apart as drawn and would come within the
-// welding length, where the run would make one of them. Empty when it can
-// be applied. Translated, UTF-8.
+// welding length, where the run would make one of them, or sections that
+// would lie farther apart than each can be meshed as alone. Empty when it
+// can be applied. Translated, UTF-8.
 std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
                                    const ci::ParameterMap& transformation,
                                    const std::vector<ci::math::vec2<double>>& selection);
+
+// Why the source project's construction, transformed as
+// transformation_refusal judges it, cannot be merged into the target's
+// construction as it lies: what transformation_refusal refuses, or the
+// merged drawing's sections would lie farther apart than each can be
+// meshed as alone. Empty when it can be merged. Translated, UTF-8.
+std::string merge_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& target, int targetConstruction,
+                          const boost::shared_ptr<Ombrelquasite::ProjectData>& source, int sourceConstruction,
+                          const ci::ParameterMap& transformation,
+                          const std::vector<ci::math::vec2<double>>& selection);
 
 }  // namespace ci

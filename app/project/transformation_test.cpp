@@ -16,6 +16,7 @@
 #include "app/labels/label_descriptors.h"
 #include "app/labels/label_kinds.h"
 #include "app/project/testing/frame_project.h"
+#include "engine/geometry/drawing_tolerance.h"
 #include "engine/heat_conduction_2d/section_element.h"
 #include "engine/geometry/cycle_geometry.h"
 #include "engine/heat_conduction_2d/section_element_list.h"
@@ -360,7 +361,7 @@ TEST(Transformation, UnstorableResultsAreRefused) {
     const char* refusal;  // the start of the reason; empty: allowed
   } cases[] = {
       {variant("__traslation__", "traslation", F(1e5f, -1e5f)), ""},
-      {variant("__traslation__", "traslation", F(1e30f, 0)), "the drawing would collapse"},
+      {variant("__traslation__", "traslation", F(1e30f, 0)), "the drawing would lie 1e+30 m from the origin"},
       {variant("__scale__", "scale", F(1e30f, 1e30f)), ""},
       {variant("__scale__", "scale", F(3e38f, 3e38f)), ""},
       {ParameterMap{{"__descriptor_name__", std::string("__rotation__")}, {"rotation", 180.0f},
@@ -427,7 +428,7 @@ TEST(Transformation, RefusedWherePointsWouldWeldOrReachBeyondTheExtent) {
       {transformation("__scale__", {{"scale", F(1.0f, 1e-4f)}, {"center", F(0, 0)}}), ""},
       {scale_by(1e6f), ""},
       {scale_by(1e7f), "the drawing would reach 1e+07 m from the origin, beyond the 4e+06 m"},
-      {move_by(3.9e6f, 0), "the drawing would collapse"},
+      {move_by(3.9e6f, 0), "the drawing would lie 3.9e+06 m from the origin, too far for its extent of 0.3 m"},
       {move_by(1e5f, -1e5f), ""},
       {move_by(-4.1e6f, 0), "the drawing would"},
       {transformation("__rotation__", {{"rotation", 30.0f}, {"center", F(3.9e6f, 0)}}), "the drawing would"},
@@ -446,19 +447,67 @@ TEST(Transformation, RefusedWherePointsWouldWeldOrReachBeyondTheExtent) {
 }
 
 // The moves at the extent's edge: a small drawing far out is refused for
-// what single precision keeps of it (its farthest coordinate named as
-// such), a large one for the extent itself.
+// what single precision keeps of it there (a move keeps its extent: the
+// refusal says it lies too far, where it said the extent would shrink to
+// itself), a large one for the extent itself.
 TEST(Transformation, MovesAtTheEdgeOfTheExtent) {
   Wall w;
   const std::string far = ci::transformation_refusal(w.f.project, 0, move_by(4e5f, 0), {});
-  EXPECT_NE(far.find("at its farthest coordinate, 400000 m from the origin"), std::string::npos) << far;
-  EXPECT_EQ(far.find("precision"), std::string::npos) << far;
+  EXPECT_EQ(far, "the drawing would lie 400000 m from the origin, too far for its extent of 0.3 m: its stored "
+                 "coordinates there are 0.38147 m apart");
 
   FrameProject big;
   big.drawing.Rectangle(P(0, 0), P(100, 100));
   EXPECT_EQ(ci::transformation_refusal(big.project, 0, move_by(3.9e6f, 0), {}), "");
   const std::string beyond = ci::transformation_refusal(big.project, 0, move_by(4e6f, 0), {});
   EXPECT_EQ(beyond.rfind("the drawing would reach 4.0001e+06 m from the origin", 0), 0u) << beyond;
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+// Two walls 0.3 m x 1 m, the second `apart` metres to the right of the
+// first, filled.
+struct TwoWalls {
+  FrameProject f;
+  explicit TwoWalls(double apart) {
+    for (const double x : {0.0, apart}) {
+      f.drawing.Rectangle(P(x, 0), P(x + 0.3, 1));
+      f.drawing.Fill(P(x + 0.15, 0.5), ci::heat_conduction_2d::testing::drawn_material(1.0));
+    }
+  }
+};
+
+// Sections spread wider than the mesh resolves each as alone (two copies
+// of an L corner 1e5 m apart gave +4 %, 1e3 m apart +0.04 %): whatever the
+// transformation, the drawing that would lie so is refused with its
+// numbers, and a run of one that lies so (a file) says why instead of
+// giving other figures. Within the spread, nothing is refused. (The boxes
+// are the mesh's, along the axes: a turn may change the spread a little.)
+TEST(Transformation, SectionsSpreadWiderThanTheMeshResolvesAreRefused) {
+  const double section = std::hypot(0.3, 1.0);
+  const double within = 0.9 * ci::geometry::kWidestSpread * section, beyond = 1.5 * ci::geometry::kWidestSpread * section;
+  const ParameterMap changes[] = {
+      move_by(10, -5), scale_by(2), transformation("__rotation__", {{"rotation", 30.0f}, {"center", F(0, 0)}}),
+      transformation("__h_mirror__"), transformation("__v_mirror__")};
+  for (const ParameterMap& t : changes) {
+    SCOPED_TRACE(ci::parameter_value<std::string>("__descriptor_name__",
+                                                  boost::any_cast<const ParameterMap&>(t.at("transformation"))));
+    EXPECT_EQ(ci::transformation_refusal(TwoWalls(within).f.project, 0, t, {}), "");
+    const std::string why = ci::transformation_refusal(TwoWalls(beyond).f.project, 0, t, {});
+    EXPECT_EQ(why.rfind("its sections would lie too far apart: the drawing would span ", 0), 0u) << why;
+    EXPECT_NE(why.find("more than 128 times its largest section ("), std::string::npos) << why;
+  }
+
+  TwoWalls far(beyond);
+  far.f.drawing.Quality("low");
+  EXPECT_FALSE(far.f.Simulate());
+  const std::string message = far.f.drawing.Simulator().GetMessage();
+  EXPECT_EQ(message.rfind("The sections of the drawing lie too far apart: it spans ", 0), 0u) << message;
+  EXPECT_NE(message.find("more than 128 times its largest section (1.044 m across)"), std::string::npos) << message;
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ class MainFrameOperations {
     return std::nullopt;
   }
   // Why TransformProject would refuse the transformation (points brought
-  // within the welding length, a point beyond the resolvable extent);
-  // empty when it would not.
+  // within the welding length, a point beyond the resolvable extent,
+  // sections spread wider than the mesh resolves); empty when it would not.
   virtual std::string TransformRefusal(const ci::ParameterMap&) const { return {}; }
   virtual void SetFlowDirectionHint(int direction) = 0;
   // Invalidates the construction-lines validator of every construction.

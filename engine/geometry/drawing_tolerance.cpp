@@ -1,6 +1,8 @@
 #include "engine/geometry/drawing_tolerance.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <numeric>
 
 namespace ci::geometry {
@@ -16,7 +18,48 @@ P nearest_on_segment(const P& p, const P& a, const P& b) {
   return P(a.x + t * dx, a.y + t * dy);
 }
 
+using Box = std::pair<P, P>;  // low and high corners
+
+void add_to(Box& into, const Box& b) {
+  into.first = P(std::min(into.first.x, b.first.x), std::min(into.first.y, b.first.y));
+  into.second = P(std::max(into.second.x, b.second.x), std::max(into.second.y, b.second.y));
+}
+
+double diagonal(const Box& b) { return std::hypot(b.second.x - b.first.x, b.second.y - b.first.y); }
+
+bool boxes_touch(const Box& a, const Box& b) {
+  const double m = 2 * kSectionJoinDistance;
+  return a.first.x <= b.second.x + m && b.first.x <= a.second.x + m && a.first.y <= b.second.y + m &&
+         b.first.y <= a.second.y + m;
+}
+
+// The boxes of the pieces joined by lines (union by the lines' ends).
+std::vector<Box> piece_boxes(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
+  std::vector<std::size_t> parent(points.size());
+  std::iota(parent.begin(), parent.end(), std::size_t{0});
+  auto root = [&](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  for (const auto& [a, b] : lines)
+    if (a < points.size() && b < points.size()) parent[root(a)] = root(b);
+  std::vector<std::size_t> boxOf(points.size(), SIZE_MAX);
+  std::vector<Box> boxes;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::size_t r = root(i);
+    const Box own{points[i], points[i]};
+    if (boxOf[r] == SIZE_MAX) {
+      boxOf[r] = boxes.size();
+      boxes.push_back(own);
+    } else {
+      add_to(boxes[boxOf[r]], own);
+    }
+  }
+  return boxes;
+}
+
 }  // namespace
+
 
 std::optional<BroughtTogether> first_brought_together(const std::vector<P>& drawn, const std::vector<P>& moved,
                                                       const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
@@ -59,6 +102,44 @@ std::optional<BroughtTogether> first_brought_together(const std::vector<P>& draw
     }
   }
   return std::nullopt;
+}
+
+DrawingSpread drawing_spread(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
+  return drawing_spread(piece_boxes(points, lines));
+}
+
+DrawingSpread drawing_spread(std::vector<Box> boxes) {
+  DrawingSpread spread;
+  if (boxes.empty()) return spread;
+  // Pieces whose boxes touch are one section, until no two touch: a sweep
+  // along x, again while it joins any.
+  for (bool joined = true; joined;) {
+    joined = false;
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.first.x < b.first.x; });
+    std::vector<Box> sections;
+    for (const Box& b : boxes) {
+      Box* into = nullptr;
+      for (std::size_t k = sections.size(); k-- > 0;)
+        if (boxes_touch(sections[k], b)) {
+          into = &sections[k];
+          break;
+        }
+      if (into) {
+        add_to(*into, b);
+        joined = true;
+      } else {
+        sections.push_back(b);
+      }
+    }
+    boxes = std::move(sections);
+  }
+  Box all = boxes.front();
+  for (const Box& b : boxes) {
+    add_to(all, b);
+    spread.largestSection = std::max(spread.largestSection, diagonal(b));
+  }
+  spread.drawing = diagonal(all);
+  return spread;
 }
 
 }  // namespace ci::geometry

@@ -64,6 +64,17 @@ static_assert(kCoordinateGridStep == 1e-9);
 // it was.
 inline constexpr double kResolvableExtent = 4e6;
 static_assert(kResolvableExtent * DBL_EPSILON < kCoordinateGridStep);
+// The farthest a drawing's sections may spread, as a multiple of its
+// largest section (box diagonals). The mesh's smallest size is a part of
+// the whole mesh's box (the results keep each triangle's field relative to
+// the one mesh centre), so sections spread farther are meshed coarser at
+// their corners than each alone and give other figures. Two copies of an L
+// corner of a good and a poor conductor gave twice one copy within
+// 0.0009 % at 74 times its size, 0.0033 % at 123, 0.008 % at 197, 0.023 %
+// at 295, 2.4 % at 4900; of one layer 0.004 % at 640, 0.026 % at 1600;
+// seeded L junctions 0.002 % at 500 to 600 and 0.1 to 8 % at 5e4. A power
+// of two short of 0.01 % with some margin.
+inline constexpr double kWidestSpread = 128;
 
 // Whether the planar graph stage makes one point of a and b.
 inline bool points_weld(const ci::math::vec2<double>& a, const ci::math::vec2<double>& b) {
@@ -110,5 +121,22 @@ struct BroughtTogether {
 std::optional<BroughtTogether> first_brought_together(const std::vector<ci::math::vec2<double>>& drawn,
                                                       const std::vector<ci::math::vec2<double>>& moved,
                                                       const std::vector<std::pair<std::size_t, std::size_t>>& lines);
+
+// How far a drawing's sections spread: the diagonal of the drawing's box
+// and of its largest section's. A section is lines joined at their points,
+// with the pieces whose boxes, widened by the section join distance,
+// overlap (a wall and the frame inside it are one section).
+struct DrawingSpread {
+  double drawing = 0.0;
+  double largestSection = 0.0;
+  // Whether the sections lie farther apart than kWidestSpread allows.
+  bool TooWide() const { return largestSection > 0.0 && drawing > kWidestSpread * largestSection; }
+};
+DrawingSpread drawing_spread(const std::vector<ci::math::vec2<double>>& points,
+                             const std::vector<std::pair<std::size_t, std::size_t>>& lines);
+// The same of pieces given by their boxes (low and high corners), each a
+// section or a part of one.
+DrawingSpread drawing_spread(
+    std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> pieces);
 
 }  // namespace ci::geometry

@@ -170,4 +170,50 @@ TEST(DrawingTolerance, FirstBroughtTogetherUnderScaling) {
   EXPECT_EQ(joined->other, P(0.5, 0));
 }
 
+// The spread of a drawing is taken against its largest section, whatever
+// makes a section one: lines joined at their points, an outline lying
+// inside another or beside it within the section join distance (a frame
+// in its wall, a copy welded on); only sections apart count as spread.
+TEST(DrawingSpread, MeasuredAgainstTheLargestSection) {
+  struct Drawing {
+    std::vector<P> points;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    void Box(P low, P high) {
+      const std::size_t first = points.size();
+      for (const P& p : {low, P(high.x, low.y), high, P(low.x, high.y)}) points.push_back(p);
+      for (std::size_t i = 0; i < 4; ++i) lines.emplace_back(first + i, first + (i + 1) % 4);
+    }
+  };
+  const double wall = std::hypot(0.3, 1.0), limit = ci::geometry::kWidestSpread;
+  const struct {
+    const char* what;
+    std::vector<std::pair<P, P>> boxes;
+    double drawing, largest;
+  } cases[] = {
+      {"one wall", {{P(0, 0), P(0.3, 1)}}, wall, wall},
+      {"a wall and a frame inside it, far from it a small box",
+       {{P(0, 0), P(0.3, 1)}, {P(0.1, 0.1), P(0.2, 0.2)}, {P(100, 0), P(100.1, 0.1)}},
+       std::hypot(100.1, 1.0), wall},
+      {"a copy 0.1 mm above (within the join distance) and a copy 100 m away",
+       {{P(0, 0), P(0.3, 1)}, {P(0, 1.0001), P(0.3, 2.0001)}, {P(100, 0), P(100.3, 1)}},
+       std::hypot(100.3, 2.0001), std::hypot(0.3, 2.0001)},
+      {"a copy 1 mm above and one 100 m away",
+       {{P(0, 0), P(0.3, 1)}, {P(0, 1.001), P(0.3, 2.001)}, {P(100, 0), P(100.3, 1)}},
+       std::hypot(100.3, 2.001), wall},
+      {"a copy 200 m away", {{P(0, 0), P(0.3, 1)}, {P(200, 0), P(200.3, 1)}}, std::hypot(200.3, 1.0), wall},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing d;
+    for (const auto& [low, high] : c.boxes) d.Box(low, high);
+    const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(d.points, d.lines);
+    EXPECT_NEAR(spread.drawing, c.drawing, 1e-9);
+    EXPECT_NEAR(spread.largestSection, c.largest, 1e-9);
+    EXPECT_EQ(spread.TooWide(), c.drawing > limit * c.largest);
+  }
+  EXPECT_TRUE(cases[4].drawing > limit * cases[4].largest) << "one case spread too wide";
+  EXPECT_FALSE(ci::geometry::drawing_spread({}, {}).TooWide());
+  EXPECT_FALSE(ci::geometry::drawing_spread({P(0, 0), P(1e3, 0)}, {}).TooWide()) << "points without extent";
+}
+
 }  // namespace drawing_tolerance_test

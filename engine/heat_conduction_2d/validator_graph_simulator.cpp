@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/boundary/increased_resistance.h"
+#include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph_of.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/conductivity_checks.h"
@@ -59,6 +61,39 @@ double seconds_since(clock_t_::time_point start) {
 }
 
 std::string text_of(const char* untranslated) { return ci::wide_to_utf8(ci::translate(untranslated)); }
+
+// Why the sections the run would mesh lie too far apart for each to be
+// meshed as alone (a file drawn or merged so); empty when they do not.
+std::string spread_refusal(const boundary_graph_t& boundary) {
+  // By its areas' outlines (the arches a file's graph holds need not
+  // share node records), but for the adiabatic ones, which are not meshed:
+  // the generated strips reach a tenth of the way to the next section.
+  std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> outlines;
+  for (const auto* c : boundary.cycles) {
+    if (!c || c->path.empty() || c->type == kMaterialAdiabatic) continue;
+    outlines.emplace_back();
+    ci::geometry::extend_box_by_cycle(*c, outlines.back().first, outlines.back().second, true);
+  }
+  const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(std::move(outlines));
+  if (!spread.TooWide()) return {};
+  // To the millimetre from a metre on, in four figures below.
+  auto length = [](double metres) {
+    char text[48];
+    if (metres >= 1)
+      std::snprintf(text, sizeof text, "%.12g", std::round(metres * 1e3) * 1e-3);
+    else
+      std::snprintf(text, sizeof text, "%.4g", metres);
+    return ci::utf8_to_wide(text);
+  };
+  char times[32];
+  std::snprintf(times, sizeof times, "%g", ci::geometry::kWidestSpread);
+  return ci::wide_to_utf8(ci::translate_filled(
+      "The sections of the drawing lie too far apart: it spans %s m, more than %s times its largest section (%s m "
+      "across), and each section would be meshed coarser than alone and give other figures. Nothing was run: bring "
+      "the sections within %s m of each other, or put them in separate projects.",
+      {length(spread.drawing), ci::utf8_to_wide(times), length(spread.largestSection),
+       length(ci::geometry::kWidestSpread * spread.largestSection)}));
+}
 
 // The stage a run is at, for the progress line: the translated text with
 // its "{pass}", "{passes}" and "{triangles}" filled in.
@@ -717,6 +752,8 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
   if (run.boundaryGraph->cycles.empty())
     return outcome.Fail(kSimulationNothingToSimulate,
                         text_of("Nothing to simulate yet: the drawing has no closed area."));
+  if (const std::string refusal = spread_refusal(*run.boundaryGraph); !refusal.empty())
+    return outcome.Fail(kSimulationOk, refusal);
   // Sections a fraction of a millimetre apart were meant to touch or to
   // stand apart: run either way, the figures would be a guess.
   if (const std::string refusal = run.graph->SectionGapRefusal(run.construction); !refusal.empty())

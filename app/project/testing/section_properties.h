@@ -51,7 +51,7 @@ enum class SectionChange {
   kHistory,  // turned twice, moved far and back, a run after each step
   kCopyMicrometresAway,         // 10 to 200 um past a cut end
   kScaledBelowWeldingAndBack,   // with a run between
-  kMergedFromBeyondExtent,      // a copy 1e6 to 3e38 m away
+  kMergedFromBeyondExtent,      // a copy from about the widest spread to 3e38 m away
   kDrawnCutEndAreas,            // adiabatic areas drawn where the strips would go
   kCopyMicrometresAwayFaceToFace  // a layered wall's copy 10 to 200 um past its exterior face
 };
@@ -79,7 +79,7 @@ inline const char* section_change_name(SectionChange c) {
     case SectionChange::kCopyMicrometresAway: return "copy 10-200 um past a cut end";
     case SectionChange::kCopyMicrometresAwayFaceToFace: return "copy 10-200 um past the exterior face";
     case SectionChange::kScaledBelowWeldingAndBack: return "scaled below the welding length and back";
-    case SectionChange::kMergedFromBeyondExtent: return "copy merged from 1e6-3e38 m away";
+    case SectionChange::kMergedFromBeyondExtent: return "copy merged from about the widest spread to 3e38 m away";
     case SectionChange::kDrawnCutEndAreas: return "adiabatic areas drawn at the cut ends";
   }
   return "?";
@@ -672,23 +672,36 @@ class SectionTrial {
     Tell(before, where.str());
   }
 
-  // A copy merged from 1e6 to 3e38 m away: refused with its reason where it
-  // would lie beyond the extent the coordinates resolve, the section then
-  // giving its own figure; merged nearer, twice one copy's figure or a
-  // refusal that says why.
+  // A copy merged far away: from half to twice the widest spread the mesh
+  // resolves (as a multiple of the section's size), or from 1e6 to 3e38 m
+  // away. Refused with its reason where the sections would spread wider or
+  // lie beyond the extent the coordinates resolve, the section then giving
+  // its own figure; merged nearer, twice one copy's figure (the sections
+  // meshed as each alone) or a refusal that says why.
   void MergedFromBeyondExtent(SeededNumbers& r) {
     using namespace section_properties_detail;
     const std::string when = section_change_name(SectionChange::kMergedFromBeyondExtent);
-    // Often within a decade of 1e6 m, about the resolvable extent.
-    const double decades = r.Chance(0.3) ? 1 : std::log10(3e38 / 1e6);
-    const double far = std::round(1e6 * std::pow(10, decades * r.Unit())) * (r.Chance(0.5) ? 1 : -1);
+    GeneratedProject probe(s_, quality_);
+    const auto [mn, mx] = drawing_box(*probe.project);
+    const P size = mx - mn;
+    const double section = std::hypot(size.x, size.y);
+    double far;
+    if (r.Chance(0.5)) {
+      far = std::round(ci::geometry::kWidestSpread * section * std::pow(2.0, 2 * r.Unit() - 1));
+    } else {
+      // Often within a decade of 1e6 m, about the resolvable extent.
+      const double decades = r.Chance(0.3) ? 1 : std::log10(3e38 / 1e6);
+      far = std::round(1e6 * std::pow(10, decades * r.Unit()));
+    }
+    far *= r.Chance(0.5) ? 1 : -1;
     double dx = far, dy = Distance(r, 0.1, 100);
     if (r.Chance(0.5)) std::swap(dx, dy);
     // What the merge moves by: its map holds single precision.
     const double moveX = static_cast<float>(dx), moveY = static_cast<float>(dy);
     const double reach = std::max(std::fabs(moveX), std::fabs(moveY)), margin = 10;
+    const double spread = std::hypot(size.x + std::fabs(moveX), size.y + std::fabs(moveY)) / section;
     std::ostringstream where;
-    where << " (copy moved by (" << moveX << ", " << moveY << ") m)";
+    where << " (copy moved by (" << moveX << ", " << moveY << ") m, spread " << spread << " times the section)";
     const std::size_t before = faults_.size();
     const CopyMerge m = MergedCopy(when + where.str(), P(dx, dy));
     if (!m.g) return;
@@ -699,6 +712,8 @@ class SectionTrial {
       ExpectConditions(when + " (refused)", own);
     } else if (reach - margin > ci::geometry::kResolvableExtent) {
       Fault(when + ": merged beyond the resolvable extent", "");
+    } else if (spread > ci::geometry::kWidestSpread * 1.01) {
+      Fault(when + ": merged wider than the mesh resolves", "");
     } else if (const RunAnswer a = run_section(*m.g->project); !a.succeeded) {
       if (a.reason.empty()) Fault(when + ": the run failed without a reason", "");
     } else {
