@@ -246,8 +246,8 @@ MainFrame.close(0)
       "refused argument \"sx\": 1e+50 is beyond the numbers the drawing keeps (about 3.4e38)",
       "refused argument \"angle\": 1e+39 is beyond the numbers the drawing keeps (about 3.4e38)",
       "refused argument \"sx\": too small for the numbers the drawing keeps: the drawing would collapse",
-      "refused the drawing would collapse: its extent of 0.3 m would become 0.3 m, below the 9.53674e+23 m that its "
-      "stored coordinates resolve at its farthest coordinate, 1e+30 m from the origin",
+      "refused the drawing would lie 1e+30 m from the origin, too far for its extent of 0.3 m: its stored coordinates "
+      "there are 9.53674e+23 m apart",
       "refused the drawing would collapse: its extent of 0.3 m would become 3e-31 m, below the 0.953674 m that its "
       "stored coordinates resolve at its farthest coordinate, 1e+06 m from the origin"},
      {}},
