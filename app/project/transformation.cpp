@@ -217,25 +217,11 @@ std::string unresolvable_result(const DrawingOutline& d, const std::vector<point
       {point_text(together->point), point_text(together->other), length}));
 }
 
-// A length to the millimetre from a metre on (400001.834), in four figures
-// below.
-std::wstring length_text(double metres) {
-  return metres >= 1 ? Ombrelquasite::wide_number(std::round(metres * 1e3) * 1e-3, 12)
-                     : Ombrelquasite::wide_number(metres, 4);
-}
-
 // Why the sections of the drawing (its points as moved) would lie too far
 // apart to be meshed as each alone; empty when they would not.
 std::string spread_refusal(const std::vector<point>& moved, const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
   const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(moved, lines);
-  if (!spread.TooWide()) return {};
-  using Ombrelquasite::wide_number;
-  return ci::wide_to_utf8(ci::translate_filled(
-      "its sections would lie too far apart: the drawing would span %s m, more than %s times its largest section "
-      "(%s m across), and each section would be meshed coarser than alone and give other figures; keep the "
-      "drawing within %s m",
-      {length_text(spread.drawing), wide_number(ci::geometry::kWidestSpread), length_text(spread.largestSection),
-       length_text(ci::geometry::kWidestSpread * spread.largestSection)}));
+  return spread.TooWide() ? ci::geometry::drawing_spread_text(spread, true) : std::string();
 }
 
 // The construction's drawing and where the transformation takes each of

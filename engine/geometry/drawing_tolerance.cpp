@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numeric>
+
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
 
 namespace ci::geometry {
 
@@ -59,7 +63,6 @@ std::vector<Box> piece_boxes(const std::vector<P>& points, const std::vector<std
 }
 
 }  // namespace
-
 
 std::optional<BroughtTogether> first_brought_together(const std::vector<P>& drawn, const std::vector<P>& moved,
                                                       const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
@@ -140,6 +143,34 @@ DrawingSpread drawing_spread(std::vector<Box> boxes) {
   }
   spread.drawing = diagonal(all);
   return spread;
+}
+
+std::string drawing_spread_text(const DrawingSpread& spread, bool change) {
+  // To the millimetre from a metre on (400001.834), in four figures below.
+  auto length = [](double metres) {
+    char text[48];
+    if (metres >= 1)
+      std::snprintf(text, sizeof text, "%.12g", std::round(metres * 1e3) * 1e-3);
+    else
+      std::snprintf(text, sizeof text, "%.4g", metres);
+    return ci::utf8_to_wide(text);
+  };
+  char times[32];
+  std::snprintf(times, sizeof times, "%g", kWidestSpread);
+  const std::initializer_list<std::wstring> filled = {length(spread.drawing), ci::utf8_to_wide(times),
+                                                      length(spread.largestSection),
+                                                      length(kWidestSpread * spread.largestSection)};
+  if (change)
+    return ci::wide_to_utf8(ci::translate_filled(
+        "its sections would lie too far apart: the drawing would span %s m, more than %s times its largest section "
+        "(%s m across), and each section would be meshed coarser than alone and give other figures; keep the "
+        "drawing within %s m",
+        filled));
+  return ci::wide_to_utf8(ci::translate_filled(
+      "The sections of the drawing lie too far apart: it spans %s m, more than %s times its largest section (%s m "
+      "across), and each section would be meshed coarser than alone and give other figures. Nothing was run: bring "
+      "the sections within %s m of each other, or put them in separate projects.",
+      filled));
 }
 
 }  // namespace ci::geometry

@@ -101,6 +101,7 @@ inline bool point_joins_segment(const ci::math::vec2<double>& p, const ci::math:
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -138,5 +139,10 @@ DrawingSpread drawing_spread(const std::vector<ci::math::vec2<double>>& points,
 // section or a part of one.
 DrawingSpread drawing_spread(
     std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> pieces);
+// Why a drawing spread too wide is refused, translated (UTF-8), with its
+// lengths to the millimetre from a metre on. `change`: the sections would
+// lie so once a merge or a transformation is made (a clause); otherwise
+// they lie so as drawn (a sentence, for a run).
+std::string drawing_spread_text(const DrawingSpread& spread, bool change);
 
 }  // namespace ci::geometry

@@ -75,24 +75,7 @@ std::string spread_refusal(const boundary_graph_t& boundary) {
     ci::geometry::extend_box_by_cycle(*c, outlines.back().first, outlines.back().second, true);
   }
   const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(std::move(outlines));
-  if (!spread.TooWide()) return {};
-  // To the millimetre from a metre on, in four figures below.
-  auto length = [](double metres) {
-    char text[48];
-    if (metres >= 1)
-      std::snprintf(text, sizeof text, "%.12g", std::round(metres * 1e3) * 1e-3);
-    else
-      std::snprintf(text, sizeof text, "%.4g", metres);
-    return ci::utf8_to_wide(text);
-  };
-  char times[32];
-  std::snprintf(times, sizeof times, "%g", ci::geometry::kWidestSpread);
-  return ci::wide_to_utf8(ci::translate_filled(
-      "The sections of the drawing lie too far apart: it spans %s m, more than %s times its largest section (%s m "
-      "across), and each section would be meshed coarser than alone and give other figures. Nothing was run: bring "
-      "the sections within %s m of each other, or put them in separate projects.",
-      {length(spread.drawing), ci::utf8_to_wide(times), length(spread.largestSection),
-       length(ci::geometry::kWidestSpread * spread.largestSection)}));
+  return spread.TooWide() ? ci::geometry::drawing_spread_text(spread, false) : std::string();
 }
 
 // The stage a run is at, for the progress line: the translated text with
