@@ -89,7 +89,8 @@ TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
                                         "in_ex_dt", "sides_note", "simulation_1", "simulation_2"}));
     EXPECT_EQ(ci::parameter_value<std::wstring>("flow_direction", r), L"top to bottom");
     // Which rule named the interior, under the sides' figures.
-    EXPECT_EQ(ci::parameter_value<std::wstring>("sides_note", r), L"interior: the side warmer over the year");
+    EXPECT_EQ(ci::parameter_value<std::wstring>("sides_note", r),
+              L"interior: the side of the interior surface resistance, the other at an exterior one");
   }
 }
 

@@ -42,6 +42,7 @@
 #include "engine/heat_conduction_2d/boundary_settings_descriptors.h"
 #include "engine/heat_conduction_2d/rendering_settings_validator.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
+#include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/simulation_settings_validator.h"
 #include "widgets/boundary/surface_resistance_inputs.h"
 #include "widgets/materials/material_editing.h"
@@ -96,6 +97,26 @@ TEST_F(MessageCatalogs, ItalianNamesTheGapBetweenTwoSections) {
   const std::string merge = ci::geometry::section_gap_text(gap, true);
   EXPECT_EQ(merge.rfind("due sezioni separate del disegno disterebbero 0.500 mm", 0), 0u) << merge;
   EXPECT_NE(merge.find("devono distare almeno 3 mm"), std::string::npos) << merge;
+}
+
+// The rule that named the interior, and the month a run takes where heat
+// leaves the room in no month, are said in Italian too.
+TEST_F(MessageCatalogs, ItalianSaysWhichRuleNamedTheInterior) {
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  namespace hc = ci::heat_conduction_2d;
+  hc::SideCondition store, outside;
+  store.id = 0;
+  store.setsTemperature = outside.setsTemperature = true;
+  store.temperature = -20.0;
+  store.resistance = 0.13;
+  outside.id = 2;
+  outside.temperature = 4.0;
+  outside.resistance = 0.04;
+  const ci::ParameterMap sides = hc::sides_parameter_map(hc::find_section_sides({store, outside}, {}));
+  EXPECT_EQ(ci::parameter_value<std::wstring>("note", ci::parameter_value<ci::ParameterMap>("labels", sides)),
+            L"interno: il lato della resistenza superficiale interna, l'altro a una resistenza esterna");
+  EXPECT_EQ(ci::translate("not chosen: no month is colder outside than in the room"),
+            L"non scelto: in nessun mese l'esterno è più freddo del locale");
 }
 
 // A session on the "C" locale (no language set) gets a UTF-8 character
