@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/drawing/primitive_entries.h"
 #include "app/layouts/layout_tables.h"
@@ -28,6 +29,7 @@
 #include "app/main_window/result_display.h"
 #include "app/startup/program_folders.h"
 #include "app/project/transformation.h"
+#include "app/project/testing/sample_project.h"
 #include "app/project/view.h"
 #include "app/startup/settings.h"
 #include "engine/core/number_format.h"
@@ -97,6 +99,39 @@ TEST_F(MessageCatalogs, ItalianNamesTheGapBetweenTwoSections) {
   const std::string merge = ci::geometry::section_gap_text(gap, true);
   EXPECT_EQ(merge.rfind("due sezioni separate del disegno disterebbero 0.500 mm", 0), 0u) << merge;
   EXPECT_NE(merge.find("devono distare almeno 3 mm"), std::string::npos) << merge;
+}
+
+// The progress a run reports on the status bar is in the session's
+// language: the passes' texts ("Pass 1 of 3: solving, 830 triangles")
+// stayed English in an Italian session, their catalog entries lost because
+// the extraction did not look into the helper that fills them. Every text
+// of an Italian run differs from the English run's, and the passes read as
+// the catalog has them.
+TEST_F(MessageCatalogs, ItalianProgressOfARun) {
+  auto texts_of_a_run = [] {
+    const Ombrelquasite::testing::Sample s("plain_wall.kdp");
+    s.Drawing().Quality("medium");
+    std::vector<std::wstring> texts;
+    s.project->GetValidatorGraph()->GetSimulatorValidator()->SetFunctionRecursive(
+        [&texts](int, const std::wstring& text) {
+          if (!text.empty()) texts.push_back(text);
+        });
+    s.Simulate();
+    return texts;
+  };
+  const std::vector<std::wstring> english = texts_of_a_run();
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  const std::vector<std::wstring> italian = texts_of_a_run();
+  ASSERT_EQ(italian.size(), english.size());
+  ASSERT_GE(english.size(), 3u);
+  for (std::size_t i = 0; i < english.size(); ++i)
+    EXPECT_NE(italian[i], english[i]) << ci::wide_to_utf8(english[i]);
+  bool pass = false, refining = false;
+  for (const std::wstring& text : italian) {
+    pass = pass || (text.rfind(L"Passo 1 di ", 0) == 0 && text.find(L": soluzione, ") != std::wstring::npos);
+    refining = refining || text.find(L": raffinamento della mesh") != std::wstring::npos;
+  }
+  EXPECT_TRUE(pass && refining);
 }
 
 // The rule that named the interior, and the month a run takes where heat
