@@ -241,9 +241,15 @@ BoxDimensionGenerator::FrameShape BoxDimensionGenerator::MeasureFrameShape() con
 bool BoxDimensionGenerator::HasFrameParts() const {
   const auto& graph = Lock()->GetValidatorGraph();
   if (!graph || graph->CountConstructions() == 0) return false;
-  if (const auto areas = graph_of<areas_t>(graph->GetBranchOutputHead(0, 0, 0)))
-    for (const Area* a : areas->cycles)
-      if (a && !a->parent && (is_air(a->type) || a->type == ci::heat_conduction_2d::kMaterialTransparent)) return true;
+  // The areas drawn, not those the run makes: the space a drawing encloses
+  // without filling it (between two copies of a sill touching at the
+  // board's nose) is meshed as a cavity, but it makes no frame of the
+  // section.
+  if (const auto areas = graph_of<ci::heat_conduction_2d::areas_graph_t>(graph->GetBranchHead(0, 0)))
+    for (const auto* a : areas->cycles)
+      if (a && !a->parent && !a->generated &&
+          (is_air(a->type) || a->type == ci::heat_conduction_2d::kMaterialTransparent))
+        return true;
   return false;
 }
 

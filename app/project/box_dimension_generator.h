@@ -63,8 +63,8 @@ class BoxDimensionGenerator {
   };
   FrameShape MeasureFrameShape() const;
   // Whether the section has what a frame is made of (air cavities, gas
-  // layers or glazing) though the procedure does not measure it: a frame
-  // whose panel is of another material.
+  // layers or glazing drawn as areas) though the procedure does not measure
+  // it: a frame whose panel is of another material.
   bool HasFrameParts() const;
   // The heat-flow direction of the project's first case
   // (decide_heat_flow_direction, as the increased resistances follow it).

@@ -89,7 +89,8 @@ TEST(FrameSimulationTask, UfOfAUniformSectionIsItsOneDimensionalU) {
                                         "in_ex_dt", "sides_note", "simulation_1", "simulation_2"}));
     EXPECT_EQ(ci::parameter_value<std::wstring>("flow_direction", r), L"top to bottom");
     // Which rule named the interior, under the sides' figures.
-    EXPECT_EQ(ci::parameter_value<std::wstring>("sides_note", r), L"interior: the side warmer over the year");
+    EXPECT_EQ(ci::parameter_value<std::wstring>("sides_note", r),
+              L"interior: the side of the interior surface resistance, the other at an exterior one");
   }
 }
 
@@ -428,6 +429,52 @@ TEST(FrameSimulationTask, NoDirectionNoFrameFigures) {
   for (const char* bind : {"uf", "bf", "bp", "flow_direction"})
     EXPECT_EQ(std::count(rows.begin(), rows.end(), bind), 0) << bind;
   EXPECT_TRUE(f.project->GetBoxDimensions().empty());
+}
+
+// Guards the "Frame procedure" row against what the run makes of a
+// drawing: a ring of masonry whose middle is left undrawn (as the space
+// between two copies of a sill merged touching at the board's nose) is
+// meshed with a cavity there, and showed "No frame figures: the section
+// has no insulation panel ..." though nothing of a frame was drawn. The
+// same ring with a cavity drawn in its middle (a frame without its panel)
+// keeps the row.
+TEST(FrameSimulationTask, FrameRowFollowsTheAreasDrawn) {
+  namespace hc = ci::heat_conduction_2d;
+  using hc::testing::drawn_material;
+  for (const bool drawnCavity : {false, true}) {
+    SCOPED_TRACE(drawnCavity ? "a cavity drawn in the middle" : "the middle left undrawn");
+    FrameProject f;
+    const DrawnProject& p = f.drawing;
+    for (const double y : {0.0, 0.15}) p.Rectangle(P(0, y), P(0.2, y + 0.05));
+    for (const double x : {0.0, 0.15}) p.Rectangle(P(x, 0.05), P(x + 0.05, 0.15));
+    for (const P& at : {P(0.1, 0.025), P(0.1, 0.175), P(0.025, 0.1), P(0.175, 0.1)})
+      p.Fill(at, drawn_material(0.8, L"Masonry"));
+    if (drawnCavity) {
+      hc::Material air = drawn_material(0.025, L"Air cavity", hc::kMaterialCavity);
+      air.cavity_type = hc::kCavity10077Unventilated;
+      p.Fill(P(0.1, 0.1), air);
+    }
+    p.Air(L"Interior", 20.0, 0.13);
+    p.Air(L"Interior, increased", 20.0, 0.20);
+    p.Air(L"Exterior", 0.0, 0.04);
+    p.Adiabatic(L"Cut");
+    p.Boundary(P(0, 0), P(0, 0.2), 0);
+    p.Boundary(P(0.2, 0), P(0.2, 0.2), 2);
+    p.Boundary(P(0, 0), P(0.2, 0), 3);
+    p.Boundary(P(0, 0.2), P(0.2, 0.2), 3);
+    p.Quality("low");
+    p.Validate();
+    record_contained_points(p);
+    ASSERT_TRUE(f.Simulate()) << f.drawing.Simulator().GetMessage();
+    const ParameterMap& r = f.Results();
+    EXPECT_GT(number(r, "lf2d"), 0.0);
+    EXPECT_EQ(ci::parameter_value<std::wstring>("frame_check", r),
+              drawnCavity ? L"No frame figures: the section has no insulation panel (an area of the EN ISO 10077-2 "
+                            L"insulation panel material, or an outline in the EN ISO 10077-2 insulation panel "
+                            L"elements group) and no frame box of your own."
+                          : L"");
+    EXPECT_TRUE(r.at("uf").empty());
+  }
 }
 
 // A project without a closed area (a new one, or lines that close none) is

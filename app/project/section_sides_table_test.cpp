@@ -153,7 +153,8 @@ TEST(SectionSidesTable, WallBesideACopyTurnedBy30Degrees) {
     EXPECT_NEAR(s.Figure("lf2d"), 2 * kWallU, 1e-4 * 2 * kWallU);
     EXPECT_EQ(s.Figure("internal_t"), 20.0);
     EXPECT_EQ(s.Figure("external_t"), 0.0);
-    EXPECT_EQ(s.Text("sides_note"), L"interior: the side warmer over the year");
+    EXPECT_EQ(s.Text("sides_note"),
+              L"interior: the side of the interior surface resistance, the other at an exterior one");
     EXPECT_EQ(s.Results().count("frame_check"), 0u) << ci::parameter_value<std::wstring>("frame_check", s.Results());
     // The same direction in each section's own axes: said per section.
     const std::wstring row = s.Text("flow_direction");
@@ -182,14 +183,16 @@ TEST(SectionSidesTable, TwoWallsGiveTheSameFigureAfterARunOnTheWay) {
 }
 
 // The interior the results show is the room a couple of the run names,
-// else the warmer side at the run's month, never a condition's number: the
-// user's own conditions with the cold side on condition 0 showed
-// internal_t 0, external_t 20 and the outdoor humidity, a cooled room
-// (20 °C, 50 %) beside a 28 °C month internal_t 28 and the outside's
-// humidity, although the run made its coupling table of the room. The
-// sides' record says which rule named the interior; L2D is the wall's in
-// every case.
+// else the side of the interior surface resistance beside the exterior's,
+// else the warmer side, never a condition's number: the user's own
+// conditions with the cold side on condition 0 showed internal_t 0,
+// external_t 20 and the outdoor humidity, a cooled room (20 °C, 50 %)
+// beside a 28 °C month internal_t 28 and the outside's humidity, although
+// the run made its coupling table of the room. The sides' record says
+// which rule named the interior; L2D is the wall's R-sum in every case.
 TEST(SectionSidesTable, ResultsNameTheCoupledRoomElseTheWarmerSide) {
+  const wchar_t* const kByResistance =
+      L"interior: the side of the interior surface resistance, the other at an exterior one";
   // A southern year: warm in January, 8 °C in July.
   const std::vector<float> southern{28, 27, 24, 20, 15, 10, 8, 9, 12, 16, 21, 25};
   // The room's humidity is the one the condensation run is given (its
@@ -211,9 +214,9 @@ TEST(SectionSidesTable, ResultsNameTheCoupledRoomElseTheWarmerSide) {
     std::function<void(const Sample&)> set;
     double ti, te, hum, rsi;
     const wchar_t* note;
+    double u = kWallU;
   } cases[] = {
-      {"shipped conditions", [&](const Sample& s) { humidity(s, 0, 0.5); }, 20, 0, 0.5, kRsi,
-       L"interior: the side warmer over the year"},
+      {"shipped conditions", [&](const Sample& s) { humidity(s, 0, 0.5); }, 20, 0, 0.5, kRsi, kByResistance},
       {"the user's own conditions, the cold side on condition 0",
        [&](const Sample& s) {
          s.SetFlows(0, {{"air_temperature", 0.0}, {"surface_resistance", kRse}});
@@ -221,7 +224,13 @@ TEST(SectionSidesTable, ResultsNameTheCoupledRoomElseTheWarmerSide) {
          humidity(s, 0, 0.8);
          humidity(s, 2, 0.5);
        },
-       20, 0, 0.5, kRsi, L"interior: the side warmer over the year"},
+       20, 0, 0.5, kRsi, kByResistance},
+      {"an unheated store of the room's surface resistance",
+       [&](const Sample& s) {
+         s.SetFlows(2, {{"air_temperature", 5.0}, {"surface_resistance", kRsi}});
+         humidity(s, 0, 0.5);
+       },
+       20, 5, 0.5, kRsi, L"interior: the side warmer over the year", kWallU / (1.0 + kWallU * (kRsi - kRse))},
       {"a cooled room, its couple stored",
        [&](const Sample& s) {
          s.SetFlows(2, {{"air_temperature", 28.0}});
@@ -240,7 +249,7 @@ TEST(SectionSidesTable, ResultsNameTheCoupledRoomElseTheWarmerSide) {
          timing->SetParameter("timing", ParameterMap{{"__descriptor_name__", std::string("__monthly__")},
                                                      {"month", std::string("0")}});
        },
-       20, 28, 0.5, kRsi, L"interior: the room of the run's own couple"},
+       20, 28, 0.5, kRsi, kByResistance},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,7 +257,7 @@ TEST(SectionSidesTable, ResultsNameTheCoupledRoomElseTheWarmerSide) {
     s.Drawing().Quality("low");
     c.set(s);
     const ParameterMap& r = s.Simulate();
-    EXPECT_NEAR(s.Figure("lf2d"), kWallU, 1e-4 * kWallU);
+    EXPECT_NEAR(s.Figure("lf2d"), c.u, 1e-4 * c.u);
     EXPECT_EQ(s.Figure("internal_t"), c.ti);
     EXPECT_EQ(s.Figure("external_t"), c.te);
     EXPECT_EQ(s.Figure("in_ex_dt"), c.ti - c.te);

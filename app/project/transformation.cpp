@@ -11,6 +11,7 @@
 #include <boost/pointer_cast.hpp>
 
 #include "app/project/project_data.h"
+#include "engine/core/number_format.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/validator/dictionary_validator.h"
@@ -190,9 +191,9 @@ ParameterMap centre_to_origin(lines_graph_t* lines, const std::vector<point>& se
 
 using ci::geometry::DrawingOutline;
 
-std::wstring point_text(const point& p) {
-  return L"(" + Ombrelquasite::wide_number(p.x, 9) + L", " + Ombrelquasite::wide_number(p.y, 9) + L")";
-}
+// To the micrometre, as drawn: a single-precision coordinate to nine
+// figures read "(-0.100000001, 1.03999996)".
+std::wstring point_text(const point& p) { return L"(" + ci::format_metres(p.x) + L", " + ci::format_metres(p.y) + L")"; }
 
 // Why the drawing cannot be moved to `moved` (point by point): a point
 // beyond the resolvable extent, or two things that are apart brought

@@ -446,6 +446,17 @@ TEST(Transformation, RefusedWherePointsWouldWeldOrReachBeyondTheExtent) {
   }
 }
 
+// Guards the places a refusal names against single-precision noise: the
+// wall moved by -0.1 m (a move is kept in single precision) named its
+// points "(-0.100000001, 0)"; they read as drawn, to the micrometre.
+TEST(Transformation, RefusalNamesItsPointsAsDrawn) {
+  Wall w;
+  ci::transformation_descriptor(w.f.project, 0, move_by(-0.1f, 0), {});
+  const std::string reason = ci::transformation_refusal(w.f.project, 0, scale_by(0.006f), {});
+  EXPECT_EQ(reason, "the points (-0.1, 0) and (-0.09, 0) of the drawing would come within 6.25e-05 m of each other, "
+                    "and be welded into one");
+}
+
 // The moves at the extent's edge: a small drawing far out is refused for
 // what single precision keeps of it there (a move keeps its extent: the
 // refusal says it lies too far, where it said the extent would shrink to

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/drawing/primitive_entries.h"
 #include "app/layouts/layout_tables.h"
@@ -28,6 +29,7 @@
 #include "app/main_window/result_display.h"
 #include "app/startup/program_folders.h"
 #include "app/project/transformation.h"
+#include "app/project/testing/sample_project.h"
 #include "app/project/view.h"
 #include "app/startup/settings.h"
 #include "engine/core/number_format.h"
@@ -42,6 +44,7 @@
 #include "engine/heat_conduction_2d/boundary_settings_descriptors.h"
 #include "engine/heat_conduction_2d/rendering_settings_validator.h"
 #include "engine/heat_conduction_2d/section_element_descriptors.h"
+#include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/simulation_settings_validator.h"
 #include "widgets/boundary/surface_resistance_inputs.h"
 #include "widgets/materials/material_editing.h"
@@ -96,6 +99,59 @@ TEST_F(MessageCatalogs, ItalianNamesTheGapBetweenTwoSections) {
   const std::string merge = ci::geometry::section_gap_text(gap, true);
   EXPECT_EQ(merge.rfind("due sezioni separate del disegno disterebbero 0.500 mm", 0), 0u) << merge;
   EXPECT_NE(merge.find("devono distare almeno 3 mm"), std::string::npos) << merge;
+}
+
+// The progress a run reports on the status bar is in the session's
+// language: the passes' texts ("Pass 1 of 3: solving, 830 triangles")
+// stayed English in an Italian session, their catalog entries lost because
+// the extraction did not look into the helper that fills them. Every text
+// of an Italian run differs from the English run's, and the passes read as
+// the catalog has them.
+TEST_F(MessageCatalogs, ItalianProgressOfARun) {
+  auto texts_of_a_run = [] {
+    const Ombrelquasite::testing::Sample s("plain_wall.kdp");
+    s.Drawing().Quality("medium");
+    std::vector<std::wstring> texts;
+    s.project->GetValidatorGraph()->GetSimulatorValidator()->SetFunctionRecursive(
+        [&texts](int, const std::wstring& text) {
+          if (!text.empty()) texts.push_back(text);
+        });
+    s.Simulate();
+    return texts;
+  };
+  const std::vector<std::wstring> english = texts_of_a_run();
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  const std::vector<std::wstring> italian = texts_of_a_run();
+  ASSERT_EQ(italian.size(), english.size());
+  ASSERT_GE(english.size(), 3u);
+  for (std::size_t i = 0; i < english.size(); ++i)
+    EXPECT_NE(italian[i], english[i]) << ci::wide_to_utf8(english[i]);
+  bool pass = false, refining = false;
+  for (const std::wstring& text : italian) {
+    pass = pass || (text.rfind(L"Passo 1 di ", 0) == 0 && text.find(L": soluzione, ") != std::wstring::npos);
+    refining = refining || text.find(L": raffinamento della mesh") != std::wstring::npos;
+  }
+  EXPECT_TRUE(pass && refining);
+}
+
+// The rule that named the interior, and the month a run takes where heat
+// leaves the room in no month, are said in Italian too.
+TEST_F(MessageCatalogs, ItalianSaysWhichRuleNamedTheInterior) {
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  namespace hc = ci::heat_conduction_2d;
+  hc::SideCondition store, outside;
+  store.id = 0;
+  store.setsTemperature = outside.setsTemperature = true;
+  store.temperature = -20.0;
+  store.resistance = 0.13;
+  outside.id = 2;
+  outside.temperature = 4.0;
+  outside.resistance = 0.04;
+  const ci::ParameterMap sides = hc::sides_parameter_map(hc::find_section_sides({store, outside}, {}));
+  EXPECT_EQ(ci::parameter_value<std::wstring>("note", ci::parameter_value<ci::ParameterMap>("labels", sides)),
+            L"interno: il lato della resistenza superficiale interna, l'altro a una resistenza esterna");
+  EXPECT_EQ(ci::translate("not chosen: no month is colder outside than in the room"),
+            L"non scelto: in nessun mese l'esterno è più freddo del locale");
 }
 
 // A session on the "C" locale (no language set) gets a UTF-8 character

@@ -70,6 +70,14 @@ std::wstring format_number(double value, std::wstring_view format) {
   return print_one(f, value);
 }
 
+std::wstring format_metres(double metres) {
+  std::wstring text = format_number(metres, L"%.6f");
+  if (!std::isfinite(metres)) return text;
+  while (text.back() == L'0') text.pop_back();
+  if (text.back() == L'.') text.pop_back();
+  return text == L"-0" ? L"0" : text;
+}
+
 std::wstring format_integer(int value, std::wstring_view format) {
   std::string f = wide_to_utf8(format);
   if (!is_single_conversion(f, "di")) f = "%i";

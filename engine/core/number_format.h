@@ -22,6 +22,12 @@ std::wstring format_number(double value, std::wstring_view format);
 // NaN. Empty for a finite value.
 std::wstring non_finite_text(double value);
 
+// A length or a coordinate in metres as a sentence gives it: to the
+// micrometre, trailing zeros dropped ("-0.1", "1.04", "0.000063"), so that a
+// single-precision coordinate reads as it was drawn ("-0.1", never
+// "-0.100000001"). Not finite: non_finite_text.
+std::wstring format_metres(double metres);
+
 // The same for an int: `format` must hold exactly one "d" or "i" conversion
 // (flags, width and precision allowed, no length modifier); any other
 // format, a floating one included, writes the value with "%i".

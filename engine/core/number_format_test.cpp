@@ -55,6 +55,20 @@ TEST(NumberFormat, NonFiniteValuesReadAsWords) {
   EXPECT_EQ(ci::non_finite_text(std::numeric_limits<double>::max()), L"");
 }
 
+// Guards the places and lengths refusals name against single-precision
+// noise: a drawn -0.1 or 0.01 read "-0.100000001" and "0.00999999978". To
+// the micrometre, trailing zeros dropped; below it, 0.
+TEST(NumberFormat, MetresToTheMicrometre) {
+  const struct {
+    double metres;
+    const wchar_t* expected;
+  } cases[] = {{-0.1f, L"-0.1"},     {1.04f, L"1.04"},         {0.01f, L"0.01"},
+               {1.0, L"1"},          {0.0, L"0"},              {-4e-7, L"0"},
+               {6.3e-5, L"0.000063"}, {12.0003456, L"12.000346"}, {-400001.834, L"-400001.834"}};
+  for (const auto& c : cases) EXPECT_EQ(ci::format_metres(c.metres), c.expected) << c.metres;
+  EXPECT_EQ(ci::format_metres(std::nan("")), L"-");
+}
+
 // Formats that printf would read other arguments for, or none at all, are
 // not used.
 TEST(NumberFormat, UnsafeOrBrokenFormatsFallBackToG) {

@@ -115,6 +115,23 @@ long long design_month(const std::vector<boost::any>& couplings) {
   return month;
 }
 
+// Whether heat leaves the room in no month of any couple: a cold store, or
+// a cooled room beside a hotter outside all year.
+bool no_month_colder_outside(const std::vector<boost::any>& couplings) {
+  for (const boost::any& entry : couplings) {
+    const ParameterMap* e = boost::any_cast<ParameterMap>(&entry);
+    const std::vector<ParameterMap>* rows = nullptr;
+    if (!e || !get_parameter_ptr("value", *e, rows)) continue;
+    for (const ParameterMap& row : *rows) {
+      double ti = 0.0, te = 0.0;
+      get_parameter("internal_t", row, ti);
+      get_parameter("external_t", row, te);
+      if (ti - te > kBoundaryEpsilon) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void BoundarySolver::UpdateResults(bool skip_tables) {
@@ -197,6 +214,8 @@ void BoundarySolver::UpdateSimulationTime(bool skip_tables) {
     // run says that the month it takes was not chosen.
     if (design < 0 && couplings->empty() && HasMouldTable() && MonthsDiffer())
       suffix = L" (" + translate("not chosen: no interior condition is coupled to an exterior one") + L")";
+    else if (design < 0 && HasMouldTable() && MonthsDiffer() && no_month_colder_outside(*couplings))
+      suffix = L" (" + translate("not chosen: no month is colder outside than in the room") + L")";
   }
   if (m >= 0 && m < 12) {
     results["simulation_time_readable"] = month_names[m] + suffix;
@@ -230,6 +249,7 @@ std::pair<int, int> BoundarySolver::ImplicitCouple() {
     std::vector<double> months;
     int main = -1;
     double resistance = 0.0;
+    SideValues values;  // its lowest surface resistance and its year's mean
   };
   auto monthly = [&](int id) {
     std::vector<double> v;
@@ -261,12 +281,18 @@ std::pair<int, int> BoundarySolver::ImplicitCouple() {
     if (type != "environment_air") continue;
     const double r = GetSurfaceResistance(id);
     if (side->main < 0 || r < side->resistance) side->main = id, side->resistance = r;
+    if (r > 0.0 && !(r >= side->values.resistance)) side->values.resistance = r;
   }
   if (sides.size() != 2 || (constant(sides[0].months) && constant(sides[1].months))) return {-1, -1};
-  const double a = mean(sides[0].months), b = mean(sides[1].months);
-  if (std::fabs(a - b) <= temperature_resolution(std::max(std::fabs(a), std::fabs(b)))) return {-1, -1};
-  const Side& room = a > b ? sides[0] : sides[1];
-  const Side& outside = a > b ? sides[1] : sides[0];
+  // The room by the sides' own rule (first_side_is_interior), so that the
+  // table, the design month and the results name one room; the year's
+  // means stand for the run's time, which this table chooses.
+  for (Side& side : sides) side.values.yearMean = side.values.now = mean(side.months);
+  SectionSides::LabelRule rule = SectionSides::LabelRule::kNone;
+  const bool firstInside = first_side_is_interior(sides[0].values, sides[1].values, rule);
+  if (rule == SectionSides::LabelRule::kWarmerNow) return {-1, -1};  // nothing tells the two apart
+  const Side& room = firstInside ? sides[0] : sides[1];
+  const Side& outside = firstInside ? sides[1] : sides[0];
   if (room.main < 0) return {-1, -1};
   if (outside.main >= 0) return {room.main, outside.main};
   // A surface temperature outside: its lowest id.

@@ -163,11 +163,14 @@ class BoundarySolver {
   void StoreMonthlyCouplings();
   // The couple a run without one has: the temperatures the edges' air and
   // surface conditions follow over the months fall into exactly two sides,
-  // one of them changing with the months; the room is the side warmer over
-  // the year (its plain face's air condition), the exterior the other (its
-  // plain face's). Which of them is constant does not tell. (-1, -1) where
-  // the edges carry no such pair: one side or three, both constant, equal
-  // means, or no air condition on the warmer side.
+  // one of them changing with the months; the room is the side the
+  // section's sides name the interior (first_side_is_interior: the side
+  // whose faces are not at an exterior surface resistance where the
+  // other's are, else the side warmer over the year), its plain face's air
+  // condition, the exterior the other (its plain face's). Which of them is
+  // constant does not tell. (-1, -1) where the edges carry no such pair:
+  // one side or three, both constant, equal means and surface resistances
+  // that tell nothing, or no air condition on the room's side.
   std::pair<int, int> ImplicitCouple();
   // The condition's temperature averaged over the run's twelve months
   // (°C); NaN where the run has no curve of it.

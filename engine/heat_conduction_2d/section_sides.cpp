@@ -120,11 +120,23 @@ double year_mean(const SectionSides& s, const std::vector<int>& side) {
   return n > 0 ? sum / n : 0.0;
 }
 
+// What tells a temperature level's role without a couple.
+SideValues side_values(const SectionSides& s, const std::vector<int>& side, double now) {
+  SideValues v;
+  v.yearMean = year_mean(s, side);
+  v.now = now;
+  for (int id : side)
+    if (const SideCondition* c = s.Find(id))
+      // A surface temperature has no surface resistance to tell by.
+      if (c->setsTemperature && c->resistance > 0.0 && !(c->resistance >= v.resistance)) v.resistance = c->resistance;
+  return v;
+}
+
 // Whether the warmer of two temperature levels is the interior, the couple
 // that said so ((-1, -1) where none did) and the rule that decided: a
 // couple of the run whose conditions lie one on each level (the user's
-// first, then the run's own), else the level warmer over the year, else
-// the warmer now.
+// first, then the run's own), else the levels' values
+// (first_side_is_interior).
 bool warmer_is_interior(const SectionSides& s, const std::vector<int>& warmer, const std::vector<int>& colder,
                         const SideRoles& roles, std::pair<int, int>& couple, SectionSides::LabelRule& rule) {
   using Rule = SectionSides::LabelRule;
@@ -135,20 +147,21 @@ bool warmer_is_interior(const SectionSides& s, const std::vector<int>& warmer, c
       if (contains(warmer, i) && contains(colder, e)) return couple = {i, e}, true;
       if (contains(colder, i) && contains(warmer, e)) return couple = {i, e}, false;
     }
-  const double w = year_mean(s, warmer), c = year_mean(s, colder);
-  const double resolution = temperature_resolution(std::max(std::fabs(w), std::fabs(c)));
-  rule = std::fabs(w - c) > resolution ? Rule::kWarmer : Rule::kWarmerNow;
-  return !(c - w > resolution);
+  return first_side_is_interior(side_values(s, warmer, s.temperatures[0]), side_values(s, colder, s.temperatures[1]),
+                                rule);
 }
 
 // The rules under the record's "rule" key, in the enumeration's order.
-constexpr const char* kRuleKeys[] = {"", "coupled", "run_coupled", "warmer", "warmer_now"};
+constexpr const char* kRuleKeys[] = {"", "coupled", "run_coupled", "warmer", "warmer_now", "surface_resistance"};
 
 // What the Sides row says decided the interior.
 std::wstring rule_note(SectionSides::LabelRule rule) {
   switch (rule) {
     case SectionSides::LabelRule::kCoupled: return translate("interior: the room of the stored couple");
-    case SectionSides::LabelRule::kRunCoupled: return translate("interior: the room of the run's own couple");
+    case SectionSides::LabelRule::kRunCoupled:
+      return translate("interior: the room whose humidity or heating follows the other side's air");
+    case SectionSides::LabelRule::kSurfaceResistance:
+      return translate("interior: the side of the interior surface resistance, the other at an exterior one");
     case SectionSides::LabelRule::kWarmer: return translate("interior: the side warmer over the year");
     case SectionSides::LabelRule::kWarmerNow: return translate("interior: the side warmer at the run's time");
     case SectionSides::LabelRule::kNone: break;
@@ -182,6 +195,24 @@ void write_side_figures(ParameterMap& m, const SectionSides& s, int interiorId, 
 
 double temperature_resolution(double magnitude) {
   return kSameTemperatureRelative * std::max(1.0, std::fabs(magnitude));
+}
+
+bool first_side_is_interior(const SideValues& a, const SideValues& b, SectionSides::LabelRule& rule) {
+  using Rule = SectionSides::LabelRule;
+  // NaN (no air face) is neither.
+  auto exterior = [](double r) { return r < kExteriorSurfaceResistanceBelow; };
+  auto interior = [](double r) { return r >= kExteriorSurfaceResistanceBelow; };
+  if ((interior(a.resistance) && exterior(b.resistance)) || (exterior(a.resistance) && interior(b.resistance))) {
+    rule = Rule::kSurfaceResistance;
+    return interior(a.resistance);
+  }
+  const double resolution = temperature_resolution(std::max(std::fabs(a.yearMean), std::fabs(b.yearMean)));
+  if (std::fabs(a.yearMean - b.yearMean) > resolution) {
+    rule = Rule::kWarmer;
+    return a.yearMean > b.yearMean;
+  }
+  rule = Rule::kWarmerNow;
+  return !(b.now - a.now > temperature_resolution(std::max(std::fabs(a.now), std::fabs(b.now))));
 }
 
 bool SectionSides::DrivesHeat() const {
@@ -332,13 +363,12 @@ SideRoles side_roles(BoundarySolver& solver, const ParameterMap& increasedSettin
   named("increased_boundary", roles.interior);
   named("external_boundary_to_increase", roles.exterior);
   named("rsb_increased_boundary", roles.exterior);
-  // The couples the coupling table adds to the user's: the humidity's, or
-  // without any the room beside the months outside.
+  // The couples the coupling table adds to the user's: a room whose
+  // humidity or heating follows the outside's. The table's couple without
+  // any is no role: it is the sides' own rule over the months.
   for (const auto& pair : solver.auto_couples)
     if (std::find(roles.couples.begin(), roles.couples.end(), pair) == roles.couples.end())
       roles.runCouples.push_back(pair);
-  if (roles.couples.empty() && roles.runCouples.empty())
-    if (const auto pair = solver.ImplicitCouple(); pair.first >= 0) roles.runCouples.push_back(pair);
   return roles;
 }
 

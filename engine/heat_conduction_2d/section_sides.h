@@ -9,15 +9,19 @@
 // two sides' temperatures, resistances and humidity.
 //
 // Which side is the interior is decided once, from values: the side a
-// couple of the run names so (the user's, the selected one first, then
-// those the run makes itself), else the side warmer over the year (each
-// side's mean over the run's twelve months), else the warmer at the run's
-// time. Never from a condition's number, nor from which one is constant:
-// a user who puts the outside on condition 0, or the room on a monthly
-// curve, has not said the outside is the room. L2D does not depend on it
-// (the flow and the difference change sign together); the strips, zones,
-// frame figures, labels, mould and dew checks, direction row and design
-// month all read this one record.
+// couple names so (the user's stored one, the selected one first, then
+// those the run makes where a room's humidity or heating follows the
+// outside's), else the side whose faces are not at an exterior surface
+// resistance where the other's are (a cold store, a cooled room beside a
+// hotter outside are still the room), else the side warmer over the year
+// (each side's mean over the run's twelve months), else the warmer at the
+// run's time. Never from a condition's number, nor from which one is
+// constant: a user who puts the outside on condition 0, or the room on a
+// monthly curve, has not said the outside is the room. L2D does not depend
+// on it (the flow and the difference change sign together); the strips,
+// zones, frame figures, labels, mould and dew checks, direction row and
+// design month all read this one record, and the coupling table the run
+// makes without a couple (BoundarySolver::ImplicitCouple) the same rule.
 #pragma once
 
 #include <limits>
@@ -58,8 +62,9 @@ struct SideRoles {
   // only say, where the edges carry a single temperature, which side the
   // advice takes as missing.
   std::vector<int> interior, exterior;
-  // The couples the run makes itself, after the user's: a humidity that
-  // follows another condition's, or the room beside the months outside.
+  // The couples the run makes itself, after the user's: a room whose
+  // humidity (a class) or temperature (heating) follows another
+  // condition's.
   std::vector<std::pair<int, int>> runCouples;
 };
 
@@ -111,9 +116,11 @@ struct SectionSides {
 
   // The sides the results name (two sides only): the sides above, with
   // the rule that named the interior: a couple the user stored, one the
-  // run makes itself, the side warmer over the year, or (the year's means
-  // equal) the side warmer at the run's time. Ids -1 without two sides.
-  enum class LabelRule { kNone, kCoupled, kRunCoupled, kWarmer, kWarmerNow };
+  // run makes itself, the surface resistances (the exterior's faces at an
+  // exterior one, the interior's not), the side warmer over the year, or
+  // (the year's means equal) the side warmer at the run's time. Ids -1
+  // without two sides.
+  enum class LabelRule { kNone, kCoupled, kRunCoupled, kWarmer, kWarmerNow, kSurfaceResistance };
   LabelRule labelRule = LabelRule::kNone;
   int labelInteriorId = -1, labelExteriorId = -1;
   double labelInteriorTemperature = 0.0, labelExteriorTemperature = 0.0;
@@ -133,6 +140,27 @@ struct SectionSides {
 // leave no figure in the difference).
 double temperature_resolution(double magnitude);
 
+// Surface resistances (m²K/W) below this are an exterior face's: EN ISO
+// 6946 gives Rse 0.04 (0.02 to 0.08 with the wind) and Rsi 0.10 to 0.17
+// by the direction of the flow (0.20 and 0.25 where radiation is reduced).
+inline constexpr double kExteriorSurfaceResistanceBelow = 0.09;
+
+// What tells two temperature levels apart where no couple names the room:
+// the lowest surface resistance of the side's air faces (NaN without one:
+// surface temperatures alone), its temperature over the year and at the
+// run's time (°C).
+struct SideValues {
+  double resistance = std::numeric_limits<double>::quiet_NaN();
+  double yearMean = 0.0;
+  double now = 0.0;
+};
+
+// Whether side `a` rather than `b` is the interior, by values alone: the
+// side whose faces are not at an exterior surface resistance where the
+// other's are, else the side warmer over the year, else the warmer now.
+// `rule` says which decided (kSurfaceResistance, kWarmer or kWarmerNow).
+bool first_side_is_interior(const SideValues& a, const SideValues& b, SectionSides::LabelRule& rule);
+
 // The sides of the conditions the edges carry.
 SectionSides find_section_sides(std::vector<SideCondition> conditions, const SideRoles& roles);
 
@@ -140,10 +168,13 @@ SectionSides find_section_sides(std::vector<SideCondition> conditions, const Sid
 // are passed over) as the solver has them at its simulation time.
 std::vector<SideCondition> side_conditions(const std::set<int>& ids, BoundarySolver& solver);
 
-// The roles from the solver's couples (the ones it makes itself in
-// `runCouples`) and the increased-resistance
-// settings ("boundary_to_increase", "increased_boundary",
-// "external_boundary_to_increase", "rsb_increased_boundary").
+// The roles from the solver's couples (the ones it makes itself for a
+// humidity or a heating that follows another condition in `runCouples`)
+// and the increased-resistance settings ("boundary_to_increase",
+// "increased_boundary", "external_boundary_to_increase",
+// "rsb_increased_boundary"). The couple the run's coupling table takes
+// without any (BoundarySolver::ImplicitCouple) is no role: it follows the
+// very rule the sides do.
 SideRoles side_roles(BoundarySolver& solver, const ParameterMap& increasedSettings);
 
 // The faces checked for mould and dew are those of the side the results
@@ -187,8 +218,8 @@ double section_l2d(const SectionSides& sides, const std::vector<ParameterMap>& f
 // "labels" holds the figures the results show (with two sides only):
 // "internal_id", "external_id", "internal_t", "external_t", "internal_r",
 // "internal_inc_r", "external_r", "internal_hum" as above, "rule"
-// ("coupled", "run_coupled", "warmer", "warmer_now") and "note" (which
-// rule named the interior, translated).
+// ("coupled", "run_coupled", "surface_resistance", "warmer", "warmer_now")
+// and "note" (which rule named the interior, translated).
 ParameterMap sides_parameter_map(const SectionSides& sides);
 SectionSides sides_from_parameter_map(const ParameterMap& map);
 

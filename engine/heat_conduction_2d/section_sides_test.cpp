@@ -53,8 +53,10 @@ const SideRoles kNewProject{{}, {0, 1}, {2, 3}};
 // were taken as interior, increased interior and exterior whether or not an
 // edge carried them; later the conditions the increased-resistance settings
 // name put the room on the cold side when the outside was condition 0).
-// The interior is a couple's, else the side warmer over the year, else the
-// warmer now.
+// The interior is a couple's, else the side whose faces are not at an
+// exterior surface resistance where the other's are (a cold store, a
+// cooled room beside a hotter outside were taken for the outside), else the
+// side warmer over the year, else the warmer now.
 TEST(SectionSides, SidesFromTheConditionsTheEdgesCarry) {
   struct Case {
     const char* what;
@@ -72,16 +74,26 @@ TEST(SectionSides, SidesFromTheConditionsTheEdgesCarry) {
        3, false},
       {"a condition of the user's outside", {air(0, 20, 0.13), air(4, -5, 0.04)}, kNewProject, SidesKind::kTwo, {0},
        {4}, 0, 4, false},
-      {"warmer outside all year, nothing coupled", {air(0, 20, 0.13), air(2, 28, 0.04)}, kNewProject,
+      {"warmer outside all year, nothing coupled: the room by its surface resistance",
+       {air(0, 20, 0.13), air(2, 28, 0.04)}, kNewProject, SidesKind::kTwo, {0}, {2}, 0, 2, false},
+      {"a cold store beside a mild exterior", {air(0, -20, 0.13), air(1, -20, 0.2), air(2, 4, 0.04)}, kNewProject,
+       SidesKind::kTwo, {0, 1}, {2}, 0, 2, false},
+      {"a warmer side of one surface resistance", {air(0, 20, 0.13), air(2, 28, 0.13)}, kNewProject,
        SidesKind::kTwo, {2}, {0}, 2, 0, false},
+      {"an exterior resistance on both sides: the warmer", {air(0, -20, 0.04), air(2, 4, 0.04)}, kNewProject,
+       SidesKind::kTwo, {2}, {0}, 2, 0, false},
+      {"a surface temperature outside tells no resistance: the warmer", {air(0, -20, 0.13), air(2, 4, 0)},
+       kNewProject, SidesKind::kTwo, {2}, {0}, 2, 0, false},
       {"the outside first, the room last", {air(0, 0, 0.04), air(1, 20, 0.2), air(2, 20, 0.13)}, kNewProject,
        SidesKind::kTwo, {1, 2}, {0}, 2, 0, false},
       {"a fixed room in a month warmer outside: the year's warmer side",
        {air(0, 20, 0.13), monthly(air(2, 28, 0.04), 14.2)}, SideRoles{}, SidesKind::kTwo, {0}, {2}, 0, 2, false},
       {"a monthly room beside a fixed exterior, numbered first",
        {air(0, 0, 0.04), monthly(air(1, 19, 0.13), 21)}, kNewProject, SidesKind::kTwo, {1}, {0}, 1, 0, false},
+      {"one surface resistance, colder now but warmer over the year",
+       {air(0, 20, 0.13), monthly(air(5, 28, 0.13), 14.2)}, SideRoles{}, SidesKind::kTwo, {0}, {5}, 0, 5, false},
       {"curves crossing at an equal mean: the warmer now",
-       {monthly(air(3, 25, 0.13), 15), monthly(air(4, 5, 0.04), 15)}, SideRoles{}, SidesKind::kTwo, {3}, {4}, 3, 4,
+       {monthly(air(3, 25, 0.13), 15), monthly(air(4, 5, 0.13), 15)}, SideRoles{}, SidesKind::kTwo, {3}, {4}, 3, 4,
        false},
       {"warmer outside, named by a couple", {air(5, 20, 0.13), air(6, 28, 0.04)}, SideRoles{{{5, 6}}, {}, {}},
        SidesKind::kTwo, {5}, {6}, 5, 6, true},
@@ -206,9 +218,11 @@ TEST(SectionSides, RecordRoundTrip) {
 
 // Guards the sides the results name against condition numbers: the room a
 // couple of the run names (the user's, or one the run makes itself) is the
-// interior, else the side warmer over the year, else the one warmer now,
-// and the Sides row says which of these decided (it said "the warmer side"
-// where the year's mean decided for the colder side); the sides the strips,
+// interior, else the side of the interior surface resistance beside one at
+// the exterior's, else the side warmer over the year, else the one warmer
+// now, and the Sides row says which of these decided (it said "the warmer
+// side" where the year's mean decided for the colder side, and a cooled
+// room beside a hotter year was named the outside); the sides the strips,
 // zones and frame figures follow are the very same (they followed the
 // settings' numbers and put the room on the cold side). The user's own
 // conditions with the cold side on condition 0 showed internal_t 0 and the
@@ -231,28 +245,36 @@ TEST(SectionSides, ResultsNameTheCoupledRoomElseTheWarmerSide) {
     double ti, te, hum;
     Rule rule;
   } cases[] = {
-      {"shipped conditions", {room, zone, winter}, kNewProject, 0, 0, 2, 20, 0, 0.5, Rule::kWarmer},
+      {"shipped conditions", {room, zone, winter}, kNewProject, 0, 0, 2, 20, 0, 0.5, Rule::kSurfaceResistance},
       {"the user's own, the cold side on condition 0",
-       {humid(air(0, 0, 0.04), 0.8), humid(air(2, 20, 0.13), 0.5)}, kNewProject, 2, 2, 0, 20, 0, 0.5, Rule::kWarmer},
+       {humid(air(0, 0, 0.04), 0.8), humid(air(2, 20, 0.13), 0.5)}, kNewProject, 2, 2, 0, 20, 0, 0.5,
+       Rule::kSurfaceResistance},
       {"a cooled room, couple stored", {room, summer}, SideRoles{{{0, 2}}, {0, 1}, {2, 3}}, 0, 0, 2, 20, 28, 0.5,
        Rule::kCoupled},
       {"a cooled room, couple made by the run", {humid(air(5, 20, 0.13), 0.5), humid(air(6, 28, 0.04), 0.7)},
        SideRoles{{}, {}, {}, {{5, 6}}}, 5, 5, 6, 20, 28, 0.5, Rule::kRunCoupled},
-      {"a southern summer month, the room beside the months outside", {room, zone, summer},
-       SideRoles{{}, {0, 1}, {2, 3}, {{0, 2}}}, 0, 0, 2, 20, 28, 0.5, Rule::kRunCoupled},
-      {"warmer outside all year, nothing coupled", {room, summer}, kNewProject, 2, 2, 0, 28, 20, 0.7, Rule::kWarmer},
-      {"a couple of conditions no edge carries", {room, summer}, SideRoles{{{4, 5}}, {0, 1}, {2, 3}}, 2, 2, 0, 28,
-       20, 0.7, Rule::kWarmer},
-      {"a summer month of a year colder outside, nothing coupled", {room, monthly(summer, 12.5)}, kNewProject, 0, 0,
-       2, 20, 28, 0.5, Rule::kWarmer},
-      {"a year as warm outside as the room, nothing coupled", {room, monthly(summer, 20)}, kNewProject, 2, 2, 0, 28,
-       20, 0.7, Rule::kWarmerNow},
+      {"a southern summer month, nothing coupled", {room, zone, summer}, kNewProject, 0, 0, 2, 20, 28, 0.5,
+       Rule::kSurfaceResistance},
+      {"warmer outside all year, nothing coupled", {room, summer}, kNewProject, 0, 0, 2, 20, 28, 0.5,
+       Rule::kSurfaceResistance},
+      {"a couple of conditions no edge carries", {room, summer}, SideRoles{{{4, 5}}, {0, 1}, {2, 3}}, 0, 0, 2, 20,
+       28, 0.5, Rule::kSurfaceResistance},
+      {"a cold store, nothing coupled", {humid(air(0, -20, 0.13), 0.9), air(1, -20, 0.2), humid(air(2, 4, 0.04), 0.89)},
+       kNewProject, 0, 0, 2, -20, 4, 0.9, Rule::kSurfaceResistance},
+      {"one surface resistance, a summer month of a year colder outside", {room, monthly(humid(air(2, 28, 0.13), 0.7), 12.5)},
+       kNewProject, 0, 0, 2, 20, 28, 0.5, Rule::kWarmer},
+      {"one surface resistance, warmer outside all year", {room, humid(air(2, 28, 0.13), 0.7)}, kNewProject, 2, 2, 0,
+       28, 20, 0.7, Rule::kWarmer},
+      {"one surface resistance, a year as warm outside as the room", {room, monthly(humid(air(2, 28, 0.13), 0.7), 20)},
+       kNewProject, 2, 2, 0, 28, 20, 0.7, Rule::kWarmerNow},
   };
   // The Sides row says which rule decided.
   const auto note = [](Rule rule) {
     switch (rule) {
       case Rule::kCoupled: return L"interior: the room of the stored couple";
-      case Rule::kRunCoupled: return L"interior: the room of the run's own couple";
+      case Rule::kRunCoupled: return L"interior: the room whose humidity or heating follows the other side's air";
+      case Rule::kSurfaceResistance:
+        return L"interior: the side of the interior surface resistance, the other at an exterior one";
       case Rule::kWarmer: return L"interior: the side warmer over the year";
       case Rule::kWarmerNow: return L"interior: the side warmer at the run's time";
       default: return L"";
@@ -288,12 +310,20 @@ TEST(SectionSides, ResultsNameTheCoupledRoomElseTheWarmerSide) {
 
 // Guards the couples a run makes itself, which name the room the results
 // show: a room whose humidity follows the outside's by a class, coupled by
-// the run (its two temperature groups); a fixed room beside monthly air
-// outside, and a monthly room beside a fixed exterior (the constant
-// exterior was taken for the room: internal_t 0 and the outside's
-// humidity); none between two fixed conditions. A stored couple is the
-// user's and is not counted again.
+// the run (its two temperature groups); none between two fixed conditions.
+// A stored couple is the user's and is not counted again. The couple the
+// coupling table takes without any (a fixed room beside monthly air
+// outside, a monthly room beside a fixed exterior) names no room of its
+// own: it is the sides' rule, so that the table, its design month and the
+// results name one room. It took the constant exterior for the room
+// (internal_t 0 and the outside's humidity), and the outside warmer over
+// the year for a cold store's or a cooled room's: "Exterior / Cold store"
+// and "the room of the run's own couple".
 TEST(SectionSides, CouplesTheRunMakesNameTheRoom) {
+  auto with_r = [](ParameterMap c, double r) {
+    hc_test::set_flows(c, "surface_resistance", r);
+    return c;
+  };
   using hc_test::condition;
   using hc_test::couple;
   using hc_test::coupling;
@@ -314,6 +344,7 @@ TEST(SectionSides, CouplesTheRunMakesNameTheRoom) {
     std::vector<std::pair<int, int>> stored, made;
     SectionSides::LabelRule rule;
     int labelInterior;
+    std::pair<int, int> table{-1, -1};  // the coupling table's couple without any
   } cases[] = {
       {"a room of a humidity class, nothing stored",
        {condition(0, L"Room", "environment_air", classRoom), condition(1, L"Out", "environment_air", outside)},
@@ -324,14 +355,29 @@ TEST(SectionSides, CouplesTheRunMakesNameTheRoom) {
       {"a fixed room beside a southern year, January",
        {hc_test::air(0, L"Room", 20.0, 0.5),
         hc_test::per_month_air(1, L"Out", southern, std::vector<float>(12, 0.7f), 0.04)},
-       {}, {}, {{0, 1}}, SectionSides::LabelRule::kRunCoupled, 0},
+       {}, {}, {}, SectionSides::LabelRule::kWarmer, 0, {0, 1}},
+      {"a cold store beside a mild year",
+       {with_r(hc_test::air(0, L"Store", -20.0, 0.9), 0.13),
+        hc_test::per_month_air(1, L"Out", {4, 5, 7, 10, 13, 16, 18, 18, 15, 12, 8, 5}, std::vector<float>(12, 0.89f),
+                               0.04)},
+       {}, {}, {}, SectionSides::LabelRule::kSurfaceResistance, 0, {0, 1}},
+      {"a cooled room beside a tropical year, numbered last",
+       {hc_test::per_month_air(0, L"Out", {26, 27, 28, 30, 31, 31, 30, 30, 29, 28, 27, 26},
+                               std::vector<float>(12, 0.8f), 0.04),
+        with_r(hc_test::air(1, L"Cooled", 24.0, 0.6), 0.13)},
+       {}, {}, {}, SectionSides::LabelRule::kSurfaceResistance, 1, {1, 0}},
+      {"a room beside a warmer year, one surface resistance: the warmer",
+       {with_r(hc_test::air(0, L"Room", 24.0, 0.6), 0.13),
+        hc_test::per_month_air(1, L"Loft", {26, 27, 28, 30, 31, 31, 30, 30, 29, 28, 27, 26},
+                               std::vector<float>(12, 0.8f), 0.13)},
+       {}, {}, {}, SectionSides::LabelRule::kWarmer, 1, {1, 0}},
       {"two fixed conditions, nothing stored", {hc_test::air(0, L"Room", 20.0, 0.5), hc_test::air(1, L"Out", 28.0, 0.7)},
        {}, {}, {}, SectionSides::LabelRule::kWarmer, 1},
       {"a monthly room beside a fixed exterior numbered first",
        {hc_test::air(0, L"Out", 0.0, 0.8),
         hc_test::per_month_air(1, L"Room", {19, 19, 20, 21, 22, 23, 23, 23, 22, 21, 20, 19},
                                std::vector<float>(12, 0.6f), 0.13)},
-       {}, {}, {{1, 0}}, SectionSides::LabelRule::kRunCoupled, 1},
+       {}, {}, {}, SectionSides::LabelRule::kWarmer, 1, {1, 0}},
       {"a fixed room, the months outside and a loft of its own months: no couple",
        {hc_test::air(0, L"Room", 20.0, 0.5),
         hc_test::per_month_air(1, L"Out", southern, std::vector<float>(12, 0.7f), 0.04),
@@ -350,6 +396,7 @@ TEST(SectionSides, CouplesTheRunMakesNameTheRoom) {
     const SideRoles roles = side_roles(solver, ParameterMap());
     EXPECT_EQ(roles.couples, c.stored);
     EXPECT_EQ(roles.runCouples, c.made);
+    if (c.stored.empty() && c.made.empty()) EXPECT_EQ(solver.ImplicitCouple(), c.table);
     std::set<int> ids;
     for (std::size_t k = 0; k < c.conditions.size(); ++k) ids.insert(static_cast<int>(k));
     const SectionSides s = find_section_sides(side_conditions(ids, solver), roles);

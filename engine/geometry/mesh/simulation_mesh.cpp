@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/core/stop_request.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -192,7 +194,7 @@ bool attribute_to_cycle(double attribute, std::size_t cycleCount, unsigned& cycl
 namespace {
 
 bool fail(SimulationDataBase& data, const std::string& what) {
-  data.error_message = "mesh refinement failed: " + what;
+  data.error_message = ci::wide_to_utf8(ci::translate_filled("the mesh refinement failed: %s", {ci::utf8_to_wide(what)}));
   return false;
 }
 

@@ -46,6 +46,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/number_format.h"
 #include "engine/core/stop_request.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
@@ -99,11 +100,19 @@ constexpr std::size_t kMaxPointsCeiling = 20'000'000;
   throw TriangulationError(ci::wide_to_utf8(ci::translate_filled(text, arguments)));
 }
 
-std::wstring wide_point(double x, double y) {
-  std::ostringstream s;
-  s.precision(9);
-  s << '(' << x << ", " << y << ')';
-  return ci::utf8_to_wide(s.str());
+// To the micrometre: the drawing's single-precision coordinates to nine
+// figures read "(-0.100000001, 1.03999996)".
+std::wstring wide_point(double x, double y) { return L"(" + ci::format_metres(x) + L", " + ci::format_metres(y) + L")"; }
+
+// Two areas (m²) in as few figures as tell them apart (at least four): the
+// overlap is their difference, not the noise beyond it.
+std::pair<std::wstring, std::wstring> areas_apart(double a, double b) {
+  for (int figures = 4;; ++figures) {
+    wchar_t format[16];
+    std::swprintf(format, 16, L"%%.%dg", figures);
+    std::pair<std::wstring, std::wstring> texts{ci::format_number(a, format), ci::format_number(b, format)};
+    if (texts.first != texts.second || figures >= 17) return texts;
+  }
 }
 
 // Two distinct input points closer than this fraction of the input's
@@ -781,13 +790,8 @@ class Triangulator {
         covered += triangle_area(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point());
     // Sums of some million areas agree to far better than this.
     if (areas > covered * (1.0 + 1e-9)) {
-      std::ostringstream a, c;
-      a.precision(9);
-      c.precision(9);
-      a << areas;
-      c << covered;
-      refuse("input triangles overlap: they cover %s where their areas add up to %s",
-             {ci::utf8_to_wide(c.str()), ci::utf8_to_wide(a.str())});
+      const auto [c, a] = areas_apart(covered, areas);
+      refuse("input triangles overlap: they cover %s m² where their areas add up to %s m²", {c, a});
     }
   }
 

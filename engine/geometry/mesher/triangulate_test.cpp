@@ -687,11 +687,11 @@ TEST(Triangulate, InputThatCannotBeMeshedIsRefusedWithWhereItFails) {
        "input triangles 0 and 1 overlap: they lie on the same side of the edge they share"},
       {"a triangle inside another", "zQpraqn",
        refinement_of({0, 0, 4, 0, 0, 4, 0.5, 0.5, 1, 0.5, 0.5, 1}, {0, 1, 2, 3, 4, 5}),
-       "input triangles overlap: they cover 8 where their areas add up to 8.125"},
+       "input triangles overlap: they cover 8 m² where their areas add up to 8.125 m²"},
       {"a corner of the outline split a rounding apart", "zQp", outline_with_a_rounding_step,
        "the points (1, 1) and (1, 1) lie a rounding apart"},
       {"a line ending a rounding from the outline", "zQp", line_ending_a_rounding_from_the_outline,
-       "the point (1, 1e-13) lies a rounding from the segment (0, 0) - (2, 0)"},
+       "the point (1, 0) lies a rounding from the segment (0, 0) - (2, 0)"},
       {"a point a rounding from the segment between two areas", "zQpraqn", point_a_rounding_from_the_inner_segment,
        "the point (1, 0.5) lies a rounding from the segment"},
   };
