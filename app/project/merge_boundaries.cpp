@@ -11,7 +11,6 @@
 
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/boundary_run.h"
-#include "engine/geometry/cycle_geometry.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
 
 namespace Ombrelquasite {
@@ -61,36 +60,11 @@ void resolve_bases(ParameterMap& p, const boundary_visited_t& visited, boundary_
 }
 
 using P = ci::math::vec2<double>;
-using Arch = ci::heat_conduction_2d::boundary_graph_t::Arch;
 
 double point_segment_distance(const P& p, const P& a, const P& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
   const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
   return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-// Whether a drawn area that is meshed (not adiabatic, fixed-temperature or
-// transparent) holds the point. The drawn areas decide, not the boundary
-// graph: its cavities are the extraction's, closed between the drawings.
-bool in_drawn_area(const ci::heat_conduction_2d::areas_graph_t& areas, const P& p) {
-  for (const auto* c : areas.cycles) {
-    if (!c || c->parent) continue;
-    const int type = c->type;
-    if (type == ci::heat_conduction_2d::kMaterialAdiabatic || type == ci::heat_conduction_2d::kMaterialFixedTemperature ||
-        type == ci::heat_conduction_2d::kMaterialTransparent)
-      continue;
-    if (ci::geometry::is_point_inside_cycle(*c, p, 0.0, true, true)) return true;
-  }
-  return false;
-}
-
-// Whether drawn areas lie on both sides of the arch, just off its middle.
-bool between_two_areas(const ci::heat_conduction_2d::areas_graph_t& areas, const Arch* arch, double off) {
-  const P d = arch->v2 - arch->v1;
-  const double length = std::hypot(d.x, d.y);
-  if (!(length > 0)) return false;
-  const P middle = (arch->v1 + arch->v2) * 0.5, normal(-d.y / length * off, d.x / length * off);
-  return in_drawn_area(areas, middle + normal) && in_drawn_area(areas, middle - normal);
 }
 
 }  // namespace
@@ -108,19 +82,6 @@ bool lies_along(const ci::heat_conduction_2d::boundary_graph_t::Arch& arch, cons
     return point_segment_distance(arch.v1, f.first, f.second) <= tolerance &&
            point_segment_distance(arch.v2, f.first, f.second) <= tolerance;
   });
-}
-
-int clear_joined_faces(ci::heat_conduction_2d::boundary_graph_t& graph,
-                       const ci::heat_conduction_2d::areas_graph_t& areas, const boundary_segments_t& faces,
-                       double tolerance, double side) {
-  int cleared = 0;
-  for (auto* a : graph.arches) {
-    if (!a || a->boundaryID == -1 || ci::geometry::has_single_adjacency(graph, a)) continue;
-    if (!lies_along(*a, faces, tolerance) || !between_two_areas(areas, a, side)) continue;
-    a->boundaryID = -1;
-    ++cleared;
-  }
-  return cleared;
 }
 
 void merge_boundary_condition(const ci::AlgorithmValidatorPtr& condition, boundary_visited_t visited,

@@ -58,15 +58,4 @@ boundary_segments_t assigned_outline(const ci::heat_conduction_2d::boundary_grap
 bool lies_along(const ci::heat_conduction_2d::boundary_graph_t::Arch& arch, const boundary_segments_t& faces,
                 double tolerance);
 
-// Takes the condition off every arch of the merged graph that lies along one
-// of `faces` (both its ends within `tolerance` of it) and now has drawn
-// areas of `areas` on both sides, `side` off its middle (meshed ones: not
-// adiabatic, fixed-temperature or transparent): where two drawings meet
-// face to face the faces are a joint inside the section, no longer a
-// surface. A face beside a gap wider than `side` keeps its condition.
-// Answers how many it took.
-int clear_joined_faces(ci::heat_conduction_2d::boundary_graph_t& graph,
-                       const ci::heat_conduction_2d::areas_graph_t& areas, const boundary_segments_t& faces,
-                       double tolerance, double side);
-
 }  // namespace Ombrelquasite
