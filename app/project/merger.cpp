@@ -310,7 +310,11 @@ void Merger::MergeBoundaries(int tc, int tb, int tk, int sc, int sb, int sk, dou
   const auto to = dictionary_of(*target, tc, tb, tk);
   const auto from = dictionary_of(*source, sc, sb, sk);
   if (!to || !from) return;
-  const boundary_id_map_t ids = merge_boundary_conditions(*from, *to);
+  // Into an empty drawing the merge is a load: the file's conditions keep
+  // their places, the open project's own follow them. Elsewhere the open
+  // project's stay where they are, and its edges name them still.
+  const boundary_id_map_t ids =
+      takeSettings ? take_boundary_conditions(*from, *to) : merge_boundary_conditions(*from, *to);
   if (takeSettings) TakeCaseSettings(tc, tb, tk, sc, sb, sk, ids);
   revalidate(target->GetValidatorGraph()->GetBranchOutput(tc, tb, tk));
   const auto merged = graph_of<boundary_graph_t>(target->GetValidatorGraph()->GetBranchOutputHead(tc, tb, tk));
