@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -316,7 +317,13 @@ OneCopy one_copy(const GeneratedSection& s) {
   return c;
 }
 
-class MergedCopiesOfAnotherNumbering : public ::testing::TestWithParam<SectionKind> {};
+// The sections of one kind, as gtest names and prints them.
+struct Kind {
+  SectionKind kind;
+};
+void PrintTo(const Kind& k, std::ostream* os) { *os << section_kind_name(k.kind); }
+
+class MergedCopiesOfAnotherNumbering : public ::testing::TestWithParam<Kind> {};
 
 // A copy saved under another numbering (every numbering the generator's
 // numbering test makes, fewer and more conditions than the shipped list),
@@ -328,7 +335,7 @@ TEST_P(MergedCopiesOfAnotherNumbering, GiveTwiceOneCopyAndKeepTheOpenList) {
   int tried = 0;
   for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
     const GeneratedSection s = generate_section(seed);
-    if (s.kind != GetParam()) continue;
+    if (s.kind != GetParam().kind) continue;
     const Numbering& n = numberings[(seed * 7) % numberings.size()];
     SCOPED_TRACE(s.Describe() + ", the copy numbered " + n.what);
     ++tried;
@@ -397,7 +404,7 @@ std::optional<Figure> merged_and_run(const GeneratedSection& s, const Numbering*
   return f;
 }
 
-class TouchingCopies : public ::testing::TestWithParam<SectionKind> {};
+class TouchingCopies : public ::testing::TestWithParam<Kind> {};
 
 // A copy merged touching the section's box above, below, left or right
 // (one direction per seed, in turn), under the shipped list and under
@@ -411,7 +418,7 @@ TEST_P(TouchingCopies, GiveOneFigureWhateverTheOrderAndNumbering) {
   int tried = 0;
   for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
     const GeneratedSection s = generate_section(seed);
-    if (s.kind != GetParam()) continue;
+    if (s.kind != GetParam().kind) continue;
     const int direction = static_cast<int>(seed % 4);
     const Numbering& n = numberings[(seed * 5) % numberings.size()];
     SCOPED_TRACE(s.Describe() + ", the copy touching " + directions[direction] + ", numbered " + n.what);
@@ -508,13 +515,16 @@ TEST(MergedConditions, AJointOfTouchingCopiesCarriesNoConditionInEitherOrder) {
   }
 }
 
-const SectionKind kKinds[] = {SectionKind::kLayeredWall, SectionKind::kTJunction, SectionKind::kLJunction,
-                              SectionKind::kSlabThroughInsulation, SectionKind::kFrameWithCavities};
+const Kind kKinds[] = {{SectionKind::kLayeredWall},
+                       {SectionKind::kTJunction},
+                       {SectionKind::kLJunction},
+                       {SectionKind::kSlabThroughInsulation},
+                       {SectionKind::kFrameWithCavities}};
 
-std::string kind_test_name(const ::testing::TestParamInfo<SectionKind>& info) {
+std::string kind_test_name(const ::testing::TestParamInfo<Kind>& info) {
   std::string name;
   bool upper = true;
-  for (const char* c = section_kind_name(info.param); *c; ++c) {
+  for (const char* c = section_kind_name(info.param.kind); *c; ++c) {
     if (*c == ' ') {
       upper = true;
       continue;
