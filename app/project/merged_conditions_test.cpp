@@ -72,6 +72,22 @@ std::map<int, ParameterMap> conditions_of(const ProjectData& project) {
   return out;
 }
 
+// The conditions the increased-resistance settings name, in their order.
+std::vector<int> zone_settings_of(const ProjectData& project) {
+  const auto d = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(
+      project.GetValidatorGraph()->GetDictionaryValidator(0, 0, 0));
+  const auto v = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+      d->Get("algorithm_parameters", "boundary_increased_resistance").lock());
+  std::vector<int> ids;
+  for (const char* key :
+       {"boundary_to_increase", "increased_boundary", "external_boundary_to_increase", "rsb_increased_boundary"}) {
+    int id = -2;
+    if (v) ci::get_parameter_int(key, v->GetParameterMap(), id);
+    ids.push_back(id);
+  }
+  return ids;
+}
+
 // What a condition sets, whatever its name and number: its type, air
 // temperature and surface resistance.
 std::string values_of(const std::map<int, ParameterMap>& conditions, int id) {
@@ -211,9 +227,12 @@ boost::shared_ptr<ProjectData> drawn_whole(const GeneratedSection& s, int byXMm,
   return project;
 }
 
+// A merged copy numbered otherwise made the open drawing's edges name the
+// other file's conditions: the merge must give what the same two walls
+// drawn whole give, edge by edge, with the open list and settings kept.
 TEST(MergedConditions, MergeGivesWhatTheDrawingDrawnWholeGives) {
   const GeneratedSection wall = two_layer_wall();
-  const double one = wall.HandL2D();  // 0.236967 W/mK
+  const double one = wall.HandL2D();  // 0.208810 W/mK
   GeneratedSection doubled = wall;
   doubled.layers.insert(doubled.layers.end(), wall.layers.begin(), wall.layers.end());
   struct Placement {
@@ -241,7 +260,9 @@ TEST(MergedConditions, MergeGivesWhatTheDrawingDrawnWholeGives) {
       ASSERT_TRUE(save_copy(wall, n, file));
       GeneratedProject open(wall, section_quality(wall));
       const auto before = conditions_of(*open.project);
+      const std::vector<int> zone = zone_settings_of(*open.project);
       ASSERT_TRUE(merge_into(open.project, file, detail::moved(at.xMm * 1e-3, at.yMm * 1e-3)));
+      EXPECT_EQ(zone_settings_of(*open.project), zone) << "the open project's increased-resistance settings";
       const RunAnswer m = run_section(*open.project);
       ASSERT_TRUE(m.succeeded) << m.reason;
       EXPECT_NEAR(m.l2d, w.l2d, 1e-6 * w.l2d);
