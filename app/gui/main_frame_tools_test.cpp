@@ -242,8 +242,8 @@ TEST(MainFrameMerge, MergeThroughBothDialogsOnTheLinesPage) {
 // those before the merge. The merge leaves two undo steps, the inserted
 // lines and then their selection, so it takes two Undos to take the lines
 // back. Without the Undos the same steps run the merge (the other project's
-// renamed boundary arrives), which shows the test sees it; with the Undos
-// and a Redo of the lines the merge runs too.
+// renamed condition is added after the open project's own), which shows the
+// test sees it; with the Undos and a Redo of the lines the merge runs too.
 TEST(MainFrameMerge, UndoneHeldMergeNeverRuns) {
   testing::TempFolder tmp;
   const std::wstring other = ci::wide_from_path(tmp.path() / "other.kdn");
@@ -299,7 +299,9 @@ TEST(MainFrameMerge, UndoneHeldMergeNeverRuns) {
       EXPECT_EQ(arches(), before);
       EXPECT_EQ(names(), own);
     } else {
-      EXPECT_EQ(names().at(0), L"Only in the other project");
+      std::vector<std::wstring> merged = own;
+      merged.push_back(L"Only in the other project");
+      EXPECT_EQ(names(), merged);
     }
   }
 }

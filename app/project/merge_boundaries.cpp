@@ -11,7 +11,6 @@
 
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/boundary_run.h"
-#include "engine/geometry/cycle_geometry.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
 
 namespace Ombrelquasite {
@@ -38,6 +37,20 @@ ci::AlgorithmValidatorPtr find_condition(const ci::DictionaryAlgorithmValidator:
   return {};
 }
 
+// The id and the name of a condition added to the group: after every id it
+// holds (dense from 0 as the boundary editor keeps them, so the next one),
+// under a name no entry has.
+std::pair<int, std::string> next_condition(const ci::DictionaryAlgorithmValidator::Group& group) {
+  int n = static_cast<int>(group.size());
+  for (const auto& [name, entry] : group)
+    if (const auto c = condition_of(entry)) n = std::max(n, id_of(c->GetParameterMap()) + 1);
+  for (;; ++n) {
+    char key[32];
+    std::snprintf(key, sizeof key, "boundary%i", n);
+    if (!group.count(key)) return {n, key};
+  }
+}
+
 // Merges the bases the variants name and points the variants at their
 // target ids.
 void resolve_bases(ParameterMap& p, const boundary_visited_t& visited, boundary_id_map_t& ids,
@@ -51,46 +64,40 @@ void resolve_bases(ParameterMap& p, const boundary_visited_t& visited, boundary_
     if (base == own) {
       v->erase("base_boundary_id");
     } else if (base != -1) {
-      const ci::AlgorithmValidatorPtr b = find_condition(source, base);
-      if (!b) continue;  // a base outside the merged project stays as it is
-      merge_boundary_condition(b, visited, ids, target, source);
-      const auto it = ids.find(base);
-      (*v)["base_boundary_id"] = it == ids.end() ? -1 : it->second;
+      // A base the merged project does not hold names none of the open
+      // project's conditions either: the run then says it is missing.
+      if (const ci::AlgorithmValidatorPtr b = find_condition(source, base))
+        merge_boundary_condition(b, visited, ids, target, source);
+      (*v)["base_boundary_id"] = translate_boundary_id(ids, base);
     }
   }
 }
 
+// Every condition of the group, in the order of their ids (names sort
+// "boundary10" before "boundary2"), so that those it adds follow that
+// order.
+boundary_id_map_t merge_group(const ci::DictionaryAlgorithmValidator::Group& conditions,
+                              ci::DictionaryAlgorithmValidator& target) {
+  boundary_id_map_t ids;
+  std::vector<std::pair<int, ci::AlgorithmValidatorPtr>> byId;
+  for (const auto& [name, entry] : conditions)
+    if (const auto c = condition_of(entry)) byId.emplace_back(id_of(c->GetParameterMap()), c);
+  std::stable_sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [id, c] : byId) merge_boundary_condition(c, {}, ids, target, conditions);
+  return ids;
+}
+
+// The couples, translated, appended to the target's unless it holds the
+// same pair already; pairs naming an unknown id are dropped.
+void add_couples(const std::vector<ParameterMap>& added, ci::DictionaryAlgorithmValidator& target,
+                 const boundary_id_map_t& ids);
+
 using P = ci::math::vec2<double>;
-using Arch = ci::heat_conduction_2d::boundary_graph_t::Arch;
 
 double point_segment_distance(const P& p, const P& a, const P& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
   const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
   return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-// Whether a drawn area that is meshed (not adiabatic, fixed-temperature or
-// transparent) holds the point. The drawn areas decide, not the boundary
-// graph: its cavities are the extraction's, closed between the drawings.
-bool in_drawn_area(const ci::heat_conduction_2d::areas_graph_t& areas, const P& p) {
-  for (const auto* c : areas.cycles) {
-    if (!c || c->parent) continue;
-    const int type = c->type;
-    if (type == ci::heat_conduction_2d::kMaterialAdiabatic || type == ci::heat_conduction_2d::kMaterialFixedTemperature ||
-        type == ci::heat_conduction_2d::kMaterialTransparent)
-      continue;
-    if (ci::geometry::is_point_inside_cycle(*c, p, 0.0, true, true)) return true;
-  }
-  return false;
-}
-
-// Whether drawn areas lie on both sides of the arch, just off its middle.
-bool between_two_areas(const ci::heat_conduction_2d::areas_graph_t& areas, const Arch* arch, double off) {
-  const P d = arch->v2 - arch->v1;
-  const double length = std::hypot(d.x, d.y);
-  if (!(length > 0)) return false;
-  const P middle = (arch->v1 + arch->v2) * 0.5, normal(-d.y / length * off, d.x / length * off);
-  return in_drawn_area(areas, middle + normal) && in_drawn_area(areas, middle - normal);
 }
 
 }  // namespace
@@ -110,19 +117,6 @@ bool lies_along(const ci::heat_conduction_2d::boundary_graph_t::Arch& arch, cons
   });
 }
 
-int clear_joined_faces(ci::heat_conduction_2d::boundary_graph_t& graph,
-                       const ci::heat_conduction_2d::areas_graph_t& areas, const boundary_segments_t& faces,
-                       double tolerance, double side) {
-  int cleared = 0;
-  for (auto* a : graph.arches) {
-    if (!a || a->boundaryID == -1 || ci::geometry::has_single_adjacency(graph, a)) continue;
-    if (!lies_along(*a, faces, tolerance) || !between_two_areas(areas, a, side)) continue;
-    a->boundaryID = -1;
-    ++cleared;
-  }
-  return cleared;
-}
-
 void merge_boundary_condition(const ci::AlgorithmValidatorPtr& condition, boundary_visited_t visited,
                               boundary_id_map_t& ids, ci::DictionaryAlgorithmValidator& target,
                               const ci::DictionaryAlgorithmValidator::Group& source) {
@@ -137,24 +131,36 @@ void merge_boundary_condition(const ci::AlgorithmValidatorPtr& condition, bounda
       ids[sourceId] = id_of(t->GetParameterMap());
       return;
     }
-  const int n = static_cast<int>(merged.size());
+  const auto [n, key] = next_condition(merged);
   auto v = boost::make_shared<PMV>("boundary", ci::heat_conduction_2d::boundary_condition_descriptors());
   ids[sourceId] = n;
   p["id"] = n;
   v->SetParameterMap(p, true);
-  char key[32];
-  std::snprintf(key, sizeof key, "boundary%i", n);
   target.Add(v, "boundaries", key);
 }
 
 boundary_id_map_t merge_boundary_conditions(const ci::DictionaryAlgorithmValidator& source,
                                             ci::DictionaryAlgorithmValidator& target) {
-  const ci::DictionaryAlgorithmValidator::Group old = target.GetGroup("boundaries");
-  for (const auto& [name, entry] : old) target.Remove("boundaries", name);
-  boundary_id_map_t ids;
-  const ci::DictionaryAlgorithmValidator::Group conditions = source.GetGroup("boundaries");
-  for (const auto& [name, entry] : conditions)
-    if (const ci::AlgorithmValidatorPtr c = entry.lock()) merge_boundary_condition(c, {}, ids, target, conditions);
+  return merge_group(source.GetGroup("boundaries"), target);
+}
+
+boundary_id_map_t take_boundary_conditions(const ci::DictionaryAlgorithmValidator& source,
+                                           ci::DictionaryAlgorithmValidator& target) {
+  // The target's own, held while they are out of its group.
+  const ci::DictionaryAlgorithmValidator::Group own = target.GetGroup("boundaries");
+  std::vector<ci::AlgorithmValidatorPtr> held;
+  for (const auto& [name, entry] : own) held.push_back(entry.lock());
+  for (const auto& [name, entry] : own) target.Remove("boundaries", name);
+  const boundary_id_map_t ids = merge_group(source.GetGroup("boundaries"), target);
+  const boundary_id_map_t moved = merge_group(own, target);
+  if (const auto coupling = condition_of(target.Get("algorithm_parameters", "boundary_coupling"))) {
+    ParameterMap map = coupling->GetParameterMap();
+    std::vector<ParameterMap> couples;
+    ci::get_parameter("couples", map, couples);
+    map["couples"] = std::vector<ParameterMap>();
+    coupling->SetParameterMap(map, true);
+    add_couples(couples, target, moved);
+  }
   return ids;
 }
 
@@ -170,14 +176,22 @@ void renumber_boundary_ids(ci::heat_conduction_2d::boundary_graph_t& graph, cons
 
 void merge_boundary_couples(const ci::DictionaryAlgorithmValidator& source, ci::DictionaryAlgorithmValidator& target,
                             const boundary_id_map_t& ids) {
-  const auto to = condition_of(target.Get("algorithm_parameters", "boundary_coupling"));
   const auto from = condition_of(source.Get("algorithm_parameters", "boundary_coupling"));
-  if (!to || !from) return;
+  if (!from) return;
+  std::vector<ParameterMap> added;
+  ci::get_parameter("couples", from->GetParameterMap(), added);
+  add_couples(added, target, ids);
+}
+
+namespace {
+
+void add_couples(const std::vector<ParameterMap>& added, ci::DictionaryAlgorithmValidator& target,
+                 const boundary_id_map_t& ids) {
+  const auto to = condition_of(target.Get("algorithm_parameters", "boundary_coupling"));
+  if (!to) return;
   ParameterMap map = to->GetParameterMap();
   std::vector<ParameterMap> couples;
   ci::get_parameter("couples", map, couples);
-  std::vector<ParameterMap> added;
-  ci::get_parameter("couples", from->GetParameterMap(), added);
   auto id = [](const ParameterMap& m, const char* key) {
     int v = -1;
     ci::get_parameter_int(key, m, v);
@@ -194,5 +208,7 @@ void merge_boundary_couples(const ci::DictionaryAlgorithmValidator& source, ci::
   map["couples"] = couples;
   to->SetParameterMap(map, true);
 }
+
+}  // namespace
 
 }  // namespace Ombrelquasite

@@ -1,12 +1,13 @@
 // Boundary conditions of a merged project carried into a boundary case of
-// the open one: the conditions renumbered 0, 1, ... in the order they are
-// created (a base before the conditions that name it), equal conditions
-// kept once, the couples and the arches' assignments translated through
-// the same id map.
+// the open one. The open case keeps its conditions, their ids and
+// everything that names them; a merged condition equal to one the case
+// holds ("id" ignored, its bases merged first) maps onto it, any other is
+// added after them. The merged drawing's couples and arches are translated
+// through the id map this makes.
 //
 // Ids the map does not know (a damaged or hand-edited file) translate to
 // -1: such arches become unassigned and couples naming them are dropped,
-// rather than all landing on condition 0.
+// rather than landing on one of the open project's conditions.
 #pragma once
 
 #include <map>
@@ -26,16 +27,27 @@ using boundary_visited_t = std::set<ci::AlgorithmValidatorPtr>;
 
 // One source condition into the target's "boundaries" group (its bases
 // first, depth first; `visited` holds the chain so far and cuts a loop to
-// -1). A condition equal to one already in the target ("id" ignored) maps
-// onto it instead of adding another.
+// -1, and a base the merged project does not hold becomes -1 too, so that
+// it names none of the open project's conditions). A condition equal to
+// one already in the target ("id" ignored) maps onto it instead of adding
+// another; a new one takes the next id after the target's.
 void merge_boundary_condition(const ci::AlgorithmValidatorPtr& condition, boundary_visited_t visited,
                               boundary_id_map_t& ids, ci::DictionaryAlgorithmValidator& target,
                               const ci::DictionaryAlgorithmValidator::Group& source);
 
-// Empties the target's "boundaries" group, then merges every source
-// condition in name order. Answers the id map.
+// Merges every source condition, in the order of their ids, after the
+// target's own, which stay as they are. Answers the id map.
 boundary_id_map_t merge_boundary_conditions(const ci::DictionaryAlgorithmValidator& source,
                                             ci::DictionaryAlgorithmValidator& target);
+
+// Into a case whose drawing is empty the merge is a load: the source's
+// conditions take the places they have in their own project (0, 1, ... in
+// creation order, as above into an empty group), and the target's own
+// follow them, each mapped onto an equal source condition where there is
+// one; the target's couples are renumbered with them. Answers the source's
+// id map.
+boundary_id_map_t take_boundary_conditions(const ci::DictionaryAlgorithmValidator& source,
+                                           ci::DictionaryAlgorithmValidator& target);
 
 // The target id of a source id; -1 for -1 and for ids the map lacks.
 int translate_boundary_id(const boundary_id_map_t& ids, int id);
@@ -57,16 +69,5 @@ boundary_segments_t assigned_outline(const ci::heat_conduction_2d::boundary_grap
 // Whether both ends of the arch lie within `tolerance` of one of `faces`.
 bool lies_along(const ci::heat_conduction_2d::boundary_graph_t::Arch& arch, const boundary_segments_t& faces,
                 double tolerance);
-
-// Takes the condition off every arch of the merged graph that lies along one
-// of `faces` (both its ends within `tolerance` of it) and now has drawn
-// areas of `areas` on both sides, `side` off its middle (meshed ones: not
-// adiabatic, fixed-temperature or transparent): where two drawings meet
-// face to face the faces are a joint inside the section, no longer a
-// surface. A face beside a gap wider than `side` keeps its condition.
-// Answers how many it took.
-int clear_joined_faces(ci::heat_conduction_2d::boundary_graph_t& graph,
-                       const ci::heat_conduction_2d::areas_graph_t& areas, const boundary_segments_t& faces,
-                       double tolerance, double side);
 
 }  // namespace Ombrelquasite

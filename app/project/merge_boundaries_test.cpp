@@ -1,12 +1,18 @@
-// Guards the renumbering merge of boundary conditions: creation order with
-// bases first, equal conditions kept once, self bases erased, loops cut,
-// unknown bases kept; couples translated and deduplicated; arches
-// renumbered, unknown ids (damaged files) unassigned instead of landing on
-// condition 0.
+// Guards the merge of boundary conditions into an open boundary case: the
+// open case keeps its conditions and ids (a merge used to empty it, so
+// that the open drawing's edges named the merged file's conditions by
+// number); merged conditions are added after them in the merged file's
+// order, bases first, those equal to one the case holds (or to one added
+// before) mapped onto it, self bases erased, loops cut, bases the merged
+// file lacks pointing at none; couples translated and deduplicated;
+// arches renumbered, unknown ids (damaged files) unassigned instead of
+// landing on one of the open conditions. Into an empty drawing the merge
+// is a load: the merged conditions first, the case's own after them.
 #include "app/project/merge_boundaries.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include <boost/make_shared.hpp>
@@ -80,47 +86,121 @@ std::vector<Merged> contents(const Dictionary& d) {
   return out;
 }
 
-TEST(MergeBoundaries, ConditionsRenumberedInCreationOrder) {
+TEST(MergeBoundaries, OpenConditionsKeptMergedOnesAddedAfterThem) {
+  const std::vector<Source> open = {{0, L"old 0", -1}, {1, L"old 1", -1}, {2, L"old 2", -1}, {3, L"old 3", -1}};
+  const std::vector<Merged> kept = {{0, L"old 0", -2}, {1, L"old 1", -2}, {2, L"old 2", -2}, {3, L"old 3", -2}};
+  auto after = [&](std::vector<Merged> added) {
+    std::vector<Merged> all = kept;
+    all.insert(all.end(), added.begin(), added.end());
+    return all;
+  };
   struct Case {
     const char* what;
     std::vector<Source> source;
     std::vector<Merged> merged;
     boundary_id_map_t ids;
+    std::vector<Source> target;  // the open case's conditions
   };
   const Case cases[] = {
-      {"the same four conditions replace the target's",
+      {"four other conditions follow the open four",
        {{0, L"a", -1}, {1, L"b", -1}, {2, L"c", -1}, {3, L"d", -1}},
-       {{0, L"a", -2}, {1, L"b", -2}, {2, L"c", -2}, {3, L"d", -2}},
-       {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+       after({{4, L"a", -2}, {5, L"b", -2}, {6, L"c", -2}, {7, L"d", -2}}),
+       {{0, 4}, {1, 5}, {2, 6}, {3, 7}},
+       open},
+      {"a condition equal to an open one maps onto it",
+       {{0, L"old 2", -1}, {1, L"new", -1}, {2, L"old 0", -1}},
+       after({{4, L"new", -2}}),
+       {{0, 2}, {1, 4}, {2, 0}},
+       open},
       {"a base is created before its user",
        {{0, L"user", 1}, {1, L"base", -1}},
-       {{0, L"base", -2}, {1, L"user", 0}},
-       {{0, 1}, {1, 0}}},
+       after({{4, L"base", -2}, {5, L"user", 4}}),
+       {{0, 5}, {1, 4}},
+       open},
+      {"a base equal to an open condition is named by its open id",
+       {{0, L"user", 1}, {1, L"old 1", -1}},
+       after({{4, L"user", 1}}),
+       {{0, 4}, {1, 1}},
+       open},
       {"a condition naming itself as base loses the base",
        {{0, L"self", 0}},
-       {{0, L"self", -2}},
-       {{0, 0}}},
-      {"a base outside the project is kept as it is",
-       {{0, L"a", 7}},
-       {{0, L"a", 7}},
-       {{0, 0}}},
+       after({{4, L"self", -2}}),
+       {{0, 4}},
+       open},
+      {"a base outside the merged project names no open condition",
+       {{0, L"a", 2}},
+       after({{4, L"a", -1}}),
+       {{0, 4}},
+       open},
       {"equal conditions (ids aside) become one",
        {{0, L"same", -1}, {1, L"same", -1}, {2, L"other", -1}},
-       {{0, L"same", -2}, {1, L"other", -2}},
-       {{0, 0}, {1, 0}, {2, 1}}},
+       after({{4, L"same", -2}, {5, L"other", -2}}),
+       {{0, 4}, {1, 4}, {2, 5}},
+       open},
       {"a loop of bases is cut",
        {{0, L"a", 1}, {1, L"b", 0}},
-       {{0, L"b", -1}, {1, L"a", 0}, {2, L"b", 1}},
-       {{0, 1}, {1, 2}}},
+       after({{4, L"b", -1}, {5, L"a", 4}, {6, L"b", 5}}),
+       {{0, 5}, {1, 6}},
+       open},
+      {"open ids with a gap: the added one follows the highest",
+       {{0, L"a", -1}},
+       {{0, L"old 0", -2}, {1, L"old 1", -2}, {5, L"old 5", -2}, {6, L"a", -2}},
+       {{0, 6}},
+       {{0, L"old 0", -1}, {1, L"old 1", -1}, {5, L"old 5", -1}}},
+      {"into an empty case the merged conditions keep their ids",
+       {{0, L"a", -1}, {1, L"b", 0}},
+       {{0, L"a", -2}, {1, L"b", 0}},
+       {{0, 0}, {1, 1}},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto target = make_case({{0, L"old 0", -1}, {1, L"old 1", -1}, {2, L"old 2", -1}, {3, L"old 3", -1}});
+    const auto target = make_case(c.target);
     const auto source = make_case(c.source);
     const boundary_id_map_t ids = merge_boundary_conditions(*source, *target);
     EXPECT_EQ(contents(*target), c.merged);
     EXPECT_EQ(ids, c.ids);
   }
+}
+
+// Eleven merged conditions are added in the order of their ids, which
+// their names do not sort in ("boundary10" before "boundary2").
+TEST(MergeBoundaries, MergedConditionsAddedInTheirOwnOrder) {
+  static const wchar_t* const names[] = {L"a", L"b", L"c", L"d", L"e", L"f", L"g", L"h", L"i", L"j", L"k"};
+  std::vector<Source> source;
+  std::vector<Merged> merged = {{0, L"open", -2}};
+  boundary_id_map_t expected;
+  for (int id = 0; id < 11; ++id) {
+    source.push_back({id, names[id], -1});
+    merged.push_back({id + 1, names[id], -2});
+    expected[id] = id + 1;
+  }
+  const auto target = make_case({{0, L"open", -1}});
+  EXPECT_EQ(merge_boundary_conditions(*make_case(source), *target), expected);
+  std::vector<Merged> got = contents(*target);
+  std::sort(got.begin(), got.end(), [](const Merged& a, const Merged& b) { return a.id < b.id; });
+  EXPECT_EQ(got, merged);
+}
+
+// Into a case whose drawing is empty the merge is a load: the merged
+// conditions take their own places, the case's own follow them (one equal
+// to a merged condition mapped onto it), their couples renumbered with
+// them, the merged couples translated after them.
+TEST(MergeBoundaries, IntoAnEmptyDrawingTheMergedConditionsComeFirst) {
+  const auto target = make_case({{0, L"mine", -1}, {1, L"a", -1}, {2, L"also mine", 0}}, {{0, 2}, {1, 0}});
+  const auto source = make_case({{0, L"a", -1}, {1, L"b", -1}}, {{0, 1}});
+  const boundary_id_map_t ids = take_boundary_conditions(*source, *target);
+  EXPECT_EQ(ids, (boundary_id_map_t{{0, 0}, {1, 1}}));
+  std::vector<Merged> got = contents(*target);
+  std::sort(got.begin(), got.end(), [](const Merged& a, const Merged& b) { return a.id < b.id; });
+  EXPECT_EQ(got, (std::vector<Merged>{{0, L"a", -2}, {1, L"b", -2}, {2, L"mine", -2}, {3, L"also mine", 2}}));
+  merge_boundary_couples(*source, *target, ids);
+  std::vector<std::pair<int, int>> couples;
+  for (const ParameterMap& c : ci::parameter_value<std::vector<ParameterMap>>(
+           "couples", boost::dynamic_pointer_cast<PMV>(target->Get("algorithm_parameters", "boundary_coupling").lock())
+                          ->GetParameterMap()))
+    couples.emplace_back(ci::parameter_value<int>("internal_id", c), ci::parameter_value<int>("external_id", c));
+  EXPECT_EQ(couples, (std::vector<std::pair<int, int>>{{2, 3}, {0, 2}, {0, 1}}));
 }
 
 TEST(MergeBoundaries, CouplesTranslatedOnceEach) {

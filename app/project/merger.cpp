@@ -310,7 +310,11 @@ void Merger::MergeBoundaries(int tc, int tb, int tk, int sc, int sb, int sk, dou
   const auto to = dictionary_of(*target, tc, tb, tk);
   const auto from = dictionary_of(*source, sc, sb, sk);
   if (!to || !from) return;
-  const boundary_id_map_t ids = merge_boundary_conditions(*from, *to);
+  // Into an empty drawing the merge is a load: the file's conditions keep
+  // their places, the open project's own follow them. Elsewhere the open
+  // project's stay where they are, and its edges name them still.
+  const boundary_id_map_t ids =
+      takeSettings ? take_boundary_conditions(*from, *to) : merge_boundary_conditions(*from, *to);
   if (takeSettings) TakeCaseSettings(tc, tb, tk, sc, sb, sk, ids);
   revalidate(target->GetValidatorGraph()->GetBranchOutput(tc, tb, tk));
   const auto merged = graph_of<boundary_graph_t>(target->GetValidatorGraph()->GetBranchOutputHead(tc, tb, tk));
@@ -324,20 +328,16 @@ void Merger::MergeBoundaries(int tc, int tb, int tk, int sc, int sb, int sk, dou
   // beside a gap it kept open, and keeps its own condition rather than
   // the other drawing's face across the gap.
   const double side = 0.5 * ci::geometry::kLineWeldFactor * threshold;
-  boundary_segments_t faces = assigned_outline(*boundaries);
+  const boundary_segments_t faces = assigned_outline(*boundaries);
   std::vector<std::pair<boundary_graph_t::Arch*, int>> own;
   for (auto* a : merged->arches)
     if (a && a->boundaryID != -1 && lies_along(*a, targetFaces, side) && !lies_along(*a, faces, side))
       own.emplace_back(a, a->boundaryID);
+  // Faces of either drawing that the other now covers are a joint between
+  // two materials: the transfer leaves them without a condition, as the
+  // boundary stage does.
   ci::geometry::transfer_boundary_ids(*boundaries, *merged, 2 * threshold, false);
   for (const auto& [a, id] : own) a->boundaryID = id;
-  // Faces of either drawing that the other now covers are a joint between
-  // two materials: they keep neither drawing's surface condition. The
-  // sides are probed within the line weld too, so that a gap the planar
-  // graph kept open is never bridged here.
-  faces.insert(faces.end(), targetFaces.begin(), targetFaces.end());
-  if (const auto areas = graph_of<areas_graph_t>(target->GetValidatorGraph()->GetBranchHead(tc, tb)))
-    clear_joined_faces(*merged, *areas, faces, 2 * threshold, side);
   // The stages after the boundary graph (increased resistances) read the
   // ids just set.
   if (const auto head = target->GetValidatorGraph()->GetBranchOutputHead(tc, tb, tk))

@@ -57,8 +57,11 @@ class Merger : public boost::enable_shared_from_this<Merger> {
   // The target construction held nothing before this merge: the merge also
   // takes the source construction's global parameters (heat-flow direction,
   // cavities' flow direction, automatic adiabatic areas) and its case's
-  // settings (boundary extraction, increased resistances, simulation), so
-  // that the section is computed as it was in its own project.
+  // settings (boundary extraction, increased resistances with the
+  // conditions they name translated, simulation), so that the section is
+  // computed as it was in its own project, and its conditions take their
+  // places in the list as a load gives them, the open case's own (which
+  // may be the user's, made ready for the drawing) following them.
   void SetTakeSettings(bool take) { takeSettings = take; }
   bool TakesSettings() const { return takeSettings; }
 

@@ -327,8 +327,19 @@ TEST(ProjectMerge, MergedProjectSimulates) {
   ASSERT_NE(area.textureID, -1);
   EXPECT_EQ(t.f.project->GetImageLibrary()->GetImage(area.textureID).second.name, "slab.bmp");
   const auto dictionary = t.f.drawing.Dictionary();
-  EXPECT_EQ(dictionary->GetGroup("boundaries").size(), 4u)
-      << "the slab's three and the default the load adds; the old condition is gone";
+  // Into the empty drawing the merge is a load: the slab's three and the
+  // default the load adds keep their places, the open project's own
+  // condition follows them.
+  std::map<int, std::wstring> names;
+  for (const auto& [key, weak] : dictionary->GetGroup("boundaries")) {
+    const auto c = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(weak.lock());
+    const ParameterMap& m = c->GetParameterMap();
+    names[ci::parameter_value<int>("id", m)] = ci::parameter_value<std::wstring>("name", m);
+  }
+  ASSERT_EQ(names.size(), 5u);
+  EXPECT_EQ(names[0], L"Interior");
+  EXPECT_EQ(names[2], L"Exterior");
+  EXPECT_EQ(names[4], L"Old");
   EXPECT_EQ(dictionary->GetGroup("labels").count("label 0"), 1u);
   EXPECT_TRUE(source->GetGroup("labels").empty()) << "moved, not copied";
   label_vec3 anchor;

@@ -11,15 +11,22 @@
 
 namespace ci::geometry {
 
-// True when the arch lies on the outline of the meshed regions: among the
-// entries of its adjacency record, exactly one belongs to an ordinary region
-// (material type other than adiabatic, fixed temperature or transparent),
-// and every other entry is a transparent region's entry for this very arch.
+// The regions beside an arch, from the entries of its adjacency record:
+// `meshed` the ordinary ones (material type other than adiabatic, fixed
+// temperature or transparent: the mesh covers them), `materials` those of
+// them that are no cavity, `others` the rest but a transparent region's
+// entry for this very arch.
+struct ArchSides {
+  int meshed = 0;
+  int materials = 0;
+  int others = 0;
+};
+
 template <typename Graph>
-bool has_single_adjacency(const Graph& graph, const typename Graph::Arch* arch) {
+ArchSides arch_sides(const Graph& graph, const typename Graph::Arch* arch) {
+  ArchSides sides;
   auto it = graph.archAdjacencyMap.find(arch->index);
-  if (it == graph.archAdjacencyMap.end() || !it->second) return false;
-  int ordinary = 0, others = 0;
+  if (it == graph.archAdjacencyMap.end() || !it->second) return sides;
   const auto& cycles = graph.cycles;
   for (const auto& [cycle, a] : it->second->pairs) {
     // A removed region: the graph keeps each cycle at its own index and
@@ -28,12 +35,29 @@ bool has_single_adjacency(const Graph& graph, const typename Graph::Arch* arch) 
     if (cycle->index >= cycles.size() || cycles[cycle->index] != cycle) continue;
     const int type = cycle->type;
     if (type != ci::heat_conduction_2d::kMaterialAdiabatic && type != ci::heat_conduction_2d::kMaterialFixedTemperature &&
-        type != ci::heat_conduction_2d::kMaterialTransparent)
-      ++ordinary;
-    else if (!(type == ci::heat_conduction_2d::kMaterialTransparent && a == arch))
-      ++others;
+        type != ci::heat_conduction_2d::kMaterialTransparent) {
+      ++sides.meshed;
+      if (type != ci::heat_conduction_2d::kMaterialCavity) ++sides.materials;
+    } else if (!(type == ci::heat_conduction_2d::kMaterialTransparent && a == arch))
+      ++sides.others;
   }
-  return ordinary == 1 && others == 0;
+  return sides;
+}
+
+// True when the arch lies on the outline of the meshed regions: exactly one
+// meshed region beside it, and nothing else but a transparent region's
+// entry for this very arch. These are the arches a user assigns.
+template <typename Graph>
+bool has_single_adjacency(const Graph& graph, const typename Graph::Arch* arch) {
+  const ArchSides sides = arch_sides(graph, arch);
+  return sides.meshed == 1 && sides.others == 0;
+}
+
+// True when materials lie on both sides of the arch (no cavity): a joint
+// inside the section, which carries no condition.
+template <typename Graph>
+bool lies_between_two_materials(const Graph& graph, const typename Graph::Arch* arch) {
+  return arch_sides(graph, arch).materials >= 2;
 }
 
 // Breadth-first from `start` over the arches linked at the start and end

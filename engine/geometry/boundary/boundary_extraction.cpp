@@ -16,6 +16,7 @@
 #include "engine/geometry/graph_of.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/algorithm_log.h"
+#include "engine/geometry/algorithms/boundary_run.h"
 #include "engine/geometry/algorithms/chain_stages.h"
 #include "engine/geometry/boundary/boundary_paths.h"
 #include "engine/geometry/boundary/cut_search_ahead.h"
@@ -122,6 +123,10 @@ void transfer_boundary_ids(const boundary_graph_t& source, boundary_graph_t& tar
   std::vector<SArch*> near;
   for (SArch* t : target.arches) {
     if (onlyUnassigned && t->boundaryID != -1) continue;
+    // A joint between two materials (a face another drawing has covered
+    // since) is no surface, whatever the earlier graph carried there: the
+    // drawing as it is now decides.
+    if (lies_between_two_materials(target, t)) continue;
     near.clear();
     const vec mn(std::min(t->v1.x, t->v2.x) - tolerance, std::min(t->v1.y, t->v2.y) - tolerance);
     const vec mx(std::max(t->v1.x, t->v2.x) + tolerance, std::max(t->v1.y, t->v2.y) + tolerance);

@@ -60,7 +60,10 @@ CavityMaterials make_cavity_materials(const std::string& detection, const ci::Pa
 // than it), so the target arch takes nothing. With onlyUnassigned, arches of
 // `target` that already have an id keep it. The source arches near each
 // target arch come from a grid built for the call; with `reference`, from
-// the source's arch quadtree (the plain form tests compare with).
+// the source's arch quadtree (the plain form tests compare with). An arch
+// of `target` between two materials (`lies_between_two_materials`) takes no
+// id, whatever `source` carried there; one beside a cavity, an adiabatic, a
+// fixed-temperature or a transparent area takes it as before.
 void transfer_boundary_ids(const boundary_graph_t& source, boundary_graph_t& target, double tolerance,
                            bool onlyUnassigned, bool reference = false);
 

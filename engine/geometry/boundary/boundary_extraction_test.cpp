@@ -1,7 +1,8 @@
 // Guards the boundary-extraction stage: the cavity mode and materials of
 // each detection text, the run on a section with a groove, a nested slit and
 // a cavity (regions, cut records handed on, log lines, progress), "none"
-// (no search, boundary ids carried over, output object kept), cancelling
+// (no search, boundary ids carried over, output object kept, none onto a
+// joint between two materials), cancelling
 // (output and records untouched), many paths, failing inputs and wiring,
 // and the archive form.
 #include "engine/core/archive/portable_archives.h"
@@ -12,6 +13,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "engine/core/parameter_descriptor.h"
@@ -287,6 +289,37 @@ TEST(BoundaryExtraction, LayersThinnerThanTheThresholdKeepTheirOwnConditions) {
     }
     EXPECT_EQ(joint, 2) << "the joint between the layers, once from each side";
   }
+}
+
+// A face that another area has come to cover is a joint between two
+// materials: it carries no condition, whatever the previous graph carried
+// there (a merge, or a run before it, left the outdoor condition on such a
+// joint in one order and not in the other). A face beside a cavity or an
+// adiabatic area keeps its own, as before. Areas side by side along x:
+// a cavity, A, B and an adiabatic area; the previous graph has an id on
+// every face between them, as if each had been a surface.
+TEST(BoundaryExtraction, AJointBetweenTwoMaterialsTakesNoCondition) {
+  Chain chain;
+  chain.Detection("none");
+  auto typed = [&](const std::vector<V2>& pts, int type) {
+    ACycle* c = add_area(*chain.areas, pts);
+    Material m = static_cast<const Material&>(*c);
+    m.type = type;
+    chain.areas->SetCycleData(c, m);
+  };
+  typed(rect(-0.1, 0, 0, 1), kMaterialCavity);
+  add_area(*chain.areas, rect(0, 0, 1, 1));
+  add_area(*chain.areas, rect(1, 0, 2, 1));
+  typed(rect(2, 0, 2.1, 1), ci::heat_conduction_2d::kMaterialAdiabatic);
+  *chain.boundary = *chain.areas;
+  const std::map<double, int> previous = {{0.0, 0}, {1.0, 2}, {2.0, 7}};  // x of the face: its id
+  for (BArch* a : chain.boundary->arches)
+    if (a->v1.x == a->v2.x && previous.count(a->v1.x)) a->boundaryID = previous.at(a->v1.x);
+  ASSERT_TRUE(chain.extraction->Validate());
+  const std::map<double, int> expected = {{0.0, 0}, {1.0, -1}, {2.0, 7}};
+  for (const BArch* a : chain.boundary->arches)
+    if (a->v1.x == a->v2.x && expected.count(a->v1.x))
+      EXPECT_EQ(a->boundaryID, expected.at(a->v1.x)) << "the face at x = " << a->v1.x;
 }
 
 TEST(BoundaryExtraction, CancelLeavesOutputAndRecordsUntouched) {
