@@ -35,6 +35,7 @@
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
+#include "engine/geometry/material_overlap.h"
 #include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/boundary/pslg_boundary_settings.h"
 #include "engine/geometry/model/material.h"
@@ -96,6 +97,20 @@ TEST_F(MessageCatalogs, ItalianNamesTheGapBetweenTwoSections) {
   const std::string merge = ci::geometry::section_gap_text(gap, true);
   EXPECT_EQ(merge.rfind("due sezioni separate del disegno disterebbero 0.500 mm", 0), 0u) << merge;
   EXPECT_NE(merge.find("devono distare almeno 3 mm"), std::string::npos) << merge;
+}
+
+// A merge, or a drag of its held copy, that would lay the copy's areas over
+// the drawing's is refused in Italian too, with the overlap's area, place
+// and width.
+TEST_F(MessageCatalogs, ItalianNamesTheOverlapOfAreas) {
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  const std::string clause = ci::geometry::material_overlap_text(
+      ci::geometry::MaterialOverlap{ci::math::vec2<double>(0.3495, 0.5), 1e-3, 1e-3, 2.002});
+  EXPECT_EQ(clause,
+            "le sue aree si sovrapporrebbero ad aree del disegno aperto: 1000 mm\u00B2 di sovrapposizione, il pezzo "
+            "più grande in (0.3495 m, 0.5 m) e largo circa 1 mm; le aree possono toccarsi ma non sovrapporsi");
+  EXPECT_EQ(ci::translate_filled("The merged drawing was not moved: %s.", {L"x"}),
+            L"Il disegno unito non \u00E8 stato spostato: x.");
 }
 
 // A session on the "C" locale (no language set) gets a UTF-8 character

@@ -6,12 +6,14 @@
 #include <limits>
 
 #include <boost/geometry/algorithms/area.hpp>
+#include <boost/geometry/algorithms/centroid.hpp>
 #include <boost/geometry/algorithms/correct.hpp>
 #include <boost/geometry/algorithms/intersection.hpp>
 #include <boost/geometry/algorithms/perimeter.hpp>
 #include <boost/geometry/algorithms/point_on_surface.hpp>
 #include <boost/geometry/algorithms/remove_spikes.hpp>
 #include <boost/geometry/algorithms/unique.hpp>
+#include <boost/geometry/algorithms/within.hpp>
 #include <boost/geometry/core/exception.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
@@ -171,8 +173,11 @@ std::optional<MaterialOverlap> material_overlap(const std::vector<FilledArea>& o
         if (area > largest) {
           largest = area;
           found.width = width;
+          // Its centre where that lies inside it (a strip's middle), else
+          // a point of it.
           BPoint inside(0, 0);
-          bg::point_on_surface(piece, inside);
+          bg::centroid(piece, inside);
+          if (!bg::within(inside, piece)) bg::point_on_surface(piece, inside);
           found.at = P(inside.x() + origin.x, inside.y() + origin.y);
         }
       }
