@@ -103,8 +103,9 @@ BENCHMARK(ProjectMerge)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->Iterati
 // a copy of itself against its right side (every area paired with the
 // areas its box meets, none overlapping: the whole check runs), a cell's
 // width over it (a column of areas over another) or on itself (every area
-// over its twin). Counters: the overlap's area found (m2), the seconds of
-// gathering both drawings' areas apart from the check itself.
+// over its twin); against it at n = 25 and 50 too, for the growth.
+// Counters: the overlap's area found (m2), the seconds of gathering both
+// drawings' areas apart from the check itself.
 void MergeOverlapCheck(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const double by[] = {n * kGridCell, (n - 1) * kGridCell, 0.0};
@@ -130,6 +131,8 @@ void MergeOverlapCheck(benchmark::State& state) {
 
 BENCHMARK(MergeOverlapCheck)
     ->ArgNames({"n", "placement"})
+    ->Args({25, 0})
+    ->Args({50, 0})
     ->Args({100, 0})
     ->Args({100, 1})
     ->Args({100, 2})
