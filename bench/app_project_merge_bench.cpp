@@ -1,7 +1,8 @@
-// Merging a drawn project into another: a grid of n x n filled cells whose
-// sides are drawn in short pieces (n = 32: some 10k lines, 1k areas, every
-// cell carrying a segment material on its top side), the slab conditions
-// assigned on the grid's faces. Timed: the merge validator's construction
+// Merging a drawn project into another, and a merge's check for areas
+// laid over areas (MergeOverlapCheck, below): a grid of n x n filled cells
+// whose sides are drawn in short pieces (n = 32: some 10k lines, 1k areas,
+// every cell carrying a segment material on its top side), the slab
+// conditions assigned on the grid's faces. Timed: the merge validator's construction
 // (reported apart: the load of the file, then the transformation with the
 // insertion of its lines) and the merge task; its phases are reported as
 // counters (seconds per run), beside the merged area and line counts.
@@ -15,6 +16,7 @@
 #include "app/editors/testing/areas_editor.h"
 #include "app/editors/testing/lines_editor.h"
 #include "app/project/merger.h"
+#include "app/project/overlap_refusal.h"
 #include "app/project/project_file.h"
 #include "app/project/testing/frame_project.h"
 #include "app/testing/temp_folder.h"
@@ -95,5 +97,46 @@ void ProjectMerge(benchmark::State& state) {
 }
 
 BENCHMARK(ProjectMerge)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The check that refuses a merge laying the other drawing's areas over the
+// open drawing's: the grid (n = 100: some 100k lines, 10k areas) merged with
+// a copy of itself against its right side (every area paired with the
+// areas its box meets, none overlapping: the whole check runs), a cell's
+// width over it (a column of areas over another) or on itself (every area
+// over its twin); against it at n = 25 and 50 too, for the growth.
+// Counters: the overlap's area found (m2), the seconds of gathering both
+// drawings' areas apart from the check itself.
+void MergeOverlapCheck(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const double by[] = {n * kGridCell, (n - 1) * kGridCell, 0.0};
+  const double dx = by[state.range(1)];
+  FrameProject target, source;
+  draw_grid(target.drawing, n);
+  draw_grid(source.drawing, n);
+  double gathering = 0.0, area = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto one = filled_areas(*target.project, 0, 0);
+    const auto other = filled_areas(*source.project, 0, 0, P(dx, 0));
+    gathering += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto found = ci::geometry::material_overlap(one, other);
+    area = found ? found->area : 0.0;
+    benchmark::DoNotOptimize(area);
+  }
+  state.counters["overlap m2"] = area;
+  state.counters["gathering s"] = gathering / static_cast<double>(state.iterations());
+  state.counters["line count"] =
+      static_cast<double>(drawn_graph_of<lines_graph_t>(target.drawing.graph->GetConstructionLinesValidator(0))->arches.size());
+}
+
+BENCHMARK(MergeOverlapCheck)
+    ->ArgNames({"n", "placement"})
+    ->Args({25, 0})
+    ->Args({50, 0})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({100, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -89,6 +89,11 @@ class Graph2DNodeSelector {
     moveCallback_ = std::move(onMove);
     selectionChanged_ = std::move(onChange);
   }
+  // Asked before every move of the selection, with its displacement: false
+  // refuses the move (nothing moves, nothing is recorded, the move callback
+  // is not called). The guard tells the user why.
+  using MoveGuard = std::function<bool(const point&)>;
+  void SetMoveGuard(MoveGuard guard) { moveGuard_ = std::move(guard); }
 
  private:
   template <typename Range>
@@ -100,6 +105,7 @@ class Graph2DNodeSelector {
   std::vector<point> positions_;
   MoveCallback moveCallback_;
   SelectionCallback selectionChanged_;
+  MoveGuard moveGuard_;
 };
 
 // ---- Definitions. They reach the editor only when instantiated, by which
@@ -217,6 +223,10 @@ bool Graph2DNodeSelector<Graph>::ApplyModifierRule(const Range& found) {
 template <typename Graph>
 void Graph2DNodeSelector<Graph>::MoveSelectedNodes(const point& d) {
   auto& e = editor_;
+  if (moveGuard_ && !moveGuard_(d)) {
+    e.preview.clear();
+    return;
+  }
   if (moveCallback_) moveCallback_(d);
   auto result = e.MakeResult(Graph2DOperationResultRoot::ApplyNew);
   e.preview.clear();

@@ -296,6 +296,9 @@ void MainWindowController::OnSimulatorEvent(const SimulatorEventData& event) {
     case kEventResultsOutOfMemory:
       OnResultsOutOfMemory();
       break;
+    case kEventRefusal:
+      ShowError(event.text);
+      break;
     case kEventWarning:
       if (showMessages_ && !warning_hidden(*settings_, ci::wide_to_utf8(event.key)))
         view_.ShowWarning(event.text, ci::translate("Warning"), ci::wide_to_utf8(event.key), kButtonOk);
@@ -1505,6 +1508,15 @@ bool MainWindowController::MergeProjectFile(const std::wstring& path, const ci::
       ShowError(ci::translate_filled("The project was not merged: %s.", {ci::utf8_to_wide(merge->GetRefusal())}));
     return false;
   }
+  // A drag of the held copy that would lay it over the drawing is refused
+  // in the canvas's mouse handler; the box waits until the canvas has let
+  // the mouse go.
+  if (const auto& merger = merge->GetMerger())
+    merger->SetRefusalFunction([&sink](const std::string& why) {
+      sink.PostSimulatorEvent(kEventRefusal,
+                              ci::translate_filled("The merged drawing was not moved: %s.", {ci::utf8_to_wide(why)}),
+                              std::wstring(), 0, false);
+    });
   MarkModified();
   view_.Canvas().RefreshView();
   if (!submit_project_merge(*tasks_, merge, hold)) return false;

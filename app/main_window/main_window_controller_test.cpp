@@ -2864,3 +2864,81 @@ TEST(MainWindowController, MergesFromBeyondTheExtentAndWeldingTransformsAreRefus
 
 }  // namespace
 }  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+// A filled slab 1.0 x 0.1 m, saved.
+std::wstring saved_filled_slab(const testing::TempFolder& tmp) {
+  using ci::heat_conduction_2d::testing::DrawnProject;
+  const std::wstring file = ci::wide_from_path(tmp.path() / "filled_slab.kdn");
+  Window source;
+  DrawnProject p(source.project->GetSimulationContext(), source.project->GetValidatorGraph(),
+                 source.project->GetImageLibrary());
+  p.Rectangle(P(0, 0), P(1.0, 0.1));
+  p.Fill(P(0.5, 0.05), ci::heat_conduction_2d::testing::drawn_material(1.0, L"Slab"));
+  p.Validate();
+  return source.controller->SaveToPath(file, 0) ? file : std::wstring();
+}
+
+// A copy of the slab held on the "Lines" page against the slab's right end
+// and dragged half its length over the slab: the drag is refused in the
+// canvas's handler and its reason shown as an error once the canvas has let
+// the mouse go (an event of its own, after the handler); the copy stays
+// where it was. Merged at 0.4 m, over the slab, the merge itself is refused.
+TEST(MainWindowController, HeldCopyDraggedOverTheDrawingIsRefusedWithTheReason) {
+  using ci::heat_conduction_2d::testing::DrawnProject;
+  testing::TempFolder tmp;
+  const std::wstring slab = saved_filled_slab(tmp);
+  ASSERT_FALSE(slab.empty());
+  Window w;
+  w.controller->SetShowMessages(true);
+  {
+    DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+    p.Rectangle(P(0, 0), P(1.0, 0.1));
+    p.Fill(P(0.5, 0.05), ci::heat_conduction_2d::testing::drawn_material(1.0, L"Slab"));
+    p.Validate();
+  }
+  w.view.page = 0;
+  const auto moved_by = [](float dx) {
+    return transformation_of("__traslation__", {{"traslation", ci::math::vec2<float>(dx, 0.0f)}});
+  };
+  EXPECT_FALSE(w.controller->MergeProjectFile(slab, moved_by(0.4f), 0, true));
+  std::wstring shown = w.controller->TakeShownError();
+  EXPECT_EQ(shown.rfind(L"The project was not merged: its areas would lie over areas of the open drawing: 0.06 m\u00B2 "
+                        L"of overlap, the largest piece at (",
+                        0),
+            0u)
+      << ci::wide_to_utf8(shown);
+
+  ASSERT_TRUE(w.controller->MergeProjectFile(slab, moved_by(1.0f), 0, true));
+  ASSERT_TRUE(w.controller->Tasks().HasHeldTask());
+  const auto lines = w.controller->Editors().Lines({});
+  std::vector<P> held;
+  for (const auto* n : lines->selector.SelectedList()) held.push_back(n->position);
+  ASSERT_EQ(held.size(), 4u);
+  const std::size_t events = w.sink.events.size();
+  const std::size_t messages = w.prompter.shown.size();
+  lines->MoveSelectionBy(P(-0.5, 0));
+  std::vector<P> after;
+  for (const auto* n : lines->selector.SelectedList()) after.push_back(n->position);
+  EXPECT_EQ(after, held);
+  EXPECT_EQ(w.prompter.shown.size(), messages) << "no box inside the canvas's handler";
+  ASSERT_EQ(w.sink.events.size(), events + 1);
+  const SimulatorEventData refusal = w.sink.events.back();
+  EXPECT_EQ(refusal.kind, kEventRefusal);
+  w.controller->OnSimulatorEvent(refusal);
+  ASSERT_EQ(w.prompter.shown.size(), messages + 1);
+  EXPECT_EQ(w.prompter.shown.back().caption, L"Error");
+  shown = w.prompter.shown.back().text;
+  EXPECT_EQ(shown.rfind(L"The merged drawing was not moved: its areas would lie over areas of the open drawing: "
+                        L"0.05 m\u00B2 of overlap, the largest piece at (",
+                        0),
+            0u)
+      << ci::wide_to_utf8(shown);
+  EXPECT_NE(shown.find(L"about 100 mm wide"), std::wstring::npos) << ci::wide_to_utf8(shown);
+  w.controller->WaitForTasks();
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

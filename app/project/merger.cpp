@@ -16,6 +16,7 @@
 #include "app/labels/label_editor.h"
 #include "app/labels/label_validator.h"
 #include "app/project/merge_boundaries.h"
+#include "app/project/overlap_refusal.h"
 #include "app/project/project_data.h"
 #include "app/project/transformation.h"
 #include "engine/core/text_codec.h"
@@ -184,11 +185,30 @@ Merger::~Merger() {
   const auto it = registrations().find(linesManager.get());
   if (it == registrations().end() || it->second != this) return;
   linesManager->SetMergeCallbacks({}, {});
+  linesManager->selector.SetMoveGuard({});
   registrations().erase(it);
 }
 
 void Merger::OnNodesMoved(const point& move) {
   if (tracking) displacement = displacement + move;
+}
+
+void Merger::GuardMoves(int tc, int tb, int sc, int sb) {
+  guardTc = tc, guardTb = tb, guardSc = sc, guardSb = sb;
+  if (!linesManager) return;
+  const boost::weak_ptr<Merger> self = shared_from_this();
+  linesManager->selector.SetMoveGuard([self](const point& move) {
+    const auto s = self.lock();
+    return !s || s->AllowsMove(move);
+  });
+}
+
+bool Merger::AllowsMove(const point& move) {
+  if (!tracking || guardTc < 0) return true;
+  const std::string why = overlap_refusal(*target, guardTc, guardTb, *source, guardSc, guardSb, displacement + move);
+  if (why.empty()) return true;
+  if (refused) refused(why);
+  return false;
 }
 
 void Merger::OnSelectionChanged() {
@@ -467,7 +487,8 @@ MergeValidator::MergeValidator(const std::wstring& path, const ParameterMap& tra
   }
   if (loaded && refusal.empty()) {
     ci::transformation_descriptor(source, sc, transformation, selection);
-    refusal = gap_refusal(*this->target, tc, *source, sc);
+    refusal = overlap_refusal(*this->target, tc, tb, *source, sc, sb);
+    if (refusal.empty()) refusal = gap_refusal(*this->target, tc, *source, sc);
   }
   if (loaded && refusal.empty()) {
     // Judged before the lines go in: a construction without lines is empty.
@@ -477,6 +498,7 @@ MergeValidator::MergeValidator(const std::wstring& path, const ParameterMap& tra
                           std::move(warning));
     merger->SetTakeSettings(empty);
     merger->MergeConstructionLines(tc, sc);
+    merger->GuardMoves(tc, tb, sc, sb);
     ready = true;
   }
   Invalidate();

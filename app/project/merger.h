@@ -42,6 +42,8 @@ class Merger : public boost::enable_shared_from_this<Merger> {
   using areas_manager_t = ci::geometry::AreasGUIManager;
   // (message, settings key of the warning's "show again" switch)
   using warning_t = std::function<void(const std::wstring&, const std::string&)>;
+  // Why a move of the held copy was refused (a clause, translated, UTF-8).
+  using refused_t = std::function<void(const std::string&)>;
 
   // Registers the tracking callbacks with the lines manager (replacing a
   // previous merge's).
@@ -76,6 +78,15 @@ class Merger : public boost::enable_shared_from_this<Merger> {
   // change of the selection.
   void OnNodesMoved(const point& move);
   void OnSelectionChanged();
+  // Moves of the held copy, while they are tracked, are refused where its
+  // areas (of the source construction and branch), moved as far, would lie
+  // over the areas of the target's construction and branch; `refused`
+  // hears why.
+  void GuardMoves(int tc, int tb, int sc, int sb);
+  void SetRefusalFunction(refused_t f) { refused = std::move(f); }
+  // Whether the held copy may move on by `move` (true where moves are not
+  // tracked or not guarded); tells `refused` why not.
+  bool AllowsMove(const point& move);
 
   const point& GetDisplacement() const { return displacement; }
   bool IsTracking() const { return tracking; }
@@ -103,6 +114,10 @@ class Merger : public boost::enable_shared_from_this<Merger> {
   std::shared_ptr<areas_manager_t> areasManager;
   bool adiabaticSplit;
   warning_t warning;
+  refused_t refused;
+  // The cases GuardMoves judges (target construction and branch, source
+  // construction and branch); tc -1 where moves are not guarded.
+  int guardTc = -1, guardTb = 0, guardSc = 0, guardSb = 0;
   ci::ProgressFunction progress;
   point displacement{0, 0};
   bool tracking = true;

@@ -13,8 +13,10 @@
 // the welding length and back with a run between (or the scale refused),
 // merged with a copy from about the widest spread the mesh resolves to
 // 3e38 m away (refused beyond it or the resolvable extent, the section
-// keeping its figure), or drawn with adiabatic areas at the cut ends on
-// tenths of a millimetre, filled with and without contained points. Every run
+// keeping its figure), drawn with adiabatic areas at the cut ends on
+// tenths of a millimetre, filled with and without contained points, or
+// merged with a copy against it and then over it by 10 um to half the
+// section (refused before anything changes, naming the overlap's place). Every run
 // answers (or, where the change is refused, says why), no outline edge is
 // left to the automatic condition but a cut end left open as drawn, every
 // edge keeps its condition, and L2D is the hand R-sum's on layered walls and the
@@ -112,6 +114,7 @@ const char* change_test_name(SectionChange c) {
     case SectionChange::kScaledBelowWeldingAndBack: return "ScaledBelowTheWeldingLengthAndBack";
     case SectionChange::kMergedFromBeyondExtent: return "CopyMergedFromAboutTheWidestSpreadTo3e38mAway";
     case SectionChange::kDrawnCutEndAreas: return "AdiabaticAreasDrawnAtTheCutEnds";
+    case SectionChange::kCopyOver: return "CopyOverItBy10MicrometresToHalfTheSection";
   }
   return "?";
 }

@@ -37,6 +37,7 @@
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
+#include "engine/geometry/material_overlap.h"
 #include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/boundary/pslg_boundary_settings.h"
 #include "engine/geometry/model/material.h"
@@ -152,6 +153,20 @@ TEST_F(MessageCatalogs, ItalianSaysWhichRuleNamedTheInterior) {
             L"interno: il lato della resistenza superficiale interna, l'altro a una resistenza esterna");
   EXPECT_EQ(ci::translate("not chosen: no month is colder outside than in the room"),
             L"non scelto: in nessun mese l'esterno è più freddo del locale");
+}
+
+// A merge, or a drag of its held copy, that would lay the copy's areas over
+// the drawing's is refused in Italian too, with the overlap's area, place
+// and width.
+TEST_F(MessageCatalogs, ItalianNamesTheOverlapOfAreas) {
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  const std::string clause = ci::geometry::material_overlap_text(
+      ci::geometry::MaterialOverlap{ci::math::vec2<double>(0.3495, 0.5), 1e-3, 1e-3, 2.002});
+  EXPECT_EQ(clause,
+            "le sue aree si sovrapporrebbero ad aree del disegno aperto: 1000 mm\u00B2 di sovrapposizione, il pezzo "
+            "più grande in (0.3495 m, 0.5 m) e largo circa 1 mm; le aree possono toccarsi ma non sovrapporsi");
+  EXPECT_EQ(ci::translate_filled("The merged drawing was not moved: %s.", {L"x"}),
+            L"Il disegno unito non \u00E8 stato spostato: x.");
 }
 
 // A session on the "C" locale (no language set) gets a UTF-8 character

@@ -18,6 +18,7 @@ enum SimulatorEventKind : int {
   kEventProgress = 11,     // number: percentage; text: progress message
   kEventEndFromOutside = 12,  // number: the signal (SIGTERM, SIGHUP, SIGINT)
   kEventResultsOutOfMemory = 13,  // a picture of the results did not fit in memory
+  kEventRefusal = 14,      // text: why an edit of the canvas was refused, shown once the canvas let go
 };
 
 // A SimulatorEvent's contents, as the window's event carries them.

@@ -5,24 +5,29 @@
 // another orientation beside it, turned twice and moved far and back with
 // a run after each step, a copy 10 to 200 um away, scaled below the welding
 // length and back, a copy merged from 1e6 to 3e38 m away, adiabatic areas
-// drawn at the cut ends) is run as the window runs it, and each run must
+// drawn at the cut ends, a copy against it and then over it by 10 um to
+// half the section) is run as the window runs it, and each run must
 // answer (figures, or a refusal that says why), leave no outline edge to
 // the automatic condition (every cut end lies on an adiabatic area; a cut
 // end left open as drawn stays left to it), keep every edge's condition,
 // and give the L2D of the section as drawn (N times it for N copies)
 // within 0.05 %; a layered wall as drawn gives the hand R-sum's; steps
-// with runs between give what the same steps give without them. The
-// faults are named by class, so that a long run can count them.
+// with runs between give what the same steps give without them; a copy
+// laid over the section is refused before anything changes, naming a
+// place where the two overlap. The faults are named by class, so that a
+// long run can count them.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <boost/pointer_cast.hpp>
@@ -53,7 +58,8 @@ enum class SectionChange {
   kScaledBelowWeldingAndBack,   // with a run between
   kMergedFromBeyondExtent,      // a copy from about the widest spread to 3e38 m away
   kDrawnCutEndAreas,            // adiabatic areas drawn where the strips would go
-  kCopyMicrometresAwayFaceToFace  // a layered wall's copy 10 to 200 um past its exterior face
+  kCopyMicrometresAwayFaceToFace,  // a layered wall's copy 10 to 200 um past its exterior face
+  kCopyOver                        // a copy against it, then over it by 10 um to half the section
 };
 inline constexpr SectionChange kSectionChanges[] = {
     SectionChange::kAsDrawn,         SectionChange::kMovedNear,   SectionChange::kMovedNearAndBack,
@@ -61,7 +67,7 @@ inline constexpr SectionChange kSectionChanges[] = {
     SectionChange::kMirrored,        SectionChange::kCopyBeside,  SectionChange::kCopyJoined,
     SectionChange::kTurnedCopyBeside, SectionChange::kHistory,   SectionChange::kCopyMicrometresAway,
     SectionChange::kScaledBelowWeldingAndBack, SectionChange::kMergedFromBeyondExtent, SectionChange::kDrawnCutEndAreas,
-    SectionChange::kCopyMicrometresAwayFaceToFace};
+    SectionChange::kCopyMicrometresAwayFaceToFace, SectionChange::kCopyOver};
 
 inline const char* section_change_name(SectionChange c) {
   switch (c) {
@@ -81,6 +87,7 @@ inline const char* section_change_name(SectionChange c) {
     case SectionChange::kScaledBelowWeldingAndBack: return "scaled below the welding length and back";
     case SectionChange::kMergedFromBeyondExtent: return "copy merged from about the widest spread to 3e38 m away";
     case SectionChange::kDrawnCutEndAreas: return "adiabatic areas drawn at the cut ends";
+    case SectionChange::kCopyOver: return "copy over it by 10 um to half the section";
   }
   return "?";
 }
@@ -252,6 +259,7 @@ class SectionTrial {
         case SectionChange::kScaledBelowWeldingAndBack: ScaledBelowWeldingAndBack(r); break;
         case SectionChange::kMergedFromBeyondExtent: MergedFromBeyondExtent(r); break;
         case SectionChange::kDrawnCutEndAreas: DrawnCutEndAreas(r); break;
+        case SectionChange::kCopyOver: CopyOver(r); break;
       }
     } catch (const std::exception& e) {
       Fault(std::string(section_change_name(change)) + ": threw", e.what());
@@ -754,6 +762,65 @@ class SectionTrial {
               text_of(a.conditions) + " instead of" + text_of(conditions_));
       Tell(before, where.str());
     }
+  }
+
+  // A copy against the section (along the flow for a layered wall, along
+  // the cut ends where the section joins so, else beside its box in x or
+  // in y, on either side), then moved back over it by 10 um to half the
+  // section along that line, as often a sliver as a deep overlap: the copy
+  // against it is merged; the one over it is refused before anything
+  // changes (the same lines and areas, the section's own figure), with a
+  // reason that names the overlap at a place within both copies' boxes.
+  void CopyOver(SeededNumbers& r) {
+    using namespace section_properties_detail;
+    const std::string when = section_change_name(SectionChange::kCopyOver);
+    GeneratedProject probe(s_, quality_);
+    const auto [mn, mx] = drawing_box(*probe.project);
+    P step;
+    if (s_.kind == SectionKind::kLayeredWall && r.Chance(0.5))
+      step = s_.At(s_.DepthMm(), 0) - s_.At(0, 0);
+    else if (s_.JoinsAlongCutEnds() && r.Chance(0.5))
+      step = s_.At(0, s_.heightMm) - s_.At(0, 0);
+    else
+      step = r.Chance(0.5) ? P(mx.x - mn.x, 0) : P(0, mx.y - mn.y);
+    if (r.Chance(0.5)) step = P(-step.x, -step.y);
+    const double length = std::hypot(step.x, step.y);
+    const double over = 1e-5 * std::pow(0.5 * length / 1e-5, r.Unit());
+    const P by = step * ((length - over) / length);
+    std::ostringstream where;
+    where << " (copy against it by (" << step.x << ", " << step.y << ") m, then " << over * 1e3
+          << " mm back over it)";
+    const std::size_t before = faults_.size();
+    if (const CopyMerge t = MergedCopy(when + " (against it)", step); t.g && !t.merged)
+      Fault(when + ": the copy against it was refused", t.why);
+    const CopyMerge m = MergedCopy(when + where.str(), by);
+    if (!m.g) return;
+    if (m.merged) {
+      Fault(when + ": a copy over it was merged", "");
+    } else {
+      const std::string named = "its areas would lie over areas of the open drawing: ";
+      P at;
+      const auto from = m.why.find("the largest piece at (");
+      if (m.why.rfind(named, 0) != 0 || from == std::string::npos ||
+          std::sscanf(m.why.c_str() + from, "the largest piece at (%lf m, %lf m)", &at.x, &at.y) != 2) {
+        Fault(when + ": the refusal does not name the overlap", m.why);
+      } else {
+        // Within both boxes, to the hundredth of a millimetre it is named to.
+        const double margin = 1e-5;
+        if (at.x < std::max(mn.x, mn.x + by.x) - margin || at.x > std::min(mx.x, mx.x + by.x) + margin ||
+            at.y < std::max(mn.y, mn.y + by.y) - margin || at.y > std::min(mx.y, mx.y + by.y) + margin)
+          Fault(when + ": the place named lies outside the copies' overlap", m.why);
+      }
+      const auto counts = [](const ProjectData& project) {
+        const auto& g = *project.GetValidatorGraph();
+        const auto lines = hc::testing::drawn_graph_of<hc::lines_graph_t>(g.GetConstructionLinesValidator(0));
+        const auto areas = hc::testing::drawn_graph_of<hc::areas_graph_t>(g.GetBranchHead(0, 0));
+        return std::tuple(lines->nodes.size(), lines->arches.size(), areas->cycles.size());
+      };
+      if (counts(*m.g->project) != counts(*probe.project)) Fault(when + ": the refused merge changed the drawing", "");
+      ExpectL2D(when + " (refused)", run_section(*m.g->project));
+    }
+    Tell(before, where.str());
   }
 
   GeneratedSection s_;
