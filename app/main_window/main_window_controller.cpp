@@ -1166,9 +1166,20 @@ bool MainWindowController::SaveToPath(const std::wstring& path, int mode) {
     saved = project_->Save(path, project_save_mode(path, mode), &why);
   } catch (const std::bad_alloc&) {
     why = std::make_error_code(std::errc::not_enough_memory);
+  } catch (const std::exception&) {
+    // Whatever else stopped the writer: the old file stands, the window goes on.
+    why = std::make_error_code(std::errc::io_error);
   }
   if (!saved) {
-    ShowError(cannot_save_file_text(path, why, existed));
+    std::wstring text = cannot_save_file_text(path, why, existed);
+    // Where the user's changes are now, where a copy of them was tried.
+    if (project_->IsModified() && !KeptCopyFolders().empty()) {
+      std::error_code gone;
+      const bool kept = !keptPath_.empty() && keptChanges_ == project_->Changes() &&
+                        std::filesystem::exists(ci::path_from_wide(keptPath_), gone);
+      text += L"\n" + unsaved_changes_place_text(kept ? keptPath_ : std::wstring());
+    }
+    ShowError(text);
     return false;
   }
   DropKeptCopy();

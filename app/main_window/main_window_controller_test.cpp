@@ -5,7 +5,9 @@
 #include "app/main_window/main_window_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/make_shared.hpp>
@@ -2022,6 +2024,58 @@ TEST(MainWindowController, FailingSaveKeepsPathTitleFlagAndOldFile) {
   EXPECT_NO_THROW(w.controller->SaveProject(ci::wide_to_utf8(blocked)));
   EXPECT_TRUE(w.prompter.shown.empty());
   EXPECT_EQ(w.controller->ProjectFileName(), good);
+}
+
+// A disk that refuses the writing part way (a full one; here the process's
+// file size limit) ended the program from the toolbar's Save and a
+// script's saveProjectAs: the archive's error passed every handler. The
+// save answers false with the reason and where the changes are (the
+// "(unsaved changes)" copy written before it), the old file and the open
+// project as they were, and the window goes on.
+TEST(MainWindowController, ASaveTheDiskRefusesSaysWhyAndWhereTheChangesAre) {
+  namespace fs = std::filesystem;
+  testing::TempFolder tmp;
+  const fs::path file = tmp.path() / "wall.kdn", kept = tmp.path() / "wall (unsaved changes).kdn";
+  // In a child: the limit holds for the whole process.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    {
+      Window w;
+      w.controller->SetUnsavedCopyFolders(std::wstring(), {ci::wide_from_path(tmp.path() / "Documents")});
+      draw_slab(w);
+      const std::wstring path = ci::wide_from_path(file);
+      EXPECT_TRUE(w.controller->SaveToPath(path, 0));
+      const std::string old = testing::read_file(file);
+      draw_line(w, 0.5);
+      w.controller->MarkModified();
+      w.controller->KeepChangesAhead();
+      EXPECT_TRUE(fs::exists(kept));
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      ::getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = 4096;
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      w.prompter.shown.clear();
+      EXPECT_FALSE(w.controller->SaveToPath(path, 0));
+      const std::wstring said = cannot_save_file_text(path, std::make_error_code(std::errc::file_too_large), true) +
+                                L"\n" + unsaved_changes_place_text(ci::wide_from_path(kept));
+      EXPECT_EQ(w.Messages(), std::vector<std::wstring>{L"Error: " + said});
+      EXPECT_EQ(testing::read_file(file), old);
+      EXPECT_TRUE(w.controller->ProjectModified());
+      // From a script: false and the same reason for getLastError().
+      w.controller->SetShowMessages(false);
+      w.prompter.shown.clear();
+      EXPECT_FALSE(w.controller->SaveProject(ci::wide_to_utf8(path)));
+      EXPECT_TRUE(w.prompter.shown.empty());
+      EXPECT_EQ(w.controller->TakeShownError(), said);
+    }
+    std::fflush(stdout);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the save ended the process";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Files the program must not write or read as projects, each refused with a

@@ -34,6 +34,7 @@
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "engine/core/write_failure.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/boundary/pslg_boundary_settings.h"
@@ -96,6 +97,23 @@ TEST_F(MessageCatalogs, ItalianNamesTheGapBetweenTwoSections) {
   const std::string merge = ci::geometry::section_gap_text(gap, true);
   EXPECT_EQ(merge.rfind("due sezioni separate del disegno disterebbero 0.500 mm", 0), 0u) << merge;
   EXPECT_NE(merge.find("devono distare almeno 3 mm"), std::string::npos) << merge;
+}
+
+// A save the disk refuses says so in Italian too, the engine's reasons and
+// the project's, with the place the changes are kept in filled in.
+TEST_F(MessageCatalogs, ItalianSaysWhyAWriteFailedAndWhereTheChangesAre) {
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  EXPECT_EQ(ci::write_failure_reason(std::make_error_code(std::errc::no_space_on_device)),
+            L"Il disco \u00E8 pieno: libera spazio, o salva su un altro disco.");
+  const std::wstring project = Ombrelquasite::cannot_save_file_text(
+      L"/mnt/full/muro.kdn", std::make_error_code(std::errc::no_space_on_device), true);
+  EXPECT_NE(project.find(L"\nIl disco \u00E8 pieno: libera spazio, o salva il progetto su un altro disco con "
+                         L"\"Salva con nome...\"."),
+            std::wstring::npos)
+      << ci::wide_to_utf8(project);
+  EXPECT_EQ(Ombrelquasite::unsaved_changes_place_text(L"/home/u/muro (unsaved changes).kdn"),
+            L"Le sue modifiche sono conservate in \"/home/u/muro (unsaved changes).kdn\" finch\u00E9 non viene "
+            L"salvato.");
 }
 
 // A session on the "C" locale (no language set) gets a UTF-8 character
