@@ -1138,6 +1138,8 @@ void MainWindowController::RefreshAfterProjectLoad() {
   ThawPanes(2);
   UpdatePagePanels();
   view_.Canvas().RefreshView();
+  // Results the file held for stages found old are said to be old at once.
+  ShowResultsCurrency();
 }
 
 bool MainWindowController::SaveProject(const std::string& path) {
@@ -1344,10 +1346,8 @@ void MainWindowController::MarkModified() {
 }
 
 std::wstring MainWindowController::ResultsOutOfDateNote() const {
-  if (!simulationFailure_.empty()) return {};
-  return ci::heat_conduction_2d::results_out_of_date(SimulatorAtRest())
-             ? ci::heat_conduction_2d::results_out_of_date_note()
-             : std::wstring();
+  if (!simulationFailure_.empty() || !SimulatorAtRest()) return {};
+  return results_out_of_date_note(*project_);
 }
 
 // The status line says so while the results shown are those of an earlier

@@ -2918,3 +2918,60 @@ TEST(MainWindowController, MergesFromBeyondTheExtentAndWeldingTransformsAreRefus
 
 }  // namespace
 }  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+// Files an older program saved, opened and run in the window as they are:
+// the run used the stages the file stored. The aluminium frame
+// (testdata/frame3.kdn, 36 mm of the increased interior condition drawn)
+// gave no zone length (None), and the T junction saved by the last round's
+// program with its conditions numbered 0 outside, 1 cut, 2 room
+// (testdata/t_junction_older_program.kdn) its stored L2D 2.37849 where its
+// drawing gives 2.37413, until invalidateProject(). The results they hold
+// are now said to be another program's, and the run makes the stages
+// again: the figures of invalidateProject().
+TEST(MainWindowController, OlderProgramsFilesRunOnStagesMadeAgain) {
+  const struct {
+    const char* file;
+    double zone;  // the zone's length, NaN: none
+    double lf2d;
+  } cases[] = {{"frame3.kdn", 0.0361, 0.41205}, {"t_junction_older_program.kdn", NAN, 2.37413}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::wstring file = ci::wide_from_path(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata" / c.file);
+    const auto run = [&](bool invalidated) {
+      Window w;
+      deliver_task_ends(w);
+      w.project->PrepareTasks();  // as the program does: the frame's boxes are made at the run
+      EXPECT_TRUE(w.controller->OpenProjectFile(file));
+      EXPECT_EQ(w.controller->ResultsOutOfDateNote(), results_out_of_date_note(*w.project));
+      EXPECT_TRUE(w.project->StoredStagesOld());
+      if (invalidated) w.controller->InvalidateConstructionLines();
+      w.controller->RequestSimulation();
+      w.controller->WaitForTasks();
+      EXPECT_EQ(w.controller->SimulationFailure(), L"");
+      EXPECT_EQ(w.controller->ResultsOutOfDateNote(), L"");
+      return w.controller->SimulationResults();
+    };
+    const ci::ParameterMap opened = run(false), reference = run(true);
+    const auto figure = [](const ci::ParameterMap& r, const char* key) {
+      return r.count(key) && !r.at(key).empty() ? ci::parameter_value<double>(key, r) : std::nan("");
+    };
+    if (std::isnan(c.zone))
+      EXPECT_TRUE(std::isnan(figure(opened, "increased_r_length")));
+    else
+      EXPECT_NEAR(figure(opened, "increased_r_length"), c.zone, 1e-4);
+    EXPECT_NEAR(figure(opened, "lf2d"), c.lf2d, 1e-5);
+    for (const char* key : {"increased_r_length", "lf2d", "uf"}) {
+      const double got = figure(opened, key), want = figure(reference, key);
+      if (std::isnan(want))
+        EXPECT_TRUE(std::isnan(got)) << key;
+      else
+        EXPECT_DOUBLE_EQ(got, want) << key;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
