@@ -14,7 +14,9 @@
 // merged with a copy from about the widest spread the mesh resolves to
 // 3e38 m away (refused beyond it or the resolvable extent, the section
 // keeping its figure), or drawn with adiabatic areas at the cut ends on
-// tenths of a millimetre, filled with and without contained points. Every run
+// tenths of a millimetre, filled with and without contained points, or run
+// and written as an older program writes its files and read again (its
+// stages made again from its lines at the next run). Every run
 // answers (or, where the change is refused, says why), no outline edge is
 // left to the automatic condition but a cut end left open as drawn, every
 // edge keeps its condition, and L2D is the hand R-sum's on layered walls and the
@@ -112,6 +114,7 @@ const char* change_test_name(SectionChange c) {
     case SectionChange::kScaledBelowWeldingAndBack: return "ScaledBelowTheWeldingLengthAndBack";
     case SectionChange::kMergedFromBeyondExtent: return "CopyMergedFromAboutTheWidestSpreadTo3e38mAway";
     case SectionChange::kDrawnCutEndAreas: return "AdiabaticAreasDrawnAtTheCutEnds";
+    case SectionChange::kReopenedAsAnOlderFile: return "ReopenedAsAnOlderProgramsFile";
   }
   return "?";
 }
