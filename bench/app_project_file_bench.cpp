@@ -1,13 +1,17 @@
 // Saving and loading a project with a large drawing (100k construction
 // lines beside a solved frame section), binary and text payloads: time per
-// save or load and the file size.
+// save or load and the file size; and what the check of the stored stages
+// adds to a load (the file's bytes read again and digested, an upper bound
+// of the graph's).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include "app/project/project_file.h"
 #include "app/project/testing/frame_project.h"
+#include "engine/core/stream_digest.h"
 
 namespace {
 
@@ -58,7 +62,18 @@ void LoadProject(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(b.Path(flags)));
 }
 
+void DigestOfTheStoredStages(benchmark::State& state) {
+  auto& b = Big();
+  const int flags = static_cast<int>(state.range(0));
+  b.f.project->Save(b.Path(flags), flags);
+  const auto size = static_cast<std::streamoff>(std::filesystem::file_size(b.Path(flags)));
+  std::ifstream in(std::filesystem::path(b.Path(flags)), std::ios::binary);
+  for (auto _ : state) benchmark::DoNotOptimize(ci::digest_of_stretch(*in.rdbuf(), 0, size));
+  state.counters["bytes"] = static_cast<double>(size);
+}
+
 BENCHMARK(SaveProject)->Arg(0)->Arg(kSaveText)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadProject)->Arg(0)->Arg(kSaveText)->Unit(benchmark::kMillisecond);
+BENCHMARK(DigestOfTheStoredStages)->Arg(0)->Arg(kSaveText)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "app/reports/report_tag_factory.h"
 #include "app/startup/settings.h"
 #include "engine/core/text_codec.h"
-#include "engine/heat_conduction_2d/results_currency.h"
 #include "engine/heat_conduction_2d/simulator_validator.h"
 #include "widgets/wx/ui_text.h"
 
@@ -226,10 +225,7 @@ void ReportEditorHost::RebuildCatalogue() {
   }
   // Results a change made since their run has left behind are still shown,
   // with the report saying first that they are those of an earlier state.
-  tags_->SetOutOfDateNote(withoutResults.empty() && graph &&
-                                  ci::heat_conduction_2d::results_out_of_date(graph->GetSimulatorValidator())
-                              ? ci::heat_conduction_2d::results_out_of_date_note()
-                              : std::wstring());
+  tags_->SetOutOfDateNote(withoutResults.empty() ? results_out_of_date_note(*project_) : std::wstring());
   const std::wstring file = projectFile_ ? projectFile_() : std::wstring();
   tags_->BuildCatalogue(values, descriptors, pictures_.get(),
                         file.empty() ? VexalmorinthapelWidgets::ui_text("Untitled").ToStdWstring()

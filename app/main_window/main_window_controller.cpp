@@ -1141,6 +1141,8 @@ void MainWindowController::RefreshAfterProjectLoad() {
   ThawPanes(2);
   UpdatePagePanels();
   view_.Canvas().RefreshView();
+  // Results the file held for stages found old are said to be old at once.
+  ShowResultsCurrency();
 }
 
 bool MainWindowController::SaveProject(const std::string& path) {
@@ -1169,9 +1171,20 @@ bool MainWindowController::SaveToPath(const std::wstring& path, int mode) {
     saved = project_->Save(path, project_save_mode(path, mode), &why);
   } catch (const std::bad_alloc&) {
     why = std::make_error_code(std::errc::not_enough_memory);
+  } catch (const std::exception&) {
+    // Whatever else stopped the writer: the old file stands, the window goes on.
+    why = std::make_error_code(std::errc::io_error);
   }
   if (!saved) {
-    ShowError(cannot_save_file_text(path, why, existed));
+    std::wstring text = cannot_save_file_text(path, why, existed);
+    // Where the user's changes are now, where a copy of them was tried.
+    if (project_->IsModified() && !KeptCopyFolders().empty()) {
+      std::error_code gone;
+      const bool kept = !keptPath_.empty() && keptChanges_ == project_->Changes() &&
+                        std::filesystem::exists(ci::path_from_wide(keptPath_), gone);
+      text += L"\n" + unsaved_changes_place_text(kept ? keptPath_ : std::wstring());
+    }
+    ShowError(text);
     return false;
   }
   DropKeptCopy();
@@ -1336,10 +1349,8 @@ void MainWindowController::MarkModified() {
 }
 
 std::wstring MainWindowController::ResultsOutOfDateNote() const {
-  if (!simulationFailure_.empty()) return {};
-  return ci::heat_conduction_2d::results_out_of_date(SimulatorAtRest())
-             ? ci::heat_conduction_2d::results_out_of_date_note()
-             : std::wstring();
+  if (!simulationFailure_.empty() || !SimulatorAtRest()) return {};
+  return results_out_of_date_note(*project_);
 }
 
 // The status line says so while the results shown are those of an earlier

@@ -5,7 +5,9 @@
 #include "app/main_window/main_window_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/make_shared.hpp>
@@ -2024,6 +2026,58 @@ TEST(MainWindowController, FailingSaveKeepsPathTitleFlagAndOldFile) {
   EXPECT_EQ(w.controller->ProjectFileName(), good);
 }
 
+// A disk that refuses the writing part way (a full one; here the process's
+// file size limit) ended the program from the toolbar's Save and a
+// script's saveProjectAs: the archive's error passed every handler. The
+// save answers false with the reason and where the changes are (the
+// "(unsaved changes)" copy written before it), the old file and the open
+// project as they were, and the window goes on.
+TEST(MainWindowController, ASaveTheDiskRefusesSaysWhyAndWhereTheChangesAre) {
+  namespace fs = std::filesystem;
+  testing::TempFolder tmp;
+  const fs::path file = tmp.path() / "wall.kdn", kept = tmp.path() / "wall (unsaved changes).kdn";
+  // In a child: the limit holds for the whole process.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    {
+      Window w;
+      w.controller->SetUnsavedCopyFolders(std::wstring(), {ci::wide_from_path(tmp.path() / "Documents")});
+      draw_slab(w);
+      const std::wstring path = ci::wide_from_path(file);
+      EXPECT_TRUE(w.controller->SaveToPath(path, 0));
+      const std::string old = testing::read_file(file);
+      draw_line(w, 0.5);
+      w.controller->MarkModified();
+      w.controller->KeepChangesAhead();
+      EXPECT_TRUE(fs::exists(kept));
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      ::getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = 4096;
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      w.prompter.shown.clear();
+      EXPECT_FALSE(w.controller->SaveToPath(path, 0));
+      const std::wstring said = cannot_save_file_text(path, std::make_error_code(std::errc::file_too_large), true) +
+                                L"\n" + unsaved_changes_place_text(ci::wide_from_path(kept));
+      EXPECT_EQ(w.Messages(), std::vector<std::wstring>{L"Error: " + said});
+      EXPECT_EQ(testing::read_file(file), old);
+      EXPECT_TRUE(w.controller->ProjectModified());
+      // From a script: false and the same reason for getLastError().
+      w.controller->SetShowMessages(false);
+      w.prompter.shown.clear();
+      EXPECT_FALSE(w.controller->SaveProject(ci::wide_to_utf8(path)));
+      EXPECT_TRUE(w.prompter.shown.empty());
+      EXPECT_EQ(w.controller->TakeShownError(), said);
+    }
+    std::fflush(stdout);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the save ended the process";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // Files the program must not write or read as projects, each refused with a
 // box that says why and nothing lost: a read-only project was silently
 // replaced by Save, a long name could not be saved at all (its temporary's
@@ -2938,6 +2992,57 @@ TEST(MainWindowController, HeldCopyDraggedOverTheDrawingIsRefusedWithTheReason) 
       << ci::wide_to_utf8(shown);
   EXPECT_NE(shown.find(L"about 100 mm wide"), std::wstring::npos) << ci::wide_to_utf8(shown);
   w.controller->WaitForTasks();
+}
+
+// Files an older program saved, opened and run in the window as they are:
+// the run used the stages the file stored. The aluminium frame
+// (testdata/frame3.kdn, 36 mm of the increased interior condition drawn)
+// gave no zone length (None), and the T junction saved by the last round's
+// program with its conditions numbered 0 outside, 1 cut, 2 room
+// (testdata/t_junction_older_program.kdn) its stored L2D 2.37849 where its
+// drawing gives 2.37413, until invalidateProject(). The results they hold
+// are now said to be another program's, and the run makes the stages
+// again: the figures of invalidateProject().
+TEST(MainWindowController, OlderProgramsFilesRunOnStagesMadeAgain) {
+  const struct {
+    const char* file;
+    double zone;  // the zone's length, NaN: none
+    double lf2d;
+  } cases[] = {{"frame3.kdn", 0.0361, 0.41205}, {"t_junction_older_program.kdn", NAN, 2.37413}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::wstring file = ci::wide_from_path(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata" / c.file);
+    const auto run = [&](bool invalidated) {
+      Window w;
+      deliver_task_ends(w);
+      w.project->PrepareTasks();  // as the program does: the frame's boxes are made at the run
+      EXPECT_TRUE(w.controller->OpenProjectFile(file));
+      EXPECT_EQ(w.controller->ResultsOutOfDateNote(), results_out_of_date_note(*w.project));
+      EXPECT_TRUE(w.project->StoredStagesOld());
+      if (invalidated) w.controller->InvalidateConstructionLines();
+      w.controller->RequestSimulation();
+      w.controller->WaitForTasks();
+      EXPECT_EQ(w.controller->SimulationFailure(), L"");
+      EXPECT_EQ(w.controller->ResultsOutOfDateNote(), L"");
+      return w.controller->SimulationResults();
+    };
+    const ci::ParameterMap opened = run(false), reference = run(true);
+    const auto figure = [](const ci::ParameterMap& r, const char* key) {
+      return r.count(key) && !r.at(key).empty() ? ci::parameter_value<double>(key, r) : std::nan("");
+    };
+    if (std::isnan(c.zone))
+      EXPECT_TRUE(std::isnan(figure(opened, "increased_r_length")));
+    else
+      EXPECT_NEAR(figure(opened, "increased_r_length"), c.zone, 1e-4);
+    EXPECT_NEAR(figure(opened, "lf2d"), c.lf2d, 1e-5);
+    for (const char* key : {"increased_r_length", "lf2d", "uf"}) {
+      const double got = figure(opened, key), want = figure(reference, key);
+      if (std::isnan(want))
+        EXPECT_TRUE(std::isnan(got)) << key;
+      else
+        EXPECT_DOUBLE_EQ(got, want) << key;
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/main_window/project_file_commands.h"
 
+#include <cerrno>
 #include <cwctype>
 #include <filesystem>
 
@@ -143,7 +144,15 @@ std::wstring cannot_save_file_text(const std::wstring& path, std::error_code why
   else if (why == std::errc::read_only_file_system)
     reason = ci::translate("The disk is read-only: save the project on another disk with \"Save as...\".");
   else if (why == std::errc::no_space_on_device)
-    reason = ci::translate("The disk is full.");
+    reason = ci::translate("The disk is full: make room on it, or save the project on another disk with \"Save as...\".");
+  else if (why == std::error_code(EDQUOT, std::generic_category()))
+    reason = ci::translate(
+        "Your disk quota is used up: make room, or save the project on another disk with \"Save as...\".");
+  else if (why == std::errc::file_too_large)
+    reason = ci::translate("The file is larger than the disk takes: save the project on another disk with \"Save "
+                           "as...\".");
+  else if (why == std::errc::io_error)
+    reason = ci::translate("The disk could not be written: save the project on another disk with \"Save as...\".");
   else if (why == std::errc::filename_too_long)
     reason = ci::translate("The file's name is too long.");
   else if (why == std::errc::no_such_file_or_directory)
@@ -155,6 +164,13 @@ std::wstring cannot_save_file_text(const std::wstring& path, std::error_code why
   else
     reason = ci::utf8_to_wide(why.message());
   return text + L"\n" + reason;
+}
+
+std::wstring unsaved_changes_place_text(const std::wstring& keptCopy) {
+  if (keptCopy.empty())
+    return ci::translate("No copy of its changes could be written either: they are only in the window until it is "
+                         "saved.");
+  return ci::translate_filled("Its changes are kept in \"%s\" until it is saved.", {keptCopy});
 }
 
 std::wstring not_enough_memory_to_write_text() {

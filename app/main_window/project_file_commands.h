@@ -72,6 +72,9 @@ std::wstring cannot_save_file_text(const std::wstring& path);
 // The same with the reason the file system gave (`why`, empty: none known)
 // on a line of its own; `existed`: the path named a file before the save.
 std::wstring cannot_save_file_text(const std::wstring& path, std::error_code why, bool existed);
+// Where the changes of a project that could not be saved are: the
+// "(unsaved changes)" copy `keptCopy`, or (empty) only in the window.
+std::wstring unsaved_changes_place_text(const std::wstring& keptCopy);
 // The reason a save gives when the writing ran out of memory.
 std::wstring not_enough_memory_to_write_text();
 std::wstring save_changes_question();

@@ -5,7 +5,10 @@
 // "scripts" (from 3; UTF-8 texts from 6, wide before), "application_settings"
 // (from 4), "report_params" (from 5). A newer class version is refused with
 // "Obsolete software". Of the numbers only the summary's (copies of the
-// results' figures) may be other than finite.
+// results' figures) may be other than finite. The summary as written also
+// holds "stages_rules" (int) and "stages_digest" (16 hexadecimal digits):
+// the rules the stored stages were made by and the digest of the archive's
+// bytes up to the graph's end (project_file.cpp checks them on reading).
 //
 // Lists are read item by item and grown as items arrive: a damaged count
 // never sizes a vector before its items are there.
@@ -27,7 +30,9 @@
 #include "app/canvas/camera_view_archive.h"
 #include "app/project/project_data.h"
 #include "engine/core/registry/value_registry.h"
+#include "engine/core/stream_digest.h"
 #include "engine/core/text_codec.h"
+#include "engine/heat_conduction_2d/stage_rules.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -100,6 +105,10 @@ GrowingList<T> growing(const std::vector<T>& v) {
   return {const_cast<std::vector<T>*>(&v)};
 }
 inline BoolList growing(const std::vector<bool>& v) { return {const_cast<std::vector<bool>*>(&v)}; }
+
+// The summary's entries that say what the stored stages were made by.
+constexpr const char* kStageRulesKey = "stages_rules";
+constexpr const char* kStagesDigestKey = "stages_digest";
 
 const bool named = [] {
   ci::archive::name_record<BoxDimension>("a measuring box");
@@ -192,6 +201,14 @@ template <class Archive>
 void ProjectData::save(Archive& ar, unsigned int /*version*/) const {
   using boost::serialization::make_nvp;
   ar << make_nvp("validatorGraph", *graph);
+  // The summary carries what the stages were made by and a digest of their
+  // bytes (the archive's from its start), where a file written otherwise
+  // (no digest to be had) carries nothing: read back, its stages are old.
+  ci::ParameterMap stamped = summry;
+  if (stagesDigest) {
+    stamped[kStageRulesKey] = ci::heat_conduction_2d::kStageRules;
+    stamped[kStagesDigestKey] = ci::digest_text(stagesDigest());
+  }
   ar << make_nvp("imageLibrary", *images);
   {
     const auto list = growing(views);
@@ -204,7 +221,7 @@ void ProjectData::save(Archive& ar, unsigned int /*version*/) const {
   }
   {
     const ci::archive::non_finite_scope figures(ar, ci::archive::non_finite_numbers::allowed);
-    ar << make_nvp("summry", summry);
+    ar << make_nvp("summry", stamped);
   }
   ar << make_nvp("generateBoxDimensions", generateBoxDimensions);
   {
@@ -220,10 +237,14 @@ void ProjectData::load(Archive& ar, unsigned int version) {
   using boost::serialization::make_nvp;
   if (version > 6) throw std::runtime_error("Obsolete software");
   Reset(false);
+  storedStagesEnd = -1;
+  storedStageRules = 0;
+  storedStagesDigest.clear();
   ar >> make_nvp("validatorGraph", *graph);
   // The graph keeps what it read before a damaged stretch; the project
   // refuses the file instead of going on with half a drawing.
   if (!graph->GetLoadError().empty()) throw std::runtime_error(graph->GetLoadError());
+  if (readPosition) storedStagesEnd = readPosition();
   ar >> make_nvp("imageLibrary", *images);
   {
     auto list = growing(views);
@@ -237,6 +258,15 @@ void ProjectData::load(Archive& ar, unsigned int version) {
   {
     const ci::archive::non_finite_scope figures(ar, ci::archive::non_finite_numbers::allowed);
     ar >> make_nvp("summry", summry);
+  }
+  // The stamp is the file's, not a figure of the project: kept aside.
+  if (const auto it = summry.find(kStageRulesKey); it != summry.end()) {
+    if (const auto* rules = boost::any_cast<int>(&it->second)) storedStageRules = *rules;
+    summry.erase(it);
+  }
+  if (const auto it = summry.find(kStagesDigestKey); it != summry.end()) {
+    if (const auto* digest = boost::any_cast<std::string>(&it->second)) storedStagesDigest = *digest;
+    summry.erase(it);
   }
   if (version >= 2) ar >> make_nvp("generateBoxDimensions", generateBoxDimensions);
   if (version >= 6) {

@@ -9,6 +9,8 @@
 #include "app/project/box_dimension_generator.h"
 #include "app/project/frame_simulation_task.h"
 #include "engine/core/parameter_descriptor.h"
+#include "engine/core/translate.h"
+#include "engine/heat_conduction_2d/results_currency.h"
 
 namespace Ombrelquasite {
 
@@ -28,6 +30,23 @@ ProjectData::ProjectData(std::vector<ci::heat_conduction_2d::ClimaticCountry> cl
 
 ProjectData::~ProjectData() = default;
 
+bool ProjectData::StoredStagesOld() const {
+  // The simulator read from the file has run none since: a run's results
+  // are this program's own.
+  const auto simulator = graph->GetSimulatorValidator();
+  return storedStagesOld && simulator && simulator->GetComputedRuns() == 0;
+}
+
+std::wstring results_out_of_date_note(const ProjectData& project) {
+  const auto& graph = project.GetValidatorGraph();
+  if (!graph || !ci::heat_conduction_2d::results_out_of_date(graph->GetSimulatorValidator())) return {};
+  if (project.StoredStagesOld())
+    return ci::translate(
+        "These results were computed by another version of the program, or the file was changed after it was "
+        "saved. Simulate again for results of the project as it is.");
+  return ci::heat_conduction_2d::results_out_of_date_note();
+}
+
 void ProjectData::Reset(bool rebuild) {
   graph->Reset(rebuild);
   ApplyDefaults(3, false);
@@ -43,6 +62,7 @@ void ProjectData::Reset(bool rebuild) {
   box_dimensions.clear();
   modified = false;
   resultsUnsaved = false;
+  storedStagesOld = false;
   if (rebuild) generateBoxDimensions = true;
 }
 

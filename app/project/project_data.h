@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include <functional>
+#include <ios>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -48,6 +49,14 @@ const std::vector<ci::ParameterMap>& make_views_playback_descriptors();
 // Save flags.
 inline constexpr int kSaveDropResults = 1;  // bit 0: the file holds no simulation results
 inline constexpr int kSaveText = 2;         // bit 1: text payload (else binary)
+
+class ProjectData;
+
+// What the window, the report and a script say of the project's results
+// when they are not those of the project as it is (translated); empty when
+// they are, or there are none. Results a file stored with stages found old
+// (StoredStagesOld) are said to be another program's or of a changed file.
+std::wstring results_out_of_date_note(const ProjectData& project);
 
 class ProjectData : public boost::enable_shared_from_this<ProjectData> {
  public:
@@ -108,6 +117,14 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   // Why the last Load refused the file's report part (the drawing and the
   // results loaded; the reader got an empty document); empty when it did not.
   const std::string& GetReportRefusal() const { return reportRefusal; }
+  // The last Load (or Read) found the stages the file stored beside its
+  // drawing (boundaries, zone, generated strips, results) made by other
+  // rules than this program's, or the file changed since the program wrote
+  // it: they are marked old and made again at the next run, and the
+  // results it held are shown as old. A file holds its stages' rules
+  // number and a digest of their bytes in its summary map; one without
+  // them is an older program's. True until the next run (or Reset).
+  bool StoredStagesOld() const;
 
   const boost::shared_ptr<graph_t>& GetValidatorGraph() const { return graph; }
   const boost::shared_ptr<SimulationContext>& GetSimulationContext() const { return context; }
@@ -162,6 +179,11 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   void RelinkSimulationData();
   void WriteFile(std::ostream& out, int flags);
   void ReadPayload(std::istream& in, bool text);
+  // Marks the stored stages old unless the file's rules number is this
+  // program's and its digest is that of the graph's bytes as read, from
+  // `archiveStart` (where the archive starts in `source`).
+  void CheckStoredStages(std::streambuf& source, std::streamoff archiveStart);
+  void MarkStoredStagesOld();
 
   boost::shared_ptr<ci::image::ImageLibraryOGL> images;
   boost::shared_ptr<SimulationContext> context;
@@ -179,6 +201,16 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   ci::ParameterMap report_params;
   std::vector<script_t> scripts;
   std::string reportRefusal;
+  // While a file is written: the digest of the archive's bytes so far;
+  // while one is read: where reading stands in it.
+  std::function<std::uint64_t()> stagesDigest;
+  std::function<std::streamoff()> readPosition;
+  // From the file being read: where the graph's bytes end, and the rules
+  // number and digest stored for them (0 and empty when none).
+  std::streamoff storedStagesEnd = -1;
+  int storedStageRules = 0;
+  std::string storedStagesDigest;
+  bool storedStagesOld = false;
   bool modified = false;
   bool resultsUnsaved = false;
   std::uint64_t changes = 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -16,8 +17,10 @@
 #include "engine/core/archive/portable_archives.h"
 #include "engine/core/file_replace.h"
 #include "engine/core/regular_file.h"
+#include "engine/core/stream_digest.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/wide_path.h"
+#include "engine/heat_conduction_2d/stage_rules.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -143,26 +146,34 @@ void ProjectData::WriteFile(std::ostream& out, int flags) {
     simulation->Invalidate();
   }
   const ProjectData& self = *this;
-  if (flags & kSaveText) {
-    if (extraWriter) {
-      std::ostringstream extra(std::ios::out | std::ios::binary);
-      extraWriter(extra);
-      const std::string bytes = extra.str();
-      // An empty block would leave bare digits that read as the archive's start.
-      if (!bytes.empty()) {
-        out << bytes.size();
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      }
+  if ((flags & kSaveText) && extraWriter) {
+    std::ostringstream extra(std::ios::out | std::ios::binary);
+    extraWriter(extra);
+    const std::string bytes = extra.str();
+    // An empty block would leave bare digits that read as the archive's start.
+    if (!bytes.empty()) {
+      out << bytes.size();
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    ci::archive::text_oarchive oa(out);
+  }
+  // The archive goes through a digest of its bytes, which the summary
+  // stores for the graph's (see CheckStoredStages).
+  ci::DigestingOutputBuffer digesting(*out.rdbuf());
+  std::ostream archived(&digesting);
+  stagesDigest = [&digesting] { return digesting.Digest(); };
+  struct Forget {
+    std::function<std::uint64_t()>& f;
+    ~Forget() { f = nullptr; }
+  } forget{stagesDigest};
+  if (flags & kSaveText) {
+    ci::archive::text_oarchive oa(archived);
     oa << boost::serialization::make_nvp("project", self);
   } else {
-    {
-      ci::archive::binary_oarchive oa(out);
-      oa << self;
-    }
-    if (extraWriter) extraWriter(out);
+    ci::archive::binary_oarchive oa(archived);
+    oa << self;
   }
+  if (!archived.flush()) out.setstate(std::ios::badbit);
+  if (!(flags & kSaveText) && extraWriter) extraWriter(out);
 }
 
 bool ProjectData::SaveCopy(const std::wstring& path, int flags, std::error_code* why) {
@@ -256,18 +267,48 @@ void ProjectData::ReadPayload(std::istream& in, bool text) {
   // The report part reaches its reader only after the archive loaded: a
   // refused file leaves the open report as it was.
   std::string block;
+  std::streambuf& source = *in.rdbuf();
+  std::streamoff archiveStart = -1;
+  // Where the archive stands, for the load's note of where the graph ends.
+  readPosition = [&source] { return source.pubseekoff(0, std::ios::cur, std::ios::in); };
+  struct Forget {
+    std::function<std::streamoff()>& f;
+    ~Forget() { f = nullptr; }
+  } forget{readPosition};
   if (text) {
     block = read_text_extra_data(in);
+    archiveStart = readPosition();
     ci::archive::text_iarchive ia(in);
     ia >> boost::serialization::make_nvp("project", *this);
   } else {
+    archiveStart = readPosition();
     {
       ci::archive::binary_iarchive ia(in);
       ia >> *this;
     }
     block.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+  CheckStoredStages(source, archiveStart);
   read_report_part(block, extraReader, reportRefusal);
+}
+
+void ProjectData::CheckStoredStages(std::streambuf& source, std::streamoff archiveStart) {
+  bool current = false;
+  if (storedStageRules == ci::heat_conduction_2d::kStageRules && !storedStagesDigest.empty()) {
+    const std::optional<std::uint64_t> digest = ci::digest_of_stretch(source, archiveStart, storedStagesEnd);
+    current = digest && ci::digest_text(*digest) == storedStagesDigest;
+  }
+  if (!current) MarkStoredStagesOld();
+}
+
+void ProjectData::MarkStoredStagesOld() {
+  // From the drawing's lines on, every stage is made again at the next run
+  // (the user's materials and conditions pass to the new areas and edges
+  // as after an edit); the results stay, shown as old until then.
+  for (int a = 0; a < graph->CountConstructions(); ++a)
+    if (const auto lines = graph->GetConstructionLinesValidator(a)) lines->Invalidate();
+  if (const auto simulation = graph->GetSimulatorValidator()) simulation->Invalidate();
+  storedStagesOld = true;
 }
 
 }  // namespace Ombrelquasite

@@ -14,9 +14,11 @@
 // merged with a copy from about the widest spread the mesh resolves to
 // 3e38 m away (refused beyond it or the resolvable extent, the section
 // keeping its figure), drawn with adiabatic areas at the cut ends on
-// tenths of a millimetre, filled with and without contained points, or
+// tenths of a millimetre, filled with and without contained points,
 // merged with a copy against it and then over it by 10 um to half the
-// section (refused before anything changes, naming the overlap's place). Every run
+// section (refused before anything changes, naming the overlap's place),
+// or run and written as an older program writes its files and read again
+// (its stages made again from its lines at the next run). Every run
 // answers (or, where the change is refused, says why), no outline edge is
 // left to the automatic condition but a cut end left open as drawn, every
 // edge keeps its condition, and L2D is the hand R-sum's on layered walls and the
@@ -115,6 +117,7 @@ const char* change_test_name(SectionChange c) {
     case SectionChange::kMergedFromBeyondExtent: return "CopyMergedFromAboutTheWidestSpreadTo3e38mAway";
     case SectionChange::kDrawnCutEndAreas: return "AdiabaticAreasDrawnAtTheCutEnds";
     case SectionChange::kCopyOver: return "CopyOverItBy10MicrometresToHalfTheSection";
+    case SectionChange::kReopenedAsAnOlderFile: return "ReopenedAsAnOlderProgramsFile";
   }
   return "?";
 }

@@ -36,6 +36,7 @@
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "engine/core/write_failure.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/material_overlap.h"
 #include "engine/geometry/boundary/increased_resistance.h"
@@ -167,6 +168,23 @@ TEST_F(MessageCatalogs, ItalianNamesTheOverlapOfAreas) {
             "più grande in (0.3495 m, 0.5 m) e largo circa 1 mm; le aree possono toccarsi ma non sovrapporsi");
   EXPECT_EQ(ci::translate_filled("The merged drawing was not moved: %s.", {L"x"}),
             L"Il disegno unito non \u00E8 stato spostato: x.");
+}
+
+// A save the disk refuses says so in Italian too, the engine's reasons and
+// the project's, with the place the changes are kept in filled in.
+TEST_F(MessageCatalogs, ItalianSaysWhyAWriteFailedAndWhereTheChangesAre) {
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  EXPECT_EQ(ci::write_failure_reason(std::make_error_code(std::errc::no_space_on_device)),
+            L"Il disco \u00E8 pieno: libera spazio, o salva su un altro disco.");
+  const std::wstring project = Ombrelquasite::cannot_save_file_text(
+      L"/mnt/full/muro.kdn", std::make_error_code(std::errc::no_space_on_device), true);
+  EXPECT_NE(project.find(L"\nIl disco \u00E8 pieno: libera spazio, o salva il progetto su un altro disco con "
+                         L"\"Salva con nome...\"."),
+            std::wstring::npos)
+      << ci::wide_to_utf8(project);
+  EXPECT_EQ(Ombrelquasite::unsaved_changes_place_text(L"/home/u/muro (unsaved changes).kdn"),
+            L"Le sue modifiche sono conservate in \"/home/u/muro (unsaved changes).kdn\" finch\u00E9 non viene "
+            L"salvato.");
 }
 
 // A session on the "C" locale (no language set) gets a UTF-8 character

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <sstream>
 #include <utility>
 
@@ -188,14 +189,18 @@ void Settings::Repair() {
   ci::fill_parameter_map_defaults(parameters, ci::ParameterVectorRef(&GetSettingsDescriptors()), true, true);
 }
 
-bool Settings::Save(const std::filesystem::path& path) const {
+bool Settings::Save(const std::filesystem::path& path, std::error_code* why) const {
+  if (why) why->clear();
   try {
     std::ostringstream os(std::ios::out | std::ios::binary);
     {
       ci::archive::binary_oarchive oa(os);
       oa << *this;
     }
-    return ci::replace_file_contents(path, os.str());
+    return ci::replace_file_contents(path, os.str(), why);
+  } catch (const std::bad_alloc&) {
+    if (why) *why = std::make_error_code(std::errc::not_enough_memory);
+    return false;
   } catch (const std::exception&) {
     return false;
   }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 #include <functional>
 #include <set>
 #include <string>
@@ -57,8 +58,8 @@ class Settings {
 
   // Writes "settings.bin" (a binary archive of the record) at path; the old
   // file is replaced only by a complete new one. False when it could not be
-  // written.
-  bool Save(const std::filesystem::path& path) const;
+  // written; `why`, when given, then holds the file system's reason.
+  bool Save(const std::filesystem::path& path, std::error_code* why = nullptr) const;
   // Reads the record from path. False, with nothing changed, when the file
   // cannot be opened. A damaged, truncated or newer file throws nothing: the
   // record keeps what it held or what was read before the damage, and every

@@ -7,6 +7,7 @@
 #include "app/startup/message_catalogs.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "engine/core/write_failure.h"
 #include "engine/heat_conduction_2d/app_value_types.h"
 
 namespace Ombrelquasite {
@@ -72,9 +73,18 @@ const std::vector<ci::heat_conduction_2d::ClimaticCountry>& StartupEnvironment::
 
 void StartupEnvironment::SaveSettings() const {
   if (!settings_) return;
-  if (!folders_.perUser.empty()) settings_->Save(SettingsPath());
+  // The window is gone: a settings file that cannot be written is said on
+  // standard error, with its reason (the next start takes the defaults).
+  const auto save = [this](const std::filesystem::path& path) {
+    std::error_code why;
+    if (settings_->Save(path, &why)) return;
+    std::wstring line = ci::translate_filled("The settings could not be saved to \"%s\".", {path.wstring()});
+    if (const std::wstring reason = ci::write_failure_reason(why); !reason.empty()) line += L" " + reason;
+    std::cerr << ci::wide_to_utf8(line) << std::endl;
+  };
+  if (!folders_.perUser.empty()) save(SettingsPath());
   if (const std::filesystem::path custom = custom_settings_folder(*settings_); !custom.empty())
-    settings_->Save(custom / kSettingsFileName);
+    save(custom / kSettingsFileName);
 }
 
 void StartupEnvironment::SaveHistory() const {

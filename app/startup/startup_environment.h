@@ -55,7 +55,8 @@ class StartupEnvironment {
   void LoadClimaticData();
 
   // The exit steps: the settings (per-user copy, and the custom copy when
-  // one is chosen), then the file history. Failures are silent: exit goes on.
+  // one is chosen), then the file history. Exit goes on whatever fails; a
+  // settings file that cannot be written is said on standard error.
   void SaveSettings() const;
   void SaveHistory() const;
   void SaveAtExit() const {

@@ -139,6 +139,27 @@ TEST_F(Startup, CustomCopyReplacesThePerUserOneAndBothAreWritten) {
   }
 }
 
+// A settings file that cannot be written at exit (a folder stands where
+// the custom copy goes) was dropped without a word: standard error names
+// the file and the reason, in the session's language, and the per-user
+// copy is written all the same.
+TEST_F(Startup, ASettingsFileThatCannotBeWrittenAtExitIsSaid) {
+  TempFolder custom;
+  std::filesystem::create_directories(custom.path() / "settings.bin");
+  StartupEnvironment env(Options(home_.str()));
+  env.Start();
+  ASSERT_EQ(env.Language(), "it_IT");
+  ci::ParameterMap& gui = *env.GetSettings()->Group("gui");
+  ci::set_parameter("settings_default_folder", gui, false);
+  ci::set_parameter("settings_custom_folder", gui, ci::utf8_to_wide(custom.str()));
+  ::testing::internal::CaptureStderr();
+  env.SaveAtExit();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Non \xC3\xA8 stato possibile salvare le impostazioni in \"" + (custom.path() / "settings.bin").string() +
+                "\". Esiste gi\xC3\xA0 una cartella con quel nome: scegli un altro nome.\n");
+  EXPECT_TRUE(std::filesystem::exists(env.SettingsPath()));
+}
+
 TEST_F(Startup, UnusablePerUserFolderGivesOneMessageAndDefaults) {
   write_file(home_.path() / "not-a-folder", "x");
   StartupEnvironment env(Options((home_.path() / "not-a-folder").string()));

@@ -208,8 +208,9 @@ bool replace_file_streamed(const fs::path& path, const std::function<bool(std::o
   int writeErrno = 0;
   bool written = false;
   if (kept) {
+    std::unique_ptr<DescriptorBuffer> buffer;
     try {
-      auto buffer = std::make_unique<DescriptorBuffer>(fd);
+      buffer = std::make_unique<DescriptorBuffer>(fd);
       std::ostream out(buffer.get());
       const bool complete = write(out) && static_cast<bool>(out.flush()) && !buffer->Error();
       writeErrno = buffer->Error() ? buffer->Error() : complete ? 0 : EIO;
@@ -218,9 +219,15 @@ bool replace_file_streamed(const fs::path& path, const std::function<bool(std::o
     } catch (const std::bad_alloc&) {
       writeErrno = ENOMEM;
     } catch (...) {
-      ::close(fd);
-      ::unlink(temp.c_str());
-      throw;
+      // A writer that stops because its stream failed (an archive throws
+      // its own error then) failed for the file system's reason: a full
+      // disk is said as such, not passed on as the writer's error.
+      if (!buffer || !buffer->Error()) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+      }
+      writeErrno = buffer->Error();
     }
   } else {
     writeErrno = errno;

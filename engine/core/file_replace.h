@@ -44,8 +44,10 @@ bool replace_file_contents(const std::filesystem::path& path, std::string_view b
 // project's file can be written when there is no room left for a copy of
 // it. `write` answers false (or throws) when the content is not complete;
 // the old file then stays and the temporary goes. Out of memory inside
-// `write` answers false with not_enough_memory; any other exception passes
-// on, after the temporary went.
+// `write` answers false with not_enough_memory; an exception thrown after a
+// write to the file failed (a full disk, a file too large) answers false
+// with the file system's reason; any other exception passes on, after the
+// temporary went.
 bool replace_file_streamed(const std::filesystem::path& path, const std::function<bool(std::ostream&)>& write,
                            std::error_code* error = nullptr);
 

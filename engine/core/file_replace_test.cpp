@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <boost/serialization/vector.hpp>
+
+#include "engine/core/archive/portable_archives.h"
 
 namespace {
 
@@ -280,6 +286,54 @@ TEST_F(ReplaceFileContents, StreamedSaveIsWholeOrNothing) {
                std::runtime_error);
   EXPECT_EQ(contents(file), large);
   EXPECT_EQ(EntryCount(), 1u);
+}
+
+// A write the disk refuses in the middle of a save (a full disk; here the
+// process's file size limit) made the archive throw its own error, which no
+// caller expected: the program ended. The save answers false with the file
+// system's reason instead, the old file whole and no temporary left, for
+// the text and the binary archive alike.
+TEST_F(ReplaceFileContents, AWriteTheDiskRefusesIsAnsweredWithItsReason) {
+  const fs::path file = dir_ / "project.kdn";
+  ASSERT_TRUE(ci::replace_file_contents(file, "old"));
+  const std::vector<std::string> items(4000, std::string(100, 'x'));
+  for (const bool text : {true, false}) {
+    // In a child: the limit holds for the whole process.
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      ::getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = 64 * 1024;
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      std::error_code why;
+      bool saved = true;
+      try {
+        saved = ci::replace_file_streamed(
+            file,
+            [&](std::ostream& out) {
+              if (text) {
+                ci::archive::text_oarchive ar(out);
+                ar << items;
+              } else {
+                ci::archive::binary_oarchive ar(out);
+                ar << items;
+              }
+              return true;
+            },
+            &why);
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(!saved && why == std::errc::file_too_large ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << (text ? "text" : "binary");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << (text ? "text" : "binary") << ": 2 is the archive's error passed on";
+    EXPECT_EQ(contents(file), "old");
+    EXPECT_EQ(EntryCount(), 1u);
+  }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "widgets/library/tree_library_file.h"
@@ -176,8 +177,14 @@ class TreeLibraryModel {
   // could not be read stays untouched while its node is empty (nothing was
   // added to it); the first write of content keeps it aside as ".bak".
   bool SaveLibrary(int index, const std::wstring& path);
-  // "Export to file": the selection; a failure shows "Error saving file.".
+  // "Export to file": the selection; a failure shows SaveFailureText().
   bool SaveSelected(const std::wstring& path, int kind);
+  // The file system's reason for the last SaveNode's failure (a full disk,
+  // a folder that may not be written); empty when it gave none.
+  const std::error_code& LastSaveError() const { return lastSaveError_; }
+  // What a failed save says: "Error saving file.", and that reason
+  // (ci::write_failure_reason) on a line of its own.
+  std::wstring SaveFailureText() const;
   // Reads one node, empty when the file cannot be opened or read. A
   // comma-separated file gives a new subtree "Subtree" of its rows.
   NodePtr LoadNode(const std::wstring& path, int kind, int fileIndex, bool importing);
@@ -244,6 +251,7 @@ class TreeLibraryModel {
   NodePtr root_;
   NodePtr selected_;
   NodePtr lastLoaded_;
+  std::error_code lastSaveError_;  // why the last SaveNode's write failed
   SilentPrompter silent_;
   Prompter* prompter_ = &silent_;
   Listener* listener_ = nullptr;

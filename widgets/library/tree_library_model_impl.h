@@ -15,6 +15,7 @@
 #include "engine/core/text_codec.h"
 #include "engine/core/text_stream.h"
 #include "engine/core/translate.h"
+#include "engine/core/write_failure.h"
 #include "widgets/library/tree_library_model.h"
 
 namespace VexalmorinthapelWidgets {
@@ -300,6 +301,7 @@ bool TreeLibraryModel<T>::WellFormed(const NodePtr& node) {
 
 template <class T>
 bool TreeLibraryModel<T>::SaveNode(const std::wstring& path, int kind, const NodePtr& node) {
+  lastSaveError_.clear();
   if (!node || path.empty()) return false;
   std::string bytes;
   try {
@@ -328,7 +330,14 @@ bool TreeLibraryModel<T>::SaveNode(const std::wstring& path, int kind, const Nod
   const std::filesystem::path file = tree_library_detail::to_path(path);
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  return ci::replace_file_contents(file, bytes);
+  return ci::replace_file_contents(file, bytes, &lastSaveError_);
+}
+
+template <class T>
+std::wstring TreeLibraryModel<T>::SaveFailureText() const {
+  std::wstring text = ci::translate("Error saving file.");
+  if (const std::wstring reason = ci::write_failure_reason(lastSaveError_); !reason.empty()) text += L"\n" + reason;
+  return text;
 }
 
 template <class T>
@@ -375,7 +384,7 @@ template <class T>
 bool TreeLibraryModel<T>::SaveSelected(const std::wstring& path, int kind) {
   if (!selected_) return false;
   if (SaveNode(path, kind, selected_)) return true;
-  prompter_->Message(ci::translate("Error saving file."), ci::translate("Error"));
+  prompter_->Message(SaveFailureText(), ci::translate("Error"));
   return false;
 }
 

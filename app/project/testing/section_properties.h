@@ -31,14 +31,17 @@
 #include <vector>
 
 #include <boost/pointer_cast.hpp>
+#include <boost/serialization/nvp.hpp>
 
 #include "app/main_window/unassigned_boundaries.h"
 #include "engine/geometry/algorithms/boundary_run.h"
 #include "engine/geometry/drawing_tolerance.h"
 #include "app/project/testing/generated_sections.h"
+#include "app/project/project_file.h"
 #include "app/project/testing/merged_project.h"
 #include "app/project/transformation.h"
 #include "app/testing/temp_folder.h"
+#include "engine/core/archive/portable_archives.h"
 
 namespace Ombrelquasite::testing {
 
@@ -59,7 +62,8 @@ enum class SectionChange {
   kMergedFromBeyondExtent,      // a copy from about the widest spread to 3e38 m away
   kDrawnCutEndAreas,            // adiabatic areas drawn where the strips would go
   kCopyMicrometresAwayFaceToFace,  // a layered wall's copy 10 to 200 um past its exterior face
-  kCopyOver                        // a copy against it, then over it by 10 um to half the section
+  kCopyOver,                       // a copy against it, then over it by 10 um to half the section
+  kReopenedAsAnOlderFile           // run, written as an older program writes it, read and run again
 };
 inline constexpr SectionChange kSectionChanges[] = {
     SectionChange::kAsDrawn,         SectionChange::kMovedNear,   SectionChange::kMovedNearAndBack,
@@ -67,7 +71,8 @@ inline constexpr SectionChange kSectionChanges[] = {
     SectionChange::kMirrored,        SectionChange::kCopyBeside,  SectionChange::kCopyJoined,
     SectionChange::kTurnedCopyBeside, SectionChange::kHistory,   SectionChange::kCopyMicrometresAway,
     SectionChange::kScaledBelowWeldingAndBack, SectionChange::kMergedFromBeyondExtent, SectionChange::kDrawnCutEndAreas,
-    SectionChange::kCopyMicrometresAwayFaceToFace, SectionChange::kCopyOver};
+    SectionChange::kCopyMicrometresAwayFaceToFace, SectionChange::kCopyOver,
+    SectionChange::kReopenedAsAnOlderFile};
 
 inline const char* section_change_name(SectionChange c) {
   switch (c) {
@@ -88,6 +93,7 @@ inline const char* section_change_name(SectionChange c) {
     case SectionChange::kMergedFromBeyondExtent: return "copy merged from about the widest spread to 3e38 m away";
     case SectionChange::kDrawnCutEndAreas: return "adiabatic areas drawn at the cut ends";
     case SectionChange::kCopyOver: return "copy over it by 10 um to half the section";
+    case SectionChange::kReopenedAsAnOlderFile: return "reopened as an older program's file";
   }
   return "?";
 }
@@ -260,6 +266,7 @@ class SectionTrial {
         case SectionChange::kMergedFromBeyondExtent: MergedFromBeyondExtent(r); break;
         case SectionChange::kDrawnCutEndAreas: DrawnCutEndAreas(r); break;
         case SectionChange::kCopyOver: CopyOver(r); break;
+        case SectionChange::kReopenedAsAnOlderFile: ReopenedAsAnOlderFile(); break;
       }
     } catch (const std::exception& e) {
       Fault(std::string(section_change_name(change)) + ": threw", e.what());
@@ -821,6 +828,36 @@ class SectionTrial {
       ExpectL2D(when + " (refused)", run_section(*m.g->project));
     }
     Tell(before, where.str());
+  }
+
+  // The section run and written as a program without the stages' stamp
+  // writes its files, then read: its stages are old and made again from
+  // its lines by the next run, which gives the figure and the edges'
+  // conditions of the section as drawn (every older file takes this path).
+  void ReopenedAsAnOlderFile() {
+    const std::string when = section_change_name(SectionChange::kReopenedAsAnOlderFile);
+    std::string bytes;
+    {
+      GeneratedProject g(s_, quality_);
+      if (!run_section(*g.project).succeeded) return;  // as drawn says why
+      std::ostringstream out(std::ios::out | std::ios::binary);
+      out.write(kProjectMagic, kProjectMagicSize);
+      const double none[6] = {};
+      WriteProjectHeader(out, none);
+      {
+        ci::archive::text_oarchive oa(out);
+        oa << boost::serialization::make_nvp("project", static_cast<const ProjectData&>(*g.project));
+      }
+      bytes = out.str();
+    }
+    Step(when);
+    const auto project = GeneratedProject::Make();
+    std::istringstream in(bytes, std::ios::in | std::ios::binary);
+    project->Read(in, true);
+    if (!project->StoredStagesOld()) Fault(when + ": its stages were taken as this program's", "");
+    const RunAnswer a = run_section(*project);
+    ExpectL2D(when, a);
+    ExpectConditions(when, a);
   }
 
   GeneratedSection s_;

@@ -14,6 +14,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/layouts/gui/report_editor_layout.h"
@@ -73,8 +74,8 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   bool GenerateReport();
   // The last report asked for ran out of memory (or had no room to start).
   bool GenerationFailed() const { return m_generationFailed; }
-  // What the user was told when the last report or save asked was refused
-  // (empty when it was not, or nothing was told): a script's reason.
+  // Why the last report or save asked was refused (empty when it was not,
+  // or no reason is known): a script's reason, and the save box's text.
   const std::wstring& Refusal() const { return m_refusal; }
   // Whether there is room to show the editor and make a report; when not,
   // the user is told and GenerationFailed holds. Clears it otherwise.
@@ -83,7 +84,8 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   // gives the default template.
   void LoadTemplateFromStream(std::istream& in);
   void SaveTemplateToStream(std::ostream& out);
-  // Saves the report, the kind chosen by the extension (".pdf" included).
+  // Saves the report, the kind chosen by the extension (".pdf" included);
+  // false when it could not, Refusal() then saying why (no box).
   bool SaveReport(const std::wstring& path);
   // Whether the report page holds a report (one made, or opened).
   bool HasReport() const;
@@ -263,6 +265,12 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   void TellNoMemoryForReport();
   // Tells the user (when there is a prompter) and keeps the text as the refusal.
   void TellRefusal(const wxString& text);
+  // Keeps as the refusal (for a script, and for the box of a save the user
+  // asked for) that the file at `path` could not be written, and why.
+  void KeepWriteFailure(const std::wstring& path, std::error_code why);
+  // The box of a save the user asked for that failed: the refusal kept, or
+  // that the file could not be saved.
+  void TellSaveFailure();
   CommandForwardGuard m_forwardGuard;
   std::unique_ptr<wxWindowDisabler> m_modality;
   std::function<void(const std::wstring&)> m_progressSink;

@@ -35,6 +35,7 @@
 #include "app/reports/report_word_scan.h"
 #include "app/reports/testing/pdf_reading.h"
 #include "app/scripting/testing/wall_section.h"
+#include "engine/core/write_failure.h"
 #include "engine/core/text_codec.h"
 #include "engine/heat_conduction_2d/simulator_validator.h"
 #include "app/reports/testing/white_canvas.h"
@@ -751,6 +752,35 @@ TEST_F(ReportEditor, TablesAndTheirRowsAndColumns) {
   frame->TemplateCtrl().SetFocusObject(table->GetCell(0, 2));
   Command(layouts::kIdDeleteColumn);
   EXPECT_EQ(table->GetColumnCount(), 2);
+}
+
+// A report that cannot be written (its folder gone, a name a folder
+// holds) answered only "Unable to save the file.", and a script's
+// saveReport nothing at all: the save answers false with the file and the
+// file system's reason, kept for getLastError() without a box, the same
+// for text, HTML and PDF, and no file is left half-written.
+TEST_F(ReportEditor, AReportThatCannotBeWrittenSaysWhy) {
+  frame->TemplateCtrl().WriteText(L"Wall <project_name>");
+  frame->GenerateReport();
+  fs::create_directories(scratch / "taken.pdf");
+  const struct {
+    fs::path path;
+    std::errc reason;
+  } cases[] = {{scratch / "gone" / "out.txt", std::errc::no_such_file_or_directory},
+               {scratch / "gone" / "out.html", std::errc::no_such_file_or_directory},
+               {scratch / "gone" / "out.pdf", std::errc::no_such_file_or_directory},
+               {scratch / "taken.pdf", std::errc::is_a_directory}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    EXPECT_FALSE(frame->SaveReport(c.path.wstring()));
+    EXPECT_EQ(frame->Refusal(), L"The file \"" + c.path.wstring() + L"\" could not be saved.\n" +
+                                    ci::write_failure_reason(std::make_error_code(c.reason)));
+  }
+  EXPECT_TRUE(prompter->shown.empty());
+  EXPECT_FALSE(fs::exists(scratch / "gone"));
+  EXPECT_TRUE(fs::is_directory(scratch / "taken.pdf"));
+  ASSERT_TRUE(frame->SaveReport((scratch / "out.txt").wstring()));
+  EXPECT_EQ(frame->Refusal(), L"");
 }
 
 // As a user: open the editor, double-click "isotherms", look at the Report

@@ -38,6 +38,8 @@
 #include "engine/core/file_replace.h"
 #include "engine/core/memory_headroom.h"
 #include "engine/core/text_codec.h"
+#include "engine/core/translate.h"
+#include "engine/core/write_failure.h"
 #include "widgets/stream_adapters.h"
 #include "widgets/wx/first_show.h"
 #include "widgets/wx/ui_text.h"
@@ -356,9 +358,23 @@ bool RichTextReportFrame::SaveBuffer(wxRichTextCtrl& ctrl, const std::wstring& p
   if (!ctrl.GetBuffer().SaveFile(bytes, static_cast<wxRichTextFileType>(handler->GetType()))) return false;
   std::string data(bytes.GetSize(), '\0');
   bytes.CopyTo(data.data(), data.size());
-  if (!ci::replace_file_contents(std::filesystem::path(path), data)) return false;
+  std::error_code why;
+  if (!ci::replace_file_contents(std::filesystem::path(path), data, &why)) {
+    KeepWriteFailure(path, why);
+    return false;
+  }
   if (&ctrl == m_richTextTemplate) ctrl.SetFilename(path);
   return true;
+}
+
+void RichTextReportFrame::KeepWriteFailure(const std::wstring& path, std::error_code why) {
+  m_refusal = ci::translate_filled("The file \"%s\" could not be saved.", {path});
+  if (const std::wstring reason = ci::write_failure_reason(why); !reason.empty()) m_refusal += L"\n" + reason;
+}
+
+void RichTextReportFrame::TellSaveFailure() {
+  m_prompter->Message(m_refusal.empty() ? ui_text("Unable to save the file.").ToStdWstring() : m_refusal,
+                      ui_text("Error").ToStdWstring());
 }
 
 bool RichTextReportFrame::SaveReport(const std::wstring& path) { return SaveBuffer(*m_richTextReport, path); }
@@ -391,8 +407,7 @@ void RichTextReportFrame::SaveBufferAs(wxRichTextCtrl& ctrl, int presetFilter, b
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
   dialog.SetFilterIndex(start.filter);
   if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) return;
-  if (!SaveChosenFile(ctrl, dialog.GetPath().ToStdWstring(), dialog.GetFilterIndex(), report))
-    m_prompter->Message(ui_text("Unable to save the file.").ToStdWstring(), ui_text("Error").ToStdWstring());
+  if (!SaveChosenFile(ctrl, dialog.GetPath().ToStdWstring(), dialog.GetFilterIndex(), report)) TellSaveFailure();
 }
 
 bool RichTextReportFrame::SaveChosenFile(wxRichTextCtrl& ctrl, const std::wstring& chosen, int filter, bool report) {
@@ -409,8 +424,7 @@ void RichTextReportFrame::OnSaveTemplate(wxCommandEvent& event) {
     OnSaveTemplateAs(event);
     return;
   }
-  if (!SaveBuffer(*m_richTextTemplate, file.ToStdWstring()))
-    m_prompter->Message(ui_text("Unable to save the file.").ToStdWstring(), ui_text("Error").ToStdWstring());
+  if (!SaveBuffer(*m_richTextTemplate, file.ToStdWstring())) TellSaveFailure();
 }
 
 void RichTextReportFrame::OnSaveTemplateAs(wxCommandEvent&) { SaveBufferAs(*m_richTextTemplate, 2, false); }
@@ -520,7 +534,10 @@ bool RichTextReportFrame::SavePdf(wxRichTextCtrl& ctrl, const std::wstring& path
   std::error_code why;
   if (write_report_pdf(ctrl.GetBuffer(), CurrentPageSetup(), std::filesystem::path(path), &why)) return true;
   if (why == std::errc::not_enough_memory)
-    TellRefusal(ui_text("There is not enough memory to write the report: close other programs and try again."));
+    m_refusal = ui_text("There is not enough memory to write the report: close other programs and try again.")
+                    .ToStdWstring();
+  else if (why)
+    KeepWriteFailure(path, why);
   return false;
 }
 

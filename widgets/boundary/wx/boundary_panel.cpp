@@ -120,7 +120,10 @@ void VexalBoundaryPanel::CreateLibraryWindow() {
 }
 
 void VexalBoundaryPanel::SaveUserLibrary() {
-  if (!m_library->SaveUserLibrary()) m_prompter->Message(ci::translate("Error saving file."), ci::translate("Error"));
+  if (m_library->SaveUserLibrary()) return;
+  const auto* window = m_library->GetWindow();
+  m_prompter->Message(window ? window->GetPanel()->GetModel().SaveFailureText() : ci::translate("Error saving file."),
+                      ci::translate("Error"));
 }
 
 void VexalBoundaryPanel::HideLibraryWindow() { m_library->HideLibrary(); }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/write_failure.h"
 #include "widgets/library/boundary_library.h"
 #include "widgets/library/testing/library_test_support.h"
 #include "widgets/library/wx/boundary_library_window.h"
@@ -468,15 +469,16 @@ TEST_F(BoundaryLibraryWindowTest, EditsAreWrittenWhileTheWindowStaysOpen) {
 }
 
 // A save that fails on replacing or closing the window says so once each
-// time; when the owner goes, the failure goes to standard error; a hidden
-// window that is replaced is destroyed.
+// time, with the file system's reason; when the owner goes, the failure
+// goes to standard error; a hidden window that is replaced is destroyed.
 TEST_F(BoundaryLibraryWindowTest, FailedSavesAndReplacedWindows) {
   // A file stands where the user folder would go: nothing can be written
   // there.
   Write(home_ + L"/data", "not a folder");
   auto failures = [this] {
     return std::count_if(prompter_.shown.begin(), prompter_.shown.end(), [](const auto& m) {
-      return m.text == L"Error saving file." && m.caption == L"Error";
+      return m.text == L"Error saving file.\n" + ci::write_failure_reason(std::make_error_code(std::errc::not_a_directory)) &&
+             m.caption == L"Error";
     });
   };
   library_->CreateLibraryWindow();

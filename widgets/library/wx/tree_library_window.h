@@ -61,7 +61,7 @@ class TreeLibraryWindow {
     static StderrPrompter toStderr;  // outlives the frame, which goes with its owner
     window_->GetPanel()->SetPrompter(&toStderr);
     if (!Save())
-      std::cerr << ci::wide_to_utf8(ci::translate("Error saving file.")) << " ("
+      std::cerr << ci::wide_to_utf8(window_->GetPanel()->GetModel().SaveFailureText()) << " ("
                 << ci::wide_to_utf8(window_->GetPanel()->GetModel().Files().at(contents_.userFile).path) << ")\n";
     // The frame goes with the window it floats on; it must not call back here.
     window_->ForgetCloseFunction();
@@ -135,7 +135,7 @@ class TreeLibraryWindow {
  private:
   // Saves, telling the user about a failure.
   void SaveTelling() {
-    if (!Save()) prompter_->Message(ci::translate("Error saving file."), ci::translate("Error"));
+    if (!Save()) prompter_->Message(window_->GetPanel()->GetModel().SaveFailureText(), ci::translate("Error"));
   }
   // One write for the edits of one event (rows added together); a failure is
   // told once until a write succeeds again. The frame may outlive this
@@ -150,7 +150,7 @@ class TreeLibraryWindow {
         saveFailureTold_ = false;
       } else if (!saveFailureTold_) {
         saveFailureTold_ = true;
-        prompter_->Message(ci::translate("Error saving file."), ci::translate("Error"));
+        prompter_->Message(window_->GetPanel()->GetModel().SaveFailureText(), ci::translate("Error"));
       }
     });
   }

@@ -18,6 +18,7 @@
 #include "engine/core/number_parse.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "engine/core/write_failure.h"
 #include "widgets/library/wx/tree_library_panel.h"
 #include "widgets/materials/materials_layout_tables.h"
 #include "widgets/materials/wx/humidity_uni10456_dlg.h"
@@ -95,7 +96,15 @@ VexalConstructionMaterials::VexalConstructionMaterials(wxWindow* parent, const s
 VexalConstructionMaterials::~VexalConstructionMaterials() {
   // The program may be ending: no message box.
   if (!m_treeLibraryPanel->GetModel().SaveLibrary(1, L""))
-    std::fprintf(stderr, "The user materials library could not be saved.\n");
+    std::fprintf(stderr, "%s\n", ci::wide_to_utf8(UserLibraryNotSavedText()).c_str());
+}
+
+std::wstring VexalConstructionMaterials::UserLibraryNotSavedText() const {
+  std::wstring text = ci::translate("The user materials library could not be saved.");
+  if (const std::wstring reason = ci::write_failure_reason(m_treeLibraryPanel->GetModel().LastSaveError());
+      !reason.empty())
+    text += L"\n" + reason;
+  return text;
 }
 
 void VexalConstructionMaterials::SetPrompter(Prompter* prompter) {
@@ -154,7 +163,7 @@ void VexalConstructionMaterials::SaveUserLibraryNow() {
   }
   if (saveFailureTold_) return;
   saveFailureTold_ = true;
-  prompter_->Message(ci::translate("The user materials library could not be saved."), ci::translate("Error"));
+  prompter_->Message(UserLibraryNotSavedText(), ci::translate("Error"));
 }
 
 // ---- window ----
@@ -169,7 +178,7 @@ void VexalConstructionMaterials::OnClose(wxCloseEvent& event) {
   // What the user added is on disk once the window is put away, not only
   // when the program ends normally (the file is replaced whole).
   if (!m_treeLibraryPanel->GetModel().SaveLibrary(1, L""))
-    prompter_->Message(ci::translate("The user materials library could not be saved."), ci::translate("Error"));
+    prompter_->Message(UserLibraryNotSavedText(), ci::translate("Error"));
 }
 
 void VexalConstructionMaterials::ShowResultsForPage() {

@@ -83,6 +83,8 @@ class VexalConstructionMaterials : public VexalConstructionMaterialsBase {
   // once until a write succeeds again.
   void ScheduleUserLibrarySave();
   void SaveUserLibraryNow();
+  // "The user materials library could not be saved." and the reason.
+  std::wstring UserLibraryNotSavedText() const;
   void ShowResultsForPage();
   void ShowDensityRange(wxTextCtrl* density, wxStaticText* range, double min, double max, bool several);
   ImageLibraryList Images() const;

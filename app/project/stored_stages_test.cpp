@@ -1,0 +1,179 @@
+// The stages a project file stores beside its drawing (boundaries, zone,
+// generated strips, results) are used only when they are the file's as
+// this program wrote them: a file of an older program, or one changed
+// outside the program, was run on what it stored (a frame without its
+// zone, a drawing the run refuses run on its old results). Such stages are
+// marked old, the results shown as old, and all of them made again at the
+// next run; a file this program wrote and nobody changed keeps its results
+// without a run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include <boost/serialization/nvp.hpp>
+
+#include "app/project/project_data.h"
+#include "app/project/project_file.h"
+#include "app/project/testing/frame_project.h"
+#include "app/testing/temp_folder.h"
+#include "engine/core/archive/portable_archives.h"
+#include "engine/core/translate.h"
+#include "engine/heat_conduction_2d/results_currency.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using namespace Ombrelquasite::testing;
+namespace fs = std::filesystem;
+
+std::string stored_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void put_bytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// Every `from` in `bytes` replaced by `to`; at least one must be there.
+std::string with_replaced(std::string bytes, const std::string& from, const std::string& to) {
+  std::size_t at = bytes.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  for (; at != std::string::npos; at = bytes.find(from, at + to.size())) bytes.replace(at, from.size(), to);
+  return bytes;
+}
+
+// The drawn lines of a text file edited as a user edits them outside the
+// program: `from` replaced by `to` in the construction lines' graph (the
+// archive's first graph) alone, the stages after it left as they were.
+std::string with_lines_edited(const std::string& bytes, const std::string& from, const std::string& to) {
+  const std::size_t start = bytes.find("18 construction_lines"), end = bytes.find("elements_graph_t");
+  EXPECT_LT(start, end);
+  return bytes.substr(0, start) + with_replaced(bytes.substr(start, end - start), from, to) + bytes.substr(end);
+}
+
+// The file as an older program wrote it: the same format, no stamp.
+std::string older_program_bytes(const ProjectData& p) {
+  std::ostringstream out(std::ios::out | std::ios::binary);
+  out.write(kProjectMagic, kProjectMagicSize);
+  const double none[6] = {};
+  WriteProjectHeader(out, none);
+  ci::archive::text_oarchive oa(out);
+  oa << boost::serialization::make_nvp("project", p);
+  return out.str();
+}
+
+boost::shared_ptr<ProjectData> opened_file(const fs::path& path) {
+  auto p = FrameProject::Make();
+  int type = 0;
+  GetProjectFileType(path.wstring(), type);
+  p->Load(path.wstring(), type, 0);
+  return p;
+}
+
+const std::wstring& other_program_note() {
+  static const std::wstring note = ci::translate(
+      "These results were computed by another version of the program, or the file was changed after it was saved. "
+      "Simulate again for results of the project as it is.");
+  return note;
+}
+
+// Two walls 300 mm apart, the second's faces at x = 0.4375 and 0.6875
+// (written "4.37500000000000000e-01" and "6.87500000000000000e-01" in a
+// text file), between a room and the outside, solved.
+void draw_two_walls(const DrawnProject& d) {
+  using ci::heat_conduction_2d::testing::drawn_material;
+  d.AdiabaticSides();
+  d.Rectangle(P(0, 0), P(0.2, 1.0));
+  d.Rectangle(P(0.4375, 0), P(0.6875, 1.0));
+  d.Fill(P(0.1, 0.5), drawn_material(0.5, L"Brick"));
+  d.Fill(P(0.5, 0.5), drawn_material(0.5, L"Brick"));
+  d.Air(L"Room", 20.0, 0.13);
+  d.Air(L"Outside", 0.0, 0.04);
+  d.Boundary(P(0, 0), P(0, 1.0), 1);
+  d.Boundary(P(0.2, 0), P(0.2, 1.0), 0);
+  d.Boundary(P(0.4375, 0), P(0.4375, 1.0), 1);
+  d.Boundary(P(0.6875, 0), P(0.6875, 1.0), 0);
+  d.Quality("low");
+  d.Validate();
+}
+
+// The walls solved, with the default conditions a file gets on loading
+// (the drawing's own take ids 0 and 1).
+void solve_two_walls(const FrameProject& f) {
+  draw_two_walls(f.drawing);
+  f.project->ApplyDefaults(3, true);
+  ASSERT_TRUE(f.Simulate());
+}
+
+// A file this program wrote, in either payload, opens with its stages and
+// results as they were: not old, nothing said of them, and a run has
+// nothing to compute.
+TEST(StoredStages, AFileAsThisProgramWroteItKeepsItsResults) {
+  TempFolder dir;
+  FrameProject f;
+  solve_two_walls(f);
+  for (const auto& [name, flags] : {std::pair{"walls.kdn", 0}, std::pair{"walls.kdp", kSaveText}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(f.project->Save((dir.path() / name).wstring(), flags));
+    const auto p = opened_file(dir.path() / name);
+    EXPECT_FALSE(p->StoredStagesOld());
+    const auto simulator = p->GetValidatorGraph()->GetSimulatorValidator();
+    EXPECT_FALSE(ci::heat_conduction_2d::results_out_of_date(simulator));
+    EXPECT_EQ(results_out_of_date_note(*p), L"");
+    EXPECT_TRUE(simulator->Validate());
+    EXPECT_EQ(simulator->GetComputedRuns(), 0u) << "the stored results stand";
+  }
+}
+
+// Files changed after this program wrote them, or written by another: the
+// stored stages are old (the results said to be another program's or of a
+// changed file) unless the change lies outside the stages. The walls moved
+// 1 mm apart outside the program ran True on the results of the walls 300
+// mm apart; the run now makes the stages of the drawing as it is, and
+// refuses it.
+TEST(StoredStages, StagesOfAnotherProgramOrAChangedFileAreMadeAgain) {
+  TempFolder dir;
+  FrameProject f;
+  solve_two_walls(f);
+  const double lf2d = ci::parameter_value<double>("lf2d", f.Results());
+  f.project->GetScripts().push_back({"note", "print(1)"});
+  const fs::path saved = dir.path() / "walls.kdp";
+  ASSERT_TRUE(f.project->Save(saved.wstring(), kSaveText));
+  const std::string bytes = stored_bytes(saved);
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool old, runs;
+  } cases[] = {
+      {"as written", bytes, false, true},
+      {"a script changed after the stages", with_replaced(bytes, "print(1)", "print(7)"), false, true},
+      {"written by an older program (no stamp)", older_program_bytes(*f.project), true, true},
+      {"stages of another program's rules", with_replaced(bytes, "12 stages_rules 3 int 1", "12 stages_rules 3 int 2"),
+       true, true},
+      {"the second wall's lines moved to 1 mm from the first",
+       with_lines_edited(with_lines_edited(bytes, "4.37500000000000000e-01", "2.01000000000000001e-01"),
+                         "6.87500000000000000e-01", "4.51000000000000001e-01"),
+       true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir.path() / "changed.kdp";
+    put_bytes(file, c.bytes);
+    const auto p = opened_file(file);
+    EXPECT_EQ(p->StoredStagesOld(), c.old);
+    const auto simulator = p->GetValidatorGraph()->GetSimulatorValidator();
+    EXPECT_EQ(ci::heat_conduction_2d::results_out_of_date(simulator), c.old);
+    EXPECT_EQ(results_out_of_date_note(*p), c.old ? other_program_note() : L"");
+    EXPECT_EQ(simulator->Validate(), c.runs) << p->GetSimulationContext()->GetOutcome()->GetMessage();
+    if (!c.runs) continue;
+    EXPECT_EQ(simulator->GetComputedRuns(), c.old ? 1u : 0u) << "a run made the stages again";
+    EXPECT_NEAR(ci::parameter_value<double>("lf2d", simulator->GetParameterMap()), lf2d, 1e-9 * lf2d);
+    EXPECT_FALSE(p->StoredStagesOld()) << "after a run the results are its own";
+  }
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

@@ -1,0 +1,77 @@
+// Guards the digest a project file keeps of its stored stages: the writer
+// digests the bytes as its buffer drains them and the reader reads them
+// again in other pieces, so the digest must not depend on the pieces (else
+// every file would read as changed), must change with any one byte (else an
+// edit would pass), and a failing disk must fail the writes through it.
+#include "engine/core/stream_digest.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string sample_bytes() {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += std::to_string(i * 7919 % 1000) + (i % 13 ? ' ' : '\n');
+  return bytes;
+}
+
+std::uint64_t digest_in_pieces(const std::string& bytes, std::size_t piece) {
+  ci::ByteDigest d;
+  for (std::size_t at = 0; at < bytes.size(); at += piece) d.Add(bytes.data() + at, std::min(piece, bytes.size() - at));
+  return d.Value();
+}
+
+TEST(StreamDigest, TheSameBytesGiveTheSameDigestHoweverTheyArrive) {
+  const std::string bytes = sample_bytes();
+  const std::uint64_t whole = digest_in_pieces(bytes, bytes.size());
+  for (const std::size_t piece : {1u, 3u, 7u, 8u, 9u, 4096u}) EXPECT_EQ(digest_in_pieces(bytes, piece), whole) << piece;
+
+  // Written through the buffer in pieces of another size, asked midway.
+  std::ostringstream target;
+  ci::DigestingOutputBuffer digesting(*target.rdbuf());
+  std::ostream out(&digesting);
+  out.write(bytes.data(), 1001);
+  EXPECT_EQ(digesting.Digest(), digest_in_pieces(bytes.substr(0, 1001), 1001));
+  for (std::size_t at = 1001; at < bytes.size(); ++at) out.put(bytes[at]);
+  EXPECT_EQ(digesting.Digest(), whole);
+  ASSERT_TRUE(out.flush());
+  EXPECT_EQ(target.str(), bytes) << "passed on unchanged";
+
+  // Read again as a stretch of a stream, whose position is put back.
+  std::istringstream in("head" + bytes + "tail");
+  in.seekg(2);
+  EXPECT_EQ(ci::digest_of_stretch(*in.rdbuf(), 4, 4 + static_cast<std::streamoff>(bytes.size())), whole);
+  EXPECT_EQ(in.tellg(), 2);
+  EXPECT_FALSE(ci::digest_of_stretch(*in.rdbuf(), 4, 4 + static_cast<std::streamoff>(bytes.size()) + 5))
+      << "past the end";
+  EXPECT_EQ(ci::digest_text(whole).size(), 16u);
+}
+
+TEST(StreamDigest, AnyOneByteChangedChangesTheDigest) {
+  const std::string bytes = sample_bytes().substr(0, 1203);
+  const std::uint64_t whole = digest_in_pieces(bytes, bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::string changed = bytes;
+    changed[i] = static_cast<char>(changed[i] ^ 0x10);
+    EXPECT_NE(digest_in_pieces(changed, 64), whole) << i;
+  }
+}
+
+// A target that takes nothing (a full disk).
+struct RefusingBuffer : std::streambuf {
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(StreamDigest, AFailingTargetFailsTheWritesThroughIt) {
+  RefusingBuffer refusing;
+  ci::DigestingOutputBuffer digesting(refusing);
+  std::ostream out(&digesting);
+  out << std::string(10000, 'x');
+  EXPECT_FALSE(out.flush());
+}
+
+}  // namespace
