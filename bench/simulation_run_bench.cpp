@@ -6,10 +6,16 @@
 // preparation, first mesh, per pass (solve with its iterations, fit and
 // analysis, estimate, cavity update, remesh) and outputs; the counters hold
 // the last iteration's figures and a table goes to standard output once.
+// A drawing of many separate frames side by side at "very high" gives the
+// time and the peak resident memory of a run against the number of its
+// sections, with L2D against the sum of as many frames alone.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -120,6 +126,100 @@ void Simulate(benchmark::State& state, Drawing draw, const char* name, const cha
   if (draw == &draw_iso10211_case2) Case2Accuracy(label, p, results);
 }
 
+// The process's peak resident memory (MB) since the last reset, and the
+// reset (the peak then starts from what is resident now).
+double peak_resident_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0.0;
+}
+void reset_peak_resident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The heat flow through the frames' interior conditions (ids 0 and 1).
+double interior_flow(const DrawnProject& p) {
+  const auto& boundary = p.Simulator().GetLastAnalysis()->boundary_analysis;
+  return boundary.size() > 1 ? boundary[0].q + boundary[1].q : 0.0;
+}
+
+// `copies` frames 0.3 m apart (one above the other), each a section of its
+// own, at "very high"; the first run is timed and measured (a drawing's
+// memory peak is its first run's: the allocator keeps what it frees for the
+// runs after), and the interior heat flow is compared with that many times
+// one frame's.
+void SeparateSections(benchmark::State& state) {
+  const int copies = static_cast<int>(state.range(0));
+  DrawnProject one;
+  draw_frame_section(one);
+  one.Quality("very_high");
+  const auto oneBoundaries = one.Boundaries();
+  ci::ParameterMap results;
+  std::vector<ci::ParameterMap> descriptors;
+  if (!one.Simulator().Simulate(0, 0, 0, {}, oneBoundaries, {}, results, descriptors, {}))
+    state.SkipWithError(one.Simulator().GetMessage().c_str());
+  const double alone = interior_flow(one);
+
+  DrawnProject p;
+  for (int i = 0; i < copies; ++i) draw_frame_areas(p, P(0.0, 0.3 * i));
+  add_frame_conditions(p);
+  for (int i = 0; i < copies; ++i) set_frame_boundaries(p, P(0.0, 0.3 * i));
+  p.Validate();
+  p.Quality("very_high");
+  const auto boundaries = p.Boundaries();
+  double seconds = 0.0, peak = 0.0;
+  for (auto _ : state) {
+    reset_peak_resident();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!p.Simulator().Simulate(0, 0, 0, {}, boundaries, {}, results, descriptors, {}))
+      state.SkipWithError(p.Simulator().GetMessage().c_str());
+    if (seconds == 0.0) {
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      peak = peak_resident_mb();
+    }
+  }
+  state.counters["first_run_s"] = seconds;
+  state.counters["peak_mb"] = peak;
+  state.counters["triangles"] = ci::parameter_value<int>("triangles", results);
+  state.counters["flow_vs_alone_ppm"] = (interior_flow(p) / (copies * alone) - 1.0) * 1e6;
+}
+
+// `count` small walls (100 x 100 mm of masonry, interior on the left,
+// exterior on the right) on a grid 200 mm apart, at "high": the cost of
+// many small sections each run alone.
+void ManySmallSections(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const int side = static_cast<int>(std::ceil(std::sqrt(count)));
+  DrawnProject p;
+  p.AdiabaticSides();
+  std::vector<P> corners;
+  for (int i = 0; i < count; ++i) corners.emplace_back(0.2 * (i % side), 0.2 * (i / side));
+  for (const P& c : corners) {
+    p.Rectangle(c, P(c.x + 0.1, c.y + 0.1));
+    p.Fill(P(c.x + 0.05, c.y + 0.05), drawn_material(0.45, L"Masonry"));
+  }
+  add_frame_conditions(p);
+  for (const P& c : corners) {
+    p.Boundary(c, P(c.x, c.y + 0.1), 0);
+    p.Boundary(P(c.x + 0.1, c.y), P(c.x + 0.1, c.y + 0.1), 2);
+  }
+  p.Validate();
+  p.Quality("high");
+  const auto boundaries = p.Boundaries();
+  ci::ParameterMap results;
+  std::vector<ci::ParameterMap> descriptors;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!p.Simulator().Simulate(0, 0, 0, {}, boundaries, {}, results, descriptors, {}))
+      state.SkipWithError(p.Simulator().GetMessage().c_str());
+    if (seconds == 0.0) seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["first_run_s"] = seconds;
+  state.counters["triangles"] = ci::parameter_value<int>("triangles", results);
+  state.counters["per_section_ms"] = 1e3 * seconds / count;
+}
+
 BENCHMARK_CAPTURE(GeometryStages, iso10211_case2, &draw_iso10211_case2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(GeometryStages, frame, &draw_frame_section)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Simulate, iso10211_case2_default, &draw_iso10211_case2, "case 2", nullptr)
@@ -141,5 +241,7 @@ BENCHMARK_CAPTURE(Simulate, iso10211_case2_linear_very_high, &draw_iso10211_case
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Simulate, frame_default, &draw_frame_section, "frame", nullptr)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Simulate, frame_linear, &draw_frame_section, "frame", "linear")->Unit(benchmark::kMillisecond);
+BENCHMARK(SeparateSections)->Arg(1)->Arg(15)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ManySmallSections)->Arg(1)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -114,6 +115,28 @@ heap_hold::~heap_hold() {
       if (!saved(name) && control(name.c_str(), &now, &l, nullptr, 0) == 0 && now < 0) set_decay(control, name, value);
     }
   state.saved.clear();
+}
+
+void heap_give_back_freed(std::size_t keep) {
+  if (const mallctl_t control = allocator_control()) {
+    // Every arena at once (the allocator's name for all of them).
+    const std::string all = "arena." + std::to_string(4096u);
+    if (keep > 0) {
+      std::uint64_t epoch = 1;
+      std::size_t length = sizeof epoch;
+      control("epoch", &epoch, &length, &epoch, length);  // the statistics brought up to date
+      std::size_t dirty = 0, muzzy = 0, page = 4096;
+      length = sizeof dirty;
+      control("stats.arenas.4096.pdirty", &dirty, &length, nullptr, 0);
+      control("stats.arenas.4096.pmuzzy", &muzzy, &length, nullptr, 0);
+      control("arenas.page", &page, &length, nullptr, 0);
+      if ((dirty + muzzy) * page <= keep) return;
+    }
+    control((all + ".purge").c_str(), nullptr, nullptr, nullptr, 0);
+    return;
+  }
+  if (keep > 0 && mallinfo2().fordblks <= keep) return;
+  malloc_trim(0);
 }
 
 bool heap_is_c_library() {

@@ -66,6 +66,18 @@ class heap_hold {
   heap_hold& operator=(const heap_hold&) = delete;
 };
 
+// Gives the pages freed so far back to the system, held or not, where the
+// allocator keeps more than `keep` bytes of them. Work done in independent
+// pieces one after the other (the separate sections of a drawing, solved
+// one at a time) frees each piece's memory in the arenas of the threads
+// that made it; under a hold each arena keeps its own, and the next piece,
+// on threads of other arenas, takes fresh pages: 60 frames solved one after
+// another kept 650 MB of freed pages beside 190 MB in use. Given back
+// between the pieces, the run keeps about what one piece needs and `keep`;
+// giving back costs the system a pass over the pages, so pieces far smaller
+// than `keep` give back only now and then.
+void heap_give_back_freed(std::size_t keep = 0);
+
 // True when the C library's allocator serves the process. The program and
 // the benchmarks are linked with an allocator of their own (jemalloc, see
 // the top CMakeLists.txt) where the build allows it; it reuses freed memory

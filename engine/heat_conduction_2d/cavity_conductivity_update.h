@@ -281,7 +281,9 @@ void SimulationAnalysis<Graph>::UpdateCavityConductivities(const point& default_
     std::vector<const graph_arch_t*> arches;
     std::vector<std::pair<unsigned, double>> sized;
     for (unsigned c : cavities[g]) {
-      if (c >= areas) continue;
+      // A cavity without triangles here is not in this mesh (another
+      // separate part of the drawing, solved alone): nothing to measure.
+      if (c >= areas || mesh.cycles[c].triangle_indices.empty()) continue;
       const double size = GetAreaSize(*graph.cycles[c], mesh);
       double lo, hi, mean;
       GetAreaTemperatures(c, mesh, lo, hi, mean);
@@ -336,6 +338,7 @@ void SimulationAnalysis<Graph>::UpdateCavityConductivities(const point& default_
     const unsigned c = static_cast<unsigned>(i);
     const Material& material = mesh.cycles[c].material;
     if (done[c] || (material.type != kMaterialCavity && material.type != kMaterialGas)) continue;
+    if (mesh.cycles[c].triangle_indices.empty()) continue;  // not in this mesh, as above
     double lowest, highest, mean;
     GetAreaTemperatures(c, mesh, lowest, highest, mean);
     std::vector<point> directions;

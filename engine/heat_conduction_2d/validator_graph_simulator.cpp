@@ -42,6 +42,7 @@
 #include "engine/heat_conduction_2d/step_simulator/first_mesh_size.h"
 #include "engine/heat_conduction_2d/step_simulator/mesh_parts.h"
 #include "engine/heat_conduction_2d/step_simulator/pass_budget.h"
+#include "engine/heat_conduction_2d/step_simulator/separate_parts.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 #include "engine/heat_conduction_2d/step_simulator/thermal_wave_run.h"
 #include "engine/heat_conduction_2d/validator_graph.h"
@@ -79,12 +80,14 @@ std::string spread_refusal(const boundary_graph_t& boundary) {
 }
 
 // The stage a run is at, for the progress line: the translated text with
-// its "{pass}", "{passes}" and "{triangles}" filled in.
-std::wstring stage_text(const char* text, int pass, int passes, std::size_t triangles) {
+// its "{pass}", "{passes}", "{triangles}", "{part}" and "{parts}" filled in.
+std::wstring stage_text(const char* text, int pass, int passes, std::size_t triangles, std::size_t part = 0,
+                        std::size_t parts = 0) {
   std::wstring out = ci::translate(text);
   const std::pair<const wchar_t*, std::wstring> fields[] = {
-      {L"{pass}", std::to_wstring(pass)}, {L"{passes}", std::to_wstring(passes)},
-      {L"{triangles}", std::to_wstring(triangles)}};
+      {L"{pass}", std::to_wstring(pass)},           {L"{passes}", std::to_wstring(passes)},
+      {L"{triangles}", std::to_wstring(triangles)}, {L"{part}", std::to_wstring(part)},
+      {L"{parts}", std::to_wstring(parts)}};
   for (const auto& [key, value] : fields)
     for (std::size_t at = out.find(key); at != std::wstring::npos; at = out.find(key, at + value.size()))
       out.replace(at, std::wcslen(key), value);
@@ -157,6 +160,13 @@ struct ValidatorGraphSimulator<T>::Run {
   // direction, hint -1, where the run's serves).
   ci::geometry::SectionFlows sections;
   std::vector<ci::geometry::HeatFlowDirection> areaFlows;
+  // The separate parts of the first mesh (mesh_parts.h): a steady run of
+  // several takes them one at a time (separate_parts.h). The part running
+  // and the size of those joined before it, for the progress line and the
+  // sentence of a run out of memory.
+  MeshParts parts;
+  std::size_t part = 0;
+  std::size_t joinedTriangles = 0, joinedNodes = 0;
 };
 
 template <typename T>
@@ -434,10 +444,12 @@ template <typename T>
 void ValidatorGraphSimulator<T>::SetProgress(task_progress_t p) {
   progress = std::move(p);
   lastSolverCount = -1;
+  reportedUnits = 0;
 }
 
 template <typename T>
 bool ValidatorGraphSimulator<T>::Report(int first, int second, const std::wstring& text) {
+  if (first == -1 && second > 0) reportedUnits += second;
   return progress.empty() || progress(first, second, text);
 }
 
@@ -660,7 +672,9 @@ bool ValidatorGraphSimulator<T>::RunSteps(Run& run, const ParameterMap& paramete
   if (run.settings.dynamic) {
     DynamicStep(run);
   } else {
-    if (run.multiplier != 0) Report(125 * run.multiplier * run.settings.steps, 0, caption);
+    // A drawing of separate parts runs the steps of each.
+    const int parts = std::max<int>(1, static_cast<int>(run.parts.triangles.size()));
+    if (run.multiplier != 0) Report(125 * run.multiplier * run.settings.steps * parts, 0, caption);
     if (!run.failed) RefinementSteps(run);
   }
 
@@ -792,6 +806,7 @@ bool ValidatorGraphSimulator<T>::MeshFirstStep(Run& run) {
   run.data.push_back(data);
   run.results.push_back(result);
   run.analyses.push_back(analysis);
+  run.parts = mesh_parts(*data);
   if (!CheckConductivities(run, *data)) run.failed = true;
   return true;
 }
@@ -811,11 +826,11 @@ bool ValidatorGraphSimulator<T>::Solve(Run& run, int step, const simulation_resu
   const std::size_t triangles = run.data.back()->triangles.size();
   if (StopRequested(run, run.settings.dynamic
                              ? stage_text("Step in time: solving, {triangles} triangles", 0, 0, triangles)
-                             : stage_text("Pass {pass} of {passes}: solving, {triangles} triangles", step + 1,
-                                          run.settings.steps, triangles)))
+                             : PassStage(run, true, step, triangles)))
     return false;
-  meshTriangles = triangles;
-  meshNodes = run.data.back()->positions.size();
+  // With the parts joined before this one: what the run holds.
+  meshTriangles = run.joinedTriangles + triangles;
+  meshNodes = run.joinedNodes + run.data.back()->positions.size();
   const RunSettings& s = run.settings;
   simulation_result_ptr_t result;
   simulation_analysis_ptr_t analysis;
@@ -853,11 +868,24 @@ bool ValidatorGraphSimulator<T>::Solve(Run& run, int step, const simulation_resu
   return true;
 }
 
-// Step 12: solve, then (but after the last, or once the figures are within
-// the quality's target) update the cavities on a copy of the mesh, check,
-// and refine it for the next step.
+// Step 12: the passes, on the whole section, or on each separate part of
+// the drawing alone.
 template <typename T>
 bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
+  if (run.parts.triangles.size() > 1) return SeparateParts(run);
+  if (!Passes(run)) return false;
+  // Every pass ran: figures above the quality's target are told, not shown
+  // as if they met it.
+  if (!runReport.ended_early) outcome.Warn(passes_shortfall_text(runReport.last_estimate, run.settings.target));
+  return true;
+}
+
+// Solve, then (but after the last, or once the figures are within the
+// quality's target) update the cavities on a copy of the mesh, check, and
+// refine it for the next step. Only the last mesh, field and analysis stay
+// in the run's lists, and the mesh before it while the next is made.
+template <typename T>
+bool ValidatorGraphSimulator<T>::Passes(Run& run) {
   const RunSettings& s = run.settings;
   double flowError = 1.0;
   int target = 0;
@@ -880,7 +908,7 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
     const bool last = EndsEarly(run, i, history) || i + 1 == s.steps;
     if (!last) {
       auto phase = clock_t_::now();
-      if (StopRequested(run, stage_text("Pass {pass} of {passes}: refining the mesh", i + 1, s.steps, 0))) return false;
+      if (StopRequested(run, PassStage(run, false, i, 0))) return false;
       const ci::StopTraceStage cavity_stage("next mesh: copy and cavities");
       simulation_data_ptr_t next(new data_t(*data, false));
       ci::stop_point();
@@ -909,7 +937,10 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
       // The next step's solve starts from this step's field.
       run.simulator->steady_start =
           transfer_field(*data, *run.results.back(), *next, &run.simulator->next_midsides, &sources);
-      run.data.push_back(next);
+      // The passes before this one are done with: only the last is read.
+      run.data.assign(1, next);
+      run.results.erase(run.results.begin(), run.results.end() - 1);
+      run.analyses.erase(run.analyses.begin(), run.analyses.end() - 1);
     }
     if (!Report(-1, 25, std::wstring())) {
       run.failed = true;
@@ -917,10 +948,143 @@ bool ValidatorGraphSimulator<T>::RefinementSteps(Run& run) {
     }
     if (last) break;
   }
-  // Every pass ran: figures above the quality's target are told, not shown
-  // as if they met it.
-  if (!runReport.ended_early) outcome.Warn(passes_shortfall_text(runReport.last_estimate, s.target));
   return true;
+}
+
+// The freed memory the allocator may keep from one separate part of a
+// drawing to the next: a frame's passes free about 10 MB, a small wall's
+// far less, and giving back costs the system a pass over the pages.
+constexpr std::size_t kFreedKeptBetweenParts = std::size_t(64) << 20;
+
+// The parts of a drawing of separate sections, one after the other, each
+// from its share of the first mesh through its own passes (the budget,
+// estimate and early end of the section alone), its last mesh and field
+// joined onto the parts' before it and its passes freed before the next
+// starts; then the joined field's fit and analysis, read as a whole
+// section's. A part that stops or fails ends the run with the first mesh,
+// as a run stopped before its first solve.
+template <typename T>
+bool ValidatorGraphSimulator<T>::SeparateParts(Run& run) {
+  const RunSettings& s = run.settings;
+  const simulation_data_ptr_t whole = run.data.back();
+  const simulation_result_ptr_t wholeResult = run.results.back();
+  const simulation_analysis_ptr_t wholeAnalysis = run.analyses.back();
+  // However the run leaves (a failure, a stop inside a phase), what it
+  // shows is the first mesh until the joined one replaces it.
+  struct Restore {
+    Run& run;
+    const simulation_data_ptr_t& data;
+    const simulation_result_ptr_t& result;
+    const simulation_analysis_ptr_t& analysis;
+    bool joined = false;
+    ~Restore() {
+      if (joined) return;
+      run.data.assign(1, data);
+      run.results.assign(1, result);
+      run.analyses.assign(1, analysis);
+      run.joinedTriangles = run.joinedNodes = 0;
+    }
+  } restore{run, whole, wholeResult, wholeAnalysis};
+
+  const std::size_t parts = run.parts.triangles.size();
+  MeshPartSplit split(*whole, run.parts);
+  JoinedParts joined(*whole);
+  // The worst part's estimate: the run is as accurate as it.
+  PassErrorEstimate worst;
+  worst.known = true;
+  bool allEnded = true;
+  for (std::size_t k = 0; k < parts; ++k) {
+    run.part = k;
+    const long long unitsBefore = reportedUnits;
+    {
+      const ci::StopTraceStage part_stage("part: taken out");
+      simulation_data_ptr_t mesh(new data_t(false));
+      // The segments of no part go with the first, as they went with the
+      // whole.
+      split.Extract(static_cast<unsigned>(k), k == 0, *mesh);
+      run.data.assign(1, mesh);
+      run.results.assign(1, simulation_result_ptr_t(new result_t()));
+      run.analyses.clear();
+    }
+    runReport.ended_early = false;
+    runReport.last_estimate = PassErrorEstimate();
+    if (!Passes(run)) return false;
+    allEnded = allEnded && runReport.ended_early;
+    const PassErrorEstimate& e = runReport.last_estimate;
+    worst.known = worst.known && e.known;
+    worst.flow = std::max(worst.flow, e.flow);
+    worst.temperature = std::max(worst.temperature, e.temperature);
+    {
+      const ci::StopTraceStage join_stage("part: joined");
+      joined.Add(*run.data.back(), run.results.back()->temperatures, run.results.back()->errors);
+      run.data.clear();
+      run.results.clear();
+      run.analyses.clear();
+      run.joinedTriangles = joined.Triangles();
+      run.joinedNodes = joined.Nodes();
+      ci::heap_give_back_freed(kFreedKeptBetweenParts);
+    }
+    // A part that ended early leaves its passes' share of the progress
+    // undone: the bar moves on by it.
+    const long long due = 125LL * s.steps - (reportedUnits - unitsBefore);
+    if (due > 0 && !Report(-1, static_cast<int>(std::min<long long>(due, INT_MAX)), std::wstring())) {
+      run.failed = true;
+      return outcome.Fail(kSimulationStopped);
+    }
+  }
+
+  if (StopRequested(run, stage_text(catalog_text("Joining the fields of the {parts} separate sections"), 0, 0, 0, 0,
+                                    parts)))
+    return false;
+  const ci::StopTraceStage join_stage("parts: joined field");
+  const auto phase = clock_t_::now();
+  simulation_data_ptr_t data(new data_t(false));
+  std::vector<double> temperatures, errors;
+  joined.Take(*data, temperatures, errors);
+  ci::heap_give_back_freed();  // the parts' records, now joined
+  meshTriangles = data->triangles.size();
+  meshNodes = data->positions.size();
+  simulation_result_ptr_t result(new result_t(run.simulator->Degree(), run.time, temperatures));
+  temperatures = std::vector<double>();
+  result->errors = std::move(errors);
+  result->FitTriangleRange(*data, data->triangles, data->cycles);
+  ci::stop_point();
+  simulation_analysis_ptr_t analysis(new analysis_t(data, result));
+  ci::stop_point();
+  // A step in time that follows reads the conductivities at this field's
+  // triangles, on this mesh.
+  run.simulator->KeepTriangleTemperatures(*analysis);
+  run.simulator->data = data;
+  run.data.assign(1, data);
+  run.results.assign(1, result);
+  run.analyses.assign(1, analysis);
+  restore.joined = true;
+  runReport.join_seconds = seconds_since(phase);
+
+  runReport.ended_early = allEnded;
+  runReport.last_estimate = worst;
+  if (allEnded) {
+    runReport.early_end_estimate = worst;
+    runReport.early_end_target = s.target;
+  } else {
+    outcome.Warn(passes_shortfall_text(worst, s.target));
+  }
+  return true;
+}
+
+template <typename T>
+std::wstring ValidatorGraphSimulator<T>::PassStage(const Run& run, bool solving, int pass,
+                                                   std::size_t triangles) const {
+  const int passes = run.settings.steps;
+  const std::size_t parts = run.parts.triangles.size();
+  if (parts <= 1)
+    return solving ? stage_text("Pass {pass} of {passes}: solving, {triangles} triangles", pass + 1, passes, triangles)
+                   : stage_text("Pass {pass} of {passes}: refining the mesh", pass + 1, passes, 0);
+  return solving ? stage_text(catalog_text("Section {part} of {parts}, pass {pass} of {passes}: solving, "
+                                           "{triangles} triangles"),
+                              pass + 1, passes, triangles, run.part + 1, parts)
+                 : stage_text(catalog_text("Section {part} of {parts}, pass {pass} of {passes}: refining the mesh"),
+                              pass + 1, passes, 0, run.part + 1, parts);
 }
 
 // After pass i: whether its figures, against the pass before, are estimated

@@ -68,6 +68,9 @@ struct SimulationRunReport {
   // pass): a run whose passes all ran tells the user when it stayed above
   // the quality's target (passes_shortfall_text).
   PassErrorEstimate last_estimate;
+  // Separate sections run one at a time: their last meshes and fields
+  // joined into one, fitted and analysed.
+  double join_seconds = 0.0;
   double outputs_seconds = 0.0;  // results map, section-element results
 };
 
@@ -216,7 +219,16 @@ class ValidatorGraphSimulator : public i_simulator_t,
   void FindSides(Run& run);
   bool MeshFirstStep(Run& run);
   bool RefinementSteps(Run& run);
+  // The passes on the run's last mesh (the whole section, or one separate
+  // part of the drawing).
+  bool Passes(Run& run);
+  // Each separate part of the first mesh through its own passes, joined
+  // into one mesh and field (separate_parts.h).
+  bool SeparateParts(Run& run);
   bool EndsEarly(Run& run, int pass, PassHistory& history);
+  // The progress line of a pass: solving or refining, with the part where
+  // the drawing has several.
+  std::wstring PassStage(const Run& run, bool solving, int pass, std::size_t triangles) const;
   // A stop asked meanwhile ends the run as stopped; `stage` (when given)
   // becomes the progress line's text.
   bool StopRequested(Run& run, const std::wstring& stage = {});
@@ -239,6 +251,8 @@ class ValidatorGraphSimulator : public i_simulator_t,
   ci::TaskOutcome outcome;
   task_progress_t progress;
   int lastSolverCount = -1;
+  // Units of progress reported done since the run started.
+  long long reportedUnits = 0;
   // The mesh the run's latest solve started on (0 before the first).
   std::size_t meshTriangles = 0, meshNodes = 0;
   std::vector<ClimaticCountry> climaticData;
