@@ -60,6 +60,7 @@
 #include "app/main_window/current_tools.h"
 #include "app/main_window/page_tools.h"
 #include "app/main_window/result_display.h"
+#include "app/main_window/results_panel_rows.h"
 #include "app/main_window/task_end.h"
 #include "app/main_window/visualization_choice.h"
 #include "app/results_view/simulation_result_manager.h"
@@ -878,11 +879,13 @@ void MainFrame::UpdateResultControls() {
 }
 
 void MainFrame::ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& results) {
-  const ci::ParameterVectorRef shown(&m_paramsResults->GetRootDescriptors()), given(&descriptors);
+  // Long texts wrap in the panel's width.
+  const std::vector<ci::ParameterMap> rows = fit_results_panel_rows(descriptors, results);
+  const ci::ParameterVectorRef shown(&m_paramsResults->GetRootDescriptors()), given(&rows);
   if (ci::descriptor_lists_match(shown, given) &&
       ci::parameter_maps_equal(m_paramsResults->GetParameterMap(), results, given, false))
     return;
-  m_paramsResults->PushParameterMap(descriptors, results);
+  m_paramsResults->PushParameterMap(rows, results);
   // The page makes room for the rows: none is drawn over the settings below.
   LayoutSidePanels();
 }
