@@ -213,6 +213,15 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   CreateToolWindows();
   // A view played or restored shows its time step: the tags' time follows.
   Gl().SetStepTimeCallback([this](double time) { ReportTags()->SetTime(time); });
+  // A paint goes through the graphics driver, which does not survive a
+  // failed allocation: the changes are kept before it where memory is
+  // short, and a paint not drawn says why on the status line.
+  Gl().SetPaintHooks({[this] { controller_->KeepChangesIfRoomIsShort(); },
+                      {},
+                      [this](const std::wstring& text) { ShowStatusText(text, 0); },
+                      [this](const std::wstring& text) {
+                        if (m_statusBar->GetStatusText(0).ToStdWstring() == text) ShowStatusText(L"", 0);
+                      }});
   // The stored settings as the settings dialog's OK applies them, before the
   // window is first shown: the units system above all, which every length
   // shown or typed goes through.

@@ -660,6 +660,8 @@ void MainWindowController::RunStage(int stage) {
     const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
     if (simulator) simulationStart_ = SimulationStart{project_->IsModified(), simulator->GetComputedRuns()};
     KeepChangesAhead();
+  } else {
+    KeepChangesIfRoomIsShort();
   }
   ValidatorGraphStages source(project_->GetValidatorGraph());
   run_stage(*tasks_, source, stage, StageIndices{current_.construction, current_.branch, current_.boundaryCase});
@@ -1505,6 +1507,9 @@ bool MainWindowController::MergeProjectFile(const std::wstring& path, const ci::
       ShowError(ci::translate_filled("The project was not merged: %s.", {ci::utf8_to_wide(merge->GetRefusal())}));
     return false;
   }
+  // The changes before the merge, kept while the project is the user's
+  // alone: the merge's worker changes it next.
+  KeepChangesIfRoomIsShort();
   MarkModified();
   view_.Canvas().RefreshView();
   if (!submit_project_merge(*tasks_, merge, hold)) return false;

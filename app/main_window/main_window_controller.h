@@ -11,6 +11,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +102,15 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // the project changed since the last copy or save; a copy that cannot be
   // written is said (the report, standard error unless replaced).
   void KeepChangesAhead();
+  // Before a paint of the canvas or the start of a task's thread, which go
+  // through a graphics driver and an allocator that do not survive a failed
+  // allocation: where little memory is left (less than
+  // ci::kKeepChangesFirstRoom), the changes are kept as KeepChangesAhead
+  // keeps them. Nothing while a task runs (it reads the project, and the
+  // changes were kept before it started).
+  void KeepChangesIfRoomIsShort();
+  // How the room left is probed (ci::has_memory_headroom; tests give theirs).
+  void SetRoomProbe(std::function<bool(std::size_t)> probe) { hasRoom_ = std::move(probe); }
 
   // ---- handlers
   void OnSimulatorEvent(const SimulatorEventData& event);
@@ -528,6 +538,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::wstring keptPath_;          // the copy of the unsaved changes this session wrote
   std::uint64_t keptChanges_ = ~std::uint64_t{0};     // the project's Changes() the copy holds
   std::uint64_t refusedChanges_ = ~std::uint64_t{0};  // those a copy could not be written of
+  std::function<bool(std::size_t)> hasRoom_;
   bool closing_ = false;           // ConfirmClose is deciding
   int progressPercent_ = 0;        // of the last progress shown
   std::vector<SimulatorEventData> heldWhileClosing_;

@@ -17,6 +17,7 @@
 #include "app/main_window/project_file_commands.h"
 #include "app/scripting/material_by_name.h"
 #include "app/startup/outside_end.h"
+#include "engine/core/memory_headroom.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/wide_path.h"
@@ -115,6 +116,13 @@ void MainWindowController::KeepChangesAhead() {
   // copy is not asked again before every step.
   refusedChanges_ = changes;
   say(unattendedReport_, not_kept_text(path, why, L"."));
+}
+
+void MainWindowController::KeepChangesIfRoomIsShort() {
+  if (!project_->IsModified() || project_->Changes() == keptChanges_ || tasks_->IsRunning()) return;
+  const std::size_t room = ci::kKeepChangesFirstRoom;
+  if (hasRoom_ ? hasRoom_(room) : ci::has_memory_headroom(room)) return;
+  KeepChangesAhead();
 }
 
 std::wstring MainWindowController::KeepUnsavedWork() {
