@@ -287,7 +287,8 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   // watching thread ends the program itself, this thread between events.
   set_outside_end_handler(
       {[this](int signal) { PostSimulatorEvent(kEventEndFromOutside, std::wstring(), std::wstring(), signal, false); },
-       [this](int signal) { controller_->EndNow(signal); }});
+       [this](int signal) { controller_->EndNow(signal); },
+       [this] { return ci::wide_to_utf8(controller_->UnansweredEndText()); }});
 }
 
 MainFrame::~MainFrame() {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <optional>
 #include <string>
@@ -111,6 +112,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   void KeepChangesIfRoomIsShort();
   // How the room left is probed (ci::has_memory_headroom; tests give theirs).
   void SetRoomProbe(std::function<bool(std::size_t)> probe) { hasRoom_ = std::move(probe); }
+  // From the thread that watches for ends, while this window's thread stays
+  // held in a step: the sentence the program ends with, true to what is on
+  // disk (no changes, the copy kept before the step holds them, or they
+  // could not be kept).
+  std::wstring UnansweredEndText() const;
 
   // ---- handlers
   void OnSimulatorEvent(const SimulatorEventData& event);
@@ -535,6 +541,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool closeAfterScript_ = false;  // a close came while a script ran
   bool closeFromScript_ = false;   // during a script's close()
   bool changesLost_ = false;       // KeepUnsavedWork could not save them
+  // Written on the window's thread under the lock, read under it from the
+  // thread that watches for ends.
+  mutable std::mutex keptMutex_;
   std::wstring keptPath_;          // the copy of the unsaved changes this session wrote
   std::uint64_t keptChanges_ = ~std::uint64_t{0};     // the project's Changes() the copy holds
   std::uint64_t refusedChanges_ = ~std::uint64_t{0};  // those a copy could not be written of

@@ -1268,6 +1268,31 @@ TEST(MainWindowController, ChangesAreOnDiskBeforeAPaintOrAStageWhereRoomIsShort)
   }
 }
 
+// Guards the sentence an end from outside leaves when the window's thread
+// stays held in a step (a long report): it said the changes could not be
+// kept while the copy kept before the step held them. Read as the thread
+// that watches for ends reads it: no changes, the copy's path, or that
+// they are not on disk.
+TEST(MainWindowController, AnUnansweredEndTellsWhereTheChangesAre) {
+  namespace fs = std::filesystem;
+  testing::TempFolder tmp;
+  Window w;
+  ASSERT_TRUE(w.controller->SaveToPath(ci::wide_from_path(tmp.path() / "wall.kdn"), 0));
+  EXPECT_NE(w.controller->UnansweredEndText().find(L"no unsaved changes"), std::wstring::npos);
+  w.controller->MarkModified();
+  EXPECT_NE(w.controller->UnansweredEndText().find(L"could not be kept"), std::wstring::npos);
+  w.controller->KeepChangesAhead();
+  const std::wstring kept = ci::wide_from_path(tmp.path() / "wall (unsaved changes).kdn");
+  ASSERT_TRUE(fs::exists(ci::path_from_wide(kept)));
+  std::wstring said;
+  std::thread watcher([&] { said = w.controller->UnansweredEndText(); });
+  watcher.join();
+  EXPECT_NE(said.find(L"\"" + kept + L"\""), std::wstring::npos) << ci::wide_to_utf8(said);
+  w.controller->MarkModified();
+  EXPECT_NE(w.controller->UnansweredEndText().find(L"could not be kept"), std::wstring::npos)
+      << "a change after the copy is not in it";
+}
+
 // An end from outside (a logout, kill) is a close that cannot ask: with
 // messages on and nobody to answer, the changes are kept beside the
 // project, a line says where, and the program ends with 128 + the signal,
