@@ -13,9 +13,11 @@
 #include <new>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/reports/gui/report_figure.h"
+#include "app/reports/shown_document.h"
 #include "engine/core/file_replace.h"
 #include "engine/core/memory_headroom.h"
 
@@ -96,6 +98,44 @@ void prepare_pictures(wxRichTextCompositeObject& composite, int maxHeight) {
     } else if (auto* inner = dynamic_cast<wxRichTextCompositeObject*>(child)) {
       prepare_pictures(*inner, maxHeight);
     }
+  }
+}
+
+// The longest text the page layout measures in one piece: the toolkit
+// measures a text's characters through a layout whose positions overflow
+// past some two million pixels, and the lines of a longer text (a paragraph
+// of a few hundred thousand characters) past that point were lost from
+// the pages.
+constexpr std::size_t kMeasuredRun = 50000;
+
+// Long texts as runs of the same style one after the other, cut after a
+// space where one is near: the same words and lines, measured in pieces.
+void split_long_texts(wxRichTextCompositeObject& composite) {
+  for (auto node = composite.GetChildren().GetFirst(); node; node = node->GetNext()) {
+    wxRichTextObject* child = node->GetData();
+    if (auto* inner = dynamic_cast<wxRichTextCompositeObject*>(child)) {
+      split_long_texts(*inner);
+      continue;
+    }
+    auto* text = dynamic_cast<wxRichTextPlainText*>(child);
+    if (!text || text->GetText().length() <= kMeasuredRun) continue;
+    const wxString whole = text->GetText();
+    std::size_t at = 0;
+    auto* last = node;
+    while (at < whole.length()) {
+      const std::wstring_view rest(whole.wx_str() + at, whole.length() - at);
+      const std::size_t end = std::max<std::size_t>(shown_text_end(rest, kMeasuredRun), 1);
+      if (at == 0) {
+        text->SetText(whole.Mid(0, end));
+      } else {
+        auto* run = new wxRichTextPlainText(whole.Mid(at, end), &composite, &text->GetAttributes());
+        run->SetProperties(text->GetProperties());
+        wxRichTextObjectList& children = composite.GetChildren();
+        last = last->GetNext() ? children.Insert(last->GetNext(), run) : children.Append(run);
+      }
+      at += end;
+    }
+    node = last;
   }
 }
 
@@ -253,6 +293,8 @@ void ReportPageRenderer::Layout() {
     auto dc = layout_dc(cr);
     MeasurePage(*dc);
     prepare_pictures(*m_buffer, m_body.height);
+    split_long_texts(*m_buffer);
+    m_buffer->UpdateRanges();
     m_buffer->SetScale(kLayoutPerInch / std::max(dc->GetPPI().x, 1));
     m_buffer->Invalidate(wxRICHTEXT_ALL);
     wxRichTextDrawingContext context(m_buffer.get());

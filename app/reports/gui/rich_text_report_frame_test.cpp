@@ -576,6 +576,33 @@ TEST_F(ReportEditor, ADocumentTooLongToLayOutIsShownByItsBeginning) {
   EXPECT_TRUE(bar->IsEnabled(1067));
 }
 
+// Guards the PDF of a long paragraph: the page layout measured a text's
+// characters in one piece, whose positions overflowed past some two
+// million pixels, and the lines of a paragraph of a few hundred thousand
+// characters past that point were missing from the PDF (a 2 MB paragraph
+// gave 28 pages of some 330). Every word of such a paragraph is printed,
+// in order, to its last.
+TEST_F(ReportEditor, APdfHoldsEveryLineOfALongParagraph) {
+  std::wstring paragraph = L"first ";
+  int words = 0;
+  for (; paragraph.size() < 500000; ++words) paragraph += L"bridge" + std::to_wstring(words % 10) + L" ";
+  paragraph += L"last";
+  frame->TemplateCtrl().GetBuffer().AddParagraph(paragraph);
+  frame->GenerateReport();
+  const fs::path pdf = scratch / "paragraph.pdf";
+  ASSERT_TRUE(frame->SaveReport(pdf.wstring()));
+  std::string all;
+  for (const std::string& page : Ombrelquasite::testing::pdf_page_texts(pdf)) all += page + " ";
+  int printed = 0, inOrder = 0;
+  for (std::size_t at = all.find("bridge"); at != std::string::npos; at = all.find("bridge", at + 6)) {
+    inOrder += all.compare(at + 6, 1, std::to_string(printed % 10)) == 0;
+    ++printed;
+  }
+  EXPECT_EQ(printed, words);
+  EXPECT_EQ(inOrder, words);
+  EXPECT_NE(all.find("last"), std::string::npos);
+}
+
 // The GTK functions the print test drives the toolkit's print dialog with,
 // looked up in the toolkit's own libraries (the program needs no GTK
 // headers of its own).
