@@ -766,9 +766,11 @@ TEST(FirstSection, EveryResultIsShownWhole) {
 // run whose passes ran out before the accuracy asked was one line 400
 // pixels wide on the simulation's tab, which pushed the colour bar and the
 // Visualization choice out of view, left the values beside it looking
-// empty and cut the sentence at the panel's edge. Shown as a run stored
-// with that row (and as long as its Italian), the page needs no more width
-// than it has, the choice stands in view and every value reads whole.
+// empty and cut the sentence at the panel's edge; a cold store's month
+// with its Italian note ("Gennaio (non scelto: ...)") was cut the same way
+// in the Simulation time field. Shown as a run stored with that row (and
+// as long as its Italian), the page needs no more width than it has, the
+// choice stands in view and every value reads whole.
 TEST(FirstSection, ALongAccuracyRowKeepsThePanelInView) {
   testing::TempFolder home;
   Program program(home.str());
@@ -794,6 +796,10 @@ TEST(FirstSection, ALongAccuracyRowKeepsThePanelInView) {
   (*simulation)["passes_warning"] = std::wstring(
       L"I passaggi sono finiti prima dell'accuratezza richiesta: l'errore stimato dei flussi termici \u00e8 0.25 % "
       L"(obiettivo 0.1 %) e quello delle temperature superficiali 0.0381 K (obiettivo 0.01 K).");
+  // A cold store's month, which no month chose, says so beside its name.
+  ASSERT_TRUE(simulation->count("simulation_time_readable"));
+  (*simulation)["simulation_time_readable"] =
+      std::wstring(L"Gennaio (non scelto: in nessun mese l'esterno \u00e8 pi\u00f9 freddo del locale)");
   program.frame->ShowResultsMap(rows, results);
   settle();
 
