@@ -381,8 +381,12 @@ void ReportPageRenderer::RenderPage(cairo_t* cr, int number) {
       dc->SetClippingRegion(wxRect(m_body.x, m_body.y + page.top, m_body.width, page.bottom - page.top + 1));
       const wxRichTextRange range(m_blockRanges[page.firstBlock].GetStart(), m_blockRanges[page.lastBlock].GetEnd());
       wxRichTextDrawingContext context(m_buffer.get());
-      m_buffer->Draw(*dc, context, range, wxRichTextSelection(), m_body, 0,
-                     wxRICHTEXT_DRAW_IGNORE_CACHE | wxRICHTEXT_DRAW_PRINT);
+      // The page's band in the layout, so that the lines of a paragraph
+      // outside it are passed over by their place: a paragraph of some
+      // hundred thousand lines, its runs visited for every line of it on
+      // every page, took hours to print.
+      const wxRect band(m_body.x, m_body.y + page.top, m_body.width, page.bottom - page.top + 1);
+      m_buffer->Draw(*dc, context, range, wxRichTextSelection(), band, 0, wxRICHTEXT_DRAW_PRINT);
       dc->DestroyClippingRegion();
     }
   }
