@@ -49,6 +49,7 @@
 #include "app/results_view/simulation_result_manager.h"
 #include "app/startup/startup_environment.h"
 #include "app/testing/temp_folder.h"
+#include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/units.h"
 #include "engine/core/wide_path.h"
@@ -759,6 +760,69 @@ TEST(FirstSection, EveryResultIsShownWhole) {
     ASSERT_NE(triangles.value, nullptr);
     EXPECT_FALSE(triangles.value->GetValue().empty());
   }
+}
+
+// Guards the results panel against a long accuracy row: the sentence of a
+// run whose passes ran out before the accuracy asked was one line 400
+// pixels wide on the simulation's tab, which pushed the colour bar and the
+// Visualization choice out of view, left the values beside it looking
+// empty and cut the sentence at the panel's edge; a cold store's month
+// with its Italian note ("Gennaio (non scelto: ...)") was cut the same way
+// in the Simulation time field. Shown as a run stored with that row (and
+// as long as its Italian), the page needs no more width than it has, the
+// choice stands in view and every value reads whole.
+TEST(FirstSection, ALongAccuracyRowKeepsThePanelInView) {
+  testing::TempFolder home;
+  Program program(home.str());
+  program.Start();
+  program.DrawWall(1000.0);
+  program.Simulate(true);
+  settle();
+  auto* panel = program.frame->ResultsPanel();
+  std::vector<ci::ParameterMap> rows = panel->GetRootDescriptors();
+  ci::ParameterMap results = panel->GetParameterMap();
+  ci::ParameterMap* simulation = ci::find_parameter_map("simulation_1", results);
+  ASSERT_NE(simulation, nullptr);
+  const std::size_t tab = ci::find_descriptor_by_bind("simulation_1", rows);
+  ASSERT_NE(tab, ci::kNoDescriptor);
+  auto* tabRows = boost::any_cast<std::vector<ci::ParameterMap>>(&rows[tab].at("parameter_map"));
+  ASSERT_NE(tabRows, nullptr);
+  const std::size_t quality = ci::find_descriptor_by_bind("mesh_quality", *tabRows);
+  ASSERT_NE(quality, ci::kNoDescriptor);
+  tabRows->insert(tabRows->begin() + static_cast<std::ptrdiff_t>(quality) + 1,
+                  ci::ParameterMap{{"bind", std::string("passes_warning")}, {"type", std::string("string")},
+                                   {"name", std::wstring(L"Accuracy")}, {"read_only", true},
+                                   {"default", std::string()}, {"size", ci::math::vec2<int>(400, -1)}});
+  (*simulation)["passes_warning"] = std::wstring(
+      L"I passaggi sono finiti prima dell'accuratezza richiesta: l'errore stimato dei flussi termici \u00e8 0.25 % "
+      L"(obiettivo 0.1 %) e quello delle temperature superficiali 0.0381 K (obiettivo 0.01 K).");
+  // A cold store's month, which no month chose, says so beside its name.
+  ASSERT_TRUE(simulation->count("simulation_time_readable"));
+  (*simulation)["simulation_time_readable"] =
+      std::wstring(L"Gennaio (non scelto: in nessun mese l'esterno \u00e8 pi\u00f9 freddo del locale)");
+  program.frame->ShowResultsMap(rows, results);
+  settle();
+
+  wxScrolledWindow* page = program.frame->SimulationPanel();
+  EXPECT_LE(page->GetVirtualSize().x, page->GetClientSize().x) << "no width beyond the page's";
+  const wxRect visible(page->ClientToScreen(wxPoint(0, 0)), page->GetClientSize());
+  EXPECT_TRUE(visible.Contains(program.frame->VisualizationChoice()->GetScreenRect())) << "the choice in view";
+  std::vector<wxTextCtrl*> values;
+  find_all(panel, values);
+  bool sentence = false;
+  for (wxTextCtrl* value : values) {
+    if (!value->IsShownOnScreen() || value->GetValue().empty()) continue;
+    EXPECT_EQ(cut_by(value, page), "") << value->GetValue();
+    const int extent = value->GetTextExtent(value->GetValue()).x, width = value->GetClientSize().x;
+    if (value->IsMultiLine()) {
+      sentence = sentence || value->GetValue().StartsWith("I passaggi");
+      const int lines = (extent + width - 1) / width + 1;
+      EXPECT_LE(lines * value->GetCharHeight(), value->GetClientSize().y) << value->GetValue();
+    } else {
+      EXPECT_LT(extent, width) << value->GetValue();
+    }
+  }
+  EXPECT_TRUE(sentence) << "the accuracy wraps in its field";
 }
 
 // "Add Rectangle" opens where it stood when it closed, not centred anew:

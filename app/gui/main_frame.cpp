@@ -60,6 +60,7 @@
 #include "app/main_window/current_tools.h"
 #include "app/main_window/page_tools.h"
 #include "app/main_window/result_display.h"
+#include "app/main_window/results_panel_rows.h"
 #include "app/main_window/task_end.h"
 #include "app/main_window/visualization_choice.h"
 #include "app/results_view/simulation_result_manager.h"
@@ -212,6 +213,15 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   CreateToolWindows();
   // A view played or restored shows its time step: the tags' time follows.
   Gl().SetStepTimeCallback([this](double time) { ReportTags()->SetTime(time); });
+  // A paint goes through the graphics driver, which does not survive a
+  // failed allocation: the changes are kept before it where memory is
+  // short, and a paint not drawn says why on the status line.
+  Gl().SetPaintHooks({[this] { controller_->KeepChangesIfRoomIsShort(); },
+                      {},
+                      [this](const std::wstring& text) { ShowStatusText(text, 0); },
+                      [this](const std::wstring& text) {
+                        if (m_statusBar->GetStatusText(0).ToStdWstring() == text) ShowStatusText(L"", 0);
+                      }});
   // The stored settings as the settings dialog's OK applies them, before the
   // window is first shown: the units system above all, which every length
   // shown or typed goes through.
@@ -277,7 +287,8 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   // watching thread ends the program itself, this thread between events.
   set_outside_end_handler(
       {[this](int signal) { PostSimulatorEvent(kEventEndFromOutside, std::wstring(), std::wstring(), signal, false); },
-       [this](int signal) { controller_->EndNow(signal); }});
+       [this](int signal) { controller_->EndNow(signal); },
+       [this] { return ci::wide_to_utf8(controller_->UnansweredEndText()); }});
 }
 
 MainFrame::~MainFrame() {
@@ -878,11 +889,13 @@ void MainFrame::UpdateResultControls() {
 }
 
 void MainFrame::ShowResultsMap(const std::vector<ci::ParameterMap>& descriptors, const ci::ParameterMap& results) {
-  const ci::ParameterVectorRef shown(&m_paramsResults->GetRootDescriptors()), given(&descriptors);
+  // Long texts wrap in the panel's width.
+  const std::vector<ci::ParameterMap> rows = fit_results_panel_rows(descriptors, results);
+  const ci::ParameterVectorRef shown(&m_paramsResults->GetRootDescriptors()), given(&rows);
   if (ci::descriptor_lists_match(shown, given) &&
       ci::parameter_maps_equal(m_paramsResults->GetParameterMap(), results, given, false))
     return;
-  m_paramsResults->PushParameterMap(descriptors, results);
+  m_paramsResults->PushParameterMap(rows, results);
   // The page makes room for the rows: none is drawn over the settings below.
   LayoutSidePanels();
 }

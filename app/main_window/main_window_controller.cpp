@@ -663,6 +663,8 @@ void MainWindowController::RunStage(int stage) {
     const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
     if (simulator) simulationStart_ = SimulationStart{project_->IsModified(), simulator->GetComputedRuns()};
     KeepChangesAhead();
+  } else {
+    KeepChangesIfRoomIsShort();
   }
   ValidatorGraphStages source(project_->GetValidatorGraph());
   run_stage(*tasks_, source, stage, StageIndices{current_.construction, current_.branch, current_.boundaryCase});
@@ -1528,6 +1530,9 @@ bool MainWindowController::MergeProjectFile(const std::wstring& path, const ci::
                               ci::translate_filled("The merged drawing was not moved: %s.", {ci::utf8_to_wide(why)}),
                               std::wstring(), 0, false);
     });
+  // The changes before the merge, kept while the project is the user's
+  // alone: the merge's worker changes it next.
+  KeepChangesIfRoomIsShort();
   MarkModified();
   view_.Canvas().RefreshView();
   if (!submit_project_merge(*tasks_, merge, hold)) return false;

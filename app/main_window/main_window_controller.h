@@ -11,9 +11,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <optional>
 #include <string>
@@ -101,6 +103,20 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // the project changed since the last copy or save; a copy that cannot be
   // written is said (the report, standard error unless replaced).
   void KeepChangesAhead();
+  // Before a paint of the canvas or the start of a task's thread, which go
+  // through a graphics driver and an allocator that do not survive a failed
+  // allocation: where little memory is left (less than
+  // ci::kKeepChangesFirstRoom), the changes are kept as KeepChangesAhead
+  // keeps them. Nothing while a task runs (it reads the project, and the
+  // changes were kept before it started).
+  void KeepChangesIfRoomIsShort();
+  // How the room left is probed (ci::has_memory_headroom; tests give theirs).
+  void SetRoomProbe(std::function<bool(std::size_t)> probe) { hasRoom_ = std::move(probe); }
+  // From the thread that watches for ends, while this window's thread stays
+  // held in a step: the sentence the program ends with, true to what is on
+  // disk (no changes, the copy kept before the step holds them, or they
+  // could not be kept).
+  std::wstring UnansweredEndText() const;
 
   // ---- handlers
   void OnSimulatorEvent(const SimulatorEventData& event);
@@ -525,9 +541,13 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool closeAfterScript_ = false;  // a close came while a script ran
   bool closeFromScript_ = false;   // during a script's close()
   bool changesLost_ = false;       // KeepUnsavedWork could not save them
+  // Written on the window's thread under the lock, read under it from the
+  // thread that watches for ends.
+  mutable std::mutex keptMutex_;
   std::wstring keptPath_;          // the copy of the unsaved changes this session wrote
   std::uint64_t keptChanges_ = ~std::uint64_t{0};     // the project's Changes() the copy holds
   std::uint64_t refusedChanges_ = ~std::uint64_t{0};  // those a copy could not be written of
+  std::function<bool(std::size_t)> hasRoom_;
   bool closing_ = false;           // ConfirmClose is deciding
   int progressPercent_ = 0;        // of the last progress shown
   std::vector<SimulatorEventData> heldWhileClosing_;

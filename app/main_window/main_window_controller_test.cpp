@@ -44,6 +44,7 @@
 #include "app/project/testing/frame_project.h"
 #include "app/scripting/testing/python_environment.h"
 #include "app/startup/settings.h"
+#include "engine/core/memory_headroom.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/core/units.h"
@@ -1219,6 +1220,80 @@ TEST(MainWindowController, ScriptOperations) {
   EXPECT_EQ(w.view.title, L"Kastrelbindorn") << "whose failure leaves the empty project";
 }
 
+
+// Guards a change against a paint or a task's thread near the memory
+// floor: the graphics driver and the allocator end the program when an
+// allocation fails inside them, and a script's move was lost that way.
+// Where little room is left the change is on disk before a paint (the
+// window's hook) or a drawing stage starts; with room enough, or while a
+// task reads the project, nothing is written.
+TEST(MainWindowController, ChangesAreOnDiskBeforeAPaintOrAStageWhereRoomIsShort) {
+  namespace fs = std::filesystem;
+  testing::TempFolder tmp;
+  enum Step { kPaint, kStage, kPaintDuringATask };
+  struct Case {
+    Step step;
+    bool roomShort;
+    bool kept;
+  };
+  const Case cases[] = {{kPaint, true, true},   {kPaint, false, false}, {kStage, true, true},
+                        {kStage, false, false}, {kPaintDuringATask, true, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path folder = tmp.path() / std::to_string(n++);
+    fs::create_directories(folder);
+    const std::string what = "step " + std::to_string(c.step) + (c.roomShort ? ", room short" : ", room enough");
+    Window w;
+    std::vector<std::size_t> asked;
+    w.controller->SetRoomProbe([&](std::size_t bytes) {
+      asked.push_back(bytes);
+      return !c.roomShort;
+    });
+    ASSERT_TRUE(w.controller->SaveToPath(ci::wide_from_path(folder / "wall.kdn"), 0));
+    w.controller->SetFlowDirectionHint(2);
+    ASSERT_TRUE(w.project->IsModified());
+    Gate gate;
+    w.controller->Tasks().SetThreadLauncher(gate.Launcher());
+    const auto task = boost::make_shared<SlowTask>();
+    if (c.step == kPaintDuringATask) ASSERT_TRUE(w.controller->Tasks().Run(task, 99, L"reads", 0));
+    if (c.step == kStage)
+      w.controller->RunStage(1);
+    else
+      w.controller->KeepChangesIfRoomIsShort();
+    // Looked at before the task's thread may start.
+    EXPECT_EQ(fs::exists(folder / "wall (unsaved changes).kdn"), c.kept) << what;
+    if (c.step != kPaintDuringATask)
+      EXPECT_EQ(asked, std::vector<std::size_t>{ci::kKeepChangesFirstRoom}) << what;
+    gate.Open();
+    w.controller->Tasks().WaitForThreads();
+    EXPECT_TRUE(w.project->IsModified()) << what << ": the copy is no save";
+  }
+}
+
+// Guards the sentence an end from outside leaves when the window's thread
+// stays held in a step (a long report): it said the changes could not be
+// kept while the copy kept before the step held them. Read as the thread
+// that watches for ends reads it: no changes, the copy's path, or that
+// they are not on disk.
+TEST(MainWindowController, AnUnansweredEndTellsWhereTheChangesAre) {
+  namespace fs = std::filesystem;
+  testing::TempFolder tmp;
+  Window w;
+  ASSERT_TRUE(w.controller->SaveToPath(ci::wide_from_path(tmp.path() / "wall.kdn"), 0));
+  EXPECT_NE(w.controller->UnansweredEndText().find(L"no unsaved changes"), std::wstring::npos);
+  w.controller->MarkModified();
+  EXPECT_NE(w.controller->UnansweredEndText().find(L"could not be kept"), std::wstring::npos);
+  w.controller->KeepChangesAhead();
+  const std::wstring kept = ci::wide_from_path(tmp.path() / "wall (unsaved changes).kdn");
+  ASSERT_TRUE(fs::exists(ci::path_from_wide(kept)));
+  std::wstring said;
+  std::thread watcher([&] { said = w.controller->UnansweredEndText(); });
+  watcher.join();
+  EXPECT_NE(said.find(L"\"" + kept + L"\""), std::wstring::npos) << ci::wide_to_utf8(said);
+  w.controller->MarkModified();
+  EXPECT_NE(w.controller->UnansweredEndText().find(L"could not be kept"), std::wstring::npos)
+      << "a change after the copy is not in it";
+}
 
 // An end from outside (a logout, kill) is a close that cannot ask: with
 // messages on and nobody to answer, the changes are kept beside the

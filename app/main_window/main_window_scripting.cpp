@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/main_window/project_file_commands.h"
 #include "app/scripting/material_by_name.h"
 #include "app/startup/outside_end.h"
+#include "engine/core/memory_headroom.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/wide_path.h"
@@ -85,6 +87,7 @@ bool MainWindowController::WriteKeptCopy(std::wstring& path, std::error_code& wh
     path = unsaved_changes_path(projectFileName_, batchScript_, taken, folder);
     if (write(path)) {
       if (path != keptPath_) DropKeptCopy();
+      const std::lock_guard<std::mutex> lock(keptMutex_);
       keptPath_ = path;
       return true;
     }
@@ -96,6 +99,7 @@ void MainWindowController::DropKeptCopy() {
   if (keptPath_.empty()) return;
   std::error_code ignored;
   std::filesystem::remove(ci::path_from_wide(keptPath_), ignored);
+  const std::lock_guard<std::mutex> lock(keptMutex_);
   keptPath_.clear();
   keptChanges_ = ~std::uint64_t{0};
 }
@@ -108,6 +112,7 @@ void MainWindowController::KeepChangesAhead() {
   std::wstring path;
   std::error_code why;
   if (WriteKeptCopy(path, why)) {
+    const std::lock_guard<std::mutex> lock(keptMutex_);
     keptChanges_ = changes;
     return;
   }
@@ -115,6 +120,27 @@ void MainWindowController::KeepChangesAhead() {
   // copy is not asked again before every step.
   refusedChanges_ = changes;
   say(unattendedReport_, not_kept_text(path, why, L"."));
+}
+
+void MainWindowController::KeepChangesIfRoomIsShort() {
+  if (!project_->IsModified() || project_->Changes() == keptChanges_ || tasks_->IsRunning()) return;
+  const std::size_t room = ci::kKeepChangesFirstRoom;
+  if (hasRoom_ ? hasRoom_(room) : ci::has_memory_headroom(room)) return;
+  KeepChangesAhead();
+}
+
+std::wstring MainWindowController::UnansweredEndText() const {
+  if (!project_->IsModified())
+    return ci::translate("The program did not answer the request to end; the project had no unsaved changes.");
+  std::wstring path;
+  {
+    const std::lock_guard<std::mutex> lock(keptMutex_);
+    if (project_->Changes() == keptChanges_) path = keptPath_;
+  }
+  if (!path.empty())
+    return ci::translate_filled(
+        "The program did not answer the request to end; its unsaved changes were saved to \"%s\".", {path});
+  return ci::translate("The program did not answer the request to end: its unsaved changes could not be kept.");
 }
 
 std::wstring MainWindowController::KeepUnsavedWork() {
@@ -138,7 +164,10 @@ std::wstring MainWindowController::KeepUnsavedWork() {
                      std::filesystem::exists(ci::path_from_wide(keptPath_), gone)) ||
                     WriteKeptCopy(path, why);
   if (kept) {
-    keptChanges_ = project_->Changes();
+    {
+      const std::lock_guard<std::mutex> lock(keptMutex_);
+      keptChanges_ = project_->Changes();
+    }
     project_->SetModified(false);
     project_->SetResultsUnsaved(false);
     report(ci::translate("The project's unsaved changes were saved to") + L" \"" + path + L"\".");

@@ -15,6 +15,7 @@
 #include "app/project/box_dimension_generator.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
+#include "engine/heat_conduction_2d/advanced_results_descriptors.h"
 #include "engine/core/translate.h"
 #include "engine/heat_conduction_2d/app_value_types.h"
 #include "engine/heat_conduction_2d/section_heat_flow.h"
@@ -79,10 +80,6 @@ List base_descriptors(List simulation1) {
           hidden(value_descriptor("in_ex_dt", "Temperature delta", "", celsius, L"%.3f", "in_ex_dt")),
           tab_descriptor(1, std::move(simulation1))};
 }
-
-// The text rows' fields: width and line height in pixels, and about the
-// characters a line of that width holds.
-constexpr int kTextRowWidth = 200, kTextRowLine = 17, kTextRowCharacters = 26;
 
 // Inserts `d` right after the entry bound to `bind`; false without one.
 bool insert_after(List& list, const char* bind, ParameterMap d) {
@@ -177,8 +174,7 @@ void set_text_row(ParameterMap& results, List& descriptors, const char* bind, co
   d["name"] = ci::translate(name);
   d["default"] = std::wstring();
   d["read_only"] = true;
-  const int lines = static_cast<int>((text.size() + kTextRowCharacters - 1) / kTextRowCharacters);
-  if (lines > 1) d["size"] = ci::math::vec2<int>(kTextRowWidth, 8 + kTextRowLine * std::max(lines + 1, 3));
+  d["size"] = ci::heat_conduction_2d::text_row_size(text);
   d["__tag__"] = std::string(bind);
   insert_at(descriptors, at, std::move(d));
   results[bind] = text;

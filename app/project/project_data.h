@@ -13,6 +13,7 @@
 // (project_archive.cpp), defaults (project_defaults.cpp).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include <functional>
@@ -152,6 +153,7 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   bool GetLockFlag() const { return generateBoxDimensions; }
   void SetLockFlag(bool generate) { generateBoxDimensions = generate; }
 
+  // Both read from any thread (the thread that watches for ends).
   bool IsModified() const { return modified; }
   void SetModified(bool value = true) {
     modified = value;
@@ -211,9 +213,9 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   int storedStageRules = 0;
   std::string storedStagesDigest;
   bool storedStagesOld = false;
-  bool modified = false;
+  std::atomic<bool> modified{false};
   bool resultsUnsaved = false;
-  std::uint64_t changes = 0;
+  std::atomic<std::uint64_t> changes{0};
 };
 
 }  // namespace Ombrelquasite

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace Ombrelquasite {
@@ -69,6 +70,17 @@ void keep_installed() {
   _exit(outside_end_code(signal));
 }
 
+// What the window says of its changes while it stays held.
+std::string unanswered_text() {
+  std::function<std::string()> text;
+  {
+    const std::lock_guard<std::mutex> lock(handler_mutex);
+    text = handler.unanswered;
+  }
+  if (text) return text();
+  return "The program did not answer the request to end: its unsaved changes could not be kept.";
+}
+
 void request(int signal) {
   {
     const std::lock_guard<std::mutex> lock(answer_mutex);
@@ -85,8 +97,7 @@ void request(int signal) {
 // The window's thread did not end the program in time: this thread does,
 // once that one is between two events.
 [[noreturn]] void end_here(int signal) {
-  if (!busy.try_lock_for(kRest))
-    end_unanswered(signal, "The program did not answer the request to end: its unsaved changes could not be kept.");
+  if (!busy.try_lock_for(kRest)) end_unanswered(signal, unanswered_text().c_str());
   {
     const std::lock_guard<std::mutex> lock(handler_mutex);
     if (handler.end) handler.end(signal);

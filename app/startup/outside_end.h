@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace Ombrelquasite {
 
@@ -33,6 +34,11 @@ struct OutsideEndHandler {
   // On the watching thread, while the window's thread is between two events:
   // keeps the unsaved changes and ends the program (does not return).
   std::function<void(int signal)> end;
+  // On the watching thread, when the window's thread stays held in an
+  // event: the sentence (UTF-8) the program ends with, true to where the
+  // unsaved changes are (a copy kept before the step that holds it). Without
+  // it the sentence says that they could not be kept.
+  std::function<std::string()> unanswered;
 };
 // The window's handler; without one a request ends the program at once
 // (before the window exists, or once it has gone).

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace Ombrelquasite {
@@ -64,6 +65,23 @@ TEST(OutsideEndDeathTest, AnUnansweredRequestEndsTheProgramAllTheSame) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(128 + SIGTERM), "did not answer");
+}
+
+// The sentence an unanswered end leaves is the window's, true to where its
+// changes are: it said that they could not be kept while the copy kept
+// before the step that held the window was on disk.
+TEST(OutsideEndDeathTest, AnUnansweredEndSaysWhatTheWindowKept) {
+  EXPECT_EXIT(
+      {
+        watch_outside_ends();
+        set_outside_end_handler({[](int) {}, [](int) { std::_Exit(7); },
+                                 [] { return std::string("its unsaved changes were saved to \"/w/a.kdn\"."); }});
+        const WindowBusy busy;
+        std::raise(SIGTERM);
+        std::this_thread::sleep_for(20s);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "saved to \"/w/a.kdn\"");
 }
 
 }  // namespace

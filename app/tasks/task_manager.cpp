@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <exception>
+#include <new>
 #include <thread>
 #include <utility>
 
+#include "engine/core/memory_headroom.h"
 #include "engine/core/translate.h"
 
 namespace Ombrelquasite {
@@ -12,7 +14,13 @@ namespace Ombrelquasite {
 TaskManager::TaskManager(TaskOwner& owner, TaskEventSink& sink)
     : owner_(owner),
       sink_(sink),
-      launch_([](std::function<void()> body) { return std::thread(std::move(body)); }) {}
+      launch_([](std::function<void()> body) {
+        // A new thread's first allocations fault in the allocator where no
+        // room is left for them: refused before, and the task ends saying
+        // that memory ran short.
+        if (!ci::has_memory_headroom(ci::thread_start_headroom())) throw std::bad_alloc();
+        return std::thread(std::move(body));
+      }) {}
 
 TaskManager::~TaskManager() {
   ResumeAll();

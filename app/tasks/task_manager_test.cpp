@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "app/tasks/processing_stages.h"
+#include "engine/core/memory_headroom.h"
+#include "engine/core/testing/address_space_limit.h"
 #include "engine/core/translate.h"
 #include "engine/geometry/testing/geometry_chain.h"
 
@@ -588,6 +591,29 @@ TEST(TaskManager, FailedStartReportsAFailedTask) {
   v->Validate();
   EXPECT_EQ(r.sink.Count(), 0u);
   EXPECT_EQ(v->runs, 1);
+}
+
+// Near an address-space limit a new worker faulted in its first allocation
+// and ended the program (with the user's change not yet on disk): the
+// runner's own launcher starts no thread without the room for one, and the
+// task ends failed with the want of memory as its reason, its validator
+// never run.
+[[noreturn]] void start_a_task_without_the_room_for_its_thread() {
+  Runner r;
+  FakePtr v = fake("v");
+  if (!ci::testing::limit_address_space_to_current_plus(ci::thread_start_headroom() / 2)) std::_Exit(90);
+  r.tasks.Run(v, kTaskConstructionLines, L"lines", kTaskWaitFirst);
+  r.tasks.WaitForThreads();
+  const std::vector<Event> events = r.sink.Take();
+  const bool refused = !events.empty() && events[0].kind == kEventTaskFinished && !events[0].success &&
+                       events[0].text.find(L"not enough memory") != std::wstring::npos && v->runs == 0;
+  std::_Exit(refused ? 0 : 1);
+}
+
+TEST(TaskManager, NoThreadStartsWithoutTheRoomForIt) {
+  if (ci::testing::kSanitizedAllocator) GTEST_SKIP() << "the sanitizers' shadow memory needs the whole address space";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(start_a_task_without_the_room_for_its_thread(), ::testing::ExitedWithCode(0), "");
 }
 
 // A progress binding outliving its thread reaches nothing; destroying the

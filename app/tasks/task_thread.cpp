@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,8 @@ namespace Ombrelquasite {
 std::wstring exception_text(std::exception_ptr e) {
   try {
     std::rethrow_exception(e);
+  } catch (const std::bad_alloc&) {
+    return ci::translate("There is not enough memory for this step: close other programs and try again.");
   } catch (const std::exception& x) {
     return ci::utf8_to_wide(x.what());
   } catch (...) {

@@ -18,7 +18,8 @@
 
 namespace Ombrelquasite {
 
-// The text of an exception for the end-of-task event: what() of a standard
+// The text of an exception for the end-of-task event: for a failed
+// allocation the want of memory, translated; what() of another standard
 // exception, else the translated "Unknown error".
 std::wstring exception_text(std::exception_ptr e);
 

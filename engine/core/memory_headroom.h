@@ -18,6 +18,16 @@ bool has_memory_headroom(std::size_t bytes);
 // driver's threads and code, one full-page picture and its copies.
 inline constexpr std::size_t kPictureStepHeadroom = std::size_t{256} << 20;
 
+// What one paint of the drawing canvas may take beyond what the canvas
+// holds: a software graphics driver's scene for the window and the code it
+// compiles for a state it has not drawn before.
+inline constexpr std::size_t kPaintHeadroom = std::size_t{64} << 20;
+
+// Below this room a paint or a task's thread may exhaust memory where the
+// driver or the allocator does not survive it: the project's unsaved
+// changes are kept on disk before either starts.
+inline constexpr std::size_t kKeepChangesFirstRoom = std::size_t{256} << 20;
+
 // What writing a report's PDF takes beyond the project, no graphics driver
 // involved: the writer's working room, a little for each page, and the
 // largest picture (`largestPicturePixels`) at 12 bytes a pixel: decoded

@@ -154,24 +154,29 @@ void make_advanced_results_descriptors(std::vector<ParameterMap>& out, const std
   out = std::move(list);
 }
 
-void add_passes_warning_descriptor(List& list) {
+ci::math::vec2<int> text_row_size(const std::wstring& text) {
+  // The field's width, about the characters a line of it holds, and its
+  // line height.
+  constexpr int kWidth = 200, kCharacters = 26, kLine = 17;
+  const int lines = static_cast<int>((text.size() + kCharacters - 1) / kCharacters);
+  return ci::math::vec2<int>(kWidth, lines > 1 ? 8 + kLine * std::max(lines + 1, 3) : -1);
+}
+
+void add_passes_warning_descriptor(List& list, const std::wstring& text) {
   ParameterMap d = entry("passes_warning", "string", "Accuracy", L"passes");
   d["default"] = std::string();
   d["read_only"] = true;
-  d["size"] = ci::math::vec2<int>(400, -1);
+  d["size"] = text_row_size(text);
   auto at = std::find_if(list.begin(), list.end(),
                          [](const ParameterMap& m) { return parameter_value<std::string>("bind", m) == "mesh_quality"; });
   list.insert(at == list.end() ? at : at + 1, std::move(d));
 }
 
 void add_zone_note_descriptor(List& list, const std::wstring& text) {
-  // About the characters a line of the field holds, and its line height.
-  constexpr int kWidth = 200, kCharacters = 26, kLine = 17;
   ParameterMap d = entry("zone_note", "string", "Increased resistance zone", L"zone");
   d["default"] = std::wstring();
   d["read_only"] = true;
-  const int lines = static_cast<int>((text.size() + kCharacters - 1) / kCharacters);
-  d["size"] = ci::math::vec2<int>(kWidth, lines > 1 ? 8 + kLine * (lines + 1) : -1);
+  d["size"] = text_row_size(text);
   list.insert(list.begin(), std::move(d));
 }
 

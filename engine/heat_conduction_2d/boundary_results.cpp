@@ -432,9 +432,12 @@ ParameterMap double_column(const char* bind, std::wstring name, std::wstring uni
 
 std::vector<ParameterMap> build_full_list() {
   std::vector<ParameterMap> list;
+  // The run's month and climate are figures of the run, read only, so that
+  // a month with its note ("not chosen: ...") wraps in the panel's width.
   {
     ParameterMap d = entry("simulation_time_readable", "string", translate("Simulation time") + L":");
     d["default"] = std::wstring();
+    d["read_only"] = true;
     d["__tag__"] = std::wstring(L"simulation_time");
     d["size"] = math::vec2<int>(200, -1);
     list.push_back(std::move(d));
@@ -442,6 +445,7 @@ std::vector<ParameterMap> build_full_list() {
   {
     ParameterMap d = entry("climatic_zone", "string", translate("Climatic zone") + L":");
     d["default"] = std::wstring();
+    d["read_only"] = true;
     d["__tag__"] = std::wstring(L"clz");
     d["size"] = math::vec2<int>(200, -1);
     list.push_back(std::move(d));
@@ -449,6 +453,7 @@ std::vector<ParameterMap> build_full_list() {
   {
     ParameterMap d = entry("climatic_zone_alt", "double", translate("Climatic zone altitude") + L":");
     d["default"] = 0.0;
+    d["read_only"] = true;
     d["__tag__"] = std::wstring(L"clz_alt");
     d["unit"] = std::wstring(L"m");
     d["format"] = std::wstring(L"%.0f");

@@ -578,7 +578,7 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   }
   if (!outcome.GetWarning().empty()) {
     results[run.settings.dynamic ? "time_step_warning" : "passes_warning"] = outcome.GetWarning();
-    if (!run.settings.dynamic) add_passes_warning_descriptor(descriptors);
+    if (!run.settings.dynamic) add_passes_warning_descriptor(descriptors, ci::utf8_to_wide(outcome.GetWarning()));
     ci::log_line(outcome.GetWarning());
   }
   // A zone the settings ask for and the run did not make changes the

@@ -45,15 +45,23 @@ void VexalGLCanvas::OnPaint(wxPaintEvent&) {
   // drawn through it: on GTK3 drawing with it after the swap would cover
   // the frame.
   wxPaintDC dc(this);
-  if (!MakeCurrent()) return;
+  if (!MayPaint() || !MakeCurrent()) return;
   if (!glInitialized) {
     InitGL();
     glInitialized = true;
   }
-  Render();
+  // An allocation that fails in a frame gives up that frame, not the
+  // program.
+  try {
+    Render();
+  } catch (const std::bad_alloc&) {
+    PaintGivenUp();
+    return;
+  }
   glFinish();
   SwapBuffers();
   sizeChanged = false;
+  Painted();
 }
 
 void VexalGLCanvas::OnSize(wxSizeEvent& event) {

@@ -26,6 +26,13 @@ class VexalGLCanvas : public wxGLCanvas {
 
   virtual void Render();
   virtual void InitGL();
+  // Asked before each paint: false leaves this one undrawn (the window
+  // keeps what it showed).
+  virtual bool MayPaint() { return true; }
+  // A paint that ran out of memory on its way (the rest of it is not drawn)
+  // and a paint drawn whole.
+  virtual void PaintGivenUp() {}
+  virtual void Painted() {}
   virtual void Resize(int w, int h);
   virtual void OnPaint(wxPaintEvent& event);
   virtual void OnSize(wxSizeEvent& event);

@@ -30,6 +30,7 @@
 #include "app/canvas/gl/gl_shaders.h"
 #include "app/canvas/gl/gl_texture_backend.h"
 #include "app/canvas/gl/ogl_text.h"
+#include "app/canvas/paint_room.h"
 #include "app/canvas/result_annotations.h"
 #include "app/canvas/screen_text.h"
 #include "app/canvas/vector_overlay.h"
@@ -109,6 +110,9 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   // one is given; null restores them).
   void SetPrompter(std::shared_ptr<VexalmorinthapelWidgets::Prompter> p);
   void SetStepTimeCallback(std::function<void(double)> callback) { controller.stepTimeSink = std::move(callback); }
+  // What a paint asks first (the changes kept, the room for it) and where
+  // it says that it was not drawn (PaintRoom).
+  void SetPaintHooks(PaintRoom::Hooks hooks) { paintRoom.SetHooks(std::move(hooks)); }
   // The draft-rebuild request of the time slider's drag, and whether a
   // frame is being painted now.
   void SetDraftRebuild(bool draft) { controller.draftRebuild = draft; }
@@ -225,13 +229,19 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   void DrawIsotherms(const ci::heat_conduction_2d::SimulationIsothermsSubRenderingData& data, PlacedLabelMap& placed,
                      bool labels);
 
+  // A frame; one that runs out of memory on its way gives its state back
+  // (matrices, client arrays) and passes the std::bad_alloc on.
   void Render() override;
   void InitGL() override;
   void Resize(int w, int h) override;
+  bool MayPaint() override { return paintRoom.BeforePaint(); }
+  void PaintGivenUp() override { paintRoom.GivenUp(); }
+  void Painted() override { paintRoom.Drawn(); }
 
  private:
   class Host;
   void Construct();
+  void DrawFrame();
   void LoadFonts(const std::string& language);
   void OnTimer(wxTimerEvent& event);
   // ---- Input (gl_canvas_input.cpp): each handler hands the event to the
@@ -310,6 +320,10 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   // it, so the surface does not jump between the steps shown.
   double savedHeightScale = 0.0;
   VectorOverlay* vectorOverlay = nullptr;
+  PaintRoom paintRoom;
+  // BeginScene has pushed the camera's matrices and EndScene has not yet
+  // taken them back.
+  bool sceneBegun = false;
 };
 
 }  // namespace Ombrelquasite

@@ -1,5 +1,7 @@
 // The frame of the drawing canvas, phase by phase.
 #include <cmath>
+#include <new>
+#include <utility>
 
 #include "app/canvas/drawing_rules.h"
 #include "app/canvas/gl/gl_canvas.h"
@@ -28,6 +30,23 @@ void draw_point(const ci::math::vec3<double>& p, double size) {
 }  // namespace
 
 void GLCanvas::Render() {
+  try {
+    DrawFrame();
+  } catch (const std::bad_alloc&) {
+    // The frame's own state taken back as its end would: the next frame
+    // starts from the same state as after a whole one.
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (std::exchange(sceneBegun, false)) Camera().EndFrame();
+    glEnable(GL_DEPTH_TEST);
+    glPointSize(1.0f);
+    glLineWidth(1.0f);
+    controller.rendering = false;
+    throw;
+  }
+}
+
+void GLCanvas::DrawFrame() {
   const CanvasSettings s = read_canvas_settings(controller.GetRenderingSettings().get());
   controller.rendering = true;
   VexalGLCanvas::Render();
@@ -91,6 +110,7 @@ void GLCanvas::BeginScene(const CanvasSettings&, point3& sceneMin, point3& scene
   }
   const double pivot = haveScene && is_editing_mode(controller.GetMode()) ? (sceneMin.z + sceneMax.z) / 2 : 0.0;
   Camera().BeginFrame(controller.Transition().fraction, sceneMin, sceneMax, pivot);
+  sceneBegun = true;
   const GLfloat specular[] = {state.specularColour.x, state.specularColour.y, state.specularColour.z,
                               state.specularColour.w};
   glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
@@ -399,6 +419,7 @@ void GLCanvas::EndScene() {
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   Camera().EndFrame();
+  sceneBegun = false;
   glPointSize(1.0f);
   // GLX leaves the depth buffer undefined after the swap; 3-D picks read
   // this copy.

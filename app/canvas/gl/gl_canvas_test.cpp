@@ -8,6 +8,9 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "app/canvas/gl/testing/canvas_window.h"
 #include "app/editors/testing/areas_editor.h"
@@ -423,6 +426,38 @@ TEST_F(Canvas, RenderToImageAtTwiceTheSize) {
   EXPECT_TRUE(Near(At(large, 12, 20), {0, 0, 255}));
   EXPECT_FALSE(Near(At(large, 12, 580), {0, 0, 255}));
   EXPECT_EQ(canvas->GetViewportWidth(), kCanvasW);
+}
+
+// Guards the paint near the memory floor, where the graphics driver ended
+// the program inside one: a frame that runs out of memory on its way is
+// given up, never the program, and the status line says why; so is a paint
+// without the room for it, which draws nothing; the next paint drawn whole
+// takes the sentence back.
+TEST_F(Canvas, APaintWithoutMemoryIsGivenUpAndSaysWhy) {
+  bool room = true, fail = true;
+  int frames = 0;
+  std::vector<std::wstring> said;
+  canvas->SetPaintHooks({{},
+                         [&](std::size_t) { return room; },
+                         [&](const std::wstring& text) { said.push_back(text); },
+                         [&](const std::wstring& text) { said.push_back(L"back: " + text); }});
+  canvas->pass = [&] {
+    ++frames;
+    if (fail) throw std::bad_alloc();
+  };
+  const std::wstring text = PaintRoom::NotDrawnText();
+  Paint();
+  EXPECT_GT(frames, 0);
+  EXPECT_EQ(said, std::vector<std::wstring>{text}) << "a frame that ran out of memory";
+  EXPECT_FALSE(canvas->IsPainting());
+  fail = false;
+  Paint();
+  EXPECT_EQ(said, (std::vector<std::wstring>{text, L"back: " + text})) << "a frame drawn whole";
+  room = false;
+  const int drawn = frames;
+  Paint();
+  EXPECT_EQ(frames, drawn) << "no room: nothing drawn";
+  EXPECT_EQ(said, (std::vector<std::wstring>{text, L"back: " + text, text}));
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include <new>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/reports/gui/report_figure.h"
+#include "app/reports/shown_document.h"
 #include "engine/core/file_replace.h"
 #include "engine/core/memory_headroom.h"
 
@@ -96,6 +98,44 @@ void prepare_pictures(wxRichTextCompositeObject& composite, int maxHeight) {
     } else if (auto* inner = dynamic_cast<wxRichTextCompositeObject*>(child)) {
       prepare_pictures(*inner, maxHeight);
     }
+  }
+}
+
+// The longest text the page layout measures in one piece: the toolkit
+// measures a text's characters through a layout whose positions overflow
+// past some two million pixels, and the lines of a longer text (a paragraph
+// of a few hundred thousand characters) past that point were lost from
+// the pages.
+constexpr std::size_t kMeasuredRun = 50000;
+
+// Long texts as runs of the same style one after the other, cut after a
+// space where one is near: the same words and lines, measured in pieces.
+void split_long_texts(wxRichTextCompositeObject& composite) {
+  for (auto node = composite.GetChildren().GetFirst(); node; node = node->GetNext()) {
+    wxRichTextObject* child = node->GetData();
+    if (auto* inner = dynamic_cast<wxRichTextCompositeObject*>(child)) {
+      split_long_texts(*inner);
+      continue;
+    }
+    auto* text = dynamic_cast<wxRichTextPlainText*>(child);
+    if (!text || text->GetText().length() <= kMeasuredRun) continue;
+    const wxString whole = text->GetText();
+    std::size_t at = 0;
+    auto* last = node;
+    while (at < whole.length()) {
+      const std::wstring_view rest(whole.wx_str() + at, whole.length() - at);
+      const std::size_t end = std::max<std::size_t>(shown_text_end(rest, kMeasuredRun), 1);
+      if (at == 0) {
+        text->SetText(whole.Mid(0, end));
+      } else {
+        auto* run = new wxRichTextPlainText(whole.Mid(at, end), &composite, &text->GetAttributes());
+        run->SetProperties(text->GetProperties());
+        wxRichTextObjectList& children = composite.GetChildren();
+        last = last->GetNext() ? children.Insert(last->GetNext(), run) : children.Append(run);
+      }
+      at += end;
+    }
+    node = last;
   }
 }
 
@@ -253,6 +293,8 @@ void ReportPageRenderer::Layout() {
     auto dc = layout_dc(cr);
     MeasurePage(*dc);
     prepare_pictures(*m_buffer, m_body.height);
+    split_long_texts(*m_buffer);
+    m_buffer->UpdateRanges();
     m_buffer->SetScale(kLayoutPerInch / std::max(dc->GetPPI().x, 1));
     m_buffer->Invalidate(wxRICHTEXT_ALL);
     wxRichTextDrawingContext context(m_buffer.get());
@@ -339,8 +381,12 @@ void ReportPageRenderer::RenderPage(cairo_t* cr, int number) {
       dc->SetClippingRegion(wxRect(m_body.x, m_body.y + page.top, m_body.width, page.bottom - page.top + 1));
       const wxRichTextRange range(m_blockRanges[page.firstBlock].GetStart(), m_blockRanges[page.lastBlock].GetEnd());
       wxRichTextDrawingContext context(m_buffer.get());
-      m_buffer->Draw(*dc, context, range, wxRichTextSelection(), m_body, 0,
-                     wxRICHTEXT_DRAW_IGNORE_CACHE | wxRICHTEXT_DRAW_PRINT);
+      // The page's band in the layout, so that the lines of a paragraph
+      // outside it are passed over by their place: a paragraph of some
+      // hundred thousand lines, its runs visited for every line of it on
+      // every page, took hours to print.
+      const wxRect band(m_body.x, m_body.y + page.top, m_body.width, page.bottom - page.top + 1);
+      m_buffer->Draw(*dc, context, range, wxRichTextSelection(), band, 0, wxRICHTEXT_DRAW_PRINT);
       dc->DestroyClippingRegion();
     }
   }

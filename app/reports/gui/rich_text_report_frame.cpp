@@ -12,6 +12,8 @@
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
+#include <set>
+
 #include "app/gui/main_frame.h"
 #include "app/layouts/layout_tables.h"
 #include "widgets/wx/first_show.h"
@@ -98,6 +100,10 @@ RichTextReportFrame::RichTextReportFrame(std::shared_ptr<ReportTagFactory> tags,
   m_styleList->SetRichTextCtrl(m_richTextTemplate);
   m_styleList->UpdateStyles();
 
+  m_templateShown = std::make_unique<ShownDocumentView>(*m_richTextTemplate, false);
+  m_reportShown = std::make_unique<ShownDocumentView>(*m_richTextReport, true);
+  m_reportShown->View().SetContextMenu(nullptr);
+
   m_printing = std::make_unique<wxRichTextPrinting>(m_documentTitle, this);
   m_printing->SetFooterText(ui_text("Page @PAGENUM@"), wxRICHTEXT_PAGE_ALL, wxRICHTEXT_PAGE_RIGHT);
 
@@ -111,6 +117,10 @@ RichTextReportFrame::~RichTextReportFrame() {
   Unbind(wxEVT_TEXT_URL, &RichTextReportFrame::OnURL, this);
   m_richTextTemplate->SetStyleSheet(nullptr);
   m_richTextReport->SetStyleSheet(nullptr);
+  m_templateShown->View().SetStyleSheet(nullptr);
+  m_reportShown->View().SetStyleSheet(nullptr);
+  m_templateShown->View().GetBuffer().SetStyleSheet(nullptr);
+  m_reportShown->View().GetBuffer().SetStyleSheet(nullptr);
   m_richTextTemplate->GetBuffer().SetStyleSheet(nullptr);
   m_richTextReport->GetBuffer().SetStyleSheet(nullptr);
   m_styleCombo->SetStyleSheet(nullptr);
@@ -170,16 +180,20 @@ void RichTextReportFrame::AdaptToolBar() {
 
 void RichTextReportFrame::EnablePageCommands() {
   const bool report = m_notebook->GetSelection() == 1;
-  for (int id : {int(kIdClearTemplate), int(kIdStockOpen), int(kIdStockSave), int(kIdStockSaveAs)})
-    m_menuFile->Enable(id, !report);
+  // A template shown by its beginning is opened, saved and cleared whole,
+  // never edited.
+  const bool editing = !report && m_templateShown->Whole();
+  const std::set<int> files{int(kIdClearTemplate), int(kIdStockOpen), int(kIdStockSave), int(kIdStockSaveAs)};
+  for (int id : files) m_menuFile->Enable(id, !report);
   for (int id : {int(kIdSaveReportAs), int(kIdPageSetup), int(kIdPrintReport), int(kIdPreviewReport)}) m_menuFile->Enable(id, report);
   for (wxMenu* menu : {m_menuEdit, m_menuFormat, m_menuInsert, m_menuLists})
     for (wxMenuItem* item : menu->GetMenuItems())
-      if (!item->IsSeparator()) item->Enable(!report);
+      if (!item->IsSeparator()) item->Enable(editing);
   for (size_t i = 0; i < m_toolBar->GetToolsCount(); ++i) {
     const wxToolBarToolBase* tool = m_toolBar->GetToolByPos(static_cast<int>(i));
     if (tool->IsSeparator() || tool->IsControl()) continue;
-    m_toolBar->EnableTool(tool->GetId(), tool->GetId() == kIdPreviewReport ? report : !report);
+    const int id = tool->GetId();
+    m_toolBar->EnableTool(id, id == kIdPreviewReport ? report : files.count(id) ? !report : editing);
   }
 }
 
@@ -213,10 +227,19 @@ void RichTextReportFrame::RestoreSavedTemplate() {
   m_richTextTemplate->GetBuffer().SetRichTextCtrl(m_richTextTemplate);
   m_richTextTemplate->SetFilename(file);
   m_richTextTemplate->GetBuffer().Invalidate(wxRICHTEXT_ALL);
-  m_richTextTemplate->LayoutContent();
-  m_richTextTemplate->Refresh();
+  ShowTemplate();
   m_savedTemplate.Clear();
   m_templateSaved = false;
+}
+
+void RichTextReportFrame::ShowTemplate() {
+  const bool whole = m_templateShown->Show();
+  EnablePageCommands();
+  if (!whole) return;
+  m_richTextTemplate->LayoutContent();
+  m_richTextTemplate->PositionCaret();
+  m_richTextTemplate->SetupScrollbars(true);
+  m_richTextTemplate->Refresh(false);
 }
 
 void RichTextReportFrame::ShowModalOverOthers() {

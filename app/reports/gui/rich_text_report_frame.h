@@ -19,6 +19,7 @@
 
 #include "app/layouts/gui/report_editor_layout.h"
 #include "app/reports/gui/report_printout.h"
+#include "app/reports/gui/shown_document_view.h"
 #include "app/reports/report_templates.h"
 #include "engine/core/parameter_map.h"
 #include "widgets/prompter.h"
@@ -118,6 +119,10 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   // The controls, for the main window and tests.
   wxRichTextCtrl& TemplateCtrl() { return *m_richTextTemplate; }
   wxRichTextCtrl& ReportCtrl() { return *m_richTextReport; }
+  // How each page shows its document: whole, or by its beginning where it
+  // is too long to be laid out (shown_document_view.h).
+  ShownDocumentView& ShownTemplate() { return *m_templateShown; }
+  ShownDocumentView& ShownReport() { return *m_reportShown; }
   wxNotebook& Pages() { return *m_notebook; }
   wxListBox& TemplateList() { return *m_listTemplates; }
   wxToolBar& ToolBar() { return *m_toolBar; }
@@ -234,6 +239,9 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   void NormalizeTemplateColours();
   // The user's template back after a report made from a template file.
   void RestoreSavedTemplate();
+  // After the template's document was filled anew: shown whole and laid
+  // out as before, or by its beginning (then its commands are disabled).
+  void ShowTemplate();
   void SaveBufferAs(wxRichTextCtrl& ctrl, int presetFilter, bool report);
   bool SavePdf(wxRichTextCtrl& ctrl, const std::wstring& path);
   void ShowFormattingDialog(long pages, int applyFlags);
@@ -275,6 +283,8 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   std::unique_ptr<wxWindowDisabler> m_modality;
   std::function<void(const std::wstring&)> m_progressSink;
   std::function<std::wstring()> m_projectFile;
+  std::unique_ptr<ShownDocumentView> m_templateShown;
+  std::unique_ptr<ShownDocumentView> m_reportShown;
 };
 
 // Registers the rich-text file kinds the editor saves and loads (plain text

@@ -33,6 +33,7 @@
 #include "app/project/testing/frame_project.h"
 #include "app/reports/report_tag_factory.h"
 #include "app/reports/report_word_scan.h"
+#include "app/reports/shown_document.h"
 #include "app/reports/testing/pdf_reading.h"
 #include "app/scripting/testing/wall_section.h"
 #include "engine/core/write_failure.h"
@@ -523,6 +524,84 @@ TEST_F(ReportEditor, LongReportsGiveSeveralPdfPages) {
   EXPECT_NEAR(width, 612.0, 0.5);
   EXPECT_NEAR(height, 792.0, 0.5);
   EXPECT_NEAR(Ombrelquasite::testing::pdf_first_word_corner(pdf).first, 25 / 25.4 * 72, 2.0);
+}
+
+// Guards the editor against a text too long to lay out: a report of one
+// 20 MB paragraph held the window for minutes, laid out anew at every size
+// event. A template or report longer than the editor lays out is shown by
+// its beginning under a note, read-only, its own control hidden and never
+// laid out; the template's editing commands are off meanwhile; the report
+// saved and the template the project keeps hold the whole text; a short
+// template is shown whole again.
+TEST_F(ReportEditor, ADocumentTooLongToLayOutIsShownByItsBeginning) {
+  std::wstring paragraph = L"From &lt;project_name&gt;: ";
+  while (paragraph.size() < 3 * kShownDocumentCharacters) paragraph += L"thermal bridge ";
+  paragraph += L"to &lt;project_name&gt;.";
+  const auto document = [](const std::wstring& text) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\" "
+           "xmlns=\"http://www.wxwidgets.org\"><paragraphlayout><paragraph><text>" +
+           ci::wide_to_utf8(text) + "</text></paragraph></paragraphlayout></richtext>\n";
+  };
+  std::istringstream long_template(document(paragraph));
+  frame->LoadTemplateFromStream(long_template);
+  ASSERT_FALSE(frame->ShownTemplate().Whole());
+  EXPECT_FALSE(frame->TemplateCtrl().IsShown());
+  wxMenuBar* bar = frame->GetMenuBar();
+  EXPECT_FALSE(bar->IsEnabled(1067)) << "no bold for a template shown by its beginning";
+  EXPECT_FALSE(frame->ToolBar().GetToolEnabled(1067));
+  EXPECT_TRUE(bar->IsEnabled(5004)) << "but saved as another file";
+  const std::wstring shown = frame->ShownTemplate().View().GetValue().ToStdWstring();
+  EXPECT_EQ(shown.rfind(L"This template is too long to be shown here whole: its first ", 0), 0u) << shown.substr(0, 200);
+  EXPECT_LE(shown.size(), kShownDocumentCharacters + 400);
+  std::stringstream kept;
+  frame->SaveTemplateToStream(kept);
+  EXPECT_NE(kept.str().find(ci::wide_to_utf8(paragraph)), std::string::npos) << "the project keeps it whole";
+
+  frame->GenerateReport();
+  ASSERT_FALSE(frame->ShownReport().Whole());
+  EXPECT_FALSE(frame->ReportCtrl().IsShown());
+  const std::wstring report = frame->ShownReport().View().GetValue().ToStdWstring();
+  EXPECT_EQ(report.rfind(L"This report is too long to be shown here whole: its first ", 0), 0u) << report.substr(0, 200);
+  const fs::path text = scratch / "long.txt";
+  ASSERT_TRUE(frame->SaveReport(text.wstring()));
+  const std::string saved = read_file(text);
+  EXPECT_EQ(saved.rfind("From Wall: thermal bridge ", 0), 0u) << saved.substr(0, 100);
+  EXPECT_NE(saved.find("thermal bridge to Wall."), std::string::npos) << "the saved report is whole";
+  EXPECT_GE(saved.size(), 3 * kShownDocumentCharacters);
+
+  std::istringstream short_template(document(L"own &lt;date&gt;"));
+  frame->LoadTemplateFromStream(short_template);
+  EXPECT_TRUE(frame->ShownTemplate().Whole());
+  EXPECT_TRUE(frame->TemplateCtrl().IsShown());
+  EXPECT_FALSE(frame->ShownTemplate().View().IsShown());
+  EXPECT_TRUE(bar->IsEnabled(1067));
+}
+
+// Guards the PDF of a long paragraph: the page layout measured a text's
+// characters in one piece, whose positions overflowed past some two
+// million pixels, and the lines of a paragraph of a few hundred thousand
+// characters past that point were missing from the PDF (a 2 MB paragraph
+// gave 28 pages of some 330). Every word of such a paragraph is printed,
+// in order, to its last.
+TEST_F(ReportEditor, APdfHoldsEveryLineOfALongParagraph) {
+  std::wstring paragraph = L"first ";
+  int words = 0;
+  for (; paragraph.size() < 500000; ++words) paragraph += L"bridge" + std::to_wstring(words % 10) + L" ";
+  paragraph += L"last";
+  frame->TemplateCtrl().GetBuffer().AddParagraph(paragraph);
+  frame->GenerateReport();
+  const fs::path pdf = scratch / "paragraph.pdf";
+  ASSERT_TRUE(frame->SaveReport(pdf.wstring()));
+  std::string all;
+  for (const std::string& page : Ombrelquasite::testing::pdf_page_texts(pdf)) all += page + " ";
+  int printed = 0, inOrder = 0;
+  for (std::size_t at = all.find("bridge"); at != std::string::npos; at = all.find("bridge", at + 6)) {
+    inOrder += all.compare(at + 6, 1, std::to_string(printed % 10)) == 0;
+    ++printed;
+  }
+  EXPECT_EQ(printed, words);
+  EXPECT_EQ(inOrder, words);
+  EXPECT_NE(all.find("last"), std::string::npos);
 }
 
 // The GTK functions the print test drives the toolkit's print dialog with,

@@ -84,17 +84,13 @@ std::optional<std::string> readable_report_file(const wxString& path) {
 }
 
 // What the control's own load of a file does, with the document read here
-// (report_document_reader.h says why).
+// (report_document_reader.h says why), but the layout: the caller shows it.
 bool load_into_control(wxRichTextCtrl& control, const std::string& document, const wxString& path) {
   control.SetFocusObject(&control.GetBuffer(), true);
   const bool loaded = load_report_document(control.GetBuffer(), document);
   if (loaded) control.SetFilename(path);
   control.DiscardEdits();
   control.SetInsertionPoint(0);
-  control.LayoutContent();
-  control.PositionCaret();
-  control.SetupScrollbars(true);
-  control.Refresh(false);
   return loaded;
 }
 
@@ -107,7 +103,9 @@ bool RichTextReportFrame::LoadTemplateFile(const wxString& path) {
   try {
     if (!wxFileName::FileExists(path)) return false;
     const std::optional<std::string> document = readable_report_file(path);
-    return document && load_into_control(*m_richTextTemplate, *document, path);
+    const bool loaded = document && load_into_control(*m_richTextTemplate, *document, path);
+    ShowTemplate();
+    return loaded;
   } catch (...) {
     return false;
   }
@@ -153,7 +151,9 @@ void RichTextReportFrame::LoadTemplateFromStream(std::istream& in) {
   m_richTextTemplate->GetBuffer().Invalidate(wxRICHTEXT_ALL);
   // A hidden editor lays the document out when it is first painted: laying
   // out a long text costs seconds a project's opening need not wait for.
-  if (m_richTextTemplate->IsShownOnScreen()) m_richTextTemplate->LayoutContent();
+  const bool whole = m_templateShown->Show();
+  EnablePageCommands();
+  if (whole && m_richTextTemplate->IsShownOnScreen()) m_richTextTemplate->LayoutContent();
   m_richTextTemplate->Refresh();
 }
 
@@ -265,8 +265,12 @@ void RichTextReportFrame::TellRefusal(const wxString& text) {
 bool RichTextReportFrame::GenerateReport() {
   if (!RoomForReport()) {
     m_richTextReport->Clear();
+    m_reportShown->Show();
     return false;
   }
+  // Laid out once it is shown: whole, or by its beginning where it is too
+  // long to be laid out.
+  m_richTextReport->Freeze();
   // A picture that still finds no room ends the report.
   bool made = true;
   if (m_tags) {
@@ -292,9 +296,11 @@ bool RichTextReportFrame::GenerateReport() {
     message.Hide();
   }
   m_generationFailed = !made;
-  if (made) return true;
   // No half report: what was made is dropped with the memory it holds.
-  m_richTextReport->Clear();
+  if (!made) m_richTextReport->Clear();
+  m_reportShown->Show();
+  m_richTextReport->Thaw();
+  if (made) return true;
   TellNoMemoryForReport();
   return false;
 }
@@ -433,6 +439,7 @@ void RichTextReportFrame::OnSaveReportAs(wxCommandEvent&) { SaveBufferAs(*m_rich
 void RichTextReportFrame::OnClearTemplate(wxCommandEvent&) {
   m_richTextTemplate->Clear();
   m_richTextTemplate->SetFilename(wxEmptyString);
+  ShowTemplate();
 }
 
 void RichTextReportFrame::OnOpenTemplate(wxCommandEvent&) {
@@ -455,11 +462,23 @@ void RichTextReportFrame::OnOpenTemplate(wxCommandEvent&) {
     NormalizeTemplateColours();
     return;
   }
+  // Read apart, so that the template is shown whole or by its beginning
+  // before anything lays it out.
   try {
-    m_richTextTemplate->LoadFile(dialog.GetPath(), kind);
+    wxRichTextBuffer loaded;
+    if (loaded.LoadFile(dialog.GetPath(), static_cast<wxRichTextFileType>(kind))) {
+      m_richTextTemplate->GetBuffer().Copy(loaded);
+      m_richTextTemplate->GetBuffer().SetRichTextCtrl(m_richTextTemplate);
+      m_richTextTemplate->GetBuffer().SetStyleSheet(m_styleSheet.get());
+      m_richTextTemplate->GetBuffer().Invalidate(wxRICHTEXT_ALL);
+      m_richTextTemplate->SetFilename(dialog.GetPath());
+      m_richTextTemplate->DiscardEdits();
+      m_richTextTemplate->SetInsertionPoint(0);
+    }
   } catch (...) {
   }
   NormalizeTemplateColours();
+  ShowTemplate();
 }
 
 // ---- page margins, printing, PDF
