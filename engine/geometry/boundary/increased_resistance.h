@@ -160,6 +160,10 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   // Says whether settings that made no zone there kept one from being made.
   bool WouldMakeZone(const std::vector<int>& faces, bool exterior);
 
+  // The sides the stage last made its zones with (or, for a stage read
+  // from a file, those FollowConditions found); none before either.
+  const std::optional<ConditionSides>& AppliedSides() const { return appliedSides; }
+
   void SetClosures(const std::list<PathClosureSimple>& list);
   // The plain forms of every search, which the faster ones are checked
   // against in tests; not stored.
@@ -185,9 +189,9 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
 
   std::list<PathClosureSimple> closures;
   SidesFinder sidesFinder;
-  // Whether the output carries the interior zone's condition where the
-  // input carries none (a zone the stage made).
-  bool HoldsInteriorZone();
+  // The conditions the output carries and the input does not: those of
+  // the zones the stage made.
+  std::set<int> MadeZoneIds();
   // The sides of the last Validate; none for a stage read from a file.
   std::optional<ConditionSides> appliedSides;
 
