@@ -1,6 +1,7 @@
 #include "app/main_window/climate_sync.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace Ombrelquasite {
@@ -45,6 +46,25 @@ bool differs_from_neighbours(const std::array<Location, kQuantities>& row, int j
   return false;
 }
 
+// Whether two boundaries are one air: of one type, and at the same air
+// temperature and humidity in every kind both hold them (the room's
+// condition and its increased resistance, as a new project has them).
+bool one_air(const ci::ParameterMap& a, const ci::ParameterMap& b) {
+  std::string ta, tb;
+  if (ci::get_parameter("type", a, ta) != ci::get_parameter("type", b, tb) || ta != tb) return false;
+  for (const char* kind : kClimateKinds) {
+    const ci::ParameterMap* ka = ci::find_parameter_map(kind, a);
+    const ci::ParameterMap* kb = ci::find_parameter_map(kind, b);
+    if (!ka || !kb) continue;
+    for (const char* value : {"air_temperature", "humidity"}) {
+      double va = 0, vb = 0;
+      if (ci::get_parameter(value, *ka, va) && ci::get_parameter(value, *kb, vb) && std::fabs(va - vb) > 1e-9)
+        return false;
+    }
+  }
+  return true;
+}
+
 // The air temperature and humidity of the edited boundary, copied into
 // boundaries 0 and 1 (values the edited map holds only).
 void share_interior_air(const ci::ParameterMap& edited, const BoundaryConditionAccess& boundaries) {
@@ -71,7 +91,10 @@ std::optional<ci::ParameterMap> synchronise_boundary_climate(const ci::Parameter
                                                             const BoundaryConditionAccess& boundaries) {
   if (edited.empty()) return std::nullopt;
   const int id = ci::parameter_value<int>("id", edited);
-  if (id == 0 || id == 1) share_interior_air(edited, boundaries);
+  // Only while the two are one air: in a list of the user's own, 0 and 1
+  // may be the room and the outside, and the outside's edit must not
+  // become the room's.
+  if ((id == 0 || id == 1) && one_air(boundaries.get(0), boundaries.get(1))) share_interior_air(edited, boundaries);
 
   std::optional<Location> changed;
   for (int k = 0; k < kKinds; ++k) {

@@ -1,6 +1,7 @@
 // Keeping a boundary condition's climate data consistent after the user
-// edited it in the boundary panel: the two interior conditions (ids 0 and
-// 1) share their air temperature and humidity, and a climatic location
+// edited it in the boundary panel or a script: the two interior conditions
+// (ids 0 and 1, while they are one air) share their air temperature and
+// humidity, and a climatic location
 // given to one quantity of one simulation kind goes to every quantity of
 // every kind of the boundary.
 #pragma once
