@@ -128,6 +128,12 @@ std::vector<int> unset_boundary_preference(const ConditionSides& sides) {
   return interior;
 }
 
+int unset_boundary_default(const ConditionSides& sides) {
+  if (sides.zoneFacesGiven && !sides.interiorZoneFaces.empty()) return sides.interiorZoneFaces.front();
+  const std::vector<int> preference = unset_boundary_preference(sides);
+  return preference.empty() ? 0 : preference.front();
+}
+
 std::vector<UnsetBoundaryGroup> plan_unset_boundary_ids(boundary_graph_t& graph, int defaultId,
                                                         const std::vector<int>& preferred) {
   std::vector<UnsetBoundaryGroup> groups;
@@ -305,7 +311,7 @@ bool BoundaryIncreasedResistanceValidator::FollowConditions() {
     std::set<int> made = MadeZoneIds();
     const bool holds = made.erase(now.interiorZoneId) > 0;
     made.erase(now.exteriorZoneId);
-    made.erase(0);  // faces left without a condition
+    made.erase(unset_boundary_default(now));  // faces left without a condition
     const bool refused = !made.empty();
     const bool missing = !holds && !now.interiorZoneFaces.empty() && now.interiorZoneId >= 0 &&
                          WouldMakeZone(now.interiorZoneFaces, false);
@@ -346,7 +352,7 @@ void BoundaryIncreasedResistanceValidator::MakeZones(boundary_graph_t& target, c
   std::unordered_set<const Arch*> unlabelled;
   for (const Arch* a : target.arches)
     if (a->boundaryID == -1) unlabelled.insert(a);
-  assign_unset_boundary_ids(target, 0, unset_boundary_preference(sides));
+  assign_unset_boundary_ids(target, unset_boundary_default(sides), unset_boundary_preference(sides));
   if (passes.empty()) return;
   // Separate sections of other orientations each follow their own flow,
   // where they carry both sides' faces (an L corner turned by a quarter

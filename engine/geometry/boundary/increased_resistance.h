@@ -95,6 +95,10 @@ void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId, const std
 // id. A cut end between the room and the outside air then takes the
 // room's air however the user numbered the conditions.
 std::vector<int> unset_boundary_preference(const ConditionSides& sides);
+// The id a group of such faces takes where none of its neighbours carries
+// one: the interior's own condition (the zone's faces), else the first of
+// the preference, else 0 (no condition on any edge).
+int unset_boundary_default(const ConditionSides& sides);
 
 // One pass: recess zones of boundary a get newId (when it is not -1), then
 // the node ranges of the top-level cut records of each listed kind get that
