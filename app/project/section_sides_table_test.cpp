@@ -387,7 +387,7 @@ TEST(SectionSidesTable, ZoneOfTheRoomsAirWhereTheListHasNone) {
     EXPECT_NEAR(s.Figure("lf2d"), shippedL2D, 1e-4 * shippedL2D);
     EXPECT_NEAR(s.Figure("increased_r_length"), 0.046, 1e-9);
     EXPECT_NE(sides.find(L"; increased resistance zone on \u201CInternal\u201D: its air at 0.20 m\u00B2K/W, the "
-                         L"standard's, which no condition of the list is"),
+                         L"standard's value, as no condition of the list is that air at a larger surface resistance"),
               std::wstring::npos)
         << ci::wide_to_utf8(sides);
   }

@@ -218,8 +218,8 @@ TEST(IncreasedResistanceSections, ZoneFollowsTheConditionsValuesNotItsNumber) {
     EXPECT_EQ(sides.count("zone_rule"), c.made ? 1u : 0u);
     if (!c.made) continue;
     EXPECT_EQ(ci::parameter_value<std::wstring>("zone_rule", sides),
-              L"increased resistance zone on \u201CRoom\u201D: its air at 0.20 m\u00B2K/W, the standard's, which no "
-              L"condition of the list is");
+              L"increased resistance zone on \u201CRoom\u201D: its air at 0.20 m\u00B2K/W, the standard's value, as "
+              L"no condition of the list is that air at a larger surface resistance");
     const SectionSides record = sides_from_parameter_map(sides);
     const SideCondition* zone = record.Find(4);
     ASSERT_TRUE(zone) << "the run's own condition among those the edges carry";
@@ -272,7 +272,8 @@ TEST(IncreasedResistanceSections, ZoneOnTheRoomsFacesWhateverTheNumbering) {
   };
   const std::vector<Listed> shipped = {{L"Interior", 20, 0.13}, {L"Interior, increased", 20, 0.20},
                                        {L"Exterior", 0, 0.04}};
-  const wchar_t* const made = L"its air at 0.20 m\u00B2K/W, the standard's, which no condition of the list is";
+  const wchar_t* const made = L"its air at 0.20 m\u00B2K/W, the standard's value, as no condition of the list is that air at a "
+                                 L"larger surface resistance";
   const Case cases[] = {
       {"shipped", shipped, 0, 2, {}, 1, nullptr},
       {"spare conditions on no edge",

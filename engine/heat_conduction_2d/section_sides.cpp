@@ -651,8 +651,8 @@ void choose_zone(SectionSides& s, const std::set<int>& carried, BoundarySolver& 
   const std::wstring facesName = condition_label(solver, f);
   std::wstring rule;
   if (s.interiorZoneMade && !z.exterior)
-    rule = translate_filled("increased resistance zone on %s: its air at %s, the standard's, which no condition of "
-                            "the list is",
+    rule = translate_filled("increased resistance zone on %s: its air at %s, the standard's value, as no condition "
+                            "of the list is that air at a larger surface resistance",
                             {facesName, resistance_text(kStandardIncreasedResistance)});
   else if (z.exterior)
     rule = translate_filled("rolling-shutter box zone on %s: %s, its air at %s",

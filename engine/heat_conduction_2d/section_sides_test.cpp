@@ -534,8 +534,8 @@ TEST(SectionSides, ZoneRuleSaysWhichConditionsTheZoneTook) {
   find_zone_faces(s, {0, 1, 2}, solver, settings);
   EXPECT_EQ(s.interiorZoneId, 2);
   EXPECT_TRUE(s.interiorZoneMade);
-  EXPECT_EQ(s.zoneRule, L"increased resistance zone on \u201CRoom\u201D: its air at 0.20 m\u00B2K/W, the standard's, "
-                        L"which no condition of the list is");
+  EXPECT_EQ(s.zoneRule, L"increased resistance zone on \u201CRoom\u201D: its air at 0.20 m\u00B2K/W, the standard's "
+                        L"value, as no condition of the list is that air at a larger surface resistance");
   EXPECT_EQ(sides_from_parameter_map(sides_parameter_map(s)).zoneRule, s.zoneRule) << "kept in the record";
 }
 
