@@ -15,6 +15,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <vector>
+
 namespace ci::geometry {
 
 // The colour of a boundary id: the "color" (read only as a float vec4) of the
@@ -28,6 +30,20 @@ inline ci::math::vec4<float> boundary_colour(const ci::DictionaryAlgorithmValida
     if (!v || ci::parameter_value<int>("id", v->GetParameterMap()) != id) continue;
     ci::get_parameter_vec4f("color", v->GetParameterMap(), colour);
     break;
+  }
+  return colour;
+}
+
+// The colour of a boundary id among conditions a run made itself (the
+// rows of its boundary list, by "id"); white when none is that id.
+inline ci::math::vec4<float> run_condition_colour(const std::vector<ci::ParameterMap>& conditions, int id) {
+  ci::math::vec4<float> colour(1.0f, 1.0f, 1.0f, 1.0f);
+  for (const ci::ParameterMap& c : conditions) {
+    int own = -1;
+    if (ci::get_parameter_int("id", c, own) && own == id) {
+      ci::get_parameter_vec4f("color", c, colour);
+      break;
+    }
   }
   return colour;
 }
@@ -59,7 +75,7 @@ class BoundaryRenderingDataManager : public CyclicRenderingDataManager<Graph> {
     }
     const bool onBoundary = this->graph && has_single_adjacency(*this->graph, arch);
     if (arch_has_material(arch) && !onBoundary) Base::RefreshItem(arch);
-    if (onBoundary) this->BuildArrays(arch, boundary_colour(boundaries.get(), arch->boundaryID), boundarySet);
+    if (onBoundary) this->BuildArrays(arch, Colour(arch->boundaryID), boundarySet);
     return true;
   }
   bool HasSegmentRecord(const Arch* arch) const override {
@@ -76,7 +92,25 @@ class BoundaryRenderingDataManager : public CyclicRenderingDataManager<Graph> {
   }
 
   boost::shared_ptr<ci::DictionaryAlgorithmValidator> boundaries;
+  // The conditions of a run's own list (a solved section's), whose colour
+  // serves an id the dictionary does not hold: the zone's condition a run
+  // made itself.
+  std::vector<ci::ParameterMap> runConditions;
   RecordSet boundarySet;  // arches drawn in their boundary condition's colour
+
+ private:
+  ci::math::vec4<float> Colour(int id) const {
+    const auto* dictionary = boundaries.get();
+    if (id >= 0 && dictionary && !runConditions.empty()) {
+      bool listed = false;
+      for (const auto& [name, weak] : dictionary->GetGroup("boundaries")) {
+        const auto v = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(weak.lock());
+        listed = listed || (v && ci::parameter_value<int>("id", v->GetParameterMap()) == id);
+      }
+      if (!listed) return run_condition_colour(runConditions, id);
+    }
+    return boundary_colour(dictionary, id);
+  }
 };
 
 }  // namespace ci::geometry

@@ -499,12 +499,14 @@ void choose_boundary(MainFrame* frame, int n) {
 }
 
 // The climate data of boundary conditions kept in step as the user edits
-// them on the "Boundary" page. Boundary 0 of a loaded project takes its
-// air temperature from a climatic zone: a city chosen with the ">>" of its
+// them on the "Boundary" page. Boundary 0 of a loaded project (and its
+// increased resistance, boundary 1, of the same air) takes its air
+// temperature from a climatic zone: a city chosen with the ">>" of its
 // "Flows" page goes to every quantity of every kind of it, which the panel
 // then shows, and boundary 1 takes boundary 0's air temperature and
-// humidity. A temperature typed for boundary 1 reaches boundary 0. Boundary 2
-// is never touched.
+// humidity. A temperature typed for boundary 1 stays its own: a user who
+// makes it another side's air keeps the room's. Boundary 2 is never
+// touched.
 TEST(SidePanels, BoundaryClimateFollowsThePanel) {
   using ci::ParameterMap;
   wt::ScriptedPrompter prompter;
@@ -532,6 +534,15 @@ TEST(SidePanels, BoundaryClimateFollowsThePanel) {
     zoned[kind] = nested;
   }
   editor->SetBoundaryParameters(0, zoned);
+  ParameterMap increased = editor->GetBoundaryParameters(1);
+  for (const char* kind : kinds) {
+    ParameterMap nested;
+    ci::get_parameter(kind, increased, nested);
+    nested["air_temperature"] = 18.0;
+    nested["humidity"] = 0.6;
+    increased[kind] = nested;
+  }
+  editor->SetBoundaryParameters(1, increased);
   const ParameterMap third = editor->GetBoundaryParameters(2);
   auto* panel = w.frame->BoundaryPanel();
   boundary_test::ScriptedDialogs dialogs;
@@ -567,6 +578,8 @@ TEST(SidePanels, BoundaryClimateFollowsThePanel) {
         << kind;
   }
 
+  const double room = ci::parameter_value<double>("air_temperature", nested(0, "flows"));
+  ASSERT_NE(room, 23.0);
   choose_boundary(w.frame, 1);
   wxTextCtrl* air = panel->Page(0)->Field(VexalmorinthapelWidgets::PropertyField::AirTemperature);
   air->ChangeValue("23");
@@ -574,7 +587,7 @@ TEST(SidePanels, BoundaryClimateFollowsThePanel) {
   enter.SetEventObject(air);
   air->ProcessWindowEvent(enter);
   EXPECT_DOUBLE_EQ(ci::parameter_value<double>("air_temperature", nested(1, "flows")), 23.0);
-  EXPECT_DOUBLE_EQ(ci::parameter_value<double>("air_temperature", nested(0, "flows")), 23.0);
+  EXPECT_DOUBLE_EQ(ci::parameter_value<double>("air_temperature", nested(0, "flows")), room);
   for (const char* kind : kinds) {
     ParameterMap before;
     ci::get_parameter(kind, third, before);

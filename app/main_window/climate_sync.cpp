@@ -1,6 +1,7 @@
 #include "app/main_window/climate_sync.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace Ombrelquasite {
@@ -45,24 +46,47 @@ bool differs_from_neighbours(const std::array<Location, kQuantities>& row, int j
   return false;
 }
 
-// The air temperature and humidity of the edited boundary, copied into
-// boundaries 0 and 1 (values the edited map holds only).
-void share_interior_air(const ci::ParameterMap& edited, const BoundaryConditionAccess& boundaries) {
-  for (const int id : {0, 1}) {
-    ci::ParameterMap target = boundaries.get(id);
-    for (const char* kind : kClimateKinds) {
-      const ci::ParameterMap* source = ci::find_parameter_map(kind, edited);
-      if (!source) continue;
-      ci::ParameterMap nested;
-      if (const ci::ParameterMap* own = ci::find_parameter_map(kind, target)) nested = *own;
-      for (const char* value : {"air_temperature", "humidity"}) {
-        double v = 0;
-        if (ci::get_parameter(value, *source, v)) nested[value] = v;
-      }
-      target[kind] = nested;
+// Whether two boundaries are one air: of one type, and at the same air
+// temperature and humidity in every kind both hold them (the room's
+// condition and its increased resistance, as a new project has them).
+bool one_air(const ci::ParameterMap& a, const ci::ParameterMap& b) {
+  std::string ta, tb;
+  if (ci::get_parameter("type", a, ta) != ci::get_parameter("type", b, tb) || ta != tb) return false;
+  for (const char* kind : kClimateKinds) {
+    const ci::ParameterMap* ka = ci::find_parameter_map(kind, a);
+    const ci::ParameterMap* kb = ci::find_parameter_map(kind, b);
+    if (!ka || !kb) continue;
+    for (const char* value : {"air_temperature", "humidity"}) {
+      double va = 0, vb = 0;
+      if (ci::get_parameter(value, *ka, va) && ci::get_parameter(value, *kb, vb) && std::fabs(va - vb) > 1e-9)
+        return false;
     }
-    boundaries.set(id, target);
   }
+  return true;
+}
+
+double flows_resistance(const ci::ParameterMap& b) {
+  double r = 0.0;
+  if (const ci::ParameterMap* flows = ci::find_parameter_map("flows", b)) ci::get_parameter("surface_resistance", *flows, r);
+  return r;
+}
+
+// The air temperature and humidity of the edited boundary, copied into
+// boundary `to` (values the edited map holds only).
+void share_interior_air(const ci::ParameterMap& edited, int to, const BoundaryConditionAccess& boundaries) {
+  ci::ParameterMap target = boundaries.get(to);
+  for (const char* kind : kClimateKinds) {
+    const ci::ParameterMap* source = ci::find_parameter_map(kind, edited);
+    if (!source) continue;
+    ci::ParameterMap nested;
+    if (const ci::ParameterMap* own = ci::find_parameter_map(kind, target)) nested = *own;
+    for (const char* value : {"air_temperature", "humidity"}) {
+      double v = 0;
+      if (ci::get_parameter(value, *source, v)) nested[value] = v;
+    }
+    target[kind] = nested;
+  }
+  boundaries.set(to, target);
 }
 
 }  // namespace
@@ -71,7 +95,16 @@ std::optional<ci::ParameterMap> synchronise_boundary_climate(const ci::Parameter
                                                             const BoundaryConditionAccess& boundaries) {
   if (edited.empty()) return std::nullopt;
   const int id = ci::parameter_value<int>("id", edited);
-  if (id == 0 || id == 1) share_interior_air(edited, boundaries);
+  // The room's air reaches its increased-resistance condition: from the one
+  // of the pair at the smaller surface resistance to the other, while the
+  // two are one air. In a list of the user's own, 0 and 1 may be the room
+  // and the outside, and a script may make condition 1 the outside: the
+  // outside's edit must not become the room's.
+  if (id == 0 || id == 1) {
+    const ci::ParameterMap own = boundaries.get(id), other = boundaries.get(1 - id);
+    if (one_air(own, other) && flows_resistance(own) < flows_resistance(other))
+      share_interior_air(edited, 1 - id, boundaries);
+  }
 
   std::optional<Location> changed;
   for (int k = 0; k < kKinds; ++k) {

@@ -1,6 +1,8 @@
 // Keeping a boundary condition's climate data consistent after the user
-// edited it in the boundary panel: the two interior conditions (ids 0 and
-// 1) share their air temperature and humidity, and a climatic location
+// edited it in the boundary panel or a script: the room's air temperature
+// and humidity reach its increased-resistance condition (of ids 0 and 1,
+// while they are one air, from the one at the smaller surface resistance
+// to the other), and a climatic location
 // given to one quantity of one simulation kind goes to every quantity of
 // every kind of the boundary.
 #pragma once
@@ -26,8 +28,8 @@ inline constexpr const char* kClimateQuantities[] = {"air_temperature", "tempera
 // Applies the rules to the edited map `edited` (its "id" names the
 // boundary) and writes the result back under that id; answers what was
 // written, none for an empty map. Only values present in the edited map
-// are copied to the other interior condition: a missing kind or value
-// leaves the other's own.
+// are copied to the increased-resistance condition: a missing kind or
+// value leaves its own.
 std::optional<ci::ParameterMap> synchronise_boundary_climate(const ci::ParameterMap& edited,
                                                             const BoundaryConditionAccess& boundaries);
 

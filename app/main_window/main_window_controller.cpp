@@ -1635,7 +1635,13 @@ ci::ParameterMap MainWindowController::BoundaryParameters(std::size_t id) const 
 void MainWindowController::SetBoundaryParameters(std::size_t id, const ci::ParameterMap& parameters) {
   const auto editor = CurrentBoundaryEditor();
   if (!editor) return;
-  editor->SetBoundaryParameters(static_cast<int>(id), parameters);
+  // The rules of the panel's edits: the interior pair's shared air and the
+  // climatic location.
+  ci::ParameterMap edited = parameters;
+  edited["id"] = static_cast<int>(id);
+  synchronise_boundary_climate(
+      edited, {[&](int i) { return editor->GetBoundaryParameters(i); },
+               [&](int i, const ci::ParameterMap& map) { editor->SetBoundaryParameters(i, map); }});
   // The edited condition becomes the one the boundary tool assigns, and the
   // page's panels show it.
   editor->currentBoundary = static_cast<int>(id);

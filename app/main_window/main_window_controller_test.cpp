@@ -724,6 +724,55 @@ TEST(MainWindowController, UnassignedBoundariesAreTheWarningOfARunThatSucceeded)
   EXPECT_TRUE(w.view.canvas.markedEdges.empty());
 }
 
+// Guards a script's edit of the room's air against the window's: the
+// boundary panel changes the room's increased-resistance condition (1)
+// along with the room (0), a script's updateBoundaryVariant did not, and
+// the same edit by script lost the zone of a frame. Both go through one
+// rule now, and neither carries an edit across once 0 and 1 are no longer
+// one air (a list of the user's with the outside at 1, whose edit by
+// either became the room's).
+TEST(MainWindowController, ScriptAndPanelEditTheRoomsAirAlike) {
+  using namespace ci::heat_conduction_2d::testing;
+  const auto air_of = [](const ci::ParameterMap& c) {
+    return ci::parameter_value<double>("air_temperature", ci::parameter_value<ci::ParameterMap>("flows", c));
+  };
+  const auto with_air = [](ci::ParameterMap c, double t) {
+    boost::any_cast<ci::ParameterMap&>(c["flows"])["air_temperature"] = t;
+    return c;
+  };
+  for (const bool script : {false, true}) {
+    SCOPED_TRACE(script ? "script" : "panel");
+    Window w;
+    DrawnProject p(w.project->GetSimulationContext(), w.project->GetValidatorGraph(), w.project->GetImageLibrary());
+    p.Rectangle(P(0, 0), P(1.0, 0.1));
+    p.Fill(P(0.5, 0.05), drawn_material(1.0, L"Slab"));
+    p.Validate();
+    MainWindowController& c = *w.controller;
+    const auto edit = [&](int id, double t) {
+      const ci::ParameterMap edited = with_air(c.BoundaryParameters(static_cast<std::size_t>(id)), t);
+      if (script)
+        c.SetBoundaryParameters(static_cast<std::size_t>(id), edited);
+      else
+        c.OnBoundaryPanelChanged(edited);
+    };
+    ASSERT_DOUBLE_EQ(air_of(c.BoundaryParameters(1)), air_of(c.BoundaryParameters(0)));
+    edit(0, 22.0);
+    EXPECT_DOUBLE_EQ(air_of(c.BoundaryParameters(0)), 22.0);
+    EXPECT_DOUBLE_EQ(air_of(c.BoundaryParameters(1)), 22.0) << "the room's increased resistance follows";
+    // Condition 1 the outside, as a list of the user's own numbers it.
+    for (const auto& [key, weak] : p.Dictionary()->GetGroup("boundaries")) {
+      const auto v = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(weak.lock());
+      if (v && ci::parameter_value<int>("id", v->GetParameterMap()) == 1)
+        v->SetParameterMap(with_air(v->GetParameterMap(), -5.0), false);
+    }
+    ASSERT_DOUBLE_EQ(air_of(c.BoundaryParameters(1)), -5.0);
+    edit(1, -10.0);
+    EXPECT_DOUBLE_EQ(air_of(c.BoundaryParameters(0)), 22.0) << "the outside's edit is not the room's";
+    edit(0, 20.0);
+    EXPECT_DOUBLE_EQ(air_of(c.BoundaryParameters(1)), -10.0);
+  }
+}
+
 // What scripts ask of the window, on a drawn slab whose lower face has no
 // condition yet: the boundary conditions through the case's boundary editor
 // (count, maps, assignment at a point, expansion), the flow hint in the

@@ -236,11 +236,14 @@ bool same(const ParameterMap& a, const ParameterMap& b) {
 }
 
 // A boundary map with the three kinds, each quantity at location (1, 2, 3,
-// 100 m), air 20 degrees and humidity 0.5.
+// 100 m), air 20 degrees and humidity 0.5; the surface resistance of the
+// room's face (0.13) for B0, of its increased resistance (0.20) for B1 and
+// of the outside's (0.04) for the others.
 ParameterMap climate_boundary(int id) {
   ParameterMap b{{"id", id}, {"name", std::wstring(L"B") + std::to_wstring(id)}};
   for (const char* kind : kClimateKinds) {
-    ParameterMap k{{"air_temperature", 20.0}, {"humidity", 0.5}};
+    ParameterMap k{{"air_temperature", 20.0}, {"humidity", 0.5},
+                   {"surface_resistance", id == 0 ? 0.13 : id == 1 ? 0.20 : 0.04}};
     for (const char* q : kClimateQuantities) {
       k[std::string(q) + "_climatic_country"] = 1;
       k[std::string(q) + "_climatic_city"] = 2;
@@ -265,17 +268,33 @@ struct Store {
   ParameterMap& Kind(int id, const char* kind) { return *ci::find_parameter_map(kind, maps[id]); }
 };
 
+// The room's condition (0) and its increased resistance (1) share their
+// air from the room's: an edit of the room reaches the other, an edit of
+// the increased resistance stays its own (a script that made condition 1
+// the outside turned the room into the outside too), and neither reaches
+// the other once they are no longer one air.
 TEST(ClimateSync, InteriorConditionsShareTheirAir) {
   Store s;
-  ParameterMap edited = s.maps[1];
+  ParameterMap edited = s.maps[0];
   (*ci::find_parameter_map("flows", edited))["air_temperature"] = 21.0;
   (*ci::find_parameter_map("flows", edited))["humidity"] = 0.6;
   ASSERT_TRUE(synchronise_boundary_climate(edited, s.Access()));
-  EXPECT_EQ(ci::parameter_value<double>("air_temperature", s.Kind(0, "flows")), 21.0);
-  EXPECT_EQ(ci::parameter_value<double>("humidity", s.Kind(0, "flows")), 0.6);
   EXPECT_EQ(ci::parameter_value<double>("air_temperature", s.Kind(1, "flows")), 21.0);
-  EXPECT_EQ(ci::parameter_value<std::wstring>("name", s.maps[0]), L"B0") << "only the shared values";
+  EXPECT_EQ(ci::parameter_value<double>("humidity", s.Kind(1, "flows")), 0.6);
+  EXPECT_EQ(ci::parameter_value<double>("air_temperature", s.Kind(0, "flows")), 21.0);
+  EXPECT_EQ(ci::parameter_value<std::wstring>("name", s.maps[1]), L"B1") << "only the shared values";
+  EXPECT_EQ(ci::parameter_value<double>("surface_resistance", s.Kind(1, "flows")), 0.20) << "only the shared values";
   EXPECT_TRUE(same(s.maps[2], climate_boundary(2)));
+
+  ParameterMap outside = s.maps[1];
+  (*ci::find_parameter_map("flows", outside))["air_temperature"] = -5.0;
+  (*ci::find_parameter_map("flows", outside))["surface_resistance"] = 0.04;
+  synchronise_boundary_climate(outside, s.Access());
+  EXPECT_EQ(ci::parameter_value<double>("air_temperature", s.Kind(0, "flows")), 21.0) << "the room keeps its air";
+  ParameterMap room = s.maps[0];
+  (*ci::find_parameter_map("flows", room))["air_temperature"] = 22.0;
+  synchronise_boundary_climate(room, s.Access());
+  EXPECT_EQ(ci::parameter_value<double>("air_temperature", s.Kind(1, "flows")), -5.0) << "no longer one air";
 
   Store other;
   ParameterMap third = other.maps[2];

@@ -45,10 +45,10 @@ bool has_unassigned_boundary(const ci::heat_conduction_2d::ValidatorGraph<double
 }
 
 UnassignedBoundaries unassigned_boundaries(ci::heat_conduction_2d::boundary_graph_t& graph,
-                                          const std::vector<int>& preferred) {
+                                          const std::vector<int>& preferred, int defaultId) {
   UnassignedBoundaries out;
   std::map<int, UnassignedTakeover> byId;
-  for (const auto& group : ci::geometry::plan_unset_boundary_ids(graph, kUnassignedDefaultBoundary, preferred)) {
+  for (const auto& group : ci::geometry::plan_unset_boundary_ids(graph, defaultId, preferred)) {
     UnassignedTakeover& t = byId[group.id];
     t.boundaryId = group.id;
     for (const auto* arch : group.arches) {
@@ -65,11 +65,14 @@ UnassignedBoundaries unassigned_boundaries(const ci::heat_conduction_2d::Validat
                                            int construction, int branch, int boundaryCase) {
   const auto boundaries = head_graph(graph, construction, branch, boundaryCase);
   if (!boundaries) return {};
-  // The rule the run applies: the neighbour on the interior side first.
+  // The rule the run applies: the neighbour on the interior side first,
+  // and the interior's own condition where no neighbour has one.
   const auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
       graph.GetIncreasedResistanceValidator(construction, branch, boundaryCase));
-  return unassigned_boundaries(*boundaries,
-                               stage ? ci::geometry::unset_boundary_preference(stage->FindSides()) : std::vector<int>());
+  if (!stage) return unassigned_boundaries(*boundaries);
+  const ci::geometry::ConditionSides sides = stage->FindSides();
+  return unassigned_boundaries(*boundaries, ci::geometry::unset_boundary_preference(sides),
+                               ci::geometry::unset_boundary_default(sides));
 }
 
 std::wstring unassigned_boundaries_text(const UnassignedBoundaries& found,

@@ -30,8 +30,9 @@ bool has_unassigned_boundary(const ci::heat_conduction_2d::boundary_graph_t& gra
 bool has_unassigned_boundary(const ci::heat_conduction_2d::ValidatorGraph<double>& graph, int construction,
                              int branch, int boundaryCase);
 
-// The id the simulation gives an outer edge that touches no assigned one
-// (the increased-resistance stage's default).
+// The id the rule gives an outer edge that touches no assigned one where
+// the conditions give no interior (the increased-resistance stage's
+// default); with two sides it is the interior's own condition.
 inline constexpr int kUnassignedDefaultBoundary = 0;
 
 // What the simulation's rule does to the unassigned outer edges of a graph:
@@ -53,7 +54,8 @@ struct UnassignedBoundaries {
 };
 // The graph's ids are left as they are.
 UnassignedBoundaries unassigned_boundaries(ci::heat_conduction_2d::boundary_graph_t& graph,
-                                          const std::vector<int>& preferred = {});
+                                          const std::vector<int>& preferred = {},
+                                          int defaultId = kUnassignedDefaultBoundary);
 // The same for the head graph of a boundary case; empty when it does not exist.
 UnassignedBoundaries unassigned_boundaries(const ci::heat_conduction_2d::ValidatorGraph<double>& graph,
                                            int construction, int branch, int boundaryCase);

@@ -13,6 +13,7 @@
 #include <boost/pointer_cast.hpp>
 
 #include "app/project/box_dimension_generator.h"
+#include "engine/core/number_format.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/heat_conduction_2d/advanced_results_descriptors.h"
@@ -406,6 +407,9 @@ void set_sides_note_row(const ParameterMap& simulation, ParameterMap& results, L
     ParameterMap sides, labels;
     if (ci::get_parameter("sides", simulation, sides) && ci::get_parameter("labels", sides, labels))
       ci::get_parameter("note", labels, note);
+    // The zone's conditions where the run chose them by their values.
+    std::wstring zone;
+    if (ci::get_parameter("zone_rule", sides, zone) && !zone.empty()) note += (note.empty() ? L"" : L"; ") + zone;
   }
   // After the last of the exterior's rows.
   std::size_t at = descriptors.size();
@@ -440,6 +444,25 @@ ci::heat_conduction_2d::SectionSides sides_of(const ParameterMap& simulation) {
   ParameterMap sides;
   ci::get_parameter("sides", simulation, sides);
   return ci::heat_conduction_2d::sides_from_parameter_map(sides);
+}
+
+// Why a frame's figures are refused where its sides' values look swapped:
+// the side the results name the interior carries the exterior's kind of
+// surface resistance, clearly less than the other side's (the room's air
+// and the outside's exchanged between the conditions, the faces kept).
+// Empty where they do not.
+std::wstring swapped_sides_text(const ci::heat_conduction_2d::SectionSides& s) {
+  const auto* in = s.Find(s.labelInteriorId);
+  const auto* out = s.Find(s.labelExteriorId);
+  if (!in || !out || !(in->resistance < 0.5 * out->resistance)) return {};
+  const auto quoted = [](const std::wstring& name) { return L"\u201C" + name + L"\u201D"; };
+  const auto resistance = [](double r) { return ci::format_number(r, L"%.2f") + L" " + ci::translate("m²K/W"); };
+  return ci::translate_filled("No frame figures: the interior's condition %s has the smaller surface resistance (%s) "
+                              "and the exterior's %s the larger (%s), the two sides' values look swapped. On the "
+                              "Boundary page, give the room's faces the room's air and the outside's faces the "
+                              "outside air.",
+                              {quoted(in->name), resistance(in->resistance), quoted(out->name),
+                               resistance(out->resistance)});
 }
 
 }  // namespace
@@ -694,6 +717,7 @@ bool KastrelbindornSimulationTask::RunSimulations(const boost::shared_ptr<ci::i_
   // made no zone where the settings ask for one gives none, and says why.
   std::wstring zoneNote;
   ci::get_parameter("zone_note", m1, zoneNote);
+  if (zoneNote.empty()) zoneNote = swapped_sides_text(sides_of(m1));
   if (frame && direction.used.hint >= 0 && coupled && zoneNote.empty()) {
     results["lf2d_for_uf"] = l2;
     ComputeUf(results, descriptors);

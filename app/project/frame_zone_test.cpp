@@ -16,6 +16,7 @@
 #include "app/project/transformation.h"
 #include "engine/core/text_codec.h"
 #include "engine/geometry/algorithms/boundary_run.h"
+#include "engine/heat_conduction_2d/advanced_results_descriptors.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
 
 namespace Ombrelquasite {
@@ -84,12 +85,14 @@ struct FrameFigures {
 // Guards the frame's zone against the numbers of the conditions: the
 // window-frame sample with its list made again with the room first, the
 // outside first, a cut first or spare conditions on no edge gives the Uf,
-// L2D and zone length of the shipped numbering where the
-// increased-resistance settings name the room and its increased condition,
-// and where they do not fit (left at their defaults) no Uf, with the
-// sentence that says which setting to change. The room first gave the
-// room's faces beside the frame the outside's air, the outside first made
-// the zone on the cold faces (Uf 1.3184 instead of 1.2763).
+// L2D and zone length of the shipped numbering, whether the
+// increased-resistance settings name the room and its increased condition
+// or are left at their defaults; where those do not fit, the Sides row
+// says which condition the zone took. Not fitting, they gave no Uf and a
+// sentence naming a setting the window does not show; before that, the
+// room first gave the room's faces beside the frame the outside's air, the
+// outside first made the zone on the cold faces (Uf 1.3184 instead of
+// 1.2763).
 TEST(FrameZone, WindowFrameUnderTheUsersNumbering) {
   const std::filesystem::path frame = std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp";
   FrameFigures shipped;
@@ -106,18 +109,18 @@ TEST(FrameZone, WindowFrameUnderTheUsersNumbering) {
   const struct {
     const char* what;
     std::vector<int> order;
-    const wchar_t* misfit;  // what the defaults are told, null where they fit
+    const wchar_t* rule;  // what the Sides row says at the defaults, null where they fit
   } cases[] = {
       {"spare conditions on no edge", {0, 1, 2, 3, kNewSpare, kNewCut}, nullptr},
       {"the room first, the outside second", {0, 2, 1, 3},
-       L"the setting \u201CInternal increased boundary\u201D names \u201CExternal\u201D, at 0 \u00B0C, to replace "
-       L"\u201CInternal\u201D, at 20 \u00B0C"},
+       L"; increased resistance zone on \u201CInternal\u201D: \u201CInternal increased resistance\u201D, its air "
+       L"at 0.20 m\u00B2K/W"},
       {"the outside first", {2, 3, 0, 1},
-       L"the setting \u201CInternal boundary to increase\u201D names \u201CExternal\u201D, which is not the air of "
-       L"the section's interior; set it to the interior's condition \u201CInternal\u201D."},
+       L"; increased resistance zone on \u201CInternal\u201D: \u201CInternal increased resistance\u201D"},
       {"a cut first", {kNewCut, 0, 1, 2, 3},
-       L"the setting \u201CInternal boundary to increase\u201D names \u201CCut\u201D, which is not the air of the "
-       L"section's interior; set it to the interior's condition \u201CInternal\u201D."},
+       L"; increased resistance zone on \u201CInternal\u201D: \u201CInternal increased resistance\u201D"},
+      {"the room last, a spare condition first", {kNewSpare, 2, 3, 1, 0},
+       L"; increased resistance zone on \u201CInternal\u201D: \u201CInternal increased resistance\u201D"},
   };
   for (const auto& c : cases)
     for (bool named : {false, true}) {
@@ -134,17 +137,15 @@ TEST(FrameZone, WindowFrameUnderTheUsersNumbering) {
       }
       s.Simulate();
       const FrameFigures got = FrameFigures::Of(s);
-      if (!named && c.misfit) {
-        EXPECT_TRUE(std::isnan(got.uf));
-        EXPECT_TRUE(std::isnan(got.zone));
-        EXPECT_NE(got.check.find(c.misfit), std::wstring::npos) << ci::wide_to_utf8(got.check);
-        EXPECT_EQ(got.check.rfind(L"No increased surface resistance zone was made: ", 0), 0u);
-        continue;
-      }
       EXPECT_TRUE(got.check.empty()) << ci::wide_to_utf8(got.check);
       EXPECT_NEAR(got.uf, shipped.uf, 1e-4 * shipped.uf) << "Uf within 0.01 %";
       EXPECT_NEAR(got.lf2d, shipped.lf2d, 1e-4 * shipped.lf2d) << "L2D within 0.01 %";
       EXPECT_NEAR(got.zone, shipped.zone, 1e-9);
+      const std::wstring sides = s.Text("sides_note");
+      if (named || !c.rule)
+        EXPECT_EQ(sides.find(L"zone"), std::wstring::npos) << ci::wide_to_utf8(sides);
+      else
+        EXPECT_NE(sides.find(c.rule), std::wstring::npos) << ci::wide_to_utf8(sides);
     }
 }
 
@@ -288,6 +289,70 @@ TEST(FrameZone, ZoneConditionDrawnOnTheStepFaces) {
     EXPECT_NEAR(got.uf, automatic.uf, 1e-4 * automatic.uf) << "Uf within 0.01 %";
     EXPECT_NEAR(got.lf2d, automatic.lf2d, 1e-4 * automatic.lf2d);
     EXPECT_NEAR(got.zone, automatic.zone, 1e-9);
+  }
+}
+
+// Guards the user's own 0.20 condition on the step's faces under a
+// numbering the settings do not fit (the room first, a spare condition
+// first, the outside first): the probe that decides whether to say
+// anything walked the step without the user's edges, so nothing was said
+// and the zone stopped at them: Uf +1.8 %, the zone 23 mm instead of 46,
+// zone_note empty. Each numbering now gives the Uf, L2D and zone of the
+// shipped numbering with the same condition on the step.
+TEST(FrameZone, OwnZoneConditionOnTheStepUnderTheUsersNumbering) {
+  const std::filesystem::path frame = std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp";
+  std::vector<std::pair<hc::testing::P, hc::testing::P>> stepFaces;
+  {
+    const Sample s(frame);
+    s.Drawing().Quality("low");
+    s.Simulate();
+    const auto drawn =
+        hc::testing::drawn_graph_of<hc::boundary_graph_t>(s.Drawing().graph->GetBranchOutputHead(0, 0, 0));
+    const auto same = [](const hc::testing::P& a, const hc::testing::P& b) {
+      return std::hypot(a.x - b.x, a.y - b.y) < 1e-12;
+    };
+    for (const auto* z : zoned_graph(s)->arches)
+      if (z->boundaryID == 1)
+        for (const auto* a : drawn->arches)
+          if (same(a->startNode->position, z->startNode->position) && same(a->endNode->position, z->endNode->position))
+            stepFaces.emplace_back(a->startNode->position, a->endNode->position);
+    ASSERT_FALSE(stepFaces.empty());
+  }
+  // The room's air at 0.20 of the user's own, on the step's faces.
+  const auto own_on_the_step = [&](const Sample& s) {
+    const int id = ci::parameter_value<int>(
+        "id", s.Drawing().Air(L"Room, step faces", 20.0, 0.20, 0.65)->GetParameterMap());
+    for (const auto& [p0, p1] : stepFaces) s.Drawing().Boundary(p0, p1, id);
+  };
+  FrameFigures shipped;
+  {
+    const Sample s(frame);
+    s.Drawing().Quality("low");
+    own_on_the_step(s);
+    s.Simulate();
+    shipped = FrameFigures::Of(s);
+    ASSERT_FALSE(std::isnan(shipped.uf)) << ci::wide_to_utf8(shipped.check);
+  }
+  const struct {
+    const char* what;
+    std::vector<int> order;
+  } cases[] = {{"the room first", {0, 2, 1, 3}},
+               {"a spare condition first", {kNewSpare, 0, 1, 2, 3}},
+               {"the outside first", {2, 3, 0, 1}},
+               {"no increased condition but the user's", {0, 2, kNewCut, 3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Sample s(frame);
+    s.Drawing().Quality("low");
+    renumber(s, c.order);
+    own_on_the_step(s);
+    s.Simulate();
+    const FrameFigures got = FrameFigures::Of(s);
+    EXPECT_TRUE(got.check.empty()) << ci::wide_to_utf8(got.check);
+    EXPECT_EQ(hc::zone_note_of(s.Results()), L"");
+    EXPECT_NEAR(got.uf, shipped.uf, 1e-4 * shipped.uf) << "Uf within 0.01 %";
+    EXPECT_NEAR(got.lf2d, shipped.lf2d, 1e-4 * shipped.lf2d);
+    EXPECT_NEAR(got.zone, shipped.zone, 1e-9);
   }
 }
 

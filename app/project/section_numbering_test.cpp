@@ -6,9 +6,10 @@
 // "Internal" and "External") give every figure of the shipped numbering's
 // within 0.01 %: L2D, each condition's flow and surface extremes, fRsi, the
 // sides' temperatures, the Sides row, the direction row and the run's time.
-// Where a zone is made (frames with a panel), a numbering whose settings
-// still name the shipped numbers may instead make none and say why; with
-// the settings pointed at the new numbers every figure must agree.
+// Where a zone is made (frames with a panel), every figure must agree
+// too, whether the settings still name the shipped numbers (the zone is
+// then made on the room's own faces with the condition of its air at the
+// larger resistance) or are pointed at the new numbers.
 // The user's own numbering read the interior from the numbers the
 // increased-resistance settings name: the outside first gave the room the
 // cold side's part, and the direction row named the opposite direction
@@ -74,6 +75,9 @@ Shown run(const ProjectData& project, const Numbering* n) {
     s.figures[key] = figure(r, key);
   for (const char* key : {"sides_note", "flow_direction", "frame_check"})
     s.texts[key] = ci::parameter_value<std::wstring>(key, r);
+  // Which conditions the zone took, said where the settings do not fit,
+  // follows the Sides row's rule: the rule is compared.
+  s.texts["sides_note"] = s.texts["sides_note"].substr(0, s.texts["sides_note"].find(L"; "));
   if (!s.texts["frame_check"].empty()) s.why += L" " + s.texts["frame_check"];
   ParameterMap m1;
   if (!ci::get_parameter("simulation_1", r, m1)) return s;
@@ -150,8 +154,7 @@ struct Trial {
 
 // Runs each section under the shipped numbering and each other; `zones`
 // chooses the sections whose shipped run makes an increased-resistance
-// zone (the others when false). Where a zone is made, a numbering may
-// instead say why it makes none.
+// zone (the others when false).
 void expect_every_numbering_alike(const std::vector<Trial>& trials, bool zones) {
   int tried = 0;
   for (const Trial& trial : trials) {
@@ -166,11 +169,7 @@ void expect_every_numbering_alike(const std::vector<Trial>& trials, bool zones) 
       const auto project = trial.make();
       renumber(*project, n);
       const Shown got = run(*project, &n);
-      const std::string off = differences(got, reference);
-      // No zone made is right only with the reason.
-      if (!off.empty() && !(zones && std::isnan(got.figures.at("increased_r_length")) &&
-                            got.why.find_first_not_of(L' ') != std::wstring::npos))
-        ADD_FAILURE() << off;
+      if (const std::string off = differences(got, reference); !off.empty()) ADD_FAILURE() << off;
       if (!zones) continue;
       // With the settings pointed at the new numbers nothing may differ.
       SCOPED_TRACE("the increased-resistance settings naming the new numbers");
@@ -221,8 +220,9 @@ TEST(SectionNumbering, SectionsWithoutAZoneGiveTheShippedNumberingsFigures) {
 
 // Depends on the increased-resistance stage following the sides rather
 // than the settings' numbers. Frames with a panel make their zone at the
-// step to the panel (walls, junctions and slabs make none).
-TEST(SectionNumbering, SectionsWithZonesGiveTheShippedNumberingsFiguresOrSayWhy) {
+// step to the panel (walls, junctions and slabs make none). A numbering
+// the settings did not fit gave no zone and no Uf, only a sentence.
+TEST(SectionNumbering, SectionsWithZonesGiveTheShippedNumberingsFigures) {
   std::vector<Trial> trials = trials_of(frames_with_a_panel(4));
   trials.push_back({"the window-frame sample", [] { return testing::Sample("window_frame.kdp").project; }});
   expect_every_numbering_alike(trials, true);

@@ -314,10 +314,14 @@ TEST(SectionSidesTable, PlainWallSidesARoundingApartAreRefused) {
 // The window-frame sample with the values of its interior (0) and exterior
 // (2) conditions swapped, as sending the library's "External" to condition
 // 0 does: the zone of condition 1 (the room's 20 degrees) stayed on
-// condition 0's faces, now the cold ones, and gave Uf +22.8 % (+48.5 % with
-// the resistances swapped too). No zone is made and the frame gives no Uf,
-// with the reason where the window, the report and scripts show it.
-TEST(SectionSidesTable, WindowFrameWithTheSidesValuesSwappedGetsNoZone) {
+// condition 0's faces, now the cold ones, and gave Uf +22.8 %. The side
+// the results name the interior (the warmer) then carries the outside's
+// surface resistance: the frame gives no Uf, with the reason where the
+// window, the report and scripts show it. With the resistances swapped too,
+// the values are those of a frame facing the other way, as a numbering of
+// the user's may give them: the zone is made of the room's air on the faces
+// that carry it, and the frame has its figures.
+TEST(SectionSidesTable, WindowFrameWithTheSidesValuesSwapped) {
   const std::filesystem::path frame = std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp";
   for (bool resistances : {false, true}) {
     SCOPED_TRACE(resistances ? "values and resistances" : "values");
@@ -332,28 +336,46 @@ TEST(SectionSidesTable, WindowFrameWithTheSidesValuesSwappedGetsNoZone) {
       s.SetFlows(2, {{"surface_resistance", inside.at("surface_resistance")}});
     }
     s.Simulate();
-    EXPECT_TRUE(std::isnan(s.Figure("uf")));
-    EXPECT_TRUE(std::isnan(s.Figure("increased_r_length")));
     const std::wstring why = s.Text("frame_check");
-    EXPECT_NE(why.find(L"No increased surface resistance zone was made"), std::wstring::npos)
-        << ci::wide_to_utf8(why);
-    EXPECT_EQ(hc::zone_note_of(s.Results()), why) << "the window and scripts say what the panel shows";
+    if (resistances) {
+      EXPECT_FALSE(std::isnan(s.Figure("uf"))) << ci::wide_to_utf8(why);
+      EXPECT_FALSE(std::isnan(s.Figure("increased_r_length")));
+      const hc::SectionSides sides = hc::sides_from_parameter_map(
+          ci::parameter_value<ParameterMap>("sides", ci::parameter_value<ParameterMap>("simulation_1", s.Results())));
+      EXPECT_EQ(sides.interior, (std::vector<int>{1, 2})) << "the zone of the room's air, on the faces of 2";
+      continue;
+    }
+    EXPECT_TRUE(std::isnan(s.Figure("uf")));
+    EXPECT_EQ(why, L"No frame figures: the interior's condition \u201CExternal\u201D has the smaller surface "
+                   L"resistance (0.04 m\u00B2K/W) and the exterior's \u201CInternal\u201D the larger (0.13 "
+                   L"m\u00B2K/W), the two sides' values look swapped. On the Boundary page, give the room's faces "
+                   L"the room's air and the outside's faces the outside air.");
   }
 }
 
-// Guards the zone's sentence against sections where it changes nothing:
-// the plain wall whose condition 1 (the room's increased resistance) the
-// user made the outside air said "No increased surface resistance zone was
-// made" in the panel, the report, the status bar and scripts, although the
-// wall has no step a zone is made on and its figures are the same. The
-// window frame, whose zone is missing, still says so and gives no Uf.
-TEST(SectionSidesTable, ZoneSentenceOnlyWhereAZoneIsMissing) {
+// Guards the zone where the list holds no condition of the room's air at a
+// larger resistance: the window frame and the plain wall whose condition 1
+// (the room's increased resistance) the user made the outside air. The
+// frame got no zone, no Uf and a sentence naming a setting the window does
+// not show; it now gets the zone of the room's air at 0.20 m²K/W that the
+// run makes itself, the Uf, L2D and zone of the sample as shipped, and the
+// Sides row says so. The plain wall, which has no step, says nothing and
+// keeps its figure.
+TEST(SectionSidesTable, ZoneOfTheRoomsAirWhereTheListHasNone) {
+  const std::filesystem::path frame = std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp";
+  double shippedUf = NAN, shippedL2D = NAN;
+  {
+    const Sample s(frame);
+    s.Drawing().Quality("low");
+    s.Simulate();
+    shippedUf = s.Figure("uf");
+    shippedL2D = s.Figure("lf2d");
+  }
   const struct {
     const char* what;
     std::filesystem::path file;
-    bool said;
-  } cases[] = {{"plain wall", plain_wall(), false},
-               {"window frame", std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp", true}};
+    bool frame;
+  } cases[] = {{"plain wall", plain_wall(), false}, {"window frame", frame, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Sample s(c.file);
@@ -362,14 +384,21 @@ TEST(SectionSidesTable, ZoneSentenceOnlyWhereAZoneIsMissing) {
     s.SetFlows(1, {{"air_temperature", outside.at("air_temperature")},
                    {"surface_resistance", outside.at("surface_resistance")}});
     s.Simulate();
-    const std::wstring note = hc::zone_note_of(s.Results());
-    EXPECT_EQ(!note.empty(), c.said) << ci::wide_to_utf8(note);
-    if (c.said) {
-      EXPECT_TRUE(std::isnan(s.Figure("uf")));
-      EXPECT_EQ(s.Text("frame_check"), note);
-    } else {
+    EXPECT_EQ(hc::zone_note_of(s.Results()), L"");
+    const std::wstring sides = s.Text("sides_note");
+    if (!c.frame) {
       EXPECT_NEAR(s.Figure("lf2d"), kWallU, 1e-4 * kWallU);
+      EXPECT_EQ(sides.find(L"zone"), std::wstring::npos) << ci::wide_to_utf8(sides);
+      continue;
     }
+    EXPECT_EQ(s.Text("frame_check"), L"");
+    EXPECT_NEAR(s.Figure("uf"), shippedUf, 1e-4 * shippedUf) << "Uf within 0.01 %";
+    EXPECT_NEAR(s.Figure("lf2d"), shippedL2D, 1e-4 * shippedL2D);
+    EXPECT_NEAR(s.Figure("increased_r_length"), 0.046, 1e-9);
+    EXPECT_NE(sides.find(L"; increased resistance zone on \u201CInternal\u201D: its air at 0.20 m\u00B2K/W, the "
+                         L"standard's value, as no condition of the list is that air at a larger surface resistance"),
+              std::wstring::npos)
+        << ci::wide_to_utf8(sides);
   }
 }
 

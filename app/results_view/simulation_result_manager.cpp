@@ -81,6 +81,15 @@ void SimulationResultGUIManager::InvalidateRendering() {
     const auto graph = std_graph(GetBoundaryGraph(i));
     areaRendering.emplace_back(graph);
     boundaryRendering.emplace_back(graph, dictionary);
+    // The run's list: the zone's condition it made itself has its colour.
+    if (const ParameterMap* m = GetSimulationMap(i, -1)) {
+      const ParameterMap* tree = nullptr;
+      const ParameterMap* boundary = nullptr;
+      const std::vector<ParameterMap>* rows = nullptr;
+      if (get_parameter_ptr("advanced_results", *m, tree) && get_parameter_ptr("boundary", *tree, boundary) &&
+          get_parameter_ptr("boundaries", *boundary, rows))
+        boundaryRendering.back().runConditions = *rows;
+    }
     areaRendering.back().MarkDirty();
     boundaryRendering.back().MarkDirty();
   }

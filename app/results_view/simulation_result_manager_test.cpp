@@ -383,3 +383,34 @@ TEST(SimulationResultManager, CoarseIsothermsSampleTheirOwnStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Guards the colour of a condition the run made itself (the zone of the
+// room's air at 0.20 where the list holds none): its edges were drawn
+// white in the boundary view and the report's figure, as edges without a
+// condition, since the project's list does not hold it. They take the
+// colour the run's own list gives it; an id neither list holds stays white.
+TEST(SimulationResultManager, ConditionsTheRunMadeHaveTheirColour) {
+  ParameterMap s = Simulation(0);
+  const auto graph = boost::any_cast<boost::shared_ptr<boundary_graph_t>>(s["boundary_graph"]);
+  for (auto* a : graph->arches) a->boundaryID = a->v1.y == a->v2.y ? 7 : 3;
+  ParameterMap made{{"id", 7}, {"color", ci::math::vec4<float>(0.0f, 1.0f, 0.0f, 1.0f)}};
+  auto& advanced = boost::any_cast<ParameterMap&>(s["advanced_results"]);
+  advanced["boundary"] = ParameterMap{{"boundaries", std::vector<ParameterMap>{made}}};
+  t::ResultEditor e;
+  e.Add(s);
+  e.Open();
+  auto& rendering = e.manager->GetCurrentBoundaryRenderingData();
+  const auto& records = rendering.GetBoundaryRecords();
+  const auto& arches = rendering.GetBoundaryArches();
+  ASSERT_EQ(records.size(), 4u);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto& c = records[i].colors[0];
+    const bool green = c.x == 0.0f && c.y == 1.0f && c.z == 0.0f;
+    const bool white = c.x == 1.0f && c.y == 1.0f && c.z == 1.0f;
+    EXPECT_TRUE(arches[i]->boundaryID == 7 ? green : white) << "condition " << arches[i]->boundaryID;
+  }
+}
+
+}  // namespace

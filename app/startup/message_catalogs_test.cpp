@@ -28,6 +28,7 @@
 #include "app/main_window/project_file_commands.h"
 #include "app/main_window/result_display.h"
 #include "app/startup/program_folders.h"
+#include "app/project/testing/sample_project.h"
 #include "app/project/transformation.h"
 #include "app/project/testing/sample_project.h"
 #include "app/project/view.h"
@@ -200,6 +201,48 @@ TEST(CharacterType, UtF8AtStartWhateverTheEnvironment) {
   EXPECT_TRUE(Ombrelquasite::ensure_utf8_character_type());
   EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), now) << "kept";
   std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+// The run says in Italian which condition a frame's zone took where the
+// list holds none of the room's air at a larger resistance, and why a
+// frame whose sides' values look swapped has no figures; the condition the
+// run makes is named in Italian too.
+TEST_F(MessageCatalogs, ItalianSaysWhichConditionTheZoneTook) {
+  // The program-wide settings lists are built once, in the language of
+  // their first use: in English here, as the other tests read them.
+  {
+    const Ombrelquasite::testing::Sample english("window_frame.kdp");
+    english.Drawing().Quality("low");
+    english.Simulate();
+  }
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  const ci::ParameterMap outside{{"air_temperature", 0.0}, {"surface_resistance", 0.04}};
+  {
+    const Ombrelquasite::testing::Sample s("window_frame.kdp");
+    s.Drawing().Quality("low");
+    s.SetFlows(1, outside);
+    s.Simulate();
+    const std::wstring sides = s.Text("sides_note");
+    EXPECT_NE(sides.find(L"zona a resistenza maggiorata su \u201CInternal\u201D: la sua aria a 0.20 m\u00B2K/W, il "
+                         L"valore della norma, poich\u00E9 nessuna condizione dell'elenco \u00E8 quell'aria con una "
+                         L"resistenza superficiale maggiore"),
+              std::wstring::npos)
+        << ci::wide_to_utf8(sides);
+    const ci::heat_conduction_2d::SectionSides record = ci::heat_conduction_2d::sides_from_parameter_map(
+        ci::parameter_value<ci::ParameterMap>("sides", ci::parameter_value<ci::ParameterMap>("simulation_1", s.Results())));
+    ASSERT_FALSE(record.conditions.empty());
+    EXPECT_EQ(record.conditions.back().name, L"Internal, resistenza maggiorata");
+  }
+  const Ombrelquasite::testing::Sample s("window_frame.kdp");
+  s.Drawing().Quality("low");
+  s.SetFlows(0, {{"air_temperature", 0.0}});
+  s.SetFlows(2, {{"air_temperature", 20.0}});
+  s.Simulate();
+  EXPECT_EQ(s.Text("frame_check").rfind(L"Nessun valore del telaio: la condizione dell'interno \u201CExternal\u201D ha "
+                                        L"la resistenza superficiale minore (0.04 m\u00B2K/W)",
+                                        0),
+            0u)
+      << ci::wide_to_utf8(s.Text("frame_check"));
 }
 
 TEST_F(MessageCatalogs, DomainsAndToolkitLanguages) {

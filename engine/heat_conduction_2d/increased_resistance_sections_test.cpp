@@ -165,22 +165,25 @@ TEST(IncreasedResistanceSections, WallCornerHasNoJunction) {
 // interior faces on a condition of the user's with the shipped interior's
 // values (20 °C, Rsi 0.13, 50 %), or on the library's single-precision copy
 // of it, get the zone they get on condition 0 (they got none, and a sill
-// 1.45411 W/mK where the shipped conditions gave 1.44118). On a room of
-// other values no zone is made, and the run's sides record says why.
+// 1.45411 W/mK where the shipped conditions gave 1.44118). A room of other
+// values, which no condition of the list is at a larger resistance, gets
+// its zone all the same, its own air at 0.20 m²K/W under the id after the
+// list's last, and the run's sides record says so (it got none and a
+// sentence to change a setting the window does not show).
 TEST(IncreasedResistanceSections, ZoneFollowsTheConditionsValuesNotItsNumber) {
   const struct {
     const char* what;
     std::function<int(const DrawnProject&)> room;
-    double increased;
-    bool note;
+    int zone;
+    bool made;
   } cases[] = {
-      {"the shipped interior", {}, 0.046, false},
+      {"the shipped interior", {}, kIncreased, false},
       {"the user's equal one",
        [](const DrawnProject& p) {
          p.Air(L"Room", 20.0, 0.13);
          return 3;
        },
-       0.046, false},
+       kIncreased, false},
       {"the library's single-precision one",
        [](const DrawnProject& p) {
          p.Condition(L"Room", "environment_air", [](ParameterMap& flows) {
@@ -190,33 +193,40 @@ TEST(IncreasedResistanceSections, ZoneFollowsTheConditionsValuesNotItsNumber) {
          });
          return 3;
        },
-       0.046, false},
+       kIncreased, false},
       {"a warmer room",
        [](const DrawnProject& p) {
          p.Air(L"Room", 22.0, 0.13);
          return 3;
        },
-       0.0, true},
+       4, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     DrawnProject p;
     draw_frame(p, 2, false, c.room);
     const Stage s = stage_of(p);
-    EXPECT_NEAR(s.Length(kIncreased), c.increased, 1e-9);
-    if (c.increased > 0) EXPECT_EQ(s.IdFrom(P(0.070, 0.060), P(0.047, 0.060)), kIncreased) << "the step face";
+    EXPECT_NEAR(s.Length(c.zone), 0.046, 1e-9);
+    EXPECT_EQ(s.IdFrom(P(0.070, 0.060), P(0.047, 0.060)), c.zone) << "the step face";
     p.Advanced("linear", 1);
     ParameterMap results;
     std::vector<ParameterMap> descriptors;
     ASSERT_TRUE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, results, descriptors, {}))
         << p.Simulator().GetMessage();
     const ParameterMap& sides = boost::any_cast<const ParameterMap&>(results.at("sides"));
-    EXPECT_EQ(sides.count("zone_note"), c.note ? 1u : 0u);
-    if (c.note)
-      EXPECT_NE(ci::parameter_value<std::wstring>("zone_note", sides)
-                    .find(L"names \u201CInterior\u201D, which is not the air of the section's interior; set it to "
-                          L"the interior's condition \u201CRoom\u201D."),
-                std::wstring::npos);
+    EXPECT_EQ(sides.count("zone_note"), 0u);
+    EXPECT_EQ(sides.count("zone_rule"), c.made ? 1u : 0u);
+    if (!c.made) continue;
+    EXPECT_EQ(ci::parameter_value<std::wstring>("zone_rule", sides),
+              L"increased resistance zone on \u201CRoom\u201D: its air at 0.20 m\u00B2K/W, the standard's value, as "
+              L"no condition of the list is that air at a larger surface resistance");
+    const SectionSides record = sides_from_parameter_map(sides);
+    const SideCondition* zone = record.Find(4);
+    ASSERT_TRUE(zone) << "the run's own condition among those the edges carry";
+    EXPECT_EQ(zone->name, L"Room, increased resistance");
+    EXPECT_DOUBLE_EQ(zone->temperature, 22.0);
+    EXPECT_DOUBLE_EQ(zone->resistance, 0.20);
+    EXPECT_EQ(record.interior, (std::vector<int>{3, 4}));
   }
 }
 
@@ -243,58 +253,56 @@ constexpr double kCut = -1.0;
 // with the conditions a user makes in another order (the room first, the
 // outside first, the cut first, spare conditions on no edge, the sides'
 // temperatures swapped) gets the zone and the L2D of the shipped numbering
-// where the increased-resistance settings name the room and a condition of
-// the room's air, and otherwise no zone, with one sentence saying why in
-// the results' first row. The room first with the settings at
-// their defaults gave the room's faces the outside's air (a sill +22.9 %),
-// the outside first turned the exterior faces adiabatic, and swapped
-// temperatures put the zone on the cold faces.
-TEST(IncreasedResistanceSections, ZoneOnlyWhereTheSettingsFitTheSides) {
+// whatever the increased-resistance settings name: theirs where they fit
+// the sides, else the room's own faces with the condition of its air at a
+// larger resistance, or the room's air at 0.20 m²K/W where the list has
+// none, and the sides record says which. The settings not fitting gave no
+// zone and a sentence naming a setting the window does not show; before
+// that, the room first gave the room's faces the outside's air (a sill
+// +22.9 %), the outside first turned the exterior faces adiabatic, and
+// swapped temperatures put the zone on the cold faces.
+TEST(IncreasedResistanceSections, ZoneOnTheRoomsFacesWhateverTheNumbering) {
   struct Case {
     const char* what;
     std::vector<Listed> conditions;
     int room, outside;
     std::map<std::string, int> settings;  // over the defaults
-    const wchar_t* note;                  // a part of why no zone is made; null where one is
+    int zone;                             // the zone's condition
+    const wchar_t* rule;                  // a part of what the sides say of it; null where the settings' fit
   };
   const std::vector<Listed> shipped = {{L"Interior", 20, 0.13}, {L"Interior, increased", 20, 0.20},
                                        {L"Exterior", 0, 0.04}};
+  const wchar_t* const made = L"its air at 0.20 m\u00B2K/W, the standard's value, as no condition of the list is that air at a "
+                                 L"larger surface resistance";
   const Case cases[] = {
-      {"shipped", shipped, 0, 2, {}, nullptr},
+      {"shipped", shipped, 0, 2, {}, 1, nullptr},
       {"spare conditions on no edge",
        {{L"Interior", 20, 0.13}, {L"Interior, increased", 20, 0.20}, {L"Exterior", 0, 0.04}, {L"Spare", 25, 0.13},
         {L"Spare cut", 0, kCut}},
-       0, 2, {}, nullptr},
-      {"room first, settings at their defaults",
-       {{L"Room", 20, 0.13}, {L"Outside", 0, 0.04}, {L"Cut", 0, kCut}},
-       0, 1, {},
-       L"the setting \u201CInternal increased boundary\u201D names \u201COutside\u201D, at 0 \u00B0C, to replace "
-       L"\u201CRoom\u201D, at 20 \u00B0C"},
+       0, 2, {}, 1, nullptr},
+      {"room first, settings at their defaults, no increased condition",
+       {{L"Room", 20, 0.13}, {L"Outside", 0, 0.04}, {L"Cut", 0, kCut}}, 0, 1, {}, 3, made},
+      {"room first, its increased condition last, settings at their defaults",
+       {{L"Room", 20, 0.13}, {L"Outside", 0, 0.04}, {L"Cut", 0, kCut}, {L"Room, increased", 20, 0.20}}, 0, 1, {}, 3,
+       L"\u201CRoom, increased\u201D, its air at 0.20 m\u00B2K/W"},
       {"room first, the settings naming the room's zone",
        {{L"Room", 20, 0.13}, {L"Outside", 0, 0.04}, {L"Cut", 0, kCut}, {L"Room, increased", 20, 0.20}},
-       0, 1, {{"increased_boundary", 3}, {"external_boundary_to_increase", 1}}, nullptr},
+       0, 1, {{"increased_boundary", 3}, {"external_boundary_to_increase", 1}}, 3, nullptr},
       {"outside first, settings at their defaults",
-       {{L"Outside air", 0, 0.04}, {L"Section cut", 0, kCut}, {L"Inside air", 20, 0.13}},
-       2, 0, {},
-       L"the setting \u201CInternal boundary to increase\u201D names \u201COutside air\u201D, which is not the air of "
-       L"the section's interior; set it to the interior's condition \u201CInside air\u201D."},
+       {{L"Outside air", 0, 0.04}, {L"Section cut", 0, kCut}, {L"Inside air", 20, 0.13}}, 2, 0, {}, 3, made},
       {"outside first, the settings naming the cut for the zone",
        {{L"Outside air", 0, 0.04}, {L"Section cut", 0, kCut}, {L"Inside air", 20, 0.13}},
-       2, 0, {{"boundary_to_increase", 2}, {"external_boundary_to_increase", 0}},
-       L"names \u201CSection cut\u201D, which is not environment air, to replace \u201CInside air\u201D"},
+       2, 0, {{"boundary_to_increase", 2}, {"external_boundary_to_increase", 0}}, 3, made},
       {"outside first, the settings naming the room and its zone",
        {{L"Outside air", 0, 0.04}, {L"Section cut", 0, kCut}, {L"Inside air", 20, 0.13}, {L"Inside, 0.20", 20, 0.20}},
-       2, 0, {{"boundary_to_increase", 2}, {"increased_boundary", 3}, {"external_boundary_to_increase", 0}}, nullptr},
+       2, 0, {{"boundary_to_increase", 2}, {"increased_boundary", 3}, {"external_boundary_to_increase", 0}}, 3,
+       nullptr},
       {"cut first, settings at their defaults",
-       {{L"Cut", 0, kCut}, {L"Room", 20, 0.13}, {L"Room, increased", 20, 0.20}, {L"Outside", 0, 0.04}},
-       1, 3, {},
-       L"names \u201CCut\u201D, which is not the air of the section's interior; set it to the interior's condition "
-       L"\u201CRoom\u201D."},
+       {{L"Cut", 0, kCut}, {L"Room", 20, 0.13}, {L"Room, increased", 20, 0.20}, {L"Outside", 0, 0.04}}, 1, 3, {}, 2,
+       L"increased resistance zone on \u201CRoom\u201D: \u201CRoom, increased\u201D"},
       {"the sides' temperatures swapped",
-       {{L"Interior", 0, 0.04}, {L"Interior, increased", 0, 0.04}, {L"Exterior", 20, 0.13}},
-       0, 2, {},
-       L"names \u201CInterior\u201D, which is not the air of the section's interior; set it to the interior's "
-       L"condition \u201CExterior\u201D."},
+       {{L"Interior", 0, 0.04}, {L"Interior, increased", 0, 0.04}, {L"Exterior", 20, 0.13}}, 0, 2, {}, 3,
+       L"increased resistance zone on \u201CExterior\u201D: its air at 0.20"},
   };
   double shippedL2D = NAN;
   for (const Case& c : cases) {
@@ -329,21 +337,20 @@ TEST(IncreasedResistanceSections, ZoneOnlyWhereTheSettingsFitTheSides) {
     double zone = 0.0;
     for (const auto* a : s.graph->arches)
       if (a->boundaryID >= 0 && a->boundaryID != c.room && a->boundaryID != c.outside) zone += a->length;
-    EXPECT_NEAR(zone, c.note ? 0.0 : 0.046, 1e-9) << "the length of edge the stage gave another condition";
+    EXPECT_NEAR(zone, 0.046, 1e-9) << "the length of edge the stage gave another condition";
+    EXPECT_NEAR(s.Length(c.zone), 0.046, 1e-9);
 
     p.Advanced("linear", 1);
     ParameterMap results;
     std::vector<ParameterMap> descriptors;
     ASSERT_TRUE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, results, descriptors, {}))
         << p.Simulator().GetMessage();
-    const std::wstring note = parameter_value<std::wstring>("zone_note", results);
-    if (c.note) {
-      EXPECT_NE(note.find(c.note), std::wstring::npos) << wide_to_utf8(note);
-      EXPECT_EQ(note.find(L". "), std::wstring::npos) << "one sentence: " << wide_to_utf8(note);
-      EXPECT_EQ(parameter_value<std::string>("bind", descriptors.front()), "zone_note") << "the panel's first row";
-      continue;
-    }
-    EXPECT_TRUE(note.empty()) << wide_to_utf8(note);
+    EXPECT_EQ(parameter_value<std::wstring>("zone_note", results), L"");
+    const std::wstring rule = parameter_value<std::wstring>("zone_rule", parameter_value<ParameterMap>("sides", results));
+    if (c.rule)
+      EXPECT_NE(rule.find(c.rule), std::wstring::npos) << wide_to_utf8(rule);
+    else
+      EXPECT_EQ(rule, L"");
     const double l2d = l2d_of(results);
     if (std::isnan(shippedL2D)) shippedL2D = l2d;
     EXPECT_NEAR(l2d, shippedL2D, 1e-4 * shippedL2D) << "L2D within 0.01 % of the shipped numbering's";

@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/core/math/vec.h"
 #include "engine/core/number_format.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
@@ -531,130 +532,101 @@ bool is_air(BoundarySolver& solver, int id) {
   return solver.IsValidId(id) && solver.GetBoundaryType(id) == "environment_air";
 }
 
-// The first month in which the air of `zone` is not that of `faces`; -1
-// when they agree in every month (and at the run's time, as -2 where only
-// that differs). `varies`: either changes over the year. The conditions no
-// edge carries have no curves in the run's solver: a copy resolves the two.
-int first_other_month(BoundarySolver& solver, int faces, int zone, double& tf, double& tz, bool& varies) {
+// Whether the air of `zone` is that of `faces` in every month and at the
+// run's time. The conditions no edge carries have no curves in the run's
+// solver: a copy resolves the two.
+bool same_air_over_months(BoundarySolver& solver, int faces, int zone) {
   BoundarySolver probe = solver;
   probe.used = [faces, zone](int i) { return i == faces || i == zone; };
-  probe.Precompute();
-  auto differ = [&](double a, double b) {
-    return std::fabs(a - b) > temperature_resolution(std::max(std::fabs(a), std::fabs(b)));
-  };
-  varies = false;
-  for (int n = 1; n < 12; ++n)
-    for (int id : {faces, zone})
-      varies = varies || differ(probe.GetTemperatureAtStep(id, n), probe.GetTemperatureAtStep(id, 0));
-  for (int n = 0; n < 12; ++n) {
-    tf = probe.GetTemperatureAtStep(faces, n);
-    tz = probe.GetTemperatureAtStep(zone, n);
-    if (differ(tf, tz)) return n;
-  }
-  tf = probe.GetTemperature(faces, probe.SimulationTime());
-  tz = probe.GetTemperature(zone, probe.SimulationTime());
-  return differ(tf, tz) ? -2 : -1;
-}
-
-// A zone pair of the settings: the condition whose faces get the zone and
-// the zone's own condition, with the settings' names for the two.
-struct ZonePair {
-  bool exterior = false;
-  int named = -1, zone = -1;
-  const char* facesSetting = "";
-  const char* zoneSetting = "";
-};
-
-// Why the faces' condition of a zone pair is not that of its side (the air
-// of the side the results name the interior, or of the other one); empty
-// where it is. `faces`: the carried condition standing for the named one,
-// -1 where none does.
-std::wstring faces_misfit_text(const SectionSides& s, BoundarySolver& solver, const ZonePair& z, int faces) {
-  const std::vector<int>* side = named_side(s, z.exterior);
-  if (is_air(solver, faces) && (!side || contains(*side, faces))) return {};
-  const std::wstring setting = quoted(translate(z.facesSetting));
-  const SideCondition* air = side ? s.Find(z.exterior ? s.labelExteriorId : s.labelInteriorId) : nullptr;
-  if (z.exterior) {
-    if (!air)
-      return translate_filled("No increased surface resistance zone was made: the setting %s names %s, which is not "
-                              "the air of the section's exterior; set it to the exterior's condition.",
-                              {setting, condition_label(solver, z.named)});
-    return translate_filled("No increased surface resistance zone was made: the setting %s names %s, which is not "
-                            "the air of the section's exterior; set it to the exterior's condition %s.",
-                            {setting, condition_label(solver, z.named), quoted(air->name)});
-  }
-  if (!air)
-    return translate_filled("No increased surface resistance zone was made: the setting %s names %s, which is not "
-                            "the air of the section's interior; set it to the interior's condition.",
-                            {setting, condition_label(solver, z.named)});
-  return translate_filled("No increased surface resistance zone was made: the setting %s names %s, which is not "
-                          "the air of the section's interior; set it to the interior's condition %s.",
-                          {setting, condition_label(solver, z.named), quoted(air->name)});
-}
-
-// Why the zone's condition cannot replace the faces' one (`named`, standing
-// on the edges as `faces`): it must be environment air like them, at the
-// same air temperatures month by month (only its surface resistance
-// differs). Empty where it can.
-std::wstring zone_condition_misfit_text(BoundarySolver& solver, const ZonePair& z, int faces, int zone) {
-  const std::wstring setting = quoted(translate(z.zoneSetting));
-  if (!is_air(solver, zone))
-    return translate_filled("No increased surface resistance zone was made: the setting %s names %s, which is not "
-                            "environment air, to replace %s on its faces; set it to a condition of the air of %s "
-                            "with the increased surface resistance.",
-                            {setting, condition_label(solver, zone), condition_label(solver, z.named),
-                             condition_label(solver, z.named)});
-  double tf = 0.0, tz = 0.0;
-  bool varies = false;
-  int month = -1;
   try {
-    month = first_other_month(solver, faces, zone, tf, tz, varies);
+    probe.Precompute();
+    auto same = [&](double a, double b) {
+      return std::fabs(a - b) <= temperature_resolution(std::max(std::fabs(a), std::fabs(b)));
+    };
+    for (int n = 0; n < 12; ++n)
+      if (!same(probe.GetTemperatureAtStep(faces, n), probe.GetTemperatureAtStep(zone, n))) return false;
+    return same(probe.GetTemperature(faces, probe.SimulationTime()), probe.GetTemperature(zone, probe.SimulationTime()));
   } catch (const std::runtime_error&) {
-    month = -2;
+    return false;
   }
-  if (month == -1) return {};
-  std::wstring when;
-  if (varies && month >= 0 && static_cast<std::size_t>(month) < solver.month_names.size())
-    when = L" (" + solver.month_names[static_cast<std::size_t>(month)] + L")";
-  return translate_filled("No increased surface resistance zone was made: the setting %s names %s, at %s, to "
-                          "replace %s, at %s%s, on its faces; set it to a condition of the air of %s with the "
-                          "increased surface resistance.",
-                          {setting, condition_label(solver, zone), temperature_list({tz}),
-                           condition_label(solver, z.named), temperature_list({tf}), when,
-                           condition_label(solver, z.named)});
 }
 
-// Checks a zone pair before any face changes: a zone of the outside's air
-// on the room's faces, or one made on the other side's faces, is another
-// section's; and none is made where no edge carries the named condition's
-// values. Where it does not fit, the pair's faces get no zone, and the
-// sentence that says why where that changes something: where the stage
-// would have made a zone on the faces of the side's own condition, or on
-// the faces the settings name (asked of `wouldMakeZone`; said without it).
-std::wstring check_zone_pair(SectionSides& s, const std::set<int>& carried, BoundarySolver& solver,
-                             const ZonePair& z, const ZoneProbe& wouldMakeZone) {
-  std::vector<int>& faces = z.exterior ? s.exteriorZoneFaces : s.interiorZoneFaces;
-  if (z.zone < 0 || z.zone == z.named) return {};
-  const int f = faces.empty() ? -1 : faces.front();
-  std::wstring note = faces_misfit_text(s, solver, z, f);
-  if (note.empty()) note = zone_condition_misfit_text(solver, z, f, z.zone);
-  if (note.empty()) return {};
-  const std::vector<int> named = std::move(faces);
-  faces.clear();
-  if (!wouldMakeZone) return note;
-  const int own = !named_side(s, z.exterior) ? -1 : z.exterior ? s.labelExteriorId : s.labelInteriorId;
-  const std::vector<int> ownFaces = alike_conditions(own, carried, solver);
-  if (own < 0 && named.empty()) return note;  // no faces to tell by
-  for (const std::vector<int>* tried : {&ownFaces, &named})
-    if (!tried->empty() && !(tried == &named && named == ownFaces) && wouldMakeZone(*tried, z.exterior)) return note;
-  return {};
+// The standard's interior surface resistance at a frame's steps and corners
+// (EN ISO 10077-2), m²K/W: the zone's where the list has no condition of
+// the room's air at a larger one.
+constexpr double kStandardIncreasedResistance = 0.20;
+// Marks the condition a run makes for the interior zone itself.
+constexpr const char* kMadeZoneKey = "run_made_zone";
+
+bool made_by_run(const ParameterMap& condition) {
+  bool made = false;
+  return get_parameter_bool(kMadeZoneKey, condition, made) && made;
 }
+
+// The id of the interior zone's condition the run makes: the one its list
+// holds already, else the id after the list's last.
+int made_zone_id(BoundarySolver& solver) {
+  for (std::size_t i = 0; i < solver.conditions.size(); ++i)
+    if (made_by_run(solver.conditions[i])) return static_cast<int>(i);
+  return static_cast<int>(solver.conditions.size());
+}
+
+// Whether the carried conditions `faces` (one condition and those of its
+// values) are the plain air of their side: of the side the results name the
+// interior, or with `exterior` the other, at its main condition's surface
+// resistance (not a corner's increased one); any air without two sides.
+bool faces_fit(const SectionSides& s, BoundarySolver& solver, const std::vector<int>& faces, bool exterior) {
+  if (faces.empty() || !is_air(solver, faces.front())) return false;
+  if (made_by_run(solver.conditions[static_cast<std::size_t>(faces.front())])) return false;
+  const std::vector<int>* side = named_side(s, exterior);
+  if (!side) return true;
+  const SideCondition* own = s.Find(exterior ? s.labelExteriorId : s.labelInteriorId);
+  return contains(*side, faces.front()) && own &&
+         !(solver.GetSurfaceResistance(faces.front()) > own->resistance + 1e-9);
+}
+
+// Whether condition `zone` may replace `faces` on a zone's edges: of the
+// environment air, at the same air temperatures month by month, at a
+// larger surface resistance. The run's own is never one of the list's.
+bool zone_fits(BoundarySolver& solver, int faces, int zone) {
+  if (zone < 0 || zone == faces || !solver.IsValidId(zone) || !is_air(solver, zone) || !is_air(solver, faces))
+    return false;
+  if (made_by_run(solver.conditions[static_cast<std::size_t>(zone)])) return false;
+  if (!(solver.GetSurfaceResistance(zone) > solver.GetSurfaceResistance(faces) + 1e-9)) return false;
+  return same_air_over_months(solver, faces, zone);
+}
+
+// The list's condition that stands for the zone on the faces of `faces` by
+// its values: their air at a larger surface resistance, the standard's
+// first, then one of the faces' humidity, then the lowest id. -1 for none.
+int zone_by_value(BoundarySolver& solver, int faces) {
+  const double own = solver.GetSurfaceResistance(faces);
+  const auto humidity = [&](int id) {
+    const ParameterMap& c = solver.conditions[static_cast<std::size_t>(id)];
+    const auto it = c.find("humidity");
+    double h = std::numeric_limits<double>::quiet_NaN();
+    if (it != c.end()) number_of(it->second, h);
+    return h;
+  };
+  int best = -1;
+  std::pair<bool, bool> bestRank{true, true};
+  for (int id = 0; id < static_cast<int>(solver.conditions.size()); ++id) {
+    if (!is_air(solver, id) || !(solver.GetSurfaceResistance(id) > own + 1e-9) || !zone_fits(solver, faces, id))
+      continue;  // the cheap tests first: the months need a copy of the solver
+    const std::pair<bool, bool> rank{std::fabs(solver.GetSurfaceResistance(id) - kStandardIncreasedResistance) > 1e-6,
+                                     !(std::fabs(humidity(id) - humidity(faces)) <= 1e-6)};
+    if (best < 0 || rank < bestRank) best = id, bestRank = rank;
+  }
+  return best;
+}
+
+std::wstring resistance_text(double r) { return format_number(r, L"%.2f") + L" m\u00B2K/W"; }
 
 // The conditions the edges carry that may stand for the interior zone: of
 // the interior's air month by month, with more surface resistance than the
 // faces' (those the user drew on a step's faces himself).
-std::vector<int> drawn_zone_conditions(const SectionSides& s, const std::set<int>& carried, BoundarySolver& solver,
-                                       const ZonePair& z) {
+std::vector<int> drawn_zone_conditions(const SectionSides& s, const std::set<int>& carried,
+                                       BoundarySolver& solver) {
   std::vector<int> drawn;
   const SideCondition* faces = s.interiorZoneFaces.empty() ? nullptr : s.Find(s.interiorZoneFaces.front());
   const std::vector<int>* side = named_side(s, false);
@@ -663,34 +635,126 @@ std::vector<int> drawn_zone_conditions(const SectionSides& s, const std::set<int
     const SideCondition* c = s.Find(id);
     if (!c || contains(s.interiorZoneFaces, id) || !contains(*side, id) || !(c->resistance > faces->resistance))
       continue;
-    if (zone_condition_misfit_text(solver, z, faces->id, id).empty()) drawn.push_back(id);
+    if (zone_fits(solver, faces->id, id)) drawn.push_back(id);
   }
   return drawn;
 }
 
+// A zone of the settings: the condition whose faces get it and its own.
+struct ZonePair {
+  bool exterior = false;
+  int named = -1, zone = -1;
+};
+
+// The faces and the condition of one side's zone: the settings' where they
+// fit the sides, else the side's own condition (and those of its values)
+// with the condition of its air at a larger surface resistance the list
+// holds, or for the interior the one the run makes. With two sides only,
+// but for settings that fit. Says which, where not the settings'.
+void choose_zone(SectionSides& s, const std::set<int>& carried, BoundarySolver& solver, const ZonePair& z) {
+  std::vector<int>& faces = z.exterior ? s.exteriorZoneFaces : s.interiorZoneFaces;
+  int& zone = z.exterior ? s.exteriorZoneId : s.interiorZoneId;
+  faces = alike_conditions(z.named, carried, solver);
+  zone = -1;
+  const bool namedFit = faces_fit(s, solver, faces, z.exterior);
+  if (!namedFit) faces.clear();
+  if (namedFit && zone_fits(solver, faces.front(), z.zone)) {
+    zone = z.zone;
+    return;
+  }
+  if (!named_side(s, z.exterior)) {
+    faces.clear();
+    return;
+  }
+  if (!namedFit) faces = alike_conditions(z.exterior ? s.labelExteriorId : s.labelInteriorId, carried, solver);
+  if (faces.empty() || !is_air(solver, faces.front())) {
+    faces.clear();
+    return;
+  }
+  const int f = faces.front();
+  zone = namedFit || !zone_fits(solver, f, z.zone) ? zone_by_value(solver, f) : z.zone;
+  if (zone < 0 && !z.exterior) {
+    zone = made_zone_id(solver);
+    s.interiorZoneMade = true;
+  }
+  if (zone < 0 || !carried.count(zone)) return;  // said once the zone is there
+  const std::wstring facesName = condition_label(solver, f);
+  std::wstring rule;
+  if (s.interiorZoneMade && !z.exterior)
+    rule = translate_filled("increased resistance zone on %s: its air at %s, the standard's value, as no condition "
+                            "of the list is that air at a larger surface resistance",
+                            {facesName, resistance_text(kStandardIncreasedResistance)});
+  else if (z.exterior)
+    rule = translate_filled("rolling-shutter box zone on %s: %s, its air at %s",
+                            {facesName, condition_label(solver, zone), resistance_text(solver.GetSurfaceResistance(zone))});
+  else
+    rule = translate_filled("increased resistance zone on %s: %s, its air at %s",
+                            {facesName, condition_label(solver, zone), resistance_text(solver.GetSurfaceResistance(zone))});
+  s.zoneRule += (s.zoneRule.empty() ? L"" : L"; ") + rule;
+}
+
+// Why the exterior faces of a rolling-shutter box got no increased surface
+// resistance: the list holds none of their air at a larger one. Said only
+// where the stage would have given them one (`wouldMakeZone`; always
+// without it); empty where they got it.
+std::wstring exterior_zone_note(const SectionSides& s, BoundarySolver& solver, const ZoneProbe& wouldMakeZone) {
+  if (s.exteriorZoneId >= 0 || s.exteriorZoneFaces.empty()) return {};
+  if (wouldMakeZone && !wouldMakeZone(s.exteriorZoneFaces, true)) return {};
+  const std::wstring faces = condition_label(solver, s.exteriorZoneFaces.front());
+  return translate_filled("No increased surface resistance was given to the rolling-shutter box's faces of %s: no "
+                          "condition of the list is their air at a larger surface resistance. On the Boundary page, "
+                          "give a condition that no edge carries the air of %s and the larger surface resistance.",
+                          {faces, faces});
+}
+
 }  // namespace
+
+ParameterMap made_zone_condition(const ParameterMap& faces, int id) {
+  ParameterMap c = faces;
+  c["id"] = id;
+  c["name"] = translate_filled("%s, increased resistance", {boundary_condition_name(faces)});
+  c[kMadeZoneKey] = true;
+  // The standard's resistance where it is the larger, in every variant.
+  for (const char* variant : {"flows", "dew", "mold"}) {
+    const auto at = c.find(variant);
+    ParameterMap* m = at == c.end() ? nullptr : boost::any_cast<ParameterMap>(&at->second);
+    if (!m) continue;
+    double r = 0.0;
+    const auto it = m->find("surface_resistance");
+    if (it == m->end() || !number_of(it->second, r) || r < kStandardIncreasedResistance)
+      (*m)["surface_resistance"] = kStandardIncreasedResistance;
+  }
+  // The shipped increased interior condition's colour.
+  c["color"] = ci::math::vec4<float>(1.0f, 0.0f, 1.0f, 1.0f);
+  return c;
+}
+
+bool is_made_zone_condition(const ParameterMap& condition) { return made_by_run(condition); }
 
 void find_zone_faces(SectionSides& s, const std::set<int>& carried, BoundarySolver& solver,
                      const ParameterMap& settings, const ZoneProbe& wouldMakeZone) {
   // Absent settings are the stage's defaults.
-  ZonePair inner{false, 0, 1, "Internal boundary to increase", "Internal increased boundary"};
-  ZonePair outer{true, 2, 3, "External boundary to increase", "r.s.b. increased boundary"};
+  ZonePair inner{false, 0, 1};
+  ZonePair outer{true, 2, 3};
   get_parameter_int("boundary_to_increase", settings, inner.named);
   get_parameter_int("increased_boundary", settings, inner.zone);
   get_parameter_int("external_boundary_to_increase", settings, outer.named);
   get_parameter_int("rsb_increased_boundary", settings, outer.zone);
-  s.interiorZoneFaces = alike_conditions(inner.named, carried, solver);
-  s.exteriorZoneFaces = alike_conditions(outer.named, carried, solver);
+  s.interiorZoneFaces.clear();
+  s.exteriorZoneFaces.clear();
+  s.interiorZoneDrawn.clear();
+  s.interiorZoneId = s.exteriorZoneId = -1;
+  s.interiorZoneMade = false;
   s.zoneFacesGiven = true;
   s.zoneNote.clear();
-  s.interiorZoneDrawn.clear();
+  s.zoneRule.clear();
   bool active = true;
   get_parameter_bool("active", settings, active);
   if (!active) return;
-  s.zoneNote = check_zone_pair(s, carried, solver, inner, wouldMakeZone);
-  if (!s.interiorZoneFaces.empty()) s.interiorZoneDrawn = drawn_zone_conditions(s, carried, solver, inner);
-  const std::wstring exterior = check_zone_pair(s, carried, solver, outer, wouldMakeZone);
-  if (!exterior.empty()) s.zoneNote += (s.zoneNote.empty() ? L"" : L" ") + exterior;
+  choose_zone(s, carried, solver, inner);
+  if (!s.interiorZoneFaces.empty()) s.interiorZoneDrawn = drawn_zone_conditions(s, carried, solver);
+  choose_zone(s, carried, solver, outer);
+  s.zoneNote = exterior_zone_note(s, solver, wouldMakeZone);
 }
 
 std::string zone_side_text(const SectionSides& s, const ZoneConditions& zones) {
@@ -790,6 +854,7 @@ ParameterMap sides_parameter_map(const SectionSides& s) {
   }
   m["l2d_note"] = no_l2d_text(s);
   if (!s.zoneNote.empty()) m["zone_note"] = s.zoneNote;
+  if (!s.zoneRule.empty()) m["zone_rule"] = s.zoneRule;
   return m;
 }
 
@@ -817,6 +882,8 @@ SectionSides sides_from_parameter_map(const ParameterMap& m) {
     get_parameter("internal_t", labels, s.labelInteriorTemperature);
     get_parameter("external_t", labels, s.labelExteriorTemperature);
   }
+  get_parameter("zone_note", m, s.zoneNote);
+  get_parameter("zone_rule", m, s.zoneRule);
   s.imposedFlow = ints_of(m, "imposed_flow_ids");
   s.unknownType = ints_of(m, "unknown_type_ids");
   const std::vector<boost::any>* ts = nullptr;

@@ -111,8 +111,18 @@ struct SectionSides {
   // The conditions that may stand for the interior zone where the user drew
   // them on its faces (see find_zone_faces).
   std::vector<int> interiorZoneDrawn;
+  // The zones' own conditions (-1: none on that side). Where the settings'
+  // conditions do not fit the sides, the interior's is found by value, or
+  // made by the run (`interiorZoneMade`: the interior's air at the
+  // standard's increased resistance, under the id after the list's last).
+  int interiorZoneId = -1, exteriorZoneId = -1;
+  bool interiorZoneMade = false;
   bool zoneFacesGiven = false;
   std::wstring zoneNote;
+  // Which conditions the zones were made with where the settings' do not
+  // fit (translated; empty where the settings' were used, or no zone was
+  // made on those faces).
+  std::wstring zoneRule;
 
   // The sides the results name (two sides only): the sides above, with
   // the rule that named the interior: a couple the user stored, one the
@@ -212,8 +222,10 @@ double section_l2d(const SectionSides& sides, const std::vector<ParameterMap>& f
 // without a second interior resistance), "external_r", "internal_hum",
 // "by_roles", "temperatures", "imposed_flow_ids", "unknown_type_ids",
 // "conditions" (one row per condition the edges carry), "l2d_note" (why
-// there is no L2D, empty when there is one) and "zone_note" (why no
-// increased-resistance zone was made; absent where none is missing). The
+// there is no L2D, empty when there is one), "zone_note" (why no
+// increased-resistance zone was made; absent where none is missing) and
+// "zone_rule" (which conditions the zones were made with where not the
+// increased-resistance settings'; absent where they were). The
 // keys above are the sides' the strips, zones and frame figures follow;
 // "labels" holds the figures the results show (with two sides only):
 // "internal_id", "external_id", "internal_t", "external_t", "internal_r",

@@ -4,6 +4,7 @@
 // they say; L2D from the flows of the sides; the results' record.
 #include "engine/heat_conduction_2d/section_sides.h"
 #include "engine/heat_conduction_2d/section_zone_sides.h"
+#include "engine/heat_conduction_2d/boundary_curves.h"
 #include "engine/heat_conduction_2d/boundary_solver_test_util.h"
 #include "engine/core/text_codec.h"
 
@@ -437,62 +438,78 @@ TEST(SectionSides, ZoneOnTheOtherSideIsRefused) {
                   .zones.empty());
 }
 
-// Guards both pairs of the increased-resistance settings against
-// conditions that do not fit their sides, and the note against sections
-// where it changes nothing. The exterior pair (the rolling-shutter box's)
-// was not checked at all: its zone took any condition, adiabatic, fixed or
-// the room's air, onto the outside faces. The interior sentence showed on
-// a plain wall, which has no step a zone is made on. Each case gives the
-// settings, what the stage would make on the faces (the probe) and what
-// is said and kept: a pair that does not fit makes no zone either way.
-TEST(SectionSides, ZonePairsAreCheckedAgainstTheirSides) {
+// Guards the zones against settings that do not fit the sides: where the
+// settings' conditions are not the air of their side (or their zone's not
+// that air at the same temperatures), the zone is made on the side's own
+// condition with the condition of its air at a larger surface resistance
+// found by its values, or for the interior, where the list holds none, with
+// the room's air at 0.20 m²K/W that the run makes under the id after the
+// list's last. Before, no zone was made and a sentence asked the user to
+// change a setting the window does not show; the exterior pair (the
+// rolling-shutter box's) took any condition onto the outside faces.
+// Without two sides only settings that fit make a zone, and nothing is
+// said (a plain wall with three temperatures was told to set a setting
+// "to the interior's condition." with no name). Only a box whose faces the
+// list holds no larger resistance for is said, where the stage would have
+// made its zone (the probe).
+TEST(SectionSides, ZonesOnTheSidesOwnConditionsWhereTheSettingsDoNotFit) {
   auto with_r = [](ParameterMap c, double r) {
     hc_test::set_flows(c, "surface_resistance", r);
     return c;
   };
   ParameterMap fixed = hc_test::condition(5, L"Fixed", "fixed_temperature",
                                           {{"temperature_type", std::string("fixed")}, {"temperature", 0.0}});
-  hc_test::SolverArgs a;
-  a.conditions = {with_r(hc_test::air(0, L"Room", 20.0, 0.5), 0.13),
-                  with_r(hc_test::air(1, L"Room, increased", 20.0, 0.5), 0.2),
-                  with_r(hc_test::air(2, L"Out", 0.0, 0.8), 0.04),
-                  with_r(hc_test::air(3, L"Out, box", 0.0, 0.8), 0.13),
-                  hc_test::condition(4, L"Cut", "adiabatic", {}),
-                  fixed,
-                  with_r(hc_test::air(6, L"Warm", 20.0, 0.8), 0.13),
-                  with_r(hc_test::air(7, L"Room, step faces", 20.0, 0.6), 0.2)};
-  BoundarySolver solver = a.Make();
-  solver.StoreBoundariesAtSimulationTime(false);
-  const std::set<int> carried{0, 1, 2, 7};
+  const std::vector<ParameterMap> list = {with_r(hc_test::air(0, L"Room", 20.0, 0.5), 0.13),
+                                          with_r(hc_test::air(1, L"Room, increased", 20.0, 0.5), 0.2),
+                                          with_r(hc_test::air(2, L"Out", 0.0, 0.8), 0.04),
+                                          with_r(hc_test::air(3, L"Out, box", 0.0, 0.8), 0.13),
+                                          hc_test::condition(4, L"Cut", "adiabatic", {}),
+                                          fixed,
+                                          with_r(hc_test::air(6, L"Warm", 20.0, 0.8), 0.13),
+                                          with_r(hc_test::air(7, L"Room, step faces", 20.0, 0.6), 0.2),
+                                          with_r(hc_test::air(8, L"Garage", 10.0, 0.6), 0.13)};
+  const auto cut = [](int id) { return hc_test::condition(id, L"Cut " + std::to_wstring(id), "adiabatic", {}); };
   const struct {
     const char* what;
     ParameterMap settings;
-    bool interiorZone, exteriorZone;  // what the stage would make on the faces
-    std::wstring said;                // a part of the note; empty for none
-    std::vector<int> interiorFaces, exteriorFaces, drawn;
+    std::vector<std::pair<int, ParameterMap>> replaced;  // conditions of the list given other values
+    std::set<int> carried;
+    bool boxProbe;  // what the stage would make on the box's faces
+    std::vector<int> interiorFaces;
+    int interiorZone;
+    bool made;
+    std::vector<int> exteriorFaces;
+    int exteriorZone;
+    std::wstring said;  // a part of the note; empty for none
   } cases[] = {
-      {"the shipped pairs", {}, true, true, L"", {0}, {2}, {1, 7}},
-      {"the box's zone adiabatic", {{"rsb_increased_boundary", 4}}, true, true,
-       L"\u201Cr.s.b. increased boundary\u201D names \u201CCut\u201D, which is not environment air, to replace "
-       L"\u201COut\u201D",
-       {0}, {}, {1, 7}},
-      {"the box's zone a fixed temperature", {{"rsb_increased_boundary", 5}}, true, true,
-       L"names \u201CFixed\u201D, which is not environment air", {0}, {}, {1, 7}},
-      {"the box's zone the room's air", {{"rsb_increased_boundary", 6}}, true, true,
-       L"names \u201CWarm\u201D, at 20 \u00B0C, to replace \u201COut\u201D, at 0 \u00B0C, on its faces", {0}, {},
-       {1, 7}},
-      {"the box on the room's faces", {{"external_boundary_to_increase", 0}}, true, true,
-       L"\u201CExternal boundary to increase\u201D names \u201CRoom\u201D, which is not the air of the section's "
-       L"exterior; set it to the exterior's condition \u201COut\u201D.",
-       {0}, {}, {1, 7}},
-      {"the box's zone adiabatic, no box in the section", {{"rsb_increased_boundary", 4}}, true, false, L"", {0}, {},
-       {1, 7}},
-      {"the room's zone the outside air, no step in the section", {{"increased_boundary", 2}}, false, true, L"", {},
-       {2}, {}},
-      {"the room's zone the outside air, a step", {{"increased_boundary", 2}}, true, true,
-       L"\u201CInternal increased boundary\u201D names \u201COut\u201D, at 0 \u00B0C, to replace \u201CRoom\u201D", {},
-       {2}, {}},
-      {"not active", {{"active", false}, {"rsb_increased_boundary", 4}}, true, true, L"", {0}, {2}, {}},
+      {"the shipped pairs", {}, {}, {0, 1, 2, 7}, true, {0}, 1, false, {2}, 3, L""},
+      {"the box's zone adiabatic", {{"rsb_increased_boundary", 4}}, {}, {0, 1, 2, 7}, true, {0}, 1, false, {2}, 3,
+       L""},
+      {"the box's zone the room's air", {{"rsb_increased_boundary", 6}}, {}, {0, 1, 2, 7}, true, {0}, 1, false, {2},
+       3, L""},
+      {"the box on the room's faces", {{"external_boundary_to_increase", 0}}, {}, {0, 1, 2, 7}, true, {0}, 1, false,
+       {2}, 3, L""},
+      {"the room's zone the outside air", {{"increased_boundary", 2}}, {}, {0, 1, 2, 7}, true, {0}, 1, false, {2}, 3,
+       L""},
+      {"the room's zone adiabatic, its own step faces the only one of its humidity",
+       {{"increased_boundary", 4}}, {{1, cut(1)}}, {0, 2, 7}, true, {0}, 7, false, {2}, 3, L""},
+      {"the room's values and its corner's swapped",
+       {},
+       {{0, with_r(hc_test::air(0, L"Room, corner", 20.0, 0.5), 0.2)}, {1, with_r(hc_test::air(1, L"Room", 20.0, 0.5), 0.13)}},
+       {0, 1, 2, 7}, true, {1}, 0, false, {2}, 3, L""},
+      {"the faces named the outside's", {{"boundary_to_increase", 2}, {"external_boundary_to_increase", 0}}, {},
+       {0, 1, 2, 7}, true, {0}, 1, false, {2}, 3, L""},
+      {"no condition of the room's air at a larger resistance", {}, {{1, cut(1)}, {7, cut(7)}}, {0, 2}, true, {0}, 9,
+       true, {2}, 3, L""},
+      {"no condition of the box's air at a larger resistance, a box", {}, {{3, cut(3)}}, {0, 1, 2}, true, {0}, 1,
+       false, {2}, -1,
+       L"No increased surface resistance was given to the rolling-shutter box's faces of \u201COut\u201D"},
+      {"no condition of the box's air at a larger resistance, no box", {}, {{3, cut(3)}}, {0, 1, 2}, false, {0}, 1,
+       false, {2}, -1, L""},
+      {"three temperatures, the settings fitting", {}, {}, {0, 2, 8}, true, {0}, 1, false, {2}, 3, L""},
+      {"three temperatures, the settings not fitting", {{"increased_boundary", 2}, {"rsb_increased_boundary", 4}},
+       {}, {0, 2, 8}, true, {}, -1, false, {}, -1, L""},
+      {"not active", {{"active", false}}, {}, {0, 1, 2, 7}, true, {}, -1, false, {}, -1, L""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -502,18 +519,71 @@ TEST(SectionSides, ZonePairsAreCheckedAgainstTheirSides) {
                           {"external_boundary_to_increase", 2},
                           {"rsb_increased_boundary", 3}};
     for (const auto& [key, value] : c.settings) settings[key] = value;
-    SectionSides s = find_section_sides(side_conditions(carried, solver), side_roles(solver, settings));
-    ASSERT_EQ(s.kind, SidesKind::kTwo);
-    find_zone_faces(s, carried, solver, settings,
-                    [&](const std::vector<int>&, bool exterior) { return exterior ? c.exteriorZone : c.interiorZone; });
+    hc_test::SolverArgs a;
+    a.conditions = list;
+    for (const auto& [id, condition] : c.replaced) a.conditions[static_cast<std::size_t>(id)] = condition;
+    BoundarySolver solver = a.Make();
+    solver.StoreBoundariesAtSimulationTime(false);
+    SectionSides s = find_section_sides(side_conditions(c.carried, solver), side_roles(solver, settings));
+    find_zone_faces(s, c.carried, solver, settings,
+                    [&](const std::vector<int>&, bool exterior) { return exterior ? c.boxProbe : true; });
     if (c.said.empty())
       EXPECT_EQ(s.zoneNote, L"");
     else
-      EXPECT_NE(s.zoneNote.find(c.said), std::wstring::npos) << wide_to_utf8(s.zoneNote);
+      EXPECT_EQ(s.zoneNote.rfind(c.said, 0), 0u) << wide_to_utf8(s.zoneNote);
     EXPECT_EQ(s.interiorZoneFaces, c.interiorFaces);
+    EXPECT_EQ(s.interiorZoneId, c.interiorZone);
+    EXPECT_EQ(s.interiorZoneMade, c.made);
     EXPECT_EQ(s.exteriorZoneFaces, c.exteriorFaces);
-    EXPECT_EQ(s.interiorZoneDrawn, c.drawn);
+    EXPECT_EQ(s.exteriorZoneId, c.exteriorZone);
   }
+}
+
+// Guards what the results say of a zone the settings did not name: once
+// the edges carry it, the sides' zone rule names the faces' condition and
+// the zone's, or the standard's resistance the run gave the room's air;
+// the condition the run makes is the faces' own at 0.20 m²K/W in every
+// variant where its own is less, named after it, and found again as the
+// zone in the run's list that holds it.
+TEST(SectionSides, ZoneRuleSaysWhichConditionsTheZoneTook) {
+  auto with_r = [](ParameterMap c, double r) {
+    hc_test::set_flows(c, "surface_resistance", r);
+    return c;
+  };
+  ParameterMap room = with_r(hc_test::air(0, L"Room", 20.0, 0.5), 0.13);
+  room["dew"] = ParameterMap{{"surface_resistance", 0.25}};
+  room["mold"] = ParameterMap{{"surface_resistance", 0.13}};
+  const ParameterMap settings{{"active", true}, {"boundary_to_increase", 2}, {"increased_boundary", 2}};
+  {
+    hc_test::SolverArgs a;
+    a.conditions = {room, with_r(hc_test::air(1, L"Out", 0.0, 0.8), 0.04),
+                    with_r(hc_test::air(2, L"Room, corner", 20.0, 0.5), 0.2)};
+    BoundarySolver solver = a.Make();
+    SectionSides s = find_section_sides(side_conditions({0, 1, 2}, solver), side_roles(solver, settings));
+    find_zone_faces(s, {0, 1, 2}, solver, settings);
+    EXPECT_EQ(s.interiorZoneId, 2);
+    EXPECT_EQ(s.zoneRule, L"increased resistance zone on \u201CRoom\u201D: \u201CRoom, corner\u201D, its air at 0.20 "
+                          L"m\u00B2K/W");
+  }
+  hc_test::SolverArgs a;
+  a.conditions = {room, with_r(hc_test::air(1, L"Out", 0.0, 0.8), 0.04)};
+  const ParameterMap made = made_zone_condition(room, 2);
+  EXPECT_TRUE(is_made_zone_condition(made));
+  EXPECT_FALSE(is_made_zone_condition(room));
+  EXPECT_EQ(parameter_value<int>("id", made), 2);
+  EXPECT_EQ(boundary_condition_name(made), L"Room, increased resistance");
+  for (const auto& [variant, r] : {std::pair("flows", 0.2), std::pair("dew", 0.25), std::pair("mold", 0.2)})
+    EXPECT_DOUBLE_EQ(parameter_value<double>("surface_resistance", parameter_value<ParameterMap>(variant, made)), r)
+        << variant << ": the standard's where the room's own is less";
+  a.conditions.push_back(made);
+  BoundarySolver solver = a.Make();
+  SectionSides s = find_section_sides(side_conditions({0, 1, 2}, solver), side_roles(solver, settings));
+  find_zone_faces(s, {0, 1, 2}, solver, settings);
+  EXPECT_EQ(s.interiorZoneId, 2);
+  EXPECT_TRUE(s.interiorZoneMade);
+  EXPECT_EQ(s.zoneRule, L"increased resistance zone on \u201CRoom\u201D: its air at 0.20 m\u00B2K/W, the standard's "
+                        L"value, as no condition of the list is that air at a larger surface resistance");
+  EXPECT_EQ(sides_from_parameter_map(sides_parameter_map(s)).zoneRule, s.zoneRule) << "kept in the record";
 }
 
 }  // namespace

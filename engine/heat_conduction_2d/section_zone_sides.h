@@ -37,19 +37,30 @@ std::vector<int> alike_conditions(int named, const std::set<int>& carried, Bound
 // these conditions: the interior's, or with `exterior` the exterior's.
 using ZoneProbe = std::function<bool(const std::vector<int>& faces, bool exterior)>;
 
-// Fills the sides' zone faces from the increased-resistance settings: the
-// conditions alike to those the settings name for the interior and the
-// exterior zones, so that equal conditions get the same zones whatever
-// their numbers, and the conditions that may stand for the interior zone
-// drawn on its faces already. Each pair (faces and zone) is checked against
-// the sides first: the faces' condition must be the air of its side, the
-// zone's environment air at the same air temperatures month by month.
-// Where a pair does not fit, its faces get no zone, and the note says why
-// where that changes something: where `wouldMakeZone` says the stage would
-// have made a zone on the faces of the side's own condition or on those the
-// settings name (always without it).
+// Fills the sides' zones: for each side, the faces and the zone's own
+// condition. The settings' conditions where they fit the sides (the faces'
+// condition the air of its side, and those of the same values; the zone's
+// environment air at the same air temperatures month by month); where they
+// do not, the side's own condition with the condition of its air at a larger
+// surface resistance the list holds (the standard's 0.20 m²K/W first), or
+// for the interior, where the list holds none, the room's air at 0.20 m²K/W
+// that the run makes itself (made_zone_condition, under the id after the
+// list's last). The zone rule says which where not the settings', once the
+// edges carry the zone. Without two sides, only the settings' where they fit.
+// Also the conditions that may stand for the interior zone drawn on its
+// faces already, and the note why a rolling-shutter box's exterior faces
+// got no zone where `wouldMakeZone` says the stage would have made one
+// (always without it).
 void find_zone_faces(SectionSides& sides, const std::set<int>& carried, BoundarySolver& solver,
                      const ParameterMap& increasedSettings, const ZoneProbe& wouldMakeZone = {});
+
+// The condition a run makes for the interior zone where its list holds none
+// of the room's air at a larger surface resistance: the faces' condition
+// with the standard's 0.20 m²K/W (where its own is less), under `id`, named
+// after it and marked as the run's own.
+ParameterMap made_zone_condition(const ParameterMap& faces, int id);
+// Whether a condition is one a run made for the zone.
+bool is_made_zone_condition(const ParameterMap& condition);
 
 // Why a run is refused where a zone lies on the other side than the faces
 // it was made on: the faces of its condition at one side's temperature and

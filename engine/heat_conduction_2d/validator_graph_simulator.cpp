@@ -134,6 +134,8 @@ struct ValidatorGraphSimulator<T>::Run {
   int construction = 0, branch = 0, boundaryCase = 0;
   const std::vector<int>* modes = nullptr;
   const parameter_list_t* boundaries = nullptr;
+  // The conditions with the zone's the run makes itself, where it needs one.
+  parameter_list_t ownBoundaries;
   const ParameterMap* parameters = nullptr;
 
   boost::shared_ptr<graph_t> graph;
@@ -370,6 +372,8 @@ void ValidatorGraphSimulator<T>::SetValidatorGraph(const boost::shared_ptr<graph
     found.interiorZoneFaces = sides.interiorZoneFaces;
     found.exteriorZoneFaces = sides.exteriorZoneFaces;
     found.interiorZoneDrawn = sides.interiorZoneDrawn;
+    found.interiorZoneId = sides.interiorZoneId;
+    found.exteriorZoneId = sides.exteriorZoneId;
     found.zoneFacesGiven = sides.zoneFacesGiven;
     return found;
   });
@@ -597,6 +601,29 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   return !run.failed;
 }
 
+// The interior zone's condition where the run makes it itself (the list
+// holds none of the room's air at a larger surface resistance): the stage
+// gave the zone's edges the id after the list's last, and the run's list
+// gets that condition there.
+template <typename T>
+void ValidatorGraphSimulator<T>::AddMadeZoneCondition(Run& run) {
+  const auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
+      run.graph->GetIncreasedResistanceValidator(run.construction, run.branch, run.boundaryCase));
+  if (!stage || !stage->AppliedSides()) return;
+  const ci::geometry::ConditionSides& sides = *stage->AppliedSides();
+  const parameter_list_t& list = *run.boundaries;
+  const int id = sides.interiorZoneId;
+  if (id != static_cast<int>(list.size()) || sides.interiorZoneFaces.empty()) return;
+  const int faces = sides.interiorZoneFaces.front();
+  if (faces < 0 || faces >= id) return;
+  const bool carried = std::any_of(run.boundaryGraph->arches.begin(), run.boundaryGraph->arches.end(),
+                                   [id](const auto* a) { return a->boundaryID == id; });
+  if (!carried) return;
+  run.ownBoundaries = list;
+  run.ownBoundaries.push_back(made_zone_condition(list[static_cast<std::size_t>(faces)], id));
+  run.boundaries = &run.ownBoundaries;
+}
+
 // Steps 9 to 13 of a run: false when Simulate ends there, without
 // outputs.
 template <typename T>
@@ -633,19 +660,19 @@ bool ValidatorGraphSimulator<T>::RunSteps(Run& run, const ParameterMap& paramete
   // A zone of the room's resistance made on the cold face (or the
   // outside's on the warm one) would give a figure of another section.
   {
-    const auto increased = case_setting(run.dictionary, "boundary_increased_resistance");
-    const ParameterMap settings = increased ? increased->GetParameterMap() : ParameterMap();
-    ZoneConditions zones = zone_conditions(settings);
-    // Only zones the stage made: a user may well give condition 1 a face
-    // of the other side. The interior zone was checked against the sides
-    // before the stage made it, and its condition on the edges is its own.
-    int interiorZone = 1;
-    get_parameter_int("increased_boundary", settings, interiorZone);
-    std::set<int> drawn{interiorZone};
-    if (const auto graph = graph_of<boundary_graph_t>(
-            run.graph->GetBranchOutputHead(run.construction, run.branch, run.boundaryCase)))
-      for (const auto* a : graph->arches)
-        if (a->boundaryID >= 0) drawn.insert(a->boundaryID);
+    // Only zones the stage made: a user may well draw a condition on a face
+    // of the other side. The zones are chosen by the sides' own values, so
+    // this holds unless the stage's graph is not of these sides.
+    ZoneConditions zones;
+    if (!run.sides.interiorZoneFaces.empty() && run.sides.interiorZoneId >= 0)
+      zones.zones.emplace_back(run.sides.interiorZoneFaces.front(), run.sides.interiorZoneId);
+    if (!run.sides.exteriorZoneFaces.empty() && run.sides.exteriorZoneId >= 0)
+      zones.zones.emplace_back(run.sides.exteriorZoneFaces.front(), run.sides.exteriorZoneId);
+    std::set<int> drawn;
+    if (const auto stage = run.graph->GetBranchOutputHead(run.construction, run.branch, run.boundaryCase))
+      if (const auto graph = graph_of<boundary_graph_t>(stage))
+        for (const auto* a : graph->arches)
+          if (a->boundaryID >= 0) drawn.insert(a->boundaryID);
     zones.zones.erase(std::remove_if(zones.zones.begin(), zones.zones.end(),
                                      [&](const auto& z) { return drawn.count(z.second) > 0; }),
                       zones.zones.end());
@@ -762,6 +789,8 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
     return outcome.Fail(kSimulationOk, refusal);
   if (s.dynamic && (!lastData || !lastResult || lastData->triangles.empty()))
     return outcome.Fail(kSimulationOk, text_of("A dynamic simulation needs a previous simulation to continue."));
+
+  AddMadeZoneCondition(run);
 
   bool newConditions = true;
   get_parameter_bool("new_boundary_conditions", *run.parameters, newConditions);

@@ -217,6 +217,7 @@ class ValidatorGraphSimulator : public i_simulator_t,
   // Steps 9 to 13: false when Simulate ends there, without outputs.
   bool RunSteps(Run& run, const ParameterMap& parameters);
   void FindSides(Run& run);
+  void AddMadeZoneCondition(Run& run);
   bool MeshFirstStep(Run& run);
   bool RefinementSteps(Run& run);
   // The passes on the run's last mesh (the whole section, or one separate

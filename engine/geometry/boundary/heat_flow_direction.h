@@ -117,6 +117,10 @@ struct ConditionSides {
   // the faces by the user: the recess search walks over their edges as
   // over the faces', and they keep them.
   std::vector<int> interiorZoneDrawn;
+  // The zones' own conditions, the ids the stage writes on the zones' edges
+  // (-1: no zone on that side). Given with `zoneFacesGiven`; else the
+  // settings' own.
+  int interiorZoneId = -1, exteriorZoneId = -1;
   bool zoneFacesGiven = false;
   bool Two() const { return !interior.empty() && !exterior.empty(); }
 };

@@ -128,6 +128,12 @@ std::vector<int> unset_boundary_preference(const ConditionSides& sides) {
   return interior;
 }
 
+int unset_boundary_default(const ConditionSides& sides) {
+  if (sides.zoneFacesGiven && !sides.interiorZoneFaces.empty()) return sides.interiorZoneFaces.front();
+  const std::vector<int> preference = unset_boundary_preference(sides);
+  return preference.empty() ? 0 : preference.front();
+}
+
 std::vector<UnsetBoundaryGroup> plan_unset_boundary_ids(boundary_graph_t& graph, int defaultId,
                                                         const std::vector<int>& preferred) {
   std::vector<UnsetBoundaryGroup> groups;
@@ -269,20 +275,19 @@ ConditionSides BoundaryIncreasedResistanceValidator::FindSides() {
   return ConditionSides{{s.boundaryToIncrease}, {s.externalToIncrease}};
 }
 
-bool BoundaryIncreasedResistanceValidator::HoldsInteriorZone() {
+std::set<int> BoundaryIncreasedResistanceValidator::MadeZoneIds() {
   auto in = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
   auto out = outValidators.empty() ? boost::shared_ptr<Graph2DAlgorithmValidator>()
                                    : boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(outValidators[0]);
   const auto source = in ? boost::dynamic_pointer_cast<boundary_graph_t>(in->GetGraph()) : nullptr;
   const auto target = out ? boost::dynamic_pointer_cast<boundary_graph_t>(out->GetGraph()) : nullptr;
-  if (!source || !target || source == target) return false;
-  const int zone = ReadSettings().increasedBoundary;
-  if (zone < 0) return false;
-  for (const Arch* a : source->arches)
-    if (a->boundaryID == zone) return false;  // drawn by the user
+  std::set<int> made;
+  if (!source || !target || source == target) return made;
+  std::set<int> drawn;
+  for (const Arch* a : source->arches) drawn.insert(a->boundaryID);
   for (const Arch* a : target->arches)
-    if (a->boundaryID == zone) return true;
-  return false;
+    if (a->boundaryID >= 0 && !drawn.count(a->boundaryID)) made.insert(a->boundaryID);
+  return made;
 }
 
 bool BoundaryIncreasedResistanceValidator::FollowConditions() {
@@ -291,19 +296,25 @@ bool BoundaryIncreasedResistanceValidator::FollowConditions() {
   const auto same = [](const ConditionSides& a, const ConditionSides& b) {
     return a.interior == b.interior && a.exterior == b.exterior && a.zoneFacesGiven == b.zoneFacesGiven &&
            a.interiorZoneFaces == b.interiorZoneFaces && a.exteriorZoneFaces == b.exteriorZoneFaces &&
-           a.interiorZoneDrawn == b.interiorZoneDrawn;
+           a.interiorZoneDrawn == b.interiorZoneDrawn && a.interiorZoneId == b.interiorZoneId &&
+           a.exteriorZoneId == b.exteriorZoneId;
   };
   if (!appliedSides) {
     // A stage read valid from a file keeps its zones until the conditions
-    // change, unless it holds an interior zone the conditions as they stand
-    // refuse, or lacks one the search would make (a file an older run wrote
-    // without the zone would otherwise keep its figures, and say nothing).
-    // A drawing that has no place for a zone runs nothing anew.
+    // change, unless it holds a zone of a condition the conditions as they
+    // stand do not give the zones, or lacks the interior one the search
+    // would make (a file an older run wrote without the zone would
+    // otherwise keep its figures, and say nothing). A drawing that has no
+    // place for a zone runs nothing anew.
     appliedSides = now;
     if (!now.zoneFacesGiven) return false;
-    const bool holds = HoldsInteriorZone();
-    const bool refused = holds && now.interiorZoneFaces.empty();
-    const bool missing = !holds && !now.interiorZoneFaces.empty() && WouldMakeZone(now.interiorZoneFaces, false);
+    std::set<int> made = MadeZoneIds();
+    const bool holds = made.erase(now.interiorZoneId) > 0;
+    made.erase(now.exteriorZoneId);
+    made.erase(unset_boundary_default(now));  // faces left without a condition
+    const bool refused = !made.empty();
+    const bool missing = !holds && !now.interiorZoneFaces.empty() && now.interiorZoneId >= 0 &&
+                         WouldMakeZone(now.interiorZoneFaces, false);
     if (!refused && !missing) return false;
   } else if (same(*appliedSides, now)) {
     return false;
@@ -341,7 +352,7 @@ void BoundaryIncreasedResistanceValidator::MakeZones(boundary_graph_t& target, c
   std::unordered_set<const Arch*> unlabelled;
   for (const Arch* a : target.arches)
     if (a->boundaryID == -1) unlabelled.insert(a);
-  assign_unset_boundary_ids(target, 0, unset_boundary_preference(sides));
+  assign_unset_boundary_ids(target, unset_boundary_default(sides), unset_boundary_preference(sides));
   if (passes.empty()) return;
   // Separate sections of other orientations each follow their own flow,
   // where they carry both sides' faces (an L corner turned by a quarter
@@ -366,11 +377,15 @@ bool BoundaryIncreasedResistanceValidator::WouldMakeZone(const std::vector<int>&
                        : boost::shared_ptr<boundary_graph_t>();
   const Settings s = ReadSettings();
   if (!source || !s.active || faces.empty()) return false;
-  // An id no condition has marks what the search would relabel.
+  // An id no condition has marks what the search would relabel. The
+  // conditions the user drew on a step's faces belong to the surface the
+  // search walks, as in a run.
   constexpr int kProbe = std::numeric_limits<int>::max();
-  ZonePass pass{faces, exterior ? -1 : kProbe, {{exterior ? 8 : 7, kProbe}}, {}};
+  const ConditionSides sides = FindSides();
+  ZonePass pass{faces, exterior ? -1 : kProbe, {{exterior ? 8 : 7, kProbe}},
+                exterior ? std::vector<int>() : sides.interiorZoneDrawn};
   boundary_graph_t probe(*source);
-  MakeZones(probe, *source, s, FindSides(), {pass});
+  MakeZones(probe, *source, s, sides, {pass});
   return std::any_of(probe.arches.begin(), probe.arches.end(), [](const Arch* a) { return a->boundaryID == kProbe; });
 }
 
@@ -404,9 +419,18 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
     if (!sides.zoneFacesGiven) {
       sides.interiorZoneFaces = {s.boundaryToIncrease};
       sides.exteriorZoneFaces = {s.externalToIncrease};
+      sides.interiorZoneId = s.increasedBoundary;
+      sides.exteriorZoneId = s.rsbIncreased;
+      passes.push_back({sides.interiorZoneFaces, s.increasedBoundary, {{7, s.increasedBoundary}}, {}});
+      passes.push_back({sides.exteriorZoneFaces, -1, {{8, s.rsbIncreased}}, {}});
+    } else {
+      // The sides give each zone's condition; a side without one gets none.
+      if (sides.interiorZoneId >= 0)
+        passes.push_back({sides.interiorZoneFaces, sides.interiorZoneId, {{7, sides.interiorZoneId}},
+                          sides.interiorZoneDrawn});
+      if (sides.exteriorZoneId >= 0)
+        passes.push_back({sides.exteriorZoneFaces, -1, {{8, sides.exteriorZoneId}}, {}});
     }
-    passes.push_back({sides.interiorZoneFaces, s.increasedBoundary, {{7, s.increasedBoundary}}, sides.interiorZoneDrawn});
-    passes.push_back({sides.exteriorZoneFaces, -1, {{8, s.rsbIncreased}}, {}});
   }
   MakeZones(*target, *source, s, sides, passes);
   return ci::AlgorithmValidator::Validate();

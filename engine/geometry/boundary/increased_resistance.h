@@ -95,6 +95,10 @@ void assign_unset_boundary_ids(boundary_graph_t& graph, int defaultId, const std
 // id. A cut end between the room and the outside air then takes the
 // room's air however the user numbered the conditions.
 std::vector<int> unset_boundary_preference(const ConditionSides& sides);
+// The id a group of such faces takes where none of its neighbours carries
+// one: the interior's own condition (the zone's faces), else the first of
+// the preference, else 0 (no condition on any edge).
+int unset_boundary_default(const ConditionSides& sides);
 
 // One pass: recess zones of boundary a get newId (when it is not -1), then
 // the node ranges of the top-level cut records of each listed kind get that
@@ -160,6 +164,10 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   // Says whether settings that made no zone there kept one from being made.
   bool WouldMakeZone(const std::vector<int>& faces, bool exterior);
 
+  // The sides the stage last made its zones with (or, for a stage read
+  // from a file, those FollowConditions found); none before either.
+  const std::optional<ConditionSides>& AppliedSides() const { return appliedSides; }
+
   void SetClosures(const std::list<PathClosureSimple>& list);
   // The plain forms of every search, which the faster ones are checked
   // against in tests; not stored.
@@ -185,9 +193,9 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
 
   std::list<PathClosureSimple> closures;
   SidesFinder sidesFinder;
-  // Whether the output carries the interior zone's condition where the
-  // input carries none (a zone the stage made).
-  bool HoldsInteriorZone();
+  // The conditions the output carries and the input does not: those of
+  // the zones the stage made.
+  std::set<int> MadeZoneIds();
   // The sides of the last Validate; none for a stage read from a file.
   std::optional<ConditionSides> appliedSides;
 

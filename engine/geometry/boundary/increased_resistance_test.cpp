@@ -401,6 +401,8 @@ ConditionSides stepped_block_sides(std::vector<int> drawn) {
   s.interiorZoneFaces = {0};
   s.exteriorZoneFaces = {2};
   s.interiorZoneDrawn = std::move(drawn);
+  s.interiorZoneId = 1;
+  s.exteriorZoneId = 3;
   s.zoneFacesGiven = true;
   return s;
 }
