@@ -257,6 +257,16 @@ void ValidatorGraph<T>::LinkConditionsFlow() {
       const auto increased = source.lock();
       return increased ? increased->FindHeatFlowDirection(&box) : ci::geometry::HeatFlowDirection();
     });
+    // The conditions the user assigned, as the boundary stage carries them
+    // over from run to run.
+    stage->SetConditionsFinder([source](const std::vector<std::vector<ci::math::vec2<double>>>& paths) {
+      const auto increased = source.lock();
+      const auto holder = increased ? boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(
+                                          increased->GetInput("boundary").lock())
+                                    : boost::shared_ptr<ci::geometry::Graph2DAlgorithmValidator>();
+      const auto faces = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph()) : nullptr;
+      return faces ? ci::geometry::faces_carry_conditions(*faces, paths) : std::vector<bool>(paths.size(), false);
+    });
   }
   if (simulation)
     simulation->SetRunPreparation([stages, increased = IncreasedResistanceStages()] {
