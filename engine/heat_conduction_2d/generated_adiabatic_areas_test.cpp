@@ -269,6 +269,7 @@ TEST(GeneratedAdiabaticAreas, SeparateSectionsAreClosedApartOrRefusedWithTheReas
             (std::vector<std::string>{"above", "above", "below", "below"}));
   EXPECT_EQ(regions_of(two, kMaterialAdiabatic), 4);
   EXPECT_EQ(regions_of(two, kMaterialCavity), 0) << "nothing closes the space between the frames";
+  EXPECT_TRUE(two.graph->UndrawnCavities(0, 0, 0).empty());
 
   // The second frame carries no condition of its own: the heat could reach
   // it only across the space between them, which one pair closes.
@@ -361,6 +362,13 @@ TEST(GeneratedAdiabaticAreas, CavityWallOfTwoLeavesDrawnApartIsClosedAsOne) {
   EXPECT_EQ(regions_of(p, kMaterialCavity), 1);
   EXPECT_EQ(stage_of(p)->GetRefusal(), "");
   EXPECT_NEAR(l2d_of(p), 1.651803, 1e-6);
+  // The run names the undrawn air layer it takes for a cavity.
+  const auto cavities = p.graph->UndrawnCavities(0, 0, 0);
+  ASSERT_EQ(cavities.size(), 1u);
+  EXPECT_NEAR(cavities[0].first.x, 0.1, 1e-9);
+  EXPECT_NEAR(cavities[0].second.x, 0.15, 1e-9);
+  EXPECT_NEAR(cavities[0].first.y, 0.0, 1e-9);
+  EXPECT_NEAR(cavities[0].second.y, 1.0, 1e-9);
 }
 
 // Two walls drawn 0.5 mm apart face to face, generated adiabatic areas or

@@ -34,12 +34,13 @@ struct UnionFind {
 
 bool finite_point(const P& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-std::uint64_t cell_key(double x, double y, double cell) {
-  const auto c = [cell](double v) {
-    return static_cast<std::int64_t>(std::clamp(std::floor(v / cell), -4.0e15, 4.0e15));
-  };
-  const std::uint64_t a = static_cast<std::uint64_t>(c(x)) * 0x9E3779B97F4A7C15ull;
-  return a ^ (static_cast<std::uint64_t>(c(y)) + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+std::int64_t cell_of(double v, double cell) {
+  return static_cast<std::int64_t>(std::clamp(std::floor(v / cell), -4.0e15, 4.0e15));
+}
+
+std::uint64_t cell_key(std::int64_t x, std::int64_t y) {
+  const std::uint64_t a = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
+  return a ^ (static_cast<std::uint64_t>(y) + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
 }
 
 // Makes one class of the points that weld (points_weld): equal points at
@@ -64,11 +65,13 @@ void weld_points(const std::vector<P>& points, const std::vector<char>& valid, U
   const double cell = kWeldingLength;
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
   grid.reserve(distinct.size());
-  for (std::size_t i : distinct) grid[cell_key(points[i].x, points[i].y, cell)].push_back(i);
+  for (std::size_t i : distinct) grid[cell_key(cell_of(points[i].x, cell), cell_of(points[i].y, cell))].push_back(i);
+  // Neighbours by whole cells: a coordinate moved by a cell and divided
+  // again may round into the cell beyond.
   for (std::size_t i : distinct)
     for (int dx = -1; dx <= 1; ++dx)
       for (int dy = -1; dy <= 1; ++dy) {
-        const auto it = grid.find(cell_key(points[i].x + dx * cell, points[i].y + dy * cell, cell));
+        const auto it = grid.find(cell_key(cell_of(points[i].x, cell) + dx, cell_of(points[i].y, cell) + dy));
         if (it == grid.end()) continue;
         for (std::size_t j : it->second)
           if (j > i && points_weld(points[i], points[j])) classes.Join(i, j);

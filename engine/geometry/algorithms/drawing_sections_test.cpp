@@ -103,6 +103,14 @@ TEST(DrawingSections, ConnectivityAndEnclosure) {
          d.Box(P(0, 1.0001), P(1, 2));
        },
        {2}, true},
+      // The corner a tenth of a micrometre off a cell of the welding grid:
+      // found in the neighbouring cell all the same.
+      {"two boxes touching at a corner, one 17 nm off the other's",
+       [](Drawing& d) {
+         d.Box(P(-1.46, -2.114), P(-0.46, -1.114));
+         d.Box(P(-0.460000016689, -1.113999925613), P(0.5, 0));
+       },
+       {1}, true},
       {"a ring round a box in a box: nested three deep",
        [](Drawing& d) {
          d.Box(P(0, 0), P(10, 10));
