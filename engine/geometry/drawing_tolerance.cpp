@@ -78,8 +78,11 @@ std::optional<BroughtTogether> first_brought_together(const std::vector<P>& draw
 }
 
 DrawingSpread drawing_spread(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
+  return drawing_spread(find_drawing_sections(points, lines));
+}
+
+DrawingSpread drawing_spread(const DrawingSections& found) {
   DrawingSpread spread;
-  const DrawingSections found = find_drawing_sections(points, lines);
   if (found.sections.empty()) return spread;
   Box all{found.sections.front().mn, found.sections.front().mx};
   for (const DrawingSections::Section& s : found.sections) {

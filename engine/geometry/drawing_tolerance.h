@@ -137,6 +137,9 @@ struct DrawingSpread {
 };
 DrawingSpread drawing_spread(const std::vector<ci::math::vec2<double>>& points,
                              const std::vector<std::pair<std::size_t, std::size_t>>& lines);
+// The same of a drawing grouped already.
+struct DrawingSections;
+DrawingSpread drawing_spread(const DrawingSections& sections);
 // Why a drawing spread too wide is refused, translated (UTF-8), with its
 // lengths to the millimetre from a metre on. `change`: the sections would
 // lie so once a merge or a transformation is made (a clause); otherwise

@@ -508,7 +508,11 @@ std::pair<P, P> nearest_points(const P& a, const P& b, const P& c, const P& d) {
 }  // namespace
 
 std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points, const Lines& lines) {
-  const DrawingSections found = find_drawing_sections(points, lines);
+  return nearest_section_gap(points, lines, find_drawing_sections(points, lines));
+}
+
+std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points, const Lines& lines,
+                                              const DrawingSections& found) {
   std::vector<char> counts(found.sections.size(), 0);
   for (std::size_t k = 0; k < found.sections.size(); ++k) counts[k] = framed(found.sections[k]);
   // Only lines within the clearance of each other can leave a gap: found
@@ -520,9 +524,12 @@ std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points, cons
     return b;
   };
   BoxIndex<std::size_t> index(kStripClearance);
+  std::vector<int> levelOf(lines.size(), 0);
   for (std::size_t j = 0; j < lines.size(); ++j) {
     const std::size_t s = found.sectionOfLine[j];
-    if (s != DrawingSections::kNone && counts[s]) index.Insert(box_of(j).mn, box_of(j).mx, j);
+    if (s == DrawingSections::kNone || !counts[s]) continue;
+    index.Insert(box_of(j).mn, box_of(j).mx, j);
+    levelOf[j] = index.LevelOf(box_of(j).mn, box_of(j).mx);
   }
   const P reach(kStripClearance, kStripClearance);
   std::optional<SectionGap> nearest;
@@ -532,8 +539,10 @@ std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points, cons
     if (s == DrawingSections::kNone || !counts[s]) continue;
     const Box bi = box_of(i);
     near.clear();
-    index.ForEachMeeting(bi.mn - reach, bi.mx + reach, [&](std::size_t j) {
-      if (j > i && found.sectionOfLine[j] != s) near.push_back(j);
+    // Each pair once, from the query of the line kept on the finer level.
+    index.ForEachMeetingNotFiner(bi.mn - reach, bi.mx + reach, bi.mn, bi.mx, [&](std::size_t j) {
+      if (found.sectionOfLine[j] != s && (levelOf[j] > levelOf[i] || (levelOf[j] == levelOf[i] && j > i)))
+        near.push_back(j);
     });
     std::sort(near.begin(), near.end());
     near.erase(std::unique(near.begin(), near.end()), near.end());

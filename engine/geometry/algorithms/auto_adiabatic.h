@@ -57,6 +57,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/core/validator/algorithm_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/drawing_sections.h"
 #include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/geometry/cycle_geometry.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
@@ -260,6 +261,10 @@ struct SectionGap {
 // boxes: the work grows like n log n in the number of lines.
 std::optional<SectionGap> nearest_section_gap(const std::vector<ci::math::vec2<double>>& points,
                                               const std::vector<std::pair<std::size_t, std::size_t>>& lines);
+// The same of points and lines grouped already (find_drawing_sections).
+std::optional<SectionGap> nearest_section_gap(const std::vector<ci::math::vec2<double>>& points,
+                                              const std::vector<std::pair<std::size_t, std::size_t>>& lines,
+                                              const DrawingSections& found);
 // Why the drawing is refused for the gap, translated (UTF-8): the gap and
 // where it lies. `change`: the sections would lie so once a merge or a
 // transformation is made (a clause, after "not merged: "); otherwise they

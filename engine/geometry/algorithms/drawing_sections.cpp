@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <unordered_map>
 
@@ -111,11 +112,13 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     mn = P(std::min(a.x, b.x), std::min(a.y, b.y));
     mx = P(std::max(a.x, b.x), std::max(a.y, b.y));
   };
+  std::vector<int> levelOf(lines.size(), 0);
   for (std::size_t j = 0; j < lines.size(); ++j) {
     if (!lineValid[j]) continue;
     P mn, mx;
     box_of(j, mn, mx);
     index.Insert(mn, mx, static_cast<std::uint32_t>(j));
+    levelOf[j] = index.LevelOf(mn, mx);
   }
   const P reach(kJoiningLength, kJoiningLength);
   // An end of one line lying on another (but welding with neither of its
@@ -134,8 +137,9 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     P mn, mx;
     box_of(i, mn, mx);
     near.clear();
-    index.ForEachMeeting(mn - reach, mx + reach, [&](std::uint32_t j) {
-      if (j > i) near.push_back(j);
+    // Each pair once, from the query of the line kept on the finer level.
+    index.ForEachMeetingNotFiner(mn - reach, mx + reach, mn, mx, [&](std::uint32_t j) {
+      if (levelOf[j] > levelOf[i] || (levelOf[j] == levelOf[i] && j > i)) near.push_back(j);
     });
     std::sort(near.begin(), near.end());
     near.erase(std::unique(near.begin(), near.end()), near.end());
@@ -332,16 +336,40 @@ DrawingSections find_drawing_sections(const std::vector<P>& points,
   // from its leftmost node towards -x to the nearest of their edges (an
   // edge counts where it spans the ray's height and a hair above it): the
   // face on that edge's right of the ray is the piece's.
-  BoxIndex<std::uint32_t> closingBoxes(kJoiningLength), closingEdges(kJoiningLength);
+  BoxIndex<std::uint32_t> closingBoxes(kJoiningLength), holderEdges(kJoiningLength);
   for (std::size_t k = 0; k < pieces; ++k)
     if (piece[k].boxed && piece[k].Closes()) closingBoxes.Insert(piece[k].mn, piece[k].mx, static_cast<std::uint32_t>(k));
-  for (std::size_t e = 0; e < g.edges.size(); ++e) {
-    if (!piece[pieceOfNode[g.edges[e].first]].Closes()) continue;
-    const P &a = g.position[g.edges[e].first], &b = g.position[g.edges[e].second];
-    closingEdges.Insert(P(std::min(a.x, b.x), std::min(a.y, b.y)), P(std::max(a.x, b.x), std::max(a.y, b.y)),
-                        static_cast<std::uint32_t>(e));
+  // The pieces whose boxes hold another's, the smallest first: only their
+  // edges can stop a ray.
+  std::vector<std::vector<std::uint32_t>> holdersOf(pieces);
+  std::vector<char> holds(pieces, 0);
+  for (std::size_t c = 0; c < pieces; ++c) {
+    if (!piece[c].boxed) continue;
+    const Piece& k = piece[c];
+    std::vector<std::uint32_t>& holders = holdersOf[c];
+    closingBoxes.ForEachHolding(k.mn, [&](std::uint32_t d) {
+      const Piece& h = piece[d];
+      if (d != c && h.mn.x <= k.mn.x && h.mn.y <= k.mn.y && k.mx.x <= h.mx.x && k.mx.y <= h.mx.y) holders.push_back(d);
+    });
+    std::sort(holders.begin(), holders.end());
+    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+    auto area = [&](std::uint32_t d) { return (piece[d].mx.x - piece[d].mn.x) * (piece[d].mx.y - piece[d].mn.y); };
+    std::stable_sort(holders.begin(), holders.end(), [&](std::uint32_t a, std::uint32_t b) { return area(a) < area(b); });
+    for (std::uint32_t d : holders) holds[d] = 1;
   }
-  OuterSides outer(g);
+  for (std::size_t e = 0; e < g.edges.size(); ++e) {
+    if (!holds[pieceOfNode[g.edges[e].first]]) continue;
+    const P &a = g.position[g.edges[e].first], &b = g.position[g.edges[e].second];
+    holderEdges.Insert(P(std::min(a.x, b.x), std::min(a.y, b.y)), P(std::max(a.x, b.x), std::max(a.y, b.y)),
+                       static_cast<std::uint32_t>(e));
+  }
+  // Made only where a ray has to tell a side, or an outline is asked for:
+  // it sorts the edges round every node.
+  std::unique_ptr<OuterSides> outerSides;
+  auto outer_sides = [&]() -> OuterSides& {
+    if (!outerSides) outerSides = std::make_unique<OuterSides>(g);
+    return *outerSides;
+  };
   std::vector<char> walked(pieces, 0);
   auto inside = [&](std::size_t c, std::size_t d) {
     const P from = g.position[piece[c].leftmost];
@@ -349,7 +377,7 @@ DrawingSections find_drawing_sections(const std::vector<P>& points,
     std::size_t best = kNone;
     double bestX = 0, bestSlope = 0;
     const double left = std::min(piece[d].mn.x, from.x) - kWeldingReach;
-    closingEdges.ForEachMeeting(P(left, y), from, [&](std::uint32_t e) {
+    holderEdges.ForEachMeeting(P(left, y), from, [&](std::uint32_t e) {
       const auto [u, v] = g.edges[e];
       if (pieceOfNode[u] != d) return;
       const P &a = g.position[u], &b = g.position[v];
@@ -365,34 +393,21 @@ DrawingSections find_drawing_sections(const std::vector<P>& points,
     });
     if (best == kNone) return false;
     if (!walked[d]) {
-      outer.Walk(piece[d].leftmost);
+      outer_sides().Walk(piece[d].leftmost);
       walked[d] = 1;
     }
     // The half-edge running down the edge has the ray's side on its left.
     const auto [u, v] = g.edges[best];
     const std::size_t down = g.position[u].y > g.position[v].y ? 2 * best : 2 * best + 1;
-    return !outer.Outer(down);
+    return !outer_sides().Outer(down);
   };
   UnionFind sections(pieces);
-  std::vector<std::uint32_t> holders;
-  for (std::size_t c = 0; c < pieces; ++c) {
-    if (!piece[c].boxed) continue;
-    const Piece& k = piece[c];
-    holders.clear();
-    closingBoxes.ForEachHolding(k.mn, [&](std::uint32_t d) {
-      const Piece& h = piece[d];
-      if (d != c && h.mn.x <= k.mn.x && h.mn.y <= k.mn.y && k.mx.x <= h.mx.x && k.mx.y <= h.mx.y) holders.push_back(d);
-    });
-    std::sort(holders.begin(), holders.end());
-    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
-    auto area = [&](std::uint32_t d) { return (piece[d].mx.x - piece[d].mn.x) * (piece[d].mx.y - piece[d].mn.y); };
-    std::stable_sort(holders.begin(), holders.end(), [&](std::uint32_t a, std::uint32_t b) { return area(a) < area(b); });
-    for (std::uint32_t d : holders)
+  for (std::size_t c = 0; c < pieces; ++c)
+    for (std::uint32_t d : holdersOf[c])
       if (inside(c, d)) {
         sections.Join(c, d);
         break;
       }
-  }
 
   // Numbered by their first point.
   std::vector<std::size_t> numberOf(pieces, kNone);
@@ -433,7 +448,7 @@ DrawingSections find_drawing_sections(const std::vector<P>& points,
     for (std::size_t s = 0; s < out.sections.size(); ++s) {
       if (top[s] == kNone) continue;
       walk.clear();
-      outer.Walk(piece[top[s]].leftmost, &walk);
+      outer_sides().Walk(piece[top[s]].leftmost, &walk);
       for (std::size_t i : walk) out.sections[s].outline.push_back(g.position[i]);
     }
   }
