@@ -112,13 +112,11 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     mn = P(std::min(a.x, b.x), std::min(a.y, b.y));
     mx = P(std::max(a.x, b.x), std::max(a.y, b.y));
   };
-  std::vector<int> levelOf(lines.size(), 0);
   for (std::size_t j = 0; j < lines.size(); ++j) {
     if (!lineValid[j]) continue;
     P mn, mx;
     box_of(j, mn, mx);
     index.Insert(mn, mx, static_cast<std::uint32_t>(j));
-    levelOf[j] = index.LevelOf(mn, mx);
   }
   const P reach(kJoiningLength, kJoiningLength);
   // An end of one line lying on another (but welding with neither of its
@@ -137,9 +135,8 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     P mn, mx;
     box_of(i, mn, mx);
     near.clear();
-    // Each pair once, from the query of the line kept on the finer level.
-    index.ForEachMeetingNotFiner(mn - reach, mx + reach, mn, mx, [&](std::uint32_t j) {
-      if (levelOf[j] > levelOf[i] || (levelOf[j] == levelOf[i] && j > i)) near.push_back(j);
+    index.ForEachMeeting(mn - reach, mx + reach, [&](std::uint32_t j) {
+      if (j > i) near.push_back(j);
     });
     std::sort(near.begin(), near.end());
     near.erase(std::unique(near.begin(), near.end()), near.end());
