@@ -32,6 +32,7 @@
 #include "app/main_window/settings_apply.h"
 #include "app/main_window/task_end.h"
 #include "app/main_window/unassigned_boundaries.h"
+#include "app/main_window/undrawn_cavities.h"
 #include "app/main_window/visualization_choice.h"
 #include "app/main_window/warning_switches.h"
 #include "app/project/frame_simulation_task.h"
@@ -425,6 +426,7 @@ void MainWindowController::ShowSimulationResults(bool success, const std::wstrin
   int failurePage = -1;
   if (!success) failurePage = ShowSimulationFailure(results.get(), thrown);
   unassignedWarning_ = MarkUnassignedBoundaries(success);
+  if (success) unassignedWarning_ = joined_lines(unassignedWarning_, UndrawnCavitiesNote());
   ThawPanes(2);
   view_.Canvas().RefreshView();
   // The results panel takes this run's record, and its rows their room,
@@ -544,6 +546,15 @@ std::wstring MainWindowController::MarkUnassignedBoundaries(bool success) {
   if (found.Empty()) return {};
   std::wstring text = UnassignedBoundariesText(found);
   if (scripts_ && scripts_->Running()) scripts_->Warn(text);
+  return text;
+}
+
+std::wstring MainWindowController::UndrawnCavitiesNote() {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph) return {};
+  const std::wstring text = undrawn_cavities_text(
+      graph->UndrawnCavities(current_.construction, current_.branch, current_.boundaryCase), units_.get());
+  if (!text.empty() && scripts_ && scripts_->Running()) scripts_->Warn(text);
   return text;
 }
 

@@ -464,6 +464,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // failure), and a running script reads the warning on its error output.
   // The warning (empty: none).
   std::wstring MarkUnassignedBoundaries(bool success);
+  // What the run that ended says of the undrawn space the generated
+  // adiabatic areas closed into a cavity (told to a running script too);
+  // empty where they closed none.
+  std::wstring UndrawnCavitiesNote();
   // Turns the notebook without its events and runs the page's handler.
   void ReturnToPage(int page);
   void ShowError(const std::wstring& text);

@@ -592,9 +592,10 @@ TEST(MainWindowController, SimulatorResultsUntouchedWhileATaskRuns) {
 // to "Boundary" and reruns its stage, OK simulates. A section whose outer
 // faces all carry a condition (the sides adiabatic), a warning switched off
 // and a script's run (no messages) go straight to the simulation; so does
-// a drawing whose generated adiabatic areas are refused (a hook whose cut
-// end runs across the slab), whose run fails with the reason: the warning
-// of what the run would do with the edges came first.
+// a drawing whose generated adiabatic areas are refused (a second slab
+// 80 um past the first's cut end: apart for the planar graph, across the
+// cut end for the areas), whose run fails with the reason: the warning of
+// what the run would do with the edges came first.
 TEST(MainWindowController, UnassignedBoundariesWarnOnADrawnSection) {
   using ci::heat_conduction_2d::testing::DrawnProject;
   using P = ci::math::vec2<double>;
@@ -604,7 +605,7 @@ TEST(MainWindowController, UnassignedBoundariesWarnOnADrawnSection) {
     p.Rectangle(P(0, 0), P(1.0, 0.1));
     p.Fill(P(0.5, 0.05), ci::heat_conduction_2d::testing::drawn_material(1.0, L"Slab"));
     p.Air(L"Interior", 20.0, 0.13);
-    // With the hook, the conditions the heat-flow direction is read from.
+    // With the second slab, the conditions the heat-flow direction is read from.
     if (hook) p.Air(L"Interior, increased", 20.0, 0.20);
     p.Air(L"Exterior", 0.0, 0.04);
     const int exterior = hook ? 2 : 1;
@@ -612,13 +613,12 @@ TEST(MainWindowController, UnassignedBoundariesWarnOnADrawnSection) {
     if (lowerFace || hook) p.Boundary(P(0, 0), P(1.0, 0), exterior);
     if (hook) {
       // Each section carries both sides, so each is closed on its own once
-      // a run has started: the hook's cut end runs into the slab. The
-      // hook's ends and the slab's stay without a condition.
-      const P corner[] = {P(0.5, 0.3), P(1.2, 0.3), P(1.2, 0.05), P(1.1, 0.05), P(1.1, 0.2), P(0.5, 0.2)};
-      for (int i = 0; i < 6; ++i) p.Line(corner[i], corner[(i + 1) % 6]);
-      p.Fill(P(0.8, 0.25), ci::heat_conduction_2d::testing::drawn_material(1.0, L"Slab"));
-      p.Boundary(P(0.5, 0.3), P(1.2, 0.3), 0);
-      p.Boundary(P(0.5, 0.2), P(1.1, 0.2), exterior);
+      // a run has started: the second slab lies across the first's cut
+      // end. The slabs' ends stay without a condition.
+      p.Rectangle(P(1.00008, 0), P(2.0, 0.1));
+      p.Fill(P(1.5, 0.05), ci::heat_conduction_2d::testing::drawn_material(1.0, L"Slab"));
+      p.Boundary(P(1.00008, 0.1), P(2.0, 0.1), 0);
+      p.Boundary(P(1.00008, 0), P(2.0, 0), exterior);
       p.Validate();
       p.graph->FollowConditionsFlow();
     }

@@ -132,13 +132,16 @@ std::string gap_refusal(const ProjectData& target, int tc, const ProjectData& so
   if (const auto own = graph_of<lines_graph_t>(target.GetValidatorGraph()->GetConstructionLinesValidator(tc)))
     ci::geometry::section_lines_in_axes(*own, ci::geometry::SectionAxes(), points, lines);
   const auto other = graph_of<lines_graph_t>(source.GetValidatorGraph()->GetConstructionLinesValidator(sc));
-  if (!other || points.empty() || ci::geometry::nearest_section_gap(points, lines)) return {};
+  if (!other || points.empty()) return {};
+  std::vector<point> merged = points;
+  std::vector<std::pair<std::size_t, std::size_t>> mergedLines = lines;
   ci::geometry::section_lines_in_axes(*other, ci::geometry::SectionAxes(), more, moreLines);
-  const std::size_t offset = points.size();
-  points.insert(points.end(), more.begin(), more.end());
-  for (const auto& [a, b] : moreLines) lines.emplace_back(a + offset, b + offset);
-  const auto gap = ci::geometry::nearest_section_gap(points, lines);
-  return gap ? ci::geometry::section_gap_text(*gap, true) : std::string();
+  merged.insert(merged.end(), more.begin(), more.end());
+  for (const auto& [a, b] : moreLines) mergedLines.emplace_back(a + points.size(), b + points.size());
+  // The open drawing's own gap is asked only where the merged one has one.
+  const auto gap = ci::geometry::nearest_section_gap(merged, mergedLines);
+  return gap && !ci::geometry::nearest_section_gap(points, lines) ? ci::geometry::section_gap_text(*gap, true)
+                                                                 : std::string();
 }
 
 }  // namespace

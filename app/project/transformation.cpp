@@ -17,6 +17,7 @@
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
+#include "engine/geometry/algorithms/drawing_sections.h"
 #include "engine/geometry/algorithms/plane_transformation.h"
 #include "engine/geometry/drawing_outline.h"
 #include "engine/geometry/drawing_tolerance.h"
@@ -293,6 +294,16 @@ std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::Projec
   const MovedOutline m = moved_outline(project, construction, transformation, selection);
   if (!m.why.empty() || m.moved.empty()) return m.why;
   if (std::string why = unresolvable_result(m.drawn, m.moved); !why.empty()) return why;
+  // Without elements the drawing is its lines alone: grouped once for both.
+  if (m.drawn.lines == m.lines.lines && m.moved == m.linesMoved) {
+    const ci::geometry::DrawingSections found = ci::geometry::find_drawing_sections(m.moved, m.drawn.lines);
+    const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(found);
+    if (spread.TooWide()) return ci::geometry::drawing_spread_text(spread, true);
+    const auto gap = ci::geometry::nearest_section_gap(m.linesMoved, m.lines.lines, found);
+    return gap && !ci::geometry::nearest_section_gap(m.lines.points, m.lines.lines)
+               ? ci::geometry::section_gap_text(*gap, true)
+               : std::string();
+  }
   if (std::string why = spread_refusal(m.moved, m.drawn.lines); !why.empty()) return why;
   return gap_refusal(m);
 }

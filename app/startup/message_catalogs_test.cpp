@@ -27,10 +27,10 @@
 #include "app/main_window/equivalent_conductivity.h"
 #include "app/main_window/project_file_commands.h"
 #include "app/main_window/result_display.h"
+#include "app/main_window/undrawn_cavities.h"
 #include "app/startup/program_folders.h"
 #include "app/project/testing/sample_project.h"
 #include "app/project/transformation.h"
-#include "app/project/testing/sample_project.h"
 #include "app/project/view.h"
 #include "app/startup/settings.h"
 #include "engine/core/number_format.h"
@@ -186,6 +186,17 @@ TEST_F(MessageCatalogs, ItalianSaysWhyAWriteFailedAndWhereTheChangesAre) {
   EXPECT_EQ(Ombrelquasite::unsaved_changes_place_text(L"/home/u/muro (unsaved changes).kdn"),
             L"Le sue modifiche sono conservate in \"/home/u/muro (unsaved changes).kdn\" finch\u00E9 non viene "
             L"salvato.");
+}
+
+// The undrawn space a run takes for a cavity is named in Italian too, its
+// size and place filled into the translated line.
+TEST_F(MessageCatalogs, ItalianNamesTheUndrawnSpaceTakenForACavity) {
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  using P = ci::math::vec2<double>;
+  const std::string text = ci::wide_to_utf8(Ombrelquasite::undrawn_cavities_text({{P(0.1, 0), P(0.1035, 1.2)}}, nullptr));
+  EXPECT_EQ(text.rfind("Le aree adiabatiche generate chiudono uno spazio non disegnato", 0), 0u) << text;
+  EXPECT_NE(text.find("\n3.50 mm per 1200.00 mm, attorno a (101.75 mm, 600.00 mm).\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Genera automaticamente le aree adiabatiche"), std::string::npos) << text;
 }
 
 // A session on the "C" locale (no language set) gets a UTF-8 character

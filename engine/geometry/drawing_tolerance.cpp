@@ -8,6 +8,7 @@
 
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "engine/geometry/algorithms/drawing_sections.h"
 
 namespace ci::geometry {
 
@@ -30,37 +31,6 @@ void add_to(Box& into, const Box& b) {
 }
 
 double diagonal(const Box& b) { return std::hypot(b.second.x - b.first.x, b.second.y - b.first.y); }
-
-bool boxes_touch(const Box& a, const Box& b) {
-  const double m = 2 * kSectionJoinDistance;
-  return a.first.x <= b.second.x + m && b.first.x <= a.second.x + m && a.first.y <= b.second.y + m &&
-         b.first.y <= a.second.y + m;
-}
-
-// The boxes of the pieces joined by lines (union by the lines' ends).
-std::vector<Box> piece_boxes(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
-  std::vector<std::size_t> parent(points.size());
-  std::iota(parent.begin(), parent.end(), std::size_t{0});
-  auto root = [&](std::size_t i) {
-    while (parent[i] != i) i = parent[i] = parent[parent[i]];
-    return i;
-  };
-  for (const auto& [a, b] : lines)
-    if (a < points.size() && b < points.size()) parent[root(a)] = root(b);
-  std::vector<std::size_t> boxOf(points.size(), SIZE_MAX);
-  std::vector<Box> boxes;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const std::size_t r = root(i);
-    const Box own{points[i], points[i]};
-    if (boxOf[r] == SIZE_MAX) {
-      boxOf[r] = boxes.size();
-      boxes.push_back(own);
-    } else {
-      add_to(boxes[boxOf[r]], own);
-    }
-  }
-  return boxes;
-}
 
 }  // namespace
 
@@ -108,36 +78,15 @@ std::optional<BroughtTogether> first_brought_together(const std::vector<P>& draw
 }
 
 DrawingSpread drawing_spread(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
-  return drawing_spread(piece_boxes(points, lines));
+  return drawing_spread(find_drawing_sections(points, lines));
 }
 
-DrawingSpread drawing_spread(std::vector<Box> boxes) {
+DrawingSpread drawing_spread(const DrawingSections& found) {
   DrawingSpread spread;
-  if (boxes.empty()) return spread;
-  // Pieces whose boxes touch are one section, until no two touch: a sweep
-  // along x, again while it joins any.
-  for (bool joined = true; joined;) {
-    joined = false;
-    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.first.x < b.first.x; });
-    std::vector<Box> sections;
-    for (const Box& b : boxes) {
-      Box* into = nullptr;
-      for (std::size_t k = sections.size(); k-- > 0;)
-        if (boxes_touch(sections[k], b)) {
-          into = &sections[k];
-          break;
-        }
-      if (into) {
-        add_to(*into, b);
-        joined = true;
-      } else {
-        sections.push_back(b);
-      }
-    }
-    boxes = std::move(sections);
-  }
-  Box all = boxes.front();
-  for (const Box& b : boxes) {
+  if (found.sections.empty()) return spread;
+  Box all{found.sections.front().mn, found.sections.front().mx};
+  for (const DrawingSections::Section& s : found.sections) {
+    const Box b{s.mn, s.mx};
     add_to(all, b);
     spread.largestSection = std::max(spread.largestSection, diagonal(b));
   }

@@ -124,9 +124,11 @@ std::optional<BroughtTogether> first_brought_together(const std::vector<ci::math
                                                       const std::vector<std::pair<std::size_t, std::size_t>>& lines);
 
 // How far a drawing's sections spread: the diagonal of the drawing's box
-// and of its largest section's. A section is lines joined at their points,
-// with the pieces whose boxes, widened by the section join distance,
-// overlap (a wall and the frame inside it are one section).
+// and of its largest section's. The sections are those every stage groups
+// the lines into (find_drawing_sections): lines joined as the planar graph
+// joins them, with the pieces inside their closed outlines (a wall and the
+// frame held in its opening are one section). The work grows like n log n
+// in the number of lines.
 struct DrawingSpread {
   double drawing = 0.0;
   double largestSection = 0.0;
@@ -135,10 +137,9 @@ struct DrawingSpread {
 };
 DrawingSpread drawing_spread(const std::vector<ci::math::vec2<double>>& points,
                              const std::vector<std::pair<std::size_t, std::size_t>>& lines);
-// The same of pieces given by their boxes (low and high corners), each a
-// section or a part of one.
-DrawingSpread drawing_spread(
-    std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> pieces);
+// The same of a drawing grouped already.
+struct DrawingSections;
+DrawingSpread drawing_spread(const DrawingSections& sections);
 // Why a drawing spread too wide is refused, translated (UTF-8), with its
 // lengths to the millimetre from a metre on. `change`: the sections would
 // lie so once a merge or a transformation is made (a clause); otherwise

@@ -172,8 +172,8 @@ TEST(DrawingTolerance, FirstBroughtTogetherUnderScaling) {
 
 // The spread of a drawing is taken against its largest section, whatever
 // makes a section one: lines joined at their points, an outline lying
-// inside another or beside it within the section join distance (a frame
-// in its wall, a copy welded on); only sections apart count as spread.
+// inside another or beside it within the welding length (a frame in its
+// wall, a copy welded on); only sections apart count as spread.
 TEST(DrawingSpread, MeasuredAgainstTheLargestSection) {
   struct Drawing {
     std::vector<P> points;
@@ -194,9 +194,12 @@ TEST(DrawingSpread, MeasuredAgainstTheLargestSection) {
       {"a wall and a frame inside it, far from it a small box",
        {{P(0, 0), P(0.3, 1)}, {P(0.1, 0.1), P(0.2, 0.2)}, {P(100, 0), P(100.1, 0.1)}},
        std::hypot(100.1, 1.0), wall},
-      {"a copy 0.1 mm above (within the join distance) and a copy 100 m away",
+      {"a copy 0.05 mm above (within the welding length) and a copy 100 m away",
+       {{P(0, 0), P(0.3, 1)}, {P(0, 1.00005), P(0.3, 2.00005)}, {P(100, 0), P(100.3, 1)}},
+       std::hypot(100.3, 2.00005), std::hypot(0.3, 2.00005)},
+      {"a copy 0.1 mm above (past the welding length: the planar graph keeps it apart)",
        {{P(0, 0), P(0.3, 1)}, {P(0, 1.0001), P(0.3, 2.0001)}, {P(100, 0), P(100.3, 1)}},
-       std::hypot(100.3, 2.0001), std::hypot(0.3, 2.0001)},
+       std::hypot(100.3, 2.0001), wall},
       {"a copy 1 mm above and one 100 m away",
        {{P(0, 0), P(0.3, 1)}, {P(0, 1.001), P(0.3, 2.001)}, {P(100, 0), P(100.3, 1)}},
        std::hypot(100.3, 2.001), wall},
@@ -211,7 +214,7 @@ TEST(DrawingSpread, MeasuredAgainstTheLargestSection) {
     EXPECT_NEAR(spread.largestSection, c.largest, 1e-9);
     EXPECT_EQ(spread.TooWide(), c.drawing > limit * c.largest);
   }
-  EXPECT_TRUE(cases[4].drawing > limit * cases[4].largest) << "one case spread too wide";
+  EXPECT_TRUE(cases[5].drawing > limit * cases[5].largest) << "one case spread too wide";
   EXPECT_FALSE(ci::geometry::drawing_spread({}, {}).TooWide());
   EXPECT_FALSE(ci::geometry::drawing_spread({P(0, 0), P(1e3, 0)}, {}).TooWide()) << "points without extent";
 }

@@ -4,8 +4,9 @@
 // Conditions assigned after the areas were drawn move them once, when a
 // simulation starts, never while they are being assigned; the conditions
 // of the areas' own outer sides never move them (they would move the very
-// sides that moved them). Each separate section is closed on its own, or
-// not at all, with the reason, where one's cut end runs across another.
+// sides that moved them). Each separate section is closed on its own, at
+// its own cut ends, or not at all, with the reason, where one's cut end
+// runs across another.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -244,8 +245,8 @@ int regions_of(const DrawnProject& p, int type) {
 // Two frames side by side got areas spanning both, which closed the space
 // between them into a region taken for a cavity (heat crossed from one
 // frame to the other): each frame gets its own pair and no cavity lies
-// between them. A section whose cut end runs across another gets none, and
-// the run says why instead of giving figures.
+// between them. A section whose box (not its cut end) reaches across
+// another is closed all the same.
 TEST(GeneratedAdiabaticAreas, SeparateSectionsAreClosedApartOrRefusedWithTheReason) {
   auto frames = [](const DrawnProject& p, double dx, bool secondAssigned) {
     p.Globals()->SetParameter("flow_direction_hint", 2);
@@ -268,6 +269,7 @@ TEST(GeneratedAdiabaticAreas, SeparateSectionsAreClosedApartOrRefusedWithTheReas
             (std::vector<std::string>{"above", "above", "below", "below"}));
   EXPECT_EQ(regions_of(two, kMaterialAdiabatic), 4);
   EXPECT_EQ(regions_of(two, kMaterialCavity), 0) << "nothing closes the space between the frames";
+  EXPECT_TRUE(two.graph->UndrawnCavities(0, 0, 0).empty());
 
   // The second frame carries no condition of its own: the heat could reach
   // it only across the space between them, which one pair closes.
@@ -277,8 +279,11 @@ TEST(GeneratedAdiabaticAreas, SeparateSectionsAreClosedApartOrRefusedWithTheReas
             (std::vector<std::string>{"above", "below"}));
   EXPECT_EQ(stage_of(oneAssigned)->GetRefusal(), "");
 
-  // A hook over the frame's panel: its lower cut end (y = 200 mm) runs
-  // across the panel, which it does not touch.
+  // A hook over the frame's panel: its box's lower side (y = 200 mm) runs
+  // across the panel, which it does not touch, but its cut end there is
+  // its leg's end (x 100-120 mm), clear of the panel. It was refused, its
+  // box's side named as the cut end, 110 mm long; each section is now
+  // closed at its own cut ends and the run gives figures.
   DrawnProject hook;
   hook.Globals()->SetParameter("flow_direction_hint", 2);
   hook.AdiabaticSides();
@@ -294,23 +299,26 @@ TEST(GeneratedAdiabaticAreas, SeparateSectionsAreClosedApartOrRefusedWithTheReas
   hook.Boundary(P(10, 270) * mm, P(10, 290) * mm, kExterior);
   hook.graph->FollowConditionsFlow();
   hook.Validate();
-  EXPECT_EQ(regions_of(hook, kMaterialAdiabatic), 0);
-  EXPECT_EQ(stage_of(hook)->GetRefusal(), ci::geometry::kStripsRefusal);
+  EXPECT_EQ(stage_of(hook)->GetRefusal(), "");
+  EXPECT_EQ(regions_of(hook, kMaterialAdiabatic), 4);
+  // The hook's lower rectangle lies under its leg's end, no wider.
+  bool legClosed = false;
+  auto areas = drawn_graph_of<areas_graph_t>(hook.graph->GetBranchHead(0, 0));
+  for (const auto* c : areas->cycles) {
+    if (c->parent || c->type != kMaterialAdiabatic) continue;
+    P lo(1e9, 1e9), hi(-1e9, -1e9);
+    for (const auto* a : c->path) {
+      lo = P(std::min(lo.x, a->startNode->position.x), std::min(lo.y, a->startNode->position.y));
+      hi = P(std::max(hi.x, a->startNode->position.x), std::max(hi.y, a->startNode->position.y));
+    }
+    if (std::abs(hi.y - 200 * mm) < 1e-9)
+      legClosed = std::abs(lo.x - 100 * mm) < 1e-9 && std::abs(hi.x - 120 * mm) < 1e-9;
+  }
+  EXPECT_TRUE(legClosed);
   ParameterMap results;
   std::vector<ParameterMap> descriptors;
-  EXPECT_FALSE(hook.Simulator().Simulate(0, 0, 0, {}, hook.Boundaries(), {}, results, descriptors, {}));
-  // The run names the cut end it could not close, where the user drew it.
-  const std::vector<P> end = stage_of(hook)->GetRefusedCutEnd();
-  ASSERT_EQ(end.size(), 2u);
-  EXPECT_NEAR(end[0].y, 200 * mm, 1e-12);
-  EXPECT_NEAR(end[1].y, 200 * mm, 1e-12);
-  EXPECT_NEAR(std::min(end[0].x, end[1].x), 10 * mm, 1e-12);
-  EXPECT_NEAR(std::max(end[0].x, end[1].x), 120 * mm, 1e-12);
-  const std::string message = hook.Simulator().GetMessage();
-  EXPECT_EQ(message, ci::geometry::strips_refusal_text(ci::geometry::kStripsRefusal, end));
-  EXPECT_NE(message.find("(0.0100 m, 0.2000 m)"), std::string::npos) << message;
-  EXPECT_NE(message.find("(0.1200 m, 0.2000 m)"), std::string::npos) << message;
-  EXPECT_NE(message.find("(110.00 mm long)"), std::string::npos) << message;
+  EXPECT_TRUE(hook.Simulator().Simulate(0, 0, 0, {}, hook.Boundaries(), {}, results, descriptors, {}))
+      << hook.Simulator().GetMessage();
 }
 
 // The L2D of a run: the interior condition's flow over the 20 K between
@@ -354,6 +362,13 @@ TEST(GeneratedAdiabaticAreas, CavityWallOfTwoLeavesDrawnApartIsClosedAsOne) {
   EXPECT_EQ(regions_of(p, kMaterialCavity), 1);
   EXPECT_EQ(stage_of(p)->GetRefusal(), "");
   EXPECT_NEAR(l2d_of(p), 1.651803, 1e-6);
+  // The run names the undrawn air layer it takes for a cavity.
+  const auto cavities = p.graph->UndrawnCavities(0, 0, 0);
+  ASSERT_EQ(cavities.size(), 1u);
+  EXPECT_NEAR(cavities[0].first.x, 0.1, 1e-9);
+  EXPECT_NEAR(cavities[0].second.x, 0.15, 1e-9);
+  EXPECT_NEAR(cavities[0].first.y, 0.0, 1e-9);
+  EXPECT_NEAR(cavities[0].second.y, 1.0, 1e-9);
 }
 
 // Two walls drawn 0.5 mm apart face to face, generated adiabatic areas or

@@ -1,6 +1,8 @@
 #include "engine/heat_conduction_2d/validator_graph.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
@@ -18,6 +20,7 @@
 #include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/graph_types.h"
+#include "engine/geometry/label_room.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
 #include "engine/heat_conduction_2d/boundary_settings_descriptors.h"
 #include "engine/heat_conduction_2d/global_parameters.h"
@@ -257,6 +260,16 @@ void ValidatorGraph<T>::LinkConditionsFlow() {
       const auto increased = source.lock();
       return increased ? increased->FindHeatFlowDirection(&box) : ci::geometry::HeatFlowDirection();
     });
+    // The conditions the user assigned, as the boundary stage carries them
+    // over from run to run.
+    stage->SetConditionsFinder([source](const std::vector<std::vector<ci::math::vec2<double>>>& paths) {
+      const auto increased = source.lock();
+      const auto holder = increased ? boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(
+                                          increased->GetInput("boundary").lock())
+                                    : boost::shared_ptr<ci::geometry::Graph2DAlgorithmValidator>();
+      const auto faces = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph()) : nullptr;
+      return faces ? ci::geometry::faces_carry_conditions(*faces, paths) : std::vector<bool>(paths.size(), false);
+    });
   }
   if (simulation)
     simulation->SetRunPreparation([stages, increased = IncreasedResistanceStages()] {
@@ -299,6 +312,59 @@ std::string ValidatorGraph<T>::SectionGapRefusal(int a) const {
   ci::geometry::section_lines_in_axes(*lines, ci::geometry::SectionAxes(), points, pairs);
   const auto gap = ci::geometry::nearest_section_gap(points, pairs);
   return gap ? ci::geometry::section_gap_text(*gap, false) : std::string();
+}
+
+template <typename T>
+std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> ValidatorGraph<T>::UndrawnCavities(int a, int b,
+                                                                                                         int c) const {
+  using P = ci::math::vec2<double>;
+  std::vector<std::pair<P, P>> found;
+  const auto stage =
+      boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(GetAutoAdiabaticValidator(a));
+  const auto boundaryHolder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetBranchOutputHead(a, b, c));
+  const auto boundary = boundaryHolder ? boost::dynamic_pointer_cast<boundary_graph_t>(boundaryHolder->GetGraph()) : nullptr;
+  const auto areasHolder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetBranchHead(a, b));
+  const auto areas = areasHolder ? boost::dynamic_pointer_cast<areas_graph_t>(areasHolder->GetGraph()) : nullptr;
+  if (!stage || !boundary || !areas) return found;
+  const std::vector<P> seeds = stage->GetSeeds();
+  std::unordered_set<const boundary_graph_t::Cycle*> strips;
+  for (const auto* cycle : boundary->cycles)
+    if (cycle && !cycle->parent && ci::geometry::is_generated_strip(*cycle, seeds)) strips.insert(cycle);
+  if (strips.empty()) return found;
+  for (const auto* cavity : boundary->cycles) {
+    if (!cavity || cavity->parent || cavity->type != kMaterialCavity || cavity->path.empty()) continue;
+    bool closed = false;
+    for (const auto* arch : cavity->path) {
+      const auto it = boundary->archAdjacencyMap.find(arch->index);
+      if (it == boundary->archAdjacencyMap.end() || !it->second) continue;
+      for (const auto& [other, otherArch] : it->second->pairs) closed = closed || strips.count(other) > 0;
+    }
+    if (!closed) continue;
+    // Drawn where an area of the drawing holds it (the user's own cavity
+    // material); the rest the boundary stage found in a hole of the fill.
+    std::vector<ci::geometry::room_ring_t> rings(1);
+    P low = cavity->path.front()->v1, high = low;
+    for (const auto* arch : cavity->path) {
+      rings[0].push_back(arch->v1);
+      low = P(std::min(low.x, arch->v1.x), std::min(low.y, arch->v1.y));
+      high = P(std::max(high.x, arch->v1.x), std::max(high.y, arch->v1.y));
+    }
+    for (const auto* hole : cavity->holes) {
+      rings.emplace_back();
+      for (const auto* arch : hole->path) rings.back().push_back(arch->v1);
+    }
+    const double size = std::max(high.x - low.x, high.y - low.y);
+    const P inside = ci::geometry::pole_of_inaccessibility(rings, 1e-3 * size, 400).point;
+    bool drawn = false;
+    for (const auto* area : areas->cycles)
+      if (area && !area->parent && !ci::geometry::is_generated_strip(*area, seeds) &&
+          ci::geometry::is_point_inside_cycle(*area, inside, 0.0, true, true)) {
+        drawn = true;
+        break;
+      }
+    if (!drawn) found.emplace_back(low, high);
+  }
+  return found;
 }
 
 template <typename T>

@@ -133,6 +133,11 @@ class ValidatorGraph {
   // area after the fill). Empty when they are all there, or none is asked
   // for. Reads the stages as they last ran.
   std::string GeneratedAreasRefusal(int a, int b) const;
+  // The air cavities the generated adiabatic areas close in space the user
+  // left undrawn in construction a, branch b, case c (the air between
+  // leaves framed together, a pocket at a cut end): the box of each, as the
+  // stages last ran; none without generated areas.
+  std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> UndrawnCavities(int a, int b, int c) const;
   // What the merge of construction a's lines and element outlines left out
   // of the section (points it could not take, and their lines), translated
   // (UTF-8); empty when it took everything. Reads the stage as it last ran.

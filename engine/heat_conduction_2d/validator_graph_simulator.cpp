@@ -67,15 +67,21 @@ std::string text_of(const char* untranslated) { return ci::wide_to_utf8(ci::tran
 // meshed as alone (a file drawn or merged so); empty when they do not.
 std::string spread_refusal(const boundary_graph_t& boundary) {
   // By its areas' outlines (the arches a file's graph holds need not
-  // share node records), but for the adiabatic ones, which are not meshed:
-  // the generated strips reach a tenth of the way to the next section.
-  std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> outlines;
+  // share node records: their ends weld), but for the adiabatic ones,
+  // which are not meshed: the generated strips reach a tenth of the way to
+  // the next section.
+  std::vector<ci::math::vec2<double>> points;
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
   for (const auto* c : boundary.cycles) {
     if (!c || c->path.empty() || c->type == kMaterialAdiabatic) continue;
-    outlines.emplace_back();
-    ci::geometry::extend_box_by_cycle(*c, outlines.back().first, outlines.back().second, true);
+    for (const auto* arch : c->path) {
+      if (!arch) continue;
+      points.push_back(arch->v1);
+      points.push_back(arch->v2);
+      lines.emplace_back(points.size() - 2, points.size() - 1);
+    }
   }
-  const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(std::move(outlines));
+  const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(points, lines);
   return spread.TooWide() ? ci::geometry::drawing_spread_text(spread, false) : std::string();
 }
 

@@ -12,6 +12,8 @@
 
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "engine/geometry/algorithms/box_index.h"
+#include "engine/geometry/algorithms/drawing_sections.h"
 #include "engine/geometry/graph_archive.h"
 #include "engine/geometry/label_room.h"
 
@@ -115,141 +117,139 @@ constexpr double kJoinDistance = kSectionJoinDistance;
 constexpr double kClearanceRounding = 1e-6;
 bool short_of_clearance(double gap) { return gap <= kStripClearance - kClearanceRounding; }
 
-// Whether the planar graph stage joins the two segments: they cross, or an
-// end of one welds with the other. Sections it keeps apart stay apart
-// here, and are refused when they lie within the strips' clearance.
-bool segments_join(const P& a, const P& b, const P& c, const P& d) {
-  return segments_meet(a, b, c, d) || point_joins_segment(a, c, d) || point_joins_segment(b, c, d) ||
-         point_joins_segment(c, a, b) || point_joins_segment(d, a, b);
-}
-
 struct Box {
   P mn{DBL_MAX, DBL_MAX}, mx{-DBL_MAX, -DBL_MAX};
   void Add(const P& p) {
     mn = P(std::min(mn.x, p.x), std::min(mn.y, p.y));
     mx = P(std::max(mx.x, p.x), std::max(mx.y, p.y));
   }
-  void Add(const Box& b) {
-    Add(b.mn);
-    Add(b.mx);
-  }
-  bool Overlaps(const Box& b, double e) const {
-    return mn.x <= b.mx.x + e && b.mn.x <= mx.x + e && mn.y <= b.mx.y + e && b.mn.y <= mx.y + e;
-  }
-  bool Holds(const Box& b, double e) const {
-    return mn.x <= b.mn.x + e && mn.y <= b.mn.y + e && b.mx.x <= mx.x + e && b.mx.y <= mx.y + e;
-  }
 };
 
-struct Group {
-  Box box;
-  std::vector<std::size_t> lines;   // indices into the line list
-  std::vector<std::size_t> points;  // points without a line
-  bool closes = false;              // some of its lines close an area
-  bool alive = true;
-  std::size_t first = 0;            // its first point's index
+using Lines = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// A section that closes an area and has some extent: one the strips close.
+bool framed(const DrawingSections::Section& s) {
+  return s.closes && std::max(s.mx.x - s.mn.x, s.mx.y - s.mn.y) > kJoinDistance;
+}
+
+// A point in the coordinates of a pair of cut ends: x along them, y across
+// (left and right are swapped into below and above); the map is its own
+// inverse.
+P across_ends(const P& p, bool leftRight) { return leftRight ? P(p.y, p.x) : p; }
+
+// One cut end of a section: a stretch of its lines lying on one of the two
+// sides of its box across the flow, from `lo` to `hi` along it, `across`
+// from the origin, in the cut ends' coordinates.
+struct CutEnd {
+  std::size_t section = 0;
+  bool leftRight = false;  // on the left and right sides, else below and above
+  bool high = false;       // the right or upper side
+  double lo = 0, hi = 0, across = 0;
+  P From() const { return across_ends(P(lo, across), leftRight); }
+  P To() const { return across_ends(P(hi, across), leftRight); }
+  int Side() const { return leftRight ? (high ? kStripRight : kStripLeft) : (high ? kStripAbove : kStripBelow); }
 };
 
-std::size_t find_root(std::vector<std::size_t>& parent, std::size_t i) {
-  while (parent[i] != i) i = parent[i] = parent[parent[i]];
-  return i;
-}
-
-// The groups of points joined by lines; a group closes an area where it has
-// at least as many lines as points.
-std::vector<Group> joined_groups(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
-  std::vector<std::size_t> parent(points.size());
-  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
-  for (const auto& [a, b] : lines) parent[find_root(parent, a)] = find_root(parent, b);
-  std::vector<std::size_t> groupOf(points.size(), SIZE_MAX), pointCount;
-  std::vector<Group> groups;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const std::size_t r = find_root(parent, i);
-    if (groupOf[r] == SIZE_MAX) {
-      groupOf[r] = groups.size();
-      groups.emplace_back();
-      groups.back().first = i;
-      pointCount.push_back(0);
+// The cut ends of a section's lines (points in the coordinates its box
+// `mn`-`mx` is in) on a pair of sides: on each side the stretches of the
+// lines lying on it (within the join distance), joined where they meet;
+// a point touching the side is no cut end. The lower side's first.
+template <typename At>
+std::vector<CutEnd> cut_ends_of(std::size_t section, const std::vector<std::size_t>& own, const At& at,
+                                const Lines& lines, const P& boxLow, const P& boxHigh, bool leftRight,
+                                const std::vector<std::pair<double, double>>* closed = nullptr) {
+  const P mn = across_ends(boxLow, leftRight), mx = across_ends(boxHigh, leftRight);
+  std::vector<std::pair<double, double>> stretches[2];
+  if (closed)
+    for (int k = 0; k < 2; ++k) stretches[k] = closed[k];
+  for (std::size_t j : own) {
+    const P a = across_ends(at(lines[j].first), leftRight), b = across_ends(at(lines[j].second), leftRight);
+    const double side[2] = {mn.y, mx.y};
+    for (int k = 0; k < 2; ++k)
+      if (std::abs(a.y - side[k]) <= kJoinDistance && std::abs(b.y - side[k]) <= kJoinDistance)
+        stretches[k].emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
+  }
+  std::vector<CutEnd> ends;
+  for (int k = 0; k < 2; ++k) {
+    std::sort(stretches[k].begin(), stretches[k].end());
+    CutEnd e;
+    e.section = section;
+    e.leftRight = leftRight;
+    e.high = k == 1;
+    e.across = k == 0 ? mn.y : mx.y;
+    bool open = false;
+    auto close = [&] {
+      if (open && e.hi - e.lo > kJoinDistance) ends.push_back(e);
+    };
+    for (const auto& [lo, hi] : stretches[k]) {
+      if (open && lo <= e.hi + kJoinDistance) {
+        e.hi = std::max(e.hi, hi);
+        continue;
+      }
+      close();
+      e.lo = lo;
+      e.hi = hi;
+      open = true;
     }
-    groups[groupOf[r]].box.Add(points[i]);
-    ++pointCount[groupOf[r]];
+    close();
   }
-  for (std::size_t j = 0; j < lines.size(); ++j) groups[groupOf[find_root(parent, lines[j].first)]].lines.push_back(j);
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    Group& g = groups[groupOf[find_root(parent, i)]];
-    if (g.lines.empty()) g.points.push_back(i);
-  }
-  for (std::size_t g = 0; g < groups.size(); ++g) groups[g].closes = groups[g].lines.size() >= pointCount[g];
-  return groups;
+  return ends;
 }
 
-bool groups_meet(const Group& g, const Group& h, const std::vector<P>& points,
-                 const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
-  for (std::size_t i : g.lines) {
-    const P& a = points[lines[i].first];
-    const P& b = points[lines[i].second];
-    Box bi;
-    bi.Add(a);
-    bi.Add(b);
-    if (!bi.Overlaps(h.box, kJoinDistance)) continue;
-    for (std::size_t j : h.lines)
-      if (segments_join(a, b, points[lines[j].first], points[lines[j].second])) return true;
-    for (std::size_t j : h.points)
-      if (point_joins_segment(points[j], a, b)) return true;
-  }
-  return false;
-}
+// A pocket a section leaves open at one side of its box across the flow:
+// its outline leaves the side and comes back to it further on, round undrawn
+// space (between two copies touching at a nose, between the leaves of a
+// wall joined at the far end, in a hollow block cut open). Its mouth on the
+// side runs from `lo` to `hi` in the cut ends' coordinates; `path` is the
+// outline round it, from one end of the mouth to the other.
+struct Pocket {
+  int high = 0;  // on the right or upper side
+  double lo = 0, hi = 0;
+  std::vector<P> path;
+};
 
-double along(const P& p, int axis) { return axis == 0 ? p.x : p.y; }
-
-// Calls fn(g, h) once for every pair of live groups whose boxes overlap
-// along the axis (x: 0, y: 1) within `reach`, found by a sweep over the
-// boxes sorted by their low side, g's not beyond h's; stops where fn
-// answers false. fn may grow g's box upwards along the axis and end h.
-template <typename Fn>
-void for_each_pair_along(std::vector<Group>& groups, Fn&& fn, int axis = 0, double reach = kJoinDistance) {
-  std::vector<std::size_t> order;
-  for (std::size_t g = 0; g < groups.size(); ++g)
-    if (groups[g].alive) order.push_back(g);
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const double la = along(groups[a].box.mn, axis), lb = along(groups[b].box.mn, axis);
-    return la < lb || (la == lb && a < b);
-  });
-  for (std::size_t i = 0; i < order.size(); ++i)
-    for (std::size_t j = i + 1; j < order.size(); ++j) {
-      if (along(groups[order[j]].box.mn, axis) > along(groups[order[i]].box.mx, axis) + reach) break;
-      if (!groups[order[i]].alive || !groups[order[j]].alive) continue;
-      if (!fn(order[i], order[j])) return;
+// The pockets a section's outline (clockwise, the outside on its left)
+// leaves on the two sides of its box `mn`-`mx` across the flow. The
+// outline walks each side one way (down the left side, up the right,
+// along the lower side towards -x, the upper towards +x): a stretch that
+// leaves the side and comes back further that way goes round a pocket; one
+// that comes back behind goes round the rest of the section.
+std::vector<Pocket> pockets_of(const std::vector<P>& outline, const P& mn, const P& mx, bool leftRight) {
+  std::vector<Pocket> pockets;
+  const std::size_t m = outline.size();
+  for (int k = 0; k < 2 && m > 2; ++k) {
+    const P normal = leftRight ? P(k == 0 ? -1 : 1, 0) : P(0, k == 0 ? -1 : 1);
+    const P walk(normal.y, -normal.x);
+    const double line = leftRight ? (k == 0 ? mn.x : mx.x) : (k == 0 ? mn.y : mx.y);
+    auto on = [&](std::size_t i) {
+      return std::abs((leftRight ? outline[i].x : outline[i].y) - line) <= kJoinDistance;
+    };
+    std::size_t first = m;
+    for (std::size_t i = 0; i < m && first == m; ++i)
+      if (on(i)) first = i;
+    if (first == m) continue;
+    std::size_t last = first;
+    for (std::size_t step = 1; step <= m; ++step) {
+      const std::size_t i = (first + step) % m;
+      if (!on(i)) continue;
+      const std::size_t apart = (i + m - last) % m;
+      const P mouth = outline[i] - outline[last];
+      if (apart > 1 && mouth.x * walk.x + mouth.y * walk.y > kJoinDistance) {
+        Pocket pocket;
+        pocket.high = k;
+        const double a = across_ends(outline[last], leftRight).x, b = across_ends(outline[i], leftRight).x;
+        pocket.lo = std::min(a, b);
+        pocket.hi = std::max(a, b);
+        for (std::size_t j = last;; j = (j + 1) % m) {
+          pocket.path.push_back(outline[j]);
+          if (j == i) break;
+        }
+        pockets.push_back(std::move(pocket));
+      }
+      last = i;
     }
-}
-
-// Joins groups that cross or touch, and groups lying within another's box,
-// until none is left to join.
-void join_sections(std::vector<Group>& groups, const std::vector<P>& points,
-                   const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
-  for (bool joined = true; joined;) {
-    joined = false;
-    for_each_pair_along(groups, [&](std::size_t g, std::size_t h) {
-      Group& a = groups[g];
-      Group& b = groups[h];
-      if (!a.box.Overlaps(b.box, kJoinDistance)) return true;
-      const bool nested = a.box.Holds(b.box, kJoinDistance) || b.box.Holds(a.box, kJoinDistance);
-      const bool meet = !nested && (groups_meet(a, b, points, lines) || groups_meet(b, a, points, lines));
-      if (!nested && !meet) return true;
-      a.box.Add(b.box);
-      a.lines.insert(a.lines.end(), b.lines.begin(), b.lines.end());
-      a.points.insert(a.points.end(), b.points.begin(), b.points.end());
-      a.closes = a.closes || b.closes || meet;
-      a.first = std::min(a.first, b.first);
-      b.alive = false;
-      // Pairs the grown box meets further on come in the next pass.
-      joined = true;
-      return true;
-    });
   }
-  groups.erase(std::remove_if(groups.begin(), groups.end(), [](const Group& g) { return !g.alive; }), groups.end());
-  // In the order they were drawn.
-  std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.first < b.first; });
+  return pockets;
 }
 
 // The stretch of the segment (a, b) within along0..along1: its range of
@@ -265,21 +265,22 @@ bool clip_to_span(P a, P b, double along0, double along1, double& lo, double& hi
   return true;
 }
 
-// The inner side of one of a section's rectangles (in the cut ends'
-// coordinates of the drawing's sides): a segment lo-hi along one axis, the
-// rectangle growing from it along the other, `outwards` (+1 or -1).
+// The inner side of a rectangle (in the plan's coordinates): a segment
+// lo-hi along one axis, the rectangle growing from it along the other,
+// `outwards` (+1 or -1).
 struct InnerSide {
   P lo, hi;
   int grows = 1;  // the axis it grows along
   int outwards = 1;
 };
 
-// The inner sides of a section's two rectangles: below and above its box,
-// or left and right of it where its cut ends lie on the other sides.
-std::pair<InnerSide, InnerSide> inner_sides(const Box& b, bool turned) {
-  if (!turned) return {{b.mn, P(b.mx.x, b.mn.y), 1, -1}, {P(b.mn.x, b.mx.y), b.mx, 1, 1}};
-  return {{b.mn, P(b.mn.x, b.mx.y), 0, -1}, {P(b.mx.x, b.mn.y), b.mx, 0, 1}};
+InnerSide inner_side(const CutEnd& e) {
+  const P a = e.From(), b = e.To();
+  return {P(std::min(a.x, b.x), std::min(a.y, b.y)), P(std::max(a.x, b.x), std::max(a.y, b.y)), e.leftRight ? 0 : 1,
+          e.high ? 1 : -1};
 }
+
+double along(const P& p, int axis) { return axis == 0 ? p.x : p.y; }
 
 // The thickest rectangles grown from the inner sides a and b that leave a
 // third of the gap between them along an axis they lie apart on (the
@@ -297,146 +298,191 @@ double thickest_apart(const InnerSide& a, const InnerSide& b) {
   return most;
 }
 
+// Whether each point is an end of a line (the others are loose points).
+std::vector<char> line_ends(std::size_t count, const Lines& lines) {
+  std::vector<char> end(count, 0);
+  for (const auto& [a, b] : lines)
+    if (a < count && b < count) end[a] = end[b] = 1;
+  return end;
+}
+
 }  // namespace
 
-SectionStrips plan_section_strips(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines,
-                                  StripSides sides, double thickness, const StandsAlone& standsAlone,
-                                  const SidesOf& sidesOf) {
+StripSides strip_sides_of_sides(const std::vector<int>& sides) {
+  StripSides all = StripSides::kNone;
+  for (int side : sides) {
+    const StripSides pair = side == kStripLeft || side == kStripRight   ? StripSides::kLeftRight
+                            : side == kStripBelow || side == kStripAbove ? StripSides::kBelowAbove
+                                                                         : StripSides::kNone;
+    if (pair == StripSides::kNone || (all != StripSides::kNone && pair != all)) return StripSides::kNone;
+    all = pair;
+  }
+  return all;
+}
+
+SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lines, StripSides sides, double thickness,
+                                  const StandsAlone& standsAlone, const SidesOf& sidesOf,
+                                  const ConditionsAlong& conditionsAlong) {
   SectionStrips plan;
   if (sides == StripSides::kNone || points.empty()) return plan;
-  // In the cut ends' coordinates: x along them, y across (outwards).
-  const bool leftRight = sides == StripSides::kLeftRight;
-  std::vector<P> local(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) local[i] = leftRight ? P(points[i].y, points[i].x) : points[i];
-  std::vector<Group> groups = joined_groups(local, lines);
-  join_sections(groups, local, lines);
-
-  auto framed = [](const Group& g) { return g.closes && g.box.mx.x - g.box.mn.x > kJoinDistance; };
-  auto unswap = [&](const P& p) { return leftRight ? P(p.y, p.x) : p; };
-  for (const Group& g : groups)
-    if (framed(g)) plan.sections.emplace_back(unswap(g.box.mn), unswap(g.box.mx));
+  const DrawingSections found = find_drawing_sections(points, lines, true);
+  std::vector<std::size_t> closing;
+  for (std::size_t k = 0; k < found.sections.size(); ++k)
+    if (framed(found.sections[k])) {
+      closing.push_back(k);
+      plan.sections.emplace_back(found.sections[k].mn, found.sections[k].mx);
+    }
   // Asked only where there are sections to keep apart.
   const bool apart = plan.sections.size() < 2 || !standsAlone ||
                      std::all_of(plan.sections.begin(), plan.sections.end(),
                                  [&](const SectionStrips::Box& b) { return standsAlone(b.first, b.second); });
   if (!apart) {
+    // The frame of the whole drawing: the air between the pieces is closed.
     Box all;
     for (const P& p : points) all.Add(p);
-    plan.boxes.emplace_back(all.mn, all.mx);
-    plan.boxSides.push_back(sides);
+    const bool leftRight = sides == StripSides::kLeftRight;
+    const P mn = across_ends(all.mn, leftRight), mx = across_ends(all.mx, leftRight);
+    for (const bool high : {false, true}) {
+      CutEnd e;
+      e.leftRight = leftRight;
+      e.high = high;
+      e.lo = mn.x;
+      e.hi = mx.x;
+      e.across = high ? mx.y : mn.y;
+      plan.strips.push_back({e.From(), e.To(), e.Side(), -1});
+    }
     plan.thickness = thickness;
+    plan.together = true;
     return plan;
   }
-  // The sections whose own flow puts their cut ends on the other pair of
-  // sides (a copy turned by a quarter beside the section): their cut ends
-  // run along y here.
-  std::vector<bool> turned(groups.size(), false);
-  bool anyTurned = false;
-  if (sidesOf)
-    for (std::size_t g = 0; g < groups.size(); ++g)
-      if (framed(groups[g])) {
-        const StripSides own = sidesOf(unswap(groups[g].box.mn), unswap(groups[g].box.mx));
-        turned[g] = own != StripSides::kNone && own != sides;
-        anyTurned = anyTurned || turned[g];
-      }
-  // What keeps a section's rectangles away: the lines of the other sections
-  // within its span, and the inner sides of their rectangles where those
-  // lie on the same sides. False where one lies across a cut end.
+  // Each section's cut ends, on the sides its own flow wants (a copy turned
+  // by a quarter beside the section has its cut ends on the other pair),
+  // and the pockets it leaves there.
+  std::vector<StripSides> ownSides;
+  std::vector<std::vector<Pocket>> pockets(closing.size());
+  std::vector<std::vector<P>> paths;
+  bool mixed = false;
+  for (std::size_t c = 0; c < closing.size(); ++c) {
+    const auto& s = found.sections[closing[c]];
+    StripSides own = sidesOf ? sidesOf(s.mn, s.mx) : StripSides::kNone;
+    if (own == StripSides::kNone) own = sides;
+    mixed = mixed || own != sides;
+    ownSides.push_back(own);
+    pockets[c] = pockets_of(s.outline, s.mn, s.mx, own == StripSides::kLeftRight);
+    for (const Pocket& pocket : pockets[c]) paths.push_back(pocket.path);
+  }
+  // A pocket is closed (its undrawn space taken for a cavity) unless a face
+  // round it carries a condition: the user left that space open.
+  const std::vector<bool> open = conditionsAlong && !paths.empty() ? conditionsAlong(paths) : std::vector<bool>();
+  std::vector<CutEnd> ends;
+  std::vector<std::size_t> firstEnd;
+  std::size_t path = 0;
+  for (std::size_t c = 0; c < closing.size(); ++c) {
+    const auto& s = found.sections[closing[c]];
+    std::vector<std::pair<double, double>> closed[2];
+    for (const Pocket& pocket : pockets[c]) {
+      if (path < open.size() && open[path++]) continue;
+      closed[pocket.high].emplace_back(pocket.lo, pocket.hi);
+      Box b;
+      for (const P& q : pocket.path) b.Add(q);
+      plan.pockets.emplace_back(b.mn, b.mx);
+    }
+    firstEnd.push_back(ends.size());
+    const auto at = [&points](std::size_t i) { return points[i]; };
+    for (CutEnd& e : cut_ends_of(c, s.lines, at, lines, s.mn, s.mx, ownSides[c] == StripSides::kLeftRight, closed))
+      ends.push_back(e);
+  }
+  firstEnd.push_back(ends.size());
+  // What keeps a rectangle away: the lines and loose points of the other
+  // sections beyond its cut end within its span, found on a grid; only
+  // what lies within three thicknesses can thin it.
+  const std::vector<char> onLine = line_ends(points.size(), lines);
+  BoxIndex<std::size_t> obstacles(kJoinDistance);
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    if (found.sectionOfLine[j] == DrawingSections::kNone) continue;
+    Box b;
+    b.Add(points[lines[j].first]);
+    b.Add(points[lines[j].second]);
+    obstacles.Insert(b.mn, b.mx, j);
+  }
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (!onLine[i] && found.sectionOfPoint[i] != DrawingSections::kNone)
+      obstacles.Insert(points[i], points[i], lines.size() + i);
   double gap = DBL_MAX;
-  // The cut ends a refusal may name (inner sides, in `local`): the one
-  // another section runs into, the one nearest another, the one whose
-  // rectangle nears another's at a corner.
-  InnerSide crossedEnd, nearestEnd, cornerEnd;
-  auto clear_of = [&](std::size_t si, std::size_t oi) {
-    const Group& s = groups[si];
-    const Group& o = groups[oi];
-    if (!framed(s)) return true;
-    // In the section's own cut ends' coordinates.
-    const bool flip = turned[si];
-    auto own = [flip](const P& p) { return flip ? P(p.y, p.x) : p; };
-    const P mn = own(s.box.mn), mx = own(s.box.mx);
-    const auto ends = inner_sides(s.box, flip);
-    auto keep_away = [&](const P& a, const P& b) {
+  const CutEnd* nearestEnd = nullptr;
+  std::vector<std::size_t> near;
+  for (const CutEnd& e : ends) {
+    const std::size_t own = closing[e.section];
+    const double reach = 3 * thickness + kJoinDistance;
+    const P low(e.lo - kJoinDistance, e.high ? e.across - kJoinDistance : e.across - reach);
+    const P high(e.hi + kJoinDistance, e.high ? e.across + reach : e.across + kJoinDistance);
+    const P w0 = across_ends(low, e.leftRight), w1 = across_ends(high, e.leftRight);
+    near.clear();
+    obstacles.ForEachMeeting(P(std::min(w0.x, w1.x), std::min(w0.y, w1.y)), P(std::max(w0.x, w1.x), std::max(w0.y, w1.y)),
+                             [&](std::size_t id) { near.push_back(id); });
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    for (std::size_t id : near) {
+      const bool line = id < lines.size();
+      const std::size_t a = line ? lines[id].first : id - lines.size(), b = line ? lines[id].second : a;
+      if (found.sectionOfPoint[a] == own) continue;
       double lo = 0, hi = 0;
-      if (!clip_to_span(own(a), own(b), mn.x - kJoinDistance, mx.x + kJoinDistance, lo, hi)) return true;
-      // Beyond the upper cut end, or beyond the lower one, or across one.
-      if (lo > mx.y + kJoinDistance) {
-        if (lo - mx.y < gap) nearestEnd = ends.second;
-        gap = std::min(gap, lo - mx.y);
-      } else if (hi < mn.y - kJoinDistance) {
-        if (mn.y - hi < gap) nearestEnd = ends.first;
-        gap = std::min(gap, mn.y - hi);
-      } else if (hi >= mx.y - kJoinDistance || lo <= mn.y + kJoinDistance) {
-        crossedEnd = lo <= mn.y + kJoinDistance ? ends.first : ends.second;
-        return false;
+      if (!clip_to_span(across_ends(points[a], e.leftRight), across_ends(points[b], e.leftRight),
+                        e.lo - kJoinDistance, e.hi + kJoinDistance, lo, hi))
+        continue;
+      // Beyond the cut end, across it, or inside the section's box.
+      const double beyond = e.high ? lo - e.across : e.across - hi;
+      if (beyond > kJoinDistance) {
+        if (beyond < gap) nearestEnd = &e;
+        gap = std::min(gap, beyond);
+      } else if (e.high ? hi >= e.across - kJoinDistance : lo <= e.across + kJoinDistance) {
+        plan.refusal = kStripsRefusal;
+        plan.refusedCutEnd = {e.From(), e.To()};
+        return plan;
       }
-      return true;
-    };
-    for (std::size_t j : o.lines)
-      if (!keep_away(local[lines[j].first], local[lines[j].second])) return false;
-    for (std::size_t j : o.points)
-      if (!keep_away(local[j], local[j])) return false;
-    // Rectangles on the other pair of sides are kept apart pair by pair.
-    if (!framed(o) || turned[oi] != flip) return true;
-    const auto [low, high] = inner_sides(o.box, flip);
-    return keep_away(low.lo, low.hi) && keep_away(high.lo, high.hi);
-  };
-  // Only what lies within a section's span can meet its rectangles.
-  auto refuse = [&] {
-    plan.refusal = kStripsRefusal;
-    plan.refusedCutEnd = {unswap(crossedEnd.lo), unswap(crossedEnd.hi)};
-    return false;
-  };
-  for_each_pair_along(groups, [&](std::size_t g, std::size_t h) {
-    return ((turned[g] || clear_of(g, h)) && (turned[h] || clear_of(h, g))) || refuse();
-  });
-  if (anyTurned && plan.refusal.empty())
-    for_each_pair_along(
-        groups,
-        [&](std::size_t g, std::size_t h) {
-          return ((!turned[g] || clear_of(g, h)) && (!turned[h] || clear_of(h, g))) || refuse();
-        },
-        1);
+    }
+  }
   // Rectangles on different pairs of sides may meet off both spans, at the
   // corners between the sections; only those within three thicknesses can.
   double thickest = thickness;
-  if (anyTurned && plan.refusal.empty())
-    for_each_pair_along(
-        groups,
-        [&](std::size_t g, std::size_t h) {
-          if (turned[g] == turned[h] || !framed(groups[g]) || !framed(groups[h])) return true;
-          const auto [g1, g2] = inner_sides(groups[g].box, turned[g]);
-          const auto [h1, h2] = inner_sides(groups[h].box, turned[h]);
-          for (const InnerSide* a : {&g1, &g2})
-            for (const InnerSide* b : {&h1, &h2})
-              if (const double most = thickest_apart(*a, *b); most < thickest) {
-                thickest = most;
-                cornerEnd = *a;
-              }
-          return true;
-        },
-        0, 3 * thickness);
-  plan.thickness = std::min({thickness, gap / 3, thickest});
-  if (plan.refusal.empty() && short_of_clearance(3 * plan.thickness) && plan.thickness < thickness) {
-    const InnerSide& end = gap / 3 <= thickest ? nearestEnd : cornerEnd;
-    plan.refusal = kStripsRefusal;
-    plan.refusedCutEnd = {unswap(end.lo), unswap(end.hi)};
+  const CutEnd* cornerEnd = nullptr;
+  if (mixed) {
+    BoxIndex<std::size_t> sidesIndex(kJoinDistance);
+    for (std::size_t i = 0; i < ends.size(); ++i) sidesIndex.Insert(inner_side(ends[i]).lo, inner_side(ends[i]).hi, i);
+    const P reach(3 * thickness + kJoinDistance, 3 * thickness + kJoinDistance);
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      const InnerSide a = inner_side(ends[i]);
+      near.clear();
+      sidesIndex.ForEachMeeting(a.lo - reach, a.hi + reach, [&](std::size_t k) { near.push_back(k); });
+      std::sort(near.begin(), near.end());
+      near.erase(std::unique(near.begin(), near.end()), near.end());
+      for (std::size_t k : near) {
+        if (ends[k].leftRight == ends[i].leftRight) continue;
+        if (const double most = thickest_apart(a, inner_side(ends[k])); most < thickest) {
+          thickest = most;
+          cornerEnd = &ends[i];
+        }
+      }
+    }
   }
-  if (!plan.refusal.empty()) return plan;
-  plan.boxes = plan.sections;
-  for (std::size_t g = 0; g < groups.size(); ++g)
-    if (framed(groups[g])) plan.boxSides.push_back(turned[g] ? (leftRight ? StripSides::kBelowAbove : StripSides::kLeftRight) : sides);
+  plan.thickness = std::min({thickness, gap / 3, thickest});
+  if (short_of_clearance(3 * plan.thickness) && plan.thickness < thickness) {
+    const CutEnd* end = gap / 3 <= thickest ? nearestEnd : cornerEnd;
+    plan.refusal = kStripsRefusal;
+    if (end) plan.refusedCutEnd = {end->From(), end->To()};
+    return plan;
+  }
+  for (std::size_t c = 0; c < closing.size(); ++c)
+    for (std::size_t i = firstEnd[c]; i < firstEnd[c + 1]; ++i)
+      plan.strips.push_back({ends[i].From(), ends[i].To(), ends[i].Side(), static_cast<int>(c)});
   return plan;
 }
 
-std::vector<std::vector<std::size_t>> closing_sections(const std::vector<P>& points,
-                                                       const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
-  std::vector<Group> groups = joined_groups(points, lines);
-  join_sections(groups, points, lines);
+std::vector<std::vector<std::size_t>> closing_sections(const std::vector<P>& points, const Lines& lines) {
+  const DrawingSections found = find_drawing_sections(points, lines);
   std::vector<std::vector<std::size_t>> sections;
-  for (const Group& g : groups)
-    if (g.closes && std::max(g.box.mx.x - g.box.mn.x, g.box.mx.y - g.box.mn.y) > kJoinDistance)
-      sections.push_back(g.lines);
+  for (const auto& s : found.sections)
+    if (framed(s)) sections.push_back(s.lines);
   return sections;
 }
 
@@ -461,40 +507,52 @@ std::pair<P, P> nearest_points(const P& a, const P& b, const P& c, const P& d) {
 
 }  // namespace
 
-std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points,
-                                              const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
-  std::vector<Group> groups = joined_groups(points, lines);
-  join_sections(groups, points, lines);
-  auto section = [](const Group& g) {
-    return g.closes && std::max(g.box.mx.x - g.box.mn.x, g.box.mx.y - g.box.mn.y) > kJoinDistance;
-  };
-  auto box_of = [&](std::size_t line) {
+std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points, const Lines& lines) {
+  return nearest_section_gap(points, lines, find_drawing_sections(points, lines));
+}
+
+std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points, const Lines& lines,
+                                              const DrawingSections& found) {
+  std::vector<char> counts(found.sections.size(), 0);
+  for (std::size_t k = 0; k < found.sections.size(); ++k) counts[k] = framed(found.sections[k]);
+  // Only lines within the clearance of each other can leave a gap: found
+  // on a grid of their boxes, each pair once.
+  auto box_of = [&](std::size_t j) {
     Box b;
-    b.Add(points[lines[line].first]);
-    b.Add(points[lines[line].second]);
+    b.Add(points[lines[j].first]);
+    b.Add(points[lines[j].second]);
     return b;
   };
+  BoxIndex<std::size_t> index(kStripClearance);
+  std::vector<int> levelOf(lines.size(), 0);
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    const std::size_t s = found.sectionOfLine[j];
+    if (s == DrawingSections::kNone || !counts[s]) continue;
+    index.Insert(box_of(j).mn, box_of(j).mx, j);
+    levelOf[j] = index.LevelOf(box_of(j).mn, box_of(j).mx);
+  }
+  const P reach(kStripClearance, kStripClearance);
   std::optional<SectionGap> nearest;
-  for_each_pair_along(
-      groups,
-      [&](std::size_t g, std::size_t h) {
-        const Group& s = groups[g];
-        const Group& o = groups[h];
-        if (!section(s) || !section(o) || !s.box.Overlaps(o.box, kStripClearance)) return true;
-        for (std::size_t i : s.lines) {
-          const Box bi = box_of(i);
-          if (!bi.Overlaps(o.box, kStripClearance)) continue;
-          for (std::size_t j : o.lines) {
-            if (!bi.Overlaps(box_of(j), kStripClearance)) continue;
-            const auto [at, other] = nearest_points(points[lines[i].first], points[lines[i].second],
-                                                    points[lines[j].first], points[lines[j].second]);
-            const double gap = std::hypot(at.x - other.x, at.y - other.y);
-            if (short_of_clearance(gap) && (!nearest || gap < nearest->gap)) nearest = SectionGap{at, other, gap};
-          }
-        }
-        return true;
-      },
-      0, kStripClearance);
+  std::vector<std::size_t> near;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t s = found.sectionOfLine[i];
+    if (s == DrawingSections::kNone || !counts[s]) continue;
+    const Box bi = box_of(i);
+    near.clear();
+    // Each pair once, from the query of the line kept on the finer level.
+    index.ForEachMeetingNotFiner(bi.mn - reach, bi.mx + reach, bi.mn, bi.mx, [&](std::size_t j) {
+      if (found.sectionOfLine[j] != s && (levelOf[j] > levelOf[i] || (levelOf[j] == levelOf[i] && j > i)))
+        near.push_back(j);
+    });
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    for (std::size_t j : near) {
+      const auto [at, other] = nearest_points(points[lines[i].first], points[lines[i].second], points[lines[j].first],
+                                              points[lines[j].second]);
+      const double gap = std::hypot(at.x - other.x, at.y - other.y);
+      if (short_of_clearance(gap) && (!nearest || gap < nearest->gap)) nearest = SectionGap{at, other, gap};
+    }
+  }
   return nearest;
 }
 
@@ -580,7 +638,7 @@ SectionStrips plan_turned_section_strips(const std::vector<P>& points,
   SectionStrips plan;
   const std::size_t n = std::min(sections.size(), axes.size());
   // Each section's box in its own axes, the sides its flow wants, and its
-  // two rectangles' inner sides (in the drawing's coordinates).
+  // rectangles' inner sides on its cut ends (in the drawing's coordinates).
   std::vector<std::vector<Grown>> grown(n);
   for (std::size_t g = 0; g < n; ++g) {
     const SectionAxes& a = axes[g];
@@ -591,15 +649,13 @@ SectionStrips plan_turned_section_strips(const std::vector<P>& points,
     }
     const StripSides sides = sidesOf ? sidesOf(a, box.mn, box.mx) : StripSides::kBelowAbove;
     plan.sections.emplace_back(box.mn, box.mx);
-    plan.boxes.emplace_back(box.mn, box.mx);
-    plan.boxSides.push_back(sides);
-    plan.boxAxes.push_back(a);
-    const P w0 = a.ToWorld(box.mn), w1 = a.ToWorld(P(box.mx.x, box.mn.y)), w2 = a.ToWorld(box.mx),
-            w3 = a.ToWorld(P(box.mn.x, box.mx.y));
-    if (sides == StripSides::kLeftRight)
-      grown[g] = {{w0, w3, a.First() * -1.0}, {w1, w2, a.First()}};
-    else
-      grown[g] = {{w0, w1, a.Second() * -1.0}, {w3, w2, a.Second()}};
+    const auto local = [&](std::size_t i) { return a.ToLocal(points[i]); };
+    for (const CutEnd& e : cut_ends_of(g, sections[g], local, lines, box.mn, box.mx, sides == StripSides::kLeftRight)) {
+      plan.strips.push_back({e.From(), e.To(), e.Side(), static_cast<int>(g)});
+      plan.stripAxes.push_back(a);
+      const P outwards = (e.leftRight ? a.First() : a.Second()) * (e.high ? 1.0 : -1.0);
+      grown[g].push_back({a.ToWorld(e.From()), a.ToWorld(e.To()), outwards});
+    }
   }
   // What keeps a section's rectangles away: the other sections' lines and
   // rectangles. Their distances at thickness t, and before they grow.
@@ -626,8 +682,8 @@ SectionStrips plan_turned_section_strips(const std::vector<P>& points,
   auto refuse = [&](std::size_t i) {
     plan.refusal = kStripsRefusal;
     plan.refusedCutEnd = {endOf[i]->a, endOf[i]->b};
-    plan.boxes.clear();
-    plan.boxSides.clear();
+    plan.strips.clear();
+    plan.stripAxes.clear();
     return plan;
   };
   for (std::size_t i = 0; i < before.size(); ++i)

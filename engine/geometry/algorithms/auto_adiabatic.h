@@ -57,6 +57,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/core/validator/algorithm_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/drawing_sections.h"
 #include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/geometry/cycle_geometry.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
@@ -148,23 +149,43 @@ extern const char* const kStripsRefusal;
 // it names (its two ends, in the drawing's coordinates) where one is given.
 std::string strips_refusal_text(const std::string& refusal, const std::vector<ci::math::vec2<double>>& cutEnd);
 
-// Where the rectangles go: the box of each separate section that gets a
-// pair (in the axes' coordinates) and the sides they lie on, their one
-// thickness, or the refusal; and the boxes of all the sections that close
-// an area, whether they got their own pair or one pair spans them all.
+// One generated rectangle: its inner side on a cut end of its section,
+// from `from` to `to` in the coordinates of its axes, grown by the plan's
+// thickness away from the section on `side` (StripSide).
+enum StripSide { kStripLeft = 0, kStripRight = 1, kStripBelow = 2, kStripAbove = 3 };
+struct SectionStrip {
+  ci::math::vec2<double> from, to;
+  int side = kStripBelow;
+  // Its section's index among the plan's sections; -1 for the pair that
+  // spans the whole drawing.
+  int section = -1;
+};
+// The pair of sides strips of these sides (StripSide each) lie on; kNone
+// for none, or for strips on both pairs.
+StripSides strip_sides_of_sides(const std::vector<int>& sides);
+
+// Where the rectangles go: each rectangle, their one thickness, or the
+// refusal; and the boxes of all the sections that close an area, whether
+// they got rectangles of their own or one pair spans them all.
 struct SectionStrips {
   using Box = std::pair<ci::math::vec2<double>, ci::math::vec2<double>>;
-  std::vector<Box> boxes;
-  std::vector<StripSides> boxSides;  // one for each box
-  // The axes each box is in (plan_turned_section_strips); empty: all in
+  // Each section's rectangles, in the order of the sections, those of its
+  // lower (or left) side first.
+  std::vector<SectionStrip> strips;
+  // The axes each strip is in (plan_turned_section_strips); empty: all in
   // the axes the plan was given.
-  std::vector<SectionAxes> boxAxes;
+  std::vector<SectionAxes> stripAxes;
   double thickness = 0.0;
   std::string refusal;
   // The cut end the refusal is for: its two ends, in the coordinates the
   // points were given in; empty without a refusal.
   std::vector<ci::math::vec2<double>> refusedCutEnd;
   std::vector<Box> sections;
+  // The boxes of the pockets the rectangles close (undrawn space taken for
+  // a cavity), in the axes' coordinates.
+  std::vector<Box> pockets;
+  // One pair spans the whole drawing (its sections do not each stand alone).
+  bool together = false;
 };
 // Whether a section (its box in the axes' coordinates) stands on its own:
 // carries the interior and the exterior conditions on its own faces, so
@@ -173,34 +194,48 @@ using StandsAlone = std::function<bool(const ci::math::vec2<double>& mn, const c
 // The sides a section's own flow puts its cut ends on (its box in the
 // axes' coordinates); kNone: the drawing's.
 using SidesOf = std::function<StripSides(const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx)>;
-// The sections of a drawing given as points (in the axes' coordinates) and
-// lines between them (point indices): lines joined by points, lines that
-// cross or touch (within the planar graph's joining distance) and lines
-// lying within another group's box are one section. A section that closes
-// no area (a loose line) gets no rectangles; it still keeps the others'
-// rectangles away. Each rectangle spans its section's box along its cut
-// end and is `thickness` thick, thinner where another section (or its
-// rectangles' inner sides) lies beyond that cut end within its span: a
-// third of the gap, so that facing rectangles leave a third between them.
-// A cut end that another section crosses or touches, or a gap that leaves
-// rectangles thinner than a millimetre, refuses them all.
+// For each path (points in the axes' coordinates), whether a face lying
+// along it carries a condition the user assigned.
+using ConditionsAlong = std::function<std::vector<bool>(const std::vector<std::vector<ci::math::vec2<double>>>& paths)>;
+// The rectangles of a drawing given as points (in the axes' coordinates)
+// and lines between them (point indices), whose sections are those of
+// find_drawing_sections: lines joined as the planar graph joins them, with
+// the pieces inside their closed outlines. A section that closes no area (a
+// loose line) gets no rectangles; it still keeps the others' rectangles
+// away.
+// A rectangle closes a cut end only: a stretch of the section's lines lying
+// on a side of its box across the flow, no wider. Space the section leaves
+// open along that side (the open corner of an L) stays open, and another
+// section may lie there. Where the section's outline leaves the side and
+// comes back to it further on, round a pocket of undrawn space (between the
+// leaves of a wall joined at the far end, in a hollow block cut open), the
+// rectangle spans the pocket's mouth and the space is taken for a cavity
+// (`pockets`), unless a face round it carries a condition
+// (`conditionsAlong`): the user left it open (the air between two copies
+// touching at a nose, each with its own conditions). Each rectangle is
+// `thickness` thick, thinner where another section lies beyond its cut end
+// within its span: a third of the gap, so that facing rectangles leave a
+// third between them. A cut end that another section crosses or touches,
+// or a gap that leaves rectangles thinner than a millimetre, refuses them
+// all.
 // Sections are closed apart only where each stands on its own
 // (`standsAlone`; without it, every one does): where one carries a single
 // side's condition or none (a leaf of a cavity wall drawn apart from the
 // other leaf, a bead drawn loose from its frame), the heat reaches it only
 // across the air between the pieces, which the rectangles must close. Then
 // one pair, `thickness` thick, spans the box of the whole drawing on
-// `sides`.
-// Closed apart, each section's pair lies on the sides its own flow wants
-// (`sidesOf`; without it, or where it answers kNone, on `sides`): a wall
-// beside a floor, or beside a copy of itself turned by a quarter, has its
-// cut ends on other sides than its neighbour. Rectangles on different
+// `sides` (`together`), and the air it closes in is taken for a cavity.
+// Closed apart, each section's rectangles lie on the sides its own flow
+// wants (`sidesOf`; without it, or where it answers kNone, on `sides`): a
+// wall beside a floor, or beside a copy of itself turned by a quarter, has
+// its cut ends on other sides than its neighbour. Rectangles on different
 // pairs of sides may meet off both sections' spans, near the corners
 // between them: they are thinned so that a third of the gap stays there
 // too.
 SectionStrips plan_section_strips(const std::vector<ci::math::vec2<double>>& points,
                                   const std::vector<std::pair<std::size_t, std::size_t>>& lines, StripSides sides,
-                                  double thickness, const StandsAlone& standsAlone = {}, const SidesOf& sidesOf = {});
+                                  double thickness, const StandsAlone& standsAlone = {}, const SidesOf& sidesOf = {},
+                                  const ConditionsAlong& conditionsAlong = {});
 
 // The sections plan_section_strips finds in points and lines (in the
 // axes' coordinates) that close an area, each as the indices of its lines.
@@ -216,13 +251,20 @@ struct SectionGap {
 // The nearest two of the sections closing_sections finds in points and
 // lines that lie nearer each other than the strips' clearance (3 mm);
 // nothing where none do. Sections the planar graph joins (within the
-// welding length) are one, and a section within another's box is part of
-// it (glazing in a frame, a cavity drawn apart): neither has a gap. Two
-// sections that are neither one nor clearly two leave the user's intent
-// open (to touch, or to stand apart), whatever lies between them: a cut
-// end facing the other, or a face.
+// welding length) are one, and a piece inside a closed outline of another
+// is part of it (glazing in a frame, a cavity drawn apart): neither has a
+// gap; a piece that only lies inside another's box (in the open corner of
+// an L) is a section of its own. Two sections that are neither one nor
+// clearly two leave the user's intent open (to touch, or to stand apart),
+// whatever lies between them: a cut end facing the other, or a face. The
+// lines within the clearance of each other are found on a grid of their
+// boxes: the work grows like n log n in the number of lines.
 std::optional<SectionGap> nearest_section_gap(const std::vector<ci::math::vec2<double>>& points,
                                               const std::vector<std::pair<std::size_t, std::size_t>>& lines);
+// The same of points and lines grouped already (find_drawing_sections).
+std::optional<SectionGap> nearest_section_gap(const std::vector<ci::math::vec2<double>>& points,
+                                              const std::vector<std::pair<std::size_t, std::size_t>>& lines,
+                                              const DrawingSections& found);
 // Why the drawing is refused for the gap, translated (UTF-8): the gap and
 // where it lies. `change`: the sections would lie so once a merge or a
 // transformation is made (a clause, after "not merged: "); otherwise they
@@ -236,7 +278,7 @@ using SidesInAxes = std::function<StripSides(const SectionAxes& axes, const ci::
 // Where the rectangles go when the separate sections (`sections`, the
 // lines of each, of points in the drawing's coordinates) run along axes of
 // their own (`axes`, one a section: a copy turned by 30 degrees beside the
-// section): each gets its pair at its box's cut ends in its own axes, on
+// section): each gets its rectangles at its cut ends in its own axes, on
 // the sides `sidesOf` answers, all of one thickness, `thickness` at most,
 // thinned so that a rectangle keeps at least a third of its inner side's
 // distance from every other section and its rectangles (facing rectangles
@@ -284,16 +326,14 @@ void section_lines_in_axes(const Graph& graph, const SectionAxes& axes, std::vec
       lines.emplace_back(a->startNode->index, a->endNode->index);
 }
 
-// Draws the two rectangles of thickness t outside the box mn-mx (in the
-// section's axes) on the given sides, each as four lines reusing nodes at
-// exactly its corners; the seeds are the rectangles' centres, the lower
-// side's first (a corner within a rounding of a drawn node, in a turned
-// drawing, is that node). `extent` is the size of the whole drawing, the
-// scale of that rounding.
+// Draws one rectangle of thickness t on its cut end (in its section's
+// axes) as four lines reusing nodes at exactly its corners, and answers its
+// centre, the seed of its area (a corner within a rounding of a drawn
+// node, in a turned drawing, is that node). `extent` is the size of the
+// whole drawing, the scale of that rounding.
 template <typename LinesGraph>
-void add_adiabatic_strips(LinesGraph& graph, const ci::math::vec2<double>& mn, const ci::math::vec2<double>& mx,
-                          StripSides sides, double t, double extent, ci::math::vec2<double>& seed1,
-                          ci::math::vec2<double>& seed2, const SectionAxes& axes = {}) {
+ci::math::vec2<double> add_adiabatic_strip(LinesGraph& graph, const SectionStrip& strip, double t, double extent,
+                                           const SectionAxes& axes = {}) {
   using P = ci::math::vec2<double>;
   // Turned back from the axes, a corner on a drawn node comes out within a
   // rounding of it: that node is reused all the same.
@@ -306,12 +346,23 @@ void add_adiabatic_strips(LinesGraph& graph, const ci::math::vec2<double>& mn, c
     add_line(graph, c4, c1, nullptr, nullptr, true, reuse);
     return P((c1.x + c3.x) / 2, (c1.y + c3.y) / 2);
   };
-  if (sides == StripSides::kLeftRight) {
-    seed1 = rectangle(P(mn.x - t, mn.y), P(mn.x, mn.y), P(mn.x, mx.y), P(mn.x - t, mx.y));
-    seed2 = rectangle(P(mx.x + t, mn.y), P(mx.x, mn.y), P(mx.x, mx.y), P(mx.x + t, mx.y));
-  } else {
-    seed1 = rectangle(P(mn.x, mn.y), P(mx.x, mn.y), P(mx.x, mn.y - t), P(mn.x, mn.y - t));
-    seed2 = rectangle(P(mx.x, mx.y), P(mx.x, mx.y + t), P(mn.x, mx.y + t), P(mn.x, mx.y));
+  const P& a = strip.from;
+  const P& b = strip.to;
+  switch (strip.side) {
+    case kStripLeft:
+    case kStripRight: {
+      const double x = a.x, lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+      const double outer = strip.side == kStripLeft ? x - t : x + t;
+      return rectangle(P(outer, lo), P(x, lo), P(x, hi), P(outer, hi));
+    }
+    case kStripBelow: {
+      const double y = a.y, lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+      return rectangle(P(lo, y), P(hi, y), P(hi, y - t), P(lo, y - t));
+    }
+    default: {
+      const double y = a.y, lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+      return rectangle(P(hi, y), P(hi, y + t), P(lo, y + t), P(lo, y));
+    }
   }
 }
 
@@ -333,13 +384,28 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   // Without a finder the rectangles follow the setting alone.
   void SetFlowDirectionFinder(FlowDirectionFinder f) { finder = std::move(f); }
 
+  // For each path (points in the drawing's coordinates), whether a face
+  // lying along it carries a condition the user assigned. Without one, no
+  // face carries any: every pocket a section leaves at its cut ends is
+  // closed.
+  using ConditionsFinder = boost::function<std::vector<bool>(const std::vector<std::vector<point_t>>& paths)>;
+  void SetConditionsFinder(ConditionsFinder f) { conditions = std::move(f); }
+
   // The sides the rectangles of the last validation lie on, in the axes
   // of the drawing that holds them; kNone when none were drawn.
   StripSides GetStripSides() {
     auto results = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetOutput("results"));
     auto graph = GraphOf(outValidators.empty() ? ci::AlgorithmValidatorPtr() : outValidators[0]);
     std::vector<point_t> seeds;
-    if (results) ci::get_parameter("fill_positions", results->GetParameterMap(), seeds);
+    std::vector<int> sides;
+    if (results) {
+      ci::get_parameter("fill_positions", results->GetParameterMap(), seeds);
+      // Stored by each strip since strips close cut ends only; a project
+      // saved before has two seeds a section, placed as the sides tell.
+      if (ci::get_parameter("adiabatic_areas_strip_sides", results->GetParameterMap(), sides) &&
+          sides.size() == seeds.size())
+        return strip_sides_of_sides(sides);
+    }
     return strip_sides_of(seeds, graph ? find_section_axes(*graph) : SectionAxes());
   }
 
@@ -412,6 +478,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
 
     using P = point_t;
     std::vector<P> seeds, sections, refusedCutEnd;
+    std::vector<int> stripSides, stripSections;
     std::string refusal;
     const ci::ParameterMap& map = parameters->GetParameterMap();
     bool generate = false;
@@ -436,23 +503,28 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
         std::vector<std::pair<std::size_t, std::size_t>> lines;
         section_lines_in_axes(*graphOut, axes, points, lines);
         SectionStrips plan = PlanTurnedSections(*graphOut, map, axes, points, lines, 0.1 * extent);
-        if (plan.boxAxes.empty())
+        if (plan.stripAxes.empty())
           plan = plan_section_strips(
               points, lines, sides, 0.1 * extent, [&](const P& low, const P& high) { return ask(low, high).StandsAlone(); },
-              [&](const P& low, const P& high) { return SidesFor(map, axes, ask(low, high)); });
+              [&](const P& low, const P& high) { return SidesFor(map, axes, ask(low, high)); },
+              [&](const std::vector<std::vector<P>>& paths) {
+                if (!conditions) return std::vector<bool>();
+                std::vector<std::vector<P>> world = paths;
+                for (auto& path : world)
+                  for (P& q : path) q = axes.ToWorld(q);
+                return conditions(world);
+              });
         refusal = plan.refusal;
         for (const P& p : plan.refusedCutEnd) refusedCutEnd.push_back(axes.ToWorld(p));
         for (const auto& [low, high] : plan.sections) {
           sections.push_back(low);
           sections.push_back(high);
         }
-        for (std::size_t i = 0; i < plan.boxes.size(); ++i) {
-          P seed1(0, 0), seed2(0, 0);
-          add_adiabatic_strips(*graphOut, plan.boxes[i].first, plan.boxes[i].second, plan.boxSides[i],
-                               plan.thickness, extent, seed1, seed2,
-                               i < plan.boxAxes.size() ? plan.boxAxes[i] : axes);
-          seeds.push_back(seed1);
-          seeds.push_back(seed2);
+        for (std::size_t i = 0; i < plan.strips.size(); ++i) {
+          seeds.push_back(add_adiabatic_strip(*graphOut, plan.strips[i], plan.thickness, extent,
+                                              i < plan.stripAxes.size() ? plan.stripAxes[i] : axes));
+          stripSides.push_back(plan.strips[i].side);
+          stripSections.push_back(plan.strips[i].section);
         }
       }
       if (!seeds.empty())
@@ -468,6 +540,8 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     }
     results->SetParameter("fill_positions", seeds);
     results->SetParameter("adiabatic_areas_sections", sections);
+    results->SetParameter("adiabatic_areas_strip_sides", stripSides);
+    results->SetParameter("adiabatic_areas_strip_sections", stripSections);
     return ci::AlgorithmValidator::Validate();
   }
 
@@ -496,7 +570,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   // The plan where the drawing's separate sections (two or more, each
   // carrying both sides' conditions) do not all run along the drawing's
   // axes: each in its own (plan_turned_section_strips), its boxes kept in
-  // the drawing's axes as "adiabatic_areas_sections". No plan (no boxAxes)
+  // the drawing's axes as "adiabatic_areas_sections". No plan (no stripAxes)
   // where the drawing's axes serve every section, or a section does not
   // stand alone.
   SectionStrips PlanTurnedSections(const LinesGraph& graph, const ci::ParameterMap& map, const SectionAxes& axes,
@@ -543,7 +617,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     for (std::size_t g = 0; g < sections.size() && g < plan.sections.size(); ++g)
       boxIn(g, axes, plan.sections[g].first, plan.sections[g].second);
     for (point_t& p : plan.refusedCutEnd) p = axes.ToLocal(p);
-    if (plan.boxAxes.empty()) plan.boxAxes.assign(1, axes);  // a refusal is a plan all the same
+    if (plan.stripAxes.empty()) plan.stripAxes.assign(1, axes);  // a refusal is a plan all the same
     return plan;
   }
 
@@ -583,15 +657,15 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   }
 
   // Whether the sections of the last validation (two or more) were closed
-  // apart or together as their conditions want them now.
+  // apart or together (`together`: one pair spans the drawing) as their
+  // conditions want them now.
   bool SectionsFollowTheConditions(const SectionAxes& axes, const std::vector<point_t>& sections,
-                                   const std::vector<point_t>& seeds) const {
+                                   bool together) const {
     if (sections.size() < 4) return true;
     bool alone = true;
     for (std::size_t i = 0; alone && i + 1 < sections.size(); i += 2)
       alone = StandsAlone(axes, sections[i], sections[i + 1]);
-    // Apart: a pair a section, or none where they were refused.
-    return alone == (seeds.size() != 2);
+    return alone == !together;
   }
 
   // Whether the rectangles drawn (if any) lie where the conditions, or the
@@ -605,20 +679,50 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     auto results = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetOutput("results"));
     if (!parameters || !graph || !results) return true;
     bool generate = false;
-    ci::get_parameter("adiabatic_areas_autogeneration", parameters->GetParameterMap(), generate);
+    const ci::ParameterMap& map = parameters->GetParameterMap();
+    ci::get_parameter("adiabatic_areas_autogeneration", map, generate);
     std::vector<point_t> seeds, sections;
+    std::vector<int> sides, of;
     ci::get_parameter("fill_positions", results->GetParameterMap(), seeds);
     ci::get_parameter("adiabatic_areas_sections", results->GetParameterMap(), sections);
+    // Each strip's side and section, stored since strips close cut ends
+    // only; a project saved before has two seeds a section.
+    const bool coded = ci::get_parameter("adiabatic_areas_strip_sides", results->GetParameterMap(), sides) &&
+                       ci::get_parameter("adiabatic_areas_strip_sections", results->GetParameterMap(), of) &&
+                       sides.size() == seeds.size() && of.size() == seeds.size();
     const SectionAxes axes = find_section_axes(*graph);
-    if (generate && !SectionsFollowTheConditions(axes, sections, seeds)) return false;
+    const bool together = coded ? std::find(of.begin(), of.end(), -1) != of.end() : seeds.size() == 2;
+    if (generate && !SectionsFollowTheConditions(axes, sections, together)) return false;
     if (!generate) return true;
+    if (coded) {
+      // Each section's strips where its own flow wants them, the pair that
+      // spans the drawing where the drawing's does.
+      std::vector<point_t> spanning;
+      std::vector<int> spanningSides;
+      for (std::size_t k = 0; 2 * k + 1 < sections.size(); ++k) {
+        std::vector<int> own;
+        for (std::size_t i = 0; i < of.size(); ++i)
+          if (of[i] == static_cast<int>(k)) own.push_back(sides[i]);
+        const StripSides kind = strip_sides_of_sides(own);
+        if (kind != StripSides::kNone && WantedSides(map, axes, sections[2 * k], sections[2 * k + 1]) != kind)
+          return false;
+      }
+      for (std::size_t i = 0; i < of.size(); ++i)
+        if (of[i] == -1) {
+          spanning.push_back(seeds[i]);
+          spanningSides.push_back(sides[i]);
+        }
+      const StripSides kind = strip_sides_of_sides(spanningSides);
+      point_t mn(0, 0), mx(0, 0);
+      if (kind == StripSides::kNone || !bounds_in_axes(*graph, axes, mn, mx)) return true;
+      box_inside_strips(spanning, kind, mn, mx, axes);
+      return WantedSides(map, axes, mn, mx) == kind;
+    }
     // Sections closed apart: each pair where its own section's flow wants it.
     if (seeds.size() > 2 && seeds.size() == sections.size()) {
       for (std::size_t i = 0; i + 1 < seeds.size(); i += 2) {
         const StripSides pair = strip_sides_of({seeds[i], seeds[i + 1]}, axes);
-        if (pair != StripSides::kNone &&
-            WantedSides(parameters->GetParameterMap(), axes, sections[i], sections[i + 1]) != pair)
-          return false;
+        if (pair != StripSides::kNone && WantedSides(map, axes, sections[i], sections[i + 1]) != pair) return false;
       }
       return true;
     }
@@ -627,10 +731,11 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     point_t mn(0, 0), mx(0, 0);
     if (!bounds_in_axes(*graph, axes, mn, mx)) return true;
     box_inside_strips(seeds, drawn, mn, mx, axes);
-    return WantedSides(parameters->GetParameterMap(), axes, mn, mx) == drawn;
+    return WantedSides(map, axes, mn, mx) == drawn;
   }
 
   FlowDirectionFinder finder;
+  ConditionsFinder conditions;
 };
 
 // The project's instance, over the construction lines graph.

@@ -313,20 +313,37 @@ TEST(AutoAdiabatic, EachSeparateSectionIsClosedOnItsOwn) {
          draw_box(g, P(0, 3), P(1, 4));
        },
        {P(-0.2, 0.5), P(1.2, 0.5), P(-0.2, 2), P(1.2, 2), P(-0.2, 3.5), P(1.2, 3.5)}},
+      // Each rectangle spans its own cut end only: the hook's lower one
+      // from 1.2 to 2, clear of the square, which its box's side crosses.
       {"a hook round another's corner, its cut ends clear of it", 2,
        [](lines_graph_t& g) {
          draw_box(g, P(0, 0), P(1, 1));
          draw_polygon(g, {P(1.2, -0.5), P(2, -0.5), P(2, 1.5), P(0.5, 1.5), P(0.5, 1.2), P(1.2, 1.2)});
        },
-       {P(0.5, -0.1 / 3), P(0.5, 1 + 0.1 / 3), P(1.25, -0.5 - 0.1 / 3), P(1.25, 1.5 + 0.1 / 3)}},
-      {"a piece within another's box, a crossing box and a loose line", 2,
+       {P(0.5, -0.1 / 3), P(0.5, 1 + 0.1 / 3), P(1.6, -0.5 - 0.1 / 3), P(1.25, 1.5 + 0.1 / 3)}},
+      {"a hook whose box's lower side crosses the other, its cut end clear of it", 2,
+       [](lines_graph_t& g) {
+         draw_box(g, P(0, 0), P(1, 1));
+         draw_polygon(g, {P(1.2, 0.5), P(2, 0.5), P(2, 1.5), P(0.5, 1.5), P(0.5, 1.2), P(1.2, 1.2)});
+       },
+       {P(0.5, -0.1 / 3), P(0.5, 1 + 0.1 / 3), P(1.6, 0.5 - 0.1 / 3), P(1.25, 1.5 + 0.1 / 3)}},
+      // The crossing box's top is the section's upper cut end: the area's
+      // own top, below it, stays open (no rectangle spans the box to close
+      // the space between them).
+      {"a piece within another's outline, a crossing box and a loose line", 2,
        [](lines_graph_t& g) {
          draw_box(g, P(0, 0), P(2, 1));
          draw_box(g, P(0.5, 0.4), P(0.7, 0.6));
          draw_box(g, P(1.8, 0.8), P(2.2, 1.2));
          add_line(g, P(3, 0), P(3.5, 0.5));
        },
-       {P(1.1, -0.175), P(1.1, 1.375)}},
+       {P(1, -0.175), P(2, 1.375)}},
+      {"a box in the open corner of an L: a section of its own", 2,
+       [](lines_graph_t& g) {
+         draw_polygon(g, {P(0, 0), P(1, 0), P(1, 0.2), P(0.2, 0.2), P(0.2, 1), P(0, 1)});
+         draw_box(g, P(0.5, 0.5), P(0.8, 0.8));
+       },
+       {P(0.5, -0.05), P(0.1, 1.05), P(0.65, 0.5 - 0.05), P(0.65, 0.8 + 0.05)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -343,6 +360,95 @@ TEST(AutoAdiabatic, EachSeparateSectionIsClosedOnItsOwn) {
     EXPECT_EQ(s.stage->GetStripSides(), c.hint < 2 ? StripSides::kLeftRight : StripSides::kBelowAbove);
     EXPECT_EQ(s.stage->GetRefusal(), "");
   }
+}
+
+// A rectangle spanned its section's whole box side, and closed whatever
+// space the section left along it: the air between two copies touching at
+// a nose became two cavities whose faces kept the room's and the outside
+// air (four times one copy's L2D). A rectangle spans the cut ends only;
+// across a pocket of undrawn space (its outline leaving the side and
+// coming back further on) only where no face round it carries a condition
+// the user assigned, and then the pocket is named, for the run to say it
+// takes it for a cavity.
+TEST(AutoAdiabatic, PocketsAtTheCutEndsAreClosedUnlessTheUserLeftThemOpen) {
+  using Lines = std::vector<std::pair<std::size_t, std::size_t>>;
+  struct Drawing {
+    std::vector<P> points;
+    Lines lines;
+    void Polygon(std::initializer_list<P> corners) {
+      const std::size_t first = points.size();
+      points.insert(points.end(), corners);
+      for (std::size_t i = first; i < points.size(); ++i) lines.emplace_back(i, i + 1 < points.size() ? i + 1 : first);
+    }
+  };
+  // A wall 0.3 x 1 with a nose 0.08 long on its right face, and its copy
+  // 0.38 on, the first's nose touching the copy's left face.
+  Drawing noses;
+  for (double x : {0.0, 0.38}) {
+    noses.Polygon({P(x, 0), P(x + 0.3, 0), P(x + 0.3, 1), P(x, 1)});
+    noses.Polygon({P(x + 0.3, 0.9), P(x + 0.38, 0.9), P(x + 0.38, 0.95), P(x + 0.3, 0.95)});
+  }
+  // A block 0.3 x 0.5 with a cell cut open at its lower cut end.
+  Drawing block;
+  block.Polygon({P(0, 0), P(0.1, 0), P(0.1, 0.2), P(0.2, 0.2), P(0.2, 0), P(0.3, 0), P(0.3, 0.5), P(0, 0.5)});
+  // An L corner: its open corner is no pocket.
+  Drawing corner;
+  corner.Polygon({P(0, 0), P(1, 0), P(1, 0.2), P(0.2, 0.2), P(0.2, 1), P(0, 1)});
+  auto spans = [](const ci::geometry::SectionStrips& plan) {
+    std::vector<std::pair<double, double>> out;
+    for (const auto& strip : plan.strips)
+      out.emplace_back(std::min(strip.from.x, strip.to.x), std::max(strip.from.x, strip.to.x));
+    return out;
+  };
+  using Spans = std::vector<std::pair<double, double>>;
+  const auto carried = [](const std::vector<std::vector<P>>& paths) { return std::vector<bool>(paths.size(), true); };
+  const struct {
+    const char* what;
+    const Drawing& drawing;
+    bool conditions;
+    Spans spans;  // below first, then above
+    std::size_t pockets;
+  } cases[] = {
+      {"copies touching at a nose, their faces without conditions", noses, false, {{0, 0.68}, {0, 0.68}}, 2},
+      {"copies touching at a nose, their faces with the user's conditions", noses, true,
+       {{0, 0.3}, {0.38, 0.68}, {0, 0.3}, {0.38, 0.68}}, 0},
+      {"a block with a cell cut open", block, false, {{0, 0.3}, {0, 0.3}}, 1},
+      {"a block with a cell cut open, its faces with the user's conditions", block, true,
+       {{0, 0.1}, {0.2, 0.3}, {0, 0.3}}, 0},
+      {"an L corner", corner, false, {{0, 1}, {0, 0.2}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto plan = ci::geometry::plan_section_strips(c.drawing.points, c.drawing.lines, StripSides::kBelowAbove, 0.05,
+                                                        {}, {}, c.conditions ? carried : ci::geometry::ConditionsAlong());
+    EXPECT_EQ(plan.refusal, "");
+    const Spans got = spans(plan);
+    ASSERT_EQ(got.size(), c.spans.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].first, c.spans[i].first, 1e-12) << i;
+      EXPECT_NEAR(got[i].second, c.spans[i].second, 1e-12) << i;
+    }
+    EXPECT_EQ(plan.pockets.size(), c.pockets);
+    for (const auto& strip : plan.strips) EXPECT_EQ(strip.side, strip.from.y <= 0 ? ci::geometry::kStripBelow
+                                                                                   : ci::geometry::kStripAbove);
+  }
+  // The stage asks its finder of the conditions along the pockets' outlines,
+  // in the drawing's coordinates.
+  Stage s(true, 2);
+  std::vector<std::vector<P>> asked;
+  s.stage->SetConditionsFinder([&](const std::vector<std::vector<P>>& paths) {
+    asked = paths;
+    return std::vector<bool>(paths.size(), true);
+  });
+  for (double x : {0.0, 0.38}) {
+    draw_box(*s.lines, P(x, 0), P(x + 0.3, 1));
+    draw_box(*s.lines, P(x + 0.3, 0.9), P(x + 0.38, 0.95));
+  }
+  ASSERT_TRUE(s.stage->Validate());
+  EXPECT_EQ(s.seeds().size(), 4u);
+  ASSERT_EQ(asked.size(), 2u);
+  for (const auto& path : asked)
+    for (const P& q : path) EXPECT_TRUE(q.x >= 0.3 - 1e-12 && q.x <= 0.38 + 1e-12) << q.x << ", " << q.y;
 }
 
 // The refusal names the cut end it could not close, a-b (either way
@@ -435,12 +541,14 @@ TEST(AutoAdiabatic, RefusedWhereACutEndRunsIntoAnotherSection) {
     P endFrom, endTo;  // the cut end named
     const char* length;
   } cases[] = {
-      {"a hook whose lower cut end crosses the other",
+      // Apart for the planar graph (past the welding length), across the
+      // cut end for the rectangles (within the join distance).
+      {"one 80 um above the other's cut end",
        [](lines_graph_t& g) {
          draw_box(g, P(0, 0), P(1, 1));
-         draw_polygon(g, {P(1.2, 0.5), P(2, 0.5), P(2, 1.5), P(0.5, 1.5), P(0.5, 1.2), P(1.2, 1.2)});
+         draw_box(g, P(0.5, 1.00008), P(1.5, 2));
        },
-       P(0.5, 0.5), P(2, 0.5), "1500.00 mm"},
+       P(0, 1), P(1, 1), "1000.00 mm"},
       // Both facing cut ends lie 2 mm apart: the first section's is named.
       {"one 2 mm above the other",
        [](lines_graph_t& g) {
@@ -466,7 +574,7 @@ TEST(AutoAdiabatic, RefusedWhereACutEndRunsIntoAnotherSection) {
     EXPECT_EQ(s.stage->GetStripSides(), StripSides::kNone);
   }
   {
-    SCOPED_TRACE("the same hook in a drawing turned by 30 degrees: the cut end in the drawing's coordinates");
+    SCOPED_TRACE("the pair 2 mm apart in a drawing turned by 30 degrees: the cut end in the drawing's coordinates");
     const ci::geometry::SectionAxes turned(P(std::cos(M_PI / 6), std::sin(M_PI / 6)));
     Stage s(true, 2);
     stands_alone(s);
@@ -476,10 +584,10 @@ TEST(AutoAdiabatic, RefusedWhereACutEndRunsIntoAnotherSection) {
       for (std::size_t i = 0; i < c.size(); ++i) add_line(*s.lines, c[i], c[(i + 1) % c.size()]);
     };
     polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
-    polygon({P(1.2, 0.5), P(2, 0.5), P(2, 1.5), P(0.5, 1.5), P(0.5, 1.2), P(1.2, 1.2)});
+    polygon({P(0.5, 1.002), P(1.5, 1.002), P(1.5, 2), P(0.5, 2)});
     ASSERT_TRUE(s.stage->Validate());
     EXPECT_TRUE(s.seeds().empty());
-    expect_refused_at(s, turned.ToWorld(P(0.5, 0.5)), turned.ToWorld(P(2, 0.5)), "1500.00 mm");
+    expect_refused_at(s, turned.ToWorld(P(0, 1)), turned.ToWorld(P(1, 1)), "1000.00 mm");
   }
   // A refusal stored without its cut end (an older file) reads as before.
   EXPECT_EQ(ci::geometry::strips_refusal_text(ci::geometry::kStripsRefusal, {}),
@@ -653,9 +761,8 @@ TEST(SectionGaps, BetweenTheWeldAndTheClearanceWhicheverWayTheyFace) {
       {"a cavity drawn 1 mm inside the wall", [](Drawing& d) { d.Box(P(0.001, 0.001), P(0.349, 0.999)); }},
       {"glazing within its frame, 1 mm from it", [](Drawing& d) { d.Box(P(0.1, 0.2), P(0.124, 0.999)); }},
       {"a line across a filled area", [](Drawing& d) { d.Polygon({P(0.1, 0.5), P(0.2, 0.5)}); }},
-      {"the wall nested in the box of a section wrapped round it 1 mm away",
-       [](Drawing& d) { d.Polygon({P(-0.01, -0.101), P(0.451, -0.101), P(0.451, 1.101), P(-0.01, 1.101),
-                                   P(-0.01, 1.001), P(0.351, 1.001), P(0.351, -0.001), P(-0.01, -0.001)}); }},
+      {"the wall inside a section that closes round it 1 mm away",
+       [](Drawing& d) { d.Box(P(-0.001, -0.001), P(0.351, 1.001)), d.Box(P(-0.1, -0.1), P(0.45, 1.1)); }},
   };
   for (const Inside& c : inside) {
     SCOPED_TRACE(c.what);
@@ -663,6 +770,28 @@ TEST(SectionGaps, BetweenTheWeldAndTheClearanceWhicheverWayTheyFace) {
     d.Box(P(0, 0), P(0.35, 1));
     c.draw(d);
     EXPECT_FALSE(ci::geometry::nearest_section_gap(d.points, d.lines).has_value());
+  }
+  // Inside another's box but outside its outlines, a section is one of its
+  // own, and 1 mm is as short of the clearance there as anywhere.
+  struct Beside {
+    const char* what;
+    std::function<void(Drawing&)> draw;
+  } beside[] = {
+      {"the wall in the mouth of a section wrapped round it 1 mm away",
+       [](Drawing& d) { d.Polygon({P(-0.01, -0.101), P(0.451, -0.101), P(0.451, 1.101), P(-0.01, 1.101),
+                                   P(-0.01, 1.001), P(0.351, 1.001), P(0.351, -0.001), P(-0.01, -0.001)}); }},
+      {"the wall in the open corner of an L, 1 mm from its inner face",
+       [](Drawing& d) { d.Polygon({P(-0.2, -0.2), P(1, -0.2), P(1, -0.001), P(-0.001, -0.001), P(-0.001, 2),
+                                   P(-0.2, 2)}); }},
+  };
+  for (const Beside& c : beside) {
+    SCOPED_TRACE(c.what);
+    Drawing d;
+    d.Box(P(0, 0), P(0.35, 1));
+    c.draw(d);
+    const auto found = ci::geometry::nearest_section_gap(d.points, d.lines);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_NEAR(found->gap, 0.001, 1e-12);
   }
 }
 

@@ -33,13 +33,9 @@ class BoxIndex {
   bool Insert(const point& mn, const point& mx, const T& value) {
     if (!(std::isfinite(mn.x) && std::isfinite(mn.y) && std::isfinite(mx.x) && std::isfinite(mx.y))) return false;
     if (mn.x > mx.x || mn.y > mx.y) return false;
-    const double size = std::max(mx.x - mn.x, mx.y - mn.y);
-    int level = 0;
+    const int level = LevelOf(mn, mx);
     double cell = unit_;
-    while (cell < size && level < kMaxLevel) {
-      cell *= 2;
-      ++level;
-    }
+    for (int k = 0; k < level; ++k) cell *= 2;
     if (levels_.size() <= static_cast<std::size_t>(level)) levels_.resize(level + 1);
     Level& l = levels_[level];
     l.cell = cell;
@@ -60,20 +56,32 @@ class BoxIndex {
   // Calls visit(value) for every box meeting the closed box [mn, mx].
   template <typename F>
   void ForEachMeeting(const point& mn, const point& mx, F&& visit) const {
-    for (const Level& l : levels_) {
-      if (l.cells.empty()) continue;
-      const std::int64_t x0 = Cell(mn.x, l.cell), x1 = Cell(mx.x, l.cell);
-      const std::int64_t y0 = Cell(mn.y, l.cell), y1 = Cell(mx.y, l.cell);
-      if ((x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<std::int64_t>(l.cells.size())) {
-        for (const auto& [key, entries] : l.cells) Visit(entries, mn, mx, visit);
-        continue;
-      }
-      for (std::int64_t y = y0; y <= y1; ++y)
-        for (std::int64_t x = x0; x <= x1; ++x) {
-          auto it = l.cells.find(Key(x, y));
-          if (it != l.cells.end()) Visit(it->second, mn, mx, visit);
-        }
+    for (const Level& l : levels_) VisitLevel(l, mn, mx, visit);
+  }
+
+  // Calls visit(value) for every box meeting the closed box [mn, mx] that
+  // is kept on the level of the box `ownMn`-`ownMx` or a coarser one. Each
+  // pair of a set's boxes is met from the query of the one on the finer
+  // level (both, on one level), and a large box's query does not walk the
+  // fine levels, whose cells it spans by the thousand.
+  template <typename F>
+  void ForEachMeetingNotFiner(const point& mn, const point& mx, const point& ownMn, const point& ownMx,
+                              F&& visit) const {
+    const int from = LevelOf(ownMn, ownMx);
+    for (std::size_t k = static_cast<std::size_t>(std::max(from, 0)); k < levels_.size(); ++k)
+      VisitLevel(levels_[k], mn, mx, visit);
+  }
+
+  // The level a box is kept on: the first whose cells are at least as large.
+  int LevelOf(const point& mn, const point& mx) const {
+    const double size = std::max(mx.x - mn.x, mx.y - mn.y);
+    int level = 0;
+    double cell = unit_;
+    while (cell < size && level < kMaxLevel) {
+      cell *= 2;
+      ++level;
     }
+    return level;
   }
 
   std::size_t size() const { return count_; }
@@ -89,6 +97,22 @@ class BoxIndex {
     double cell = 0;
     std::unordered_map<std::uint64_t, std::vector<Entry>> cells;
   };
+
+  template <typename F>
+  static void VisitLevel(const Level& l, const point& mn, const point& mx, F& visit) {
+    if (l.cells.empty()) return;
+    const std::int64_t x0 = Cell(mn.x, l.cell), x1 = Cell(mx.x, l.cell);
+    const std::int64_t y0 = Cell(mn.y, l.cell), y1 = Cell(mx.y, l.cell);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<std::int64_t>(l.cells.size())) {
+      for (const auto& [key, entries] : l.cells) Visit(entries, mn, mx, visit);
+      return;
+    }
+    for (std::int64_t y = y0; y <= y1; ++y)
+      for (std::int64_t x = x0; x <= x1; ++x) {
+        auto it = l.cells.find(Key(x, y));
+        if (it != l.cells.end()) Visit(it->second, mn, mx, visit);
+      }
+  }
 
   template <typename F>
   static void Visit(const std::vector<Entry>& entries, const point& mn, const point& mx, F& visit) {

@@ -32,11 +32,11 @@ using Seg = Segment2D<double, vec>;
 
 constexpr double kMargin = 0.01;  // sign margin of the candidate tests
 
-double dot(const vec& u, const vec& v) { return u.x * v.x + u.y * v.y; }
-double cross(const vec& u, const vec& v) { return u.x * v.y - u.y * v.x; }
+double vec_dot(const vec& u, const vec& v) { return u.x * v.x + u.y * v.y; }
+double vec_cross(const vec& u, const vec& v) { return u.x * v.y - u.y * v.x; }
 vec sub(const vec& u, const vec& v) { return vec(u.x - v.x, u.y - v.y); }
 vec along(const vec& p, const vec& d, double t) { return vec(p.x + t * d.x, p.y + t * d.y); }
-double norm(const vec& u) { return std::sqrt(dot(u, u)); }
+double norm(const vec& u) { return std::sqrt(vec_dot(u, u)); }
 vec left_normal(const vec& d) { return vec(-d.y, d.x); }
 
 bool is_wide_kind(int kind) { return kind == 5 || kind == 7 || kind == 8; }
@@ -186,8 +186,8 @@ class Solver {
     const Arch* a = At(i);
     const Arch* p = At(i - 1);
     const Arch* q = At(i + 1);
-    return {a, left_normal(a->dir), left_normal(p->dir), left_normal(q->dir), cross(a->dir, p->dir),
-            cross(a->dir, q->dir)};
+    return {a, left_normal(a->dir), left_normal(p->dir), left_normal(q->dir), vec_cross(a->dir, p->dir),
+            vec_cross(a->dir, q->dir)};
   }
 
   void Pair(int v, int k, std::vector<Found>& out) const {
@@ -212,7 +212,7 @@ class Solver {
 
     // Types 0 and 1: an end point of B to its foot on A.
     auto onto_a = [&](const vec& P, double offB, bool startOfB, int type) {
-      const double t = dot(sub(P, A->v1), A->dir);
+      const double t = vec_dot(sub(P, A->v1), A->dir);
       if (t < 0 || t > A->length) return;
       if (A->SignedDistance(P) < 0) return;
       if (t < tol_ || t > A->length - tol_) return;
@@ -220,9 +220,9 @@ class Solver {
       const double len = norm(sub(P, F));
       if (len <= 0) return;
       const vec u((P.x - F.x) / len, (P.y - F.y) / len);
-      if (!(dot(fb.n, u) > kMargin)) return;
-      if (startOfB ? !(fb.turnStart < -kMargin || dot(fb.nPrev, u) < -kMargin)
-                   : !(fb.turnEnd > kMargin || dot(fb.nNext, u) > kMargin))
+      if (!(vec_dot(fb.n, u) > kMargin)) return;
+      if (startOfB ? !(fb.turnStart < -kMargin || vec_dot(fb.nPrev, u) < -kMargin)
+                   : !(fb.turnEnd > kMargin || vec_dot(fb.nNext, u) > kMargin))
         return;
       cands[count++] = {type, t, offB, len};
     };
@@ -232,13 +232,13 @@ class Solver {
     // Type 2: the start of A to its foot on B.
     {
       const vec& P = A->v1;
-      const double t = dot(sub(P, B->v1), B->dir);
+      const double t = vec_dot(sub(P, B->v1), B->dir);
       if (t >= 0 && t <= B->length && t >= tol_ && t <= B->length - tol_) {
         const vec F = along(B->v1, B->dir, t);
         const double len = norm(sub(F, P));
         if (len > 0) {
           const vec u((F.x - P.x) / len, (F.y - P.y) / len);
-          if (dot(fa.n, u) < -kMargin && (fa.turnStart < -kMargin || dot(fa.nPrev, u) < -kMargin))
+          if (vec_dot(fa.n, u) < -kMargin && (fa.turnStart < -kMargin || vec_dot(fa.nPrev, u) < -kMargin))
             cands[count++] = {2, 0.0, t, len};
         }
       }
@@ -252,16 +252,16 @@ class Solver {
     };
     {
       const auto [len, u] = ends(A->v1, B->v2);
-      if (len > 0 && dot(fa.n, u) < -kMargin && dot(fb.n, u) > kMargin &&
-          (fa.turnStart < -kMargin || dot(fa.nPrev, u) < -kMargin) &&
-          (fb.turnEnd > kMargin || dot(fb.nNext, u) > kMargin))
+      if (len > 0 && vec_dot(fa.n, u) < -kMargin && vec_dot(fb.n, u) > kMargin &&
+          (fa.turnStart < -kMargin || vec_dot(fa.nPrev, u) < -kMargin) &&
+          (fb.turnEnd > kMargin || vec_dot(fb.nNext, u) > kMargin))
         cands[count++] = {4, 0.0, B->length, len};
     }
     {
       const auto [len, u] = ends(A->v2, B->v1);
-      if (len > 0 && dot(fa.n, u) < -kMargin && dot(fb.n, u) > kMargin &&
-          (fa.turnEnd > kMargin || dot(fa.nNext, u) < -kMargin) &&
-          (fb.turnStart < -kMargin || dot(fb.nPrev, u) > kMargin))
+      if (len > 0 && vec_dot(fa.n, u) < -kMargin && vec_dot(fb.n, u) > kMargin &&
+          (fa.turnEnd > kMargin || vec_dot(fa.nNext, u) < -kMargin) &&
+          (fb.turnStart < -kMargin || vec_dot(fb.nPrev, u) > kMargin))
         cands[count++] = {6, A->length, 0.0, len};
     }
 
@@ -448,7 +448,7 @@ class Solver {
         if (!owner) return Outcome::kBlocked;
         if (owner->parent) continue;
         if (owner->type != ci::heat_conduction_2d::kMaterialTransparent) return Outcome::kBlocked;
-        const bool enters = dot(chord.dir, left_normal(x->dir)) > 0;
+        const bool enters = vec_dot(chord.dir, left_normal(x->dir)) > 0;
         Crossings& c = byCycle[owner->index];
         if (tiesMatter && ((t1 == c.lo && enters != c.loEnters) || (t1 == c.hi && enters != c.hiEnters)))
           return Outcome::kTie;
@@ -516,12 +516,12 @@ class Solver {
     bool far = false;
     auto step = [&](const vec& S, const vec& E) {
       walked += norm(sub(E, S));
-      const double d = std::abs(cross(u, sub(E, P1)));
+      const double d = std::abs(vec_cross(u, sub(E, P1)));
       maxd = std::max(maxd, d);
       if (d > o - tol_) far = true;
-      if (v1 < 0 && walked > o / 2) v1 = std::max(maxd, -dot(sub(E, P1), u));
-      if (v2 < 0 && depth - walked < o / 2) v2 = std::max(maxd, dot(sub(S, P2), u));
-      area += cross(S, E);
+      if (v1 < 0 && walked > o / 2) v1 = std::max(maxd, -vec_dot(sub(E, P1), u));
+      if (v2 < 0 && depth - walked < o / 2) v2 = std::max(maxd, vec_dot(sub(S, P2), u));
+      area += vec_cross(S, E);
       return v1 >= 0 && v2 >= 0 && far;
     };
     vec S = P1;
@@ -536,7 +536,7 @@ class Solver {
       S = E;
       i = Next(i);
     }
-    area += cross(P2, P1);
+    area += vec_cross(P2, P1);
     if (v1 < o / 3 || v2 < o / 3) return false;
     return far || std::abs(area) / 2 / o >= o - tol_;
   }

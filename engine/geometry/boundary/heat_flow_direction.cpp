@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/geometry/algorithms/box_index.h"
+#include "engine/geometry/algorithms/drawing_sections.h"
+
 namespace ci::geometry {
 
 namespace {
@@ -269,80 +272,81 @@ SectionFlows find_section_flows(const boundary_graph_t& graph, const boundary_gr
                                 const ConditionSides& sides, int hint) {
   using Arch = boundary_graph_t::Arch;
   SectionFlows flows;
-  // The separate pieces: nodes joined by arches.
+  // The separate sections, as every stage groups them (drawing_sections.h).
   const std::size_t n = graph.nodes.size();
-  std::vector<std::size_t> parent(n);
-  for (std::size_t i = 0; i < n; ++i) parent[i] = i;
-  auto root = [&](std::size_t i) {
-    while (parent[i] != i) i = parent[i] = parent[parent[i]];
-    return i;
-  };
+  std::vector<point> points(n);
+  for (std::size_t i = 0; i < n; ++i) points[i] = graph.nodes[i]->position;
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  std::vector<const Arch*> archOf;
   for (const Arch* arch : graph.arches)
-    if (arch->startNode && arch->endNode && arch->startNode->index < n && arch->endNode->index < n)
-      parent[root(arch->startNode->index)] = root(arch->endNode->index);
-  std::vector<std::size_t> pieceOf(n, SIZE_MAX);
-  std::vector<std::vector<std::size_t>> nodesOf;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::size_t& k = pieceOf[root(i)];
-    if (k == SIZE_MAX) {
-      k = nodesOf.size();
-      nodesOf.emplace_back();
+    if (arch->startNode && arch->endNode && arch->startNode->index < n && arch->endNode->index < n) {
+      lines.emplace_back(arch->startNode->index, arch->endNode->index);
+      archOf.push_back(arch);
     }
-    nodesOf[k].push_back(i);
-  }
-  // Each piece's axes, from its own edges, and its box in them.
-  std::vector<std::vector<std::pair<point, double>>> edges(nodesOf.size());
-  for (const Arch* arch : graph.arches)
-    if (arch->startNode && arch->startNode->index < n && arch->length > 0.0)
-      edges[pieceOf[root(arch->startNode->index)]].emplace_back(arch->dir, arch->length);
-  auto box_in = [&](std::size_t k, const SectionAxes& axes) {
+  const DrawingSections found = find_drawing_sections(points, lines);
+  // Each section's axes, from its own edges, and its box in them.
+  std::vector<std::vector<std::pair<point, double>>> edges(found.sections.size());
+  for (std::size_t j = 0; j < lines.size(); ++j)
+    if (found.sectionOfLine[j] != DrawingSections::kNone && archOf[j]->length > 0.0)
+      edges[found.sectionOfLine[j]].emplace_back(archOf[j]->dir, archOf[j]->length);
+  for (std::size_t k = 0; k < found.sections.size(); ++k) {
+    const SectionAxes axes = find_section_axes(edges[k]);
     FaceBox b{axes, point(0, 0), point(0, 0)};
     bool first = true;
-    for (std::size_t i : nodesOf[k]) {
-      const point q = axes.ToLocal(graph.nodes[i]->position);
+    for (std::size_t i : found.sections[k].points) {
+      const point q = axes.ToLocal(points[i]);
       b.mn = first ? q : point(std::min(b.mn.x, q.x), std::min(b.mn.y, q.y));
       b.mx = first ? q : point(std::max(b.mx.x, q.x), std::max(b.mx.y, q.y));
       first = false;
     }
-    return b;
-  };
-  std::vector<FaceBox> boxes, drawn;
-  for (std::size_t k = 0; k < nodesOf.size(); ++k) {
-    boxes.push_back(box_in(k, find_section_axes(edges[k])));
-    drawn.push_back(box_in(k, SectionAxes()));
-  }
-  // A piece within another's box (an island in a cavity) is the largest
-  // such one's.
-  auto size = [](const FaceBox& b) { return (b.mx.x - b.mn.x) * (b.mx.y - b.mn.y); };
-  std::vector<std::size_t> section(boxes.size());
-  for (std::size_t k = 0; k < boxes.size(); ++k) {
-    section[k] = k;
-    for (std::size_t j = 0; j < boxes.size(); ++j) {
-      if (j == k || (section[k] != k && !(size(boxes[j]) > size(boxes[section[k]])))) continue;
-      // Within j's box, k lies within the drawing's box of j too.
-      const FaceBox &dj = drawn[j], &dk = drawn[k];
-      if (!(dj.mn.x <= dk.mn.x && dj.mn.y <= dk.mn.y && dk.mx.x <= dj.mx.x && dk.mx.y <= dj.mx.y)) continue;
-      const FaceBox& b = boxes[j];
-      const FaceBox c = box_in(k, b.axes);
-      if (b.mn.x <= c.mn.x && b.mn.y <= c.mn.y && c.mx.x <= b.mx.x && c.mx.y <= b.mx.y) section[k] = j;
-    }
+    // Its faces, their ends joined within the planar graph's distance.
+    FaceBox within = b;
+    const point margin(kSectionJoinDistance, kSectionJoinDistance);
+    within.mn = within.mn - margin;
+    within.mx = within.mx + margin;
+    flows.sections.push_back({b, decide_heat_flow_direction(faces, within.axes, sides, hint, &within)});
   }
   flows.sectionOfNode.assign(n, 0);
-  std::vector<std::size_t> flowOf(boxes.size(), SIZE_MAX);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t k = section[pieceOf[root(i)]];
-    if (flowOf[k] == SIZE_MAX) {
-      flowOf[k] = flows.sections.size();
-      // Its faces, their ends joined within the planar graph's distance.
-      FaceBox within = boxes[k];
-      const point margin(kSectionJoinDistance, kSectionJoinDistance);
-      within.mn = within.mn - margin;
-      within.mx = within.mx + margin;
-      flows.sections.push_back({boxes[k], decide_heat_flow_direction(faces, within.axes, sides, hint, &within)});
-    }
-    flows.sectionOfNode[i] = flowOf[k];
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (found.sectionOfPoint[i] != DrawingSections::kNone) flows.sectionOfNode[i] = found.sectionOfPoint[i];
   return flows;
+}
+
+std::vector<bool> faces_carry_conditions(const boundary_graph_t& graph, const std::vector<std::vector<point>>& paths) {
+  std::vector<bool> carried(paths.size(), false);
+  std::vector<std::pair<std::size_t, std::size_t>> segments;  // (path, first point)
+  BoxIndex<std::size_t> index(kWeldingReach);
+  for (std::size_t p = 0; p < paths.size(); ++p)
+    for (std::size_t k = 0; k + 1 < paths[p].size(); ++k) {
+      const point &a = paths[p][k], &b = paths[p][k + 1];
+      index.Insert(point(std::min(a.x, b.x), std::min(a.y, b.y)), point(std::max(a.x, b.x), std::max(a.y, b.y)),
+                   segments.size());
+      segments.emplace_back(p, k);
+    }
+  if (segments.empty()) return carried;
+  const point reach(kWeldingReach, kWeldingReach);
+  std::vector<std::size_t> near;
+  for (const auto* arch : graph.arches) {
+    if (!arch || arch->boundaryID < 0) continue;
+    const point middle = (arch->v1 + arch->v2) * 0.5;
+    const point lo(std::min(arch->v1.x, arch->v2.x), std::min(arch->v1.y, arch->v2.y));
+    const point hi(std::max(arch->v1.x, arch->v2.x), std::max(arch->v1.y, arch->v2.y));
+    near.clear();
+    index.ForEachMeeting(lo - reach, hi + reach, [&](std::size_t i) { near.push_back(i); });
+    // Each of the arch's three points near one segment of the same path.
+    auto along = [&](std::size_t path, const point& q) {
+      for (std::size_t i : near) {
+        const auto [p, k] = segments[i];
+        if (p == path && point_segment_distance(q, paths[p][k], paths[p][k + 1]) <= kWeldingReach) return true;
+      }
+      return false;
+    };
+    for (std::size_t i : near) {
+      const std::size_t p = segments[i].first;
+      if (!carried[p] && along(p, middle) && along(p, arch->v1) && along(p, arch->v2)) carried[p] = true;
+    }
+  }
+  return carried;
 }
 
 }  // namespace ci::geometry

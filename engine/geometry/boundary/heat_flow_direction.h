@@ -179,7 +179,8 @@ HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, cons
 
 // The separate sections of a drawing and the way the heat crosses each.
 // A section is a piece of the graph (nodes joined by arches) with the
-// pieces lying within its box (islands in its cavities); each has the axes
+// pieces lying inside its closed outlines (islands in its cavities), as
+// find_drawing_sections groups them for every stage; each has the axes
 // its own edges run along (a copy turned by 30 degrees beside the section
 // has axes of its own) and its own direction: the one the faces of the
 // interior and exterior conditions within its box give, else the setting.
@@ -200,5 +201,11 @@ struct SectionFlows {
 };
 SectionFlows find_section_flows(const boundary_graph_t& graph, const boundary_graph_t* faces,
                                 const ConditionSides& sides, int hint);
+
+// For each path (points), whether a face of the graph lying along it (its
+// ends and its middle within the welding reach of the path) carries a
+// condition.
+std::vector<bool> faces_carry_conditions(const boundary_graph_t& graph,
+                                         const std::vector<std::vector<ci::math::vec2<double>>>& paths);
 
 }  // namespace ci::geometry

@@ -1,9 +1,57 @@
 #include "engine/heat_conduction_2d/step_simulator/mesh_parts.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <utility>
+
+#include "engine/geometry/algorithms/drawing_sections.h"
 
 namespace ci::heat_conduction_2d {
+
+namespace {
+
+// Joins the pieces of the mesh that one section holds as every stage groups
+// a drawing (find_drawing_sections): a piece lying inside a hole of another
+// (held there by an area left out of the triangles, such as an adiabatic
+// ring) is of its section. The holes are read off the triangles' outline:
+// the edges of one triangle only, with the segments.
+template <typename Join>
+void join_enclosed(const SimulationDataBase& mesh, Join& join) {
+  const std::size_t n = mesh.positions.size();
+  std::vector<std::uint64_t> edges;
+  edges.reserve(3 * mesh.triangles.size());
+  for (const auto& t : mesh.triangles) {
+    const std::uint32_t c[3] = {t.index_0, t.index_1, t.index_2};
+    if (c[0] >= n || c[1] >= n || c[2] >= n) continue;
+    for (int k = 0; k < 3; ++k) {
+      const std::uint64_t a = std::min(c[k], c[(k + 1) % 3]), b = std::max(c[k], c[(k + 1) % 3]);
+      edges.push_back((a << 32) | b);
+    }
+  }
+  std::sort(edges.begin(), edges.end());
+  std::vector<std::pair<std::size_t, std::size_t>> outline;
+  for (std::size_t i = 0; i < edges.size();) {
+    std::size_t j = i;
+    while (j < edges.size() && edges[j] == edges[i]) ++j;
+    if (j - i == 1) outline.emplace_back(edges[i] >> 32, edges[i] & 0xffffffffu);
+    i = j;
+  }
+  for (const auto& s : mesh.segments)
+    if (s.index0 < n && s.index1 < n) outline.emplace_back(s.index0, s.index1);
+  const ci::geometry::DrawingSections found = ci::geometry::find_drawing_sections(mesh.positions, outline);
+  std::vector<std::size_t> first(found.sections.size(), n);
+  for (std::size_t i = 0; i < n && i < found.sectionOfPoint.size(); ++i) {
+    const std::size_t k = found.sectionOfPoint[i];
+    if (k == ci::geometry::DrawingSections::kNone) continue;
+    if (first[k] == n)
+      first[k] = i;
+    else
+      join(static_cast<std::uint32_t>(first[k]), static_cast<std::uint32_t>(i));
+  }
+}
+
+}  // namespace
 
 MeshParts mesh_parts(const SimulationDataBase& mesh) {
   // Union-find over the positions.
@@ -22,6 +70,17 @@ MeshParts mesh_parts(const SimulationDataBase& mesh) {
     join(t.index_0, t.index_2);
   }
   for (const auto& s : mesh.segments) join(s.index0, s.index1);
+  // Pieces apart may yet be one section.
+  std::uint32_t pieceRoot = ~0u;
+  bool apart = false;
+  for (const auto& t : mesh.triangles)
+    if (t.index_0 < n) {
+      const std::uint32_t r = find(t.index_0);
+      apart = apart || (pieceRoot != ~0u && r != pieceRoot);
+      pieceRoot = r;
+      if (apart) break;
+    }
+  if (apart) join_enclosed(mesh, join);
 
   MeshParts parts;
   std::vector<unsigned> number(n, MeshParts::kNone);

@@ -1,9 +1,12 @@
 // The separate parts of a mesh: its nodes joined through triangles and
 // segments (a generated adiabatic strip, left out of the triangles, belongs
-// to the section it closes). Sections drawn apart in one drawing (a copy
-// merged beside another) are meshed and refined as each would be alone: the
-// first mesh is bounded by each part's own box and a pass's triangle budget
-// is the sum of each part's.
+// to the section it closes), and the pieces one section holds as every
+// stage groups a drawing (find_drawing_sections: a piece inside a hole of
+// another, where an area left out of the triangles holds it, is of that
+// section). Sections drawn apart in one drawing (a copy merged beside
+// another) are meshed and refined as each would be alone: the first mesh is
+// bounded by each part's own box and a pass's triangle budget is the sum of
+// each part's.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,35 @@
+// Guards the note of the undrawn space the generated adiabatic areas close
+// into a cavity: one line for each with its size and its middle in the
+// window's length unit, the rest counted, and what the user can do.
+#include "app/main_window/undrawn_cavities.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/text_codec.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using P = ci::math::vec2<double>;
+
+TEST(UndrawnCavities, EachNamedWithItsSizeAndPlace) {
+  EXPECT_EQ(undrawn_cavities_text({}, nullptr), L"");
+  // The air layer of two leaves 3.5 mm apart, 1.2 m high.
+  const std::vector<UndrawnCavityBox> one = {{P(0.1, 0), P(0.1035, 1.2)}};
+  const std::string text = ci::wide_to_utf8(undrawn_cavities_text(one, nullptr));
+  EXPECT_EQ(text.rfind("The generated adiabatic areas close undrawn space, which the simulation takes for an air "
+                       "cavity:\n3.50 mm by 1200.00 mm, around (101.75 mm, 600.00 mm).\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("untick \"Automatically generate adiabatic areas\""), std::string::npos) << text;
+  std::vector<UndrawnCavityBox> many(7, one.front());
+  const std::string counted = ci::wide_to_utf8(undrawn_cavities_text(many, nullptr, 5));
+  EXPECT_NE(counted.find("\nAnd 2 more.\n"), std::string::npos) << counted;
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

@@ -1,0 +1,71 @@
+// Guards the box index's pair walk: asking each box's query only for boxes
+// kept on its own level or coarser ones must still meet every pair of
+// meeting boxes, once from the finer box's side, as the plain query does.
+// The walk lets the checks of a large drawing skip the fine levels a long
+// line spans by the thousand; a pair lost there is a gap or a crossing not
+// seen.
+#include "engine/geometry/algorithms/box_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace box_index_test {
+
+using ci::geometry::BoxIndex;
+using P = ci::math::vec2<double>;
+
+struct Box {
+  P mn, mx;
+};
+
+bool meet(const Box& a, const Box& b, double reach) {
+  return a.mn.x - reach <= b.mx.x && b.mn.x <= a.mx.x + reach && a.mn.y - reach <= b.mx.y && b.mn.y <= a.mx.y + reach;
+}
+
+TEST(BoxIndex, PairWalkMeetsEveryPairOnceFromTheFinerSide) {
+  // Sizes from a hair to many cells, points to long thin strips, so that
+  // the boxes fall on many levels and cross the cells' edges.
+  for (unsigned seed : {1u, 7u, 42u, 2026u}) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> where(-5.0, 5.0), exponent(-4.0, 1.0), unit(0.0, 1.0);
+    std::vector<Box> boxes(300);
+    for (Box& b : boxes) {
+      const P at(where(random), where(random));
+      const double w = std::pow(10.0, exponent(random)), h = unit(random) < 0.3 ? 0.0 : std::pow(10.0, exponent(random));
+      b = {at, at + P(w, h)};
+    }
+    const double reach = 0.01;
+    BoxIndex<std::size_t> index(0.01);
+    std::vector<int> level(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      ASSERT_TRUE(index.Insert(boxes[i].mn, boxes[i].mx, i));
+      level[i] = index.LevelOf(boxes[i].mn, boxes[i].mx);
+    }
+    std::set<std::pair<std::size_t, std::size_t>> expected, found;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      for (std::size_t j = i + 1; j < boxes.size(); ++j)
+        if (meet(boxes[i], boxes[j], reach)) expected.emplace(i, j);
+    std::size_t visits = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      std::set<std::size_t> seen;
+      const P r(reach, reach);
+      index.ForEachMeetingNotFiner(boxes[i].mn - r, boxes[i].mx + r, boxes[i].mn, boxes[i].mx, [&](std::size_t j) {
+        if (!seen.insert(j).second || j == i) return;
+        EXPECT_GE(level[j], level[i]) << "seed " << seed;
+        if (level[j] > level[i] || j > i) {
+          ++visits;
+          found.emplace(std::min(i, j), std::max(i, j));
+        }
+      });
+    }
+    EXPECT_EQ(found, expected) << "seed " << seed;
+    EXPECT_EQ(visits, expected.size()) << "seed " << seed << ": a pair met from both sides";
+  }
+}
+
+}  // namespace box_index_test

@@ -1,0 +1,207 @@
+// Guards the one grouping of a drawing's lines into sections: pieces joined
+// as the planar graph stage joins them (shared points, crossings, a line's
+// end on another line, welding points), and a piece inside a closed outline
+// of another (in a hole, in one cell of several) belongs to it, where one
+// that only lies inside its box (in the open corner of an L, in the mouth
+// of a U) stands alone. Boxes alone made one section of an L and a copy in
+// its corner, which then got no cut ends of its own.
+#include "engine/geometry/algorithms/drawing_sections.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace drawing_sections_test {
+
+using ci::geometry::DrawingSections;
+using ci::geometry::find_drawing_sections;
+using P = ci::math::vec2<double>;
+
+struct Drawing {
+  std::vector<P> points;
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  // A closed polygon; returns its first point's index.
+  std::size_t Polygon(std::initializer_list<P> corners) {
+    const std::size_t first = points.size();
+    points.insert(points.end(), corners);
+    for (std::size_t i = 0; i < corners.size(); ++i) lines.emplace_back(first + i, first + (i + 1) % corners.size());
+    return first;
+  }
+  std::size_t Box(P low, P high) { return Polygon({low, P(high.x, low.y), high, P(low.x, high.y)}); }
+  std::size_t Line(P a, P b) {
+    points.push_back(a);
+    points.push_back(b);
+    lines.emplace_back(points.size() - 2, points.size() - 1);
+    return points.size() - 2;
+  }
+  std::size_t Point(P p) {
+    points.push_back(p);
+    return points.size() - 1;
+  }
+};
+
+// An L corner 0..1 x 0..1 with legs 0.2 thick, its open corner at (1, 1).
+std::size_t draw_l(Drawing& d) {
+  return d.Polygon({P(0, 0), P(1, 0), P(1, 0.2), P(0.2, 0.2), P(0.2, 1), P(0, 1)});
+}
+
+TEST(DrawingSections, ConnectivityAndEnclosure) {
+  struct Case {
+    const char* what;
+    void (*draw)(Drawing&);
+    // Per piece drawn (its first point), the section it must share with the
+    // first piece, or stand apart from it.
+    std::vector<std::size_t> sections;  // the number of sections, then nothing
+    bool firstCloses;
+  };
+  const Case cases[] = {
+      {"two boxes apart", [](Drawing& d) { d.Box(P(0, 0), P(1, 1)), d.Box(P(2, 0), P(3, 1)); }, {2}, true},
+      {"a box in a box's hole", [](Drawing& d) { d.Box(P(0, 0), P(1, 1)), d.Box(P(0.4, 0.4), P(0.6, 0.6)); }, {1}, true},
+      {"a box in the open corner of an L",
+       [](Drawing& d) { draw_l(d), d.Box(P(0.5, 0.5), P(0.8, 0.8)); }, {2}, true},
+      {"a box 1 mm from the L's inner face, inside its box",
+       [](Drawing& d) { draw_l(d), d.Box(P(0.201, 0.201), P(0.5, 0.5)); }, {2}, true},
+      {"a box in the mouth of a U",
+       [](Drawing& d) {
+         d.Polygon({P(0, 0), P(1, 0), P(1, 1), P(0.8, 1), P(0.8, 0.2), P(0.2, 0.2), P(0.2, 1), P(0, 1)});
+         d.Box(P(0.4, 0.4), P(0.6, 0.6));
+       },
+       {2}, true},
+      {"a box in the right one of two cells sharing a side (no parity of crossings tells)",
+       [](Drawing& d) {
+         d.Box(P(0, 0), P(1, 1));
+         d.Box(P(1, 0), P(2, 1));
+         d.Box(P(1.4, 0.4), P(1.6, 0.6));
+       },
+       {1}, true},
+      {"four lines crossing past each other's ends close a square round a box",
+       [](Drawing& d) {
+         d.Line(P(-0.5, 0), P(1.5, 0));
+         d.Line(P(1, -0.5), P(1, 1.5));
+         d.Line(P(1.5, 1), P(-0.5, 1));
+         d.Line(P(0, 1.5), P(0, -0.5));
+         d.Box(P(0.4, 0.4), P(0.6, 0.6));
+       },
+       {1}, true},
+      {"a line ending on another's middle, and a loose point on a third",
+       [](Drawing& d) {
+         d.Line(P(0, 0), P(1, 0));
+         d.Line(P(0.5, 0.00005), P(0.5, 1));
+         d.Line(P(2, 0), P(3, 0));
+         d.Point(P(2.5, 0.00004));
+         d.Line(P(1, 0.00004), P(2, 0.00001));
+       },
+       {1}, false},
+      {"a box within the welding length of another, and one 0.1 mm off",
+       [](Drawing& d) {
+         d.Box(P(0, 0), P(1, 1));
+         d.Box(P(1.00006, 0), P(2, 1));
+         d.Box(P(0, 1.0001), P(1, 2));
+       },
+       {2}, true},
+      // The corner a tenth of a micrometre off a cell of the welding grid:
+      // found in the neighbouring cell all the same.
+      {"two boxes touching at a corner, one 17 nm off the other's",
+       [](Drawing& d) {
+         d.Box(P(-1.46, -2.114), P(-0.46, -1.114));
+         d.Box(P(-0.460000016689, -1.113999925613), P(0.5, 0));
+       },
+       {1}, true},
+      {"a ring round a box in a box: nested three deep",
+       [](Drawing& d) {
+         d.Box(P(0, 0), P(10, 10));
+         d.Box(P(2, 2), P(8, 8));
+         d.Box(P(3, 3), P(7, 7));
+         d.Box(P(4, 4), P(6, 6));
+       },
+       {1}, true},
+      {"a loose line inside a box, and one in the L's corner",
+       [](Drawing& d) {
+         d.Box(P(0, 0), P(1, 1));
+         d.Line(P(0.2, 0.5), P(0.8, 0.5));
+         d.Polygon({P(2, 0), P(3, 0), P(3, 0.2), P(2.2, 0.2), P(2.2, 1), P(2, 1)});
+         d.Line(P(2.5, 0.5), P(2.8, 0.8));
+       },
+       {3}, true},
+      {"points inside and outside outlines, one level with a corner its ray passes",
+       [](Drawing& d) {
+         d.Box(P(0, 0), P(1, 1));
+         d.Point(P(0.5, 1.0 - 1e-3));
+         d.Polygon({P(2, 0), P(3, 0), P(3, 1), P(2.5, 0.5), P(2, 1)});
+         d.Point(P(2.8, 0.5));
+         d.Point(P(2.5, 0.7));
+       },
+       {3}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing d;
+    c.draw(d);
+    const DrawingSections s = find_drawing_sections(d.points, d.lines);
+    EXPECT_EQ(s.sections.size(), c.sections[0]);
+    ASSERT_FALSE(s.sections.empty());
+    EXPECT_EQ(s.sections[0].closes, c.firstCloses);
+    for (std::size_t j = 0; j < d.lines.size(); ++j) {
+      EXPECT_EQ(s.sectionOfLine[j], s.sectionOfPoint[d.lines[j].first]);
+      EXPECT_EQ(s.sectionOfLine[j], s.sectionOfPoint[d.lines[j].second]);
+    }
+  }
+}
+
+// The sections name their lines, points and boxes, in the order of their
+// first points; a line naming a point the drawing does not have, and a
+// point that is not finite, belong to none.
+TEST(DrawingSections, MembersBoxesAndOrder) {
+  Drawing d;
+  draw_l(d);                               // points 0-5, lines 0-5
+  d.Box(P(0.5, 0.5), P(0.8, 0.8));         // points 6-9, lines 6-9
+  d.Box(P(0.05, 0.05), P(0.1, 0.1));       // inside the L's leg: points 10-13, lines 10-13
+  d.Point(P(NAN, 0));                      // 14
+  d.lines.emplace_back(3, 99);             // line 14
+  const DrawingSections s = find_drawing_sections(d.points, d.lines);
+  ASSERT_EQ(s.sections.size(), 2u);
+  EXPECT_EQ(s.sections[0].lines, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 10, 11, 12, 13}));
+  EXPECT_EQ(s.sections[1].lines, (std::vector<std::size_t>{6, 7, 8, 9}));
+  EXPECT_EQ(s.sections[1].points, (std::vector<std::size_t>{6, 7, 8, 9}));
+  EXPECT_EQ(s.sections[0].mn, P(0, 0));
+  EXPECT_EQ(s.sections[0].mx, P(1, 1));
+  EXPECT_EQ(s.sections[1].mn, P(0.5, 0.5));
+  EXPECT_EQ(s.sections[1].mx, P(0.8, 0.8));
+  EXPECT_EQ(s.sectionOfPoint[14], DrawingSections::kNone);
+  EXPECT_EQ(s.sectionOfLine[14], DrawingSections::kNone);
+  EXPECT_TRUE(find_drawing_sections({}, {}).sections.empty());
+}
+
+// Turned, mirrored or moved far from the origin, a drawing is grouped alike:
+// the decision hangs on the drawing, not on where its points lie.
+TEST(DrawingSections, AlikeTurnedMirroredAndMoved) {
+  Drawing d;
+  draw_l(d);
+  d.Box(P(0.5, 0.5), P(0.8, 0.8));
+  d.Box(P(1.5, 0), P(2.5, 1));
+  d.Box(P(1.9, 0.4), P(2.1, 0.6));
+  d.Box(P(0.02, 0.02), P(0.05, 0.05));
+  for (double degrees : {0.0, 30.0, 90.0, 200.0}) {
+    for (double mirror : {1.0, -1.0})
+      for (double far : {0.0, 1e5}) {
+        SCOPED_TRACE(::testing::Message() << degrees << " degrees, mirror " << mirror << ", moved " << far);
+        const double a = degrees * M_PI / 180;
+        Drawing t = d;
+        for (P& p : t.points) {
+          const P q(mirror * p.x, p.y);
+          p = P(q.x * std::cos(a) - q.y * std::sin(a) + far, q.x * std::sin(a) + q.y * std::cos(a) - far);
+        }
+        const DrawingSections s = find_drawing_sections(t.points, t.lines);
+        ASSERT_EQ(s.sections.size(), 3u);
+        EXPECT_EQ(s.sections[0].lines.size(), 10u) << "the L with the box in its leg";
+        EXPECT_EQ(s.sections[1].lines.size(), 4u) << "the box in its corner";
+        EXPECT_EQ(s.sections[2].lines.size(), 8u) << "the box with its island";
+      }
+  }
+}
+
+}  // namespace drawing_sections_test
