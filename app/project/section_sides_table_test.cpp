@@ -312,42 +312,58 @@ TEST(SectionSidesTable, PlainWallSidesARoundingApartAreRefused) {
 }
 
 // The window-frame sample with the values of its interior (0) and exterior
-// (2) conditions swapped, as sending the library's "External" to condition
-// 0 does: the zone of condition 1 (the room's 20 degrees) stayed on
-// condition 0's faces, now the cold ones, and gave Uf +22.8 %. The side
-// the results name the interior (the warmer) then carries the outside's
-// surface resistance: the frame gives no Uf, with the reason where the
-// window, the report and scripts show it. With the resistances swapped too,
-// the values are those of a frame facing the other way, as a numbering of
-// the user's may give them: the zone is made of the room's air on the faces
-// that carry it, and the frame has its figures.
+// (2) conditions swapped. Sending the library's "External" to condition 0
+// (its temperature and its surface resistance) while the stored couple
+// still names condition 0 the room: the zone of condition 1 (the room's 20
+// degrees) stayed on condition 0's faces, now the cold ones, and gave Uf
+// +22.8 %; the couple's room now carries the outside's surface resistance,
+// and the frame gives no Uf, with the reason where the window, the report
+// and scripts show it. Without the couple the same values are those of a
+// frame facing the other way, as a numbering of the user's may give them:
+// the zone is made of the room's air on the faces that carry it, and the
+// frame has its figures. The temperatures alone swapped, no couple, are a
+// cold room behind the frame: the faces at the room's surface resistance
+// are the room's, however cold, and the frame has its figures too.
 TEST(SectionSidesTable, WindowFrameWithTheSidesValuesSwapped) {
   const std::filesystem::path frame = std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp";
-  for (bool resistances : {false, true}) {
-    SCOPED_TRACE(resistances ? "values and resistances" : "values");
+  enum Swap { kTemperatures, kValues, kValuesUnderTheCouple };
+  for (Swap swap : {kTemperatures, kValues, kValuesUnderTheCouple}) {
+    SCOPED_TRACE(swap == kTemperatures ? "temperatures" : swap == kValues ? "values" : "values under the couple");
     const Sample s(frame);
     s.Drawing().Quality("low");
     const ParameterMap inside = ci::parameter_value<ParameterMap>("flows", s.Condition(0)->GetParameterMap());
     const ParameterMap outside = ci::parameter_value<ParameterMap>("flows", s.Condition(2)->GetParameterMap());
     s.SetFlows(0, {{"air_temperature", outside.at("air_temperature")}});
     s.SetFlows(2, {{"air_temperature", inside.at("air_temperature")}});
-    if (resistances) {
+    if (swap != kTemperatures) {
       s.SetFlows(0, {{"surface_resistance", outside.at("surface_resistance")}});
       s.SetFlows(2, {{"surface_resistance", inside.at("surface_resistance")}});
     }
+    if (swap == kValuesUnderTheCouple) {
+      auto coupling = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+          s.Drawing().Dictionary()->Get("algorithm_parameters", "boundary_coupling").lock());
+      ASSERT_TRUE(coupling);
+      coupling->SetParameter("couples", std::vector<ParameterMap>{{{"internal_id", 0}, {"external_id", 2}}});
+    }
     s.Simulate();
     const std::wstring why = s.Text("frame_check");
-    if (resistances) {
+    const hc::SectionSides sides = hc::sides_from_parameter_map(
+        ci::parameter_value<ParameterMap>("sides", ci::parameter_value<ParameterMap>("simulation_1", s.Results())));
+    if (swap == kValues) {
       EXPECT_FALSE(std::isnan(s.Figure("uf"))) << ci::wide_to_utf8(why);
       EXPECT_FALSE(std::isnan(s.Figure("increased_r_length")));
-      const hc::SectionSides sides = hc::sides_from_parameter_map(
-          ci::parameter_value<ParameterMap>("sides", ci::parameter_value<ParameterMap>("simulation_1", s.Results())));
       EXPECT_EQ(sides.interior, (std::vector<int>{1, 2})) << "the zone of the room's air, on the faces of 2";
       continue;
     }
+    if (swap == kTemperatures) {
+      EXPECT_EQ(why, L"");
+      EXPECT_FALSE(std::isnan(s.Figure("uf")));
+      EXPECT_EQ(sides.labelInteriorId, 0) << "the cold room, at the room's surface resistance";
+      continue;
+    }
     EXPECT_TRUE(std::isnan(s.Figure("uf")));
-    EXPECT_EQ(why, L"No frame figures: the interior's condition \u201CExternal\u201D has the smaller surface "
-                   L"resistance (0.04 m\u00B2K/W) and the exterior's \u201CInternal\u201D the larger (0.13 "
+    EXPECT_EQ(why, L"No frame figures: the interior's condition \u201CInternal\u201D has the smaller surface "
+                   L"resistance (0.04 m\u00B2K/W) and the exterior's \u201CExternal\u201D the larger (0.13 "
                    L"m\u00B2K/W), the two sides' values look swapped. On the Boundary page, give the room's faces "
                    L"the room's air and the outside's faces the outside air.");
   }

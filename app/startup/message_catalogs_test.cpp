@@ -246,10 +246,15 @@ TEST_F(MessageCatalogs, ItalianSaysWhichConditionTheZoneTook) {
   }
   const Ombrelquasite::testing::Sample s("window_frame.kdp");
   s.Drawing().Quality("low");
-  s.SetFlows(0, {{"air_temperature", 0.0}});
-  s.SetFlows(2, {{"air_temperature", 20.0}});
+  // The outside's values sent to the room's condition, which the stored
+  // couple still names the room.
+  s.SetFlows(0, {{"air_temperature", 0.0}, {"surface_resistance", 0.04}});
+  s.SetFlows(2, {{"air_temperature", 20.0}, {"surface_resistance", 0.13}});
+  boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(
+      s.Drawing().Dictionary()->Get("algorithm_parameters", "boundary_coupling").lock())
+      ->SetParameter("couples", std::vector<ci::ParameterMap>{{{"internal_id", 0}, {"external_id", 2}}});
   s.Simulate();
-  EXPECT_EQ(s.Text("frame_check").rfind(L"Nessun valore del telaio: la condizione dell'interno \u201CExternal\u201D ha "
+  EXPECT_EQ(s.Text("frame_check").rfind(L"Nessun valore del telaio: la condizione dell'interno \u201CInternal\u201D ha "
                                         L"la resistenza superficiale minore (0.04 m\u00B2K/W)",
                                         0),
             0u)
