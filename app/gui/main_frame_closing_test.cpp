@@ -151,6 +151,10 @@ TEST(MainFrameClosing, ACloseWhileTheRunsWarningIsUpIsHonoured) {
     wt::NoBoxes none;  // nothing modal from the load to the warning
     ASSERT_TRUE(c.OpenProjectFile(file.wstring()));
     c.WaitForTasks();
+    // Asked closer than its passes reach: the run warns of its accuracy.
+    ci::heat_conduction_2d::testing::DrawnProject(shown.project->GetSimulationContext(),
+                                                  shown.project->GetValidatorGraph(), shown.project->GetImageLibrary())
+        .Quality("very_high");
     frame->SelectPage(4, true);
     const auto start = Clock::now();
     while ((c.Tasks().IsRunning() || c.Tasks().HasTaskInProgress()) && Clock::now() - start < 120s) LongRun::Pump();

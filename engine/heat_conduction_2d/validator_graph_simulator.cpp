@@ -1024,10 +1024,9 @@ bool ValidatorGraphSimulator<T>::SeparateParts(Run& run) {
   const std::size_t parts = run.parts.triangles.size();
   MeshPartSplit split(*whole, run.parts);
   JoinedParts joined(*whole);
-  // The worst part's estimate: the run is as accurate as it.
-  PassErrorEstimate worst;
-  worst.known = true;
-  bool allEnded = true;
+  // Each part's last estimate, and whether its passes ended early.
+  std::vector<std::pair<PassErrorEstimate, bool>> estimates;
+  estimates.reserve(parts);
   for (std::size_t k = 0; k < parts; ++k) {
     run.part = k;
     const long long unitsBefore = reportedUnits;
@@ -1044,11 +1043,7 @@ bool ValidatorGraphSimulator<T>::SeparateParts(Run& run) {
     runReport.ended_early = false;
     runReport.last_estimate = PassErrorEstimate();
     if (!Passes(run)) return false;
-    allEnded = allEnded && runReport.ended_early;
-    const PassErrorEstimate& e = runReport.last_estimate;
-    worst.known = worst.known && e.known;
-    worst.flow = std::max(worst.flow, e.flow);
-    worst.temperature = std::max(worst.temperature, e.temperature);
+    estimates.emplace_back(runReport.last_estimate, runReport.ended_early);
     {
       const ci::StopTraceStage join_stage("part: joined");
       joined.Add(*run.data.back(), run.results.back()->temperatures, run.results.back()->errors);
@@ -1096,6 +1091,7 @@ bool ValidatorGraphSimulator<T>::SeparateParts(Run& run) {
   restore.joined = true;
   runReport.join_seconds = seconds_since(phase);
 
+  const auto [worst, allEnded] = joined_parts_estimate(estimates, s.target);
   runReport.ended_early = allEnded;
   runReport.last_estimate = worst;
   if (allEnded) {

@@ -294,7 +294,8 @@ TEST_P(HostileScripts, EndsWithAClearErrorOrItsCodeAndLosesNothing) {
     const double took = std::chrono::duration<double>(Clock::now() - from).count();
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output << run.errors;
     EXPECT_LE(took, VexalmorinthapelWidgets::testing::paced_seconds(c.seconds));
-    for (const std::string& line : c.output) EXPECT_TRUE(has_line(run.output, line)) << line << "\n" << run.output;
+    for (const std::string& line : c.output)
+    EXPECT_TRUE(has_line(run.output, line)) << line << "\n" << run.output << "\n" << run.errors;
     for (const std::string& text : c.errors) EXPECT_NE(run.errors.find(text), std::string::npos) << text << "\n" << run.errors;
     EXPECT_EQ(run.errors.find("Fatal Python error"), std::string::npos) << run.errors;
     EXPECT_EQ(run.output.find("accepted"), std::string::npos) << run.output;
@@ -497,7 +498,8 @@ TEST_P(HostileEnds, EndsInTimeWithItsCodeAndKeepsEveryChange) {
   EXPECT_EQ(run.exitCode, c.exitCode) << run.output << run.errors;
   EXPECT_LE(took, VexalmorinthapelWidgets::testing::paced_seconds(c.seconds)) << run.errors;
   for (const std::string& text : c.errors) EXPECT_NE(run.errors.find(text), std::string::npos) << text << "\n" << run.errors;
-  for (const std::string& line : c.output) EXPECT_TRUE(has_line(run.output, line)) << line << "\n" << run.output;
+  for (const std::string& line : c.output)
+    EXPECT_TRUE(has_line(run.output, line)) << line << "\n" << run.output << "\n" << run.errors;
   EXPECT_EQ(run.errors.find("Fatal Python error"), std::string::npos) << run.errors;
   // Every change kept: the wall moved by 1 cm, condition 0's new air.
   const fs::path kept = dir.path() / "wall (unsaved changes).kdn";

@@ -154,7 +154,28 @@ PassErrorEstimate estimate_pass_error(const PassFigures& previous, const PassFig
   // flows without limit) has no flow to be off.
   e.flow = scale > DBL_MIN ? flow / scale : 0.0;
   e.temperature = temperature;
+  e.scale = scale;
   return e;
+}
+
+std::pair<PassErrorEstimate, bool> joined_parts_estimate(
+    const std::vector<std::pair<PassErrorEstimate, bool>>& parts, const PassTarget& target) {
+  double scale = 0.0;
+  for (const auto& [e, ended] : parts) scale = std::max(scale, e.scale);
+  PassErrorEstimate worst;
+  worst.known = true;
+  worst.scale = scale;
+  bool allEnded = true;
+  for (const auto& [e, ended] : parts) {
+    PassErrorEstimate read = e;
+    read.flow = scale > DBL_MIN ? e.flow * e.scale / scale : 0.0;
+    read.scale = scale;
+    worst.known = worst.known && e.known;
+    worst.flow = std::max(worst.flow, read.flow);
+    worst.temperature = std::max(worst.temperature, read.temperature);
+    allEnded = allEnded && (ended || (read.known && pass_target_met(read, target)));
+  }
+  return {worst, allEnded};
 }
 
 bool without_bounded_flow(const PassFigures& figures) {

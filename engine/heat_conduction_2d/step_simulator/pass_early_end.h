@@ -42,6 +42,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/geometry/mesh/simulation_mesh.h"
@@ -81,6 +82,7 @@ struct PassErrorEstimate {
   bool known = false;       // false: the pass grew the mesh too little to tell
   double flow = 0.0;        // relative to the largest boundary flow
   double temperature = 0.0; // K
+  double scale = 0.0;       // that largest boundary flow, W/m
 };
 
 // The error left in `current` from its change since `previous`; `before`,
@@ -127,6 +129,16 @@ class PassHistory {
 inline bool pass_target_met(const PassErrorEstimate& e, const PassTarget& t) {
   return t.Active() && e.known && e.flow <= t.flow && e.temperature <= t.temperature;
 }
+
+// The estimate of a drawing of separate parts from each part's own: the
+// run is as accurate as its worst part, each part's flow error read
+// against the largest boundary flow of all the parts, as a drawing solved
+// whole reads its own. A part through which next to no heat flows (a copy
+// whose faces all take one condition) is off by a large share of its own
+// rounding, which is no error of the drawing's figures. A part that used
+// all its passes but is within the target so read counts as ended.
+std::pair<PassErrorEstimate, bool> joined_parts_estimate(
+    const std::vector<std::pair<PassErrorEstimate, bool>>& parts, const PassTarget& target);
 
 // The program log's line for passes that ended early: after which pass (1
 // the first) of how many, the estimate and the target.

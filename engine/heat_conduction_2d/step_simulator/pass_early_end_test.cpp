@@ -282,6 +282,42 @@ TEST(PassEarlyEnd, TargetsOfTheQualities) {
             "the quality's 0.1 % and 0.01 K");
 }
 
+// A drawing of separate parts is as accurate as its worst part, each
+// part's flow error read against the largest boundary flow of them all: a
+// copy whose faces all took one condition carries a rounding's flow, off by
+// 84 % of itself, and made a wall and such a copy warn that the passes ran
+// out. A part whose error is a share of the drawing's flows is still said.
+TEST(PassEarlyEnd, SeparatePartsAreReadAgainstTheLargestFlowOfThemAll) {
+  const auto part = [](double flow, double scale, double temperature, bool ended) {
+    PassErrorEstimate e{true, flow, temperature, scale};
+    return std::pair(e, ended);
+  };
+  const PassTarget high = quality_pass_target("high");
+  const struct {
+    const char* what;
+    std::vector<std::pair<PassErrorEstimate, bool>> parts;
+    double flow;
+    bool ended;
+  } cases[] = {
+      {"one part", {part(0.0004, 30.0, 0.002, true)}, 0.0004, true},
+      {"a wall and a copy without flow",
+       {part(0.0004, 30.0, 0.002, true), part(0.842, 2e-14, 2e-14, false)}, 0.0004, true},
+      {"two walls, the smaller off by 0.5 % of its own",
+       {part(0.0004, 30.0, 0.002, true), part(0.005, 3.0, 0.002, false)}, 0.0005, true},
+      {"two walls, the smaller off by 2 % of its own",
+       {part(0.0004, 30.0, 0.002, true), part(0.02, 3.0, 0.002, false)}, 0.002, false},
+      {"a part whose surfaces are off", {part(0.0004, 30.0, 0.002, true), part(0.0, 3.0, 0.05, false)}, 0.0004,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [worst, ended] = joined_parts_estimate(c.parts, high);
+    EXPECT_TRUE(worst.known);
+    EXPECT_NEAR(worst.flow, c.flow, 1e-12);
+    EXPECT_EQ(ended, c.ended);
+  }
+}
+
 // The insulated wall corner at "high" on six-node triangles: its second
 // pass is within the target (0.003 % and 0.0002 K off the converged field,
 // estimated 0.05 % and 0.002 K), so the third does not run; without the
