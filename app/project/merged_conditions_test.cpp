@@ -9,7 +9,11 @@
 // fewer conditions left edges naming none. A joint between two copies kept
 // the outdoor condition in one order and not in the other: an L corner and
 // a copy touching above gave 6.933769 merged then run and 6.876879 run,
-// merged and run.
+// merged and run. Merged then run (or run, merged and run) the strips at
+// the cut ends were drawn before the merged faces carried their conditions
+// and closed the room corner left between an L corner and its copy above
+// into a cavity: 6.876910 where the stages made again from the drawing
+// give 2.306200.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -399,13 +403,41 @@ struct Figure {
   RunAnswer run;
   std::map<std::string, double> lengths;
   double onJoints = 0;
+  std::size_t undrawnCavities = 0;
 };
 
+// The orders a user takes: the merge run at once, the section looked at
+// (run) before the merge, and the merge with every stage made again from
+// the drawing as it is before the run.
+enum class Order { kMergedThenRun, kRunMergedRun, kMergedMadeAgainRun };
+const Order kOrders[] = {Order::kMergedThenRun, Order::kRunMergedRun, Order::kMergedMadeAgainRun};
+
+const char* order_name(Order o) {
+  return o == Order::kMergedThenRun  ? "merged then run"
+         : o == Order::kRunMergedRun ? "run, merged and run"
+                                     : "merged, made again and run";
+}
+
+// Every stage of the project made again at the next run, from its lines
+// on (what invalidateProject() does).
+void make_again(const ProjectData& project) {
+  const auto& graph = *project.GetValidatorGraph();
+  for (int a = 0; a < graph.CountConstructions(); ++a)
+    if (const auto lines = graph.GetConstructionLinesValidator(a)) lines->Invalidate();
+}
+
+Figure figure_of(const ProjectData& project) {
+  Figure f;
+  f.run = run_section(project);
+  f.lengths = lengths_by_values(project);
+  f.onJoints = conditions_on_joints(project);
+  f.undrawnCavities = project.GetValidatorGraph()->UndrawnCavities(0, 0, 0).size();
+  return f;
+}
+
 // The section with a copy (saved under `n`, the shipped list where null)
-// merged `by` away, run; with `runFirst` the section is run before the
-// merge, as a user who looks at it first.
-std::optional<Figure> merged_and_run(const GeneratedSection& s, const Numbering* n, P by, bool runFirst,
-                                     std::string& why) {
+// merged `by` away and run in the order `o`.
+std::optional<Figure> merged_and_run(const GeneratedSection& s, const Numbering* n, P by, Order o, std::string& why) {
   const TempFolder dir;
   const auto file = dir.path() / "copy.kdp";
   if (!save_copy(s, n, file)) {
@@ -413,24 +445,23 @@ std::optional<Figure> merged_and_run(const GeneratedSection& s, const Numbering*
     return std::nullopt;
   }
   GeneratedProject g(s, section_quality(s));
-  if (runFirst && !run_section(*g.project).succeeded) {
+  if (o == Order::kRunMergedRun && !run_section(*g.project).succeeded) {
     why = "the run before the merge failed";
     return std::nullopt;
   }
   if (!merge_into(g.project, file, detail::moved(by.x, by.y), &why)) return std::nullopt;
-  Figure f;
-  f.run = run_section(*g.project);
-  f.lengths = lengths_by_values(*g.project);
-  f.onJoints = conditions_on_joints(*g.project);
-  return f;
+  if (o == Order::kMergedMadeAgainRun) make_again(*g.project);
+  return figure_of(*g.project);
 }
 
 class TouchingCopies : public ::testing::TestWithParam<Kind> {};
 
 // A copy merged touching the section's box above, below, left or right
 // (one direction per seed, in turn), under the shipped list and under
-// another numbering, merged then run and run, merged and run: one figure
-// and one outline by the conditions' values, all four ways. A layered
+// another numbering, merged then run, run, merged and run, and merged
+// with every stage made again before the run: one figure and one outline
+// by the conditions' values, all six ways, and no undrawn space taken for
+// a cavity. A layered
 // wall's copy past a cut end gives twice the hand R-sum, face to face the
 // R-sum of both walls in series (the joint carries no condition).
 TEST_P(TouchingCopies, GiveOneFigureWhateverTheOrderAndNumbering) {
@@ -453,11 +484,11 @@ TEST_P(TouchingCopies, GiveOneFigureWhateverTheOrderAndNumbering) {
                                   : P(size.x, 0);
     std::optional<Figure> first;
     for (const Numbering* numbering : {static_cast<const Numbering*>(nullptr), &n})
-      for (const bool runFirst : {false, true}) {
-        const std::string how = std::string(numbering ? "numbered otherwise" : "the shipped list") +
-                                (runFirst ? ", run, merged and run" : ", merged then run");
+      for (const Order order : kOrders) {
+        const std::string how =
+            std::string(numbering ? "numbered otherwise" : "the shipped list") + ", " + order_name(order);
         std::string why;
-        const std::optional<Figure> f = merged_and_run(s, numbering, by, runFirst, why);
+        const std::optional<Figure> f = merged_and_run(s, numbering, by, order, why);
         if (!f) {
           ADD_FAILURE() << how << ": " << why;
           continue;
@@ -467,6 +498,7 @@ TEST_P(TouchingCopies, GiveOneFigureWhateverTheOrderAndNumbering) {
           continue;
         }
         EXPECT_EQ(f->onJoints, 0) << how << ": edges between two materials carry a condition";
+        EXPECT_EQ(f->undrawnCavities, 0u) << how << ": undrawn space between the copies taken for a cavity";
         if (!first) {
           first = f;
           continue;
@@ -492,9 +524,14 @@ TEST_P(TouchingCopies, GiveOneFigureWhateverTheOrderAndNumbering) {
 // condition) whose exterior face lies against a generated strip, with a
 // copy of itself touching it above, below, left and right: the copies'
 // joint carries no condition and the figure and the outline are the same
-// merged then run as run, merged and run (above, 6.933769 against
-// 6.876879 with 514 mm more of the exterior condition; to the right,
-// 4.006915 against 3.992491).
+// merged then run, run, merged and run, and merged with every stage made
+// again (above, 6.933769 against 6.876879 with 514 mm more of the exterior
+// condition; to the right, 4.006915 against 3.992491). Above, the copy's
+// room corner lies on the L's exterior face, open at the cut-end side
+// only: closed by a strip it became a cavity with the room and the
+// outside on its faces (6.876910 where it is left open gives 2.306200).
+// Copies above and below, left and right, are the same drawing moved: one
+// figure each pair.
 TEST(MergedConditions, AJointOfTouchingCopiesCarriesNoConditionInEitherOrder) {
   const std::filesystem::path corner =
       std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/l_corner_open_cut_end.kdn";
@@ -509,22 +546,23 @@ TEST(MergedConditions, AJointOfTouchingCopiesCarriesNoConditionInEitherOrder) {
     const char* name;
     P by;
   };
+  std::optional<Figure> pairFirst;
   for (const Direction& d : {Direction{"above", P(0, size.y)}, Direction{"below", P(0, -size.y)},
                              Direction{"left", P(-size.x, 0)}, Direction{"right", P(size.x, 0)}}) {
     SCOPED_TRACE(d.name);
     std::optional<Figure> first;
-    for (const bool runFirst : {false, true}) {
-      SCOPED_TRACE(runFirst ? "run, merged and run" : "merged then run");
+    for (const Order order : kOrders) {
+      SCOPED_TRACE(order_name(order));
       const auto project = open();
-      if (runFirst) {
+      if (order == Order::kRunMergedRun) {
         ASSERT_TRUE(run_section(*project).succeeded);
       }
       ASSERT_TRUE(merge_into(project, corner, detail::moved(d.by.x, d.by.y)));
-      Figure f;
-      f.run = run_section(*project);
+      if (order == Order::kMergedMadeAgainRun) make_again(*project);
+      const Figure f = figure_of(*project);
       ASSERT_TRUE(f.run.succeeded) << f.run.reason;
-      f.lengths = lengths_by_values(*project);
-      EXPECT_EQ(conditions_on_joints(*project), 0) << "edges between two materials carry a condition";
+      EXPECT_EQ(f.onJoints, 0) << "edges between two materials carry a condition";
+      EXPECT_EQ(f.undrawnCavities, 0u) << "undrawn space between the copies taken for a cavity";
       if (!first) {
         first = f;
         continue;
@@ -532,6 +570,15 @@ TEST(MergedConditions, AJointOfTouchingCopiesCarriesNoConditionInEitherOrder) {
       EXPECT_NEAR(f.run.l2d, first->run.l2d, 1e-6 * first->run.l2d);
       EXPECT_TRUE(lengths_times(f.lengths, first->lengths, 1))
           << text_of(f.lengths) << " instead of" << text_of(first->lengths);
+    }
+    // Below is above moved down, right is left moved right.
+    if (!first) continue;
+    if (d.by.x == 0 ? d.by.y > 0 : d.by.x < 0) {
+      pairFirst = first;
+    } else if (pairFirst) {
+      EXPECT_NEAR(first->run.l2d, pairFirst->run.l2d, 1e-5 * pairFirst->run.l2d) << "against its moved twin";
+      EXPECT_TRUE(lengths_times(first->lengths, pairFirst->lengths, 1))
+          << text_of(first->lengths) << " instead of" << text_of(pairFirst->lengths);
     }
   }
 }

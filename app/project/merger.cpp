@@ -456,6 +456,13 @@ bool Merger::Merge(int tc, int tg, int tb, int tk, int sc, int sg, int sb, int s
     if (const auto head = graph.GetBranchHead(tc, tb)) head->Invalidate();
   });
   phase("boundaries", [&] { MergeBoundaries(tc, tb, tk, sc, sb, sk, threshold); });
+  // The rectangles at the cut ends were drawn with the areas, when only the
+  // open drawing's faces carried conditions: the other drawing's faces
+  // round a pocket between the two would not keep it open. The run draws
+  // them again from the conditions both drawings now carry.
+  if (const auto strips =
+          boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(graph.GetAutoAdiabaticValidator(tc)))
+    strips->Redraw();
   phase("labels", [&] { MergeLabels(tc, tb, tk, sc, sb, sk); });
   return true;
 }

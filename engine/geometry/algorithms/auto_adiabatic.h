@@ -444,6 +444,15 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   // anyway, without a finder, or without rectangles.
   bool FollowConditions() {
     if (!valid || StripsFollowTheFlow()) return false;
+    return Redraw();
+  }
+
+  // Makes the next validation draw the rectangles afresh, with the
+  // conditions the faces carry then: a step that brings faces and their
+  // conditions in after the rectangles were drawn (a merge) calls it.
+  // Whether it did; nothing while the stage waits to run anyway.
+  bool Redraw() {
+    if (!valid) return false;
     auto in = GetInput("graph").lock();
     auto out = outValidators.empty() ? ci::AlgorithmValidatorPtr() : outValidators[0];
     const auto graphIn = GraphOf(in), graphOut = GraphOf(out);
