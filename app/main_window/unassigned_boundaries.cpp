@@ -1,5 +1,6 @@
 #include "app/main_window/unassigned_boundaries.h"
 
+#include "app/main_window/text_marks.h"
 #include <map>
 
 #include <boost/pointer_cast.hpp>
@@ -21,13 +22,6 @@ boost::shared_ptr<ci::heat_conduction_2d::boundary_graph_t> head_graph(
       graph.GetBranchOutputHead(construction, branch, boundaryCase));
   if (!head) return nullptr;
   return boost::dynamic_pointer_cast<ci::heat_conduction_2d::boundary_graph_t>(head->GetGraph());
-}
-
-// Puts `value` in place of the first `mark` ("%1", "%2"): the translations
-// may order the pieces as their language needs.
-std::wstring fill(std::wstring text, const wchar_t* mark, const std::wstring& value) {
-  if (const auto at = text.find(mark); at != std::wstring::npos) text.replace(at, std::wcslen(mark), value);
-  return text;
 }
 
 }  // namespace
@@ -82,9 +76,9 @@ std::wstring unassigned_boundaries_text(const UnassignedBoundaries& found,
   for (const UnassignedTakeover& t : found.takeovers) {
     std::wstring line = t.edges == 1 ? ci::translate("1 edge, %2 long, takes the condition \"%3\".")
                                      : ci::translate("%1 edges, %2 in all, take the condition \"%3\".");
-    line = fill(line, L"%1", std::to_wstring(t.edges));
-    line = fill(line, L"%2", ci::format_length(t.length, units));
-    line = fill(line, L"%3", name ? name(t.boundaryId) : std::to_wstring(t.boundaryId));
+    line = fill_mark(line, L"%1", std::to_wstring(t.edges));
+    line = fill_mark(line, L"%2", ci::format_length(t.length, units));
+    line = fill_mark(line, L"%3", name ? name(t.boundaryId) : std::to_wstring(t.boundaryId));
     text += L"\n" + line;
   }
   text += L"\n" + ci::translate("An edge meant to be adiabatic needs a condition of the adiabatic type, or an "

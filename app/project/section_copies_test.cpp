@@ -36,7 +36,7 @@ using section_properties_detail::moved;
 using section_properties_detail::variant;
 using F = ci::math::vec2<float>;
 
-constexpr std::uint64_t kFirstSeed = 1, kSeeds = 120;
+constexpr std::uint64_t kFirstCopySeed = 1, kSeeds = 120;
 
 ci::ParameterMap scaled_about(double factor, P centre) {
   return variant("__scale__", {{"scale", F(static_cast<float>(factor), static_cast<float>(factor))},
@@ -132,7 +132,7 @@ std::string describe(const GeneratedSection& s, const std::string& change) { ret
 // outlines, at least 4 mm and a fifth of that space clear of it.
 TEST(SectionCopies, AScaledCopyInsideTheBoxIsASectionOfItsOwn) {
   int tried = 0;
-  for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+  for (std::uint64_t seed = kFirstCopySeed; seed < kFirstCopySeed + kSeeds; ++seed) {
     const GeneratedSection s = with_panel(generate_section(seed));
     const auto space = open_space(s);
     if (!space) continue;
@@ -167,7 +167,7 @@ TEST(SectionCopies, AScaledCopyInsideTheBoxIsASectionOfItsOwn) {
 // exterior face) and along a face (an L mirrored about its exterior face).
 TEST(SectionCopies, TouchingCopiesLeaveTheSpaceBetweenThemOpen) {
   int tried[3] = {0, 0, 0};
-  for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+  for (std::uint64_t seed = kFirstCopySeed; seed < kFirstCopySeed + kSeeds; ++seed) {
     const GeneratedSection s = generate_section(seed);
     const std::string quality = section_quality(s);
     struct Touch {
