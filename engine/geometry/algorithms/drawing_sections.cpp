@@ -127,7 +127,12 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     const P& a = points[lines[line].first];
     const P& b = points[lines[line].second];
     if (points_weld(points[p], a) || points_weld(points[p], b)) return true;
-    if (point_segment_distance(points[p], a, b) > kJoiningLength) return false;
+    // Twice the joining length off the line through a and b, p is off the
+    // segment: most pairs a box query meets end here, before the distance.
+    const P& q = points[p];
+    const double dx = b.x - a.x, dy = b.y - a.y, across = dx * (q.y - a.y) - dy * (q.x - a.x);
+    if (across * across > 4 * kJoiningLength * kJoiningLength * (dx * dx + dy * dy)) return false;
+    if (point_segment_distance(q, a, b) > kJoiningLength) return false;
     splits[line].push_back({along_segment(points[p], a, b), p});
     return true;
   };
