@@ -171,7 +171,11 @@ BENCHMARK(DrawingChecks)
     ->Args({kCombs, 10000, kMove})
     ->Args({kCombs, 10000, kMerge})
     ->Args({kCombs, 30000, kTurn})
+    ->Args({kCombs, 30000, kMove})
+    ->Args({kCombs, 30000, kMerge})
     ->Args({kCombs, 100000, kTurn})
+    ->Args({kCombs, 100000, kMove})
+    ->Args({kCombs, 100000, kMerge})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

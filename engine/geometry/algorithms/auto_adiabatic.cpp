@@ -497,12 +497,28 @@ std::pair<P, P> nearest_points(const P& a, const P& b, const P& c, const P& d) {
     return P(u.x + t * ex, u.y + t * ey);
   };
   const std::pair<P, P> pairs[4] = {{a, foot(a, c, d)}, {b, foot(b, c, d)}, {foot(c, a, b), c}, {foot(d, a, b), d}};
-  const std::pair<P, P>* best = &pairs[0];
-  for (const auto& pair : pairs)
-    if (std::hypot(pair.first.x - pair.second.x, pair.first.y - pair.second.y) <
-        std::hypot(best->first.x - best->second.x, best->first.y - best->second.y))
-      best = &pair;
-  return *best;
+  std::size_t best = 0;
+  double bestLength = std::hypot(pairs[0].first.x - pairs[0].second.x, pairs[0].first.y - pairs[0].second.y);
+  for (std::size_t k = 1; k < 4; ++k)
+    if (const double length = std::hypot(pairs[k].first.x - pairs[k].second.x, pairs[k].first.y - pairs[k].second.y);
+        length < bestLength) {
+      best = k;
+      bestLength = length;
+    }
+  return pairs[best];
+}
+
+// Whether every end of a-b and of c-d lies farther than the clearance (and
+// a margin for rounding) off the line through the other segment: then each
+// end lies farther than that from its foot on the other, and nearest_points
+// finds no gap short of the clearance. Spares most pairs the distances.
+bool clearly_apart(const P& a, const P& b, const P& c, const P& d) {
+  constexpr double reach = kStripClearance * 1.001;
+  auto off_line = [](const P& p, const P& u, const P& v) {
+    const double ex = v.x - u.x, ey = v.y - u.y, across = ex * (p.y - u.y) - ey * (p.x - u.x);
+    return across * across > reach * reach * (ex * ex + ey * ey);
+  };
+  return off_line(a, c, d) && off_line(b, c, d) && off_line(c, a, b) && off_line(d, a, b);
 }
 
 }  // namespace
@@ -547,8 +563,10 @@ std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points, cons
     std::sort(near.begin(), near.end());
     near.erase(std::unique(near.begin(), near.end()), near.end());
     for (std::size_t j : near) {
-      const auto [at, other] = nearest_points(points[lines[i].first], points[lines[i].second], points[lines[j].first],
-                                              points[lines[j].second]);
+      const P &a = points[lines[i].first], &b = points[lines[i].second];
+      const P &c = points[lines[j].first], &d = points[lines[j].second];
+      if (clearly_apart(a, b, c, d)) continue;
+      const auto [at, other] = nearest_points(a, b, c, d);
       const double gap = std::hypot(at.x - other.x, at.y - other.y);
       if (short_of_clearance(gap) && (!nearest || gap < nearest->gap)) nearest = SectionGap{at, other, gap};
     }

@@ -112,11 +112,13 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     mn = P(std::min(a.x, b.x), std::min(a.y, b.y));
     mx = P(std::max(a.x, b.x), std::max(a.y, b.y));
   };
+  std::vector<int> levelOf(lines.size(), 0);
   for (std::size_t j = 0; j < lines.size(); ++j) {
     if (!lineValid[j]) continue;
     P mn, mx;
     box_of(j, mn, mx);
     index.Insert(mn, mx, static_cast<std::uint32_t>(j));
+    levelOf[j] = index.LevelOf(mn, mx);
   }
   const P reach(kJoiningLength, kJoiningLength);
   // An end of one line lying on another (but welding with neither of its
@@ -125,7 +127,12 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     const P& a = points[lines[line].first];
     const P& b = points[lines[line].second];
     if (points_weld(points[p], a) || points_weld(points[p], b)) return true;
-    if (point_segment_distance(points[p], a, b) > kJoiningLength) return false;
+    // Twice the joining length off the line through a and b, p is off the
+    // segment: most pairs a box query meets end here, before the distance.
+    const P& q = points[p];
+    const double dx = b.x - a.x, dy = b.y - a.y, across = dx * (q.y - a.y) - dy * (q.x - a.x);
+    if (across * across > 4 * kJoiningLength * kJoiningLength * (dx * dx + dy * dy)) return false;
+    if (point_segment_distance(q, a, b) > kJoiningLength) return false;
     splits[line].push_back({along_segment(points[p], a, b), p});
     return true;
   };
@@ -135,8 +142,9 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     P mn, mx;
     box_of(i, mn, mx);
     near.clear();
-    index.ForEachMeeting(mn - reach, mx + reach, [&](std::uint32_t j) {
-      if (j > i) near.push_back(j);
+    // Each pair once, from the query of the line kept on the finer level.
+    index.ForEachMeetingNotFiner(mn - reach, mx + reach, mn, mx, [&](std::uint32_t j) {
+      if (levelOf[j] > levelOf[i] || (levelOf[j] == levelOf[i] && j > i)) near.push_back(j);
     });
     std::sort(near.begin(), near.end());
     near.erase(std::unique(near.begin(), near.end()), near.end());
@@ -148,7 +156,9 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
       end_on(ic, i);
       end_on(id, i);
       // A crossing away from the ends is a point of both.
-      const P &a = points[ia], &b = points[ib], &c = points[ic], &d = points[id];
+      // Copies: the crossing's push below may move the points.
+      // Copies: the crossing's push below may move the points.
+      const P a = points[ia], b = points[ib], c = points[ic], d = points[id];
       const int o1 = exact_orientation(a, b, c), o2 = exact_orientation(a, b, d);
       const int o3 = exact_orientation(c, d, a), o4 = exact_orientation(c, d, b);
       if (o1 * o2 >= 0 || o3 * o4 >= 0) continue;

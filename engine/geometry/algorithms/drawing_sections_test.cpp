@@ -204,4 +204,27 @@ TEST(DrawingSections, AlikeTurnedMirroredAndMoved) {
   }
 }
 
+// Stubs crossing a long line cut it where they cross, in their order along
+// it: the crossing met from a stub's side read the long line's ends after
+// the new crossing point had moved the points, and put the first cut at a
+// place read from freed memory, which tangled the outline and parted a
+// turned frame from its own walls.
+TEST(DrawingSections, CrossingsCutALongLineInTheirOrder) {
+  Drawing d;
+  d.Box(P(0.1, 0.3), P(0.9, 0.8));  // line 0, from point 0, is the long bottom
+  // The first two stubs lie so near that a cut read from anywhere else
+  // along the line puts them out of order.
+  for (double x : {0.3, 0.31, 0.5, 0.7}) d.Line(P(x, 0.29), P(x, 0.31));
+  const DrawingSections s = find_drawing_sections(d.points, d.lines, true);
+  ASSERT_EQ(s.sections.size(), 1u);
+  std::vector<P> bottom;
+  for (const P& p : s.sections[0].outline)
+    if (p.y == 0.3 && (bottom.empty() || !(bottom.back() == p))) bottom.push_back(p);
+  ASSERT_FALSE(bottom.empty());
+  // Clockwise from its leftmost corner: up, round and back along the bottom.
+  std::vector<double> xs;
+  for (const P& p : bottom) xs.push_back(p.x);
+  EXPECT_EQ(xs, (std::vector<double>{0.1, 0.9, 0.7, 0.5, 0.31, 0.3}));
+}
+
 }  // namespace drawing_sections_test
