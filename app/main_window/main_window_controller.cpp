@@ -554,8 +554,14 @@ std::wstring MainWindowController::UndrawnCavitiesNote() {
   if (!graph) return {};
   const std::wstring text = undrawn_cavities_text(
       graph->UndrawnCavities(current_.construction, current_.branch, current_.boundaryCase), units_.get());
-  if (!text.empty() && scripts_ && scripts_->Running()) scripts_->Warn(text);
-  return text;
+  // The grooves closed across their opening explain the edges there that
+  // take a condition (named just before).
+  std::vector<ClosedGrooveShape> grooves;
+  for (const auto& g : graph->ClosedGrooves(current_.construction, current_.branch, current_.boundaryCase))
+    grooves.push_back({g.low, g.high, g.from, g.to});
+  const std::wstring note = joined_lines(text, closed_grooves_text(grooves, units_.get()));
+  if (!note.empty() && scripts_ && scripts_->Running()) scripts_->Warn(note);
+  return note;
 }
 
 std::wstring MainWindowController::SimulationWarning() const {

@@ -465,8 +465,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // The warning (empty: none).
   std::wstring MarkUnassignedBoundaries(bool success);
   // What the run that ended says of the undrawn space the generated
-  // adiabatic areas closed into a cavity (told to a running script too);
-  // empty where they closed none.
+  // adiabatic areas closed into a cavity, and of the grooves of the
+  // surface the cavity detection closed across their opening (told to a
+  // running script too); empty where they closed none.
   std::wstring UndrawnCavitiesNote();
   // Turns the notebook without its events and runs the page's handler.
   void ReturnToPage(int page);

@@ -1,5 +1,7 @@
 #include "app/main_window/undrawn_cavities.h"
 
+#include <cmath>
+
 #include "app/main_window/text_marks.h"
 #include "engine/core/translate.h"
 #include "engine/core/units.h"
@@ -25,6 +27,30 @@ std::wstring undrawn_cavities_text(const std::vector<UndrawnCavityBox>& cavities
   text += L"\n" + ci::translate(
                       "To keep such space open to the air, untick \"Automatically generate adiabatic areas\" and draw the "
                       "adiabatic areas at the cut ends yourself; to keep it as a cavity, draw its outline and fill it.");
+  return text;
+}
+
+std::wstring closed_grooves_text(const std::vector<ClosedGrooveShape>& grooves, const ci::UnitsManager* units,
+                                 std::size_t listed) {
+  if (grooves.empty()) return {};
+  std::wstring text = ci::translate(
+      "Narrow grooves of the section's surface are closed by an edge across their opening and simulated as air "
+      "cavities; the edge takes the condition you give it, or else the automatic one:");
+  for (std::size_t i = 0; i < grooves.size() && i < listed; ++i) {
+    const ClosedGrooveShape& g = grooves[i];
+    std::wstring line = ci::translate("Opening %1 wide around (%2, %3), the groove %4 by %5.");
+    line = fill_mark(line, L"%1", ci::format_length(std::hypot(g.to.x - g.from.x, g.to.y - g.from.y), units));
+    line = fill_mark(line, L"%2", ci::format_length(0.5 * (g.from.x + g.to.x), units));
+    line = fill_mark(line, L"%3", ci::format_length(0.5 * (g.from.y + g.to.y), units));
+    line = fill_mark(line, L"%4", ci::format_length(g.high.x - g.low.x, units));
+    line = fill_mark(line, L"%5", ci::format_length(g.high.y - g.low.y, units));
+    text += L"\n" + line;
+  }
+  if (grooves.size() > listed)
+    text += L"\n" + fill_mark(ci::translate("And %1 more."), L"%1", std::to_wstring(grooves.size() - listed));
+  text += L"\n" + ci::translate(
+                      "Which grooves are closed follows the \"Cavity detection\" setting of the \"Areas\" page; if "
+                      "the drawing is smaller than meant, scale it to its true size.");
   return text;
 }
 

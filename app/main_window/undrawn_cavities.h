@@ -1,9 +1,13 @@
-// What the run says of the undrawn space the generated adiabatic areas close
+// What the run says of the space it meshes as a cavity where the user drew
+// none. First, the undrawn space the generated adiabatic areas close
 // into an air cavity: the air between sections framed together because one
 // carries a single side's condition (two leaves drawn apart), or a pocket a
 // section leaves at a cut end whose faces carry no condition. The space is
 // meshed as a cavity where the user drew nothing: the run names each with its
 // size and place, as it names the edges the automatic condition takes.
+// Then the narrow grooves of the section's surface the cavity detection
+// closes across their opening (a frame's rule, which a drawing scaled down
+// meets too): the new edge across each opening takes a condition.
 #pragma once
 
 #include <string>
@@ -26,5 +30,19 @@ using UndrawnCavityBox = std::pair<ci::math::vec2<double>, ci::math::vec2<double
 // named, the others counted.
 std::wstring undrawn_cavities_text(const std::vector<UndrawnCavityBox>& cavities, const ci::UnitsManager* units,
                                    std::size_t listed = 5);
+
+// A groove of the section's surface closed across its opening and meshed as
+// a cavity: the groove's box and the two ends of its opening (m).
+struct ClosedGrooveShape {
+  ci::math::vec2<double> low, high;
+  ci::math::vec2<double> from, to;
+};
+
+// The note (translated) of the grooves the cavity detection closed, one line
+// for each (the width of its opening and where, its size), and why the edge
+// across the opening takes a condition; empty without such grooves. At most
+// `listed` are named, the others counted.
+std::wstring closed_grooves_text(const std::vector<ClosedGrooveShape>& grooves, const ci::UnitsManager* units,
+                                 std::size_t listed = 5);
 
 }  // namespace Ombrelquasite

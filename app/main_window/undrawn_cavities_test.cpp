@@ -31,5 +31,25 @@ TEST(UndrawnCavities, EachNamedWithItsSizeAndPlace) {
   EXPECT_NE(counted.find("\nAnd 2 more.\n"), std::string::npos) << counted;
 }
 
+// Guards the note of the grooves of the surface closed across their opening:
+// the opening's width and middle, the groove's size, and where the rule is
+// set, so that the condition its opening takes is explained.
+TEST(ClosedGrooves, EachNamedWithItsOpeningAndSize) {
+  EXPECT_EQ(closed_grooves_text({}, nullptr), L"");
+  // A groove 8 mm wide and 10 mm deep, open upwards.
+  const std::vector<ClosedGrooveShape> one = {{P(0.011, 0.01), P(0.019, 0.02), P(0.019, 0.02), P(0.011, 0.02)}};
+  const std::string text = ci::wide_to_utf8(closed_grooves_text(one, nullptr));
+  EXPECT_EQ(text.rfind("Narrow grooves of the section's surface are closed by an edge across their opening and simulated "
+                       "as air cavities; the edge takes the condition you give it, or else the automatic one:\n"
+                       "Opening 8.00 mm wide around (15.00 mm, 20.00 mm), the groove 8.00 mm by 10.00 mm.\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("\"Cavity detection\" setting of the \"Areas\" page"), std::string::npos) << text;
+  std::vector<ClosedGrooveShape> many(6, one.front());
+  const std::string counted = ci::wide_to_utf8(closed_grooves_text(many, nullptr, 5));
+  EXPECT_NE(counted.find("\nAnd 1 more.\n"), std::string::npos) << counted;
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

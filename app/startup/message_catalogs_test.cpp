@@ -199,6 +199,20 @@ TEST_F(MessageCatalogs, ItalianNamesTheUndrawnSpaceTakenForACavity) {
   EXPECT_NE(text.find("Genera automaticamente le aree adiabatiche"), std::string::npos) << text;
 }
 
+// The grooves a run closes across their opening are named in Italian too,
+// with the setting that decides it under its Italian name.
+TEST_F(MessageCatalogs, ItalianNamesTheGroovesClosedAsCavities) {
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  using P = ci::math::vec2<double>;
+  const std::string text = ci::wide_to_utf8(
+      Ombrelquasite::closed_grooves_text({{P(0.011, 0.01), P(0.019, 0.02), P(0.019, 0.02), P(0.011, 0.02)}}, nullptr));
+  EXPECT_EQ(text.rfind("Le scanalature strette della superficie della sezione", 0), 0u) << text;
+  EXPECT_NE(text.find("\nApertura larga 8.00 mm attorno a (15.00 mm, 20.00 mm), la scanalatura 8.00 mm per 10.00 mm.\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"Rilevamento delle cavit\u00E0\" della pagina \"Aree\""), std::string::npos) << text;
+}
+
 // A session on the "C" locale (no language set) gets a UTF-8 character
 // type at start, so narrow texts carry a path such as "Muratura è.kdn";
 // a UTF-8 character type already set is kept.

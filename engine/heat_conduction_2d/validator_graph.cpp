@@ -1,6 +1,7 @@
 #include "engine/heat_conduction_2d/validator_graph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <unordered_set>
 
@@ -56,6 +57,34 @@ ci::AlgorithmValidatorPtr graph_stage_over(const char* name, const boost::shared
 
 boost::shared_ptr<ci::DictionaryAlgorithmValidator> as_dictionary(const ci::AlgorithmValidatorPtr& v) {
   return boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(v);
+}
+
+// Whether an area the user drew (not a generated strip) holds the inside of
+// `cavity` (a top-level cycle of the boundary graph): the user's own cavity
+// material, where the rest the boundary stage found in space left undrawn.
+// The box of the cavity comes back in `low`, `high`.
+bool drawn_by_the_user(const boundary_graph_t::Cycle& cavity, const areas_graph_t& areas,
+                       const std::vector<ci::math::vec2<double>>& seeds, ci::math::vec2<double>& low,
+                       ci::math::vec2<double>& high) {
+  using P = ci::math::vec2<double>;
+  std::vector<ci::geometry::room_ring_t> rings(1);
+  low = high = cavity.path.front()->v1;
+  for (const auto* arch : cavity.path) {
+    rings[0].push_back(arch->v1);
+    low = P(std::min(low.x, arch->v1.x), std::min(low.y, arch->v1.y));
+    high = P(std::max(high.x, arch->v1.x), std::max(high.y, arch->v1.y));
+  }
+  for (const auto* hole : cavity.holes) {
+    rings.emplace_back();
+    for (const auto* arch : hole->path) rings.back().push_back(arch->v1);
+  }
+  const double size = std::max(high.x - low.x, high.y - low.y);
+  const P inside = ci::geometry::pole_of_inaccessibility(rings, 1e-3 * size, 400).point;
+  for (const auto* area : areas.cycles)
+    if (area && !area->parent && !ci::geometry::is_generated_strip(*area, seeds) &&
+        ci::geometry::is_point_inside_cycle(*area, inside, 0.0, true, true))
+      return true;
+  return false;
 }
 
 boost::shared_ptr<PMV> dictionary_entry(const ci::DictionaryAlgorithmValidator& d, const char* group,
@@ -340,29 +369,54 @@ std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> Validator
       for (const auto& [other, otherArch] : it->second->pairs) closed = closed || strips.count(other) > 0;
     }
     if (!closed) continue;
-    // Drawn where an area of the drawing holds it (the user's own cavity
-    // material); the rest the boundary stage found in a hole of the fill.
-    std::vector<ci::geometry::room_ring_t> rings(1);
-    P low = cavity->path.front()->v1, high = low;
+    P low, high;
+    if (!drawn_by_the_user(*cavity, *areas, seeds, low, high)) found.emplace_back(low, high);
+  }
+  return found;
+}
+
+template <typename T>
+std::vector<ClosedGroove> ValidatorGraph<T>::ClosedGrooves(int a, int b, int c) const {
+  using P = ci::math::vec2<double>;
+  std::vector<ClosedGroove> found;
+  const auto boundaryHolder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetBranchOutputHead(a, b, c));
+  const auto boundary = boundaryHolder ? boost::dynamic_pointer_cast<boundary_graph_t>(boundaryHolder->GetGraph()) : nullptr;
+  const auto areasHolder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetBranchHead(a, b));
+  const auto areas = areasHolder ? boost::dynamic_pointer_cast<areas_graph_t>(areasHolder->GetGraph()) : nullptr;
+  if (!boundary || !areas) return found;
+  std::vector<P> seeds;
+  if (const auto stage =
+          boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(GetAutoAdiabaticValidator(a)))
+    seeds = stage->GetSeeds();
+  for (const auto* cavity : boundary->cycles) {
+    if (!cavity || cavity->parent || cavity->type != kMaterialCavity || cavity->path.empty()) continue;
+    // The opening: the edges of the cavity that no other cycle runs along
+    // (a hole of the area around it is a cycle too), open to the air outside
+    // the section. A cavity inside the section has none.
+    std::vector<P> ends;
     for (const auto* arch : cavity->path) {
-      rings[0].push_back(arch->v1);
-      low = P(std::min(low.x, arch->v1.x), std::min(low.y, arch->v1.y));
-      high = P(std::max(high.x, arch->v1.x), std::max(high.y, arch->v1.y));
+      const auto it = boundary->archAdjacencyMap.find(arch->index);
+      bool alone = true;
+      if (it != boundary->archAdjacencyMap.end() && it->second)
+        for (const auto& [other, otherArch] : it->second->pairs)
+          alone = alone && (other == cavity || other->parent == cavity);
+      if (!alone) continue;
+      ends.push_back(arch->v1);
+      ends.push_back(arch->v2);
     }
-    for (const auto* hole : cavity->holes) {
-      rings.emplace_back();
-      for (const auto* arch : hole->path) rings.back().push_back(arch->v1);
-    }
-    const double size = std::max(high.x - low.x, high.y - low.y);
-    const P inside = ci::geometry::pole_of_inaccessibility(rings, 1e-3 * size, 400).point;
-    bool drawn = false;
-    for (const auto* area : areas->cycles)
-      if (area && !area->parent && !ci::geometry::is_generated_strip(*area, seeds) &&
-          ci::geometry::is_point_inside_cycle(*area, inside, 0.0, true, true)) {
-        drawn = true;
-        break;
-      }
-    if (!drawn) found.emplace_back(low, high);
+    if (ends.empty()) continue;
+    ClosedGroove groove;
+    if (drawn_by_the_user(*cavity, *areas, seeds, groove.low, groove.high)) continue;
+    // Its two farthest ends: the opening's edges lie along one chord.
+    double widest = -1.0;
+    for (std::size_t i = 0; i < ends.size(); ++i)
+      for (std::size_t j = i + 1; j < ends.size(); ++j)
+        if (const double d = std::hypot(ends[j].x - ends[i].x, ends[j].y - ends[i].y); d > widest) {
+          widest = d;
+          groove.from = ends[i];
+          groove.to = ends[j];
+        }
+    found.push_back(groove);
   }
   return found;
 }

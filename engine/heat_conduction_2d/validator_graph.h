@@ -50,6 +50,14 @@ class BoundaryIncreasedResistanceValidator;
 
 namespace ci::heat_conduction_2d {
 
+// A groove of the section's surface that the cavity detection closed across
+// its opening and meshed as a cavity: the groove's box and the two ends of
+// its opening (m).
+struct ClosedGroove {
+  ci::math::vec2<double> low, high;
+  ci::math::vec2<double> from, to;
+};
+
 template <typename T>
 class ValidatorGraph {
  public:
@@ -138,6 +146,12 @@ class ValidatorGraph {
   // leaves framed together, a pocket at a cut end): the box of each, as the
   // stages last ran; none without generated areas.
   std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>> UndrawnCavities(int a, int b, int c) const;
+  // The grooves of the surface of construction a, branch b, case c that
+  // the cavity detection closed across their opening into a cavity where
+  // the user drew none (the edge across the opening is new: without a
+  // condition of the user's it takes the automatic one), as the stages last
+  // ran.
+  std::vector<ClosedGroove> ClosedGrooves(int a, int b, int c) const;
   // What the merge of construction a's lines and element outlines left out
   // of the section (points it could not take, and their lines), translated
   // (UTF-8); empty when it took everything. Reads the stage as it last ran.
