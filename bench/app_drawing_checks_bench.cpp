@@ -23,9 +23,11 @@
 #include "app/project/merger.h"
 #include "app/project/project_file.h"
 #include "app/project/testing/frame_project.h"
+#include "app/project/testing/merged_project.h"
 #include "app/project/transformation.h"
 #include "app/testing/temp_folder.h"
 #include "bench/drawn_grid.h"
+#include "engine/core/shared_bridge.h"
 
 namespace {
 
@@ -102,18 +104,6 @@ ParameterMap move_by(float dx, float dy) {
   return ParameterMap{{"transformation", t}};
 }
 
-template <class G>
-std::shared_ptr<G> shared(const boost::shared_ptr<G>& g) {
-  return std::shared_ptr<G>(g.get(), [keep = g](G*) {});
-}
-
-bool load_file(const std::wstring& path, const boost::shared_ptr<ProjectData>& project) {
-  int type = 0;
-  GetProjectFileType(path, type);
-  project->Load(path, type, 0);
-  return true;
-}
-
 void DrawingChecks(benchmark::State& state) {
   const auto kind = static_cast<Drawing>(state.range(0));
   const int n = static_cast<int>(state.range(1));
@@ -142,10 +132,10 @@ void DrawingChecks(benchmark::State& state) {
     ci::geometry::testing::ManualClock clock;
     const auto& g = *target.drawing.graph;
     auto linesEditor = ci::geometry::testing::make_lines_editor(
-        shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
+        ci::std_shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
     auto areasEditor = ci::geometry::testing::make_cyclic_editor<ci::geometry::AreasGUIManager>(
-        shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
-        shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
+        ci::std_shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
+        ci::std_shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
     state.ResumeTiming();
     auto v = boost::make_shared<MergeValidator>(file, beside, 0, 0, 0, 0, false, std::vector<P>{}, load_file,
                                                 Merger::warning_t(), target.project, nullptr, linesEditor, areasEditor);
